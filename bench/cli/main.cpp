@@ -1,0 +1,95 @@
+#include "bench/cli/BenchCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace BenchCommand {
+
+std::map<std::string, Entry> &Registry()
+{
+    static std::map<std::string, Entry> registry;
+    return registry;
+}
+
+Options::Options(const std::vector<std::string> &args)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a.rfind("--", 0) != 0)
+            throw std::invalid_argument("unexpected argument '" + a + "'");
+        if (i + 1 >= args.size())
+            throw std::invalid_argument("option " + a + " needs a value");
+        values_[a.substr(2)] = args[i + 1];
+        ++i;
+    }
+}
+
+bool Options::Has(const std::string &name) const { return values_.count(name) != 0; }
+
+std::string Options::Text(const std::string &name, const std::string &fallback) const
+{
+    auto it = values_.find(name);
+    return it == values_.end() ? fallback : it->second;
+}
+
+long double Options::Number(const std::string &name, long double fallback) const
+{
+    auto it = values_.find(name);
+    if (it == values_.end())
+        return fallback;
+    char *end = nullptr;
+    long double v = std::strtold(it->second.c_str(), &end);
+    if (end == it->second.c_str() || *end != '\0')
+        throw std::invalid_argument("option --" + name + ": '" + it->second + "' is not a number");
+    return v;
+}
+
+long double Options::RequiredNumber(const std::string &name) const
+{
+    if (!Has(name))
+        throw std::invalid_argument("option --" + name + " is required");
+    return Number(name, 0.0L);
+}
+
+long long Options::Integer(const std::string &name, long long fallback) const
+{
+    auto it = values_.find(name);
+    if (it == values_.end())
+        return fallback;
+    char *end = nullptr;
+    long long v = std::strtoll(it->second.c_str(), &end, 10);
+    if (end == it->second.c_str() || *end != '\0')
+        throw std::invalid_argument("option --" + name + ": '" + it->second + "' is not a whole number");
+    return v;
+}
+
+} // namespace BenchCommand
+
+static void Usage()
+{
+    std::fprintf(stderr, "usage: velmora-bench COMMAND [--option value ...]\ncommands:\n");
+    for (const auto &[name, entry] : BenchCommand::Registry())
+        std::fprintf(stderr, "  %s %s\n", name.c_str(), entry.usage.c_str());
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        Usage();
+        return 2;
+    }
+    auto &registry = BenchCommand::Registry();
+    auto it = registry.find(argv[1]);
+    if (it == registry.end()) {
+        std::fprintf(stderr, "velmora-bench: unknown command '%s'\n", argv[1]);
+        Usage();
+        return 2;
+    }
+    try {
+        return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "velmora-bench %s: %s\n", argv[1], e.what());
+        return 1;
+    }
+}
