@@ -1,0 +1,133 @@
+#include "core/MaterialRecord.h"
+
+#include "platform/rtl/BinaryCodec.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace BinaryCodec;
+
+namespace {
+
+// Offsets of the 3C file layout.
+constexpr std::size_t OffName = 0;
+constexpr std::size_t OffDateTime = 256;
+constexpr std::size_t OffKd = 264;
+constexpr std::size_t OffKqs = 274;
+constexpr std::size_t OffKg = 284;
+constexpr std::size_t OffSigmaQs = 294;
+constexpr std::size_t OffSigmaG = 304;
+constexpr std::size_t OffCount = 316;
+constexpr std::size_t OffWavelength = 320;
+constexpr std::size_t OffRd = 5340;
+constexpr std::size_t OffRqs = 10360;
+constexpr std::size_t OffRg = 15380;
+constexpr std::size_t OffRemarkCount = 20400;
+constexpr std::size_t OffRemarks = 20404;
+
+static_assert(OffRemarks + 256 * MaterialRecord::MaxRemarks + 4 == MaterialRecord::ByteSize);
+
+std::size_t Slot(std::size_t offset, int i)
+{
+    return offset + ExtendedSize * static_cast<std::size_t>(i);
+}
+
+} // namespace
+
+void MaterialRecord::WriteBytes(std::uint8_t *d) const
+{
+    std::memset(d, 0, ByteSize);
+    PutShortString(d + OffName, Name);
+    PutDouble(d + OffDateTime, DateTime);
+    PutExtended(d + OffKd, Kd);
+    PutExtended(d + OffKqs, Kqs);
+    PutExtended(d + OffKg, Kg);
+    PutExtended(d + OffSigmaQs, SigmaQs);
+    PutExtended(d + OffSigmaG, SigmaG);
+    PutInt32(d + OffCount, Count);
+    // Slot 0 is the monochromatic model and always in use.
+    const int n = std::clamp<int>(Count, 0, MaxCount);
+    for (int i = 0; i <= n; ++i) {
+        PutExtended(d + Slot(OffWavelength, i), Wavelength[i]);
+        PutExtended(d + Slot(OffRd, i), Rd[i]);
+        PutExtended(d + Slot(OffRqs, i), Rqs[i]);
+        PutExtended(d + Slot(OffRg, i), Rg[i]);
+    }
+    PutInt32(d + OffRemarkCount, RemarkCount);
+    for (int i = 0; i < std::clamp<int>(RemarkCount, 0, MaxRemarks); ++i)
+        PutShortString(d + OffRemarks + ShortStringSize * static_cast<std::size_t>(i), Remarks[i]);
+}
+
+std::vector<std::uint8_t> MaterialRecord::ToBytes() const
+{
+    std::vector<std::uint8_t> bytes(ByteSize);
+    WriteBytes(bytes.data());
+    return bytes;
+}
+
+std::optional<MaterialRecord> MaterialRecord::FromBytes(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < ByteSize)
+        return std::nullopt;
+    const std::uint8_t *s = bytes.data();
+    std::optional<MaterialRecord> result(std::in_place);
+    MaterialRecord &r = *result;
+    r.Name = GetShortString(s + OffName);
+    r.DateTime = GetDouble(s + OffDateTime);
+    r.Kd = GetExtended(s + OffKd);
+    r.Kqs = GetExtended(s + OffKqs);
+    r.Kg = GetExtended(s + OffKg);
+    r.SigmaQs = GetExtended(s + OffSigmaQs);
+    r.SigmaG = GetExtended(s + OffSigmaG);
+    r.Count = GetInt32(s + OffCount);
+    r.RemarkCount = GetInt32(s + OffRemarkCount);
+    const int n = std::clamp<int>(r.Count, 0, MaxCount);
+    for (int i = 0; i <= n; ++i) {
+        r.Wavelength[i] = GetExtended(s + Slot(OffWavelength, i));
+        r.Rd[i] = GetExtended(s + Slot(OffRd, i));
+        r.Rqs[i] = GetExtended(s + Slot(OffRqs, i));
+        r.Rg[i] = GetExtended(s + Slot(OffRg, i));
+    }
+    for (int i = 0; i < std::clamp<int>(r.RemarkCount, 0, MaxRemarks); ++i)
+        r.Remarks[i] = GetShortString(s + OffRemarks + ShortStringSize * static_cast<std::size_t>(i));
+    if (!r.Validate().empty())
+        return std::nullopt;
+    return result;
+}
+
+std::string MaterialRecord::Validate() const
+{
+    if (Count < 0 || Count > MaxCount)
+        return "Count out of range";
+    if (RemarkCount < 0 || RemarkCount > MaxRemarks)
+        return "RemarkCount out of range";
+    if (!std::isfinite(DateTime))
+        return "non-finite date-time";
+    for (long double v : {Kd, Kqs, Kg, SigmaQs, SigmaG})
+        if (!std::isfinite(v))
+            return "non-finite value";
+    for (int i = 0; i <= Count; ++i)
+        if (!std::isfinite(Wavelength[i]) || !std::isfinite(Rd[i]) || !std::isfinite(Rqs[i])
+            || !std::isfinite(Rg[i]))
+            return "non-finite value";
+    return {};
+}
+
+void MaterialRecord::SaveToFile(const std::string &fileName) const
+{
+    if (!WriteFileBytes(fileName, ToBytes()))
+        throw SysUtils::EInOutError("Error writing file");
+}
+
+MaterialRecord MaterialRecord::LoadFromFile(const std::string &fileName)
+{
+    const auto bytes = ReadFilePrefix(fileName, ByteSize);
+    std::optional<MaterialRecord> record;
+    if (bytes)
+        record = FromBytes(*bytes);
+    if (!record)
+        throw SysUtils::EInOutError("Error reading file \"" + fileName + "\"");
+    return std::move(*record);
+}

@@ -1,0 +1,288 @@
+#include "core/DatasetRecord.h"
+
+#include "platform/rtl/BinaryCodec.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+// Bytes of a value written independently of the codec under test.
+std::array<std::uint8_t, 10> Ext(std::initializer_list<int> b)
+{
+    std::array<std::uint8_t, 10> a{};
+    std::size_t i = 0;
+    for (int v : b)
+        a[i++] = static_cast<std::uint8_t>(v);
+    return a;
+}
+const auto ExtOne = Ext({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F});
+const auto ExtMinus100 = Ext({0, 0, 0, 0, 0, 0, 0, 0xC8, 0x05, 0xC0});
+// 1e-12 and 1e38 rounded to 64 mantissa bits (worked out with exact integer arithmetic).
+const auto Ext1em12 = Ext({0xCC, 0x88, 0x50, 0x6F, 0x09, 0xCC, 0xBC, 0x8C, 0xD7, 0x3F});
+const auto Ext1e38 = Ext({0xF4, 0x88, 0x0D, 0xB5, 0x50, 0x99, 0x76, 0x96, 0x7D, 0x40});
+
+std::array<std::uint8_t, 10> At(const std::vector<std::uint8_t> &b, std::size_t off)
+{
+    std::array<std::uint8_t, 10> a{};
+    std::memcpy(a.data(), b.data() + off, 10);
+    return a;
+}
+
+std::int32_t Int32At(const std::vector<std::uint8_t> &b, std::size_t off)
+{
+    return static_cast<std::int32_t>(b[off] | (b[off + 1] << 8) | (b[off + 2] << 16)
+                                     | (std::uint32_t(b[off + 3]) << 24));
+}
+
+// A small dataset: baffled, conical, 3 wavelengths, 2 temperature points, 2 remarks.
+DatasetRecord Fixture()
+{
+    DatasetRecord r;
+    r.Baffled = true;
+    r.Length = 1.0L;
+    r.R = 2.0L;
+    r.Angle = 90.0L;
+    r.RA = 0.5L;
+    r.TanAngle = 1e38L;
+    r.Threshold = 1e-12L;
+    r.TRef = 1000.0L;
+    r.TBg = 300.0L;
+    r.DatasetName = "Cavity \xC2\xB5";
+    r.MaterialBottom = "Steel";
+    r.MaterialCylPart = "Graphite";
+    r.MaterialDiaphragm = "Paint";
+    r.DTBottom = 1.5;
+    r.DTCylPart = 2.25;
+    r.DTDiaphragm = 3.0;
+    r.DateTime = 41275.5;
+    r.RunStart = 41276.0;
+    r.RunFinish = 41276.25;
+    r.ViewIndex = 1;
+    r.NRays = 4000000000u;
+    r.NWL = 3;
+    r.WL[1] = 0.65L;
+    r.WL[2] = 1.0L;
+    r.WL[3] = 10.6L;
+    r.NVC = 2;
+    for (int j = 1; j <= 2; ++j) {
+        r.VCParam1[j] = j;
+        r.VCParam2[j] = -j;
+        r.VCParam3[j] = 10 * j;
+        r.VCParam4[j] = 1.0L;
+    }
+    r.NTD = 1;
+    r.TDCount = 2;
+    r.Xi[1] = 0;
+    r.Xi[2] = 1;
+    r.T[1] = -100.0L;
+    r.T[2] = 1000;
+    r.Z[1] = 0;
+    r.Z[2] = 1;
+    for (int k = 1; k <= 4; ++k) {
+        r.ZNode[k] = k == 1 || k == 4 ? 1.0L : 0.0L;
+        r.XiNode[k] = k == 1 || k == 4 ? 1.0L : 0.0L;
+    }
+    r.RemCount = 2;
+    r.RemLines[0] = "first";
+    r.RemLines[1] = "second";
+    return r;
+}
+
+std::string TempPath(const std::string &name)
+{
+    return (std::filesystem::temp_directory_path()
+            / ("velmora_ds_" + std::to_string(::getpid()) + "_" + name))
+        .string();
+}
+
+void WriteRaw(const std::string &path, const std::vector<std::uint8_t> &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace
+
+TEST(DatasetRecord, ArraysAreRangeCheckedWithTheirBounds)
+{
+    DatasetRecord r;
+    EXPECT_NO_THROW(r.WL[0] = 1);
+    EXPECT_NO_THROW(r.WL[501] = 1);
+    EXPECT_THROW(r.WL[502], SysUtils::ERangeError);
+    EXPECT_THROW(r.WL[-1], SysUtils::ERangeError);
+    EXPECT_THROW(r.Xi[0], SysUtils::ERangeError);
+    EXPECT_NO_THROW(r.T[1001]);
+    EXPECT_THROW(r.Z[1002], SysUtils::ERangeError);
+    EXPECT_THROW(r.VCParam4[202], SysUtils::ERangeError);
+    EXPECT_THROW(r.ZNode[5], SysUtils::ERangeError);
+    EXPECT_THROW(r.RemLines[100], SysUtils::ERangeError);
+    try {
+        r.VCParam1[0];
+        FAIL();
+    } catch (const SysUtils::ERangeError &e) {
+        EXPECT_STREQ(e.what(), "Range check error");
+    }
+}
+
+TEST(DatasetRecord, WritesEveryFieldAtItsOffset)
+{
+    DatasetRecord r = Fixture();
+    r.WL[4] = 99.0L;     // above NWL: not written
+    r.VCParam1[3] = 7.0L; // above NVC: not written
+    r.RemLines[2] = "dropped";
+    const auto b = r.ToBytes();
+    ASSERT_EQ(b.size(), 69976u);
+
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(At(b, 8), ExtOne);
+    EXPECT_EQ(At(b, 48), Ext1e38);
+    EXPECT_EQ(At(b, 58), Ext1em12);
+    EXPECT_EQ(b[88], 8);
+    EXPECT_EQ(std::memcmp(&b[89], "Cavity \xB5", 8), 0);
+    EXPECT_EQ(b[344], 5);
+    EXPECT_EQ(std::memcmp(&b[345], "Steel", 5), 0);
+    EXPECT_EQ(b[600], 8);
+    EXPECT_EQ(b[856], 5);
+    // DTBottom 1.5 = 3FF8000000000000.
+    EXPECT_EQ(b[1112 + 7], 0x3F);
+    EXPECT_EQ(b[1112 + 6], 0xF8);
+    EXPECT_EQ(b[1160], 1);
+    EXPECT_EQ(static_cast<std::uint32_t>(Int32At(b, 1164)), 4000000000u);
+    EXPECT_EQ(Int32At(b, 1168), 3);
+    EXPECT_EQ(Int32At(b, 1172), 2);
+    EXPECT_EQ(Int32At(b, 1176), 1);
+    EXPECT_EQ(Int32At(b, 1180), 2);
+    EXPECT_EQ(At(b, 1192 + 20), ExtOne);             // WL[2]
+    EXPECT_EQ(At(b, 1192 + 40), Ext({}));            // WL[4] not written
+    EXPECT_EQ(At(b, 6216), ExtOne);                  // ZNode[1]
+    EXPECT_EQ(At(b, 6216 + 30), ExtOne);             // ZNode[4]
+    EXPECT_EQ(At(b, 6256 + 30), ExtOne);             // XiNode[4]
+    EXPECT_EQ(At(b, 6296 + 10), ExtOne);             // Xi[2]
+    EXPECT_EQ(At(b, 16306), ExtMinus100);            // T[1]
+    EXPECT_EQ(At(b, 26316 + 10), ExtOne);            // Z[2]
+    EXPECT_EQ(At(b, 36328), ExtOne);                 // VCParam1[1]
+    EXPECT_EQ(At(b, 36328 + 20), Ext({}));           // VCParam1[3] not written
+    EXPECT_EQ(At(b, 42358 + 10), ExtOne);            // VCParam4[2]
+    EXPECT_EQ(Int32At(b, 44368), 2);
+    EXPECT_EQ(b[44372 + 256], 6);
+    EXPECT_EQ(std::memcmp(&b[44372 + 257], "second", 6), 0);
+    EXPECT_EQ(b[44372 + 512], 0);                    // line 2 not written
+    for (std::size_t off : {1, 2, 7, 1161, 1163, 1184, 1191, 6212, 6215, 36326, 36327, 69972, 69975})
+        EXPECT_EQ(b[off], 0) << off;
+}
+
+TEST(DatasetRecord, RoundTripReproducesEveryField)
+{
+    const DatasetRecord r = Fixture();
+    const auto back = DatasetRecord::FromBytes(r.ToBytes());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(*back == r);
+    EXPECT_EQ(back->T[1], -100.0L);
+    EXPECT_EQ(back->Threshold, 1e-12L);
+}
+
+TEST(DatasetRecord, IdsFileOfExactSizeOneShortAndOneLong)
+{
+    const DatasetRecord r = Fixture();
+    const std::string path = TempPath("exact.ids");
+    r.SaveToFile(path);
+    EXPECT_EQ(std::filesystem::file_size(path), 69976u);
+    EXPECT_TRUE(DatasetRecord::LoadFromFile(path) == r);
+
+    auto bytes = r.ToBytes();
+    bytes.push_back(0x5A);
+    WriteRaw(path, bytes);
+    EXPECT_TRUE(DatasetRecord::LoadFromFile(path) == r);
+
+    bytes.resize(69975);
+    WriteRaw(path, bytes);
+    try {
+        DatasetRecord::LoadFromFile(path);
+        FAIL() << "short file accepted";
+    } catch (const SysUtils::EInOutError &e) {
+        EXPECT_EQ(e.Message(), "Error reading file \"" + path + "\"");
+    }
+    std::filesystem::remove(path);
+    EXPECT_THROW(DatasetRecord::LoadFromFile(path), SysUtils::EInOutError);
+}
+
+TEST(DatasetRecord, WritingIntoAMissingFolderFails)
+{
+    try {
+        Fixture().SaveToFile(TempPath("no_such_folder") + "/x.ids");
+        FAIL();
+    } catch (const SysUtils::EInOutError &e) {
+        EXPECT_EQ(e.Message(), "Error writing file");
+    }
+}
+
+TEST(DatasetRecord, CorruptRecordsAreRejected)
+{
+    struct Case {
+        const char *what;
+        std::size_t offset;
+        std::vector<std::uint8_t> bytes;
+    };
+    const auto minus1 = std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF};
+    const auto i32 = [](std::int32_t v) {
+        return std::vector<std::uint8_t>{std::uint8_t(v), std::uint8_t(v >> 8),
+                                         std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+    };
+    const auto inf = std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F};
+    const auto nan = std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0xFF};
+    const Case cases[] = {
+        {"NWL 0", 1168, i32(0)},
+        {"NWL 502", 1168, i32(502)},
+        {"NVC 0", 1172, i32(0)},
+        {"NVC 202", 1172, i32(202)},
+        {"NTD 2", 1176, i32(2)},
+        {"TDCount 0 with a distribution", 1180, i32(0)},
+        {"TDCount 1002", 1180, i32(1002)},
+        {"RemCount -1", 44368, minus1},
+        {"RemCount 101", 44368, i32(101)},
+        {"ViewIndex 3", 1160, {3}},
+        {"Length infinite", 8, inf},
+        {"WL[3] NaN", 1192 + 30, nan},
+        {"T[2] infinite", 16306 + 10, inf},
+        {"VCParam4[2] NaN", 42358 + 10, nan},
+    };
+    const auto good = Fixture().ToBytes();
+    for (const Case &c : cases) {
+        auto bytes = good;
+        std::memcpy(&bytes[c.offset], c.bytes.data(), c.bytes.size());
+        EXPECT_FALSE(DatasetRecord::FromBytes(bytes).has_value()) << c.what;
+    }
+    // A NaN in a slot above the counts is not interpreted.
+    auto bytes = good;
+    std::memcpy(&bytes[1192 + 40], nan.data(), 10);
+    EXPECT_TRUE(DatasetRecord::FromBytes(bytes).has_value());
+}
+
+TEST(DatasetRecord, IsothermalDatasetWithoutPointsIsValid)
+{
+    DatasetRecord r = Fixture();
+    r.NTD = 0;
+    r.TDCount = 0;
+    const auto back = DatasetRecord::FromBytes(r.ToBytes());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->TDCount, 0);
+}
+
+TEST(DatasetRecord, LongNamesAreCutTo255)
+{
+    DatasetRecord r = Fixture();
+    r.DatasetName = std::string(255, 'n');
+    r.MaterialBottom = std::string(300, 'm');
+    const auto back = DatasetRecord::FromBytes(r.ToBytes());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->DatasetName, r.DatasetName);
+    EXPECT_EQ(back->MaterialBottom, std::string(255, 'm'));
+}
