@@ -294,7 +294,7 @@ CubatureResult CubatureWorkStore::Run(const F &f, const long double lower[n], co
             if (digit >= 1)
                 perAxis[digit - 1] *= 2;
         }
-        if (evaluations + PointsPerRule * pieces > MaxEvaluations) {
+        if (evaluations + PointsPerRule * pieces > evaluationLimit_) {
             result.errorCode = EvaluationLimit;
             break;
         }

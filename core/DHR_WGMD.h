@@ -48,6 +48,9 @@ public:
     CubatureWorkStore &operator=(const CubatureWorkStore &) = delete;
 
     long long RegionCapacity() const { return capacity_; }
+    // Most integrand evaluations one call may spend (MaxEvaluations unless lowered).
+    long long MaxEvaluationCount() const { return evaluationLimit_; }
+    void SetMaxEvaluationCount(long long limit) { evaluationLimit_ = limit; }
 
     // Integrates f over [lower1, upper1] x [lower2, upper2] to the relative error relErr.
     CubatureResult Integrate(const Integrand &f, long double lower1, long double upper1, long double lower2,
@@ -67,6 +70,7 @@ private:
                        long double relErr);
 
     long long capacity_;
+    long long evaluationLimit_ = MaxEvaluations;
     std::unique_ptr<Record[]> records_;
     std::unique_ptr<long long[]> heap_;
 };

@@ -20,6 +20,13 @@ void MT19937::Seed(uint32_t seed)
     position_ = N;
 }
 
+void MT19937::SetState(const uint32_t words[N], int position)
+{
+    for (int i = 0; i < N; ++i)
+        words_[i] = words[i];
+    position_ = (position < 0 || position > Unseeded) ? Unseeded : position;
+}
+
 void MT19937::SeedFromClock()
 {
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();

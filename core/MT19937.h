@@ -53,6 +53,8 @@ public:
     int Position() const { return position_; }
     // Raw state word i (0..623), for checks against other implementations.
     uint32_t StateWord(int i) const { return words_[i]; }
+    // Restores a saved state: 624 raw words and a position (0..625; out of range means unseeded).
+    void SetState(const uint32_t words[N], int position);
 
 private:
     void Twist();
