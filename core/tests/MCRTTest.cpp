@@ -1,0 +1,652 @@
+// The tracer against closed forms: sampler moments, exact identities of black and
+// white cavities, the escape probability of a diffuse bottom, and geometry checks
+// of every hit and of the launches.
+#include "core/MCRT.h"
+
+#include "core/DHR_WGMD.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using MCRT::TCavity;
+using MCRT::TSurface;
+using MCRT::TTracer;
+using Global::TVector;
+
+constexpr long double Pi = 3.14159265358979323846264338327950288L;
+
+// Mean and standard error of a sample, accumulated one value at a time.
+struct TMoments {
+    long double sum = 0, sum2 = 0;
+    long n = 0;
+    void Add(long double v)
+    {
+        sum += v;
+        sum2 += v * v;
+        ++n;
+    }
+    long double Mean() const { return sum / n; }
+    long double StdErr() const
+    {
+        const long double m = Mean();
+        return std::sqrt(std::max(0.0L, sum2 / n - m * m) / n);
+    }
+};
+
+// A dataset with its geometry section packed as the main window packs it.
+DatasetRecord MakeDataset(long double length, long double R, long double angle, bool baffled, long double RA,
+                          int viewIndex, std::initializer_list<std::array<long double, 4>> vcs,
+                          std::initializer_list<long double> wls = {1.0L})
+{
+    DatasetRecord ds;
+    ds.Baffled = baffled;
+    ds.Length = length;
+    ds.R = R;
+    ds.Angle = angle;
+    ds.RA = RA;
+    long double h = 0;
+    if (std::fabs(angle - 90.0L) < 0.0001L) {
+        ds.TanAngle = 1e38L;
+    } else {
+        ds.TanAngle = std::tan(angle * Pi / 180.0L);
+        h = R / ds.TanAngle;
+    }
+    ds.ZNode[1] = length - h;
+    ds.ZNode[2] = -h;
+    ds.ZNode[3] = h;
+    ds.ZNode[4] = length - h;
+    ds.Threshold = 1e-12L;
+    ds.ViewIndex = uint8_t(viewIndex);
+    ds.NVC = int(vcs.size());
+    int j = 1;
+    for (const auto &p : vcs) {
+        ds.VCParam1[j] = p[0];
+        ds.VCParam2[j] = p[1];
+        ds.VCParam3[j] = p[2];
+        ds.VCParam4[j] = p[3];
+        ++j;
+    }
+    ds.NWL = int(wls.size());
+    int w = 1;
+    for (long double l : wls)
+        ds.WL[w++] = l;
+    return ds;
+}
+
+TSurface Surface(long double Kd, long double Kqs, long double Kg, long double Rd, long double Rqs = 0,
+                 long double Rg = 0, long double sigmaQs = 0.001L, long double sigmaG = 0.3L, int nwl = 1)
+{
+    TSurface s;
+    s.Kd = Kd;
+    s.Kqs = Kqs;
+    s.Kg = Kg;
+    s.SigmaQs = sigmaQs;
+    s.SigmaG = sigmaG;
+    s.Rd.assign(size_t(nwl) + 1, Rd);
+    s.Rqs.assign(size_t(nwl) + 1, Rqs);
+    s.Rg.assign(size_t(nwl) + 1, Rg);
+    return s;
+}
+
+TSurface Black() { return Surface(1, 0, 0, 0); }
+TSurface DiffuseWhite() { return Surface(1, 0, 0, 1); }
+
+// ---------------------------------------------------------------------------
+// Samplers
+
+TEST(MCRTSamplers, DiffuseDirectionIsCosineDistributed)
+{
+    MT19937 rng;
+    rng.Seed(12345);
+    TMoments cosines;
+    for (int k = 0; k < 100000; ++k) {
+        TVector d;
+        long double w;
+        MCRT::SampleDiffuseDirection(rng, TVector{0.6L, 0, -0.8L}, d, w, 0.37L);
+        ASSERT_EQ(w, 0.37L);
+        ASSERT_NEAR(d.x * d.x + d.y * d.y + d.z * d.z, 1.0L, 1e-15L);
+        ASSERT_GT(d.z, 0.0L);
+        cosines.Add(d.z);
+    }
+    // E[cos] = 2/3 for a density proportional to cos over the hemisphere.
+    EXPECT_NEAR(cosines.Mean(), 2.0L / 3.0L, 4 * cosines.StdErr());
+}
+
+TEST(MCRTSamplers, PointInDiskIsUniform)
+{
+    MT19937 rng;
+    rng.Seed(777);
+    const long double radius = 2.5L;
+    TMoments r2, xs;
+    for (int k = 0; k < 100000; ++k) {
+        long double x, y;
+        MCRT::RandomPointInDisk(rng, x, y, radius);
+        ASSERT_LT(x * x + y * y, radius * radius);
+        r2.Add(x * x + y * y);
+        xs.Add(x);
+    }
+    EXPECT_NEAR(r2.Mean(), radius * radius / 2, 4 * r2.StdErr());
+    EXPECT_NEAR(xs.Mean(), 0.0L, 4 * xs.StdErr());
+}
+
+// The frame maps the local arriving direction (sqrt(1 - c^2), 0, c) back onto the
+// arriving direction, and the local normal onto the normal, for every normal the
+// cavity has, including arrival exactly along -n.
+TEST(MCRTSamplers, LocalFrameReproducesArrivingDirectionAndNormal)
+{
+    const long double s = std::sin(60 * Pi / 180), c = -std::sqrt(1 - s * s);
+    const TVector normals[] = {{0, 0, -1}, {0, c, s}, {-0.6L, -0.8L, 0}, {0, 0, 1}};
+    const TVector arrivals[] = {{0.3L, -0.2L, 0.9327379053088815L}, {0, 0, 1}, {0, 0, -1}, {0.6L, 0.8L, 0}};
+    for (const TVector &n : normals) {
+        for (TVector u : arrivals) {
+            Global::NormaliseInPlace(u);
+            const long double cu = u.x * n.x + u.y * n.y + u.z * n.z;
+            if (cu >= 0)
+                continue; // a ray arrives against the normal
+            TVector g;
+            MCRT::LocalToGlobalDirection(g.x, g.y, g.z, u.x, u.y, u.z, n.x, n.y, n.z, std::sqrt(std::fabs(1 - cu * cu)),
+                                         0, cu);
+            EXPECT_NEAR(g.x, u.x, 1e-9L);
+            EXPECT_NEAR(g.y, u.y, 1e-9L);
+            EXPECT_NEAR(g.z, u.z, 1e-9L);
+            MCRT::LocalToGlobalDirection(g.x, g.y, g.z, u.x, u.y, u.z, n.x, n.y, n.z, 0, 0, 1);
+            EXPECT_NEAR(g.x, n.x, 1e-15L);
+            EXPECT_NEAR(g.y, n.y, 1e-15L);
+            EXPECT_NEAR(g.z, n.z, 1e-15L);
+            // The tangents are orthogonal to n.
+            MCRT::LocalToGlobalDirection(g.x, g.y, g.z, u.x, u.y, u.z, n.x, n.y, n.z, 0, 1, 0);
+            EXPECT_NEAR(g.x * n.x + g.y * n.y + g.z * n.z, 0.0L, 1e-15L);
+            EXPECT_NEAR(g.x * g.x + g.y * g.y + g.z * g.z, 1.0L, 1e-15L);
+        }
+    }
+}
+
+// The mean weight of the facet sampler is the lobe's directional-hemispherical
+// reflectance, which the cubature computes independently from the lobe's BRDF.
+TEST(MCRTSamplers, FacetSamplerMeanWeightIsLobeDHR)
+{
+    struct Case {
+        long double angle, R, sigma;
+    };
+    const Case cases[] = {{0, 0.04L, 0.1L}, {30, 0.5L, 0.2L}, {60, 1.0L, 0.3L}, {45, 0.2L, 0.6L}, {75, 0.9L, 0.1L}};
+    MT19937 rng;
+    rng.Seed(4242);
+    for (const Case &cs : cases) {
+        const long double ti = cs.angle * Pi / 180;
+        const TVector i{std::sin(ti), 0, -std::cos(ti)};
+        TMoments weights;
+        for (int k = 0; k < 50000; ++k) {
+            TVector d;
+            long double w;
+            MCRT::SampleFacetReflection(rng, i, d, w, cs.sigma, cs.R);
+            ASSERT_GE(w, 0.0L);
+            weights.Add(w);
+        }
+        int code = 0;
+        long double achieved = 0;
+        long long evals = 0;
+        const long double dhr = DHR_WGMD::LobeDHR(cs.angle, cs.R, cs.sigma, 1e-6L, code, achieved, evals);
+        ASSERT_EQ(code, 0);
+        EXPECT_NEAR(weights.Mean(), dhr, 4 * weights.StdErr() + 1e-6L)
+            << "angle " << double(cs.angle) << " R " << double(cs.R) << " sigma " << double(cs.sigma);
+    }
+}
+
+// A lobe reflection that points below the surface has weight 0; a narrow lobe at
+// normal incidence reflects back along the normal with weight about R.
+TEST(MCRTSamplers, FacetSamplerEdgeCases)
+{
+    MT19937 rng;
+    rng.Seed(99);
+    bool sawBelow = false;
+    const TVector grazing{std::sin(89.5L * Pi / 180), 0, -std::cos(89.5L * Pi / 180)};
+    for (int k = 0; k < 2000; ++k) {
+        TVector d;
+        long double w;
+        MCRT::SampleFacetReflection(rng, grazing, d, w, 1.0L, 0.5L);
+        if (d.z < 0) {
+            sawBelow = true;
+            EXPECT_EQ(w, 0.0L);
+        }
+    }
+    EXPECT_TRUE(sawBelow);
+    TVector d;
+    long double w;
+    MCRT::SampleFacetReflection(rng, TVector{0, 0, -1}, d, w, 1e-4L, 0.3L);
+    EXPECT_NEAR(d.z, 1.0L, 1e-6L);
+    EXPECT_NEAR(w, 0.3L, 1e-6L);
+}
+
+// ---------------------------------------------------------------------------
+// Launches and intersections
+
+class MCRTGeometry : public ::testing::Test {
+protected:
+    MT19937 rng;
+    TTracer tracer{rng};
+    void SetUp() override { rng.Seed(2024); }
+    void Prepare(const DatasetRecord &ds, const std::array<TSurface, 3> &surfaces = {Black(), Black(), Black()})
+    {
+        tracer.PrepareTracing(MCRT::CavityFromDataset(ds), surfaces);
+    }
+    // Checks that the ray's position lies on the surface it says it hit.
+    void ExpectOnSurface(const TCavity &c)
+    {
+        const TVector &p = tracer.RayPos;
+        const long double r = std::sqrt(p.x * p.x + p.y * p.y);
+        switch (tracer.RaySurface) {
+        case MCRT::SurfaceBottom:
+            EXPECT_LT(r, c.R * (1 + 1e-12L));
+            if (c.TanAngle < 1e30L)
+                EXPECT_NEAR(p.y, p.z * c.TanAngle, 1e-12L);
+            else
+                EXPECT_NEAR(p.z, 0.0L, 1e-12L);
+            break;
+        case MCRT::SurfaceCylinder:
+            // Hits within 1e-6 of the wall are left where the quadratic put them.
+            EXPECT_NEAR(r, c.R, 1e-6L * c.R);
+            EXPECT_LT(p.z, c.ZAperture);
+            if (c.TanAngle < 1e30L)
+                EXPECT_GT(p.z * c.TanAngle, p.y - 1e-12L);
+            else
+                EXPECT_GT(p.z, -1e-12L);
+            break;
+        case MCRT::SurfaceDiaphragm:
+            EXPECT_TRUE(c.Baffled);
+            EXPECT_EQ(p.z, c.ZAperture);
+            EXPECT_GT(r, c.EffectiveApertureRadius);
+            EXPECT_LT(r, c.R);
+            break;
+        default:
+            ADD_FAILURE() << "no surface";
+        }
+    }
+};
+
+// Rays scattered diffusely about the cavity: every hit lies on its surface, and a
+// ray that leaves does so through the aperture (moving up).
+TEST_F(MCRTGeometry, EveryHitLiesOnItsSurface)
+{
+    struct Case {
+        long double length, R, angle;
+        bool baffled;
+        long double RA;
+    };
+    const Case cases[] = {{3, 1, 60, true, 0.4L}, {2, 0.5L, 90, false, 0}, {4, 1, 30, false, 0}, {1, 1, 90, true, 0.9L}};
+    for (const Case &cs : cases) {
+        const DatasetRecord ds = MakeDataset(cs.length, cs.R, cs.angle, cs.baffled, cs.RA, MCRT::vkNormal,
+                                             {{0, 0, 0.3L * (cs.baffled ? cs.RA : cs.R), 0}});
+        Prepare(ds);
+        tracer.SetCurrentVCIndex(1);
+        const TCavity &c = tracer.Cavity();
+        std::string error;
+        int hits = 0;
+        for (int ray = 0; ray < 300; ++ray) {
+            ASSERT_TRUE(tracer.LaunchNormalRay(error, 0, 0, 0.3L * c.EffectiveApertureRadius));
+            for (int bounce = 0; bounce < 30; ++bounce) {
+                if (!tracer.NextIntersection()) {
+                    EXPECT_GT(tracer.RayDir.z, 0.0L);
+                    break;
+                }
+                ++hits;
+                ExpectOnSurface(c);
+                auto n = tracer.SurfaceNormals[tracer.RaySurface];
+                if (tracer.RaySurface == MCRT::SurfaceCylinder)
+                    n = TVector{-tracer.RayPos.x / c.R, -tracer.RayPos.y / c.R, 0};
+                TVector local, g;
+                long double w;
+                MCRT::SampleDiffuseDirection(rng, TVector{}, local, w, 1);
+                const TVector u = tracer.RayDir;
+                MCRT::LocalToGlobalDirection(g.x, g.y, g.z, u.x, u.y, u.z, n.x, n.y, n.z, local.x, local.y, local.z);
+                EXPECT_GT(g.x * n.x + g.y * n.y + g.z * n.z, 0.0L);
+                tracer.RayDir = g;
+            }
+        }
+        EXPECT_GT(hits, 300);
+    }
+}
+
+TEST_F(MCRTGeometry, NormalLaunchInsideApertureNeverFailsOutsideFails)
+{
+    Prepare(MakeDataset(3, 1, 90, true, 0.5L, MCRT::vkNormal, {{0.1L, 0, 0.39L, 0}, {0.3L, 0, 0.39L, 0}}));
+    std::string error;
+    tracer.SetCurrentVCIndex(1);
+    for (int k = 0; k < 2000; ++k) {
+        ASSERT_TRUE(tracer.TraceRay(error));
+        EXPECT_EQ(tracer.LaunchWeight, 1.0L);
+    }
+    tracer.SetCurrentVCIndex(2);
+    bool failed = false;
+    for (int k = 0; k < 2000 && !failed; ++k)
+        failed = !tracer.TraceRay(error);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(error, "OUT OF CAVITY APERTURE");
+}
+
+// Normal rays start at the launch height of their condition, straight down; a
+// point on the rim of the effective aperture is pulled in by 0.9999, and a cavity
+// without diaphragm ignores its stale RA field.
+TEST_F(MCRTGeometry, NormalLaunchHeightAndRimNudge)
+{
+    const DatasetRecord ds = MakeDataset(3, 1, 90, false, 0.5L, MCRT::vkNormal, {{1, 0, 0, 0}, {0.5L, 0, 0, 0}});
+    Prepare(ds);
+    std::string error;
+    tracer.SetCurrentVCIndex(1);
+    EXPECT_EQ(tracer.LaunchHeight, 3 + 0.05L * 3);
+    ASSERT_TRUE(tracer.LaunchNormalRay(error, 1, 0, 0));
+    EXPECT_EQ(tracer.RayPos.x, 0.9999L);
+    EXPECT_EQ(tracer.RayPos.z, tracer.LaunchHeight);
+    EXPECT_EQ(tracer.RayDir.z, -1.0L);
+    ASSERT_TRUE(tracer.LaunchNormalRay(error, 0.5L, 0, 0));
+    EXPECT_EQ(tracer.RayPos.x, 0.5L);
+}
+
+TEST_F(MCRTGeometry, ConicalLaunch)
+{
+    // Flat bottom, apex inside the cavity: rays still start above the aperture
+    // plane, on the line through the apex.
+    const DatasetRecord ds =
+        MakeDataset(2, 1, 90, true, 0.6L, MCRT::vkConical, {{0, 0, 1.0L, 40}, {0.1L, -0.1L, 5, 0}, {0, 0, 2, 180}});
+    Prepare(ds);
+    std::string error;
+    tracer.SetCurrentVCIndex(1);
+    for (int k = 0; k < 500; ++k) {
+        if (!tracer.LaunchConicalRay(error, 0, 0, 1.0L, 40))
+            continue;
+        EXPECT_GE(tracer.RayPos.z, 2.0L);
+        // The apex lies on the ray's line.
+        const long double t = (1.0L - tracer.RayPos.z) / tracer.RayDir.z;
+        EXPECT_NEAR(tracer.RayPos.x + t * tracer.RayDir.x, 0.0L, 1e-15L);
+        EXPECT_NEAR(tracer.RayPos.y + t * tracer.RayDir.y, 0.0L, 1e-15L);
+    }
+    // Beta = 0: straight down through the apex.
+    tracer.SetCurrentVCIndex(2);
+    ASSERT_TRUE(tracer.LaunchConicalRay(error, 0.1L, -0.1L, 5, 0));
+    EXPECT_EQ(tracer.RayDir.z, -1.0L);
+    EXPECT_EQ(tracer.RayPos.x, 0.1L);
+    EXPECT_EQ(tracer.RayPos.y, -0.1L);
+}
+
+// cos theta is uniform between cos(beta/2) and 1: E[cos] = (1 + cos(beta/2))/2.
+// Beta = 180 is taken as 179.999.
+TEST_F(MCRTGeometry, ConicalDirectionsFillTheCone)
+{
+    const long double betas[] = {30, 90, 150, 180};
+    for (long double beta : betas) {
+        // Apex in the centre of the aperture: every direction passes.
+        Prepare(MakeDataset(2, 1, 90, false, 0, MCRT::vkConical, {{0, 0, 2, beta}}));
+        tracer.SetCurrentVCIndex(1);
+        std::string error;
+        TMoments cosines;
+        const long double half = std::min(beta, 179.999L) * Pi / 360;
+        for (int k = 0; k < 50000; ++k) {
+            ASSERT_TRUE(tracer.LaunchConicalRay(error, 0, 0, 2, beta));
+            ASSERT_GE(-tracer.RayDir.z, std::cos(half) - 1e-15L);
+            cosines.Add(-tracer.RayDir.z);
+        }
+        EXPECT_NEAR(cosines.Mean(), (1 + std::cos(half)) / 2, 4 * cosines.StdErr()) << double(beta);
+    }
+}
+
+TEST_F(MCRTGeometry, IntegratedLaunchBranches)
+{
+    // RA = 0.5, RD = 0.4: far branch strictly above HD = 2 * 0.5.
+    const DatasetRecord ds = MakeDataset(3, 1, 90, true, 0.5L, MCRT::vkIntegrated,
+                                         {{0, 0, 1.5L, 0.4L}, {0, 0, 1.0L, 0.4L}, {3, 0, 0, 0.4L}});
+    Prepare(ds);
+    std::string error;
+    tracer.SetCurrentVCIndex(1);
+    for (int k = 0; k < 200; ++k) {
+        ASSERT_TRUE(tracer.LaunchIntegratedRay(error, 0, 0, 1.5L, 0.4L));
+        EXPECT_NEAR(tracer.RayPos.z, 3 + 1.5L, 1e-15L);
+        // Weight cos^2 over the squared distance between detector and aperture points.
+        const long double t = (3 - tracer.RayPos.z) / tracer.RayDir.z;
+        const long double s = t * t;
+        EXPECT_NEAR(tracer.LaunchWeight, tracer.RayDir.z * tracer.RayDir.z / s, 1e-15L);
+        EXPECT_TRUE(tracer.RayPassesAperture());
+    }
+    for (int k = 0; k < 200; ++k) {
+        ASSERT_TRUE(tracer.LaunchIntegratedRay(error, 0, 0, 1.0L, 0.4L));
+        EXPECT_EQ(tracer.LaunchWeight, 1.0L);
+        EXPECT_TRUE(tracer.RayPassesAperture());
+    }
+    // A detector beside the aperture in its plane: no ray can enter, and the
+    // launch ends with a failure instead of searching for ever.
+    EXPECT_FALSE(tracer.LaunchIntegratedRay(error, 3, 0, 0, 0.4L));
+    EXPECT_EQ(error, MCRT::NoDetectorRayText);
+}
+
+// The near and far branches sample the same etendue: for an off-axis detector the
+// emissivity of a cavity with a diffuse bottom agrees whichever branch is used.
+TEST_F(MCRTGeometry, IntegratedNearAndFarBranchesAgree)
+{
+    const long double RA = 0.5L, RD = 0.5L;
+    const DatasetRecord ds = MakeDataset(2, 1, 90, true, RA, MCRT::vkIntegrated,
+                                         {{0.6L, 0, 2 * RA, RD}, {0.6L, 0, 2 * RA * (1 + 1e-9L), RD}});
+    Prepare(ds, {Surface(1, 0, 0, 0.5L), Black(), Black()});
+    std::string error;
+    long double mean[2], se[2];
+    for (int v = 1; v <= 2; ++v) {
+        tracer.SetCurrentVCIndex(v);
+        tracer.SetCurrentWavelengthIndex(1);
+        long double sw = 0, s = 0, s2 = 0;
+        std::vector<std::pair<long double, long double>> samples;
+        for (int k = 0; k < 40000; ++k) {
+            ASSERT_TRUE(tracer.TraceRay(error));
+            samples.emplace_back(tracer.LaunchWeight, tracer.RayAbsorbedIso);
+            sw += tracer.LaunchWeight;
+            s += tracer.LaunchWeight * tracer.RayAbsorbedIso;
+        }
+        mean[v - 1] = s / sw;
+        // Standard error of a ratio estimator.
+        for (auto [w, a] : samples)
+            s2 += w * w * (a - mean[v - 1]) * (a - mean[v - 1]);
+        se[v - 1] = std::sqrt(s2) / sw;
+    }
+    EXPECT_NEAR(mean[0], mean[1], 4 * std::hypot(se[0], se[1]));
+}
+
+TEST_F(MCRTGeometry, FlatBottomAndFirstBounce)
+{
+    // A bottom at 90 degrees is the plane z = 0.
+    Prepare(MakeDataset(2, 1, 90, false, 0, MCRT::vkNormal, {{0.2L, 0.3L, 0, 0}}));
+    tracer.SetCurrentVCIndex(1);
+    long double x0, y0, z0, x1, y1, z1;
+    std::string error;
+    ASSERT_TRUE(tracer.FindFirstBounce(x0, y0, z0, x1, y1, z1, error));
+    EXPECT_EQ(x0, 0.2L);
+    EXPECT_EQ(y0, 0.3L);
+    EXPECT_EQ(z0, 2 + 0.1L);
+    EXPECT_EQ(x1, 0.2L);
+    EXPECT_EQ(y1, 0.3L);
+    EXPECT_NEAR(z1, 0.0L, 1e-15L);
+    EXPECT_EQ(tracer.RaySurface, MCRT::SurfaceBottom);
+    // Straight back up from the bottom: the bottom is not tested again and the ray
+    // leaves through the open aperture.
+    tracer.RayDir = TVector{0, 0, 1};
+    EXPECT_FALSE(tracer.NextIntersection());
+}
+
+// A ray on the wall uses the single other root of the cylinder: it crosses to the
+// opposite side of the wall.
+TEST_F(MCRTGeometry, WallToWallChord)
+{
+    Prepare(MakeDataset(4, 1, 90, false, 0, MCRT::vkNormal, {{0, 0, 0.1L, 0}}));
+    tracer.RayPos = TVector{1, 0, 1};
+    tracer.RaySurface = MCRT::SurfaceCylinder;
+    tracer.RayDir = TVector{-0.6L, 0, 0.8L};
+    ASSERT_TRUE(tracer.NextIntersection());
+    EXPECT_EQ(tracer.RaySurface, MCRT::SurfaceCylinder);
+    EXPECT_NEAR(tracer.RayPos.x, -1.0L, 1e-15L);
+    EXPECT_NEAR(tracer.RayPos.z, 1 + 2 * 0.8L / 0.6L, 1e-15L);
+}
+
+// ---------------------------------------------------------------------------
+// Traces
+
+class MCRTTrace : public MCRTGeometry {
+protected:
+    // EEIso over n rays of condition 1, wavelength 1, with its standard error.
+    TMoments Run(int n)
+    {
+        tracer.SetCurrentVCIndex(1);
+        tracer.SetCurrentWavelengthIndex(1);
+        TMoments m;
+        std::string error;
+        for (int k = 0; k < n; ++k) {
+            EXPECT_TRUE(tracer.TraceRay(error));
+            m.Add(tracer.RayAbsorbedIso * tracer.LaunchWeight);
+        }
+        return m;
+    }
+};
+
+TEST_F(MCRTTrace, BlackCavityAbsorbsEverything)
+{
+    Prepare(MakeDataset(3, 1, 45, true, 0.5L, MCRT::vkNormal, {{0.1L, 0.1L, 0.3L, 0}}));
+    tracer.SetCurrentVCIndex(1);
+    tracer.SetCurrentWavelengthIndex(1);
+    std::string error;
+    for (int k = 0; k < 1000; ++k) {
+        ASSERT_TRUE(tracer.TraceRay(error));
+        ASSERT_EQ(tracer.RayAbsorbedIso, 1.0L);
+        ASSERT_EQ(tracer.RayAbsorbedNoniso, 0.0L);
+    }
+}
+
+TEST_F(MCRTTrace, WhiteDiffuseCavityAbsorbsNothing)
+{
+    Prepare(MakeDataset(3, 1, 60, true, 0.5L, MCRT::vkConical, {{0, 0, 4, 30}}),
+            {DiffuseWhite(), DiffuseWhite(), DiffuseWhite()});
+    tracer.SetCurrentVCIndex(1);
+    tracer.SetCurrentWavelengthIndex(1);
+    std::string error;
+    const long long before = tracer.BounceCount;
+    for (int k = 0; k < 1000; ++k) {
+        ASSERT_TRUE(tracer.TraceRay(error));
+        ASSERT_EQ(tracer.RayAbsorbedIso, 0.0L);
+        // The weight never drops, so the ray can only end by leaving: its last
+        // direction points out of the aperture.
+        ASSERT_GT(tracer.RayDir.z, 0.0L);
+    }
+    EXPECT_GT(tracer.BounceCount - before, 1000);
+}
+
+// A flat diffuse bottom of reflectance rho under black walls, seen by a thin beam
+// on the axis: the light reflected by the bottom escapes with probability
+// sin^2 of the aperture's half angle, a^2 / (a^2 + L^2).
+TEST_F(MCRTTrace, DiffuseBottomMatchesClosedForm)
+{
+    struct Case {
+        long double L, a, rho;
+    };
+    const Case cases[] = {{1, 0.5L, 0.8L}, {3, 0.9L, 0.5L}, {0.5L, 0.4L, 1.0L}};
+    for (const Case &cs : cases) {
+        Prepare(MakeDataset(cs.L, 1, 90, true, cs.a, MCRT::vkNormal, {{0, 0, 1e-6L, 0}}),
+                {Surface(1, 0, 0, cs.rho), Black(), Black()});
+        const TMoments m = Run(40000);
+        const long double expected = 1 - cs.rho * cs.a * cs.a / (cs.a * cs.a + cs.L * cs.L);
+        EXPECT_NEAR(m.Mean(), expected, 4 * m.StdErr()) << double(cs.L) << " " << double(cs.a);
+    }
+}
+
+// With the whole wall at the reference temperature and the background at the same
+// temperature the cavity radiates as a blackbody at that temperature.
+TEST_F(MCRTTrace, UniformTemperatureGivesBlackbody)
+{
+    DatasetRecord ds = MakeDataset(3, 1, 70, true, 0.5L, MCRT::vkNormal, {{0, 0, 0.4L, 0}}, {0.65L});
+    TCavity c = MCRT::CavityFromDataset(ds);
+    c.Nonisothermal = true;
+    c.TRef = c.TBg = 1234.5L;
+    for (int i = 0; i < 5; ++i) {
+        c.Z.push_back(-1 + i);
+        c.T.push_back(1234.5L);
+    }
+    tracer.PrepareTracing(c, {Surface(0.5L, 0.3L, 0.2L, 0.7L, 0.8L, 0.6L), Surface(1, 0, 0, 0.4L),
+                              Surface(0.2L, 0.8L, 0, 0.9L, 0.95L)});
+    tracer.SetCurrentVCIndex(1);
+    tracer.SetCurrentWavelengthIndex(1);
+    const long double planck = Global::PlanckFactor(0.65L, 1234.5L);
+    std::string error;
+    for (int k = 0; k < 2000; ++k) {
+        ASSERT_TRUE(tracer.TraceRay(error));
+        ASSERT_NEAR(tracer.RayAbsorbedNoniso / planck, 1.0L, 1e-14L);
+    }
+}
+
+// The wall temperature is interpolated linearly between nodes and held at the end
+// values beyond them: a ray absorbed by a black flat bottom at z = 0 sees the
+// temperature interpolated there.
+TEST_F(MCRTTrace, TemperatureIsInterpolatedAtTheHit)
+{
+    struct Case {
+        std::vector<long double> z, t;
+        long double expected;
+    };
+    const Case cases[] = {{{-1, 1, 2}, {1000, 1200, 1300}, 1100},
+                          {{0.5L, 1, 2}, {900, 1200, 1300}, 900},
+                          {{-3, -1}, {900, 1000}, 1000},
+                          {{-1, 0, 1}, {700, 800, 600}, 800},
+                          {{-2, -1, 0, 1}, {1, 2, 3, 4}, 3}};
+    for (const Case &cs : cases) {
+        TCavity c = MCRT::CavityFromDataset(MakeDataset(2, 1, 90, false, 0, MCRT::vkNormal, {{0, 0, 0.1L, 0}}, {2}));
+        c.Nonisothermal = true;
+        c.Z = cs.z;
+        c.T = cs.t;
+        c.TRef = 1000;
+        c.TBg = 300;
+        tracer.PrepareTracing(c, {Black(), Black(), Black()});
+        tracer.SetCurrentVCIndex(1);
+        tracer.SetCurrentWavelengthIndex(1);
+        std::string error;
+        ASSERT_TRUE(tracer.TraceRay(error));
+        EXPECT_NEAR(tracer.RayAbsorbedNoniso / Global::PlanckFactor(2, cs.expected), 1.0L, 1e-15L);
+    }
+}
+
+// An isothermal dataset never reads its temperature rows, which may be left over
+// from another dataset (here not even numbers).
+TEST_F(MCRTTrace, IsothermalDatasetNeverEvaluatesTemperatures)
+{
+    DatasetRecord ds = MakeDataset(3, 1, 90, false, 0, MCRT::vkNormal, {{0, 0, 0.5L, 0}});
+    ds.NTD = 0;
+    ds.TDCount = 3;
+    for (int i = 1; i <= 3; ++i) {
+        ds.Z[i] = std::numeric_limits<long double>::quiet_NaN();
+        ds.T[i] = std::numeric_limits<long double>::quiet_NaN();
+    }
+    Prepare(ds, {Surface(1, 0, 0, 0.5L), Surface(1, 0, 0, 0.5L), Black()});
+    tracer.SetCurrentVCIndex(1);
+    tracer.SetCurrentWavelengthIndex(1);
+    std::string error;
+    for (int k = 0; k < 500; ++k) {
+        ASSERT_TRUE(tracer.TraceRay(error));
+        ASSERT_EQ(tracer.RayAbsorbedNoniso, 0.0L);
+        ASSERT_TRUE(std::isfinite(tracer.RayAbsorbedIso));
+    }
+}
+
+TEST_F(MCRTTrace, RayLeavingWithoutHitGivesBackground)
+{
+    // In an all-white cavity a ray leaves with its full weight: nothing is
+    // absorbed and the non-isothermal sum is the background's alone.
+    TCavity c = MCRT::CavityFromDataset(MakeDataset(1, 1, 90, false, 0, MCRT::vkNormal, {{0, 0, 0.5L, 0}}, {3}));
+    c.Nonisothermal = true;
+    c.Z = {0, 1};
+    c.T = {800, 800};
+    c.TRef = 800;
+    c.TBg = 250;
+    tracer.PrepareTracing(c, {DiffuseWhite(), DiffuseWhite(), DiffuseWhite()});
+    tracer.SetCurrentVCIndex(1);
+    tracer.SetCurrentWavelengthIndex(1);
+    std::string error;
+    ASSERT_TRUE(tracer.TraceRay(error));
+    EXPECT_EQ(tracer.RayAbsorbedIso, 0.0L);
+    EXPECT_NEAR(tracer.RayAbsorbedNoniso / Global::PlanckFactor(3, 250), 1.0L, 1e-15L);
+}
+
+} // namespace
