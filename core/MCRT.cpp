@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace MCRT {
 
@@ -169,6 +170,11 @@ void TTracer::PrepareTracing(const TCavity &cavity, const std::array<TSurface, 3
         cavity_.VC.assign(1, {0, 0, 0, 0});
     if (cavity_.WL.empty())
         cavity_.WL.assign(1, 0.0L);
+    if (cavity_.Z.size() != cavity_.T.size()) {
+        const size_t n = std::min(cavity_.Z.size(), cavity_.T.size());
+        cavity_.Z.resize(n);
+        cavity_.T.resize(n);
+    }
     if (cavity_.Nonisothermal && cavity_.Z.empty())
         cavity_.Nonisothermal = false;
     // Every table is padded to the dataset's wavelength count so that a lookup
@@ -198,6 +204,44 @@ void TTracer::PrepareTracing(const TCavity &cavity, const std::array<TSurface, 3
     vcIndex_ = 0;
     wlIndex_ = 0;
     LaunchHeight = LaunchHeightFor(cavity_, 0);
+}
+
+void TTracer::PrepareTracing(const DatasetRecord &ds, const SurfaceMaterialArray &materials,
+                             const SurfaceReflectanceTable &rd, const SurfaceReflectanceTable &rqs,
+                             const SurfaceReflectanceTable &rg)
+{
+    const TCavity cavity = CavityFromDataset(ds);
+    const int nwl = cavity.NWL();
+    std::array<TSurface, 3> surfaces;
+    // Without a diaphragm the third material is never hit and may be stale.
+    const int count = ds.Baffled ? 3 : 2;
+    for (int s = 1; s <= count; ++s) {
+        const MaterialRecord &m = materials[s];
+        TSurface &t = surfaces[s - 1];
+        t.Kd = m.Kd;
+        t.Kqs = m.Kqs;
+        t.Kg = m.Kg;
+        t.SigmaQs = m.SigmaQs;
+        t.SigmaG = m.SigmaG;
+        t.Rd.assign(size_t(nwl) + 1, 0.0L);
+        t.Rqs.assign(size_t(nwl) + 1, 0.0L);
+        t.Rg.assign(size_t(nwl) + 1, 0.0L);
+        for (int w = 1; w <= nwl; ++w) {
+            t.Rd[w] = rd[s][w];
+            t.Rqs[w] = rqs[s][w];
+            t.Rg[w] = rg[s][w];
+        }
+    }
+    PrepareTracing(cavity, surfaces);
+}
+
+void TTracer::PrepareTracing(const DatasetRecord &ds, const SurfaceMaterialArray &materials)
+{
+    auto rd = std::make_unique<SurfaceReflectanceTable>();
+    auto rqs = std::make_unique<SurfaceReflectanceTable>();
+    auto rg = std::make_unique<SurfaceReflectanceTable>();
+    Interpolation3C::InterpolatePartialReflectances(ds, materials, *rd, *rqs, *rg);
+    PrepareTracing(ds, materials, *rd, *rqs, *rg);
 }
 
 void TTracer::SetCurrentVCIndex(int v)

@@ -10,6 +10,7 @@
 
 #include "core/DatasetRecord.h"
 #include "core/Global.h"
+#include "core/Interpolation3C.h"
 #include "core/MT19937.h"
 #include "core/MaterialRecord.h"
 
@@ -97,8 +98,12 @@ public:
     // Copies the geometry and the surfaces into the tracer. surfaces[0..2] are the
     // bottom, the cylindrical part and the diaphragm.
     void PrepareTracing(const TCavity &cavity, const std::array<TSurface, 3> &surfaces);
-    // Same from the packed dataset and the three surface materials, with the
-    // partial reflectances interpolated onto the dataset wavelengths.
+    // Same from the packed dataset, the three surface materials and their
+    // partial reflectances on the dataset wavelengths.
+    void PrepareTracing(const DatasetRecord &ds, const SurfaceMaterialArray &materials,
+                        const SurfaceReflectanceTable &rd, const SurfaceReflectanceTable &rqs,
+                        const SurfaceReflectanceTable &rg);
+    // Same, interpolating the partial reflectances itself.
     void PrepareTracing(const DatasetRecord &ds, const SurfaceMaterialArray &materials);
 
     const TCavity &Cavity() const { return cavity_; }

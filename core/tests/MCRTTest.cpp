@@ -554,6 +554,40 @@ TEST_F(MCRTTrace, DiffuseBottomMatchesClosedForm)
     }
 }
 
+// The same through the packed records: the bottom's material holds its diffuse
+// reflectance at two wavelengths, and the tracer interpolates it onto the
+// dataset's three wavelengths; wall and diaphragm are black.
+TEST_F(MCRTTrace, DiffuseBottomThroughTheRecords)
+{
+    const long double L = 1.5L, a = 0.6L;
+    DatasetRecord ds = MakeDataset(L, 1, 90, true, a, MCRT::vkNormal, {{0, 0, 1e-6L, 0}}, {1, 2, 3});
+    SurfaceMaterialArray materials;
+    MaterialRecord &bottom = materials[1];
+    bottom.Kd = 1;
+    bottom.Count = 2;
+    bottom.Wavelength[1] = 0.5L;
+    bottom.Rd[1] = 0.2L;
+    bottom.Wavelength[2] = 3.5L;
+    bottom.Rd[2] = 0.8L;
+    materials[2].Kd = 1;
+    materials[2].Count = 1;
+    materials[2].Wavelength[1] = 1;
+    materials[3] = materials[2];
+    tracer.PrepareTracing(ds, materials);
+    tracer.SetCurrentVCIndex(1);
+    std::string error;
+    for (int w = 1; w <= 3; ++w) {
+        tracer.SetCurrentWavelengthIndex(w);
+        TMoments m;
+        for (int k = 0; k < 30000; ++k) {
+            ASSERT_TRUE(tracer.TraceRay(error));
+            m.Add(tracer.RayAbsorbedIso);
+        }
+        const long double rho = 0.2L + 0.6L * (ds.WL[w] - 0.5L) / 3;
+        EXPECT_NEAR(m.Mean(), 1 - rho * a * a / (a * a + L * L), 4 * m.StdErr()) << w;
+    }
+}
+
 // With the whole wall at the reference temperature and the background at the same
 // temperature the cavity radiates as a blackbody at that temperature.
 TEST_F(MCRTTrace, UniformTemperatureGivesBlackbody)
