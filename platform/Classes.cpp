@@ -1,0 +1,1219 @@
+#include "platform/Classes.h"
+
+#include "platform/TypInfo.h"
+
+#include <QtCore/qmetaobject.h>
+
+#include <algorithm>
+#include <cxxabi.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <typeinfo>
+
+namespace {
+
+std::string Fmt(const char *pattern, const std::string &a)
+{
+    std::string out;
+    for (const char *p = pattern; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's') {
+            out += a;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+struct CaseInsensitiveLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return LowerAscii(x) < LowerAscii(y); });
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------
+
+TObject::~TObject() = default;
+
+std::string TObject::ClassName() const
+{
+    const char *mangled = typeid(*this).name();
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : mangled;
+    std::free(demangled);
+    // Drop namespaces, but not those inside template arguments.
+    std::size_t cut = std::string::npos;
+    int depth = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '<')
+            ++depth;
+        else if (name[i] == '>')
+            --depth;
+        else if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':')
+            cut = i + 1;
+    }
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+bool TObject::InheritsFrom(std::string_view className) const
+{
+    if (Classes::SameText(ClassName(), className))
+        return true;
+    for (const QMetaObject *m = ClassType(); m; m = m->superClass())
+        if (Classes::SameText(m->className(), className))
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------
+
+struct TPersistent::Defaults {
+    std::map<std::string, std::string, CaseInsensitiveLess> values;
+};
+
+TPersistent::TPersistent() = default;
+TPersistent::~TPersistent() = default;
+
+void TPersistent::Assign(TPersistent *Source)
+{
+    if (Source) {
+        Source->AssignTo(this);
+        return;
+    }
+    AssignError(nullptr);
+}
+
+void TPersistent::AssignTo(TPersistent *Dest)
+{
+    Dest->AssignError(this);
+}
+
+void TPersistent::AssignError(TPersistent *Source)
+{
+    const std::string source = Source ? Source->ClassName() : std::string("nil");
+    throw SysUtils::EConvertError("Cannot assign a " + source + " to a " + ClassName());
+}
+
+TPersistent *TPersistent::GetOwner() const { return nullptr; }
+
+std::string TPersistent::GetNamePath() const { return ClassName(); }
+
+std::optional<bool> TPersistent::PropStored(std::string_view) const { return std::nullopt; }
+
+void TPersistent::DefineProperties(TFiler *) {}
+
+void TPersistent::RecordDefaults()
+{
+    for (const TypInfo::TPropInfo &p : TypInfo::GetPropList(this))
+        if (p.Writable && p.Kind != TypInfo::TTypeKind::tkClass)
+            SetDefaultText(p.Name, TypInfo::GetPropText(this, p.Name));
+}
+
+void TPersistent::RecordDefault(std::string_view name)
+{
+    SetDefaultText(name, TypInfo::GetPropText(this, name));
+}
+
+void TPersistent::SetDefaultText(std::string_view name, const std::string &text)
+{
+    if (!defaults_)
+        defaults_ = std::make_unique<Defaults>();
+    defaults_->values[std::string(name)] = text;
+}
+
+void TPersistent::ClearDefault(std::string_view name)
+{
+    if (!defaults_)
+        return;
+    auto it = defaults_->values.find(name);
+    if (it != defaults_->values.end())
+        defaults_->values.erase(it);
+}
+
+const std::string *TPersistent::DefaultText(std::string_view name) const
+{
+    if (!defaults_)
+        return nullptr;
+    auto it = defaults_->values.find(name);
+    return it == defaults_->values.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------------
+
+TComponent::TComponent(TComponent *AOwner)
+{
+    if (AOwner)
+        AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent()
+{
+    Destroying();
+    // Everyone who asked about this component hears of its end; each removes its own link.
+    while (!freeNotifies_.empty()) {
+        TComponent *other = freeNotifies_.back();
+        freeNotifies_.pop_back();
+        other->RemoveNotification(this);
+        other->Notification(this, TOperation::opRemove);
+    }
+    DestroyComponents();
+    if (owner_)
+        owner_->RemoveComponent(this);
+}
+
+TComponent *TComponent::Components(int index) const
+{
+    if (index < 0 || index >= ComponentCount())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return components_[static_cast<std::size_t>(index)];
+}
+
+int TComponent::ComponentIndex() const
+{
+    if (!owner_)
+        return -1;
+    auto &list = owner_->components_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+TComponent *TComponent::FindComponent(std::string_view name) const
+{
+    if (name.empty())
+        return nullptr;
+    for (TComponent *c : components_)
+        if (Classes::SameText(c->name_, name))
+            return c;
+    return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent *AComponent)
+{
+    if (!AComponent || AComponent->owner_ == this)
+        return;
+    if (AComponent->owner_)
+        AComponent->owner_->RemoveComponent(AComponent);
+    ValidateRename(AComponent, std::string(), AComponent->name_);
+    Insert(AComponent);
+    Notification(AComponent, TOperation::opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent *AComponent)
+{
+    if (!AComponent || AComponent->owner_ != this)
+        return;
+    Notification(AComponent, TOperation::opRemove);
+    Remove(AComponent);
+}
+
+void TComponent::Insert(TComponent *AComponent)
+{
+    components_.push_back(AComponent);
+    AComponent->owner_ = this;
+}
+
+void TComponent::Remove(TComponent *AComponent)
+{
+    auto it = std::find(components_.begin(), components_.end(), AComponent);
+    if (it != components_.end())
+        components_.erase(it);
+    AComponent->owner_ = nullptr;
+}
+
+void TComponent::DestroyComponents()
+{
+    // Each owned component takes itself out of the list as it goes.
+    // The others still alive hear of each one before it goes.
+    while (!components_.empty()) {
+        TComponent *c = components_.back();
+        Notification(c, TOperation::opRemove);
+        Remove(c);
+        delete c;
+    }
+}
+
+void TComponent::Destroying()
+{
+    if (state_.Contains(csDestroying))
+        return;
+    state_.Include(csDestroying);
+    for (TComponent *c : components_)
+        c->Destroying();
+}
+
+void TComponent::BeginLoading()
+{
+    state_.Include(csLoading).Include(csReading);
+    for (TComponent *c : components_)
+        c->BeginLoading();
+}
+
+void TComponent::EndLoading()
+{
+    state_.Exclude(csReading);
+    std::vector<TComponent *> owned = components_;
+    for (TComponent *c : owned)
+        c->EndLoading();
+    Loaded();
+}
+
+void TComponent::Loaded() { state_.Exclude(csLoading); }
+
+void TComponent::SetComponentState(TComponentStateFlag flag, bool on)
+{
+    if (on)
+        state_.Include(flag);
+    else
+        state_.Exclude(flag);
+}
+
+void TComponent::SetName(const std::string &NewName)
+{
+    if (name_ == NewName)
+        return;
+    if (!NewName.empty() && !Classes::IsValidIdent(NewName))
+        throw EComponentError("'" + NewName + "' is not a valid component name");
+    if (owner_)
+        owner_->ValidateRename(this, name_, NewName);
+    else
+        ValidateRename(nullptr, name_, NewName);
+    name_ = NewName;
+}
+
+void TComponent::ValidateRename(TComponent *AComponent, const std::string &CurName,
+                                const std::string &NewName)
+{
+    if (NewName.empty() || Classes::SameText(CurName, NewName))
+        return;
+    TComponent *found = FindComponent(NewName);
+    if (found && found != AComponent)
+        throw EComponentError(Fmt("A component named %s already exists", NewName));
+}
+
+void TComponent::FreeNotification(TComponent *AComponent)
+{
+    if (!AComponent || AComponent == this)
+        return;
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent) == freeNotifies_.end())
+        freeNotifies_.push_back(AComponent);
+    if (std::find(AComponent->freeNotifies_.begin(), AComponent->freeNotifies_.end(), this) ==
+        AComponent->freeNotifies_.end())
+        AComponent->freeNotifies_.push_back(this);
+    state_.Include(csFreeNotification);
+    AComponent->state_.Include(csFreeNotification);
+}
+
+void TComponent::RemoveFreeNotification(TComponent *AComponent)
+{
+    if (!AComponent)
+        return;
+    RemoveNotification(AComponent);
+    AComponent->RemoveNotification(this);
+}
+
+void TComponent::RemoveNotification(TComponent *AComponent)
+{
+    auto it = std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent);
+    if (it != freeNotifies_.end())
+        freeNotifies_.erase(it);
+    if (freeNotifies_.empty())
+        state_.Exclude(csFreeNotification);
+}
+
+void TComponent::Notification(TComponent *AComponent, TOperation Operation)
+{
+    if (Operation == TOperation::opRemove && AComponent)
+        RemoveFreeNotification(AComponent);
+    // A copy: a handler may free components of this owner.
+    std::vector<TComponent *> owned = components_;
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        TComponent *c = *it;
+        if (c != AComponent &&
+            std::find(components_.begin(), components_.end(), c) != components_.end())
+            c->Notification(AComponent, Operation);
+    }
+}
+
+std::string TComponent::GetNamePath() const { return name_; }
+
+// ---------------------------------------------------------------------------------
+
+TCollectionItem::TCollectionItem(TCollection *Collection) { SetCollection(Collection); }
+
+TCollectionItem::~TCollectionItem()
+{
+    if (collection_)
+        collection_->RemoveItem(this);
+}
+
+void TCollectionItem::SetCollection(TCollection *Value)
+{
+    if (collection_ == Value)
+        return;
+    if (collection_)
+        collection_->RemoveItem(this);
+    if (Value)
+        Value->InsertItem(this);
+}
+
+int TCollectionItem::Index() const
+{
+    if (!collection_)
+        return -1;
+    auto &items = collection_->items_;
+    auto it = std::find(items.begin(), items.end(), this);
+    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+}
+
+void TCollectionItem::SetIndex(int Value)
+{
+    if (collection_ && Value != Index() && Value >= 0)
+        collection_->MoveItem(this, Value);
+}
+
+std::string TCollectionItem::DisplayName() const { return ClassName(); }
+
+std::string TCollectionItem::GetNamePath() const
+{
+    if (!collection_)
+        return ClassName();
+    return collection_->GetNamePath() + "[" + std::to_string(Index()) + "]";
+}
+
+void TCollectionItem::Changed(bool AllItems)
+{
+    if (collection_ && collection_->updateCount_ == 0)
+        collection_->Update(AllItems ? nullptr : this);
+}
+
+TPersistent *TCollectionItem::GetOwner() const { return collection_; }
+
+TCollection::TCollection(TPersistent *Owner, TCollectionItemFactory ItemClass)
+    : owner_(Owner), itemClass_(std::move(ItemClass))
+{
+}
+
+TCollection::~TCollection()
+{
+    updateCount_ = 1; // no change signals while the items go
+    while (!items_.empty())
+        delete items_.back();
+}
+
+TCollectionItem *TCollection::Add()
+{
+    TCollectionItem *item = itemClass_(this);
+    if (item->collection_ != this)
+        item->SetCollection(this);
+    Changed();
+    return item;
+}
+
+TCollectionItem *TCollection::Insert(int Index)
+{
+    TCollectionItem *item = Add();
+    item->SetIndex(Index);
+    return item;
+}
+
+void TCollection::Delete(int Index)
+{
+    TCollectionItem *item = Items(Index);
+    Notify(item, TCollectionNotification::cnDeleting);
+    delete item;
+}
+
+void TCollection::Clear()
+{
+    if (items_.empty())
+        return;
+    BeginUpdate();
+    while (!items_.empty()) {
+        TCollectionItem *item = items_.back();
+        Notify(item, TCollectionNotification::cnDeleting);
+        delete item;
+    }
+    EndUpdate();
+}
+
+TCollectionItem *TCollection::Items(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return items_[static_cast<std::size_t>(Index)];
+}
+
+TCollectionItem *TCollection::FindItemID(int ID) const
+{
+    for (TCollectionItem *item : items_)
+        if (item->id_ == ID)
+            return item;
+    return nullptr;
+}
+
+void TCollection::BeginUpdate() { ++updateCount_; }
+
+void TCollection::EndUpdate()
+{
+    if (updateCount_ > 0 && --updateCount_ == 0)
+        Changed();
+}
+
+void TCollection::Assign(TPersistent *Source)
+{
+    auto *source = dynamic_cast<TCollection *>(Source);
+    if (!source) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (source == this)
+        return;
+    BeginUpdate();
+    Clear();
+    for (TCollectionItem *item : source->items_)
+        Add()->Assign(item);
+    EndUpdate();
+}
+
+std::string TCollection::GetNamePath() const
+{
+    TPersistent *owner = GetOwner();
+    if (!owner || PropName.empty())
+        return ClassName();
+    std::string path = owner->GetNamePath();
+    return path.empty() ? PropName : path + "." + PropName;
+}
+
+void TCollection::Update(TCollectionItem *Item)
+{
+    if (OnUpdate)
+        OnUpdate(this, Item);
+}
+
+void TCollection::Notify(TCollectionItem *, TCollectionNotification) {}
+
+void TCollection::Changed()
+{
+    if (updateCount_ == 0)
+        Update(nullptr);
+}
+
+void TCollection::InsertItem(TCollectionItem *Item)
+{
+    items_.push_back(Item);
+    Item->collection_ = this;
+    Item->id_ = nextId_++;
+    Notify(Item, TCollectionNotification::cnAdded);
+}
+
+void TCollection::RemoveItem(TCollectionItem *Item)
+{
+    Notify(Item, TCollectionNotification::cnExtracting);
+    auto it = std::find(items_.begin(), items_.end(), Item);
+    if (it != items_.end())
+        items_.erase(it);
+    Item->collection_ = nullptr;
+    Changed();
+}
+
+void TCollection::MoveItem(TCollectionItem *Item, int NewIndex)
+{
+    auto it = std::find(items_.begin(), items_.end(), Item);
+    if (it == items_.end())
+        return;
+    items_.erase(it);
+    NewIndex = std::clamp(NewIndex, 0, Count());
+    items_.insert(items_.begin() + NewIndex, Item);
+    Changed();
+}
+
+// ---------------------------------------------------------------------------------
+
+TStrings::TStrings() = default;
+TStrings::~TStrings() = default;
+
+void TStrings::Error(const std::string &Msg, int Data) const
+{
+    throw EStringListError(Fmt(Msg.c_str(), std::to_string(Data)));
+}
+
+void TStrings::Put(int Index, const std::string &S)
+{
+    TObject *obj = GetObject(Index);
+    BeginUpdate();
+    Delete(Index);
+    InsertObject(Index, S, obj);
+    EndUpdate();
+}
+
+TObject *TStrings::GetObject(int) const { return nullptr; }
+void TStrings::PutObject(int, TObject *) {}
+
+void TStrings::InsertObject(int Index, const std::string &S, TObject *AObject)
+{
+    Insert(Index, S);
+    PutObject(Index, AObject);
+}
+
+int TStrings::Add(const std::string &S)
+{
+    const int index = Count();
+    Insert(index, S);
+    return index;
+}
+
+int TStrings::AddObject(const std::string &S, TObject *AObject)
+{
+    const int index = Add(S);
+    PutObject(index, AObject);
+    return index;
+}
+
+void TStrings::AddStrings(TStrings *Strings)
+{
+    if (!Strings)
+        return;
+    BeginUpdate();
+    const int n = Strings->Count();
+    for (int i = 0; i < n; ++i)
+        AddObject(Strings->Get(i), Strings->GetObject(i));
+    EndUpdate();
+}
+
+int TStrings::CompareStrings(const std::string &S1, const std::string &S2) const
+{
+    const std::size_t n = std::min(S1.size(), S2.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char a = LowerAscii(S1[i]), b = LowerAscii(S2[i]);
+        if (a != b)
+            return static_cast<unsigned char>(a) < static_cast<unsigned char>(b) ? -1 : 1;
+    }
+    return S1.size() == S2.size() ? 0 : (S1.size() < S2.size() ? -1 : 1);
+}
+
+int TStrings::IndexOf(const std::string &S) const
+{
+    const int n = Count();
+    for (int i = 0; i < n; ++i)
+        if (CompareStrings(Get(i), S) == 0)
+            return i;
+    return -1;
+}
+
+int TStrings::IndexOfObject(const TObject *AObject) const
+{
+    const int n = Count();
+    for (int i = 0; i < n; ++i)
+        if (GetObject(i) == AObject)
+            return i;
+    return -1;
+}
+
+int TStrings::IndexOfName(const std::string &Name) const
+{
+    const int n = Count();
+    for (int i = 0; i < n; ++i) {
+        const std::string s = Get(i);
+        const std::size_t p = s.find(NameValueSeparator);
+        if (p != std::string::npos && CompareStrings(s.substr(0, p), Name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void TStrings::Exchange(int Index1, int Index2)
+{
+    BeginUpdate();
+    const std::string s1 = Get(Index1), s2 = Get(Index2);
+    TObject *o1 = GetObject(Index1), *o2 = GetObject(Index2);
+    Put(Index1, s2);
+    PutObject(Index1, o2);
+    Put(Index2, s1);
+    PutObject(Index2, o1);
+    EndUpdate();
+}
+
+void TStrings::Move(int CurIndex, int NewIndex)
+{
+    if (CurIndex == NewIndex)
+        return;
+    BeginUpdate();
+    const std::string s = Get(CurIndex);
+    TObject *o = GetObject(CurIndex);
+    Delete(CurIndex);
+    InsertObject(NewIndex, s, o);
+    EndUpdate();
+}
+
+bool TStrings::Equals(const TStrings *Strings) const
+{
+    if (!Strings || Strings->Count() != Count())
+        return false;
+    for (int i = 0; i < Count(); ++i)
+        if (Get(i) != Strings->Get(i))
+            return false;
+    return true;
+}
+
+std::string TStrings::Text() const
+{
+    std::string out;
+    const int n = Count();
+    for (int i = 0; i < n; ++i) {
+        out += Get(i);
+        out += LineBreak;
+    }
+    return out;
+}
+
+void TStrings::SetText(const std::string &Value)
+{
+    BeginUpdate();
+    Clear();
+    std::size_t start = 0;
+    const std::size_t n = Value.size();
+    while (start < n) {
+        std::size_t p = start;
+        while (p < n && Value[p] != '\r' && Value[p] != '\n')
+            ++p;
+        Add(Value.substr(start, p - start));
+        if (p < n && Value[p] == '\r')
+            ++p;
+        if (p < n && Value[p] == '\n')
+            ++p;
+        start = p;
+    }
+    EndUpdate();
+}
+
+std::string TStrings::DelimitedText() const
+{
+    const int n = Count();
+    if (n == 1 && Get(0).empty())
+        return std::string(2, QuoteChar);
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        const std::string s = Get(i);
+        bool quote = false;
+        for (unsigned char c : s)
+            if (c == static_cast<unsigned char>(QuoteChar) || c == static_cast<unsigned char>(Delimiter) ||
+                (!StrictDelimiter && c <= ' ')) {
+                quote = true;
+                break;
+            }
+        if (i > 0)
+            out += Delimiter;
+        if (quote) {
+            out += QuoteChar;
+            for (char c : s) {
+                out += c;
+                if (c == QuoteChar)
+                    out += QuoteChar;
+            }
+            out += QuoteChar;
+        } else {
+            out += s;
+        }
+    }
+    return out;
+}
+
+void TStrings::SetDelimitedText(const std::string &Value)
+{
+    BeginUpdate();
+    Clear();
+    const std::size_t n = Value.size();
+    auto isBlank = [&](std::size_t i) {
+        return !StrictDelimiter && static_cast<unsigned char>(Value[i]) <= ' ';
+    };
+    std::size_t p = 0;
+    while (p < n && isBlank(p))
+        ++p;
+    while (p < n) {
+        std::string item;
+        if (Value[p] == QuoteChar) {
+            ++p;
+            while (p < n) {
+                if (Value[p] == QuoteChar) {
+                    if (p + 1 < n && Value[p + 1] == QuoteChar) {
+                        item += QuoteChar;
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                item += Value[p++];
+            }
+        } else {
+            while (p < n && Value[p] != Delimiter && !isBlank(p))
+                item += Value[p++];
+        }
+        Add(item);
+        while (p < n && isBlank(p))
+            ++p;
+        if (p < n && Value[p] == Delimiter) {
+            ++p;
+            // A delimiter at the very end stands for one more, empty item.
+            if (p == n)
+                Add(std::string());
+            while (p < n && isBlank(p))
+                ++p;
+        }
+    }
+    EndUpdate();
+}
+
+std::string TStrings::CommaText() const
+{
+    TStrings *self = const_cast<TStrings *>(this);
+    const char delimiter = Delimiter, quote = QuoteChar;
+    const bool strict = StrictDelimiter;
+    self->Delimiter = ',';
+    self->QuoteChar = '"';
+    self->StrictDelimiter = false;
+    std::string out = DelimitedText();
+    self->Delimiter = delimiter;
+    self->QuoteChar = quote;
+    self->StrictDelimiter = strict;
+    return out;
+}
+
+void TStrings::SetCommaText(const std::string &Value)
+{
+    const char delimiter = Delimiter, quote = QuoteChar;
+    const bool strict = StrictDelimiter;
+    Delimiter = ',';
+    QuoteChar = '"';
+    StrictDelimiter = false;
+    try {
+        SetDelimitedText(Value);
+    } catch (...) {
+        Delimiter = delimiter;
+        QuoteChar = quote;
+        StrictDelimiter = strict;
+        throw;
+    }
+    Delimiter = delimiter;
+    QuoteChar = quote;
+    StrictDelimiter = strict;
+}
+
+std::string TStrings::Names(int Index) const
+{
+    const std::string s = Get(Index);
+    const std::size_t p = s.find(NameValueSeparator);
+    return p == std::string::npos ? std::string() : s.substr(0, p);
+}
+
+std::string TStrings::Values(const std::string &Name) const
+{
+    const int i = IndexOfName(Name);
+    return i < 0 ? std::string() : ValueFromIndex(i);
+}
+
+void TStrings::SetValues(const std::string &Name, const std::string &Value)
+{
+    int i = IndexOfName(Name);
+    if (Value.empty()) {
+        if (i >= 0)
+            Delete(i);
+        return;
+    }
+    const std::string line = Name + NameValueSeparator + Value;
+    if (i < 0)
+        Add(line);
+    else
+        Put(i, line);
+}
+
+std::string TStrings::ValueFromIndex(int Index) const
+{
+    const std::string s = Get(Index);
+    const std::size_t p = s.find(NameValueSeparator);
+    return p == std::string::npos ? std::string() : s.substr(p + 1);
+}
+
+void TStrings::BeginUpdate()
+{
+    if (updateCount_++ == 0)
+        SetUpdateState(true);
+}
+
+void TStrings::EndUpdate()
+{
+    if (updateCount_ > 0 && --updateCount_ == 0)
+        SetUpdateState(false);
+}
+
+void TStrings::SetUpdateState(bool) {}
+
+void TStrings::LoadFromFile(const std::string &FileName)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in)
+        throw SysUtils::EInOutError("Cannot open file \"" + FileName + "\"");
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SetText(data);
+}
+
+void TStrings::SaveToFile(const std::string &FileName) const
+{
+    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw SysUtils::EInOutError("Cannot create file \"" + FileName + "\"");
+    const std::string text = Text();
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out)
+        throw SysUtils::EInOutError("Cannot write file \"" + FileName + "\"");
+}
+
+void TStrings::Assign(TPersistent *Source)
+{
+    if (auto *source = dynamic_cast<TStrings *>(Source)) {
+        if (source == this)
+            return;
+        BeginUpdate();
+        Clear();
+        LineBreak = source->LineBreak;
+        Delimiter = source->Delimiter;
+        QuoteChar = source->QuoteChar;
+        NameValueSeparator = source->NameValueSeparator;
+        StrictDelimiter = source->StrictDelimiter;
+        AddStrings(source);
+        EndUpdate();
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+void TStrings::AssignTo(TPersistent *Dest) { TPersistent::AssignTo(Dest); }
+
+// ---------------------------------------------------------------------------------
+
+TStringList::TStringList() = default;
+
+TStringList::~TStringList()
+{
+    OnChange = nullptr;
+    OnChanging = nullptr;
+    if (OwnsObjects)
+        for (Item &item : items_)
+            delete item.object;
+}
+
+void TStringList::CheckIndex(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        Error("List index out of bounds (%s)", Index);
+}
+
+std::string TStringList::Get(int Index) const
+{
+    CheckIndex(Index);
+    return items_[static_cast<std::size_t>(Index)].text;
+}
+
+void TStringList::Put(int Index, const std::string &S)
+{
+    if (sorted_)
+        throw EStringListError("Operation not allowed on sorted list");
+    CheckIndex(Index);
+    Changing();
+    items_[static_cast<std::size_t>(Index)].text = S;
+    Changed();
+}
+
+TObject *TStringList::GetObject(int Index) const
+{
+    CheckIndex(Index);
+    return items_[static_cast<std::size_t>(Index)].object;
+}
+
+void TStringList::PutObject(int Index, TObject *AObject)
+{
+    CheckIndex(Index);
+    Changing();
+    items_[static_cast<std::size_t>(Index)].object = AObject;
+    Changed();
+}
+
+int TStringList::Add(const std::string &S)
+{
+    int index = Count();
+    if (sorted_) {
+        if (Find(S, index)) {
+            switch (Duplicates) {
+            case TDuplicates::dupIgnore:
+                return index;
+            case TDuplicates::dupError:
+                throw EStringListError("String list does not allow duplicates");
+            case TDuplicates::dupAccept:
+                break;
+            }
+        }
+    }
+    InsertItem(index, S, nullptr);
+    return index;
+}
+
+void TStringList::Insert(int Index, const std::string &S) { InsertObject(Index, S, nullptr); }
+
+void TStringList::InsertObject(int Index, const std::string &S, TObject *AObject)
+{
+    if (sorted_)
+        throw EStringListError("Operation not allowed on sorted list");
+    if (Index < 0 || Index > Count())
+        Error("List index out of bounds (%s)", Index);
+    InsertItem(Index, S, AObject);
+}
+
+void TStringList::InsertItem(int Index, const std::string &S, TObject *AObject)
+{
+    Changing();
+    items_.insert(items_.begin() + Index, Item{S, AObject});
+    Changed();
+}
+
+void TStringList::Delete(int Index)
+{
+    CheckIndex(Index);
+    Changing();
+    TObject *obj = items_[static_cast<std::size_t>(Index)].object;
+    items_.erase(items_.begin() + Index);
+    if (OwnsObjects)
+        delete obj;
+    Changed();
+}
+
+void TStringList::Clear()
+{
+    if (items_.empty())
+        return;
+    Changing();
+    std::vector<Item> old;
+    old.swap(items_);
+    if (OwnsObjects)
+        for (Item &item : old)
+            delete item.object;
+    Changed();
+}
+
+void TStringList::Exchange(int Index1, int Index2)
+{
+    CheckIndex(Index1);
+    CheckIndex(Index2);
+    Changing();
+    std::swap(items_[static_cast<std::size_t>(Index1)], items_[static_cast<std::size_t>(Index2)]);
+    Changed();
+}
+
+int TStringList::IndexOf(const std::string &S) const
+{
+    if (!sorted_)
+        return TStrings::IndexOf(S);
+    int index = 0;
+    return Find(S, index) ? index : -1;
+}
+
+bool TStringList::Find(const std::string &S, int &Index) const
+{
+    bool found = false;
+    int lo = 0, hi = Count() - 1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const int c = CompareStrings(items_[static_cast<std::size_t>(mid)].text, S);
+        if (c < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+            if (c == 0) {
+                found = true;
+                if (Duplicates != TDuplicates::dupAccept)
+                    lo = mid;
+            }
+        }
+    }
+    Index = lo;
+    return found;
+}
+
+void TStringList::Sort()
+{
+    CustomSort([](TStringList *list, int a, int b) {
+        return list->CompareStrings(list->items_[static_cast<std::size_t>(a)].text,
+                                    list->items_[static_cast<std::size_t>(b)].text);
+    });
+}
+
+void TStringList::CustomSort(const TStringListSortCompare &Compare)
+{
+    if (sorted_ && Compare == nullptr)
+        return;
+    if (Count() < 2)
+        return;
+    Changing();
+    // Sort a permutation so the comparer keeps seeing the list by index.
+    std::vector<int> order(items_.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return Compare(this, a, b) < 0; });
+    std::vector<Item> sorted;
+    sorted.reserve(items_.size());
+    for (int i : order)
+        sorted.push_back(items_[static_cast<std::size_t>(i)]);
+    items_.swap(sorted);
+    Changed();
+}
+
+void TStringList::SetSorted(bool Value)
+{
+    if (sorted_ == Value)
+        return;
+    if (Value)
+        Sort();
+    sorted_ = Value;
+}
+
+void TStringList::SetCaseSensitive(bool Value)
+{
+    if (caseSensitive_ == Value)
+        return;
+    caseSensitive_ = Value;
+    if (sorted_) {
+        sorted_ = false;
+        Sort();
+        sorted_ = true;
+    }
+}
+
+int TStringList::CompareStrings(const std::string &S1, const std::string &S2) const
+{
+    if (caseSensitive_)
+        return S1 < S2 ? -1 : (S1 == S2 ? 0 : 1);
+    return TStrings::CompareStrings(S1, S2);
+}
+
+void TStringList::Changed()
+{
+    if (UpdateCount() == 0 && OnChange)
+        OnChange(this);
+}
+
+void TStringList::Changing()
+{
+    if (UpdateCount() == 0 && OnChanging)
+        OnChanging(this);
+}
+
+void TStringList::SetUpdateState(bool Updating)
+{
+    if (Updating)
+        Changing();
+    else
+        Changed();
+}
+
+// ---------------------------------------------------------------------------------
+
+namespace {
+
+std::map<std::string, TClassEntry, CaseInsensitiveLess> &Registry()
+{
+    static std::map<std::string, TClassEntry, CaseInsensitiveLess> registry;
+    return registry;
+}
+
+} // namespace
+
+namespace Classes {
+
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool IsValidIdent(std::string_view Ident)
+{
+    if (Ident.empty())
+        return false;
+    auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!alpha(Ident[0]))
+        return false;
+    for (char c : Ident)
+        if (!alpha(c) && !(c >= '0' && c <= '9'))
+            return false;
+    return true;
+}
+
+void RegisterClass(const std::string &Name, const QMetaObject *Meta, TObjectFactory Create)
+{
+    Registry()[Name] = TClassEntry{Name, Meta, std::move(Create)};
+}
+
+void UnRegisterClass(const std::string &Name)
+{
+    auto &reg = Registry();
+    auto it = reg.find(Name);
+    if (it != reg.end())
+        reg.erase(it);
+}
+
+const TClassEntry *GetClass(std::string_view Name)
+{
+    auto &reg = Registry();
+    auto it = reg.find(Name);
+    return it == reg.end() ? nullptr : &it->second;
+}
+
+const TClassEntry &FindClass(std::string_view Name)
+{
+    const TClassEntry *entry = GetClass(Name);
+    if (!entry)
+        throw EClassNotFound(Fmt("Class %s not found", std::string(Name)));
+    return *entry;
+}
+
+const TClassEntry *GetClassOrAncestor(const QMetaObject *Meta)
+{
+    for (const QMetaObject *m = Meta; m; m = m->superClass())
+        if (const TClassEntry *entry = GetClass(m->className()))
+            return entry;
+    return nullptr;
+}
+
+const TClassEntry *GetClassOrAncestor(const TObject *Object)
+{
+    if (!Object)
+        return nullptr;
+    if (const TClassEntry *entry = GetClass(Object->ClassName()))
+        return entry;
+    return GetClassOrAncestor(Object->ClassType());
+}
+
+TPersistent *CreateObject(std::string_view ClassName, TComponent *Owner)
+{
+    const TClassEntry &entry = FindClass(ClassName);
+    if (!entry.Create)
+        throw EClassNotFound(Fmt("Class %s not found", std::string(ClassName)));
+    return entry.Create(Owner);
+}
+
+} // namespace Classes

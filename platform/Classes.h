@@ -1,0 +1,510 @@
+// The component model of the class library: persistent objects that copy themselves
+// onto each other, components with owners, names and free notification, collections
+// and string lists.
+//
+// Every class with published properties is a Q_GADGET whose first base is another
+// class of this tree, so its TObject part sits at offset 0 and the meta-object system
+// can read and write its properties (see platform/TypInfo.h). A published class
+// overrides ClassType() to hand out its own meta-object.
+#pragma once
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QtCore/qobjectdefs.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TObject;
+class TPersistent;
+class TComponent;
+class TFiler;
+class TCollection;
+class TCollectionItem;
+
+// Gives a published class its own meta-object; put it right after Q_GADGET.
+#define VELMORA_CLASS \
+public: \
+    const QMetaObject *ClassType() const override { return &staticMetaObject; } \
+\
+private:
+
+using TNotifyEvent = std::function<void(TObject *Sender)>;
+
+// A small set over an enumeration whose values are ordinals 0..63.
+template <typename E>
+class TSet {
+public:
+    constexpr TSet() = default;
+    constexpr TSet(std::initializer_list<E> items)
+    {
+        for (E e : items)
+            bits_ |= Bit(e);
+    }
+    static constexpr TSet FromBits(std::uint64_t bits)
+    {
+        TSet s;
+        s.bits_ = bits;
+        return s;
+    }
+    constexpr std::uint64_t Bits() const { return bits_; }
+    constexpr bool Contains(E e) const { return (bits_ & Bit(e)) != 0; }
+    constexpr bool Empty() const { return bits_ == 0; }
+    constexpr TSet &Include(E e)
+    {
+        bits_ |= Bit(e);
+        return *this;
+    }
+    constexpr TSet &Exclude(E e)
+    {
+        bits_ &= ~Bit(e);
+        return *this;
+    }
+    constexpr TSet operator+(TSet o) const { return FromBits(bits_ | o.bits_); }
+    constexpr TSet operator-(TSet o) const { return FromBits(bits_ & ~o.bits_); }
+    constexpr TSet operator*(TSet o) const { return FromBits(bits_ & o.bits_); }
+    constexpr bool operator==(const TSet &) const = default;
+
+private:
+    static constexpr std::uint64_t Bit(E e) { return std::uint64_t(1) << static_cast<unsigned>(e); }
+    std::uint64_t bits_ = 0;
+};
+
+// Errors of the class library.
+class EListError : public SysUtils::Exception {
+public:
+    using Exception::Exception;
+};
+class EStringListError : public EListError {
+public:
+    using EListError::EListError;
+};
+class EComponentError : public SysUtils::Exception {
+public:
+    using Exception::Exception;
+};
+class EClassNotFound : public SysUtils::Exception {
+public:
+    using Exception::Exception;
+};
+class EPropertyError : public SysUtils::Exception {
+public:
+    using Exception::Exception;
+};
+
+// Root of every class of the library.
+class TObject {
+    Q_GADGET
+public:
+    TObject() = default;
+    virtual ~TObject();
+    TObject(const TObject &) = delete;
+    TObject &operator=(const TObject &) = delete;
+
+    // The class name of the object's dynamic type, without namespace ("TChartPen").
+    std::string ClassName() const;
+    // The meta-object of the most derived published class.
+    virtual const QMetaObject *ClassType() const { return &staticMetaObject; }
+    // True when the object's class or one of its published ancestors has this name
+    // (case-insensitive).
+    bool InheritsFrom(std::string_view className) const;
+};
+
+// An object that can copy itself onto another and be streamed by its published properties.
+class TPersistent : public TObject {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    TPersistent();
+    ~TPersistent() override;
+
+    // Copies Source into this object. The default asks Source to copy itself here and
+    // fails with EConvertError "Cannot assign a <source> to a <dest>" when neither side knows how.
+    virtual void Assign(TPersistent *Source);
+    // The dotted path of this object below its owner ("Chart1.Title").
+    virtual std::string GetNamePath() const;
+
+    // Whether a published property differs from what the instance recorded as its
+    // default. A class may decide itself through PropStored.
+    virtual std::optional<bool> PropStored(std::string_view name) const;
+
+    // Per-instance defaults of published properties, in their text form (TypInfo).
+    void RecordDefaults();                       // snapshot every published property now
+    void RecordDefault(std::string_view name);   // snapshot one property now
+    void SetDefaultText(std::string_view name, const std::string &text);
+    void ClearDefault(std::string_view name);
+    const std::string *DefaultText(std::string_view name) const;
+
+    // Hook of the stream formats for properties that are not published.
+    virtual void DefineProperties(TFiler *Filer);
+
+protected:
+    virtual void AssignTo(TPersistent *Dest);
+    virtual TPersistent *GetOwner() const;
+    [[noreturn]] void AssignError(TPersistent *Source);
+
+private:
+    struct Defaults;
+    std::unique_ptr<Defaults> defaults_;
+};
+
+enum class TOperation { opInsert, opRemove };
+
+enum TComponentStateFlag {
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning,
+    csAncestor,
+    csUpdating,
+    csFixups,
+    csFreeNotification,
+    csInline,
+    csDesignInstance
+};
+using TComponentState = TSet<TComponentStateFlag>;
+
+// A named object with an owner. The owner frees the components it owns; components
+// that asked for free notification of each other hear when the other one goes.
+class TComponent : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Name READ Name WRITE SetName)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+public:
+    explicit TComponent(TComponent *AOwner);
+    ~TComponent() override;
+
+    TComponent *Owner() const { return owner_; }
+    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    TComponent *Components(int index) const;
+    int ComponentIndex() const;
+    // Case-insensitive search among the owned components; nullptr when none has the name.
+    TComponent *FindComponent(std::string_view name) const;
+    void InsertComponent(TComponent *AComponent);
+    void RemoveComponent(TComponent *AComponent);
+    void DestroyComponents();
+
+    const std::string &Name() const { return name_; }
+    virtual void SetName(const std::string &NewName);
+    int Tag() const { return tag_; }
+    void SetTag(int value) { tag_ = value; }
+
+    // AComponent hears (Notification opRemove) when this component is destroyed, and
+    // this one when AComponent is.
+    void FreeNotification(TComponent *AComponent);
+    void RemoveFreeNotification(TComponent *AComponent);
+
+    TComponentState ComponentState() const { return state_; }
+    bool IsLoading() const { return state_.Contains(csLoading); }
+    bool IsDestroying() const { return state_.Contains(csDestroying); }
+    // Loading from a stream: BeginLoading marks this component and those it owns as
+    // loading and reading; EndLoading clears reading and calls Loaded on each.
+    void BeginLoading();
+    void EndLoading();
+    // Marks this component and those it owns as being destroyed.
+    void Destroying();
+
+    // The component a stream nests this one in (a series in its chart).
+    virtual TComponent *GetParentComponent() const { return nullptr; }
+    virtual bool HasParent() const { return false; }
+    virtual void SetParentComponent(TComponent *) {}
+
+    std::string GetNamePath() const override;
+
+protected:
+    // Called when a component is inserted into or removed from the owner, and when a
+    // component this one asked about is destroyed. Owners pass it on to what they own.
+    virtual void Notification(TComponent *AComponent, TOperation Operation);
+    // Called after loading; clears csLoading.
+    virtual void Loaded();
+    virtual void ValidateRename(TComponent *AComponent, const std::string &CurName,
+                                const std::string &NewName);
+    TPersistent *GetOwner() const override { return owner_; }
+    void SetComponentState(TComponentStateFlag flag, bool on);
+
+private:
+    void Insert(TComponent *AComponent);
+    void Remove(TComponent *AComponent);
+    void RemoveNotification(TComponent *AComponent);
+
+    TComponent *owner_ = nullptr;
+    std::vector<TComponent *> components_;
+    std::vector<TComponent *> freeNotifies_;
+    std::string name_;
+    int tag_ = 0;
+    TComponentState state_;
+};
+
+// ---------------------------------------------------------------------------------
+// Collections: an owned list of items of one item class.
+
+enum class TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+
+using TCollectionItemFactory = std::function<TCollectionItem *(TCollection *Collection)>;
+
+template <typename T>
+TCollectionItemFactory CollectionItemClass()
+{
+    return [](TCollection *c) -> TCollectionItem * { return new T(c); };
+}
+
+class TCollectionItem : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TCollectionItem(TCollection *Collection);
+    ~TCollectionItem() override;
+
+    TCollection *Collection() const { return collection_; }
+    virtual void SetCollection(TCollection *Value);
+    int ID() const { return id_; }
+    int Index() const;
+    virtual void SetIndex(int Value);
+    virtual std::string DisplayName() const;
+    std::string GetNamePath() const override;
+
+protected:
+    // Tells the collection that this item (or, with AllItems, every item) changed.
+    void Changed(bool AllItems);
+    TPersistent *GetOwner() const override;
+
+private:
+    friend class TCollection;
+    TCollection *collection_ = nullptr;
+    int id_ = 0;
+};
+
+class TCollection : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    TCollection(TPersistent *Owner, TCollectionItemFactory ItemClass);
+    ~TCollection() override;
+
+    TCollectionItem *Add();
+    TCollectionItem *Insert(int Index);
+    void Delete(int Index);
+    void Clear();
+    int Count() const { return static_cast<int>(items_.size()); }
+    TCollectionItem *Items(int Index) const;
+    TCollectionItem *FindItemID(int ID) const;
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return updateCount_; }
+    TPersistent *Owner() const { return owner_; }
+    // Items: clears this collection and adds a copy of each item of a collection Source.
+    void Assign(TPersistent *Source) override;
+    std::string GetNamePath() const override;
+    // Name of the published property of the owner that holds this collection.
+    std::string PropName;
+
+    // Called after a change of one item (Item) or of the whole collection (nullptr),
+    // unless updates are suspended.
+    std::function<void(TCollection *, TCollectionItem *)> OnUpdate;
+
+protected:
+    virtual void Update(TCollectionItem *Item);
+    virtual void Notify(TCollectionItem *Item, TCollectionNotification Action);
+    void Changed();
+    TPersistent *GetOwner() const override { return owner_; }
+
+private:
+    friend class TCollectionItem;
+    void InsertItem(TCollectionItem *Item);
+    void RemoveItem(TCollectionItem *Item);
+    void MoveItem(TCollectionItem *Item, int NewIndex);
+
+    TPersistent *owner_;
+    TCollectionItemFactory itemClass_;
+    std::vector<TCollectionItem *> items_;
+    int nextId_ = 0;
+    int updateCount_ = 0;
+};
+
+// ---------------------------------------------------------------------------------
+// String lists.
+
+class TStrings : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    TStrings();
+    ~TStrings() override;
+
+    virtual int Count() const = 0;
+    virtual std::string Get(int Index) const = 0;
+    virtual void Put(int Index, const std::string &S);
+    virtual TObject *GetObject(int Index) const;
+    virtual void PutObject(int Index, TObject *AObject);
+    virtual void Insert(int Index, const std::string &S) = 0;
+    virtual void InsertObject(int Index, const std::string &S, TObject *AObject);
+    virtual void Delete(int Index) = 0;
+    virtual void Clear() = 0;
+    virtual int Add(const std::string &S);
+    int AddObject(const std::string &S, TObject *AObject);
+    void Append(const std::string &S) { Add(S); }
+    void AddStrings(TStrings *Strings);
+    virtual int IndexOf(const std::string &S) const;
+    int IndexOfObject(const TObject *AObject) const;
+    int IndexOfName(const std::string &Name) const;
+    virtual void Exchange(int Index1, int Index2);
+    virtual void Move(int CurIndex, int NewIndex);
+    bool Equals(const TStrings *Strings) const;
+
+    std::string operator[](int Index) const { return Get(Index); }
+    std::string Strings(int Index) const { return Get(Index); }
+    void SetStrings(int Index, const std::string &S) { Put(Index, S); }
+
+    // Lines joined, each followed by LineBreak; setting splits at CR LF, CR or LF.
+    virtual std::string Text() const;
+    virtual void SetText(const std::string &Value);
+    // Comma form: items separated by commas, quoted with '"' (inner quotes doubled) when
+    // they hold a blank, a comma, a quote or a control character. Reading also splits at
+    // unquoted blanks.
+    std::string CommaText() const;
+    void SetCommaText(const std::string &Value);
+    std::string DelimitedText() const;
+    void SetDelimitedText(const std::string &Value);
+
+    // "Name=Value" lines.
+    std::string Names(int Index) const;
+    std::string Values(const std::string &Name) const;
+    void SetValues(const std::string &Name, const std::string &Value);
+    std::string ValueFromIndex(int Index) const;
+
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return updateCount_; }
+
+    // Files hold the lines as bytes, each ended by LineBreak.
+    void LoadFromFile(const std::string &FileName);
+    void SaveToFile(const std::string &FileName) const;
+
+    void Assign(TPersistent *Source) override;
+
+    std::string LineBreak = "\r\n";
+    char Delimiter = ',';
+    char QuoteChar = '"';
+    char NameValueSeparator = '=';
+    bool StrictDelimiter = false;
+
+protected:
+    virtual void SetUpdateState(bool Updating);
+    virtual int CompareStrings(const std::string &S1, const std::string &S2) const;
+    [[noreturn]] void Error(const std::string &Msg, int Data) const;
+    void AssignTo(TPersistent *Dest) override;
+
+private:
+    int updateCount_ = 0;
+};
+
+enum class TDuplicates { dupIgnore, dupAccept, dupError };
+
+class TStringList;
+using TStringListSortCompare = std::function<int(TStringList *List, int Index1, int Index2)>;
+
+class TStringList : public TStrings {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    TStringList();
+    ~TStringList() override;
+
+    int Count() const override { return static_cast<int>(items_.size()); }
+    std::string Get(int Index) const override;
+    void Put(int Index, const std::string &S) override;
+    TObject *GetObject(int Index) const override;
+    void PutObject(int Index, TObject *AObject) override;
+    int Add(const std::string &S) override;
+    void Insert(int Index, const std::string &S) override;
+    void InsertObject(int Index, const std::string &S, TObject *AObject) override;
+    void Delete(int Index) override;
+    void Clear() override;
+    void Exchange(int Index1, int Index2) override;
+    int IndexOf(const std::string &S) const override;
+
+    // Binary search of a sorted list; Index gets the place of S or where it would go.
+    bool Find(const std::string &S, int &Index) const;
+    virtual void Sort();
+    virtual void CustomSort(const TStringListSortCompare &Compare);
+
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool Value);
+    bool CaseSensitive() const { return caseSensitive_; }
+    void SetCaseSensitive(bool Value);
+    TDuplicates Duplicates = TDuplicates::dupIgnore;
+    // The list frees the objects of deleted lines.
+    bool OwnsObjects = false;
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnChanging;
+
+protected:
+    virtual void Changed();
+    virtual void Changing();
+    void SetUpdateState(bool Updating) override;
+    int CompareStrings(const std::string &S1, const std::string &S2) const override;
+
+private:
+    struct Item {
+        std::string text;
+        TObject *object = nullptr;
+    };
+    void InsertItem(int Index, const std::string &S, TObject *AObject);
+    void CheckIndex(int Index) const;
+    std::vector<Item> items_;
+    bool sorted_ = false;
+    bool caseSensitive_ = false;
+};
+
+// ---------------------------------------------------------------------------------
+// Class registry: classes that streams and editors create by name.
+
+using TObjectFactory = std::function<TPersistent *(TComponent *Owner)>;
+
+struct TClassEntry {
+    std::string Name;
+    const QMetaObject *Meta = nullptr;
+    TObjectFactory Create;
+};
+
+namespace Classes {
+
+void RegisterClass(const std::string &Name, const QMetaObject *Meta, TObjectFactory Create);
+
+template <typename T>
+void RegisterClass()
+{
+    RegisterClass(T::staticMetaObject.className(), &T::staticMetaObject,
+                  [](TComponent *Owner) -> TPersistent * {
+                      if constexpr (std::is_constructible_v<T, TComponent *>)
+                          return new T(Owner);
+                      else
+                          return new T();
+                  });
+}
+
+void UnRegisterClass(const std::string &Name);
+// The entry of that class name (case-insensitive), or nullptr.
+const TClassEntry *GetClass(std::string_view Name);
+// The entry of that class name; EClassNotFound "Class <name> not found" when unknown.
+const TClassEntry &FindClass(std::string_view Name);
+// The entry of the class itself or of its nearest registered published ancestor.
+const TClassEntry *GetClassOrAncestor(const QMetaObject *Meta);
+const TClassEntry *GetClassOrAncestor(const TObject *Object);
+// Creates an object of a registered class; EClassNotFound when unknown.
+TPersistent *CreateObject(std::string_view ClassName, TComponent *Owner);
+
+// Case-insensitive comparison of ASCII texts, as identifiers and names compare.
+bool SameText(std::string_view a, std::string_view b);
+bool IsValidIdent(std::string_view Ident);
+
+} // namespace Classes

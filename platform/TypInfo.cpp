@@ -1,0 +1,569 @@
+#include "platform/TypInfo.h"
+
+#include "platform/Classes.h"
+
+#include <QtCore/qmetaobject.h>
+#include <QtCore/qvariant.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+
+namespace TypInfo {
+
+namespace {
+
+[[noreturn]] void Missing(std::string_view name)
+{
+    throw EPropertyError("Property " + std::string(name) + " does not exist");
+}
+
+[[noreturn]] void Invalid() { throw EPropertyError("Invalid property value"); }
+
+const QMetaObject *MetaOf(const TObject *Instance)
+{
+    if (!Instance)
+        throw EPropertyError("Invalid property value");
+    return Instance->ClassType();
+}
+
+int FindIndex(const QMetaObject *meta, std::string_view name)
+{
+    for (int i = meta->propertyCount() - 1; i >= 0; --i)
+        if (Classes::SameText(meta->property(i).name(), name))
+            return i;
+    return -1;
+}
+
+QMetaProperty FindProp(const TObject *Instance, std::string_view name)
+{
+    const QMetaObject *meta = MetaOf(Instance);
+    const int i = FindIndex(meta, name);
+    if (i < 0)
+        Missing(name);
+    return meta->property(i);
+}
+
+// The enumeration behind an enum or flag property, also when it is declared in a namespace.
+QMetaEnum EnumOf(const QMetaProperty &prop)
+{
+    QMetaEnum e = prop.enumerator();
+    if (e.isValid())
+        return e;
+    const QMetaObject *scope = prop.metaType().metaObject();
+    if (!scope)
+        return e;
+    std::string type = prop.typeName();
+    if (type.rfind("QFlags<", 0) == 0 && type.back() == '>')
+        type = type.substr(7, type.size() - 8);
+    const std::size_t cut = type.rfind("::");
+    const std::string shortName = cut == std::string::npos ? type : type.substr(cut + 2);
+    for (int i = 0; i < scope->enumeratorCount(); ++i) {
+        QMetaEnum candidate = scope->enumerator(i);
+        if (shortName == candidate.name() || shortName == candidate.enumName())
+            return candidate;
+    }
+    return e;
+}
+
+bool IsEnumLike(const QMetaProperty &prop)
+{
+    return prop.isEnumType() || (prop.metaType().flags() & QMetaType::IsEnumeration);
+}
+
+TTypeKind KindOf(const QMetaProperty &prop)
+{
+    const QMetaType type = prop.metaType();
+    if (IsEnumLike(prop)) {
+        QMetaEnum e = EnumOf(prop);
+        if (e.isValid() && e.isFlag())
+            return TTypeKind::tkSet;
+        return TTypeKind::tkEnumeration;
+    }
+    if (type.flags() & (QMetaType::PointerToGadget | QMetaType::PointerToQObject))
+        return TTypeKind::tkClass;
+    switch (type.id()) {
+    case QMetaType::Bool:
+        return TTypeKind::tkBool;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return TTypeKind::tkInteger;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return TTypeKind::tkInt64;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TTypeKind::tkFloat;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return TTypeKind::tkString;
+    default:
+        break;
+    }
+    if (type == QMetaType::fromType<long double>())
+        return TTypeKind::tkFloat;
+    if (type == QMetaType::fromType<std::string>())
+        return TTypeKind::tkString;
+    return TTypeKind::tkUnknown;
+}
+
+TPropInfo InfoOf(const QMetaProperty &prop)
+{
+    TPropInfo info;
+    info.Name = prop.name();
+    info.Kind = KindOf(prop);
+    info.TypeName = prop.typeName();
+    info.Writable = prop.isWritable();
+    info.Index = prop.propertyIndex();
+    return info;
+}
+
+QVariant Read(const TObject *Instance, const QMetaProperty &prop)
+{
+    return prop.readOnGadget(Instance);
+}
+
+void Write(TObject *Instance, const QMetaProperty &prop, const QVariant &value)
+{
+    if (!prop.isWritable())
+        throw EPropertyError("Property " + std::string(prop.name()) + " is read-only");
+    if (!prop.writeOnGadget(Instance, value))
+        Invalid();
+}
+
+// Ordinal of an enum, flag, truth or integer value held in a variant.
+std::int64_t OrdinalOf(const QVariant &v)
+{
+    const QMetaType type = v.metaType();
+    if (type.flags() & QMetaType::IsEnumeration) {
+        switch (type.sizeOf()) {
+        case 1:
+            return *static_cast<const std::int8_t *>(v.constData());
+        case 2:
+            return *static_cast<const std::int16_t *>(v.constData());
+        case 8:
+            return *static_cast<const std::int64_t *>(v.constData());
+        default:
+            return *static_cast<const std::int32_t *>(v.constData());
+        }
+    }
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok)
+        Invalid();
+    return n;
+}
+
+QVariant FromOrdinal(const QMetaProperty &prop, std::int64_t value)
+{
+    const QMetaType type = prop.metaType();
+    if (IsEnumLike(prop)) {
+        std::int8_t b = static_cast<std::int8_t>(value);
+        std::int16_t h = static_cast<std::int16_t>(value);
+        std::int32_t w = static_cast<std::int32_t>(value);
+        switch (type.sizeOf()) {
+        case 1:
+            return QVariant(type, &b);
+        case 2:
+            return QVariant(type, &h);
+        case 8:
+            return QVariant(type, &value);
+        default:
+            return QVariant(type, &w);
+        }
+    }
+    QVariant v(static_cast<qlonglong>(value));
+    if (!v.convert(type))
+        Invalid();
+    return v;
+}
+
+int KeyIndex(const QMetaEnum &e, std::string_view ident)
+{
+    for (int i = 0; i < e.keyCount(); ++i)
+        if (Classes::SameText(e.key(i), ident))
+            return i;
+    return -1;
+}
+
+std::string Trim(std::string_view s)
+{
+    std::size_t a = 0, b = s.size();
+    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
+        ++a;
+    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
+        --b;
+    return std::string(s.substr(a, b - a));
+}
+
+std::string SetText(const QMetaEnum &e, std::int64_t bits, bool brackets)
+{
+    std::string out;
+    for (int i = 0; i < e.keyCount(); ++i) {
+        const std::int64_t k = e.value(i);
+        if (k != 0 && (bits & k) == k) {
+            if (!out.empty())
+                out += ',';
+            out += e.key(i);
+        }
+    }
+    return brackets ? "[" + out + "]" : out;
+}
+
+std::int64_t ParseSet(const QMetaEnum &e, std::string_view text)
+{
+    std::string s = Trim(text);
+    if (!s.empty() && s.front() == '[') {
+        if (s.back() != ']')
+            Invalid();
+        s = s.substr(1, s.size() - 2);
+    }
+    std::int64_t bits = 0;
+    std::size_t start = 0;
+    while (start <= s.size()) {
+        std::size_t comma = s.find(',', start);
+        if (comma == std::string::npos)
+            comma = s.size();
+        const std::string ident = Trim(std::string_view(s).substr(start, comma - start));
+        if (!ident.empty()) {
+            const int k = KeyIndex(e, ident);
+            if (k < 0)
+                throw EPropertyError("Invalid property element: " + ident);
+            bits |= e.value(k);
+        }
+        start = comma + 1;
+    }
+    return bits;
+}
+
+std::string FloatText(long double value, bool extended)
+{
+    char buf[64];
+    const int first = extended ? 18 : 15, last = extended ? 21 : 17;
+    for (int digits = first; digits <= last; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*Lg", digits, value);
+        const long double back = std::strtold(buf, nullptr);
+        if (extended ? back == value : static_cast<double>(back) == static_cast<double>(value))
+            break;
+    }
+    // snprintf follows the C locale, which the program never changes from "C".
+    return buf;
+}
+
+long double ParseFloat(std::string_view text)
+{
+    std::istringstream in{std::string(Trim(text))};
+    in.imbue(std::locale::classic());
+    long double value = 0;
+    in >> value;
+    if (in.fail() || !in.eof())
+        Invalid();
+    return value;
+}
+
+} // namespace
+
+std::vector<TPropInfo> GetPropList(const QMetaObject *Meta)
+{
+    std::vector<TPropInfo> list;
+    if (!Meta)
+        return list;
+    list.reserve(static_cast<std::size_t>(Meta->propertyCount()));
+    for (int i = 0; i < Meta->propertyCount(); ++i)
+        list.push_back(InfoOf(Meta->property(i)));
+    return list;
+}
+
+std::vector<TPropInfo> GetPropList(const TObject *Instance) { return GetPropList(MetaOf(Instance)); }
+
+bool IsPublishedProp(const TObject *Instance, std::string_view PropName)
+{
+    return Instance && FindIndex(Instance->ClassType(), PropName) >= 0;
+}
+
+TPropInfo GetPropInfo(const TObject *Instance, std::string_view PropName)
+{
+    return InfoOf(FindProp(Instance, PropName));
+}
+
+TTypeKind PropType(const TObject *Instance, std::string_view PropName)
+{
+    return KindOf(FindProp(Instance, PropName));
+}
+
+std::int64_t GetOrdProp(const TObject *Instance, std::string_view PropName)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    switch (KindOf(prop)) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64:
+    case TTypeKind::tkEnumeration:
+    case TTypeKind::tkSet:
+    case TTypeKind::tkBool:
+        return OrdinalOf(Read(Instance, prop));
+    default:
+        Invalid();
+    }
+}
+
+void SetOrdProp(TObject *Instance, std::string_view PropName, std::int64_t Value)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    switch (KindOf(prop)) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64:
+    case TTypeKind::tkEnumeration:
+    case TTypeKind::tkSet:
+        Write(Instance, prop, FromOrdinal(prop, Value));
+        return;
+    case TTypeKind::tkBool:
+        Write(Instance, prop, QVariant(Value != 0));
+        return;
+    default:
+        Invalid();
+    }
+}
+
+std::string GetEnumProp(const TObject *Instance, std::string_view PropName)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    const TTypeKind kind = KindOf(prop);
+    if (kind == TTypeKind::tkBool)
+        return Read(Instance, prop).toBool() ? "True" : "False";
+    if (kind != TTypeKind::tkEnumeration)
+        Invalid();
+    const QMetaEnum e = EnumOf(prop);
+    const std::int64_t value = OrdinalOf(Read(Instance, prop));
+    const char *key = e.isValid() ? e.valueToKey(static_cast<int>(value)) : nullptr;
+    return key ? std::string(key) : std::to_string(value);
+}
+
+void SetEnumProp(TObject *Instance, std::string_view PropName, std::string_view Value)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    const TTypeKind kind = KindOf(prop);
+    const std::string ident = Trim(Value);
+    if (kind == TTypeKind::tkBool) {
+        if (Classes::SameText(ident, "True"))
+            Write(Instance, prop, QVariant(true));
+        else if (Classes::SameText(ident, "False"))
+            Write(Instance, prop, QVariant(false));
+        else
+            throw EPropertyError("Invalid property element: " + ident);
+        return;
+    }
+    if (kind != TTypeKind::tkEnumeration)
+        Invalid();
+    const QMetaEnum e = EnumOf(prop);
+    const int k = e.isValid() ? KeyIndex(e, ident) : -1;
+    if (k < 0)
+        throw EPropertyError("Invalid property element: " + ident);
+    Write(Instance, prop, FromOrdinal(prop, e.value(k)));
+}
+
+std::string GetSetProp(const TObject *Instance, std::string_view PropName, bool Brackets)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    if (KindOf(prop) != TTypeKind::tkSet)
+        Invalid();
+    return SetText(EnumOf(prop), OrdinalOf(Read(Instance, prop)), Brackets);
+}
+
+void SetSetProp(TObject *Instance, std::string_view PropName, std::string_view Value)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    if (KindOf(prop) != TTypeKind::tkSet)
+        Invalid();
+    Write(Instance, prop, FromOrdinal(prop, ParseSet(EnumOf(prop), Value)));
+}
+
+std::string GetStrProp(const TObject *Instance, std::string_view PropName)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    const QVariant v = Read(Instance, prop);
+    if (v.metaType() == QMetaType::fromType<std::string>())
+        return *static_cast<const std::string *>(v.constData());
+    if (v.metaType().id() == QMetaType::QString)
+        return v.toString().toStdString();
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return v.toByteArray().toStdString();
+    Invalid();
+}
+
+void SetStrProp(TObject *Instance, std::string_view PropName, const std::string &Value)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    const QMetaType type = prop.metaType();
+    if (type == QMetaType::fromType<std::string>())
+        Write(Instance, prop, QVariant(type, &Value));
+    else if (type.id() == QMetaType::QString)
+        Write(Instance, prop, QVariant(QString::fromStdString(Value)));
+    else if (type.id() == QMetaType::QByteArray)
+        Write(Instance, prop, QVariant(QByteArray::fromStdString(Value)));
+    else
+        Invalid();
+}
+
+long double GetFloatProp(const TObject *Instance, std::string_view PropName)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    if (KindOf(prop) != TTypeKind::tkFloat)
+        Invalid();
+    const QVariant v = Read(Instance, prop);
+    if (v.metaType() == QMetaType::fromType<long double>())
+        return *static_cast<const long double *>(v.constData());
+    return v.toDouble();
+}
+
+void SetFloatProp(TObject *Instance, std::string_view PropName, long double Value)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    if (KindOf(prop) != TTypeKind::tkFloat)
+        Invalid();
+    const QMetaType type = prop.metaType();
+    if (type == QMetaType::fromType<long double>()) {
+        Write(Instance, prop, QVariant(type, &Value));
+    } else if (type.id() == QMetaType::Float) {
+        const float f = static_cast<float>(Value);
+        Write(Instance, prop, QVariant(f));
+    } else {
+        Write(Instance, prop, QVariant(static_cast<double>(Value)));
+    }
+}
+
+TObject *GetObjectProp(const TObject *Instance, std::string_view PropName)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    if (KindOf(prop) != TTypeKind::tkClass)
+        Invalid();
+    const QVariant v = Read(Instance, prop);
+    // Published classes keep their TObject part first, so the pointer is the object's.
+    void *p = *static_cast<void *const *>(v.constData());
+    return static_cast<TObject *>(p);
+}
+
+void SetObjectProp(TObject *Instance, std::string_view PropName, TObject *Value)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    if (KindOf(prop) != TTypeKind::tkClass)
+        Invalid();
+    const QMetaObject *wanted = prop.metaType().metaObject();
+    if (Value && wanted && !Value->InheritsFrom(wanted->className()))
+        Invalid();
+    void *p = Value;
+    Write(Instance, prop, QVariant(prop.metaType(), &p));
+}
+
+std::string GetPropText(const TObject *Instance, std::string_view PropName)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    switch (KindOf(prop)) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64:
+        return std::to_string(OrdinalOf(Read(Instance, prop)));
+    case TTypeKind::tkBool:
+    case TTypeKind::tkEnumeration:
+        return GetEnumProp(Instance, PropName);
+    case TTypeKind::tkSet:
+        return GetSetProp(Instance, PropName, true);
+    case TTypeKind::tkFloat:
+        return FloatText(GetFloatProp(Instance, PropName),
+                         prop.metaType() == QMetaType::fromType<long double>());
+    case TTypeKind::tkString:
+        return GetStrProp(Instance, PropName);
+    case TTypeKind::tkClass: {
+        TObject *obj = GetObjectProp(Instance, PropName);
+        if (!obj)
+            return std::string();
+        if (auto *c = dynamic_cast<TComponent *>(obj))
+            return c->Name();
+        return "(" + obj->ClassName() + ")";
+    }
+    case TTypeKind::tkUnknown:
+        break;
+    }
+    return Read(Instance, prop).toString().toStdString();
+}
+
+void SetPropText(TObject *Instance, std::string_view PropName, std::string_view Value)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    switch (KindOf(prop)) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64: {
+        const std::string text = Trim(Value);
+        char *end = nullptr;
+        errno = 0;
+        const long long n = std::strtoll(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || errno == ERANGE)
+            Invalid();
+        SetOrdProp(Instance, PropName, n);
+        return;
+    }
+    case TTypeKind::tkBool:
+    case TTypeKind::tkEnumeration:
+        SetEnumProp(Instance, PropName, Value);
+        return;
+    case TTypeKind::tkSet:
+        SetSetProp(Instance, PropName, Value);
+        return;
+    case TTypeKind::tkFloat:
+        SetFloatProp(Instance, PropName, ParseFloat(Value));
+        return;
+    case TTypeKind::tkString:
+        SetStrProp(Instance, PropName, std::string(Value));
+        return;
+    case TTypeKind::tkClass:
+    case TTypeKind::tkUnknown:
+        break;
+    }
+    Invalid();
+}
+
+std::string GetEnumName(const QMetaObject *Scope, std::string_view TypeName, int Value)
+{
+    if (!Scope)
+        return std::string();
+    const int i = Scope->indexOfEnumerator(std::string(TypeName).c_str());
+    if (i < 0)
+        return std::string();
+    const char *key = Scope->enumerator(i).valueToKey(Value);
+    return key ? std::string(key) : std::string();
+}
+
+int GetEnumValue(const QMetaObject *Scope, std::string_view TypeName, std::string_view Ident)
+{
+    if (!Scope)
+        return -1;
+    const int i = Scope->indexOfEnumerator(std::string(TypeName).c_str());
+    if (i < 0)
+        return -1;
+    const QMetaEnum e = Scope->enumerator(i);
+    const int k = KeyIndex(e, Trim(Ident));
+    return k < 0 ? -1 : e.value(k);
+}
+
+bool IsStoredProp(const TObject *Instance, std::string_view PropName)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    if (!prop.isWritable())
+        return false;
+    if (auto *persistent = dynamic_cast<const TPersistent *>(Instance)) {
+        if (std::optional<bool> rule = persistent->PropStored(prop.name()))
+            return *rule;
+        if (const std::string *def = persistent->DefaultText(prop.name()))
+            return GetPropText(Instance, prop.name()) != *def;
+    }
+    return true;
+}
+
+} // namespace TypInfo

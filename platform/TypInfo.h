@@ -1,0 +1,86 @@
+// Published properties: read and write a property of an object by its name, list a
+// class's published properties, and convert enumeration and set values to and from
+// their identifiers. Built on the meta-object of each class (Q_GADGET, Q_PROPERTY,
+// Q_ENUM, Q_FLAG); this header keeps Qt out of its users.
+//
+// Conventions for published classes:
+// - enumerations are Q_ENUM (or Q_ENUM_NS, then the property type is written with its
+//   namespace) and hold ordinals 0, 1, 2 ...;
+// - sets are Q_FLAG types whose element values are the bit masks 1 << ordinal;
+// - texts are std::string, numbers int / qint64 / double / long double, truth values bool;
+// - sub-objects are pointers to published classes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TObject;
+class TPersistent;
+struct QMetaObject;
+
+namespace TypInfo {
+
+enum class TTypeKind {
+    tkUnknown,
+    tkInteger,
+    tkInt64,
+    tkFloat,
+    tkEnumeration,
+    tkBool,
+    tkSet,
+    tkString,
+    tkClass
+};
+
+struct TPropInfo {
+    std::string Name;
+    TTypeKind Kind = TTypeKind::tkUnknown;
+    std::string TypeName;
+    bool Writable = false;
+    int Index = -1; // index in the class's meta-object
+};
+
+// Published properties of the object's class, inherited ones first, each class's in
+// the order it declares them.
+std::vector<TPropInfo> GetPropList(const TObject *Instance);
+std::vector<TPropInfo> GetPropList(const QMetaObject *Meta);
+// Case-insensitive lookup; false when the class has no such published property.
+bool IsPublishedProp(const TObject *Instance, std::string_view PropName);
+TPropInfo GetPropInfo(const TObject *Instance, std::string_view PropName); // EPropertyError when missing
+TTypeKind PropType(const TObject *Instance, std::string_view PropName);
+
+// Typed access. A missing property raises EPropertyError "Property <name> does not
+// exist"; a value of the wrong kind raises EPropertyError "Invalid property value".
+std::int64_t GetOrdProp(const TObject *Instance, std::string_view PropName);
+void SetOrdProp(TObject *Instance, std::string_view PropName, std::int64_t Value);
+std::string GetEnumProp(const TObject *Instance, std::string_view PropName);
+void SetEnumProp(TObject *Instance, std::string_view PropName, std::string_view Value);
+// Set in the form "[a,b]" (elements in declaration order); Brackets false leaves them off.
+std::string GetSetProp(const TObject *Instance, std::string_view PropName, bool Brackets = true);
+void SetSetProp(TObject *Instance, std::string_view PropName, std::string_view Value);
+std::string GetStrProp(const TObject *Instance, std::string_view PropName);
+void SetStrProp(TObject *Instance, std::string_view PropName, const std::string &Value);
+long double GetFloatProp(const TObject *Instance, std::string_view PropName);
+void SetFloatProp(TObject *Instance, std::string_view PropName, long double Value);
+TObject *GetObjectProp(const TObject *Instance, std::string_view PropName);
+void SetObjectProp(TObject *Instance, std::string_view PropName, TObject *Value);
+
+// Any property as text: integers in decimal, truth values "True"/"False", enumerations
+// by identifier, sets as "[a,b]", floats with a full stop and 19 significant digits,
+// texts as they are, sub-objects by their component name (empty for none).
+std::string GetPropText(const TObject *Instance, std::string_view PropName);
+// The reverse; sub-objects cannot be set from text (EPropertyError).
+void SetPropText(TObject *Instance, std::string_view PropName, std::string_view Value);
+
+// Enumeration types by name: the class or namespace meta-object that declares it.
+std::string GetEnumName(const QMetaObject *Scope, std::string_view TypeName, int Value);
+int GetEnumValue(const QMetaObject *Scope, std::string_view TypeName, std::string_view Ident); // -1 when unknown
+
+// Whether a property goes into a stream: the class's own rule (TPersistent::PropStored)
+// when it has one, else whether the value differs from the instance's recorded
+// default; a property without a recorded default is always stored, a read-only one never.
+bool IsStoredProp(const TObject *Instance, std::string_view PropName);
+
+} // namespace TypInfo

@@ -1,0 +1,654 @@
+#include "platform/Classes.h"
+#include "platform/TypInfo.h"
+#include "platform/tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// ---- published properties --------------------------------------------------------
+
+TEST(PublishedProperties, ListHasInheritedPropertiesFirstInDeclarationOrder)
+{
+    TTestWidget w(nullptr);
+    std::vector<std::string> names;
+    for (const TypInfo::TPropInfo &p : TypInfo::GetPropList(&w))
+        names.push_back(p.Name);
+    const std::vector<std::string> expected{"Name", "Tag", "Caption", "Ratio", "Precise", "Options",
+                                            "Pen", "Buddy", "Big", "ReadOnlyCount"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(w.ClassName(), "TTestWidget");
+    EXPECT_TRUE(w.InheritsFrom("TComponent"));
+    EXPECT_TRUE(w.InheritsFrom("tpersistent"));
+    EXPECT_FALSE(w.InheritsFrom("TTestPen"));
+}
+
+TEST(PublishedProperties, KindsOfProperties)
+{
+    TTestWidget w(nullptr);
+    TTestPen pen;
+    using TypInfo::TTypeKind;
+    const struct {
+        const TObject *obj;
+        const char *name;
+        TTypeKind kind;
+    } cases[] = {
+        {&w, "Name", TTypeKind::tkString},     {&w, "Tag", TTypeKind::tkInteger},
+        {&w, "Ratio", TTypeKind::tkFloat},     {&w, "Precise", TTypeKind::tkFloat},
+        {&w, "Options", TTypeKind::tkSet},     {&w, "Pen", TTypeKind::tkClass},
+        {&w, "Big", TTypeKind::tkInt64},       {&pen, "Style", TTypeKind::tkEnumeration},
+        {&pen, "Kind", TTypeKind::tkEnumeration}, {&pen, "Visible", TTypeKind::tkBool},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TypInfo::PropType(c.obj, c.name), c.kind) << c.name;
+}
+
+TEST(PublishedProperties, ReadAndWriteByName)
+{
+    TTestWidget w(nullptr);
+    TypInfo::SetStrProp(&w, "caption", "Hello");     // names compare without case
+    EXPECT_EQ(w.Caption(), "Hello");
+    EXPECT_EQ(TypInfo::GetStrProp(&w, "Caption"), "Hello");
+
+    TypInfo::SetOrdProp(&w, "Tag", -17);
+    EXPECT_EQ(w.Tag(), -17);
+    EXPECT_EQ(TypInfo::GetOrdProp(&w, "Tag"), -17);
+
+    TypInfo::SetOrdProp(&w, "Big", 1LL << 40);
+    EXPECT_EQ(w.Big(), 1LL << 40);
+
+    TypInfo::SetFloatProp(&w, "Ratio", 0.25L);
+    EXPECT_EQ(w.Ratio(), 0.25);
+    const long double third = 1.0L / 3.0L;
+    TypInfo::SetFloatProp(&w, "Precise", third);
+    EXPECT_EQ(w.Precise(), third); // no rounding through double
+    EXPECT_EQ(TypInfo::GetFloatProp(&w, "Precise"), third);
+
+    TTestPen pen;
+    TypInfo::SetOrdProp(&pen, "Width", 4);
+    EXPECT_EQ(pen.Width(), 4);
+    TypInfo::SetOrdProp(&pen, "Visible", 0);
+    EXPECT_FALSE(pen.Visible());
+}
+
+TEST(PublishedProperties, EnumerationByIdentifier)
+{
+    TTestPen pen;
+    EXPECT_EQ(TypInfo::GetEnumProp(&pen, "Style"), "psSolid");
+    TypInfo::SetEnumProp(&pen, "Style", "psDot");
+    EXPECT_EQ(pen.Style(), TTestPen::psDot);
+    EXPECT_EQ(TypInfo::GetOrdProp(&pen, "Style"), 2);
+    TypInfo::SetOrdProp(&pen, "Style", 3);
+    EXPECT_EQ(TypInfo::GetEnumProp(&pen, "Style"), "psClear");
+
+    // An enumeration declared in a namespace, not in the class.
+    TypInfo::SetEnumProp(&pen, "Kind", "lkDotted");
+    EXPECT_EQ(pen.Kind(), TestKinds::lkDotted);
+    EXPECT_EQ(TypInfo::GetEnumProp(&pen, "Kind"), "lkDotted");
+
+    EXPECT_EQ(TypInfo::GetEnumProp(&pen, "Visible"), "True");
+    TypInfo::SetEnumProp(&pen, "Visible", "false");
+    EXPECT_FALSE(pen.Visible());
+
+    EXPECT_THROW(TypInfo::SetEnumProp(&pen, "Style", "psWavy"), EPropertyError);
+    EXPECT_EQ(pen.Style(), TTestPen::psClear);
+    EXPECT_EQ(TypInfo::GetEnumName(&TTestPen::staticMetaObject, "TPenStyle", 1), "psDash");
+    EXPECT_EQ(TypInfo::GetEnumValue(&TTestPen::staticMetaObject, "TPenStyle", "PSDOT"), 2);
+    EXPECT_EQ(TypInfo::GetEnumValue(&TTestPen::staticMetaObject, "TPenStyle", "nothing"), -1);
+}
+
+TEST(PublishedProperties, SetByIdentifiers)
+{
+    TTestWidget w(nullptr);
+    const struct {
+        const char *text;
+        int bits;
+        const char *back;
+    } cases[] = {
+        {"[]", 0, "[]"},
+        {"[coTitle]", 1, "[coTitle]"},
+        {"[coAxis,coTitle]", 5, "[coTitle,coAxis]"}, // written in declaration order
+        {" [ coseries , coAxis ] ", 6, "[coSeries,coAxis]"},
+        {"coTitle,coSeries,coAxis", 7, "[coTitle,coSeries,coAxis]"},
+    };
+    for (const auto &c : cases) {
+        TypInfo::SetSetProp(&w, "Options", c.text);
+        EXPECT_EQ(int(w.Options()), c.bits) << c.text;
+        EXPECT_EQ(TypInfo::GetSetProp(&w, "Options"), c.back) << c.text;
+    }
+    EXPECT_EQ(TypInfo::GetSetProp(&w, "Options", false), "coTitle,coSeries,coAxis");
+    EXPECT_THROW(TypInfo::SetSetProp(&w, "Options", "[coTitle,coNothing]"), EPropertyError);
+    EXPECT_EQ(int(w.Options()), 7);
+}
+
+TEST(PublishedProperties, TextFormRoundTrips)
+{
+    TTestWidget a(nullptr), b(nullptr);
+    a.SetRatio(0.1);
+    a.SetPrecise(2.0L / 3.0L);
+    a.SetOptions(TTestWidget::coSeries);
+    a.SetTag(42);
+    for (const char *name : {"Ratio", "Precise", "Options", "Tag", "Caption"})
+        TypInfo::SetPropText(&b, name, TypInfo::GetPropText(&a, name));
+    EXPECT_EQ(b.Ratio(), 0.1);
+    EXPECT_EQ(b.Precise(), 2.0L / 3.0L);
+    EXPECT_EQ(b.Options(), TTestWidget::TOptions(TTestWidget::coSeries));
+    EXPECT_EQ(b.Tag(), 42);
+    EXPECT_EQ(TypInfo::GetPropText(&a, "Ratio"), "0.1");
+    EXPECT_EQ(TypInfo::GetPropText(&a, "Tag"), "42");
+    EXPECT_THROW(TypInfo::SetPropText(&b, "Tag", "12x"), EPropertyError);
+}
+
+TEST(PublishedProperties, ErrorsOfAccess)
+{
+    TTestWidget w(nullptr);
+    EXPECT_FALSE(TypInfo::IsPublishedProp(&w, "Colour"));
+    EXPECT_TRUE(TypInfo::IsPublishedProp(&w, "CAPTION"));
+    try {
+        TypInfo::GetOrdProp(&w, "Colour");
+        FAIL() << "no error";
+    } catch (const EPropertyError &e) {
+        EXPECT_STREQ(e.what(), "Property Colour does not exist");
+    }
+    EXPECT_THROW(TypInfo::GetOrdProp(&w, "Caption"), EPropertyError); // a text is no ordinal
+    EXPECT_THROW(TypInfo::SetOrdProp(&w, "ReadOnlyCount", 5), EPropertyError);
+    EXPECT_EQ(TypInfo::GetOrdProp(&w, "ReadOnlyCount"), 3);
+}
+
+TEST(PublishedProperties, SubObjectsAndReferences)
+{
+    TComponent owner(nullptr);
+    auto *a = new TTestWidget(&owner);
+    auto *b = new TTestWidget(&owner);
+    a->SetName("First");
+    b->SetName("Second");
+
+    TObject *pen = TypInfo::GetObjectProp(a, "Pen");
+    EXPECT_EQ(pen, a->Pen());
+    TTestPen other;
+    other.SetWidth(9);
+    TypInfo::SetObjectProp(a, "Pen", &other); // the setter copies
+    EXPECT_EQ(a->Pen()->Width(), 9);
+    EXPECT_NE(a->Pen(), &other);
+
+    TypInfo::SetObjectProp(a, "Buddy", b);
+    EXPECT_EQ(a->Buddy(), b);
+    EXPECT_EQ(TypInfo::GetPropText(a, "Buddy"), "Second");
+    EXPECT_THROW(TypInfo::SetObjectProp(a, "Buddy", &other), EPropertyError); // a pen is no widget
+    TypInfo::SetObjectProp(a, "Buddy", nullptr);
+    EXPECT_EQ(a->Buddy(), nullptr);
+    EXPECT_EQ(TypInfo::GetPropText(a, "Buddy"), "");
+}
+
+// ---- stored properties -------------------------------------------------------------
+
+TEST(StoredProperties, OnlyChangedValuesAreStored)
+{
+    TTestPen pen;
+    for (const char *name : {"Width", "Style", "Visible", "Kind"})
+        EXPECT_FALSE(TypInfo::IsStoredProp(&pen, name)) << name;
+    pen.SetWidth(3);
+    pen.SetStyle(TTestPen::psDash);
+    EXPECT_TRUE(TypInfo::IsStoredProp(&pen, "Width"));
+    EXPECT_TRUE(TypInfo::IsStoredProp(&pen, "Style"));
+    EXPECT_FALSE(TypInfo::IsStoredProp(&pen, "Visible"));
+    pen.SetWidth(1); // back to the default
+    EXPECT_FALSE(TypInfo::IsStoredProp(&pen, "Width"));
+}
+
+TEST(StoredProperties, DefaultsArePerInstance)
+{
+    TTestPen hidden, shown;
+    // An owner that wants this pen hidden by default records that as its default.
+    hidden.SetVisible(false);
+    hidden.RecordDefault("Visible");
+    EXPECT_FALSE(TypInfo::IsStoredProp(&hidden, "Visible"));
+    hidden.SetVisible(true);
+    EXPECT_TRUE(TypInfo::IsStoredProp(&hidden, "Visible"));
+    EXPECT_FALSE(TypInfo::IsStoredProp(&shown, "Visible"));
+
+    hidden.SetDefaultText("Width", "3");
+    EXPECT_TRUE(TypInfo::IsStoredProp(&hidden, "Width"));
+    hidden.SetWidth(3);
+    EXPECT_FALSE(TypInfo::IsStoredProp(&hidden, "Width"));
+    hidden.ClearDefault("Width");
+    EXPECT_TRUE(TypInfo::IsStoredProp(&hidden, "Width")); // no default: always stored
+}
+
+TEST(StoredProperties, ClassRuleAndReadOnly)
+{
+    TTestWhitePen white;
+    EXPECT_TRUE(TypInfo::IsStoredProp(&white, "Visible"));
+    EXPECT_FALSE(TypInfo::IsStoredProp(&white, "Width"));
+    TTestWidget w(nullptr);
+    EXPECT_FALSE(TypInfo::IsStoredProp(&w, "ReadOnlyCount"));
+    EXPECT_FALSE(TypInfo::IsStoredProp(&w, "Caption"));
+    w.SetCaption("Other");
+    EXPECT_TRUE(TypInfo::IsStoredProp(&w, "Caption"));
+    EXPECT_FALSE(TypInfo::IsStoredProp(&w, "Precise"));
+}
+
+// ---- components ----------------------------------------------------------------------
+
+TEST(Components, OwnerFreesWhatItOwnsAndSiblingsHear)
+{
+    auto owner = std::make_unique<TTestWidget>(nullptr);
+    auto *a = new TTestWidget(owner.get());
+    a->SetName("A");
+    auto *b = new TTestWidget(owner.get());
+    b->SetName("B");
+    EXPECT_EQ(owner->ComponentCount(), 2);
+    EXPECT_EQ(owner->FindComponent("b"), b);
+    EXPECT_EQ(b->ComponentIndex(), 1);
+    EXPECT_EQ(a->Owner(), owner.get());
+
+    a->heard.clear();
+    delete b;
+    EXPECT_EQ(owner->ComponentCount(), 1);
+    EXPECT_EQ(owner->FindComponent("B"), nullptr);
+    ASSERT_EQ(a->heard.size(), 1u);
+    EXPECT_EQ(a->heard[0], "remove:B");
+    EXPECT_EQ(owner->heard.back(), "remove:B");
+}
+
+TEST(Components, FreeNotificationClearsReferenceAcrossOwners)
+{
+    auto left = std::make_unique<TComponent>(nullptr);
+    auto right = std::make_unique<TComponent>(nullptr);
+    auto *user = new TTestWidget(left.get());
+    auto *used = new TTestWidget(right.get());
+    used->SetName("Used");
+    user->SetBuddy(used);
+    EXPECT_TRUE(used->ComponentState().Contains(csFreeNotification));
+
+    right.reset(); // frees Used with its owner
+    EXPECT_EQ(user->Buddy(), nullptr);
+    EXPECT_EQ(user->heard.back(), "remove:Used");
+    EXPECT_FALSE(user->ComponentState().Contains(csFreeNotification));
+}
+
+TEST(Components, RemovedFreeNotificationIsNotCalled)
+{
+    TTestWidget user(nullptr);
+    auto *used = new TTestWidget(nullptr);
+    used->SetName("Gone");
+    used->FreeNotification(&user);
+    used->RemoveFreeNotification(&user);
+    delete used;
+    EXPECT_TRUE(user.heard.empty());
+}
+
+TEST(Components, NamesAreValidatedAndUniqueWithinOwner)
+{
+    TComponent owner(nullptr);
+    auto *a = new TComponent(&owner);
+    auto *b = new TComponent(&owner);
+    a->SetName("btnCompute");
+    try {
+        b->SetName("BTNCOMPUTE");
+        FAIL() << "no error";
+    } catch (const EComponentError &e) {
+        EXPECT_STREQ(e.what(), "A component named BTNCOMPUTE already exists");
+    }
+    EXPECT_EQ(b->Name(), "");
+    EXPECT_THROW(b->SetName("1st"), EComponentError);
+    EXPECT_THROW(b->SetName("a b"), EComponentError);
+    b->SetName("_x1");
+    EXPECT_EQ(b->Name(), "_x1");
+    a->SetName("BtnCompute"); // renaming itself in another case is fine
+    EXPECT_EQ(a->Name(), "BtnCompute");
+    b->SetName("");
+    EXPECT_EQ(b->Name(), "");
+}
+
+TEST(Components, InsertingMovesBetweenOwners)
+{
+    TTestWidget first(nullptr), second(nullptr);
+    auto *c = new TComponent(&first);
+    c->SetName("Moving");
+    second.InsertComponent(c);
+    EXPECT_EQ(first.ComponentCount(), 0);
+    EXPECT_EQ(second.ComponentCount(), 1);
+    EXPECT_EQ(c->Owner(), &second);
+    EXPECT_EQ(first.heard.back(), "remove:Moving");
+    EXPECT_EQ(second.heard.back(), "insert:Moving");
+}
+
+TEST(Components, LoadingStateAndLoaded)
+{
+    TTestWidget owner(nullptr);
+    auto *child = new TTestWidget(&owner);
+    EXPECT_FALSE(owner.ComponentState().Contains(csDesigning));
+    owner.BeginLoading();
+    EXPECT_TRUE(owner.IsLoading());
+    EXPECT_TRUE(child->ComponentState().Contains(csReading));
+    owner.EndLoading();
+    EXPECT_FALSE(owner.IsLoading());
+    EXPECT_FALSE(child->IsLoading());
+    EXPECT_FALSE(child->ComponentState().Contains(csReading));
+    EXPECT_EQ(owner.loadedCalls, 1);
+    EXPECT_EQ(child->loadedCalls, 1);
+}
+
+TEST(Components, DestroyingMarksOwnedComponents)
+{
+    struct Probe : TComponent {
+        using TComponent::TComponent;
+        bool *sawDestroying = nullptr;
+        ~Probe() override { *sawDestroying = IsDestroying(); }
+    };
+    bool saw = false;
+    {
+        TComponent owner(nullptr);
+        auto *p = new Probe(&owner);
+        p->sawDestroying = &saw;
+    }
+    EXPECT_TRUE(saw);
+}
+
+// ---- assign ------------------------------------------------------------------------
+
+TEST(Assign, CopiesBetweenPersistentsOfOneKind)
+{
+    TTestPen a, b;
+    a.SetWidth(5);
+    a.SetStyle(TTestPen::psDot);
+    a.SetVisible(false);
+    int signalled = 0;
+    b.OnChange = [&](TObject *sender) {
+        EXPECT_EQ(sender, &b);
+        ++signalled;
+    };
+    b.Assign(&a);
+    EXPECT_EQ(b.Width(), 5);
+    EXPECT_EQ(b.Style(), TTestPen::psDot);
+    EXPECT_FALSE(b.Visible());
+    EXPECT_EQ(signalled, 1);
+}
+
+TEST(Assign, UnrelatedClassesFailWithBothNames)
+{
+    TTestPen pen;
+    TStringList list;
+    try {
+        pen.Assign(&list);
+        FAIL() << "no error";
+    } catch (const SysUtils::EConvertError &e) {
+        EXPECT_STREQ(e.what(), "Cannot assign a TStringList to a TTestPen");
+    }
+    try {
+        pen.Assign(nullptr);
+        FAIL() << "no error";
+    } catch (const SysUtils::EConvertError &e) {
+        EXPECT_STREQ(e.what(), "Cannot assign a nil to a TTestPen");
+    }
+}
+
+TEST(Assign, SourceThatKnowsTheDestinationCopiesItself)
+{
+    // A list knows nothing of pens, but a pen-describing list could copy itself into one:
+    // Assign asks the source (AssignTo) when the destination does not know the source.
+    struct PenSpec : TStringList {
+        void AssignTo(TPersistent *Dest) override
+        {
+            if (auto *pen = dynamic_cast<TTestPen *>(Dest)) {
+                pen->SetWidth(std::stoi(Values("Width")));
+                return;
+            }
+            TStringList::AssignTo(Dest);
+        }
+    } spec;
+    spec.Add("Width=7");
+    TTestPen pen;
+    pen.Assign(&spec);
+    EXPECT_EQ(pen.Width(), 7);
+}
+
+// ---- collections -------------------------------------------------------------------
+
+class TTestItem : public TCollectionItem {
+public:
+    using TCollectionItem::TCollectionItem;
+    int value = 0;
+    void Assign(TPersistent *Source) override
+    {
+        if (auto *s = dynamic_cast<TTestItem *>(Source)) {
+            value = s->value;
+            Changed(false);
+            return;
+        }
+        TCollectionItem::Assign(Source);
+    }
+    void SetValue(int v)
+    {
+        value = v;
+        Changed(false);
+    }
+};
+
+TEST(Collections, AddInsertDeleteAndIndices)
+{
+    TCollection c(nullptr, CollectionItemClass<TTestItem>());
+    std::vector<TCollectionItem *> updates;
+    c.OnUpdate = [&](TCollection *, TCollectionItem *item) { updates.push_back(item); };
+    auto *a = static_cast<TTestItem *>(c.Add());
+    auto *b = static_cast<TTestItem *>(c.Add());
+    auto *first = static_cast<TTestItem *>(c.Insert(0));
+    EXPECT_EQ(c.Count(), 3);
+    EXPECT_EQ(first->Index(), 0);
+    EXPECT_EQ(a->Index(), 1);
+    EXPECT_EQ(b->Index(), 2);
+    EXPECT_EQ(c.FindItemID(b->ID()), b);
+    EXPECT_NE(a->ID(), b->ID());
+
+    updates.clear();
+    b->SetValue(3);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0], b);
+
+    c.BeginUpdate();
+    a->SetValue(1);
+    b->SetValue(2);
+    EXPECT_EQ(updates.size(), 1u); // held back
+    c.EndUpdate();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[1], nullptr); // one signal for the whole collection
+
+    c.Delete(0);
+    EXPECT_EQ(c.Count(), 2);
+    EXPECT_EQ(a->Index(), 0);
+    delete a; // an item freed directly leaves its collection
+    EXPECT_EQ(c.Count(), 1);
+    EXPECT_EQ(c.Items(0), b);
+    EXPECT_THROW(c.Items(1), EListError);
+    b->SetIndex(0);
+    c.Clear();
+    EXPECT_EQ(c.Count(), 0);
+}
+
+TEST(Collections, AssignCopiesEveryItem)
+{
+    TCollection src(nullptr, CollectionItemClass<TTestItem>());
+    TCollection dst(nullptr, CollectionItemClass<TTestItem>());
+    for (int v : {4, 5, 6})
+        static_cast<TTestItem *>(src.Add())->value = v;
+    dst.Add();
+    dst.Assign(&src);
+    ASSERT_EQ(dst.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(static_cast<TTestItem *>(dst.Items(i))->value, 4 + i);
+        EXPECT_NE(dst.Items(i), src.Items(i));
+    }
+}
+
+// ---- string lists -------------------------------------------------------------------
+
+TEST(StringLists, CommaTextReadsQuotedAndBlankSeparatedItems)
+{
+    const struct {
+        const char *text;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"", {}},
+        {"a,b,c", {"a", "b", "c"}},
+        {"a b", {"a", "b"}},
+        {"\"a b\",c", {"a b", "c"}},
+        {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
+        {"a,,b", {"a", "", "b"}},
+        {"a,", {"a", ""}},
+        {"  a ,  b  ", {"a", "b"}},
+    };
+    for (const auto &c : cases) {
+        TStringList list;
+        list.SetCommaText(c.text);
+        std::vector<std::string> got;
+        for (int i = 0; i < list.Count(); ++i)
+            got.push_back(list[i]);
+        EXPECT_EQ(got, c.items) << c.text;
+    }
+}
+
+TEST(StringLists, CommaTextQuotesWhatNeedsIt)
+{
+    TStringList list;
+    for (const char *s : {"plain", "two words", "a,b", "say \"hi\"", ""})
+        list.Add(s);
+    EXPECT_EQ(list.CommaText(), "plain,\"two words\",\"a,b\",\"say \"\"hi\"\"\",");
+    TStringList back;
+    back.SetCommaText(list.CommaText());
+    EXPECT_TRUE(back.Equals(&list));
+
+    TStringList single;
+    single.Add("");
+    EXPECT_EQ(single.CommaText(), "\"\"");
+}
+
+TEST(StringLists, TextSplitsAtEveryLineEndAndJoinsWithCrLf)
+{
+    TStringList list;
+    list.SetText("one\r\ntwo\nthree\rfour");
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list[3], "four");
+    EXPECT_EQ(list.Text(), "one\r\ntwo\r\nthree\r\nfour\r\n");
+    list.SetText("x\r\n\r\n");
+    EXPECT_EQ(list.Count(), 2); // the final line end closes a line, it does not start one
+    EXPECT_EQ(list[1], "");
+}
+
+TEST(StringLists, NamesAndValues)
+{
+    TStringList list;
+    list.Add("ColorA=FFFFFF");
+    list.Add("ColorB=00FF00");
+    EXPECT_EQ(list.Values("colorb"), "00FF00");
+    EXPECT_EQ(list.Names(0), "ColorA");
+    list.SetValues("ColorA", "0000FF");
+    EXPECT_EQ(list[0], "ColorA=0000FF");
+    list.SetValues("ColorC", "123456");
+    EXPECT_EQ(list.Count(), 3);
+    list.SetValues("ColorB", "");
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.IndexOfName("ColorB"), -1);
+}
+
+TEST(StringLists, SortedListsFindAndRejectDuplicates)
+{
+    TStringList list;
+    list.SetSorted(true);
+    for (const char *s : {"pear", "Apple", "fig", "apple"})
+        list.Add(s); // "apple" equals "Apple" without case and is ignored
+    EXPECT_EQ(list.CommaText(), "Apple,fig,pear");
+    int index = -1;
+    EXPECT_TRUE(list.Find("FIG", index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(list.Find("grape", index));
+    EXPECT_EQ(index, 2);
+    EXPECT_THROW(list.Insert(0, "x"), EStringListError);
+    list.Duplicates = TDuplicates::dupError;
+    EXPECT_THROW(list.Add("PEAR"), EStringListError);
+    EXPECT_THROW(list.Delete(3), EStringListError);
+}
+
+TEST(StringLists, ChangeEventsAndOwnedObjects)
+{
+    int changes = 0;
+    TStringList list;
+    list.OnChange = [&](TObject *) { ++changes; };
+    list.Add("a");
+    list.Add("b");
+    EXPECT_EQ(changes, 2);
+    list.BeginUpdate();
+    list.Add("c");
+    list.Delete(0);
+    list.EndUpdate();
+    EXPECT_EQ(changes, 3);
+
+    struct Counted : TObject {
+        int *alive;
+        explicit Counted(int *a) : alive(a) { ++*alive; }
+        ~Counted() override { --*alive; }
+    };
+    int alive = 0;
+    {
+        TStringList owning;
+        owning.OwnsObjects = true;
+        owning.AddObject("x", new Counted(&alive));
+        owning.AddObject("y", new Counted(&alive));
+        owning.Delete(0);
+        EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+TEST(StringLists, FilesHoldCrLfLines)
+{
+    const std::string path = ::testing::TempDir() + "velmora_strings.txt";
+    TStringList list;
+    list.Add("first");
+    list.Add("second");
+    list.SaveToFile(path);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "first\r\nsecond\r\n");
+    TStringList back;
+    back.LoadFromFile(path);
+    EXPECT_TRUE(back.Equals(&list));
+    std::remove(path.c_str());
+    EXPECT_THROW(back.LoadFromFile(path), SysUtils::EInOutError);
+}
+
+// ---- class registry ---------------------------------------------------------------
+
+TEST(ClassRegistry, CreatesByNameAndFallsBackToAncestors)
+{
+    Classes::RegisterClass<TTestWidget>();
+    Classes::RegisterClass<TTestPen>();
+    TComponent owner(nullptr);
+    TPersistent *made = Classes::CreateObject("ttestwidget", &owner);
+    ASSERT_NE(dynamic_cast<TTestWidget *>(made), nullptr);
+    EXPECT_EQ(static_cast<TTestWidget *>(made)->Owner(), &owner);
+    std::unique_ptr<TPersistent> pen(Classes::CreateObject("TTestPen", nullptr));
+    EXPECT_NE(dynamic_cast<TTestPen *>(pen.get()), nullptr);
+
+    TTestWhitePen white; // its own class is not registered, its parent is
+    const TClassEntry *entry = Classes::GetClassOrAncestor(&white);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Name, "TTestPen");
+
+    try {
+        Classes::CreateObject("TNoSuchThing", nullptr);
+        FAIL() << "no error";
+    } catch (const EClassNotFound &e) {
+        EXPECT_STREQ(e.what(), "Class TNoSuchThing not found");
+    }
+    Classes::UnRegisterClass("TTestPen");
+    EXPECT_EQ(Classes::GetClass("TTestPen"), nullptr);
+    EXPECT_EQ(Classes::GetClassOrAncestor(&white), nullptr);
+    Classes::UnRegisterClass("TTestWidget");
+}
+
+} // namespace

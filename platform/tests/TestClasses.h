@@ -1,0 +1,154 @@
+// Small published classes that exercise the component model in the tests.
+#pragma once
+
+#include "platform/Classes.h"
+
+#include <string>
+#include <vector>
+
+namespace TestKinds {
+Q_NAMESPACE
+enum TLineKind { lkPlain, lkDashed, lkDotted };
+Q_ENUM_NS(TLineKind)
+} // namespace TestKinds
+
+class TTestPen : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(TPenStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(TestKinds::TLineKind Kind READ Kind WRITE SetKind)
+public:
+    enum TPenStyle { psSolid, psDash, psDot, psClear };
+    Q_ENUM(TPenStyle)
+
+    TPenStyle style = psSolid;
+    int width = 1;
+    bool visible = true;
+    TestKinds::TLineKind kind = TestKinds::lkPlain;
+    TNotifyEvent OnChange;
+    int changes = 0;
+
+    TTestPen() { RecordDefaults(); }
+    int Width() const { return width; }
+    void SetWidth(int v) { if (v != width) { width = v; Changed(); } }
+    TPenStyle Style() const { return style; }
+    void SetStyle(TPenStyle v) { if (v != style) { style = v; Changed(); } }
+    bool Visible() const { return visible; }
+    void SetVisible(bool v) { if (v != visible) { visible = v; Changed(); } }
+    TestKinds::TLineKind Kind() const { return kind; }
+    void SetKind(TestKinds::TLineKind v) { kind = v; }
+
+    void Assign(TPersistent *Source) override
+    {
+        if (auto *p = dynamic_cast<TTestPen *>(Source)) {
+            width = p->width;
+            style = p->style;
+            visible = p->visible;
+            kind = p->kind;
+            Changed();
+            return;
+        }
+        TPersistent::Assign(Source);
+    }
+
+private:
+    void Changed()
+    {
+        ++changes;
+        if (OnChange)
+            OnChange(this);
+    }
+};
+
+// A pen whose Visible is always stored, as some pens of the charts are.
+class TTestWhitePen : public TTestPen {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    std::optional<bool> PropStored(std::string_view name) const override
+    {
+        if (Classes::SameText(name, "Visible"))
+            return true;
+        return TTestPen::PropStored(name);
+    }
+};
+
+class TTestWidget : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(double Ratio READ Ratio WRITE SetRatio)
+    Q_PROPERTY(long double Precise READ Precise WRITE SetPrecise)
+    Q_PROPERTY(TOptions Options READ Options WRITE SetOptions)
+    Q_PROPERTY(TTestPen *Pen READ Pen WRITE SetPen)
+    Q_PROPERTY(TTestWidget *Buddy READ Buddy WRITE SetBuddy)
+    Q_PROPERTY(qint64 Big READ Big WRITE SetBig)
+    Q_PROPERTY(int ReadOnlyCount READ ReadOnlyCount)
+public:
+    enum TOption { coTitle = 1, coSeries = 2, coAxis = 4 };
+    Q_DECLARE_FLAGS(TOptions, TOption)
+    Q_FLAG(TOptions)
+
+    explicit TTestWidget(TComponent *AOwner) : TComponent(AOwner)
+    {
+        caption = "Widget";
+        options = coTitle;
+        RecordDefaults();
+    }
+    ~TTestWidget() override { delete pen; }
+
+    std::string Caption() const { return caption; }
+    void SetCaption(const std::string &v) { caption = v; }
+    double Ratio() const { return ratio; }
+    void SetRatio(double v) { ratio = v; }
+    long double Precise() const { return precise; }
+    void SetPrecise(long double v) { precise = v; }
+    TOptions Options() const { return options; }
+    void SetOptions(TOptions v) { options = v; }
+    TTestPen *Pen() const { return pen; }
+    void SetPen(TTestPen *v) { pen->Assign(v); }
+    TTestWidget *Buddy() const { return buddy; }
+    void SetBuddy(TTestWidget *v)
+    {
+        if (buddy == v)
+            return;
+        if (buddy)
+            buddy->RemoveFreeNotification(this);
+        buddy = v;
+        if (buddy)
+            buddy->FreeNotification(this);
+    }
+    qint64 Big() const { return big; }
+    void SetBig(qint64 v) { big = v; }
+    int ReadOnlyCount() const { return 3; }
+
+    // What this component heard, as "insert:Name" / "remove:Name".
+    std::vector<std::string> heard;
+    int loadedCalls = 0;
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+        heard.push_back((Operation == TOperation::opInsert ? "insert:" : "remove:") + AComponent->Name());
+        if (Operation == TOperation::opRemove && AComponent == buddy)
+            buddy = nullptr;
+    }
+    void Loaded() override
+    {
+        TComponent::Loaded();
+        ++loadedCalls;
+    }
+
+private:
+    std::string caption;
+    double ratio = 0.5;
+    long double precise = 0.1L;
+    TOptions options;
+    TTestPen *pen = new TTestPen;
+    TTestWidget *buddy = nullptr;
+    qint64 big = 0;
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(TTestWidget::TOptions)
