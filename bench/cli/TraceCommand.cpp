@@ -1,0 +1,224 @@
+// velmora-bench trace: a whole Monte Carlo run of an ids file with its three 3C
+// materials, one line per viewing condition and wavelength, then the speed.
+// velmora-bench make-cavity: writes the ids and 3C files of the canonical cavities
+// that the trace command is timed on.
+#include "bench/cli/BenchCommand.h"
+
+#include "core/Compute.h"
+#include "core/DatasetRecord.h"
+#include "core/MCRT.h"
+#include "core/MaterialRecord.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class TCellPrinter : public Compute::TRunObserver {
+public:
+    TCellPrinter(const MCRT::TTracer &tracer, const Compute::TResultTables &tables, uint32_t rays)
+        : tracer_(tracer), tables_(tables), rays_(rays)
+    {
+    }
+    void ViewingConditionStarted(int v, int) override { vc_ = v; }
+    void WavelengthStarted(int, int) override
+    {
+        bounces_ = tracer_.BounceCount;
+        start_ = Clock::now();
+    }
+    void WavelengthFinished(int w, int, int) override
+    {
+        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+        const long long bounces = tracer_.BounceCount - bounces_;
+        const MCRT::TCavity &c = tracer_.Cavity();
+        const double nan = std::nan("");
+        const long double een = c.Nonisothermal ? tables_.EENoniso(vc_, w) : nan;
+        const long double rt = c.Nonisothermal ? tables_.RTNoniso(vc_, w) : nan;
+        std::printf("vc=%d wl=%.6Lg eeiso=%.10Lf eenoniso=%.10Lf rt=%.6Lf rays=%u bounces=%lld seconds=%.6f\n", vc_,
+                    c.WL[w], tables_.EEIso(vc_, w), een, rt, rays_, bounces, seconds);
+        std::fflush(stdout);
+        totalRays_ += rays_;
+        totalBounces_ += bounces;
+        totalSeconds_ += seconds;
+    }
+
+    long long totalRays_ = 0, totalBounces_ = 0;
+    double totalSeconds_ = 0;
+
+private:
+    const MCRT::TTracer &tracer_;
+    const Compute::TResultTables &tables_;
+    uint32_t rays_;
+    int vc_ = 0;
+    long long bounces_ = 0;
+    Clock::time_point start_;
+};
+
+int Trace(const std::vector<std::string> &args)
+{
+    const BenchCommand::Options opt(args);
+    if (!opt.Has("ids") || !opt.Has("cylinder"))
+        throw std::invalid_argument("options --ids and --cylinder are required");
+    const long long rays = opt.Integer("rays", -1);
+    if (rays < Compute::MinRays || rays > Compute::MaxRays)
+        throw std::invalid_argument(Compute::RaysOutOfRangeText);
+
+    DatasetRecord ds = DatasetRecord::LoadFromFile(opt.Text("ids"));
+    ds.NRays = uint32_t(rays);
+    ds.Threshold = 1e-12L;
+    SurfaceMaterialArray materials;
+    materials[2] = MaterialRecord::LoadFromFile(opt.Text("cylinder"));
+    materials[1] = opt.Has("bottom") ? MaterialRecord::LoadFromFile(opt.Text("bottom")) : materials[2];
+    materials[3] = opt.Has("diaphragm") ? MaterialRecord::LoadFromFile(opt.Text("diaphragm")) : materials[2];
+
+    MT19937 rng;
+    if (opt.Has("seed"))
+        rng.Seed(uint32_t(opt.Integer("seed", 0)));
+    else
+        rng.SeedFromClock();
+    auto tracer = std::make_unique<MCRT::TTracer>(rng);
+    tracer->PrepareTracing(ds, materials);
+    auto tables = std::make_unique<Compute::TResultTables>();
+    TCellPrinter printer(*tracer, *tables, uint32_t(rays));
+    std::string text;
+    if (Compute::Run(*tracer, rays, *tables, printer, text) != Compute::TRunEnd::Done) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return 1;
+    }
+    const double s = printer.totalSeconds_ > 0 ? printer.totalSeconds_ : 1e-9;
+    std::printf("rays_per_second=%.0f bounces_per_second=%.0f\n", double(printer.totalRays_) / s,
+                double(printer.totalBounces_) / s);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+
+constexpr long double Pi = 3.14159265358979323846264338327950288L;
+
+void SetGeometry(DatasetRecord &ds, long double length, long double R, long double angle, bool baffled,
+                 long double RA)
+{
+    ds.Baffled = baffled;
+    ds.Length = length;
+    ds.R = R;
+    ds.Angle = angle;
+    ds.RA = baffled ? RA : 0;
+    long double h = 0;
+    if (std::fabs(angle - 90) < 0.0001L) {
+        ds.TanAngle = 1e38L;
+    } else {
+        ds.TanAngle = std::tan(angle * Pi / 180);
+        h = R / ds.TanAngle;
+    }
+    const long double z[4] = {length - h, -h, h, length - h};
+    for (int k = 1; k <= 4; ++k) {
+        ds.ZNode[k] = z[k - 1];
+        ds.XiNode[k] = (z[k - 1] + h) / length;
+    }
+}
+
+MaterialRecord Material(const std::string &name, long double kd, long double kqs, long double kg, long double rd,
+                        long double rqs, long double rg, long double sigmaQs = 0.005L, long double sigmaG = 0.3L)
+{
+    MaterialRecord m;
+    m.Name = name;
+    m.Kd = kd;
+    m.Kqs = kqs;
+    m.Kg = kg;
+    m.SigmaQs = sigmaQs;
+    m.SigmaG = sigmaG;
+    m.Count = 1;
+    m.Wavelength[1] = 1;
+    m.Rd[1] = rd;
+    m.Rqs[1] = rqs;
+    m.Rg[1] = rg;
+    return m;
+}
+
+int MakeCavity(const std::vector<std::string> &args)
+{
+    const BenchCommand::Options opt(args);
+    const std::string kind = opt.Text("kind");
+    const std::string dir = opt.Text("dir", ".");
+    DatasetRecord ds;
+    ds.DatasetName = kind;
+    ds.NRays = 1000;
+    ds.Threshold = 1e-12L;
+    ds.NWL = 2;
+    ds.WL[1] = 0.65L;
+    ds.WL[2] = 1.6L;
+    ds.NVC = 1;
+    MaterialRecord bottom, cylinder, diaphragm;
+    const MaterialRecord threeC = Material("three-component", 0.5L, 0.3L, 0.2L, 0.2L, 0.1L, 0.15L);
+    if (kind == "onebounce") {
+        // Black walls: every ray ends at its first hit.
+        SetGeometry(ds, 1, 1, 90, false, 0);
+        bottom = cylinder = diaphragm = Material("black", 1, 0, 0, 0, 0, 0);
+        ds.VCParam3[1] = 0.5L;
+    } else if (kind == "deep3c" || kind == "noniso" || kind == "conical" || kind == "integrated") {
+        SetGeometry(ds, 10, 1, 60, true, 0.5L);
+        bottom = cylinder = diaphragm = threeC;
+        ds.VCParam3[1] = 0.2L;
+        if (kind == "noniso") {
+            ds.NTD = 1;
+            ds.TDCount = 1001;
+            ds.TRef = 1050;
+            ds.TBg = 300;
+            const long double h = -ds.ZNode[2];
+            for (int i = 1; i <= 1001; ++i) {
+                ds.Xi[i] = (i - 1) / 1000.0L;
+                ds.Z[i] = ds.Xi[i] * ds.Length - h;
+                ds.T[i] = 1000 + 100 * ds.Xi[i] * (1 - ds.Xi[i]);
+            }
+        } else if (kind == "conical") {
+            ds.ViewIndex = MCRT::vkConical;
+            ds.VCParam1[1] = 0;
+            ds.VCParam2[1] = 0;
+            ds.VCParam3[1] = ds.ZNode[1] + 5;
+            ds.VCParam4[1] = 10;
+        } else if (kind == "integrated") {
+            ds.ViewIndex = MCRT::vkIntegrated;
+            ds.NVC = 2;
+            // Near and far detector.
+            ds.VCParam1[1] = 0;
+            ds.VCParam2[1] = 0;
+            ds.VCParam3[1] = 0.5L;
+            ds.VCParam4[1] = 0.3L;
+            ds.VCParam1[2] = 0.2L;
+            ds.VCParam2[2] = 0;
+            ds.VCParam3[2] = 5;
+            ds.VCParam4[2] = 0.3L;
+        }
+    } else if (kind == "reflective") {
+        // Nearly white diffuse walls behind a small aperture: long traces.
+        SetGeometry(ds, 6, 1, 90, true, 0.3L);
+        bottom = cylinder = diaphragm = Material("white", 1, 0, 0, 0.99L, 0, 0);
+        ds.VCParam3[1] = 0.1L;
+    } else {
+        throw std::invalid_argument("--kind must be onebounce, deep3c, reflective, noniso, conical or integrated");
+    }
+    ds.MaterialBottom = bottom.Name;
+    ds.MaterialCylPart = cylinder.Name;
+    ds.MaterialDiaphragm = ds.Baffled ? diaphragm.Name : "";
+    const std::string base = dir + "/" + kind;
+    ds.SaveToFile(base + ".ids");
+    bottom.SaveToFile(base + "-bottom.3C");
+    cylinder.SaveToFile(base + "-cylinder.3C");
+    if (ds.Baffled)
+        diaphragm.SaveToFile(base + "-diaphragm.3C");
+    std::printf("%s.ids %s-bottom.3C %s-cylinder.3C%s\n", base.c_str(), base.c_str(), base.c_str(),
+                ds.Baffled ? (" " + base + "-diaphragm.3C").c_str() : "");
+    return 0;
+}
+
+const BenchCommand::Register traceReg(
+    "trace", "--ids FILE --bottom FILE.3C --cylinder FILE.3C [--diaphragm FILE.3C] --rays N [--seed S]", Trace);
+const BenchCommand::Register makeReg(
+    "make-cavity", "--kind onebounce|deep3c|reflective|noniso|conical|integrated [--dir DIR]", MakeCavity);
+
+} // namespace
