@@ -1,10 +1,9 @@
 #include "core/Global.h"
 
 #include "core/DHR_WGMD.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace Global {
@@ -177,46 +176,6 @@ long double SwarmSpread(const long double *positions, int swarmSize, int paramCo
     return total / paramCount / swarmSize;
 }
 
-std::string FloatText(long double value)
-{
-    if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value < 0 ? "-INF" : "INF";
-    if (value == 0.0L)
-        return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14Le", value);
-    // buf: [-]d.ddddddddddddddde[+-]xx
-    std::string text(buf);
-    const bool negative = text[0] == '-';
-    if (negative)
-        text.erase(0, 1);
-    const size_t ePos = text.find('e');
-    std::string digits = text.substr(0, 1) + text.substr(2, ePos - 2);
-    const int exponent = std::atoi(text.c_str() + ePos + 1);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-
-    std::string out = negative ? "-" : "";
-    if (exponent >= 15 || exponent < -4) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        out += "E" + std::to_string(exponent);
-    } else if (exponent < 0) {
-        out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-    } else {
-        const size_t intDigits = static_cast<size_t>(exponent) + 1;
-        if (digits.size() <= intDigits) {
-            out += digits + std::string(intDigits - digits.size(), '0');
-        } else {
-            out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
-        }
-    }
-    return out;
-}
-
 bool SolvePartialReflectance(const std::string &name, long double &R, std::string &errorText,
                              long double angleDeg, long double target, long double sigma,
                              SolveWarnings &warnings)
@@ -232,7 +191,7 @@ bool SolvePartialReflectance(const std::string &name, long double &R, std::strin
             warnings.AchievedRelErr = achieved;
             warnings.InsufficientAccuracyText =
                 "Insufficient accuracy of adaptive integration in the Brent method\rAcieved Relative Accuracy = " +
-                FloatText(achieved);
+                SysUtils::FloatToStr(achieved);
         }
         return target - dhr;
     };

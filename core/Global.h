@@ -80,8 +80,4 @@ bool SolvePartialReflectance(const std::string &name, long double &R, std::strin
                              long double angleDeg, long double target, long double sigma,
                              SolveWarnings &warnings);
 
-// The number as the message texts show it: up to 15 significant digits, fixed notation for
-// moderate magnitudes, otherwise mantissa and "E" exponent.
-std::string FloatText(long double value);
-
 } // namespace Global

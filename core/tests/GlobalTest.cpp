@@ -1,6 +1,7 @@
 #include "core/Global.h"
 
 #include "core/DHR_WGMD.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -194,20 +195,6 @@ TEST(GlobalSwarm, SpreadOfSymmetricSwarms)
     EXPECT_EQ(Global::SwarmSpread(square, 1, 2, 10), 0.0L);
 }
 
-TEST(GlobalText, NumbersAsTheMessagesShowThem)
-{
-    struct Case {
-        long double v;
-        const char *text;
-    } cases[] = {
-        {0.0L, "0"},        {1.0L, "1"},        {-2.5L, "-2.5"},    {0.0001L, "0.0001"},
-        {1e-5L, "1E-5"},    {1.5e-9L, "1.5E-9"}, {123456.75L, "123456.75"},
-        {1e15L, "1E15"},    {1e14L, "100000000000000"}, {1.0L / 3.0L, "0.333333333333333"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(Global::FloatText(c.v), c.text);
-}
-
 const std::string RangeText = std::string("Partial Reflectance for Glossy Component cannot be found within [0, 1] range") +
                               "\r" + "The 3C model could be inapplicable to entire spectral range chosen";
 
@@ -264,6 +251,41 @@ TEST(GlobalSolve, TargetInsideTheJumpAtZeroIsARangeFailure)
     EXPECT_FALSE(Global::SolvePartialReflectance("Glossy Component", R, error, 80.0L, 0.1L, 0.1L, warnings));
     EXPECT_EQ(R, -1.0L);
     EXPECT_EQ(error, RangeText);
+}
+
+// Lowers the shared store's evaluation limit for one test, so that every cubature misses its
+// accuracy quickly.
+class LimitedDefaultStore {
+public:
+    explicit LimitedDefaultStore(long long limit) : saved_(DHR_WGMD::DefaultStore().MaxEvaluationCount())
+    {
+        DHR_WGMD::DefaultStore().SetMaxEvaluationCount(limit);
+    }
+    ~LimitedDefaultStore() { DHR_WGMD::DefaultStore().SetMaxEvaluationCount(saved_); }
+
+private:
+    long long saved_;
+};
+
+TEST(GlobalSolve, MissedCubatureAccuracyIsReturnedAsAWarning)
+{
+    const long double angle = 30.0L, sigma = 0.3L;
+    const long double target = DHR_WGMD::DefaultStore().LobeDHR(angle, 0.5L, sigma, 1e-10L).value;
+    const LimitedDefaultStore limited(500);
+    long double R = -1;
+    std::string error;
+    Global::SolveWarnings warnings;
+    EXPECT_TRUE(Global::SolvePartialReflectance("Specular Component", R, error, angle, target, sigma, warnings));
+    // The rougher integrals still land near the true reflectance.
+    EXPECT_NEAR(R, 0.5L, 1e-2L);
+    EXPECT_TRUE(warnings.InsufficientAccuracy);
+    EXPECT_FALSE(warnings.IterationLimit);
+    EXPECT_GT(warnings.InsufficientAccuracyCount, 2);
+    EXPECT_GT(warnings.AchievedRelErr, Global::BrentRelErr);
+    EXPECT_EQ(warnings.InsufficientAccuracyText,
+              std::string("Insufficient accuracy of adaptive integration in the Brent method\rAcieved Relative "
+                          "Accuracy = ") +
+                  SysUtils::FloatToStr(warnings.AchievedRelErr));
 }
 
 } // namespace
