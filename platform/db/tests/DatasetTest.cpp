@@ -1,0 +1,322 @@
+// States, events, constraints, indexes and searches of the client dataset.
+#include "platform/db/DBClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <string>
+#include <vector>
+
+using namespace DB;
+
+namespace {
+
+// A small table of people: name (case-insensitive primary), age with a range, a score.
+struct People : ::testing::Test {
+    TClientDataSet ds;
+    std::vector<std::string> log;
+
+    void SetUp() override
+    {
+        ds.FieldDefs().Add("Name", TFieldType::ftString, 10, true);
+        TFieldDef &age = ds.FieldDefs().Add("Age", TFieldType::ftInteger);
+        age.MinValue = 0;
+        age.MaxValue = 150;
+        age.DefaultExpression = "18";
+        ds.FieldDefs().Add("Score", TFieldType::ftFloat);
+        ds.FieldDefs().Add("Active", TFieldType::ftBoolean).DefaultExpression = "'false'";
+        ds.IndexDefs().Add("ByName", "Name", ixPrimary | ixCaseInsensitive);
+        ds.IndexDefs().Add("ByScore", "Score", ixUnique | ixDescending);
+        ds.IndexDefs().Add("ByAgeName", "Age;Name", 0);
+        ds.CreateDataSet();
+        auto note = [this](const char *what) { return [this, what](TDataSet *) { log.push_back(what); }; };
+        ds.BeforeInsert = note("BeforeInsert");
+        ds.OnNewRecord = note("OnNewRecord");
+        ds.AfterInsert = note("AfterInsert");
+        ds.BeforeEdit = note("BeforeEdit");
+        ds.AfterEdit = note("AfterEdit");
+        ds.BeforePost = note("BeforePost");
+        ds.AfterPost = note("AfterPost");
+        ds.BeforeCancel = note("BeforeCancel");
+        ds.AfterCancel = note("AfterCancel");
+        ds.BeforeDelete = note("BeforeDelete");
+        ds.AfterDelete = note("AfterDelete");
+        ds.AfterScroll = note("AfterScroll");
+    }
+
+    void Add(const std::string &name, int age, double score)
+    {
+        ds.Append();
+        ds.FieldByName("Name")->SetAsString(name);
+        ds.FieldByName("Age")->SetAsInteger(age);
+        ds.FieldByName("Score")->SetAsFloat(score);
+        ds.Post();
+    }
+
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> out;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            out.push_back(ds.FieldByName("Name")->AsString());
+        return out;
+    }
+};
+
+TEST_F(People, InsertPostEventOrderAndDefaultsBeforeOnNewRecord)
+{
+    std::string ageSeenByOnNewRecord;
+    ds.OnNewRecord = [&](TDataSet *d) {
+        log.push_back("OnNewRecord");
+        ageSeenByOnNewRecord = d->FieldByName("Age")->AsString();
+    };
+    ds.Insert();
+    EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(ds.RecNo(), -1);
+    EXPECT_EQ(ageSeenByOnNewRecord, "18");
+    EXPECT_FALSE(ds.FieldByName("Active")->IsNull());
+    EXPECT_FALSE(ds.FieldByName("Active")->AsBoolean());
+    EXPECT_TRUE(ds.FieldByName("Score")->IsNull());
+    ds.FieldByName("Name")->SetAsString("Ann");
+    ds.Post();
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_EQ(ds.RecordCount(), 1);
+    std::vector<std::string> want{"BeforeInsert", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforePost",
+                                  "AfterPost"};
+    EXPECT_EQ(log, want);
+}
+
+TEST_F(People, SilentAbortsFromBeforeEventsLeaveStateAsItWas)
+{
+    Add("Ann", 30, 1);
+    Add("Bob", 40, 2);
+    log.clear();
+    struct Case {
+        const char *name;
+        std::function<void()> arm, act;
+        TDataSetState state;
+        int count;
+    } cases[] = {
+        {"post", [&] { ds.BeforePost = [](TDataSet *) { Abort(); }; },
+         [&] { ds.Edit(); ds.FieldByName("Age")->SetAsInteger(31); ds.Post(); }, TDataSetState::dsEdit, 2},
+        {"delete", [&] { ds.BeforeDelete = [](TDataSet *) { Abort(); }; }, [&] { ds.Delete(); },
+         TDataSetState::dsBrowse, 2},
+        {"insert", [&] { ds.BeforeInsert = [](TDataSet *) { Abort(); }; }, [&] { ds.Insert(); },
+         TDataSetState::dsBrowse, 2},
+        {"edit", [&] { ds.BeforeEdit = [](TDataSet *) { Abort(); }; }, [&] { ds.Edit(); }, TDataSetState::dsBrowse, 2},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arm();
+        EXPECT_THROW(c.act(), SysUtils::EAbort);
+        EXPECT_EQ(ds.State(), c.state);
+        EXPECT_EQ(ds.RecordCount(), c.count);
+        ds.Cancel();
+        ds.BeforePost = ds.BeforeDelete = ds.BeforeInsert = ds.BeforeEdit = nullptr;
+    }
+    EXPECT_EQ(ds.FieldByName("Age")->AsInteger(), 40) << "the aborted edit was cancelled, not stored";
+}
+
+TEST_F(People, DeleteMovesToTheNextRowAndToThePreviousAtTheEnd)
+{
+    Add("Ann", 30, 1);
+    Add("Bob", 40, 2);
+    Add("Cid", 50, 3);
+    ds.SetRecNo(2);
+    ds.Delete();
+    EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Cid");
+    ds.Delete();
+    EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Ann");
+    ds.Delete();
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_TRUE(ds.Eof() && ds.Bof());
+    EXPECT_EQ(ds.RecNo(), -1);
+    EXPECT_THROW(ds.Delete(), EDatabaseError);
+}
+
+TEST_F(People, NavigationFlagsAndMoveBy)
+{
+    Add("Ann", 30, 1);
+    Add("Bob", 40, 2);
+    Add("Cid", 50, 3);
+    ds.First();
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_FALSE(ds.Eof());
+    EXPECT_EQ(ds.MoveBy(5), 2);
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 3);
+    EXPECT_EQ(ds.MoveBy(-1), -1);
+    EXPECT_FALSE(ds.Eof());
+    ds.Prior();
+    ds.Prior();
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_EQ(ds.RecNo(), 1);
+    ds.Last();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+}
+
+TEST_F(People, NullIsDistinctFromZeroAndEmpty)
+{
+    ds.Append();
+    ds.FieldByName("Name")->SetAsString("Zed");
+    ds.FieldByName("Score")->SetAsFloat(0.0);
+    ds.FieldByName("Age")->Clear();
+    ds.Post();
+    EXPECT_FALSE(ds.FieldByName("Score")->IsNull());
+    EXPECT_EQ(ds.FieldByName("Score")->DisplayText(), "0");
+    EXPECT_TRUE(ds.FieldByName("Age")->IsNull());
+    EXPECT_EQ(ds.FieldByName("Age")->DisplayText(), "");
+    ds.Edit();
+    ds.FieldByName("Score")->SetAsString(""); // an emptied edit means no value
+    ds.Post();
+    EXPECT_TRUE(ds.FieldByName("Score")->IsNull());
+}
+
+TEST_F(People, RequiredAndRangeConstraints)
+{
+    ds.Append();
+    EXPECT_THROW(ds.Post(), EDatabaseError) << "Name is required";
+    EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+    struct Case {
+        int age;
+        bool ok;
+    } cases[] = {{-1, false}, {0, true}, {150, true}, {151, false}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.age);
+        if (c.ok)
+            EXPECT_NO_THROW(ds.FieldByName("Age")->SetAsInteger(c.age));
+        else
+            EXPECT_THROW(ds.FieldByName("Age")->SetAsInteger(c.age), SysUtils::ERangeError);
+    }
+    EXPECT_EQ(ds.FieldByName("Age")->AsInteger(), 150) << "a refused value leaves the old one";
+    EXPECT_THROW(ds.FieldByName("Age")->SetAsString("abc"), SysUtils::EConvertError);
+    ds.FieldByName("Name")->SetAsString("a name longer than ten");
+    EXPECT_EQ(ds.FieldByName("Name")->AsString(), "a name lon");
+    ds.Post();
+    ds.Cancel();
+    EXPECT_THROW(ds.FieldByName("Age")->SetAsInteger(3), EDatabaseError) << "browse state";
+}
+
+TEST_F(People, IndexOrderingCaseInsensitiveDescendingAndMultiField)
+{
+    Add("bob", 40, 2.5);
+    Add("Ann", 40, 1.0);
+    Add("carl", 20, 3.0);
+    Add("Dave", 20, -1.0);
+    struct Case {
+        const char *index;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"", {"bob", "Ann", "carl", "Dave"}},
+        {"ByName", {"Ann", "bob", "carl", "Dave"}},
+        {"ByScore", {"carl", "bob", "Ann", "Dave"}},
+        {"ByAgeName", {"Dave", "carl", "Ann", "bob"}}, // case-sensitive: upper case first
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        ds.SetIndexName(c.index);
+        EXPECT_EQ(Names(), c.names);
+    }
+}
+
+TEST_F(People, SwitchingTheIndexKeepsTheCurrentRow)
+{
+    Add("bob", 40, 2.5);
+    Add("Ann", 40, 1.0);
+    Add("carl", 20, 3.0);
+    ds.SetIndexName("ByName");
+    ASSERT_TRUE(ds.Locate("Name", {std::string("carl")}));
+    ds.SetIndexName("ByScore");
+    EXPECT_EQ(ds.FieldByName("Name")->AsString(), "carl");
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_THROW(ds.SetIndexName("NoSuchIndex"), EDatabaseError);
+}
+
+TEST_F(People, UniqueViolationRaisesAndKeepsTheRowPending)
+{
+    Add("Ann", 30, 1.5);
+    ds.Append();
+    ds.FieldByName("Name")->SetAsString("Bob");
+    ds.FieldByName("Score")->SetAsFloat(1.5);
+    EXPECT_THROW(ds.Post(), EDatabaseError);
+    EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+    ds.Cancel();
+    EXPECT_EQ(ds.RecordCount(), 1);
+    // Editing a row into its own key is no violation.
+    ds.Edit();
+    ds.FieldByName("Age")->SetAsInteger(31);
+    EXPECT_NO_THROW(ds.Post());
+}
+
+TEST_F(People, ExactKeySearchComparesDoublesExactly)
+{
+    const double a = 0.1 + 0.2; // 0.30000000000000004
+    Add("Ann", 30, a);
+    Add("Bob", 30, 0.3);
+    ds.SetIndexName("ByScore");
+    EXPECT_TRUE(ds.FindKey({0.3}));
+    EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Bob");
+    EXPECT_TRUE(ds.FindKey({a}));
+    EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Ann");
+    EXPECT_FALSE(ds.FindKey({std::nextafter(a, 1.0)}));
+    EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Ann") << "a failed search does not move";
+}
+
+TEST_F(People, NearestKeyOnAPartialCaseInsensitiveKey)
+{
+    for (const char *n : {"alpha", "Beta", "bravo", "Charlie"})
+        Add(n, 30, double(std::string(n).size()) + n[1]);
+    ds.SetIndexName("ByName");
+    struct Case {
+        const char *typed, *found;
+    } cases[] = {{"b", "Beta"}, {"BR", "bravo"}, {"bz", "Charlie"}, {"", "alpha"}, {"zz", "Charlie"}, {"A", "alpha"}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.typed);
+        ds.FindNearest({std::string(c.typed)});
+        EXPECT_EQ(ds.FieldByName("Name")->AsString(), c.found);
+    }
+}
+
+TEST_F(People, DisableControlsNestsAndHoldsBackDataEvents)
+{
+    TDataSource src(&ds);
+    int changes = 0;
+    src.OnDataChange = [&](TDataSource *, TField *) { ++changes; };
+    ds.DisableControls();
+    ds.DisableControls();
+    EXPECT_TRUE(ds.ControlsDisabled());
+    Add("Ann", 1, 1);
+    Add("Bob", 2, 2);
+    EXPECT_EQ(changes, 0);
+    ds.EnableControls();
+    EXPECT_TRUE(ds.ControlsDisabled());
+    EXPECT_EQ(changes, 0);
+    ds.EnableControls();
+    EXPECT_FALSE(ds.ControlsDisabled());
+    EXPECT_EQ(changes, 1) << "one catch-up change when the last level is released";
+}
+
+TEST_F(People, DisplayAndEditTextThroughFormats)
+{
+    ds.Append();
+    ds.FieldByName("Name")->SetAsString("Ann");
+    TField *score = ds.FieldByName("Score");
+    score->SetAsFloat(1234567.891);
+    struct Case {
+        const char *format, *text;
+    } cases[] = {{"#,###,###,###", "1,234,568"}, {"##0.####", "1234567.891"}, {"0.000000", "1234567.891000"},
+                 {"", "1234567.891"}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.format);
+        score->DisplayFormat = c.format;
+        EXPECT_EQ(score->DisplayText(), c.text);
+        EXPECT_EQ(score->Text(), "1234567.891");
+    }
+    score->Precision = 4;
+    score->DisplayFormat.clear();
+    EXPECT_EQ(score->DisplayText(), "1.235E6");
+}
+
+} // namespace
