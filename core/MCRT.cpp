@@ -143,12 +143,24 @@ void SampleDiffuseDirection(MT19937 &rng, const TVector &, TVector &dir, long do
 void SampleFacetReflection(MT19937 &rng, const TVector &i, TVector &dir, long double &weight, long double sigma,
                            long double R)
 {
-    long double theta = std::atan(sigma * std::sqrt(-std::log(rng.UniformOpen())));
-    if (!std::isfinite(theta))
-        theta = 0.0L;
-    const long double phi = 2.0L * Pi * rng.UniformOpen();
-    const long double st = std::sin(theta);
-    const TVector m{st * std::cos(phi), st * std::sin(phi), std::cos(theta)};
+    // Facet tilt theta = atan(t): its sine and cosine follow from t directly,
+    // which spares three extended-precision transcendental calls per bounce.
+    const long double t = sigma * std::sqrt(-std::log(rng.UniformOpen()));
+    long double st, ct;
+    if (std::isnan(t)) {
+        st = 0.0L;
+        ct = 1.0L;
+    } else if (std::isinf(t)) {
+        st = 1.0L;
+        ct = 0.0L;
+    } else {
+        ct = 1.0L / std::sqrt(1.0L + t * t);
+        st = t * ct;
+    }
+    // The azimuth needs no more than double precision.
+    const double phi = double(2.0L * Pi * rng.UniformOpen());
+    const long double cp = std::cos(phi), sp = std::sin(phi);
+    const TVector m{st * cp, st * sp, ct};
     const long double im = Dot(i, m);
     dir = TVector{i.x - 2.0L * im * m.x, i.y - 2.0L * im * m.y, i.z - 2.0L * im * m.z};
     if (dir.z < 0.0L) {
