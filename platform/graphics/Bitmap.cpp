@@ -1,0 +1,765 @@
+#include "platform/graphics/BmpCodec.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/GraphicsImpl.h"
+#include "platform/graphics/JpegCodec.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::vector<std::uint8_t> ReadAll(std::istream &in)
+{
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+QList<QRgb> DefaultPalette(TPixelFormat f)
+{
+    QList<QRgb> t;
+    if (f == pf1bit)
+        t = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    else if (f == pf4bit) {
+        static const TColor vga[16] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray,
+                                       clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite};
+        for (TColor c : vga)
+            t.push_back(GraphicsImpl::ToQRgb(c));
+    } else if (f == pf8bit) {
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b)
+                    t.push_back(qRgb(r * 51, g * 51, b * 51));
+        for (int i = 0; i < 40; ++i) {
+            int v = (i + 1) * 255 / 41;
+            t.push_back(qRgb(v, v, v));
+        }
+    }
+    return t;
+}
+
+bool Indexed(TPixelFormat f) { return f == pf1bit || f == pf4bit || f == pf8bit; }
+
+// A device on a bitmap; formats that the painter cannot take are converted for the call.
+struct BitmapDevice : TCanvas::Device {
+    TBitmap *bmp;
+    QImage work;
+    bool converted = false;
+    QPainter painter;
+    explicit BitmapDevice(TBitmap *b) : bmp(b) {}
+    QPainter *begin(bool raster) override
+    {
+        QImage &img = bmp->ImageData().image;
+        if (img.isNull())
+            return nullptr;
+        QImage::Format f = img.format();
+        bool direct = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied ||
+                      (!raster && (f == QImage::Format_BGR888 || f == QImage::Format_RGB16 ||
+                                   f == QImage::Format_RGB555 || f == QImage::Format_ARGB32));
+        converted = false;
+        if (direct && painter.begin(&img))
+            return &painter;
+        work = img.convertToFormat(QImage::Format_RGB32);
+        converted = true;
+        if (!painter.begin(&work))
+            return nullptr;
+        return &painter;
+    }
+    void end(QPainter *) override
+    {
+        painter.end();
+        if (converted) {
+            QImage &img = bmp->ImageData().image;
+            img = GraphicsImpl::ToFormat(work, bmp->PixelFormat(), img.colorTable());
+            work = QImage();
+            converted = false;
+        }
+    }
+    QSize size() const override { return bmp->ImageData().image.size(); }
+    QImage *image() override { return &bmp->ImageData().image; }
+};
+
+struct PictureDevice : TCanvas::Device {
+    QPainter painter;
+    QSize sz;
+    QPainter *begin(bool) override
+    {
+        if (!painter.isActive())
+            return nullptr;
+        painter.save();
+        return &painter;
+    }
+    void end(QPainter *) override { painter.restore(); }
+    QSize size() const override { return sz; }
+};
+
+class TBitmapCanvas : public TCanvas {
+public:
+    explicit TBitmapCanvas(TBitmap *b) { SetDevice(std::make_shared<BitmapDevice>(b)); }
+};
+
+std::string Lower(std::string s)
+{
+    for (char &ch : s)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+} // namespace
+
+QImage::Format GraphicsImpl::QtFormat(TPixelFormat f)
+{
+    switch (f) {
+    case pf1bit: return QImage::Format_Mono;
+    case pf4bit:
+    case pf8bit: return QImage::Format_Indexed8;
+    case pf15bit: return QImage::Format_RGB555;
+    case pf16bit: return QImage::Format_RGB16;
+    case pf24bit: return QImage::Format_BGR888;
+    default: return QImage::Format_RGB32;
+    }
+}
+
+QImage GraphicsImpl::ToFormat(const QImage &src, TPixelFormat f, const QList<QRgb> &palette)
+{
+    if (src.isNull())
+        return src;
+    if (!Indexed(f))
+        return src.format() == QtFormat(f) ? src : src.convertToFormat(QtFormat(f));
+    QList<QRgb> pal = palette.isEmpty() ? DefaultPalette(f) : palette;
+    const int maxColors = f == pf1bit ? 2 : f == pf4bit ? 16 : 256;
+    if (pal.size() > maxColors)
+        pal.resize(maxColors);
+    QImage rgb = src.convertToFormat(QImage::Format_RGB32);
+    QImage out(rgb.size(), QtFormat(f));
+    out.setColorTable(pal);
+    std::map<QRgb, int> cache;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            QRgb c = row[x] | 0xFF000000u;
+            auto it = cache.find(c);
+            int index;
+            if (it != cache.end())
+                index = it->second;
+            else {
+                long best = -1;
+                index = 0;
+                for (int i = 0; i < pal.size(); ++i) {
+                    long dr = qRed(c) - qRed(pal[i]), dg = qGreen(c) - qGreen(pal[i]), db = qBlue(c) - qBlue(pal[i]);
+                    long d = dr * dr + dg * dg + db * db;
+                    if (best < 0 || d < best) {
+                        best = d;
+                        index = i;
+                    }
+                }
+                cache[c] = index;
+            }
+            out.setPixel(x, y, static_cast<uint>(index));
+        }
+    }
+    return out;
+}
+
+QImage GraphicsImpl::ImageOf(const TGraphic &g)
+{
+    if (g.Empty())
+        return {};
+    if (auto *b = dynamic_cast<const TBitmap *>(&g))
+        return b->ImageData().image.convertToFormat(QImage::Format_RGB32);
+    TBitmap tmp(g.Width(), g.Height(), pf32bit);
+    const_cast<TGraphic &>(g).Draw(tmp.Canvas(), Rect(0, 0, g.Width(), g.Height()));
+    return tmp.ImageData().image;
+}
+
+// ============================================================ TGraphic
+
+void TGraphic::LoadFromFile(const std::string &fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        throw SysUtils::EInOutError("Cannot open file \"" + fileName + "\".");
+    LoadFromStream(in);
+}
+
+void TGraphic::SaveToFile(const std::string &fileName) const
+{
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw SysUtils::EInOutError("Cannot create file \"" + fileName + "\".");
+    SaveToStream(out);
+    out.flush();
+    if (!out)
+        throw SysUtils::EInOutError("Cannot write file \"" + fileName + "\".");
+}
+
+void TGraphic::Assign(const TGraphic &source)
+{
+    throw EInvalidGraphicOperation("Cannot assign a " + source.ClassName() + " to a " + ClassName());
+}
+
+// ============================================================ TBitmap
+
+TBitmap::TBitmap() : data_(std::make_unique<Data>()) {}
+
+TBitmap::TBitmap(int width, int height, TPixelFormat format) : TBitmap()
+{
+    format_ = format;
+    Reallocate(width, height, format);
+}
+
+TBitmap::~TBitmap() = default;
+
+TBitmap::TBitmap(const TBitmap &o) : TGraphic(o), data_(std::make_unique<Data>(*o.data_))
+{
+    format_ = o.format_;
+    transparentColor_ = o.transparentColor_;
+    transparentMode_ = o.transparentMode_;
+}
+
+TBitmap &TBitmap::operator=(const TBitmap &o)
+{
+    if (this != &o) {
+        *data_ = *o.data_;
+        format_ = o.format_;
+        transparentColor_ = o.transparentColor_;
+        transparentMode_ = o.transparentMode_;
+        transparent_ = o.transparent_;
+        Changed();
+    }
+    return *this;
+}
+
+void TBitmap::Reallocate(int w, int h, TPixelFormat f)
+{
+    w = std::max(0, w);
+    h = std::max(0, h);
+    if (static_cast<long long>(w) * h > BmpCodec::MaxPixels)
+        throw EInvalidGraphicOperation("Out of system resources");
+    QImage &old = data_->image;
+    if (w == 0 || h == 0) {
+        data_->image = QImage();
+        return;
+    }
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white); // new areas are white, as on the platform
+    if (!old.isNull()) {
+        QImage o32 = old.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < std::min(h, o32.height()); ++y)
+            std::memcpy(img.scanLine(y), o32.constScanLine(y), sizeof(QRgb) * std::min(w, o32.width()));
+    }
+    QList<QRgb> pal = old.isNull() ? QList<QRgb>() : old.colorTable();
+    data_->image = GraphicsImpl::ToFormat(img, f, pal);
+}
+
+int TBitmap::Width() const { return data_->image.width(); }
+int TBitmap::Height() const { return data_->image.height(); }
+void TBitmap::SetWidth(int w) { SetSize(w, Height()); }
+void TBitmap::SetHeight(int h) { SetSize(Width(), h); }
+void TBitmap::SetSize(int w, int h)
+{
+    if (w == Width() && h == Height())
+        return;
+    Reallocate(w, h, format_);
+    Changed();
+}
+bool TBitmap::Empty() const { return data_->image.isNull(); }
+
+void TBitmap::SetPixelFormat(TPixelFormat f)
+{
+    if (f == format_ || f == pfCustom)
+        return;
+    TPixelFormat old = format_;
+    format_ = f;
+    if (!data_->image.isNull())
+        data_->image = GraphicsImpl::ToFormat(data_->image, f, Indexed(old) && Indexed(f) ? data_->image.colorTable() : QList<QRgb>());
+    Changed();
+}
+
+int TBitmap::BitsPerPixel() const
+{
+    switch (format_) {
+    case pf1bit: return 1;
+    case pf4bit: return 4;
+    case pf8bit: return 8;
+    case pf15bit:
+    case pf16bit: return 16;
+    case pf24bit: return 24;
+    default: return 32;
+    }
+}
+
+std::vector<TColor> TBitmap::Palette() const
+{
+    std::vector<TColor> out;
+    for (QRgb c : data_->image.colorTable())
+        out.push_back(GraphicsImpl::FromQRgb(c));
+    if (out.empty() && Indexed(format_))
+        for (QRgb c : DefaultPalette(format_))
+            out.push_back(GraphicsImpl::FromQRgb(c));
+    return out;
+}
+
+void TBitmap::SetPalette(const std::vector<TColor> &colors)
+{
+    if (!Indexed(format_))
+        return;
+    QList<QRgb> t;
+    for (TColor c : colors)
+        t.push_back(GraphicsImpl::ToQRgb(c) | 0xFF000000u);
+    const int maxColors = format_ == pf1bit ? 2 : format_ == pf4bit ? 16 : 256;
+    if (t.size() > maxColors)
+        t.resize(maxColors);
+    while (t.size() < maxColors)
+        t.push_back(qRgb(0, 0, 0));
+    if (!data_->image.isNull())
+        data_->image.setColorTable(t);
+    Changed();
+}
+
+void TBitmap::SetMonochrome(bool v)
+{
+    if (v)
+        SetPixelFormat(pf1bit);
+    else if (format_ == pf1bit)
+        SetPixelFormat(pfDevice);
+}
+
+std::uint8_t *TBitmap::ScanLine(int row)
+{
+    if (row < 0 || row >= Height())
+        throw EInvalidGraphicOperation("Scan line index out of range");
+    return data_->image.scanLine(row);
+}
+
+const std::uint8_t *TBitmap::ScanLine(int row) const
+{
+    if (row < 0 || row >= Height())
+        throw EInvalidGraphicOperation("Scan line index out of range");
+    return data_->image.constScanLine(row);
+}
+
+int TBitmap::BytesPerLine() const { return static_cast<int>(data_->image.bytesPerLine()); }
+
+TCanvas &TBitmap::Canvas()
+{
+    if (!canvas_)
+        canvas_ = std::make_unique<TBitmapCanvas>(this);
+    return *canvas_;
+}
+
+TColor TBitmap::TransparentColor() const
+{
+    if (transparentMode_ == tmFixed && transparentColor_ != clDefault)
+        return transparentColor_;
+    if (Empty())
+        return clDefault;
+    return GraphicsImpl::FromQRgb(data_->image.pixel(0, Height() - 1));
+}
+
+void TBitmap::SetTransparentColor(TColor c)
+{
+    transparentColor_ = c;
+    transparentMode_ = c == clDefault ? tmAuto : tmFixed;
+}
+
+std::unique_ptr<TBitmap> TBitmap::CreateMask(TColor transparentColor) const
+{
+    auto mask = std::make_unique<TBitmap>(Width(), Height(), pf1bit);
+    if (Empty())
+        return mask;
+    QRgb key = GraphicsImpl::ToQRgb(transparentColor);
+    QImage rgb = data_->image.convertToFormat(QImage::Format_RGB32);
+    QImage &m = mask->data_->image;
+    m.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            m.setPixel(x, y, (rgb.pixel(x, y) & 0xFFFFFFu) == (key & 0xFFFFFFu) ? 1u : 0u);
+    return mask;
+}
+
+void TBitmap::Draw(TCanvas &canvas, const TRect &r)
+{
+    if (Empty())
+        return;
+    bool mx = false, my = false;
+    QRect dr = GraphicsImpl::DeviceRect(canvas, r, &mx, &my);
+    if (dr.isEmpty())
+        return;
+    QImage img = data_->image.convertToFormat(Transparent() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (Transparent()) {
+        QRgb key = GraphicsImpl::ToQRgb(TransparentColor()) & 0xFFFFFFu;
+        for (int y = 0; y < img.height(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                if ((row[x] & 0xFFFFFFu) == key)
+                    row[x] = 0;
+        }
+    }
+    if (mx || my)
+        img = img.mirrored(mx, my);
+    if (img.size() != dr.size())
+        img = img.scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    GraphicsImpl::PaintOn(canvas, false, [&](QPainter &p) {
+        p.setCompositionMode(Transparent() ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
+        p.drawImage(dr.topLeft(), img);
+    });
+}
+
+void TBitmap::LoadFromStream(std::istream &in)
+{
+    std::vector<std::uint8_t> bytes = ReadAll(in);
+    BmpCodec::TDib dib = BmpCodec::Decode(bytes.data(), bytes.size());
+    TPixelFormat f;
+    switch (dib.BitCount) {
+    case 1: f = pf1bit; break;
+    case 4: f = pf4bit; break;
+    case 8: f = pf8bit; break;
+    case 16: f = dib.Rgb565 ? pf16bit : pf15bit; break;
+    case 24: f = pf24bit; break;
+    default: f = pf32bit; break;
+    }
+    QImage img(dib.Width, dib.Height, GraphicsImpl::QtFormat(f));
+    const std::size_t stride = BmpCodec::Stride(dib.Width, dib.BitCount);
+    if (dib.BitCount <= 8) {
+        QList<QRgb> pal;
+        for (TColor c : dib.Palette)
+            pal.push_back(GraphicsImpl::ToQRgb(c) | 0xFF000000u);
+        while (pal.size() < (1 << dib.BitCount))
+            pal.push_back(qRgb(0, 0, 0));
+        img.setColorTable(pal);
+    }
+    for (int y = 0; y < dib.Height; ++y) {
+        const std::uint8_t *s = dib.Bits.data() + y * stride;
+        std::uint8_t *d = img.scanLine(y);
+        if (dib.BitCount == 4)
+            for (int x = 0; x < dib.Width; ++x)
+                d[x] = (x & 1) ? (s[x / 2] & 0x0F) : (s[x / 2] >> 4);
+        else
+            std::memcpy(d, s, std::min<std::size_t>(stride, static_cast<std::size_t>(img.bytesPerLine())));
+    }
+    data_->image = img;
+    format_ = f;
+    Changed();
+}
+
+void TBitmap::SaveToStream(std::ostream &out) const
+{
+    if (Empty())
+        throw EInvalidGraphicOperation("Cannot save an empty bitmap");
+    BmpCodec::TDib dib;
+    dib.Width = Width();
+    dib.Height = Height();
+    dib.BitCount = BitsPerPixel();
+    dib.Rgb565 = format_ == pf16bit;
+    const QImage &img = data_->image;
+    if (dib.BitCount <= 8)
+        for (QRgb c : img.colorTable())
+            dib.Palette.push_back(GraphicsImpl::FromQRgb(c));
+    const std::size_t stride = BmpCodec::Stride(dib.Width, dib.BitCount);
+    dib.Bits.assign(stride * dib.Height, 0);
+    QImage src = img;
+    if (format_ == pfDevice || format_ == pf32bit)
+        src = img.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < dib.Height; ++y) {
+        std::uint8_t *d = dib.Bits.data() + y * stride;
+        const std::uint8_t *s = src.constScanLine(y);
+        if (dib.BitCount == 4) {
+            for (int x = 0; x < dib.Width; ++x)
+                d[x / 2] |= (x & 1) ? (s[x] & 0x0F) : static_cast<std::uint8_t>((s[x] & 0x0F) << 4);
+        } else {
+            std::memcpy(d, s, std::min<std::size_t>(stride, static_cast<std::size_t>(src.bytesPerLine())));
+            if (dib.BitCount == 32)
+                for (int x = 0; x < dib.Width; ++x)
+                    d[4 * x + 3] = 0;
+        }
+    }
+    std::vector<std::uint8_t> bytes = BmpCodec::Encode(dib);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void TBitmap::Assign(const TGraphic &source)
+{
+    if (auto *b = dynamic_cast<const TBitmap *>(&source)) {
+        *this = *b;
+        return;
+    }
+    QImage img = GraphicsImpl::ImageOf(source);
+    format_ = pf24bit;
+    data_->image = img.isNull() ? QImage() : GraphicsImpl::ToFormat(img, format_, {});
+    Changed();
+}
+
+// ============================================================ TMetafile
+
+TMetafile::TMetafile() : data_(std::make_unique<Data>()) {}
+TMetafile::~TMetafile() = default;
+TMetafile::TMetafile(const TMetafile &o)
+    : TGraphic(o), data_(std::make_unique<Data>(*o.data_)), width_(o.width_), height_(o.height_),
+      enhanced_(o.enhanced_)
+{
+}
+
+void TMetafile::SetWidth(int w)
+{
+    width_ = std::max(0, w);
+    Changed();
+}
+void TMetafile::SetHeight(int h)
+{
+    height_ = std::max(0, h);
+    Changed();
+}
+bool TMetafile::Empty() const { return width_ <= 0 || height_ <= 0; }
+void TMetafile::Clear()
+{
+    data_ = std::make_unique<Data>();
+    width_ = height_ = 0;
+    Changed();
+}
+
+void TMetafile::Draw(TCanvas &canvas, const TRect &r)
+{
+    if (Empty() || !data_->recorded)
+        return;
+    bool mx = false, my = false;
+    QRect dr = GraphicsImpl::DeviceRect(canvas, r, &mx, &my);
+    GraphicsImpl::PaintOn(canvas, false, [&](QPainter &p) {
+        p.translate(mx ? dr.right() + 1 : dr.left(), my ? dr.bottom() + 1 : dr.top());
+        p.scale((mx ? -1.0 : 1.0) * dr.width() / width_, (my ? -1.0 : 1.0) * dr.height() / height_);
+        p.drawPicture(0, 0, data_->picture);
+    });
+}
+
+namespace {
+const char kMetafileMagic[4] = {'V', 'M', 'F', '1'};
+}
+
+void TMetafile::LoadFromStream(std::istream &in)
+{
+    std::vector<std::uint8_t> bytes = ReadAll(in);
+    if (bytes.size() < 13 || std::memcmp(bytes.data(), kMetafileMagic, 4) != 0)
+        throw EInvalidGraphic("Metafile is not valid");
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
+               std::uint32_t(bytes[at + 3]) << 24;
+    };
+    std::uint32_t w = u32(4), h = u32(8);
+    if (w > 1u << 20 || h > 1u << 20)
+        throw EInvalidGraphic("Metafile is not valid");
+    QPicture pic;
+    QByteArray ba(reinterpret_cast<const char *>(bytes.data() + 13), static_cast<qsizetype>(bytes.size() - 13));
+    if (!ba.isEmpty()) {
+        pic.setData(ba.constData(), static_cast<uint>(ba.size()));
+        if (pic.isNull())
+            throw EInvalidGraphic("Metafile is not valid");
+    }
+    data_->picture = pic;
+    data_->recorded = !ba.isEmpty();
+    width_ = static_cast<int>(w);
+    height_ = static_cast<int>(h);
+    enhanced_ = bytes[12] != 0;
+    Changed();
+}
+
+void TMetafile::SaveToStream(std::ostream &out) const
+{
+    std::vector<std::uint8_t> head(kMetafileMagic, kMetafileMagic + 4);
+    for (int v : {width_, height_})
+        for (int k = 0; k < 4; ++k)
+            head.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF));
+    head.push_back(enhanced_ ? 1 : 0);
+    out.write(reinterpret_cast<const char *>(head.data()), static_cast<std::streamsize>(head.size()));
+    if (data_->recorded)
+        out.write(data_->picture.data(), data_->picture.size());
+}
+
+void TMetafile::Assign(const TGraphic &source)
+{
+    if (auto *m = dynamic_cast<const TMetafile *>(&source)) {
+        *data_ = *m->data_;
+        width_ = m->width_;
+        height_ = m->height_;
+        enhanced_ = m->enhanced_;
+        Changed();
+        return;
+    }
+    TGraphic::Assign(source);
+}
+
+TMetafileCanvas::TMetafileCanvas(TMetafile &metafile, TCanvas *) : metafile_(metafile)
+{
+    auto dev = std::make_shared<PictureDevice>();
+    dev->sz = QSize(metafile.Width(), metafile.Height());
+    metafile_.RecordData().picture = QPicture();
+    dev->painter.begin(&metafile_.RecordData().picture);
+    SetDevice(dev);
+}
+
+TMetafileCanvas::~TMetafileCanvas() { Finish(); }
+
+void TMetafileCanvas::Finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    auto *dev = static_cast<PictureDevice *>(GetDevice());
+    if (dev && dev->painter.isActive())
+        dev->painter.end();
+    metafile_.RecordData().recorded = true;
+    SetDevice(nullptr);
+}
+
+// ============================================================ TPicture
+
+namespace {
+struct Format {
+    std::string ext, description, className;
+    TPicture::Factory factory;
+};
+std::vector<Format> &Registry()
+{
+    static std::vector<Format> r = [] {
+        std::vector<Format> v;
+        v.push_back({"bmp", "Bitmaps", "TBitmap", [] { return std::make_unique<TBitmap>(); }});
+        v.push_back({"jpg", "JPEG Image File", "TJPEGImage", [] { return std::make_unique<TJPEGImage>(); }});
+        v.push_back({"jpeg", "JPEG Image File", "TJPEGImage", [] { return std::make_unique<TJPEGImage>(); }});
+        v.push_back({"emf", "Enhanced Metafiles", "TMetafile", [] { return std::make_unique<TMetafile>(); }});
+        v.push_back({"wmf", "Metafiles", "TMetafile", [] { return std::make_unique<TMetafile>(); }});
+        return v;
+    }();
+    return r;
+}
+std::string ExtOf(const std::string &fileName)
+{
+    std::size_t slash = fileName.find_last_of("/\\");
+    std::size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return Lower(fileName.substr(dot + 1));
+}
+} // namespace
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::Changed()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TPicture::SetGraphic(const TGraphic *g)
+{
+    graphic_ = g ? g->Clone() : nullptr;
+    Changed();
+}
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> g)
+{
+    graphic_ = std::move(g);
+    Changed();
+}
+
+TBitmap &TPicture::Bitmap()
+{
+    if (auto *b = dynamic_cast<TBitmap *>(graphic_.get()))
+        return *b;
+    auto b = std::make_unique<TBitmap>();
+    if (graphic_)
+        b->Assign(*graphic_);
+    graphic_ = std::move(b);
+    Changed();
+    return static_cast<TBitmap &>(*graphic_);
+}
+
+int TPicture::Width() const { return graphic_ ? graphic_->Width() : 0; }
+int TPicture::Height() const { return graphic_ ? graphic_->Height() : 0; }
+
+void TPicture::LoadFromFile(const std::string &fileName)
+{
+    std::string ext = ExtOf(fileName);
+    auto g = CreateForExtension(ext);
+    if (!g)
+        throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+    g->LoadFromFile(fileName);
+    graphic_ = std::move(g);
+    Changed();
+}
+
+void TPicture::SaveToFile(const std::string &fileName) const
+{
+    if (graphic_)
+        graphic_->SaveToFile(fileName);
+}
+
+void TPicture::Assign(const TPicture &source)
+{
+    graphic_ = source.graphic_ ? source.graphic_->Clone() : nullptr;
+    Changed();
+}
+
+void TPicture::RegisterFileFormat(const std::string &extension, const std::string &description,
+                                  const std::string &className, Factory factory)
+{
+    std::string ext = Lower(extension);
+    if (!ext.empty() && ext[0] == '.')
+        ext.erase(0, 1);
+    auto &r = Registry();
+    auto it = std::find_if(r.begin(), r.end(), [&](const Format &f) { return f.ext == ext; });
+    if (it != r.end())
+        *it = {ext, description, className, std::move(factory)};
+    else
+        r.push_back({ext, description, className, std::move(factory)});
+}
+
+void TPicture::UnregisterFileFormat(const std::string &extension)
+{
+    std::string ext = Lower(extension);
+    auto &r = Registry();
+    r.erase(std::remove_if(r.begin(), r.end(), [&](const Format &f) { return f.ext == ext; }), r.end());
+}
+
+std::unique_ptr<TGraphic> TPicture::CreateForExtension(const std::string &extension)
+{
+    std::string ext = Lower(extension);
+    if (!ext.empty() && ext[0] == '.')
+        ext.erase(0, 1);
+    for (const Format &f : Registry())
+        if (f.ext == ext)
+            return f.factory();
+    return nullptr;
+}
+
+std::unique_ptr<TGraphic> TPicture::CreateForClassName(const std::string &className)
+{
+    for (const Format &f : Registry())
+        if (f.className == className)
+            return f.factory();
+    return nullptr;
+}
+
+std::string TPicture::GraphicFilter()
+{
+    std::string all, each;
+    for (const Format &f : Registry()) {
+        std::string mask = "*." + f.ext;
+        all += (all.empty() ? "" : ";") + mask;
+        each += "|" + f.description + " (" + mask + ")|" + mask;
+    }
+    return "All (" + all + ")|" + all + each;
+}
+
+std::vector<std::string> TPicture::RegisteredExtensions()
+{
+    std::vector<std::string> v;
+    for (const Format &f : Registry())
+        v.push_back(f.ext);
+    return v;
+}

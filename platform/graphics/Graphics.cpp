@@ -1,0 +1,1729 @@
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/GraphicsImpl.h"
+#include "platform/graphics/RegionsImpl.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+// ============================================================ colours
+
+namespace {
+// The classic Windows scheme, so that system colours resolve the same everywhere.
+constexpr TColor kSystemColors[31] = {
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
+    0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xFF9933, 0xFFFFFF, 0xF0F0F0,
+    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
+    0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0};
+} // namespace
+
+TColor Graphics::ColorToRGB(TColor color)
+{
+    if (color < 0) {
+        int index = color & 0xFF;
+        return index < 31 ? kSystemColors[index] : clBlack;
+    }
+    return color;
+}
+
+int Graphics::MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    long long p = static_cast<long long>(number) * numerator;
+    // rounds half away from zero, as the platform routine does
+    long long q = (std::llabs(p) + std::llabs(static_cast<long long>(denominator)) / 2) /
+                  std::llabs(static_cast<long long>(denominator));
+    return static_cast<int>(((p < 0) != (denominator < 0)) ? -q : q);
+}
+
+QRgb GraphicsImpl::ToQRgb(TColor c)
+{
+    c = Graphics::ColorToRGB(c);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+TColor GraphicsImpl::FromQRgb(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
+
+// ============================================================ attributes
+
+#define SETTER(Class, Name, Type, field)                                                                           \
+    void Class::Set##Name(Type v)                                                                                  \
+    {                                                                                                              \
+        if (field != v) {                                                                                          \
+            field = v;                                                                                             \
+            Changed();                                                                                             \
+        }                                                                                                          \
+    }
+
+SETTER(TPen, Color, TColor, color_)
+SETTER(TPen, Width, int, width_)
+SETTER(TPen, Style, TPenStyle, style_)
+SETTER(TPen, Mode, TPenMode, mode_)
+SETTER(TPen, EndCap, TPenEndCap, endCap_)
+SETTER(TPen, JoinStyle, TPenJoinStyle, join_)
+SETTER(TBrush, Color, TColor, color_)
+SETTER(TBrush, Style, TBrushStyle, style_)
+SETTER(TBrush, Bitmap, TBitmap *, bitmap_)
+SETTER(TFont, Height, int, height_)
+SETTER(TFont, Color, TColor, color_)
+SETTER(TFont, Orientation, int, orientation_)
+SETTER(TFont, Charset, int, charset_)
+SETTER(TFont, Pitch, TFontPitch, pitch_)
+SETTER(TFont, Quality, TFontQuality, quality_)
+#undef SETTER
+
+void TPen::SetUserStyle(std::vector<int> v)
+{
+    user_ = std::move(v);
+    Changed();
+}
+
+void TPen::Assign(const TPen &s)
+{
+    color_ = s.color_;
+    width_ = s.width_;
+    style_ = s.style_;
+    mode_ = s.mode_;
+    endCap_ = s.endCap_;
+    join_ = s.join_;
+    user_ = s.user_;
+    Changed();
+}
+
+void TBrush::Assign(const TBrush &s)
+{
+    color_ = s.color_;
+    style_ = s.style_;
+    bitmap_ = s.bitmap_;
+    Changed();
+}
+
+void TFont::SetName(const std::string &v)
+{
+    if (name_ != v) {
+        name_ = v;
+        Changed();
+    }
+}
+
+int TFont::Size() const { return -Graphics::MulDiv(height_, 72, ppi_); }
+void TFont::SetSize(int v) { SetHeight(-Graphics::MulDiv(v, ppi_, 72)); }
+
+void TFont::SetPixelsPerInch(int v)
+{
+    if (v > 0 && v != ppi_) {
+        int size = Size();
+        ppi_ = v;
+        height_ = -Graphics::MulDiv(size, ppi_, 72);
+        Changed();
+    }
+}
+
+void TFont::SetStyle(const TFontStyles &v)
+{
+    if (style_ != v) {
+        style_ = v;
+        Changed();
+    }
+}
+
+void TFont::Assign(const TFont &s)
+{
+    name_ = s.name_;
+    ppi_ = s.ppi_;
+    height_ = s.height_;
+    color_ = s.color_;
+    style_ = s.style_;
+    orientation_ = s.orientation_;
+    charset_ = s.charset_;
+    pitch_ = s.pitch_;
+    quality_ = s.quality_;
+    Changed();
+}
+
+// ============================================================ canvas state
+
+struct SavedState {
+    int bkMode;
+    TColor bkColor;
+    unsigned textAlign;
+    int charExtra;
+    int polyFillMode;
+    TPoint brushOrg;
+    int mapMode;
+    TPoint windowOrg, viewportOrg;
+    TSize windowExt, viewportExt;
+    std::optional<QRegion> clip;
+    TColor textColor;
+};
+
+struct TCanvas::State {
+    std::optional<QRegion> clip; // device coordinates
+    QPainterPath path;           // device coordinates
+    std::vector<SavedState> saved;
+    int stylePhase = 0; // position in the dash pattern of the current polyline
+    TColor textColor = clBlack;
+};
+
+// ============================================================ rasterising helpers
+
+namespace {
+
+// Pixels of a figure over its bounding box.
+struct Mask {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    std::vector<std::uint8_t> bits;
+    bool at(int x, int y) const
+    {
+        x -= x0;
+        y -= y0;
+        return x >= 0 && y >= 0 && x < w && y < h && bits[size_t(y) * w + x];
+    }
+};
+
+Mask MaskFromSpans(const std::vector<Span> &spans)
+{
+    Mask m;
+    if (spans.empty())
+        return m;
+    int xmin = spans[0].x1, xmax = spans[0].x2, ymin = spans[0].y, ymax = spans[0].y;
+    for (const Span &s : spans) {
+        xmin = std::min(xmin, s.x1);
+        xmax = std::max(xmax, s.x2);
+        ymin = std::min(ymin, s.y);
+        ymax = std::max(ymax, s.y);
+    }
+    m.x0 = xmin;
+    m.y0 = ymin;
+    m.w = xmax - xmin + 1;
+    m.h = ymax - ymin + 1;
+    m.bits.assign(size_t(m.w) * m.h, 0);
+    for (const Span &s : spans)
+        std::fill(m.bits.begin() + (size_t(s.y - ymin) * m.w + (s.x1 - xmin)),
+                  m.bits.begin() + (size_t(s.y - ymin) * m.w + (s.x2 - xmin) + 1), 1);
+    return m;
+}
+
+// Splits a figure into its outline (pixels with a 4-neighbour outside) and its inside.
+void SplitOutline(const Mask &m, std::vector<Span> &outline, std::vector<Span> &inside)
+{
+    for (int y = 0; y < m.h; ++y) {
+        int runStart[2] = {-1, -1};
+        for (int x = 0; x <= m.w; ++x) {
+            int kind = -1; // 0 outline, 1 inside
+            if (x < m.w && m.bits[size_t(y) * m.w + x]) {
+                int gx = x + m.x0, gy = y + m.y0;
+                bool edge = !m.at(gx - 1, gy) || !m.at(gx + 1, gy) || !m.at(gx, gy - 1) || !m.at(gx, gy + 1);
+                kind = edge ? 0 : 1;
+            }
+            for (int k = 0; k < 2; ++k) {
+                if (kind == k && runStart[k] < 0)
+                    runStart[k] = x;
+                else if (kind != k && runStart[k] >= 0) {
+                    (k == 0 ? outline : inside).push_back({y + m.y0, runStart[k] + m.x0, x - 1 + m.x0});
+                    runStart[k] = -1;
+                }
+            }
+        }
+    }
+}
+
+std::vector<Span> SpansOf(const Mask &m)
+{
+    std::vector<Span> s;
+    for (int y = 0; y < m.h; ++y) {
+        int start = -1;
+        for (int x = 0; x <= m.w; ++x) {
+            bool on = x < m.w && m.bits[size_t(y) * m.w + x];
+            if (on && start < 0)
+                start = x;
+            else if (!on && start >= 0) {
+                s.push_back({y + m.y0, start + m.x0, x - 1 + m.x0});
+                start = -1;
+            }
+        }
+    }
+    return s;
+}
+
+// Pixels of a one-pixel line from (x0, y0) to (x1, y1), the end point left out.
+std::vector<QPoint> LinePixels(int x0, int y0, int x1, int y1)
+{
+    std::vector<QPoint> pts;
+    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int n = std::max(dx, dy);
+    pts.reserve(n);
+    if (dx >= dy) {
+        int err = dx / 2; // ties toward the start: symmetric for 45-degree lines
+        int y = y0;
+        for (int i = 0, x = x0; i < n; ++i, x += sx) {
+            pts.emplace_back(x, y);
+            err -= dy;
+            if (err < 0) {
+                y += sy;
+                err += dx;
+            }
+        }
+    } else {
+        int err = dy / 2;
+        int x = x0;
+        for (int i = 0, y = y0; i < n; ++i, y += sy) {
+            pts.emplace_back(x, y);
+            err -= dx;
+            if (err < 0) {
+                x += sx;
+                err += dy;
+            }
+        }
+    }
+    return pts;
+}
+
+std::vector<int> DashPattern(const TPen &pen)
+{
+    switch (pen.Style()) {
+    case psDash: return {18, 6};
+    case psDot: return {3, 3};
+    case psDashDot: return {9, 6, 3, 6};
+    case psDashDotDot: return {9, 3, 3, 3, 3, 3};
+    case psAlternate: return {1, 1};
+    case psUserStyle: {
+        std::vector<int> u;
+        for (int v : pen.UserStyle())
+            u.push_back(std::max(1, v));
+        if (u.size() % 2)
+            u.push_back(u.back());
+        return u;
+    }
+    default: return {};
+    }
+}
+
+QPainter::CompositionMode RopMode(TPenMode m)
+{
+    switch (m) {
+    case pmNot: return QPainter::RasterOp_NotDestination;
+    case pmNotCopy: return QPainter::RasterOp_NotSource;
+    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    default: return QPainter::CompositionMode_Source;
+    }
+}
+
+bool NeedsRaster(TPenMode m) { return m != pmCopy && m != pmBlack && m != pmWhite && m != pmNop; }
+
+// Colour of the pen after the mix modes that ignore it.
+QColor PenColorFor(const TPen &pen)
+{
+    if (pen.Mode() == pmBlack)
+        return QColor(0, 0, 0);
+    if (pen.Mode() == pmWhite)
+        return QColor(255, 255, 255);
+    return QColor(GraphicsImpl::ToQRgb(pen.Color()));
+}
+
+QImage HatchImage(TBrushStyle style, QRgb fore, std::optional<QRgb> back)
+{
+    QImage img(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool h = y == 0, v = x == 0, f = ((x - y) & 7) == 0, b = ((x + y) & 7) == 7;
+            bool on = false;
+            switch (style) {
+            case bsHorizontal: on = h; break;
+            case bsVertical: on = v; break;
+            case bsFDiagonal: on = f; break;
+            case bsBDiagonal: on = b; break;
+            case bsCross: on = h || v; break;
+            case bsDiagCross: on = f || b; break;
+            default: break;
+            }
+            img.setPixel(x, y, on ? (fore | 0xFF000000u) : (back ? (*back | 0xFF000000u) : 0u));
+        }
+    return img;
+}
+
+QString Utf8(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QString FamilyFor(const std::string &name)
+{
+    QString fam = Utf8(name);
+    static const char *const sans[] = {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Arial", "Verdana",
+                                       "Segoe UI", "Helvetica", "MS Shell Dlg", "MS Shell Dlg 2", "System"};
+    static const char *const mono[] = {"Courier New", "Courier", "Lucida Console", "Consolas", "Fixedsys"};
+    static const char *const serif[] = {"Times New Roman", "Times", "Georgia", "MS Serif"};
+    if (QFontDatabase::hasFamily(fam))
+        return fam;
+    for (const char *s : mono)
+        if (fam.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("DejaVu Sans Mono");
+    for (const char *s : serif)
+        if (fam.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("DejaVu Serif");
+    (void)sans;
+    return QStringLiteral("DejaVu Sans");
+}
+
+QFont MakeQFont(const TFont &f, double scale)
+{
+    QFont q(FamilyFor(f.Name()));
+    int h = f.Height();
+    int px;
+    if (h < 0)
+        px = -h;
+    else if (h > 0) {
+        // a positive height is the whole cell: scale the em size to fit it
+        QFont probe(q);
+        probe.setPixelSize(h);
+        QFontMetrics m(probe);
+        px = std::max(1, static_cast<int>(std::lround(double(h) * h / std::max(1, m.ascent() + m.descent()))));
+    } else
+        px = 13;
+    px = std::max(1, static_cast<int>(std::lround(px * scale)));
+    q.setPixelSize(px);
+    q.setBold(f.HasStyle(fsBold));
+    q.setItalic(f.HasStyle(fsItalic));
+    q.setUnderline(f.HasStyle(fsUnderline));
+    q.setStrikeOut(f.HasStyle(fsStrikeOut));
+    if (f.Pitch() == fpFixed)
+        q.setFixedPitch(true);
+    bool smooth = f.Quality() == fqAntialiased || f.Quality() == fqClearType;
+    q.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
+    q.setHintingPreference(QFont::PreferFullHinting);
+    return q;
+}
+
+} // namespace
+
+// ============================================================ the engine
+
+struct CanvasEngine {
+    TCanvas &c;
+
+    bool mapped() const
+    {
+        return c.mapMode_ != GDI::MM_TEXT && c.windowExt_.cx != 0 && c.windowExt_.cy != 0;
+    }
+    double sx() const { return mapped() ? double(c.viewportExt_.cx) / c.windowExt_.cx : 1.0; }
+    double sy() const { return mapped() ? double(c.viewportExt_.cy) / c.windowExt_.cy : 1.0; }
+    QPoint dev(int x, int y) const
+    {
+        TPoint p = c.LPtoDP(TPoint(x, y));
+        return QPoint(p.X, p.Y);
+    }
+    TCanvas::State &st() { return *c.state_; }
+
+    // Runs fn with a painter on the device, clipped, with the right mix mode.
+    template <class F> void paint(bool raster, F &&fn)
+    {
+        TCanvas::Device *d = c.device_.get();
+        if (!d)
+            return;
+        c.Changing();
+        QPainter *p = d->begin(raster);
+        if (p) {
+            p->setRenderHint(QPainter::Antialiasing, false);
+            if (st().clip)
+                p->setClipRegion(*st().clip);
+            fn(*p);
+            d->end(p);
+        }
+        c.Changed();
+    }
+
+    void fillSpans(QPainter &p, const std::vector<Span> &spans, const QBrush &b)
+    {
+        for (const Span &s : spans)
+            p.fillRect(QRect(s.x1, s.y, s.x2 - s.x1 + 1, 1), b);
+    }
+
+    // Brush as a Qt brush; nullopt when the brush paints nothing.
+    std::optional<QBrush> brush()
+    {
+        const TBrush &b = c.brush_;
+        QRgb bk = GraphicsImpl::ToQRgb(c.bkColor_);
+        std::optional<QRgb> back;
+        if (c.bkMode_ == GDI::OPAQUE)
+            back = bk;
+        if (b.Bitmap() && !b.Bitmap()->Empty()) {
+            QImage img = b.Bitmap()->ImageData().image;
+            if (b.Bitmap()->PixelFormat() == pf1bit) {
+                // a monochrome pattern: 0 bits in the text colour, 1 bits in the background colour
+                img = img.convertToFormat(QImage::Format_Mono);
+                img.setColorTable({GraphicsImpl::ToQRgb(st().textColor) | 0xFF000000u, bk | 0xFF000000u});
+            }
+            QBrush q(img.convertToFormat(QImage::Format_ARGB32));
+            return q;
+        }
+        switch (b.Style()) {
+        case bsClear: return std::nullopt;
+        case bsSolid: return QBrush(QColor(GraphicsImpl::ToQRgb(b.Color())));
+        default: return QBrush(HatchImage(b.Style(), GraphicsImpl::ToQRgb(b.Color()), back));
+        }
+    }
+
+    void setBrushOrigin(QPainter &p) { p.setBrushOrigin(QPoint(c.brushOrg_.X, c.brushOrg_.Y)); }
+
+    // Fills with the brush under the pen's mix mode.
+    void fillFigure(const std::vector<Span> &spans, bool useRop)
+    {
+        auto b = brush();
+        if (!b || spans.empty())
+            return;
+        TPenMode mode = useRop ? c.pen_.Mode() : pmCopy;
+        if (mode == pmNop)
+            return;
+        paint(NeedsRaster(mode), [&](QPainter &p) {
+            setBrushOrigin(p);
+            QBrush br = *b;
+            if (mode == pmBlack)
+                br = QBrush(Qt::black);
+            else if (mode == pmWhite)
+                br = QBrush(Qt::white);
+            p.setCompositionMode(br.style() == Qt::TexturePattern && mode == pmCopy
+                                     ? QPainter::CompositionMode_SourceOver
+                                     : RopMode(mode));
+            fillSpans(p, spans, br);
+        });
+    }
+
+    bool penVisible() const { return c.pen_.Style() != psClear && c.pen_.Mode() != pmNop; }
+    bool cosmetic() const { return c.pen_.Width() <= 1 || std::lround(c.pen_.Width() * sx()) <= 1; }
+
+    // Paints pen pixels: "on" pixels in the pen colour, "off" pixels of a
+    // styled pen in the background colour when the background is opaque.
+    void paintPenPixels(const std::vector<QPoint> &on, const std::vector<QPoint> &off)
+    {
+        TPenMode mode = c.pen_.Mode();
+        QColor col = PenColorFor(c.pen_);
+        paint(NeedsRaster(mode), [&](QPainter &p) {
+            p.setCompositionMode(RopMode(mode));
+            for (const QPoint &pt : on)
+                p.fillRect(QRect(pt, QSize(1, 1)), col);
+            if (!off.empty()) {
+                QColor bk(GraphicsImpl::ToQRgb(c.bkColor_));
+                for (const QPoint &pt : off)
+                    p.fillRect(QRect(pt, QSize(1, 1)), bk);
+            }
+        });
+    }
+
+    void splitStyled(const std::vector<QPoint> &pts, std::vector<QPoint> &on, std::vector<QPoint> &off)
+    {
+        std::vector<int> pat = DashPattern(c.pen_);
+        if (pat.empty()) {
+            on.insert(on.end(), pts.begin(), pts.end());
+            return;
+        }
+        int total = 0;
+        for (int v : pat)
+            total += v;
+        for (const QPoint &pt : pts) {
+            int ph = st().stylePhase % total, k = 0;
+            while (ph >= pat[k]) {
+                ph -= pat[k];
+                ++k;
+            }
+            if (k % 2 == 0)
+                on.push_back(pt);
+            else if (c.bkMode_ == GDI::OPAQUE)
+                off.push_back(pt);
+            ++st().stylePhase;
+        }
+    }
+
+    QPen widePen()
+    {
+        int w = std::max(1, static_cast<int>(std::lround(c.pen_.Width() * sx())));
+        QPen qp(PenColorFor(c.pen_), w);
+        qp.setCapStyle(c.pen_.EndCap() == pecRound    ? Qt::RoundCap
+                       : c.pen_.EndCap() == pecSquare ? Qt::SquareCap
+                                                      : Qt::FlatCap);
+        qp.setJoinStyle(c.pen_.JoinStyle() == pjsRound   ? Qt::RoundJoin
+                        : c.pen_.JoinStyle() == pjsBevel ? Qt::BevelJoin
+                                                         : Qt::MiterJoin);
+        switch (c.pen_.Style()) {
+        case psDash: qp.setStyle(Qt::DashLine); break;
+        case psDot: qp.setStyle(Qt::DotLine); break;
+        case psDashDot: qp.setStyle(Qt::DashDotLine); break;
+        case psDashDotDot: qp.setStyle(Qt::DashDotDotLine); break;
+        case psUserStyle:
+            if (!c.pen_.UserStyle().empty()) {
+                QList<qreal> d;
+                for (int v : c.pen_.UserStyle())
+                    d.push_back(double(std::max(v, 0)) / w);
+                if (d.size() % 2)
+                    d.push_back(d.back());
+                qp.setDashPattern(d);
+            }
+            break;
+        default: break;
+        }
+        return qp;
+    }
+
+    void strokeWide(const QPainterPath &path)
+    {
+        TPenMode mode = c.pen_.Mode();
+        QPen qp = widePen();
+        paint(NeedsRaster(mode), [&](QPainter &p) {
+            p.setCompositionMode(RopMode(mode));
+            p.setPen(qp);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(path);
+        });
+    }
+
+    // A polyline in device coordinates with the current pen.
+    void polyline(const std::vector<QPoint> &pts, bool closed)
+    {
+        if (!penVisible() || pts.size() < 2)
+            return;
+        if (cosmetic()) {
+            std::vector<QPoint> on, off;
+            size_t n = pts.size();
+            size_t segs = closed ? n : n - 1;
+            for (size_t i = 0; i < segs; ++i) {
+                const QPoint &a = pts[i], &b = pts[(i + 1) % n];
+                splitStyled(LinePixels(a.x(), a.y(), b.x(), b.y()), on, off);
+            }
+            paintPenPixels(on, off);
+        } else {
+            QPainterPath path;
+            path.moveTo(pts[0] + QPointF(0.5, 0.5));
+            for (size_t i = 1; i < pts.size(); ++i)
+                path.lineTo(pts[i] + QPointF(0.5, 0.5));
+            if (closed)
+                path.closeSubpath();
+            strokeWide(path);
+        }
+    }
+
+    QRect devRect(int x1, int y1, int x2, int y2)
+    {
+        QPoint a = dev(x1, y1), b = dev(x2, y2);
+        int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
+        int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
+        return QRect(QPoint(l, t), QPoint(r - 1, bo - 1)); // right/bottom exclusive edges
+    }
+
+    // Draws a figure given by its pixel spans: inside with the brush, outline
+    // with a one-pixel pen, or the figure's outline path with a wide pen.
+    void figure(const Mask &m, const QPainterPath &outlinePath)
+    {
+        bool pen = penVisible();
+        if (pen && cosmetic()) {
+            std::vector<Span> outline, inside;
+            SplitOutline(m, outline, inside);
+            fillFigure(inside, true);
+            std::vector<QPoint> on;
+            for (const Span &s : outline)
+                for (int x = s.x1; x <= s.x2; ++x)
+                    on.emplace_back(x, s.y);
+            paintPenPixels(on, {});
+        } else {
+            fillFigure(SpansOf(m), true);
+            if (pen)
+                strokeWide(outlinePath);
+        }
+    }
+
+    // A closed-figure box: a clear pen makes the figure one pixel smaller.
+    QRect figureBox(int x1, int y1, int x2, int y2)
+    {
+        QRect r = devRect(x1, y1, x2, y2);
+        if (!penVisible())
+            r.adjust(0, 0, -1, -1);
+        else if (!cosmetic() && c.pen_.Style() == psInsideFrame) {
+            int w = std::max(1, static_cast<int>(std::lround(c.pen_.Width() * sx())));
+            int in = w / 2;
+            r.adjust(in, in, -in, -in);
+        }
+        return r;
+    }
+
+    static QRectF strokeRect(const QRect &r) { return QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5); }
+
+    // Angle of a point seen from the centre, counter-clockwise with y up, in [0, 2pi).
+    static double angleOf(double cx, double cy, double x, double y)
+    {
+        double a = std::atan2(-(y - cy), x - cx);
+        return a < 0 ? a + 2 * M_PI : a;
+    }
+
+    enum ArcKind { akArc, akPie, akChord };
+
+    void arcFigure(ArcKind kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+    {
+        QRect box = kind == akArc ? devRect(x1, y1, x2, y2) : figureBox(x1, y1, x2, y2);
+        if (box.width() <= 0 || box.height() <= 0)
+            return;
+        QPoint p3 = dev(x3, y3), p4 = dev(x4, y4);
+        double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
+        double a1 = angleOf(cx, cy, p3.x(), p3.y()), a2 = angleOf(cx, cy, p4.x(), p4.y());
+        double sweep = a2 - a1;
+        if (sweep <= 0)
+            sweep += 2 * M_PI;
+        auto inSector = [&](double a) {
+            double d = a - a1;
+            if (d < 0)
+                d += 2 * M_PI;
+            return d <= sweep + 1e-12;
+        };
+        // the points on the ellipse where the two rays meet it
+        double rx = box.width() / 2.0, ry = box.height() / 2.0;
+        auto onEllipse = [&](double a) { return QPointF(cx + rx * std::cos(a), cy - ry * std::sin(a)); };
+        QPointF e1 = onEllipse(a1), e2 = onEllipse(a2), mid = onEllipse(a1 + sweep / 2);
+        auto side = [&](double x, double y) {
+            return (e2.x() - e1.x()) * (y - e1.y()) - (e2.y() - e1.y()) * (x - e1.x());
+        };
+        double midSide = side(mid.x(), mid.y());
+        Mask full = MaskFromSpans(RoundRectSpans(box.left(), box.top(), box.right() + 1, box.bottom() + 1,
+                                                 box.width(), box.height()));
+        Mask m = full;
+        for (int y = 0; y < m.h; ++y)
+            for (int x = 0; x < m.w; ++x) {
+                auto &bit = m.bits[size_t(y) * m.w + x];
+                if (!bit)
+                    continue;
+                double px = x + m.x0 + 0.5, py = y + m.y0 + 0.5;
+                bool keep = kind == akChord ? (side(px, py) * midSide >= 0) : inSector(angleOf(cx, cy, px, py));
+                bit = keep ? 1 : 0;
+            }
+        double startDeg = a1 * 180 / M_PI, sweepDeg = sweep * 180 / M_PI;
+        QRectF er = strokeRect(box);
+        QPainterPath path;
+        if (kind == akArc) {
+            if (!penVisible())
+                return;
+            if (cosmetic()) {
+                std::vector<Span> outline, inside;
+                SplitOutline(full, outline, inside);
+                std::vector<QPoint> on;
+                for (const Span &s : outline)
+                    for (int x = s.x1; x <= s.x2; ++x)
+                        if (inSector(angleOf(cx, cy, x + 0.5, s.y + 0.5)))
+                            on.emplace_back(x, s.y);
+                paintPenPixels(on, {});
+            } else {
+                path.arcMoveTo(er, startDeg);
+                path.arcTo(er, startDeg, sweepDeg);
+                strokeWide(path);
+            }
+            return;
+        }
+        if (kind == akPie)
+            path.moveTo(er.center());
+        else
+            path.arcMoveTo(er, startDeg);
+        path.arcTo(er, startDeg, sweepDeg);
+        path.closeSubpath();
+        figure(m, path);
+    }
+
+    std::vector<QPoint> devPoints(const TPoint *pts, int n)
+    {
+        std::vector<QPoint> v;
+        v.reserve(n);
+        for (int i = 0; i < n; ++i)
+            v.push_back(dev(pts[i].X, pts[i].Y));
+        return v;
+    }
+
+    void addToPath(const QPainterPath &p) { st().path.addPath(p); }
+
+    QFont qfont() { return MakeQFont(c.font_, std::abs(sy())); }
+
+    // Paints UTF-8 text with its reference point at device (x, y) by the text alignment.
+    void text(QPoint at, const QString &s, std::optional<QRect> clipTo, bool opaqueRect, const QRect &opaque)
+    {
+        QFont f = qfont();
+        if (c.charExtra_)
+            f.setLetterSpacing(QFont::AbsoluteSpacing, c.charExtra_);
+        QFontMetrics fm(f);
+        int w = fm.horizontalAdvance(s), a = fm.ascent(), d = fm.descent();
+        unsigned al = c.textAlign_;
+        int dx = 0;
+        if ((al & 6) == 6)
+            dx = -w / 2;
+        else if (al & 2)
+            dx = -w;
+        int baseline;
+        if ((al & 24) == 24)
+            baseline = 0;
+        else if (al & 8)
+            baseline = -d;
+        else
+            baseline = a;
+        double angle = c.font_.Orientation() / 10.0;
+        if (c.pathOpen_) {
+            QPainterPath tp;
+            tp.addText(QPointF(dx, baseline), f, s);
+            QTransform t;
+            t.translate(at.x(), at.y());
+            t.rotate(-angle);
+            addToPath(t.map(tp));
+            return;
+        }
+        QColor col(GraphicsImpl::ToQRgb(c.font_.Color()));
+        paint(false, [&](QPainter &p) {
+            if (clipTo)
+                p.setClipRect(*clipTo, st().clip ? Qt::IntersectClip : Qt::ReplaceClip);
+            if (opaqueRect)
+                p.fillRect(opaque, QColor(GraphicsImpl::ToQRgb(c.bkColor_)));
+            p.translate(at);
+            if (angle != 0)
+                p.rotate(-angle);
+            if (c.bkMode_ == GDI::OPAQUE)
+                p.fillRect(QRect(dx, baseline - a, w, a + d), QColor(GraphicsImpl::ToQRgb(c.bkColor_)));
+            p.setFont(f);
+            p.setPen(col);
+            p.drawText(QPoint(dx, baseline), s);
+        });
+    }
+
+    QImage *rasterOf(TCanvas &canvas) { return canvas.device_ ? canvas.device_->image() : nullptr; }
+
+    // Copies a block of the source canvas as an image of the destination size,
+    // mirrored where the extents' signs differ; null when nothing can be read.
+    QImage sourceBlock(TCanvas &source, int sx0, int sy0, int sw, int sh, int dw, int dh)
+    {
+        QImage *src = rasterOf(source);
+        if (!src || src->isNull() || sw == 0 || sh == 0 || dw == 0 || dh == 0)
+            return {};
+        CanvasEngine se{source};
+        QPoint a = se.dev(sx0, sy0), b = se.dev(sx0 + sw, sy0 + sh);
+        QRect sr(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+        QImage block(sr.size(), QImage::Format_RGB32);
+        block.fill(Qt::black);
+        QImage srcRgb = src->format() == QImage::Format_RGB32 ? *src : src->convertToFormat(QImage::Format_RGB32);
+        QRect inside = sr.intersected(srcRgb.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            const QRgb *from = reinterpret_cast<const QRgb *>(srcRgb.constScanLine(y));
+            QRgb *to = reinterpret_cast<QRgb *>(block.scanLine(y - sr.top()));
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                to[x - sr.left()] = from[x];
+        }
+        bool mx = (sw < 0) != (dw < 0), my = (sh < 0) != (dh < 0);
+        if (mx || my)
+            block = block.mirrored(mx, my);
+        int aw = std::abs(dw), ah = std::abs(dh);
+        if (block.width() != aw || block.height() != ah)
+            block = block.scaled(aw, ah, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        return block;
+    }
+};
+
+// ============================================================ TCanvas
+
+TCanvas::TCanvas() : state_(std::make_unique<State>())
+{
+    brush_.OnChange = [this](TGraphicsObject *) {
+        // selecting a brush sets the background the way the class library does
+        if (brush_.Style() == bsSolid) {
+            bkColor_ = brush_.Color();
+            bkMode_ = GDI::OPAQUE;
+        } else
+            bkMode_ = GDI::TRANSPARENT;
+    };
+}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::SetDevice(std::shared_ptr<Device> device) { device_ = std::move(device); }
+bool TCanvas::HandleAllocated() const { return device_ != nullptr; }
+TSize TCanvas::DeviceSize() const
+{
+    if (!device_)
+        return {};
+    QSize s = device_->size();
+    return TSize(s.width(), s.height());
+}
+
+void TCanvas::Changing()
+{
+    if (OnChanging)
+        OnChanging(this);
+}
+void TCanvas::Changed()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TCanvas::SetMapMode(int mode) { mapMode_ = mode; }
+
+TPoint TCanvas::LPtoDP(TPoint p) const
+{
+    if (mapMode_ == GDI::MM_TEXT || windowExt_.cx == 0 || windowExt_.cy == 0)
+        return TPoint(p.X - windowOrg_.X + viewportOrg_.X, p.Y - windowOrg_.Y + viewportOrg_.Y);
+    return TPoint(Graphics::MulDiv(p.X - windowOrg_.X, viewportExt_.cx, windowExt_.cx) + viewportOrg_.X,
+                  Graphics::MulDiv(p.Y - windowOrg_.Y, viewportExt_.cy, windowExt_.cy) + viewportOrg_.Y);
+}
+
+TPoint TCanvas::DPtoLP(TPoint p) const
+{
+    if (mapMode_ == GDI::MM_TEXT || viewportExt_.cx == 0 || viewportExt_.cy == 0)
+        return TPoint(p.X - viewportOrg_.X + windowOrg_.X, p.Y - viewportOrg_.Y + windowOrg_.Y);
+    return TPoint(Graphics::MulDiv(p.X - viewportOrg_.X, windowExt_.cx, viewportExt_.cx) + windowOrg_.X,
+                  Graphics::MulDiv(p.Y - viewportOrg_.Y, windowExt_.cy, viewportExt_.cy) + windowOrg_.Y);
+}
+
+// ---- clipping
+
+static int RegionKind(const QRegion &r) { return r.isEmpty() ? GDI::NULLREGION : r.rectCount() == 1 ? GDI::SIMPLEREGION : GDI::COMPLEXREGION; }
+
+int TCanvas::SelectClipRgn(const TRegion *region)
+{
+    if (!region) {
+        state_->clip.reset();
+        return GDI::SIMPLEREGION;
+    }
+    state_->clip = region->Data().region;
+    return RegionKind(*state_->clip);
+}
+
+int TCanvas::ExtSelectClipRgn(const TRegion *region, int mode)
+{
+    if (mode == RGN_COPY)
+        return SelectClipRgn(region);
+    if (!region)
+        return GDI::RGN_ERROR;
+    const QRegion &r = region->Data().region;
+    QSize ds = device_ ? device_->size() : QSize(0, 0);
+    QRegion cur = state_->clip ? *state_->clip : QRegion(0, 0, ds.width(), ds.height());
+    switch (mode) {
+    case RGN_AND: cur = cur.intersected(r); break;
+    case RGN_OR: cur = cur.united(r); break;
+    case RGN_XOR: cur = cur.xored(r); break;
+    case RGN_DIFF: cur = cur.subtracted(r); break;
+    default: return GDI::RGN_ERROR;
+    }
+    state_->clip = cur;
+    return RegionKind(cur);
+}
+
+int TCanvas::IntersectClipRect(int left, int top, int right, int bottom)
+{
+    TPoint a = LPtoDP({left, top}), b = LPtoDP({right, bottom});
+    TRegion r = TRegion::CreateRect(a.X, a.Y, b.X, b.Y);
+    return ExtSelectClipRgn(&r, RGN_AND);
+}
+
+int TCanvas::ExcludeClipRect(int left, int top, int right, int bottom)
+{
+    TPoint a = LPtoDP({left, top}), b = LPtoDP({right, bottom});
+    TRegion r = TRegion::CreateRect(a.X, a.Y, b.X, b.Y);
+    return ExtSelectClipRgn(&r, RGN_DIFF);
+}
+
+bool TCanvas::GetClipRgn(TRegion &out) const
+{
+    if (!state_->clip)
+        return false;
+    out.Data().region = *state_->clip;
+    return true;
+}
+
+TColor TCanvas::GetTextColor() const { return state_->textColor; }
+void TCanvas::SetTextColor(TColor c) { state_->textColor = c; }
+
+bool TCanvas::HasClip() const { return state_->clip.has_value(); }
+
+bool TCanvas::PtVisible(int x, int y) const
+{
+    TPoint d = LPtoDP({x, y});
+    if (state_->clip)
+        return state_->clip->contains(QPoint(d.X, d.Y));
+    QSize ds = device_ ? device_->size() : QSize(0, 0);
+    return d.X >= 0 && d.Y >= 0 && d.X < ds.width() && d.Y < ds.height();
+}
+
+TRect TCanvas::ClipRect() const
+{
+    QRect b;
+    if (state_->clip)
+        b = state_->clip->boundingRect();
+    else if (device_)
+        b = QRect(QPoint(0, 0), device_->size());
+    if (b.isEmpty())
+        return {};
+    TPoint a = DPtoLP({b.left(), b.top()}), e = DPtoLP({b.left() + b.width(), b.top() + b.height()});
+    return TRect(a.X, a.Y, e.X, e.Y);
+}
+
+int TCanvas::SaveDC()
+{
+    state_->saved.push_back({bkMode_, bkColor_, textAlign_, charExtra_, polyFillMode_, brushOrg_, mapMode_, windowOrg_,
+                             viewportOrg_, windowExt_, viewportExt_, state_->clip, state_->textColor});
+    return static_cast<int>(state_->saved.size());
+}
+
+bool TCanvas::RestoreDC(int saved)
+{
+    auto &s = state_->saved;
+    if (s.empty())
+        return false;
+    size_t index;
+    if (saved < 0) {
+        if (static_cast<size_t>(-saved) > s.size())
+            return false;
+        index = s.size() + saved;
+    } else {
+        if (saved < 1 || static_cast<size_t>(saved) > s.size())
+            return false;
+        index = saved - 1;
+    }
+    const SavedState &v = s[index];
+    bkMode_ = v.bkMode;
+    bkColor_ = v.bkColor;
+    textAlign_ = v.textAlign;
+    charExtra_ = v.charExtra;
+    polyFillMode_ = v.polyFillMode;
+    brushOrg_ = v.brushOrg;
+    mapMode_ = v.mapMode;
+    windowOrg_ = v.windowOrg;
+    viewportOrg_ = v.viewportOrg;
+    windowExt_ = v.windowExt;
+    viewportExt_ = v.viewportExt;
+    state_->clip = v.clip;
+    state_->textColor = v.textColor;
+    s.resize(index);
+    return true;
+}
+
+// ---- paths
+
+void TCanvas::BeginPath()
+{
+    state_->path = QPainterPath();
+    pathOpen_ = true;
+}
+void TCanvas::EndPath() { pathOpen_ = false; }
+void TCanvas::AbortPath()
+{
+    pathOpen_ = false;
+    state_->path = QPainterPath();
+}
+
+void TCanvas::StrokePath()
+{
+    CanvasEngine e{*this};
+    QPainterPath path = state_->path;
+    state_->path = QPainterPath();
+    pathOpen_ = false;
+    if (!e.penVisible())
+        return;
+    if (e.cosmetic()) {
+        // each subpath as a polyline of its flattened points
+        for (const QPolygonF &poly : path.toSubpathPolygons()) {
+            std::vector<QPoint> pts;
+            for (const QPointF &p : poly)
+                pts.push_back(p.toPoint());
+            bool closed = poly.size() > 2 && poly.isClosed();
+            if (closed)
+                pts.pop_back();
+            e.polyline(pts, closed);
+        }
+    } else
+        e.strokeWide(path);
+}
+
+void TCanvas::FillPath()
+{
+    CanvasEngine e{*this};
+    QPainterPath path = state_->path;
+    state_->path = QPainterPath();
+    pathOpen_ = false;
+    path.setFillRule(polyFillMode_ == GDI::WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    QRegion r(path.toFillPolygon().toPolygon(), path.fillRule());
+    std::vector<Span> spans;
+    for (const QRect &rc : r)
+        for (int y = rc.top(); y <= rc.bottom(); ++y)
+            spans.push_back({y, rc.left(), rc.right()});
+    e.fillFigure(spans, true);
+}
+
+void TCanvas::StrokeAndFillPath()
+{
+    QPainterPath keep = state_->path;
+    FillPath();
+    state_->path = keep;
+    StrokePath();
+}
+
+void TCanvas::WidenPath()
+{
+    CanvasEngine e{*this};
+    QPainterPathStroker s(e.widePen());
+    state_->path = s.createStroke(state_->path).simplified();
+    pathOpen_ = false;
+}
+
+bool TCanvas::SelectClipPath(int mode)
+{
+    QPainterPath path = state_->path;
+    state_->path = QPainterPath();
+    pathOpen_ = false;
+    path.setFillRule(polyFillMode_ == GDI::WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    QList<QPolygonF> polys = path.toFillPolygons();
+    QRegion r;
+    for (const QPolygonF &poly : polys)
+        r = r.xored(QRegion(poly.toPolygon(), path.fillRule()));
+    TRegion region;
+    region.Data().region = r;
+    return ExtSelectClipRgn(&region, mode) != GDI::RGN_ERROR;
+}
+
+// ---- primitives
+
+void TCanvas::MoveTo(int x, int y)
+{
+    penPos_ = TPoint(x, y);
+    state_->stylePhase = 0;
+    if (pathOpen_) {
+        CanvasEngine e{*this};
+        state_->path.moveTo(e.dev(x, y));
+    }
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    CanvasEngine e{*this};
+    QPoint a = e.dev(penPos_.X, penPos_.Y), b = e.dev(x, y);
+    penPos_ = TPoint(x, y);
+    if (pathOpen_) {
+        if (state_->path.elementCount() == 0)
+            state_->path.moveTo(a);
+        state_->path.lineTo(b);
+        return;
+    }
+    e.polyline({a, b}, false);
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    CanvasEngine e{*this};
+    if (pathOpen_) {
+        e.addToPath([&] { QPainterPath p; p.addRect(QRectF(e.dev(x1, y1), e.dev(x2 - 1, y2 - 1))); return p; }());
+        return;
+    }
+    QRect r = e.figureBox(x1, y1, x2, y2);
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    if (e.penVisible() && e.cosmetic()) {
+        if (r.width() > 2 && r.height() > 2) {
+            std::vector<Span> s;
+            for (int y = r.top() + 1; y < r.bottom(); ++y)
+                s.push_back({y, r.left() + 1, r.right() - 1});
+            e.fillFigure(s, true);
+        }
+        e.polyline({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, true);
+        if (r.width() == 1 || r.height() == 1) // a degenerate ring: its last pixel
+            e.polyline({r.bottomRight(), r.bottomRight() + QPoint(1, 0)}, false);
+        return;
+    }
+    std::vector<Span> s;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        s.push_back({y, r.left(), r.right()});
+    e.fillFigure(s, true);
+    if (e.penVisible()) {
+        QPainterPath p;
+        p.addRect(CanvasEngine::strokeRect(r));
+        e.strokeWide(p);
+    }
+}
+
+void TCanvas::FillRect(const TRect &rc)
+{
+    CanvasEngine e{*this};
+    QPoint a = e.dev(rc.Left, rc.Top), b = e.dev(rc.Right, rc.Bottom);
+    if (b.x() <= a.x() || b.y() <= a.y())
+        return;
+    auto br = e.brush();
+    if (!br)
+        return;
+    e.paint(false, [&](QPainter &p) {
+        e.setBrushOrigin(p);
+        p.setCompositionMode(br->style() == Qt::TexturePattern ? QPainter::CompositionMode_SourceOver
+                                                               : QPainter::CompositionMode_Source);
+        p.fillRect(QRect(a, QSize(b.x() - a.x(), b.y() - a.y())), *br);
+    });
+}
+
+void TCanvas::FrameRect(const TRect &rc)
+{
+    CanvasEngine e{*this};
+    QPoint a = e.dev(rc.Left, rc.Top), b = e.dev(rc.Right, rc.Bottom);
+    if (b.x() <= a.x() || b.y() <= a.y())
+        return;
+    auto br = e.brush();
+    if (!br)
+        return;
+    int w = b.x() - a.x(), h = b.y() - a.y();
+    e.paint(false, [&](QPainter &p) {
+        e.setBrushOrigin(p);
+        p.fillRect(QRect(a.x(), a.y(), w, 1), *br);
+        p.fillRect(QRect(a.x(), b.y() - 1, w, 1), *br);
+        p.fillRect(QRect(a.x(), a.y(), 1, h), *br);
+        p.fillRect(QRect(b.x() - 1, a.y(), 1, h), *br);
+    });
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
+{
+    CanvasEngine e{*this};
+    if (pathOpen_) {
+        QPainterPath p;
+        p.addEllipse(QRectF(e.dev(x1, y1), e.dev(x2, y2)));
+        e.addToPath(p);
+        return;
+    }
+    QRect r = e.figureBox(x1, y1, x2, y2);
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    Mask m = MaskFromSpans(RoundRectSpans(r.left(), r.top(), r.right() + 1, r.bottom() + 1, r.width(), r.height()));
+    QPainterPath path;
+    path.addEllipse(CanvasEngine::strokeRect(r));
+    e.figure(m, path);
+}
+
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch)
+{
+    CanvasEngine e{*this};
+    if (pathOpen_) {
+        QPainterPath p;
+        p.addRoundedRect(QRectF(e.dev(x1, y1), e.dev(x2, y2)), cw / 2.0 * e.sx(), ch / 2.0 * e.sy());
+        e.addToPath(p);
+        return;
+    }
+    QRect r = e.figureBox(x1, y1, x2, y2);
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    int dcw = static_cast<int>(std::lround(cw * std::abs(e.sx()))), dch = static_cast<int>(std::lround(ch * std::abs(e.sy())));
+    Mask m = MaskFromSpans(RoundRectSpans(r.left(), r.top(), r.right() + 1, r.bottom() + 1, dcw, dch));
+    QPainterPath path;
+    path.addRoundedRect(CanvasEngine::strokeRect(r), dcw / 2.0, dch / 2.0);
+    e.figure(m, path);
+}
+
+void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    CanvasEngine e{*this};
+    if (pathOpen_) {
+        QRectF er(e.dev(x1, y1), e.dev(x2, y2));
+        QPointF c = er.center();
+        QPoint p3 = e.dev(x3, y3), p4 = e.dev(x4, y4);
+        double a1 = CanvasEngine::angleOf(c.x(), c.y(), p3.x(), p3.y()) * 180 / M_PI;
+        double a2 = CanvasEngine::angleOf(c.x(), c.y(), p4.x(), p4.y()) * 180 / M_PI;
+        double sw = a2 - a1;
+        if (sw <= 0)
+            sw += 360;
+        QPainterPath &p = state_->path;
+        QPainterPath arc;
+        arc.arcMoveTo(er, a1);
+        if (p.elementCount() == 0)
+            p.moveTo(arc.currentPosition());
+        else
+            p.lineTo(arc.currentPosition());
+        p.arcTo(er, a1, sw);
+        return;
+    }
+    e.arcFigure(CanvasEngine::akArc, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    CanvasEngine{*this}.arcFigure(CanvasEngine::akPie, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+void TCanvas::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    CanvasEngine{*this}.arcFigure(CanvasEngine::akChord, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+void TCanvas::Polyline(const TPoint *points, int count)
+{
+    if (!points || count < 1)
+        return;
+    CanvasEngine e{*this};
+    std::vector<QPoint> pts = e.devPoints(points, count);
+    if (pathOpen_) {
+        QPainterPath &p = state_->path;
+        p.moveTo(pts[0]);
+        for (size_t i = 1; i < pts.size(); ++i)
+            p.lineTo(pts[i]);
+        return;
+    }
+    state_->stylePhase = 0;
+    e.polyline(pts, false);
+}
+
+void TCanvas::Polygon(const TPoint *points, int count)
+{
+    if (!points || count < 2)
+        return;
+    CanvasEngine e{*this};
+    std::vector<QPoint> pts = e.devPoints(points, count);
+    if (pathOpen_) {
+        QPolygonF poly;
+        for (const QPoint &p : pts)
+            poly << QPointF(p);
+        state_->path.addPolygon(poly);
+        state_->path.closeSubpath();
+        return;
+    }
+    std::vector<TPoint> dp;
+    for (const QPoint &p : pts)
+        dp.emplace_back(p.x(), p.y());
+    e.fillFigure(PolygonSpans(dp.data(), count, polyFillMode_ == GDI::WINDING), true);
+    state_->stylePhase = 0;
+    e.polyline(pts, true);
+}
+
+void TCanvas::PolyBezier(const TPoint *points, int count)
+{
+    if (!points || count < 4)
+        return;
+    CanvasEngine e{*this};
+    std::vector<QPoint> pts = e.devPoints(points, count);
+    QPainterPath path;
+    path.moveTo(pts[0]);
+    for (int i = 1; i + 2 < count; i += 3)
+        path.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
+    if (pathOpen_) {
+        e.addToPath(path);
+        return;
+    }
+    if (!e.penVisible())
+        return;
+    if (e.cosmetic()) {
+        std::vector<QPoint> flat;
+        for (const QPointF &p : path.toSubpathPolygons().value(0))
+            flat.push_back(p.toPoint());
+        state_->stylePhase = 0;
+        e.polyline(flat, false);
+    } else
+        e.strokeWide(path);
+}
+
+TColor TCanvas::GetPixel(int x, int y)
+{
+    CanvasEngine e{*this};
+    QImage *img = device_ ? device_->image() : nullptr;
+    QPoint d = e.dev(x, y);
+    if (!img || !img->valid(d))
+        return static_cast<TColor>(0xFFFFFFFF);
+    return GraphicsImpl::FromQRgb(img->pixel(d));
+}
+
+void TCanvas::SetPixel(int x, int y, TColor color)
+{
+    if (color == clNone)
+        return;
+    CanvasEngine e{*this};
+    QPoint d = e.dev(x, y);
+    e.paint(false, [&](QPainter &p) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(d, QSize(1, 1)), QColor(GraphicsImpl::ToQRgb(color)));
+    });
+}
+
+void TCanvas::DrawFocusRect(const TRect &r)
+{
+    // every other pixel of the frame inverted, so that a second call restores it
+    CanvasEngine e{*this};
+    QPoint a = e.dev(r.Left, r.Top), b = e.dev(r.Right, r.Bottom);
+    if (b.x() <= a.x() || b.y() <= a.y())
+        return;
+    std::vector<QPoint> pts;
+    auto add = [&](int x, int y) {
+        if (((x + y) & 1) == 0)
+            pts.emplace_back(x, y);
+    };
+    for (int x = a.x(); x < b.x(); ++x) {
+        add(x, a.y());
+        if (b.y() - 1 != a.y())
+            add(x, b.y() - 1);
+    }
+    for (int y = a.y() + 1; y < b.y() - 1; ++y) {
+        add(a.x(), y);
+        if (b.x() - 1 != a.x())
+            add(b.x() - 1, y);
+    }
+    e.paint(true, [&](QPainter &p) {
+        p.setCompositionMode(QPainter::RasterOp_NotDestination);
+        for (const QPoint &pt : pts)
+            p.fillRect(QRect(pt, QSize(1, 1)), Qt::white);
+    });
+}
+
+void TCanvas::PatBlt(int x, int y, int w, int h, std::uint32_t rop)
+{
+    CanvasEngine e{*this};
+    QPoint a = e.dev(x, y), b = e.dev(x + w, y + h);
+    QRect r(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+            QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+    if (r.isEmpty())
+        return;
+    auto br = e.brush();
+    e.paint(true, [&](QPainter &p) {
+        e.setBrushOrigin(p);
+        switch (rop) {
+        case GDI::BLACKNESS:
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r, Qt::black);
+            break;
+        case GDI::WHITENESS:
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r, Qt::white);
+            break;
+        case GDI::DSTINVERT:
+            p.setCompositionMode(QPainter::RasterOp_NotDestination);
+            p.fillRect(r, Qt::white);
+            break;
+        case GDI::PATINVERT:
+            if (br) {
+                p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+                p.fillRect(r, *br);
+            }
+            break;
+        default:
+            if (br) {
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                p.fillRect(r, *br);
+            }
+        }
+    });
+}
+
+// ---- text
+
+void TCanvas::TextOut(int x, int y, const std::string &text)
+{
+    CanvasEngine e{*this};
+    bool updateCp = textAlign_ & GDI::TA_UPDATECP;
+    TPoint at = updateCp ? penPos_ : TPoint(x, y);
+    e.text(e.dev(at.X, at.Y), Utf8(text), std::nullopt, false, {});
+    int w = TextExtent(text).cx;
+    if (updateCp)
+        penPos_.X += w;
+    else
+        MoveTo(x + w, y);
+}
+
+void TCanvas::TextRect(const TRect &r, int x, int y, const std::string &text)
+{
+    CanvasEngine e{*this};
+    QPoint a = e.dev(r.Left, r.Top), b = e.dev(r.Right, r.Bottom);
+    QRect qr(a, QSize(std::max(0, b.x() - a.x()), std::max(0, b.y() - a.y())));
+    bool opaque = brush_.Style() != bsClear;
+    e.text(e.dev(x, y), Utf8(text), qr, opaque, qr);
+}
+
+TSize TCanvas::TextExtent(const std::string &text)
+{
+    CanvasEngine e{*this};
+    QFont f = e.qfont();
+    if (charExtra_)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, charExtra_);
+    QFontMetrics fm(f);
+    return TSize(fm.horizontalAdvance(Utf8(text)), fm.ascent() + fm.descent());
+}
+
+TTextMetric TCanvas::GetTextMetrics()
+{
+    CanvasEngine e{*this};
+    QFontMetrics fm(e.qfont());
+    TTextMetric tm;
+    tm.tmAscent = fm.ascent();
+    tm.tmDescent = fm.descent();
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    int em = e.qfont().pixelSize();
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - em);
+    tm.tmExternalLeading = std::max(0, fm.leading());
+    tm.tmAveCharWidth = fm.averageCharWidth();
+    tm.tmMaxCharWidth = fm.maxWidth();
+    return tm;
+}
+
+namespace {
+// Removes the prefix ampersands; returns the index of the underlined character or -1.
+std::string StripPrefix(const std::string &s, int &underline)
+{
+    std::string out;
+    underline = -1;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&') {
+            if (i + 1 < s.size() && s[i + 1] == '&') {
+                out += '&';
+                ++i;
+                continue;
+            }
+            if (i + 1 < s.size())
+                underline = static_cast<int>(out.size());
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+} // namespace
+
+int TCanvas::DrawText(const std::string &text, TRect &r, unsigned fmt)
+{
+    using namespace GDI;
+    std::string s = text;
+    if (fmt & DT_EXPANDTABS) {
+        std::string t;
+        for (char ch : s)
+            t += ch == '\t' ? std::string(8, ' ') : std::string(1, ch);
+        s = t;
+    }
+    // split into paragraphs
+    std::vector<std::string> paras;
+    if (fmt & DT_SINGLELINE) {
+        std::string one;
+        for (char ch : s)
+            if (ch != '\r' && ch != '\n')
+                one += ch;
+        paras.push_back(one);
+    } else {
+        std::string cur;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '\r' || s[i] == '\n') {
+                paras.push_back(cur);
+                cur.clear();
+                if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+                    ++i;
+            } else
+                cur += s[i];
+        }
+        paras.push_back(cur);
+    }
+    const int width = r.Right - r.Left;
+    auto measure = [&](const std::string &line) {
+        int u;
+        return TextExtent((fmt & DT_NOPREFIX) ? line : StripPrefix(line, u)).cx;
+    };
+    std::vector<std::string> lines;
+    for (const std::string &p : paras) {
+        if (!(fmt & DT_WORDBREAK) || (fmt & DT_SINGLELINE)) {
+            lines.push_back(p);
+            continue;
+        }
+        std::string line;
+        size_t i = 0;
+        bool any = false;
+        while (i <= p.size()) {
+            size_t j = p.find(' ', i);
+            if (j == std::string::npos)
+                j = p.size();
+            std::string word = p.substr(i, j - i);
+            std::string cand = line.empty() ? word : line + " " + word;
+            if (!line.empty() && measure(cand) > width) {
+                lines.push_back(line);
+                line = word;
+            } else
+                line = cand;
+            any = true;
+            i = j + 1;
+        }
+        if (any)
+            lines.push_back(line);
+    }
+    const int lineH = TextExtent("W").cy;
+    int maxW = 0;
+    for (const std::string &l : lines)
+        maxW = std::max(maxW, measure(l));
+    const int total = lineH * static_cast<int>(lines.size());
+    if (fmt & DT_CALCRECT) {
+        if (!(fmt & DT_WORDBREAK) || maxW > width)
+            r.Right = r.Left + maxW;
+        r.Bottom = r.Top + total;
+        return total;
+    }
+    int y = r.Top;
+    if (fmt & DT_SINGLELINE) {
+        if (fmt & DT_VCENTER)
+            y = r.Top + (r.Bottom - r.Top - lineH) / 2;
+        else if (fmt & DT_BOTTOM)
+            y = r.Bottom - lineH;
+    }
+    CanvasEngine e{*this};
+    unsigned savedAlign = textAlign_;
+    textAlign_ = 0;
+    for (std::string line : lines) {
+        int under = -1;
+        if (!(fmt & DT_NOPREFIX))
+            line = StripPrefix(line, under);
+        if ((fmt & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && TextExtent(line).cx > width) {
+            while (!line.empty() && TextExtent(line + "...").cx > width)
+                line.pop_back();
+            line += "...";
+        }
+        int lw = TextExtent(line).cx;
+        int x = r.Left;
+        if (fmt & DT_CENTER)
+            x = r.Left + (width - lw) / 2;
+        else if (fmt & DT_RIGHT)
+            x = r.Right - lw;
+        QPoint a = e.dev(r.Left, r.Top), b = e.dev(r.Right, r.Bottom);
+        std::optional<QRect> clip;
+        if (!(fmt & DT_NOCLIP))
+            clip = QRect(a, QSize(std::max(0, b.x() - a.x()), std::max(0, b.y() - a.y())));
+        e.text(e.dev(x, y), Utf8(line), clip, false, {});
+        if (under >= 0 && !(fmt & DT_HIDEPREFIX)) {
+            int ux = x + TextExtent(line.substr(0, under)).cx;
+            int uw = TextExtent(line.substr(under, 1)).cx;
+            int base = y + GetTextMetrics().tmAscent + 1;
+            QColor col(GraphicsImpl::ToQRgb(font_.Color()));
+            QPoint ua = e.dev(ux, base);
+            e.paint(false, [&](QPainter &p) {
+                if (clip)
+                    p.setClipRect(*clip, state_->clip ? Qt::IntersectClip : Qt::ReplaceClip);
+                p.fillRect(QRect(ua, QSize(uw, 1)), col);
+            });
+        }
+        y += lineH;
+    }
+    textAlign_ = savedAlign;
+    return total;
+}
+
+// ---- pictures and blocks
+
+void TCanvas::Draw(int x, int y, TGraphic *graphic)
+{
+    if (!graphic || graphic->Empty())
+        return;
+    graphic->Draw(*this, Bounds(x, y, graphic->Width(), graphic->Height()));
+}
+
+void TCanvas::StretchDraw(const TRect &r, TGraphic *graphic)
+{
+    if (!graphic || graphic->Empty())
+        return;
+    graphic->Draw(*this, r);
+}
+
+void TCanvas::CopyRect(const TRect &dest, TCanvas &source, const TRect &src)
+{
+    StretchBlt(dest.Left, dest.Top, dest.Right - dest.Left, dest.Bottom - dest.Top, source, src.Left, src.Top,
+               src.Right - src.Left, src.Bottom - src.Top, copyMode_);
+}
+
+bool TCanvas::BitBlt(int x, int y, int w, int h, TCanvas &source, int sx, int sy, std::uint32_t rop)
+{
+    return StretchBlt(x, y, w, h, source, sx, sy, w, h, rop);
+}
+
+bool TCanvas::StretchBlt(int x, int y, int w, int h, TCanvas &source, int sx, int sy, int sw, int sh,
+                         std::uint32_t rop)
+{
+    using namespace GDI;
+    CanvasEngine e{*this};
+    QPoint a = e.dev(x, y), b = e.dev(x + w, y + h);
+    int dw = b.x() - a.x(), dh = b.y() - a.y();
+    QRect dr(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QSize(std::abs(dw), std::abs(dh)));
+    if (dr.isEmpty())
+        return true;
+    if (rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT || rop == PATCOPY || rop == PATINVERT) {
+        PatBlt(x, y, w, h, rop);
+        return true;
+    }
+    QImage block = e.sourceBlock(source, sx, sy, sw, sh, dw, dh);
+    if (block.isNull())
+        return false;
+    QPainter::CompositionMode mode;
+    switch (rop) {
+    case SRCCOPY: mode = QPainter::CompositionMode_Source; break;
+    case SRCPAINT: mode = QPainter::RasterOp_SourceOrDestination; break;
+    case SRCAND: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case SRCINVERT: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case SRCERASE: mode = QPainter::RasterOp_SourceAndNotDestination; break;
+    case NOTSRCCOPY: mode = QPainter::RasterOp_NotSource; break;
+    case NOTSRCERASE: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
+    case MERGEPAINT: mode = QPainter::RasterOp_NotSourceOrDestination; break;
+    default: mode = QPainter::CompositionMode_Source; break;
+    }
+    e.paint(mode != QPainter::CompositionMode_Source, [&](QPainter &p) {
+        p.setCompositionMode(mode);
+        p.drawImage(dr.topLeft(), block);
+    });
+    return true;
+}
+
+bool TCanvas::AlphaBlend(int x, int y, int w, int h, TCanvas &source, int sx, int sy, int sw, int sh,
+                         std::uint8_t alpha)
+{
+    CanvasEngine e{*this};
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
+        return false;
+    QImage *dst = device_ ? device_->image() : nullptr;
+    QImage block = e.sourceBlock(source, sx, sy, sw, sh, w, h);
+    if (block.isNull())
+        return false;
+    QPoint a = e.dev(x, y);
+    QRect dr(a, block.size());
+    QImage under(block.size(), QImage::Format_RGB32);
+    under.fill(Qt::black);
+    if (dst) {
+        QImage d32 = dst->convertToFormat(QImage::Format_RGB32);
+        QRect inside = dr.intersected(d32.rect());
+        for (int yy = inside.top(); yy <= inside.bottom(); ++yy)
+            for (int xx = inside.left(); xx <= inside.right(); ++xx)
+                under.setPixel(xx - dr.left(), yy - dr.top(), d32.pixel(xx, yy));
+    }
+    const int al = alpha;
+    for (int yy = 0; yy < block.height(); ++yy) {
+        QRgb *o = reinterpret_cast<QRgb *>(under.scanLine(yy));
+        const QRgb *s = reinterpret_cast<const QRgb *>(block.constScanLine(yy));
+        for (int xx = 0; xx < block.width(); ++xx) {
+            auto mix = [al](int sc, int dc) { return (sc * al + dc * (255 - al) + 127) / 255; };
+            o[xx] = qRgb(mix(qRed(s[xx]), qRed(o[xx])), mix(qGreen(s[xx]), qGreen(o[xx])),
+                         mix(qBlue(s[xx]), qBlue(o[xx])));
+        }
+    }
+    e.paint(false, [&](QPainter &p) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(dr.topLeft(), under);
+    });
+    return true;
+}
+
+// ============================================================ hooks for pictures
+
+void GraphicsImpl::PaintOn(TCanvas &canvas, bool raster, const std::function<void(QPainter &)> &fn)
+{
+    CanvasEngine e{canvas};
+    e.paint(raster, [&](QPainter &p) { fn(p); });
+}
+
+QRect GraphicsImpl::DeviceRect(const TCanvas &canvas, const TRect &r, bool *mirrorX, bool *mirrorY)
+{
+    TPoint a = canvas.LPtoDP({r.Left, r.Top}), b = canvas.LPtoDP({r.Right, r.Bottom});
+    if (mirrorX)
+        *mirrorX = b.X < a.X;
+    if (mirrorY)
+        *mirrorY = b.Y < a.Y;
+    return QRect(QPoint(std::min(a.X, b.X), std::min(a.Y, b.Y)), QSize(std::abs(b.X - a.X), std::abs(b.Y - a.Y)));
+}

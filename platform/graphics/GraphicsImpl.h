@@ -1,0 +1,46 @@
+// Qt side of the canvas, bitmap and metafile classes; included only by the
+// graphics library's own sources.
+#pragma once
+
+#include "platform/graphics/Graphics.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+
+struct TBitmap::Data {
+    QImage image; // native layout for the pixel format; 4-bit kept as Indexed8
+};
+
+struct TMetafile::Data {
+    QPicture picture;
+    bool recorded = false;
+};
+
+// A drawing surface. begin() returns a painter with a fresh state; end() must
+// follow. A raster surface also exposes its pixels.
+struct TCanvas::Device {
+    virtual ~Device() = default;
+    // needRaster32: the operation needs raster operations, which only 32-bit
+    // pixels take; other layouts are converted for the call.
+    virtual QPainter *begin(bool needRaster32) = 0;
+    virtual void end(QPainter *p) = 0;
+    virtual QSize size() const = 0;
+    virtual QImage *image() { return nullptr; } // null when not a raster surface
+};
+
+namespace GraphicsImpl {
+QRgb ToQRgb(TColor c);           // resolves system colours
+TColor FromQRgb(QRgb c);
+QImage ImageOf(const TGraphic &g); // a raster copy of any graphic (RGB32), null for empty
+}
+
+namespace GraphicsImpl {
+// Paints on the canvas's device with its clip; raster: the painting uses raster operations.
+void PaintOn(TCanvas &canvas, bool raster, const std::function<void(QPainter &)> &fn);
+// The device rectangle of a logical rectangle (edges normalised; mirrored flags set when inverted).
+QRect DeviceRect(const TCanvas &canvas, const TRect &r, bool *mirrorX = nullptr, bool *mirrorY = nullptr);
+// Pixels in the layout of a pixel format (indexed formats take the nearest palette colour).
+QImage ToFormat(const QImage &src, TPixelFormat f, const QList<QRgb> &palette);
+QImage::Format QtFormat(TPixelFormat f);
+}

@@ -1,0 +1,63 @@
+// JPEG pictures through libjpeg's IJG 62 interface. The codec's own failures
+// raise EInvalidGraphic("JPEG error #<code>").
+#pragma once
+
+#include "platform/graphics/BmpCodec.h"
+#include "platform/graphics/Graphics.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace JpegCodec {
+// Decodes to a 24-bit (colour) or 8-bit grey-palette bitmap.
+BmpCodec::TDib Decode(const std::uint8_t *data, std::size_t size);
+// Encodes a 24-bit bitmap (rows top-down, B G R) with the quality 1..100.
+std::vector<std::uint8_t> Encode(const BmpCodec::TDib &dib, int quality, bool grayscale, bool progressive);
+// Width and height from the header alone.
+TSize ReadSize(const std::uint8_t *data, std::size_t size);
+} // namespace JpegCodec
+
+enum TJPEGPixelFormat { jf24Bit, jf8Bit };
+
+class TJPEGImage : public TGraphic {
+public:
+    TJPEGImage();
+    ~TJPEGImage() override;
+    TJPEGImage(const TJPEGImage &other);
+
+    int Width() const override { return size_.cx; }
+    int Height() const override { return size_.cy; }
+    void SetWidth(int) override {}
+    void SetHeight(int) override {}
+    bool Empty() const override { return data_.empty() && !bitmap_; }
+    int CompressionQuality() const { return quality_; }
+    void SetCompressionQuality(int q);
+    bool Grayscale() const { return grayscale_; }
+    void SetGrayscale(bool v) { grayscale_ = v; }
+    bool ProgressiveEncoding() const { return progressive_; }
+    void SetProgressiveEncoding(bool v) { progressive_ = v; }
+    TJPEGPixelFormat PixelFormat() const { return pixelFormat_; }
+    void SetPixelFormat(TJPEGPixelFormat f) { pixelFormat_ = f; }
+    // Compresses the bitmap taken by Assign (done by saving as well).
+    void Compress();
+    // Decodes the picture (done by drawing as well).
+    void DIBNeeded();
+    const TBitmap &Bitmap();
+
+    void Draw(TCanvas &canvas, const TRect &r) override;
+    void LoadFromStream(std::istream &in) override;
+    void SaveToStream(std::ostream &out) const override;
+    void Assign(const TGraphic &source) override;
+    std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TJPEGImage>(*this); }
+    std::string ClassName() const override { return "TJPEGImage"; }
+
+private:
+    std::vector<std::uint8_t> data_;  // compressed
+    std::unique_ptr<TBitmap> bitmap_; // decoded, or waiting for compression
+    TSize size_;
+    int quality_ = 90;
+    bool grayscale_ = false;
+    bool progressive_ = false;
+    TJPEGPixelFormat pixelFormat_ = jf24Bit;
+};

@@ -1,0 +1,283 @@
+// Pixel-exact checks of the drawing rules on tiny bitmaps. Expected pictures
+// are written out by hand: '#' pen, 'o' brush, '.' untouched background.
+#include "platform/graphics/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr TColor kBack = clWhite;
+constexpr TColor kPen = clBlack;
+constexpr TColor kFill = clRed;
+
+TBitmap Blank(int w, int h)
+{
+    TBitmap b(w, h, pf24bit);
+    b.Canvas().Brush().SetColor(kBack);
+    b.Canvas().FillRect(Rect(0, 0, w, h));
+    return b;
+}
+
+// The picture as rows of characters by colour.
+std::vector<std::string> Picture(TBitmap &b, const std::map<TColor, char> &legend)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < b.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < b.Width(); ++x) {
+            TColor c = b.Canvas().Pixels(x, y);
+            auto it = legend.find(c);
+            row += it == legend.end() ? '?' : it->second;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+const std::map<TColor, char> kLegend = {{kBack, '.'}, {kPen, '#'}, {kFill, 'o'}, {clBlue, 'b'}};
+
+void SetPenBrush(TCanvas &c, TPenStyle ps = psSolid, TBrushStyle bs = bsSolid)
+{
+    c.Pen().SetColor(kPen);
+    c.Pen().SetStyle(ps);
+    c.Brush().SetColor(kFill);
+    c.Brush().SetStyle(bs);
+}
+
+} // namespace
+
+TEST(CanvasRules, RectangleLeavesOutRightAndBottomEdge)
+{
+    TBitmap b = Blank(6, 5);
+    SetPenBrush(b.Canvas());
+    b.Canvas().Rectangle(1, 1, 5, 4);
+    EXPECT_EQ(Picture(b, kLegend), (std::vector<std::string>{
+                                       "......",
+                                       ".####.",
+                                       ".#oo#.",
+                                       ".####.",
+                                       "......",
+                                   }));
+}
+
+TEST(CanvasRules, ClearPenMakesTheFigureOnePixelSmaller)
+{
+    TBitmap b = Blank(6, 5);
+    SetPenBrush(b.Canvas(), psClear);
+    b.Canvas().Rectangle(1, 1, 5, 4);
+    EXPECT_EQ(Picture(b, kLegend), (std::vector<std::string>{
+                                       "......",
+                                       ".ooo..",
+                                       ".ooo..",
+                                       "......",
+                                       "......",
+                                   }));
+}
+
+TEST(CanvasRules, FillRectCoversLeftTopUpToButExcludingRightBottom)
+{
+    struct Case {
+        TRect r;
+        int expectedCount;
+    } cases[] = {{Rect(1, 1, 4, 3), 6}, {Rect(2, 2, 2, 4), 0}, {Rect(4, 3, 1, 1), 0}, {Rect(-3, -3, 1, 1), 1}};
+    for (const Case &c : cases) {
+        TBitmap b = Blank(5, 5);
+        b.Canvas().Brush().SetColor(kFill);
+        b.Canvas().FillRect(c.r);
+        int count = 0;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                if (b.Canvas().Pixels(x, y) == kFill) {
+                    ++count;
+                    EXPECT_TRUE(x >= c.r.Left && x < c.r.Right && y >= c.r.Top && y < c.r.Bottom);
+                }
+        EXPECT_EQ(count, c.expectedCount) << c.r.Left << "," << c.r.Top << "," << c.r.Right << "," << c.r.Bottom;
+    }
+}
+
+TEST(CanvasRules, LineToLeavesOutItsEndPointAndMovesThePen)
+{
+    struct Case {
+        TPoint from, to;
+    } cases[] = {{{0, 0}, {5, 0}}, {{4, 4}, {0, 4}}, {{1, 0}, {1, 5}}, {{0, 0}, {4, 4}}, {{5, 1}, {1, 3}}};
+    for (const Case &c : cases) {
+        TBitmap b = Blank(7, 7);
+        SetPenBrush(b.Canvas());
+        b.Canvas().MoveTo(c.from.X, c.from.Y);
+        b.Canvas().LineTo(c.to.X, c.to.Y);
+        EXPECT_EQ(b.Canvas().PenPos(), c.to);
+        EXPECT_EQ(b.Canvas().Pixels(c.from.X, c.from.Y), kPen);
+        EXPECT_EQ(b.Canvas().Pixels(c.to.X, c.to.Y), kBack);
+        // exactly max(|dx|, |dy|) pixels, one per step along the major axis
+        int count = 0;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 7; ++x)
+                count += b.Canvas().Pixels(x, y) == kPen;
+        EXPECT_EQ(count, std::max(std::abs(c.to.X - c.from.X), std::abs(c.to.Y - c.from.Y)));
+    }
+}
+
+TEST(CanvasRules, EllipseStaysInsideItsBoxAndIsSymmetric)
+{
+    TBitmap b = Blank(12, 10);
+    SetPenBrush(b.Canvas());
+    b.Canvas().Ellipse(1, 1, 11, 9);
+    std::vector<std::string> pic = Picture(b, kLegend);
+    // nothing on the right or bottom edge of the box, something on each of the four sides
+    for (int y = 0; y < 10; ++y) {
+        EXPECT_EQ(pic[y][0], '.');
+        EXPECT_EQ(pic[y][11], '.');
+    }
+    EXPECT_EQ(pic[0], "............");
+    EXPECT_EQ(pic[9], "............");
+    EXPECT_NE(pic[1].find('#'), std::string::npos);
+    EXPECT_NE(pic[8].find('#'), std::string::npos);
+    EXPECT_EQ(pic[4][1], '#');
+    EXPECT_EQ(pic[4][10], '#');
+    // mirror symmetry about the box centre
+    for (int y = 1; y < 9; ++y)
+        for (int x = 1; x < 11; ++x) {
+            EXPECT_EQ(pic[y][x], pic[y][11 - x]) << x << "," << y;
+            EXPECT_EQ(pic[y][x], pic[9 - y][x]) << x << "," << y;
+        }
+    EXPECT_EQ(pic[4][5], 'o');
+}
+
+TEST(CanvasRules, PolygonAlternateFillLeavesTheInnerSquareOfADoubleLoopEmpty)
+{
+    // a square traced twice in the same sense: even-odd gives nothing inside, winding fills it
+    TPoint pts[] = {{1, 1}, {7, 1}, {7, 7}, {1, 7}, {1, 1}, {7, 1}, {7, 7}, {1, 7}};
+    TBitmap b = Blank(9, 9);
+    SetPenBrush(b.Canvas(), psClear);
+    b.Canvas().Polygon(pts, 8);
+    EXPECT_EQ(b.Canvas().Pixels(4, 4), kBack);
+    b.Canvas().SetPolyFillMode(GDI::WINDING);
+    b.Canvas().Polygon(pts, 8);
+    EXPECT_EQ(b.Canvas().Pixels(4, 4), kFill);
+}
+
+TEST(CanvasRules, PolygonFillPlusOutline)
+{
+    TPoint tri[] = {{1, 1}, {5, 1}, {5, 5}, {1, 5}};
+    TBitmap b = Blank(7, 7);
+    SetPenBrush(b.Canvas());
+    b.Canvas().Polygon(tri, 4);
+    EXPECT_EQ(Picture(b, kLegend), (std::vector<std::string>{
+                                       ".......",
+                                       ".#####.",
+                                       ".#ooo#.",
+                                       ".#ooo#.",
+                                       ".#ooo#.",
+                                       ".#####.",
+                                       ".......",
+                                   }));
+}
+
+TEST(CanvasRules, HatchIsDrawnOverTheBackgroundColour)
+{
+    TBitmap b = Blank(8, 8);
+    TCanvas &c = b.Canvas();
+    c.Brush().SetColor(kFill);
+    c.Brush().SetStyle(bsHorizontal);
+    c.SetBkMode(GDI::OPAQUE);
+    c.SetBkColor(clBlue);
+    c.FillRect(Rect(0, 0, 8, 8));
+    EXPECT_EQ(Picture(b, kLegend), (std::vector<std::string>{
+                                       "oooooooo",
+                                       "bbbbbbbb",
+                                       "bbbbbbbb",
+                                       "bbbbbbbb",
+                                       "bbbbbbbb",
+                                       "bbbbbbbb",
+                                       "bbbbbbbb",
+                                       "bbbbbbbb",
+                                   }));
+    // transparent background: the gaps keep what was there
+    TBitmap t = Blank(8, 8);
+    t.Canvas().Brush().SetColor(kFill);
+    t.Canvas().Brush().SetStyle(bsCross);
+    t.Canvas().SetBkMode(GDI::TRANSPARENT);
+    t.Canvas().FillRect(Rect(0, 0, 8, 8));
+    EXPECT_EQ(t.Canvas().Pixels(0, 3), kFill);
+    EXPECT_EQ(t.Canvas().Pixels(3, 0), kFill);
+    EXPECT_EQ(t.Canvas().Pixels(3, 3), kBack);
+}
+
+TEST(CanvasRules, XorDrawnTwiceRestoresTheImage)
+{
+    TBitmap b(10, 10, pf24bit);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            b.Canvas().SetPixel(x, y, RGB(x * 25, y * 25, 100));
+    TBitmap before(b);
+    TCanvas &c = b.Canvas();
+    c.Pen().SetMode(pmXor);
+    c.Pen().SetColor(RGB(0x5A, 0xA5, 0xFF));
+    c.Brush().SetColor(RGB(0x33, 0x66, 0x99));
+    for (int pass = 0; pass < 2; ++pass) {
+        c.Rectangle(1, 1, 8, 7);
+        c.MoveTo(0, 9);
+        c.LineTo(9, 0);
+        if (pass == 0)
+            EXPECT_NE(c.Pixels(1, 1), RGB(25, 25, 100));
+    }
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(c.Pixels(x, y), RGB(x * 25, y * 25, 100)) << x << "," << y;
+    // the first pass itself is the exclusive-or of pen and background
+    c.MoveTo(0, 5);
+    c.LineTo(3, 5);
+    EXPECT_EQ(c.Pixels(1, 5), RGB(25 ^ 0x5A, 125 ^ 0xA5, 100 ^ 0xFF));
+}
+
+TEST(CanvasRules, NotXorAndFocusRectAreTheirOwnInverse)
+{
+    TBitmap b = Blank(9, 9);
+    b.Canvas().SetPixel(3, 0, clBlue);
+    TBitmap before(b);
+    b.Canvas().DrawFocusRect(Rect(0, 0, 9, 9));
+    EXPECT_NE(b.Canvas().Pixels(0, 0), kBack);
+    b.Canvas().DrawFocusRect(Rect(0, 0, 9, 9));
+    b.Canvas().Pen().SetMode(pmNotXor);
+    b.Canvas().Pen().SetColor(clLime);
+    b.Canvas().MoveTo(0, 4);
+    b.Canvas().LineTo(9, 4);
+    // not (pen xor white) = pen
+    EXPECT_EQ(b.Canvas().Pixels(2, 4), clLime);
+    b.Canvas().MoveTo(0, 4);
+    b.Canvas().LineTo(9, 4);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x)
+            ASSERT_EQ(b.Canvas().Pixels(x, y), before.Canvas().Pixels(x, y)) << x << "," << y;
+}
+
+TEST(CanvasRules, StyledPenDashesAndOpaqueGaps)
+{
+    TBitmap b = Blank(30, 1);
+    TCanvas &c = b.Canvas();
+    c.Pen().SetStyle(psDot);
+    c.Pen().SetColor(kPen);
+    c.SetBkMode(GDI::TRANSPARENT);
+    c.MoveTo(0, 0);
+    c.LineTo(12, 0);
+    EXPECT_EQ(Picture(b, kLegend)[0], "###...###.....................");
+    c.SetBkMode(GDI::OPAQUE);
+    c.SetBkColor(clBlue);
+    c.Pen().SetStyle(psDash);
+    c.MoveTo(0, 0);
+    c.LineTo(30, 0);
+    EXPECT_EQ(Picture(b, kLegend)[0], "##################bbbbbb######");
+}
+
+TEST(CanvasRules, PixelsOutsideTheBitmapReadAsInvalid)
+{
+    TBitmap b = Blank(2, 2);
+    EXPECT_EQ(b.Canvas().Pixels(2, 0), static_cast<TColor>(0xFFFFFFFF));
+    b.Canvas().SetPixel(5, 5, kPen); // ignored
+    b.Canvas().SetPixel(1, 1, kPen);
+    EXPECT_EQ(b.Canvas().Pixels(1, 1), kPen);
+}
