@@ -202,7 +202,7 @@ TEST(GlobalSolve, SolvesBackAKnownPartialReflectance)
 {
     struct Case {
         long double angle, R, sigma;
-    } cases[] = {{0.0L, 0.35L, 0.3L}, {20.0L, 0.62L, 0.5L}, {10.0L, 0.8L, 0.05L}};
+    } cases[] = {{0.0L, 0.35L, 0.3L}, {0.0L, 0.001L, 0.3L}, {20.0L, 0.62L, 0.5L}, {10.0L, 0.8L, 0.05L}};
     for (const Case &c : cases) {
         int code = -1;
         long double achieved = 0;
