@@ -642,6 +642,33 @@ TEST_F(MCRTTrace, TemperatureIsInterpolatedAtTheHit)
     }
 }
 
+// With 1001 nodes the interval search agrees with the shared interpolation of the
+// wall temperature at every hit of a black, inclined cavity.
+TEST_F(MCRTTrace, TemperatureSearchAgreesWithSharedInterpolation)
+{
+    DatasetRecord ds = MakeDataset(4, 1, 50, false, 0, MCRT::vkConical, {{0, 0, 6, 30}}, {0.9L});
+    ds.NTD = 1;
+    ds.TDCount = 1001;
+    ds.TRef = 1000;
+    ds.TBg = 300;
+    const long double h = -ds.ZNode[2];
+    for (int i = 1; i <= 1001; ++i) {
+        ds.Xi[i] = (i - 1) / 1000.0L;
+        ds.Z[i] = ds.Xi[i] * ds.Length - h;
+        ds.T[i] = 900 + 200 * std::sin(7 * ds.Xi[i]) * ds.Xi[i];
+    }
+    Prepare(ds);
+    tracer.SetCurrentVCIndex(1);
+    tracer.SetCurrentWavelengthIndex(1);
+    std::string error;
+    for (int k = 0; k < 2000; ++k) {
+        ASSERT_TRUE(tracer.TraceRay(error));
+        const long double T =
+            Global::InterpolateTemperature(tracer.RayPos.z, &ds.Z[1], &ds.T[1], ds.TDCount);
+        ASSERT_NEAR(tracer.RayAbsorbedNoniso / Global::PlanckFactor(0.9L, T), 1.0L, 1e-15L) << k;
+    }
+}
+
 // An isothermal dataset never reads its temperature rows, which may be left over
 // from another dataset (here not even numbers).
 TEST_F(MCRTTrace, IsothermalDatasetNeverEvaluatesTemperatures)
