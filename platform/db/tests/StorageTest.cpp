@@ -1,0 +1,244 @@
+// Database files: bit-exact round trips, interrupted saves and bad files.
+#include "platform/db/DBStorage.h"
+#include "platform/db/DBFormat.h"
+#include "platform/db/tests/DbFixture.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+using namespace DB;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        path = fs::temp_directory_path() / ("velmora-db-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string File(const char *name) const { return (path / name).string(); }
+};
+
+std::string Bytes(const std::string &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Exec(const std::string &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Every kind of value, including those a text form would not keep.
+const double kDoubles[] = {0.1 + 0.2,
+                           -0.0,
+                           std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::max(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           1e-300,
+                           DBFormat::EncodeDateTime(2013, 1, 2, 10, 20, 30, 0) + 1.0 / 3e9};
+
+TEST(Storage, RoundTripKeepsEveryTypeBitExactWithDefinitions)
+{
+    TempDir dir;
+    std::string file = dir.File("velmora.dbs");
+    {
+        FitDb db;
+        int i = 0;
+        for (double d : kDoubles) {
+            db.master.Append();
+            db.master.FieldByName("MaterialName")->SetAsString("Stoff \xC3\xA4 #" + std::to_string(i));
+            db.master.FieldByName("DateTime")->SetAsDateTime(d);
+            db.master.FieldByName("ObjF")->SetAsFloat(d);
+            db.master.FieldByName("NRays")->SetAsLargeInt(i == 0 ? std::numeric_limits<long long>::min()
+                                                                  : std::numeric_limits<long long>::max() - i);
+            db.master.FieldByName("ViewIndex")->SetAsInteger(i % 2 ? -32768 : 32767);
+            db.master.FieldByName("LogScale")->SetAsBoolean(i % 2);
+            db.master.FieldByName("Rem")->SetAsString(i == 1 ? std::string() : "line 1\rline 2");
+            if (i == 2)
+                db.master.FieldByName("ObjF")->Clear();
+            db.master.Post();
+            ++i;
+        }
+        db.master.First();
+        db.AddAngle(15);
+        db.AddBrdf(-3, 0.1 + 0.7);
+        db.master.SaveToFile(file);
+    }
+    FitDb back;
+    back.master.LoadFromFile(file);
+    ASSERT_EQ(back.master.RecordCount(), int(std::size(kDoubles)));
+    int i = 0;
+    for (back.master.First(); !back.master.Eof(); back.master.Next(), ++i) {
+        SCOPED_TRACE(i);
+        TClientDataSet &m = back.master;
+        EXPECT_EQ(m.FieldByName("MaterialName")->AsString(), "Stoff \xC3\xA4 #" + std::to_string(i));
+        EXPECT_TRUE(SameBits(m.FieldByName("DateTime")->AsDateTime(), kDoubles[i]));
+        if (i == 2)
+            EXPECT_TRUE(m.FieldByName("ObjF")->IsNull());
+        else
+            EXPECT_TRUE(SameBits(m.FieldByName("ObjF")->AsFloat(), kDoubles[i]));
+        EXPECT_EQ(m.FieldByName("NRays")->AsLargeInt(), i == 0 ? std::numeric_limits<long long>::min()
+                                                                : std::numeric_limits<long long>::max() - i);
+        EXPECT_EQ(m.FieldByName("ViewIndex")->AsInteger(), i % 2 ? -32768 : 32767);
+        EXPECT_EQ(m.FieldByName("LogScale")->AsBoolean(), bool(i % 2));
+        EXPECT_FALSE(m.FieldByName("Rem")->IsNull()) << "an empty text is not a null";
+        EXPECT_EQ(m.FieldByName("Rem")->AsString(), i == 1 ? "" : "line 1\rline 2");
+        EXPECT_EQ(m.FieldByName("Angles")->DataType(), TFieldType::ftDataSet);
+    }
+    back.master.First();
+    ASSERT_EQ(back.angles.RecordCount(), 1);
+    EXPECT_EQ(back.angles.FieldByName("Twice")->AsFloat(), 30) << "calculated fields work after a load";
+    ASSERT_EQ(back.brdf.RecordCount(), 1);
+    EXPECT_TRUE(SameBits(back.brdf.FieldByName("mBRDF")->AsFloat(), 0.1 + 0.7));
+    // Definitions travel with the data.
+    const TFieldDef &nr = *back.master.FieldDefs().Find("NRestarts");
+    EXPECT_EQ(nr.DefaultExpression, "20");
+    EXPECT_EQ(nr.MaxValue, 100);
+    EXPECT_TRUE(back.master.FieldDefs().Find("MaterialName")->Required);
+    EXPECT_EQ(back.master.FieldDefs().Find("MaterialName")->Size, 100);
+    ASSERT_EQ(back.master.IndexDefs().Count(), 2);
+    EXPECT_EQ(back.master.IndexDefs()[1].Name, "ByTime");
+    EXPECT_EQ(back.master.IndexDefs()[1].Options, unsigned(ixDescending));
+    EXPECT_EQ(back.angles.IndexDefs()[0].Fields, "IncidenceAngle");
+    EXPECT_EQ(back.master.ChangeCount(), 0);
+}
+
+TEST(Storage, LoadedFileStartsCleanAndKeepsCallersFields)
+{
+    TempDir dir;
+    std::string file = dir.File("velmoramat.dbs");
+    FitDb db;
+    TField *name = db.master.FieldByName("MaterialName");
+    db.AddRecord("A", 1);
+    db.master.SaveToFile(file);
+    db.AddRecord("B", 2);
+    db.master.LoadFromFile(file);
+    EXPECT_EQ(db.master.FieldByName("MaterialName"), name) << "a reload of the same table keeps field objects";
+    EXPECT_EQ(db.master.RecordCount(), 1);
+    EXPECT_EQ(name->AsString(), "A");
+    db.master.Append(); // defaults still apply after a load
+    EXPECT_EQ(db.master.FieldByName("NRestarts")->AsInteger(), 20);
+    db.master.Cancel();
+}
+
+TEST(Storage, InterruptedSaveLeavesThePreviousFileReadable)
+{
+    TempDir dir;
+    std::string file = dir.File("velmorafit.dbs");
+    FitDb db;
+    db.AddRecord("Old", 1);
+    db.master.SaveToFile(file);
+    const std::string before = Bytes(file);
+    db.AddRecord("New", 2);
+    for (const char *stage : {"schema", "rows", "commit", "rename"}) {
+        SCOPED_TRACE(stage);
+        DBStorage::TWriteHooks hooks;
+        hooks.OnStage = [stage](const std::string &s) {
+            if (s == stage)
+                throw SysUtils::EInOutError("disk full");
+        };
+        EXPECT_THROW(DBStorage::WriteFile(file, db.master.FieldDefs(), db.master.IndexDefs(), *db.master.Data(),
+                                          &hooks),
+                     SysUtils::EInOutError);
+        EXPECT_EQ(Bytes(file), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator{}), 1)
+            << "no half-written file is left behind";
+    }
+    FitDb back;
+    back.master.LoadFromFile(file);
+    EXPECT_EQ(back.master.RecordCount(), 1);
+    EXPECT_EQ(back.master.FieldByName("MaterialName")->AsString(), "Old");
+}
+
+TEST(Storage, SaveIntoAMissingFolderFailsWithoutTouchingAnything)
+{
+    TempDir dir;
+    FitDb db;
+    EXPECT_THROW(db.master.SaveToFile(dir.File("no-such-folder/velmora.dbs")), SysUtils::EInOutError);
+    EXPECT_THROW(db.master.LoadFromFile(dir.File("missing.dbs")), SysUtils::EInOutError);
+}
+
+TEST(Storage, BadFilesAreReportedAsCorruptedAndNeverModified)
+{
+    TempDir dir;
+    std::string good = dir.File("good.dbs");
+    {
+        FitDb db;
+        for (int i = 0; i < 300; ++i)
+            db.AddRecord("Material number " + std::to_string(i), i);
+        db.master.SaveToFile(good);
+    }
+    const std::string goodBytes = Bytes(good);
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> make;
+        bool tooNew;
+    } cases[] = {
+        {"text", [](const std::string &f) { std::ofstream(f, std::ios::binary) << "DatasetName;Length\r\nA;1\r\n"; },
+         false},
+        {"zero length", [](const std::string &f) { std::ofstream(f, std::ios::binary); }, false},
+        {"other schema", [](const std::string &f) { Exec(f, "CREATE TABLE people(name TEXT); INSERT INTO people VALUES('x');"); },
+         false},
+        {"truncated",
+         [&](const std::string &f) { std::ofstream(f, std::ios::binary) << goodBytes.substr(0, goodBytes.size() / 2); },
+         false},
+        {"wrong value kind",
+         [&](const std::string &f) {
+             std::ofstream(f, std::ios::binary) << goodBytes;
+             Exec(f, "UPDATE t0 SET c1 = 'not a date' WHERE rid = 3;");
+         },
+         false},
+        {"orphan nested row",
+         [&](const std::string &f) {
+             std::ofstream(f, std::ios::binary) << goodBytes;
+             Exec(f, "INSERT INTO t1(rid, parent, c0) VALUES(1, 99999, 1.0);");
+         },
+         false},
+        {"newer version",
+         [&](const std::string &f) {
+             std::ofstream(f, std::ios::binary) << goodBytes;
+             Exec(f, "UPDATE velmora_file SET value = '2' WHERE key = 'version';");
+         },
+         true},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = dir.File("velmora.dbs");
+        fs::remove(file);
+        c.make(file);
+        const std::string before = Bytes(file);
+        FitDb db;
+        db.AddRecord("Kept", 5);
+        if (c.tooNew)
+            EXPECT_THROW(db.master.LoadFromFile(file), DBStorage::EDataFileTooNew);
+        else
+            EXPECT_THROW(db.master.LoadFromFile(file), DBStorage::EDataFileCorrupted);
+        EXPECT_EQ(Bytes(file), before);
+        EXPECT_EQ(db.master.RecordCount(), 1) << "a failed load leaves the table as it was";
+        EXPECT_EQ(db.master.FieldByName("MaterialName")->AsString(), "Kept");
+    }
+}
+
+} // namespace
