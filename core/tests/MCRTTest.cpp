@@ -345,6 +345,29 @@ TEST_F(MCRTGeometry, NormalLaunchHeightAndRimNudge)
     EXPECT_EQ(tracer.RayPos.x, 0.5L);
 }
 
+// The launch height of a condition is the top of the section drawn for it,
+// whichever chart was drawn last.
+TEST(MCRTLaunchHeight, FollowsTheViewingCondition)
+{
+    struct Case {
+        int kind;
+        std::array<long double, 4> vc;
+        long double expected;
+    };
+    // Length 4, R 1, angle 45: h = 1, aperture plane at z = 3.
+    const Case cases[] = {
+        {MCRT::vkNormal, {0, 0, 0.5L, 0}, 3 + 0.05L * 4},
+        {MCRT::vkConical, {0, 0, 10, 20}, 1.05L * 10},
+        {MCRT::vkConical, {0, 0, 3.2L, 20}, 3 + 0.2L * 4},
+        {MCRT::vkIntegrated, {0, 0, 2, 0.5L}, 1.05L * (3 + 2)},
+        {MCRT::vkIntegrated, {0, 0, -2.9L, 0.5L}, 0.05L * 4},
+    };
+    for (const Case &c : cases) {
+        const DatasetRecord ds = MakeDataset(4, 1, 45, false, 0, c.kind, {c.vc});
+        EXPECT_NEAR(MCRT::LaunchHeightFor(ds, 1), c.expected, 1e-15L) << c.kind << " " << double(c.vc[2]);
+    }
+}
+
 TEST_F(MCRTGeometry, ConicalLaunch)
 {
     // Flat bottom, apex inside the cavity: rays still start above the aperture
