@@ -397,4 +397,66 @@ TEST(PSO_BRDFRun, AnUnknownMetricKeepsThePreviousObjective)
     EXPECT_EQ(PSO_BRDF::ObjectiveRelMax(run->BestParams(), *measured, check), run->BestObjective);
 }
 
+// Sum of the squared measured values: the L2 objective of a model that is zero everywhere.
+long double SumOfSquares(const BRDFSet &set)
+{
+    long double total = 0;
+    for (int a = 0; a < set.Count; ++a)
+        for (int j = 0; j < set.Angles[a].Count; ++j)
+            total += set.Angles[a].BRDF[j] * set.Angles[a].BRDF[j];
+    return total;
+}
+
+TEST(PSO_BRDFRun, AFitOfSyntheticDataRecoversTheGeneratingModel)
+{
+    // The generating weights (2/3, 0, 1/3 after normalisation) are given unnormalised: only
+    // their ratios matter. The specular directions 20 and 50 are measured, so a
+    // quasi-specular lobe would show. A weight and its partial reflectance trade against
+    // each other, so the fit is judged by what the data fix: the objective, the absent
+    // lobe, the diffuse reflectance k_d R_d and the glossy width.
+    const TParams truth = Params(1.2L, 0.5L, 0.0L, 0.8L, 0.006L, 0.6L, 0.4L, 0.3L);
+    auto measured = Synthetic(truth, {20, 50});
+    PSO_BRDF::TFittingSettings s = SmallSettings(20, 1000, 3);
+    s.StagnationLength = 0.5L;
+    auto run = std::make_unique<PSO_BRDF::TSwarmRun>();
+    MT19937 g;
+    g.Seed(4357);
+    PSO_BRDF::RunSwarm(s, *measured, *run, g);
+    ASSERT_TRUE(run->HasResult);
+
+    EXPECT_LT(run->BestObjective, 1e-3L * SumOfSquares(*measured));
+    const TParams &best = run->BestParams();
+    long double kd, kqs, kg;
+    Global::NormaliseWeights(kd, kqs, kg, best[PSO_BRDF::piKd], best[PSO_BRDF::piKqs], best[PSO_BRDF::piKg]);
+    EXPECT_LT(kqs, 0.01L);
+    EXPECT_NEAR(static_cast<double>(kd * best[PSO_BRDF::piRd]), 1.0 / 3.0, 0.02);
+    EXPECT_NEAR(static_cast<double>(best[PSO_BRDF::piSigmaG]), 0.3, 0.03);
+}
+
+TEST(PSO_BRDFRun, WithReflectancesAndWidthsKnownTheFitRecoversTheNormalisedWeights)
+{
+    // Bounds that pin R_d, R_qs, Sigma_qs, R_g and Sigma_g leave only the weights free.
+    const TParams truth = Params(0.5L, 0.7L, 0.1L, 0.9L, 0.005L, 0.4L, 0.3L, 0.2L);
+    auto measured = Synthetic(truth, {20, 50});
+    PSO_BRDF::TFittingSettings s = SmallSettings(12, 400, 1);
+    s.StagnationLength = 1.0L;
+    s.LimitingSwarmContraction = 1e-9L;
+    s.Metric = PSO_BRDF::mtRelMax; // the specular spike would swamp the rest in "L2"
+    for (int k : {PSO_BRDF::piRd, PSO_BRDF::piRqs, PSO_BRDF::piSigmaQs, PSO_BRDF::piRg, PSO_BRDF::piSigmaG})
+        s.LowerBounds[k] = s.UpperBounds[k] = truth[k];
+    auto run = std::make_unique<PSO_BRDF::TSwarmRun>();
+    MT19937 g;
+    g.Seed(17);
+    PSO_BRDF::RunSwarm(s, *measured, *run, g);
+    ASSERT_TRUE(run->HasResult);
+
+    EXPECT_LT(run->BestObjective, 1e-3L);
+    const TParams &best = run->BestParams();
+    long double kd, kqs, kg;
+    Global::NormaliseWeights(kd, kqs, kg, best[PSO_BRDF::piKd], best[PSO_BRDF::piKqs], best[PSO_BRDF::piKg]);
+    EXPECT_NEAR(static_cast<double>(kd), 0.5, 0.001);
+    EXPECT_NEAR(static_cast<double>(kqs), 0.1, 0.001);
+    EXPECT_NEAR(static_cast<double>(kg), 0.4, 0.001);
+}
+
 } // namespace
