@@ -1,4 +1,5 @@
-// Text of field values: number patterns, date-time patterns and the general float text.
+// Text of field values through the run-time kit (number and date-time patterns, the general
+// float text), plus the calendar arithmetic of date-times.
 // Decimal separator is the full stop; date-times are days since 30 Dec 1899.
 #pragma once
 
