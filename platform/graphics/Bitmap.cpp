@@ -32,12 +32,14 @@ QList<QRgb> DefaultPalette(TPixelFormat f)
         for (TColor c : vga)
             t.push_back(GraphicsImpl::ToQRgb(c));
     } else if (f == pf8bit) {
+        // the 16 standard colours, a 6 x 6 x 6 cube and a grey ramp
+        t = DefaultPalette(pf4bit);
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 6; ++g)
                 for (int b = 0; b < 6; ++b)
                     t.push_back(qRgb(r * 51, g * 51, b * 51));
-        for (int i = 0; i < 40; ++i) {
-            int v = (i + 1) * 255 / 41;
+        for (int i = 0; i < 24; ++i) {
+            int v = (i + 1) * 255 / 25;
             t.push_back(qRgb(v, v, v));
         }
     }

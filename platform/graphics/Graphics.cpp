@@ -1332,6 +1332,13 @@ TColor TCanvas::GetPixel(int x, int y)
     QPoint d = e.dev(x, y);
     if (!img || !img->valid(d))
         return static_cast<TColor>(0xFFFFFFFF);
+    // 5- and 6-bit channels read back shifted, without filling the low bits
+    if (img->format() == QImage::Format_RGB555 || img->format() == QImage::Format_RGB16) {
+        std::uint16_t v = reinterpret_cast<const std::uint16_t *>(img->constScanLine(d.y()))[d.x()];
+        if (img->format() == QImage::Format_RGB555)
+            return RGB(((v >> 10) & 0x1F) << 3, ((v >> 5) & 0x1F) << 3, (v & 0x1F) << 3);
+        return RGB(((v >> 11) & 0x1F) << 3, ((v >> 5) & 0x3F) << 2, (v & 0x1F) << 3);
+    }
     return GraphicsImpl::FromQRgb(img->pixel(d));
 }
 
