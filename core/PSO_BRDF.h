@@ -146,7 +146,8 @@ public:
     // The second chance to process pending messages, at the end of an iteration
     // that did not stop.
     virtual void ProcessMessages() {}
-    // Asked once at the end of every iteration; true ends the run there.
+    // Asked once at the end of every iteration that no restart test ended; true ends the run
+    // there. The caller clears its stop flag before the run starts.
     virtual bool StopRequested() { return false; }
 };
 

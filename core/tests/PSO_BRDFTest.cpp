@@ -246,24 +246,46 @@ TEST(PSO_BRDFRun, FixedSeedIsDeterministicAndBestNeverRises)
             EXPECT_EQ(check.Angles[a].BRDF[j], run1->BestFittedBRDF.Angles[a].BRDF[j]);
 }
 
-TEST(PSO_BRDFRun, PositionsStayWithinTheBounds)
+// Checks the swarm against the bounds after every iteration.
+class BoundsWatch : public PSO_BRDF::TFitObserver {
+public:
+    explicit BoundsWatch(const PSO_BRDF::TFittingSettings &s) : s_(s) {}
+    void ShowProgress(const PSO_BRDF::TSwarmRun &run) override
+    {
+        for (int i = 0; i < s_.SwarmSize; ++i)
+            for (int k = 0; k < s_.ParamCount; ++k) {
+                const long double x = run.Swarm[i].Position[k];
+                const long double v = run.Swarm[i].Velocity[k];
+                const long double lo = static_cast<double>(s_.LowerBounds[k]);
+                const long double hi = static_cast<double>(s_.UpperBounds[k]);
+                if (x < lo || x > hi || x != static_cast<long double>(static_cast<double>(x)))
+                    ++outside;
+                // The clamp leaves the velocity alone: a particle held at a bound may still
+                // be moving outwards.
+                if ((x == hi && v > 0) || (x == lo && v < 0))
+                    ++outwards;
+            }
+    }
+    int outside = 0;
+    int outwards = 0;
+
+private:
+    const PSO_BRDF::TFittingSettings &s_;
+};
+
+TEST(PSO_BRDFRun, PositionsStayWithinTheBoundsWhileVelocitiesMayPointOut)
 {
     const TParams truth = Params(0.4L, 0.7L, 0.1L, 0.9L, 0.004L, 0.5L, 0.3L, 0.3L);
     auto measured = Synthetic(truth, {30});
-    PSO_BRDF::TFittingSettings s = SmallSettings(10, 15, 0);
+    PSO_BRDF::TFittingSettings s = SmallSettings(10, 30, 0);
+    s.StagnationLength = 1.0L;
     auto run = std::make_unique<PSO_BRDF::TSwarmRun>();
+    BoundsWatch watch(s);
     MT19937 g;
     g.Seed(7);
-    PSO_BRDF::RunSwarm(s, *measured, *run, g);
-    for (int i = 0; i < s.SwarmSize; ++i)
-        for (int k = 0; k < s.ParamCount; ++k) {
-            const long double x = run->Swarm[i].Position[k];
-            EXPECT_GE(x, static_cast<long double>(static_cast<double>(s.LowerBounds[k])));
-            EXPECT_LE(x, static_cast<long double>(static_cast<double>(s.UpperBounds[k])));
-            // The clamp leaves the velocity alone: a particle held at a bound may still be
-            // moving outwards.
-            EXPECT_EQ(x, static_cast<long double>(static_cast<double>(x)));
-        }
+    PSO_BRDF::RunSwarm(s, *measured, *run, g, &watch);
+    EXPECT_EQ(watch.outside, 0);
+    EXPECT_GT(watch.outwards, 0) << run->IterationCount;
 }
 
 TEST(PSO_BRDFRun, StopEndsTheRunAfterTheCurrentIteration)
@@ -317,6 +339,27 @@ TEST(PSO_BRDFRun, StagnationEndsASwarmAfterItsShareOfParticleMoves)
     PSO_BRDF::RunSwarm(s, *measured, *run, g);
     EXPECT_LT(run->IterationCount, 100u);
     EXPECT_GE(run->IterationCount, 7u); // 25 failures need at least 7 iterations of 4 moves
+}
+
+TEST(PSO_BRDFRun, EqualValuesStagnateAndCountParticleMoves)
+{
+    // Without measured points every "L2" value is 0: the first particle is the swarm best and
+    // stays so, since an equal value is no improvement, and every move counts as stagnating.
+    // 4 particles, 100 iterations, stagnation length 0.25: the counter reaches 28 >= 25 at
+    // the end of iteration 7, so each of the two swarms runs exactly 7 iterations.
+    BRDFSet empty;
+    PSO_BRDF::TFittingSettings s = SmallSettings(4, 100, 1);
+    s.LimitingSwarmContraction = 0.0L;
+    auto run = std::make_unique<PSO_BRDF::TSwarmRun>();
+    Recorder rec;
+    MT19937 g;
+    g.Seed(8);
+    PSO_BRDF::RunSwarm(s, empty, *run, g, &rec);
+    EXPECT_EQ(run->IterationCount, 14u);
+    EXPECT_EQ(rec.restarts, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(run->BestParticle, 0);
+    EXPECT_EQ(run->BestObjective, 0.0L);
+    EXPECT_EQ(run->SuccessfulIterations, 1u); // the first swarm's initial best only
 }
 
 TEST(PSO_BRDFRun, TheInitialBestIsAResultEvenWithoutIterations)
