@@ -1,0 +1,265 @@
+// Blending, block copies, pictures, metafiles, text placement and the recording canvas.
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+TBitmap Filled(int w, int h, TColor c)
+{
+    TBitmap b(w, h, pf24bit);
+    b.Canvas().Brush().SetColor(c);
+    b.Canvas().FillRect(Rect(0, 0, w, h));
+    return b;
+}
+
+std::string TempPath(const std::string &name)
+{
+    return (std::filesystem::temp_directory_path() / ("velmora_graphics_" + name)).string();
+}
+} // namespace
+
+TEST(Blending, ConstantAlphaRoundsToTheNearestInteger)
+{
+    // d' = (s * a + d * (255 - a) + 127) div 255, checked channel by channel
+    struct Case {
+        int s, d, a;
+    } cases[] = {{255, 0, 128}, {0, 255, 128}, {200, 100, 1}, {10, 20, 254}, {77, 200, 0}, {77, 200, 255}, {3, 4, 127}};
+    for (const Case &c : cases) {
+        TBitmap src = Filled(2, 2, RGB(c.s, c.s, c.s));
+        TBitmap dst = Filled(2, 2, RGB(c.d, 0, 255));
+        ASSERT_TRUE(dst.Canvas().AlphaBlend(0, 0, 2, 2, src.Canvas(), 0, 0, 2, 2, static_cast<std::uint8_t>(c.a)));
+        auto mix = [&](int d) { return (c.s * c.a + d * (255 - c.a) + 127) / 255; };
+        EXPECT_EQ(dst.Canvas().Pixels(1, 1), RGB(mix(c.d), mix(0), mix(255))) << c.s << " " << c.d << " " << c.a;
+    }
+}
+
+TEST(Blending, BlendIsClippedAndScaled)
+{
+    TBitmap src = Filled(1, 1, clBlack);
+    TBitmap dst = Filled(4, 4, clWhite);
+    dst.Canvas().IntersectClipRect(0, 0, 2, 4);
+    dst.Canvas().AlphaBlend(0, 0, 4, 4, src.Canvas(), 0, 0, 1, 1, 255);
+    EXPECT_EQ(dst.Canvas().Pixels(1, 3), clBlack);
+    EXPECT_EQ(dst.Canvas().Pixels(2, 3), clWhite);
+}
+
+TEST(BlockCopies, NegativeExtentsMirror)
+{
+    TBitmap src(3, 1, pf24bit);
+    src.Canvas().SetPixel(0, 0, clRed);
+    src.Canvas().SetPixel(1, 0, clLime);
+    src.Canvas().SetPixel(2, 0, clBlue);
+    struct Case {
+        int x, w;
+        TColor first, last;
+    } cases[] = {{0, 3, clRed, clBlue}, {3, -3, clBlue, clRed}};
+    for (const Case &c : cases) {
+        TBitmap dst = Filled(3, 1, clWhite);
+        ASSERT_TRUE(dst.Canvas().StretchBlt(c.x, 0, c.w, 1, src.Canvas(), 0, 0, 3, 1, GDI::SRCCOPY));
+        EXPECT_EQ(dst.Canvas().Pixels(0, 0), c.first);
+        EXPECT_EQ(dst.Canvas().Pixels(1, 0), clLime);
+        EXPECT_EQ(dst.Canvas().Pixels(2, 0), c.last);
+    }
+    // CopyRect doubles a pixel when stretching
+    TBitmap wide = Filled(6, 1, clWhite);
+    wide.Canvas().CopyRect(Rect(0, 0, 6, 1), src.Canvas(), Rect(0, 0, 3, 1));
+    EXPECT_EQ(wide.Canvas().Pixels(1, 0), clRed);
+    EXPECT_EQ(wide.Canvas().Pixels(2, 0), clLime);
+    EXPECT_EQ(wide.Canvas().Pixels(5, 0), clBlue);
+}
+
+TEST(BlockCopies, TransparentBitmapSkipsItsTransparentColour)
+{
+    TBitmap sprite = Filled(2, 2, clFuchsia);
+    sprite.Canvas().SetPixel(0, 0, clRed);
+    sprite.SetTransparent(true); // automatic: the bottom-left pixel's colour
+    EXPECT_EQ(sprite.TransparentColor(), clFuchsia);
+    TBitmap dst = Filled(2, 2, clWhite);
+    dst.Canvas().Draw(0, 0, &sprite);
+    EXPECT_EQ(dst.Canvas().Pixels(0, 0), clRed);
+    EXPECT_EQ(dst.Canvas().Pixels(1, 1), clWhite);
+    auto mask = sprite.CreateMask(clFuchsia);
+    EXPECT_EQ(mask->PixelFormat(), pf1bit);
+    EXPECT_EQ(mask->Canvas().Pixels(0, 0), clBlack);
+    EXPECT_EQ(mask->Canvas().Pixels(1, 0), clWhite);
+}
+
+TEST(Metafiles, RecordingKeepsItsSizeAndPlaysBackScaled)
+{
+    TMetafile m;
+    m.SetWidth(4);
+    m.SetHeight(2);
+    {
+        TMetafileCanvas mc(m);
+        mc.Brush().SetColor(clRed);
+        mc.FillRect(Rect(0, 0, 2, 2));
+    }
+    EXPECT_EQ(m.Width(), 4);
+    EXPECT_EQ(m.Height(), 2);
+    std::stringstream io;
+    m.SaveToStream(io);
+    TMetafile copy;
+    copy.LoadFromStream(io);
+    EXPECT_EQ(copy.Width(), 4);
+    EXPECT_EQ(copy.Height(), 2);
+    TBitmap dst = Filled(8, 4, clWhite);
+    dst.Canvas().StretchDraw(Rect(0, 0, 8, 4), &copy);
+    EXPECT_EQ(dst.Canvas().Pixels(3, 3), clRed);
+    EXPECT_EQ(dst.Canvas().Pixels(4, 0), clWhite);
+}
+
+TEST(Pictures, RegistryPicksTheKindByExtension)
+{
+    EXPECT_EQ(TPicture::CreateForExtension("BMP")->ClassName(), "TBitmap");
+    EXPECT_EQ(TPicture::CreateForExtension(".jpeg")->ClassName(), "TJPEGImage");
+    EXPECT_EQ(TPicture::CreateForExtension("jpg")->ClassName(), "TJPEGImage");
+    EXPECT_EQ(TPicture::CreateForExtension("xyz"), nullptr);
+    TPicture::RegisterFileFormat("tst", "Test pictures", "TBitmap", [] { return std::make_unique<TBitmap>(); });
+    EXPECT_NE(TPicture::GraphicFilter().find("Test pictures (*.tst)|*.tst"), std::string::npos);
+    TPicture::UnregisterFileFormat("tst");
+    EXPECT_EQ(TPicture::CreateForExtension("tst"), nullptr);
+
+    const std::string bmp = TempPath("pic.bmp"), jpg = TempPath("pic.JPG");
+    Filled(3, 2, clRed).SaveToFile(bmp);
+    TPicture p;
+    p.LoadFromFile(bmp);
+    EXPECT_EQ(p.Graphic()->ClassName(), "TBitmap");
+    EXPECT_EQ(p.Width(), 3);
+    TJPEGImage j;
+    j.Assign(p.Bitmap());
+    j.SaveToFile(jpg);
+    p.LoadFromFile(jpg);
+    EXPECT_EQ(p.Graphic()->ClassName(), "TJPEGImage");
+    EXPECT_EQ(p.Bitmap().Height(), 2); // a JPEG turns into a bitmap on request
+    EXPECT_THROW(p.LoadFromFile(TempPath("pic.xyz")), EInvalidGraphic);
+    EXPECT_THROW(p.LoadFromFile(TempPath("missing.bmp")), SysUtils::EInOutError);
+    std::remove(bmp.c_str());
+    std::remove(jpg.c_str());
+}
+
+TEST(Text, AlignmentPlacesTheTextAroundItsReferencePoint)
+{
+    // the inked pixels lie inside the text cell that the alignment puts at the point
+    struct Case {
+        unsigned align;
+        int dx, dy; // cell left/top relative to the point, in units of width / height
+    } cases[] = {{GDI::TA_LEFT | GDI::TA_TOP, 0, 0}, {GDI::TA_RIGHT | GDI::TA_TOP, -2, 0},
+                 {GDI::TA_CENTER | GDI::TA_TOP, -1, 0}, {GDI::TA_LEFT | GDI::TA_BOTTOM, 0, -2}};
+    for (const Case &c : cases) {
+        TBitmap b = Filled(120, 60, clWhite);
+        TCanvas &cv = b.Canvas();
+        cv.Font().SetColor(clBlack);
+        cv.Font().SetSize(10);
+        cv.Brush().SetStyle(bsClear);
+        cv.SetTextAlign(c.align);
+        TSize ext = cv.TextExtent("HHH");
+        ASSERT_GT(ext.cx, 0);
+        cv.TextOut(60, 30, "HHH");
+        int left = 60 + c.dx * ext.cx / 2, top = 30 + c.dy * ext.cy / 2;
+        int inked = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (cv.Pixels(x, y) != clWhite) {
+                    ++inked;
+                    ASSERT_TRUE(x >= left - 1 && x <= left + ext.cx && y >= top - 1 && y <= top + ext.cy)
+                        << "align " << c.align << " pixel " << x << "," << y;
+                }
+        EXPECT_GT(inked, 0);
+    }
+}
+
+TEST(Text, OpaqueBackgroundFillsTheCellAndTransparentLeavesIt)
+{
+    TBitmap b = Filled(60, 30, clWhite);
+    TCanvas &c = b.Canvas();
+    c.Brush().SetColor(clYellow); // a solid brush makes the background opaque in its colour
+    EXPECT_EQ(c.GetBkMode(), GDI::OPAQUE);
+    c.TextOut(2, 2, "i");
+    EXPECT_EQ(c.Pixels(2, 2), clYellow);
+    c.Brush().SetStyle(bsClear);
+    EXPECT_EQ(c.GetBkMode(), GDI::TRANSPARENT);
+    c.TextOut(30, 2, "i");
+    EXPECT_EQ(c.Pixels(30, 2), clWhite);
+}
+
+TEST(Text, DrawTextMeasuresAndBreaksWithFakeMetrics)
+{
+    TRecordingCanvas c;
+    c.TextMetrics = [](const std::string &s, const TFont &) { return TSize(5 * static_cast<int>(s.size()), 10); };
+    TRect r = Rect(0, 0, 100, 0);
+    EXPECT_EQ(c.DrawText("one\r\ntwo lines", r, GDI::DT_CALCRECT), 20);
+    EXPECT_EQ(r, Rect(0, 0, 45, 20));
+    TRect narrow = Rect(0, 0, 40, 0);
+    EXPECT_EQ(c.DrawText("aaaa bbbb cccc", narrow, GDI::DT_CALCRECT | GDI::DT_WORDBREAK), 30);
+    TRect prefixed = Rect(0, 0, 100, 0);
+    c.DrawText("&File && more", prefixed, GDI::DT_CALCRECT | GDI::DT_SINGLELINE);
+    EXPECT_EQ(prefixed.Right, 5 * 11); // "File & more"
+}
+
+namespace {
+// A small drawing routine: a bevelled frame of the given width that leaves the
+// rectangle shrunk by that width on every side.
+void BevelFrame(TCanvas &c, TRect &r, TColor top, TColor bottom, int width)
+{
+    c.Pen().SetWidth(1);
+    c.Pen().SetStyle(psSolid);
+    --r.Right;
+    --r.Bottom;
+    for (int i = 0; i < width; ++i) {
+        c.Pen().SetColor(top);
+        TPoint a[] = {{r.Left, r.Bottom}, {r.Left, r.Top}, {r.Right, r.Top}};
+        c.Polyline(a, 3);
+        c.Pen().SetColor(bottom);
+        TPoint b[] = {{r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left - 1, r.Bottom}};
+        c.Polyline(b, 3);
+        r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    }
+    ++r.Right;
+    ++r.Bottom;
+}
+} // namespace
+
+TEST(RecordingCanvas, LogsTheOperationsOfADrawingRoutineWithTheirPens)
+{
+    TRecordingCanvas rec;
+    TRect r = Rect(0, 0, 10, 10);
+    BevelFrame(rec, r, clWhite, clGray, 2);
+    EXPECT_EQ(r, Rect(2, 2, 8, 8));
+    EXPECT_EQ(rec.Calls(), (std::vector<std::string>{
+                               "Polyline(0,9,0,0,9,0)",
+                               "Polyline(9,0,9,9,-1,9)",
+                               "Polyline(1,8,1,1,8,1)",
+                               "Polyline(8,1,8,8,0,8)",
+                           }));
+    EXPECT_EQ(rec.Records()[0].PenColor, clWhite);
+    EXPECT_EQ(rec.Records()[1].PenColor, clGray);
+
+    // the same routine on pixels: the outer ring's corners belong to the colours the log says
+    TBitmap b = Filled(10, 10, clBlack);
+    TRect r2 = Rect(0, 0, 10, 10);
+    BevelFrame(b.Canvas(), r2, clWhite, clGray, 2);
+    EXPECT_EQ(b.Canvas().Pixels(0, 0), clWhite);
+    EXPECT_EQ(b.Canvas().Pixels(0, 8), clWhite);
+    EXPECT_EQ(b.Canvas().Pixels(9, 0), clGray);
+    EXPECT_EQ(b.Canvas().Pixels(0, 9), clGray);
+    EXPECT_EQ(b.Canvas().Pixels(5, 5), clBlack);
+}
+
+TEST(RecordingCanvas, TextIsMeasuredWithFakeMetricsAndAdvancesThePen)
+{
+    TRecordingCanvas rec;
+    rec.Font().SetSize(8); // 11 pixels: 6 wide, 13 high per character
+    EXPECT_EQ(rec.TextExtent("abc"), TSize(18, 13));
+    rec.Font().SetStyle({fsBold});
+    rec.TextOut(4, 5, "hi");
+    EXPECT_EQ(rec.PenPos(), TPoint(16, 5));
+    ASSERT_EQ(rec.Records().size(), 1u);
+    EXPECT_EQ(rec.Records()[0].Call(), "TextOut(4,5,'hi')");
+    EXPECT_TRUE(rec.Records()[0].FontStyle.count(fsBold));
+}
