@@ -161,6 +161,7 @@ TEST(PSO_BRDFObjective, HandWorkedDiffuseCases)
         EXPECT_NEAR(static_cast<double>(PSO_BRDF::ObjectiveL2(p, *measured, fitted)), static_cast<double>(c.l2), 1e-15);
         EXPECT_NEAR(static_cast<double>(fitted.Angles[0].BRDF[1]), 0.25, 1e-16);
     }
+    EXPECT_EQ(PSO_BRDF::ModelValue(p, 30, -20), static_cast<long double>(static_cast<double>(0.25L)));
 }
 
 TEST(PSO_BRDFObjective, ModelValueIsClampedToItsFloor)
