@@ -106,6 +106,30 @@ void TBrush::Assign(const TBrush &s)
     Changed();
 }
 
+void TPen::Assign(TPersistent *Source)
+{
+    if (auto *p = dynamic_cast<TPen *>(Source))
+        Assign(*p);
+    else
+        TPersistent::Assign(Source);
+}
+
+void TBrush::Assign(TPersistent *Source)
+{
+    if (auto *b = dynamic_cast<TBrush *>(Source))
+        Assign(*b);
+    else
+        TPersistent::Assign(Source);
+}
+
+void TFont::Assign(TPersistent *Source)
+{
+    if (auto *f = dynamic_cast<TFont *>(Source))
+        Assign(*f);
+    else
+        TPersistent::Assign(Source);
+}
+
 void TFont::SetName(const std::string &v)
 {
     if (name_ != v) {
@@ -836,7 +860,7 @@ struct CanvasEngine {
 
 TCanvas::TCanvas() : state_(std::make_unique<State>())
 {
-    brush_.OnChange = [this](TGraphicsObject *) {
+    brush_.OnChange = [this](TObject *) {
         // selecting a brush sets the background the way the class library does
         if (brush_.Style() == bsSolid) {
             bkColor_ = brush_.Color();

@@ -3,6 +3,7 @@
 // implementation; this header is included by every charting and control unit.
 #pragma once
 
+#include "platform/Classes.h"
 #include "platform/graphics/Regions.h"
 #include "platform/graphics/Types.h"
 #include "platform/rtl/SysUtils.h"
@@ -11,7 +12,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
-#include <set>
+#include <QtCore/qflags.h>
 #include <string>
 #include <vector>
 
@@ -39,24 +40,56 @@ int MulDiv(int number, int numerator, int denominator);
 
 // ---------------------------------------------------------------- attributes
 
+namespace Graphics {
+Q_NAMESPACE
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle, psAlternate };
+Q_ENUM_NS(TPenStyle)
 enum TPenMode {
     pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
     pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
 };
+Q_ENUM_NS(TPenMode)
 enum TPenEndCap { pecRound, pecSquare, pecFlat };
+Q_ENUM_NS(TPenEndCap)
 enum TPenJoinStyle { pjsRound, pjsBevel, pjsMiter };
+Q_ENUM_NS(TPenJoinStyle)
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-using TFontStyles = std::set<TFontStyle>;
+Q_ENUM_NS(TBrushStyle)
+// A set: each element is the bit 1 << its ordinal.
+enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
+Q_FLAG_NS(TFontStyles)
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
+Q_ENUM_NS(TFontPitch)
 enum TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType };
+Q_ENUM_NS(TFontQuality)
+} // namespace Graphics
+Q_DECLARE_OPERATORS_FOR_FLAGS(Graphics::TFontStyles)
+
+using Graphics::TPenStyle;
+using Graphics::TPenMode;
+using Graphics::TPenEndCap;
+using Graphics::TPenJoinStyle;
+using Graphics::TBrushStyle;
+using Graphics::TFontStyle;
+using Graphics::TFontStyles;
+using Graphics::TFontPitch;
+using Graphics::TFontQuality;
+using enum Graphics::TPenStyle;
+using enum Graphics::TPenMode;
+using enum Graphics::TPenEndCap;
+using enum Graphics::TPenJoinStyle;
+using enum Graphics::TBrushStyle;
+using enum Graphics::TFontStyle;
+using enum Graphics::TFontPitch;
+using enum Graphics::TFontQuality;
 
 // Owned attribute objects report every change through OnChange.
-class TGraphicsObject {
+class TGraphicsObject : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
 public:
-    virtual ~TGraphicsObject() = default;
-    std::function<void(TGraphicsObject *)> OnChange;
+    TNotifyEvent OnChange;
 
 protected:
     void Changed()
@@ -67,6 +100,12 @@ protected:
 };
 
 class TPen : public TGraphicsObject {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(Graphics::TPenMode Mode READ Mode WRITE SetMode)
+    Q_PROPERTY(Graphics::TPenStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
 public:
     TColor Color() const { return color_; }
     void SetColor(TColor v);
@@ -85,6 +124,7 @@ public:
     const std::vector<int> &UserStyle() const { return user_; }
     void SetUserStyle(std::vector<int> v);
     void Assign(const TPen &source);
+    void Assign(TPersistent *Source) override;
 
 private:
     TColor color_ = clBlack;
@@ -97,6 +137,10 @@ private:
 };
 
 class TBrush : public TGraphicsObject {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(Graphics::TBrushStyle Style READ Style WRITE SetStyle)
 public:
     TColor Color() const { return color_; }
     void SetColor(TColor v);
@@ -107,6 +151,7 @@ public:
     TBitmap *Bitmap() const { return bitmap_; }
     void SetBitmap(TBitmap *v);
     void Assign(const TBrush &source);
+    void Assign(TPersistent *Source) override;
 
 private:
     TColor color_ = clWhite;
@@ -115,6 +160,16 @@ private:
 };
 
 class TFont : public TGraphicsObject {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Charset READ Charset WRITE SetCharset)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(std::string Name READ Name WRITE SetName)
+    Q_PROPERTY(int Orientation READ Orientation WRITE SetOrientation)
+    Q_PROPERTY(Graphics::TFontPitch Pitch READ Pitch WRITE SetPitch)
+    Q_PROPERTY(int Size READ Size WRITE SetSize STORED false)
+    Q_PROPERTY(Graphics::TFontStyles Style READ Style WRITE SetStyle)
 public:
     const std::string &Name() const { return name_; }
     void SetName(const std::string &v);
@@ -128,9 +183,9 @@ public:
     void SetPixelsPerInch(int v);
     TColor Color() const { return color_; }
     void SetColor(TColor v);
-    const TFontStyles &Style() const { return style_; }
+    TFontStyles Style() const { return style_; }
     void SetStyle(const TFontStyles &v);
-    bool HasStyle(TFontStyle s) const { return style_.count(s) != 0; }
+    bool HasStyle(TFontStyle s) const { return style_.testFlag(s); }
     // Escapement of the text line in tenths of a degree, counter-clockwise.
     int Orientation() const { return orientation_; }
     void SetOrientation(int v);
@@ -142,6 +197,7 @@ public:
     TFontQuality Quality() const { return quality_; }
     void SetQuality(TFontQuality v);
     void Assign(const TFont &source);
+    void Assign(TPersistent *Source) override;
 
 private:
     std::string name_ = "Tahoma";
@@ -354,9 +410,11 @@ private:
 // ---------------------------------------------------------------- pictures
 
 // A picture that knows how to draw, load and save itself.
-class TGraphic {
+class TGraphic : public TPersistent {
 public:
-    virtual ~TGraphic() = default;
+    TGraphic() = default;
+    TGraphic(const TGraphic &other) : TPersistent(), transparent_(other.transparent_) {}
+    ~TGraphic() override = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual void SetWidth(int w) = 0;
@@ -371,8 +429,7 @@ public:
     virtual bool Transparent() const { return transparent_; }
     virtual void SetTransparent(bool v) { transparent_ = v; }
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
-    virtual std::string ClassName() const = 0;
-    std::function<void(TGraphic *)> OnChange;
+    TNotifyEvent OnChange;
 
 protected:
     void Changed()
@@ -434,7 +491,6 @@ public:
     void SaveToStream(std::ostream &out) const override;
     void Assign(const TGraphic &source) override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TBitmap>(*this); }
-    std::string ClassName() const override { return "TBitmap"; }
 
     struct Data; // pixel store (implementation detail)
     Data &ImageData() const { return *data_; }
@@ -467,7 +523,6 @@ public:
     void SaveToStream(std::ostream &out) const override;
     void Assign(const TGraphic &source) override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TMetafile>(*this); }
-    std::string ClassName() const override { return "TMetafile"; }
 
     struct Data;
     Data &RecordData() const { return *data_; }
@@ -493,11 +548,11 @@ private:
 };
 
 // Holds a graphic of any registered kind and picks the kind by file extension.
-class TPicture {
+class TPicture : public TPersistent {
 public:
     using Factory = std::function<std::unique_ptr<TGraphic>()>;
     TPicture();
-    ~TPicture();
+    ~TPicture() override;
     TGraphic *Graphic() const { return graphic_.get(); }
     void SetGraphic(const TGraphic *g); // copies
     void SetGraphic(std::unique_ptr<TGraphic> g);
@@ -508,7 +563,7 @@ public:
     void LoadFromFile(const std::string &fileName);
     void SaveToFile(const std::string &fileName) const;
     void Assign(const TPicture &source);
-    std::function<void(TPicture *)> OnChange;
+    TNotifyEvent OnChange;
 
     // Registry of file formats, keyed by the extension without its dot, case-insensitive.
     static void RegisterFileFormat(const std::string &extension, const std::string &description,

@@ -50,7 +50,6 @@ public:
     void SaveToStream(std::ostream &out) const override;
     void Assign(const TGraphic &source) override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TJPEGImage>(*this); }
-    std::string ClassName() const override { return "TJPEGImage"; }
 
 private:
     std::vector<std::uint8_t> data_;  // compressed

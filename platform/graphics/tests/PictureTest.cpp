@@ -261,5 +261,5 @@ TEST(RecordingCanvas, TextIsMeasuredWithFakeMetricsAndAdvancesThePen)
     EXPECT_EQ(rec.PenPos(), TPoint(16, 5));
     ASSERT_EQ(rec.Records().size(), 1u);
     EXPECT_EQ(rec.Records()[0].Call(), "TextOut(4,5,'hi')");
-    EXPECT_TRUE(rec.Records()[0].FontStyle.count(fsBold));
+    EXPECT_TRUE(rec.Records()[0].FontStyle.testFlag(fsBold));
 }
