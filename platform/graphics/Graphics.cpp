@@ -630,10 +630,12 @@ struct CanvasEngine {
             }
             paintPenPixels(on, off);
         } else {
+            // on pixel corners: a flat-capped line covers the pixels from its start
+            // up to, not including, its end, like a one-pixel line
             QPainterPath path;
-            path.moveTo(pts[0] + QPointF(0.5, 0.5));
+            path.moveTo(pts[0]);
             for (size_t i = 1; i < pts.size(); ++i)
-                path.lineTo(pts[i] + QPointF(0.5, 0.5));
+                path.lineTo(pts[i]);
             if (closed)
                 path.closeSubpath();
             strokeWide(path);
