@@ -531,6 +531,32 @@ struct CanvasEngine {
     bool penVisible() const { return c.pen_.Style() != psClear && c.pen_.Mode() != pmNop; }
     bool cosmetic() const { return c.pen_.Width() <= 1 || std::lround(c.pen_.Width() * sx()) <= 1; }
 
+    // Fills single pixels, joining neighbours along a row or a column into one
+    // rectangle; a pixel listed twice is filled twice, as the platform does for
+    // self-crossing lines under the exclusive-or modes.
+    static void fillRuns(QPainter &p, const std::vector<QPoint> &pts, const QColor &col)
+    {
+        size_t i = 0;
+        while (i < pts.size()) {
+            size_t j = i + 1;
+            if (j < pts.size() && pts[j].y() == pts[i].y() && std::abs(pts[j].x() - pts[i].x()) == 1) {
+                const int step = pts[j].x() - pts[i].x();
+                while (j < pts.size() && pts[j].y() == pts[i].y() && pts[j].x() - pts[j - 1].x() == step)
+                    ++j;
+                int a = pts[i].x(), b = pts[j - 1].x();
+                p.fillRect(QRect(std::min(a, b), pts[i].y(), std::abs(b - a) + 1, 1), col);
+            } else if (j < pts.size() && pts[j].x() == pts[i].x() && std::abs(pts[j].y() - pts[i].y()) == 1) {
+                const int step = pts[j].y() - pts[i].y();
+                while (j < pts.size() && pts[j].x() == pts[i].x() && pts[j].y() - pts[j - 1].y() == step)
+                    ++j;
+                int a = pts[i].y(), b = pts[j - 1].y();
+                p.fillRect(QRect(pts[i].x(), std::min(a, b), 1, std::abs(b - a) + 1), col);
+            } else
+                p.fillRect(QRect(pts[i], QSize(1, 1)), col);
+            i = j;
+        }
+    }
+
     // Paints pen pixels: "on" pixels in the pen colour, "off" pixels of a
     // styled pen in the background colour when the background is opaque.
     void paintPenPixels(const std::vector<QPoint> &on, const std::vector<QPoint> &off)
@@ -539,13 +565,9 @@ struct CanvasEngine {
         QColor col = PenColorFor(c.pen_);
         paint(NeedsRaster(mode), [&](QPainter &p) {
             p.setCompositionMode(RopMode(mode));
-            for (const QPoint &pt : on)
-                p.fillRect(QRect(pt, QSize(1, 1)), col);
-            if (!off.empty()) {
-                QColor bk(GraphicsImpl::ToQRgb(c.bkColor_));
-                for (const QPoint &pt : off)
-                    p.fillRect(QRect(pt, QSize(1, 1)), bk);
-            }
+            fillRuns(p, on, col);
+            if (!off.empty())
+                fillRuns(p, off, QColor(GraphicsImpl::ToQRgb(c.bkColor_)));
         });
     }
 

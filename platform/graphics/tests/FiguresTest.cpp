@@ -154,3 +154,28 @@ TEST(Figures, TextIntoAPathThenFilled)
             red += cv.Pixels(x, y) == clRed;
     EXPECT_GT(red, 10);
 }
+
+#include "platform/graphics/QtBridge.h"
+
+TEST(Figures, CanvasOnAQtPaintDeviceAndBitmapConversions)
+{
+    QImage target(6, 4, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    {
+        auto canvas = QtBridge::CreatePaintDeviceCanvas(&target);
+        canvas->Brush().SetColor(clRed);
+        canvas->Pen().SetColor(clBlack);
+        canvas->Rectangle(0, 0, 4, 3);
+        EXPECT_EQ(canvas->DeviceSize(), TSize(6, 4));
+    }
+    EXPECT_EQ(target.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(target.pixel(1, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(4, 1), qRgb(255, 255, 255));
+
+    TBitmap b(1, 1, pf8bit);
+    QtBridge::AssignQImage(b, target);
+    EXPECT_EQ(b.PixelFormat(), pf8bit);
+    EXPECT_EQ(b.Width(), 6);
+    EXPECT_EQ(b.Canvas().Pixels(1, 1), clRed); // red is one of the standard palette colours
+    EXPECT_EQ(QtBridge::ToQImage(b).pixel(0, 0), qRgb(0, 0, 0));
+}
