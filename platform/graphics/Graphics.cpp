@@ -802,6 +802,8 @@ struct CanvasEngine {
     // Paints UTF-8 text with its reference point at device (x, y) by the text alignment.
     void text(QPoint at, const QString &s, std::optional<QRect> clipTo, bool opaqueRect, const QRect &opaque)
     {
+        if (!c.device_ && !c.pathOpen_)
+            return; // nothing to draw on: no need for fonts either
         QFont f = qfont();
         if (c.charExtra_)
             f.setLetterSpacing(QFont::AbsoluteSpacing, c.charExtra_);
