@@ -557,16 +557,20 @@ bool TField::CanModify() const
 
 // ---- dataset -------------------------------------------------------------------
 
-TDataSet::TDataSet() = default;
+TDataSet::TDataSet(TComponent *AOwner) : TComponent(AOwner) {}
 
 TDataSet::~TDataSet()
 {
-    for (TDataSource *s : sources_) {
+    // The sources let go here rather than in the component's own free notification: by then
+    // this part of the object is gone and a link asking the dataset anything would crash.
+    std::vector<TDataSource *> sources = sources_;
+    sources_.clear();
+    for (TDataSource *s : sources) {
+        RemoveFreeNotification(s);
         s->dataSet_ = nullptr;
         s->lastState_ = TDataSetState::dsInactive;
         s->NotifyLinks(TDataEvent::deUpdateState, nullptr);
     }
-    sources_.clear();
     if (dataSetField_) {
         auto &list = dataSetField_->nested_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -666,6 +670,34 @@ bool TDataSet::HasCalcFields() const
         if (f->Calculated())
             return true;
     return false;
+}
+
+void TDataSet::SetActive(bool v)
+{
+    if (IsLoading()) {
+        streamedActive_ = v;
+        return;
+    }
+    v ? Open() : Close();
+}
+
+void TDataSet::Loaded()
+{
+    TComponent::Loaded();
+    if (streamedActive_) {
+        streamedActive_ = false;
+        Open();
+    }
+}
+
+void TDataSet::CloseDetails()
+{
+    for (const auto &f : fields_)
+        if (auto *df = dynamic_cast<TDataSetField *>(f.get())) {
+            std::vector<TDataSet *> list = df->nested_;
+            for (TDataSet *d : list)
+                d->Close();
+        }
 }
 
 void TDataSet::Open()
@@ -1134,15 +1166,15 @@ bool TDataSet::Locate(const std::string &fieldNames, const std::vector<TFieldVal
     std::vector<std::string> names = SplitFieldNames(fieldNames);
     if (names.size() != values.size())
         throw EDatabaseError("Locate needs one value per field");
-    std::vector<int> slots;
+    std::vector<int> keySlots;
     for (const std::string &n : names)
-        slots.push_back(FieldByName(n)->Index());
+        keySlots.push_back(FieldByName(n)->Index());
     int count = RecordCount();
     for (int i = 0; i < count; ++i) {
         const TRecordData &row = *RowAt(i);
         bool match = true;
-        for (size_t k = 0; k < slots.size() && match; ++k)
-            match = CompareForLocate(row[size_t(slots[k])], values[k], options) == 0;
+        for (size_t k = 0; k < keySlots.size() && match; ++k)
+            match = CompareForLocate(row[size_t(keySlots[k])], values[k], options) == 0;
         if (match) {
             if (BeforeScroll)
                 BeforeScroll(this);
@@ -1174,6 +1206,8 @@ void TDataSet::SetDataSetField(TDataSetField *field)
 
 // ---- data source -----------------------------------------------------------------
 
+TDataSource::TDataSource(TComponent *AOwner) : TComponent(AOwner) { RecordDefaults(); }
+
 TDataSource::~TDataSource()
 {
     SetDataSet(nullptr);
@@ -1189,16 +1223,26 @@ void TDataSource::SetDataSet(TDataSet *dataSet)
     if (dataSet_) {
         auto &list = dataSet_->sources_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        dataSet_->RemoveFreeNotification(this);
     }
     dataSet_ = dataSet;
-    if (dataSet_)
+    if (dataSet_) {
         dataSet_->sources_.push_back(this);
+        dataSet_->FreeNotification(this);
+    }
     TDataSetState st = State();
     bool changed = st != lastState_;
     lastState_ = st;
     NotifyLinks(TDataEvent::deUpdateState, nullptr);
     if (changed && OnStateChange)
         OnStateChange(this);
+}
+
+void TDataSource::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent && AComponent == dataSet_)
+        SetDataSet(nullptr);
 }
 
 void TDataSource::SetEnabled(bool v)

@@ -1,8 +1,11 @@
 // The dataset engine's common part: field values and definitions, fields, index
 // definitions, the dataset state machine with its events, data sources and data links.
-// No Qt here: the windows bind to datasets through TDataSource and the links.
+// Datasets and data sources are components: a window owns them, form loading creates them
+// by class name and sets their published properties, and a data source hears through free
+// notification when its dataset goes.
 #pragma once
 
+#include "platform/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cstdint>
@@ -232,14 +235,13 @@ enum TLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
 // Raised by a Before* handler to stop the operation without a message.
 [[noreturn]] inline void Abort() { throw SysUtils::EAbort(); }
 
-class TDataSet {
+class TDataSet : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
 public:
-    TDataSet();
-    virtual ~TDataSet();
-    TDataSet(const TDataSet &) = delete;
-    TDataSet &operator=(const TDataSet &) = delete;
-
-    std::string Name;
+    explicit TDataSet(TComponent *AOwner = nullptr);
+    ~TDataSet() override;
 
     TFieldDefs &FieldDefs() { return fieldDefs_; }
     const TFieldDefs &FieldDefs() const { return fieldDefs_; }
@@ -255,7 +257,8 @@ public:
     bool Active() const { return state_ != TDataSetState::dsInactive; }
     void Open();
     void Close();
-    void SetActive(bool v) { v ? Open() : Close(); }
+    // While the owner loads, the wish is kept and carried out by Loaded.
+    void SetActive(bool v);
     bool Modified() const { return modified_; }
 
     // Navigation; each first posts a pending edit.
@@ -328,6 +331,10 @@ protected:
     bool HasCalcFields() const;
     bool applyingDefaults_ = false;
 
+    void Loaded() override;
+    // Closes the detail datasets of this one's nested fields (a master that goes away).
+    void CloseDetails();
+
     void CreateFields();
     void DestroyFields();
     void DataEvent(TDataEvent event, TField *info = nullptr);
@@ -358,19 +365,23 @@ protected:
     bool pendingChange_ = false;
     std::vector<TDataSource *> sources_;
     TDataSetField *dataSetField_ = nullptr;
+    bool streamedActive_ = false;
 };
 
 // ---- data sources and links ----------------------------------------------------
 
-class TDataSource {
+class TDataSource : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(DB::TDataSet *DataSet READ DataSet WRITE SetDataSet)
+    Q_PROPERTY(bool AutoEdit MEMBER AutoEdit)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
 public:
-    TDataSource() = default;
-    explicit TDataSource(TDataSet *dataSet) { SetDataSet(dataSet); }
-    ~TDataSource();
-    TDataSource(const TDataSource &) = delete;
-    TDataSource &operator=(const TDataSource &) = delete;
+    explicit TDataSource(TComponent *AOwner = nullptr);
+    // A dataset is never meant as the owner here; the dataset is set with SetDataSet.
+    explicit TDataSource(TDataSet *) = delete;
+    ~TDataSource() override;
 
-    std::string Name;
     TDataSet *DataSet() const { return dataSet_; }
     void SetDataSet(TDataSet *dataSet);
     bool Enabled() const { return enabled_; }
@@ -385,6 +396,10 @@ public:
 
     // Puts the dataset into edit state when AutoEdit allows it.
     void Edit();
+
+protected:
+    // The dataset going away leaves the source (and its links) without one.
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     friend class TDataSet;

@@ -60,7 +60,29 @@ int CompareValues(const TFieldValue &a, const TFieldValue &b, bool caseInsensiti
 
 } // namespace
 
-TClientDataSet::~TClientDataSet() = default;
+TClientDataSet::TClientDataSet(TComponent *AOwner) : TDataSet(AOwner) { RecordDefaults(); }
+
+TClientDataSet::~TClientDataSet()
+{
+    // Details read their rows through this dataset: they close while it can still answer.
+    CloseDetails();
+}
+
+void RegisterDBClasses()
+{
+    static const bool done = [] {
+        Classes::RegisterClass("TClientDataSet", &TClientDataSet::staticMetaObject,
+                               [](TComponent *owner) -> TPersistent * { return new TClientDataSet(owner); });
+        Classes::RegisterClass("TDataSource", &TDataSource::staticMetaObject,
+                               [](TComponent *owner) -> TPersistent * { return new TDataSource(owner); });
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+const bool registered = (RegisterDBClasses(), true);
+}
 
 TClientDataSet *TClientDataSet::Master() const
 {
@@ -165,15 +187,15 @@ void TClientDataSet::CheckUnique(const TRecordData &buffer, const TRecordData *s
         const TIndexDef &d = indexDefs_[i];
         if (!(d.Options & ixUnique))
             continue;
-        std::vector<int> slots;
+        std::vector<int> keySlots;
         for (const std::string &f : SplitFieldNames(d.Fields))
-            slots.push_back(FieldByName(f)->Index());
+            keySlots.push_back(FieldByName(f)->Index());
         bool ci = (d.Options & ixCaseInsensitive) != 0;
         for (const TRecordPtr &r : table_->rows) {
             if (r.get() == self)
                 continue;
             bool same = true;
-            for (int s : slots)
+            for (int s : keySlots)
                 if (CompareValues((*r)[size_t(s)], buffer[size_t(s)], ci) != 0) {
                     same = false;
                     break;
@@ -384,6 +406,10 @@ void TClientDataSet::CancelUpdates()
 
 void TClientDataSet::SetIndexName(const std::string &name)
 {
+    if (IsLoading() && !Active()) {
+        indexName_ = name;
+        return;
+    }
     if (!name.empty() && indexDefs_.IndexOf(name) < 0)
         throw EDatabaseError("Index '" + name + "' not found");
     if (!Active()) {

@@ -8,8 +8,13 @@
 namespace DB {
 
 class TClientDataSet : public TDataSet {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string FileName MEMBER FileName)
+    Q_PROPERTY(std::string IndexName READ IndexName WRITE SetIndexName)
+    Q_PROPERTY(bool LogChanges READ LogChanges WRITE SetLogChanges)
 public:
-    TClientDataSet() = default;
+    explicit TClientDataSet(TComponent *AOwner = nullptr);
     ~TClientDataSet() override;
 
     std::string FileName;
@@ -30,7 +35,8 @@ public:
     void MergeChangeLog();
     void CancelUpdates(); // back to the data as of the last merge
 
-    // Active index by name ("" = insertion order); the current row stays current.
+    // Active index by name ("" = insertion order); the current row stays current. While the
+    // owner loads, the name is only kept: the index definitions may come later.
     const std::string &IndexName() const { return indexName_; }
     void SetIndexName(const std::string &name);
     // Exact search on the active index's leading fields (doubles compared exactly).
@@ -82,5 +88,9 @@ private:
     int changeCount_ = 0;
     TNestedTable original_; // data as of the last merge, kept from the first change on
 };
+
+// Makes TClientDataSet and TDataSource known to the class registry, so that form loading can
+// create them by class name. Runs once at start-up by itself; calling it again does nothing.
+void RegisterDBClasses();
 
 } // namespace DB

@@ -413,11 +413,11 @@ TStoredTable ReadFile(const std::string &fileName)
     for (size_t ti = 0; ti < tables.size(); ++ti) {
         const TableInfo &info = tables[ti];
         const TFieldDefs &defs = *info.defs;
-        std::vector<int> slots;
+        std::vector<int> keySlots;
         std::string sql = "SELECT rid, parent";
         for (int i = 0; i < defs.Count(); ++i)
             if (Stored(defs[i])) {
-                slots.push_back(i);
+                keySlots.push_back(i);
                 sql += ", c" + std::to_string(i);
             }
         sql += " FROM t" + std::to_string(fileIds[ti]) + " ORDER BY rid";
@@ -430,8 +430,8 @@ TStoredTable ReadFile(const std::string &fileName)
         while (r.Step(st)) {
             long long rid = r.Int(st, 0);
             auto row = std::make_shared<TRecordData>(size_t(defs.Count()));
-            for (size_t k = 0; k < slots.size(); ++k)
-                (*row)[size_t(slots[k])] = ReadValue(r, st, int(k) + 2, defs[slots[k]]);
+            for (size_t k = 0; k < keySlots.size(); ++k)
+                (*row)[size_t(keySlots[k])] = ReadValue(r, st, int(k) + 2, defs[keySlots[k]]);
             for (auto &[slot, child] : info.nested)
                 (*row)[size_t(slot)] = std::make_shared<TTableData>();
             TTableData *target = result.Data.get();
@@ -525,7 +525,7 @@ struct RowWriter {
     Writer &w;
     const std::vector<TableInfo> &tables;
     std::vector<sqlite3_stmt *> inserts;
-    std::vector<std::vector<int>> slots;
+    std::vector<std::vector<int>> keySlots;
     std::vector<long long> nextRid;
 
     void Write(int ti, const TTableData &data, long long parentRid)
@@ -539,7 +539,7 @@ struct RowWriter {
                 sqlite3_bind_int64(st, 2, parentRid);
             else
                 sqlite3_bind_null(st, 2);
-            const std::vector<int> &sl = slots[size_t(ti)];
+            const std::vector<int> &sl = keySlots[size_t(ti)];
             for (size_t k = 0; k < sl.size(); ++k) {
                 const TFieldValue &v = size_t(sl[k]) < row->size() ? (*row)[size_t(sl[k])] : TFieldValue{};
                 BindValue(w, st, int(k) + 3, v);
@@ -653,7 +653,7 @@ void WriteFile(const std::string &fileName, const TFieldDefs &defs, const TIndex
             }
             w.Exec(create + ")");
             rows.inserts.push_back(holder.stmts_["t" + std::to_string(t.id)] = w.Prepare(insert + ")"));
-            rows.slots.push_back(std::move(sl));
+            rows.keySlots.push_back(std::move(sl));
         }
         stage("schema");
         rows.Write(0, data, 0);

@@ -141,7 +141,8 @@ TEST_F(Linked, DestroyingEitherSideDetachesCleanly)
     EXPECT_FALSE(link.Active());
     EXPECT_EQ(link.Field(), nullptr);
     {
-        TDataSource temp(&ds);
+        TDataSource temp;
+        temp.SetDataSet(&ds);
         link.SetDataSource(&temp);
         EXPECT_TRUE(link.Active());
     }

@@ -281,7 +281,8 @@ TEST_F(People, NearestKeyOnAPartialCaseInsensitiveKey)
 
 TEST_F(People, DisableControlsNestsAndHoldsBackDataEvents)
 {
-    TDataSource src(&ds);
+    TDataSource src;
+    src.SetDataSet(&ds);
     int changes = 0;
     src.OnDataChange = [&](TDataSource *, TField *) { ++changes; };
     ds.DisableControls();
