@@ -1,0 +1,66 @@
+#include "app/GlobalDB.h"
+
+#include "platform/Dialogs.h"
+#include "platform/db/DBClient.h"
+
+namespace Global {
+
+using DB::TDataSetState;
+
+void PostIfEditing(DB::TDataSet &DataSet)
+{
+    const TDataSetState state = DataSet.State();
+    if (state == TDataSetState::dsEdit || state == TDataSetState::dsInsert)
+        DataSet.Post();
+}
+
+namespace {
+
+// Controls come back on however the block is left.
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(DB::TDataSet &DataSet) : dataSet_(DataSet) { dataSet_.DisableControls(); }
+    ~TControlsDisabled() { dataSet_.EnableControls(); }
+    TControlsDisabled(const TControlsDisabled &) = delete;
+    TControlsDisabled &operator=(const TControlsDisabled &) = delete;
+
+private:
+    DB::TDataSet &dataSet_;
+};
+
+} // namespace
+
+void ClearDataSet(DB::TDataSet &DataSet)
+{
+    TBusyCursor busy;
+    TControlsDisabled disabled(DataSet);
+    while (DataSet.RecordCount() > 0) {
+        const int before = DataSet.RecordCount();
+        // On a pending insert, Delete only drops the new row; the stored rows go next round.
+        const bool inserting = DataSet.State() == TDataSetState::dsInsert;
+        DataSet.Delete();
+        // A delete that removed nothing must not spin for ever.
+        if (!inserting && DataSet.RecordCount() >= before)
+            break;
+    }
+}
+
+void ShowRecordPosition(DB::TClientDataSet &DataSet, const TStatusTextSetter &SetSimpleText)
+{
+    if (DataSet.ControlsDisabled() || !DataSet.Active() || !SetSimpleText)
+        return;
+    const int count = DataSet.RecordCount();
+    // The engine numbers no row of an empty table; that is the empty table, not a new row.
+    if (count == 0 && DataSet.State() != TDataSetState::dsInsert) {
+        SetSimpleText("Dataset is empty");
+        return;
+    }
+    const int recNo = DataSet.RecNo();
+    if (recNo < 0) {
+        SetSimpleText("");
+        return;
+    }
+    SetSimpleText("Record " + std::to_string(recNo) + " of " + std::to_string(count));
+}
+
+} // namespace Global
