@@ -1,0 +1,917 @@
+// The canvas over the platform's device-context canvas: 2D drawing, text
+// with font effects, clipping, buffering and the 3D projection.
+#include "chart/engine/TeCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+using TeCanvas::Round;
+
+namespace {
+constexpr double Rad = M_PI / 180.0;
+}
+
+TTeeCanvas3D::TTeeCanvas3D() = default;
+
+TTeeCanvas3D::~TTeeCanvas3D()
+{
+    if (ownsBitmap_)
+        delete bitmap_;
+}
+
+// ---- device-context state
+
+TColor TTeeCanvas3D::GetBackgroundColor() { return target_->GetBkColor(); }
+int TTeeCanvas3D::GetBackgroundMode() { return target_->GetBkMode(); }
+TColor TTeeCanvas3D::GetPixel(int x, int y) { return target_->GetPixel(x, y); }
+unsigned TTeeCanvas3D::GetTextAlign() { return target_->GetTextAlign(); }
+void TTeeCanvas3D::SetBackgroundColor(TColor c) { target_->SetBkColor(Graphics::ColorToRGB(c)); }
+void TTeeCanvas3D::SetBackgroundMode(int mode) { target_->SetBkMode(mode); }
+void TTeeCanvas3D::SetPixel(int x, int y, TColor c) { target_->SetPixel(x, y, Graphics::ColorToRGB(c)); }
+void TTeeCanvas3D::SetTextAlign(unsigned flags) { target_->SetTextAlign(flags); }
+
+void TTeeCanvas3D::SetMonochrome(bool v)
+{
+    if (monochrome_ == v)
+        return;
+    monochrome_ = v;
+    BufferDirty = true;
+    if (ViewOptions && ViewOptions->OnRepaint)
+        ViewOptions->OnRepaint();
+}
+
+void TTeeCanvas3D::SetBufferedDisplay(bool v)
+{
+    if (buffered_ == v)
+        return;
+    buffered_ = v;
+    if (!v) {
+        if (bitmap_ && !KeepOffscreenBitmap)
+            FreeBitmap();
+        BufferDirty = true;
+    } else if (bitmap_)
+        AttachCanvas(&bitmap_->Canvas());
+}
+
+void TTeeCanvas3D::SetBitmap(TBitmap *bitmap)
+{
+    bitmap_ = bitmap;
+    ownsBitmap_ = false;
+}
+
+void TTeeCanvas3D::FreeBitmap()
+{
+    if (bitmap_ && target_ == &bitmap_->Canvas())
+        AttachCanvas(nullptr);
+    if (ownsBitmap_)
+        delete bitmap_;
+    bitmap_ = nullptr;
+    ownsBitmap_ = false;
+}
+
+void TTeeCanvas3D::CopyBufferTo(int x, int y, TCanvas &canvas)
+{
+    if (bitmap_)
+        canvas.BitBlt(x, y, bitmap_->Width(), bitmap_->Height(), bitmap_->Canvas(), 0, 0, GDI::SRCCOPY);
+}
+
+bool TTeeCanvas3D::RepaintFromBuffer()
+{
+    if (BufferDirty || !bitmap_)
+        return false;
+    CopyBufferTo(0, 0, *target_);
+    return true;
+}
+
+void TTeeCanvas3D::FlushBuffer(TCanvas *destination, TCanvas *attachAfter, const TRect &position)
+{
+    if (buffered_ && bitmap_ && destination) {
+        CopyBufferTo(position.Left, position.Top, *destination);
+        BufferDirty = false;
+    }
+    AttachCanvas(attachAfter);
+}
+
+// ---- 2D primitives
+
+void TTeeCanvas3D::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    target_->Arc(x1, y1, x2, y2, x3, y3, x4, y4);
+}
+void TTeeCanvas3D::Draw(int x, int y, TGraphic *graphic)
+{
+    if (graphic && !graphic->Empty())
+        target_->Draw(x, y, graphic);
+}
+void TTeeCanvas3D::Ellipse(int x1, int y1, int x2, int y2) { target_->Ellipse(x1, y1, x2, y2); }
+void TTeeCanvas3D::FillRect(const TRect &r) { target_->FillRect(r); }
+void TTeeCanvas3D::LineTo(int x, int y) { target_->LineTo(x, y); }
+void TTeeCanvas3D::MoveTo(int x, int y) { target_->MoveTo(x, y); }
+void TTeeCanvas3D::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    target_->Pie(x1, y1, x2, y2, x3, y3, x4, y4);
+}
+void TTeeCanvas3D::Rectangle(int x0, int y0, int x1, int y1) { target_->Rectangle(x0, y0, x1, y1); }
+void TTeeCanvas3D::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch)
+{
+    target_->RoundRect(x1, y1, x2, y2, cw, ch);
+}
+void TTeeCanvas3D::StretchDraw(const TRect &r, TGraphic *graphic)
+{
+    if (graphic && !graphic->Empty())
+        target_->StretchDraw(r, graphic);
+}
+void TTeeCanvas3D::Polyline(const TPoint *points, int lastIndex)
+{
+    if (lastIndex >= 0)
+        target_->Polyline(points, lastIndex + 1);
+}
+void TTeeCanvas3D::Polygon(const TPoint *points, int lastIndex)
+{
+    if (lastIndex >= 0)
+        target_->Polygon(points, lastIndex + 1);
+}
+
+void TTeeCanvas3D::RingSector(int cx, int cy, int rx, int ry, double a0, double a1, double holePercent)
+{
+    int irx = Round(rx * holePercent / 100.0), iry = Round(ry * holePercent / 100.0);
+    auto px = [&](double a, int r) { return cx + Round(std::cos(a) * r); };
+    auto py = [&](double a, int r) { return cy - Round(std::sin(a) * r); };
+    TPoint o0(px(a0, rx), py(a0, ry)), o1(px(a1, rx), py(a1, ry));
+    TPoint i0(px(a0, irx), py(a0, iry)), i1(px(a1, irx), py(a1, iry));
+    target_->MoveTo(o0.X, o0.Y);
+    target_->BeginPath();
+    target_->MoveTo(o0.X, o0.Y);
+    target_->Arc(cx - rx, cy - ry, cx + rx, cy + ry, o0.X, o0.Y, o1.X, o1.Y);
+    if (!(i0 == i1)) {
+        target_->LineTo(i1.X, i1.Y);
+        // back along the inner ellipse, clockwise: an arc from the start point to the end point drawn the other way
+        target_->Arc(cx - irx, cy - iry, cx + irx, cy + iry, i0.X, i0.Y, i1.X, i1.Y);
+    } else
+        target_->LineTo(i0.X, i0.Y);
+    target_->LineTo(o0.X, o0.Y);
+    target_->EndPath();
+    target_->StrokeAndFillPath();
+}
+
+// ---- text
+
+TRect TTeeCanvas3D::TextBox(int x, int y, const std::string &text)
+{
+    int w = target_->TextExtent(text).cx, h = target_->TextExtent(text).cy;
+    unsigned a = GetTextAlign() & ~GDI::TA_BOTTOM;
+    int left = x;
+    if ((a & GDI::TA_CENTER) == GDI::TA_CENTER)
+        left = x - w / 2;
+    else if (a & GDI::TA_RIGHT)
+        left = x - w;
+    int top = (GetTextAlign() & GDI::TA_BOTTOM) ? y - h : y;
+    return TRect(left, top, left + w, top + h);
+}
+
+void TTeeCanvas3D::PlainTextOut(int x, int y, const std::string &text) { target_->TextOut(x, y, text); }
+
+void TTeeCanvas3D::TextOut(int x, int y, const std::string &text)
+{
+    TTeeFont *f = CurrentTeeFont;
+    if (f && f->LastCanvas != this)
+        f = nullptr;
+    TTeeShadow *shadow = f ? f->ShadowIfAny() : nullptr;
+    if (shadow && shadow->Visible() && (shadow->HorizSize() != 0 || shadow->VertSize() != 0)) {
+        int sx = x, sy = y;
+        if (shadow->HorizSize() < 0)
+            x -= shadow->HorizSize();
+        else
+            sx = x + shadow->HorizSize();
+        if (shadow->VertSize() < 0)
+            y -= shadow->VertSize();
+        else
+            sy = y + shadow->VertSize();
+        TTeeBlend *blend = nullptr;
+        if (shadow->Transparency() > 0)
+            blend = BeginBlend(TextBox(sx, sy, text), shadow->Transparency());
+        TColor old = Font().Color();
+        Font().SetColor(shadow->Color());
+        PlainTextOut(sx, sy, text);
+        Font().SetColor(old);
+        if (blend)
+            EndBlend(blend);
+    }
+    TChartHiddenPen *outline = f ? f->OutLineIfAny() : nullptr;
+    TTeeFontGradient *gradient = f ? f->GradientIfAny() : nullptr;
+    TTeePicture *picture = f ? f->PictureIfAny() : nullptr;
+    bool hasOutline = outline && outline->Visible();
+    bool hasGradient = gradient && gradient->Visible();
+    bool hasPicture = picture && picture->HasGraphic();
+    if (!(hasOutline || hasGradient || hasPicture)) {
+        PlainTextOut(x, y, text);
+        return;
+    }
+    if (hasOutline)
+        AssignPen(*outline);
+    else
+        Pen().SetStyle(psClear);
+    Brush().SetStyle(bsSolid);
+    Brush().SetColor(Font().Color());
+    SetBackgroundMode(cbmTransparent);
+    TRect box = TextBox(x, y, text);
+    auto recordPath = [&] {
+        target_->BeginPath();
+        PlainTextOut(x, y, text);
+        target_->EndPath();
+    };
+    recordPath();
+    if (hasGradient || hasPicture) {
+        if (hasGradient && gradient->Outline())
+            target_->WidenPath();
+        PushClip();
+        target_->SelectClipPath(RGN_AND);
+        if (hasGradient)
+            gradient->Draw(*this, box);
+        else
+            StretchDraw(box, picture->Filtered());
+        RemoveClip();
+        if (hasGradient && gradient->Outline())
+            return;
+        if (!hasOutline)
+            return;
+        recordPath();
+        Brush().SetStyle(bsClear);
+    }
+    if (Font().Color() != clNone && Brush().Style() != bsClear)
+        target_->StrokeAndFillPath();
+    else
+        target_->StrokePath();
+}
+
+void TTeeCanvas3D::RotatedTextOut(int x, int y, const std::string &text, double angle)
+{
+    while (angle > 360)
+        angle -= 360;
+    Brush().SetStyle(bsClear);
+    TFont saved;
+    saved.Assign(static_cast<const TFont &>(Font()));
+    Font().SetOrientation(Round(angle * 10));
+    if (ZoomTextEnabled && ScaleFactor != 1) {
+        int size = std::max(1, Round(saved.Size() * ScaleFactor));
+        Font().SetHeight(-Graphics::MulDiv(size, Font().PixelsPerInch(), 72));
+    }
+    Font().SetQuality(fqAntialiased);
+    TextOut(x, y, text);
+    Font().Assign(saved);
+}
+
+// ---- clipping: every clip saves the region it replaces on a stack
+
+void TTeeCanvas3D::PushClip()
+{
+    SavedClip s{false, TRegion()};
+    s.had = target_->GetClipRgn(s.region);
+    clips_.push_back(std::move(s));
+}
+
+void TTeeCanvas3D::CombineClip(const TRegion &region, TRegionCombine mode)
+{
+    PushClip();
+    if (mode == RGN_DIFF && !clips_.back().had) {
+        TSize sz = target_->DeviceSize();
+        TRegion all = TRegion::CreateRect(0, 0, std::max(sz.cx, 1 << 20), std::max(sz.cy, 1 << 20));
+        TRegion r;
+        r.Combine(all, region, RGN_DIFF);
+        target_->SelectClipRgn(&r);
+        return;
+    }
+    target_->ExtSelectClipRgn(&region, mode);
+}
+
+void TTeeCanvas3D::ClipRectangle(const TRect &r)
+{
+    TPoint a = target_->LPtoDP(TPoint(r.Left, r.Top)), b = target_->LPtoDP(TPoint(r.Right, r.Bottom));
+    CombineClip(TRegion::CreateRect(a.X, a.Y, b.X, b.Y), RGN_AND);
+}
+
+void TTeeCanvas3D::ClipRoundRectangle(const TRect &r, int cornerSize)
+{
+    TPoint a = target_->LPtoDP(TPoint(r.Left, r.Top)), b = target_->LPtoDP(TPoint(r.Right, r.Bottom));
+    CombineClip(TRegion::CreateRoundRect(a.X, a.Y, b.X, b.Y, cornerSize, cornerSize), RGN_AND);
+}
+
+void TTeeCanvas3D::ClipEllipse(const TRect &r, bool invert)
+{
+    if (invert) {
+        TRegion e = TRegion::CreateEllipse(r.Left, r.Top, r.Right, r.Bottom);
+        TRegion cur;
+        if (target_->GetClipRgn(cur))
+            target_->ExtSelectClipRgn(&e, RGN_XOR);
+        else
+            target_->SelectClipRgn(&e);
+        return;
+    }
+    TPoint a = target_->LPtoDP(TPoint(r.Left, r.Top)), b = target_->LPtoDP(TPoint(r.Right, r.Bottom));
+    CombineClip(TRegion::CreateEllipse(a.X, a.Y, b.X, b.Y), RGN_AND);
+}
+
+void TTeeCanvas3D::ClipPolygon(const TPoint *points, int lastIndex, int numPoints, bool exclude)
+{
+    std::vector<TPoint> p(points, points + std::max(0, lastIndex + 1));
+    if (target_->GetMapMode() != GDI::MM_TEXT)
+        for (TPoint &q : p)
+            q = target_->LPtoDP(q);
+    int n = std::min<int>(numPoints, int(p.size()));
+    CombineClip(TRegion::CreatePolygon(p.data(), n, GDI::ALTERNATE), exclude ? RGN_DIFF : RGN_AND);
+}
+
+void TTeeCanvas3D::RemoveClip()
+{
+    if (clips_.empty()) {
+        target_->SelectClipRgn(nullptr);
+        return;
+    }
+    SavedClip s = std::move(clips_.back());
+    clips_.pop_back();
+    target_->SelectClipRgn(s.had ? &s.region : nullptr);
+}
+
+// ---- projection
+
+TRect TTeeCanvas3D::PrepareWindow(TCanvas *target, TView3DOptions *options, TColor, bool is3D,
+                                  const TRect &userRect)
+{
+    DrawBounds = userRect;
+    ViewOptions = options;
+    if (options)
+        FontZoomPercent = options->FontZoom();
+    Draw3D = is3D;
+    OrthogonalMode = false;
+    ScaleFactor = 1;
+    if (is3D && options) {
+        OrthogonalMode = options->Orthogonal();
+        if (OrthogonalMode) {
+            double a = options->OrthoAngle();
+            OrthoStepX = 1;
+            if (a > 90) {
+                OrthoStepX = -1;
+                a = 180 - a;
+            }
+            double c = std::cos(a * Rad);
+            OrthoStepY = c < 0.01 ? 1 : std::sin(a * Rad) / c;
+        }
+        if (!OrthogonalMode)
+            UpdateRotation();
+    }
+    if (buffered_) {
+        int w = userRect.Width(), h = userRect.Height();
+        if (!bitmap_) {
+            bitmap_ = new TBitmap(std::max(w, 1), std::max(h, 1), pf24bit);
+            ownsBitmap_ = true;
+        } else if (bitmap_->Width() != w || bitmap_->Height() != h)
+            bitmap_->SetSize(std::max(w, 1), std::max(h, 1));
+        AttachCanvas(&bitmap_->Canvas());
+        return TRect(0, 0, w, h);
+    }
+    AttachCanvas(target);
+    return userRect;
+}
+
+void TTeeCanvas3D::UpdateRotation()
+{
+    long double e = 0, r = 0, t = 0;
+    if (ViewOptions) {
+        e = -ViewOptions->ElevationValue();
+        r = -ViewOptions->RotationValue();
+        t = ViewOptions->Tilt();
+    }
+    perspective_ = false;
+    PerspectiveFactor = 0;
+    const long double k = M_PIl / 180.0L;
+    sE_ = std::sin(e * k);
+    cE_ = std::cos(e * k);
+    sR_ = std::sin(r * k);
+    cR_ = std::cos(r * k);
+    sT_ = std::sin(t * k);
+    cT_ = std::cos(t * k);
+    tilted_ = t != 0;
+    A_ = std::max<double>(sE_ * sR_ * sT_ + cE_ * cT_, 0.00001);
+    B_ = std::max<double>(cR_ * cT_, 0.00001);
+    C_ = cR_ * sT_;
+    D_ = cT_ * sE_ * sR_ - cE_ * sT_;
+    E_ = cE_ * sR_ * sT_ - cT_ * sE_;
+    F_ = cE_ * cT_ * sR_ + sE_ * sT_;
+}
+
+void TTeeCanvas3D::SetProjection(double maxDepth, const TFloatPoint3D &, const TRect &r)
+{
+    CenterX = (r.Left + r.Right) / 2 + Round(RotationPivot.X);
+    CenterY = (r.Top + r.Bottom) / 2 + Round(RotationPivot.Y);
+    CenterZ = Round(maxDepth * 0.5 + RotationPivot.Z);
+    ScreenCenterX = CenterX;
+    ScreenCenterY = CenterY;
+    if (ViewOptions) {
+        ScreenCenterX += ViewOptions->HorizOffset();
+        ScreenCenterY += ViewOptions->VertOffset();
+        if (Draw3D) {
+            ScaleFactor = ViewOptions->ZoomValue() * 0.01;
+            ZoomTextEnabled = ViewOptions->ZoomText();
+        }
+        perspective_ = ViewOptions->Perspective() > 0;
+        if (perspective_)
+            PerspectiveFactor = ViewOptions->Perspective() * ScaleFactor / 150.0 / std::max(1, r.Width());
+    }
+}
+
+TPoint TTeeCanvas3D::ProjectPointF(double X, double Y, int Z)
+{
+    if (OrthogonalMode)
+        return TPoint(Round((Z * OrthoStepX + X - CenterX) * ScaleFactor) + ScreenCenterX,
+                      Round((Y - CenterY - Z * OrthoStepY) * ScaleFactor) + ScreenCenterY);
+    if (!Draw3D)
+        return TPoint(Round(X), Round(Y));
+    long double x = X - CenterX, y = Y - CenterY, z = Z - CenterZ;
+    long double T = z * cR_ - x * sR_;
+    long double U = x * cR_ + z * sR_;
+    long double V = y * cE_ - sE_ * T;
+    long double f = ScaleFactor;
+    if (perspective_)
+        f = ScaleFactor / (1 + PerspectiveFactor * (cE_ * T + sE_ * y));
+    if (!tilted_)
+        return TPoint(Round(double(U * f)) + ScreenCenterX, Round(double(V * f)) + ScreenCenterY);
+    return TPoint(Round(double((cT_ * U - sT_ * V) * f)) + ScreenCenterX,
+                  Round(double((cT_ * V + sT_ * U) * f)) + ScreenCenterY);
+}
+
+TPoint TTeeCanvas3D::ProjectPoint(int x, int y, int z)
+{
+    if (!OrthogonalMode && !Draw3D)
+        return TPoint(x, y);
+    return ProjectPointF(x, y, z);
+}
+
+void TTeeCanvas3D::UnprojectPoint(int &x, int &y, int z)
+{
+    if (ScaleFactor == 0)
+        return;
+    double k = 1 / ScaleFactor;
+    if (OrthogonalMode) {
+        int nx = Round(k * (x - ScreenCenterX) - z * OrthoStepX) + CenterX;
+        int ny = Round(k * (y - ScreenCenterY) + z * OrthoStepY) + CenterY;
+        x = nx;
+        y = ny;
+    } else if (Draw3D && A_ != 0 && B_ != 0) {
+        double zz = z - CenterZ;
+        int nx = Round((k * (x - ScreenCenterX) - zz * E_ - (y - CenterY) * C_) / A_) + CenterX;
+        int ny = Round((k * (y - ScreenCenterY) - zz * F_ - (x - CenterX) * D_) / B_) + CenterY;
+        x = nx;
+        y = ny;
+    }
+}
+
+void TTeeCanvas3D::SuspendRotation()
+{
+    SavedDraw3D = Draw3D;
+    Draw3D = false;
+}
+
+void TTeeCanvas3D::ResumeRotation() { Draw3D = SavedDraw3D; }
+
+// ---- 3D primitives
+
+bool TTeeCanvas3D::FrontFace(const TQuadPoints &q) const
+{
+    long long v = (long long)(q[3].X - q[2].X) * (q[1].Y - q[2].Y) - (long long)(q[1].X - q[2].X) * (q[3].Y - q[2].Y);
+    return v > 0;
+}
+
+void TTeeCanvas3D::ProjectQuad(const TIntPoint3D &a, const TIntPoint3D &b, const TIntPoint3D &c,
+                               const TIntPoint3D &d)
+{
+    QuadCorners = {ProjectPoint3D(a), ProjectPoint3D(b), ProjectPoint3D(c), ProjectPoint3D(d)};
+}
+
+void TTeeCanvas3D::DrawQuad() { Polygon(QuadCorners.data(), 3); }
+
+void TTeeCanvas3D::RectangleAtZ(const TRect &r, int z)
+{
+    ProjectQuad({r.Left, r.Top, z}, {r.Right, r.Top, z}, {r.Right, r.Bottom, z}, {r.Left, r.Bottom, z});
+    DrawQuad();
+}
+
+void TTeeCanvas3D::RectangleAtX(int x, int top, int bottom, int z0, int z1)
+{
+    ProjectQuad({x, top, z0}, {x, top, z1}, {x, bottom, z1}, {x, bottom, z0});
+    DrawQuad();
+}
+
+void TTeeCanvas3D::RectangleAtY(int left, int y, int right, int z0, int z1)
+{
+    ProjectQuad({left, y, z0}, {right, y, z0}, {right, y, z1}, {left, y, z1});
+    DrawQuad();
+}
+
+void TTeeCanvas3D::PlaneDepth(TPoint p0, TPoint p1, int z0, int z1)
+{
+    ProjectQuad({p0.X, p0.Y, z0}, {p1.X, p1.Y, z0}, {p1.X, p1.Y, z1}, {p0.X, p0.Y, z1});
+    DrawQuad();
+}
+
+void TTeeCanvas3D::QuadAtZ(TPoint p1, TPoint p2, TPoint p3, TPoint p4, int z)
+{
+    ProjectQuad({p1.X, p1.Y, z}, {p2.X, p2.Y, z}, {p3.X, p3.Y, z}, {p4.X, p4.Y, z});
+    DrawQuad();
+}
+
+void TTeeCanvas3D::QuadTwoDepths(const TQuadPoints &p, int z0, int z1)
+{
+    QuadCorners = {ProjectPointF(p[0].X, p[0].Y, z0), ProjectPointF(p[1].X, p[1].Y, z0),
+                   ProjectPointF(p[2].X, p[2].Y, z1), ProjectPointF(p[3].X, p[3].Y, z1)};
+    DrawQuad();
+}
+
+void TTeeCanvas3D::TriangleAtZ(TPoint p1, TPoint p2, TPoint p3, int z)
+{
+    TPoint q[3] = {ProjectPoint(p1.X, p1.Y, z), ProjectPoint(p2.X, p2.Y, z), ProjectPoint(p3.X, p3.Y, z)};
+    Polygon(q, 2);
+}
+
+void TTeeCanvas3D::Polygon3D(const TIntPoint3D *points, int lastIndex)
+{
+    TPointArray p;
+    for (int i = 0; i <= lastIndex; ++i)
+        p.push_back(ProjectPoint3D(points[i]));
+    Polygon(p.data(), lastIndex);
+}
+
+void TTeeCanvas3D::Triangle3D(const TTriangle3DPoints &p, const TTriangle3DColors &c)
+{
+    if (Brush().Style() != bsClear)
+        Brush().SetColor(c[0]);
+    Polygon3D(p.data(), 2);
+}
+
+TColor TTeeCanvas3D::GetPixel3D(int x, int y, int z)
+{
+    TPoint p = ProjectPoint(x, y, z);
+    return GetPixel(p.X, p.Y);
+}
+
+void TTeeCanvas3D::SetPixel3D(int x, int y, int z, TColor c)
+{
+    TPoint p = ProjectPoint(x, y, z);
+    if (Pen().Width() == 1)
+        SetPixel(p.X, p.Y, c);
+    else {
+        Pen().SetColor(c);
+        MoveTo(p.X, p.Y);
+        LineTo(p.X, p.Y);
+    }
+}
+
+void TTeeCanvas3D::TextOut3D(int x, int y, int z, const std::string &text)
+{
+    TPoint p = ProjectPoint(x, y, z);
+    if (ZoomTextEnabled && ScaleFactor != 1) {
+        int size = Font().Size();
+        int newSize = std::max(1, Round(size * ScaleFactor));
+        if (newSize != size) {
+            TFont saved;
+            saved.Assign(static_cast<const TFont &>(Font()));
+            Font().SetHeight(-Graphics::MulDiv(newSize, Font().PixelsPerInch(), 72));
+            TextOut(p.X, p.Y, text);
+            Font().Assign(saved);
+            return;
+        }
+    }
+    TextOut(p.X, p.Y, text);
+}
+
+void TTeeCanvas3D::RotatedTextOut3D(int x, int y, int z, const std::string &text, double angle)
+{
+    TPoint p = ProjectPoint(x, y, z);
+    RotatedTextOut(p.X, p.Y, text, angle);
+}
+
+void TTeeCanvas3D::Cube(int left, int right, int top, int bottom, int z0, int z1, bool darkSides)
+{
+    bool clear = Brush().Style() == bsClear;
+    TColor base = Brush().Style() == bsSolid ? Brush().Color() : GetBackgroundColor();
+    auto face = [&](const TIntPoint3D &a, const TIntPoint3D &b, const TIntPoint3D &c, const TIntPoint3D &d) {
+        ProjectQuad(a, b, c, d);
+        return clear || FrontFace(QuadCorners);
+    };
+    if (face({left, top, z0}, {right, top, z0}, {right, bottom, z0}, {left, bottom, z0}))
+        DrawQuad();
+    else {
+        ProjectQuad({left, top, z1}, {right, top, z1}, {right, bottom, z1}, {left, bottom, z1});
+        DrawQuad();
+    }
+    if (face({right, top, z0}, {right, top, z1}, {right, bottom, z1}, {right, bottom, z0})) {
+        if (darkSides)
+            SetDarkerFill(base, TeCanvas::DarkColorSides);
+        DrawQuad();
+    }
+    if (face({left, top, z1}, {left, top, z0}, {left, bottom, z0}, {left, bottom, z1})) {
+        if (darkSides)
+            SetDarkerFill(base, TeCanvas::DarkColorSides);
+        DrawQuad();
+    }
+    if (face({left, top, z1}, {right, top, z1}, {right, top, z0}, {left, top, z0})) {
+        if (darkSides)
+            SetDarkerFill(base, TeCanvas::DarkColorTopBottom);
+        DrawQuad();
+    }
+    ProjectQuad({left, bottom, z1}, {right, bottom, z1}, {right, bottom, z0}, {left, bottom, z0});
+    if (clear || !FrontFace(QuadCorners)) {
+        if (darkSides)
+            SetDarkerFill(base, TeCanvas::DarkColorTopBottom);
+        DrawQuad();
+    }
+}
+
+void TTeeCanvas3D::Pyramid(bool vertical, int left, int top, int right, int bottom, int z0, int z1,
+                           bool darkSides)
+{
+    TColor base = Brush().Color();
+    int zm = (z0 + z1) / 2;
+    if (vertical) {
+        TIntPoint3D apex{(left + right) / 2, top, zm};
+        if (top == bottom) {
+            RectangleAtY(left, bottom, right, z0, z1);
+            return;
+        }
+        bool reversed = top > bottom;
+        TPoint a = ProjectPoint3D(apex);
+        auto tri = [&](TIntPoint3D p, TIntPoint3D q, bool dark) {
+            TPoint pp = ProjectPoint3D(p), qq = ProjectPoint3D(q);
+            if (TeCanvas::FacesAway(pp, a, qq) != reversed || !dark) {
+                if (dark && darkSides)
+                    SetDarkerFill(base, TeCanvas::DarkColorSides);
+                TPoint t[3] = {pp, a, qq};
+                Polygon(t, 2);
+            }
+        };
+        tri({left, bottom, z0}, {right, bottom, z0}, false);
+        tri({right, bottom, z0}, {right, bottom, z1}, true);
+        tri({left, bottom, z1}, {left, bottom, z0}, true);
+        ProjectQuad({left, bottom, z0}, {right, bottom, z0}, {right, bottom, z1}, {left, bottom, z1});
+        if (FrontFace(QuadCorners) != reversed) {
+            if (darkSides)
+                SetDarkerFill(base, TeCanvas::DarkColorTopBottom);
+            DrawQuad();
+        }
+    } else {
+        TIntPoint3D apex{left, (top + bottom) / 2, zm};
+        if (left == right) {
+            RectangleAtX(right, top, bottom, z0, z1);
+            return;
+        }
+        bool reversed = left > right;
+        TPoint a = ProjectPoint3D(apex);
+        auto tri = [&](TIntPoint3D p, TIntPoint3D q, bool dark) {
+            TPoint pp = ProjectPoint3D(p), qq = ProjectPoint3D(q);
+            if (TeCanvas::FacesAway(pp, a, qq) != reversed || !dark) {
+                if (dark && darkSides)
+                    SetDarkerFill(base, TeCanvas::DarkColorSides);
+                TPoint t[3] = {pp, a, qq};
+                Polygon(t, 2);
+            }
+        };
+        tri({right, top, z0}, {right, bottom, z0}, false);
+        tri({right, top, z1}, {right, top, z0}, true);
+        tri({right, bottom, z0}, {right, bottom, z1}, true);
+        ProjectQuad({right, top, z0}, {right, top, z1}, {right, bottom, z1}, {right, bottom, z0});
+        if (FrontFace(QuadCorners) != reversed) {
+            if (darkSides)
+                SetDarkerFill(base, TeCanvas::DarkColorTopBottom);
+            DrawQuad();
+        }
+    }
+}
+
+void TTeeCanvas3D::Cone(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darkSides,
+                        int topPercent)
+{
+    if (topPercent == 0)
+        topPercent = TeCanvas::ConeDefaultTopPercent;
+    TColor base = Brush().Color();
+    int n = TeCanvas::CylinderSides;
+    double step = 2 * M_PI / n;
+    double zc = (z0 + z1) / 2.0, rz = (z1 - z0) / 2.0;
+    std::vector<TPoint> wide(n + 1), narrow(n + 1);
+    if (vertical) {
+        double xc = (left + right) / 2.0, rx = (right - left) / 2.0;
+        for (int i = 0; i <= n; ++i) {
+            double a = i * step;
+            wide[i] = ProjectPointF(xc + rx * std::cos(a), bottom, Round(zc + rz * std::sin(a)));
+            narrow[i] = ProjectPointF(xc + rx * topPercent / 100.0 * std::cos(a), top,
+                                      Round(zc + rz * topPercent / 100.0 * std::sin(a)));
+        }
+    } else {
+        double yc = (top + bottom) / 2.0, ry = (bottom - top) / 2.0;
+        for (int i = 0; i <= n; ++i) {
+            double a = i * step;
+            wide[i] = ProjectPointF(left, yc + ry * std::cos(a), Round(zc + rz * std::sin(a)));
+            narrow[i] = ProjectPointF(right, yc + ry * topPercent / 100.0 * std::cos(a),
+                                      Round(zc + rz * topPercent / 100.0 * std::sin(a)));
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        if (!TeCanvas::FacesAway(wide[k], wide[k + 1], narrow[k + 1])) {
+            if (darkSides)
+                SetDarkerFill(base, (256 / 32) * k);
+            TPoint q[4] = {wide[k], wide[k + 1], narrow[k + 1], narrow[k]};
+            Polygon(q, 3);
+        }
+    }
+    TPoint r0 = ProjectPoint(0, 0, 0), r1 = ProjectPoint(0, 0, 10), r2 = ProjectPoint(0, 10, 10);
+    const std::vector<TPoint> &cap = TeCanvas::FacesAway(r0, r1, r2) ? wide : narrow;
+    if (darkSides)
+        SetDarkerFill(base, TeCanvas::DarkColorTopBottom);
+    Polygon(cap.data(), n - 1);
+}
+
+void TTeeCanvas3D::Cylinder(bool vertical, int left, int top, int right, int bottom, int z0, int z1,
+                            bool darkSides)
+{
+    Cone(vertical, left, top, right, bottom, z0, z1, darkSides, 100);
+}
+
+void TTeeCanvas3D::TruncatedPyramid(const TRect &r, int z0, int z1, int topHalfWidth, int topHalfDepth)
+{
+    int xm = (r.Left + r.Right) / 2, zm = (z0 + z1) / 2;
+    auto bottomFace = [&] { RectangleAtY(r.Left, r.Bottom, r.Right, z0, z1); };
+    auto topFace = [&] {
+        if (topHalfWidth != 0)
+            RectangleAtY(xm - topHalfWidth, r.Top, xm + topHalfWidth, zm - topHalfDepth, zm + topHalfDepth);
+    };
+    bool bottomFirst = r.Top < r.Bottom;
+    if (bottomFirst)
+        bottomFace();
+    else
+        topFace();
+    TPoint tl(xm - topHalfWidth, r.Top), tr(xm + topHalfWidth, r.Top);
+    struct Side {
+        TQuadPoints p;
+        int za, zb;
+    };
+    // front, right, back, left
+    QuadCorners = {ProjectPoint(tl.X, tl.Y, zm - topHalfDepth), ProjectPoint(tr.X, tr.Y, zm - topHalfDepth),
+                   ProjectPoint(r.Right, r.Bottom, z0), ProjectPoint(r.Left, r.Bottom, z0)};
+    if (FrontFace(QuadCorners))
+        DrawQuad();
+    QuadCorners = {ProjectPoint(tr.X, tr.Y, zm - topHalfDepth), ProjectPoint(tr.X, tr.Y, zm + topHalfDepth),
+                   ProjectPoint(r.Right, r.Bottom, z1), ProjectPoint(r.Right, r.Bottom, z0)};
+    if (FrontFace(QuadCorners))
+        DrawQuad();
+    QuadCorners = {ProjectPoint(tr.X, tr.Y, zm + topHalfDepth), ProjectPoint(tl.X, tl.Y, zm + topHalfDepth),
+                   ProjectPoint(r.Left, r.Bottom, z1), ProjectPoint(r.Right, r.Bottom, z1)};
+    if (FrontFace(QuadCorners))
+        DrawQuad();
+    QuadCorners = {ProjectPoint(tl.X, tl.Y, zm + topHalfDepth), ProjectPoint(tl.X, tl.Y, zm - topHalfDepth),
+                   ProjectPoint(r.Left, r.Bottom, z0), ProjectPoint(r.Left, r.Bottom, z1)};
+    if (FrontFace(QuadCorners))
+        DrawQuad();
+    if (bottomFirst)
+        topFace();
+    else
+        bottomFace();
+}
+
+void TTeeCanvas3D::EllipseAtZ(int left, int top, int right, int bottom, int z)
+{
+    if (OrthogonalMode) {
+        TPoint a = ProjectPoint(left, top, z), b = ProjectPoint(right, bottom, z);
+        Ellipse(a.X, a.Y, b.X, b.Y);
+        return;
+    }
+    if (!Draw3D) {
+        Ellipse(left, top, right + 1, bottom + 1);
+        return;
+    }
+    double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0, hw = (right - left) / 2.0,
+           hh = (bottom - top) / 2.0;
+    std::vector<TPoint> p(64);
+    for (int i = 0; i < 64; ++i) {
+        double a = i * 2 * M_PI / 63;
+        p[i] = ProjectPointF(cx + std::sin(a) * hw, cy + std::cos(a) * hh, z);
+    }
+    if (Brush().Style() != bsClear) {
+        TPenStyle old = Pen().Style();
+        Pen().SetStyle(psClear);
+        TPoint c = ProjectPointF(cx, cy, z);
+        for (int i = 0; i < 63; ++i) {
+            TPoint t[3] = {c, p[i], p[i + 1]};
+            Polygon(t, 2);
+        }
+        Pen().SetStyle(old);
+    }
+    if (Pen().Style() != psClear)
+        Polyline(p.data(), 63);
+}
+
+void TTeeCanvas3D::Sphere(int x, int y, int z, double radius)
+{
+    int r = Round(radius);
+    EllipseAtZ(x - r, y - r, x + r, y + r, z);
+}
+
+void TTeeCanvas3D::Pie3D(int cx, int cy, int rx, int ry, int z0, int z1, double a0, double a1, bool darkSides,
+                         bool drawSides, int donutPercent, TCustomTeeGradient *gradient)
+{
+    int n = std::min(Round(std::fabs(a1 - a0) * 180 / M_PI / 2), 94) + 2;
+    double step = (a1 - a0) / (n - 1);
+    std::vector<TPoint> front(n), back(n), ifront(n);
+    double irx = donutPercent > 0 ? donutPercent * rx / 100.0 : 0, iry = donutPercent > 0 ? donutPercent * ry / 100.0 : 0;
+    for (int i = 0; i < n; ++i) {
+        double a = a0 + i * step;
+        front[i] = ProjectPointF(cx + rx * std::cos(a), cy - ry * std::sin(a), z0);
+        back[i] = ProjectPointF(cx + rx * std::cos(a), cy - ry * std::sin(a), z1);
+        ifront[i] = ProjectPointF(cx + irx * std::cos(a), cy - iry * std::sin(a), z0);
+    }
+    TColor base = Brush().Color();
+    TPoint c0 = ProjectPoint(cx, cy, z0), c1 = ProjectPoint(cx, cy, z1);
+    if (drawSides) {
+        auto side = [&](const TPoint &f, const TPoint &b, bool first) {
+            bool facing = first ? f.X < c0.X : f.X > c0.X;
+            if (facing) {
+                if (darkSides)
+                    SetDarkerFill(base, TeCanvas::DarkerColorPie);
+                TPoint q[4] = {c0, f, b, c1};
+                Polygon(q, 3);
+            }
+        };
+        side(front[0], back[0], true);
+        side(front[n - 1], back[n - 1], false);
+    }
+    Brush().SetColor(base);
+    std::vector<TPoint> top;
+    if (donutPercent > 0) {
+        top = front;
+        for (int i = n - 1; i >= 0; --i)
+            top.push_back(ifront[i]);
+    } else {
+        top.push_back(c0);
+        top.insert(top.end(), front.begin(), front.end());
+    }
+    if (gradient)
+        GradientPolygon(top.data(), int(top.size()) - 1, *gradient);
+    else
+        Polygon(top.data(), int(top.size()) - 1);
+    if (darkSides)
+        SetDarkerFill(base, TeCanvas::DarkerColorPie);
+    int i = 0;
+    while (i < n - 1) {
+        if (front[i + 1].X > front[i].X) {
+            int j = i;
+            while (j < n - 1 && front[j + 1].X > front[j].X)
+                ++j;
+            std::vector<TPoint> q(front.begin() + i, front.begin() + j + 1);
+            for (int k = j; k >= i; --k)
+                q.push_back(back[k]);
+            Polygon(q.data(), int(q.size()) - 1);
+            i = j;
+        } else
+            ++i;
+    }
+}
+
+void TTeeCanvas3D::Arrow(bool filled, TPoint from, TPoint to, int headWidth, int headHeight, int z,
+                         double bodyPercent)
+{
+    double dx = to.X - from.X, dy = from.Y - to.Y;
+    double L = std::sqrt(dx * dx + dy * dy);
+    if (L == 0)
+        return;
+    double h = std::min<double>(headHeight, Round(L));
+    double ux = dx / L, uy = -dy / L; // unit vector in screen coordinates
+    double px = -uy, py = ux;         // perpendicular
+    double bx = to.X - ux * h, by = to.Y - uy * h;
+    double hw = headWidth / 2.0;
+    auto P = [&](double x, double y) { return ProjectPointF(x, y, z); };
+    TPoint c1 = P(bx + px * hw, by + py * hw), c2 = P(bx - px * hw, by - py * hw);
+    TPoint tip = ProjectPoint(to.X, to.Y, z);
+    if (!filled) {
+        MoveTo3D(from.X, from.Y, z);
+        LineTo3D(to.X, to.Y, z);
+        LineTo(c1.X, c1.Y);
+        MoveTo(tip.X, tip.Y);
+        LineTo(c2.X, c2.Y);
+        return;
+    }
+    double bw = headWidth * bodyPercent / 200.0;
+    TPoint q[7] = {P(from.X + px * bw, from.Y + py * bw), P(bx + px * bw, by + py * bw), c1, tip, c2,
+                   P(bx - px * bw, by - py * bw), P(from.X - px * bw, from.Y - py * bw)};
+    Polygon(q, 6);
+}
+
+void TTeeCanvas3D::ClipCube(const TRect &r, int z0, int z1)
+{
+    if (!Draw3D && !OrthogonalMode) {
+        ClipRectangle(TRect(r.Left + 1, r.Top + 1, r.Right, r.Bottom - 1));
+        return;
+    }
+    TPointArray p = {ProjectPoint(r.Left, r.Top, z0),    ProjectPoint(r.Right, r.Top, z0),
+                     ProjectPoint(r.Right, r.Bottom, z0), ProjectPoint(r.Left, r.Bottom, z0),
+                     ProjectPoint(r.Left, r.Top, z1),    ProjectPoint(r.Right, r.Top, z1),
+                     ProjectPoint(r.Right, r.Bottom, z1), ProjectPoint(r.Left, r.Bottom, z1)};
+    if (TeCanvas::ConvexHull(p))
+        ClipPolygon(p.data(), int(p.size()) - 1, int(p.size()));
+}

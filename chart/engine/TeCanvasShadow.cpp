@@ -1,0 +1,278 @@
+// Shadow painting: plain offset shapes, fading strips, and on a buffered
+// canvas a blurred mask multiplied into the off-screen picture.
+#include "chart/engine/TeCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+using TeCanvas::Round;
+
+bool TTeeShadow::CanBlur(TCanvas3D &canvas)
+{
+    auto *c = dynamic_cast<TTeeCanvas3D *>(&canvas);
+    return c && !c->MakingMetafile && c->OffscreenBitmap() != nullptr && c->GetBufferedDisplay();
+}
+
+bool TTeeShadow::PrepareDraw(TCanvas3D &canvas, const TRect &r, int z)
+{
+    if (color_ == clNone || (horizSize_ == 0 && vertSize_ == 0))
+        return false;
+    if (!(smooth_ && CanBlur(canvas))) {
+        canvas.Brush().SetStyle(bsSolid);
+        canvas.Brush().SetBitmap(nullptr);
+        canvas.Brush().SetColor(color_);
+        canvas.Pen().SetStyle(psClear);
+    }
+    if (transparency_ > 0) {
+        TRect shifted(r.Left + horizSize_, r.Top + vertSize_, r.Right + horizSize_, r.Bottom + vertSize_);
+        blend_ = canvas.BeginBlend(canvas.ProjectedRectBounds(shifted, z), transparency_);
+    }
+    return true;
+}
+
+void TTeeShadow::FinishDraw(TCanvas3D &canvas)
+{
+    if (transparency_ > 0 && blend_) {
+        canvas.EndBlend(blend_);
+    }
+    blend_ = nullptr;
+}
+
+void TTeeShadow::DrawShape(TCanvas3D &canvas, const TRect &r, double angle, int cornerSize, int z)
+{
+    TPenStyle penStyle = canvas.Pen().Style();
+    TColor penColor = canvas.Pen().Color();
+    if (PrepareDraw(canvas, r, z)) {
+        if (!smooth_ || LargestSize() == 0)
+            DrawPlain(canvas, r, angle, cornerSize, z);
+        else if (!CanBlur(canvas)) {
+            if (canvas.DrawsInTrue3D() || cornerSize >= 1)
+                DrawPlain(canvas, r, angle, cornerSize, z);
+            else
+                DrawFading(canvas, r, z);
+        } else if (angle == 0)
+            DrawBlurred(canvas, r, cornerSize > 0 ? MaskShape::RoundRect : MaskShape::Rect, cornerSize, {});
+        FinishDraw(canvas);
+    }
+    canvas.Pen().SetStyle(penStyle);
+    canvas.Pen().SetColor(penColor);
+}
+
+void TTeeShadow::DrawPlain(TCanvas3D &canvas, const TRect &r, double angle, int cornerSize, int z)
+{
+    int H = horizSize_, V = vertSize_;
+    if (angle != 0) {
+        TRect s(r.Left + H, r.Top + V, r.Right + H, r.Bottom + V);
+        int cx = (s.Left + s.Right) / 2, cy = (s.Top + s.Bottom) / 2;
+        double a = angle * M_PI / 180, sa = std::sin(a), ca = std::cos(a);
+        TPoint corners[4] = {{s.Left, s.Top}, {s.Right, s.Top}, {s.Right, s.Bottom}, {s.Left, s.Bottom}};
+        TPoint p[4];
+        for (int i = 0; i < 4; ++i) {
+            int x = corners[i].X - cx, y = corners[i].Y - cy;
+            p[i] = TPoint(Round(x * ca + y * sa) + cx, Round(-x * sa + y * ca) + cy);
+        }
+        if (canvas.DrawsInTrue3D())
+            canvas.PolygonAtZ(p, 3, z);
+        else
+            canvas.Polygon(p, 3);
+        return;
+    }
+    if (cornerSize >= 1) {
+        canvas.RoundRect(r.Left + H, r.Top + V, r.Right + H, r.Bottom + V, cornerSize, cornerSize);
+        return;
+    }
+    if (canvas.DrawsInTrue3D()) {
+        canvas.RectangleAtZ(TRect(r.Left + H, r.Bottom, r.Right + H, r.Bottom + V), z);
+        canvas.RectangleAtZ(TRect(r.Right, r.Top + V, r.Right + H, r.Bottom + V), z);
+        return;
+    }
+    if (V >= 1)
+        canvas.Rectangle(r.Left + H, r.Bottom, r.Right + H, r.Bottom + 1 + V);
+    else if (V < 0)
+        canvas.Rectangle(r.Left + H, r.Top + 1, r.Right + H, r.Top + V);
+    if (H >= 1)
+        canvas.Rectangle(r.Right, r.Top + V, r.Right + 1 + H, r.Bottom + V + 1);
+    else if (H < 0)
+        canvas.Rectangle(r.Left + 1, r.Top + V, r.Left + H, r.Bottom + V + 1);
+}
+
+void TTeeShadow::DrawFading(TCanvas3D &canvas, const TRect &r, int z)
+{
+    int H = horizSize_, V = vertSize_;
+    TColor c = Graphics::ColorToRGB(color_);
+    canvas.Pen().SetStyle(psSolid);
+    canvas.Pen().SetWidth(1);
+    canvas.Pen().SetColor(c);
+    auto step = [&](int s) {
+        return s == 0 ? 0 : Round((255 - (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3.0) / s);
+    };
+    bool in3D = canvas.RotationDisableCount == 0;
+    auto line = [&](int x0, int y0, int x1, int y1) {
+        if (in3D)
+            canvas.LineAtZ(x0, y0, x1, y1, z);
+        else
+            canvas.Line(x0, y0, x1, y1);
+    };
+    int sv = step(V);
+    for (int i = 1; i <= V; ++i) {
+        int y = r.Bottom + i - 1;
+        line(r.Left + H, y, r.Right + H + i - V - 1, y);
+        canvas.Pen().SetColor(TeCanvas::LightenColor(canvas.Pen().Color(), sv));
+    }
+    canvas.Pen().SetColor(c);
+    int sh = step(H);
+    for (int i = 1; i <= H; ++i) {
+        int x = r.Right + i - 1, yEnd = r.Bottom + V + i - H - 1;
+        line(x, r.Top + V, x, yEnd);
+        if (in3D)
+            canvas.SetPixel3D(x - 1, yEnd - 1, z, canvas.Pen().Color());
+        else
+            canvas.SetPixel(x - 1, yEnd - 1, canvas.Pen().Color());
+        canvas.Pen().SetColor(TeCanvas::LightenColor(canvas.Pen().Color(), sh));
+    }
+}
+
+void TTeeShadow::DrawBlurred(TCanvas3D &canvas, const TRect &r, MaskShape shape, int cornerSize,
+                             const std::vector<TPoint> &polygon)
+{
+    int aH = std::abs(horizSize_), aV = std::abs(vertSize_);
+    int mw = std::max(1, r.Right - r.Left + 1 + 2 * aH), mh = std::max(1, r.Bottom - r.Top + 1 + 2 * aV);
+    TBitmap mask(mw, mh, pf24bit);
+    TCanvas &mc = mask.Canvas();
+    mc.Brush().SetStyle(bsSolid);
+    mc.Brush().SetColor(clWhite);
+    mc.FillRect(TRect(0, 0, mw, mh));
+    mc.Brush().SetColor(Graphics::ColorToRGB(color_));
+    mc.Pen().SetStyle(psClear);
+    TRect inner(aH, aV, mw - aH, mh - aV);
+    switch (shape) {
+    case MaskShape::Polygon:
+        mc.Polygon(polygon.data(), int(polygon.size()));
+        break;
+    case MaskShape::Ellipse:
+        mc.Ellipse(inner);
+        break;
+    case MaskShape::RoundRect:
+        mc.RoundRect(inner.Left, inner.Top, inner.Right, inner.Bottom, cornerSize, cornerSize);
+        break;
+    default:
+        mc.FillRect(inner);
+    }
+    double base = ((smoothBlur_ + 180) * 0.01 + 180) * 0.01;
+    auto weights = [&](int rad) {
+        std::vector<long long> w;
+        if (rad == 0)
+            return std::vector<long long>{100000};
+        for (int d = -rad; d <= rad; ++d)
+            w.push_back(Round(std::pow(base, -double(d * d) / rad) * 100000));
+        return w;
+    };
+    std::vector<long long> wx = weights(aH), wy = weights(aV);
+    // placement: top-left at the shape's corner; negative offsets move by twice the size
+    int px = r.Left + (horizSize_ < 0 ? -2 * aH : 0), py = r.Top + (vertSize_ < 0 ? -2 * aV : 0);
+    bool strips = shape == MaskShape::Rect && horizSize_ > 0 && vertSize_ > 0 && !SmoothWholeShape;
+    std::vector<int> pass1(size_t(mw) * mh * 3), pass2(size_t(mw) * mh * 3);
+    auto src = [&](int x, int y, int k) { return int(mask.ScanLine(y)[3 * x + k]); };
+    for (int y = 0; y < mh; ++y)
+        for (int x = 0; x < mw; ++x)
+            for (int k = 0; k < 3; ++k) {
+                long long s = 0, ws = 0;
+                for (int d = -aH; d <= aH; ++d) {
+                    int xx = x + d;
+                    if (xx < 0 || xx >= mw)
+                        continue;
+                    long long w = wx[d + aH];
+                    s += w * src(xx, y, k);
+                    ws += w;
+                }
+                pass1[(size_t(y) * mw + x) * 3 + k] = ws ? int(s / ws) : src(x, y, k);
+            }
+    for (int y = 0; y < mh; ++y)
+        for (int x = 0; x < mw; ++x)
+            for (int k = 0; k < 3; ++k) {
+                long long s = 0, ws = 0;
+                for (int d = -aV; d <= aV; ++d) {
+                    int yy = y + d;
+                    if (yy < 0 || yy >= mh)
+                        continue;
+                    long long w = wy[d + aV];
+                    s += w * pass1[(size_t(yy) * mw + x) * 3 + k];
+                    ws += w;
+                }
+                pass2[(size_t(y) * mw + x) * 3 + k] = ws ? int(s / ws) : pass1[(size_t(y) * mw + x) * 3 + k];
+            }
+    auto *c3 = dynamic_cast<TTeeCanvas3D *>(&canvas);
+    TBitmap *dest = c3 ? c3->OffscreenBitmap() : nullptr;
+    if (!dest) {
+        for (int y = 0; y < mh; ++y)
+            for (int x = 0; x < mw; ++x)
+                for (int k = 0; k < 3; ++k)
+                    mask.ScanLine(y)[3 * x + k] = std::uint8_t(pass2[(size_t(y) * mw + x) * 3 + k]);
+        return;
+    }
+    dest->SetPixelFormat(pf24bit);
+    TCanvas &target = *canvas.TargetCanvas();
+    for (int y = 0; y < mh; ++y) {
+        int dy = py + y;
+        if (dy < 0 || dy >= dest->Height())
+            continue;
+        for (int x = 0; x < mw; ++x) {
+            if (strips && y < mh - (2 * aV + 1) && x < mw - (2 * aH + 1))
+                continue;
+            int dx = px + x;
+            if (dx < 0 || dx >= dest->Width())
+                continue;
+            if (clip_ && !target.PtVisible(dx, dy))
+                continue;
+            std::uint8_t *d = dest->ScanLine(dy) + 3 * dx;
+            const int *a = &pass2[(size_t(y) * mw + x) * 3];
+            for (int k = 0; k < 3; ++k)
+                d[k] = std::uint8_t(Round(d[k] * a[k] / 255.0));
+        }
+    }
+}
+
+void TTeeShadow::DrawPolygonShadow(TCanvas3D &canvas, const TPoint *points, int lastIndex)
+{
+    if (lastIndex < 0)
+        return;
+    std::vector<TPoint> shifted;
+    for (int i = 0; i <= lastIndex; ++i)
+        shifted.emplace_back(points[i].X + horizSize_, points[i].Y + vertSize_);
+    TRect bounds = TeCanvas::PointsBoundingRect(shifted.data(), lastIndex);
+    if (!PrepareDraw(canvas, bounds, 0))
+        return;
+    if (smooth_ && CanBlur(canvas)) {
+        TRect orig = TeCanvas::PointsBoundingRect(points, lastIndex);
+        std::vector<TPoint> rel;
+        int aH = std::abs(horizSize_), aV = std::abs(vertSize_);
+        for (int i = 0; i <= lastIndex; ++i)
+            rel.emplace_back(points[i].X - orig.Left + aH, points[i].Y - orig.Top + aV);
+        DrawBlurred(canvas, orig, MaskShape::Polygon, 0, rel);
+    } else
+        canvas.Polygon(shifted.data(), lastIndex);
+    FinishDraw(canvas);
+}
+
+void TTeeShadow::DrawEllipseShadow(TCanvas3D &canvas, const TRect &r, int z)
+{
+    if (!PrepareDraw(canvas, r, z))
+        return;
+    TRect s(r.Left + horizSize_, r.Top + vertSize_, r.Right + horizSize_, r.Bottom + vertSize_);
+    if (smooth_) {
+        TRect p = canvas.ProjectRect(s, z);
+        if (CanBlur(canvas))
+            DrawBlurred(canvas, canvas.ProjectRect(r, z), MaskShape::Ellipse, 0, {});
+        else {
+            canvas.ClipEllipse(p);
+            TTeeGradient g;
+            g.SetVisible(true);
+            g.SetStartColor(TeCanvas::DarkenColor(color_, 128));
+            g.SetEndColor(TeCanvas::LightenColor(color_, 32));
+            g.Draw(canvas, p);
+            canvas.RemoveClip();
+        }
+    } else
+        canvas.EllipseAtZ(s.Left, s.Top, s.Right, s.Bottom, z);
+    FinishDraw(canvas);
+}

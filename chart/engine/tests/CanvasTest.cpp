@@ -1,0 +1,534 @@
+#include "chart/engine/TeCanvas.h"
+#include "platform/TypInfo.h"
+#include "platform/graphics/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TColor PixelAt(TBitmap &b, int x, int y)
+{
+    const std::uint8_t *p = b.ScanLine(y) + 3 * x;
+    return RGB(p[2], p[1], p[0]);
+}
+
+void Fill(TBitmap &b, TColor c)
+{
+    b.Canvas().Brush().SetStyle(bsSolid);
+    b.Canvas().Brush().SetColor(c);
+    b.Canvas().FillRect(TRect(0, 0, b.Width(), b.Height()));
+}
+
+// ---- geometry and colour helpers
+
+TEST(CanvasHelpers, FacesAwayAndPointInPolygon)
+{
+    EXPECT_TRUE(TeCanvas::FacesAway({0, 0}, {10, 0}, {10, 10}));
+    EXPECT_FALSE(TeCanvas::FacesAway({10, 10}, {10, 0}, {0, 0}));
+    const TPoint square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const struct {
+        TPoint p;
+        bool inside;
+    } cases[] = {{{5, 5}, true}, {{10, 5}, true}, {{0, 5}, false}, {{11, 5}, false}, {{5, 10}, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TeCanvas::PointInPolygon(c.p, square, 3), c.inside) << c.p.X << "," << c.p.Y;
+}
+
+TEST(CanvasHelpers, ConvexHullOfSquareWithInnerPointDropsIt)
+{
+    TPointArray three = {{0, 0}, {5, 5}, {9, 1}};
+    TPointArray copy = three;
+    EXPECT_TRUE(TeCanvas::ConvexHull(three));
+    EXPECT_EQ(three, copy);
+    TPointArray two = {{0, 0}, {1, 1}};
+    EXPECT_FALSE(TeCanvas::ConvexHull(two));
+
+    TPointArray pts = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}};
+    ASSERT_TRUE(TeCanvas::ConvexHull(pts));
+    // every input point lies inside or on the hull, and the inner point is no corner
+    EXPECT_EQ(pts.size(), 4u);
+    for (const TPoint &p : pts)
+        EXPECT_FALSE(p == TPoint(5, 5));
+}
+
+TEST(CanvasHelpers, ColoursAndRectangles)
+{
+    EXPECT_EQ(TeCanvas::DarkenColor(0x000080, 128), 0x000000);
+    EXPECT_EQ(TeCanvas::LightenColor(0xF0F0F0, 32), 0xFFFFFF);
+    EXPECT_EQ(TeCanvas::DarkenColor(RGB(200, 100, 50), 60), RGB(140, 40, 0));
+    EXPECT_EQ(TeCanvas::PointsBoundingRect(nullptr, -1), TRect(0, 0, 0, 0));
+    const TPoint p[3] = {{3, 9}, {-2, 4}, {7, 1}};
+    EXPECT_EQ(TeCanvas::PointsBoundingRect(p, 2), TRect(-2, 1, 7, 9));
+    EXPECT_EQ(TeCanvas::PointsCoverRect(p, 3), TRect(-2, 1, 8, 10));
+    int x, y;
+    TeCanvas::RectCenter(TRect(-3, -3, 0, 0), x, y);
+    EXPECT_EQ(x, -1); // halves toward zero
+    EXPECT_EQ(TeCanvas::NormalizeRect(TRect(5, 6, 1, 2)), TRect(1, 2, 5, 6));
+    EXPECT_EQ(TeCanvas::Round(2.5), 2);
+    EXPECT_EQ(TeCanvas::Round(3.5), 4);
+    EXPECT_EQ(TeCanvas::Round(-2.5), -2);
+}
+
+TEST(CanvasHelpers, PointBeforeEnd)
+{
+    EXPECT_EQ(TeCanvas::PointBeforeEnd({0, 0}, {10, 0}, 3), TPoint(7, 0));
+    EXPECT_EQ(TeCanvas::PointBeforeEnd({0, 0}, {0, 10}, 4), TPoint(0, 6));
+    EXPECT_EQ(TeCanvas::PointBeforeEnd({0, 0}, {30, 40}, 5), TPoint(27, 36));
+}
+
+// ---- attributes
+
+TEST(Attributes, SettersSignalOnlyOnRealChange)
+{
+    int calls = 0;
+    TChartPen pen([&](TObject *) { ++calls; });
+    pen.SetVisible(true);
+    pen.SetColor(clBlack);
+    EXPECT_EQ(calls, 0);
+    pen.SetVisible(false);
+    pen.SetSmallDots(true);
+    pen.SetEndStyle(esFlat);
+    EXPECT_EQ(calls, 3);
+
+    calls = 0;
+    TTeeShadow shadow([&](TObject *) { ++calls; });
+    shadow.SetHorizSize(0);
+    shadow.SetColor(0xC0C0C0);
+    EXPECT_EQ(calls, 0);
+    shadow.SetBothSizes(4);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(shadow.LargestSize(), 4);
+}
+
+TEST(Attributes, StoredRulesFollowInstanceDefaults)
+{
+    TChartHiddenPen hidden;
+    EXPECT_FALSE(TypInfo::IsStoredProp(&hidden, "Visible"));
+    hidden.SetVisible(true);
+    EXPECT_TRUE(TypInfo::IsStoredProp(&hidden, "Visible"));
+
+    TWhitePen white;
+    EXPECT_EQ(white.Color(), clWhite);
+    EXPECT_TRUE(TypInfo::IsStoredProp(&white, "Visible"));
+    EXPECT_FALSE(TypInfo::IsStoredProp(&white, "Color"));
+
+    TDottedGrayPen dotted;
+    EXPECT_EQ(dotted.Style(), psDot);
+    EXPECT_FALSE(TypInfo::IsStoredProp(&dotted, "Style"));
+
+    TTeeShadow shadow;
+    shadow.SetDefaults(clGray, 3);
+    EXPECT_FALSE(TypInfo::IsStoredProp(&shadow, "HorizSize"));
+    EXPECT_FALSE(TypInfo::IsStoredProp(&shadow, "VertSize"));
+    shadow.SetHorizSize(5);
+    EXPECT_TRUE(TypInfo::IsStoredProp(&shadow, "HorizSize"));
+
+    TChartBrush brush;
+    EXPECT_EQ(brush.Color(), clDefault);
+    EXPECT_EQ(brush.BackColor(), clNone);
+    EXPECT_FALSE(TypInfo::IsStoredProp(&brush, "Color"));
+}
+
+TEST(Attributes, ViewOptionsPerspectiveZoomAndSlope)
+{
+    TView3DOptions v;
+    v.SetPerspective(250);
+    EXPECT_EQ(v.Perspective(), 100);
+    v.SetPerspective(-5);
+    EXPECT_EQ(v.Perspective(), -5);
+
+    int seen = -1, zoomAtCall = -1;
+    v.OnChangedZoom = [&](int z) {
+        seen = z;
+        zoomAtCall = v.Zoom();
+    };
+    v.SetZoom(150);
+    EXPECT_EQ(seen, 150);
+    EXPECT_EQ(zoomAtCall, 100);
+    EXPECT_EQ(v.Zoom(), 150);
+
+    std::vector<bool> scrolled;
+    v.OnScrolled = [&](bool h) { scrolled.push_back(h); };
+    v.SetHorizOffset(4);
+    v.SetVertOffset(4);
+    v.SetVertOffset(4);
+    EXPECT_EQ(scrolled, (std::vector<bool>{true, false}));
+
+    EXPECT_NEAR(v.OrthoSlope(), 1.0, 1e-12);
+    v.SetOrthoAngle(120);
+    EXPECT_NEAR(v.OrthoSlope(), std::tan(60 * M_PI / 180), 1e-12);
+    v.SetOrthogonal(false);
+    EXPECT_EQ(v.OrthoSlope(), 1);
+}
+
+TEST(Attributes, GradientMiddleColourAndSubGradientCopy)
+{
+    TTeeGradient g;
+    g.SetMidColor(clRed);
+    EXPECT_EQ(g.MidColor(), clRed);
+    g.SetMidColor(clNone);
+    EXPECT_EQ(g.MidColor(), clNone);
+    g.SetMidColor(clRed);
+    EXPECT_TRUE(g.HasMiddleColor());
+
+    TTeeGradient withSub;
+    withSub.SubGradient()->SetTransparency(70);
+    EXPECT_EQ(TSubGradient().Transparency(), 50);
+    TTeeGradient plain;
+    withSub.Assign(&plain);
+    EXPECT_FALSE(withSub.HasSubGradient());
+    plain.SubGradient()->SetTransparency(20);
+    withSub.Assign(&plain);
+    ASSERT_TRUE(withSub.HasSubGradient());
+    EXPECT_EQ(withSub.SubGradient()->Transparency(), 20);
+}
+
+TEST(Attributes, FontSubObjectsAreCreatedOnFirstReadAndFreedByNil)
+{
+    TTeeFont font;
+    EXPECT_EQ(font.Name(), "Arial");
+    EXPECT_EQ(font.Size(), 8);
+    EXPECT_EQ(font.Color(), clBlack);
+    EXPECT_EQ(font.ShadowIfAny(), nullptr);
+    EXPECT_FALSE(TypInfo::IsStoredProp(&font, "Shadow"));
+    font.Shadow()->SetHorizSize(2);
+    EXPECT_NE(font.ShadowIfAny(), nullptr);
+    font.SetShadow(nullptr);
+    EXPECT_EQ(font.ShadowIfAny(), nullptr);
+    EXPECT_FALSE(TypInfo::IsStoredProp(&font, "Name"));
+    font.SetName("Courier New");
+    EXPECT_TRUE(TypInfo::IsStoredProp(&font, "Name"));
+}
+
+// ---- projection
+
+class Projection : public ::testing::Test {
+protected:
+    TTeeCanvas3D canvas;
+    TView3DOptions options;
+    TBitmap bitmap{100, 100};
+    void Prepare(bool is3D)
+    {
+        canvas.SetBufferedDisplay(false);
+        canvas.PrepareWindow(&bitmap.Canvas(), &options, clWhite, is3D, TRect(0, 0, 100, 100));
+        canvas.SetProjection(20, {}, TRect(0, 0, 100, 100));
+    }
+};
+
+TEST_F(Projection, TwoDimensionalLeavesPointsAlone)
+{
+    Prepare(false);
+    EXPECT_EQ(canvas.ProjectPoint(13, 27, 40), TPoint(13, 27));
+    int x = 13, y = 27;
+    canvas.UnprojectPoint(x, y, 40);
+    EXPECT_EQ(TPoint(x, y), TPoint(13, 27));
+}
+
+TEST_F(Projection, OrthogonalDefaultShiftsDepthUpAndRight)
+{
+    Prepare(true);
+    EXPECT_EQ(canvas.ProjectPoint(30, 40, 0), TPoint(30, 40));
+    EXPECT_EQ(canvas.ProjectPoint(30, 40, 10), TPoint(40, 30));
+    int x = 40, y = 30;
+    canvas.UnprojectPoint(x, y, 10);
+    EXPECT_EQ(TPoint(x, y), TPoint(30, 40));
+}
+
+TEST_F(Projection, OrthoAngleStepsAndZoomZero)
+{
+    options.SetOrthoAngle(135);
+    Prepare(true);
+    EXPECT_EQ(canvas.OrthoStepX, -1);
+    EXPECT_NEAR(canvas.OrthoStepY, 1, 1e-12);
+    options.SetOrthoAngle(90);
+    Prepare(true);
+    EXPECT_EQ(canvas.OrthoStepY, 1);
+    canvas.ScaleFactor = 0;
+    int x = 5, y = 6;
+    canvas.UnprojectPoint(x, y, 3);
+    EXPECT_EQ(TPoint(x, y), TPoint(5, 6));
+}
+
+TEST_F(Projection, RotatedProjectionMatchesRotationMatrix)
+{
+    options.SetOrthogonal(false);
+    options.SetPerspective(0);
+    options.SetElevation(0);
+    options.SetRotation(90);
+    Prepare(true);
+    // r = -90: U = x cos r + z sin r = -z, V = y; a point in front of the centre moves left
+    TPoint p = canvas.ProjectPoint(50, 50, 10 + 10);
+    EXPECT_EQ(p, TPoint(50 - 10, 50));
+    TPoint q = canvas.ProjectPoint(60, 55, 10);
+    EXPECT_EQ(q, TPoint(50, 55));
+}
+
+TEST_F(Projection, RotationDisableCountsNesting)
+{
+    Prepare(true);
+    canvas.Draw3D = true;
+    canvas.DisableRotation();
+    canvas.DisableRotation();
+    canvas.EnableRotation();
+    EXPECT_FALSE(canvas.Draw3D);
+    canvas.EnableRotation();
+    EXPECT_TRUE(canvas.Draw3D);
+}
+
+// ---- drawing through the recording canvas
+
+TEST(CanvasDrawing, BevelFrameShrinksByWidthAndDrawsTwoColours)
+{
+    TRecordingCanvas rec;
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.AttachCanvas(&rec);
+    TRect r(0, 0, 10, 10);
+    canvas.BevelFrame(r, clWhite, clGray, 2);
+    EXPECT_EQ(r, TRect(2, 2, 8, 8));
+    const auto calls = rec.Calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "Polyline(0,9,0,0,9,0)");
+    EXPECT_EQ(calls[1], "Polyline(9,0,9,9,-1,9)");
+    EXPECT_EQ(rec.Records()[0].PenColor, clWhite);
+    EXPECT_EQ(rec.Records()[1].PenColor, clGray);
+}
+
+TEST(CanvasDrawing, EllipseAtZWithoutRotationIsOnePixelLarger)
+{
+    TRecordingCanvas rec;
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.PrepareWindow(&rec, nullptr, clWhite, false, TRect(0, 0, 50, 50));
+    canvas.EllipseAtZ(1, 2, 11, 12, 5);
+    ASSERT_EQ(rec.Calls().size(), 1u);
+    EXPECT_EQ(rec.Calls()[0], "Ellipse(1,2,12,13)");
+}
+
+TEST(CanvasDrawing, ArrowToItsOwnStartDrawsNothing)
+{
+    TRecordingCanvas rec;
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.PrepareWindow(&rec, nullptr, clWhite, false, TRect(0, 0, 50, 50));
+    canvas.Arrow(true, {5, 5}, {5, 5}, 8, 8, 0, 50);
+    EXPECT_TRUE(rec.Calls().empty());
+    canvas.Arrow(true, {0, 10}, {20, 10}, 8, 6, 0, 50);
+    ASSERT_EQ(rec.Calls().size(), 1u);
+    EXPECT_EQ(rec.Calls()[0], "Polygon(0,12,14,12,14,14,20,10,14,6,14,8,0,8)");
+}
+
+TEST(CanvasDrawing, TextShadowWithNegativeSizeMovesTheText)
+{
+    TRecordingCanvas rec;
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.AttachCanvas(&rec);
+    TTeeFont font;
+    font.Shadow()->SetHorizSize(-2);
+    font.Shadow()->SetColor(clGray);
+    canvas.AssignFont(font);
+    canvas.TextOut(10, 20, "Ab");
+    const auto &r = rec.Records();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].Call(), "TextOut(10,20,'Ab')");
+    EXPECT_EQ(r[0].FontColor, clGray);
+    EXPECT_EQ(r[1].Call(), "TextOut(12,20,'Ab')");
+    EXPECT_EQ(r[1].FontColor, clBlack);
+}
+
+TEST(CanvasDrawing, NestedClipsRestoreTheOuterClip)
+{
+    TBitmap bmp(20, 20);
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.AttachCanvas(&bmp.Canvas());
+    canvas.ClipRectangle(TRect(0, 0, 10, 10));
+    canvas.ClipRectangle(TRect(5, 5, 20, 20));
+    canvas.RemoveClip();
+    // the outer clip is back: drawing at (15, 15) stays invisible
+    Fill(bmp, clRed);
+    EXPECT_EQ(PixelAt(bmp, 2, 2), clRed);
+    EXPECT_EQ(PixelAt(bmp, 15, 15), clWhite);
+    canvas.RemoveClip();
+    Fill(bmp, clBlue);
+    EXPECT_EQ(PixelAt(bmp, 15, 15), clBlue);
+    EXPECT_EQ(canvas.ClipDepth(), 0);
+}
+
+// ---- pixels: gradients, blends, shadows
+
+TEST(Pixels, DefaultGradientIsYellowOnTopAndWhiteAtTheBottom)
+{
+    TBitmap bmp(10, 100);
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.AttachCanvas(&bmp.Canvas());
+    TTeeGradient g;
+    g.Draw(canvas, TRect(0, 0, 10, 100));
+    EXPECT_EQ(PixelAt(bmp, 5, 0), clYellow);
+    EXPECT_EQ(PixelAt(bmp, 5, 99), clWhite);
+    // blue falls linearly from 255 at the bottom to 0 at the top
+    int mid = GetBValue(PixelAt(bmp, 5, 50));
+    EXPECT_NEAR(mid, 128, 4);
+}
+
+TEST(Pixels, GradientOnePixelHighDrawsNothing)
+{
+    TBitmap bmp(10, 3);
+    Fill(bmp, clRed);
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.AttachCanvas(&bmp.Canvas());
+    canvas.GradientFill(TRect(0, 1, 10, 2), clBlack, clWhite, gdTopBottom);
+    EXPECT_EQ(PixelAt(bmp, 3, 1), clRed);
+}
+
+TEST(Pixels, GradientWithMiddleColour)
+{
+    TBitmap bmp(4, 100);
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.AttachCanvas(&bmp.Canvas());
+    TTeeGradient g;
+    g.SetStartColor(clBlue);
+    g.SetEndColor(clLime);
+    g.SetMidColor(clRed);
+    g.Draw(canvas, TRect(0, 0, 4, 100));
+    EXPECT_EQ(PixelAt(bmp, 1, 0), clLime);
+    EXPECT_EQ(PixelAt(bmp, 1, 99), clBlue);
+    EXPECT_EQ(PixelAt(bmp, 1, 49), clRed);
+    EXPECT_EQ(PixelAt(bmp, 1, 50), clRed);
+}
+
+TEST(Pixels, BlendBitmapBothFormsKeepThePercentOfTheDestination)
+{
+    for (bool alpha : {false, true}) {
+        TeCanvas::AlphaBlendAvailable = alpha;
+        TBitmap src(2, 2), dst(2, 2);
+        Fill(src, RGB(200, 0, 100));
+        Fill(dst, RGB(0, 200, 100));
+        TeCanvas::BlendBitmap(src, dst, {0, 0}, 0);
+        EXPECT_EQ(PixelAt(dst, 1, 1), RGB(200, 0, 100)) << alpha;
+        Fill(dst, RGB(0, 200, 100));
+        TeCanvas::BlendBitmap(src, dst, {0, 0}, 25);
+        // 75 % of the source mixed over the destination
+        TColor c = PixelAt(dst, 0, 0);
+        EXPECT_NEAR(GetRValue(c), 150, 1) << alpha;
+        EXPECT_NEAR(GetGValue(c), 50, 1) << alpha;
+        EXPECT_EQ(GetBValue(c), 100) << alpha;
+    }
+    TeCanvas::AlphaBlendAvailable = false;
+    TBitmap src(1, 1), dst(1, 1);
+    Fill(src, clBlack);
+    Fill(dst, clWhite);
+    TeCanvas::BlendBitmap(src, dst, {0, 0}, 100);
+    EXPECT_EQ(PixelAt(dst, 0, 0), RGB(254, 255, 255));
+    TeCanvas::AlphaBlendAvailable = true;
+}
+
+TEST(Pixels, TransparentRectangleThroughBeginAndEndBlend)
+{
+    TBitmap bmp(10, 10);
+    Fill(bmp, clWhite);
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.AttachCanvas(&bmp.Canvas());
+    canvas.DrawBounds = TRect(0, 0, 10, 10);
+    TTeeBlend *blend = canvas.BeginBlend(TRect(0, 0, 10, 10), 40);
+    canvas.Brush().SetColor(clBlack);
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.FillRect(TRect(0, 0, 10, 10));
+    canvas.EndBlend(blend);
+    // 60 % black over white
+    EXPECT_NEAR(GetRValue(PixelAt(bmp, 5, 5)), 102, 1);
+}
+
+TEST(Pixels, BlendRectangleLeftOfTheCanvasBecomesOnePixelWide)
+{
+    TBitmap bmp(10, 10);
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.AttachCanvas(&bmp.Canvas());
+    canvas.DrawBounds = TRect(0, 0, 10, 10);
+    TTeeBlend blend(canvas, TRect(-20, 2, -5, 6));
+    EXPECT_TRUE(blend.Valid());
+    EXPECT_EQ(blend.Rectangle(), TRect(0, 2, 1, 6));
+}
+
+TEST(Pixels, PlainShadowDrawsOnlyTheTwoStrips)
+{
+    TRecordingCanvas rec;
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.AttachCanvas(&rec);
+    TTeeShadow s;
+    s.SetSmooth(false);
+    s.SetBothSizes(3);
+    s.SetColor(clBlack);
+    s.DrawRectShadow(canvas, TRect(10, 10, 50, 30));
+    EXPECT_EQ(rec.Calls(), (std::vector<std::string>{"Rectangle(13,30,53,34)", "Rectangle(50,13,54,34)"}));
+    EXPECT_EQ(rec.Records()[0].BrushColor, clBlack);
+
+    rec.Clear();
+    TTeeShadow none;
+    none.SetColor(clNone);
+    none.SetBothSizes(3);
+    none.DrawRectShadow(canvas, TRect(10, 10, 50, 30));
+    EXPECT_TRUE(rec.Calls().empty());
+}
+
+TEST(Pixels, SmoothShadowOnUnbufferedCanvasFadesTowardsWhite)
+{
+    TRecordingCanvas rec;
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.AttachCanvas(&rec);
+    canvas.DisableRotation();
+    TTeeShadow s;
+    s.SetDefaults(clBlack, 4);
+    s.SetHorizSize(0);
+    s.DrawRectShadow(canvas, TRect(0, 0, 20, 10));
+    std::vector<int> reds;
+    for (const auto &r : rec.Records())
+        if (r.Op == "LineTo")
+            reds.push_back(GetRValue(r.PenColor));
+    ASSERT_EQ(reds.size(), 4u);
+    // step round(255 / 4) = 64: 0, 64, 128, 192
+    EXPECT_EQ(reds, (std::vector<int>{0, 64, 128, 192}));
+}
+
+TEST(Pixels, BlurredShadowDarkensBesideTheShape)
+{
+    TBitmap target(60, 60);
+    TTeeCanvas3D canvas;
+    canvas.PrepareWindow(&target.Canvas(), nullptr, clWhite, false, TRect(0, 0, 60, 60));
+    Fill(*canvas.OffscreenBitmap(), clWhite);
+    TTeeShadow s;
+    s.SetDefaults(clBlack, 4);
+    s.DrawRectShadow(canvas, TRect(10, 10, 40, 40));
+    TBitmap &off = *canvas.OffscreenBitmap();
+    // below the shape, inside the shadow, darker than far away
+    int near = GetRValue(PixelAt(off, 25, 42));
+    int far = GetRValue(PixelAt(off, 25, 55));
+    EXPECT_LT(near, 200);
+    EXPECT_EQ(far, 255);
+    EXPECT_EQ(GetRValue(PixelAt(off, 5, 5)), 255);
+}
+
+TEST(Pixels, ResampleIdentityAndOnePixelSource)
+{
+    TBitmap src(4, 4), dst(4, 4);
+    Fill(src, RGB(10, 20, 30));
+    Fill(dst, clWhite);
+    TeCanvas::ResampleBitmap(src, dst);
+    EXPECT_NEAR(GetRValue(PixelAt(dst, 2, 2)), 10, 1);
+    TBitmap thin(1, 4), out(3, 3);
+    Fill(out, clWhite);
+    TeCanvas::ResampleBitmap(thin, out);
+    EXPECT_EQ(PixelAt(out, 1, 1), clWhite);
+}
+
+} // namespace
