@@ -240,7 +240,8 @@ void TField::ConvertError(const std::string &text) const
 
 void TField::CheckRange(double v) const
 {
-    if ((MinValue != 0 || MaxValue != 0) && (v < MinValue || v > MaxValue))
+    // Written so that a NaN, which compares false with everything, is refused too.
+    if ((MinValue != 0 || MaxValue != 0) && !(v >= MinValue && v <= MaxValue))
         throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(v, 15) + " is not a valid value for field '" + name_
                                     + "'. The allowed range is " + DBFormat::FloatToStrPrec(MinValue, 15) + " to "
                                     + DBFormat::FloatToStrPrec(MaxValue, 15));

@@ -58,6 +58,30 @@ int CompareValues(const TFieldValue &a, const TFieldValue &b, bool caseInsensiti
     return ia < ib ? -1 : (ia > ib ? 1 : 0);
 }
 
+std::string FileBaseName(const std::string &path)
+{
+    const size_t p = path.find_last_of('/');
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+// The first field of `expected` (as "Name" or "Master.Name") that `found` lacks or holds with
+// another type or kind; empty when all are there.
+std::string MissingField(const TFieldDefs &expected, const TFieldDefs &found)
+{
+    for (int i = 0; i < expected.Count(); ++i) {
+        const TFieldDef &e = expected[i];
+        const TFieldDef *f = found.Find(e.Name);
+        if (!f || f->DataType != e.DataType || f->Kind != e.Kind)
+            return e.Name;
+        if (e.DataType == TFieldType::ftDataSet) {
+            std::string inner = MissingField(e.ChildDefs(), f->ChildDefs());
+            if (!inner.empty())
+                return e.Name + "." + inner;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 TClientDataSet::TClientDataSet(TComponent *AOwner) : TDataSet(AOwner) { RecordDefaults(); }
@@ -363,7 +387,8 @@ void TClientDataSet::EmptyDataSet()
     Cancel();
     if (dataSetField_)
         BeforeChangeData();
-    if (table_ && !table_->rows.empty()) {
+    const bool hadRows = table_ && !table_->rows.empty();
+    if (hadRows) {
         NoteChange();
         table_->rows.clear();
     }
@@ -371,6 +396,9 @@ void TClientDataSet::EmptyDataSet()
     cursor_ = -1;
     bof_ = eof_ = true;
     DataEvent(TDataEvent::deDataSetChange);
+    // Emptying a detail changes the master row, as a delete of each row would.
+    if (hadRows)
+        AfterChangeData();
     NotifyNested();
 }
 
@@ -505,7 +533,16 @@ void TClientDataSet::LoadFromFile(const std::string &fileName)
 {
     if (Master())
         throw EDatabaseError("A nested table is loaded with its master");
-    DBStorage::TStoredTable stored = DBStorage::ReadFile(fileName.empty() ? FileName : fileName);
+    const std::string &name = fileName.empty() ? FileName : fileName;
+    DBStorage::TStoredTable stored = DBStorage::ReadFile(name);
+    // A table whose fields are already laid out takes only a file that holds them: another
+    // database of the program loaded in its place would fail later, field by field.
+    if (fieldDefs_.Count() > 0) {
+        std::string missing = MissingField(fieldDefs_, stored.FieldDefs);
+        if (!missing.empty())
+            throw DBStorage::EDataFileCorrupted("File \"" + FileBaseName(name)
+                                                + "\" is corrupted (it holds no field " + missing + ")");
+    }
     ReplaceData(std::move(stored.FieldDefs), std::move(stored.IndexDefs), std::move(stored.Data));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include <string>
 #include <vector>
@@ -297,6 +298,182 @@ TEST_F(People, DisableControlsNestsAndHoldsBackDataEvents)
     ds.EnableControls();
     EXPECT_FALSE(ds.ControlsDisabled());
     EXPECT_EQ(changes, 1) << "one catch-up change when the last level is released";
+}
+
+TEST_F(People, EventOrderOfEachOperation)
+{
+    Add("Ann", 30, 1);
+    Add("Bob", 40, 2);
+    ds.BeforeScroll = [this](TDataSet *) { log.push_back("BeforeScroll"); };
+    ds.FieldByName("Age")->OnChange = [this](TField *) { log.push_back("Age.OnChange"); };
+    TDataSource src;
+    src.SetDataSet(&ds);
+    src.OnStateChange = [this](TDataSource *s) {
+        log.push_back(s->State() == TDataSetState::dsBrowse ? "State:browse" : "State:editing");
+    };
+    auto setAge = [this](int v) { ds.FieldByName("Age")->SetAsInteger(v); };
+    auto abortPost = [this] { ds.BeforePost = [this](TDataSet *) { log.push_back("BeforePost"); Abort(); }; };
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        std::vector<std::string> events;
+        TDataSetState state;
+    } cases[] = {
+        {"edit, change, post",
+         [&] { ds.First(); log.clear(); ds.Edit(); setAge(31); ds.Post(); },
+         {"BeforeEdit", "State:editing", "AfterEdit", "Age.OnChange", "BeforePost", "State:browse", "AfterPost"},
+         TDataSetState::dsBrowse},
+        {"edit, cancel",
+         [&] { log.clear(); ds.Edit(); setAge(32); ds.Cancel(); },
+         {"BeforeEdit", "State:editing", "AfterEdit", "Age.OnChange", "BeforeCancel", "State:browse", "AfterCancel"},
+         TDataSetState::dsBrowse},
+        {"insert, cancel",
+         [&] { log.clear(); ds.Insert(); ds.Cancel(); },
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "State:editing", "AfterInsert", "AfterScroll",
+          "BeforeCancel", "State:browse", "AfterCancel", "AfterScroll"},
+         TDataSetState::dsBrowse},
+        {"moving posts the pending edit first",
+         [&] { ds.First(); log.clear(); ds.Edit(); setAge(33); ds.Next(); },
+         {"BeforeEdit", "State:editing", "AfterEdit", "Age.OnChange", "BeforePost", "State:browse", "AfterPost",
+          "BeforeScroll", "AfterScroll"},
+         TDataSetState::dsBrowse},
+        {"delete",
+         [&] { log.clear(); ds.Delete(); },
+         {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}, TDataSetState::dsBrowse},
+        {"silent abort of a post keeps the edit",
+         [&] { abortPost(); log.clear(); ds.Edit(); setAge(34); EXPECT_THROW(ds.Post(), SysUtils::EAbort); },
+         {"BeforeEdit", "State:editing", "AfterEdit", "Age.OnChange", "BeforePost"}, TDataSetState::dsEdit},
+        {"silent abort of a move leaves the cursor",
+         [&] { log.clear(); EXPECT_THROW(ds.First(), SysUtils::EAbort); },
+         {"BeforePost"}, TDataSetState::dsEdit},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(log, c.events);
+        EXPECT_EQ(ds.State(), c.state);
+    }
+    ds.BeforePost = nullptr;
+    ds.Cancel();
+    EXPECT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Ann") << "Bob was deleted";
+    EXPECT_EQ(ds.FieldByName("Age")->AsInteger(), 33) << "the posted edit stays, the aborted one does not";
+}
+
+TEST_F(People, UniqueViolationsOnEditAndOnMultiFieldKeys)
+{
+    TClientDataSet mats;
+    mats.FieldDefs().Add("MaterialName", TFieldType::ftString, 100, true);
+    mats.FieldDefs().Add("DateTime", TFieldType::ftDateTime);
+    mats.IndexDefs().Add("ByPair", "MaterialName;DateTime", ixPrimary | ixUnique | ixCaseInsensitive);
+    mats.CreateDataSet();
+    auto post = [&](const std::string &name, double dt) {
+        mats.Append();
+        mats.FieldByName("MaterialName")->SetAsString(name);
+        mats.FieldByName("DateTime")->SetAsDateTime(dt);
+        try {
+            mats.Post();
+            return true;
+        } catch (const EDatabaseError &) {
+            mats.Cancel();
+            return false;
+        }
+    };
+    struct Case {
+        const char *name;
+        double dt;
+        bool ok;
+    } cases[] = {
+        {"Gold", 100.5, true},
+        {"Gold", 100.25, true},  // same name, another date-time
+        {"Silver", 100.5, true}, // same date-time, another name
+        {"GOLD", 100.5, false},  // the pair again, in other letter case
+        {"Gold", 100.5, false},
+        {"Gold", std::nextafter(100.5, 200.0), true}, // date-times compare exactly
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.dt));
+        EXPECT_EQ(post(c.name, c.dt), c.ok);
+    }
+    EXPECT_EQ(mats.RecordCount(), 4);
+    // Editing a row onto another row's key is refused and the row stays in edit state.
+    ASSERT_TRUE(mats.Locate("MaterialName;DateTime", {std::string("Silver"), 100.5}));
+    mats.Edit();
+    mats.FieldByName("MaterialName")->SetAsString("gold");
+    EXPECT_THROW(mats.Post(), EDatabaseError);
+    EXPECT_EQ(mats.State(), TDataSetState::dsEdit);
+    mats.Cancel();
+    EXPECT_EQ(mats.FieldByName("MaterialName")->AsString(), "Silver");
+}
+
+TEST_F(People, NullsSortBeforeEveryValueAndAfterThemDescending)
+{
+    Add("Ann", 30, 2.0);
+    ds.Append();
+    ds.FieldByName("Name")->SetAsString("Nil");
+    ds.FieldByName("Age")->Clear();
+    ds.Post(); // Score stays null
+    Add("Bob", 20, -5.0);
+    ds.SetIndexName("ByScore"); // descending
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob", "Nil"}));
+    ds.SetIndexName("ByAgeName");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Nil", "Bob", "Ann"}));
+    // A null is a key of its own: the unique score index refuses a second one.
+    ds.Append();
+    ds.FieldByName("Name")->SetAsString("Nil2");
+    EXPECT_THROW(ds.Post(), EDatabaseError);
+    ds.Cancel();
+    EXPECT_TRUE(ds.Locate("Score", {TFieldValue{}}));
+    EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Nil");
+}
+
+TEST(FieldRanges, BoundsAreInclusiveAndNothingOutsideSlipsThrough)
+{
+    TClientDataSet ds;
+    TFieldDef &angle = ds.FieldDefs().Add("IncidenceAngle", TFieldType::ftFloat, 0, true);
+    angle.MinValue = 0;
+    angle.MaxValue = 90;
+    TFieldDef &dhr = ds.FieldDefs().Add("SDHR", TFieldType::ftFloat);
+    dhr.MinValue = 0;
+    dhr.MaxValue = 1;
+    ds.FieldDefs().Add("Free", TFieldType::ftFloat); // no range
+    ds.CreateDataSet();
+    ds.Append();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char *field;
+        double value;
+        bool ok;
+    } cases[] = {
+        {"IncidenceAngle", 0.0, true},
+        {"IncidenceAngle", -0.0, true},
+        {"IncidenceAngle", 90.0, true},
+        {"IncidenceAngle", std::nextafter(90.0, 91.0), false},
+        {"IncidenceAngle", -std::numeric_limits<double>::denorm_min(), false},
+        {"IncidenceAngle", nan, false},
+        {"SDHR", 1.0, true},
+        {"SDHR", inf, false},
+        {"SDHR", nan, false},
+        {"Free", nan, true},
+        {"Free", -inf, true},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
+        TField *f = ds.FieldByName(c.field);
+        f->Clear();
+        if (c.ok) {
+            EXPECT_NO_THROW(f->SetAsFloat(c.value));
+            EXPECT_FALSE(f->IsNull());
+        } else {
+            EXPECT_THROW(f->SetAsFloat(c.value), SysUtils::ERangeError);
+            EXPECT_TRUE(f->IsNull()) << "the refused value was not stored";
+        }
+    }
+    ds.FieldByName("IncidenceAngle")->Clear();
+    EXPECT_THROW(ds.Post(), EDatabaseError) << "required";
+    ds.FieldByName("IncidenceAngle")->SetAsString("45");
+    EXPECT_NO_THROW(ds.Post());
 }
 
 TEST_F(People, DisplayAndEditTextThroughFormats)

@@ -122,4 +122,27 @@ TEST(Nested, CancellingANewMasterRowDropsItsPendingDetails)
     EXPECT_EQ(db.master.FieldByName("MaterialName")->AsString(), "A");
 }
 
+TEST(Nested, EmptyingADetailIsAChangeOfItsMasterRowAndOfTheLog)
+{
+    FitDb db;
+    db.AddRecord("A", 1);
+    db.AddAngle(10);
+    db.AddAngle(20);
+    db.AddRecord("B", 2);
+    db.AddAngle(30);
+    db.master.Post();
+    db.master.MergeChangeLog();
+    db.master.Locate("MaterialName", {std::string("A")});
+    db.angles.EmptyDataSet();
+    EXPECT_EQ(db.master.State(), TDataSetState::dsEdit);
+    EXPECT_GT(db.master.ChangeCount(), 0);
+    db.master.Post();
+    EXPECT_EQ(db.angles.RecordCount(), 0);
+    db.master.Locate("MaterialName", {std::string("B")});
+    EXPECT_EQ(Column(db.angles, "IncidenceAngle"), (std::vector<double>{30}));
+    db.master.CancelUpdates();
+    db.master.Locate("MaterialName", {std::string("A")});
+    EXPECT_EQ(Column(db.angles, "IncidenceAngle"), (std::vector<double>{10, 20}));
+}
+
 } // namespace

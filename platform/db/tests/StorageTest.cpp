@@ -172,6 +172,60 @@ TEST(Storage, InterruptedSaveLeavesThePreviousFileReadable)
     EXPECT_EQ(back.master.FieldByName("MaterialName")->AsString(), "Old");
 }
 
+// The four databases share one file form; a table laid out by its window takes only a file
+// that holds its fields.
+TEST(Storage, ATableRefusesAFileOfAnotherLayout)
+{
+    TempDir dir;
+    std::string fit = dir.File("velmorafit.dbs");
+    {
+        FitDb db;
+        db.AddRecord("A", 1);
+        db.AddAngle(10);
+        db.master.SaveToFile(fit);
+    }
+    const std::string before = Bytes(fit);
+    struct Case {
+        const char *name;
+        std::function<void(TClientDataSet &)> define;
+        bool ok;
+    } cases[] = {
+        {"datasets table", [](TClientDataSet &d) {
+             d.FieldDefs().Add("DatasetName", TFieldType::ftString, 100, true);
+             d.FieldDefs().Add("TD", TFieldType::ftDataSet);
+         }, false},
+        {"same name, other type", [](TClientDataSet &d) {
+             d.FieldDefs().Add("MaterialName", TFieldType::ftMemo);
+         }, false},
+        {"nested field missing", [](TClientDataSet &d) {
+             d.FieldDefs().Add("MaterialName", TFieldType::ftString, 100, true);
+             d.FieldDefs().Add("Angles", TFieldType::ftDataSet).ChildDefs().Add("Wavelength", TFieldType::ftFloat);
+         }, false},
+        {"a part of the fields", [](TClientDataSet &d) {
+             d.FieldDefs().Add("materialname", TFieldType::ftString, 100, true);
+             d.FieldDefs().Add("Angles", TFieldType::ftDataSet).ChildDefs().Add("IncidenceAngle", TFieldType::ftFloat);
+         }, true},
+        {"no layout yet", [](TClientDataSet &) {}, true},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TClientDataSet ds;
+        c.define(ds);
+        if (c.ok) {
+            ds.LoadFromFile(fit);
+            EXPECT_EQ(ds.RecordCount(), 1);
+            EXPECT_EQ(ds.FieldByName("MaterialName")->AsString(), "A");
+            continue;
+        }
+        ds.CreateDataSet();
+        EXPECT_THROW(ds.LoadFromFile(fit), DBStorage::EDataFileCorrupted);
+        EXPECT_TRUE(ds.Active());
+        EXPECT_EQ(ds.FieldCount(), ds.FieldDefs().Count()) << "the table keeps its own layout";
+        EXPECT_EQ(ds.FindField("NRays"), nullptr);
+    }
+    EXPECT_EQ(Bytes(fit), before);
+}
+
 TEST(Storage, SaveIntoAMissingFolderFailsWithoutTouchingAnything)
 {
     TempDir dir;
