@@ -1,0 +1,1378 @@
+// The charting engine's data and scale layer: value lists, axes, series, functions,
+// tool and source bases, and the axis panel that lays axes out and draws them with
+// the series in a fixed order.
+#pragma once
+
+#include "platform/Classes.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TChartSeries;
+class TChartAxis;
+class TCustomAxisPanel;
+class TTeeFunction;
+class TTeeCustomTool;
+class TTeeSeriesSource;
+class TChartAxes;
+class TChartCustomAxes;
+class TSeriesGroups;
+
+// Errors of the charting engine; their texts come from the library's message table.
+class ChartException : public SysUtils::Exception {
+public:
+    using SysUtils::Exception::Exception;
+};
+
+class AxisException : public SysUtils::Exception {
+public:
+    using SysUtils::Exception::Exception;
+};
+
+enum TChartListOrder { loNone, loAscending, loDescending };
+
+// ---------------------------------------------------------------------------------
+// Value lists
+
+// One column of numbers of a series.
+class TChartValueList : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    TChartValueList(TChartSeries *AOwner, const std::string &AName);
+    ~TChartValueList() override;
+
+    virtual int AddValue(double Value);
+    virtual void ClearValues();
+    virtual void InsertAt(int Index, double Value);
+    virtual void Delete(int Index);
+    void DeleteRange(int Start, int Count);
+
+    // Checked reads: an index outside 0..Count-1 raises ChartException.
+    double ValueAt(int Index) const;
+    double FirstValue() const { return ValueAt(0); }
+    double LastValue() const { return ValueAt(count_ - 1); }
+    void SetValueAt(int Index, double Value);
+    // Unchecked read for the engine's own loops, which keep the index in range.
+    double Value(int Index) const { return values_[static_cast<std::size_t>(Index)]; }
+
+    int Count() const { return count_; }
+    int Capacity() const { return static_cast<int>(values_.size()); }
+
+    // The value being added; InsertOrdered stores it where Order requires.
+    double TempValue = 0;
+    int InsertOrdered();
+
+    double HighestValue();
+    double LowestValue();
+    double SumOfValues();
+    double SumOfAbsValues();
+    double ValueRange();
+    void RecalcStats();
+    void MarkModified() { modified_ = true; }
+    bool Modified() const { return modified_; }
+
+    int IndexOfValue(double Value) const;
+    int IndexOfValueIn(int Start, int End, double Value) const;
+    void FillSequence();
+    void Scroll();
+    void SortByOrder();
+    void Exchange(int i, int j);
+    int CompareValues(int i, int j) const;
+    // Order, DateTime and ValueSource of another list (never the name or the values).
+    void CopyFrom(TChartValueList *Source);
+    void Assign(TPersistent *Source) override;
+
+    const std::string &Name() const { return name_; }
+    void SetName(const std::string &v) { name_ = v; }
+    TChartListOrder Order() const { return order_; }
+    void SetOrder(TChartListOrder v) { order_ = v; }
+    bool DateTime() const { return dateTime_; }
+    void SetDateTime(bool v);
+    bool DateTimeIsStored() const { return dateTime_ != defaultDateTime_; }
+    // Sets value and default without notifying anybody.
+    void InitDateTime(bool v)
+    {
+        dateTime_ = v;
+        defaultDateTime_ = v;
+    }
+    const std::string &ValueSource() const { return valueSource_; }
+    void SetValueSource(const std::string &v);
+
+    // The obsolete stored "Multiplier": any value other than 1 reports it once.
+    void ReadMultiplier(double Value);
+
+    TChartSeries *Owner() const { return owner_; }
+
+private:
+    void Grow();
+    TChartSeries *owner_ = nullptr;
+    std::string name_;
+    TChartListOrder order_ = loNone;
+    bool dateTime_ = false;
+    bool defaultDateTime_ = false;
+    std::string valueSource_;
+    std::vector<double> values_;
+    int count_ = 0;
+    bool modified_ = true;
+    double max_ = 0, min_ = 0, total_ = 0, totalAbs_ = 0;
+};
+
+// The point labels of a series; an empty entry means "no label".
+class TLabelsList {
+public:
+    explicit TLabelsList(TChartSeries *AOwner) : owner_(AOwner) {}
+    int Count() const { return static_cast<int>(items_.size()); }
+    std::string LabelAt(int Index) const;
+    void SetLabelAt(int Index, const std::string &Text);
+    void InsertLabel(int Index, const std::string &Text);
+    void DeleteLabel(int Index);
+    void CopyFrom(const TLabelsList &Other);
+    void Clear() { items_.clear(); }
+    void Exchange(int a, int b);
+
+private:
+    TChartSeries *owner_;
+    std::vector<std::string> items_;
+};
+
+// The data sources of a series.
+class TDataSourcesList {
+public:
+    explicit TDataSourcesList(TChartSeries *AOwner) : owner_(AOwner) {}
+    int Count() const { return static_cast<int>(items_.size()); }
+    TComponent *Items(int Index) const { return items_[static_cast<std::size_t>(Index)]; }
+    int IndexOf(TComponent *c) const;
+    // Through the owner's validation, without replacing existing sources.
+    int AddSource(TComponent *Source);
+    int Add(TComponent *c);
+    void Remove(TComponent *c);
+    void Clear();
+    // Plain emptying, without telling the owner (used while loading and destroying).
+    void ClearNoNotify() { items_.clear(); }
+
+private:
+    TChartSeries *owner_;
+    std::vector<TComponent *> items_;
+};
+
+// ---------------------------------------------------------------------------------
+// Drawing attributes of the axes. Minimal pens until the shared chart pen lands.
+
+class TEnginePen {
+public:
+    virtual ~TEnginePen() = default;
+    bool Visible = true;
+    TColor Color = clBlack;
+    int Width = 1;
+    TPenStyle Style = psSolid;
+    void CopyFrom(const TEnginePen &o)
+    {
+        Visible = o.Visible;
+        Color = o.Color;
+        Width = o.Width;
+        Style = o.Style;
+    }
+};
+
+enum TAxisLineMode { lmLine, lmCylinder, lmRectangle };
+
+class TChartAxisPen : public TEnginePen {
+public:
+    TChartAxisPen() { Width = 2; }
+    TAxisLineMode LineMode = lmLine;
+};
+
+class TAxisGridPen : public TEnginePen {
+public:
+    TAxisGridPen()
+    {
+        Color = clGray;
+        Style = psDot;
+    }
+    int DrawEvery = 1;
+    double ZPosition = 0;
+    bool Centered = false;
+    void SetCentered(bool v) { Centered = v; }
+    void CopyFrom(const TAxisGridPen &o)
+    {
+        Centered = o.Centered;
+        DrawEvery = o.DrawEvery;
+        ZPosition = o.ZPosition;
+        TEnginePen::CopyFrom(o);
+    }
+};
+
+class TChartAxisTitle {
+public:
+    std::string Caption;
+    int Angle = 0;
+    int DefaultAngle = 0;
+    bool Visible = true;
+    TFont Font;
+};
+
+enum TAxisLabelStyle { talAuto, talNone, talValue, talMark, talText };
+enum TAxisLabelAlign { alDefault, alOpposite };
+enum TTeeUnits { muPercent, muPixels };
+
+struct TAxisItem {
+    double Value = 0;
+    std::string Text;
+};
+
+// ---------------------------------------------------------------------------------
+// Axes
+
+class TChartAxis : public TCollectionItem {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    // A standard axis of the chart (not an item of the custom axes), or a custom axis
+    // when Collection is the chart's custom-axes collection.
+    TChartAxis(TCustomAxisPanel *Chart, TCollection *Collection = nullptr);
+    ~TChartAxis() override;
+
+    TCustomAxisPanel *ParentChart() const { return chart_; }
+    bool IsDepthAxis() const { return isDepth_; }
+    void SetDepthAxis(bool v);
+
+    // Scale settings.
+    bool Automatic() const { return automatic_; }
+    void SetAutomatic(bool v);
+    bool AutomaticMinimum() const { return autoMin_; }
+    void SetAutomaticMinimum(bool v);
+    bool AutomaticMaximum() const { return autoMax_; }
+    void SetAutomaticMaximum(bool v);
+    double Minimum() const { return minimum_; }
+    void SetMinimum(double v);
+    double Maximum() const { return maximum_; }
+    void SetMaximum(double v);
+    double Increment() const { return increment_; }
+    void SetIncrement(double v);
+    bool Logarithmic() const { return logarithmic_; }
+    void SetLogarithmic(bool v);
+    double LogarithmicBase() const { return logBase_; }
+    void SetLogarithmicBase(double v);
+    bool Inverted() const { return inverted_; }
+    virtual void SetInverted(bool v);
+    void StoreInverted(bool v) { inverted_ = v; }
+    int MinimumOffset() const { return minOffset_; }
+    void SetMinimumOffset(int v);
+    int MaximumOffset() const { return maxOffset_; }
+    void SetMaximumOffset(int v);
+    bool MinimumRound() const { return minRound_; }
+    void SetMinimumRound(bool v);
+    bool MaximumRound() const { return maxRound_; }
+    void SetMaximumRound(bool v);
+    bool ExactDateTime() const { return exactDateTime_; }
+    void SetExactDateTime(bool v);
+    bool RoundFirstLabel() const { return roundFirstLabel_; }
+    void SetRoundFirstLabel(bool v);
+    bool Horizontal() const { return horizontal_; }
+    void SetHorizontal(bool v);
+    bool OtherSide() const { return otherSide_; }
+    void SetOtherSide(bool v);
+    double StartPosition() const { return startPosition_; }
+    void SetStartPosition(double v);
+    double EndPosition() const { return endPosition_; }
+    void SetEndPosition(double v);
+    double PositionPercent() const { return positionPercent_; }
+    void SetPositionPercent(double v);
+    TTeeUnits PositionUnits() const { return positionUnits_; }
+    void SetPositionUnits(TTeeUnits v);
+    double ZPosition() const { return zPosition_; }
+    void SetZPosition(double v);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    TChartAxis *MasterAxis = nullptr;
+
+    // Label settings.
+    bool Labels() const { return labels_; }
+    void SetLabels(bool v);
+    TAxisLabelStyle LabelStyle() const { return labelStyle_; }
+    void SetLabelStyle(TAxisLabelStyle v);
+    TAxisLabelAlign LabelsAlign() const { return labelsAlign_; }
+    void SetLabelsAlign(TAxisLabelAlign v);
+    int LabelsAngle() const { return labelsAngle_; }
+    void SetLabelsAngle(int v);
+    bool LabelsAlternate() const { return labelsAlternate_; }
+    void SetLabelsAlternate(bool v);
+    bool LabelsExponent() const { return labelsExponent_; }
+    void SetLabelsExponent(bool v);
+    bool LabelsMultiLine() const { return labelsMultiLine_; }
+    void SetLabelsMultiLine(bool v);
+    bool LabelsOnAxis() const { return labelsOnAxis_; }
+    void SetLabelsOnAxis(bool v);
+    int LabelsSeparation() const { return labelsSeparation_; }
+    void SetLabelsSeparation(int v);
+    int LabelsSize() const { return labelsSize_; }
+    void SetLabelsSize(int v);
+    int TitleSize() const { return titleSize_; }
+    void SetTitleSize(int v);
+    const std::string &AxisValuesFormat() const { return axisValuesFormat_; }
+    void SetAxisValuesFormat(const std::string &v);
+    bool AxisValuesFormatIsStored() const { return axisValuesFormat_ != "#,##0.###"; }
+    const std::string &DateTimeFormat() const { return dateTimeFormat_; }
+    void SetDateTimeFormat(const std::string &v);
+    int TickLength() const { return tickLength_; }
+    void SetTickLength(int v);
+    int TickInnerLength() const { return tickInnerLength_; }
+    void SetTickInnerLength(int v);
+    int MinorTickLength() const { return minorTickLength_; }
+    void SetMinorTickLength(int v);
+    int MinorTickCount() const { return minorTickCount_; }
+    void SetMinorTickCount(int v);
+    bool TickOnLabelsOnly() const { return tickOnLabelsOnly_; }
+    void SetTickOnLabelsOnly(bool v);
+    bool GridCentered() const { return Grid.Centered; }
+    void SetGridCentered(bool v);
+
+    TFont LabelsFont;
+    TChartAxisPen Axis;
+    TEnginePen Ticks, TicksInner, MinorTicks;
+    TAxisGridPen Grid;
+    TEnginePen MinorGrid;
+    TChartAxisTitle Title;
+
+    // Custom labels: automatic items are rebuilt by every drawing.
+    bool ItemsAutomatic() const { return itemsAutomatic_; }
+    const std::vector<TAxisItem> &Items() const { return items_; }
+    void AddItem(double Value, const std::string &Text = {});
+    void ClearItems();
+
+    // Label drawing hook: may change X, Y, Z and the text, or cancel the label.
+    std::function<void(TChartAxis *Sender, int &X, int &Y, int &Z, std::string &Text,
+                       bool &DrawLabel)>
+        OnDrawLabel;
+    std::function<void(TChartAxis *)> BeforeGridHook;
+
+    // Scale and conversion.
+    void SetRange(double AMin, double AMax);
+    int CalcXPixel(double Value) const { return CalcPosValue(Value, true); }
+    int CalcYPixel(double Value) const { return CalcPosValue(Value, false); }
+    int CalcPixel(double Value) const { return CalcPosValue(Value, horizontal_); }
+    double PixelToValue(int Pixel) const;
+    int ValueExtentInPixels(double Span) const;
+    bool IsDateTime();
+    void RecalcMinMax();
+    void ResetWorkingRange();
+    void RecalcScaleFactors();
+    void ApplyPixelOffsets(const TRect &Margins);
+    void RoundEnds();
+    void CalcStartEnd(int Origin, int Length);
+    void CalcRect(const TRect &R);
+    void SetSize(int AStart, int AEnd);
+    double ComputeLabelStep();
+    double IncrementForLabelSize(int Extent);
+    double IncrementForCount(int Count);
+    double NiceIncrementForCount(int Count);
+    double DateTimeIncrementForCount(int Count);
+    void ShiftRange(bool OnlyBeyond, double Delta);
+    void SelectPositionFunctions();
+    void CopyFrom(TChartAxis *Source);
+
+    // Working range and pixel geometry (valid from one layout to the next).
+    double WorkMinimum() const { return iMin_; }
+    double WorkMaximum() const { return iMax_; }
+    double Range() const { return iRange_; }
+    int IStartPos() const { return iStart_; }
+    int IEndPos() const { return iEnd_; }
+    int IAxisSize() const { return iSize_; }
+    int ICenterPos() const { return iCenter_; }
+    int DepthPixel() const { return iZPos_; }
+    void SetWorkingRange(double AMin, double AMax);
+
+    // Labels.
+    virtual TAxisLabelStyle DetectLabelStyle();
+    TAxisLabelStyle EffectiveLabelStyle();
+    virtual std::string ValueToLabelText(double Value);
+    // Label step helpers used by the date-time stepping of labels and functions.
+    double PreviousLabelValue(double Value, int StepIndex, double Step, bool Down = true);
+    int ExactStepIndex(double Step);
+    std::vector<double> LabelValues(); // the values the value labels are drawn at
+
+    // Room and drawing.
+    int PosAxis = 0, PosLabels = 0, PosTitle = 0;
+    int TicksExtent() const;
+    int LabelsExtent();
+    int TextExtent(const TFont &Font, int Angle, int FixedSize, const std::string &Text);
+    int WidestLabel();
+    void CalcPositions(TRect &R, bool Reserve);
+    void Draw(bool CalcPosAxis);
+    void DrawWithScale(double AIncrement, double AMax, double AMin, int PosL, int PosT, int APos);
+    TRect HitRect();
+    bool ContainsPoint(int X, int Y);
+    const std::vector<int> &TickPixels() const { return ticks_; }
+    bool IsVisibleNow = true;
+    bool HideBackGrid = false, HideSideGrid = false;
+
+    std::string NameOrDefault() const;
+
+protected:
+    void Repaint();
+
+private:
+    int CalcPosValue(double Value, bool AsHorizontal) const;
+    int LabelExtentOfValue(double Value);
+    double ComputeLabelStepOnce();
+    void AddTick(int Pixel) { ticks_.push_back(Pixel); }
+    void DrawValueLabel(double Value);
+    void DrawLinearLabels(double Step, int StepIndex);
+    void DrawLogLabels();
+    void DrawSeriesLabels(bool Marks);
+    void DrawCustomLabels();
+    void DrawLabelAt(int Pixel, const std::string &Text, double Value);
+    void DrawLabel(int X, int Y, const std::string &Text, int Angle);
+    void DrawAxisParts();
+    void DrawGrid();
+    void DrawTitle();
+
+    TCustomAxisPanel *chart_ = nullptr;
+    bool isDepth_ = false;
+    bool automatic_ = true, autoMin_ = true, autoMax_ = true;
+    double minimum_ = 0, maximum_ = 0, increment_ = 0;
+    bool logarithmic_ = false;
+    double logBase_ = 10;
+    bool inverted_ = false;
+    int minOffset_ = 0, maxOffset_ = 0;
+    bool minRound_ = false, maxRound_ = false;
+    bool exactDateTime_ = true, roundFirstLabel_ = true;
+    bool horizontal_ = true, otherSide_ = false;
+    double startPosition_ = 0, endPosition_ = 100, positionPercent_ = 0;
+    TTeeUnits positionUnits_ = muPercent;
+    double zPosition_ = 0;
+    bool visible_ = true;
+
+    bool labels_ = true;
+    TAxisLabelStyle labelStyle_ = talAuto;
+    TAxisLabelAlign labelsAlign_ = alDefault;
+    int labelsAngle_ = 0;
+    bool labelsAlternate_ = false, labelsExponent_ = false, labelsMultiLine_ = false;
+    bool labelsOnAxis_ = true;
+    int labelsSeparation_ = 10, labelsSize_ = 0, titleSize_ = 0;
+    std::string axisValuesFormat_ = "#,##0.###";
+    std::string dateTimeFormat_;
+    int tickLength_ = 4, tickInnerLength_ = 0, minorTickLength_ = 2, minorTickCount_ = 3;
+    bool tickOnLabelsOnly_ = true;
+
+    bool itemsAutomatic_ = true;
+    std::vector<TAxisItem> items_;
+
+    // Working state.
+    enum class TPosKind { Clamped, Fast, Log, Depth };
+    TPosKind posKind_ = TPosKind::Clamped;
+    bool isDateTime_ = false;
+    double iMin_ = 0, iMax_ = 0, iRange_ = 0;
+    bool iRangeZero_ = true;
+    double iAxisSizeRange_ = 0;
+    double iLogMin_ = 0, iLogMax_ = 0, iRangeLog_ = 0, iAxisLogSizeRange_ = 0;
+    int iStart_ = 0, iEnd_ = 0, iSize_ = 0, iCenter_ = 0, iZPos_ = 0;
+    std::vector<int> ticks_;
+    bool alternate_ = false;
+    int lastLabelPos_ = 0, lastLabelHalf_ = 0;
+    bool anyLabelDrawn_ = false;
+};
+
+class TChartDepthAxis : public TChartAxis {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    using TChartAxis::TChartAxis;
+    TAxisLabelStyle DetectLabelStyle() override;
+    void SetInverted(bool v) override;
+};
+
+// All axes of a chart: the six standard ones, then the custom ones.
+class TChartAxes {
+public:
+    explicit TChartAxes(TCustomAxisPanel *Chart) : chart_(Chart) {}
+    int Count() const { return static_cast<int>(items_.size()); }
+    TChartAxis *AxisAt(int Index) const;
+    int IndexOf(const TChartAxis *a) const;
+    void Add(TChartAxis *a) { items_.push_back(a); }
+    void Remove(TChartAxis *a);
+    void Clear();
+    TChartAxis *LeftAxis() const;
+    TChartAxis *TopAxis() const;
+    TChartAxis *RightAxis() const;
+    TChartAxis *BottomAxis() const;
+    TChartAxis *DepthAxis() const;
+    TChartAxis *DepthTopAxis() const;
+    bool ChartAxisBehind() const;
+    void SetChartAxisBehind(bool v);
+    bool ChartAxisVisible() const;
+    void SetChartAxisVisible(bool v);
+    bool FastCalc() const { return fastCalc_; }
+    void SetFastCalc(bool v);
+    // May change the room reserved for an axis's labels.
+    std::function<int(TChartAxis *, int)> LabelsSizeHook;
+    TCustomAxisPanel *Chart() const { return chart_; }
+
+private:
+    TCustomAxisPanel *chart_;
+    std::vector<TChartAxis *> items_;
+    bool fastCalc_ = false;
+};
+
+class TChartCustomAxes : public TCollection {
+public:
+    explicit TChartCustomAxes(TCustomAxisPanel *Chart);
+    TChartAxis *AxisAt(int Index) const { return static_cast<TChartAxis *>(Items(Index)); }
+    TChartAxis *AddAxis() { return static_cast<TChartAxis *>(Add()); }
+    void FollowRange(TChartAxis *Axis);
+};
+
+// ---------------------------------------------------------------------------------
+// Chart elements and series
+
+class TCustomChartElement : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TCustomChartElement(TComponent *AOwner);
+    ~TCustomChartElement() override;
+
+    virtual void AttributeChanged(TObject *Sender);
+    virtual std::string EditorClassName() const { return {}; }
+    bool Active() const { return active_; }
+    virtual void SetActive(bool v);
+    TCustomAxisPanel *ParentChart() const { return chart_; }
+    virtual void SetParentChart(TCustomAxisPanel *Value);
+    bool ShowInEditor = true;
+    TEnginePen Pen;
+    TBrushStyle BrushStyle = bsSolid;
+    TColor BrushColor = clWhite;
+
+    virtual void CopyFrom(TCustomChartElement *Source);
+    void Assign(TPersistent *Source) override;
+    void RepaintChart();
+    void SetBooleanAndRepaint(bool &Field, bool Value);
+    void SetColorAndRepaint(TColor &Field, TColor Value);
+    void SetIntegerAndRepaint(int &Field, int Value);
+    void SetDoubleAndRepaint(double &Field, double Value);
+    void SetStringAndRepaint(std::string &Field, const std::string &Value);
+
+    TComponent *GetParentComponent() const override;
+    bool HasParent() const override { return true; }
+    void SetParentComponent(TComponent *AParent) override;
+
+protected:
+    void StoreActive(bool v) { active_ = v; }
+    // Called once from the most derived destructor that can still reach the chart.
+    void DetachFromChart();
+    TCustomAxisPanel *chart_ = nullptr;
+
+private:
+    bool active_ = true;
+};
+
+class TCustomChartSeries : public TCustomChartElement {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TCustomChartSeries(TComponent *AOwner);
+
+    bool ShowInLegend() const { return showInLegend_; }
+    void SetShowInLegend(bool v);
+    const std::string &Title() const { return title_; }
+    void SetTitle(const std::string &v);
+    std::string Identifier;
+    unsigned Style = 0; // six flags, bits 0..5
+    void SetActive(bool v) override;
+
+    virtual void HorizontalMargins(int &Left, int &Right)
+    {
+        Left = 0;
+        Right = 0;
+    }
+    virtual void VerticalMargins(int &Top, int &Bottom)
+    {
+        Top = 0;
+        Bottom = 0;
+    }
+    virtual void BeforeChartDraw() {}
+    virtual void AttachedToChart() {}
+    virtual void DetachedFromChart();
+    void NotifyDesigner();
+    void SetGalleryView3D(bool Is3D);
+    bool IsSameKind(const TCustomChartSeries *Other) const;
+    void CopyFrom(TCustomChartElement *Source) override;
+    // The extra streamed properties "Identifier" and "Style" (Style keeps six bits).
+    void ReadStyle(std::int64_t v) { Style = static_cast<unsigned>(v) & 0x3Fu; }
+    std::int64_t WriteStyle() const { return Style & 0x3Fu; }
+
+private:
+    bool showInLegend_ = true;
+    std::string title_;
+};
+
+enum THorizAxis { aTopAxis, aBottomAxis, aBothHorizAxis, aCustomHorizAxis };
+enum TVertAxis { aLeftAxis, aRightAxis, aBothVertAxis, aCustomVertAxis };
+enum TLegendTextStyle {
+    ltsPlain,
+    ltsLeftValue,
+    ltsRightValue,
+    ltsLeftPercent,
+    ltsRightPercent,
+    ltsXValue,
+    ltsValue,
+    ltsPercent,
+    ltsXAndValue,
+    ltsXAndPercent
+};
+enum TSeriesMarksStyle {
+    smsValue,
+    smsPercent,
+    smsLabel,
+    smsLabelPercent,
+    smsLabelValue,
+    smsLegend,
+    smsPercentTotal,
+    smsLabelPercentTotal,
+    smsXValue,
+    smsXY,
+    smsSeriesTitle,
+    smsPointIndex,
+    smsPercentRelative
+};
+
+// Dependent-refresh options.
+enum TDependentRefresh : unsigned { drOnDelete = 1, drOnModify = 2, drOnInsert = 4, drOnClear = 8 };
+
+// The settings of the marks that this layer needs until the marks class lands.
+struct TSeriesMarksSettings {
+    bool Visible = false;
+    TSeriesMarksStyle Style = smsLabel;
+    bool MultiLine = false;
+    int DrawEvery = 1;
+    bool Clip = false;
+    std::vector<std::string> ItemTexts; // custom mark texts by point, empty = none
+};
+
+// Bytes of a mark position in the "Data" stream.
+struct TSeriesMarkPosition {
+    std::int32_t ArrowFromX = 0, ArrowFromY = 0;
+    bool ArrowFix = false;
+    std::int32_t ArrowToX = 0, ArrowToY = 0;
+    bool Custom = false;
+    std::int32_t Height = 0, Left = 0, Top = 0, Width = 0;
+};
+
+class TChartSeries : public TCustomChartSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TChartSeries(TComponent *AOwner);
+    ~TChartSeries() override;
+
+    // Value lists.
+    TChartValueList *XValues() const { return xValues_; }
+    TChartValueList *YValues() const { return yValues_; }
+    void SetXValues(TChartValueList *v) { AssignValueList(xValues_, v); }
+    void SetYValues(TChartValueList *v) { AssignValueList(yValues_, v); }
+    void AssignValueList(TChartValueList *Own, TChartValueList *Given);
+    int ValuesListCount() const { return static_cast<int>(valueLists_.size()); }
+    TChartValueList *ValueListAt(int Index) const;
+    TChartValueList *MandatoryValueList() const { return yMandatory_ ? yValues_ : xValues_; }
+    TChartValueList *NotMandatoryValueList() const { return yMandatory_ ? xValues_ : yValues_; }
+    bool YMandatory() const { return yMandatory_; }
+    void MakeXMandatory();
+    virtual TChartValueList *ValueListByName(const std::string &Name) const;
+    virtual TChartValueList *ValueListForAxis(TChartAxis *Axis);
+    void RegisterValueList(TChartValueList *l) { valueLists_.push_back(l); }
+    TLabelsList &Labels() { return labels_; }
+    const TLabelsList &Labels() const { return labels_; }
+
+    // Adding.
+    virtual int AddPointXY(double X, double Y, const std::string &Label = {},
+                           TColor Color = clDefault);
+    virtual int AddValue(double Value, const std::string &Label = {}, TColor Color = clDefault);
+    int AddNullValue(double Value) { return AddValue(Value, {}, clNone); }
+    virtual int AddNullPoint(const std::string &Label = {});
+    virtual int AddNullXY(double X, double Y, const std::string &Label = {});
+    int AddNullPointXY(double X, double Y, const std::string &Label = {}) { return AddNullXY(X, Y, Label); }
+
+    // Reading and changing points.
+    int PointCount() const { return xValues_->Count(); }
+    int Count() const { return PointCount(); }
+    virtual double XValueAt(int Index) const { return xValues_->ValueAt(Index); }
+    virtual double YValueAt(int Index) const { return yValues_->ValueAt(Index); }
+    virtual double MandatoryValue(int Index) const { return MandatoryValueList()->ValueAt(Index); }
+    void SetXValueAt(int Index, double Value);
+    void SetYValueAt(int Index, double Value);
+    std::string PointLabel(int Index) const { return labels_.LabelAt(Index); }
+    void SetPointLabel(int Index, const std::string &Text) { labels_.SetLabelAt(Index, Text); }
+    TColor StoredPointColor(int Index) const;
+    virtual TColor PointColor(int Index) const;
+    void SetPointColor(int Index, TColor Color);
+    bool IsNullPoint(int Index) const { return PointColor(Index) == clNone; }
+    bool HasColorList() const { return colors_ != nullptr; }
+    int ColorListCount() const { return colors_ ? static_cast<int>(colors_->size()) : 0; }
+    virtual void DeletePoint(int Index);
+    virtual void DeletePointRange(int Start, int Count, bool Renumber = false);
+    virtual void ClearPoints();
+    virtual void ClearLists();
+    virtual void SwapPoints(int A, int B);
+    void SortByLabels(TChartListOrder Order);
+    void ApplyMandatoryOrder();
+    void CheckOrder() { ApplyMandatoryOrder(); }
+
+    // Extremes.
+    virtual double LargestX() { return xValues_->HighestValue(); }
+    virtual double LargestY() { return yValues_->HighestValue(); }
+    virtual double SmallestX() { return xValues_->LowestValue(); }
+    virtual double SmallestY() { return yValues_->LowestValue(); }
+    virtual double LargestZ() { return EffectiveZOrder(); }
+    virtual double SmallestZ() { return EffectiveZOrder(); }
+
+    // Colours and formats.
+    TColor SeriesColor() const { return seriesColor_ == clDefault ? autoColor_ : seriesColor_; }
+    TColor StoredSeriesColor() const { return seriesColor_; }
+    virtual void SetSeriesColor(TColor v);
+    void SetAutomaticColor(TColor c);
+    bool ColorEachPoint() const { return colorEachPoint_; }
+    virtual void SetColorEachPoint(bool v);
+    const std::string &ValueFormat() const { return valueFormat_; }
+    virtual void SetValueFormat(const std::string &v);
+    const std::string &PercentFormat() const { return percentFormat_; }
+    void SetPercentFormat(const std::string &v);
+    bool ValueFormatIsStored() const { return valueFormat_ != "#,##0.###"; }
+    bool PercentFormatIsStored() const { return percentFormat_ != "##0.## %"; }
+    int Depth() const { return depth_; }
+    void SetDepth(int v);
+    const std::string &ColorSource() const { return colorSource_; }
+    void SetColorSource(const std::string &v);
+    const std::string &XLabelsSource() const { return xLabelsSource_; }
+    void SetXLabelsSource(const std::string &v);
+    int Cursor = 0;
+    TSeriesMarksSettings Marks;
+    std::vector<TSeriesMarkPosition> MarkPositions;
+
+    // Axes.
+    THorizAxis HorizAxis() const { return horizAxis_; }
+    void SetHorizAxis(THorizAxis v);
+    TVertAxis VertAxis() const { return vertAxis_; }
+    void SetVertAxis(TVertAxis v);
+    TChartAxis *CustomHorizAxis() const { return customHorizAxis_; }
+    void SetCustomHorizAxis(TChartAxis *a);
+    TChartAxis *CustomVertAxis() const { return customVertAxis_; }
+    void SetCustomVertAxis(TChartAxis *a);
+    TChartAxis *GetHorizAxis() const { return resolvedHoriz_; }
+    TChartAxis *GetVertAxis() const { return resolvedVert_; }
+    void ResolveAxes();
+    virtual bool UsesAxis(TChartAxis *Axis) const;
+    TChartAxis *MandatoryAxis() const { return yMandatory_ ? resolvedVert_ : resolvedHoriz_; }
+    void ForgetAxis(TChartAxis *Axis);
+
+    // Sources, functions and dependants.
+    TComponent *DataSource() const;
+    void SetDataSource(TComponent *Value);
+    TDataSourcesList &DataSources() { return dataSources_; }
+    int InstallDataSource(TComponent *Source, bool Replace);
+    int AddDataSource(TComponent *Source);
+    void RemoveDataSource(TComponent *Source);
+    bool IsValidDataSource(TComponent *Source) const;
+    bool FunctionAcceptsSource(TComponent *Source) const;
+    virtual bool IsValidSourceOf(TChartSeries *Series) const { return Series != this; }
+    void CheckCircularSource(TChartSeries *Source);
+    const std::vector<TChartSeries *> &LinkedSeries() const { return linked_; }
+    void AddLinkedSeries(TChartSeries *s);
+    void RemoveLinkedSeries(TChartSeries *s);
+    void UnlinkFromSources();
+    TTeeFunction *FunctionType() const { return function_; }
+    virtual void SetFunction(TTeeFunction *Function);
+    void ForgetFunction() { function_ = nullptr; }
+    void RequestDataRefresh();
+    virtual void CopyAllFromSource(TChartSeries *Source);
+    virtual void AddSourcePoint(TChartSeries *Source, int Index);
+    virtual int AddSourcePointValues(TChartSeries *Source, int Index);
+    virtual void SourcePointDeleted(TChartSeries *Source, int Index);
+    void CopyValuesFrom(TChartSeries *Source) { CopyAllFromSource(Source); }
+    virtual void NotifyDependents(int Event, int Index);
+    void PropagateValueChange();
+    void SuspendUpdates() { ++updateLock_; }
+    void ResumeUpdates();
+    int UpdateLock() const { return updateLock_; }
+    unsigned DependentRefresh = drOnDelete | drOnModify | drOnInsert | drOnClear;
+    // After reading "DataSources" names from a stream.
+    void AfterStreamLoad(const std::vector<std::string> &DataSourceNames);
+
+    // Copying.
+    void CopyFrom(TCustomChartElement *Source) override;
+    void CopySettings(TChartSeries *Source);
+
+    // Chart membership.
+    void SetParentChart(TCustomAxisPanel *Value) override;
+    void AttachedToChart() override;
+    void DetachedFromChart() override;
+
+    // Sample values.
+    void FillSampleValues(int Count = 0);
+    virtual int DefaultSampleCount() const { return 25; }
+    virtual void AddSamplePoints(int Count, bool ValuesOnly);
+    struct TSeriesRandomBounds {
+        double tmpX = 0, StepX = 0, tmpY = 0, MinY = 0, DifY = 0;
+    };
+    TSeriesRandomBounds SampleValueRange(int Count);
+    static int RandomBelow(int Limit);
+    void SetupGalleryPreview(bool Enabled);
+    int NumSampleValues = 0;
+    bool IsCompatibleKind(TChartSeries *Other) const { return Other != this; }
+
+    // Drawing helpers used by the chart.
+    virtual bool DrawsOnAxes() const { return true; }
+    virtual void AssignZOrder();
+    virtual void CalcZPositions();
+    int EffectiveZOrder() const { return zOrderFixed_ >= 0 ? zOrderFixed_ : zOrderAuto_; }
+    void SetZOrder(int v) { zOrderFixed_ = v; }
+    int AutoZOrder() const { return zOrderAuto_; }
+    void SetAutoZOrder(int v) { zOrderAuto_ = v; }
+    bool SharesDepthSlot() const;
+    bool SharesZOrder() const { return SharesDepthSlot(); }
+    bool IsFirstInDepthSlot() const;
+    int StartZ = 0, MiddleZ = 0, EndZ = 0;
+    int FirstValueIndex = -1, LastValueIndex = -1;
+    virtual void CalcVisibleRange();
+    virtual void BeforeDrawPoints();
+    virtual void AfterDrawPoints();
+    virtual void DrawVisiblePoints();
+    virtual void DrawPoint(int) {}
+    virtual void DrawAllMarks();
+    virtual void DrawMark(int Index, const std::string &Text);
+    virtual bool DrawsForward() const;
+    bool IsViewFront() const;
+    bool DrawBetweenPoints = false;
+    bool CalcVisiblePoints = true;
+    bool UseSeriesColor = true;
+    bool UseNotMandatory = true;
+    bool HasZValues = false;
+    bool SingleResultAsPoint = true;
+    double DefaultNullValue = 0;
+    virtual int PointPixelX(int Index) const;
+    virtual int PointPixelY(int Index) const;
+    int XValueToPixel(double v) const;
+    int YValueToPixel(double v) const;
+    double PixelToXValue(int p) const;
+    double PixelToYValue(int p) const;
+    int MandatoryValueToPixel(double v) const;
+    bool IsPointInChart(int Index) const;
+    void PageValueRange(int &First, int &Last) const;
+    virtual int PointIndexAt(int, int) { return -1; }
+
+    // Texts.
+    std::string NameOrDefault() const;
+    std::string TitleOrName() const;
+    virtual double MarkValue(int Index) const { return MandatoryValue(Index); }
+    std::string MarkText(int Index);
+    std::string PercentText(int Index, bool WithTotal);
+    virtual int LegendItemCount() const { return PointCount(); }
+    virtual int LegendToValueIndex(int Index) const { return Index; }
+    virtual TColor LegendItemColor(int Index) const { return PointColor(Index); }
+    virtual std::string LegendItemText(int Index, TLegendTextStyle Style);
+    std::string ValueText(double v) const;
+    std::string XText(double v) const;
+
+    // Events.
+    std::function<bool(TChartSeries *)> OnBeforeAdd;
+    std::function<void(TChartSeries *, int)> OnAfterAdd;
+    std::function<void(TChartSeries *)> OnClearValues;
+    std::function<void(TChartSeries *)> BeforeDrawValues;
+    std::function<void(TChartSeries *)> AfterDrawValues;
+    std::function<void(TChartSeries *, int, std::string &)> OnGetMarkText;
+
+    // Point data kept with the series' stream.
+    bool OwnData = false;
+    bool ForceSaveValues = false, DontSaveValues = false;
+    bool HasNonSequentialX() const;
+    bool HasOwnPointColors() const;
+    bool DataIsStored() const { return ForceSaveValues || (OwnData && !DontSaveValues); }
+    std::vector<std::uint8_t> WriteDataStream();
+    void ReadDataStream(const std::vector<std::uint8_t> &Data);
+
+    // Counted repaint requests when the series has no chart (for quiet tests).
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+protected:
+    std::vector<TChartValueList *> valueLists_;
+    TChartValueList *xValues_ = nullptr;
+    TChartValueList *yValues_ = nullptr;
+
+private:
+    void ClearPointsQuiet();
+    void InsertColor(int Index, TColor Color);
+    bool yMandatory_ = true;
+    TLabelsList labels_;
+    std::unique_ptr<std::vector<TColor>> colors_;
+    TColor seriesColor_ = clDefault, autoColor_ = clDefault;
+    bool colorEachPoint_ = false;
+    std::string valueFormat_ = "#,##0.###", percentFormat_ = "##0.## %";
+    THorizAxis horizAxis_ = aBottomAxis;
+    TVertAxis vertAxis_ = aLeftAxis;
+    TChartAxis *customHorizAxis_ = nullptr, *customVertAxis_ = nullptr;
+    TChartAxis *resolvedHoriz_ = nullptr, *resolvedVert_ = nullptr;
+    TDataSourcesList dataSources_;
+    std::vector<TChartSeries *> linked_;
+    TTeeFunction *function_ = nullptr;
+    std::string colorSource_, xLabelsSource_;
+    int depth_ = -1;
+    int zOrderFixed_ = -1, zOrderAuto_ = 0;
+    int updateLock_ = 0;
+};
+
+// ---------------------------------------------------------------------------------
+// Functions
+
+enum TFunctionPeriodStyle { psNumPoints, psRange };
+enum TFunctionPeriodAlign { paFirst, paCenter, paLast };
+
+class TTeeFunction : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTeeFunction(TComponent *AOwner);
+    ~TTeeFunction() override;
+
+    double Period() const { return period_; }
+    void SetPeriod(double v);
+    void InternalSetPeriod(double v) { period_ = v; }
+    TFunctionPeriodStyle PeriodStyle() const { return periodStyle_; }
+    void SetPeriodStyle(TFunctionPeriodStyle v);
+    TFunctionPeriodAlign PeriodAlign() const { return periodAlign_; }
+    void SetPeriodAlign(TFunctionPeriodAlign v);
+    TChartSeries *ParentSeries() const { return parent_; }
+    void SetParentSeries(TChartSeries *Series);
+    void StoreParent(TChartSeries *s) { parent_ = s; }
+
+    virtual void AddRangePoint(TChartSeries *Source, int First, int Last, double Position);
+    virtual void CalculateAllPoints(TChartSeries *Source, TChartValueList *NotMandatory);
+    virtual void CalculateByPeriod(TChartSeries *Source, TChartValueList *NotMandatory);
+    virtual void CalculateDispatch(TChartSeries *Source, TChartValueList *NotMandatory);
+    virtual std::string EditorClassName() const { return "TTeeFunctionEditor"; }
+    virtual void NotifySeriesOfChart(TCustomAxisPanel *Chart);
+    virtual double Calculate(TChartSeries *Source, int First, int Last);
+    virtual double CalculateMany(const std::vector<TChartSeries *> &Sources, int Index);
+    virtual void ParentCleared() {}
+    virtual bool ValidPeriodInput() const { return true; }
+    virtual void CalculateFromSource(TChartSeries *Source);
+    virtual bool AcceptsSource(TChartSeries *) const { return true; }
+    void CalculateManySources(TChartSeries *Source);
+    void AddOutputPoint(bool SourceYMandatory, double Value, double Position);
+    TChartValueList *SourceValueList(TChartSeries *Source) const;
+    void SuspendRecalc() { updating_ = true; }
+    void ResumeRecalc();
+    void RequestRecalc();
+    void CopyFrom(TTeeFunction *Source);
+
+    bool CanUsePeriod = true;
+    bool NoSourceRequired = false;
+    bool SingleSource = false;
+    TComponent *GetParentComponent() const override;
+    bool HasParent() const override { return true; }
+    void SetParentComponent(TComponent *AParent) override;
+
+protected:
+    // The number of points of a period, never below one.
+    int PeriodPoints() const;
+
+private:
+    double period_ = 0;
+    TFunctionPeriodStyle periodStyle_ = psNumPoints;
+    TFunctionPeriodAlign periodAlign_ = paCenter;
+    TChartSeries *parent_ = nullptr;
+    bool updating_ = false;
+};
+
+class TTeeMovingFunction : public TTeeFunction {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTeeMovingFunction(TComponent *AOwner);
+    void CalculateByPeriod(TChartSeries *Source, TChartValueList *NotMandatory) override;
+};
+
+// ---------------------------------------------------------------------------------
+// Tools, series sources and series groups
+
+class TTeeCustomTool : public TCustomChartElement {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTeeCustomTool(TComponent *AOwner);
+    ~TTeeCustomTool() override;
+    virtual void ChartNotify(int /*Stage*/) {}
+    virtual void ChartMouseNotify(int, int, int, int, int) {}
+    virtual void SeriesNotify(TChartSeries *, int /*Kind*/) {}
+    virtual void MouseWheelNotify() {}
+    virtual std::string DisplayName() const { return {}; }
+    virtual std::string DescriptionText() const { return {}; }
+    void SetParentChart(TCustomAxisPanel *Value) override;
+};
+
+class TTeeCustomToolSeries : public TTeeCustomTool {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    using TTeeCustomTool::TTeeCustomTool;
+    ~TTeeCustomToolSeries() override;
+    TChartSeries *Series() const { return series_; }
+    virtual void SetSeries(TChartSeries *s);
+    TChartAxis *EffectiveHorizAxis() const;
+    TChartAxis *EffectiveVertAxis() const;
+    std::string EditorClassName() const override { return "TSeriesToolEditor"; }
+    void CopyFrom(TCustomChartElement *Source) override;
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    TChartSeries *series_ = nullptr;
+};
+
+class TTeeCustomToolAxis : public TTeeCustomTool {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    using TTeeCustomTool::TTeeCustomTool;
+    TChartAxis *Axis() const { return axis_; }
+    virtual void SetAxis(TChartAxis *a);
+    void ForgetAxis() { axis_ = nullptr; }
+    std::string EditorClassName() const override { return "TAxisToolEditor"; }
+    void CopyFrom(TCustomChartElement *Source) override;
+    // "AxisID": the axis's index in the chart's axes list; -1 when none.
+    int AxisID() const;
+    void SetAxisID(int Index);
+
+private:
+    TChartAxis *axis_ = nullptr;
+};
+
+class TChartTools {
+public:
+    explicit TChartTools(TCustomAxisPanel *Chart) : chart_(Chart) {}
+    int Count() const { return static_cast<int>(items_.size()); }
+    TTeeCustomTool *ToolAt(int Index) const;
+    TTeeCustomTool *AddTool(TTeeCustomTool *Tool);
+    void Append(TTeeCustomTool *t) { items_.push_back(t); }
+    void Remove(TTeeCustomTool *t);
+    int IndexOf(const TTeeCustomTool *t) const;
+    void Clear();
+    TCustomAxisPanel *Owner() const { return chart_; }
+
+private:
+    TCustomAxisPanel *chart_;
+    std::vector<TTeeCustomTool *> items_;
+};
+
+class TTeeSeriesSource : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTeeSeriesSource(TComponent *AOwner);
+    ~TTeeSeriesSource() override;
+    bool Active() const { return active_; }
+    virtual void SetActive(bool v);
+    virtual bool Available(TCustomAxisPanel *) const { return true; }
+    virtual std::string Description() const { return {}; }
+    virtual bool HasNew() const { return false; }
+    virtual bool HasSeries(TChartSeries *s) const;
+    virtual void Deactivate();
+    virtual void Load() {}
+    virtual void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+    void Refresh();
+    TChartSeries *Series() const { return series_; }
+    void SetSeries(TChartSeries *s);
+    void ForgetSeries() { series_ = nullptr; }
+    bool KeepPoints = false;
+
+protected:
+    void Loaded() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    bool active_ = false;
+    TChartSeries *series_ = nullptr;
+};
+
+enum TSeriesGroupActive { gaYes, gaNo, gaSome };
+
+class TSeriesGroup : public TCollectionItem {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TSeriesGroup(TCollection *Collection);
+    std::string Name;
+    std::vector<TChartSeries *> Series;
+    TSeriesGroupActive Active() const;
+    void SetActive(TSeriesGroupActive v);
+    void AppendSeries(TChartSeries *s) { Series.push_back(s); }
+    void CopyFrom(TSeriesGroup *Source)
+    {
+        Name = Source->Name;
+        Series = Source->Series;
+    }
+};
+
+class TSeriesGroups : public TCollection {
+public:
+    explicit TSeriesGroups(TPersistent *Owner);
+    TSeriesGroup *GetGroup(int Index) const { return static_cast<TSeriesGroup *>(Items(Index)); }
+    int GroupOfSeries(TChartSeries *s) const;
+};
+
+class TCustomSeriesList {
+public:
+    virtual ~TCustomSeriesList() = default;
+    int Count() const { return static_cast<int>(items_.size()); }
+    TChartSeries *SeriesAt(int Index) const;
+    int IndexOf(const TChartSeries *s) const;
+    void Add(TChartSeries *s) { items_.push_back(s); }
+    void Delete(int Index) { items_.erase(items_.begin() + Index); }
+    void Exchange(int a, int b) { std::swap(items_[a], items_[b]); }
+    void ListInStrings(TStrings *Strings, bool UseTitles) const;
+
+protected:
+    std::vector<TChartSeries *> items_;
+};
+
+class TChartSeriesList : public TCustomSeriesList {
+public:
+    TChartSeriesList();
+    ~TChartSeriesList() override;
+    TChartSeries *LastSeries() const { return items_.empty() ? nullptr : items_.back(); }
+    void PutSeries(int Index, TChartSeries *s);
+    void ClearAllPoints();
+    TSeriesGroup *AddGroup(const std::string &Name);
+    bool AllActive() const;
+    void SetAllActive(bool v);
+    TSeriesGroups *Groups() const { return groups_.get(); }
+
+private:
+    std::unique_ptr<TSeriesGroups> groups_;
+};
+
+// ---------------------------------------------------------------------------------
+// Paging
+
+class TChartPage {
+public:
+    explicit TChartPage(TCustomAxisPanel *Chart) : chart_(Chart) {}
+    bool AutoScale() const { return autoScale_; }
+    void SetAutoScale(bool v);
+    int Current() const { return current_; }
+    void SetCurrent(int v);
+    int MaxPointsPerPage() const { return maxPoints_; }
+    void SetMaxPointsPerPage(int v);
+    bool ScaleLastPage() const { return scaleLastPage_; }
+    void SetScaleLastPage(bool v);
+    void NextPage();
+    void PreviousPage();
+    int PageCount() const;
+    int PageCountForAxis(TChartAxis *Axis) const;
+    int FirstIndexOfPage() const { return (current_ - 1) * maxPoints_; }
+    void CopyFrom(const TChartPage &o)
+    {
+        autoScale_ = o.autoScale_;
+        current_ = o.current_;
+        maxPoints_ = o.maxPoints_;
+        scaleLastPage_ = o.scaleLastPage_;
+    }
+
+private:
+    TCustomAxisPanel *chart_;
+    bool autoScale_ = false;
+    int current_ = 1;
+    int maxPoints_ = 0;
+    bool scaleLastPage_ = true;
+};
+
+// ---------------------------------------------------------------------------------
+// The axis panel
+
+// Series events broadcast to the chart's listeners.
+enum TSeriesEventKind { seAdd, seRemove, seChangeTitle, seChangeColor, seSwap, seChangeActive, seDataChanged };
+
+class TCustomAxisPanel : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TCustomAxisPanel(TComponent *AOwner);
+    ~TCustomAxisPanel() override;
+
+    // Panel state this layer works with.
+    bool AutoRepaint = true;
+    TRect ChartRect;
+    int ChartWidth() const { return ChartRect.Right - ChartRect.Left; }
+    int ChartHeight() const { return ChartRect.Bottom - ChartRect.Top; }
+    int Width3D = 0, Height3D = 0;
+    bool View3D = false;
+    bool View3DOrthogonal = true;
+    int View3DOrthoAngle = 45;
+    int View3DRotation = 360;
+    TColor Color = clWhite;
+    bool ViewTurned = false;
+    virtual void Invalidate();
+    int RepaintRequests = 0;
+    // The canvas labels are measured and drawn on.
+    TCanvas *Canvas() const { return canvas_; }
+    void SetCanvas(TCanvas *c) { canvas_ = c; }
+
+    // Settings.
+    int Chart3DPercent() const { return chart3DPercent_; }
+    void SetChart3DPercent(int v);
+    bool AxisBehind() const { return axisBehind_; }
+    void SetAxisBehind(bool v);
+    bool AxisVisible() const { return axisVisible_; }
+    void SetAxisVisible(bool v);
+    bool View3DWalls() const { return view3DWalls_; }
+    void SetView3DWalls(bool v);
+    bool ClipPoints() const { return clipPoints_; }
+    void SetClipPoints(bool v);
+
+    TChartAxis *BottomAxis() const { return bottomAxis_; }
+    TChartAxis *TopAxis() const { return topAxis_; }
+    TChartAxis *LeftAxis() const { return leftAxis_; }
+    TChartAxis *RightAxis() const { return rightAxis_; }
+    TChartAxis *DepthAxis() const { return depthAxis_; }
+    TChartAxis *DepthTopAxis() const { return depthTopAxis_; }
+    TChartAxes &Axes() { return *axes_; }
+    TChartCustomAxes &CustomAxes() { return *customAxes_; }
+    TChartSeriesList &SeriesList() { return seriesList_; }
+    const TChartSeriesList &SeriesList() const { return seriesList_; }
+    TChartTools &Tools() { return *tools_; }
+    TChartPage &Pages() { return *pages_; }
+    const TChartPage &Pages() const { return *pages_; }
+
+    // Events.
+    std::function<void(TChartSeries *)> OnAddSeries, OnRemoveSeries;
+    TNotifyEvent OnBeforeDrawChart, OnBeforeDrawAxes, OnBeforeDrawSeries, OnAfterDraw;
+    TNotifyEvent OnPageChange;
+    std::function<void(TChartAxis *, TChartSeries *, int, std::string &)> OnGetAxisLabel;
+    std::function<void(TChartAxis *, int, double &, bool &)> OnGetNextAxisLabel;
+    // Listeners of series events (kind, series).
+    std::function<void(TSeriesEventKind, TChartSeries *)> OnSeriesEvent;
+    std::function<void()> OnChangePage;
+
+    // Series management.
+    TChartSeries *SeriesAt(int Index) const;
+    int SeriesCount() const { return seriesList_.Count(); }
+    TChartSeries *AddSeries(TChartSeries *Series);
+    template <typename T>
+    T *AddSeriesOfClass()
+    {
+        auto *s = new T(Owner());
+        AddSeries(s);
+        return s;
+    }
+    void InsertSeries(TChartSeries *Series);
+    void RemoveSeriesAt(int Index);
+    void RemoveSeries(TChartSeries *Series);
+    void FreeAllSeries();
+    void ExchangeSeriesAt(int a, int b);
+    void ExchangeSeries(TChartSeries *a, TChartSeries *b);
+    void BroadcastSeriesEvent(TChartSeries *Series, TSeriesEventKind Kind);
+    int MaxPointCount() const;
+    int ActiveSeriesCount() const;
+    TChartSeries *LegendSeries(int n, bool ActiveOnly) const;
+    TChartSeries *ActiveLegendSeries(int n) const { return LegendSeries(n, true); }
+    std::string LegendSeriesTitle(int n, bool ActiveOnly) const;
+    int WidestPointLabel();
+    int WidestMarkText();
+    int MultiLineTextWidth(const std::string &Text, int &Lines);
+    bool SeriesShowAxis(TChartAxis *Axis) const;
+
+    // Colours.
+    std::vector<TColor> ColorPalette;
+    TColor PaletteColor(int Index) const;
+    TColor FreeSeriesColor(bool CheckOthers, TChartSeries *Series = nullptr);
+    virtual bool IsFreeSeriesColor(TColor Color, bool CheckOthers, TChartSeries *Series);
+    void AssignSeriesColors();
+
+    // Data sources.
+    virtual void RefreshSeriesData(TChartSeries *Series);
+    void RejectCircularSource(TChartSeries *Dest, TChartSeries *Source);
+    virtual bool AcceptsDataSource(TChartSeries *Series, TComponent *Source);
+    void DataSourceRemoved(TChartSeries *Series, TComponent *Source);
+
+    // Axes.
+    double AxisExtreme(TChartAxis *Axis, bool WantMinimum);
+    bool IsAxisVisible(TChartAxis *Axis) const;
+    void LayoutAxes();
+    void ApplySeriesMargins();
+    void Calc3DSizes();
+    void UpdateViewTurned();
+    void AssignZOrders();
+    int SeriesDepth() const { return seriesDepth_; }
+    int MaxZOrder = 0;
+    virtual int WallSizeForAxis(TChartAxis *) { return 0; }
+    virtual bool IsBackFacing(int /*Depth*/) const { return false; }
+
+    // Drawing.
+    virtual void CalcWallsRect() {}
+    virtual void DrawTitlesAndLegend(bool /*BeforeSeries*/) {}
+    virtual void DrawWalls() {}
+    virtual void PaintPanel(const TRect &) {}
+    virtual void FireBeforeDrawChart();
+    virtual void FireBeforeDrawAxes();
+    virtual void FireBeforeDrawSeries();
+    virtual void FireAfterDraw();
+    virtual std::string PointLegendText(TChartSeries *, int) { return {}; }
+    void DrawContents(const TRect &R);
+    void DrawAxes();
+    void DrawAllSeries();
+    void DrawOneSeries(TChartSeries *Series);
+    void NotifyTools(int Stage);
+    bool TrackMouseOverSeries(int X, int Y);
+    void CopyFrom(TCustomAxisPanel *Source);
+    // Drawing errors are reported here instead of escaping the paint.
+    std::function<void(const std::string &)> OnDrawError;
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    int chart3DPercent_ = 15;
+    bool axisBehind_ = true, axisVisible_ = true, view3DWalls_ = true, clipPoints_ = true;
+    TChartSeriesList seriesList_;
+    std::unique_ptr<TChartAxes> axes_;
+    std::unique_ptr<TChartCustomAxes> customAxes_;
+    std::unique_ptr<TChartTools> tools_;
+    std::unique_ptr<TChartPage> pages_;
+    TChartAxis *bottomAxis_ = nullptr, *topAxis_ = nullptr, *leftAxis_ = nullptr,
+               *rightAxis_ = nullptr, *depthAxis_ = nullptr, *depthTopAxis_ = nullptr;
+    TCanvas *canvas_ = nullptr;
+    int seriesDepth_ = 0;
+    bool destroying_ = false;
+};
+
+// ---------------------------------------------------------------------------------
+// Routines of the unit
+
+namespace TeEngine {
+
+// The next value of the 1-2-5 series above a step.
+double NextNiceStep(double Step);
+// What a series' "Data" stream holds beyond plain values (bits 1, 2, 4, 8).
+int SeriesDataContents(const TChartSeries *Series);
+// Reports an error without blocking (the library's error box); replaceable for tests.
+extern std::function<void(const std::string &)> ShowErrorBox;
+// Registered series-source classes (by class name).
+std::vector<std::string> &SeriesSourceClasses();
+
+// The library's default palette of 20 colours, by index modulo its length.
+TColor DefaultPaletteColor(int Index);
+
+// Standard date-time steps in days (27 entries) and their helpers.
+extern const double DateTimeSteps[27];
+int FindDateTimeStep(double Step);
+int NextDateTimeStep(int Index);
+double DateTimeStepStart(double Value, int StepIndex);
+std::string DateTimeFormatFor(double Range);
+
+} // namespace TeEngine

@@ -1,0 +1,886 @@
+// Axes: settings, the working scale, value-pixel conversions and label steps.
+#include "chart/engine/TeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double MinAxisIncrement = 1e-12;
+constexpr double MinAxisRange = 1e-10;
+constexpr int PixelClamp = 32767;
+
+int ClampRound(double a)
+{
+    if (std::isnan(a))
+        return 0;
+    if (a > PixelClamp)
+        a = PixelClamp;
+    else if (a < -PixelClamp)
+        a = -PixelClamp;
+    return static_cast<int>(SysUtils::Round(a));
+}
+
+// Text round trip with 15 significant digits, so that repeated steps do not drift.
+double Text15(double v)
+{
+    if (!std::isfinite(v))
+        return v;
+    return static_cast<double>(SysUtils::StrToFloat(SysUtils::FloatToStr(v)));
+}
+
+double AddMonths(double Value, int Months)
+{
+    int y, m, d;
+    SysUtils::DecodeDate(Value, y, m, d);
+    int total = y * 12 + (m - 1) + Months;
+    const double time = Value - std::floor(Value);
+    return SysUtils::EncodeDate(total / 12, total % 12 + 1, 1) + time;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------
+// Creation
+
+TChartAxis::TChartAxis(TCustomAxisPanel *Chart, TCollection *Collection)
+    : TCollectionItem(Collection), chart_(Chart)
+{
+    Ticks.Color = clGray;
+    TicksInner.Color = clGray;
+    MinorTicks.Color = clGray;
+    MinorGrid.Visible = false;
+    SelectPositionFunctions();
+    if (chart_)
+        chart_->Axes().Add(this);
+}
+
+TChartAxis::~TChartAxis()
+{
+    if (chart_) {
+        for (int i = 0; i < chart_->SeriesCount(); ++i)
+            chart_->SeriesAt(i)->ForgetAxis(this);
+        chart_->Axes().Remove(this);
+    }
+}
+
+void TChartAxis::Repaint()
+{
+    if (chart_)
+        chart_->Invalidate();
+}
+
+std::string TChartAxis::NameOrDefault() const
+{
+    if (!Title.Caption.empty())
+        return Title.Caption;
+    if (!chart_)
+        return {};
+    const int i = chart_->Axes().IndexOf(this);
+    static const char *names[] = {"Bottom Axis", "Top Axis", "Left Axis",
+                                  "Right Axis",  "Depth Right", "Depth Top"};
+    if (i >= 0 && i < 6)
+        return names[i];
+    return "Custom " + std::to_string(i - 6);
+}
+
+void TChartAxis::SetDepthAxis(bool v)
+{
+    isDepth_ = v;
+    SelectPositionFunctions();
+}
+
+// ---------------------------------------------------------------------------------
+// Settings
+
+#define AXIS_SET(field, v)                                                                         \
+    do {                                                                                           \
+        if (field != (v)) {                                                                        \
+            field = (v);                                                                           \
+            Repaint();                                                                             \
+        }                                                                                          \
+    } while (0)
+
+void TChartAxis::SetAutomatic(bool v)
+{
+    AXIS_SET(automatic_, v);
+    if (!(chart_ && chart_->IsLoading())) {
+        AXIS_SET(autoMin_, v);
+        AXIS_SET(autoMax_, v);
+    }
+}
+
+void TChartAxis::SetAutomaticMinimum(bool v)
+{
+    AXIS_SET(autoMin_, v);
+    if (!v)
+        AXIS_SET(automatic_, false);
+    else if (autoMax_)
+        AXIS_SET(automatic_, true);
+}
+
+void TChartAxis::SetAutomaticMaximum(bool v)
+{
+    AXIS_SET(autoMax_, v);
+    if (!v)
+        AXIS_SET(automatic_, false);
+    else if (autoMin_)
+        AXIS_SET(automatic_, true);
+}
+
+void TChartAxis::SetMinimum(double v)
+{
+    if (v > maximum_ && !(chart_ && chart_->IsLoading()))
+        throw AxisException("Axis Minimum Value must be <= Maximum");
+    AXIS_SET(minimum_, v);
+}
+
+void TChartAxis::SetMaximum(double v)
+{
+    if (v < minimum_ && !(chart_ && chart_->IsLoading()))
+        throw AxisException("Axis Maximum Value must be >= Minimum");
+    AXIS_SET(maximum_, v);
+}
+
+void TChartAxis::SetIncrement(double v)
+{
+    if (v < 0)
+        throw AxisException("Axis increment must be >= 0");
+    AXIS_SET(increment_, v);
+}
+
+void TChartAxis::SetLogarithmicBase(double v)
+{
+    if (!(v > 0) || v == 1)
+        throw AxisException("Axis Logarithmic Base should be <> 1 and > 0");
+    AXIS_SET(logBase_, v);
+}
+
+void TChartAxis::SetLogarithmic(bool v)
+{
+    if (v == logarithmic_)
+        return;
+    if (v) {
+        if (IsDateTime())
+            throw AxisException("DateTime Axis cannot be Logarithmic");
+        RecalcMinMax();
+        if (iMin_ < 0 || iMax_ < 0)
+            throw AxisException("Logarithmic Axis Min and Max values should be >= 0");
+    }
+    logarithmic_ = v;
+    SelectPositionFunctions();
+    RecalcScaleFactors();
+    Repaint();
+}
+
+void TChartAxis::SetInverted(bool v)
+{
+    AXIS_SET(inverted_, v);
+}
+
+void TChartAxis::SetHorizontal(bool v)
+{
+    AXIS_SET(horizontal_, v);
+    SelectPositionFunctions();
+}
+
+void TChartAxis::SetOtherSide(bool v) { AXIS_SET(otherSide_, v); }
+void TChartAxis::SetMinimumOffset(int v) { AXIS_SET(minOffset_, v); }
+void TChartAxis::SetMaximumOffset(int v) { AXIS_SET(maxOffset_, v); }
+void TChartAxis::SetMinimumRound(bool v) { AXIS_SET(minRound_, v); }
+void TChartAxis::SetMaximumRound(bool v) { AXIS_SET(maxRound_, v); }
+void TChartAxis::SetExactDateTime(bool v) { AXIS_SET(exactDateTime_, v); }
+void TChartAxis::SetRoundFirstLabel(bool v) { AXIS_SET(roundFirstLabel_, v); }
+void TChartAxis::SetStartPosition(double v) { AXIS_SET(startPosition_, v); }
+void TChartAxis::SetEndPosition(double v) { AXIS_SET(endPosition_, v); }
+void TChartAxis::SetPositionPercent(double v) { AXIS_SET(positionPercent_, v); }
+void TChartAxis::SetPositionUnits(TTeeUnits v) { AXIS_SET(positionUnits_, v); }
+void TChartAxis::SetZPosition(double v) { AXIS_SET(zPosition_, v == 0 ? 0.01 : v); }
+void TChartAxis::SetVisible(bool v) { AXIS_SET(visible_, v); }
+void TChartAxis::SetLabels(bool v) { AXIS_SET(labels_, v); }
+void TChartAxis::SetLabelStyle(TAxisLabelStyle v) { AXIS_SET(labelStyle_, v); }
+void TChartAxis::SetLabelsAlign(TAxisLabelAlign v) { AXIS_SET(labelsAlign_, v); }
+void TChartAxis::SetLabelsAngle(int v) { AXIS_SET(labelsAngle_, ((v % 360) + 360) % 360); }
+void TChartAxis::SetLabelsAlternate(bool v) { AXIS_SET(labelsAlternate_, v); }
+void TChartAxis::SetLabelsExponent(bool v) { AXIS_SET(labelsExponent_, v); }
+void TChartAxis::SetLabelsMultiLine(bool v) { AXIS_SET(labelsMultiLine_, v); }
+void TChartAxis::SetLabelsOnAxis(bool v) { AXIS_SET(labelsOnAxis_, v); }
+void TChartAxis::SetLabelsSize(int v) { AXIS_SET(labelsSize_, v); }
+void TChartAxis::SetTitleSize(int v) { AXIS_SET(titleSize_, v); }
+void TChartAxis::SetAxisValuesFormat(const std::string &v) { AXIS_SET(axisValuesFormat_, v); }
+void TChartAxis::SetDateTimeFormat(const std::string &v) { AXIS_SET(dateTimeFormat_, v); }
+void TChartAxis::SetTickLength(int v) { AXIS_SET(tickLength_, v); }
+void TChartAxis::SetTickInnerLength(int v) { AXIS_SET(tickInnerLength_, v); }
+void TChartAxis::SetMinorTickLength(int v) { AXIS_SET(minorTickLength_, v); }
+void TChartAxis::SetMinorTickCount(int v) { AXIS_SET(minorTickCount_, v); }
+void TChartAxis::SetTickOnLabelsOnly(bool v) { AXIS_SET(tickOnLabelsOnly_, v); }
+void TChartAxis::SetGridCentered(bool v)
+{
+    if (Grid.Centered != v) {
+        Grid.SetCentered(v);
+        Repaint();
+    }
+}
+
+void TChartAxis::SetLabelsSeparation(int v)
+{
+    if (v < 0)
+        throw AxisException("Labels Separation % must be greater than 0");
+    AXIS_SET(labelsSeparation_, v);
+}
+
+#undef AXIS_SET
+
+void TChartAxis::AddItem(double Value, const std::string &Text)
+{
+    if (itemsAutomatic_) {
+        items_.clear();
+        itemsAutomatic_ = false;
+    }
+    items_.push_back({Value, Text});
+    Repaint();
+}
+
+void TChartAxis::ClearItems()
+{
+    items_.clear();
+    Repaint();
+}
+
+void TChartAxis::CopyFrom(TChartAxis *Source)
+{
+    Axis.CopyFrom(Source->Axis);
+    itemsAutomatic_ = Source->itemsAutomatic_;
+    items_ = Source->items_;
+    labels_ = Source->labels_;
+    LabelsFont.Assign(Source->LabelsFont);
+    labelStyle_ = Source->labelStyle_;
+    labelsAlign_ = Source->labelsAlign_;
+    labelsAngle_ = Source->labelsAngle_;
+    labelsAlternate_ = Source->labelsAlternate_;
+    labelsExponent_ = Source->labelsExponent_;
+    labelsMultiLine_ = Source->labelsMultiLine_;
+    labelsOnAxis_ = Source->labelsOnAxis_;
+    labelsSeparation_ = Source->labelsSeparation_;
+    labelsSize_ = Source->labelsSize_;
+    titleSize_ = Source->titleSize_;
+    Ticks.CopyFrom(Source->Ticks);
+    TicksInner.CopyFrom(Source->TicksInner);
+    MinorTicks.CopyFrom(Source->MinorTicks);
+    Grid.CopyFrom(Source->Grid);
+    MinorGrid.CopyFrom(Source->MinorGrid);
+    tickLength_ = Source->tickLength_;
+    tickInnerLength_ = Source->tickInnerLength_;
+    minorTickLength_ = Source->minorTickLength_;
+    minorTickCount_ = Source->minorTickCount_;
+    Title.Caption = Source->Title.Caption;
+    Title.Angle = Source->Title.Angle;
+    Title.Visible = Source->Title.Visible;
+    Title.Font.Assign(Source->Title.Font);
+    axisValuesFormat_ = Source->axisValuesFormat_;
+    dateTimeFormat_ = Source->dateTimeFormat_;
+    increment_ = Source->increment_;
+    maximum_ = Source->maximum_;
+    minimum_ = Source->minimum_;
+    minOffset_ = Source->minOffset_;
+    maxOffset_ = Source->maxOffset_;
+    minRound_ = Source->minRound_;
+    maxRound_ = Source->maxRound_;
+    automatic_ = Source->automatic_;
+    autoMin_ = Source->autoMin_;
+    autoMax_ = Source->autoMax_;
+    logarithmic_ = Source->logarithmic_;
+    logBase_ = Source->logBase_;
+    inverted_ = Source->inverted_;
+    exactDateTime_ = Source->exactDateTime_;
+    roundFirstLabel_ = Source->roundFirstLabel_;
+    tickOnLabelsOnly_ = Source->tickOnLabelsOnly_;
+    isDepth_ = Source->isDepth_;
+    startPosition_ = Source->startPosition_;
+    endPosition_ = Source->endPosition_;
+    positionPercent_ = Source->positionPercent_;
+    positionUnits_ = Source->positionUnits_;
+    visible_ = Source->visible_;
+    horizontal_ = Source->horizontal_;
+    otherSide_ = Source->otherSide_;
+    SelectPositionFunctions();
+}
+
+// ---------------------------------------------------------------------------------
+// Range
+
+void TChartAxis::SetRange(double AMin, double AMax)
+{
+    automatic_ = autoMin_ = autoMax_ = false;
+    if (AMin > AMax)
+        std::swap(AMin, AMax);
+    if (minimum_ != AMin) {
+        minimum_ = AMin;
+        Repaint();
+    }
+    if (maximum_ != AMax) {
+        maximum_ = AMax;
+        Repaint();
+    }
+    if (maximum_ - minimum_ < MinAxisRange) {
+        maximum_ = minimum_ + MinAxisRange;
+        Repaint();
+    }
+    if (chart_)
+        chart_->CustomAxes().FollowRange(this);
+}
+
+bool TChartAxis::IsDateTime()
+{
+    isDateTime_ = false;
+    if (chart_)
+        for (int i = 0; i < chart_->SeriesCount(); ++i) {
+            TChartSeries *s = chart_->SeriesAt(i);
+            if (!s->Active())
+                continue;
+            if (TChartValueList *l = s->ValueListForAxis(this)) {
+                isDateTime_ = l->DateTime();
+                break;
+            }
+        }
+    return isDateTime_;
+}
+
+void TChartAxis::RecalcMinMax()
+{
+    if (chart_) {
+        if (automatic_ || autoMax_)
+            maximum_ = chart_->AxisExtreme(this, false);
+        if (automatic_ || autoMin_)
+            minimum_ = chart_->AxisExtreme(this, true);
+    }
+    ResetWorkingRange();
+}
+
+void TChartAxis::ResetWorkingRange()
+{
+    iMin_ = minimum_;
+    iMax_ = maximum_;
+    RecalcScaleFactors();
+}
+
+void TChartAxis::SetWorkingRange(double AMin, double AMax)
+{
+    iMin_ = AMin;
+    iMax_ = AMax;
+    RecalcScaleFactors();
+}
+
+void TChartAxis::RecalcScaleFactors()
+{
+    iRange_ = iMax_ - iMin_;
+    iRangeZero_ = iRange_ == 0;
+    iAxisSizeRange_ = iRangeZero_ ? 0 : iSize_ / iRange_;
+    if (logarithmic_) {
+        iLogMin_ = iMin_ > 0 ? std::log(iMin_) : 0;
+        iLogMax_ = iMax_ > 0 ? std::log(iMax_) : 0;
+        iRangeLog_ = iLogMax_ - iLogMin_;
+        iAxisLogSizeRange_ = iRangeLog_ == 0 ? 0 : iSize_ / iRangeLog_;
+    }
+    if (chart_) {
+        if (isDepth_)
+            iZPos_ = ClampRound(zPosition_ / 100.0 * chart_->ChartHeight());
+        else
+            iZPos_ = ClampRound(zPosition_ / 100.0 * chart_->Width3D);
+    }
+}
+
+void TChartAxis::RoundEnds()
+{
+    if (iSize_ == 0 || iRangeZero_)
+        return;
+    double s = 0;
+    bool computed = false, applied = false;
+    if (maxRound_ && (automatic_ || autoMax_)) {
+        s = ComputeLabelStep();
+        computed = true;
+        if (s != 0) {
+            iMax_ = s * std::ceil(iMax_ / s);
+            applied = true;
+        }
+    }
+    if (minRound_ && (automatic_ || autoMin_)) {
+        if (!computed)
+            s = ComputeLabelStep();
+        if (s != 0) {
+            iMin_ = s * std::floor(iMin_ / s);
+            applied = true;
+        }
+    }
+    if (applied)
+        RecalcScaleFactors();
+}
+
+void TChartAxis::ApplyPixelOffsets(const TRect &M)
+{
+    const int first = horizontal_ ? M.Left : M.Top;
+    const int second = horizontal_ ? M.Right : M.Bottom;
+    const int oldStart = iStart_, oldEnd = iEnd_;
+    iStart_ += first;
+    iEnd_ -= second;
+    iSize_ = iEnd_ - iStart_;
+    RecalcScaleFactors();
+    double a = PixelToValue(oldStart);
+    double b = PixelToValue(oldEnd);
+    iStart_ = oldStart;
+    iEnd_ = oldEnd;
+    iSize_ = iEnd_ - iStart_;
+    if (a > b)
+        std::swap(a, b);
+    iMin_ = a;
+    iMax_ = b;
+    RecalcScaleFactors();
+}
+
+void TChartAxis::SetSize(int AStart, int AEnd)
+{
+    iStart_ = AStart;
+    iEnd_ = AEnd;
+    iSize_ = AEnd - AStart;
+    iCenter_ = (AStart + AEnd) / 2;
+    RecalcScaleFactors();
+}
+
+void TChartAxis::CalcStartEnd(int Origin, int Length)
+{
+    SetSize(Origin + ClampRound(Length * startPosition_ / 100),
+            Origin + ClampRound(Length * endPosition_ / 100));
+}
+
+void TChartAxis::CalcRect(const TRect &R)
+{
+    if (isDepth_)
+        CalcStartEnd(0, chart_ ? chart_->Width3D : 0);
+    else if (horizontal_)
+        CalcStartEnd(R.Left, R.Right - R.Left);
+    else
+        CalcStartEnd(R.Top, R.Bottom - R.Top);
+}
+
+// ---------------------------------------------------------------------------------
+// Conversions
+
+void TChartAxis::SelectPositionFunctions()
+{
+    if (isDepth_)
+        posKind_ = TPosKind::Depth;
+    else if (logarithmic_)
+        posKind_ = TPosKind::Log;
+    else if (chart_ && chart_->Axes().FastCalc())
+        posKind_ = TPosKind::Fast;
+    else
+        posKind_ = TPosKind::Clamped;
+}
+
+int TChartAxis::CalcPosValue(double Value, bool AsHorizontal) const
+{
+    switch (posKind_) {
+    case TPosKind::Depth: {
+        if (iRangeZero_)
+            return iCenter_;
+        if (inverted_)
+            return ClampRound(iAxisSizeRange_ * (iMax_ - Value));
+        return ClampRound((Value - iMin_) * iAxisSizeRange_);
+    }
+    case TPosKind::Log: {
+        if (iRangeLog_ == 0)
+            return iCenter_;
+        if (!(Value > 0)) {
+            const bool atStart = AsHorizontal != inverted_;
+            return atStart ? iStart_ : iEnd_;
+        }
+        const double d = inverted_ ? iLogMax_ - std::log(Value) : std::log(Value) - iLogMin_;
+        const int a = ClampRound(iAxisLogSizeRange_ * d);
+        return AsHorizontal ? iStart_ + a : iEnd_ - a;
+    }
+    case TPosKind::Clamped:
+    case TPosKind::Fast: {
+        // The fast conversion clamps too: an unclamped pixel overflows the device range.
+        if (iRangeZero_)
+            return iCenter_;
+        const double a = (Value - iMin_) * iAxisSizeRange_;
+        double p;
+        if (AsHorizontal)
+            p = inverted_ ? iEnd_ - a : iStart_ + a;
+        else
+            p = inverted_ ? iStart_ + a : iEnd_ - a;
+        return ClampRound(p);
+    }
+    }
+    return iCenter_;
+}
+
+double TChartAxis::PixelToValue(int Pixel) const
+{
+    if (iSize_ < 1)
+        return 0;
+    if (logarithmic_) {
+        const bool startIsMin = horizontal_ != inverted_;
+        if (Pixel == iStart_)
+            return startIsMin ? iMin_ : iMax_;
+        if (Pixel == iEnd_)
+            return startIsMin ? iMax_ : iMin_;
+        if (iRangeLog_ == 0)
+            return iMin_;
+        const double d = inverted_ ? iEnd_ - Pixel : Pixel - iStart_;
+        const double c = d * iRangeLog_ / iSize_;
+        return horizontal_ ? std::exp(iLogMin_ + c) : std::exp(iLogMax_ - c);
+    }
+    const double d = inverted_ ? iEnd_ - Pixel : Pixel - iStart_;
+    const double a = d * iRange_ / iSize_;
+    return horizontal_ ? iMin_ + a : iMax_ - a;
+}
+
+int TChartAxis::ValueExtentInPixels(double Span) const
+{
+    if (!(Span > 0))
+        return 0;
+    if (logarithmic_)
+        return iRangeLog_ == 0 ? 0 : ClampRound(std::log(Span) * iAxisLogSizeRange_);
+    return iRangeZero_ ? 0 : ClampRound(Span * iAxisSizeRange_);
+}
+
+// ---------------------------------------------------------------------------------
+// Label steps
+
+int TChartAxis::LabelExtentOfValue(double Value)
+{
+    const std::string text = ValueToLabelText(Value);
+    int lines = 0;
+    if (!chart_)
+        return 0;
+    const int w = chart_->MultiLineTextWidth(text, lines);
+    const bool across = horizontal_ ? (labelsAngle_ == 90 || labelsAngle_ == 270)
+                                    : (labelsAngle_ == 0 || labelsAngle_ == 180);
+    if (across) {
+        int h = 0;
+        if (TCanvas *c = chart_->Canvas()) {
+            c->Font().Assign(LabelsFont);
+            h = c->TextHeight("W");
+        }
+        return h * lines;
+    }
+    return w;
+}
+
+double TChartAxis::ComputeLabelStepOnce()
+{
+    double low, high;
+    if (roundFirstLabel_ && increment_ != 0) {
+        const double q = iMin_ / increment_;
+        low = std::fabs(q) < 9.2233720368547758e18 ? increment_ * SysUtils::Round(q) : iMin_;
+        high = increment_ * std::trunc(iMax_ / increment_);
+    } else {
+        low = iMin_;
+        high = iMax_;
+    }
+    double m = (low + high) / 2;
+    for (int guard = 0; m != 0 && m == std::trunc(m) && std::isfinite(m) && guard < 2000; ++guard)
+        m /= 2;
+    if (chart_ && chart_->Canvas())
+        chart_->Canvas()->Font().Assign(LabelsFont);
+    int e = std::max({LabelExtentOfValue(low), LabelExtentOfValue(high), LabelExtentOfValue(m)});
+    if (increment_ != 0)
+        e = std::max({e, LabelExtentOfValue(high - increment_), LabelExtentOfValue(low + increment_)});
+    return IncrementForLabelSize(e);
+}
+
+double TChartAxis::ComputeLabelStep()
+{
+    double s = ComputeLabelStepOnce();
+    if (!labelsAlternate_ && increment_ == 0 && s >= 2) {
+        increment_ = 1;
+        try {
+            s = ComputeLabelStepOnce();
+        } catch (...) {
+            increment_ = 0;
+            throw;
+        }
+        increment_ = 0;
+    }
+    if (labelsAlternate_)
+        s = logarithmic_ ? s / logBase_ : s / 2;
+    return s;
+}
+
+double TChartAxis::IncrementForLabelSize(int E)
+{
+    int count;
+    if (E <= 0 || iSize_ <= 0)
+        count = 1;
+    else if (labelsSeparation_ > 0)
+        count = static_cast<int>(SysUtils::Round(
+            static_cast<double>(iSize_) / (E + SysUtils::Round(labelsSeparation_ / 100.0 * E))));
+    else
+        count = static_cast<int>(SysUtils::Round(static_cast<double>(iSize_) / E));
+    return IncrementForCount(count);
+}
+
+double TChartAxis::IncrementForCount(int Count)
+{
+    if (Count < 1)
+        return isDateTime_ ? TeEngine::DateTimeSteps[0] : MinAxisIncrement;
+    return isDateTime_ ? DateTimeIncrementForCount(Count) : NiceIncrementForCount(Count);
+}
+
+double TChartAxis::NiceIncrementForCount(int Count)
+{
+    double step;
+    if (increment_ > 0)
+        step = increment_;
+    else if (iRange_ == 0)
+        step = 1;
+    else {
+        step = std::fabs(iRange_) / (Count + 1);
+        if (logarithmic_ && step > 0)
+            step = std::pow(logBase_, SysUtils::Round(std::log(step) / std::log(logBase_)));
+        if (iRange_ >= 1.1 && chart_) {
+            for (int i = 0; i < chart_->SeriesCount(); ++i) {
+                TChartSeries *s = chart_->SeriesAt(i);
+                if (!s->Active() || !s->UsesAxis(this))
+                    continue;
+                const bool labelDir = horizontal_ ? s->YMandatory() : !s->YMandatory();
+                if (labelDir && s->PointCount() <= Count) {
+                    step = std::max(step, 1.0);
+                    break;
+                }
+            }
+        }
+    }
+    if (labelsSeparation_ > 0) {
+        for (int guard = 0; guard < 10000; ++guard) {
+            const double q = iRange_ / step;
+            if (std::fabs(q) < 2147483647.0) {
+                const long long n = SysUtils::Round(q);
+                if (n <= Count)
+                    break;
+            }
+            step = logarithmic_ ? step * logBase_ : TeEngine::NextNiceStep(step);
+            if (step > std::fabs(iRange_) || std::isinf(step))
+                break;
+        }
+    }
+    if (std::isinf(step))
+        return iRange_;
+    return std::max(step, MinAxisIncrement);
+}
+
+double TChartAxis::DateTimeIncrementForCount(int Count)
+{
+    double step = std::max(TeEngine::DateTimeSteps[0], increment_);
+    if (step > 0 && Count > 0) {
+        if (iRange_ / step > 1000000)
+            step = iRange_ / 1000000;
+        for (int guard = 0; guard < 10000; ++guard) {
+            const double q = iRange_ / step;
+            if (!(std::fabs(q) < 9e18) || Count >= SysUtils::Round(q))
+                break;
+            if (step >= 365)
+                step *= 2;
+            else if (step >= TeEngine::DateTimeSteps[2]) {
+                int k = TeEngine::FindDateTimeStep(step);
+                if (k == 27) {
+                    // Not a table entry: the next larger one.
+                    k = 0;
+                    while (k < 26 && TeEngine::DateTimeSteps[k] <= step)
+                        ++k;
+                    step = TeEngine::DateTimeSteps[k];
+                } else
+                    step = TeEngine::DateTimeSteps[TeEngine::NextDateTimeStep(k)];
+                if (k >= 26 && step < 365)
+                    step = 365;
+            } else
+                step = TeEngine::NextNiceStep(step);
+        }
+    }
+    return std::max(step, TeEngine::DateTimeSteps[0]);
+}
+
+void TChartAxis::ShiftRange(bool OnlyBeyond, double Delta)
+{
+    bool apply = true;
+    if (OnlyBeyond) {
+        if (Delta > 0)
+            apply = chart_ && chart_->AxisExtreme(this, false) > maximum_;
+        else if (Delta < 0)
+            apply = chart_ && chart_->AxisExtreme(this, true) < minimum_;
+        else
+            apply = false;
+    }
+    if (!apply)
+        return;
+    automatic_ = autoMin_ = autoMax_ = false;
+    minimum_ += Delta;
+    maximum_ += Delta;
+    Repaint();
+}
+
+// ---------------------------------------------------------------------------------
+// Label texts and values
+
+TAxisLabelStyle TChartAxis::DetectLabelStyle()
+{
+    if (!chart_)
+        return talNone;
+    bool any = false;
+    for (int i = 0; i < chart_->SeriesCount(); ++i) {
+        TChartSeries *s = chart_->SeriesAt(i);
+        if (!s->Active() || !s->UsesAxis(this))
+            continue;
+        any = true;
+        const bool along = horizontal_ ? s->YMandatory() : !s->YMandatory();
+        if (!s->HasZValues && along)
+            for (int t = 0; t < s->Labels().Count(); ++t)
+                if (!s->Labels().LabelAt(t).empty())
+                    return talText;
+    }
+    return any ? talValue : talNone;
+}
+
+TAxisLabelStyle TChartDepthAxis::DetectLabelStyle()
+{
+    if (TCustomAxisPanel *c = ParentChart())
+        for (int i = 0; i < c->SeriesCount(); ++i) {
+            TChartSeries *s = c->SeriesAt(i);
+            if (s->Active() && (s->HasZValues || s->LargestZ() != s->SmallestZ()))
+                return talValue;
+        }
+    return talText;
+}
+
+void TChartDepthAxis::SetInverted(bool v)
+{
+    TChartAxis::SetInverted(v);
+    if (TCustomAxisPanel *c = ParentChart()) {
+        TChartAxis *other = this == c->DepthAxis() ? c->DepthTopAxis() : c->DepthAxis();
+        if (other && other != this)
+            other->StoreInverted(v);
+    }
+}
+
+TAxisLabelStyle TChartAxis::EffectiveLabelStyle()
+{
+    return labelStyle_ == talAuto ? DetectLabelStyle() : labelStyle_;
+}
+
+std::string TChartAxis::ValueToLabelText(double Value)
+{
+    std::string s;
+    if (isDateTime_) {
+        const std::string fmt =
+            dateTimeFormat_.empty() ? TeEngine::DateTimeFormatFor(iMax_ - iMin_) : dateTimeFormat_;
+        s = SysUtils::FormatDateTime(fmt, Value);
+    } else {
+        s = SysUtils::FormatFloat(axisValuesFormat_, Value);
+    }
+    if (chart_ && chart_->OnGetAxisLabel)
+        chart_->OnGetAxisLabel(this, nullptr, -1, s);
+    if (labelsMultiLine_)
+        std::replace(s.begin(), s.end(), ' ', '\r');
+    return s;
+}
+
+int TChartAxis::ExactStepIndex(double Step)
+{
+    int k = 27;
+    if (isDateTime_ && exactDateTime_ && increment_ != 0) {
+        k = TeEngine::FindDateTimeStep(increment_);
+        if (k < 27)
+            while (Step > TeEngine::DateTimeSteps[k] && k < 26)
+                ++k;
+    }
+    return k;
+}
+
+double TChartAxis::PreviousLabelValue(double Value, int k, double Step, bool Down)
+{
+    if (isDateTime_ && exactDateTime_ && k >= 20 && k <= 26) {
+        int y, m, d;
+        SysUtils::DecodeDate(Value, y, m, d);
+        if (k == 20) {
+            if (Down) {
+                if (d >= 16)
+                    return SysUtils::EncodeDate(y, m, 15);
+                if (d >= 2)
+                    return SysUtils::EncodeDate(y, m, 1);
+                double prev = AddMonths(Value, -1);
+                SysUtils::DecodeDate(prev, y, m, d);
+                return SysUtils::EncodeDate(y, m, 15);
+            }
+            if (d < 15)
+                return SysUtils::EncodeDate(y, m, 15);
+            return AddMonths(Value, 1);
+        }
+        if (k < 26) {
+            static const int months[] = {1, 2, 3, 4, 6};
+            const int n = months[k - 21];
+            return AddMonths(Value, Down ? -n : n);
+        }
+        const double target = Down ? Value - Step : Value + Step;
+        double v = Value;
+        for (int guard = 0; guard < 100000; ++guard) {
+            v = AddMonths(v, Down ? -12 : 12);
+            if (Down ? v <= target : v >= target)
+                break;
+        }
+        return v;
+    }
+    return Down ? Text15(Value) - Text15(Step) : Text15(Value) + Text15(Step);
+}
+
+std::vector<double> TChartAxis::LabelValues()
+{
+    std::vector<double> out;
+    IsDateTime();
+    const double s = ComputeLabelStep();
+    const int k = ExactStepIndex(s);
+    if (!((s > 0 || (k > 19 && k <= 26)) && iMax_ >= iMin_))
+        return out;
+    if (logarithmic_ && increment_ == 0) {
+        if (iMin_ == iMax_ || !(logBase_ > 1))
+            return out;
+        double mn = iMin_;
+        if (mn <= 0)
+            mn = mn == 0 ? 0.1 : 1e-10;
+        const double v = std::pow(logBase_, SysUtils::Round(std::log(mn) / std::log(logBase_)));
+        for (double x = v; x <= iMax_ * (1 + 1e-12) && out.size() < 10000; x *= logBase_)
+            if (x >= mn * (1 - 1e-12))
+                out.push_back(x);
+        if (out.empty())
+            for (double x = v; x <= iMax_ && out.size() < 10000; x += v / logBase_)
+                if (x >= mn)
+                    out.push_back(x);
+        return out;
+    }
+    if (iRange_ != 0 && std::fabs(iRange_ / s) >= 10000)
+        return out;
+    double v;
+    auto prints = [&](double x) { return ValueToLabelText(x); };
+    if (isDateTime_ && exactDateTime_ && k > 15 && k < 27)
+        v = TeEngine::DateTimeStepStart(iMax_, k);
+    else if (prints(iMin_) != prints(iMax_))
+        v = roundFirstLabel_ ? s * std::trunc(iMax_ / s) : iMax_;
+    else
+        v = iMax_;
+    for (int guard = 0; v > iMax_ && guard < 10000; ++guard)
+        v = PreviousLabelValue(v, k, s);
+    if (iRange_ == 0 || std::fabs(iMax_ - iMin_) < 1e-10 ||
+        prints(v) == prints(PreviousLabelValue(v, k, s))) {
+        out.push_back(v);
+        return out;
+    }
+    const double lower = iMin_ < 0 ? iMin_ : (iMin_ - 1e-12) / (1 + 1e-12);
+    for (int guard = 0; v >= lower && guard < 10000; ++guard) {
+        out.push_back(v);
+        const double nv = PreviousLabelValue(v, k, s);
+        if (!(nv < v))
+            break;
+        v = nv;
+    }
+    return out;
+}

@@ -1,0 +1,891 @@
+// What axes and series draw: room for an axis, labels, ticks and grid, the visible
+// range of a series, its depth, mark and legend texts.
+#include "chart/engine/TeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+int FontHeightOn(TCanvas *c, const TFont &f)
+{
+    if (!c)
+        return 0;
+    c->Font().Assign(f);
+    return c->TextHeight("Wj");
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------
+// Room for an axis
+
+int TChartAxis::TicksExtent() const
+{
+    int r = 0;
+    if (Axis.Visible)
+        r += Axis.Width + 1;
+    if (Ticks.Visible)
+        r += tickLength_;
+    if (MinorTicks.Visible)
+        r = std::max(r, minorTickLength_);
+    return r;
+}
+
+int TChartAxis::TextExtent(const TFont &Font, int Angle, int FixedSize, const std::string &Text)
+{
+    if (FixedSize != 0)
+        return FixedSize;
+    TCanvas *c = chart_ ? chart_->Canvas() : nullptr;
+    const bool along = horizontal_ ? (Angle == 0 || Angle == 180) : (Angle == 90 || Angle == 270);
+    if (along)
+        return FontHeightOn(c, Font);
+    if (Text.empty())
+        return WidestLabel();
+    if (!c)
+        return 0;
+    c->Font().Assign(Font);
+    int lines;
+    return chart_->MultiLineTextWidth(Text, lines);
+}
+
+int TChartAxis::LabelsExtent()
+{
+    int e = TextExtent(LabelsFont, labelsAngle_, labelsSize_, {});
+    return labelsAlternate_ ? 2 * e : e;
+}
+
+int TChartAxis::WidestLabel()
+{
+    if (!chart_ || !chart_->Canvas())
+        return 0;
+    TCanvas *c = chart_->Canvas();
+    c->Font().Assign(LabelsFont);
+    int lines, w = 0;
+    if (!itemsAutomatic_) {
+        for (const TAxisItem &it : items_)
+            w = std::max(w, chart_->MultiLineTextWidth(
+                                it.Text.empty() ? ValueToLabelText(it.Value) : it.Text, lines));
+        return w;
+    }
+    switch (EffectiveLabelStyle()) {
+    case talValue: {
+        const double s = ComputeLabelStep();
+        double lo = iMin_, hi = iMax_;
+        if (s != 0 && (roundFirstLabel_ || (isDateTime_ && exactDateTime_))) {
+            lo = std::trunc(lo / s) * s;
+            hi = std::trunc(hi / s) * s;
+        }
+        auto saved = chart_->OnGetAxisLabel;
+        chart_->OnGetAxisLabel = nullptr;
+        if (s == 0) {
+            w = std::max(chart_->MultiLineTextWidth(ValueToLabelText(lo), lines),
+                         chart_->MultiLineTextWidth(ValueToLabelText(hi), lines));
+        } else {
+            double v = hi;
+            for (int n = 0; n < 5000 && v >= lo; ++n, v -= s)
+                w = std::max(w, chart_->MultiLineTextWidth(ValueToLabelText(v), lines));
+        }
+        chart_->OnGetAxisLabel = saved;
+        return w + c->TextWidth(" ");
+    }
+    case talMark: return chart_->WidestMarkText();
+    case talText: return chart_->WidestPointLabel();
+    default: return 0;
+    }
+}
+
+void TChartAxis::CalcPositions(TRect &R, bool Reserve)
+{
+    const int side = horizontal_ ? (otherSide_ ? R.Top : R.Bottom) : (otherSide_ ? R.Right : R.Left);
+    // +1 moves away from the chart rectangle.
+    const int away = horizontal_ ? (otherSide_ ? -1 : 1) : (otherSide_ ? 1 : -1);
+    int shift = 0;
+    if (chart_ && positionPercent_ != 0) {
+        const int length = horizontal_ ? chart_->ChartHeight() : chart_->ChartWidth();
+        shift = positionUnits_ == muPixels ? static_cast<int>(positionPercent_)
+                                           : static_cast<int>(SysUtils::Round(length * positionPercent_ / 100));
+    }
+    if (!Reserve) {
+        PosAxis = side - away * shift;
+        PosLabels = PosAxis + away * TicksExtent();
+        PosTitle = PosLabels + away * LabelsExtent();
+        return;
+    }
+    auto take = [&](int amount) {
+        if (horizontal_)
+            (otherSide_ ? R.Top : R.Bottom) -= away * amount;
+        else
+            (otherSide_ ? R.Right : R.Left) -= away * amount;
+    };
+    auto edge = [&] { return horizontal_ ? (otherSide_ ? R.Top : R.Bottom) : (otherSide_ ? R.Right : R.Left); };
+    // Positions are taken from the outside in: title first, then labels, then ticks.
+    int outer = edge();
+    if (isDepth_) {
+        PosTitle = otherSide_ ? R.Right : R.Left;
+    } else if (Title.Visible && !Title.Caption.empty()) {
+        take(TextExtent(Title.Font, Title.Angle, titleSize_, Title.Caption));
+        PosTitle = outer;
+        outer = edge();
+    } else {
+        PosTitle = outer;
+    }
+    if (labels_) {
+        int ext = LabelsExtent();
+        if (chart_ && chart_->Axes().LabelsSizeHook)
+            ext = chart_->Axes().LabelsSizeHook(this, ext);
+        take(ext);
+        PosLabels = edge();
+    } else {
+        PosLabels = edge();
+    }
+    const int ticks = (chart_ ? chart_->WallSizeForAxis(this) : 0) + TicksExtent();
+    if (ticks > 0)
+        take(ticks);
+    PosAxis = edge();
+    PosTitle -= away * shift;
+    PosLabels -= away * shift;
+}
+
+TRect TChartAxis::HitRect()
+{
+    const int from = labels_ ? PosLabels : PosAxis;
+    const int away = horizontal_ ? (otherSide_ ? -1 : 1) : (otherSide_ ? 1 : -1);
+    int a = from, b = PosAxis - away * 3;
+    if (!labels_) {
+        a = PosAxis;
+        b = PosAxis - away * 3;
+    }
+    if (a > b)
+        std::swap(a, b);
+    if (horizontal_)
+        return TRect{iStart_, a, iEnd_, b};
+    return TRect{a, iStart_, b, iEnd_};
+}
+
+bool TChartAxis::ContainsPoint(int X, int Y)
+{
+    if (!IsVisibleNow || !visible_)
+        return false;
+    const TRect r = HitRect();
+    return X >= r.Left && X <= r.Right && Y >= r.Top && Y <= r.Bottom;
+}
+
+// ---------------------------------------------------------------------------------
+// Drawing an axis on the chart canvas (flat drawing; depth is ignored)
+
+void TChartAxis::DrawLabel(int X, int Y, const std::string &Text, int Angle)
+{
+    TCanvas *c = chart_ ? chart_->Canvas() : nullptr;
+    if (!c)
+        return;
+    const int h = c->TextHeight("Wj");
+    unsigned align = GDI::TA_LEFT;
+    const bool left = !horizontal_ && !otherSide_;
+    if (Angle == 0) {
+        if (horizontal_)
+            align = otherSide_ ? (GDI::TA_CENTER | GDI::TA_BOTTOM) : GDI::TA_CENTER;
+        else {
+            align = left ? GDI::TA_RIGHT : GDI::TA_LEFT;
+            if (labelsAlign_ == alOpposite) {
+                align = left ? GDI::TA_LEFT : GDI::TA_RIGHT;
+                X += left ? -LabelsExtent() : LabelsExtent();
+            }
+        }
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= Text.size()) {
+        std::size_t end = Text.find('\r', start);
+        lines.push_back(Text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    const int n = static_cast<int>(lines.size());
+    if (!horizontal_ && (Angle == 0 || Angle == 180))
+        Y -= static_cast<int>(SysUtils::Round(h * (n + 1) / 2.0)) - h;
+    else if (horizontal_ && otherSide_ && Angle == 0)
+        Y -= (n - 1) * h;
+    int z = iZPos_;
+    bool draw = true;
+    std::string text = Text;
+    c->SetTextAlign(align);
+    if (OnDrawLabel) {
+        OnDrawLabel(this, X, Y, z, text, draw);
+        if (!draw) {
+            c->SetTextAlign(GDI::TA_LEFT);
+            return;
+        }
+    }
+    for (const std::string &line : lines) {
+        c->TextOut(X, Y, line);
+        Y += h;
+    }
+    c->SetTextAlign(GDI::TA_LEFT);
+}
+
+void TChartAxis::DrawLabelAt(int Pixel, const std::string &Text, double Value)
+{
+    if (tickOnLabelsOnly_)
+        AddTick(Pixel);
+    if (itemsAutomatic_)
+        items_.push_back({Value, Text});
+    TCanvas *c = chart_->Canvas();
+    c->Font().Assign(LabelsFont);
+    c->Brush().SetStyle(bsClear);
+    c->SetBkMode(GDI::TRANSPARENT);
+    int pos = PosLabels;
+    if (labelsAlternate_) {
+        const int away = horizontal_ ? (otherSide_ ? -1 : 1) : (otherSide_ ? 1 : -1);
+        if (alternate_)
+            pos += away * (horizontal_ ? c->TextHeight("Wj") : WidestLabel());
+        alternate_ = !alternate_;
+    }
+    if (horizontal_)
+        DrawLabel(Pixel, pos, Text, labelsAngle_);
+    else
+        DrawLabel(pos, Pixel, Text, labelsAngle_);
+}
+
+void TChartAxis::DrawValueLabel(double Value)
+{
+    const int p = CalcPixel(Value);
+    if (!(labelsOnAxis_ || (p > iStart_ && p < iEnd_)))
+        return;
+    if (!tickOnLabelsOnly_)
+        AddTick(p);
+    if (labels_)
+        DrawLabelAt(p, ValueToLabelText(Value), Value);
+}
+
+void TChartAxis::DrawSeriesLabels(bool MarksText)
+{
+    std::vector<TChartSeries *> list;
+    int first = -1, last = -1;
+    for (int i = 0; i < chart_->SeriesCount(); ++i) {
+        TChartSeries *s = chart_->SeriesAt(i);
+        if (s->Active() && s->UsesAxis(this)) {
+            list.push_back(s);
+            s->CalcVisibleRange();
+            if (s->FirstValueIndex >= 0) {
+                first = first < 0 ? s->FirstValueIndex : std::min(first, s->FirstValueIndex);
+                last = std::max(last, s->LastValueIndex);
+            }
+        }
+    }
+    if (first < 0)
+        return;
+    TCanvas *c = chart_->Canvas();
+    c->Font().Assign(LabelsFont);
+    const bool along = horizontal_ || labelsAngle_ == 90 || labelsAngle_ == 270;
+    const int h = c->TextHeight("Wj");
+    bool drawnBefore = false;
+    int prevPos = 0, prevHalf = 0;
+    for (int i = first; i <= last; ++i) {
+        std::string text;
+        double value = 0;
+        for (TChartSeries *s : list) {
+            if (i < s->FirstValueIndex || i > s->LastValueIndex)
+                continue;
+            std::string t = MarksText ? s->MarkText(i) : s->PointLabel(i);
+            if (chart_->OnGetAxisLabel)
+                chart_->OnGetAxisLabel(this, s, i, t);
+            if (!t.empty()) {
+                text = t;
+                value = horizontal_ ? s->XValues()->Value(i) : s->YValues()->Value(i);
+                break;
+            }
+        }
+        if (text.empty() || value < iMin_ || value > iMax_)
+            continue;
+        const int p = CalcPixel(value);
+        if (!tickOnLabelsOnly_)
+            AddTick(p);
+        if (!labels_)
+            continue;
+        int lines;
+        const int w = chart_->MultiLineTextWidth(text, lines);
+        const int size = along ? w : h * lines;
+        if (labelsSeparation_ != 0 && drawnBefore) {
+            const int half = (size + size * 2 * labelsSeparation_ / 100) / 2;
+            if (std::abs(p - prevPos) < prevHalf + half)
+                continue;
+            prevHalf = half;
+        } else {
+            prevHalf = size / 2;
+        }
+        DrawLabelAt(p, text, value);
+        prevPos = p;
+        drawnBefore = true;
+    }
+}
+
+void TChartAxis::DrawCustomLabels()
+{
+    for (const TAxisItem &it : std::vector<TAxisItem>(items_)) {
+        if (it.Value < minimum_ || it.Value > maximum_)
+            continue;
+        const int p = CalcPixel(it.Value);
+        if (!tickOnLabelsOnly_)
+            AddTick(p);
+        if (!labels_)
+            continue;
+        if (tickOnLabelsOnly_)
+            AddTick(p);
+        TCanvas *c = chart_->Canvas();
+        c->Font().Assign(LabelsFont);
+        DrawLabel(horizontal_ ? p : PosLabels, horizontal_ ? PosLabels : p,
+                  it.Text.empty() ? ValueToLabelText(it.Value) : it.Text, labelsAngle_);
+    }
+}
+
+void TChartAxis::DrawTitle()
+{
+    if (!Title.Visible || Title.Caption.empty() || isDepth_)
+        return;
+    TCanvas *c = chart_->Canvas();
+    c->Font().Assign(Title.Font);
+    const bool exp = labelsExponent_;
+    labelsExponent_ = false;
+    if (horizontal_)
+        DrawLabel(iCenter_, PosTitle, Title.Caption, Title.Angle);
+    else
+        DrawLabel(PosTitle, iCenter_, Title.Caption, Title.Angle);
+    labelsExponent_ = exp;
+}
+
+void TChartAxis::DrawGrid()
+{
+    if (BeforeGridHook)
+        BeforeGridHook(this);
+    if (!Grid.Visible)
+        return;
+    TCanvas *c = chart_->Canvas();
+    c->Pen().SetColor(Grid.Color == clDefault ? clGray : Grid.Color);
+    c->Pen().SetWidth(Grid.Width);
+    c->Pen().SetStyle(Grid.Style);
+    const int every = std::max(1, Grid.DrawEvery);
+    const TRect &r = chart_->ChartRect;
+    auto line = [&](int p) {
+        if (p <= iStart_ || p >= iEnd_)
+            return;
+        if (horizontal_) {
+            c->MoveTo(p, r.Top + 1);
+            c->LineTo(p, r.Bottom);
+        } else {
+            c->MoveTo(r.Left + 1, p);
+            c->LineTo(r.Right, p);
+        }
+    };
+    const int n = static_cast<int>(ticks_.size());
+    if (Grid.Centered) {
+        for (int i = 1; i < n; ++i)
+            if (i % every == 0)
+                line(static_cast<int>(SysUtils::Round((ticks_[i] + ticks_[i - 1]) / 2.0)));
+    } else {
+        for (int i = 0; i < n; ++i)
+            if (i % every == 0)
+                line(ticks_[i]);
+    }
+}
+
+void TChartAxis::DrawAxisParts()
+{
+    TCanvas *c = chart_->Canvas();
+    c->Brush().SetStyle(bsClear);
+    c->SetBkMode(GDI::TRANSPARENT);
+    const int wall = chart_->WallSizeForAxis(this);
+    const int away = horizontal_ ? (otherSide_ ? -1 : 1) : (otherSide_ ? 1 : -1);
+    auto seg = [&](int along, int from, int to) {
+        if (horizontal_) {
+            c->MoveTo(along, from);
+            c->LineTo(along, to);
+        } else {
+            c->MoveTo(from, along);
+            c->LineTo(to, along);
+        }
+    };
+    auto usePen = [&](const TEnginePen &p) {
+        c->Pen().SetColor(p.Color);
+        c->Pen().SetWidth(p.Width);
+        c->Pen().SetStyle(p.Style);
+    };
+    if (Axis.Visible) {
+        usePen(Axis);
+        if (horizontal_) {
+            c->MoveTo(iStart_, PosAxis);
+            c->LineTo(iEnd_, PosAxis);
+        } else {
+            c->MoveTo(PosAxis, iStart_);
+            c->LineTo(PosAxis, iEnd_);
+        }
+    }
+    const int base = PosAxis + away * wall;
+    if (Ticks.Visible && tickLength_ > 0) {
+        usePen(Ticks);
+        for (int t : ticks_)
+            seg(t, base + away, base + away * (1 + tickLength_));
+    }
+    DrawGrid();
+    if (TicksInner.Visible && tickInnerLength_ > 0) {
+        usePen(TicksInner);
+        for (int t : ticks_)
+            seg(t, PosAxis - away, PosAxis - away * (1 + tickInnerLength_));
+    }
+    if ((MinorTicks.Visible || MinorGrid.Visible) && ticks_.size() > 1 && minorTickCount_ > 0 &&
+        !logarithmic_) {
+        std::vector<int> minors;
+        for (std::size_t i = 1; i < ticks_.size(); ++i) {
+            const double step = (ticks_[i] - ticks_[i - 1]) / static_cast<double>(minorTickCount_ + 1);
+            for (int j = 1; j <= minorTickCount_; ++j)
+                minors.push_back(static_cast<int>(SysUtils::Round(ticks_[i - 1] + j * step)));
+            if (i == 1)
+                for (int j = 1; j <= minorTickCount_; ++j)
+                    minors.push_back(static_cast<int>(SysUtils::Round(ticks_[0] - j * step)));
+            if (i + 1 == ticks_.size())
+                for (int j = 1; j <= minorTickCount_; ++j)
+                    minors.push_back(static_cast<int>(SysUtils::Round(ticks_[i] + j * step)));
+        }
+        const int lo = std::min(iStart_, iEnd_), hi = std::max(iStart_, iEnd_);
+        for (int m : minors) {
+            if (m <= lo || m >= hi)
+                continue;
+            if (MinorTicks.Visible) {
+                usePen(MinorTicks);
+                seg(m, base + away, base + away * (1 + minorTickLength_));
+            }
+            if (MinorGrid.Visible) {
+                usePen(MinorGrid);
+                const TRect &r = chart_->ChartRect;
+                if (horizontal_)
+                    seg(m, r.Top + 1, r.Bottom);
+                else
+                    seg(m, r.Left + 1, r.Right);
+            }
+        }
+    }
+    c->SetBkMode(GDI::OPAQUE);
+}
+
+void TChartAxis::Draw(bool CalcPosAxis)
+{
+    if (!chart_ || !chart_->Canvas())
+        return;
+    IsDateTime();
+    if (CalcPosAxis) {
+        TRect r = chart_->ChartRect;
+        CalcPositions(r, false);
+    }
+    DrawTitle();
+    ticks_.clear();
+    alternate_ = !horizontal_;
+    if (itemsAutomatic_) {
+        items_.clear();
+        const TAxisLabelStyle style = EffectiveLabelStyle();
+        if (style == talValue) {
+            bool eventDone = false;
+            if (chart_->OnGetNextAxisLabel) {
+                double v = iMin_;
+                bool stop = true;
+                for (int idx = 0; idx <= 2000; ++idx) {
+                    stop = true;
+                    v = idx == 0 ? iMin_ : v;
+                    chart_->OnGetNextAxisLabel(this, idx, v, stop);
+                    if (stop) {
+                        eventDone = idx > 0;
+                        break;
+                    }
+                    eventDone = true;
+                    if (v < iMin_ - 1e-7 || v > iMax_ + 1e-7)
+                        break;
+                    DrawValueLabel(v);
+                }
+            }
+            if (!eventDone)
+                for (double v : LabelValues())
+                    DrawValueLabel(v);
+        } else if (style == talMark) {
+            DrawSeriesLabels(true);
+        } else if (style == talText && !isDepth_) {
+            DrawSeriesLabels(false);
+        }
+    } else {
+        DrawCustomLabels();
+    }
+    DrawAxisParts();
+}
+
+void TChartAxis::DrawWithScale(double AIncrement, double AMax, double AMin, int PosL, int PosT,
+                               int APos)
+{
+    const double oldInc = increment_, oldMax = maximum_, oldMin = minimum_;
+    const bool oldAuto = automatic_;
+    const double wMin = iMin_, wMax = iMax_;
+    automatic_ = false;
+    increment_ = AIncrement;
+    maximum_ = AMax;
+    minimum_ = AMin;
+    try {
+        ResetWorkingRange();
+        PosLabels = PosL;
+        PosTitle = PosT;
+        PosAxis = APos;
+        Draw(false);
+    } catch (...) {
+        increment_ = oldInc;
+        maximum_ = oldMax;
+        minimum_ = oldMin;
+        automatic_ = oldAuto;
+        SetWorkingRange(wMin, wMax);
+        throw;
+    }
+    increment_ = oldInc;
+    maximum_ = oldMax;
+    minimum_ = oldMin;
+    automatic_ = oldAuto;
+    SetWorkingRange(wMin, wMax);
+}
+
+// ---------------------------------------------------------------------------------
+// Series drawing state
+
+void TChartSeries::AssignZOrder()
+{
+    if (!chart_)
+        return;
+    if (chart_->View3D) {
+        if (zOrderFixed_ >= 0)
+            chart_->MaxZOrder = std::max(chart_->MaxZOrder, zOrderFixed_);
+        else {
+            ++chart_->MaxZOrder;
+            zOrderAuto_ = chart_->MaxZOrder;
+        }
+    } else {
+        zOrderAuto_ = 0;
+    }
+}
+
+void TChartSeries::CalcZPositions()
+{
+    const int per = chart_ ? chart_->SeriesDepth() : 0;
+    StartZ = per * EffectiveZOrder();
+    EndZ = depth_ == -1 ? StartZ + per : StartZ + depth_;
+    MiddleZ = (StartZ + EndZ) / 2;
+}
+
+bool TChartSeries::SharesDepthSlot() const
+{
+    if (!chart_ || !chart_->View3D)
+        return false;
+    for (int i = 0; i < chart_->SeriesCount(); ++i) {
+        TChartSeries *s = chart_->SeriesAt(i);
+        if (s != this && s->Active() && !s->HasZValues && s->EffectiveZOrder() == EffectiveZOrder())
+            return true;
+    }
+    return false;
+}
+
+bool TChartSeries::IsFirstInDepthSlot() const
+{
+    if (!Active() || !chart_)
+        return false;
+    for (int i = 0; i < chart_->SeriesCount(); ++i) {
+        TChartSeries *s = chart_->SeriesAt(i);
+        if (s == this)
+            return true;
+        if (s->Active() && s->EffectiveZOrder() == EffectiveZOrder())
+            return false;
+    }
+    return true;
+}
+
+void TChartSeries::CalcVisibleRange()
+{
+    FirstValueIndex = LastValueIndex = -1;
+    const int n = PointCount();
+    if (n == 0)
+        return;
+    TChartValueList *nm = NotMandatoryValueList();
+    TChartAxis *axis = yMandatory_ ? resolvedHoriz_ : resolvedVert_;
+    if (CalcVisiblePoints && nm->Order() != loNone && axis && chart_) {
+        const TRect &r = chart_->ChartRect;
+        const bool inv = axis->Inverted();
+        const bool offs = axis->MinimumOffset() != 0 || axis->MaximumOffset() != 0;
+        int lowPix, highPix;
+        if (yMandatory_) {
+            if (!offs) {
+                lowPix = inv ? r.Right : r.Left;
+                highPix = inv ? r.Left : r.Right;
+            } else {
+                lowPix = (inv ? r.Right : r.Left) + axis->MinimumOffset() - 1;
+                highPix = (inv ? r.Left : r.Right) - axis->MaximumOffset() + 1;
+            }
+        } else {
+            if (!offs) {
+                lowPix = inv ? r.Top : r.Bottom;
+                highPix = inv ? r.Bottom : r.Top;
+            } else {
+                lowPix = (inv ? r.Top : r.Bottom) - axis->MaximumOffset();
+                highPix = (inv ? r.Bottom : r.Top) + axis->MinimumOffset();
+            }
+        }
+        const double lowLimit = axis->PixelToValue(lowPix);
+        const double highLimit = axis->PixelToValue(highPix);
+        int first = 0;
+        if (!(nm->Value(0) > lowLimit)) {
+            while (first < n && nm->Value(first) < lowLimit)
+                ++first;
+            if (first >= n) {
+                FirstValueIndex = -1;
+                return;
+            }
+        }
+        int last;
+        if (nm->Value(n - 1) > highLimit) {
+            last = first;
+            while (last < n - 1 && nm->Value(last) < highLimit)
+                ++last;
+            if (!DrawBetweenPoints)
+                while (last > 0 && nm->Value(last) > highLimit)
+                    --last;
+        } else {
+            last = n - 1;
+        }
+        FirstValueIndex = first;
+        LastValueIndex = last;
+        return;
+    }
+    FirstValueIndex = 0;
+    LastValueIndex = n - 1;
+}
+
+void TChartSeries::BeforeDrawPoints()
+{
+    if (chart_)
+        for (int i = 0; i < chart_->Tools().Count(); ++i)
+            if (auto *t = dynamic_cast<TTeeCustomToolSeries *>(chart_->Tools().ToolAt(i)))
+                if (t->Active() && t->Series() == this)
+                    t->SeriesNotify(this, 1);
+    if (BeforeDrawValues)
+        BeforeDrawValues(this);
+}
+
+void TChartSeries::AfterDrawPoints()
+{
+    if (chart_)
+        for (int i = 0; i < chart_->Tools().Count(); ++i)
+            if (auto *t = dynamic_cast<TTeeCustomToolSeries *>(chart_->Tools().ToolAt(i)))
+                if (t->Active() && t->Series() == this)
+                    t->SeriesNotify(this, 4);
+    if (AfterDrawValues)
+        AfterDrawValues(this);
+}
+
+void TChartSeries::DrawVisiblePoints()
+{
+    if (FirstValueIndex < 0)
+        return;
+    if (DrawsForward())
+        for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
+            DrawPoint(i);
+    else
+        for (int i = LastValueIndex; i >= FirstValueIndex; --i)
+            DrawPoint(i);
+}
+
+void TChartSeries::DrawAllMarks()
+{
+    const int every = std::max(1, Marks.DrawEvery);
+    for (int i = FirstValueIndex; i >= 0 && i <= LastValueIndex; ++i) {
+        if (i % every != 0 || IsNullPoint(i))
+            continue;
+        const std::string t = MarkText(i);
+        if (t.empty())
+            continue;
+        DrawMark(i, t);
+    }
+}
+
+void TChartSeries::DrawMark(int Index, const std::string &Text)
+{
+    TCanvas *c = chart_ ? chart_->Canvas() : nullptr;
+    if (!c)
+        return;
+    c->SetTextAlign(GDI::TA_CENTER | GDI::TA_BOTTOM);
+    c->TextOut(PointPixelX(Index), PointPixelY(Index), Text);
+    c->SetTextAlign(GDI::TA_LEFT);
+}
+
+bool TChartSeries::IsViewFront() const
+{
+    return !(chart_ && chart_->ViewTurned);
+}
+
+bool TChartSeries::DrawsForward() const
+{
+    if (!yMandatory_)
+        return !(resolvedVert_ && resolvedVert_->Inverted());
+    const bool inv = resolvedHoriz_ && resolvedHoriz_->Inverted();
+    return IsViewFront() ? !inv : inv;
+}
+
+int TChartSeries::PointPixelX(int Index) const
+{
+    return resolvedHoriz_ ? resolvedHoriz_->CalcXPixel(XValueAt(Index)) : 0;
+}
+
+int TChartSeries::PointPixelY(int Index) const
+{
+    return resolvedVert_ ? resolvedVert_->CalcYPixel(YValueAt(Index)) : 0;
+}
+
+int TChartSeries::XValueToPixel(double v) const { return resolvedHoriz_ ? resolvedHoriz_->CalcXPixel(v) : 0; }
+int TChartSeries::YValueToPixel(double v) const { return resolvedVert_ ? resolvedVert_->CalcYPixel(v) : 0; }
+double TChartSeries::PixelToXValue(int p) const { return resolvedHoriz_ ? resolvedHoriz_->PixelToValue(p) : 0; }
+double TChartSeries::PixelToYValue(int p) const { return resolvedVert_ ? resolvedVert_->PixelToValue(p) : 0; }
+
+int TChartSeries::MandatoryValueToPixel(double v) const
+{
+    return yMandatory_ ? YValueToPixel(v) : XValueToPixel(v);
+}
+
+bool TChartSeries::IsPointInChart(int Index) const
+{
+    if (!chart_)
+        return false;
+    const int x = PointPixelX(Index), y = PointPixelY(Index);
+    const TRect &r = chart_->ChartRect;
+    return x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom;
+}
+
+void TChartSeries::PageValueRange(int &First, int &Last) const
+{
+    const int n = PointCount();
+    if (n == 0) {
+        First = Last = -1;
+        return;
+    }
+    const int per = chart_ ? chart_->Pages().MaxPointsPerPage() : 0;
+    if (per <= 0) {
+        First = 0;
+        Last = n - 1;
+        return;
+    }
+    const int page = chart_->Pages().Current();
+    First = per == 1 ? page - 1 : (page - 1) * per;
+    if (First >= n)
+        First = per * std::max(0, n / per - 1);
+    Last = First + per - 1;
+    if (Last >= n)
+        Last = (n % per) + First - 1;
+}
+
+// ---------------------------------------------------------------------------------
+// Texts
+
+std::string TChartSeries::NameOrDefault() const
+{
+    if (!Name().empty() || !chart_)
+        return Name();
+    return "Series" + std::to_string(chart_->SeriesList().IndexOf(this) + 1);
+}
+
+std::string TChartSeries::TitleOrName() const
+{
+    std::string t = Title();
+    if (t.empty())
+        return NameOrDefault();
+    std::replace(t.begin(), t.end(), '\x06', ' ');
+    return t;
+}
+
+std::string TChartSeries::ValueText(double v) const
+{
+    return SysUtils::FormatFloat(valueFormat_, v);
+}
+
+std::string TChartSeries::XText(double v) const
+{
+    if (resolvedHoriz_)
+        return resolvedHoriz_->ValueToLabelText(v);
+    return ValueText(v);
+}
+
+std::string TChartSeries::PercentText(int Index, bool WithTotal)
+{
+    const double total = MandatoryValueList()->SumOfAbsValues();
+    const double pc = total == 0 ? 100 : std::fabs(MandatoryValue(Index)) * 100 / total;
+    std::string s = SysUtils::FormatFloat(percentFormat_, pc);
+    if (WithTotal)
+        s += std::string(Marks.MultiLine ? "\r" : " ") + "of " + ValueText(total);
+    return s;
+}
+
+std::string TChartSeries::MarkText(int Index)
+{
+    std::string s;
+    if (Index < static_cast<int>(Marks.ItemTexts.size()) && !Marks.ItemTexts[Index].empty()) {
+        s = Marks.ItemTexts[Index];
+    } else {
+        const std::string sep = Marks.MultiLine ? "\r" : " ";
+        const std::string value = ValueText(MarkValue(Index));
+        const std::string label = PointLabel(Index);
+        const std::string lv = label.empty() ? value : label;
+        switch (Marks.Style) {
+        case smsValue: s = value; break;
+        case smsPercent: s = PercentText(Index, false); break;
+        case smsLabel: s = lv; break;
+        case smsLabelPercent: s = lv + sep + PercentText(Index, false); break;
+        case smsLabelValue: s = lv + sep + value; break;
+        case smsLegend:
+            s = chart_ ? chart_->PointLegendText(this, Index) : std::string();
+            if (!Marks.MultiLine)
+                std::replace(s.begin(), s.end(), '\x06', ' ');
+            break;
+        case smsPercentTotal: s = PercentText(Index, true); break;
+        case smsLabelPercentTotal: s = lv + sep + PercentText(Index, true); break;
+        case smsXValue: s = XText(NotMandatoryValueList()->ValueAt(Index)); break;
+        case smsXY: s = XText(NotMandatoryValueList()->ValueAt(Index)) + sep + value; break;
+        case smsSeriesTitle: s = TitleOrName(); break;
+        case smsPointIndex: s = std::to_string(Index); break;
+        case smsPercentRelative: {
+            const double first = MandatoryValue(0);
+            const double pc = Index == 0 ? 100 : MandatoryValue(Index) * 100 / first;
+            s = SysUtils::FormatFloat(percentFormat_, pc);
+            break;
+        }
+        }
+    }
+    if (OnGetMarkText)
+        OnGetMarkText(this, Index, s);
+    return s;
+}
+
+std::string TChartSeries::LegendItemText(int Index, TLegendTextStyle Style)
+{
+    const int i = LegendToValueIndex(Index);
+    const std::string label = PointLabel(i);
+    if (Style == ltsPlain)
+        return label;
+    const double v = MandatoryValue(i);
+    const std::string sep = "\x06";
+    std::string value;
+    if (MandatoryValueList()->DateTime())
+        value = SysUtils::FormatDateTime(TeEngine::DateTimeFormatFor(v), v);
+    else
+        value = ValueText(v);
+    const double total = MandatoryValueList()->SumOfAbsValues();
+    const std::string percent = SysUtils::FormatFloat(percentFormat_, total == 0 ? 100 : v * 100 / total);
+    const std::string x = XText(xValues_->ValueAt(i));
+    switch (Style) {
+    case ltsLeftValue: return label.empty() ? value : value + sep + label;
+    case ltsRightValue: return label.empty() ? value : label + sep + value;
+    case ltsLeftPercent: return label.empty() ? percent : percent + sep + label;
+    case ltsRightPercent: return label.empty() ? percent : label + sep + percent;
+    case ltsXValue: return x;
+    case ltsValue: return value;
+    case ltsPercent: return percent;
+    case ltsXAndValue: return x + sep + value;
+    case ltsXAndPercent: return x + sep + percent;
+    default: return label;
+    }
+}

@@ -1,0 +1,593 @@
+// Functions that compute a series from its sources, the bases of tools and series
+// sources, series groups and the series lists.
+#include "chart/engine/TeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------------------------
+// TTeeFunction
+
+TTeeFunction::TTeeFunction(TComponent *AOwner) : TComponent(AOwner) {}
+
+TTeeFunction::~TTeeFunction()
+{
+    if (parent_) {
+        TChartSeries *p = parent_;
+        parent_ = nullptr;
+        p->ForgetFunction();
+    }
+}
+
+void TTeeFunction::SetPeriod(double v)
+{
+    if (v < 0)
+        throw ChartException("Function Period should be >= 0");
+    if (period_ != v) {
+        period_ = v;
+        RequestRecalc();
+    }
+}
+
+void TTeeFunction::SetPeriodStyle(TFunctionPeriodStyle v)
+{
+    if (periodStyle_ != v) {
+        periodStyle_ = v;
+        RequestRecalc();
+    }
+}
+
+void TTeeFunction::SetPeriodAlign(TFunctionPeriodAlign v)
+{
+    if (periodAlign_ != v) {
+        periodAlign_ = v;
+        RequestRecalc();
+    }
+}
+
+void TTeeFunction::SetParentSeries(TChartSeries *Series)
+{
+    if (parent_ == Series)
+        return;
+    if (parent_)
+        parent_->ForgetFunction();
+    parent_ = nullptr;
+    if (Series)
+        Series->SetFunction(this);
+}
+
+TComponent *TTeeFunction::GetParentComponent() const
+{
+    return parent_;
+}
+
+void TTeeFunction::SetParentComponent(TComponent *AParent)
+{
+    if (auto *s = dynamic_cast<TChartSeries *>(AParent))
+        SetParentSeries(s);
+}
+
+void TTeeFunction::CopyFrom(TTeeFunction *Source)
+{
+    period_ = Source->period_;
+    periodStyle_ = Source->periodStyle_;
+    periodAlign_ = Source->periodAlign_;
+}
+
+void TTeeFunction::ResumeRecalc()
+{
+    const bool was = updating_;
+    updating_ = false;
+    if (was)
+        RequestRecalc();
+}
+
+void TTeeFunction::RequestRecalc()
+{
+    if (!updating_ && parent_)
+        parent_->RequestDataRefresh();
+}
+
+void TTeeFunction::NotifySeriesOfChart(TCustomAxisPanel *Chart)
+{
+    for (int i = 0; i < Chart->SeriesCount(); ++i)
+        Chart->SeriesAt(i)->SetupGalleryPreview(true);
+}
+
+double TTeeFunction::Calculate(TChartSeries *, int, int)
+{
+    return 0;
+}
+
+double TTeeFunction::CalculateMany(const std::vector<TChartSeries *> &, int)
+{
+    return 0;
+}
+
+int TTeeFunction::PeriodPoints() const
+{
+    // A period that rounds to no point would never advance: it counts as one point.
+    const long long p = SysUtils::Round(period_);
+    return p < 1 ? 1 : static_cast<int>(std::min<long long>(p, 2147483647LL));
+}
+
+TChartValueList *TTeeFunction::SourceValueList(TChartSeries *Source) const
+{
+    if (parent_ && !parent_->MandatoryValueList()->ValueSource().empty())
+        return Source->ValueListByName(parent_->MandatoryValueList()->ValueSource());
+    return Source->MandatoryValueList();
+}
+
+void TTeeFunction::AddOutputPoint(bool SourceYMandatory, double Value, double Position)
+{
+    if (SourceYMandatory)
+        parent_->AddPointXY(Position, Value, {}, clDefault);
+    else
+        parent_->AddPointXY(Value, Position, {}, clDefault);
+}
+
+void TTeeFunction::AddRangePoint(TChartSeries *Source, int First, int Last, double Position)
+{
+    AddOutputPoint(Source->YMandatory(), Calculate(Source, First, Last), Position);
+}
+
+void TTeeFunction::CalculateAllPoints(TChartSeries *Source, TChartValueList *NotMandatory)
+{
+    const double v = Calculate(Source, -1, -1);
+    const double lo = NotMandatory->LowestValue(), hi = NotMandatory->HighestValue();
+    if (parent_->SingleResultAsPoint) {
+        const double middle = lo + (hi - lo) / 2;
+        if (parent_->YMandatory())
+            parent_->AddPointXY(middle, v, {}, clDefault);
+        else
+            parent_->AddPointXY(v, middle, {}, clDefault);
+    } else {
+        AddOutputPoint(Source->YMandatory(), v, lo);
+        AddOutputPoint(Source->YMandatory(), v, hi);
+    }
+}
+
+void TTeeFunction::CalculateByPeriod(TChartSeries *Source, TChartValueList *L)
+{
+    const int n = Source->PointCount();
+    if (n == 0)
+        return;
+    int q = 0;
+    double b = L->Value(0);
+    TChartAxis *axis = parent_->GetHorizAxis();
+    const int k = TeEngine::FindDateTimeStep(period_);
+    while (q <= n - 1) {
+        int i;
+        double firstX, lastX;
+        bool hasPoints = true;
+        if (periodStyle_ == psNumPoints) {
+            i = q + PeriodPoints() - 1;
+            if (i >= n)
+                break;
+            firstX = L->Value(q);
+            lastX = L->Value(i);
+        } else {
+            firstX = b;
+            double nb;
+            if (axis)
+                nb = axis->PreviousLabelValue(b, k, period_, false);
+            else
+                nb = b + period_;
+            if (!(nb > b))
+                nb = b + std::max(period_, 1e-12);
+            b = nb;
+            lastX = b - period_ * 0.001;
+            i = q;
+            hasPoints = L->Value(q) < b;
+            while (i + 1 < n && L->Value(i + 1) < b)
+                ++i;
+        }
+        double x = periodAlign_ == paFirst ? firstX
+                   : periodAlign_ == paLast ? lastX
+                                            : (firstX + lastX) / 2;
+        if (periodStyle_ == psNumPoints || hasPoints) {
+            AddRangePoint(Source, q, i, x);
+            q = i + 1;
+        } else {
+            AddOutputPoint(Source->YMandatory(), 0, x);
+        }
+    }
+}
+
+void TTeeFunction::CalculateDispatch(TChartSeries *Source, TChartValueList *NotMandatory)
+{
+    if (period_ != 0)
+        CalculateByPeriod(Source, NotMandatory);
+    else
+        CalculateAllPoints(Source, NotMandatory);
+}
+
+void TTeeFunction::CalculateFromSource(TChartSeries *Source)
+{
+    if (updating_ || !Source || !parent_)
+        return;
+    if (parent_->DataSources().Count() > 1)
+        CalculateManySources(Source);
+    else if (Source->PointCount() > 0)
+        CalculateDispatch(Source, Source->NotMandatoryValueList());
+}
+
+void TTeeFunction::CalculateManySources(TChartSeries *Source)
+{
+    std::vector<TChartSeries *> sources;
+    TDataSourcesList &list = parent_->DataSources();
+    for (int i = 0; i < list.Count(); ++i)
+        if (auto *s = dynamic_cast<TChartSeries *>(list.Items(i)))
+            sources.push_back(s);
+    if (sources.empty())
+        return;
+    TChartSeries *longest = Source;
+    for (TChartSeries *s : sources)
+        if (s->PointCount() > longest->PointCount())
+            longest = s;
+    for (int i = 0; i < longest->PointCount(); ++i) {
+        double x = longest->NotMandatoryValueList()->Value(i);
+        double v = CalculateMany(sources, i);
+        if (!longest->YMandatory())
+            std::swap(x, v);
+        parent_->AddPointXY(x, v, longest->PointLabel(i), clDefault);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// TTeeMovingFunction
+
+TTeeMovingFunction::TTeeMovingFunction(TComponent *AOwner) : TTeeFunction(AOwner)
+{
+    InternalSetPeriod(1);
+    SetPeriodAlign(paLast);
+    SingleSource = true;
+}
+
+void TTeeMovingFunction::CalculateByPeriod(TChartSeries *Source, TChartValueList *L)
+{
+    const int p = PeriodPoints();
+    const int n = Source->PointCount();
+    for (int i = p - 1; i < n; ++i) {
+        const int first = i - p + 1;
+        double x = PeriodAlign() == paFirst  ? L->Value(first)
+                   : PeriodAlign() == paLast ? L->Value(i)
+                                             : (L->Value(first) + L->Value(i)) / 2;
+        AddOutputPoint(Source->YMandatory(), Calculate(Source, first, i), x);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Tools
+
+TTeeCustomTool::TTeeCustomTool(TComponent *AOwner) : TCustomChartElement(AOwner) {}
+
+TTeeCustomTool::~TTeeCustomTool()
+{
+    DetachFromChart();
+}
+
+void TTeeCustomTool::SetParentChart(TCustomAxisPanel *Value)
+{
+    if (chart_ == Value)
+        return;
+    if (chart_) {
+        chart_->Tools().Remove(this);
+        if (!Value)
+            chart_->Invalidate();
+    }
+    TCustomChartElement::SetParentChart(Value);
+    if (Value)
+        Value->Tools().Append(this);
+}
+
+TTeeCustomTool *TChartTools::ToolAt(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw ChartException("Tool index " + std::to_string(Index) + " out of bounds.");
+    return items_[static_cast<std::size_t>(Index)];
+}
+
+TTeeCustomTool *TChartTools::AddTool(TTeeCustomTool *Tool)
+{
+    if (chart_)
+        Tool->SetParentChart(chart_);
+    else
+        items_.push_back(Tool);
+    return Tool;
+}
+
+void TChartTools::Remove(TTeeCustomTool *t)
+{
+    items_.erase(std::remove(items_.begin(), items_.end(), t), items_.end());
+}
+
+int TChartTools::IndexOf(const TTeeCustomTool *t) const
+{
+    auto it = std::find(items_.begin(), items_.end(), t);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+void TChartTools::Clear()
+{
+    while (!items_.empty()) {
+        TTeeCustomTool *t = items_.back();
+        items_.pop_back();
+        delete t;
+    }
+}
+
+TTeeCustomToolSeries::~TTeeCustomToolSeries()
+{
+    if (series_)
+        series_->RemoveFreeNotification(this);
+}
+
+void TTeeCustomToolSeries::SetSeries(TChartSeries *s)
+{
+    if (series_ == s)
+        return;
+    if (series_)
+        series_->RemoveFreeNotification(this);
+    series_ = s;
+    if (series_)
+        series_->FreeNotification(this);
+}
+
+void TTeeCustomToolSeries::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TTeeCustomTool::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == series_)
+        series_ = nullptr;
+}
+
+TChartAxis *TTeeCustomToolSeries::EffectiveHorizAxis() const
+{
+    if (series_)
+        return series_->GetHorizAxis();
+    if (!chart_)
+        return nullptr;
+    if (!chart_->SeriesShowAxis(chart_->BottomAxis()) && chart_->SeriesShowAxis(chart_->TopAxis()))
+        return chart_->TopAxis();
+    return chart_->BottomAxis();
+}
+
+TChartAxis *TTeeCustomToolSeries::EffectiveVertAxis() const
+{
+    if (series_)
+        return series_->GetVertAxis();
+    if (!chart_)
+        return nullptr;
+    if (!chart_->SeriesShowAxis(chart_->LeftAxis()) && chart_->SeriesShowAxis(chart_->RightAxis()))
+        return chart_->RightAxis();
+    return chart_->LeftAxis();
+}
+
+void TTeeCustomToolSeries::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *t = dynamic_cast<TTeeCustomToolSeries *>(Source))
+        SetSeries(t->series_);
+    TTeeCustomTool::CopyFrom(Source);
+}
+
+void TTeeCustomToolAxis::SetAxis(TChartAxis *a)
+{
+    if (axis_ == a)
+        return;
+    axis_ = a;
+    SetParentChart(a ? a->ParentChart() : nullptr);
+    RepaintChart();
+}
+
+void TTeeCustomToolAxis::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *t = dynamic_cast<TTeeCustomToolAxis *>(Source))
+        axis_ = t->axis_;
+    TTeeCustomTool::CopyFrom(Source);
+}
+
+int TTeeCustomToolAxis::AxisID() const
+{
+    if (!axis_ || !axis_->ParentChart())
+        return -1;
+    return axis_->ParentChart()->Axes().IndexOf(axis_);
+}
+
+void TTeeCustomToolAxis::SetAxisID(int Index)
+{
+    if (!chart_)
+        return;
+    if (Index < 0 || Index >= chart_->Axes().Count())
+        throw ChartException("Axis index " + std::to_string(Index) + " out of bounds.");
+    SetAxis(chart_->Axes().AxisAt(Index));
+}
+
+// ---------------------------------------------------------------------------------
+// Series sources
+
+TTeeSeriesSource::TTeeSeriesSource(TComponent *AOwner) : TComponent(AOwner) {}
+
+TTeeSeriesSource::~TTeeSeriesSource()
+{
+    Destroying();
+    if (series_) {
+        TChartSeries *s = series_;
+        series_ = nullptr;
+        s->RemoveFreeNotification(this);
+        if (s->DataSource() == this)
+            s->RemoveDataSource(this);
+    }
+}
+
+void TTeeSeriesSource::SetActive(bool v)
+{
+    if (active_ == v)
+        return;
+    if (series_) {
+        if (v) {
+            if (!IsLoading()) {
+                active_ = true;
+                Load();
+            }
+        } else if (!IsDestroying() && !series_->IsDestroying() && !KeepPoints) {
+            series_->ClearPoints();
+        }
+    }
+    active_ = v;
+}
+
+bool TTeeSeriesSource::HasSeries(TChartSeries *s) const
+{
+    return s && s->DataSource() && s->DataSource()->ClassName() == ClassName();
+}
+
+void TTeeSeriesSource::Deactivate()
+{
+    if (!IsLoading() && !IsDestroying())
+        SetActive(false);
+}
+
+void TTeeSeriesSource::Refresh()
+{
+    if (active_ && !IsLoading())
+        Load();
+}
+
+void TTeeSeriesSource::Loaded()
+{
+    TComponent::Loaded();
+    Refresh();
+}
+
+void TTeeSeriesSource::SetSeries(TChartSeries *s)
+{
+    if (series_ == s)
+        return;
+    Close();
+    TChartSeries *old = series_;
+    if (old)
+        old->RemoveFreeNotification(this);
+    series_ = s;
+    if (s) {
+        s->FreeNotification(this);
+        if (s->DataSource() != this)
+            s->SetDataSource(this);
+    } else if (old && old->DataSource() == this) {
+        old->RemoveDataSource(this);
+    }
+}
+
+void TTeeSeriesSource::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == series_)
+        series_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------
+// Series groups and lists
+
+TSeriesGroup::TSeriesGroup(TCollection *Collection) : TCollectionItem(Collection)
+{
+    Name = "Group" + std::to_string(Collection ? Collection->Count() : 1);
+}
+
+TSeriesGroupActive TSeriesGroup::Active() const
+{
+    int on = 0;
+    for (TChartSeries *s : Series)
+        if (s->Active())
+            ++on;
+    if (on == static_cast<int>(Series.size()))
+        return gaYes;
+    return on == 0 ? gaNo : gaSome;
+}
+
+void TSeriesGroup::SetActive(TSeriesGroupActive v)
+{
+    if (v == gaSome || v == Active())
+        return;
+    for (TChartSeries *s : Series)
+        s->SetActive(v == gaYes);
+}
+
+TSeriesGroups::TSeriesGroups(TPersistent *Owner)
+    : TCollection(Owner, CollectionItemClass<TSeriesGroup>())
+{
+}
+
+int TSeriesGroups::GroupOfSeries(TChartSeries *s) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const auto &v = GetGroup(i)->Series;
+        if (std::find(v.begin(), v.end(), s) != v.end())
+            return i;
+    }
+    return -1;
+}
+
+TChartSeries *TCustomSeriesList::SeriesAt(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw ChartException("Series index " + std::to_string(Index) + " out of bounds (0 to " +
+                             std::to_string(Count() - 1) + ").");
+    return items_[static_cast<std::size_t>(Index)];
+}
+
+int TCustomSeriesList::IndexOf(const TChartSeries *s) const
+{
+    auto it = std::find(items_.begin(), items_.end(), s);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+void TCustomSeriesList::ListInStrings(TStrings *Strings, bool UseTitles) const
+{
+    Strings->BeginUpdate();
+    try {
+        for (TChartSeries *s : items_)
+            if (s->ShowInEditor || s->ComponentState().Contains(csDesigning))
+                Strings->AddObject(UseTitles ? s->TitleOrName() : s->Name(), s);
+    } catch (...) {
+        Strings->EndUpdate();
+        throw;
+    }
+    Strings->EndUpdate();
+}
+
+TChartSeriesList::TChartSeriesList() : groups_(std::make_unique<TSeriesGroups>(nullptr)) {}
+
+TChartSeriesList::~TChartSeriesList() = default;
+
+void TChartSeriesList::PutSeries(int Index, TChartSeries *s)
+{
+    if (Index < 0 || Index >= Count())
+        throw ChartException("Series index " + std::to_string(Index) + " out of bounds.");
+    items_[static_cast<std::size_t>(Index)] = s;
+}
+
+void TChartSeriesList::ClearAllPoints()
+{
+    for (TChartSeries *s : items_)
+        s->ClearPoints();
+}
+
+TSeriesGroup *TChartSeriesList::AddGroup(const std::string &Name)
+{
+    auto *g = static_cast<TSeriesGroup *>(groups_->Add());
+    g->Name = Name;
+    return g;
+}
+
+bool TChartSeriesList::AllActive() const
+{
+    for (TChartSeries *s : items_)
+        if (!s->Active())
+            return false;
+    return true;
+}
+
+void TChartSeriesList::SetAllActive(bool v)
+{
+    for (TChartSeries *s : items_)
+        s->SetActive(v);
+}

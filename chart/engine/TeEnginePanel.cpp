@@ -1,0 +1,965 @@
+// The axis panel: series list, colours, data refresh, paging, axis layout and the
+// drawing order of walls, axes and series.
+#include "chart/engine/TeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------------------------
+// Axes list and custom axes
+
+TChartAxis *TChartAxes::AxisAt(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw ChartException("Axis index " + std::to_string(Index) + " out of bounds.");
+    return items_[static_cast<std::size_t>(Index)];
+}
+
+int TChartAxes::IndexOf(const TChartAxis *a) const
+{
+    auto it = std::find(items_.begin(), items_.end(), a);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+void TChartAxes::Remove(TChartAxis *a)
+{
+    items_.erase(std::remove(items_.begin(), items_.end(), a), items_.end());
+}
+
+void TChartAxes::Clear()
+{
+    // The first six axes belong to the chart; custom axes belong to their collection.
+    std::vector<TChartAxis *> own;
+    for (TChartAxis *a : items_)
+        if (!a->Collection())
+            own.push_back(a);
+    for (TChartAxis *a : own)
+        delete a;
+}
+
+TChartAxis *TChartAxes::LeftAxis() const { return chart_->LeftAxis(); }
+TChartAxis *TChartAxes::TopAxis() const { return chart_->TopAxis(); }
+TChartAxis *TChartAxes::RightAxis() const { return chart_->RightAxis(); }
+TChartAxis *TChartAxes::BottomAxis() const { return chart_->BottomAxis(); }
+TChartAxis *TChartAxes::DepthAxis() const { return chart_->DepthAxis(); }
+TChartAxis *TChartAxes::DepthTopAxis() const { return chart_->DepthTopAxis(); }
+bool TChartAxes::ChartAxisBehind() const { return chart_->AxisBehind(); }
+void TChartAxes::SetChartAxisBehind(bool v) { chart_->SetAxisBehind(v); }
+bool TChartAxes::ChartAxisVisible() const { return chart_->AxisVisible(); }
+void TChartAxes::SetChartAxisVisible(bool v) { chart_->SetAxisVisible(v); }
+
+void TChartAxes::SetFastCalc(bool v)
+{
+    fastCalc_ = v;
+    for (TChartAxis *a : items_)
+        a->SelectPositionFunctions();
+}
+
+TChartCustomAxes::TChartCustomAxes(TCustomAxisPanel *Chart)
+    : TCollection(nullptr, [Chart](TCollection *c) -> TCollectionItem * {
+          return new TChartAxis(Chart, c);
+      })
+{
+}
+
+void TChartCustomAxes::FollowRange(TChartAxis *Axis)
+{
+    for (int i = 0; i < Count(); ++i) {
+        TChartAxis *a = AxisAt(i);
+        if (a->MasterAxis == Axis && a != Axis)
+            a->SetRange(Axis->Minimum(), Axis->Maximum());
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Paging
+
+void TChartPage::SetAutoScale(bool v)
+{
+    if (autoScale_ != v) {
+        autoScale_ = v;
+        chart_->Invalidate();
+    }
+}
+
+void TChartPage::SetScaleLastPage(bool v)
+{
+    if (scaleLastPage_ != v) {
+        scaleLastPage_ = v;
+        chart_->Invalidate();
+    }
+}
+
+void TChartPage::SetCurrent(int v)
+{
+    v = std::clamp(v, 1, std::max(1, PageCount()));
+    if (v == current_)
+        return;
+    current_ = v;
+    chart_->Invalidate();
+    if (chart_->OnChangePage)
+        chart_->OnChangePage();
+    if (chart_->OnPageChange)
+        chart_->OnPageChange(nullptr);
+}
+
+void TChartPage::SetMaxPointsPerPage(int v)
+{
+    if (v < 0)
+        throw ChartException("MaxPointsPerPage must be >= 0");
+    if (maxPoints_ != v) {
+        maxPoints_ = v;
+        chart_->Invalidate();
+    }
+    const int n = PageCount();
+    if (n < current_)
+        current_ = n;
+    if (chart_->OnChangePage)
+        chart_->OnChangePage();
+}
+
+void TChartPage::NextPage()
+{
+    if (maxPoints_ > 0 && current_ < PageCount())
+        SetCurrent(current_ + 1);
+}
+
+void TChartPage::PreviousPage()
+{
+    if (maxPoints_ > 0 && current_ > 1)
+        SetCurrent(current_ - 1);
+}
+
+int TChartPage::PageCountForAxis(TChartAxis *Axis) const
+{
+    int most = 0;
+    for (int i = 0; i < chart_->SeriesCount(); ++i) {
+        TChartSeries *s = chart_->SeriesAt(i);
+        if (s->Active() && s->UsesAxis(Axis))
+            most = std::max(most, s->PointCount());
+    }
+    if (most == 0)
+        return 1;
+    return (most + maxPoints_ - 1) / maxPoints_;
+}
+
+int TChartPage::PageCount() const
+{
+    if (maxPoints_ <= 0 || chart_->SeriesCount() == 0)
+        return 1;
+    if (chart_->SeriesAt(0)->YMandatory())
+        return std::max(PageCountForAxis(chart_->BottomAxis()), PageCountForAxis(chart_->TopAxis()));
+    return std::max(PageCountForAxis(chart_->RightAxis()), PageCountForAxis(chart_->LeftAxis()));
+}
+
+// ---------------------------------------------------------------------------------
+// Creation
+
+TCustomAxisPanel::TCustomAxisPanel(TComponent *AOwner)
+    : TComponent(AOwner), axes_(std::make_unique<TChartAxes>(this)),
+      customAxes_(std::make_unique<TChartCustomAxes>(this)),
+      tools_(std::make_unique<TChartTools>(this))
+{
+    AutoRepaint = false;
+    bottomAxis_ = new TChartAxis(this);
+    topAxis_ = new TChartAxis(this);
+    topAxis_->SetOtherSide(true);
+    topAxis_->SetZPosition(100);
+    topAxis_->Grid.ZPosition = 100;
+    leftAxis_ = new TChartAxis(this);
+    leftAxis_->SetHorizontal(false);
+    leftAxis_->Title.Angle = leftAxis_->Title.DefaultAngle = 90;
+    rightAxis_ = new TChartAxis(this);
+    rightAxis_->SetHorizontal(false);
+    rightAxis_->SetOtherSide(true);
+    rightAxis_->SetZPosition(100);
+    rightAxis_->Grid.ZPosition = 100;
+    rightAxis_->Title.Angle = rightAxis_->Title.DefaultAngle = 270;
+    depthAxis_ = new TChartDepthAxis(this);
+    depthAxis_->SetVisible(false);
+    depthAxis_->SetDepthAxis(true);
+    depthAxis_->SetOtherSide(true);
+    depthTopAxis_ = new TChartDepthAxis(this);
+    depthTopAxis_->SetVisible(false);
+    depthTopAxis_->SetDepthAxis(true);
+    pages_ = std::make_unique<TChartPage>(this);
+    AutoRepaint = true;
+    RepaintRequests = 0;
+}
+
+TCustomAxisPanel::~TCustomAxisPanel()
+{
+    destroying_ = true;
+    Destroying();
+    while (SeriesCount() > 0) {
+        TChartSeries *s = seriesList_.LastSeries();
+        s->SetParentChart(nullptr);
+        delete s;
+    }
+    for (int i = 0; i < tools_->Count(); ++i)
+        if (auto *t = dynamic_cast<TTeeCustomToolAxis *>(tools_->ToolAt(i)))
+            t->ForgetAxis();
+    customAxes_->Clear();
+    axes_->Clear();
+    // Tools owned elsewhere leave the list; the list frees what is left.
+    tools_->Clear();
+}
+
+void TCustomAxisPanel::Invalidate()
+{
+    if (AutoRepaint)
+        ++RepaintRequests;
+}
+
+void TCustomAxisPanel::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove)
+        if (auto *s = dynamic_cast<TChartSeries *>(AComponent))
+            RemoveSeries(s);
+}
+
+// ---------------------------------------------------------------------------------
+// Settings
+
+void TCustomAxisPanel::SetChart3DPercent(int v)
+{
+    if (v < 1 || v > 100)
+        throw SysUtils::Exception("3D effect percent must be between 1 and 100");
+    if (chart3DPercent_ != v) {
+        chart3DPercent_ = v;
+        Invalidate();
+    }
+}
+
+void TCustomAxisPanel::SetAxisBehind(bool v)
+{
+    if (axisBehind_ != v) {
+        axisBehind_ = v;
+        Invalidate();
+    }
+}
+
+void TCustomAxisPanel::SetAxisVisible(bool v)
+{
+    if (axisVisible_ != v) {
+        axisVisible_ = v;
+        Invalidate();
+    }
+}
+
+void TCustomAxisPanel::SetView3DWalls(bool v)
+{
+    if (view3DWalls_ != v) {
+        view3DWalls_ = v;
+        Invalidate();
+    }
+}
+
+void TCustomAxisPanel::SetClipPoints(bool v)
+{
+    if (clipPoints_ != v) {
+        clipPoints_ = v;
+        Invalidate();
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Series management
+
+TChartSeries *TCustomAxisPanel::SeriesAt(int Index) const
+{
+    return seriesList_.SeriesAt(Index);
+}
+
+TChartSeries *TCustomAxisPanel::AddSeries(TChartSeries *Series)
+{
+    Series->SetParentChart(this);
+    return Series;
+}
+
+void TCustomAxisPanel::InsertSeries(TChartSeries *Series)
+{
+    if (seriesList_.IndexOf(Series) >= 0)
+        return;
+    if (Series->ParentChart() != this)
+        Series->SetParentChart(this);
+    if (seriesList_.IndexOf(Series) >= 0)
+        return;
+    seriesList_.Add(Series);
+    FreeNotification(Series);
+    Series->AttachedToChart();
+    BroadcastSeriesEvent(Series, seAdd);
+    if (OnAddSeries)
+        OnAddSeries(Series);
+    Invalidate();
+}
+
+void TCustomAxisPanel::RemoveSeriesAt(int Index)
+{
+    if (Index < 0)
+        return;
+    TChartSeries *s = seriesList_.SeriesAt(Index);
+    BroadcastSeriesEvent(s, seRemove);
+    s->DetachedFromChart();
+    seriesList_.Delete(Index);
+    for (int g = 0; g < seriesList_.Groups()->Count(); ++g) {
+        auto &v = seriesList_.Groups()->GetGroup(g)->Series;
+        v.erase(std::remove(v.begin(), v.end(), s), v.end());
+    }
+    RemoveFreeNotification(s);
+    if (OnRemoveSeries)
+        OnRemoveSeries(s);
+    Invalidate();
+}
+
+void TCustomAxisPanel::RemoveSeries(TChartSeries *Series)
+{
+    RemoveSeriesAt(seriesList_.IndexOf(Series));
+}
+
+void TCustomAxisPanel::FreeAllSeries()
+{
+    while (SeriesCount() > 0) {
+        TChartSeries *s = seriesList_.LastSeries();
+        s->SetParentChart(nullptr);
+        delete s;
+    }
+}
+
+void TCustomAxisPanel::ExchangeSeriesAt(int a, int b)
+{
+    TChartSeries *sa = SeriesAt(a), *sb = SeriesAt(b);
+    seriesList_.Exchange(a, b);
+    TSeriesGroups *g = seriesList_.Groups();
+    const int ga = g->GroupOfSeries(sa);
+    if (ga >= 0 && ga == g->GroupOfSeries(sb)) {
+        auto &v = g->GetGroup(ga)->Series;
+        auto ia = std::find(v.begin(), v.end(), sa), ib = std::find(v.begin(), v.end(), sb);
+        std::iter_swap(ia, ib);
+    }
+    BroadcastSeriesEvent(nullptr, seSwap);
+    Invalidate();
+}
+
+void TCustomAxisPanel::ExchangeSeries(TChartSeries *a, TChartSeries *b)
+{
+    ExchangeSeriesAt(seriesList_.IndexOf(a), seriesList_.IndexOf(b));
+}
+
+void TCustomAxisPanel::BroadcastSeriesEvent(TChartSeries *Series, TSeriesEventKind Kind)
+{
+    if (OnSeriesEvent)
+        OnSeriesEvent(Kind, Series);
+}
+
+int TCustomAxisPanel::MaxPointCount() const
+{
+    int n = 0;
+    for (int i = 0; i < SeriesCount(); ++i)
+        if (SeriesAt(i)->Active())
+            n = std::max(n, SeriesAt(i)->PointCount());
+    return n;
+}
+
+int TCustomAxisPanel::ActiveSeriesCount() const
+{
+    int n = 0;
+    for (int i = 0; i < SeriesCount(); ++i)
+        if (SeriesAt(i)->Active())
+            ++n;
+    return n;
+}
+
+TChartSeries *TCustomAxisPanel::LegendSeries(int n, bool ActiveOnly) const
+{
+    for (int i = 0; i < SeriesCount(); ++i) {
+        TChartSeries *s = SeriesAt(i);
+        if (s->ShowInLegend() && (!ActiveOnly || s->Active())) {
+            if (n == 0)
+                return s;
+            --n;
+        }
+    }
+    return nullptr;
+}
+
+std::string TCustomAxisPanel::LegendSeriesTitle(int n, bool ActiveOnly) const
+{
+    TChartSeries *s = LegendSeries(n, ActiveOnly);
+    return s ? s->TitleOrName() : std::string();
+}
+
+int TCustomAxisPanel::MultiLineTextWidth(const std::string &Text, int &Lines)
+{
+    Lines = 0;
+    if (Text.empty())
+        return 0;
+    int widest = 0;
+    std::size_t start = 0;
+    while (start < Text.size()) {
+        std::size_t end = Text.find('\r', start);
+        const std::string part = Text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        ++Lines;
+        if (canvas_)
+            widest = std::max(widest, canvas_->TextWidth(part));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return widest;
+}
+
+int TCustomAxisPanel::WidestPointLabel()
+{
+    int w = 0, lines;
+    for (int i = 0; i < SeriesCount(); ++i) {
+        TChartSeries *s = SeriesAt(i);
+        for (int t = 0; t < s->Labels().Count(); ++t)
+            w = std::max(w, MultiLineTextWidth(s->Labels().LabelAt(t), lines));
+    }
+    return w;
+}
+
+int TCustomAxisPanel::WidestMarkText()
+{
+    int w = 0, lines;
+    for (int i = 0; i < SeriesCount(); ++i) {
+        TChartSeries *s = SeriesAt(i);
+        if (!s->Active())
+            continue;
+        for (int t = 0; t < s->PointCount(); ++t)
+            w = std::max(w, MultiLineTextWidth(s->MarkText(t), lines));
+    }
+    return w;
+}
+
+bool TCustomAxisPanel::SeriesShowAxis(TChartAxis *Axis) const
+{
+    for (int i = 0; i < SeriesCount(); ++i) {
+        TChartSeries *s = SeriesAt(i);
+        if (s->Active() && s->UsesAxis(Axis))
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------
+// Colours
+
+TColor TCustomAxisPanel::PaletteColor(int Index) const
+{
+    if (!ColorPalette.empty()) {
+        const int n = static_cast<int>(ColorPalette.size());
+        return ColorPalette[static_cast<std::size_t>(((Index % n) + n) % n)];
+    }
+    return TeEngine::DefaultPaletteColor(Index);
+}
+
+bool TCustomAxisPanel::IsFreeSeriesColor(TColor Color, bool CheckOthers, TChartSeries *Series)
+{
+    for (int i = 0; i < SeriesCount(); ++i) {
+        TChartSeries *s = SeriesAt(i);
+        if (s == Series)
+            continue;
+        if (s->SeriesColor() == Color && (CheckOthers || s->Active()))
+            return false;
+    }
+    return true;
+}
+
+TColor TCustomAxisPanel::FreeSeriesColor(bool CheckOthers, TChartSeries *Series)
+{
+    const int n = ColorPalette.empty() ? 20 : static_cast<int>(ColorPalette.size());
+    TColor c = clDefault;
+    for (int t = 0; t < n; ++t) {
+        c = PaletteColor(t);
+        if (IsFreeSeriesColor(c, CheckOthers, Series))
+            return c;
+    }
+    return c;
+}
+
+void TCustomAxisPanel::AssignSeriesColors()
+{
+    for (int i = 0; i < SeriesCount(); ++i) {
+        TChartSeries *s = SeriesAt(i);
+        if (s->StoredSeriesColor() == clDefault)
+            s->SetSeriesColor(FreeSeriesColor(true, s));
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Data sources
+
+void TCustomAxisPanel::RefreshSeriesData(TChartSeries *Series)
+{
+    if (Series->IsLoading())
+        return;
+    TComponent *src = Series->DataSource();
+    if (auto *s = dynamic_cast<TChartSeries *>(src)) {
+        Series->CopyAllFromSource(s);
+    } else if (auto *ss = dynamic_cast<TTeeSeriesSource *>(src)) {
+        ss->Refresh();
+    } else if (!src && Series->FunctionType() && Series->FunctionType()->NoSourceRequired) {
+        Series->SuspendUpdates();
+        Series->ClearPoints();
+        Series->ResumeUpdates();
+        Series->FunctionType()->CalculateDispatch(Series, Series->NotMandatoryValueList());
+    } else if (!src && !Series->FunctionType() && !Series->OwnData &&
+               Series->ComponentState().Contains(csDesigning)) {
+        Series->FillSampleValues(0);
+    }
+}
+
+void TCustomAxisPanel::RejectCircularSource(TChartSeries *Dest, TChartSeries *Source)
+{
+    std::vector<TChartSeries *> todo{Source}, seen;
+    while (!todo.empty()) {
+        TChartSeries *s = todo.back();
+        todo.pop_back();
+        if (std::find(seen.begin(), seen.end(), s) != seen.end())
+            continue;
+        seen.push_back(s);
+        if (s == Dest)
+            throw ChartException("Circular Series dependences are not allowed");
+        for (int i = 0; i < s->DataSources().Count(); ++i) {
+            TComponent *c = s->DataSources().Items(i);
+            if (c == Dest)
+                throw ChartException("Circular Series dependences are not allowed");
+            if (auto *n = dynamic_cast<TChartSeries *>(c))
+                todo.push_back(n);
+        }
+    }
+}
+
+bool TCustomAxisPanel::AcceptsDataSource(TChartSeries *Series, TComponent *Source)
+{
+    if (Series->IsValidDataSource(Source))
+        return true;
+    if (auto *ss = dynamic_cast<TTeeSeriesSource *>(Source))
+        return ss->Available(this);
+    return false;
+}
+
+void TCustomAxisPanel::DataSourceRemoved(TChartSeries *Series, TComponent *Source)
+{
+    if (auto *ss = dynamic_cast<TTeeSeriesSource *>(Source))
+        if (Series->DataSource() == Source && ss->Series() == Series)
+            ss->ForgetSeries();
+}
+
+// ---------------------------------------------------------------------------------
+// Axes
+
+double TCustomAxisPanel::AxisExtreme(TChartAxis *Axis, bool WantMinimum)
+{
+    if (Axis->IsDepthAxis()) {
+        if (Axis->EffectiveLabelStyle() == talValue) {
+            bool first = true;
+            double r = 0;
+            for (int i = 0; i < SeriesCount(); ++i) {
+                TChartSeries *s = SeriesAt(i);
+                if (!s->Active())
+                    continue;
+                const double v = WantMinimum ? s->SmallestZ() : s->LargestZ();
+                if (first || (WantMinimum ? v < r : v > r))
+                    r = v;
+                first = false;
+            }
+            return r;
+        }
+        return WantMinimum ? -0.5 : MaxZOrder + 0.5;
+    }
+    std::vector<TChartSeries *> considered;
+    for (int i = 0; i < SeriesCount(); ++i)
+        if (SeriesAt(i)->Active() && SeriesAt(i)->UsesAxis(Axis))
+            considered.push_back(SeriesAt(i));
+    if (considered.empty())
+        for (int i = 0; i < SeriesCount(); ++i)
+            considered.push_back(SeriesAt(i));
+    const bool horiz = Axis->Horizontal();
+    bool pagingDir = horiz;
+    if (!considered.empty())
+        pagingDir = horiz ? considered[0]->YMandatory() : !considered[0]->YMandatory();
+    const int perPage = pages_->MaxPointsPerPage();
+    auto valueOf = [&](TChartSeries *s, int i) { return horiz ? s->XValues()->Value(i) : s->YValues()->Value(i); };
+    if (perPage >= 1 && pagingDir) {
+        TChartSeries *most = nullptr;
+        for (TChartSeries *s : considered)
+            if (!most || s->PointCount() > most->PointCount())
+                most = s;
+        if (most && most->PointCount() > 0) {
+            int first, last;
+            most->PageValueRange(first, last);
+            const double a = valueOf(most, first), b = valueOf(most, last);
+            if (WantMinimum)
+                return a;
+            const int n = last - first + 1;
+            if (!pages_->ScaleLastPage() && n < perPage)
+                return a == b ? a + static_cast<double>(perPage) / n
+                              : a + (b - a) * perPage / n;
+            return b;
+        }
+        return 0;
+    }
+    bool first = true;
+    double r = 0;
+    for (TChartSeries *s : considered) {
+        if (s->PointCount() == 0)
+            continue;
+        double v;
+        if (perPage >= 1 && pages_->AutoScale()) {
+            const int from = pages_->FirstIndexOfPage();
+            const int to = std::min(from + perPage, s->PointCount()) - 1;
+            if (from > to)
+                continue;
+            v = valueOf(s, from);
+            for (int t = from + 1; t <= to; ++t)
+                v = WantMinimum ? std::min(v, valueOf(s, t)) : std::max(v, valueOf(s, t));
+        } else if (horiz)
+            v = WantMinimum ? s->SmallestX() : s->LargestX();
+        else
+            v = WantMinimum ? s->SmallestY() : s->LargestY();
+        if (first || (WantMinimum ? v < r : v > r))
+            r = v;
+        first = false;
+    }
+    return r;
+}
+
+bool TCustomAxisPanel::IsAxisVisible(TChartAxis *Axis) const
+{
+    if (!axisVisible_ || !Axis->Visible())
+        return false;
+    if (Axis->IsDepthAxis())
+        return View3D;
+    bool anyActive = false;
+    for (int i = 0; i < SeriesCount(); ++i) {
+        TChartSeries *s = SeriesAt(i);
+        if (!s->Active())
+            continue;
+        anyActive = true;
+        if (!s->DrawsOnAxes())
+            return false;
+        if (s->UsesAxis(Axis))
+            return true;
+    }
+    return !anyActive;
+}
+
+void TCustomAxisPanel::LayoutAxes()
+{
+    for (int i = 0; i < axes_->Count(); ++i) {
+        TChartAxis *a = axes_->AxisAt(i);
+        a->IsVisibleNow = IsAxisVisible(a);
+        a->RecalcMinMax();
+    }
+    for (int i = 0; i < axes_->Count(); ++i)
+        axes_->AxisAt(i)->CalcRect(ChartRect);
+    TRect work = ChartRect;
+    for (int i = 0; i < axes_->Count(); ++i) {
+        TChartAxis *a = axes_->AxisAt(i);
+        if (a->IsVisibleNow) {
+            TRect copy = work;
+            a->CalcPositions(copy, i < 5);
+            if (copy.Left < copy.Right && copy.Top < copy.Bottom)
+                work = copy;
+        } else if (axes_->LabelsSizeHook && i < 5) {
+            const int room = axes_->LabelsSizeHook(a, 0);
+            if (room > 0) {
+                if (a->Horizontal())
+                    (a->OtherSide() ? work.Top : work.Bottom) += a->OtherSide() ? room : -room;
+                else
+                    (a->OtherSide() ? work.Right : work.Left) += a->OtherSide() ? -room : room;
+            }
+        }
+    }
+    ChartRect = work;
+    for (int i = 0; i < axes_->Count(); ++i)
+        axes_->AxisAt(i)->CalcRect(ChartRect);
+}
+
+void TCustomAxisPanel::ApplySeriesMargins()
+{
+    for (int i = 0; i < axes_->Count(); ++i) {
+        TChartAxis *a = axes_->AxisAt(i);
+        if (a->IsDepthAxis())
+            continue;
+        TRect m{0, 0, 0, 0};
+        for (int k = 0; k < SeriesCount(); ++k) {
+            TChartSeries *s = SeriesAt(k);
+            if (!s->Active() || !s->UsesAxis(a))
+                continue;
+            int p, q;
+            if (a->Horizontal()) {
+                s->HorizontalMargins(p, q);
+                if (a->MinimumOffset() == 0 && a->AutomaticMinimum())
+                    m.Left = std::max(m.Left, p);
+                if (a->MaximumOffset() == 0 && a->AutomaticMaximum())
+                    m.Right = std::max(m.Right, q);
+            } else {
+                s->VerticalMargins(p, q);
+                if (a->MaximumOffset() == 0 && a->AutomaticMaximum())
+                    m.Top = std::max(m.Top, p);
+                if (a->MinimumOffset() == 0 && a->AutomaticMinimum())
+                    m.Bottom = std::max(m.Bottom, q);
+            }
+        }
+        const bool offsets = a->MinimumOffset() != 0 || a->MaximumOffset() != 0;
+        if (offsets) {
+            int lo = a->MinimumOffset(), hi = a->MaximumOffset();
+            if (a->Inverted())
+                std::swap(lo, hi);
+            if (a->Horizontal()) {
+                m.Left += lo;
+                m.Right += hi;
+            } else {
+                m.Bottom += lo;
+                m.Top += hi;
+            }
+        }
+        if (m.Left || m.Right || m.Top || m.Bottom)
+            a->ApplyPixelOffsets(m);
+        a->RoundEnds();
+        if (offsets && a->Labels() && a->IsVisibleNow) {
+            const int ext = a->LabelsExtent();
+            const bool away = a->Horizontal() ? !a->OtherSide() : a->OtherSide();
+            a->PosTitle = away ? a->PosLabels + ext : a->PosLabels - ext;
+        }
+    }
+}
+
+void TCustomAxisPanel::Calc3DSizes()
+{
+    if (!View3D) {
+        Width3D = Height3D = seriesDepth_ = 0;
+        return;
+    }
+    int w = static_cast<int>(SysUtils::Round(ChartWidth() * chart3DPercent_ / 1000.0));
+    if (!View3DOrthogonal)
+        w *= 2;
+    double slope = 1;
+    if (View3DOrthogonal) {
+        int angle = View3DOrthoAngle;
+        if (angle > 90)
+            angle = 180 - angle;
+        slope = std::tan(angle * 3.14159265358979323846 / 180.0);
+    }
+    if (slope > 1)
+        w = static_cast<int>(SysUtils::Round(w / slope));
+    const int h = static_cast<int>(SysUtils::Round(w * slope));
+    const int n = std::max(1, MaxZOrder + 1);
+    seriesDepth_ = w;
+    Width3D = n * w;
+    Height3D = n * h;
+}
+
+void TCustomAxisPanel::UpdateViewTurned()
+{
+    ViewTurned = View3DOrthogonal ? View3DOrthoAngle > 90 : View3DRotation < 180;
+}
+
+void TCustomAxisPanel::AssignZOrders()
+{
+    MaxZOrder = 0;
+    if (View3D) {
+        MaxZOrder = -1;
+        for (int i = 0; i < SeriesCount(); ++i)
+            if (SeriesAt(i)->Active())
+                SeriesAt(i)->AssignZOrder();
+    }
+    if (!depthAxis_->Inverted())
+        for (int i = 0; i < SeriesCount(); ++i) {
+            TChartSeries *s = SeriesAt(i);
+            if (s->Active())
+                s->SetAutoZOrder(View3D ? MaxZOrder - s->AutoZOrder() : 0);
+        }
+}
+
+// ---------------------------------------------------------------------------------
+// Drawing
+
+void TCustomAxisPanel::FireBeforeDrawChart()
+{
+    if (OnBeforeDrawChart)
+        OnBeforeDrawChart(this);
+}
+
+void TCustomAxisPanel::FireBeforeDrawAxes()
+{
+    if (OnBeforeDrawAxes)
+        OnBeforeDrawAxes(this);
+}
+
+void TCustomAxisPanel::FireBeforeDrawSeries()
+{
+    if (OnBeforeDrawSeries)
+        OnBeforeDrawSeries(this);
+}
+
+void TCustomAxisPanel::FireAfterDraw()
+{
+    if (OnAfterDraw)
+        OnAfterDraw(this);
+}
+
+void TCustomAxisPanel::NotifyTools(int Stage)
+{
+    for (int i = 0; i < tools_->Count(); ++i) {
+        TTeeCustomTool *t = tools_->ToolAt(i);
+        if (t->Active())
+            t->ChartNotify(Stage);
+    }
+}
+
+void TCustomAxisPanel::DrawContents(const TRect &R)
+{
+    const bool oldAuto = AutoRepaint;
+    AutoRepaint = false;
+    // Whatever a handler or a malformed text raises, the chart stays paintable.
+    struct Restore {
+        TCustomAxisPanel *p;
+        bool autoRepaint;
+        ~Restore() { p->AutoRepaint = autoRepaint; }
+    } restore{this, oldAuto};
+    try {
+        ChartRect = R;
+        UpdateViewTurned();
+        PaintPanel(R);
+        NotifyTools(2);
+        FireBeforeDrawChart();
+        for (int i = 0; i < SeriesCount(); ++i)
+            if (SeriesAt(i)->Active())
+                SeriesAt(i)->BeforeChartDraw();
+        DrawTitlesAndLegend(true);
+        AssignZOrders();
+        CalcWallsRect();
+        Calc3DSizes();
+        LayoutAxes();
+        for (int i = 0; i < SeriesCount(); ++i)
+            if (SeriesAt(i)->Active())
+                SeriesAt(i)->CalcZPositions();
+        ApplySeriesMargins();
+        DrawWalls();
+        if (axisBehind_) {
+            NotifyTools(3);
+            DrawAxes();
+        }
+        NotifyTools(1);
+        FireBeforeDrawSeries();
+        DrawAllSeries();
+        NotifyTools(4);
+        if (!axisBehind_) {
+            NotifyTools(3);
+            DrawAxes();
+        }
+        DrawTitlesAndLegend(false);
+        NotifyTools(0);
+        FireAfterDraw();
+    } catch (const std::exception &e) {
+        if (OnDrawError)
+            OnDrawError(e.what());
+    }
+}
+
+void TCustomAxisPanel::DrawAxes()
+{
+    if (!axisVisible_)
+        return;
+    FireBeforeDrawAxes();
+    for (int i = 0; i < axes_->Count(); ++i) {
+        TChartAxis *a = axes_->AxisAt(i);
+        if (!a->IsVisibleNow)
+            continue;
+        if (a == bottomAxis_ && IsBackFacing(0))
+            continue;
+        a->Draw(true);
+    }
+}
+
+void TCustomAxisPanel::DrawAllSeries()
+{
+    const bool backwards = depthAxis_->Inverted() != IsBackFacing(Width3D);
+    const int n = SeriesCount();
+    for (int k = 0; k < n; ++k) {
+        TChartSeries *s = SeriesAt(backwards ? n - 1 - k : k);
+        if (s->Active())
+            DrawOneSeries(s);
+    }
+}
+
+void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
+{
+    if (View3D && Series->SharesDepthSlot()) {
+        if (!Series->IsFirstInDepthSlot())
+            return;
+        std::vector<TChartSeries *> row;
+        const int start = seriesList_.IndexOf(Series);
+        for (int i = start; i < SeriesCount(); ++i) {
+            TChartSeries *s = SeriesAt(i);
+            if (s->Active() && s->EffectiveZOrder() == Series->EffectiveZOrder())
+                row.push_back(s);
+        }
+        int first = -1, last = -1;
+        for (TChartSeries *s : row) {
+            s->CalcVisibleRange();
+            if (s->FirstValueIndex >= 0) {
+                first = first < 0 ? s->FirstValueIndex : std::min(first, s->FirstValueIndex);
+                last = std::max(last, s->LastValueIndex);
+            }
+            s->BeforeDrawPoints();
+        }
+        if (first >= 0) {
+            const bool forward = Series->DrawsForward();
+            for (int k = 0; k <= last - first; ++k) {
+                const int idx = forward ? first + k : last - k;
+                for (TChartSeries *s : row)
+                    if (idx < s->PointCount())
+                        s->DrawPoint(idx);
+            }
+        }
+        for (TChartSeries *s : row)
+            if (s->FirstValueIndex >= 0) {
+                if (s->Marks.Visible)
+                    s->DrawAllMarks();
+                s->AfterDrawPoints();
+            }
+        return;
+    }
+    Series->CalcVisibleRange();
+    if (Series->FirstValueIndex < 0)
+        return;
+    Series->BeforeDrawPoints();
+    Series->DrawVisiblePoints();
+    if (Series->PointCount() > 0 && Series->Marks.Visible)
+        Series->DrawAllMarks();
+    Series->AfterDrawPoints();
+}
+
+bool TCustomAxisPanel::TrackMouseOverSeries(int X, int Y)
+{
+    bool any = false;
+    for (int i = SeriesCount() - 1; i >= 0; --i)
+        if (SeriesAt(i)->Active() && SeriesAt(i)->PointIndexAt(X, Y) >= 0)
+            any = true;
+    return any;
+}
+
+void TCustomAxisPanel::CopyFrom(TCustomAxisPanel *Source)
+{
+    chart3DPercent_ = Source->chart3DPercent_;
+    axisBehind_ = Source->axisBehind_;
+    axisVisible_ = Source->axisVisible_;
+    clipPoints_ = Source->clipPoints_;
+    view3DWalls_ = Source->view3DWalls_;
+    ColorPalette = Source->ColorPalette;
+    bottomAxis_->CopyFrom(Source->bottomAxis_);
+    topAxis_->CopyFrom(Source->topAxis_);
+    leftAxis_->CopyFrom(Source->leftAxis_);
+    rightAxis_->CopyFrom(Source->rightAxis_);
+    depthAxis_->CopyFrom(Source->depthAxis_);
+    depthTopAxis_->CopyFrom(Source->depthTopAxis_);
+    pages_->CopyFrom(*Source->pages_);
+    View3D = Source->View3D;
+}

@@ -1,0 +1,516 @@
+// Value lists, labels lists, data-source lists and the unit's free routines.
+#include "chart/engine/TeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Sorts indexes First..Last through callbacks, so that every list of a series
+// moves together.
+void QuickSortIndexed(int First, int Last, const std::function<int(int, int)> &Compare,
+                      const std::function<void(int, int)> &Swap)
+{
+    while (First < Last) {
+        int i = First, j = Last;
+        int pivot = (First + Last) / 2;
+        while (i <= j) {
+            while (Compare(i, pivot) < 0)
+                ++i;
+            while (Compare(pivot, j) < 0)
+                --j;
+            if (i <= j) {
+                if (i != j) {
+                    Swap(i, j);
+                    // The pivot travels with the swap.
+                    if (pivot == i)
+                        pivot = j;
+                    else if (pivot == j)
+                        pivot = i;
+                }
+                ++i;
+                --j;
+            }
+        }
+        if (j - First < Last - i) {
+            QuickSortIndexed(First, j, Compare, Swap);
+            First = i;
+        } else {
+            QuickSortIndexed(i, Last, Compare, Swap);
+            Last = j;
+        }
+    }
+}
+
+} // namespace
+
+namespace TeEngineDetail {
+void SortIndexed(int First, int Last, const std::function<int(int, int)> &Compare,
+                 const std::function<void(int, int)> &Swap)
+{
+    QuickSortIndexed(First, Last, Compare, Swap);
+}
+} // namespace TeEngineDetail
+
+// ---------------------------------------------------------------------------------
+// TChartValueList
+
+TChartValueList::TChartValueList(TChartSeries *AOwner, const std::string &AName)
+    : owner_(AOwner), name_(AName)
+{
+    if (owner_)
+        owner_->RegisterValueList(this);
+}
+
+TChartValueList::~TChartValueList() = default;
+
+void TChartValueList::Grow()
+{
+    // Geometric growth keeps appending amortised constant whatever the count.
+    std::size_t cap = values_.size();
+    values_.resize(cap == 0 ? 1000 : cap * 2);
+}
+
+double TChartValueList::ValueAt(int Index) const
+{
+    if (Index < 0 || Index >= count_)
+        throw ChartException("Value list " + name_ + ": index " + std::to_string(Index) +
+                             " out of bounds (0 to " + std::to_string(count_ - 1) + ").");
+    return values_[static_cast<std::size_t>(Index)];
+}
+
+void TChartValueList::SetValueAt(int Index, double Value)
+{
+    if (Index < 0 || Index >= count_)
+        throw ChartException("Value list " + name_ + ": index " + std::to_string(Index) +
+                             " out of bounds (0 to " + std::to_string(count_ - 1) + ").");
+    values_[static_cast<std::size_t>(Index)] = Value;
+    modified_ = true;
+    if (owner_)
+        owner_->NotifyDependents(4, Index);
+}
+
+int TChartValueList::AddValue(double Value)
+{
+    TempValue = Value;
+    return InsertOrdered();
+}
+
+int TChartValueList::InsertOrdered()
+{
+    const double v = TempValue;
+    if (count_ >= Capacity())
+        Grow();
+    int at = count_;
+    if (order_ != loNone && count_ > 0) {
+        const double last = values_[static_cast<std::size_t>(count_ - 1)];
+        const bool keeps = order_ == loAscending ? !(v < last) : !(v > last);
+        if (!keeps) {
+            int t = count_ - 1;
+            if (order_ == loAscending)
+                while (t >= 0 && values_[static_cast<std::size_t>(t)] > v)
+                    --t;
+            else
+                while (t >= 0 && values_[static_cast<std::size_t>(t)] < v)
+                    --t;
+            at = t + 1;
+            std::move_backward(values_.begin() + at, values_.begin() + count_,
+                               values_.begin() + count_ + 1);
+        }
+    }
+    values_[static_cast<std::size_t>(at)] = v;
+    ++count_;
+    modified_ = true;
+    return at;
+}
+
+void TChartValueList::InsertAt(int Index, double Value)
+{
+    if (Index < 0 || Index > count_)
+        throw ChartException("Value list " + name_ + ": insert index " + std::to_string(Index) +
+                             " out of bounds (0 to " + std::to_string(count_) + ").");
+    if (count_ >= Capacity())
+        Grow();
+    std::move_backward(values_.begin() + Index, values_.begin() + count_,
+                       values_.begin() + count_ + 1);
+    values_[static_cast<std::size_t>(Index)] = Value;
+    ++count_;
+    modified_ = true;
+}
+
+void TChartValueList::Delete(int Index)
+{
+    DeleteRange(Index, 1);
+}
+
+void TChartValueList::DeleteRange(int Start, int Count)
+{
+    if (Count <= 0)
+        return;
+    if (Start < 0 || Start + Count > count_)
+        throw ChartException("Value list " + name_ + ": delete range " + std::to_string(Start) +
+                             "+" + std::to_string(Count) + " out of bounds (0 to " +
+                             std::to_string(count_ - 1) + ").");
+    std::move(values_.begin() + Start + Count, values_.begin() + count_, values_.begin() + Start);
+    count_ -= Count;
+    modified_ = true;
+}
+
+void TChartValueList::ClearValues()
+{
+    values_.clear();
+    values_.shrink_to_fit();
+    count_ = 0;
+    modified_ = true;
+}
+
+void TChartValueList::RecalcStats()
+{
+    if (count_ > Capacity())
+        count_ = Capacity();
+    if (count_ == 0) {
+        max_ = min_ = total_ = totalAbs_ = 0;
+    } else {
+        double v = values_[0];
+        min_ = max_ = total_ = v;
+        totalAbs_ = std::fabs(v);
+        for (int t = 1; t < count_; ++t) {
+            v = values_[static_cast<std::size_t>(t)];
+            if (v < min_)
+                min_ = v;
+            else if (v > max_)
+                max_ = v;
+            total_ += v;
+            totalAbs_ += std::fabs(v);
+        }
+    }
+    modified_ = false;
+}
+
+double TChartValueList::HighestValue()
+{
+    if (modified_)
+        RecalcStats();
+    return max_;
+}
+
+double TChartValueList::LowestValue()
+{
+    if (modified_)
+        RecalcStats();
+    return min_;
+}
+
+double TChartValueList::SumOfValues()
+{
+    if (modified_)
+        RecalcStats();
+    return total_;
+}
+
+double TChartValueList::SumOfAbsValues()
+{
+    if (modified_)
+        RecalcStats();
+    return totalAbs_;
+}
+
+double TChartValueList::ValueRange()
+{
+    return HighestValue() - LowestValue();
+}
+
+int TChartValueList::IndexOfValue(double Value) const
+{
+    return IndexOfValueIn(0, count_ - 1, Value);
+}
+
+int TChartValueList::IndexOfValueIn(int Start, int End, double Value) const
+{
+    Start = std::max(Start, 0);
+    End = std::min(End, count_ - 1);
+    for (int t = Start; t <= End; ++t)
+        if (values_[static_cast<std::size_t>(t)] == Value)
+            return t;
+    return -1;
+}
+
+void TChartValueList::FillSequence()
+{
+    for (int t = 0; t < count_; ++t)
+        values_[static_cast<std::size_t>(t)] = t;
+    modified_ = true;
+    if (owner_)
+        owner_->NotifyDependents(4, 0);
+}
+
+void TChartValueList::Scroll()
+{
+    if (count_ > 1)
+        std::rotate(values_.begin(), values_.begin() + 1, values_.begin() + count_);
+    modified_ = true;
+}
+
+int TChartValueList::CompareValues(int i, int j) const
+{
+    const double a = values_[static_cast<std::size_t>(i)], b = values_[static_cast<std::size_t>(j)];
+    int r = a < b ? -1 : (a > b ? 1 : 0);
+    return order_ == loDescending ? -r : r;
+}
+
+void TChartValueList::Exchange(int i, int j)
+{
+    std::swap(values_[static_cast<std::size_t>(i)], values_[static_cast<std::size_t>(j)]);
+    modified_ = true;
+}
+
+void TChartValueList::SortByOrder()
+{
+    if (order_ == loNone || count_ < 2)
+        return;
+    auto cmp = [this](int a, int b) { return CompareValues(a, b); };
+    if (owner_) {
+        QuickSortIndexed(0, count_ - 1, cmp, [this](int a, int b) { owner_->SwapPoints(a, b); });
+        owner_->NotifyDependents(4, 0);
+    } else {
+        QuickSortIndexed(0, count_ - 1, cmp, [this](int a, int b) { Exchange(a, b); });
+    }
+}
+
+void TChartValueList::CopyFrom(TChartValueList *Source)
+{
+    if (!Source)
+        return;
+    order_ = Source->order_;
+    dateTime_ = Source->dateTime_;
+    valueSource_ = Source->valueSource_;
+}
+
+void TChartValueList::Assign(TPersistent *Source)
+{
+    if (auto *l = dynamic_cast<TChartValueList *>(Source))
+        CopyFrom(l);
+    else
+        TPersistent::Assign(Source);
+}
+
+void TChartValueList::SetDateTime(bool v)
+{
+    if (dateTime_ == v)
+        return;
+    dateTime_ = v;
+    if (owner_)
+        owner_->RepaintChart();
+}
+
+void TChartValueList::SetValueSource(const std::string &v)
+{
+    if (valueSource_ == v)
+        return;
+    valueSource_ = v;
+    if (owner_)
+        owner_->RequestDataRefresh();
+}
+
+void TChartValueList::ReadMultiplier(double Value)
+{
+    if (Value != 1 && TeEngine::ShowErrorBox)
+        TeEngine::ShowErrorBox(
+            "Error: Multiplier property is obsolete.\rModify TeeDefs.inc (enable Multiplier) and "
+            "recompile.");
+}
+
+// ---------------------------------------------------------------------------------
+// TLabelsList
+
+std::string TLabelsList::LabelAt(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        return {};
+    return items_[static_cast<std::size_t>(Index)];
+}
+
+void TLabelsList::SetLabelAt(int Index, const std::string &Text)
+{
+    if (Index < 0)
+        throw ChartException("Label index " + std::to_string(Index) + " out of bounds.");
+    if (!Text.empty()) {
+        if (Index >= Count())
+            items_.resize(static_cast<std::size_t>(Index) + 1);
+        items_[static_cast<std::size_t>(Index)] = Text;
+    } else if (Index < Count()) {
+        items_[static_cast<std::size_t>(Index)].clear();
+    }
+    if (owner_)
+        owner_->RepaintChart();
+}
+
+void TLabelsList::InsertLabel(int Index, const std::string &Text)
+{
+    if (Index < 0)
+        throw ChartException("Label index " + std::to_string(Index) + " out of bounds.");
+    // A series whose labels are all empty keeps an empty labels list.
+    if (Text.empty() && items_.empty())
+        return;
+    if (Index > Count())
+        items_.resize(static_cast<std::size_t>(Index));
+    items_.insert(items_.begin() + Index, Text);
+}
+
+void TLabelsList::DeleteLabel(int Index)
+{
+    if (Index >= 0 && Index < Count())
+        items_.erase(items_.begin() + Index);
+}
+
+void TLabelsList::CopyFrom(const TLabelsList &Other)
+{
+    items_ = Other.items_;
+}
+
+void TLabelsList::Exchange(int a, int b)
+{
+    const int need = std::max(a, b) + 1;
+    if (need > Count())
+        items_.resize(static_cast<std::size_t>(need));
+    std::swap(items_[static_cast<std::size_t>(a)], items_[static_cast<std::size_t>(b)]);
+}
+
+// ---------------------------------------------------------------------------------
+// TDataSourcesList
+
+int TDataSourcesList::IndexOf(TComponent *c) const
+{
+    auto it = std::find(items_.begin(), items_.end(), c);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+int TDataSourcesList::AddSource(TComponent *Source)
+{
+    return owner_ ? owner_->InstallDataSource(Source, false) : Add(Source);
+}
+
+int TDataSourcesList::Add(TComponent *c)
+{
+    items_.push_back(c);
+    return Count() - 1;
+}
+
+void TDataSourcesList::Remove(TComponent *c)
+{
+    int i = IndexOf(c);
+    if (i < 0)
+        return;
+    items_.erase(items_.begin() + i);
+    if (owner_)
+        owner_->RemoveDataSource(c);
+}
+
+void TDataSourcesList::Clear()
+{
+    if (owner_)
+        owner_->UnlinkFromSources();
+    items_.clear();
+    if (owner_ && !owner_->OwnData)
+        owner_->ClearPoints();
+}
+
+// ---------------------------------------------------------------------------------
+// Routines
+
+namespace TeEngine {
+
+std::function<void(const std::string &)> ShowErrorBox;
+
+std::vector<std::string> &SeriesSourceClasses()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+
+TColor DefaultPaletteColor(int Index)
+{
+    static const TColor palette[20] = {0x0000FF, 0x008000, 0x00FFFF, 0xFF0000, 0xFFFFFF,
+                                       0x808080, 0xFF00FF, 0x808000, 0x800000, 0x000080,
+                                       0x00FF00, 0x008080, 0x800080, 0xC0C0C0, 0xFFFF00,
+                                       0x000000, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
+    const int n = 20;
+    return palette[((Index % n) + n) % n];
+}
+
+double NextNiceStep(double Step)
+{
+    if (std::isinf(Step) || std::isnan(Step) || Step <= 0)
+        return 1;
+    if (Step >= 10)
+        return 10 * NextNiceStep(Step / 10);
+    if (Step < 1)
+        return NextNiceStep(Step * 10) / 10;
+    if (Step < 2)
+        return 2;
+    if (Step < 5)
+        return 5;
+    return 10;
+}
+
+namespace {
+constexpr double OneSecond = 1.0 / 86400;
+constexpr double OneMinute = 1.0 / 1440;
+constexpr double OneHour = 1.0 / 24;
+} // namespace
+
+const double DateTimeSteps[27] = {
+    1.0 / 86400000000.0, 1.0 / 86400000.0, OneSecond, 5 * OneSecond, 10 * OneSecond,
+    15 * OneSecond,      30 * OneSecond,   OneMinute, 5 * OneMinute, 10 * OneMinute,
+    15 * OneMinute,      30 * OneMinute,   OneHour,   2 * OneHour,   6 * OneHour,
+    12 * OneHour,        1,                2,         3,             7,
+    15,                  30,               60,        90,            120,
+    182,                 365};
+
+int FindDateTimeStep(double Step)
+{
+    const double eps = 1.0 / 86400000000.0;
+    for (int t = 26; t >= 0; --t)
+        if (std::fabs(DateTimeSteps[t] - Step) < eps)
+            return t;
+    return 27;
+}
+
+int NextDateTimeStep(int Index)
+{
+    return Index < 26 ? Index + 1 : 26;
+}
+
+double DateTimeStepStart(double Value, int StepIndex)
+{
+    int y, m, d;
+    SysUtils::DecodeDate(Value, y, m, d);
+    const double day = std::floor(Value);
+    switch (StepIndex) {
+    case 16: return day;
+    case 17: return day - std::fmod(std::fabs(day), 2.0);
+    case 18: return day - std::fmod(std::fabs(day), 3.0);
+    case 19: {
+        // Weeks start on Monday.
+        int dow = SysUtils::DayOfWeek(day); // 1 Sunday
+        int back = (dow + 5) % 7;
+        return day - back;
+    }
+    case 20: return SysUtils::EncodeDate(y, m, d >= 15 ? 15 : 1);
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25: return SysUtils::EncodeDate(y, m, 1);
+    case 26: return SysUtils::EncodeDate(y, 1, 1);
+    default: return Value;
+    }
+}
+
+std::string DateTimeFormatFor(double Range)
+{
+    SysUtils::TFormatSettings fs;
+    return Range > 1 ? fs.ShortDateFormat : std::string("hh:nn");
+}
+
+} // namespace TeEngine
