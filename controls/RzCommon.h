@@ -1,0 +1,197 @@
+// Shared types of the control library and its colour arithmetic: hue, saturation and
+// luminance on the 0..240 scale, darker and lighter shades, mixing, the gradient colour
+// pairs of panels, status bars and group bars, and a few geometry and text helpers.
+//
+// The enumerations are declared in namespace RzCommon (so that stored forms can write
+// them by name) and brought to the global scope, except TGradientDirection, whose
+// values would collide with the charting engine's gradient directions: the controls
+// write it as RzCommon::TGradientDirection.
+#pragma once
+
+#include "platform/Classes.h"
+#include "platform/graphics/Types.h"
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class TCanvas;
+class TFont;
+class TWinControl;
+class TControl;
+
+namespace RzCommon {
+Q_NAMESPACE
+
+enum TAlignmentVertical { avTop, avCenter, avBottom };
+Q_ENUM_NS(TAlignmentVertical)
+enum TTextStyle { tsNormal, tsRaised, tsRecessed, tsShadow };
+Q_ENUM_NS(TTextStyle)
+enum TOrientation { orHorizontal, orVertical };
+Q_ENUM_NS(TOrientation)
+enum TBarStyle { bsTraditional, bsLED, bsGradient };
+Q_ENUM_NS(TBarStyle)
+enum TFrameStyleEx { fsNone, fsFlat, fsGroove, fsBump, fsLowered, fsButtonDown, fsRaised, fsButtonUp, fsStatus,
+                     fsPopup, fsFlatBold, fsFlatRounded };
+Q_ENUM_NS(TFrameStyleEx)
+enum TFramingPreference { fpCustomFraming, fpXPThemes };
+Q_ENUM_NS(TFramingPreference)
+enum TRzGroupBarGradientPath { gpTopToBottom, gpBottomToTop };
+Q_ENUM_NS(TRzGroupBarGradientPath)
+enum TGradientDirection { gdDiagonalUp, gdDiagonalDown, gdHorizontalEnd, gdHorizontalCenter, gdHorizontalBox,
+                          gdVerticalEnd, gdVerticalCenter, gdVerticalBox, gdSquareBox, gdBigSquareBox };
+Q_ENUM_NS(TGradientDirection)
+enum TRzScrollStyle { scsNone, scsLeft, scsUp, scsRight, scsDown };
+Q_ENUM_NS(TRzScrollStyle)
+enum TSide { sdLeft, sdTop, sdRight, sdBottom };
+Q_ENUM_NS(TSide)
+enum TRzHotTrackColorType { htctComplement, htctActual };
+Q_ENUM_NS(TRzHotTrackColorType)
+enum TRzGradientColorStyle { gcsSystem, gcsMSOffice, gcsCustom };
+Q_ENUM_NS(TRzGradientColorStyle)
+enum TRzVisualStyle { vsClassic, vsWinXP, vsGradient };
+Q_ENUM_NS(TRzVisualStyle)
+enum TRzButtonHotTrackStyle { htsInterior, htsFrame };
+Q_ENUM_NS(TRzButtonHotTrackStyle)
+enum TRzFrameControllerProperty { fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor,
+                                  fcpReadOnlyColorOnFocus, fcpParentColor, fcpFlatButtonColor, fcpFlatButtons,
+                                  fcpFrameColor, fcpFrameHotColor, fcpFrameHotTrack, fcpFrameHotStyle,
+                                  fcpFrameSides, fcpFrameStyle, fcpFrameVisible, fcpFramingPreference, fcpAll };
+Q_ENUM_NS(TRzFrameControllerProperty)
+enum TRzPathType { ptIniFile, ptRegistry };
+Q_ENUM_NS(TRzPathType)
+enum TRzRegKey { hkeyClassesRoot, hkeyCurrentUser, hkeyLocalMachine, hkeyUsers, hkeyPerformanceData,
+                 hkeyCurrentConfig, hkeyDynData };
+Q_ENUM_NS(TRzRegKey)
+enum TRzRegAccessKey { keyQueryValue, keySetValue, keyCreateSubKey, keyEnumerateSubKeys, keyNotify, keyCreateLink,
+                       keyRead, keyWrite, keyExecute, keyAllAccess };
+Q_ENUM_NS(TRzRegAccessKey)
+enum TRzSpecialFolder { sfNone, sfUserAppDataRoaming, sfUserAppDataLocal, sfUserDocuments, sfProgramData };
+Q_ENUM_NS(TRzSpecialFolder)
+enum TRzIniFileEncoding { feDefault, feUTF8, feUnicode };
+Q_ENUM_NS(TRzIniFileEncoding)
+enum WindowsRelease { wr95, wrNT4, wr98, wrMe, wr2000, wrXP, wr2003, wrVista, wr7 };
+Q_ENUM_NS(WindowsRelease)
+
+// ---- colour arithmetic (system colours are resolved first)
+
+void RgbToHsl240(TColor Color, std::uint8_t &H, std::uint8_t &S, std::uint8_t &L);
+TColor Hsl240ToRgb(std::uint8_t H, std::uint8_t S, std::uint8_t L);
+std::uint8_t HueOfColor(TColor Color);
+TColor DarkerShade(TColor Color, std::uint8_t Amount);
+TColor LighterShade(TColor Color, std::uint8_t Amount);
+// Negative: darker by -Amount; positive: lighter; 0: the colour itself, unresolved.
+TColor ShiftLuminance(TColor Color, int Amount);
+// Alpha 255 gives Fore, 0 gives Back.
+TColor MixColors(TColor Fore, TColor Back, std::uint8_t Alpha);
+TColor XorColors(TColor A, TColor B);
+// Hues within 20 and luminances within 60 (0..240 scale; the hue distance is not
+// taken around the circle).
+bool ColorsAlike(TColor Fore, TColor Back);
+TColor OppositeHueColor(TColor Color, std::uint8_t Luminance);
+
+// ---- scheme and theme colours
+
+// The scheme of a theme colour name: "HOMESTEAD" 1, "METALLIC" 2 (any letter case), else 0.
+int ThemeColorSchemeOf(std::string_view ColorName);
+// The desktop's colour scheme; this platform keeps no theme name, so 0.
+int ReadThemeColorScheme();
+// Whether the desktop draws with visual styles; the library then uses its own look.
+bool ThemesEnabled();
+// The scheme colour table: Scheme 0..2, Column 0..4.
+TColor SchemeColor(int Scheme, int Column);
+
+void PanelGradientColors(TRzGradientColorStyle Style, TColor &StartColor, TColor &StopColor);
+TColor PanelFrameColor(TRzGradientColorStyle Style);
+void StatusBarGradientColors(TRzGradientColorStyle Style, TColor &StartColor, TColor &StopColor,
+                             TColor &DividerColor);
+void GroupBarGradientColors(TRzGradientColorStyle Style, TColor &StartColor, TColor &StopColor);
+// The same with the theme state given (Themed: visual styles on; Scheme: 0..2).
+void PanelGradientColors(TRzGradientColorStyle Style, bool Themed, int Scheme, TColor &StartColor,
+                         TColor &StopColor);
+TColor PanelFrameColor(TRzGradientColorStyle Style, bool Themed, int Scheme);
+void StatusBarGradientColors(TRzGradientColorStyle Style, bool Themed, int Scheme, TColor &StartColor,
+                             TColor &StopColor, TColor &DividerColor);
+void GroupBarGradientColors(TRzGradientColorStyle Style, bool Themed, int Scheme, TColor &StartColor,
+                            TColor &StopColor);
+// Kind 0..7; clBtnFace without visual styles.
+TColor ThemeElementColor(int Kind);
+bool DisplayHasFullColor();
+
+// ---- geometry, text and fonts
+
+TRect CentredRect(const TRect &R, int Width, int Height);
+std::string StripAccelerators(std::string_view S);
+using TCharSet = std::bitset<256>;
+// Texts are UTF-8 in memory: no byte is the lead byte of a double-byte code page.
+bool IsLeadByteChar(char C);
+bool CharInCharSet(char C, const TCharSet &Set);
+// Draws (or with DT_CALCRECT measures) Text in Rect; returns the text height.
+int DrawTextIn(TCanvas &Canvas, const std::string &Text, TRect &Rect, unsigned Format);
+bool FontIsTrueType(const TFont &Font);
+int TextMetricHeight(const TFont &Font);
+
+// ---- version and invalidation
+
+struct TOSVersion {
+    int PlatformId = 2; // 1: 9x family, 2: NT family
+    int Major = 6;
+    int Minor = 1;
+};
+// The release the library takes the running system for (NT 6.1: every modern look on).
+TOSVersion RunningVersion();
+bool IsWindowsVersion(WindowsRelease R, const TOSVersion &V);
+bool IsWindowsVersionOrLater(WindowsRelease R, const TOSVersion &V);
+bool IsWindowsVersion(WindowsRelease R);
+bool IsWindowsVersionOrLater(WindowsRelease R);
+
+void InvalidateNonClientFrame(TControl *Control);
+// Invalidates every child with a published "Transparent" property that is true.
+void InvalidateTransparentChildren(TWinControl *Container);
+// Nothing happens at run time; forms are not designed in this program.
+void NotifyDesignerModified(TControl *Control);
+
+} // namespace RzCommon
+
+using RzCommon::TAlignmentVertical;
+using RzCommon::TBarStyle;
+using RzCommon::TFrameStyleEx;
+using RzCommon::TFramingPreference;
+using RzCommon::TOrientation;
+using RzCommon::TRzButtonHotTrackStyle;
+using RzCommon::TRzFrameControllerProperty;
+using RzCommon::TRzGradientColorStyle;
+using RzCommon::TRzGroupBarGradientPath;
+using RzCommon::TRzHotTrackColorType;
+using RzCommon::TRzScrollStyle;
+using RzCommon::TRzVisualStyle;
+using RzCommon::TSide;
+using RzCommon::TTextStyle;
+using enum RzCommon::TAlignmentVertical;
+using enum RzCommon::TTextStyle;
+using enum RzCommon::TOrientation;
+using enum RzCommon::TBarStyle;
+using enum RzCommon::TFrameStyleEx;
+using enum RzCommon::TFramingPreference;
+using enum RzCommon::TRzGroupBarGradientPath;
+using enum RzCommon::TRzScrollStyle;
+using enum RzCommon::TSide;
+using enum RzCommon::TRzHotTrackColorType;
+using enum RzCommon::TRzGradientColorStyle;
+using enum RzCommon::TRzVisualStyle;
+using enum RzCommon::TRzButtonHotTrackStyle;
+using enum RzCommon::TRzFrameControllerProperty;
+
+// The frame styles a control may store (every style but fsFlatRounded).
+using TFrameStyle = TFrameStyleEx;
+using TSides = TSet<TSide>;
+constexpr TSides AllSides{sdLeft, sdTop, sdRight, sdBottom};
+using TRzFrameControllerPropertyConnection = TRzFrameControllerProperty;
+using TRzFrameControllerNotifications = TSet<TRzFrameControllerProperty>;
+// Every connection (fcpColor..fcpFramingPreference), the default of each control.
+constexpr TRzFrameControllerNotifications AllFrameControllerNotifications = TRzFrameControllerNotifications::FromBits(0xFFFF);
+
+// Events of the unit.
+using TPositionChangingEvent = std::function<void(TObject *Sender, int NewPos, bool &AllowChange)>;
