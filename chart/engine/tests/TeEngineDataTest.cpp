@@ -1,0 +1,545 @@
+// Value lists, labels lists and the data side of series.
+#include "chart/engine/TeEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<double> Values(TChartValueList *l)
+{
+    std::vector<double> v;
+    for (int i = 0; i < l->Count(); ++i)
+        v.push_back(l->ValueAt(i));
+    return v;
+}
+
+struct OrderedCase {
+    TChartListOrder order;
+    std::vector<double> input;
+    std::vector<int> indexes;
+    std::vector<double> result;
+};
+
+class ValueListOrder : public ::testing::TestWithParam<OrderedCase> {};
+
+TEST_P(ValueListOrder, StoresWhereTheOrderRequires)
+{
+    const OrderedCase &c = GetParam();
+    TChartValueList l(nullptr, "X");
+    l.SetOrder(c.order);
+    std::vector<int> got;
+    for (double v : c.input)
+        got.push_back(l.AddValue(v));
+    EXPECT_EQ(got, c.indexes);
+    EXPECT_EQ(Values(&l), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueListOrder,
+    ::testing::Values(OrderedCase{loAscending, {3, 1, 2}, {0, 0, 1}, {1, 2, 3}},
+                      OrderedCase{loAscending, {1, 2, 3, 2}, {0, 1, 2, 2}, {1, 2, 2, 3}},
+                      OrderedCase{loDescending, {5, 3, 4}, {0, 1, 1}, {5, 4, 3}},
+                      OrderedCase{loNone, {3, 1, 2}, {0, 1, 2}, {3, 1, 2}}));
+
+TEST(ValueList, StatisticsFollowChangesAndAreZeroWhenEmpty)
+{
+    TChartValueList l(nullptr, "Y");
+    EXPECT_EQ(l.HighestValue(), 0);
+    EXPECT_EQ(l.LowestValue(), 0);
+    l.AddValue(-5);
+    EXPECT_EQ(l.HighestValue(), -5);
+    EXPECT_EQ(l.SumOfAbsValues(), 5);
+    l.AddValue(3);
+    l.AddValue(-1);
+    EXPECT_EQ(l.HighestValue(), 3);
+    EXPECT_EQ(l.LowestValue(), -5);
+    EXPECT_EQ(l.SumOfValues(), -3);
+    EXPECT_EQ(l.SumOfAbsValues(), 9);
+    EXPECT_EQ(l.ValueRange(), 8);
+    l.SetValueAt(0, 10);
+    EXPECT_EQ(l.HighestValue(), 10);
+}
+
+TEST(ValueList, GrowsInLargeStepsAndKeepsEveryValue)
+{
+    TChartValueList l(nullptr, "Y");
+    for (int i = 0; i < 1000; ++i)
+        l.AddValue(i);
+    EXPECT_EQ(l.Capacity(), 1000);
+    l.AddValue(1000);
+    EXPECT_EQ(l.Capacity(), 2000);
+    for (int i = 1001; i < 5000; ++i)
+        l.AddValue(i);
+    EXPECT_GE(l.Capacity(), 5000);
+    EXPECT_EQ(l.Count(), 5000);
+    EXPECT_EQ(l.SumOfValues(), 4999.0 * 5000 / 2);
+}
+
+TEST(ValueList, ScrollIndexOfDeleteAndSequence)
+{
+    TChartValueList l(nullptr, "Y");
+    for (double v : {1.0, 2.0, 3.0})
+        l.AddValue(v);
+    l.Scroll();
+    EXPECT_EQ(Values(&l), (std::vector<double>{2, 3, 1}));
+    TChartValueList m(nullptr, "Y");
+    m.AddValue(0.1 + 0.2);
+    EXPECT_EQ(m.IndexOfValue(0.3), -1);
+    EXPECT_EQ(m.IndexOfValue(0.1 + 0.2), 0);
+    l.Delete(1);
+    EXPECT_EQ(Values(&l), (std::vector<double>{2, 1}));
+    l.InsertAt(0, 7);
+    EXPECT_EQ(Values(&l), (std::vector<double>{7, 2, 1}));
+    l.FillSequence();
+    EXPECT_EQ(Values(&l), (std::vector<double>{0, 1, 2}));
+    l.DeleteRange(0, 2);
+    EXPECT_EQ(Values(&l), (std::vector<double>{2}));
+}
+
+TEST(ValueList, IndexesOutsideTheListRaise)
+{
+    TChartValueList l(nullptr, "Y");
+    l.AddValue(1);
+    EXPECT_THROW(l.ValueAt(1), ChartException);
+    EXPECT_THROW(l.ValueAt(-1), ChartException);
+    EXPECT_THROW(l.InsertAt(3, 0), ChartException);
+    EXPECT_THROW(l.Delete(1), ChartException);
+    EXPECT_EQ(l.Count(), 1);
+}
+
+TEST(ValueList, ObsoleteMultiplierIsReportedOnlyWhenNotOne)
+{
+    std::vector<std::string> shown;
+    TeEngine::ShowErrorBox = [&](const std::string &s) { shown.push_back(s); };
+    TChartValueList l(nullptr, "Y");
+    l.ReadMultiplier(1);
+    EXPECT_TRUE(shown.empty());
+    l.ReadMultiplier(2);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Error: Multiplier property is obsolete.\rModify TeeDefs.inc (enable "
+                        "Multiplier) and recompile.");
+    TeEngine::ShowErrorBox = nullptr;
+}
+
+TEST(LabelsList, StaysEmptyForEmptyLabelsAndGrowsOnSet)
+{
+    TLabelsList l(nullptr);
+    l.InsertLabel(0, "");
+    l.InsertLabel(0, "");
+    EXPECT_EQ(l.Count(), 0);
+    l.SetLabelAt(5, "five");
+    EXPECT_EQ(l.Count(), 6);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(l.LabelAt(i), "");
+    EXPECT_EQ(l.LabelAt(5), "five");
+    EXPECT_EQ(l.LabelAt(99), "");
+    l.SetLabelAt(5, "");
+    EXPECT_EQ(l.LabelAt(5), "");
+}
+
+TEST(NiceStep, OneTwoFiveSeries)
+{
+    const std::vector<std::pair<double, double>> cases = {
+        {0.2, 0.5}, {0.5, 1}, {1, 2}, {1.5, 2}, {2, 5}, {4.9, 5}, {5, 10}, {20, 50}, {300, 500}, {700, 1000}};
+    for (auto [in, out] : cases)
+        EXPECT_NEAR(TeEngine::NextNiceStep(in), out, out * 1e-12) << in;
+    EXPECT_EQ(TeEngine::NextNiceStep(std::numeric_limits<double>::infinity()), 1);
+}
+
+// ---------------------------------------------------------------------------------
+// Series data
+
+TEST(SeriesData, AscendingXCarriesYColoursAndLabels)
+{
+    TChartSeries s(nullptr);
+    s.AddPointXY(1, 10, "a", clRed);
+    s.AddPointXY(3, 30, "c", clBlue);
+    s.AddPointXY(2, 20, "b", clGreen);
+    s.AddPointXY(2, 21, "b2", clLime);
+    EXPECT_EQ(Values(s.XValues()), (std::vector<double>{1, 2, 2, 3}));
+    EXPECT_EQ(Values(s.YValues()), (std::vector<double>{10, 20, 21, 30}));
+    EXPECT_EQ(s.PointLabel(2), "b2");
+    EXPECT_EQ(s.PointColor(3), clBlue);
+    EXPECT_EQ(s.PointColor(1), clGreen);
+}
+
+TEST(SeriesData, ColourAndLabelListsExistOnlyWhenNeeded)
+{
+    TChartSeries s(nullptr);
+    s.AddPointXY(0, 1);
+    s.AddPointXY(1, 2);
+    EXPECT_FALSE(s.HasColorList());
+    EXPECT_EQ(s.Labels().Count(), 0);
+    s.AddPointXY(2, 3, "", clRed);
+    EXPECT_TRUE(s.HasColorList());
+    EXPECT_EQ(s.ColorListCount(), s.PointCount());
+    EXPECT_EQ(s.StoredPointColor(0), clDefault);
+    EXPECT_EQ(s.StoredPointColor(2), clRed);
+}
+
+TEST(SeriesData, AddValueCountsTheOtherCoordinate)
+{
+    TChartSeries v(nullptr);
+    v.AddValue(5);
+    v.AddValue(7);
+    EXPECT_EQ(Values(v.XValues()), (std::vector<double>{0, 1}));
+    EXPECT_EQ(Values(v.YValues()), (std::vector<double>{5, 7}));
+    TChartSeries h(nullptr);
+    h.MakeXMandatory();
+    h.XValues()->SetOrder(loNone);
+    h.AddValue(5);
+    h.AddValue(7);
+    EXPECT_EQ(Values(h.YValues()), (std::vector<double>{0, 1}));
+    EXPECT_EQ(Values(h.XValues()), (std::vector<double>{5, 7}));
+}
+
+TEST(SeriesData, NullPointsAreStoredAndMarkedByClNone)
+{
+    TChartSeries s(nullptr);
+    s.AddPointXY(0, 1);
+    s.AddNullPoint("gap");
+    s.AddNullXY(5, 9);
+    EXPECT_EQ(s.PointCount(), 3);
+    EXPECT_FALSE(s.IsNullPoint(0));
+    EXPECT_TRUE(s.IsNullPoint(1));
+    EXPECT_TRUE(s.IsNullPoint(2));
+    EXPECT_EQ(s.YValueAt(1), 0);
+    EXPECT_EQ(s.PointLabel(1), "gap");
+}
+
+TEST(SeriesData, DeleteChecksIndexesAndRangesFromBeyondDoNothing)
+{
+    TChartSeries s(nullptr);
+    for (int i = 0; i < 5; ++i)
+        s.AddPointXY(i, i * i, "p" + std::to_string(i));
+    try {
+        s.DeletePoint(5);
+        FAIL();
+    } catch (const ChartException &e) {
+        EXPECT_STREQ(e.what(), "Series Delete: ValueIndex 5 out of bounds (0 to 4).");
+    }
+    EXPECT_THROW(s.DeletePoint(-1), ChartException);
+    s.DeletePointRange(7, 2);
+    EXPECT_EQ(s.PointCount(), 5);
+    EXPECT_THROW(s.DeletePointRange(3, 5), ChartException);
+    s.DeletePoint(1);
+    EXPECT_EQ(Values(s.YValues()), (std::vector<double>{0, 4, 9, 16}));
+    EXPECT_EQ(s.PointLabel(1), "p2");
+    s.DeletePointRange(1, 2, true);
+    EXPECT_EQ(Values(s.XValues()), (std::vector<double>{0, 1}));
+    EXPECT_EQ(Values(s.YValues()), (std::vector<double>{0, 16}));
+    EXPECT_EQ(s.PointLabel(1), "p4");
+}
+
+TEST(SeriesData, ExtremesAreTheListStatistics)
+{
+    TChartSeries s(nullptr);
+    const double xs[] = {3, -2, 8, 1}, ys[] = {0.5, 7, -4, 2};
+    for (int i = 0; i < 4; ++i)
+        s.AddPointXY(xs[i], ys[i]);
+    EXPECT_EQ(s.SmallestX(), -2);
+    EXPECT_EQ(s.LargestX(), 8);
+    EXPECT_EQ(s.SmallestY(), -4);
+    EXPECT_EQ(s.LargestY(), 7);
+}
+
+TEST(SeriesData, SortByLabelsRenumbersX)
+{
+    TChartSeries s(nullptr);
+    s.XValues()->SetOrder(loNone);
+    s.AddPointXY(0, 30, "c");
+    s.AddPointXY(1, 10, "a");
+    s.AddPointXY(2, 20, "b");
+    s.SortByLabels(loAscending);
+    EXPECT_EQ(Values(s.YValues()), (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(Values(s.XValues()), (std::vector<double>{0, 1, 2}));
+    s.SortByLabels(loDescending);
+    EXPECT_EQ(s.PointLabel(0), "c");
+}
+
+TEST(SeriesData, SortByOrderMovesEveryList)
+{
+    TChartSeries s(nullptr);
+    s.XValues()->SetOrder(loNone);
+    const double ys[] = {5, 1, 4, 2, 3, 9, 0};
+    for (int i = 0; i < 7; ++i)
+        s.AddPointXY(i, ys[i], std::to_string(static_cast<int>(ys[i])));
+    s.YValues()->SetOrder(loAscending);
+    s.ApplyMandatoryOrder();
+    EXPECT_EQ(Values(s.YValues()), (std::vector<double>{0, 1, 2, 3, 4, 5, 9}));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(s.PointLabel(i), std::to_string(static_cast<int>(s.YValueAt(i))));
+    EXPECT_EQ(Values(s.XValues()), (std::vector<double>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST(SeriesData, OnBeforeAddMayRefuse)
+{
+    TChartSeries s(nullptr);
+    s.OnBeforeAdd = [](TChartSeries *x) { return x->YValues()->TempValue >= 0; };
+    EXPECT_EQ(s.AddPointXY(0, 1), 0);
+    EXPECT_EQ(s.AddPointXY(1, -1), -1);
+    EXPECT_EQ(s.PointCount(), 1);
+}
+
+TEST(SeriesData, SampleValuesAreNonNegativeAndCounted)
+{
+    TChartSeries s(nullptr);
+    s.FillSampleValues(0);
+    ASSERT_EQ(s.PointCount(), 25);
+    for (int i = 0; i < s.PointCount(); ++i) {
+        EXPECT_GE(s.YValueAt(i), 0);
+        EXPECT_EQ(s.XValueAt(i), i);
+    }
+    EXPECT_THROW(s.FillSampleValues(-1), ChartException);
+}
+
+// ---------------------------------------------------------------------------------
+// Dependants and functions
+
+TEST(SeriesLinks, DependantFollowsInsertClearAndSuspendedChanges)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *src = chart.AddSeries(new TChartSeries(nullptr));
+    auto *dep = chart.AddSeries(new TChartSeries(nullptr));
+    dep->SetDataSource(src);
+    src->AddPointXY(1, 10);
+    src->AddPointXY(2, 20);
+    EXPECT_EQ(Values(dep->YValues()), (std::vector<double>{10, 20}));
+    src->DeletePoint(0);
+    EXPECT_EQ(Values(dep->YValues()), (std::vector<double>{20}));
+    src->SuspendUpdates();
+    src->AddPointXY(3, 30);
+    src->AddPointXY(4, 40);
+    EXPECT_EQ(dep->PointCount(), 1);
+    src->ResumeUpdates();
+    EXPECT_EQ(Values(dep->YValues()), (std::vector<double>{20, 30, 40}));
+    src->ClearPoints();
+    EXPECT_EQ(dep->PointCount(), 0);
+}
+
+TEST(SeriesLinks, CircularSourcesAreRefused)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *a = chart.AddSeries(new TChartSeries(nullptr));
+    auto *b = chart.AddSeries(new TChartSeries(nullptr));
+    auto *c = chart.AddSeries(new TChartSeries(nullptr));
+    EXPECT_THROW(a->SetDataSource(a), ChartException);
+    b->SetDataSource(a);
+    c->SetDataSource(b);
+    try {
+        a->SetDataSource(c);
+        FAIL();
+    } catch (const ChartException &e) {
+        EXPECT_STREQ(e.what(), "Circular Series dependences are not allowed");
+    }
+    EXPECT_EQ(a->DataSource(), nullptr);
+}
+
+// Sums the mandatory values of a period; the independent result is the plain sum.
+class SumFunction : public TTeeFunction {
+public:
+    using TTeeFunction::TTeeFunction;
+    double Calculate(TChartSeries *s, int first, int last) override
+    {
+        if (first < 0) {
+            first = 0;
+            last = s->PointCount() - 1;
+        }
+        double t = 0;
+        for (int i = first; i <= last; ++i)
+            t += s->YValueAt(i);
+        return t;
+    }
+    double CalculateMany(const std::vector<TChartSeries *> &sources, int index) override
+    {
+        double t = 0;
+        for (TChartSeries *s : sources)
+            if (index < s->PointCount())
+                t += s->YValueAt(index);
+        return t;
+    }
+};
+
+class MovingSum : public TTeeMovingFunction {
+public:
+    using TTeeMovingFunction::TTeeMovingFunction;
+    double Calculate(TChartSeries *s, int first, int last) override
+    {
+        double t = 0;
+        for (int i = first; i <= last; ++i)
+            t += s->YValueAt(i);
+        return t;
+    }
+};
+
+TEST(Functions, PeriodOfPointsLeavesTheShortLastPeriodOut)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *src = chart.AddSeries(new TChartSeries(nullptr));
+    for (int i = 0; i < 10; ++i)
+        src->AddPointXY(i, i + 1);
+    auto *f = chart.AddSeries(new TChartSeries(nullptr));
+    auto *fn = new SumFunction(nullptr);
+    fn->SetPeriod(3);
+    f->SetFunction(fn);
+    f->SetDataSource(src);
+    ASSERT_EQ(f->PointCount(), 3);
+    EXPECT_EQ(Values(f->YValues()), (std::vector<double>{1 + 2 + 3, 4 + 5 + 6, 7 + 8 + 9}));
+    EXPECT_EQ(Values(f->XValues()), (std::vector<double>{1, 4, 7})); // centre of each period
+    src->AddPointXY(10, 11);
+    src->AddPointXY(11, 12);
+    EXPECT_EQ(f->PointCount(), 4);
+    EXPECT_EQ(f->YValueAt(3), 10 + 11 + 12);
+    EXPECT_THROW(fn->SetPeriod(-1), ChartException);
+    EXPECT_EQ(fn->Period(), 3);
+    fn->SetPeriod(0);
+    ASSERT_EQ(f->PointCount(), 1);
+    EXPECT_EQ(f->YValueAt(0), 78);
+    EXPECT_EQ(f->XValueAt(0), 5.5);
+}
+
+TEST(Functions, MovingWindowEndsAtEachPointAndSmallPeriodsCountAsOne)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *src = chart.AddSeries(new TChartSeries(nullptr));
+    for (int i = 0; i < 10; ++i)
+        src->AddPointXY(i, i);
+    auto *f = chart.AddSeries(new TChartSeries(nullptr));
+    auto *fn = new MovingSum(nullptr);
+    fn->SetPeriod(3);
+    f->SetFunction(fn);
+    f->SetDataSource(src);
+    ASSERT_EQ(f->PointCount(), 8);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(f->XValueAt(k), k + 2);
+        EXPECT_EQ(f->YValueAt(k), 3 * k + 3);
+    }
+    fn->SetPeriod(0.4);
+    EXPECT_EQ(f->PointCount(), 10);
+    EXPECT_EQ(f->YValueAt(4), 4);
+}
+
+TEST(Functions, RangePeriodsStartAtTheFirstPointAndEmptyPeriodsGiveZero)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *src = chart.AddSeries(new TChartSeries(nullptr));
+    for (double x : {0.0, 1.0, 2.0, 10.0})
+        src->AddPointXY(x, 1);
+    auto *f = chart.AddSeries(new TChartSeries(nullptr));
+    auto *fn = new SumFunction(nullptr);
+    fn->SetPeriodStyle(psRange);
+    fn->SetPeriodAlign(paFirst);
+    fn->SetPeriod(4);
+    f->SetFunction(fn);
+    f->SetDataSource(src);
+    // Periods [0,4), [4,8), [8,12).
+    EXPECT_EQ(Values(f->XValues()), (std::vector<double>{0, 4, 8}));
+    EXPECT_EQ(Values(f->YValues()), (std::vector<double>{3, 0, 1}));
+}
+
+TEST(Functions, SeveralSourcesTakeTheLongestSourcesXAndLabels)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *a = chart.AddSeries(new TChartSeries(nullptr));
+    auto *b = chart.AddSeries(new TChartSeries(nullptr));
+    for (int i = 0; i < 5; ++i)
+        a->AddPointXY(i, 1);
+    for (int i = 0; i < 8; ++i)
+        b->AddPointXY(i * 2, 10, "L" + std::to_string(i));
+    auto *f = chart.AddSeries(new TChartSeries(nullptr));
+    f->SetFunction(new SumFunction(nullptr));
+    f->DataSources().AddSource(a);
+    f->DataSources().AddSource(b);
+    ASSERT_EQ(f->PointCount(), 8);
+    EXPECT_EQ(f->XValueAt(7), 14);
+    EXPECT_EQ(f->YValueAt(0), 11);
+    EXPECT_EQ(f->YValueAt(7), 10);
+    EXPECT_EQ(f->PointLabel(3), "L3");
+}
+
+// ---------------------------------------------------------------------------------
+// Series groups, tools and sources
+
+TEST(SeriesGroups, ActivityOfAGroup)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *a = chart.AddSeries(new TChartSeries(nullptr));
+    auto *b = chart.AddSeries(new TChartSeries(nullptr));
+    auto *c = chart.AddSeries(new TChartSeries(nullptr));
+    TSeriesGroup *g = chart.SeriesList().AddGroup("G");
+    EXPECT_EQ(g->Active(), gaYes);
+    g->AppendSeries(a);
+    g->AppendSeries(b);
+    g->AppendSeries(c);
+    c->SetActive(false);
+    EXPECT_EQ(g->Active(), gaSome);
+    g->SetActive(gaSome);
+    EXPECT_TRUE(a->Active());
+    g->SetActive(gaNo);
+    EXPECT_EQ(g->Active(), gaNo);
+    EXPECT_EQ(chart.SeriesList().Groups()->GroupOfSeries(b), 0);
+    chart.ExchangeSeries(a, c);
+    EXPECT_EQ(g->Series[0], c);
+    EXPECT_EQ(chart.SeriesAt(0), c);
+}
+
+TEST(Tools, MovingToAnotherChartAndAxisIds)
+{
+    TCustomAxisPanel one(nullptr), two(nullptr);
+    auto *t = new TTeeCustomToolAxis(nullptr);
+    one.Tools().AddTool(t);
+    EXPECT_EQ(one.Tools().Count(), 1);
+    t->SetParentChart(&two);
+    EXPECT_EQ(one.Tools().Count(), 0);
+    EXPECT_EQ(two.Tools().ToolAt(0), t);
+    t->SetAxis(two.Axes().AxisAt(2));
+    EXPECT_EQ(t->AxisID(), 2);
+    EXPECT_EQ(t->Axis(), two.LeftAxis());
+    t->SetAxisID(0);
+    EXPECT_EQ(t->Axis(), two.BottomAxis());
+}
+
+TEST(Tools, SeriesToolWithoutSeriesUsesTheAxesTheSeriesShow)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->SetHorizAxis(aTopAxis);
+    s->SetVertAxis(aRightAxis);
+    auto *t = new TTeeCustomToolSeries(nullptr);
+    chart.Tools().AddTool(t);
+    EXPECT_EQ(t->EffectiveHorizAxis(), chart.TopAxis());
+    EXPECT_EQ(t->EffectiveVertAxis(), chart.RightAxis());
+}
+
+class CountingSource : public TTeeSeriesSource {
+public:
+    using TTeeSeriesSource::TTeeSeriesSource;
+    int loads = 0;
+    void Load() override
+    {
+        ++loads;
+        Series()->AddPointXY(0, 1);
+    }
+};
+
+TEST(SeriesSources, DeactivatingClearsAndLoadingWaitsForTheStream)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    CountingSource src(nullptr);
+    src.SetSeries(s);
+    EXPECT_EQ(s->DataSource(), &src);
+    src.BeginLoading();
+    src.SetActive(true);
+    EXPECT_EQ(src.loads, 0);
+    src.EndLoading();
+    EXPECT_EQ(src.loads, 1);
+    EXPECT_EQ(s->PointCount(), 1);
+    src.SetActive(false);
+    EXPECT_EQ(s->PointCount(), 0);
+}
+
+} // namespace
