@@ -226,6 +226,35 @@ TEST(Storage, ATableRefusesAFileOfAnotherLayout)
     EXPECT_EQ(Bytes(fit), before);
 }
 
+TEST(Storage, AutoIncrementGoesOnAfterALoadWithoutReusingNumbers)
+{
+    TempDir dir;
+    std::string file = dir.File("velmora.dbs");
+    auto note = [](FitDb &db, const char *text) {
+        db.notes.Append();
+        db.notes.FieldByName("Text")->SetAsString(text);
+        db.notes.Post();
+        return db.notes.FieldByName("inc")->AsInteger();
+    };
+    {
+        FitDb db;
+        db.AddRecord("A", 1);
+        for (const char *t : {"x", "y", "z"})
+            note(db, t);
+        db.notes.First();
+        db.notes.Delete(); // number 1 goes; 2 and 3 stay
+        db.master.Post();
+        db.AddRecord("B", 2);
+        db.master.SaveToFile(file);
+    }
+    FitDb back;
+    back.master.LoadFromFile(file);
+    ASSERT_TRUE(back.master.Locate("MaterialName", {std::string("A")}));
+    EXPECT_EQ(note(back, "w"), 4);
+    ASSERT_TRUE(back.master.Locate("MaterialName", {std::string("B")}));
+    EXPECT_EQ(note(back, "v"), 1) << "each nested table numbers its own rows";
+}
+
 TEST(Storage, SaveIntoAMissingFolderFailsWithoutTouchingAnything)
 {
     TempDir dir;
