@@ -1,0 +1,1564 @@
+#include "platform/widgets/Controls.h"
+
+#include "platform/graphics/GraphicsImpl.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/Menus.h"
+#include "platform/widgets/WidgetsImpl.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleHints>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+const char *const kControlProperty = "velmoraControl";
+} // namespace
+
+// ============================================================ helpers
+
+void TSizeConstraints::Apply(int &Width, int &Height) const
+{
+    if (MaxWidth > 0 && Width > MaxWidth)
+        Width = MaxWidth;
+    if (MinWidth > 0 && Width < MinWidth)
+        Width = MinWidth;
+    if (MaxHeight > 0 && Height > MaxHeight)
+        Height = MaxHeight;
+    if (MinHeight > 0 && Height < MinHeight)
+        Height = MinHeight;
+}
+
+char AcceleratorOf(const std::string &Caption)
+{
+    for (size_t i = 0; i + 1 < Caption.size(); ++i) {
+        if (Caption[i] != '&')
+            continue;
+        if (Caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(Caption[i + 1])));
+    }
+    return 0;
+}
+
+std::string StripAccelerator(const std::string &Caption)
+{
+    std::string out;
+    for (size_t i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == '&') {
+            if (i + 1 < Caption.size() && Caption[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += Caption[i];
+    }
+    return out;
+}
+
+bool IsAccel(char Key, const std::string &Caption)
+{
+    char a = AcceleratorOf(Caption);
+    return a != 0 && a == static_cast<char>(std::toupper(static_cast<unsigned char>(Key)));
+}
+
+QColor WidgetsImpl::ToQColor(TColor c)
+{
+    TColor rgb = Graphics::ColorToRGB(c);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+QFont WidgetsImpl::ToQFont(const TFont &f)
+{
+    QString fam = QStr(f.Name());
+    if (!QFontDatabase::hasFamily(fam)) {
+        static const char *const mono[] = {"Courier New", "Courier", "Lucida Console", "Consolas", "Fixedsys"};
+        QString sub = QStringLiteral("DejaVu Sans");
+        for (const char *m : mono)
+            if (fam.compare(QLatin1String(m), Qt::CaseInsensitive) == 0)
+                sub = QStringLiteral("DejaVu Sans Mono");
+        fam = sub;
+    }
+    QFont q(fam);
+    int h = f.Height();
+    q.setPixelSize(std::max(1, h < 0 ? -h : (h > 0 ? h * 4 / 5 : 11)));
+    q.setBold(f.HasStyle(fsBold));
+    q.setItalic(f.HasStyle(fsItalic));
+    q.setUnderline(f.HasStyle(fsUnderline));
+    q.setStrikeOut(f.HasStyle(fsStrikeOut));
+    return q;
+}
+
+TShiftState WidgetsImpl::ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b)
+{
+    TShiftState s;
+    if (m & Qt::ShiftModifier)
+        s.Include(ssShift);
+    if (m & Qt::AltModifier)
+        s.Include(ssAlt);
+    if (m & Qt::ControlModifier)
+        s.Include(ssCtrl);
+    if (b & Qt::LeftButton)
+        s.Include(ssLeft);
+    if (b & Qt::RightButton)
+        s.Include(ssRight);
+    if (b & Qt::MiddleButton)
+        s.Include(ssMiddle);
+    return s;
+}
+
+std::uint16_t Controls::VirtualKeyOf(int k)
+{
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return static_cast<std::uint16_t>('A' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return static_cast<std::uint16_t>('0' + (k - Qt::Key_0));
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
+        return static_cast<std::uint16_t>(VK::F1 + (k - Qt::Key_F1));
+    switch (k) {
+    case Qt::Key_Backspace: return VK::BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK::TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK::RETURN;
+    case Qt::Key_Shift: return VK::SHIFT;
+    case Qt::Key_Control: return VK::CONTROL;
+    case Qt::Key_Alt: return VK::MENU;
+    case Qt::Key_Escape: return VK::ESCAPE;
+    case Qt::Key_Space: return VK::SPACE;
+    case Qt::Key_PageUp: return VK::PRIOR;
+    case Qt::Key_PageDown: return VK::NEXT;
+    case Qt::Key_End: return VK::END;
+    case Qt::Key_Home: return VK::HOME;
+    case Qt::Key_Left: return VK::LEFT;
+    case Qt::Key_Up: return VK::UP;
+    case Qt::Key_Right: return VK::RIGHT;
+    case Qt::Key_Down: return VK::DOWN;
+    case Qt::Key_Insert: return VK::INSERT;
+    case Qt::Key_Delete: return VK::DELETE_;
+    case Qt::Key_Plus: return VK::ADD;
+    case Qt::Key_Minus: return VK::SUBTRACT;
+    default: return 0;
+    }
+}
+
+int Controls::QtCursorShape(TCursor c)
+{
+    switch (c) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass:
+    case crSQLWait: return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+TWinControl *Controls::FocusedControl()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto *wc = dynamic_cast<TWinControl *>(TControl::FromHost(w)))
+            return wc;
+    return nullptr;
+}
+
+// ============================================================ hosts
+
+TPaintHost::TPaintHost(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TPaintHost::paintEvent(QPaintEvent *)
+{
+    if (!Control)
+        return;
+    QPainter p(this);
+    WidgetsImpl::PaintHost(Control, p);
+}
+
+void TPaintHost::mousePressEvent(QMouseEvent *e) { e->accept(); }
+void TPaintHost::mouseReleaseEvent(QMouseEvent *e) { e->accept(); }
+void TPaintHost::mouseDoubleClickEvent(QMouseEvent *e) { e->accept(); }
+void TPaintHost::mouseMoveEvent(QMouseEvent *e) { e->accept(); }
+
+struct TControl::FilterHolder {
+    std::unique_ptr<TControlHostFilter> filter;
+};
+
+bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    TControl *c = control_;
+    if (!c || watched != c->host_)
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        TMouseButton b = e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
+        TShiftState s = WidgetsImpl::ShiftOf(e->modifiers(), e->buttons());
+        QPoint p = e->position().toPoint();
+        bool dbl;
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            // Qt sends the double click after the second press; that press was
+            // already taken as the double click.
+            if (pressWasDouble_) {
+                pressWasDouble_ = false;
+                return false;
+            }
+            dbl = true;
+        } else {
+            // The second press of a double click is the double click: DblClick, then
+            // MouseDown with ssDouble, then MouseUp, and no second Click.
+            int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+            int dist = QGuiApplication::styleHints()->startDragDistance();
+            dbl = havePress_ && e->button() == lastButton_ && e->timestamp() >= lastPressTime_ &&
+                  e->timestamp() - lastPressTime_ < static_cast<quint64>(interval) &&
+                  (e->globalPosition().toPoint() - lastPressPos_).manhattanLength() <= dist;
+            pressWasDouble_ = dbl;
+            havePress_ = !dbl;
+            lastButton_ = e->button();
+            lastPressTime_ = e->timestamp();
+            lastPressPos_ = e->globalPosition().toPoint();
+        }
+        if (dbl) {
+            c->clicked_ = false;
+            c->DblClick();
+            s.Include(ssDouble);
+        } else if (b == mbLeft)
+            c->clicked_ = true;
+        c->MouseDown(b, s, p.x(), p.y());
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        TMouseButton b = e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
+        TShiftState s = WidgetsImpl::ShiftOf(e->modifiers(), e->buttons());
+        QPoint p = e->position().toPoint();
+        if (b == mbLeft && c->clicked_) {
+            c->clicked_ = false;
+            TRect r = c->GetClientRect();
+            bool inside = p.x() >= 0 && p.y() >= 0 && p.x() < c->width_ && p.y() < c->height_;
+            (void)r;
+            if (inside && !c->NativeClicks() && c->controlStyle_.Contains(csClickEvents))
+                c->Click();
+        }
+        c->MouseUp(b, s, p.x(), p.y());
+        if (b == mbRight && c->popupMenu_)
+            c->popupMenu_->Popup(c->ClientToScreen(Point(p.x(), p.y())).X, c->ClientToScreen(Point(p.x(), p.y())).Y);
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        QPoint p = e->position().toPoint();
+        c->MouseMove(WidgetsImpl::ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+        return false;
+    }
+    case QEvent::Enter:
+        c->CMMouseEnter();
+        return false;
+    case QEvent::Leave:
+        c->CMMouseLeave();
+        return false;
+    case QEvent::Wheel: {
+        auto *e = static_cast<QWheelEvent *>(event);
+        QPoint gp = e->globalPosition().toPoint();
+        return c->DoMouseWheel(WidgetsImpl::ShiftOf(e->modifiers(), e->buttons()), e->angleDelta().y(),
+                               Point(gp.x(), gp.y()));
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        bool done = event->type() == QEvent::KeyPress ? Key(w, static_cast<QKeyEvent *>(event))
+                                                       : KeyRelease(w, static_cast<QKeyEvent *>(event));
+        // A key taken here goes no further up the parents.
+        if (done)
+            event->accept();
+        return done;
+    }
+    case QEvent::FocusIn:
+        if (auto *wc = dynamic_cast<TWinControl *>(c)) {
+            auto *top = dynamic_cast<TWinControl *>(wc->TopLevel());
+            if (top && top != wc && top->activeControl_ != wc)
+                top->SetActiveControl(wc);
+        }
+        return false;
+    case QEvent::Resize:
+        if (!c->parent_ && w->isWindow() && (w->width() != c->width_ || w->height() != c->height_)) {
+            c->width_ = w->width();
+            c->height_ = w->height();
+            c->Resize();
+        }
+        return false;
+    case QEvent::Move:
+        if (!c->parent_ && w->isWindow()) {
+            c->left_ = w->geometry().x();
+            c->top_ = w->geometry().y();
+        }
+        return false;
+    default:
+        return c->HostEvent(event);
+    }
+}
+
+bool TControlHostFilter::Key(QWidget *w, QKeyEvent *e)
+{
+    if (Dispatching)
+        return false;
+    auto *wc = dynamic_cast<TWinControl *>(control_);
+    if (!wc)
+        return false;
+    auto *top = dynamic_cast<TWinControl *>(wc->TopLevel());
+    auto *form = dynamic_cast<TCustomForm *>(top);
+    std::uint16_t key = Controls::VirtualKeyOf(e->key());
+    TShiftState shift = WidgetsImpl::ShiftOf(e->modifiers());
+    if (e->key() == Qt::Key_Backtab)
+        shift.Include(ssShift);
+
+    if (key != 0) {
+        if (form && form->KeyPreview() && form != wc) {
+            form->KeyDown(key, shift);
+            if (key == 0)
+                return true;
+        }
+        wc->KeyDown(key, shift);
+        if (key == 0)
+            return true;
+        if (top && !wc->WantsKey(key, shift) && top->CMDialogKey(key, shift))
+            return true;
+    }
+
+    // Characters: accelerators first, then the KeyPress chain.
+    QString text = e->text();
+    char ch = 0;
+    if (!text.isEmpty() && text.at(0).unicode() < 0x80)
+        ch = static_cast<char>(text.at(0).unicode());
+    bool alt = shift.Contains(ssAlt);
+    if (alt && key >= '0' && key <= 'Z')
+        ch = static_cast<char>(key);
+    if (ch == 0)
+        return Deliver(w, e);
+    if (top && (alt || (!wc->WantsChars() && std::isalnum(static_cast<unsigned char>(ch)))) &&
+        top->CMDialogChar(ch))
+        return true;
+    if (alt)
+        return Deliver(w, e);
+    char orig = ch;
+    if (form && form->KeyPreview() && form != wc) {
+        form->KeyPress(ch);
+        if (ch == 0)
+            return true;
+    }
+    wc->KeyPress(ch);
+    if (ch == 0)
+        return true;
+    if (ch != orig) {
+        // The handler changed the character: the widget gets the new one instead.
+        QKeyEvent changed(QEvent::KeyPress, e->key(), e->modifiers(), QString(QChar(ch)));
+        return Deliver(w, &changed);
+    }
+    return Deliver(w, e);
+}
+
+bool TControlHostFilter::Deliver(QWidget *w, QKeyEvent *e)
+{
+    // The focused control alone gets its keys: what its widget leaves unhandled does
+    // not travel on to the parents as Qt would have it.
+    Dispatching = true;
+    static_cast<QObject *>(w)->event(e);
+    Dispatching = false;
+    return true;
+}
+
+bool TControlHostFilter::KeyRelease(QWidget *w, QKeyEvent *e)
+{
+    auto *wc = dynamic_cast<TWinControl *>(control_);
+    if (!wc || Dispatching)
+        return false;
+    std::uint16_t key = Controls::VirtualKeyOf(e->key());
+    if (key == 0)
+        return Deliver(w, e);
+    TShiftState shift = WidgetsImpl::ShiftOf(e->modifiers());
+    auto *form = dynamic_cast<TCustomForm *>(wc->TopLevel());
+    if (form && form->KeyPreview() && form != wc) {
+        form->KeyUp(key, shift);
+        if (key == 0)
+            return true;
+    }
+    wc->KeyUp(key, shift);
+    return key == 0 || Deliver(w, e);
+}
+
+// ============================================================ TControl
+
+TControl::TControl(TComponent *AOwner) : TControl(AOwner, nullptr) {}
+
+TControl::TControl(TComponent *AOwner, QWidget *AHost) : TComponent(AOwner), font_(std::make_unique<TFont>())
+{
+    controlStyle_ = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    if (!AHost) {
+        auto *ph = new TPaintHost;
+        ph->Control = this;
+        AHost = ph;
+    } else if (auto *ph = dynamic_cast<TPaintHost *>(AHost))
+        ph->Control = this;
+    host_ = AHost;
+    Init();
+}
+
+void TControl::Init()
+{
+    host_->setProperty(kControlProperty, QVariant::fromValue(static_cast<void *>(this)));
+    host_->setMouseTracking(true);
+    filter_ = std::make_unique<FilterHolder>();
+    filter_->filter = std::make_unique<TControlHostFilter>(this);
+    host_->installEventFilter(filter_->filter.get());
+    font_->OnChange = [this](TObject *) { FontChanged(); };
+    ApplyFontToHost();
+}
+
+TControl::~TControl()
+{
+    if (host_)
+        host_->removeEventFilter(filter_->filter.get());
+    if (auto *ph = dynamic_cast<TPaintHost *>(host_))
+        ph->Control = nullptr;
+    if (popupMenu_)
+        popupMenu_->RemoveFreeNotification(this);
+    if (parent_)
+        parent_->RemoveControl(this);
+    if (host_) {
+        host_->setProperty(kControlProperty, QVariant());
+        delete host_;
+        host_ = nullptr;
+    }
+}
+
+TControl *TControl::FromHost(const QWidget *W)
+{
+    if (!W)
+        return nullptr;
+    QVariant v = W->property(kControlProperty);
+    return v.isValid() ? static_cast<TControl *>(v.value<void *>()) : nullptr;
+}
+
+void TControl::SetParent(TWinControl *AParent)
+{
+    if (parent_ == AParent)
+        return;
+    for (TControl *p = AParent; p; p = p->parent_)
+        if (p == this)
+            throw EComponentError("Control '" + Name() + "' cannot have itself as parent");
+    if (parent_)
+        parent_->RemoveControl(this);
+    if (AParent)
+        AParent->InsertControl(this);
+}
+
+TControl *TControl::TopLevel() const
+{
+    const TControl *c = this;
+    while (c->parent_)
+        c = c->parent_;
+    return const_cast<TControl *>(c);
+}
+
+TCustomForm *TControl::ParentForm() const { return dynamic_cast<TCustomForm *>(TopLevel()); }
+
+TComponent *TControl::GetParentComponent() const { return parent_; }
+
+void TControl::SetParentComponent(TComponent *Value)
+{
+    if (auto *wc = dynamic_cast<TWinControl *>(Value))
+        SetParent(wc);
+}
+
+int TControl::ParentClientW() const
+{
+    if (!parent_)
+        return 0;
+    TRect r = parent_->GetClientRect();
+    parent_->AdjustClientRect(r);
+    return r.Width();
+}
+
+int TControl::ParentClientH() const
+{
+    if (!parent_)
+        return 0;
+    TRect r = parent_->GetClientRect();
+    parent_->AdjustClientRect(r);
+    return r.Height();
+}
+
+void TControl::RememberAnchors()
+{
+    anchorRect_ = BoundsRect();
+    anchorParent_ = TSize(ParentClientW(), ParentClientH());
+    anchorsKnown_ = parent_ != nullptr;
+}
+
+bool TControl::CanResize(int &NewWidth, int &NewHeight)
+{
+    bool ok = true;
+    if (OnCanResize)
+        OnCanResize(this, NewWidth, NewHeight, ok);
+    return ok;
+}
+
+bool TControl::CanAutoSize(int &, int &) { return false; }
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    AWidth = std::max(0, AWidth);
+    AHeight = std::max(0, AHeight);
+    constraints_.Apply(AWidth, AHeight);
+    if ((AWidth != width_ || AHeight != height_) && !CanResize(AWidth, AHeight)) {
+        AWidth = width_;
+        AHeight = height_;
+    }
+    bool moved = ALeft != left_ || ATop != top_;
+    bool sized = AWidth != width_ || AHeight != height_;
+    if (!moved && !sized) {
+        if (!aligningSelf_)
+            RememberAnchors();
+        return;
+    }
+    left_ = ALeft;
+    top_ = ATop;
+    width_ = AWidth;
+    height_ = AHeight;
+    ApplyBounds();
+    if (!aligningSelf_)
+        RememberAnchors();
+    if (sized)
+        Resize();
+    if (parent_ && !aligningSelf_)
+        parent_->AlignControl(this);
+}
+
+void TControl::AlignBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    bool was = aligningSelf_;
+    aligningSelf_ = true;
+    SetBounds(ALeft, ATop, AWidth, AHeight);
+    aligningSelf_ = was;
+}
+
+void TControl::ApplyBounds()
+{
+    if (!host_)
+        return;
+    if (!parent_ && host_->isWindow()) {
+        host_->move(left_, top_);
+        host_->resize(width_, height_);
+    } else
+        host_->setGeometry(left_, top_, width_, height_);
+}
+
+void TControl::SetClientWidth(int v) { SetWidth(width_ - ClientRect().Width() + v); }
+void TControl::SetClientHeight(int v) { SetHeight(height_ - ClientRect().Height() + v); }
+
+TPoint TControl::ClientOrigin() const
+{
+    QPoint p = host_->mapToGlobal(QPoint(0, 0));
+    TRect r = GetClientRect();
+    return Point(p.x() + r.Left, p.y() + r.Top);
+}
+
+TPoint TControl::ClientToScreen(TPoint P) const
+{
+    TPoint o = ClientOrigin();
+    return Point(P.X + o.X, P.Y + o.Y);
+}
+
+TPoint TControl::ScreenToClient(TPoint P) const
+{
+    TPoint o = ClientOrigin();
+    return Point(P.X - o.X, P.Y - o.Y);
+}
+
+void TControl::SetAlign(TAlign Value)
+{
+    if (align_ == Value)
+        return;
+    TAlign old = align_;
+    align_ = Value;
+    // Aligned controls carry the anchors of their side.
+    switch (Value) {
+    case alTop: anchors_ = {akLeft, akTop, akRight}; break;
+    case alBottom: anchors_ = {akLeft, akRight, akBottom}; break;
+    case alLeft: anchors_ = {akLeft, akTop, akBottom}; break;
+    case alRight: anchors_ = {akTop, akRight, akBottom}; break;
+    case alClient: anchors_ = {akLeft, akTop, akRight, akBottom}; break;
+    default:
+        if (old != alNone && old != alCustom)
+            anchors_ = {akLeft, akTop};
+        break;
+    }
+    RememberAnchors();
+    if (parent_)
+        parent_->AlignControl(this);
+}
+
+void TControl::SetAnchors(TAnchors Value)
+{
+    if (anchors_ == Value)
+        return;
+    anchors_ = Value;
+    RememberAnchors();
+}
+
+void TControl::SetConstraints(const TSizeConstraints &C)
+{
+    constraints_ = C;
+    SetBounds(left_, top_, width_, height_);
+}
+
+void TControl::SetAutoSize(bool Value)
+{
+    if (autoSize_ == Value)
+        return;
+    autoSize_ = Value;
+    if (Value)
+        AdjustSize();
+}
+
+void TControl::AdjustSize()
+{
+    if (!autoSize_ || IsLoading())
+        return;
+    int w = width_, h = height_;
+    if (CanAutoSize(w, h))
+        SetBounds(left_, top_, w, h);
+}
+
+void TControl::Loaded()
+{
+    TComponent::Loaded();
+    if (autoSize_)
+        AdjustSize();
+    if (parent_)
+        parent_->AlignControl(this);
+}
+
+bool TControl::Showing() const
+{
+    if (!visible_)
+        return false;
+    if (parent_)
+        return parent_->Showing();
+    return host_ && host_->isVisible();
+}
+
+void TControl::SetVisible(bool Value)
+{
+    if (visible_ == Value)
+        return;
+    visible_ = Value;
+    CMVisibleChanged();
+    if (parent_)
+        parent_->AlignControl(this);
+}
+
+void TControl::CMVisibleChanged()
+{
+    if (parent_ || ShowsAsWindow())
+        host_->setVisible(visible_);
+}
+
+void TControl::SetEnabled(bool Value)
+{
+    if (enabled_ == Value)
+        return;
+    enabled_ = Value;
+    CMEnabledChanged();
+}
+
+void TControl::CMEnabledChanged()
+{
+    host_->setEnabled(enabled_);
+    Invalidate();
+}
+
+void TControl::SetColor(TColor Value)
+{
+    if (color_ == Value)
+        return;
+    color_ = Value;
+    parentColor_ = false;
+    CMColorChanged();
+}
+
+void TControl::CMColorChanged()
+{
+    ApplyColorToHost();
+    Invalidate();
+}
+
+void TControl::SetParentColor(bool Value)
+{
+    if (parentColor_ == Value)
+        return;
+    parentColor_ = Value;
+    if (Value && parent_)
+        CMParentColorChanged();
+}
+
+void TControl::CMParentColorChanged()
+{
+    if (!parentColor_ || !parent_)
+        return;
+    if (color_ != parent_->color_) {
+        color_ = parent_->color_;
+        CMColorChanged();
+    }
+}
+
+void TControl::SetParentFont(bool Value)
+{
+    if (parentFont_ == Value)
+        return;
+    parentFont_ = Value;
+    if (Value && parent_)
+        CMParentFontChanged();
+}
+
+void TControl::FontChanged()
+{
+    if (!settingParentFont_)
+        parentFont_ = false;
+    CMFontChanged();
+}
+
+void TControl::CMFontChanged()
+{
+    ApplyFontToHost();
+    if (autoSize_)
+        AdjustSize();
+    Invalidate();
+}
+
+void TControl::CMParentFontChanged()
+{
+    if (!parentFont_ || !parent_)
+        return;
+    settingParentFont_ = true;
+    font_->Assign(*parent_->font_);
+    settingParentFont_ = false;
+}
+
+void TControl::SetText(const std::string &Value)
+{
+    if (GetText() == Value)
+        return;
+    SetTextBuf(Value);
+    CMTextChanged();
+}
+
+void TControl::CMTextChanged()
+{
+    if (autoSize_)
+        AdjustSize();
+    Invalidate();
+}
+
+void TControl::SetHint(const std::string &Value)
+{
+    if (hint_ == Value)
+        return;
+    hint_ = Value;
+    ApplyToolTip();
+    CMHintChanged();
+}
+
+bool TControl::ShowHint() const
+{
+    if (parentShowHint_ && parent_)
+        return parent_->ShowHint();
+    return showHint_;
+}
+
+void TControl::SetShowHint(bool Value)
+{
+    parentShowHint_ = false;
+    if (showHint_ == Value) {
+        ApplyToolTip();
+        return;
+    }
+    showHint_ = Value;
+    CMShowHintChanged();
+}
+
+void TControl::SetParentShowHint(bool Value)
+{
+    if (parentShowHint_ == Value)
+        return;
+    parentShowHint_ = Value;
+    CMShowHintChanged();
+}
+
+void TControl::CMShowHintChanged() { ApplyToolTip(); }
+
+void TControl::ApplyToolTip()
+{
+    // The short part of a hint stands before "|".
+    std::string shortHint = hint_.substr(0, hint_.find('|'));
+    host_->setToolTip(ShowHint() ? QStr(shortHint) : QString());
+}
+
+void TControl::SetCursor(TCursor Value)
+{
+    if (cursor_ == Value)
+        return;
+    cursor_ = Value;
+    ApplyCursor();
+}
+
+void TControl::ApplyCursor()
+{
+    if (cursor_ == crDefault)
+        host_->unsetCursor();
+    else
+        host_->setCursor(QCursor(static_cast<Qt::CursorShape>(Controls::QtCursorShape(cursor_))));
+}
+
+void TControl::SetPopupMenu(TPopupMenu *Value)
+{
+    if (popupMenu_ == Value)
+        return;
+    if (popupMenu_)
+        popupMenu_->RemoveFreeNotification(this);
+    popupMenu_ = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == popupMenu_)
+        popupMenu_ = nullptr;
+}
+
+void TControl::Invalidate()
+{
+    if (host_)
+        host_->update();
+}
+
+void TControl::Update()
+{
+    if (host_ && host_->isVisible())
+        host_->repaint();
+}
+
+void TControl::Repaint()
+{
+    if (host_)
+        host_->repaint();
+}
+
+QImage TControl::RenderImage()
+{
+    if (!host_)
+        return QImage();
+    if (host_->size() != QSize(width_, height_))
+        host_->resize(width_, height_);
+    return host_->grab().toImage();
+}
+
+void TControl::BringToFront()
+{
+    if (!parent_)
+        return;
+    auto &v = parent_->controls_;
+    v.erase(std::find(v.begin(), v.end(), this));
+    v.push_back(this);
+    parent_->UpdateZOrder();
+}
+
+void TControl::SendToBack()
+{
+    if (!parent_)
+        return;
+    auto &v = parent_->controls_;
+    v.erase(std::find(v.begin(), v.end(), this));
+    v.insert(v.begin(), this);
+    parent_->UpdateZOrder();
+}
+
+void TControl::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::Resize()
+{
+    if (OnResize)
+        OnResize(this);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
+{
+    bool handled = false;
+    if (OnMouseWheel)
+        OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+    if (!handled) {
+        if (WheelDelta < 0)
+            handled = DoMouseWheelDown(Shift, MousePos);
+        else if (WheelDelta > 0)
+            handled = DoMouseWheelUp(Shift, MousePos);
+    }
+    return handled;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
+{
+    bool handled = false;
+    if (OnMouseWheelDown)
+        OnMouseWheelDown(this, Shift, MousePos, handled);
+    return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
+{
+    bool handled = false;
+    if (OnMouseWheelUp)
+        OnMouseWheelUp(this, Shift, MousePos, handled);
+    return handled;
+}
+
+void TControl::CMMouseEnter()
+{
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+}
+
+void TControl::CMMouseLeave()
+{
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+}
+
+bool TControl::CMDialogChar(char) { return false; }
+bool TControl::CMDialogKey(std::uint16_t, TShiftState) { return false; }
+
+TCanvas &TControl::Canvas()
+{
+    if (!paintBuffer_)
+        paintBuffer_ = std::make_unique<TBitmap>(std::max(1, width_), std::max(1, height_), pf32bit);
+    return paintBuffer_->Canvas();
+}
+
+void TControl::PaintHost(QPainter &P)
+{
+    if (width_ <= 0 || height_ <= 0)
+        return;
+    if (!paintBuffer_ || paintBuffer_->Width() != width_ || paintBuffer_->Height() != height_) {
+        paintBuffer_ = std::make_unique<TBitmap>(width_, height_, pf32bit);
+    }
+    TCanvas &c = paintBuffer_->Canvas();
+    // The background is the control's colour, or its parent's where the control is
+    // a graphic control that shows through.
+    TColor back = color_;
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(back);
+    c.FillRect(Rect(0, 0, width_, height_));
+    c.Font().Assign(*font_);
+    c.Pen().SetColor(clBlack);
+    c.Pen().SetStyle(psSolid);
+    c.Pen().SetWidth(1);
+    Paint();
+    P.drawImage(0, 0, paintBuffer_->ImageData().image);
+}
+
+void TControl::ApplyColorToHost() {}
+
+void TControl::ApplyFontToHost()
+{
+    if (!PaintsItself() && host_)
+        host_->setFont(WidgetsImpl::ToQFont(*font_));
+}
+
+// ============================================================ TWinControl
+
+TWinControl::TWinControl(TComponent *AOwner) : TWinControl(AOwner, nullptr) {}
+
+TWinControl::TWinControl(TComponent *AOwner, QWidget *AHost) : TControl(AOwner, AHost)
+{
+    controlStyle_.Include(csAcceptsControls);
+}
+
+TWinControl::~TWinControl()
+{
+    destroyingChildren_ = true;
+    if (host_)
+        host_->removeEventFilter(filter_->filter.get());
+    while (!controls_.empty()) {
+        TControl *c = controls_.back();
+        delete c;
+    }
+    // Leave the parent while still a windowed control, so that the tab order and the
+    // window's focused control forget this one.
+    if (Parent())
+        Parent()->RemoveControl(this);
+}
+
+TControl *TWinControl::Controls(int Index) const
+{
+    if (Index < 0 || Index >= ControlCount())
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return controls_[static_cast<size_t>(Index)];
+}
+
+void TWinControl::InsertControl(TControl *AControl)
+{
+    AControl->parent_ = this;
+    controls_.push_back(AControl);
+    if (auto *wc = dynamic_cast<TWinControl *>(AControl))
+        tabList_.push_back(wc);
+    AControl->host_->setParent(host_);
+    AControl->ApplyBounds();
+    AControl->host_->setVisible(AControl->visible_);
+    UpdateZOrder();
+    if (AControl->parentColor_)
+        AControl->CMParentColorChanged();
+    if (AControl->parentFont_)
+        AControl->CMParentFontChanged();
+    if (AControl->parentShowHint_)
+        AControl->CMShowHintChanged();
+    AControl->RememberAnchors();
+    AlignControl(AControl);
+}
+
+void TWinControl::RemoveControl(TControl *AControl)
+{
+    auto it = std::find(controls_.begin(), controls_.end(), AControl);
+    if (it == controls_.end())
+        return;
+    controls_.erase(it);
+    if (auto *wc = dynamic_cast<TWinControl *>(AControl)) {
+        tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), wc), tabList_.end());
+        // A window forgets a focused control that leaves it.
+        for (TWinControl *p = this; p; p = p->Parent())
+            if (p->activeControl_ && (p->activeControl_ == wc || wc->ContainsControl(p->activeControl_)))
+                p->activeControl_ = nullptr;
+    }
+    AControl->parent_ = nullptr;
+    if (!destroyingChildren_) {
+        if (AControl->host_)
+            AControl->host_->setParent(nullptr);
+        Realign();
+    }
+}
+
+bool TWinControl::ContainsControl(const TControl *AControl) const
+{
+    for (const TControl *c = AControl; c; c = c->Parent())
+        if (c == this)
+            return true;
+    return false;
+}
+
+TControl *TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled) const
+{
+    auto hit = [&](TControl *c) {
+        return c->Visible() && (AllowDisabled || c->Enabled()) && Pos.X >= c->Left() && Pos.Y >= c->Top() &&
+               Pos.X < c->Left() + c->Width() && Pos.Y < c->Top() + c->Height();
+    };
+    // Windowed controls stack above the graphic ones.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if (dynamic_cast<TWinControl *>(*it) && hit(*it))
+            return *it;
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if (!dynamic_cast<TWinControl *>(*it) && hit(*it))
+            return *it;
+    return nullptr;
+}
+
+void TWinControl::UpdateZOrder()
+{
+    for (TControl *c : controls_)
+        if (!dynamic_cast<TWinControl *>(c))
+            c->host_->raise();
+    for (TControl *c : controls_)
+        if (dynamic_cast<TWinControl *>(c))
+            c->host_->raise();
+}
+
+// ---- focus
+
+void TWinControl::SetTabStop(bool Value)
+{
+    if (tabStop_ == Value)
+        return;
+    tabStop_ = Value;
+    if (!PaintsItself())
+        return;
+    host_->setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+int TWinControl::TabOrder() const
+{
+    if (!Parent())
+        return -1;
+    const auto &l = Parent()->tabList_;
+    auto it = std::find(l.begin(), l.end(), this);
+    return it == l.end() ? -1 : static_cast<int>(it - l.begin());
+}
+
+void TWinControl::SetTabOrder(int Value)
+{
+    if (!Parent())
+        return;
+    auto &l = Parent()->tabList_;
+    auto it = std::find(l.begin(), l.end(), this);
+    if (it == l.end())
+        return;
+    l.erase(it);
+    if (Value < 0 || Value > static_cast<int>(l.size()))
+        Value = static_cast<int>(l.size());
+    l.insert(l.begin() + Value, this);
+}
+
+bool TWinControl::CanFocus() const
+{
+    for (const TControl *c = this; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    return true;
+}
+
+bool TWinControl::Focused() const
+{
+    auto *top = dynamic_cast<TWinControl *>(TopLevel());
+    return top && top->activeControl_ == this;
+}
+
+void TWinControl::SetFocus()
+{
+    auto *top = dynamic_cast<TWinControl *>(TopLevel());
+    if (top && top != this)
+        top->SetActiveControl(this);
+    if (host_)
+        host_->setFocus(Qt::OtherFocusReason);
+}
+
+void TWinControl::SetActiveControl(TWinControl *Control)
+{
+    if (activeControl_ == Control)
+        return;
+    TWinControl *old = activeControl_;
+    activeControl_ = Control;
+    if (old)
+        old->CMExit();
+    if (Control) {
+        Control->CMEnter();
+        if (Control->host_ && !Control->host_->hasFocus())
+            Control->host_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl *> &List) const
+{
+    for (TWinControl *c : tabList_) {
+        List.push_back(c);
+        c->GetTabOrderList(List);
+    }
+}
+
+TWinControl *TWinControl::FindNextControl(TWinControl *CurControl, bool GoForward, bool CheckTabStop,
+                                          bool CheckParent) const
+{
+    std::vector<TWinControl *> list;
+    GetTabOrderList(list);
+    int n = static_cast<int>(list.size());
+    if (n == 0)
+        return nullptr;
+    auto it = std::find(list.begin(), list.end(), CurControl);
+    int start = it == list.end() ? (GoForward ? n - 1 : 0) : static_cast<int>(it - list.begin());
+    int i = start;
+    do {
+        if (GoForward) {
+            if (++i == n)
+                i = 0;
+        } else {
+            if (i == 0)
+                i = n;
+            --i;
+        }
+        TWinControl *c = list[static_cast<size_t>(i)];
+        if (c != CurControl && c->CanFocus() && (!CheckTabStop || c->TabStop()) &&
+            (!CheckParent || c->Parent() == this))
+            return c;
+    } while (i != start);
+    return nullptr;
+}
+
+bool TWinControl::SelectNext(TWinControl *CurControl, bool GoForward, bool CheckTabStop)
+{
+    TWinControl *next = FindNextControl(CurControl, GoForward, CheckTabStop, false);
+    if (!next)
+        return false;
+    next->SetFocus();
+    return true;
+}
+
+void TWinControl::CMEnter() { DoEnter(); }
+void TWinControl::CMExit() { DoExit(); }
+
+void TWinControl::DoEnter()
+{
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TWinControl::DoExit()
+{
+    if (OnExit)
+        OnExit(this);
+}
+
+bool TWinControl::CMDialogChar(char Key)
+{
+    for (TControl *c : std::vector<TControl *>(controls_))
+        if (c->Visible() && c->Enabled() && c->CMDialogChar(Key))
+            return true;
+    return false;
+}
+
+bool TWinControl::CMDialogKey(std::uint16_t Key, TShiftState Shift)
+{
+    for (TControl *c : std::vector<TControl *>(controls_))
+        if (c->Visible() && c->CMDialogKey(Key, Shift))
+            return true;
+    return false;
+}
+
+void TWinControl::CMColorChanged()
+{
+    TControl::CMColorChanged();
+    for (TControl *c : std::vector<TControl *>(controls_))
+        c->CMParentColorChanged();
+}
+
+void TWinControl::CMParentColorChanged() { TControl::CMParentColorChanged(); }
+
+void TWinControl::CMFontChanged()
+{
+    TControl::CMFontChanged();
+    for (TControl *c : std::vector<TControl *>(controls_))
+        c->CMParentFontChanged();
+}
+
+void TWinControl::CMParentFontChanged() { TControl::CMParentFontChanged(); }
+
+void TWinControl::CMShowHintChanged()
+{
+    TControl::CMShowHintChanged();
+    for (TControl *c : controls_)
+        if (c->ParentShowHint())
+            c->CMShowHintChanged();
+}
+
+void TWinControl::KeyDown(std::uint16_t &Key, TShiftState Shift)
+{
+    if (OnKeyDown)
+        OnKeyDown(this, Key, Shift);
+}
+
+void TWinControl::KeyUp(std::uint16_t &Key, TShiftState Shift)
+{
+    if (OnKeyUp)
+        OnKeyUp(this, Key, Shift);
+}
+
+void TWinControl::KeyPress(char &Key)
+{
+    if (OnKeyPress)
+        OnKeyPress(this, Key);
+}
+
+bool TWinControl::WantsKey(std::uint16_t Key, TShiftState) const
+{
+    // Arrows and the like belong to the control; Tab, Enter and Escape to the window.
+    return Key != VK::TAB && Key != VK::RETURN && Key != VK::ESCAPE;
+}
+
+// ---- alignment engine
+
+void TWinControl::AdjustClientRect(TRect &) const {}
+
+void TWinControl::DisableAlign() { ++alignLevel_; }
+
+void TWinControl::EnableAlign()
+{
+    if (alignLevel_ > 0 && --alignLevel_ == 0 && realignPending_) {
+        realignPending_ = false;
+        Realign();
+    }
+}
+
+void TWinControl::Realign() { AlignControl(nullptr); }
+
+void TWinControl::AlignControl(TControl *AControl)
+{
+    if (destroyingChildren_ || aligning_)
+        return;
+    if (alignLevel_ > 0 || IsLoading()) {
+        realignPending_ = true;
+        return;
+    }
+    aligning_ = true;
+    TRect r = GetClientRect();
+    AdjustClientRect(r);
+    try {
+        AlignControls(AControl, r);
+    } catch (...) {
+        aligning_ = false;
+        throw;
+    }
+    aligning_ = false;
+    if (AutoSize())
+        AdjustSize();
+}
+
+void TWinControl::CustomAlignPosition(TControl *, int &, int &, int &, int &, TRect &) {}
+
+void TWinControl::AlignControls(TControl *AControl, TRect &Rect)
+{
+    const TRect full = Rect;
+    auto placeList = [&](TAlign a) {
+        std::vector<TControl *> list;
+        for (TControl *c : controls_)
+            if (c->Align() == a && c->Visible())
+                list.push_back(c);
+        auto key = [a](const TControl *c) {
+            switch (a) {
+            case alTop: return c->Top();
+            case alBottom: return -(c->Top() + c->Height());
+            case alLeft: return c->Left();
+            case alRight: return -(c->Left() + c->Width());
+            default: return 0;
+            }
+        };
+        // The control being moved goes before the others at the same place.
+        std::stable_sort(list.begin(), list.end(), [&](const TControl *x, const TControl *y) {
+            int kx = key(x), ky = key(y);
+            if (kx != ky)
+                return kx < ky;
+            return x == AControl && y != AControl;
+        });
+        for (TControl *c : list) {
+            int w = c->Width(), h = c->Height();
+            switch (a) {
+            case alTop:
+                c->AlignBounds(Rect.Left, Rect.Top, Rect.Width(), h);
+                Rect.Top += c->Height();
+                break;
+            case alBottom:
+                c->AlignBounds(Rect.Left, Rect.Bottom - h, Rect.Width(), h);
+                Rect.Bottom -= c->Height();
+                break;
+            case alLeft:
+                c->AlignBounds(Rect.Left, Rect.Top, w, Rect.Height());
+                Rect.Left += c->Width();
+                break;
+            case alRight:
+                c->AlignBounds(Rect.Right - w, Rect.Top, w, Rect.Height());
+                Rect.Right -= c->Width();
+                break;
+            case alClient:
+                c->AlignBounds(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+                break;
+            case alCustom: {
+                int l = c->Left(), t = c->Top();
+                CustomAlignPosition(c, l, t, w, h, Rect);
+                c->AlignBounds(l, t, w, h);
+                break;
+            }
+            default: break;
+            }
+        }
+    };
+    for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient, alCustom})
+        placeList(a);
+
+    // Unaligned controls follow their anchors as the client area changes size.
+    const int pw = full.Width(), ph = full.Height();
+    for (TControl *c : std::vector<TControl *>(controls_)) {
+        if (c->Align() != alNone || !c->anchorsKnown_ || c == AControl)
+            continue;
+        const TRect &o = c->anchorRect_;
+        const TSize &op = c->anchorParent_;
+        int l = o.Left, w = o.Width(), t = o.Top, h = o.Height();
+        TAnchors an = c->Anchors();
+        int dx = pw - op.cx, dy = ph - op.cy;
+        if (an.Contains(akRight)) {
+            if (an.Contains(akLeft))
+                w += dx;
+            else
+                l += dx;
+        } else if (!an.Contains(akLeft) && op.cx > 0)
+            l = Graphics::MulDiv(o.Left + o.Width() / 2, pw, op.cx) - o.Width() / 2;
+        if (an.Contains(akBottom)) {
+            if (an.Contains(akTop))
+                h += dy;
+            else
+                t += dy;
+        } else if (!an.Contains(akTop) && op.cy > 0)
+            t = Graphics::MulDiv(o.Top + o.Height() / 2, ph, op.cy) - o.Height() / 2;
+        c->AlignBounds(l, t, std::max(0, w), std::max(0, h));
+    }
+}
+
+bool TWinControl::CanAutoSize(int &NewWidth, int &NewHeight)
+{
+    TRect r = GetClientRect();
+    AdjustClientRect(r);
+    int right = 0, bottom = 0;
+    bool any = false;
+    for (TControl *c : controls_) {
+        if (!c->Visible() || c->Align() != alNone)
+            continue;
+        any = true;
+        right = std::max(right, c->Left() + c->Width() - r.Left);
+        bottom = std::max(bottom, c->Top() + c->Height() - r.Top);
+    }
+    if (!any)
+        return false;
+    NewWidth = Width() - r.Width() + right;
+    NewHeight = Height() - r.Height() + bottom;
+    return true;
+}
+
+void TWinControl::Resize()
+{
+    Realign();
+    TControl::Resize();
+}
+
+// ============================================================ custom and graphic controls
+
+TCustomControl::TCustomControl(TComponent *AOwner) : TWinControl(AOwner, nullptr) {}
+
+void TCustomControl::Paint()
+{
+    if (OnPaint)
+        OnPaint(this);
+}
+
+TGraphicControl::TGraphicControl(TComponent *AOwner) : TControl(AOwner, nullptr)
+{
+    SetParentColor(true);
+    host_->setFocusPolicy(Qt::NoFocus);
+}
+
+// ============================================================ TTimer
+
+struct TTimer::Impl {
+    QTimer timer;
+};
+
+TTimer::TTimer(TComponent *AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>())
+{
+    QObject::connect(&impl_->timer, &QTimer::timeout, [this] { Timer(); });
+}
+
+TTimer::~TTimer() { impl_->timer.stop(); }
+
+void TTimer::SetEnabled(bool Value)
+{
+    if (enabled_ == Value)
+        return;
+    enabled_ = Value;
+    UpdateTimer();
+}
+
+void TTimer::SetInterval(int Value)
+{
+    if (interval_ == Value)
+        return;
+    interval_ = Value;
+    UpdateTimer();
+}
+
+void TTimer::SetOnTimer(TNotifyEvent Handler)
+{
+    OnTimer = std::move(Handler);
+    UpdateTimer();
+}
+
+void TTimer::Loaded()
+{
+    TComponent::Loaded();
+    UpdateTimer();
+}
+
+bool TTimer::Running() const { return impl_->timer.isActive(); }
+
+void TTimer::UpdateTimer()
+{
+    impl_->timer.stop();
+    if (enabled_ && interval_ > 0 && OnTimer && !IsLoading())
+        impl_->timer.start(interval_);
+}
+
+void TTimer::Timer()
+{
+    if (OnTimer)
+        OnTimer(this);
+}

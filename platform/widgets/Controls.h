@@ -1,0 +1,480 @@
+// Controls of the class library: the control tree over Qt widget hosts.
+//
+// Every control has one Qt widget host, made with it and freed with it. A windowed
+// control (TWinControl) hosts children; a graphic control (TGraphicControl) is a light
+// host that never takes the focus and always stacks below its windowed siblings.
+// Controls that draw themselves (TCustomControl, TGraphicControl) paint through our
+// TCanvas onto an off-screen bitmap that the host copies to the screen in one go.
+//
+// The bounds of a control are relative to its parent's client origin; the alignment
+// engine (Align, Anchors, Constraints, AutoSize) is our own and runs on every change
+// of a parent's client size. Mouse, keyboard and focus events reach the control
+// through overridable operations (MouseDown, KeyDown, CMEnter ...) whose defaults
+// fire the published events.
+#pragma once
+
+#include "platform/Classes.h"
+#include "platform/graphics/Graphics.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+class QImage;
+class QEvent;
+class TWinControl;
+class TControl;
+class TCustomForm;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = TSet<TAnchorKind>;
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateFlag>;
+
+enum TControlStyleFlag {
+    csAcceptsControls,
+    csCaptureMouse,
+    csClickEvents,
+    csFramed,
+    csSetCaption,
+    csOpaque,
+    csDoubleClicks,
+    csFixedWidth,
+    csFixedHeight,
+    csReplicatable,
+    csNoStdEvents,
+    csParentBackground
+};
+using TControlStyle = TSet<TControlStyleFlag>;
+
+// Cursors: the stock ones by their numbers; crHandPoint is the pointing hand.
+using TCursor = int;
+constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
+                  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
+                  crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16,
+                  crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21,
+                  crSizeAll = -22;
+
+// Virtual key codes of the keyboard events.
+namespace VK {
+constexpr std::uint16_t BACK = 8, TAB = 9, RETURN = 13, SHIFT = 16, CONTROL = 17, MENU = 18, ESCAPE = 27,
+                        SPACE = 32, PRIOR = 33, NEXT = 34, END = 35, HOME = 36, LEFT = 37, UP = 38, RIGHT = 39,
+                        DOWN = 40, INSERT = 45, DELETE_ = 46, F1 = 112, F12 = 123, ADD = 107, SUBTRACT = 109;
+} // namespace VK
+
+using TMouseEvent = std::function<void(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject *Sender, TShiftState Shift, int X, int Y)>;
+using TMouseWheelEvent =
+    std::function<void(TObject *Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool &Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject *Sender, TShiftState Shift, TPoint MousePos, bool &Handled)>;
+using TKeyEvent = std::function<void(TObject *Sender, std::uint16_t &Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject *Sender, char &Key)>;
+using TCanResizeEvent = std::function<void(TObject *Sender, int &NewWidth, int &NewHeight, bool &Resize)>;
+
+// Size limits of a control; 0 means no limit.
+class TSizeConstraints {
+public:
+    int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+    void Apply(int &Width, int &Height) const;
+};
+
+// The accelerator character of a caption: the character after a single "&", upper-cased;
+// 0 when there is none ("&&" is a literal ampersand).
+char AcceleratorOf(const std::string &Caption);
+// The caption without its accelerator marks ("&&" becomes "&").
+std::string StripAccelerator(const std::string &Caption);
+// True when Key is the accelerator of Caption.
+bool IsAccel(char Key, const std::string &Caption);
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent *AOwner);
+    ~TControl() override;
+
+    // ---- tree
+    TWinControl *Parent() const { return parent_; }
+    virtual void SetParent(TWinControl *AParent);
+    // The form (or other top-level control) the control sits on; itself for a window.
+    TControl *TopLevel() const;
+    TCustomForm *ParentForm() const;
+    TComponent *GetParentComponent() const override;
+    bool HasParent() const override { return true; }
+    void SetParentComponent(TComponent *Value) override;
+
+    // ---- bounds (relative to the parent's client origin)
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+    TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+    void SetBoundsRect(const TRect &R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    int ClientWidth() const { return ClientRect().Width(); }
+    int ClientHeight() const { return ClientRect().Height(); }
+    void SetClientWidth(int v);
+    void SetClientHeight(int v);
+    TRect ClientRect() const { return GetClientRect(); }
+    TPoint ClientOrigin() const; // screen position of the client origin
+    TPoint ClientToScreen(TPoint P) const;
+    TPoint ScreenToClient(TPoint P) const;
+
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign Value);
+    TAnchors Anchors() const { return anchors_; }
+    void SetAnchors(TAnchors Value);
+    TSizeConstraints &Constraints() { return constraints_; }
+    void SetConstraints(const TSizeConstraints &C);
+    bool AutoSize() const { return autoSize_; }
+    virtual void SetAutoSize(bool Value);
+
+    // ---- state
+    bool Visible() const { return visible_; }
+    void SetVisible(bool Value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Visible and every parent visible (a window: shown on the screen).
+    bool Showing() const;
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool Value);
+    TColor Color() const { return color_; }
+    void SetColor(TColor Value);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool Value);
+    TFont &Font() { return *font_; }
+    const TFont &Font() const { return *font_; }
+    void SetFont(const TFont &Value) { font_->Assign(Value); }
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool Value);
+    std::string Caption() const { return GetText(); }
+    void SetCaption(const std::string &Value) { SetText(Value); }
+    std::string Text() const { return GetText(); }
+    void SetText(const std::string &Value);
+    const std::string &Hint() const { return hint_; }
+    void SetHint(const std::string &Value);
+    bool ShowHint() const;
+    void SetShowHint(bool Value);
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool Value);
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor Value);
+    TControlStyle ControlStyle() const { return controlStyle_; }
+    void SetControlStyle(TControlStyle Value) { controlStyle_ = Value; }
+    class TPopupMenu *PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(class TPopupMenu *Value);
+
+    // ---- painting
+    void Invalidate();
+    void Update();
+    void Repaint();
+    void Refresh() { Repaint(); }
+    // The window (or control) drawn into an image as it looks now.
+    QImage RenderImage();
+
+    // ---- z-order among siblings
+    void BringToFront();
+    void SendToBack();
+
+    // ---- events
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TNotifyEvent OnResize;
+    TCanResizeEvent OnCanResize;
+
+    // Simulates a click by the user (fires OnClick through the dispatch operation).
+    virtual void Click();
+
+    // The Qt widget that hosts the control (an implementation detail for platform code).
+    QWidget *Host() const { return host_; }
+    // The control behind a Qt host widget, nullptr when none.
+    static TControl *FromHost(const QWidget *W);
+
+    // Sets the bounds as the alignment engine places them (keeps the anchor rules).
+    void AlignBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
+    // ---- notifications (the defaults keep the control consistent; override and
+    // call the base)
+    virtual void CMEnabledChanged();
+    virtual void CMVisibleChanged();
+    virtual void CMColorChanged();
+    virtual void CMParentColorChanged();
+    virtual void CMFontChanged();
+    virtual void CMParentFontChanged();
+    virtual void CMTextChanged();
+    virtual void CMMouseEnter();
+    virtual void CMMouseLeave();
+    virtual void CMHintChanged() {}
+    virtual void CMShowHintChanged();
+    // An accelerator key pressed on the window: true when this control took it.
+    virtual bool CMDialogChar(char Key);
+    // Enter, Escape and the like pressed on the window: true when this control took it.
+    virtual bool CMDialogKey(std::uint16_t Key, TShiftState Shift);
+
+protected:
+    // The host is made by the most derived class's constructor chain and handed here;
+    // nullptr makes a plain host.
+    TControl(TComponent *AOwner, QWidget *AHost);
+
+    friend class TWinControl;
+    friend class TControlHostFilter;
+    friend struct WidgetsImpl;
+
+    void SetVisibleState(bool v) { visible_ = v; }
+    virtual std::string GetText() const { return text_; }
+    // Stores the text; controls over Qt text widgets override it to write the widget.
+    virtual void SetTextBuf(const std::string &Value) { text_ = Value; }
+    virtual TRect GetClientRect() const { return Rect(0, 0, width_, height_); }
+    // Called when the control's size has changed.
+    virtual void Resize();
+    // Whether the control may take a new size; NewWidth/NewHeight may be changed.
+    virtual bool CanResize(int &NewWidth, int &NewHeight);
+    // AutoSize: the size the control wants; false leaves it as it is.
+    virtual bool CanAutoSize(int &NewWidth, int &NewHeight);
+    // Applies AutoSize now.
+    void AdjustSize();
+    void Loaded() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    // Any other event of the Qt host; true swallows it.
+    virtual bool HostEvent(QEvent *) { return false; }
+    // True for controls that are windows of their own (forms): they show without a parent.
+    virtual bool ShowsAsWindow() const { return false; }
+
+    // Mouse dispatch operations.
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void DblClick();
+    virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+    virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+    virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+    // True when the host widget handles its own clicks (Qt buttons): the control then
+    // takes no click from the release of the mouse.
+    virtual bool NativeClicks() const { return false; }
+
+    // Painting: controls that draw themselves override Paint and draw on Canvas().
+    virtual void Paint() {}
+    virtual bool PaintsItself() const { return false; }
+    TCanvas &Canvas();
+    // Colour and font to the Qt host (controls over Qt widgets refine it).
+    virtual void ApplyColorToHost();
+    virtual void ApplyFontToHost();
+
+    QWidget *host_ = nullptr;
+    TControlStyle controlStyle_;
+    std::string text_;
+
+private:
+    void PaintHost(class QPainter &P);
+    void ApplyBounds();
+    void ApplyCursor();
+    void ApplyToolTip();
+    void FontChanged();
+    void RememberAnchors();
+    int ParentClientW() const;
+    int ParentClientH() const;
+    void Init();
+
+    TWinControl *parent_ = nullptr;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    TAlign align_ = alNone;
+    TAnchors anchors_{akLeft, akTop};
+    TSizeConstraints constraints_;
+    bool autoSize_ = false;
+    bool visible_ = true;
+    bool enabled_ = true;
+    TColor color_ = clBtnFace;
+    bool parentColor_ = false;
+    std::unique_ptr<TFont> font_;
+    bool parentFont_ = true;
+    bool settingParentFont_ = false;
+    std::string hint_;
+    bool showHint_ = false;
+    bool parentShowHint_ = true;
+    TCursor cursor_ = crDefault;
+    class TPopupMenu *popupMenu_ = nullptr;
+    // Anchor rules: the bounds and the parent's client size when last placed by hand.
+    TRect anchorRect_;
+    TSize anchorParent_;
+    bool anchorsKnown_ = false;
+    bool aligningSelf_ = false;
+    // Mouse state between press and release.
+    bool clicked_ = false;
+    std::unique_ptr<TBitmap> paintBuffer_;
+    struct FilterHolder;
+    std::unique_ptr<FilterHolder> filter_;
+};
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent *AOwner);
+    ~TWinControl() override;
+
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    TControl *Controls(int Index) const;
+    void InsertControl(TControl *AControl);
+    void RemoveControl(TControl *AControl);
+    bool ContainsControl(const TControl *AControl) const;
+    // The child control under a client point (topmost first), nullptr when none.
+    TControl *ControlAtPos(TPoint Pos, bool AllowDisabled = false) const;
+
+    // ---- focus and tab order
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool Value);
+    int TabOrder() const;
+    void SetTabOrder(int Value);
+    virtual bool CanFocus() const;
+    bool Focused() const;
+    virtual void SetFocus();
+    // The controls reached by Tab from here, in order.
+    void GetTabOrderList(std::vector<TWinControl *> &List) const;
+    // The next (or previous) control after CurControl in the tab order of this window.
+    TWinControl *FindNextControl(TWinControl *CurControl, bool GoForward, bool CheckTabStop,
+                                 bool CheckParent) const;
+    // Moves the focus to the next control; true when some control took it.
+    bool SelectNext(TWinControl *CurControl, bool GoForward, bool CheckTabStop);
+    // The control of this window that last had the focus.
+    TWinControl *ActiveControl() const { return activeControl_; }
+    virtual void SetActiveControl(TWinControl *Control);
+
+    // ---- alignment
+    void Realign();
+    void DisableAlign();
+    void EnableAlign();
+    bool AlignDisabled() const { return alignLevel_ > 0; }
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+
+    // Focus notifications.
+    virtual void CMEnter();
+    virtual void CMExit();
+    bool CMDialogChar(char Key) override;
+    bool CMDialogKey(std::uint16_t Key, TShiftState Shift) override;
+    void CMParentColorChanged() override;
+    void CMParentFontChanged() override;
+    void CMShowHintChanged() override;
+    void CMColorChanged() override;
+    void CMFontChanged() override;
+
+    // Keyboard dispatch: setting Key to 0 swallows the key.
+    virtual void KeyDown(std::uint16_t &Key, TShiftState Shift);
+    virtual void KeyUp(std::uint16_t &Key, TShiftState Shift);
+    virtual void KeyPress(char &Key);
+    // Keys the control keeps for itself instead of the window's dialog handling.
+    virtual bool WantsKey(std::uint16_t Key, TShiftState Shift) const;
+    // Whether typed characters are text for the control (then plain letters are no accelerators).
+    virtual bool WantsChars() const { return false; }
+
+protected:
+    TWinControl(TComponent *AOwner, QWidget *AHost);
+    friend class TControl;
+    friend class TControlHostFilter;
+
+    // The client rectangle that the alignment engine fills, after the borders.
+    virtual void AdjustClientRect(TRect &Rect) const;
+    // Places the aligned and anchored children inside Rect.
+    virtual void AlignControls(TControl *AControl, TRect &Rect);
+    // Places one control with Align alCustom; the default leaves it.
+    virtual void CustomAlignPosition(TControl *Control, int &NewLeft, int &NewTop, int &NewWidth,
+                                     int &NewHeight, TRect &AlignRect);
+    bool CanAutoSize(int &NewWidth, int &NewHeight) override;
+    void Resize() override;
+    virtual void DoEnter();
+    virtual void DoExit();
+    // Realigns after AControl changed; the engine then grows an auto-sized parent.
+    void AlignControl(TControl *AControl);
+
+private:
+    void UpdateZOrder();
+    void ChildAligned(TControl *AControl);
+    std::vector<TControl *> controls_;   // z-order: first at the bottom
+    std::vector<TWinControl *> tabList_; // tab order
+    bool tabStop_ = false;
+    int alignLevel_ = 0;
+    bool realignPending_ = false;
+    bool aligning_ = false;
+    bool destroyingChildren_ = false;
+    TWinControl *activeControl_ = nullptr;
+};
+
+// A windowed control that draws itself on its canvas.
+class TCustomControl : public TWinControl {
+public:
+    explicit TCustomControl(TComponent *AOwner);
+    using TControl::Canvas;
+    TNotifyEvent OnPaint;
+
+protected:
+    bool PaintsItself() const override { return true; }
+    void Paint() override;
+};
+
+// A light control without a window of its own: it never takes the focus and stacks
+// below the windowed controls of its parent.
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent *AOwner);
+    using TControl::Canvas;
+
+protected:
+    bool PaintsItself() const override { return true; }
+};
+
+// A timer on the user-interface thread: OnTimer fires every Interval milliseconds
+// while Enabled (an interval of 0 stops it).
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent *AOwner);
+    ~TTimer() override;
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool Value);
+    int Interval() const { return interval_; }
+    void SetInterval(int Value);
+    // True while the timer runs (enabled, an interval and a handler).
+    bool Running() const;
+    TNotifyEvent OnTimer;
+    void SetOnTimer(TNotifyEvent Handler);
+    // Fires the timer's event as one tick does.
+    void Timer();
+
+protected:
+    void Loaded() override;
+
+private:
+    void UpdateTimer();
+    bool enabled_ = true;
+    int interval_ = 1000;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+namespace Controls {
+// Qt key code to our virtual key code (0 for keys without one).
+std::uint16_t VirtualKeyOf(int QtKey);
+// The Qt cursor shape of one of our cursors.
+int QtCursorShape(TCursor Cursor);
+// The focused control of the application, nullptr when none of ours has the focus.
+TWinControl *FocusedControl();
+} // namespace Controls

@@ -1,0 +1,257 @@
+#include "platform/widgets/CustomForms.h"
+
+#include "platform/widgets/WidgetsImpl.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+constexpr int kNone = 0, kCancel = 2;
+} // namespace
+
+struct TCustomForm::Impl {
+    QEventLoop *loop = nullptr;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>())
+{
+    host_->setWindowFlag(Qt::Window, true);
+    host_->setVisible(false);
+    // A window is hidden until it is shown.
+    SetVisibleState(false);
+    SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm::~TCustomForm()
+{
+    *impl_->alive = false;
+    if (impl_->loop)
+        impl_->loop->exit();
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
+{
+    if (borderStyle_ == Value)
+        return;
+    borderStyle_ = Value;
+    if (host_->isVisible())
+        ApplyWindowFlags();
+}
+
+void TCustomForm::ApplyWindowFlags()
+{
+    bool shown = host_->isVisible();
+    Qt::WindowFlags f = Qt::Window;
+    switch (borderStyle_) {
+    case bsNone: f |= Qt::FramelessWindowHint; break;
+    case bsDialog: f |= Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
+    case bsToolWindow:
+    case bsSizeToolWin: f |= Qt::Tool; break;
+    default: break;
+    }
+    host_->setWindowFlags(f);
+    // Fixed borders keep the size; sizeable ones take the constraints.
+    if (borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin) {
+        host_->setMinimumSize(std::max(0, Constraints().MinWidth), std::max(0, Constraints().MinHeight));
+        host_->setMaximumSize(Constraints().MaxWidth > 0 ? Constraints().MaxWidth : QWIDGETSIZE_MAX,
+                              Constraints().MaxHeight > 0 ? Constraints().MaxHeight : QWIDGETSIZE_MAX);
+    } else
+        host_->setFixedSize(Width(), Height());
+    if (shown)
+        host_->show();
+}
+
+TRect TCustomForm::ScreenRect()
+{
+    QScreen *s = QGuiApplication::primaryScreen();
+    if (!s)
+        return Rect(0, 0, 1024, 768);
+    QRect g = s->availableGeometry();
+    return Rect(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
+}
+
+void TCustomForm::PlaceOnShow()
+{
+    switch (position_) {
+    case poScreenCenter:
+    case poDesktopCenter:
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+        TRect s = ScreenRect();
+        SetBounds(s.Left + (s.Width() - Width()) / 2, s.Top + (s.Height() - Height()) / 2, Width(), Height());
+        break;
+    }
+    default: break;
+    }
+}
+
+void TCustomForm::CMVisibleChanged()
+{
+    if (Visible()) {
+        ApplyWindowFlags();
+        PlaceOnShow();
+        host_->move(Left(), Top());
+        host_->resize(Width(), Height());
+        host_->show();
+        DoShow();
+        TWinControl *first = ActiveControl();
+        if (!first || !first->CanFocus())
+            first = FindNextControl(nullptr, true, true, false);
+        if (first && ActiveControl() != first)
+            SetActiveControl(first);
+    } else {
+        host_->hide();
+        DoHide();
+    }
+}
+
+void TCustomForm::DoShow()
+{
+    if (OnShow)
+        OnShow(this);
+}
+
+void TCustomForm::DoHide()
+{
+    if (OnHide)
+        OnHide(this);
+}
+
+void TCustomForm::SetTextBuf(const std::string &Value)
+{
+    text_ = Value;
+    host_->setWindowTitle(QStr(Value));
+}
+
+void TCustomForm::Paint()
+{
+    if (OnPaint)
+        OnPaint(this);
+}
+
+void TCustomForm::SetActiveControl(TWinControl *Control)
+{
+    if (Control && (Control == this || !ContainsControl(Control)))
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    TWinControl::SetActiveControl(Control);
+}
+
+bool TCustomForm::CMDialogKey(std::uint16_t Key, TShiftState Shift)
+{
+    if (Key == VK::TAB && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
+        SelectNext(ActiveControl(), !Shift.Contains(ssShift), true);
+        return true;
+    }
+    return TWinControl::CMDialogKey(Key, Shift);
+}
+
+int TCustomForm::ShowModal()
+{
+    if (Visible() || inModal_)
+        throw EInvalidOperation("Cannot make a visible window modal");
+    auto alive = impl_->alive;
+    modalResult_ = kNone;
+    inModal_ = true;
+    host_->setWindowModality(Qt::ApplicationModal);
+    Show();
+    QEventLoop loop;
+    impl_->loop = &loop;
+    for (;;) {
+        if (modalResult_ == kNone)
+            loop.exec();
+        if (!*alive)
+            return kCancel;
+        if (modalResult_ == kNone)
+            continue;
+        if (CloseModal())
+            break;
+        modalResult_ = kNone;
+    }
+    impl_->loop = nullptr;
+    inModal_ = false;
+    host_->setWindowModality(Qt::NonModal);
+    return modalResult_;
+}
+
+bool TCustomForm::CloseModal()
+{
+    if (!CloseQuery())
+        return false;
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone)
+        return false;
+    Hide();
+    if (action == caFree)
+        Release();
+    return true;
+}
+
+void TCustomForm::SetModalResult(int Value)
+{
+    modalResult_ = Value;
+    if (inModal_ && Value != kNone && impl_->loop)
+        impl_->loop->exit();
+}
+
+bool TCustomForm::CloseQuery()
+{
+    bool can = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, can);
+    return can;
+}
+
+void TCustomForm::DoClose(TCloseAction &Action)
+{
+    if (OnClose)
+        OnClose(this, Action);
+}
+
+void TCustomForm::Close()
+{
+    if (inModal_) {
+        SetModalResult(kCancel);
+        return;
+    }
+    if (closing_ || !CloseQuery())
+        return;
+    closing_ = true;
+    TCloseAction action = caHide;
+    DoClose(action);
+    closing_ = false;
+    switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: host_->showMinimized(); break;
+    case caFree:
+        Hide();
+        Release();
+        break;
+    default: break;
+    }
+}
+
+void TCustomForm::Release()
+{
+    auto alive = impl_->alive;
+    QTimer::singleShot(0, [this, alive] {
+        if (*alive)
+            delete this;
+    });
+}
+
+bool TCustomForm::HostEvent(QEvent *e)
+{
+    if (e->type() == QEvent::Close) {
+        // The window's own close box goes the way of Close.
+        e->ignore();
+        Close();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,887 @@
+#include "platform/widgets/StdCtrls.h"
+
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/WidgetsImpl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace {
+void SetBaseColor(QWidget *w, TColor c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, WidgetsImpl::ToQColor(c));
+    w->setPalette(p);
+}
+
+// Qt would make its own shortcut of an "&" caption; accelerators are ours.
+void SetButtonText(QAbstractButton *b, const std::string &text)
+{
+    b->setText(QStr(text));
+    b->setShortcut(QKeySequence());
+}
+} // namespace
+
+// ============================================================ TCustomEdit
+
+#define EDIT static_cast<QLineEdit *>(host_)
+
+TCustomEdit::TCustomEdit(TComponent *AOwner) : TWinControl(AOwner, new QLineEdit)
+{
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetParentColor(false);
+    SetBounds(0, 0, 121, 21);
+    QObject::connect(EDIT, &QLineEdit::textChanged, host_, [this] {
+        Modified = true;
+        Change();
+    });
+}
+
+TCustomEdit::~TCustomEdit() = default;
+
+std::string TCustomEdit::GetText() const { return StdStr(EDIT->text()); }
+void TCustomEdit::SetTextBuf(const std::string &Value) { EDIT->setText(QStr(Value)); }
+
+void TCustomEdit::Change()
+{
+    if (OnChange && !IsLoading())
+        OnChange(this);
+}
+
+void TCustomEdit::SetReadOnly(bool Value)
+{
+    readOnly_ = Value;
+    EDIT->setReadOnly(Value);
+}
+
+void TCustomEdit::SetMaxLength(int Value)
+{
+    maxLength_ = std::max(0, Value);
+    EDIT->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+std::string TCustomEdit::TextHint() const { return StdStr(EDIT->placeholderText()); }
+void TCustomEdit::SetTextHint(const std::string &Value) { EDIT->setPlaceholderText(QStr(Value)); }
+
+void TCustomEdit::SetPasswordChar(char Value)
+{
+    passwordChar_ = Value;
+    EDIT->setEchoMode(Value ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void TCustomEdit::SetAlignment(TAlignment Value)
+{
+    alignment_ = Value;
+    EDIT->setAlignment(Value == taRightJustify ? Qt::AlignRight | Qt::AlignVCenter
+                       : Value == taCenter     ? Qt::AlignHCenter | Qt::AlignVCenter
+                                               : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TCustomEdit::SetMargins(int Left, int Right)
+{
+    leftMargin_ = std::max(0, Left);
+    rightMargin_ = std::max(0, Right);
+    EDIT->setTextMargins(leftMargin_, 0, rightMargin_, 0);
+}
+
+int TCustomEdit::SelStart() const
+{
+    return EDIT->hasSelectedText() ? EDIT->selectionStart() : EDIT->cursorPosition();
+}
+
+void TCustomEdit::SetSelStart(int Value)
+{
+    EDIT->deselect();
+    EDIT->setCursorPosition(Value);
+}
+
+int TCustomEdit::SelLength() const { return static_cast<int>(EDIT->selectedText().size()); }
+
+void TCustomEdit::SetSelLength(int Value)
+{
+    int s = SelStart();
+    EDIT->setSelection(s, Value);
+}
+
+std::string TCustomEdit::SelText() const { return StdStr(EDIT->selectedText()); }
+void TCustomEdit::SetSelText(const std::string &Value) { EDIT->insert(QStr(Value)); }
+void TCustomEdit::SelectAll() { EDIT->selectAll(); }
+
+void TCustomEdit::ApplyColorToHost() { SetBaseColor(host_, Color()); }
+
+void TCustomEdit::CMEnter()
+{
+    if (AutoSelect && !readOnly_)
+        SelectAll();
+    TWinControl::CMEnter();
+}
+
+// ============================================================ TMemo
+
+#define MEMO static_cast<QPlainTextEdit *>(host_)
+
+class TMemo::TMemoStrings : public TStrings {
+public:
+    explicit TMemoStrings(TMemo *m) : memo_(m) {}
+    int Count() const override
+    {
+        if (MEMO_TEXT().isEmpty())
+            return 0;
+        return static_cast<int>(Lines().size());
+    }
+    std::string Get(int Index) const override
+    {
+        auto l = Lines();
+        if (Index < 0 || Index >= static_cast<int>(l.size()) || Count() == 0)
+            Error("List index out of bounds (%d)", Index);
+        return StdStr(l[Index]);
+    }
+    void Put(int Index, const std::string &S) override
+    {
+        auto l = Lines();
+        if (Index < 0 || Index >= Count())
+            Error("List index out of bounds (%d)", Index);
+        l[Index] = QStr(S);
+        Store(l);
+    }
+    void Insert(int Index, const std::string &S) override
+    {
+        int n = Count();
+        if (Index < 0 || Index > n)
+            Error("List index out of bounds (%d)", Index);
+        if (Index == n) {
+            // Appending is the common case of progress logs: no rewrite of the text.
+            if (n == 0)
+                memo_->SetText(S);
+            else
+                MEMO_W()->appendPlainText(QStr(S));
+            return;
+        }
+        auto l = Lines();
+        l.insert(Index, QStr(S));
+        Store(l);
+    }
+    void Delete(int Index) override
+    {
+        auto l = Lines();
+        if (Index < 0 || Index >= Count())
+            Error("List index out of bounds (%d)", Index);
+        l.removeAt(Index);
+        Store(l);
+    }
+    void Clear() override { memo_->SetText(""); }
+
+private:
+    QPlainTextEdit *MEMO_W() const { return static_cast<QPlainTextEdit *>(memo_->host_); }
+    QString MEMO_TEXT() const { return MEMO_W()->toPlainText(); }
+    QStringList Lines() const { return MEMO_TEXT().split(QLatin1Char('\n')); }
+    void Store(const QStringList &l)
+    {
+        if (l.isEmpty())
+            memo_->SetText("");
+        else
+            memo_->SetText(StdStr(l.join(QLatin1Char('\n'))));
+    }
+    TMemo *memo_;
+};
+
+TMemo::TMemo(TComponent *AOwner) : TWinControl(AOwner, new QPlainTextEdit), lines_(std::make_unique<TMemoStrings>(this))
+{
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetBounds(0, 0, 185, 89);
+    MEMO->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    SetScrollBars(ssNone);
+    QObject::connect(MEMO, &QPlainTextEdit::textChanged, host_, [this] { Change(); });
+}
+
+TMemo::~TMemo() = default;
+
+TStrings &TMemo::Lines() { return *lines_; }
+
+std::string TMemo::GetText() const
+{
+    // Lines end with CR LF in the text of a memo.
+    std::string s = StdStr(MEMO->toPlainText());
+    std::string out;
+    for (char c : s) {
+        if (c == '\n')
+            out += "\r\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+void TMemo::SetTextBuf(const std::string &Value)
+{
+    std::string s;
+    for (size_t i = 0; i < Value.size(); ++i) {
+        if (Value[i] == '\r') {
+            s += '\n';
+            if (i + 1 < Value.size() && Value[i + 1] == '\n')
+                ++i;
+        } else
+            s += Value[i];
+    }
+    MEMO->setPlainText(QStr(s));
+}
+
+void TMemo::Change()
+{
+    if (OnChange && !IsLoading())
+        OnChange(this);
+}
+
+void TMemo::SetReadOnly(bool Value)
+{
+    readOnly_ = Value;
+    MEMO->setReadOnly(Value);
+}
+
+void TMemo::SetWordWrap(bool Value)
+{
+    wordWrap_ = Value;
+    MEMO->setLineWrapMode(Value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::SetScrollBars(TScrollStyle Value)
+{
+    scrollBars_ = Value;
+    bool h = Value == ssHorizontal || Value == ssBoth, v = Value == ssVertical || Value == ssBoth;
+    MEMO->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    MEMO->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::SelectAll() { MEMO->selectAll(); }
+
+bool TMemo::WantsKey(std::uint16_t Key, TShiftState Shift) const
+{
+    if (Key == VK::RETURN)
+        return WantReturns && !Shift.Contains(ssCtrl);
+    if (Key == VK::TAB)
+        return WantTabs && !Shift.Contains(ssCtrl);
+    return TWinControl::WantsKey(Key, Shift);
+}
+
+void TMemo::ApplyColorToHost() { SetBaseColor(host_, Color()); }
+
+// ============================================================ TComboBox
+
+#define COMBO static_cast<QComboBox *>(host_)
+
+TComboBox::TComboBox(TComponent *AOwner)
+    : TWinControl(AOwner, new QComboBox), items_(std::make_unique<TStringList>()),
+      values_(std::make_unique<TStringList>())
+{
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetBounds(0, 0, 145, 21);
+    COMBO->setEditable(true);
+    COMBO->setInsertPolicy(QComboBox::NoInsert);
+    COMBO->setMaxVisibleItems(dropDownCount_);
+    items_->OnChange = [this](TObject *) { Refill(); };
+    QObject::connect(COMBO, &QComboBox::activated, host_, [this](int) {
+        Select();
+        Change();
+    });
+    SetStyle(csDropDown);
+}
+
+TComboBox::~TComboBox() { items_->OnChange = nullptr; }
+
+void TComboBox::SetStyle(TComboBoxStyle Value)
+{
+    style_ = Value;
+    bool editable = Value != csDropDownList;
+    if (COMBO->isEditable() != editable) {
+        int idx = COMBO->currentIndex();
+        COMBO->setEditable(editable);
+        COMBO->setCurrentIndex(idx);
+    }
+    if (editable && COMBO->lineEdit()) {
+        COMBO->lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+        QObject::connect(COMBO->lineEdit(), &QLineEdit::textEdited, host_, [this] { Change(); },
+                         Qt::UniqueConnection);
+    }
+}
+
+void TComboBox::Refill()
+{
+    filling_ = true;
+    QString text = COMBO->currentText();
+    int idx = COMBO->currentIndex();
+    COMBO->clear();
+    for (int i = 0; i < items_->Count(); ++i)
+        COMBO->addItem(QStr(items_->Get(i)));
+    if (idx >= 0 && idx < COMBO->count() && COMBO->itemText(idx) == text)
+        COMBO->setCurrentIndex(idx);
+    else {
+        COMBO->setCurrentIndex(-1);
+        if (COMBO->isEditable())
+            COMBO->setEditText(style_ == csDropDownList ? QString() : text);
+    }
+    filling_ = false;
+}
+
+int TComboBox::ItemIndex() const
+{
+    int i = COMBO->currentIndex();
+    if (i >= 0 && COMBO->isEditable() && COMBO->currentText() != COMBO->itemText(i))
+        return -1;
+    return i;
+}
+
+void TComboBox::SetItemIndex(int Value)
+{
+    if (Value < -1 || Value >= COMBO->count())
+        Value = -1;
+    COMBO->setCurrentIndex(Value);
+    if (Value < 0 && COMBO->isEditable())
+        COMBO->setEditText(QString());
+}
+
+std::string TComboBox::GetText() const { return StdStr(COMBO->currentText()); }
+
+void TComboBox::SetTextBuf(const std::string &Value)
+{
+    if (COMBO->isEditable()) {
+        int i = COMBO->findText(QStr(Value), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (i >= 0)
+            COMBO->setCurrentIndex(i);
+        COMBO->setEditText(QStr(Value));
+    } else {
+        // A drop-down list only shows its items: the text selects one or none.
+        int i = COMBO->findText(QStr(Value), Qt::MatchFixedString);
+        COMBO->setCurrentIndex(i);
+    }
+}
+
+std::string TComboBox::Value() const
+{
+    int i = ItemIndex();
+    if (i >= 0 && i < values_->Count())
+        return values_->Get(i);
+    return GetText();
+}
+
+void TComboBox::SetValue(const std::string &Value)
+{
+    for (int i = 0; i < values_->Count() && i < items_->Count(); ++i)
+        if (values_->Get(i) == Value) {
+            SetItemIndex(i);
+            return;
+        }
+    SetItemIndex(-1);
+}
+
+void TComboBox::SetDropDownCount(int Value)
+{
+    dropDownCount_ = std::max(1, Value);
+    COMBO->setMaxVisibleItems(dropDownCount_);
+}
+
+void TComboBox::SetMaxLength(int Value)
+{
+    maxLength_ = std::max(0, Value);
+    if (COMBO->lineEdit())
+        COMBO->lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void TComboBox::Change()
+{
+    if (OnChange && !filling_ && !IsLoading())
+        OnChange(this);
+}
+
+void TComboBox::Select()
+{
+    if (OnSelect && !filling_ && !IsLoading())
+        OnSelect(this);
+}
+
+void TComboBox::ApplyColorToHost() { SetBaseColor(host_, Color()); }
+
+// ============================================================ TListBox
+
+#define LIST static_cast<QListWidget *>(host_)
+
+TListBox::TListBox(TComponent *AOwner) : TWinControl(AOwner, new QListWidget), items_(std::make_unique<TStringList>())
+{
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetBounds(0, 0, 121, 97);
+    items_->OnChange = [this](TObject *) { Refill(); };
+    QObject::connect(LIST, &QListWidget::currentRowChanged, host_, [this](int) {
+        if (!filling_)
+            Click();
+    });
+}
+
+TListBox::~TListBox() { items_->OnChange = nullptr; }
+
+void TListBox::Refill()
+{
+    filling_ = true;
+    int idx = LIST->currentRow();
+    LIST->clear();
+    for (int i = 0; i < items_->Count(); ++i)
+        LIST->addItem(QStr(items_->Get(i)));
+    LIST->setCurrentRow(idx < LIST->count() ? idx : -1);
+    filling_ = false;
+}
+
+int TListBox::ItemIndex() const { return LIST->currentRow(); }
+
+void TListBox::SetItemIndex(int Value)
+{
+    filling_ = true;
+    if (Value < -1 || Value >= LIST->count())
+        Value = -1;
+    LIST->setCurrentRow(Value);
+    if (Value < 0)
+        LIST->clearSelection();
+    filling_ = false;
+}
+
+void TListBox::SetMultiSelect(bool Value)
+{
+    multiSelect_ = Value;
+    LIST->setSelectionMode(Value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool TListBox::Selected(int Index) const
+{
+    QListWidgetItem *i = LIST->item(Index);
+    if (!i)
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return i->isSelected();
+}
+
+void TListBox::SetSelected(int Index, bool Value)
+{
+    QListWidgetItem *i = LIST->item(Index);
+    if (!i)
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    filling_ = true;
+    if (!multiSelect_ && Value)
+        LIST->setCurrentRow(Index);
+    i->setSelected(Value);
+    filling_ = false;
+}
+
+int TListBox::SelCount() const { return multiSelect_ ? static_cast<int>(LIST->selectedItems().size()) : -1; }
+
+int TListBox::ItemAtPos(TPoint Pos, bool Existing) const
+{
+    QListWidgetItem *i = LIST->itemAt(Pos.X, Pos.Y);
+    if (i)
+        return LIST->row(i);
+    return Existing ? -1 : LIST->count();
+}
+
+void TListBox::ApplyColorToHost() { SetBaseColor(host_, Color()); }
+
+// ============================================================ TCheckBox
+
+#define CHECK static_cast<QCheckBox *>(host_)
+
+TCheckBox::TCheckBox(TComponent *AOwner) : TWinControl(AOwner, new QCheckBox)
+{
+    SetTabStop(true);
+    SetBounds(0, 0, 97, 17);
+    QObject::connect(CHECK, &QCheckBox::stateChanged, host_, [this](int) {
+        if (!IsLoading())
+            Click();
+    });
+}
+
+TCheckBoxState TCheckBox::State() const
+{
+    switch (CHECK->checkState()) {
+    case Qt::Checked: return cbChecked;
+    case Qt::PartiallyChecked: return cbGrayed;
+    default: return cbUnchecked;
+    }
+}
+
+void TCheckBox::SetState(TCheckBoxState Value)
+{
+    if (Value == cbGrayed)
+        CHECK->setTristate(true);
+    CHECK->setCheckState(Value == cbChecked ? Qt::Checked : Value == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void TCheckBox::SetAllowGrayed(bool Value)
+{
+    allowGrayed_ = Value;
+    CHECK->setTristate(Value);
+}
+
+void TCheckBox::SetTextBuf(const std::string &Value)
+{
+    text_ = Value;
+    SetButtonText(CHECK, Value);
+}
+
+bool TCheckBox::CMDialogChar(char Key)
+{
+    if (!IsAccel(Key, Caption()) || !CanFocus())
+        return false;
+    SetFocus();
+    // The accelerator toggles as a click does.
+    if (allowGrayed_)
+        SetState(State() == cbUnchecked ? cbChecked : State() == cbChecked ? cbGrayed : cbUnchecked);
+    else
+        SetChecked(!Checked());
+    return true;
+}
+
+// ============================================================ TRadioButton
+
+#define RADIO static_cast<QRadioButton *>(host_)
+
+TRadioButton::TRadioButton(TComponent *AOwner) : TWinControl(AOwner, new QRadioButton)
+{
+    SetBounds(0, 0, 113, 17);
+    QObject::connect(RADIO, &QRadioButton::toggled, host_, [this](bool on) {
+        if (on && !IsLoading())
+            Click();
+    });
+}
+
+bool TRadioButton::Checked() const { return RADIO->isChecked(); }
+
+void TRadioButton::SetChecked(bool Value)
+{
+    if (Value == Checked())
+        return;
+    if (!Value) {
+        // Qt keeps one button of a group on; unchecking goes around the group.
+        RADIO->setAutoExclusive(false);
+        RADIO->setChecked(false);
+        RADIO->setAutoExclusive(true);
+        return;
+    }
+    RADIO->setChecked(true);
+}
+
+void TRadioButton::SetTextBuf(const std::string &Value)
+{
+    text_ = Value;
+    SetButtonText(RADIO, Value);
+}
+
+bool TRadioButton::CMDialogChar(char Key)
+{
+    if (!IsAccel(Key, Caption()) || !CanFocus())
+        return false;
+    SetFocus();
+    SetChecked(true);
+    return true;
+}
+
+// ============================================================ TButton
+
+#define PUSH static_cast<QPushButton *>(host_)
+
+TButton::TButton(TComponent *AOwner) : TButton(AOwner, new QPushButton) {}
+
+TButton::TButton(TComponent *AOwner, QWidget *AHost) : TWinControl(AOwner, AHost) { Init(); }
+
+void TButton::Init()
+{
+    SetTabStop(true);
+    SetBounds(0, 0, 75, 25);
+    PUSH->setAutoDefault(false);
+    QObject::connect(PUSH, &QPushButton::clicked, host_, [this] { Click(); });
+}
+
+void TButton::SetDefault(bool Value)
+{
+    default_ = Value;
+    PUSH->setDefault(Value);
+}
+
+void TButton::SetTextBuf(const std::string &Value)
+{
+    text_ = Value;
+    SetButtonText(PUSH, Value);
+}
+
+void TButton::Click()
+{
+    if (TCustomForm *f = ParentForm())
+        f->SetModalResult(modalResult_);
+    TWinControl::Click();
+}
+
+bool TButton::CMDialogChar(char Key)
+{
+    if (!IsAccel(Key, Caption()) || !CanFocus())
+        return false;
+    Click();
+    return true;
+}
+
+bool TButton::CMDialogKey(std::uint16_t Key, TShiftState Shift)
+{
+    if (!CanFocus() || Shift.Contains(ssAlt) || Shift.Contains(ssCtrl))
+        return false;
+    bool active = false;
+    if (Key == VK::RETURN) {
+        // The focused button takes Enter; otherwise the default one, unless another
+        // button has the focus.
+        auto *top = dynamic_cast<TWinControl *>(TopLevel());
+        TWinControl *focused = top ? top->ActiveControl() : nullptr;
+        active = Focused() || (default_ && !dynamic_cast<TButton *>(focused));
+    } else if (Key == VK::ESCAPE)
+        active = cancel_;
+    if (!active)
+        return false;
+    Click();
+    return true;
+}
+
+bool TButton::WantsKey(std::uint16_t Key, TShiftState Shift) const
+{
+    // Enter on a focused button goes the dialog-key way, which clicks it.
+    return TWinControl::WantsKey(Key, Shift);
+}
+
+// ============================================================ TLabel
+
+TLabel::TLabel(TComponent *AOwner) : TGraphicControl(AOwner)
+{
+    controlStyle_.Include(csReplicatable);
+    SetBounds(0, 0, 65, 17);
+    SetAutoSize(true);
+}
+
+void TLabel::SetAlignment(TAlignment Value)
+{
+    if (alignment_ != Value) {
+        alignment_ = Value;
+        Invalidate();
+    }
+}
+
+void TLabel::SetLayout(TTextLayout Value)
+{
+    if (layout_ != Value) {
+        layout_ = Value;
+        Invalidate();
+    }
+}
+
+void TLabel::SetWordWrap(bool Value)
+{
+    if (wordWrap_ != Value) {
+        wordWrap_ = Value;
+        AdjustSize();
+        Invalidate();
+    }
+}
+
+void TLabel::SetShowAccelChar(bool Value)
+{
+    if (showAccelChar_ != Value) {
+        showAccelChar_ = Value;
+        AdjustSize();
+        Invalidate();
+    }
+}
+
+void TLabel::SetTransparent(bool Value)
+{
+    if (transparent_ != Value) {
+        transparent_ = Value;
+        Invalidate();
+    }
+}
+
+void TLabel::SetFocusControl(TWinControl *Value)
+{
+    if (focusControl_)
+        focusControl_->RemoveFreeNotification(this);
+    focusControl_ = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TLabel::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == focusControl_)
+        focusControl_ = nullptr;
+}
+
+std::string TLabel::ShownText() const
+{
+    std::string t = Caption();
+    return showAccelChar_ ? StripAccelerator(t) : t;
+}
+
+unsigned TLabel::TextFlags() const
+{
+    unsigned f = GDI::DT_EXPANDTABS | GDI::DT_NOPREFIX;
+    if (wordWrap_)
+        f |= GDI::DT_WORDBREAK;
+    if (alignment_ == taCenter)
+        f |= GDI::DT_CENTER;
+    else if (alignment_ == taRightJustify)
+        f |= GDI::DT_RIGHT;
+    return f;
+}
+
+bool TLabel::CanAutoSize(int &NewWidth, int &NewHeight)
+{
+    TCanvas &c = Canvas();
+    c.Font().Assign(Font());
+    std::string t = ShownText();
+    if (t.empty())
+        t = " ";
+    TRect r = Rect(0, 0, wordWrap_ ? Width() : 0, 0);
+    c.DrawText(t, r, TextFlags() | GDI::DT_CALCRECT);
+    if (!wordWrap_)
+        NewWidth = r.Width();
+    NewHeight = r.Height();
+    return true;
+}
+
+void TLabel::Paint()
+{
+    TCanvas &c = Canvas();
+    TRect r = Rect(0, 0, Width(), Height());
+    if (!transparent_) {
+        c.Brush().SetColor(Color());
+        c.FillRect(r);
+    }
+    c.Brush().SetStyle(bsClear);
+    c.Font().Assign(Font());
+    if (!Enabled())
+        c.Font().SetColor(clGrayText);
+    std::string t = ShownText();
+    if (layout_ != tlTop) {
+        TRect m = Rect(0, 0, Width(), 0);
+        int h = c.DrawText(t.empty() ? " " : t, m, TextFlags() | GDI::DT_CALCRECT);
+        r.Top = layout_ == tlCenter ? (Height() - h) / 2 : Height() - h;
+    }
+    c.DrawText(t, r, TextFlags());
+    c.Brush().SetStyle(bsSolid);
+}
+
+bool TLabel::CMDialogChar(char Key)
+{
+    if (!showAccelChar_ || !focusControl_ || !IsAccel(Key, Caption()) || !focusControl_->CanFocus())
+        return false;
+    focusControl_->SetFocus();
+    return true;
+}
+
+// ============================================================ TGroupBox
+
+TGroupBox::TGroupBox(TComponent *AOwner) : TCustomControl(AOwner)
+{
+    SetBounds(0, 0, 185, 105);
+}
+
+int TGroupBox::CaptionHeight() const
+{
+    TBitmap probe(1, 1);
+    probe.Canvas().Font().Assign(Font());
+    return probe.Canvas().TextHeight("0");
+}
+
+void TGroupBox::AdjustClientRect(TRect &Rect) const
+{
+    // Room for the caption on top and the etched frame all round.
+    Rect.Top += CaptionHeight();
+    Rect.Left += 2;
+    Rect.Top += 2;
+    Rect.Right -= 2;
+    Rect.Bottom -= 2;
+}
+
+void TGroupBox::Paint()
+{
+    TCanvas &c = Canvas();
+    int h = CaptionHeight();
+    TRect r = Rect(0, h / 2 - 1, Width(), Height());
+    c.Brush().SetStyle(bsClear);
+    c.Pen().SetColor(clBtnHighlight);
+    c.Rectangle(r.Left + 1, r.Top + 1, r.Right, r.Bottom);
+    c.Pen().SetColor(clBtnShadow);
+    c.Rectangle(r.Left, r.Top, r.Right - 1, r.Bottom - 1);
+    std::string t = StripAccelerator(Caption());
+    if (!t.empty()) {
+        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetColor(Color());
+        c.Font().Assign(Font());
+        if (!Enabled())
+            c.Font().SetColor(clGrayText);
+        TRect tr = Rect(8, 0, 8 + c.TextWidth(t) + 2, h);
+        c.FillRect(tr);
+        c.Brush().SetStyle(bsClear);
+        c.TextOut(9, 0, t);
+    }
+    c.Brush().SetStyle(bsSolid);
+    TCustomControl::Paint();
+}
+
+// ============================================================ TScrollBar
+
+#define SCROLL static_cast<QScrollBar *>(host_)
+
+TScrollBar::TScrollBar(TComponent *AOwner) : TWinControl(AOwner, new QScrollBar(Qt::Horizontal))
+{
+    SetTabStop(true);
+    SetBounds(0, 0, 121, 17);
+    SCROLL->setRange(0, 100);
+    QObject::connect(SCROLL, &QScrollBar::valueChanged, host_, [this](int) { Change(); });
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value)
+{
+    if (kind_ == Value)
+        return;
+    kind_ = Value;
+    SCROLL->setOrientation(Value == sbHorizontal ? Qt::Horizontal : Qt::Vertical);
+    SetBounds(Left(), Top(), Height(), Width());
+}
+
+int TScrollBar::Min() const { return SCROLL->minimum(); }
+int TScrollBar::Max() const { return SCROLL->maximum(); }
+int TScrollBar::Position() const { return SCROLL->value(); }
+
+void TScrollBar::SetParams(int APosition, int AMin, int AMax)
+{
+    if (AMax < AMin)
+        throw EInvalidOperation("Scroll bar property out of range");
+    SCROLL->setRange(AMin, AMax);
+    SCROLL->setValue(std::clamp(APosition, AMin, AMax));
+}
+
+int TScrollBar::SmallChange() const { return SCROLL->singleStep(); }
+void TScrollBar::SetSmallChange(int Value) { SCROLL->setSingleStep(Value); }
+int TScrollBar::LargeChange() const { return SCROLL->pageStep(); }
+void TScrollBar::SetLargeChange(int Value) { SCROLL->setPageStep(Value); }
+int TScrollBar::PageSize() const { return SCROLL->pageStep(); }
+void TScrollBar::SetPageSize(int Value) { SCROLL->setPageStep(std::max(1, Value)); }
+
+void TScrollBar::Change()
+{
+    if (OnChange && !IsLoading())
+        OnChange(this);
+}

@@ -1,0 +1,330 @@
+// The standard controls: edits, memo, combo box, list box, check box, radio button,
+// push button, label, group box and scroll bar.
+#pragma once
+
+#include "platform/widgets/Controls.h"
+
+#include <memory>
+#include <string>
+
+// ---------------------------------------------------------------- edits
+
+class TCustomEdit : public TWinControl {
+public:
+    explicit TCustomEdit(TComponent *AOwner);
+    ~TCustomEdit() override;
+
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool Value);
+    // 0: no limit.
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int Value);
+    // Grey text shown while the edit is empty.
+    std::string TextHint() const;
+    void SetTextHint(const std::string &Value);
+    char PasswordChar() const { return passwordChar_; }
+    void SetPasswordChar(char Value);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment Value);
+    // Inner margins between the frame and the text, in pixels.
+    void SetMargins(int Left, int Right);
+    int LeftMargin() const { return leftMargin_; }
+    int RightMargin() const { return rightMargin_; }
+    bool AutoSelect = true;
+
+    int SelStart() const;
+    void SetSelStart(int Value);
+    int SelLength() const;
+    void SetSelLength(int Value);
+    std::string SelText() const;
+    void SetSelText(const std::string &Value);
+    void SelectAll();
+    void Clear() { SetText(""); }
+    bool Modified = false;
+
+    TNotifyEvent OnChange;
+    bool WantsChars() const override { return true; }
+
+protected:
+    std::string GetText() const override;
+    void SetTextBuf(const std::string &Value) override;
+    void ApplyColorToHost() override;
+    void CMEnter() override;
+    // Fires OnChange after every change of the text, by the user or by code.
+    virtual void Change();
+
+private:
+    bool readOnly_ = false;
+    int maxLength_ = 0;
+    char passwordChar_ = 0;
+    TAlignment alignment_ = taLeftJustify;
+    int leftMargin_ = 0, rightMargin_ = 0;
+};
+
+class TEdit : public TCustomEdit {
+public:
+    explicit TEdit(TComponent *AOwner) : TCustomEdit(AOwner) {}
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+class TMemo : public TWinControl {
+public:
+    explicit TMemo(TComponent *AOwner);
+    ~TMemo() override;
+
+    // The lines of the text; writing them writes the memo.
+    TStrings &Lines();
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool Value);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool Value);
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle Value);
+    bool WantReturns = true;
+    bool WantTabs = false;
+    void Clear() { SetText(""); }
+    void SelectAll();
+    TNotifyEvent OnChange;
+
+    bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
+    bool WantsChars() const override { return true; }
+
+protected:
+    std::string GetText() const override;
+    void SetTextBuf(const std::string &Value) override;
+    void ApplyColorToHost() override;
+    virtual void Change();
+
+private:
+    bool readOnly_ = false;
+    bool wordWrap_ = true;
+    TScrollStyle scrollBars_ = ssNone;
+    class TMemoStrings;
+    std::unique_ptr<TMemoStrings> lines_;
+};
+
+// ---------------------------------------------------------------- lists
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
+
+class TComboBox : public TWinControl {
+public:
+    explicit TComboBox(TComponent *AOwner);
+    ~TComboBox() override;
+
+    TComboBoxStyle Style() const { return style_; }
+    void SetStyle(TComboBoxStyle Value);
+    // The items shown; changing them refills the list.
+    TStringList &Items() { return *items_; }
+    // Stored values of the items, by position (may be shorter than Items).
+    TStringList &Values() { return *values_; }
+    int ItemIndex() const;
+    void SetItemIndex(int Value);
+    // The value of the selected item when it has one, else the text.
+    std::string Value() const;
+    // Selects the first item whose value is Value, or none.
+    void SetValue(const std::string &Value);
+    int DropDownCount() const { return dropDownCount_; }
+    void SetDropDownCount(int Value);
+    bool Sorted() const { return items_->Sorted(); }
+    void SetSorted(bool Value) { items_->SetSorted(Value); }
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int Value);
+
+    // OnChange: the user changed the text or picked an item; OnSelect: the user picked an item.
+    TNotifyEvent OnChange;
+    TNotifyEvent OnSelect;
+    bool WantsChars() const override { return style_ != csDropDownList; }
+
+protected:
+    std::string GetText() const override;
+    void SetTextBuf(const std::string &Value) override;
+    void ApplyColorToHost() override;
+    virtual void Change();
+    virtual void Select();
+
+private:
+    void Refill();
+    TComboBoxStyle style_ = csDropDown;
+    std::unique_ptr<TStringList> items_;
+    std::unique_ptr<TStringList> values_;
+    int dropDownCount_ = 8;
+    int maxLength_ = 0;
+    bool filling_ = false;
+};
+
+class TListBox : public TWinControl {
+public:
+    explicit TListBox(TComponent *AOwner);
+    ~TListBox() override;
+
+    TStringList &Items() { return *items_; }
+    int ItemIndex() const;
+    void SetItemIndex(int Value);
+    bool MultiSelect() const { return multiSelect_; }
+    void SetMultiSelect(bool Value);
+    bool Selected(int Index) const;
+    void SetSelected(int Index, bool Value);
+    int SelCount() const;
+    void Clear() { items_->Clear(); }
+    // The item under a client point, -1 when none.
+    int ItemAtPos(TPoint Pos, bool Existing = true) const;
+    bool Sorted() const { return items_->Sorted(); }
+    void SetSorted(bool Value) { items_->SetSorted(Value); }
+
+protected:
+    bool NativeClicks() const override { return true; }
+    void ApplyColorToHost() override;
+
+private:
+    void Refill();
+    std::unique_ptr<TStringList> items_;
+    bool multiSelect_ = false;
+    bool filling_ = false;
+};
+
+// ---------------------------------------------------------------- buttons
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TComponent *AOwner);
+    bool Checked() const { return State() == cbChecked; }
+    // Writing the state fires OnClick, as a click by the user does.
+    void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+    TCheckBoxState State() const;
+    void SetState(TCheckBoxState Value);
+    bool AllowGrayed() const { return allowGrayed_; }
+    void SetAllowGrayed(bool Value);
+    bool CMDialogChar(char Key) override;
+
+protected:
+    bool NativeClicks() const override { return true; }
+    void SetTextBuf(const std::string &Value) override;
+
+private:
+    bool allowGrayed_ = false;
+};
+
+class TRadioButton : public TWinControl {
+public:
+    explicit TRadioButton(TComponent *AOwner);
+    bool Checked() const;
+    // Checking a button unchecks its siblings and fires OnClick.
+    void SetChecked(bool Value);
+    bool CMDialogChar(char Key) override;
+
+protected:
+    bool NativeClicks() const override { return true; }
+    void SetTextBuf(const std::string &Value) override;
+};
+
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent *AOwner);
+    // Enter clicks the default button unless another button has the focus.
+    bool Default() const { return default_; }
+    void SetDefault(bool Value);
+    // Escape clicks the cancel button.
+    bool Cancel() const { return cancel_; }
+    void SetCancel(bool Value) { cancel_ = Value; }
+    // Clicking sets the window's ModalResult to this value first.
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int Value) { modalResult_ = Value; }
+    void Click() override;
+    bool CMDialogChar(char Key) override;
+    bool CMDialogKey(std::uint16_t Key, TShiftState Shift) override;
+    bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
+
+protected:
+    TButton(TComponent *AOwner, QWidget *AHost);
+    bool NativeClicks() const override { return true; }
+    void SetTextBuf(const std::string &Value) override;
+
+private:
+    void Init();
+    bool default_ = false;
+    bool cancel_ = false;
+    int modalResult_ = 0;
+};
+
+// ---------------------------------------------------------------- label, group box
+
+class TLabel : public TGraphicControl {
+public:
+    explicit TLabel(TComponent *AOwner);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment Value);
+    TTextLayout Layout() const { return layout_; }
+    void SetLayout(TTextLayout Value);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool Value);
+    bool ShowAccelChar() const { return showAccelChar_; }
+    void SetShowAccelChar(bool Value);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool Value);
+    // The control an accelerator of the caption focuses.
+    TWinControl *FocusControl() const { return focusControl_; }
+    void SetFocusControl(TWinControl *Value);
+    bool CMDialogChar(char Key) override;
+
+protected:
+    void Paint() override;
+    bool CanAutoSize(int &NewWidth, int &NewHeight) override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    // The flags of DrawText for the caption.
+    unsigned TextFlags() const;
+    std::string ShownText() const;
+
+private:
+    TAlignment alignment_ = taLeftJustify;
+    TTextLayout layout_ = tlTop;
+    bool wordWrap_ = false;
+    bool showAccelChar_ = true;
+    bool transparent_ = false;
+    TWinControl *focusControl_ = nullptr;
+};
+
+class TGroupBox : public TCustomControl {
+public:
+    explicit TGroupBox(TComponent *AOwner);
+
+protected:
+    void AdjustClientRect(TRect &Rect) const override;
+    void Paint() override;
+    int CaptionHeight() const;
+};
+
+// ---------------------------------------------------------------- scroll bar
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+class TScrollBar : public TWinControl {
+public:
+    explicit TScrollBar(TComponent *AOwner);
+    TScrollBarKind Kind() const { return kind_; }
+    void SetKind(TScrollBarKind Value);
+    int Min() const;
+    int Max() const;
+    int Position() const;
+    void SetMin(int Value) { SetParams(Position(), Value, Max()); }
+    void SetMax(int Value) { SetParams(Position(), Min(), Value); }
+    void SetPosition(int Value) { SetParams(Value, Min(), Max()); }
+    // Position is kept inside Min..Max; a change fires OnChange.
+    void SetParams(int APosition, int AMin, int AMax);
+    int SmallChange() const;
+    void SetSmallChange(int Value);
+    int LargeChange() const;
+    void SetLargeChange(int Value);
+    int PageSize() const;
+    void SetPageSize(int Value);
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void Change();
+
+private:
+    TScrollBarKind kind_ = sbHorizontal;
+};

@@ -1,0 +1,65 @@
+// Qt side of the controls; included only by the widget library's own sources.
+#pragma once
+
+#include "platform/widgets/Controls.h"
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+inline QString QStr(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline std::string StdStr(const QString &s)
+{
+    QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+struct WidgetsImpl {
+    static QColor ToQColor(TColor c);
+    static QFont ToQFont(const TFont &f);
+    static TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
+    // The caption with our accelerator marks as Qt shows them ("&" stays, as Qt uses it too).
+    static QString QtCaption(const std::string &caption) { return QStr(caption); }
+    static void PaintHost(TControl *c, QPainter &p) { c->PaintHost(p); }
+};
+
+// Host of a control that draws itself: copies the control's off-screen picture.
+class TPaintHost : public QWidget {
+public:
+    explicit TPaintHost(QWidget *parent = nullptr);
+    TControl *Control = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    // A control takes its own mouse events; they do not travel on to the parent.
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+};
+
+// Routes the events of a host widget to its control.
+class TControlHostFilter : public QObject {
+public:
+    explicit TControlHostFilter(TControl *c) : control_(c) {}
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    TControl *Control() const { return control_; }
+    bool Dispatching = false; // re-sending a changed key event
+
+private:
+    bool Key(QWidget *w, class QKeyEvent *e);
+    bool KeyRelease(QWidget *w, class QKeyEvent *e);
+    bool Deliver(QWidget *w, class QKeyEvent *e);
+    TControl *control_;
+    // Double-click detection from the presses.
+    bool havePress_ = false;
+    bool pressWasDouble_ = false;
+    Qt::MouseButton lastButton_ = Qt::NoButton;
+    quint64 lastPressTime_ = 0;
+    QPoint lastPressPos_;
+};

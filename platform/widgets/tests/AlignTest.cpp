@@ -1,0 +1,178 @@
+// The alignment engine: aligned children fill the client area side by side in the
+// order of their alignment, unaligned ones follow their anchors when the parent's
+// size changes, constraints limit every placement.
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AnchorCase {
+    const char *name;
+    TAnchors anchors;
+    int newW, newH;   // new client size of a 200 x 100 parent
+    TRect expected;   // child placed at (20, 10, 60 x 30)
+};
+
+class AnchorTest : public ::testing::TestWithParam<AnchorCase> {};
+
+TEST_P(AnchorTest, ChildFollowsAnchorsWhenParentResizes)
+{
+    const AnchorCase &c = GetParam();
+    TCustomControl parent(nullptr);
+    parent.SetBounds(0, 0, 200, 100);
+    auto *child = new TCustomControl(&parent);
+    child->SetBounds(20, 10, 60, 30);
+    child->SetParent(&parent);
+    child->SetAnchors(c.anchors);
+    parent.SetBounds(0, 0, c.newW, c.newH);
+    EXPECT_EQ(child->BoundsRect(), c.expected) << c.name;
+    // Back to the old size: back to the old place.
+    parent.SetBounds(0, 0, 200, 100);
+    EXPECT_EQ(child->BoundsRect(), Bounds(20, 10, 60, 30)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnchorTest,
+    ::testing::Values(
+        AnchorCase{"left top", {akLeft, akTop}, 300, 150, Bounds(20, 10, 60, 30)},
+        AnchorCase{"right", {akTop, akRight}, 300, 150, Bounds(120, 10, 60, 30)},
+        AnchorCase{"left right stretches", {akLeft, akTop, akRight}, 300, 150, Bounds(20, 10, 160, 30)},
+        AnchorCase{"all four stretch", {akLeft, akTop, akRight, akBottom}, 300, 150, Bounds(20, 10, 160, 80)},
+        AnchorCase{"bottom", {akLeft, akBottom}, 300, 150, Bounds(20, 60, 60, 30)},
+        AnchorCase{"right bottom shrink", {akRight, akBottom}, 150, 80, Bounds(-30, -10, 60, 30)},
+        // Neither side: the centre keeps its proportional place (50 of 200 -> 75 of 300,
+        // 25 of 100 -> 50 of 200).
+        AnchorCase{"none keeps centre", TAnchors{}, 300, 200, Bounds(45, 35, 60, 30)}),
+    [](const ::testing::TestParamInfo<AnchorCase> &i) { return std::to_string(i.index); });
+
+struct AlignCase {
+    const char *name;
+    int parentW, parentH;
+    std::vector<TAlign> aligns; // children of 30 x 20 each, in creation order
+    std::vector<TRect> expected;
+};
+
+class AlignTableTest : public ::testing::TestWithParam<AlignCase> {};
+
+TEST_P(AlignTableTest, AlignedChildrenShareTheClientArea)
+{
+    const AlignCase &c = GetParam();
+    TCustomControl parent(nullptr);
+    parent.SetBounds(0, 0, c.parentW, c.parentH);
+    std::vector<TControl *> kids;
+    int y = 0;
+    for (TAlign a : c.aligns) {
+        auto *k = new TCustomControl(&parent);
+        // Later children start further down and right, so the order by position is the creation order.
+        k->SetBounds(y, y, 30, 20);
+        y += 1;
+        k->SetParent(&parent);
+        k->SetAlign(a);
+        kids.push_back(k);
+    }
+    for (size_t i = 0; i < kids.size(); ++i)
+        EXPECT_EQ(kids[i]->BoundsRect(), c.expected[i]) << c.name << " child " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AlignTableTest,
+    ::testing::Values(
+        AlignCase{"top then client", 200, 100, {alTop, alClient}, {Rect(0, 0, 200, 20), Rect(0, 20, 200, 100)}},
+        AlignCase{"two tops stack", 200, 100, {alTop, alTop}, {Rect(0, 0, 200, 20), Rect(0, 20, 200, 40)}},
+        AlignCase{"bottom and right before client",
+                  200,
+                  100,
+                  {alBottom, alRight, alClient},
+                  {Rect(0, 80, 200, 100), Rect(170, 0, 200, 80), Rect(0, 0, 170, 80)}},
+        AlignCase{"left of top: tops take the full width first",
+                  200,
+                  100,
+                  {alLeft, alTop},
+                  {Rect(0, 20, 30, 100), Rect(0, 0, 200, 20)}},
+        AlignCase{"client alone fills", 120, 60, {alClient}, {Rect(0, 0, 120, 60)}},
+        AlignCase{"unaligned stays", 120, 60, {alNone, alTop}, {Bounds(0, 0, 30, 20), Rect(0, 0, 120, 20)}}),
+    [](const ::testing::TestParamInfo<AlignCase> &i) { return std::to_string(i.index); });
+
+TEST(Align, ParentResizeReflowsAndHiddenChildrenGiveWay)
+{
+    TCustomControl parent(nullptr);
+    parent.SetBounds(0, 0, 200, 100);
+    auto *top = new TCustomControl(&parent);
+    top->SetHeight(25);
+    top->SetParent(&parent);
+    top->SetAlign(alTop);
+    auto *client = new TCustomControl(&parent);
+    client->SetParent(&parent);
+    client->SetAlign(alClient);
+    parent.SetBounds(0, 0, 300, 160);
+    EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 300, 25));
+    EXPECT_EQ(client->BoundsRect(), Rect(0, 25, 300, 160));
+    top->SetVisible(false);
+    EXPECT_EQ(client->BoundsRect(), Rect(0, 0, 300, 160));
+    top->SetVisible(true);
+    top->SetHeight(40);
+    EXPECT_EQ(client->BoundsRect(), Rect(0, 40, 300, 160));
+}
+
+TEST(Align, ConstraintsLimitAlignedSizeAndTheNextControlMovesUp)
+{
+    TCustomControl parent(nullptr);
+    parent.SetBounds(0, 0, 200, 100);
+    auto *left = new TCustomControl(&parent);
+    left->Constraints().MaxHeight = 50;
+    left->SetBounds(0, 0, 40, 40);
+    left->SetParent(&parent);
+    left->SetAlign(alLeft);
+    auto *client = new TCustomControl(&parent);
+    client->Constraints().MinWidth = 300;
+    client->SetParent(&parent);
+    client->SetAlign(alClient);
+    EXPECT_EQ(left->BoundsRect(), Rect(0, 0, 40, 50));
+    EXPECT_EQ(client->BoundsRect(), Rect(40, 0, 340, 100));
+}
+
+TEST(Align, GroupBoxClientRectLeavesRoomForCaption)
+{
+    TGroupBox box(nullptr);
+    box.SetBounds(0, 0, 200, 100);
+    auto *inner = new TCustomControl(&box);
+    inner->SetParent(&box);
+    inner->SetAlign(alClient);
+    TRect r = inner->BoundsRect();
+    EXPECT_EQ(r.Left, 2);
+    EXPECT_EQ(r.Right, 198);
+    EXPECT_EQ(r.Bottom, 98);
+    EXPECT_GT(r.Top, 8); // below the caption line
+}
+
+TEST(Align, DisableAlignDefersUntilEnabled)
+{
+    TCustomControl parent(nullptr);
+    parent.SetBounds(0, 0, 200, 100);
+    auto *k = new TCustomControl(&parent);
+    k->SetParent(&parent);
+    parent.DisableAlign();
+    k->SetAlign(alClient);
+    EXPECT_EQ(k->Width(), 0);
+    parent.EnableAlign();
+    EXPECT_EQ(k->BoundsRect(), Rect(0, 0, 200, 100));
+}
+
+TEST(Align, AutoSizedLabelFitsItsText)
+{
+    TCustomForm form(nullptr);
+    auto *l = new TLabel(&form);
+    l->SetParent(&form);
+    l->SetCaption("Short");
+    int w1 = l->Width();
+    l->SetCaption("A much longer caption");
+    EXPECT_GT(l->Width(), w1);
+    EXPECT_GT(l->Height(), 5);
+    // The accelerator mark takes no room.
+    l->SetCaption("&Short");
+    EXPECT_EQ(l->Width(), w1);
+}
+
+} // namespace

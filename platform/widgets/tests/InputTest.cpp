@@ -1,0 +1,444 @@
+// Focus order, dialog keys, accelerators, the modal cycle and the order of mouse and
+// keyboard events, driven with Qt's test tools on the offscreen platform.
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kOk = 1, kCancel = 2;
+
+struct DialogForm {
+    TCustomForm form{nullptr};
+    TEdit *edit;
+    TCheckBox *check;
+    TButton *ok;
+    TButton *cancel;
+    TLabel *label;
+    std::vector<std::string> log;
+
+    DialogForm()
+    {
+        form.SetBounds(0, 0, 300, 200);
+        edit = new TEdit(&form);
+        edit->SetName("edName");
+        edit->SetParent(&form);
+        check = new TCheckBox(&form);
+        check->SetCaption("&Baffled");
+        check->SetParent(&form);
+        ok = new TButton(&form);
+        ok->SetCaption("&Run");
+        ok->SetDefault(true);
+        ok->SetModalResult(kOk);
+        ok->SetParent(&form);
+        cancel = new TButton(&form);
+        cancel->SetCaption("Close");
+        cancel->SetCancel(true);
+        cancel->SetModalResult(kCancel);
+        cancel->SetParent(&form);
+        label = new TLabel(&form);
+        label->SetCaption("&Name:");
+        label->SetFocusControl(edit);
+        label->SetParent(&form);
+        ok->OnClick = [this](TObject *) { log.push_back("ok"); };
+        cancel->OnClick = [this](TObject *) { log.push_back("cancel"); };
+        check->OnClick = [this](TObject *) { log.push_back("check"); };
+    }
+};
+
+void Key(TWinControl *c, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QTest::keyClick(c->Host(), k, m);
+}
+
+TEST(Focus, TabWalksTheTabOrderAndShiftTabBack)
+{
+    DialogForm d;
+    d.form.Show();
+    EXPECT_EQ(d.form.ActiveControl(), d.edit); // the first control of the tab order
+    d.ok->SetTabOrder(0);                       // ok, edit, check, cancel
+    std::vector<TWinControl *> seen;
+    TWinControl *c = d.form.ActiveControl();
+    for (int i = 0; i < 4; ++i) {
+        Key(c, Qt::Key_Tab);
+        c = d.form.ActiveControl();
+        seen.push_back(c);
+    }
+    EXPECT_EQ(seen, (std::vector<TWinControl *>{d.check, d.cancel, d.ok, d.edit}));
+    Key(c, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(d.form.ActiveControl(), d.ok);
+    // Disabled and hidden controls are passed over.
+    d.check->SetEnabled(false);
+    d.cancel->SetVisible(false);
+    d.edit->SetFocus();
+    Key(d.edit, Qt::Key_Tab);
+    EXPECT_EQ(d.form.ActiveControl(), d.ok);
+}
+
+TEST(Focus, EnterAndExitFollowTheFocus)
+{
+    DialogForm d;
+    std::vector<std::string> log;
+    d.edit->OnEnter = [&](TObject *) { log.push_back("edit enter"); };
+    d.edit->OnExit = [&](TObject *) { log.push_back("edit exit"); };
+    d.check->OnEnter = [&](TObject *) { log.push_back("check enter"); };
+    d.form.Show();
+    d.check->SetFocus();
+    d.edit->SetFocus();
+    d.edit->SetFocus();
+    EXPECT_EQ(log, (std::vector<std::string>{"edit enter", "edit exit", "check enter", "edit enter"}));
+    EXPECT_TRUE(d.edit->Focused());
+    EXPECT_FALSE(d.check->Focused());
+}
+
+struct DialogKeyCase {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool focusCancel; // else the edit has the focus
+    std::vector<std::string> expected;
+};
+
+class DialogKeyTest : public ::testing::TestWithParam<DialogKeyCase> {};
+
+TEST_P(DialogKeyTest, KeyReachesTheRightButton)
+{
+    const DialogKeyCase &c = GetParam();
+    DialogForm d;
+    d.form.Show();
+    TWinControl *target = c.focusCancel ? static_cast<TWinControl *>(d.cancel) : d.edit;
+    target->SetFocus();
+    Key(target, c.key, c.mods);
+    EXPECT_EQ(d.log, c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialogKeyTest,
+    ::testing::Values(
+        DialogKeyCase{"enter clicks the default button", Qt::Key_Return, Qt::NoModifier, false, {"ok"}},
+        DialogKeyCase{"escape clicks the cancel button", Qt::Key_Escape, Qt::NoModifier, false, {"cancel"}},
+        DialogKeyCase{"enter on a focused button clicks it", Qt::Key_Return, Qt::NoModifier, true, {"cancel"}},
+        DialogKeyCase{"alt+r is the accelerator of Run", Qt::Key_R, Qt::AltModifier, false, {"ok"}},
+        DialogKeyCase{"alt+b toggles the check box", Qt::Key_B, Qt::AltModifier, false, {"check"}},
+        DialogKeyCase{"a plain letter in an edit is text", Qt::Key_R, Qt::NoModifier, false, {}},
+        DialogKeyCase{"a plain letter on a button is an accelerator", Qt::Key_R, Qt::NoModifier, true, {"ok"}}),
+    [](const ::testing::TestParamInfo<DialogKeyCase> &i) { return std::to_string(i.index); });
+
+TEST(DialogKeys, LabelAcceleratorFocusesItsControl)
+{
+    DialogForm d;
+    d.form.Show();
+    d.cancel->SetFocus();
+    Key(d.cancel, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(d.edit->Focused());
+    EXPECT_TRUE(d.log.empty());
+}
+
+TEST(Keyboard, KeyDownCanSwallowAndKeyPressCanChangeTheCharacter)
+{
+    DialogForm d;
+    d.form.Show();
+    std::vector<std::string> log;
+    d.edit->OnKeyDown = [&](TObject *, std::uint16_t &k, TShiftState) {
+        log.push_back("down " + std::to_string(k));
+        if (k == 'X')
+            k = 0;
+    };
+    d.edit->OnKeyPress = [&](TObject *, char &ch) {
+        log.push_back(std::string("press ") + ch);
+        if (ch == 'a')
+            ch = 'b';
+    };
+    d.edit->OnKeyUp = [&](TObject *, std::uint16_t &k, TShiftState) { log.push_back("up " + std::to_string(k)); };
+    d.edit->SetFocus();
+    QTest::keyClicks(d.edit->Host(), "ax");
+    EXPECT_EQ(d.edit->Text(), "b");
+    EXPECT_EQ(log, (std::vector<std::string>{"down 65", "press a", "up 65", "down 88", "up 88"}));
+    // Swallowing Enter in KeyDown keeps it from the default button.
+    d.edit->OnKeyDown = [](TObject *, std::uint16_t &k, TShiftState) { k = 0; };
+    Key(d.edit, Qt::Key_Return);
+    EXPECT_TRUE(d.log.empty());
+}
+
+TEST(Keyboard, KeyPreviewGivesTheFormTheKeysFirst)
+{
+    DialogForm d;
+    d.form.SetKeyPreview(true);
+    std::vector<std::string> log;
+    d.form.OnKeyDown = [&](TObject *, std::uint16_t &k, TShiftState) {
+        log.push_back("form " + std::to_string(k));
+        if (k == VK::F1)
+            k = 0;
+    };
+    d.edit->OnKeyDown = [&](TObject *, std::uint16_t &, TShiftState) { log.push_back("edit"); };
+    d.form.Show();
+    Key(d.edit, Qt::Key_F2);
+    Key(d.edit, Qt::Key_F1);
+    EXPECT_EQ(log, (std::vector<std::string>{"form 113", "edit", "form 112"}));
+}
+
+TEST(Modal, ButtonWithModalResultEndsTheCycle)
+{
+    DialogForm d;
+    d.form.SetPosition(poScreenCenter);
+    d.form.SetBorderStyle(bsDialog);
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(d.form.Modal());
+        EXPECT_TRUE(d.form.Visible());
+        QTest::mouseClick(d.ok->Host(), Qt::LeftButton);
+    });
+    EXPECT_EQ(d.form.ShowModal(), kOk);
+    EXPECT_FALSE(d.form.Visible());
+    EXPECT_FALSE(d.form.Modal());
+    EXPECT_EQ(d.log, (std::vector<std::string>{"ok"}));
+    // Centred on the screen.
+    TRect s = TCustomForm::ScreenRect();
+    EXPECT_EQ(d.form.Left(), s.Left + (s.Width() - 300) / 2);
+    EXPECT_EQ(d.form.Top(), s.Top + (s.Height() - 200) / 2);
+}
+
+TEST(Modal, CloseQueryCanRefuseAndCloseGivesCancel)
+{
+    DialogForm d;
+    int asked = 0;
+    std::vector<std::string> closes;
+    d.form.OnCloseQuery = [&](TObject *, bool &can) { can = ++asked > 1; };
+    d.form.OnClose = [&](TObject *, TCloseAction &a) {
+        closes.push_back("close");
+        EXPECT_EQ(a, caHide);
+    };
+    QTimer::singleShot(0, [&] {
+        d.form.Close(); // refused
+        QTimer::singleShot(0, [&] {
+            EXPECT_TRUE(d.form.Visible());
+            Key(d.edit, Qt::Key_Escape); // the Cancel button
+        });
+    });
+    EXPECT_EQ(d.form.ShowModal(), kCancel);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(closes.size(), 1u);
+    // A visible window cannot become modal.
+    d.form.Show();
+    EXPECT_THROW(d.form.ShowModal(), EInvalidOperation);
+}
+
+TEST(Modal, CloseActionNoneKeepsTheWindowAndFreeReleasesIt)
+{
+    auto *form = new TCustomForm(nullptr);
+    bool destroyedSeen = false;
+    auto *probe = new TButton(form);
+    probe->SetParent(form);
+    TCloseAction next = caNone;
+    form->OnClose = [&](TObject *, TCloseAction &a) { a = next; };
+    form->Show();
+    form->Close();
+    EXPECT_TRUE(form->Visible());
+    next = caFree;
+    form->Close();
+    EXPECT_FALSE(form->Visible());
+    struct Watch : TComponent {
+        bool *flag;
+        Watch(bool *f) : TComponent(nullptr), flag(f) {}
+        void Notification(TComponent *c, TOperation op) override
+        {
+            if (op == TOperation::opRemove && c)
+                *flag = true;
+        }
+    } watch(&destroyedSeen);
+    form->FreeNotification(&watch);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(destroyedSeen);
+}
+
+TEST(Mouse, ClickAndDoubleClickEventOrder)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    auto *pane = new TCustomControl(&form);
+    pane->SetBounds(10, 10, 80, 40);
+    pane->SetParent(&form);
+    std::vector<std::string> log;
+    pane->OnMouseDown = [&](TObject *, TMouseButton b, TShiftState s, int x, int y) {
+        log.push_back("down " + std::to_string(b) + (s.Contains(ssDouble) ? " double" : "") + " " +
+                      std::to_string(x) + "," + std::to_string(y));
+    };
+    pane->OnMouseUp = [&](TObject *, TMouseButton, TShiftState, int, int) { log.push_back("up"); };
+    pane->OnClick = [&](TObject *) { log.push_back("click"); };
+    pane->OnDblClick = [&](TObject *) { log.push_back("dblclick"); };
+    form.Show();
+    QTest::mouseClick(pane->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_EQ(log, (std::vector<std::string>{"down 0 5,6", "click", "up"}));
+    // A double click as the window system delivers it: press, release, press,
+    // double click, release.
+    log.clear();
+    auto send = [&](QEvent::Type t, quint64 ms, Qt::MouseButtons held) {
+        QMouseEvent e(t, QPointF(7, 8), pane->Host()->mapToGlobal(QPointF(7, 8)), Qt::LeftButton, held,
+                      Qt::NoModifier);
+        e.setTimestamp(ms);
+        QCoreApplication::sendEvent(pane->Host(), &e);
+    };
+    send(QEvent::MouseButtonPress, 100000, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 100050, Qt::NoButton);
+    send(QEvent::MouseButtonPress, 100120, Qt::LeftButton);
+    send(QEvent::MouseButtonDblClick, 100120, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 100180, Qt::NoButton);
+    EXPECT_EQ(log, (std::vector<std::string>{"down 0 7,8", "click", "up", "dblclick", "down 0 double 7,8", "up"}));
+    // Two presses far apart in time are two clicks.
+    log.clear();
+    send(QEvent::MouseButtonPress, 200000, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 200050, Qt::NoButton);
+    send(QEvent::MouseButtonPress, 205000, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 205050, Qt::NoButton);
+    EXPECT_EQ(log, (std::vector<std::string>{"down 0 7,8", "click", "up", "down 0 7,8", "click", "up"}));
+    // Qt's test tool sends the double click alone.
+    log.clear();
+    QTest::mouseDClick(pane->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(7, 8));
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "dblclick");
+    EXPECT_EQ(log.back(), "down 0 double 7,8");
+    // A release outside the control is no click.
+    log.clear();
+    QTest::mousePress(pane->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseRelease(pane->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 5));
+    EXPECT_EQ(log, (std::vector<std::string>{"down 0 5,5", "up"}));
+}
+
+TEST(Mouse, WheelReportsDeltaOf120AndEnterLeave)
+{
+    TCustomForm form(nullptr);
+    auto *pane = new TCustomControl(&form);
+    pane->SetBounds(0, 0, 50, 50);
+    pane->SetParent(&form);
+    std::vector<int> deltas;
+    pane->OnMouseWheel = [&](TObject *, TShiftState, int d, TPoint, bool &h) {
+        deltas.push_back(d);
+        h = true;
+    };
+    int up = 0;
+    pane->OnMouseWheelUp = [&](TObject *, TShiftState, TPoint, bool &) { ++up; };
+    form.Show();
+    QWheelEvent w(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pane->Host(), &w);
+    QWheelEvent w2(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pane->Host(), &w2);
+    EXPECT_EQ(deltas, (std::vector<int>{120, -240}));
+    EXPECT_EQ(up, 0); // handled by OnMouseWheel
+    pane->OnMouseWheel = nullptr;
+    QCoreApplication::sendEvent(pane->Host(), &w);
+    EXPECT_EQ(up, 1);
+
+    std::vector<std::string> log;
+    pane->OnMouseEnter = [&](TObject *) { log.push_back("enter"); };
+    pane->OnMouseLeave = [&](TObject *) { log.push_back("leave"); };
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pane->Host(), &enter);
+    QCoreApplication::sendEvent(pane->Host(), &leave);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter", "leave"}));
+}
+
+TEST(Controls, ParentColorFontAndEnabledPropagate)
+{
+    TCustomForm form(nullptr);
+    auto *panel = new TCustomControl(&form);
+    panel->SetParent(&form);
+    panel->SetParentColor(true);
+    auto *label = new TLabel(&form);
+    label->SetParent(panel);
+    form.SetColor(clYellow);
+    EXPECT_EQ(panel->Color(), clYellow);
+    EXPECT_EQ(label->Color(), clYellow);
+    EXPECT_TRUE(panel->ParentColor());
+    label->SetColor(clRed);
+    EXPECT_FALSE(label->ParentColor());
+    form.SetColor(clBlue);
+    EXPECT_EQ(label->Color(), clRed);
+    form.Font().SetName("Courier New");
+    EXPECT_EQ(label->Font().Name(), "Courier New");
+    label->Font().SetSize(14);
+    EXPECT_FALSE(label->ParentFont());
+    form.Font().SetName("Arial");
+    EXPECT_EQ(label->Font().Name(), "Courier New");
+    // A disabled parent disables its windows without changing their own setting.
+    auto *edit = new TEdit(&form);
+    edit->SetParent(panel);
+    panel->SetEnabled(false);
+    EXPECT_TRUE(edit->Enabled());
+    EXPECT_FALSE(edit->Host()->isEnabled());
+    EXPECT_FALSE(edit->CanFocus());
+}
+
+TEST(Controls, HintShowsAsToolTipOnlyWithShowHint)
+{
+    TCustomForm form(nullptr);
+    auto *b = new TButton(&form);
+    b->SetParent(&form);
+    b->SetHint("Close window|Closes the window");
+    EXPECT_TRUE(b->Host()->toolTip().isEmpty());
+    form.SetShowHint(true);
+    EXPECT_EQ(b->Host()->toolTip().toStdString(), "Close window");
+    b->SetCursor(crHandPoint);
+    EXPECT_EQ(b->Host()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(Controls, GraphicControlsStackBelowWindowedSiblings)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 100, 100);
+    auto *button = new TButton(&form);
+    button->SetBounds(0, 0, 50, 50);
+    button->SetParent(&form);
+    auto *label = new TLabel(&form);
+    label->SetAutoSize(false);
+    label->SetBounds(0, 0, 50, 50);
+    label->SetParent(&form);
+    label->BringToFront();
+    EXPECT_EQ(form.ControlAtPos(Point(10, 10)), button);
+    EXPECT_EQ(form.Host()->childAt(10, 10), button->Host());
+    button->SetVisible(false);
+    EXPECT_EQ(form.ControlAtPos(Point(10, 10)), label);
+}
+
+TEST(Controls, DestroyingAParentFreesItsChildren)
+{
+    auto *form = new TCustomForm(nullptr);
+    auto *panel = new TCustomControl(nullptr); // no owner: the parent frees it
+    panel->SetParent(form);
+    auto *edit = new TEdit(form);
+    edit->SetParent(panel);
+    edit->SetFocus();
+    EXPECT_EQ(form->ActiveControl(), edit);
+    delete edit;
+    EXPECT_EQ(form->ActiveControl(), nullptr);
+    EXPECT_EQ(panel->ControlCount(), 0);
+    delete form; // frees the panel without an owner
+    SUCCEED();
+}
+
+TEST(Timer, RunsOnlyWhenEnabledWithIntervalAndHandler)
+{
+    TTimer t(nullptr);
+    EXPECT_FALSE(t.Running());
+    int ticks = 0;
+    t.SetOnTimer([&](TObject *) { ++ticks; });
+    EXPECT_TRUE(t.Running());
+    t.SetInterval(0);
+    EXPECT_FALSE(t.Running());
+    t.SetInterval(100);
+    t.SetEnabled(false);
+    EXPECT_FALSE(t.Running());
+    t.Timer();
+    EXPECT_EQ(ticks, 1);
+}
+
+} // namespace
