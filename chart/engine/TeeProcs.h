@@ -1,0 +1,522 @@
+// The chart panel with its drawing pipeline, output to bitmaps, metafiles and
+// printers, the framed text shapes, and the small shared services of the
+// charts: palette, date-time steps, sorting, names, fields and point tests.
+#pragma once
+
+#include "chart/engine/TeCanvas.h"
+#include "platform/Classes.h"
+#include "platform/graphics/Graphics.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TCustomTeePanel;
+
+namespace TeeEnums2 {
+Q_NAMESPACE
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+Q_ENUM_NS(TBevelCut)
+enum TTeeUnits { muPercent, muPixels };
+Q_ENUM_NS(TTeeUnits)
+enum TPanningMode { pmNone, pmHorizontal, pmVertical, pmBoth };
+Q_ENUM_NS(TPanningMode)
+enum TTeeBackImageMode { pbmStretch, pbmTile, pbmCenter, pbmCustom };
+Q_ENUM_NS(TTeeBackImageMode)
+enum TChartObjectShapeStyle { fosRectangle, fosRoundRectangle, fosEllipse };
+Q_ENUM_NS(TChartObjectShapeStyle)
+} // namespace TeeEnums2
+using TeeEnums2::TBevelCut;
+using TeeEnums2::TChartObjectShapeStyle;
+using TeeEnums2::TPanningMode;
+using TeeEnums2::TTeeBackImageMode;
+using enum TeeEnums2::TBevelCut;
+using enum TeeEnums2::TChartObjectShapeStyle;
+using enum TeeEnums2::TPanningMode;
+using enum TeeEnums2::TTeeBackImageMode;
+
+enum TTeeMouseButton { tmbLeft, tmbRight, tmbMiddle };
+
+// ---- events sent to the panel's listeners
+
+struct TTeeEvent {
+    virtual ~TTeeEvent() = default;
+    TCustomTeePanel *Sender = nullptr;
+};
+struct TTeeMouseEvent : TTeeEvent {
+    int Event = 0; // 0 press, 1 release, 2 move
+    TTeeMouseButton Button = tmbLeft;
+    unsigned Shift = 0;
+    int X = 0, Y = 0;
+};
+struct TTeeView3DEvent : TTeeEvent {};
+
+class ITeeEventListener {
+public:
+    virtual ~ITeeEventListener() = default;
+    virtual void TeeEvent(TTeeEvent &Event) = 0;
+};
+using TTeeEventListeners = std::vector<ITeeEventListener *>;
+
+// What the panel needs of the window it lives in. Without a host the panel
+// draws only when asked (bitmaps, metafiles, printing).
+class TTeePanelHost {
+public:
+    virtual ~TTeePanelHost() = default;
+    virtual void InvalidateControl() = 0;
+    virtual TCanvas *ControlCanvas() = 0;
+    virtual bool HasParent() const { return false; }
+    virtual TColor ParentColor() const { return clBtnFace; }
+    virtual TRect ClientRect() const = 0;
+    virtual void SetWindowRoundRegion(int /*width*/, int /*height*/, int /*corner*/) {}
+};
+
+// The picture behind a panel or inside a shape.
+class TBackImage : public TTeePicture {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Inside READ Inside WRITE SetInside)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(TeeEnums2::TTeeBackImageMode Mode READ Mode WRITE SetMode)
+public:
+    explicit TBackImage(TNotifyEvent onChange = {});
+    bool Inside() const { return inside_; }
+    void SetInside(bool v);
+    int Left() const { return left_; }
+    void SetLeft(int v);
+    int Top() const { return top_; }
+    void SetTop(int v);
+    TTeeBackImageMode Mode() const { return mode_; }
+    void SetMode(TTeeBackImageMode v);
+    void Assign(TPersistent *Source) override;
+
+private:
+    bool inside_ = false;
+    int left_ = 0, top_ = 0;
+    TTeeBackImageMode mode_ = pbmStretch;
+};
+
+// ============================================================ panel
+
+class TCustomTeePanel : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int MarginLeft READ MarginLeft WRITE SetMarginLeft)
+    Q_PROPERTY(int MarginTop READ MarginTop WRITE SetMarginTop)
+    Q_PROPERTY(int MarginRight READ MarginRight WRITE SetMarginRight)
+    Q_PROPERTY(int MarginBottom READ MarginBottom WRITE SetMarginBottom)
+    Q_PROPERTY(TeeEnums2::TTeeUnits MarginUnits READ MarginUnits WRITE SetMarginUnits)
+    Q_PROPERTY(bool PrintProportional READ PrintProportional WRITE SetPrintProportional)
+    Q_PROPERTY(int PrintResolution READ PrintResolution WRITE SetPrintResolution)
+    Q_PROPERTY(bool View3D READ View3D WRITE SetView3D)
+    Q_PROPERTY(TView3DOptions *View3DOptions READ View3DOptions WRITE SetView3DOptions)
+    Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow)
+    Q_PROPERTY(TChartHiddenPen *Border READ Border WRITE SetBorder)
+    Q_PROPERTY(int BorderRound READ BorderRound WRITE SetBorderRound)
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(TeeEnums2::TBevelCut BevelInner READ BevelInner WRITE SetBevelInner)
+    Q_PROPERTY(TeeEnums2::TBevelCut BevelOuter READ BevelOuter WRITE SetBevelOuter)
+    Q_PROPERTY(int BevelWidth READ BevelWidth WRITE SetBevelWidth)
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+public:
+    explicit TCustomTeePanel(TComponent *AOwner);
+    ~TCustomTeePanel() override;
+
+    // ---- state
+    bool ApplyZOrder = true;
+    bool AutoRepaint = true;
+    bool CancelMouse = false;
+    TRect ChartBounds;
+    int ChartWidth = 0, ChartHeight = 0, ChartXCenter = 0, ChartYCenter = 0;
+    int Width3D = 0, Height3D = 0;
+    bool Printing = false;
+    TRect PrintMargins{15, 15, 15, 15};
+    TRect ChartRect;
+    bool CustomChartRect = false;
+    TRect CustomRect;
+    TTeeEventListeners Listeners;
+    std::function<void(TCustomTeePanel *, TCanvas *, const TRect &)> OnBeforePrint;
+    TTeePanelHost *Host = nullptr;
+
+    TCanvas3D &Canvas() const { return *canvas_; }
+    TView3DOptions *View3DOptions() const { return view3DOptions_.get(); }
+    void SetView3DOptions(TView3DOptions *v) { view3DOptions_->Assign(v); }
+    TTeeShadow *Shadow() const { return shadow_.get(); }
+    void SetShadow(TTeeShadow *v) { shadow_->Assign(v); }
+    TChartHiddenPen *Border() const { return border_.get(); }
+    void SetBorder(TChartHiddenPen *v) { border_->Assign(v); }
+
+    // ---- the control's own properties
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetBounds(int width, int height);
+    TColor Color() const { return color_; }
+    void SetColor(TColor v) { SetIntegerProperty(color_, v); }
+    TBevelCut BevelInner() const { return bevelInner_; }
+    void SetBevelInner(TBevelCut v);
+    TBevelCut BevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TBevelCut v);
+    int BevelWidth() const { return bevelWidth_; }
+    void SetBevelWidth(int v) { SetIntegerProperty(bevelWidth_, v); }
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int v) { SetIntegerProperty(borderWidth_, v); }
+
+    int GetMarginValue(int index) const;
+    void SetMarginValue(int index, int value);
+    int MarginLeft() const { return margins_[0]; }
+    int MarginTop() const { return margins_[1]; }
+    int MarginRight() const { return margins_[2]; }
+    int MarginBottom() const { return margins_[3]; }
+    void SetMarginLeft(int v) { SetMarginValue(0, v); }
+    void SetMarginTop(int v) { SetMarginValue(1, v); }
+    void SetMarginRight(int v) { SetMarginValue(2, v); }
+    void SetMarginBottom(int v) { SetMarginValue(3, v); }
+    TeeEnums2::TTeeUnits MarginUnits() const { return marginUnits_; }
+    void SetMarginUnits(TeeEnums2::TTeeUnits v);
+    bool PrintProportional() const { return printProportional_; }
+    void SetPrintProportional(bool v) { printProportional_ = v; }
+    int PrintResolution() const { return printResolution_; }
+    void SetPrintResolution(int v) { printResolution_ = v; }
+    bool View3D() const { return view3D_; }
+    void SetView3D(bool v);
+    int BorderRound() const { return borderRound_; }
+    void SetBorderRound(int v);
+    bool Monochrome() const { return canvas_->GetMonochrome(); }
+    void SetMonochrome(bool v);
+    bool BufferedDisplay() const { return canvas_->GetBufferedDisplay(); }
+    void SetBufferedDisplay(bool v);
+
+    // ---- setters that repaint on a change
+    void SetBooleanProperty(bool &field, bool value);
+    void SetIntegerProperty(int &field, int value);
+    void SetDoubleProperty(double &field, double value);
+    void SetStringProperty(std::string &field, const std::string &value);
+    void SetBooleanAndRepaint(bool &field, bool value) { SetBooleanProperty(field, value); }
+    void SetIntegerAndRepaint(int &field, int value) { SetIntegerProperty(field, value); }
+
+    // ---- drawing
+    virtual TColor BackgroundColor() { return color_; }
+    virtual void DrawContents(const TRect &) {}
+    virtual void PartChanged(TObject *) { Invalidate(); }
+    virtual void DrawToCanvas(TCanvas *canvas, const TRect &r);
+    virtual TRect PanelRect() const;
+    virtual void PaintBorder(TRect &r);
+    void Paint();
+    void PaintClient();
+    void Invalidate();
+    void Repaint() { Invalidate(); }
+    void CalcChartRect();
+    void FixChartRect();
+    bool CanClip() const;
+    void SelectContrastBrush(TColor color, TChartBrush &brush, TColor backColor);
+    void FillPanelRect(const TRect &r, TColor color, int corner);
+    void Resize();
+    void Loaded() override;
+    void ApplyRoundRegion();
+
+    void InstallCanvas(TCanvas3D *newCanvas);
+    int RemoveListener(ITeeEventListener *listener);
+    void BroadcastTeeEvent(TTeeEvent &event);
+
+    // ---- mouse plumbing (called by the hosting control)
+    std::function<void(TTeeMouseButton, unsigned, int, int)> OnMouseDown, OnMouseUp;
+    std::function<void(unsigned, int, int)> OnMouseMove;
+    virtual void MousePressed(TTeeMouseButton button, unsigned shift, int x, int y);
+    virtual void MouseReleased(TTeeMouseButton button, unsigned shift, int x, int y);
+    virtual void MouseMoved(unsigned shift, int x, int y);
+    // False when a handler asked for the click to end silently.
+    bool DblClick();
+    TNotifyEvent OnDblClick;
+
+    // ---- output
+    TBitmap *RenderRectToBitmap(TColor backColor, const TRect &r, TPixelFormat format = pf24bit);
+    TBitmap *RenderToBitmap() { return RenderRectToBitmap(color_, PanelRect()); }
+    void DrawUnbuffered(TCanvas *canvas, const TRect &r);
+    void DrawMetafiling(TCanvas *canvas, const TRect &r);
+    void SaveBitmapFileRect(const std::string &fileName, const TRect &r);
+    void SaveBitmapFile(const std::string &fileName) { SaveBitmapFileRect(fileName, PanelRect()); }
+    void CopyBitmapToClipboardRect(const TRect &r);
+    void CopyBitmapToClipboard() { CopyBitmapToClipboardRect(PanelRect()); }
+    TMetafile *ExportMetafile(bool enhanced, const TRect &r);
+    void ScaleForPrintResolution(TRect &r, int &sw, int &sh) const;
+    void PrintInCanvas(TCanvas *canvas, const TRect &r);
+    void PrintInRect(const TRect &r);
+    TRect PrintMarginsToPageRect();
+    TRect ProportionalPrintMargins() const;
+
+    void Assign(TPersistent *Source) override;
+    void DefineProperties(TFiler *Filer) override;
+    // The legacy "BorderStyle" of older forms: the border shows exactly for "bsSingle".
+    void ReadBorderStyle(const std::string &ident);
+
+protected:
+    std::unique_ptr<TCanvas3D> canvas_;
+    bool destroying_ = false;
+
+private:
+    std::unique_ptr<TView3DOptions> view3DOptions_;
+    std::unique_ptr<TTeeShadow> shadow_;
+    std::unique_ptr<TChartHiddenPen> border_;
+    int margins_[4] = {3, 4, 3, 4};
+    TeeEnums2::TTeeUnits marginUnits_ = TeeEnums2::muPercent;
+    bool printProportional_ = true;
+    int printResolution_ = 0;
+    bool view3D_ = true;
+    int borderRound_ = 0;
+    bool rounding_ = false;
+    int width_ = 400, height_ = 250;
+    TColor color_ = clBtnFace;
+    TBevelCut bevelInner_ = bvNone, bevelOuter_ = bvRaised;
+    int bevelWidth_ = 1, borderWidth_ = 0;
+};
+
+class TCustomTeePanelExtended : public TCustomTeePanel {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TeeEnums2::TPanningMode AllowPanning READ AllowPanning WRITE SetAllowPanning)
+    Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
+    Q_PROPERTY(TBackImage *BackImage READ BackImage WRITE SetBackImage)
+public:
+    explicit TCustomTeePanelExtended(TComponent *AOwner);
+    ~TCustomTeePanelExtended() override;
+
+    TPanningMode AllowPanning() const { return allowPanning_; }
+    void SetAllowPanning(TPanningMode v) { allowPanning_ = v; }
+    TTeeGradient *Gradient();
+    void SetGradient(TTeeGradient *v);
+    TTeeGradient *GradientIfAny() const { return gradient_.get(); }
+    TBackImage *BackImage();
+    void SetBackImage(TBackImage *v);
+    TBackImage *BackImageIfAny() const { return backImage_.get(); }
+    bool HasBackImage() const { return backImage_ && backImage_->HasGraphic(); }
+    bool Zoomed = false;
+    TNotifyEvent OnAfterDraw, OnScroll, OnUndoZoom, OnZoom;
+
+    virtual void PaintBackground(const TRect &r);
+    virtual void PaintPanel(const TRect &r);
+    virtual void RestoreZoom();
+    void DrawBackImage(const TRect &r, int depth);
+
+    void Assign(TPersistent *Source) override;
+    std::optional<bool> PropStored(std::string_view name) const override;
+
+private:
+    TPanningMode allowPanning_ = pmBoth;
+    std::unique_ptr<TTeeGradient> gradient_;
+    std::unique_ptr<TBackImage> backImage_;
+};
+
+// ============================================================ shapes
+
+class TTeeCustomShapeBrushPen : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTeeCustomShapeBrushPen(TCustomTeePanel *parent = nullptr);
+    ~TTeeCustomShapeBrushPen() override;
+
+    TChartBrush *Brush() const { return brush_.get(); }
+    void SetBrush(TChartBrush *v) { brush_->Assign(v); }
+    TChartPen *Pen() const { return pen_.get(); }
+    void SetPen(TChartPen *v) { pen_->Assign(v); }
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    void Hide() { SetVisible(false); }
+    TCustomTeePanel *ParentChart() const { return parent_; }
+    virtual void SetParentPanel(TCustomTeePanel *p) { parent_ = p; }
+    void Repaint();
+    void Assign(TPersistent *Source) override;
+
+protected:
+    void CanvasChanged(TObject *) { Repaint(); }
+    std::unique_ptr<TChartBrush> brush_;
+    TCustomTeePanel *parent_ = nullptr;
+    std::unique_ptr<TChartPen> pen_;
+    bool visible_ = true;
+};
+
+class TTeeCustomShape : public TTeeCustomShapeBrushPen {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTeeCustomShape(TCustomTeePanel *parent = nullptr);
+    ~TTeeCustomShape() override;
+
+    TBevelCut Bevel() const { return bevel_; }
+    void SetBevel(TBevelCut v);
+    int BevelWidth() const { return bevelWidth_; }
+    void SetBevelWidth(int v);
+    TColor Color() const { return color_; }
+    void SetColor(TColor v);
+    TTeeFont *Font() const { return font_.get(); }
+    void SetFont(TTeeFont *v) { font_->Assign(v); }
+    int RoundSize() const { return roundSize_; }
+    void SetRoundSize(int v);
+    TTeeShadow *Shadow();
+    void SetShadow(TTeeShadow *v);
+    TTeeShadow *ShadowIfAny() const { return shadow_.get(); }
+    TChartObjectShapeStyle ShapeStyle() const { return shapeStyle_; }
+    void SetShapeStyle(TChartObjectShapeStyle v);
+    TTextFormat TextFormat() const { return textFormat_; }
+    void SetTextFormat(TTextFormat v);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool v);
+    TTeeGradient *Gradient();
+    void SetGradient(TTeeGradient *v);
+    TTeeGradient *GradientIfAny() const { return gradient_.get(); }
+    TBackImage *Picture();
+    void SetPicture(TBackImage *v);
+    TBackImage *PictureIfAny() const { return picture_.get(); }
+    int Transparency() const { return transparency_; }
+    void SetTransparency(int v);
+
+    TRect ShapeBounds;
+    int BoundsWidth() const { return ShapeBounds.Right - ShapeBounds.Left + 1; }
+    int BoundsHeight() const { return ShapeBounds.Bottom - ShapeBounds.Top + 1; }
+    void SetBoundsWidth(int w) { ShapeBounds.Right = ShapeBounds.Left + w - 1; }
+    void SetBoundsHeight(int h) { ShapeBounds.Bottom = ShapeBounds.Top + h - 1; }
+
+    void DrawSelf() { PaintRotated(ShapeBounds, 0, 0); }
+    void PaintRotated(const TRect &r, double angle, int z);
+    void PaintRotatedOnPanel(TCustomTeePanel &panel, const TRect &r, int z, double angle);
+
+    void Assign(TPersistent *Source) override;
+    std::optional<bool> PropStored(std::string_view name) const override;
+    // Legacy properties of older forms.
+    void ReadShadowColor(TColor c) { Shadow()->SetColor(c); }
+    void ReadShadowSize(int size) { Shadow()->SetBothSizes(size); }
+
+protected:
+    virtual std::unique_ptr<TTeeGradient> GradientClass();
+    virtual void InitShadow(TTeeShadow &shadow) { shadow.SetDefaults(clBlack, 3); }
+    void DrawOutline(TCanvas3D &canvas, const TRect &r, double angle, int z);
+
+    TBevelCut bevel_ = bvNone;
+    int bevelWidth_ = 2;
+    TColor color_ = clWhite;
+    std::unique_ptr<TTeeFont> font_;
+    int roundSize_ = 16;
+    std::unique_ptr<TTeeShadow> shadow_;
+    TChartObjectShapeStyle shapeStyle_ = fosRectangle;
+    TTextFormat textFormat_ = ttfNormal;
+    bool transparent_ = false;
+    bool defaultTransparent_ = false;
+    std::unique_ptr<TTeeGradient> gradient_;
+    std::unique_ptr<TBackImage> picture_;
+    int transparency_ = 0;
+};
+
+#define VELMORA_SHAPE_PROPERTIES \
+    Q_PROPERTY(TeeEnums2::TBevelCut Bevel READ Bevel WRITE SetBevel) \
+    Q_PROPERTY(int BevelWidth READ BevelWidth WRITE SetBevelWidth) \
+    Q_PROPERTY(TChartBrush *Brush READ Brush WRITE SetBrush) \
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor) \
+    Q_PROPERTY(TTeeFont *Font READ Font WRITE SetFont) \
+    Q_PROPERTY(TChartPen *Frame READ Pen WRITE SetPen) \
+    Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient) \
+    Q_PROPERTY(TBackImage *Picture READ Picture WRITE SetPicture) \
+    Q_PROPERTY(int RoundSize READ RoundSize WRITE SetRoundSize) \
+    Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow) \
+    Q_PROPERTY(TeeEnums2::TChartObjectShapeStyle ShapeStyle READ ShapeStyle WRITE SetShapeStyle) \
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent) \
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+
+class TTeeShape : public TTeeCustomShape {
+    Q_GADGET
+    VELMORA_CLASS
+    VELMORA_SHAPE_PROPERTIES
+public:
+    explicit TTeeShape(TCustomTeePanel *parent = nullptr);
+};
+
+// ============================================================ shared services
+
+namespace TeeProcs {
+
+// Palette of colours for series without a chart palette.
+extern std::vector<TColor> TeeCurrentPalette;
+extern const std::vector<TColor> TeeDefaultPalette;
+TColor PaletteColor(int index);
+void SetPalette(const TColor *colors, int lastIndex);
+void SetDefaultPalette();
+
+inline bool TeeClipWhenPrinting = true, TeeClipWhenMetafiling = true;
+inline bool TeeEraseBackground = false, TeePrintPanelBackground = false;
+inline std::string TeeFieldSeparator = ";";
+inline char TeeLineSeparator = '\r';
+constexpr int TeeCursorHand = 2020;
+
+
+// Printer of the charts: page size in pixels, pixel aspect and a canvas; empty when none.
+struct TPrinterAccess {
+    std::function<bool(int &pageWidth, int &pageHeight, double &pixelAspect)> PageInfo;
+    std::function<TCanvas *()> Canvas;
+};
+inline TPrinterAccess Printer;
+// Screen size used for proportional margins without a printer.
+inline int ScreenWidth = 1024, ScreenHeight = 768;
+
+void DrawBevel(TTeeCanvas &canvas, TBevelCut kind, TRect &r, int cornerSize, int width);
+std::array<TPoint, 4> RotatedRectCorners(const TRect &r, double angle);
+void DrawBackImage(TBackImage &image, TCustomTeePanel &panel, const TRect &r, int depth);
+
+std::string IntToText(int value);
+int DaysInMonthOfYear(int year, int month);
+extern const double TeeDateTimeSteps[27];
+int FindDateTimeStep(double increment);
+double NextDateTimeStep(double increment);
+double DateTimeStepStart(int step, double value);
+void StepDateTime(bool exact, bool forward, double &value, int step, double increment);
+void QuickSortIndexed(int first, int last, const std::function<int(int, int)> &compare,
+                      const std::function<void(int, int)> &swap);
+std::string UniqueComponentName(TComponent *owner, const std::string &base);
+int FieldCount(const std::string &text, const std::string &separator);
+std::string ExtractField(const std::string &text, int index, const std::string &separator);
+std::string ReplaceChar(const std::string &text, char c, char newChar);
+int AddToListOnce(TTeeEventListeners &list, ITeeEventListener *item);
+std::string Spaces(int n);
+std::string XMLEncodingName();
+
+bool PointNearSegment(int px, int py, int x0, int y0, int x1, int y1, int tolerance);
+inline bool PointNearLine(TPoint p, TPoint a, TPoint b, int tolerance)
+{
+    return PointNearSegment(p.X, p.Y, a.X, a.Y, b.X, b.Y, tolerance);
+}
+inline bool PointOnSegment(int px, int py, int x0, int y0, int x1, int y1)
+{
+    return PointNearSegment(px, py, x0, y0, x1, y1, 0);
+}
+inline bool PointOnSegmentPoints(TPoint p, TPoint a, TPoint b) { return PointNearLine(p, a, b, 0); }
+bool PolygonContainsPoint(const TPoint *points, int lastIndex, TPoint p);
+bool TriangleContainsPoint(TPoint p0, TPoint p1, TPoint p2, TPoint p);
+bool VertTriangleContainsPoint(int x0, int y0, int x1, int y1, TPoint p);
+bool HorizTriangleContainsPoint(int x0, int y0, int x1, int y1, TPoint p);
+bool EllipseRectContainsPoint(int left, int top, int right, int bottom, TPoint p);
+bool SegmentsCross(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                   double &x, double &y);
+
+// A stack of texts.
+class TStringsStack {
+public:
+    int PushString(const std::string &s);
+    std::string PopString();
+    int Count() const { return int(items_.size()); }
+
+private:
+    std::vector<std::string> items_;
+};
+
+} // namespace TeeProcs
+
+// Base of the data exporters: the whole exported text comes from AsString.
+class TTeeExportData : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    virtual std::string AsString() { return {}; }
+    virtual void CopyToClipboard();
+    virtual void SaveToStream(std::ostream &out);
+    virtual void SaveToFile(const std::string &fileName);
+};
