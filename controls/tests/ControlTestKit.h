@@ -1,0 +1,49 @@
+// Helpers of the control tests: typing into a control's host as the user does, and a
+// form to put the controls on.
+#pragma once
+
+#include "platform/widgets/Controls.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <string>
+
+namespace ControlTestKit {
+
+// One key press and release with the text it produces (empty for keys without text).
+inline void PressKey(TControl &c, int qtKey, const QString &text = QString(),
+                     Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget *target = c.Host();
+    if (QWidget *fp = target->focusProxy())
+        target = fp;
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+inline int QtKeyOf(char ch)
+{
+    if (ch >= 'a' && ch <= 'z')
+        return Qt::Key_A + (ch - 'a');
+    if (ch >= 'A' && ch <= 'Z')
+        return Qt::Key_A + (ch - 'A');
+    if (ch == '\r')
+        return Qt::Key_Return;
+    if (ch == '\b')
+        return Qt::Key_Backspace;
+    if (ch == 27)
+        return Qt::Key_Escape;
+    return static_cast<unsigned char>(ch); // digits and punctuation share their codes
+}
+
+inline void Type(TControl &c, const std::string &text)
+{
+    for (char ch : text)
+        PressKey(c, QtKeyOf(ch), QString(QChar(ch)));
+}
+
+} // namespace ControlTestKit
