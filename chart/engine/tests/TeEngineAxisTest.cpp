@@ -1,0 +1,640 @@
+// Axis settings, scale, conversions, label steps and texts; the "Data" stream of a
+// series; the axis panel's layout and drawing order on a recording canvas.
+#include "chart/engine/TeEngine.h"
+#include "platform/graphics/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// A chart whose plot rectangle is (100, 50) - (500, 350) and whose axes are placed
+// on it without any room for labels, so that pixels follow from the range alone.
+struct PlacedChart {
+    TCustomAxisPanel chart{nullptr};
+    PlacedChart()
+    {
+        chart.ChartRect = TRect{100, 50, 500, 350};
+        for (int i = 0; i < chart.Axes().Count(); ++i)
+            chart.Axes().AxisAt(i)->CalcRect(chart.ChartRect);
+    }
+};
+
+TEST(AxisSettings, SetRangeOrdersAndWidensAndClearsAutomatic)
+{
+    TCustomAxisPanel chart(nullptr);
+    TChartAxis *a = chart.LeftAxis();
+    a->SetRange(8, 2);
+    EXPECT_EQ(a->Minimum(), 2);
+    EXPECT_EQ(a->Maximum(), 8);
+    a->SetRange(5, 5);
+    EXPECT_EQ(a->Minimum(), 5);
+    EXPECT_EQ(a->Maximum(), 5 + 1e-10);
+    EXPECT_FALSE(a->Automatic());
+    EXPECT_FALSE(a->AutomaticMinimum());
+    EXPECT_FALSE(a->AutomaticMaximum());
+}
+
+TEST(AxisSettings, InvalidValuesRaiseAndKeepTheOldOne)
+{
+    TCustomAxisPanel chart(nullptr);
+    TChartAxis *a = chart.BottomAxis();
+    a->SetRange(0, 10);
+    struct Case {
+        std::function<void()> set;
+        const char *message;
+    };
+    const Case cases[] = {
+        {[&] { a->SetMaximum(-1); }, "Axis Maximum Value must be >= Minimum"},
+        {[&] { a->SetMinimum(11); }, "Axis Minimum Value must be <= Maximum"},
+        {[&] { a->SetIncrement(-0.5); }, "Axis increment must be >= 0"},
+        {[&] { a->SetLogarithmicBase(1); }, "Axis Logarithmic Base should be <> 1 and > 0"},
+        {[&] { a->SetLogarithmicBase(0); }, "Axis Logarithmic Base should be <> 1 and > 0"},
+        {[&] { a->SetLabelsSeparation(-1); }, "Labels Separation % must be greater than 0"},
+    };
+    for (const Case &c : cases) {
+        try {
+            c.set();
+            ADD_FAILURE() << c.message;
+        } catch (const AxisException &e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    EXPECT_EQ(a->Minimum(), 0);
+    EXPECT_EQ(a->Maximum(), 10);
+    EXPECT_EQ(a->Increment(), 0);
+    EXPECT_EQ(a->LogarithmicBase(), 10);
+    a->SetLogarithmicBase(0.5);
+    EXPECT_EQ(a->LogarithmicBase(), 0.5);
+    EXPECT_THROW(chart.SetChart3DPercent(0), SysUtils::Exception);
+    EXPECT_THROW(chart.Pages().SetMaxPointsPerPage(-1), ChartException);
+}
+
+TEST(AxisSettings, AutomaticFlagsFollowEachOther)
+{
+    TCustomAxisPanel chart(nullptr);
+    TChartAxis *a = chart.BottomAxis();
+    a->SetAutomaticMinimum(false);
+    EXPECT_FALSE(a->Automatic());
+    a->SetAutomaticMinimum(true);
+    EXPECT_TRUE(a->Automatic());
+    a->SetAutomatic(false);
+    EXPECT_FALSE(a->AutomaticMaximum());
+    chart.BeginLoading();
+    a->SetAutomatic(true);
+    EXPECT_FALSE(a->AutomaticMinimum());
+    chart.EndLoading();
+}
+
+TEST(AxisSettings, LogarithmicRefusedForNegativeData)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->AddPointXY(0, -3);
+    s->AddPointXY(1, 4);
+    EXPECT_THROW(chart.LeftAxis()->SetLogarithmic(true), AxisException);
+    EXPECT_FALSE(chart.LeftAxis()->Logarithmic());
+    s->XValues()->SetDateTime(true);
+    EXPECT_THROW(chart.BottomAxis()->SetLogarithmic(true), AxisException);
+}
+
+TEST(AxisScale, AutomaticRangeFollowsTheSeries)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    for (double x : {-2.0, 3.0, 7.5})
+        s->AddPointXY(x, x * x);
+    chart.BottomAxis()->RecalcMinMax();
+    chart.LeftAxis()->RecalcMinMax();
+    EXPECT_EQ(chart.BottomAxis()->Minimum(), -2);
+    EXPECT_EQ(chart.BottomAxis()->Maximum(), 7.5);
+    EXPECT_EQ(chart.LeftAxis()->Minimum(), 4);
+    EXPECT_EQ(chart.LeftAxis()->Maximum(), 56.25);
+}
+
+struct PixelCase {
+    bool horizontal, inverted;
+    double min, max, value;
+    int pixel;
+};
+
+class AxisPixels : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(AxisPixels, LinearConversionAndItsInverse)
+{
+    const PixelCase &c = GetParam();
+    PlacedChart p;
+    TChartAxis *a = c.horizontal ? p.chart.BottomAxis() : p.chart.LeftAxis();
+    a->SetInverted(c.inverted);
+    a->SetWorkingRange(c.min, c.max);
+    const int px = c.horizontal ? a->CalcXPixel(c.value) : a->CalcYPixel(c.value);
+    EXPECT_EQ(px, c.pixel);
+    EXPECT_EQ(a->CalcPixel(c.value), c.pixel);
+    EXPECT_NEAR(a->PixelToValue(px), c.value, 1e-9);
+}
+
+// Plot 400 pixels wide from x = 100 and 300 high from y = 50.
+INSTANTIATE_TEST_SUITE_P(Cases, AxisPixels,
+                         ::testing::Values(PixelCase{true, false, 0, 10, 2.5, 200},
+                                           PixelCase{true, true, 0, 10, 2.5, 400},
+                                           PixelCase{true, false, -5, 5, 0, 300},
+                                           PixelCase{false, false, 0, 100, 25, 275},
+                                           PixelCase{false, true, 0, 100, 25, 125},
+                                           PixelCase{false, false, 10, 20, 20, 50}));
+
+TEST(AxisScale, ZeroRangeClampingAndFastCalculation)
+{
+    PlacedChart p;
+    TChartAxis *a = p.chart.BottomAxis();
+    a->SetWorkingRange(3, 3);
+    EXPECT_EQ(a->CalcXPixel(3), 300);
+    EXPECT_EQ(a->CalcXPixel(-1e6), 300);
+    a->SetWorkingRange(0, 1);
+    EXPECT_EQ(a->CalcXPixel(1e9), 32767);
+    EXPECT_EQ(a->CalcXPixel(-1e9), -32767);
+    p.chart.Axes().SetFastCalc(true);
+    // The fast conversion clamps as well instead of overflowing.
+    EXPECT_EQ(a->CalcXPixel(1e9), 32767);
+    EXPECT_EQ(a->CalcXPixel(0.5), 300);
+}
+
+TEST(AxisScale, LogarithmicConversion)
+{
+    PlacedChart p;
+    TChartAxis *a = p.chart.BottomAxis();
+    a->SetLogarithmic(true);
+    a->SetWorkingRange(1, 1000);
+    // 400 pixels for three decades.
+    EXPECT_EQ(a->CalcXPixel(10), 100 + 133);
+    EXPECT_EQ(a->CalcXPixel(100), 100 + 267);
+    EXPECT_EQ(a->CalcXPixel(0), 100);
+    EXPECT_EQ(a->CalcXPixel(-5), 100);
+    EXPECT_EQ(a->PixelToValue(100), 1);
+    EXPECT_EQ(a->PixelToValue(500), 1000);
+    EXPECT_NEAR(a->PixelToValue(300), std::sqrt(1000.0) * 1, 1e-9 * 1000);
+    EXPECT_EQ(a->ValueExtentInPixels(10), 133);
+    TChartAxis *v = p.chart.LeftAxis();
+    v->SetLogarithmic(true);
+    v->SetWorkingRange(1, 100);
+    EXPECT_EQ(v->CalcYPixel(10), 200);
+    EXPECT_EQ(v->CalcYPixel(0), 350);
+}
+
+TEST(AxisScale, PixelOffsetsKeepRoomFree)
+{
+    PlacedChart p;
+    TChartAxis *a = p.chart.LeftAxis();
+    a->SetWorkingRange(0, 100);
+    a->ApplyPixelOffsets(TRect{0, 10, 0, 0});
+    // The top 10 pixels hold no data: the maximum now sits 10 pixels lower.
+    EXPECT_EQ(a->CalcYPixel(100), 60);
+    EXPECT_EQ(a->CalcYPixel(0), 350);
+}
+
+struct StepCase {
+    double min, max;
+    int count;
+    double step;
+};
+
+class NumericSteps : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(NumericSteps, OneTwoFiveUntilTheLabelsFit)
+{
+    const StepCase &c = GetParam();
+    PlacedChart p;
+    TChartAxis *a = p.chart.BottomAxis();
+    a->SetWorkingRange(c.min, c.max);
+    const double s = a->NiceIncrementForCount(c.count);
+    EXPECT_NEAR(s, c.step, c.step * 1e-9);
+    EXPECT_LE(std::round((c.max - c.min) / s), c.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumericSteps,
+                         ::testing::Values(StepCase{0, 1, 4, 0.5}, StepCase{0, 1, 10, 0.1},
+                                           StepCase{0, 100, 4, 50}, StepCase{0, 100, 8, 20},
+                                           StepCase{-3, 7, 5, 2}, StepCase{0, 1000, 3, 500}));
+
+TEST(DateTimeSteps, CalendarTableSteps)
+{
+    PlacedChart p;
+    TChartAxis *a = p.chart.BottomAxis();
+    a->SetWorkingRange(0, 30);
+    // 30 days in at most 3 steps: after 7 days the table goes on with 15 days.
+    EXPECT_NEAR(a->DateTimeIncrementForCount(3), 15, 1e-9);
+    EXPECT_NEAR(a->DateTimeIncrementForCount(4), 7, 1e-9);
+    a->SetWorkingRange(0, 1);
+    EXPECT_NEAR(a->DateTimeIncrementForCount(5), 6.0 / 24, 1e-12);
+    a->SetWorkingRange(0, 10.0 / 1440);
+    EXPECT_NEAR(a->DateTimeIncrementForCount(3), 5.0 / 1440, 1e-12);
+    EXPECT_EQ(TeEngine::FindDateTimeStep(15), 20);
+    EXPECT_EQ(TeEngine::FindDateTimeStep(10), 27);
+}
+
+TEST(DateTimeSteps, CalendarStepsDownByHalfMonthsMonthsAndYears)
+{
+    PlacedChart p;
+    auto *s = p.chart.AddSeries(new TChartSeries(nullptr));
+    s->XValues()->SetDateTime(true);
+    s->AddPointXY(SysUtils::EncodeDate(2020, 1, 1), 1);
+    TChartAxis *a = p.chart.BottomAxis();
+    ASSERT_TRUE(a->IsDateTime());
+    using SysUtils::EncodeDate;
+    EXPECT_EQ(a->PreviousLabelValue(EncodeDate(2021, 3, 20), 20, 15), EncodeDate(2021, 3, 15));
+    EXPECT_EQ(a->PreviousLabelValue(EncodeDate(2021, 3, 15), 20, 15), EncodeDate(2021, 3, 1));
+    EXPECT_EQ(a->PreviousLabelValue(EncodeDate(2021, 3, 1), 20, 15), EncodeDate(2021, 2, 15));
+    EXPECT_EQ(a->PreviousLabelValue(EncodeDate(2021, 1, 1), 21, 30), EncodeDate(2020, 12, 1));
+    EXPECT_EQ(a->PreviousLabelValue(EncodeDate(2021, 1, 1), 25, 182), EncodeDate(2020, 7, 1));
+    EXPECT_EQ(a->PreviousLabelValue(EncodeDate(2021, 1, 1), 26, 365), EncodeDate(2020, 1, 1));
+    EXPECT_EQ(TeEngine::DateTimeStepStart(EncodeDate(2021, 3, 17) + 0.5, 19), EncodeDate(2021, 3, 15));
+}
+
+TEST(AxisLabels, TextsThroughTheValueFormats)
+{
+    PlacedChart p;
+    TChartAxis *a = p.chart.LeftAxis();
+    EXPECT_EQ(a->ValueToLabelText(1234.5678), "1,234.568");
+    EXPECT_EQ(a->ValueToLabelText(-0.5), "-0.5");
+    a->SetAxisValuesFormat("0.00E+00");
+    EXPECT_EQ(a->ValueToLabelText(1500), "1.50E+03");
+    a->SetAxisValuesFormat("0.0");
+    a->SetLabelsMultiLine(true);
+    p.chart.OnGetAxisLabel = [](TChartAxis *, TChartSeries *s, int i, std::string &t) {
+        EXPECT_EQ(s, nullptr);
+        EXPECT_EQ(i, -1);
+        t = "v " + t;
+    };
+    EXPECT_EQ(a->ValueToLabelText(2), "v\r2.0");
+    auto *s = p.chart.AddSeries(new TChartSeries(nullptr));
+    s->XValues()->SetDateTime(true);
+    s->AddPointXY(SysUtils::EncodeDate(2024, 2, 29), 1);
+    TChartAxis *b = p.chart.BottomAxis();
+    b->IsDateTime();
+    b->SetDateTimeFormat("dd mmm");
+    EXPECT_EQ(b->ValueToLabelText(SysUtils::EncodeDate(2024, 2, 29)), "v 29 Feb");
+}
+
+TEST(AxisLabels, ValueLabelsStepDownFromARoundedMaximum)
+{
+    PlacedChart p;
+    TRecordingCanvas canvas; // 6 pixels a character
+    p.chart.SetCanvas(&canvas);
+    TChartAxis *a = p.chart.BottomAxis();
+    a->SetWorkingRange(0, 10);
+    a->SetIncrement(2);
+    const std::vector<double> v = a->LabelValues();
+    EXPECT_EQ(v, (std::vector<double>{10, 8, 6, 4, 2, 0}));
+    a->SetIncrement(0);
+    a->SetWorkingRange(0.3, 9.7);
+    const std::vector<double> w = a->LabelValues();
+    ASSERT_FALSE(w.empty());
+    const double step = w[0] - w[1];
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        EXPECT_NEAR(std::remainder(w[i], step), 0, 1e-9);
+        EXPECT_GE(w[i], 0.3);
+        EXPECT_LE(w[i], 9.7);
+    }
+}
+
+TEST(AxisLabels, LogarithmicLabelsArePowersOfTheBase)
+{
+    PlacedChart p;
+    TRecordingCanvas canvas;
+    p.chart.SetCanvas(&canvas);
+    TChartAxis *a = p.chart.LeftAxis();
+    a->SetLogarithmic(true);
+    a->SetWorkingRange(1, 1000);
+    EXPECT_EQ(a->LabelValues(), (std::vector<double>{1, 10, 100, 1000}));
+    a->SetLogarithmicBase(2);
+    a->SetWorkingRange(1, 16);
+    EXPECT_EQ(a->LabelValues(), (std::vector<double>{1, 2, 4, 8, 16}));
+}
+
+TEST(AxisLabels, TextLabelStyleFollowsPointLabels)
+{
+    TCustomAxisPanel chart(nullptr);
+    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), talNone);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->AddPointXY(0, 1);
+    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), talValue);
+    s->SetPointLabel(0, "Mon");
+    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), talText);
+    EXPECT_EQ(chart.LeftAxis()->EffectiveLabelStyle(), talValue);
+    s->SetPointLabel(0, "");
+    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), talValue);
+}
+
+// ---------------------------------------------------------------------------------
+// The "Data" stream
+
+std::vector<std::uint8_t> Le(double v)
+{
+    std::uint8_t b[8];
+    std::memcpy(b, &v, 8);
+    return std::vector<std::uint8_t>(b, b + 8);
+}
+
+TEST(DataStream, PlainValuesOnly)
+{
+    TChartSeries s(nullptr);
+    s.AddPointXY(0, 5);
+    s.AddPointXY(1, 7);
+    s.AddPointXY(2, 9);
+    std::vector<std::uint8_t> expected{0, 3, 0, 0, 0};
+    for (double v : {5.0, 7.0, 9.0}) {
+        auto b = Le(v);
+        expected.insert(expected.end(), b.begin(), b.end());
+    }
+    EXPECT_EQ(s.WriteDataStream(), expected);
+    EXPECT_EQ(expected.size(), 29u);
+}
+
+TEST(DataStream, RoundTripOfXColoursAndLabels)
+{
+    TChartSeries s(nullptr);
+    s.SetSeriesColor(clRed);
+    s.AddPointXY(1.5, 10, "one", clBlue);
+    s.AddPointXY(4, 20);
+    s.AddPointXY(9, -3, "", clRed);
+    const auto bytes = s.WriteDataStream();
+    EXPECT_EQ(bytes[0], 1 | 2 | 4);
+    // Each point: X, Y, colour, label length and text.
+    EXPECT_EQ(bytes.size(), 5u + 3 * (8 + 8 + 4 + 1) + 3);
+    TChartSeries t(nullptr);
+    t.ReadDataStream(bytes);
+    ASSERT_EQ(t.PointCount(), 3);
+    EXPECT_TRUE(t.OwnData);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(t.XValueAt(i), s.XValueAt(i));
+        EXPECT_EQ(t.YValueAt(i), s.YValueAt(i));
+        EXPECT_EQ(t.StoredPointColor(i), s.StoredPointColor(i));
+        EXPECT_EQ(t.PointLabel(i), s.PointLabel(i));
+    }
+}
+
+TEST(DataStream, LongSeriesAndLateDifferencesAreKept)
+{
+    TChartSeries s(nullptr);
+    s.XValues()->SetOrder(loNone);
+    for (int i = 0; i < 20000; ++i)
+        s.AddPointXY(i, i % 7);
+    auto bytes = s.WriteDataStream();
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes.size(), 5u + 20000 * 8);
+    // A difference only at point 15000 still sets the columns.
+    s.SetXValueAt(15000, 15000.5);
+    s.SetPointLabel(19999, "last");
+    s.SetPointColor(12000, clLime);
+    bytes = s.WriteDataStream();
+    EXPECT_EQ(bytes[0], 1 | 2 | 4);
+    TChartSeries t(nullptr);
+    t.XValues()->SetOrder(loNone);
+    t.ReadDataStream(bytes);
+    EXPECT_EQ(t.XValueAt(15000), 15000.5);
+    EXPECT_EQ(t.PointLabel(19999), "last");
+    EXPECT_EQ(t.PointLabel(0), "");
+    EXPECT_EQ(t.StoredPointColor(12000), clLime);
+}
+
+TEST(DataStream, HorizontalSeriesWritesYThenXAndReadingSorts)
+{
+    TChartSeries h(nullptr);
+    h.MakeXMandatory();
+    h.XValues()->SetOrder(loNone);
+    h.YValues()->SetOrder(loNone);
+    h.AddPointXY(5, 2);
+    h.AddPointXY(6, 3);
+    const auto bytes = h.WriteDataStream();
+    ASSERT_EQ(bytes[0], 1);
+    std::vector<std::uint8_t> expected{1, 2, 0, 0, 0};
+    for (double v : {2.0, 5.0, 3.0, 6.0}) {
+        auto b = Le(v);
+        expected.insert(expected.end(), b.begin(), b.end());
+    }
+    EXPECT_EQ(bytes, expected);
+
+    TChartSeries d(nullptr);
+    d.XValues()->SetOrder(loNone);
+    for (double x : {3.0, 2.0, 1.0})
+        d.AddPointXY(x, x * 10);
+    TChartSeries sorted(nullptr);
+    sorted.ReadDataStream(d.WriteDataStream());
+    EXPECT_EQ(sorted.XValueAt(0), 1);
+    EXPECT_EQ(sorted.YValueAt(0), 10);
+    EXPECT_EQ(sorted.XValueAt(2), 3);
+}
+
+TEST(DataStream, DamagedStreamsAreRefusedAndLeaveTheSeries)
+{
+    TChartSeries s(nullptr);
+    s.AddPointXY(0, 1, "a");
+    s.AddPointXY(1, 2, "bb");
+    const auto good = s.WriteDataStream();
+    TChartSeries t(nullptr);
+    t.AddPointXY(0, 42);
+    for (std::size_t cut : {std::size_t(0), std::size_t(3), good.size() - 1}) {
+        std::vector<std::uint8_t> bad(good.begin(), good.begin() + static_cast<long>(cut));
+        EXPECT_THROW(t.ReadDataStream(bad), ChartException) << cut;
+        ASSERT_EQ(t.PointCount(), 1);
+        EXPECT_EQ(t.YValueAt(0), 42);
+    }
+    std::vector<std::uint8_t> huge{0, 0xFF, 0xFF, 0xFF, 0x7F};
+    EXPECT_THROW(t.ReadDataStream(huge), ChartException);
+    std::vector<std::uint8_t> negative{0, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_THROW(t.ReadDataStream(negative), ChartException);
+}
+
+TEST(DataStream, LabelsLongerThanTheLengthByteAreNotCut)
+{
+    TChartSeries s(nullptr);
+    s.AddPointXY(0, 1, std::string(256, 'x'));
+    EXPECT_THROW(s.WriteDataStream(), ChartException);
+    s.SetPointLabel(0, std::string(255, 'y'));
+    TChartSeries t(nullptr);
+    t.ReadDataStream(s.WriteDataStream());
+    EXPECT_EQ(t.PointLabel(0), std::string(255, 'y'));
+}
+
+// ---------------------------------------------------------------------------------
+// The axis panel
+
+TEST(AxisPanel, SeriesListEventsAndColours)
+{
+    TCustomAxisPanel chart(nullptr);
+    std::vector<std::string> log;
+    chart.OnSeriesEvent = [&](TSeriesEventKind k, TChartSeries *) { log.push_back("event" + std::to_string(k)); };
+    chart.OnRemoveSeries = [&](TChartSeries *s) {
+        log.push_back("removed, listed " + std::to_string(chart.SeriesList().IndexOf(s)));
+    };
+    auto *a = chart.AddSeries(new TChartSeries(nullptr));
+    auto *b = chart.AddSeries(new TChartSeries(nullptr));
+    EXPECT_EQ(a->SeriesColor(), clRed);
+    EXPECT_EQ(b->SeriesColor(), clGreen);
+    EXPECT_EQ(b->NameOrDefault(), "Series2");
+    log.clear();
+    chart.RemoveSeries(a);
+    EXPECT_EQ(log, (std::vector<std::string>{"event1", "removed, listed -1"}));
+    EXPECT_EQ(a->ParentChart(), nullptr);
+    EXPECT_THROW(chart.SeriesAt(1), ChartException);
+    delete a;
+    EXPECT_EQ(chart.SeriesCount(), 1);
+}
+
+TEST(AxisPanel, PagingCountsAndClamps)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    for (int i = 0; i < 25; ++i)
+        s->AddPointXY(i, i);
+    chart.Pages().SetMaxPointsPerPage(10);
+    EXPECT_EQ(chart.Pages().PageCount(), 3);
+    chart.Pages().SetCurrent(5);
+    EXPECT_EQ(chart.Pages().Current(), 3);
+    EXPECT_EQ(chart.AxisExtreme(chart.BottomAxis(), true), 20);
+    EXPECT_EQ(chart.AxisExtreme(chart.BottomAxis(), false), 24);
+    chart.Pages().SetScaleLastPage(false);
+    // Five points spread over the width of ten.
+    EXPECT_EQ(chart.AxisExtreme(chart.BottomAxis(), false), 20 + 4 * 10 / 5.0);
+    chart.Pages().SetMaxPointsPerPage(0);
+    EXPECT_EQ(chart.Pages().PageCount(), 1);
+    EXPECT_EQ(chart.Pages().Current(), 1);
+}
+
+// A series that draws nothing on axes, like a pie.
+class NoAxesSeries : public TChartSeries {
+public:
+    using TChartSeries::TChartSeries;
+    bool DrawsOnAxes() const override { return false; }
+};
+
+TEST(AxisPanel, AxesHideBehindASeriesThatDrawsNoAxes)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *pie = chart.AddSeries(new NoAxesSeries(nullptr));
+    EXPECT_FALSE(chart.IsAxisVisible(chart.BottomAxis()));
+    auto *line = chart.AddSeries(new TChartSeries(nullptr));
+    chart.ExchangeSeries(pie, line);
+    EXPECT_TRUE(chart.IsAxisVisible(chart.BottomAxis()));
+    EXPECT_FALSE(chart.IsAxisVisible(chart.TopAxis()));
+}
+
+class StageTool : public TTeeCustomTool {
+public:
+    StageTool(std::vector<std::string> *log) : TTeeCustomTool(nullptr), log_(log) {}
+    void ChartNotify(int Stage) override { log_->push_back("tool" + std::to_string(Stage)); }
+    std::vector<std::string> *log_;
+};
+
+class LoggingSeries : public TChartSeries {
+public:
+    LoggingSeries(std::vector<std::string> *log) : TChartSeries(nullptr), log_(log) {}
+    void DrawPoint(int i) override { log_->push_back("point" + std::to_string(i)); }
+    std::vector<std::string> *log_;
+};
+
+TEST(AxisPanel, DrawingOrderWithAxesBehindAndInFront)
+{
+    for (bool behind : {true, false}) {
+        std::vector<std::string> log;
+        TRecordingCanvas canvas;
+        TCustomAxisPanel chart(nullptr);
+        chart.SetCanvas(&canvas);
+        chart.SetAxisBehind(behind);
+        auto *tool = new StageTool(&log);
+        chart.Tools().AddTool(tool);
+        auto *s = chart.AddSeries(new LoggingSeries(&log));
+        s->AddPointXY(0, 1);
+        s->AddPointXY(1, 2);
+        chart.OnBeforeDrawAxes = [&](TObject *) { log.push_back("axes"); };
+        chart.OnBeforeDrawSeries = [&](TObject *) { log.push_back("series"); };
+        chart.OnAfterDraw = [&](TObject *) { log.push_back("after"); };
+        chart.DrawContents(TRect{0, 0, 400, 300});
+        std::vector<std::string> expected =
+            behind ? std::vector<std::string>{"tool2", "tool3", "axes", "tool1", "series", "point0",
+                                              "point1", "tool4", "tool0", "after"}
+                   : std::vector<std::string>{"tool2", "tool1", "series", "point0", "point1",
+                                              "tool4", "tool3", "axes", "tool0", "after"};
+        EXPECT_EQ(log, expected) << behind;
+    }
+}
+
+TEST(AxisPanel, LayoutReservesRoomForLabelsAndTicks)
+{
+    TRecordingCanvas canvas; // 6 pixels a character, 13 a line
+    TCustomAxisPanel chart(nullptr);
+    chart.SetCanvas(&canvas);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->AddPointXY(0, 0);
+    s->AddPointXY(10, 100);
+    chart.DrawContents(TRect{0, 0, 400, 300});
+    const int ticks = 2 + 1 + 4; // axis pen width + 1, tick length
+    EXPECT_EQ(chart.ChartRect.Bottom, 300 - 13 - ticks);
+    EXPECT_EQ(chart.ChartRect.Top, 0);
+    EXPECT_EQ(chart.ChartRect.Right, 400);
+    // The left axis keeps the widest label, a blank and the ticks.
+    int widest = 0;
+    std::vector<int> bottomTexts;
+    for (const auto &r : canvas.Records())
+        if (r.Op == "TextOut") {
+            if (r.Args[0] < chart.ChartRect.Left)
+                widest = std::max(widest, 6 * static_cast<int>(r.Text.size()));
+            else
+                bottomTexts.push_back(r.Args[0]);
+        }
+    EXPECT_EQ(chart.ChartRect.Left, widest + 6 + ticks);
+    // Bottom labels sit on the ticks, which are the pixels of the label values.
+    TChartAxis *b = chart.BottomAxis();
+    ASSERT_FALSE(b->TickPixels().empty());
+    for (std::size_t i = 0; i < b->TickPixels().size(); ++i)
+        EXPECT_EQ(b->TickPixels()[i], bottomTexts[i]);
+    EXPECT_EQ(b->CalcXPixel(0), chart.ChartRect.Left);
+    EXPECT_EQ(b->CalcXPixel(10), chart.ChartRect.Right);
+}
+
+TEST(AxisPanel, GridEveryNthTick)
+{
+    TRecordingCanvas canvas;
+    TCustomAxisPanel chart(nullptr);
+    chart.SetCanvas(&canvas);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->AddPointXY(0, 0);
+    s->AddPointXY(10, 10);
+    TChartAxis *b = chart.BottomAxis();
+    b->SetIncrement(1);
+    b->Grid.DrawEvery = 2;
+    chart.LeftAxis()->Grid.Visible = false;
+    chart.DrawContents(TRect{0, 0, 400, 300});
+    std::vector<int> gridX;
+    const auto &recs = canvas.Records();
+    for (std::size_t i = 0; i + 1 < recs.size(); ++i)
+        if (recs[i].Op == "MoveTo" && recs[i].PenStyle == psDot && recs[i + 1].Op == "LineTo" &&
+            recs[i].Args[0] == recs[i + 1].Args[0])
+            gridX.push_back(recs[i].Args[0]);
+    // Ticks run from 10 down to 0; every second one, inside the axis, has a grid line.
+    std::vector<int> expected;
+    for (int v : {8, 6, 4, 2})
+        expected.push_back(b->CalcXPixel(v));
+    EXPECT_EQ(gridX, expected);
+}
+
+TEST(AxisPanel, AnExceptionWhileDrawingLeavesTheChartPaintable)
+{
+    TRecordingCanvas canvas;
+    TCustomAxisPanel chart(nullptr);
+    chart.SetCanvas(&canvas);
+    chart.AddSeries(new TChartSeries(nullptr))->AddPointXY(0, 1);
+    std::string error;
+    chart.OnDrawError = [&](const std::string &e) { error = e; };
+    chart.OnBeforeDrawSeries = [](TObject *) { throw std::runtime_error("bad text"); };
+    EXPECT_NO_THROW(chart.DrawContents(TRect{0, 0, 200, 100}));
+    EXPECT_EQ(error, "bad text");
+    EXPECT_TRUE(chart.AutoRepaint);
+    const int before = chart.RepaintRequests;
+    chart.LeftAxis()->SetIncrement(3);
+    EXPECT_EQ(chart.RepaintRequests, before + 1);
+}
+
+} // namespace
