@@ -1,0 +1,106 @@
+#include "platform/widgets/ExtCtrls.h"
+
+TPanel::TPanel(TComponent *AOwner) : TCustomControl(AOwner)
+{
+    controlStyle_.Include(csOpaque);
+    SetBounds(0, 0, 185, 41);
+}
+
+void TPanel::SetBevelOuter(TBevelCut Value)
+{
+    if (bevelOuter_ == Value)
+        return;
+    bevelOuter_ = Value;
+    Realign();
+    Invalidate();
+}
+
+void TPanel::SetBevelInner(TBevelCut Value)
+{
+    if (bevelInner_ == Value)
+        return;
+    bevelInner_ = Value;
+    Realign();
+    Invalidate();
+}
+
+void TPanel::SetBevelWidth(int Value)
+{
+    if (bevelWidth_ == Value || Value < 1)
+        return;
+    bevelWidth_ = Value;
+    Realign();
+    Invalidate();
+}
+
+void TPanel::SetBorderWidth(int Value)
+{
+    if (borderWidth_ == Value || Value < 0)
+        return;
+    borderWidth_ = Value;
+    Realign();
+    Invalidate();
+}
+
+void TPanel::SetAlignment(TAlignment Value)
+{
+    if (alignment_ != Value) {
+        alignment_ = Value;
+        Invalidate();
+    }
+}
+
+void TPanel::AdjustClientRect(TRect &Rect) const
+{
+    int inset = borderWidth_;
+    if (bevelOuter_ != bvNone)
+        inset += bevelWidth_;
+    if (bevelInner_ != bvNone)
+        inset += bevelWidth_;
+    Rect = ::Rect(Rect.Left + inset, Rect.Top + inset, Rect.Right - inset, Rect.Bottom - inset);
+}
+
+namespace {
+void Bevel(TCanvas &c, TRect &r, TBevelCut cut, int width)
+{
+    if (cut == bvNone)
+        return;
+    TColor tl = cut == bvLowered ? clBtnShadow : clBtnHighlight;
+    TColor br = cut == bvLowered ? clBtnHighlight : clBtnShadow;
+    if (cut == bvSpace)
+        tl = br = clBtnFace;
+    for (int i = 0; i < width; ++i) {
+        c.Pen().SetColor(tl);
+        c.MoveTo(r.Left, r.Bottom - 1);
+        c.LineTo(r.Left, r.Top);
+        c.LineTo(r.Right - 1, r.Top);
+        c.Pen().SetColor(br);
+        c.LineTo(r.Right - 1, r.Bottom - 1);
+        c.LineTo(r.Left - 1, r.Bottom - 1);
+        r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    }
+}
+} // namespace
+
+void TPanel::Paint()
+{
+    TCanvas &c = Canvas();
+    TRect r = Rect(0, 0, Width(), Height());
+    Bevel(c, r, bevelOuter_, bevelWidth_);
+    r = Rect(r.Left + borderWidth_, r.Top + borderWidth_, r.Right - borderWidth_, r.Bottom - borderWidth_);
+    Bevel(c, r, bevelInner_, bevelWidth_);
+    c.Brush().SetColor(Color());
+    c.FillRect(r);
+    std::string t = StripAccelerator(Caption());
+    if (!t.empty()) {
+        c.Brush().SetStyle(bsClear);
+        c.Font().Assign(Font());
+        if (!Enabled())
+            c.Font().SetColor(clGrayText);
+        unsigned f = GDI::DT_VCENTER | GDI::DT_SINGLELINE | GDI::DT_EXPANDTABS | GDI::DT_NOPREFIX |
+                     (alignment_ == taCenter ? GDI::DT_CENTER : alignment_ == taRightJustify ? GDI::DT_RIGHT : 0);
+        c.DrawText(t, r, f);
+        c.Brush().SetStyle(bsSolid);
+    }
+    TCustomControl::Paint();
+}

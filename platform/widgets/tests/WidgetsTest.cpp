@@ -1,0 +1,232 @@
+// Standard widgets: page control, panel, combo box values, check box clicks, memo
+// lines, and a look at a small window rendered to a PNG under the build tree.
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PageControl, ActivePageIndexHiddenTabsAndUserSwitch)
+{
+    TCustomForm form(nullptr);
+    auto *pc = new TPageControl(&form);
+    pc->SetParent(&form);
+    pc->SetBounds(0, 0, 300, 200);
+    std::vector<TTabSheet *> sheets;
+    for (const char *name : {"Cavity", "Temperatures", "Wavelengths"}) {
+        auto *s = new TTabSheet(&form);
+        s->SetCaption(name);
+        s->SetPageControl(pc);
+        sheets.push_back(s);
+    }
+    EXPECT_EQ(pc->ActivePageIndex(), -1);
+    int changes = 0;
+    pc->OnChange = [&](TObject *) { ++changes; };
+    pc->SetActivePageIndex(1);
+    EXPECT_EQ(pc->ActivePage(), sheets[1]);
+    EXPECT_TRUE(sheets[1]->Visible());
+    EXPECT_FALSE(sheets[0]->Visible());
+    pc->SetActivePageIndex(7); // out of range: no page
+    EXPECT_EQ(pc->ActivePageIndex(), -1);
+    EXPECT_FALSE(sheets[1]->Visible());
+    EXPECT_EQ(changes, 0); // code switches quietly
+    // The sheets fill the area below the tabs; without tabs they move up.
+    pc->SetActivePageIndex(0);
+    int withTabs = sheets[0]->Top();
+    EXPECT_GT(withTabs, 4);
+    pc->HideAllTabs();
+    EXPECT_EQ(pc->TabHeight(), 0);
+    EXPECT_EQ(sheets[0]->Top(), 4);
+    EXPECT_EQ(pc->ActivePageIndex(), 0);
+    // A tab shown again can be picked by the user.
+    sheets[2]->SetTabVisible(true);
+    sheets[0]->SetTabVisible(true);
+    auto *bar = pc->Host()->findChild<QTabBar *>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->count(), 2);
+    bar->setCurrentIndex(1);
+    EXPECT_EQ(pc->ActivePage(), sheets[2]);
+    EXPECT_EQ(changes, 1);
+    delete sheets[2];
+    EXPECT_EQ(pc->PageCount(), 2);
+    EXPECT_EQ(pc->ActivePage(), nullptr);
+}
+
+TEST(Panel, BevelsShrinkTheClientAreaAndDisablingReachesChildren)
+{
+    TPanel panel(nullptr);
+    panel.SetBounds(0, 0, 100, 50);
+    auto *child = new TEdit(&panel);
+    child->SetParent(&panel);
+    child->SetAlign(alClient);
+    EXPECT_EQ(child->BoundsRect(), Rect(1, 1, 99, 49));
+    panel.SetBevelInner(bvLowered);
+    panel.SetBorderWidth(2);
+    EXPECT_EQ(child->BoundsRect(), Rect(4, 4, 96, 46));
+    panel.SetBevelOuter(bvNone);
+    panel.SetBevelInner(bvNone);
+    EXPECT_EQ(child->BoundsRect(), Rect(2, 2, 98, 48));
+    panel.SetEnabled(false);
+    EXPECT_FALSE(child->Host()->isEnabled());
+}
+
+TEST(ComboBox, ValuesItemIndexAndDropDownList)
+{
+    TCustomForm form(nullptr);
+    auto *cb = new TComboBox(&form);
+    cb->SetParent(&form);
+    cb->SetStyle(csDropDownList);
+    cb->Items().SetCommaText("10,100,\"1,000\"");
+    cb->Values().SetCommaText("10,100,1000");
+    EXPECT_EQ(cb->ItemIndex(), -1);
+    EXPECT_EQ(cb->Value(), "");
+    cb->SetValue("1000");
+    EXPECT_EQ(cb->ItemIndex(), 2);
+    EXPECT_EQ(cb->Text(), "1,000");
+    EXPECT_EQ(cb->Value(), "1000");
+    cb->SetValue("7");
+    EXPECT_EQ(cb->ItemIndex(), -1);
+    cb->SetText("100");
+    EXPECT_EQ(cb->ItemIndex(), 1);
+    // A drop-down box keeps any text; the value is the text when no item matches.
+    cb->SetStyle(csDropDown);
+    cb->SetText("12345");
+    EXPECT_EQ(cb->ItemIndex(), -1);
+    EXPECT_EQ(cb->Value(), "12345");
+}
+
+TEST(Edits, CheckBoxWritesClickAndMemoLinesAndEditLimits)
+{
+    TCustomForm form(nullptr);
+    auto *check = new TCheckBox(&form);
+    check->SetParent(&form);
+    int clicks = 0;
+    check->OnClick = [&](TObject *) { ++clicks; };
+    check->SetChecked(true);
+    check->SetChecked(true);
+    check->SetChecked(false);
+    EXPECT_EQ(clicks, 2);
+
+    auto *memo = new TMemo(&form);
+    memo->SetParent(&form);
+    memo->Lines().Add("Preprocessing...");
+    memo->Lines().Add("Done.");
+    memo->Lines().Insert(0, "Dataset Name: A");
+    EXPECT_EQ(memo->Lines().Count(), 3);
+    EXPECT_EQ(memo->Lines().Get(2), "Done.");
+    EXPECT_EQ(memo->Text(), "Dataset Name: A\r\nPreprocessing...\r\nDone.");
+    memo->Lines().Delete(1);
+    EXPECT_EQ(memo->Text(), "Dataset Name: A\r\nDone.");
+    memo->Clear();
+    EXPECT_EQ(memo->Lines().Count(), 0);
+
+    auto *edit = new TEdit(&form);
+    edit->SetParent(&form);
+    int changes = 0;
+    edit->OnChange = [&](TObject *) { ++changes; };
+    edit->SetMaxLength(4);
+    edit->SetTextHint("rays");
+    edit->SetMargins(3, 2);
+    QTest::keyClicks(edit->Host(), "123456");
+    EXPECT_EQ(edit->Text(), "1234");
+    edit->SetText("9");
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(edit->TextHint(), "rays");
+    edit->SetReadOnly(true);
+    QTest::keyClicks(edit->Host(), "7");
+    EXPECT_EQ(edit->Text(), "9");
+}
+
+TEST(UpDown, StepsClampOrWrapAndShowInTheEdit)
+{
+    TCustomForm form(nullptr);
+    auto *edit = new TEdit(&form);
+    edit->SetParent(&form);
+    auto *ud = new TUpDown(&form);
+    ud->SetParent(&form);
+    ud->Min = 1;
+    ud->Max = 6;
+    ud->SetAssociate(edit);
+    ud->SetPosition(5);
+    EXPECT_EQ(edit->Text(), "5");
+    ud->Step(btNext);
+    ud->Step(btNext);
+    EXPECT_EQ(ud->Position(), 6);
+    ud->Wrap = true;
+    ud->Step(btNext);
+    EXPECT_EQ(ud->Position(), 1);
+    EXPECT_EQ(edit->Text(), "1");
+    delete edit;
+    EXPECT_EQ(ud->Associate(), nullptr);
+}
+
+TEST(Screenshot, SmallFormWithStandardWidgetsRendersToPng)
+{
+    TCustomForm form(nullptr);
+    form.SetCaption("VELMORA: Monte Carlo Modeling");
+    form.SetBounds(0, 0, 420, 260);
+    auto *top = new TPanel(&form);
+    top->SetParent(&form);
+    top->SetAlign(alTop);
+    top->SetHeight(36);
+    top->SetCaption("Ray Tracing Progress");
+    auto *label = new TLabel(&form);
+    label->SetParent(&form);
+    label->SetBounds(12, 48, 100, 17);
+    label->SetCaption("Number of &Rays:");
+    auto *combo = new TComboBox(&form);
+    combo->SetParent(&form);
+    combo->SetBounds(130, 44, 120, 22);
+    combo->Items().SetCommaText("10,100,1000");
+    combo->SetItemIndex(2);
+    auto *check = new TCheckBox(&form);
+    check->SetParent(&form);
+    check->SetBounds(270, 46, 140, 20);
+    check->SetCaption("Show Results");
+    check->SetChecked(true);
+    auto *group = new TGroupBox(&form);
+    group->SetParent(&form);
+    group->SetBounds(12, 76, 240, 130);
+    group->SetCaption("Progress");
+    auto *memo = new TMemo(&form);
+    memo->SetParent(group);
+    memo->SetAlign(alClient);
+    memo->Lines().Add("Preprocessing...");
+    memo->Lines().Add("Done.");
+    auto *track = new TTrackBar(&form);
+    track->SetParent(&form);
+    track->SetBounds(265, 80, 140, 40);
+    track->SetPosition(4);
+    auto *run = new TButton(&form);
+    run->SetParent(&form);
+    run->SetBounds(250, 220, 75, 25);
+    run->SetCaption("&Run");
+    run->SetDefault(true);
+    auto *close = new TButton(&form);
+    close->SetParent(&form);
+    close->SetBounds(335, 220, 75, 25);
+    close->SetCaption("Close");
+    form.Show();
+    QImage img = form.RenderImage();
+    ASSERT_EQ(img.width(), 420);
+    ASSERT_EQ(img.height(), 260);
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(img.save("screenshots/widgets-form.png"));
+    // The panel's face is the button face, and the window is not one flat colour.
+    TColor face = Graphics::ColorToRGB(clBtnFace);
+    EXPECT_EQ(QColor(img.pixel(200, 3)), QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+    bool varied = false;
+    for (int x = 0; x < img.width() && !varied; x += 7)
+        varied = img.pixel(x, 150) != img.pixel(0, 150);
+    EXPECT_TRUE(varied);
+}
+
+} // namespace
