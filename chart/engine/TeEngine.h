@@ -155,6 +155,14 @@ public:
     void Clear();
     // Plain emptying, without telling the owner (used while loading and destroying).
     void ClearNoNotify() { items_.clear(); }
+    void RemoveNoNotify(TComponent *c)
+    {
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (items_[i] == c) {
+                items_.erase(items_.begin() + static_cast<long>(i));
+                return;
+            }
+    }
 
 private:
     TChartSeries *owner_;

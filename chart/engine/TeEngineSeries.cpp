@@ -213,12 +213,9 @@ TChartSeries::~TChartSeries()
                 ss->ForgetSeries();
     }
     dataSources_.ClearNoNotify();
-    for (TChartSeries *d : std::vector<TChartSeries *>(linked_)) {
-        int i = d->dataSources_.IndexOf(this);
-        if (i >= 0) {
-            d->dataSources_.ClearNoNotify();
-        }
-    }
+    // Dependants forget this source only; their other sources stay.
+    for (TChartSeries *d : std::vector<TChartSeries *>(linked_))
+        d->dataSources_.RemoveNoNotify(this);
     linked_.clear();
     DetachFromChart();
     ClearPointsQuiet();

@@ -460,6 +460,23 @@ TEST(Functions, SeveralSourcesTakeTheLongestSourcesXAndLabels)
     EXPECT_EQ(f->PointLabel(3), "L3");
 }
 
+TEST(SeriesLinks, DestroyingOneSourceKeepsTheOthers)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *a = chart.AddSeries(new TChartSeries(nullptr));
+    auto *b = chart.AddSeries(new TChartSeries(nullptr));
+    auto *f = chart.AddSeries(new TChartSeries(nullptr));
+    f->SetFunction(new SumFunction(nullptr));
+    f->DataSources().AddSource(a);
+    f->DataSources().AddSource(b);
+    delete a;
+    ASSERT_EQ(f->DataSources().Count(), 1);
+    EXPECT_EQ(f->DataSource(), b);
+    b->AddPointXY(0, 4);
+    EXPECT_EQ(f->PointCount(), 1);
+    EXPECT_EQ(f->YValueAt(0), 4);
+}
+
 // ---------------------------------------------------------------------------------
 // Series groups, tools and sources
 
