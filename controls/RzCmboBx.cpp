@@ -1,0 +1,246 @@
+#include "controls/RzCmboBx.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+bool StartsWithNoCase(const std::string &s, const std::string &prefix)
+{
+    if (prefix.size() > s.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+} // namespace
+
+// ============================================================ TRzCustomComboBox
+
+TRzCustomComboBox::TRzCustomComboBox(TComponent *AOwner)
+    : TRzFramed<TComboBox>(AOwner), searchTimer_(std::make_unique<TTimer>(nullptr))
+{
+    searchTimer_->SetEnabled(false);
+    searchTimer_->SetInterval(1500);
+    searchTimer_->SetOnTimer([this](TObject *) { SearchTimerExpired(); });
+}
+
+TRzCustomComboBox::~TRzCustomComboBox() = default;
+
+void TRzCustomComboBox::SetReadOnly(bool Value)
+{
+    if (readOnly_ == Value)
+        return;
+    readOnly_ = Value;
+    UpdateColors();
+}
+
+int TRzCustomComboBox::FindItem(const std::string &S) const
+{
+    auto &items = const_cast<TRzCustomComboBox *>(this)->Items();
+    for (int i = 0; i < items.Count(); ++i)
+        if (StartsWithNoCase(items.Get(i), S))
+            return i;
+    return -1;
+}
+
+void TRzCustomComboBox::SearchTimerExpired()
+{
+    searchTimer_->SetEnabled(false);
+    search_.clear();
+}
+
+void TRzCustomComboBox::UserSelected()
+{
+    TComboBox::Click();
+    Change();
+}
+
+void TRzCustomComboBox::SelectSearchMatch(const std::string &S)
+{
+    const int i = FindItem(S);
+    if (i < 0) {
+        InvalidKeyBeep();
+        return;
+    }
+    SetItemIndex(i);
+    search_ = S;
+    UserSelected();
+}
+
+void TRzCustomComboBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
+{
+    TRzFramed<TComboBox>::KeyDown(Key, Shift);
+    switch (Key) {
+    case VK::ESCAPE: case VK::PRIOR: case VK::NEXT: case VK::END: case VK::HOME:
+    case VK::LEFT: case VK::RIGHT: case VK::UP: case VK::DOWN:
+        search_.clear();
+        break;
+    default: break;
+    }
+    if (readOnly_ && (Key == VK::PRIOR || Key == VK::NEXT || Key == VK::UP || Key == VK::DOWN || Key == VK::DELETE_))
+        Key = 0;
+}
+
+void TRzCustomComboBox::KeyPress(char &Key)
+{
+    TRzFramed<TComboBox>::KeyPress(Key);
+    if (Key == 0)
+        return;
+    if (readOnly_) {
+        if (Key == '\b' || static_cast<unsigned char>(Key) >= 32)
+            Key = 0;
+        return;
+    }
+    if (Style() != csDropDownList)
+        return;
+    // A drop-down list searches its items while the user keeps typing.
+    if (Key == '\b') {
+        Key = 0;
+        if (search_.empty()) {
+            InvalidKeyBeep(); // nothing to shorten: the selection stays
+            return;
+        }
+        search_.pop_back();
+        if (!search_.empty())
+            SelectSearchMatch(search_);
+        else {
+            SetItemIndex(0);
+            UserSelected();
+        }
+        return;
+    }
+    if (static_cast<unsigned char>(Key) >= 32) {
+        const std::string t = search_ + Key;
+        Key = 0;
+        SelectSearchMatch(t);
+        searchTimer_->SetEnabled(false);
+        searchTimer_->SetEnabled(true);
+    }
+}
+
+void TRzCustomComboBox::CMExit()
+{
+    search_.clear();
+    TRzFramed<TComboBox>::CMExit();
+}
+
+bool TRzCustomComboBox::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
+{
+    TRzFramed<TComboBox>::DoMouseWheelDown(Shift, MousePos);
+    if (readOnly_)
+        return true;
+    // The wheel stops at the last item.
+    if (ItemIndex() + 1 < Items().Count()) {
+        SetItemIndex(ItemIndex() + 1);
+        UserSelected();
+    }
+    return true;
+}
+
+bool TRzCustomComboBox::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
+{
+    TRzFramed<TComboBox>::DoMouseWheelUp(Shift, MousePos);
+    if (readOnly_)
+        return true;
+    if (ItemIndex() < 1) {
+        if (Items().Count() > 0)
+            SetItemIndex(0);
+    } else {
+        SetItemIndex(ItemIndex() - 1);
+        UserSelected();
+    }
+    return true;
+}
+
+// ============================================================ TRzComboBox
+
+TRzComboBox::TRzComboBox(TComponent *AOwner) : TRzCustomComboBox(AOwner)
+{
+    Values().OnChange = [this](TObject *) { ValuesChanged(); };
+}
+
+TRzComboBox::~TRzComboBox() { Values().OnChange = nullptr; }
+
+std::string TRzComboBox::ValueAt(int Index) const
+{
+    auto *self = const_cast<TRzComboBox *>(this);
+    if (Index >= 0 && Index < self->Values().Count() && !self->Values().Get(Index).empty())
+        return self->Values().Get(Index);
+    if (Index >= 0 && Index < self->Items().Count())
+        return self->Items().Get(Index);
+    return "";
+}
+
+int TRzComboBox::ShownIndex() const
+{
+    auto *self = const_cast<TRzComboBox *>(this);
+    if (Style() != csDropDown && Style() != csSimple)
+        return ItemIndex();
+    const std::string t = Text();
+    return t.empty() ? -1 : self->Items().IndexOf(t);
+}
+
+std::string TRzComboBox::GetValue() const
+{
+    auto *self = const_cast<TRzComboBox *>(this);
+    const int i = ShownIndex();
+    if (i >= 0 && i < self->Values().Count() && !self->Values().Get(i).empty())
+        return self->Values().Get(i);
+    return Text();
+}
+
+void TRzComboBox::SetValue(const std::string &V)
+{
+    int index = -1;
+    for (int i = 0; i < Items().Count(); ++i)
+        if (ValueAt(i) == V) {
+            index = i;
+            break;
+        }
+    // Compared with what the combo shows now, so a value chosen by the user in between
+    // is never taken for the one written last.
+    if (!forceSetValue_ && index == ShownIndex() && GetValue() == V) {
+        currentValue_ = V;
+        return;
+    }
+    inSetValue_ = true;
+    try {
+        SetItemIndex(index);
+    } catch (...) {
+        inSetValue_ = false;
+        throw;
+    }
+    inSetValue_ = false;
+    currentValue_ = V;
+}
+
+void TRzComboBox::ValuesChanged()
+{
+    forceSetValue_ = true;
+    try {
+        SetValue(GetValue());
+    } catch (...) {
+        forceSetValue_ = false;
+        throw;
+    }
+    forceSetValue_ = false;
+}
+
+void TRzComboBox::Change()
+{
+    if (inSetValue_ || forceSetValue_)
+        return;
+    TRzCustomComboBox::Change();
+    if (ItemIndex() >= 0)
+        currentValue_ = ValueAt(ItemIndex());
+}
+
+void TRzComboBox::Click()
+{
+    if (inSetValue_)
+        return;
+    TRzCustomComboBox::Click();
+    if (ItemIndex() >= 0)
+        currentValue_ = ValueAt(ItemIndex());
+}

@@ -1,0 +1,69 @@
+// Framed combo boxes: the class library's combo box with the state colours and frame
+// settings of the framed edits, a read-only mode, an incremental search in drop-down
+// lists, mouse-wheel stepping through the items, and (TRzComboBox) a Values list whose
+// entries the combo's Value reads and selects by.
+#pragma once
+
+#include "controls/RzEdit.h"
+
+#include <memory>
+#include <string>
+
+class TRzCustomComboBox : public TRzFramed<TComboBox> {
+public:
+    explicit TRzCustomComboBox(TComponent *AOwner);
+    ~TRzCustomComboBox() override;
+
+    // No typing, no list changes by keys, wheel or mouse.
+    bool ReadOnly() const { return readOnly_; }
+    virtual void SetReadOnly(bool Value);
+    bool IsReadOnly() const override { return readOnly_; }
+
+    // The first item starting with S, ignoring letter case; -1 when none.
+    virtual int FindItem(const std::string &S) const;
+    // The text a drop-down list searches with; cleared 1500 ms after the last key.
+    const std::string &SearchString() const { return search_; }
+    void SearchTimerExpired();
+
+    TNotifyEvent OnMatch;
+
+    void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
+    void KeyPress(char &Key) override;
+    void CMExit() override;
+
+protected:
+    void SelectSearchMatch(const std::string &S);
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+    // The user picked or stepped to an item: OnClick then OnChange, as a click does.
+    void UserSelected();
+
+private:
+    bool readOnly_ = false;
+    std::string search_;
+    std::unique_ptr<TTimer> searchTimer_;
+};
+
+class TRzComboBox : public TRzCustomComboBox {
+public:
+    explicit TRzComboBox(TComponent *AOwner);
+    ~TRzComboBox() override;
+
+    // The value of item Index: its Values entry when not empty, else its text.
+    virtual std::string ValueAt(int Index) const;
+    // The selected item's non-empty Values entry, else the combo's text.
+    virtual std::string GetValue() const;
+    // Selects the first item whose value is V, or no item when none is.
+    virtual void SetValue(const std::string &V);
+    std::string Value() const { return GetValue(); }
+
+protected:
+    void Change() override;
+    void Click() override;
+    void ValuesChanged();
+    int ShownIndex() const;
+
+    std::string currentValue_;
+    bool inSetValue_ = false;
+    bool forceSetValue_ = false;
+};
