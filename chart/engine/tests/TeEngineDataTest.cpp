@@ -560,3 +560,91 @@ TEST(SeriesSources, DeactivatingClearsAndLoadingWaitsForTheStream)
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------
+// Mark and legend texts
+
+TEST(SeriesTexts, MarkTextsByStyle)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->SetTitle("T\x06" "1");
+    s->AddPointXY(1, 25, "a");
+    s->AddPointXY(2, 75);
+    struct Case {
+        TSeriesMarksStyle style;
+        int index;
+        const char *text;
+    };
+    const Case cases[] = {
+        {smsValue, 0, "25"},         {smsPercent, 0, "25 %"},        {smsLabel, 0, "a"},
+        {smsLabel, 1, "75"},         {smsLabelValue, 0, "a 25"},     {smsLabelPercent, 1, "75 75 %"},
+        {smsPercentTotal, 1, "75 % of 100"}, {smsXValue, 1, "2"},    {smsXY, 0, "1 25"},
+        {smsSeriesTitle, 0, "T 1"},  {smsPointIndex, 1, "1"},        {smsPercentRelative, 1, "300 %"},
+    };
+    for (const Case &c : cases) {
+        s->Marks.Style = c.style;
+        EXPECT_EQ(s->MarkText(c.index), c.text) << c.style;
+    }
+    s->Marks.MultiLine = true;
+    s->Marks.Style = smsLabelValue;
+    EXPECT_EQ(s->MarkText(0), "a\r25");
+    s->OnGetMarkText = [](TChartSeries *, int i, std::string &t) { t += "!" + std::to_string(i); };
+    EXPECT_EQ(s->MarkText(1), "75\r75!1");
+}
+
+TEST(SeriesTexts, PercentOfAllZeroValuesIsAHundred)
+{
+    TChartSeries s(nullptr);
+    s.AddValue(0);
+    s.AddValue(0);
+    EXPECT_EQ(s.PercentText(1, false), "100 %");
+}
+
+TEST(SeriesTexts, LegendTextsByStyle)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->AddPointXY(3, 40, "x");
+    s->AddPointXY(4, -60);
+    const std::string sep = "\x06";
+    struct Case {
+        TLegendTextStyle style;
+        int index;
+        std::string text;
+    };
+    const Case cases[] = {
+        {ltsPlain, 0, "x"},        {ltsLeftValue, 0, "40" + sep + "x"}, {ltsLeftValue, 1, "-60"},
+        {ltsRightValue, 0, "x" + sep + "40"}, {ltsPercent, 0, "40 %"},  {ltsPercent, 1, "-60 %"},
+        {ltsXValue, 1, "4"},       {ltsXAndValue, 0, "3" + sep + "40"}, {ltsRightPercent, 0, "x" + sep + "40 %"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(s->LegendItemText(c.index, c.style), c.text) << c.style;
+}
+
+class MarkCounter : public TChartSeries {
+public:
+    using TChartSeries::TChartSeries;
+    std::vector<int> drawn;
+    void DrawMark(int Index, const std::string &) override { drawn.push_back(Index); }
+};
+
+TEST(SeriesTexts, MarksEveryNthVisiblePointSkippingNulls)
+{
+    MarkCounter s(nullptr);
+    for (int i = 0; i < 11; ++i)
+        s.AddPointXY(i, i, "", i == 9 ? clNone : clDefault);
+    s.FirstValueIndex = 4;
+    s.LastValueIndex = 10;
+    s.Marks.DrawEvery = 3;
+    s.DrawAllMarks();
+    EXPECT_EQ(s.drawn, (std::vector<int>{6}));
+    s.drawn.clear();
+    s.Marks.DrawEvery = 0; // no divisor: every point
+    s.DrawAllMarks();
+    EXPECT_EQ(s.drawn, (std::vector<int>{4, 5, 6, 7, 8, 10}));
+}
+
+} // namespace
