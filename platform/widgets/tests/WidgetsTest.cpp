@@ -230,3 +230,36 @@ TEST(Screenshot, SmallFormWithStandardWidgetsRendersToPng)
 }
 
 } // namespace
+
+#include "platform/widgets/Buttons.h"
+
+namespace {
+
+TEST(Buttons, StockKindsAndGroupedSpeedButtons)
+{
+    TCustomForm form(nullptr);
+    auto *ok = new TBitBtn(&form);
+    ok->SetParent(&form);
+    ok->SetKind(bkOK);
+    EXPECT_EQ(ok->Caption(), "OK");
+    EXPECT_EQ(ok->ModalResult(), 1);
+    EXPECT_TRUE(ok->Default());
+    auto *a = new TSpeedButton(&form);
+    auto *b = new TSpeedButton(&form);
+    for (auto *s : {a, b}) {
+        s->SetParent(&form);
+        s->SetGroupIndex(1);
+    }
+    a->Click();
+    EXPECT_TRUE(a->Down());
+    b->Click();
+    EXPECT_TRUE(b->Down());
+    EXPECT_FALSE(a->Down());
+    b->SetDown(false); // the last one down stays down
+    EXPECT_TRUE(b->Down());
+    b->AllowAllUp = true;
+    b->Click();
+    EXPECT_FALSE(b->Down());
+}
+
+} // namespace

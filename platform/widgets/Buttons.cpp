@@ -1,0 +1,129 @@
+#include "platform/widgets/Buttons.h"
+
+#include "platform/graphics/GraphicsImpl.h"
+#include "platform/widgets/WidgetsImpl.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+
+TBitBtn::TBitBtn(TComponent *AOwner) : TButton(AOwner), glyph_(std::make_unique<TBitmap>()) {}
+TBitBtn::~TBitBtn() = default;
+
+void TBitBtn::SetKind(TBitBtnKind Value)
+{
+    kind_ = Value;
+    struct Stock {
+        const char *caption;
+        int result;
+    };
+    static const Stock stock[] = {{"", 0},         {"OK", 1},      {"Cancel", 2}, {"&Help", 0},
+                                  {"&Yes", 6},     {"&No", 7},     {"&Close", 0}, {"Abort", 3},
+                                  {"&Retry", 4},   {"&Ignore", 5}, {"&All", 8}};
+    if (Value == bkCustom)
+        return;
+    SetCaption(stock[Value].caption);
+    SetModalResult(stock[Value].result);
+    if (Value == bkOK || Value == bkYes)
+        SetDefault(true);
+    if (Value == bkCancel || Value == bkNo)
+        SetCancel(true);
+}
+
+void TBitBtn::GlyphChanged()
+{
+    auto *b = static_cast<QPushButton *>(host_);
+    if (glyph_->Empty()) {
+        b->setIcon(QIcon());
+        return;
+    }
+    QImage img = glyph_->ImageData().image.convertToFormat(QImage::Format_ARGB32);
+    QRgb key = img.pixel(0, img.height() - 1);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == key)
+                img.setPixel(x, y, 0);
+    b->setIcon(QIcon(QPixmap::fromImage(img)));
+    b->setIconSize(img.size());
+}
+
+TSpeedButton::TSpeedButton(TComponent *AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 23, 22); }
+
+void TSpeedButton::SetDown(bool Value)
+{
+    if (groupIndex_ == 0)
+        Value = false;
+    if (down_ == Value)
+        return;
+    if (!Value && !AllowAllUp && groupIndex_ != 0) {
+        // The last button of a group stays down unless all may be up.
+        bool other = false;
+        if (Parent())
+            for (int i = 0; i < Parent()->ControlCount(); ++i)
+                if (auto *s = dynamic_cast<TSpeedButton *>(Parent()->Controls(i)))
+                    other = other || (s != this && s->groupIndex_ == groupIndex_ && s->down_);
+        if (!other)
+            return;
+    }
+    down_ = Value;
+    if (Value && Parent())
+        for (int i = 0; i < Parent()->ControlCount(); ++i)
+            if (auto *s = dynamic_cast<TSpeedButton *>(Parent()->Controls(i)))
+                if (s != this && s->groupIndex_ == groupIndex_ && s->down_) {
+                    s->down_ = false;
+                    s->Invalidate();
+                }
+    Invalidate();
+}
+
+void TSpeedButton::Click()
+{
+    if (groupIndex_ != 0)
+        SetDown(!down_ || !AllowAllUp ? true : false);
+    TGraphicControl::Click();
+}
+
+void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft && Enabled()) {
+        pressed_ = true;
+        Invalidate();
+    }
+}
+
+void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    pressed_ = false;
+    Invalidate();
+    TGraphicControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TSpeedButton::Paint()
+{
+    TCanvas &c = Canvas();
+    TRect r = Rect(0, 0, Width(), Height());
+    bool sunk = down_ || pressed_;
+    c.Brush().SetColor(clBtnFace);
+    c.FillRect(r);
+    if (!Flat || sunk) {
+        c.Pen().SetColor(sunk ? clBtnShadow : clBtnHighlight);
+        c.MoveTo(0, Height() - 1);
+        c.LineTo(0, 0);
+        c.LineTo(Width() - 1, 0);
+        c.Pen().SetColor(sunk ? clBtnHighlight : clBtnShadow);
+        c.LineTo(Width() - 1, Height() - 1);
+        c.LineTo(-1, Height() - 1);
+    }
+    std::string t = StripAccelerator(Caption());
+    if (!t.empty()) {
+        c.Brush().SetStyle(bsClear);
+        c.Font().Assign(Font());
+        if (!Enabled())
+            c.Font().SetColor(clGrayText);
+        if (sunk)
+            r = Rect(1, 1, Width() + 1, Height() + 1);
+        c.DrawText(t, r, GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE | GDI::DT_NOPREFIX);
+        c.Brush().SetStyle(bsSolid);
+    }
+}

@@ -1,0 +1,48 @@
+// Bitmap buttons and speed buttons.
+#pragma once
+
+#include "platform/widgets/StdCtrls.h"
+
+#include <memory>
+
+enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+
+class TBitBtn : public TButton {
+public:
+    explicit TBitBtn(TComponent *AOwner);
+    ~TBitBtn() override;
+    TBitBtnKind Kind() const { return kind_; }
+    // A stock kind brings its caption, its modal result and (OK, Cancel) its default role.
+    void SetKind(TBitBtnKind Value);
+    TBitmap &Glyph() { return *glyph_; }
+    // Shows the glyph after it was changed; the bottom-left pixel is the transparent colour.
+    void GlyphChanged();
+
+private:
+    TBitBtnKind kind_ = bkCustom;
+    std::unique_ptr<TBitmap> glyph_;
+};
+
+// A flat button drawn by itself; buttons of one GroupIndex (> 0) on the same parent
+// stay down one at a time.
+class TSpeedButton : public TGraphicControl {
+public:
+    explicit TSpeedButton(TComponent *AOwner);
+    bool Down() const { return down_; }
+    void SetDown(bool Value);
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int Value) { groupIndex_ = Value; }
+    bool AllowAllUp = false;
+    bool Flat = false;
+    void Click() override;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+    bool down_ = false;
+    bool pressed_ = false;
+    int groupIndex_ = 0;
+};
