@@ -1,0 +1,253 @@
+#include "platform/Dialogs.h"
+
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace Dialogs {
+
+namespace {
+
+std::vector<std::string> Split(const std::string &text, char sep)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t p = text.find(sep, start);
+        parts.push_back(text.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        if (p == std::string::npos)
+            break;
+        start = p + 1;
+    }
+    return parts;
+}
+
+std::string Trim(const std::string &s)
+{
+    std::size_t a = 0, b = s.size();
+    while (a < b && s[a] == ' ')
+        ++a;
+    while (b > a && s[b - 1] == ' ')
+        --b;
+    return s.substr(a, b - a);
+}
+
+} // namespace
+
+std::vector<TFilterEntry> ParseFilter(const std::string &Filter)
+{
+    std::vector<TFilterEntry> entries;
+    if (Filter.empty())
+        return entries;
+    const std::vector<std::string> parts = Split(Filter, '|');
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        TFilterEntry entry;
+        entry.Description = parts[i];
+        for (const std::string &p : Split(parts[i + 1], ';')) {
+            const std::string pattern = Trim(p);
+            if (!pattern.empty())
+                entry.Patterns.push_back(pattern);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<std::string> QtNameFilters(const std::string &Filter)
+{
+    std::vector<std::string> filters;
+    for (const TFilterEntry &entry : ParseFilter(Filter)) {
+        std::string description = entry.Description;
+        // Qt reads the patterns from the last parentheses; keep only ours there.
+        const std::size_t open = description.rfind('(');
+        if (open != std::string::npos && description.back() == ')')
+            description = Trim(description.substr(0, open));
+        std::string patterns;
+        for (const std::string &p : entry.Patterns) {
+            if (!patterns.empty())
+                patterns += ' ';
+            patterns += (p == "*.*") ? std::string("*") : p;
+        }
+        filters.push_back(description + " (" + patterns + ")");
+    }
+    return filters;
+}
+
+std::string ApplyDefaultExt(const std::string &FileName, const std::string &DefaultExt)
+{
+    if (FileName.empty() || DefaultExt.empty())
+        return FileName;
+    const std::size_t slash = FileName.find_last_of('/');
+    const std::string last = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+    if (last.empty() || last.find('.') != std::string::npos)
+        return FileName;
+    return FileName + "." + DefaultExt;
+}
+
+} // namespace Dialogs
+
+// ---------------------------------------------------------------------------------
+
+namespace {
+
+QString Q(const std::string &s) { return QString::fromStdString(s); }
+
+QWidget *ActiveWindow() { return QApplication::activeWindow(); }
+
+void Prepare(QFileDialog &dialog, const TFileDialogOptions &o)
+{
+    dialog.setWindowTitle(Q(o.Title));
+    QStringList filters;
+    for (const std::string &f : Dialogs::QtNameFilters(o.Filter))
+        filters << Q(f);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = o.FilterIndex - 1;
+        if (index >= 0 && index < filters.size())
+            dialog.selectNameFilter(filters[index]);
+    }
+    if (!o.InitialDir.empty())
+        dialog.setDirectory(Q(o.InitialDir));
+    if (!o.DefaultExt.empty())
+        dialog.setDefaultSuffix(Q(o.DefaultExt));
+    if (!o.FileName.empty())
+        dialog.selectFile(Q(o.FileName));
+    dialog.setSizeGripEnabled(true);
+}
+
+} // namespace
+
+TModalResult TQtDialogService::MessageBox(const std::string &Text, const std::string &Caption,
+                                          TMsgButtons Buttons, TMsgDlgType Type)
+{
+    QMessageBox box(ActiveWindow());
+    box.setWindowTitle(Q(Caption));
+    box.setText(Q(Text));
+    switch (Type) {
+    case TMsgDlgType::mtInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case TMsgDlgType::mtWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case TMsgDlgType::mtError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case TMsgDlgType::mtConfirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    switch (Buttons) {
+    case TMsgButtons::mbOK:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case TMsgButtons::mbOKCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case TMsgButtons::mbYesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case TMsgButtons::mbYesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    }
+    const int pressed = box.exec();
+    switch (pressed) {
+    case QMessageBox::Ok:
+        return mrOk;
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    default:
+        break;
+    }
+    if (Buttons == TMsgButtons::mbOK)
+        return mrOk;
+    return Buttons == TMsgButtons::mbYesNo ? mrNo : mrCancel;
+}
+
+bool TQtDialogService::InputQuery(const std::string &Caption, const std::string &Prompt, std::string &Value)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(ActiveWindow(), Q(Caption), Q(Prompt), QLineEdit::Normal,
+                                               Q(Value), &ok);
+    if (ok)
+        Value = text.toStdString();
+    return ok;
+}
+
+std::string TQtDialogService::OpenFileName(const TFileDialogOptions &Options)
+{
+    QFileDialog dialog(ActiveWindow());
+    Prepare(dialog, Options);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(Options.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::string();
+    return Dialogs::ApplyDefaultExt(dialog.selectedFiles().first().toStdString(), Options.DefaultExt);
+}
+
+std::string TQtDialogService::SaveFileName(const TFileDialogOptions &Options)
+{
+    QFileDialog dialog(ActiveWindow());
+    Prepare(dialog, Options);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !Options.OverwritePrompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::string();
+    return Dialogs::ApplyDefaultExt(dialog.selectedFiles().first().toStdString(), Options.DefaultExt);
+}
+
+std::string TQtDialogService::ClipboardText()
+{
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void TQtDialogService::SetClipboardText(const std::string &Text)
+{
+    QGuiApplication::clipboard()->setText(Q(Text));
+}
+
+void TQtDialogService::SetClipboardImage(const QImage &Image)
+{
+    QGuiApplication::clipboard()->setImage(Image);
+}
+
+void TQtDialogService::SetBusy(bool Busy)
+{
+    if (Busy)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void TQtDialogService::ProcessMessages()
+{
+    QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+SysUtils::TDateTime TQtDialogService::Now()
+{
+    // Days since 30 December 1899 in local time, the fraction being the time of day.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate epoch(1899, 12, 30);
+    const qint64 days = epoch.daysTo(now.date());
+    const double ms = now.time().msecsSinceStartOfDay();
+    return static_cast<double>(days) + ms / 86400000.0;
+}
+
+TBusyCursor::TBusyCursor() { Application().Dialogs().SetBusy(true); }
+
+TBusyCursor::~TBusyCursor() { Application().Dialogs().SetBusy(false); }

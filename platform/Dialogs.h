@@ -1,0 +1,100 @@
+// Every modal interaction of the program with its user goes through one service:
+// message boxes, questions, the input box, file dialogs, the clipboard, the busy
+// cursor, the message pump and the clock. The application holds the service
+// (Application().Dialogs()); the program installs the Qt one and tests install a
+// scripted double, so no test ever blocks on a window.
+#pragma once
+
+#include "platform/rtl/SysUtils.h"
+
+#include <string>
+#include <vector>
+
+class QImage;
+
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+
+enum class TMsgDlgType { mtInformation, mtWarning, mtError, mtConfirmation };
+
+// Buttons of a message box.
+enum class TMsgButtons { mbOK, mbYesNo, mbYesNoCancel, mbOKCancel };
+
+struct TFileDialogOptions {
+    std::string Title;
+    // Pairs of description and patterns: "Text Files (*.txt)|*.txt|All Files (*.*)|*.*".
+    std::string Filter;
+    int FilterIndex = 1;          // 1-based, the entry selected first
+    std::string DefaultExt;       // without the dot; added to a name typed without one
+    std::string InitialDir;
+    std::string FileName;         // proposed name
+    bool OverwritePrompt = false; // save: ask before replacing a file
+    bool FileMustExist = false;   // open: only existing files
+};
+
+class TDialogService {
+public:
+    virtual ~TDialogService();
+
+    // A message box with the given buttons; the result is the button pressed (mrOk for
+    // a plain message, mrCancel when a Yes/No/Cancel box is closed otherwise).
+    virtual TModalResult MessageBox(const std::string &Text, const std::string &Caption,
+                                    TMsgButtons Buttons, TMsgDlgType Type) = 0;
+    // The input box: true and the edited Value on OK, false and Value unchanged on Cancel.
+    virtual bool InputQuery(const std::string &Caption, const std::string &Prompt, std::string &Value) = 0;
+    // File dialogs: the chosen file name, or empty when cancelled.
+    virtual std::string OpenFileName(const TFileDialogOptions &Options) = 0;
+    virtual std::string SaveFileName(const TFileDialogOptions &Options) = 0;
+
+    virtual std::string ClipboardText() = 0;
+    virtual void SetClipboardText(const std::string &Text) = 0;
+    virtual void SetClipboardImage(const QImage &Image) = 0;
+
+    // Hourglass while Busy is true; calls nest.
+    virtual void SetBusy(bool Busy) = 0;
+    // Lets the user interface handle what is pending (repaints, a Stop button).
+    virtual void ProcessMessages() = 0;
+    virtual SysUtils::TDateTime Now() = 0;
+};
+
+// The service over Qt's dialogs, clipboard and event loop.
+class TQtDialogService : public TDialogService {
+public:
+    TModalResult MessageBox(const std::string &Text, const std::string &Caption, TMsgButtons Buttons,
+                            TMsgDlgType Type) override;
+    bool InputQuery(const std::string &Caption, const std::string &Prompt, std::string &Value) override;
+    std::string OpenFileName(const TFileDialogOptions &Options) override;
+    std::string SaveFileName(const TFileDialogOptions &Options) override;
+    std::string ClipboardText() override;
+    void SetClipboardText(const std::string &Text) override;
+    void SetClipboardImage(const QImage &Image) override;
+    void SetBusy(bool Busy) override;
+    void ProcessMessages() override;
+    SysUtils::TDateTime Now() override;
+};
+
+// Sets the busy cursor for the lifetime of the guard.
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+namespace Dialogs {
+
+struct TFilterEntry {
+    std::string Description;
+    std::vector<std::string> Patterns; // "*.txt"
+};
+
+// Splits "desc|pat;pat|desc|pat" into its entries; a trailing description without
+// patterns is dropped.
+std::vector<TFilterEntry> ParseFilter(const std::string &Filter);
+// The entries as Qt name filters: "Text Files (*.txt)", "All Files (*)". A "*.*" pattern
+// matches every file, also those without an extension.
+std::vector<std::string> QtNameFilters(const std::string &Filter);
+// The name with ".ext" appended when its last path component has no extension.
+std::string ApplyDefaultExt(const std::string &FileName, const std::string &DefaultExt);
+
+} // namespace Dialogs

@@ -1,0 +1,269 @@
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/tests/ScriptedDialogs.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace {
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedTitle_ = Application().Title();
+        Application().SetTitle("VELMORA");
+    }
+    void TearDown() override { Application().SetTitle(savedTitle_); }
+
+private:
+    std::string savedTitle_;
+};
+
+// ---- the exception boundary --------------------------------------------------------
+
+TEST_F(ApplicationTest, ExceptionOfAHandlerIsShownCaptionedWithTheTitle)
+{
+    TScriptedDialogs dialogs;
+    dialogs.ExpectMessage("Range check error")
+        .ExpectMessage("plain failure")
+        .ExpectMessage("Unknown exception");
+    EXPECT_FALSE(Application().SafeCall([] { SysUtils::RangeError(); }));
+    EXPECT_FALSE(Application().SafeCall([] { throw std::runtime_error("plain failure"); }));
+    EXPECT_FALSE(Application().SafeCall([] { throw 42; }));
+    EXPECT_TRUE(Application().SafeCall([] {}));
+    ASSERT_EQ(dialogs.Log().size(), 3u);
+    for (const auto &shown : dialogs.Log()) {
+        EXPECT_EQ(shown.caption, "VELMORA");
+        EXPECT_EQ(shown.type, TMsgDlgType::mtError);
+    }
+}
+
+TEST_F(ApplicationTest, SilentAbortShowsNothing)
+{
+    TScriptedDialogs dialogs; // nothing announced: any box would fail the test
+    EXPECT_FALSE(Application().SafeCall([] { throw SysUtils::EAbort(); }));
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(ApplicationTest, NotifyEventRunsInsideTheBoundary)
+{
+    TScriptedDialogs dialogs;
+    dialogs.ExpectMessage("Cannot assign a nil to a TStringList");
+    TStringList list;
+    TObject *seen = nullptr;
+    const TNotifyEvent handler = [&](TObject *sender) {
+        seen = sender;
+        list.Assign(nullptr);
+    };
+    Application().SafeNotify(handler, &list);
+    EXPECT_EQ(seen, &list);
+}
+
+class Thrower : public QObject {
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw SysUtils::EConvertError("'abc' is not a valid integer value");
+        return QObject::event(e);
+    }
+};
+
+TEST_F(ApplicationTest, ExceptionNeverCrossesTheQtEventLoop)
+{
+    TScriptedDialogs dialogs;
+    dialogs.ExpectMessage("'abc' is not a valid integer value").ExpectMessage("from a timer");
+    Thrower target;
+    QEvent direct(QEvent::User);
+    QCoreApplication::sendEvent(&target, &direct);
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        throw std::runtime_error("from a timer");
+    });
+    for (int i = 0; i < 5 && !ran; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+    QCoreApplication::processEvents(); // the loop still works
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(ApplicationTest, OnExceptionTakesThePlaceOfTheMessageBox)
+{
+    TScriptedDialogs dialogs;
+    std::string handled;
+    Application().OnException = [&](std::exception_ptr e) { handled = ExceptionMessage(e); };
+    Application().SafeCall([] { throw SysUtils::EInOutError("disk full"); });
+    Application().OnException = nullptr;
+    EXPECT_EQ(handled, "disk full");
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
+// ---- the scripted dialogs ----------------------------------------------------------
+
+TEST_F(ApplicationTest, ScriptAnswersAnnouncedPromptsInOrder)
+{
+    TScriptedDialogs dialogs;
+    dialogs.ExpectYesNo("Delete all rows. Continue?", mrYes)
+        .ExpectYesNoCancel("Save changes?", mrCancel)
+        .ExpectInput("New Series Title:", "Series 2")
+        .ExpectInput("Group name:", "ignored", false)
+        .ExpectOpenFile("VELMORA: Load Wavelengths from Text File", "/tmp/wl.txt")
+        .ExpectSaveFile("VELMORA: Save Report in Text File", "");
+    EXPECT_EQ(Application().AskYesNo("Delete all rows. Continue?"), mrYes);
+    EXPECT_EQ(Application().AskYesNoCancel("Save changes?"), mrCancel);
+    std::string title = "Series 1";
+    EXPECT_TRUE(Application().Dialogs().InputQuery("VELMORA", "New Series Title:", title));
+    EXPECT_EQ(title, "Series 2");
+    std::string group = "old";
+    EXPECT_FALSE(Application().Dialogs().InputQuery("VELMORA", "Group name:", group));
+    EXPECT_EQ(group, "old");
+    TFileDialogOptions open;
+    open.Title = "VELMORA: Load Wavelengths from Text File";
+    EXPECT_EQ(Application().Dialogs().OpenFileName(open), "/tmp/wl.txt");
+    TFileDialogOptions save;
+    save.Title = "VELMORA: Save Report in Text File";
+    EXPECT_EQ(Application().Dialogs().SaveFileName(save), "");
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(ApplicationTest, UnexpectedPromptFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TScriptedDialogs dialogs;
+            Application().ShowInformation("Done.");
+        },
+        "unexpected message box: Done.");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TScriptedDialogs dialogs;
+            dialogs.ExpectMessage("Done.");
+            EXPECT_EQ(Application().AskYesNo("Continue?"), mrNo); // answered No, and reported
+            Application().ShowInformation("Done.");
+        },
+        "where message box \"Done.\" was announced");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TScriptedDialogs dialogs;
+            dialogs.ExpectMessage("Failed.");
+        },
+        "announced prompt never shown: Failed.");
+}
+
+TEST_F(ApplicationTest, ScriptRestoresThePreviousService)
+{
+    TDialogService *before = &Application().Dialogs();
+    {
+        TScriptedDialogs outer;
+        EXPECT_EQ(&Application().Dialogs(), &outer);
+        {
+            TScriptedDialogs inner;
+            EXPECT_EQ(&Application().Dialogs(), &inner);
+        }
+        EXPECT_EQ(&Application().Dialogs(), &outer);
+    }
+    EXPECT_EQ(&Application().Dialogs(), before);
+}
+
+TEST_F(ApplicationTest, BusyCursorGuardNestsAndClipboardGoesThroughTheService)
+{
+    TScriptedDialogs dialogs;
+    {
+        TBusyCursor outer;
+        EXPECT_EQ(dialogs.busyDepth, 1);
+        {
+            TBusyCursor inner;
+            EXPECT_EQ(dialogs.busyDepth, 2);
+        }
+    }
+    EXPECT_EQ(dialogs.busyDepth, 0);
+    Application().Dialogs().SetClipboardText("1.5\t2.5");
+    EXPECT_EQ(dialogs.clipboardText, "1.5\t2.5");
+    EXPECT_EQ(Application().Dialogs().Now(), 45000.5);
+}
+
+// ---- Qt service pieces that need no window -----------------------------------------
+
+TEST(FileDialogFilters, SplitIntoEntriesAndQtForms)
+{
+    const auto entries = Dialogs::ParseFilter("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Description, "Text Files (*.txt)");
+    EXPECT_EQ(entries[0].Patterns, std::vector<std::string>{"*.txt"});
+
+    const struct {
+        const char *filter;
+        std::vector<std::string> qt;
+    } cases[] = {
+        {"Text Files (*.txt)|*.txt|All Files (*.*)|*.*", {"Text Files (*.txt)", "All Files (*)"}},
+        {"Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf", {"Enhanced Metafiles (*.emf)", "Metafiles (*.wmf)"}},
+        {"Pictures|*.bmp;*.jpg", {"Pictures (*.bmp *.jpg)"}},
+        {"", {}},
+        {"Dangling", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Dialogs::QtNameFilters(c.filter), c.qt) << c.filter;
+}
+
+TEST(FileDialogFilters, DefaultExtensionOnlyWhenNoneTyped)
+{
+    const struct {
+        const char *name, *ext, *result;
+    } cases[] = {
+        {"/data/report", "txt", "/data/report.txt"},
+        {"/data/report.dat", "txt", "/data/report.dat"},
+        {"/data.v2/report", "txt", "/data.v2/report.txt"},
+        {"/data/report", "", "/data/report"},
+        {"", "txt", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Dialogs::ApplyDefaultExt(c.name, c.ext), c.result) << c.name;
+}
+
+// ---- forms and the message loop ------------------------------------------------------
+
+TEST_F(ApplicationTest, ClosingTheMainFormEndsTheLoop)
+{
+    TApplication app; // a private application object, not the process-wide one
+    TForm *main = app.CreateForm<TForm>();
+    TForm *other = app.CreateForm<TForm>();
+    EXPECT_EQ(app.MainForm(), main);
+    EXPECT_EQ(main->Owner(), &app);
+
+    int closed = 0;
+    bool allow = false;
+    main->OnCloseQuery = [&](TObject *, bool &canClose) { canClose = allow; };
+    main->OnClose = [&](TObject *) { ++closed; };
+    main->SetCaption("VELMORA");
+    EXPECT_EQ(main->Caption(), "VELMORA");
+    main->Show();
+    EXPECT_TRUE(main->Visible());
+    main->Close();
+    EXPECT_TRUE(main->Visible()); // refused
+    EXPECT_EQ(closed, 0);
+
+    allow = true;
+    other->Show();
+    other->Close();
+    EXPECT_FALSE(other->Visible());
+    EXPECT_FALSE(app.Terminated()); // not the main form
+
+    QTimer::singleShot(0, [&] { main->Handle()->close(); }); // as the user would
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(main->Visible());
+    EXPECT_TRUE(app.Terminated());
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// A dialog service for tests: every prompt the code under test shows must have been
+// announced, in order, with the answer to give. An unannounced prompt, or one with
+// other text, fails the running test and is answered with Cancel (or an empty file
+// name); an announced prompt that never came fails the test when the script ends.
+// The script installs itself into the application on construction and puts the
+// previous service back when it goes.
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class TScriptedDialogs : public TDialogService {
+public:
+    enum class Kind { Message, Input, OpenFile, SaveFile };
+
+    struct Step {
+        Kind kind = Kind::Message;
+        std::string text;          // expected message text, prompt or dialog title
+        bool partial = false;      // text need only be contained
+        TMsgButtons buttons = TMsgButtons::mbOK;
+        TModalResult answer = mrOk;
+        std::string reply;         // input value or file name
+        bool ok = true;            // input box: OK pressed
+    };
+
+    struct Shown {
+        Kind kind;
+        std::string caption;
+        std::string text;
+        TMsgDlgType type = TMsgDlgType::mtInformation;
+        TFileDialogOptions options;
+    };
+
+    TScriptedDialogs() { previous_ = Application().InstallDialogs(this); }
+    ~TScriptedDialogs() override
+    {
+        Application().InstallDialogs(previous_);
+        for (const Step &s : steps_)
+            ADD_FAILURE() << "announced prompt never shown: " << s.text;
+    }
+
+    // A message box with OK.
+    TScriptedDialogs &ExpectMessage(const std::string &text, bool partial = false)
+    {
+        return Add({Kind::Message, text, partial, TMsgButtons::mbOK, mrOk, {}, true});
+    }
+    // A Yes/No question and the button pressed.
+    TScriptedDialogs &ExpectYesNo(const std::string &text, TModalResult answer, bool partial = false)
+    {
+        return Add({Kind::Message, text, partial, TMsgButtons::mbYesNo, answer, {}, true});
+    }
+    TScriptedDialogs &ExpectYesNoCancel(const std::string &text, TModalResult answer, bool partial = false)
+    {
+        return Add({Kind::Message, text, partial, TMsgButtons::mbYesNoCancel, answer, {}, true});
+    }
+    // The input box; ok false presses Cancel.
+    TScriptedDialogs &ExpectInput(const std::string &prompt, const std::string &value, bool ok = true)
+    {
+        return Add({Kind::Input, prompt, false, TMsgButtons::mbOKCancel, mrOk, value, ok});
+    }
+    // File dialogs by title; an empty file name cancels.
+    TScriptedDialogs &ExpectOpenFile(const std::string &title, const std::string &fileName)
+    {
+        return Add({Kind::OpenFile, title, false, TMsgButtons::mbOK, mrOk, fileName, true});
+    }
+    TScriptedDialogs &ExpectSaveFile(const std::string &title, const std::string &fileName)
+    {
+        return Add({Kind::SaveFile, title, false, TMsgButtons::mbOK, mrOk, fileName, true});
+    }
+
+    bool Done() const { return steps_.empty(); }
+    const std::vector<Shown> &Log() const { return log_; }
+
+    TModalResult MessageBox(const std::string &Text, const std::string &Caption, TMsgButtons Buttons,
+                            TMsgDlgType Type) override
+    {
+        log_.push_back({Kind::Message, Caption, Text, Type, {}});
+        const Step *s = Next(Kind::Message, Text);
+        if (!s)
+            return Buttons == TMsgButtons::mbOK ? mrOk : (Buttons == TMsgButtons::mbYesNo ? mrNo : mrCancel);
+        if (s->buttons != Buttons)
+            ADD_FAILURE() << "message \"" << Text << "\" shown with other buttons than announced";
+        const TModalResult answer = s->answer;
+        steps_.pop_front();
+        return answer;
+    }
+
+    bool InputQuery(const std::string &Caption, const std::string &Prompt, std::string &Value) override
+    {
+        log_.push_back({Kind::Input, Caption, Prompt, TMsgDlgType::mtInformation, {}});
+        const Step *s = Next(Kind::Input, Prompt);
+        if (!s)
+            return false;
+        const bool ok = s->ok;
+        if (ok)
+            Value = s->reply;
+        steps_.pop_front();
+        return ok;
+    }
+
+    std::string OpenFileName(const TFileDialogOptions &Options) override { return File(Kind::OpenFile, Options); }
+    std::string SaveFileName(const TFileDialogOptions &Options) override { return File(Kind::SaveFile, Options); }
+
+    std::string ClipboardText() override { return clipboardText; }
+    void SetClipboardText(const std::string &Text) override { clipboardText = Text; }
+    void SetClipboardImage(const QImage &Image) override { clipboardImage = Image; }
+    void SetBusy(bool Busy) override
+    {
+        busyDepth += Busy ? 1 : -1;
+        if (busyDepth < 0)
+            ADD_FAILURE() << "busy cursor restored more often than set";
+    }
+    void ProcessMessages() override
+    {
+        ++pumped;
+        if (OnProcessMessages)
+            OnProcessMessages();
+    }
+    SysUtils::TDateTime Now() override { return now; }
+
+    std::string clipboardText;
+    QImage clipboardImage;
+    int busyDepth = 0;
+    int pumped = 0;
+    SysUtils::TDateTime now = 45000.5; // 15 March 2023, noon
+    // Runs inside ProcessMessages, e.g. to press a Stop button during a computation.
+    std::function<void()> OnProcessMessages;
+
+private:
+    TScriptedDialogs &Add(Step s)
+    {
+        steps_.push_back(std::move(s));
+        return *this;
+    }
+
+    static const char *Name(Kind k)
+    {
+        switch (k) {
+        case Kind::Message:
+            return "message box";
+        case Kind::Input:
+            return "input box";
+        case Kind::OpenFile:
+            return "open dialog";
+        case Kind::SaveFile:
+            return "save dialog";
+        }
+        return "prompt";
+    }
+
+    const Step *Next(Kind kind, const std::string &text)
+    {
+        if (steps_.empty()) {
+            ADD_FAILURE() << "unexpected " << Name(kind) << ": " << text;
+            return nullptr;
+        }
+        const Step &s = steps_.front();
+        const bool matches = s.kind == kind && (s.partial ? text.find(s.text) != std::string::npos : text == s.text);
+        if (!matches) {
+            ADD_FAILURE() << "unexpected " << Name(kind) << ": \"" << text << "\" where " << Name(s.kind)
+                          << " \"" << s.text << "\" was announced";
+            return nullptr;
+        }
+        return &s;
+    }
+
+    std::string File(Kind kind, const TFileDialogOptions &Options)
+    {
+        log_.push_back({kind, Options.Title, Options.Title, TMsgDlgType::mtInformation, Options});
+        const Step *s = Next(kind, Options.Title);
+        if (!s)
+            return std::string();
+        const std::string reply = s->reply;
+        steps_.pop_front();
+        return reply;
+    }
+
+    std::deque<Step> steps_;
+    std::vector<Shown> log_;
+    TDialogService *previous_ = nullptr;
+};
