@@ -1,10 +1,7 @@
 #include "platform/Forms.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QWidget>
 
-#include <typeinfo>
 
 TDialogService::~TDialogService() = default;
 
@@ -113,27 +110,33 @@ void TApplication::SafeNotify(const TNotifyEvent &Event, TObject *Sender)
         SafeCall([&] { Event(Sender); });
 }
 
-void TApplication::RegisterForm(TForm *Form)
+void TApplication::SetMainForm(TComponent *Form)
 {
-    if (!mainForm_)
-        mainForm_ = Form;
+    if (mainForm_ == Form)
+        return;
+    if (mainForm_)
+        mainForm_->RemoveFreeNotification(this);
+    mainForm_ = Form;
+    if (mainForm_)
+        mainForm_->FreeNotification(this);
 }
 
 void TApplication::Notification(TComponent *AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == mainForm_)
+    if (Operation == TOperation::opRemove && AComponent == mainForm_) {
         mainForm_ = nullptr;
+        if (!IsDestroying())
+            Terminate();
+    }
 }
 
 int TApplication::Run()
 {
-    terminated_ = false;
-    if (!mainForm_ || !QApplication::instance())
+    if (terminated_ || !QApplication::instance())
         return 0;
+    // Only the main form ends the loop, not the last window to close.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (!mainForm_->Visible())
-        mainForm_->Show();
     return QApplication::exec();
 }
 
@@ -151,87 +154,3 @@ TApplication &Application()
 }
 
 // ---------------------------------------------------------------------------------
-
-class TFormWidget : public QWidget {
-public:
-    explicit TFormWidget(TForm *form) : form_(form) {}
-    void Detach() { form_ = nullptr; }
-
-protected:
-    void closeEvent(QCloseEvent *event) override
-    {
-        if (!form_) {
-            event->accept();
-            return;
-        }
-        bool accept = false;
-        Application().SafeCall([&] { accept = form_->CloseRequested(); });
-        if (accept)
-            event->accept();
-        else
-            event->ignore();
-    }
-
-private:
-    TForm *form_;
-};
-
-struct TForm::Impl {
-    TFormWidget *widget = nullptr;
-};
-
-TForm::TForm(TComponent *AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>())
-{
-    impl_->widget = new TFormWidget(this);
-    impl_->widget->resize(640, 480);
-}
-
-TForm::~TForm()
-{
-    impl_->widget->Detach();
-    delete impl_->widget;
-}
-
-std::string TForm::Caption() const { return impl_->widget->windowTitle().toStdString(); }
-
-void TForm::SetCaption(const std::string &Value)
-{
-    impl_->widget->setWindowTitle(QString::fromStdString(Value));
-}
-
-void TForm::SetBounds(int Left, int Top, int Width, int Height)
-{
-    impl_->widget->setGeometry(Left, Top, Width, Height);
-}
-
-int TForm::Width() const { return impl_->widget->width(); }
-int TForm::Height() const { return impl_->widget->height(); }
-
-void TForm::Show() { impl_->widget->show(); }
-void TForm::Hide() { impl_->widget->hide(); }
-bool TForm::Visible() const { return impl_->widget->isVisible(); }
-
-void TForm::Close()
-{
-    if (CloseRequested())
-        impl_->widget->hide();
-}
-
-bool TForm::CloseRequested()
-{
-    bool canClose = true;
-    if (OnCloseQuery)
-        OnCloseQuery(this, canClose);
-    if (!canClose)
-        return false;
-    if (OnClose)
-        OnClose(this);
-    auto *app = dynamic_cast<TApplication *>(Owner());
-    if (!app)
-        app = &Application();
-    if (app->MainForm() == this)
-        app->Terminate();
-    return true;
-}
-
-QWidget *TForm::Handle() const { return impl_->widget; }

@@ -1,4 +1,4 @@
-// The application object and the window class of the program's long-lived windows.
+// The application object.
 //
 // The application carries the title (the caption of every message box), the dialog
 // service and the exception boundary: an exception that escapes an event handler is
@@ -14,8 +14,6 @@
 #include <memory>
 #include <string>
 
-class QWidget;
-class TForm;
 
 class TApplication : public TComponent {
 public:
@@ -30,6 +28,7 @@ public:
     // Installs a service (not owned) and returns the one it replaces (nullptr for the
     // default); nullptr goes back to the Qt service.
     TDialogService *InstallDialogs(TDialogService *Service);
+    bool DialogsInstalled() const { return installed_ != nullptr; }
 
     // Message boxes captioned with the title.
     void ShowInformation(const std::string &Text);
@@ -47,18 +46,21 @@ public:
 
     void ProcessMessages() { Dialogs().ProcessMessages(); }
 
-    // The main form: closing it ends the message loop.
-    TForm *MainForm() const { return mainForm_; }
-    // Creates a form owned by the application; the first one becomes the main form.
+    // The main form: its window class calls Terminate when it closes, and the loop
+    // also ends when it is destroyed.
+    TComponent *MainForm() const { return mainForm_; }
+    void SetMainForm(TComponent *Form);
+    // Creates a window owned by the application; the first one becomes the main form.
     template <typename T>
     T *CreateForm()
     {
         T *form = new T(this);
-        RegisterForm(form);
+        if (!mainForm_)
+            SetMainForm(form);
         return form;
     }
-    // Runs the message loop until the main form closes or Terminate is called; returns
-    // the exit code of the loop. Needs the Qt application object.
+    // Runs the message loop until Terminate is called; returns at once when Terminate
+    // came first. Needs the Qt application object.
     int Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
@@ -67,12 +69,10 @@ protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
-    void RegisterForm(TForm *Form);
-
     std::string title_;
     TDialogService *installed_ = nullptr;
     std::unique_ptr<TDialogService> qtService_;
-    TForm *mainForm_ = nullptr;
+    TComponent *mainForm_ = nullptr;
     bool terminated_ = false;
 };
 
@@ -82,35 +82,3 @@ TApplication &Application();
 // The text an exception shows: its message, "Unknown exception" for anything that is
 // not a std::exception; empty for the silent abort.
 std::string ExceptionMessage(std::exception_ptr Error);
-
-// A top-level window of the program. The Qt widget is created with the form and freed
-// with it; its own closing (by the user or Close) hides it and calls OnClose.
-class TForm : public TComponent {
-public:
-    explicit TForm(TComponent *AOwner);
-    ~TForm() override;
-
-    std::string Caption() const;
-    void SetCaption(const std::string &Value);
-    void SetBounds(int Left, int Top, int Width, int Height);
-    int Width() const;
-    int Height() const;
-
-    void Show();
-    void Hide();
-    bool Visible() const;
-    // Closes the window: OnCloseQuery may refuse, then OnClose runs and the window hides.
-    void Close();
-
-    std::function<void(TObject *Sender, bool &CanClose)> OnCloseQuery;
-    TNotifyEvent OnClose;
-
-    QWidget *Handle() const;
-
-private:
-    friend class TFormWidget;
-    bool CloseRequested();
-
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};

@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
-#include <QWidget>
 
 #include <stdexcept>
 
@@ -233,36 +232,32 @@ TEST(FileDialogFilters, DefaultExtensionOnlyWhenNoneTyped)
 
 // ---- forms and the message loop ------------------------------------------------------
 
-TEST_F(ApplicationTest, ClosingTheMainFormEndsTheLoop)
+TEST_F(ApplicationTest, LoopRunsUntilTerminated)
 {
     TApplication app; // a private application object, not the process-wide one
-    TForm *main = app.CreateForm<TForm>();
-    TForm *other = app.CreateForm<TForm>();
+    TComponent *main = app.CreateForm<TComponent>();
+    TComponent *other = app.CreateForm<TComponent>();
     EXPECT_EQ(app.MainForm(), main);
-    EXPECT_EQ(main->Owner(), &app);
+    EXPECT_EQ(other->Owner(), &app);
 
-    int closed = 0;
-    bool allow = false;
-    main->OnCloseQuery = [&](TObject *, bool &canClose) { canClose = allow; };
-    main->OnClose = [&](TObject *) { ++closed; };
-    main->SetCaption("VELMORA");
-    EXPECT_EQ(main->Caption(), "VELMORA");
-    main->Show();
-    EXPECT_TRUE(main->Visible());
-    main->Close();
-    EXPECT_TRUE(main->Visible()); // refused
-    EXPECT_EQ(closed, 0);
-
-    allow = true;
-    other->Show();
-    other->Close();
-    EXPECT_FALSE(other->Visible());
-    EXPECT_FALSE(app.Terminated()); // not the main form
-
-    QTimer::singleShot(0, [&] { main->Handle()->close(); }); // as the user would
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        app.Terminate();
+    });
     EXPECT_EQ(app.Run(), 0);
-    EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(main->Visible());
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_EQ(app.Run(), 0); // ends at once once terminated
+}
+
+TEST_F(ApplicationTest, DestroyingTheMainFormTerminates)
+{
+    TApplication app;
+    TComponent *main = app.CreateForm<TComponent>();
+    app.CreateForm<TComponent>();
+    delete main;
+    EXPECT_EQ(app.MainForm(), nullptr);
     EXPECT_TRUE(app.Terminated());
 }
 
