@@ -4,6 +4,13 @@
 #include "platform/graphics/QtBridge.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QBitmap>
+#include <QCursor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -56,10 +63,20 @@ void TBackImage::Assign(TPersistent *Source)
 
 // ============================================================ TCustomTeePanel
 
-TCustomTeePanel::TCustomTeePanel(TComponent *AOwner) : TComponent(AOwner)
+TCustomTeePanel::TCustomTeePanel(TComponent *AOwner) : TCustomControl(AOwner)
 {
+    // never shows a caption
+    TControlStyle style = ControlStyle();
+    style.Exclude(csSetCaption);
+    style.Include(csOpaque);
+    SetControlStyle(style);
+    if (ComponentState().Contains(csDesigning))
+        TeeProcs::TeeEraseBackground = false;
     view3DOptions_ = std::make_unique<TView3DOptions>([this] { Invalidate(); });
     canvas_ = std::make_unique<TTeeCanvas3D>();
+    SetBounds(Left(), Top(), 400, 250);
+    canvas_->AttachCanvas(ControlCanvas());
+    OriginalCursor = Cursor();
     shadow_ = std::make_unique<TTeeShadow>([this](TObject *s) { PartChanged(s); });
     border_ = std::make_unique<TChartHiddenPen>([this](TObject *s) { PartChanged(s); });
     border_->OnChange = nullptr;
@@ -68,15 +85,10 @@ TCustomTeePanel::TCustomTeePanel(TComponent *AOwner) : TComponent(AOwner)
     border_->OnChange = [this](TObject *s) { PartChanged(s); };
 }
 
-TCustomTeePanel::~TCustomTeePanel() { destroying_ = true; }
-
-void TCustomTeePanel::SetBounds(int width, int height)
+TCustomTeePanel::~TCustomTeePanel()
 {
-    if (width_ == width && height_ == height)
-        return;
-    width_ = width;
-    height_ = height;
-    Resize();
+    destroying_ = true;
+    AutoRepaint = false;
 }
 
 void TCustomTeePanel::SetBooleanProperty(bool &field, bool value)
@@ -156,10 +168,16 @@ void TCustomTeePanel::SetBorderRound(int v)
 
 void TCustomTeePanel::ApplyRoundRegion()
 {
-    if (!Host || !Host->HasParent() || rounding_)
+    if (!Parent() || !Host() || rounding_)
         return;
     rounding_ = true;
-    Host->SetWindowRoundRegion(width_, height_, borderRound_ > 0 ? borderRound_ : 0);
+    if (borderRound_ > 0) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, Width(), Height()), borderRound_ / 2.0, borderRound_ / 2.0);
+        Host()->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    } else
+        Host()->clearMask();
+    Host()->update();
     rounding_ = false;
 }
 
@@ -168,13 +186,41 @@ void TCustomTeePanel::Resize()
     if (!IsLoading() && borderRound_ > 0)
         ApplyRoundRegion();
     Invalidate();
+    TCustomControl::Resize();
 }
 
 void TCustomTeePanel::Loaded()
 {
-    TComponent::Loaded();
+    TCustomControl::Loaded();
+    OriginalCursor = Cursor();
     if (borderRound_ > 0)
         ApplyRoundRegion();
+}
+
+void TCustomTeePanel::CMColorChanged()
+{
+    TCustomControl::CMColorChanged();
+    Invalidate();
+}
+
+void TCustomTeePanel::CMMouseLeave()
+{
+    SetCursor(OriginalCursor);
+    HandleMouseLeave();
+    TCustomControl::CMMouseLeave();
+}
+
+bool TCustomTeePanel::WantsKey(std::uint16_t Key, TShiftState Shift) const
+{
+    if (Key == VK::LEFT || Key == VK::RIGHT || Key == VK::UP || Key == VK::DOWN)
+        return true;
+    return TCustomControl::WantsKey(Key, Shift);
+}
+
+TPoint TCustomTeePanel::CursorClientPos() const
+{
+    QPoint p = QCursor::pos();
+    return ScreenToClient(TPoint(p.x(), p.y()));
 }
 
 void TCustomTeePanel::SetMonochrome(bool v)
@@ -189,34 +235,31 @@ void TCustomTeePanel::SetBufferedDisplay(bool v) { canvas_->SetBufferedDisplay(v
 
 TRect TCustomTeePanel::PanelRect() const
 {
-    if (Host && Host->HasParent())
-        return Host->ClientRect();
-    return TRect(0, 0, width_, height_);
+    if (Parent())
+        return ClientRect();
+    return TRect(0, 0, Width(), Height());
 }
 
 void TCustomTeePanel::Invalidate()
 {
-    if (!AutoRepaint)
+    if (!AutoRepaint || !canvas_)
         return;
     canvas_->Invalidate();
-    if (Host)
-        Host->InvalidateControl();
+    TCustomControl::Invalidate();
 }
 
 void TCustomTeePanel::Paint()
 {
     if (Printing)
         return;
+    // the control's canvas is remade when the control changes size
+    canvas_->AttachCanvas(ControlCanvas());
     if (canvas_->RepaintFromBuffer())
         return;
     PaintClient();
 }
 
-void TCustomTeePanel::PaintClient()
-{
-    if (Host && Host->ControlCanvas())
-        DrawToCanvas(Host->ControlCanvas(), PanelRect());
-}
+void TCustomTeePanel::PaintClient() { DrawToCanvas(ControlCanvas(), PanelRect()); }
 
 void TCustomTeePanel::CalcChartRect()
 {
@@ -251,11 +294,11 @@ void TCustomTeePanel::FixChartRect()
     if (ChartRect.Right < ChartRect.Left)
         ChartRect.Right = ChartRect.Left + 1;
     else if (ChartRect.Right == ChartRect.Left)
-        ChartRect.Right = ChartRect.Left + width_;
+        ChartRect.Right = ChartRect.Left + Width();
     if (ChartRect.Bottom < ChartRect.Top)
         ChartRect.Bottom = ChartRect.Top + 1;
     else if (ChartRect.Bottom == ChartRect.Top)
-        ChartRect.Bottom = ChartRect.Top + height_;
+        ChartRect.Bottom = ChartRect.Top + Height();
     ChartWidth = ChartRect.Right - ChartRect.Left;
     ChartHeight = ChartRect.Bottom - ChartRect.Top;
     ChartXCenter = ChartRect.Left + ChartWidth / 2;
@@ -266,13 +309,13 @@ void TCustomTeePanel::DrawToCanvas(TCanvas *canvas, const TRect &r)
 {
     if (CustomChartRect && CustomRect.IsEmpty())
         CustomRect = ChartRect;
-    ChartBounds = canvas_->PrepareWindow(canvas, view3DOptions_.get(), color_, view3D_, r);
+    ChartBounds = canvas_->PrepareWindow(canvas, view3DOptions_.get(), Color(), view3D_, r);
     CalcChartRect();
     if (CustomChartRect)
         ChartRect = CustomRect;
     FixChartRect();
     DrawContents(ChartBounds);
-    canvas_->FlushBuffer(canvas, Host ? Host->ControlCanvas() : nullptr, r);
+    canvas_->FlushBuffer(canvas, ControlCanvas(), r);
 }
 
 bool TCustomTeePanel::CanClip() const
@@ -346,7 +389,7 @@ void TCustomTeePanel::PaintBorder(TRect &r)
         c.Pen().SetMode(pmCopy);
         TeeProcs::DrawBevel(c, bevelOuter_, r, borderRound_, bevelWidth_);
         if (borderWidth_ != 0)
-            c.BevelFrame(r, color_, color_, borderWidth_);
+            c.BevelFrame(r, Color(), Color(), borderWidth_);
         TeeProcs::DrawBevel(c, bevelInner_, r, borderRound_, bevelWidth_);
     }
     c.EnableRotation();
@@ -356,7 +399,7 @@ void TCustomTeePanel::InstallCanvas(TCanvas3D *newCanvas)
 {
     if (!newCanvas)
         return;
-    newCanvas->AttachCanvas(Host ? Host->ControlCanvas() : nullptr);
+    newCanvas->AttachCanvas(ControlCanvas());
     if (canvas_) {
         bool old = AutoRepaint;
         AutoRepaint = false;
@@ -392,58 +435,59 @@ void TCustomTeePanel::BroadcastTeeEvent(TTeeEvent &event)
     }
 }
 
-void TCustomTeePanel::MousePressed(TTeeMouseButton button, unsigned shift, int x, int y)
+void TCustomTeePanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     CancelMouse = false;
-    if (OnMouseDown)
-        OnMouseDown(button, shift, x, y);
+    TCustomControl::MouseDown(Button, Shift, X, Y);
     if (!Listeners.empty()) {
         TTeeMouseEvent e;
         e.Event = 0;
-        e.Button = button;
-        e.Shift = shift;
-        e.X = x;
-        e.Y = y;
+        e.Button = Button;
+        e.Shift = Shift;
+        e.X = X;
+        e.Y = Y;
         BroadcastTeeEvent(e);
     }
 }
 
-void TCustomTeePanel::MouseReleased(TTeeMouseButton button, unsigned shift, int x, int y)
+void TCustomTeePanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    if (OnMouseUp)
-        OnMouseUp(button, shift, x, y);
+    TCustomControl::MouseUp(Button, Shift, X, Y);
     if (!Listeners.empty()) {
         TTeeMouseEvent e;
         e.Event = 1;
-        e.Button = button;
-        e.Shift = shift;
-        e.X = x;
-        e.Y = y;
+        e.Button = Button;
+        e.Shift = Shift;
+        e.X = X;
+        e.Y = Y;
         BroadcastTeeEvent(e);
     }
 }
 
-void TCustomTeePanel::MouseMoved(unsigned shift, int x, int y)
+void TCustomTeePanel::MouseMove(TShiftState Shift, int X, int Y)
 {
     CancelMouse = false;
-    if (OnMouseMove)
-        OnMouseMove(shift, x, y);
+    TCustomControl::MouseMove(Shift, X, Y);
     if (!Listeners.empty() && !ComponentState().Contains(csDesigning)) {
         TTeeMouseEvent e;
         e.Event = 2;
-        e.Button = tmbLeft;
-        e.Shift = shift;
-        e.X = x;
-        e.Y = y;
+        e.Button = mbLeft;
+        e.Shift = Shift;
+        e.X = X;
+        e.Y = Y;
         BroadcastTeeEvent(e);
     }
 }
 
-bool TCustomTeePanel::DblClick()
+void TCustomTeePanel::DblClick()
 {
     CancelMouse = false;
-    if (OnDblClick)
-        OnDblClick(this);
+    TCustomControl::DblClick();
+}
+
+bool TCustomTeePanel::DoubleClicked()
+{
+    DblClick();
     return !CancelMouse;
 }
 
@@ -462,16 +506,16 @@ void TCustomTeePanel::Assign(TPersistent *Source)
         shadow_->Assign(p->shadow_.get());
         view3D_ = p->view3D_;
         view3DOptions_->Assign(p->view3DOptions_.get());
-        color_ = p->color_;
+        SetColor(p->Color());
         bevelOuter_ = p->bevelOuter_;
         bevelInner_ = p->bevelInner_;
         Invalidate();
         return;
     }
-    TComponent::Assign(Source);
+    TCustomControl::Assign(Source);
 }
 
-void TCustomTeePanel::DefineProperties(TFiler *Filer) { TComponent::DefineProperties(Filer); }
+void TCustomTeePanel::DefineProperties(TFiler *Filer) { TCustomControl::DefineProperties(Filer); }
 
 void TCustomTeePanel::ReadBorderStyle(const std::string &ident) { border_->SetVisible(ident == "bsSingle"); }
 
@@ -713,7 +757,7 @@ void TCustomTeePanelExtended::PaintPanel(const TRect &rect)
     TRect r = rect;
     TTeeShadow &s = *Shadow();
     if (s.Visible() && (s.HorizSize() != 0 || s.VertSize() != 0)) {
-        TColor parent = Host && Host->HasParent() ? Host->ParentColor() : Color();
+        TColor parent = Parent() ? Parent()->Color() : Color();
         FillPanelRect(r, Graphics::ColorToRGB(parent), 0);
         int h = s.HorizSize(), v = s.VertSize();
         if (h <= 0)

@@ -6,6 +6,7 @@
 #include "chart/engine/TeCanvas.h"
 #include "platform/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/widgets/Controls.h"
 
 #include <functional>
 #include <memory>
@@ -36,7 +37,9 @@ using enum TeeEnums2::TChartObjectShapeStyle;
 using enum TeeEnums2::TPanningMode;
 using enum TeeEnums2::TTeeBackImageMode;
 
-enum TTeeMouseButton { tmbLeft, tmbRight, tmbMiddle };
+// Mouse buttons of the listeners' events are the controls' own.
+using TTeeMouseButton = TMouseButton;
+constexpr TMouseButton tmbLeft = mbLeft, tmbRight = mbRight, tmbMiddle = mbMiddle;
 
 // ---- events sent to the panel's listeners
 
@@ -46,8 +49,8 @@ struct TTeeEvent {
 };
 struct TTeeMouseEvent : TTeeEvent {
     int Event = 0; // 0 press, 1 release, 2 move
-    TTeeMouseButton Button = tmbLeft;
-    unsigned Shift = 0;
+    TMouseButton Button = mbLeft;
+    TShiftState Shift;
     int X = 0, Y = 0;
 };
 struct TTeeView3DEvent : TTeeEvent {};
@@ -58,19 +61,6 @@ public:
     virtual void TeeEvent(TTeeEvent &Event) = 0;
 };
 using TTeeEventListeners = std::vector<ITeeEventListener *>;
-
-// What the panel needs of the window it lives in. Without a host the panel
-// draws only when asked (bitmaps, metafiles, printing).
-class TTeePanelHost {
-public:
-    virtual ~TTeePanelHost() = default;
-    virtual void InvalidateControl() = 0;
-    virtual TCanvas *ControlCanvas() = 0;
-    virtual bool HasParent() const { return false; }
-    virtual TColor ParentColor() const { return clBtnFace; }
-    virtual TRect ClientRect() const = 0;
-    virtual void SetWindowRoundRegion(int /*width*/, int /*height*/, int /*corner*/) {}
-};
 
 // The picture behind a panel or inside a shape.
 class TBackImage : public TTeePicture {
@@ -100,7 +90,7 @@ private:
 
 // ============================================================ panel
 
-class TCustomTeePanel : public TComponent {
+class TCustomTeePanel : public TCustomControl {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(int MarginLeft READ MarginLeft WRITE SetMarginLeft)
@@ -138,7 +128,7 @@ public:
     TRect CustomRect;
     TTeeEventListeners Listeners;
     std::function<void(TCustomTeePanel *, TCanvas *, const TRect &)> OnBeforePrint;
-    TTeePanelHost *Host = nullptr;
+    TCursor OriginalCursor = crDefault;
 
     TCanvas3D &Canvas() const { return *canvas_; }
     TView3DOptions *View3DOptions() const { return view3DOptions_.get(); }
@@ -148,12 +138,7 @@ public:
     TChartHiddenPen *Border() const { return border_.get(); }
     void SetBorder(TChartHiddenPen *v) { border_->Assign(v); }
 
-    // ---- the control's own properties
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    void SetBounds(int width, int height);
-    TColor Color() const { return color_; }
-    void SetColor(TColor v) { SetIntegerProperty(color_, v); }
+    // ---- the panel properties of the control (Color, Width and Height are the control's)
     TBevelCut BevelInner() const { return bevelInner_; }
     void SetBevelInner(TBevelCut v);
     TBevelCut BevelOuter() const { return bevelOuter_; }
@@ -197,42 +182,46 @@ public:
     void SetIntegerAndRepaint(int &field, int value) { SetIntegerProperty(field, value); }
 
     // ---- drawing
-    virtual TColor BackgroundColor() { return color_; }
+    virtual TColor BackgroundColor() { return Color(); }
     virtual void DrawContents(const TRect &) {}
     virtual void PartChanged(TObject *) { Invalidate(); }
     virtual void DrawToCanvas(TCanvas *canvas, const TRect &r);
     virtual TRect PanelRect() const;
     virtual void PaintBorder(TRect &r);
-    void Paint();
     void PaintClient();
-    void Invalidate();
+    // Nothing while AutoRepaint is off; otherwise the buffer is marked stale and the
+    // control repaints.
+    virtual void Invalidate();
     void Repaint() { Invalidate(); }
+    // The canvas of the control itself, target of on-screen drawing.
+    TCanvas *ControlCanvas() { return &TControl::Canvas(); }
     void CalcChartRect();
     void FixChartRect();
     bool CanClip() const;
     void SelectContrastBrush(TColor color, TChartBrush &brush, TColor backColor);
     void FillPanelRect(const TRect &r, TColor color, int corner);
-    void Resize();
-    void Loaded() override;
     void ApplyRoundRegion();
+    // The mouse position in client coordinates.
+    TPoint CursorClientPos() const;
 
     void InstallCanvas(TCanvas3D *newCanvas);
     int RemoveListener(ITeeEventListener *listener);
     void BroadcastTeeEvent(TTeeEvent &event);
 
-    // ---- mouse plumbing (called by the hosting control)
-    std::function<void(TTeeMouseButton, unsigned, int, int)> OnMouseDown, OnMouseUp;
-    std::function<void(unsigned, int, int)> OnMouseMove;
-    virtual void MousePressed(TTeeMouseButton button, unsigned shift, int x, int y);
-    virtual void MouseReleased(TTeeMouseButton button, unsigned shift, int x, int y);
-    virtual void MouseMoved(unsigned shift, int x, int y);
+    // ---- mouse plumbing: the control's mouse handlers, then the listeners
+    void MousePressed(TMouseButton button, TShiftState shift, int x, int y) { MouseDown(button, shift, x, y); }
+    void MouseReleased(TMouseButton button, TShiftState shift, int x, int y) { MouseUp(button, shift, x, y); }
+    void MouseMoved(TShiftState shift, int x, int y) { MouseMove(shift, x, y); }
+    void MouseLeft() { CMMouseLeave(); }
     // False when a handler asked for the click to end silently.
-    bool DblClick();
-    TNotifyEvent OnDblClick;
+    bool DoubleClicked();
+    void CMMouseLeave() override;
+    void CMColorChanged() override;
+    bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
 
     // ---- output
     TBitmap *RenderRectToBitmap(TColor backColor, const TRect &r, TPixelFormat format = pf24bit);
-    TBitmap *RenderToBitmap() { return RenderRectToBitmap(color_, PanelRect()); }
+    TBitmap *RenderToBitmap() { return RenderRectToBitmap(Color(), PanelRect()); }
     void DrawUnbuffered(TCanvas *canvas, const TRect &r);
     void DrawMetafiling(TCanvas *canvas, const TRect &r);
     void SaveBitmapFileRect(const std::string &fileName, const TRect &r);
@@ -252,6 +241,16 @@ public:
     void ReadBorderStyle(const std::string &ident);
 
 protected:
+    void Paint() override;
+    void Resize() override;
+    void Loaded() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void DblClick() override;
+    // Called when the mouse leaves, after the panel has restored its cursor.
+    virtual void HandleMouseLeave() {}
+
     std::unique_ptr<TCanvas3D> canvas_;
     bool destroying_ = false;
 
@@ -266,8 +265,6 @@ private:
     bool view3D_ = true;
     int borderRound_ = 0;
     bool rounding_ = false;
-    int width_ = 400, height_ = 250;
-    TColor color_ = clBtnFace;
     TBevelCut bevelInner_ = bvNone, bevelOuter_ = bvRaised;
     int bevelWidth_ = 1, borderWidth_ = 0;
 };

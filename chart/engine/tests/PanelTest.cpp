@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -80,7 +82,7 @@ TEST(PanelChartRect, CollapsedRectangleIsWidened)
 TEST(PanelDrawing, FrameBeforeContentsThenBevels)
 {
     TTestPanel panel;
-    panel.SetBounds(100, 80);
+    panel.SetBounds(0, 0, 100, 80);
     panel.SetColor(clWhite);
     panel.SetBevelOuter(bvRaised);
     panel.SetBevelWidth(1);
@@ -97,6 +99,45 @@ TEST(PanelDrawing, FrameBeforeContentsThenBevels)
     EXPECT_EQ(rec.Records()[2].PenColor, clBtnShadow);
     // margins 3 and 3 pixels (3 % and 4 %) plus the bevel's width
     EXPECT_EQ(calls.back(), "FillRect(4,4,96,76)");
+}
+
+TEST(PanelControl, PaintsOnTheControlAndRepaintsFromItsBuffer)
+{
+    TTestPanel panel;
+    panel.SetBounds(0, 0, 40, 30);
+    panel.SetColor(clBlue);
+    panel.SetBevelOuter(bvNone);
+    QImage first = panel.RenderImage();
+    ASSERT_EQ(first.width(), 40);
+    EXPECT_EQ(first.pixel(0, 0) & 0xFFFFFF, 0x0000FFu);   // panel colour
+    EXPECT_EQ(first.pixel(20, 15) & 0xFFFFFF, 0xFF0000u); // chart rectangle
+    const std::size_t drawn = panel.order.size();
+    // a paint while nothing changed copies the off-screen buffer back
+    QImage again = panel.RenderImage();
+    EXPECT_EQ(panel.order.size(), drawn);
+    EXPECT_EQ(again.pixel(20, 15) & 0xFFFFFF, 0xFF0000u);
+    // a change marks the buffer stale: the next paint draws the chart again
+    panel.SetColor(clLime);
+    QImage changed = panel.RenderImage();
+    EXPECT_GT(panel.order.size(), drawn);
+    EXPECT_EQ(changed.pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
+    // while AutoRepaint is off a change leaves the buffer as it is
+    panel.AutoRepaint = false;
+    panel.SetColor(clBlue);
+    const std::size_t before = panel.order.size();
+    panel.RenderImage();
+    EXPECT_EQ(panel.order.size(), before);
+}
+
+TEST(PanelControl, MouseLeaveRestoresTheOriginalCursorAndArrowsAreWanted)
+{
+    TCustomTeePanel panel(nullptr);
+    EXPECT_EQ(panel.OriginalCursor, crDefault);
+    panel.SetCursor(crHandPoint); // as a tool does over a series
+    panel.MouseLeft();
+    EXPECT_EQ(panel.Cursor(), crDefault);
+    EXPECT_TRUE(panel.WantsKey(VK::LEFT, {}));
+    EXPECT_TRUE(panel.WantsKey(VK::DOWN, {}));
 }
 
 TEST(PanelDrawing, ClippingPermission)
@@ -133,13 +174,13 @@ TEST(PanelEvents, ListenersAddedOnceAndMouseCancelStopsTheLoop)
     EXPECT_EQ(TeeProcs::AddToListOnce(panel.Listeners, &a), 0);
     EXPECT_EQ(TeeProcs::AddToListOnce(panel.Listeners, &b), 1);
     EXPECT_EQ(TeeProcs::AddToListOnce(panel.Listeners, &a), 0);
-    panel.MousePressed(tmbLeft, 0, 5, 6);
-    panel.MouseMoved(0, 5, 6);
-    panel.MouseReleased(tmbLeft, 0, 5, 6);
+    panel.MousePressed(tmbLeft, {}, 5, 6);
+    panel.MouseMoved({}, 5, 6);
+    panel.MouseReleased(tmbLeft, {}, 5, 6);
     EXPECT_EQ(a.kinds, (std::vector<int>{0, 2, 1}));
     EXPECT_EQ(b.kinds, (std::vector<int>{0, 2, 1}));
     a.cancel = true;
-    panel.MousePressed(tmbLeft, 0, 1, 1);
+    panel.MousePressed(tmbLeft, {}, 1, 1);
     EXPECT_EQ(b.kinds.size(), 3u);
     panel.SetView3D(false);
     EXPECT_EQ(b.kinds.back(), -1); // the 3D switch reaches every listener
@@ -150,7 +191,7 @@ TEST(PanelEvents, ListenersAddedOnceAndMouseCancelStopsTheLoop)
 TEST(PanelExport, SaveBitmapFileParsesBackToTheRenderedPixels)
 {
     TTestPanel panel;
-    panel.SetBounds(40, 30);
+    panel.SetBounds(0, 0, 40, 30);
     panel.SetColor(clNone);
     panel.SetBevelOuter(bvNone);
     std::string file = ::testing::TempDir() + "velmora_panel.bmp";
@@ -177,7 +218,7 @@ TEST(PanelExport, CopyBitmapGoesToTheClipboardService)
 {
     TScriptedDialogs dialogs;
     TTestPanel panel;
-    panel.SetBounds(20, 12);
+    panel.SetBounds(0, 0, 20, 12);
     panel.SetColor(clBlue);
     panel.SetBevelOuter(bvNone);
     panel.SetMarginUnits(TeeEnums2::muPixels);
@@ -203,7 +244,7 @@ TEST(PanelExport, MetafileOfEmptyRectangleIsOneByOne)
 TEST(PanelExport, ProportionalMarginsOnAPortraitPage)
 {
     TCustomTeePanel panel(nullptr);
-    panel.SetBounds(600, 300);
+    panel.SetBounds(0, 0, 600, 300);
     TeeProcs::Printer.PageInfo = [](int &w, int &h, double &a) {
         w = 4800;
         h = 6600;
@@ -217,7 +258,7 @@ TEST(PanelExport, ProportionalMarginsOnAPortraitPage)
 TEST(PanelExport, PrintResolutionShrinksTheLogicalSize)
 {
     TCustomTeePanel panel(nullptr);
-    panel.SetBounds(400, 200);
+    panel.SetBounds(0, 0, 400, 200);
     TRect r(0, 0, 800, 400);
     int sw, sh;
     panel.ScaleForPrintResolution(r, sw, sh);
