@@ -271,3 +271,30 @@ public:
     void SetReadOnly(bool Value);
     bool IsReadOnly() const override { return TMemo::ReadOnly(); }
 };
+
+// An edit that shows a colour instead of text; the user picks it from a colour picker.
+class TRzColorEdit : public TRzCustomEdit {
+public:
+    explicit TRzColorEdit(TComponent *AOwner);
+    TColor SelectedColor() const { return selectedColor_; }
+    // Shows the colour; code writes fire no OnChange.
+    void SetSelectedColor(TColor Value);
+    // The user picked a colour: it is shown and OnChange fires.
+    void PickColor(TColor Value);
+    TColor CustomColor = clWhite;
+    bool ShowCustomColor = false;
+    bool ShowNoColor = false;
+    bool ShowSystemColors = false;
+    // The sixteen custom colours of the picker.
+    TColor CustomColors[16] = {};
+    // Asked for a colour when the user opens the picker; false keeps the colour.
+    std::function<bool(TRzColorEdit *Sender, TColor &Color)> OnPickColor;
+
+protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void Change() override;
+
+private:
+    TColor selectedColor_ = clNone;
+    bool showing_ = false;
+};

@@ -1,0 +1,25 @@
+// The separator: a window-less line, horizontal or vertical, that fades from its Color
+// into a highlight colour.
+#pragma once
+
+#include "controls/RzCommon.h"
+#include "platform/widgets/Controls.h"
+
+class TRzSeparator : public TGraphicControl {
+public:
+    explicit TRzSeparator(TComponent *AOwner);
+    TOrientation Orientation() const { return orientation_; }
+    void SetOrientation(TOrientation Value);
+    bool ShowGradient() const { return showGradient_; }
+    void SetShowGradient(bool Value);
+    TColor HighlightColor() const { return highlightColor_; }
+    void SetHighlightColor(TColor Value);
+
+protected:
+    void Paint() override;
+
+private:
+    TOrientation orientation_ = orHorizontal;
+    bool showGradient_ = false;
+    TColor highlightColor_ = clHighlight;
+};

@@ -1,0 +1,26 @@
+// The border control: a window-less control that only draws a frame.
+#pragma once
+
+#include "controls/RzPanel.h"
+
+class TRzBorder : public TGraphicControl {
+public:
+    explicit TRzBorder(TComponent *AOwner);
+    TBevelCut BorderOuter() const { return borderOuter_; }
+    void SetBorderOuter(TBevelCut Value);
+    TBevelCut BorderInner() const { return borderInner_; }
+    void SetBorderInner(TBevelCut Value);
+    TColor BorderColor() const { return borderColor_; }
+    void SetBorderColor(TColor Value);
+    TSides BorderSides() const { return borderSides_; }
+    void SetBorderSides(TSides Value);
+
+protected:
+    void Paint() override;
+
+private:
+    TBevelCut borderOuter_ = bvLowered;
+    TBevelCut borderInner_ = bvNone;
+    TColor borderColor_ = clBtnFace;
+    TSides borderSides_ = AllSides;
+};

@@ -1,0 +1,41 @@
+#include "controls/RzLabel.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <algorithm>
+#include <cctype>
+
+TRzLabel::TRzLabel(TComponent *AOwner) : TLabel(AOwner) {}
+
+std::function<bool(const std::string &)> TRzURLLabel::Opener = [](const std::string &url) {
+    return QDesktopServices::openUrl(QUrl(QString::fromUtf8(url.c_str())));
+};
+
+TRzURLLabel::TRzURLLabel(TComponent *AOwner) : TRzLabel(AOwner)
+{
+    SetCursor(crHandPoint);
+    Font().SetColor(FontColor);
+    Font().SetStyle(Graphics::TFontStyles(fsUnderline));
+}
+
+bool TRzURLLabel::IsOpenableURL(const std::string &URL)
+{
+    std::string lower = URL;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const size_t start = lower.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return false;
+    lower = lower.substr(start);
+    for (const char *scheme : {"http://", "https://", "mailto:", "file:"})
+        if (lower.rfind(scheme, 0) == 0 && lower.size() > std::char_traits<char>::length(scheme))
+            return true;
+    return false;
+}
+
+void TRzURLLabel::Click()
+{
+    TRzLabel::Click();
+    if (!url_.empty() && IsOpenableURL(url_) && Opener)
+        Opener(url_);
+}

@@ -1,0 +1,35 @@
+// Labels of the control library, and the link label that opens its address when clicked.
+#pragma once
+
+#include "controls/RzCommon.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <functional>
+#include <string>
+
+class TRzLabel : public TLabel {
+public:
+    explicit TRzLabel(TComponent *AOwner);
+    TTextStyle TextStyle = tsNormal;
+    TColor HighlightColor = clBtnHighlight;
+    TColor ShadowColor = clBtnShadow;
+};
+
+class TRzURLLabel : public TRzLabel {
+public:
+    explicit TRzURLLabel(TComponent *AOwner);
+    const std::string &URL() const { return url_; }
+    void SetURL(const std::string &Value) { url_ = Value; }
+    TColor FontColor = clHighlight;
+    TColor HighlightColor = clHighlight;
+    // OnClick first; then a non-empty URL of an http, https, mailto or file address is
+    // opened. The caption is never taken for an address.
+    void Click() override;
+    // Whether an address is one the label may open.
+    static bool IsOpenableURL(const std::string &URL);
+    // Opens an address on the desktop; replaceable (tests). Returns success.
+    static std::function<bool(const std::string &)> Opener;
+
+private:
+    std::string url_;
+};
