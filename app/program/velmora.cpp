@@ -1,6 +1,14 @@
-// The program block: checks for a display, then runs the main window until it closes.
-#include <QApplication>
-#include <QMainWindow>
+// The program block: checks for a display, runs the start-up, creates the five
+// long-lived windows and runs the message loop until the main window closes.
+#include "app/GlobalInit.h"
+#include "app/Main.h"
+#include "app/Results.h"
+#include "materials/FittingMain.h"
+#include "materials/Materials.h"
+#include "materials/Plot3D.h"
+#include "platform/Forms.h"
+#include "platform/QtApplication.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,11 +35,21 @@ int main(int argc, char **argv)
                      "Start it from a desktop session, or under a virtual X server such as 'xvfb-run'.\n");
         return 2;
     }
-    QApplication app(argc, argv);
+    TQtApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELMORA"));
-    QMainWindow main;
-    main.setWindowTitle(QStringLiteral("VELMORA"));
-    main.resize(1024, 720);
-    main.show();
-    return app.exec();
+    if (!Global::GlobalInit())
+        return 1;
+
+    Application().SetTitle("VELMORA");
+    // The windows live until the process ends; the first one is the main form.
+    FMain = Application().CreateForm<TFMain>();
+    FMaterials = Application().CreateForm<TFMaterials>();
+    FResults = Application().CreateForm<TFResults>();
+    FFittingMain = Application().CreateForm<TFFittingMain>();
+    FPlot3D = Application().CreateForm<TFPlot3D>();
+    FMain->Show();
+    const int code = Application().Run();
+    // The windows go before the Qt application object does.
+    Application().DestroyComponents();
+    return code;
 }
