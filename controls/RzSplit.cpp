@@ -45,6 +45,8 @@ void TRzSplitter::SetSplitterWidth(int Value)
 
 void TRzSplitter::Layout()
 {
+    if (!upperLeft_ || !lowerRight_)
+        return;
     const int w = Width(), h = Height();
     if (orientation_ == orHorizontal) {
         upperLeft_->SetBounds(0, 0, position_, h);

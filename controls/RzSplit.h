@@ -31,8 +31,8 @@ protected:
     void Layout();
 
 private:
-    TRzSplitterPane *upperLeft_;
-    TRzSplitterPane *lowerRight_;
+    TRzSplitterPane *upperLeft_ = nullptr;
+    TRzSplitterPane *lowerRight_ = nullptr;
     TOrientation orientation_ = orHorizontal;
     int position_ = 100;
     int barWidth_ = 4;
