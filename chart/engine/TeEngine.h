@@ -3,6 +3,7 @@
 // the series in a fixed order.
 #pragma once
 
+#include "chart/engine/TeeProcs.h"
 #include "platform/Classes.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Types.h"
@@ -227,7 +228,6 @@ public:
 
 enum TAxisLabelStyle { talAuto, talNone, talValue, talMark, talText };
 enum TAxisLabelAlign { alDefault, alOpposite };
-enum TTeeUnits { muPercent, muPixels };
 
 struct TAxisItem {
     double Value = 0;
@@ -1206,30 +1206,17 @@ private:
 // Series events broadcast to the chart's listeners.
 enum TSeriesEventKind { seAdd, seRemove, seChangeTitle, seChangeColor, seSwap, seChangeActive, seDataChanged };
 
-class TCustomAxisPanel : public TComponent {
+class TCustomAxisPanel : public TCustomTeePanelExtended {
     Q_GADGET
     VELMORA_CLASS
 public:
     explicit TCustomAxisPanel(TComponent *AOwner);
     ~TCustomAxisPanel() override;
 
-    // Panel state this layer works with.
-    bool AutoRepaint = true;
-    TRect ChartRect;
-    int ChartWidth() const { return ChartRect.Right - ChartRect.Left; }
-    int ChartHeight() const { return ChartRect.Bottom - ChartRect.Top; }
-    int Width3D = 0, Height3D = 0;
-    bool View3D = false;
-    bool View3DOrthogonal = true;
-    int View3DOrthoAngle = 45;
-    int View3DRotation = 360;
-    TColor Color = clWhite;
     bool ViewTurned = false;
-    virtual void Invalidate();
+    void Invalidate() override;
+    // Repaint requests that reached the panel while AutoRepaint was on.
     int RepaintRequests = 0;
-    // The canvas labels are measured and drawn on.
-    TCanvas *Canvas() const { return canvas_; }
-    void SetCanvas(TCanvas *c) { canvas_ = c; }
 
     // Settings.
     int Chart3DPercent() const { return chart3DPercent_; }
@@ -1259,7 +1246,7 @@ public:
 
     // Events.
     std::function<void(TChartSeries *)> OnAddSeries, OnRemoveSeries;
-    TNotifyEvent OnBeforeDrawChart, OnBeforeDrawAxes, OnBeforeDrawSeries, OnAfterDraw;
+    TNotifyEvent OnBeforeDrawChart, OnBeforeDrawAxes, OnBeforeDrawSeries;
     TNotifyEvent OnPageChange;
     std::function<void(TChartAxis *, TChartSeries *, int, std::string &)> OnGetAxisLabel;
     std::function<void(TChartAxis *, int, double &, bool &)> OnGetNextAxisLabel;
@@ -1325,13 +1312,12 @@ public:
     virtual void CalcWallsRect() {}
     virtual void DrawTitlesAndLegend(bool /*BeforeSeries*/) {}
     virtual void DrawWalls() {}
-    virtual void PaintPanel(const TRect &) {}
     virtual void FireBeforeDrawChart();
     virtual void FireBeforeDrawAxes();
     virtual void FireBeforeDrawSeries();
     virtual void FireAfterDraw();
     virtual std::string PointLegendText(TChartSeries *, int) { return {}; }
-    void DrawContents(const TRect &R);
+    void DrawContents(const TRect &R) override;
     void DrawAxes();
     void DrawAllSeries();
     void DrawOneSeries(TChartSeries *Series);
@@ -1354,7 +1340,6 @@ private:
     std::unique_ptr<TChartPage> pages_;
     TChartAxis *bottomAxis_ = nullptr, *topAxis_ = nullptr, *leftAxis_ = nullptr,
                *rightAxis_ = nullptr, *depthAxis_ = nullptr, *depthTopAxis_ = nullptr;
-    TCanvas *canvas_ = nullptr;
     int seriesDepth_ = 0;
     bool destroying_ = false;
 };

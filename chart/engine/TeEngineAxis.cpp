@@ -384,7 +384,7 @@ void TChartAxis::RecalcScaleFactors()
     }
     if (chart_) {
         if (isDepth_)
-            iZPos_ = ClampRound(zPosition_ / 100.0 * chart_->ChartHeight());
+            iZPos_ = ClampRound(zPosition_ / 100.0 * chart_->ChartHeight);
         else
             iZPos_ = ClampRound(zPosition_ / 100.0 * chart_->Width3D);
     }
@@ -559,7 +559,7 @@ int TChartAxis::LabelExtentOfValue(double Value)
                                     : (labelsAngle_ == 0 || labelsAngle_ == 180);
     if (across) {
         int h = 0;
-        if (TCanvas *c = chart_->Canvas()) {
+        if (TCanvas3D *c = &chart_->Canvas()) {
             c->Font().Assign(LabelsFont);
             h = c->TextHeight("W");
         }
@@ -582,8 +582,8 @@ double TChartAxis::ComputeLabelStepOnce()
     double m = (low + high) / 2;
     for (int guard = 0; m != 0 && m == std::trunc(m) && std::isfinite(m) && guard < 2000; ++guard)
         m /= 2;
-    if (chart_ && chart_->Canvas())
-        chart_->Canvas()->Font().Assign(LabelsFont);
+    if (chart_)
+        chart_->Canvas().Font().Assign(LabelsFont);
     int e = std::max({LabelExtentOfValue(low), LabelExtentOfValue(high), LabelExtentOfValue(m)});
     if (increment_ != 0)
         e = std::max({e, LabelExtentOfValue(high - increment_), LabelExtentOfValue(low + increment_)});

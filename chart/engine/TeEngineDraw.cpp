@@ -6,7 +6,7 @@
 #include <cmath>
 
 namespace {
-int FontHeightOn(TCanvas *c, const TFont &f)
+int FontHeightOn(TCanvas3D *c, const TFont &f)
 {
     if (!c)
         return 0;
@@ -34,7 +34,7 @@ int TChartAxis::TextExtent(const TFont &Font, int Angle, int FixedSize, const st
 {
     if (FixedSize != 0)
         return FixedSize;
-    TCanvas *c = chart_ ? chart_->Canvas() : nullptr;
+    TCanvas3D *c = chart_ ? &chart_->Canvas() : nullptr;
     const bool along = horizontal_ ? (Angle == 0 || Angle == 180) : (Angle == 90 || Angle == 270);
     if (along)
         return FontHeightOn(c, Font);
@@ -55,9 +55,9 @@ int TChartAxis::LabelsExtent()
 
 int TChartAxis::WidestLabel()
 {
-    if (!chart_ || !chart_->Canvas())
+    if (!chart_)
         return 0;
-    TCanvas *c = chart_->Canvas();
+    TCanvas3D *c = &chart_->Canvas();
     c->Font().Assign(LabelsFont);
     int lines, w = 0;
     if (!itemsAutomatic_) {
@@ -100,7 +100,7 @@ void TChartAxis::CalcPositions(TRect &R, bool Reserve)
     const int away = horizontal_ ? (otherSide_ ? -1 : 1) : (otherSide_ ? 1 : -1);
     int shift = 0;
     if (chart_ && positionPercent_ != 0) {
-        const int length = horizontal_ ? chart_->ChartHeight() : chart_->ChartWidth();
+        const int length = horizontal_ ? chart_->ChartHeight : chart_->ChartWidth;
         shift = positionUnits_ == muPixels ? static_cast<int>(positionPercent_)
                                            : static_cast<int>(SysUtils::Round(length * positionPercent_ / 100));
     }
@@ -174,7 +174,7 @@ bool TChartAxis::ContainsPoint(int X, int Y)
 
 void TChartAxis::DrawLabel(int X, int Y, const std::string &Text, int Angle)
 {
-    TCanvas *c = chart_ ? chart_->Canvas() : nullptr;
+    TCanvas3D *c = chart_ ? &chart_->Canvas() : nullptr;
     if (!c)
         return;
     const int h = c->TextHeight("Wj");
@@ -229,10 +229,10 @@ void TChartAxis::DrawLabelAt(int Pixel, const std::string &Text, double Value)
         AddTick(Pixel);
     if (itemsAutomatic_)
         items_.push_back({Value, Text});
-    TCanvas *c = chart_->Canvas();
+    TCanvas3D *c = &chart_->Canvas();
     c->Font().Assign(LabelsFont);
     c->Brush().SetStyle(bsClear);
-    c->SetBkMode(GDI::TRANSPARENT);
+    c->SetBackgroundMode(cbmTransparent);
     int pos = PosLabels;
     if (labelsAlternate_) {
         const int away = horizontal_ ? (otherSide_ ? -1 : 1) : (otherSide_ ? 1 : -1);
@@ -274,7 +274,7 @@ void TChartAxis::DrawSeriesLabels(bool MarksText)
     }
     if (first < 0)
         return;
-    TCanvas *c = chart_->Canvas();
+    TCanvas3D *c = &chart_->Canvas();
     c->Font().Assign(LabelsFont);
     const bool along = horizontal_ || labelsAngle_ == 90 || labelsAngle_ == 270;
     const int h = c->TextHeight("Wj");
@@ -331,7 +331,7 @@ void TChartAxis::DrawCustomLabels()
             continue;
         if (tickOnLabelsOnly_)
             AddTick(p);
-        TCanvas *c = chart_->Canvas();
+        TCanvas3D *c = &chart_->Canvas();
         c->Font().Assign(LabelsFont);
         DrawLabel(horizontal_ ? p : PosLabels, horizontal_ ? PosLabels : p,
                   it.Text.empty() ? ValueToLabelText(it.Value) : it.Text, labelsAngle_);
@@ -342,7 +342,7 @@ void TChartAxis::DrawTitle()
 {
     if (!Title.Visible || Title.Caption.empty() || isDepth_)
         return;
-    TCanvas *c = chart_->Canvas();
+    TCanvas3D *c = &chart_->Canvas();
     c->Font().Assign(Title.Font);
     const bool exp = labelsExponent_;
     labelsExponent_ = false;
@@ -359,7 +359,7 @@ void TChartAxis::DrawGrid()
         BeforeGridHook(this);
     if (!Grid.Visible)
         return;
-    TCanvas *c = chart_->Canvas();
+    TCanvas3D *c = &chart_->Canvas();
     c->Pen().SetColor(Grid.Color == clDefault ? clGray : Grid.Color);
     c->Pen().SetWidth(Grid.Width);
     c->Pen().SetStyle(Grid.Style);
@@ -390,9 +390,9 @@ void TChartAxis::DrawGrid()
 
 void TChartAxis::DrawAxisParts()
 {
-    TCanvas *c = chart_->Canvas();
+    TCanvas3D *c = &chart_->Canvas();
     c->Brush().SetStyle(bsClear);
-    c->SetBkMode(GDI::TRANSPARENT);
+    c->SetBackgroundMode(cbmTransparent);
     const int wall = chart_->WallSizeForAxis(this);
     const int away = horizontal_ ? (otherSide_ ? -1 : 1) : (otherSide_ ? 1 : -1);
     auto seg = [&](int along, int from, int to) {
@@ -463,12 +463,12 @@ void TChartAxis::DrawAxisParts()
             }
         }
     }
-    c->SetBkMode(GDI::OPAQUE);
+    c->SetBackgroundMode(cbmOpaque);
 }
 
 void TChartAxis::Draw(bool CalcPosAxis)
 {
-    if (!chart_ || !chart_->Canvas())
+    if (!chart_)
         return;
     IsDateTime();
     if (CalcPosAxis) {
@@ -552,7 +552,7 @@ void TChartSeries::AssignZOrder()
 {
     if (!chart_)
         return;
-    if (chart_->View3D) {
+    if (chart_->View3D()) {
         if (zOrderFixed_ >= 0)
             chart_->MaxZOrder = std::max(chart_->MaxZOrder, zOrderFixed_);
         else {
@@ -574,7 +574,7 @@ void TChartSeries::CalcZPositions()
 
 bool TChartSeries::SharesDepthSlot() const
 {
-    if (!chart_ || !chart_->View3D)
+    if (!chart_ || !chart_->View3D())
         return false;
     for (int i = 0; i < chart_->SeriesCount(); ++i) {
         TChartSeries *s = chart_->SeriesAt(i);
@@ -707,7 +707,7 @@ void TChartSeries::DrawAllMarks()
 
 void TChartSeries::DrawMark(int Index, const std::string &Text)
 {
-    TCanvas *c = chart_ ? chart_->Canvas() : nullptr;
+    TCanvas3D *c = chart_ ? &chart_->Canvas() : nullptr;
     if (!c)
         return;
     c->SetTextAlign(GDI::TA_CENTER | GDI::TA_BOTTOM);

@@ -156,7 +156,7 @@ int TChartPage::PageCount() const
 // Creation
 
 TCustomAxisPanel::TCustomAxisPanel(TComponent *AOwner)
-    : TComponent(AOwner), axes_(std::make_unique<TChartAxes>(this)),
+    : TCustomTeePanelExtended(AOwner), axes_(std::make_unique<TChartAxes>(this)),
       customAxes_(std::make_unique<TChartCustomAxes>(this)),
       tools_(std::make_unique<TChartTools>(this))
 {
@@ -209,6 +209,7 @@ void TCustomAxisPanel::Invalidate()
 {
     if (AutoRepaint)
         ++RepaintRequests;
+    TCustomTeePanelExtended::Invalidate();
 }
 
 void TCustomAxisPanel::Notification(TComponent *AComponent, TOperation Operation)
@@ -401,8 +402,7 @@ int TCustomAxisPanel::MultiLineTextWidth(const std::string &Text, int &Lines)
         std::size_t end = Text.find('\r', start);
         const std::string part = Text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         ++Lines;
-        if (canvas_)
-            widest = std::max(widest, canvas_->TextWidth(part));
+        widest = std::max(widest, Canvas().TextWidth(part));
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -633,7 +633,7 @@ bool TCustomAxisPanel::IsAxisVisible(TChartAxis *Axis) const
     if (!axisVisible_ || !Axis->Visible())
         return false;
     if (Axis->IsDepthAxis())
-        return View3D;
+        return View3D();
     bool anyActive = false;
     for (int i = 0; i < SeriesCount(); ++i) {
         TChartSeries *s = SeriesAt(i);
@@ -676,6 +676,7 @@ void TCustomAxisPanel::LayoutAxes()
         }
     }
     ChartRect = work;
+    UpdateChartSize();
     for (int i = 0; i < axes_->Count(); ++i)
         axes_->AxisAt(i)->CalcRect(ChartRect);
 }
@@ -732,16 +733,17 @@ void TCustomAxisPanel::ApplySeriesMargins()
 
 void TCustomAxisPanel::Calc3DSizes()
 {
-    if (!View3D) {
+    if (!View3D()) {
         Width3D = Height3D = seriesDepth_ = 0;
         return;
     }
-    int w = static_cast<int>(SysUtils::Round(ChartWidth() * chart3DPercent_ / 1000.0));
-    if (!View3DOrthogonal)
+    const bool orthogonal = View3DOptions()->Orthogonal();
+    int w = static_cast<int>(SysUtils::Round(ChartWidth * chart3DPercent_ / 1000.0));
+    if (!orthogonal)
         w *= 2;
     double slope = 1;
-    if (View3DOrthogonal) {
-        int angle = View3DOrthoAngle;
+    if (orthogonal) {
+        int angle = View3DOptions()->OrthoAngle();
         if (angle > 90)
             angle = 180 - angle;
         slope = std::tan(angle * 3.14159265358979323846 / 180.0);
@@ -757,13 +759,14 @@ void TCustomAxisPanel::Calc3DSizes()
 
 void TCustomAxisPanel::UpdateViewTurned()
 {
-    ViewTurned = View3DOrthogonal ? View3DOrthoAngle > 90 : View3DRotation < 180;
+    const TView3DOptions *o = View3DOptions();
+    ViewTurned = o->Orthogonal() ? o->OrthoAngle() > 90 : o->Rotation() < 180;
 }
 
 void TCustomAxisPanel::AssignZOrders()
 {
     MaxZOrder = 0;
-    if (View3D) {
+    if (View3D()) {
         MaxZOrder = -1;
         for (int i = 0; i < SeriesCount(); ++i)
             if (SeriesAt(i)->Active())
@@ -773,7 +776,7 @@ void TCustomAxisPanel::AssignZOrders()
         for (int i = 0; i < SeriesCount(); ++i) {
             TChartSeries *s = SeriesAt(i);
             if (s->Active())
-                s->SetAutoZOrder(View3D ? MaxZOrder - s->AutoZOrder() : 0);
+                s->SetAutoZOrder(View3D() ? MaxZOrder - s->AutoZOrder() : 0);
         }
 }
 
@@ -823,24 +826,36 @@ void TCustomAxisPanel::DrawContents(const TRect &R)
         bool autoRepaint;
         ~Restore() { p->AutoRepaint = autoRepaint; }
     } restore{this, oldAuto};
+    TCanvas3D &canvas = Canvas();
     try {
-        ChartRect = R;
         UpdateViewTurned();
-        PaintPanel(R);
+        const bool true3D = canvas.DrawsInTrue3D();
+        if (!true3D)
+            PaintPanel(R);
         NotifyTools(2);
         FireBeforeDrawChart();
         for (int i = 0; i < SeriesCount(); ++i)
             if (SeriesAt(i)->Active())
                 SeriesAt(i)->BeforeChartDraw();
-        DrawTitlesAndLegend(true);
+        if (!true3D)
+            DrawTitlesAndLegend(true);
         AssignZOrders();
         CalcWallsRect();
+        const TRect beforeAxes = ChartRect;
         Calc3DSizes();
         LayoutAxes();
         for (int i = 0; i < SeriesCount(); ++i)
             if (SeriesAt(i)->Active())
                 SeriesAt(i)->CalcZPositions();
         ApplySeriesMargins();
+        canvas.SetProjection(Width3D, TFloatPoint3D{}, ChartRect);
+        if (true3D) {
+            const TRect laidOut = ChartRect;
+            ChartRect = beforeAxes;
+            PaintPanel(R);
+            DrawTitlesAndLegend(true);
+            ChartRect = laidOut;
+        }
         DrawWalls();
         if (axisBehind_) {
             NotifyTools(3);
@@ -856,8 +871,15 @@ void TCustomAxisPanel::DrawContents(const TRect &R)
         }
         DrawTitlesAndLegend(false);
         NotifyTools(0);
+        canvas.ResetState();
         FireAfterDraw();
     } catch (const std::exception &e) {
+        // the canvas may be left mid-way (a clip, a rotation suspended)
+        try {
+            canvas.RemoveClip();
+            canvas.ResetState();
+        } catch (...) {
+        }
         if (OnDrawError)
             OnDrawError(e.what());
     }
@@ -891,7 +913,7 @@ void TCustomAxisPanel::DrawAllSeries()
 
 void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
 {
-    if (View3D && Series->SharesDepthSlot()) {
+    if (View3D() && Series->SharesDepthSlot()) {
         if (!Series->IsFirstInDepthSlot())
             return;
         std::vector<TChartSeries *> row;
@@ -931,7 +953,23 @@ void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
     if (Series->FirstValueIndex < 0)
         return;
     Series->BeforeDrawPoints();
+    const bool clip = Series->DrawsOnAxes() && clipPoints_ && CanClip();
+    if (clip)
+        Canvas().ClipCube(TRect(ChartRect.Left, ChartRect.Top - 1, ChartRect.Right, ChartRect.Bottom + 1), 0,
+                          Width3D);
+    struct Unclip {
+        TCanvas3D *c;
+        ~Unclip()
+        {
+            if (c)
+                c->RemoveClip();
+        }
+    } unclip{clip ? &Canvas() : nullptr};
     Series->DrawVisiblePoints();
+    if (clip) {
+        Canvas().RemoveClip();
+        unclip.c = nullptr;
+    }
     if (Series->PointCount() > 0 && Series->Marks.Visible)
         Series->DrawAllMarks();
     Series->AfterDrawPoints();
@@ -961,5 +999,5 @@ void TCustomAxisPanel::CopyFrom(TCustomAxisPanel *Source)
     depthAxis_->CopyFrom(Source->depthAxis_);
     depthTopAxis_->CopyFrom(Source->depthTopAxis_);
     pages_->CopyFrom(*Source->pages_);
-    View3D = Source->View3D;
+    TCustomTeePanelExtended::Assign(Source);
 }

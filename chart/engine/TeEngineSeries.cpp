@@ -159,7 +159,7 @@ void TCustomChartSeries::NotifyDesigner()
 void TCustomChartSeries::SetGalleryView3D(bool Is3D)
 {
     if (chart_)
-        chart_->View3D = Is3D;
+        chart_->SetView3D(Is3D);
 }
 
 bool TCustomChartSeries::IsSameKind(const TCustomChartSeries *Other) const

@@ -299,6 +299,11 @@ void TCustomTeePanel::FixChartRect()
         ChartRect.Bottom = ChartRect.Top + 1;
     else if (ChartRect.Bottom == ChartRect.Top)
         ChartRect.Bottom = ChartRect.Top + Height();
+    UpdateChartSize();
+}
+
+void TCustomTeePanel::UpdateChartSize()
+{
     ChartWidth = ChartRect.Right - ChartRect.Left;
     ChartHeight = ChartRect.Bottom - ChartRect.Top;
     ChartXCenter = ChartRect.Left + ChartWidth / 2;

@@ -32,6 +32,8 @@ using TeeEnums2::TBevelCut;
 using TeeEnums2::TChartObjectShapeStyle;
 using TeeEnums2::TPanningMode;
 using TeeEnums2::TTeeBackImageMode;
+using TeeEnums2::TTeeUnits;
+using enum TeeEnums2::TTeeUnits;
 using enum TeeEnums2::TBevelCut;
 using enum TeeEnums2::TChartObjectShapeStyle;
 using enum TeeEnums2::TPanningMode;
@@ -197,6 +199,8 @@ public:
     TCanvas *ControlCanvas() { return &TControl::Canvas(); }
     void CalcChartRect();
     void FixChartRect();
+    // ChartWidth, ChartHeight and the centre from the current ChartRect.
+    void UpdateChartSize();
     bool CanClip() const;
     void SelectContrastBrush(TColor color, TChartBrush &brush, TColor backColor);
     void FillPanelRect(const TRect &r, TColor color, int corner);

@@ -11,6 +11,25 @@
 
 namespace {
 
+// Text is measured and drawn on the recording canvas (6 pixels a character, 13 a line).
+void UseCanvas(TCustomAxisPanel &chart, TCanvas *canvas)
+{
+    chart.SetBufferedDisplay(false);
+    chart.Canvas().AttachCanvas(canvas);
+}
+
+// Draws the whole chart unbuffered on the canvas with the chart rectangle filling R.
+void DrawOn(TCustomAxisPanel &chart, TCanvas &canvas, const TRect &R)
+{
+    chart.SetBevelOuter(bvNone);
+    chart.SetMarginUnits(muPixels);
+    for (int i = 0; i < 4; ++i)
+        chart.SetMarginValue(i, 0);
+    chart.SetBounds(0, 0, R.Width(), R.Height());
+    chart.DrawUnbuffered(&canvas, R);
+    chart.Canvas().AttachCanvas(&canvas);
+}
+
 // A chart whose plot rectangle is (100, 50) - (500, 350) and whose axes are placed
 // on it without any room for labels, so that pixels follow from the range alone.
 struct PlacedChart {
@@ -281,7 +300,7 @@ TEST(AxisLabels, ValueLabelsStepDownFromARoundedMaximum)
 {
     PlacedChart p;
     TRecordingCanvas canvas; // 6 pixels a character
-    p.chart.SetCanvas(&canvas);
+    UseCanvas(p.chart, &canvas);
     TChartAxis *a = p.chart.BottomAxis();
     a->SetWorkingRange(0, 10);
     a->SetIncrement(2);
@@ -303,7 +322,7 @@ TEST(AxisLabels, LogarithmicLabelsArePowersOfTheBase)
 {
     PlacedChart p;
     TRecordingCanvas canvas;
-    p.chart.SetCanvas(&canvas);
+    UseCanvas(p.chart, &canvas);
     TChartAxis *a = p.chart.LeftAxis();
     a->SetLogarithmic(true);
     a->SetWorkingRange(1, 1000);
@@ -541,7 +560,7 @@ TEST(AxisPanel, DrawingOrderWithAxesBehindAndInFront)
         std::vector<std::string> log;
         TRecordingCanvas canvas;
         TCustomAxisPanel chart(nullptr);
-        chart.SetCanvas(&canvas);
+        UseCanvas(chart, &canvas);
         chart.SetAxisBehind(behind);
         auto *tool = new StageTool(&log);
         chart.Tools().AddTool(tool);
@@ -551,7 +570,7 @@ TEST(AxisPanel, DrawingOrderWithAxesBehindAndInFront)
         chart.OnBeforeDrawAxes = [&](TObject *) { log.push_back("axes"); };
         chart.OnBeforeDrawSeries = [&](TObject *) { log.push_back("series"); };
         chart.OnAfterDraw = [&](TObject *) { log.push_back("after"); };
-        chart.DrawContents(TRect{0, 0, 400, 300});
+        DrawOn(chart, canvas, TRect{0, 0, 400, 300});
         std::vector<std::string> expected =
             behind ? std::vector<std::string>{"tool2", "tool3", "axes", "tool1", "series", "point0",
                                               "point1", "tool4", "tool0", "after"}
@@ -565,11 +584,11 @@ TEST(AxisPanel, LayoutReservesRoomForLabelsAndTicks)
 {
     TRecordingCanvas canvas; // 6 pixels a character, 13 a line
     TCustomAxisPanel chart(nullptr);
-    chart.SetCanvas(&canvas);
+    UseCanvas(chart, &canvas);
     auto *s = chart.AddSeries(new TChartSeries(nullptr));
     s->AddPointXY(0, 0);
     s->AddPointXY(10, 100);
-    chart.DrawContents(TRect{0, 0, 400, 300});
+    DrawOn(chart, canvas, TRect{0, 0, 400, 300});
     const int ticks = 2 + 1 + 4; // axis pen width + 1, tick length
     EXPECT_EQ(chart.ChartRect.Bottom, 300 - 13 - ticks);
     EXPECT_EQ(chart.ChartRect.Top, 0);
@@ -594,11 +613,32 @@ TEST(AxisPanel, LayoutReservesRoomForLabelsAndTicks)
     EXPECT_EQ(b->CalcXPixel(10), chart.ChartRect.Right);
 }
 
+TEST(AxisPanel, IsAChartPanel_BackgroundFirstAndChartRectangleFromTheMargins)
+{
+    TRecordingCanvas canvas;
+    TCustomAxisPanel chart(nullptr);
+    chart.SetBounds(0, 0, 400, 300);
+    chart.SetBevelOuter(bvNone);
+    chart.SetColor(clYellow);
+    chart.SetView3D(false);
+    chart.AddSeries(new TChartSeries(nullptr))->AddPointXY(0, 1);
+    chart.DrawUnbuffered(&canvas, TRect{0, 0, 400, 300});
+    ASSERT_FALSE(canvas.Records().empty());
+    EXPECT_EQ(canvas.Calls()[0], "FillRect(0,0,400,300)");
+    EXPECT_EQ(canvas.Records()[0].BrushColor, clYellow);
+    // a series on the left and bottom axes: the top and right sides keep
+    // the panel's margins of 4 % of 300 and 3 % of 400
+    EXPECT_EQ(chart.ChartRect.Top, 12);
+    EXPECT_EQ(chart.ChartRect.Right, 388);
+    EXPECT_EQ(chart.ChartWidth, chart.ChartRect.Right - chart.ChartRect.Left);
+    EXPECT_TRUE(chart.AutoRepaint);
+}
+
 TEST(AxisPanel, GridEveryNthTick)
 {
     TRecordingCanvas canvas;
     TCustomAxisPanel chart(nullptr);
-    chart.SetCanvas(&canvas);
+    UseCanvas(chart, &canvas);
     auto *s = chart.AddSeries(new TChartSeries(nullptr));
     s->AddPointXY(0, 0);
     s->AddPointXY(10, 10);
@@ -606,7 +646,7 @@ TEST(AxisPanel, GridEveryNthTick)
     b->SetIncrement(1);
     b->Grid.DrawEvery = 2;
     chart.LeftAxis()->Grid.Visible = false;
-    chart.DrawContents(TRect{0, 0, 400, 300});
+    DrawOn(chart, canvas, TRect{0, 0, 400, 300});
     std::vector<int> gridX;
     const auto &recs = canvas.Records();
     for (std::size_t i = 0; i + 1 < recs.size(); ++i)
@@ -624,7 +664,7 @@ TEST(AxisPanel, AnExceptionWhileDrawingLeavesTheChartPaintable)
 {
     TRecordingCanvas canvas;
     TCustomAxisPanel chart(nullptr);
-    chart.SetCanvas(&canvas);
+    UseCanvas(chart, &canvas);
     chart.AddSeries(new TChartSeries(nullptr))->AddPointXY(0, 1);
     std::string error;
     chart.OnDrawError = [&](const std::string &e) { error = e; };
