@@ -1,0 +1,185 @@
+#include "controls/RzDBChk.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace RzDBChk {
+
+namespace {
+std::vector<std::string> Parts(const std::string &List)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= List.size()) {
+        const size_t end = List.find(';', start);
+        parts.push_back(SysUtils::Trim(List.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return parts;
+}
+bool SameTextNoCase(const std::string &a, const std::string &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+} // namespace
+
+bool MatchesValueList(const std::string &Text, const std::string &List)
+{
+    for (const std::string &p : Parts(List))
+        if (SameTextNoCase(Text, p))
+            return true;
+    return false;
+}
+
+std::string FirstValue(const std::string &List) { return Parts(List).front(); }
+
+} // namespace RzDBChk
+
+TRzDBCheckBox::TRzDBCheckBox(TComponent *AOwner) : TRzCheckBox(AOwner), link_(std::make_unique<DB::TFieldDataLink>())
+{
+    link_->Control = this;
+    link_->OnDataChange = [this] { DataChange(); };
+    link_->OnUpdateData = [this] { UpdateData(); };
+    SetState(cbUnchecked);
+}
+
+TRzDBCheckBox::~TRzDBCheckBox()
+{
+    link_->OnDataChange = nullptr;
+    link_->OnUpdateData = nullptr;
+    link_->SetDataSource(nullptr);
+}
+
+void TRzDBCheckBox::SetDataSource(DB::TDataSource *Value)
+{
+    if (link_->DataSource() == Value)
+        return;
+    if (link_->DataSource())
+        link_->DataSource()->RemoveFreeNotification(this);
+    link_->SetDataSource(Value);
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TRzDBCheckBox::SetDataField(const std::string &Value) { link_->SetFieldName(Value); }
+
+void TRzDBCheckBox::SetReadOnly(bool Value)
+{
+    TRzCheckBox::SetReadOnly(Value);
+    link_->SetReadOnly(Value);
+}
+
+void TRzDBCheckBox::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TRzCheckBox::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == link_->DataSource())
+        link_->SetDataSource(nullptr);
+}
+
+void TRzDBCheckBox::SetValueChecked(const std::string &Value)
+{
+    valueChecked_ = Value;
+    DataChange();
+}
+
+void TRzDBCheckBox::SetValueUnchecked(const std::string &Value)
+{
+    valueUnchecked_ = Value;
+    DataChange();
+}
+
+void TRzDBCheckBox::SetNullAsUnchecked(bool Value)
+{
+    nullAsUnchecked_ = Value;
+    Invalidate();
+}
+
+TCheckBoxState TRzDBCheckBox::GetFieldState() const
+{
+    const DB::TField *f = link_->Field();
+    if (!f)
+        return cbUnchecked;
+    if (f->IsNull())
+        return nullAsUnchecked_ ? cbUnchecked : cbGrayed;
+    if (f->DataType() == DB::TFieldType::ftBoolean)
+        return f->AsBoolean() ? cbChecked : cbUnchecked;
+    const std::string t = f->Text();
+    if (RzDBChk::MatchesValueList(t, valueChecked_))
+        return cbChecked;
+    if (RzDBChk::MatchesValueList(t, valueUnchecked_))
+        return cbUnchecked;
+    return cbGrayed;
+}
+
+void TRzDBCheckBox::DataChange()
+{
+    // The state follows the field; OnClick fires on a change as a click does.
+    const bool was = showing_;
+    showing_ = true;
+    try {
+        SetState(GetFieldState());
+    } catch (...) {
+        showing_ = was;
+        throw;
+    }
+    showing_ = was;
+}
+
+void TRzDBCheckBox::Click()
+{
+    if (!showing_) {
+        if (!link_->Edit()) {
+            showing_ = true;
+            SetState(GetFieldState());
+            showing_ = false;
+            return;
+        }
+        link_->Modified();
+    }
+    TRzCheckBox::Click();
+}
+
+void TRzDBCheckBox::UpdateData()
+{
+    DB::TField *f = link_->Field();
+    if (!f)
+        return;
+    if (State() == cbGrayed)
+        f->Clear();
+    else if (f->DataType() == DB::TFieldType::ftBoolean)
+        f->SetAsBoolean(Checked());
+    else
+        f->SetText(RzDBChk::FirstValue(Checked() ? valueChecked_ : valueUnchecked_));
+}
+
+void TRzDBCheckBox::PerformClick()
+{
+    if (!link_->Edit())
+        return;
+    TRzCheckBox::PerformClick();
+}
+
+void TRzDBCheckBox::KeyPress(char &Key)
+{
+    TRzCheckBox::KeyPress(Key);
+    if (Key == '\b' || Key == ' ')
+        link_->Edit();
+    else if (Key == 27)
+        link_->Reset();
+}
+
+void TRzDBCheckBox::CMExit()
+{
+    try {
+        link_->UpdateRecord();
+    } catch (...) {
+        if (CanFocus())
+            SetFocus();
+        throw;
+    }
+    TRzCheckBox::CMExit();
+}

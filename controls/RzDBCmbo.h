@@ -1,0 +1,48 @@
+// The data-bound combo box: the field's text selects the item whose value matches, and a
+// choice writes the selected item's value back into the field.
+#pragma once
+
+#include "controls/RzCmboBx.h"
+#include "platform/db/DB.h"
+
+#include <memory>
+
+class TRzDBComboBox : public TRzComboBox {
+public:
+    explicit TRzDBComboBox(TComponent *AOwner);
+    ~TRzDBComboBox() override;
+
+    DB::TDataSource *DataSource() const { return link_->DataSource(); }
+    void SetDataSource(DB::TDataSource *Value);
+    std::string DataField() const { return link_->FieldName(); }
+    void SetDataField(const std::string &Value);
+    bool ReadOnly() const { return link_->ReadOnly(); }
+    void SetReadOnly(bool Value) override;
+    DB::TField *Field() const { return link_->Field(); }
+    DB::TFieldDataLink &DataLink() { return *link_; }
+
+    // The selected item's Values entry (even an empty one), else the text.
+    std::string GetValue() const override;
+    void SetValue(const std::string &V) override;
+    // Text of the combo as the field shows it: the edit text, or the selected item of a list.
+    std::string GetComboText() const;
+    void SetComboText(const std::string &S);
+
+    void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
+    void KeyPress(char &Key) override;
+    void CMExit() override;
+
+protected:
+    void Change() override;
+    void Click() override;
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    virtual void DataChange();
+    virtual void UpdateData();
+    void UserChose();
+
+private:
+    std::unique_ptr<DB::TFieldDataLink> link_;
+    bool inDataChange_ = false;
+};

@@ -1,0 +1,337 @@
+#include "controls/RzDBEdit.h"
+
+TAlignment ControlAlignmentOf(DB::TAlignment A)
+{
+    switch (A) {
+    case DB::TAlignment::taRightJustify: return taRightJustify;
+    case DB::TAlignment::taCenter: return taCenter;
+    default: return taLeftJustify;
+    }
+}
+
+namespace {
+bool IsStringField(const DB::TField *f) { return f && f->DataType() == DB::TFieldType::ftString; }
+} // namespace
+
+// ============================================================ TRzDBEdit
+
+TRzDBEdit::TRzDBEdit(TComponent *AOwner) : TRzCustomEdit(AOwner), link_(std::make_unique<DB::TFieldDataLink>())
+{
+    // The edit is writable only while the data link is editing.
+    TCustomEdit::SetReadOnly(true);
+    link_->Control = this;
+    link_->OnDataChange = [this] { DataChange(); };
+    link_->OnEditingChange = [this] { EditingChange(); };
+    link_->OnUpdateData = [this] { UpdateData(); };
+    link_->OnActiveChange = [this] { ActiveChange(); };
+}
+
+TRzDBEdit::~TRzDBEdit()
+{
+    link_->OnDataChange = nullptr;
+    link_->OnEditingChange = nullptr;
+    link_->OnUpdateData = nullptr;
+    link_->OnActiveChange = nullptr;
+    link_->SetDataSource(nullptr);
+}
+
+void TRzDBEdit::SetDataSource(DB::TDataSource *Value)
+{
+    if (link_->DataSource() == Value)
+        return;
+    if (link_->DataSource())
+        link_->DataSource()->RemoveFreeNotification(this);
+    link_->SetDataSource(Value);
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TRzDBEdit::SetDataField(const std::string &Value)
+{
+    ResetMaxLength();
+    link_->SetFieldName(Value);
+}
+
+void TRzDBEdit::SetReadOnly(bool Value)
+{
+    if (link_->ReadOnly() == Value)
+        return;
+    link_->SetReadOnly(Value);
+    ReadOnlyChanged();
+}
+
+void TRzDBEdit::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TRzCustomEdit::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == link_->DataSource())
+        link_->SetDataSource(nullptr);
+}
+
+void TRzDBEdit::Loaded()
+{
+    TRzCustomEdit::Loaded();
+    ResetMaxLength();
+}
+
+void TRzDBEdit::ResetMaxLength()
+{
+    // A limit equal to the field's size came from the field; it is taken again from it.
+    if (MaxLength() > 0 && link_->DataSource() && link_->DataSource()->DataSet()) {
+        DB::TField *f = link_->DataSource()->DataSet()->FindField(link_->FieldName());
+        if (IsStringField(f) && f->Size() == MaxLength())
+            SetMaxLength(0);
+    }
+}
+
+void TRzDBEdit::ActiveChange() { ResetMaxLength(); }
+
+void TRzDBEdit::DataChange()
+{
+    showing_ = true;
+    try {
+        if (DB::TField *f = link_->Field()) {
+            const TAlignment a = ControlAlignmentOf(f->Alignment);
+            if (a != fieldAlignment_) {
+                SetText("");
+                fieldAlignment_ = a;
+                SetAlignment(a);
+            }
+            if (IsStringField(f) && MaxLength() == 0)
+                SetMaxLength(f->Size());
+            if (focused_ && link_->CanModify())
+                SetText(f->Text());
+            else {
+                SetText(f->DisplayText());
+                if (link_->Editing())
+                    link_->Modified();
+            }
+        } else {
+            fieldAlignment_ = taLeftJustify;
+            SetAlignment(taLeftJustify);
+            SetText("");
+        }
+    } catch (...) {
+        showing_ = false;
+        throw;
+    }
+    showing_ = false;
+}
+
+void TRzDBEdit::EditingChange() { TCustomEdit::SetReadOnly(!link_->Editing()); }
+
+void TRzDBEdit::UpdateData()
+{
+    if (DB::TField *f = link_->Field())
+        f->SetText(Text());
+}
+
+void TRzDBEdit::Change()
+{
+    if (!showing_)
+        link_->Modified();
+    TRzCustomEdit::Change();
+}
+
+void TRzDBEdit::Reset()
+{
+    link_->Reset();
+    SelectAll();
+}
+
+void TRzDBEdit::SetFocused(bool Value)
+{
+    if (focused_ == Value)
+        return;
+    focused_ = Value;
+    link_->Reset();
+}
+
+void TRzDBEdit::KeyDown(std::uint16_t &Key, TShiftState Shift)
+{
+    TRzCustomEdit::KeyDown(Key, Shift);
+    if (Key == VK::DELETE_ || (Key == VK::INSERT && Shift.Contains(ssShift)))
+        link_->Edit();
+}
+
+void TRzDBEdit::KeyPress(char &Key)
+{
+    TRzCustomEdit::KeyPress(Key);
+    const unsigned char k = static_cast<unsigned char>(Key);
+    if (Key == 0)
+        return;
+    if (k >= 32 && link_->Field() && !link_->Field()->IsValidChar(Key)) {
+        InvalidKeyBeep();
+        Key = 0;
+        return;
+    }
+    if (Key == '\b' || Key == 22 || Key == 24 || k >= 32) {
+        if (!link_->Edit())
+            Key = 0;
+    } else if (Key == 27) {
+        Reset();
+        Key = 0;
+    }
+}
+
+void TRzDBEdit::CMEnter()
+{
+    SetFocused(true);
+    TRzCustomEdit::CMEnter();
+}
+
+void TRzDBEdit::CMExit()
+{
+    if (link_->Editing()) {
+        try {
+            link_->UpdateRecord();
+        } catch (...) {
+            // The text stays for the user to mend; the focus does not leave.
+            SelectAll();
+            if (CanFocus())
+                SetFocus();
+            throw;
+        }
+    }
+    SetFocused(false);
+    TRzCustomEdit::CMExit();
+}
+
+// ============================================================ TRzDBMemo
+
+TRzDBMemo::TRzDBMemo(TComponent *AOwner) : TRzMemo(AOwner), link_(std::make_unique<DB::TFieldDataLink>())
+{
+    TMemo::SetReadOnly(true);
+    link_->Control = this;
+    link_->OnDataChange = [this] { DataChange(); };
+    link_->OnEditingChange = [this] { EditingChange(); };
+    link_->OnUpdateData = [this] { UpdateData(); };
+}
+
+TRzDBMemo::~TRzDBMemo()
+{
+    link_->OnDataChange = nullptr;
+    link_->OnEditingChange = nullptr;
+    link_->OnUpdateData = nullptr;
+    link_->SetDataSource(nullptr);
+}
+
+void TRzDBMemo::SetDataSource(DB::TDataSource *Value)
+{
+    if (link_->DataSource() == Value)
+        return;
+    if (link_->DataSource())
+        link_->DataSource()->RemoveFreeNotification(this);
+    link_->SetDataSource(Value);
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TRzDBMemo::SetDataField(const std::string &Value) { link_->SetFieldName(Value); }
+
+void TRzDBMemo::SetReadOnly(bool Value)
+{
+    if (link_->ReadOnly() == Value)
+        return;
+    link_->SetReadOnly(Value);
+    UpdateColors();
+}
+
+void TRzDBMemo::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TRzMemo::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == link_->DataSource())
+        link_->SetDataSource(nullptr);
+}
+
+void TRzDBMemo::DataChange()
+{
+    showing_ = true;
+    try {
+        std::string text;
+        if (DB::TField *f = link_->Field()) {
+            // Memo fields keep their lines apart with a carriage return alone.
+            const std::string raw = f->AsString();
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (raw[i] == '\r') {
+                    text += "\r\n";
+                    if (i + 1 < raw.size() && raw[i + 1] == '\n')
+                        ++i;
+                } else if (raw[i] == '\n')
+                    text += "\r\n";
+                else
+                    text += raw[i];
+            }
+        }
+        SetText(text);
+    } catch (...) {
+        showing_ = false;
+        throw;
+    }
+    showing_ = false;
+}
+
+void TRzDBMemo::EditingChange() { TMemo::SetReadOnly(!link_->Editing()); }
+
+void TRzDBMemo::UpdateData()
+{
+    DB::TField *f = link_->Field();
+    if (!f)
+        return;
+    std::string text;
+    for (int i = 0; i < Lines().Count(); ++i) {
+        if (i > 0)
+            text += '\r';
+        text += Lines().Get(i);
+    }
+    f->SetAsString(text);
+}
+
+void TRzDBMemo::Change()
+{
+    if (!showing_)
+        link_->Modified();
+    TRzMemo::Change();
+}
+
+void TRzDBMemo::Reset()
+{
+    link_->Reset();
+    SelectAll();
+}
+
+void TRzDBMemo::KeyDown(std::uint16_t &Key, TShiftState Shift)
+{
+    TRzMemo::KeyDown(Key, Shift);
+    if (Key == VK::DELETE_ || (Key == VK::INSERT && Shift.Contains(ssShift)))
+        if (!link_->Edit())
+            Key = 0;
+}
+
+void TRzDBMemo::KeyPress(char &Key)
+{
+    TRzMemo::KeyPress(Key);
+    const unsigned char k = static_cast<unsigned char>(Key);
+    if (Key == 0)
+        return;
+    if (Key == '\b' || Key == '\r' || Key == 22 || Key == 24 || k >= 32) {
+        if (!link_->Edit())
+            Key = 0;
+    } else if (Key == 27) {
+        Reset();
+        Key = 0;
+    }
+}
+
+void TRzDBMemo::CMExit()
+{
+    if (link_->Editing()) {
+        try {
+            link_->UpdateRecord();
+        } catch (...) {
+            if (CanFocus())
+                SetFocus();
+            throw;
+        }
+    }
+    TRzMemo::CMExit();
+}

@@ -1,0 +1,159 @@
+#include "controls/RzDBRGrp.h"
+
+TRzDBRadioGroup::TRzDBRadioGroup(TComponent *AOwner)
+    : TRzRadioGroup(AOwner), link_(std::make_unique<DB::TFieldDataLink>()), values_(std::make_unique<TStringList>())
+{
+    link_->Control = this;
+    link_->OnDataChange = [this] { DataChange(); };
+    link_->OnUpdateData = [this] { UpdateData(); };
+    link_->OnActiveChange = [this] { ActiveChange(); };
+    values_->OnChange = [this](TObject *) { DataChange(); };
+    SetEnabled(false);
+}
+
+TRzDBRadioGroup::~TRzDBRadioGroup()
+{
+    values_->OnChange = nullptr;
+    link_->OnDataChange = nullptr;
+    link_->OnUpdateData = nullptr;
+    link_->OnActiveChange = nullptr;
+    link_->SetDataSource(nullptr);
+}
+
+void TRzDBRadioGroup::SetDataSource(DB::TDataSource *Value)
+{
+    if (link_->DataSource() == Value)
+        return;
+    if (link_->DataSource())
+        link_->DataSource()->RemoveFreeNotification(this);
+    link_->SetDataSource(Value);
+    if (Value)
+        Value->FreeNotification(this);
+    ActiveChange();
+}
+
+void TRzDBRadioGroup::SetDataField(const std::string &Value) { link_->SetFieldName(Value); }
+
+void TRzDBRadioGroup::SetReadOnly(bool Value)
+{
+    TRzRadioGroup::SetReadOnly(Value);
+    link_->SetReadOnly(Value);
+}
+
+void TRzDBRadioGroup::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TRzRadioGroup::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == link_->DataSource()) {
+        link_->SetDataSource(nullptr);
+        ActiveChange();
+    }
+}
+
+std::string TRzDBRadioGroup::GetButtonValue(int Index) const
+{
+    if (Index >= 0 && Index < values_->Count() && !values_->Get(Index).empty())
+        return values_->Get(Index);
+    auto *self = const_cast<TRzDBRadioGroup *>(this);
+    if (Index >= 0 && Index < self->Items().Count())
+        return self->Items().Get(Index);
+    return "";
+}
+
+void TRzDBRadioGroup::SetValue(const std::string &S)
+{
+    if (S == value_)
+        return;
+    inSetValue_ = true;
+    try {
+        int index = -1;
+        for (int i = 0; i < Items().Count(); ++i)
+            if (GetButtonValue(i) == S) {
+                index = i;
+                break;
+            }
+        // The field chooses the item: no veto and no click of the user's.
+        updating_ = true;
+        for (int i = 0; i < ButtonCount(); ++i)
+            Button(i)->SetChecked(i == index);
+        updating_ = false;
+        itemIndex_ = index;
+    } catch (...) {
+        updating_ = false;
+        inSetValue_ = false;
+        throw;
+    }
+    inSetValue_ = false;
+    value_ = S;
+    Change();
+}
+
+void TRzDBRadioGroup::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TRzDBRadioGroup::DataChange()
+{
+    if (DB::TField *f = link_->Field())
+        SetValue(f->Text());
+    else
+        SetValue("");
+}
+
+void TRzDBRadioGroup::UpdateData()
+{
+    if (DB::TField *f = link_->Field())
+        f->SetText(value_);
+}
+
+void TRzDBRadioGroup::ActiveChange() { SetEnabled(link_->DataSource() != nullptr && link_->Active()); }
+
+bool TRzDBRadioGroup::CanEdit() const { return TRzRadioGroup::CanEdit() && link_->Edit(); }
+
+void TRzDBRadioGroup::ItemsChanged()
+{
+    TRzRadioGroup::ItemsChanged();
+    const std::string v = value_;
+    value_ = "\x01"; // forces the items to be chosen again from the value
+    SetValue(v);
+}
+
+void TRzDBRadioGroup::Click()
+{
+    if (inSetValue_)
+        return;
+    TRzRadioGroup::Click();
+    if (ItemIndex() >= 0) {
+        inSetValue_ = true;
+        value_ = GetButtonValue(ItemIndex());
+        inSetValue_ = false;
+        Change();
+    }
+    if (link_->Editing())
+        link_->Modified();
+}
+
+void TRzDBRadioGroup::KeyPress(char &Key)
+{
+    TRzRadioGroup::KeyPress(Key);
+    if (Key == '\b' || Key == ' ')
+        link_->Edit();
+    else if (Key == 27)
+        link_->Reset();
+}
+
+void TRzDBRadioGroup::CMExit()
+{
+    try {
+        link_->UpdateRecord();
+    } catch (...) {
+        if (ButtonCount() > 0) {
+            TWinControl *b = GetButton(ItemIndex() >= 0 ? ItemIndex() : 0);
+            if (b->CanFocus())
+                b->SetFocus();
+        }
+        throw;
+    }
+    TRzRadioGroup::CMExit();
+}
