@@ -14,6 +14,8 @@ TFMain::TFMain(TComponent *AOwner) : TCustomForm(AOwner)
 void TFMain::DoClose(TCloseAction &Action)
 {
     TCustomForm::DoClose(Action);
-    if (Action != caNone)
-        Application().Terminate();
+    if (Action == caNone)
+        return;
+    auto *owner = dynamic_cast<TApplication *>(Owner());
+    (owner ? *owner : Application()).Terminate();
 }

@@ -144,7 +144,7 @@ void TApplication::Terminate()
 {
     terminated_ = true;
     if (QApplication::instance())
-        QApplication::quit();
+        QApplication::exit(0); // not quit(): that first asks every window to close
 }
 
 TApplication &Application()
