@@ -171,59 +171,72 @@ private:
 };
 
 // ---------------------------------------------------------------------------------
-// Drawing attributes of the axes. Minimal pens until the shared chart pen lands.
-
-class TEnginePen {
-public:
-    virtual ~TEnginePen() = default;
-    bool Visible = true;
-    TColor Color = clBlack;
-    int Width = 1;
-    TPenStyle Style = psSolid;
-    void CopyFrom(const TEnginePen &o)
-    {
-        Visible = o.Visible;
-        Color = o.Color;
-        Width = o.Width;
-        Style = o.Style;
-    }
-};
+// Drawing attributes of the axes.
 
 enum TAxisLineMode { lmLine, lmCylinder, lmRectangle };
 
-class TChartAxisPen : public TEnginePen {
+// The axis line: a chart pen of width 2 with a line mode.
+class TChartAxisPen : public TChartPen {
+    Q_GADGET
+    VELMORA_CLASS
 public:
-    TChartAxisPen() { Width = 2; }
-    TAxisLineMode LineMode = lmLine;
+    explicit TChartAxisPen(TNotifyEvent onChange = {});
+    TAxisLineMode LineMode() const { return lineMode_; }
+    void SetLineMode(TAxisLineMode v);
+    void Assign(TPersistent *Source) override;
+
+private:
+    TAxisLineMode lineMode_ = lmLine;
 };
 
-class TAxisGridPen : public TEnginePen {
+// The grid: a grey dotted pen drawn at every DrawEvery-th tick.
+class TAxisGridPen : public TDottedGrayPen {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int DrawEvery READ DrawEvery WRITE SetDrawEvery)
+    Q_PROPERTY(double ZPosition READ ZPosition WRITE SetZPosition)
 public:
-    TAxisGridPen()
-    {
-        Color = clGray;
-        Style = psDot;
-    }
-    int DrawEvery = 1;
-    double ZPosition = 0;
-    bool Centered = false;
-    void SetCentered(bool v) { Centered = v; }
-    void CopyFrom(const TAxisGridPen &o)
-    {
-        Centered = o.Centered;
-        DrawEvery = o.DrawEvery;
-        ZPosition = o.ZPosition;
-        TEnginePen::CopyFrom(o);
-    }
+    explicit TAxisGridPen(TNotifyEvent onChange = {});
+    int DrawEvery() const { return drawEvery_; }
+    void SetDrawEvery(int v);
+    double ZPosition() const { return zPosition_; }
+    void SetZPosition(double v);
+    // The default position decides whether ZPosition is stored (100 on the far axes).
+    void SetDefaultZPosition(double v);
+    bool Centered() const { return centered_; }
+    void SetCentered(bool v);
+    void Assign(TPersistent *Source) override;
+    std::optional<bool> PropStored(std::string_view name) const override;
+
+private:
+    int drawEvery_ = 1;
+    double zPosition_ = 0, defaultZPosition_ = 0;
+    bool centered_ = false;
 };
 
-class TChartAxisTitle {
+// The title of an axis: a transparent text shape with a caption and an angle.
+class TChartAxisTitle : public TTeeCustomShape {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Angle READ Angle WRITE SetAngle)
+    Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
+    VELMORA_SHAPE_PROPERTIES
 public:
-    std::string Caption;
-    int Angle = 0;
-    int DefaultAngle = 0;
-    bool Visible = true;
-    TFont Font;
+    explicit TChartAxisTitle(TCustomTeePanel *parent = nullptr);
+    const std::string &Caption() const { return caption_; }
+    void SetCaption(const std::string &v);
+    int Angle() const { return angle_; }
+    void SetAngle(int v);
+    // The angle the axis gives its title; Angle is stored only when it differs.
+    int DefaultAngle() const { return defaultAngle_; }
+    void SetDefaultAngle(int v);
+    bool ContainsPoint(int X, int Y) const;
+    void Assign(TPersistent *Source) override;
+    std::optional<bool> PropStored(std::string_view name) const override;
+
+private:
+    std::string caption_;
+    int angle_ = 0, defaultAngle_ = 0;
 };
 
 enum TAxisLabelStyle { talAuto, talNone, talValue, talMark, talText };
@@ -338,14 +351,14 @@ public:
     void SetMinorTickCount(int v);
     bool TickOnLabelsOnly() const { return tickOnLabelsOnly_; }
     void SetTickOnLabelsOnly(bool v);
-    bool GridCentered() const { return Grid.Centered; }
+    bool GridCentered() const { return Grid.Centered(); }
     void SetGridCentered(bool v);
 
-    TFont LabelsFont;
+    TTeeFont LabelsFont;
     TChartAxisPen Axis;
-    TEnginePen Ticks, TicksInner, MinorTicks;
+    TDarkGrayPen Ticks, TicksInner, MinorTicks;
     TAxisGridPen Grid;
-    TEnginePen MinorGrid;
+    TChartHiddenPen MinorGrid;
     TChartAxisTitle Title;
 
     // Custom labels: automatic items are rebuilt by every drawing.
@@ -409,7 +422,7 @@ public:
     int PosAxis = 0, PosLabels = 0, PosTitle = 0;
     int TicksExtent() const;
     int LabelsExtent();
-    int TextExtent(const TFont &Font, int Angle, int FixedSize, const std::string &Text);
+    int TextExtent(TTeeFont &Font, int Angle, int FixedSize, const std::string &Text);
     int WidestLabel();
     void CalcPositions(TRect &R, bool Reserve);
     void Draw(bool CalcPosAxis);
@@ -553,7 +566,7 @@ public:
     TCustomAxisPanel *ParentChart() const { return chart_; }
     virtual void SetParentChart(TCustomAxisPanel *Value);
     bool ShowInEditor = true;
-    TEnginePen Pen;
+    TChartPen Pen;
     TBrushStyle BrushStyle = bsSolid;
     TColor BrushColor = clWhite;
 

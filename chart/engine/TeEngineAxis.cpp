@@ -43,13 +43,153 @@ double AddMonths(double Value, int Months)
 // ---------------------------------------------------------------------------------
 // Creation
 
-TChartAxis::TChartAxis(TCustomAxisPanel *Chart, TCollection *Collection)
-    : TCollectionItem(Collection), chart_(Chart)
+// ---------------------------------------------------------------------------------
+// Axis attributes
+
+TChartAxisPen::TChartAxisPen(TNotifyEvent onChange)
 {
-    Ticks.Color = clGray;
-    TicksInner.Color = clGray;
-    MinorTicks.Color = clGray;
-    MinorGrid.Visible = false;
+    // the class default is set before anybody listens
+    SetWidth(2);
+    RecordDefaults();
+    OnChange = std::move(onChange);
+}
+
+void TChartAxisPen::SetLineMode(TAxisLineMode v)
+{
+    if (lineMode_ != v) {
+        lineMode_ = v;
+        Changed();
+    }
+}
+
+void TChartAxisPen::Assign(TPersistent *Source)
+{
+    if (auto *p = dynamic_cast<TChartAxisPen *>(Source))
+        lineMode_ = p->lineMode_;
+    TChartPen::Assign(Source);
+}
+
+TAxisGridPen::TAxisGridPen(TNotifyEvent onChange) : TDottedGrayPen(std::move(onChange)) { RecordDefaults(); }
+
+void TAxisGridPen::SetDrawEvery(int v)
+{
+    if (drawEvery_ != v) {
+        drawEvery_ = v;
+        Changed();
+    }
+}
+
+void TAxisGridPen::SetZPosition(double v)
+{
+    if (zPosition_ != v) {
+        zPosition_ = v;
+        Changed();
+    }
+}
+
+void TAxisGridPen::SetDefaultZPosition(double v)
+{
+    defaultZPosition_ = v;
+    zPosition_ = v;
+}
+
+void TAxisGridPen::SetCentered(bool v)
+{
+    if (centered_ != v) {
+        centered_ = v;
+        Changed();
+    }
+}
+
+void TAxisGridPen::Assign(TPersistent *Source)
+{
+    if (auto *g = dynamic_cast<TAxisGridPen *>(Source)) {
+        centered_ = g->centered_;
+        drawEvery_ = g->drawEvery_;
+        zPosition_ = g->zPosition_;
+    }
+    TDottedGrayPen::Assign(Source);
+}
+
+std::optional<bool> TAxisGridPen::PropStored(std::string_view name) const
+{
+    if (name == "ZPosition")
+        return zPosition_ != defaultZPosition_;
+    if (name == "DrawEvery")
+        return drawEvery_ != 1;
+    return TDottedGrayPen::PropStored(name);
+}
+
+TChartAxisTitle::TChartAxisTitle(TCustomTeePanel *parent) : TTeeCustomShape(parent)
+{
+    SetTransparent(true);
+    defaultTransparent_ = true;
+    RecordDefaults();
+}
+
+void TChartAxisTitle::SetCaption(const std::string &v)
+{
+    if (caption_ != v) {
+        caption_ = v;
+        Repaint();
+    }
+}
+
+void TChartAxisTitle::SetAngle(int v)
+{
+    v %= 360;
+    if (v < 0)
+        v += 360;
+    if (angle_ != v) {
+        angle_ = v;
+        Repaint();
+    }
+}
+
+void TChartAxisTitle::SetDefaultAngle(int v)
+{
+    defaultAngle_ = v;
+    angle_ = v;
+}
+
+bool TChartAxisTitle::ContainsPoint(int X, int Y) const
+{
+    if (!Visible() || caption_.empty())
+        return false;
+    if (angle_ == 0)
+        return X >= ShapeBounds.Left && X <= ShapeBounds.Right && Y >= ShapeBounds.Top && Y <= ShapeBounds.Bottom;
+    const auto p = TeeProcs::RotatedRectCorners(ShapeBounds, angle_);
+    return TeeProcs::PolygonContainsPoint(p.data(), 3, TPoint(X, Y));
+}
+
+void TChartAxisTitle::Assign(TPersistent *Source)
+{
+    if (auto *t = dynamic_cast<TChartAxisTitle *>(Source)) {
+        angle_ = t->angle_;
+        caption_ = t->caption_;
+    }
+    TTeeCustomShape::Assign(Source);
+}
+
+std::optional<bool> TChartAxisTitle::PropStored(std::string_view name) const
+{
+    if (name == "Angle")
+        return angle_ != defaultAngle_;
+    if (name == "Caption")
+        return !caption_.empty();
+    return TTeeCustomShape::PropStored(name);
+}
+
+// ---------------------------------------------------------------------------------
+// Axes
+
+TChartAxis::TChartAxis(TCustomAxisPanel *Chart, TCollection *Collection)
+    : TCollectionItem(Collection), LabelsFont([this](TObject *) { Repaint(); }),
+      Axis([this](TObject *) { Repaint(); }), Ticks([this](TObject *) { Repaint(); }),
+      TicksInner([this](TObject *) { Repaint(); }), MinorTicks([this](TObject *) { Repaint(); }),
+      Grid([this](TObject *) { Repaint(); }), MinorGrid([this](TObject *) { Repaint(); }), Title(Chart),
+      chart_(Chart)
+{
     SelectPositionFunctions();
     if (chart_)
         chart_->Axes().Add(this);
@@ -72,8 +212,8 @@ void TChartAxis::Repaint()
 
 std::string TChartAxis::NameOrDefault() const
 {
-    if (!Title.Caption.empty())
-        return Title.Caption;
+    if (!Title.Caption().empty())
+        return Title.Caption();
     if (!chart_)
         return {};
     const int i = chart_->Axes().IndexOf(this);
@@ -216,10 +356,7 @@ void TChartAxis::SetMinorTickCount(int v) { AXIS_SET(minorTickCount_, v); }
 void TChartAxis::SetTickOnLabelsOnly(bool v) { AXIS_SET(tickOnLabelsOnly_, v); }
 void TChartAxis::SetGridCentered(bool v)
 {
-    if (Grid.Centered != v) {
-        Grid.SetCentered(v);
-        Repaint();
-    }
+    Grid.SetCentered(v);
 }
 
 void TChartAxis::SetLabelsSeparation(int v)
@@ -249,11 +386,11 @@ void TChartAxis::ClearItems()
 
 void TChartAxis::CopyFrom(TChartAxis *Source)
 {
-    Axis.CopyFrom(Source->Axis);
+    Axis.Assign(&Source->Axis);
     itemsAutomatic_ = Source->itemsAutomatic_;
     items_ = Source->items_;
     labels_ = Source->labels_;
-    LabelsFont.Assign(Source->LabelsFont);
+    LabelsFont.Assign(&Source->LabelsFont);
     labelStyle_ = Source->labelStyle_;
     labelsAlign_ = Source->labelsAlign_;
     labelsAngle_ = Source->labelsAngle_;
@@ -264,19 +401,16 @@ void TChartAxis::CopyFrom(TChartAxis *Source)
     labelsSeparation_ = Source->labelsSeparation_;
     labelsSize_ = Source->labelsSize_;
     titleSize_ = Source->titleSize_;
-    Ticks.CopyFrom(Source->Ticks);
-    TicksInner.CopyFrom(Source->TicksInner);
-    MinorTicks.CopyFrom(Source->MinorTicks);
-    Grid.CopyFrom(Source->Grid);
-    MinorGrid.CopyFrom(Source->MinorGrid);
+    Ticks.Assign(&Source->Ticks);
+    TicksInner.Assign(&Source->TicksInner);
+    MinorTicks.Assign(&Source->MinorTicks);
+    Grid.Assign(&Source->Grid);
+    MinorGrid.Assign(&Source->MinorGrid);
     tickLength_ = Source->tickLength_;
     tickInnerLength_ = Source->tickInnerLength_;
     minorTickLength_ = Source->minorTickLength_;
     minorTickCount_ = Source->minorTickCount_;
-    Title.Caption = Source->Title.Caption;
-    Title.Angle = Source->Title.Angle;
-    Title.Visible = Source->Title.Visible;
-    Title.Font.Assign(Source->Title.Font);
+    Title.Assign(&Source->Title);
     axisValuesFormat_ = Source->axisValuesFormat_;
     dateTimeFormat_ = Source->dateTimeFormat_;
     increment_ = Source->increment_;
@@ -560,7 +694,7 @@ int TChartAxis::LabelExtentOfValue(double Value)
     if (across) {
         int h = 0;
         if (TCanvas3D *c = &chart_->Canvas()) {
-            c->Font().Assign(LabelsFont);
+            c->AssignFont(LabelsFont);
             h = c->TextHeight("W");
         }
         return h * lines;
@@ -583,7 +717,7 @@ double TChartAxis::ComputeLabelStepOnce()
     for (int guard = 0; m != 0 && m == std::trunc(m) && std::isfinite(m) && guard < 2000; ++guard)
         m /= 2;
     if (chart_)
-        chart_->Canvas().Font().Assign(LabelsFont);
+        chart_->Canvas().AssignFont(LabelsFont);
     int e = std::max({LabelExtentOfValue(low), LabelExtentOfValue(high), LabelExtentOfValue(m)});
     if (increment_ != 0)
         e = std::max({e, LabelExtentOfValue(high - increment_), LabelExtentOfValue(low + increment_)});

@@ -6,11 +6,11 @@
 #include <cmath>
 
 namespace {
-int FontHeightOn(TCanvas3D *c, const TFont &f)
+int FontHeightOn(TCanvas3D *c, TTeeFont &f)
 {
     if (!c)
         return 0;
-    c->Font().Assign(f);
+    c->AssignFont(f);
     return c->TextHeight("Wj");
 }
 } // namespace
@@ -21,16 +21,16 @@ int FontHeightOn(TCanvas3D *c, const TFont &f)
 int TChartAxis::TicksExtent() const
 {
     int r = 0;
-    if (Axis.Visible)
-        r += Axis.Width + 1;
-    if (Ticks.Visible)
+    if (Axis.Visible())
+        r += Axis.Width() + 1;
+    if (Ticks.Visible())
         r += tickLength_;
-    if (MinorTicks.Visible)
+    if (MinorTicks.Visible())
         r = std::max(r, minorTickLength_);
     return r;
 }
 
-int TChartAxis::TextExtent(const TFont &Font, int Angle, int FixedSize, const std::string &Text)
+int TChartAxis::TextExtent(TTeeFont &Font, int Angle, int FixedSize, const std::string &Text)
 {
     if (FixedSize != 0)
         return FixedSize;
@@ -42,7 +42,7 @@ int TChartAxis::TextExtent(const TFont &Font, int Angle, int FixedSize, const st
         return WidestLabel();
     if (!c)
         return 0;
-    c->Font().Assign(Font);
+    c->AssignFont(Font);
     int lines;
     return chart_->MultiLineTextWidth(Text, lines);
 }
@@ -58,7 +58,7 @@ int TChartAxis::WidestLabel()
     if (!chart_)
         return 0;
     TCanvas3D *c = &chart_->Canvas();
-    c->Font().Assign(LabelsFont);
+    c->AssignFont(LabelsFont);
     int lines, w = 0;
     if (!itemsAutomatic_) {
         for (const TAxisItem &it : items_)
@@ -121,8 +121,8 @@ void TChartAxis::CalcPositions(TRect &R, bool Reserve)
     int outer = edge();
     if (isDepth_) {
         PosTitle = otherSide_ ? R.Right : R.Left;
-    } else if (Title.Visible && !Title.Caption.empty()) {
-        take(TextExtent(Title.Font, Title.Angle, titleSize_, Title.Caption));
+    } else if (Title.Visible() && !Title.Caption().empty()) {
+        take(TextExtent(*Title.Font(), Title.Angle(), titleSize_, Title.Caption()));
         PosTitle = outer;
         outer = edge();
     } else {
@@ -230,7 +230,7 @@ void TChartAxis::DrawLabelAt(int Pixel, const std::string &Text, double Value)
     if (itemsAutomatic_)
         items_.push_back({Value, Text});
     TCanvas3D *c = &chart_->Canvas();
-    c->Font().Assign(LabelsFont);
+    c->AssignFont(LabelsFont);
     c->Brush().SetStyle(bsClear);
     c->SetBackgroundMode(cbmTransparent);
     int pos = PosLabels;
@@ -275,7 +275,7 @@ void TChartAxis::DrawSeriesLabels(bool MarksText)
     if (first < 0)
         return;
     TCanvas3D *c = &chart_->Canvas();
-    c->Font().Assign(LabelsFont);
+    c->AssignFont(LabelsFont);
     const bool along = horizontal_ || labelsAngle_ == 90 || labelsAngle_ == 270;
     const int h = c->TextHeight("Wj");
     bool drawnBefore = false;
@@ -332,7 +332,7 @@ void TChartAxis::DrawCustomLabels()
         if (tickOnLabelsOnly_)
             AddTick(p);
         TCanvas3D *c = &chart_->Canvas();
-        c->Font().Assign(LabelsFont);
+        c->AssignFont(LabelsFont);
         DrawLabel(horizontal_ ? p : PosLabels, horizontal_ ? PosLabels : p,
                   it.Text.empty() ? ValueToLabelText(it.Value) : it.Text, labelsAngle_);
     }
@@ -340,16 +340,16 @@ void TChartAxis::DrawCustomLabels()
 
 void TChartAxis::DrawTitle()
 {
-    if (!Title.Visible || Title.Caption.empty() || isDepth_)
+    if (!Title.Visible() || Title.Caption().empty() || isDepth_)
         return;
     TCanvas3D *c = &chart_->Canvas();
-    c->Font().Assign(Title.Font);
+    c->AssignFont(*Title.Font());
     const bool exp = labelsExponent_;
     labelsExponent_ = false;
     if (horizontal_)
-        DrawLabel(iCenter_, PosTitle, Title.Caption, Title.Angle);
+        DrawLabel(iCenter_, PosTitle, Title.Caption(), Title.Angle());
     else
-        DrawLabel(PosTitle, iCenter_, Title.Caption, Title.Angle);
+        DrawLabel(PosTitle, iCenter_, Title.Caption(), Title.Angle());
     labelsExponent_ = exp;
 }
 
@@ -357,13 +357,13 @@ void TChartAxis::DrawGrid()
 {
     if (BeforeGridHook)
         BeforeGridHook(this);
-    if (!Grid.Visible)
+    if (!Grid.Visible())
         return;
     TCanvas3D *c = &chart_->Canvas();
-    c->Pen().SetColor(Grid.Color == clDefault ? clGray : Grid.Color);
-    c->Pen().SetWidth(Grid.Width);
-    c->Pen().SetStyle(Grid.Style);
-    const int every = std::max(1, Grid.DrawEvery);
+    c->Pen().SetColor(Grid.Color() == clDefault ? clGray : Grid.Color());
+    c->Pen().SetWidth(Grid.Width());
+    c->Pen().SetStyle(Grid.Style());
+    const int every = std::max(1, Grid.DrawEvery());
     const TRect &r = chart_->ChartRect;
     auto line = [&](int p) {
         if (p <= iStart_ || p >= iEnd_)
@@ -377,7 +377,7 @@ void TChartAxis::DrawGrid()
         }
     };
     const int n = static_cast<int>(ticks_.size());
-    if (Grid.Centered) {
+    if (Grid.Centered()) {
         for (int i = 1; i < n; ++i)
             if (i % every == 0)
                 line(static_cast<int>(SysUtils::Round((ticks_[i] + ticks_[i - 1]) / 2.0)));
@@ -404,12 +404,12 @@ void TChartAxis::DrawAxisParts()
             c->LineTo(to, along);
         }
     };
-    auto usePen = [&](const TEnginePen &p) {
-        c->Pen().SetColor(p.Color);
-        c->Pen().SetWidth(p.Width);
-        c->Pen().SetStyle(p.Style);
+    auto usePen = [&](const TChartPen &p) {
+        c->Pen().SetColor(p.Color());
+        c->Pen().SetWidth(p.Width());
+        c->Pen().SetStyle(p.Style());
     };
-    if (Axis.Visible) {
+    if (Axis.Visible()) {
         usePen(Axis);
         if (horizontal_) {
             c->MoveTo(iStart_, PosAxis);
@@ -420,18 +420,18 @@ void TChartAxis::DrawAxisParts()
         }
     }
     const int base = PosAxis + away * wall;
-    if (Ticks.Visible && tickLength_ > 0) {
+    if (Ticks.Visible() && tickLength_ > 0) {
         usePen(Ticks);
         for (int t : ticks_)
             seg(t, base + away, base + away * (1 + tickLength_));
     }
     DrawGrid();
-    if (TicksInner.Visible && tickInnerLength_ > 0) {
+    if (TicksInner.Visible() && tickInnerLength_ > 0) {
         usePen(TicksInner);
         for (int t : ticks_)
             seg(t, PosAxis - away, PosAxis - away * (1 + tickInnerLength_));
     }
-    if ((MinorTicks.Visible || MinorGrid.Visible) && ticks_.size() > 1 && minorTickCount_ > 0 &&
+    if ((MinorTicks.Visible() || MinorGrid.Visible()) && ticks_.size() > 1 && minorTickCount_ > 0 &&
         !logarithmic_) {
         std::vector<int> minors;
         for (std::size_t i = 1; i < ticks_.size(); ++i) {
@@ -449,11 +449,11 @@ void TChartAxis::DrawAxisParts()
         for (int m : minors) {
             if (m <= lo || m >= hi)
                 continue;
-            if (MinorTicks.Visible) {
+            if (MinorTicks.Visible()) {
                 usePen(MinorTicks);
                 seg(m, base + away, base + away * (1 + minorTickLength_));
             }
-            if (MinorGrid.Visible) {
+            if (MinorGrid.Visible()) {
                 usePen(MinorGrid);
                 const TRect &r = chart_->ChartRect;
                 if (horizontal_)

@@ -14,7 +14,10 @@ void SortIndexed(int First, int Last, const std::function<int(int, int)> &Compar
 // ---------------------------------------------------------------------------------
 // TCustomChartElement
 
-TCustomChartElement::TCustomChartElement(TComponent *AOwner) : TComponent(AOwner) {}
+TCustomChartElement::TCustomChartElement(TComponent *AOwner)
+    : TComponent(AOwner), Pen([this](TObject *s) { AttributeChanged(s); })
+{
+}
 
 TCustomChartElement::~TCustomChartElement() = default;
 
@@ -49,7 +52,7 @@ void TCustomChartElement::CopyFrom(TCustomChartElement *Source)
     active_ = Source->active_;
     BrushStyle = Source->BrushStyle;
     BrushColor = Source->BrushColor;
-    Pen.CopyFrom(Source->Pen);
+    Pen.Assign(&Source->Pen);
     SetTag(Source->Tag());
 }
 

@@ -1,6 +1,7 @@
 // Axis settings, scale, conversions, label steps and texts; the "Data" stream of a
 // series; the axis panel's layout and drawing order on a recording canvas.
 #include "chart/engine/TeEngine.h"
+#include "platform/TypInfo.h"
 #include "platform/graphics/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,35 @@ struct PlacedChart {
             chart.Axes().AxisAt(i)->CalcRect(chart.ChartRect);
     }
 };
+
+TEST(AxisAttributes, SharedPensFontAndTitleRepaintAndStoreAgainstTheirDefaults)
+{
+    TCustomAxisPanel chart(nullptr);
+    TChartAxis *top = chart.TopAxis(), *left = chart.LeftAxis();
+    EXPECT_EQ(left->Axis.Width(), 2);
+    EXPECT_FALSE(left->MinorGrid.Visible());
+    EXPECT_EQ(left->Grid.Style(), psDot);
+    EXPECT_TRUE(left->Title.Transparent());
+    // per-axis defaults decide what is stored
+    EXPECT_EQ(top->Grid.ZPosition(), 100);
+    EXPECT_FALSE(TypInfo::IsStoredProp(&top->Grid, "ZPosition"));
+    top->Grid.SetZPosition(50);
+    EXPECT_TRUE(TypInfo::IsStoredProp(&top->Grid, "ZPosition"));
+    EXPECT_EQ(left->Title.Angle(), 90);
+    EXPECT_FALSE(TypInfo::IsStoredProp(&left->Title, "Angle"));
+    left->Title.SetAngle(-90);
+    EXPECT_EQ(left->Title.Angle(), 270);
+    EXPECT_TRUE(TypInfo::IsStoredProp(&left->Title, "Angle"));
+    // a real change repaints the chart once, a repeated value does not
+    const int before = chart.RepaintRequests;
+    left->Grid.SetColor(clRed);
+    left->LabelsFont.SetSize(14);
+    left->Title.SetCaption("Y");
+    EXPECT_EQ(chart.RepaintRequests, before + 3);
+    left->Grid.SetColor(clRed);
+    left->Title.SetCaption("Y");
+    EXPECT_EQ(chart.RepaintRequests, before + 3);
+}
 
 TEST(AxisSettings, SetRangeOrdersAndWidensAndClearsAutomatic)
 {
@@ -644,8 +674,8 @@ TEST(AxisPanel, GridEveryNthTick)
     s->AddPointXY(10, 10);
     TChartAxis *b = chart.BottomAxis();
     b->SetIncrement(1);
-    b->Grid.DrawEvery = 2;
-    chart.LeftAxis()->Grid.Visible = false;
+    b->Grid.SetDrawEvery(2);
+    chart.LeftAxis()->Grid.SetVisible(false);
     DrawOn(chart, canvas, TRect{0, 0, 400, 300});
     std::vector<int> gridX;
     const auto &recs = canvas.Records();
