@@ -1371,13 +1371,7 @@ extern std::function<void(const std::string &)> ShowErrorBox;
 // Registered series-source classes (by class name).
 std::vector<std::string> &SeriesSourceClasses();
 
-// The library's default palette of 20 colours, by index modulo its length.
-TColor DefaultPaletteColor(int Index);
-
-// Standard date-time steps in days (27 entries) and their helpers.
-extern const double DateTimeSteps[27];
-int FindDateTimeStep(double Step);
-int NextDateTimeStep(int Index);
+// The start of a calendar step (weeks begin on Monday) for the labels' stepping.
 double DateTimeStepStart(double Value, int StepIndex);
 std::string DateTimeFormatFor(double Range);
 

@@ -1,5 +1,6 @@
 // Axes: settings, the working scale, value-pixel conversions and label steps.
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeConst.h"
 
 #include <algorithm>
 #include <cmath>
@@ -271,28 +272,28 @@ void TChartAxis::SetAutomaticMaximum(bool v)
 void TChartAxis::SetMinimum(double v)
 {
     if (v > maximum_ && !(chart_ && chart_->IsLoading()))
-        throw AxisException("Axis Minimum Value must be <= Maximum");
+        throw AxisException(TeeConst::TeeMsg_AxisMinMax);
     AXIS_SET(minimum_, v);
 }
 
 void TChartAxis::SetMaximum(double v)
 {
     if (v < minimum_ && !(chart_ && chart_->IsLoading()))
-        throw AxisException("Axis Maximum Value must be >= Minimum");
+        throw AxisException(TeeConst::TeeMsg_AxisMaxMin);
     AXIS_SET(maximum_, v);
 }
 
 void TChartAxis::SetIncrement(double v)
 {
     if (v < 0)
-        throw AxisException("Axis increment must be >= 0");
+        throw AxisException(TeeConst::TeeMsg_AxisIncrementNeg);
     AXIS_SET(increment_, v);
 }
 
 void TChartAxis::SetLogarithmicBase(double v)
 {
     if (!(v > 0) || v == 1)
-        throw AxisException("Axis Logarithmic Base should be <> 1 and > 0");
+        throw AxisException(TeeConst::TeeMsg_AxisLogBase);
     AXIS_SET(logBase_, v);
 }
 
@@ -302,10 +303,10 @@ void TChartAxis::SetLogarithmic(bool v)
         return;
     if (v) {
         if (IsDateTime())
-            throw AxisException("DateTime Axis cannot be Logarithmic");
+            throw AxisException(TeeConst::TeeMsg_AxisLogDateTime);
         RecalcMinMax();
         if (iMin_ < 0 || iMax_ < 0)
-            throw AxisException("Logarithmic Axis Min and Max values should be >= 0");
+            throw AxisException(TeeConst::TeeMsg_AxisLogNotPositive);
     }
     logarithmic_ = v;
     SelectPositionFunctions();
@@ -362,7 +363,7 @@ void TChartAxis::SetGridCentered(bool v)
 void TChartAxis::SetLabelsSeparation(int v)
 {
     if (v < 0)
-        throw AxisException("Labels Separation % must be greater than 0");
+        throw AxisException(TeeConst::TeeMsg_AxisLabelSep);
     AXIS_SET(labelsSeparation_, v);
 }
 
@@ -758,7 +759,7 @@ double TChartAxis::IncrementForLabelSize(int E)
 double TChartAxis::IncrementForCount(int Count)
 {
     if (Count < 1)
-        return isDateTime_ ? TeEngine::DateTimeSteps[0] : MinAxisIncrement;
+        return isDateTime_ ? TeeProcs::TeeDateTimeSteps[0] : MinAxisIncrement;
     return isDateTime_ ? DateTimeIncrementForCount(Count) : NiceIncrementForCount(Count);
 }
 
@@ -806,7 +807,7 @@ double TChartAxis::NiceIncrementForCount(int Count)
 
 double TChartAxis::DateTimeIncrementForCount(int Count)
 {
-    double step = std::max(TeEngine::DateTimeSteps[0], increment_);
+    double step = std::max(TeeProcs::TeeDateTimeSteps[0], increment_);
     if (step > 0 && Count > 0) {
         if (iRange_ / step > 1000000)
             step = iRange_ / 1000000;
@@ -816,23 +817,23 @@ double TChartAxis::DateTimeIncrementForCount(int Count)
                 break;
             if (step >= 365)
                 step *= 2;
-            else if (step >= TeEngine::DateTimeSteps[2]) {
-                int k = TeEngine::FindDateTimeStep(step);
+            else if (step >= TeeProcs::TeeDateTimeSteps[2]) {
+                int k = TeeProcs::FindDateTimeStep(step);
                 if (k == 27) {
                     // Not a table entry: the next larger one.
                     k = 0;
-                    while (k < 26 && TeEngine::DateTimeSteps[k] <= step)
+                    while (k < 26 && TeeProcs::TeeDateTimeSteps[k] <= step)
                         ++k;
-                    step = TeEngine::DateTimeSteps[k];
+                    step = TeeProcs::TeeDateTimeSteps[k];
                 } else
-                    step = TeEngine::DateTimeSteps[TeEngine::NextDateTimeStep(k)];
+                    step = TeeProcs::NextDateTimeStep(TeeProcs::TeeDateTimeSteps[k]);
                 if (k >= 26 && step < 365)
                     step = 365;
             } else
                 step = TeEngine::NextNiceStep(step);
         }
     }
-    return std::max(step, TeEngine::DateTimeSteps[0]);
+    return std::max(step, TeeProcs::TeeDateTimeSteps[0]);
 }
 
 void TChartAxis::ShiftRange(bool OnlyBeyond, double Delta)
@@ -923,9 +924,9 @@ int TChartAxis::ExactStepIndex(double Step)
 {
     int k = 27;
     if (isDateTime_ && exactDateTime_ && increment_ != 0) {
-        k = TeEngine::FindDateTimeStep(increment_);
+        k = TeeProcs::FindDateTimeStep(increment_);
         if (k < 27)
-            while (Step > TeEngine::DateTimeSteps[k] && k < 26)
+            while (Step > TeeProcs::TeeDateTimeSteps[k] && k < 26)
                 ++k;
     }
     return k;

@@ -1,6 +1,7 @@
 // Functions that compute a series from its sources, the bases of tools and series
 // sources, series groups and the series lists.
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeConst.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,7 +156,7 @@ void TTeeFunction::CalculateByPeriod(TChartSeries *Source, TChartValueList *L)
     int q = 0;
     double b = L->Value(0);
     TChartAxis *axis = parent_->GetHorizAxis();
-    const int k = TeEngine::FindDateTimeStep(period_);
+    const int k = TeeProcs::FindDateTimeStep(period_);
     while (q <= n - 1) {
         int i;
         double firstX, lastX;

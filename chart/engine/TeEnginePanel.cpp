@@ -1,8 +1,10 @@
 // The axis panel: series list, colours, data refresh, paging, axis layout and the
 // drawing order of walls, axes and series.
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeConst.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 // ---------------------------------------------------------------------------------
@@ -106,7 +108,7 @@ void TChartPage::SetCurrent(int v)
 void TChartPage::SetMaxPointsPerPage(int v)
 {
     if (v < 0)
-        throw ChartException("MaxPointsPerPage must be >= 0");
+        throw ChartException(TeeConst::TeeMsg_MaxPointsPerPage);
     if (maxPoints_ != v) {
         maxPoints_ = v;
         chart_->Invalidate();
@@ -226,7 +228,11 @@ void TCustomAxisPanel::Notification(TComponent *AComponent, TOperation Operation
 void TCustomAxisPanel::SetChart3DPercent(int v)
 {
     if (v < 1 || v > 100)
-        throw SysUtils::Exception("3D effect percent must be between 1 and 100");
+        {
+        char text[160];
+        std::snprintf(text, sizeof text, TeeConst::TeeMsg_3dPercent.c_str(), 1, 100);
+        throw SysUtils::Exception(text);
+    };
     if (chart3DPercent_ != v) {
         chart3DPercent_ = v;
         Invalidate();
@@ -453,7 +459,7 @@ TColor TCustomAxisPanel::PaletteColor(int Index) const
         const int n = static_cast<int>(ColorPalette.size());
         return ColorPalette[static_cast<std::size_t>(((Index % n) + n) % n)];
     }
-    return TeEngine::DefaultPaletteColor(Index);
+    return TeeProcs::PaletteColor(Index);
 }
 
 bool TCustomAxisPanel::IsFreeSeriesColor(TColor Color, bool CheckOthers, TChartSeries *Series)
@@ -522,11 +528,11 @@ void TCustomAxisPanel::RejectCircularSource(TChartSeries *Dest, TChartSeries *So
             continue;
         seen.push_back(s);
         if (s == Dest)
-            throw ChartException("Circular Series dependences are not allowed");
+            throw ChartException(TeeConst::TeeMsg_CircularSeries);
         for (int i = 0; i < s->DataSources().Count(); ++i) {
             TComponent *c = s->DataSources().Items(i);
             if (c == Dest)
-                throw ChartException("Circular Series dependences are not allowed");
+                throw ChartException(TeeConst::TeeMsg_CircularSeries);
             if (auto *n = dynamic_cast<TChartSeries *>(c))
                 todo.push_back(n);
         }

@@ -1,15 +1,12 @@
 // Chart elements and the data side of series: points, colours, labels, dependants,
 // data sources, functions, sorting and sample values.
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeConst.h"
 
 #include <algorithm>
 #include <cmath>
 #include <random>
 
-namespace TeEngineDetail {
-void SortIndexed(int First, int Last, const std::function<int(int, int)> &Compare,
-                 const std::function<void(int, int)> &Swap);
-}
 
 // ---------------------------------------------------------------------------------
 // TCustomChartElement
@@ -348,7 +345,7 @@ TColor TChartSeries::PointColor(int Index) const
         return SeriesColor();
     if (chart_)
         return chart_->PaletteColor(Index);
-    return TeEngine::DefaultPaletteColor(Index);
+    return TeeProcs::PaletteColor(Index);
 }
 
 void TChartSeries::SetPointColor(int Index, TColor Color)
@@ -468,7 +465,7 @@ void TChartSeries::SortByLabels(TChartListOrder Order)
         int r = la < lb ? -1 : (la > lb ? 1 : 0);
         return Order == loDescending ? -r : r;
     };
-    TeEngineDetail::SortIndexed(0, PointCount() - 1, cmp, [this](int a, int b) { SwapPoints(a, b); });
+    TeeProcs::QuickSortIndexed(0, PointCount() - 1, cmp, [this](int a, int b) { SwapPoints(a, b); });
     NotMandatoryValueList()->FillSequence();
     RepaintChart();
 }
@@ -654,7 +651,7 @@ bool TChartSeries::IsValidDataSource(TComponent *Source) const
 void TChartSeries::CheckCircularSource(TChartSeries *Source)
 {
     if (Source == this)
-        throw ChartException("Circular Series dependences are not allowed");
+        throw ChartException(TeeConst::TeeMsg_CircularSeries);
     if (chart_)
         chart_->RejectCircularSource(this, Source);
     else {
@@ -670,7 +667,7 @@ void TChartSeries::CheckCircularSource(TChartSeries *Source)
             for (int i = 0; i < s->dataSources_.Count(); ++i)
                 if (auto *n = dynamic_cast<TChartSeries *>(s->dataSources_.Items(i))) {
                     if (n == this)
-                        throw ChartException("Circular Series dependences are not allowed");
+                        throw ChartException(TeeConst::TeeMsg_CircularSeries);
                     todo.push_back(n);
                 }
         }

@@ -1,56 +1,10 @@
 // Value lists, labels lists, data-source lists and the unit's free routines.
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeConst.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Sorts indexes First..Last through callbacks, so that every list of a series
-// moves together.
-void QuickSortIndexed(int First, int Last, const std::function<int(int, int)> &Compare,
-                      const std::function<void(int, int)> &Swap)
-{
-    while (First < Last) {
-        int i = First, j = Last;
-        int pivot = (First + Last) / 2;
-        while (i <= j) {
-            while (Compare(i, pivot) < 0)
-                ++i;
-            while (Compare(pivot, j) < 0)
-                --j;
-            if (i <= j) {
-                if (i != j) {
-                    Swap(i, j);
-                    // The pivot travels with the swap.
-                    if (pivot == i)
-                        pivot = j;
-                    else if (pivot == j)
-                        pivot = i;
-                }
-                ++i;
-                --j;
-            }
-        }
-        if (j - First < Last - i) {
-            QuickSortIndexed(First, j, Compare, Swap);
-            First = i;
-        } else {
-            QuickSortIndexed(i, Last, Compare, Swap);
-            Last = j;
-        }
-    }
-}
-
-} // namespace
-
-namespace TeEngineDetail {
-void SortIndexed(int First, int Last, const std::function<int(int, int)> &Compare,
-                 const std::function<void(int, int)> &Swap)
-{
-    QuickSortIndexed(First, Last, Compare, Swap);
-}
-} // namespace TeEngineDetail
 
 // ---------------------------------------------------------------------------------
 // TChartValueList
@@ -270,10 +224,10 @@ void TChartValueList::SortByOrder()
         return;
     auto cmp = [this](int a, int b) { return CompareValues(a, b); };
     if (owner_) {
-        QuickSortIndexed(0, count_ - 1, cmp, [this](int a, int b) { owner_->SwapPoints(a, b); });
+        TeeProcs::QuickSortIndexed(0, count_ - 1, cmp, [this](int a, int b) { owner_->SwapPoints(a, b); });
         owner_->NotifyDependents(4, 0);
     } else {
-        QuickSortIndexed(0, count_ - 1, cmp, [this](int a, int b) { Exchange(a, b); });
+        TeeProcs::QuickSortIndexed(0, count_ - 1, cmp, [this](int a, int b) { Exchange(a, b); });
     }
 }
 
@@ -428,16 +382,6 @@ std::vector<std::string> &SeriesSourceClasses()
     return list;
 }
 
-TColor DefaultPaletteColor(int Index)
-{
-    static const TColor palette[20] = {0x0000FF, 0x008000, 0x00FFFF, 0xFF0000, 0xFFFFFF,
-                                       0x808080, 0xFF00FF, 0x808000, 0x800000, 0x000080,
-                                       0x00FF00, 0x008080, 0x800080, 0xC0C0C0, 0xFFFF00,
-                                       0x000000, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
-    const int n = 20;
-    return palette[((Index % n) + n) % n];
-}
-
 double NextNiceStep(double Step)
 {
     if (std::isinf(Step) || std::isnan(Step) || Step <= 0)
@@ -451,34 +395,6 @@ double NextNiceStep(double Step)
     if (Step < 5)
         return 5;
     return 10;
-}
-
-namespace {
-constexpr double OneSecond = 1.0 / 86400;
-constexpr double OneMinute = 1.0 / 1440;
-constexpr double OneHour = 1.0 / 24;
-} // namespace
-
-const double DateTimeSteps[27] = {
-    1.0 / 86400000000.0, 1.0 / 86400000.0, OneSecond, 5 * OneSecond, 10 * OneSecond,
-    15 * OneSecond,      30 * OneSecond,   OneMinute, 5 * OneMinute, 10 * OneMinute,
-    15 * OneMinute,      30 * OneMinute,   OneHour,   2 * OneHour,   6 * OneHour,
-    12 * OneHour,        1,                2,         3,             7,
-    15,                  30,               60,        90,            120,
-    182,                 365};
-
-int FindDateTimeStep(double Step)
-{
-    const double eps = 1.0 / 86400000000.0;
-    for (int t = 26; t >= 0; --t)
-        if (std::fabs(DateTimeSteps[t] - Step) < eps)
-            return t;
-    return 27;
-}
-
-int NextDateTimeStep(int Index)
-{
-    return Index < 26 ? Index + 1 : 26;
 }
 
 double DateTimeStepStart(double Value, int StepIndex)

@@ -279,8 +279,8 @@ TEST(DateTimeSteps, CalendarTableSteps)
     EXPECT_NEAR(a->DateTimeIncrementForCount(5), 6.0 / 24, 1e-12);
     a->SetWorkingRange(0, 10.0 / 1440);
     EXPECT_NEAR(a->DateTimeIncrementForCount(3), 5.0 / 1440, 1e-12);
-    EXPECT_EQ(TeEngine::FindDateTimeStep(15), 20);
-    EXPECT_EQ(TeEngine::FindDateTimeStep(10), 27);
+    EXPECT_EQ(TeeProcs::FindDateTimeStep(15), 20);
+    EXPECT_EQ(TeeProcs::FindDateTimeStep(10), 27);
 }
 
 TEST(DateTimeSteps, CalendarStepsDownByHalfMonthsMonthsAndYears)
