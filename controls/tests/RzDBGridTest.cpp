@@ -1,0 +1,313 @@
+#include "controls/RzDBGrid.h"
+
+#include "ControlTestKit.h"
+#include "platform/db/DBClient.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/widgets/CustomForms.h"
+
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using ControlTestKit::PressKey;
+using ControlTestKit::Type;
+using DB::TDataSetState;
+
+namespace {
+
+// A wavelength table of 30 rows: WL = 1..30 µm, R = WL / 8 shown with three decimals.
+struct GridFixture : ::testing::Test {
+    std::unique_ptr<TCustomForm> form = std::make_unique<TCustomForm>(nullptr);
+    DB::TClientDataSet *cds = new DB::TClientDataSet(form.get());
+    DB::TDataSource *ds = new DB::TDataSource(form.get());
+    TRzDBGrid *grid = new TRzDBGrid(form.get());
+    void SetUp() override
+    {
+        cds->FieldDefs().Add("WL", DB::TFieldType::ftFloat);
+        cds->FieldDefs().Add("R", DB::TFieldType::ftFloat);
+        cds->FieldDefs().Add("Note", DB::TFieldType::ftString, 20);
+        cds->CreateDataSet();
+        cds->FieldByName("R")->DisplayFormat = "0.000";
+        for (int i = 1; i <= 30; ++i) {
+            cds->Append();
+            cds->FieldByName("WL")->SetAsFloat(i);
+            cds->FieldByName("R")->SetAsFloat(i / 8.0);
+            cds->FieldByName("Note")->SetAsString("n" + std::to_string(i));
+            cds->Post();
+        }
+        cds->First();
+        ds->SetDataSet(cds);
+        form->SetBounds(0, 0, 400, 300);
+        grid->SetParent(form.get());
+        grid->SetBounds(0, 0, 300, 130);
+        grid->AddColumn("WL", "Wavelength (µm)", 90);
+        grid->AddColumn("R", "R_d", 70);
+        grid->AddColumn("Note", "", 60);
+        grid->SetDataSource(ds);
+    }
+    double WL() const { return cds->FieldByName("WL")->AsFloat(); }
+    // What the grid writes into each shown cell of a column, row by row.
+    std::vector<std::string> CellTexts(int col)
+    {
+        std::vector<std::string> texts;
+        grid->SetDefaultDrawing(false);
+        grid->OnDrawColumnCell = [&](TObject *, const TRect &, int dataCol, TColumn *c, TGridDrawState) {
+            if (dataCol == col)
+                texts.push_back(c->Field()->DisplayText());
+        };
+        grid->RenderImage();
+        grid->OnDrawColumnCell = nullptr;
+        grid->SetDefaultDrawing(true);
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(GridFixture, TitlesAndDisplayFormatsOfTheShownRecords)
+{
+    EXPECT_EQ(grid->Columns(0)->TitleCaption(), "Wavelength (µm)");
+    EXPECT_EQ(grid->Columns(2)->TitleCaption(), "Note"); // the field's name without a title
+    const int rows = grid->VisibleRowCount();
+    ASSERT_GE(rows, 3);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= rows; ++i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%.3f", i / 8.0);
+        expected.push_back(buf);
+    }
+    EXPECT_EQ(CellTexts(1), expected);
+}
+
+TEST_F(GridFixture, ScrollingMovesByRecords)
+{
+    const int rows = grid->VisibleRowCount();
+    struct Step {
+        TScrollCode code;
+        int position;
+        double wl;
+    } steps[] = {
+        {SB_LINEDOWN, 0, 2}, {SB_LINEDOWN, 0, 3}, {SB_LINEUP, 0, 2},
+        {SB_PAGEDOWN, 0, 2.0 + rows}, {SB_PAGEUP, 0, 2},
+        {SB_BOTTOM, 0, 30}, {SB_TOP, 0, 1}, {SB_THUMBPOSITION, 17, 17}, {SB_THUMBPOSITION, 99, 30},
+        {SB_THUMBPOSITION, 1, 1}, {SB_LINEUP, 0, 1},
+    };
+    for (const auto &s : steps) {
+        grid->Scroll(s.code, s.position);
+        EXPECT_EQ(WL(), s.wl) << s.code;
+        EXPECT_GE(grid->Row(), 0);
+        EXPECT_LT(grid->Row(), rows);
+    }
+    // The window follows: at the last record the last row of the window is current.
+    cds->Last();
+    EXPECT_EQ(grid->Row(), rows - 1);
+    const auto texts = CellTexts(0);
+    EXPECT_EQ(texts.back(), "30");
+    EXPECT_EQ(texts.front(), std::to_string(31 - rows));
+}
+
+TEST_F(GridFixture, KeysAndWheelMoveThroughRecordsAndColumns)
+{
+    PressKey(*grid, Qt::Key_Down);
+    PressKey(*grid, Qt::Key_Down);
+    EXPECT_EQ(WL(), 3);
+    PressKey(*grid, Qt::Key_Up);
+    EXPECT_EQ(WL(), 2);
+    PressKey(*grid, Qt::Key_End, QString(), Qt::ControlModifier);
+    EXPECT_EQ(WL(), 30);
+    PressKey(*grid, Qt::Key_Right);
+    PressKey(*grid, Qt::Key_Right);
+    PressKey(*grid, Qt::Key_Right); // stops at the last column
+    EXPECT_EQ(grid->SelectedIndex(), 2);
+    PressKey(*grid, Qt::Key_Home);
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid->Host(), &wheel);
+    EXPECT_EQ(WL(), 29);
+}
+
+TEST_F(GridFixture, EditingInPlacePostsWhenMovingOn)
+{
+    grid->SetSelectedIndex(2);
+    Type(*grid, "x");
+    EXPECT_EQ(cds->State(), TDataSetState::dsEdit);
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->Text(), "x");
+    Type(*grid->InplaceEditor(), "yz");
+    PressKey(*grid->InplaceEditor(), Qt::Key_Down);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(WL(), 2);
+    cds->First();
+    EXPECT_EQ(cds->FieldByName("Note")->AsString(), "xyz");
+}
+
+TEST_F(GridFixture, EscapeRestoresThenCancels)
+{
+    grid->SetSelectedIndex(1);
+    Type(*grid, "7");
+    ASSERT_TRUE(grid->EditorMode());
+    PressKey(*grid->InplaceEditor(), Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_EQ(grid->InplaceEditor()->Text(), "0.125"); // the field's edit text again
+    EXPECT_EQ(cds->State(), TDataSetState::dsEdit);
+    PressKey(*grid->InplaceEditor(), Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_DOUBLE_EQ(cds->FieldByName("R")->AsFloat(), 0.125);
+}
+
+TEST_F(GridFixture, EnterWritesTheFieldAndABadNumberRaises)
+{
+    grid->SetSelectedIndex(1);
+    Type(*grid, "2");
+    Type(*grid->InplaceEditor(), ".5");
+    PressKey(*grid->InplaceEditor(), Qt::Key_Return, "\r");
+    EXPECT_DOUBLE_EQ(cds->FieldByName("R")->AsFloat(), 2.5);
+    EXPECT_EQ(cds->State(), TDataSetState::dsEdit);
+    cds->Post();
+    grid->SetEditorMode(true);
+    grid->InplaceEditor()->SetText("2.5.1");
+    EXPECT_THROW(grid->UpdateEditorData(), SysUtils::Exception);
+    EXPECT_TRUE(grid->EditorMode()); // the text stays for the user to mend
+}
+
+TEST_F(GridFixture, ReadOnlyColumnsAndGridsRefuseEditing)
+{
+    grid->Columns(0)->ReadOnly = true;
+    Type(*grid, "5");
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    grid->SetSelectedIndex(2);
+    EXPECT_TRUE(grid->CanEditCell());
+    grid->SetReadOnly(true);
+    EXPECT_FALSE(grid->CanEditCell());
+    grid->SetReadOnly(false);
+    grid->SetOptions(grid->Options() - TDBGridOptions{dgEditing});
+    EXPECT_FALSE(grid->CanEditCell());
+}
+
+TEST_F(GridFixture, InsertShowsTheNewRowAndCancelsWhenUntouched)
+{
+    PressKey(*grid, Qt::Key_Insert);
+    EXPECT_EQ(cds->State(), TDataSetState::dsInsert);
+    PressKey(*grid, Qt::Key_Down); // moving off an untouched new record drops it
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(cds->RecordCount(), 30);
+}
+
+TEST_F(GridFixture, DrawingSwitchDecidesWhoDrawsTheCells)
+{
+    int calls = 0;
+    grid->OnDrawColumnCell = [&](TObject *, const TRect &, int, TColumn *, TGridDrawState) { ++calls; };
+    grid->RenderImage();
+    EXPECT_EQ(calls, 0); // own drawing on: the event never fires
+    grid->SetDefaultDrawing(false);
+    grid->RenderImage();
+    EXPECT_EQ(calls, 3 * grid->VisibleRowCount());
+}
+
+TEST_F(GridFixture, ShadingAndQuickCompareColours)
+{
+    std::vector<TColor> brushes;
+    grid->SetDefaultDrawing(false);
+    grid->OnDrawColumnCell = [&](TObject *, const TRect &, int col, TColumn *, TGridDrawState) {
+        if (col == 2)
+            brushes.push_back(grid->Canvas().Brush().Color());
+    };
+    grid->SetAltRowShading(true);
+    grid->RenderImage();
+    ASSERT_GE(brushes.size(), 3u);
+    EXPECT_EQ(brushes[0], grid->AltRowShadingColor());
+    EXPECT_EQ(brushes[1], grid->Color());
+    EXPECT_EQ(brushes[2], grid->AltRowShadingColor());
+    // Quick compare: rows whose WL is at least 2 in its own colours, over the shading.
+    grid->SetAltRowShading(false);
+    grid->QuickCompare().SetFieldName("WL");
+    grid->QuickCompare().SetFieldValue(2.0);
+    grid->QuickCompare().SetOperation(qcoGreaterThanOrEqual);
+    grid->QuickCompare().SetActive(true);
+    brushes.clear();
+    grid->RenderImage();
+    EXPECT_EQ(brushes[0], grid->Color());
+    EXPECT_EQ(brushes[1], TColor(0x996666));
+    EXPECT_EQ(brushes[2], TColor(0x996666));
+    grid->QuickCompare().SetFieldName(""); // an empty name switches it off
+    brushes.clear();
+    grid->RenderImage();
+    EXPECT_EQ(brushes[1], grid->Color());
+}
+
+TEST(RzDBGridQuickCompare, OperationsTable)
+{
+    TRzDBGridQuickCompare q(nullptr);
+    q.SetFieldValue(5LL);
+    struct Case {
+        TRzQuickCompareOperation op;
+        DB::TFieldValue v;
+        bool match;
+    } cases[] = {
+        {qcoEqual, 5.0, true}, {qcoEqual, 4LL, false}, {qcoLessThan, 4.5, true}, {qcoLessThanOrEqual, 5LL, true},
+        {qcoGreaterThan, 5LL, false}, {qcoGreaterThanOrEqual, 6.0, true}, {qcoNotEqual, 5LL, false},
+        {qcoNotEqual, DB::TFieldValue{}, false},
+    };
+    for (const auto &c : cases) {
+        q.SetOperation(c.op);
+        EXPECT_EQ(q.Matches(c.v), c.match) << c.op;
+    }
+}
+
+TEST_F(GridFixture, StateColoursAndLineColours)
+{
+    grid->SetColor(clBtnFace);
+    grid->SetLineColor(clBtnFace);
+    EXPECT_EQ(grid->DataLineColor(), RzCommon::DarkerShade(clBtnFace, 50));
+    grid->SetLineColor(clInactiveCaption);
+    EXPECT_EQ(grid->DataLineColor(), clInactiveCaption);
+    grid->SetFocusColor(clYellow);
+    grid->CMEnter();
+    EXPECT_EQ(grid->Color(), clYellow);
+    grid->CMExit();
+    EXPECT_EQ(grid->Color(), clBtnFace);
+    grid->SetEnabled(false);
+    EXPECT_EQ(grid->Color(), grid->DisabledColor());
+    grid->SetEnabled(true);
+    EXPECT_EQ(grid->Color(), clBtnFace);
+}
+
+TEST_F(GridFixture, RenderedScreenshot)
+{
+    grid->SetFrameHotTrack(true);
+    grid->SetFrameColor(0xB99D7F);
+    grid->SetFixedLineColor(0xB99D7F);
+    grid->SetLineColor(clInactiveCaption);
+    cds->Next();
+    const QImage img = grid->RenderImage();
+    ASSERT_EQ(img.width(), 300);
+    ASSERT_EQ(img.height(), 130);
+    auto rgb = [](TColor c) {
+        c = Graphics::ColorToRGB(c);
+        return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    };
+    // The frame in its colour at the edge, the title row in the fixed colour.
+    EXPECT_EQ(img.pixel(0, 60), rgb(0xB99D7F));
+    const TRect title = grid->CellRect(0, -1);
+    EXPECT_EQ(img.pixel(title.Right - 3, title.Top + 1), rgb(clBtnFace));
+    // The line after the first data column in the data line colour, after the title in the fixed one.
+    const TRect cell = grid->CellRect(0, 2);
+    EXPECT_EQ(img.pixel(cell.Right, (cell.Top + cell.Bottom) / 2), rgb(clInactiveCaption));
+    EXPECT_EQ(img.pixel(title.Right, (title.Top + title.Bottom) / 2), rgb(0xB99D7F));
+    // The current record (the second) shows the indicator in the fixed column.
+    const TRect ind = grid->CellRect(-1, 1);
+    bool dark = false;
+    for (int y = ind.Top; y < ind.Bottom; ++y)
+        for (int x = ind.Left; x < ind.Right; ++x)
+            dark = dark || img.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_TRUE(dark);
+    EXPECT_TRUE(img.save("RzDBGrid-screenshot.png"));
+}
