@@ -459,6 +459,32 @@ inline TPrinterAccess Printer;
 // Screen size used for proportional margins without a printer.
 inline int ScreenWidth = 1024, ScreenHeight = 768;
 
+// The charts' printer over the platform's printer. With a file name it prints into
+// a PDF file, which needs neither a printer nor a display. Install makes it the
+// printer that PrintInRect and the print margins use.
+class TChartPrinter {
+public:
+    explicit TChartPrinter(const std::string &pdfFile = {});
+    ~TChartPrinter();
+    TChartPrinter(const TChartPrinter &) = delete;
+    TChartPrinter &operator=(const TChartPrinter &) = delete;
+    void BeginDoc(const std::string &title);
+    void NewPage();
+    void EndDoc();
+    bool Printing() const;
+    int PageWidth() const;
+    int PageHeight() const;
+    double PixelAspect() const;
+    // The canvas of the page being printed; nullptr outside BeginDoc..EndDoc.
+    TCanvas *Canvas();
+    void Install();
+    void Uninstall();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 void DrawBevel(TTeeCanvas &canvas, TBevelCut kind, TRect &r, int cornerSize, int width);
 std::array<TPoint, 4> RotatedRectCorners(const TRect &r, double angle);
 void DrawBackImage(TBackImage &image, TCustomTeePanel &panel, const TRect &r, int depth);

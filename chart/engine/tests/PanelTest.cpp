@@ -270,6 +270,39 @@ TEST(PanelExport, PrintResolutionShrinksTheLogicalSize)
     EXPECT_EQ(TPoint(sw, sh), TPoint(200, 100));
 }
 
+TEST(PanelPrinting, PrintsIntoAPdfFileThroughThePlatformPrinter)
+{
+    const std::string file = ::testing::TempDir() + "velmora_chart.pdf";
+    TTestPanel panel;
+    panel.SetBounds(0, 0, 300, 200);
+    // without a printer the panel cannot print, but proportional margins still work
+    EXPECT_THROW(panel.PrintInRect(TRect(0, 0, 100, 100)), SysUtils::Exception);
+    EXPECT_EQ(panel.ProportionalPrintMargins().Left, 15);
+    {
+        TeeProcs::TChartPrinter printer(file);
+        printer.Install();
+        const TRect page = panel.PrintMarginsToPageRect();
+        // the chart takes 70 % of the page width and keeps its 3 : 2 shape, up to the
+        // whole percents of the top and bottom margins
+        EXPECT_NEAR(page.Width(), 0.7 * printer.PageWidth(), 1.0);
+        EXPECT_NEAR(page.Height(), 0.7 * printer.PageWidth() * 2 / 3, 0.02 * printer.PageHeight());
+        EXPECT_EQ(page.Top, printer.PageHeight() - page.Bottom);
+        EXPECT_THROW(panel.PrintInRect(page), SysUtils::Exception); // no document begun
+        printer.BeginDoc("chart");
+        panel.PrintInRect(page);
+        EXPECT_FALSE(panel.Printing);
+        EXPECT_FALSE(panel.Canvas().MakingMetafile);
+        EXPECT_EQ(panel.order, (std::vector<std::string>{"panel", "contents"}));
+        printer.EndDoc();
+    }
+    EXPECT_FALSE(TeeProcs::Printer.Canvas);
+    std::ifstream in(file, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    std::remove(file.c_str());
+}
+
 // ---- shapes
 
 TEST(Shapes, TransparentShapeDrawsNothingAndClearBrushHasNoShadow)
