@@ -53,8 +53,10 @@ void TRzRapidFireButton::MouseDown(TMouseButton Button, TShiftState Shift, int X
         return;
     down_ = true;
     Invalidate();
-    timer_->SetInterval(InitialDelay);
-    timer_->SetEnabled(true);
+    if (RepeatClicks) {
+        timer_->SetInterval(InitialDelay);
+        timer_->SetEnabled(true);
+    }
     Click();
 }
 

@@ -22,6 +22,8 @@ public:
     ~TRzRapidFireButton() override;
     int InitialDelay = 400;
     int Delay = 100;
+    // False: one click per press, no repeating.
+    bool RepeatClicks = true;
     bool Flat = false;
     // Whether the button is held down now.
     bool Down() const { return down_; }
