@@ -68,10 +68,13 @@ std::string TObject::ClassName() const
 
 bool TObject::InheritsFrom(std::string_view className) const
 {
-    if (Classes::SameText(ClassName(), className))
+    // Classes declared in a namespace carry it in their meta-object ("DB::TDataSet");
+    // the class library knows them by their own name.
+    const std::string_view wanted = Classes::UnqualifiedName(className);
+    if (Classes::SameText(ClassName(), wanted))
         return true;
     for (const QMetaObject *m = ClassType(); m; m = m->superClass())
-        if (Classes::SameText(m->className(), className))
+        if (Classes::SameText(Classes::UnqualifiedName(m->className()), wanted))
             return true;
     return false;
 }
@@ -1140,6 +1143,12 @@ std::map<std::string, TClassEntry, CaseInsensitiveLess> &Registry()
 
 namespace Classes {
 
+std::string_view UnqualifiedName(std::string_view Name)
+{
+    const std::size_t cut = Name.rfind("::");
+    return cut == std::string_view::npos ? Name : Name.substr(cut + 2);
+}
+
 bool SameText(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -1165,13 +1174,14 @@ bool IsValidIdent(std::string_view Ident)
 
 void RegisterClass(const std::string &Name, const QMetaObject *Meta, TObjectFactory Create)
 {
-    Registry()[Name] = TClassEntry{Name, Meta, std::move(Create)};
+    const std::string name(UnqualifiedName(Name));
+    Registry()[name] = TClassEntry{name, Meta, std::move(Create)};
 }
 
 void UnRegisterClass(const std::string &Name)
 {
     auto &reg = Registry();
-    auto it = reg.find(Name);
+    auto it = reg.find(UnqualifiedName(Name));
     if (it != reg.end())
         reg.erase(it);
 }
@@ -1179,7 +1189,7 @@ void UnRegisterClass(const std::string &Name)
 const TClassEntry *GetClass(std::string_view Name)
 {
     auto &reg = Registry();
-    auto it = reg.find(Name);
+    auto it = reg.find(UnqualifiedName(Name));
     return it == reg.end() ? nullptr : &it->second;
 }
 
@@ -1194,7 +1204,7 @@ const TClassEntry &FindClass(std::string_view Name)
 const TClassEntry *GetClassOrAncestor(const QMetaObject *Meta)
 {
     for (const QMetaObject *m = Meta; m; m = m->superClass())
-        if (const TClassEntry *entry = GetClass(m->className()))
+        if (const TClassEntry *entry = GetClass(UnqualifiedName(m->className())))
             return entry;
     return nullptr;
 }

@@ -478,6 +478,7 @@ struct TClassEntry {
 
 namespace Classes {
 
+// Registers a class under its name without namespace.
 void RegisterClass(const std::string &Name, const QMetaObject *Meta, TObjectFactory Create);
 
 template <typename T>
@@ -503,6 +504,8 @@ const TClassEntry *GetClassOrAncestor(const TObject *Object);
 // Creates an object of a registered class; EClassNotFound when unknown.
 TPersistent *CreateObject(std::string_view ClassName, TComponent *Owner);
 
+// The class name without its namespace: "DB::TClientDataSet" gives "TClientDataSet".
+std::string_view UnqualifiedName(std::string_view Name);
 // Case-insensitive comparison of ASCII texts, as identifiers and names compare.
 bool SameText(std::string_view a, std::string_view b);
 bool IsValidIdent(std::string_view Ident);

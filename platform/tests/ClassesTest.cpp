@@ -651,4 +651,31 @@ TEST(ClassRegistry, CreatesByNameAndFallsBackToAncestors)
     Classes::UnRegisterClass("TTestWidget");
 }
 
+TEST(ClassRegistry, NamespacedClassesAreKnownByTheirOwnName)
+{
+    TestSpace::TTestDerived derived(nullptr);
+    // The meta-objects carry the namespace; the class library does not.
+    ASSERT_STREQ(derived.ClassType()->className(), "TestSpace::TTestDerived");
+    struct Case {
+        const char *name;
+        bool inherits;
+    };
+    const Case cases[] = {{"TTestDerived", true},  {"TTestBase", true},        {"ttestbase", true},
+                          {"TComponent", true},    {"TestSpace::TTestBase", true}, {"TTestPen", false},
+                          {"TestBase", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(derived.InheritsFrom(c.name), c.inherits) << c.name;
+
+    Classes::RegisterClass<TestSpace::TTestBase>();
+    const TClassEntry *entry = Classes::GetClassOrAncestor(&derived);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Name, "TTestBase");
+    EXPECT_EQ(Classes::GetClassOrAncestor(derived.ClassType()), entry);
+    EXPECT_EQ(Classes::GetClass("TestSpace::TTestBase"), entry);
+    std::unique_ptr<TPersistent> made(Classes::CreateObject("TTestBase", nullptr));
+    EXPECT_TRUE(made->InheritsFrom("TTestBase"));
+    Classes::UnRegisterClass("TTestBase");
+    EXPECT_EQ(Classes::GetClassOrAncestor(&derived), nullptr);
+}
+
 } // namespace

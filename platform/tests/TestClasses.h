@@ -152,3 +152,20 @@ private:
     qint64 big = 0;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TTestWidget::TOptions)
+
+// Classes declared in a namespace, as the dataset classes are: their meta-objects
+// carry the namespace in the class name.
+namespace TestSpace {
+class TTestBase : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTestBase(TComponent *AOwner) : TComponent(AOwner) {}
+};
+class TTestDerived : public TTestBase {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTestDerived(TComponent *AOwner) : TTestBase(AOwner) {}
+};
+} // namespace TestSpace
