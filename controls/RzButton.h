@@ -3,32 +3,23 @@
 
 #include "controls/RzCommon.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/widgets/StdCtrls.h"
+#include "platform/widgets/Buttons.h"
 
-#include <memory>
-
-enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
 class TRzButton : public TButton {
 public:
-    explicit TRzButton(TComponent *AOwner);
+    explicit TRzButton(TComponent *AOwner) : TButton(AOwner) {}
     bool HotTrack = false;
     TRzVisualStyle VisualStyle = vsWinXP;
 };
 
-class TRzBitBtn : public TRzButton {
+// The stock kinds give a caption, a modal result and the default or cancel role.
+class TRzBitBtn : public TBitBtn {
 public:
-    explicit TRzBitBtn(TComponent *AOwner);
-    ~TRzBitBtn() override;
-    // The stock kinds give a caption and a modal result.
-    TBitBtnKind Kind() const { return kind_; }
-    void SetKind(TBitBtnKind Value);
-    TBitmap &Glyph() { return *glyph_; }
+    explicit TRzBitBtn(TComponent *AOwner) : TBitBtn(AOwner) {}
+    bool HotTrack = false;
+    TRzVisualStyle VisualStyle = vsWinXP;
     TButtonLayout Layout = blGlyphLeft;
     int NumGlyphs = 2;
-
-private:
-    TBitBtnKind kind_ = bkCustom;
-    std::unique_ptr<TBitmap> glyph_;
 };

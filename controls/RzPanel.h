@@ -4,10 +4,9 @@
 
 #include "controls/RzCommon.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/ExtCtrls.h"
 
 #include <string>
-
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
 class TRzCustomPanel : public TCustomControl {
 public:
