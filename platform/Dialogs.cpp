@@ -4,13 +4,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 namespace Dialogs {
 
@@ -251,3 +256,59 @@ SysUtils::TDateTime TQtDialogService::Now()
 TBusyCursor::TBusyCursor() { Application().Dialogs().SetBusy(true); }
 
 TBusyCursor::~TBusyCursor() { Application().Dialogs().SetBusy(false); }
+
+// ---------------------------------------------------------------------------------
+
+bool TDialogService::ChooseColor(const std::string &, std::int32_t &) { return false; }
+bool TDialogService::ChooseFont(const std::string &, TFontChoice &) { return false; }
+bool TDialogService::PrinterSetup(const std::string &, TPrinterChoice &) { return false; }
+
+bool TQtDialogService::ChooseColor(const std::string &Title, std::int32_t &Color)
+{
+    // Colour values keep red in the low byte; a system colour is offered as black.
+    const std::int32_t rgb = (Color < 0 || (Color & 0xFF000000)) ? 0 : Color;
+    const QColor initial(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow(), QString::fromStdString(Title));
+    if (!chosen.isValid())
+        return false;
+    Color = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+    return true;
+}
+
+bool TQtDialogService::ChooseFont(const std::string &Title, TFontChoice &Font)
+{
+    QFont initial(QString::fromStdString(Font.Name));
+    initial.setPointSize(Font.Size > 0 ? Font.Size : 8);
+    initial.setBold(Font.Bold);
+    initial.setItalic(Font.Italic);
+    initial.setUnderline(Font.Underline);
+    initial.setStrikeOut(Font.StrikeOut);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), QString::fromStdString(Title));
+    if (!ok)
+        return false;
+    Font.Name = chosen.family().toStdString();
+    Font.Size = chosen.pointSize() > 0 ? chosen.pointSize() : Font.Size;
+    Font.Bold = chosen.bold();
+    Font.Italic = chosen.italic();
+    Font.Underline = chosen.underline();
+    Font.StrikeOut = chosen.strikeOut();
+    return true;
+}
+
+bool TQtDialogService::PrinterSetup(const std::string &Title, TPrinterChoice &Printer)
+{
+    QPrinter printer;
+    if (!Printer.PrinterName.empty())
+        printer.setPrinterName(QString::fromStdString(Printer.PrinterName));
+    printer.setPageOrientation(Printer.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(std::max(1, Printer.Copies));
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(QString::fromStdString(Title));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    Printer.PrinterName = printer.printerName().toStdString();
+    Printer.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    Printer.Copies = printer.copyCount();
+    return true;
+}

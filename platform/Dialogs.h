@@ -7,12 +7,16 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class QImage;
 
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TModalResult {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+    mrAll = 8, mrNoToAll = 9, mrYesToAll = 10
+};
 
 enum class TMsgDlgType { mtInformation, mtWarning, mtError, mtConfirmation };
 
@@ -31,6 +35,23 @@ struct TFileDialogOptions {
     bool FileMustExist = false;   // open: only existing files
 };
 
+// What the font dialog edits; Color is a colour value ($00BBGGRR).
+struct TFontChoice {
+    std::string Name = "MS Sans Serif";
+    int Size = 8;
+    std::int32_t Color = 0;
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    bool operator==(const TFontChoice &) const = default;
+};
+
+// What the print set-up dialog edits.
+struct TPrinterChoice {
+    std::string PrinterName; // empty: the default printer
+    bool Landscape = false;
+    int Copies = 1;
+    bool operator==(const TPrinterChoice &) const = default;
+};
+
 class TDialogService {
 public:
     virtual ~TDialogService();
@@ -44,6 +65,12 @@ public:
     // File dialogs: the chosen file name, or empty when cancelled.
     virtual std::string OpenFileName(const TFileDialogOptions &Options) = 0;
     virtual std::string SaveFileName(const TFileDialogOptions &Options) = 0;
+    // The colour, font and print set-up dialogs: true and the edited value when the
+    // user pressed OK, false and the value unchanged otherwise. A service that has no
+    // such dialog answers as if it was cancelled.
+    virtual bool ChooseColor(const std::string &Title, std::int32_t &Color);
+    virtual bool ChooseFont(const std::string &Title, TFontChoice &Font);
+    virtual bool PrinterSetup(const std::string &Title, TPrinterChoice &Printer);
 
     virtual std::string ClipboardText() = 0;
     virtual void SetClipboardText(const std::string &Text) = 0;
@@ -64,6 +91,9 @@ public:
     bool InputQuery(const std::string &Caption, const std::string &Prompt, std::string &Value) override;
     std::string OpenFileName(const TFileDialogOptions &Options) override;
     std::string SaveFileName(const TFileDialogOptions &Options) override;
+    bool ChooseColor(const std::string &Title, std::int32_t &Color) override;
+    bool ChooseFont(const std::string &Title, TFontChoice &Font) override;
+    bool PrinterSetup(const std::string &Title, TPrinterChoice &Printer) override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string &Text) override;
     void SetClipboardImage(const QImage &Image) override;

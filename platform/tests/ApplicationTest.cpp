@@ -136,6 +136,56 @@ TEST_F(ApplicationTest, ScriptAnswersAnnouncedPromptsInOrder)
     EXPECT_TRUE(dialogs.Done());
 }
 
+TEST_F(ApplicationTest, ScriptAnswersColourFontAndPrintSetUp)
+{
+    TScriptedDialogs dialogs;
+    TFontChoice courier;
+    courier.Name = "Courier New";
+    courier.Size = 12;
+    courier.Bold = true;
+    TPrinterChoice landscape;
+    landscape.Landscape = true;
+    landscape.Copies = 2;
+    dialogs.ExpectColor("Colour", 0x0000FF)
+        .ExpectColor("Colour", 0x00FF00, false)
+        .ExpectFont("Font", courier)
+        .ExpectPrinterSetup("Print Setup", landscape)
+        .ExpectPrinterSetup("Print Setup", TPrinterChoice{}, false);
+    std::int32_t color = 0x123456;
+    EXPECT_TRUE(Application().Dialogs().ChooseColor("Colour", color));
+    EXPECT_EQ(color, 0x0000FF);
+    EXPECT_FALSE(Application().Dialogs().ChooseColor("Colour", color)); // cancelled: unchanged
+    EXPECT_EQ(color, 0x0000FF);
+    TFontChoice font;
+    EXPECT_TRUE(Application().Dialogs().ChooseFont("Font", font));
+    EXPECT_EQ(font, courier);
+    TPrinterChoice printer;
+    EXPECT_TRUE(Application().Dialogs().PrinterSetup("Print Setup", printer));
+    EXPECT_EQ(printer, landscape);
+    EXPECT_FALSE(Application().Dialogs().PrinterSetup("Print Setup", printer));
+    EXPECT_EQ(printer, landscape);
+    EXPECT_TRUE(dialogs.Done());
+    // Unannounced choice dialogs fail the test and count as cancelled.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TScriptedDialogs strict;
+            std::int32_t c = 5;
+            EXPECT_FALSE(Application().Dialogs().ChooseColor("Colour", c));
+            EXPECT_EQ(c, 5);
+        },
+        "unexpected colour dialog: Colour");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TScriptedDialogs strict;
+            strict.ExpectFont("Font", courier);
+            TPrinterChoice p;
+            EXPECT_FALSE(Application().Dialogs().PrinterSetup("Print Setup", p));
+            TFontChoice f;
+            Application().Dialogs().ChooseFont("Font", f);
+        },
+        "where font dialog \"Font\" was announced");
+}
+
 TEST_F(ApplicationTest, UnexpectedPromptFailsTheTest)
 {
     EXPECT_NONFATAL_FAILURE(

@@ -19,7 +19,7 @@
 
 class TScriptedDialogs : public TDialogService {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Color, Font, PrinterSetup };
 
     struct Step {
         Kind kind = Kind::Message;
@@ -28,7 +28,10 @@ public:
         TMsgButtons buttons = TMsgButtons::mbOK;
         TModalResult answer = mrOk;
         std::string reply;         // input value or file name
-        bool ok = true;            // input box: OK pressed
+        bool ok = true;            // input box and choice dialogs: OK pressed
+        std::int32_t color = 0;    // colour dialog: the colour picked
+        TFontChoice font;          // font dialog: the font picked
+        TPrinterChoice printer;    // print set-up: the settings chosen
     };
 
     struct Shown {
@@ -76,6 +79,30 @@ public:
         return Add({Kind::SaveFile, title, false, TMsgButtons::mbOK, mrOk, fileName, true});
     }
 
+    // The colour, font and print set-up dialogs by title, with what the user picks;
+    // ok false cancels.
+    TScriptedDialogs &ExpectColor(const std::string &title, std::int32_t color, bool ok = true)
+    {
+        Step s{Kind::Color, title};
+        s.color = color;
+        s.ok = ok;
+        return Add(std::move(s));
+    }
+    TScriptedDialogs &ExpectFont(const std::string &title, const TFontChoice &font, bool ok = true)
+    {
+        Step s{Kind::Font, title};
+        s.font = font;
+        s.ok = ok;
+        return Add(std::move(s));
+    }
+    TScriptedDialogs &ExpectPrinterSetup(const std::string &title, const TPrinterChoice &printer, bool ok = true)
+    {
+        Step s{Kind::PrinterSetup, title};
+        s.printer = printer;
+        s.ok = ok;
+        return Add(std::move(s));
+    }
+
     bool Done() const { return steps_.empty(); }
     const std::vector<Shown> &Log() const { return log_; }
 
@@ -108,6 +135,22 @@ public:
 
     std::string OpenFileName(const TFileDialogOptions &Options) override { return File(Kind::OpenFile, Options); }
     std::string SaveFileName(const TFileDialogOptions &Options) override { return File(Kind::SaveFile, Options); }
+
+    bool ChooseColor(const std::string &Title, std::int32_t &Color) override
+    {
+        log_.push_back({Kind::Color, Title, Title, TMsgDlgType::mtInformation, {}});
+        return Choose(Kind::Color, Title, [&](const Step &s) { Color = s.color; });
+    }
+    bool ChooseFont(const std::string &Title, TFontChoice &Font) override
+    {
+        log_.push_back({Kind::Font, Title, Title, TMsgDlgType::mtInformation, {}});
+        return Choose(Kind::Font, Title, [&](const Step &s) { Font = s.font; });
+    }
+    bool PrinterSetup(const std::string &Title, TPrinterChoice &Printer) override
+    {
+        log_.push_back({Kind::PrinterSetup, Title, Title, TMsgDlgType::mtInformation, {}});
+        return Choose(Kind::PrinterSetup, Title, [&](const Step &s) { Printer = s.printer; });
+    }
 
     std::string ClipboardText() override { return clipboardText; }
     void SetClipboardText(const std::string &Text) override { clipboardText = Text; }
@@ -152,6 +195,12 @@ private:
             return "open dialog";
         case Kind::SaveFile:
             return "save dialog";
+        case Kind::Color:
+            return "colour dialog";
+        case Kind::Font:
+            return "font dialog";
+        case Kind::PrinterSetup:
+            return "print set-up dialog";
         }
         return "prompt";
     }
@@ -181,6 +230,19 @@ private:
         const std::string reply = s->reply;
         steps_.pop_front();
         return reply;
+    }
+
+    template <typename Apply>
+    bool Choose(Kind kind, const std::string &title, Apply apply)
+    {
+        const Step *s = Next(kind, title);
+        if (!s)
+            return false;
+        const bool ok = s->ok;
+        if (ok)
+            apply(*s);
+        steps_.pop_front();
+        return ok;
     }
 
     std::deque<Step> steps_;
