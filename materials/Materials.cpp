@@ -1,10 +1,875 @@
 #include "materials/Materials.h"
 
+#include "app/Global.h"
+#include "app/GlobalDB.h"
+#include "app/GlobalInit.h"
+#include "platform/Forms.h"
+#include "platform/db/DBClient.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
 TFMaterials *FMaterials = nullptr;
+
+namespace Materials {
+
+bool MaterialSelectMode = false;
+std::string SelectedMaterialName;
+double SelectedMaterialDateTime = 0;
+
+const std::string SpectralFileHeader =
+    "Wavelength (\xC2\xB5m)  R_Diffuse               R_Specular               R_Glossy";
+
+} // namespace Materials
+
+namespace {
+
+using DB::TClientDataSet;
+using DB::TFieldType;
+using DB::TFieldValue;
+using DB::TRecordData;
+
+constexpr const char *WeightFormat = "0.0##########";
+
+// While the program itself fills or clears the spectral rows, the handlers that follow
+// the tables stay idle.
+bool BulkUpdate = false;
+
+// Sets a flag for the lifetime of the guard, whatever way the block is left.
+class TFlagGuard {
+public:
+    explicit TFlagGuard(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~TFlagGuard() { flag_ = old_; }
+    TFlagGuard(const TFlagGuard &) = delete;
+    TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+    bool &flag_;
+    bool old_;
+};
+
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(DB::TDataSet &ds) : ds_(ds) { ds_.DisableControls(); }
+    ~TControlsDisabled() { ds_.EnableControls(); }
+    TControlsDisabled(const TControlsDisabled &) = delete;
+    TControlsDisabled &operator=(const TControlsDisabled &) = delete;
+
+private:
+    DB::TDataSet &ds_;
+};
+
+// Cuts a UTF-8 text to a number of characters, never inside a character.
+std::string CutCharacters(const std::string &s, std::size_t count)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (chars == count)
+                return s.substr(0, i);
+            ++chars;
+        }
+    return s;
+}
+
+// The lines of a memo text; a line break at the very end opens no further line.
+std::vector<std::string> SplitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else
+            line += c;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+void FillRemarks(const std::string &text, MaterialRecord &rec)
+{
+    const std::vector<std::string> lines = SplitLines(text);
+    rec.RemarkCount = std::int32_t(std::min<std::size_t>(lines.size(), MaterialRecord::MaxRemarks));
+    for (int i = 0; i < rec.RemarkCount; ++i)
+        rec.Remarks[i] = CutCharacters(lines[std::size_t(i)], 255);
+}
+
+int Slot(const DB::TFieldDefs &defs, const char *name)
+{
+    const int i = defs.IndexOf(name);
+    if (i < 0)
+        throw DB::EDatabaseError(std::string("Field '") + name + "' not found");
+    return i;
+}
+
+double NumberOf(const TFieldValue &v)
+{
+    if (auto *d = std::get_if<double>(&v))
+        return *d;
+    if (auto *i = std::get_if<long long>(&v))
+        return double(*i);
+    return 0;
+}
+
+std::string TextOf(const TFieldValue &v)
+{
+    if (auto *s = std::get_if<std::string>(&v))
+        return *s;
+    return {};
+}
+
+// The spectral rows of one material in ascending wavelength, read straight from its
+// nested table so that no cursor moves.
+std::vector<Materials::TSpectralRow> SpectralRowsOf(const TClientDataSet &materials, const TRecordData &row)
+{
+    std::vector<Materials::TSpectralRow> rows;
+    const DB::TFieldDef *spectral = materials.FieldDefs().Find("Spectral");
+    if (!spectral)
+        return rows;
+    const TFieldValue &slot = row.at(std::size_t(Slot(materials.FieldDefs(), "Spectral")));
+    auto *table = std::get_if<DB::TNestedTable>(&slot);
+    if (!table || !*table)
+        return rows;
+    const DB::TFieldDefs &defs = spectral->ChildDefs();
+    const int wl = Slot(defs, "WL"), rd = Slot(defs, "RD"), rs = Slot(defs, "RS"), rg = Slot(defs, "RG");
+    for (const DB::TRecordPtr &r : (*table)->rows)
+        rows.push_back({NumberOf((*r)[std::size_t(wl)]), NumberOf((*r)[std::size_t(rd)]),
+                        NumberOf((*r)[std::size_t(rs)]), NumberOf((*r)[std::size_t(rg)])});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Materials::TSpectralRow &a, const Materials::TSpectralRow &b) { return a.WL < b.WL; });
+    return rows;
+}
+
+// The weights as probabilities: the tracer draws the diffuse lobe with K_d and the
+// quasi-specular one with K_d + K_qs, so they must sum to 1. Blank weights are checked by
+// the caller; here only the values.
+bool NormaliseWeights(double kd, double ks, double kg, MaterialRecord &rec, std::string &error)
+{
+    const char *names[] = {"Diffuse Component", "Specular component", "Glossy component"};
+    const double w[] = {kd, ks, kg};
+    for (int i = 0; i < 3; ++i)
+        if (!(w[i] >= 0)) {
+            error = std::string("Weight for ") + names[i] + " cannot be negative";
+            return false;
+        }
+    const long double s = (long double)kd + ks + kg;
+    if (s == 0) {
+        error = "Sum of component weights cannot be equal to 0";
+        return false;
+    }
+    if (!std::isfinite(s)) {
+        error = "Sum of component weights is not a finite number";
+        return false;
+    }
+    rec.Kd = kd / s;
+    rec.Kqs = ks / s;
+    rec.Kg = kg / s;
+    return true;
+}
+
+bool FillSpectral(const std::vector<Materials::TSpectralRow> &rows, MaterialRecord &rec, std::string &error)
+{
+    if (rows.size() > std::size_t(MaterialRecord::MaxCount)) {
+        error = "More than " + std::to_string(MaterialRecord::MaxCount) + " spectral rows";
+        return false;
+    }
+    rec.Count = std::int32_t(rows.size());
+    for (int i = 1; i <= rec.Count; ++i) {
+        const Materials::TSpectralRow &r = rows[std::size_t(i - 1)];
+        rec.Wavelength[i] = r.WL;
+        rec.Rd[i] = r.RD;
+        rec.Rqs[i] = r.RS;
+        rec.Rg[i] = r.RG;
+    }
+    return true;
+}
+
+std::string Num(long double v) { return SysUtils::FloatToStr(v); }
+
+// Every value of the record against the ranges of the fields it goes into, so that an
+// insert cannot stop half-way.
+std::string CheckRecordForInsert(const MaterialRecord &rec, const TClientDataSet &materials)
+{
+    std::string bad = rec.Validate();
+    if (!bad.empty())
+        return "Invalid material record: " + bad;
+    auto range = [](const char *what, long double v, double lo, double hi) -> std::string {
+        if (v >= lo && v <= hi)
+            return {};
+        return std::string(what) + " " + Num(v) + " is out of range [" + Num(lo) + ", " + Num(hi) + "]";
+    };
+    auto fieldRange = [&](const DB::TFieldDefs &defs, const char *field, const char *what,
+                          long double v) -> std::string {
+        const DB::TFieldDef *d = defs.Find(field);
+        if (!d || (d->MinValue == 0 && d->MaxValue == 0))
+            return {};
+        return range(what, v, d->MinValue, d->MaxValue);
+    };
+    const DB::TFieldDefs &m = materials.FieldDefs();
+    const struct {
+        const char *field, *what;
+        long double v;
+    } master[] = {{"KD", "Weight for Diffuse Component", rec.Kd},
+                  {"KS", "Weight for Specular component", rec.Kqs},
+                  {"KG", "Weight for Glossy component", rec.Kg},
+                  {"SigmaS", "Width of the Specular lobe", rec.SigmaQs},
+                  {"SigmaG", "Width of the Glossy lobe", rec.SigmaG}};
+    for (const auto &c : master)
+        if (std::string e = fieldRange(m, c.field, c.what, c.v); !e.empty())
+            return e;
+    const DB::TFieldDef *spectral = m.Find("Spectral");
+    if (!spectral)
+        return {};
+    const DB::TFieldDefs &s = spectral->ChildDefs();
+    std::vector<long double> seen;
+    for (int i = 1; i <= rec.Count; ++i) {
+        const struct {
+            const char *field, *what;
+            long double v;
+        } row[] = {{"WL", "Wavelength", rec.Wavelength[i]},
+                   {"RD", "Diffuse Partial Reflectance", rec.Rd[i]},
+                   {"RS", "Specular Partial Reflectance", rec.Rqs[i]},
+                   {"RG", "Glossy Partial Reflectance", rec.Rg[i]}};
+        for (const auto &c : row)
+            if (std::string e = fieldRange(s, c.field, c.what, c.v); !e.empty())
+                return e + " (spectral row " + std::to_string(i) + ")";
+        // The table keeps a wavelength once; it compares the stored doubles.
+        seen.push_back((long double)double(rec.Wavelength[i]));
+    }
+    std::sort(seen.begin(), seen.end());
+    if (auto dup = std::adjacent_find(seen.begin(), seen.end()); dup != seen.end())
+        return "Wavelength " + Num(*dup) + " occurs more than once";
+    return {};
+}
+
+// Raised inside an insert to end it with the text the caller shows.
+struct TInsertFailure {
+    std::string text;
+};
+
+} // namespace
+
+namespace Materials {
+
+// ---- spectral text files ------------------------------------------------------------
+
+namespace {
+
+// Reads numbers the way a text file of the original program was read: blanks, tabs and
+// line ends separate them, a number may continue on the next line, and reading at the end
+// of the file gives 0.
+class TTextReader {
+public:
+    explicit TTextReader(std::string text) : text_(std::move(text)) {}
+    bool Eof() const { return pos_ >= text_.size(); }
+    void ReadLn()
+    {
+        while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n')
+            ++pos_;
+        if (pos_ < text_.size()) {
+            const char c = text_[pos_++];
+            if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n')
+                ++pos_;
+        }
+    }
+    bool ReadNumber(long double &value)
+    {
+        while (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) <= ' ')
+            ++pos_;
+        if (pos_ >= text_.size()) {
+            value = 0;
+            return true;
+        }
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) > ' ')
+            ++pos_;
+        return SysUtils::TryStrToFloat(text_.substr(start, pos_ - start), value);
+    }
+
+private:
+    std::string text_;
+    std::size_t pos_ = 0;
+};
+
+std::string OutOfRange(const char *what, long double v, const char *bounds)
+{
+    return std::string(what) + " " + Num(v) + " is out of range " + bounds;
+}
+
+} // namespace
+
+bool ReadSpectralFile(const std::string &FileName, std::vector<TSpectralRow> &Rows, std::string &ErrorText)
+{
+    ErrorText.clear();
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in) {
+        ErrorText = "File reading error";
+        return false;
+    }
+    std::stringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        ErrorText = "File reading error";
+        return false;
+    }
+    TTextReader reader(content.str());
+    std::vector<TSpectralRow> rows;
+    reader.ReadLn(); // the header
+    while (!reader.Eof()) {
+        if (rows.size() == std::size_t(SpectralCapacity)) {
+            ErrorText = SysUtils::ERangeError().what();
+            return false;
+        }
+        TSpectralRow r;
+        for (long double *v : {&r.WL, &r.RD, &r.RS, &r.RG})
+            if (!reader.ReadNumber(*v)) {
+                ErrorText = "Invalid numeric format";
+                return false;
+            }
+        reader.ReadLn();
+        if (!(r.WL >= 0.0001L && r.WL <= 10000)) {
+            ErrorText = "Wavelength " + Num(r.WL) + " is out of range [" + Num(0.0001L) + ", " + Num(10000)
+                        + "] \xC2\xB5m";
+            return false;
+        }
+        if (!(r.RD >= 0 && r.RD <= 1)) {
+            ErrorText = OutOfRange("Diffuse Partial Reflectance", r.RD, "[0, 1]");
+            return false;
+        }
+        if (!(r.RS >= 0 && r.RS <= 1)) {
+            ErrorText = OutOfRange("Specular Partial Reflectance", r.RS, "[0, 1]");
+            return false;
+        }
+        if (!(r.RG >= 0 && r.RG <= 1)) {
+            ErrorText = OutOfRange("Glossy Partial Reflectance", r.RG, "[0, 1]");
+            return false;
+        }
+        rows.push_back(r);
+    }
+    Rows = std::move(rows);
+    return true;
+}
+
+bool WriteSpectralFile(const std::string &FileName, const std::vector<TSpectralRow> &Rows,
+                       std::string &ErrorText)
+{
+    ErrorText.clear();
+    std::string text = CodePage::Utf8ToAnsi(SpectralFileHeader) + "\r\n";
+    // Full stops always: a file written with the user's comma would not read back.
+    for (const TSpectralRow &r : Rows)
+        text += Num(r.WL) + std::string(14, ' ') + Num(r.RD) + std::string(6, ' ') + Num(r.RS)
+                + std::string(6, ' ') + Num(r.RG) + "\r\n";
+    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        ErrorText = "File writing error";
+        return false;
+    }
+    out << text;
+    out.flush();
+    if (!out) {
+        ErrorText = "File writing error";
+        return false;
+    }
+    return true;
+}
+
+std::string ProposedNameOf3CFile(const std::string &FileName)
+{
+    const std::size_t slash = FileName.find_last_of('/');
+    const std::string name = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+    std::size_t chars = 0;
+    for (char c : name)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++chars;
+    return chars <= 3 ? std::string() : CutCharacters(name, chars - 3);
+}
+
+} // namespace Materials
+
+// ---- the window and its database ----------------------------------------------------------
 
 TFMaterials::TFMaterials(TComponent *AOwner) : TCustomForm(AOwner)
 {
     SetName("FMaterials");
-    SetCaption("Materials");
-    SetBounds(0, 0, 800, 600);
+    SetCaption("VELMORA: MATERIALS Database");
+    SetBounds(0, 0, 1024, 720);
+    CreateTables();
+    OpenDatabase(Global::DbFolder);
+}
+
+TFMaterials::~TFMaterials() = default;
+
+void TFMaterials::CreateTables()
+{
+    using namespace DB;
+    cdsMaterials = new TClientDataSet(this);
+    cdsMaterials->SetName("cdsMaterials");
+    TFieldDefs &m = cdsMaterials->FieldDefs();
+    m.Add("MaterialName", TFieldType::ftString, 100);
+    m.Add("DateTime", TFieldType::ftDateTime).DisplayFormat = Global::DateTimeFormat;
+    m.Add("Rem", TFieldType::ftMemo);
+    auto number = [&](const char *name, const char *def, double lo, double hi) {
+        TFieldDef &d = m.Add(name, TFieldType::ftFloat);
+        d.DefaultExpression = def;
+        d.MinValue = lo;
+        d.MaxValue = hi;
+        d.DisplayFormat = WeightFormat;
+    };
+    number("KD", "1", 0, 1e9);
+    number("KS", "0", 0, 1e9);
+    number("KG", "0", 0, 1e9);
+    number("SigmaS", "0.0001", 0.0001, 0.01);
+    number("SigmaG", "0.01", 0.01, 1.0);
+    m.Add("Spectral", TFieldType::ftDataSet);
+    cdsMaterials->IndexDefs().Add("cdsMaterialsIndex0", "DateTime", ixPrimary | ixUnique | ixDescending);
+    cdsMaterials->IndexDefs().Add("cdsMaterialsIndex1", "MaterialName;DateTime", 0);
+    cdsMaterials->SetIndexName("cdsMaterialsIndex0");
+    // A new material is created now, by the application's clock.
+    cdsMaterials->OnNewRecord = [](TDataSet *ds) {
+        ds->FieldByName("DateTime")->SetAsDateTime(Application().Dialogs().Now());
+    };
+    // A material goes with its spectral rows.
+    cdsMaterials->BeforeDelete = [this](TDataSet *) { Global::ClearDataSet(*cdsSpectral); };
+    cdsMaterials->CreateDataSet();
+
+    cdsSpectral = new TClientDataSet(this);
+    cdsSpectral->SetName("cdsSpectral");
+    TFieldDefs &s = cdsSpectral->FieldDefs();
+    auto column = [&](const char *name, double lo, double hi, const char *format) {
+        TFieldDef &d = s.Add(name, TFieldType::ftFloat, 0, true);
+        d.MinValue = lo;
+        d.MaxValue = hi;
+        d.DisplayFormat = format;
+    };
+    column("WL", 1e-06, 1000000, "#####0.#####");
+    column("RD", 0, 1, "0.000000");
+    column("RS", 0, 1, "0.000000");
+    column("RG", 0, 1, "0.000000");
+    cdsSpectral->IndexDefs().Add("cdsSpectralIndex1", "WL", ixPrimary | ixUnique);
+    cdsSpectral->SetIndexName("cdsSpectralIndex1");
+    cdsSpectral->SetDataSetField(static_cast<TDataSetField *>(cdsMaterials->FieldByName("Spectral")));
+
+    dsMaterials = new TDataSource(this);
+    dsMaterials->SetName("dsMaterials");
+    dsMaterials->SetDataSet(cdsMaterials);
+    dsSpectral = new TDataSource(this);
+    dsSpectral->SetName("dsSpectral");
+    dsSpectral->SetDataSet(cdsSpectral);
+}
+
+void TFMaterials::OpenDatabase(const std::string &Folder)
+{
+    writable_ = false;
+    databaseFile_.clear();
+    // Without the start-up's folders there is no place for the file: the table lives in
+    // memory only and nothing is written.
+    if (Folder.empty())
+        return;
+    databaseFile_ = Folder + Materials::DatabaseFileName;
+    cdsMaterials->FileName = databaseFile_;
+    std::error_code ec;
+    if (!std::filesystem::exists(databaseFile_, ec)) {
+        Application().ShowInformation(std::string("File ") + Materials::DatabaseFileName
+                                      + " not found.\rEmpty database will be created.");
+        writable_ = true;
+    } else {
+        try {
+            cdsMaterials->LoadFromFile(databaseFile_);
+            cdsMaterials->SetIndexName("cdsMaterialsIndex0");
+            cdsMaterials->SetLogChanges(true);
+            writable_ = true;
+        } catch (const std::exception &) {
+            // The file stays as it is: a later save must not replace it with an empty table.
+            cdsMaterials->CreateDataSet();
+            Application().ShowError(std::string("File ") + Materials::DatabaseFileName + " is corrupted.");
+            auto *app = dynamic_cast<TApplication *>(Owner());
+            (app ? *app : Application()).Terminate();
+        }
+    }
+    if (DB::TField *dt = cdsMaterials->FindField("DateTime"))
+        dt->DisplayFormat = Global::DateTimeFormat;
+    if (cdsMaterials->RecordCount() > 0)
+        cdsMaterials->First();
+}
+
+void TFMaterials::SaveDatabase()
+{
+    Global::PostIfEditing(*cdsSpectral);
+    Global::PostIfEditing(*cdsMaterials);
+    cdsMaterials->MergeChangeLog();
+    if (!writable_ || databaseFile_.empty())
+        return;
+    Global::ForceFolderOf(databaseFile_);
+    cdsMaterials->SaveToFile(databaseFile_);
+}
+
+void TFMaterials::DoClose(TCloseAction &Action)
+{
+    TCustomForm::DoClose(Action);
+    if (Action == caNone)
+        return;
+    try {
+        SaveDatabase();
+    } catch (const std::exception &e) {
+        Application().ShowError(e.what());
+    }
+}
+
+// ---- record services -------------------------------------------------------------------
+
+bool TFMaterials::LoadMaterialRecord(const std::string &Name, double DateTime, MaterialRecord &Rec,
+                                     std::string &ErrorText) const
+{
+    ErrorText.clear();
+    Rec.Name = CutCharacters(Name, 255);
+    Rec.DateTime = DateTime;
+    const std::string what = "Record \"" + Name + "\" created " + Global::FormatDateTimeGlobal(DateTime);
+    const DB::TFieldDefs &defs = cdsMaterials->FieldDefs();
+    const TRecordData *row = nullptr;
+    if (DB::TNestedTable table = cdsMaterials->Data()) {
+        const int name = Slot(defs, "MaterialName"), dt = Slot(defs, "DateTime");
+        for (const DB::TRecordPtr &r : table->rows) {
+            const TFieldValue &d = (*r)[std::size_t(dt)];
+            // The key is exact: a date-time one bit off is another material.
+            if (TextOf((*r)[std::size_t(name)]) == Name && std::holds_alternative<double>(d)
+                && std::get<double>(d) == DateTime) {
+                row = r.get();
+                break;
+            }
+        }
+    }
+    if (!row) {
+        ErrorText = what + " not found";
+        return false;
+    }
+    MaterialRecord rec = Rec;
+    const char *blank[] = {"Weight for Diffuse Component is not specified",
+                           "Weight for Specular component is not specified",
+                           "Weight for Glossy component is not specified"};
+    const char *weights[] = {"KD", "KS", "KG"};
+    double w[3];
+    for (int i = 0; i < 3; ++i) {
+        const TFieldValue &v = (*row)[std::size_t(Slot(defs, weights[i]))];
+        if (DB::IsNullValue(v)) {
+            ErrorText = what + ": " + blank[i];
+            return false;
+        }
+        w[i] = NumberOf(v);
+    }
+    std::string error;
+    if (!NormaliseWeights(w[0], w[1], w[2], rec, error)) {
+        ErrorText = what + ": " + error;
+        return false;
+    }
+    rec.SigmaQs = NumberOf((*row)[std::size_t(Slot(defs, "SigmaS"))]);
+    rec.SigmaG = NumberOf((*row)[std::size_t(Slot(defs, "SigmaG"))]);
+    FillRemarks(TextOf((*row)[std::size_t(Slot(defs, "Rem"))]), rec);
+    const std::vector<Materials::TSpectralRow> rows = SpectralRowsOf(*cdsMaterials, *row);
+    if (rows.empty()) {
+        rec.Count = 0;
+        Rec = rec;
+        ErrorText = what + " has no spectral data";
+        return false;
+    }
+    if (!FillSpectral(rows, rec, error)) {
+        ErrorText = what + ": " + error;
+        return false;
+    }
+    Rec = rec;
+    return true;
+}
+
+bool TFMaterials::PackMaterialRecord(MaterialRecord &Rec, std::string &ErrorText) const
+{
+    ErrorText.clear();
+    if (!cdsMaterials->Active() || cdsMaterials->RecNo() < 1)
+        return true;
+    MaterialRecord rec = Rec;
+    rec.Name = CutCharacters(cdsMaterials->FieldByName("MaterialName")->AsString(), 255);
+    rec.DateTime = cdsMaterials->FieldByName("DateTime")->AsDateTime();
+    const char *blank[] = {"Weight for Diffuse Component is not specified",
+                           "Weight for Specular component is not specified",
+                           "Weight for Glossy component is not specified"};
+    const char *weights[] = {"KD", "KS", "KG"};
+    double w[3];
+    for (int i = 0; i < 3; ++i) {
+        DB::TField *f = cdsMaterials->FieldByName(weights[i]);
+        if (f->IsNull() || SysUtils::Trim(f->AsString()).empty()) {
+            ErrorText = blank[i];
+            return false;
+        }
+        w[i] = f->AsFloat();
+    }
+    if (!NormaliseWeights(w[0], w[1], w[2], rec, ErrorText))
+        return false;
+    rec.SigmaQs = cdsMaterials->FieldByName("SigmaS")->AsFloat();
+    rec.SigmaG = cdsMaterials->FieldByName("SigmaG")->AsFloat();
+    FillRemarks(cdsMaterials->FieldByName("Rem")->AsString(), rec);
+    const TRecordData *row = cdsMaterials->ActiveBuffer();
+    if (!row)
+        return true;
+    if (!FillSpectral(SpectralRowsOf(*cdsMaterials, *row), rec, ErrorText))
+        return false;
+    Rec = rec;
+    return true;
+}
+
+bool TFMaterials::InsertMaterialRecord(const MaterialRecord &Rec, std::string &ErrorText)
+{
+    ErrorText = CheckRecordForInsert(Rec, *cdsMaterials);
+    if (!ErrorText.empty())
+        return false;
+    TClientDataSet &m = *cdsMaterials;
+    TClientDataSet &s = *cdsSpectral;
+    Global::PostIfEditing(s);
+    Global::PostIfEditing(m);
+    // Where the window stood, to come back to after a failure (DateTime is unique).
+    std::optional<double> before;
+    if (m.RecNo() >= 1)
+        before = m.FieldByName("DateTime")->AsDateTime();
+    std::optional<double> created;
+    try {
+        m.Insert();
+        m.FieldByName("MaterialName")->SetAsString(Rec.Name);
+        m.FieldByName("KD")->SetAsFloat(double(Rec.Kd));
+        m.FieldByName("KS")->SetAsFloat(double(Rec.Kqs));
+        m.FieldByName("KG")->SetAsFloat(double(Rec.Kg));
+        m.FieldByName("SigmaS")->SetAsFloat(double(Rec.SigmaQs));
+        m.FieldByName("SigmaG")->SetAsFloat(double(Rec.SigmaG));
+        std::string remarks;
+        for (int i = 0; i < Rec.RemarkCount; ++i)
+            remarks += (i ? "\r\n" : "") + Rec.Remarks[i];
+        m.FieldByName("Rem")->SetAsString(remarks);
+        const double stamp = m.FieldByName("DateTime")->AsDateTime();
+        try {
+            m.Post();
+        } catch (const DB::EDatabaseError &) {
+            throw TInsertFailure{"Error writing Material"};
+        }
+        created = stamp;
+        TControlsDisabled disabled(s);
+        for (int i = 1; i <= Rec.Count; ++i) {
+            s.Append();
+            s.FieldByName("WL")->SetAsFloat(double(Rec.Wavelength[i]));
+            s.FieldByName("RD")->SetAsFloat(double(Rec.Rd[i]));
+            s.FieldByName("RS")->SetAsFloat(double(Rec.Rqs[i]));
+            s.FieldByName("RG")->SetAsFloat(double(Rec.Rg[i]));
+            try {
+                s.Post();
+            } catch (const DB::EDatabaseError &) {
+                throw TInsertFailure{"Error writing spectral partial reflectances"};
+            }
+        }
+        Global::PostIfEditing(m);
+        return true;
+    } catch (const TInsertFailure &f) {
+        ErrorText = f.text;
+    } catch (const std::exception &e) {
+        ErrorText = e.what();
+    }
+    // All or nothing: the half-written material goes again.
+    s.Cancel();
+    m.Cancel();
+    if (created && m.Locate("DateTime", {*created}))
+        m.Delete();
+    if (before)
+        m.Locate("DateTime", {*before});
+    return false;
+}
+
+void TFMaterials::RefreshPartialsChart()
+{
+    chartTitle_.clear();
+    if (!cdsMaterials->Active() || cdsMaterials->RecNo() < 1)
+        return;
+    MaterialRecord rec = Global::CurrentModel;
+    std::string error;
+    if (!PackMaterialRecord(rec, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    Global::CurrentModel = rec;
+    chartTitle_ = rec.Name + "; " + Global::FormatDateTimeGlobal(rec.DateTime);
+}
+
+// ---- buttons -------------------------------------------------------------------------------
+
+void TFMaterials::btnSelectClick(TObject *)
+{
+    if (!Materials::MaterialSelectMode)
+        return;
+    Global::PostIfEditing(*cdsMaterials);
+    Materials::SelectedMaterialName = cdsMaterials->FieldByName("MaterialName")->AsString();
+    Materials::SelectedMaterialDateTime = cdsMaterials->FieldByName("DateTime")->AsDateTime();
+    Close();
+}
+
+void TFMaterials::btnCloseClick(TObject *)
+{
+    Global::PostIfEditing(*cdsMaterials);
+    Materials::SelectedMaterialName.clear();
+    Materials::SelectedMaterialDateTime = 0;
+    Close();
+}
+
+void TFMaterials::btnCloneClick(TObject *)
+{
+    if (cdsMaterials->IsEmpty())
+        return;
+    Global::PostIfEditing(*cdsMaterials);
+    MaterialRecord rec;
+    std::string error;
+    if (!PackMaterialRecord(rec, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    std::string name = cdsMaterials->FieldByName("MaterialName")->AsString();
+    if (!Application().Dialogs().InputQuery("New Material Name", "Enter Material Name:", name))
+        return;
+    rec.Name = CutCharacters(name, 255);
+    if (!InsertMaterialRecord(rec, error))
+        Application().ShowError(error);
+    Global::PostIfEditing(*cdsMaterials);
+}
+
+void TFMaterials::btnLoadSPRClick(TObject *)
+{
+    if (!cdsMaterials->Active() || cdsMaterials->IsEmpty())
+        return;
+    Global::PostIfEditing(*cdsMaterials);
+    const std::string file = Global::OpenTextFileDialog("Spectral Partial Reflectances", Global::MaterialsSPRFolder);
+    if (SysUtils::Trim(file).empty())
+        return;
+    std::vector<Materials::TSpectralRow> rows;
+    std::string error;
+    // Every row passes its checks before anything changes.
+    if (!Materials::ReadSpectralFile(file, rows, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    if (cdsSpectral->RecordCount() > 0
+        && Application().AskYesNo("All existing spectral reflectances will be erased\rThis operation is "
+                                  "irreversible\rContinue?")
+               != mrYes)
+        return;
+    int skipped = 0;
+    {
+        TFlagGuard bulk(BulkUpdate);
+        Global::ClearDataSet(*cdsSpectral);
+        TControlsDisabled disabled(*cdsSpectral);
+        for (const Materials::TSpectralRow &r : rows) {
+            cdsSpectral->Append();
+            cdsSpectral->FieldByName("WL")->SetAsFloat(double(r.WL));
+            cdsSpectral->FieldByName("RD")->SetAsFloat(double(r.RD));
+            cdsSpectral->FieldByName("RS")->SetAsFloat(double(r.RS));
+            cdsSpectral->FieldByName("RG")->SetAsFloat(double(r.RG));
+            try {
+                cdsSpectral->Post();
+            } catch (const DB::EDatabaseError &) {
+                // The wavelength is there already: the first line of it wins.
+                cdsSpectral->Cancel();
+                ++skipped;
+            }
+        }
+    }
+    if (skipped > 0)
+        Application().ShowInformation(std::to_string(skipped) + " line" + (skipped == 1 ? "" : "s")
+                                      + " with duplicated wavelengths were skipped");
+    Global::PostIfEditing(*cdsMaterials);
+    RefreshPartialsChart();
+}
+
+void TFMaterials::btnSaveSPRClick(TObject *)
+{
+    if (!cdsMaterials->Active() || cdsMaterials->RecNo() < 1)
+        return;
+    Global::PostIfEditing(*cdsSpectral);
+    const std::string file =
+        Global::SaveTextFileDialog("Spectral Partial Reflectances", Global::MaterialsSPRFolder,
+                                   Global::SanitiseFileName(cdsMaterials->FieldByName("MaterialName")->AsString()));
+    if (SysUtils::Trim(file).empty())
+        return;
+    std::vector<Materials::TSpectralRow> rows;
+    if (const TRecordData *row = cdsMaterials->ActiveBuffer())
+        rows = SpectralRowsOf(*cdsMaterials, *row);
+    std::string error;
+    if (!Materials::WriteSpectralFile(file, rows, error))
+        Application().ShowError(error);
+}
+
+void TFMaterials::btnLoad3CClick(TObject *)
+{
+    Global::PostIfEditing(*cdsMaterials);
+    TFileDialogOptions o;
+    o.Title = "VELMORA: Load Material from 3C File";
+    o.DefaultExt = "3C";
+    o.Filter = "3C Files (*.3C)|*.3C|All Files (*.*)|*.*";
+    o.FilterIndex = 1;
+    o.InitialDir = Global::MaterialsFolder;
+    o.FileMustExist = true;
+    const std::string file = Application().Dialogs().OpenFileName(o);
+    if (SysUtils::Trim(file).empty())
+        return;
+    MaterialRecord rec;
+    try {
+        rec = MaterialRecord::LoadFromFile(file);
+    } catch (const std::exception &) {
+        Application().ShowError("Error reading file \"" + file + "\"");
+        return;
+    }
+    // The whole file is checked before the user is asked anything or a row is written.
+    if (std::string bad = CheckRecordForInsert(rec, *cdsMaterials); !bad.empty()) {
+        Application().ShowError("Error reading file \"" + file + "\"\r" + bad);
+        return;
+    }
+    std::string name = Materials::ProposedNameOf3CFile(file);
+    if (!Application().Dialogs().InputQuery("New Material Name", "Enter Material Name:", name))
+        return;
+    rec.Name = CutCharacters(name, 255);
+    std::string error;
+    if (!InsertMaterialRecord(rec, error))
+        Application().ShowError(error);
+    Global::PostIfEditing(*cdsMaterials);
+}
+
+void TFMaterials::btnSave3CClick(TObject *)
+{
+    Global::PostIfEditing(*cdsMaterials);
+    if (cdsMaterials->IsEmpty())
+        return;
+    MaterialRecord rec;
+    std::string error;
+    if (!PackMaterialRecord(rec, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    Global::ForceFolders(Global::MaterialsFolder);
+    TFileDialogOptions o;
+    o.Title = "VELMORA: Save Material in 3C File";
+    o.FileName = Global::SanitiseFileName(cdsMaterials->FieldByName("MaterialName")->AsString());
+    o.DefaultExt = "3C";
+    o.Filter = "3C Files (*.3C)|*.3C";
+    o.FilterIndex = 1;
+    o.InitialDir = Global::MaterialsFolder;
+    o.OverwritePrompt = true;
+    const std::string file = Application().Dialogs().SaveFileName(o);
+    if (SysUtils::Trim(file).empty())
+        return;
+    try {
+        rec.SaveToFile(file);
+    } catch (const std::exception &) {
+        Application().ShowError("Error writing file");
+    }
 }
