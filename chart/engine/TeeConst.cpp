@@ -1,5 +1,7 @@
 #include "chart/engine/TeeConst.h"
 
+#include <utility>
+
 namespace TeeConst {
 
 std::string TeeMsg_LegendFirstValue;
@@ -237,483 +239,475 @@ std::string TeeMsg_HorizBar;
 std::string TeeMsg_HorizLine;
 std::string TeeMsg_HorizArea;
 std::string TeeMsg_ExpFormat;
+std::string TeeMsg_Finish;
+std::string TeeMsg_Next;
+std::string TeeMsg_PrivateDeclarations;
+std::string TeeMsg_PublicDeclarations;
+std::string TeeMsg_About;
+std::string TeeMsg_DataSet;
+std::string TeeMsg_AskDataSet;
+std::string TeeMsg_SingleRecord;
+std::string TeeMsg_AskDataSource;
+std::string TeeMsg_WizardTitle;
+std::string TeeMsg_Clear;
+std::string TeeMsg_BrowseFile;
+std::string TeeMsg_WizardSureToClose;
+std::string TeeMsg_ChartAxesCategoryName;
+std::string TeeMsg_ChartAxesCategoryDesc;
+std::string TeeMsg_ChartWallsCategoryName;
+std::string TeeMsg_ChartWallsCategoryDesc;
+std::string TeeMsg_ChartTitlesCategoryName;
+std::string TeeMsg_ChartTitlesCategoryDesc;
+std::string TeeMsg_Chart3DCategoryName;
+std::string TeeMsg_Chart3DCategoryDesc;
+std::string TeeMsg_CustomPrefix;
+std::string TeeMsg_SeriesEllipsis;
+std::string TeeMsg_Language;
+std::string TeeMsg_TeeFiles;
+std::string TeeMsg_SelectDatabaseFolder;
+std::string TeeMsg_Alias;
+std::string TeeMsg_Connection;
+std::string TeeMsg_Apply;
+std::string TeeMsg_AddNewGroup;
+std::string TeeMsg_ChangeGroupName;
+std::string TeeMsg_GroupName;
+std::string TeeMsg_Options;
+std::string TeeMsg_Filters;
+std::string TeeMsg_SummaryProperties;
+std::string TeeMsg_SelectTempFolder;
+std::string TeeMsg_SelectFlexFolder;
+std::string TeeMsg_NewChart;
+std::string TeeMsg_RenameChart;
+std::string TeeMsg_ChartName;
+std::string TeeMsg_SelectTextFile;
+std::string TeeMsg_SaveAsTextFile;
+std::string TeeMsg_RecordVideo;
+std::string TeeMsg_StyleNormal;
+std::string TeeMsg_StyleNoBorder;
+std::string TeeMsg_StyleDotted;
+std::string TeeMsg_StyleColors;
+std::string TeeMsg_StyleFilled;
+std::string TeeMsg_StyleMarks;
+std::string TeeMsg_StyleStairs;
+std::string TeeMsg_StylePoints;
+std::string TeeMsg_StyleHeight;
+std::string TeeMsg_StyleHollow;
+std::string TeeMsg_StylePoint2D;
+std::string TeeMsg_StyleTriangle;
+std::string TeeMsg_StyleStar;
+std::string TeeMsg_StyleCircle;
+std::string TeeMsg_StyleDownTri;
+std::string TeeMsg_StyleCross;
+std::string TeeMsg_StyleDiamond;
+std::string TeeMsg_StyleNoLines;
+std::string TeeMsg_StyleStack100Percent;
+std::string TeeMsg_StylePyramid;
+std::string TeeMsg_StyleEllipse;
+std::string TeeMsg_StyleInvPyramid;
+std::string TeeMsg_StyleSides;
+std::string TeeMsg_StyleSideAll;
+std::string TeeMsg_StylePatterns;
+std::string TeeMsg_StyleExploded;
+std::string TeeMsg_StyleShadow;
+std::string TeeMsg_StyleSemiPie;
+std::string TeeMsg_StyleRectangle;
+std::string TeeMsg_StyleVertLine;
+std::string TeeMsg_StyleHorizLine;
+std::string TeeMsg_StyleLine;
+std::string TeeMsg_StyleCube;
+std::string TeeMsg_StyleDiagCross;
+std::string TeeMsg_FilterAntialias;
+std::string TeeMsg_FilterPercent;
+std::string TeeMsg_FilterSmooth;
+std::string TeeMsg_FilterBlur;
+std::string TeeMsg_FilterWidth;
+std::string TeeMsg_FilterResize;
+std::string TeeMsg_FilterLeft;
+std::string TeeMsg_FilterTop;
+std::string TeeMsg_FilterCrop;
+std::string TeeMsg_FilterInvert;
+std::string TeeMsg_FilterGrayScale;
+std::string TeeMsg_FilterMosaic;
+std::string TeeMsg_FilterFlip;
+std::string TeeMsg_FilterReverse;
+std::string TeeMsg_FilterBrightness;
+std::string TeeMsg_FilterColor;
+std::string TeeMsg_FilterHueLumSat;
+std::string TeeMsg_FilterSharpen;
+std::string TeeMsg_FilterGammaCorrection;
+std::string TeeMsg_FilterEmboss;
+std::string TeeMsg_FilterContrast;
+std::string TeeMsg_FilterRotate;
+std::string TeeMsg_FilterBack;
+std::string TeeMsg_FilterAutosize;
+std::string TeeMsg_FilterMirror;
+std::string TeeMsg_FilterColumns;
+std::string TeeMsg_FilterRows;
+std::string TeeMsg_FilterTile;
+std::string TeeMsg_FilterBevel;
+std::string TeeMsg_FilterZoom;
+
+namespace {
+
+// One table drives filling and clearing, so a text can never be filled but left
+// behind when the texts are cleared.
+const std::pair<std::string *, const char *> Texts[] = {
+    {&TeeMsg_LegendFirstValue, "First Legend Value must be > 0"},
+    {&TeeMsg_LegendColorWidth, "Legend Color Width must be > 0%"},
+    {&TeeMsg_SeriesSetDataSource, "No ParentChart to validate DataSource"},
+    {&TeeMsg_SeriesInvDataSource, "No valid DataSource: %s"},
+    {&TeeMsg_FillSample, "FillSampleValues NumValues must be > 0"},
+    {&TeeMsg_AxisLogDateTime, "DateTime Axis cannot be Logarithmic"},
+    {&TeeMsg_AxisLogNotPositive, "Logarithmic Axis Min and Max values should be >= 0"},
+    {&TeeMsg_AxisLabelSep, "Labels Separation % must be greater than 0"},
+    {&TeeMsg_AxisIncrementNeg, "Axis increment must be >= 0"},
+    {&TeeMsg_AxisMinMax, "Axis Minimum Value must be <= Maximum"},
+    {&TeeMsg_AxisMaxMin, "Axis Maximum Value must be >= Minimum"},
+    {&TeeMsg_AxisLogBase, "Axis Logarithmic Base should be <> 1 and > 0"},
+    {&TeeMsg_MaxPointsPerPage, "MaxPointsPerPage must be >= 0"},
+    {&TeeMsg_3dPercent, "3D effect percent must be between %d and %d"},
+    {&TeeMsg_CircularSeries, "Circular Series dependences are not allowed"},
+    {&TeeMsg_WarningHiColor, "16k Color or greater required to get better look"},
+    {&TeeMsg_RefreshInterval, "Refresh Interval must be between 0 and 60"},
+    {&TeeMsg_SeriesParentNoSelf, "Series.ParentChart is not myself!"},
+    {&TeeMsg_InvalidEditorClass, "%s: Invalid Editor Class: %s"},
+    {&TeeMsg_MissingEditorClass, "%s: has no Editor Dialog"},
+    {&TeeMsg_IncorrectValue, "Incorrect value. Reason: %s"},
+    {&TeeMsg_CheckPointerSize, "Pointer size must be greater than zero"},
+    {&TeeMsg_FunctionPeriod, "Function Period should be >= 0"},
+    {&TeeMsg_FieldNotFound, "Field %s does not exist"},
+    {&TeeMsg_ExportPanelNotSet, "Panel property is not set in Export format"},
+    {&TeeMsg_CanNotFindTempPath, "Can not find Temp folder"},
+    {&TeeMsg_CanNotCreateTempChart, "Can not create Temp file"},
+    {&TeeMsg_CanNotEmailChart, "Can not email ZezIdade. Mapi Error: %d"},
+    {&TeeMsg_SeriesDelete, "Series Delete: ValueIndex %d out of bounds (0 to %d)."},
+    {&TeeMsg_NoSeriesSelected, "No Series selected"},
+    {&TeeMsg_ChartLoadURL, "Error code: %d downloading Chart from URL: %s"},
+    {&TeeMsg_SeriesLoadURL, "Error code: %d downloading Series data from URL: %s"},
+    {&TeeMsg_InvalidTeeFile, "Invalid Chart in *."},
+    {&TeeMsg_InvalidTeeFile2, " file"},
+    {&TeeMsg_WrongTeeFileFormat, "Wrong *."},
+    {&TeeMsg_WrongTeeFileFormat2, " file format"},
+    {&TeeMsg_EmptyTeeFile, "Empty *."},
+    {&TeeMsg_EmptyTeeFile2, " file"},
+    {&TeeMsg_OfValues, "%s of %s"},
+    {&TeeMsg_PercentFormat, "##0.## %"},
+    {&TeeMsg_DefValueFormat, "#,##0.###"},
+    {&TeeMsg_PageOfPages, "Page %d of %d"},
+    {&TeeMsg_Bytes, "%d bytes"},
+    {&TeeMsg_Degree, "°"},
+    {&TeeMsg_GalleryStandard, "Standard"},
+    {&TeeMsg_GalleryExtended, "Extended"},
+    {&TeeMsg_GalleryFunctions, "Functions"},
+    {&TeeMsg_GalleryAdditional, "Additional"},
+    {&TeeMsg_GalleryDataControls, "Data Controls"},
+    {&TeeMsg_GalleryQReport, "QReport"},
+    {&TeeMsg_GalleryBusiness, "Business"},
+    {&TeeMsg_GalleryOther, "Other"},
+    {&TeeMsg_GallerySeries, "Series"},
+    {&TeeMsg_GalleryLine, "Line"},
+    {&TeeMsg_GalleryPoint, "Point"},
+    {&TeeMsg_GalleryArea, "Area"},
+    {&TeeMsg_GalleryBar, "Bar"},
+    {&TeeMsg_GalleryStack, "Stack"},
+    {&TeeMsg_GalleryPie, "Pie"},
+    {&TeeMsg_GalleryCircled, "Circled"},
+    {&TeeMsg_GalleryFastLine, "Fast Line"},
+    {&TeeMsg_GalleryArrow, "Arrow"},
+    {&TeeMsg_GalleryGantt, "Gantt"},
+    {&TeeMsg_GalleryAdd, "Add"},
+    {&TeeMsg_GallerySubtract, "Subtract"},
+    {&TeeMsg_GalleryMultiply, "Multiply"},
+    {&TeeMsg_GalleryDivide, "Divide"},
+    {&TeeMsg_GalleryHigh, "High"},
+    {&TeeMsg_GalleryLow, "Low"},
+    {&TeeMsg_GalleryAverage, "Average"},
+    {&TeeMsg_GalleryShape, "Shape"},
+    {&TeeMsg_GalleryBubble, "Bubble"},
+    {&TeeMsg_FunctionCopy, "Copy"},
+    {&TeeMsg_FunctionNone, "(none)"},
+    {&TeeMsg_FunctionSummary, "Summary"},
+    {&TeeMsg_SelfStacked, "Self Stacked"},
+    {&TeeMsg_DarkBorder, "Dark Border"},
+    {&TeeMsg_FunctionMedian, "Median"},
+    {&TeeMsg_FunctionMode, "Mode"},
+    {&TeeMsg_Gallery2D, "2D"},
+    {&TeeMsg_Outline, "Outline"},
+    {&TeeMsg_FunctionSubset, "Subset"},
+    {&TeeMsg_Hexagon, "Hexagon"},
+    {&TeeMsg_CrossTab, "CrossTab"},
+    {&TeeMsg_SampleCars, "Cars"},
+    {&TeeMsg_SamplePhones, "Phones"},
+    {&TeeMsg_SampleTables, "Tables"},
+    {&TeeMsg_SampleMonitors, "Monitors"},
+    {&TeeMsg_SampleLamps, "Lamps"},
+    {&TeeMsg_SampleKeyboards, "Keyboards"},
+    {&TeeMsg_SampleBikes, "Bikes"},
+    {&TeeMsg_SampleChairs, "Chairs"},
+    {&TeeMsg_GanttDesign, "Design"},
+    {&TeeMsg_GanttPrototyping, "Prototyping"},
+    {&TeeMsg_GanttDevelopment, "Development"},
+    {&TeeMsg_GanttSales, "Sales"},
+    {&TeeMsg_GanttMarketing, "Marketing"},
+    {&TeeMsg_GanttTesting, "Testing"},
+    {&TeeMsg_GanttManufacturing, "Manufac."},
+    {&TeeMsg_GanttDebugging, "Debugging"},
+    {&TeeMsg_GanttNewVersion, "New Version"},
+    {&TeeMsg_GanttBanking, "Banking"},
+    {&TeeMsg_SampleAbc, "abc"},
+    {&TeeMsg_Sample123, "123"},
+    {&TeeMsg_ValuesX, "X"},
+    {&TeeMsg_ValuesY, "Y"},
+    {&TeeMsg_Test, "Test..."},
+    {&TeeMsg_Editing, "Editing %s"},
+    {&TeeMsg_EditChart, "E&dit Chart..."},
+    {&TeeMsg_PrintPreview, "&Print Preview..."},
+    {&TeeMsg_ExportChart, "E&xport Chart..."},
+    {&TeeMsg_CustomAxes, "Custom Axes..."},
+    {&TeeMsg_ChangeSeriesTitle, "Change Series Title"},
+    {&TeeMsg_NewSeriesTitle, "New Series Title:"},
+    {&TeeMsg_DeleteSeries, "Delete %s ?"},
+    {&TeeMsg_DateTimeFormat, "DateTime For&mat:"},
+    {&TeeMsg_ValuesFormat, "Values For&mat:"},
+    {&TeeMsg_DesiredIncrement, "Desired %s Increment"},
+    {&TeeMsg_EnterDateTime, "Enter [Number of Days] [hh:nn:ss]"},
+    {&TeeMsg_SureToApply, "Apply Changes ?"},
+    {&TeeMsg_SelectedSeries, "(Selected Series)"},
+    {&TeeMsg_RefreshData, "&Refresh Data"},
+    {&TeeMsg_Angle, "Angle"},
+    {&TeeMsg_Start, "Start"},
+    {&TeeMsg_End, "End"},
+    {&TeeMsg_NextTask, "NextTask"},
+    {&TeeMsg_Radius, "Radius"},
+    {&TeeMsg_EndX, "EndX"},
+    {&TeeMsg_EndY, "EndY"},
+    {&TeeMsg_Period, "Period"},
+    {&TeeMsg_PeriodRange, "Period range"},
+    {&TeeMsg_CalculateEvery, "Calculate %s every:"},
+    {&TeeMsg_SmallDots, "Small Dots"},
+    {&TeeMsg_TextFile, "Text File"},
+    {&TeeMsg_Gradient, "Gradient"},
+    {&TeeMsg_WantToSave, "Do you want to save %s?"},
+    {&TeeMsg_Property, "Property"},
+    {&TeeMsg_Value, "Value"},
+    {&TeeMsg_Yes, "Yes"},
+    {&TeeMsg_No, "No"},
+    {&TeeMsg_Image, "(image)"},
+    {&TeeMsg_FunctionOfX, "y = f(x)"},
+    {&TeeMsg_AxisTitle, "Axis Title"},
+    {&TeeMsg_AxisLabels, "Axis Labels"},
+    {&TeeMsg_DateTime, "DateTime"},
+    {&TeeMsg_TopAxis, "Top Axis"},
+    {&TeeMsg_BottomAxis, "Bottom Axis"},
+    {&TeeMsg_LeftAxis, "Left Axis"},
+    {&TeeMsg_RightAxis, "Right Axis"},
+    {&TeeMsg_Default, "Default"},
+    {&TeeMsg_Maximum, "Maximum"},
+    {&TeeMsg_Minimum, "Minimum"},
+    {&TeeMsg_DepthAxis, "Depth Right"},
+    {&TeeMsg_Legend, "Legend"},
+    {&TeeMsg_Title, "Title"},
+    {&TeeMsg_Foot, "Footer"},
+    {&TeeMsg_DepthTopAxis, "Depth Top"},
+    {&TeeMsg_OrthoRight, "Ortho Right"},
+    {&TeeMsg_OrthoLeft, "Ortho Left"},
+    {&TeeMsg_Front3D, "3D Front"},
+    {&TeeMsg_Right3D, "3D Right"},
+    {&TeeMsg_Left3D, "3D Left"},
+    {&TeeMsg_SubTitle, "SubTitle"},
+    {&TeeMsg_SubFoot, "SubFoot"},
+    {&TeeMsg_NavFirst, "First"},
+    {&TeeMsg_NavPrior, "Prior"},
+    {&TeeMsg_NavNext, "Next"},
+    {&TeeMsg_NavLast, "Last"},
+    {&TeeMsg_NavInsert, "Insert"},
+    {&TeeMsg_NavDelete, "Delete"},
+    {&TeeMsg_NavEdit, "Edit"},
+    {&TeeMsg_NavPost, "Post"},
+    {&TeeMsg_NavCancel, "Cancel"},
+    {&TeeMsg_All, "(all)"},
+    {&TeeMsg_Index, "Index"},
+    {&TeeMsg_Text, "Text"},
+    {&TeeMsg_AsBMP, "as &Bitmap"},
+    {&TeeMsg_BMPFilter, "Bitmaps (*.bmp)|*.bmp"},
+    {&TeeMsg_AsEMF, "as &Metafile"},
+    {&TeeMsg_EMFFilter, "Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf"},
+    {&TeeMsg_AsJPEG, "as &JPEG"},
+    {&TeeMsg_JPEGFilter, "JPEG files (*.jpg)|*.jpg"},
+    {&TeeMsg_AsGIF, "as &GIF"},
+    {&TeeMsg_GIFFilter, "GIF files (*.gif)|*.gif"},
+    {&TeeMsg_AsPNG, "as &PNG"},
+    {&TeeMsg_PNGFilter, "PNG files (*.png)|*.png"},
+    {&TeeMsg_AsPCX, "as PC&X"},
+    {&TeeMsg_PCXFilter, "PCX files (*.pcx)|*.pcx"},
+    {&TeeMsg_AsVML, "as &VML (HTM)"},
+    {&TeeMsg_VMLFilter, "VML files (*.htm)|*.htm"},
+    {&TeeMsg_AsPDF, "as &PDF"},
+    {&TeeMsg_PDFFilter, "PDF files (*.pdf)|*.pdf"},
+    {&TeeMsg_AsPS, "as PostScript"},
+    {&TeeMsg_PSFilter, "PostScript files (*.eps)|*.eps"},
+    {&TeeMsg_TxtFilter, "Space delimited text files (*.txt)|*.txt"},
+    {&TeeMsg_TabFilter, "Tab delimited text files (*.txt)|*.txt"},
+    {&TeeMsg_CSVFilter, "Comma delimited text files (*.csv)|*.csv"},
+    {&TeeMsg_ColonFilter, "Colon delimited text files (*.txt)|*.txt"},
+    {&TeeMsg_CustomFilter, "Custom delimited text files (*.txt)|*.txt"},
+    {&TeeMsg_XMLFilter, "XML files (*.xml)|*.xml"},
+    {&TeeMsg_HTMLFilter, "HTML files (*.htm)|*.htm"},
+    {&TeeMsg_ExcelFilter, "Microsoft Excel files (*.xls)|*.xls"},
+    {&TeeMsg_AsSVG, "as &SVG"},
+    {&TeeMsg_SVGFilter, "SVG files (*.svg)|*.svg"},
+    {&TeeMsg_AsFlex, "as Flex (Flash)"},
+    {&TeeMsg_FlexFilter, "Flex Flash files (*.mxml)|*.mxml"},
+    {&TeeMsg_AsXAML, "as XAML (WPF)"},
+    {&TeeMsg_XAMLFilter, "XAML files (*.xaml)|*.xaml"},
+    {&TeeMsg_PaletteDefault, "Default"},
+    {&TeeMsg_PaletteZezIdade, "ZezIdade"},
+    {&TeeMsg_PaletteExcel, "Excel"},
+    {&TeeMsg_PaletteVictorian, "Victorian"},
+    {&TeeMsg_PalettePastels, "Pastels"},
+    {&TeeMsg_PaletteSolid, "Solid"},
+    {&TeeMsg_PaletteClassic, "Classic"},
+    {&TeeMsg_PaletteWeb, "Web"},
+    {&TeeMsg_PaletteModern, "Modern"},
+    {&TeeMsg_PaletteRainbow, "Rainbow"},
+    {&TeeMsg_PaletteWindowsXP, "Win. XP"},
+    {&TeeMsg_PaletteMacOS, "Mac OS"},
+    {&TeeMsg_PaletteWindowsVista, "Win. Vista"},
+    {&TeeMsg_PaletteGrayScale, "Gray scale"},
+    {&TeeMsg_PaletteOpera, "Opera"},
+    {&TeeMsg_PaletteWarm, "Warm"},
+    {&TeeMsg_PaletteCool, "Cool"},
+    {&TeeMsg_FontCourier, "Courier New"},
+    {&TeeMsg_DefaultFontName, "Arial"},
+    {&TeeMsg_DefaultFontSize, "8"},
+    {&TeeMsg_DefaultFontSizeJapanese, "414"},
+    {&TeeMsg_DefaultFontSizeJapanese2, "347"},
+    {&TeeMsg_TwoLinesOf, "%s\rof %s"},
+    {&TeeMsg_HorizBar, "Horizontal\rBar"},
+    {&TeeMsg_HorizLine, "Horizontal\rLine"},
+    {&TeeMsg_HorizArea, "Horizontal\rArea"},
+    {&TeeMsg_ExpFormat, "#.0 \"x10\" E+0"},
+    {&TeeMsg_Finish, "&Finish"},
+    {&TeeMsg_Next, "&Next >"},
+    {&TeeMsg_PrivateDeclarations, "{ Private declarations }"},
+    {&TeeMsg_PublicDeclarations, "{ Public declarations }"},
+    {&TeeMsg_About, "Abo&ut ZezIdade..."},
+    {&TeeMsg_DataSet, "Dataset"},
+    {&TeeMsg_AskDataSet, "&Dataset:"},
+    {&TeeMsg_SingleRecord, "Single Record"},
+    {&TeeMsg_AskDataSource, "&DataSource:"},
+    {&TeeMsg_WizardTitle, "ZezIdade Wizard"},
+    {&TeeMsg_Clear, "Clea&r"},
+    {&TeeMsg_BrowseFile, "B&rowse..."},
+    {&TeeMsg_WizardSureToClose, "Are you sure that you want to close the ZezIdade Wizard ?"},
+    {&TeeMsg_ChartAxesCategoryName, "Chart Axes"},
+    {&TeeMsg_ChartAxesCategoryDesc, "Chart Axes properties and events"},
+    {&TeeMsg_ChartWallsCategoryName, "Chart Walls"},
+    {&TeeMsg_ChartWallsCategoryDesc, "Chart Walls properties and events"},
+    {&TeeMsg_ChartTitlesCategoryName, "Chart Titles"},
+    {&TeeMsg_ChartTitlesCategoryDesc, "Chart Titles properties and events"},
+    {&TeeMsg_Chart3DCategoryName, "Chart 3D"},
+    {&TeeMsg_Chart3DCategoryDesc, "Chart 3D properties and events"},
+    {&TeeMsg_CustomPrefix, "Custom "},
+    {&TeeMsg_SeriesEllipsis, "Series..."},
+    {&TeeMsg_Language, "&Language..."},
+    {&TeeMsg_TeeFiles, "ZezIdade files"},
+    {&TeeMsg_SelectDatabaseFolder, "Select database folder"},
+    {&TeeMsg_Alias, "&Alias:"},
+    {&TeeMsg_Connection, "&Connection:"},
+    {&TeeMsg_Apply, "&Apply"},
+    {&TeeMsg_AddNewGroup, "Add new group"},
+    {&TeeMsg_ChangeGroupName, "Change group name"},
+    {&TeeMsg_GroupName, "Group name:"},
+    {&TeeMsg_Options, "&Options..."},
+    {&TeeMsg_Filters, "&Filters..."},
+    {&TeeMsg_SummaryProperties, "Summary properties"},
+    {&TeeMsg_SelectTempFolder, "Select temporary folder"},
+    {&TeeMsg_SelectFlexFolder, "Select folder with Adobe Flex mxmlc.exe compiler"},
+    {&TeeMsg_NewChart, "New Chart"},
+    {&TeeMsg_RenameChart, "Rename Chart"},
+    {&TeeMsg_ChartName, "Chart Name:"},
+    {&TeeMsg_SelectTextFile, "Select text file"},
+    {&TeeMsg_SaveAsTextFile, "Save as text file"},
+    {&TeeMsg_RecordVideo, "&Record Video !"},
+    {&TeeMsg_StyleNormal, "Normal"},
+    {&TeeMsg_StyleNoBorder, "No Border"},
+    {&TeeMsg_StyleDotted, "Dotted"},
+    {&TeeMsg_StyleColors, "Colors"},
+    {&TeeMsg_StyleFilled, "Filled"},
+    {&TeeMsg_StyleMarks, "Marks"},
+    {&TeeMsg_StyleStairs, "Stairs"},
+    {&TeeMsg_StylePoints, "Points"},
+    {&TeeMsg_StyleHeight, "Height"},
+    {&TeeMsg_StyleHollow, "Hollow"},
+    {&TeeMsg_StylePoint2D, "Point 2D"},
+    {&TeeMsg_StyleTriangle, "Triangle"},
+    {&TeeMsg_StyleStar, "Star"},
+    {&TeeMsg_StyleCircle, "Circle"},
+    {&TeeMsg_StyleDownTri, "Down Tri."},
+    {&TeeMsg_StyleCross, "Cross"},
+    {&TeeMsg_StyleDiamond, "Diamond"},
+    {&TeeMsg_StyleNoLines, "No Lines"},
+    {&TeeMsg_StyleStack100Percent, "Stack 100%"},
+    {&TeeMsg_StylePyramid, "Pyramid"},
+    {&TeeMsg_StyleEllipse, "Ellipse"},
+    {&TeeMsg_StyleInvPyramid, "Inv. Pyramid"},
+    {&TeeMsg_StyleSides, "Sides"},
+    {&TeeMsg_StyleSideAll, "Side All"},
+    {&TeeMsg_StylePatterns, "Patterns"},
+    {&TeeMsg_StyleExploded, "Exploded"},
+    {&TeeMsg_StyleShadow, "Shadow"},
+    {&TeeMsg_StyleSemiPie, "Semi Pie"},
+    {&TeeMsg_StyleRectangle, "Rectangle"},
+    {&TeeMsg_StyleVertLine, "Vert.Line"},
+    {&TeeMsg_StyleHorizLine, "Horiz.Line"},
+    {&TeeMsg_StyleLine, "Line"},
+    {&TeeMsg_StyleCube, "Cube"},
+    {&TeeMsg_StyleDiagCross, "Diag.Cross"},
+    {&TeeMsg_FilterAntialias, "Antialias"},
+    {&TeeMsg_FilterPercent, "Percent"},
+    {&TeeMsg_FilterSmooth, "Smooth"},
+    {&TeeMsg_FilterBlur, "Blur"},
+    {&TeeMsg_FilterWidth, "Width"},
+    {&TeeMsg_FilterResize, "Resize"},
+    {&TeeMsg_FilterLeft, "Left"},
+    {&TeeMsg_FilterTop, "Top"},
+    {&TeeMsg_FilterCrop, "Crop"},
+    {&TeeMsg_FilterInvert, "Invert"},
+    {&TeeMsg_FilterGrayScale, "Gray scale"},
+    {&TeeMsg_FilterMosaic, "Mosaic"},
+    {&TeeMsg_FilterFlip, "Flip"},
+    {&TeeMsg_FilterReverse, "Reverse"},
+    {&TeeMsg_FilterBrightness, "Brightness"},
+    {&TeeMsg_FilterColor, "Color"},
+    {&TeeMsg_FilterHueLumSat, "Hue,Lum,Sat"},
+    {&TeeMsg_FilterSharpen, "Sharpen"},
+    {&TeeMsg_FilterGammaCorrection, "Gamma correction"},
+    {&TeeMsg_FilterEmboss, "Emboss"},
+    {&TeeMsg_FilterContrast, "Contrast"},
+    {&TeeMsg_FilterRotate, "Rotate"},
+    {&TeeMsg_FilterBack, "Back"},
+    {&TeeMsg_FilterAutosize, "Autosize"},
+    {&TeeMsg_FilterMirror, "Mirror"},
+    {&TeeMsg_FilterColumns, "Columns"},
+    {&TeeMsg_FilterRows, "Rows"},
+    {&TeeMsg_FilterTile, "Tile"},
+    {&TeeMsg_FilterBevel, "Bevel"},
+    {&TeeMsg_FilterZoom, "Zoom"},
+};
+
+} // namespace
 
 void LoadMessages()
 {
-    TeeMsg_LegendFirstValue = "First Legend Value must be > 0";
-    TeeMsg_LegendColorWidth = "Legend Color Width must be > 0%";
-    TeeMsg_SeriesSetDataSource = "No ParentChart to validate DataSource";
-    TeeMsg_SeriesInvDataSource = "No valid DataSource: %s";
-    TeeMsg_FillSample = "FillSampleValues NumValues must be > 0";
-    TeeMsg_AxisLogDateTime = "DateTime Axis cannot be Logarithmic";
-    TeeMsg_AxisLogNotPositive = "Logarithmic Axis Min and Max values should be >= 0";
-    TeeMsg_AxisLabelSep = "Labels Separation % must be greater than 0";
-    TeeMsg_AxisIncrementNeg = "Axis increment must be >= 0";
-    TeeMsg_AxisMinMax = "Axis Minimum Value must be <= Maximum";
-    TeeMsg_AxisMaxMin = "Axis Maximum Value must be >= Minimum";
-    TeeMsg_AxisLogBase = "Axis Logarithmic Base should be <> 1 and > 0";
-    TeeMsg_MaxPointsPerPage = "MaxPointsPerPage must be >= 0";
-    TeeMsg_3dPercent = "3D effect percent must be between %d and %d";
-    TeeMsg_CircularSeries = "Circular Series dependences are not allowed";
-    TeeMsg_WarningHiColor = "16k Color or greater required to get better look";
-    TeeMsg_RefreshInterval = "Refresh Interval must be between 0 and 60";
-    TeeMsg_SeriesParentNoSelf = "Series.ParentChart is not myself!";
-    TeeMsg_InvalidEditorClass = "%s: Invalid Editor Class: %s";
-    TeeMsg_MissingEditorClass = "%s: has no Editor Dialog";
-    TeeMsg_IncorrectValue = "Incorrect value. Reason: %s";
-    TeeMsg_CheckPointerSize = "Pointer size must be greater than zero";
-    TeeMsg_FunctionPeriod = "Function Period should be >= 0";
-    TeeMsg_FieldNotFound = "Field %s does not exist";
-    TeeMsg_ExportPanelNotSet = "Panel property is not set in Export format";
-    TeeMsg_CanNotFindTempPath = "Can not find Temp folder";
-    TeeMsg_CanNotCreateTempChart = "Can not create Temp file";
-    TeeMsg_CanNotEmailChart = "Can not email ZezIdade. Mapi Error: %d";
-    TeeMsg_SeriesDelete = "Series Delete: ValueIndex %d out of bounds (0 to %d).";
-    TeeMsg_NoSeriesSelected = "No Series selected";
-    TeeMsg_ChartLoadURL = "Error code: %d downloading Chart from URL: %s";
-    TeeMsg_SeriesLoadURL = "Error code: %d downloading Series data from URL: %s";
-    TeeMsg_InvalidTeeFile = "Invalid Chart in *.";
-    TeeMsg_InvalidTeeFile2 = " file";
-    TeeMsg_WrongTeeFileFormat = "Wrong *.";
-    TeeMsg_WrongTeeFileFormat2 = " file format";
-    TeeMsg_EmptyTeeFile = "Empty *.";
-    TeeMsg_EmptyTeeFile2 = " file";
-    TeeMsg_OfValues = "%s of %s";
-    TeeMsg_PercentFormat = "##0.## %";
-    TeeMsg_DefValueFormat = "#,##0.###";
-    TeeMsg_PageOfPages = "Page %d of %d";
-    TeeMsg_Bytes = "%d bytes";
-    TeeMsg_Degree = "°";
-    TeeMsg_GalleryStandard = "Standard";
-    TeeMsg_GalleryExtended = "Extended";
-    TeeMsg_GalleryFunctions = "Functions";
-    TeeMsg_GalleryAdditional = "Additional";
-    TeeMsg_GalleryDataControls = "Data Controls";
-    TeeMsg_GalleryQReport = "QReport";
-    TeeMsg_GalleryBusiness = "Business";
-    TeeMsg_GalleryOther = "Other";
-    TeeMsg_GallerySeries = "Series";
-    TeeMsg_GalleryLine = "Line";
-    TeeMsg_GalleryPoint = "Point";
-    TeeMsg_GalleryArea = "Area";
-    TeeMsg_GalleryBar = "Bar";
-    TeeMsg_GalleryStack = "Stack";
-    TeeMsg_GalleryPie = "Pie";
-    TeeMsg_GalleryCircled = "Circled";
-    TeeMsg_GalleryFastLine = "Fast Line";
-    TeeMsg_GalleryArrow = "Arrow";
-    TeeMsg_GalleryGantt = "Gantt";
-    TeeMsg_GalleryAdd = "Add";
-    TeeMsg_GallerySubtract = "Subtract";
-    TeeMsg_GalleryMultiply = "Multiply";
-    TeeMsg_GalleryDivide = "Divide";
-    TeeMsg_GalleryHigh = "High";
-    TeeMsg_GalleryLow = "Low";
-    TeeMsg_GalleryAverage = "Average";
-    TeeMsg_GalleryShape = "Shape";
-    TeeMsg_GalleryBubble = "Bubble";
-    TeeMsg_FunctionCopy = "Copy";
-    TeeMsg_FunctionNone = "(none)";
-    TeeMsg_FunctionSummary = "Summary";
-    TeeMsg_SelfStacked = "Self Stacked";
-    TeeMsg_DarkBorder = "Dark Border";
-    TeeMsg_FunctionMedian = "Median";
-    TeeMsg_FunctionMode = "Mode";
-    TeeMsg_Gallery2D = "2D";
-    TeeMsg_Outline = "Outline";
-    TeeMsg_FunctionSubset = "Subset";
-    TeeMsg_Hexagon = "Hexagon";
-    TeeMsg_CrossTab = "CrossTab";
-    TeeMsg_SampleCars = "Cars";
-    TeeMsg_SamplePhones = "Phones";
-    TeeMsg_SampleTables = "Tables";
-    TeeMsg_SampleMonitors = "Monitors";
-    TeeMsg_SampleLamps = "Lamps";
-    TeeMsg_SampleKeyboards = "Keyboards";
-    TeeMsg_SampleBikes = "Bikes";
-    TeeMsg_SampleChairs = "Chairs";
-    TeeMsg_GanttDesign = "Design";
-    TeeMsg_GanttPrototyping = "Prototyping";
-    TeeMsg_GanttDevelopment = "Development";
-    TeeMsg_GanttSales = "Sales";
-    TeeMsg_GanttMarketing = "Marketing";
-    TeeMsg_GanttTesting = "Testing";
-    TeeMsg_GanttManufacturing = "Manufac.";
-    TeeMsg_GanttDebugging = "Debugging";
-    TeeMsg_GanttNewVersion = "New Version";
-    TeeMsg_GanttBanking = "Banking";
-    TeeMsg_SampleAbc = "abc";
-    TeeMsg_Sample123 = "123";
-    TeeMsg_ValuesX = "X";
-    TeeMsg_ValuesY = "Y";
-    TeeMsg_Test = "Test...";
-    TeeMsg_Editing = "Editing %s";
-    TeeMsg_EditChart = "E&dit Chart...";
-    TeeMsg_PrintPreview = "&Print Preview...";
-    TeeMsg_ExportChart = "E&xport Chart...";
-    TeeMsg_CustomAxes = "Custom Axes...";
-    TeeMsg_ChangeSeriesTitle = "Change Series Title";
-    TeeMsg_NewSeriesTitle = "New Series Title:";
-    TeeMsg_DeleteSeries = "Delete %s ?";
-    TeeMsg_DateTimeFormat = "DateTime For&mat:";
-    TeeMsg_ValuesFormat = "Values For&mat:";
-    TeeMsg_DesiredIncrement = "Desired %s Increment";
-    TeeMsg_EnterDateTime = "Enter [Number of Days] [hh:nn:ss]";
-    TeeMsg_SureToApply = "Apply Changes ?";
-    TeeMsg_SelectedSeries = "(Selected Series)";
-    TeeMsg_RefreshData = "&Refresh Data";
-    TeeMsg_Angle = "Angle";
-    TeeMsg_Start = "Start";
-    TeeMsg_End = "End";
-    TeeMsg_NextTask = "NextTask";
-    TeeMsg_Radius = "Radius";
-    TeeMsg_EndX = "EndX";
-    TeeMsg_EndY = "EndY";
-    TeeMsg_Period = "Period";
-    TeeMsg_PeriodRange = "Period range";
-    TeeMsg_CalculateEvery = "Calculate %s every:";
-    TeeMsg_SmallDots = "Small Dots";
-    TeeMsg_TextFile = "Text File";
-    TeeMsg_Gradient = "Gradient";
-    TeeMsg_WantToSave = "Do you want to save %s?";
-    TeeMsg_Property = "Property";
-    TeeMsg_Value = "Value";
-    TeeMsg_Yes = "Yes";
-    TeeMsg_No = "No";
-    TeeMsg_Image = "(image)";
-    TeeMsg_FunctionOfX = "y = f(x)";
-    TeeMsg_AxisTitle = "Axis Title";
-    TeeMsg_AxisLabels = "Axis Labels";
-    TeeMsg_DateTime = "DateTime";
-    TeeMsg_TopAxis = "Top Axis";
-    TeeMsg_BottomAxis = "Bottom Axis";
-    TeeMsg_LeftAxis = "Left Axis";
-    TeeMsg_RightAxis = "Right Axis";
-    TeeMsg_Default = "Default";
-    TeeMsg_Maximum = "Maximum";
-    TeeMsg_Minimum = "Minimum";
-    TeeMsg_DepthAxis = "Depth Right";
-    TeeMsg_Legend = "Legend";
-    TeeMsg_Title = "Title";
-    TeeMsg_Foot = "Footer";
-    TeeMsg_DepthTopAxis = "Depth Top";
-    TeeMsg_OrthoRight = "Ortho Right";
-    TeeMsg_OrthoLeft = "Ortho Left";
-    TeeMsg_Front3D = "3D Front";
-    TeeMsg_Right3D = "3D Right";
-    TeeMsg_Left3D = "3D Left";
-    TeeMsg_SubTitle = "SubTitle";
-    TeeMsg_SubFoot = "SubFoot";
-    TeeMsg_NavFirst = "First";
-    TeeMsg_NavPrior = "Prior";
-    TeeMsg_NavNext = "Next";
-    TeeMsg_NavLast = "Last";
-    TeeMsg_NavInsert = "Insert";
-    TeeMsg_NavDelete = "Delete";
-    TeeMsg_NavEdit = "Edit";
-    TeeMsg_NavPost = "Post";
-    TeeMsg_NavCancel = "Cancel";
-    TeeMsg_All = "(all)";
-    TeeMsg_Index = "Index";
-    TeeMsg_Text = "Text";
-    TeeMsg_AsBMP = "as &Bitmap";
-    TeeMsg_BMPFilter = "Bitmaps (*.bmp)|*.bmp";
-    TeeMsg_AsEMF = "as &Metafile";
-    TeeMsg_EMFFilter = "Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf";
-    TeeMsg_AsJPEG = "as &JPEG";
-    TeeMsg_JPEGFilter = "JPEG files (*.jpg)|*.jpg";
-    TeeMsg_AsGIF = "as &GIF";
-    TeeMsg_GIFFilter = "GIF files (*.gif)|*.gif";
-    TeeMsg_AsPNG = "as &PNG";
-    TeeMsg_PNGFilter = "PNG files (*.png)|*.png";
-    TeeMsg_AsPCX = "as PC&X";
-    TeeMsg_PCXFilter = "PCX files (*.pcx)|*.pcx";
-    TeeMsg_AsVML = "as &VML (HTM)";
-    TeeMsg_VMLFilter = "VML files (*.htm)|*.htm";
-    TeeMsg_AsPDF = "as &PDF";
-    TeeMsg_PDFFilter = "PDF files (*.pdf)|*.pdf";
-    TeeMsg_AsPS = "as PostScript";
-    TeeMsg_PSFilter = "PostScript files (*.eps)|*.eps";
-    TeeMsg_TxtFilter = "Space delimited text files (*.txt)|*.txt";
-    TeeMsg_TabFilter = "Tab delimited text files (*.txt)|*.txt";
-    TeeMsg_CSVFilter = "Comma delimited text files (*.csv)|*.csv";
-    TeeMsg_ColonFilter = "Colon delimited text files (*.txt)|*.txt";
-    TeeMsg_CustomFilter = "Custom delimited text files (*.txt)|*.txt";
-    TeeMsg_XMLFilter = "XML files (*.xml)|*.xml";
-    TeeMsg_HTMLFilter = "HTML files (*.htm)|*.htm";
-    TeeMsg_ExcelFilter = "Microsoft Excel files (*.xls)|*.xls";
-    TeeMsg_AsSVG = "as &SVG";
-    TeeMsg_SVGFilter = "SVG files (*.svg)|*.svg";
-    TeeMsg_AsFlex = "as Flex (Flash)";
-    TeeMsg_FlexFilter = "Flex Flash files (*.mxml)|*.mxml";
-    TeeMsg_AsXAML = "as XAML (WPF)";
-    TeeMsg_XAMLFilter = "XAML files (*.xaml)|*.xaml";
-    TeeMsg_PaletteDefault = "Default";
-    TeeMsg_PaletteZezIdade = "ZezIdade";
-    TeeMsg_PaletteExcel = "Excel";
-    TeeMsg_PaletteVictorian = "Victorian";
-    TeeMsg_PalettePastels = "Pastels";
-    TeeMsg_PaletteSolid = "Solid";
-    TeeMsg_PaletteClassic = "Classic";
-    TeeMsg_PaletteWeb = "Web";
-    TeeMsg_PaletteModern = "Modern";
-    TeeMsg_PaletteRainbow = "Rainbow";
-    TeeMsg_PaletteWindowsXP = "Win. XP";
-    TeeMsg_PaletteMacOS = "Mac OS";
-    TeeMsg_PaletteWindowsVista = "Win. Vista";
-    TeeMsg_PaletteGrayScale = "Gray scale";
-    TeeMsg_PaletteOpera = "Opera";
-    TeeMsg_PaletteWarm = "Warm";
-    TeeMsg_PaletteCool = "Cool";
-    TeeMsg_FontCourier = "Courier New";
-    TeeMsg_DefaultFontName = "Arial";
-    TeeMsg_DefaultFontSize = "8";
-    TeeMsg_DefaultFontSizeJapanese = "414";
-    TeeMsg_DefaultFontSizeJapanese2 = "347";
-    TeeMsg_TwoLinesOf = "%s\rof %s";
-    TeeMsg_HorizBar = "Horizontal\rBar";
-    TeeMsg_HorizLine = "Horizontal\rLine";
-    TeeMsg_HorizArea = "Horizontal\rArea";
-    TeeMsg_ExpFormat = "#.0 \"x10\" E+0";
+    for (const auto &[variable, text] : Texts)
+        *variable = text;
 }
 
 void ClearMessages()
 {
-    TeeMsg_LegendFirstValue.clear();
-    TeeMsg_LegendColorWidth.clear();
-    TeeMsg_SeriesSetDataSource.clear();
-    TeeMsg_SeriesInvDataSource.clear();
-    TeeMsg_FillSample.clear();
-    TeeMsg_AxisLogDateTime.clear();
-    TeeMsg_AxisLogNotPositive.clear();
-    TeeMsg_AxisLabelSep.clear();
-    TeeMsg_AxisIncrementNeg.clear();
-    TeeMsg_AxisMinMax.clear();
-    TeeMsg_AxisMaxMin.clear();
-    TeeMsg_AxisLogBase.clear();
-    TeeMsg_MaxPointsPerPage.clear();
-    TeeMsg_3dPercent.clear();
-    TeeMsg_CircularSeries.clear();
-    TeeMsg_WarningHiColor.clear();
-    TeeMsg_RefreshInterval.clear();
-    TeeMsg_SeriesParentNoSelf.clear();
-    TeeMsg_InvalidEditorClass.clear();
-    TeeMsg_MissingEditorClass.clear();
-    TeeMsg_IncorrectValue.clear();
-    TeeMsg_CheckPointerSize.clear();
-    TeeMsg_FunctionPeriod.clear();
-    TeeMsg_FieldNotFound.clear();
-    TeeMsg_ExportPanelNotSet.clear();
-    TeeMsg_CanNotFindTempPath.clear();
-    TeeMsg_CanNotCreateTempChart.clear();
-    TeeMsg_CanNotEmailChart.clear();
-    TeeMsg_SeriesDelete.clear();
-    TeeMsg_NoSeriesSelected.clear();
-    TeeMsg_ChartLoadURL.clear();
-    TeeMsg_SeriesLoadURL.clear();
-    TeeMsg_InvalidTeeFile.clear();
-    TeeMsg_InvalidTeeFile2.clear();
-    TeeMsg_WrongTeeFileFormat.clear();
-    TeeMsg_WrongTeeFileFormat2.clear();
-    TeeMsg_EmptyTeeFile.clear();
-    TeeMsg_EmptyTeeFile2.clear();
-    TeeMsg_OfValues.clear();
-    TeeMsg_PercentFormat.clear();
-    TeeMsg_DefValueFormat.clear();
-    TeeMsg_PageOfPages.clear();
-    TeeMsg_Bytes.clear();
-    TeeMsg_Degree.clear();
-    TeeMsg_GalleryStandard.clear();
-    TeeMsg_GalleryExtended.clear();
-    TeeMsg_GalleryFunctions.clear();
-    TeeMsg_GalleryAdditional.clear();
-    TeeMsg_GalleryDataControls.clear();
-    TeeMsg_GalleryQReport.clear();
-    TeeMsg_GalleryBusiness.clear();
-    TeeMsg_GalleryOther.clear();
-    TeeMsg_GallerySeries.clear();
-    TeeMsg_GalleryLine.clear();
-    TeeMsg_GalleryPoint.clear();
-    TeeMsg_GalleryArea.clear();
-    TeeMsg_GalleryBar.clear();
-    TeeMsg_GalleryStack.clear();
-    TeeMsg_GalleryPie.clear();
-    TeeMsg_GalleryCircled.clear();
-    TeeMsg_GalleryFastLine.clear();
-    TeeMsg_GalleryArrow.clear();
-    TeeMsg_GalleryGantt.clear();
-    TeeMsg_GalleryAdd.clear();
-    TeeMsg_GallerySubtract.clear();
-    TeeMsg_GalleryMultiply.clear();
-    TeeMsg_GalleryDivide.clear();
-    TeeMsg_GalleryHigh.clear();
-    TeeMsg_GalleryLow.clear();
-    TeeMsg_GalleryAverage.clear();
-    TeeMsg_GalleryShape.clear();
-    TeeMsg_GalleryBubble.clear();
-    TeeMsg_FunctionCopy.clear();
-    TeeMsg_FunctionNone.clear();
-    TeeMsg_FunctionSummary.clear();
-    TeeMsg_SelfStacked.clear();
-    TeeMsg_DarkBorder.clear();
-    TeeMsg_FunctionMedian.clear();
-    TeeMsg_FunctionMode.clear();
-    TeeMsg_Gallery2D.clear();
-    TeeMsg_Outline.clear();
-    TeeMsg_FunctionSubset.clear();
-    TeeMsg_Hexagon.clear();
-    TeeMsg_CrossTab.clear();
-    TeeMsg_SampleCars.clear();
-    TeeMsg_SamplePhones.clear();
-    TeeMsg_SampleTables.clear();
-    TeeMsg_SampleMonitors.clear();
-    TeeMsg_SampleLamps.clear();
-    TeeMsg_SampleKeyboards.clear();
-    TeeMsg_SampleBikes.clear();
-    TeeMsg_SampleChairs.clear();
-    TeeMsg_GanttDesign.clear();
-    TeeMsg_GanttPrototyping.clear();
-    TeeMsg_GanttDevelopment.clear();
-    TeeMsg_GanttSales.clear();
-    TeeMsg_GanttMarketing.clear();
-    TeeMsg_GanttTesting.clear();
-    TeeMsg_GanttManufacturing.clear();
-    TeeMsg_GanttDebugging.clear();
-    TeeMsg_GanttNewVersion.clear();
-    TeeMsg_GanttBanking.clear();
-    TeeMsg_SampleAbc.clear();
-    TeeMsg_Sample123.clear();
-    TeeMsg_ValuesX.clear();
-    TeeMsg_ValuesY.clear();
-    TeeMsg_Test.clear();
-    TeeMsg_Editing.clear();
-    TeeMsg_EditChart.clear();
-    TeeMsg_PrintPreview.clear();
-    TeeMsg_ExportChart.clear();
-    TeeMsg_CustomAxes.clear();
-    TeeMsg_ChangeSeriesTitle.clear();
-    TeeMsg_NewSeriesTitle.clear();
-    TeeMsg_DeleteSeries.clear();
-    TeeMsg_DateTimeFormat.clear();
-    TeeMsg_ValuesFormat.clear();
-    TeeMsg_DesiredIncrement.clear();
-    TeeMsg_EnterDateTime.clear();
-    TeeMsg_SureToApply.clear();
-    TeeMsg_SelectedSeries.clear();
-    TeeMsg_RefreshData.clear();
-    TeeMsg_Angle.clear();
-    TeeMsg_Start.clear();
-    TeeMsg_End.clear();
-    TeeMsg_NextTask.clear();
-    TeeMsg_Radius.clear();
-    TeeMsg_EndX.clear();
-    TeeMsg_EndY.clear();
-    TeeMsg_Period.clear();
-    TeeMsg_PeriodRange.clear();
-    TeeMsg_CalculateEvery.clear();
-    TeeMsg_SmallDots.clear();
-    TeeMsg_TextFile.clear();
-    TeeMsg_Gradient.clear();
-    TeeMsg_WantToSave.clear();
-    TeeMsg_Property.clear();
-    TeeMsg_Value.clear();
-    TeeMsg_Yes.clear();
-    TeeMsg_No.clear();
-    TeeMsg_Image.clear();
-    TeeMsg_FunctionOfX.clear();
-    TeeMsg_AxisTitle.clear();
-    TeeMsg_AxisLabels.clear();
-    TeeMsg_DateTime.clear();
-    TeeMsg_TopAxis.clear();
-    TeeMsg_BottomAxis.clear();
-    TeeMsg_LeftAxis.clear();
-    TeeMsg_RightAxis.clear();
-    TeeMsg_Default.clear();
-    TeeMsg_Maximum.clear();
-    TeeMsg_Minimum.clear();
-    TeeMsg_DepthAxis.clear();
-    TeeMsg_Legend.clear();
-    TeeMsg_Title.clear();
-    TeeMsg_Foot.clear();
-    TeeMsg_DepthTopAxis.clear();
-    TeeMsg_OrthoRight.clear();
-    TeeMsg_OrthoLeft.clear();
-    TeeMsg_Front3D.clear();
-    TeeMsg_Right3D.clear();
-    TeeMsg_Left3D.clear();
-    TeeMsg_SubTitle.clear();
-    TeeMsg_SubFoot.clear();
-    TeeMsg_NavFirst.clear();
-    TeeMsg_NavPrior.clear();
-    TeeMsg_NavNext.clear();
-    TeeMsg_NavLast.clear();
-    TeeMsg_NavInsert.clear();
-    TeeMsg_NavDelete.clear();
-    TeeMsg_NavEdit.clear();
-    TeeMsg_NavPost.clear();
-    TeeMsg_NavCancel.clear();
-    TeeMsg_All.clear();
-    TeeMsg_Index.clear();
-    TeeMsg_Text.clear();
-    TeeMsg_AsBMP.clear();
-    TeeMsg_BMPFilter.clear();
-    TeeMsg_AsEMF.clear();
-    TeeMsg_EMFFilter.clear();
-    TeeMsg_AsJPEG.clear();
-    TeeMsg_JPEGFilter.clear();
-    TeeMsg_AsGIF.clear();
-    TeeMsg_GIFFilter.clear();
-    TeeMsg_AsPNG.clear();
-    TeeMsg_PNGFilter.clear();
-    TeeMsg_AsPCX.clear();
-    TeeMsg_PCXFilter.clear();
-    TeeMsg_AsVML.clear();
-    TeeMsg_VMLFilter.clear();
-    TeeMsg_AsPDF.clear();
-    TeeMsg_PDFFilter.clear();
-    TeeMsg_AsPS.clear();
-    TeeMsg_PSFilter.clear();
-    TeeMsg_TxtFilter.clear();
-    TeeMsg_TabFilter.clear();
-    TeeMsg_CSVFilter.clear();
-    TeeMsg_ColonFilter.clear();
-    TeeMsg_CustomFilter.clear();
-    TeeMsg_XMLFilter.clear();
-    TeeMsg_HTMLFilter.clear();
-    TeeMsg_ExcelFilter.clear();
-    TeeMsg_AsSVG.clear();
-    TeeMsg_SVGFilter.clear();
-    TeeMsg_AsFlex.clear();
-    TeeMsg_FlexFilter.clear();
-    TeeMsg_AsXAML.clear();
-    TeeMsg_XAMLFilter.clear();
-    TeeMsg_PaletteDefault.clear();
-    TeeMsg_PaletteZezIdade.clear();
-    TeeMsg_PaletteExcel.clear();
-    TeeMsg_PaletteVictorian.clear();
-    TeeMsg_PalettePastels.clear();
-    TeeMsg_PaletteSolid.clear();
-    TeeMsg_PaletteClassic.clear();
-    TeeMsg_PaletteWeb.clear();
-    TeeMsg_PaletteModern.clear();
-    TeeMsg_PaletteRainbow.clear();
-    TeeMsg_PaletteWindowsXP.clear();
-    TeeMsg_PaletteMacOS.clear();
-    TeeMsg_PaletteWindowsVista.clear();
-    TeeMsg_PaletteGrayScale.clear();
-    TeeMsg_PaletteOpera.clear();
-    TeeMsg_PaletteWarm.clear();
-    TeeMsg_PaletteCool.clear();
-    TeeMsg_FontCourier.clear();
-    TeeMsg_DefaultFontName.clear();
-    TeeMsg_DefaultFontSize.clear();
-    TeeMsg_DefaultFontSizeJapanese.clear();
-    TeeMsg_DefaultFontSizeJapanese2.clear();
-    TeeMsg_TwoLinesOf.clear();
-    TeeMsg_HorizBar.clear();
-    TeeMsg_HorizLine.clear();
-    TeeMsg_HorizArea.clear();
-    TeeMsg_ExpFormat.clear();
+    for (const auto &[variable, text] : Texts)
+        variable->clear();
 }
 
 namespace {
