@@ -704,6 +704,26 @@ void TFMaterials::RefreshPartialsChart()
     chartTitle_ = rec.Name + "; " + Global::FormatDateTimeGlobal(rec.DateTime);
 }
 
+bool TFMaterials::PackCurrentModel(std::string &ErrorText)
+{
+    ErrorText.clear();
+    if (!cdsMaterials->Active() || cdsMaterials->RecNo() < 1) {
+        ErrorText = "No material is selected";
+        return false;
+    }
+    MaterialRecord rec; // slot 0 starts empty, never another window's model
+    if (!PackMaterialRecord(rec, ErrorText))
+        return false;
+    if (rec.Count == 0) {
+        ErrorText = "Material \"" + rec.Name + "\" has no spectral partial reflectances";
+        return false;
+    }
+    const int row = cdsSpectral->RecNo();
+    Global::CurrentModel = rec;
+    Global::CurrentWavelengthIndex = std::clamp(row, 1, int(rec.Count));
+    return true;
+}
+
 // ---- buttons -------------------------------------------------------------------------------
 
 void TFMaterials::btnSelectClick(TObject *)

@@ -90,6 +90,10 @@ public:
     // it); a pack failure is shown in a message box.
     void RefreshPartialsChart();
     const std::string &PartialsChartTitle() const { return chartTitle_; }
+    // What the plot and table launchers evaluate: the current material into CurrentModel
+    // and its current spectral row into CurrentWavelengthIndex. A material without
+    // spectral rows is refused: slot 0 would hold whatever another window left there.
+    bool PackCurrentModel(std::string &ErrorText);
 
     // Buttons.
     void btnSelectClick(TObject *Sender);

@@ -301,3 +301,29 @@ TEST_F(MaterialsTest, ChartRefreshPacksTheCurrentMaterialIntoTheCurrentModel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MaterialsTest, PlotsEvaluateTheCurrentSpectralRowAndNeverAStaleMonochromaticSlot)
+{
+    OpenEmpty();
+    Add("Bare", "1", "0", "0");
+    Global::CurrentModel = MaterialRecord();
+    Global::CurrentModel.Rd[0] = 0.9L; // left by another window
+    Global::CurrentWavelengthIndex = 0;
+    std::string error;
+    EXPECT_FALSE(form->PackCurrentModel(error));
+    EXPECT_EQ(error, "Material \"Bare\" has no spectral partial reflectances");
+    EXPECT_EQ(Global::CurrentModel.Rd[0], 0.9L) << "nothing changes on a refusal";
+
+    Add("Coated", "1", "0", "0", kRows);
+    S().First();
+    S().Next(); // 1.0 µm
+    ASSERT_TRUE(form->PackCurrentModel(error)) << error;
+    EXPECT_EQ(Global::CurrentModel.Name, "Coated");
+    EXPECT_EQ(Global::CurrentWavelengthIndex, 2);
+    EXPECT_EQ(Global::CurrentModel.Wavelength[Global::CurrentWavelengthIndex], 1.0L);
+    EXPECT_EQ(Global::CurrentModel.Rd[0], 0.0L);
+}
+
+} // namespace
