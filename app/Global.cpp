@@ -22,6 +22,7 @@ std::int32_t CurrentWavelengthIndex = 0;
 SurfaceReflectanceTable SurfaceRd;
 SurfaceReflectanceTable SurfaceRqs;
 SurfaceReflectanceTable SurfaceRg;
+bool StopRun = false;
 
 namespace {
 

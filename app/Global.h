@@ -55,4 +55,8 @@ extern SurfaceReflectanceTable SurfaceRd;
 extern SurfaceReflectanceTable SurfaceRqs;
 extern SurfaceReflectanceTable SurfaceRg;
 
+// Set by the Stop button of the Monte Carlo run window, cleared when a run starts;
+// the run looks at it each time it lets pending messages through.
+extern bool StopRun;
+
 } // namespace Global

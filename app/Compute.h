@@ -1,0 +1,122 @@
+// The Monte Carlo run window: the user picks the number of rays and starts the run of
+// the dataset packed into CurrentDataset; the window shows the progress, stores the run
+// in the results database, saves the results, datasets and materials databases and may
+// show the results window. It owns the result tables every run writes.
+#pragma once
+
+#include "core/Compute.h"
+#include "core/DatasetRecord.h"
+#include "core/MCRT.h"
+#include "platform/widgets/CustomForms.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class TRzDBComboBox;
+class TRzCheckBox;
+class TRzMemo;
+class TRzLabel;
+class TRzProgressBar;
+class TRzStatusPane;
+class TRzStatusBar;
+class TRzBitBtn;
+class TFResults;
+
+namespace DB {
+class TDataSource;
+class TDataSet;
+} // namespace DB
+
+namespace Compute {
+
+// [viewing condition 1..201][wavelength 1..501], overwritten cell by cell by each run;
+// cells a run does not reach keep older values.
+extern TResultTables ResultTables;
+extern TResultTable &EEIso;
+extern TResultTable &EENoniso;
+extern TResultTable &RTNoniso;
+
+inline constexpr const char *WindowCaption = "VELMORA: Monte Carlo Modeling";
+
+// Texts of the three status panes for a packed dataset: "3 wavelengths",
+// "5 temperature points" or "Isothermal cavity", "3 Normal viewing conditions".
+std::string WavelengthsPaneText(const DatasetRecord &Dataset);
+std::string TemperaturePaneText(const DatasetRecord &Dataset);
+std::string ViewingConditionsPaneText(const DatasetRecord &Dataset);
+
+// What the window works with besides the global records. The program's links are
+// those of the long-lived windows; a caller may give its own.
+struct TRunLinks {
+    // The datasets table: its current row gives the number of rays and the comments.
+    DB::TDataSource *Datasets = nullptr;
+    // Where a finished run is stored.
+    TFResults *Results = nullptr;
+    // Shows the results window modally (the "Show Results after Completion" choice).
+    std::function<void()> ShowResults;
+    // Save the datasets and the materials databases after a stored run.
+    std::function<void()> SaveDatasets;
+    std::function<void()> SaveMaterials;
+};
+TRunLinks ProgramLinks();
+
+} // namespace Compute
+
+class TFCompute : public TForm {
+public:
+    // Works with the program's main, results and materials windows.
+    explicit TFCompute(TComponent *AOwner);
+    TFCompute(TComponent *AOwner, Compute::TRunLinks Links);
+    ~TFCompute() override;
+
+    TRzDBComboBox *dbcbNRays = nullptr;
+    TRzCheckBox *cbAutoClose = nullptr;
+    TRzMemo *mProgress = nullptr;
+    TRzLabel *lblVC = nullptr;
+    TRzLabel *lblWL = nullptr;
+    TRzProgressBar *pbPercentage = nullptr;
+    TRzProgressBar *pbVC = nullptr;
+    TRzProgressBar *pbWL = nullptr;
+    TRzStatusBar *StatusBar = nullptr;
+    TRzStatusPane *spnwl = nullptr;
+    TRzStatusPane *spnt = nullptr;
+    TRzStatusPane *spnv = nullptr;
+    TRzBitBtn *btnRun = nullptr;
+    TRzBitBtn *btnStop = nullptr;
+    TRzBitBtn *btnClose = nullptr;
+
+    void FormCreate(TObject *Sender);
+    // Runs the packed dataset inside the handler, letting pending messages through at
+    // the run's pump points. A second press while a run is active does nothing.
+    void btnRunClick(TObject *Sender);
+    void btnStopClick(TObject *Sender);
+    // During a run: stops it, and the window closes when the run has ended.
+    void btnCloseClick(TObject *Sender);
+    void FormClose(TObject *Sender, TCloseAction &Action);
+
+    bool Running() const { return running_; }
+    // How the last run ended; empty before the first run and when a run was refused.
+    std::optional<Compute::TRunEnd> LastRunEnd() const { return lastEnd_; }
+
+    // A window closed during a run stops the run first and closes after it.
+    bool CloseQuery() override;
+
+private:
+    class TObserver;
+    void CreateControls();
+    void PostDatasets();
+    DB::TDataSet *DatasetsTable() const;
+    void AddLine(const std::string &Line);
+    bool StoreRun(std::string &ErrorText);
+    void SaveDatabases();
+
+    Compute::TRunLinks links_;
+    std::unique_ptr<MCRT::TTracer> tracer_;
+    bool running_ = false;
+    bool closeAfterRun_ = false;
+    std::optional<Compute::TRunEnd> lastEnd_;
+};
+
+// The open run window, if any.
+extern TFCompute *FCompute;

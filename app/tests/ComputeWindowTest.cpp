@@ -1,0 +1,593 @@
+// The Monte Carlo run window: its pane and memo texts, the refused ray counts, stops at
+// the different pump points, failed runs, storing and saving a finished run, closing
+// during a run, and a picture of the window after a run.
+#include "app/Compute.h"
+
+#include "app/Global.h"
+#include "app/GlobalInit.h"
+#include "app/Main.h"
+#include "app/Results.h"
+#include "controls/RzButton.h"
+#include "controls/RzDBCmbo.h"
+#include "controls/RzEdit.h"
+#include "controls/RzLabel.h"
+#include "controls/RzPrgres.h"
+#include "controls/RzRadChk.h"
+#include "controls/RzStatus.h"
+#include "core/Global.h"
+#include "core/MT19937.h"
+#include "platform/db/DBClient.h"
+#include "platform/tests/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long double Pi = 3.141592653589793238462643383279502884L;
+// The scripted clock reads 03/15/2023 12:00:00.
+constexpr double Noon = 45000.5;
+constexpr double Morning = 45000.25; // 03/15/2023 06:00:00
+
+// A cavity of radius 1 and the given length with a flat or inclined bottom; viewing
+// conditions are (param1..param4) rows of the given kind.
+DatasetRecord Cavity(const std::string &name, long double length, long double angle, bool baffled, long double RA,
+                     int viewIndex, std::vector<std::array<long double, 4>> vcs, std::vector<long double> wls)
+{
+    DatasetRecord d;
+    d.DatasetName = name;
+    d.DateTime = Morning;
+    d.Baffled = baffled;
+    d.Length = length;
+    d.R = 1;
+    d.Angle = angle;
+    d.RA = RA;
+    long double h = 0;
+    if (std::fabs(angle - 90.0L) < 0.0001L) {
+        d.TanAngle = 1e38L;
+    } else {
+        d.TanAngle = std::tan(angle * Pi / 180.0L);
+        h = d.R / d.TanAngle;
+    }
+    d.ZNode[1] = length - h;
+    d.ZNode[2] = -h;
+    d.ZNode[3] = h;
+    d.ZNode[4] = length - h;
+    d.MaterialBottom = d.MaterialCylPart = d.MaterialDiaphragm = "Grey";
+    d.DTBottom = d.DTCylPart = d.DTDiaphragm = 40000;
+    d.ViewIndex = std::uint8_t(viewIndex);
+    d.NVC = int(vcs.size());
+    for (int j = 1; j <= d.NVC; ++j) {
+        d.VCParam1[j] = vcs[j - 1][0];
+        d.VCParam2[j] = vcs[j - 1][1];
+        d.VCParam3[j] = vcs[j - 1][2];
+        d.VCParam4[j] = vcs[j - 1][3];
+    }
+    d.NWL = int(wls.size());
+    for (int w = 1; w <= d.NWL; ++w)
+        d.WL[w] = wls[w - 1];
+    d.TRef = 1000;
+    d.TBg = 300;
+    return d;
+}
+
+// Two normal viewing conditions inside the aperture, two wavelengths, isothermal.
+DatasetRecord IsothermalDataset()
+{
+    return Cavity("Black cavity", 3, 90, true, 0.5L, 0, {{0, 0, 0.2L, 0}, {0.1L, 0.1L, 0.3L, 0}}, {0.65L, 1.6L});
+}
+
+// An inclined bottom seen along a cone, three wavelengths, the whole wall and the
+// background at the reference temperature: the cavity then radiates as a blackbody at
+// that temperature, whatever its surfaces reflect.
+DatasetRecord UniformTemperatureDataset(int points)
+{
+    DatasetRecord d = Cavity("Hot cavity", 4, 60, true, 0.6L, 1, {{0, 0, 6, 10}}, {0.65L, 0.9L, 1.6L});
+    d.NTD = 1;
+    d.TRef = d.TBg = 1234.5L;
+    d.TDCount = points;
+    for (int i = 1; i <= points; ++i) {
+        d.Xi[i] = static_cast<long double>(i - 1) / std::max(1, points - 1);
+        d.Z[i] = -1 + 6 * d.Xi[i];
+        d.T[i] = d.TRef;
+    }
+    return d;
+}
+
+// Every surface a diffuse reflector with the same reflectance at every wavelength.
+void SetGreySurfaces(long double rho)
+{
+    for (int s = 1; s <= 3; ++s) {
+        MaterialRecord m;
+        m.Name = "Grey";
+        m.DateTime = 40000;
+        m.Kd = 1;
+        m.Count = 1;
+        m.Wavelength[1] = 1;
+        m.Rd[1] = rho;
+        Global::SurfaceMaterials[s] = m;
+    }
+}
+
+std::vector<std::string> MemoLines(const TFCompute &f)
+{
+    std::vector<std::string> lines;
+    TStrings &l = f.mProgress->Lines();
+    for (int i = 0; i < l.Count(); ++i)
+        lines.push_back(l[i]);
+    return lines;
+}
+
+class ComputeWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder_ = fs::temp_directory_path()
+                  / ("velmora-compute-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::create_directories(folder_);
+        dialogs = std::make_unique<TScriptedDialogs>();
+        dialogs->now = Noon;
+
+        datasets = std::make_unique<DB::TClientDataSet>(nullptr);
+        datasets->FieldDefs().Add("DatasetName", DB::TFieldType::ftString, 100);
+        datasets->FieldDefs().Add("Rem", DB::TFieldType::ftMemo);
+        datasets->FieldDefs().Add("NRays", DB::TFieldType::ftLargeint);
+        datasets->CreateDataSet();
+        datasets->Append();
+        datasets->FieldByName("DatasetName")->SetAsString("Black cavity");
+        datasets->FieldByName("Rem")->SetAsString("first line\r\nsecond line");
+        datasets->FieldByName("NRays")->SetAsLargeInt(10);
+        datasets->Post();
+        source = std::make_unique<DB::TDataSource>();
+        source->SetDataSet(datasets.get());
+
+        Global::CurrentDataset = IsothermalDataset();
+        SetGreySurfaces(0);
+        Compute::ResultTables.EEIso.Fill(-7);
+        Compute::ResultTables.EENoniso.Fill(-7);
+        Compute::ResultTables.RTNoniso.Fill(-7);
+        Global::BulkUpdate = false;
+        Global::StopRun = false;
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        results.reset();
+        source.reset();
+        datasets.reset();
+        dialogs.reset();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        Global::BulkUpdate = false;
+    }
+
+    std::string ResultsFile() const { return (folder_ / Results::DatabaseFileName).string(); }
+
+    // The results window on a file in the temporary folder (missing at first).
+    void OpenResults()
+    {
+        dialogs->ExpectMessage(Results::NotFoundText());
+        results = std::make_unique<TFResults>(nullptr, ResultsFile());
+        ASSERT_TRUE(dialogs->Done());
+    }
+
+    void OpenWindow()
+    {
+        if (!results)
+            OpenResults();
+        Compute::TRunLinks links;
+        links.Datasets = source.get();
+        links.Results = results.get();
+        links.ShowResults = [this] {
+            ++resultsShown;
+            filesAtShow = fs::exists(ResultsFile());
+        };
+        links.SaveDatasets = [this] { saved.push_back("datasets"); };
+        links.SaveMaterials = [this] { saved.push_back("materials"); };
+        form = std::make_unique<TFCompute>(nullptr, links);
+    }
+
+    void SetRays(long long n)
+    {
+        datasets->Edit();
+        datasets->FieldByName("NRays")->SetAsLargeInt(n);
+        datasets->Post();
+    }
+
+    int StoredRuns() const { return results->cdsResults->RecordCount(); }
+
+    std::unique_ptr<TScriptedDialogs> dialogs;
+    std::unique_ptr<DB::TClientDataSet> datasets;
+    std::unique_ptr<DB::TDataSource> source;
+    std::unique_ptr<TFResults> results;
+    std::unique_ptr<TFCompute> form;
+    int resultsShown = 0;
+    bool filesAtShow = false;
+    std::vector<std::string> saved;
+
+private:
+    fs::path folder_;
+};
+
+// ---------------------------------------------------------------------------------
+// Opening
+
+TEST_F(ComputeWindowTest, OpeningShowsTheDatasetInThePanes)
+{
+    struct Case {
+        DatasetRecord dataset;
+        const char *wavelengths, *temperatures, *viewing;
+    };
+    DatasetRecord single = Cavity("One", 2, 90, false, 0, 2, {{0, 0, 5, 0.5L}}, {1});
+    const Case cases[] = {
+        {IsothermalDataset(), "2 wavelengths", "Isothermal cavity", "2 Normal viewing conditions"},
+        {UniformTemperatureDataset(5), "3 wavelengths", "5 temperature points", "1 Conical viewing conditions"},
+        {UniformTemperatureDataset(1), "3 wavelengths", "1 temperature point", "1 Conical viewing conditions"},
+        {single, "1 wavelength", "Isothermal cavity", "1 Integrated viewing conditions"},
+    };
+    OpenResults();
+    for (const Case &c : cases) {
+        Global::CurrentDataset = c.dataset;
+        OpenWindow();
+        EXPECT_EQ(form->spnwl->Caption(), c.wavelengths);
+        EXPECT_EQ(form->spnt->Caption(), c.temperatures);
+        EXPECT_EQ(form->spnv->Caption(), c.viewing);
+        EXPECT_EQ(form->Caption(), "VELMORA: Monte Carlo Modeling");
+        EXPECT_TRUE(Global::BulkUpdate);
+        EXPECT_EQ(MemoLines(*form).size(), 0u);
+        EXPECT_EQ(form->lblVC->Caption(), "");
+        EXPECT_EQ(form->pbPercentage->Percent(), 0);
+        form.reset();
+    }
+}
+
+TEST_F(ComputeWindowTest, ControlsCarryTheirTextsAndTheRayCountsOfTheBox)
+{
+    OpenWindow();
+    EXPECT_EQ(form->btnRun->Caption(), "Run");
+    EXPECT_EQ(form->btnRun->Hint(), "Start Monte Carlo ray tracing");
+    EXPECT_EQ(form->btnStop->Caption(), "Stop");
+    EXPECT_EQ(form->btnStop->Hint(), "Interrupt Monte Carlo ray tracing");
+    EXPECT_EQ(form->btnClose->Caption(), "Close");
+    EXPECT_EQ(form->btnClose->Hint(), "Close window");
+    EXPECT_EQ(form->dbcbNRays->Hint(), "Number of rays to be traced");
+    EXPECT_EQ(form->dbcbNRays->DropDownCount(), 9);
+    EXPECT_TRUE(form->cbAutoClose->Checked());
+    EXPECT_TRUE(form->mProgress->ReadOnly());
+    EXPECT_EQ(form->BorderStyle(), bsDialog);
+    EXPECT_EQ(form->Position(), poScreenCenter);
+    ASSERT_EQ(form->dbcbNRays->Items().Count(), 9);
+    EXPECT_EQ(form->dbcbNRays->Items()[2], "1,000");
+    EXPECT_EQ(form->dbcbNRays->Items()[8], "1,000,000,000");
+    // The box is bound to the row's count of rays.
+    EXPECT_EQ(form->dbcbNRays->DataSource(), source.get());
+    EXPECT_EQ(form->dbcbNRays->DataField(), "NRays");
+    EXPECT_EQ(form->dbcbNRays->Text(), "10");
+}
+
+TEST_F(ComputeWindowTest, EveryOpeningTracesItsOwnSequence)
+{
+    OpenWindow();
+    const uint32_t first = Global::Generator().NextWord();
+    form.reset();
+    OpenWindow();
+    const uint32_t second = Global::Generator().NextWord();
+    EXPECT_NE(first, second);
+}
+
+// ---------------------------------------------------------------------------------
+// Finished runs
+
+// A black cavity absorbs every ray: the isothermal emissivity is exactly 1, and an
+// isothermal run leaves the non-isothermal tables alone.
+TEST_F(ComputeWindowTest, IsothermalRunIsStoredAndSaved)
+{
+    OpenWindow();
+    // The run takes 1 h 2 min 3 s by the scripted clock.
+    dialogs->OnProcessMessages = [this] { dialogs->now = Noon + (3600 + 2 * 60 + 3) / 86400.0; };
+    form->btnRun->Click();
+
+    EXPECT_EQ(MemoLines(*form), (std::vector<std::string>{
+                                    "Dataset Name: Black cavity; Created: 03/15/2023 06:00:00",
+                                    "Preprocessing...",
+                                    "Done.",
+                                    "Monte Carlo modeling  started: 03/15/2023 12:00:00",
+                                    "Monte Carlo modeling finished: 03/15/2023 13:02:03",
+                                    "Saving results in database...",
+                                    "Done.",
+                                    "",
+                                    " Start: 03/15/2023 12:00:00",
+                                    "Finish: 03/15/2023 13:02:03",
+                                    "Duration: 01:02:03",
+                                }));
+    EXPECT_EQ(form->LastRunEnd(), Compute::TRunEnd::Done);
+    for (int v = 1; v <= 2; ++v)
+        for (int w = 1; w <= 2; ++w) {
+            EXPECT_EQ(Compute::EEIso(v, w), 1.0L);
+            EXPECT_EQ(Compute::EENoniso(v, w), -7.0L);
+            EXPECT_EQ(Compute::RTNoniso(v, w), -7.0L);
+        }
+    EXPECT_EQ(form->lblVC->Caption(), "2 of 2");
+    EXPECT_EQ(form->lblWL->Caption(), "2 of 2");
+    EXPECT_EQ(form->pbPercentage->Percent(), 100);
+    EXPECT_EQ(form->pbWL->Percent(), 100);
+    EXPECT_EQ(form->pbVC->Percent(), 100);
+    EXPECT_EQ(Global::CurrentDataset.NRays, 10u);
+    EXPECT_EQ(Global::CurrentDataset.Threshold, 1e-12L);
+    EXPECT_TRUE(form->dbcbNRays->Enabled());
+    EXPECT_TRUE(form->btnRun->Enabled());
+
+    // Stored with the row's comments, one result row per wavelength and viewing condition.
+    ASSERT_EQ(StoredRuns(), 1);
+    DB::TClientDataSet &r = *results->cdsResults;
+    EXPECT_EQ(r.FieldByName("DatasetName")->AsString(), "Black cavity");
+    EXPECT_EQ(r.FieldByName("NRays")->AsFloat(), 10.0);
+    EXPECT_EQ(r.FieldByName("StartDateTime")->AsDateTime(), Noon);
+    EXPECT_NE(r.FieldByName("Rem")->AsString().find("second line"), std::string::npos);
+    EXPECT_NE(r.FieldByName("Report")->AsString().find("Number of Rays Traced: 10"), std::string::npos);
+    EXPECT_EQ(results->cdsSEERT->RecordCount(), 4);
+    for (results->cdsSEERT->First(); !results->cdsSEERT->Eof(); results->cdsSEERT->Next())
+        EXPECT_EQ(results->cdsSEERT->FieldByName("EEI")->AsFloat(), 1.0);
+
+    // The results came up before anything was written; then the three databases.
+    EXPECT_EQ(resultsShown, 1);
+    EXPECT_FALSE(filesAtShow);
+    EXPECT_TRUE(fs::exists(ResultsFile()));
+    EXPECT_EQ(saved, (std::vector<std::string>{"datasets", "materials"}));
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(Global::BulkUpdate);
+}
+
+// With the wall and the background at the reference temperature the non-isothermal
+// emissivity is 1 and the radiance temperature the reference temperature, while the
+// isothermal emissivity of the grey cavity lies below 1.
+TEST_F(ComputeWindowTest, NonisothermalRunFillsAllThreeTables)
+{
+    Global::CurrentDataset = UniformTemperatureDataset(3);
+    SetGreySurfaces(0.5L);
+    SetRays(200);
+    OpenWindow();
+    form->cbAutoClose->SetChecked(false);
+    form->Show();
+    form->btnRun->Click();
+
+    EXPECT_EQ(form->LastRunEnd(), Compute::TRunEnd::Done);
+    EXPECT_EQ(form->spnt->Caption(), "3 temperature points");
+    for (int w = 1; w <= 3; ++w) {
+        EXPECT_NEAR(double(Compute::EENoniso(1, w)), 1.0, 1e-12) << w;
+        EXPECT_NEAR(double(Compute::RTNoniso(1, w)), 1234.5, 1e-8) << w;
+        EXPECT_GT(Compute::EEIso(1, w), 0.5L);
+        EXPECT_LT(Compute::EEIso(1, w), 1.0L);
+    }
+    EXPECT_EQ(Compute::EEIso(2, 1), -7.0L); // beyond the dataset
+    ASSERT_EQ(StoredRuns(), 1);
+    EXPECT_EQ(results->cdsSEERT->RecordCount(), 3);
+    EXPECT_NEAR(results->cdsSEERT->FieldByName("RTN")->AsFloat(), 1234.5, 1e-8);
+    // Not asked to show the results: the window stays open, the files are written.
+    EXPECT_EQ(resultsShown, 0);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(fs::exists(ResultsFile()));
+    EXPECT_TRUE(Global::BulkUpdate);
+
+    // The memo keeps the lines of every run made while the window is open.
+    const size_t after = MemoLines(*form).size();
+    dialogs->now += 1 / 86400.0;
+    form->btnRun->Click();
+    EXPECT_EQ(MemoLines(*form).size(), 2 * after);
+    EXPECT_EQ(StoredRuns(), 2);
+}
+
+TEST_F(ComputeWindowTest, SaveFailureOfTheRecordWritesNothing)
+{
+    // No viewing condition: nothing is traced, and the record cannot be stored.
+    Global::CurrentDataset.NVC = 0;
+    OpenWindow();
+    dialogs->ExpectMessage(Results::SaveErrorText);
+    form->btnRun->Click();
+    const std::vector<std::string> lines = MemoLines(*form);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Failed: Error saving results in database");
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_EQ(form->LastRunEnd(), Compute::TRunEnd::Failed);
+    EXPECT_EQ(StoredRuns(), 0);
+    EXPECT_FALSE(fs::exists(ResultsFile()));
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(resultsShown, 0);
+}
+
+// ---------------------------------------------------------------------------------
+// Refused runs
+
+TEST_F(ComputeWindowTest, RayCountsOutOfRangeAreRefused)
+{
+    struct Case {
+        long long rays;
+        std::uint32_t stored; // NRays of the packed dataset afterwards
+    };
+    const Case cases[] = {{0, 0}, {-5, 77}, {1000000001, 1000000001}, {5000000000LL, 77}};
+    OpenWindow();
+    for (const Case &c : cases) {
+        Global::CurrentDataset.NRays = 77;
+        Global::CurrentDataset.Threshold = 0.5L;
+        Global::CurrentDataset.RunStart = 0;
+        SetRays(c.rays);
+        dialogs->ExpectMessage("Number of Rays is out of range [1, 1,000,000,000]");
+        form->btnRun->Click();
+        EXPECT_TRUE(dialogs->Done()) << c.rays;
+        EXPECT_EQ(Global::CurrentDataset.NRays, c.stored) << c.rays;
+        EXPECT_EQ(Global::CurrentDataset.Threshold, 1e-12L);
+        EXPECT_EQ(Global::CurrentDataset.RunStart, Noon);
+    }
+    EXPECT_TRUE(MemoLines(*form).empty());
+    EXPECT_EQ(Compute::EEIso(1, 1), -7.0L);
+    EXPECT_EQ(StoredRuns(), 0);
+    EXPECT_FALSE(form->LastRunEnd().has_value());
+}
+
+TEST_F(ComputeWindowTest, CorruptedResultsDatabaseRefusesTheRun)
+{
+    {
+        std::ofstream out(ResultsFile(), std::ios::binary);
+        out << "not a database";
+    }
+    dialogs->ExpectMessage(Results::CorruptedText());
+    results = std::make_unique<TFResults>(nullptr, ResultsFile());
+    OpenWindow();
+    dialogs->ExpectMessage(Results::RunsRefusedText());
+    form->btnRun->Click();
+    EXPECT_TRUE(MemoLines(*form).empty());
+    EXPECT_EQ(Compute::EEIso(1, 1), -7.0L);
+    std::ifstream in(ResultsFile(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a database");
+}
+
+// ---------------------------------------------------------------------------------
+// Stops and failures
+
+// With 10 rays every ray is a pump point. For two viewing conditions of two
+// wavelengths the pumps come in this order: 1 start of VC 1; 2 start of WL 1; 3..12
+// rays; 13 end of WL 1; 14 start of WL 2; 15..24 rays; 25 end of WL 2; 26 end of VC 1;
+// 27 start of VC 2 ...
+TEST_F(ComputeWindowTest, StopEndsTheRunAtTheNextPumpAndStoresNothing)
+{
+    struct Case {
+        int pressAt;
+        const char *text;
+        const char *wavelengthLabel;
+    };
+    const Case cases[] = {
+        {1, "Interrupted by user's intervention", ""},
+        {2, "Terminated by user's intervention", "1 of 2"}, // seen at the first ray step
+        {5, "Terminated by user's intervention", "1 of 2"},
+        {13, "Terminated by user's intervention", "1 of 2"},
+        {25, "Terminated by user's intervention", "2 of 2"},
+        {26, "Interrupted by user's intervention", "2 of 2"},
+        {27, "Interrupted by user's intervention", "2 of 2"},
+    };
+    for (const Case &c : cases) {
+        OpenWindow();
+        int pumps = 0;
+        dialogs->OnProcessMessages = [&] {
+            if (++pumps == c.pressAt)
+                form->btnStop->Click();
+            // A run in progress cannot be started again.
+            EXPECT_FALSE(form->btnRun->Enabled());
+            EXPECT_FALSE(form->dbcbNRays->Enabled());
+        };
+        form->btnRun->Click();
+        dialogs->OnProcessMessages = nullptr;
+        const std::vector<std::string> lines = MemoLines(*form);
+        ASSERT_EQ(lines.size(), 6u) << c.pressAt;
+        EXPECT_EQ(lines[4], c.text) << c.pressAt;
+        EXPECT_EQ(lines[5], "") << c.pressAt;
+        EXPECT_EQ(form->lblWL->Caption(), c.wavelengthLabel) << c.pressAt;
+        EXPECT_EQ(form->LastRunEnd(), std::string(c.text).starts_with("Term") ? Compute::TRunEnd::Terminated
+                                                                              : Compute::TRunEnd::Interrupted);
+        EXPECT_TRUE(form->btnRun->Enabled());
+        EXPECT_TRUE(form->dbcbNRays->Enabled());
+        EXPECT_EQ(StoredRuns(), 0);
+        EXPECT_FALSE(fs::exists(ResultsFile()));
+        EXPECT_TRUE(saved.empty());
+        EXPECT_EQ(resultsShown, 0);
+        form.reset();
+    }
+}
+
+TEST_F(ComputeWindowTest, SecondPressOfRunDuringARunIsIgnored)
+{
+    OpenWindow();
+    int pumps = 0;
+    dialogs->OnProcessMessages = [&] {
+        if (++pumps == 3)
+            form->btnRun->Click();
+    };
+    form->cbAutoClose->SetChecked(false);
+    form->btnRun->Click();
+    dialogs->OnProcessMessages = nullptr;
+    EXPECT_EQ(form->LastRunEnd(), Compute::TRunEnd::Done);
+    EXPECT_EQ(MemoLines(*form).size(), 11u);
+    EXPECT_EQ(StoredRuns(), 1);
+}
+
+TEST_F(ComputeWindowTest, LaunchOutsideTheApertureFailsTheRun)
+{
+    // The second viewing condition aims beside the aperture of radius 0.5.
+    Global::CurrentDataset = Cavity("Misaimed", 3, 90, true, 0.5L, 0, {{0, 0, 0.2L, 0}, {0.9L, 0, 0.2L, 0}}, {1});
+    OpenWindow();
+    dialogs->ExpectMessage("OUT OF CAVITY APERTURE");
+    form->btnRun->Click();
+    const std::vector<std::string> lines = MemoLines(*form);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4], "Failed: OUT OF CAVITY APERTURE");
+    EXPECT_EQ(form->LastRunEnd(), Compute::TRunEnd::Failed);
+    // The first condition was computed and stays in the table, but nothing is stored.
+    EXPECT_EQ(Compute::EEIso(1, 1), 1.0L);
+    EXPECT_EQ(StoredRuns(), 0);
+    EXPECT_FALSE(fs::exists(ResultsFile()));
+    EXPECT_TRUE(form->btnRun->Enabled());
+}
+
+TEST_F(ComputeWindowTest, ClosingDuringARunStopsItAndThenCloses)
+{
+    for (bool byCloseBox : {false, true}) {
+        OpenWindow();
+        form->Show();
+        int pumps = 0;
+        dialogs->OnProcessMessages = [&] {
+            if (++pumps == 5) {
+                if (byCloseBox)
+                    form->Close();
+                else
+                    form->btnClose->Click();
+                // Still open while the run winds down.
+                EXPECT_TRUE(form->Visible());
+            }
+        };
+        form->btnRun->Click();
+        dialogs->OnProcessMessages = nullptr;
+        EXPECT_EQ(form->LastRunEnd(), Compute::TRunEnd::Terminated) << byCloseBox;
+        EXPECT_FALSE(form->Visible()) << byCloseBox;
+        EXPECT_FALSE(Global::BulkUpdate) << byCloseBox;
+        EXPECT_EQ(StoredRuns(), 0);
+        EXPECT_FALSE(fs::exists(ResultsFile()));
+        form.reset();
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Picture
+
+TEST_F(ComputeWindowTest, WindowAfterARun)
+{
+    SetRays(1000);
+    OpenWindow();
+    form->cbAutoClose->SetChecked(false);
+    form->Show();
+    dialogs->OnProcessMessages = [this] { dialogs->now = Noon + 75 / 86400.0; };
+    form->btnRun->Click();
+    ASSERT_EQ(form->LastRunEnd(), Compute::TRunEnd::Done);
+    const QImage img = form->RenderImage();
+    EXPECT_EQ(img.width(), form->Width());
+    EXPECT_EQ(img.height(), form->Height());
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(img.save("screenshots/compute-window.png"));
+}
+
+} // namespace
