@@ -648,9 +648,10 @@ bool TFMaterials::InsertMaterialRecord(const MaterialRecord &Rec, std::string &E
         m.FieldByName("KG")->SetAsFloat(double(Rec.Kg));
         m.FieldByName("SigmaS")->SetAsFloat(double(Rec.SigmaQs));
         m.FieldByName("SigmaG")->SetAsFloat(double(Rec.SigmaG));
+        // A memo field keeps its lines apart with a carriage return alone.
         std::string remarks;
         for (int i = 0; i < Rec.RemarkCount; ++i)
-            remarks += (i ? "\r\n" : "") + Rec.Remarks[i];
+            remarks += (i ? "\r" : "") + Rec.Remarks[i];
         m.FieldByName("Rem")->SetAsString(remarks);
         const double stamp = m.FieldByName("DateTime")->AsDateTime();
         try {

@@ -193,6 +193,7 @@ TEST_F(MaterialsTest, InsertedRecordLoadsBackAsItWasWritten)
     EXPECT_EQ(back.SigmaQs, (long double)0.002);
     EXPECT_EQ(back.RemarkCount, 1) << "a last empty remark line is no line of the memo text";
     EXPECT_EQ(back.Remarks[0], "polished");
+    EXPECT_EQ(M().FieldByName("Rem")->AsString(), "polished\r");
 }
 
 TEST_F(MaterialsTest, InsertIsAllOrNothing)
