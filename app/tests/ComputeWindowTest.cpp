@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -569,6 +570,40 @@ TEST_F(ComputeWindowTest, ClosingDuringARunStopsItAndThenCloses)
         EXPECT_FALSE(fs::exists(ResultsFile()));
         form.reset();
     }
+}
+
+// Shown modally as the program shows it: the run happens inside the window's own loop.
+TEST_F(ComputeWindowTest, ModalWindowClosesAfterARunWithTheResultsShown)
+{
+    OpenWindow();
+    QTimer::singleShot(0, [this] { form->btnRun->Click(); });
+    form->ShowModal();
+    EXPECT_EQ(form->LastRunEnd(), Compute::TRunEnd::Done);
+    EXPECT_EQ(resultsShown, 1);
+    EXPECT_FALSE(filesAtShow);
+    EXPECT_TRUE(fs::exists(ResultsFile()));
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(Global::BulkUpdate);
+}
+
+// Escape or the close box of a modal window ask its loop to end: the run stops first.
+TEST_F(ComputeWindowTest, ModalWindowAskedToCloseDuringARunStopsTheRun)
+{
+    OpenWindow();
+    int pumps = 0;
+    dialogs->OnProcessMessages = [&] {
+        if (++pumps == 4)
+            form->Close();
+    };
+    QTimer::singleShot(0, [this] { form->btnRun->Click(); });
+    form->ShowModal();
+    dialogs->OnProcessMessages = nullptr;
+    EXPECT_EQ(form->LastRunEnd(), Compute::TRunEnd::Terminated);
+    EXPECT_EQ(MemoLines(*form).back(), "");
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(Global::BulkUpdate);
+    EXPECT_EQ(StoredRuns(), 0);
+    EXPECT_FALSE(fs::exists(ResultsFile()));
 }
 
 // ---------------------------------------------------------------------------------
