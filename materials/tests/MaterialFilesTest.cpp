@@ -177,6 +177,20 @@ TEST_F(MaterialsTest, LoadingSpectralRowsAsksBeforeErasingAndSkipsRepeatedWavele
     EXPECT_EQ(S().RecordCount(), 1);
 }
 
+TEST_F(MaterialsTest, ARefusedEraseLeavesTheRowsAndTheControlsAsTheyWere)
+{
+    OpenEmpty();
+    Add("Gold", "1", "0", "0", {{5, 0.9, 0.9, 0.9}});
+    const std::string file = temp.File("gold.txt");
+    WriteBytes(file, Lines({"header", "1 0.1 0.2 0.3"}));
+    S().BeforeDelete = [](DB::TDataSet *) { DB::Abort(); };
+    dialogs.ExpectOpenFile(kOpenTitle, file).ExpectYesNo(kErase, mrYes);
+    EXPECT_THROW(form->btnLoadSPRClick(nullptr), SysUtils::EAbort);
+    EXPECT_FALSE(S().ControlsDisabled());
+    EXPECT_EQ(dialogs.busyDepth, 0);
+    EXPECT_EQ(Wavelengths(), std::vector<double>{5});
+}
+
 TEST_F(MaterialsTest, SavedSpectralRowsLoadBackIntoAnotherMaterial)
 {
     OpenEmpty();
