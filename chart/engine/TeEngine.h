@@ -35,7 +35,43 @@ public:
     using SysUtils::Exception::Exception;
 };
 
+
+// Enumerations that stored forms write by name.
+namespace TeEngineEnums {
+Q_NAMESPACE
 enum TChartListOrder { loNone, loAscending, loDescending };
+Q_ENUM_NS(TChartListOrder)
+enum TAxisLineMode { lmLine, lmCylinder, lmRectangle };
+Q_ENUM_NS(TAxisLineMode)
+enum TAxisLabelStyle { talAuto, talNone, talValue, talMark, talText };
+Q_ENUM_NS(TAxisLabelStyle)
+enum TAxisLabelAlign { alDefault, alOpposite };
+Q_ENUM_NS(TAxisLabelAlign)
+enum THorizAxis { aTopAxis, aBottomAxis, aBothHorizAxis, aCustomHorizAxis };
+Q_ENUM_NS(THorizAxis)
+enum TVertAxis { aLeftAxis, aRightAxis, aBothVertAxis, aCustomVertAxis };
+Q_ENUM_NS(TVertAxis)
+enum TFunctionPeriodStyle { psNumPoints, psRange };
+Q_ENUM_NS(TFunctionPeriodStyle)
+enum TFunctionPeriodAlign { paFirst, paCenter, paLast };
+Q_ENUM_NS(TFunctionPeriodAlign)
+} // namespace TeEngineEnums
+using TeEngineEnums::TAxisLabelAlign;
+using TeEngineEnums::TAxisLabelStyle;
+using TeEngineEnums::TAxisLineMode;
+using TeEngineEnums::TChartListOrder;
+using TeEngineEnums::TFunctionPeriodAlign;
+using TeEngineEnums::TFunctionPeriodStyle;
+using TeEngineEnums::THorizAxis;
+using TeEngineEnums::TVertAxis;
+using enum TeEngineEnums::TAxisLabelAlign;
+using enum TeEngineEnums::TAxisLabelStyle;
+using enum TeEngineEnums::TAxisLineMode;
+using enum TeEngineEnums::TChartListOrder;
+using enum TeEngineEnums::TFunctionPeriodAlign;
+using enum TeEngineEnums::TFunctionPeriodStyle;
+using enum TeEngineEnums::THorizAxis;
+using enum TeEngineEnums::TVertAxis;
 
 // ---------------------------------------------------------------------------------
 // Value lists
@@ -44,6 +80,10 @@ enum TChartListOrder { loNone, loAscending, loDescending };
 class TChartValueList : public TPersistent {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(bool DateTime READ DateTime WRITE SetDateTime)
+    Q_PROPERTY(std::string Name READ Name WRITE SetName)
+    Q_PROPERTY(TeEngineEnums::TChartListOrder Order READ Order WRITE SetOrder)
+    Q_PROPERTY(std::string ValueSource READ ValueSource WRITE SetValueSource)
 public:
     TChartValueList(TChartSeries *AOwner, const std::string &AName);
     ~TChartValueList() override;
@@ -107,6 +147,8 @@ public:
 
     // The obsolete stored "Multiplier": any value other than 1 reports it once.
     void ReadMultiplier(double Value);
+    // "DateTime" is written only when it differs from the default the series gave.
+    std::optional<bool> PropStored(std::string_view name) const override;
 
     TChartSeries *Owner() const { return owner_; }
 
@@ -173,12 +215,11 @@ private:
 // ---------------------------------------------------------------------------------
 // Drawing attributes of the axes.
 
-enum TAxisLineMode { lmLine, lmCylinder, lmRectangle };
-
 // The axis line: a chart pen of width 2 with a line mode.
 class TChartAxisPen : public TChartPen {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(TeEngineEnums::TAxisLineMode LineMode READ LineMode WRITE SetLineMode)
 public:
     explicit TChartAxisPen(TNotifyEvent onChange = {});
     TAxisLineMode LineMode() const { return lineMode_; }
@@ -239,9 +280,6 @@ private:
     int angle_ = 0, defaultAngle_ = 0;
 };
 
-enum TAxisLabelStyle { talAuto, talNone, talValue, talMark, talText };
-enum TAxisLabelAlign { alDefault, alOpposite };
-
 struct TAxisItem {
     double Value = 0;
     std::string Text;
@@ -253,6 +291,56 @@ struct TAxisItem {
 class TChartAxis : public TCollectionItem {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(bool Automatic READ Automatic WRITE SetAutomatic)
+    Q_PROPERTY(bool AutomaticMaximum READ AutomaticMaximum WRITE SetAutomaticMaximum)
+    Q_PROPERTY(bool AutomaticMinimum READ AutomaticMinimum WRITE SetAutomaticMinimum)
+    Q_PROPERTY(TChartAxisPen *Axis READ GetAxisPen WRITE SetAxisPen)
+    Q_PROPERTY(std::string AxisValuesFormat READ AxisValuesFormat WRITE SetAxisValuesFormat)
+    Q_PROPERTY(std::string DateTimeFormat READ DateTimeFormat WRITE SetDateTimeFormat)
+    Q_PROPERTY(double EndPosition READ EndPosition WRITE SetEndPosition)
+    Q_PROPERTY(bool ExactDateTime READ ExactDateTime WRITE SetExactDateTime)
+    Q_PROPERTY(TAxisGridPen *Grid READ GetGrid WRITE SetGrid)
+    Q_PROPERTY(bool GridCentered READ GridCentered WRITE SetGridCentered)
+    Q_PROPERTY(bool Horizontal READ Horizontal WRITE SetHorizontal)
+    Q_PROPERTY(double Increment READ Increment WRITE SetIncrement)
+    Q_PROPERTY(bool Inverted READ Inverted WRITE SetInverted)
+    Q_PROPERTY(bool Labels READ Labels WRITE SetLabels)
+    Q_PROPERTY(TeEngineEnums::TAxisLabelAlign LabelsAlign READ LabelsAlign WRITE SetLabelsAlign)
+    Q_PROPERTY(bool LabelsAlternate READ LabelsAlternate WRITE SetLabelsAlternate)
+    Q_PROPERTY(int LabelsAngle READ LabelsAngle WRITE SetLabelsAngle)
+    Q_PROPERTY(bool LabelsExponent READ LabelsExponent WRITE SetLabelsExponent)
+    Q_PROPERTY(TTeeFont *LabelsFont READ GetLabelsFont WRITE SetLabelsFont)
+    Q_PROPERTY(bool LabelsMultiLine READ LabelsMultiLine WRITE SetLabelsMultiLine)
+    Q_PROPERTY(bool LabelsOnAxis READ LabelsOnAxis WRITE SetLabelsOnAxis)
+    Q_PROPERTY(int LabelsSeparation READ LabelsSeparation WRITE SetLabelsSeparation)
+    Q_PROPERTY(int LabelsSize READ LabelsSize WRITE SetLabelsSize)
+    Q_PROPERTY(TeEngineEnums::TAxisLabelStyle LabelStyle READ LabelStyle WRITE SetLabelStyle)
+    Q_PROPERTY(bool Logarithmic READ Logarithmic WRITE SetLogarithmic)
+    Q_PROPERTY(double LogarithmicBase READ LogarithmicBase WRITE SetLogarithmicBase)
+    Q_PROPERTY(double Maximum READ Maximum WRITE SetMaximum)
+    Q_PROPERTY(int MaximumOffset READ MaximumOffset WRITE SetMaximumOffset)
+    Q_PROPERTY(bool MaximumRound READ MaximumRound WRITE SetMaximumRound)
+    Q_PROPERTY(double Minimum READ Minimum WRITE SetMinimum)
+    Q_PROPERTY(int MinimumOffset READ MinimumOffset WRITE SetMinimumOffset)
+    Q_PROPERTY(bool MinimumRound READ MinimumRound WRITE SetMinimumRound)
+    Q_PROPERTY(TChartHiddenPen *MinorGrid READ GetMinorGrid WRITE SetMinorGrid)
+    Q_PROPERTY(int MinorTickCount READ MinorTickCount WRITE SetMinorTickCount)
+    Q_PROPERTY(int MinorTickLength READ MinorTickLength WRITE SetMinorTickLength)
+    Q_PROPERTY(TDarkGrayPen *MinorTicks READ GetMinorTicks WRITE SetMinorTicks)
+    Q_PROPERTY(bool OtherSide READ OtherSide WRITE SetOtherSide)
+    Q_PROPERTY(double PositionPercent READ PositionPercent WRITE SetPositionPercent)
+    Q_PROPERTY(TeeEnums2::TTeeUnits PositionUnits READ PositionUnits WRITE SetPositionUnits)
+    Q_PROPERTY(bool RoundFirstLabel READ RoundFirstLabel WRITE SetRoundFirstLabel)
+    Q_PROPERTY(double StartPosition READ StartPosition WRITE SetStartPosition)
+    Q_PROPERTY(int TickInnerLength READ TickInnerLength WRITE SetTickInnerLength)
+    Q_PROPERTY(int TickLength READ TickLength WRITE SetTickLength)
+    Q_PROPERTY(bool TickOnLabelsOnly READ TickOnLabelsOnly WRITE SetTickOnLabelsOnly)
+    Q_PROPERTY(TDarkGrayPen *Ticks READ GetTicks WRITE SetTicks)
+    Q_PROPERTY(TDarkGrayPen *TicksInner READ GetTicksInner WRITE SetTicksInner)
+    Q_PROPERTY(TChartAxisTitle *Title READ GetTitle WRITE SetTitle)
+    Q_PROPERTY(int TitleSize READ TitleSize WRITE SetTitleSize)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(double ZPosition READ ZPosition WRITE SetZPosition)
 public:
     // A standard axis of the chart (not an item of the custom axes), or a custom axis
     // when Collection is the chart's custom-axes collection.
@@ -360,6 +448,27 @@ public:
     TAxisGridPen Grid;
     TChartHiddenPen MinorGrid;
     TChartAxisTitle Title;
+
+    // The attribute objects as published sub-objects; a write copies into the owned one.
+    TChartAxisPen *GetAxisPen() { return &Axis; }
+    void SetAxisPen(TChartAxisPen *v) { Axis.Assign(v); }
+    TDarkGrayPen *GetTicks() { return &Ticks; }
+    void SetTicks(TDarkGrayPen *v) { Ticks.Assign(v); }
+    TDarkGrayPen *GetTicksInner() { return &TicksInner; }
+    void SetTicksInner(TDarkGrayPen *v) { TicksInner.Assign(v); }
+    TDarkGrayPen *GetMinorTicks() { return &MinorTicks; }
+    void SetMinorTicks(TDarkGrayPen *v) { MinorTicks.Assign(v); }
+    TAxisGridPen *GetGrid() { return &Grid; }
+    void SetGrid(TAxisGridPen *v) { Grid.Assign(v); }
+    TChartHiddenPen *GetMinorGrid() { return &MinorGrid; }
+    void SetMinorGrid(TChartHiddenPen *v) { MinorGrid.Assign(v); }
+    TTeeFont *GetLabelsFont() { return &LabelsFont; }
+    void SetLabelsFont(TTeeFont *v) { LabelsFont.Assign(v); }
+    TChartAxisTitle *GetTitle() { return &Title; }
+    void SetTitle(TChartAxisTitle *v) { Title.Assign(v); }
+    // A standard axis is one of the chart's first six; the others are custom axes.
+    bool IsCustom() const;
+    std::optional<bool> PropStored(std::string_view name) const override;
 
     // Custom labels: automatic items are rebuilt by every drawing.
     bool ItemsAutomatic() const { return itemsAutomatic_; }
@@ -552,9 +661,48 @@ public:
 // ---------------------------------------------------------------------------------
 // Chart elements and series
 
+class TCustomChartElement;
+
+// The element's brush style and colour as plain fields of older code: both read and
+// write the element's Brush, which stays the only place they are kept.
+class TElementBrushStyle {
+public:
+    explicit TElementBrushStyle(TChartBrush &b) : brush_(b) {}
+    TElementBrushStyle(const TElementBrushStyle &) = delete;
+    operator TBrushStyle() const { return brush_.Style(); }
+    TElementBrushStyle &operator=(TBrushStyle v)
+    {
+        brush_.SetStyle(v);
+        return *this;
+    }
+    TElementBrushStyle &operator=(const TElementBrushStyle &o) { return *this = TBrushStyle(o); }
+
+private:
+    TChartBrush &brush_;
+};
+
+class TElementBrushColor {
+public:
+    explicit TElementBrushColor(TChartBrush &b) : brush_(b) {}
+    TElementBrushColor(const TElementBrushColor &) = delete;
+    operator TColor() const { return brush_.Color(); }
+    TElementBrushColor &operator=(TColor v)
+    {
+        brush_.SetColor(v);
+        return *this;
+    }
+    TElementBrushColor &operator=(const TElementBrushColor &o) { return *this = TColor(o); }
+
+private:
+    TChartBrush &brush_;
+};
+
 class TCustomChartElement : public TComponent {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_PROPERTY(TChartBrush *Brush READ GetBrush WRITE SetBrush)
+    Q_PROPERTY(TChartPen *Pen READ GetPen WRITE SetPen)
 public:
     explicit TCustomChartElement(TComponent *AOwner);
     ~TCustomChartElement() override;
@@ -567,8 +715,13 @@ public:
     virtual void SetParentChart(TCustomAxisPanel *Value);
     bool ShowInEditor = true;
     TChartPen Pen;
-    TBrushStyle BrushStyle = bsSolid;
-    TColor BrushColor = clWhite;
+    TChartBrush Brush;
+    TElementBrushStyle BrushStyle{Brush};
+    TElementBrushColor BrushColor{Brush};
+    TChartPen *GetPen() { return &Pen; }
+    virtual void SetPen(TChartPen *v) { Pen.Assign(v); }
+    TChartBrush *GetBrush() { return &Brush; }
+    void SetBrush(TChartBrush *v) { Brush.Assign(v); }
 
     virtual void CopyFrom(TCustomChartElement *Source);
     void Assign(TPersistent *Source) override;
@@ -596,6 +749,8 @@ private:
 class TCustomChartSeries : public TCustomChartElement {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(bool ShowInLegend READ ShowInLegend WRITE SetShowInLegend)
+    Q_PROPERTY(std::string Title READ Title WRITE SetTitle)
 public:
     explicit TCustomChartSeries(TComponent *AOwner);
 
@@ -633,8 +788,6 @@ private:
     std::string title_;
 };
 
-enum THorizAxis { aTopAxis, aBottomAxis, aBothHorizAxis, aCustomHorizAxis };
-enum TVertAxis { aLeftAxis, aRightAxis, aBothVertAxis, aCustomVertAxis };
 enum TLegendTextStyle {
     ltsPlain,
     ltsLeftValue,
@@ -688,6 +841,19 @@ struct TSeriesMarkPosition {
 class TChartSeries : public TCustomChartSeries {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(bool ColorEachPoint READ ColorEachPoint WRITE SetColorEachPoint)
+    Q_PROPERTY(std::string ColorSource READ ColorSource WRITE SetColorSource)
+    Q_PROPERTY(int Cursor READ GetCursor WRITE SetCursor)
+    Q_PROPERTY(int Depth READ Depth WRITE SetDepth)
+    Q_PROPERTY(TeEngineEnums::THorizAxis HorizAxis READ HorizAxis WRITE SetHorizAxis)
+    Q_PROPERTY(std::string PercentFormat READ PercentFormat WRITE SetPercentFormat)
+    Q_PROPERTY(TColor SeriesColor READ StoredSeriesColor WRITE SetSeriesColor)
+    Q_PROPERTY(std::string ValueFormat READ ValueFormat WRITE SetValueFormat)
+    Q_PROPERTY(TeEngineEnums::TVertAxis VertAxis READ VertAxis WRITE SetVertAxis)
+    Q_PROPERTY(std::string XLabelsSource READ XLabelsSource WRITE SetXLabelsSource)
+    Q_PROPERTY(TChartValueList *XValues READ XValues WRITE SetXValues)
+    Q_PROPERTY(TChartValueList *YValues READ YValues WRITE SetYValues)
+    Q_PROPERTY(int ZOrder READ ZOrder WRITE SetZOrder)
 public:
     explicit TChartSeries(TComponent *AOwner);
     ~TChartSeries() override;
@@ -772,6 +938,8 @@ public:
     const std::string &XLabelsSource() const { return xLabelsSource_; }
     void SetXLabelsSource(const std::string &v);
     int Cursor = 0;
+    int GetCursor() const { return Cursor; }
+    void SetCursor(int v) { Cursor = v; }
     TSeriesMarksSettings Marks;
     std::vector<TSeriesMarkPosition> MarkPositions;
 
@@ -852,6 +1020,7 @@ public:
     virtual void CalcZPositions();
     int EffectiveZOrder() const { return zOrderFixed_ >= 0 ? zOrderFixed_ : zOrderAuto_; }
     void SetZOrder(int v) { zOrderFixed_ = v; }
+    int ZOrder() const { return zOrderFixed_; }
     int AutoZOrder() const { return zOrderAuto_; }
     void SetAutoZOrder(int v) { zOrderAuto_ = v; }
     bool SharesDepthSlot() const;
@@ -949,12 +1118,12 @@ private:
 // ---------------------------------------------------------------------------------
 // Functions
 
-enum TFunctionPeriodStyle { psNumPoints, psRange };
-enum TFunctionPeriodAlign { paFirst, paCenter, paLast };
-
 class TTeeFunction : public TComponent {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(double Period READ Period WRITE SetPeriod)
+    Q_PROPERTY(TeEngineEnums::TFunctionPeriodAlign PeriodAlign READ PeriodAlign WRITE SetPeriodAlign)
+    Q_PROPERTY(TeEngineEnums::TFunctionPeriodStyle PeriodStyle READ PeriodStyle WRITE SetPeriodStyle)
 public:
     explicit TTeeFunction(TComponent *AOwner);
     ~TTeeFunction() override;

@@ -194,6 +194,34 @@ TChartAxis::TChartAxis(TCustomAxisPanel *Chart, TCollection *Collection)
     SelectPositionFunctions();
     if (chart_)
         chart_->Axes().Add(this);
+    RecordDefaults();
+}
+
+bool TChartAxis::IsCustom() const
+{
+    return chart_ && chart_->Axes().IndexOf(this) > 5;
+}
+
+std::optional<bool> TChartAxis::PropStored(std::string_view name) const
+{
+    // The ends are kept only where the user fixed them.
+    if (name == "Minimum")
+        return !automatic_ && !autoMin_;
+    if (name == "Maximum")
+        return !automatic_ && !autoMax_;
+    // The orientation of the standard axes follows from their place in the chart.
+    if (name == "Horizontal" || name == "OtherSide")
+        return IsCustom();
+    if (name == "ZPosition") {
+        if (isDepth_)
+            return false;
+        return otherSide_ ? zPosition_ != 100 : zPosition_ > 0.011;
+    }
+    if (name == "Visible")
+        return visible_ == isDepth_;
+    if (name == "GridCentered")
+        return Grid.Centered();
+    return TCollectionItem::PropStored(name);
 }
 
 TChartAxis::~TChartAxis()

@@ -9,7 +9,7 @@
 // ---------------------------------------------------------------------------------
 // TTeeFunction
 
-TTeeFunction::TTeeFunction(TComponent *AOwner) : TComponent(AOwner) {}
+TTeeFunction::TTeeFunction(TComponent *AOwner) : TComponent(AOwner) { RecordDefaults(); }
 
 TTeeFunction::~TTeeFunction()
 {

@@ -12,8 +12,10 @@
 // TCustomChartElement
 
 TCustomChartElement::TCustomChartElement(TComponent *AOwner)
-    : TComponent(AOwner), Pen([this](TObject *s) { AttributeChanged(s); })
+    : TComponent(AOwner), Pen([this](TObject *s) { AttributeChanged(s); }),
+      Brush([this](TObject *s) { AttributeChanged(s); })
 {
+    RecordDefaults();
 }
 
 TCustomChartElement::~TCustomChartElement() = default;
@@ -47,8 +49,7 @@ void TCustomChartElement::CopyFrom(TCustomChartElement *Source)
     if (!Source)
         return;
     active_ = Source->active_;
-    BrushStyle = Source->BrushStyle;
-    BrushColor = Source->BrushColor;
+    Brush.Assign(&Source->Brush);
     Pen.Assign(&Source->Pen);
     SetTag(Source->Tag());
 }
@@ -121,7 +122,7 @@ void TCustomChartElement::SetParentComponent(TComponent *AParent)
 // ---------------------------------------------------------------------------------
 // TCustomChartSeries
 
-TCustomChartSeries::TCustomChartSeries(TComponent *AOwner) : TCustomChartElement(AOwner) {}
+TCustomChartSeries::TCustomChartSeries(TComponent *AOwner) : TCustomChartElement(AOwner) { RecordDefaults(); }
 
 void TCustomChartSeries::SetShowInLegend(bool v)
 {
@@ -189,7 +190,9 @@ TChartSeries::TChartSeries(TComponent *AOwner)
 {
     xValues_ = new TChartValueList(this, "X");
     xValues_->SetOrder(loAscending);
+    xValues_->RecordDefault("Order");
     yValues_ = new TChartValueList(this, "Y");
+    RecordDefaults();
 }
 
 TChartSeries::~TChartSeries()

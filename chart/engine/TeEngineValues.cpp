@@ -14,6 +14,14 @@ TChartValueList::TChartValueList(TChartSeries *AOwner, const std::string &AName)
 {
     if (owner_)
         owner_->RegisterValueList(this);
+    RecordDefaults();
+}
+
+std::optional<bool> TChartValueList::PropStored(std::string_view name) const
+{
+    if (name == "DateTime")
+        return dateTime_ != defaultDateTime_;
+    return TPersistent::PropStored(name);
 }
 
 TChartValueList::~TChartValueList() = default;
