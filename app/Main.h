@@ -1,15 +1,169 @@
-// The main window of the program (an empty window for now). Closing it ends the
-// message loop and so the program.
+// The main window: it owns the datasets database (one master row per cavity dataset with
+// five nested tables), validates the current dataset and packs it into CurrentDataset for
+// every calculation, inserts whole dataset records (ids files, clones) and moves the detail
+// tables to and from text files. Closing it saves the database and ends the program.
+//
+// Everything here works without the window being shown: the visual pages bind to the
+// tables and call these methods from their button handlers.
 #pragma once
 
+#include "core/DatasetRecord.h"
+#include "core/MaterialRecord.h"
 #include "platform/widgets/CustomForms.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace DB {
+class TClientDataSet;
+class TDataSource;
+class TDataSet;
+} // namespace DB
+
+namespace Global {
+
+// Set while the program itself fills, clears or packs tables, or while a dependent dialog
+// is open: data-change, scroll and validation handlers stay idle.
+extern bool BulkUpdate;
+// Set by the multi-record delete: the master's before-delete handler asks nothing.
+extern bool SkipDeleteConfirm;
+
+} // namespace Global
+
+namespace Main {
+
+// Sections of PackCurrentDataset (bits of its mask).
+enum : std::uint8_t {
+    psGeneral = 1,
+    psGeometry = 2,
+    psMaterials = 4,
+    psTemperatureDistribution = 8,
+    psViewingConditions = 16,
+    psWavelengths = 32,
+    psTemperaturesAndRays = 64,
+    psAll = 127,
+};
+
+inline constexpr const char *DatabaseFileName = "velmora.dbs";
+inline constexpr long double Pi = 3.141592653589793238462643383279502884L;
+
+// Looks a material up by name and creation date-time in the materials database; false
+// with the reason in ErrorText when it is not there.
+using TMaterialLookup =
+    std::function<bool(const std::string &Name, double DateTime, MaterialRecord &Record, std::string &ErrorText)>;
+
+// Texts shown when a detail table is full.
+std::string TooManyViewingConditionsText();
+std::string TooManyWavelengthsText();
+std::string TooManyTemperaturePointsText();
+
+// The first 255 characters of a UTF-8 text (the length of the record's strings).
+std::string CutTo255(const std::string &Text);
+
+// The lines of a memo text (CR LF, LF or CR between lines; a final line break adds no
+// empty line) and back, joined with CR as the memo keeps them.
+std::vector<std::string> MemoLines(const std::string &Text);
+std::string JoinMemoLines(const std::vector<std::string> &Lines);
+
+// h of the cavity: R / tan(Angle), 0 when the bottom is perpendicular to the axis.
+long double BottomHalfHeight(long double R, long double Angle);
+
+// "Bottom Inclination Angle must be between <bound>° and 90°".
+std::string InclinationBoundText(long double Bound);
+
+} // namespace Main
 
 class TFMain : public TCustomForm {
 public:
+    // Opens the database "velmora.dbs" in Global::DbFolder: a missing file gives a message
+    // and an empty database, a corrupted one a message and the end of the program. Without
+    // a database folder (the start-up has not run) the database lives in memory only.
     explicit TFMain(TComponent *AOwner);
+    ~TFMain() override;
+
+    // The datasets database.
+    DB::TClientDataSet *cdsDatasets = nullptr;
+    DB::TClientDataSet *cdsTD = nullptr;
+    DB::TClientDataSet *cdsWL = nullptr;
+    DB::TClientDataSet *cdsNormal = nullptr;
+    DB::TClientDataSet *cdsConical = nullptr;
+    DB::TClientDataSet *cdsIntegrated = nullptr;
+    DB::TDataSource *dsDatasets = nullptr;
+    DB::TDataSource *dsTD = nullptr;
+    DB::TDataSource *dsWL = nullptr;
+    DB::TDataSource *dsNormal = nullptr;
+    DB::TDataSource *dsConical = nullptr;
+    DB::TDataSource *dsIntegrated = nullptr;
+
+    // The viewing-condition table of a kind (0 Normal, 1 Conical, 2 Integrated).
+    DB::TClientDataSet *ViewingConditionTable(int Kind) const;
+
+    // Full path of the database file; empty when the database lives in memory only.
+    const std::string &DatabaseFile() const { return databaseFile_; }
+    // False after a corrupted file: nothing may then be written over it.
+    bool DatabaseUsable() const { return databaseUsable_; }
+    // Posts the master, merges the change log and writes the whole database.
+    void SaveDatabase();
+
+    // Checks the current master row before it is posted.
+    bool ValidateDataset(std::string &ErrorText);
+    // Validates the requested sections (Main::ps* bits) of the current dataset and copies
+    // them into Global::CurrentDataset; the first failure is the error text.
+    bool PackCurrentDataset(std::uint8_t Sections, std::string &ErrorText);
+    // Inserts a whole record as a new dataset with its detail rows. A failure leaves the
+    // database as it was.
+    bool WriteDatasetRecord(const DatasetRecord &Record, std::string &ErrorText);
+
+    // RA with a diaphragm, else R, as of the last geometry pack.
+    long double EffectiveApertureRadius = 0;
+
+    // The materials database lookup of the materials section.
+    Main::TMaterialLookup MaterialLookup;
+    // Called after a dataset was inserted from an ids file or cloned (draws the cavity).
+    std::function<void()> OnDatasetInserted;
+
+    // Button commands, each showing its own questions and messages.
+    void LoadFromIds();
+    void SaveInIds();
+    void CloneDataset();
+    void SaveViewingConditions();
+    void LoadViewingConditions();
+    void SaveWavelengths();
+    void LoadWavelengths();
+    void SaveTemperatureDistribution();
+    void LoadTemperatureDistribution();
+    // Inserts the fixed nodes of the geometry as temperature points (duplicates skipped).
+    void AddNodes();
+    // Inserts a temperature point without temperature; "Duplicate Point" when Xi exists.
+    bool AddPoint(double Xi);
+    // Posts the master when it has a name, else drops its pending edit; then closes.
+    void ExitClick();
+
+    // Database events (public so that the visual part and tests can reach the handlers).
+    void cdsDatasetsNewRecord(DB::TDataSet *DataSet);
+    void cdsDatasetsBeforePost(DB::TDataSet *DataSet);
+    void cdsDatasetsBeforeDelete(DB::TDataSet *DataSet);
+    void cdsTDCalcFields(DB::TDataSet *DataSet);
 
 protected:
     void DoClose(TCloseAction &Action) override;
+
+private:
+    void CreateDatabase();
+    void OpenDatabase();
+    bool PackGeneral(std::string &ErrorText);
+    bool PackGeometry(std::string &ErrorText);
+    bool PackMaterials(std::string &ErrorText);
+    bool PackViewingConditions(std::string &ErrorText);
+    bool PackWavelengths(std::string &ErrorText);
+    bool PackTemperatureDistribution(std::string &ErrorText);
+    bool PackTemperaturesAndRays(std::string &ErrorText);
+    bool InsertDetails(const DatasetRecord &Record, std::string &ErrorText);
+
+    std::string databaseFile_;
+    bool databaseUsable_ = true;
 };
 
 extern TFMain *FMain;

@@ -1,0 +1,242 @@
+#include "app/DatasetFiles.h"
+
+#include "app/Global.h"
+#include "core/DatasetRecord.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace DatasetFiles {
+
+namespace {
+
+struct TLine {
+    int number; // 1-based line number in the file
+    std::string text;
+};
+
+std::vector<TLine> ReadLines(const std::string &FileName)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in)
+        throw EFileOpenError("Cannot open file " + FileName);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    std::vector<TLine> lines;
+    std::string line;
+    int number = 1;
+    bool open = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back({number++, line});
+            line.clear();
+            open = false;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+            open = true;
+        }
+    }
+    if (open)
+        lines.push_back({number, line});
+    return lines;
+}
+
+bool BlankLine(const std::string &text)
+{
+    return text.find_first_not_of(" \t\x1A") == std::string::npos;
+}
+
+std::vector<std::string> Tokens(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        std::size_t j = i;
+        while (j < text.size() && text[j] != ' ' && text[j] != '\t')
+            ++j;
+        if (j > i)
+            out.push_back(text.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+std::string Expected(int count)
+{
+    return count == 1 ? std::string("a number expected") : std::to_string(count) + " numbers expected";
+}
+
+// The first Count numbers of a line; the rest of the line does not matter.
+std::vector<long double> Numbers(const TLine &line, int Count)
+{
+    const std::vector<std::string> tokens = Tokens(line.text);
+    std::vector<long double> values;
+    for (int k = 0; k < Count; ++k) {
+        long double v = 0;
+        if (std::size_t(k) >= tokens.size() || !SysUtils::TryStrToFloat(tokens[std::size_t(k)], v)
+            || !std::isfinite(v))
+            throw EFileFormatError("Line " + std::to_string(line.number) + ": " + Expected(Count));
+        values.push_back(v);
+    }
+    return values;
+}
+
+class TWriter {
+public:
+    explicit TWriter(const std::string &FileName) : out_(FileName, std::ios::binary | std::ios::trunc)
+    {
+        if (!out_)
+            throw EFileOpenError("Cannot create file " + FileName);
+    }
+    void Line(const std::string &text) { out_ << text << "\r\n"; }
+    void Close()
+    {
+        out_.close();
+        if (!out_)
+            throw SysUtils::EInOutError("Error writing file");
+    }
+
+private:
+    std::ofstream out_;
+};
+
+} // namespace
+
+std::string ViewingConditionHeader(int Kind)
+{
+    switch (Kind) {
+    case 0:
+        return "     XB         YB         RB";
+    case 1:
+        return "     XF         YF         ZF         Beta (deg)";
+    case 2:
+        return "     XD         YD         HD         RD";
+    default:
+        SysUtils::RangeError();
+    }
+}
+
+std::string ViewingConditionKindName(int Kind)
+{
+    static const char *const names[3] = {"Normal", "Conical", "Integrated"};
+    SysUtils::CheckIndex(Kind, 0, 2);
+    return names[Kind];
+}
+
+TViewingConditionFile ReadViewingConditions(const std::string &FileName)
+{
+    const std::vector<TLine> lines = ReadLines(FileName);
+    TViewingConditionFile file;
+    std::size_t i = 0;
+    while (i < lines.size() && BlankLine(lines[i].text))
+        ++i;
+    if (i == lines.size())
+        throw EFileFormatError("Line 1: the kind of viewing conditions (0, 1 or 2) expected");
+    {
+        const std::vector<std::string> tokens = Tokens(lines[i].text);
+        long long kind = -1;
+        if (tokens.empty() || !SysUtils::TryStrToInt(tokens[0], kind) || kind < 0 || kind > 2)
+            throw EFileFormatError("Line " + std::to_string(lines[i].number)
+                                   + ": the kind of viewing conditions (0, 1 or 2) expected");
+        file.Kind = int(kind);
+    }
+    i += 2; // the kind and the header
+    const int count = file.Kind == 0 ? 3 : 4;
+    for (; i < lines.size(); ++i) {
+        if (BlankLine(lines[i].text))
+            continue;
+        if (int(file.Conditions.size()) == MaxViewingConditions) {
+            file.Truncated = true;
+            break;
+        }
+        const std::vector<long double> v = Numbers(lines[i], count);
+        file.Conditions.push_back({v[0], v[1], v[2], count == 4 ? v[3] : 0.0L});
+    }
+    return file;
+}
+
+std::vector<long double> ReadWavelengths(const std::string &FileName)
+{
+    const std::vector<TLine> lines = ReadLines(FileName);
+    std::vector<long double> values;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (BlankLine(lines[i].text))
+            continue;
+        if (int(values.size()) == MaxWavelengths)
+            throw EFileFormatError("Line " + std::to_string(lines[i].number) + ": more than "
+                                   + std::to_string(MaxWavelengths) + " wavelengths");
+        values.push_back(Numbers(lines[i], 1)[0]);
+    }
+    return values;
+}
+
+std::vector<TTemperaturePoint> ReadTemperatureDistribution(const std::string &FileName)
+{
+    const std::vector<TLine> lines = ReadLines(FileName);
+    std::vector<TTemperaturePoint> points;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (BlankLine(lines[i].text))
+            continue;
+        if (int(points.size()) == MaxTemperaturePoints)
+            throw EFileFormatError("Line " + std::to_string(lines[i].number) + ": more than "
+                                   + std::to_string(MaxTemperaturePoints) + " temperature points");
+        const std::vector<long double> v = Numbers(lines[i], 2);
+        points.push_back({v[0], v[1]});
+    }
+    return points;
+}
+
+void WriteViewingConditions(const std::string &FileName, int Kind, const std::vector<TViewingCondition> &Conditions)
+{
+    const std::string header = ViewingConditionHeader(Kind);
+    TWriter w(FileName);
+    w.Line(std::to_string(Kind) + VCKindComment);
+    w.Line(header);
+    const int count = Kind == 0 ? 3 : 4;
+    for (const TViewingCondition &c : Conditions) {
+        std::string line;
+        for (int k = 0; k < count; ++k) {
+            if (k > 0)
+                line += ' ';
+            line += Global::FormatFixedWidth(10, 4, c[std::size_t(k)]);
+        }
+        w.Line(line);
+    }
+    w.Close();
+}
+
+void WriteWavelengths(const std::string &FileName, const std::vector<long double> &Wavelengths)
+{
+    TWriter w(FileName);
+    w.Line(WavelengthHeader);
+    for (long double v : Wavelengths)
+        w.Line(SysUtils::FloatToStr(v));
+    w.Close();
+}
+
+void WriteTemperatureDistribution(const std::string &FileName, const std::vector<TTemperaturePoint> &Points)
+{
+    TWriter w(FileName);
+    w.Line(TemperatureHeader);
+    for (const TTemperaturePoint &p : Points)
+        w.Line(SysUtils::ScientificText(p.Xi) + "   " + SysUtils::ScientificText(p.T));
+    w.Close();
+}
+
+std::string ViewingConditionsFileName(const std::string &DatasetName, SysUtils::TDateTime Created, int Kind)
+{
+    std::string date = SysUtils::FormatDateTime(Global::DateTimeFormat, Created);
+    for (char &c : date)
+        if (c == '/' || c == ':')
+            c = '_';
+    return Global::SanitiseFileName(DatasetName) + "_" + date + "_VC_" + ViewingConditionKindName(Kind);
+}
+
+} // namespace DatasetFiles
