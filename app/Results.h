@@ -1,11 +1,126 @@
-// The results window: the results database of the Monte Carlo runs (an empty window for now).
+// The results window: the results database "velmorares.dbs" with one record per
+// successful Monte Carlo run (its text report and one nested row per wavelength
+// and viewing condition), the results and report text files, finding and sorting.
 #pragma once
 
+#include "core/Compute.h"
+#include "core/DatasetRecord.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/widgets/CustomForms.h"
+
+#include <cstdint>
+#include <string>
+
+namespace DB {
+class TClientDataSet;
+class TDataSource;
+class TDataSet;
+} // namespace DB
+
+namespace Results {
+
+inline constexpr const char *DatabaseFileName = "velmorares.dbs";
+inline constexpr const char *BannerText = "VELMORA Version 3.1";
+inline constexpr const char *SaveErrorText = "Error saving results in database";
+// Shown when the database file exists but cannot be read; the file is then left alone.
+std::string CorruptedText();
+std::string NotFoundText();
+// Why a run may not start while the database is unavailable.
+std::string RunsRefusedText();
+
+// What a finished run hands over to be stored.
+struct TRunData {
+    const DatasetRecord *Dataset = nullptr;         // the packed dataset of the run
+    const Compute::TResultTables *Tables = nullptr; // [v][w] results of the run
+    SysUtils::TDateTime Start = 0;
+    SysUtils::TDateTime Finish = 0;
+    std::uint32_t NRays = 0;
+    std::string Comments; // the dataset's comments (its Rem field)
+};
+
+// The run report: lines separated by a lone carriage return, as kept in the database.
+std::string RunReport(const TRunData &run, const SysUtils::TFormatSettings &fs = SysUtils::TFormatSettings());
+
+// Texts of the status panes for the current run.
+struct TRunInfo {
+    std::string VC, nwl, ntd, nv, NRays;
+};
+TRunInfo RunInfoTexts(int viewIndex, int nwl, int ntd, int nv, double nRays,
+                      const SysUtils::TFormatSettings &fs = SysUtils::TFormatSettings());
+
+// Turns line ends of any kind into the lone carriage return of a database memo,
+// and back into CR LF for a file.
+std::string ToMemoLines(const std::string &text);
+std::string ToFileLines(const std::string &memoText);
+
+} // namespace Results
 
 class TFResults : public TCustomForm {
 public:
+    // Loads DbFolder + "velmorares.dbs". Before start-up has set the folders there is no
+    // database file to use, and the window keeps an empty table without asking.
     explicit TFResults(TComponent *AOwner);
+    // Loads the given file (empty: no file).
+    TFResults(TComponent *AOwner, const std::string &FileName);
+    ~TFResults() override;
+
+    DB::TClientDataSet *cdsResults = nullptr;
+    DB::TClientDataSet *cdsSEERT = nullptr;
+    DB::TDataSource *dsResults = nullptr;
+    DB::TDataSource *dsSEERT = nullptr;
+
+    const std::string &FileName() const { return fileName_; }
+    // False when the database file could not be loaded: nothing can be stored or saved,
+    // and a Monte Carlo run must not start.
+    bool DatabaseAvailable() const { return available_; }
+
+    // Appends the run: the record, its report and its result rows. On failure the error
+    // text is set, the result is false and nothing of the run stays in the table.
+    bool AddRunRecord(const Results::TRunData &Run, std::string &ErrorText);
+
+    // Posts a pending edit, merges the change log and writes the file (the folder is
+    // created when missing). Nothing happens while the database is unavailable or has
+    // no file; a failed write raises and leaves the previous file.
+    void SaveDatabase();
+
+    // The results of the current run as a text file; raises EInOutError
+    // "Cannot save file <name>" when the file cannot be created.
+    void WriteResultsFile(const std::string &FileName,
+                          const SysUtils::TFormatSettings &fs = SysUtils::TFormatSettings());
+    // The report of the current run with CR LF line ends.
+    void WriteReportFile(const std::string &FileName);
+    // Proposed names of the two save dialogs.
+    std::string ResultsFileProposal() const;
+    std::string ReportFileProposal() const;
+    // The Save buttons: ask for a name, then write (a failure is shown in a message box).
+    void btnSaveClick();
+    void btnSaveReportClick();
+
+    // Sort choice: 0 dataset name, 1 modelling start time (newest first). Larger values
+    // are clamped to the last choice as the radio group does.
+    int SortIndex() const { return sortIndex_; }
+    void rgSortClick(int ItemIndex);
+    // Entering the find box selects the name order; typing moves to the nearest name.
+    void edFindEnter();
+    void edFindChange(const std::string &Text);
+
+    // Status texts of the current run (all empty with no current record).
+    Results::TRunInfo UpdateRunInfo() const;
+
+protected:
+    void DoClose(TCloseAction &Action) override;
+
+private:
+    void CreateTables();
+    void OpenDatabase();
+    void cdsResultsBeforeDelete(DB::TDataSet *DataSet);
+    void cdsResultsAfterDelete(DB::TDataSet *DataSet);
+
+    std::string fileName_;
+    bool available_ = false;
+    int sortIndex_ = 1;
+    int restoreSortIndex_ = -1;
+    bool skipSortSwitch_ = false;
 };
 
 extern TFResults *FResults;

@@ -1,0 +1,71 @@
+// The range delete of the "Erase" commands: a contiguous range of rows, by their
+// numbers in the table's current order, is deleted from one of the program's tables
+// (or, for temperatures, their T values are blanked). The dialog shows the texts and
+// the choice; this unit holds what it computes and does.
+#pragma once
+
+#include "platform/db/DB.h"
+
+#include <string>
+
+namespace DeleteRecords {
+
+// Which table the next opening of the dialog works on: 1 datasets, 3 viewing
+// conditions, 4 temperatures (blanked), 5 temperature points, 6 materials,
+// 7 wavelengths, 8 spectral reflectances, 9 results, 11 and 12 SDHR rows. Any other
+// value has no table: the dialog keeps its default captions and deletes nothing.
+extern int DeleteKind;
+
+bool HasTable(int Kind);
+
+enum TRangeChoice { rcFirstToCurrent = 0, rcCurrentToLast = 1, rcAll = 2, rcFromTo = 3 };
+
+// Texts of the dialog for a kind.
+std::string Caption(int Kind);       // "FDeleteRecords" without a table
+std::string ChoiceCaption(int Kind); // "Records" without a table
+std::string TotalText(int Kind, int Count);
+std::string Question(int Kind, int From, int To);
+std::string IncorrectRangeText(int Kind, int From, int To);
+
+// Moves the cursor onto the given row of the table; false when the row is not there.
+bool GoToRow(DB::TDataSet &Table, const DB::TRecordData *Row);
+
+// Rows From..To (1-based, current order, clamped to the table) are first collected and
+// then exactly those are deleted, whatever a delete handler does to the order; with
+// BlankT their "T" values are set to blank instead. Returns the number of rows done.
+// A refused delete raises and leaves the rows not yet reached.
+int DeleteRange(DB::TDataSet &Table, int From, int To, bool BlankT = false);
+
+// Flags of the caller's windows, set while the rows go (either may be null).
+struct TFlags {
+    bool *BulkUpdate = nullptr;
+    bool *SkipDeleteConfirm = nullptr;
+};
+
+// What the dialog keeps between openings.
+class TRangeDelete {
+public:
+    int Count = 0;   // rows of the table
+    int Current = 0; // the table's row number when the dialog was opened
+    int From = 1;
+    int To = 1;
+
+    // Creation: Count and Current from the kind's table, then the current choice.
+    // Without a table (Table null or a kind without one) the previous values stay.
+    void Open(int Kind, DB::TDataSet *Table, TRangeChoice Choice = rcAll);
+    // From and To of a choice; "From ... to ..." starts at 1..1.
+    void ApplyChoice(TRangeChoice Choice);
+    // Bounds of the two spin edits.
+    int SpinMin() const { return 1; }
+    int SpinMax() const { return Count; }
+
+    // OK pressed: checks the range of "From ... to ..." (its message, stay), asks the
+    // question (No: stay), then deletes. True when the dialog is to close.
+    bool Ok(int Kind, DB::TDataSet *Table, TRangeChoice Choice, int SpinFrom, int SpinTo,
+            const TFlags &Flags = TFlags());
+};
+
+// The dialog's state, kept for the whole run of the program.
+TRangeDelete &State();
+
+} // namespace DeleteRecords
