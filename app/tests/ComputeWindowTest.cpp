@@ -16,6 +16,7 @@
 #include "controls/RzStatus.h"
 #include "core/Global.h"
 #include "core/MT19937.h"
+#include "materials/Materials.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
 
@@ -604,6 +605,110 @@ TEST_F(ComputeWindowTest, ModalWindowAskedToCloseDuringARunStopsTheRun)
     EXPECT_FALSE(Global::BulkUpdate);
     EXPECT_EQ(StoredRuns(), 0);
     EXPECT_FALSE(fs::exists(ResultsFile()));
+}
+
+// The whole road through the program's windows: a material in the materials database,
+// a dataset typed into the main window and packed, a run of 1,000 rays with the results
+// shown afterwards, and the stored run found again after a restart.
+TEST_F(ComputeWindowTest, RunThroughTheProgramWindowsIsFoundAfterARestart)
+{
+    struct TRestore {
+        std::string dbFolder = Global::DbFolder;
+        ~TRestore()
+        {
+            Global::DbFolder = dbFolder;
+            FMain = nullptr;
+            FMaterials = nullptr;
+            FResults = nullptr;
+        }
+    } restore;
+    Global::DbFolder = fs::path(ResultsFile()).parent_path().string() + "/";
+    const std::string folder = Global::DbFolder;
+    auto app = std::make_unique<TApplication>();
+    dialogs->ExpectMessage("File \"velmora.dbs\" not found\rEmpty database will be created");
+    FMain = app->CreateForm<TFMain>();
+    dialogs->ExpectMessage(std::string("File ") + Materials::DatabaseFileName
+                           + " not found.\rEmpty database will be created.");
+    FMaterials = app->CreateForm<TFMaterials>();
+    dialogs->ExpectMessage(Results::NotFoundText());
+    FResults = app->CreateForm<TFResults>();
+    ASSERT_TRUE(dialogs->Done());
+
+    MaterialRecord black;
+    black.Name = "Black";
+    black.Kd = 1;
+    black.SigmaQs = 0.005L;
+    black.SigmaG = 0.3L;
+    black.Count = 1;
+    black.Wavelength[1] = 1;
+    std::string error;
+    ASSERT_TRUE(FMaterials->InsertMaterialRecord(black, error)) << error;
+    const double created = FMaterials->cdsMaterials->FieldByName("DateTime")->AsDateTime();
+    FMain->MaterialLookup = [](const std::string &name, double dt, MaterialRecord &rec, std::string &text) {
+        return FMaterials->LoadMaterialRecord(name, dt, rec, text);
+    };
+
+    dialogs->now += 1 / 86400.0;
+    DB::TClientDataSet &m = *FMain->cdsDatasets;
+    m.Append();
+    m.FieldByName("DatasetName")->SetAsString("Deep cavity");
+    m.FieldByName("Length")->SetAsFloat(3);
+    m.FieldByName("R")->SetAsFloat(1);
+    m.FieldByName("Angle")->SetAsFloat(90);
+    m.FieldByName("Baffled")->SetAsBoolean(true);
+    m.FieldByName("RA")->SetAsFloat(0.5);
+    for (const char *f : {"MaterialBottom", "MaterialCylPart", "MaterialDiaphragm"})
+        m.FieldByName(f)->SetAsString("Black");
+    for (const char *f : {"DTBottom", "DTCylPart", "DTDiaphragm"})
+        m.FieldByName(f)->SetAsDateTime(created);
+    m.FieldByName("TRef")->SetAsFloat(1000);
+    m.FieldByName("TBg")->SetAsFloat(300);
+    m.Post();
+    DB::TClientDataSet &vc = *FMain->ViewingConditionTable(0);
+    vc.Append();
+    vc.FieldByName("XB")->SetAsFloat(0.1);
+    vc.FieldByName("YB")->SetAsFloat(0);
+    vc.FieldByName("RB")->SetAsFloat(0.2);
+    vc.Post();
+    for (double wl : {0.65, 1.6}) {
+        FMain->cdsWL->Append();
+        FMain->cdsWL->FieldByName("WL")->SetAsFloat(wl);
+        FMain->cdsWL->Post();
+    }
+    m.Edit();
+    m.FieldByName("NRays")->SetAsLargeInt(1000);
+    m.Post();
+    ASSERT_TRUE(FMain->PackCurrentDataset(Main::psAll, error)) << error;
+
+    {
+        TFCompute run(nullptr);
+        EXPECT_EQ(run.spnv->Caption(), "1 Normal viewing conditions");
+        EXPECT_EQ(run.dbcbNRays->Text(), "1,000");
+        // The results window comes up modally after the run; the user closes it.
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = FResults->Modal();
+            FResults->Close();
+        });
+        run.btnRun->Click();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(run.LastRunEnd(), Compute::TRunEnd::Done);
+    }
+    EXPECT_TRUE(fs::exists(folder + "velmora.dbs"));
+    EXPECT_TRUE(fs::exists(folder + Materials::DatabaseFileName));
+    ASSERT_TRUE(fs::exists(folder + Results::DatabaseFileName));
+
+    // A restart finds the run with its rows: a black cavity absorbs every ray.
+    app.reset();
+    TFResults again(nullptr, folder + Results::DatabaseFileName);
+    ASSERT_EQ(again.cdsResults->RecordCount(), 1);
+    EXPECT_EQ(again.cdsResults->FieldByName("DatasetName")->AsString(), "Deep cavity");
+    EXPECT_EQ(again.cdsResults->FieldByName("NRays")->AsFloat(), 1000.0);
+    EXPECT_NE(again.cdsResults->FieldByName("Report")->AsString().find("Number of Rays Traced: 1000"),
+              std::string::npos);
+    ASSERT_EQ(again.cdsSEERT->RecordCount(), 2);
+    for (again.cdsSEERT->First(); !again.cdsSEERT->Eof(); again.cdsSEERT->Next())
+        EXPECT_EQ(again.cdsSEERT->FieldByName("EEI")->AsFloat(), 1.0);
 }
 
 // ---------------------------------------------------------------------------------
