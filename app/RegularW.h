@@ -1,0 +1,29 @@
+// The regular wavelength set: an evenly spaced set from a range and either a number of
+// wavelengths or a step, inserted into the current dataset's wavelength table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TFMain;
+
+namespace RegularW {
+
+inline constexpr long double MinWavelength = 0.0001L; // µm
+inline constexpr long double MaxWavelength = 10000.0L;
+
+enum TSpecify { spNumberOfWavelengths = 0, spStep = 1 };
+
+// The set from the typed texts (Min, Max, and the number of wavelengths or the step);
+// false with the message for the first bad input.
+bool ComputeWavelengths(const std::string &MinText, const std::string &MaxText, TSpecify Specify,
+                        const std::string &CountOrStepText, std::vector<long double> &Wavelengths,
+                        std::string &ErrorText);
+
+// Inserts the set into the current dataset (erasing the existing set first when asked and
+// confirmed), skipping and counting wavelengths already present, and puts it into
+// CurrentDataset. False when the dialog should stay open: the user declined the question,
+// or the set would not fit into a dataset (with a message).
+bool InsertWavelengths(TFMain &Main, const std::vector<long double> &Wavelengths, bool ClearExisting);
+
+} // namespace RegularW
