@@ -1366,6 +1366,8 @@ public:
     int PageCount() const;
     int PageCountForAxis(TChartAxis *Axis) const;
     int FirstIndexOfPage() const { return (current_ - 1) * maxPoints_; }
+    // Tells the chart's listeners and handlers that the pages changed.
+    void BroadcastChange();
     void CopyFrom(const TChartPage &o)
     {
         autoScale_ = o.autoScale_;
@@ -1387,6 +1389,13 @@ private:
 
 // Series events broadcast to the chart's listeners.
 enum TSeriesEventKind { seAdd, seRemove, seChangeTitle, seChangeColor, seSwap, seChangeActive, seDataChanged };
+
+// What the chart's listeners receive about its series and its pages.
+struct TTeeSeriesEvent : TTeeEvent {
+    TSeriesEventKind Event = seAdd;
+    TChartSeries *Series = nullptr; // nil for a change of order
+};
+struct TChartChangePage : TTeeEvent {};
 
 class TCustomAxisPanel : public TCustomTeePanelExtended {
     Q_GADGET
@@ -1506,6 +1515,10 @@ public:
     void NotifyTools(int Stage);
     bool TrackMouseOverSeries(int X, int Y);
     void CopyFrom(TCustomAxisPanel *Source);
+    // Prints pages FromPage..ToPage (0 for either end: the first or the last page), one
+    // per printer sheet, on the installed printer; the current page is restored
+    // afterwards, also when printing fails (the job is then aborted and the error passes on).
+    void PrintPages(int FromPage = 0, int ToPage = 0);
     // Drawing errors are reported here instead of escaping the paint.
     std::function<void(const std::string &)> OnDrawError;
 

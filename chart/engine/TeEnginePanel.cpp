@@ -99,10 +99,17 @@ void TChartPage::SetCurrent(int v)
         return;
     current_ = v;
     chart_->Invalidate();
-    if (chart_->OnChangePage)
-        chart_->OnChangePage();
+    BroadcastChange();
     if (chart_->OnPageChange)
         chart_->OnPageChange(nullptr);
+}
+
+void TChartPage::BroadcastChange()
+{
+    TChartChangePage e;
+    chart_->BroadcastTeeEvent(e);
+    if (chart_->OnChangePage)
+        chart_->OnChangePage();
 }
 
 void TChartPage::SetMaxPointsPerPage(int v)
@@ -116,8 +123,7 @@ void TChartPage::SetMaxPointsPerPage(int v)
     const int n = PageCount();
     if (n < current_)
         current_ = n;
-    if (chart_->OnChangePage)
-        chart_->OnChangePage();
+    BroadcastChange();
 }
 
 void TChartPage::NextPage()
@@ -356,8 +362,44 @@ void TCustomAxisPanel::ExchangeSeries(TChartSeries *a, TChartSeries *b)
 
 void TCustomAxisPanel::BroadcastSeriesEvent(TChartSeries *Series, TSeriesEventKind Kind)
 {
+    if (!Listeners.empty()) {
+        TTeeSeriesEvent e;
+        e.Event = Kind;
+        e.Series = Series;
+        BroadcastTeeEvent(e);
+    }
     if (OnSeriesEvent)
         OnSeriesEvent(Kind, Series);
+}
+
+void TCustomAxisPanel::PrintPages(int FromPage, int ToPage)
+{
+    auto &printer = TeeProcs::Printer;
+    if (!printer.BeginDoc)
+        throw SysUtils::Exception("There is no default printer currently selected");
+    const int oldPage = pages_->Current();
+    if (FromPage <= 0)
+        FromPage = 1;
+    if (ToPage <= 0)
+        ToPage = pages_->PageCount();
+    printer.BeginDoc(Name());
+    try {
+        for (int page = FromPage; page <= ToPage; ++page) {
+            if (page > FromPage)
+                printer.NewPage();
+            pages_->SetCurrent(page);
+            PrintInRect(PrintMarginsToPageRect());
+        }
+        printer.EndDoc();
+    } catch (...) {
+        if (printer.Abort)
+            printer.Abort();
+        else if (printer.Printing && printer.Printing() && printer.EndDoc)
+            printer.EndDoc();
+        pages_->SetCurrent(oldPage);
+        throw;
+    }
+    pages_->SetCurrent(oldPage);
 }
 
 int TCustomAxisPanel::MaxPointCount() const

@@ -454,6 +454,10 @@ constexpr int TeeCursorHand = 2020;
 struct TPrinterAccess {
     std::function<bool(int &pageWidth, int &pageHeight, double &pixelAspect)> PageInfo;
     std::function<TCanvas *()> Canvas;
+    // The print job: begin with a title, next sheet, end, abort, and whether a job runs.
+    std::function<void(const std::string &title)> BeginDoc;
+    std::function<void()> NewPage, EndDoc, Abort;
+    std::function<bool()> Printing;
 };
 inline TPrinterAccess Printer;
 // Screen size used for proportional margins without a printer.
@@ -471,6 +475,8 @@ public:
     void BeginDoc(const std::string &title);
     void NewPage();
     void EndDoc();
+    // Ends the job without completing it.
+    void Abort();
     bool Printing() const;
     int PageWidth() const;
     int PageHeight() const;

@@ -58,6 +58,14 @@ void TChartPrinter::EndDoc()
     impl_->canvas.reset();
 }
 
+void TChartPrinter::Abort()
+{
+    if (!Printing())
+        return;
+    impl_->printer.abort();
+    impl_->canvas.reset();
+}
+
 bool TChartPrinter::Printing() const { return impl_->canvas != nullptr; }
 
 int TChartPrinter::PageWidth() const { return impl_->printer.pageLayout().fullRectPixels(impl_->printer.resolution()).width(); }
@@ -84,6 +92,11 @@ void TChartPrinter::Install()
         return w > 0 && h > 0;
     };
     Printer.Canvas = [this]() { return Canvas(); };
+    Printer.BeginDoc = [this](const std::string &title) { BeginDoc(title); };
+    Printer.NewPage = [this] { NewPage(); };
+    Printer.EndDoc = [this] { EndDoc(); };
+    Printer.Abort = [this] { Abort(); };
+    Printer.Printing = [this] { return Printing(); };
     impl_->installed = true;
 }
 
@@ -91,8 +104,7 @@ void TChartPrinter::Uninstall()
 {
     if (!impl_->installed)
         return;
-    Printer.PageInfo = nullptr;
-    Printer.Canvas = nullptr;
+    Printer = TPrinterAccess{};
     impl_->installed = false;
 }
 

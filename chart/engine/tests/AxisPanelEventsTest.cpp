@@ -1,0 +1,179 @@
+// Series and page events reaching the chart's listeners, and printing the pages of a
+// paged chart.
+#include "chart/engine/TeEngine.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorder : ITeeEventListener {
+    std::vector<std::pair<int, TChartSeries *>> series; // kind, series
+    int pageChanges = 0;
+    void TeeEvent(TTeeEvent &e) override
+    {
+        if (auto *s = dynamic_cast<TTeeSeriesEvent *>(&e))
+            series.emplace_back(s->Event, s->Series);
+        else if (dynamic_cast<TChartChangePage *>(&e))
+            ++pageChanges;
+    }
+};
+
+TEST(AxisPanelEvents, SeriesEventsReachTheListenersWithKindAndSeries)
+{
+    TCustomAxisPanel chart(nullptr);
+    Recorder rec;
+    chart.Listeners.push_back(&rec);
+    auto *a = chart.AddSeriesOfClass<TChartSeries>();
+    auto *b = chart.AddSeriesOfClass<TChartSeries>();
+    a->SetTitle("first");
+    b->SetActive(false);
+    a->SetSeriesColor(TColor(0x123456));
+    chart.ExchangeSeries(a, b);
+    chart.RemoveSeries(a);
+    // joining the chart gives each series its automatic colour first
+    const std::vector<std::pair<int, TChartSeries *>> expected = {
+        {3, a}, {0, a}, {3, b}, {0, b}, {2, a}, {5, b}, {3, a}, {4, nullptr}, {1, a},
+    };
+    EXPECT_EQ(rec.series, expected);
+    chart.Listeners.clear();
+    delete a;
+}
+
+TEST(AxisPanelEvents, PageChangesAreBroadcast)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeriesOfClass<TChartSeries>();
+    for (int i = 0; i < 5; ++i)
+        s->AddPointXY(i, i * i);
+    Recorder rec;
+    chart.Listeners.push_back(&rec);
+    chart.Pages().SetMaxPointsPerPage(2);
+    EXPECT_EQ(chart.Pages().PageCount(), 3);
+    EXPECT_EQ(rec.pageChanges, 1);
+    chart.Pages().SetCurrent(3);
+    chart.Pages().SetCurrent(3); // no change, no event
+    EXPECT_EQ(rec.pageChanges, 2);
+    chart.Pages().SetCurrent(9); // clamped to the last page, already current
+    EXPECT_EQ(rec.pageChanges, 2);
+    chart.Listeners.clear();
+}
+
+// A printer double that records the job and draws onto a recording canvas.
+struct FakePrinter {
+    TRecordingCanvas canvas;
+    std::vector<std::string> calls;
+    bool printing = false;
+    FakePrinter()
+    {
+        auto &p = TeeProcs::Printer;
+        p.PageInfo = [](int &w, int &h, double &a) {
+            w = 1000;
+            h = 800;
+            a = 1;
+            return true;
+        };
+        p.Canvas = [this] { return printing ? &canvas : nullptr; };
+        p.BeginDoc = [this](const std::string &t) {
+            calls.push_back("begin " + t);
+            printing = true;
+        };
+        p.NewPage = [this] { calls.push_back("page"); };
+        p.EndDoc = [this] {
+            calls.push_back("end");
+            printing = false;
+        };
+        p.Abort = [this] {
+            calls.push_back("abort");
+            printing = false;
+        };
+        p.Printing = [this] { return printing; };
+    }
+    ~FakePrinter() { TeeProcs::Printer = TeeProcs::TPrinterAccess{}; }
+};
+
+struct PagedChart {
+    TCustomAxisPanel chart{nullptr};
+    std::vector<int> printedPages;
+    PagedChart()
+    {
+        chart.SetName("Chart7");
+        chart.SetBounds(0, 0, 300, 200);
+        auto *s = chart.AddSeriesOfClass<TChartSeries>();
+        for (int i = 0; i < 7; ++i)
+            s->AddPointXY(i, 1);
+        chart.Pages().SetMaxPointsPerPage(2); // pages 1..4
+        chart.Pages().SetCurrent(2);
+        chart.OnBeforePrint = [this](TCustomTeePanel *, TCanvas *, const TRect &) {
+            printedPages.push_back(chart.Pages().Current());
+        };
+    }
+};
+
+TEST(AxisPanelPrinting, PrintsEachPageOnItsOwnSheetAndRestoresTheCurrentPage)
+{
+    struct Case {
+        int from, to;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {
+        {0, 0, {1, 2, 3, 4}}, {2, 3, {2, 3}}, {3, 0, {3, 4}}, {4, 4, {4}},
+    };
+    for (const auto &c : cases) {
+        FakePrinter printer;
+        PagedChart p;
+        p.chart.PrintPages(c.from, c.to);
+        EXPECT_EQ(p.printedPages, c.pages) << c.from << ".." << c.to;
+        std::vector<std::string> calls{"begin Chart7"};
+        for (std::size_t i = 1; i < c.pages.size(); ++i)
+            calls.push_back("page");
+        calls.push_back("end");
+        EXPECT_EQ(printer.calls, calls);
+        EXPECT_EQ(p.chart.Pages().Current(), 2);
+    }
+}
+
+TEST(AxisPanelPrinting, AFailureAbortsTheJobRestoresThePageAndPassesOn)
+{
+    FakePrinter printer;
+    PagedChart p;
+    p.chart.OnBeforePrint = [&](TCustomTeePanel *, TCanvas *, const TRect &) {
+        if (p.chart.Pages().Current() == 3)
+            throw SysUtils::Exception("paper jam");
+    };
+    EXPECT_THROW(p.chart.PrintPages(0, 0), SysUtils::Exception);
+    EXPECT_EQ(printer.calls, (std::vector<std::string>{"begin Chart7", "page", "page", "abort"}));
+    EXPECT_EQ(p.chart.Pages().Current(), 2);
+    EXPECT_FALSE(p.chart.Printing);
+}
+
+TEST(AxisPanelPrinting, WithoutAPrinterNothingIsPrinted)
+{
+    PagedChart p;
+    EXPECT_THROW(p.chart.PrintPages(), SysUtils::Exception);
+    EXPECT_EQ(p.chart.Pages().Current(), 2);
+}
+
+TEST(AxisPanelPrinting, APdfFileGetsOnePagePerChartPage)
+{
+    const std::string file = ::testing::TempDir() + "velmora_pages.pdf";
+    {
+        PagedChart p;
+        TeeProcs::TChartPrinter printer(file);
+        printer.Install();
+        p.chart.PrintPages(2, 4);
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex page("/Type\\s*/Page[^s]");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 3);
+}
+
+} // namespace
