@@ -177,7 +177,15 @@ protected:
         dialogs.reset();
         std::error_code ec;
         fs::remove_all(folder_, ec);
+        // The other tests of the program find the global records as the program starts.
         Global::BulkUpdate = false;
+        Global::StopRun = false;
+        Global::CurrentDataset = DatasetRecord();
+        Global::SurfaceMaterials = SurfaceMaterialArray();
+        Global::CurrentWavelengthIndex = 0;
+        Compute::ResultTables.EEIso.Fill(0);
+        Compute::ResultTables.EENoniso.Fill(0);
+        Compute::ResultTables.RTNoniso.Fill(0);
     }
 
     std::string ResultsFile() const { return (folder_ / Results::DatabaseFileName).string(); }
