@@ -300,6 +300,7 @@ void TFResults::CreateTables()
 
     cdsResults->BeforeDelete = [this](DB::TDataSet *ds) { cdsResultsBeforeDelete(ds); };
     cdsResults->AfterDelete = [this](DB::TDataSet *ds) { cdsResultsAfterDelete(ds); };
+    cdsResults->AfterScroll = [this](DB::TDataSet *) { reportReadOnly_ = true; };
 }
 
 void TFResults::OpenDatabase()
@@ -368,6 +369,9 @@ bool TFResults::AddRunRecord(const Results::TRunData &Run, std::string &ErrorTex
 
         static const char *const paramFields[] = {"", "param1", "param2", "param3", "param4"};
         cdsSEERT->DisableControls();
+        // Rows go in already in the order of the wavelength index; without an active
+        // index the table is not re-sorted after every row.
+        cdsSEERT->SetIndexName("");
         try {
             for (int w = 1; w <= d.NWL; ++w)
                 for (int v = 1; v <= d.NVC; ++v) {
@@ -390,9 +394,11 @@ bool TFResults::AddRunRecord(const Results::TRunData &Run, std::string &ErrorTex
                 }
         } catch (...) {
             cdsSEERT->Cancel();
+            cdsSEERT->SetIndexName(Results::RowIndexByWavelength);
             cdsSEERT->EnableControls();
             throw;
         }
+        cdsSEERT->SetIndexName(Results::RowIndexByWavelength);
         cdsSEERT->EnableControls();
         Global::PostIfEditing(*cdsResults);
         cdsSEERT->First();
@@ -597,3 +603,34 @@ void TFResults::cdsResultsAfterDelete(DB::TDataSet *)
         rgSortClick(choice);
     }
 }
+
+// ---- memos -------------------------------------------------------------------------
+
+namespace {
+
+bool HasCurrentRun(DB::TClientDataSet &ds) { return ds.Active() && !ds.IsEmpty() && ds.RecNo() > 0; }
+
+} // namespace
+
+void TFResults::dbmResultsEnter()
+{
+    // An empty table gets no run from a click into the memo.
+    if (HasCurrentRun(*cdsResults) && cdsResults->State() == DB::TDataSetState::dsBrowse)
+        cdsResults->Edit();
+}
+
+void TFResults::dbmResultsExit()
+{
+    if (cdsResults->Active())
+        Global::PostIfEditing(*cdsResults);
+}
+
+void TFResults::cbReadOnlyClick(bool Checked) { reportReadOnly_ = Checked; }
+
+void TFResults::dbmReportEnter()
+{
+    if (!reportReadOnly_)
+        dbmResultsEnter();
+}
+
+void TFResults::dbmReportExit() { dbmResultsExit(); }

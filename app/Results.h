@@ -107,6 +107,16 @@ public:
     // Status texts of the current run (all empty with no current record).
     Results::TRunInfo UpdateRunInfo() const;
 
+    // The comments memo: entering it edits the current run, leaving it posts.
+    void dbmResultsEnter();
+    void dbmResultsExit();
+    // The report memo is read-only while "Read Only" is checked (again after every move
+    // to another run); only then does entering it leave the run alone.
+    bool ReportReadOnly() const { return reportReadOnly_; }
+    void cbReadOnlyClick(bool Checked);
+    void dbmReportEnter();
+    void dbmReportExit();
+
 protected:
     void DoClose(TCloseAction &Action) override;
 
@@ -121,6 +131,7 @@ private:
     int sortIndex_ = 1;
     int restoreSortIndex_ = -1;
     bool skipSortSwitch_ = false;
+    bool reportReadOnly_ = true;
 };
 
 extern TFResults *FResults;

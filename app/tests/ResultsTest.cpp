@@ -520,4 +520,37 @@ TEST_F(ResultsDb, RangeDeleteOfRunsTakesExactlyTheChosenRunsThoughDeletesSwitchT
     EXPECT_EQ(r.IndexName(), "cdsResultsIndex2");
 }
 
+TEST_F(ResultsDb, CommentsAreEditedInPlaceAndTheReportOnlyWhenReadOnlyIsUnchecked)
+{
+    auto w = NewWindow();
+    w->dbmResultsEnter(); // nothing to edit in an empty table
+    EXPECT_EQ(w->cdsResults->RecordCount(), 0);
+    RunFixture a(IsothermalDataset(), At(2023, 1, 1, 8, 0, 0));
+    RunFixture b(IsothermalDataset(), At(2023, 1, 2, 8, 0, 0));
+    Add(*w, a);
+    Add(*w, b);
+    DB::TClientDataSet &r = *w->cdsResults;
+    r.First();
+    w->dbmResultsEnter();
+    EXPECT_EQ(r.State(), DB::TDataSetState::dsEdit);
+    r.FieldByName("Rem")->SetAsString("checked twice");
+    w->dbmResultsExit();
+    EXPECT_EQ(r.State(), DB::TDataSetState::dsBrowse);
+
+    EXPECT_TRUE(w->ReportReadOnly());
+    w->dbmReportEnter();
+    EXPECT_EQ(r.State(), DB::TDataSetState::dsBrowse) << "a read-only report is not edited";
+    w->cbReadOnlyClick(false);
+    w->dbmReportEnter();
+    EXPECT_EQ(r.State(), DB::TDataSetState::dsEdit);
+    w->dbmReportExit();
+    r.Next();
+    EXPECT_TRUE(w->ReportReadOnly()) << "another run is shown read-only again";
+
+    w->Close();
+    auto again = ReopenWindow();
+    again->cdsResults->First();
+    EXPECT_EQ(again->cdsResults->FieldByName("Rem")->AsString(), "checked twice");
+}
+
 } // namespace
