@@ -135,10 +135,16 @@ TFCompute::TFCompute(TComponent *AOwner) : TFCompute(AOwner, Compute::ProgramLin
 TFCompute::TFCompute(TComponent *AOwner, Compute::TRunLinks Links) : TForm(AOwner), links_(std::move(Links))
 {
     SetName("FCompute");
-    FCompute = this;
     CreateControls();
     OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
-    FormCreate(this);
+    try {
+        FormCreate(this);
+    } catch (...) {
+        // No window comes up, so nothing would clear the flag.
+        Global::BulkUpdate = false;
+        throw;
+    }
+    FCompute = this;
 }
 
 TFCompute::~TFCompute()

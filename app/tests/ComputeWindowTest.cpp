@@ -268,6 +268,15 @@ TEST_F(ComputeWindowTest, OpeningShowsTheDatasetInThePanes)
     }
 }
 
+TEST_F(ComputeWindowTest, OpeningOnAnUnknownViewingKindFailsWithoutLeavingTheOtherWindowsIdle)
+{
+    Global::CurrentDataset.ViewIndex = 3;
+    OpenResults();
+    EXPECT_THROW(OpenWindow(), SysUtils::ERangeError);
+    EXPECT_FALSE(Global::BulkUpdate);
+    EXPECT_EQ(FCompute, nullptr);
+}
+
 TEST_F(ComputeWindowTest, ControlsCarryTheirTextsAndTheRayCountsOfTheBox)
 {
     OpenWindow();
