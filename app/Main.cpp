@@ -4,6 +4,7 @@
 #include "app/GlobalDB.h"
 #include "app/GlobalInit.h"
 #include "core/Global.h"
+#include "materials/Materials.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
@@ -238,6 +239,17 @@ TFMain::TFMain(TComponent *AOwner) : TCustomForm(AOwner)
     SetCaption("VELMORA");
     SetBounds(0, 0, 1024, 720);
     CreateDatabase();
+    MaterialLookup = [](const std::string &Name, double DateTime, MaterialRecord &Record, std::string &ErrorText) {
+        if (!FMaterials) {
+            ErrorText = "Materials database is not available";
+            return false;
+        }
+        return FMaterials->LoadMaterialRecord(Name, DateTime, Record, ErrorText);
+    };
+    ShowMaterialsForSelection = [] {
+        if (FMaterials)
+            FMaterials->ShowModal();
+    };
     OpenDatabase();
 }
 
@@ -990,4 +1002,57 @@ void TFMain::AddNodes()
         }
     }
     Global::PostIfEditing(*cdsDatasets);
+}
+
+// ---- material picking -----------------------------------------------------------
+
+bool TFMain::PickMaterial(std::string &Name, double &DateTime)
+{
+    Materials::SelectedMaterialName.clear();
+    Materials::SelectedMaterialDateTime = 0;
+    {
+        TFlag select(Materials::MaterialSelectMode);
+        if (ShowMaterialsForSelection)
+            ShowMaterialsForSelection();
+    }
+    Name = Materials::SelectedMaterialName;
+    DateTime = Materials::SelectedMaterialDateTime;
+    return DateTime != 0 && !SysUtils::Trim(Name).empty();
+}
+
+void TFMain::AssignMaterial(int Surface)
+{
+    static const char *const fields[3][2] = {
+        {"MaterialBottom", "DTBottom"}, {"MaterialCylPart", "DTCylPart"}, {"MaterialDiaphragm", "DTDiaphragm"}};
+    SysUtils::CheckIndex(Surface, 1, 3);
+    if (cdsDatasets->IsEmpty())
+        return;
+    std::string name;
+    double dt = 0;
+    if (!PickMaterial(name, dt))
+        return;
+    cdsDatasets->Edit();
+    cdsDatasets->FieldByName(fields[Surface - 1][0])->SetAsString(name);
+    cdsDatasets->FieldByName(fields[Surface - 1][1])->SetAsDateTime(dt);
+    cdsDatasets->Post();
+}
+
+void TFMain::AssignMaterialToAllSurfaces()
+{
+    if (cdsDatasets->IsEmpty())
+        return;
+    std::string name;
+    double dt = 0;
+    if (!PickMaterial(name, dt))
+        return;
+    cdsDatasets->Edit();
+    cdsDatasets->FieldByName("MaterialBottom")->SetAsString(name);
+    cdsDatasets->FieldByName("DTBottom")->SetAsDateTime(dt);
+    cdsDatasets->FieldByName("MaterialCylPart")->SetAsString(name);
+    cdsDatasets->FieldByName("DTCylPart")->SetAsDateTime(dt);
+    if (cdsDatasets->FieldByName("Baffled")->AsBoolean()) {
+        cdsDatasets->FieldByName("MaterialDiaphragm")->SetAsString(name);
+        cdsDatasets->FieldByName("DTDiaphragm")->SetAsDateTime(dt);
+    }
+    cdsDatasets->Post();
 }

@@ -138,6 +138,15 @@ public:
     void AddNodes();
     // Inserts a temperature point without temperature; "Duplicate Point" when Xi exists.
     bool AddPoint(double Xi);
+    // Picks a material in the materials window for one surface (1 bottom, 2 cylindrical
+    // part, 3 diaphragm) or for all of them (the diaphragm only for a baffled cavity). A
+    // pick that ends without a choice leaves the assignment as it was.
+    void AssignMaterial(int Surface);
+    void AssignMaterialToAllSurfaces();
+    // Shows the materials window in selection mode; the pick comes back through
+    // Materials::SelectedMaterialName and SelectedMaterialDateTime.
+    std::function<void()> ShowMaterialsForSelection;
+
     // Posts the master when it has a name, else drops its pending edit; then closes.
     void ExitClick();
 
@@ -161,6 +170,7 @@ private:
     bool PackTemperatureDistribution(std::string &ErrorText);
     bool PackTemperaturesAndRays(std::string &ErrorText);
     bool InsertDetails(const DatasetRecord &Record, std::string &ErrorText);
+    bool PickMaterial(std::string &Name, double &DateTime);
 
     std::string databaseFile_;
     bool databaseUsable_ = true;

@@ -1,6 +1,8 @@
 // The datasets database: its file flows, defaults, events, indexes and capacities.
 #include "app/tests/MainTestSupport.h"
 
+#include "materials/Materials.h"
+
 #include <cmath>
 
 using namespace MainTest;
@@ -217,6 +219,50 @@ TEST_F(MainWindowTest, ExitDropsAPendingNewRowWithoutNameAndSaves)
     form->ExitClick();
     EXPECT_EQ(Master().RecordCount(), 0);
     EXPECT_TRUE(std::filesystem::exists(folder.File("velmora.dbs")));
+}
+
+TEST_F(MainWindowTest, PickingAMaterialWritesItAndPickingNothingKeepsTheOldOne)
+{
+    TDatasetSpec s;
+    s.baffled = false;
+    AddDataset(s);
+    std::string pickName;
+    double pickTime = 0;
+    bool selecting = false;
+    form->ShowMaterialsForSelection = [&] {
+        selecting = Materials::MaterialSelectMode;
+        Materials::SelectedMaterialName = pickName;
+        Materials::SelectedMaterialDateTime = pickTime;
+    };
+    struct Step {
+        int surface; // 0: all surfaces
+        const char *name;
+        double time;
+        const char *bottom, *cyl, *diaphragm;
+    };
+    const Step steps[] = {
+        {1, "Gold", 41000, "Gold", "Steel", "Steel"},
+        {3, "Gold", 41000, "Gold", "Steel", "Gold"},
+        {2, "", 0, "Gold", "Steel", "Gold"}, // closed without a choice
+        {0, "Copper", 42000, "Copper", "Copper", "Gold"}, // no diaphragm: it keeps its material
+        {0, "", 0, "Copper", "Copper", "Gold"},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(std::to_string(st.surface) + st.name);
+        pickName = st.name;
+        pickTime = st.time;
+        if (st.surface == 0)
+            form->AssignMaterialToAllSurfaces();
+        else
+            form->AssignMaterial(st.surface);
+        EXPECT_TRUE(selecting);
+        EXPECT_FALSE(Materials::MaterialSelectMode);
+        EXPECT_EQ(Master().FieldByName("MaterialBottom")->AsString(), st.bottom);
+        EXPECT_EQ(Master().FieldByName("MaterialCylPart")->AsString(), st.cyl);
+        EXPECT_EQ(Master().FieldByName("MaterialDiaphragm")->AsString(), st.diaphragm);
+        EXPECT_EQ(Master().State(), DB::TDataSetState::dsBrowse);
+    }
+    EXPECT_EQ(Master().FieldByName("DTBottom")->AsDateTime(), 42000);
 }
 
 } // namespace
