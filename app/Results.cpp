@@ -227,6 +227,12 @@ TRunInfo RunInfoTexts(int viewIndex, int nwl, int ntd, int nv, double nRays, con
     if (rays.size() < 10)
         rays.insert(0, 10 - rays.size(), ' ');
     info.NRays = "Number of Rays Traced: " + rays;
+    if (viewIndex >= 0 && viewIndex <= 2) {
+        info.ParamCount = Global::VCParamCount[size_t(viewIndex)];
+        for (int p = 1; p <= 4; ++p)
+            info.ParamLabels[p] = Global::VCParamNames[size_t(viewIndex)][size_t(p)];
+    }
+    info.Nonisothermal = ntd >= 1;
     return info;
 }
 

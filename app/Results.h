@@ -44,6 +44,11 @@ std::string RunReport(const TRunData &run, const SysUtils::TFormatSettings &fs =
 // Texts of the status panes for the current run.
 struct TRunInfo {
     std::string VC, nwl, ntd, nv, NRays;
+    // Columns of the result rows: param1..param4 are titled by the kind's labels and
+    // shown up to ParamCount; EEN and RTN are shown for a nonisothermal run only.
+    int ParamCount = 0;
+    std::string ParamLabels[5];
+    bool Nonisothermal = false;
 };
 TRunInfo RunInfoTexts(int viewIndex, int nwl, int ntd, int nv, double nRays,
                       const SysUtils::TFormatSettings &fs = SysUtils::TFormatSettings());

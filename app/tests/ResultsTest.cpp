@@ -197,6 +197,9 @@ TEST_F(ResultsDb, ARunIsStoredWithOneRowPerWavelengthAndViewingCondition)
     EXPECT_EQ(info.ntd, "Isothermal Cavity");
     EXPECT_EQ(info.nv, "Number of Viewing Conditions: 2");
     EXPECT_EQ(info.NRays, "Number of Rays Traced:      1,000");
+    EXPECT_EQ(info.ParamCount, 3);
+    EXPECT_EQ(info.ParamLabels[1], "XB   ");
+    EXPECT_FALSE(info.Nonisothermal);
 }
 
 TEST_F(ResultsDb, ANonisothermalConicalRunStoresFourParametersAndTheNonisothermalValues)
@@ -210,8 +213,25 @@ TEST_F(ResultsDb, ANonisothermalConicalRunStoresFourParametersAndTheNonisotherma
     EXPECT_EQ(n.FieldByName("param4")->AsFloat(), 2.0);
     EXPECT_DOUBLE_EQ(n.FieldByName("EEN")->AsFloat(), 0.97);
     EXPECT_DOUBLE_EQ(n.FieldByName("RTN")->AsFloat(), 987.25);
-    EXPECT_EQ(w->UpdateRunInfo().ntd, "Nonisothermal Cavity");
-    EXPECT_EQ(w->UpdateRunInfo().VC, "Conical viewing conditions");
+    const Results::TRunInfo info = w->UpdateRunInfo();
+    EXPECT_EQ(info.ntd, "Nonisothermal Cavity");
+    EXPECT_EQ(info.VC, "Conical viewing conditions");
+    EXPECT_EQ(info.ParamCount, 4);
+    EXPECT_EQ(info.ParamLabels[4], "w (\xC2\xB0)");
+    EXPECT_TRUE(info.Nonisothermal);
+
+    const std::string name = (dir / "hot.txt").string();
+    w->WriteResultsFile(name);
+    const std::string text = ReadAll(name);
+    EXPECT_NE(text.find("Conical viewing conditions\r\nWavelength_(um)   VC_#     XF" + std::string(16, ' ') + "YF"
+                        + std::string(16, ' ') + "ZF" + std::string(16, ' ') + "w (\xC2\xB0)" + std::string(13, ' ')
+                        + "   EEIso       EENoniso       RTNoniso (K)\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\r\n    0.6500         1       0.000000          0.000000        100.000000          "
+                        "2.000000             0.99000000             0.97000000    987.2500   \r\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(ResultsReport, IsothermalReportIsExact)
