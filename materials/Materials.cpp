@@ -3,6 +3,7 @@
 #include "app/Global.h"
 #include "app/GlobalDB.h"
 #include "app/GlobalInit.h"
+#include "app/Main.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/CodePage.h"
@@ -36,10 +37,6 @@ using DB::TFieldValue;
 using DB::TRecordData;
 
 constexpr const char *WeightFormat = "0.0##########";
-
-// While the program itself fills or clears the spectral rows, the handlers that follow
-// the tables stay idle.
-bool BulkUpdate = false;
 
 // Sets a flag for the lifetime of the guard, whatever way the block is left.
 class TFlagGuard {
@@ -787,7 +784,7 @@ void TFMaterials::btnLoadSPRClick(TObject *)
         return;
     int skipped = 0;
     {
-        TFlagGuard bulk(BulkUpdate);
+        TFlagGuard bulk(Global::BulkUpdate);
         Global::ClearDataSet(*cdsSpectral);
         TControlsDisabled disabled(*cdsSpectral);
         for (const Materials::TSpectralRow &r : rows) {

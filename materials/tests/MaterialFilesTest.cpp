@@ -2,6 +2,7 @@
 #include "materials/tests/MaterialsFixture.h"
 
 #include "app/Global.h"
+#include "app/Main.h"
 
 #include <clocale>
 #include <locale>
@@ -131,6 +132,9 @@ TEST_F(MaterialsTest, LoadingSpectralRowsAsksBeforeErasingAndSkipsRepeatedWavele
     const std::string file = temp.File("gold.txt");
     WriteBytes(file, Lines({"header", "2 0.1 0.2 0.3", "1 0.4 0.5 0.6", "2 0.7 0.7 0.7", "2 0.8 0.8 0.8"}));
 
+    std::vector<bool> bulkWhilePosting;
+    S().AfterPost = [&](DB::TDataSet *) { bulkWhilePosting.push_back(Global::BulkUpdate); };
+
     // No keeps the old rows.
     dialogs.ExpectOpenFile(kOpenTitle, file).ExpectYesNo(kErase, mrNo);
     form->btnLoadSPRClick(nullptr);
@@ -146,6 +150,8 @@ TEST_F(MaterialsTest, LoadingSpectralRowsAsksBeforeErasingAndSkipsRepeatedWavele
     EXPECT_EQ(M().State(), DB::TDataSetState::dsBrowse);
     EXPECT_FALSE(S().ControlsDisabled());
     EXPECT_EQ(Global::CurrentModel.Count, 2) << "the chart follows";
+    EXPECT_EQ(bulkWhilePosting, std::vector<bool>(2, true)) << "other windows' handlers stay idle";
+    EXPECT_FALSE(Global::BulkUpdate);
 
     // One skipped line is reported in the singular.
     WriteBytes(file, Lines({"header", "3 0 0 0", "3 0 0 0"}));
@@ -186,6 +192,7 @@ TEST_F(MaterialsTest, ARefusedEraseLeavesTheRowsAndTheControlsAsTheyWere)
     S().BeforeDelete = [](DB::TDataSet *) { DB::Abort(); };
     dialogs.ExpectOpenFile(kOpenTitle, file).ExpectYesNo(kErase, mrYes);
     EXPECT_THROW(form->btnLoadSPRClick(nullptr), SysUtils::EAbort);
+    EXPECT_FALSE(Global::BulkUpdate);
     EXPECT_FALSE(S().ControlsDisabled());
     EXPECT_EQ(dialogs.busyDepth, 0);
     EXPECT_EQ(Wavelengths(), std::vector<double>{5});
