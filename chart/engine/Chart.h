@@ -87,3 +87,623 @@ void ListPaletteNames(TStrings &list, bool withDefault);
 // The colours of a palette number; empty for the default palette (and unknown numbers).
 std::vector<TColor> PaletteColors(int number);
 } // namespace TColorPalettes
+
+// ==================================================================================
+// The chart component: titles, walls, legend, mouse handling and zoom.
+
+#include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeZoom.h"
+
+class TCustomChart;
+class TCustomLineSeries;
+
+namespace ChartEnums {
+Q_NAMESPACE
+enum TLegendAlignment { laLeft, laRight, laTop, laBottom };
+Q_ENUM_NS(TLegendAlignment)
+enum TCheckBoxesStyle { cbsCheck, cbsRadio };
+Q_ENUM_NS(TCheckBoxesStyle)
+enum TLegendStyle { lsAuto, lsSeries, lsValues, lsLastValues, lsSeriesGroups };
+Q_ENUM_NS(TLegendStyle)
+enum TLegendSymbolPosition { spLeft, spRight };
+Q_ENUM_NS(TLegendSymbolPosition)
+enum TLegendSymbolSize { lcsPercent, lcsPixels };
+Q_ENUM_NS(TLegendSymbolSize)
+} // namespace ChartEnums
+using ChartEnums::TCheckBoxesStyle;
+using ChartEnums::TLegendAlignment;
+using ChartEnums::TLegendStyle;
+using ChartEnums::TLegendSymbolPosition;
+using ChartEnums::TLegendSymbolSize;
+using enum ChartEnums::TLegendAlignment;
+using enum ChartEnums::TCheckBoxesStyle;
+using enum ChartEnums::TLegendStyle;
+using enum ChartEnums::TLegendSymbolPosition;
+using enum ChartEnums::TLegendSymbolSize;
+
+class LegendException : public SysUtils::Exception {
+public:
+    using SysUtils::Exception::Exception;
+};
+
+// A text shape that may stand at a custom position.
+class TChartPositionedShape : public TTeeCustomShape {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TChartPositionedShape(TCustomTeePanel *parent = nullptr) : TTeeCustomShape(parent) {}
+    bool CustomPosition() const { return customPosition_; }
+    void SetCustomPosition(bool v);
+    int Left() const { return ShapeBounds.Left; }
+    void SetLeft(int v);
+    int Top() const { return ShapeBounds.Top; }
+    void SetTop(int v);
+    void Assign(TPersistent *Source) override;
+
+protected:
+    bool customPosition_ = false;
+};
+
+// ---------------------------------------------------------------------------------
+// Titles
+
+class TChartTitle : public TChartPositionedShape {
+    Q_GADGET
+    VELMORA_CLASS
+    VELMORA_SHAPE_PROPERTIES
+    Q_PROPERTY(bool AdjustFrame READ AdjustFrame WRITE SetAdjustFrame)
+    Q_PROPERTY(int VertMargin READ VertMargin WRITE SetVertMargin)
+    Q_PROPERTY(bool CustomPosition READ CustomPosition WRITE SetCustomPosition)
+public:
+    explicit TChartTitle(TCustomTeePanel *parent = nullptr);
+    ~TChartTitle() override;
+
+    bool AdjustFrame() const { return adjustFrame_; }
+    void SetAdjustFrame(bool v);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment v);
+    TStringList *Text() const { return text_.get(); }
+    void SetText(TStrings *v) { text_->Assign(v); }
+    int VertMargin() const { return vertMargin_; }
+    void SetVertMargin(int v);
+    bool OnTop() const { return onTop_; }
+
+    void SetTextLine(const std::string &text);
+    void DrawTitle();
+    bool Clicked(int x, int y) const;
+    TRect GetTitleRect() const { return ShapeBounds; }
+    void Assign(TPersistent *Source) override;
+
+protected:
+    bool onTop_ = true;
+
+private:
+    bool adjustFrame_ = true;
+    TAlignment alignment_ = taCenter;
+    std::unique_ptr<TStringList> text_;
+    int vertMargin_ = 5;
+};
+
+class TChartFootTitle : public TChartTitle {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TChartFootTitle(TCustomTeePanel *parent = nullptr);
+};
+
+// ---------------------------------------------------------------------------------
+// Walls
+
+class TCustomChartWall : public TTeeCustomShape {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TCustomChartWall(TCustomTeePanel *parent = nullptr);
+    bool AutoHide() const { return autoHide_; }
+    void SetAutoHide(bool v);
+    bool Dark3D() const { return dark3D_; }
+    void SetDark3D(bool v);
+    int EndPosition() const { return endPosition_; }
+    void SetEndPosition(int v);
+    int Size() const { return size_; }
+    void SetSize(int v);
+    int StartPosition() const { return startPosition_; }
+    void SetStartPosition(int v);
+    // The colour a new wall of this kind has; Color is stored only when it differs.
+    TColor DefaultColor() const { return defaultColor_; }
+    void InitColor(TColor c)
+    {
+        color_ = c;
+        defaultColor_ = c;
+    }
+    void Assign(TPersistent *Source) override;
+    std::optional<bool> PropStored(std::string_view name) const override;
+
+private:
+    bool autoHide_ = false, dark3D_ = true;
+    int endPosition_ = 100, size_ = 0, startPosition_ = 0;
+    TColor defaultColor_ = clDefault;
+};
+
+#define VELMORA_WALL_PROPERTIES \
+    Q_PROPERTY(bool AutoHide READ AutoHide WRITE SetAutoHide) \
+    Q_PROPERTY(TChartBrush *Brush READ Brush WRITE SetBrush) \
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor) \
+    Q_PROPERTY(bool Dark3D READ Dark3D WRITE SetDark3D) \
+    Q_PROPERTY(int EndPosition READ EndPosition WRITE SetEndPosition) \
+    Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient) \
+    Q_PROPERTY(TChartPen *Pen READ Pen WRITE SetPen) \
+    Q_PROPERTY(int Size READ Size WRITE SetSize) \
+    Q_PROPERTY(int StartPosition READ StartPosition WRITE SetStartPosition) \
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency) \
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent) \
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible) \
+    Q_PROPERTY(TBackImage *Picture READ Picture WRITE SetPicture)
+
+class TChartWall : public TCustomChartWall {
+    Q_GADGET
+    VELMORA_CLASS
+    VELMORA_WALL_PROPERTIES
+public:
+    using TCustomChartWall::TCustomChartWall;
+};
+class TChartBackWall : public TChartWall {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TChartBackWall(TCustomTeePanel *parent = nullptr);
+};
+class TChartLeftWall : public TChartWall {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TChartLeftWall(TCustomTeePanel *parent = nullptr);
+};
+class TChartBottomWall : public TChartWall {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TChartBottomWall(TCustomTeePanel *parent = nullptr);
+};
+class TChartRightWall : public TChartWall {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TChartRightWall(TCustomTeePanel *parent = nullptr);
+};
+
+class TChartWalls {
+public:
+    explicit TChartWalls(TCustomChart *chart);
+    TCustomChart *Chart() const { return chart_; }
+    TChartBackWall Back;
+    TChartBottomWall Bottom;
+    TChartLeftWall Left;
+    TChartRightWall Right;
+    void Assign(const TChartWalls &o);
+    void SetSize(int v);
+    void SetView3D(bool v);
+
+private:
+    TCustomChart *chart_;
+};
+
+// ---------------------------------------------------------------------------------
+// Legend
+
+class TLegendSymbol : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Continuous READ Continuous WRITE SetContinuous)
+    Q_PROPERTY(bool DefaultPen READ DefaultPen WRITE SetDefaultPen)
+    Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
+    Q_PROPERTY(TChartPen *Pen READ Pen WRITE SetPen)
+    Q_PROPERTY(ChartEnums::TLegendSymbolPosition Position READ Position WRITE SetPosition)
+    Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow)
+    Q_PROPERTY(bool Squared READ Squared WRITE SetSquared)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(ChartEnums::TLegendSymbolSize WidthUnits READ WidthUnits WRITE SetWidthUnits)
+public:
+    explicit TLegendSymbol(TCustomChart *chart = nullptr);
+    ~TLegendSymbol() override;
+
+    bool Continuous() const { return continuous_; }
+    void SetContinuous(bool v) { Set(continuous_, v); }
+    bool DefaultPen() const { return defaultPen_; }
+    void SetDefaultPen(bool v) { Set(defaultPen_, v); }
+    TTeeGradient *Gradient() const { return gradient_.get(); }
+    void SetGradient(TTeeGradient *v) { gradient_->Assign(v); }
+    TChartPen *Pen() const { return pen_.get(); }
+    void SetPen(TChartPen *v) { pen_->Assign(v); }
+    TLegendSymbolPosition Position() const { return position_; }
+    void SetPosition(TLegendSymbolPosition v) { Set(position_, v); }
+    TTeeShadow *Shadow() const { return shadow_.get(); }
+    void SetShadow(TTeeShadow *v) { shadow_->Assign(v); }
+    bool Squared() const { return squared_; }
+    void SetSquared(bool v) { Set(squared_, v); }
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v) { Set(visible_, v); }
+    int Width() const { return width_; }
+    void SetWidth(int v) { Set(width_, v); }
+    TLegendSymbolSize WidthUnits() const { return widthUnits_; }
+    void SetWidthUnits(TLegendSymbolSize v) { Set(widthUnits_, v); }
+    std::function<void(TLegendSymbol *, TChartSeries *, int, const TRect &)> OnDraw;
+
+    // Pixels of the symbol for a base width (the text width) and an item height.
+    int SymbolWidth(int base, int itemHeight) const;
+    void DrawSymbol(TColor color, const TRect &r);
+    void Assign(TPersistent *Source) override;
+
+private:
+    template <typename T>
+    void Set(T &field, T v)
+    {
+        if (field != v) {
+            field = v;
+            Repaint();
+        }
+    }
+    void Repaint();
+    TCustomChart *chart_;
+    bool continuous_ = false, defaultPen_ = true, squared_ = false, visible_ = true;
+    std::unique_ptr<TTeeGradient> gradient_;
+    std::unique_ptr<TChartPen> pen_;
+    std::unique_ptr<TTeeShadow> shadow_;
+    TLegendSymbolPosition position_ = spLeft;
+    int width_ = 20;
+    TLegendSymbolSize widthUnits_ = lcsPercent;
+};
+
+class TLegendTitle : public TTeeCustomShape {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TLegendTitle(TCustomTeePanel *parent = nullptr);
+    ~TLegendTitle() override;
+    TStringList *Text() const { return text_.get(); }
+    void SetText(TStrings *v) { text_->Assign(v); }
+    TAlignment TextAlignment() const { return textAlignment_; }
+    void SetTextAlignment(TAlignment v);
+    void Assign(TPersistent *Source) override;
+
+private:
+    std::unique_ptr<TStringList> text_;
+    TAlignment textAlignment_ = taLeftJustify;
+};
+
+struct TLegendItem {
+    TAlignment Align = taLeftJustify;
+    int Left = 0, Top = 0;
+    TRect SymbolRect;
+    std::string Text, Text2;
+};
+
+class TCustomChartLegend : public TChartPositionedShape {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TCustomChartLegend(TCustomChart *chart = nullptr);
+    ~TCustomChartLegend() override;
+
+    TCustomChart *Chart() const { return chart_; }
+    TLegendAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TLegendAlignment v) { Set(alignment_, v); }
+    bool CheckBoxes() const { return checkBoxes_; }
+    void SetCheckBoxes(bool v) { Set(checkBoxes_, v); }
+    TCheckBoxesStyle CheckBoxesStyle() const { return checkBoxesStyle_; }
+    void SetCheckBoxesStyle(TCheckBoxesStyle v);
+    bool CurrentPage() const { return currentPage_; }
+    void SetCurrentPage(bool v) { Set(currentPage_, v); }
+    TChartHiddenPen *DividingLines() const { return dividingLines_.get(); }
+    void SetDividingLines(TChartHiddenPen *v) { dividingLines_->Assign(v); }
+    int FirstValue() const { return firstValue_; }
+    void SetFirstValue(int v);
+    bool FontSeriesColor() const { return fontSeriesColor_; }
+    void SetFontSeriesColor(bool v) { Set(fontSeriesColor_, v); }
+    int HorizMargin() const { return horizMargin_; }
+    void SetHorizMargin(int v) { Set(horizMargin_, v); }
+    bool Inverted() const { return inverted_; }
+    void SetInverted(bool v) { Set(inverted_, v); }
+    int LeftPercent() const { return leftPercent_; }
+    void SetLeftPercent(int v) { Set(leftPercent_, v); }
+    TLegendStyle LegendStyle() const { return legendStyle_; }
+    void SetLegendStyle(TLegendStyle v);
+    int MaxNumRows() const { return maxNumRows_; }
+    void SetMaxNumRows(int v) { Set(maxNumRows_, v); }
+    TTeeUnits PositionUnits() const { return positionUnits_; }
+    void SetPositionUnits(TTeeUnits v) { Set(positionUnits_, v); }
+    bool ResizeChart() const { return resizeChart_; }
+    void SetResizeChart(bool v) { Set(resizeChart_, v); }
+    TChartSeries *Series() const { return series_; }
+    void SetSeries(TChartSeries *s);
+    TLegendSymbol *Symbol() const { return symbol_.get(); }
+    void SetSymbol(TLegendSymbol *v) { symbol_->Assign(v); }
+    int ColorWidth() const { return symbol_->Width(); }
+    void SetColorWidth(int v) { symbol_->SetWidth(v); }
+    TLegendTextStyle TextStyle() const { return textStyle_; }
+    void SetTextStyle(TLegendTextStyle v) { Set(textStyle_, v); }
+    TLegendTitle *Title() const { return title_.get(); }
+    void SetTitle(TLegendTitle *v) { title_->Assign(v); }
+    int TopPos() const { return topPos_; }
+    void SetTopPos(int v) { Set(topPos_, v); }
+    int TopPercent() const { return topPercent_; }
+    void SetTopPercent(int v) { Set(topPercent_, v); }
+    int VertMargin() const { return vertMargin_; }
+    void SetVertMargin(int v) { Set(vertMargin_, v); }
+    int VertSpacing() const { return vertSpacing_; }
+    void SetVertSpacing(int v) { Set(vertSpacing_, v); }
+    std::function<void(TObject *, int &)> OnAdjustSize;
+
+    // Items of the last drawing; a custom list keeps its texts and positions.
+    std::vector<TLegendItem> &Items() { return items_; }
+    bool CustomItems = false;
+    void SetItemText(int index, const std::string &text, const std::string &text2);
+
+    // Layout state of the last drawing.
+    TLegendStyle ResolvedStyle() const { return resolvedStyle_; }
+    TLegendStyle ResolveStyle() const;
+    int Columns() const { return columns_; }
+    int Rows() const { return rows_; }
+    int ItemHeight() const { return itemHeight_; }
+    int LastShown() const { return lastShown_; }
+    int ItemCount() const;
+    int ItemsTop() const { return itemsTop_; }
+    // The x of the check boxes, -1 without them.
+    int CheckBoxX() const { return checkBoxX_; }
+    TChartSeries *LegendSeries() const;
+
+    bool ShouldDraw() const;
+    bool IsVertical() const { return alignment_ == laLeft || alignment_ == laRight; }
+    bool ShowsCheckBoxes() const { return checkBoxes_ && ResolveStyle() != lsValues; }
+    void DrawLegend();
+    int ItemAtPoint(int x, int y) const;
+    bool ToggleItem(int index);
+    std::string LegendText(int index) const;
+    void Assign(TPersistent *Source) override;
+
+private:
+    template <typename T>
+    void Set(T &field, T v)
+    {
+        if (field != v) {
+            field = v;
+            Repaint();
+        }
+    }
+    int CalcItemHeight();
+    int TitleHeight();
+    int TitleWidth();
+    void DrawTitleBlock(int titleHeight);
+    void DrawItem(int index, int position);
+    void DrawCheckBox(int x, int y, bool checked);
+    TChartSeries *ItemSeries(int index) const;
+
+    TCustomChart *chart_;
+    TLegendAlignment alignment_ = laRight;
+    bool checkBoxes_ = false;
+    TCheckBoxesStyle checkBoxesStyle_ = cbsCheck;
+    bool currentPage_ = true;
+    std::unique_ptr<TChartHiddenPen> dividingLines_;
+    int firstValue_ = 0;
+    bool fontSeriesColor_ = false;
+    int horizMargin_ = 0;
+    bool inverted_ = false;
+    int leftPercent_ = 0;
+    TLegendStyle legendStyle_ = lsAuto;
+    int maxNumRows_ = 10;
+    TTeeUnits positionUnits_ = muPixels;
+    bool resizeChart_ = true;
+    TChartSeries *series_ = nullptr;
+    std::unique_ptr<TLegendSymbol> symbol_;
+    TLegendTextStyle textStyle_ = ltsLeftValue;
+    std::unique_ptr<TLegendTitle> title_;
+    int topPos_ = 10, topPercent_ = 0, vertMargin_ = 0, vertSpacing_ = 0;
+    std::vector<TLegendItem> items_;
+
+    // layout state
+    TLegendStyle resolvedStyle_ = lsAuto;
+    int symbolWidth_ = 0, lastShown_ = -1, itemCount_ = 0, columns_ = 1, rows_ = 0;
+    int itemHeight_ = 0, itemsTop_ = 0, pad_ = 0, spaceWidth_ = 0, totalTextWidth_ = 0;
+    int columnWidths_[2] = {0, 0};
+    int textX_ = 0, symbolX_ = 0, checkBoxX_ = -1;
+    bool titleDrawn_ = false;
+};
+
+class TChartLegend : public TCustomChartLegend {
+    Q_GADGET
+    VELMORA_CLASS
+    VELMORA_SHAPE_PROPERTIES
+    Q_PROPERTY(ChartEnums::TLegendAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(bool CheckBoxes READ CheckBoxes WRITE SetCheckBoxes)
+    Q_PROPERTY(ChartEnums::TCheckBoxesStyle CheckBoxesStyle READ CheckBoxesStyle WRITE SetCheckBoxesStyle)
+    Q_PROPERTY(bool CurrentPage READ CurrentPage WRITE SetCurrentPage)
+    Q_PROPERTY(int FirstValue READ FirstValue WRITE SetFirstValue)
+    Q_PROPERTY(bool FontSeriesColor READ FontSeriesColor WRITE SetFontSeriesColor)
+    Q_PROPERTY(int HorizMargin READ HorizMargin WRITE SetHorizMargin)
+    Q_PROPERTY(bool Inverted READ Inverted WRITE SetInverted)
+    Q_PROPERTY(ChartEnums::TLegendStyle LegendStyle READ LegendStyle WRITE SetLegendStyle)
+    Q_PROPERTY(int MaxNumRows READ MaxNumRows WRITE SetMaxNumRows)
+    Q_PROPERTY(bool ResizeChart READ ResizeChart WRITE SetResizeChart)
+    Q_PROPERTY(TLegendSymbol *Symbol READ Symbol WRITE SetSymbol)
+    Q_PROPERTY(int TopPos READ TopPos WRITE SetTopPos)
+    Q_PROPERTY(int VertMargin READ VertMargin WRITE SetVertMargin)
+    Q_PROPERTY(int VertSpacing READ VertSpacing WRITE SetVertSpacing)
+public:
+    using TCustomChartLegend::TCustomChartLegend;
+};
+
+// ---------------------------------------------------------------------------------
+// The chart
+
+enum TChartClickedPartStyle {
+    cpNone,
+    cpLegend,
+    cpAxis,
+    cpSeries,
+    cpTitle,
+    cpFoot,
+    cpChartRect,
+    cpSeriesMarks,
+    cpSubTitle,
+    cpSubFoot,
+    cpAxisTitle
+};
+
+struct TChartClickedPart {
+    TChartClickedPartStyle Part = cpNone;
+    int PointIndex = -1;
+    TChartSeries *ASeries = nullptr;
+    TChartAxis *AAxis = nullptr;
+};
+
+// Target ranges of a zoom for the four side axes (minimum, maximum).
+struct TZoomAxisValues {
+    double Left[2] = {0, 0}, Right[2] = {0, 0}, Top[2] = {0, 0}, Bottom[2] = {0, 0};
+};
+
+struct TSavedAxisScale {
+    bool Automatic = true, AutomaticMinimum = true, AutomaticMaximum = true;
+    double Minimum = 0, Maximum = 0;
+};
+
+class TCustomChart : public TCustomAxisPanel {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TCustomChart(TComponent *AOwner);
+    ~TCustomChart() override;
+
+    TChartTitle *Title() const { return title_.get(); }
+    void SetTitle(TChartTitle *v) { title_->Assign(v); }
+    TChartTitle *SubTitle() const { return subTitle_.get(); }
+    void SetSubTitle(TChartTitle *v) { subTitle_->Assign(v); }
+    TChartFootTitle *Foot() const { return foot_.get(); }
+    void SetFoot(TChartFootTitle *v) { foot_->Assign(v); }
+    TChartFootTitle *SubFoot() const { return subFoot_.get(); }
+    void SetSubFoot(TChartFootTitle *v) { subFoot_->Assign(v); }
+    TChartLegend *Legend() const { return legend_.get(); }
+    void SetLegend(TChartLegend *v) { legend_->Assign(v); }
+    TChartWalls &Walls() { return *walls_; }
+    TChartBackWall *BackWall() const { return &walls_->Back; }
+    void SetBackWall(TChartWall *v) { walls_->Back.Assign(v); }
+    TChartLeftWall *LeftWall() const { return &walls_->Left; }
+    void SetLeftWall(TChartWall *v) { walls_->Left.Assign(v); }
+    TChartBottomWall *BottomWall() const { return &walls_->Bottom; }
+    void SetBottomWall(TChartWall *v) { walls_->Bottom.Assign(v); }
+    TChartRightWall *RightWall() const { return &walls_->Right; }
+    void SetRightWall(TChartWall *v) { walls_->Right.Assign(v); }
+    // The back wall's pen.
+    TChartPen *Frame() const { return walls_->Back.Pen(); }
+    void SetFrame(TChartPen *v) { walls_->Back.Pen()->Assign(v); }
+
+    int ColorPaletteIndex() const { return colorPaletteIndex_; }
+    void SetColorPaletteIndex(int v);
+    std::vector<TColor> CustomColors;
+
+    // Zoom and scroll.
+    TTeeZoom *Zoom() { return &zoom_; }
+    void SetZoom(TTeeZoom *v) { zoom_.Assign(v); }
+    TZoomPanning Panning;
+    TMouseButton ScrollMouseButton() const { return scrollMouseButton_; }
+    void SetScrollMouseButton(TMouseButton v) { scrollMouseButton_ = v; }
+    bool ScalesSaved() const { return !savedScales_.empty(); }
+    virtual void ZoomRect(const TRect &r);
+    void ZoomValues(const TZoomAxisValues &values);
+    virtual void UndoZoom();
+    void DrawZoomRectangle();
+
+    // Mouse entry points (as the control's events deliver them).
+    void MouseWheeled(TShiftState shift, int delta, TPoint pos) { DoMouseWheel(shift, delta, pos); }
+
+    // Events.
+    std::function<void(TChartAxis *, double &, double &, bool &)> OnAllowScroll;
+    std::function<void(TCustomChart *, TChartAxis *, TMouseButton, TShiftState, int, int)> OnClickAxis;
+    std::function<void(TCustomChart *, TMouseButton, TShiftState, int, int)> OnClickBackground;
+    std::function<void(TCustomChart *, TMouseButton, TShiftState, int, int)> OnClickLegend;
+    std::function<void(TCustomChart *, TChartSeries *, int, TMouseButton, TShiftState, int, int)> OnClickSeries;
+    std::function<void(TCustomChart *, TChartTitle *, TMouseButton, TShiftState, int, int)> OnClickTitle;
+    std::function<void(TCustomChart *, int, int &, int &, int &)> OnGetLegendPos;
+    std::function<void(TCustomChart *, TRect &)> OnGetLegendRect;
+    std::function<void(TCustomChart *, TLegendStyle, int, std::string &)> OnGetLegendText;
+
+    TChartClickedPart FindPartAtPoint(TPoint p, bool onlyClickable);
+    std::string GetAxisTitleOrName(TChartAxis *axis) const;
+    std::string PointLegendText(TChartSeries *series, int index) override;
+    std::string FormattedLegendText(const TCustomChartLegend &legend, int index);
+    // The legend symbol box in the canvas brush's colour.
+    void PaintSymbolRect(const TRect &r);
+    // The legend's symbol pen while the legend draws; nullptr when the series' own pen frames it.
+    TChartPen *LegendSymbolPen() const { return legendSymbolPen_; }
+    void SetLegendSymbolPen(TChartPen *p) { legendSymbolPen_ = p; }
+    // Draws a series' legend symbol for a value index inside r.
+    void DrawSeriesLegendSymbol(TChartSeries *series, int valueIndex, const TRect &r);
+
+    // Overrides of the axis panel.
+    TColor BackgroundColor() override;
+    void CalcWallsRect() override;
+    int WallSizeForAxis(TChartAxis *axis) override;
+    void DrawTitlesAndLegend(bool beforeSeries) override;
+    void DrawWalls() override;
+    void FireAfterDraw() override;
+    bool IsFreeSeriesColor(TColor color, bool checkBackground, TChartSeries *series) override;
+    bool IsLeftWallHidden();
+    bool IsRightWallHidden() { return !IsLeftWallHidden(); }
+    void DrawBackWall();
+    void DrawLeftWall();
+    void DrawRightWall();
+    void DrawBottomWall();
+
+    void Assign(TPersistent *Source) override;
+    // True when any active series draws on axes, or there is none.
+    bool DrawsOnAxes() const;
+
+protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+    void HandleMouseLeave() override;
+
+private:
+    void SaveScales();
+    bool ScrollAxis(TChartAxis *axis, double delta, bool useSetRange);
+    void WheelScroll(bool down);
+    bool StartDrag(TMouseButton button, TShiftState shift, int x, int y);
+    void DrawTitles(bool customPosition);
+
+    std::unique_ptr<TChartTitle> title_, subTitle_;
+    std::unique_ptr<TChartFootTitle> foot_, subFoot_;
+    std::unique_ptr<TChartLegend> legend_;
+    std::unique_ptr<TChartWalls> walls_;
+    TTeeZoom zoom_;
+    TMouseButton scrollMouseButton_ = mbRight;
+    std::vector<std::pair<TChartAxis *, TSavedAxisScale>> savedScales_;
+    bool scalesSaved_ = false;
+    int colorPaletteIndex_ = 0;
+    TChartPen *legendSymbolPen_ = nullptr;
+};
+
+class TChart : public TCustomChart {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TChartBackWall *BackWall READ BackWall)
+    Q_PROPERTY(TChartBottomWall *BottomWall READ BottomWall)
+    Q_PROPERTY(TChartFootTitle *Foot READ Foot WRITE SetFoot)
+    Q_PROPERTY(TChartLeftWall *LeftWall READ LeftWall)
+    Q_PROPERTY(TChartLegend *Legend READ Legend WRITE SetLegend)
+    Q_PROPERTY(TChartRightWall *RightWall READ RightWall)
+    Q_PROPERTY(TChartFootTitle *SubFoot READ SubFoot WRITE SetSubFoot)
+    Q_PROPERTY(TChartTitle *SubTitle READ SubTitle WRITE SetSubTitle)
+    Q_PROPERTY(TChartTitle *Title READ Title WRITE SetTitle)
+    Q_PROPERTY(TTeeZoom *Zoom READ Zoom WRITE SetZoom)
+public:
+    explicit TChart(TComponent *AOwner) : TCustomChart(AOwner) {}
+};
+
+namespace Chart {
+// The clicked part of a chart, considering every series.
+TChartClickedPart PartAtPoint(TCustomChart &chart, TPoint p);
+} // namespace Chart

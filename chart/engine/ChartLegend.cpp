@@ -1,0 +1,882 @@
+// The legend: layout, drawing, hit testing and check boxes.
+#include "chart/engine/Chart.h"
+
+#include "chart/engine/TeeConst.h"
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------------------------
+// TLegendSymbol
+
+TLegendSymbol::TLegendSymbol(TCustomChart *chart) : chart_(chart)
+{
+    auto changed = [this](TObject *) { Repaint(); };
+    gradient_ = std::make_unique<TTeeGradient>(changed);
+    pen_ = std::make_unique<TChartPen>(changed);
+    shadow_ = std::make_unique<TTeeShadow>(changed);
+    shadow_->SetDefaults(clBlack, 3);
+    shadow_->SetVisible(false);
+}
+
+TLegendSymbol::~TLegendSymbol() = default;
+
+void TLegendSymbol::Repaint()
+{
+    if (chart_)
+        chart_->Invalidate();
+}
+
+int TLegendSymbol::SymbolWidth(int base, int itemHeight) const
+{
+    if (!visible_)
+        return 0;
+    if (squared_)
+        return itemHeight - 5;
+    if (widthUnits_ == lcsPixels)
+        return width_;
+    return TeCanvas::Round(base * width_ * 0.01);
+}
+
+void TLegendSymbol::DrawSymbol(TColor color, const TRect &r)
+{
+    if (!chart_)
+        return;
+    TCanvas3D &c = chart_->Canvas();
+    if (shadow_->Visible() && (shadow_->HorizSize() != 0 || shadow_->VertSize() != 0)) {
+        const TColor bc = c.Brush().Color();
+        const TBrushStyle bs = c.Brush().Style();
+        shadow_->DrawRectShadow(c, r);
+        c.Brush().SetColor(bc);
+        c.Brush().SetStyle(bs);
+    }
+    if (!defaultPen_)
+        c.AssignPen(*pen_);
+    TRect box = r;
+    if (gradient_->Visible()) {
+        gradient_->SetEndColor(color);
+        gradient_->Draw(c, box);
+        c.Brush().SetStyle(bsClear);
+    } else
+        c.Brush().SetColor(color);
+    if (c.Pen().Style() == psClear) {
+        if (c.Brush().Style() == bsClear)
+            return;
+        ++box.Right;
+        ++box.Bottom;
+    }
+    c.DrawRect(box);
+}
+
+void TLegendSymbol::Assign(TPersistent *Source)
+{
+    auto *s = dynamic_cast<TLegendSymbol *>(Source);
+    if (!s) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    continuous_ = s->continuous_;
+    defaultPen_ = s->defaultPen_;
+    gradient_->Assign(s->gradient_.get());
+    pen_->Assign(s->pen_.get());
+    position_ = s->position_;
+    shadow_->Assign(s->shadow_.get());
+    squared_ = s->squared_;
+    visible_ = s->visible_;
+    width_ = s->width_;
+    widthUnits_ = s->widthUnits_;
+}
+
+// ---------------------------------------------------------------------------------
+// TLegendTitle
+
+TLegendTitle::TLegendTitle(TCustomTeePanel *parent) : TTeeCustomShape(parent)
+{
+    transparent_ = true;
+    defaultTransparent_ = true;
+    font_->SetStyle(TFontStyles(fsBold));
+    shadow_->SetDefaults(clSilver, 2);
+    text_ = std::make_unique<TStringList>();
+    text_->OnChange = [this](TObject *) { Repaint(); };
+}
+
+TLegendTitle::~TLegendTitle() = default;
+
+void TLegendTitle::SetTextAlignment(TAlignment v)
+{
+    if (textAlignment_ != v) {
+        textAlignment_ = v;
+        Repaint();
+    }
+}
+
+void TLegendTitle::Assign(TPersistent *Source)
+{
+    if (auto *t = dynamic_cast<TLegendTitle *>(Source)) {
+        text_->Assign(t->text_.get());
+        textAlignment_ = t->textAlignment_;
+    }
+    TTeeCustomShape::Assign(Source);
+}
+
+// ---------------------------------------------------------------------------------
+// TCustomChartLegend
+
+TCustomChartLegend::TCustomChartLegend(TCustomChart *chart) : TChartPositionedShape(chart), chart_(chart)
+{
+    dividingLines_ = std::make_unique<TChartHiddenPen>([this](TObject *) { Repaint(); });
+    symbol_ = std::make_unique<TLegendSymbol>(chart);
+    title_ = std::make_unique<TLegendTitle>(chart);
+}
+
+TCustomChartLegend::~TCustomChartLegend() = default;
+
+void TCustomChartLegend::SetFirstValue(int v)
+{
+    if (v < 0)
+        throw LegendException(TeeConst::TeeMsg_LegendFirstValue);
+    Set(firstValue_, v);
+}
+
+void TCustomChartLegend::SetLegendStyle(TLegendStyle v)
+{
+    legendStyle_ = v;
+    resolvedStyle_ = ResolveStyle();
+    Repaint();
+}
+
+void TCustomChartLegend::SetCheckBoxesStyle(TCheckBoxesStyle v)
+{
+    if (checkBoxesStyle_ == v)
+        return;
+    checkBoxesStyle_ = v;
+    if (v == cbsRadio && chart_) {
+        bool first = true;
+        for (int i = 0; i < chart_->SeriesCount(); ++i) {
+            TChartSeries *s = chart_->SeriesAt(i);
+            if (!s->ShowInLegend() || !s->Active())
+                continue;
+            if (!first)
+                s->SetActive(false);
+            first = false;
+        }
+    }
+    Repaint();
+}
+
+void TCustomChartLegend::SetSeries(TChartSeries *s)
+{
+    series_ = s;
+    Repaint();
+}
+
+void TCustomChartLegend::SetItemText(int index, const std::string &text, const std::string &text2)
+{
+    if (index < 0)
+        return;
+    if (index >= static_cast<int>(items_.size()))
+        items_.resize(static_cast<std::size_t>(index) + 1);
+    TLegendItem &item = items_[static_cast<std::size_t>(index)];
+    if (item.Text != text || item.Text2 != text2) {
+        item.Text = text;
+        item.Text2 = text2;
+        CustomItems = true;
+        Repaint();
+    }
+}
+
+TLegendStyle TCustomChartLegend::ResolveStyle() const
+{
+    if (legendStyle_ != lsAuto)
+        return legendStyle_;
+    if (checkBoxes_ || (chart_ && chart_->ActiveSeriesCount() > 1))
+        return lsSeries;
+    return lsValues;
+}
+
+TChartSeries *TCustomChartLegend::LegendSeries() const
+{
+    if (!chart_)
+        return nullptr;
+    // a series freed since it was chosen is forgotten
+    if (series_ && chart_->SeriesList().IndexOf(series_) >= 0)
+        return series_;
+    TChartSeries *firstActive = nullptr;
+    for (int i = 0; i < chart_->SeriesCount(); ++i)
+        if (chart_->SeriesAt(i)->Active()) {
+            firstActive = chart_->SeriesAt(i);
+            break;
+        }
+    if (firstActive && firstActive->ShowInLegend())
+        return firstActive;
+    for (int i = 0; i < chart_->SeriesCount(); ++i) {
+        TChartSeries *s = chart_->SeriesAt(i);
+        if (s->Active() && s->ShowInLegend())
+            return s;
+    }
+    return firstActive;
+}
+
+TChartSeries *TCustomChartLegend::ItemSeries(int index) const
+{
+    return chart_ ? chart_->LegendSeries(index, !checkBoxes_) : nullptr;
+}
+
+int TCustomChartLegend::ItemCount() const
+{
+    if (!chart_)
+        return 0;
+    int n = 0;
+    switch (ResolveStyle()) {
+    case lsSeriesGroups:
+        n = chart_->SeriesList().Groups()->Count();
+        break;
+    case lsValues: {
+        TChartSeries *s = LegendSeries();
+        n = s && s->ShowInLegend() ? s->LegendItemCount() - firstValue_ : 0;
+        break;
+    }
+    default:
+        for (int i = 0; i < chart_->SeriesCount(); ++i) {
+            TChartSeries *s = chart_->SeriesAt(i);
+            if (s->ShowInLegend() && (checkBoxes_ || s->Active()))
+                ++n;
+        }
+        n -= firstValue_;
+    }
+    return std::max(0, n);
+}
+
+std::string TCustomChartLegend::LegendText(int index) const
+{
+    if (!chart_)
+        return {};
+    switch (ResolveStyle()) {
+    case lsSeriesGroups:
+        return index < chart_->SeriesList().Groups()->Count() ? chart_->SeriesList().Groups()->GetGroup(index)->Name
+                                                                : std::string();
+    case lsValues:
+        return chart_->PointLegendText(LegendSeries(), index);
+    case lsLastValues: {
+        TChartSeries *s = ItemSeries(index);
+        return s && s->LegendItemCount() > 0 ? chart_->PointLegendText(s, s->LegendItemCount() - 1) : std::string();
+    }
+    default: {
+        TChartSeries *s = ItemSeries(index);
+        if (!s)
+            return {};
+        return s->Title().empty() ? s->NameOrDefault() : s->Title();
+    }
+    }
+}
+
+bool TCustomChartLegend::ShouldDraw() const
+{
+    return visible_ && chart_ && (ShowsCheckBoxes() || chart_->ActiveSeriesCount() > 0);
+}
+
+int TCustomChartLegend::CalcItemHeight()
+{
+    TCanvas3D &c = chart_->Canvas();
+    c.AssignFont(*font_);
+    int h = c.LineHeight();
+    if (ShowsCheckBoxes())
+        h = std::max(h, 17);
+    h += vertSpacing_;
+    if (IsVertical() && dividingLines_->Visible())
+        h += dividingLines_->Width();
+    return h;
+}
+
+int TCustomChartLegend::TitleHeight()
+{
+    TCanvas3D &c = chart_->Canvas();
+    c.AssignFont(*title_->Font());
+    int h = title_->Text()->Count() * c.LineHeight();
+    if (!title_->Transparent()) {
+        h += 2;
+        if (title_->Pen()->Visible())
+            h += 2 * title_->Pen()->Width();
+    }
+    return h;
+}
+
+int TCustomChartLegend::TitleWidth()
+{
+    TCanvas3D &c = chart_->Canvas();
+    c.AssignFont(*title_->Font());
+    int w = 0;
+    for (int i = 0; i < title_->Text()->Count(); ++i)
+        w = std::max(w, c.TextWidth(title_->Text()->Strings(i)));
+    w += c.TextWidth("W");
+    if (!title_->Transparent()) {
+        if (title_->Pen()->Visible())
+            w += 2 * title_->Pen()->Width();
+        if (title_->Shadow()->Visible())
+            w += title_->Shadow()->HorizSize();
+    }
+    return w;
+}
+
+void TCustomChartLegend::DrawTitleBlock(int titleHeight)
+{
+    TCanvas3D &c = chart_->Canvas();
+    TRect r(ShapeBounds.Left + 2, ShapeBounds.Top + 2, ShapeBounds.Right - 2, ShapeBounds.Top + 2 + titleHeight);
+    TTeeShadow *sh = title_->Shadow();
+    if (!title_->Transparent() && sh->Visible()) {
+        if (sh->HorizSize() < 1)
+            r.Left += std::abs(sh->HorizSize());
+        else
+            r.Right -= sh->HorizSize();
+        if (sh->VertSize() < 0)
+            r.Top += std::abs(sh->VertSize());
+    }
+    title_->ShapeBounds = r;
+    title_->DrawSelf();
+    c.AssignFont(*title_->Font());
+    c.SetBackgroundMode(cbmTransparent);
+    const int W = c.TextWidth("W");
+    const int lh = c.LineHeight();
+    if (title_->TextFormat() == ttfHtml) {
+        std::string all;
+        for (int i = 0; i < title_->Text()->Count(); ++i)
+            all += (i ? "\r" : "") + title_->Text()->Strings(i);
+        c.TextOutHtml(r.Left + W / 2, r.Top + 1, all, ttfHtml);
+        return;
+    }
+    for (int i = 0; i < title_->Text()->Count(); ++i) {
+        const std::string &s = title_->Text()->Strings(i);
+        const int w = c.TextWidth(s);
+        int x = r.Left + W / 2;
+        if (title_->TextAlignment() == taRightJustify)
+            x = r.Right - w - W / 2;
+        else if (title_->TextAlignment() == taCenter)
+            x = (r.Left + r.Right) / 2 - w / 2;
+        c.TextOut(x, r.Top + 1 + i * lh, s);
+    }
+}
+
+void TCustomChartLegend::DrawLegend()
+{
+    if (!chart_)
+        return;
+    TCanvas3D &c = chart_->Canvas();
+    c.BeginGroup("Legend");
+    struct EndGroup {
+        TCanvas3D &c;
+        ~EndGroup() { c.EndGroup(); }
+    } endGroup{c};
+    resolvedStyle_ = ResolveStyle();
+    const bool checks = ShowsCheckBoxes();
+    int F = pen_->Visible() ? pen_->Width() : 0;
+    if (bevel_ != bvNone)
+        F = bevelWidth_;
+    TRect &cr = chart_->ChartRect;
+
+    // custom position, in panel percent or pixels, relative to the chart bounds
+    const bool custom = customPosition_;
+    TPoint shift(0, 0);
+    if (custom) {
+        if (positionUnits_ == muPercent) {
+            const int w = ShapeBounds.Right - ShapeBounds.Left, h = ShapeBounds.Bottom - ShapeBounds.Top;
+            ShapeBounds.Left = TeCanvas::Round(leftPercent_ * chart_->Width() * 0.01);
+            ShapeBounds.Top = TeCanvas::Round(topPercent_ * chart_->Height() * 0.01);
+            ShapeBounds.Right = ShapeBounds.Left + w;
+            ShapeBounds.Bottom = ShapeBounds.Top + h;
+        }
+        shift = TPoint(chart_->ChartBounds.Left, chart_->ChartBounds.Top);
+        ShapeBounds.Left += shift.X;
+        ShapeBounds.Right += shift.X;
+        ShapeBounds.Top += shift.Y;
+        ShapeBounds.Bottom += shift.Y;
+    }
+
+    // paging
+    const int perPage = chart_->Pages().MaxPointsPerPage();
+    int count;
+    if (perPage > 0) {
+        if (resolvedStyle_ == lsValues && currentPage_)
+            firstValue_ = (chart_->Pages().Current() - 1) * perPage;
+        else
+            firstValue_ = 0;
+    }
+    count = ItemCount();
+    if (perPage > 0 && resolvedStyle_ == lsValues && currentPage_)
+        count = std::min(count, perPage);
+    itemCount_ = count;
+
+    c.AssignFont(*font_);
+    spaceWidth_ = c.TextWidth(" ");
+    itemHeight_ = CalcItemHeight();
+    const int H = itemHeight_;
+    titleDrawn_ = title_->Visible() && title_->Text()->Count() > 0;
+    const int titleH = titleDrawn_ ? TitleHeight() : 0;
+    c.AssignFont(*font_);
+    int titleExtra = 0;
+    if (titleDrawn_) {
+        titleExtra = titleH + 2;
+        if (!title_->Transparent() && title_->Shadow()->Visible())
+            titleExtra += std::abs(title_->Shadow()->VertSize());
+    }
+
+    // texts of the items that may show, and the column widths
+    auto measure = [&](int last) {
+        if (!CustomItems)
+            items_.clear();
+        columnWidths_[0] = columnWidths_[1] = 0;
+        for (int i = firstValue_; i <= last; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i - firstValue_);
+            if (!CustomItems || k >= items_.size()) {
+                const std::string t = chart_->FormattedLegendText(*this, i);
+                const std::size_t sep = t.find('\x06');
+                TLegendItem item;
+                item.Text = sep == std::string::npos ? t : t.substr(0, sep);
+                item.Text2 = sep == std::string::npos ? std::string() : t.substr(sep + 1);
+                if (k >= items_.size())
+                    items_.resize(k + 1);
+                items_[k] = item;
+            }
+            c.AssignFont(*font_);
+            columnWidths_[0] = std::max(columnWidths_[0], c.TextWidth(items_[k].Text));
+            columnWidths_[1] = std::max(columnWidths_[1], c.TextWidth(items_[k].Text2));
+        }
+        totalTextWidth_ = 0;
+        for (int w : columnWidths_)
+            if (w > 0)
+                totalTextWidth_ += w + spaceWidth_ - 1;
+    };
+
+    const bool vertical = IsVertical();
+    int visibleItems = 0;
+    if (vertical) {
+        columns_ = 1;
+        if (!custom) {
+            int s = 0;
+            if (chart_->Shadow()->Visible() && chart_->Shadow()->VertSize() < 0)
+                s = 2 * std::abs(chart_->Shadow()->VertSize());
+            const int top = TeCanvas::Round(topPos_ * (cr.Bottom - cr.Top - s) * 0.01) + s + cr.Top;
+            const int h = ShapeBounds.Bottom - ShapeBounds.Top;
+            ShapeBounds.Top = top;
+            ShapeBounds.Bottom = top + h;
+        }
+        itemsTop_ = ShapeBounds.Top + titleExtra;
+        rows_ = itemsTop_ >= cr.Bottom ? 0 : std::min((cr.Bottom - 2 * F - itemsTop_) / H, count);
+        rows_ = std::max(rows_, 0);
+        visibleItems = std::min(count, rows_);
+        lastShown_ = firstValue_ + visibleItems - 1;
+        measure(lastShown_);
+        symbolWidth_ = 0;
+    } else {
+        lastShown_ = firstValue_ + count - 1;
+        measure(lastShown_);
+        symbolWidth_ = resolvedStyle_ == lsSeriesGroups ? 0 : symbol_->SymbolWidth(totalTextWidth_, H);
+        if (!custom) {
+            if (alignment_ == laBottom) {
+                int off = F + 1;
+                if (shadow_->Visible())
+                    off += shadow_->VertSize();
+                if (OnAdjustSize)
+                    OnAdjustSize(this, off);
+                const int h = ShapeBounds.Bottom - ShapeBounds.Top;
+                ShapeBounds.Bottom = cr.Bottom - off;
+                ShapeBounds.Top = ShapeBounds.Bottom - h;
+            } else {
+                const int h = ShapeBounds.Bottom - ShapeBounds.Top;
+                ShapeBounds.Top = cr.Top + F + 1;
+                ShapeBounds.Bottom = ShapeBounds.Top + h;
+            }
+        }
+        const int colW = totalTextWidth_ + symbolWidth_ + (checks ? 35 : 8);
+        columns_ = 8 >= cr.Right ? 0 : std::min((chart_->ChartWidth - 2 * F - 8) / std::max(1, colW), count);
+        columns_ = std::max(columns_, 0);
+        rows_ = columns_ == 0 ? 0 : std::min((count + columns_ - 1) / columns_, maxNumRows_);
+        visibleItems = std::min(count, columns_ * rows_);
+        lastShown_ = firstValue_ + visibleItems - 1;
+    }
+    if (lastShown_ < firstValue_) {
+        if (custom) {
+            ShapeBounds.Left -= shift.X;
+            ShapeBounds.Right -= shift.X;
+            ShapeBounds.Top -= shift.Y;
+            ShapeBounds.Bottom -= shift.Y;
+        }
+        return;
+    }
+
+    // height
+    pad_ = TeCanvas::Round(H * 0.1);
+    int height = H * rows_ + 2 + 2 * pad_;
+    if (titleDrawn_)
+        height += titleH + 4 + (titleExtra - titleH - 2);
+    if (symbol_->Visible() && symbol_->Shadow()->Visible() && H / 6 < symbol_->Shadow()->VertSize())
+        height += symbol_->Shadow()->VertSize() - H / 6;
+    if (alignment_ == laBottom && !custom)
+        ShapeBounds.Top = ShapeBounds.Bottom - height;
+    else
+        ShapeBounds.Bottom = ShapeBounds.Top + height;
+    itemsTop_ = ShapeBounds.Top + titleExtra;
+
+    // width and the x positions
+    int x;
+    checkBoxX_ = -1;
+    if (vertical) {
+        int width = totalTextWidth_ + 12;
+        symbolWidth_ = resolvedStyle_ == lsSeriesGroups ? 0 : symbol_->SymbolWidth(totalTextWidth_ + 12, H);
+        width += symbolWidth_;
+        if (symbol_->Visible()) {
+            width += 2;
+            if (symbol_->Shadow()->Visible())
+                width += std::abs(symbol_->Shadow()->HorizSize());
+        }
+        if (OnAdjustSize)
+            OnAdjustSize(this, width);
+        if (titleDrawn_)
+            width = std::max(width, TitleWidth());
+        if (alignment_ == laLeft || custom) {
+            if (!custom)
+                ShapeBounds.Left = cr.Left + F + 1;
+        } else {
+            ShapeBounds.Right = cr.Right - (shadow_->Visible() ? shadow_->HorizSize() : 0) - (F + 1);
+            ShapeBounds.Left = ShapeBounds.Right - width - (checks ? 15 : 0);
+        }
+        x = ShapeBounds.Left;
+        if (checks) {
+            checkBoxX_ = x + 4;
+            x += 15;
+        }
+        ShapeBounds.Right = x + width;
+    } else {
+        int width = columns_ * (totalTextWidth_ + symbolWidth_ + 6) + 6 + 2 * columns_;
+        if (checks)
+            width += 15 * columns_ + 4;
+        if (titleDrawn_)
+            width = std::max(width, TitleWidth());
+        const int w = std::min(chart_->ChartWidth, width);
+        const int half = w / 2;
+        if (!custom)
+            ShapeBounds.Left = TeCanvas::Round(topPos_ * (chart_->ChartBounds.Width() - 2 * half) * 0.01) +
+                               chart_->ChartXCenter - half;
+        ShapeBounds.Right = ShapeBounds.Left + 2 * half;
+        x = ShapeBounds.Left;
+        if (checks) {
+            checkBoxX_ = x + 4;
+            x += 15;
+        }
+    }
+    if (symbol_->Visible() && symbol_->Position() == spLeft) {
+        symbolX_ = x + 6;
+        textX_ = x + symbolWidth_ + 12;
+        const int sh = symbol_->Shadow()->Visible() ? symbol_->Shadow()->HorizSize() : 0;
+        if (sh != 0) {
+            textX_ += std::abs(sh);
+            if (sh < 0)
+                symbolX_ += std::abs(sh);
+        }
+    } else {
+        textX_ = x + (symbol_->Visible() ? 6 : 8);
+        symbolX_ = textX_ + totalTextWidth_;
+    }
+
+    TRect bounds = ShapeBounds;
+    if (chart_->OnGetLegendRect) {
+        chart_->OnGetLegendRect(chart_, bounds);
+        ShapeBounds = bounds;
+    }
+    DrawSelf();
+    if (titleDrawn_)
+        DrawTitleBlock(titleH);
+
+    // items
+    for (int p = 0; p < visibleItems; ++p) {
+        const int index = inverted_ ? lastShown_ - p : firstValue_ + p;
+        DrawItem(index, p);
+    }
+    chart_->SetLegendSymbolPen(nullptr);
+    // symbols select opaque brushes; leave the canvas as the next drawer expects it
+    c.SetBackgroundMode(cbmTransparent);
+
+    if (resizeChart_ && !custom) {
+        const int hm = horizMargin_ ? horizMargin_ : 3 * chart_->ChartWidth / 100;
+        const int vm = vertMargin_ ? vertMargin_ : 4 * chart_->ChartHeight / 100;
+        switch (alignment_) {
+        case laLeft:
+            cr.Left = ShapeBounds.Right + hm;
+            break;
+        case laRight:
+            cr.Right = ShapeBounds.Left - hm;
+            break;
+        case laTop:
+            cr.Top = ShapeBounds.Bottom + (chart_->Shadow()->Visible() ? chart_->Shadow()->VertSize() : 0) + vm;
+            break;
+        case laBottom:
+            cr.Bottom = ShapeBounds.Top - vm;
+            break;
+        }
+        chart_->FixChartRect();
+    }
+    if (custom) {
+        ShapeBounds.Left -= shift.X;
+        ShapeBounds.Right -= shift.X;
+        ShapeBounds.Top -= shift.Y;
+        ShapeBounds.Bottom -= shift.Y;
+    }
+}
+
+void TCustomChartLegend::DrawCheckBox(int x, int y, bool checked)
+{
+    TCanvas3D &c = chart_->Canvas();
+    c.Pen().SetStyle(psSolid);
+    c.Pen().SetWidth(1);
+    c.Pen().SetColor(clGray);
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(clWhite);
+    if (checkBoxesStyle_ == cbsRadio) {
+        c.Ellipse(x, y, x + 13, y + 13);
+        if (checked) {
+            c.Pen().SetColor(clBlack);
+            c.Brush().SetColor(clBlack);
+            c.Ellipse(x + 4, y + 4, x + 9, y + 9);
+        }
+        return;
+    }
+    c.Rectangle(x, y, x + 13, y + 13);
+    if (checked) {
+        c.Pen().SetColor(clBlack);
+        c.Pen().SetWidth(2);
+        c.MoveTo(x + 3, y + 6);
+        c.LineTo(x + 5, y + 9);
+        c.LineTo(x + 10, y + 3);
+        c.Pen().SetWidth(1);
+    }
+}
+
+void TCustomChartLegend::DrawItem(int index, int position)
+{
+    if (position >= itemCount_)
+        return;
+    TCanvas3D &c = chart_->Canvas();
+    const bool checks = ShowsCheckBoxes();
+    const int H = itemHeight_;
+    c.Brush().SetColor(color_);
+    c.Brush().SetStyle(bsClear);
+    c.SetBackgroundMode(cbmTransparent);
+    chart_->SetLegendSymbolPen(symbol_->DefaultPen() ? nullptr : symbol_->Pen());
+
+    int row = position, offset = 0;
+    if (!IsVertical() && columns_ > 0) {
+        row = position / columns_;
+        offset = (totalTextWidth_ + symbolWidth_ + 8 + (checks ? 15 : 0)) * (position % columns_);
+    }
+    int textX = textX_ + offset, symbolX = symbolX_ + offset;
+    int y = itemsTop_ + pad_ + 1 + H * row + vertSpacing_ / 2;
+    if (chart_->OnGetLegendPos)
+        chart_->OnGetLegendPos(chart_, index, textX, y, symbolX);
+    int x = textX - 2;
+
+    TChartSeries *itemSeries = nullptr;
+    if (resolvedStyle_ == lsSeries || resolvedStyle_ == lsLastValues)
+        itemSeries = ItemSeries(index);
+    c.AssignFont(*font_);
+    if (fontSeriesColor_) {
+        if (itemSeries)
+            c.Font().SetColor(itemSeries->SeriesColor());
+        else if (TChartSeries *ls = LegendSeries(); ls && resolvedStyle_ == lsValues)
+            c.Font().SetColor(ls->LegendItemColor(index));
+    }
+
+    const std::size_t k = static_cast<std::size_t>(index - firstValue_);
+    if (k >= items_.size())
+        items_.resize(k + 1);
+    TLegendItem &item = items_[k];
+    const TLegendTextStyle ts = textStyle_;
+    const bool col0Right = resolvedStyle_ != lsSeries &&
+                           (ts == ltsLeftValue || ts == ltsLeftPercent || ts == ltsXValue || ts == ltsValue ||
+                            ts == ltsPercent || ts == ltsXAndValue || ts == ltsXAndPercent);
+    const bool col1Right = resolvedStyle_ != lsSeries && (ts == ltsRightValue || ts == ltsRightPercent ||
+                                                          ts == ltsXAndValue || ts == ltsXAndPercent);
+    if (!CustomItems) {
+        item.Left = x;
+        item.Top = y;
+        item.Align = col0Right ? taRightJustify : taLeftJustify;
+    }
+    const int ty = CustomItems ? item.Top : y + (checks ? 1 : 0);
+    int tx = CustomItems ? item.Left : x;
+    for (int col = 0; col < 2; ++col) {
+        const std::string &text = col == 0 ? item.Text : item.Text2;
+        const bool right = col == 0 ? col0Right : col1Right;
+        if (!text.empty()) {
+            if (right) {
+                c.SetTextAlign(GDI::TA_RIGHT);
+                c.TextOut(tx + columnWidths_[col], ty, text);
+                c.SetTextAlign(GDI::TA_LEFT);
+            } else if (textFormat_ == ttfHtml)
+                c.TextOutHtml(tx, ty, text, ttfHtml);
+            else
+                c.TextOut(tx, ty, text);
+        }
+        // a right-aligned column ends at its width too, so the next one never overlaps it
+        tx += columnWidths_[col];
+        tx += spaceWidth_;
+    }
+
+    TRect sr(symbolX, y + 2, symbolX + symbolWidth_, y + H + 1 - (vertSpacing_ + 3));
+    if (symbol_->Continuous()) {
+        if (position > 0)
+            sr.Top = y;
+        if (position < itemCount_ - 1 && index != lastShown_)
+            sr.Bottom = y + H + 1;
+    }
+    if (CustomItems && !item.SymbolRect.IsEmpty())
+        sr = item.SymbolRect;
+    else
+        item.SymbolRect = sr;
+
+    const int cbX = checkBoxX_ + offset;
+    const int cbY = y + (H - vertSpacing_ - 11) / 2 - 1;
+    auto drawSymbol = [&](TChartSeries *s, int valueIndex) {
+        if (symbol_->OnDraw)
+            symbol_->OnDraw(symbol_.get(), s, valueIndex, sr);
+        else if (symbolWidth_ > 0) {
+            if (s)
+                chart_->DrawSeriesLegendSymbol(s, valueIndex, sr);
+            else {
+                c.Brush().SetStyle(bsSolid);
+                symbol_->DrawSymbol(clWhite, sr);
+            }
+        }
+    };
+    switch (resolvedStyle_) {
+    case lsSeriesGroups:
+        if (checks && index < chart_->SeriesList().Groups()->Count())
+            DrawCheckBox(cbX, cbY, chart_->SeriesList().Groups()->GetGroup(index)->Active() != gaNo);
+        break;
+    case lsValues: {
+        TChartSeries *s = LegendSeries();
+        drawSymbol(s, s ? s->LegendToValueIndex(index) : index);
+        break;
+    }
+    default:
+        if (checks) {
+            TChartSeries *s = chart_->LegendSeries(index, false);
+            if (s) {
+                DrawCheckBox(cbX, cbY, s->Active());
+                drawSymbol(s, resolvedStyle_ == lsLastValues ? s->PointCount() - 1 : -1);
+            }
+        } else if (TChartSeries *s = chart_->LegendSeries(index, true))
+            drawSymbol(s, resolvedStyle_ == lsLastValues ? s->PointCount() - 1 : -1);
+    }
+
+    if (position > 0 && dividingLines_->Visible()) {
+        const int d = pen_->Visible() ? (pen_->Width() + 1) / 2 : 0;
+        c.AssignPen(*dividingLines_);
+        if (IsVertical()) {
+            const int ly = y - vertSpacing_ / 2;
+            c.Line(ShapeBounds.Left + d, ly, ShapeBounds.Right - d, ly);
+        } else if (row == 0)
+            c.Line(ShapeBounds.Left + offset + 2, ShapeBounds.Top + d, ShapeBounds.Left + offset + 2,
+                   ShapeBounds.Bottom - d);
+    }
+}
+
+int TCustomChartLegend::ItemAtPoint(int x, int y) const
+{
+    if (!chart_ || lastShown_ < firstValue_)
+        return -1;
+    int right = ShapeBounds.Right;
+    if (OnAdjustSize) {
+        int size = 0;
+        OnAdjustSize(const_cast<TCustomChartLegend *>(this), size);
+        right -= size;
+    }
+    if (x < ShapeBounds.Left || x > right || y < ShapeBounds.Top || y > ShapeBounds.Bottom)
+        return -1;
+    const int H = std::max(1, itemHeight_);
+    if (y < itemsTop_ + 1)
+        return -1;
+    const int r = (y - itemsTop_ - 1) / H;
+    if (r < 0 || r >= rows_)
+        return -1;
+    const int shown = lastShown_ - firstValue_ + 1;
+    if (IsVertical()) {
+        const int index = inverted_ ? rows_ - r - 1 : r;
+        return index < shown ? firstValue_ + index : -1;
+    }
+    // a legend without columns has no items to find
+    if (columns_ <= 0)
+        return -1;
+    const int cw = (ShapeBounds.Right - ShapeBounds.Left) / columns_;
+    if (cw <= 0 || x < ShapeBounds.Left + 1)
+        return -1;
+    const int col = (x - ShapeBounds.Left - 1) / cw;
+    if (col >= columns_)
+        return -1;
+    int index = r * columns_ + col;
+    if (inverted_) {
+        index = r * columns_ + columns_ - col - 1;
+        const int k = shown % columns_;
+        if (k > 0)
+            index += k - columns_;
+    }
+    if (index < 0 || index >= shown)
+        return -1;
+    return firstValue_ + index;
+}
+
+bool TCustomChartLegend::ToggleItem(int index)
+{
+    if (!chart_ || !ShowsCheckBoxes() || index < 0)
+        return false;
+    if (ResolveStyle() == lsSeriesGroups) {
+        TSeriesGroups *groups = chart_->SeriesList().Groups();
+        if (index >= groups->Count())
+            return false;
+        if (checkBoxesStyle_ == cbsRadio) {
+            for (int i = 0; i < groups->Count(); ++i)
+                groups->GetGroup(i)->SetActive(i == index ? gaYes : gaNo);
+        } else {
+            TSeriesGroup *g = groups->GetGroup(index);
+            g->SetActive(g->Active() == gaNo ? gaYes : gaNo);
+        }
+        return true;
+    }
+    TChartSeries *clicked = chart_->LegendSeries(index, false);
+    if (!clicked)
+        return false;
+    if (checkBoxesStyle_ == cbsRadio) {
+        for (int i = 0; i < chart_->SeriesCount(); ++i) {
+            TChartSeries *s = chart_->SeriesAt(i);
+            if (s->ShowInLegend())
+                s->SetActive(s == clicked);
+        }
+    } else
+        clicked->SetActive(!clicked->Active());
+    return true;
+}
+
+void TCustomChartLegend::Assign(TPersistent *Source)
+{
+    if (auto *l = dynamic_cast<TCustomChartLegend *>(Source)) {
+        alignment_ = l->alignment_;
+        checkBoxes_ = l->checkBoxes_;
+        checkBoxesStyle_ = l->checkBoxesStyle_;
+        currentPage_ = l->currentPage_;
+        dividingLines_->Assign(l->dividingLines_.get());
+        firstValue_ = l->firstValue_;
+        fontSeriesColor_ = l->fontSeriesColor_;
+        horizMargin_ = l->horizMargin_;
+        inverted_ = l->inverted_;
+        leftPercent_ = l->leftPercent_;
+        legendStyle_ = l->legendStyle_;
+        maxNumRows_ = l->maxNumRows_;
+        positionUnits_ = l->positionUnits_;
+        resizeChart_ = l->resizeChart_;
+        symbol_->Assign(l->symbol_.get());
+        textStyle_ = l->textStyle_;
+        title_->Assign(l->title_.get());
+        topPos_ = l->topPos_;
+        topPercent_ = l->topPercent_;
+        vertMargin_ = l->vertMargin_;
+        vertSpacing_ = l->vertSpacing_;
+    }
+    TChartPositionedShape::Assign(Source);
+}

@@ -1,0 +1,386 @@
+// The basic series kinds that join points with lines and areas and mark them with
+// pointers: the point symbol, the line, point and area series with their
+// horizontal kinds, and the fast line series for large numbers of points.
+#pragma once
+
+#include "chart/engine/TeEngine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TCustomSeries;
+
+namespace SeriesEnums {
+Q_NAMESPACE
+enum TSeriesPointerStyle {
+    psRectangle,
+    psCircle,
+    psTriangle,
+    psDownTriangle,
+    psCross,
+    psDiagCross,
+    psStar,
+    psDiamond,
+    psSmallDot,
+    psNothing,
+    psLeftTriangle,
+    psRightTriangle,
+    psHexagon
+};
+Q_ENUM_NS(TSeriesPointerStyle)
+enum TTreatNullsStyle { tnDontPaint, tnSkip, tnIgnore };
+Q_ENUM_NS(TTreatNullsStyle)
+enum TCustomSeriesStack { cssNone, cssOverlap, cssStack, cssStack100 };
+Q_ENUM_NS(TCustomSeriesStack)
+enum TMultiArea { maNone, maStacked, maStacked100 };
+Q_ENUM_NS(TMultiArea)
+} // namespace SeriesEnums
+using SeriesEnums::TCustomSeriesStack;
+using SeriesEnums::TMultiArea;
+using SeriesEnums::TSeriesPointerStyle;
+using SeriesEnums::TTreatNullsStyle;
+using enum SeriesEnums::TSeriesPointerStyle;
+using enum SeriesEnums::TTreatNullsStyle;
+using enum SeriesEnums::TCustomSeriesStack;
+using enum SeriesEnums::TMultiArea;
+
+// ---------------------------------------------------------------------------------
+// The symbol drawn at a data point.
+
+class TSeriesPointer : public TTeeCustomShapeBrushPen {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TChartBrush *Brush READ Brush WRITE SetBrush)
+    Q_PROPERTY(bool Dark3D READ Dark3D WRITE SetDark3D)
+    Q_PROPERTY(bool Draw3D READ Draw3D WRITE SetDraw3D)
+    Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
+    Q_PROPERTY(int HorizSize READ HorizSize WRITE SetHorizSize)
+    Q_PROPERTY(bool InflateMargins READ InflateMargins WRITE SetInflateMargins)
+    Q_PROPERTY(TChartPen *Pen READ Pen WRITE SetPen)
+    Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow)
+    Q_PROPERTY(SeriesEnums::TSeriesPointerStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
+    Q_PROPERTY(int VertSize READ VertSize WRITE SetVertSize)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+public:
+    explicit TSeriesPointer(TChartSeries *series = nullptr);
+    ~TSeriesPointer() override;
+
+    TChartSeries *Series() const { return series_; }
+    void SetSeries(TChartSeries *s);
+
+    int HorizSize() const { return horizSize_; }
+    void SetHorizSize(int v);
+    int VertSize() const { return vertSize_; }
+    void SetVertSize(int v);
+    void SetBothSizes(int v);
+    void StoreHorizSize(int v) { horizSize_ = v; }
+    void StoreVertSize(int v) { vertSize_ = v; }
+    // Raises "Pointer size must be greater than zero" for sizes not above 0.
+    static void CheckSize(int v);
+    TSeriesPointerStyle Style() const { return style_; }
+    void SetStyle(TSeriesPointerStyle v);
+    bool InflateMargins() const { return inflateMargins_; }
+    void SetInflateMargins(bool v);
+    bool Draw3D() const { return draw3D_; }
+    void SetDraw3D(bool v);
+    bool Dark3D() const { return dark3D_; }
+    void SetDark3D(bool v);
+    int Transparency() const { return transparency_; }
+    void SetTransparency(int v);
+    TTeeGradient *Gradient() const { return gradient_.get(); }
+    void SetGradient(TTeeGradient *v) { gradient_->Assign(v); }
+    TTeeShadow *Shadow() const { return shadow_.get(); }
+    void SetShadow(TTeeShadow *v) { shadow_->Assign(v); }
+    bool AllowChangeSize = true;
+    // Callouts keep the gradient's own end colour.
+    bool FullGradient = false;
+
+    void ExtendHorizMargins(int &left, int &right) const;
+    void ExtendVertMargins(int &top, int &bottom) const;
+    TColor FillColor() const { return brush_->Color(); }
+    void ChangeFillColor(TColor c) { brush_->SetColor(c); }
+    int LargestSize() const { return std::max(horizSize_, vertSize_); }
+
+    void PrepareCanvas(TCanvas3D &canvas, TColor color);
+    void PrepareOwnCanvas();
+    // One symbol centred at (x, y) with half sizes h and v.
+    void DrawShape(TCanvas3D &canvas, bool is3D, int x, int y, int h, int v, TColor color,
+                   TSeriesPointerStyle style);
+    void DrawAtPoint(TPoint p) { DrawAt(p.X, p.Y); }
+    void DrawAt(int x, int y) { DrawStyledAt(x, y, style_, FillColor()); }
+    void DrawStyledAt(int x, int y, TSeriesPointerStyle style, TColor color);
+    void CopyFrom(TSeriesPointer *Source);
+    void Assign(TPersistent *Source) override;
+
+private:
+    void Changed(TObject *) { Repaint(); }
+    void FillGradient(TCanvas3D &canvas, bool is3D, TRect r, TColor color, TSeriesPointerStyle style,
+                      const TPoint *poly, int lastIndex);
+    TChartSeries *series_ = nullptr;
+    int horizSize_ = 4, vertSize_ = 4;
+    TSeriesPointerStyle style_ = psRectangle;
+    bool inflateMargins_ = true, draw3D_ = true, dark3D_ = true;
+    int transparency_ = 0;
+    std::unique_ptr<TTeeGradient> gradient_;
+    std::unique_ptr<TTeeShadow> shadow_;
+};
+
+// ---------------------------------------------------------------------------------
+// What every line-like series shares: the line pen and the treatment of null points.
+
+class TCustomLineSeries : public TChartSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TCustomLineSeries(TComponent *AOwner);
+    TChartPen *LinePen() { return &Pen; }
+    virtual void SetLinePen(TChartPen *v) { Pen.Assign(v); }
+    TTreatNullsStyle TreatNulls() const { return treatNulls_; }
+    void SetTreatNulls(TTreatNullsStyle v);
+    void CopyFrom(TCustomChartElement *Source) override;
+    // The legend's symbol of an item (-1: the series itself) inside R.
+    virtual void PaintLegendSymbol(int ValueIndex, const TRect &R);
+
+protected:
+    TTreatNullsStyle treatNulls_ = tnDontPaint;
+};
+
+// ---------------------------------------------------------------------------------
+// The drawing engine of the line, point and area family.
+
+class TCustomSeries : public TCustomLineSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TCustomSeries(TComponent *AOwner);
+    ~TCustomSeries() override;
+
+    std::string EditorClassName() const override { return "TCustomSeriesEditor"; }
+
+    TSeriesPointer *Pointer() const { return pointer_.get(); }
+    void SetPointer(TSeriesPointer *v) { pointer_->Assign(v); }
+    TChartHiddenPen *OutLine() const { return outLine_.get(); }
+    void SetOutLine(TChartHiddenPen *v) { outLine_->Assign(v); }
+    TTeeShadow *Shadow() const { return shadow_.get(); }
+    void SetShadow(TTeeShadow *v) { shadow_->Assign(v); }
+    TChartBrush *AreaChartBrush() const { return areaBrush_.get(); }
+    void SetAreaChartBrush(TChartBrush *v) { areaBrush_->Assign(v); }
+    TBrushStyle AreaBrush() const { return areaBrush_->Style(); }
+    void SetAreaBrush(TBrushStyle v);
+    TChartPen *AreaLinesPen() const { return areaLinesPen_.get(); }
+    void SetAreaLinesPen(TChartPen *v) { areaLinesPen_->Assign(v); }
+    virtual TTeeGradient *Gradient() const { return gradient_.get(); }
+    void SetGradient(TTeeGradient *v) { gradient_->Assign(v); }
+
+    bool ClickableLine() const { return clickableLine_; }
+    void SetClickableLine(bool v) { clickableLine_ = v; }
+    bool ColorEachLine() const { return colorEachLine_; }
+    void SetColorEachLine(bool v) { SetBooleanAndRepaint(colorEachLine_, v); }
+    bool Dark3D() const { return dark3D_; }
+    void SetDark3D(bool v) { SetBooleanAndRepaint(dark3D_, v); }
+    bool DrawArea() const { return drawArea_; }
+    void SetDrawArea(bool v) { SetBooleanAndRepaint(drawArea_, v); }
+    bool DrawLine() const { return drawLine_; }
+    void SetDrawLine(bool v) { SetBooleanAndRepaint(drawLine_, v); }
+    bool Stairs() const { return stairs_; }
+    void SetStairs(bool v) { SetBooleanAndRepaint(stairs_, v); }
+    bool InvertedStairs() const { return invertedStairs_; }
+    void SetInvertedStairs(bool v) { SetBooleanAndRepaint(invertedStairs_, v); }
+    int LineHeight() const { return lineHeight_; }
+    void SetLineHeight(int v) { SetIntegerAndRepaint(lineHeight_, v); }
+    TColor AreaColor() const { return areaColor_; }
+    void SetAreaColor(TColor v) { SetColorAndRepaint(areaColor_, v); }
+    TBrushStyle LineBrush() const { return BrushStyle; }
+    void SetLineBrush(TBrushStyle v);
+    TCustomSeriesStack Stacked() const { return stacked_; }
+    void SetStacked(TCustomSeriesStack v);
+    virtual int Transparency() const { return transparency_; }
+    virtual void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, v); }
+
+    std::function<void(TCustomSeries *, int, int, int)> OnClickPointer;
+    std::function<TSeriesPointerStyle(TCustomSeries *, int)> OnGetPointerStyle;
+
+    // Virtual operations of the family.
+    virtual int MarksOffset() const;
+    virtual double MandatoryExtreme(bool Smallest) const;
+    virtual bool IsPointerHit(int Index, int X, int Y, int MouseX, int MouseY);
+    virtual void PreparePointer(int) {}
+    virtual bool StacksWith(TCustomSeries *Other) const { return IsSameKind(Other); }
+    virtual int PointOriginPixel(int Index) const;
+
+    TSeriesPointerStyle PointerStyleAt(int Index);
+    double StackBelow(int Index, bool Total = false) const;
+    int StackedPixel(int Index, double Value) const;
+    bool HasClickEvents() const;
+    void DrawPointerAt(int Index, int X, int Y, TColor Color);
+
+    // Overrides of the series.
+    void SetParentChart(TCustomAxisPanel *Value) override;
+    double LargestX() override;
+    double LargestY() override;
+    double SmallestX() override;
+    double SmallestY() override;
+    void HorizontalMargins(int &Left, int &Right) override;
+    void VerticalMargins(int &Top, int &Bottom) override;
+    int PointPixelX(int Index) const override;
+    int PointPixelY(int Index) const override;
+    void CalcVisibleRange() override;
+    void DrawVisiblePoints() override;
+    void DrawPoint(int Index) override;
+    int PointIndexAt(int X, int Y) override;
+    void AssignZOrder() override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    void PaintLegendSymbol(int ValueIndex, const TRect &R) override;
+    // Selects the pen (and answers the brush style) of the legend symbol.
+    virtual TBrushStyle AdjustLegendSymbol(TColor &Color);
+
+protected:
+    bool PointerRectTouchesPlot(int Index) const;
+    void DrawSegment(int Index, int X, int Y, int Origin, TColor Color, bool Pointers, bool LastPoint);
+    void DrawAreaBetween(int X, int Y, int Origin, TColor Color);
+    void ReconstructPrevious(int Index);
+    TChartAxis *NotMandatoryAxis() const { return YMandatory() ? GetHorizAxis() : GetVertAxis(); }
+
+    std::unique_ptr<TSeriesPointer> pointer_;
+    std::unique_ptr<TChartHiddenPen> outLine_;
+    std::unique_ptr<TTeeShadow> shadow_;
+    std::unique_ptr<TChartBrush> areaBrush_;
+    std::unique_ptr<TChartPen> areaLinesPen_;
+    std::unique_ptr<TTeeGradient> gradient_;
+    bool clickableLine_ = true, colorEachLine_ = true, dark3D_ = true, drawArea_ = false, drawLine_ = false;
+    bool stairs_ = false, invertedStairs_ = false;
+    int lineHeight_ = 0;
+    TColor areaColor_ = clDefault;
+    TCustomSeriesStack stacked_ = cssNone;
+    int transparency_ = 0;
+
+    // State carried from one drawn point to the next.
+    int prevX_ = 0, prevY_ = 0, prevOrigin_ = 0, prevIndex_ = 0;
+    TColor prevColor_ = clNone;
+    bool prevEmptyStack_ = false;
+    bool forward_ = true;
+    double slopeThreshold_ = 1;
+    // shadow and outline passes: offset, colour and no pointers
+    bool pointersSuppressed_ = false;
+    int shadowDX_ = 0, shadowDY_ = 0;
+    TColor overrideColor_ = clNone;
+};
+
+class TLineSeries : public TCustomSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TLineSeries(TComponent *AOwner);
+    TBrushStyle AdjustLegendSymbol(TColor &Color) override;
+};
+
+class THorizLineSeries : public TLineSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit THorizLineSeries(TComponent *AOwner);
+    int MarksOffset() const override;
+};
+
+class TPointSeries : public TCustomSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TPointSeries(TComponent *AOwner);
+    std::string EditorClassName() const override { return "TSeriesPointerEditor"; }
+    int Transparency() const override { return pointer_->Transparency(); }
+    void SetTransparency(int v) override { pointer_->SetTransparency(v); }
+    void SetColorEachPoint(bool v) override;
+    virtual bool OffersPointerStyles() const { return true; }
+    void CopyFrom(TCustomChartElement *Source) override;
+};
+
+class TAreaSeries : public TCustomSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TAreaSeries(TComponent *AOwner);
+    std::string EditorClassName() const override { return "TAreaSeriesEditor"; }
+    double YOrigin() const { return yOrigin_; }
+    void SetYOrigin(double v) { SetDoubleAndRepaint(yOrigin_, v); }
+    bool UseYOrigin() const { return useYOrigin_; }
+    void SetUseYOrigin(bool v) { SetBooleanAndRepaint(useYOrigin_, v); }
+    int StackGroup() const { return stackGroup_; }
+    void SetStackGroup(int v) { SetIntegerAndRepaint(stackGroup_, v); }
+    TMultiArea MultiArea() const;
+    void SetMultiArea(TMultiArea v);
+
+    bool StacksWith(TCustomSeries *Other) const override;
+    int PointOriginPixel(int Index) const override;
+    double MandatoryExtreme(bool Smallest) const override;
+    void AssignZOrder() override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    TBrushStyle AdjustLegendSymbol(TColor &Color) override;
+    void PaintLegendSymbol(int ValueIndex, const TRect &R) override;
+
+private:
+    double yOrigin_ = 0;
+    bool useYOrigin_ = false;
+    int stackGroup_ = 0;
+};
+
+class THorizAreaSeries : public TAreaSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit THorizAreaSeries(TComponent *AOwner);
+    int DefaultSampleCount() const override { return 10; }
+};
+
+// ---------------------------------------------------------------------------------
+// A polyline through many points with as little work per point as possible.
+
+class TFastLineSeries : public TCustomLineSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TFastLineSeries(TComponent *AOwner);
+    std::string EditorClassName() const override { return "TFastLineSeriesEditor"; }
+
+    bool AutoRepaint() const { return autoRepaint_; }
+    void SetAutoRepaint(bool v) { autoRepaint_ = v; }
+    bool DrawAllPoints() const { return drawAllPoints_; }
+    void SetDrawAllPoints(bool v) { SetBooleanAndRepaint(drawAllPoints_, v); }
+    bool IgnoreNulls() const { return ignoreNulls_; }
+    void SetIgnoreNulls(bool v) { SetBooleanAndRepaint(ignoreNulls_, v); }
+    bool Stairs() const { return stairs_; }
+    void SetStairs(bool v) { SetBooleanAndRepaint(stairs_, v); }
+    bool InvertedStairs() const { return invertedStairs_; }
+    void SetInvertedStairs(bool v) { SetBooleanAndRepaint(invertedStairs_, v); }
+
+    void SetSeriesColor(TColor v) override;
+    void SetLinePen(TChartPen *v) override;
+    TPoint PointPixels(int Index) const;
+    void PrepareCanvas();
+    void HorizontalMargins(int &Left, int &Right) override;
+    void VerticalMargins(int &Top, int &Bottom) override;
+    void DrawVisiblePoints() override;
+    void DrawPoint(int Index) override;
+    int PointIndexAt(int X, int Y) override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    void PaintLegendSymbol(int ValueIndex, const TRect &R) override;
+
+    int AddPointXY(double X, double Y, const std::string &Label = {}, TColor Color = clDefault) override;
+
+private:
+    void PointAdded(int Index);
+    bool autoRepaint_ = true, drawAllPoints_ = true, ignoreNulls_ = true;
+    bool stairs_ = false, invertedStairs_ = false;
+    int prevX_ = 0, prevY_ = 0;
+    bool prevNull_ = false;
+};
+
+namespace Series {
+// Registers the basic kinds with the chart editor's gallery; called once at start-up.
+void RegisterBasicSeries();
+// The pointer symbol of a legend item: centred in R, no larger than the pointer.
+void DrawPointerSymbol(TCanvas3D &canvas, TSeriesPointer &pointer, const TRect &R, TColor color,
+                       TSeriesPointerStyle style, bool linePenVisible);
+} // namespace Series

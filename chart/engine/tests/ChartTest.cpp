@@ -1,0 +1,354 @@
+// The chart component: titles, walls, drawing order, parts under the mouse, and
+// rendered pictures of charts shaped like the program's graphs with pixel probes.
+#include "chart/engine/TeeConst.h"
+#include "chart/engine/tests/ChartTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <cmath>
+
+using namespace charttest;
+
+namespace {
+
+std::vector<std::string> TextsOf(const TRecordingCanvas &canvas)
+{
+    std::vector<std::string> r;
+    for (const auto &rec : canvas.Records())
+        if (rec.Op == "TextOut")
+            r.push_back(rec.Call());
+    return r;
+}
+
+bool Contains(const std::vector<std::string> &v, const std::string &s)
+{
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+} // namespace
+
+// By hand: a title block starts at the chart rectangle's top plus its frame (1), is one
+// 13-pixel line high, grows by the frame and keeps a margin of 5 + 1 below it.
+TEST(ChartTitles, TitleAndSubTitleStackDownFootsStackUp)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    chart.Title()->SetTextLine("Main");
+    chart.SubTitle()->SetTextLine("Sub");
+    chart.Foot()->Text()->Add("F1");
+    chart.Foot()->Text()->Add("F2");
+    chart.SetAxisVisible(false);
+    DrawOn(chart, canvas);
+    const auto texts = TextsOf(canvas);
+    EXPECT_TRUE(Contains(texts, "TextOut(188,1,'Main')"));
+    EXPECT_TRUE(Contains(texts, "TextOut(191,22,'Sub')"));
+    // two foot lines bottom-up, the last nearest the bottom edge
+    EXPECT_TRUE(Contains(texts, "TextOut(194,274,'F1')"));
+    EXPECT_TRUE(Contains(texts, "TextOut(194,287,'F2')"));
+    EXPECT_EQ(chart.ChartRect.Top, 42);
+    EXPECT_EQ(chart.ChartRect.Bottom, 301 - 6 - 26);
+    // title colours: blue title, red italic foot
+    for (const auto &rec : canvas.Records())
+        if (rec.Op == "TextOut" && rec.Text == "Main")
+            EXPECT_EQ(rec.FontColor, clBlue);
+        else if (rec.Op == "TextOut" && rec.Text == "F1") {
+            EXPECT_EQ(rec.FontColor, clRed);
+            EXPECT_TRUE(rec.FontStyle.testFlag(fsItalic));
+        }
+}
+
+TEST(ChartTitles, EmptyTextLineTakesNoSpace)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    chart.SetAxisVisible(false);
+    chart.Title()->SetTextLine("x");
+    chart.Title()->SetTextLine("");
+    EXPECT_EQ(chart.Title()->Text()->Count(), 0);
+    DrawOn(chart, canvas);
+    EXPECT_EQ(chart.ChartRect.Top, 0);
+    EXPECT_TRUE(TextsOf(canvas).empty());
+}
+
+TEST(ChartTitles, BevelWidthIsTheFrameWidth)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    chart.SetAxisVisible(false);
+    chart.Title()->SetTextLine("T");
+    chart.Title()->SetBevel(bvRaised);
+    chart.Title()->SetBevelWidth(2);
+    chart.Title()->Pen()->SetWidth(5);
+    DrawOn(chart, canvas);
+    // top 2, line 13, frame 2 below, margin 5 + 2
+    EXPECT_EQ(chart.ChartRect.Top, 2 + 13 + 2 + 5 + 2);
+}
+
+TEST(ChartTitles, LeftLegendIsLaidOutBeforeTheTitles)
+{
+    double centres[2];
+    for (int withLegend = 0; withLegend < 2; ++withLegend) {
+        TRecordingCanvas canvas;
+        TChart chart(nullptr);
+        Prepare(chart, 400, 300);
+        chart.Legend()->SetAlignment(laLeft);
+        chart.Legend()->SetVisible(withLegend == 1);
+        chart.Title()->SetTextLine("Title");
+        auto *s = chart.AddSeriesOfClass<TLineSeries>();
+        s->SetTitle("Series");
+        s->AddPointXY(0, 1);
+        DrawOn(chart, canvas);
+        centres[withLegend] = (chart.Title()->ShapeBounds.Left + chart.Title()->ShapeBounds.Right) / 2.0;
+        if (withLegend)
+            EXPECT_GT(chart.Title()->ShapeBounds.Left, chart.Legend()->ShapeBounds.Right);
+    }
+    EXPECT_GT(centres[1], centres[0]);
+}
+
+TEST(ChartWalls, TwoDBackWallDrawsOnlyItsFrameAndEndPositionHalves)
+{
+    for (int end : {100, 50}) {
+        TRecordingCanvas canvas;
+        TChart chart(nullptr);
+        Prepare(chart, 400, 300);
+        chart.Legend()->SetVisible(false);
+        chart.BackWall()->SetEndPosition(end);
+        chart.BackWall()->Pen()->SetColor(clMaroon);
+        chart.AddSeriesOfClass<TLineSeries>()->AddPointXY(0, 1);
+        DrawOn(chart, canvas);
+        const TRect &r = chart.ChartRect;
+        std::vector<std::string> walls;
+        for (const auto &rec : canvas.Records())
+            if (rec.Op == "Rectangle" && rec.PenColor == clMaroon) {
+                walls.push_back(rec.Call());
+                EXPECT_EQ(rec.BrushStyle, bsClear);
+            }
+        const int bottom = end == 100 ? r.Bottom + 1 : r.Bottom - (r.Bottom - r.Top) / 2;
+        char expected[80];
+        std::snprintf(expected, sizeof expected, "Rectangle(%d,%d,%d,%d)", r.Left, r.Top, r.Right + 1, bottom);
+        EXPECT_EQ(walls, std::vector<std::string>{expected}) << end;
+    }
+}
+
+TEST(ChartComponent, AfterDrawDrawsOverEverythingThroughTheCanvas)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 300, 200);
+    chart.Title()->SetTextLine("T");
+    auto *s = chart.AddSeriesOfClass<TLineSeries>();
+    s->AddPointXY(0, 0);
+    s->AddPointXY(10, 10);
+    chart.OnAfterDraw = [&](TObject *) {
+        TCanvas3D &c = chart.Canvas();
+        c.Pen().SetColor(clFuchsia);
+        c.Line(chart.BottomAxis()->CalcXPixel(5), chart.LeftAxis()->CalcYPixel(0),
+               chart.BottomAxis()->CalcXPixel(5), chart.LeftAxis()->CalcYPixel(10));
+    };
+    DrawOn(chart, canvas);
+    const auto &recs = canvas.Records();
+    ASSERT_GE(recs.size(), 2u);
+    EXPECT_EQ(recs.back().Op, "LineTo");
+    EXPECT_EQ(recs.back().PenColor, clFuchsia);
+    EXPECT_EQ(recs.back().Args[0], chart.BottomAxis()->CalcXPixel(5));
+}
+
+TEST(ChartComponent, PartsUnderThePoint)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Title()->SetTextLine("Title");
+    chart.Legend()->SetCheckBoxes(true);
+    auto *s = chart.AddSeriesOfClass<TLineSeries>();
+    s->AddPointXY(0, 0);
+    s->AddPointXY(10, 10);
+    DrawOn(chart, canvas);
+    const TRect &t = chart.Title()->ShapeBounds;
+    EXPECT_EQ(chart.FindPartAtPoint(TPoint((t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2), true).Part, cpTitle);
+    const TRect &l = chart.Legend()->ShapeBounds;
+    const auto legend = chart.FindPartAtPoint(TPoint(l.Left + 5, chart.Legend()->ItemsTop() + 5), true);
+    EXPECT_EQ(legend.Part, cpLegend);
+    EXPECT_EQ(legend.PointIndex, 0);
+    // a series without click events is no hit; the chart rectangle is
+    const TPoint mid(chart.BottomAxis()->CalcXPixel(5), chart.LeftAxis()->CalcYPixel(5));
+    EXPECT_EQ(chart.FindPartAtPoint(mid, true).Part, cpChartRect);
+    const auto any = Chart::PartAtPoint(chart, mid);
+    EXPECT_EQ(any.Part, cpSeries);
+    EXPECT_EQ(any.ASeries, s);
+    EXPECT_EQ(any.PointIndex, 0);
+    // with OnClickSeries the series is clickable; a handler that clears CancelMouse lets a zoom start
+    TChartSeries *clicked = nullptr;
+    chart.OnClickSeries = [&](TCustomChart *c, TChartSeries *series, int, TMouseButton, TShiftState, int, int) {
+        clicked = series;
+        c->CancelMouse = false;
+    };
+    chart.MousePressed(mbLeft, {}, mid.X, mid.Y);
+    EXPECT_EQ(clicked, s);
+    EXPECT_TRUE(chart.Zoom()->Active);
+    chart.MouseReleased(mbLeft, {}, mid.X, mid.Y);
+}
+
+TEST(ChartComponent, AxisNamesWhenTheirTitlesAreEmpty)
+{
+    TChart chart(nullptr);
+    const std::pair<TChartAxis *, const std::string *> cases[] = {
+        {chart.LeftAxis(), &TeeConst::TeeMsg_LeftAxis},   {chart.RightAxis(), &TeeConst::TeeMsg_RightAxis},
+        {chart.TopAxis(), &TeeConst::TeeMsg_TopAxis},     {chart.BottomAxis(), &TeeConst::TeeMsg_BottomAxis},
+        {chart.DepthAxis(), &TeeConst::TeeMsg_DepthAxis}, {chart.DepthTopAxis(), &TeeConst::TeeMsg_DepthTopAxis}};
+    for (const auto &[axis, name] : cases)
+        EXPECT_EQ(chart.GetAxisTitleOrName(axis), *name);
+    chart.LeftAxis()->Title.SetCaption("Emissivity");
+    EXPECT_EQ(chart.GetAxisTitleOrName(chart.LeftAxis()), "Emissivity");
+}
+
+TEST(ChartComponent, AssignCopiesTitlesLegendAndWalls)
+{
+    TChart a(nullptr), b(nullptr);
+    a.Title()->SetTextLine("Copied");
+    a.Legend()->SetCheckBoxes(true);
+    a.Legend()->SetAlignment(laBottom);
+    a.BackWall()->SetColor(clYellow);
+    a.SetColorPaletteIndex(5);
+    b.Assign(&a);
+    EXPECT_EQ(b.Title()->Text()->Strings(0), "Copied");
+    EXPECT_TRUE(b.Legend()->CheckBoxes());
+    EXPECT_EQ(b.Legend()->Alignment(), laBottom);
+    EXPECT_EQ(b.BackWall()->Color(), clYellow);
+    EXPECT_EQ(b.ColorPaletteIndex(), 5);
+    EXPECT_EQ(b.ColorPalette, TColorPalettes::PaletteColors(5));
+}
+
+// ---------------------------------------------------------------------------------
+// Rendered pictures
+
+namespace {
+
+QString ScreenshotDir()
+{
+    QDir().mkpath("screenshots");
+    return QDir("screenshots").absolutePath();
+}
+
+// A chart like the program's result plots: two lines with circle pointers over a
+// logarithmic left axis, title and sub-title, legend with check boxes at the right.
+struct ProgramLikeChart {
+    TChart chart{nullptr};
+    TLineSeries *a, *b;
+    ProgramLikeChart()
+    {
+        chart.SetBounds(0, 0, 640, 420);
+        chart.SetView3D(false);
+        chart.SetColor(clWhite);
+        chart.Legend()->SetCheckBoxes(true);
+        chart.Title()->SetTextLine("Effective emissivity");
+        chart.SubTitle()->SetTextLine("Cavity A, 1000 K");
+        chart.LeftAxis()->SetLogarithmic(true);
+        chart.LeftAxis()->SetAxisValuesFormat("0.00E+0");
+        chart.LeftAxis()->Title.SetCaption("1 - emissivity");
+        chart.BottomAxis()->Title.SetCaption("Wavelength, um");
+        chart.BottomAxis()->SetAxisValuesFormat("0.0");
+        a = chart.AddSeriesOfClass<TLineSeries>();
+        b = chart.AddSeriesOfClass<TLineSeries>();
+        a->SetTitle("Isothermal");
+        b->SetTitle("Non-isothermal");
+        a->SetSeriesColor(clRed);
+        b->SetSeriesColor(clBlue);
+        for (TLineSeries *s : {a, b}) {
+            s->Pointer()->SetVisible(true);
+            s->Pointer()->SetStyle(psCircle);
+        }
+        for (int i = 0; i <= 10; ++i) {
+            const double wl = 1 + i;
+            a->AddPointXY(wl, 1e-3 * std::pow(1.6, i));
+            b->AddPointXY(wl, 2e-3 * std::pow(1.5, i));
+        }
+    }
+};
+
+} // namespace
+
+TEST(ChartPicture, ProgramLikeChartRendersWithAxisSeriesAndLegendColours)
+{
+    ProgramLikeChart p;
+    QImage img = p.chart.RenderImage();
+    ASSERT_FALSE(img.isNull());
+    img.save(ScreenshotDir() + "/line-chart-log-legend.png");
+    TChart &c = p.chart;
+    auto rgb = [&](int x, int y) { return img.pixel(x, y) & 0xFFFFFF; };
+    // the series colour on its line between two pointers: the middle of a segment,
+    // give or take the rounding of the rasterised line
+    const int x0 = c.BottomAxis()->CalcXPixel(3), x1 = c.BottomAxis()->CalcXPixel(4);
+    const int y0 = c.LeftAxis()->CalcYPixel(1e-3 * std::pow(1.6, 2)), y1 = c.LeftAxis()->CalcYPixel(1e-3 * std::pow(1.6, 3));
+    bool red = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        red = red || rgb((x0 + x1) / 2, (y0 + y1) / 2 + dy) == 0xFF0000u;
+    EXPECT_TRUE(red);
+    // the pointer's fill at a data point
+    EXPECT_EQ(rgb(c.BottomAxis()->CalcXPixel(6), c.LeftAxis()->CalcYPixel(2e-3 * std::pow(1.5, 5))), 0x0000FFu);
+    // the left axis line, black, just left of the chart rectangle
+    EXPECT_EQ(rgb(c.ChartRect.Left - 1, (c.ChartRect.Top + c.ChartRect.Bottom) / 2), 0x000000u);
+    // legend symbol of the second series: its line through the symbol's middle in blue
+    const TLegendItem &item = c.Legend()->Items()[1];
+    EXPECT_EQ(rgb((item.SymbolRect.Left + item.SymbolRect.Right) / 2,
+                  (item.SymbolRect.Top + item.SymbolRect.Bottom) / 2),
+              0x0000FFu);
+}
+
+TEST(ChartPicture, HiddenSeriesAndZoomRectangle)
+{
+    ProgramLikeChart p;
+    p.chart.MousePressed(mbLeft, {}, 0, 0); // lays nothing out yet; draw first
+    p.chart.MouseReleased(mbLeft, {}, 0, 0);
+    QImage first = p.chart.RenderImage();
+    // uncheck the first series by its check box and drag a zoom rectangle
+    TChartLegend *l = p.chart.Legend();
+    p.chart.MousePressed(mbLeft, {}, l->CheckBoxX() + 6, l->ItemsTop() + l->ItemHeight() / 2 + 2);
+    p.chart.MouseReleased(mbLeft, {}, l->CheckBoxX() + 6, l->ItemsTop() + l->ItemHeight() / 2 + 2);
+    EXPECT_FALSE(p.a->Active());
+    const TRect r = p.chart.ChartRect;
+    p.chart.MousePressed(mbLeft, {}, r.Left + 40, r.Top + 40);
+    p.chart.MouseMoved({}, r.Left + 200, r.Top + 150);
+    QImage dragging = p.chart.RenderImage();
+    dragging.save(ScreenshotDir() + "/line-chart-hidden-series-zoom-drag.png");
+    EXPECT_NE(first, dragging);
+    p.chart.MouseReleased(mbLeft, {}, r.Left + 200, r.Top + 150);
+    EXPECT_TRUE(p.chart.Zoomed);
+    p.chart.RenderImage().save(ScreenshotDir() + "/line-chart-zoomed.png");
+}
+
+TEST(ChartPicture, AreaPointAndFastLineKinds)
+{
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, 640, 420);
+    chart.SetView3D(false);
+    chart.Title()->SetTextLine("Area, point and fast line");
+    chart.Legend()->SetAlignment(laBottom);
+    auto *area = chart.AddSeriesOfClass<TAreaSeries>();
+    auto *points = chart.AddSeriesOfClass<TPointSeries>();
+    auto *fast = chart.AddSeriesOfClass<TFastLineSeries>();
+    area->SetSeriesColor(clTeal);
+    points->SetSeriesColor(clMaroon);
+    fast->SetSeriesColor(clNavy);
+    for (int i = 0; i <= 20; ++i) {
+        area->AddPointXY(i, 5 + 3 * std::sin(i / 3.0));
+        points->AddPointXY(i, 4 + 2 * std::cos(i / 2.0));
+        fast->AddPointXY(i, 2 + std::sin(i));
+    }
+    points->Pointer()->SetStyle(psTriangle);
+    QImage img = chart.RenderImage();
+    ASSERT_FALSE(img.isNull());
+    img.save(ScreenshotDir() + "/area-point-fastline.png");
+    // inside the area, just above the bottom axis, between the outlines at the points
+    const int x = (chart.BottomAxis()->CalcXPixel(10) + chart.BottomAxis()->CalcXPixel(11)) / 2;
+    EXPECT_EQ(img.pixel(x, chart.LeftAxis()->IEndPos() - 3) & 0xFFFFFF, 0x008080u); // teal as RGB
+}

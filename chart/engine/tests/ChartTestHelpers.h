@@ -1,0 +1,45 @@
+// Shared set-up of the chart tests: a chart drawn on the recording canvas (6 pixels a
+// character, 13 a line) with no bevel and no margins, so that positions follow from
+// the layout rules alone.
+#pragma once
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "platform/graphics/RecordingCanvas.h"
+
+#include <string>
+#include <vector>
+
+namespace charttest {
+
+inline void Prepare(TCustomAxisPanel &chart, int width, int height)
+{
+    chart.SetBevelOuter(bvNone);
+    chart.SetMarginUnits(muPixels);
+    for (int i = 0; i < 4; ++i)
+        chart.SetMarginValue(i, 0);
+    chart.SetView3D(false);
+    chart.SetBounds(0, 0, width, height);
+}
+
+// Draws the whole chart unbuffered on the canvas, which stays attached for later reads.
+inline void DrawOn(TCustomAxisPanel &chart, TRecordingCanvas &canvas)
+{
+    chart.SetBufferedDisplay(false);
+    canvas.Clear();
+    chart.DrawUnbuffered(&canvas, TRect(0, 0, chart.Width(), chart.Height()));
+    chart.Canvas().AttachCanvas(&canvas);
+}
+
+// The records of one kind drawn with the given pen colour.
+inline std::vector<TRecordingCanvas::TRecord> OpsWithPen(const TRecordingCanvas &canvas, const std::string &op,
+                                                         TColor pen)
+{
+    std::vector<TRecordingCanvas::TRecord> r;
+    for (const auto &rec : canvas.Records())
+        if (rec.Op == op && rec.PenColor == pen)
+            r.push_back(rec);
+    return r;
+}
+
+} // namespace charttest

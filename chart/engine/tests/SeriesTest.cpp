@@ -1,0 +1,395 @@
+// Line, point, area and fast line series: polylines through the axes' pixels, nulls,
+// stairs, pointers, stacking and margins, checked on the recording canvas.
+#include "chart/engine/TeeConst.h"
+#include "chart/engine/tests/ChartTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+using namespace charttest;
+
+namespace {
+
+using Segment = std::pair<TPoint, TPoint>;
+
+// Segments drawn as MoveTo + LineTo in the pen colour.
+std::vector<Segment> SegmentsIn(const TRecordingCanvas &canvas, TColor pen)
+{
+    std::vector<Segment> r;
+    const auto &recs = canvas.Records();
+    TPoint at;
+    for (const auto &rec : recs) {
+        if (rec.Op == "MoveTo")
+            at = TPoint(rec.Args[0], rec.Args[1]);
+        else if (rec.Op == "LineTo") {
+            const TPoint to(rec.Args[0], rec.Args[1]);
+            if (rec.PenColor == pen)
+                r.emplace_back(at, to);
+            at = to;
+        }
+    }
+    return r;
+}
+
+TPoint Pixel(TCustomChart &chart, double x, double y)
+{
+    return TPoint(chart.BottomAxis()->CalcXPixel(x), chart.LeftAxis()->CalcYPixel(y));
+}
+
+std::pair<int, int> XY(TPoint p) { return {p.X, p.Y}; }
+
+} // namespace
+
+TEST(LineSeries, PolylineFollowsTheAxisPixelsAndNullsAsTreated)
+{
+    struct Case {
+        TTreatNullsStyle treat;
+        std::vector<std::pair<int, int>> segments; // point indices joined
+    };
+    // points 0..3, point 1 null
+    const Case cases[] = {
+        {tnDontPaint, {{2, 3}}},
+        {tnSkip, {{0, 2}, {2, 3}}},
+        {tnIgnore, {{0, 1}, {1, 2}, {2, 3}}},
+    };
+    const double xs[] = {0, 1, 2, 3}, ys[] = {1, 2, 3, 2};
+    for (const Case &c : cases) {
+        TRecordingCanvas canvas;
+        TChart chart(nullptr);
+        Prepare(chart, 400, 300);
+        chart.Legend()->SetVisible(false);
+        auto *s = chart.AddSeriesOfClass<TLineSeries>();
+        s->SetSeriesColor(clRed);
+        s->SetTreatNulls(c.treat);
+        for (int i = 0; i < 4; ++i)
+            s->AddPointXY(xs[i], ys[i], {}, i == 1 ? clNone : clDefault);
+        DrawOn(chart, canvas);
+        std::vector<Segment> expected;
+        for (auto [a, b] : c.segments)
+            expected.emplace_back(Pixel(chart, xs[a], ys[a]), Pixel(chart, xs[b], ys[b]));
+        EXPECT_EQ(SegmentsIn(canvas, clRed), expected) << int(c.treat);
+    }
+}
+
+TEST(LineSeries, StairsGoAcrossFirstUnlessInverted)
+{
+    for (bool inverted : {false, true}) {
+        TRecordingCanvas canvas;
+        TChart chart(nullptr);
+        Prepare(chart, 300, 200);
+        chart.Legend()->SetVisible(false);
+        auto *s = chart.AddSeriesOfClass<TLineSeries>();
+        s->SetSeriesColor(clRed);
+        s->SetStairs(true);
+        s->SetInvertedStairs(inverted);
+        s->AddPointXY(0, 0);
+        s->AddPointXY(10, 10);
+        DrawOn(chart, canvas);
+        const TPoint a = Pixel(chart, 0, 0), b = Pixel(chart, 10, 10);
+        const TPoint corner = inverted ? TPoint(a.X, b.Y) : TPoint(b.X, a.Y);
+        EXPECT_EQ(SegmentsIn(canvas, clRed), (std::vector<Segment>{{a, corner}, {corner, b}})) << inverted;
+    }
+}
+
+TEST(LineSeries, PointersAtEveryNonNullPointIncludingBesideAGap)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *s = chart.AddSeriesOfClass<TLineSeries>();
+    s->SetSeriesColor(clRed);
+    s->Pointer()->SetVisible(true);
+    s->Pointer()->SetStyle(psCircle);
+    const double ys[] = {1, 2, 0, 4, 3};
+    for (int i = 0; i < 5; ++i)
+        s->AddPointXY(i, ys[i], {}, i == 2 ? clNone : clDefault);
+    DrawOn(chart, canvas);
+    std::set<std::pair<int, int>> centres;
+    for (const auto &r : canvas.Records())
+        if (r.Op == "Ellipse" && r.BrushColor == clRed) {
+            EXPECT_EQ(r.Args[2] - r.Args[0], 8);
+            centres.insert({(r.Args[0] + r.Args[2]) / 2, (r.Args[1] + r.Args[3]) / 2});
+        }
+    std::set<std::pair<int, int>> expected;
+    for (int i : {0, 1, 3, 4})
+        expected.insert(XY(Pixel(chart, i, ys[i])));
+    EXPECT_EQ(centres, expected);
+}
+
+TEST(LineSeries, SinglePointShowsItsPointerOnlyWhenVisible)
+{
+    for (bool visible : {false, true}) {
+        TRecordingCanvas canvas;
+        TChart chart(nullptr);
+        Prepare(chart, 300, 200);
+        chart.Legend()->SetVisible(false);
+        auto *s = chart.AddSeriesOfClass<TLineSeries>();
+        s->SetSeriesColor(clRed);
+        s->Pointer()->SetVisible(visible);
+        s->AddPointXY(5, 5);
+        DrawOn(chart, canvas);
+        int rects = 0;
+        for (const auto &r : canvas.Records())
+            rects += r.Op == "Rectangle" && r.BrushColor == clRed;
+        EXPECT_EQ(rects, visible ? 1 : 0);
+    }
+}
+
+TEST(LineSeries, FirstVisiblePointStartsAtThePlotEdgeOnTheInterpolatedHeight)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *s = chart.AddSeriesOfClass<TLineSeries>();
+    s->SetSeriesColor(clRed);
+    for (int i = 0; i <= 10; ++i)
+        s->AddPointXY(i, i * i);
+    chart.BottomAxis()->SetRange(4.5, 10);
+    DrawOn(chart, canvas);
+    const auto segs = SegmentsIn(canvas, clRed);
+    ASSERT_FALSE(segs.empty());
+    // the first segment runs from the left edge towards point 5, on the line from 4 to 5
+    const TPoint p4 = Pixel(chart, 4, 16), p5 = Pixel(chart, 5, 25);
+    const int edge = chart.ChartRect.Left;
+    const double y = p4.Y + double(edge - p4.X) * (p5.Y - p4.Y) / (p5.X - p4.X);
+    EXPECT_EQ(segs[0].first.X, edge);
+    EXPECT_NEAR(segs[0].first.Y, y, 0.5);
+    EXPECT_EQ(segs[0].second, p5);
+}
+
+TEST(SeriesPointer, SizesMustBePositiveAndInflateTheMargins)
+{
+    TLineSeries s(nullptr);
+    TSeriesPointer *p = s.Pointer();
+    try {
+        p->SetHorizSize(0);
+        ADD_FAILURE();
+    } catch (const ChartException &e) {
+        EXPECT_EQ(std::string(e.what()), TeeConst::TeeMsg_CheckPointerSize);
+    }
+    EXPECT_EQ(p->HorizSize(), 4);
+    p->StoreHorizSize(0);
+    EXPECT_EQ(p->HorizSize(), 0);
+    p->StoreHorizSize(4);
+    int l = 0, r = 0;
+    s.HorizontalMargins(l, r);
+    EXPECT_EQ(l, 0); // hidden pointer of a line series keeps nothing
+    p->SetVisible(true);
+    s.HorizontalMargins(l, r);
+    EXPECT_EQ(l, 5);
+    EXPECT_EQ(r, 5);
+}
+
+TEST(SeriesPointer, ShapesOfEachStyleOnTheCanvas)
+{
+    struct Case {
+        TSeriesPointerStyle style;
+        std::vector<std::string> calls;
+    };
+    // centre (50, 40), half sizes 4 and 3
+    const Case cases[] = {
+        {psRectangle, {"Rectangle(46,37,55,44)"}},
+        {psCircle, {"Ellipse(46,37,54,43)"}},
+        {psTriangle, {"Polygon(46,43,54,43,50,37)"}},
+        {psDownTriangle, {"Polygon(46,37,54,37,50,43)"}},
+        {psDiamond, {"Polygon(46,40,50,37,54,40,50,43)"}},
+        {psCross, {"MoveTo(50,37)", "LineTo(50,44)", "MoveTo(46,40)", "LineTo(55,40)"}},
+        {psNothing, {}},
+    };
+    for (const Case &c : cases) {
+        TRecordingCanvas canvas;
+        TTeeCanvas3D c3;
+        c3.AttachCanvas(&canvas);
+        TSeriesPointer p;
+        p.PrepareCanvas(c3, clRed);
+        canvas.Clear();
+        p.DrawShape(c3, false, 50, 40, 4, 3, clRed, c.style);
+        EXPECT_EQ(canvas.Calls(), c.calls) << int(c.style);
+    }
+}
+
+TEST(SeriesPointer, DefaultBrushTakesThePointColour)
+{
+    TRecordingCanvas canvas;
+    TTeeCanvas3D c3;
+    c3.AttachCanvas(&canvas);
+    TSeriesPointer p;
+    p.PrepareCanvas(c3, clLime);
+    p.DrawShape(c3, false, 10, 10, 2, 2, clLime, psRectangle);
+    ASSERT_FALSE(canvas.Records().empty());
+    EXPECT_EQ(canvas.Records().back().BrushColor, clLime);
+    p.Brush()->SetColor(clBlue);
+    p.PrepareCanvas(c3, clLime);
+    p.DrawShape(c3, false, 10, 10, 2, 2, clLime, psRectangle);
+    EXPECT_EQ(canvas.Records().back().BrushColor, clBlue);
+}
+
+TEST(AreaSeries, StackedExtremesAreColumnSums)
+{
+    TChart chart(nullptr);
+    auto *a = chart.AddSeriesOfClass<TAreaSeries>();
+    auto *b = chart.AddSeriesOfClass<TAreaSeries>();
+    const double av[] = {1, 5, 2}, bv[] = {3, 1, 6};
+    for (int i = 0; i < 3; ++i) {
+        a->AddPointXY(i, av[i]);
+        b->AddPointXY(i, bv[i]);
+    }
+    a->SetMultiArea(maStacked);
+    EXPECT_EQ(b->MultiArea(), maStacked);
+    double largest = 0;
+    for (int i = 0; i < 3; ++i)
+        largest = std::max(largest, av[i] + bv[i]);
+    EXPECT_EQ(b->LargestY(), largest);
+    EXPECT_EQ(a->LargestY(), 5);
+    a->SetMultiArea(maStacked100);
+    EXPECT_EQ(b->LargestY(), 100);
+    EXPECT_EQ(b->SmallestY(), 0);
+}
+
+TEST(CustomSeries, StackedGoesToTheSameClassAndItsAncestors)
+{
+    TChart chart(nullptr);
+    auto *l1 = chart.AddSeriesOfClass<TLineSeries>();
+    auto *l2 = chart.AddSeriesOfClass<TLineSeries>();
+    auto *h = chart.AddSeriesOfClass<THorizLineSeries>();
+    auto *area = chart.AddSeriesOfClass<TAreaSeries>();
+    l1->SetStacked(cssStack);
+    EXPECT_EQ(l2->Stacked(), cssStack);
+    EXPECT_EQ(h->Stacked(), cssNone);
+    EXPECT_EQ(area->Stacked(), cssNone);
+    h->SetStacked(cssOverlap);
+    EXPECT_EQ(l1->Stacked(), cssOverlap);
+    EXPECT_EQ(l2->Stacked(), cssOverlap);
+    EXPECT_EQ(area->Stacked(), cssNone);
+}
+
+TEST(AreaSeries, AHundredPercentStackWithZeroTotalIsNotDrawn)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *a = chart.AddSeriesOfClass<TAreaSeries>();
+    auto *b = chart.AddSeriesOfClass<TAreaSeries>();
+    a->SetSeriesColor(clRed);
+    b->SetSeriesColor(clBlue);
+    const double av[] = {1, 0, 2, 3}, bv[] = {1, 0, 2, 1};
+    for (int i = 0; i < 4; ++i) {
+        a->AddPointXY(i, av[i]);
+        b->AddPointXY(i, bv[i]);
+    }
+    a->SetMultiArea(maStacked100);
+    DrawOn(chart, canvas);
+    int red = 0;
+    for (const auto &r : canvas.Records())
+        red += r.Op == "Polygon" && r.BrushColor == clRed;
+    EXPECT_EQ(red, 1); // only the segment from point 2 to point 3
+}
+
+TEST(AreaSeries, AreaReachesDownToTheAxis)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *a = chart.AddSeriesOfClass<TAreaSeries>();
+    a->SetSeriesColor(clRed);
+    a->AddPointXY(0, 2);
+    a->AddPointXY(4, 6);
+    DrawOn(chart, canvas);
+    const int bottom = chart.LeftAxis()->IEndPos();
+    const TPoint p0 = Pixel(chart, 0, 2), p1 = Pixel(chart, 4, 6);
+    std::vector<std::string> polys;
+    for (const auto &r : canvas.Records())
+        if (r.Op == "Polygon" && r.BrushColor == clRed)
+            polys.push_back(r.Call());
+    char expected[200];
+    std::snprintf(expected, sizeof expected, "Polygon(%d,%d,%d,%d,%d,%d,%d,%d)", p0.X, bottom, p0.X, p0.Y, p1.X, p1.Y,
+                  p1.X, bottom);
+    EXPECT_EQ(polys, std::vector<std::string>{expected});
+}
+
+TEST(FastLineSeries, NullsSkippedColumnsAndStairs)
+{
+    struct Case {
+        TTreatNullsStyle treat;
+        bool drawAll;
+        int lineTos;
+    };
+    const Case cases[] = {
+        {tnIgnore, true, 4},    // the null point is joined like any other
+        {tnDontPaint, true, 2}, // breaks before and after it
+        {tnIgnore, false, 2},   // points 1 and 2 share the column of point 0 ... see set-up
+    };
+    for (const Case &c : cases) {
+        TRecordingCanvas canvas;
+        TChart chart(nullptr);
+        Prepare(chart, 400, 300);
+        chart.Legend()->SetVisible(false);
+        auto *s = chart.AddSeriesOfClass<TFastLineSeries>();
+        s->SetSeriesColor(clRed);
+        s->SetTreatNulls(c.treat);
+        s->SetDrawAllPoints(c.drawAll);
+        if (!c.drawAll) {
+            // five points, three of them in the first pixel column
+            s->AddPointXY(0, 0);
+            s->AddPointXY(0.0001, 5);
+            s->AddPointXY(0.0002, 2);
+            s->AddPointXY(5, 3);
+            s->AddPointXY(10, 1);
+        } else
+            for (int i = 0; i < 5; ++i)
+                s->AddPointXY(i, i % 2, {}, i == 2 ? clNone : clDefault);
+        DrawOn(chart, canvas);
+        EXPECT_EQ(int(OpsWithPen(canvas, "LineTo", clRed).size()), c.lineTos) << int(c.treat) << c.drawAll;
+    }
+}
+
+TEST(FastLineSeries, WithoutAutoRepaintANewPointStillReachesItsListenersAndIsDrawn)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *s = chart.AddSeriesOfClass<TFastLineSeries>();
+    s->SetSeriesColor(clRed);
+    s->AddPointXY(0, 0);
+    s->AddPointXY(10, 10);
+    chart.LeftAxis()->SetRange(0, 20);
+    chart.BottomAxis()->SetRange(0, 20);
+    DrawOn(chart, canvas);
+    s->SetAutoRepaint(false);
+    int added = -1;
+    s->OnAfterAdd = [&](TChartSeries *, int i) { added = i; };
+    const int repaints = chart.RepaintRequests;
+    canvas.Clear();
+    s->AddPointXY(15, 5);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(chart.RepaintRequests, repaints);
+    const auto lines = OpsWithPen(canvas, "LineTo", clRed);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(TPoint(lines[0].Args[0], lines[0].Args[1]), Pixel(chart, 15, 5));
+}
+
+TEST(SeriesRegistry, BasicKindsOnTheStandardPage)
+{
+    Series::RegisterBasicSeries();
+    const std::pair<const char *, const std::string *> expected[] = {
+        {"TLineSeries", &TeeConst::TeeMsg_GalleryLine},   {"TAreaSeries", &TeeConst::TeeMsg_GalleryArea},
+        {"TPointSeries", &TeeConst::TeeMsg_GalleryPoint}, {"TFastLineSeries", &TeeConst::TeeMsg_GalleryFastLine},
+        {"THorizLineSeries", &TeeConst::TeeMsg_HorizLine}, {"THorizAreaSeries", &TeeConst::TeeMsg_HorizArea}};
+    for (const auto &[name, description] : expected) {
+        const TTeeSeriesType *t = nullptr;
+        for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i)
+            if (Chart::SeriesTypesList().GetSeriesType(i)->SeriesClass.Name() == name)
+                t = Chart::SeriesTypesList().GetSeriesType(i);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->Description, description);
+        EXPECT_EQ(*t->GalleryPage, TeeConst::TeeMsg_GalleryStandard);
+    }
+}
