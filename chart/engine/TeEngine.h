@@ -1540,6 +1540,37 @@ private:
 };
 
 // ---------------------------------------------------------------------------------
+// Series and tool helpers of the chart unit (Chart.h holds the class references)
+
+struct TTeeClassRef;
+
+namespace Chart {
+
+// A new series of the class for the chart, owned by Owner (the chart when nil, or
+// when the chart already owns series), named "Series<n>" with the first free number;
+// with a function class, a function named "TeeFunction<n>" computes its points.
+TChartSeries *CreateNewSeries(TComponent *Owner, TCustomAxisPanel *AChart, const TTeeClassRef &SeriesClass,
+                              const TTeeClassRef *FunctionClass = nullptr);
+TTeeFunction *CreateSeriesFunction(TChartSeries *Series, const TTeeClassRef &FunctionClass);
+// A copy of the series (and of its function) in the same chart and owner.
+TChartSeries *CloneSeries(TChartSeries *Series);
+TTeeCustomTool *CloneChartTool(TTeeCustomTool *Tool, TComponent *Owner);
+// New takes Old's settings, events, dependants, tools, place and name; Old is freed
+// and the variable holds New.
+void ReplaceSeries(TChartSeries *&Old, TChartSeries *New);
+// Nothing when the series already has the class.
+void ChangeSeriesClass(TChartSeries *&Series, const TTeeClassRef &NewClass);
+TChartSeries *FirstActiveSeries(const TCustomAxisPanel *AChart);
+
+} // namespace Chart
+
+namespace TColorPalettes {
+// Palettes 1..15 become the chart's colours; any other number restores the default
+// palette. Series with automatic colours take new ones.
+void ApplyPalette(TCustomAxisPanel *AChart, int Number);
+} // namespace TColorPalettes
+
+// ---------------------------------------------------------------------------------
 // Routines of the unit
 
 namespace TeEngine {

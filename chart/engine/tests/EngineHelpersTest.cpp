@@ -1,0 +1,174 @@
+// Creating, cloning, replacing and re-classing series, and applying colour palettes.
+#include "EngineHelperClasses.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/TeEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct Registered {
+    Registered()
+    {
+        Classes::RegisterClass<THelperSeries>();
+        Classes::RegisterClass<THelperOtherSeries>();
+        Classes::RegisterClass<THelperFunction>();
+        Classes::RegisterClass<THelperTool>();
+    }
+};
+
+std::vector<double> Ys(TChartSeries *s)
+{
+    std::vector<double> v;
+    for (int i = 0; i < s->PointCount(); ++i)
+        v.push_back(s->YValueAt(i));
+    return v;
+}
+
+TEST(SeriesHelpers, NewSeriesTakesTheFirstFreeNumberOfItsOwner)
+{
+    Registered r;
+    TComponent form(nullptr);
+    TCustomAxisPanel chart(&form);
+    chart.SetName("Chart1");
+    (new TComponent(&form))->SetName("Series1");
+    (new TComponent(&form))->SetName("Series2");
+    const TTeeClassRef fn = TeeClassOf<THelperFunction>();
+    TChartSeries *s = Chart::CreateNewSeries(&form, &chart, TeeClassOf<THelperSeries>(), &fn);
+    EXPECT_EQ(s->Name(), "Series3");
+    EXPECT_EQ(s->Owner(), &form);
+    EXPECT_EQ(s->ParentChart(), &chart);
+    EXPECT_EQ(chart.SeriesAt(0), s);
+    ASSERT_NE(s->FunctionType(), nullptr);
+    EXPECT_EQ(s->FunctionType()->Name(), "TeeFunction1");
+    EXPECT_NE(dynamic_cast<THelperFunction *>(s->FunctionType()), nullptr);
+    // without an owner the chart owns the series
+    TChartSeries *t = Chart::CreateNewSeries(nullptr, &chart, TeeClassOf<THelperSeries>());
+    EXPECT_EQ(t->Owner(), &chart);
+    EXPECT_EQ(t->Name(), "Series1");
+    // once the chart owns a series, it owns the next ones too
+    TChartSeries *u = Chart::CreateNewSeries(&form, &chart, TeeClassOf<THelperSeries>());
+    EXPECT_EQ(u->Owner(), &chart);
+    EXPECT_EQ(u->Name(), "Series2");
+    EXPECT_EQ(Chart::FirstActiveSeries(&chart), s);
+    s->SetActive(false);
+    EXPECT_EQ(Chart::FirstActiveSeries(&chart), t);
+}
+
+TEST(SeriesHelpers, CloneCopiesSettingsPointsAndFunctionUnderANewName)
+{
+    Registered r;
+    TComponent form(nullptr);
+    TCustomAxisPanel chart(&form);
+    auto *src = new THelperSeries(&form);
+    src->SetName("Series1");
+    src->SetParentChart(&chart);
+    src->SetTitle("Measured");
+    src->SetSeriesColor(TColor(0x00AA00));
+    for (double y : {3.0, 1.0, 2.0})
+        src->AddPointXY(src->PointCount(), y);
+    TChartSeries *c = Chart::CloneSeries(src);
+    EXPECT_NE(dynamic_cast<THelperSeries *>(c), nullptr);
+    EXPECT_EQ(c->Name(), "Series2");
+    EXPECT_EQ(c->Owner(), &form);
+    EXPECT_EQ(c->ParentChart(), &chart);
+    EXPECT_EQ(chart.SeriesCount(), 2);
+    EXPECT_EQ(c->Title(), "Measured");
+    EXPECT_EQ(c->SeriesColor(), TColor(0x00AA00));
+    EXPECT_EQ(Ys(c), (std::vector<double>{3, 1, 2}));
+
+    // a computed series clones with a function of its own, sharing the source
+    auto *sum = new THelperSeries(&form);
+    sum->SetName("Series3");
+    sum->SetParentChart(&chart);
+    auto *fn = new THelperFunction(&form);
+    fn->SetPeriod(2);
+    sum->SetFunction(fn);
+    sum->SetDataSource(src);
+    TChartSeries *sc = Chart::CloneSeries(sum);
+    ASSERT_NE(sc->FunctionType(), nullptr);
+    EXPECT_NE(sc->FunctionType(), fn);
+    EXPECT_EQ(sum->FunctionType(), fn);
+    EXPECT_EQ(sc->FunctionType()->Period(), 2);
+    EXPECT_EQ(sc->DataSource(), src);
+    EXPECT_EQ(Ys(sc), Ys(sum));
+    EXPECT_EQ(Ys(sc), (std::vector<double>{3 + 1})); // whole periods only
+}
+
+TEST(SeriesHelpers, ChangingTheClassPutsTheNewSeriesInTheOldPlace)
+{
+    Registered r;
+    TComponent form(nullptr);
+    TCustomAxisPanel chart(&form);
+    auto *a = new THelperSeries(&form);
+    a->SetName("Series1");
+    a->SetParentChart(&chart);
+    a->SetTitle("A");
+    for (double y : {5.0, 7.0})
+        a->AddPointXY(a->PointCount(), y);
+    int added = 0;
+    a->OnAfterAdd = [&](TChartSeries *, int) { ++added; };
+    auto *b = new THelperSeries(&form);
+    b->SetName("Series2");
+    b->SetParentChart(&chart);
+    auto *dependant = new THelperSeries(&form);
+    dependant->SetName("Copy");
+    dependant->SetParentChart(&chart);
+    dependant->SetDataSource(a);
+    auto *tool = new THelperTool(&form);
+    tool->SetParentChart(&chart);
+    tool->SetSeries(a);
+
+    TChartSeries *s = a;
+    Chart::ChangeSeriesClass(s, TeeClassOf<THelperSeries>());
+    EXPECT_EQ(s, a); // same class: the same object
+
+    std::vector<int> kinds;
+    chart.OnSeriesEvent = [&](TSeriesEventKind k, TChartSeries *) { kinds.push_back(k); };
+    Chart::ChangeSeriesClass(s, TeeClassOf<THelperOtherSeries>());
+    ASSERT_NE(dynamic_cast<THelperOtherSeries *>(s), nullptr);
+    EXPECT_EQ(s->Name(), "Series1");
+    EXPECT_EQ(s->Title(), "A");
+    EXPECT_EQ(chart.SeriesAt(0), s);
+    EXPECT_EQ(chart.SeriesAt(1), b);
+    EXPECT_EQ(chart.SeriesCount(), 3);
+    EXPECT_EQ(Ys(s), (std::vector<double>{5, 7}));
+    EXPECT_EQ(dependant->DataSource(), s);
+    EXPECT_EQ(dependant->DataSources().Count(), 1);
+    EXPECT_EQ(tool->Series(), s);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), seChangeTitle), kinds.end());
+    // the events moved with the settings
+    s->AddPointXY(2, 9);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(Ys(dependant), (std::vector<double>{5, 7, 9}));
+    chart.OnSeriesEvent = nullptr;
+}
+
+TEST(SeriesHelpers, PalettesReplaceTheChartColoursAndTheAutomaticSeriesColours)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *s0 = chart.AddSeriesOfClass<TChartSeries>();
+    auto *s1 = chart.AddSeriesOfClass<TChartSeries>();
+    auto *fixed = chart.AddSeriesOfClass<TChartSeries>();
+    fixed->SetSeriesColor(TColor(0x123456));
+    TColorPalettes::ApplyPalette(&chart, 13);
+    ASSERT_EQ(chart.ColorPalette.size(), 12u);
+    EXPECT_EQ(chart.ColorPalette[0], TColor(0xA36644));
+    EXPECT_EQ(chart.ColorPalette, TColorPalettes::PaletteColors(13));
+    EXPECT_EQ(s0->SeriesColor(), chart.ColorPalette[0]);
+    EXPECT_EQ(s1->SeriesColor(), chart.ColorPalette[1]);
+    EXPECT_EQ(s0->StoredSeriesColor(), clDefault);
+    EXPECT_EQ(fixed->SeriesColor(), TColor(0x123456));
+    for (int n : {0, 16, -1}) {
+        TColorPalettes::ApplyPalette(&chart, 13);
+        TColorPalettes::ApplyPalette(&chart, n);
+        EXPECT_TRUE(chart.ColorPalette.empty()) << n;
+        EXPECT_EQ(s0->SeriesColor(), TeeProcs::TeeDefaultPalette[0]) << n;
+        EXPECT_EQ(s1->SeriesColor(), TeeProcs::TeeDefaultPalette[1]) << n;
+    }
+}
+
+} // namespace
