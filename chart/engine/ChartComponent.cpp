@@ -161,6 +161,15 @@ void TCustomChart::DrawTitlesAndLegend(bool beforeSeries)
         if (legend_->CustomPosition() && drawLegend)
             legend_->DrawLegend();
         DrawTitles(true);
+        // walls that now face the viewer are drawn again over the series
+        if (View3D() && View3DWalls() && DrawsOnAxes()) {
+            if (walls_->Right.Visible() && !walls_->Right.AutoHide() && IsRightWallHidden())
+                DrawRightWall();
+            if (walls_->Left.Visible() && !walls_->Left.AutoHide() && IsLeftWallHidden())
+                DrawLeftWall();
+            if (walls_->Back.Visible() && !walls_->Back.AutoHide() && IsBackFacing(Width3D))
+                DrawBackWall();
+        }
     }
 }
 

@@ -483,14 +483,14 @@ void TCustomSeries::DrawSegment(int Index, int X, int Y, int Origin, TColor Colo
             if (stairs_) {
                 const TPoint corner = invertedStairs_ ? TPoint(prevX_, Y) : TPoint(X, prevY_);
                 if (dark3D_)
-                    c.SetDarkerFill(faceColor, TeCanvas::DarkColorSides);
+                    c.SetDarkerFill(faceColor, TeCanvas::DarkColorTopBottom);
                 c.PlaneDepth(TPoint(prevX_, prevY_), corner, StartZ, EndZ);
                 c.Brush().SetColor(faceColor);
                 c.PlaneDepth(corner, TPoint(X, Y), StartZ, EndZ);
             } else {
                 if (dark3D_ && !c.DrawsInTrue3D() && X != prevX_ &&
                     std::fabs(static_cast<double>(Y - prevY_) / (X - prevX_)) > slopeThreshold_)
-                    c.SetDarkerFill(faceColor, TeCanvas::DarkColorSides);
+                    c.SetDarkerFill(faceColor, TeCanvas::DarkColorTopBottom);
                 c.PlaneDepth(TPoint(prevX_, prevY_), TPoint(X, Y), StartZ, EndZ);
             }
             if (blend)

@@ -352,3 +352,32 @@ TEST(ChartPicture, AreaPointAndFastLineKinds)
     const int x = (chart.BottomAxis()->CalcXPixel(10) + chart.BottomAxis()->CalcXPixel(11)) / 2;
     EXPECT_EQ(img.pixel(x, chart.LeftAxis()->IEndPos() - 3) & 0xFFFFFF, 0x008080u); // teal as RGB
 }
+
+TEST(ChartPicture, ThreeDimensionalAreaWithWalls)
+{
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, 640, 420);
+    chart.SetView3D(true);
+    chart.Title()->SetTextLine("3D area and line");
+    auto *area = chart.AddSeriesOfClass<TAreaSeries>();
+    auto *line = chart.AddSeriesOfClass<TLineSeries>();
+    area->SetSeriesColor(clTeal);
+    line->SetSeriesColor(clRed);
+    for (int i = 0; i <= 12; ++i) {
+        area->AddPointXY(i, 5 + 3 * std::sin(i / 3.0));
+        line->AddPointXY(i, 3 + std::cos(i / 2.0));
+    }
+    QImage img = chart.RenderImage();
+    ASSERT_FALSE(img.isNull());
+    img.save(ScreenshotDir() + "/three-d-area-line.png");
+    // the walls: the pale yellow left wall and the white bottom wall show
+    int leftWall = 0, teal = 0;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) {
+            const unsigned p = img.pixel(x, y) & 0xFFFFFF;
+            leftWall += p == 0xFFFF80u;
+            teal += p == 0x008080u;
+        }
+    EXPECT_GT(leftWall, 50);
+    EXPECT_GT(teal, 500);
+}

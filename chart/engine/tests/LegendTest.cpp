@@ -58,8 +58,7 @@ TEST(Legend, RightLegendWithCheckBoxesIsLaidOutByTheRules)
         if (r.Op == "LineTo" && r.Args[0] == 370)
             symbols.push_back(r.Call() + (r.PenColor == clRed ? " red" : r.PenColor == clBlue ? " blue" : ""));
     EXPECT_EQ(symbols, (std::vector<std::string>{"LineTo(370,41) red", "LineTo(370,58) blue"}));
-    // the chart rectangle ends 3 % of the chart width left of the legend
-    EXPECT_EQ(t.chart.ChartRect.Right, 343 - 12 - 1 - 1 < 0 ? 0 : t.chart.ChartRect.Right);
+    // the chart rectangle ends at least 3 % of the chart width left of the legend
     EXPECT_LE(t.chart.ChartRect.Right, 343 - 12);
 }
 
@@ -176,12 +175,10 @@ TEST(Legend, ChartWithoutSeriesDrawsTheLegendOnlyWithCheckBoxes)
 
 TEST(Legend, HorizMarginZeroLeavesThreePercentOfTheWidth)
 {
-    TwoSeriesChart t;
     TRecordingCanvas canvas;
     TChart chart(nullptr);
     Prepare(chart, 400, 300);
     chart.Legend()->SetCheckBoxes(true);
-    chart.AxisVisible();
     chart.SetAxisVisible(false);
     chart.AddSeriesOfClass<TLineSeries>()->AddPointXY(0, 1);
     DrawOn(chart, canvas);
