@@ -268,9 +268,31 @@ protected:
     TColor overrideColor_ = clNone;
 };
 
+// The published settings of the line, point and area kinds.
+#define VELMORA_CUSTOM_SERIES_PROPERTIES \
+    Q_PROPERTY(TChartBrush *AreaChartBrush READ AreaChartBrush WRITE SetAreaChartBrush) \
+    Q_PROPERTY(TColor AreaColor READ AreaColor WRITE SetAreaColor) \
+    Q_PROPERTY(TChartPen *AreaLinesPen READ AreaLinesPen WRITE SetAreaLinesPen) \
+    Q_PROPERTY(bool ClickableLine READ ClickableLine WRITE SetClickableLine) \
+    Q_PROPERTY(bool ColorEachLine READ ColorEachLine WRITE SetColorEachLine) \
+    Q_PROPERTY(bool Dark3D READ Dark3D WRITE SetDark3D) \
+    Q_PROPERTY(bool DrawArea READ DrawArea WRITE SetDrawArea) \
+    Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient) \
+    Q_PROPERTY(bool InvertedStairs READ InvertedStairs WRITE SetInvertedStairs) \
+    Q_PROPERTY(int LineHeight READ LineHeight WRITE SetLineHeight) \
+    Q_PROPERTY(TChartPen *LinePen READ LinePen WRITE SetLinePen) \
+    Q_PROPERTY(TChartHiddenPen *OutLine READ OutLine WRITE SetOutLine) \
+    Q_PROPERTY(TSeriesPointer *Pointer READ Pointer WRITE SetPointer) \
+    Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow) \
+    Q_PROPERTY(SeriesEnums::TCustomSeriesStack Stacked READ Stacked WRITE SetStacked) \
+    Q_PROPERTY(bool Stairs READ Stairs WRITE SetStairs) \
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency) \
+    Q_PROPERTY(SeriesEnums::TTreatNullsStyle TreatNulls READ TreatNulls WRITE SetTreatNulls)
+
 class TLineSeries : public TCustomSeries {
     Q_GADGET
     VELMORA_CLASS
+    VELMORA_CUSTOM_SERIES_PROPERTIES
 public:
     explicit TLineSeries(TComponent *AOwner);
     TBrushStyle AdjustLegendSymbol(TColor &Color) override;
@@ -287,6 +309,7 @@ public:
 class TPointSeries : public TCustomSeries {
     Q_GADGET
     VELMORA_CLASS
+    VELMORA_CUSTOM_SERIES_PROPERTIES
 public:
     explicit TPointSeries(TComponent *AOwner);
     std::string EditorClassName() const override { return "TSeriesPointerEditor"; }
@@ -300,6 +323,11 @@ public:
 class TAreaSeries : public TCustomSeries {
     Q_GADGET
     VELMORA_CLASS
+    VELMORA_CUSTOM_SERIES_PROPERTIES
+    Q_PROPERTY(SeriesEnums::TMultiArea MultiArea READ MultiArea WRITE SetMultiArea)
+    Q_PROPERTY(int StackGroup READ StackGroup WRITE SetStackGroup)
+    Q_PROPERTY(bool UseYOrigin READ UseYOrigin WRITE SetUseYOrigin)
+    Q_PROPERTY(double YOrigin READ YOrigin WRITE SetYOrigin)
 public:
     explicit TAreaSeries(TComponent *AOwner);
     std::string EditorClassName() const override { return "TAreaSeriesEditor"; }
@@ -340,6 +368,13 @@ public:
 class TFastLineSeries : public TCustomLineSeries {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(bool AutoRepaint READ AutoRepaint WRITE SetAutoRepaint)
+    Q_PROPERTY(bool DrawAllPoints READ DrawAllPoints WRITE SetDrawAllPoints)
+    Q_PROPERTY(bool IgnoreNulls READ IgnoreNulls WRITE SetIgnoreNulls)
+    Q_PROPERTY(bool InvertedStairs READ InvertedStairs WRITE SetInvertedStairs)
+    Q_PROPERTY(TChartPen *LinePen READ LinePen WRITE SetLinePen)
+    Q_PROPERTY(bool Stairs READ Stairs WRITE SetStairs)
+    Q_PROPERTY(SeriesEnums::TTreatNullsStyle TreatNulls READ TreatNulls WRITE SetTreatNulls)
 public:
     explicit TFastLineSeries(TComponent *AOwner);
     std::string EditorClassName() const override { return "TFastLineSeriesEditor"; }

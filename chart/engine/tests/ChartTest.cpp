@@ -1,6 +1,7 @@
 // The chart component: titles, walls, drawing order, parts under the mouse, and
 // rendered pictures of charts shaped like the program's graphs with pixel probes.
 #include "chart/engine/TeeConst.h"
+#include "platform/TypInfo.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,26 @@ TEST(ChartComponent, AssignCopiesTitlesLegendAndWalls)
     EXPECT_EQ(b.BackWall()->Color(), clYellow);
     EXPECT_EQ(b.ColorPaletteIndex(), 5);
     EXPECT_EQ(b.ColorPalette, TColorPalettes::PaletteColors(5));
+}
+
+TEST(ChartComponent, TitlesLegendWallsAndZoomArePublished)
+{
+    TChart chart(nullptr);
+    EXPECT_EQ(TypInfo::GetObjectProp(&chart, "Title"), chart.Title());
+    EXPECT_EQ(TypInfo::GetObjectProp(&chart, "Foot"), chart.Foot());
+    EXPECT_EQ(TypInfo::GetObjectProp(&chart, "BackWall"), chart.BackWall());
+    EXPECT_EQ(TypInfo::GetObjectProp(&chart, "Zoom"), chart.Zoom());
+    TypInfo::SetOrdProp(chart.Legend(), "CheckBoxes", 1);
+    EXPECT_TRUE(chart.Legend()->CheckBoxes());
+    TypInfo::SetEnumProp(chart.Legend(), "Alignment", "laBottom");
+    EXPECT_EQ(chart.Legend()->Alignment(), laBottom);
+    // wall colours are stored only when they differ from the kind's own
+    EXPECT_FALSE(TypInfo::IsStoredProp(chart.LeftWall(), "Color"));
+    chart.LeftWall()->SetColor(clWhite);
+    EXPECT_TRUE(TypInfo::IsStoredProp(chart.LeftWall(), "Color"));
+    EXPECT_EQ(chart.LeftWall()->DefaultColor(), TColor(0x80FFFF));
+    EXPECT_FALSE(chart.RightWall()->Visible());
+    EXPECT_TRUE(chart.BackWall()->Transparent());
 }
 
 // ---------------------------------------------------------------------------------

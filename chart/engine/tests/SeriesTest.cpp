@@ -1,6 +1,7 @@
 // Line, point, area and fast line series: polylines through the axes' pixels, nulls,
 // stairs, pointers, stacking and margins, checked on the recording canvas.
 #include "chart/engine/TeeConst.h"
+#include "platform/TypInfo.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -392,4 +393,23 @@ TEST(SeriesRegistry, BasicKindsOnTheStandardPage)
         EXPECT_EQ(t->Description, description);
         EXPECT_EQ(*t->GalleryPage, TeeConst::TeeMsg_GalleryStandard);
     }
+}
+
+TEST(SeriesProperties, PublishedByName)
+{
+    TLineSeries line(nullptr);
+    TypInfo::SetEnumProp(&line, "TreatNulls", "tnSkip");
+    EXPECT_EQ(line.TreatNulls(), tnSkip);
+    TypInfo::SetOrdProp(&line, "Stairs", 1);
+    EXPECT_TRUE(line.Stairs());
+    EXPECT_EQ(TypInfo::GetObjectProp(&line, "Pointer"), line.Pointer());
+    EXPECT_EQ(TypInfo::GetEnumProp(line.Pointer(), "Style"), "psRectangle");
+    TAreaSeries area(nullptr);
+    EXPECT_EQ(TypInfo::GetEnumProp(&area, "MultiArea"), "maNone");
+    TFastLineSeries fast(nullptr);
+    EXPECT_EQ(TypInfo::GetEnumProp(&fast, "TreatNulls"), "tnIgnore");
+    EXPECT_EQ(line.EditorClassName(), "TCustomSeriesEditor");
+    EXPECT_EQ(TPointSeries(nullptr).EditorClassName(), "TSeriesPointerEditor");
+    EXPECT_EQ(area.EditorClassName(), "TAreaSeriesEditor");
+    EXPECT_EQ(fast.EditorClassName(), "TFastLineSeriesEditor");
 }
