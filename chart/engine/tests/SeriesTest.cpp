@@ -413,3 +413,70 @@ TEST(SeriesProperties, PublishedByName)
     EXPECT_EQ(area.EditorClassName(), "TAreaSeriesEditor");
     EXPECT_EQ(fast.EditorClassName(), "TFastLineSeriesEditor");
 }
+
+TEST(LineSeries, ClicksOnPointersSegmentsAndNothing)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *s = chart.AddSeriesOfClass<TLineSeries>();
+    s->AddPointXY(0, 0);
+    s->AddPointXY(10, 10);
+    s->AddPointXY(20, 0);
+    DrawOn(chart, canvas);
+    const TPoint p0 = Pixel(chart, 0, 0), p1 = Pixel(chart, 10, 10), p2 = Pixel(chart, 20, 0);
+    EXPECT_EQ(s->PointIndexAt(p1.X, p1.Y), 1);
+    // the middle of a segment counts as its first point
+    EXPECT_EQ(s->PointIndexAt((p1.X + p2.X) / 2, (p1.Y + p2.Y) / 2), 1);
+    EXPECT_EQ(s->PointIndexAt((p0.X + p1.X) / 2, (p0.Y + p1.Y) / 2), 0);
+    EXPECT_EQ(s->PointIndexAt(p1.X, p0.Y), -1);
+    s->SetClickableLine(false);
+    EXPECT_EQ(s->PointIndexAt((p1.X + p2.X) / 2, (p1.Y + p2.Y) / 2), -1);
+    // a pointer hit fires OnClickPointer, within the half sizes
+    s->Pointer()->SetVisible(true);
+    int clicked = -1;
+    s->OnClickPointer = [&](TCustomSeries *, int i, int, int) { clicked = i; };
+    EXPECT_TRUE(s->HasClickEvents());
+    EXPECT_EQ(s->PointIndexAt(p2.X - 3, p2.Y + 3), 2);
+    EXPECT_EQ(clicked, 2);
+    EXPECT_EQ(s->PointIndexAt(p2.X - 4, p2.Y), -1);
+}
+
+TEST(HorizLineSeries, JoinsPointsUpTheVerticalAxis)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *s = chart.AddSeriesOfClass<THorizLineSeries>();
+    s->SetSeriesColor(clRed);
+    EXPECT_FALSE(s->YMandatory());
+    s->AddPointXY(1, 0);
+    s->AddPointXY(3, 1);
+    s->AddPointXY(5, 2);
+    DrawOn(chart, canvas);
+    EXPECT_EQ(SegmentsIn(canvas, clRed),
+              (std::vector<Segment>{{Pixel(chart, 1, 0), Pixel(chart, 3, 1)}, {Pixel(chart, 3, 1), Pixel(chart, 5, 2)}}));
+}
+
+TEST(PointSeries, PointersOnlyAndItsLegendSymbolIsThePointer)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    auto *a = chart.AddSeriesOfClass<TPointSeries>();
+    auto *b = chart.AddSeriesOfClass<TPointSeries>();
+    a->SetSeriesColor(clRed);
+    b->SetSeriesColor(clBlue);
+    a->AddPointXY(0, 0);
+    a->AddPointXY(1, 1);
+    b->AddPointXY(0, 1);
+    DrawOn(chart, canvas);
+    EXPECT_TRUE(OpsWithPen(canvas, "LineTo", clRed).empty());
+    int redSquares = 0;
+    for (const auto &r : canvas.Records())
+        redSquares += r.Op == "Rectangle" && r.BrushColor == clRed;
+    // two points and the legend symbol
+    EXPECT_EQ(redSquares, 3);
+}
