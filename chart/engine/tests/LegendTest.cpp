@@ -187,3 +187,31 @@ TEST(Legend, HorizMarginZeroLeavesThreePercentOfTheWidth)
     DrawOn(chart, canvas);
     EXPECT_EQ(chart.ChartRect.Right, chart.Legend()->ShapeBounds.Left - 7);
 }
+
+TEST(Legend, ValuesStyleRightAlignsTheValueColumnBeforeTheLabels)
+{
+    for (bool inverted : {false, true}) {
+        TRecordingCanvas canvas;
+        TChart chart(nullptr);
+        Prepare(chart, 400, 300);
+        chart.Legend()->SetInverted(inverted);
+        auto *s = chart.AddSeriesOfClass<TLineSeries>();
+        s->AddPointXY(0, 10, "a");
+        s->AddPointXY(1, 200, "b");
+        DrawOn(chart, canvas);
+        ASSERT_EQ(chart.Legend()->ResolvedStyle(), lsValues);
+        std::vector<TRecordingCanvas::TRecord> texts;
+        for (const auto &r : canvas.Records())
+            if (r.Op == "TextOut" && r.Args[0] >= chart.Legend()->ShapeBounds.Left)
+                texts.push_back(r);
+        ASSERT_EQ(texts.size(), 4u);
+        const std::string first = inverted ? "200" : "10", second = inverted ? "10" : "200";
+        EXPECT_EQ(texts[0].Text, first);
+        EXPECT_EQ(texts[2].Text, second);
+        // values end at one x; labels start a blank after the widest value
+        EXPECT_EQ(texts[0].Args[0], texts[2].Args[0]);
+        EXPECT_EQ(texts[1].Args[0], texts[3].Args[0]);
+        EXPECT_EQ(texts[1].Args[0], texts[0].Args[0] + 6);
+        EXPECT_LT(texts[0].Args[1], texts[2].Args[1]);
+    }
+}
