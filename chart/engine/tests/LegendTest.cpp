@@ -215,3 +215,46 @@ TEST(Legend, ValuesStyleRightAlignsTheValueColumnBeforeTheLabels)
         EXPECT_LT(texts[0].Args[1], texts[2].Args[1]);
     }
 }
+
+TEST(Legend, TitleTakesItsLinesAndAnEmptyTitleNothing)
+{
+    TwoSeriesChart plain;
+    const int plainHeight = plain.chart.Legend()->ShapeBounds.Height();
+    TwoSeriesChart t;
+    t.chart.Legend()->Title()->Text()->Add("");
+    t.chart.Legend()->Title()->Text()->Clear();
+    DrawOn(t.chart, t.canvas);
+    EXPECT_EQ(t.chart.Legend()->ShapeBounds.Height(), plainHeight);
+    t.chart.Legend()->Title()->Text()->Add("Curves");
+    DrawOn(t.chart, t.canvas);
+    // one 13-pixel line, 2 below it and 4 more around the items
+    EXPECT_EQ(t.chart.Legend()->ShapeBounds.Height(), plainHeight + 13 + 4);
+    EXPECT_EQ(t.chart.Legend()->ItemsTop(), t.chart.Legend()->ShapeBounds.Top + 13 + 2);
+    bool drawn = false;
+    for (const auto &r : t.canvas.Records())
+        drawn = drawn || (r.Op == "TextOut" && r.Text == "Curves" && r.FontStyle.testFlag(fsBold));
+    EXPECT_TRUE(drawn);
+}
+
+TEST(Legend, ChartEventsChangeTextsAndPositions)
+{
+    TwoSeriesChart t;
+    t.chart.OnGetLegendText = [](TCustomChart *, TLegendStyle style, int index, std::string &text) {
+        if (style == lsSeries && index == 1)
+            text = "Second";
+    };
+    t.chart.OnGetLegendPos = [](TCustomChart *, int index, int &x, int &y, int &) {
+        if (index == 0) {
+            x = 10;
+            y = 200;
+        }
+    };
+    DrawOn(t.chart, t.canvas);
+    std::vector<std::string> texts;
+    for (const auto &r : t.canvas.Records())
+        if (r.Op == "TextOut" && (r.Text == "A" || r.Text == "Second" || r.Text == "BB"))
+            texts.push_back(r.Call());
+    // the text goes 2 left of its x and 1 down with check boxes; the longer text widens
+    // the legend: text 36 + 6 - 1, symbol 20 % of 53, so the text x is 395 - 66 - 15 + 15 + 11 + 12 - 2
+    EXPECT_EQ(texts, (std::vector<std::string>{"TextOut(8,201,'A')", "TextOut(350,51,'Second')"}));
+}
