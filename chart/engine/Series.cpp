@@ -417,6 +417,9 @@ void TCustomSeries::DrawPoint(int Index)
     if (!first && prevColor_ == clNone && (treatNulls_ == tnDontPaint || prevEmptyStack_)) {
         prevX_ = X;
         prevY_ = Y;
+        // an area starting again after a gap shows its side in 3D
+        if (drawArea_ && chart->View3D() && color != clNone)
+            DrawAreaSideFace(X, Y, PointOriginPixel(Index) + shadowDY_, drawColor);
     }
     const int origin = PointOriginPixel(Index) + shadowDY_;
 
@@ -425,6 +428,8 @@ void TCustomSeries::DrawPoint(int Index)
         if (dark3D_ && chart->View3D() && chart->Width3D != 0)
             slopeThreshold_ = std::fabs(static_cast<double>(chart->Height3D) / chart->Width3D);
         prevEmptyStack_ = false;
+        if (drawArea_ && chart->View3D() && color != clNone)
+            DrawAreaSideFace(X, Y, origin, drawColor);
         if (forward_ && Index > 0) {
             ReconstructPrevious(Index);
             if (prevColor_ != clNone && !emptyStack)
@@ -441,6 +446,18 @@ void TCustomSeries::DrawPoint(int Index)
     prevColor_ = color;
     prevIndex_ = Index;
     prevEmptyStack_ = emptyStack;
+}
+
+void TCustomSeries::DrawAreaSideFace(int X, int Y, int Origin, TColor Color)
+{
+    TCanvas3D &c = ParentChart()->Canvas();
+    const TColor areaColor =
+        overrideColor_ != clNone ? overrideColor_ : ((areaColor_ == clDefault || ColorEachPoint()) ? Color : areaColor_);
+    ParentChart()->SelectContrastBrush(areaColor, *areaBrush_, ParentChart()->BackgroundColor());
+    if (dark3D_)
+        c.SetDarkerFill(areaColor, TeCanvas::DarkColorTopBottom);
+    c.AssignPenColor(*areaLinesPen_, areaLinesPen_->Color() == clDefault ? areaColor : areaLinesPen_->Color());
+    c.RectangleAtX(X, std::min(Y, Origin), std::max(Y, Origin), StartZ, EndZ);
 }
 
 void TCustomSeries::DrawPointerAt(int Index, int X, int Y, TColor Color)
@@ -488,6 +505,13 @@ void TCustomSeries::DrawSegment(int Index, int X, int Y, int Origin, TColor Colo
                 c.Brush().SetColor(faceColor);
                 c.PlaneDepth(corner, TPoint(X, Y), StartZ, EndZ);
             } else {
+                if (lineHeight_ > 0 && !drawArea_) {
+                    // the thickness of the line: its front face and the face at its end
+                    const TPoint front[4] = {
+                        {prevX_, prevY_}, {X, Y}, {X, Y + lineHeight_}, {prevX_, prevY_ + lineHeight_}};
+                    c.PolygonAtZ(front, 3, StartZ);
+                    c.RectangleAtX(X, Y, Y + lineHeight_, StartZ, EndZ);
+                }
                 if (dark3D_ && !c.DrawsInTrue3D() && X != prevX_ &&
                     std::fabs(static_cast<double>(Y - prevY_) / (X - prevX_)) > slopeThreshold_)
                     c.SetDarkerFill(faceColor, TeCanvas::DarkColorTopBottom);

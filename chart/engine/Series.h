@@ -240,6 +240,7 @@ protected:
     bool PointerRectTouchesPlot(int Index) const;
     void DrawSegment(int Index, int X, int Y, int Origin, TColor Color, bool Pointers, bool LastPoint);
     void DrawAreaBetween(int X, int Y, int Origin, TColor Color);
+    void DrawAreaSideFace(int X, int Y, int Origin, TColor Color);
     void ReconstructPrevious(int Index);
     TChartAxis *NotMandatoryAxis() const { return YMandatory() ? GetHorizAxis() : GetVertAxis(); }
 

@@ -384,6 +384,7 @@ TEST(ChartPicture, ThreeDimensionalAreaWithWalls)
     auto *line = chart.AddSeriesOfClass<TLineSeries>();
     area->SetSeriesColor(clTeal);
     line->SetSeriesColor(clRed);
+    line->SetLineHeight(6);
     for (int i = 0; i <= 12; ++i) {
         area->AddPointXY(i, 5 + 3 * std::sin(i / 3.0));
         line->AddPointXY(i, 3 + std::cos(i / 2.0));
