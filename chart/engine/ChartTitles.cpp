@@ -96,7 +96,8 @@ void TChartTitle::SetTextLine(const std::string &text)
 
 bool TChartTitle::Clicked(int x, int y) const
 {
-    return visible_ && text_->Count() > 0 && x >= ShapeBounds.Left && x <= ShapeBounds.Right &&
+    // a title never drawn has no bounds to be clicked in
+    return visible_ && text_->Count() > 0 && !ShapeBounds.IsEmpty() && x >= ShapeBounds.Left && x <= ShapeBounds.Right &&
            y >= ShapeBounds.Top && y <= ShapeBounds.Bottom;
 }
 

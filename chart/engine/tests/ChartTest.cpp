@@ -199,6 +199,35 @@ TEST(ChartComponent, PartsUnderThePoint)
     chart.MouseReleased(mbLeft, {}, mid.X, mid.Y);
 }
 
+TEST(ChartComponent, AxisClicksAndToolsSeeThePress)
+{
+    struct PressTool : TTeeCustomTool {
+        PressTool() : TTeeCustomTool(nullptr) {}
+        std::vector<int> kinds;
+        void ChartMouseNotify(int kind, int, int, int, int) override { kinds.push_back(kind); }
+    };
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    chart.Title()->SetTextLine("never clicked before drawing");
+    EXPECT_FALSE(chart.Title()->Clicked(0, 0));
+    auto *tool = new PressTool;
+    chart.Tools().AddTool(tool);
+    chart.AddSeriesOfClass<TLineSeries>()->AddPointXY(0, 0);
+    DrawOn(chart, canvas);
+    TChartAxis *clicked = nullptr;
+    chart.OnClickAxis = [&](TCustomChart *, TChartAxis *a, TMouseButton, TShiftState, int, int) { clicked = a; };
+    const int x = chart.ChartRect.Left - 1, y = (chart.ChartRect.Top + chart.ChartRect.Bottom) / 2;
+    EXPECT_EQ(chart.FindPartAtPoint(TPoint(x, y), true).Part, cpAxis);
+    chart.MousePressed(mbLeft, {}, x, y);
+    chart.MouseMoved({}, x + 1, y);
+    chart.MouseReleased(mbLeft, {}, x + 1, y);
+    EXPECT_EQ(clicked, chart.LeftAxis());
+    EXPECT_FALSE(chart.Zoom()->Active);
+    EXPECT_EQ(tool->kinds, (std::vector<int>{0, 1, 2}));
+}
+
 TEST(ChartComponent, AxisNamesWhenTheirTitlesAreEmpty)
 {
     TChart chart(nullptr);
