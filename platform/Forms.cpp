@@ -1,6 +1,7 @@
 #include "platform/Forms.h"
 
 #include <QApplication>
+#include <QEventLoop>
 
 
 TDialogService::~TDialogService() = default;
@@ -137,14 +138,20 @@ int TApplication::Run()
         return 0;
     // Only the main form ends the loop, not the last window to close.
     QApplication::setQuitOnLastWindowClosed(false);
-    return QApplication::exec();
+    // A loop of our own: ending it leaves no quit state behind in Qt that would make
+    // every later event loop (a modal window's) return at once.
+    QEventLoop loop;
+    loop_ = &loop;
+    const int code = loop.exec();
+    loop_ = nullptr;
+    return code;
 }
 
 void TApplication::Terminate()
 {
     terminated_ = true;
-    if (QApplication::instance())
-        QApplication::exit(0); // not quit(): that first asks every window to close
+    if (loop_)
+        loop_->exit(0);
 }
 
 TApplication &Application()

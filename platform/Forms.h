@@ -8,6 +8,9 @@
 
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
+// The window classes (TCustomForm, TForm) belong to the control library; they are
+// declared with the application here as one unit for the program's windows.
+#include "platform/widgets/CustomForms.h"
 
 #include <exception>
 #include <functional>
@@ -46,7 +49,7 @@ public:
 
     void ProcessMessages() { Dialogs().ProcessMessages(); }
 
-    // The main form: its window class calls Terminate when it closes, and the loop
+    // The main form: closing it (TCustomForm::Close) calls Terminate, and the loop
     // also ends when it is destroyed.
     TComponent *MainForm() const { return mainForm_; }
     void SetMainForm(TComponent *Form);
@@ -74,6 +77,7 @@ private:
     std::unique_ptr<TDialogService> qtService_;
     TComponent *mainForm_ = nullptr;
     bool terminated_ = false;
+    class QEventLoop *loop_ = nullptr;
 };
 
 // The process-wide application object.

@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-TBitBtn::TBitBtn(TComponent *AOwner) : TButton(AOwner), glyph_(std::make_unique<TBitmap>()) {}
+TBitBtn::TBitBtn(TComponent *AOwner) : TButton(AOwner), glyph_(std::make_unique<TBitmap>()) { RecordDefaults(); }
 TBitBtn::~TBitBtn() = default;
 
 void TBitBtn::SetKind(TBitBtnKind Value)
@@ -47,7 +47,11 @@ void TBitBtn::GlyphChanged()
     b->setIconSize(img.size());
 }
 
-TSpeedButton::TSpeedButton(TComponent *AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 23, 22); }
+TSpeedButton::TSpeedButton(TComponent *AOwner) : TGraphicControl(AOwner)
+{
+    SetBounds(0, 0, 23, 22);
+    RecordDefaults();
+}
 
 void TSpeedButton::SetDown(bool Value)
 {

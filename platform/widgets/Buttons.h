@@ -5,9 +5,18 @@
 
 #include <memory>
 
+namespace Buttons {
+Q_NAMESPACE
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+Q_ENUM_NS(TBitBtnKind)
+} // namespace Buttons
+using Buttons::TBitBtnKind;
+using enum Buttons::TBitBtnKind;
 
 class TBitBtn : public TButton {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(Buttons::TBitBtnKind Kind READ Kind WRITE SetKind)
 public:
     explicit TBitBtn(TComponent *AOwner);
     ~TBitBtn() override;
@@ -26,6 +35,12 @@ private:
 // A flat button drawn by itself; buttons of one GroupIndex (> 0) on the same parent
 // stay down one at a time.
 class TSpeedButton : public TGraphicControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Down READ Down WRITE SetDown)
+    Q_PROPERTY(int GroupIndex READ GroupIndex WRITE SetGroupIndex)
+    Q_PROPERTY(bool AllowAllUp MEMBER AllowAllUp)
+    Q_PROPERTY(bool Flat MEMBER Flat)
 public:
     explicit TSpeedButton(TComponent *AOwner);
     bool Down() const { return down_; }

@@ -5,12 +5,17 @@
 
 #include <QSlider>
 #include <QTabBar>
+#include <QTreeWidget>
 
 #include <algorithm>
 
 // ============================================================ TTabSheet
 
-TTabSheet::TTabSheet(TComponent *AOwner) : TWinControl(AOwner) { SetVisibleState(false); }
+TTabSheet::TTabSheet(TComponent *AOwner) : TWinControl(AOwner)
+{
+    SetVisibleState(false);
+    RecordDefaults();
+}
 
 TTabSheet::~TTabSheet()
 {
@@ -81,6 +86,7 @@ TPageControl::TPageControl(TComponent *AOwner) : TWinControl(AOwner), impl_(std:
         Change();
     });
     UpdateTabs();
+    RecordDefaults();
 }
 
 TPageControl::~TPageControl()
@@ -215,6 +221,7 @@ TTrackBar::TTrackBar(TComponent *AOwner) : TWinControl(AOwner, new QSlider(Qt::H
     SLIDER->setTickInterval(1);
     SLIDER->setPageStep(2);
     QObject::connect(SLIDER, &QSlider::valueChanged, host_, [this](int) { Changed(); });
+    RecordDefaults();
 }
 
 int TTrackBar::Min() const { return SLIDER->minimum(); }
@@ -246,6 +253,7 @@ TUpDown::TUpDown(TComponent *AOwner) : TCustomControl(AOwner)
 {
     SetTabStop(true);
     SetBounds(0, 0, 17, 25);
+    RecordDefaults();
 }
 
 void TUpDown::SetPosition(int Value)
@@ -336,7 +344,7 @@ void TUpDown::Paint()
 
 // ============================================================ TImageList
 
-TImageList::TImageList(TComponent *AOwner) : TComponent(AOwner) {}
+TImageList::TImageList(TComponent *AOwner) : TComponent(AOwner) { RecordDefaults(); }
 TImageList::~TImageList() = default;
 
 int TImageList::AddMasked(const TBitmap &Image, TColor MaskColor)
@@ -380,4 +388,438 @@ void TImageList::GetBitmap(int Index, TBitmap &Image) const
     if (Index < 0 || Index >= Count())
         throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     Image.Assign(*images_[static_cast<size_t>(Index)].image);
+}
+
+// ============================================================ tree view
+
+#define TREE static_cast<QTreeWidget *>(host_)
+
+namespace {
+// Counts depth-first, the node itself first.
+int CountNodes(const TTreeNode *node)
+{
+    int n = 1;
+    for (int i = 0; i < node->Count(); ++i)
+        n += CountNodes(node->Item(i));
+    return n;
+}
+} // namespace
+
+TTreeNode::TTreeNode(TTreeNodes *Owner, TTreeNode *Parent, const std::string &Text)
+    : owner_(Owner), parent_(Parent), text_(Text)
+{
+}
+
+TTreeNode::~TTreeNode()
+{
+    // Children go first: each takes its own Qt item with it.
+    while (!children_.empty()) {
+        TTreeNode *last = children_.back();
+        children_.pop_back();
+        last->parent_ = nullptr;
+        last->owner_ = nullptr;
+        delete last;
+    }
+    delete item_;
+}
+
+void TTreeNode::SetText(const std::string &Value)
+{
+    if (text_ == Value)
+        return;
+    text_ = Value;
+    if (item_)
+        item_->setText(0, QStr(Value));
+}
+
+TTreeNode *TTreeNode::Item(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError("Tree view index out of bounds (" + std::to_string(Index) + ")");
+    return children_[static_cast<size_t>(Index)];
+}
+
+std::vector<TTreeNode *> &TTreeNode::Siblings() const
+{
+    return parent_ ? parent_->children_ : owner_->roots_;
+}
+
+int TTreeNode::Index() const
+{
+    if (!owner_)
+        return -1;
+    auto &sib = Siblings();
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+int TTreeNode::Level() const
+{
+    int level = 0;
+    for (const TTreeNode *p = parent_; p; p = p->parent_)
+        ++level;
+    return level;
+}
+
+int TTreeNode::AbsoluteIndex() const
+{
+    int index = 0;
+    for (const TTreeNode *n = owner_ ? owner_->GetFirstNode() : nullptr; n && n != this; n = n->GetNext())
+        ++index;
+    return index;
+}
+
+TTreeNode *TTreeNode::GetNextSibling() const
+{
+    if (!owner_)
+        return nullptr;
+    auto &sib = Siblings();
+    const int i = Index();
+    return i + 1 < static_cast<int>(sib.size()) ? sib[static_cast<size_t>(i + 1)] : nullptr;
+}
+
+TTreeNode *TTreeNode::GetPrevSibling() const
+{
+    if (!owner_)
+        return nullptr;
+    const int i = Index();
+    return i > 0 ? Siblings()[static_cast<size_t>(i - 1)] : nullptr;
+}
+
+TTreeNode *TTreeNode::GetNext() const
+{
+    if (!children_.empty())
+        return children_.front();
+    for (const TTreeNode *n = this; n; n = n->parent_)
+        if (TTreeNode *s = n->GetNextSibling())
+            return s;
+    return nullptr;
+}
+
+bool TTreeNode::Expanded() const { return item_ && item_->isExpanded(); }
+
+void TTreeNode::SetExpanded(bool Value)
+{
+    if (!item_ || Expanded() == Value || !owner_)
+        return;
+    TTreeView *view = owner_->view_;
+    if (Value ? !view->CanExpand(this) : !view->CanCollapse(this))
+        return;
+    ++view->quiet_;
+    item_->setExpanded(Value);
+    --view->quiet_;
+    const TTVExpandedEvent &done = Value ? view->OnExpanded : view->OnCollapsed;
+    if (done)
+        done(view, this);
+}
+
+void TTreeNode::Expand(bool Recurse)
+{
+    SetExpanded(true);
+    if (Recurse)
+        for (TTreeNode *c : children_)
+            c->Expand(true);
+}
+
+void TTreeNode::Collapse(bool Recurse)
+{
+    SetExpanded(false);
+    if (Recurse)
+        for (TTreeNode *c : children_)
+            c->Collapse(true);
+}
+
+bool TTreeNode::Selected() const { return owner_ && owner_->view_->Selected() == this; }
+
+void TTreeNode::SetSelected(bool Value)
+{
+    if (!owner_)
+        return;
+    if (Value)
+        owner_->view_->SetSelected(this);
+    else if (Selected())
+        owner_->view_->SetSelected(nullptr);
+}
+
+void TTreeNode::Delete()
+{
+    if (owner_)
+        owner_->Delete(this);
+    else
+        delete this;
+}
+
+void TTreeNode::DeleteChildren()
+{
+    while (!children_.empty())
+        children_.back()->Delete();
+}
+
+// ------------------------------------------------------------ node list
+
+TTreeNodes::TTreeNodes(TTreeView *Owner) : view_(Owner) {}
+
+TTreeNodes::~TTreeNodes() { Clear(); }
+
+int TTreeNodes::Count() const
+{
+    int n = 0;
+    for (const TTreeNode *r : roots_)
+        n += CountNodes(r);
+    return n;
+}
+
+TTreeNode *TTreeNodes::Item(int AbsoluteIndex) const
+{
+    TTreeNode *n = GetFirstNode();
+    for (int i = 0; n && i < AbsoluteIndex; ++i)
+        n = n->GetNext();
+    if (AbsoluteIndex < 0 || !n)
+        throw EListError("Tree view index out of bounds (" + std::to_string(AbsoluteIndex) + ")");
+    return n;
+}
+
+TTreeNode *TTreeNodes::InsertAt(TTreeNode *Parent, int Index, const std::string &S, void *Ptr)
+{
+    auto *node = new TTreeNode(this, Parent, S);
+    node->Data = Ptr;
+    auto &list = Parent ? Parent->children_ : roots_;
+    Index = std::clamp(Index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + Index, node);
+    auto *item = new QTreeWidgetItem(QStringList(QStr(S)));
+    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(node)));
+    node->item_ = item;
+    ++view_->quiet_;
+    if (Parent)
+        Parent->item_->insertChild(Index, item);
+    else
+        static_cast<QTreeWidget *>(view_->Host())->insertTopLevelItem(Index, item);
+    --view_->quiet_;
+    return node;
+}
+
+TTreeNode *TTreeNodes::Add(TTreeNode *Sibling, const std::string &S) { return AddObject(Sibling, S, nullptr); }
+
+TTreeNode *TTreeNodes::AddObject(TTreeNode *Sibling, const std::string &S, void *Ptr)
+{
+    TTreeNode *parent = Sibling ? Sibling->parent_ : nullptr;
+    return InsertAt(parent, parent ? parent->Count() : RootCount(), S, Ptr);
+}
+
+TTreeNode *TTreeNodes::AddFirst(TTreeNode *Sibling, const std::string &S)
+{
+    return InsertAt(Sibling ? Sibling->parent_ : nullptr, 0, S, nullptr);
+}
+
+TTreeNode *TTreeNodes::Insert(TTreeNode *Sibling, const std::string &S)
+{
+    if (!Sibling)
+        return Add(nullptr, S);
+    return InsertAt(Sibling->parent_, Sibling->Index(), S, nullptr);
+}
+
+TTreeNode *TTreeNodes::AddChild(TTreeNode *Parent, const std::string &S) { return AddChildObject(Parent, S, nullptr); }
+
+TTreeNode *TTreeNodes::AddChildObject(TTreeNode *Parent, const std::string &S, void *Ptr)
+{
+    return InsertAt(Parent, Parent ? Parent->Count() : RootCount(), S, Ptr);
+}
+
+TTreeNode *TTreeNodes::AddChildFirst(TTreeNode *Parent, const std::string &S)
+{
+    return InsertAt(Parent, 0, S, nullptr);
+}
+
+void TTreeNodes::Delete(TTreeNode *Node)
+{
+    if (!Node || Node->owner_ != this)
+        return;
+    const bool wasSelected = view_->Selected() && (view_->Selected() == Node || [&] {
+        for (TTreeNode *p = view_->Selected()->parent_; p; p = p->parent_)
+            if (p == Node)
+                return true;
+        return false;
+    }());
+    auto &sib = Node->Siblings();
+    sib.erase(std::find(sib.begin(), sib.end(), Node));
+    ++view_->quiet_;
+    delete Node;
+    --view_->quiet_;
+    // The selection moved to whatever Qt made current; tell the program once.
+    if (wasSelected)
+        view_->Change(view_->Selected());
+}
+
+void TTreeNodes::Clear()
+{
+    if (roots_.empty())
+        return;
+    const bool hadSelection = view_->Selected() != nullptr;
+    ++view_->quiet_;
+    while (!roots_.empty()) {
+        TTreeNode *last = roots_.back();
+        roots_.pop_back();
+        delete last;
+    }
+    --view_->quiet_;
+    if (hadSelection && !view_->IsDestroying())
+        view_->Change(nullptr);
+}
+
+void TTreeNodes::BeginUpdate()
+{
+    if (updateCount_++ == 0)
+        view_->Host()->setUpdatesEnabled(false);
+}
+
+void TTreeNodes::EndUpdate()
+{
+    if (updateCount_ > 0 && --updateCount_ == 0)
+        view_->Host()->setUpdatesEnabled(true);
+}
+
+// ------------------------------------------------------------ the view
+
+TTreeView::TTreeView(TComponent *AOwner) : TWinControl(AOwner, new QTreeWidget), items_(std::make_unique<TTreeNodes>(this))
+{
+    SetTabStop(true);
+    SetBounds(0, 0, 121, 97);
+    SetColor(clWindow);
+    TREE->setHeaderHidden(true);
+    TREE->setColumnCount(1);
+    TREE->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QObject::connect(TREE, &QTreeWidget::currentItemChanged, host_,
+                     [this](QTreeWidgetItem *cur, QTreeWidgetItem *prev) { CurrentChanged(cur, prev); });
+    QObject::connect(TREE, &QTreeWidget::itemExpanded, host_, [this](QTreeWidgetItem *i) { ItemExpanded(i, true); });
+    QObject::connect(TREE, &QTreeWidget::itemCollapsed, host_, [this](QTreeWidgetItem *i) { ItemExpanded(i, false); });
+    RecordDefaults();
+}
+
+TTreeView::~TTreeView()
+{
+    ++quiet_;
+    items_.reset();
+}
+
+TTreeNode *TTreeView::NodeOf(QTreeWidgetItem *Item)
+{
+    return Item ? static_cast<TTreeNode *>(Item->data(0, Qt::UserRole).value<void *>()) : nullptr;
+}
+
+TTreeNode *TTreeView::Selected() const { return NodeOf(TREE->currentItem()); }
+
+void TTreeView::SetSelected(TTreeNode *Node)
+{
+    if (Node == Selected() || (Node && Node->owner_ != items_.get()))
+        return;
+    if (!CanChange(Node))
+        return;
+    ++quiet_;
+    TREE->setCurrentItem(Node ? Node->item_ : nullptr);
+    if (!Node)
+        TREE->clearSelection();
+    --quiet_;
+    Change(Node);
+}
+
+void TTreeView::CurrentChanged(QTreeWidgetItem *Current, QTreeWidgetItem *Previous)
+{
+    if (quiet_ > 0 || IsDestroying())
+        return;
+    TTreeNode *node = NodeOf(Current);
+    if (!CanChange(node)) {
+        // Refused: the user's pick is taken back.
+        ++quiet_;
+        TREE->setCurrentItem(Previous);
+        --quiet_;
+        return;
+    }
+    Change(node);
+}
+
+void TTreeView::ItemExpanded(QTreeWidgetItem *Item, bool Expanded)
+{
+    if (quiet_ > 0 || IsDestroying())
+        return;
+    TTreeNode *node = NodeOf(Item);
+    if (!node)
+        return;
+    if (Expanded ? !CanExpand(node) : !CanCollapse(node)) {
+        ++quiet_;
+        Item->setExpanded(!Expanded);
+        --quiet_;
+        return;
+    }
+    const TTVExpandedEvent &done = Expanded ? OnExpanded : OnCollapsed;
+    if (done)
+        done(this, node);
+}
+
+bool TTreeView::CanChange(TTreeNode *Node)
+{
+    bool allow = true;
+    if (OnChanging && !IsLoading())
+        OnChanging(this, Node, allow);
+    return allow;
+}
+
+void TTreeView::Change(TTreeNode *Node)
+{
+    if (OnChange && !IsLoading())
+        OnChange(this, Node);
+}
+
+bool TTreeView::CanExpand(TTreeNode *Node)
+{
+    bool allow = true;
+    if (OnExpanding)
+        OnExpanding(this, Node, allow);
+    return allow;
+}
+
+bool TTreeView::CanCollapse(TTreeNode *Node)
+{
+    bool allow = true;
+    if (OnCollapsing)
+        OnCollapsing(this, Node, allow);
+    return allow;
+}
+
+void TTreeView::FullExpand()
+{
+    for (TTreeNode *n = items_->GetFirstNode(); n; n = n->GetNextSibling())
+        n->Expand(true);
+}
+
+void TTreeView::FullCollapse()
+{
+    for (TTreeNode *n = items_->GetFirstNode(); n; n = n->GetNextSibling())
+        n->Collapse(true);
+}
+
+TTreeNode *TTreeView::GetNodeAt(int X, int Y) const
+{
+    const QPoint p = TREE->viewport()->mapFrom(TREE, QPoint(X, Y));
+    return NodeOf(TREE->itemAt(p));
+}
+
+void TTreeView::SetReadOnly(bool Value) { readOnly_ = Value; }
+
+void TTreeView::SetShowLines(bool Value)
+{
+    showLines_ = Value;
+    TREE->setIndentation(Value ? 20 : 12);
+}
+
+void TTreeView::SetShowRoot(bool Value)
+{
+    showRoot_ = Value;
+    TREE->setRootIsDecorated(Value);
+}
+
+bool TTreeView::WantsKey(std::uint16_t Key, TShiftState Shift) const
+{
+    // Arrows, Home/End and paging move through the tree.
+    if (Key >= VK::PRIOR && Key <= VK::DOWN)
+        return true;
+    return TWinControl::WantsKey(Key, Shift);
 }

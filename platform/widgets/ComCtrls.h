@@ -9,6 +9,11 @@
 class TPageControl;
 
 class TTabSheet : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TPageControl *PageControl READ PageControl WRITE SetPageControl)
+    Q_PROPERTY(bool TabVisible READ TabVisible WRITE SetTabVisible)
+    Q_PROPERTY(int ImageIndex MEMBER ImageIndex)
 public:
     explicit TTabSheet(TComponent *AOwner);
     ~TTabSheet() override;
@@ -30,6 +35,9 @@ private:
 };
 
 class TPageControl : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TTabSheet *ActivePage READ ActivePage WRITE SetActivePage)
 public:
     explicit TPageControl(TComponent *AOwner);
     ~TPageControl() override;
@@ -65,9 +73,23 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+namespace ComCtrls {
+Q_NAMESPACE
 enum TTrackBarOrientation { trHorizontal, trVertical };
+Q_ENUM_NS(TTrackBarOrientation)
+} // namespace ComCtrls
+using ComCtrls::TTrackBarOrientation;
+using enum ComCtrls::TTrackBarOrientation;
 
 class TTrackBar : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Min READ Min WRITE SetMin)
+    Q_PROPERTY(int Max READ Max WRITE SetMax)
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)
+    Q_PROPERTY(int LineSize READ LineSize WRITE SetLineSize)
+    Q_PROPERTY(int PageSize READ PageSize WRITE SetPageSize)
+    Q_PROPERTY(int Frequency READ Frequency WRITE SetFrequency)
 public:
     explicit TTrackBar(TComponent *AOwner);
     int Min() const;
@@ -93,6 +115,14 @@ enum TUDBtnType { btNext, btPrev };
 
 // Two arrow buttons that step a position between Min and Max; an associated edit shows it.
 class TUpDown : public TCustomControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Min MEMBER Min)
+    Q_PROPERTY(int Max MEMBER Max)
+    Q_PROPERTY(int Increment MEMBER Increment)
+    Q_PROPERTY(bool Wrap MEMBER Wrap)
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)
+    Q_PROPERTY(TWinControl *Associate READ Associate WRITE SetAssociate)
 public:
     explicit TUpDown(TComponent *AOwner);
     int Min = 0;
@@ -122,6 +152,10 @@ private:
 
 // Equal-sized pictures drawn by index.
 class TImageList : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Width MEMBER Width)
+    Q_PROPERTY(int Height MEMBER Height)
 public:
     explicit TImageList(TComponent *AOwner);
     ~TImageList() override;
@@ -142,4 +176,165 @@ private:
         TColor mask;
     };
     std::vector<Entry> images_;
+};
+
+// ---------------------------------------------------------------- tree view
+
+class QTreeWidgetItem;
+class TTreeView;
+class TTreeNodes;
+
+// One node of a tree view. Nodes belong to the view's node list, which makes and frees them.
+class TTreeNode : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    ~TTreeNode() override;
+
+    const std::string &Text() const { return text_; }
+    void SetText(const std::string &Value);
+    // Free for the program's use.
+    void *Data = nullptr;
+    int ImageIndex = -1;
+
+    TTreeNodes *Owner() const { return owner_; }
+    TTreeNode *Parent() const { return parent_; }
+    int Count() const { return static_cast<int>(children_.size()); }
+    TTreeNode *Item(int Index) const;
+    bool HasChildren() const { return !children_.empty(); }
+    // Position among the siblings, depth (0 for a root) and position in the whole tree.
+    int Index() const;
+    int Level() const;
+    int AbsoluteIndex() const;
+    TTreeNode *GetFirstChild() const { return children_.empty() ? nullptr : children_.front(); }
+    TTreeNode *GetLastChild() const { return children_.empty() ? nullptr : children_.back(); }
+    TTreeNode *GetNextSibling() const;
+    TTreeNode *GetPrevSibling() const;
+    // The next node in depth-first order, nullptr after the last one.
+    TTreeNode *GetNext() const;
+
+    bool Expanded() const;
+    // Expanding or collapsing asks the view's OnExpanding / OnCollapsing first.
+    void SetExpanded(bool Value);
+    void Expand(bool Recurse);
+    void Collapse(bool Recurse);
+    bool Selected() const;
+    void SetSelected(bool Value);
+    void Delete();
+    void DeleteChildren();
+
+private:
+    friend class TTreeNodes;
+    friend class TTreeView;
+    TTreeNode(TTreeNodes *Owner, TTreeNode *Parent, const std::string &Text);
+    std::vector<TTreeNode *> &Siblings() const;
+    TTreeNodes *owner_;
+    TTreeNode *parent_;
+    std::string text_;
+    std::vector<TTreeNode *> children_;
+    QTreeWidgetItem *item_ = nullptr;
+};
+
+class TTreeNodes : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTreeNodes(TTreeView *Owner);
+    ~TTreeNodes() override;
+
+    TTreeView *Owner() const { return view_; }
+    // Every node of the tree.
+    int Count() const;
+    // The node at a position in depth-first order.
+    TTreeNode *Item(int AbsoluteIndex) const;
+    TTreeNode *GetFirstNode() const { return roots_.empty() ? nullptr : roots_.front(); }
+    int RootCount() const { return static_cast<int>(roots_.size()); }
+    // A node after the last sibling of Sibling (a root when Sibling is nullptr).
+    TTreeNode *Add(TTreeNode *Sibling, const std::string &S);
+    TTreeNode *AddObject(TTreeNode *Sibling, const std::string &S, void *Ptr);
+    // A node before the first sibling of Sibling.
+    TTreeNode *AddFirst(TTreeNode *Sibling, const std::string &S);
+    // A node in front of Sibling.
+    TTreeNode *Insert(TTreeNode *Sibling, const std::string &S);
+    // The last (or first) child of Parent; a root when Parent is nullptr.
+    TTreeNode *AddChild(TTreeNode *Parent, const std::string &S);
+    TTreeNode *AddChildObject(TTreeNode *Parent, const std::string &S, void *Ptr);
+    TTreeNode *AddChildFirst(TTreeNode *Parent, const std::string &S);
+    void Delete(TTreeNode *Node);
+    void Clear();
+    void BeginUpdate();
+    void EndUpdate();
+
+private:
+    friend class TTreeNode;
+    friend class TTreeView;
+    TTreeNode *InsertAt(TTreeNode *Parent, int Index, const std::string &S, void *Ptr);
+    TTreeView *view_;
+    std::vector<TTreeNode *> roots_;
+    int updateCount_ = 0;
+};
+
+using TTVChangedEvent = std::function<void(TObject *Sender, TTreeNode *Node)>;
+using TTVChangingEvent = std::function<void(TObject *Sender, TTreeNode *Node, bool &AllowChange)>;
+using TTVExpandingEvent = std::function<void(TObject *Sender, TTreeNode *Node, bool &AllowExpansion)>;
+using TTVCollapsingEvent = std::function<void(TObject *Sender, TTreeNode *Node, bool &AllowCollapse)>;
+using TTVExpandedEvent = std::function<void(TObject *Sender, TTreeNode *Node)>;
+
+class TTreeView : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool ShowLines READ ShowLines WRITE SetShowLines)
+    Q_PROPERTY(bool ShowRoot READ ShowRoot WRITE SetShowRoot)
+    Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
+public:
+    explicit TTreeView(TComponent *AOwner);
+    ~TTreeView() override;
+
+    TTreeNodes &Items() { return *items_; }
+    // The selected node, nullptr when none. Selecting asks OnChanging, then fires OnChange.
+    TTreeNode *Selected() const;
+    void SetSelected(TTreeNode *Node);
+    void FullExpand();
+    void FullCollapse();
+    // The node under a client point, nullptr when none.
+    TTreeNode *GetNodeAt(int X, int Y) const;
+
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool Value);
+    bool ShowLines() const { return showLines_; }
+    void SetShowLines(bool Value);
+    bool ShowRoot() const { return showRoot_; }
+    void SetShowRoot(bool Value);
+    bool HideSelection() const { return hideSelection_; }
+    void SetHideSelection(bool Value) { hideSelection_ = Value; }
+
+    TTVChangedEvent OnChange;
+    TTVChangingEvent OnChanging;
+    TTVExpandingEvent OnExpanding;
+    TTVCollapsingEvent OnCollapsing;
+    TTVExpandedEvent OnExpanded;
+    TTVExpandedEvent OnCollapsed;
+    bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
+
+protected:
+    virtual bool CanChange(TTreeNode *Node);
+    virtual void Change(TTreeNode *Node);
+    virtual bool CanExpand(TTreeNode *Node);
+    virtual bool CanCollapse(TTreeNode *Node);
+    bool NativeClicks() const override { return true; }
+
+private:
+    friend class TTreeNode;
+    friend class TTreeNodes;
+    static TTreeNode *NodeOf(QTreeWidgetItem *Item);
+    void CurrentChanged(QTreeWidgetItem *Current, QTreeWidgetItem *Previous);
+    void ItemExpanded(QTreeWidgetItem *Item, bool Expanded);
+    std::unique_ptr<TTreeNodes> items_;
+    bool readOnly_ = false;
+    bool showLines_ = true;
+    bool showRoot_ = true;
+    bool hideSelection_ = true;
+    // Selection and expansion made here, not by the user: the Qt signals are ignored.
+    int quiet_ = 0;
 };

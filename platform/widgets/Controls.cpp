@@ -25,6 +25,18 @@ const char *const kControlProperty = "velmoraControl";
 
 // ============================================================ helpers
 
+void TSizeConstraints::Assign(TPersistent *Source)
+{
+    if (auto *c = dynamic_cast<TSizeConstraints *>(Source)) {
+        MinWidth = c->MinWidth;
+        MinHeight = c->MinHeight;
+        MaxWidth = c->MaxWidth;
+        MaxHeight = c->MaxHeight;
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
 void TSizeConstraints::Apply(int &Width, int &Height) const
 {
     if (MaxWidth > 0 && Width > MaxWidth)
@@ -431,6 +443,7 @@ TControl::TControl(TComponent *AOwner, QWidget *AHost) : TComponent(AOwner), fon
         ph->Control = this;
     host_ = AHost;
     Init();
+    RecordDefaults();
 }
 
 void TControl::Init()
@@ -638,8 +651,31 @@ void TControl::SetAnchors(TAnchors Value)
 
 void TControl::SetConstraints(const TSizeConstraints &C)
 {
-    constraints_ = C;
+    if (&C != &constraints_) {
+        constraints_.MinWidth = C.MinWidth;
+        constraints_.MinHeight = C.MinHeight;
+        constraints_.MaxWidth = C.MaxWidth;
+        constraints_.MaxHeight = C.MaxHeight;
+    }
     SetBounds(left_, top_, width_, height_);
+}
+
+std::optional<bool> TControl::PropStored(std::string_view name) const
+{
+    using Classes::SameText;
+    if (SameText(name, "Left") || SameText(name, "Top") || SameText(name, "Width") || SameText(name, "Height"))
+        return true;
+    if (SameText(name, "Caption") && PublishesText())
+        return false;
+    if (SameText(name, "Text") && !PublishesText())
+        return false;
+    if (SameText(name, "Font") && parentFont_)
+        return false;
+    if (SameText(name, "Color") && parentColor_)
+        return false;
+    if (SameText(name, "ShowHint") && parentShowHint_)
+        return false;
+    return TComponent::PropStored(name);
 }
 
 void TControl::SetAutoSize(bool Value)
@@ -1040,6 +1076,7 @@ TWinControl::TWinControl(TComponent *AOwner) : TWinControl(AOwner, nullptr) {}
 TWinControl::TWinControl(TComponent *AOwner, QWidget *AHost) : TControl(AOwner, AHost)
 {
     controlStyle_.Include(csAcceptsControls);
+    RecordDefaults();
 }
 
 TWinControl::~TWinControl()
@@ -1493,7 +1530,7 @@ void TWinControl::Resize()
 
 // ============================================================ custom and graphic controls
 
-TCustomControl::TCustomControl(TComponent *AOwner) : TWinControl(AOwner, nullptr) {}
+TCustomControl::TCustomControl(TComponent *AOwner) : TWinControl(AOwner, nullptr) { RecordDefaults(); }
 
 void TCustomControl::Paint()
 {
@@ -1505,6 +1542,7 @@ TGraphicControl::TGraphicControl(TComponent *AOwner) : TControl(AOwner, nullptr)
 {
     SetParentColor(true);
     host_->setFocusPolicy(Qt::NoFocus);
+    RecordDefaults();
 }
 
 // ============================================================ TTimer
@@ -1516,6 +1554,7 @@ struct TTimer::Impl {
 TTimer::TTimer(TComponent *AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>())
 {
     QObject::connect(&impl_->timer, &QTimer::timeout, [this] { Timer(); });
+    RecordDefaults();
 }
 
 TTimer::~TTimer() { impl_->timer.stop(); }

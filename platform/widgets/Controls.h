@@ -22,18 +22,45 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/qflags.h>
+
 class QWidget;
 class QImage;
 class QEvent;
 class TWinControl;
 class TControl;
 class TCustomForm;
+class TPopupMenu;
 
+// The enumerations that form descriptions write by name.
+namespace Controls {
+Q_NAMESPACE
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+Q_ENUM_NS(TAlign)
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+Q_ENUM_NS(TAlignment)
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+Q_ENUM_NS(TTextLayout)
+} // namespace Controls
+using Controls::TAlign;
+using Controls::TAlignment;
+using Controls::TTextLayout;
+using enum Controls::TAlign;
+using enum Controls::TAlignment;
+using enum Controls::TTextLayout;
+
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind>;
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+// The anchors as a published set ("[akLeft,akTop]"): each element is the bit 1 << its
+// ordinal, so the bits are those of TAnchors.
+namespace AnchorSet {
+Q_NAMESPACE
+enum TAnchorKind { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+Q_DECLARE_FLAGS(TAnchors, TAnchorKind)
+Q_FLAG_NS(TAnchors)
+} // namespace AnchorSet
+Q_DECLARE_OPERATORS_FOR_FLAGS(AnchorSet::TAnchors)
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
@@ -80,10 +107,18 @@ using TKeyPressEvent = std::function<void(TObject *Sender, char &Key)>;
 using TCanResizeEvent = std::function<void(TObject *Sender, int &NewWidth, int &NewHeight, bool &Resize)>;
 
 // Size limits of a control; 0 means no limit.
-class TSizeConstraints {
+class TSizeConstraints : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int MaxHeight MEMBER MaxHeight)
+    Q_PROPERTY(int MaxWidth MEMBER MaxWidth)
+    Q_PROPERTY(int MinHeight MEMBER MinHeight)
+    Q_PROPERTY(int MinWidth MEMBER MinWidth)
 public:
+    TSizeConstraints() { RecordDefaults(); }
     int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
     void Apply(int &Width, int &Height) const;
+    void Assign(TPersistent *Source) override;
 };
 
 // The accelerator character of a caption: the character after a single "&", upper-cased;
@@ -95,6 +130,30 @@ std::string StripAccelerator(const std::string &Caption);
 bool IsAccel(char Key, const std::string &Caption);
 
 class TControl : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_MOC_INCLUDE("platform/widgets/Menus.h")
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(Controls::TAlign Align READ Align WRITE SetAlign)
+    Q_PROPERTY(AnchorSet::TAnchors Anchors READ PublishedAnchors WRITE SetPublishedAnchors)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(TSizeConstraints *Constraints READ ConstraintsObject WRITE SetConstraintsObject)
+    Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(std::string Text READ Text WRITE SetText)
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(TFont *Font READ FontObject WRITE SetFontObject)
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(std::string Hint READ Hint WRITE SetHint)
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+    Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint)
+    Q_PROPERTY(int Cursor READ Cursor WRITE SetCursor)
+    Q_PROPERTY(TPopupMenu *PopupMenu READ PopupMenu WRITE SetPopupMenu)
 public:
     explicit TControl(TComponent *AOwner);
     ~TControl() override;
@@ -136,6 +195,14 @@ public:
     void SetAnchors(TAnchors Value);
     TSizeConstraints &Constraints() { return constraints_; }
     void SetConstraints(const TSizeConstraints &C);
+    TSizeConstraints *ConstraintsObject() const { return const_cast<TSizeConstraints *>(&constraints_); }
+    void SetConstraintsObject(TSizeConstraints *Value)
+    {
+        if (Value)
+            SetConstraints(*Value);
+    }
+    AnchorSet::TAnchors PublishedAnchors() const { return AnchorSet::TAnchors::fromInt(int(anchors_.Bits())); }
+    void SetPublishedAnchors(AnchorSet::TAnchors Value) { SetAnchors(TAnchors::FromBits(std::uint64_t(Value.toInt()))); }
     bool AutoSize() const { return autoSize_; }
     virtual void SetAutoSize(bool Value);
 
@@ -155,6 +222,12 @@ public:
     TFont &Font() { return *font_; }
     const TFont &Font() const { return *font_; }
     void SetFont(const TFont &Value) { font_->Assign(Value); }
+    TFont *FontObject() const { return font_.get(); }
+    void SetFontObject(TFont *Value)
+    {
+        if (Value)
+            font_->Assign(*Value);
+    }
     bool ParentFont() const { return parentFont_; }
     void SetParentFont(bool Value);
     std::string Caption() const { return GetText(); }
@@ -171,8 +244,8 @@ public:
     void SetCursor(TCursor Value);
     TControlStyle ControlStyle() const { return controlStyle_; }
     void SetControlStyle(TControlStyle Value) { controlStyle_ = Value; }
-    class TPopupMenu *PopupMenu() const { return popupMenu_; }
-    void SetPopupMenu(class TPopupMenu *Value);
+    TPopupMenu *PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu *Value);
 
     // ---- painting
     void Invalidate();
@@ -210,6 +283,11 @@ public:
 
     // Sets the bounds as the alignment engine places them (keeps the anchor rules).
     void AlignBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
+    // Stream rules: bounds and the tab order are always written, the font only when it
+    // is not the parent's, the colour only when it is not the parent's; a control with
+    // a text to edit writes Text, any other its Caption.
+    std::optional<bool> PropStored(std::string_view name) const override;
 
     // ---- notifications (the defaults keep the control consistent; override and
     // call the base)
@@ -255,6 +333,9 @@ protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     // Any other event of the Qt host; true swallows it.
     virtual bool HostEvent(QEvent *) { return false; }
+    // True for controls whose text is edited by the user (edits, combo boxes): they
+    // stream Text rather than Caption.
+    virtual bool PublishesText() const { return false; }
     // True for controls that are windows of their own (forms): they show without a parent.
     virtual bool ShowsAsWindow() const { return false; }
 
@@ -324,6 +405,10 @@ private:
 };
 
 class TWinControl : public TControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
 public:
     explicit TWinControl(TComponent *AOwner);
     ~TWinControl() override;
@@ -421,6 +506,8 @@ private:
 
 // A windowed control that draws itself on its canvas.
 class TCustomControl : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
 public:
     explicit TCustomControl(TComponent *AOwner);
     using TControl::Canvas;
@@ -434,6 +521,8 @@ protected:
 // A light control without a window of its own: it never takes the focus and stacks
 // below the windowed controls of its parent.
 class TGraphicControl : public TControl {
+    Q_GADGET
+    VELMORA_CLASS
 public:
     explicit TGraphicControl(TComponent *AOwner);
     using TControl::Canvas;
@@ -445,6 +534,10 @@ protected:
 // A timer on the user-interface thread: OnTimer fires every Interval milliseconds
 // while Enabled (an interval of 0 stops it).
 class TTimer : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(int Interval READ Interval WRITE SetInterval)
 public:
     explicit TTimer(TComponent *AOwner);
     ~TTimer() override;
@@ -477,4 +570,7 @@ std::uint16_t VirtualKeyOf(int QtKey);
 int QtCursorShape(TCursor Cursor);
 // The focused control of the application, nullptr when none of ours has the focus.
 TWinControl *FocusedControl();
+// Registers the control, form, dialog and menu classes of the library, so that form
+// descriptions can create them by class name. Runs once; later calls do nothing.
+void RegisterStandardClasses();
 } // namespace Controls

@@ -1,5 +1,12 @@
 #include "platform/widgets/CustomForms.h"
 
+#include "platform/Forms.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/CommonDialogs.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/Menus.h"
+#include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/WidgetsImpl.h"
 
 #include <QCloseEvent>
@@ -9,9 +16,6 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace {
-constexpr int kNone = 0, kCancel = 2;
-} // namespace
 
 struct TCustomForm::Impl {
     QEventLoop *loop = nullptr;
@@ -25,6 +29,7 @@ TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner), impl_(std::m
     // A window is hidden until it is shown.
     SetVisibleState(false);
     SetBounds(0, 0, 320, 240);
+    RecordDefaults();
 }
 
 TCustomForm::~TCustomForm()
@@ -150,27 +155,27 @@ bool TCustomForm::CMDialogKey(std::uint16_t Key, TShiftState Shift)
     return TWinControl::CMDialogKey(Key, Shift);
 }
 
-int TCustomForm::ShowModal()
+TModalResult TCustomForm::ShowModal()
 {
     if (Visible() || inModal_)
         throw EInvalidOperation("Cannot make a visible window modal");
     auto alive = impl_->alive;
-    modalResult_ = kNone;
+    modalResult_ = mrNone;
     inModal_ = true;
     host_->setWindowModality(Qt::ApplicationModal);
     Show();
     QEventLoop loop;
     impl_->loop = &loop;
     for (;;) {
-        if (modalResult_ == kNone)
+        if (modalResult_ == mrNone)
             loop.exec();
         if (!*alive)
-            return kCancel;
-        if (modalResult_ == kNone)
+            return mrCancel;
+        if (modalResult_ == mrNone)
             continue;
         if (CloseModal())
             break;
-        modalResult_ = kNone;
+        modalResult_ = mrNone;
     }
     impl_->loop = nullptr;
     inModal_ = false;
@@ -192,10 +197,10 @@ bool TCustomForm::CloseModal()
     return true;
 }
 
-void TCustomForm::SetModalResult(int Value)
+void TCustomForm::SetModalResult(TModalResult Value)
 {
     modalResult_ = Value;
-    if (inModal_ && Value != kNone && impl_->loop)
+    if (inModal_ && Value != mrNone && impl_->loop)
         impl_->loop->exit();
 }
 
@@ -216,7 +221,7 @@ void TCustomForm::DoClose(TCloseAction &Action)
 void TCustomForm::Close()
 {
     if (inModal_) {
-        SetModalResult(kCancel);
+        SetModalResult(mrCancel);
         return;
     }
     if (closing_ || !CloseQuery())
@@ -225,6 +230,9 @@ void TCustomForm::Close()
     TCloseAction action = caHide;
     DoClose(action);
     closing_ = false;
+    if (action == caNone)
+        return;
+    EndApplicationIfMain();
     switch (action) {
     case caHide: Hide(); break;
     case caMinimize: host_->showMinimized(); break;
@@ -234,6 +242,32 @@ void TCustomForm::Close()
         break;
     default: break;
     }
+}
+
+void TCustomForm::EndApplicationIfMain()
+{
+    // The application that owns the window, else the process-wide one, when this is
+    // its main form.
+    auto *app = dynamic_cast<TApplication *>(Owner());
+    if (!app)
+        app = &Application();
+    if (app->MainForm() == this)
+        app->Terminate();
+}
+
+std::optional<bool> TCustomForm::PropStored(std::string_view name) const
+{
+    if (Classes::SameText(name, "ClientWidth") || Classes::SameText(name, "ClientHeight"))
+        return false;
+    return TWinControl::PropStored(name);
+}
+
+// ---------------------------------------------------------------------------------
+
+TForm::TForm(TComponent *AOwner) : TCustomForm(AOwner)
+{
+    Controls::RegisterStandardClasses();
+    RecordDefaults();
 }
 
 void TCustomForm::Release()
@@ -254,4 +288,40 @@ bool TCustomForm::HostEvent(QEvent *e)
         return true;
     }
     return false;
+}
+
+void Controls::RegisterStandardClasses()
+{
+    static const bool done = [] {
+        Classes::RegisterClass<TForm>();
+        Classes::RegisterClass<TEdit>();
+        Classes::RegisterClass<TMemo>();
+        Classes::RegisterClass<TComboBox>();
+        Classes::RegisterClass<TListBox>();
+        Classes::RegisterClass<TCheckBox>();
+        Classes::RegisterClass<TRadioButton>();
+        Classes::RegisterClass<TButton>();
+        Classes::RegisterClass<TLabel>();
+        Classes::RegisterClass<TGroupBox>();
+        Classes::RegisterClass<TScrollBar>();
+        Classes::RegisterClass<TTimer>();
+        Classes::RegisterClass<TPanel>();
+        Classes::RegisterClass<TBitBtn>();
+        Classes::RegisterClass<TSpeedButton>();
+        Classes::RegisterClass<TMenuItem>();
+        Classes::RegisterClass<TPopupMenu>();
+        Classes::RegisterClass<TTabSheet>();
+        Classes::RegisterClass<TPageControl>();
+        Classes::RegisterClass<TTrackBar>();
+        Classes::RegisterClass<TUpDown>();
+        Classes::RegisterClass<TImageList>();
+        Classes::RegisterClass<TTreeView>();
+        Classes::RegisterClass<TOpenDialog>();
+        Classes::RegisterClass<TSaveDialog>();
+        Classes::RegisterClass<TColorDialog>();
+        Classes::RegisterClass<TFontDialog>();
+        Classes::RegisterClass<TPrinterSetupDialog>();
+        return true;
+    }();
+    (void)done;
 }

@@ -2,15 +2,28 @@
 // border styles, minimum size, centring, close handling and modal showing.
 #pragma once
 
+#include "platform/Dialogs.h"
 #include "platform/widgets/Controls.h"
 
 #include <functional>
 #include <memory>
 
+namespace Forms {
+Q_NAMESPACE
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+Q_ENUM_NS(TFormBorderStyle)
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
                  poMainFormCenter, poOwnerFormCenter };
+Q_ENUM_NS(TPosition)
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+Q_ENUM_NS(TCloseAction)
+} // namespace Forms
+using Forms::TFormBorderStyle;
+using Forms::TPosition;
+using Forms::TCloseAction;
+using enum Forms::TFormBorderStyle;
+using enum Forms::TPosition;
+using enum Forms::TCloseAction;
 
 using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 using TCloseQueryEvent = std::function<void(TObject *Sender, bool &CanClose)>;
@@ -21,6 +34,14 @@ public:
 };
 
 class TCustomForm : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(Forms::TFormBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(Forms::TPosition Position READ Position WRITE SetPosition)
+    Q_PROPERTY(bool KeyPreview READ KeyPreview WRITE SetKeyPreview)
+    Q_PROPERTY(TWinControl *ActiveControl READ ActiveControl WRITE SetActiveControl)
+    Q_PROPERTY(int ClientWidth READ ClientWidth WRITE SetClientWidth)
+    Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight)
 public:
     explicit TCustomForm(TComponent *AOwner);
     ~TCustomForm() override;
@@ -34,12 +55,14 @@ public:
 
     // Shows the window and runs its own message loop until ModalResult is set (by a
     // button with a ModalResult, by Close, or by code) and the window may close.
-    // Modal results are those of the message boxes: 0 none, 1 OK, 2 Cancel, ...
-    virtual int ShowModal();
+    // Modal results are those of the message boxes: mrNone, mrOk, mrCancel, ...
+    virtual TModalResult ShowModal();
     bool Modal() const { return inModal_; }
-    int ModalResult() const { return modalResult_; }
-    void SetModalResult(int Value);
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult Value);
+    void SetModalResult(int Value) { SetModalResult(static_cast<TModalResult>(Value)); }
     // Asks OnCloseQuery, then OnClose decides: hide (the default), free, minimise or stay.
+    // Closing the application's main form ends its message loop.
     void Close();
     // Frees the window once the event being handled has finished.
     void Release();
@@ -47,6 +70,8 @@ public:
 
     void SetActiveControl(TWinControl *Control) override;
     bool CMDialogKey(std::uint16_t Key, TShiftState Shift) override;
+    // The client size follows from the bounds and is not written.
+    std::optional<bool> PropStored(std::string_view name) const override;
 
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
@@ -70,14 +95,25 @@ protected:
 
 private:
     void ApplyWindowFlags();
+    void EndApplicationIfMain();
     void PlaceOnShow();
     bool CloseModal();
     TFormBorderStyle borderStyle_ = bsSizeable;
     TPosition position_ = poDesigned;
     bool keyPreview_ = false;
-    int modalResult_ = 0; // none
+    TModalResult modalResult_ = mrNone;
     bool inModal_ = false;
     bool closing_ = false;
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// The window class of the program's windows: a form whose properties a form
+// description sets. Windows other than the long-lived ones are created by the window
+// that opens them, with it as owner, shown modally and freed right after they close.
+class TForm : public TCustomForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TForm(TComponent *AOwner);
 };

@@ -4,6 +4,7 @@ TPanel::TPanel(TComponent *AOwner) : TCustomControl(AOwner)
 {
     controlStyle_.Include(csOpaque);
     SetBounds(0, 0, 185, 41);
+    RecordDefaults();
 }
 
 void TPanel::SetBevelOuter(TBevelCut Value)

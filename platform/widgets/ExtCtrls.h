@@ -3,9 +3,24 @@
 
 #include "platform/widgets/Controls.h"
 
+namespace ExtCtrls {
+Q_NAMESPACE
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+Q_ENUM_NS(TBevelCut)
+} // namespace ExtCtrls
+using ExtCtrls::TBevelCut;
+using enum ExtCtrls::TBevelCut;
 
 class TPanel : public TCustomControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(ExtCtrls::TBevelCut BevelOuter READ BevelOuter WRITE SetBevelOuter)
+    Q_PROPERTY(ExtCtrls::TBevelCut BevelInner READ BevelInner WRITE SetBevelInner)
+    Q_PROPERTY(int BevelWidth READ BevelWidth WRITE SetBevelWidth)
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(bool FullRepaint MEMBER FullRepaint)
+    Q_PROPERTY(bool Locked MEMBER Locked)
 public:
     explicit TPanel(TComponent *AOwner);
     TBevelCut BevelOuter() const { return bevelOuter_; }

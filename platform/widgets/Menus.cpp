@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-TMenuItem::TMenuItem(TComponent *AOwner) : TComponent(AOwner) {}
+TMenuItem::TMenuItem(TComponent *AOwner) : TComponent(AOwner) { RecordDefaults(); }
 
 TMenuItem::~TMenuItem()
 {
@@ -68,7 +68,7 @@ void TMenuItem::Click()
         OnClick(this);
 }
 
-TPopupMenu::TPopupMenu(TComponent *AOwner) : TComponent(AOwner), items_(new TMenuItem(nullptr)) {}
+TPopupMenu::TPopupMenu(TComponent *AOwner) : TComponent(AOwner), items_(new TMenuItem(nullptr)) { RecordDefaults(); }
 
 TPopupMenu::~TPopupMenu() { delete items_; }
 

@@ -8,6 +8,15 @@
 #include <vector>
 
 class TMenuItem : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Caption MEMBER Caption)
+    Q_PROPERTY(bool Checked MEMBER Checked)
+    Q_PROPERTY(bool Enabled MEMBER Enabled)
+    Q_PROPERTY(bool Visible MEMBER Visible)
+    Q_PROPERTY(bool RadioItem MEMBER RadioItem)
+    Q_PROPERTY(int GroupIndex MEMBER GroupIndex)
+    Q_PROPERTY(std::string Hint MEMBER Hint)
 public:
     explicit TMenuItem(TComponent *AOwner);
     ~TMenuItem() override;
@@ -38,6 +47,9 @@ private:
 };
 
 class TPopupMenu : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool AutoPopup MEMBER AutoPopup)
 public:
     explicit TPopupMenu(TComponent *AOwner);
     ~TPopupMenu() override;

@@ -46,6 +46,7 @@ TCustomEdit::TCustomEdit(TComponent *AOwner) : TWinControl(AOwner, new QLineEdit
         Modified = true;
         Change();
     });
+    RecordDefaults();
 }
 
 TCustomEdit::~TCustomEdit() = default;
@@ -204,6 +205,7 @@ TMemo::TMemo(TComponent *AOwner) : TWinControl(AOwner, new QPlainTextEdit), line
     MEMO->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     SetScrollBars(ssNone);
     QObject::connect(MEMO, &QPlainTextEdit::textChanged, host_, [this] { Change(); });
+    RecordDefaults();
 }
 
 TMemo::~TMemo() = default;
@@ -297,6 +299,7 @@ TComboBox::TComboBox(TComponent *AOwner)
         Change();
     });
     SetStyle(csDropDown);
+    RecordDefaults();
 }
 
 TComboBox::~TComboBox() { items_->OnChange = nullptr; }
@@ -427,6 +430,7 @@ TListBox::TListBox(TComponent *AOwner) : TWinControl(AOwner, new QListWidget), i
         if (!filling_)
             Click();
     });
+    RecordDefaults();
 }
 
 TListBox::~TListBox() { items_->OnChange = nullptr; }
@@ -505,6 +509,7 @@ TCheckBox::TCheckBox(TComponent *AOwner) : TWinControl(AOwner, new QCheckBox)
         if (!IsLoading())
             Click();
     });
+    RecordDefaults();
 }
 
 TCheckBoxState TCheckBox::State() const
@@ -559,6 +564,7 @@ TRadioButton::TRadioButton(TComponent *AOwner) : TWinControl(AOwner, new QRadioB
         if (on && !IsLoading())
             Click();
     });
+    RecordDefaults();
 }
 
 bool TRadioButton::Checked() const { return RADIO->isChecked(); }
@@ -598,7 +604,11 @@ bool TRadioButton::CMDialogChar(char Key)
 
 TButton::TButton(TComponent *AOwner) : TButton(AOwner, new QPushButton) {}
 
-TButton::TButton(TComponent *AOwner, QWidget *AHost) : TWinControl(AOwner, AHost) { Init(); }
+TButton::TButton(TComponent *AOwner, QWidget *AHost) : TWinControl(AOwner, AHost)
+{
+    Init();
+    RecordDefaults();
+}
 
 void TButton::Init()
 {
@@ -667,6 +677,7 @@ TLabel::TLabel(TComponent *AOwner) : TGraphicControl(AOwner)
     controlStyle_.Include(csReplicatable);
     SetBounds(0, 0, 65, 17);
     SetAutoSize(true);
+    RecordDefaults();
 }
 
 void TLabel::SetAlignment(TAlignment Value)
@@ -795,6 +806,7 @@ bool TLabel::CMDialogChar(char Key)
 TGroupBox::TGroupBox(TComponent *AOwner) : TCustomControl(AOwner)
 {
     SetBounds(0, 0, 185, 105);
+    RecordDefaults();
 }
 
 int TGroupBox::CaptionHeight() const
@@ -850,6 +862,7 @@ TScrollBar::TScrollBar(TComponent *AOwner) : TWinControl(AOwner, new QScrollBar(
     SetBounds(0, 0, 121, 17);
     SCROLL->setRange(0, 100);
     QObject::connect(SCROLL, &QScrollBar::valueChanged, host_, [this](int) { Change(); });
+    RecordDefaults();
 }
 
 void TScrollBar::SetKind(TScrollBarKind Value)
@@ -884,4 +897,20 @@ void TScrollBar::Change()
 {
     if (OnChange && !IsLoading())
         OnChange(this);
+}
+
+// ============================================================ stream rules
+
+std::optional<bool> TMemo::PropStored(std::string_view name) const
+{
+    if (Classes::SameText(name, "Text"))
+        return false;
+    return TWinControl::PropStored(name);
+}
+
+std::optional<bool> TCheckBox::PropStored(std::string_view name) const
+{
+    if (Classes::SameText(name, "State"))
+        return false;
+    return TWinControl::PropStored(name);
 }

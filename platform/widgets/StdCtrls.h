@@ -2,14 +2,43 @@
 // push button, label, group box and scroll bar.
 #pragma once
 
+#include "platform/Dialogs.h"
 #include "platform/widgets/Controls.h"
 
 #include <memory>
 #include <string>
 
+namespace StdCtrls {
+Q_NAMESPACE
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+Q_ENUM_NS(TScrollStyle)
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
+Q_ENUM_NS(TComboBoxStyle)
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+Q_ENUM_NS(TCheckBoxState)
+enum TScrollBarKind { sbHorizontal, sbVertical };
+Q_ENUM_NS(TScrollBarKind)
+} // namespace StdCtrls
+using StdCtrls::TScrollStyle;
+using StdCtrls::TComboBoxStyle;
+using StdCtrls::TCheckBoxState;
+using StdCtrls::TScrollBarKind;
+using enum StdCtrls::TScrollStyle;
+using enum StdCtrls::TComboBoxStyle;
+using enum StdCtrls::TCheckBoxState;
+using enum StdCtrls::TScrollBarKind;
+
 // ---------------------------------------------------------------- edits
 
 class TCustomEdit : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+    Q_PROPERTY(std::string TextHint READ TextHint WRITE SetTextHint)
+    Q_PROPERTY(char PasswordChar READ PasswordChar WRITE SetPasswordChar)
+    Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(bool AutoSelect MEMBER AutoSelect)
 public:
     explicit TCustomEdit(TComponent *AOwner);
     ~TCustomEdit() override;
@@ -46,6 +75,7 @@ public:
     bool WantsChars() const override { return true; }
 
 protected:
+    bool PublishesText() const override { return true; }
     std::string GetText() const override;
     void SetTextBuf(const std::string &Value) override;
     void ApplyColorToHost() override;
@@ -62,19 +92,36 @@ private:
 };
 
 class TEdit : public TCustomEdit {
+    Q_GADGET
+    VELMORA_CLASS
 public:
-    explicit TEdit(TComponent *AOwner) : TCustomEdit(AOwner) {}
+    explicit TEdit(TComponent *AOwner) : TCustomEdit(AOwner) { RecordDefaults(); }
 };
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 class TMemo : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TStrings *Lines READ LinesObject WRITE SetLinesObject)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
+    Q_PROPERTY(StdCtrls::TScrollStyle ScrollBars READ ScrollBars WRITE SetScrollBars)
+    Q_PROPERTY(bool WantReturns MEMBER WantReturns)
+    Q_PROPERTY(bool WantTabs MEMBER WantTabs)
 public:
     explicit TMemo(TComponent *AOwner);
     ~TMemo() override;
 
     // The lines of the text; writing them writes the memo.
     TStrings &Lines();
+    TStrings *LinesObject() const { return &const_cast<TMemo *>(this)->Lines(); }
+    void SetLinesObject(TStrings *Value)
+    {
+        if (Value)
+            Lines().Assign(Value);
+    }
+    // The memo streams its Lines, not its text.
+    std::optional<bool> PropStored(std::string_view name) const override;
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool Value);
     bool WordWrap() const { return wordWrap_; }
@@ -106,9 +153,16 @@ private:
 
 // ---------------------------------------------------------------- lists
 
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 
 class TComboBox : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(StdCtrls::TComboBoxStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(TStrings *Items READ ItemsObject WRITE SetItemsObject)
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
+    Q_PROPERTY(int DropDownCount READ DropDownCount WRITE SetDropDownCount)
+    Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
 public:
     explicit TComboBox(TComponent *AOwner);
     ~TComboBox() override;
@@ -117,6 +171,12 @@ public:
     void SetStyle(TComboBoxStyle Value);
     // The items shown; changing them refills the list.
     TStringList &Items() { return *items_; }
+    TStrings *ItemsObject() const { return items_.get(); }
+    void SetItemsObject(TStrings *Value)
+    {
+        if (Value)
+            items_->Assign(Value);
+    }
     // Stored values of the items, by position (may be shorter than Items).
     TStringList &Values() { return *values_; }
     int ItemIndex() const;
@@ -138,6 +198,7 @@ public:
     bool WantsChars() const override { return style_ != csDropDownList; }
 
 protected:
+    bool PublishesText() const override { return style_ != csDropDownList; }
     std::string GetText() const override;
     void SetTextBuf(const std::string &Value) override;
     void ApplyColorToHost() override;
@@ -155,11 +216,23 @@ private:
 };
 
 class TListBox : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TStrings *Items READ ItemsObject WRITE SetItemsObject)
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
+    Q_PROPERTY(bool MultiSelect READ MultiSelect WRITE SetMultiSelect)
+    Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
 public:
     explicit TListBox(TComponent *AOwner);
     ~TListBox() override;
 
     TStringList &Items() { return *items_; }
+    TStrings *ItemsObject() const { return items_.get(); }
+    void SetItemsObject(TStrings *Value)
+    {
+        if (Value)
+            items_->Assign(Value);
+    }
     int ItemIndex() const;
     void SetItemIndex(int Value);
     bool MultiSelect() const { return multiSelect_; }
@@ -186,9 +259,13 @@ private:
 
 // ---------------------------------------------------------------- buttons
 
-enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 class TCheckBox : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
+    Q_PROPERTY(StdCtrls::TCheckBoxState State READ State WRITE SetState)
+    Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
 public:
     explicit TCheckBox(TComponent *AOwner);
     bool Checked() const { return State() == cbChecked; }
@@ -199,6 +276,8 @@ public:
     bool AllowGrayed() const { return allowGrayed_; }
     void SetAllowGrayed(bool Value);
     bool CMDialogChar(char Key) override;
+    // Checked carries the state in a stream.
+    std::optional<bool> PropStored(std::string_view name) const override;
 
 protected:
     bool NativeClicks() const override { return true; }
@@ -209,6 +288,9 @@ private:
 };
 
 class TRadioButton : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
 public:
     explicit TRadioButton(TComponent *AOwner);
     bool Checked() const;
@@ -222,6 +304,11 @@ protected:
 };
 
 class TButton : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Default READ Default WRITE SetDefault)
+    Q_PROPERTY(bool Cancel READ Cancel WRITE SetCancel)
+    Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
 public:
     explicit TButton(TComponent *AOwner);
     // Enter clicks the default button unless another button has the focus.
@@ -231,8 +318,9 @@ public:
     bool Cancel() const { return cancel_; }
     void SetCancel(bool Value) { cancel_ = Value; }
     // Clicking sets the window's ModalResult to this value first.
-    int ModalResult() const { return modalResult_; }
-    void SetModalResult(int Value) { modalResult_ = Value; }
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult Value) { modalResult_ = Value; }
+    void SetModalResult(int Value) { modalResult_ = static_cast<TModalResult>(Value); }
     void Click() override;
     bool CMDialogChar(char Key) override;
     bool CMDialogKey(std::uint16_t Key, TShiftState Shift) override;
@@ -247,12 +335,20 @@ private:
     void Init();
     bool default_ = false;
     bool cancel_ = false;
-    int modalResult_ = 0;
+    TModalResult modalResult_ = mrNone;
 };
 
 // ---------------------------------------------------------------- label, group box
 
 class TLabel : public TGraphicControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(Controls::TTextLayout Layout READ Layout WRITE SetLayout)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
+    Q_PROPERTY(bool ShowAccelChar READ ShowAccelChar WRITE SetShowAccelChar)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(TWinControl *FocusControl READ FocusControl WRITE SetFocusControl)
 public:
     explicit TLabel(TComponent *AOwner);
     TAlignment Alignment() const { return alignment_; }
@@ -288,6 +384,8 @@ private:
 };
 
 class TGroupBox : public TCustomControl {
+    Q_GADGET
+    VELMORA_CLASS
 public:
     explicit TGroupBox(TComponent *AOwner);
 
@@ -299,9 +397,17 @@ protected:
 
 // ---------------------------------------------------------------- scroll bar
 
-enum TScrollBarKind { sbHorizontal, sbVertical };
 
 class TScrollBar : public TWinControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(StdCtrls::TScrollBarKind Kind READ Kind WRITE SetKind)
+    Q_PROPERTY(int Min READ Min WRITE SetMin)
+    Q_PROPERTY(int Max READ Max WRITE SetMax)
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)
+    Q_PROPERTY(int SmallChange READ SmallChange WRITE SetSmallChange)
+    Q_PROPERTY(int LargeChange READ LargeChange WRITE SetLargeChange)
+    Q_PROPERTY(int PageSize READ PageSize WRITE SetPageSize)
 public:
     explicit TScrollBar(TComponent *AOwner);
     TScrollBarKind Kind() const { return kind_; }

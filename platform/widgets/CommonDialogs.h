@@ -1,0 +1,98 @@
+// The dialog components that form descriptions place on windows: open and save file
+// dialogs, colour, font and print set-up dialogs. Execute shows the dialog through the
+// application's dialog service (platform/Dialogs.h), so tests script the answers.
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "platform/graphics/Graphics.h"
+
+#include <memory>
+#include <string>
+
+class TCommonDialog : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Title MEMBER Title)
+public:
+    explicit TCommonDialog(TComponent *AOwner);
+    // True when the user confirmed the dialog; the component then holds the choice.
+    virtual bool Execute() = 0;
+    std::string Title;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnClose;
+
+protected:
+    void DoShow();
+    void DoClose();
+};
+
+class TOpenDialog : public TCommonDialog {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string DefaultExt MEMBER DefaultExt)
+    Q_PROPERTY(std::string FileName MEMBER FileName)
+    Q_PROPERTY(std::string Filter MEMBER Filter)
+    Q_PROPERTY(int FilterIndex MEMBER FilterIndex)
+    Q_PROPERTY(std::string InitialDir MEMBER InitialDir)
+public:
+    explicit TOpenDialog(TComponent *AOwner);
+    bool Execute() override;
+    std::string DefaultExt;
+    std::string FileName;
+    std::string Filter;
+    int FilterIndex = 1;
+    std::string InitialDir;
+    bool FileMustExist = false;
+
+protected:
+    TFileDialogOptions Options() const;
+};
+
+class TSaveDialog : public TOpenDialog {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TSaveDialog(TComponent *AOwner);
+    bool Execute() override;
+    bool OverwritePrompt = false;
+};
+
+class TColorDialog : public TCommonDialog {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor Color MEMBER Color)
+public:
+    explicit TColorDialog(TComponent *AOwner);
+    bool Execute() override;
+    TColor Color = clBlack;
+};
+
+class TFontDialog : public TCommonDialog {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TFont *Font READ FontObject WRITE SetFontObject)
+public:
+    explicit TFontDialog(TComponent *AOwner);
+    ~TFontDialog() override;
+    bool Execute() override;
+    TFont &Font() { return *font_; }
+    TFont *FontObject() const { return font_.get(); }
+    void SetFontObject(TFont *Value)
+    {
+        if (Value)
+            font_->Assign(*Value);
+    }
+
+private:
+    std::unique_ptr<TFont> font_;
+};
+
+class TPrinterSetupDialog : public TCommonDialog {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TPrinterSetupDialog(TComponent *AOwner);
+    bool Execute() override;
+    // The settings chosen last (the default printer, portrait, one copy at first).
+    TPrinterChoice Printer;
+};
