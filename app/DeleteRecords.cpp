@@ -1,7 +1,17 @@
 #include "app/DeleteRecords.h"
 
 #include "app/GlobalDB.h"
+#include "app/Main.h"
+#include "app/Results.h"
+#include "controls/RzButton.h"
+#include "controls/RzLabel.h"
+#include "controls/RzPanel.h"
+#include "controls/RzRadGrp.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "materials/Materials.h"
 #include "platform/Forms.h"
+#include "platform/db/DBClient.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -257,4 +267,197 @@ TRangeDelete &State()
     return state;
 }
 
+DB::TDataSet *KindTable(int Kind)
+{
+    switch (Kind) {
+    case 1:
+        return FMain ? FMain->cdsDatasets : nullptr;
+    case 3: {
+        if (!FMain || !FMain->cdsDatasets || !FMain->cdsDatasets->Active())
+            return nullptr;
+        DB::TField *f = FMain->cdsDatasets->FindField("ViewIndex");
+        const int viewIndex = f ? f->AsInteger() : 0;
+        if (viewIndex < 0 || viewIndex > 2)
+            return nullptr;
+        return FMain->ViewingConditionTable(viewIndex);
+    }
+    case 4:
+    case 5:
+        return FMain ? FMain->cdsTD : nullptr;
+    case 6:
+        return FMaterials ? FMaterials->cdsMaterials : nullptr;
+    case 7:
+        return FMain ? FMain->cdsWL : nullptr;
+    case 8:
+        return FMaterials ? FMaterials->cdsSpectral : nullptr;
+    case 9:
+        return FResults ? FResults->cdsResults : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace DeleteRecords
+
+// ---- the dialog ------------------------------------------------------------------
+
+TFDeleteRecords *FDeleteRecords = nullptr;
+
+TFDeleteRecords::TFDeleteRecords(TComponent *AOwner)
+    : TFDeleteRecords(AOwner, DeleteRecords::KindTable(DeleteRecords::DeleteKind))
+{
+}
+
+TFDeleteRecords::TFDeleteRecords(TComponent *AOwner, DB::TDataSet *Table)
+    : TForm(AOwner), kind_(DeleteRecords::DeleteKind), table_(Table)
+{
+    SetName("FDeleteRecords");
+    CreateControls();
+    FormCreate(this);
+    FDeleteRecords = this;
+}
+
+TFDeleteRecords::~TFDeleteRecords()
+{
+    if (FDeleteRecords == this)
+        FDeleteRecords = nullptr;
+}
+
+void TFDeleteRecords::CreateControls()
+{
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetCaption("FDeleteRecords");
+    SetClientWidth(360);
+    SetClientHeight(186);
+
+    rgRecords = new TRzRadioGroup(this);
+    rgRecords->SetName("rgRecords");
+    rgRecords->SetParent(this);
+    rgRecords->SetBounds(10, 8, 200, 128);
+    rgRecords->SetCaption("Records");
+    for (const char *item : {"From First to Current", "From Current to Last", "All", "From ... to ..."})
+        rgRecords->Items().Add(item);
+    rgRecords->SetItemIndex(DeleteRecords::rcAll);
+
+    auto spin = [this](const char *name, const char *caption, int top, TRzLabel *&label) {
+        label = new TRzLabel(this);
+        label->SetParent(this);
+        label->SetBounds(222, top + 4, 50, 17);
+        label->SetCaption(caption);
+        auto *e = new TRzSpinEdit(this);
+        e->SetName(name);
+        e->SetParent(this);
+        e->SetBounds(274, top, 76, 23);
+        e->SetIntegersOnly(true);
+        e->SetDecimals(0);
+        e->AllowKeyEdit = true;
+        e->SetCheckRange(true);
+        label->SetFocusControl(e);
+        return e;
+    };
+    seFrom = spin("seFrom", "From # ", 24, lblFrom);
+    seTo = spin("seTo", "To # ", 60, lblTo);
+
+    auto button = [this](const char *name, TBitBtnKind kind, int left) {
+        auto *b = new TRzBitBtn(this);
+        b->SetName(name);
+        b->SetParent(this);
+        b->SetKind(kind);
+        // The buttons decide themselves whether the dialog closes.
+        b->SetModalResult(mrNone);
+        b->SetBounds(left, 112, 64, 25);
+        return b;
+    };
+    btnOK = button("btnOK", bkOK, 222);
+    btnCancel = button("btnCancel", bkCancel, 290);
+
+    StatusBar = new TRzStatusBar(this);
+    StatusBar->SetName("StatusBar");
+    StatusBar->SetParent(this);
+    StatusBar->SetAlign(alBottom);
+    spTotal = new TRzStatusPane(this);
+    spTotal->SetName("spTotal");
+    spTotal->SetParent(StatusBar);
+    spTotal->SetAlign(alClient);
+
+    rgRecords->OnClick = [this](TObject *Sender) { rgRecordsClick(Sender); };
+    seFrom->OnClick = [this](TObject *Sender) { seClick(Sender); };
+    seTo->OnClick = [this](TObject *Sender) { seClick(Sender); };
+    seFrom->OnButtonClick = [this](TObject *Sender, TSpinButtonType) { seClick(Sender); };
+    seTo->OnButtonClick = [this](TObject *Sender, TSpinButtonType) { seClick(Sender); };
+    btnOK->OnClick = [this](TObject *Sender) { btnOKClick(Sender); };
+    btnCancel->OnClick = [this](TObject *Sender) { btnCancelClick(Sender); };
+}
+
+DeleteRecords::TRangeChoice TFDeleteRecords::Choice() const
+{
+    const int i = rgRecords->ItemIndex();
+    return i >= 0 && i <= 3 ? DeleteRecords::TRangeChoice(i) : DeleteRecords::rcAll;
+}
+
+void TFDeleteRecords::FormCreate(TObject *)
+{
+    using namespace DeleteRecords;
+    if (HasTable(kind_)) {
+        SetCaption(DeleteRecords::Caption(kind_));
+        rgRecords->SetCaption(DeleteRecords::ChoiceCaption(kind_));
+    }
+    TRangeDelete &state = State();
+    state.Open(kind_, table_, Choice());
+    seFrom->SetMax(state.SpinMax());
+    seFrom->SetMin(state.SpinMin());
+    seTo->SetMax(state.SpinMax());
+    seTo->SetMin(state.SpinMin());
+    seFrom->SetIntegerValue(1);
+    seTo->SetIntegerValue(1);
+    ShowRange();
+    spTotal->SetCaption(TotalText(kind_, state.Count));
+}
+
+void TFDeleteRecords::ShowRange()
+{
+    const DeleteRecords::TRangeDelete &state = DeleteRecords::State();
+    const bool free = Choice() == DeleteRecords::rcFromTo;
+    seFrom->SetEnabled(free);
+    seTo->SetEnabled(free);
+    lblFrom->SetEnabled(free);
+    lblTo->SetEnabled(free);
+    seFrom->SetIntegerValue(state.From);
+    seTo->SetIntegerValue(state.To);
+}
+
+void TFDeleteRecords::rgRecordsClick(TObject *)
+{
+    DeleteRecords::State().ApplyChoice(Choice());
+    ShowRange();
+}
+
+void TFDeleteRecords::seClick(TObject *)
+{
+    DeleteRecords::TRangeDelete &state = DeleteRecords::State();
+    state.From = int(seFrom->GetIntegerValue());
+    state.To = int(seTo->GetIntegerValue());
+}
+
+void TFDeleteRecords::btnOKClick(TObject *)
+{
+    DeleteRecords::TFlags flags;
+    flags.BulkUpdate = &Global::BulkUpdate;
+    flags.SkipDeleteConfirm = &Global::SkipDeleteConfirm;
+    DeleteRecords::TRangeDelete &state = DeleteRecords::State();
+    const bool close = state.Ok(kind_, table_, Choice(), int(seFrom->GetIntegerValue()),
+                                int(seTo->GetIntegerValue()), flags);
+    if (close) {
+        SetModalResult(mrOk);
+        if (!Modal())
+            Close();
+    }
+}
+
+void TFDeleteRecords::btnCancelClick(TObject *)
+{
+    SetModalResult(mrCancel);
+    if (!Modal())
+        Close();
+}

@@ -5,8 +5,16 @@
 #pragma once
 
 #include "platform/db/DB.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <string>
+
+class TRzRadioGroup;
+class TRzSpinEdit;
+class TRzStatusBar;
+class TRzStatusPane;
+class TRzBitBtn;
+class TRzLabel;
 
 namespace DeleteRecords {
 
@@ -68,4 +76,54 @@ public:
 // The dialog's state, kept for the whole run of the program.
 TRangeDelete &State();
 
+// The table a kind works on, found through the program's long-lived windows (the
+// viewing-condition table of the current dataset's kind for kind 3). Null when the
+// window or the table is not there; the model builder's and the fitting window's
+// splitting rows are handed to the dialog by their windows.
+DB::TDataSet *KindTable(int Kind);
+
 } // namespace DeleteRecords
+
+// The range-delete dialog. The caller sets DeleteRecords::DeleteKind, creates the
+// dialog owned by itself, shows it modally and frees it.
+class TFDeleteRecords : public TForm {
+public:
+    // Works on the table of DeleteKind (DeleteRecords::KindTable).
+    explicit TFDeleteRecords(TComponent *AOwner);
+    // Works on the given table (null: none) with the texts of DeleteKind.
+    TFDeleteRecords(TComponent *AOwner, DB::TDataSet *Table);
+    ~TFDeleteRecords() override;
+
+    TRzRadioGroup *rgRecords = nullptr;
+    TRzLabel *lblFrom = nullptr;
+    TRzLabel *lblTo = nullptr;
+    TRzSpinEdit *seFrom = nullptr;
+    TRzSpinEdit *seTo = nullptr;
+    TRzStatusBar *StatusBar = nullptr;
+    TRzStatusPane *spTotal = nullptr;
+    TRzBitBtn *btnOK = nullptr;
+    TRzBitBtn *btnCancel = nullptr;
+
+    int Kind() const { return kind_; }
+    DB::TDataSet *Table() const { return table_; }
+
+    void FormCreate(TObject *Sender);
+    // A choice of the group: From and To of it into the spin edits.
+    void rgRecordsClick(TObject *Sender);
+    // Either spin edit clicked: both values become From and To.
+    void seClick(TObject *Sender);
+    // Checks the range, asks, deletes and closes; stays open on a bad range or No.
+    void btnOKClick(TObject *Sender);
+    void btnCancelClick(TObject *Sender);
+
+private:
+    void CreateControls();
+    void ShowRange();
+    DeleteRecords::TRangeChoice Choice() const;
+
+    int kind_ = 0;
+    DB::TDataSet *table_ = nullptr;
+};
+
+// The open dialog, if any.
+extern TFDeleteRecords *FDeleteRecords;
