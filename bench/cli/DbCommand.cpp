@@ -1,6 +1,7 @@
 // velmora-bench db: builds a datasets database (master rows with temperature points,
 // wavelengths and the three kinds of viewing conditions), then times saving it to a database
-// file and loading it back.
+// file and loading it back. It also times storing one run's results: a nested row per
+// wavelength and viewing condition under two unique indexes, as a finished run posts them.
 #include "bench/cli/BenchCommand.h"
 
 #include "platform/db/DBClient.h"
@@ -117,6 +118,54 @@ void Fill(DatasetsDb &db, int datasets, int points, int wavelengths, int conditi
     db.master.EnableControls();
 }
 
+// One run of nwl wavelengths by nvc viewing conditions posted into a results-like table: the
+// master row holds the rows in a nested table keyed uniquely by (Wavelength, ivc) and by
+// (ivc, Wavelength); the first is active, so rows arrive in its order and out of the other's.
+double NestedInsert(int nwl, int nvc, int &rowsOut)
+{
+    TClientDataSet master, rows;
+    master.FieldDefs().Add("DatasetName", TFieldType::ftString, 100);
+    master.FieldDefs().Add("DateTime", TFieldType::ftDateTime);
+    master.FieldDefs().Add("SEERT", TFieldType::ftDataSet);
+    master.IndexDefs().Add("ByName", "DatasetName;DateTime", ixUnique | ixCaseInsensitive);
+    master.CreateDataSet();
+    TFieldDefs &n = rows.FieldDefs();
+    n.Add("Wavelength", TFieldType::ftFloat);
+    n.Add("ivc", TFieldType::ftSmallint);
+    for (const char *p : {"param1", "param2", "param3", "param4", "param5", "EEI", "EEN", "RTN"})
+        n.Add(p, TFieldType::ftFloat);
+    rows.IndexDefs().Add("ByWavelength", "Wavelength;ivc", ixPrimary | ixUnique);
+    rows.IndexDefs().Add("ByVC", "ivc;Wavelength", ixUnique);
+    rows.SetIndexName("ByWavelength");
+    rows.SetDataSetField(static_cast<TDataSetField *>(master.FieldByName("SEERT")));
+
+    auto t0 = Clock::now();
+    master.DisableControls();
+    rows.DisableControls();
+    master.Append();
+    master.FieldByName("DatasetName")->SetAsString("Cavity");
+    master.FieldByName("DateTime")->SetAsDateTime(41275.5);
+    master.Post();
+    TField *wl = rows.FieldByName("Wavelength");
+    TField *ivc = rows.FieldByName("ivc");
+    for (int w = 0; w < nwl; ++w)
+        for (int v = 0; v < nvc; ++v) {
+            rows.Append();
+            wl->SetAsFloat(0.5 + w * 0.1);
+            ivc->SetAsInteger(v + 1);
+            for (int f = 2; f < rows.FieldCount(); ++f)
+                rows.Fields(f)->SetAsFloat(0.999 - f * 1e-4 + w * 1e-7);
+            rows.Post();
+        }
+    master.CheckBrowseMode();
+    master.MergeChangeLog();
+    rows.EnableControls();
+    master.EnableControls();
+    auto t1 = Clock::now();
+    rowsOut = rows.RecordCount();
+    return Ms(t0, t1);
+}
+
 int Run(const std::vector<std::string> &args)
 {
     BenchCommand::Options o(args);
@@ -125,6 +174,8 @@ int Run(const std::vector<std::string> &args)
     const int wavelengths = int(o.Integer("wl", 50));
     const int conditions = int(o.Integer("vc", 20));
     const int repeat = int(o.Integer("repeat", 3));
+    const int nwl = int(o.Integer("nwl", 501));
+    const int nvc = int(o.Integer("nvc", 201));
     std::filesystem::path dir = o.Text("dir", std::filesystem::temp_directory_path().string());
     std::string file = (dir / ("velmora-bench-" + std::to_string(::getpid()) + ".dbs")).string();
 
@@ -153,9 +204,19 @@ int Run(const std::vector<std::string> &args)
     std::printf("db load: %.1f ms (best of %d)\n", bestLoad, repeat);
     std::printf("db file: %.2f MB\n", double(std::filesystem::file_size(file)) / 1e6);
     std::filesystem::remove(file);
+    if (nwl > 0 && nvc > 0) {
+        int stored = 0;
+        const double ms = NestedInsert(nwl, nvc, stored);
+        std::printf("db nested insert: %d rows (%d wavelengths x %d conditions, 2 unique indexes) in %.1f ms\n",
+                    stored, nwl, nvc, ms);
+        if (stored != nwl * nvc) {
+            std::fprintf(stderr, "db: stored %d nested rows of %d\n", stored, nwl * nvc);
+            return 1;
+        }
+    }
     return 0;
 }
 
-BenchCommand::Register reg("db", "[--datasets N] [--td N] [--wl N] [--vc N] [--repeat N] [--dir FOLDER]", Run);
+BenchCommand::Register reg("db", "[--datasets N] [--td N] [--wl N] [--vc N] [--repeat N] [--dir FOLDER] [--nwl N] [--nvc N]", Run);
 
 } // namespace

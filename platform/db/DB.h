@@ -48,6 +48,9 @@ using TRecordPtr = std::shared_ptr<TRecordData>;
 struct TTableData {
     std::vector<TRecordPtr> rows; // physical (insertion) order
     long long nextAutoInc = 1;
+    // Changes with every row posted or deleted through a dataset: another dataset over the
+    // same table sees from it that its ordered view and key lookups are stale.
+    std::uint64_t version = 0;
 };
 
 // Deep copy of a table with all its nested tables (snapshots of the change log, storage).

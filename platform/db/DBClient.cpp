@@ -4,17 +4,33 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <set>
+#include <unordered_map>
 
 namespace DB {
 
 namespace {
 
-std::string LowerText(const std::string &s)
+// Byte order of the (lower-cased) texts, as std::string compares them; a prefix search
+// compares only as much of the first text as the second has.
+int CompareText(const std::string &a, const std::string &b, bool caseInsensitive, bool prefix)
 {
-    std::string r = s;
-    for (char &c : r)
-        c = char(std::tolower((unsigned char)c));
-    return r;
+    size_t la = a.size();
+    const size_t lb = b.size();
+    if (prefix && la > lb)
+        la = lb;
+    const size_t n = std::min(la, lb);
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (caseInsensitive) {
+            x = static_cast<unsigned char>(std::tolower(x));
+            y = static_cast<unsigned char>(std::tolower(y));
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return la < lb ? -1 : (la > lb ? 1 : 0);
 }
 
 bool AsNumber(const TFieldValue &v, long double &out)
@@ -46,17 +62,52 @@ int CompareValues(const TFieldValue &a, const TFieldValue &b, bool caseInsensiti
         return x < y ? -1 : (x > y ? 1 : 0);
     auto *sa = std::get_if<std::string>(&a);
     auto *sb = std::get_if<std::string>(&b);
-    if (sa && sb) {
-        std::string l = caseInsensitive ? LowerText(*sa) : *sa;
-        std::string r = caseInsensitive ? LowerText(*sb) : *sb;
-        if (prefix && l.size() > r.size())
-            l.resize(r.size());
-        int c = l.compare(r);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
+    if (sa && sb)
+        return CompareText(*sa, *sb, caseInsensitive, prefix);
     int ia = int(a.index()), ib = int(b.index());
     return ia < ib ? -1 : (ia > ib ? 1 : 0);
 }
+
+// A NaN compares equal to every number, so rows holding one in a key have no place in an
+// ordered structure: where one shows up, the lookups fall back to a pass over the rows.
+bool IsNaNValue(const TFieldValue &v)
+{
+    const double *d = std::get_if<double>(&v);
+    return d && std::isnan(*d);
+}
+
+bool HasNaNAt(const TRecordData &row, const std::vector<int> &keySlots)
+{
+    for (int s : keySlots)
+        if (IsNaNValue(row[size_t(s)]))
+            return true;
+    return false;
+}
+
+struct UniqueKeyLess {
+    std::vector<int> keySlots;
+    bool caseInsensitive = false;
+    bool operator()(const TRecordData *a, const TRecordData *b) const
+    {
+        for (int s : keySlots)
+            if (int c = CompareValues((*a)[size_t(s)], (*b)[size_t(s)], caseInsensitive))
+                return c < 0;
+        return false;
+    }
+};
+
+struct UniqueIndex {
+    std::string fields; // the definition it was built from
+    unsigned options = 0;
+    std::vector<int> keySlots;
+    bool caseInsensitive = false;
+    bool linear = false; // a key with a NaN is stored: rows are searched one by one
+    std::multiset<const TRecordData *, UniqueKeyLess> rows;
+};
+
+// Spacing of the order labels given to rows appended at the end; inserts between two rows
+// take the middle of the gap until none is left.
+constexpr std::uint64_t kLabelGap = std::uint64_t(1) << 20;
 
 std::string FileBaseName(const std::string &path)
 {
@@ -84,7 +135,36 @@ std::string MissingField(const TFieldDefs &expected, const TFieldDefs &found)
 
 } // namespace
 
-TClientDataSet::TClientDataSet(TComponent *AOwner) : TDataSet(AOwner) { RecordDefaults(); }
+// What the view and the lookups were built from, and the lookups themselves.
+struct TClientDataSet::TKeyCache {
+    const TTableData *table = nullptr;
+    std::uint64_t version = 0;
+    bool viewHasNaN = false; // a row with a NaN in the active key: the view is re-sorted whole
+    // Labels rising along the physical order: (key, label) orders the rows exactly as a stable
+    // sort of the physical order by key does.
+    bool labelsValid = false;
+    std::uint64_t lastLabel = 0;
+    std::unordered_map<const TRecordData *, std::uint64_t> labels;
+    bool uniquesValid = false;
+    std::vector<UniqueIndex> uniques;
+
+    void Reset(const TTableData *t)
+    {
+        table = t;
+        version = t ? t->version : 0;
+        viewHasNaN = false;
+        labelsValid = false;
+        lastLabel = 0;
+        labels.clear();
+        uniquesValid = false;
+        uniques.clear();
+    }
+};
+
+TClientDataSet::TClientDataSet(TComponent *AOwner) : TDataSet(AOwner), cache_(std::make_unique<TKeyCache>())
+{
+    RecordDefaults();
+}
 
 TClientDataSet::~TClientDataSet()
 {
@@ -167,6 +247,7 @@ void TClientDataSet::InternalOpen()
 void TClientDataSet::InternalClose()
 {
     view_.clear();
+    cache_->Reset(nullptr);
     if (Master())
         table_.reset();
 }
@@ -186,14 +267,149 @@ int TClientDataSet::CompareRows(const TRecordData &a, const TRecordData &b) cons
 void TClientDataSet::BuildView()
 {
     view_.clear();
+    cache_->Reset(table_.get());
     if (!table_)
         return;
     view_.reserve(table_->rows.size());
     for (const TRecordPtr &r : table_->rows)
         view_.push_back(r.get());
-    if (!key_.empty())
+    if (!key_.empty()) {
+        for (const TRecordData *r : view_)
+            if (KeyHasNaN(*r)) {
+                cache_->viewHasNaN = true;
+                break;
+            }
         std::stable_sort(view_.begin(), view_.end(),
                          [this](const TRecordData *a, const TRecordData *b) { return CompareRows(*a, *b) < 0; });
+    }
+}
+
+bool TClientDataSet::Synced() const
+{
+    return table_ && cache_->table == table_.get() && cache_->version == table_->version
+           && view_.size() == table_->rows.size();
+}
+
+void TClientDataSet::NoteOwnChange()
+{
+    ++table_->version;
+    cache_->version = table_->version;
+}
+
+bool TClientDataSet::KeyHasNaN(const TRecordData &row) const
+{
+    for (const KeyPart &k : key_)
+        if (IsNaNValue(row[size_t(k.slot)]))
+            return true;
+    return false;
+}
+
+void TClientDataSet::EnsureLabels()
+{
+    TKeyCache &c = *cache_;
+    if (c.labelsValid)
+        return;
+    c.labels.clear();
+    c.labels.reserve(table_->rows.size());
+    std::uint64_t label = 0;
+    for (const TRecordPtr &r : table_->rows)
+        c.labels[r.get()] = label += kLabelGap;
+    c.lastLabel = label;
+    c.labelsValid = true;
+}
+
+size_t TClientDataSet::PhysicalIndex(const TRecordData *row)
+{
+    EnsureLabels();
+    const auto &rows = table_->rows;
+    const auto &labels = cache_->labels;
+    auto found = labels.find(row);
+    if (found != labels.end()) {
+        const std::uint64_t label = found->second;
+        auto at = std::lower_bound(rows.begin(), rows.end(), label, [&labels](const TRecordPtr &r, std::uint64_t l) {
+            auto it = labels.find(r.get());
+            return it != labels.end() && it->second < l;
+        });
+        if (at != rows.end() && at->get() == row)
+            return size_t(at - rows.begin());
+    }
+    return size_t(std::find_if(rows.begin(), rows.end(), [row](const TRecordPtr &p) { return p.get() == row; })
+                  - rows.begin());
+}
+
+int TClientDataSet::ViewIndexOf(const TRecordData *row) const
+{
+    return int(std::find(view_.begin(), view_.end(), row) - view_.begin());
+}
+
+void TClientDataSet::EnsureUniques()
+{
+    TKeyCache &c = *cache_;
+    if (c.uniquesValid) {
+        // Index definitions can change while the table is open: rebuild when they did.
+        size_t j = 0;
+        bool same = true;
+        for (int i = 0; i < indexDefs_.Count() && same; ++i) {
+            const TIndexDef &d = indexDefs_[i];
+            if (!(d.Options & ixUnique))
+                continue;
+            same = j < c.uniques.size() && c.uniques[j].fields == d.Fields && c.uniques[j].options == d.Options;
+            ++j;
+        }
+        if (same && j == c.uniques.size())
+            return;
+    }
+    c.uniquesValid = false;
+    c.uniques.clear();
+    for (int i = 0; i < indexDefs_.Count(); ++i) {
+        const TIndexDef &d = indexDefs_[i];
+        if (!(d.Options & ixUnique))
+            continue;
+        UniqueIndex u;
+        u.fields = d.Fields;
+        u.options = d.Options;
+        for (const std::string &f : SplitFieldNames(d.Fields))
+            u.keySlots.push_back(FieldByName(f)->Index());
+        u.caseInsensitive = (d.Options & ixCaseInsensitive) != 0;
+        u.rows = std::multiset<const TRecordData *, UniqueKeyLess>(UniqueKeyLess{u.keySlots, u.caseInsensitive});
+        for (const TRecordPtr &r : table_->rows)
+            if (HasNaNAt(*r, u.keySlots)) {
+                u.linear = true;
+                break;
+            }
+        if (!u.linear)
+            for (const TRecordPtr &r : table_->rows)
+                u.rows.insert(u.rows.end(), r.get());
+        c.uniques.push_back(std::move(u));
+    }
+    c.uniquesValid = true;
+}
+
+void TClientDataSet::UniqueErase(const TRecordData *row)
+{
+    for (UniqueIndex &u : cache_->uniques) {
+        if (u.linear)
+            continue;
+        auto [lo, hi] = u.rows.equal_range(row);
+        for (auto it = lo; it != hi; ++it)
+            if (*it == row) {
+                u.rows.erase(it);
+                break;
+            }
+    }
+}
+
+void TClientDataSet::UniqueInsert(const TRecordData *row)
+{
+    for (UniqueIndex &u : cache_->uniques) {
+        if (u.linear)
+            continue;
+        if (HasNaNAt(*row, u.keySlots)) {
+            u.linear = true;
+            u.rows.clear();
+        } else
+            u.rows.insert(row);
+    }
 }
 
 TRecordData TClientDataSet::NewRecordBuffer()
@@ -205,22 +421,23 @@ TRecordData TClientDataSet::NewRecordBuffer()
     return r;
 }
 
-void TClientDataSet::CheckUnique(const TRecordData &buffer, const TRecordData *self) const
+void TClientDataSet::CheckUnique(const TRecordData &buffer, const TRecordData *self)
 {
-    for (int i = 0; i < indexDefs_.Count(); ++i) {
-        const TIndexDef &d = indexDefs_[i];
-        if (!(d.Options & ixUnique))
+    EnsureUniques();
+    for (const UniqueIndex &u : cache_->uniques) {
+        if (!u.linear && !HasNaNAt(buffer, u.keySlots)) {
+            auto [lo, hi] = u.rows.equal_range(&buffer);
+            for (auto it = lo; it != hi; ++it)
+                if (*it != self)
+                    throw EDatabaseError("Key violation");
             continue;
-        std::vector<int> keySlots;
-        for (const std::string &f : SplitFieldNames(d.Fields))
-            keySlots.push_back(FieldByName(f)->Index());
-        bool ci = (d.Options & ixCaseInsensitive) != 0;
+        }
         for (const TRecordPtr &r : table_->rows) {
             if (r.get() == self)
                 continue;
             bool same = true;
-            for (int s : keySlots)
-                if (CompareValues((*r)[size_t(s)], buffer[size_t(s)], ci) != 0) {
+            for (int s : u.keySlots)
+                if (CompareValues((*r)[size_t(s)], buffer[size_t(s)], u.caseInsensitive) != 0) {
                     same = false;
                     break;
                 }
@@ -245,36 +462,102 @@ int TClientDataSet::InternalPost(const TRecordData &buffer, bool inserting, int 
     if (!table_)
         throw EDatabaseError("Cannot modify a nested table without a master record");
     TRecordData *self = inserting ? nullptr : view_[size_t(Cursor())];
+    const bool atEnd = !inserting || insertBefore < 0 || insertBefore >= int(view_.size());
+    TRecordData *before = atEnd ? nullptr : view_[size_t(insertBefore)];
+    // Rows changed under this dataset by another one over the same table: look at them afresh.
+    const bool synced = Synced();
+    if (!synced)
+        BuildView();
     CheckUnique(buffer, self);
     NoteChange();
+    const bool ordered = !key_.empty();
+    const bool resort = ordered && (cache_->viewHasNaN || KeyHasNaN(buffer));
     TRecordData *row = self;
+    bool moves = false;
+    size_t phys = 0;
     if (inserting) {
         auto fresh = std::make_shared<TRecordData>(buffer);
         for (const auto &f : fields_)
             if (f->DataType() == TFieldType::ftAutoInc && IsNullValue((*fresh)[size_t(f->Index())]))
                 (*fresh)[size_t(f->Index())] = table_->nextAutoInc++;
-        auto at = table_->rows.end();
-        if (insertBefore >= 0 && insertBefore < int(view_.size())) {
-            TRecordData *before = view_[size_t(insertBefore)];
-            at = std::find_if(table_->rows.begin(), table_->rows.end(),
-                              [before](const TRecordPtr &p) { return p.get() == before; });
-        }
+        auto &rows = table_->rows;
+        phys = !before ? rows.size() : (!ordered && synced ? size_t(insertBefore) : PhysicalIndex(before));
         row = fresh.get();
-        table_->rows.insert(at, std::move(fresh));
-    } else
+        TKeyCache &c = *cache_;
+        if (c.labelsValid) {
+            if (phys == rows.size())
+                c.labels[row] = c.lastLabel += kLabelGap;
+            else {
+                const std::uint64_t lo = phys == 0 ? 0 : c.labels[rows[phys - 1].get()];
+                const std::uint64_t hi = c.labels[rows[phys].get()];
+                if (hi - lo > 1)
+                    c.labels[row] = lo + (hi - lo) / 2;
+                else
+                    c.labelsValid = false; // no gap left: numbered afresh when next needed
+            }
+        }
+        rows.insert(rows.begin() + std::ptrdiff_t(phys), std::move(fresh));
+        UniqueInsert(row);
+    } else {
+        moves = ordered && CompareRows(*row, buffer) != 0;
+        UniqueErase(row);
         *row = buffer;
-    BuildView();
-    return int(std::find(view_.begin(), view_.end(), row) - view_.begin());
+        UniqueInsert(row);
+    }
+    NoteOwnChange();
+    if (resort) {
+        BuildView();
+        return ViewIndexOf(row);
+    }
+    auto keyLess = [this](const TRecordData *a, const TRecordData *b) { return CompareRows(*a, *b) < 0; };
+    auto keyLabelLess = [this](const TRecordData *a, const TRecordData *b) {
+        if (int c = CompareRows(*a, *b))
+            return c < 0;
+        return cache_->labels.at(a) < cache_->labels.at(b);
+    };
+    size_t at;
+    if (inserting) {
+        if (!ordered)
+            at = phys;
+        else if (!before) // last in the physical order: after every row of an equal key
+            at = size_t(std::upper_bound(view_.begin(), view_.end(), row, keyLess) - view_.begin());
+        else {
+            EnsureLabels();
+            at = size_t(std::lower_bound(view_.begin(), view_.end(), row, keyLabelLess) - view_.begin());
+        }
+        view_.insert(view_.begin() + std::ptrdiff_t(at), row);
+        return int(at);
+    }
+    const int current = synced ? Cursor() : ViewIndexOf(row);
+    if (!moves)
+        return current;
+    view_.erase(view_.begin() + current);
+    EnsureLabels();
+    at = size_t(std::lower_bound(view_.begin(), view_.end(), row, keyLabelLess) - view_.begin());
+    view_.insert(view_.begin() + std::ptrdiff_t(at), row);
+    return int(at);
 }
 
 void TClientDataSet::InternalDelete(int viewIndex)
 {
     NoteChange();
     TRecordData *row = view_[size_t(viewIndex)];
+    if (!Synced()) {
+        BuildView();
+        viewIndex = ViewIndexOf(row);
+    }
     auto &rows = table_->rows;
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [row](const TRecordPtr &p) { return p.get() == row; }),
-               rows.end());
-    BuildView();
+    const size_t phys = key_.empty() ? size_t(viewIndex) : PhysicalIndex(row);
+    UniqueErase(row);
+    if (cache_->labelsValid)
+        cache_->labels.erase(row);
+    view_.erase(view_.begin() + viewIndex);
+    rows.erase(rows.begin() + std::ptrdiff_t(phys)); // the row itself goes here
+    NoteOwnChange();
+    // With a NaN in the active key a sort is not defined by the rows alone: sort afresh, as
+    // every change does there.
+    if (cache_->viewHasNaN)
+        BuildView();
 }
 
 void TClientDataSet::BeforeChangeData()
@@ -353,7 +636,7 @@ void TClientDataSet::NestedChanged()
         t = std::get<TNestedTable>(slot);
     }
     if (t == table_) {
-        if (t && view_.size() != t->rows.size()) {
+        if (t && !Synced()) {
             BuildView();
             int n = RecordCount();
             cursor_ = std::min(cursor_, n - 1);
@@ -391,6 +674,7 @@ void TClientDataSet::EmptyDataSet()
     if (hadRows) {
         NoteChange();
         table_->rows.clear();
+        ++table_->version;
     }
     BuildView();
     cursor_ = -1;
@@ -484,6 +768,27 @@ void TClientDataSet::MoveTo(int pos)
     AfterCursorMoved();
 }
 
+// First position in the active order whose key is at or after `key`, or -1 when the rows can
+// only be searched one by one. Valid while the view is sorted by a total order that agrees with
+// the comparison of the search: no NaN on either side and, for a partial key (compared without
+// case), no text in a part that the index itself orders by case.
+int TClientDataSet::SearchKey(const std::vector<TFieldValue> &key, bool partial) const
+{
+    if (!Synced() || cache_->viewHasNaN)
+        return -1;
+    for (size_t k = 0; k < key.size(); ++k) {
+        if (IsNaNValue(key[k]))
+            return -1;
+        if (partial && !key_[k].caseInsensitive && std::holds_alternative<std::string>(key[k]))
+            return -1;
+    }
+    auto at = std::lower_bound(view_.begin(), view_.end(), &key,
+                               [this, partial](const TRecordData *row, const std::vector<TFieldValue> *k) {
+                                   return CompareKey(*row, *k, partial) < 0;
+                               });
+    return int(at - view_.begin());
+}
+
 bool TClientDataSet::FindKey(const std::vector<TFieldValue> &key)
 {
     CheckBrowseMode();
@@ -491,6 +796,14 @@ bool TClientDataSet::FindKey(const std::vector<TFieldValue> &key)
         throw EDatabaseError("No index currently active");
     if (key.empty() || key.size() > key_.size())
         throw EDatabaseError("Key has more values than the index has fields");
+    const int at = SearchKey(key, false);
+    if (at >= 0) {
+        if (at < int(view_.size()) && CompareKey(*view_[size_t(at)], key, false) == 0) {
+            MoveTo(at);
+            return true;
+        }
+        return false;
+    }
     for (size_t i = 0; i < view_.size(); ++i)
         if (CompareKey(*view_[i], key, false) == 0) {
             MoveTo(int(i));
@@ -508,6 +821,11 @@ void TClientDataSet::FindNearest(const std::vector<TFieldValue> &key)
         throw EDatabaseError("Key has more values than the index has fields");
     if (view_.empty())
         return;
+    const int at = SearchKey(key, true);
+    if (at >= 0) {
+        MoveTo(std::min(at, int(view_.size()) - 1));
+        return;
+    }
     for (size_t i = 0; i < view_.size(); ++i)
         if (CompareKey(*view_[i], key, true) >= 0) {
             MoveTo(int(i));

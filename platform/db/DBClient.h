@@ -76,8 +76,21 @@ private:
     void TakeDefsFromMaster();
     int CompareRows(const TRecordData &a, const TRecordData &b) const;
     int CompareKey(const TRecordData &row, const std::vector<TFieldValue> &key, bool partial) const;
-    void CheckUnique(const TRecordData &buffer, const TRecordData *self) const;
+    void CheckUnique(const TRecordData &buffer, const TRecordData *self);
     void MoveTo(int pos);
+    // Ordered lookups kept in step with the rows, so that a post, a delete and a key search
+    // cost a logarithmic number of comparisons instead of a pass over the table.
+    struct TKeyCache;
+    bool Synced() const;
+    void NoteOwnChange();
+    bool KeyHasNaN(const TRecordData &row) const;
+    void EnsureLabels();
+    size_t PhysicalIndex(const TRecordData *row);
+    void EnsureUniques();
+    void UniqueErase(const TRecordData *row);
+    void UniqueInsert(const TRecordData *row);
+    int ViewIndexOf(const TRecordData *row) const;
+    int SearchKey(const std::vector<TFieldValue> &key, bool partial) const;
 
     TNestedTable table_;
     std::vector<TRecordData *> view_;
@@ -87,6 +100,7 @@ private:
     bool logChanges_ = true;
     int changeCount_ = 0;
     TNestedTable original_; // data as of the last merge, kept from the first change on
+    std::unique_ptr<TKeyCache> cache_;
 };
 
 // Makes TClientDataSet and TDataSource known to the class registry, so that form loading can
