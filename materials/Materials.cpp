@@ -4,6 +4,8 @@
 #include "app/GlobalDB.h"
 #include "app/GlobalInit.h"
 #include "app/Main.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/CodePage.h"
@@ -397,13 +399,15 @@ std::string ProposedNameOf3CFile(const std::string &FileName)
 
 // ---- the window and its database ----------------------------------------------------------
 
-TFMaterials::TFMaterials(TComponent *AOwner) : TCustomForm(AOwner)
+TFMaterials::TFMaterials(TComponent *AOwner) : TForm(AOwner)
 {
     SetName("FMaterials");
     SetCaption("VELMORA: MATERIALS Database");
-    SetBounds(0, 0, 1024, 720);
     CreateTables();
+    CreateControls();
+    ConnectEvents();
     OpenDatabase(Global::DbFolder);
+    ShowMaterialState();
 }
 
 TFMaterials::~TFMaterials() = default;
@@ -690,6 +694,11 @@ bool TFMaterials::InsertMaterialRecord(const MaterialRecord &Rec, std::string &E
 void TFMaterials::RefreshPartialsChart()
 {
     chartTitle_.clear();
+    for (TLineSeries *s : {seRd, seRqs, seRg})
+        if (s)
+            s->ClearPoints();
+    if (chR)
+        chR->Title()->SetTextLine("");
     if (!cdsMaterials->Active() || cdsMaterials->RecNo() < 1)
         return;
     MaterialRecord rec = Global::CurrentModel;
@@ -700,6 +709,15 @@ void TFMaterials::RefreshPartialsChart()
     }
     Global::CurrentModel = rec;
     chartTitle_ = rec.Name + "; " + Global::FormatDateTimeGlobal(rec.DateTime);
+    if (!chR)
+        return;
+    chR->Title()->SetTextLine(chartTitle_);
+    for (int i = 1; i <= rec.Count; ++i) {
+        const double wl = double(rec.Wavelength[i]);
+        seRd->AddPointXY(wl, double(rec.Rd[i]));
+        seRqs->AddPointXY(wl, double(rec.Rqs[i]));
+        seRg->AddPointXY(wl, double(rec.Rg[i]));
+    }
 }
 
 bool TFMaterials::PackCurrentModel(std::string &ErrorText)

@@ -14,7 +14,23 @@ namespace DB {
 class TClientDataSet;
 class TDataSource;
 class TDataSet;
+class TField;
 } // namespace DB
+
+class TRzDBGrid;
+class TDBNavigator;
+class TRzRadioGroup;
+class TRzEdit;
+class TRzDBEdit;
+class TRzDBMemo;
+class TRzLabel;
+class TRzURLLabel;
+class TRzPanel;
+class TRzGroupBox;
+class TRzStatusBar;
+class TRzBitBtn;
+class TChart;
+class TLineSeries;
 
 namespace Materials {
 
@@ -52,7 +68,7 @@ std::string ProposedNameOf3CFile(const std::string &FileName);
 
 } // namespace Materials
 
-class TFMaterials : public TCustomForm {
+class TFMaterials : public TForm {
 public:
     // Opens the database from Global::DbFolder: a missing file gives a message and an empty
     // database; a file that cannot be read gives a message, asks the application to end,
@@ -65,6 +81,48 @@ public:
     DB::TClientDataSet *cdsSpectral = nullptr;
     DB::TDataSource *dsMaterials = nullptr;
     DB::TDataSource *dsSpectral = nullptr;
+
+    // ---- controls
+    TRzPanel *pnlLeft = nullptr;
+    TRzRadioGroup *rgSortBy = nullptr;
+    TRzLabel *lblFind = nullptr;
+    TRzEdit *edFind = nullptr;
+    TDBNavigator *navMaterials = nullptr;
+    TRzDBGrid *dbgMaterials = nullptr;
+    TRzGroupBox *gbRemarks = nullptr;
+    TRzDBMemo *dbmRem = nullptr;
+    TRzGroupBox *gbModel = nullptr;
+    TRzDBEdit *dbeKD = nullptr;
+    TRzDBEdit *dbeKS = nullptr;
+    TRzDBEdit *dbeKG = nullptr;
+    TRzDBEdit *dbeSigmaS = nullptr;
+    TRzDBEdit *dbeSigmaG = nullptr;
+    TRzStatusBar *sbMaterials = nullptr;
+    TRzBitBtn *btnSelect = nullptr;
+    TRzBitBtn *btnLoad3C = nullptr;
+    TRzBitBtn *btnSave3C = nullptr;
+    TRzBitBtn *btnClone = nullptr;
+    TRzBitBtn *btnErase = nullptr;
+    TRzBitBtn *btnClose = nullptr;
+    // Covers the "Database is Empty" caption of pnlBase while there are materials.
+    TRzPanel *pnlBase = nullptr;
+    TRzPanel *pnlRight = nullptr;
+    TChart *chR = nullptr;
+    TLineSeries *seRd = nullptr;
+    TLineSeries *seRqs = nullptr;
+    TLineSeries *seRg = nullptr;
+    TRzURLLabel *urlShowInSeparateWindow = nullptr;
+    TDBNavigator *navSpectral = nullptr;
+    TRzDBGrid *dbgSpectral = nullptr;
+    TRzStatusBar *sbSpectral = nullptr;
+    TRzBitBtn *btnLoadSPR = nullptr;
+    TRzBitBtn *btnSaveSPR = nullptr;
+    TRzBitBtn *btnEraseSPR = nullptr;
+    TRzBitBtn *btnModelBuilder = nullptr;
+    TRzBitBtn *btnPlotDHRIA = nullptr;
+    TRzBitBtn *btnPlotDHRWL = nullptr;
+    TRzBitBtn *btnPlot2D = nullptr;
+    TRzBitBtn *btnPlot3D = nullptr;
 
     // The material of that name and exact creation date-time, spectral rows in ascending
     // wavelength and weights normalised to sum 1. The window's current row and sort order
@@ -95,6 +153,17 @@ public:
     // spectral rows is refused: slot 0 would hold whatever another window left there.
     bool PackCurrentModel(std::string &ErrorText);
 
+    // Table and window events.
+    void dsMaterialsDataChange(DB::TDataSource *Sender, DB::TField *Field);
+    void cdsMaterialsAfterScroll(DB::TDataSet *DataSet);
+    void dsSpectralDataChange(DB::TDataSource *Sender, DB::TField *Field);
+    void cdsSpectralAfterPostOrDelete(DB::TDataSet *DataSet);
+    void rgSortByClick(TObject *Sender);
+    void edFindEnter(TObject *Sender);
+    void edFindChange(TObject *Sender);
+    void dbgMaterialsDblClick(TObject *Sender);
+    void FormShow(TObject *Sender);
+
     // Buttons.
     void btnSelectClick(TObject *Sender);
     void btnCloseClick(TObject *Sender);
@@ -103,12 +172,25 @@ public:
     void btnSaveSPRClick(TObject *Sender);
     void btnLoad3CClick(TObject *Sender);
     void btnSave3CClick(TObject *Sender);
+    void btnEraseClick(TObject *Sender);
+    void btnEraseSPRClick(TObject *Sender);
+    void urlShowInSeparateWindowClick(TObject *Sender);
+
+    // The record-position texts of the two status bars.
+    std::string MaterialsPositionText() const;
+    std::string SpectralPositionText() const;
 
 protected:
     void DoClose(TCloseAction &Action) override;
 
 private:
     void CreateTables();
+    void CreateControls();
+    void CreateChart(TWinControl *Parent);
+    void ConnectEvents();
+    // Record position, chart and the right-hand panel after the materials table changed.
+    void ShowMaterialState();
+    void ShowSpectralPosition();
     void OpenDatabase(const std::string &Folder);
     std::string databaseFile_;
     bool writable_ = false;

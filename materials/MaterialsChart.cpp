@@ -1,0 +1,38 @@
+// The partial-reflectance chart of the materials window. Kept apart from the window's
+// other controls: the chart's and the control library's bevel enumerations share their
+// names and cannot meet in one file.
+#include "materials/Materials.h"
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+
+void TFMaterials::CreateChart(TWinControl *Parent)
+{
+    chR = new TChart(this);
+    chR->SetName("chR");
+    chR->SetParent(Parent);
+    chR->SetAlign(alClient);
+    chR->SetView3D(false);
+    chR->SetColor(clWhite);
+    chR->BottomAxis()->Title.SetCaption("Wavelength (\xC2\xB5m)");
+    chR->BottomAxis()->SetAxisValuesFormat("###0.#####");
+    chR->LeftAxis()->Title.SetCaption("Partial Reflectances");
+    chR->LeftAxis()->SetAxisValuesFormat("  0.000###");
+    auto series = [this](const char *name, const char *title, TColor color, TSeriesPointerStyle style) {
+        auto *s = chR->AddSeriesOfClass<TLineSeries>();
+        s->SetName(name);
+        s->SetTitle(title);
+        s->SetSeriesColor(color);
+        s->Pointer()->SetVisible(true);
+        s->Pointer()->SetStyle(style);
+        return s;
+    };
+    seRd = series("seRd", "R_d", clGreen, psCircle);
+    seRqs = series("seRqs", "R_qs", clRed, psTriangle);
+    seRg = series("seRg", "R_g", clBlue, psRectangle);
+}
+
+void TFMaterials::urlShowInSeparateWindowClick(TObject *)
+{
+    // The separate graph window is not part of the program yet; the label waits for it.
+}

@@ -1,0 +1,33 @@
+#include "materials/tests/ChartProbe.h"
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+
+namespace ChartProbe {
+
+TPoints Points(const TLineSeries &Series)
+{
+    TPoints p;
+    for (int i = 0; i < Series.Count(); ++i)
+        p.emplace_back(Series.XValueAt(i), Series.YValueAt(i));
+    return p;
+}
+
+std::string Title(const TLineSeries &Series) { return Series.Title(); }
+int Color(const TLineSeries &Series) { return int(const_cast<TLineSeries &>(Series).SeriesColor()); }
+
+std::string ChartTitle(const TChart &Chart)
+{
+    std::string text;
+    TStringList *lines = Chart.Title()->Text();
+    for (int i = 0; i < lines->Count(); ++i)
+        text += (i ? " " : "") + (*lines)[i];
+    return text;
+}
+
+std::string BottomAxisTitle(const TChart &Chart) { return Chart.BottomAxis()->Title.Caption(); }
+std::string LeftAxisTitle(const TChart &Chart) { return Chart.LeftAxis()->Title.Caption(); }
+std::string BottomAxisFormat(const TChart &Chart) { return Chart.BottomAxis()->AxisValuesFormat(); }
+std::string LeftAxisFormat(const TChart &Chart) { return Chart.LeftAxis()->AxisValuesFormat(); }
+
+} // namespace ChartProbe

@@ -1,0 +1,26 @@
+// Reads of the materials window's chart for the window tests. The chart's headers and
+// the control library's panels cannot meet in one file, so the window tests ask here.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class TChart;
+class TLineSeries;
+
+namespace ChartProbe {
+
+using TPoints = std::vector<std::pair<double, double>>;
+
+TPoints Points(const TLineSeries &Series);
+std::string Title(const TLineSeries &Series);
+int Color(const TLineSeries &Series);
+// Every line of the chart's title joined by blanks.
+std::string ChartTitle(const TChart &Chart);
+std::string BottomAxisTitle(const TChart &Chart);
+std::string LeftAxisTitle(const TChart &Chart);
+std::string BottomAxisFormat(const TChart &Chart);
+std::string LeftAxisFormat(const TChart &Chart);
+
+} // namespace ChartProbe

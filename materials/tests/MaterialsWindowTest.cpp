@@ -1,0 +1,347 @@
+// The materials window driven through its own controls: typing a material and its
+// spectral rows into the grids, loading rows with the Load button, sorting and finding,
+// picking a material for the main window, erasing through the range-delete dialog, and a
+// picture of the window with a material loaded.
+#include "materials/tests/MaterialsFixture.h"
+
+#include "app/DeleteRecords.h"
+#include "app/Global.h"
+#include "app/GlobalDB.h"
+#include "app/Main.h"
+#include "controls/RzButton.h"
+#include "controls/RzDBEdit.h"
+#include "controls/RzDBGrid.h"
+#include "controls/RzDBNav.h"
+#include "controls/RzEdit.h"
+#include "controls/RzPanel.h"
+#include "controls/RzRadGrp.h"
+#include "materials/tests/ChartProbe.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+using namespace MaterialsTesting;
+using ChartProbe::Points;
+using ChartProbe::TPoints;
+
+namespace {
+
+void PressKey(TControl &c, int qtKey, const QString &text = QString())
+{
+    QWidget *target = c.Host();
+    if (QWidget *fp = target->focusProxy())
+        target = fp;
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// Types a text as the user does: letters, digits and the full stop.
+void Type(TControl &c, const std::string &text)
+{
+    for (char ch : text) {
+        int key = static_cast<unsigned char>(ch);
+        if (ch >= 'a' && ch <= 'z')
+            key = Qt::Key_A + (ch - 'a');
+        else if (ch >= 'A' && ch <= 'Z')
+            key = Qt::Key_A + (ch - 'A');
+        PressKey(c, key, QString(QChar(ch)));
+    }
+}
+
+// Types into the focused cell of a grid: the first key opens the in-place editor, the
+// others go to it.
+void TypeCell(TRzDBGrid &grid, const std::string &text)
+{
+    Type(grid, text.substr(0, 1));
+    ASSERT_TRUE(grid.EditorMode());
+    Type(*grid.InplaceEditor(), text.substr(1));
+}
+
+// Types one cell after another into the grid's row, moving on with Tab.
+void TypeRow(TRzDBGrid &grid, const std::vector<std::string> &cells)
+{
+    grid.SetSelectedIndex(0);
+    for (const std::string &cell : cells) {
+        TypeCell(grid, cell);
+        PressKey(*grid.InplaceEditor(), Qt::Key_Tab, "\t");
+    }
+}
+
+void DoubleClick(TControl &c, int x, int y)
+{
+    const QPointF p(x, y);
+    const QPointF g = c.Host()->mapToGlobal(p);
+    QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.Host(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.Host(), &release);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.Host(), &dbl);
+    QMouseEvent release2(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.Host(), &release2);
+}
+
+class MaterialsWindowTest : public MaterialsTest {
+protected:
+    ~MaterialsWindowTest() override
+    {
+        Global::BulkUpdate = false;
+        Global::CurrentModel = MaterialRecord();
+        Global::CurrentWavelengthIndex = 0;
+        Materials::MaterialSelectMode = false;
+    }
+};
+
+TEST_F(MaterialsWindowTest, EmptyDatabaseUncoversItsCaptionAndTheLaunchersWait)
+{
+    OpenEmpty();
+    form->Show();
+    EXPECT_FALSE(form->pnlRight->Visible());
+    EXPECT_EQ(form->pnlBase->Caption(), "Database is Empty");
+    EXPECT_EQ(form->sbMaterials->SimpleCaption(), "Dataset is empty");
+    EXPECT_FALSE(form->btnSelect->Enabled()) << "Select belongs to the selection mode";
+    for (TRzBitBtn *b : {form->btnModelBuilder, form->btnPlotDHRIA, form->btnPlotDHRWL, form->btnPlot2D,
+                         form->btnPlot3D})
+        EXPECT_FALSE(b->Enabled()) << b->Caption();
+    EXPECT_EQ(form->btnModelBuilder->Caption(), "BRDF Model Builder");
+
+    ASSERT_EQ(form->dbgMaterials->ColumnCount(), 2);
+    EXPECT_EQ(form->dbgMaterials->Columns(0)->TitleCaption(), "Material Name");
+    EXPECT_EQ(form->dbgMaterials->Columns(1)->TitleCaption(), "Date and Time");
+    EXPECT_TRUE(form->dbgMaterials->Columns(1)->ReadOnly);
+    const char *spectral[] = {"Wavelength (\xC2\xB5m)", "R_d", "R_qs", "R_g"};
+    ASSERT_EQ(form->dbgSpectral->ColumnCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(form->dbgSpectral->Columns(i)->TitleCaption(), spectral[i]);
+
+    using namespace ChartProbe;
+    EXPECT_EQ(BottomAxisTitle(*form->chR), "Wavelength (\xC2\xB5m)");
+    EXPECT_EQ(BottomAxisFormat(*form->chR), "###0.#####");
+    EXPECT_EQ(LeftAxisTitle(*form->chR), "Partial Reflectances");
+    EXPECT_EQ(LeftAxisFormat(*form->chR), "  0.000###");
+    const struct {
+        TLineSeries *series;
+        const char *title;
+        TColor color;
+    } series[] = {{form->seRd, "R_d", clGreen}, {form->seRqs, "R_qs", clRed}, {form->seRg, "R_g", clBlue}};
+    for (const auto &s : series) {
+        EXPECT_EQ(Title(*s.series), s.title);
+        EXPECT_EQ(Color(*s.series), int(s.color)) << s.title;
+        EXPECT_TRUE(Points(*s.series).empty());
+    }
+    EXPECT_EQ(ChartTitle(*form->chR), "");
+}
+
+TEST_F(MaterialsWindowTest, MaterialTypedIntoTheGridsIsChartedAndPacked)
+{
+    OpenEmpty();
+    form->Show();
+    form->navMaterials->Button(nbInsert)->Click();
+    ASSERT_EQ(M().State(), DB::TDataSetState::dsInsert);
+    form->dbgMaterials->SetSelectedIndex(0);
+    TypeCell(*form->dbgMaterials, "Steel");
+    form->navMaterials->Button(nbPost)->Click();
+    ASSERT_EQ(M().RecordCount(), 1);
+    EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Steel");
+    EXPECT_TRUE(form->pnlRight->Visible());
+    EXPECT_EQ(form->sbMaterials->SimpleCaption(), "Record 1 of 1");
+
+    // Weights 1 (the default), 3 and 0: the chart's model has 1/4 and 3/4.
+    form->dbeKS->SelectAll();
+    Type(*form->dbeKS, "3");
+    form->navMaterials->Button(nbPost)->Click();
+    EXPECT_EQ(M().FieldByName("KS")->AsFloat(), 3);
+
+    // Rows typed out of order come back in ascending wavelength.
+    const std::vector<std::vector<std::string>> rows = {
+        {"2.5", "0.1", "0.2", "0.3"}, {"0.5", "0.4", "0.5", "0.6"}, {"1", "0.7", "0.8", "0.9"}};
+    for (const auto &row : rows) {
+        form->navSpectral->Button(nbInsert)->Click();
+        TypeRow(*form->dbgSpectral, row);
+        form->navSpectral->Button(nbPost)->Click();
+    }
+    Global::PostIfEditing(M());
+    EXPECT_EQ(Wavelengths(), (std::vector<double>{0.5, 1, 2.5}));
+    EXPECT_EQ(Points(*form->seRd), (TPoints{{0.5, 0.4}, {1, 0.7}, {2.5, 0.1}}));
+    EXPECT_EQ(Points(*form->seRqs), (TPoints{{0.5, 0.5}, {1, 0.8}, {2.5, 0.2}}));
+    EXPECT_EQ(Points(*form->seRg), (TPoints{{0.5, 0.6}, {1, 0.9}, {2.5, 0.3}}));
+    EXPECT_EQ(form->PartialsChartTitle(), "Steel; 03/15/2023 12:00:00");
+    EXPECT_EQ(ChartProbe::ChartTitle(*form->chR), "Steel; 03/15/2023 12:00:00");
+    EXPECT_EQ(Global::CurrentModel.Kd, 0.25L);
+    EXPECT_EQ(Global::CurrentModel.Kqs, 0.75L);
+    EXPECT_EQ(Global::CurrentModel.Count, 3);
+
+    // The new material survives the window's closing.
+    form->btnClose->Click();
+    EXPECT_FALSE(form->Visible());
+    delete form;
+    Open();
+    MaterialRecord rec;
+    std::string error;
+    ASSERT_TRUE(form->LoadMaterialRecord("Steel", 45000.5, rec, error)) << error;
+    EXPECT_EQ(rec.Count, 3);
+    EXPECT_EQ(rec.Rg[3], (long double)0.3);
+}
+
+TEST_F(MaterialsWindowTest, LoadButtonFillsTheChartAndEraseEmptiesIt)
+{
+    OpenEmpty();
+    Add("Copper", "1", "0", "0");
+    form->Show();
+    EXPECT_TRUE(Points(*form->seRd).empty());
+    const std::string file = temp.File("copper.txt");
+    WriteBytes(file, "header\r\n0.9 0.5 0.25 0\r\n0.6 0.75 0.125 1\r\n0.9 0.1 0.1 0.1\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load Spectral Partial Reflectances from Text File", file);
+    dialogs.ExpectMessage("1 line with duplicated wavelengths were skipped");
+    form->btnLoadSPR->Click();
+    ASSERT_TRUE(dialogs.Done());
+    EXPECT_EQ(Points(*form->seRd), (TPoints{{0.6, 0.75}, {0.9, 0.5}}));
+    EXPECT_EQ(Points(*form->seRg), (TPoints{{0.6, 1}, {0.9, 0}}));
+    EXPECT_EQ(form->sbSpectral->SimpleCaption(), "Record 1 of 2");
+    EXPECT_FALSE(Global::BulkUpdate);
+
+    // Erase of the spectral rows: the dialog's "All" with Yes.
+    dialogs.ExpectYesNo("All spectral partial reflectances from # 1 to # 2 will be deleted\rContinue?", mrYes);
+    QTimer::singleShot(0, [] {
+        ASSERT_NE(FDeleteRecords, nullptr);
+        EXPECT_EQ(FDeleteRecords->Caption(), "Delete Multiple SPR Records");
+        FDeleteRecords->btnOK->Click();
+    });
+    form->btnEraseSPR->Click();
+    ASSERT_TRUE(dialogs.Done());
+    EXPECT_EQ(S().RecordCount(), 0);
+    EXPECT_EQ(M().RecordCount(), 1);
+    EXPECT_TRUE(Points(*form->seRd).empty());
+    EXPECT_EQ(form->sbSpectral->SimpleCaption(), "Dataset is empty");
+    EXPECT_FALSE(Global::BulkUpdate);
+}
+
+TEST_F(MaterialsWindowTest, EraseOfMaterialsGoesThroughTheRangeDialog)
+{
+    OpenEmpty();
+    Add("A", "1", "0", "0", {{1, 0.1, 0.1, 0.1}});
+    Add("B", "1", "0", "0", {{1, 0.2, 0.2, 0.2}});
+    Add("C", "1", "0", "0", {{1, 0.3, 0.3, 0.3}});
+    form->Show();
+    M().First(); // C, the newest
+    M().Next();  // B
+
+    // "From Current to Last" deletes B and A.
+    dialogs.ExpectYesNo("All records from # 2 to # 3 will be deleted\rContinue?", mrYes);
+    QTimer::singleShot(0, [] {
+        ASSERT_NE(FDeleteRecords, nullptr);
+        EXPECT_EQ(FDeleteRecords->Caption(), "Delete Multiple Materials");
+        FDeleteRecords->rgRecords->SetItemIndex(DeleteRecords::rcCurrentToLast);
+        FDeleteRecords->btnOK->Click();
+    });
+    form->btnErase->Click();
+    ASSERT_TRUE(dialogs.Done());
+    ASSERT_EQ(M().RecordCount(), 1);
+    EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "C");
+    EXPECT_EQ(form->sbMaterials->SimpleCaption(), "Record 1 of 1");
+    EXPECT_EQ(Points(*form->seRd), (TPoints{{1, 0.3}}));
+
+    // Then the rest: the right-hand panel goes.
+    dialogs.ExpectYesNo("All records from # 1 to # 1 will be deleted\rContinue?", mrYes);
+    QTimer::singleShot(0, [] { FDeleteRecords->btnOK->Click(); });
+    form->btnErase->Click();
+    EXPECT_EQ(M().RecordCount(), 0);
+    EXPECT_FALSE(form->pnlRight->Visible());
+    EXPECT_FALSE(Global::BulkUpdate);
+}
+
+TEST_F(MaterialsWindowTest, SortByAndFindMoveThroughTheMaterials)
+{
+    OpenEmpty();
+    Add("Gamma", "1", "0", "0");
+    Add("Alpha", "1", "0", "0");
+    Add("Beta", "1", "0", "0");
+    form->Show();
+    EXPECT_EQ(M().IndexName(), "cdsMaterialsIndex0");
+    EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Beta") << "newest first";
+
+    Type(*form->edFind, "Ga");
+    EXPECT_EQ(M().IndexName(), "cdsMaterialsIndex1");
+    EXPECT_EQ(form->rgSortBy->ItemIndex(), 1);
+    EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Gamma");
+    EXPECT_EQ(form->sbMaterials->SimpleCaption(), "Record 3 of 3");
+    EXPECT_EQ(Global::CurrentModel.Name, "Gamma") << "the chart follows the scroll";
+
+    // A name between two others finds the next one in name order.
+    form->edFind->SetText("Az");
+    EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Beta");
+
+    form->rgSortBy->SetItemIndex(0);
+    EXPECT_EQ(M().IndexName(), "cdsMaterialsIndex0");
+    EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Beta");
+    EXPECT_EQ(M().RecNo(), 1);
+}
+
+TEST_F(MaterialsWindowTest, SelectionModeHandsThePickToTheOpener)
+{
+    OpenEmpty();
+    const double older = Add("Older", "1", "0", "0", {{1, 0.1, 0.1, 0.1}});
+    Add("Newer", "1", "0", "0", {{1, 0.2, 0.2, 0.2}});
+
+    // Double click on the second row of the grid, shown modally as the main window does.
+    Materials::MaterialSelectMode = true;
+    QTimer::singleShot(0, [this] {
+        EXPECT_TRUE(form->btnSelect->Enabled());
+        EXPECT_EQ(form->dbgMaterials->Hint(), "Double click to select material");
+        const TRect cell = form->dbgMaterials->CellRect(0, 1);
+        DoubleClick(*form->dbgMaterials, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        if (form->Visible())
+            form->Close();
+    });
+    form->ShowModal();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(Materials::SelectedMaterialName, "Older");
+    EXPECT_EQ(Materials::SelectedMaterialDateTime, older);
+
+    // Close picks nothing.
+    QTimer::singleShot(0, [this] { form->btnClose->Click(); });
+    form->ShowModal();
+    EXPECT_EQ(Materials::SelectedMaterialName, "");
+    EXPECT_EQ(Materials::SelectedMaterialDateTime, 0);
+
+    // Out of selection mode a double click picks nothing and Select waits.
+    Materials::MaterialSelectMode = false;
+    QTimer::singleShot(0, [this] {
+        EXPECT_FALSE(form->btnSelect->Enabled());
+        EXPECT_EQ(form->dbgMaterials->Hint(), "");
+        const TRect cell = form->dbgMaterials->CellRect(0, 0);
+        DoubleClick(*form->dbgMaterials, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        EXPECT_TRUE(form->Visible());
+        form->Close();
+    });
+    form->ShowModal();
+    EXPECT_EQ(Materials::SelectedMaterialName, "");
+}
+
+TEST_F(MaterialsWindowTest, WindowWithAMaterialLoaded)
+{
+    OpenEmpty();
+    std::vector<TRow> rows;
+    for (int i = 0; i <= 12; ++i) {
+        const double wl = 0.4 + 0.2 * i;
+        rows.push_back({wl, 0.05 + 0.02 * i, 0.6 - 0.03 * i, 0.2 + 0.01 * i});
+    }
+    Add("Oxidised Inconel 600", "0.8", "0.15", "0.05", rows,
+        "Measured at 20 \xC2\xB0""C\r\nSpectral partial reflectances from the model builder");
+    form->Show();
+    EXPECT_EQ(Points(*form->seRqs).size(), 13u);
+    const QImage img = form->RenderImage();
+    EXPECT_EQ(img.width(), form->Width());
+    EXPECT_EQ(img.height(), form->Height());
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(img.save("screenshots/materials-window.png"));
+}
+
+} // namespace
