@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 
 extern char **environ;
@@ -29,7 +30,47 @@ std::string FreshFolder(const std::string &name)
     return p.string();
 }
 
-TEST(StartUpFolders, ComposedBelowTheExecutablesFolder)
+// The start-up tests set the process-wide folders, settings and generator; the tests that
+// run after them in the same process find them as they were, never pointing at a system
+// folder such as /opt/velmora.
+class StartUpState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (std::string *f : Folders())
+            saved_.push_back(*f);
+        settings_ = Global::FittingSettings;
+        generator_ = Global::Generator();
+    }
+    void TearDown() override
+    {
+        const std::vector<std::string *> folders = Folders();
+        for (size_t i = 0; i < folders.size(); ++i)
+            *folders[i] = saved_[i];
+        Global::FittingSettings = settings_;
+        Global::Generator() = generator_;
+    }
+
+private:
+    static std::vector<std::string *> Folders()
+    {
+        using namespace Global;
+        return {&ExeFolder, &DbFolder, &DatasetsFolder, &DatasetsGenFolder, &DatasetsCavFolder, &DatasetsWLFolder,
+                &DatasetsVCFolder, &DatasetsTDFolder, &MaterialsFolder, &MaterialsSPRFolder, &FittingBRDFFolder,
+                &FittingMatrixFolder, &FittingSDHRFolder, &BRDF2DFolder, &BRDF3DFolder, &DHRFolder,
+                &FittingResultsFolder, &FittingReportsFolder, &SplittingResultsFolder, &ImagesFolder,
+                &GraphsDataFolder, &ResultsFolder, &ResultsReportsFolder, &ResultsEEWLFolder, &ResultsEEVCFolder,
+                &ResultsRTWLFolder, &ResultsRTVCFolder};
+    }
+    std::vector<std::string> saved_;
+    PSO_BRDF::TFittingSettings settings_;
+    MT19937 generator_;
+};
+using StartUpFolders = StartUpState;
+using StartUp = StartUpState;
+using SingleInstance = StartUpState;
+
+TEST_F(StartUpFolders, ComposedBelowTheExecutablesFolder)
 {
     Global::SetFolders("/opt/velmora/");
     const struct {
@@ -68,7 +109,7 @@ TEST(StartUpFolders, ComposedBelowTheExecutablesFolder)
         EXPECT_EQ(c.value, c.expected);
 }
 
-TEST(StartUpFolders, MissingFoldersAreMadeWhenWrittenInto)
+TEST_F(StartUpFolders, MissingFoldersAreMadeWhenWrittenInto)
 {
     const std::string root = FreshFolder("force");
     const std::string deep = root + "/data/Output/RESULTS/EE(WL)";
@@ -84,7 +125,7 @@ TEST(StartUpFolders, MissingFoldersAreMadeWhenWrittenInto)
     fs::remove_all(root);
 }
 
-TEST(StartUp, FittingDefaultsAndSeededGenerator)
+TEST_F(StartUp, FittingDefaultsAndSeededGenerator)
 {
     const std::string root = FreshFolder("init");
     Global::FittingSettings.SwarmSize = 7; // whatever ran before
@@ -113,7 +154,7 @@ TEST(StartUp, FittingDefaultsAndSeededGenerator)
     fs::remove_all(root);
 }
 
-TEST(SingleInstance, LockNameDoesNotDependOnTheFolder)
+TEST_F(SingleInstance, LockNameDoesNotDependOnTheFolder)
 {
     const std::string runtime = FreshFolder("runtime");
     const char *saved = std::getenv("XDG_RUNTIME_DIR");
@@ -127,7 +168,7 @@ TEST(SingleInstance, LockNameDoesNotDependOnTheFolder)
     fs::remove_all(runtime);
 }
 
-TEST(SingleInstance, SecondLockOfTheSameFileFails)
+TEST_F(SingleInstance, SecondLockOfTheSameFileFails)
 {
     const std::string root = FreshFolder("lock");
     const std::string lock = root + "/VELMORA.lock";
@@ -143,7 +184,7 @@ TEST(SingleInstance, SecondLockOfTheSameFileFails)
     EXPECT_TRUE(Global::AcquireSingleInstance(root + "/no/such/folder/VELMORA.lock"));
 }
 
-TEST(SingleInstance, AlreadyRunningIsShownWhenSomeoneCanAnswer)
+TEST_F(SingleInstance, AlreadyRunningIsShownWhenSomeoneCanAnswer)
 {
     const std::string root = FreshFolder("shown");
     const std::string lock = root + "/VELMORA.lock";
@@ -227,7 +268,7 @@ struct Instance {
     bool Running() const { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
 };
 
-TEST(SingleInstance, SecondProcessEndsAndAKilledFirstDoesNotBlock)
+TEST_F(SingleInstance, SecondProcessEndsAndAKilledFirstDoesNotBlock)
 {
     const std::string root = FreshFolder("processes");
     const std::string lock = root + "/VELMORA.lock";
