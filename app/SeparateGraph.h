@@ -36,7 +36,7 @@ bool EqualScaleRanges(double MinX, double MaxX, double MinY, double MaxY, int Ch
 
 // Paints the chart once so that its rectangle is current, makes both the bottom and the
 // left axis automatic, then gives them the same physical scale. A chart without points
-// keeps automatic axes.
+// is left alone.
 void ChartEqualScale(TCustomChart &Chart);
 
 } // namespace Global
@@ -94,4 +94,5 @@ private:
     void CreateControls();
     std::string leftFormat_;
     bool equalScale_ = false;
+    bool undoingLog_ = false;
 };

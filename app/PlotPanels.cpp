@@ -1,0 +1,43 @@
+#include "app/PlotPanels.h"
+
+#include "controls/RzPanel.h"
+
+namespace PlotPanels {
+
+TRzPanel *NewPanel(TComponent *Owner, TWinControl *Parent, const std::string &Name, TAlign Align, int Size)
+{
+    auto *p = new TRzPanel(Owner);
+    p->SetName(Name);
+    p->SetParent(Parent);
+    p->SetBorderOuter(bvNone);
+    p->SetCaption("");
+    p->SetAlign(Align);
+    if (Align == alLeft || Align == alRight)
+        p->SetWidth(Size);
+    else
+        p->SetHeight(Size);
+    return p;
+}
+
+TRzStatusBar *NewStatusBar(TComponent *Owner, TWinControl *Parent, const std::string &Name)
+{
+    auto *b = new TRzStatusBar(Owner);
+    b->SetName(Name);
+    b->SetParent(Parent);
+    b->SetAlign(alBottom);
+    b->SetHeight(20);
+    return b;
+}
+
+void MakeWarningBar(TRzPanel *Panel, const std::string &Caption)
+{
+    Panel->SetBorderOuter(bvRaised);
+    Panel->SetCaption(Caption);
+    Panel->Font().SetColor(clRed);
+    Panel->Font().SetStyle(TFontStyles{fsBold});
+}
+
+TWinControl *AsControl(TRzPanel *Panel) { return Panel; }
+TWinControl *AsControl(TRzStatusBar *Bar) { return Bar; }
+
+} // namespace PlotPanels
