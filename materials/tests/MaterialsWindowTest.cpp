@@ -223,6 +223,53 @@ TEST_F(MaterialsWindowTest, LoadButtonFillsTheChartAndEraseEmptiesIt)
     EXPECT_FALSE(Global::BulkUpdate);
 }
 
+// Each button reaches its own first prompt; cancelled there, nothing changes.
+TEST_F(MaterialsWindowTest, ButtonsReachTheirPromptsAndCancelLeavesAllAsItWas)
+{
+    OpenEmpty();
+    Add("Silver", "2", "1", "1", {{0.5, 0.9, 0.05, 0.05}, {1, 0.95, 0.02, 0.03}});
+    form->Show();
+    using K = TScriptedDialogs::Kind;
+    const struct {
+        TRzBitBtn *button;
+        K kind;
+        const char *prompt;
+    } cases[] = {
+        {form->btnClone, K::Input, "Enter Material Name:"},
+        {form->btnLoad3C, K::OpenFile, "VELMORA: Load Material from 3C File"},
+        {form->btnSave3C, K::SaveFile, "VELMORA: Save Material in 3C File"},
+        {form->btnLoadSPR, K::OpenFile, "VELMORA: Load Spectral Partial Reflectances from Text File"},
+        {form->btnSaveSPR, K::SaveFile, "VELMORA: Save Spectral Partial Reflectances in Text File"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.prompt);
+        if (c.kind == K::Input)
+            dialogs.ExpectInput(c.prompt, "", false);
+        else if (c.kind == K::OpenFile)
+            dialogs.ExpectOpenFile(c.prompt, "");
+        else
+            dialogs.ExpectSaveFile(c.prompt, "");
+        c.button->Click();
+        EXPECT_TRUE(dialogs.Done());
+        EXPECT_EQ(M().RecordCount(), 1);
+        EXPECT_EQ(S().RecordCount(), 2);
+        EXPECT_EQ(Points(*form->seRd), (TPoints{{0.5, 0.9}, {1, 0.95}}));
+    }
+    EXPECT_FALSE(fs::exists(DbFile()));
+
+    // Clone through: the copy is current, charted with the same rows and its weights
+    // normalised.
+    dialogs.now += 1;
+    dialogs.ExpectInput("Enter Material Name:", "Silver copy");
+    form->btnClone->Click();
+    ASSERT_EQ(M().RecordCount(), 2);
+    EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Silver copy");
+    EXPECT_EQ(M().FieldByName("KD")->AsFloat(), 0.5);
+    EXPECT_EQ(form->sbMaterials->SimpleCaption(), "Record 1 of 2");
+    EXPECT_EQ(Points(*form->seRd), (TPoints{{0.5, 0.9}, {1, 0.95}}));
+    EXPECT_EQ(ChartProbe::ChartTitle(*form->chR), "Silver copy; 03/16/2023 12:00:01");
+}
+
 TEST_F(MaterialsWindowTest, EraseOfMaterialsGoesThroughTheRangeDialog)
 {
     OpenEmpty();
