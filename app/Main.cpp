@@ -250,7 +250,10 @@ TFMain::TFMain(TComponent *AOwner) : TCustomForm(AOwner)
         if (FMaterials)
             FMaterials->ShowModal();
     };
+    CreateControls();
+    BindEvents();
     OpenDatabase();
+    RefreshPages(false);
 }
 
 TFMain::~TFMain()

@@ -20,7 +20,31 @@ namespace DB {
 class TClientDataSet;
 class TDataSource;
 class TDataSet;
+class TField;
 } // namespace DB
+
+class TChart;
+class TChartSeries;
+class TRzBitBtn;
+class TRzCheckBox;
+class TRzClockStatus;
+class TRzDBCheckBox;
+class TRzDBEdit;
+class TRzDBGrid;
+class TRzDBMemo;
+class TRzDBRadioGroup;
+class TRzEdit;
+class TRzGroupBox;
+class TRzLabel;
+class TRzPageControl;
+class TRzPanel;
+class TRzRadioGroup;
+class TRzStatusBar;
+class TRzStatusPane;
+class TRzTabSheet;
+class TRzURLLabel;
+class TDBNavigator;
+class TTrackBar;
 
 namespace Global {
 
@@ -72,6 +96,20 @@ long double BottomHalfHeight(long double R, long double Angle);
 
 // "Bottom Inclination Angle must be between <bound>° and 90°".
 std::string InclinationBoundText(long double Bound);
+
+// The series of a cavity-section chart, in the order the section drawing fills them:
+// YZ "Cylinder Upper Part", "Cylinder Lower Part", "Left Border", "Right Border",
+// "Detector"; XZ the same with "Bottom Upper Part" and "Bottom Lower Part" after the
+// cylinder. A chart that shows a section elsewhere (targeting) is made with this.
+void AddSectionSeries(TChart &Chart, bool XZ);
+// Gives the bottom and left axes of a chart the same physical scale on the screen by
+// widening the range of one of them around the extremes of all its series.
+void EqualAxisScale(TChart &Chart);
+
+// The ranges of the last section drawing.
+struct TSectionRange {
+    long double ZMin = 0, ZMax = 0, Lower = 0, Upper = 0;
+};
 
 } // namespace Main
 
@@ -150,6 +188,111 @@ public:
     // Posts the master when it has a name, else drops its pending edit; then closes.
     void ExitClick();
 
+    // ---- the window ---------------------------------------------------------------
+
+    // Left column.
+    TRzEdit *edFind = nullptr;
+    TRzRadioGroup *rgSortBy = nullptr;
+    TRzDBGrid *grDatasets = nullptr;
+    TDBNavigator *navDatasets = nullptr;
+    TRzStatusPane *spDatasets = nullptr;
+    TRzDBMemo *dbmRem = nullptr;
+    TRzBitBtn *btnLoadIds = nullptr, *btnSaveIds = nullptr, *btnClone = nullptr, *btnErase = nullptr,
+              *btnCompute = nullptr;
+    // Bottom bar and status bar.
+    TRzBitBtn *btnExit = nullptr, *btnAbout = nullptr, *btnResults = nullptr, *btnMaterials = nullptr,
+              *btnFitting = nullptr, *btnModelBuilder = nullptr;
+    TRzStatusBar *StatusBar = nullptr;
+    TRzStatusPane *spCavityBounds = nullptr;
+    TRzClockStatus *spClock = nullptr;
+    // Pages.
+    TRzLabel *lblEmpty = nullptr;
+    TRzPageControl *pcMain = nullptr;
+    TRzTabSheet *tsCavity = nullptr, *tsTemperatures = nullptr, *tsViewingConditions = nullptr,
+                *tsWavelengths = nullptr;
+    // "Cavity".
+    TRzGroupBox *gbCylPart = nullptr, *gbBottom = nullptr, *gbDiaphragm = nullptr, *gbDiaphragmMaterial = nullptr;
+    TRzDBEdit *dbeR = nullptr, *dbeLength = nullptr, *dbeAngle = nullptr, *dbeRA = nullptr;
+    TRzLabel *lblRA = nullptr;
+    TRzDBEdit *dbeMaterialCylPart = nullptr, *dbeDTCylPart = nullptr, *dbeMaterialBottom = nullptr,
+              *dbeDTBottom = nullptr, *dbeMaterialDiaphragm = nullptr, *dbeDTDiaphragm = nullptr;
+    TRzBitBtn *btnAssignCylPart = nullptr, *btnAssignBottom = nullptr, *btnAssignDiaphragm = nullptr;
+    TRzDBCheckBox *dbcbBaffled = nullptr;
+    TRzBitBtn *btnDrawCavity = nullptr, *btnAssignAll = nullptr;
+    TRzPageControl *pcSection = nullptr;
+    TChart *chYZ = nullptr, *chXZ = nullptr;
+    TRzURLLabel *urlYZ = nullptr, *urlXZ = nullptr;
+    // "Temperatures".
+    TRzDBRadioGroup *rgNTD = nullptr;
+    TRzPanel *pnlTRef = nullptr, *pnlTemperatures = nullptr;
+    TRzDBEdit *dbeTRef = nullptr, *dbeTBg = nullptr;
+    TRzPageControl *pcTemperatures = nullptr;
+    TChart *chPoints = nullptr, *chTemperatures = nullptr;
+    TRzURLLabel *urlPoints = nullptr, *urlTemperatures = nullptr;
+    TTrackBar *tbPoint = nullptr;
+    TRzEdit *edXi = nullptr, *edZ = nullptr;
+    TRzBitBtn *btnAddPoint = nullptr, *btnAddNodes = nullptr;
+    TRzDBGrid *grTD = nullptr;
+    TDBNavigator *navTD = nullptr;
+    TRzStatusPane *spTD = nullptr;
+    TRzBitBtn *btnLoadTD = nullptr, *btnSaveTD = nullptr, *btnEraseT = nullptr, *btnEraseTD = nullptr;
+    // "Viewing Conditions".
+    TRzDBRadioGroup *rgViewIndex = nullptr;
+    TRzPageControl *pcVC = nullptr, *pcVCPicture = nullptr;
+    TRzDBGrid *grVC[3] = {};
+    TDBNavigator *navVC[3] = {};
+    TRzStatusPane *spVC[3] = {};
+    TRzBitBtn *btnLoadVC = nullptr, *btnSaveVC = nullptr, *btnRegularVC = nullptr, *btnEraseVC = nullptr,
+              *btnTargeting = nullptr;
+    // "Wavelengths".
+    TRzBitBtn *btnRegularWL = nullptr, *btnLoadWL = nullptr, *btnSaveWL = nullptr, *btnEraseWL = nullptr,
+              *btnInterpolate = nullptr;
+    TRzDBGrid *grWL = nullptr;
+    TDBNavigator *navWL = nullptr;
+    TRzStatusPane *spWL = nullptr;
+
+    // Draws a cavity section on a chart made by Main::AddSectionSeries, with viewing
+    // condition Condition (1..NVC) or none (-1). Stops silently when the dataset cannot
+    // be packed.
+    void DrawSectionYZ(TChart *Chart, int Condition);
+    void DrawSectionXZ(TChart *Chart, int Condition);
+    const Main::TSectionRange &LastSectionRange() const { return sectionRange_; }
+    void DrawTemperatureCharts();
+    void DrawActivePoint();
+    // The slider moved: the moving point, its line and the "New Point" texts.
+    void tbPointChange(TObject *Sender);
+    // Shows the state of the current dataset everywhere; AfterScroll is the variant of
+    // a move onto another row.
+    void RefreshPages(bool AfterScroll);
+    // " Cavity bounds: ..." of the status bar; empty for an empty database.
+    std::string CavityBoundsText(bool AfterScroll);
+    long double TMin() const { return tMin_; }
+    long double TMax() const { return tMax_; }
+
+    // Button handlers.
+    void btnComputeClick(TObject *Sender);
+    void btnTargetingClick(TObject *Sender);
+    void btnRegularVCClick(TObject *Sender);
+    void btnRegularWLClick(TObject *Sender);
+    void btnInterpolateClick(TObject *Sender);
+    void btnDrawCavityClick(TObject *Sender);
+    void btnAddPointClick(TObject *Sender);
+    void btnAddNodesClick(TObject *Sender);
+    // Shows the range delete of a kind (1 datasets, 3 viewing conditions, 4 temperatures,
+    // 5 temperature points, 7 wavelengths).
+    void EraseRecords(int Kind);
+    void btnResultsClick(TObject *Sender);
+    void btnMaterialsClick(TObject *Sender);
+    void btnFittingClick(TObject *Sender);
+    void btnAboutClick(TObject *Sender);
+    void rgSortByClick(TObject *Sender);
+    void edFindChange(TObject *Sender);
+    void rgViewIndexChange(TObject *Sender);
+    void rgNTDChange(TObject *Sender);
+    void dbcbBaffledEnter(TObject *Sender);
+    void dbcbBaffledClick(TObject *Sender);
+    void FormResize(TObject *Sender);
+
     // Database events (public so that the visual part and tests can reach the handlers).
     void cdsDatasetsNewRecord(DB::TDataSet *DataSet);
     void cdsDatasetsBeforePost(DB::TDataSet *DataSet);
@@ -158,8 +301,17 @@ public:
 
 protected:
     void DoClose(TCloseAction &Action) override;
+    void DoShow() override;
 
 private:
+    void CreateControls();
+    void CreateCharts();
+    void BindEvents();
+    void DrawSection(TChart *Chart, int Condition, bool XZ);
+    void DrawSectionView(TChart *Chart, bool XZ);
+    void ShowPositions();
+    void EnableAperture();
+    bool DetailsBrowsing() const;
     void CreateDatabase();
     void OpenDatabase();
     bool PackGeneral(std::string &ErrorText);
@@ -174,6 +326,11 @@ private:
 
     std::string databaseFile_;
     bool databaseUsable_ = true;
+    Main::TSectionRange sectionRange_;
+    long double tMin_ = 0, tMax_ = 0;
+    std::string rememberedRA_;
+    bool refreshing_ = false;
+    TWinControl *chartSheets_[4] = {};
 };
 
 extern TFMain *FMain;

@@ -2,11 +2,21 @@
 // parameter runs evenly over a range and the others keep fixed values.
 #pragma once
 
+#include "platform/widgets/CustomForms.h"
+
 #include <array>
 #include <string>
 #include <vector>
 
 class TFMain;
+class TRzBitBtn;
+class TRzCheckBox;
+class TRzEdit;
+class TRzGroupBox;
+class TRzLabel;
+class TRzRadioGroup;
+class TRzStatusBar;
+class TRzStatusPane;
 
 namespace RegularVC {
 
@@ -36,3 +46,30 @@ bool ComputeConditions(int Kind, int Variable, const std::array<TParamEdits, 4> 
 bool InsertConditions(TFMain &Main, int Kind, const std::vector<TCondition> &Conditions, bool EraseExisting);
 
 } // namespace RegularVC
+
+// The dialog: the dataset's current kind, the parameter chosen to vary and the values
+// typed for every parameter. OK inserts the set and closes; every input error leaves it
+// open with nothing changed.
+class TFRegularVC : public TForm {
+public:
+    explicit TFRegularVC(TFMain *AOwner);
+
+    TRzRadioGroup *rgVariables = nullptr;
+    TRzGroupBox *gbParam[4] = {};
+    TRzLabel *lblMin[4] = {}, *lblMax[4] = {}, *lblN[4] = {};
+    TRzEdit *edMin[4] = {}, *edMax[4] = {}, *edN[4] = {};
+    TRzCheckBox *cbErase = nullptr;
+    TRzBitBtn *btnOK = nullptr, *btnCancel = nullptr;
+    TRzStatusBar *StatusBar = nullptr;
+    TRzStatusPane *spKind = nullptr, *spDataset = nullptr;
+
+    int Kind() const { return kind_; }
+    // Shows the chosen parameter's three edits and only the fixed value of the others.
+    void rgVariablesClick(TObject *Sender);
+    void btnOKClick(TObject *Sender);
+    void btnCancelClick(TObject *Sender);
+
+private:
+    TFMain &main_;
+    int kind_ = 0;
+};

@@ -2,10 +2,20 @@
 // wavelengths or a step, inserted into the current dataset's wavelength table.
 #pragma once
 
+#include "platform/widgets/CustomForms.h"
+
 #include <string>
 #include <vector>
 
 class TFMain;
+class TRzBitBtn;
+class TRzCheckBox;
+class TRzEdit;
+class TRzPageControl;
+class TRzRadioGroup;
+class TRzSpinEdit;
+class TRzStatusBar;
+class TRzStatusPane;
 
 namespace RegularW {
 
@@ -27,3 +37,27 @@ bool ComputeWavelengths(const std::string &MinText, const std::string &MaxText, 
 bool InsertWavelengths(TFMain &Main, const std::vector<long double> &Wavelengths, bool ClearExisting);
 
 } // namespace RegularW
+
+// The dialog: a range and either a number of wavelengths or a step. OK inserts the set
+// into the current dataset and closes; every input error leaves it open.
+class TFRegularW : public TForm {
+public:
+    explicit TFRegularW(TFMain *AOwner);
+
+    TRzEdit *edMin = nullptr, *edMax = nullptr;
+    TRzRadioGroup *rgSpecify = nullptr;
+    TRzPageControl *pcSpecify = nullptr;
+    TRzSpinEdit *seNumber = nullptr;
+    TRzEdit *edStep = nullptr;
+    TRzCheckBox *cbClear = nullptr;
+    TRzBitBtn *btnOK = nullptr, *btnCancel = nullptr;
+    TRzStatusBar *StatusBar = nullptr;
+    TRzStatusPane *spDataset = nullptr;
+
+    void rgSpecifyClick(TObject *Sender);
+    void btnOKClick(TObject *Sender);
+    void btnCancelClick(TObject *Sender);
+
+private:
+    TFMain &main_;
+};

@@ -1,0 +1,935 @@
+// The visual half of the main window: its controls, bound to the datasets tables, the
+// cavity-section and temperature charts, and the handlers of its buttons and choices.
+#include "app/About.h"
+#include "app/Compute.h"
+#include "app/DeleteRecords.h"
+#include "app/Global.h"
+#include "app/GlobalDB.h"
+#include "app/GlobalInit.h"
+#include "app/Main.h"
+#include "app/RegularVC.h"
+#include "app/RegularW.h"
+#include "app/Results.h"
+#include "controls/RzButton.h"
+#include "controls/RzDBChk.h"
+#include "controls/RzDBEdit.h"
+#include "controls/RzDBGrid.h"
+#include "controls/RzDBNav.h"
+#include "controls/RzDBRGrp.h"
+#include "controls/RzEdit.h"
+#include "controls/RzLabel.h"
+#include "controls/RzPanel.h"
+#include "controls/RzRadGrp.h"
+#include "controls/RzStatus.h"
+#include "controls/RzTabs.h"
+#include "core/Global.h"
+#include "materials/FittingMain.h"
+#include "materials/Materials.h"
+#include "platform/Forms.h"
+#include "platform/db/DBClient.h"
+#include "platform/widgets/ComCtrls.h"
+
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using DB::TClientDataSet;
+using DB::TDataSetState;
+
+namespace {
+
+constexpr int SliderMax = 1000000000;
+
+std::string FormatBound(long double v) { return SysUtils::FormatFloat("###0.#########", v); }
+
+TRzLabel *Label(TComponent *Owner, TWinControl *Parent, const std::string &Caption, int L, int T, int W = 0)
+{
+    auto *l = new TRzLabel(Owner);
+    l->SetParent(Parent);
+    l->SetCaption(Caption);
+    l->SetBounds(L, T, W > 0 ? W : 8 * int(Caption.size()), 17);
+    return l;
+}
+
+TRzBitBtn *Button(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption, int L,
+                  int T, int W = 90)
+{
+    auto *b = new TRzBitBtn(Owner);
+    b->SetName(Name);
+    b->SetParent(Parent);
+    b->SetCaption(Caption);
+    b->SetBounds(L, T, W, 25);
+    return b;
+}
+
+TRzDBEdit *DBEdit(TComponent *Owner, TWinControl *Parent, const char *Name, DB::TDataSource *Source,
+                  const char *Field, int L, int T, int W, bool ReadOnly = false)
+{
+    auto *e = new TRzDBEdit(Owner);
+    e->SetName(Name);
+    e->SetParent(Parent);
+    e->SetBounds(L, T, W, 21);
+    e->SetDataSource(Source);
+    e->SetDataField(Field);
+    e->SetReadOnly(ReadOnly);
+    return e;
+}
+
+TRzPanel *Panel(TComponent *Owner, TWinControl *Parent, TAlign Align, int Size)
+{
+    auto *p = new TRzPanel(Owner);
+    p->SetParent(Parent);
+    p->SetBorderOuter(bvNone);
+    p->SetBounds(0, 0, Size, Size);
+    p->SetAlign(Align);
+    return p;
+}
+
+TRzGroupBox *Group(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption, int L,
+                   int T, int W, int H)
+{
+    auto *g = new TRzGroupBox(Owner);
+    g->SetName(Name);
+    g->SetParent(Parent);
+    g->SetCaption(Caption);
+    g->SetBounds(L, T, W, H);
+    return g;
+}
+
+// A grid with its navigator and row-position bar at the bottom of a parent.
+struct TGridSet {
+    TRzDBGrid *Grid;
+    TDBNavigator *Navigator;
+    TRzStatusPane *Position;
+};
+
+TGridSet GridSet(TComponent *Owner, TWinControl *Parent, const std::string &Prefix, DB::TDataSource *Source)
+{
+    auto *bar = new TRzStatusBar(Owner);
+    bar->SetParent(Parent);
+    bar->SetBounds(0, 0, 200, 20);
+    bar->SetAlign(alBottom);
+    auto *pane = new TRzStatusPane(Owner);
+    pane->SetName("sp" + Prefix);
+    pane->SetParent(bar);
+    pane->SetAlign(alClient);
+    auto *nav = new TDBNavigator(Owner);
+    nav->SetName("nav" + Prefix);
+    nav->SetParent(Parent);
+    nav->SetBounds(0, 0, 200, 25);
+    nav->SetAlign(alBottom);
+    nav->SetDataSource(Source);
+    auto *grid = new TRzDBGrid(Owner);
+    grid->SetName("gr" + Prefix);
+    grid->SetParent(Parent);
+    grid->SetAlign(alClient);
+    grid->SetDataSource(Source);
+    return {grid, nav, pane};
+}
+
+// The explanatory picture of a kind of viewing condition: a sketch of the cavity and of
+// how the condition looks at it.
+class TViewPicture : public TCustomControl {
+public:
+    TViewPicture(TComponent *AOwner, int Kind) : TCustomControl(AOwner), kind_(Kind) {}
+
+protected:
+    void Paint() override
+    {
+        TCanvas &c = Canvas();
+        c.Brush().SetColor(clWhite);
+        c.FillRect(Rect(0, 0, Width(), Height()));
+        const int cx = Width() / 2, top = Height() / 2, w = std::min(Width() / 3, 70), bottom = Height() - 12;
+        c.Pen().SetColor(clBlack);
+        c.Pen().SetWidth(2);
+        c.MoveTo(cx - w, top);
+        c.LineTo(cx - w, bottom);
+        c.LineTo(cx + w, bottom - w);
+        c.LineTo(cx + w, top);
+        c.MoveTo(cx - w - 10, top);
+        c.LineTo(cx - w / 2, top);
+        c.MoveTo(cx + w / 2, top);
+        c.LineTo(cx + w + 10, top);
+        c.Pen().SetWidth(1);
+        c.Pen().SetColor(clBlue);
+        const int r = w / 3;
+        if (kind_ == 0) {
+            for (int x : {cx - r, cx, cx + r}) {
+                c.MoveTo(x, 14);
+                c.LineTo(x, top + 30);
+            }
+            c.TextOut(cx + r + 6, 16, "RB");
+        } else if (kind_ == 1) {
+            const int fy = top + 20;
+            c.MoveTo(cx - 2 * r, 14);
+            c.LineTo(cx, fy);
+            c.MoveTo(cx + 2 * r, 14);
+            c.LineTo(cx, fy);
+            c.TextOut(cx + 6, fy - 6, "F");
+            c.TextOut(cx - 6, 24, "Beta");
+        } else {
+            c.Pen().SetWidth(3);
+            c.MoveTo(cx - r, 16);
+            c.LineTo(cx + r, 16);
+            c.Pen().SetWidth(1);
+            c.MoveTo(cx - r, 16);
+            c.LineTo(cx + w / 2, top);
+            c.MoveTo(cx + r, 16);
+            c.LineTo(cx - w / 2, top);
+            c.TextOut(cx + r + 6, 8, "RD");
+            c.TextOut(cx + 6, (16 + top) / 2, "HD");
+        }
+    }
+
+private:
+    int kind_;
+};
+
+// A value that leaves the handler however it ends.
+class TBulk {
+public:
+    TBulk() : old_(Global::BulkUpdate) { Global::BulkUpdate = true; }
+    ~TBulk() { Global::BulkUpdate = old_; }
+    TBulk(const TBulk &) = delete;
+    TBulk &operator=(const TBulk &) = delete;
+
+private:
+    bool old_;
+};
+
+} // namespace
+
+// ---- building the window ----------------------------------------------------------
+
+void TFMain::CreateControls()
+{
+    Constraints().MinWidth = 900;
+    Constraints().MinHeight = 640;
+
+    // Bottom bar, then the status bar below it.
+    StatusBar = new TRzStatusBar(this);
+    StatusBar->SetName("StatusBar");
+    StatusBar->SetParent(this);
+    StatusBar->SetBounds(0, 0, 1024, 20);
+    StatusBar->SetAlign(alBottom);
+    spClock = new TRzClockStatus(this);
+    spClock->SetName("spClock");
+    spClock->SetParent(StatusBar);
+    spClock->SetBounds(0, 0, 140, 20);
+    spClock->SetAlign(alRight);
+    spClock->SetFormat(Global::DateTimeFormat);
+    spClock->OnGetDateTime = [](TObject *, SysUtils::TDateTime &t) { t = Application().Dialogs().Now(); };
+    spCavityBounds = new TRzStatusPane(this);
+    spCavityBounds->SetName("spCavityBounds");
+    spCavityBounds->SetParent(StatusBar);
+    spCavityBounds->SetAlign(alClient);
+
+    TRzPanel *bottom = Panel(this, this, alBottom, 40);
+    btnExit = Button(this, bottom, "btnExit", "Exit", 8, 8);
+    btnAbout = Button(this, bottom, "btnAbout", "About", 104, 8);
+    btnResults = Button(this, bottom, "btnResults", "RESULTS", 260, 8, 120);
+    btnMaterials = Button(this, bottom, "btnMaterials", "MATERIALS", 386, 8, 120);
+    btnFitting = Button(this, bottom, "btnFitting", "FITTING", 512, 8, 120);
+    btnModelBuilder = Button(this, bottom, "btnModelBuilder", "BRDF Model Builder", 638, 8, 150);
+    // The model builder is not part of this program yet.
+    btnModelBuilder->SetEnabled(false);
+
+    // Left column.
+    TRzPanel *left = Panel(this, this, alLeft, 320);
+    TRzPanel *leftTop = Panel(this, left, alTop, 78);
+    Label(this, leftTop, "Find by Dataset Name: ", 6, 8, 150);
+    edFind = new TRzEdit(this);
+    edFind->SetName("edFind");
+    edFind->SetParent(leftTop);
+    edFind->SetBounds(156, 5, 158, 21);
+    rgSortBy = new TRzRadioGroup(this);
+    rgSortBy->SetName("rgSortBy");
+    rgSortBy->SetParent(leftTop);
+    rgSortBy->SetCaption("Sort by");
+    rgSortBy->SetBounds(6, 30, 308, 44);
+    rgSortBy->SetColumns(2);
+    rgSortBy->Items().Add("Material Name");
+    rgSortBy->Items().Add("Date and Time");
+    rgSortBy->SetItemIndex(1);
+
+    TRzPanel *leftBottom = Panel(this, left, alBottom, 178);
+    Label(this, leftBottom, "Comments:", 6, 2, 100);
+    dbmRem = new TRzDBMemo(this);
+    dbmRem->SetName("dbmRem");
+    dbmRem->SetParent(leftBottom);
+    dbmRem->SetBounds(6, 20, 308, 88);
+    dbmRem->SetDataSource(dsDatasets);
+    dbmRem->SetDataField("Rem");
+    btnLoadIds = Button(this, leftBottom, "btnLoadIds", "Load from *.ids", 6, 114, 150);
+    btnSaveIds = Button(this, leftBottom, "btnSaveIds", "Save in *.ids", 164, 114, 150);
+    btnClone = Button(this, leftBottom, "btnClone", "Clone", 6, 144, 96);
+    btnErase = Button(this, leftBottom, "btnErase", "Erase", 110, 144, 96);
+    btnCompute = Button(this, leftBottom, "btnCompute", "Compute", 214, 144, 100);
+    btnCompute->Font().SetStyle(TFontStyles(fsBold));
+
+    TGridSet ds = GridSet(this, left, "Datasets", dsDatasets);
+    grDatasets = ds.Grid;
+    navDatasets = ds.Navigator;
+    spDatasets = ds.Position;
+    // Deleting a dataset asks through the table's own question only.
+    navDatasets->ConfirmDelete = false;
+    grDatasets->AddColumn("DatasetName", "Dataset Name", 170);
+    grDatasets->AddColumn("DateTime", "Date and Time", 120)->ReadOnly = true;
+
+    // Right: the pages over the empty-database label.
+    TRzPanel *right = Panel(this, this, alClient, 600);
+    lblEmpty = Label(this, right, "DATABASE IS EMPTY", 0, 0, 300);
+    lblEmpty->SetName("lblEmpty");
+    lblEmpty->SetAlign(alClient);
+    lblEmpty->SetAlignment(taCenter);
+    lblEmpty->SetLayout(tlCenter);
+    pcMain = new TRzPageControl(this);
+    pcMain->SetName("pcMain");
+    pcMain->SetParent(right);
+    pcMain->SetAlign(alClient);
+    auto sheet = [this](TRzPageControl *pc, const char *name, const std::string &caption) {
+        auto *s = new TRzTabSheet(this);
+        s->SetName(name);
+        s->SetPageControl(pc);
+        s->SetCaption(caption);
+        return s;
+    };
+    tsCavity = sheet(pcMain, "tsCavity", "Cavity");
+    tsTemperatures = sheet(pcMain, "tsTemperatures", "Temperatures");
+    tsViewingConditions = sheet(pcMain, "tsViewingConditions", "Viewing Conditions");
+    tsWavelengths = sheet(pcMain, "tsWavelengths", "Wavelengths");
+
+    // ---- "Cavity"
+    {
+        TRzPanel *col = Panel(this, tsCavity, alLeft, 300);
+        gbCylPart = Group(this, col, "gbCylPart", "Cylindrical Part", 4, 4, 292, 132);
+        Label(this, gbCylPart, "Radius: ", 8, 22, 60);
+        dbeR = DBEdit(this, gbCylPart, "dbeR", dsDatasets, "R", 70, 20, 80);
+        Label(this, gbCylPart, "Length: ", 156, 22, 56);
+        dbeLength = DBEdit(this, gbCylPart, "dbeLength", dsDatasets, "Length", 210, 20, 76);
+        dbeMaterialCylPart = DBEdit(this, gbCylPart, "dbeMaterialCylPart", dsDatasets, "MaterialCylPart", 8, 48,
+                                    200, true);
+        btnAssignCylPart = Button(this, gbCylPart, "btnAssignCylPart", "Assign", 214, 46, 72);
+        Label(this, gbCylPart, "Record Creation Time: ", 8, 78, 140);
+        dbeDTCylPart = DBEdit(this, gbCylPart, "dbeDTCylPart", dsDatasets, "DTCylPart", 150, 76, 136, true);
+
+        gbBottom = Group(this, col, "gbBottom", "Bottom", 4, 140, 292, 132);
+        Label(this, gbBottom, "Inclination Angle (\xC2\xB0): ", 8, 22, 150);
+        dbeAngle = DBEdit(this, gbBottom, "dbeAngle", dsDatasets, "Angle", 160, 20, 80);
+        dbeMaterialBottom =
+            DBEdit(this, gbBottom, "dbeMaterialBottom", dsDatasets, "MaterialBottom", 8, 48, 200, true);
+        btnAssignBottom = Button(this, gbBottom, "btnAssignBottom", "Assign", 214, 46, 72);
+        Label(this, gbBottom, "Record Creation Time: ", 8, 78, 140);
+        dbeDTBottom = DBEdit(this, gbBottom, "dbeDTBottom", dsDatasets, "DTBottom", 150, 76, 136, true);
+
+        gbDiaphragm = Group(this, col, "gbDiaphragm", "Diaphragm", 4, 276, 292, 160);
+        dbcbBaffled = new TRzDBCheckBox(this);
+        dbcbBaffled->SetName("dbcbBaffled");
+        dbcbBaffled->SetParent(gbDiaphragm);
+        dbcbBaffled->SetCaption("Baffled Cavity");
+        dbcbBaffled->SetBounds(8, 20, 140, 19);
+        dbcbBaffled->SetDataSource(dsDatasets);
+        dbcbBaffled->SetDataField("Baffled");
+        dbcbBaffled->SetValueChecked("True");
+        dbcbBaffled->SetValueUnchecked("False");
+        lblRA = Label(this, gbDiaphragm, "Aperture Radius: ", 8, 46, 110);
+        dbeRA = DBEdit(this, gbDiaphragm, "dbeRA", dsDatasets, "RA", 120, 44, 80);
+        gbDiaphragmMaterial = Group(this, gbDiaphragm, "gbDiaphragmMaterial", "", 4, 70, 284, 84);
+        dbeMaterialDiaphragm = DBEdit(this, gbDiaphragmMaterial, "dbeMaterialDiaphragm", dsDatasets,
+                                      "MaterialDiaphragm", 4, 18, 200, true);
+        btnAssignDiaphragm = Button(this, gbDiaphragmMaterial, "btnAssignDiaphragm", "Assign", 208, 16, 72);
+        Label(this, gbDiaphragmMaterial, "Record Creation Time: ", 4, 50, 140);
+        dbeDTDiaphragm = DBEdit(this, gbDiaphragmMaterial, "dbeDTDiaphragm", dsDatasets, "DTDiaphragm", 146, 48,
+                                134, true);
+
+        btnDrawCavity = Button(this, col, "btnDrawCavity", "Draw Cavity", 4, 444, 100);
+        btnAssignAll = Button(this, col, "btnAssignAll", "Assign Material to All Surfaces", 4, 474, 292);
+
+        pcSection = new TRzPageControl(this);
+        pcSection->SetName("pcSection");
+        pcSection->SetParent(tsCavity);
+        pcSection->SetAlign(alClient);
+        TRzTabSheet *yz = sheet(pcSection, "tsYZ", "YZ");
+        TRzTabSheet *xz = sheet(pcSection, "tsXZ", "XZ");
+        chartSheets_[0] = yz;
+        chartSheets_[1] = xz;
+    }
+
+    // ---- "Temperatures"
+    {
+        rgNTD = new TRzDBRadioGroup(this);
+        rgNTD->SetName("rgNTD");
+        rgNTD->SetParent(tsTemperatures);
+        rgNTD->SetCaption("Cavity Surface");
+        rgNTD->SetBounds(0, 0, 600, 44);
+        rgNTD->SetAlign(alTop);
+        rgNTD->SetColumns(2);
+        rgNTD->Items().Add("Isothermal");
+        rgNTD->Items().Add("Nonisothermal");
+        rgNTD->Values().Add("0");
+        rgNTD->Values().Add("1");
+        rgNTD->SetDataSource(dsDatasets);
+        rgNTD->SetDataField("NTD");
+
+        pnlTRef = Panel(this, tsTemperatures, alTop, 32);
+        pnlTRef->SetName("pnlTRef");
+        Label(this, pnlTRef, "Reference Temperature (K): ", 6, 8, 180);
+        dbeTRef = DBEdit(this, pnlTRef, "dbeTRef", dsDatasets, "TRef", 186, 5, 90);
+        Label(this, pnlTRef, "Background Temperature (K): ", 296, 8, 190);
+        dbeTBg = DBEdit(this, pnlTRef, "dbeTBg", dsDatasets, "TBg", 486, 5, 90);
+
+        pnlTemperatures = Panel(this, tsTemperatures, alClient, 600);
+        pnlTemperatures->SetName("pnlTemperatures");
+        TRzPanel *col = Panel(this, pnlTemperatures, alLeft, 250);
+        TRzGroupBox *points = Group(this, col, "gbTemperaturePoints", "Temperature Points", 0, 0, 250, 124);
+        points->SetAlign(alTop);
+        TRzGroupBox *newPoint = Group(this, points, "gbNewPoint", "New Point", 4, 16, 160, 104);
+        Label(this, newPoint, "Xi: ", 6, 22, 24);
+        edXi = new TRzEdit(this);
+        edXi->SetName("edXi");
+        edXi->SetParent(newPoint);
+        edXi->SetBounds(30, 20, 124, 21);
+        edXi->SetReadOnly(true);
+        Label(this, newPoint, "Z: ", 6, 48, 24);
+        edZ = new TRzEdit(this);
+        edZ->SetName("edZ");
+        edZ->SetParent(newPoint);
+        edZ->SetBounds(30, 46, 124, 21);
+        edZ->SetReadOnly(true);
+        btnAddPoint = Button(this, newPoint, "btnAddPoint", "Add Point", 30, 72, 124);
+        btnAddNodes = Button(this, points, "btnAddNodes", "Add Nodes", 168, 86, 76);
+
+        TRzPanel *buttons = Panel(this, col, alBottom, 60);
+        btnLoadTD = Button(this, buttons, "btnLoadTD", "Load", 2, 2, 60);
+        btnSaveTD = Button(this, buttons, "btnSaveTD", "Save", 66, 2, 60);
+        btnEraseTD = Button(this, buttons, "btnEraseTD", "Erase", 130, 2, 60);
+        btnEraseT = Button(this, buttons, "btnEraseT", "Erase Temperatures", 2, 32, 188);
+        TGridSet td = GridSet(this, col, "TD", dsTD);
+        grTD = td.Grid;
+        navTD = td.Navigator;
+        spTD = td.Position;
+        grTD->AddColumn("Xi", "Xi", 70);
+        grTD->AddColumn("Z", "Z", 70)->ReadOnly = true;
+        grTD->AddColumn("T", "T (K)", 70);
+
+        tbPoint = new TTrackBar(this);
+        tbPoint->SetName("tbPoint");
+        tbPoint->SetParent(pnlTemperatures);
+        tbPoint->SetBounds(0, 0, 300, 28);
+        tbPoint->SetAlign(alBottom);
+        tbPoint->SetMax(SliderMax);
+        tbPoint->SetPageSize(10000);
+        pcTemperatures = new TRzPageControl(this);
+        pcTemperatures->SetName("pcTemperatures");
+        pcTemperatures->SetParent(pnlTemperatures);
+        pcTemperatures->SetAlign(alClient);
+        TRzTabSheet *pp = sheet(pcTemperatures, "tsPoints", "Points");
+        TRzTabSheet *pt = sheet(pcTemperatures, "tsTemperatureChart", "Temperatures");
+        auto *note = Label(this, pt,
+                           "Vertical blue lines denote: solid line -  interface between cavity bottom and "
+                           "cylindrical part; dashed line - cavity bottom center.",
+                           0, 0, 400);
+        note->SetAlign(alBottom);
+        note->SetWordWrap(true);
+        note->SetHeight(32);
+        chartSheets_[2] = pp;
+        chartSheets_[3] = pt;
+    }
+
+    // ---- "Viewing Conditions"
+    {
+        rgViewIndex = new TRzDBRadioGroup(this);
+        rgViewIndex->SetName("rgViewIndex");
+        rgViewIndex->SetParent(tsViewingConditions);
+        rgViewIndex->SetBounds(0, 0, 600, 44);
+        rgViewIndex->SetAlign(alTop);
+        rgViewIndex->SetColumns(3);
+        for (const char *k : {"Normal", "Conical", "Integrated"})
+            rgViewIndex->Items().Add(k);
+        for (const char *v : {"0", "1", "2"})
+            rgViewIndex->Values().Add(v);
+        rgViewIndex->SetDataSource(dsDatasets);
+        rgViewIndex->SetDataField("ViewIndex");
+
+        TRzPanel *buttons = Panel(this, tsViewingConditions, alBottom, 34);
+        btnLoadVC = Button(this, buttons, "btnLoadVC", "Load", 4, 4, 70);
+        btnSaveVC = Button(this, buttons, "btnSaveVC", "Save", 80, 4, 70);
+        btnRegularVC = Button(this, buttons, "btnRegularVC", "Regular", 156, 4, 80);
+        btnEraseVC = Button(this, buttons, "btnEraseVC", "Erase", 242, 4, 70);
+        btnTargeting = Button(this, buttons, "btnTargeting", "Targeting", 318, 4, 90);
+
+        pcVCPicture = new TRzPageControl(this);
+        pcVCPicture->SetName("pcVCPicture");
+        pcVCPicture->SetParent(tsViewingConditions);
+        pcVCPicture->SetBounds(0, 0, 240, 200);
+        pcVCPicture->SetAlign(alRight);
+        pcVC = new TRzPageControl(this);
+        pcVC->SetName("pcVC");
+        pcVC->SetParent(tsViewingConditions);
+        pcVC->SetAlign(alClient);
+        static const char *const kinds[3] = {"Normal", "Conical", "Integrated"};
+        static const char *const columns[3][4] = {
+            {"XB", "YB", "RB", nullptr}, {"XF", "YF", "ZF", "Beta"}, {"XD", "YD", "HD", "RD"}};
+        static const char *const titles[3][4] = {
+            {"XB", "YB", "RB", nullptr}, {"XF", "YF", "ZF", "Beta (\xC2\xB0)"}, {"XD", "YD", "HD", "RD"}};
+        DB::TDataSource *sources[3] = {dsNormal, dsConical, dsIntegrated};
+        for (int k = 0; k < 3; ++k) {
+            TRzTabSheet *s = sheet(pcVC, (std::string("ts") + kinds[k]).c_str(), kinds[k]);
+            TGridSet g = GridSet(this, s, kinds[k], sources[k]);
+            grVC[k] = g.Grid;
+            navVC[k] = g.Navigator;
+            spVC[k] = g.Position;
+            for (int c = 0; c < 4; ++c)
+                if (columns[k][c])
+                    grVC[k]->AddColumn(columns[k][c], titles[k][c], 80);
+            TRzTabSheet *p = sheet(pcVCPicture, (std::string("tsPicture") + kinds[k]).c_str(), kinds[k]);
+            auto *picture = new TViewPicture(this, k);
+            picture->SetParent(p);
+            picture->SetAlign(alClient);
+        }
+        pcVC->HideAllTabs();
+        pcVCPicture->HideAllTabs();
+    }
+
+    // ---- "Wavelengths"
+    {
+        TRzPanel *buttons = Panel(this, tsWavelengths, alTop, 34);
+        btnRegularWL = Button(this, buttons, "btnRegularWL", "Regular", 4, 4, 80);
+        btnLoadWL = Button(this, buttons, "btnLoadWL", "Load", 90, 4, 70);
+        btnSaveWL = Button(this, buttons, "btnSaveWL", "Save", 166, 4, 70);
+        btnEraseWL = Button(this, buttons, "btnEraseWL", "Erase", 242, 4, 70);
+        btnInterpolate = Button(this, buttons, "btnInterpolate", "Interpolate", 318, 4, 90);
+        TRzPanel *col = Panel(this, tsWavelengths, alLeft, 220);
+        TGridSet wl = GridSet(this, col, "WL", dsWL);
+        grWL = wl.Grid;
+        navWL = wl.Navigator;
+        spWL = wl.Position;
+        grWL->AddColumn("WL", "Wavelength (\xC2\xB5m)", 140);
+    }
+    // The targeting and spectral interpolation windows are not part of this program yet.
+    btnTargeting->SetEnabled(false);
+    btnInterpolate->SetEnabled(false);
+
+    CreateCharts();
+
+    pcMain->SetActivePageIndex(0);
+    pcSection->SetActivePageIndex(0);
+    pcTemperatures->SetActivePageIndex(0);
+    pcVC->SetActivePageIndex(0);
+    pcVCPicture->SetActivePageIndex(0);
+}
+
+void TFMain::BindEvents()
+{
+    auto click = [](TControl *c, std::function<void()> f) {
+        c->OnClick = [f = std::move(f)](TObject *) { f(); };
+    };
+    click(btnExit, [this] { ExitClick(); });
+    click(btnAbout, [this] { btnAboutClick(this); });
+    click(btnResults, [this] { btnResultsClick(this); });
+    click(btnMaterials, [this] { btnMaterialsClick(this); });
+    click(btnFitting, [this] { btnFittingClick(this); });
+    click(btnLoadIds, [this] { LoadFromIds(); });
+    click(btnSaveIds, [this] { SaveInIds(); });
+    click(btnClone, [this] { CloneDataset(); });
+    click(btnErase, [this] { EraseRecords(1); });
+    click(btnCompute, [this] { btnComputeClick(this); });
+    click(btnAssignCylPart, [this] { AssignMaterial(2); });
+    click(btnAssignBottom, [this] { AssignMaterial(1); });
+    click(btnAssignDiaphragm, [this] { AssignMaterial(3); });
+    click(btnAssignAll, [this] { AssignMaterialToAllSurfaces(); });
+    click(btnDrawCavity, [this] { btnDrawCavityClick(this); });
+    click(btnAddPoint, [this] { btnAddPointClick(this); });
+    click(btnAddNodes, [this] { btnAddNodesClick(this); });
+    click(btnLoadTD, [this] { LoadTemperatureDistribution(); });
+    click(btnSaveTD, [this] { SaveTemperatureDistribution(); });
+    click(btnEraseT, [this] { EraseRecords(4); });
+    click(btnEraseTD, [this] { EraseRecords(5); });
+    click(btnLoadVC, [this] { LoadViewingConditions(); });
+    click(btnSaveVC, [this] { SaveViewingConditions(); });
+    click(btnRegularVC, [this] { btnRegularVCClick(this); });
+    click(btnEraseVC, [this] { EraseRecords(3); });
+    click(btnTargeting, [this] { btnTargetingClick(this); });
+    click(btnRegularWL, [this] { btnRegularWLClick(this); });
+    click(btnLoadWL, [this] { LoadWavelengths(); });
+    click(btnSaveWL, [this] { SaveWavelengths(); });
+    click(btnEraseWL, [this] { EraseRecords(7); });
+    click(btnInterpolate, [this] { btnInterpolateClick(this); });
+    click(rgSortBy, [this] { rgSortByClick(this); });
+    edFind->OnChange = [this](TObject *s) { edFindChange(s); };
+    rgViewIndex->OnChange = [this](TObject *s) { rgViewIndexChange(s); };
+    rgNTD->OnChange = [this](TObject *s) { rgNTDChange(s); };
+    dbcbBaffled->OnEnter = [this](TObject *s) { dbcbBaffledEnter(s); };
+    dbcbBaffled->OnClick = [this](TObject *s) { dbcbBaffledClick(s); };
+    tbPoint->OnChange = [this](TObject *s) { tbPointChange(s); };
+    OnResize = [this](TObject *s) { FormResize(s); };
+
+    dsDatasets->OnDataChange = [this](DB::TDataSource *, DB::TField *Field) {
+        if (Field || Global::BulkUpdate)
+            return;
+        RefreshPages(false);
+    };
+    cdsDatasets->AfterScroll = [this](DB::TDataSet *) {
+        if (Visible() && !Global::BulkUpdate)
+            RefreshPages(true);
+    };
+    auto position = [this](DB::TDataSource *, DB::TField *Field) {
+        if (!Field)
+            ShowPositions();
+    };
+    for (DB::TDataSource *s : {dsWL, dsNormal, dsConical, dsIntegrated})
+        s->OnDataChange = position;
+    dsTD->OnDataChange = [this](DB::TDataSource *, DB::TField *Field) {
+        if (Field)
+            return;
+        ShowPositions();
+        if (!Global::BulkUpdate && !refreshing_ && DetailsBrowsing())
+            DrawActivePoint();
+    };
+    auto redrawTemperatures = [this](DB::TDataSet *) {
+        if (!Global::BulkUpdate && !refreshing_ && !cdsTD->ControlsDisabled() && DetailsBrowsing()) {
+            DrawTemperatureCharts();
+            DrawActivePoint();
+        }
+    };
+    cdsTD->AfterPost = redrawTemperatures;
+    cdsTD->AfterDelete = redrawTemperatures;
+}
+
+// ---- refreshing ---------------------------------------------------------------
+
+bool TFMain::DetailsBrowsing() const
+{
+    for (const TClientDataSet *t : {cdsTD, cdsWL, cdsNormal, cdsConical, cdsIntegrated})
+        if (t->State() != TDataSetState::dsBrowse)
+            return false;
+    return true;
+}
+
+void TFMain::ShowPositions()
+{
+    auto show = [](TClientDataSet *t, TRzStatusPane *p) {
+        if (p)
+            Global::ShowRecordPosition(*t, [p](const std::string &s) { p->SetCaption(s); });
+    };
+    show(cdsDatasets, spDatasets);
+    show(cdsTD, spTD);
+    show(cdsWL, spWL);
+    show(cdsNormal, spVC[0]);
+    show(cdsConical, spVC[1]);
+    show(cdsIntegrated, spVC[2]);
+}
+
+void TFMain::EnableAperture()
+{
+    const bool baffled = !cdsDatasets->IsEmpty() && cdsDatasets->FieldByName("Baffled")->AsBoolean();
+    dbeRA->SetEnabled(baffled);
+    lblRA->SetEnabled(baffled);
+    gbDiaphragmMaterial->SetEnabled(baffled);
+}
+
+void TFMain::RefreshPages(bool AfterScroll)
+{
+    if (!pcMain || refreshing_)
+        return;
+    refreshing_ = true;
+    struct TDone {
+        bool &flag;
+        ~TDone() { flag = false; }
+    } done{refreshing_};
+    const bool empty = cdsDatasets->IsEmpty() && cdsDatasets->State() != TDataSetState::dsInsert;
+    if (!AfterScroll) {
+        pcMain->SetVisible(!empty);
+        lblEmpty->SetVisible(empty);
+    }
+    ShowPositions();
+    EnableAperture();
+    const int kind = empty ? 0 : int(cdsDatasets->FieldByName("ViewIndex")->AsLargeInt());
+    if (kind >= 0 && kind <= 2) {
+        pcVC->SetActivePageIndex(kind);
+        pcVCPicture->SetActivePageIndex(kind);
+    }
+    const bool nonisothermal = !empty && cdsDatasets->FieldByName("NTD")->AsLargeInt() > 0;
+    pnlTRef->SetVisible(nonisothermal);
+    pnlTemperatures->SetVisible(nonisothermal);
+    if (DetailsBrowsing()) {
+        DrawSectionYZ(chYZ, -1);
+        DrawSectionXZ(chXZ, -1);
+        DrawSectionYZ(chPoints, -1);
+        DrawTemperatureCharts();
+        if (AfterScroll)
+            DrawActivePoint();
+        tbPointChange(tbPoint);
+    }
+    spCavityBounds->SetCaption(CavityBoundsText(AfterScroll));
+}
+
+std::string TFMain::CavityBoundsText(bool AfterScroll)
+{
+    if (cdsDatasets->IsEmpty())
+        return std::string();
+    std::string error;
+    if (!PackCurrentDataset(Main::psGeneral | Main::psGeometry, error))
+        return std::string();
+    const DatasetRecord &cd = Global::CurrentDataset;
+    const long double h = Main::BottomHalfHeight(cd.R, cd.Angle);
+    return " Cavity bounds: " + FormatBound(-h) + "<=z<=" + FormatBound(cd.Length - h) + "; " + FormatBound(-cd.R)
+           + (AfterScroll ? "<=y<=" : "<=x, y<=") + FormatBound(cd.R)
+           + ". Aperture Radius = " + FormatBound(EffectiveApertureRadius);
+}
+
+// ---- handlers -------------------------------------------------------------------
+
+void TFMain::DoShow()
+{
+    SetCaption("VELMORA: Effective Emissivity of a Cylindrical Cavity with an Inclined Bottom *** 3C Model of "
+               "Reflection");
+    for (TRzDBEdit *e : {dbeR, dbeLength, dbeAngle, dbeRA}) {
+        e->SetReadOnly(false);
+        e->SetColor(clWindow);
+    }
+    pcSection->SetActivePageIndex(0);
+    pcTemperatures->SetActivePageIndex(0);
+    rgSortByClick(this);
+    cdsDatasets->First();
+    TCustomForm::DoShow();
+    RefreshPages(false);
+    RefreshPages(true);
+}
+
+void TFMain::FormResize(TObject *)
+{
+    if (cdsDatasets->RecNo() < 1 || !Showing() || !DetailsBrowsing())
+        return;
+    DrawSectionYZ(chYZ, -1);
+    DrawSectionXZ(chXZ, -1);
+    DrawSectionYZ(chPoints, -1);
+    DrawTemperatureCharts();
+    DrawActivePoint();
+    tbPointChange(tbPoint);
+}
+
+void TFMain::rgSortByClick(TObject *)
+{
+    const int i = rgSortBy->ItemIndex();
+    if (i == 0 || i == 1)
+        cdsDatasets->SetIndexName(i == 0 ? "cdsDatasetsIndex0" : "cdsDatasetsIndex1");
+}
+
+void TFMain::edFindChange(TObject *)
+{
+    const std::string text = SysUtils::Trim(edFind->Text());
+    if (text.empty())
+        return;
+    if (rgSortBy->ItemIndex() != 0)
+        rgSortBy->SetItemIndex(0);
+    cdsDatasets->SetIndexName("cdsDatasetsIndex0");
+    // The nearest dataset whose name is not less than the text, letter case ignored.
+    const std::string key = SysUtils::UpperCase(text);
+    const int recNo = cdsDatasets->RecNo();
+    cdsDatasets->DisableControls();
+    int target = -1;
+    try {
+        int n = 0;
+        for (cdsDatasets->First(); !cdsDatasets->Eof(); cdsDatasets->Next()) {
+            ++n;
+            if (SysUtils::UpperCase(cdsDatasets->FieldByName("DatasetName")->AsString()) >= key) {
+                target = n;
+                break;
+            }
+        }
+        if (target < 0)
+            target = cdsDatasets->RecordCount() > 0 ? cdsDatasets->RecordCount() : recNo;
+    } catch (...) {
+        cdsDatasets->EnableControls();
+        throw;
+    }
+    if (target > 0)
+        cdsDatasets->SetRecNo(target);
+    cdsDatasets->EnableControls();
+    RefreshPages(true);
+}
+
+void TFMain::rgViewIndexChange(TObject *)
+{
+    const int kind = rgViewIndex->ItemIndex();
+    if (kind < 0 || kind > 2)
+        return;
+    pcVC->SetActivePageIndex(kind);
+    pcVCPicture->SetActivePageIndex(kind);
+}
+
+void TFMain::rgNTDChange(TObject *)
+{
+    const bool nonisothermal = rgNTD->ItemIndex() > 0;
+    pnlTRef->SetVisible(nonisothermal);
+    pnlTemperatures->SetVisible(nonisothermal);
+    if (nonisothermal && DetailsBrowsing()) {
+        DrawTemperatureCharts();
+        DrawActivePoint();
+    }
+}
+
+void TFMain::dbcbBaffledEnter(TObject *) { rememberedRA_ = dbeRA->Text(); }
+
+void TFMain::dbcbBaffledClick(TObject *)
+{
+    if (cdsDatasets->IsEmpty() && cdsDatasets->State() != TDataSetState::dsInsert)
+        return;
+    const bool checked = dbcbBaffled->Checked();
+    if (checked && !SysUtils::Trim(rememberedRA_).empty())
+        dbeRA->SetText(rememberedRA_);
+    else
+        dbeRA->SetText(dbeR->Text());
+    dbeRA->SetEnabled(checked);
+    lblRA->SetEnabled(checked);
+    gbDiaphragmMaterial->SetEnabled(checked);
+}
+
+void TFMain::btnDrawCavityClick(TObject *)
+{
+    std::string error;
+    if (!PackCurrentDataset(Main::psGeneral | Main::psGeometry, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    Global::PostIfEditing(*cdsDatasets);
+    DrawSectionYZ(chYZ, -1);
+    DrawSectionXZ(chXZ, -1);
+}
+
+void TFMain::btnAddPointClick(TObject *)
+{
+    long double xi = 0;
+    if (!SysUtils::TryStrToFloat(SysUtils::Trim(edXi->Text()), xi))
+        return;
+    if (AddPoint(double(xi))) {
+        DrawTemperatureCharts();
+        DrawActivePoint();
+    }
+}
+
+void TFMain::btnAddNodesClick(TObject *)
+{
+    AddNodes();
+    DrawTemperatureCharts();
+    DrawActivePoint();
+}
+
+void TFMain::EraseRecords(int Kind)
+{
+    DeleteRecords::DeleteKind = Kind;
+    auto *f = new TFDeleteRecords(this);
+    try {
+        f->ShowModal();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    delete f;
+    if (DetailsBrowsing())
+        RefreshPages(false);
+}
+
+void TFMain::btnComputeClick(TObject *)
+{
+    Global::PostIfEditing(*cdsDatasets);
+    std::string error;
+    if (!PackCurrentDataset(Main::psAll, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    if (!FResults || !FResults->DatabaseAvailable()) {
+        Application().ShowError(Results::RunsRefusedText());
+        return;
+    }
+    Global::CurrentDataset.Threshold = 1e-12L;
+    Global::PostIfEditing(*cdsDatasets);
+    Application().ProcessMessages();
+    auto *f = new TFCompute(this);
+    try {
+        f->ShowModal();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    delete f;
+}
+
+void TFMain::btnTargetingClick(TObject *)
+{
+    Global::PostIfEditing(*cdsDatasets);
+    std::string error;
+    if (!PackCurrentDataset(Main::psGeneral | Main::psGeometry | Main::psViewingConditions, error))
+        Application().ShowError(error);
+}
+
+void TFMain::btnInterpolateClick(TObject *)
+{
+    Global::PostIfEditing(*cdsDatasets);
+    std::string error;
+    if (!PackCurrentDataset(Main::psGeneral | Main::psGeometry | Main::psMaterials | Main::psWavelengths, error))
+        Application().ShowError(error);
+}
+
+void TFMain::btnRegularVCClick(TObject *)
+{
+    std::string error;
+    if (!PackCurrentDataset(Main::psGeneral | Main::psWavelengths, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    auto *f = new TFRegularVC(this);
+    try {
+        f->ShowModal();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    delete f;
+    RefreshPages(false);
+}
+
+void TFMain::btnRegularWLClick(TObject *)
+{
+    auto *f = new TFRegularW(this);
+    try {
+        f->ShowModal();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    delete f;
+}
+
+void TFMain::btnResultsClick(TObject *)
+{
+    if (FResults)
+        FResults->ShowModal();
+}
+
+void TFMain::btnMaterialsClick(TObject *)
+{
+    Materials::MaterialSelectMode = false;
+    if (FMaterials)
+        FMaterials->ShowModal();
+}
+
+void TFMain::btnFittingClick(TObject *)
+{
+    if (FFittingMain)
+        FFittingMain->ShowModal();
+}
+
+void TFMain::btnAboutClick(TObject *)
+{
+    auto *f = new TFAbout(this);
+    try {
+        f->ShowModal();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    delete f;
+}
