@@ -631,58 +631,43 @@ void TTeeCanvas3D::Pyramid(bool vertical, int left, int top, int right, int bott
 {
     TColor base = Brush().Color();
     int zm = (z0 + z1) / 2;
-    if (vertical) {
-        TIntPoint3D apex{(left + right) / 2, top, zm};
-        if (top == bottom) {
+    // A flat pyramid is its base rectangle.
+    if (vertical ? top == bottom : left == right) {
+        if (vertical)
             RectangleAtY(left, bottom, right, z0, z1);
-            return;
+        else
+            RectangleAtX(right, top, bottom, z0, z1);
+        return;
+    }
+    // The apex is the middle of the top side (vertical) or of the left side, the base
+    // lies at the bottom or at the right; an upside-down pyramid flips which faces show.
+    const bool reversed = vertical ? top > bottom : left > right;
+    const TPoint a = ProjectPoint3D(vertical ? TIntPoint3D{(left + right) / 2, top, zm}
+                                             : TIntPoint3D{left, (top + bottom) / 2, zm});
+    auto tri = [&](TIntPoint3D p, TIntPoint3D q, bool dark) {
+        TPoint pp = ProjectPoint3D(p), qq = ProjectPoint3D(q);
+        if (TeCanvas::FacesAway(pp, a, qq) != reversed || !dark) {
+            if (dark && darkSides)
+                SetDarkerFill(base, TeCanvas::DarkColorSides);
+            TPoint t[3] = {pp, a, qq};
+            Polygon(t, 2);
         }
-        bool reversed = top > bottom;
-        TPoint a = ProjectPoint3D(apex);
-        auto tri = [&](TIntPoint3D p, TIntPoint3D q, bool dark) {
-            TPoint pp = ProjectPoint3D(p), qq = ProjectPoint3D(q);
-            if (TeCanvas::FacesAway(pp, a, qq) != reversed || !dark) {
-                if (dark && darkSides)
-                    SetDarkerFill(base, TeCanvas::DarkColorSides);
-                TPoint t[3] = {pp, a, qq};
-                Polygon(t, 2);
-            }
-        };
+    };
+    if (vertical) {
         tri({left, bottom, z0}, {right, bottom, z0}, false);
         tri({right, bottom, z0}, {right, bottom, z1}, true);
         tri({left, bottom, z1}, {left, bottom, z0}, true);
         ProjectQuad({left, bottom, z0}, {right, bottom, z0}, {right, bottom, z1}, {left, bottom, z1});
-        if (FrontFace(QuadCorners) != reversed) {
-            if (darkSides)
-                SetDarkerFill(base, TeCanvas::DarkColorTopBottom);
-            DrawQuad();
-        }
     } else {
-        TIntPoint3D apex{left, (top + bottom) / 2, zm};
-        if (left == right) {
-            RectangleAtX(right, top, bottom, z0, z1);
-            return;
-        }
-        bool reversed = left > right;
-        TPoint a = ProjectPoint3D(apex);
-        auto tri = [&](TIntPoint3D p, TIntPoint3D q, bool dark) {
-            TPoint pp = ProjectPoint3D(p), qq = ProjectPoint3D(q);
-            if (TeCanvas::FacesAway(pp, a, qq) != reversed || !dark) {
-                if (dark && darkSides)
-                    SetDarkerFill(base, TeCanvas::DarkColorSides);
-                TPoint t[3] = {pp, a, qq};
-                Polygon(t, 2);
-            }
-        };
         tri({right, top, z0}, {right, bottom, z0}, false);
         tri({right, top, z1}, {right, top, z0}, true);
         tri({right, bottom, z0}, {right, bottom, z1}, true);
         ProjectQuad({right, top, z0}, {right, top, z1}, {right, bottom, z1}, {right, bottom, z0});
-        if (FrontFace(QuadCorners) != reversed) {
-            if (darkSides)
-                SetDarkerFill(base, TeCanvas::DarkColorTopBottom);
-            DrawQuad();
-        }
+    }
+    if (FrontFace(QuadCorners) != reversed) {
+        if (darkSides)
+            SetDarkerFill(base, TeCanvas::DarkColorTopBottom);
+        DrawQuad();
     }
 }
 

@@ -196,21 +196,17 @@ void TCustomTeeGradient::Draw(TTeeCanvas &canvas, const TRect &r, int cornerSize
         TRect left(r.Left, r.Top, mx, r.Bottom), right(mx, r.Top, r.Right, r.Bottom);
         switch (direction_) {
         case gdTopBottom:
-            canvas.GradientFill(upper, m, e, direction_, 50);
-            canvas.GradientFill(lower, s, m, direction_, 50);
-            break;
         case gdBottomTop:
-            canvas.GradientFill(upper, s, m, direction_, 50);
-            canvas.GradientFill(lower, m, e, direction_, 50);
-            break;
         case gdLeftRight:
-            canvas.GradientFill(left, m, e, direction_, 50);
-            canvas.GradientFill(right, s, m, direction_, 50);
+        case gdRightLeft: {
+            // Two halves meeting at the middle colour; the end colour lies on the
+            // side the gradient's own fill starts from.
+            const bool acrossY = direction_ == gdTopBottom || direction_ == gdBottomTop;
+            const bool endFirst = direction_ == gdTopBottom || direction_ == gdLeftRight;
+            canvas.GradientFill(acrossY ? upper : left, endFirst ? m : s, endFirst ? e : m, direction_, 50);
+            canvas.GradientFill(acrossY ? lower : right, endFirst ? s : m, endFirst ? m : e, direction_, 50);
             break;
-        case gdRightLeft:
-            canvas.GradientFill(left, s, m, direction_, 50);
-            canvas.GradientFill(right, m, e, direction_, 50);
-            break;
+        }
         default:
             canvas.GradientFill(r, s, e, direction_, 50);
         }

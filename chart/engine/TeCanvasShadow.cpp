@@ -171,36 +171,33 @@ void TTeeShadow::DrawBlurred(TCanvas3D &canvas, const TRect &r, MaskShape shape,
     // placement: top-left at the shape's corner; negative offsets move by twice the size
     int px = r.Left + (horizSize_ < 0 ? -2 * aH : 0), py = r.Top + (vertSize_ < 0 ? -2 * aV : 0);
     bool strips = shape == MaskShape::Rect && horizSize_ > 0 && vertSize_ > 0 && !SmoothWholeShape;
-    std::vector<int> pass1(size_t(mw) * mh * 3), pass2(size_t(mw) * mh * 3);
-    auto src = [&](int x, int y, int k) { return int(mask.ScanLine(y)[3 * x + k]); };
+    std::vector<int> pass0(size_t(mw) * mh * 3), pass1(pass0.size()), pass2(pass0.size());
     for (int y = 0; y < mh; ++y)
         for (int x = 0; x < mw; ++x)
-            for (int k = 0; k < 3; ++k) {
-                long long s = 0, ws = 0;
-                for (int d = -aH; d <= aH; ++d) {
-                    int xx = x + d;
-                    if (xx < 0 || xx >= mw)
-                        continue;
-                    long long w = wx[d + aH];
-                    s += w * src(xx, y, k);
-                    ws += w;
+            for (int k = 0; k < 3; ++k)
+                pass0[(size_t(y) * mw + x) * 3 + k] = mask.ScanLine(y)[3 * x + k];
+    // One weighted pass along a direction; samples beyond the mask are left out of
+    // the weights, and a pixel whose window holds no weight keeps its value.
+    auto blurPass = [&](const std::vector<int> &in, std::vector<int> &out, int radius,
+                        const std::vector<long long> &weight, int dx, int dy) {
+        for (int y = 0; y < mh; ++y)
+            for (int x = 0; x < mw; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    long long sum = 0, ws = 0;
+                    for (int d = -radius; d <= radius; ++d) {
+                        const int xx = x + d * dx, yy = y + d * dy;
+                        if (xx < 0 || xx >= mw || yy < 0 || yy >= mh)
+                            continue;
+                        const long long w = weight[d + radius];
+                        sum += w * in[(size_t(yy) * mw + xx) * 3 + k];
+                        ws += w;
+                    }
+                    const size_t at = (size_t(y) * mw + x) * 3 + k;
+                    out[at] = ws ? int(sum / ws) : in[at];
                 }
-                pass1[(size_t(y) * mw + x) * 3 + k] = ws ? int(s / ws) : src(x, y, k);
-            }
-    for (int y = 0; y < mh; ++y)
-        for (int x = 0; x < mw; ++x)
-            for (int k = 0; k < 3; ++k) {
-                long long s = 0, ws = 0;
-                for (int d = -aV; d <= aV; ++d) {
-                    int yy = y + d;
-                    if (yy < 0 || yy >= mh)
-                        continue;
-                    long long w = wy[d + aV];
-                    s += w * pass1[(size_t(yy) * mw + x) * 3 + k];
-                    ws += w;
-                }
-                pass2[(size_t(y) * mw + x) * 3 + k] = ws ? int(s / ws) : pass1[(size_t(y) * mw + x) * 3 + k];
-            }
+    };
+    blurPass(pass0, pass1, aH, wx, 1, 0);
+    blurPass(pass1, pass2, aV, wy, 0, 1);
     auto *c3 = dynamic_cast<TTeeCanvas3D *>(&canvas);
     TBitmap *dest = c3 ? c3->OffscreenBitmap() : nullptr;
     if (!dest) {

@@ -1029,6 +1029,8 @@ public:
     int StartZ = 0, MiddleZ = 0, EndZ = 0;
     int FirstValueIndex = -1, LastValueIndex = -1;
     virtual void CalcVisibleRange();
+    // Tells the active tools of this series that its points start (1) or end (4) drawing.
+    void NotifySeriesTools(int Kind);
     virtual void BeforeDrawPoints();
     virtual void AfterDrawPoints();
     virtual void DrawVisiblePoints();
@@ -1575,6 +1577,8 @@ void ApplyPalette(TCustomAxisPanel *AChart, int Number);
 
 namespace TeEngine {
 
+// Raises ChartException when Dest is Source or feeds it, directly or through other series.
+void RejectCircularSource(TChartSeries *Dest, TChartSeries *Source);
 // The next value of the 1-2-5 series above a step.
 double NextNiceStep(double Step);
 // What a series' "Data" stream holds beyond plain values (bits 1, 2, 4, 8).

@@ -658,24 +658,25 @@ void TChartSeries::CalcVisibleRange()
     LastValueIndex = n - 1;
 }
 
-void TChartSeries::BeforeDrawPoints()
+void TChartSeries::NotifySeriesTools(int Kind)
 {
     if (chart_)
         for (int i = 0; i < chart_->Tools().Count(); ++i)
             if (auto *t = dynamic_cast<TTeeCustomToolSeries *>(chart_->Tools().ToolAt(i)))
                 if (t->Active() && t->Series() == this)
-                    t->SeriesNotify(this, 1);
+                    t->SeriesNotify(this, Kind);
+}
+
+void TChartSeries::BeforeDrawPoints()
+{
+    NotifySeriesTools(1);
     if (BeforeDrawValues)
         BeforeDrawValues(this);
 }
 
 void TChartSeries::AfterDrawPoints()
 {
-    if (chart_)
-        for (int i = 0; i < chart_->Tools().Count(); ++i)
-            if (auto *t = dynamic_cast<TTeeCustomToolSeries *>(chart_->Tools().ToolAt(i)))
-                if (t->Active() && t->Series() == this)
-                    t->SeriesNotify(this, 4);
+    NotifySeriesTools(4);
     if (AfterDrawValues)
         AfterDrawValues(this);
 }

@@ -562,6 +562,11 @@ void TCustomAxisPanel::RefreshSeriesData(TChartSeries *Series)
 
 void TCustomAxisPanel::RejectCircularSource(TChartSeries *Dest, TChartSeries *Source)
 {
+    TeEngine::RejectCircularSource(Dest, Source);
+}
+
+void TeEngine::RejectCircularSource(TChartSeries *Dest, TChartSeries *Source)
+{
     std::vector<TChartSeries *> todo{Source}, seen;
     while (!todo.empty()) {
         TChartSeries *s = todo.back();

@@ -657,24 +657,9 @@ void TChartSeries::CheckCircularSource(TChartSeries *Source)
         throw ChartException(TeeConst::TeeMsg_CircularSeries);
     if (chart_)
         chart_->RejectCircularSource(this, Source);
-    else {
+    else
         // Without a chart the chain is still followed, so that no loop is ever made.
-        std::vector<TChartSeries *> todo{Source};
-        std::vector<TChartSeries *> seen;
-        while (!todo.empty()) {
-            TChartSeries *s = todo.back();
-            todo.pop_back();
-            if (std::find(seen.begin(), seen.end(), s) != seen.end())
-                continue;
-            seen.push_back(s);
-            for (int i = 0; i < s->dataSources_.Count(); ++i)
-                if (auto *n = dynamic_cast<TChartSeries *>(s->dataSources_.Items(i))) {
-                    if (n == this)
-                        throw ChartException(TeeConst::TeeMsg_CircularSeries);
-                    todo.push_back(n);
-                }
-        }
-    }
+        TeEngine::RejectCircularSource(this, Source);
 }
 
 int TChartSeries::InstallDataSource(TComponent *Source, bool Replace)

@@ -1,4 +1,5 @@
 // Value lists, labels lists and the data side of series.
+#include "EngineHelperClasses.h"
 #include "chart/engine/TeEngine.h"
 
 #include <gtest/gtest.h>
@@ -338,21 +339,11 @@ TEST(SeriesLinks, CircularSourcesAreRefused)
     EXPECT_EQ(a->DataSource(), nullptr);
 }
 
-// Sums the mandatory values of a period; the independent result is the plain sum.
-class SumFunction : public TTeeFunction {
+// Sums the mandatory values of a period (or of the sources at an index); the
+// independent result is the plain sum.
+class SumFunction : public THelperFunction {
 public:
-    using TTeeFunction::TTeeFunction;
-    double Calculate(TChartSeries *s, int first, int last) override
-    {
-        if (first < 0) {
-            first = 0;
-            last = s->PointCount() - 1;
-        }
-        double t = 0;
-        for (int i = first; i <= last; ++i)
-            t += s->YValueAt(i);
-        return t;
-    }
+    using THelperFunction::THelperFunction;
     double CalculateMany(const std::vector<TChartSeries *> &sources, int index) override
     {
         double t = 0;
