@@ -4,6 +4,7 @@
 #include "app/Global.h"
 #include "app/GlobalDB.h"
 #include "app/GlobalInit.h"
+#include "controls/RzRadGrp.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 
@@ -247,13 +248,16 @@ TFResults::TFResults(TComponent *AOwner)
 {
 }
 
-TFResults::TFResults(TComponent *AOwner, const std::string &FileName) : TCustomForm(AOwner), fileName_(FileName)
+TFResults::TFResults(TComponent *AOwner, const std::string &FileName) : TForm(AOwner), fileName_(FileName)
 {
     SetName("FResults");
     SetCaption("VELMORA: RESULTS Database");
     SetBounds(0, 0, 1430, 800);
     CreateTables();
+    CreateControls();
     OpenDatabase();
+    ConnectControls();
+    UpdateRunInfo();
 }
 
 TFResults::~TFResults() = default;
@@ -306,7 +310,7 @@ void TFResults::CreateTables()
 
     cdsResults->BeforeDelete = [this](DB::TDataSet *ds) { cdsResultsBeforeDelete(ds); };
     cdsResults->AfterDelete = [this](DB::TDataSet *ds) { cdsResultsAfterDelete(ds); };
-    cdsResults->AfterScroll = [this](DB::TDataSet *) { reportReadOnly_ = true; };
+    cdsResults->AfterScroll = [this](DB::TDataSet *) { cdsResultsAfterScroll(); };
 }
 
 void TFResults::OpenDatabase()
@@ -560,6 +564,10 @@ void TFResults::rgSortClick(int ItemIndex)
     sortIndex_ = std::clamp(ItemIndex, 0, 1);
     if (cdsResults->Active())
         cdsResults->SetIndexName(sortIndex_ == 0 ? Results::IndexByName : Results::IndexByStart);
+    // The group shows the order in use also when the program chose it; setting the
+    // same item again comes back here and changes nothing.
+    if (rgSort && rgSort->ItemIndex() != sortIndex_)
+        rgSort->SetItemIndex(sortIndex_);
 }
 
 void TFResults::edFindEnter() { rgSortClick(0); }
@@ -574,7 +582,7 @@ void TFResults::edFindChange(const std::string &Text)
     cdsResults->FindNearest({Text});
 }
 
-Results::TRunInfo TFResults::UpdateRunInfo() const
+Results::TRunInfo TFResults::RunInfo() const
 {
     if (!cdsResults->Active() || cdsResults->IsEmpty() || cdsResults->RecNo() < 0)
         return {};
@@ -631,7 +639,11 @@ void TFResults::dbmResultsExit()
         Global::PostIfEditing(*cdsResults);
 }
 
-void TFResults::cbReadOnlyClick(bool Checked) { reportReadOnly_ = Checked; }
+void TFResults::cbReadOnlyClick(bool Checked)
+{
+    reportReadOnly_ = Checked;
+    ApplyReadOnly();
+}
 
 void TFResults::dbmReportEnter()
 {

@@ -15,7 +15,25 @@ namespace DB {
 class TClientDataSet;
 class TDataSource;
 class TDataSet;
+class TField;
 } // namespace DB
+
+class TRzPanel;
+class TRzGroupBox;
+class TRzLabel;
+class TRzEdit;
+class TRzRadioGroup;
+class TRzDBGrid;
+class TRzDBMemo;
+class TRzStatusBar;
+class TRzStatusPane;
+class TRzClockStatus;
+class TRzPageControl;
+class TRzTabSheet;
+class TRzBitBtn;
+class TRzCheckBox;
+class TDBNavigator;
+class TColumn;
 
 namespace Results {
 
@@ -60,7 +78,7 @@ std::string ToFileLines(const std::string &memoText);
 
 } // namespace Results
 
-class TFResults : public TCustomForm {
+class TFResults : public TForm {
 public:
     // Loads DbFolder + "velmorares.dbs". Before start-up has set the folders there is no
     // database file to use, and the window keeps an empty table without asking.
@@ -73,6 +91,42 @@ public:
     DB::TClientDataSet *cdsSEERT = nullptr;
     DB::TDataSource *dsResults = nullptr;
     DB::TDataSource *dsSEERT = nullptr;
+
+    // ---- the window's controls
+    // Left: finding, sorting, the runs, their comments and the navigator.
+    TRzPanel *pnlLeft = nullptr;
+    TRzLabel *lblFind = nullptr;
+    TRzEdit *edFind = nullptr;
+    TRzRadioGroup *rgSort = nullptr;
+    TRzDBGrid *grdResults = nullptr;
+    TRzStatusBar *sbResults = nullptr;
+    TRzGroupBox *gbComments = nullptr;
+    TRzDBMemo *dbmResults = nullptr;
+    TDBNavigator *navResults = nullptr;
+    TRzBitBtn *btnErase = nullptr;
+    TRzBitBtn *btnClose = nullptr;
+    // Right: the run's rows and its report; the panel behind reads "DATABASE IS EMPTY".
+    TRzPanel *pnlRight = nullptr;
+    TRzPageControl *pcRight = nullptr;
+    TRzTabSheet *tsResults = nullptr;
+    TRzDBGrid *grdSEERT = nullptr;
+    TRzStatusBar *sbSEERT = nullptr;
+    TDBNavigator *navSEERT = nullptr;
+    TRzBitBtn *btnSave = nullptr;
+    TRzBitBtn *btnAgainstWL = nullptr;
+    TRzBitBtn *btnAgainstVC = nullptr;
+    TRzTabSheet *tsReport = nullptr;
+    TRzDBMemo *dbmReport = nullptr;
+    TRzCheckBox *cbReadOnly = nullptr;
+    TRzBitBtn *btnSaveReport = nullptr;
+    // Bottom: the run information and the clock.
+    TRzStatusBar *StatusBar = nullptr;
+    TRzStatusPane *spVC = nullptr;
+    TRzStatusPane *spnwl = nullptr;
+    TRzStatusPane *spntd = nullptr;
+    TRzStatusPane *spnv = nullptr;
+    TRzStatusPane *spNRays = nullptr;
+    TRzClockStatus *spClock = nullptr;
 
     const std::string &FileName() const { return fileName_; }
     // False when the database file could not be loaded: nothing can be stored or saved,
@@ -109,8 +163,11 @@ public:
     void edFindEnter();
     void edFindChange(const std::string &Text);
 
-    // Status texts of the current run (all empty with no current record).
-    Results::TRunInfo UpdateRunInfo() const;
+    // Status texts of the current run (all empty with no current record), shown in the
+    // panes; the row grid's parameter and nonisothermal columns follow the run, and the
+    // pages are shown only while there are runs.
+    Results::TRunInfo UpdateRunInfo();
+    Results::TRunInfo RunInfo() const;
 
     // The comments memo: entering it edits the current run, leaving it posts.
     void dbmResultsEnter();
@@ -122,11 +179,27 @@ public:
     void dbmReportEnter();
     void dbmReportExit();
 
+    // Erase: the range-delete dialog on the runs.
+    void btnEraseClick(TObject *Sender);
+    // The plots of the current run against wavelength and viewing condition.
+    void btnAgainstWLClick(TObject *Sender);
+    void btnAgainstVCClick(TObject *Sender);
+    void btnCloseClick(TObject *Sender);
+    void FormShow(TObject *Sender);
+
 protected:
     void DoClose(TCloseAction &Action) override;
+    void DoShow() override;
 
 private:
     void CreateTables();
+    void CreateControls();
+    void ConnectControls();
+    void ApplyReadOnly();
+    void ShowRunPosition();
+    void ShowRowPosition();
+    void cdsResultsAfterScroll();
+    void dsResultsDataChange();
     void OpenDatabase();
     void cdsResultsBeforeDelete(DB::TDataSet *DataSet);
     void cdsResultsAfterDelete(DB::TDataSet *DataSet);
@@ -137,6 +210,8 @@ private:
     int restoreSortIndex_ = -1;
     bool skipSortSwitch_ = false;
     bool reportReadOnly_ = true;
+    // The row grid's columns in their order, shown or hidden.
+    TColumn *rowColumns_[9] = {};
 };
 
 extern TFResults *FResults;

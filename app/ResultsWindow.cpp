@@ -1,0 +1,406 @@
+// The results window's controls and their handlers: the runs on the left with their
+// comments, the rows and the report of the current run on the right, the run
+// information and the clock at the bottom.
+#include "app/Results.h"
+
+#include "app/DeleteRecords.h"
+#include "app/Global.h"
+#include "app/GlobalDB.h"
+#include "app/Main.h"
+#include "controls/RzButton.h"
+#include "controls/RzDBEdit.h"
+#include "controls/RzDBGrid.h"
+#include "controls/RzDBNav.h"
+#include "controls/RzEdit.h"
+#include "controls/RzLabel.h"
+#include "controls/RzPanel.h"
+#include "controls/RzRadChk.h"
+#include "controls/RzRadGrp.h"
+#include "controls/RzStatus.h"
+#include "controls/RzTabs.h"
+#include "platform/Forms.h"
+#include "platform/db/DBClient.h"
+
+#include <memory>
+
+namespace {
+
+// Controls aligned to the same side keep the order of their places: a bottom strip
+// is placed far down so that it goes below those aligned before it.
+constexpr int FarDown = 10000;
+
+TRzPanel *Strip(TComponent *Owner, TWinControl *Parent, TAlign Align, int Size)
+{
+    auto *p = new TRzPanel(Owner);
+    p->SetParent(Parent);
+    p->SetBorderOuter(bvNone);
+    if (Align == alTop || Align == alBottom)
+        p->SetBounds(0, Align == alBottom ? FarDown : 0, Parent->ClientWidth(), Size);
+    else
+        p->SetBounds(0, 0, Size, Parent->ClientHeight());
+    p->SetAlign(Align);
+    return p;
+}
+
+TRzBitBtn *Button(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption,
+                  const std::string &Hint, int Left, int Top, int Width)
+{
+    auto *b = new TRzBitBtn(Owner);
+    b->SetName(Name);
+    b->SetParent(Parent);
+    b->SetBounds(Left, Top, Width, 27);
+    b->SetCaption(Caption);
+    b->SetHint(Hint);
+    b->SetShowHint(true);
+    return b;
+}
+
+TRzDBGrid *ReadOnlyGrid(TComponent *Owner, TWinControl *Parent, const char *Name, DB::TDataSource *Source)
+{
+    auto *g = new TRzDBGrid(Owner);
+    g->SetName(Name);
+    g->SetParent(Parent);
+    g->SetAlign(alClient);
+    g->SetReadOnly(true);
+    TDBGridOptions options = g->Options();
+    options.Exclude(dgEditing);
+    options.Include(dgAlwaysShowSelection);
+    g->SetOptions(options);
+    g->SetDataSource(Source);
+    return g;
+}
+
+TRzStatusBar *PositionBar(TComponent *Owner, TWinControl *Parent, const char *Name)
+{
+    auto *s = new TRzStatusBar(Owner);
+    s->SetName(Name);
+    s->SetParent(Parent);
+    s->SetBounds(0, 0, Parent->ClientWidth(), 20);
+    s->SetAlign(alBottom);
+    s->SetSimpleStatus(true);
+    return s;
+}
+
+TDBNavigator *Navigator(TComponent *Owner, TWinControl *Parent, const char *Name, DB::TDataSource *Source)
+{
+    auto *n = new TDBNavigator(Owner);
+    n->SetName(Name);
+    n->SetParent(Parent);
+    n->SetVisibleButtons(TButtonSet{nbFirst, nbPrior, nbNext, nbLast, nbDelete, nbCancel});
+    n->SetBounds(8, 8, 168, 25);
+    n->SetDataSource(Source);
+    return n;
+}
+
+} // namespace
+
+void TFResults::CreateControls()
+{
+    SetPosition(poScreenCenter);
+    TSizeConstraints limits;
+    limits.MinWidth = 1430;
+    limits.MinHeight = 800;
+    SetConstraints(limits);
+
+    // ---- bottom: run information and clock
+    StatusBar = new TRzStatusBar(this);
+    StatusBar->SetName("StatusBar");
+    StatusBar->SetParent(this);
+    StatusBar->SetAlign(alBottom);
+    StatusBar->SetHeight(22);
+    spClock = new TRzClockStatus(this);
+    spClock->SetName("spClock");
+    spClock->SetParent(StatusBar);
+    spClock->SetAlign(alRight);
+    spClock->SetWidth(150);
+    spClock->SetAlignment(taCenter);
+    spClock->SetFormat(Global::DateTimeFormat);
+    int left = 0;
+    auto pane = [this, &left](const char *name, int width) {
+        auto *p = new TRzStatusPane(this);
+        p->SetName(name);
+        p->SetParent(StatusBar);
+        p->SetBounds(left, 0, width, StatusBar->ClientHeight());
+        p->SetAlign(alLeft);
+        left += width;
+        return p;
+    };
+    spVC = pane("spVC", 230);
+    spnwl = pane("spnwl", 220);
+    spntd = pane("spntd", 190);
+    spnv = pane("spnv", 280);
+    spNRays = pane("spNRays", 280);
+
+    // ---- left: finding, sorting, the runs and their comments
+    pnlLeft = Strip(this, this, alLeft, 640);
+    pnlLeft->SetName("pnlLeft");
+
+    TRzPanel *top = Strip(this, pnlLeft, alTop, 64);
+    lblFind = new TRzLabel(this);
+    lblFind->SetName("lblFind");
+    lblFind->SetParent(top);
+    lblFind->SetBounds(8, 24, 92, 17);
+    lblFind->SetCaption("Find by Name: ");
+    edFind = new TRzEdit(this);
+    edFind->SetName("edFind");
+    edFind->SetParent(top);
+    edFind->SetBounds(100, 20, 200, 23);
+    lblFind->SetFocusControl(edFind);
+    rgSort = new TRzRadioGroup(this);
+    rgSort->SetName("rgSort");
+    rgSort->SetParent(top);
+    rgSort->SetBounds(312, 4, 320, 54);
+    rgSort->SetCaption("Sort by");
+    rgSort->SetHint("Sort Results by One of Three Key Fields");
+    rgSort->SetShowHint(true);
+    rgSort->SetColumns(2);
+    rgSort->Items().Add("Dataset Name");
+    rgSort->Items().Add("Modeling Start Time");
+    rgSort->SetItemIndex(1);
+
+    TRzPanel *buttons = Strip(this, pnlLeft, alBottom, 42);
+    navResults = Navigator(this, buttons, "navResults", dsResults);
+    btnErase = Button(this, buttons, "btnErase", "Erase", "Delete multiple records", 188, 7, 90);
+    btnClose = Button(this, buttons, "btnClose", "Close", "Close window", 540, 7, 90);
+    btnClose->SetAnchors(TAnchors{akTop, akRight});
+
+    gbComments = new TRzGroupBox(this);
+    gbComments->SetName("gbComments");
+    gbComments->SetParent(pnlLeft);
+    gbComments->SetBounds(0, 0, pnlLeft->ClientWidth(), 150);
+    gbComments->SetAlign(alBottom);
+    gbComments->SetCaption("Comments");
+    dbmResults = new TRzDBMemo(this);
+    dbmResults->SetName("dbmResults");
+    dbmResults->SetParent(gbComments);
+    dbmResults->SetAlign(alClient);
+    dbmResults->SetScrollBars(ssVertical);
+    dbmResults->SetDataSource(dsResults);
+    dbmResults->SetDataField("Rem");
+
+    sbResults = PositionBar(this, pnlLeft, "sbResults");
+
+    grdResults = ReadOnlyGrid(this, pnlLeft, "grdResults", dsResults);
+    grdResults->AddColumn("DatasetName", "Dataset Name", 200);
+    grdResults->AddColumn("DateTime", "Created", 134);
+    grdResults->AddColumn("StartDateTime", "Modeling Start", 134);
+    grdResults->AddColumn("FinishDateTime", "Modeling Finish", 134);
+    for (int i = 0; i < grdResults->ColumnCount(); ++i)
+        grdResults->Columns(i)->ReadOnly = true;
+
+    // ---- right: the pages of the current run
+    pnlRight = new TRzPanel(this);
+    pnlRight->SetName("pnlRight");
+    pnlRight->SetParent(this);
+    pnlRight->SetAlign(alClient);
+    pnlRight->SetCaption("DATABASE IS EMPTY");
+    pnlRight->SetBorderOuter(bvLowered);
+
+    pcRight = new TRzPageControl(this);
+    pcRight->SetName("pcRight");
+    pcRight->SetParent(pnlRight);
+    pcRight->SetAlign(alClient);
+
+    tsResults = new TRzTabSheet(this);
+    tsResults->SetName("tsResults");
+    tsResults->SetPageControl(pcRight);
+    tsResults->SetCaption("Results");
+    TRzPanel *rowButtons = Strip(this, tsResults, alBottom, 42);
+    navSEERT = Navigator(this, rowButtons, "navSEERT", dsSEERT);
+    navSEERT->SetVisibleButtons(TButtonSet{nbFirst, nbPrior, nbNext, nbLast});
+    navSEERT->SetBounds(8, 8, 112, 25);
+    btnSave = Button(this, rowButtons, "btnSave", "Save", "Save results in text file", 132, 7, 90);
+    btnAgainstWL = Button(this, rowButtons, "btnAgainstWL", "Plot vs. WL",
+                          "Plot effective emissivities and radiance temperatures against wavelength", 230, 7, 110);
+    btnAgainstVC = Button(this, rowButtons, "btnAgainstVC", "Plot vs. VC",
+                          "Plot effective emissivities and radiance temperatures against viewomg conditions "
+                          "variable parameter",
+                          348, 7, 110);
+    // The plot windows are not part of this build yet.
+    btnAgainstWL->SetEnabled(false);
+    btnAgainstVC->SetEnabled(false);
+    sbSEERT = PositionBar(this, tsResults, "sbSEERT");
+    grdSEERT = ReadOnlyGrid(this, tsResults, "grdSEERT", dsSEERT);
+    int c = 0;
+    rowColumns_[c++] = grdSEERT->AddColumn("Wavelength", "Wavelength (\xC2\xB5m)", 100);
+    rowColumns_[c++] = grdSEERT->AddColumn("ivc", "VC #", 50);
+    for (const char *p : {"param1", "param2", "param3", "param4"})
+        rowColumns_[c++] = grdSEERT->AddColumn(p, p, 90);
+    rowColumns_[c++] = grdSEERT->AddColumn("EEI", "EEI", 100);
+    rowColumns_[c++] = grdSEERT->AddColumn("EEN", "EENoniso", 100);
+    rowColumns_[c++] = grdSEERT->AddColumn("RTN", "RTNoniso (K)", 100);
+    for (TColumn *column : rowColumns_)
+        column->ReadOnly = true;
+
+    tsReport = new TRzTabSheet(this);
+    tsReport->SetName("tsReport");
+    tsReport->SetPageControl(pcRight);
+    tsReport->SetCaption("Report");
+    TRzPanel *reportButtons = Strip(this, tsReport, alBottom, 42);
+    cbReadOnly = new TRzCheckBox(this);
+    cbReadOnly->SetName("cbReadOnly");
+    cbReadOnly->SetParent(reportButtons);
+    cbReadOnly->SetBounds(10, 12, 100, 17);
+    cbReadOnly->SetCaption("Read Only");
+    cbReadOnly->SetHint("Uncheck to edit");
+    cbReadOnly->SetShowHint(true);
+    cbReadOnly->SetChecked(true);
+    btnSaveReport = Button(this, reportButtons, "btnSaveReport", "Save", "Save report in text file", 132, 7, 90);
+    dbmReport = new TRzDBMemo(this);
+    dbmReport->SetName("dbmReport");
+    dbmReport->SetParent(tsReport);
+    dbmReport->SetAlign(alClient);
+    dbmReport->SetScrollBars(ssBoth);
+    dbmReport->SetWordWrap(false);
+    // The report is a table of columns.
+    TFont mono;
+    mono.Assign(dbmReport->Font());
+    mono.SetName("Courier New");
+    dbmReport->SetFont(mono);
+    dbmReport->SetReadOnlyColor(clInfoBk);
+    dbmReport->SetDataSource(dsResults);
+    dbmReport->SetDataField("Report");
+    pcRight->SetActivePage(tsResults);
+}
+
+void TFResults::ConnectControls()
+{
+    edFind->OnEnter = [this](TObject *) { edFindEnter(); };
+    edFind->OnChange = [this](TObject *) { edFindChange(edFind->Text()); };
+    rgSort->OnClick = [this](TObject *) { rgSortClick(rgSort->ItemIndex()); };
+    dbmResults->OnEnter = [this](TObject *) { dbmResultsEnter(); };
+    dbmResults->OnExit = [this](TObject *) { dbmResultsExit(); };
+    dbmReport->OnEnter = [this](TObject *) { dbmReportEnter(); };
+    dbmReport->OnExit = [this](TObject *) { dbmReportExit(); };
+    cbReadOnly->OnClick = [this](TObject *) { cbReadOnlyClick(cbReadOnly->Checked()); };
+    btnSave->OnClick = [this](TObject *) { btnSaveClick(); };
+    btnSaveReport->OnClick = [this](TObject *) { btnSaveReportClick(); };
+    btnErase->OnClick = [this](TObject *Sender) { btnEraseClick(Sender); };
+    btnAgainstWL->OnClick = [this](TObject *Sender) { btnAgainstWLClick(Sender); };
+    btnAgainstVC->OnClick = [this](TObject *Sender) { btnAgainstVCClick(Sender); };
+    btnClose->OnClick = [this](TObject *Sender) { btnCloseClick(Sender); };
+    dsResults->OnDataChange = [this](DB::TDataSource *, DB::TField *) { dsResultsDataChange(); };
+    cdsSEERT->AfterScroll = [this](DB::TDataSet *) {
+        if (!Global::BulkUpdate)
+            ShowRowPosition();
+    };
+    rgSort->SetItemIndex(sortIndex_);
+    ApplyReadOnly();
+    ShowRunPosition();
+    ShowRowPosition();
+}
+
+// ---- run information -----------------------------------------------------------------
+
+Results::TRunInfo TFResults::UpdateRunInfo()
+{
+    const Results::TRunInfo info = RunInfo();
+    if (!StatusBar)
+        return info;
+    const bool any = cdsResults->Active() && !cdsResults->IsEmpty();
+    pcRight->SetVisible(any);
+    spVC->SetCaption(info.VC);
+    spnwl->SetCaption(info.nwl);
+    spntd->SetCaption(info.ntd);
+    spnv->SetCaption(info.nv);
+    spNRays->SetCaption(info.NRays);
+    // Columns 2..5 are param1..param4; 7 and 8 the nonisothermal values.
+    for (int p = 1; p <= 4; ++p) {
+        TColumn *c = rowColumns_[1 + p];
+        if (!info.ParamLabels[p].empty())
+            c->Title.Caption = info.ParamLabels[p];
+        c->Visible = p <= info.ParamCount;
+    }
+    rowColumns_[7]->Visible = info.Nonisothermal;
+    rowColumns_[8]->Visible = info.Nonisothermal;
+    grdSEERT->LayoutChanged();
+    return info;
+}
+
+void TFResults::ShowRunPosition()
+{
+    if (!sbResults || !cdsResults->Active())
+        return;
+    Global::ShowRecordPosition(*cdsResults, [this](const std::string &t) { sbResults->SetSimpleCaption(t); });
+}
+
+void TFResults::ShowRowPosition()
+{
+    if (!sbSEERT || !cdsSEERT->Active())
+        return;
+    Global::ShowRecordPosition(*cdsSEERT, [this](const std::string &t) { sbSEERT->SetSimpleCaption(t); });
+}
+
+void TFResults::cdsResultsAfterScroll()
+{
+    reportReadOnly_ = true;
+    if (!StatusBar)
+        return;
+    UpdateRunInfo();
+    // Another run is shown read-only again.
+    if (!cbReadOnly->Checked())
+        cbReadOnly->SetChecked(true);
+    else
+        ApplyReadOnly();
+    ShowRunPosition();
+}
+
+void TFResults::dsResultsDataChange()
+{
+    ShowRunPosition();
+    ShowRowPosition();
+    UpdateRunInfo();
+}
+
+void TFResults::ApplyReadOnly()
+{
+    if (!dbmReport)
+        return;
+    if (cbReadOnly->Checked() != reportReadOnly_)
+        cbReadOnly->SetChecked(reportReadOnly_);
+    dbmReport->SetReadOnly(reportReadOnly_);
+    dbmReport->SetColor(reportReadOnly_ ? clInfoBk : clWindow);
+    dbmReport->SetFrameHotTrack(!reportReadOnly_);
+}
+
+// ---- buttons and showing --------------------------------------------------------------
+
+void TFResults::btnEraseClick(TObject *)
+{
+    if (!cdsResults->Active())
+        return;
+    Global::BulkUpdate = true;
+    try {
+        DeleteRecords::DeleteKind = 9;
+        std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, cdsResults));
+        dialog->ShowModal();
+    } catch (...) {
+        Global::BulkUpdate = false;
+        throw;
+    }
+    Global::BulkUpdate = false;
+    dsResultsDataChange();
+}
+
+void TFResults::btnAgainstWLClick(TObject *) {}
+
+void TFResults::btnAgainstVCClick(TObject *) {}
+
+void TFResults::btnCloseClick(TObject *) { Close(); }
+
+void TFResults::FormShow(TObject *)
+{
+    pcRight->SetActivePage(tsResults);
+    // The runs take the focus: entering the find box would switch to the name order.
+    SetActiveControl(grdResults);
+    ApplyReadOnly();
+    UpdateRunInfo();
+    ShowRunPosition();
+    ShowRowPosition();
+}
+
+void TFResults::DoShow()
+{
+    FormShow(this);
+    TForm::DoShow();
+}
