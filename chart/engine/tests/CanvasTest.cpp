@@ -403,6 +403,37 @@ TEST(Pixels, GradientWithMiddleColour)
     EXPECT_EQ(PixelAt(bmp, 1, 50), clRed);
 }
 
+TEST(Pixels, GradientWithMiddleColourInEveryStraightDirection)
+{
+    // the end colour lies where a plain gradient of that direction starts
+    struct Case {
+        TGradientDirection dir;
+        TPoint first, last; // pixels at the two outer edges
+    };
+    const Case cases[] = {
+        {gdTopBottom, {50, 0}, {50, 99}},
+        {gdBottomTop, {50, 99}, {50, 0}},
+        {gdLeftRight, {0, 50}, {99, 50}},
+        {gdRightLeft, {99, 50}, {0, 50}},
+    };
+    for (const auto &c : cases) {
+        TBitmap bmp(100, 100);
+        TTeeCanvas3D canvas;
+        canvas.SetBufferedDisplay(false);
+        canvas.AttachCanvas(&bmp.Canvas());
+        TTeeGradient g;
+        g.SetDirection(c.dir);
+        g.SetStartColor(clBlue);
+        g.SetEndColor(clLime);
+        g.SetMidColor(clRed);
+        g.Draw(canvas, TRect(0, 0, 100, 100));
+        EXPECT_EQ(PixelAt(bmp, c.first.X, c.first.Y), clLime) << c.dir;
+        EXPECT_EQ(PixelAt(bmp, c.last.X, c.last.Y), clBlue) << c.dir;
+        EXPECT_EQ(PixelAt(bmp, 49, 49), clRed) << c.dir;
+        EXPECT_EQ(PixelAt(bmp, 50, 50), clRed) << c.dir;
+    }
+}
+
 TEST(Pixels, BlendBitmapBothFormsKeepThePercentOfTheDestination)
 {
     for (bool alpha : {false, true}) {
