@@ -4,6 +4,7 @@
 // that the plot against viewing condition shares.
 #pragma once
 
+#include "platform/graphics/Types.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <array>
@@ -70,7 +71,26 @@ inline constexpr const char *WindowCaption = "VELMORA: Dependences on Wavelength
 enum class TLabelStyle { Wavelength, ViewingCondition };
 std::string SaveDataText(TCustomChart &Chart, bool EmissivityPage, TLabelStyle Style);
 
+// Shared by both plot windows.
+// "Name; mm/dd/yyyy hh:nn:ss", the title of both charts.
+std::string RunTitle(const TRunPlotData &Data);
+// Writes a text file; "Error writing file" in a message box when that fails.
+void WriteTextFile(const std::string &FileName, const std::string &Text);
+// The picture save dialog proposing the name, then the chart as a bitmap under the
+// chosen name (".bmp" added unless it ends in it).
+void SaveGraph(TCustomChart &Chart, const std::string &Proposal);
+
 } // namespace PlotAgainstWL
+
+namespace PlotWindows {
+
+// A white 2D chart filling its parent, with its axis titles.
+TChart *NewChart(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &BottomTitle,
+                 const std::string &LeftTitle);
+// A line series with circle pointers.
+TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title, TColor Color);
+
+} // namespace PlotWindows
 
 class TFPlotAgainstWL : public TForm {
 public:

@@ -1,0 +1,396 @@
+#include "app/PlotAgainstWL.h"
+
+#include "app/Global.h"
+#include "app/GlobalInit.h"
+#include "app/PlotPanels.h"
+#include "app/Results.h"
+#include "app/SeparateGraph.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "controls/RzButton.h"
+#include "controls/RzLabel.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "controls/RzTabs.h"
+#include "platform/Forms.h"
+#include "platform/db/DB.h"
+#include "platform/db/DBClient.h"
+#include "platform/widgets/CommonDialogs.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace PlotAgainstWL {
+
+namespace {
+
+constexpr int MaxWavelengths = 501;
+constexpr int MaxConditions = 201;
+
+} // namespace
+
+bool ReadRun(DB::TDataSet &Runs, DB::TDataSet &Rows, TRunPlotData &Data, std::string &ErrorText)
+{
+    Data = TRunPlotData();
+    if (!Runs.Active() || Runs.RecordCount() == 0) {
+        ErrorText = "No run to plot";
+        return false;
+    }
+    Data.DatasetName = Runs.FieldByName("DatasetName")->AsString();
+    Data.DateTime = Runs.FieldByName("DateTime")->AsDateTime();
+    Data.nwl = Runs.FieldByName("nwl")->AsInteger();
+    Data.ntd = Runs.FieldByName("ntd")->AsInteger();
+    Data.ViewIndex = Runs.FieldByName("ViewIndex")->AsInteger();
+    Data.nv = Runs.FieldByName("nv")->AsInteger();
+    if (Data.nwl < 1 || Data.nwl > MaxWavelengths || Data.nv < 1 || Data.nv > MaxConditions || Data.ViewIndex < 0
+        || Data.ViewIndex > 2) {
+        ErrorText = "The run's numbers of wavelengths (" + SysUtils::IntToStr(Data.nwl) + ") and viewing conditions ("
+                    + SysUtils::IntToStr(Data.nv) + ") cannot be plotted";
+        Data.nwl = Data.nv = 0;
+        return false;
+    }
+    // A run whose rows were lost or doubled would otherwise be read out of step.
+    const int expected = Data.nwl * Data.nv;
+    if (Rows.RecordCount() != expected) {
+        ErrorText = "The run has " + SysUtils::IntToStr(Rows.RecordCount()) + " result rows instead of "
+                    + SysUtils::IntToStr(expected) + " (" + SysUtils::IntToStr(Data.nwl) + " wavelengths x "
+                    + SysUtils::IntToStr(Data.nv) + " viewing conditions)";
+        Data.nwl = Data.nv = 0;
+        return false;
+    }
+
+    Data.wls_.assign(Data.nwl + 1, 0.0);
+    for (auto &p : Data.params_)
+        p.assign(Data.nv + 1, 0.0);
+    Data.eei_.assign(expected, 0.0);
+    Data.een_.assign(expected, 0.0);
+    Data.rtn_.assign(expected, 0.0);
+    const int paramCount = Global::VCParamCount[Data.ViewIndex];
+    Rows.DisableControls();
+    try {
+        Rows.First();
+        for (int i = 1; i <= Data.nwl; ++i)
+            for (int j = 1; j <= Data.nv; ++j) {
+                Data.wls_[i] = Rows.FieldByName("Wavelength")->AsFloat();
+                for (int k = 1; k <= paramCount; ++k)
+                    Data.params_[k][j] = Rows.FieldByName("param" + std::to_string(k))->AsFloat();
+                const int cell = Data.Cell(j, i);
+                Data.eei_[cell] = Rows.FieldByName("EEI")->AsFloat();
+                if (Data.ntd >= 1) {
+                    Data.een_[cell] = Rows.FieldByName("EEN")->AsFloat();
+                    Data.rtn_[cell] = Rows.FieldByName("RTN")->AsFloat();
+                }
+                Rows.Next();
+            }
+    } catch (...) {
+        Rows.EnableControls();
+        throw;
+    }
+    Rows.EnableControls();
+    Data.valid_ = true;
+    return true;
+}
+
+std::string SaveDataText(TCustomChart &Chart, bool EmissivityPage, TLabelStyle Style)
+{
+    const bool wl = Style == TLabelStyle::Wavelength;
+    const std::string separator = wl ? " " : "     ";
+    const std::string eePad(wl ? 11 : 20, ' ');
+    const std::string rtPad(wl ? 11 : 21, ' ');
+    const std::string axisTitle = Chart.BottomAxis()->Title.Caption();
+    const int decimals = EmissivityPage ? 8 : 4;
+    std::string text;
+    const int count = Chart.SeriesCount();
+    for (int i = 0; i < count; ++i) {
+        TChartSeries *s = Chart.SeriesAt(i);
+        if (!s->Active())
+            continue;
+        std::string label;
+        if (!EmissivityPage)
+            label = rtPad + "RT (K) for TD" + s->Title();
+        else if (i == 0)
+            label = eePad + "EE for Isothermal Cavity";
+        else
+            label = eePad + "EE for TD" + s->Title();
+        text += axisTitle + separator + label + "\r\n";
+        for (int p = 0; p < s->PointCount(); ++p)
+            text += SysUtils::FixedText(s->XValueAt(p), 10, 4) + std::string(17, ' ')
+                    + SysUtils::FixedText(s->YValueAt(p), 10, decimals) + "\r\n";
+        if (i != count - 1)
+            text += "\r\n";
+    }
+    return text;
+}
+
+std::string RunTitle(const TRunPlotData &Data)
+{
+    return Data.DatasetName + "; " + Global::FormatDateTimeGlobal(Data.DateTime);
+}
+
+void WriteTextFile(const std::string &FileName, const std::string &Text)
+{
+    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+    if (out)
+        out << Text;
+    out.close();
+    if (!out)
+        Application().ShowError(SeparateGraph::WriteErrorText);
+}
+
+void SaveGraph(TCustomChart &Chart, const std::string &Proposal)
+{
+    TSaveDialog dialog(nullptr);
+    dialog.Title = "Save Graph";
+    dialog.FileName = Proposal;
+    dialog.Filter = "Bitmap Files (*.bmp)|*.bmp";
+    dialog.InitialDir = Global::ImagesFolder;
+    dialog.OverwritePrompt = true;
+    Global::ForceFolders(Global::ImagesFolder);
+    if (dialog.Execute())
+        Chart.SaveBitmapFile(SeparateGraph::BitmapFileName(dialog.FileName));
+}
+
+} // namespace PlotAgainstWL
+
+// ---------------------------------------------------------------------------------
+// The window
+
+namespace {
+
+DB::TDataSet &ProgramRuns()
+{
+    if (!FResults)
+        throw SysUtils::Exception("The results window is not open");
+    return *FResults->cdsResults;
+}
+
+DB::TDataSet &ProgramRows()
+{
+    if (!FResults)
+        throw SysUtils::Exception("The results window is not open");
+    return *FResults->cdsSEERT;
+}
+
+} // namespace
+
+TFPlotAgainstWL::TFPlotAgainstWL(TComponent *AOwner) : TFPlotAgainstWL(AOwner, ProgramRuns(), ProgramRows()) {}
+
+TFPlotAgainstWL::TFPlotAgainstWL(TComponent *AOwner, DB::TDataSet &Runs, DB::TDataSet &Rows) : TForm(AOwner)
+{
+    SetName("FPlotAgainstWL");
+    CreateControls();
+    FormCreate(Runs, Rows);
+}
+
+TFPlotAgainstWL::~TFPlotAgainstWL() = default;
+
+namespace PlotWindows {
+
+// The parts both plot windows share, made in the same way.
+TChart *NewChart(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &BottomTitle,
+                 const std::string &LeftTitle)
+{
+    auto *c = new TChart(Owner);
+    c->SetName(Name);
+    c->SetParent(Parent);
+    c->SetAlign(alClient);
+    c->SetView3D(false);
+    c->SetColor(clWhite);
+    c->BottomAxis()->Title.SetCaption(BottomTitle);
+    c->LeftAxis()->Title.SetCaption(LeftTitle);
+    return c;
+}
+
+TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title, TColor Color)
+{
+    auto *s = Chart->AddSeriesOfClass<TLineSeries>();
+    s->SetName(Name);
+    s->SetTitle(Title);
+    s->SetSeriesColor(Color);
+    s->Pointer()->SetVisible(true);
+    s->Pointer()->SetStyle(psCircle);
+    s->Pointer()->SetBothSizes(3);
+    return s;
+}
+
+} // namespace PlotWindows
+
+void TFPlotAgainstWL::CreateControls()
+{
+    SetCaption(PlotAgainstWL::WindowCaption);
+    SetBorderStyle(bsSizeable);
+    SetPosition(poScreenCenter);
+    SetClientWidth(900);
+    SetClientHeight(620);
+    Constraints().MinWidth = 700;
+    Constraints().MinHeight = 420;
+    SetConstraints(Constraints());
+
+    StatusBar = PlotPanels::NewStatusBar(this, this, "StatusBar");
+    TWinControl *bar = PlotPanels::AsControl(StatusBar);
+    spKind = new TRzStatusPane(this);
+    spKind->SetName("spKind");
+    spKind->SetParent(bar);
+    spKind->SetWidth(260);
+    spKind->SetAlign(alLeft);
+    spCount = new TRzStatusPane(this);
+    spCount->SetName("spCount");
+    spCount->SetParent(bar);
+    spCount->SetAlign(alClient);
+
+    pnlControls = PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 46);
+    TWinControl *panel = PlotPanels::AsControl(pnlControls);
+    lblVC = new TRzLabel(this);
+    lblVC->SetName("lblVC");
+    lblVC->SetParent(panel);
+    lblVC->SetBounds(10, 15, 140, 17);
+    lblVC->SetCaption("Viewing Conditions #:");
+    seVC = new TRzSpinEdit(this);
+    seVC->SetName("seVC");
+    seVC->SetParent(panel);
+    seVC->SetBounds(152, 11, 70, 23);
+    seVC->AllowKeyEdit = true;
+
+    auto button = [this, panel](const char *name, const std::string &caption, const std::string &hint, int left) {
+        auto *b = new TRzBitBtn(this);
+        b->SetName(name);
+        b->SetParent(panel);
+        b->SetBounds(left, 9, 92, 27);
+        b->SetCaption(caption);
+        b->SetHint(hint);
+        b->SetShowHint(true);
+        b->SetAnchors({akRight, akTop});
+        return b;
+    };
+    btnEditGraph = button("btnEditGraph", "Edit Graph", "Open Graph Editor", 414);
+    btnSaveData = button("btnSaveData", "Save Data", "Save graph data in text file", 510);
+    btnSaveGraph = button("btnSaveGraph", "Save Graph", "Save image in *.bmp file", 606);
+    btnCopyGraph = button("btnCopyGraph", "Copy Graph", "Copy bitmap to clipboard", 702);
+    btnClose = button("btnClose", "Close", "Close window", 800);
+    // The chart editor is not part of the program yet.
+    btnEditGraph->SetEnabled(false);
+
+    pc = new TRzPageControl(this);
+    pc->SetName("pc");
+    pc->SetParent(this);
+    pc->SetAlign(alClient);
+    tsEE = new TRzTabSheet(this);
+    tsEE->SetName("tsEE");
+    tsEE->SetPageControl(pc);
+    tsEE->SetCaption("Effective Emissivity");
+    tsRT = new TRzTabSheet(this);
+    tsRT->SetName("tsRT");
+    tsRT->SetPageControl(pc);
+    tsRT->SetCaption("Radiance Temperarure");
+
+    chEE = PlotWindows::NewChart(this, tsEE, "chEE", "Wavelength (\xC2\xB5m)", "");
+    chEE->BottomAxis()->SetAxisValuesFormat("##0.######");
+    chEE->Legend()->SetCheckBoxes(true);
+    chRT = PlotWindows::NewChart(this, tsRT, "chRT", "Wavelength (\xC2\xB5m)", "");
+    chRT->BottomAxis()->SetAxisValuesFormat("##0.######");
+    chRT->Legend()->SetVisible(false);
+    seIsothermal = PlotWindows::NewSeries(chEE, "seIsothermal", "Isothermal", clRed);
+    seRT = PlotWindows::NewSeries(chRT, "seRT", "Radiance Temperature", clRed);
+
+    btnSaveData->OnClick = [this](TObject *Sender) { btnSaveDataClick(Sender); };
+    btnSaveGraph->OnClick = [this](TObject *Sender) { btnSaveGraphClick(Sender); };
+    btnCopyGraph->OnClick = [this](TObject *Sender) { btnCopyGraphClick(Sender); };
+    btnEditGraph->OnClick = [this](TObject *Sender) { btnEditGraphClick(Sender); };
+    btnClose->OnClick = [this](TObject *Sender) { btnCloseClick(Sender); };
+}
+
+void TFPlotAgainstWL::FormCreate(DB::TDataSet &Runs, DB::TDataSet &Rows)
+{
+    std::string error;
+    const bool read = PlotAgainstWL::ReadRun(Runs, Rows, data_, error);
+    if (read) {
+        SysUtils::CheckIndex(data_.ViewIndex, 0, 2);
+        spKind->SetCaption(Global::VCKindNames[data_.ViewIndex]);
+        spCount->SetCaption("Number of Viewing Conditions: " + SysUtils::IntToStr(data_.nv));
+    }
+    const bool noniso = data_.Nonisothermal();
+    tsRT->SetTabVisible(noniso);
+    if (noniso)
+        seNonisothermal = PlotWindows::NewSeries(chEE, "seNonisothermal", "Nonisothermal", clBlue);
+    chEE->Legend()->SetVisible(noniso);
+    pc->SetActivePageIndex(0);
+    seVC->SetMin(1);
+    seVC->SetMax(std::max(1, data_.nv));
+    seVC->SetValue(1);
+    seVC->OnChange = [this](TObject *Sender) { seVCChange(Sender); };
+    if (!read)
+        Application().ShowError(error);
+    PlotResults();
+}
+
+TChart *TFPlotAgainstWL::ActiveChart() const { return pc->ActivePage() == tsRT ? chRT : chEE; }
+
+void TFPlotAgainstWL::PlotResults()
+{
+    for (TChart *c : {chEE, chRT})
+        for (int i = 0; i < c->SeriesCount(); ++i)
+            c->SeriesAt(i)->ClearPoints();
+    if (!data_.Valid())
+        return;
+    const int j = int(std::clamp<long long>(seVC->GetIntegerValue(), 1, data_.nv));
+    for (int i = 1; i <= data_.nwl; ++i) {
+        seIsothermal->AddPointXY(data_.WL(i), data_.EEI(j, i));
+        if (seNonisothermal)
+            seNonisothermal->AddPointXY(data_.WL(i), data_.EEN(j, i));
+    }
+    if (data_.Nonisothermal())
+        for (int i = 1; i <= data_.nwl; ++i)
+            seRT->AddPointXY(data_.WL(i), data_.RTN(j, i));
+    std::string subtitle;
+    for (int k = 1; k <= Global::VCParamCount[data_.ViewIndex]; ++k) {
+        if (k > 1)
+            subtitle += "; ";
+        subtitle += SysUtils::Trim(Global::VCParamNames[data_.ViewIndex][k]) + " = "
+                    + SysUtils::FloatToStrF(data_.Param(k, j), SysUtils::TFloatFormat::ffFixed, 9, 4);
+    }
+    for (TChart *c : {chEE, chRT}) {
+        c->Title()->SetTextLine(PlotAgainstWL::RunTitle(data_));
+        c->SubTitle()->SetTextLine(subtitle);
+    }
+}
+
+void TFPlotAgainstWL::seVCChange(TObject *)
+{
+    const long double v = seVC->Value();
+    const long double clamped = std::clamp(v, seVC->Min(), seVC->Max());
+    if (clamped != v) {
+        seVC->SetValue(clamped); // fires the change again with the value in range
+        return;
+    }
+    PlotResults();
+}
+
+std::string TFPlotAgainstWL::BaseName() const
+{
+    return data_.DatasetName + "; VC # " + SysUtils::IntToStr(seVC->GetIntegerValue());
+}
+
+void TFPlotAgainstWL::btnSaveDataClick(TObject *)
+{
+    const bool ee = ActiveChart() == chEE;
+    const std::string name =
+        Global::SaveTextFileDialog("Graph Data", ee ? Global::ResultsEEWLFolder : Global::ResultsRTWLFolder,
+                                   Global::SanitiseFileName(BaseName()) + (ee ? "_EE(WL)" : "_RT(WL)"));
+    if (name.empty())
+        return;
+    PlotAgainstWL::WriteTextFile(
+        name, PlotAgainstWL::SaveDataText(*ActiveChart(), ee, PlotAgainstWL::TLabelStyle::Wavelength));
+}
+
+void TFPlotAgainstWL::btnSaveGraphClick(TObject *)
+{
+    const bool ee = ActiveChart() == chEE;
+    PlotAgainstWL::SaveGraph(*ActiveChart(),
+                             Global::SanitiseFileName(BaseName() + (ee ? "_EE(WL)_Graph" : "_RT(WL)_Graph")));
+}
+
+void TFPlotAgainstWL::btnCopyGraphClick(TObject *) { ActiveChart()->CopyBitmapToClipboard(); }
+
+void TFPlotAgainstWL::btnEditGraphClick(TObject *) {}
+
+void TFPlotAgainstWL::btnCloseClick(TObject *) { Close(); }

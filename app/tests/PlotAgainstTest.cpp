@@ -1,0 +1,438 @@
+// The two result plots: the run copied from the results database, the plotted points,
+// titles and status texts, the varying parameter of the viewing conditions, runs whose
+// rows do not match their counts, the saved data blocks, bitmaps, the clipboard, and
+// pictures of both windows.
+#include "app/PlotAgainstVC.h"
+#include "app/PlotAgainstWL.h"
+
+#include "app/Global.h"
+#include "app/GlobalInit.h"
+#include "app/Results.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "controls/RzButton.h"
+#include "controls/RzCmboBx.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "controls/RzTabs.h"
+#include "core/Compute.h"
+#include "platform/db/DBClient.h"
+#include "platform/tests/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double Created = 45000.25; // 03/15/2023 06:00:00
+
+std::string ReadFile(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Closed forms of the stored results, by condition v and wavelength w.
+double Eei(int v, int w) { return 0.9 + 0.01 * v + 0.0001 * w; }
+double Een(int v, int w) { return 0.8 + 0.02 * v + 0.0002 * w; }
+double Rtn(int v, int w) { return 1000 + 10 * v + w + 0.25; }
+
+// Lines of the saved data: X in 10 characters, 17 blanks, Y in 10 characters.
+std::string Line(const std::string &x, const std::string &y)
+{
+    EXPECT_EQ(x.size(), 10u);
+    EXPECT_EQ(y.size(), 10u);
+    return x + std::string(17, ' ') + y + "\r\n";
+}
+// Headers: the axis title, the window's separator, the label's blanks and the label.
+std::string WlHeader(const std::string &label)
+{
+    return "Wavelength (\xC2\xB5m)" + std::string(1 + 11, ' ') + label + "\r\n";
+}
+std::string VcHeader(int blanks, const std::string &label)
+{
+    return "RB   " + std::string(5 + blanks, ' ') + label + "\r\n";
+}
+
+class PlotAgainstTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int counter = 0;
+        folder = fs::temp_directory_path() / ("velmora-plots-" + std::to_string(::getpid()) + "-"
+                                             + std::to_string(counter++));
+        fs::create_directories(folder);
+        saved = {Global::ResultsEEWLFolder, Global::ResultsRTWLFolder, Global::ResultsEEVCFolder,
+                 Global::ResultsRTVCFolder, Global::ImagesFolder};
+        Global::ResultsEEWLFolder = (folder / "eewl").string();
+        Global::ResultsRTWLFolder = (folder / "rtwl").string();
+        Global::ResultsEEVCFolder = (folder / "eevc").string();
+        Global::ResultsRTVCFolder = (folder / "rtvc").string();
+        Global::ImagesFolder = (folder / "images").string();
+        results = std::make_unique<TFResults>(nullptr, std::string());
+    }
+
+    void TearDown() override
+    {
+        results.reset();
+        dialogs.reset();
+        Global::ResultsEEWLFolder = saved[0];
+        Global::ResultsRTWLFolder = saved[1];
+        Global::ResultsEEVCFolder = saved[2];
+        Global::ResultsRTVCFolder = saved[3];
+        Global::ImagesFolder = saved[4];
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    // Stores a run of the given kind, conditions (param1..param4) and wavelengths.
+    void StoreRun(int kind, bool nonisothermal, std::vector<std::array<long double, 4>> vcs,
+                  std::vector<long double> wls)
+    {
+        DatasetRecord d;
+        d.DatasetName = "Black cavity";
+        d.DateTime = Created;
+        d.Length = 3;
+        d.R = 1;
+        d.Angle = 90;
+        d.TanAngle = 1e38L;
+        d.ViewIndex = std::uint8_t(kind);
+        d.NVC = int(vcs.size());
+        for (int j = 1; j <= d.NVC; ++j) {
+            d.VCParam1[j] = vcs[j - 1][0];
+            d.VCParam2[j] = vcs[j - 1][1];
+            d.VCParam3[j] = vcs[j - 1][2];
+            d.VCParam4[j] = vcs[j - 1][3];
+        }
+        d.NWL = int(wls.size());
+        for (int w = 1; w <= d.NWL; ++w)
+            d.WL[w] = wls[w - 1];
+        d.NTD = nonisothermal ? 1 : 0;
+        d.TRef = 1000;
+        d.TBg = 300;
+        tables = std::make_unique<Compute::TResultTables>();
+        for (int v = 1; v <= d.NVC; ++v)
+            for (int w = 1; w <= d.NWL; ++w) {
+                tables->EEIso(v, w) = Eei(v, w);
+                if (nonisothermal) {
+                    tables->EENoniso(v, w) = Een(v, w);
+                    tables->RTNoniso(v, w) = Rtn(v, w);
+                }
+            }
+        dataset = d;
+        Results::TRunData run;
+        run.Dataset = &dataset;
+        run.Tables = tables.get();
+        run.Start = run.Finish = 45000.5;
+        run.NRays = 1000;
+        std::string error;
+        ASSERT_TRUE(results->AddRunRecord(run, error)) << error;
+    }
+
+    // Three normal conditions differing in RB; wavelengths 0.65, 0.9, 1.6.
+    void StoreNormalRun(bool nonisothermal)
+    {
+        StoreRun(0, nonisothermal, {{0.1L, 0, 0.2L, 0}, {0.1L, 0, 0.3L, 0}, {0.1L, 0, 0.4L, 0}}, {0.65L, 0.9L, 1.6L});
+    }
+
+    std::unique_ptr<TScriptedDialogs> dialogs = std::make_unique<TScriptedDialogs>();
+    std::unique_ptr<TFResults> results;
+    std::unique_ptr<Compute::TResultTables> tables;
+    DatasetRecord dataset;
+    fs::path folder;
+    std::array<std::string, 5> saved;
+};
+
+std::vector<std::pair<double, double>> Points(TChartSeries *s)
+{
+    std::vector<std::pair<double, double>> r;
+    for (int i = 0; i < s->PointCount(); ++i)
+        r.emplace_back(s->XValueAt(i), s->YValueAt(i));
+    return r;
+}
+
+// ---------------------------------------------------------------------------------
+// Against wavelength
+
+TEST_F(PlotAgainstTest, WavelengthWindowPlotsTheChosenCondition)
+{
+    StoreNormalRun(true);
+    TFPlotAgainstWL f(nullptr, *results->cdsResults, *results->cdsSEERT);
+    EXPECT_EQ(f.Caption(), "VELMORA: Dependences on Wavelength");
+    EXPECT_EQ(f.spKind->Caption(), "Normal viewing conditions");
+    EXPECT_EQ(f.spCount->Caption(), "Number of Viewing Conditions: 3");
+    EXPECT_EQ(f.seVC->Min(), 1);
+    EXPECT_EQ(f.seVC->Max(), 3);
+    EXPECT_EQ(f.pc->GetActivePageIndex(), 0);
+    EXPECT_TRUE(f.tsRT->TabVisible());
+    EXPECT_EQ(f.tsRT->Caption(), "Radiance Temperarure");
+    EXPECT_TRUE(f.chEE->Legend()->Visible());
+    EXPECT_TRUE(f.chEE->Legend()->CheckBoxes());
+    EXPECT_FALSE(f.chRT->Legend()->Visible());
+    EXPECT_EQ(f.chEE->BottomAxis()->Title.Caption(), "Wavelength (\xC2\xB5m)");
+    EXPECT_EQ(f.chEE->BottomAxis()->AxisValuesFormat(), "##0.######");
+    EXPECT_FALSE(f.btnEditGraph->Enabled());
+
+    const double wl[] = {0.65, 0.9, 1.6};
+    for (int v : {1, 3, 2}) {
+        f.seVC->SetValue(v);
+        std::vector<std::pair<double, double>> ei, en, rt;
+        for (int w = 1; w <= 3; ++w) {
+            ei.emplace_back(wl[w - 1], Eei(v, w));
+            en.emplace_back(wl[w - 1], Een(v, w));
+            rt.emplace_back(wl[w - 1], Rtn(v, w));
+        }
+        EXPECT_EQ(Points(f.seIsothermal), ei) << v;
+        ASSERT_NE(f.seNonisothermal, nullptr);
+        EXPECT_EQ(Points(f.seNonisothermal), en) << v;
+        EXPECT_EQ(Points(f.seRT), rt) << v;
+    }
+    for (TChart *c : {f.chEE, f.chRT}) {
+        EXPECT_EQ((*c->Title()->Text())[0], "Black cavity; 03/15/2023 06:00:00");
+        EXPECT_EQ((*c->SubTitle()->Text())[0], "XB = 0.1000; YB = 0.0000; RB = 0.3000");
+    }
+}
+
+TEST_F(PlotAgainstTest, IsothermalRunShowsOnlyTheIsothermalEmissivity)
+{
+    StoreNormalRun(false);
+    TFPlotAgainstWL f(nullptr, *results->cdsResults, *results->cdsSEERT);
+    EXPECT_FALSE(f.tsRT->TabVisible());
+    EXPECT_EQ(f.seNonisothermal, nullptr);
+    EXPECT_EQ(f.chEE->SeriesCount(), 1);
+    EXPECT_FALSE(f.chEE->Legend()->Visible());
+    EXPECT_EQ(f.seRT->PointCount(), 0);
+
+    // One block, no empty line after it.
+    const fs::path file = folder / "iso.txt";
+    dialogs->ExpectSaveFile("VELMORA: Save Graph Data in Text File", file.string());
+    f.btnSaveData->Click();
+    ASSERT_TRUE(dialogs->Done());
+    EXPECT_EQ(dialogs->Log().back().options.FileName, "Black cavity; VC # 1_EE(WL)");
+    EXPECT_EQ(dialogs->Log().back().options.InitialDir, Global::ResultsEEWLFolder);
+    EXPECT_EQ(ReadFile(file), WlHeader("EE for Isothermal Cavity") +
+                              Line("    0.6500", "0.91010000") +
+                              Line("    0.9000", "0.91020000") +
+                              Line("    1.6000", "0.91030000"));
+}
+
+TEST_F(PlotAgainstTest, WavelengthWindowSavesBothPages)
+{
+    StoreNormalRun(true);
+    TFPlotAgainstWL f(nullptr, *results->cdsResults, *results->cdsSEERT);
+    f.seVC->SetValue(2);
+    const fs::path ee = folder / "ee.txt", rt = folder / "rt.txt";
+    dialogs->ExpectSaveFile("VELMORA: Save Graph Data in Text File", ee.string());
+    f.btnSaveData->Click();
+    EXPECT_EQ(ReadFile(ee), WlHeader("EE for Isothermal Cavity") +
+                            Line("    0.6500", "0.92010000") +
+                            Line("    0.9000", "0.92020000") +
+                            Line("    1.6000", "0.92030000") +
+                            "\r\n" +
+                            WlHeader("EE for TDNonisothermal") +
+                            Line("    0.6500", "0.84020000") +
+                            Line("    0.9000", "0.84040000") +
+                            Line("    1.6000", "0.84060000"));
+    // An unchecked series is left out.
+    f.seNonisothermal->SetActive(false);
+    EXPECT_EQ(PlotAgainstWL::SaveDataText(*f.chEE, true, PlotAgainstWL::TLabelStyle::Wavelength),
+              WlHeader("EE for Isothermal Cavity") +
+              Line("    0.6500", "0.92010000") +
+              Line("    0.9000", "0.92020000") +
+              Line("    1.6000", "0.92030000") +
+              "\r\n");
+
+    f.pc->SetActivePageIndex(1);
+    dialogs->ExpectSaveFile("VELMORA: Save Graph Data in Text File", rt.string());
+    f.btnSaveData->Click();
+    ASSERT_TRUE(dialogs->Done());
+    EXPECT_EQ(dialogs->Log().back().options.FileName, "Black cavity; VC # 2_RT(WL)");
+    EXPECT_EQ(dialogs->Log().back().options.InitialDir, Global::ResultsRTWLFolder);
+    EXPECT_EQ(ReadFile(rt), WlHeader("RT (K) for TDRadiance Temperature") +
+                            Line("    0.6500", " 1021.2500") +
+                            Line("    0.9000", " 1022.2500") +
+                            Line("    1.6000", " 1023.2500"));
+}
+
+TEST_F(PlotAgainstTest, SaveGraphAndCopyGraphUseTheActivePage)
+{
+    StoreNormalRun(true);
+    TFPlotAgainstWL f(nullptr, *results->cdsResults, *results->cdsSEERT);
+    f.pc->SetActivePageIndex(1);
+    dialogs->ExpectSaveFile("Save Graph", (folder / "rt").string());
+    f.btnSaveGraph->Click();
+    ASSERT_TRUE(dialogs->Done());
+    const TFileDialogOptions &o = dialogs->Log().back().options;
+    EXPECT_EQ(o.FileName, "Black cavity; VC # 1_RT(WL)_Graph");
+    EXPECT_EQ(o.Filter, "Bitmap Files (*.bmp)|*.bmp");
+    EXPECT_EQ(o.DefaultExt, "");
+    EXPECT_EQ(o.InitialDir, Global::ImagesFolder);
+    EXPECT_TRUE(o.OverwritePrompt);
+    EXPECT_TRUE(fs::exists(folder / "rt.bmp"));
+    f.btnCopyGraph->Click();
+    EXPECT_EQ(dialogs->clipboardImage.width(), f.chRT->Width());
+}
+
+// A run whose nested rows are not nwl x nv is refused instead of being read out of step.
+TEST_F(PlotAgainstTest, RowsNotMatchingTheCountsAreRefused)
+{
+    StoreNormalRun(true);
+    results->cdsSEERT->Last();
+    results->cdsSEERT->Delete();
+    ASSERT_EQ(results->cdsSEERT->RecordCount(), 8);
+    const std::string text = "The run has 8 result rows instead of 9 (3 wavelengths x 3 viewing conditions)";
+    dialogs->ExpectMessage(text);
+    TFPlotAgainstWL wl(nullptr, *results->cdsResults, *results->cdsSEERT);
+    EXPECT_FALSE(wl.Data().Valid());
+    EXPECT_EQ(wl.seIsothermal->PointCount(), 0);
+    dialogs->ExpectMessage(text);
+    TFPlotAgainstVC vc(nullptr, *results->cdsResults, *results->cdsSEERT);
+    EXPECT_EQ(vc.seIsothermal->PointCount(), 0);
+    EXPECT_TRUE(dialogs->Done());
+}
+
+// ---------------------------------------------------------------------------------
+// Against a viewing-condition parameter
+
+TEST_F(PlotAgainstTest, VaryingParameterSelectsTheAbscissa)
+{
+    struct Case {
+        int kind;
+        std::vector<std::array<long double, 4>> vcs;
+        int found;    // FindVaryingParameter
+        int selected; // the parameter plotted
+        bool message;
+    };
+    const Case cases[] = {
+        {2, {{0, 0, 5, 0.1L}, {0, 0, 5, 0.2L}, {0, 0, 5, 0.3L}}, 4, 4, false},      // only RD
+        {2, {{0, 0, 5, 0.1L}, {0.2L, 0, 5, 0.2L}}, -1, 2, true},                     // XD and RD: YD
+        {1, {{0, 0, 6, 10}, {0.1L, 0, 6, 20}}, -1, 3, true},                         // conical: ZF
+        {0, {{0, 0, 0.2L, 0}, {0, 0, 0.2L, 0}}, -1, 2, true},                        // none varies
+        {0, {{0.1L, 0.2L, 0.3L, 0}}, 1, 1, false},                                   // one condition
+        {0, {{0.1L, 0, 0.2L, 0}, {0.1L, 0.1L, 0.2L, 0}, {0.1L, 0.3L, 0.2L, 0}}, 2, 2, false}, // YB
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        results = std::make_unique<TFResults>(nullptr, std::string());
+        StoreRun(c.kind, false, c.vcs, {1.0L});
+        if (c.message)
+            dialogs->ExpectMessage("Viewing Condition are not regular:\rMore that one parameter are variable");
+        TFPlotAgainstVC f(nullptr, *results->cdsResults, *results->cdsSEERT);
+        EXPECT_TRUE(dialogs->Done()) << n;
+        EXPECT_EQ(PlotAgainstVC::FindVaryingParameter(f.Data()), c.found) << n;
+        EXPECT_EQ(f.SelectedParameter(), c.selected) << n;
+        EXPECT_EQ(f.cbParam->Items().Count(), c.kind == 0 ? 3 : 4) << n;
+        EXPECT_EQ(f.chEE->BottomAxis()->Title.Caption(), Global::VCParamNames[c.kind][c.selected]) << n;
+        ++n;
+    }
+}
+
+TEST_F(PlotAgainstTest, ConditionWindowPlotsTheChosenWavelengthAndParameter)
+{
+    StoreNormalRun(true);
+    TFPlotAgainstVC f(nullptr, *results->cdsResults, *results->cdsSEERT);
+    EXPECT_EQ(f.Caption(), "VELMORA: Dependences on Viewing Conditions Parameter");
+    EXPECT_EQ(f.spKind->Caption(), "Normal viewing conditions");
+    EXPECT_EQ(f.spCount->Caption(), "Number of Wavelength: 3");
+    EXPECT_EQ(f.seWL->Max(), 3);
+    EXPECT_EQ(f.SelectedParameter(), 3);
+    EXPECT_EQ((*f.chEE->Legend()->Title()->Text())[0], "Blackbody");
+    EXPECT_FALSE(f.chRT->Legend()->Visible());
+
+    f.seWL->SetValue(3);
+    const double rb[] = {0.2, 0.3, 0.4};
+    std::vector<std::pair<double, double>> ei, en, rt;
+    for (int v = 1; v <= 3; ++v) {
+        ei.emplace_back(rb[v - 1], Eei(v, 3));
+        en.emplace_back(rb[v - 1], Een(v, 3));
+        rt.emplace_back(rb[v - 1], Rtn(v, 3));
+    }
+    EXPECT_EQ(Points(f.seIsothermal), ei);
+    EXPECT_EQ(Points(f.seNonisothermal), en);
+    EXPECT_EQ(Points(f.seRT), rt);
+    for (TChart *c : {f.chEE, f.chRT}) {
+        EXPECT_EQ((*c->Title()->Text())[0], "Black cavity; 03/15/2023 06:00:00");
+        EXPECT_EQ((*c->SubTitle()->Text())[0], "Wavelength =     1.6000 \xC2\xB5m");
+        EXPECT_EQ(c->BottomAxis()->Title.Caption(), "RB   ");
+    }
+
+    // Another parameter: every condition has the same XB.
+    f.cbParam->SetItemIndex(0);
+    f.cbParamChange(f.cbParam);
+    EXPECT_EQ(f.seIsothermal->XValueAt(2), 0.1);
+    EXPECT_EQ(f.chEE->BottomAxis()->Title.Caption(), "XB   ");
+}
+
+TEST_F(PlotAgainstTest, ConditionWindowSavesWiderHeaders)
+{
+    StoreNormalRun(true);
+    TFPlotAgainstVC f(nullptr, *results->cdsResults, *results->cdsSEERT);
+    f.seWL->SetValue(2);
+    const fs::path ee = folder / "ee.txt", rt = folder / "rt.txt";
+    dialogs->ExpectSaveFile("VELMORA: Save Graph Data in Text File", ee.string());
+    f.btnSaveData->Click();
+    EXPECT_EQ(dialogs->Log().back().options.FileName, "Black cavity; WL # 2_EE(VC)");
+    EXPECT_EQ(dialogs->Log().back().options.InitialDir, Global::ResultsEEVCFolder);
+    EXPECT_EQ(ReadFile(ee), VcHeader(20, "EE for Isothermal Cavity") +
+                            Line("    0.2000", "0.91020000") +
+                            Line("    0.3000", "0.92020000") +
+                            Line("    0.4000", "0.93020000") +
+                            "\r\n" +
+                            VcHeader(20, "EE for TDNonisothermal") +
+                            Line("    0.2000", "0.82040000") +
+                            Line("    0.3000", "0.84040000") +
+                            Line("    0.4000", "0.86040000"));
+    f.pc->SetActivePageIndex(1);
+    dialogs->ExpectSaveFile("VELMORA: Save Graph Data in Text File", rt.string());
+    f.btnSaveData->Click();
+    EXPECT_EQ(dialogs->Log().back().options.FileName, "Black cavity; WL # 2_RT(VC)");
+    EXPECT_EQ(dialogs->Log().back().options.InitialDir, Global::ResultsRTVCFolder);
+    EXPECT_EQ(ReadFile(rt), VcHeader(21, "RT (K) for TDRadiance Temperature") +
+                            Line("    0.2000", " 1012.2500") +
+                            Line("    0.3000", " 1022.2500") +
+                            Line("    0.4000", " 1032.2500"));
+    dialogs->ExpectSaveFile("Save Graph", "");
+    f.btnSaveGraph->Click();
+    EXPECT_EQ(dialogs->Log().back().options.FileName, "Black cavity; WL # 2_RT(VC)_Graph");
+    EXPECT_TRUE(dialogs->Done());
+}
+
+// ---------------------------------------------------------------------------------
+// Pictures
+
+TEST_F(PlotAgainstTest, PicturesOfBothWindows)
+{
+    StoreRun(0, true, {{0, 0, 0.1L, 0}, {0, 0, 0.2L, 0}, {0, 0, 0.3L, 0}, {0, 0, 0.4L, 0}},
+             {0.65L, 0.9L, 1.3L, 1.6L, 2.2L, 3.9L});
+    QDir().mkpath("screenshots");
+    TFPlotAgainstWL wl(nullptr, *results->cdsResults, *results->cdsSEERT);
+    wl.seVC->SetValue(2);
+    wl.Show();
+    const QImage a = wl.RenderImage();
+    EXPECT_TRUE(a.save("screenshots/plot-against-wavelength.png"));
+    // the isothermal line, red, between its second and third points
+    const TRect r = wl.chEE->ChartRect;
+    EXPECT_GT(r.Right - r.Left, 400);
+    wl.pc->SetActivePageIndex(1);
+    EXPECT_TRUE(wl.RenderImage().save("screenshots/plot-against-wavelength-rt.png"));
+
+    TFPlotAgainstVC vc(nullptr, *results->cdsResults, *results->cdsSEERT);
+    vc.seWL->SetValue(4);
+    vc.Show();
+    EXPECT_TRUE(vc.RenderImage().save("screenshots/plot-against-viewing-condition.png"));
+}
+
+} // namespace
