@@ -1,0 +1,245 @@
+#include "app/Interpolation3C.h"
+
+#include "app/Global.h"
+#include "app/GlobalInit.h"
+#include "app/PlotPanels.h"
+#include "app/SeparateGraph.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "controls/RzButton.h"
+#include "controls/RzCmboBx.h"
+#include "controls/RzStatus.h"
+#include "materials/Materials.h"
+#include "platform/Forms.h"
+#include "platform/widgets/CommonDialogs.h"
+
+#include <fstream>
+
+namespace Interpolation3C {
+
+std::string CountText(int Count, const std::string &Place)
+{
+    return SysUtils::IntToStr(Count) + " wavelength" + (Count >= 2 ? "s" : "") + " " + Place;
+}
+
+} // namespace Interpolation3C
+
+namespace {
+
+bool ProgramLookup(const std::string &Name, double DateTime, MaterialRecord &Record, std::string &ErrorText)
+{
+    if (!FMaterials) {
+        ErrorText = "The materials database is not open";
+        return false;
+    }
+    return FMaterials->LoadMaterialRecord(Name, DateTime, Record, ErrorText);
+}
+
+} // namespace
+
+TFInterpolation3C::TFInterpolation3C(TComponent *AOwner) : TFInterpolation3C(AOwner, ProgramLookup) {}
+
+TFInterpolation3C::TFInterpolation3C(TComponent *AOwner, Interpolation3C::TMaterialLookup Lookup)
+    : TForm(AOwner), lookup_(std::move(Lookup))
+{
+    SetName("FInterpolation3C");
+    CreateControls();
+    FormCreate();
+}
+
+TFInterpolation3C::~TFInterpolation3C() = default;
+
+void TFInterpolation3C::CreateControls()
+{
+    SetBorderStyle(bsSizeable);
+    SetPosition(poScreenCenter);
+    SetClientWidth(860);
+    SetClientHeight(560);
+    Constraints().MinWidth = 790;
+    Constraints().MinHeight = 450;
+    SetConstraints(Constraints());
+
+    StatusBar = PlotPanels::NewStatusBar(this, this, "StatusBar");
+    TWinControl *bar = PlotPanels::AsControl(StatusBar);
+    spDB = new TRzStatusPane(this);
+    spDB->SetName("spDB");
+    spDB->SetParent(bar);
+    spDB->SetWidth(330);
+    spDB->SetAlign(alLeft);
+    spInterp = new TRzStatusPane(this);
+    spInterp->SetName("spInterp");
+    spInterp->SetParent(bar);
+    spInterp->SetAlign(alClient);
+
+    pnlControls = PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 46);
+    TWinControl *panel = PlotPanels::AsControl(pnlControls);
+    comboIsf = new TRzComboBox(this);
+    comboIsf->SetName("comboIsf");
+    comboIsf->SetParent(panel);
+    comboIsf->SetBounds(10, 11, 150, 23);
+    comboIsf->SetStyle(csDropDownList);
+    comboIsf->SetHint("Select Surface #");
+    comboIsf->SetShowHint(true);
+    for (const char *item : {"Bottom", "Cylindrical Part", "Diaphragm"})
+        comboIsf->Items().Add(item);
+
+    auto button = [this, panel](const char *name, const std::string &caption, const std::string &hint, int left) {
+        auto *b = new TRzBitBtn(this);
+        b->SetName(name);
+        b->SetParent(panel);
+        b->SetBounds(left, 9, 92, 27);
+        b->SetCaption(caption);
+        b->SetHint(hint);
+        b->SetShowHint(true);
+        b->SetAnchors({akRight, akTop});
+        return b;
+    };
+    btnEditGraph = button("btnEditGraph", "Edit Graph", "Open Graph Editor", 374);
+    btnSaveData = button("btnSaveData", "Save Data", "Save graph data in text file", 470);
+    btnCopyGraph = button("btnCopyGraph", "Copy Graph", "Copy bitmap to clipboard", 566);
+    btnSaveGraph = button("btnSaveGraph", "Save Graph", "Save image in *.bmp file", 662);
+    btnClose = button("btnClose", "Close", "Close window", 760);
+    // The chart editor is not part of the program yet.
+    btnEditGraph->SetEnabled(false);
+
+    chSPR = new TChart(this);
+    chSPR->SetName("chSPR");
+    chSPR->SetParent(this);
+    chSPR->SetAlign(alClient);
+    chSPR->SetView3D(false);
+    chSPR->SetColor(clWhite);
+    chSPR->Legend()->SetCheckBoxes(true);
+    chSPR->Title()->SetTextLine("Dataset");
+    chSPR->SubTitle()->SetTextLine("Material; Date and Time");
+    chSPR->BottomAxis()->Title.SetCaption("Wavelength (\xC2\xB5m)");
+    chSPR->BottomAxis()->SetAxisValuesFormat("###0.####");
+    chSPR->LeftAxis()->Title.SetCaption("Partial Reflectances");
+    chSPR->LeftAxis()->SetAxisValuesFormat("    0.####");
+    auto series = [this](const char *name, const std::string &title, TColor color, int size) {
+        auto *s = chSPR->AddSeriesOfClass<TLineSeries>();
+        s->SetName(name);
+        s->SetTitle(title);
+        s->SetSeriesColor(color);
+        s->Pointer()->SetVisible(true);
+        s->Pointer()->SetStyle(psCircle);
+        s->Pointer()->SetBothSizes(size);
+        return s;
+    };
+    seRdDB = series("seRdDB", "R_d (Database)", clGreen, 3);
+    seRdInt = series("seRdInt", "R_d (Interpolated)", clGreen, 2);
+    seRqsDB = series("seRqsDB", "R_qs (Database)", clGreen, 3);
+    seRqsInt = series("seRqsInt", "R_qs (Interpolated)", clRed, 2);
+    seRgDB = series("seRgDB", "R_g (Database)", clBlue, 3);
+    seRgInt = series("seRgInt", "R_g (Interpolated)", clBlue, 2);
+
+    comboIsf->OnChange = [this](TObject *Sender) { comboIsfChange(Sender); };
+    btnSaveData->OnClick = [this](TObject *Sender) { btnSaveDataClick(Sender); };
+    btnSaveGraph->OnClick = [this](TObject *Sender) { btnSaveGraphClick(Sender); };
+    btnCopyGraph->OnClick = [this](TObject *Sender) { btnCopyGraphClick(Sender); };
+    btnEditGraph->OnClick = [this](TObject *Sender) { btnEditGraphClick(Sender); };
+    btnClose->OnClick = [this](TObject *Sender) { btnCloseClick(Sender); };
+}
+
+void TFInterpolation3C::FormCreate()
+{
+    SetCaption(Interpolation3C::WindowCaption);
+    comboIsf->SetItemIndex(0);
+    const DatasetRecord &d = Global::CurrentDataset;
+    struct Surface {
+        const std::string &name;
+        double dateTime;
+    };
+    const Surface surfaces[] = {{d.MaterialBottom, d.DTBottom}, {d.MaterialCylPart, d.DTCylPart},
+                                {d.MaterialDiaphragm, d.DTDiaphragm}};
+    const int count = d.Baffled ? 3 : 2;
+    for (int s = 1; s <= count; ++s) {
+        MaterialRecord record;
+        std::string error;
+        if (!lookup_ || !lookup_(surfaces[s - 1].name, surfaces[s - 1].dateTime, record, error)) {
+            Application().ShowError(error);
+            return;
+        }
+        Global::SurfaceMaterials[s] = record;
+    }
+    Interpolation3C::InterpolatePartialReflectances(d, Global::SurfaceMaterials, Global::SurfaceRd,
+                                                    Global::SurfaceRqs, Global::SurfaceRg);
+    loaded_ = true;
+    comboIsfChange(comboIsf);
+    spInterp->SetCaption(Interpolation3C::CountText(d.NWL, "in DATASETS database"));
+    chSPR->Title()->SetTextLine(d.DatasetName + "; " + Global::FormatDateTimeGlobal(d.DateTime));
+}
+
+void TFInterpolation3C::comboIsfChange(TObject *)
+{
+    if (!loaded_)
+        return;
+    const int surface = std::max(0, comboIsf->ItemIndex()) + 1;
+    const MaterialRecord &m = Global::SurfaceMaterials[surface];
+    chSPR->SubTitle()->SetTextLine(m.Name + "; " + Global::FormatDateTimeGlobal(m.DateTime));
+    ShowSurface(surface);
+}
+
+void TFInterpolation3C::ShowSurface(int Surface)
+{
+    SysUtils::CheckIndex(Surface, 1, 3);
+    for (int i = 0; i < chSPR->SeriesCount(); ++i)
+        chSPR->SeriesAt(i)->ClearPoints();
+    const MaterialRecord &m = Global::SurfaceMaterials[Surface];
+    spDB->SetCaption(Interpolation3C::CountText(m.Count, "in MATERIALS database"));
+    for (int i = 1; i <= m.Count; ++i) {
+        seRdDB->AddPointXY(double(m.Wavelength[i]), double(m.Rd[i]));
+        seRqsDB->AddPointXY(double(m.Wavelength[i]), double(m.Rqs[i]));
+        seRgDB->AddPointXY(double(m.Wavelength[i]), double(m.Rg[i]));
+    }
+    const DatasetRecord &d = Global::CurrentDataset;
+    for (int j = 1; j <= d.NWL; ++j) {
+        const double wl = double(d.WL[j]);
+        seRdInt->AddPointXY(wl, double(Global::SurfaceRd[Surface][j]));
+        seRqsInt->AddPointXY(wl, double(Global::SurfaceRqs[Surface][j]));
+        seRgInt->AddPointXY(wl, double(Global::SurfaceRg[Surface][j]));
+    }
+    // A component without weight has nothing to show.
+    const std::pair<TLineSeries *, TLineSeries *> pairs[] = {{seRdDB, seRdInt}, {seRqsDB, seRqsInt}, {seRgDB, seRgInt}};
+    const long double weights[] = {m.Kd, m.Kqs, m.Kg};
+    for (int c = 0; c < 3; ++c)
+        for (TLineSeries *s : {pairs[c].first, pairs[c].second}) {
+            const bool shown = weights[c] > 0;
+            s->SetActive(shown);
+            s->ShowInEditor = shown;
+            s->SetShowInLegend(shown);
+        }
+}
+
+void TFInterpolation3C::btnSaveDataClick(TObject *)
+{
+    const std::string name = Global::SaveTextFileDialog(
+        "Graph Data", Global::GraphsDataFolder, SeparateGraph::GraphDataProposal(Application().Dialogs().Now()));
+    if (SysUtils::Trim(name).empty())
+        return;
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    if (out)
+        out << SeparateGraph::GraphDataText(*chSPR);
+    out.close();
+    if (!out)
+        Application().ShowError(SeparateGraph::WriteErrorText);
+}
+
+void TFInterpolation3C::btnSaveGraphClick(TObject *)
+{
+    TSaveDialog dialog(nullptr);
+    dialog.Title = "Save Graph";
+    dialog.FileName = "Graph";
+    dialog.DefaultExt = "bmp";
+    dialog.Filter = "Bitmap Files (*.bmp)|*.bmp";
+    dialog.InitialDir = Global::ImagesFolder;
+    dialog.OverwritePrompt = true;
+    Global::ForceFolders(Global::ImagesFolder);
+    if (dialog.Execute())
+        chSPR->SaveBitmapFile(SeparateGraph::BitmapFileName(dialog.FileName));
+}
+
+void TFInterpolation3C::btnCopyGraphClick(TObject *) { chSPR->CopyBitmapToClipboard(); }
+
+void TFInterpolation3C::btnEditGraphClick(TObject *) {}
+
+void TFInterpolation3C::btnCloseClick(TObject *) { Close(); }
