@@ -551,7 +551,12 @@ private:
     int CalcPosValue(double Value, bool AsHorizontal) const;
     int LabelExtentOfValue(double Value);
     double ComputeLabelStepOnce();
-    void AddTick(int Pixel) { ticks_.push_back(Pixel); }
+    void AddTick(int Pixel, double Value)
+    {
+        ticks_.push_back(Pixel);
+        tickValues_.push_back(Value);
+    }
+    std::vector<int> LogMinorPixels() const;
     void DrawValueLabel(double Value);
     void DrawLinearLabels(double Step, int StepIndex);
     void DrawLogLabels();
@@ -559,6 +564,8 @@ private:
     void DrawCustomLabels();
     void DrawLabelAt(int Pixel, const std::string &Text, double Value);
     void DrawLabel(int X, int Y, const std::string &Text, int Angle);
+    // A number "mEe" as m followed by a smaller, raised e.
+    void DrawExponentLabel(int X, int Y, int Z, const std::string &Text, unsigned Align);
     void DrawAxisParts();
     void DrawGrid();
     void DrawTitle();
@@ -604,6 +611,7 @@ private:
     double iLogMin_ = 0, iLogMax_ = 0, iRangeLog_ = 0, iAxisLogSizeRange_ = 0;
     int iStart_ = 0, iEnd_ = 0, iSize_ = 0, iCenter_ = 0, iZPos_ = 0;
     std::vector<int> ticks_;
+    std::vector<double> tickValues_; // the value of each tick
     bool alternate_ = false;
     int lastLabelPos_ = 0, lastLabelHalf_ = 0;
     bool anyLabelDrawn_ = false;

@@ -178,33 +178,81 @@ void TChartAxis::DrawLabel(int X, int Y, const std::string &Text, int Angle)
     if (!c)
         return;
     const int h = c->TextHeight("Wj");
-    unsigned align = GDI::TA_LEFT;
+    Angle = ((Angle % 360) + 360) % 360;
+    const bool bottom = horizontal_ && !otherSide_, top = horizontal_ && otherSide_;
     const bool left = !horizontal_ && !otherSide_;
-    if (Angle == 0) {
+    constexpr unsigned centre = GDI::TA_CENTER, centreBottom = GDI::TA_CENTER | GDI::TA_BOTTOM;
+    unsigned align = GDI::TA_LEFT;
+    // Alignment and offset of the reference point by angle and side.
+    switch (Angle) {
+    case 0:
         if (horizontal_)
-            align = otherSide_ ? (GDI::TA_CENTER | GDI::TA_BOTTOM) : GDI::TA_CENTER;
+            align = bottom ? centre : centreBottom;
         else {
             align = left ? GDI::TA_RIGHT : GDI::TA_LEFT;
             if (labelsAlign_ == alOpposite) {
                 align = left ? GDI::TA_LEFT : GDI::TA_RIGHT;
                 X += left ? -LabelsExtent() : LabelsExtent();
             }
+            if (!isDepth_)
+                Y -= h / 2;
         }
+        break;
+    case 90:
+        if (horizontal_) {
+            align = bottom ? GDI::TA_RIGHT : GDI::TA_LEFT;
+            X -= h / 2;
+        } else
+            align = left ? centreBottom : centre;
+        if (isDepth_)
+            Y += h / 2;
+        break;
+    case 180:
+        if (horizontal_)
+            align = bottom ? centreBottom : centre;
+        else
+            align = left ? GDI::TA_LEFT : GDI::TA_RIGHT;
+        if (!horizontal_)
+            Y += h / 2;
+        if (isDepth_)
+            Y += h / 2;
+        break;
+    case 270:
+        if (horizontal_) {
+            align = bottom ? GDI::TA_LEFT : GDI::TA_RIGHT;
+            X += h / 2;
+        } else
+            align = left ? centre : centreBottom;
+        if (isDepth_)
+            Y += h / 2;
+        break;
+    case 45:
+        if (bottom) {
+            const int d = static_cast<int>(SysUtils::Round(c->TextWidth(Text) * std::sin(M_PI / 4)));
+            X -= d;
+            Y += d;
+        } else if (top) {
+            const int d = c->TextWidth("Wj");
+            X -= d;
+            Y -= d;
+        }
+        break;
+    default:
+        break;
     }
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= Text.size()) {
-        std::size_t end = Text.find('\r', start);
-        lines.push_back(Text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    const int n = static_cast<int>(lines.size());
-    if (!horizontal_ && (Angle == 0 || Angle == 180))
-        Y -= static_cast<int>(SysUtils::Round(h * (n + 1) / 2.0)) - h;
-    else if (horizontal_ && otherSide_ && Angle == 0)
-        Y -= (n - 1) * h;
+
+    auto splitLines = [](const std::string &t) {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        while (start <= t.size()) {
+            std::size_t end = t.find('\r', start);
+            out.push_back(t.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        return out;
+    };
     int z = iZPos_;
     bool draw = true;
     std::string text = Text;
@@ -216,17 +264,93 @@ void TChartAxis::DrawLabel(int X, int Y, const std::string &Text, int Angle)
             return;
         }
     }
+    const std::vector<std::string> lines = splitLines(text);
+    const int n = static_cast<int>(lines.size());
+    // The block is moved so that, stepping one line height before each line, the
+    // first line lands on the reference point; lines advance down the text.
+    const int H = (Angle == 180 || Angle == 270) ? -h : h;
+    const int half = static_cast<int>(SysUtils::Round(H * (n + 1) / 2.0));
+    const bool acrossLines = Angle == 90 || Angle == 270; // lines stack along x
+    if (horizontal_) {
+        if (Angle == 0)
+            Y -= top ? n * H : H;
+        else if (Angle == 180)
+            Y -= bottom ? n * H : H;
+        else if (acrossLines)
+            X -= half;
+        else
+            Y -= H;
+    } else {
+        if (Angle == 0 || Angle == 180)
+            Y -= half;
+        else if (Angle == 90)
+            X -= left ? n * H : H;
+        else if (Angle == 270)
+            X -= left ? H : n * H;
+        else
+            Y -= H;
+    }
     for (const std::string &line : lines) {
-        c->TextOut(X, Y, line);
-        Y += h;
+        if (acrossLines)
+            X += H;
+        else
+            Y += H;
+        if (Angle != 0)
+            c->RotatedTextOut3D(X, Y, z, line, Angle);
+        else if (labelsExponent_)
+            DrawExponentLabel(X, Y, z, line, align);
+        else
+            c->TextOut3D(X, Y, z, line);
     }
     c->SetTextAlign(GDI::TA_LEFT);
+}
+
+void TChartAxis::DrawExponentLabel(int X, int Y, int Z, const std::string &Text, unsigned Align)
+{
+    TCanvas3D *c = &chart_->Canvas();
+    const std::size_t e = Text.find_first_of("Ee");
+    if (e == std::string::npos) {
+        c->TextOut3D(X, Y, Z, Text);
+        return;
+    }
+    const std::string mantissa = Text.substr(0, e), exponent = Text.substr(e + 1);
+    const int h = c->TextHeight("Wj");
+    const int raise = (h - 1) / 2 - 2;
+    TFont &font = c->Font();
+    const int size = font.Size();
+    const int mantissaWidth = c->TextWidth(mantissa);
+    auto drawExponent = [&](int x) {
+        font.SetSize(size - size / 4);
+        c->TextOut3D(x, Y - raise, Z, exponent);
+        font.SetSize(size);
+    };
+    auto exponentWidth = [&] {
+        font.SetSize(size - size / 4);
+        const int w = c->TextWidth(exponent);
+        font.SetSize(size);
+        return w;
+    };
+    const unsigned horizontalAlign = Align & (GDI::TA_CENTER | GDI::TA_RIGHT);
+    if (horizontalAlign == GDI::TA_LEFT) {
+        c->TextOut3D(X, Y, Z, mantissa);
+        drawExponent(X + mantissaWidth + 1);
+        return;
+    }
+    // Right-aligned pieces, the exponent last; a centred label centres the whole.
+    const int ew = exponentWidth();
+    int end = X;
+    if (horizontalAlign == GDI::TA_CENTER)
+        end = X + (mantissaWidth + 1 + ew) / 2;
+    c->SetTextAlign(GDI::TA_RIGHT | (Align & GDI::TA_BOTTOM));
+    drawExponent(end);
+    c->TextOut3D(end - ew - 1, Y, Z, mantissa);
+    c->SetTextAlign(Align);
 }
 
 void TChartAxis::DrawLabelAt(int Pixel, const std::string &Text, double Value)
 {
     if (tickOnLabelsOnly_)
-        AddTick(Pixel);
+        AddTick(Pixel, Value);
     if (itemsAutomatic_)
         items_.push_back({Value, Text});
     TCanvas3D *c = &chart_->Canvas();
@@ -252,7 +376,7 @@ void TChartAxis::DrawValueLabel(double Value)
     if (!(labelsOnAxis_ || (p > iStart_ && p < iEnd_)))
         return;
     if (!tickOnLabelsOnly_)
-        AddTick(p);
+        AddTick(p, Value);
     if (labels_)
         DrawLabelAt(p, ValueToLabelText(Value), Value);
 }
@@ -299,7 +423,7 @@ void TChartAxis::DrawSeriesLabels(bool MarksText)
             continue;
         const int p = CalcPixel(value);
         if (!tickOnLabelsOnly_)
-            AddTick(p);
+            AddTick(p, value);
         if (!labels_)
             continue;
         int lines;
@@ -326,11 +450,11 @@ void TChartAxis::DrawCustomLabels()
             continue;
         const int p = CalcPixel(it.Value);
         if (!tickOnLabelsOnly_)
-            AddTick(p);
+            AddTick(p, it.Value);
         if (!labels_)
             continue;
         if (tickOnLabelsOnly_)
-            AddTick(p);
+            AddTick(p, it.Value);
         TCanvas3D *c = &chart_->Canvas();
         c->AssignFont(LabelsFont);
         DrawLabel(horizontal_ ? p : PosLabels, horizontal_ ? PosLabels : p,
@@ -343,14 +467,25 @@ void TChartAxis::DrawTitle()
     if (!Title.Visible() || Title.Caption().empty() || isDepth_)
         return;
     TCanvas3D *c = &chart_->Canvas();
+    c->BeginGroup("title");
     c->AssignFont(*Title.Font());
+    c->SetBackgroundMode(cbmTransparent);
     const bool exp = labelsExponent_;
     labelsExponent_ = false;
+    struct Restore {
+        bool &flag;
+        bool value;
+        TCanvas3D *c;
+        ~Restore()
+        {
+            flag = value;
+            c->EndGroup();
+        }
+    } restore{labelsExponent_, exp, c};
     if (horizontal_)
         DrawLabel(iCenter_, PosTitle, Title.Caption(), Title.Angle());
     else
         DrawLabel(PosTitle, iCenter_, Title.Caption(), Title.Angle());
-    labelsExponent_ = exp;
 }
 
 void TChartAxis::DrawGrid()
@@ -431,10 +566,11 @@ void TChartAxis::DrawAxisParts()
         for (int t : ticks_)
             seg(t, PosAxis - away, PosAxis - away * (1 + tickInnerLength_));
     }
-    if ((MinorTicks.Visible() || MinorGrid.Visible()) && ticks_.size() > 1 && minorTickCount_ > 0 &&
-        !logarithmic_) {
+    if ((MinorTicks.Visible() || MinorGrid.Visible()) && !ticks_.empty() && minorTickCount_ > 0) {
         std::vector<int> minors;
-        for (std::size_t i = 1; i < ticks_.size(); ++i) {
+        if (logarithmic_)
+            minors = LogMinorPixels();
+        for (std::size_t i = 1; i < ticks_.size() && !logarithmic_; ++i) {
             const double step = (ticks_[i] - ticks_[i - 1]) / static_cast<double>(minorTickCount_ + 1);
             for (int j = 1; j <= minorTickCount_; ++j)
                 minors.push_back(static_cast<int>(SysUtils::Round(ticks_[i - 1] + j * step)));
@@ -466,6 +602,30 @@ void TChartAxis::DrawAxisParts()
     c->SetBackgroundMode(cbmOpaque);
 }
 
+std::vector<int> TChartAxis::LogMinorPixels() const
+{
+    // Every decade that holds a tick, and the one below the first, is divided evenly.
+    std::vector<double> starts;
+    for (double v : tickValues_)
+        if (std::isfinite(v) && v > 0)
+            starts.push_back(v);
+    std::vector<int> out;
+    if (starts.empty() || !(logBase_ > 1))
+        return out;
+    std::sort(starts.begin(), starts.end());
+    starts.insert(starts.begin(), starts.front() / logBase_);
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    for (double v : starts) {
+        const double step = (v * logBase_ - v) / (minorTickCount_ + 1);
+        for (int j = 1; j <= minorTickCount_; ++j) {
+            const double m = v + j * step;
+            if (m >= iMin_ && m <= iMax_)
+                out.push_back(CalcPixel(m));
+        }
+    }
+    return out;
+}
+
 void TChartAxis::Draw(bool CalcPosAxis)
 {
     if (!chart_)
@@ -475,8 +635,15 @@ void TChartAxis::Draw(bool CalcPosAxis)
         TRect r = chart_->ChartRect;
         CalcPositions(r, false);
     }
+    TCanvas3D &canvas = chart_->Canvas();
+    canvas.BeginGroup("axis");
+    struct EndGroup {
+        TCanvas3D &c;
+        ~EndGroup() { c.EndGroup(); }
+    } endGroup{canvas};
     DrawTitle();
     ticks_.clear();
+    tickValues_.clear();
     alternate_ = !horizontal_;
     if (itemsAutomatic_) {
         items_.clear();

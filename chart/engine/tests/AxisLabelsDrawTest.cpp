@@ -1,0 +1,187 @@
+// Drawing axis labels at an angle, in the exponent form, and minor ticks on
+// logarithmic axes, recorded with fixed text metrics.
+#include "chart/engine/TeEngine.h"
+#include "platform/graphics/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every character is as wide as the font's point size; a line is 13 pixels high.
+void FixedMetrics(TRecordingCanvas &canvas)
+{
+    canvas.TextMetrics = [](const std::string &text, const TFont &font) {
+        return TSize{static_cast<int>(text.size()) * font.Size(), 13};
+    };
+}
+
+void DrawOn(TCustomAxisPanel &chart, TRecordingCanvas &canvas)
+{
+    chart.SetBufferedDisplay(false);
+    chart.Canvas().AttachCanvas(&canvas);
+    chart.SetBevelOuter(bvNone);
+    chart.SetMarginUnits(muPixels);
+    for (int i = 0; i < 4; ++i)
+        chart.SetMarginValue(i, 0);
+    chart.SetBounds(0, 0, 400, 300);
+    chart.DrawUnbuffered(&canvas, TRect{0, 0, 400, 300});
+    chart.Canvas().AttachCanvas(&canvas);
+}
+
+const TRecordingCanvas::TRecord *FindText(const TRecordingCanvas &canvas, const std::string &text)
+{
+    for (const auto &r : canvas.Records())
+        if (r.Op == "TextOut" && r.Text == text)
+            return &r;
+    return nullptr;
+}
+
+struct AngleCase {
+    bool left;      // the left axis, else the bottom axis
+    int angle;
+    int dAlong;     // offset of the text point from the tick, along the axis
+    int orientation; // font escapement in tenths of a degree
+};
+
+// A one-line label lands on its tick, shifted by half a line where the text runs
+// across the tick (h = 13, so by 6 pixels).
+TEST(AxisLabelDrawing, OneLineLabelByAngleAndSide)
+{
+    const AngleCase cases[] = {
+        {false, 0, 0, 0},   {false, 90, -6, 900},   {false, 270, 6, 2700}, {false, 180, 0, 1800},
+        {true, 0, -6, 0},   {true, 90, 0, 900},     {true, 180, 6, 1800},  {true, 270, 0, 2700},
+    };
+    for (const auto &c : cases) {
+        TRecordingCanvas canvas;
+        FixedMetrics(canvas);
+        TCustomAxisPanel chart(nullptr);
+        auto *s = chart.AddSeries(new TChartSeries(nullptr));
+        s->AddPointXY(0, 0);
+        s->AddPointXY(40, 40);
+        TChartAxis *axis = c.left ? chart.LeftAxis() : chart.BottomAxis();
+        TChartAxis *other = c.left ? chart.BottomAxis() : chart.LeftAxis();
+        other->SetLabels(false);
+        axis->SetIncrement(20);
+        axis->SetLabelsAngle(c.angle);
+        DrawOn(chart, canvas);
+        const auto *r = FindText(canvas, "20");
+        ASSERT_NE(r, nullptr) << c.left << " " << c.angle;
+        const int tick = axis->CalcPixel(20);
+        const int along = c.left ? r->Args[1] - tick : r->Args[0] - tick;
+        EXPECT_EQ(along, c.dAlong) << c.left << " " << c.angle;
+        EXPECT_EQ(c.left ? r->Args[0] : r->Args[1], axis->PosLabels) << c.left << " " << c.angle;
+        EXPECT_EQ(r->FontOrientation, c.orientation) << c.left << " " << c.angle;
+    }
+}
+
+TEST(AxisLabelDrawing, MultiLineLabelBlockIsCentredOnAVerticalTick)
+{
+    TRecordingCanvas canvas;
+    FixedMetrics(canvas);
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->AddPointXY(0, 0);
+    s->AddPointXY(1, 40);
+    chart.BottomAxis()->SetLabels(false);
+    TChartAxis *left = chart.LeftAxis();
+    left->SetIncrement(20);
+    left->SetAxisValuesFormat("0 \"units\"");
+    left->SetLabelsMultiLine(true);
+    DrawOn(chart, canvas);
+    // the line after "20" is the second line of the same label
+    std::vector<const TRecordingCanvas::TRecord *> lines;
+    const auto &recs = canvas.Records();
+    for (std::size_t i = 0; i < recs.size() && lines.empty(); ++i)
+        if (recs[i].Op == "TextOut" && recs[i].Text == "20")
+            for (std::size_t k = i; k < recs.size() && lines.size() < 2; ++k)
+                if (recs[k].Op == "TextOut")
+                    lines.push_back(&recs[k]);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->Args[0], left->PosLabels);
+    EXPECT_EQ(lines[1]->Args[0], left->PosLabels);
+    const int tick = left->CalcYPixel(20);
+    // two lines of 13 pixels: the block spans tick - 13 .. tick + 13
+    EXPECT_EQ(lines[0]->Text, "20");
+    EXPECT_EQ(lines[0]->Args[1], tick - 13);
+    EXPECT_EQ(lines[1]->Text, "units");
+    EXPECT_EQ(lines[1]->Args[1], tick);
+}
+
+TEST(AxisLabelDrawing, ExponentFormDrawsASmallerRaisedExponent)
+{
+    TRecordingCanvas canvas;
+    FixedMetrics(canvas);
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->AddPointXY(0, 0);
+    s->AddPointXY(1, 3000);
+    chart.BottomAxis()->SetLabels(false);
+    TChartAxis *left = chart.LeftAxis();
+    left->SetIncrement(1500);
+    left->SetAxisValuesFormat("0.0E+00");
+    left->SetLabelsExponent(true);
+    DrawOn(chart, canvas);
+    // the exponent of a right-aligned label is drawn first, right before its mantissa
+    const auto *mantissa = FindText(canvas, "1.5");
+    ASSERT_NE(mantissa, nullptr);
+    ASSERT_GT(mantissa, canvas.Records().data());
+    const auto *exponent = mantissa - 1;
+    EXPECT_EQ(exponent->Text, "+03");
+    EXPECT_EQ(FindText(canvas, "1.5E+03"), nullptr);
+    const int size = mantissa->FontSize;
+    EXPECT_EQ(exponent->FontSize, size - size / 4);
+    // raised by (13 - 1) / 2 - 2 pixels
+    EXPECT_EQ(exponent->Args[1], mantissa->Args[1] - 4);
+    EXPECT_EQ(mantissa->Args[1], left->CalcYPixel(1500) - 6);
+    // right-aligned on the left axis: the exponent ends at the labels position, the
+    // mantissa ends one pixel before the exponent's width
+    EXPECT_EQ(exponent->Args[0], left->PosLabels);
+    EXPECT_EQ(mantissa->Args[0], left->PosLabels - 3 * (size - size / 4) - 1);
+    // the font size is back for the next label
+    const auto *next = FindText(canvas, "3.0");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->FontSize, size);
+}
+
+TEST(AxisLabelDrawing, LogarithmicMinorTicksDivideEachDecade)
+{
+    TRecordingCanvas canvas;
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->AddPointXY(0, 1);
+    s->AddPointXY(1, 1000);
+    chart.BottomAxis()->SetVisible(false);
+    TChartAxis *left = chart.LeftAxis();
+    left->SetLogarithmic(true);
+    left->SetMinorTickCount(8);
+    left->SetMinorTickLength(3); // unlike the major ticks (4)
+    left->Grid.SetVisible(false);
+    DrawOn(chart, canvas);
+    std::multiset<int> minorY;
+    const auto &recs = canvas.Records();
+    for (std::size_t i = 0; i + 1 < recs.size(); ++i)
+        if (recs[i].Op == "MoveTo" && recs[i + 1].Op == "LineTo" && recs[i].Args[1] == recs[i + 1].Args[1] &&
+            std::abs(recs[i + 1].Args[0] - recs[i].Args[0]) == 3)
+            minorY.insert(recs[i].Args[1]);
+    std::multiset<int> expected;
+    for (double decade : {1.0, 10.0, 100.0})
+        for (int k = 2; k <= 9; ++k) {
+            const double v = decade * k;
+            const int y = static_cast<int>(std::lround(left->IEndPos() - (std::log(v) - std::log(1.0)) /
+                                                                        (std::log(1000.0) - std::log(1.0)) *
+                                                                        (left->IEndPos() - left->IStartPos())));
+            expected.insert(y);
+        }
+    ASSERT_EQ(minorY.size(), expected.size());
+    auto a = minorY.begin();
+    for (auto b = expected.begin(); b != expected.end(); ++a, ++b)
+        EXPECT_NEAR(*a, *b, 1);
+}
+
+} // namespace
