@@ -7,6 +7,8 @@
 #include "app/Global.h"
 #include "app/GlobalDB.h"
 #include "app/Main.h"
+#include "app/PlotAgainstVC.h"
+#include "app/PlotAgainstWL.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBEdit.h"
 #include "controls/RzDBGrid.h"
@@ -216,9 +218,6 @@ void TFResults::CreateControls()
                           "Plot effective emissivities and radiance temperatures against viewomg conditions "
                           "variable parameter",
                           348, 7, 110);
-    // The plot windows are not part of this build yet.
-    btnAgainstWL->SetEnabled(false);
-    btnAgainstVC->SetEnabled(false);
     sbSEERT = PositionBar(this, tsResults, "sbSEERT");
     grdSEERT = ReadOnlyGrid(this, tsResults, "grdSEERT", dsSEERT);
     int c = 0;
@@ -382,9 +381,24 @@ void TFResults::btnEraseClick(TObject *)
     dsResultsDataChange();
 }
 
-void TFResults::btnAgainstWLClick(TObject *) {}
+namespace {
 
-void TFResults::btnAgainstVCClick(TObject *) {}
+// A plot window of the current run, owned by the results window while it is shown.
+template <typename TPlot>
+void ShowPlot(TFResults &Owner)
+{
+    if (!Owner.cdsResults->Active() || Owner.cdsResults->IsEmpty())
+        return;
+    Global::PostIfEditing(*Owner.cdsResults);
+    std::unique_ptr<TPlot> plot(new TPlot(&Owner, *Owner.cdsResults, *Owner.cdsSEERT));
+    plot->ShowModal();
+}
+
+} // namespace
+
+void TFResults::btnAgainstWLClick(TObject *) { ShowPlot<TFPlotAgainstWL>(*this); }
+
+void TFResults::btnAgainstVCClick(TObject *) { ShowPlot<TFPlotAgainstVC>(*this); }
 
 void TFResults::btnCloseClick(TObject *) { Close(); }
 

@@ -6,6 +6,8 @@
 
 #include "app/DeleteRecords.h"
 #include "app/Main.h"
+#include "app/PlotAgainstVC.h"
+#include "app/PlotAgainstWL.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBEdit.h"
 #include "controls/RzDBGrid.h"
@@ -312,6 +314,51 @@ TEST_F(ResultsWindow, SaveButtonWritesTheRowsOfTheCurrentRun)
     std::ifstream rin(report, std::ios::binary);
     const std::string rtext{std::istreambuf_iterator<char>(rin), {}};
     EXPECT_EQ(rtext, Results::ToFileLines(w->cdsResults->FieldByName("Report")->AsString()));
+}
+
+// The modal window of a type owned by the results window, if one is open.
+template <typename T>
+T *OwnedWindow(TFResults &w)
+{
+    for (int i = 0; i < w.ComponentCount(); ++i)
+        if (auto *f = dynamic_cast<T *>(w.Components(i)))
+            return f;
+    return nullptr;
+}
+
+TEST_F(ResultsWindow, PlotButtonsShowTheCurrentRunAndFreeTheWindowAfterwards)
+{
+    Add("Conical", true, 45000);
+    Add("Normal", false, 45001);
+    w->cdsResults->First();
+    ASSERT_EQ(Name(), "Normal");
+    struct Seen {
+        std::string caption;
+        int conditions = 0, wavelengths = 0;
+    };
+    Seen wl, vc;
+    EXPECT_TRUE(w->btnAgainstWL->Enabled());
+    QTimer::singleShot(0, [&] {
+        auto *f = OwnedWindow<TFPlotAgainstWL>(*w);
+        ASSERT_NE(f, nullptr);
+        wl = {f->Caption(), f->Data().nv, f->Data().nwl};
+        f->btnClose->Click();
+    });
+    w->btnAgainstWL->Click();
+    w->navResults->BtnClick(nbNext);
+    QTimer::singleShot(0, [&] {
+        auto *f = OwnedWindow<TFPlotAgainstVC>(*w);
+        ASSERT_NE(f, nullptr);
+        vc = {f->Caption(), 0, 0};
+        f->Close();
+    });
+    w->btnAgainstVC->Click();
+    EXPECT_EQ(wl.caption, PlotAgainstWL::WindowCaption);
+    EXPECT_EQ(wl.conditions, 2);
+    EXPECT_EQ(wl.wavelengths, 3);
+    EXPECT_EQ(vc.caption, PlotAgainstVC::WindowCaption);
+    EXPECT_EQ(OwnedWindow<TFPlotAgainstWL>(*w), nullptr);
+    EXPECT_EQ(OwnedWindow<TFPlotAgainstVC>(*w), nullptr);
 }
 
 TEST_F(ResultsWindow, Pictures)
