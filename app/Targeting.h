@@ -43,11 +43,7 @@ extern int TargetingRayCount;
 // text of precision 9 with 4 decimals.
 std::string ConditionText(const DatasetRecord &Dataset, int v);
 
-// Draws a cavity section (YZ or XZ) and condition v (-1: none) on a chart with the
-// series the section charts hold: the outline, the borders that fix the range and the
-// detector; both axes get the same physical scale.
 enum class TSection { YZ, XZ };
-void DrawSection(TChart &Chart, const DatasetRecord &Dataset, int v, TSection Section);
 
 } // namespace Targeting
 
@@ -76,8 +72,11 @@ public:
     TRzStatusPane *spVC = nullptr;
     TRzStatusPane *spnv = nullptr;
 
-    // How a section is drawn on a chart; the main window's drawing when it is there.
+    // How a section and condition v are drawn on a chart: the main window's section
+    // drawing (which packs the dataset again and fixes the axis ranges).
     std::function<void(TChart &Chart, int v, Targeting::TSection Section)> DrawSection;
+    // Whether the last drawing of a chart ran into a ray it could not trace.
+    bool WarningShown() const;
 
     // The viewing condition shown (1-based).
     int CurrentVCIndex() const { return vcIndex_; }

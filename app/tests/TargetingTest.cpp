@@ -1,0 +1,248 @@
+// The targeting window: rays of a viewing condition drawn from their start to their
+// first bounce (checked on the recording canvas against the cavity's geometry), the
+// refused numbers of rays and condition numbers, the warning for rays outside the
+// aperture, the condition texts, and a picture of the window.
+#include "app/Targeting.h"
+
+#include "app/Main.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "controls/RzButton.h"
+#include "controls/RzCmboBx.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "controls/RzTabs.h"
+#include "core/MT19937.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "platform/tests/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A cavity of radius 1 and length 3 with a flat bottom at z = 0 and a diaphragm of
+// aperture radius 0.5 at z = 3; normal conditions (XB, YB, RB).
+DatasetRecord Cavity(std::vector<std::array<long double, 4>> vcs, int kind = 0)
+{
+    DatasetRecord d;
+    d.DatasetName = "Flat cavity";
+    d.Baffled = true;
+    d.Length = 3;
+    d.R = 1;
+    d.Angle = 90;
+    d.TanAngle = 1e38L;
+    d.RA = 0.5L;
+    d.ZNode[1] = 3;
+    d.ViewIndex = std::uint8_t(kind);
+    d.NVC = int(vcs.size());
+    for (int j = 1; j <= d.NVC; ++j) {
+        d.VCParam1[j] = vcs[j - 1][0];
+        d.VCParam2[j] = vcs[j - 1][1];
+        d.VCParam3[j] = vcs[j - 1][2];
+        d.VCParam4[j] = vcs[j - 1][3];
+    }
+    return d;
+}
+
+struct TSegment {
+    int x0, y0, x1, y1; // from the first bounce to the start
+};
+
+// The red segments of one drawing of the chart.
+std::vector<TSegment> DrawnRays(TChart &chart)
+{
+    TRecordingCanvas canvas;
+    chart.SetBufferedDisplay(false);
+    chart.DrawUnbuffered(&canvas, TRect(0, 0, chart.Width(), chart.Height()));
+    std::vector<TSegment> r;
+    int mx = 0, my = 0;
+    for (const auto &rec : canvas.Records()) {
+        if (rec.PenColor != clRed)
+            continue;
+        if (rec.Op == "MoveTo") {
+            mx = rec.Args[0];
+            my = rec.Args[1];
+        } else if (rec.Op == "LineTo") {
+            r.push_back({mx, my, rec.Args[0], rec.Args[1]});
+        }
+    }
+    return r;
+}
+
+class TargetingTest : public ::testing::Test {
+protected:
+    void Open(const DatasetRecord &d)
+    {
+        dataset = d;
+        generator.Seed(12345);
+        form = std::make_unique<TFTargeting>(nullptr, dataset, generator);
+        form->SetBounds(0, 0, 820, 600);
+        // The main window's section drawing in short: the cavity outline and the range
+        // from just below the bottom to just above the launch height.
+        form->DrawSection = [this](TChart &chart, int, Targeting::TSection) {
+            ++sections;
+            for (int i = 0; i < chart.SeriesCount(); ++i)
+                chart.SeriesAt(i)->ClearPoints();
+            chart.SeriesAt(0)->AddPointXY(0, 1);
+            chart.SeriesAt(0)->AddPointXY(3, 1);
+            chart.SeriesAt(0)->AddPointXY(3, 0.5);
+            chart.SeriesAt(1)->AddPointXY(0, -1);
+            chart.SeriesAt(1)->AddPointXY(3, -1);
+            chart.SeriesAt(1)->AddPointXY(3, -0.5);
+            chart.BottomAxis()->SetRange(-0.15, 3.15);
+            chart.LeftAxis()->SetRange(-1.05, 1.05);
+        };
+        form->Show();
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        dialogs.reset();
+        Targeting::TargetingRayCount = 1000;
+    }
+
+    std::unique_ptr<TScriptedDialogs> dialogs = std::make_unique<TScriptedDialogs>();
+    DatasetRecord dataset;
+    MT19937 generator;
+    std::unique_ptr<TFTargeting> form;
+    int sections = 0;
+};
+
+TEST_F(TargetingTest, OpensOnTheFirstCondition)
+{
+    Open(Cavity({{0, 0, 0.2L, 0}, {0.1L, 0.1L, 0.3L, 0}}));
+    EXPECT_EQ(form->Caption(), "VELMORA: Targeting");
+    EXPECT_EQ(form->pc->GetActivePageIndex(), 0);
+    EXPECT_EQ(form->tsYZ->Caption(), "YZ");
+    EXPECT_EQ(form->chXZ->LeftAxis()->Title.Caption(), "X");
+    EXPECT_EQ(form->chYZ->SeriesCount(), 5);
+    EXPECT_EQ(form->chXZ->SeriesCount(), 7);
+    EXPECT_EQ(form->ediVC->Max(), 2);
+    EXPECT_EQ(form->CurrentVCIndex(), 1);
+    EXPECT_EQ(form->edNR->Text(), "1000");
+    EXPECT_EQ(form->edNR->Items().Count(), 4);
+    EXPECT_EQ(form->spVC->Caption(), "Normal viewing conditions");
+    EXPECT_EQ(form->spnv->Caption(), "2 viewing conditions");
+    EXPECT_EQ((*form->chYZ->SubTitle()->Text())[0], "XB = 0.0000, YB = 0.0000, RB = 0.2000");
+    EXPECT_EQ(sections, 2);
+    EXPECT_FALSE(Global::BulkUpdate);
+    EXPECT_FALSE(form->WarningShown());
+}
+
+// Normal rays run parallel to the axis from the launch height 3 + 0.05 * 3 down to the
+// flat bottom at z = 0, inside the disk of the condition.
+TEST_F(TargetingTest, RaysRunFromTheDiskDownToTheBottom)
+{
+    Open(Cavity({{0, 0, 0.2L, 0}, {0.1L, 0.1L, 0.3L, 0}}));
+    form->ediVC->SetValue(2);
+    EXPECT_EQ(form->CurrentVCIndex(), 2);
+    EXPECT_EQ((*form->chXZ->SubTitle()->Text())[0], "XB = 0.1000, YB = 0.1000, RB = 0.3000");
+    struct Case {
+        TChart *chart;
+        double centre; // YB on the YZ chart, XB on the XZ chart
+    };
+    for (const Case &c : {Case{form->chYZ, 0.1}, Case{form->chXZ, 0.1}}) {
+        const std::vector<TSegment> rays = DrawnRays(*c.chart);
+        ASSERT_EQ(rays.size(), 1000u);
+        TChartAxis &h = *c.chart->BottomAxis(), &v = *c.chart->LeftAxis();
+        const int top = v.CalcYPixel(c.centre + 0.3), bottom = v.CalcYPixel(c.centre - 0.3);
+        int spread = 0;
+        for (const TSegment &s : rays) {
+            EXPECT_EQ(s.x0, h.CalcXPixel(0));
+            EXPECT_EQ(s.x1, h.CalcXPixel(3.15));
+            EXPECT_EQ(s.y0, s.y1);
+            EXPECT_GE(s.y1, top);
+            EXPECT_LE(s.y1, bottom);
+            spread = std::max(spread, s.y1 - top);
+        }
+        // the rays fill the disk's width
+        EXPECT_GT(spread, (bottom - top) * 9 / 10);
+    }
+    EXPECT_FALSE(form->WarningShown());
+    // Every drawing traces new rays.
+    const std::vector<TSegment> a = DrawnRays(*form->chYZ), b = DrawnRays(*form->chYZ);
+    EXPECT_NE(a.front().y1 * 10000 + a[1].y1, b.front().y1 * 10000 + b[1].y1);
+}
+
+TEST_F(TargetingTest, RefusedInputsKeepTheDrawing)
+{
+    Open(Cavity({{0, 0, 0.2L, 0}, {0.1L, 0.1L, 0.3L, 0}}));
+    form->edNR->SetText("100");
+    form->edNRChange(form->edNR);
+    EXPECT_EQ(Targeting::TargetingRayCount, 100);
+    EXPECT_EQ(DrawnRays(*form->chYZ).size(), 100u);
+    struct Case {
+        const char *rays, *condition, *message;
+    };
+    const Case cases[] = {
+        {"1000001", "1", "Number of Rays Traced must be from 1 to 1,000,000"},
+        {"0", "1", "Number of Rays Traced must be from 1 to 1,000,000"},
+        {"many", "1", "Invalid value for Number of Rays Traced"},
+        {"-5", "1", "Invalid value for Number of Rays Traced"},
+        {"100", "3", "Viewing Conditions # must be from 1 to 2"},
+        {"100", "0", "Viewing Conditions # must be from 1 to 2"},
+    };
+    for (const Case &c : cases) {
+        form->edNR->OnChange = nullptr;
+        form->ediVC->OnChange = nullptr;
+        form->edNR->SetText(c.rays);
+        form->ediVC->SetText(c.condition);
+        const int before = sections;
+        dialogs->ExpectMessage(c.message);
+        form->Redraw();
+        EXPECT_TRUE(dialogs->Done()) << c.message;
+        EXPECT_EQ(Targeting::TargetingRayCount, 100) << c.rays;
+        EXPECT_EQ(form->CurrentVCIndex(), 1);
+        EXPECT_EQ(sections, before);
+        EXPECT_EQ(DrawnRays(*form->chYZ).size(), 100u);
+        EXPECT_FALSE(Global::BulkUpdate);
+    }
+}
+
+// A disk reaching beyond the aperture: the first ray that lands outside ends the
+// drawing with the warning; the rays before it stay.
+TEST_F(TargetingTest, RaysOutsideTheApertureShowTheWarning)
+{
+    Open(Cavity({{0.4L, 0, 0.3L, 0}}));
+    const std::vector<TSegment> rays = DrawnRays(*form->chYZ);
+    EXPECT_LT(rays.size(), 1000u);
+    EXPECT_TRUE(form->WarningShown());
+    EXPECT_EQ(form->spnv->Caption(), "1 viewing condition");
+}
+
+TEST_F(TargetingTest, ConditionTextsOfTheThreeKinds)
+{
+    struct Case {
+        int kind;
+        std::array<long double, 4> p;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0, {0.1L, -0.2L, 0.25L, 0}, "XB = 0.1000, YB = -0.2000, RB = 0.2500"},
+        {1, {0, 0.5L, 6, 10}, "XF = 0.0000, YF = 0.5000, ZF = 6.0000, Beta = 10.0000\xC2\xB0"},
+        {2, {0.1L, 0, 5, 0.123456L}, "XD = 0.1000, YD = 0.0000, HD = 5.0000, RD = 0.1235"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Targeting::ConditionText(Cavity({c.p}, c.kind), 1), c.text);
+}
+
+TEST_F(TargetingTest, CopyAndPicture)
+{
+    Open(Cavity({{0.1L, 0.1L, 0.3L, 0}}));
+    form->pc->SetActivePageIndex(1);
+    form->btnCopyGraph->Click();
+    EXPECT_EQ(dialogs->clipboardImage.width(), form->chXZ->Width());
+    form->pc->SetActivePageIndex(0);
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(form->RenderImage().save("screenshots/targeting.png"));
+}
+
+} // namespace
