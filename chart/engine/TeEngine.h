@@ -1064,6 +1064,18 @@ public:
     bool IsPointInChart(int Index) const;
     void PageValueRange(int &First, int &Last) const;
     virtual int PointIndexAt(int, int) { return -1; }
+    // Mouse moves over the chart: fires OnMouseEnter and OnMouseLeave as the mouse
+    // comes onto a point or leaves the points, and shows the series' cursor over
+    // them; true while a point is under the mouse.
+    virtual bool TrackMouse(int X, int Y);
+    // The mouse left the chart: a series that had it gets OnMouseLeave.
+    void MouseLeftChart();
+    bool MouseInside() const { return mouseInside_; }
+
+    // Legend symbols: Index -1 stands for the whole series.
+    virtual void DrawLegendSymbol(int Index, const TRect &Rect);
+    virtual void AdjustLegendSymbol(int /*Index*/, TColor & /*BackColor*/, TBrushStyle & /*Style*/) {}
+    virtual void PaintLegendSymbol(int Index, const TRect &Rect);
 
     // Texts.
     std::string NameOrDefault() const;
@@ -1085,6 +1097,7 @@ public:
     std::function<void(TChartSeries *)> BeforeDrawValues;
     std::function<void(TChartSeries *)> AfterDrawValues;
     std::function<void(TChartSeries *, int, std::string &)> OnGetMarkText;
+    std::function<void(TChartSeries *)> OnMouseEnter, OnMouseLeave;
 
     // Point data kept with the series' stream.
     bool OwnData = false;
@@ -1123,6 +1136,7 @@ private:
     int depth_ = -1;
     int zOrderFixed_ = -1, zOrderAuto_ = 0;
     int updateLock_ = 0;
+    bool mouseInside_ = false;
 };
 
 // ---------------------------------------------------------------------------------
@@ -1524,6 +1538,14 @@ public:
     void DrawOneSeries(TChartSeries *Series);
     void NotifyTools(int Stage);
     bool TrackMouseOverSeries(int X, int Y);
+    // Tools hear stage 5 and series lose the mouse when it leaves the chart.
+    void HandleMouseLeave() override;
+    // What series legend symbols need of a chart with a legend: the symbols'
+    // background (clDefault: none of its own), the pen framing them (nil: the
+    // series' pen), and painting one plain symbol rectangle.
+    virtual TColor LegendSymbolBackColor() const { return clDefault; }
+    virtual TChartPen *LegendSymbolPen() { return nullptr; }
+    virtual void PaintSymbolRect(const TRect &R);
     void CopyFrom(TCustomAxisPanel *Source);
     // Prints pages FromPage..ToPage (0 for either end: the first or the last page), one
     // per printer sheet, on the installed printer; the current page is restored

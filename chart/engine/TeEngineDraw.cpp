@@ -1057,3 +1057,83 @@ std::string TChartSeries::LegendItemText(int Index, TLegendTextStyle Style)
     default: return label;
     }
 }
+
+// ---------------------------------------------------------------------------------
+// Mouse tracking and legend symbols
+
+bool TChartSeries::TrackMouse(int X, int Y)
+{
+    if (Cursor == 0 && !OnMouseEnter && !OnMouseLeave)
+        return false;
+    if (PointIndexAt(X, Y) < 0) {
+        MouseLeftChart();
+        return false;
+    }
+    if (Cursor != 0 && chart_)
+        chart_->SetCursor(Cursor);
+    if (!mouseInside_) {
+        mouseInside_ = true;
+        if (OnMouseEnter)
+            OnMouseEnter(this);
+    }
+    return true;
+}
+
+void TChartSeries::MouseLeftChart()
+{
+    if (!mouseInside_)
+        return;
+    mouseInside_ = false;
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+}
+
+void TChartSeries::PaintLegendSymbol(int, const TRect &Rect)
+{
+    if (chart_)
+        chart_->PaintSymbolRect(Rect);
+}
+
+void TChartSeries::DrawLegendSymbol(int Index, const TRect &Rect)
+{
+    if (!chart_ || (Index == -1 && ColorEachPoint()))
+        return;
+    TCustomAxisPanel &chart = *chart_;
+    const bool oldAuto = chart.AutoRepaint;
+    chart.AutoRepaint = false;
+    const TBrushStyle seriesStyle = Brush.Style();
+    // Whatever happens while painting, the chart repaints again and the series
+    // keeps its own brush.
+    struct Restore {
+        TCustomAxisPanel &chart;
+        bool autoRepaint;
+        TChartBrush &brush;
+        TBrushStyle style;
+        ~Restore()
+        {
+            if (brush.Style() != style)
+                brush.SetStyle(style);
+            chart.AutoRepaint = autoRepaint;
+        }
+    } restore{chart, oldAuto, Brush, seriesStyle};
+    const TColor color = Index == -1 ? SeriesColor() : LegendItemColor(Index);
+    TCanvas3D &c = chart.Canvas();
+    c.Brush().SetColor(color);
+    if (color == clNone)
+        return;
+    TColor back = chart.LegendSymbolBackColor();
+    TBrushStyle style = seriesStyle;
+    c.AssignPen(Pen);
+    AdjustLegendSymbol(Index, back, style);
+    if (TChartPen *p = chart.LegendSymbolPen())
+        c.AssignPen(*p);
+    if (back == clDefault) {
+        back = chart.LegendSymbolBackColor();
+        if (back == clDefault)
+            back = chart.Color();
+    }
+    if (style != seriesStyle && !Brush.HasImage())
+        Brush.SetStyle(style);
+    chart.SelectContrastBrush(c.Brush().Color(), Brush, back);
+    PaintLegendSymbol(Index, Rect);
+}

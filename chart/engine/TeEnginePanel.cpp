@@ -1031,10 +1031,29 @@ void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
 bool TCustomAxisPanel::TrackMouseOverSeries(int X, int Y)
 {
     bool any = false;
-    for (int i = SeriesCount() - 1; i >= 0; --i)
-        if (SeriesAt(i)->Active() && SeriesAt(i)->PointIndexAt(X, Y) >= 0)
+    for (int i = SeriesCount() - 1; i >= 0; --i) {
+        TChartSeries *s = SeriesAt(i);
+        if (!s->Active())
+            continue;
+        s->TrackMouse(X, Y);
+        if (s->PointIndexAt(X, Y) >= 0)
             any = true;
+    }
     return any;
+}
+
+void TCustomAxisPanel::HandleMouseLeave()
+{
+    TCustomTeePanelExtended::HandleMouseLeave();
+    NotifyTools(5);
+    for (int i = 0; i < SeriesCount(); ++i)
+        SeriesAt(i)->MouseLeftChart();
+}
+
+void TCustomAxisPanel::PaintSymbolRect(const TRect &R)
+{
+    TCanvas3D &c = Canvas();
+    c.Rectangle(R.Left, R.Top, R.Right, R.Bottom);
 }
 
 void TCustomAxisPanel::CopyFrom(TCustomAxisPanel *Source)
