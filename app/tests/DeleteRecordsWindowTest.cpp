@@ -3,7 +3,10 @@
 // and a picture of the dialog.
 #include "app/DeleteRecords.h"
 
+#include "app/GlobalInit.h"
 #include "app/Main.h"
+#include "app/Results.h"
+#include "materials/Materials.h"
 #include "controls/RzButton.h"
 #include "controls/RzRadGrp.h"
 #include "controls/RzSpnEdt.h"
@@ -17,6 +20,9 @@
 #include <QImage>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -246,6 +252,57 @@ TEST_F(DeleteRecordsWindow, WithoutATableNothingIsAskedOrDeleted)
     EXPECT_EQ(ShowModal(dialog, [&] { dialog.btnOK->Click(); }), mrOk);
     DeleteKind = 9; // no results window in this test
     EXPECT_EQ(KindTable(9), nullptr);
+}
+
+// The windows that open the dialog without handing it a table: the kind finds it.
+TEST_F(DeleteRecordsWindow, EachKindFindsItsTableInTheProgramsWindows)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("velmora-delete-kinds-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string savedFolder = Global::DbFolder;
+    Global::DbFolder = folder.string() + "/";
+    {
+        TApplication app;
+        dialogs.ExpectMessage("File \"velmora.dbs\" not found\rEmpty database will be created");
+        dialogs.ExpectMessage(std::string("File ") + Materials::DatabaseFileName
+                              + " not found.\rEmpty database will be created.");
+        dialogs.ExpectMessage(Results::NotFoundText());
+        FMain = app.CreateForm<TFMain>();
+        FMaterials = app.CreateForm<TFMaterials>();
+        FResults = app.CreateForm<TFResults>();
+        // A bare row: the program's own fill, which the validation leaves alone.
+        Global::BulkUpdate = true;
+        FMain->cdsDatasets->Append();
+        FMain->cdsDatasets->FieldByName("DatasetName")->SetAsString("Cone");
+        FMain->cdsDatasets->FieldByName("ViewIndex")->SetAsInteger(1);
+        FMain->cdsDatasets->Post();
+        Global::BulkUpdate = false;
+        struct Case {
+            int kind;
+            DB::TDataSet *table;
+        };
+        const Case cases[] = {
+            {1, FMain->cdsDatasets},          {3, FMain->ViewingConditionTable(1)},
+            {4, FMain->cdsTD},                {5, FMain->cdsTD},
+            {6, FMaterials->cdsMaterials},    {7, FMain->cdsWL},
+            {8, FMaterials->cdsSpectral},     {9, FResults->cdsResults},
+            {11, nullptr},                    {12, nullptr},
+            {0, nullptr},
+        };
+        for (const Case &c : cases) {
+            EXPECT_EQ(KindTable(c.kind), c.table) << c.kind;
+            DeleteKind = c.kind;
+            TFDeleteRecords dialog(nullptr);
+            EXPECT_EQ(dialog.Table(), c.table) << c.kind;
+        }
+        FMain = nullptr;
+        FMaterials = nullptr;
+        FResults = nullptr;
+    }
+    Global::DbFolder = savedFolder;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 TEST_F(DeleteRecordsWindow, Picture)
