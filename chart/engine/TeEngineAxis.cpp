@@ -466,6 +466,7 @@ void TChartAxis::CopyFrom(TChartAxis *Source)
     visible_ = Source->visible_;
     horizontal_ = Source->horizontal_;
     otherSide_ = Source->otherSide_;
+    zPosition_ = Source->zPosition_;
     SelectPositionFunctions();
 }
 

@@ -1070,6 +1070,16 @@ void TCustomAxisPanel::CopyFrom(TCustomAxisPanel *Source)
     rightAxis_->CopyFrom(Source->rightAxis_);
     depthAxis_->CopyFrom(Source->depthAxis_);
     depthTopAxis_->CopyFrom(Source->depthTopAxis_);
+    // The custom axes are rebuilt as copies; a master axis of the source is matched
+    // by its place in the axes list.
+    customAxes_->Clear();
+    for (int i = 0; i < Source->customAxes_->Count(); ++i)
+        customAxes_->AddAxis()->CopyFrom(Source->customAxes_->AxisAt(i));
+    for (int i = 0; i < Source->customAxes_->Count(); ++i) {
+        const TChartAxis *master = Source->customAxes_->AxisAt(i)->MasterAxis;
+        const int at = master ? Source->axes_->IndexOf(master) : -1;
+        customAxes_->AxisAt(i)->MasterAxis = at >= 0 && at < axes_->Count() ? axes_->AxisAt(at) : nullptr;
+    }
     pages_->CopyFrom(*Source->pages_);
     TCustomTeePanelExtended::Assign(Source);
 }

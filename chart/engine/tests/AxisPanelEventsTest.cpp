@@ -177,3 +177,41 @@ TEST(AxisPanelPrinting, APdfFileGetsOnePagePerChartPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AxisPanelCopy, CustomAxesAreCopiedWithTheirSettingsAndMasters)
+{
+    TCustomAxisPanel source(nullptr), dest(nullptr);
+    TChartAxis *a = source.CustomAxes().AddAxis();
+    a->SetHorizontal(false);
+    a->SetOtherSide(true);
+    a->SetStartPosition(10);
+    a->SetEndPosition(60);
+    a->SetZPosition(40);
+    a->Title.SetCaption("Temperature");
+    a->SetAutomatic(false);
+    a->SetMaximum(500);
+    a->MasterAxis = source.LeftAxis();
+    TChartAxis *b = source.CustomAxes().AddAxis();
+    b->SetLabelsAngle(90);
+    b->MasterAxis = a;
+    dest.CustomAxes().AddAxis(); // replaced by the copies
+    dest.CopyFrom(&source);
+    ASSERT_EQ(dest.CustomAxes().Count(), 2);
+    EXPECT_EQ(dest.Axes().Count(), 8);
+    TChartAxis *ca = dest.CustomAxes().AxisAt(0), *cb = dest.CustomAxes().AxisAt(1);
+    EXPECT_FALSE(ca->Horizontal());
+    EXPECT_TRUE(ca->OtherSide());
+    EXPECT_EQ(ca->StartPosition(), 10);
+    EXPECT_EQ(ca->EndPosition(), 60);
+    EXPECT_EQ(ca->ZPosition(), 40);
+    EXPECT_EQ(ca->Title.Caption(), "Temperature");
+    EXPECT_EQ(ca->Maximum(), 500);
+    EXPECT_EQ(ca->ParentChart(), &dest);
+    EXPECT_EQ(ca->MasterAxis, dest.LeftAxis());
+    EXPECT_EQ(cb->MasterAxis, ca);
+    EXPECT_EQ(cb->LabelsAngle(), 90);
+}
+
+} // namespace
