@@ -316,6 +316,30 @@ TEST_F(ResultsWindow, SaveButtonWritesTheRowsOfTheCurrentRun)
     EXPECT_EQ(rtext, Results::ToFileLines(w->cdsResults->FieldByName("Report")->AsString()));
 }
 
+// A database that could not be loaded leaves a window whose commands have nothing to
+// work on: none of them opens a dialog or fails.
+TEST_F(ResultsWindow, CommandsOfAWindowWithoutItsDatabaseDoNothing)
+{
+    w.reset();
+    const std::string file = (dir / "broken.dbs").string();
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "not a database";
+    }
+    dialogs.ExpectMessage(Results::CorruptedText());
+    w = std::make_unique<TFResults>(nullptr, file);
+    EXPECT_FALSE(w->DatabaseAvailable());
+    w->Show();
+    EXPECT_FALSE(w->pcRight->Visible());
+    for (TRzBitBtn *b : {w->btnErase, w->btnSave, w->btnSaveReport, w->btnAgainstWL, w->btnAgainstVC})
+        b->Click();
+    w->edFind->SetText("x");
+    w->Close();
+    EXPECT_TRUE(dialogs.Done());
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a database");
+}
+
 // The modal window of a type owned by the results window, if one is open.
 template <typename T>
 T *OwnedWindow(TFResults &w)
