@@ -1521,7 +1521,8 @@ public:
     int SeriesDepth() const { return seriesDepth_; }
     int MaxZOrder = 0;
     virtual int WallSizeForAxis(TChartAxis *) { return 0; }
-    virtual bool IsBackFacing(int /*Depth*/) const { return false; }
+    // Whether the chart rectangle, projected at that depth, is seen from behind.
+    virtual bool IsBackFacing(int Depth) const;
 
     // Drawing.
     virtual void CalcWallsRect() {}

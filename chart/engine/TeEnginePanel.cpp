@@ -938,6 +938,17 @@ void TCustomAxisPanel::DrawContents(const TRect &R)
     }
 }
 
+bool TCustomAxisPanel::IsBackFacing(int Depth) const
+{
+    TCanvas3D &c = Canvas();
+    if (c.DrawsInTrue3D())
+        return false;
+    const TRect &r = ChartRect;
+    const TPoint corners[3] = {c.ProjectPoint(r.Left, r.Top, Depth), c.ProjectPoint(r.Right, r.Top, Depth),
+                               c.ProjectPoint(r.Right, r.Bottom, Depth)};
+    return !TeCanvas::PolygonFacesAway(corners);
+}
+
 void TCustomAxisPanel::DrawAxes()
 {
     if (!axisVisible_)

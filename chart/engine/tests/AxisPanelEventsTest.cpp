@@ -215,3 +215,35 @@ TEST(AxisPanelCopy, CustomAxesAreCopiedWithTheirSettingsAndMasters)
 }
 
 } // namespace
+
+namespace {
+
+// Turning the view past a quarter turn shows the chart rectangle from behind.
+TEST(AxisPanelView, BackFacingFollowsTheRotation)
+{
+    struct Case {
+        int rotation;
+        bool behind;
+    };
+    for (const Case c : {Case{0, false}, Case{30, false}, Case{150, true}, Case{180, true}, Case{330, false}}) {
+        TCustomAxisPanel chart(nullptr);
+        TBitmap bitmap(200, 200);
+        TView3DOptions &options = *chart.View3DOptions();
+        options.SetOrthogonal(false);
+        options.SetPerspective(0);
+        options.SetElevation(0);
+        options.SetRotation(c.rotation);
+        chart.ChartRect = TRect(40, 40, 160, 160);
+        auto &canvas = dynamic_cast<TTeeCanvas3D &>(chart.Canvas());
+        canvas.PrepareWindow(&bitmap.Canvas(), &options, clWhite, true, TRect(0, 0, 200, 200));
+        canvas.SetProjection(20, {}, TRect(0, 0, 200, 200));
+        EXPECT_EQ(chart.IsBackFacing(0), c.behind) << c.rotation;
+        EXPECT_EQ(chart.IsBackFacing(20), c.behind) << c.rotation;
+    }
+    // a flat chart is always seen from the front
+    TCustomAxisPanel flat(nullptr);
+    flat.ChartRect = TRect(0, 0, 100, 100);
+    EXPECT_FALSE(flat.IsBackFacing(0));
+}
+
+} // namespace
