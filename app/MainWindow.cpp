@@ -420,6 +420,8 @@ void TFMain::CreateControls()
         tbPoint->SetAlign(alBottom);
         tbPoint->SetMax(SliderMax);
         tbPoint->SetPageSize(10000);
+        // One tick per twentieth of the range, not one per step.
+        tbPoint->SetFrequency(SliderMax / 20);
         pcTemperatures = new TRzPageControl(this);
         pcTemperatures->SetName("pcTemperatures");
         pcTemperatures->SetParent(pnlTemperatures);
@@ -651,6 +653,8 @@ void TFMain::RefreshPages(bool AfterScroll)
         pcVCPicture->SetActivePageIndex(kind);
     }
     const bool nonisothermal = !empty && cdsDatasets->FieldByName("NTD")->AsLargeInt() > 0;
+    // Shown again, the panel keeps its place below the choice.
+    pnlTRef->SetTop(rgNTD->Top() + rgNTD->Height());
     pnlTRef->SetVisible(nonisothermal);
     pnlTemperatures->SetVisible(nonisothermal);
     if (DetailsBrowsing()) {
@@ -763,6 +767,7 @@ void TFMain::rgViewIndexChange(TObject *)
 void TFMain::rgNTDChange(TObject *)
 {
     const bool nonisothermal = rgNTD->ItemIndex() > 0;
+    pnlTRef->SetTop(rgNTD->Top() + rgNTD->Height());
     pnlTRef->SetVisible(nonisothermal);
     pnlTemperatures->SetVisible(nonisothermal);
     if (nonisothermal && DetailsBrowsing()) {

@@ -260,7 +260,7 @@ void TFRegularW::btnOKClick(TObject *)
     std::vector<long double> wavelengths;
     std::string error;
     if (!RegularW::ComputeWavelengths(edMin->Text(), edMax->Text(), specify,
-                                      specify == RegularW::spStep ? edStep->Text() : seNumber->Text(), wavelengths,
+                                      specify == RegularW::spStep ? edStep->Text() : SysUtils::IntToStr(seNumber->GetIntegerValue()), wavelengths,
                                       error)) {
         Application().ShowError(error);
         return;

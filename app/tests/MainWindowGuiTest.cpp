@@ -1,0 +1,359 @@
+// The main window through its own controls: a dataset typed in, materials picked in the
+// materials window, regular wavelength and viewing-condition sets made in their dialogs,
+// found again after a restart; the About box; pictures of the window.
+#include "app/About.h"
+#include "app/Global.h"
+#include "app/GlobalInit.h"
+#include "app/Main.h"
+#include "app/RegularVC.h"
+#include "app/RegularW.h"
+#include "controls/RzDBRGrp.h"
+#include "controls/RzPanel.h"
+#include "controls/RzRadGrp.h"
+#include "controls/RzButton.h"
+#include "controls/RzDBChk.h"
+#include "controls/RzDBEdit.h"
+#include "controls/RzDBGrid.h"
+#include "controls/RzDBNav.h"
+#include "controls/RzEdit.h"
+#include "controls/RzLabel.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "controls/RzTabs.h"
+#include "core/Global.h"
+#include "materials/Materials.h"
+#include "platform/db/DBClient.h"
+#include "platform/tests/ScriptedDialogs.h"
+#include "platform/widgets/ComCtrls.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainWindowGui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder_ = fs::temp_directory_path() / ("velmora-mainwin-" + std::to_string(::getpid()) + "-"
+                                               + std::to_string(counter++));
+        fs::create_directories(folder_);
+        oldDbFolder_ = Global::DbFolder;
+        Global::DbFolder = folder_.string() + "/";
+    }
+    void TearDown() override
+    {
+        CloseWindows();
+        Global::DbFolder = oldDbFolder_;
+        Global::BulkUpdate = false;
+        Materials::MaterialSelectMode = false;
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    // The main and the materials window on the folder's databases, as the program starts them.
+    void StartProgram(bool firstStart)
+    {
+        dialogs = std::make_unique<TScriptedDialogs>();
+        if (firstStart) {
+            dialogs->ExpectMessage("File \"velmora.dbs\" not found\rEmpty database will be created");
+            dialogs->ExpectMessage(std::string("File ") + Materials::DatabaseFileName
+                                   + " not found.\rEmpty database will be created.");
+        }
+        app_ = std::make_unique<TApplication>();
+        FMain = app_->CreateForm<TFMain>();
+        FMaterials = app_->CreateForm<TFMaterials>();
+        ASSERT_TRUE(dialogs->Done());
+    }
+
+    void CloseWindows()
+    {
+        app_.reset();
+        FMain = nullptr;
+        FMaterials = nullptr;
+        dialogs.reset();
+    }
+
+    void AddMaterial(const std::string &name)
+    {
+        MaterialRecord m;
+        m.Name = name;
+        m.Kd = 1;
+        m.SigmaQs = 0.005L;
+        m.SigmaG = 0.3L;
+        m.Count = 1;
+        m.Wavelength[1] = 1;
+        m.Rd[1] = 0.5L;
+        dialogs->now += 1 / 86400.0;
+        std::string error;
+        ASSERT_TRUE(FMaterials->InsertMaterialRecord(m, error)) << error;
+    }
+
+    // Picks a material in the materials window when it comes up modally.
+    void PickWhenShown(const std::string &name)
+    {
+        QTimer::singleShot(0, [name] {
+            ASSERT_TRUE(FMaterials->Modal());
+            ASSERT_TRUE(Materials::MaterialSelectMode);
+            ASSERT_TRUE(FMaterials->cdsMaterials->Locate("MaterialName", {name}));
+            FMaterials->btnSelectClick(nullptr);
+        });
+    }
+
+    // Runs what a modal dialog owned by the main window does once it is shown.
+    template <typename T>
+    void WhenShown(const char *name, std::function<void(T &)> act)
+    {
+        QTimer::singleShot(0, [name, act] {
+            auto *dialog = dynamic_cast<T *>(FMain->FindComponent(name));
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(dialog->Modal());
+            act(*dialog);
+        });
+    }
+
+    static void Type(TRzDBEdit *edit, const std::string &text)
+    {
+        edit->SetText(text);
+    }
+
+    // A dataset typed through the window: name in the grid, geometry in the edits.
+    void TypeDataset(const std::string &name, const char *L, const char *R, const char *Angle, bool baffled)
+    {
+        dialogs->now += 1 / 86400.0;
+        FMain->navDatasets->BtnClick(nbInsert);
+        FMain->grDatasets->SetSelectedIndex(0);
+        FMain->grDatasets->SetEditorMode(true);
+        ASSERT_NE(FMain->grDatasets->InplaceEditor(), nullptr);
+        FMain->grDatasets->InplaceEditor()->SetText(name);
+        FMain->grDatasets->UpdateEditorData();
+        Type(FMain->dbeLength, L);
+        Type(FMain->dbeR, R);
+        Type(FMain->dbeAngle, Angle);
+        if (baffled) {
+            FMain->dbcbBaffled->PerformClick();
+            Type(FMain->dbeRA, "0.5");
+        }
+        FMain->navDatasets->BtnClick(nbPost);
+        ASSERT_EQ(FMain->cdsDatasets->State(), DB::TDataSetState::dsBrowse);
+    }
+
+    std::vector<double> Column(DB::TDataSet &ds, const char *field)
+    {
+        std::vector<double> out;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            out.push_back(ds.FieldByName(field)->AsFloat());
+        return out;
+    }
+
+    std::unique_ptr<TScriptedDialogs> dialogs;
+    fs::path folder_;
+
+private:
+    std::unique_ptr<TApplication> app_;
+    std::string oldDbFolder_;
+};
+
+// ---------------------------------------------------------------------------------
+// A dataset made with the window's controls and dialogs, found again after a restart
+
+TEST_F(MainWindowGui, DatasetMadeThroughTheWindowIsFoundAgainAfterARestart)
+{
+    StartProgram(true);
+    AddMaterial("Steel");
+    AddMaterial("Gold");
+    FMain->Show();
+    EXPECT_FALSE(FMain->pcMain->Visible());
+    EXPECT_TRUE(FMain->lblEmpty->Visible());
+
+    TypeDataset("Cavity A", "10", "1", "60", true);
+    EXPECT_TRUE(FMain->pcMain->Visible());
+    EXPECT_FALSE(FMain->lblEmpty->Visible());
+    EXPECT_EQ(FMain->cdsDatasets->FieldByName("DatasetName")->AsString(), "Cavity A");
+    EXPECT_EQ(FMain->cdsDatasets->FieldByName("RA")->AsFloat(), 0.5);
+    EXPECT_TRUE(FMain->dbeRA->Enabled());
+
+    // One material for all surfaces (the diaphragm too: the cavity is baffled), then
+    // another for the cylindrical part; a pick that ends without a choice changes nothing.
+    PickWhenShown("Steel");
+    FMain->btnAssignAll->Click();
+    PickWhenShown("Gold");
+    FMain->btnAssignCylPart->Click();
+    QTimer::singleShot(0, [] { FMaterials->btnCloseClick(nullptr); });
+    FMain->btnAssignBottom->Click();
+    EXPECT_FALSE(Materials::MaterialSelectMode);
+    EXPECT_EQ(FMain->dbeMaterialBottom->Text(), "Steel");
+    EXPECT_EQ(FMain->dbeMaterialCylPart->Text(), "Gold");
+    EXPECT_EQ(FMain->dbeMaterialDiaphragm->Text(), "Steel");
+
+    // Eleven wavelengths from 1 to 2 µm.
+    WhenShown<TFRegularW>("FRegularW", [](TFRegularW &w) {
+        EXPECT_EQ(w.Caption(), "VELMORA: Regular Wavelength Set");
+        w.edMin->SetText("1");
+        w.edMax->SetText("2");
+        w.seNumber->SetIntegerValue(11);
+        w.btnOK->Click();
+    });
+    FMain->btnRegularWL->Click();
+    EXPECT_EQ(FMain->spWL->Caption(), "Record 11 of 11");
+
+    // Conical conditions: Beta over 0..10 in three values.
+    FMain->pcMain->SetActivePageIndex(2);
+    FMain->cdsDatasets->Edit();
+    FMain->rgViewIndex->SetItemIndex(1);
+    FMain->navDatasets->BtnClick(nbPost);
+    EXPECT_EQ(FMain->pcVC->GetActivePageIndex(), 1);
+    WhenShown<TFRegularVC>("FRegularVC", [](TFRegularVC &w) {
+        EXPECT_EQ(w.Caption(), "VELMORA: Regular Conical viewing conditions");
+        EXPECT_EQ(w.rgVariables->ItemIndex(), 3);
+        EXPECT_FALSE(w.edMax[0]->Visible());
+        EXPECT_TRUE(w.edMax[3]->Visible());
+        w.edMin[0]->SetText("0");
+        w.edMin[1]->SetText("0.1");
+        w.edMin[2]->SetText("12");
+        w.edMin[3]->SetText("0");
+        w.edMax[3]->SetText("10");
+        w.edN[3]->SetText("3");
+        w.btnOK->Click();
+    });
+    FMain->btnRegularVC->Click();
+    EXPECT_EQ(Column(*FMain->cdsConical, "Beta"), (std::vector<double>{0, 5, 10}));
+
+    std::string error;
+    ASSERT_TRUE(FMain->PackCurrentDataset(Main::psAll, error)) << error;
+    EXPECT_EQ(Global::SurfaceMaterials[2].Name, "Gold");
+
+    // Exit saves the database and ends the program.
+    FMain->btnExit->Click();
+    EXPECT_FALSE(FMain->Visible());
+    ASSERT_TRUE(fs::exists(folder_ / "velmora.dbs"));
+    FMaterials->SaveDatabase();
+    CloseWindows();
+
+    // A restart on the same folder: the dataset is found by the find box.
+    StartProgram(false);
+    TypeDataset("Another", "5", "1", "90", false);
+    FMain->Show();
+    FMain->edFind->SetText("cav");
+    EXPECT_EQ(FMain->rgSortBy->ItemIndex(), 0);
+    DB::TClientDataSet &m = *FMain->cdsDatasets;
+    ASSERT_EQ(m.FieldByName("DatasetName")->AsString(), "Cavity A");
+    EXPECT_EQ(m.FieldByName("ViewIndex")->AsLargeInt(), 1);
+    EXPECT_EQ(m.FieldByName("MaterialCylPart")->AsString(), "Gold");
+    EXPECT_EQ(FMain->cdsWL->RecordCount(), 11);
+    EXPECT_EQ(Column(*FMain->cdsConical, "ZF"), (std::vector<double>{12, 12, 12}));
+    ASSERT_TRUE(FMain->PackCurrentDataset(Main::psAll, error)) << error;
+    EXPECT_EQ(Global::CurrentDataset.NWL, 11);
+    EXPECT_EQ(Global::CurrentDataset.NVC, 3);
+    EXPECT_NE(FMain->spCavityBounds->Caption().find("Cavity bounds: "), std::string::npos);
+    EXPECT_EQ(FMain->spDatasets->Caption(), "Record 2 of 2");
+}
+
+// ---------------------------------------------------------------------------------
+// About box
+
+TEST_F(MainWindowGui, AboutBoxOpensItsLinkAndClosesOnAClick)
+{
+    StartProgram(true);
+    std::vector<std::string> opened;
+    auto oldOpener = TRzURLLabel::Opener;
+    TRzURLLabel::Opener = [&](const std::string &url) {
+        opened.push_back(url);
+        return true;
+    };
+    TFAbout *about = nullptr;
+    QTimer::singleShot(0, [&] {
+        about = dynamic_cast<TFAbout *>(FMain->FindComponent("FAbout"));
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->Caption(), "About VELMORA");
+        EXPECT_EQ(about->BorderStyle(), bsNone);
+        EXPECT_EQ(about->lblProduct->Caption(), "VELMORA");
+        EXPECT_EQ(about->lblVersion->Caption(), "Version 3.1");
+        about->urlSite->Click();
+        EXPECT_TRUE(about->Visible());
+        QDir().mkpath("screenshots");
+        about->RenderImage().save("screenshots/about-box.png");
+        about->lblDescription->Click();
+    });
+    FMain->btnAbout->Click();
+    TRzURLLabel::Opener = oldOpener;
+    EXPECT_EQ(opened, std::vector<std::string>{About::WebAddress});
+    // Freed after it closed.
+    EXPECT_EQ(FMain->FindComponent("FAbout"), nullptr);
+}
+
+// ---------------------------------------------------------------------------------
+// Pictures
+
+TEST_F(MainWindowGui, WindowWithADatasetShown)
+{
+    StartProgram(true);
+    AddMaterial("Graphite");
+    const double created = FMaterials->cdsMaterials->FieldByName("DateTime")->AsDateTime();
+    dialogs->now += 1 / 86400.0;
+    DB::TClientDataSet &m = *FMain->cdsDatasets;
+    m.Append();
+    m.FieldByName("DatasetName")->SetAsString("Blackbody BB-1");
+    m.FieldByName("Length")->SetAsFloat(8);
+    m.FieldByName("R")->SetAsFloat(1.5);
+    m.FieldByName("Angle")->SetAsFloat(60);
+    m.FieldByName("Baffled")->SetAsBoolean(true);
+    m.FieldByName("RA")->SetAsFloat(1);
+    for (const char *f : {"MaterialBottom", "MaterialCylPart", "MaterialDiaphragm"})
+        m.FieldByName(f)->SetAsString("Graphite");
+    for (const char *f : {"DTBottom", "DTCylPart", "DTDiaphragm"})
+        m.FieldByName(f)->SetAsDateTime(created);
+    m.FieldByName("ViewIndex")->SetAsInteger(1);
+    m.FieldByName("NTD")->SetAsInteger(1);
+    m.FieldByName("TRef")->SetAsFloat(1000);
+    m.FieldByName("TBg")->SetAsFloat(293);
+    m.FieldByName("Rem")->SetAsString("Graphite cavity with a diaphragm");
+    m.Post();
+    DB::TClientDataSet &vc = *FMain->cdsConical;
+    vc.Append();
+    vc.FieldByName("XF")->SetAsFloat(0);
+    vc.FieldByName("YF")->SetAsFloat(0);
+    vc.FieldByName("ZF")->SetAsFloat(5);
+    vc.FieldByName("Beta")->SetAsFloat(10);
+    vc.Post();
+    for (double wl : {0.65, 0.9, 1.6}) {
+        FMain->cdsWL->Append();
+        FMain->cdsWL->FieldByName("WL")->SetAsFloat(wl);
+        FMain->cdsWL->Post();
+    }
+    const double points[][2] = {{0, 990}, {0.2, 995}, {0.5, 1000}, {0.8, 1003}, {1, 1001}};
+    for (const auto &p : points) {
+        FMain->cdsTD->Append();
+        FMain->cdsTD->FieldByName("Xi")->SetAsFloat(p[0]);
+        FMain->cdsTD->FieldByName("T")->SetAsFloat(p[1]);
+        FMain->cdsTD->Post();
+    }
+    FMain->SetBounds(0, 0, 1100, 720);
+    FMain->Show();
+    FMain->tbPoint->SetPosition(650000000);
+    QDir().mkpath("screenshots");
+    const QImage cavity = FMain->RenderImage();
+    EXPECT_EQ(cavity.width(), FMain->Width());
+    EXPECT_TRUE(cavity.save("screenshots/main-window-cavity.png"));
+    FMain->pcMain->SetActivePageIndex(1);
+    EXPECT_TRUE(FMain->RenderImage().save("screenshots/main-window-temperatures.png"));
+    FMain->pcMain->SetActivePageIndex(2);
+    EXPECT_TRUE(FMain->RenderImage().save("screenshots/main-window-viewing-conditions.png"));
+}
+
+} // namespace
