@@ -953,6 +953,11 @@ void TCustomAxisPanel::DrawAxes()
 {
     if (!axisVisible_)
         return;
+    Canvas().BeginGroup("axes");
+    struct EndGroup {
+        TCanvas3D &c;
+        ~EndGroup() { c.EndGroup(); }
+    } endGroup{Canvas()};
     FireBeforeDrawAxes();
     for (int i = 0; i < axes_->Count(); ++i) {
         TChartAxis *a = axes_->AxisAt(i);
@@ -1016,6 +1021,11 @@ void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
     Series->CalcVisibleRange();
     if (Series->FirstValueIndex < 0)
         return;
+    Canvas().BeginGroup(Series->NameOrDefault());
+    struct EndGroup {
+        TCanvas3D &c;
+        ~EndGroup() { c.EndGroup(); }
+    } endGroup{Canvas()};
     Series->BeforeDrawPoints();
     const bool clip = Series->DrawsOnAxes() && clipPoints_ && CanClip();
     if (clip)

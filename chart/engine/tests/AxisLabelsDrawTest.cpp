@@ -185,3 +185,45 @@ TEST(AxisLabelDrawing, LogarithmicMinorTicksDivideEachDecade)
 }
 
 } // namespace
+
+namespace {
+
+// A chart canvas that logs the object groups it is asked for.
+class GroupCanvas : public TTeeCanvas3D {
+public:
+    std::vector<std::string> *log = nullptr;
+    void BeginGroup(const std::string &name) override { log->push_back("+" + name); }
+    void EndGroup() override { log->push_back("-"); }
+};
+
+TEST(AxisLabelDrawing, AxesTitlesAndSeriesDrawInsideTheirGroups)
+{
+    std::vector<std::string> log;
+    TRecordingCanvas canvas;
+    TCustomAxisPanel chart(nullptr);
+    auto *groups = new GroupCanvas;
+    groups->log = &log;
+    chart.InstallCanvas(groups);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->SetName("Curve");
+    s->AddPointXY(0, 0);
+    s->AddPointXY(1, 1);
+    chart.LeftAxis()->Title.SetCaption("Y");
+    for (int i = 0; i < chart.Axes().Count(); ++i)
+        if (i != 0 && i != 2)
+            chart.Axes().AxisAt(i)->SetVisible(false);
+    DrawOn(chart, canvas);
+    // groups are balanced and nest as axes > axis > title
+    int depth = 0;
+    for (const auto &g : log) {
+        depth += g == "-" ? -1 : 1;
+        EXPECT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0);
+    const std::vector<std::string> expectedStart = {"+axes", "+axis", "-", "+axis", "+title", "-", "-", "-"};
+    auto at = std::search(log.begin(), log.end(), expectedStart.begin(), expectedStart.end());
+    EXPECT_NE(at, log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "+Curve"), log.end());
+}
+
+} // namespace
