@@ -8,6 +8,21 @@
 
 namespace {
 
+// An unbuffered chart canvas drawing onto a recording canvas, attached directly or
+// prepared as a 50 x 50 flat window.
+struct Recorded {
+    TRecordingCanvas rec;
+    TTeeCanvas3D canvas;
+    explicit Recorded(bool asWindow)
+    {
+        canvas.SetBufferedDisplay(false);
+        if (asWindow)
+            canvas.PrepareWindow(&rec, nullptr, clWhite, false, TRect(0, 0, 50, 50));
+        else
+            canvas.AttachCanvas(&rec);
+    }
+};
+
 TColor PixelAt(TBitmap &b, int x, int y)
 {
     const std::uint8_t *p = b.ScanLine(y) + 3 * x;
@@ -281,10 +296,9 @@ TEST_F(Projection, RotationDisableCountsNesting)
 
 TEST(CanvasDrawing, BevelFrameShrinksByWidthAndDrawsTwoColours)
 {
-    TRecordingCanvas rec;
-    TTeeCanvas3D canvas;
-    canvas.SetBufferedDisplay(false);
-    canvas.AttachCanvas(&rec);
+    Recorded recorded(false);
+    TRecordingCanvas &rec = recorded.rec;
+    TTeeCanvas3D &canvas = recorded.canvas;
     TRect r(0, 0, 10, 10);
     canvas.BevelFrame(r, clWhite, clGray, 2);
     EXPECT_EQ(r, TRect(2, 2, 8, 8));
@@ -298,10 +312,9 @@ TEST(CanvasDrawing, BevelFrameShrinksByWidthAndDrawsTwoColours)
 
 TEST(CanvasDrawing, EllipseAtZWithoutRotationIsOnePixelLarger)
 {
-    TRecordingCanvas rec;
-    TTeeCanvas3D canvas;
-    canvas.SetBufferedDisplay(false);
-    canvas.PrepareWindow(&rec, nullptr, clWhite, false, TRect(0, 0, 50, 50));
+    Recorded recorded(true);
+    TRecordingCanvas &rec = recorded.rec;
+    TTeeCanvas3D &canvas = recorded.canvas;
     canvas.EllipseAtZ(1, 2, 11, 12, 5);
     ASSERT_EQ(rec.Calls().size(), 1u);
     EXPECT_EQ(rec.Calls()[0], "Ellipse(1,2,12,13)");
@@ -309,10 +322,9 @@ TEST(CanvasDrawing, EllipseAtZWithoutRotationIsOnePixelLarger)
 
 TEST(CanvasDrawing, ArrowToItsOwnStartDrawsNothing)
 {
-    TRecordingCanvas rec;
-    TTeeCanvas3D canvas;
-    canvas.SetBufferedDisplay(false);
-    canvas.PrepareWindow(&rec, nullptr, clWhite, false, TRect(0, 0, 50, 50));
+    Recorded recorded(true);
+    TRecordingCanvas &rec = recorded.rec;
+    TTeeCanvas3D &canvas = recorded.canvas;
     canvas.Arrow(true, {5, 5}, {5, 5}, 8, 8, 0, 50);
     EXPECT_TRUE(rec.Calls().empty());
     canvas.Arrow(true, {0, 10}, {20, 10}, 8, 6, 0, 50);
@@ -322,10 +334,9 @@ TEST(CanvasDrawing, ArrowToItsOwnStartDrawsNothing)
 
 TEST(CanvasDrawing, TextShadowWithNegativeSizeMovesTheText)
 {
-    TRecordingCanvas rec;
-    TTeeCanvas3D canvas;
-    canvas.SetBufferedDisplay(false);
-    canvas.AttachCanvas(&rec);
+    Recorded recorded(false);
+    TRecordingCanvas &rec = recorded.rec;
+    TTeeCanvas3D &canvas = recorded.canvas;
     TTeeFont font;
     font.Shadow()->SetHorizSize(-2);
     font.Shadow()->SetColor(clGray);
@@ -491,10 +502,9 @@ TEST(Pixels, BlendRectangleLeftOfTheCanvasBecomesOnePixelWide)
 
 TEST(Pixels, PlainShadowDrawsOnlyTheTwoStrips)
 {
-    TRecordingCanvas rec;
-    TTeeCanvas3D canvas;
-    canvas.SetBufferedDisplay(false);
-    canvas.AttachCanvas(&rec);
+    Recorded recorded(false);
+    TRecordingCanvas &rec = recorded.rec;
+    TTeeCanvas3D &canvas = recorded.canvas;
     TTeeShadow s;
     s.SetSmooth(false);
     s.SetBothSizes(3);
@@ -513,10 +523,9 @@ TEST(Pixels, PlainShadowDrawsOnlyTheTwoStrips)
 
 TEST(Pixels, SmoothShadowOnUnbufferedCanvasFadesTowardsWhite)
 {
-    TRecordingCanvas rec;
-    TTeeCanvas3D canvas;
-    canvas.SetBufferedDisplay(false);
-    canvas.AttachCanvas(&rec);
+    Recorded recorded(false);
+    TRecordingCanvas &rec = recorded.rec;
+    TTeeCanvas3D &canvas = recorded.canvas;
     canvas.DisableRotation();
     TTeeShadow s;
     s.SetDefaults(clBlack, 4);
