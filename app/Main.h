@@ -292,6 +292,8 @@ public:
     void dbcbBaffledEnter(TObject *Sender);
     void dbcbBaffledClick(TObject *Sender);
     void FormResize(TObject *Sender);
+    // Hands a chart to the separate graph window, with both axes on one scale or not.
+    void ShowInSeparateWindow(TChart *Chart, bool EqualScale);
 
     // Database events (public so that the visual part and tests can reach the handlers).
     void cdsDatasetsNewRecord(DB::TDataSet *DataSet);

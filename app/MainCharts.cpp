@@ -3,6 +3,7 @@
 // distribution along the wall.
 #include "app/Global.h"
 #include "app/Main.h"
+#include "app/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzEdit.h"
@@ -196,9 +197,10 @@ void TFMain::CreateCharts()
         if (Showing())
             Main::EqualAxisScale(*chPoints);
     };
-    // The separate graph window is not part of this program yet.
-    for (TRzURLLabel *l : {urlYZ, urlXZ, urlPoints, urlTemperatures})
-        l->SetEnabled(false);
+    urlYZ->OnClick = [this](TObject *) { ShowInSeparateWindow(chYZ, true); };
+    urlXZ->OnClick = [this](TObject *) { ShowInSeparateWindow(chXZ, true); };
+    urlPoints->OnClick = [this](TObject *) { ShowInSeparateWindow(chPoints, true); };
+    urlTemperatures->OnClick = [this](TObject *) { ShowInSeparateWindow(chTemperatures, false); };
     for (TChart *c : {chYZ, chXZ})
         c->OnAfterDraw = [this, c](TObject *) { DrawSectionView(c, c == chXZ); };
 
@@ -448,3 +450,16 @@ void TFMain::tbPointChange(TObject *)
     }
 }
 
+
+void TFMain::ShowInSeparateWindow(TChart *Chart, bool EqualScale)
+{
+    auto *f = new TFSeparateGraph(this);
+    try {
+        if (f->LoadChart(Chart, EqualScale, false))
+            f->ShowModal();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    delete f;
+}

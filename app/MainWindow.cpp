@@ -6,10 +6,12 @@
 #include "app/Global.h"
 #include "app/GlobalDB.h"
 #include "app/GlobalInit.h"
+#include "app/Interpolation3C.h"
 #include "app/Main.h"
 #include "app/RegularVC.h"
 #include "app/RegularW.h"
 #include "app/Results.h"
+#include "app/Targeting.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBChk.h"
 #include "controls/RzDBEdit.h"
@@ -509,9 +511,6 @@ void TFMain::CreateControls()
         spWL = wl.Position;
         grWL->AddColumn("WL", "Wavelength (\xC2\xB5m)", 140);
     }
-    // The targeting and spectral interpolation windows are not part of this program yet.
-    btnTargeting->SetEnabled(false);
-    btnInterpolate->SetEnabled(false);
 
     CreateCharts();
 
@@ -866,16 +865,36 @@ void TFMain::btnTargetingClick(TObject *)
 {
     Global::PostIfEditing(*cdsDatasets);
     std::string error;
-    if (!PackCurrentDataset(Main::psGeneral | Main::psGeometry | Main::psViewingConditions, error))
+    if (!PackCurrentDataset(Main::psGeneral | Main::psGeometry | Main::psViewingConditions, error)) {
         Application().ShowError(error);
+        return;
+    }
+    auto *f = new TFTargeting(this);
+    try {
+        f->ShowModal();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    delete f;
 }
 
 void TFMain::btnInterpolateClick(TObject *)
 {
     Global::PostIfEditing(*cdsDatasets);
     std::string error;
-    if (!PackCurrentDataset(Main::psGeneral | Main::psGeometry | Main::psMaterials | Main::psWavelengths, error))
+    if (!PackCurrentDataset(Main::psGeneral | Main::psGeometry | Main::psMaterials | Main::psWavelengths, error)) {
         Application().ShowError(error);
+        return;
+    }
+    auto *f = new TFInterpolation3C(this);
+    try {
+        f->ShowModal();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    delete f;
 }
 
 void TFMain::btnRegularVCClick(TObject *)
