@@ -564,6 +564,10 @@ private:
     void DrawCustomLabels();
     void DrawLabelAt(int Pixel, const std::string &Text, double Value);
     void DrawLabel(int X, int Y, const std::string &Text, int Angle);
+    // Z is used by depth axes; the others draw at their own depth pixel.
+    void DrawLabel(int X, int Y, int Z, const std::string &Text, int Angle);
+    // Depth axes with text labels: the titles of the series in their depth rows.
+    void DrawIndexLabels();
     // A number "mEe" as m followed by a smaller, raised e.
     void DrawExponentLabel(int X, int Y, int Z, const std::string &Text, unsigned Align);
     void DrawAxisParts();

@@ -172,7 +172,34 @@ bool TChartAxis::ContainsPoint(int X, int Y)
 // ---------------------------------------------------------------------------------
 // Drawing an axis on the chart canvas (flat drawing; depth is ignored)
 
+void TChartAxis::DrawIndexLabels()
+{
+    if (chart_->ActiveSeriesCount() == 0)
+        return;
+    // One label per depth row, named after the series shown there.
+    const int first = static_cast<int>(std::trunc(iMin_)), last = static_cast<int>(std::trunc(iMax_));
+    for (int a = first; a <= last; ++a) {
+        const double v = iMax_ - a - 0.5;
+        const int p = CalcPixel(v);
+        if (!tickOnLabelsOnly_)
+            AddTick(p, v);
+        if (!labels_)
+            continue;
+        TChartSeries *s = chart_->ActiveLegendSeries(a);
+        std::string text = s ? s->TitleOrName() : std::string();
+        if (chart_->OnGetAxisLabel)
+            chart_->OnGetAxisLabel(this, nullptr, a, text);
+        if (!text.empty())
+            DrawLabelAt(p, text, v);
+    }
+}
+
 void TChartAxis::DrawLabel(int X, int Y, const std::string &Text, int Angle)
+{
+    DrawLabel(X, Y, iZPos_, Text, Angle);
+}
+
+void TChartAxis::DrawLabel(int X, int Y, int Z, const std::string &Text, int Angle)
 {
     TCanvas3D *c = chart_ ? &chart_->Canvas() : nullptr;
     if (!c)
@@ -186,7 +213,9 @@ void TChartAxis::DrawLabel(int X, int Y, const std::string &Text, int Angle)
     // Alignment and offset of the reference point by angle and side.
     switch (Angle) {
     case 0:
-        if (horizontal_)
+        if (isDepth_)
+            align = otherSide_ ? GDI::TA_LEFT : GDI::TA_RIGHT;
+        else if (horizontal_)
             align = bottom ? centre : centreBottom;
         else {
             align = left ? GDI::TA_RIGHT : GDI::TA_LEFT;
@@ -253,7 +282,7 @@ void TChartAxis::DrawLabel(int X, int Y, const std::string &Text, int Angle)
         }
         return out;
     };
-    int z = iZPos_;
+    int z = isDepth_ ? Z : iZPos_;
     bool draw = true;
     std::string text = Text;
     c->SetTextAlign(align);
@@ -364,7 +393,17 @@ void TChartAxis::DrawLabelAt(int Pixel, const std::string &Text, double Value)
             pos += away * (horizontal_ ? c->TextHeight("Wj") : WidestLabel());
         alternate_ = !alternate_;
     }
-    if (horizontal_)
+    if (isDepth_) {
+        // Along the floor at the chart's side, the depth being the label's pixel.
+        const int h = c->TextHeight("Wj");
+        int z = Pixel;
+        const TView3DOptions *view = chart_->View3DOptions();
+        if (view && (view->Orthogonal() || view->Rotation() == 360 || view->Rotation() == 0))
+            z += h / 2;
+        const int x = otherSide_ ? PosLabels : PosLabels - c->TextWidth("W") / 2 - 2;
+        const int y = otherSide_ ? chart_->ChartRect.Bottom - iZPos_ : chart_->ChartRect.Top + iZPos_;
+        DrawLabel(x, y, z, Text, labelsAngle_);
+    } else if (horizontal_)
         DrawLabel(Pixel, pos, Text, labelsAngle_);
     else
         DrawLabel(pos, Pixel, Text, labelsAngle_);
@@ -672,8 +711,11 @@ void TChartAxis::Draw(bool CalcPosAxis)
                     DrawValueLabel(v);
         } else if (style == talMark) {
             DrawSeriesLabels(true);
-        } else if (style == talText && !isDepth_) {
-            DrawSeriesLabels(false);
+        } else if (style == talText) {
+            if (isDepth_)
+                DrawIndexLabels();
+            else
+                DrawSeriesLabels(false);
         }
     } else {
         DrawCustomLabels();

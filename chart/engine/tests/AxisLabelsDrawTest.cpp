@@ -227,3 +227,37 @@ TEST(AxisLabelDrawing, AxesTitlesAndSeriesDrawInsideTheirGroups)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AxisLabelDrawing, DepthAxisNamesTheSeriesOfEachRow)
+{
+    TRecordingCanvas canvas;
+    TCustomAxisPanel chart(nullptr);
+    chart.SetView3D(true);
+    for (const char *title : {"Front", "Back", "Hidden"}) {
+        auto *s = chart.AddSeries(new TChartSeries(nullptr));
+        s->SetTitle(title);
+        s->AddPointXY(0, 1);
+        s->AddPointXY(1, 2);
+    }
+    chart.SeriesAt(2)->SetShowInLegend(false);
+    chart.SeriesAt(2)->SetActive(false);
+    chart.DepthAxis()->SetVisible(true);
+    std::vector<std::pair<int, std::string>> asked;
+    chart.OnGetAxisLabel = [&](TChartAxis *axis, TChartSeries *series, int index, std::string &text) {
+        if (axis == chart.DepthAxis() && series == nullptr) {
+            asked.emplace_back(index, text);
+            if (index == 1)
+                text = "Second";
+        }
+    };
+    DrawOn(chart, canvas);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, std::string>>{{0, "Front"}, {1, "Back"}}));
+    EXPECT_NE(FindText(canvas, "Front"), nullptr);
+    EXPECT_NE(FindText(canvas, "Second"), nullptr);
+    EXPECT_EQ(FindText(canvas, "Back"), nullptr);
+    EXPECT_EQ(FindText(canvas, "Hidden"), nullptr);
+}
+
+} // namespace
