@@ -3,8 +3,11 @@
 // names and cannot meet in one file.
 #include "materials/Materials.h"
 
+#include "app/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
+
+#include <memory>
 
 void TFMaterials::CreateChart(TWinControl *Parent)
 {
@@ -34,5 +37,8 @@ void TFMaterials::CreateChart(TWinControl *Parent)
 
 void TFMaterials::urlShowInSeparateWindowClick(TObject *)
 {
-    // The separate graph window is not part of the program yet; the label waits for it.
+    // The viewer shows a copy: nothing done there reaches this chart.
+    std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(this));
+    if (graph->LoadChart(chR, false, false))
+        graph->ShowModal();
 }

@@ -238,7 +238,6 @@ void TFMaterials::CreateControls()
     // Their windows are not part of the program yet.
     for (TRzBitBtn *b : {btnModelBuilder, btnPlotDHRIA, btnPlotDHRWL, btnPlot2D, btnPlot3D})
         b->SetEnabled(false);
-    urlShowInSeparateWindow->SetEnabled(false);
 
     dbgSpectral = grid(pnlRight, "dbgSpectral", dsSpectral);
     dbgSpectral->AddColumn("WL", "Wavelength (\xC2\xB5m)", 130);

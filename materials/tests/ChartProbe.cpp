@@ -13,6 +13,17 @@ TPoints Points(const TLineSeries &Series)
     return p;
 }
 
+TPoints SeriesPointsOf(TChart &Chart, int Index)
+{
+    TPoints p;
+    if (Index < 0 || Index >= Chart.SeriesCount())
+        return p;
+    TChartSeries *s = Chart.SeriesAt(Index);
+    for (int i = 0; i < s->Count(); ++i)
+        p.emplace_back(s->XValueAt(i), s->YValueAt(i));
+    return p;
+}
+
 std::string Title(const TLineSeries &Series) { return Series.Title(); }
 int Color(const TLineSeries &Series) { return int(const_cast<TLineSeries &>(Series).SeriesColor()); }
 

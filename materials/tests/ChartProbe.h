@@ -14,6 +14,8 @@ namespace ChartProbe {
 using TPoints = std::vector<std::pair<double, double>>;
 
 TPoints Points(const TLineSeries &Series);
+// The points of the chart's series of that index, whatever its class.
+TPoints SeriesPointsOf(TChart &Chart, int Index);
 std::string Title(const TLineSeries &Series);
 int Color(const TLineSeries &Series);
 // Every line of the chart's title joined by blanks.

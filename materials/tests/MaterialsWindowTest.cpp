@@ -8,11 +8,13 @@
 #include "app/Global.h"
 #include "app/GlobalDB.h"
 #include "app/Main.h"
+#include "app/SeparateGraph.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBEdit.h"
 #include "controls/RzDBGrid.h"
 #include "controls/RzDBNav.h"
 #include "controls/RzEdit.h"
+#include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
 #include "materials/tests/ChartProbe.h"
@@ -268,6 +270,33 @@ TEST_F(MaterialsWindowTest, ButtonsReachTheirPromptsAndCancelLeavesAllAsItWas)
     EXPECT_EQ(form->sbMaterials->SimpleCaption(), "Record 1 of 2");
     EXPECT_EQ(Points(*form->seRd), (TPoints{{0.5, 0.9}, {1, 0.95}}));
     EXPECT_EQ(ChartProbe::ChartTitle(*form->chR), "Silver copy; 03/16/2023 12:00:01");
+}
+
+TEST_F(MaterialsWindowTest, ShowInSeparateWindowHandsOverACopyOfTheChart)
+{
+    OpenEmpty();
+    Add("Gold", "1", "0", "0", {{0.5, 0.4, 0.3, 0.2}, {2, 0.9, 0.05, 0.05}});
+    form->Show();
+    EXPECT_TRUE(form->urlShowInSeparateWindow->Enabled());
+    EXPECT_EQ(form->urlShowInSeparateWindow->Caption(), "Show in Separate Window");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        TFSeparateGraph *graph = nullptr;
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            if (auto *g = dynamic_cast<TFSeparateGraph *>(form->Components(i)))
+                graph = g;
+        ASSERT_NE(graph, nullptr);
+        shown = graph->Visible();
+        EXPECT_EQ(ChartProbe::SeriesPointsOf(*graph->ch, 0), (TPoints{{0.5, 0.4}, {2, 0.9}}));
+        EXPECT_EQ(ChartProbe::SeriesPointsOf(*graph->ch, 2), (TPoints{{0.5, 0.2}, {2, 0.05}}));
+        EXPECT_EQ(ChartProbe::ChartTitle(*graph->ch), "Gold; 03/15/2023 12:00:00");
+        graph->Close();
+    });
+    form->urlShowInSeparateWindow->Click();
+    EXPECT_TRUE(shown);
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        EXPECT_EQ(dynamic_cast<TFSeparateGraph *>(form->Components(i)), nullptr) << "freed after closing";
+    EXPECT_EQ(Points(*form->seRd), (TPoints{{0.5, 0.4}, {2, 0.9}}));
 }
 
 TEST_F(MaterialsWindowTest, EraseOfMaterialsGoesThroughTheRangeDialog)
