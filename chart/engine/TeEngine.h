@@ -568,6 +568,11 @@ private:
     void DrawLabel(int X, int Y, int Z, const std::string &Text, int Angle);
     // Depth axes with text labels: the titles of the series in their depth rows.
     void DrawIndexLabels();
+    // A label drawn with a shape of its own (the title) is framed by that shape,
+    // turned with the text, when the shape is not transparent.
+    void PaintLabelFrame(TCanvas3D &c, int X, int Y, int Z, const std::vector<std::string> &Lines, unsigned Align,
+                         int Angle);
+    TTeeCustomShape *frameShape_ = nullptr;
     // A number "mEe" as m followed by a smaller, raised e.
     void DrawExponentLabel(int X, int Y, int Z, const std::string &Text, unsigned Align);
     void DrawAxisParts();

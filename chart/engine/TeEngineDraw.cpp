@@ -319,6 +319,8 @@ void TChartAxis::DrawLabel(int X, int Y, int Z, const std::string &Text, int Ang
         else
             Y -= H;
     }
+    if (frameShape_ && !frameShape_->Transparent())
+        PaintLabelFrame(*c, X + (acrossLines ? H : 0), Y + (acrossLines ? 0 : H), z, lines, align, Angle);
     for (const std::string &line : lines) {
         if (acrossLines)
             X += H;
@@ -332,6 +334,30 @@ void TChartAxis::DrawLabel(int X, int Y, int Z, const std::string &Text, int Ang
             c->TextOut3D(X, Y, z, line);
     }
     c->SetTextAlign(GDI::TA_LEFT);
+}
+
+void TChartAxis::PaintLabelFrame(TCanvas3D &c, int X, int Y, int Z, const std::vector<std::string> &Lines,
+                                 unsigned Align, int Angle)
+{
+    // The text block in its own frame: s along the text, t down the lines, with the
+    // first line's reference point at the origin.
+    int w = 0;
+    for (const std::string &line : Lines)
+        w = std::max(w, c.TextWidth(line));
+    const int h = c.TextHeight("Wj"), n = static_cast<int>(Lines.size());
+    const unsigned across = Align & (GDI::TA_CENTER | GDI::TA_RIGHT);
+    const double sMin = across == GDI::TA_CENTER ? -w / 2.0 : across == GDI::TA_RIGHT ? -w : 0;
+    const double tMin = (Align & GDI::TA_BOTTOM) ? -h : 0;
+    const double sc = sMin + w / 2.0, tc = tMin + n * h / 2.0;
+    const double a = Angle * M_PI / 180;
+    const double cx = X + sc * std::cos(a) + tc * std::sin(a), cy = Y - sc * std::sin(a) + tc * std::cos(a);
+    const int width = w + c.TextWidth("W"), height = n * h;
+    const int left = static_cast<int>(SysUtils::Round(cx - width / 2.0));
+    const int top = static_cast<int>(SysUtils::Round(cy - height / 2.0));
+    frameShape_->PaintRotated(TRect(left, top, left + width, top + height), Angle, Z);
+    // painting the frame leaves its own brush and font; the text is drawn clear
+    c.Brush().SetStyle(bsClear);
+    c.SetTextAlign(Align);
 }
 
 void TChartAxis::DrawExponentLabel(int X, int Y, int Z, const std::string &Text, unsigned Align)
@@ -511,16 +537,18 @@ void TChartAxis::DrawTitle()
     c->SetBackgroundMode(cbmTransparent);
     const bool exp = labelsExponent_;
     labelsExponent_ = false;
+    frameShape_ = &Title;
     struct Restore {
-        bool &flag;
-        bool value;
+        TChartAxis &axis;
+        bool exponent;
         TCanvas3D *c;
         ~Restore()
         {
-            flag = value;
+            axis.labelsExponent_ = exponent;
+            axis.frameShape_ = nullptr;
             c->EndGroup();
         }
-    } restore{labelsExponent_, exp, c};
+    } restore{*this, exp, c};
     if (horizontal_)
         DrawLabel(iCenter_, PosTitle, Title.Caption(), Title.Angle());
     else

@@ -261,3 +261,54 @@ TEST(AxisLabelDrawing, DepthAxisNamesTheSeriesOfEachRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AxisLabelDrawing, OpaqueTitleIsFramedWithHalfAWOnEachSide)
+{
+    TRecordingCanvas canvas;
+    FixedMetrics(canvas);
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->AddPointXY(0, 0);
+    s->AddPointXY(1, 1);
+    TChartAxis *bottom = chart.BottomAxis();
+    bottom->Title.SetCaption("Abc");
+    bottom->Title.SetShadow(nullptr);
+    bottom->Title.SetTransparent(false);
+    DrawOn(chart, canvas);
+    const auto *text = FindText(canvas, "Abc");
+    ASSERT_NE(text, nullptr);
+    const int size = text->FontSize; // each character is size pixels wide
+    const int w = 3 * size, margin = size / 2;
+    // centred on the axis, first line on the title position
+    const std::string frame = "Rectangle(" + std::to_string(bottom->ICenterPos() - w / 2 - margin) + "," +
+                              std::to_string(bottom->PosTitle) + "," +
+                              std::to_string(bottom->ICenterPos() + w / 2 + margin) + "," +
+                              std::to_string(bottom->PosTitle + 13) + ")";
+    const auto calls = canvas.Calls();
+    const auto at = std::find(calls.begin(), calls.end(), frame);
+    ASSERT_NE(at, calls.end()) << frame;
+    // the frame comes before the text
+    const auto textAt = std::find(calls.begin(), calls.end(),
+                                  "TextOut(" + std::to_string(text->Args[0]) + "," + std::to_string(text->Args[1]) +
+                                      ",'Abc')");
+    EXPECT_LT(at, textAt);
+}
+
+TEST(AxisLabelDrawing, TransparentTitleHasNoFrame)
+{
+    TRecordingCanvas canvas;
+    FixedMetrics(canvas);
+    TCustomAxisPanel chart(nullptr);
+    chart.AddSeries(new TChartSeries(nullptr))->AddPointXY(0, 0);
+    chart.BottomAxis()->Title.SetCaption("Abc");
+    DrawOn(chart, canvas);
+    int rectangles = 0;
+    for (const auto &r : canvas.Records())
+        if (r.Op == "Rectangle" && r.Args[1] >= chart.BottomAxis()->PosTitle)
+            ++rectangles;
+    EXPECT_EQ(rectangles, 0);
+}
+
+} // namespace
