@@ -139,6 +139,13 @@ TEST_F(MaterialsWindowTest, EmptyDatabaseUncoversItsCaptionAndTheLaunchersWait)
         EXPECT_TRUE(Points(*s.series).empty());
     }
     EXPECT_EQ(ChartTitle(*form->chR), "");
+
+    // Finding and sorting in an empty table move nothing and ask nothing.
+    Type(*form->edFind, "Gold");
+    form->rgSortBy->SetItemIndex(0);
+    EXPECT_EQ(M().RecordCount(), 0);
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(form->RenderImage().save("screenshots/materials-window-empty.png"));
 }
 
 TEST_F(MaterialsWindowTest, MaterialTypedIntoTheGridsIsChartedAndPacked)
