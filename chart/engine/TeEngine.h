@@ -1080,6 +1080,10 @@ public:
     // The mouse left the chart: a series that had it gets OnMouseLeave.
     void MouseLeftChart();
     bool MouseInside() const { return mouseInside_; }
+    // Lets a series without a chart draw through one for a moment, without joining
+    // its series list; ReturnChart gives it back.
+    void BorrowChart(TCustomAxisPanel *Chart);
+    void ReturnChart();
 
     // Legend symbols: Index -1 stands for the whole series.
     virtual void DrawLegendSymbol(int Index, const TRect &Rect);
@@ -1603,6 +1607,9 @@ void ReplaceSeries(TChartSeries *&Old, TChartSeries *New);
 // Nothing when the series already has the class.
 void ChangeSeriesClass(TChartSeries *&Series, const TTeeClassRef &NewClass);
 TChartSeries *FirstActiveSeries(const TCustomAxisPanel *AChart);
+// Paints the series' legend symbol into a rectangle of any canvas; a series without a
+// chart draws through AChart, or through a temporary chart when that is nil.
+void PaintSeriesLegendSymbol(TChartSeries *Series, TCanvas *Canvas, const TRect &Rect, TCustomAxisPanel *AChart);
 
 } // namespace Chart
 

@@ -4,6 +4,8 @@
 #include "chart/engine/TeEngine.h"
 #include "platform/TypInfo.h"
 
+#include <memory>
+
 namespace {
 
 template <typename T>
@@ -143,6 +145,53 @@ TChartSeries *FirstActiveSeries(const TCustomAxisPanel *AChart)
         if (AChart->SeriesAt(i)->Active())
             return AChart->SeriesAt(i);
     return nullptr;
+}
+
+void PaintSeriesLegendSymbol(TChartSeries *Series, TCanvas *Canvas, const TRect &Rect, TCustomAxisPanel *AChart)
+{
+    std::unique_ptr<TCustomAxisPanel> temporary;
+    TCustomAxisPanel *chart = Series->ParentChart();
+    const bool lent = chart == nullptr;
+    if (lent) {
+        if (!AChart) {
+            temporary = std::make_unique<TCustomAxisPanel>(nullptr);
+            AChart = temporary.get();
+        }
+        chart = AChart;
+        Series->BorrowChart(chart);
+    }
+    TColor back = chart->LegendSymbolBackColor();
+    if (back == clDefault)
+        back = chart->Color();
+    Canvas->Brush().SetStyle(bsSolid);
+    Canvas->Brush().SetColor(back);
+    TCanvas3D &c = chart->Canvas();
+    const bool attach = !c.DrawsInTrue3D();
+    // Drawing goes straight to the given canvas (the chart's own buffer, when it
+    // has one, is left as it is); the chart's canvas and the series go back to how
+    // they were, also on failure.
+    TCanvas *oldTarget = c.TargetCanvas();
+    struct Restore {
+        TCanvas3D &c;
+        bool attached;
+        TCanvas *target;
+        TChartSeries *series;
+        bool lent;
+        ~Restore()
+        {
+            if (attached) {
+                c.EnableRotation();
+                c.AttachCanvas(target);
+            }
+            if (lent)
+                series->ReturnChart();
+        }
+    } restore{c, attach, oldTarget, Series, lent};
+    if (attach) {
+        c.AttachCanvas(Canvas);
+        c.DisableRotation();
+    }
+    Series->DrawLegendSymbol(-1, Rect);
 }
 
 } // namespace Chart

@@ -1207,3 +1207,15 @@ void TChartSeries::DrawLegendSymbol(int Index, const TRect &Rect)
     chart.SelectContrastBrush(c.Brush().Color(), Brush, back);
     PaintLegendSymbol(Index, Rect);
 }
+
+void TChartSeries::BorrowChart(TCustomAxisPanel *Chart)
+{
+    chart_ = Chart;
+    ResolveAxes();
+}
+
+void TChartSeries::ReturnChart()
+{
+    chart_ = nullptr;
+    ResolveAxes();
+}

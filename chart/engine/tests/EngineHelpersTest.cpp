@@ -2,10 +2,12 @@
 #include "EngineHelperClasses.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "platform/graphics/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -169,6 +171,32 @@ TEST(SeriesHelpers, PalettesReplaceTheChartColoursAndTheAutomaticSeriesColours)
         EXPECT_EQ(s0->SeriesColor(), TeeProcs::TeeDefaultPalette[0]) << n;
         EXPECT_EQ(s1->SeriesColor(), TeeProcs::TeeDefaultPalette[1]) << n;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SeriesHelpers, LegendSymbolOnAnyCanvasLendsAChartForTheMoment)
+{
+    TRecordingCanvas target;
+    TChartSeries loose(nullptr);
+    loose.SetSeriesColor(clBlue);
+    Chart::PaintSeriesLegendSymbol(&loose, &target, TRect(1, 2, 21, 12), nullptr);
+    ASSERT_EQ(target.Calls(), std::vector<std::string>{"Rectangle(1,2,21,12)"});
+    EXPECT_EQ(target.Records()[0].BrushColor, clBlue);
+    EXPECT_EQ(loose.ParentChart(), nullptr);
+
+    // with a given chart: the series still does not join it, and the chart's canvas
+    // is back on its own target afterwards
+    TCustomAxisPanel chart(nullptr);
+    TCanvas *own = chart.Canvas().TargetCanvas();
+    TRecordingCanvas second;
+    Chart::PaintSeriesLegendSymbol(&loose, &second, TRect(0, 0, 8, 8), &chart);
+    EXPECT_EQ(second.Calls(), std::vector<std::string>{"Rectangle(0,0,8,8)"});
+    EXPECT_EQ(chart.SeriesCount(), 0);
+    EXPECT_EQ(loose.ParentChart(), nullptr);
+    EXPECT_EQ(chart.Canvas().TargetCanvas(), own);
 }
 
 } // namespace
