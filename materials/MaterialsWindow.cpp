@@ -19,6 +19,7 @@
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -211,6 +212,11 @@ void TFMaterials::CreateControls()
     urlShowInSeparateWindow->SetShowHint(true);
 
     CreateChart(pnlChart);
+    // The chart takes about half of the height that the buttons and the status bar leave.
+    pnlRight->OnResize = [pnlChart](TObject *Sender) {
+        const int room = static_cast<TControl *>(Sender)->ClientHeight() - 74 - 20 - 25;
+        pnlChart->SetHeight(std::max(240, room * 11 / 20));
+    };
 
     navSpectral = navigator(pnlRight, "navSpectral", dsSpectral);
     navSpectral->SetTop(342);
