@@ -1,6 +1,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/graphics/RegionsImpl.h"
+#include "platform/graphics/QtBridge.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -386,28 +387,9 @@ QImage HatchImage(TBrushStyle style, QRgb fore, std::optional<QRgb> back)
 
 QString Utf8(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-QString FamilyFor(const std::string &name)
-{
-    QString fam = Utf8(name);
-    static const char *const sans[] = {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Arial", "Verdana",
-                                       "Segoe UI", "Helvetica", "MS Shell Dlg", "MS Shell Dlg 2", "System"};
-    static const char *const mono[] = {"Courier New", "Courier", "Lucida Console", "Consolas", "Fixedsys"};
-    static const char *const serif[] = {"Times New Roman", "Times", "Georgia", "MS Serif"};
-    if (QFontDatabase::hasFamily(fam))
-        return fam;
-    for (const char *s : mono)
-        if (fam.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("DejaVu Sans Mono");
-    for (const char *s : serif)
-        if (fam.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("DejaVu Serif");
-    (void)sans;
-    return QStringLiteral("DejaVu Sans");
-}
-
 QFont MakeQFont(const TFont &f, double scale)
 {
-    QFont q(FamilyFor(f.Name()));
+    QFont q(QtBridge::FontFamilyFor(f.Name()));
     int h = f.Height();
     int px;
     if (h < 0)

@@ -1,7 +1,11 @@
 #include "platform/graphics/QtBridge.h"
 #include "platform/graphics/GraphicsImpl.h"
 
+#include <QFontDatabase>
+#include <QHash>
 #include <QPaintDevice>
+
+#include <mutex>
 
 namespace {
 struct PaintDevice : TCanvas::Device {
@@ -54,4 +58,31 @@ void QtBridge::AssignQImage(TBitmap &bitmap, const QImage &image)
 {
     TPixelFormat f = bitmap.PixelFormat();
     bitmap.ImageData().image = image.isNull() ? QImage() : GraphicsImpl::ToFormat(image, f, {});
+}
+
+QString QtBridge::FontFamilyFor(const std::string &name)
+{
+    static std::mutex lock;
+    static QHash<QString, QString> known;
+    const QString asked = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = known.constFind(asked);
+    if (it != known.constEnd())
+        return *it;
+
+    static const char *const mono[] = {"Courier New", "Courier", "Lucida Console", "Consolas", "Fixedsys"};
+    static const char *const serif[] = {"Times New Roman", "Times", "Georgia", "MS Serif"};
+    QString family = QStringLiteral("DejaVu Sans");
+    if (QFontDatabase::hasFamily(asked)) {
+        family = asked;
+    } else {
+        for (const char *m : mono)
+            if (asked.compare(QLatin1String(m), Qt::CaseInsensitive) == 0)
+                family = QStringLiteral("DejaVu Sans Mono");
+        for (const char *s : serif)
+            if (asked.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+                family = QStringLiteral("DejaVu Serif");
+    }
+    known.insert(asked, family);
+    return family;
 }

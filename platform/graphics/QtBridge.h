@@ -6,6 +6,7 @@
 #include "platform/graphics/Graphics.h"
 
 #include <QImage>
+#include <QString>
 #include <memory>
 
 class QPaintDevice;
@@ -18,4 +19,8 @@ std::unique_ptr<TCanvas> CreatePaintDeviceCanvas(QPaintDevice *device);
 QImage ToQImage(const TBitmap &bitmap);
 // Replaces the bitmap's pixels with the image, in the bitmap's pixel format.
 void AssignQImage(TBitmap &bitmap, const QImage &image);
+// The installed family that stands in for a font name: the name itself when it is
+// installed, else the DejaVu face of the same kind (mono, serif or sans). Answers
+// are remembered, since asking the font database is slow and windows ask often.
+QString FontFamilyFor(const std::string &name);
 } // namespace QtBridge

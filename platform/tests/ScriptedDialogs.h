@@ -53,30 +53,30 @@ public:
     // A message box with OK.
     TScriptedDialogs &ExpectMessage(const std::string &text, bool partial = false)
     {
-        return Add({Kind::Message, text, partial, TMsgButtons::mbOK, mrOk, {}, true});
+        return Add({Kind::Message, text, partial, TMsgButtons::mbOK, mrOk, {}, true, 0, {}, {}});
     }
     // A Yes/No question and the button pressed.
     TScriptedDialogs &ExpectYesNo(const std::string &text, TModalResult answer, bool partial = false)
     {
-        return Add({Kind::Message, text, partial, TMsgButtons::mbYesNo, answer, {}, true});
+        return Add({Kind::Message, text, partial, TMsgButtons::mbYesNo, answer, {}, true, 0, {}, {}});
     }
     TScriptedDialogs &ExpectYesNoCancel(const std::string &text, TModalResult answer, bool partial = false)
     {
-        return Add({Kind::Message, text, partial, TMsgButtons::mbYesNoCancel, answer, {}, true});
+        return Add({Kind::Message, text, partial, TMsgButtons::mbYesNoCancel, answer, {}, true, 0, {}, {}});
     }
     // The input box; ok false presses Cancel.
     TScriptedDialogs &ExpectInput(const std::string &prompt, const std::string &value, bool ok = true)
     {
-        return Add({Kind::Input, prompt, false, TMsgButtons::mbOKCancel, mrOk, value, ok});
+        return Add({Kind::Input, prompt, false, TMsgButtons::mbOKCancel, mrOk, value, ok, 0, {}, {}});
     }
     // File dialogs by title; an empty file name cancels.
     TScriptedDialogs &ExpectOpenFile(const std::string &title, const std::string &fileName)
     {
-        return Add({Kind::OpenFile, title, false, TMsgButtons::mbOK, mrOk, fileName, true});
+        return Add({Kind::OpenFile, title, false, TMsgButtons::mbOK, mrOk, fileName, true, 0, {}, {}});
     }
     TScriptedDialogs &ExpectSaveFile(const std::string &title, const std::string &fileName)
     {
-        return Add({Kind::SaveFile, title, false, TMsgButtons::mbOK, mrOk, fileName, true});
+        return Add({Kind::SaveFile, title, false, TMsgButtons::mbOK, mrOk, fileName, true, 0, {}, {}});
     }
 
     // The colour, font and print set-up dialogs by title, with what the user picks;

@@ -1,4 +1,5 @@
 #include "platform/widgets/Controls.h"
+#include "platform/graphics/QtBridge.h"
 
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/widgets/CustomForms.h"
@@ -93,15 +94,7 @@ QColor WidgetsImpl::ToQColor(TColor c)
 
 QFont WidgetsImpl::ToQFont(const TFont &f)
 {
-    QString fam = QStr(f.Name());
-    if (!QFontDatabase::hasFamily(fam)) {
-        static const char *const mono[] = {"Courier New", "Courier", "Lucida Console", "Consolas", "Fixedsys"};
-        QString sub = QStringLiteral("DejaVu Sans");
-        for (const char *m : mono)
-            if (fam.compare(QLatin1String(m), Qt::CaseInsensitive) == 0)
-                sub = QStringLiteral("DejaVu Sans Mono");
-        fam = sub;
-    }
+    const QString fam = QtBridge::FontFamilyFor(f.Name());
     QFont q(fam);
     int h = f.Height();
     q.setPixelSize(std::max(1, h < 0 ? -h : (h > 0 ? h * 4 / 5 : 11)));
