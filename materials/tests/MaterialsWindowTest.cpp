@@ -365,6 +365,13 @@ TEST_F(MaterialsWindowTest, SortByAndFindMoveThroughTheMaterials)
     EXPECT_EQ(M().IndexName(), "cdsMaterialsIndex0");
     EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Beta");
     EXPECT_EQ(M().RecNo(), 1);
+
+    // Coming into the find edit goes back to date order.
+    form->rgSortBy->SetItemIndex(1);
+    form->dbgMaterials->SetFocus();
+    form->edFind->SetFocus();
+    EXPECT_EQ(form->rgSortBy->ItemIndex(), 0);
+    EXPECT_EQ(M().IndexName(), "cdsMaterialsIndex0");
 }
 
 TEST_F(MaterialsWindowTest, SelectionModeHandsThePickToTheOpener)
