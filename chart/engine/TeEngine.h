@@ -576,6 +576,8 @@ private:
     // A number "mEe" as m followed by a smaller, raised e.
     void DrawExponentLabel(int X, int Y, int Z, const std::string &Text, unsigned Align);
     void DrawAxisParts();
+    // The axis line of the cylinder and rectangle line modes.
+    void DrawSolidAxisLine();
     void DrawGrid();
     void DrawTitle();
 

@@ -555,6 +555,39 @@ void TChartAxis::DrawTitle()
         DrawLabel(PosTitle, iCenter_, Title.Caption(), Title.Angle());
 }
 
+void TChartAxis::DrawSolidAxisLine()
+{
+    // A bar as thick as the pen, in the pen's colour, without outline.
+    TCanvas3D *c = &chart_->Canvas();
+    const int w = std::max(1, Axis.Width()), half = w / 2;
+    c->Pen().SetStyle(psClear);
+    c->Brush().SetStyle(bsSolid);
+    c->Brush().SetColor(Axis.Color());
+    const bool cylinder = Axis.LineMode() == lmCylinder;
+    const int lo = std::min(iStart_, iEnd_), hi = std::max(iStart_, iEnd_);
+    if (!chart_->View3D() && !isDepth_) {
+        // seen flat, both modes are a filled rectangle
+        if (horizontal_)
+            c->Rectangle(lo, PosAxis - half, hi, PosAxis - half + w);
+        else
+            c->Rectangle(PosAxis - half, lo, PosAxis - half + w, hi);
+    } else if (isDepth_) {
+        const int x = otherSide_ ? chart_->ChartRect.Right : chart_->ChartRect.Left, y = chart_->ChartRect.Bottom;
+        c->Cube(x - half, x - half + w, y - half, y - half + w, lo, hi, true);
+    } else if (horizontal_) {
+        if (cylinder)
+            c->Cylinder(false, lo, PosAxis - half, hi, PosAxis - half + w, iZPos_ - half, iZPos_ - half + w, true);
+        else
+            c->Cube(lo, hi, PosAxis - half, PosAxis - half + w, iZPos_ - half, iZPos_ - half + w, true);
+    } else {
+        if (cylinder)
+            c->Cylinder(true, PosAxis - half, lo, PosAxis - half + w, hi, iZPos_ - half, iZPos_ - half + w, true);
+        else
+            c->Cube(PosAxis - half, PosAxis - half + w, lo, hi, iZPos_ - half, iZPos_ - half + w, true);
+    }
+    c->Brush().SetStyle(bsClear);
+}
+
 void TChartAxis::DrawGrid()
 {
     if (BeforeGridHook)
@@ -567,16 +600,50 @@ void TChartAxis::DrawGrid()
     c->Pen().SetStyle(Grid.Style());
     const int every = std::max(1, Grid.DrawEvery());
     const TRect &r = chart_->ChartRect;
+    const bool in3D = chart_->View3D();
+    const int depth = chart_->Width3D;
+    auto across = [&](int p, int z) {
+        if (horizontal_) {
+            c->MoveTo3D(p, r.Top + 1, z);
+            c->LineTo3D(p, r.Bottom, z);
+        } else {
+            c->MoveTo3D(r.Left + 1, p, z);
+            c->LineTo3D(r.Right, p, z);
+        }
+    };
     auto line = [&](int p) {
         if (p <= iStart_ || p >= iEnd_)
             return;
-        if (horizontal_) {
-            c->MoveTo(p, r.Top + 1);
-            c->LineTo(p, r.Bottom);
-        } else {
-            c->MoveTo(r.Left + 1, p);
-            c->LineTo(r.Right, p);
-        }
+        if (isDepth_) {
+            // up the left wall and across the floor
+            c->MoveTo3D(r.Left, r.Bottom, p);
+            c->LineTo3D(r.Left, r.Top, p);
+            c->MoveTo3D(r.Left, r.Bottom, p);
+            c->LineTo3D(r.Right, r.Bottom, p);
+        } else if (!in3D) {
+            if (horizontal_) {
+                c->MoveTo(p, r.Top + 1);
+                c->LineTo(p, r.Bottom);
+            } else {
+                c->MoveTo(r.Left + 1, p);
+                c->LineTo(r.Right, p);
+            }
+        } else if (chart_->AxisBehind()) {
+            // on the back wall, and along the side from the grid's depth position
+            if (!HideBackGrid)
+                across(p, depth);
+            const int z0 = static_cast<int>(SysUtils::Round(depth * Grid.ZPosition() / 100.0));
+            if (!HideSideGrid && z0 < depth) {
+                if (horizontal_) {
+                    c->MoveTo3D(p, PosAxis, z0);
+                    c->LineTo3D(p, PosAxis, depth);
+                } else {
+                    c->MoveTo3D(PosAxis, p, z0);
+                    c->LineTo3D(PosAxis, p, depth);
+                }
+            }
+        } else
+            across(p, 0);
     };
     const int n = static_cast<int>(ticks_.size());
     if (Grid.Centered()) {
@@ -597,8 +664,24 @@ void TChartAxis::DrawAxisParts()
     c->SetBackgroundMode(cbmTransparent);
     const int wall = chart_->WallSizeForAxis(this);
     const int away = horizontal_ ? (otherSide_ ? -1 : 1) : (otherSide_ ? 1 : -1);
+    const bool in3D = chart_->View3D();
+    const TRect &chartRect = chart_->ChartRect;
+    // Depth axes run along z on the floor, at the chart's right (other side) or left edge.
+    const int depthX = otherSide_ ? chartRect.Right : chartRect.Left;
+    // A tick or line segment across the axis at a position along it.
     auto seg = [&](int along, int from, int to) {
-        if (horizontal_) {
+        if (isDepth_) {
+            c->MoveTo3D(depthX + (from - PosAxis), chartRect.Bottom, along);
+            c->LineTo3D(depthX + (to - PosAxis), chartRect.Bottom, along);
+        } else if (in3D) {
+            if (horizontal_) {
+                c->MoveTo3D(along, from, iZPos_);
+                c->LineTo3D(along, to, iZPos_);
+            } else {
+                c->MoveTo3D(from, along, iZPos_);
+                c->LineTo3D(to, along, iZPos_);
+            }
+        } else if (horizontal_) {
             c->MoveTo(along, from);
             c->LineTo(along, to);
         } else {
@@ -612,13 +695,28 @@ void TChartAxis::DrawAxisParts()
         c->Pen().SetStyle(p.Style());
     };
     if (Axis.Visible()) {
-        usePen(Axis);
-        if (horizontal_) {
-            c->MoveTo(iStart_, PosAxis);
-            c->LineTo(iEnd_, PosAxis);
-        } else {
-            c->MoveTo(PosAxis, iStart_);
-            c->LineTo(PosAxis, iEnd_);
+        if (Axis.LineMode() != lmLine)
+            DrawSolidAxisLine();
+        else {
+            usePen(Axis);
+            if (isDepth_) {
+                c->MoveTo3D(depthX, chartRect.Bottom, iStart_);
+                c->LineTo3D(depthX, chartRect.Bottom, iEnd_);
+            } else if (in3D) {
+                if (horizontal_) {
+                    c->MoveTo3D(iStart_, PosAxis, iZPos_);
+                    c->LineTo3D(iEnd_, PosAxis, iZPos_);
+                } else {
+                    c->MoveTo3D(PosAxis, iStart_, iZPos_);
+                    c->LineTo3D(PosAxis, iEnd_, iZPos_);
+                }
+            } else if (horizontal_) {
+                c->MoveTo(iStart_, PosAxis);
+                c->LineTo(iEnd_, PosAxis);
+            } else {
+                c->MoveTo(PosAxis, iStart_);
+                c->LineTo(PosAxis, iEnd_);
+            }
         }
     }
     const int base = PosAxis + away * wall;

@@ -312,3 +312,67 @@ TEST(AxisLabelDrawing, TransparentTitleHasNoFrame)
 }
 
 } // namespace
+
+namespace {
+
+bool HasLine(const TRecordingCanvas &canvas, TPoint from, TPoint to)
+{
+    const auto &recs = canvas.Records();
+    for (std::size_t i = 0; i + 1 < recs.size(); ++i)
+        if (recs[i].Op == "MoveTo" && recs[i + 1].Op == "LineTo" && recs[i].Args[0] == from.X &&
+            recs[i].Args[1] == from.Y && recs[i + 1].Args[0] == to.X && recs[i + 1].Args[1] == to.Y)
+            return true;
+    return false;
+}
+
+TEST(AxisPartsDrawing, RectangleLineModeFillsABarInThePenColour)
+{
+    TRecordingCanvas canvas;
+    TCustomAxisPanel chart(nullptr);
+    chart.SetView3D(false);
+    chart.AddSeries(new TChartSeries(nullptr))->AddPointXY(0, 0);
+    TChartAxis *left = chart.LeftAxis();
+    left->Axis.SetColor(clRed);
+    left->Axis.SetWidth(4);
+    left->Axis.SetLineMode(lmRectangle);
+    DrawOn(chart, canvas);
+    bool bar = false;
+    for (const auto &r : canvas.Records())
+        if (r.Op == "Rectangle" && r.BrushColor == clRed) {
+            bar = true;
+            EXPECT_EQ(r.Args[0], left->PosAxis - 2);
+            EXPECT_EQ(r.Args[2], left->PosAxis + 2);
+            EXPECT_EQ(r.Args[1], std::min(left->IStartPos(), left->IEndPos()));
+            EXPECT_EQ(r.Args[3], std::max(left->IStartPos(), left->IEndPos()));
+        }
+    EXPECT_TRUE(bar);
+    // no plain line along the axis
+    EXPECT_FALSE(HasLine(canvas, {left->PosAxis, left->IStartPos()}, {left->PosAxis, left->IEndPos()}));
+}
+
+TEST(AxisPartsDrawing, GridIn3DRunsOnTheBackWallAndAlongTheSide)
+{
+    for (bool hideSide : {false, true}) {
+        TRecordingCanvas canvas;
+        TCustomAxisPanel chart(nullptr);
+        chart.SetView3D(true);
+        auto *s = chart.AddSeries(new TChartSeries(nullptr));
+        s->AddPointXY(0, 0);
+        s->AddPointXY(10, 10);
+        TChartAxis *bottom = chart.BottomAxis();
+        bottom->SetIncrement(5);
+        bottom->HideSideGrid = hideSide;
+        DrawOn(chart, canvas);
+        TCanvas3D &c = chart.Canvas();
+        const TRect &r = chart.ChartRect;
+        const int depth = chart.Width3D;
+        ASSERT_GT(depth, 0);
+        const int p = bottom->CalcXPixel(5);
+        EXPECT_TRUE(HasLine(canvas, c.ProjectPoint(p, r.Top + 1, depth), c.ProjectPoint(p, r.Bottom, depth)))
+            << hideSide;
+        EXPECT_EQ(HasLine(canvas, c.ProjectPoint(p, bottom->PosAxis, 0), c.ProjectPoint(p, bottom->PosAxis, depth)),
+                  !hideSide);
+    }
+}
+
+} // namespace

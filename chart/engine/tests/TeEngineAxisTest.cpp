@@ -683,10 +683,11 @@ TEST(AxisPanel, GridEveryNthTick)
         if (recs[i].Op == "MoveTo" && recs[i].PenStyle == psDot && recs[i + 1].Op == "LineTo" &&
             recs[i].Args[0] == recs[i + 1].Args[0])
             gridX.push_back(recs[i].Args[0]);
-    // Ticks run from 10 down to 0; every second one, inside the axis, has a grid line.
+    // Ticks run from 10 down to 0; every second one, inside the axis, has a grid line,
+    // drawn on the back wall of this 3D chart.
     std::vector<int> expected;
     for (int v : {8, 6, 4, 2})
-        expected.push_back(b->CalcXPixel(v));
+        expected.push_back(chart.Canvas().ProjectPoint(b->CalcXPixel(v), chart.ChartRect.Top + 1, chart.Width3D).X);
     EXPECT_EQ(gridX, expected);
 }
 
