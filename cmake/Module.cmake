@@ -26,6 +26,8 @@ function(velmora_module NAME)
   if(_tests)
     add_executable(${NAME}_tests ${_tests} ${_thdr})
     target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock)
+    # Tables of cases leave their optional trailing fields out on purpose.
+    target_compile_options(${NAME}_tests PRIVATE -Wno-missing-field-initializers)
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
       target_link_libraries(${NAME}_tests PRIVATE GTest::gtest_main)
     endif()

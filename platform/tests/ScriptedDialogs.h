@@ -83,21 +83,27 @@ public:
     // ok false cancels.
     TScriptedDialogs &ExpectColor(const std::string &title, std::int32_t color, bool ok = true)
     {
-        Step s{Kind::Color, title};
+        Step s;
+        s.kind = Kind::Color;
+        s.text = title;
         s.color = color;
         s.ok = ok;
         return Add(std::move(s));
     }
     TScriptedDialogs &ExpectFont(const std::string &title, const TFontChoice &font, bool ok = true)
     {
-        Step s{Kind::Font, title};
+        Step s;
+        s.kind = Kind::Font;
+        s.text = title;
         s.font = font;
         s.ok = ok;
         return Add(std::move(s));
     }
     TScriptedDialogs &ExpectPrinterSetup(const std::string &title, const TPrinterChoice &printer, bool ok = true)
     {
-        Step s{Kind::PrinterSetup, title};
+        Step s;
+        s.kind = Kind::PrinterSetup;
+        s.text = title;
         s.printer = printer;
         s.ok = ok;
         return Add(std::move(s));
