@@ -853,6 +853,9 @@ void DrawRectAtZ(TCanvas3D &canvas, int left, int top, int right, int bottom, in
 // Mixes the source into the destination at a position keeping percent % of the destination.
 void BlendBitmap(TBitmap &source, TBitmap &destination, TPoint position, int percent);
 void ResampleBitmap(TBitmap &source, TBitmap &destination);
+// Blurs the pixels strictly inside the rectangle (clamped to the bitmap) by a 3 x 3
+// average whose centre weighs Amount, Steps times over.
+void BlurBitmap(TBitmap &bitmap, const TRect &rect, int steps, int amount = 1);
 void ResampleBitmapQuality(TBitmap &source, TBitmap &destination, bool fast);
 // Rounds halves to the even neighbour, as every rounding of the charts does.
 int Round(double v);

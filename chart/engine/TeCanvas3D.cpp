@@ -196,6 +196,15 @@ void TTeeCanvas3D::TextOut(int x, int y, const std::string &text)
         Font().SetColor(old);
         if (blend)
             EndBlend(blend);
+        if (shadow->Smooth() && shadow->SmoothBlur() > 0 && bitmap_ && target_ == &bitmap_->Canvas()) {
+            // soften the shadow where it was written, on the off-screen image
+            const TRect box = TextBox(sx, sy, text);
+            const TSize extent = target_->TextExtent(text);
+            TeCanvas::BlurBitmap(*bitmap_,
+                                 TRect(box.Left - 1, box.Top, box.Left + extent.cx, box.Top + extent.cy - 1),
+                                 shadow->SmoothBlur());
+            SetBackgroundMode(cbmTransparent);
+        }
     }
     TChartHiddenPen *outline = f ? f->OutLineIfAny() : nullptr;
     TTeeFontGradient *gradient = f ? f->GradientIfAny() : nullptr;

@@ -572,3 +572,62 @@ TEST(Pixels, ResampleIdentityAndOnePixelSource)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Pixels, BlurAveragesTheInnerPixelsOnly)
+{
+    // one black pixel in the middle of white: after one step every inner pixel is
+    // (8 x 255 + 0) / 9, the border stays white; a second step mixes in the border
+    TBitmap bmp(5, 5);
+    Fill(bmp, clWhite);
+    bmp.Canvas().SetPixel(2, 2, clBlack);
+    TeCanvas::BlurBitmap(bmp, TRect(0, 0, 4, 4), 1);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const bool inner = x >= 1 && x <= 3 && y >= 1 && y <= 3;
+            EXPECT_EQ(GetRValue(PixelAt(bmp, x, y)), inner ? 227 : 255) << x << "," << y;
+        }
+    TeCanvas::BlurBitmap(bmp, TRect(0, 0, 4, 4), 1);
+    EXPECT_EQ(GetRValue(PixelAt(bmp, 2, 2)), 227);
+    EXPECT_EQ(GetRValue(PixelAt(bmp, 1, 1)), 243); // (5 x 255 + 4 x 227) / 9
+    EXPECT_EQ(GetRValue(PixelAt(bmp, 2, 1)), 236); // (3 x 255 + 6 x 227) / 9
+}
+
+TEST(Pixels, SmoothTextShadowIsBlurredOnTheOffscreenImage)
+{
+    auto render = [](int blur) {
+        TBitmap target(80, 40);
+        TTeeCanvas3D canvas;
+        canvas.PrepareWindow(&target.Canvas(), nullptr, clWhite, false, TRect(0, 0, 80, 40));
+        Fill(*canvas.OffscreenBitmap(), clWhite);
+        TTeeFont font;
+        font.SetSize(14);
+        font.Shadow()->SetColor(clBlack);
+        font.Shadow()->SetHorizSize(4);
+        font.Shadow()->SetVertSize(4);
+        font.Shadow()->SetSmoothBlur(blur);
+        canvas.AssignFont(font);
+        canvas.SetBackgroundMode(cbmTransparent);
+        canvas.TextOut(10, 5, "II");
+        std::vector<int> reds;
+        TBitmap &off = *canvas.OffscreenBitmap();
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 80; ++x)
+                reds.push_back(GetRValue(PixelAt(off, x, y)));
+        return reds;
+    };
+    const std::vector<int> sharp = render(0), soft = render(2);
+    ASSERT_EQ(sharp.size(), soft.size());
+    int changed = 0, grey = 0;
+    for (std::size_t i = 0; i < sharp.size(); ++i) {
+        changed += sharp[i] != soft[i];
+        grey += soft[i] > 0 && soft[i] < 255 && (sharp[i] == 0 || sharp[i] == 255);
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_GT(grey, 0);
+    // far from the text nothing moves
+    EXPECT_EQ(soft[39 * 80 + 79], 255);
+}
+
+} // namespace
