@@ -1626,6 +1626,8 @@ void ApplyPalette(TCustomAxisPanel *AChart, int Number);
 
 namespace TeEngine {
 
+// Draws the gallery bitmap of the series' class at (X, Y); nothing when it has none.
+void DrawSeriesIcon(TCanvas &Canvas, const TChartSeries *Series, int X, int Y);
 // Raises ChartException when Dest is Source or feeds it, directly or through other series.
 void RejectCircularSource(TChartSeries *Dest, TChartSeries *Source);
 // The next value of the 1-2-5 series above a step.

@@ -1317,3 +1317,10 @@ void TChartSeries::ReturnChart()
     chart_ = nullptr;
     ResolveAxes();
 }
+
+void TeEngine::DrawSeriesIcon(TCanvas &Canvas, const TChartSeries *Series, int X, int Y)
+{
+    TBitmap icon;
+    if (TeeProcs::LoadSeriesBitmap(Series, icon))
+        Canvas.Draw(X, Y, &icon);
+}

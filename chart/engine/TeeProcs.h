@@ -505,6 +505,17 @@ void StepDateTime(bool exact, bool forward, double &value, int step, double incr
 void QuickSortIndexed(int first, int last, const std::function<int(int, int)> &compare,
                       const std::function<void(int, int)> &swap);
 std::string UniqueComponentName(TComponent *owner, const std::string &base);
+
+// Bitmap resources by name (galleries register their icons here): a loader fills
+// the bitmap and tells whether it could.
+using TBitmapResourceLoader = std::function<bool(TBitmap &)>;
+void RegisterBitmapResource(const std::string &name, TBitmapResourceLoader loader);
+void UnregisterBitmapResource(const std::string &name);
+// Loads the resource of the first name, else of the second; a loader that fails is
+// passed over. False when neither loads.
+bool LoadBitmapResource(TBitmap &bitmap, const std::string &firstName, const std::string &secondName);
+// The gallery bitmap of an object's class: named after the class, or its parent class.
+bool LoadSeriesBitmap(const TObject *series, TBitmap &bitmap);
 int FieldCount(const std::string &text, const std::string &separator);
 std::string ExtractField(const std::string &text, int index, const std::string &separator);
 std::string ReplaceChar(const std::string &text, char c, char newChar);

@@ -3,7 +3,10 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QMetaObject>
+
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 using TeCanvas::Round;
@@ -259,6 +262,49 @@ void QuickSortIndexed(int first, int last, const std::function<int(int, int)> &c
             QuickSortIndexed(first, j, compare, swap);
         first = i;
     }
+}
+
+namespace {
+std::map<std::string, TBitmapResourceLoader, std::less<>> &BitmapResources()
+{
+    static std::map<std::string, TBitmapResourceLoader, std::less<>> resources;
+    return resources;
+}
+} // namespace
+
+void RegisterBitmapResource(const std::string &name, TBitmapResourceLoader loader)
+{
+    BitmapResources()[SysUtils::UpperCase(name)] = std::move(loader);
+}
+
+void UnregisterBitmapResource(const std::string &name) { BitmapResources().erase(SysUtils::UpperCase(name)); }
+
+bool LoadBitmapResource(TBitmap &bitmap, const std::string &firstName, const std::string &secondName)
+{
+    for (const std::string *name : {&firstName, &secondName}) {
+        if (name->empty())
+            continue;
+        auto it = BitmapResources().find(SysUtils::UpperCase(*name));
+        if (it == BitmapResources().end() || !it->second)
+            continue;
+        try {
+            if (it->second(bitmap))
+                return true;
+        } catch (const std::exception &) {
+            // a broken resource is passed over like a module without it
+        }
+    }
+    return false;
+}
+
+bool LoadSeriesBitmap(const TObject *series, TBitmap &bitmap)
+{
+    if (!series)
+        return false;
+    const QMetaObject *meta = series->ClassType();
+    const QMetaObject *parent = meta ? meta->superClass() : nullptr;
+    return LoadBitmapResource(bitmap, std::string(Classes::UnqualifiedName(meta ? meta->className() : "")),
+                              std::string(Classes::UnqualifiedName(parent ? parent->className() : "")));
 }
 
 std::string UniqueComponentName(TComponent *owner, const std::string &base)

@@ -200,3 +200,42 @@ TEST(SeriesHelpers, LegendSymbolOnAnyCanvasLendsAChartForTheMoment)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SeriesIcons, ClassBitmapElseParentClassBitmap)
+{
+    auto loaderOf = [](int width, bool works) {
+        return [=](TBitmap &b) {
+            if (works)
+                b.SetSize(width, 4);
+            return works;
+        };
+    };
+    THelperSeries series(nullptr);
+    TBitmap bitmap;
+    EXPECT_FALSE(TeeProcs::LoadSeriesBitmap(&series, bitmap));
+    TeeProcs::RegisterBitmapResource("TChartSeries", loaderOf(7, true));
+    EXPECT_TRUE(TeeProcs::LoadSeriesBitmap(&series, bitmap));
+    EXPECT_EQ(bitmap.Width(), 7);
+    // the class's own bitmap wins, names match in any case, a failing one is passed over
+    TeeProcs::RegisterBitmapResource("thelperseries", loaderOf(9, true));
+    EXPECT_TRUE(TeeProcs::LoadSeriesBitmap(&series, bitmap));
+    EXPECT_EQ(bitmap.Width(), 9);
+    TeeProcs::RegisterBitmapResource("THelperSeries", loaderOf(11, false));
+    EXPECT_TRUE(TeeProcs::LoadSeriesBitmap(&series, bitmap));
+    EXPECT_EQ(bitmap.Width(), 7);
+
+    TRecordingCanvas canvas;
+    TeEngine::DrawSeriesIcon(canvas, &series, 3, 5);
+    ASSERT_EQ(canvas.Records().size(), 1u);
+    EXPECT_EQ(canvas.Records()[0].Args[0], 3);
+    EXPECT_EQ(canvas.Records()[0].Args[1], 5);
+    TeeProcs::UnregisterBitmapResource("THelperSeries");
+    TeeProcs::UnregisterBitmapResource("TChartSeries");
+    TRecordingCanvas none;
+    TeEngine::DrawSeriesIcon(none, &series, 3, 5);
+    EXPECT_TRUE(none.Records().empty());
+}
+
+} // namespace
