@@ -1,0 +1,384 @@
+// GIF pictures (GIF87a and GIF89a): reading and writing the block structure,
+// colour maps, LZW image data, frames rendered as indexed bitmaps, and the
+// picture class registered with the picture-format registry under "gif".
+#pragma once
+
+#include "platform/graphics/Graphics.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TGIFImage;
+class TGIFSubImage;
+
+class GIFException : public EInvalidGraphic {
+public:
+    using EInvalidGraphic::EInvalidGraphic;
+};
+
+enum TGIFVersion { verNone, ver87a, ver89a };
+enum TGIFEncoding { enLZW, enRLE };
+
+namespace GIFImage {
+// Frames larger than this many pixels are refused before any allocation:
+// a hostile header may declare 65535 x 65535.
+constexpr std::uint64_t MaxFramePixels = std::uint64_t(1) << 26;
+
+// Read-only view on the bytes of a picture; every read is bounds-checked.
+class TGIFReader {
+public:
+    TGIFReader(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+    std::size_t Position() const { return pos_; }
+    std::size_t Size() const { return size_; }
+    std::size_t Remaining() const { return size_ - pos_; }
+    void Seek(std::size_t pos) { pos_ = pos > size_ ? size_ : pos; }
+    void Skip(std::size_t n) { Seek(pos_ + (n > Remaining() ? Remaining() : n)); }
+    // Answers the number of bytes read (fewer at the end of the data).
+    std::size_t Read(void *buffer, std::size_t count);
+    // Reads exactly count bytes or raises "Premature end of data".
+    void ReadExact(void *buffer, std::size_t count);
+    // -1 at the end of the data.
+    int ReadByte();
+
+private:
+    const std::uint8_t *data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+using TGIFBytes = std::vector<std::uint8_t>;
+
+// Text lines stored as data sub-blocks (one line per sub-block).
+void ReadSubBlockStrings(TGIFReader &stream, std::vector<std::string> &lines);
+void WriteSubBlockStrings(TGIFBytes &stream, const std::vector<std::string> &lines);
+
+// Called for every non-fatal problem of a picture (severity 1).
+using TGIFNoticeEvent = std::function<void(const void *sender, int severity, const std::string &message)>;
+
+// LZW image data (minimum code size byte, data sub-blocks, terminator) into
+// width x height pixels. fill is the value of pixels the data does not reach.
+// Notices go to notice; "Circular decoder table entry" raises.
+void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int height, bool interlaced,
+                  std::uint8_t fill, const std::function<void(const std::string &)> &notice);
+// Writes the image data of the pixels; every pixel must be below colorCount.
+void EncodePixels(TGIFBytes &stream, TGIFEncoding encoding, int minCodeSize, int colorCount,
+                  const std::uint8_t *pixels, int width, int height, bool interlaced);
+} // namespace GIFImage
+
+// One colour table; colours are 0x00BBGGRR.
+class TGIFColorMap {
+public:
+    struct TRGB {
+        std::uint8_t Red = 0, Green = 0, Blue = 0;
+    };
+    virtual ~TGIFColorMap() = default;
+    int Count() const { return int(entries_.size()); }
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool v) { sorted_ = v; }
+    void Reset();
+    int Append(TColor color);
+    int Find(TColor color) const;
+    int FindOrAppend(TColor color);
+    void RemoveEntry(int index);
+    TColor EntryColor(int index) const;
+    const TRGB &Entry(int index) const { return entries_.at(std::size_t(index)); }
+    int IndexBits() const;
+    void LoadFromStream(GIFImage::TGIFReader &stream, int count);
+    void SaveToStream(GIFImage::TGIFBytes &stream) const;
+    void LoadFromPalette(const std::vector<TColor> &palette);
+    std::vector<TColor> Palette() const;
+    void CopyFrom(const TGIFColorMap &source);
+    // Reorders the entries by decreasing use, drops unused ones and remaps the
+    // pixels; answers whether a reordering was attempted.
+    virtual bool CompactByUse() { return false; }
+    std::function<void(const std::string &)> OnNotice;
+
+protected:
+    bool ReorderByUse(const std::vector<TGIFSubImage *> &frames);
+    virtual void InvalidatePalette() {}
+
+private:
+    std::vector<TRGB> entries_;
+    bool sorted_ = false;
+};
+
+class TGIFLocalColorMap : public TGIFColorMap {
+public:
+    explicit TGIFLocalColorMap(TGIFSubImage *frame) : frame_(frame) {}
+    bool CompactByUse() override;
+
+private:
+    TGIFSubImage *frame_;
+};
+
+class TGIFGlobalColorMap : public TGIFColorMap {
+public:
+    explicit TGIFGlobalColorMap(TGIFImage *image) : image_(image) {}
+    bool CompactByUse() override;
+
+private:
+    TGIFImage *image_;
+};
+
+class TGIFExtension {
+public:
+    explicit TGIFExtension(TGIFSubImage *frame) : frame_(frame) {}
+    virtual ~TGIFExtension() = default;
+    virtual std::uint8_t BlockLabel() const = 0;
+    virtual TGIFVersion RequiredVersion() const { return ver89a; }
+    // Reads "!", the label and the body.
+    void LoadFromStream(GIFImage::TGIFReader &stream);
+    void SaveToStream(GIFImage::TGIFBytes &stream) const;
+    TGIFSubImage *Frame() const { return frame_; }
+    // The class for the extension that starts after the "!" at the stream's
+    // position; null when none is registered. The position is kept.
+    static std::unique_ptr<TGIFExtension> CreateForStream(GIFImage::TGIFReader &stream, TGIFSubImage *frame);
+
+protected:
+    virtual void LoadBody(GIFImage::TGIFReader &stream) = 0;
+    virtual void SaveBody(GIFImage::TGIFBytes &stream) const = 0;
+    void ReportProblem(const std::string &message) const;
+    TGIFSubImage *frame_;
+};
+
+class TGIFGraphicControlExtension : public TGIFExtension {
+public:
+    explicit TGIFGraphicControlExtension(TGIFSubImage *frame);
+    ~TGIFGraphicControlExtension() override;
+    std::uint8_t BlockLabel() const override { return 0xF9; }
+    bool Transparent() const { return body_[1] & 1; }
+    void SetTransparent(bool v);
+    bool UserInput() const { return body_[1] & 2; }
+    int Disposal() const { return (body_[1] >> 2) & 7; }
+    void SetDisposal(int v) { body_[1] = std::uint8_t((body_[1] & ~0x1C) | ((v & 7) << 2)); }
+    int Delay() const { return body_[2] | (body_[3] << 8); }
+    void SetDelay(int v)
+    {
+        body_[2] = std::uint8_t(v);
+        body_[3] = std::uint8_t(v >> 8);
+    }
+    int TransparentColorIndex() const { return body_[4]; }
+    void SetTransparentColorIndex(int index);
+
+protected:
+    void LoadBody(GIFImage::TGIFReader &stream) override;
+    void SaveBody(GIFImage::TGIFBytes &stream) const override;
+
+private:
+    std::array<std::uint8_t, 6> body_{4, 0, 0, 0, 0, 0};
+};
+
+class TGIFTextExtension : public TGIFExtension {
+public:
+    using TGIFExtension::TGIFExtension;
+    std::uint8_t BlockLabel() const override { return 0x01; }
+    std::vector<std::string> Text;
+    std::array<std::uint8_t, 13> Body{12};
+
+protected:
+    void LoadBody(GIFImage::TGIFReader &stream) override;
+    void SaveBody(GIFImage::TGIFBytes &stream) const override;
+};
+
+class TGIFCommentExtension : public TGIFExtension {
+public:
+    using TGIFExtension::TGIFExtension;
+    std::uint8_t BlockLabel() const override { return 0xFE; }
+    std::vector<std::string> Text;
+
+protected:
+    void LoadBody(GIFImage::TGIFReader &stream) override;
+    void SaveBody(GIFImage::TGIFBytes &stream) const override;
+};
+
+class TGIFApplicationExtension : public TGIFExtension {
+public:
+    using TGIFExtension::TGIFExtension;
+    std::uint8_t BlockLabel() const override { return 0xFF; }
+    std::array<std::uint8_t, 11> Identifier{};
+    std::string IdentifierText() const { return std::string(Identifier.begin(), Identifier.end()); }
+
+protected:
+    void LoadBody(GIFImage::TGIFReader &stream) override;
+    void SaveBody(GIFImage::TGIFBytes &stream) const override;
+    virtual void ReadAppData(GIFImage::TGIFReader &stream);
+    virtual void WriteAppData(GIFImage::TGIFBytes &stream) const;
+};
+
+// An application extension of an unregistered kind, kept byte for byte.
+class TGIFUnknownAppExtension : public TGIFApplicationExtension {
+public:
+    using TGIFApplicationExtension::TGIFApplicationExtension;
+    std::vector<GIFImage::TGIFBytes> Blocks;
+
+protected:
+    void ReadAppData(GIFImage::TGIFReader &stream) override;
+    void WriteAppData(GIFImage::TGIFBytes &stream) const override;
+};
+
+// "NETSCAPE2.0" / "ANIMEXTS1.0": loop count (0 = forever) and buffer size.
+class TGIFAppExtNSLoop : public TGIFApplicationExtension {
+public:
+    explicit TGIFAppExtNSLoop(TGIFSubImage *frame);
+    int Loops = 0;
+    std::uint32_t BufferSize = 0;
+
+protected:
+    void ReadAppData(GIFImage::TGIFReader &stream) override;
+    void WriteAppData(GIFImage::TGIFBytes &stream) const override;
+};
+
+class TGIFHeader {
+public:
+    explicit TGIFHeader(TGIFImage *image);
+    void Clear();
+    int Width() const { return lsd_[0] | (lsd_[1] << 8); }
+    int Height() const { return lsd_[2] | (lsd_[3] << 8); }
+    void SetWidth(int w);
+    void SetHeight(int h);
+    int BackgroundColorIndex() const { return lsd_[5]; }
+    void SetBackgroundColorIndex(int v) { lsd_[5] = std::uint8_t(v); }
+    int AspectRatio() const { return lsd_[6]; }
+    void SetAspectRatio(int v) { lsd_[6] = std::uint8_t(v); }
+    TGIFGlobalColorMap &ColorMap() { return colorMap_; }
+    const TGIFGlobalColorMap &ColorMap() const { return colorMap_; }
+    TGIFVersion RequiredVersion() const;
+    void LoadFromStream(GIFImage::TGIFReader &stream);
+    void SaveToStream(GIFImage::TGIFBytes &stream) const;
+
+private:
+    TGIFImage *image_;
+    std::array<std::uint8_t, 7> lsd_{};
+    TGIFGlobalColorMap colorMap_;
+};
+
+class TGIFSubImage {
+public:
+    explicit TGIFSubImage(TGIFImage *image);
+    ~TGIFSubImage();
+    TGIFSubImage(const TGIFSubImage &) = delete;
+    TGIFSubImage &operator=(const TGIFSubImage &) = delete;
+
+    TGIFImage *Image() const { return image_; }
+    void Clear();
+    int Left() const { return U16(1); }
+    int Top() const { return U16(3); }
+    int Width() const { return U16(5); }
+    int Height() const { return U16(7); }
+    void SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
+    void SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
+    void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
+    void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
+    void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const { return TRect(Left(), Top(), Left() + Width(), Top() + Height()); }
+    bool Interlaced() const { return descriptor_[9] & 0x40; }
+    void SetInterlaced(bool v) { descriptor_[9] = std::uint8_t(v ? descriptor_[9] | 0x40 : descriptor_[9] & ~0x40); }
+    bool Transparent() const { return transparent_; }
+    void SetTransparentFlag(bool v) { transparent_ = v; }
+    TGIFGraphicControlExtension *GraphicControlExtension() const { return gce_; }
+    void SetGraphicControlExtension(TGIFGraphicControlExtension *e) { gce_ = e; }
+    TGIFLocalColorMap &ColorMap() { return colorMap_; }
+    const TGIFLocalColorMap &ColorMap() const { return colorMap_; }
+    const TGIFColorMap &EffectiveColorMap() const;
+    std::vector<std::unique_ptr<TGIFExtension>> &Extensions() { return extensions_; }
+    const std::vector<std::unique_ptr<TGIFExtension>> &Extensions() const { return extensions_; }
+    // Adds an extension owned by the frame; answers it.
+    TGIFExtension *AddExtension(std::unique_ptr<TGIFExtension> e);
+    void RemoveExtension(TGIFExtension *e);
+    int BitsPerPixel() const { return colorMap_.IndexBits(); }
+    bool Empty() const { return pixels_.empty() || Width() == 0 || Height() == 0; }
+    std::uint8_t *Data() { return pixels_.data(); }
+    const std::uint8_t *Data() const { return pixels_.data(); }
+    std::uint8_t *ScanLine(int y);
+    std::uint8_t &Pixel(int x, int y);
+    TGIFVersion RequiredVersion() const;
+    void LoadFromStream(GIFImage::TGIFReader &stream);
+    void SaveToStream(GIFImage::TGIFBytes &stream) const;
+    // The frame as an 8-bit bitmap with the effective colours; built on demand.
+    const TBitmap &RenderedBitmap();
+    bool HasBitmap() const { return bitmap_ != nullptr; }
+    void FreeBitmap() { bitmap_.reset(); }
+    // Monochrome pixels: true where the pixel holds the transparent index.
+    std::vector<bool> TransparencyMask() const;
+    // Removes transparent rows and columns at the edges.
+    void TrimTransparentBorders();
+    void CopyFrom(const TGIFSubImage &source);
+    // From a bitmap of 1, 4, 8 bits (palette kept) or of more bits (exact colours).
+    void CopyFrom(const TBitmap &source);
+    void ReportProblem(const std::string &message) const;
+
+private:
+    int U16(int at) const { return descriptor_[std::size_t(at)] | (descriptor_[std::size_t(at) + 1] << 8); }
+    void DecodePixels(GIFImage::TGIFReader &stream);
+    void LoadExtensions(GIFImage::TGIFReader &stream);
+    TGIFImage *image_;
+    std::array<std::uint8_t, 10> descriptor_{0x2C};
+    TGIFLocalColorMap colorMap_;
+    std::vector<std::unique_ptr<TGIFExtension>> extensions_;
+    TGIFGraphicControlExtension *gce_ = nullptr;
+    bool transparent_ = false;
+    std::vector<std::uint8_t> pixels_;
+    std::unique_ptr<TBitmap> bitmap_;
+};
+
+// The GIF picture: header, frames and the settings of painting and encoding.
+class TGIFImage : public TGraphic {
+public:
+    TGIFImage();
+    ~TGIFImage() override;
+    TGIFImage(const TGIFImage &other);
+
+    int Width() const override { return header_.Width(); }
+    int Height() const override { return header_.Height(); }
+    void SetWidth(int w) override { header_.SetWidth(w); }
+    void SetHeight(int h) override { header_.SetHeight(h); }
+    bool Empty() const override { return images_.empty(); }
+    void Draw(TCanvas &canvas, const TRect &r) override;
+    void LoadFromStream(std::istream &in) override;
+    void SaveToStream(std::ostream &out) const override;
+    void Assign(const TGraphic &source) override;
+    std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TGIFImage>(*this); }
+
+    void Clear();
+    void LoadFromBytes(const std::uint8_t *data, std::size_t size);
+    GIFImage::TGIFBytes SaveToBytes() const;
+    TGIFHeader &Header() { return header_; }
+    const TGIFHeader &Header() const { return header_; }
+    TGIFColorMap &GlobalColorMap() { return header_.ColorMap(); }
+    int Count() const { return int(images_.size()); }
+    TGIFSubImage &Images(int i) { return *images_.at(std::size_t(i)); }
+    const TGIFSubImage &Images(int i) const { return *images_.at(std::size_t(i)); }
+    std::vector<std::unique_ptr<TGIFSubImage>> &ImageList() { return images_; }
+    // Appends a new empty frame, or a copy of the bitmap.
+    TGIFSubImage &Add();
+    TGIFSubImage &Add(const TBitmap &bitmap);
+    TGIFVersion RequiredVersion() const;
+    int ColorResolution() const;
+    int BitsPerPixel() const;
+    TGIFEncoding Encoding() const { return encoding_; }
+    void SetEncoding(TGIFEncoding e) { encoding_ = e; }
+    // Reorders the global and local maps by use and drops unused colours.
+    void Optimize();
+    // Composes frame index of an animation onto a 32-bit bitmap of the
+    // logical screen, honouring transparency and the frames' disposal.
+    std::unique_ptr<TBitmap> RenderFrame(int index) const;
+    GIFImage::TGIFNoticeEvent OnNotice;
+    std::function<void(const std::string &stage, int percent)> OnProgress;
+
+    void ReportProblem(const void *sender, const std::string &message) const;
+    void Progress(const std::string &stage, int percent) const;
+
+private:
+    TGIFHeader header_;
+    std::vector<std::unique_ptr<TGIFSubImage>> images_;
+    TGIFEncoding encoding_ = enLZW;
+};
+
+namespace GIFImage {
+// Registers TGIFImage for the extension "gif" (idempotent).
+void Register();
+} // namespace GIFImage

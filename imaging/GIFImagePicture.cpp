@@ -1,0 +1,267 @@
+// The GIF picture class and its registration with the picture formats.
+#include "imaging/GIFImage.h"
+
+#include <cstring>
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+using namespace GIFImage;
+
+TGIFImage::TGIFImage() : header_(this) {}
+
+TGIFImage::~TGIFImage()
+{
+    images_.clear();
+}
+
+TGIFImage::TGIFImage(const TGIFImage &other) : TGraphic(other), header_(this)
+{
+    encoding_ = other.encoding_;
+    if (!other.Empty()) {
+        const TGIFBytes bytes = other.SaveToBytes();
+        LoadFromBytes(bytes.data(), bytes.size());
+    }
+}
+
+void TGIFImage::Clear()
+{
+    images_.clear();
+    header_.Clear();
+    Changed();
+}
+
+void TGIFImage::ReportProblem(const void *sender, const std::string &message) const
+{
+    if (OnNotice)
+        OnNotice(sender, 1, message);
+}
+
+void TGIFImage::Progress(const std::string &stage, int percent) const
+{
+    if (OnProgress)
+        OnProgress(stage, percent);
+}
+
+void TGIFImage::LoadFromBytes(const std::uint8_t *data, std::size_t size)
+{
+    images_.clear();
+    header_.Clear();
+    TGIFReader stream(data, size);
+    try {
+        header_.LoadFromStream(stream);
+        auto skipZeros = [&] {
+            int b;
+            while ((b = stream.ReadByte()) == 0) {
+            }
+            return b;
+        };
+        int b = skipZeros();
+        while (b >= 0 && b != ';') {
+            stream.Seek(stream.Position() - 1);
+            if (b != '!' && b != ',') {
+                ReportProblem(this, "Unknown GIF block type");
+                break;
+            }
+            auto frame = std::make_unique<TGIFSubImage>(this);
+            frame->LoadFromStream(stream);
+            images_.push_back(std::move(frame));
+            Progress("Loading...", size ? int(std::uint64_t(stream.Position()) * 100 / size) : 100);
+            b = skipZeros();
+        }
+        if (b == ';') {
+            // The trailer: accepted, and nothing after it is examined.
+        } else if (b >= 0) {
+            ReportProblem(this, "Invalid Image trailer");
+        }
+    } catch (...) {
+        images_.clear();
+        header_.Clear();
+        throw;
+    }
+    Changed();
+}
+
+void TGIFImage::LoadFromStream(std::istream &in)
+{
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LoadFromBytes(bytes.data(), bytes.size());
+}
+
+TGIFBytes TGIFImage::SaveToBytes() const
+{
+    TGIFBytes out;
+    header_.SaveToStream(out);
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        images_[i]->SaveToStream(out);
+        Progress("Saving...", int((i + 1) * 100 / images_.size()));
+    }
+    out.push_back(';');
+    return out;
+}
+
+void TGIFImage::SaveToStream(std::ostream &out) const
+{
+    const TGIFBytes bytes = SaveToBytes();
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TGIFVersion TGIFImage::RequiredVersion() const
+{
+    if (images_.empty())
+        return verNone;
+    TGIFVersion v = ver87a;
+    for (const auto &f : images_)
+        if (f->RequiredVersion() == ver89a)
+            return ver89a;
+    return v;
+}
+
+int TGIFImage::BitsPerPixel() const
+{
+    int bits = header_.ColorMap().IndexBits();
+    for (const auto &f : images_)
+        bits = std::max(bits, f->ColorMap().IndexBits());
+    return bits;
+}
+
+int TGIFImage::ColorResolution() const
+{
+    return std::max(0, BitsPerPixel() - 1);
+}
+
+TGIFSubImage &TGIFImage::Add()
+{
+    images_.push_back(std::make_unique<TGIFSubImage>(this));
+    return *images_.back();
+}
+
+TGIFSubImage &TGIFImage::Add(const TBitmap &bitmap)
+{
+    TGIFSubImage &f = Add();
+    try {
+        f.CopyFrom(bitmap);
+    } catch (...) {
+        images_.pop_back();
+        throw;
+    }
+    Changed();
+    return f;
+}
+
+void TGIFImage::Optimize()
+{
+    header_.ColorMap().CompactByUse();
+    for (const auto &f : images_)
+        f->ColorMap().CompactByUse();
+}
+
+void TGIFImage::Assign(const TGraphic &source)
+{
+    if (&source == this)
+        return;
+    if (auto *gif = dynamic_cast<const TGIFImage *>(&source)) {
+        images_.clear();
+        header_.Clear();
+        encoding_ = gif->encoding_;
+        if (!gif->Empty()) {
+            const TGIFBytes bytes = gif->SaveToBytes();
+            LoadFromBytes(bytes.data(), bytes.size());
+        }
+        Changed();
+        return;
+    }
+    if (auto *bmp = dynamic_cast<const TBitmap *>(&source)) {
+        images_.clear();
+        header_.Clear();
+        if (!bmp->Empty())
+            Add(*bmp);
+        Changed();
+        return;
+    }
+    TGraphic::Assign(source);
+}
+
+std::unique_ptr<TBitmap> TGIFImage::RenderFrame(int index) const
+{
+    const int sw = Width(), sh = Height();
+    auto out = std::make_unique<TBitmap>(sw, sh, pf32bit);
+    std::vector<std::uint32_t> canvas(std::size_t(sw) * std::size_t(sh), 0); // 0xAARRGGBB, 0 = clear
+    std::vector<std::uint32_t> saved;
+    for (int i = 0; i <= index && i < Count(); ++i) {
+        const TGIFSubImage &f = *images_[std::size_t(i)];
+        const TGIFGraphicControlExtension *g = f.GraphicControlExtension();
+        const int disposal = g ? g->Disposal() : 0;
+        if (disposal == 3)
+            saved = canvas;
+        if (!f.Empty()) {
+            const std::vector<TColor> pal = f.EffectiveColorMap().Palette();
+            const int t = f.Transparent() && g ? g->TransparentColorIndex() : -1;
+            for (int y = 0; y < f.Height(); ++y) {
+                const int cy = f.Top() + y;
+                if (cy >= sh)
+                    break;
+                for (int x = 0; x < f.Width(); ++x) {
+                    const int cx = f.Left() + x;
+                    if (cx >= sw)
+                        break;
+                    const int p = f.Data()[std::size_t(y) * std::size_t(f.Width()) + std::size_t(x)];
+                    if (p == t)
+                        continue;
+                    const std::uint32_t c = p < int(pal.size()) ? std::uint32_t(pal[std::size_t(p)]) : 0;
+                    canvas[std::size_t(cy) * std::size_t(sw) + std::size_t(cx)] =
+                        0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+                }
+            }
+        }
+        if (i == index)
+            break;
+        if (disposal == 2) {
+            for (int y = f.Top(); y < std::min(sh, f.Top() + f.Height()); ++y)
+                for (int x = f.Left(); x < std::min(sw, f.Left() + f.Width()); ++x)
+                    canvas[std::size_t(y) * std::size_t(sw) + std::size_t(x)] = 0;
+        } else if (disposal == 3 && !saved.empty())
+            canvas = saved;
+    }
+    for (int y = 0; y < sh; ++y) {
+        std::uint8_t *row = out->ScanLine(y);
+        for (int x = 0; x < sw; ++x) {
+            const std::uint32_t c = canvas[std::size_t(y) * std::size_t(sw) + std::size_t(x)];
+            row[4 * x] = std::uint8_t(c);
+            row[4 * x + 1] = std::uint8_t(c >> 8);
+            row[4 * x + 2] = std::uint8_t(c >> 16);
+            row[4 * x + 3] = std::uint8_t(c >> 24);
+        }
+    }
+    return out;
+}
+
+void TGIFImage::Draw(TCanvas &canvas, const TRect &r)
+{
+    if (images_.empty() || Width() <= 0 || Height() <= 0)
+        return;
+    const int rw = r.Right - r.Left, rh = r.Bottom - r.Top;
+    for (const auto &f : images_) {
+        if (f->Empty())
+            continue;
+        const TRect fr(r.Left + Graphics::MulDiv(rw, f->Left(), Width()),
+                       r.Top + Graphics::MulDiv(rh, f->Top(), Height()),
+                       r.Left + Graphics::MulDiv(rw, f->Left() + f->Width(), Width()),
+                       r.Top + Graphics::MulDiv(rh, f->Top() + f->Height(), Height()));
+        TBitmap bmp(f->RenderedBitmap());
+        canvas.StretchDraw(fr, &bmp);
+        // A still picture shows its first image.
+        break;
+    }
+}
+
+namespace GIFImage {
+void Register()
+{
+    static const bool done = [] {
+        TPicture::RegisterFileFormat("gif", "GIF Image", "TGIFImage", [] { return std::make_unique<TGIFImage>(); });
+        return true;
+    }();
+    (void)done;
+}
+} // namespace GIFImage
