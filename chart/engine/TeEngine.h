@@ -1439,6 +1439,17 @@ struct TChartChangePage : TTeeEvent {};
 class TCustomAxisPanel : public TCustomTeePanelExtended {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(bool AxisBehind READ AxisBehind WRITE SetAxisBehind)
+    Q_PROPERTY(bool AxisVisible READ AxisVisible WRITE SetAxisVisible)
+    Q_PROPERTY(TChartAxis *BottomAxis READ BottomAxis WRITE SetBottomAxis)
+    Q_PROPERTY(int Chart3DPercent READ Chart3DPercent WRITE SetChart3DPercent)
+    Q_PROPERTY(bool ClipPoints READ ClipPoints WRITE SetClipPoints)
+    Q_PROPERTY(TChartAxis *DepthAxis READ DepthAxis WRITE SetDepthAxis)
+    Q_PROPERTY(TChartAxis *DepthTopAxis READ DepthTopAxis WRITE SetDepthTopAxis)
+    Q_PROPERTY(TChartAxis *LeftAxis READ LeftAxis WRITE SetLeftAxis)
+    Q_PROPERTY(TChartAxis *RightAxis READ RightAxis WRITE SetRightAxis)
+    Q_PROPERTY(TChartAxis *TopAxis READ TopAxis WRITE SetTopAxis)
+    Q_PROPERTY(bool View3DWalls READ View3DWalls WRITE SetView3DWalls)
 public:
     explicit TCustomAxisPanel(TComponent *AOwner);
     ~TCustomAxisPanel() override;
@@ -1466,6 +1477,13 @@ public:
     TChartAxis *RightAxis() const { return rightAxis_; }
     TChartAxis *DepthAxis() const { return depthAxis_; }
     TChartAxis *DepthTopAxis() const { return depthTopAxis_; }
+    // Writing a standard axis copies the given one into it.
+    void SetBottomAxis(TChartAxis *v) { bottomAxis_->CopyFrom(v); }
+    void SetTopAxis(TChartAxis *v) { topAxis_->CopyFrom(v); }
+    void SetLeftAxis(TChartAxis *v) { leftAxis_->CopyFrom(v); }
+    void SetRightAxis(TChartAxis *v) { rightAxis_->CopyFrom(v); }
+    void SetDepthAxis(TChartAxis *v) { depthAxis_->CopyFrom(v); }
+    void SetDepthTopAxis(TChartAxis *v) { depthTopAxis_->CopyFrom(v); }
     TChartAxes &Axes() { return *axes_; }
     TChartCustomAxes &CustomAxes() { return *customAxes_; }
     TChartSeriesList &SeriesList() { return seriesList_; }

@@ -191,6 +191,7 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent *AOwner)
     depthTopAxis_->SetVisible(false);
     depthTopAxis_->SetDepthAxis(true);
     pages_ = std::make_unique<TChartPage>(this);
+    RecordDefaults();
     AutoRepaint = true;
     RepaintRequests = 0;
 }

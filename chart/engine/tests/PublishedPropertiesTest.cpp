@@ -181,3 +181,31 @@ TEST(PublishedFunction, PeriodSettingsByName)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PublishedAxisPanel, SettingsAndStandardAxesByName)
+{
+    TCustomAxisPanel chart(nullptr);
+    for (const char *name : {"Chart3DPercent", "AxisBehind", "AxisVisible", "ClipPoints", "View3DWalls"})
+        EXPECT_FALSE(TypInfo::IsStoredProp(&chart, name)) << name;
+    TypInfo::SetPropText(&chart, "Chart3DPercent", "40");
+    TypInfo::SetPropText(&chart, "AxisBehind", "False");
+    EXPECT_EQ(chart.Chart3DPercent(), 40);
+    EXPECT_FALSE(chart.AxisBehind());
+    EXPECT_TRUE(TypInfo::IsStoredProp(&chart, "Chart3DPercent"));
+    EXPECT_THROW(TypInfo::SetPropText(&chart, "Chart3DPercent", "0"), SysUtils::Exception);
+    EXPECT_EQ(chart.Chart3DPercent(), 40);
+    EXPECT_EQ(TypInfo::GetObjectProp(&chart, "LeftAxis"), chart.LeftAxis());
+    EXPECT_EQ(TypInfo::GetObjectProp(&chart, "DepthTopAxis"), chart.DepthTopAxis());
+    // writing an axis copies it into the chart's own
+    TCustomAxisPanel other(nullptr);
+    other.LeftAxis()->SetLabelsAngle(90);
+    other.LeftAxis()->Title.SetCaption("Y");
+    TypInfo::SetObjectProp(&chart, "LeftAxis", other.LeftAxis());
+    EXPECT_EQ(chart.LeftAxis()->LabelsAngle(), 90);
+    EXPECT_EQ(chart.LeftAxis()->Title.Caption(), "Y");
+    EXPECT_EQ(chart.LeftAxis()->ParentChart(), &chart);
+}
+
+} // namespace
