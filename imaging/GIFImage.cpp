@@ -751,8 +751,6 @@ void TGIFSubImage::DecodePixels(TGIFReader &stream)
     if (count > MaxFramePixels)
         throw GIFException("Image is too large");
     pixels_.assign(std::size_t(count), 0);
-    if (count == 0)
-        return;
     const std::uint8_t fill = transparent_ && gce_ ? std::uint8_t(gce_->TransparentColorIndex()) : 0;
     GIFImage::DecodePixels(stream, pixels_.data(), Width(), Height(), Interlaced(), fill,
                            [this](const std::string &m) { ReportProblem(m); });

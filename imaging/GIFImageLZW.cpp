@@ -294,7 +294,8 @@ void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int heigh
                   std::uint8_t fill, const std::function<void(const std::string &)> &notice)
 {
     const std::size_t count = std::size_t(width) * std::size_t(height);
-    std::memset(pixels, fill, count);
+    if (count > 0)
+        std::memset(pixels, fill, count);
     const int minCodeSize = stream.ReadByte();
     if (minCodeSize < 0)
         return;

@@ -1,0 +1,355 @@
+#include "imaging/GIFImage.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes B(std::initializer_list<int> v)
+{
+    Bytes out;
+    for (int x : v)
+        out.push_back(std::uint8_t(x));
+    return out;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Logical screen w x h with a 2-colour global table (white, black).
+Bytes Header(int w, int h, const char *sig = "GIF89a")
+{
+    Bytes out(sig, sig + 6);
+    return Cat({out, B({w & 255, w >> 8, h & 255, h >> 8, 0x80, 0, 0, 255, 255, 255, 0, 0, 0})});
+}
+
+Bytes Descriptor(int w, int h, int packed = 0)
+{
+    return B({0x2C, 0, 0, 0, 0, w & 255, w >> 8, h & 255, h >> 8, packed});
+}
+
+struct Notices {
+    std::vector<std::string> list;
+    void Attach(TGIFImage &gif)
+    {
+        gif.OnNotice = [this](const void *, int severity, const std::string &m) {
+            EXPECT_EQ(severity, 1);
+            list.push_back(m);
+        };
+    }
+    bool Has(const std::string &m) const { return std::find(list.begin(), list.end(), m) != list.end(); }
+};
+
+// The well-known 1 x 1 transparent picture: min code size 2, codes clear (4),
+// 0, end (5) packed LSB first into 0x44 0x01.
+const Bytes OnePixel = Cat({Header(1, 1), B({0x21, 0xF9, 4, 1, 0, 0, 0, 0}), Descriptor(1, 1),
+                            B({2, 2, 0x44, 0x01, 0, 0x3B})});
+
+TEST(GIFDecode, TinyTransparentPicture)
+{
+    TGIFImage gif;
+    gif.LoadFromBytes(OnePixel.data(), OnePixel.size());
+    ASSERT_EQ(gif.Count(), 1);
+    EXPECT_EQ(gif.Width(), 1);
+    EXPECT_TRUE(gif.Images(0).Transparent());
+    EXPECT_EQ(gif.Images(0).Data()[0], 0);
+    ASSERT_NE(gif.Images(0).GraphicControlExtension(), nullptr);
+    EXPECT_EQ(gif.Images(0).GraphicControlExtension()->TransparentColorIndex(), 0);
+    EXPECT_EQ(gif.Images(0).EffectiveColorMap().EntryColor(0), TColor(0xFFFFFF));
+}
+
+// Hand-packed code streams (min code size 2, 3-bit codes) on a 3 x 1 frame.
+TEST(GIFDecode, HandMadeCodeStreams)
+{
+    struct Case {
+        const char *name;
+        Bytes data;
+        std::vector<int> pixels;
+    } cases[] = {
+        // clear, 1, 6 (the code being defined: 1 1), end = 4 | 1<<3 | 6<<6 | 5<<9 = 0x0B8C
+        {"code defined by itself", B({2, 2, 0x8C, 0x0B, 0}), {1, 1, 1}},
+        // clear, 2, 0, 3, end = 4 | 2<<3 | 0<<6 | 3<<9 | 5<<12 = 0x5614
+        {"literals", B({2, 2, 0x14, 0x56, 0}), {2, 0, 3}},
+        // clear, 3, clear, 1, 2, end: a clear in the middle restarts the table
+        // 4 | 3<<3 | 4<<6 | 1<<9 | 2<<12 | 5<<15 = 0x2A31C
+        {"clear in the middle", B({2, 3, 0x1C, 0xA3, 0x02, 0}), {3, 1, 2}},
+        // data stops after the first pixel: the rest keeps 0
+        {"short data", B({2, 1, 0x0C, 0}), {1, 0, 0}},
+        // a minimum code size of 9 is taken as 8 (9-bit codes): clear 256, 7, 8, 9, end 257
+        {"code size 9", Cat({B({9, 6}), B({0x00, 0x0F, 0x20, 0x48, 0x10, 0x10}), B({0})}), {7, 8, 9}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = Cat({Header(3, 1), Descriptor(3, 1), c.data, B({0x3B})});
+        TGIFImage gif;
+        Notices n;
+        n.Attach(gif);
+        gif.LoadFromBytes(file.data(), file.size());
+        ASSERT_EQ(gif.Count(), 1);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(gif.Images(0).Data()[x], c.pixels[std::size_t(x)]) << x;
+        EXPECT_FALSE(n.Has("Invalid Image trailer"));
+    }
+}
+
+TEST(GIFDecode, ShortTransparentFrameKeepsTheTransparentIndexAndTheNextFrameLoads)
+{
+    // Frame 1 (2 x 1) ends after one pixel; an end code in frame 2 comes
+    // before the end of its sub-block, whose rest must be skipped.
+    const Bytes file = Cat({Header(2, 1), B({0x21, 0xF9, 4, 1, 0, 0, 1, 0}), Descriptor(2, 1),
+                            B({2, 1, 0x04 | (0 << 3), 0}), Descriptor(2, 1),
+                            // clear, 1, 1, end, then junk codes in the same block
+                            B({2, 3, 0x4C, 0x0A, 0xFF, 0}), B({0x3B})});
+    TGIFImage gif;
+    gif.LoadFromBytes(file.data(), file.size());
+    ASSERT_EQ(gif.Count(), 2);
+    EXPECT_EQ(gif.Images(0).Data()[0], 0);
+    EXPECT_EQ(gif.Images(0).Data()[1], 1); // the transparent index
+    EXPECT_EQ(gif.Images(1).Data()[0], 1);
+    EXPECT_EQ(gif.Images(1).Data()[1], 1);
+}
+
+TEST(GIFDecode, InterlacedSingleRowAndTwelveBitCodes)
+{
+    // One colour, 200 x 100: the LZW coder walks to 12-bit codes and clears.
+    TGIFImage gif;
+    TGIFSubImage &f = gif.Add();
+    f.ColorMap().Append(TColor(0x123456));
+    f.ColorMap().Append(TColor(0));
+    f.SetBounds(0, 0, 200, 100);
+    const Bytes bytes = gif.SaveToBytes();
+    TGIFImage back;
+    back.LoadFromBytes(bytes.data(), bytes.size());
+    for (int i = 0; i < 200 * 100; ++i)
+        ASSERT_EQ(back.Images(0).Data()[i], 0);
+
+    TGIFImage row;
+    TGIFSubImage &r = row.Add();
+    r.ColorMap().Append(TColor(1));
+    r.ColorMap().Append(TColor(2));
+    r.SetBounds(0, 0, 5, 1);
+    r.SetInterlaced(true);
+    for (int x = 0; x < 5; ++x)
+        r.Pixel(x, 0) = std::uint8_t(x % 2);
+    const Bytes rb = row.SaveToBytes();
+    TGIFImage rback;
+    rback.LoadFromBytes(rb.data(), rb.size());
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(rback.Images(0).Data()[x], x % 2);
+}
+
+TEST(GIFDecode, BadFilesFailWithAClearError)
+{
+    const Bytes frame = Cat({Descriptor(1, 1), B({2, 2, 0x44, 0x01, 0})});
+    const Bytes header = Header(1, 1);
+    struct Case {
+        const char *name;
+        Bytes data;
+        const char *message;
+    } cases[] = {
+        {"empty", {}, "Invalid GIF signature"},
+        {"not a GIF", B({'P', 'N', 'G', 1, 2, 3, 4, 5, 6, 7, 8}), "Invalid GIF signature"},
+        {"five bytes before the signature", Cat({B({0, 0, 0, 0, 0}), OnePixel}), "Invalid GIF signature"},
+        {"no screen descriptor", B({'G', 'I', 'F', '8', '9', 'a', 1, 0}), "Premature end of data"},
+        {"short global table", Bytes(header.begin(), header.end() - 3), "Premature end of data"},
+        {"short image descriptor", Cat({Header(1, 1), B({0x2C, 0, 0})}), "Premature end of data"},
+        {"short local table", Cat({Header(1, 1), Descriptor(1, 1, 0x81), B({1, 2, 3})}), "Premature end of data"},
+        {"unknown extension", Cat({Header(1, 1), B({0x21, 0x55, 0}), frame}), "Unknown extension type"},
+        {"short plain text", Cat({Header(1, 1), B({0x21, 0x01, 12, 0, 0})}), "Premature end of data"},
+        {"short comment block", Cat({Header(1, 1), B({0x21, 0xFE, 10, 'a', 'b'})}), "Premature end of data"},
+        {"application block size 5", Cat({Header(1, 1), B({0x21, 0xFF, 5, 1, 2, 3, 4, 5, 0})}),
+         "Unsupported Application Extension block size"},
+        {"looping sub-block too short",
+         Cat({Header(1, 1), B({0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 2, 1, 0, 0})}),
+         "Invalid GIF data"},
+        {"huge frame", Cat({Header(1, 1), Descriptor(65535, 65535), B({2, 0, 0x3B})}), "Image is too large"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TGIFImage gif;
+        try {
+            gif.LoadFromBytes(c.data.data(), c.data.size());
+            ADD_FAILURE() << "loaded";
+        } catch (const GIFException &e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_EQ(gif.Count(), 0);
+    }
+}
+
+TEST(GIFDecode, ToleratedDamageGivesNotices)
+{
+    const Bytes frame = Cat({Descriptor(1, 1), B({2, 2, 0x44, 0x01, 0})});
+    struct Case {
+        const char *name;
+        Bytes data;
+        int frames;
+        const char *notice; // null: none expected
+    } cases[] = {
+        {"four bytes before the signature", Cat({B({1, 2, 3, 4}), OnePixel}), 1, nullptr},
+        {"lower-case signature, odd version", Cat({Header(1, 1, "gifXYZ"), frame, B({0x3B})}), 1, nullptr},
+        {"zeros between blocks", Cat({Header(1, 1), B({0, 0}), frame, B({0, 0}), frame, B({0x3B})}), 2, nullptr},
+        {"unknown block ends the list", Cat({Header(1, 1), frame, B({0x77}), frame}), 1, "Unknown GIF block type"},
+        {"no trailer", Cat({Header(1, 1), frame}), 1, nullptr},
+        {"zero width takes the screen size", Cat({Header(1, 1), Descriptor(0, 0), B({2, 2, 0x44, 0x01, 0, 0x3B})}), 1,
+         "Image exceeds Logical Screen size"},
+        {"short graphic control body", Cat({Header(1, 1), B({0x21, 0xF9, 4, 0})}), 1, "Premature end of data"},
+        {"sub-block longer than the file", Cat({Header(1, 1), Descriptor(1, 1), B({2, 9, 0x44})}), 1,
+         "Premature end of data"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TGIFImage gif;
+        Notices n;
+        n.Attach(gif);
+        gif.LoadFromBytes(c.data.data(), c.data.size());
+        EXPECT_EQ(gif.Count(), c.frames);
+        if (c.notice) {
+            EXPECT_TRUE(n.Has(c.notice)) << c.notice;
+        }
+    }
+}
+
+TEST(GIFDecode, DamagedCopiesOfAValidFileNeverReadOutOfBounds)
+{
+    TGIFImage gif;
+    TGIFSubImage &f = gif.Add();
+    for (int i = 0; i < 16; ++i)
+        f.ColorMap().Append(TColor(i * 0x111111));
+    f.SetBounds(0, 0, 12, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x)
+            f.Pixel(x, y) = std::uint8_t((x * y + x) % 16);
+    auto *g = static_cast<TGIFGraphicControlExtension *>(f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
+    g->SetTransparent(true);
+    const Bytes good = gif.SaveToBytes();
+    // Every truncation and a deterministic set of byte changes: each copy
+    // loads or fails with GIFException, nothing else.
+    std::uint32_t seed = 12345;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        Bytes b(good.begin(), good.begin() + std::ptrdiff_t(cut));
+        TGIFImage t;
+        try {
+            t.LoadFromBytes(b.data(), b.size());
+        } catch (const GIFException &) {
+        }
+    }
+    for (int k = 0; k < 300; ++k) {
+        Bytes b = good;
+        for (int m = 0; m < 3; ++m)
+            b[rnd() % b.size()] = std::uint8_t(rnd());
+        TGIFImage t;
+        try {
+            t.LoadFromBytes(b.data(), b.size());
+        } catch (const GIFException &) {
+        }
+    }
+}
+
+bool QtReadsGif()
+{
+    return QImageReader::supportedImageFormats().contains("gif");
+}
+
+QImage ReadWithQt(const Bytes &bytes)
+{
+    QByteArray data(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "gif");
+    return reader.read().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(GIFDecode, OurFilesReadByQtGiveTheSameColours)
+{
+    if (!QtReadsGif())
+        GTEST_SKIP() << "Qt has no GIF reader here";
+    struct Case {
+        int w, h, colors;
+        bool interlaced;
+        TGIFEncoding encoding;
+    } cases[] = {{17, 11, 2, false, enLZW}, {80, 60, 256, false, enLZW}, {31, 19, 7, true, enLZW},
+                 {25, 14, 200, false, enRLE}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colors);
+        TGIFImage gif;
+        TGIFSubImage &f = gif.Add();
+        for (int i = 0; i < c.colors; ++i)
+            f.ColorMap().Append(TColor((i * 37) | ((255 - i) << 8) | ((i * 11 % 256) << 16)));
+        f.SetBounds(0, 0, c.w, c.h);
+        f.SetInterlaced(c.interlaced);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                f.Pixel(x, y) = std::uint8_t((x * x + 3 * y) % c.colors);
+        gif.SetEncoding(c.encoding);
+        const QImage q = ReadWithQt(gif.SaveToBytes());
+        ASSERT_EQ(q.width(), c.w);
+        ASSERT_EQ(q.height(), c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const std::uint32_t col = std::uint32_t(f.EffectiveColorMap().EntryColor(f.Pixel(x, y)));
+                const QRgb p = q.pixel(x, y);
+                ASSERT_EQ(qRed(p), int(col & 255)) << x << "," << y;
+                ASSERT_EQ(qGreen(p), int((col >> 8) & 255));
+                ASSERT_EQ(qBlue(p), int((col >> 16) & 255));
+            }
+    }
+}
+
+TEST(GIFDecode, AnimationComposedLikeQt)
+{
+    if (!QtReadsGif())
+        GTEST_SKIP() << "Qt has no GIF reader here";
+    // Frame 0 fills the screen; frame 1 covers a corner with a transparent hole.
+    TGIFImage gif;
+    gif.Header().ColorMap().Append(TColor(0x0000FF));
+    gif.Header().ColorMap().Append(TColor(0x00FF00));
+    gif.Header().ColorMap().Append(TColor(0xFF0000));
+    TGIFSubImage &a = gif.Add();
+    a.SetBounds(0, 0, 6, 4);
+    TGIFSubImage &b = gif.Add();
+    auto *g = static_cast<TGIFGraphicControlExtension *>(b.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&b)));
+    g->SetTransparentColorIndex(2);
+    g->SetTransparent(true);
+    b.SetBounds(2, 1, 3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            b.Pixel(x, y) = x == 1 ? 2 : 1;
+    const Bytes bytes = gif.SaveToBytes();
+    TGIFImage back;
+    back.LoadFromBytes(bytes.data(), bytes.size());
+    std::unique_ptr<TBitmap> ours = back.RenderFrame(1);
+
+    QByteArray data(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "gif");
+    ASSERT_EQ(reader.imageCount(), 2);
+    reader.read();
+    const QImage q = reader.read().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(q.width(), 6);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const std::uint8_t *px = ours->ScanLine(y) + 4 * x;
+            const QRgb p = q.pixel(x, y);
+            EXPECT_EQ(px[2], qRed(p)) << x << "," << y;
+            EXPECT_EQ(px[1], qGreen(p)) << x << "," << y;
+            EXPECT_EQ(px[0], qBlue(p)) << x << "," << y;
+        }
+}
+
+} // namespace
