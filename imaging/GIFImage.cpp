@@ -791,13 +791,11 @@ const TBitmap &TGIFSubImage::RenderedBitmap()
 {
     if (bitmap_)
         return *bitmap_;
-    auto bmp = std::make_unique<TBitmap>();
-    bmp->SetPixelFormat(pf8bit);
+    auto bmp = std::make_unique<TBitmap>(Width(), Height(), pf8bit);
     std::vector<TColor> palette = EffectiveColorMap().Palette();
     // Indexes beyond the table show as black rather than as garbage.
     palette.resize(256, TColor(0));
     bmp->SetPalette(palette);
-    bmp->SetSize(Width(), Height());
     if (!Empty()) {
         image_ ? image_->Progress("Rendering...", 0) : void();
         for (int y = 0; y < Height(); ++y)
