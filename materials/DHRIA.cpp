@@ -1,0 +1,281 @@
+#include "materials/DHRIA.h"
+
+#include "app/Global.h"
+#include "app/GlobalInit.h"
+#include "app/PlotAgainstWL.h"
+#include "app/PlotPanels.h"
+#include "app/SeparateGraph.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "controls/RzButton.h"
+#include "controls/RzCmboBx.h"
+#include "controls/RzLabel.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "core/DHR_WGMD.h"
+#include "platform/Forms.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <memory>
+
+TFDHRIA *FDHRIA = nullptr;
+
+namespace DHRIA {
+
+bool StopDHRIA = false;
+
+const char *const PrecisionItems[5] = {"1e-6", "1e-7", "1e-8", "1e-9", "1e-10"};
+
+std::vector<long double> IncidenceAngles(long double Min, long double Max, int N)
+{
+    std::vector<long double> angles;
+    if (N < 1)
+        return angles;
+    const long double step = N >= 2 ? (Max - Min) / (N - 1) : 0.0L;
+    for (int k = 1; k <= N; ++k) {
+        const long double theta = N == 1 ? (Min + Max) / 2 : Min + (k - 1) * step;
+        angles.push_back(std::clamp(theta, 0.0L, 89.999999999L));
+    }
+    return angles;
+}
+
+namespace {
+
+bool Lobe(const char *Name, long double Weight, long double Theta, long double R, long double Sigma,
+          long double RelErr, bool Skip, long double &Out, std::string &ErrorText)
+{
+    Out = 0;
+    if (Skip && !(Weight > 0))
+        return true;
+    int code = 0;
+    long double achieved = 0;
+    long long evaluations = 0;
+    const long double value = DHR_WGMD::LobeDHR(Theta, R, Sigma, RelErr, code, achieved, evaluations);
+    if (code != 0) {
+        ErrorText = std::string(Name) + ": Error Code = " + SysUtils::IntToStr(code) + "\r"
+                    + "Achieved relative error = " + SysUtils::FloatToStr(achieved) + "\r"
+                    + "Number of Points = " + SysUtils::IntToStr(evaluations);
+        return false;
+    }
+    Out = Weight * value;
+    return true;
+}
+
+} // namespace
+
+bool ComputeRow(const MaterialRecord &Model, int Slot, long double ThetaDeg, long double RelErr,
+                bool SkipZeroWeights, TDHRRow &Row, std::string &ErrorText)
+{
+    Row.D = Model.Kd * Model.Rd[Slot];
+    if (!Lobe("Specular Component", Model.Kqs, ThetaDeg, Model.Rqs[Slot], Model.SigmaQs, RelErr, SkipZeroWeights,
+              Row.S, ErrorText))
+        return false;
+    if (!Lobe("Glossy Component", Model.Kg, ThetaDeg, Model.Rg[Slot], Model.SigmaG, RelErr, SkipZeroWeights,
+              Row.G, ErrorText))
+        return false;
+    Row.DHR = Row.D + Row.S + Row.G;
+    return true;
+}
+
+std::string SaveText(const std::vector<TDHRRow> &Rows)
+{
+    std::string text = "Incidence Angle (\xC2\xB0)      DHR       DHR_d          DHR_qs          DHR_g\r\n";
+    const std::string gap(7, ' ');
+    for (const TDHRRow &r : Rows) {
+        text += gap + SysUtils::FixedText(r.X, 8, 3);
+        for (long double v : {r.DHR, r.D, r.S, r.G})
+            text += gap + SysUtils::FixedText(v, 8, 6);
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string ProposedName(const MaterialRecord &Model, int Slot)
+{
+    std::string name = Model.Name + "_" + Global::FormatDateTimeGlobal(Model.DateTime);
+    if (Model.Wavelength[Slot] == 0)
+        name += "_";
+    else
+        name += SysUtils::FloatToStr(Model.Wavelength[Slot]) + "_um_";
+    return name + "DHR(IA)";
+}
+
+} // namespace DHRIA
+
+TFDHRIA::TFDHRIA(TComponent *AOwner) : TForm(AOwner)
+{
+    SetName("FDHRIA");
+    model_ = Global::CurrentModel;
+    slot_ = std::clamp<int>(Global::CurrentWavelengthIndex, 0, std::max<int>(0, model_.Count));
+    CreateControls();
+}
+
+TFDHRIA::~TFDHRIA() = default;
+
+void TFDHRIA::CreateControls()
+{
+    SetCaption(DHRIA::WindowCaption);
+    SetBorderStyle(bsSizeable);
+    SetPosition(poScreenCenter);
+    SetClientWidth(900);
+    SetClientHeight(600);
+
+    auto *bar = PlotPanels::NewStatusBar(this, this, "StatusBar");
+    TWinControl *barControl = PlotPanels::AsControl(bar);
+    spWavelength = new TRzStatusPane(this);
+    spWavelength->SetName("spWavelength");
+    spWavelength->SetParent(barControl);
+    spWavelength->SetWidth(200);
+    spWavelength->SetAlign(alLeft);
+    spState = new TRzStatusPane(this);
+    spState->SetName("spState");
+    spState->SetParent(barControl);
+    spState->SetAlign(alClient);
+
+    TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 80));
+    auto label = [this, panel](const char *name, const std::string &caption, int left, int top) {
+        auto *l = new TRzLabel(this);
+        l->SetName(name);
+        l->SetParent(panel);
+        l->SetBounds(left, top + 4, 70, 17);
+        l->SetCaption(caption);
+    };
+    auto spin = [this, panel](const char *name, int left, int top, long double min, long double max,
+                              long double value, int decimals, long double step) {
+        auto *e = new TRzSpinEdit(this);
+        e->SetName(name);
+        e->SetParent(panel);
+        e->SetBounds(left, top, 80, 23);
+        e->AllowKeyEdit = true;
+        e->SetDecimals(decimals);
+        e->SetMin(min);
+        e->SetMax(max);
+        e->Increment = step;
+        e->SetValue(value);
+        return e;
+    };
+    label("lblMin", "Min. (\xC2\xB0): ", 8, 8);
+    edMin = spin("edMin", 80, 8, 0, 89.999L, 0, 2, 0.1L);
+    label("lblMax", "Max. (\xC2\xB0): ", 170, 8);
+    edMax = spin("edMax", 242, 8, 0, 90, 90, 2, 0.1L);
+    label("lblNumber", "Number: ", 332, 8);
+    edNumber = spin("edNumber", 404, 8, 1, 9001, 91, 0, 1);
+    label("lblPrecision", "Precision of integration: ", 8, 44);
+    cbPrecision = new TRzComboBox(this);
+    cbPrecision->SetName("cbPrecision");
+    cbPrecision->SetParent(panel);
+    cbPrecision->SetBounds(170, 44, 80, 23);
+    cbPrecision->SetStyle(csDropDownList);
+    for (const char *item : DHRIA::PrecisionItems)
+        cbPrecision->Items().Add(item);
+    cbPrecision->SetItemIndex(2);
+
+    auto button = [this, panel](const char *name, const std::string &caption, int left, int top) {
+        auto *b = new TRzBitBtn(this);
+        b->SetName(name);
+        b->SetParent(panel);
+        b->SetBounds(left, top, 92, 27);
+        b->SetCaption(caption);
+        return b;
+    };
+    btnRun = button("btnRun", "Run", 500, 6);
+    btnStop = button("btnStop", "Stop", 598, 6);
+    btnSave = button("btnSave", "Save", 696, 6);
+    btnShowSeparate = button("btnShowSeparate", "Show in Separate Window", 500, 42);
+    btnShowSeparate->SetWidth(190);
+    btnClose = button("btnClose", "Close", 696, 42);
+    btnStop->SetEnabled(false);
+    btnSave->SetEnabled(false);
+
+    chDHR = PlotWindows::NewChart(this, this, "chDHR", "Incidence Angle", "Directional-Hemispherical Reflectance (DHR)");
+    chDHR->BottomAxis()->SetAxisValuesFormat("#0.#######\xC2\xB0");
+    chDHR->LeftAxis()->SetAxisValuesFormat("0.#######");
+    chDHR->Title()->SetTextLine(model_.Name + "; " + Global::FormatDateTimeGlobal(model_.DateTime));
+    if (model_.Count > 0) {
+        chDHR->SubTitle()->SetTextLine("Wavelength = " + SysUtils::FloatToStr(model_.Wavelength[slot_]) + " \xC2\xB5m");
+        chDHR->SubTitle()->SetVisible(true);
+        spWavelength->SetCaption(SysUtils::FixedText(model_.Wavelength[slot_], 10, 6));
+    } else {
+        chDHR->SubTitle()->SetVisible(false);
+        spWavelength->SetVisible(false);
+    }
+    seDHR = PlotWindows::NewSeries(chDHR, "seDHR", "DHR", clBlack);
+    seD = PlotWindows::NewSeries(chDHR, "seD", "DHR_d", clGreen);
+    seS = PlotWindows::NewSeries(chDHR, "seS", "DHR_qs", clRed);
+    seG = PlotWindows::NewSeries(chDHR, "seG", "DHR_g", clBlue);
+
+    btnRun->OnClick = [this](TObject *s) { btnRunClick(s); };
+    btnStop->OnClick = [this](TObject *s) { btnStopClick(s); };
+    btnSave->OnClick = [this](TObject *s) { btnSaveClick(s); };
+    btnShowSeparate->OnClick = [this](TObject *s) { btnShowSeparateClick(s); };
+    btnClose->OnClick = [this](TObject *) { Close(); };
+}
+
+void TFDHRIA::btnRunClick(TObject *)
+{
+    const long double min = edMin->Value(), max = edMax->Value();
+    if (max < min) {
+        Application().ShowError("Min. Incidence Angle cannot be greater than Max. Incidence Angle");
+        return;
+    }
+    const int n = static_cast<int>(edNumber->GetIntegerValue());
+    const long double eps = SysUtils::StrToFloat(DHRIA::PrecisionItems[std::max(0, cbPrecision->ItemIndex())]);
+    if (!rows_.empty()
+        && Application().AskYesNo("All DHR data in the current table will be erased\rContinue?") != mrYes)
+        return;
+    rows_.clear();
+    for (TLineSeries *s : {seDHR, seD, seS, seG})
+        s->ClearPoints();
+    DHRIA::StopDHRIA = false;
+    btnStop->SetEnabled(true);
+    spState->SetCaption("");
+    for (long double theta : DHRIA::IncidenceAngles(min, max, n)) {
+        if (DHRIA::StopDHRIA) {
+            spState->SetCaption("Calculations interrupted by user's intervention");
+            DHRIA::StopDHRIA = false;
+            btnSave->SetEnabled(!rows_.empty());
+            btnRun->SetEnabled(true);
+            return;
+        }
+        spState->SetCaption("Incidence Angle = " + SysUtils::FormatFloat("#0.#########\xC2\xB0", theta));
+        DHRIA::TDHRRow row;
+        std::string error;
+        if (!DHRIA::ComputeRow(model_, slot_, theta, eps, true, row, error)) {
+            Application().ShowError(error);
+            return;
+        }
+        row.X = theta;
+        rows_.push_back(row);
+        const double x = static_cast<double>(theta);
+        seDHR->AddPointXY(x, static_cast<double>(row.DHR));
+        seD->AddPointXY(x, static_cast<double>(row.D));
+        seS->AddPointXY(x, static_cast<double>(row.S));
+        seG->AddPointXY(x, static_cast<double>(row.G));
+        Application().ProcessMessages();
+    }
+    spState->SetCaption("Done.");
+    btnSave->SetEnabled(!rows_.empty());
+    btnStop->SetEnabled(false);
+}
+
+void TFDHRIA::btnStopClick(TObject *) { DHRIA::StopDHRIA = true; }
+
+void TFDHRIA::btnSaveClick(TObject *)
+{
+    const std::string file = Global::SaveTextFileDialog(
+        "Dependence of DHR on Incidence Angle", Global::DHRFolder,
+        Global::SanitiseFileName(DHRIA::ProposedName(model_, slot_)));
+    if (file.empty())
+        return;
+    std::vector<DHRIA::TDHRRow> sorted = rows_;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.X < b.X; });
+    PlotAgainstWL::WriteTextFile(file, DHRIA::SaveText(sorted));
+}
+
+void TFDHRIA::btnShowSeparateClick(TObject *)
+{
+    std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(this));
+    if (graph->LoadChart(chDHR, false, false))
+        graph->ShowModal();
+}

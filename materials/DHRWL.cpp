@@ -1,0 +1,217 @@
+#include "materials/DHRWL.h"
+
+#include "app/Global.h"
+#include "app/GlobalInit.h"
+#include "app/PlotAgainstWL.h"
+#include "app/PlotPanels.h"
+#include "app/SeparateGraph.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "controls/RzButton.h"
+#include "controls/RzCmboBx.h"
+#include "controls/RzLabel.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "platform/Forms.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <memory>
+
+TFDHRWL *FDHRWL = nullptr;
+
+namespace DHRWL {
+
+long double DHRWLIncidenceAngle = 0;
+bool StopDHRWL = false;
+
+std::vector<int> Slots(const MaterialRecord &Model)
+{
+    std::vector<int> list;
+    const int n = std::clamp<int>(Model.Count, 0, MaterialRecord::MaxCount);
+    if (n == 0)
+        list.push_back(0);
+    for (int i = 1; i <= n; ++i)
+        list.push_back(i);
+    return list;
+}
+
+std::string SaveText(const std::vector<DHRIA::TDHRRow> &Rows)
+{
+    std::string text = "    Wavelength (\xC2\xB5m)      DHR       DHR_d          DHR_qs         DHR_g\r\n";
+    const std::string gap(7, ' ');
+    for (const DHRIA::TDHRRow &r : Rows) {
+        text += gap + (r.X == 0 ? std::string("N/A   ") : SysUtils::FixedText(r.X, 9, 4));
+        for (long double v : {r.DHR, r.D, r.S, r.G})
+            text += gap + SysUtils::FixedText(v, 8, 6);
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string ProposedName(const MaterialRecord &Model, long double ThetaDeg)
+{
+    return Model.Name + "_" + Global::FormatDateTimeGlobal(Model.DateTime) + "_" + SysUtils::FloatToStr(ThetaDeg)
+           + "_deg_DHR(WL)";
+}
+
+} // namespace DHRWL
+
+TFDHRWL::TFDHRWL(TComponent *AOwner) : TForm(AOwner)
+{
+    SetName("FDHRWL");
+    model_ = Global::CurrentModel;
+    CreateControls();
+}
+
+TFDHRWL::~TFDHRWL() = default;
+
+void TFDHRWL::CreateControls()
+{
+    SetCaption(DHRWL::WindowCaption);
+    SetBorderStyle(bsSizeable);
+    SetPosition(poScreenCenter);
+    SetClientWidth(900);
+    SetClientHeight(600);
+
+    auto *bar = PlotPanels::NewStatusBar(this, this, "StatusBar");
+    TWinControl *barControl = PlotPanels::AsControl(bar);
+    spCount = new TRzStatusPane(this);
+    spCount->SetName("spCount");
+    spCount->SetParent(barControl);
+    spCount->SetWidth(160);
+    spCount->SetAlign(alLeft);
+    spState = new TRzStatusPane(this);
+    spState->SetName("spState");
+    spState->SetParent(barControl);
+    spState->SetAlign(alClient);
+    const int n = model_.Count;
+    spCount->SetCaption(SysUtils::IntToStr(n) + " wavelength" + (n == 1 ? "" : "s"));
+
+    TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 80));
+    auto label = [this, panel](const char *name, const std::string &caption, int left, int top, int width) {
+        auto *l = new TRzLabel(this);
+        l->SetName(name);
+        l->SetParent(panel);
+        l->SetBounds(left, top + 4, width, 17);
+        l->SetCaption(caption);
+    };
+    label("lblIA", "Incidence Angle (\xC2\xB0):", 8, 8, 130);
+    edIA = new TRzSpinEdit(this);
+    edIA->SetName("edIA");
+    edIA->SetParent(panel);
+    edIA->SetBounds(140, 8, 110, 23);
+    edIA->AllowKeyEdit = true;
+    edIA->SetDecimals(4);
+    edIA->SetMin(0);
+    edIA->SetMax(89.99999999999L);
+    edIA->SetValue(DHRWL::DHRWLIncidenceAngle);
+    label("lblRelErr", "Relative Error: ", 8, 44, 130);
+    cbRelErr = new TRzComboBox(this);
+    cbRelErr->SetName("cbRelErr");
+    cbRelErr->SetParent(panel);
+    cbRelErr->SetBounds(140, 44, 80, 23);
+    cbRelErr->SetStyle(csDropDownList);
+    for (const char *item : DHRIA::PrecisionItems)
+        cbRelErr->Items().Add(item);
+    cbRelErr->SetItemIndex(2);
+
+    auto button = [this, panel](const char *name, const std::string &caption, int left, int top) {
+        auto *b = new TRzBitBtn(this);
+        b->SetName(name);
+        b->SetParent(panel);
+        b->SetBounds(left, top, 92, 27);
+        b->SetCaption(caption);
+        return b;
+    };
+    btnRun = button("btnRun", "Run", 500, 6);
+    btnStop = button("btnStop", "Stop", 598, 6);
+    btnSave = button("btnSave", "Save", 696, 6);
+    btnShowSeparate = button("btnShowSeparate", "Show in Separate Window", 500, 42);
+    btnShowSeparate->SetWidth(190);
+    btnClose = button("btnClose", "Close", 696, 42);
+    btnStop->SetEnabled(false);
+    btnSave->SetEnabled(false);
+
+    chDHR = PlotWindows::NewChart(this, this, "chDHR", "Wavelength (\xC2\xB5m)",
+                                  "Directional-Hemispherical Reflectance (DHR)");
+    chDHR->BottomAxis()->SetAxisValuesFormat("###0.####");
+    chDHR->LeftAxis()->SetAxisValuesFormat("0.#######");
+    chDHR->Title()->SetTextLine(model_.Name + "; " + Global::FormatDateTimeGlobal(model_.DateTime));
+    chDHR->SubTitle()->SetVisible(false);
+    seDHR = PlotWindows::NewSeries(chDHR, "seDHR", "DHR", clBlack);
+    seD = PlotWindows::NewSeries(chDHR, "seD", "DHR_d", clGreen);
+    seS = PlotWindows::NewSeries(chDHR, "seS", "DHR_qs", clRed);
+    seG = PlotWindows::NewSeries(chDHR, "seG", "DHR_g", clBlue);
+
+    btnRun->OnClick = [this](TObject *s) { btnRunClick(s); };
+    btnStop->OnClick = [this](TObject *s) { btnStopClick(s); };
+    btnSave->OnClick = [this](TObject *s) { btnSaveClick(s); };
+    btnShowSeparate->OnClick = [this](TObject *s) { btnShowSeparateClick(s); };
+    btnClose->OnClick = [this](TObject *) { Close(); };
+}
+
+void TFDHRWL::btnRunClick(TObject *)
+{
+    for (TLineSeries *s : {seDHR, seD, seS, seG})
+        s->ClearPoints();
+    DHRWL::StopDHRWL = false;
+    btnStop->SetEnabled(true);
+    spState->SetCaption("");
+    theta_ = edIA->Value();
+    chDHR->SubTitle()->SetTextLine("Incidence Angle = " + edIA->Text() + "\xC2\xB0");
+    chDHR->SubTitle()->SetVisible(true);
+    const long double eps = SysUtils::StrToFloat(DHRIA::PrecisionItems[std::max(0, cbRelErr->ItemIndex())]);
+    if (!rows_.empty()
+        && Application().AskYesNo("All DHR data in the current table will be erased\rContinue?") != mrYes)
+        return;
+    rows_.clear();
+    for (int slot : DHRWL::Slots(model_)) {
+        spState->SetCaption("Wavelength = " + SysUtils::FixedText(model_.Wavelength[slot], 10, 4) + " \xC2\xB5m");
+        if (DHRWL::StopDHRWL) {
+            spState->SetCaption("Calculations interrupted by user's intervention");
+            DHRWL::StopDHRWL = false;
+            btnSave->SetEnabled(!rows_.empty());
+            btnRun->SetEnabled(true);
+            return;
+        }
+        DHRIA::TDHRRow row;
+        std::string error;
+        if (!DHRIA::ComputeRow(model_, slot, theta_, eps, false, row, error)) {
+            Application().ShowError(error);
+            return;
+        }
+        row.X = model_.Wavelength[slot];
+        rows_.push_back(row);
+        const double x = static_cast<double>(row.X);
+        seDHR->AddPointXY(x, static_cast<double>(row.DHR));
+        seD->AddPointXY(x, static_cast<double>(row.D));
+        seS->AddPointXY(x, static_cast<double>(row.S));
+        seG->AddPointXY(x, static_cast<double>(row.G));
+        Application().ProcessMessages();
+    }
+    spState->SetCaption("Done.");
+    btnSave->SetEnabled(!rows_.empty());
+    btnStop->SetEnabled(false);
+}
+
+void TFDHRWL::btnStopClick(TObject *) { DHRWL::StopDHRWL = true; }
+
+void TFDHRWL::btnSaveClick(TObject *)
+{
+    const std::string file =
+        Global::SaveTextFileDialog("Dependence of DHR on Wavelength", Global::DHRFolder,
+                                   Global::SanitiseFileName(DHRWL::ProposedName(model_, theta_)));
+    if (file.empty())
+        return;
+    std::vector<DHRIA::TDHRRow> sorted = rows_;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.X < b.X; });
+    PlotAgainstWL::WriteTextFile(file, DHRWL::SaveText(sorted));
+}
+
+void TFDHRWL::btnShowSeparateClick(TObject *)
+{
+    std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(this));
+    if (graph->LoadChart(chDHR, false, false))
+        graph->ShowModal();
+}

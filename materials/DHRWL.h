@@ -1,0 +1,56 @@
+// Directional-hemispherical reflectance of the current model and of its three components
+// at one incidence angle, for every wavelength slot of the model.
+#pragma once
+
+#include "materials/DHRIA.h"
+
+namespace DHRWL {
+
+inline constexpr const char *WindowCaption = "VELMORA: Dependence of DHR on Wavelength";
+
+// The incidence angle (°) the window proposes when it opens.
+extern long double DHRWLIncidenceAngle;
+// Set by Stop; seen at the start of the next slot.
+extern bool StopDHRWL;
+
+// The slots a run computes: 1..Count, or the monochromatic slot 0 alone.
+std::vector<int> Slots(const MaterialRecord &Model);
+// The Save text: header and one line per row (X = wavelength; 0 reads "N/A   "), CR LF.
+std::string SaveText(const std::vector<DHRIA::TDHRRow> &Rows);
+std::string ProposedName(const MaterialRecord &Model, long double ThetaDeg);
+
+} // namespace DHRWL
+
+class TFDHRWL : public TForm {
+public:
+    // Tabulates CurrentModel at the angle DHRWLIncidenceAngle proposes.
+    explicit TFDHRWL(TComponent *AOwner);
+    ~TFDHRWL() override;
+
+    TRzSpinEdit *edIA = nullptr;
+    TRzComboBox *cbRelErr = nullptr;
+    TRzBitBtn *btnRun = nullptr;
+    TRzBitBtn *btnStop = nullptr;
+    TRzBitBtn *btnSave = nullptr;
+    TRzBitBtn *btnShowSeparate = nullptr;
+    TRzBitBtn *btnClose = nullptr;
+    TRzStatusPane *spState = nullptr;
+    TRzStatusPane *spCount = nullptr;
+    TChart *chDHR = nullptr;
+    TLineSeries *seDHR = nullptr, *seD = nullptr, *seS = nullptr, *seG = nullptr;
+
+    const std::vector<DHRIA::TDHRRow> &Rows() const { return rows_; }
+
+    void btnRunClick(TObject *Sender);
+    void btnStopClick(TObject *Sender);
+    void btnSaveClick(TObject *Sender);
+    void btnShowSeparateClick(TObject *Sender);
+
+private:
+    void CreateControls();
+    std::vector<DHRIA::TDHRRow> rows_;
+    MaterialRecord model_;
+    long double theta_ = 0;
+};
+
+extern TFDHRWL *FDHRWL;

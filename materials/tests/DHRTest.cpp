@@ -1,0 +1,192 @@
+// The tables against incidence angle and wavelength: the angle list, rows checked against
+// the lobe cubature called directly and against the diffuse closed form, the saved text,
+// and both windows run through their buttons with scripted dialogs.
+#include "materials/DHRWL.h"
+
+#include "app/Global.h"
+#include "app/GlobalInit.h"
+#include "controls/RzButton.h"
+#include "controls/RzCmboBx.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "core/DHR_WGMD.h"
+#include "materials/tests/MaterialsFixture.h"
+
+#include <cmath>
+
+using namespace MaterialsTesting;
+
+namespace {
+
+MaterialRecord Model(int count)
+{
+    MaterialRecord m;
+    m.Name = "Paint";
+    m.DateTime = 45000.5;
+    m.Kd = 0.5L;
+    m.Kqs = 0.2L;
+    m.Kg = 0.3L;
+    m.SigmaQs = 0.005L;
+    m.SigmaG = 0.2L;
+    m.Rd[0] = 0.4L;
+    m.Rqs[0] = 0.05L;
+    m.Rg[0] = 0.1L;
+    m.Count = count;
+    for (int i = 1; i <= count; ++i) {
+        m.Wavelength[i] = i;
+        m.Rd[i] = 0.1L * i;
+        m.Rqs[i] = 0.02L * i;
+        m.Rg[i] = 0.03L * i;
+    }
+    return m;
+}
+
+long double Lobe(long double theta, long double r, long double sigma, long double eps)
+{
+    int code = 0;
+    long double achieved = 0;
+    long long evaluations = 0;
+    const long double v = DHR_WGMD::LobeDHR(theta, r, sigma, eps, code, achieved, evaluations);
+    EXPECT_EQ(code, 0);
+    return v;
+}
+
+} // namespace
+
+TEST(DHRIAAngles, EvenStepsMidpointAndGrazingClamp)
+{
+    struct Case {
+        long double min, max;
+        int n;
+        std::vector<long double> expected;
+    };
+    const Case cases[] = {
+        {10, 30, 1, {20}},
+        {45, 45, 5, {45, 45, 45, 45, 45}},
+        {0, 60, 4, {0, 20, 40, 60}},
+        {80, 90, 2, {80, 89.999999999L}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DHRIA::IncidenceAngles(c.min, c.max, c.n), c.expected);
+    const auto full = DHRIA::IncidenceAngles(0, 90, 91);
+    ASSERT_EQ(full.size(), 91u);
+    EXPECT_EQ(full[89], 89.0L);
+    EXPECT_EQ(full[90], 89.999999999L);
+}
+
+TEST(DHRIARow, ComponentsAreWeightedLobeIntegrals)
+{
+    const MaterialRecord m = Model(2);
+    DHRIA::TDHRRow row;
+    std::string error;
+    ASSERT_TRUE(DHRIA::ComputeRow(m, 2, 30, 1e-6L, true, row, error)) << error;
+    EXPECT_EQ(row.D, 0.5L * 0.2L);
+    EXPECT_NEAR(static_cast<double>(row.S), static_cast<double>(0.2L * Lobe(30, 0.04L, 0.005L, 1e-6L)), 1e-12);
+    EXPECT_NEAR(static_cast<double>(row.G), static_cast<double>(0.3L * Lobe(30, 0.06L, 0.2L, 1e-6L)), 1e-12);
+    EXPECT_EQ(row.DHR, row.D + row.S + row.G);
+}
+
+TEST(DHRIARow, PureDiffuseModelIsWeightTimesReflectanceAtEveryAngle)
+{
+    MaterialRecord m = Model(0);
+    m.Kd = 1;
+    m.Kqs = m.Kg = 0;
+    for (long double theta : {0.0L, 45.0L, 89.999999999L}) {
+        DHRIA::TDHRRow row;
+        std::string error;
+        ASSERT_TRUE(DHRIA::ComputeRow(m, 0, theta, 1e-8L, true, row, error));
+        EXPECT_EQ(row.DHR, 0.4L);
+        EXPECT_EQ(row.S, 0.0L);
+        EXPECT_EQ(row.G, 0.0L);
+    }
+}
+
+TEST(DHRSaveText, FixedColumnsAndMissingWavelength)
+{
+    const std::vector<DHRIA::TDHRRow> rows = {{0, 0.5L, 0.25L, 0.125L, 0.125L}};
+    EXPECT_EQ(DHRIA::SaveText(rows),
+              "Incidence Angle (\xC2\xB0)      DHR       DHR_d          DHR_qs          DHR_g\r\n"
+              "          0.000       0.500000       0.250000       0.125000       0.125000\r\n");
+    EXPECT_EQ(DHRWL::SaveText(rows),
+              "    Wavelength (\xC2\xB5m)      DHR       DHR_d          DHR_qs         DHR_g\r\n"
+              "       N/A          0.500000       0.250000       0.125000       0.125000\r\n");
+    const std::vector<DHRIA::TDHRRow> wl = {{1.5L, 1, 1, 0, 0}};
+    EXPECT_EQ(DHRWL::SaveText(wl).substr(DHRWL::SaveText(wl).find("\r\n") + 2, 16), "          1.5000");
+}
+
+TEST(DHRNames, ProposedFileNames)
+{
+    const MaterialRecord spectral = Model(2);
+    const std::string stamp = Global::FormatDateTimeGlobal(spectral.DateTime);
+    EXPECT_EQ(DHRIA::ProposedName(spectral, 2), "Paint_" + stamp + "2_um_DHR(IA)");
+    EXPECT_EQ(DHRIA::ProposedName(spectral, 0), "Paint_" + stamp + "_DHR(IA)");
+    EXPECT_EQ(DHRWL::ProposedName(spectral, 12.5L), "Paint_" + stamp + "_12.5_deg_DHR(WL)");
+    EXPECT_EQ(DHRWL::Slots(spectral), (std::vector<int>{1, 2}));
+    EXPECT_EQ(DHRWL::Slots(Model(0)), (std::vector<int>{0}));
+}
+
+class DHRWindowTest : public ::testing::Test {
+protected:
+    TTempFolder temp;
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TApplication> app = std::make_unique<TApplication>();
+    DHRWindowTest() { Global::SetFolders(temp.path.string()); }
+    ~DHRWindowTest() override { app.reset(); }
+};
+
+TEST_F(DHRWindowTest, AgainstIncidenceAngleRunsAsksBeforeErasingAndSaves)
+{
+    Global::CurrentModel = Model(2);
+    Global::CurrentWavelengthIndex = 1;
+    auto *form = new TFDHRIA(app.get());
+    form->edMin->SetValue(10);
+    form->edMax->SetValue(30);
+    form->edNumber->SetValue(3);
+    form->cbPrecision->SetItemIndex(0);
+    form->btnRun->Click();
+    ASSERT_EQ(form->Rows().size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const long double theta = 10 + 10 * k;
+        EXPECT_EQ(form->Rows()[k].X, theta);
+        EXPECT_NEAR(static_cast<double>(form->Rows()[k].S),
+                    static_cast<double>(0.2L * Lobe(theta, 0.02L, 0.005L, 1e-6L)), 1e-12);
+    }
+    EXPECT_EQ(form->spState->Caption(), "Done.");
+    EXPECT_TRUE(form->btnSave->Enabled());
+    EXPECT_FALSE(form->btnStop->Enabled());
+
+    // Max below Min is refused; No to the erase question keeps the table.
+    form->edMax->SetValue(5);
+    dialogs.ExpectMessage("Min. Incidence Angle cannot be greater than Max. Incidence Angle");
+    form->btnRun->Click();
+    form->edMax->SetValue(30);
+    dialogs.ExpectYesNo("All DHR data in the current table will be erased\rContinue?", mrNo);
+    form->btnRun->Click();
+    EXPECT_EQ(form->Rows().size(), 3u);
+
+    const std::string file = temp.File("ia.txt");
+    dialogs.ExpectSaveFile("VELMORA: Save Dependence of DHR on Incidence Angle in Text File", file);
+    form->btnSave->Click();
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(ReadBytes(file), DHRIA::SaveText(form->Rows()));
+}
+
+TEST_F(DHRWindowTest, AgainstWavelengthCoversEverySlotAtTheProposedAngle)
+{
+    Global::CurrentModel = Model(3);
+    DHRWL::DHRWLIncidenceAngle = 20;
+    auto *form = new TFDHRWL(app.get());
+    EXPECT_EQ(form->edIA->Value(), 20.0L);
+    EXPECT_EQ(form->spCount->Caption(), "3 wavelengths");
+    form->cbRelErr->SetItemIndex(0);
+    form->btnRun->Click();
+    ASSERT_EQ(form->Rows().size(), 3u);
+    for (int i = 1; i <= 3; ++i) {
+        const auto &row = form->Rows()[i - 1];
+        EXPECT_EQ(row.X, static_cast<long double>(i));
+        EXPECT_EQ(row.D, 0.5L * (0.1L * i));
+        EXPECT_NEAR(static_cast<double>(row.G), static_cast<double>(0.3L * Lobe(20, 0.03L * i, 0.2L, 1e-6L)), 1e-12);
+    }
+    EXPECT_EQ(form->spState->Caption(), "Done.");
+    EXPECT_TRUE(dialogs.Done());
+}
