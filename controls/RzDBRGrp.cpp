@@ -115,7 +115,7 @@ void TRzDBRadioGroup::ItemsChanged()
 {
     TRzRadioGroup::ItemsChanged();
     const std::string v = value_;
-    value_ = "\x01"; // forces the items to be chosen again from the value
+    value_.assign(1, '\x01'); // forces the items to be chosen again from the value
     SetValue(v);
 }
 

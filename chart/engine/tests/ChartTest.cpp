@@ -109,8 +109,9 @@ TEST(ChartTitles, LeftLegendIsLaidOutBeforeTheTitles)
         s->AddPointXY(0, 1);
         DrawOn(chart, canvas);
         centres[withLegend] = (chart.Title()->ShapeBounds.Left + chart.Title()->ShapeBounds.Right) / 2.0;
-        if (withLegend)
+        if (withLegend) {
             EXPECT_GT(chart.Title()->ShapeBounds.Left, chart.Legend()->ShapeBounds.Right);
+        }
     }
     EXPECT_GT(centres[1], centres[0]);
 }

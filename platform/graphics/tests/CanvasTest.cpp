@@ -222,8 +222,9 @@ TEST(CanvasRules, XorDrawnTwiceRestoresTheImage)
         c.Rectangle(1, 1, 8, 7);
         c.MoveTo(0, 9);
         c.LineTo(9, 0);
-        if (pass == 0)
+        if (pass == 0) {
             EXPECT_NE(c.Pixels(1, 1), RGB(25, 25, 100));
+        }
     }
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
