@@ -102,9 +102,6 @@ std::string InclinationBoundText(long double Bound);
 // "Detector"; XZ the same with "Bottom Upper Part" and "Bottom Lower Part" after the
 // cylinder. A chart that shows a section elsewhere (targeting) is made with this.
 void AddSectionSeries(TChart &Chart, bool XZ);
-// Gives the bottom and left axes of a chart the same physical scale on the screen by
-// widening the range of one of them around the extremes of all its series.
-void EqualAxisScale(TChart &Chart);
 
 // The ranges of the last section drawing.
 struct TSectionRange {

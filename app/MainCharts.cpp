@@ -13,9 +13,7 @@
 #include "platform/db/DBClient.h"
 #include "platform/widgets/ComCtrls.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +32,9 @@ enum { syUpper, syLower, syLeft, syRight, syDetector };
 enum { sxUpper, sxLower, sxBottomUpper, sxBottomLower, sxLeft, sxRight, sxDetector };
 enum { spUpper, spLower, spLeft, spRight, spInactive, spActive, spMoving };
 enum { stT, stActive, stInterface, stCenter, stMovingLine };
+
+// The index of a section series in the YZ or the XZ chart.
+int SectionSeries(bool XZ, int YZIndex, int XZIndex) { return XZ ? XZIndex : YZIndex; }
 
 TChartSeries *SeriesOf(TChart *Chart, int Index)
 {
@@ -97,17 +98,6 @@ TChart *SectionChart(TComponent *Owner, TWinControl *Parent, const char *Name, T
     return chart;
 }
 
-double PixelAspect()
-{
-    // Millimetres per pixel across over millimetres per pixel down.
-    if (const QScreen *s = QGuiApplication::primaryScreen()) {
-        const double x = s->physicalDotsPerInchX(), y = s->physicalDotsPerInchY();
-        if (x > 0 && y > 0)
-            return y / x;
-    }
-    return 1.0;
-}
-
 } // namespace
 
 namespace Main {
@@ -123,39 +113,6 @@ void AddSectionSeries(TChart &Chart, bool XZ)
     AddLine(Chart, "Left Border", clWhite, false);
     AddLine(Chart, "Right Border", clWhite, false);
     AddLine(Chart, "Detector", clRed)->LinePen()->SetWidth(3);
-}
-
-void EqualAxisScale(TChart &Chart)
-{
-    if (Chart.Width() < 2 || Chart.Height() < 2)
-        return;
-    Chart.BottomAxis()->SetAutomatic(true);
-    Chart.LeftAxis()->SetAutomatic(true);
-    // One drawing makes the chart rectangle that of the current size.
-    (void)Chart.RenderImage();
-    double maxX = -1e38, minX = 1e38, maxY = -1e38, minY = 1e38;
-    for (int i = 0; i < Chart.SeriesCount(); ++i) {
-        TChartSeries *s = Chart.SeriesAt(i);
-        if (s->PointCount() == 0)
-            continue;
-        maxX = std::max(maxX, s->LargestX());
-        minX = std::min(minX, s->SmallestX());
-        maxY = std::max(maxY, s->LargestY());
-        minY = std::min(minY, s->SmallestY());
-    }
-    if (Chart.ChartWidth < 1 || Chart.ChartHeight < 1 || maxX < minX || maxY < minY)
-        return;
-    const double ux = (maxX - minX) / Chart.ChartWidth;
-    const double uy = (maxY - minY) / Chart.ChartHeight * PixelAspect();
-    if (uy < ux) {
-        if (uy != 0) {
-            const double d = ((maxY - minY) * ux / uy - (maxY - minY)) / 2;
-            Chart.LeftAxis()->SetRange(minY - d, maxY + d);
-        }
-    } else if (ux != 0) {
-        const double d = ((maxX - minX) * uy / ux - (maxX - minX)) / 2;
-        Chart.BottomAxis()->SetRange(minX - d, maxX + d);
-    }
 }
 
 } // namespace Main
@@ -195,7 +152,7 @@ void TFMain::CreateCharts()
         AddLine(*chTemperatures, "Moving Line", clGreen);
     chPoints->OnResize = [this](TObject *) {
         if (Showing())
-            Main::EqualAxisScale(*chPoints);
+            Global::ChartEqualScale(*chPoints);
     };
     urlYZ->OnClick = [this](TObject *) { ShowInSeparateWindow(chYZ, true); };
     urlXZ->OnClick = [this](TObject *) { ShowInSeparateWindow(chXZ, true); };
@@ -233,7 +190,7 @@ void TFMain::DrawSection(TChart *Chart, int Condition, bool XZ)
         return;
     Chart->Title()->SetTextLine(cd.DatasetName + "; " + Global::FormatDateTimeGlobal(cd.DateTime));
     const long double L = cd.Length, R = cd.R, h = Main::BottomHalfHeight(R, cd.Angle);
-    const int upper = XZ ? sxUpper : syUpper, lower = XZ ? sxLower : syLower;
+    const int upper = SectionSeries(XZ, syUpper, sxUpper), lower = SectionSeries(XZ, syLower, sxLower);
     if (XZ) {
         ChartPoint(Chart, upper, 0, R);
         ChartPoint(Chart, upper, L - h, R);
@@ -282,19 +239,19 @@ void TFMain::DrawSection(TChart *Chart, int Condition, bool XZ)
             r.ZMax = std::max((1 + Margin) * (L - h + HD), Margin * L);
             r.Upper = std::max((1 + Margin) * (c + RD), (1 + Margin) * R);
             r.Lower = std::min((1 + Margin) * (c - RD), -(1 + Margin) * R);
-            const int detector = XZ ? sxDetector : syDetector;
+            const int detector = SectionSeries(XZ, syDetector, sxDetector);
             ChartPoint(Chart, detector, L - h + HD, c - RD);
             ChartPoint(Chart, detector, L - h + HD, c + RD);
         }
     }
-    const int left = XZ ? sxLeft : syLeft, right = XZ ? sxRight : syRight;
+    const int left = SectionSeries(XZ, syLeft, sxLeft), right = SectionSeries(XZ, syRight, sxRight);
     ChartPoint(Chart, left, r.ZMin, r.Lower);
     ChartPoint(Chart, left, r.ZMin, r.Upper);
     ChartPoint(Chart, right, r.ZMax, r.Lower);
     ChartPoint(Chart, right, r.ZMax, r.Upper);
     sectionRange_ = r;
     if (Showing())
-        Main::EqualAxisScale(*Chart);
+        Global::ChartEqualScale(*Chart);
 }
 
 // Over a section chart of the window: the current viewing condition of the dataset's

@@ -3,11 +3,15 @@
 #include "app/GlobalInit.h"
 #include "app/Main.h"
 #include "app/Results.h"
+#include "app/SeparateGraph.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
 #include "platform/Forms.h"
 #include "platform/QtApplication.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +41,14 @@ int main(int argc, char **argv)
     }
     TQtApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELMORA"));
+    // Equal-scale charts use the screen's physical pixel size; without it, square pixels at 96 dpi.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const double dpiX = screen->physicalDotsPerInchX(), dpiY = screen->physicalDotsPerInchY();
+        if (dpiX > 0 && dpiY > 0) {
+            Global::ScreenMMPerPixelX = 25.4 / dpiX;
+            Global::ScreenMMPerPixelY = 25.4 / dpiY;
+        }
+    }
     if (!Global::GlobalInit())
         return 1;
 
