@@ -33,7 +33,6 @@ class TRzTabSheet;
 class TRzBitBtn;
 class TRzCheckBox;
 class TDBNavigator;
-class TColumn;
 
 namespace Results {
 
@@ -210,8 +209,6 @@ private:
     int restoreSortIndex_ = -1;
     bool skipSortSwitch_ = false;
     bool reportReadOnly_ = true;
-    // The row grid's columns in their order, shown or hidden.
-    TColumn *rowColumns_[9] = {};
 };
 
 extern TFResults *FResults;

@@ -220,16 +220,15 @@ void TFResults::CreateControls()
                           348, 7, 110);
     sbSEERT = PositionBar(this, tsResults, "sbSEERT");
     grdSEERT = ReadOnlyGrid(this, tsResults, "grdSEERT", dsSEERT);
-    int c = 0;
-    rowColumns_[c++] = grdSEERT->AddColumn("Wavelength", "Wavelength (\xC2\xB5m)", 100);
-    rowColumns_[c++] = grdSEERT->AddColumn("ivc", "VC #", 50);
+    grdSEERT->AddColumn("Wavelength", "Wavelength (\xC2\xB5m)", 100);
+    grdSEERT->AddColumn("ivc", "VC #", 50);
     for (const char *p : {"param1", "param2", "param3", "param4"})
-        rowColumns_[c++] = grdSEERT->AddColumn(p, p, 90);
-    rowColumns_[c++] = grdSEERT->AddColumn("EEI", "EEI", 100);
-    rowColumns_[c++] = grdSEERT->AddColumn("EEN", "EENoniso", 100);
-    rowColumns_[c++] = grdSEERT->AddColumn("RTN", "RTNoniso (K)", 100);
-    for (TColumn *column : rowColumns_)
-        column->ReadOnly = true;
+        grdSEERT->AddColumn(p, p, 90);
+    grdSEERT->AddColumn("EEI", "EEI", 100);
+    grdSEERT->AddColumn("EEN", "EENoniso", 100);
+    grdSEERT->AddColumn("RTN", "RTNoniso (K)", 100);
+    for (int i = 0; i < grdSEERT->ColumnCount(); ++i)
+        grdSEERT->Columns(i)->ReadOnly = true;
 
     tsReport = new TRzTabSheet(this);
     tsReport->SetName("tsReport");
@@ -305,13 +304,13 @@ Results::TRunInfo TFResults::UpdateRunInfo()
     spNRays->SetCaption(info.NRays);
     // Columns 2..5 are param1..param4; 7 and 8 the nonisothermal values.
     for (int p = 1; p <= 4; ++p) {
-        TColumn *c = rowColumns_[1 + p];
+        TColumn *c = grdSEERT->Columns(1 + p);
         if (!info.ParamLabels[p].empty())
             c->Title.Caption = info.ParamLabels[p];
         c->Visible = p <= info.ParamCount;
     }
-    rowColumns_[7]->Visible = info.Nonisothermal;
-    rowColumns_[8]->Visible = info.Nonisothermal;
+    grdSEERT->Columns(7)->Visible = info.Nonisothermal;
+    grdSEERT->Columns(8)->Visible = info.Nonisothermal;
     grdSEERT->LayoutChanged();
     return info;
 }

@@ -158,11 +158,25 @@ std::vector<TColumn *> TCustomDBGrid::shownColumns() const
     return v;
 }
 
+int TCustomDBGrid::ColumnCount() const
+{
+    return static_cast<int>((columns_.empty() ? defaultColumns_ : columns_).size());
+}
+
 TColumn *TCustomDBGrid::Columns(int Index) const
 {
-    const auto v = shownColumns();
-    SysUtils::CheckIndex(Index, 0, static_cast<long long>(v.size()) - 1);
-    return v[static_cast<size_t>(Index)];
+    const auto &src = columns_.empty() ? defaultColumns_ : columns_;
+    SysUtils::CheckIndex(Index, 0, static_cast<long long>(src.size()) - 1);
+    return src[static_cast<size_t>(Index)].get();
+}
+
+int TCustomDBGrid::ColumnIndex(const TColumn *Column) const
+{
+    const auto &src = columns_.empty() ? defaultColumns_ : columns_;
+    for (size_t i = 0; i < src.size(); ++i)
+        if (src[i].get() == Column)
+            return static_cast<int>(i);
+    return -1;
 }
 
 TColumn *TCustomDBGrid::AddColumn(const std::string &FieldName, const std::string &Title, int Width)
@@ -314,7 +328,7 @@ bool TCustomDBGrid::MouseToCell(int X, int Y, int &Col, int &Row) const
         Col = -1;
         return true;
     }
-    const int n = ColumnCount();
+    const int n = shownCount();
     for (int c = leftCol_; c < n; ++c) {
         const TRect r = CellRect(c, 0);
         if (X >= r.Left && X <= r.Right) {
@@ -331,7 +345,7 @@ void TCustomDBGrid::LinkActive()
 {
     HideEditor();
     RebuildDefaultColumns();
-    selectedCol_ = std::clamp(selectedCol_, 0, std::max(0, ColumnCount() - 1));
+    selectedCol_ = std::clamp(selectedCol_, 0, std::max(0, shownCount() - 1));
     leftCol_ = std::min(leftCol_, selectedCol_);
     link_->SetBufferCount(VisibleRowCount());
     Invalidate();
@@ -485,7 +499,7 @@ bool TCustomDBGrid::MoveRecord(int Distance)
 
 void TCustomDBGrid::MoveCol(int Col)
 {
-    const int n = ColumnCount();
+    const int n = shownCount();
     if (n == 0)
         return;
     Col = std::clamp(Col, 0, n - 1);
@@ -564,7 +578,7 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
             UpdateEditorData();
             ds->Last();
         } else
-            MoveCol(ColumnCount() - 1);
+            MoveCol(shownCount() - 1);
         break;
     case VK::LEFT:
         if (EditorMode())
@@ -583,9 +597,9 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
             if (selectedCol_ > 0)
                 MoveCol(selectedCol_ - 1);
             else if (!ds->Bof() && MoveRecord(-1))
-                MoveCol(ColumnCount() - 1);
+                MoveCol(shownCount() - 1);
         } else {
-            if (selectedCol_ < ColumnCount() - 1)
+            if (selectedCol_ < shownCount() - 1)
                 MoveCol(selectedCol_ + 1);
             else if (!ds->Eof() && ds->RecNo() < ds->RecordCount() && MoveRecord(1))
                 MoveCol(0);
@@ -674,7 +688,7 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
         return;
     if (row < 0) {
         if (col >= 0 && OnTitleClick)
-            OnTitleClick(Columns(col));
+            OnTitleClick(shownColumns()[static_cast<size_t>(col)]);
         return;
     }
     if (row >= ShownRowCount())
@@ -870,7 +884,8 @@ void TCustomDBGrid::Paint()
                 if (!Enabled())
                     c.Font().SetColor(clGrayText);
                 BeforeCellFill(c, col, row, state);
-                DrawColumnCell(r, col, column, state);
+                // Handlers get the column's own index, the one Columns() takes.
+                DrawColumnCell(r, ColumnIndex(column), column, state);
                 if (state.Contains(gdFocused) && !options_.Contains(dgRowSelect))
                     c.DrawFocusRect(r);
             }

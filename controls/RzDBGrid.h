@@ -76,9 +76,12 @@ public:
     void SetDataSource(DB::TDataSource *Value);
     DB::TDataSet *DataSet() const;
 
-    // Columns from the form; without any, one column per visible field.
-    int ColumnCount() const { return static_cast<int>(shownColumns().size()); }
+    // Columns from the form; without any, one column per visible field. Hidden columns keep
+    // their index, as in the grid's column collection; only drawing and navigation skip them.
+    int ColumnCount() const;
     TColumn *Columns(int Index) const;
+    // The index of a column of this grid, -1 for any other.
+    int ColumnIndex(const TColumn *Column) const;
     TColumn *AddColumn(const std::string &FieldName, const std::string &Title = {}, int Width = 0);
     void ClearColumns();
     // The column of the focused cell.
@@ -168,6 +171,7 @@ protected:
     void PlaceEditor();
     bool MoveRecord(int Distance);
     std::vector<TColumn *> shownColumns() const;
+    int shownCount() const { return static_cast<int>(shownColumns().size()); }
     void RebuildDefaultColumns();
     // Data link of the grid.
     class TGridDataLink;

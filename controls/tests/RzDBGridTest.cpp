@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using ControlTestKit::PressKey;
@@ -310,4 +311,32 @@ TEST_F(GridFixture, RenderedScreenshot)
             dark = dark || img.pixel(x, y) == qRgb(0, 0, 0);
     EXPECT_TRUE(dark);
     EXPECT_TRUE(img.save("RzDBGrid-screenshot.png"));
+}
+
+TEST_F(GridFixture, HiddenColumnsKeepTheirIndexes)
+{
+    grid->Columns(1)->Visible = false;
+    grid->LayoutChanged();
+    // The collection still holds every column in its order.
+    ASSERT_EQ(grid->ColumnCount(), 3);
+    EXPECT_EQ(grid->Columns(0)->FieldName, "WL");
+    EXPECT_EQ(grid->Columns(1)->FieldName, "R");
+    EXPECT_EQ(grid->Columns(2)->FieldName, "Note");
+    EXPECT_EQ(grid->ColumnIndex(grid->Columns(2)), 2);
+    // Drawing skips the hidden one and names each drawn cell by its collection index.
+    std::vector<std::pair<int, std::string>> drawn;
+    grid->SetDefaultDrawing(false);
+    grid->OnDrawColumnCell = [&](TObject *, const TRect &, int col, TColumn *c, TGridDrawState) {
+        if (drawn.size() < 2)
+            drawn.emplace_back(col, c->FieldName);
+    };
+    grid->RenderImage();
+    const std::vector<std::pair<int, std::string>> expected{{0, "WL"}, {2, "Note"}};
+    EXPECT_EQ(drawn, expected);
+    // Navigation moves over shown columns only: End lands on the last shown one.
+    grid->SetFocus();
+    PressKey(*grid, Qt::Key_End);
+    ASSERT_NE(grid->SelectedField(), nullptr);
+    EXPECT_EQ(grid->SelectedField()->FieldName(), "Note");
+    EXPECT_THROW(grid->Columns(3), std::exception);
 }
