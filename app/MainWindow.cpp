@@ -221,7 +221,6 @@ void TFMain::CreateControls()
     spClock->SetBounds(0, 0, 140, 20);
     spClock->SetAlign(alRight);
     spClock->SetFormat(Global::DateTimeFormat);
-    spClock->OnGetDateTime = [](TObject *, SysUtils::TDateTime &t) { t = Application().Dialogs().Now(); };
     spCavityBounds = new TRzStatusPane(this);
     spCavityBounds->SetName("spCavityBounds");
     spCavityBounds->SetParent(StatusBar);

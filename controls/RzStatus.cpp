@@ -1,5 +1,7 @@
 #include "controls/RzStatus.h"
 
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/graphics/Graphics.h"
 
 #include <algorithm>
@@ -95,7 +97,8 @@ void TRzClockStatus::SetFormat(const std::string &Value)
 
 void TRzClockStatus::UpdateClock()
 {
-    SysUtils::TDateTime now = SysUtils::Now();
+    // The application's service tells the time, so that a scripted clock shows everywhere.
+    SysUtils::TDateTime now = Application().Dialogs().Now();
     if (OnGetDateTime)
         OnGetDateTime(this, now);
     const std::string text = SysUtils::FormatDateTime(format_.empty() ? "c" : format_, now);

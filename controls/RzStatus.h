@@ -39,7 +39,8 @@ public:
     explicit TRzStatusPane(TComponent *AOwner) : TRzCustomStatusPane(AOwner) {}
 };
 
-// Shows the current date and time in Format, polled every 500 ms.
+// Shows the current date and time in Format, polled every 500 ms; the time comes from the
+// application's dialog service, and OnGetDateTime may replace it.
 class TRzClockStatus : public TRzCustomStatusPane {
 public:
     explicit TRzClockStatus(TComponent *AOwner);

@@ -11,6 +11,7 @@
 #include "platform/widgets/CustomForms.h"
 
 #include "platform/Dialogs.h"
+#include "platform/tests/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -126,6 +127,18 @@ TEST(RzStatus, ClockFormatShowsAtOnce)
     EXPECT_EQ(clock.ShownTime(), "02/29/2024 13:05:09");
     clock.SetFormat("yyyy");
     EXPECT_EQ(clock.ShownTime(), "2024");
+}
+
+TEST(RzStatus, ClockReadsTheTimeOfTheDialogService)
+{
+    TScriptedDialogs dialogs;
+    dialogs.now = SysUtils::EncodeDate(2031, 12, 31) + SysUtils::EncodeTime(23, 59, 58, 0);
+    TRzClockStatus clock(nullptr);
+    clock.SetFormat("mm/dd/yyyy hh:nn:ss");
+    EXPECT_EQ(clock.ShownTime(), "12/31/2031 23:59:58");
+    dialogs.now += SysUtils::EncodeTime(0, 0, 3, 0); // over midnight into the next year
+    clock.UpdateClock();
+    EXPECT_EQ(clock.ShownTime(), "01/01/2032 00:00:01");
 }
 
 TEST(RzStatus, ProgressPercentIsKeptInRange)
