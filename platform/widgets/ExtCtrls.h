@@ -1,15 +1,8 @@
 // Panels.
 #pragma once
 
+#include "platform/widgets/BevelCut.h"
 #include "platform/widgets/Controls.h"
-
-namespace ExtCtrls {
-Q_NAMESPACE
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-Q_ENUM_NS(TBevelCut)
-} // namespace ExtCtrls
-using ExtCtrls::TBevelCut;
-using enum ExtCtrls::TBevelCut;
 
 class TPanel : public TCustomControl {
     Q_GADGET
