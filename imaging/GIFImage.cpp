@@ -897,6 +897,14 @@ void TGIFSubImage::CopyFrom(const TBitmap &source)
         }
         return;
     }
+    if (image_ && image_->ReductionMethod() != reNone) {
+        const std::unique_ptr<TBitmap> reduced =
+            ReduceToPalette(source, image_->ReductionMethod(), image_->DitherMethod(), {}, image_->QuantizeBits());
+        if (reduced->BitsPerPixel() == 8) {
+            CopyFrom(*reduced);
+            return;
+        }
+    }
     TBitmap rgb(source);
     rgb.SetPixelFormat(pf24bit);
     std::array<std::pair<std::uint32_t, int>, 8> ring;

@@ -69,6 +69,105 @@ void EncodePixels(TGIFBytes &stream, TGIFEncoding encoding, int minCodeSize, int
                   const std::uint8_t *pixels, int width, int height, bool interlaced);
 } // namespace GIFImage
 
+// ---------------------------------------------------------------- colour reduction
+
+enum TColorReduction : int {
+    reNone, reWeb216, reGray256, reMonochrome, reSystemGray4, reSystem20, reHalftone256, reQuantize,
+    reQuantizeSystem, rePalette
+};
+enum TDitherMode : int { diNearest, diFloydSteinberg, diStucki, diSierra, diJaJuNi, diSteveArche, diBurkes };
+
+// Maps a colour to a palette index; gives back the colour of the chosen entry.
+class TColorLookup {
+public:
+    explicit TColorLookup(int colors) : colors_(colors) {}
+    virtual ~TColorLookup() = default;
+    int Colors() const { return colors_; }
+    virtual int NearestIndex(int &red, int &green, int &blue) = 0;
+
+protected:
+    int colors_;
+};
+
+// Entries of the palette, with a 15-bit inverse table filled as colours are met.
+class TFastColorLookup : public TColorLookup {
+public:
+    explicit TFastColorLookup(const std::vector<TColor> &palette);
+    int NearestIndex(int &red, int &green, int &blue) override;
+
+private:
+    std::vector<TColor> palette_;
+    std::vector<std::int16_t> cells_;
+};
+
+// Entries of the palette, nearest by Euclidean distance.
+class TSlowColorLookup : public TColorLookup {
+public:
+    explicit TSlowColorLookup(const std::vector<TColor> &palette);
+    int NearestIndex(int &red, int &green, int &blue) override;
+
+private:
+    std::vector<TColor> palette_;
+};
+
+class TNetscapeColorLookup : public TColorLookup {
+public:
+    TNetscapeColorLookup() : TColorLookup(216) {}
+    int NearestIndex(int &red, int &green, int &blue) override;
+};
+
+class TGrayScaleLookup : public TColorLookup {
+public:
+    TGrayScaleLookup() : TColorLookup(256) {}
+    int NearestIndex(int &red, int &green, int &blue) override;
+};
+
+class TMonochromeLookup : public TColorLookup {
+public:
+    TMonochromeLookup() : TColorLookup(2) {}
+    int NearestIndex(int &red, int &green, int &blue) override;
+};
+
+// Walks the rows in serpentine order and maps each pixel; the error-diffusion
+// methods spread the mapping error over the pixels still to come.
+class TDitherEngine {
+public:
+    TDitherEngine(int width, TColorLookup &lookup, TDitherMode method = diNearest);
+    int MapPixel(int red, int green, int blue);
+    void StartNextRow();
+    int Column() const { return column_; }
+    int Direction() const { return direction_; }
+    int Width() const { return width_; }
+
+private:
+    struct TWeight {
+        int row, dx, weight;
+    };
+    int width_;
+    TColorLookup &lookup_;
+    int direction_ = 1;
+    int column_ = 0;
+    int divisor_ = 1;
+    int pad_ = 0;
+    std::vector<TWeight> weights_;
+    // errors_[channel][row][pad + column]
+    std::vector<std::vector<std::vector<int>>> errors_;
+};
+
+namespace GIFImage {
+std::vector<TColor> WebPalette();
+std::vector<TColor> GrayPalette();
+std::vector<TColor> BlackWhitePalette();
+std::vector<TColor> SystemGrayPalette();
+std::vector<TColor> SystemPalette20();
+// An octree-quantised palette of `colors` entries (black beyond the colours
+// found); with system colours the 20 system colours take entries 0-9 and 246-255.
+std::vector<TColor> QuantizedPalette(const TBitmap &bitmap, int colors, int colorBits, bool withSystemColors);
+// The bitmap reduced to 8 bits per pixel (reNone: a 24-bit copy).
+std::unique_ptr<TBitmap> ReduceToPalette(const TBitmap &source, TColorReduction method, TDitherMode dither,
+                                         const std::vector<TColor> &palette, int bits);
+} // namespace GIFImage
+
 // One colour table; colours are 0x00BBGGRR.
 class TGIFColorMap {
 public:
@@ -361,6 +460,12 @@ public:
     int BitsPerPixel() const;
     TGIFEncoding Encoding() const { return encoding_; }
     void SetEncoding(TGIFEncoding e) { encoding_ = e; }
+    TColorReduction ReductionMethod() const { return reduction_; }
+    void SetReductionMethod(TColorReduction v) { reduction_ = v; }
+    TDitherMode DitherMethod() const { return dither_; }
+    void SetDitherMethod(TDitherMode v) { dither_ = v; }
+    int QuantizeBits() const { return quantizeBits_; }
+    void SetQuantizeBits(int v) { quantizeBits_ = v; }
     // Reorders the global and local maps by use and drops unused colours.
     void Optimize();
     // Composes frame index of an animation onto a 32-bit bitmap of the
@@ -376,6 +481,9 @@ private:
     TGIFHeader header_;
     std::vector<std::unique_ptr<TGIFSubImage>> images_;
     TGIFEncoding encoding_ = enLZW;
+    TColorReduction reduction_ = reWeb216;
+    TDitherMode dither_ = diNearest;
+    int quantizeBits_ = 8;
 };
 
 namespace GIFImage {

@@ -286,6 +286,7 @@ TEST(GIFPicture, FromBitmapsOfDifferentDepths)
     for (int i = 0; i < 4; ++i)
         std::memcpy(rgb.ScanLine(i / 2) + 3 * (i % 2), bgr[i], 3);
     TGIFImage exact;
+    exact.SetReductionMethod(reNone);
     exact.Assign(rgb);
     const TGIFSubImage &f = exact.Images(0);
     EXPECT_EQ(f.ColorMap().Count(), 3);
@@ -299,6 +300,7 @@ TEST(GIFPicture, FromBitmapsOfDifferentDepths)
         many.ScanLine(0)[3 * x + 1] = std::uint8_t(x >> 8);
     }
     TGIFImage overflow;
+    overflow.SetReductionMethod(reNone);
     try {
         overflow.Assign(many);
         ADD_FAILURE();

@@ -1,0 +1,446 @@
+// Reducing true-colour pictures to at most 256 colours: fixed and quantised
+// palettes, colour lookups and error-diffusion dithering.
+#include "imaging/GIFImage.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+TColor RGB3(int r, int g, int b)
+{
+    return TColor(r | (g << 8) | (b << 16));
+}
+int R(TColor c)
+{
+    return int(std::uint32_t(c) & 255);
+}
+int G(TColor c)
+{
+    return int((std::uint32_t(c) >> 8) & 255);
+}
+int Bl(TColor c)
+{
+    return int((std::uint32_t(c) >> 16) & 255);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- lookups
+
+TFastColorLookup::TFastColorLookup(const std::vector<TColor> &palette)
+    : TColorLookup(int(std::min<std::size_t>(palette.size(), 256))), palette_(palette), cells_(32768, -1)
+{
+    palette_.resize(std::size_t(colors_));
+    for (int i = 0; i < colors_; ++i) {
+        const TColor c = palette_[std::size_t(i)];
+        const int cell = (R(c) >> 3) | ((G(c) >> 3) << 5) | ((Bl(c) >> 3) << 10);
+        if (cells_[std::size_t(cell)] < 0)
+            cells_[std::size_t(cell)] = std::int16_t(i);
+    }
+}
+
+int TFastColorLookup::NearestIndex(int &red, int &green, int &blue)
+{
+    if (colors_ == 0)
+        return 0;
+    const int cell = (red >> 3) | ((green >> 3) << 5) | ((blue >> 3) << 10);
+    int index = cells_[std::size_t(cell)];
+    if (index < 0) {
+        int best = INT_MAX;
+        for (int i = 0; i < colors_; ++i) {
+            const TColor c = palette_[std::size_t(i)];
+            const int d = std::abs(R(c) - red) + std::abs(G(c) - green) + std::abs(Bl(c) - blue);
+            if (d < best) {
+                best = d;
+                index = i;
+            }
+        }
+        cells_[std::size_t(cell)] = std::int16_t(index);
+    }
+    const TColor c = palette_[std::size_t(index)];
+    red = R(c);
+    green = G(c);
+    blue = Bl(c);
+    return index;
+}
+
+TSlowColorLookup::TSlowColorLookup(const std::vector<TColor> &palette)
+    : TColorLookup(int(std::min<std::size_t>(palette.size(), 256))), palette_(palette)
+{
+    palette_.resize(std::size_t(colors_));
+}
+
+int TSlowColorLookup::NearestIndex(int &red, int &green, int &blue)
+{
+    if (colors_ == 0)
+        return 0;
+    int index = 0;
+    long best = LONG_MAX;
+    for (int i = 0; i < colors_; ++i) {
+        const TColor c = palette_[std::size_t(i)];
+        const long dr = R(c) - red, dg = G(c) - green, db = Bl(c) - blue;
+        const long d = dr * dr + dg * dg + db * db;
+        if (d < best) {
+            best = d;
+            index = i;
+        }
+    }
+    const TColor c = palette_[std::size_t(index)];
+    red = R(c);
+    green = G(c);
+    blue = Bl(c);
+    return index;
+}
+
+int TNetscapeColorLookup::NearestIndex(int &red, int &green, int &blue)
+{
+    const int r = (red + 3) / 51, g = (green + 3) / 51, b = (blue + 3) / 51;
+    red = r * 51;
+    green = g * 51;
+    blue = b * 51;
+    return b + 6 * g + 36 * r;
+}
+
+int TGrayScaleLookup::NearestIndex(int &red, int &green, int &blue)
+{
+    const int grey = (77 * red + 150 * green + 29 * blue) >> 8;
+    red = green = blue = grey;
+    return grey;
+}
+
+int TMonochromeLookup::NearestIndex(int &red, int &green, int &blue)
+{
+    const int index = 77 * red + 150 * green + 29 * blue >= 32513 ? 1 : 0;
+    red = green = blue = index ? 255 : 0;
+    return index;
+}
+
+// ---------------------------------------------------------------- ditherers
+
+TDitherEngine::TDitherEngine(int width, TColorLookup &lookup, TDitherMode method) : width_(width), lookup_(lookup)
+{
+    switch (method) {
+    case diFloydSteinberg:
+        divisor_ = 16;
+        weights_ = {{0, 1, 7}, {1, -1, 3}, {1, 0, 5}, {1, 1, 1}};
+        break;
+    case diStucki:
+        divisor_ = 42;
+        weights_ = {{0, 1, 8}, {0, 2, 4}, {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2},
+                    {2, -2, 1}, {2, -1, 2}, {2, 0, 4}, {2, 1, 2}, {2, 2, 1}};
+        break;
+    case diSierra:
+        divisor_ = 32;
+        weights_ = {{0, 1, 5}, {0, 2, 3}, {1, -2, 2}, {1, -1, 4}, {1, 0, 5}, {1, 1, 4}, {1, 2, 2},
+                    {2, -1, 2}, {2, 0, 3}, {2, 1, 2}};
+        break;
+    case diJaJuNi:
+        divisor_ = 48;
+        weights_ = {{0, 1, 7}, {0, 2, 5}, {1, -2, 3}, {1, -1, 5}, {1, 0, 7}, {1, 1, 5}, {1, 2, 3},
+                    {2, -2, 1}, {2, -1, 3}, {2, 0, 5}, {2, 1, 3}, {2, 2, 1}};
+        break;
+    case diSteveArche:
+        divisor_ = 200;
+        weights_ = {{0, 2, 32}, {1, -3, 12}, {1, -1, 26}, {1, 1, 30}, {1, 3, 16}, {2, -2, 12},
+                    {2, 0, 26},  {2, 2, 12},  {3, -3, 5},  {3, -1, 12}, {3, 1, 12}, {3, 3, 5}};
+        break;
+    case diBurkes:
+        divisor_ = 32;
+        weights_ = {{0, 1, 8}, {0, 2, 4}, {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2}};
+        break;
+    default:
+        break;
+    }
+    int rows = 0;
+    for (const TWeight &w : weights_) {
+        rows = std::max(rows, w.row + 1);
+        pad_ = std::max(pad_, std::abs(w.dx));
+    }
+    errors_.assign(3, std::vector<std::vector<int>>(std::size_t(rows), std::vector<int>(std::size_t(width + 2 * pad_), 0)));
+}
+
+int TDitherEngine::MapPixel(int red, int green, int blue)
+{
+    int index;
+    if (weights_.empty()) {
+        index = lookup_.NearestIndex(red, green, blue);
+    } else {
+        int value[3] = {red, green, blue};
+        const std::size_t at = std::size_t(column_ + pad_);
+        for (int ch = 0; ch < 3; ++ch) {
+            const int sum = errors_[std::size_t(ch)][0][at];
+            value[ch] = std::clamp(value[ch] + (sum + divisor_ / 2) / divisor_, 0, 255);
+        }
+        int chosen[3] = {value[0], value[1], value[2]};
+        index = lookup_.NearestIndex(chosen[0], chosen[1], chosen[2]);
+        for (int ch = 0; ch < 3; ++ch) {
+            const int error = value[ch] - chosen[ch];
+            if (error == 0)
+                continue;
+            for (const TWeight &w : weights_) {
+                const int col = column_ + w.dx * direction_ + pad_;
+                if (col >= 0 && col < int(errors_[0][0].size()))
+                    errors_[std::size_t(ch)][std::size_t(w.row)][std::size_t(col)] += error * w.weight;
+            }
+        }
+    }
+    column_ += direction_;
+    return index;
+}
+
+void TDitherEngine::StartNextRow()
+{
+    for (auto &channel : errors_) {
+        if (channel.empty())
+            continue;
+        std::vector<int> consumed = std::move(channel.front());
+        channel.erase(channel.begin());
+        std::fill(consumed.begin(), consumed.end(), 0);
+        channel.push_back(std::move(consumed));
+    }
+    direction_ = -direction_;
+    column_ = direction_ > 0 ? 0 : width_ - 1;
+}
+
+// ---------------------------------------------------------------- palettes and quantiser
+
+namespace {
+
+struct TOctreeNode {
+    bool leaf = false;
+    long pixels = 0, red = 0, green = 0, blue = 0;
+    TOctreeNode *nextReducible = nullptr;
+    std::unique_ptr<TOctreeNode> children[8];
+};
+
+class TColorQuantizer {
+public:
+    TColorQuantizer(int maxColors, int colorBits) : maxColors_(maxColors), colorBits_(std::clamp(colorBits, 1, 8)) {}
+
+    void Add(int r, int g, int b)
+    {
+        if (!root_)
+            root_ = NewNode(0);
+        TOctreeNode *node = root_.get();
+        for (int level = 0; !node->leaf; ++level) {
+            const int shift = 7 - level;
+            const int child = (((r >> shift) & 1) << 2) | (((g >> shift) & 1) << 1) | ((b >> shift) & 1);
+            if (!node->children[child])
+                node->children[child] = NewNode(level + 1);
+            node = node->children[child].get();
+        }
+        ++node->pixels;
+        node->red += r;
+        node->green += g;
+        node->blue += b;
+        while (leaves_ > maxColors_)
+            Reduce();
+    }
+
+    void Colors(std::vector<TColor> &out) const
+    {
+        if (root_)
+            Walk(root_.get(), out);
+    }
+
+private:
+    std::unique_ptr<TOctreeNode> NewNode(int level)
+    {
+        auto n = std::make_unique<TOctreeNode>();
+        if (level == colorBits_) {
+            n->leaf = true;
+            ++leaves_;
+        } else {
+            n->nextReducible = reducible_[std::size_t(level)];
+            reducible_[std::size_t(level)] = n.get();
+        }
+        return n;
+    }
+
+    void Reduce()
+    {
+        int level = colorBits_ - 1;
+        while (level > 0 && !reducible_[std::size_t(level)])
+            --level;
+        TOctreeNode *node = reducible_[std::size_t(level)];
+        if (!node)
+            return;
+        reducible_[std::size_t(level)] = node->nextReducible;
+        int children = 0;
+        for (auto &c : node->children)
+            if (c) {
+                node->pixels += c->pixels;
+                node->red += c->red;
+                node->green += c->green;
+                node->blue += c->blue;
+                ++children;
+                c.reset();
+            }
+        node->leaf = true;
+        leaves_ -= children - 1;
+    }
+
+    static void Walk(const TOctreeNode *n, std::vector<TColor> &out)
+    {
+        if (n->leaf) {
+            if (n->pixels > 0)
+                out.push_back(RGB3(int(n->red / n->pixels), int(n->green / n->pixels), int(n->blue / n->pixels)));
+            else
+                out.push_back(TColor(0));
+            return;
+        }
+        for (const auto &c : n->children)
+            if (c)
+                Walk(c.get(), out);
+    }
+
+    int maxColors_, colorBits_;
+    int leaves_ = 0;
+    std::unique_ptr<TOctreeNode> root_;
+    std::array<TOctreeNode *, 9> reducible_{};
+};
+
+} // namespace
+
+namespace GIFImage {
+
+std::vector<TColor> WebPalette()
+{
+    std::vector<TColor> p;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                p.push_back(RGB3(51 * r, 51 * g, 51 * b));
+    return p;
+}
+
+std::vector<TColor> GrayPalette()
+{
+    std::vector<TColor> p;
+    for (int i = 0; i < 256; ++i)
+        p.push_back(RGB3(i, i, i));
+    return p;
+}
+
+std::vector<TColor> BlackWhitePalette()
+{
+    return {RGB3(0, 0, 0), RGB3(255, 255, 255)};
+}
+
+std::vector<TColor> SystemGrayPalette()
+{
+    return {RGB3(0, 0, 0), RGB3(128, 128, 128), RGB3(192, 192, 192), RGB3(255, 255, 255)};
+}
+
+std::vector<TColor> SystemPalette20()
+{
+    return {RGB3(0, 0, 0),       RGB3(128, 0, 0),     RGB3(0, 128, 0),     RGB3(128, 128, 0),   RGB3(0, 0, 128),
+            RGB3(128, 0, 128),   RGB3(0, 128, 128),   RGB3(192, 192, 192), RGB3(192, 220, 192), RGB3(166, 202, 240),
+            RGB3(255, 251, 240), RGB3(160, 160, 164), RGB3(128, 128, 128), RGB3(255, 0, 0),     RGB3(0, 255, 0),
+            RGB3(255, 255, 0),   RGB3(0, 0, 255),     RGB3(255, 0, 255),   RGB3(0, 255, 255),   RGB3(255, 255, 255)};
+}
+
+std::vector<TColor> QuantizedPalette(const TBitmap &bitmap, int colors, int colorBits, bool withSystemColors)
+{
+    colors = std::clamp(colors, 1, 256);
+    std::vector<TColor> palette(std::size_t(withSystemColors ? 256 : colors), TColor(0));
+    int start = 0;
+    int quantizerColors = colors;
+    if (withSystemColors) {
+        const std::vector<TColor> sys = SystemPalette20();
+        for (int i = 0; i < 10; ++i) {
+            palette[std::size_t(i)] = sys[std::size_t(i)];
+            palette[std::size_t(246 + i)] = sys[std::size_t(10 + i)];
+        }
+        start = 10;
+        quantizerColors = 236;
+    }
+    TBitmap rgb(bitmap);
+    rgb.SetPixelFormat(pf24bit);
+    TColorQuantizer q(quantizerColors, colorBits);
+    for (int y = 0; y < rgb.Height(); ++y) {
+        const std::uint8_t *row = rgb.ScanLine(y);
+        for (int x = 0; x < rgb.Width(); ++x)
+            q.Add(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    }
+    std::vector<TColor> found;
+    q.Colors(found);
+    for (std::size_t i = 0; i < found.size() && start + int(i) < int(palette.size()); ++i)
+        palette[std::size_t(start) + i] = found[i];
+    return palette;
+}
+
+std::unique_ptr<TBitmap> ReduceToPalette(const TBitmap &source, TColorReduction method, TDitherMode dither,
+                                         const std::vector<TColor> &palette, int bits)
+{
+    if (method == reNone) {
+        auto copy = std::make_unique<TBitmap>(source);
+        copy->SetPixelFormat(pf24bit);
+        return copy;
+    }
+    TBitmap rgb(source);
+    rgb.SetPixelFormat(pf24bit);
+    std::vector<TColor> pal;
+    std::unique_ptr<TColorLookup> lookup;
+    switch (method) {
+    case reSystem20:
+        pal = SystemPalette20();
+        break;
+    case reHalftone256: {
+        // A fixed palette of broad coverage: the colour cube and the system colours.
+        pal = WebPalette();
+        const std::vector<TColor> sys = SystemPalette20();
+        pal.insert(pal.end(), sys.begin(), sys.end());
+        break;
+    }
+    case reSystemGray4:
+        pal = SystemGrayPalette();
+        break;
+    case reMonochrome:
+        pal = BlackWhitePalette();
+        lookup = std::make_unique<TMonochromeLookup>();
+        break;
+    case reGray256:
+        pal = GrayPalette();
+        lookup = std::make_unique<TGrayScaleLookup>();
+        break;
+    case reWeb216:
+        pal = WebPalette();
+        lookup = std::make_unique<TNetscapeColorLookup>();
+        break;
+    case reQuantize:
+        pal = QuantizedPalette(rgb, 1 << std::clamp(bits, 1, 8), 8, false);
+        lookup = std::make_unique<TFastColorLookup>(pal);
+        break;
+    case reQuantizeSystem:
+        pal = QuantizedPalette(rgb, 256, 8, true);
+        break;
+    case rePalette:
+        pal = palette;
+        break;
+    default:
+        return std::make_unique<TBitmap>();
+    }
+    if (!lookup)
+        lookup = std::make_unique<TSlowColorLookup>(pal);
+    const int w = rgb.Width(), h = rgb.Height();
+    auto out = std::make_unique<TBitmap>(w, h, pf8bit);
+    if (lookup->Colors() == 0 || w == 0 || h == 0)
+        return out;
+    out->SetPalette(pal);
+    TDitherEngine ditherer(w, *lookup, dither);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t *in = rgb.ScanLine(y);
+        std::uint8_t *row = out->ScanLine(y);
+        while (ditherer.Column() >= 0 && ditherer.Column() < w) {
+            const int x = ditherer.Column();
+            row[x] = std::uint8_t(ditherer.MapPixel(in[3 * x + 2], in[3 * x + 1], in[3 * x]));
+        }
+        ditherer.StartNextRow();
+    }
+    return out;
+}
+
+} // namespace GIFImage

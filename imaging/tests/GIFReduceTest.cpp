@@ -1,0 +1,147 @@
+#include "imaging/GIFImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+namespace {
+
+TEST(GIFReduce, LookupsOfTheFixedPalettes)
+{
+    struct Case {
+        const char *name;
+        int r, g, b;
+        int index, cr, cg, cb;
+    } web[] = {
+        {"white", 255, 255, 255, 215, 255, 255, 255},
+        {"dark grey rounds down", 25, 25, 25, 0, 0, 0, 0},
+        {"just above half a step", 48, 0, 0, 36, 51, 0, 0},
+        {"mixed", 100, 160, 210, 36 * 2 + 6 * 3 + 4, 102, 153, 204},
+    };
+    for (const Case &c : web) {
+        SCOPED_TRACE(c.name);
+        TNetscapeColorLookup l;
+        int r = c.r, g = c.g, b = c.b;
+        EXPECT_EQ(l.NearestIndex(r, g, b), c.index);
+        EXPECT_EQ(r, c.cr);
+        EXPECT_EQ(g, c.cg);
+        EXPECT_EQ(b, c.cb);
+        // The web palette holds the same colour at that index.
+        EXPECT_EQ(GIFImage::WebPalette()[std::size_t(c.index)], TColor(c.cr | (c.cg << 8) | (c.cb << 16)));
+    }
+    TGrayScaleLookup grey;
+    int r = 255, g = 0, b = 0;
+    EXPECT_EQ(grey.NearestIndex(r, g, b), 76);
+    TMonochromeLookup mono;
+    r = g = b = 127; // 256 x 127 = 32512, one below the threshold
+    EXPECT_EQ(mono.NearestIndex(r, g, b), 0);
+    r = g = b = 128;
+    EXPECT_EQ(mono.NearestIndex(r, g, b), 1);
+    EXPECT_EQ(r, 255);
+}
+
+TEST(GIFReduce, FastLookupAnswersTheNearestEntry)
+{
+    const std::vector<TColor> pal = {TColor(0x000000), TColor(0x0000FF), TColor(0x00FF00), TColor(0xFFFFFF)};
+    TFastColorLookup fast(pal);
+    struct Case {
+        int r, g, b, index;
+    } cases[] = {{250, 10, 10, 1}, {10, 240, 0, 2}, {200, 200, 200, 3}, {20, 20, 30, 0}, {0, 0, 0, 0}};
+    for (const Case &c : cases) {
+        int r = c.r, g = c.g, b = c.b;
+        EXPECT_EQ(fast.NearestIndex(r, g, b), c.index) << c.r << "," << c.g << "," << c.b;
+        int r2 = c.r, g2 = c.g, b2 = c.b;
+        EXPECT_EQ(fast.NearestIndex(r2, g2, b2), c.index); // from the inverse table now
+    }
+}
+
+// A flat colour between the two entries of a palette dithers to a pattern
+// whose average is that colour, for every error-diffusion method.
+TEST(GIFReduce, ErrorDiffusionKeepsTheAverage)
+{
+    for (TDitherMode m : {diFloydSteinberg, diStucki, diSierra, diJaJuNi, diSteveArche, diBurkes}) {
+        SCOPED_TRACE(int(m));
+        const int w = 40, h = 40, grey = 64;
+        TBitmap src(w, h, pf24bit);
+        for (int y = 0; y < h; ++y)
+            std::fill(src.ScanLine(y), src.ScanLine(y) + 3 * w, std::uint8_t(grey));
+        std::unique_ptr<TBitmap> out = GIFImage::ReduceToPalette(src, reMonochrome, m, {}, 8);
+        ASSERT_EQ(out->BitsPerPixel(), 8);
+        int white = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                white += out->ScanLine(y)[x];
+        EXPECT_NEAR(double(white) / (w * h), grey / 255.0, 0.03);
+    }
+    // Without diffusion every pixel takes the nearest entry: all black.
+    TBitmap flat(8, 8, pf24bit);
+    for (int y = 0; y < 8; ++y)
+        std::fill(flat.ScanLine(y), flat.ScanLine(y) + 24, std::uint8_t(64));
+    std::unique_ptr<TBitmap> nearest = GIFImage::ReduceToPalette(flat, reMonochrome, diNearest, {}, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(nearest->ScanLine(y)[x], 0);
+}
+
+TEST(GIFReduce, QuantisedPalettes)
+{
+    TBitmap src(6, 1, pf24bit);
+    const std::uint8_t bgr[3][3] = {{0, 0, 200}, {0, 150, 0}, {90, 60, 30}};
+    for (int x = 0; x < 6; ++x)
+        std::memcpy(src.ScanLine(0) + 3 * x, bgr[x % 3], 3);
+    const std::vector<TColor> pal = GIFImage::QuantizedPalette(src, 16, 8, false);
+    ASSERT_EQ(pal.size(), 16u);
+    const std::set<std::uint32_t> found(pal.begin(), pal.begin() + 3);
+    EXPECT_EQ(found, (std::set<std::uint32_t>{0x0000C8, 0x009600, 0x5A3C1E}));
+    for (std::size_t i = 3; i < 16; ++i)
+        EXPECT_EQ(pal[i], TColor(0));
+
+    const std::vector<TColor> sys = GIFImage::QuantizedPalette(src, 256, 8, true);
+    ASSERT_EQ(sys.size(), 256u);
+    const std::vector<TColor> s20 = GIFImage::SystemPalette20();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(sys[std::size_t(i)], s20[std::size_t(i)]);
+        EXPECT_EQ(sys[std::size_t(246 + i)], s20[std::size_t(10 + i)]);
+    }
+
+    // Reduced with 4 quantize bits: the frame shows the three colours exactly.
+    std::unique_ptr<TBitmap> out = GIFImage::ReduceToPalette(src, reQuantize, diNearest, {}, 4);
+    const std::vector<TColor> outPal = out->Palette();
+    for (int x = 0; x < 6; ++x) {
+        const std::uint32_t c = std::uint32_t(outPal[out->ScanLine(0)[x]]);
+        EXPECT_EQ(c, std::uint32_t(bgr[x % 3][2] | (bgr[x % 3][1] << 8) | (bgr[x % 3][0] << 16)));
+    }
+}
+
+// A 24-bit bitmap becomes a frame through the picture's reduction method.
+TEST(GIFReduce, TrueColourBitmapsTakeTheWebPaletteByDefault)
+{
+    TBitmap rgb(16, 16, pf24bit);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            std::uint8_t *p = rgb.ScanLine(y) + 3 * x;
+            p[0] = std::uint8_t(x * 16);
+            p[1] = std::uint8_t(y * 16);
+            p[2] = std::uint8_t((x + y) * 8);
+        }
+    TGIFImage gif;
+    gif.Assign(rgb);
+    ASSERT_EQ(gif.Count(), 1);
+    const TGIFSubImage &f = gif.Images(0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const std::uint8_t *p = rgb.ScanLine(y) + 3 * x;
+            const std::uint32_t c = std::uint32_t(f.EffectiveColorMap().EntryColor(f.Data()[y * 16 + x]));
+            EXPECT_EQ(int(c & 255), (p[2] + 3) / 51 * 51);
+            EXPECT_EQ(int((c >> 8) & 255), (p[1] + 3) / 51 * 51);
+            EXPECT_EQ(int((c >> 16) & 255), (p[0] + 3) / 51 * 51);
+        }
+    const GIFImage::TGIFBytes bytes = gif.SaveToBytes();
+    TGIFImage back;
+    back.LoadFromBytes(bytes.data(), bytes.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(back.Images(0).Data(), back.Images(0).Data() + 256),
+              std::vector<std::uint8_t>(f.Data(), f.Data() + 256));
+}
+
+} // namespace
