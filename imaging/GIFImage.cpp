@@ -803,13 +803,6 @@ const TBitmap &TGIFSubImage::RenderedBitmap()
                         std::size_t(Width()));
         image_ ? image_->Progress("Rendering...", 100) : void();
     }
-    if (transparent_ && gce_) {
-        const std::vector<TColor> used = EffectiveColorMap().Palette();
-        const int t = gce_->TransparentColorIndex();
-        bmp->SetTransparentColor(t < int(used.size()) ? used[std::size_t(t)] : TColor(0));
-        bmp->SetTransparentMode(tmFixed);
-        bmp->SetTransparent(true);
-    }
     bitmap_ = std::move(bmp);
     return *bitmap_;
 }

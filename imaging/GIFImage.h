@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class TGIFImage;
 class TGIFSubImage;
+class TGIFPainter;
 
 class GIFException : public EInvalidGraphic {
 public:
@@ -23,7 +25,21 @@ public:
 enum TGIFVersion { verNone, ver87a, ver89a };
 enum TGIFEncoding { enLZW, enRLE };
 
+// Bits of TGIFImage::PaintOptions.
+enum TGIFPaintOption : std::uint16_t {
+    paThreaded = 1 << 0, paTransparent = 1 << 1, paAnimate = 1 << 2, paLoop = 1 << 3, paLoopForever = 1 << 4,
+    paCheckCanvas = 1 << 5, paDirectPaint = 1 << 6, paClearAtLoopStart = 1 << 7, paTile = 1 << 8, paDither = 1 << 9,
+    paDitherOnLowColor = 1 << 10
+};
+
 namespace GIFImage {
+constexpr std::uint16_t DefaultPaintOptions = 0x068F;
+// Milliseconds per delay unit, and the delays (in units) of frames without
+// one, the shortest and (synchronous painters) the longest.
+constexpr int DelayUnitMs = 12;
+constexpr int DefaultFrameDelay = 10;
+constexpr int MinimumFrameDelay = 3;
+constexpr int MaximumFrameDelay = 1000;
 // Frames larger than this many pixels are refused before any allocation:
 // a hostile header may declare 65535 x 65535.
 constexpr std::uint64_t MaxFramePixels = std::uint64_t(1) << 26;
@@ -401,6 +417,11 @@ public:
     const TBitmap &RenderedBitmap();
     bool HasBitmap() const { return bitmap_ != nullptr; }
     void FreeBitmap() { bitmap_.reset(); }
+    // The frame's rectangle scaled from the logical screen into r.
+    TRect MapIntoRect(const TRect &r) const;
+    // Paints the frame into r (scaled from the logical screen, or tiled at its
+    // own size); transparent pixels are left out when transparent is set.
+    void PaintInto(TCanvas &canvas, const TRect &r, bool tile, bool transparent);
     // Monochrome pixels: true where the pixel holds the transparent index.
     std::vector<bool> TransparencyMask() const;
     // Removes transparent rows and columns at the edges.
@@ -433,8 +454,9 @@ public:
 
     int Width() const override { return header_.Width(); }
     int Height() const override { return header_.Height(); }
-    void SetWidth(int w) override { header_.SetWidth(w); }
-    void SetHeight(int h) override { header_.SetHeight(h); }
+    // Below a frame's extent raises "Image width (height) too small for contained frames".
+    void SetWidth(int w) override;
+    void SetHeight(int h) override;
     bool Empty() const override { return images_.empty(); }
     void Draw(TCanvas &canvas, const TRect &r) override;
     void LoadFromStream(std::istream &in) override;
@@ -471,19 +493,96 @@ public:
     // Composes frame index of an animation onto a 32-bit bitmap of the
     // logical screen, honouring transparency and the frames' disposal.
     std::unique_ptr<TBitmap> RenderFrame(int index) const;
+    std::uint16_t PaintOptions() const { return paintOptions_; }
+    void SetPaintOptions(std::uint16_t v) { paintOptions_ = v; }
+    int StillFrame() const { return stillFrame_; }
+    void SetStillFrame(int v) { stillFrame_ = v; }
+    int PlaybackSpeed() const { return playbackSpeed_; }
+    void SetPlaybackSpeed(int v) { playbackSpeed_ = v; }
+    TColor BackgroundFill() const { return backgroundFill_; }
+    void SetBackgroundFill(TColor v) { backgroundFill_ = v; }
+    // The GIF background colour: the global map's entry at the background index.
+    TColor BackgroundColor() const;
     GIFImage::TGIFNoticeEvent OnNotice;
     std::function<void(const std::string &stage, int percent)> OnProgress;
+    std::function<void(TGIFPainter *)> OnAnimationStart, OnFramePaint, OnFramePainted, OnLoopRestart, OnAnimationEnd;
 
     void ReportProblem(const void *sender, const std::string &message) const;
     void Progress(const std::string &stage, int percent) const;
 
 private:
+    void CopySettings(const TGIFImage &other);
     TGIFHeader header_;
+    bool drawing_ = false;
     std::vector<std::unique_ptr<TGIFSubImage>> images_;
     TGIFEncoding encoding_ = enLZW;
+    std::uint16_t paintOptions_ = GIFImage::DefaultPaintOptions;
+    int stillFrame_ = -1;
+    int playbackSpeed_ = 100;
+    TColor backgroundFill_ = clNone;
     TColorReduction reduction_ = reWeb216;
     TDitherMode dither_ = diNearest;
     int quantizeBits_ = 8;
+};
+
+// Plays the frames of a picture onto a canvas rectangle, honouring delays,
+// disposal methods and the looping extension. Step paints one frame and
+// answers how long to wait before the next step, so that an animation can be
+// driven by hand; Launch runs the same steps in a worker thread, with every
+// paint and event handed to the main thread.
+class TGIFPainter {
+public:
+    TGIFPainter(TGIFImage &picture, TCanvas &canvas, const TRect &rect, std::uint16_t options);
+    ~TGIFPainter();
+    TGIFPainter(const TGIFPainter &) = delete;
+    TGIFPainter &operator=(const TGIFPainter &) = delete;
+
+    // Fires OnAnimationStart; the first Step paints frame 0.
+    void Start();
+    // Paints the next frame; answers the wait in milliseconds before the next
+    // step (-1 without limit at playback speed 0), or nullopt once ended.
+    std::optional<int> Step();
+    bool Ended() const { return ended_; }
+    int ActiveFrame() const { return activeFrame_; }
+    void SetActiveFrame(int v) { activeFrame_ = v; }
+    int LoopCount() const { return loopCount_; }
+    std::uint16_t Options() const { return options_; }
+    // The composed logical screen as last painted.
+    const TBitmap &Buffer() const { return *buffer_; }
+
+    // Worker-thread playback. synchronize runs a routine on the main thread
+    // and waits for it; by default a blocking queued call to the application.
+    void Launch(std::function<void(std::function<void()>)> synchronize = {});
+    // Asks the painter to stop and, for a launched one, waits for its thread
+    // while serving the main thread's pending calls.
+    void RequestStop();
+    bool Running() const;
+
+private:
+    void Fire(const std::function<void(TGIFPainter *)> &event);
+    void Finish();
+    void PaintFrame(int index, int disposal);
+    void Run();
+
+    TGIFImage &picture_;
+    TCanvas &canvas_;
+    TRect rect_;
+    std::uint16_t options_;
+    int speed_;
+    int activeFrame_ = -1;
+    bool started_ = false;
+    bool begun_ = false;
+    bool ended_ = false;
+    bool passStart_ = true;
+    bool loopSeen_ = false;
+    int loopCount_ = 1;
+    int restartFrame_ = 0;
+    int previousDisposal_ = 1;
+    TColor background_ = TColor(0);
+    std::vector<std::uint32_t> screen_, saved_;
+    std::unique_ptr<TBitmap> buffer_;
+    struct TThreadState;
+    std::unique_ptr<TThreadState> thread_;
 };
 
 namespace GIFImage {

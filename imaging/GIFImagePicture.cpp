@@ -17,11 +17,26 @@ TGIFImage::~TGIFImage()
 
 TGIFImage::TGIFImage(const TGIFImage &other) : TGraphic(other), header_(this)
 {
-    encoding_ = other.encoding_;
+    CopySettings(other);
     if (!other.Empty()) {
         const TGIFBytes bytes = other.SaveToBytes();
         LoadFromBytes(bytes.data(), bytes.size());
     }
+}
+
+void TGIFImage::CopySettings(const TGIFImage &other)
+{
+    // Encoding, quantize bits and playback speed stay the target's own.
+    paintOptions_ = other.paintOptions_;
+    reduction_ = other.reduction_;
+    dither_ = other.dither_;
+    stillFrame_ = other.stillFrame_;
+    backgroundFill_ = other.backgroundFill_;
+    OnAnimationStart = other.OnAnimationStart;
+    OnFramePaint = other.OnFramePaint;
+    OnFramePainted = other.OnFramePainted;
+    OnLoopRestart = other.OnLoopRestart;
+    OnAnimationEnd = other.OnAnimationEnd;
 }
 
 void TGIFImage::Clear()
@@ -163,7 +178,7 @@ void TGIFImage::Assign(const TGraphic &source)
     if (auto *gif = dynamic_cast<const TGIFImage *>(&source)) {
         images_.clear();
         header_.Clear();
-        encoding_ = gif->encoding_;
+        CopySettings(*gif);
         if (!gif->Empty()) {
             const TGIFBytes bytes = gif->SaveToBytes();
             LoadFromBytes(bytes.data(), bytes.size());
@@ -238,20 +253,40 @@ std::unique_ptr<TBitmap> TGIFImage::RenderFrame(int index) const
 
 void TGIFImage::Draw(TCanvas &canvas, const TRect &r)
 {
-    if (images_.empty() || Width() <= 0 || Height() <= 0)
+    if (images_.empty() || drawing_)
         return;
-    const int rw = r.Right - r.Left, rh = r.Bottom - r.Top;
-    for (const auto &f : images_) {
-        if (f->Empty())
-            continue;
-        const TRect fr(r.Left + Graphics::MulDiv(rw, f->Left(), Width()),
-                       r.Top + Graphics::MulDiv(rh, f->Top(), Height()),
-                       r.Left + Graphics::MulDiv(rw, f->Left() + f->Width(), Width()),
-                       r.Top + Graphics::MulDiv(rh, f->Top() + f->Height(), Height()));
-        TBitmap bmp(f->RenderedBitmap());
-        canvas.StretchDraw(fr, &bmp);
-        // A still picture shows its first image.
-        break;
+    drawing_ = true;
+    try {
+        // A picture drawn by the picture holder shows its still frame; an
+        // animation is played by a TGIFPainter of the caller's choosing.
+        const int still = stillFrame_ >= 0 && stillFrame_ < Count() ? stillFrame_ : 0;
+        images_[std::size_t(still)]->PaintInto(canvas, r, paintOptions_ & paTile, paintOptions_ & paTransparent);
+    } catch (...) {
+        drawing_ = false;
+        throw;
+    }
+    drawing_ = false;
+}
+
+void TGIFImage::SetWidth(int w)
+{
+    for (const auto &f : images_)
+        if (f->Left() + f->Width() > w)
+            throw GIFException("Image width too small for contained frames");
+    if (w != header_.Width()) {
+        header_.SetWidth(w);
+        Changed();
+    }
+}
+
+void TGIFImage::SetHeight(int h)
+{
+    for (const auto &f : images_)
+        if (f->Top() + f->Height() > h)
+            throw GIFException("Image height too small for contained frames");
+    if (h != header_.Height()) {
+        header_.SetHeight(h);
+        Changed();
     }
 }
 
