@@ -1,10 +1,918 @@
 #include "materials/FittingMain.h"
 
+#include "app/Global.h"
+#include "app/GlobalDB.h"
+#include "app/GlobalInit.h"
+#include "app/Main.h"
+#include "core/Global.h"
+#include "materials/Materials.h"
+#include "platform/Forms.h"
+#include "platform/db/DBClient.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
 TFFittingMain *FFittingMain = nullptr;
 
-TFFittingMain::TFFittingMain(TComponent *AOwner) : TCustomForm(AOwner)
+namespace FittingMain {
+
+bool SkipAngleDeleteConfirm = false;
+PSO_BRDF::BRDFSet MeasuredBRDF;
+PSO_BRDF::BRDFSet FittedBRDF;
+
+std::string FitRowLine(long double viewing, long double measured, long double fitted)
+{
+    return Global::FloatToFixedPadded(10, 4, viewing) + std::string(13, ' ')
+           + Global::FloatToFixedPadded(20, 12, measured) + std::string(6, ' ')
+           + Global::FloatToFixedPadded(20, 12, fitted) + std::string(9, ' ')
+           + SysUtils::FloatToStrF(fitted - measured, SysUtils::TFloatFormat::ffGeneral, 14, 4);
+}
+
+} // namespace FittingMain
+
+namespace {
+
+using DB::TClientDataSet;
+using DB::TFieldType;
+
+constexpr const char *ReportBanner = "VELMORA 1.0: BRDF Fitting and Spectral DHR Splitting";
+constexpr const char *ParamFormat = "0.0###########";
+const char *const FitFields[] = {"KD", "RD", "DHR_D", "KS", "RS", "SigmaS", "KG", "RG", "SigmaG", "ObjF"};
+
+class TFlagGuard {
+public:
+    explicit TFlagGuard(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~TFlagGuard() { flag_ = old_; }
+    TFlagGuard(const TFlagGuard &) = delete;
+    TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+    bool &flag_;
+    bool old_;
+};
+
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(DB::TDataSet &ds) : ds_(ds) { ds_.DisableControls(); }
+    ~TControlsDisabled() { ds_.EnableControls(); }
+    TControlsDisabled(const TControlsDisabled &) = delete;
+    TControlsDisabled &operator=(const TControlsDisabled &) = delete;
+
+private:
+    DB::TDataSet &ds_;
+};
+
+std::string Num(long double v) { return SysUtils::FloatToStr(v); }
+
+// A field as the report shows it: blank stays blank.
+std::string FieldText(DB::TDataSet &ds, const char *name)
+{
+    DB::TField *f = ds.FieldByName(name);
+    return f->IsNull() ? std::string() : Num(f->AsFloat());
+}
+
+bool Blank(DB::TDataSet &ds, const char *name) { return ds.FieldByName(name)->IsNull(); }
+
+std::vector<std::string> SplitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else
+            line += c;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Join(const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i ? "\r\n" : "") + lines[i];
+    return text;
+}
+
+// Every number of a text file, in order; false at the first word that is no number.
+bool ReadNumbers(const std::string &file, std::vector<long double> &numbers)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::string word;
+    while (in >> word) {
+        long double v = 0;
+        if (!SysUtils::TryStrToFloat(word, v))
+            return false;
+        numbers.push_back(v);
+    }
+    return !in.bad();
+}
+
+} // namespace
+
+// ---- the window and its database ---------------------------------------------------------
+
+TFFittingMain::TFFittingMain(TComponent *AOwner) : TForm(AOwner)
 {
     SetName("FFittingMain");
-    SetCaption("Fitting");
-    SetBounds(0, 0, 800, 600);
+    SetCaption("VELMORA: FITTING Database *** BRDF Fitting and Spectral DHR Splitting");
+    CreateTables();
+    CreateControls();
+    ConnectEvents();
+    {
+        TFlagGuard bulk(Global::BulkUpdate);
+        OpenDatabase(Global::DbFolder);
+    }
+    ShowRecordState();
+}
+
+TFFittingMain::~TFFittingMain() = default;
+
+void TFFittingMain::CreateTables()
+{
+    using namespace DB;
+    cds3C = new TClientDataSet(this);
+    cds3C->SetName("cds3C");
+    TFieldDefs &m = cds3C->FieldDefs();
+    m.Add("MaterialName", TFieldType::ftString, 100, true);
+    m.Add("DateTime", TFieldType::ftDateTime, 0, true).DisplayFormat = Global::DateTimeFormat;
+    m.Add("FittingFinishTime", TFieldType::ftDateTime).DisplayFormat = Global::DateTimeFormat;
+    m.Add("FittingDuration", TFieldType::ftString, 15);
+    auto number = [&](const char *name, double lo, double hi, const char *format) -> TFieldDef & {
+        TFieldDef &d = m.Add(name, TFieldType::ftFloat);
+        d.MinValue = lo;
+        d.MaxValue = hi;
+        d.DisplayFormat = format;
+        return d;
+    };
+    number("KD", 0, 1, ParamFormat);
+    for (const char *f : {"RD", "DHR_D", "KS", "RS", "SigmaS", "KG", "RG", "SigmaG"})
+        number(f, 0, 0, ParamFormat);
+    m.Add("LogScale", TFieldType::ftBoolean).DefaultExpression = "False";
+    number("ObjF", 0, 0, ParamFormat);
+    number("IA0", 0, 0, "#0.0###").DefaultExpression = "0";
+    m.Add("Angles", TFieldType::ftDataSet);
+    m.Add("SDHR", TFieldType::ftDataSet);
+    m.Add("Rem", TFieldType::ftMemo);
+    TFieldDef &restarts = m.Add("NRestarts", TFieldType::ftInteger);
+    restarts.MinValue = 1;
+    restarts.MaxValue = 100;
+    restarts.DefaultExpression = "20";
+    number("StagnationLength", 0.05, 1, "").DefaultExpression = "0.25";
+    number("LimitingSwarmContraction", 1e-9, 0.01, "").DefaultExpression = "0.0001";
+    TFieldDef &metric = m.Add("Metric", TFieldType::ftInteger);
+    metric.MinValue = 0;
+    metric.MaxValue = 1;
+    metric.DefaultExpression = "1";
+    m.Add("Report", TFieldType::ftMemo);
+    cds3C->IndexDefs().Add("cdsDatasetsIndex1", "MaterialName;DateTime", ixPrimary | ixUnique);
+    cds3C->IndexDefs().Add("cdsDatasetsIndex2", "DateTime", ixDescending);
+    cds3C->IndexDefs().Add("cdsDatasetsIndex3", "FittingFinishTime", ixDescending);
+    cds3C->SetIndexName("cdsDatasetsIndex3");
+    cds3C->OnNewRecord = [](TDataSet *ds) {
+        ds->FieldByName("DateTime")->SetAsDateTime(Application().Dialogs().Now());
+    };
+    cds3C->CreateDataSet();
+
+    cdsAngles = new TClientDataSet(this);
+    cdsAngles->SetName("cdsAngles");
+    TFieldDef &ia = cdsAngles->FieldDefs().Add("IncidenceAngle", TFieldType::ftFloat, 0, true);
+    ia.MinValue = 0;
+    ia.MaxValue = 90;
+    cdsAngles->FieldDefs().Add("BRDF", TFieldType::ftDataSet);
+    cdsAngles->IndexDefs().Add("cdsAnglesIndex1", "IncidenceAngle", ixPrimary | ixUnique);
+    cdsAngles->SetIndexName("cdsAnglesIndex1");
+    cdsAngles->SetDataSetField(static_cast<TDataSetField *>(cds3C->FieldByName("Angles")));
+
+    cdsBRDF = new TClientDataSet(this);
+    cdsBRDF->SetName("cdsBRDF");
+    TFieldDef &va = cdsBRDF->FieldDefs().Add("ViewingAngle", TFieldType::ftFloat);
+    va.MinValue = -90;
+    va.MaxValue = 90;
+    cdsBRDF->FieldDefs().Add("mBRDF", TFieldType::ftFloat);
+    cdsBRDF->FieldDefs().Add("fBRDF", TFieldType::ftFloat);
+    cdsBRDF->IndexDefs().Add("cdsBRDFIndex1", "ViewingAngle", ixPrimary | ixUnique);
+    cdsBRDF->SetIndexName("cdsBRDFIndex1");
+    cdsBRDF->SetDataSetField(static_cast<TDataSetField *>(cdsAngles->FieldByName("BRDF")));
+
+    cdsSDHR = new TClientDataSet(this);
+    cdsSDHR->SetName("cdsSDHR");
+    TFieldDefs &s = cdsSDHR->FieldDefs();
+    s.Add("WL", TFieldType::ftFloat, 0, true).DisplayFormat = "#####0.#####";
+    TFieldDef &sdhr = s.Add("SDHR", TFieldType::ftFloat, 0, true);
+    sdhr.MinValue = -1e300; // only the upper bound is the table's
+    sdhr.MaxValue = 1;
+    sdhr.DisplayFormat = "0.0#######";
+    for (const char *f : {"SDHR_D", "SDHR_S", "SDHR_G", "RD", "RS", "RG"})
+        s.Add(f, TFieldType::ftFloat).DisplayFormat = "0.0#######";
+    cdsSDHR->IndexDefs().Add("cdsSDHRIndex1", "WL", ixPrimary | ixUnique);
+    cdsSDHR->SetIndexName("cdsSDHRIndex1");
+    cdsSDHR->SetDataSetField(static_cast<TDataSetField *>(cds3C->FieldByName("SDHR")));
+
+    ds3C = new TDataSource(this);
+    ds3C->SetDataSet(cds3C);
+    dsAngles = new TDataSource(this);
+    dsAngles->SetDataSet(cdsAngles);
+    dsBRDF = new TDataSource(this);
+    dsBRDF->SetDataSet(cdsBRDF);
+    dsSDHR = new TDataSource(this);
+    dsSDHR->SetDataSet(cdsSDHR);
+
+    // A fit record goes with all its rows, without a question per angle.
+    cds3C->BeforeDelete = [this](TDataSet *) {
+        TFlagGuard bulk(Global::BulkUpdate);
+        TFlagGuard skip(Global::SkipDeleteConfirm);
+        TFlagGuard skipAngles(FittingMain::SkipAngleDeleteConfirm);
+        Global::ClearDataSet(*cdsSDHR);
+        Global::ClearDataSet(*cdsAngles);
+    };
+    cds3C->AfterDelete = [this](TDataSet *) { ShowRecordState(); };
+    cdsAngles->BeforeDelete = [this](TDataSet *) {
+        if (!FittingMain::SkipAngleDeleteConfirm) {
+            const std::string angle = cdsAngles->FieldByName("IncidenceAngle")->AsString();
+            if (Application().AskYesNo("All BRDF data anf fitting results associated with the Incidence Angle of "
+                                       + angle + "\xC2\xB0 will be erased\rThis operation is irreversible\rContinue?")
+                != mrYes)
+                DB::Abort();
+        }
+        TFlagGuard bulk(Global::BulkUpdate);
+        TFlagGuard skip(Global::SkipDeleteConfirm);
+        Global::ClearDataSet(*cdsBRDF);
+    };
+    cdsAngles->AfterDelete = [this](TDataSet *) {
+        if (Global::BulkUpdate)
+            return;
+        ClearFitFields(true);
+        ShowMeasuredBRDFs();
+        ShowFittedBRDFs();
+    };
+    cdsBRDF->BeforeDelete = [this](TDataSet *) {
+        if (!Global::SkipDeleteConfirm && !Blank(*cds3C, "ObjF")
+            && Application().AskYesNo("All BRDF fitting results will be erased\rThis operation is "
+                                      "irreversible\rContinue?")
+                   != mrYes)
+            DB::Abort();
+    };
+    cdsBRDF->AfterDelete = [this](TDataSet *) {
+        if (!Global::BulkUpdate)
+            ClearFitFields(false);
+    };
+}
+
+void TFFittingMain::ClearFitFields(bool WithMetric)
+{
+    if (cds3C->IsEmpty())
+        return;
+    cds3C->Edit();
+    if (WithMetric)
+        cds3C->FieldByName("Metric")->Clear();
+    for (const char *f : FitFields)
+        cds3C->FieldByName(f)->Clear();
+    cds3C->Post();
+}
+
+void TFFittingMain::OpenDatabase(const std::string &Folder)
+{
+    writable_ = false;
+    databaseFile_.clear();
+    if (Folder.empty())
+        return;
+    databaseFile_ = Folder + FittingMain::DatabaseFileName;
+    cds3C->FileName = databaseFile_;
+    std::error_code ec;
+    if (!std::filesystem::exists(databaseFile_, ec)) {
+        Application().ShowInformation(std::string("File ") + FittingMain::DatabaseFileName
+                                      + " not found\rEmpty database will be created");
+        writable_ = true;
+    } else {
+        try {
+            cds3C->LoadFromFile(databaseFile_);
+            cds3C->SetLogChanges(true);
+            writable_ = true;
+        } catch (const std::exception &) {
+            // The file stays as it is: a later save must not replace it with an empty table.
+            cds3C->CreateDataSet();
+            Application().ShowError(std::string("File ") + FittingMain::DatabaseFileName + " is corrupted");
+            auto *app = dynamic_cast<TApplication *>(Owner());
+            (app ? *app : Application()).Terminate();
+        }
+    }
+    for (const char *f : {"DateTime", "FittingFinishTime"})
+        if (DB::TField *dt = cds3C->FindField(f))
+            dt->DisplayFormat = Global::DateTimeFormat;
+    cds3C->SetIndexName("cdsDatasetsIndex3");
+    if (cds3C->RecordCount() > 0)
+        cds3C->First();
+}
+
+void TFFittingMain::SaveDatabase()
+{
+    Global::PostIfEditing(*cdsBRDF);
+    Global::PostIfEditing(*cdsAngles);
+    Global::PostIfEditing(*cdsSDHR);
+    Global::PostIfEditing(*cds3C);
+    cds3C->MergeChangeLog();
+    if (!writable_ || databaseFile_.empty())
+        return;
+    Global::ForceFolderOf(databaseFile_);
+    cds3C->SaveToFile(databaseFile_);
+}
+
+void TFFittingMain::DoClose(TCloseAction &Action)
+{
+    TCustomForm::DoClose(Action);
+    if (Action == caNone)
+        return;
+    try {
+        SaveDatabase();
+    } catch (const std::exception &e) {
+        Application().ShowError(e.what());
+    }
+}
+
+// ---- arrays for the swarm -------------------------------------------------------------------
+
+namespace {
+
+void LoadBRDF(TClientDataSet &angles, TClientDataSet &brdf, const char *valueField, PSO_BRDF::BRDFSet &set)
+{
+    set.Count = 0;
+    const int keep = angles.RecNo();
+    {
+        TControlsDisabled a(angles), b(brdf);
+        int i = 0;
+        for (angles.First(); !angles.Eof() && i < PSO_BRDF::MaxIncidenceAngles; angles.Next(), ++i) {
+            PSO_BRDF::IncidenceBRDF &ia = set.Angles[std::size_t(i)];
+            ia.IncidenceAngle = angles.FieldByName("IncidenceAngle")->AsFloat();
+            int n = 0;
+            for (brdf.First(); !brdf.Eof() && n < PSO_BRDF::MaxViewingAngles; brdf.Next(), ++n) {
+                ia.ViewingAngle[std::size_t(n)] = brdf.FieldByName("ViewingAngle")->AsFloat();
+                DB::TField *v = brdf.FieldByName(valueField);
+                ia.BRDF[std::size_t(n)] = v->IsNull() ? 0.0 : v->AsFloat();
+            }
+            ia.Count = uint16_t(n);
+        }
+        set.Count = uint8_t(i);
+        if (keep >= 1)
+            angles.SetRecNo(keep);
+    }
+}
+
+} // namespace
+
+void TFFittingMain::LoadMeasuredBRDF()
+{
+    FittingMain::MeasuredBRDF.Count = 0;
+    if (cds3C->IsEmpty())
+        return;
+    LoadBRDF(*cdsAngles, *cdsBRDF, "mBRDF", FittingMain::MeasuredBRDF);
+}
+
+void TFFittingMain::LoadFittedBRDF()
+{
+    FittingMain::FittedBRDF.Count = 0;
+    if (cds3C->IsEmpty() || Blank(*cds3C, "ObjF"))
+        return;
+    LoadBRDF(*cdsAngles, *cdsBRDF, "fBRDF", FittingMain::FittedBRDF);
+}
+
+// ---- storing a fit ---------------------------------------------------------------------------
+
+bool TFFittingMain::StoreFitResult(bool AsNewRecord, const PSO_BRDF::TSwarmRun &Run,
+                                   const PSO_BRDF::TFittingSettings &Settings, const FittingMain::TRunTimes &Times)
+{
+    // A run that never found a best has nothing to store: its arrays are another run's.
+    if (!Run.HasResult)
+        return false;
+    if (AsNewRecord == false && cds3C->IsEmpty())
+        return false;
+    Application().Dialogs().SetBusy(true);
+    struct TBusy {
+        ~TBusy() { Application().Dialogs().SetBusy(false); }
+    } busy;
+    using namespace PSO_BRDF;
+    const TParams &p = Run.BestParams();
+    long double kd = 0, kqs = 0, kg = 0;
+    Global::NormaliseWeights(kd, kqs, kg, p[piKd], p[piKqs], p[piKg]);
+    Global::PostIfEditing(*cds3C);
+    const std::string oldName = cds3C->IsEmpty() ? std::string() : cds3C->FieldByName("MaterialName")->AsString();
+    const std::string oldRem = cds3C->IsEmpty() ? std::string() : cds3C->FieldByName("Rem")->AsString();
+    const bool oldLog = cds3C->IsEmpty() ? false : cds3C->FieldByName("LogScale")->AsBoolean();
+
+    auto writeRun = [&] {
+        cds3C->FieldByName("FittingFinishTime")->SetAsDateTime(Times.FinishTime);
+        cds3C->FieldByName("NRestarts")->SetAsInteger(Settings.NRestarts);
+        cds3C->FieldByName("StagnationLength")->SetAsFloat(double(Settings.StagnationLength));
+        cds3C->FieldByName("LimitingSwarmContraction")->SetAsFloat(double(Settings.LimitingSwarmContraction));
+        cds3C->FieldByName("Metric")->SetAsInteger(Settings.Metric);
+        cds3C->FieldByName("FittingDuration")->SetAsString(Times.DurationText);
+        cds3C->FieldByName("ObjF")->SetAsFloat(double(Run.BestObjective));
+        cds3C->FieldByName("KD")->SetAsFloat(double(kd));
+        cds3C->FieldByName("RD")->SetAsFloat(double(p[piRd]));
+        cds3C->FieldByName("DHR_D")->SetAsFloat(double(kd * p[piRd]));
+        cds3C->FieldByName("KS")->SetAsFloat(double(kqs));
+        cds3C->FieldByName("RS")->SetAsFloat(double(p[piRqs]));
+        cds3C->FieldByName("SigmaS")->SetAsFloat(double(p[piSigmaQs]));
+        cds3C->FieldByName("KG")->SetAsFloat(double(kg));
+        cds3C->FieldByName("RG")->SetAsFloat(double(p[piRg]));
+        cds3C->FieldByName("SigmaG")->SetAsFloat(double(p[piSigmaG]));
+    };
+
+    bool stored = false;
+    {
+        TControlsDisabled c3(*cds3C), ca(*cdsAngles), cb(*cdsBRDF);
+        TFlagGuard bulk(Global::BulkUpdate);
+        if (AsNewRecord) {
+            std::string name = oldName;
+            if (!Application().Dialogs().InputQuery("Save Results in Database", "New Record Name", name))
+                return false;
+            cds3C->Append();
+            cds3C->FieldByName("MaterialName")->SetAsString(name);
+            writeRun();
+            cds3C->FieldByName("LogScale")->SetAsBoolean(oldLog);
+            cds3C->FieldByName("Rem")->SetAsString(oldRem);
+            cds3C->Post();
+            for (int i = 0; i < Run.BestFittedBRDF.Count && i < FittingMain::MeasuredBRDF.Count; ++i) {
+                const IncidenceBRDF &m = FittingMain::MeasuredBRDF.Angles[std::size_t(i)];
+                const IncidenceBRDF &f = Run.BestFittedBRDF.Angles[std::size_t(i)];
+                cdsAngles->Append();
+                cdsAngles->FieldByName("IncidenceAngle")->SetAsFloat(double(m.IncidenceAngle));
+                cdsAngles->Post();
+                for (int n = 0; n < m.Count; ++n) {
+                    cdsBRDF->Append();
+                    cdsBRDF->FieldByName("ViewingAngle")->SetAsFloat(double(m.ViewingAngle[std::size_t(n)]));
+                    cdsBRDF->FieldByName("mBRDF")->SetAsFloat(double(m.BRDF[std::size_t(n)]));
+                    if (n < f.Count)
+                        cdsBRDF->FieldByName("fBRDF")->SetAsFloat(double(f.BRDF[std::size_t(n)]));
+                    cdsBRDF->Post();
+                }
+            }
+            cdsAngles->First();
+        } else {
+            cds3C->Edit();
+            writeRun();
+            cds3C->Post();
+            const int keep = cdsAngles->RecNo();
+            int i = 0;
+            for (cdsAngles->First(); !cdsAngles->Eof() && i < Run.BestFittedBRDF.Count; cdsAngles->Next(), ++i) {
+                const IncidenceBRDF &f = Run.BestFittedBRDF.Angles[std::size_t(i)];
+                int n = 0;
+                for (cdsBRDF->First(); !cdsBRDF->Eof() && n < f.Count; cdsBRDF->Next(), ++n) {
+                    cdsBRDF->Edit();
+                    cdsBRDF->FieldByName("fBRDF")->SetAsFloat(double(f.BRDF[std::size_t(n)]));
+                    cdsBRDF->Post();
+                }
+            }
+            if (keep >= 1)
+                cdsAngles->SetRecNo(keep);
+        }
+        stored = true;
+    }
+    Global::PostIfEditing(*cds3C);
+    ShowRecordState();
+    return stored;
+}
+
+// ---- report ----------------------------------------------------------------------------------
+
+void TFFittingMain::BuildFitReport()
+{
+    if (cds3C->IsEmpty())
+        return;
+    Global::PostIfEditing(*cds3C);
+    DB::TDataSet &m = *cds3C;
+    std::vector<std::string> l;
+    auto dt = [&](const char *f) {
+        DB::TField *d = m.FieldByName(f);
+        return d->IsNull() ? std::string() : Global::FormatDateTimeGlobal(d->AsDateTime());
+    };
+    l.push_back(ReportBanner);
+    l.push_back("");
+    l.push_back("Material Name: " + m.FieldByName("MaterialName")->AsString());
+    l.push_back("Record Creation Time " + dt("DateTime"));
+    l.push_back("Fitting Finish Time: " + dt("FittingFinishTime"));
+    l.push_back("Fitting Duration: " + m.FieldByName("FittingDuration")->AsString());
+    l.push_back("");
+    l.push_back("=== Fitting Results ===");
+    l.push_back("");
+    const std::string metric =
+        Blank(m, "Metric") ? std::string() : (m.FieldByName("Metric")->AsInteger() == 0 ? "C (Rel.)" : "L2");
+    l.push_back("Metric: " + metric);
+    l.push_back("Objective Function = " + FieldText(m, "ObjF"));
+    l.push_back("Number of Restarts: " + m.FieldByName("NRestarts")->AsString());
+    l.push_back("Restart Criteria:");
+    l.push_back("Stagnation Length: " + FieldText(m, "StagnationLength"));
+    l.push_back("Swarm Contraction: " + FieldText(m, "LimitingSwarmContraction"));
+    l.push_back("");
+    auto positive = [&](const char *f) { return !Blank(m, f) && m.FieldByName(f)->AsFloat() > 0; };
+    l.push_back("--- Diffuse component:");
+    l.push_back("Weight (K_d) = " + FieldText(m, "KD"));
+    if (positive("KD"))
+        l.push_back("Partial Reflectance (R_d) = " + FieldText(m, "RD"));
+    l.push_back("");
+    l.push_back("--- Quasi-Specular component:");
+    l.push_back("Weight (K_qs) = " + FieldText(m, "KS"));
+    if (positive("KS")) {
+        l.push_back("Partial Reflectance (R_qs) = " + FieldText(m, "RS"));
+        l.push_back("Sigma_qs = " + FieldText(m, "SigmaS"));
+    }
+    l.push_back("");
+    l.push_back("--- Glossy component:");
+    l.push_back("Weight (K_g): " + FieldText(m, "KG"));
+    if (positive("KG")) {
+        l.push_back("Partial Reflectance (R_g) = " + FieldText(m, "RG"));
+        l.push_back("Sigma_g = " + FieldText(m, "SigmaG"));
+    }
+    l.push_back("");
+    bool complete = true;
+    {
+        const int keep = cdsAngles->RecNo();
+        TControlsDisabled a(*cdsAngles), b(*cdsBRDF);
+        if (cdsAngles->IsEmpty()) {
+            l.push_back("=== No Incidence Angles found");
+            complete = false;
+        }
+        for (cdsAngles->First(); complete && !cdsAngles->Eof(); cdsAngles->Next()) {
+            l.push_back("Incidence Angle = " + FieldText(*cdsAngles, "IncidenceAngle") + "\xC2\xB0");
+            l.push_back("");
+            if (cdsBRDF->IsEmpty()) {
+                l.push_back("=== No BRDF data found");
+                complete = false;
+                break;
+            }
+            l.push_back("Viewing Angle (\xC2\xB0)        Measured BRDF (1/sr)        Fitted BRDF (1/sr)   Fitted BRDF "
+                        "- Measured BRDF (1/sr)");
+            for (cdsBRDF->First(); !cdsBRDF->Eof(); cdsBRDF->Next()) {
+                auto v = [&](const char *f) {
+                    DB::TField *x = cdsBRDF->FieldByName(f);
+                    return x->IsNull() ? 0.0L : (long double)x->AsFloat();
+                };
+                l.push_back(FittingMain::FitRowLine(v("ViewingAngle"), v("mBRDF"), v("fBRDF")));
+            }
+            l.push_back("");
+        }
+        if (keep >= 1)
+            cdsAngles->SetRecNo(keep);
+    }
+    if (complete) {
+        l.push_back("COMMENTS:");
+        for (const std::string &c : SplitLines(m.FieldByName("Rem")->AsString()))
+            l.push_back(c);
+    }
+    m.Edit();
+    m.FieldByName("Report")->SetAsString(Join(l));
+    m.Post();
+}
+
+void TFFittingMain::AppendSplittingReport()
+{
+    if (cds3C->IsEmpty() || cdsSDHR->IsEmpty())
+        return;
+    Global::PostIfEditing(*cds3C);
+    std::vector<std::string> l;
+    l.push_back("");
+    l.push_back("=== Spectral DHR Splitting ===");
+    l.push_back("DHR is measured at incidence angle IA = " + FieldText(*cds3C, "IA0") + "\xC2\xB0");
+    l.push_back("");
+    l.push_back("   WL (\xC2\xB5m)         DHR(IA)      DHR_d        DHR_qs(IA)   DHR_g(IA)    R_d          R_qs         R_g");
+    {
+        TControlsDisabled s(*cdsSDHR);
+        const int keep = cdsSDHR->RecNo();
+        for (cdsSDHR->First(); !cdsSDHR->Eof(); cdsSDHR->Next()) {
+            auto v = [&](const char *f) {
+                DB::TField *x = cdsSDHR->FieldByName(f);
+                return x->IsNull() ? 0.0L : (long double)x->AsFloat();
+            };
+            std::string line = Global::FloatToFixedPadded(10, 4, v("WL")) + std::string(7, ' ');
+            bool first = true;
+            for (const char *f : {"SDHR", "SDHR_D", "SDHR_S", "SDHR_G", "RD", "RS", "RG"}) {
+                line += (first ? "" : std::string(5, ' ')) + Global::FloatToFixedPadded(8, 4, v(f));
+                first = false;
+            }
+            l.push_back(line);
+        }
+        if (keep >= 1)
+            cdsSDHR->SetRecNo(keep);
+    }
+    std::string report = cds3C->FieldByName("Report")->AsString();
+    report += "\r\n" + Join(l);
+    cds3C->Edit();
+    cds3C->FieldByName("Report")->SetAsString(report);
+    cds3C->Post();
+}
+
+// ---- the fit as a material record ---------------------------------------------------------------
+
+bool TFFittingMain::PackFitMaterial(bool WithSpectra, MaterialRecord &Rec, std::string &ErrorText)
+{
+    ErrorText.clear();
+    if (!cds3C->Active() || cds3C->RecNo() < 1)
+        return true;
+    DB::TDataSet &m = *cds3C;
+    const struct {
+        const char *field, *text;
+    } weights[] = {{"KD", "Weight for Diffuse Component is not specified"},
+                   {"KS", "Weight for Quasi-Specular Component is not specified"},
+                   {"KG", "Weight for Glossy Component is not specified"}};
+    for (const auto &w : weights)
+        if (Blank(m, w.field)) {
+            ErrorText = w.text;
+            return false;
+        }
+    const long double kd = m.FieldByName("KD")->AsFloat(), ks = m.FieldByName("KS")->AsFloat(),
+                      kg = m.FieldByName("KG")->AsFloat();
+    const long double sum = kd + ks + kg;
+    if (sum == 0) {
+        Application().ShowError("Sum of ComponentWeights is equal to 0\rPlease check your data");
+        return false;
+    }
+    if (std::fabs(sum - 1) > 1e-9L) {
+        ErrorText = "Sum of Component Weights differs from 1\rDeviation is equal to "
+                    + SysUtils::FloatToStrF(std::fabs(sum - 1), SysUtils::TFloatFormat::ffGeneral, 12, 9);
+        return false;
+    }
+    const struct {
+        const char *field, *text;
+    } rest[] = {{"SigmaS", "Parameter Sigma for Quasi-Specular Component is not specified"},
+                {"SigmaG", "Parameter Sigma for Glossy Component is not specified"},
+                {"RD", "Partial Reflectance Rd for Diffuse Component is not specified"},
+                {"RS", "Partial Reflectance Rqs for Quasi-Specular Component is not specified"},
+                {"RG", "Partial Reflectance Rg for Glossy Component is not specified"}};
+    for (const auto &r : rest)
+        if (Blank(m, r.field)) {
+            ErrorText = r.text;
+            return false;
+        }
+    MaterialRecord rec; // zeroed: what the fit does not fill stays zero
+    rec.Name = m.FieldByName("MaterialName")->AsString();
+    rec.DateTime = m.FieldByName("DateTime")->AsDateTime();
+    rec.Kd = kd;
+    rec.Kqs = ks;
+    rec.Kg = kg;
+    rec.SigmaQs = m.FieldByName("SigmaS")->AsFloat();
+    rec.SigmaG = m.FieldByName("SigmaG")->AsFloat();
+    rec.Count = 0;
+    rec.Wavelength[0] = 0;
+    rec.Rd[0] = m.FieldByName("RD")->AsFloat();
+    rec.Rqs[0] = m.FieldByName("RS")->AsFloat();
+    rec.Rg[0] = m.FieldByName("RG")->AsFloat();
+    if (WithSpectra) {
+        TClientDataSet &s = *cdsSDHR;
+        Global::PostIfEditing(s);
+        const int keep = s.RecNo();
+        TControlsDisabled c(s);
+        int n = 0;
+        for (s.First(); !s.Eof() && n < MaterialRecord::MaxCount; s.Next()) {
+            ++n;
+            if (Blank(s, "WL")) {
+                ErrorText = "Wavelength of Spectral DHR is not specified for record # " + std::to_string(n);
+                return false;
+            }
+            const long double wl = s.FieldByName("WL")->AsFloat();
+            const struct {
+                const char *field, *text;
+            } parts[] = {{"RD", "Partial Spectral Reflectance for Diffuse Component is not specified for record # "},
+                         {"RS", "Partial Spectral Reflectance for Quasi-Specular Component is not specified for "
+                                "record # "},
+                         {"RG", "Partial Spectral Reflectance for Glossy Component is not specified for record # "}};
+            for (const auto &p : parts)
+                if (Blank(s, p.field)) {
+                    ErrorText = p.text + std::to_string(n) + " (Wavelength = "
+                                + SysUtils::FloatToStrF(wl, SysUtils::TFloatFormat::ffFixed, 10, 6) + " \xC2\xB5m)";
+                    return false;
+                }
+            rec.Wavelength[n] = wl;
+            rec.Rd[n] = s.FieldByName("RD")->AsFloat();
+            rec.Rqs[n] = s.FieldByName("RS")->AsFloat();
+            rec.Rg[n] = s.FieldByName("RG")->AsFloat();
+        }
+        rec.Count = n;
+        if (keep >= 1)
+            s.SetRecNo(keep);
+    }
+    Rec = rec;
+    return true;
+}
+
+// ---- data files and exports ------------------------------------------------------------------
+
+void TFFittingMain::btnLoadBRDFClick(TObject *)
+{
+    if (cds3C->IsEmpty())
+        return;
+    Global::PostIfEditing(*cds3C);
+    const std::string file = Global::OpenTextFileDialog("BRDF for One Incidence Angle", Global::FittingBRDFFolder);
+    if (SysUtils::Trim(file).empty())
+        return;
+    std::vector<long double> numbers;
+    if (!ReadNumbers(file, numbers) || numbers.empty()) {
+        Application().ShowError("Error reading file \"" + file + "\"");
+        return;
+    }
+    const long double angle = numbers[0];
+    const std::string angleText = Num(angle);
+    if (!(angle >= 0 && angle <= 89.999L)) {
+        Application().ShowError("Incidence angle " + angleText + " is out of range [0\xC2\xB0, 89.999\xC2\xB0]");
+        return;
+    }
+    const bool exists = cdsAngles->Locate("IncidenceAngle", {double(angle)});
+    if (exists) {
+        if (Application().AskYesNo("Dataset already contains data for the incidence angle of " + angleText
+                                   + "\xC2\xB0\rExisting data for " + angleText
+                                   + "\xC2\xB0 will be replaced\rContinue?")
+            != mrYes)
+            return;
+    } else if (cdsAngles->RecordCount() >= PSO_BRDF::MaxIncidenceAngles) {
+        Application().ShowError("Dataset already contains data for 6 incidence angles\rIf you wish to add data for "
+                                "new incidence angle you have to delete one of the existing incidence angles");
+        return;
+    }
+    int dropped = 0;
+    {
+        TFlagGuard skip(Global::SkipDeleteConfirm);
+        if (exists) {
+            // Replacing the rows drops the record's fit, as any deletion of measured data does.
+            while (!cdsBRDF->IsEmpty()) {
+                cdsBRDF->First();
+                cdsBRDF->Delete();
+            }
+        } else {
+            cdsAngles->Append();
+            cdsAngles->FieldByName("IncidenceAngle")->SetAsFloat(double(angle));
+            cdsAngles->Post();
+        }
+        TControlsDisabled c(*cdsBRDF);
+        for (std::size_t i = 1; i + 1 < numbers.size() && (i - 1) / 2 < std::size_t(PSO_BRDF::MaxViewingAngles);
+             i += 2) {
+            cdsBRDF->Append();
+            try {
+                cdsBRDF->FieldByName("ViewingAngle")->SetAsFloat(double(numbers[i]));
+                cdsBRDF->FieldByName("mBRDF")->SetAsFloat(double(numbers[i + 1]));
+                cdsBRDF->Post();
+            } catch (const std::exception &) {
+                cdsBRDF->Cancel();
+                ++dropped;
+            }
+        }
+        Global::PostIfEditing(*cds3C);
+    }
+    ShowRecordState();
+    if (dropped > 0)
+        Application().ShowInformation("BRDF data for " + std::to_string(dropped) + " duplicated Viewing Angle"
+                                      + (dropped > 1 ? "s were " : " was ") + "rejected");
+}
+
+void TFFittingMain::btnSaveBRDFsClick(TObject *)
+{
+    if (cds3C->IsEmpty())
+        return;
+    Global::PostIfEditing(*cds3C);
+    const std::string file = Global::SaveTextFileDialog(
+        "BRDF Fitting Results", Global::FittingResultsFolder,
+        Global::SanitiseFileName(cds3C->FieldByName("MaterialName")->AsString() + "_FRes"));
+    if (SysUtils::Trim(file).empty())
+        return;
+    auto w = [](long double v) {
+        return SysUtils::FloatToStrF(v, SysUtils::TFloatFormat::ffExponent, 15, 4);
+    };
+    std::string text;
+    {
+        const int keep = cdsAngles->RecNo();
+        TControlsDisabled a(*cdsAngles), b(*cdsBRDF);
+        for (cdsAngles->First(); !cdsAngles->Eof(); cdsAngles->Next()) {
+            text += w(cdsAngles->FieldByName("IncidenceAngle")->AsFloat()) + "  // Incidence Angle (deg.)\r\n";
+            text += "  Viewing Angle (deg.)      Measured BRDF (1/sr)      Fitted BRDF (1/sr)\r\n";
+            for (cdsBRDF->First(); !cdsBRDF->Eof(); cdsBRDF->Next()) {
+                auto v = [&](const char *f) {
+                    DB::TField *x = cdsBRDF->FieldByName(f);
+                    return x->IsNull() ? 0.0L : (long double)x->AsFloat();
+                };
+                text += w(v("ViewingAngle")) + "   " + w(v("mBRDF")) + "   " + w(v("fBRDF")) + "\r\n";
+            }
+        }
+        if (keep >= 1)
+            cdsAngles->SetRecNo(keep);
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out)
+        Application().ShowError("Error writing file");
+}
+
+void TFFittingMain::btnSaveReportClick(TObject *)
+{
+    if (cds3C->IsEmpty())
+        return;
+    Global::PostIfEditing(*cds3C);
+    const std::string file =
+        Global::SaveTextFileDialog("BRDF Fitting and Spectral DHR Splitting Report", Global::FittingReportsFolder,
+                                   cds3C->FieldByName("MaterialName")->AsString() + "_rep");
+    if (SysUtils::Trim(file).empty())
+        return;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << Join(SplitLines(cds3C->FieldByName("Report")->AsString())) << "\r\n";
+    out.flush();
+    if (!out)
+        Application().ShowError("Cannot write in file " + file);
+}
+
+void TFFittingMain::btnExportClick(TObject *)
+{
+    if (cds3C->IsEmpty())
+        return;
+    Global::PostIfEditing(*cds3C);
+    if (cdsSDHR->IsEmpty()) {
+        Application().ShowError("No spectral data found.");
+        return;
+    }
+    std::string name = cds3C->FieldByName("MaterialName")->AsString();
+    if (!Application().Dialogs().InputQuery("Export to MATERIALS database", "Enter Material New Name", name))
+        return;
+    if (SysUtils::Trim(name).empty()) {
+        Application().ShowError("Material Name cannot be blanck");
+        return;
+    }
+    if (!FMaterials) {
+        Application().ShowError("The materials database is not open");
+        return;
+    }
+    MaterialRecord rec;
+    rec.Name = name;
+    auto v = [](DB::TDataSet &ds, const char *f) {
+        DB::TField *x = ds.FieldByName(f);
+        return x->IsNull() ? 0.0L : (long double)x->AsFloat();
+    };
+    rec.Kd = v(*cds3C, "KD");
+    rec.Kqs = v(*cds3C, "KS");
+    rec.Kg = v(*cds3C, "KG");
+    rec.SigmaQs = v(*cds3C, "SigmaS");
+    rec.SigmaG = v(*cds3C, "SigmaG");
+    const std::vector<std::string> rem = SplitLines(cds3C->FieldByName("Rem")->AsString());
+    rec.RemarkCount = int(std::min<std::size_t>(rem.size(), MaterialRecord::MaxRemarks));
+    for (int i = 0; i < rec.RemarkCount; ++i)
+        rec.Remarks[i] = rem[std::size_t(i)];
+    {
+        const int keep = cdsSDHR->RecNo();
+        TControlsDisabled c(*cdsSDHR);
+        int n = 0;
+        for (cdsSDHR->First(); !cdsSDHR->Eof() && n < MaterialRecord::MaxCount; cdsSDHR->Next()) {
+            ++n;
+            rec.Wavelength[n] = v(*cdsSDHR, "WL");
+            rec.Rd[n] = v(*cdsSDHR, "RD");
+            rec.Rqs[n] = v(*cdsSDHR, "RS");
+            rec.Rg[n] = v(*cdsSDHR, "RG");
+        }
+        rec.Count = n;
+        if (keep >= 1)
+            cdsSDHR->SetRecNo(keep);
+    }
+    std::string error;
+    if (!FMaterials->InsertMaterialRecord(rec, error))
+        Application().ShowError(error);
+}
+
+void TFFittingMain::btnEraseFittingClick(TObject *)
+{
+    if (cds3C->IsEmpty())
+        return;
+    if (Application().AskYesNo("You're going to erase all fitting data for the current dataset\rThis operation is "
+                               "irreversible\rContinue?")
+        != mrYes)
+        return;
+    {
+        TFlagGuard bulk(Global::BulkUpdate);
+        const int keep = cdsAngles->RecNo();
+        TControlsDisabled a(*cdsAngles), b(*cdsBRDF);
+        for (cdsAngles->First(); !cdsAngles->Eof(); cdsAngles->Next())
+            for (cdsBRDF->First(); !cdsBRDF->Eof(); cdsBRDF->Next()) {
+                cdsBRDF->Edit();
+                cdsBRDF->FieldByName("fBRDF")->Clear();
+                cdsBRDF->Post();
+            }
+        if (keep >= 1)
+            cdsAngles->SetRecNo(keep);
+        cdsBRDF->First();
+        ClearFitFields(false);
+    }
+    ShowRecordState();
+}
+
+void TFFittingMain::btnCloseClick(TObject *)
+{
+    Global::PostIfEditing(*cds3C);
+    Close();
 }

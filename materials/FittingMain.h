@@ -1,11 +1,155 @@
-// The fitting window: the fitting database and the reflectance fits (an empty window for now).
+// The fitting window and the fitting database "velmorafit.dbs": one record per reflectance
+// fit of a material with its measured in-plane BRDF at up to six incidence angles, the
+// fitted three-component model with the run's settings, a measured spectral DHR with its
+// splitting, comments and a generated report.
 #pragma once
 
+#include "core/MaterialRecord.h"
+#include "core/PSO_BRDF.h"
 #include "platform/widgets/CustomForms.h"
 
-class TFFittingMain : public TCustomForm {
+#include <string>
+
+namespace DB {
+class TClientDataSet;
+class TDataSource;
+class TDataSet;
+class TField;
+} // namespace DB
+
+class TRzDBGrid;
+class TDBNavigator;
+class TRzDBMemo;
+class TRzPanel;
+class TRzStatusBar;
+class TRzBitBtn;
+class TRzRadioGroup;
+class TRzEdit;
+class TChart;
+
+namespace FittingMain {
+
+inline constexpr const char *DatabaseFileName = "velmorafit.dbs";
+inline constexpr int MaxSpectralRows = 501;
+
+// Set while the program deletes incidence angles itself: no question per angle.
+extern bool SkipAngleDeleteConfirm;
+
+// The arrays the fitting windows hand to the swarm and draw from. Static storage: each
+// holds six angles of 1801 points.
+extern PSO_BRDF::BRDFSet MeasuredBRDF;
+extern PSO_BRDF::BRDFSet FittedBRDF;
+
+// What a run leaves for the record besides its result.
+struct TRunTimes {
+    double StartTime = 0;
+    double FinishTime = 0;
+    std::string DurationText;
+};
+
+// The lines of the report of one fit (already read from the tables).
+std::string FitRowLine(long double viewing, long double measured, long double fitted);
+
+} // namespace FittingMain
+
+class TFFittingMain : public TForm {
 public:
+    // Opens the database from Global::DbFolder: a missing file gives a message and an empty
+    // database; a file that cannot be read gives a message and asks the application to end
+    // (the file is never overwritten). Without the start-up's folders the database lives
+    // in memory only.
     explicit TFFittingMain(TComponent *AOwner);
+    ~TFFittingMain() override;
+
+    DB::TClientDataSet *cds3C = nullptr;
+    DB::TClientDataSet *cdsAngles = nullptr;
+    DB::TClientDataSet *cdsBRDF = nullptr;
+    DB::TClientDataSet *cdsSDHR = nullptr;
+    DB::TDataSource *ds3C = nullptr;
+    DB::TDataSource *dsAngles = nullptr;
+    DB::TDataSource *dsBRDF = nullptr;
+    DB::TDataSource *dsSDHR = nullptr;
+
+    // ---- controls
+    TRzPanel *pnlLeft = nullptr;
+    TRzRadioGroup *rgSort = nullptr;
+    TRzEdit *edFind = nullptr;
+    TRzDBGrid *dbg3C = nullptr;
+    TDBNavigator *nav3C = nullptr;
+    TRzStatusBar *sb3C = nullptr;
+    TRzDBMemo *dbmRem = nullptr;
+    TRzBitBtn *btnDeleteMultipleRecords = nullptr;
+    TRzBitBtn *btnNewFit = nullptr;
+    TRzBitBtn *btnExport = nullptr;
+    TRzBitBtn *btnSave3C = nullptr;
+    TRzBitBtn *btnClose = nullptr;
+    TRzPanel *pnlBase = nullptr;  // shows "DATABASE IS EMPTY" when pnlRight is hidden
+    TRzPanel *pnlRight = nullptr;
+    TChart *chBRDFs = nullptr;
+    TRzDBGrid *dbgAngles = nullptr;
+    TDBNavigator *navAngles = nullptr;
+    TRzDBGrid *dbgBRDF = nullptr;
+    TRzBitBtn *btnLoadBRDF = nullptr;
+    TRzBitBtn *btnEraseFitting = nullptr;
+    TRzDBMemo *dbmReport = nullptr;
+    TRzStatusBar *sbAngles = nullptr;
+    TRzStatusBar *sbBRDF = nullptr;
+
+    // Posts pending edits, merges the change log and writes the file (when the database
+    // has one and was read sound). Raises on a failed write.
+    void SaveDatabase();
+    const std::string &DatabaseFile() const { return databaseFile_; }
+
+    // The measured BRDF of the current record into MeasuredBRDF (at most 6 angles of
+    // 1801 points); the fitted one into FittedBRDF (empty without a stored fit).
+    void LoadMeasuredBRDF();
+    void LoadFittedBRDF();
+
+    // Stores the best solution of a finished run, as a new record (asking for its name)
+    // or into the current one. A run without a result stores nothing. True when stored.
+    bool StoreFitResult(bool AsNewRecord, const PSO_BRDF::TSwarmRun &Run,
+                        const PSO_BRDF::TFittingSettings &Settings, const FittingMain::TRunTimes &Times);
+    // Rebuilds the Report field of the current record.
+    void BuildFitReport();
+    void AppendSplittingReport();
+
+    // The current fit as a material record; true without filling when there is no record.
+    bool PackFitMaterial(bool WithSpectra, MaterialRecord &Rec, std::string &ErrorText);
+
+    // Data files and exports.
+    void btnLoadBRDFClick(TObject *Sender);
+    void btnSaveBRDFsClick(TObject *Sender);
+    void btnSaveReportClick(TObject *Sender);
+    void btnExportClick(TObject *Sender);
+    void btnEraseFittingClick(TObject *Sender);
+    void btnDeleteMultipleRecordsClick(TObject *Sender);
+    void btnNewFitClick(TObject *Sender);
+    void btnCloseClick(TObject *Sender);
+    void rgSortClick(TObject *Sender);
+    void edFindEnter(TObject *Sender);
+    void edFindChange(TObject *Sender);
+
+    // Charts.
+    void ShowMeasuredBRDFs();
+    void ShowFittedBRDFs();
+
+    // The state shown after the current record changed: position, the right-hand panel
+    // and the charts.
+    void ShowRecordState();
+    std::string PositionText() const;
+
+protected:
+    void DoClose(TCloseAction &Action) override;
+
+private:
+    void CreateTables();
+    void CreateControls();
+    void CreateChart(TWinControl *Parent);
+    void ConnectEvents();
+    void OpenDatabase(const std::string &Folder);
+    void ClearFitFields(bool WithMetric);
+    std::string databaseFile_;
+    bool writable_ = false;
 };
 
 extern TFFittingMain *FFittingMain;

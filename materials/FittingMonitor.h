@@ -1,0 +1,76 @@
+// The fitting run window: the run's settings, the swarm's progress and best solution, and
+// storing the result into the fitting database when the run ends.
+#pragma once
+
+#include "core/PSO_BRDF.h"
+#include "materials/FittingMain.h"
+#include "platform/widgets/CustomForms.h"
+
+#include <memory>
+#include <string>
+
+class TRzBitBtn;
+class TRzRadioGroup;
+class TRzSpinEdit;
+class TRzComboBox;
+class TRzEdit;
+class TRzMemo;
+class TRzStatusBar;
+
+class TFFittingMonitor : public TForm, public PSO_BRDF::TFitObserver {
+public:
+    // Takes its settings from the current record of the fitting window (its owner).
+    explicit TFFittingMonitor(TComponent *AOwner);
+    ~TFFittingMonitor() override;
+
+    TRzRadioGroup *rgMetric = nullptr;
+    TRzSpinEdit *seRestarts = nullptr;
+    TRzComboBox *cbContraction = nullptr;
+    TRzSpinEdit *seStagnation = nullptr;
+    TRzEdit *edObjF = nullptr;
+    TRzEdit *edIter = nullptr;
+    TRzEdit *edSucIter = nullptr;
+    TRzEdit *edIRS = nullptr;
+    TRzEdit *edFittingStartDT = nullptr;
+    TRzMemo *mm = nullptr;
+    TRzStatusBar *spProgress = nullptr;
+    TRzBitBtn *btnRun = nullptr;
+    TRzBitBtn *btnStop = nullptr;
+    TRzBitBtn *btnClose = nullptr;
+    TRzBitBtn *btnComputeDHR = nullptr;
+    TRzBitBtn *btnReplace = nullptr;
+    TRzBitBtn *btnCreateNew = nullptr;
+
+    // The swarm's values for the contraction items "1e-2" .. "1e-9".
+    static long double ContractionValue(int ItemIndex);
+
+    void btnRunClick(TObject *Sender);
+    void btnStopClick(TObject *Sender);
+    void btnCloseClick(TObject *Sender);
+    void btnReplaceClick(TObject *Sender);
+    void btnCreateNewClick(TObject *Sender);
+
+    // The run of this window (its result once Run has ended) and the settings it ran with.
+    const PSO_BRDF::TSwarmRun &Run() const { return *run_; }
+    const PSO_BRDF::TFittingSettings &Settings() const { return settings_; }
+    const FittingMain::TRunTimes &Times() const { return times_; }
+    bool StopFitting = false;
+
+    // The best-values text of a run's best particle.
+    static std::string BestParticleText(const PSO_BRDF::TSwarmRun &Run);
+
+    // Swarm observer.
+    void ShowProgress(const PSO_BRDF::TSwarmRun &Run) override;
+    void ShowBestParticle(const PSO_BRDF::TSwarmRun &Run) override;
+    void ProcessMessages() override;
+    bool StopRequested() override { return StopFitting; }
+
+private:
+    void CreateControls();
+    void SetRunning(bool Running);
+    std::unique_ptr<PSO_BRDF::TSwarmRun> run_;
+    PSO_BRDF::TFittingSettings settings_;
+    FittingMain::TRunTimes times_;
+};
+
+extern TFFittingMonitor *FFittingMonitor;

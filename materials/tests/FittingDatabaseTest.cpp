@@ -1,0 +1,242 @@
+// The fitting database: opening a missing or corrupted file, saving and reading back the
+// nested tables, the cascade of deletions with its questions, the report text, the fit
+// as a material record and the single-BRDF file.
+#include "materials/tests/FittingFixture.h"
+
+#include "controls/RzPanel.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace FittingTesting;
+using MaterialsTesting::ReadBytes;
+using MaterialsTesting::WriteBytes;
+
+namespace {
+
+const TAngleRows Angle30{30, {{-40, 0.1}, {0, 0.2}, {40, 0.4}}};
+const TAngleRows Angle60{60, {{-30, 0.05}, {20, 0.3}}};
+
+TEST_F(FittingTest, MissingFileGivesAnEmptyDatabaseThatIsSavedAndReadBack)
+{
+    OpenEmpty();
+    EXPECT_FALSE(form->pnlRight->Visible());
+    EXPECT_EQ(form->pnlBase->Caption(), "DATABASE IS EMPTY");
+    EXPECT_EQ(form->Caption(), "VELMORA: FITTING Database *** BRDF Fitting and Spectral DHR Splitting");
+    Add("Inconel", {Angle30, Angle60});
+    EXPECT_TRUE(form->pnlRight->Visible()) << "the first record uncovers the panel";
+    // Defaults of a new record.
+    EXPECT_EQ(M().FieldByName("NRestarts")->AsInteger(), 20);
+    EXPECT_DOUBLE_EQ(M().FieldByName("StagnationLength")->AsFloat(), 0.25);
+    EXPECT_DOUBLE_EQ(M().FieldByName("LimitingSwarmContraction")->AsFloat(), 0.0001);
+    EXPECT_EQ(M().FieldByName("Metric")->AsInteger(), 1);
+    EXPECT_TRUE(M().FieldByName("ObjF")->IsNull());
+    EXPECT_DOUBLE_EQ(M().FieldByName("DateTime")->AsDateTime(), 45000.5);
+    form->SaveDatabase();
+    ASSERT_TRUE(std::filesystem::exists(DbFile()));
+
+    delete form;
+    Open();
+    ASSERT_EQ(M().RecordCount(), 1);
+    EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Inconel");
+    ASSERT_EQ(A().RecordCount(), 2);
+    A().Last();
+    EXPECT_DOUBLE_EQ(A().FieldByName("IncidenceAngle")->AsFloat(), 60);
+    ASSERT_EQ(B().RecordCount(), 2);
+    B().Last();
+    EXPECT_DOUBLE_EQ(B().FieldByName("mBRDF")->AsFloat(), 0.3);
+}
+
+TEST_F(FittingTest, CorruptedFileEndsTheProgramAndIsLeftAsItWas)
+{
+    WriteBytes(DbFile(), "not a database at all");
+    dialogs.ExpectMessage("File velmorafit.dbs is corrupted");
+    Open();
+    EXPECT_TRUE(app->Terminated());
+    form->Close();
+    EXPECT_EQ(ReadBytes(DbFile()), "not a database at all");
+}
+
+TEST_F(FittingTest, DeletingARecordTakesItsRowsWithoutQuestionsAndTheLastOneEmptiesTheWindow)
+{
+    OpenEmpty();
+    Add("A", {Angle30, Angle60});
+    SetFit(1, 0, 0);
+    M().Delete(); // no question is scripted: any would fail the test
+    EXPECT_EQ(M().RecordCount(), 0);
+    EXPECT_FALSE(form->pnlRight->Visible());
+    EXPECT_FALSE(Global::BulkUpdate);
+    EXPECT_FALSE(Global::SkipDeleteConfirm);
+    EXPECT_FALSE(FittingMain::SkipAngleDeleteConfirm);
+}
+
+TEST_F(FittingTest, DeletingAnAngleAsksAndClearsTheFitWithItsMetric)
+{
+    OpenEmpty();
+    Add("A", {Angle30, Angle60});
+    SetFit(0.6, 0.3, 0.1);
+    const std::string question = "All BRDF data anf fitting results associated with the Incidence Angle of 30\xC2\xB0"
+                                 " will be erased\rThis operation is irreversible\rContinue?";
+    dialogs.ExpectYesNo(question, mrNo);
+    EXPECT_THROW(A().Delete(), SysUtils::EAbort);
+    EXPECT_EQ(A().RecordCount(), 2);
+    EXPECT_FALSE(M().FieldByName("ObjF")->IsNull());
+
+    dialogs.ExpectYesNo(question, mrYes);
+    A().Delete();
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(A().RecordCount(), 1);
+    for (const char *f : {"Metric", "KD", "RD", "DHR_D", "KS", "RS", "SigmaS", "KG", "RG", "SigmaG", "ObjF"})
+        EXPECT_TRUE(M().FieldByName(f)->IsNull()) << f;
+}
+
+TEST_F(FittingTest, DeletingABRDFRowAsksOnlyWithAFitAndKeepsTheMetric)
+{
+    OpenEmpty();
+    Add("A", {Angle30});
+    B().First();
+    B().Delete(); // no fit stored: no question
+    EXPECT_EQ(B().RecordCount(), 2);
+
+    SetFit(1, 0, 0);
+    dialogs.ExpectYesNo("All BRDF fitting results will be erased\rThis operation is irreversible\rContinue?", mrYes);
+    B().First();
+    B().Delete();
+    EXPECT_EQ(B().RecordCount(), 1);
+    EXPECT_TRUE(M().FieldByName("ObjF")->IsNull());
+    EXPECT_TRUE(M().FieldByName("KD")->IsNull());
+    EXPECT_EQ(M().FieldByName("Metric")->AsInteger(), 1);
+}
+
+TEST_F(FittingTest, EraseFittingResultsClearsFittedValuesButNotTheMetric)
+{
+    OpenEmpty();
+    Add("A", {Angle30});
+    SetFit(1, 0, 0);
+    for (B().First(); !B().Eof(); B().Next()) {
+        B().Edit();
+        B().FieldByName("fBRDF")->SetAsFloat(0.25);
+        B().Post();
+    }
+    dialogs.ExpectYesNo("You're going to erase all fitting data for the current dataset\rThis operation is "
+                        "irreversible\rContinue?",
+                        mrYes);
+    form->btnEraseFittingClick(nullptr);
+    for (B().First(); !B().Eof(); B().Next())
+        EXPECT_TRUE(B().FieldByName("fBRDF")->IsNull());
+    EXPECT_EQ(B().RecordCount(), 3) << "measured rows stay";
+    EXPECT_TRUE(M().FieldByName("ObjF")->IsNull());
+    EXPECT_EQ(M().FieldByName("Metric")->AsInteger(), 1);
+}
+
+TEST_F(FittingTest, ReportOfARecordWithoutAnglesEndsEarly)
+{
+    OpenEmpty();
+    Add("Bare");
+    SetFit(0.5, 0.5, 0);
+    form->BuildFitReport();
+    const std::string report = M().FieldByName("Report")->AsString();
+    EXPECT_NE(report.find("Material Name: Bare\r\n"), std::string::npos);
+    EXPECT_NE(report.find("Metric: L2\r\n"), std::string::npos);
+    EXPECT_NE(report.find("Weight (K_qs) = 0.5\r\nPartial Reflectance (R_qs) = 0.9\r\nSigma_qs = 0.01\r\n"),
+              std::string::npos);
+    // A zero glossy weight shows the weight alone.
+    EXPECT_NE(report.find("Weight (K_g): 0\r\n\r\n=== No Incidence Angles found"), std::string::npos);
+    EXPECT_EQ(report.substr(report.size() - 29), "=== No Incidence Angles found");
+    EXPECT_EQ(report.find("COMMENTS:"), std::string::npos);
+}
+
+TEST_F(FittingTest, ReportRowsAndComments)
+{
+    OpenEmpty();
+    Add("A", {{30, {{-40, 0.125}}}});
+    M().Edit();
+    M().FieldByName("Rem")->SetAsString("first\rsecond");
+    M().Post();
+    B().Edit();
+    B().FieldByName("fBRDF")->SetAsFloat(0.25);
+    B().Post();
+    SetFit(1, 0, 0);
+    form->BuildFitReport();
+    const std::string report = M().FieldByName("Report")->AsString();
+    const std::string row = "  -40.0000" + std::string(13, ' ') + "      0.125000000000" + std::string(6, ' ')
+                            + "      0.250000000000" + std::string(9, ' ') + "0.125";
+    EXPECT_EQ(FittingMain::FitRowLine(-40, 0.125, 0.25), row);
+    EXPECT_NE(report.find("Incidence Angle = 30\xC2\xB0\r\n\r\nViewing Angle"), std::string::npos);
+    EXPECT_NE(report.find(row + "\r\n\r\nCOMMENTS:\r\nfirst\r\nsecond"), std::string::npos) << report;
+}
+
+TEST_F(FittingTest, FitAsMaterialRecordChecksTheWeightSum)
+{
+    OpenEmpty();
+    Add("A");
+    struct {
+        double kd, ks, kg;
+        const char *error; // empty: packs
+    } cases[] = {
+        {0.5, 0.3, 0.2, ""},
+        {0.5, 0.3, 0.2000000005, ""},
+        {0.5, 0.3, 0.200000002, "Sum of Component Weights differs from 1\rDeviation is equal to "},
+    };
+    for (const auto &c : cases) {
+        SetFit(c.kd, c.ks, c.kg);
+        MaterialRecord rec;
+        std::string error;
+        const bool ok = form->PackFitMaterial(false, rec, error);
+        EXPECT_EQ(ok, *c.error == 0) << c.kg;
+        EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error);
+        if (!ok) {
+            long double deviation = 0;
+            ASSERT_TRUE(SysUtils::TryStrToFloat(error.substr(std::string(c.error).size()), deviation)) << error;
+            EXPECT_NEAR(double(deviation), 2e-9, 1e-15);
+        } else {
+            EXPECT_EQ(rec.Name, "A");
+            EXPECT_DOUBLE_EQ(double(rec.Kg), c.kg);
+            EXPECT_DOUBLE_EQ(double(rec.Rqs[0]), 0.9);
+            EXPECT_EQ(rec.Count, 0);
+        }
+    }
+    M().Edit();
+    M().FieldByName("KS")->Clear();
+    M().Post();
+    MaterialRecord rec;
+    std::string error;
+    EXPECT_FALSE(form->PackFitMaterial(false, rec, error));
+    EXPECT_EQ(error, "Weight for Quasi-Specular Component is not specified");
+}
+
+TEST_F(FittingTest, SingleBRDFFileAddsAnAngleAndRejectsRepeatedViewingAngles)
+{
+    OpenEmpty();
+    Add("A", {Angle30});
+    const std::string file = temp.File("brdf.txt");
+    WriteBytes(file, "45\r\n-10 0.5\r\n0 0.6\r\n0 0.7\r\n10 0.8\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load BRDF for One Incidence Angle from Text File", file);
+    dialogs.ExpectMessage("BRDF data for 1 duplicated Viewing Angle was rejected");
+    form->btnLoadBRDFClick(nullptr);
+    EXPECT_TRUE(dialogs.Done());
+    ASSERT_EQ(A().RecordCount(), 2);
+    ASSERT_TRUE(A().Locate("IncidenceAngle", {45.0}));
+    std::vector<std::pair<double, double>> rows;
+    for (B().First(); !B().Eof(); B().Next())
+        rows.push_back({B().FieldByName("ViewingAngle")->AsFloat(), B().FieldByName("mBRDF")->AsFloat()});
+    const std::vector<std::pair<double, double>> expected{{-10, 0.5}, {0, 0.6}, {10, 0.8}};
+    EXPECT_EQ(rows, expected);
+
+    // The same angle again replaces its rows after the question.
+    WriteBytes(file, "45\r\n5 0.1\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load BRDF for One Incidence Angle from Text File", file);
+    dialogs.ExpectYesNo("Dataset already contains data for the incidence angle of 45\xC2\xB0\rExisting data for "
+                        "45\xC2\xB0 will be replaced\rContinue?",
+                        mrYes);
+    form->btnLoadBRDFClick(nullptr);
+    ASSERT_TRUE(A().Locate("IncidenceAngle", {45.0}));
+    EXPECT_EQ(B().RecordCount(), 1);
+
+    // An angle out of range changes nothing.
+    WriteBytes(file, "90\r\n5 0.1\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load BRDF for One Incidence Angle from Text File", file);
+    dialogs.ExpectMessage("Incidence angle 90 is out of range [0\xC2\xB0, 89.999\xC2\xB0]");
+    form->btnLoadBRDFClick(nullptr);
+    EXPECT_EQ(A().RecordCount(), 2);
+}
+
+} // namespace

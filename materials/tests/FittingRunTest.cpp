@@ -1,0 +1,250 @@
+// The fitting run window: a short fixed-seed fit of a record stored on request, the
+// comparison with a stored solution, the best-values text, and the export of a fit into
+// the materials database.
+#include "materials/tests/FittingFixture.h"
+
+#include "controls/RzButton.h"
+#include "controls/RzCmboBx.h"
+#include "controls/RzEdit.h"
+#include "controls/RzRadGrp.h"
+#include "controls/RzSpnEdt.h"
+#include "core/MT19937.h"
+#include "materials/Compare.h"
+#include "materials/FittingMonitor.h"
+#include "materials/Materials.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace FittingTesting;
+
+namespace {
+
+class FittingRunTest : public FittingTest {
+protected:
+    PSO_BRDF::TFittingSettings saved = Global::FittingSettings;
+    FittingRunTest()
+    {
+        Global::FittingSettings = PSO_BRDF::DefaultFittingSettings();
+        Global::FittingSettings.SwarmSize = 8;
+        Global::FittingSettings.MaxIterations = 100;
+        Global::Generator().Seed(20240601u);
+    }
+    ~FittingRunTest() override { Global::FittingSettings = saved; }
+
+    // Measured data made by the model itself at 30°: the fit has an exact answer.
+    void AddModelRecord(const std::string &name)
+    {
+        PSO_BRDF::TParams p{};
+        p[PSO_BRDF::piKd] = 0.7L;
+        p[PSO_BRDF::piRd] = 0.4L;
+        p[PSO_BRDF::piKqs] = 0.3L;
+        p[PSO_BRDF::piRqs] = 0.8L;
+        p[PSO_BRDF::piSigmaQs] = 0.005L;
+        p[PSO_BRDF::piKg] = 0;
+        p[PSO_BRDF::piRg] = 0.5L;
+        p[PSO_BRDF::piSigmaG] = 0.1L;
+        TAngleRows a{30, {}};
+        for (int v = -80; v <= 80; v += 20)
+            a.rows.push_back({double(v), double(PSO_BRDF::ModelValue(p, 30, v))});
+        Add(name, {a});
+    }
+
+    // The L2 objective recomputed from the rows the record holds.
+    double StoredL2()
+    {
+        double sum = 0;
+        for (B().First(); !B().Eof(); B().Next()) {
+            const double d = B().FieldByName("fBRDF")->AsFloat() - B().FieldByName("mBRDF")->AsFloat();
+            sum += d * d;
+        }
+        return sum;
+    }
+};
+
+TEST_F(FittingRunTest, ShortRunStoresItsBestIntoTheRecord)
+{
+    OpenEmpty();
+    AddModelRecord("Model");
+    form->LoadMeasuredBRDF();
+    ASSERT_EQ(FittingMain::MeasuredBRDF.Count, 1);
+    TFFittingMonitor monitor(form);
+    EXPECT_EQ(monitor.rgMetric->ItemIndex(), 1) << "a record without a fit starts with L2";
+    EXPECT_EQ(monitor.cbContraction->ItemIndex(), 2) << "0.0001 is the item 1e-4";
+    EXPECT_FALSE(monitor.btnReplace->Enabled());
+    monitor.seRestarts->SetValue(1);
+
+    dialogs.ExpectYesNo("Fitting is completed\rSave results in database?", mrYes);
+    monitor.btnRunClick(nullptr);
+    EXPECT_TRUE(dialogs.Done());
+    ASSERT_TRUE(monitor.Run().HasResult);
+    EXPECT_EQ(monitor.spProgress->SimpleCaption(), "Completed.");
+
+    ASSERT_FALSE(M().FieldByName("ObjF")->IsNull());
+    EXPECT_EQ(M().FieldByName("Metric")->AsInteger(), 1);
+    EXPECT_EQ(M().FieldByName("NRestarts")->AsInteger(), 1);
+    const double objf = M().FieldByName("ObjF")->AsFloat();
+    EXPECT_NEAR(StoredL2(), objf, 1e-12 + 1e-9 * objf) << "the objective is the L2 of the stored rows";
+    const double kd = M().FieldByName("KD")->AsFloat(), ks = M().FieldByName("KS")->AsFloat(),
+                 kg = M().FieldByName("KG")->AsFloat();
+    EXPECT_NEAR(kd + ks + kg, 1.0, 1e-12);
+    EXPECT_NEAR(M().FieldByName("DHR_D")->AsFloat(), kd * M().FieldByName("RD")->AsFloat(), 1e-15);
+    EXPECT_EQ(M().RecordCount(), 1) << "replacing adds no record";
+    EXPECT_NE(M().FieldByName("Report")->AsString().find("=== Fitting Results ==="), std::string::npos);
+
+    // Another run's result stored as a new record under a new name.
+    Global::Generator().Seed(7u);
+    PSO_BRDF::BRDFSet measured = FittingMain::MeasuredBRDF;
+    auto run = std::make_unique<PSO_BRDF::TSwarmRun>();
+    PSO_BRDF::TFittingSettings s = Global::FittingSettings;
+    s.NRestarts = 1;
+    PSO_BRDF::RunSwarm(s, measured, *run, Global::Generator());
+    ASSERT_TRUE(run->HasResult);
+    dialogs.ExpectInput("New Record Name", "Model, second fit");
+    FittingMain::TRunTimes times{45000.5, 45000.6, "02:24:00"};
+    ASSERT_TRUE(form->StoreFitResult(true, *run, s, times));
+    EXPECT_EQ(M().RecordCount(), 2);
+    EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Model, second fit");
+    EXPECT_EQ(M().FieldByName("FittingDuration")->AsString(), "02:24:00");
+    EXPECT_DOUBLE_EQ(M().FieldByName("ObjF")->AsFloat(), double(run->BestObjective));
+    EXPECT_EQ(B().RecordCount(), 9) << "the measured rows are copied";
+    EXPECT_NEAR(StoredL2(), double(run->BestObjective), 1e-12 + 1e-9 * double(run->BestObjective));
+}
+
+TEST_F(FittingRunTest, ARunWithoutResultIsNeverStored)
+{
+    OpenEmpty();
+    AddModelRecord("Model");
+    PSO_BRDF::TSwarmRun *empty = new PSO_BRDF::TSwarmRun();
+    std::unique_ptr<PSO_BRDF::TSwarmRun> owner(empty);
+    EXPECT_FALSE(form->StoreFitResult(false, *empty, Global::FittingSettings, {}));
+    EXPECT_FALSE(form->StoreFitResult(true, *empty, Global::FittingSettings, {})) << "no name is asked";
+    EXPECT_TRUE(M().FieldByName("ObjF")->IsNull());
+    EXPECT_EQ(M().RecordCount(), 1);
+}
+
+TEST(CompareStatus, TableOfCases)
+{
+    struct {
+        bool stored;
+        int storedMetric;
+        double storedObjF;
+        int newMetric;
+        long double newObjF;
+        const char *status;
+    } cases[] = {
+        {false, 1, 0, 1, 1, ""},
+        {true, 1, 0.5, 1, 0.5L, "The better solution is found"},
+        {true, 1, 0.4, 1, 0.5L, "No fitting improvement was obtained"},
+        {true, 1, 0.6, 1, 0.5L, "The better solution is found"},
+        {true, 0, 0.1, 1, 0.5L, "Solutions were obtained for different metrics"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TFCompare::StatusText(c.stored, c.storedMetric, c.storedObjF, c.newMetric, c.newObjF), c.status)
+            << c.storedObjF;
+}
+
+TEST_F(FittingRunTest, BestValuesTextLeavesOutAZeroComponent)
+{
+    auto run = std::make_unique<PSO_BRDF::TSwarmRun>();
+    run->SavedSwarm.resize(1);
+    run->BestSavedParticle = 0;
+    run->BestObjective = 0.25L;
+    PSO_BRDF::TParams &p = run->SavedSwarm[0].Position;
+    p[PSO_BRDF::piKd] = 1;
+    p[PSO_BRDF::piRd] = 0.5L;
+    p[PSO_BRDF::piKqs] = 0;
+    p[PSO_BRDF::piKg] = 1;
+    p[PSO_BRDF::piRg] = 0.25L;
+    p[PSO_BRDF::piSigmaG] = 0.125L;
+    EXPECT_EQ(TFFittingMonitor::BestParticleText(*run),
+              "Objective Function = 0.25\r\nK_d = 0.5\r\nR_d = 0.5\r\nDHR_d = 0.25\r\n\r\nK_qs = 0\r\n"
+              "K_g = 0.5\r\nR_g = 0.25\r\nSigma_g = 0.125");
+}
+
+TEST_F(FittingRunTest, ComparisonWindowCreatesANewRecord)
+{
+    OpenEmpty();
+    AddModelRecord("Model");
+    SetFit(1, 0, 0, 1e9);
+    form->LoadMeasuredBRDF();
+    TFFittingMonitor monitor(form);
+    monitor.seRestarts->SetValue(1);
+    // The record holds a fit: the run opens the comparison, answered here by a timer.
+    bool compared = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FCompare, nullptr);
+        EXPECT_EQ(FCompare->Status(), "The better solution is found");
+        EXPECT_EQ(FCompare->Caption(), "VELMORA: Compare Solutions");
+        compared = true;
+        FCompare->btnCreateNew->Click();
+    });
+    dialogs.ExpectInput("New Record Name", "Model 2");
+    monitor.btnRunClick(nullptr);
+    EXPECT_TRUE(compared);
+    EXPECT_EQ(M().RecordCount(), 2);
+    ASSERT_TRUE(M().Locate("MaterialName", {std::string("Model")}));
+    EXPECT_DOUBLE_EQ(M().FieldByName("ObjF")->AsFloat(), 1e9) << "the old record keeps its fit";
+}
+
+TEST_F(FittingRunTest, ExportToMaterialsMakesAMaterialWithTheSpectralRows)
+{
+    dialogs.ExpectMessage("File velmoramat.dbs not found.\rEmpty database will be created.");
+    FMaterials = new TFMaterials(app.get());
+    OpenEmpty();
+    Add("Fit");
+    SetFit(0.6, 0.3, 0.1);
+    M().Edit();
+    M().FieldByName("Rem")->SetAsString("line one\rline two");
+    M().Post();
+    for (double wl : {0.5, 1.0}) {
+        S().Append();
+        S().FieldByName("WL")->SetAsFloat(wl);
+        S().FieldByName("SDHR")->SetAsFloat(0.5);
+        S().FieldByName("RD")->SetAsFloat(wl / 4);
+        S().FieldByName("RS")->SetAsFloat(0.75);
+        S().FieldByName("RG")->SetAsFloat(0.5);
+        S().Post();
+    }
+    dialogs.ExpectInput("Enter Material New Name", "Exported");
+    form->btnExportClick(nullptr);
+    EXPECT_TRUE(dialogs.Done());
+    MaterialRecord rec;
+    std::string error;
+    ASSERT_TRUE(FMaterials->PackMaterialRecord(rec, error)) << error;
+    EXPECT_EQ(rec.Name, "Exported");
+    EXPECT_DOUBLE_EQ(double(rec.Kd), 0.6);
+    EXPECT_DOUBLE_EQ(double(rec.SigmaG), 0.2);
+    ASSERT_EQ(rec.Count, 2);
+    EXPECT_DOUBLE_EQ(double(rec.Rd[2]), 0.25);
+    EXPECT_DOUBLE_EQ(double(rec.Rqs[1]), 0.75);
+    ASSERT_EQ(rec.RemarkCount, 2);
+    EXPECT_EQ(rec.Remarks[1], "line two");
+
+    // A blank name is refused.
+    dialogs.ExpectInput("Enter Material New Name", "  ");
+    dialogs.ExpectMessage("Material Name cannot be blanck");
+    form->btnExportClick(nullptr);
+    FMaterials = nullptr;
+}
+
+TEST_F(FittingRunTest, WindowWithAFitLoaded)
+{
+    OpenEmpty();
+    AddModelRecord("Oxidised Inconel 600");
+    form->LoadMeasuredBRDF();
+    TFFittingMonitor monitor(form);
+    monitor.seRestarts->SetValue(1);
+    dialogs.ExpectYesNo("Fitting is completed\rSave results in database?", mrYes);
+    monitor.btnRunClick(nullptr);
+    form->Show();
+    const QImage img = form->RenderImage();
+    EXPECT_EQ(img.width(), form->Width());
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(img.save("screenshots/fitting-window.png"));
+}
+
+} // namespace
