@@ -1,0 +1,250 @@
+#include "imaging/GIFImage.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Three 2 x 2 frames over a 4 x 2 screen; global colours red, green, blue, white.
+struct Animation {
+    TGIFImage gif;
+    std::vector<std::string> log;
+
+    explicit Animation(std::vector<int> delays, int loops = -1)
+    {
+        for (TColor c : {TColor(0x0000FF), TColor(0x00FF00), TColor(0xFF0000), TColor(0xFFFFFF)})
+            gif.Header().ColorMap().Append(c);
+        gif.Header().SetBackgroundColorIndex(3);
+        for (std::size_t i = 0; i < delays.size(); ++i) {
+            TGIFSubImage &f = gif.Add();
+            if (i == 0 && loops >= 0) {
+                auto *l = static_cast<TGIFAppExtNSLoop *>(f.AddExtension(std::make_unique<TGIFAppExtNSLoop>(&f)));
+                l->Loops = loops;
+            }
+            auto *g = static_cast<TGIFGraphicControlExtension *>(
+                f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
+            g->SetDelay(delays[i]);
+            f.SetBounds(int(i % 2) * 2, 0, 2, 2);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 2; ++x)
+                    f.Pixel(x, y) = std::uint8_t(i % 3);
+        }
+        gif.OnAnimationStart = [this](TGIFPainter *) { log.push_back("start"); };
+        gif.OnFramePaint = [this](TGIFPainter *p) { log.push_back("paint " + std::to_string(p->ActiveFrame())); };
+        gif.OnLoopRestart = [this](TGIFPainter *) { log.push_back("restart"); };
+        gif.OnAnimationEnd = [this](TGIFPainter *) { log.push_back("end"); };
+    }
+};
+
+std::vector<int> PlayAll(TGIFPainter &p, int limit = 50)
+{
+    std::vector<int> waits;
+    for (int i = 0; i < limit; ++i) {
+        std::optional<int> w = p.Step();
+        if (!w)
+            break;
+        waits.push_back(*w);
+    }
+    return waits;
+}
+
+TEST(GIFPainter, DelaysFollowTheFramesAndTheSpeed)
+{
+    struct Case {
+        int speed;
+        std::uint16_t options;
+        std::vector<int> delays;
+        std::vector<int> waits;
+    } cases[] = {
+        // 1 unit is raised to 3 (36 ms); no delay gives 10 units (120 ms)
+        {100, paAnimate, {1, 0, 20}, {36, 120, 240}},
+        {200, paAnimate, {1, 0, 20}, {18, 60, 120}},
+        // synchronous painters wait at most 1000 units, threaded ones honour more
+        {100, paAnimate, {5000, 1}, {12000, 36}},
+        // paused synchronous painters wait the longest delay
+        {0, paAnimate, {1, 1}, {12000, 12000}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.speed);
+        Animation a(c.delays);
+        a.gif.SetPlaybackSpeed(c.speed);
+        TBitmap target(4, 2);
+        TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), c.options);
+        EXPECT_EQ(PlayAll(p), c.waits);
+        EXPECT_TRUE(p.Ended());
+    }
+}
+
+TEST(GIFPainter, LoopsAndEvents)
+{
+    struct Case {
+        const char *name;
+        int loops; // -1: no looping extension
+        std::uint16_t options;
+        int paints;
+    } cases[] = {
+        {"no extension plays once", -1, paAnimate | paLoop, 2},
+        {"loop count 3 plays three times", 3, paAnimate | paLoop, 6},
+        {"loop count 0 plays once when synchronous", 0, paAnimate | paLoop, 2},
+        {"without paLoop one pass", 3, paAnimate, 2},
+        {"without paAnimate one frame", -1, paLoop, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Animation a({1, 1}, c.loops);
+        TBitmap target(4, 2);
+        TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), c.options);
+        EXPECT_EQ(int(PlayAll(p).size()), c.paints);
+        EXPECT_EQ(a.log.front(), "start");
+        EXPECT_EQ(a.log.back(), "end");
+        EXPECT_EQ(std::count(a.log.begin(), a.log.end(), "restart"), std::max(0, c.paints / 2 - 1));
+    }
+    Animation a({1, 1}, 3);
+    TBitmap target(4, 2);
+    TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), paAnimate | paLoop);
+    PlayAll(p);
+    EXPECT_EQ(a.log, (std::vector<std::string>{"start", "paint 0", "paint 1", "restart", "paint 0", "paint 1",
+                                               "restart", "paint 0", "paint 1", "end"}));
+}
+
+TEST(GIFPainter, FramePaintedHandlerCanRewindWithoutALoopRestart)
+{
+    Animation a({1, 1, 1});
+    int rewinds = 0;
+    a.gif.OnFramePainted = [&](TGIFPainter *p) {
+        if (p->ActiveFrame() == 1 && rewinds++ == 0)
+            p->SetActiveFrame(0);
+    };
+    TBitmap target(4, 2);
+    TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), paAnimate);
+    EXPECT_EQ(PlayAll(p).size(), 5u); // 0 1 0 1 2
+    EXPECT_EQ(std::count(a.log.begin(), a.log.end(), "restart"), 0);
+}
+
+// Frame colours at screen pixels after each step, checked against the
+// disposal rules: 2 restores the background (white), 3 the previous state.
+TEST(GIFPainter, DisposalMethods)
+{
+    Animation a({1, 1, 1});
+    // Frame 0 at the left (red), frame 1 at the right (green), frame 2 at the left (blue).
+    a.gif.Images(0).GraphicControlExtension()->SetDisposal(1);
+    a.gif.Images(1).GraphicControlExtension()->SetDisposal(2);
+    a.gif.Images(2).SetLeft(2);
+    a.gif.Images(2).GraphicControlExtension()->SetDisposal(3);
+    TBitmap target(4, 2);
+    TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), paAnimate | paTransparent);
+    auto px = [&](int x) {
+        const std::uint8_t *q = p.Buffer().ScanLine(0) + 3 * x;
+        return TColor(q[2] | (q[1] << 8) | (q[0] << 16));
+    };
+    p.Step();
+    EXPECT_EQ(px(0), TColor(0x0000FF));
+    EXPECT_EQ(px(3), TColor(0xFFFFFF));
+    p.Step();
+    EXPECT_EQ(px(0), TColor(0x0000FF));
+    EXPECT_EQ(px(3), TColor(0x00FF00));
+    p.Step(); // frame 1 was disposed to the background before frame 2 paints
+    EXPECT_EQ(px(0), TColor(0x0000FF));
+    EXPECT_EQ(px(3), TColor(0xFF0000));
+    // The target shows the same picture as the buffer.
+    const std::uint8_t *t = target.ScanLine(0) + 9;
+    EXPECT_EQ(TColor(t[2] | (t[1] << 8) | (t[0] << 16)), TColor(0xFF0000));
+}
+
+TEST(GIFPainter, ThreadedPlaybackPaintsOnTheMainThread)
+{
+    Animation a({1, 1});
+    a.gif.SetPlaybackSpeed(-1); // threaded and negative: no waiting
+    std::vector<bool> onMain;
+    a.gif.OnFramePaint = [&](TGIFPainter *) {
+        onMain.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+    };
+    bool ended = false;
+    a.gif.OnAnimationEnd = [&](TGIFPainter *) { ended = true; };
+    TBitmap target(4, 2);
+    TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), paThreaded | paAnimate);
+    p.Launch();
+    while (p.Running())
+        QCoreApplication::processEvents();
+    p.RequestStop();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(onMain, (std::vector<bool>{true, true}));
+
+    // Speed 0 pauses until a stop request.
+    Animation paused({1, 1});
+    paused.gif.SetPlaybackSpeed(0);
+    TGIFPainter q(paused.gif, target.Canvas(), TRect(0, 0, 4, 2), paThreaded | paAnimate | paLoop);
+    q.Launch();
+    while (std::count(paused.log.begin(), paused.log.end(), "paint 0") == 0)
+        QCoreApplication::processEvents();
+    q.RequestStop();
+    EXPECT_FALSE(q.Running());
+    EXPECT_EQ(std::count(paused.log.begin(), paused.log.end(), "paint 1"), 0);
+    EXPECT_EQ(paused.log.back(), "end");
+}
+
+TEST(GIFPicture, DrawingShowsTheStillFrameTiledAndTransparent)
+{
+    // A 10 x 10 picture with one 10 x 10 frame at left 5 tiles at 5, 15 and 25.
+    TGIFImage gif;
+    TGIFSubImage &f = gif.Add();
+    f.ColorMap().Append(TColor(0x0000FF));
+    f.ColorMap().Append(TColor(0x00FF00));
+    f.SetBounds(0, 0, 10, 10);
+    gif.Header().SetWidth(10);
+    f.SetLeft(5);
+    gif.SetWidth(15);
+    EXPECT_THROW(gif.SetWidth(14), GIFException);
+    EXPECT_EQ(gif.Width(), 15);
+    gif.SetPaintOptions(paTile);
+    TBitmap target(40, 10, pf24bit);
+    target.Canvas().Brush().SetColor(TColor(0));
+    target.Canvas().FillRect(TRect(0, 0, 40, 10));
+    gif.Draw(target.Canvas(), TRect(0, 0, 40, 10));
+    auto red = [&](int x) { return target.ScanLine(0)[3 * x + 2]; };
+    EXPECT_EQ(red(0), 0);
+    EXPECT_EQ(red(4), 0);
+    EXPECT_EQ(red(5), 255);
+    EXPECT_EQ(red(14), 255);
+    EXPECT_EQ(red(15), 0);
+    EXPECT_EQ(red(20), 255);
+    EXPECT_EQ(red(29), 255);
+    EXPECT_EQ(red(34), 0);
+    EXPECT_EQ(red(35), 255);
+}
+
+TEST(GIFPicture, TransparentIndexLeftOutEvenWhenAnotherEntryHasItsColour)
+{
+    TGIFImage gif;
+    TGIFSubImage &f = gif.Add();
+    f.ColorMap().Append(TColor(0x00FF00));
+    f.ColorMap().Append(TColor(0x00FF00));
+    f.SetBounds(0, 0, 4, 1);
+    f.Pixel(2, 0) = 1;
+    f.Pixel(3, 0) = 1;
+    auto *g = static_cast<TGIFGraphicControlExtension *>(f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
+    g->SetTransparentColorIndex(0);
+    g->SetTransparent(true);
+    for (std::uint16_t options : {std::uint16_t(paTransparent), std::uint16_t(0)}) {
+        SCOPED_TRACE(options);
+        gif.SetPaintOptions(options);
+        TBitmap target(4, 1, pf24bit);
+        target.Canvas().Brush().SetColor(TColor(0));
+        target.Canvas().FillRect(TRect(0, 0, 4, 1));
+        gif.Draw(target.Canvas(), TRect(0, 0, 4, 1));
+        const int hidden = options ? 0 : 255;
+        EXPECT_EQ(target.ScanLine(0)[1], hidden);
+        EXPECT_EQ(target.ScanLine(0)[3 * 1 + 1], hidden);
+        EXPECT_EQ(target.ScanLine(0)[3 * 2 + 1], 255);
+        EXPECT_EQ(target.ScanLine(0)[3 * 3 + 1], 255);
+    }
+}
+
+} // namespace
