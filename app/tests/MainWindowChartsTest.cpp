@@ -4,6 +4,7 @@
 #include "app/Global.h"
 #include "app/GlobalInit.h"
 #include "app/Main.h"
+#include "app/Targeting.h"
 #include "chart/engine/Chart.h"
 #include "controls/RzButton.h"
 #include "controls/RzEdit.h"
@@ -174,6 +175,48 @@ TEST_F(MainWindowCharts, SectionOutlinesLieOnTheCavityWalls)
         EXPECT_NEAR(upper->YValueAt(i), expected[i][1], 1e-12);
     }
     EXPECT_EQ(FMain->chYZ->Title()->Text()->Text().find("Inclined; 03/15/2023 12:00:01"), 0u);
+}
+
+// The targeting window draws its sections with the main window's drawing: the inclined
+// bottom of its XZ chart lies on the ellipse (z/h)² + (x/R)² = 1 and the right border of
+// its YZ chart stands at the launch height of a normal viewing condition.
+TEST_F(MainWindowCharts, TargetingWindowDrawsItsSectionsThroughTheMainWindow)
+{
+    StartProgram(true);
+    dialogs->now += 1 / 86400.0;
+    DB::TClientDataSet &m = *FMain->cdsDatasets;
+    m.Append();
+    m.FieldByName("DatasetName")->SetAsString("Inclined");
+    m.FieldByName("Length")->SetAsFloat(6);
+    m.FieldByName("R")->SetAsFloat(2);
+    m.FieldByName("Angle")->SetAsFloat(60);
+    m.FieldByName("ViewIndex")->SetAsInteger(0);
+    m.Post();
+    DB::TClientDataSet &vc = *FMain->ViewingConditionTable(0);
+    vc.Append();
+    vc.FieldByName("XB")->SetAsFloat(0);
+    vc.FieldByName("YB")->SetAsFloat(0);
+    vc.FieldByName("RB")->SetAsFloat(0.5);
+    vc.Post();
+    std::string error;
+    ASSERT_TRUE(FMain->PackCurrentDataset(Main::psGeneral | Main::psGeometry | Main::psViewingConditions, error))
+        << error;
+    TFTargeting w(nullptr);
+    w.SetBounds(0, 0, 820, 600);
+    w.Show();
+    const double h = 2 / std::tan(60 * M_PI / 180);
+    TChartSeries *bottom = w.chXZ->SeriesAt(2);
+    EXPECT_EQ(bottom->Title(), "Bottom Upper Part");
+    ASSERT_EQ(bottom->PointCount(), 500);
+    for (int i = 0; i < 500; i += 37) {
+        const double z = bottom->XValueAt(i), x = bottom->YValueAt(i);
+        EXPECT_NEAR((z / h) * (z / h) + (x / 2) * (x / 2), 1.0, 1e-9) << i;
+    }
+    // Over a normal condition the launch height is a twentieth of the length above the aperture.
+    TChartSeries *right = w.chYZ->SeriesAt(3);
+    EXPECT_EQ(right->Title(), "Right Border");
+    ASSERT_GT(right->PointCount(), 0);
+    EXPECT_NEAR(right->XValueAt(0), 6 - h + 6 / 20.0, 1e-12);
 }
 
 // Points inside the bottom's range end on the inclined bottom, the others cross the

@@ -2,11 +2,15 @@
 // materials window, regular wavelength and viewing-condition sets made in their dialogs,
 // found again after a restart; the About box; pictures of the window.
 #include "app/About.h"
+#include "app/DeleteRecords.h"
 #include "app/Global.h"
 #include "app/GlobalInit.h"
+#include "app/Interpolation3C.h"
 #include "app/Main.h"
 #include "app/RegularVC.h"
 #include "app/RegularW.h"
+#include "app/Results.h"
+#include "app/Targeting.h"
 #include "controls/RzDBRGrp.h"
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
@@ -37,6 +41,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +156,52 @@ protected:
         }
         FMain->navDatasets->BtnClick(nbPost);
         ASSERT_EQ(FMain->cdsDatasets->State(), DB::TDataSetState::dsBrowse);
+    }
+
+    // A complete dataset written straight into the tables: a graphite cavity with a
+    // diaphragm, one conical viewing condition, three wavelengths, five temperatures.
+    void AddGraphiteDataset()
+    {
+        AddMaterial("Graphite");
+        const double created = FMaterials->cdsMaterials->FieldByName("DateTime")->AsDateTime();
+        dialogs->now += 1 / 86400.0;
+        DB::TClientDataSet &m = *FMain->cdsDatasets;
+        m.Append();
+        m.FieldByName("DatasetName")->SetAsString("Blackbody BB-1");
+        m.FieldByName("Length")->SetAsFloat(8);
+        m.FieldByName("R")->SetAsFloat(1.5);
+        m.FieldByName("Angle")->SetAsFloat(60);
+        m.FieldByName("Baffled")->SetAsBoolean(true);
+        m.FieldByName("RA")->SetAsFloat(1);
+        for (const char *f : {"MaterialBottom", "MaterialCylPart", "MaterialDiaphragm"})
+            m.FieldByName(f)->SetAsString("Graphite");
+        for (const char *f : {"DTBottom", "DTCylPart", "DTDiaphragm"})
+            m.FieldByName(f)->SetAsDateTime(created);
+        m.FieldByName("ViewIndex")->SetAsInteger(1);
+        m.FieldByName("NTD")->SetAsInteger(1);
+        m.FieldByName("TRef")->SetAsFloat(1000);
+        m.FieldByName("TBg")->SetAsFloat(293);
+        m.FieldByName("Rem")->SetAsString("Graphite cavity with a diaphragm");
+        m.Post();
+        DB::TClientDataSet &vc = *FMain->cdsConical;
+        vc.Append();
+        vc.FieldByName("XF")->SetAsFloat(0);
+        vc.FieldByName("YF")->SetAsFloat(0);
+        vc.FieldByName("ZF")->SetAsFloat(5);
+        vc.FieldByName("Beta")->SetAsFloat(10);
+        vc.Post();
+        for (double wl : {0.65, 0.9, 1.6}) {
+            FMain->cdsWL->Append();
+            FMain->cdsWL->FieldByName("WL")->SetAsFloat(wl);
+            FMain->cdsWL->Post();
+        }
+        const double points[][2] = {{0, 990}, {0.2, 995}, {0.5, 1000}, {0.8, 1003}, {1, 1001}};
+        for (const auto &p : points) {
+            FMain->cdsTD->Append();
+            FMain->cdsTD->FieldByName("Xi")->SetAsFloat(p[0]);
+            FMain->cdsTD->FieldByName("T")->SetAsFloat(p[1]);
+            FMain->cdsTD->Post();
+        }
     }
 
     std::vector<double> Column(DB::TDataSet &ds, const char *field)
@@ -303,46 +354,7 @@ TEST_F(MainWindowGui, AboutBoxOpensItsLinkAndClosesOnAClick)
 TEST_F(MainWindowGui, WindowWithADatasetShown)
 {
     StartProgram(true);
-    AddMaterial("Graphite");
-    const double created = FMaterials->cdsMaterials->FieldByName("DateTime")->AsDateTime();
-    dialogs->now += 1 / 86400.0;
-    DB::TClientDataSet &m = *FMain->cdsDatasets;
-    m.Append();
-    m.FieldByName("DatasetName")->SetAsString("Blackbody BB-1");
-    m.FieldByName("Length")->SetAsFloat(8);
-    m.FieldByName("R")->SetAsFloat(1.5);
-    m.FieldByName("Angle")->SetAsFloat(60);
-    m.FieldByName("Baffled")->SetAsBoolean(true);
-    m.FieldByName("RA")->SetAsFloat(1);
-    for (const char *f : {"MaterialBottom", "MaterialCylPart", "MaterialDiaphragm"})
-        m.FieldByName(f)->SetAsString("Graphite");
-    for (const char *f : {"DTBottom", "DTCylPart", "DTDiaphragm"})
-        m.FieldByName(f)->SetAsDateTime(created);
-    m.FieldByName("ViewIndex")->SetAsInteger(1);
-    m.FieldByName("NTD")->SetAsInteger(1);
-    m.FieldByName("TRef")->SetAsFloat(1000);
-    m.FieldByName("TBg")->SetAsFloat(293);
-    m.FieldByName("Rem")->SetAsString("Graphite cavity with a diaphragm");
-    m.Post();
-    DB::TClientDataSet &vc = *FMain->cdsConical;
-    vc.Append();
-    vc.FieldByName("XF")->SetAsFloat(0);
-    vc.FieldByName("YF")->SetAsFloat(0);
-    vc.FieldByName("ZF")->SetAsFloat(5);
-    vc.FieldByName("Beta")->SetAsFloat(10);
-    vc.Post();
-    for (double wl : {0.65, 0.9, 1.6}) {
-        FMain->cdsWL->Append();
-        FMain->cdsWL->FieldByName("WL")->SetAsFloat(wl);
-        FMain->cdsWL->Post();
-    }
-    const double points[][2] = {{0, 990}, {0.2, 995}, {0.5, 1000}, {0.8, 1003}, {1, 1001}};
-    for (const auto &p : points) {
-        FMain->cdsTD->Append();
-        FMain->cdsTD->FieldByName("Xi")->SetAsFloat(p[0]);
-        FMain->cdsTD->FieldByName("T")->SetAsFloat(p[1]);
-        FMain->cdsTD->Post();
-    }
+    AddGraphiteDataset();
     FMain->SetBounds(0, 0, 1100, 720);
     FMain->Show();
     FMain->tbPoint->SetPosition(650000000);
@@ -354,6 +366,82 @@ TEST_F(MainWindowGui, WindowWithADatasetShown)
     EXPECT_TRUE(FMain->RenderImage().save("screenshots/main-window-temperatures.png"));
     FMain->pcMain->SetActivePageIndex(2);
     EXPECT_TRUE(FMain->RenderImage().save("screenshots/main-window-viewing-conditions.png"));
+}
+
+// ---------------------------------------------------------------------------------
+// Commands that open dialogs of their own
+
+TEST_F(MainWindowGui, EraseDeletesTheChosenDatasetsThroughTheDeleteDialog)
+{
+    StartProgram(true);
+    AddGraphiteDataset();
+    TypeDataset("Cavity B", "10", "2", "60", false);
+    TypeDataset("Cavity C", "12", "2", "75", false);
+    ASSERT_EQ(FMain->cdsDatasets->RecordCount(), 3);
+    dialogs->ExpectYesNo("All records from # 1 to # 3 will be deleted\rContinue?", mrYes);
+    WhenShown<TFDeleteRecords>("FDeleteRecords", [](TFDeleteRecords &dialog) {
+        dialog.rgRecords->SetItemIndex(DeleteRecords::rcAll);
+        dialog.btnOK->Click();
+    });
+    FMain->btnErase->Click();
+    EXPECT_TRUE(dialogs->Done());
+    EXPECT_EQ(FMain->cdsDatasets->RecordCount(), 0);
+    EXPECT_EQ(FMain->FindComponent("FDeleteRecords"), nullptr); // freed after it closed
+    EXPECT_FALSE(Global::SkipDeleteConfirm);
+    EXPECT_FALSE(Global::BulkUpdate);
+}
+
+TEST_F(MainWindowGui, ComputeIsRefusedWhileTheResultsDatabaseIsUnavailable)
+{
+    StartProgram(true);
+    AddGraphiteDataset();
+    const std::string broken = (folder_ / "broken.dbs").string();
+    {
+        std::ofstream out(broken, std::ios::binary);
+        out << "not a database";
+    }
+    dialogs->ExpectMessage(Results::CorruptedText());
+    auto results = std::make_unique<TFResults>(nullptr, broken);
+    ASSERT_FALSE(results->DatabaseAvailable());
+    FResults = results.get();
+    // Packing succeeds; the run window never opens.
+    dialogs->ExpectMessage(Results::RunsRefusedText());
+    FMain->btnCompute->Click();
+    FResults = nullptr;
+    EXPECT_TRUE(dialogs->Done());
+    EXPECT_EQ(Global::CurrentDataset.NWL, 3);
+    EXPECT_EQ(FMain->FindComponent("FCompute"), nullptr);
+}
+
+TEST_F(MainWindowGui, TargetingAndInterpolateOpenTheirWindowsAfterPacking)
+{
+    StartProgram(true);
+    AddGraphiteDataset();
+    FMain->SetBounds(0, 0, 1100, 720);
+    FMain->Show();
+    bool targetingShown = false;
+    WhenShown<TFTargeting>("FTargeting", [&](TFTargeting &w) {
+        targetingShown = true;
+        EXPECT_EQ(w.CurrentVCIndex(), 1);
+        EXPECT_FALSE(w.WarningShown());
+        w.btnClose->Click();
+    });
+    FMain->pcMain->SetActivePageIndex(2);
+    FMain->btnTargeting->Click();
+    EXPECT_TRUE(targetingShown);
+    EXPECT_EQ(Global::CurrentDataset.NVC, 1);
+    EXPECT_EQ(FMain->FindComponent("FTargeting"), nullptr);
+
+    bool interpolationShown = false;
+    WhenShown<TFInterpolation3C>("FInterpolation3C", [&](TFInterpolation3C &w) {
+        interpolationShown = true;
+        w.btnClose->Click();
+    });
+    FMain->btnInterpolate->Click();
+    EXPECT_TRUE(interpolationShown);
+    EXPECT_EQ(Global::CurrentDataset.NWL, 3);
+    EXPECT_EQ(FMain->FindComponent("FInterpolation3C"), nullptr);
+    EXPECT_TRUE(dialogs->Done());
 }
 
 } // namespace
