@@ -981,6 +981,33 @@ void TCustomAxisPanel::DrawAllSeries()
     }
 }
 
+namespace {
+
+// Points are clipped to the chart rectangle (a pixel wider at the top and bottom)
+// over the whole depth while they draw, and the clip goes whatever happens.
+class SeriesClip {
+public:
+    SeriesClip(TCustomAxisPanel &chart, bool apply)
+    {
+        if (!apply)
+            return;
+        const TRect &r = chart.ChartRect;
+        canvas_ = &chart.Canvas();
+        canvas_->ClipCube(TRect(r.Left, r.Top - 1, r.Right, r.Bottom + 1), 0, chart.Width3D);
+    }
+    SeriesClip(const SeriesClip &) = delete;
+    ~SeriesClip()
+    {
+        if (canvas_)
+            canvas_->RemoveClip();
+    }
+
+private:
+    TCanvas3D *canvas_ = nullptr;
+};
+
+} // namespace
+
 void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
 {
     if (View3D() && Series->SharesDepthSlot()) {
@@ -1003,6 +1030,8 @@ void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
             s->BeforeDrawPoints();
         }
         if (first >= 0) {
+            // series sharing a depth row are clipped like a single one
+            const SeriesClip clip(*this, Series->DrawsOnAxes() && clipPoints_ && CanClip());
             const bool forward = Series->DrawsForward();
             for (int k = 0; k <= last - first; ++k) {
                 const int idx = forward ? first + k : last - k;
@@ -1028,22 +1057,9 @@ void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
         ~EndGroup() { c.EndGroup(); }
     } endGroup{Canvas()};
     Series->BeforeDrawPoints();
-    const bool clip = Series->DrawsOnAxes() && clipPoints_ && CanClip();
-    if (clip)
-        Canvas().ClipCube(TRect(ChartRect.Left, ChartRect.Top - 1, ChartRect.Right, ChartRect.Bottom + 1), 0,
-                          Width3D);
-    struct Unclip {
-        TCanvas3D *c;
-        ~Unclip()
-        {
-            if (c)
-                c->RemoveClip();
-        }
-    } unclip{clip ? &Canvas() : nullptr};
-    Series->DrawVisiblePoints();
-    if (clip) {
-        Canvas().RemoveClip();
-        unclip.c = nullptr;
+    {
+        const SeriesClip clip(*this, Series->DrawsOnAxes() && clipPoints_ && CanClip());
+        Series->DrawVisiblePoints();
     }
     if (Series->PointCount() > 0 && Series->Marks.Visible)
         Series->DrawAllMarks();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,106 @@ TEST(AxisPanelView, BackFacingFollowsTheRotation)
     TCustomAxisPanel flat(nullptr);
     flat.ChartRect = TRect(0, 0, 100, 100);
     EXPECT_FALSE(flat.IsBackFacing(0));
+}
+
+} // namespace
+
+namespace {
+
+// Draws a small square at every point.
+class SquareSeries : public TChartSeries {
+public:
+    using TChartSeries::TChartSeries;
+    bool fail = false;
+    void DrawPoint(int i) override
+    {
+        if (fail)
+            throw std::runtime_error("broken point");
+        const int x = PointPixelX(i), y = PointPixelY(i);
+        ParentChart()->Canvas().Rectangle(x - 2, y - 2, x + 2, y + 2);
+    }
+};
+
+struct ClippedChart {
+    TRecordingCanvas canvas;
+    TCustomAxisPanel chart{nullptr};
+    std::vector<SquareSeries *> series;
+    explicit ClippedChart(int count, bool view3D)
+    {
+        chart.SetView3D(view3D);
+        chart.SetBufferedDisplay(false);
+        chart.Canvas().AttachCanvas(&canvas);
+        for (int k = 0; k < count; ++k) {
+            auto *s = new SquareSeries(nullptr);
+            chart.AddSeries(s);
+            s->SetZOrder(0); // one shared depth row
+            s->AddPointXY(0, k);
+            s->AddPointXY(1, k + 1);
+            series.push_back(s);
+        }
+    }
+    void Draw()
+    {
+        chart.SetBounds(0, 0, 300, 200);
+        chart.DrawUnbuffered(&canvas, TRect(0, 0, 300, 200));
+    }
+    // calls from the first to the last point square
+    std::vector<std::string> AroundPoints() const
+    {
+        const auto calls = canvas.Calls();
+        std::size_t first = calls.size(), last = 0;
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            if (canvas.Records()[i].Op == "Rectangle" && canvas.Records()[i].Args[2] - canvas.Records()[i].Args[0] == 4) {
+                first = std::min(first, i);
+                last = i;
+            }
+        if (first > last)
+            return {};
+        return {calls.begin() + static_cast<long>(first > 0 ? first - 1 : 0),
+                calls.begin() + static_cast<long>(std::min(calls.size(), last + 2))};
+    }
+};
+
+TEST(SeriesClipping, PointsDrawInsideTheChartRectangleClip)
+{
+    for (bool shared : {false, true}) {
+        ClippedChart c(shared ? 2 : 1, shared);
+        c.Draw();
+        const auto around = c.AroundPoints();
+        ASSERT_GE(around.size(), 3u) << shared;
+        const TRect &r = c.chart.ChartRect;
+        if (shared)
+            EXPECT_EQ(around.front().rfind("ExtSelectClipRgn(", 0), 0u) << around.front();
+        else // the chart rectangle a pixel higher at both ends, of which a flat clip
+             // cube keeps the inside of its left, top and bottom edges
+            EXPECT_EQ(around.front(), "ExtSelectClipRgn(" + std::to_string(r.Left + 1) + "," + std::to_string(r.Top) +
+                                          "," + std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ",1)");
+        EXPECT_EQ(around.back(), "SelectClipRgn()") << shared;
+        EXPECT_EQ(dynamic_cast<TTeeCanvas3D &>(c.chart.Canvas()).ClipDepth(), 0);
+    }
+}
+
+TEST(SeriesClipping, NoClipWhenPointsMayLeaveTheRectangle)
+{
+    ClippedChart c(1, false);
+    c.chart.SetClipPoints(false);
+    c.Draw();
+    for (const auto &call : c.AroundPoints())
+        EXPECT_EQ(call.find("Clip"), std::string::npos) << call;
+}
+
+TEST(SeriesClipping, AFailingPointLeavesNoClipBehind)
+{
+    for (bool shared : {false, true}) {
+        ClippedChart c(shared ? 2 : 1, shared);
+        for (auto *s : c.series)
+            s->fail = true;
+        std::string error;
+        c.chart.OnDrawError = [&](const std::string &e) { error = e; };
+        c.Draw();
+        EXPECT_EQ(error, "broken point") << shared;
+        EXPECT_EQ(dynamic_cast<TTeeCanvas3D &>(c.chart.Canvas()).ClipDepth(), 0) << shared;
+    }
 }
 
 } // namespace
