@@ -316,6 +316,14 @@ TEST_F(ResultsWindow, SaveButtonWritesTheRowsOfTheCurrentRun)
     EXPECT_EQ(rtext, Results::ToFileLines(w->cdsResults->FieldByName("Report")->AsString()));
 }
 
+// The clock pane tells the time of the dialog service, so pictures of the window repeat.
+TEST_F(ResultsWindow, ClockPaneShowsTheServiceTime)
+{
+    dialogs.now = SysUtils::EncodeDate(2024, 7, 4) + SysUtils::EncodeTime(9, 8, 7, 0);
+    w->spClock->UpdateClock();
+    EXPECT_EQ(w->spClock->ShownTime(), "07/04/2024 09:08:07");
+}
+
 // A database that could not be loaded leaves a window whose commands have nothing to
 // work on: none of them opens a dialog or fails.
 TEST_F(ResultsWindow, CommandsOfAWindowWithoutItsDatabaseDoNothing)
