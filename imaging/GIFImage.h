@@ -32,6 +32,9 @@ enum TGIFPaintOption : std::uint16_t {
     paDitherOnLowColor = 1 << 10
 };
 
+// Bits of the steps of TGIFImage::CompactAnimation.
+enum TGIFOptimizeStep : std::uint8_t { osCrop = 1, osMerge = 2, osCleanup = 4, osColorMaps = 8, osReduceColors = 16 };
+
 namespace GIFImage {
 constexpr std::uint16_t DefaultPaintOptions = 0x068F;
 // Milliseconds per delay unit, and the delays (in units) of frames without
@@ -490,6 +493,12 @@ public:
     void SetQuantizeBits(int v) { quantizeBits_ = v; }
     // Reorders the global and local maps by use and drops unused colours.
     void Optimize();
+    // Makes an animation smaller: sorted and trimmed colour maps (osColorMaps),
+    // pixels that repeat the frame underneath made transparent (osMerge),
+    // transparent borders cut away (osCrop), extensions that change nothing
+    // and empty frames dropped (osCleanup).
+    void CompactAnimation(std::uint8_t steps, TColorReduction reduction = reNone, int bits = 8,
+                          TDitherMode dither = diNearest);
     // Composes frame index of an animation onto a 32-bit bitmap of the
     // logical screen, honouring transparency and the frames' disposal.
     std::unique_ptr<TBitmap> RenderFrame(int index) const;
