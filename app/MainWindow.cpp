@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using DB::TClientDataSet;
 using DB::TDataSetState;
@@ -42,6 +43,14 @@ using DB::TDataSetState;
 namespace {
 
 constexpr int SliderMax = 1000000000;
+
+// Shows a dialog owned by the main window modally and frees it however it ends.
+template <typename TDialog, typename TOwner>
+void ShowOwnedModal(TOwner *Owner)
+{
+    const std::unique_ptr<TDialog> dialog(new TDialog(Owner));
+    dialog->ShowModal();
+}
 
 std::string FormatBound(long double v) { return SysUtils::FormatFloat("###0.#########", v); }
 
@@ -823,14 +832,7 @@ void TFMain::btnAddNodesClick(TObject *)
 void TFMain::EraseRecords(int Kind)
 {
     DeleteRecords::DeleteKind = Kind;
-    auto *f = new TFDeleteRecords(this);
-    try {
-        f->ShowModal();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    delete f;
+    ShowOwnedModal<TFDeleteRecords>(this);
     if (DetailsBrowsing())
         RefreshPages(false);
 }
@@ -850,14 +852,7 @@ void TFMain::btnComputeClick(TObject *)
     Global::CurrentDataset.Threshold = 1e-12L;
     Global::PostIfEditing(*cdsDatasets);
     Application().ProcessMessages();
-    auto *f = new TFCompute(this);
-    try {
-        f->ShowModal();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    delete f;
+    ShowOwnedModal<TFCompute>(this);
 }
 
 void TFMain::btnTargetingClick(TObject *)
@@ -868,14 +863,7 @@ void TFMain::btnTargetingClick(TObject *)
         Application().ShowError(error);
         return;
     }
-    auto *f = new TFTargeting(this);
-    try {
-        f->ShowModal();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    delete f;
+    ShowOwnedModal<TFTargeting>(this);
 }
 
 void TFMain::btnInterpolateClick(TObject *)
@@ -886,14 +874,7 @@ void TFMain::btnInterpolateClick(TObject *)
         Application().ShowError(error);
         return;
     }
-    auto *f = new TFInterpolation3C(this);
-    try {
-        f->ShowModal();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    delete f;
+    ShowOwnedModal<TFInterpolation3C>(this);
 }
 
 void TFMain::btnRegularVCClick(TObject *)
@@ -903,27 +884,13 @@ void TFMain::btnRegularVCClick(TObject *)
         Application().ShowError(error);
         return;
     }
-    auto *f = new TFRegularVC(this);
-    try {
-        f->ShowModal();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    delete f;
+    ShowOwnedModal<TFRegularVC>(this);
     RefreshPages(false);
 }
 
 void TFMain::btnRegularWLClick(TObject *)
 {
-    auto *f = new TFRegularW(this);
-    try {
-        f->ShowModal();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    delete f;
+    ShowOwnedModal<TFRegularW>(this);
 }
 
 void TFMain::btnResultsClick(TObject *)
@@ -947,12 +914,5 @@ void TFMain::btnFittingClick(TObject *)
 
 void TFMain::btnAboutClick(TObject *)
 {
-    auto *f = new TFAbout(this);
-    try {
-        f->ShowModal();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    delete f;
+    ShowOwnedModal<TFAbout>(this);
 }
