@@ -15,6 +15,7 @@
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
+#include "materials/Plot3D.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
@@ -242,7 +243,7 @@ void TFMaterials::CreateControls()
     btnPlot3D = button(pnlRightButtons, "btnPlot3D", "Plot 3D BRDF", "Three-dimensional reflectance plot", 494, 40,
                        146);
     // Their windows are not part of the program yet.
-    for (TRzBitBtn *b : {btnModelBuilder, btnPlotDHRIA, btnPlotDHRWL, btnPlot2D, btnPlot3D})
+    for (TRzBitBtn *b : {btnModelBuilder, btnPlotDHRIA, btnPlotDHRWL, btnPlot2D})
         b->SetEnabled(false);
 
     dbgSpectral = grid(pnlRight, "dbgSpectral", dsSpectral);
@@ -278,6 +279,16 @@ void TFMaterials::ConnectEvents()
     btnSaveSPR->OnClick = [this](TObject *s) { btnSaveSPRClick(s); };
     btnEraseSPR->OnClick = [this](TObject *s) { btnEraseSPRClick(s); };
     urlShowInSeparateWindow->OnClick = [this](TObject *s) { urlShowInSeparateWindowClick(s); };
+    btnPlot3D->OnClick = [this](TObject *) {
+        std::string error;
+        if (!PackCurrentModel(error)) {
+            Application().ShowError(error);
+            return;
+        }
+        if (!FPlot3D)
+            FPlot3D = Application().CreateForm<TFPlot3D>();
+        FPlot3D->ShowModal();
+    };
 }
 
 // ---- table events ----------------------------------------------------------------------

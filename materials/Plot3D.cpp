@@ -1,10 +1,569 @@
 #include "materials/Plot3D.h"
 
+#include "app/Global.h"
+#include "app/GlobalInit.h"
+#include "controls/RzEdit.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "materials/Coords3D.h"
+#include "platform/Forms.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/QtBridge.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
 TFPlot3D *FPlot3D = nullptr;
+
+namespace {
+
+constexpr const char *ResolutionWarning =
+    "Angular resolution can be insufficient\rfor adequate rendering of the narrow quasi-specular component\r"
+    "Try to use controls on the tabbed page \"Settings\"";
+
+// Sets a flag for the lifetime of the guard: code writes to the controls fire no handlers.
+class TGuard {
+public:
+    explicit TGuard(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~TGuard() { flag_ = old_; }
+    TGuard(const TGuard &) = delete;
+    TGuard &operator=(const TGuard &) = delete;
+
+private:
+    bool &flag_;
+    bool old_;
+};
+
+template <typename T>
+T *Make(TComponent *owner, TWinControl *parent, const char *name)
+{
+    T *c = new T(owner);
+    c->SetName(name);
+    c->SetParent(parent);
+    return c;
+}
+
+} // namespace
+
+std::unique_ptr<TBitmap> Plot3D::ToBitmap(const Plot3DScene::TImage &image)
+{
+    auto bmp = std::make_unique<TBitmap>(std::max(image.Width, 1), std::max(image.Height, 1), pf24bit);
+    for (int y = 0; y < image.Height; ++y) {
+        std::uint8_t *row = bmp->ScanLine(y);
+        for (int x = 0; x < image.Width; ++x) {
+            const std::uint8_t *p = image.Pixel(x, y);
+            row[x * 3] = p[2]; // a 24-bit row holds blue, green, red
+            row[x * 3 + 1] = p[1];
+            row[x * 3 + 2] = p[0];
+        }
+    }
+    return bmp;
+}
+
+TPlot3DView::TPlot3DView(TComponent *AOwner) : TCustomControl(AOwner) {}
+
+TPlot3DView::~TPlot3DView() = default;
+
+void TPlot3DView::SetPicture(std::unique_ptr<TBitmap> Picture)
+{
+    picture_ = std::move(Picture);
+    Invalidate();
+}
+
+void TPlot3DView::Paint()
+{
+    if (picture_)
+        Canvas().Draw(0, 0, picture_.get());
+}
 
 TFPlot3D::TFPlot3D(TComponent *AOwner) : TCustomForm(AOwner)
 {
     SetName("FPlot3D");
-    SetCaption("3D Plot");
-    SetBounds(0, 0, 800, 600);
+    SetCaption("VELMORA: 3D BRDF Plot in Spherical Coordinate System");
+    CreateControls();
+}
+
+TFPlot3D::~TFPlot3D() = default;
+
+void TFPlot3D::CreateControls()
+{
+    SetBorderStyle(bsSizeable);
+    SetPosition(poScreenCenter);
+    SetClientWidth(1000);
+    SetClientHeight(720);
+
+    pnlStatus = Make<TPanel>(this, this, "pnlStatus");
+    pnlStatus->SetAlign(alBottom);
+    pnlStatus->SetHeight(22);
+    auto pane = [this](const char *name, int width) {
+        auto *p = Make<TRzStatusPane>(this, pnlStatus, name);
+        p->SetAlign(alLeft);
+        p->SetWidth(width);
+        return p;
+    };
+    spPolar = pane("spPolar", 130);
+    spAzimuth = pane("spAzimuth", 150);
+    spTriangles = pane("spTriangles", 140);
+    spNormalized = pane("spNormalized", 150);
+    spMaximum = pane("spMaximum", 220);
+    spWavelength = pane("spWavelength", 190);
+
+    pnlBottom = Make<TPanel>(this, this, "pnlBottom");
+    pnlBottom->SetAlign(alBottom);
+    pnlBottom->SetHeight(40);
+    auto button = [this](TWinControl *parent, const char *name, const std::string &caption, int left, int top,
+                         int width, std::function<void()> action) {
+        auto *b = Make<TButton>(this, parent, name);
+        b->SetBounds(left, top, width, 27);
+        b->SetCaption(caption);
+        b->OnClick = [action](TObject *) { action(); };
+        return b;
+    };
+    btnSaveData = button(pnlBottom, "btnSaveData", "Save Data", 8, 6, 110, [this] { SaveData(); });
+    btnSaveBitmap = button(pnlBottom, "btnSaveBitmap", "Save Bitmap", 124, 6, 110, [this] { SaveBitmap(); });
+    btnCopyBitmap = button(pnlBottom, "btnCopyBitmap", "Copy Bitmap", 240, 6, 110, [this] { CopyBitmap(); });
+    btnCoordinates =
+        button(pnlBottom, "btnCoordinates", "Coordinates", 356, 6, 110, [this] { ShowCoordinates(); });
+    btnClose = button(pnlBottom, "btnClose", "Close", 880, 6, 100, [this] { Close(); });
+
+    pnlLeft = Make<TPanel>(this, this, "pnlLeft");
+    pnlLeft->SetAlign(alLeft);
+    pnlLeft->SetWidth(260);
+
+    auto spin = [this](TWinControl *parent, const char *name, int left, int top, long double min, long double max,
+                       int decimals, long double value) {
+        auto *e = Make<TRzSpinEdit>(this, parent, name);
+        e->SetBounds(left, top, 90, 22);
+        e->SetMin(min);
+        e->SetMax(max);
+        e->SetDecimals(decimals);
+        e->SetCheckRange(true);
+        e->AllowKeyEdit = true;
+        e->SetValue(value);
+        return e;
+    };
+    auto label = [this](TWinControl *parent, const std::string &caption, int left, int top) {
+        auto *l = new TLabel(this);
+        l->SetParent(parent);
+        l->SetBounds(left, top, 160, 18);
+        l->SetCaption(caption);
+        return l;
+    };
+    auto check = [this](TWinControl *parent, const char *name, const std::string &caption, int left, int top,
+                        bool checked, std::function<void()> action) {
+        auto *c = Make<TCheckBox>(this, parent, name);
+        c->SetBounds(left, top, 150, 20);
+        c->SetCaption(caption);
+        c->SetChecked(checked);
+        c->OnClick = [this, action](TObject *) {
+            if (!updating_)
+                action();
+        };
+        return c;
+    };
+
+    label(pnlLeft, "Incidence Angle (\xC2\xB0): ", 8, 10);
+    seIncidenceAngle = spin(pnlLeft, "seIncidenceAngle", 160, 6, 0, 89, 4, 60);
+    seIncidenceAngle->OnChange = [this](TObject *) {
+        if (!updating_)
+            IncidenceChange();
+    };
+    seIncidenceAngle->OnMouseLeave = [this](TObject *) { btnRefresh->SetFocus(); };
+    btnRefresh = button(pnlLeft, "btnRefresh", "Refresh", 8, 36, 244, [this] {
+        ReadSteps();
+        Rebuild();
+        UpdatePanes();
+        Render();
+    });
+
+    pcControls = Make<TPageControl>(this, pnlLeft, "pcControls");
+    pcControls->SetBounds(0, 72, 260, 600);
+    tsView = new TTabSheet(this);
+    tsView->SetName("tsView");
+    tsView->SetCaption("   View   ");
+    tsView->SetPageControl(pcControls);
+    tsSettings = new TTabSheet(this);
+    tsSettings->SetName("tsSettings");
+    tsSettings->SetCaption("   Settings   ");
+    tsSettings->SetPageControl(pcControls);
+
+    // View page: what is shown, zoom and panning, colours.
+    cbAxes = check(tsView, "cbAxes", "Axes", 8, 8, true, [this] { Render(); });
+    cbRays = check(tsView, "cbRays", "Rays", 8, 30, true, [this] { Render(); });
+    cbBRDF = check(tsView, "cbBRDF", "BRDF", 130, 8, true, [this] { Render(); });
+    cbPlane = check(tsView, "cbPlane", "Plane", 130, 30, true, [this] { Render(); });
+    cbNormalize = check(tsView, "cbNormalize", "Normalize Plot ", 8, 56, true, [this] {
+        Rebuild();
+        UpdatePanes();
+        Render();
+    });
+    label(tsView, "Zoom", 8, 84);
+    seZoom = spin(tsView, "seZoom", 60, 80, -100, 100, 0, 0);
+    seZoom->PageSize = 100;
+    seZoom->OnChange = [this](TObject *) {
+        if (updating_)
+            return;
+        view_.FieldOfView = Plot3DScene::FieldOfView(static_cast<int>(seZoom->GetIntegerValue()));
+        Render();
+    };
+    btnZoom100 = button(tsView, "btnZoom100", "100%", 160, 78, 60, [this] { seZoom->SetValue(0); });
+    btnPanUp = button(tsView, "btnPanUp", "Up", 90, 112, 60, [this] { Pan(0, 0.01f); });
+    btnPanLeft = button(tsView, "btnPanLeft", "Left", 24, 142, 60, [this] { Pan(-0.01f, 0); });
+    btnPanCentre = button(tsView, "btnPanCentre", "Centre", 90, 142, 60, [this] {
+        view_.PanX = view_.PanY = 0;
+        Render();
+    });
+    btnPanRight = button(tsView, "btnPanRight", "Right", 156, 142, 60, [this] { Pan(0.01f, 0); });
+    btnPanDown = button(tsView, "btnPanDown", "Down", 90, 172, 60, [this] { Pan(0, -0.01f); });
+    cbGrayScale = check(tsView, "cbGrayScale", "Gray Scale", 8, 206, false, [this] { GrayScaleClick(); });
+    auto colorEdit = [&](const char *name, const std::string &caption, int top) {
+        label(tsView, caption, 8, top + 3);
+        auto *c = Make<TRzColorEdit>(this, tsView, name);
+        c->SetBounds(130, top, 110, 22);
+        c->OnChange = [this](TObject *) {
+            if (!updating_)
+                ColorChange();
+        };
+        return c;
+    };
+    ceAxisX = colorEdit("ceAxisX", "Axis X", 232);
+    ceAxisY = colorEdit("ceAxisY", "Axis Y", 258);
+    ceAxisZ = colorEdit("ceAxisZ", "Axis Z", 284);
+    ceIncident = colorEdit("ceIncident", "Incident Ray", 310);
+    ceSpecular = colorEdit("ceSpecular", "Specular Ray", 336);
+    ceBRDFFront = colorEdit("ceBRDFFront", "BRDF Front", 362);
+    ceBRDFBack = colorEdit("ceBRDFBack", "BRDF Back", 388);
+    cePlaneFront = colorEdit("cePlaneFront", "Plane Front", 414);
+    cePlaneBack = colorEdit("cePlaneBack", "Plane Back", 440);
+    btnRestoreDefaults =
+        button(tsView, "btnRestoreDefaults", "Resore Defaults", 8, 474, 232, [this] { RestoreDefaults(); });
+
+    // Settings page: angular resolution and excluded components.
+    label(tsSettings, "Increment (\xC2\xB0) on Polar Angle", 8, 8);
+    label(tsSettings, "Max.", 8, 32);
+    sePolarMax = spin(tsSettings, "sePolarMax", 50, 28, 0.5L, 10, 2, 1);
+    label(tsSettings, "Min.", 8, 58);
+    sePolarMin = spin(tsSettings, "sePolarMin", 50, 54, 0.05L, 1, 2, 0.1L);
+    label(tsSettings, "Increment (\xC2\xB0) on Azimuth", 8, 88);
+    label(tsSettings, "Max.", 8, 112);
+    seAzimuthMax = spin(tsSettings, "seAzimuthMax", 50, 108, 2, 10, 2, 2);
+    label(tsSettings, "Min.", 8, 138);
+    seAzimuthMin = spin(tsSettings, "seAzimuthMin", 50, 134, 0.05L, 1, 2, 0.1L);
+    label(tsSettings, "Exclude BRDF Component", 8, 172);
+    cbExcludeDiffuse = check(tsSettings, "cbExcludeDiffuse", "Diffuse", 8, 194, false, [this] { ExcludeChange(); });
+    cbExcludeQuasiSpecular = check(tsSettings, "cbExcludeQuasiSpecular", "Quasi-Specular", 8, 216, false,
+                                   [this] { ExcludeChange(); });
+    cbExcludeGlossy = check(tsSettings, "cbExcludeGlossy", "Glossy", 8, 238, false, [this] { ExcludeChange(); });
+
+    pbView = Make<TPlot3DView>(this, this, "pbView");
+    pbView->SetAlign(alClient);
+    pbView->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int X, int Y) {
+        ViewMouseDown(X, Y);
+        btnClose->SetFocus();
+    };
+    pbView->OnMouseMove = [this](TObject *, TShiftState, int X, int Y) { ViewMouseMove(X, Y); };
+    pbView->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int, int) { ViewMouseUp(); };
+    pbView->OnMouseWheel = [this](TObject *, TShiftState, int WheelDelta, TPoint, bool &Handled) {
+        ViewMouseWheel(WheelDelta);
+        Handled = true;
+    };
+    pbView->OnResize = [this](TObject *) {
+        if (Visible())
+            Render();
+    };
+
+    SetDefaultColors();
+}
+
+float TFPlot3D::ThetaI() const
+{
+    return static_cast<float>(seIncidenceAngle->Value());
+}
+
+void TFPlot3D::ReadSteps()
+{
+    steps_[0] = static_cast<float>(sePolarMax->Value());
+    steps_[1] = static_cast<float>(sePolarMin->Value());
+    steps_[2] = static_cast<float>(seAzimuthMax->Value());
+    steps_[3] = static_cast<float>(seAzimuthMin->Value());
+}
+
+void TFPlot3D::Rebuild()
+{
+    TBusyCursor busy;
+    Calc::FillBRDFGrid(grid_, Global::CurrentModel, Global::CurrentWavelengthIndex, ThetaI(), steps_[0], steps_[1],
+                       steps_[2], steps_[3]);
+    const float maximum = Plot3DScene::GridMaximum(grid_);
+    Plot3DScene::BuildSurface(surface_, grid_, cbNormalize->Checked() ? maximum : referenceMaximum_);
+}
+
+void TFPlot3D::UpdatePanes()
+{
+    spPolar->SetCaption(std::to_string(surface_.Np) + " polar angles");
+    spAzimuth->SetCaption(std::to_string(surface_.Na) + " azimuthal angles");
+    spTriangles->SetCaption(std::to_string(surface_.TriangleCount()) + " triangles");
+    spNormalized->SetCaption(cbNormalize->Checked() ? "BRDF is normalized" : "BRDF is not normalized");
+    spMaximum->SetCaption("BRDF Maximum = "
+                          + SysUtils::FloatToStrF(surface_.GridMaximum, SysUtils::TFloatFormat::ffGeneral, 7, 0)
+                          + " 1/sr");
+}
+
+void TFPlot3D::Render()
+{
+    Plot3DScene::TScene scene;
+    scene.Surface = &surface_;
+    scene.ThetaI = ThetaI();
+    scene.View = view_;
+    scene.Colors = colors_;
+    scene.ShowAxes = cbAxes->Checked();
+    scene.ShowRays = cbRays->Checked();
+    scene.ShowBRDF = cbBRDF->Checked();
+    scene.ShowPlane = cbPlane->Checked();
+    Plot3DScene::TImage image;
+    if (Plot3DScene::Render(scene, pbView->Width(), pbView->Height(), image))
+        pbView->SetPicture(Plot3D::ToBitmap(image));
+    else
+        pbView->SetPicture(nullptr);
+    UpdatePanes();
+}
+
+std::unique_ptr<TBitmap> TFPlot3D::Snapshot()
+{
+    Render();
+    if (!pbView->Picture())
+        return std::make_unique<TBitmap>(1, 1, pf24bit);
+    auto bmp = std::make_unique<TBitmap>(*pbView->Picture());
+    bmp->SetPixelFormat(pf24bit);
+    return bmp;
+}
+
+void TFPlot3D::SetDefaultColors()
+{
+    const Plot3DScene::TColors d;
+    TGuard guard(updating_);
+    ceAxisX->SetSelectedColor(d.AxisX);
+    ceAxisY->SetSelectedColor(d.AxisY);
+    ceAxisZ->SetSelectedColor(d.AxisZ);
+    ceIncident->SetSelectedColor(d.Incident);
+    ceSpecular->SetSelectedColor(d.Specular);
+    ceBRDFFront->SetSelectedColor(d.BRDFFront);
+    ceBRDFBack->SetSelectedColor(d.BRDFBack);
+    cePlaneFront->SetSelectedColor(d.PlaneFront);
+    cePlaneBack->SetSelectedColor(d.PlaneBack);
+    colors_ = d;
+}
+
+void TFPlot3D::ColorChange()
+{
+    Plot3DScene::TColors c;
+    c.AxisX = ceAxisX->SelectedColor();
+    c.AxisY = ceAxisY->SelectedColor();
+    c.AxisZ = ceAxisZ->SelectedColor();
+    c.Incident = ceIncident->SelectedColor();
+    c.Specular = ceSpecular->SelectedColor();
+    c.BRDFFront = ceBRDFFront->SelectedColor();
+    c.BRDFBack = ceBRDFBack->SelectedColor();
+    c.PlaneFront = cePlaneFront->SelectedColor();
+    c.PlaneBack = cePlaneBack->SelectedColor();
+    colors_ = cbGrayScale->Checked() ? Plot3DScene::GrayScale(c) : c;
+    Render();
+}
+
+void TFPlot3D::GrayScaleClick()
+{
+    const bool gray = cbGrayScale->Checked();
+    for (TRzColorEdit *e : {ceAxisX, ceAxisY, ceAxisZ, ceIncident, ceSpecular, ceBRDFFront, ceBRDFBack})
+        e->SetEnabled(!gray);
+    ColorChange();
+}
+
+void TFPlot3D::Pan(float dx, float dy)
+{
+    view_.PanX += dx;
+    view_.PanY += dy;
+    Render();
+}
+
+void TFPlot3D::RestoreDefaults()
+{
+    {
+        TGuard guard(updating_);
+        view_ = Plot3DScene::TView();
+        cbGrayScale->SetChecked(false);
+        for (TCheckBox *c : {cbAxes, cbRays, cbBRDF, cbPlane})
+            c->SetChecked(true);
+        seZoom->SetValue(0);
+    }
+    GrayScaleClick();
+    if (!cbNormalize->Checked()) {
+        TGuard guard(updating_);
+        cbNormalize->SetChecked(true);
+    }
+    Rebuild();
+    UpdatePanes();
+    Render();
+}
+
+void TFPlot3D::IncidenceChange()
+{
+    // A blank or out-of-range text reads as the nearest limit.
+    Application().ProcessMessages();
+    Rebuild();
+    UpdatePanes();
+    Render();
+}
+
+void TFPlot3D::ExcludeChange()
+{
+    const int k = Global::CurrentWavelengthIndex;
+    MaterialRecord &m = Global::CurrentModel;
+    m.Rd[k] = cbExcludeDiffuse->Checked() ? 0.0L : static_cast<long double>(savedRd_);
+    m.Rqs[k] = cbExcludeQuasiSpecular->Checked() ? 0.0L : static_cast<long double>(savedRqs_);
+    m.Rg[k] = cbExcludeGlossy->Checked() ? 0.0L : static_cast<long double>(savedRg_);
+    Rebuild();
+    UpdatePanes();
+    Render();
+}
+
+void TFPlot3D::DoShow()
+{
+    const MaterialRecord &m = Global::CurrentModel;
+    const int k = Global::CurrentWavelengthIndex;
+    {
+        TGuard guard(updating_);
+        cbExcludeDiffuse->SetChecked(false);
+        cbExcludeQuasiSpecular->SetChecked(false);
+        cbExcludeGlossy->SetChecked(false);
+        cbGrayScale->SetChecked(false);
+        cbNormalize->SetChecked(true);
+        seZoom->SetValue(0);
+        seIncidenceAngle->SetValue(0);
+    }
+    for (TRzColorEdit *e : {ceAxisX, ceAxisY, ceAxisZ, ceIncident, ceSpecular, ceBRDFFront, ceBRDFBack})
+        e->SetEnabled(true);
+    SetDefaultColors();
+    view_ = Plot3DScene::TView();
+
+    spWavelength->SetCaption("Wavelength = " + SysUtils::FixedText(m.Wavelength[k], 10, 4) + " \xC2\xB5m");
+    spWavelength->SetVisible(m.Count > 0);
+    savedRd_ = static_cast<float>(m.Rd[k]);
+    savedRqs_ = static_cast<float>(m.Rqs[k]);
+    savedRg_ = static_cast<float>(m.Rg[k]);
+
+    // The scale of unnormalised plots: the BRDF peak at normal incidence on a moderate grid.
+    Calc::FillBRDFGrid(grid_, m, k, 0.0f, 1.0f, 0.5f, 5.0f, 0.5f);
+    referenceMaximum_ = Plot3DScene::GridMaximum(grid_);
+
+    ReadSteps();
+    Rebuild();
+    UpdatePanes();
+    TCustomForm::DoShow();
+
+    if (m.Kqs > 0.0L && m.SigmaQs < 0.01L) {
+        pcControls->SetActivePage(tsSettings);
+        Application().ShowInformation(ResolutionWarning);
+    } else {
+        pcControls->SetActivePage(tsView);
+    }
+    Render();
+}
+
+void TFPlot3D::DoClose(TCloseAction &Action)
+{
+    // The surface of up to 1.6 million triangles is not kept between showings.
+    surface_.Clear();
+    grid_ = Calc::TBRDFGrid();
+    pbView->SetPicture(nullptr);
+    TCustomForm::DoClose(Action);
+}
+
+std::string TFPlot3D::ProposedName() const
+{
+    const MaterialRecord &m = Global::CurrentModel;
+    return Global::SanitiseFileName(m.Name + "_" + Global::FormatDateTimeGlobal(m.DateTime) + "_"
+                                    + SysUtils::FixedText(ThetaI(), 6, 4) + "_3D");
+}
+
+void TFPlot3D::SaveData()
+{
+    const std::string file = Global::SaveTextFileDialog("3D BRDF Values", Global::BRDF3DFolder, ProposedName());
+    if (SysUtils::Trim(file).empty())
+        return;
+    const std::string text = Plot3DScene::DataText(grid_, ThetaI());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        Application().ShowError("File \"" + file + "\" writing error");
+        Render();
+    }
+}
+
+void TFPlot3D::SaveBitmap()
+{
+    TFileDialogOptions o;
+    o.Title = "Save Picture As";
+    o.Filter = "Bitmaps (*.bmp)|*.bmp";
+    o.DefaultExt = "bmp";
+    o.InitialDir = Global::ImagesFolder;
+    o.FileName = ProposedName() + ".bmp";
+    o.OverwritePrompt = true;
+    Global::ForceFolders(Global::ImagesFolder);
+    const std::string file = Application().Dialogs().SaveFileName(o);
+    if (file.empty())
+        return;
+    std::unique_ptr<TBitmap> bmp = Snapshot();
+    try {
+        bmp->SaveToFile(Dialogs::ApplyDefaultExt(file, "bmp"));
+    } catch (const SysUtils::Exception &e) {
+        Application().ShowError(e.Message());
+    }
+}
+
+void TFPlot3D::CopyBitmap()
+{
+    std::unique_ptr<TBitmap> bmp = Snapshot();
+    Application().Dialogs().SetClipboardImage(QtBridge::ToQImage(*bmp));
+}
+
+void TFPlot3D::ShowCoordinates()
+{
+    std::unique_ptr<TFCoords3D> f(new TFCoords3D(this));
+    f->ShowModal();
+}
+
+void TFPlot3D::ViewMouseDown(int X, int Y)
+{
+    dragging_ = true;
+    pbView->SetCursor(crHandPoint);
+    lastX_ = X;
+    lastY_ = Y;
+}
+
+void TFPlot3D::ViewMouseMove(int X, int Y)
+{
+    if (!dragging_)
+        return;
+    view_.RotX += static_cast<float>(Y - lastY_) / 2.0f;
+    view_.RotZ += static_cast<float>(X - lastX_) / 2.0f;
+    lastX_ = X;
+    lastY_ = Y;
+    Render();
+}
+
+void TFPlot3D::ViewMouseUp()
+{
+    dragging_ = false;
+    pbView->SetCursor(crDefault);
+}
+
+void TFPlot3D::ViewMouseWheel(int WheelDelta)
+{
+    view_.RotY += static_cast<float>(WheelDelta / 10);
+    Render();
 }

@@ -1,11 +1,125 @@
-// The 3D reflectance plot window (an empty window for now).
+// The 3D reflectance plot window: the BRDF of CurrentModel at CurrentWavelengthIndex as
+// a closed surface, turned, zoomed and panned by the user, saved as values or a picture.
 #pragma once
 
+#include "core/Calc.h"
+#include "materials/Plot3DScene.h"
 #include "platform/widgets/CustomForms.h"
+
+#include <memory>
+#include <string>
+
+class TBitmap;
+class TButton;
+class TCheckBox;
+class TPageControl;
+class TPanel;
+class TTabSheet;
+class TRzColorEdit;
+class TRzSpinEdit;
+class TRzStatusPane;
+
+namespace Plot3D {
+// The rendered picture as a 24-bit bitmap.
+std::unique_ptr<TBitmap> ToBitmap(const Plot3DScene::TImage &image);
+} // namespace Plot3D
+
+// The drawing area: shows the last rendered picture.
+class TPlot3DView : public TCustomControl {
+public:
+    explicit TPlot3DView(TComponent *AOwner);
+    ~TPlot3DView() override;
+    void SetPicture(std::unique_ptr<TBitmap> Picture);
+    const TBitmap *Picture() const { return picture_.get(); }
+
+protected:
+    void Paint() override;
+
+private:
+    std::unique_ptr<TBitmap> picture_;
+};
 
 class TFPlot3D : public TCustomForm {
 public:
     explicit TFPlot3D(TComponent *AOwner);
+    ~TFPlot3D() override;
+
+    TPanel *pnlLeft = nullptr;
+    TPanel *pnlBottom = nullptr;
+    TPanel *pnlStatus = nullptr;
+    TPlot3DView *pbView = nullptr; // the drawing area
+    TPageControl *pcControls = nullptr;
+    TTabSheet *tsView = nullptr;
+    TTabSheet *tsSettings = nullptr;
+    TRzSpinEdit *seIncidenceAngle = nullptr;
+    TRzSpinEdit *sePolarMax = nullptr, *sePolarMin = nullptr;
+    TRzSpinEdit *seAzimuthMax = nullptr, *seAzimuthMin = nullptr;
+    TRzSpinEdit *seZoom = nullptr;
+    TCheckBox *cbAxes = nullptr, *cbRays = nullptr, *cbBRDF = nullptr, *cbPlane = nullptr;
+    TCheckBox *cbNormalize = nullptr, *cbGrayScale = nullptr;
+    TCheckBox *cbExcludeDiffuse = nullptr, *cbExcludeQuasiSpecular = nullptr, *cbExcludeGlossy = nullptr;
+    TRzColorEdit *ceAxisX = nullptr, *ceAxisY = nullptr, *ceAxisZ = nullptr;
+    TRzColorEdit *ceIncident = nullptr, *ceSpecular = nullptr;
+    TRzColorEdit *ceBRDFFront = nullptr, *ceBRDFBack = nullptr, *cePlaneFront = nullptr, *cePlaneBack = nullptr;
+    TButton *btnRefresh = nullptr, *btnRestoreDefaults = nullptr, *btnZoom100 = nullptr;
+    TButton *btnPanLeft = nullptr, *btnPanRight = nullptr, *btnPanUp = nullptr, *btnPanDown = nullptr,
+            *btnPanCentre = nullptr;
+    TButton *btnSaveData = nullptr, *btnSaveBitmap = nullptr, *btnCopyBitmap = nullptr;
+    TButton *btnCoordinates = nullptr, *btnClose = nullptr;
+    TRzStatusPane *spPolar = nullptr, *spAzimuth = nullptr, *spTriangles = nullptr, *spNormalized = nullptr,
+                  *spMaximum = nullptr, *spWavelength = nullptr;
+
+    const Calc::TBRDFGrid &Grid() const { return grid_; }
+    const Plot3DScene::TSurface &Surface() const { return surface_; }
+    const Plot3DScene::TView &View() const { return view_; }
+    const Plot3DScene::TColors &DrawingColors() const { return colors_; }
+    float ReferenceMaximum() const { return referenceMaximum_; }
+    float ThetaI() const;
+
+    // Renders the scene at the drawing area's size and shows it.
+    void Render();
+    // The drawing area as a 24-bit picture.
+    std::unique_ptr<TBitmap> Snapshot();
+    // The proposed file name of the saved values and pictures (without extension).
+    std::string ProposedName() const;
+
+    // What the drawing area's mouse does; public so that it can be driven by code.
+    void ViewMouseDown(int X, int Y);
+    void ViewMouseMove(int X, int Y);
+    void ViewMouseUp();
+    void ViewMouseWheel(int WheelDelta);
+
+protected:
+    void DoShow() override;
+    void DoClose(TCloseAction &Action) override;
+
+private:
+    void CreateControls();
+    void Rebuild();
+    void ReadSteps();
+    void UpdatePanes();
+    void IncidenceChange();
+    void ExcludeChange();
+    void ColorChange();
+    void GrayScaleClick();
+    void RestoreDefaults();
+    void SetDefaultColors();
+    void Pan(float dx, float dy);
+    void SaveData();
+    void SaveBitmap();
+    void CopyBitmap();
+    void ShowCoordinates();
+
+    Calc::TBRDFGrid grid_;
+    Plot3DScene::TSurface surface_;
+    Plot3DScene::TView view_;
+    Plot3DScene::TColors colors_;
+    float referenceMaximum_ = 0.0f;
+    float steps_[4] = {1.0f, 0.1f, 2.0f, 0.1f}; // polar max, min, azimuth max, min
+    float savedRd_ = 0.0f, savedRqs_ = 0.0f, savedRg_ = 0.0f;
+    bool updating_ = false;
+    bool dragging_ = false;
+    int lastX_ = 0, lastY_ = 0;
 };
 
 extern TFPlot3D *FPlot3D;

@@ -1,0 +1,55 @@
+#include "materials/Coords3D.h"
+
+#include "materials/Plot3D.h"
+#include "materials/Plot3DScene.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/StdCtrls.h"
+
+TFCoords3D::TFCoords3D(TComponent *AOwner) : TCustomForm(AOwner)
+{
+    SetName("FCoords3D");
+    SetCaption("VELMORA: 3D Coordinate System");
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(420);
+    SetClientHeight(460);
+
+    auto *bottom = new TPanel(this);
+    bottom->SetName("pnlBottom");
+    bottom->SetParent(this);
+    bottom->SetAlign(alBottom);
+    bottom->SetHeight(40);
+    btnClose = new TButton(this);
+    btnClose->SetName("btnClose");
+    btnClose->SetParent(bottom);
+    btnClose->SetBounds(160, 6, 100, 27);
+    btnClose->SetCaption("Close");
+    btnClose->SetModalResult(mrOk);
+
+    pbPicture = new TPlot3DView(this);
+    pbPicture->SetName("pbPicture");
+    pbPicture->SetParent(this);
+    pbPicture->SetAlign(alClient);
+    pbPicture->OnResize = [this](TObject *) { Render(); };
+    Render();
+}
+
+TFCoords3D::~TFCoords3D() = default;
+
+void TFCoords3D::Render()
+{
+    // The plot's own axes and rays for a 45° incidence, seen a little from above.
+    Plot3DScene::TScene scene;
+    scene.ThetaI = 45.0f;
+    scene.View.RotX = 20.0f;
+    scene.View.RotY = -35.0f;
+    scene.ShowBRDF = false;
+    Plot3DScene::TImage image;
+    const int w = pbPicture->Width(), h = pbPicture->Height();
+    if (!Plot3DScene::Render(scene, w, h, image)) {
+        pbPicture->SetPicture(nullptr);
+        return;
+    }
+    pbPicture->SetPicture(Plot3D::ToBitmap(image));
+}

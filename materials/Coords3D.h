@@ -1,0 +1,20 @@
+// The picture of the 3D plot's coordinate system: axes, the incident and specular rays
+// and the reflecting plane, as the plot draws them.
+#pragma once
+
+#include "platform/widgets/CustomForms.h"
+
+class TButton;
+class TPlot3DView;
+
+class TFCoords3D : public TCustomForm {
+public:
+    explicit TFCoords3D(TComponent *AOwner);
+    ~TFCoords3D() override;
+
+    TPlot3DView *pbPicture = nullptr;
+    TButton *btnClose = nullptr;
+
+    // Draws the picture at the current size.
+    void Render();
+};

@@ -1,0 +1,280 @@
+// The 3D plot window on the offscreen platform: showing, the view controls, exclusions,
+// the saved values and pictures, and the materials window's launcher.
+#include "materials/Plot3D.h"
+
+#include "app/Global.h"
+#include "app/GlobalInit.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "materials/tests/MaterialsFixture.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/QtBridge.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using MaterialsTesting::TTempFolder;
+
+constexpr double Pi = 3.14159265358979323846;
+
+void SetModel(long double kd, long double kqs, long double sigmaQs, long double kg = 0, long double sigmaG = 0)
+{
+    MaterialRecord m;
+    m.Name = "Black Paint";
+    m.DateTime = 46000.5; // 12/09/2025 12:00:00
+    m.Kd = kd;
+    m.Kqs = kqs;
+    m.SigmaQs = sigmaQs;
+    m.Kg = kg;
+    m.SigmaG = sigmaG;
+    m.Count = 1;
+    m.Wavelength[1] = 10.6L;
+    m.Rd[1] = 0.3L;
+    m.Rqs[1] = 0.2L;
+    m.Rg[1] = 0.1L;
+    Global::CurrentModel = m;
+    Global::CurrentWavelengthIndex = 1;
+}
+
+class Plot3DWindowTest : public ::testing::Test {
+protected:
+    TTempFolder temp;
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TApplication> app = std::make_unique<TApplication>();
+    TFPlot3D *form = nullptr;
+
+    Plot3DWindowTest() { Global::SetFolders(temp.path.string()); }
+    ~Plot3DWindowTest() override { app.reset(); }
+
+    // Shown with coarse steps, so that every test stays quick.
+    TFPlot3D &Open()
+    {
+        form = app->CreateForm<TFPlot3D>();
+        form->SetClientWidth(600);
+        form->SetClientHeight(460);
+        form->sePolarMax->SetValue(5);
+        form->sePolarMin->SetValue(1);
+        form->seAzimuthMax->SetValue(10);
+        form->seAzimuthMin->SetValue(1);
+        form->Show();
+        return *form;
+    }
+
+    static float Radius(const float *v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+};
+
+TEST_F(Plot3DWindowTest, ShowingADiffuseModelDrawsAUnitHemisphereAtNormalIncidence)
+{
+    SetModel(1, 0, 0);
+    TFPlot3D &f = Open();
+    EXPECT_EQ(f.Caption(), "VELMORA: 3D BRDF Plot in Spherical Coordinate System");
+    EXPECT_EQ(f.pcControls->ActivePage(), f.tsView);
+    EXPECT_EQ(f.ThetaI(), 0.0f);
+    EXPECT_TRUE(f.cbNormalize->Checked());
+    const Plot3DScene::TSurface &s = f.Surface();
+    ASSERT_GT(s.Np, 2);
+    for (int i = 1; i <= s.Np; ++i)
+        for (int j = 1; j <= s.Na; ++j)
+            ASSERT_NEAR(Radius(s.Vertex(i, j)), 1.0f, 1e-5);
+    EXPECT_NEAR(s.GridMaximum, 0.3 / Pi, 1e-7);
+    EXPECT_NEAR(f.ReferenceMaximum(), 0.3 / Pi, 1e-7);
+    EXPECT_EQ(f.spPolar->Caption(), std::to_string(s.Np) + " polar angles");
+    EXPECT_EQ(f.spAzimuth->Caption(), std::to_string(s.Na) + " azimuthal angles");
+    EXPECT_EQ(f.spTriangles->Caption(), std::to_string(2 * (s.Np - 1) * (s.Na - 1)) + " triangles");
+    EXPECT_EQ(f.spNormalized->Caption(), "BRDF is normalized");
+    EXPECT_EQ(f.spMaximum->Caption(), "BRDF Maximum = 0.09549297 1/sr");
+    EXPECT_EQ(f.spWavelength->Caption(), "Wavelength =    10.6000 \xC2\xB5m");
+    const Plot3DScene::TView defaults;
+    EXPECT_EQ(f.View().RotX, 10.0f);
+    EXPECT_EQ(f.View().RotY, -45.0f);
+    EXPECT_EQ(f.View().FieldOfView, defaults.FieldOfView);
+
+    // The picture fills the drawing area; a screenshot can be kept for a look.
+    std::unique_ptr<TBitmap> shot = f.Snapshot();
+    EXPECT_EQ(shot->Width(), f.pbView->Width());
+    EXPECT_EQ(shot->Height(), f.pbView->Height());
+    EXPECT_EQ(shot->BitsPerPixel(), 24);
+    if (const char *dir = std::getenv("VELMORA_SNAPSHOT_DIR")) {
+        SetModel(0.3L, 1, 0.15L);
+        f.Hide();
+        f.Show();
+        f.seIncidenceAngle->SetValue(50);
+        QtBridge::ToQImage(*f.Snapshot()).save(QString::fromStdString(std::string(dir) + "/plot3d.png"));
+    }
+}
+
+TEST_F(Plot3DWindowTest, NarrowQuasiSpecularLobeOpensTheSettingsPageWithAWarning)
+{
+    SetModel(0.5L, 0.5L, 0.005L);
+    dialogs.ExpectMessage("Angular resolution can be insufficient\rfor adequate rendering of the narrow "
+                          "quasi-specular component\rTry to use controls on the tabbed page \"Settings\"");
+    TFPlot3D &f = Open();
+    EXPECT_EQ(f.pcControls->ActivePage(), f.tsSettings);
+}
+
+TEST_F(Plot3DWindowTest, IncidenceAngleMovesTheLobeAndUnnormalisedPlotsKeepTheBRDFLevel)
+{
+    SetModel(0, 1, 0.1L);
+    TFPlot3D &f = Open();
+    f.seIncidenceAngle->SetValue(40);
+    EXPECT_EQ(f.ThetaI(), 40.0f);
+    const Calc::TBRDFGrid &g = f.Grid();
+    int bi = 1, bj = 1;
+    for (int i = 1; i <= g.Np(); ++i)
+        for (int j = 1; j <= g.Na(); ++j)
+            if (g.Node(i, j).BRDF > g.Node(bi, bj).BRDF) {
+                bi = i;
+                bj = j;
+            }
+    EXPECT_NEAR(g.Node(bi, bj).Theta, 40.0, 1.0);
+    EXPECT_NEAR(Radius(f.Surface().Vertex(bi, bj)), 1.0f, 1e-5);
+
+    f.cbNormalize->SetChecked(false);
+    EXPECT_EQ(f.spNormalized->Caption(), "BRDF is not normalized");
+    const float expected = f.Surface().GridMaximum / f.ReferenceMaximum();
+    EXPECT_NE(expected, 1.0f);
+    EXPECT_NEAR(Radius(f.Surface().Vertex(bi, bj)), expected, 1e-5);
+
+    // Out of range and blank texts read as the nearest limit.
+    f.seIncidenceAngle->SetText("120");
+    EXPECT_EQ(f.ThetaI(), 89.0f);
+    f.seIncidenceAngle->SetText("");
+    EXPECT_EQ(f.ThetaI(), 0.0f);
+}
+
+TEST_F(Plot3DWindowTest, ExcludingAndIncludingAComponentRestoresItsSinglePrecisionValue)
+{
+    SetModel(1, 1, 0.2L);
+    TFPlot3D &f = Open();
+    const float before = f.Surface().GridMaximum;
+    f.cbExcludeDiffuse->SetChecked(true);
+    EXPECT_EQ(Global::CurrentModel.Rd[1], 0.0L);
+    EXPECT_LT(f.Surface().GridMaximum, before);
+    f.cbExcludeDiffuse->SetChecked(false);
+    EXPECT_EQ(Global::CurrentModel.Rd[1], static_cast<long double>(0.3f));
+    EXPECT_FLOAT_EQ(f.Surface().GridMaximum, before);
+
+    // Excluding everything leaves an empty picture, never a broken surface.
+    f.cbExcludeDiffuse->SetChecked(true);
+    f.cbExcludeQuasiSpecular->SetChecked(true);
+    f.cbExcludeGlossy->SetChecked(true);
+    EXPECT_EQ(f.Surface().GridMaximum, 0.0f);
+    for (float x : f.Surface().Vertices)
+        ASSERT_EQ(x, 0.0f);
+
+    // The next showing clears the marks and leaves the model as the opener filled it.
+    f.Hide();
+    SetModel(1, 1, 0.2L);
+    f.Show();
+    EXPECT_FALSE(f.cbExcludeDiffuse->Checked());
+    EXPECT_FLOAT_EQ(f.Surface().GridMaximum, before);
+}
+
+TEST_F(Plot3DWindowTest, MouseWheelAndZoomTurnAndScaleTheView)
+{
+    SetModel(1, 0, 0);
+    TFPlot3D &f = Open();
+    f.ViewMouseWheel(120);
+    EXPECT_EQ(f.View().RotY, -45.0f + 12.0f);
+    f.ViewMouseMove(50, 50); // not dragging: nothing turns
+    EXPECT_EQ(f.View().RotX, 10.0f);
+    f.ViewMouseDown(100, 100);
+    f.ViewMouseMove(110, 120);
+    f.ViewMouseUp();
+    f.ViewMouseMove(200, 200);
+    EXPECT_EQ(f.View().RotX, 10.0f + 10.0f);
+    EXPECT_EQ(f.View().RotZ, 5.0f);
+    f.seZoom->SetValue(-100);
+    EXPECT_EQ(f.View().FieldOfView, 180.0f);
+    f.seZoom->SetValue(100);
+    EXPECT_EQ(f.View().FieldOfView, 0.0f);
+    f.btnZoom100->Click();
+    EXPECT_EQ(f.View().FieldOfView, 45.0f);
+    f.btnPanLeft->Click();
+    f.btnPanUp->Click();
+    EXPECT_FLOAT_EQ(f.View().PanX, -0.01f);
+    EXPECT_FLOAT_EQ(f.View().PanY, 0.01f);
+
+    f.cbGrayScale->SetChecked(true);
+    EXPECT_EQ(f.DrawingColors().AxisX, 0);
+    EXPECT_EQ(f.DrawingColors().BRDFFront, 12632256);
+    EXPECT_FALSE(f.ceAxisX->Enabled());
+    f.cbAxes->SetChecked(false);
+    f.btnRestoreDefaults->Click();
+    EXPECT_TRUE(f.cbAxes->Checked());
+    EXPECT_FALSE(f.cbGrayScale->Checked());
+    EXPECT_EQ(f.DrawingColors().AxisX, 255);
+    EXPECT_EQ(f.View().PanX, 0.0f);
+    EXPECT_EQ(f.View().RotY, -45.0f);
+}
+
+TEST_F(Plot3DWindowTest, SavedValuesFileListsTheGridNodes)
+{
+    SetModel(1, 1, 0.2L);
+    TFPlot3D &f = Open();
+    f.seIncidenceAngle->SetValue(30);
+    EXPECT_EQ(f.ProposedName(), "Black Paint_12-09-2025 12-00-00_30_0000_3D");
+    const std::string file = temp.File("values.txt");
+    dialogs.ExpectSaveFile("VELMORA: Save 3D BRDF Values in Text File", file);
+    f.btnSaveData->Click();
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "30.0000  // Incidence angle (\xC2\xB0)\r");
+    const Calc::TBRDFGrid &g = f.Grid();
+    std::getline(in, line);
+    EXPECT_EQ(std::stoi(line), g.Np());
+    std::getline(in, line);
+    EXPECT_EQ(std::stoi(line), g.Na());
+    for (int i = 1; i <= g.Np(); ++i)
+        for (int j = 1; j <= g.Na(); ++j) {
+            ASSERT_TRUE(std::getline(in, line));
+            std::istringstream fields(line);
+            double theta = 0, phi = 0, brdf = 0;
+            ASSERT_TRUE(fields >> theta >> phi >> brdf);
+            EXPECT_NEAR(theta, g.Node(i, j).Theta, 5e-5);
+            EXPECT_NEAR(phi, g.Node(i, j).Phi, 5e-5);
+            EXPECT_NEAR(brdf, g.Node(i, j).BRDF, 1e-6 * std::fabs(brdf) + 1e-12);
+        }
+    EXPECT_FALSE(std::getline(in, line));
+
+    // A blank answer writes nothing.
+    dialogs.ExpectSaveFile("VELMORA: Save 3D BRDF Values in Text File", "");
+    f.btnSaveData->Click();
+}
+
+TEST_F(Plot3DWindowTest, PicturesGoToABitmapFileAndTheClipboard)
+{
+    SetModel(1, 0, 0);
+    TFPlot3D &f = Open();
+    const std::string file = temp.File("plot");
+    dialogs.ExpectSaveFile("Save Picture As", file);
+    f.btnSaveBitmap->Click();
+    TBitmap saved;
+    saved.LoadFromFile(file + ".bmp");
+    EXPECT_EQ(saved.Width(), f.pbView->Width());
+    EXPECT_EQ(saved.Height(), f.pbView->Height());
+    EXPECT_EQ(saved.BitsPerPixel(), 24);
+    EXPECT_EQ(dialogs.Log().back().options.FileName, f.ProposedName() + ".bmp");
+    EXPECT_EQ(dialogs.Log().back().options.InitialDir, Global::ImagesFolder);
+
+    f.btnCopyBitmap->Click();
+    ASSERT_FALSE(dialogs.clipboardImage.isNull());
+    EXPECT_EQ(dialogs.clipboardImage.width(), f.pbView->Width());
+    // The centre of the hemisphere is drawn, the corner is background.
+    const QImage &img = dialogs.clipboardImage;
+    EXPECT_EQ(img.pixelColor(2, 2), QColor(255, 255, 255));
+}
+
+} // namespace
