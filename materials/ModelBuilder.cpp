@@ -1,0 +1,862 @@
+#include "materials/ModelBuilder.h"
+
+#include "app/Global.h"
+#include "app/GlobalInit.h"
+#include "app/PlotAgainstWL.h"
+#include "app/PlotPanels.h"
+#include "app/SeparateGraph.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "controls/RzButton.h"
+#include "controls/RzEdit.h"
+#include "controls/RzLabel.h"
+#include "controls/RzRadChk.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "controls/RzTabs.h"
+#include "core/DHR_WGMD.h"
+#include "materials/DHRIA.h"
+#include "materials/DHRWL.h"
+#include "materials/Materials.h"
+#include "materials/Plot2D.h"
+#include "materials/Plot3D.h"
+#include "platform/Forms.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+TFModelBuilder *FModelBuilder = nullptr;
+
+namespace ModelBuilder {
+
+bool ModelBuilderUpdating = false;
+bool StopSplitting = false;
+
+namespace {
+
+const std::string Degree = "\xC2\xB0";
+
+// Reads one number free-format; the rest of the line is the caller's to skip.
+bool ReadNumber(std::istream &in, long double &value)
+{
+    std::string word;
+    if (!(in >> word))
+        return false;
+    return SysUtils::TryStrToFloat(word, value);
+}
+
+} // namespace
+
+bool NormaliseWeights(long double &Kd, long double &Kqs, long double &Kg, std::string &ErrorText)
+{
+    const long double s = Kd + Kqs + Kg;
+    if (s == 0) {
+        ErrorText = "The sum of component Weights is equal to 0";
+        return false;
+    }
+    Kd /= s;
+    Kqs /= s;
+    Kg /= s;
+    return true;
+}
+
+bool PackModel(const TModelInput &Input, const std::vector<TSplitRow> &Rows, double Now, MaterialRecord &Rec,
+               std::string &ErrorText)
+{
+    if (Rows.size() > static_cast<std::size_t>(MaxSpectralRows)) {
+        ErrorText = "To many spectral data\rMax. number of wavelengths is " + SysUtils::IntToStr(MaxSpectralRows);
+        return false;
+    }
+    MaterialRecord rec;
+    rec.Name = "3C Model";
+    rec.DateTime = Now;
+    rec.Kd = Input.Kd;
+    rec.Kqs = Input.Kqs;
+    rec.Kg = Input.Kg;
+    rec.SigmaQs = Input.SigmaQs;
+    rec.SigmaG = Input.SigmaG;
+    rec.Rd[0] = Input.Rd;
+    rec.Rqs[0] = Input.Rqs;
+    rec.Rg[0] = Input.Rg;
+    std::vector<TSplitRow> sorted = Rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.WL < b.WL; });
+    rec.Count = static_cast<std::int32_t>(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const int slot = static_cast<int>(i) + 1;
+        rec.Wavelength[slot] = sorted[i].WL;
+        rec.Rd[slot] = sorted[i].Computed ? sorted[i].RD : 0;
+        rec.Rqs[slot] = sorted[i].Computed ? sorted[i].RS : 0;
+        rec.Rg[slot] = sorted[i].Computed ? sorted[i].RG : 0;
+    }
+    Rec = rec;
+    return true;
+}
+
+bool SplittingShares(const MaterialRecord &Model, long double IA0, TShares &Shares, std::string &ErrorText)
+{
+    auto lobe = [&](long double K, long double R, long double sigma, const char *name, long double &out) {
+        out = 0;
+        if (!(K > 0))
+            return true;
+        int code = 0;
+        long double achieved = 0;
+        long long evaluations = 0;
+        out = DHR_WGMD::LobeDHR(IA0, R, sigma, 1e-10L, code, achieved, evaluations);
+        if (code != 0) {
+            ErrorText = std::string("Adaptive integration accuracy for ") + name
+                        + " is insufficient\rAcieved relative error = " + SysUtils::FloatToStr(achieved);
+            return false;
+        }
+        return true;
+    };
+    long double dqs = 0, dg = 0;
+    if (!lobe(Model.Kqs, Model.Rqs[0], Model.SigmaQs, "Specular Component", dqs)
+        || !lobe(Model.Kg, Model.Rg[0], Model.SigmaG, "Glossy Component", dg))
+        return false;
+    const long double d = Model.Kd * Model.Rd[0] + Model.Kqs * dqs + Model.Kg * dg;
+    if (d == 0) {
+        ErrorText = "DHR = 0 for the incidence angle of " + SysUtils::FixedText(IA0, 7, 4) + Degree;
+        return false;
+    }
+    Shares.D = Model.Kd * Model.Rd[0] / d;
+    Shares.Qs = Model.Kqs * dqs / d;
+    Shares.G = Model.Kg * dg / d;
+    return true;
+}
+
+bool SplitRow(const MaterialRecord &Model, const TShares &Shares, long double IA0, TSplitRow &Row,
+              std::string &ErrorText, Global::SolveWarnings &Warnings)
+{
+    const std::string where = "Wavelength = " + SysUtils::FixedText(Row.WL, 10, 4) + " \xC2\xB5m\r";
+    TSplitRow r = Row;
+    r.SDHR_D = Shares.D * Row.SDHR;
+    r.SDHR_S = Shares.Qs * Row.SDHR;
+    r.SDHR_G = Shares.G * Row.SDHR;
+    r.RD = Model.Kd != 0 ? r.SDHR_D / Model.Kd : 0;
+    if (!(r.RD >= 0 && r.RD <= 1)) {
+        ErrorText = where
+                    + "Partial Reflectance for Diffuse Component cannot be found within [0, 1] range\r"
+                      "The 3C model could be inapplicable to entire spectral range chosen";
+        return false;
+    }
+    auto solve = [&](const char *name, long double K, long double dhr, long double sigma, long double &R) {
+        R = 0;
+        if (K == 0)
+            return true;
+        std::string error;
+        if (!Global::SolvePartialReflectance(name, R, error, IA0, dhr / K, sigma, Warnings)) {
+            ErrorText = where + error;
+            return false;
+        }
+        return true;
+    };
+    if (!solve("Specular Component", Model.Kqs, r.SDHR_S, Model.SigmaQs, r.RS)
+        || !solve("Glossy Component", Model.Kg, r.SDHR_G, Model.SigmaG, r.RG))
+        return false;
+    r.Computed = true;
+    Row = r;
+    return true;
+}
+
+bool ReadSpectralDHRFile(const std::string &FileName, long double &IA0, std::vector<TSplitRow> &Rows,
+                         bool &Truncated, std::string &ErrorText)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in) {
+        ErrorText = "Cannot open file " + FileName;
+        return false;
+    }
+    std::string line;
+    std::getline(in, line);
+    std::istringstream first(line);
+    if (!ReadNumber(first, IA0)) {
+        ErrorText = "Invalid value for the Incidence Angle for Spectral DHR";
+        return false;
+    }
+    if (!(IA0 >= 0 && IA0 <= 85)) {
+        ErrorText = "Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(IA0)
+                    + "\xC2\xB0) is outside the allowable range from 0\xC2\xB0 to 85\xC2\xB0";
+        return false;
+    }
+    Rows.clear();
+    Truncated = false;
+    while (std::getline(in, line)) {
+        std::istringstream pair(line);
+        TSplitRow row;
+        if (SysUtils::Trim(line).empty())
+            continue;
+        if (!ReadNumber(pair, row.WL) || !ReadNumber(pair, row.SDHR)) {
+            ErrorText = "Invalid spectral DHR line: " + SysUtils::Trim(line);
+            return false;
+        }
+        if (Rows.size() == static_cast<std::size_t>(MaxSpectralRows)) {
+            Truncated = true;
+            break;
+        }
+        Rows.push_back(row);
+    }
+    return true;
+}
+
+bool MergeRows(const std::vector<TSplitRow> &FileRows, std::vector<TSplitRow> &Table, int &Rejected,
+               std::string &ErrorText)
+{
+    std::vector<TSplitRow> table;
+    Rejected = 0;
+    for (const TSplitRow &r : FileRows) {
+        if (!(r.SDHR >= 0 && r.SDHR <= 1)) {
+            ErrorText = "DHR(IA) value " + SysUtils::FloatToStr(r.SDHR) + " is out of range (0..1)";
+            return false;
+        }
+        auto at = std::lower_bound(table.begin(), table.end(), r.WL,
+                                   [](const TSplitRow &a, long double wl) { return a.WL < wl; });
+        if (at != table.end() && at->WL == r.WL) {
+            ++Rejected;
+            continue;
+        }
+        table.insert(at, r);
+    }
+    Table = std::move(table);
+    return true;
+}
+
+std::string RejectedText(int Rejected)
+{
+    return SysUtils::IntToStr(Rejected) + " duplicate point" + (Rejected > 1 ? "s where " : " was ") + "rejected";
+}
+
+std::string SplitSaveText(const std::string &IA0Text, const std::vector<TSplitRow> &Rows)
+{
+    std::string text = IA0Text + "  // Incidence angle IA0 in deg.\r\n"
+                       "// Wavelength (\xC2\xB5m), Measured DHR(IA0), DHR_d, DHR_qs(IA0), DHR_g(IA0), R_d, R_qs, R_g\r\n";
+    for (const TSplitRow &r : Rows) {
+        const long double values[] = {r.WL, r.SDHR, r.SDHR_D, r.SDHR_S, r.SDHR_G, r.RD, r.RS, r.RG};
+        std::string line;
+        for (long double v : values)
+            line += (line.empty() ? "" : " ") + SysUtils::ScientificText(v);
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+} // namespace ModelBuilder
+
+// ---- the window
+
+namespace {
+
+// Sets a flag for the lifetime of the guard.
+class TFlagGuard {
+public:
+    explicit TFlagGuard(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~TFlagGuard() { flag_ = old_; }
+    TFlagGuard(const TFlagGuard &) = delete;
+    TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+    bool &flag_;
+    bool old_;
+};
+
+} // namespace
+
+TFModelBuilder::TFModelBuilder(TComponent *AOwner) : TForm(AOwner)
+{
+    SetName("FModelBuilder");
+    ModelBuilder::ModelBuilderUpdating = true;
+    CreateControls();
+    CreateSplittingTab();
+    pcMain->SetActivePage(tsModel);
+    ModelBuilder::ModelBuilderUpdating = false;
+    PlotForClick(nullptr);
+    ParamChange(nullptr);
+}
+
+TFModelBuilder::~TFModelBuilder() = default;
+
+void TFModelBuilder::CreateControls()
+{
+    SetCaption(ModelBuilder::WindowCaption);
+    SetBorderStyle(bsSizeable);
+    SetPosition(poScreenCenter);
+    SetClientWidth(1100);
+    SetClientHeight(720);
+
+    auto *bar = PlotPanels::NewStatusBar(this, this, "StatusBar");
+    TWinControl *barControl = PlotPanels::AsControl(bar);
+    auto pane = [this, barControl](const char *name, int width) {
+        auto *p = new TRzStatusPane(this);
+        p->SetName(name);
+        p->SetParent(barControl);
+        p->SetWidth(width);
+        p->SetAlign(width > 0 ? alLeft : alClient);
+        return p;
+    };
+    spNVA = pane("spNVA", 170);
+    spNIA = pane("spNIA", 170);
+    spState = pane("spState", 0);
+
+    auto button = [this](TWinControl *parent, const char *name, const std::string &caption, int left, int top,
+                         int width) {
+        auto *b = new TRzBitBtn(this);
+        b->SetName(name);
+        b->SetParent(parent);
+        b->SetBounds(left, top, width, 27);
+        b->SetCaption(caption);
+        return b;
+    };
+    TWinControl *bottom = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlBottom", alBottom, 40));
+    btnPlot2D = button(bottom, "btnPlot2D", "Plot 2D BRDF", 8, 6, 120);
+    btnPlot3D = button(bottom, "btnPlot3D", "Plot 3D BRDF", 134, 6, 120);
+    btnPlotDHRIA = button(bottom, "btnPlotDHRIA", "Plot DHR vs. IA", 260, 6, 130);
+    btnPlotDHRWL = button(bottom, "btnPlotDHRWL", "Plot DHR vs. WL", 396, 6, 130);
+    btnSave3C = button(bottom, "btnSave3C", "Save (3C)", 540, 6, 110);
+    btnExport = button(bottom, "btnExport", "Export to MATERIALS DB", 656, 6, 190);
+    btnClose = button(bottom, "btnClose", "Close", 860, 6, 100);
+
+    pcMain = new TRzPageControl(this);
+    pcMain->SetName("pcMain");
+    pcMain->SetParent(this);
+    pcMain->SetAlign(alClient);
+    tsModel = new TRzTabSheet(this);
+    tsModel->SetName("tsModel");
+    tsModel->SetPageControl(pcMain);
+    tsModel->SetCaption("  Monochromatic 3C Model");
+    tsSplitting = new TRzTabSheet(this);
+    tsSplitting->SetName("tsSplitting");
+    tsSplitting->SetPageControl(pcMain);
+    tsSplitting->SetCaption("  Spectral DHR Splitting");
+
+    auto label = [this](TWinControl *parent, const char *name, const std::string &caption, int left, int top,
+                        int width) {
+        auto *l = new TRzLabel(this);
+        l->SetName(name);
+        l->SetParent(parent);
+        l->SetBounds(left, top + 4, width, 17);
+        l->SetCaption(caption);
+        return l;
+    };
+    auto spin = [this](TWinControl *parent, const char *name, int left, int top, long double min, long double max,
+                       long double step, long double value, int decimals) {
+        auto *e = new TRzSpinEdit(this);
+        e->SetName(name);
+        e->SetParent(parent);
+        e->SetBounds(left, top, 90, 23);
+        e->AllowKeyEdit = true;
+        e->SetDecimals(decimals);
+        e->SetMin(min);
+        e->SetMax(max);
+        e->Increment = step;
+        e->SetValue(value);
+        return e;
+    };
+    TWinControl *model = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsModel, "pnlModel", alLeft, 250));
+    const ModelBuilder::TModelInput d;
+    struct Row {
+        TRzSpinEdit **edit;
+        const char *name, *caption;
+        long double min, max, step, value;
+        int decimals;
+    };
+    const Row rows[] = {
+        {&edKD, "edKD", "Diffuse weight K_d", 0, 1, 0.001L, d.Kd, 6},
+        {&edRD, "edRD", "Diffuse R_d", 0, 1, 0.001L, d.Rd, 6},
+        {&edKS, "edKS", "Quasi-specular weight K_qs", 0, 1, 0.001L, d.Kqs, 6},
+        {&edRS, "edRS", "Quasi-specular R_qs", 0, 1, 0.001L, d.Rqs, 6},
+        {&edSigmaS, "edSigmaS", "Quasi-specular width \xCF\x83_qs", 0.0001L, 0.01L, 0.0001L, d.SigmaQs, 4},
+        {&edKG, "edKG", "Glossy weight K_g", 0, 1, 0.001L, d.Kg, 6},
+        {&edRG, "edRG", "Glossy R_g", 0, 1, 0.0001L, d.Rg, 6},
+        {&edSigmaG, "edSigmaG", "Glossy width \xCF\x83_g", 0.01L, 1, 0.0001L, d.SigmaG, 4},
+    };
+    int top = 8;
+    for (const Row &r : rows) {
+        label(model, (std::string("lbl") + r.name).c_str(), r.caption, 8, top, 150);
+        *r.edit = spin(model, r.name, 156, top, r.min, r.max, r.step, r.value, r.decimals);
+        top += 32;
+    }
+    top += 10;
+    label(model, "lblAngRes", "Angular Resolution (\xC2\xB0):", 8, top, 150);
+    edAngRes = spin(model, "edAngRes", 156, top, 0.01L, 10, 0.01L, 1, 2);
+    top += 36;
+    rbVariable = new TRzRadioButton(this);
+    rbVariable->SetName("rbVariable");
+    rbVariable->SetParent(model);
+    rbVariable->SetBounds(8, top, 230, 19);
+    rbVariable->SetCaption("Variable Incidence Angle");
+    rbMultiple = new TRzRadioButton(this);
+    rbMultiple->SetName("rbMultiple");
+    rbMultiple->SetParent(model);
+    rbMultiple->SetBounds(8, top + 22, 230, 19);
+    rbMultiple->SetCaption("Multiple Incidence Angles");
+    rbVariable->SetChecked(true);
+    top += 52;
+    label(model, "lblIA", "Incidence Angle (\xC2\xB0): ", 8, top, 150);
+    edIA = spin(model, "edIA", 156, top, 0, 89, 1, 0, 2);
+    cbInteractive = new TRzCheckBox(this);
+    cbInteractive->SetName("cbInteractive");
+    cbInteractive->SetParent(model);
+    cbInteractive->SetBounds(8, top + 30, 200, 19);
+    cbInteractive->SetCaption("Interactive Plot");
+    cbInteractive->SetChecked(true);
+    top += 60;
+    label(model, "lblNIA", "Number: ", 8, top, 150);
+    edNIA = spin(model, "edNIA", 156, top, 1, 6, 1, 6, 0);
+    label(model, "lblIAMin", "Min. (\xC2\xB0): ", 8, top + 30, 150);
+    edIAMin = spin(model, "edIAMin", 156, top + 30, 0, 89.99L, 0.1L, 0, 2);
+    label(model, "lblIAMax", "Max. (\xC2\xB0): ", 8, top + 60, 150);
+    edIAMax = spin(model, "edIAMax", 156, top + 60, 0, 89.99L, 0.1L, 75, 2);
+    btnRefresh = button(model, "btnRefresh", "Re-plot 2D BRDF", 8, top + 96, 230);
+
+    graph_ = std::make_unique<Plot2D::TInPlaneGraph>(this, tsModel, "0.00#####");
+    Graph = graph_.get();
+    Graph->ch2DVariable->Title()->SetTextLine("Incidence Angle");
+    Graph->ch2DMultiple->Title()->SetTextLine("3C Model");
+    Graph->OnViewingCount = [this](const std::string &t) { spNVA->SetCaption(t); };
+    Graph->OnIncidenceCount = [this](const std::string &t) {
+        if (rbMultiple->Checked())
+            spNIA->SetCaption(t);
+    };
+
+    for (TRzSpinEdit *e : {edKD, edRD, edKS, edRS, edSigmaS, edKG, edRG, edSigmaG, edAngRes, edIA, edNIA, edIAMin,
+                           edIAMax})
+        e->OnChange = [this](TObject *s) { ParamChange(s); };
+    rbVariable->OnClick = [this](TObject *s) { PlotForClick(s); };
+    rbMultiple->OnClick = [this](TObject *s) { PlotForClick(s); };
+    cbInteractive->OnClick = [this](TObject *) {
+        btnRefresh->SetEnabled(!(cbInteractive->Checked() && rbVariable->Checked()));
+    };
+    btnRefresh->OnClick = [this](TObject *s) { btnRefreshClick(s); };
+    btnPlot2D->OnClick = [this](TObject *s) { btnPlotClick(s); };
+    btnPlot3D->OnClick = [this](TObject *s) { btnPlotClick(s); };
+    btnPlotDHRIA->OnClick = [this](TObject *s) { btnPlotClick(s); };
+    btnPlotDHRWL->OnClick = [this](TObject *s) { btnPlotDHRWLClick(s); };
+    btnSave3C->OnClick = [this](TObject *s) { btnSave3CClick(s); };
+    btnExport->OnClick = [this](TObject *s) { btnExportClick(s); };
+    btnClose->OnClick = [this](TObject *) { Close(); };
+}
+
+void TFModelBuilder::CreateSplittingTab()
+{
+    TWinControl *top = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsSplitting, "pnlSplitting", alTop, 44));
+    auto *lbl = new TRzLabel(this);
+    lbl->SetName("lblIA0");
+    lbl->SetParent(top);
+    lbl->SetBounds(8, 12, 160, 17);
+    lbl->SetCaption("Incidence Angle, IA (\xC2\xB0): ");
+    edIA0 = new TRzEdit(this);
+    edIA0->SetName("edIA0");
+    edIA0->SetParent(top);
+    edIA0->SetBounds(170, 8, 80, 23);
+    edIA0->SetText("0");
+    auto button = [this, top](const char *name, const std::string &caption, int left) {
+        auto *b = new TRzBitBtn(this);
+        b->SetName(name);
+        b->SetParent(top);
+        b->SetBounds(left, 6, 96, 27);
+        b->SetCaption(caption);
+        return b;
+    };
+    btnLoad = button("btnLoad", "Load", 270);
+    btnCompute = button("btnCompute", "Compute", 372);
+    btnStop = button("btnStop", "Stop", 474);
+    btnSaveTable = button("btnSaveTable", "Save Table", 576);
+    btnErase = button("btnErase", "Erase", 678);
+    btnStop->SetEnabled(false);
+
+    auto *pc = new TRzPageControl(this);
+    pc->SetName("pcSplittingCharts");
+    pc->SetParent(tsSplitting);
+    pc->SetAlign(alClient);
+    auto sheet = [this, pc](const char *name, const std::string &caption) {
+        auto *ts = new TRzTabSheet(this);
+        ts->SetName(name);
+        ts->SetPageControl(pc);
+        ts->SetCaption(caption);
+        return ts;
+    };
+    TRzTabSheet *tsSDHR = sheet("tsSDHR", "   Spectral DHRs   ");
+    TRzTabSheet *tsPartial = sheet("tsPartial", "   Spectral Partial Reflectances");
+    chSDHR = PlotWindows::NewChart(this, tsSDHR, "chSDHR", "Wavelength (\xC2\xB5m)",
+                                   "Directional-Hemispherical Reflectances (DHRs)");
+    chSDHR->BottomAxis()->SetAxisValuesFormat("#0.#######");
+    chSDHR->LeftAxis()->SetAxisValuesFormat("0.######");
+    chPartial = PlotWindows::NewChart(this, tsPartial, "chPartial", "Wavelength (\xC2\xB5m)", "Partial Reflectances");
+    chPartial->BottomAxis()->SetAxisValuesFormat("#0.#######");
+    sdhrSeries_ = {PlotWindows::NewSeries(chSDHR, "seSDHR", "DHR(IA)", clBlack),
+                   PlotWindows::NewSeries(chSDHR, "seSDHR_D", "DHR_d", clGreen),
+                   PlotWindows::NewSeries(chSDHR, "seSDHR_S", "DHR_qs(IA) ", clRed),
+                   PlotWindows::NewSeries(chSDHR, "seSDHR_G", "DHR_g(IA) ", clBlue)};
+    partialSeries_ = {PlotWindows::NewSeries(chPartial, "seRD", "R_d", clGreen),
+                      PlotWindows::NewSeries(chPartial, "seRS", "R_qs", clRed),
+                      PlotWindows::NewSeries(chPartial, "seRG", "R_g", clBlue)};
+    pc->SetActivePage(tsSDHR);
+
+    btnLoad->OnClick = [this](TObject *s) { btnLoadClick(s); };
+    btnCompute->OnClick = [this](TObject *s) { btnComputeClick(s); };
+    btnStop->OnClick = [](TObject *) { ModelBuilder::StopSplitting = true; };
+    btnSaveTable->OnClick = [this](TObject *s) { btnSaveTableClick(s); };
+    btnErase->OnClick = [this](TObject *s) { btnEraseClick(s); };
+}
+
+bool TFModelBuilder::PackModel(MaterialRecord &Rec, std::string &ErrorText)
+{
+    ModelBuilder::TModelInput in;
+    in.Kd = edKD->Value();
+    in.Kqs = edKS->Value();
+    in.Kg = edKG->Value();
+    if (!ModelBuilder::NormaliseWeights(in.Kd, in.Kqs, in.Kg, ErrorText))
+        return false;
+    if (in.Kd != edKD->Value() || in.Kqs != edKS->Value() || in.Kg != edKG->Value()) {
+        TFlagGuard guard(ModelBuilder::ModelBuilderUpdating);
+        edKD->SetValue(in.Kd);
+        edKS->SetValue(in.Kqs);
+        edKG->SetValue(in.Kg);
+    }
+    in.Rd = edRD->Value();
+    in.Rqs = edRS->Value();
+    in.Rg = edRG->Value();
+    in.SigmaQs = edSigmaS->Value();
+    in.SigmaG = edSigmaG->Value();
+    return ModelBuilder::PackModel(in, rows_, Application().Dialogs().Now(), Rec, ErrorText);
+}
+
+void TFModelBuilder::DrawVariable()
+{
+    std::string error;
+    if (!PackModel(Global::CurrentModel, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    const long double theta = edIA->Value();
+    Graph->DrawVariable(Global::CurrentModel, 0, edAngRes->Value(), theta);
+    Graph->ch2DVariable->Title()->SetTextLine("Incidence angle = " + SysUtils::FixedText(theta, 5, 2) + "\xC2\xB0");
+}
+
+void TFModelBuilder::DrawMultiple()
+{
+    std::string error;
+    if (!PackModel(Global::CurrentModel, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    if (!Graph->DrawMultiple(Global::CurrentModel, 0, edAngRes->Value(), edIAMin->Value(), edIAMax->Value(),
+                             static_cast<int>(edNIA->GetIntegerValue()), error))
+        Application().ShowError(error);
+}
+
+void TFModelBuilder::ParamChange(TObject *Sender)
+{
+    if (ModelBuilder::ModelBuilderUpdating)
+        return;
+    auto *edit = dynamic_cast<TRzSpinEdit *>(Sender);
+    if (edit && SysUtils::Trim(edit->Text()).empty())
+        return;
+    if (edit == edSigmaS || edit == edSigmaG) {
+        long double v = 0;
+        if (!SysUtils::TryStrToFloat(SysUtils::Trim(edit->Text()), v) || !(v > 0))
+            return;
+    }
+    if (edit == edAngRes || edit == edIA) {
+        long double typed = 0;
+        if (SysUtils::TryStrToFloat(SysUtils::Trim(edit->Text()), typed) && typed != edit->ClampValue(typed)) {
+            TFlagGuard guard(ModelBuilder::ModelBuilderUpdating);
+            edit->SetValue(typed);
+        }
+    }
+    if (!cbInteractive->Checked())
+        return;
+    DrawVariable();
+    if (edit != edIA)
+        DrawMultiple();
+}
+
+void TFModelBuilder::PlotForClick(TObject *)
+{
+    const bool variable = rbVariable->Checked();
+    cbInteractive->SetChecked(variable);
+    Graph->pcCurves->SetActivePage(variable ? Graph->tsVariable : Graph->tsMultiple);
+    const long long n = edNIA->GetIntegerValue();
+    spNIA->SetCaption(variable ? std::string("1 incidence angle") : Plot2D::CountText(n, "incidence angle"));
+    btnRefresh->SetEnabled(!(cbInteractive->Checked() && variable));
+}
+
+void TFModelBuilder::btnRefreshClick(TObject *)
+{
+    if (rbVariable->Checked())
+        DrawVariable();
+    else
+        DrawMultiple();
+}
+
+void TFModelBuilder::btnPlotClick(TObject *Sender)
+{
+    std::string error;
+    if (!PackModel(Global::CurrentModel, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    Global::CurrentWavelengthIndex = rows_.empty() ? 0 : std::max(1, CurrentRow + 1);
+    if (Sender == btnPlot2D) {
+        std::unique_ptr<TFPlot2D> w(new TFPlot2D(this));
+        w->ShowModal();
+    } else if (Sender == btnPlotDHRIA) {
+        std::unique_ptr<TFDHRIA> w(new TFDHRIA(this));
+        w->ShowModal();
+    } else if (Sender == btnPlot3D) {
+        if (!FPlot3D)
+            FPlot3D = Application().CreateForm<TFPlot3D>();
+        FPlot3D->ShowModal();
+    }
+}
+
+void TFModelBuilder::btnPlotDHRWLClick(TObject *)
+{
+    std::string error;
+    if (!PackModel(Global::CurrentModel, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    const MaterialRecord &m = Global::CurrentModel;
+    if (m.Count > 0 && (m.Rd[1] != 0 || m.Rqs[1] != 0 || m.Rg[1] != 0)) {
+        long double ia = 0;
+        if (!SysUtils::TryStrToFloat(SysUtils::Trim(edIA0->Text()), ia))
+            ia = 0;
+        DHRWL::DHRWLIncidenceAngle = ia;
+        std::unique_ptr<TFDHRWL> w(new TFDHRWL(this));
+        w->ShowModal();
+    } else {
+        Application().ShowInformation("No spectral data found");
+    }
+}
+
+void TFModelBuilder::btnSave3CClick(TObject *)
+{
+    MaterialRecord rec;
+    std::string error;
+    if (!PackModel(rec, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    Global::ForceFolders(Global::MaterialsFolder);
+    TFileDialogOptions o;
+    o.Title = "VELMORA: Save 3C Model";
+    o.FileName = Global::SanitiseFileName("3C Model_" + Global::FormatDateTimeGlobal(rec.DateTime));
+    o.DefaultExt = "3C";
+    o.Filter = "3C Files (*.3C)|*.3C";
+    o.FilterIndex = 1;
+    o.InitialDir = Global::MaterialsFolder;
+    o.OverwritePrompt = true;
+    const std::string file = Application().Dialogs().SaveFileName(o);
+    if (SysUtils::Trim(file).empty())
+        return;
+    rec.SaveToFile(file);
+}
+
+void TFModelBuilder::btnExportClick(TObject *)
+{
+    if (rows_.empty()) {
+        Application().ShowInformation("No spectral data found");
+        return;
+    }
+    MaterialRecord rec;
+    std::string error;
+    if (!PackModel(rec, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    std::string name = "3C Model";
+    if (!Application().Dialogs().InputQuery("Export to MATERIALS Database", "Enter Material Name", name))
+        return;
+    if (!FMaterials) {
+        Application().ShowError("The materials database is not open");
+        return;
+    }
+    rec.Name = name;
+    if (!FMaterials->InsertMaterialRecord(rec, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    if (!FMaterials->Visible())
+        FMaterials->ShowModal();
+}
+
+// ---- splitting
+
+void TFModelBuilder::RefreshSplittingCharts()
+{
+    if (ModelBuilder::ModelBuilderUpdating)
+        return;
+    for (TLineSeries *s : sdhrSeries_)
+        s->ClearPoints();
+    for (TLineSeries *s : partialSeries_)
+        s->ClearPoints();
+    for (const ModelBuilder::TSplitRow &r : rows_) {
+        const double x = static_cast<double>(r.WL);
+        sdhrSeries_[0]->AddPointXY(x, static_cast<double>(r.SDHR));
+        if (!r.Computed)
+            continue;
+        sdhrSeries_[1]->AddPointXY(x, static_cast<double>(r.SDHR_D));
+        sdhrSeries_[2]->AddPointXY(x, static_cast<double>(r.SDHR_S));
+        sdhrSeries_[3]->AddPointXY(x, static_cast<double>(r.SDHR_G));
+        partialSeries_[0]->AddPointXY(x, static_cast<double>(r.RD));
+        partialSeries_[1]->AddPointXY(x, static_cast<double>(r.RS));
+        partialSeries_[2]->AddPointXY(x, static_cast<double>(r.RG));
+    }
+}
+
+void TFModelBuilder::EnableSplitting(bool Enabled)
+{
+    for (TRzBitBtn *b : {btnLoad, btnCompute, btnSaveTable, btnErase, btnPlot2D, btnPlot3D, btnPlotDHRIA,
+                         btnPlotDHRWL, btnSave3C, btnExport, btnClose})
+        b->SetEnabled(Enabled);
+}
+
+void TFModelBuilder::btnLoadClick(TObject *)
+{
+    const std::string file = Global::OpenTextFileDialog("Spectral DHR", Global::FittingSDHRFolder);
+    if (SysUtils::Trim(file).empty())
+        return;
+    long double ia0 = 0;
+    std::vector<ModelBuilder::TSplitRow> fileRows;
+    bool truncated = false;
+    std::string error;
+    if (!ModelBuilder::ReadSpectralDHRFile(file, ia0, fileRows, truncated, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    edIA0->SetText(SysUtils::Trim(SysUtils::FixedText(ia0, 7, 4)));
+    const std::string max = SysUtils::IntToStr(ModelBuilder::MaxSpectralRows);
+    if (truncated
+        && Application().AskYesNo("Number of specral DHRs exceeds " + max + "\rContinue with " + max + " points?")
+               != mrYes)
+        return;
+    if (!rows_.empty()
+        && Application().AskYesNo("All existing Spectral DHR data will be erased\rThis operation is "
+                                  "irreversible\rContinue?")
+               != mrYes)
+        return;
+    int rejected = 0;
+    std::vector<ModelBuilder::TSplitRow> table;
+    if (!ModelBuilder::MergeRows(fileRows, table, rejected, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    rows_ = std::move(table);
+    CurrentRow = rows_.empty() ? -1 : 0;
+    if (rejected > 0)
+        Application().ShowInformation(ModelBuilder::RejectedText(rejected));
+    RefreshSplittingCharts();
+    spState->SetCaption("");
+}
+
+void TFModelBuilder::btnComputeClick(TObject *)
+{
+    if (rows_.empty()) {
+        Application().ShowInformation("No spectral data found");
+        return;
+    }
+    std::string error;
+    if (!PackModel(Global::CurrentModel, error)) {
+        Application().ShowError(error);
+        return;
+    }
+    long double ia0 = 0;
+    if (!SysUtils::TryStrToFloat(SysUtils::Trim(edIA0->Text()), ia0)) {
+        Application().ShowError("Invalid value for the Incidence Angle for Spectral DHR");
+        return;
+    }
+    if (!(ia0 >= 0 && ia0 <= 85)) {
+        Application().ShowError("Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(ia0)
+                                + "\xC2\xB0) must be from 0\xC2\xB0 to 85\xC2\xB0");
+        return;
+    }
+    ModelBuilder::StopSplitting = false;
+    spState->SetCaption("Processing...");
+    EnableSplitting(false);
+    btnStop->SetEnabled(true);
+    struct TEnd {
+        TFModelBuilder *w;
+        ~TEnd()
+        {
+            ModelBuilder::ModelBuilderUpdating = false;
+            w->EnableSplitting(true);
+            w->btnStop->SetEnabled(false);
+        }
+    } end{this};
+
+    ModelBuilder::TShares shares;
+    if (!ModelBuilder::SplittingShares(Global::CurrentModel, ia0, shares, error)) {
+        Application().ShowError(error);
+        spState->SetCaption("Failed.");
+        return;
+    }
+    ModelBuilder::ModelBuilderUpdating = true;
+    // Results go to a copy: a failed or stopped run leaves the table as it was.
+    std::vector<ModelBuilder::TSplitRow> results = rows_;
+    Global::SolveWarnings warnings;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        Application().ProcessMessages();
+        if (ModelBuilder::StopSplitting) {
+            spState->SetCaption("Interrupted.");
+            return;
+        }
+        CurrentRow = static_cast<int>(i);
+        Global::CurrentModel.Wavelength[static_cast<int>(i) + 1] = results[i].WL;
+        if (!ModelBuilder::SplitRow(Global::CurrentModel, shares, ia0, results[i], error, warnings)) {
+            Application().ShowError(error);
+            spState->SetCaption("Failed.");
+            return;
+        }
+        Application().ProcessMessages();
+    }
+    rows_ = std::move(results);
+    CurrentRow = 0;
+    ModelBuilder::ModelBuilderUpdating = false;
+    RefreshSplittingCharts();
+    spState->SetCaption("Done.");
+    if (warnings.IterationLimit)
+        Application().ShowInformation(warnings.IterationLimitText);
+    if (warnings.InsufficientAccuracy)
+        Application().ShowInformation(warnings.InsufficientAccuracyText);
+}
+
+void TFModelBuilder::btnSaveTableClick(TObject *)
+{
+    if (rows_.empty()) {
+        Application().ShowInformation("Table is empty");
+        return;
+    }
+    const int row = std::clamp(CurrentRow, 0, static_cast<int>(rows_.size()) - 1);
+    if (!rows_[static_cast<std::size_t>(row)].Computed) {
+        Application().ShowInformation("No calculation results found");
+        return;
+    }
+    const std::string file =
+        Global::SaveTextFileDialog("Results", Global::SplittingResultsFolder, "3C Model");
+    if (SysUtils::Trim(file).empty())
+        return;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        Application().ShowError("Cannot write in file " + file);
+        return;
+    }
+    out << ModelBuilder::SplitSaveText(edIA0->Text(), rows_);
+}
+
+void TFModelBuilder::btnEraseClick(TObject *)
+{
+    if (rows_.empty())
+        return;
+    if (Application().AskYesNo("All existing Spectral DHR data will be erased\rThis operation is "
+                               "irreversible\rContinue?")
+        != mrYes)
+        return;
+    rows_.clear();
+    CurrentRow = -1;
+    RefreshSplittingCharts();
+    spState->SetCaption("");
+    edIA0->SetText("");
+}

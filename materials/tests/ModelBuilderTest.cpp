@@ -1,0 +1,333 @@
+// The model builder: weight normalisation and packing, the splitting of a spectral DHR
+// checked against the diffuse closed form and against the lobe cubature (solving back
+// known partial reflectances), the spectral DHR file, and the window driven headless.
+#include "materials/ModelBuilder.h"
+
+#include "app/Global.h"
+#include "app/GlobalInit.h"
+#include "chart/engine/Series.h"
+#include "controls/RzButton.h"
+#include "controls/RzEdit.h"
+#include "controls/RzRadChk.h"
+#include "controls/RzTabs.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "core/DHR_WGMD.h"
+#include "materials/Plot2D.h"
+#include "materials/tests/ChartProbe.h"
+#include "materials/tests/MaterialsFixture.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <cmath>
+#include <numbers>
+
+using namespace MaterialsTesting;
+using ModelBuilder::TSplitRow;
+
+namespace {
+
+long double Lobe(long double theta, long double r, long double sigma)
+{
+    int code = 0;
+    long double achieved = 0;
+    long long evaluations = 0;
+    const long double v = DHR_WGMD::LobeDHR(theta, r, sigma, 1e-10L, code, achieved, evaluations);
+    EXPECT_EQ(code, 0);
+    return v;
+}
+
+MaterialRecord Packed(const ModelBuilder::TModelInput &in, const std::vector<TSplitRow> &rows = {})
+{
+    MaterialRecord m;
+    std::string error;
+    EXPECT_TRUE(ModelBuilder::PackModel(in, rows, 45000, m, error)) << error;
+    return m;
+}
+
+} // namespace
+
+TEST(ModelBuilderWeights, NormalisedBySumAndZeroSumRefused)
+{
+    struct Case {
+        long double kd, ks, kg, ed, es, eg;
+    };
+    for (const Case c : {Case{0.3L, 0.0005L, 0.6995L, 0.3L, 0.0005L, 0.6995L}, Case{1, 1, 2, 0.25L, 0.25L, 0.5L},
+                         Case{0, 0, 3, 0, 0, 1}}) {
+        long double kd = c.kd, ks = c.ks, kg = c.kg;
+        std::string error;
+        ASSERT_TRUE(ModelBuilder::NormaliseWeights(kd, ks, kg, error));
+        EXPECT_NEAR(static_cast<double>(kd), static_cast<double>(c.ed), 1e-18);
+        EXPECT_NEAR(static_cast<double>(ks), static_cast<double>(c.es), 1e-18);
+        EXPECT_NEAR(static_cast<double>(kg), static_cast<double>(c.eg), 1e-18);
+    }
+    long double kd = 0, ks = 0, kg = 0;
+    std::string error;
+    EXPECT_FALSE(ModelBuilder::NormaliseWeights(kd, ks, kg, error));
+    EXPECT_EQ(error, "The sum of component Weights is equal to 0");
+}
+
+TEST(ModelBuilderPack, SlotsInAscendingWavelengthAndCapacity)
+{
+    const std::vector<TSplitRow> rows = {{2, 0.5L, 0, 0, 0, 0.2L, 0.3L, 0.4L, true}, {1, 0.5L}};
+    const MaterialRecord m = Packed({}, rows);
+    EXPECT_EQ(m.Name, "3C Model");
+    EXPECT_EQ(m.RemarkCount, 0);
+    EXPECT_EQ(m.Count, 2);
+    EXPECT_EQ(m.Rd[0], 0.1L);
+    EXPECT_EQ(m.Rqs[0], 0.015L);
+    EXPECT_EQ(m.SigmaG, 0.1L);
+    EXPECT_EQ(m.Wavelength[1], 1.0L);
+    EXPECT_EQ(m.Rd[1], 0.0L); // not yet computed
+    EXPECT_EQ(m.Wavelength[2], 2.0L);
+    EXPECT_EQ(m.Rg[2], 0.4L);
+
+    std::vector<TSplitRow> full(501);
+    MaterialRecord rec;
+    std::string error;
+    EXPECT_TRUE(ModelBuilder::PackModel({}, full, 0, rec, error));
+    full.resize(502);
+    EXPECT_FALSE(ModelBuilder::PackModel({}, full, 0, rec, error));
+    EXPECT_EQ(error, "To many spectral data\rMax. number of wavelengths is 501");
+}
+
+TEST(ModelBuilderSplit, PureDiffuseModelTakesTheWholeDHR)
+{
+    ModelBuilder::TModelInput in;
+    in.Kd = 1;
+    in.Kqs = in.Kg = 0;
+    const MaterialRecord m = Packed(in);
+    ModelBuilder::TShares shares;
+    std::string error;
+    ASSERT_TRUE(ModelBuilder::SplittingShares(m, 30, shares, error));
+    EXPECT_EQ(shares.D, 1.0L);
+    TSplitRow row{1.5L, 0.37L};
+    Global::SolveWarnings warnings;
+    ASSERT_TRUE(ModelBuilder::SplitRow(m, shares, 30, row, error, warnings));
+    EXPECT_EQ(row.RD, 0.37L);
+    EXPECT_EQ(row.SDHR_D, 0.37L);
+    EXPECT_EQ(row.RS, 0.0L);
+    EXPECT_EQ(row.RG, 0.0L);
+    EXPECT_TRUE(row.Computed);
+}
+
+TEST(ModelBuilderSplit, DiffuseReflectanceAboveOneFailsAndLeavesTheRow)
+{
+    ModelBuilder::TModelInput in;
+    in.Kd = 0.5L;
+    in.Kqs = 0;
+    in.Kg = 0.5L;
+    const MaterialRecord m = Packed(in);
+    ModelBuilder::TShares shares;
+    std::string error;
+    ASSERT_TRUE(ModelBuilder::SplittingShares(m, 0, shares, error));
+    TSplitRow row{2, 1.0L};
+    // s_d = 0.05 / (0.05 + 0.5 D_g); a whole DHR of 1 asks R_d = 2 s_d, above 1 when D_g is small.
+    in.Rd = 0.9L;
+    in.Rg = 0.001L;
+    const MaterialRecord heavy = Packed(in);
+    ASSERT_TRUE(ModelBuilder::SplittingShares(heavy, 0, shares, error));
+    Global::SolveWarnings warnings;
+    EXPECT_FALSE(ModelBuilder::SplitRow(heavy, shares, 0, row, error, warnings));
+    EXPECT_EQ(error, "Wavelength =     2.0000 \xC2\xB5m\rPartial Reflectance for Diffuse Component cannot be found "
+                     "within [0, 1] range\rThe 3C model could be inapplicable to entire spectral range chosen");
+    EXPECT_FALSE(row.Computed);
+    EXPECT_EQ(row.RD, 0.0L);
+}
+
+TEST(ModelBuilderSplit, SolvesBackThePartialReflectancesOfTheModel)
+{
+    const ModelBuilder::TModelInput in{0.3L, 0.1L, 0.2L, 0.05L, 0.005L, 0.5L, 0.08L, 0.2L};
+    const MaterialRecord m = Packed(in);
+    const long double ia0 = 20;
+    ModelBuilder::TShares shares;
+    std::string error;
+    ASSERT_TRUE(ModelBuilder::SplittingShares(m, ia0, shares, error));
+    const long double dqs = Lobe(ia0, 0.05L, 0.005L), dg = Lobe(ia0, 0.08L, 0.2L);
+    const long double d = 0.3L * 0.1L + 0.2L * dqs + 0.5L * dg;
+    EXPECT_NEAR(static_cast<double>(shares.D + shares.Qs + shares.G), 1.0, 1e-15);
+    // The model's own DHR gives back its own partial reflectances; half of it gives lobes
+    // whose DHRs are halved.
+    for (long double scale : {1.0L, 0.5L}) {
+        TSplitRow row{1, d * scale};
+        Global::SolveWarnings warnings;
+        ASSERT_TRUE(ModelBuilder::SplitRow(m, shares, ia0, row, error, warnings)) << error;
+        EXPECT_NEAR(static_cast<double>(row.RD), static_cast<double>(0.1L * scale), 1e-15);
+        EXPECT_NEAR(static_cast<double>(Lobe(ia0, row.RS, 0.005L)), static_cast<double>(dqs * scale), 1e-7);
+        EXPECT_NEAR(static_cast<double>(Lobe(ia0, row.RG, 0.2L)), static_cast<double>(dg * scale), 1e-7);
+        if (scale == 1) {
+            EXPECT_NEAR(static_cast<double>(row.RS), 0.05, 1e-6);
+            EXPECT_NEAR(static_cast<double>(row.RG), 0.08, 1e-6);
+        }
+    }
+}
+
+TEST(ModelBuilderFile, IncidenceAngleRangeDuplicatesAndSavedTable)
+{
+    TTempFolder temp;
+    struct Case {
+        std::string first;
+        bool ok;
+        std::string error;
+    };
+    for (const Case &c : {Case{"85 deg", true, ""},
+                          Case{"85.0001", false,
+                               "Incidence Angle for Spectral DHR (85.0001\xC2\xB0) is outside the allowable range "
+                               "from 0\xC2\xB0 to 85\xC2\xB0"}}) {
+        const std::string file = temp.File("sdhr.txt");
+        WriteBytes(file, c.first + "\r\n1.0 0.5 rest\r\n2.0 0.4\r\n");
+        long double ia0 = 0;
+        std::vector<TSplitRow> rows;
+        bool truncated = true;
+        std::string error;
+        EXPECT_EQ(ModelBuilder::ReadSpectralDHRFile(file, ia0, rows, truncated, error), c.ok);
+        EXPECT_EQ(error, c.error);
+        if (c.ok) {
+            EXPECT_EQ(ia0, 85.0L);
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_EQ(rows[1].SDHR, 0.4L);
+            EXPECT_FALSE(truncated);
+        }
+    }
+
+    std::vector<TSplitRow> table;
+    int rejected = 0;
+    std::string error;
+    ASSERT_TRUE(ModelBuilder::MergeRows({{3, 0.1L}, {1, 0.2L}, {3, 0.3L}, {3, 0.4L}}, table, rejected, error));
+    EXPECT_EQ(rejected, 2);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].WL, 1.0L);
+    EXPECT_EQ(table[1].SDHR, 0.1L);
+    EXPECT_EQ(ModelBuilder::RejectedText(2), "2 duplicate points where rejected");
+    EXPECT_EQ(ModelBuilder::RejectedText(1), "1 duplicate point was rejected");
+    EXPECT_FALSE(ModelBuilder::MergeRows({{1, 1.5L}}, table, rejected, error));
+
+    EXPECT_EQ(ModelBuilder::SplitSaveText("20", {{1, 0.5L, 0.25L, 0, 0.25L, 0.5L, 0, 0.125L, true}}),
+              "20  // Incidence angle IA0 in deg.\r\n"
+              "// Wavelength (\xC2\xB5m), Measured DHR(IA0), DHR_d, DHR_qs(IA0), DHR_g(IA0), R_d, R_qs, R_g\r\n"
+                  + SysUtils::ScientificText(1) + " " + SysUtils::ScientificText(0.5L) + " "
+                  + SysUtils::ScientificText(0.25L) + " " + SysUtils::ScientificText(0) + " "
+                  + SysUtils::ScientificText(0.25L) + " " + SysUtils::ScientificText(0.5L) + " "
+                  + SysUtils::ScientificText(0) + " " + SysUtils::ScientificText(0.125L) + "\r\n");
+}
+
+class ModelBuilderWindowTest : public ::testing::Test {
+protected:
+    TTempFolder temp;
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TApplication> app = std::make_unique<TApplication>();
+    ModelBuilderWindowTest() { Global::SetFolders(temp.path.string()); }
+    ~ModelBuilderWindowTest() override { app.reset(); }
+
+    // Writes values without the window redrawing on each of them.
+    static void Quiet(const std::function<void()> &f)
+    {
+        ModelBuilder::ModelBuilderUpdating = true;
+        f();
+        ModelBuilder::ModelBuilderUpdating = false;
+    }
+};
+
+TEST_F(ModelBuilderWindowTest, DrawsTheTypedModelAndNormalisesItsWeights)
+{
+    auto *form = new TFModelBuilder(app.get());
+    EXPECT_EQ(form->Caption(), "VELMORA: 3C BRDF Model Builder");
+    EXPECT_EQ(form->spNVA->Caption(), "181 viewing angles");
+    EXPECT_EQ(form->spNIA->Caption(), "1 incidence angle");
+    EXPECT_EQ(ChartProbe::Points(*form->Graph->seVariable).size(), 181u);
+    EXPECT_FALSE(form->btnRefresh->Enabled());
+
+    // Pure diffuse: flat at K_d R_d / pi.
+    Quiet([&] {
+        form->edKD->SetValue(1);
+        form->edKS->SetValue(0);
+        form->edKG->SetValue(0);
+    });
+    form->edRD->SetValue(0.5L);
+    for (const auto &p : ChartProbe::Points(*form->Graph->seVariable))
+        EXPECT_NEAR(p.second, 0.5 / std::numbers::pi, 1e-15);
+    EXPECT_EQ(ChartProbe::ChartTitle(*form->Graph->ch2DVariable), "Incidence angle =  0.00\xC2\xB0");
+
+    // Weights 0.2, 0.2, 0.4 become 0.25, 0.25, 0.5 on the next drawing (the edits hold 0..1).
+    Quiet([&] {
+        form->edKD->SetValue(0.2L);
+        form->edKS->SetValue(0.2L);
+        form->edKG->SetValue(0.4L);
+    });
+    form->DrawVariable();
+    EXPECT_EQ(form->edKD->Value(), 0.25L);
+    EXPECT_EQ(form->edKG->Value(), 0.5L);
+    EXPECT_EQ(Global::CurrentModel.Kd, 0.25L);
+
+    Quiet([&] {
+        form->edKD->SetValue(0);
+        form->edKS->SetValue(0);
+        form->edKG->SetValue(0);
+    });
+    dialogs.ExpectMessage("The sum of component Weights is equal to 0");
+    form->DrawVariable();
+
+    // Multiple angles: the Refresh button draws them.
+    Quiet([&] { form->edKD->SetValue(1); });
+    form->rbMultiple->SetChecked(true);
+    EXPECT_FALSE(form->cbInteractive->Checked());
+    EXPECT_TRUE(form->btnRefresh->Enabled());
+    form->btnRefresh->Click();
+    EXPECT_EQ(form->spNIA->Caption(), "6 incidence angles");
+    EXPECT_EQ(ChartProbe::Points(*form->Graph->seMultiple[5]).size(), 181u);
+
+    // Export needs spectral rows.
+    dialogs.ExpectMessage("No spectral data found");
+    form->btnExport->Click();
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST_F(ModelBuilderWindowTest, LoadsSplitsSavesTheTableAndThe3CFile)
+{
+    auto *form = new TFModelBuilder(app.get());
+    Quiet([&] {
+        form->edKD->SetValue(1);
+        form->edKS->SetValue(0);
+        form->edKG->SetValue(0);
+    });
+    const std::string sdhr = temp.File("sdhr.txt");
+    WriteBytes(sdhr, "10\r\n2.0 0.4\r\n1.0 0.3\r\n1.0 0.2\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load Spectral DHR from Text File", sdhr);
+    dialogs.ExpectMessage("1 duplicate point was rejected");
+    form->btnLoad->Click();
+    ASSERT_EQ(form->Rows().size(), 2u);
+    EXPECT_EQ(form->edIA0->Text(), "10.0000");
+
+    dialogs.ExpectMessage("No calculation results found");
+    form->btnSaveTable->Click();
+
+    form->btnCompute->Click();
+    EXPECT_EQ(form->spState->Caption(), "Done.");
+    EXPECT_EQ(form->Rows()[0].RD, 0.3L);
+    EXPECT_EQ(form->Rows()[1].RD, 0.4L);
+    EXPECT_TRUE(form->btnLoad->Enabled());
+
+    const std::string table = temp.File("table.txt");
+    dialogs.ExpectSaveFile("VELMORA: Save Results in Text File", table);
+    form->btnSaveTable->Click();
+    EXPECT_EQ(ReadBytes(table), ModelBuilder::SplitSaveText("10.0000", form->Rows()));
+
+    const std::string file = temp.File("model.3C");
+    dialogs.ExpectSaveFile("VELMORA: Save 3C Model", file);
+    form->btnSave3C->Click();
+    EXPECT_TRUE(dialogs.Done());
+    const MaterialRecord saved = MaterialRecord::LoadFromFile(file);
+    EXPECT_EQ(saved.Name, "3C Model");
+    EXPECT_EQ(saved.RemarkCount, 0);
+    EXPECT_EQ(saved.Count, 2);
+    EXPECT_EQ(saved.Rd[0], 0.1L);
+    EXPECT_EQ(saved.Rd[2], 0.4L);
+    EXPECT_EQ(saved.Wavelength[1], 1.0L);
+
+    form->Show();
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(form->RenderImage().save("screenshots/model-builder.png"));
+    form->pcMain->SetActivePage(form->tsSplitting);
+    EXPECT_TRUE(form->RenderImage().save("screenshots/model-builder-splitting.png"));
+}
