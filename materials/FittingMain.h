@@ -8,6 +8,7 @@
 #include "core/PSO_BRDF.h"
 #include "platform/widgets/CustomForms.h"
 
+#include <functional>
 #include <string>
 
 namespace DB {
@@ -94,6 +95,10 @@ public:
     TRzDBMemo *dbmReport = nullptr;
     TRzStatusBar *sbAngles = nullptr;
     TRzStatusBar *sbBRDF = nullptr;
+    TRzBitBtn *btnLoadSDHR = nullptr;
+    TRzBitBtn *btnCompute = nullptr;
+    TRzBitBtn *btnStopSplitting = nullptr;
+    TRzStatusBar *spSpectral = nullptr;
 
     // Posts pending edits, merges the change log and writes the file (when the database
     // has one and was read sound). Raises on a failed write.
@@ -128,6 +133,14 @@ public:
     void rgSortClick(TObject *Sender);
     void edFindEnter(TObject *Sender);
     void edFindChange(TObject *Sender);
+
+    // Spectral DHR: loading, and splitting it into the model's three components.
+    void btnLoadSDHRClick(TObject *Sender);
+    void btnComputeClick(TObject *Sender);
+    void btnStopClick(TObject *Sender);
+    void EnableSplittingButtons(bool Enabled);
+    // Called once per spectral row while a splitting runs (tests press Stop from here).
+    std::function<void(int Row)> OnSplittingRow;
 
     // Charts.
     void ShowMeasuredBRDFs();

@@ -149,6 +149,12 @@ void TFFittingMain::CreateControls()
     pnlRightButtons->SetBorderOuter(bvNone);
     btnLoadBRDF = button(pnlRightButtons, "btnLoadBRDF", "Load Single BRDF", 6, 6, 160);
     btnEraseFitting = button(pnlRightButtons, "btnEraseFitting", "Erase Fitting Results", 174, 6, 180);
+    btnLoadSDHR = button(pnlRightButtons, "btnLoadSDHR", "Load", 380, 6, 90);
+    btnCompute = button(pnlRightButtons, "btnCompute", "Compute", 476, 6, 90);
+    btnStopSplitting = button(pnlRightButtons, "btnStop", "Stop", 572, 6, 90);
+    spSpectral = Make<TRzStatusBar>(this, pnlRightButtons, "spSpectral");
+    spSpectral->SetBounds(670, 10, 200, 20);
+    spSpectral->SetSimpleStatus(true);
 
     auto *gbReport = Make<TRzGroupBox>(this, pnlRight, "gbReport");
     gbReport->SetAlign(alRight);
@@ -204,6 +210,9 @@ void TFFittingMain::ConnectEvents()
     btnExport->OnClick = [this](TObject *s) { btnExportClick(s); };
     btnLoadBRDF->OnClick = [this](TObject *s) { btnLoadBRDFClick(s); };
     btnEraseFitting->OnClick = [this](TObject *s) { btnEraseFittingClick(s); };
+    btnLoadSDHR->OnClick = [this](TObject *s) { btnLoadSDHRClick(s); };
+    btnCompute->OnClick = [this](TObject *s) { btnComputeClick(s); };
+    btnStopSplitting->OnClick = [this](TObject *s) { btnStopClick(s); };
     btnDeleteMultipleRecords->OnClick = [this](TObject *s) { btnDeleteMultipleRecordsClick(s); };
 }
 

@@ -1,0 +1,127 @@
+// Spectral DHR of a fit: loading it from a text file and splitting it into the shares of
+// the fitted model, checked against the lobe DHRs computed here.
+#include "materials/tests/FittingFixture.h"
+
+#include "app/Global.h"
+#include "controls/RzPanel.h"
+#include "core/DHR_WGMD.h"
+
+using namespace FittingTesting;
+using MaterialsTesting::WriteBytes;
+
+namespace {
+
+class FittingSplittingTest : public FittingTest {
+protected:
+    ~FittingSplittingTest() override { Global::StopRun = false; }
+
+    static long double Lobe(long double ia, long double R, long double sigma)
+    {
+        int code = 0;
+        long double achieved = 0;
+        long long evaluations = 0;
+        return DHR_WGMD::LobeDHR(ia, R, sigma, 1e-10L, code, achieved, evaluations);
+    }
+
+    void AddSpectral(double ia, const std::vector<std::pair<double, double>> &rows)
+    {
+        M().Edit();
+        M().FieldByName("IA0")->SetAsFloat(ia);
+        M().Post();
+        for (const auto &[wl, dhr] : rows) {
+            S().Append();
+            S().FieldByName("WL")->SetAsFloat(wl);
+            S().FieldByName("SDHR")->SetAsFloat(dhr);
+            S().Post();
+        }
+    }
+};
+
+TEST_F(FittingSplittingTest, SplittingRecoversTheFittedModelAndKeepsTheShares)
+{
+    OpenEmpty();
+    Add("A");
+    SetFit(0.5, 0.3, 0.2); // R_d 0.5, R_qs 0.9 (sigma 0.01), R_g 0.7 (sigma 0.2)
+    const long double ia = 20;
+    const long double dqs = Lobe(ia, 0.9L, 0.01L), dg = Lobe(ia, 0.7L, 0.2L);
+    const long double h = 0.5L * 0.5L + 0.3L * dqs + 0.2L * dg;
+    AddSpectral(20, {{0.5, double(h)}, {1.0, double(h / 2)}});
+    form->btnComputeClick(nullptr);
+    EXPECT_EQ(form->spSpectral->SimpleCaption(), "Done.");
+
+    S().First();
+    // The model's own DHR splits back into the model's partial reflectances.
+    EXPECT_NEAR(S().FieldByName("RD")->AsFloat(), 0.5, 1e-12);
+    EXPECT_NEAR(S().FieldByName("RS")->AsFloat(), 0.9, 1e-6);
+    EXPECT_NEAR(S().FieldByName("RG")->AsFloat(), 0.7, 1e-6);
+    S().Next();
+    const double s = double(h / 2);
+    const double d = S().FieldByName("SDHR_D")->AsFloat(), q = S().FieldByName("SDHR_S")->AsFloat(),
+                 g = S().FieldByName("SDHR_G")->AsFloat();
+    EXPECT_NEAR(d + q + g, s, 1e-15);
+    EXPECT_NEAR(d / s, double(0.25L / h), 1e-12);
+    EXPECT_NEAR(q / s, double(0.3L * dqs / h), 1e-12);
+    EXPECT_NEAR(S().FieldByName("RD")->AsFloat(), d / 0.5, 1e-15);
+    // The partial reflectances found reproduce the component DHRs.
+    EXPECT_NEAR(double(0.3L * Lobe(ia, S().FieldByName("RS")->AsFloat(), 0.01L)), q, 1e-7);
+    EXPECT_NEAR(double(0.2L * Lobe(ia, S().FieldByName("RG")->AsFloat(), 0.2L)), g, 1e-7);
+
+    const std::string report = M().FieldByName("Report")->AsString();
+    EXPECT_NE(report.find("=== Spectral DHR Splitting ===\r\nDHR is measured at incidence angle IA = 20\xC2\xB0"),
+              std::string::npos);
+}
+
+TEST_F(FittingSplittingTest, ZeroWeightComponentGetsZeroAndStopEndsAtTheNextRow)
+{
+    OpenEmpty();
+    Add("A");
+    SetFit(1, 0, 0);
+    AddSpectral(10, {{0.5, 0}, {1.0, 1}, {1.5, 0.5}});
+    form->OnSplittingRow = [](int row) {
+        if (row == 2)
+            Global::StopRun = true;
+    };
+    dialogs.ExpectMessage("Processing is interrupted by user's intervention");
+    form->btnComputeClick(nullptr);
+    form->OnSplittingRow = nullptr;
+    EXPECT_EQ(form->spSpectral->SimpleCaption(), "Interrupted.");
+    std::vector<bool> written;
+    for (S().First(); !S().Eof(); S().Next()) {
+        written.push_back(!S().FieldByName("RD")->IsNull());
+        if (written.back()) {
+            for (const char *f : {"RS", "RG", "SDHR_S", "SDHR_G"})
+                EXPECT_EQ(S().FieldByName(f)->AsFloat(), 0.0) << f;
+            EXPECT_EQ(S().FieldByName("RD")->AsFloat(), S().FieldByName("SDHR")->AsFloat());
+        }
+    }
+    EXPECT_EQ(written, (std::vector<bool>{true, true, false})) << "DHR 0 and 1 are accepted";
+
+    // A second splitting runs normally.
+    form->btnComputeClick(nullptr);
+    EXPECT_EQ(form->spSpectral->SimpleCaption(), "Done.");
+    S().Last();
+    EXPECT_FALSE(S().FieldByName("RS")->IsNull());
+}
+
+TEST_F(FittingSplittingTest, SpectralFileRejectsValuesAboveOne)
+{
+    OpenEmpty();
+    Add("A");
+    const std::string file = temp.File("sdhr.txt");
+    WriteBytes(file, "8\r\n0.5 0.2\r\n0.6 1.2\r\n0.7 0.3\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load Load Spectral DHR from Text File", file);
+    dialogs.ExpectMessage("1 duplicate point was rejected");
+    form->btnLoadSDHRClick(nullptr);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(S().RecordCount(), 2);
+    EXPECT_DOUBLE_EQ(M().FieldByName("IA0")->AsFloat(), 8);
+
+    WriteBytes(file, "86\r\n0.5 0.2\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load Load Spectral DHR from Text File", file);
+    dialogs.ExpectMessage("Incidence Angle for Spectral DHR (86\xC2\xB0) is outside the allowable range from 0\xC2\xB0 "
+                          "to 85\xC2\xB0");
+    form->btnLoadSDHRClick(nullptr);
+    EXPECT_EQ(S().RecordCount(), 2);
+}
+
+} // namespace
