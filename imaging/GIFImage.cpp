@@ -35,6 +35,16 @@ int TGIFReader::ReadByte()
     return data_[pos_++];
 }
 
+int BitsForColors(int colors)
+{
+    if (colors <= 0)
+        return 0;
+    int b = 1;
+    while ((1 << b) < colors)
+        ++b;
+    return b;
+}
+
 void ReadSubBlockStrings(TGIFReader &stream, std::vector<std::string> &lines)
 {
     lines.clear();
@@ -750,6 +760,8 @@ void TGIFSubImage::DecodePixels(TGIFReader &stream)
     // than any file could hold.
     if (count > MaxFramePixels)
         throw GIFException("Image is too large");
+    if (image_)
+        image_->ChargePixels(count);
     pixels_.assign(std::size_t(count), 0);
     const std::uint8_t fill = transparent_ && gce_ ? std::uint8_t(gce_->TransparentColorIndex()) : 0;
     GIFImage::DecodePixels(stream, pixels_.data(), Width(), Height(), Interlaced(), fill,

@@ -46,6 +46,11 @@ constexpr int MaximumFrameDelay = 1000;
 // Frames larger than this many pixels are refused before any allocation:
 // a hostile header may declare 65535 x 65535.
 constexpr std::uint64_t MaxFramePixels = std::uint64_t(1) << 26;
+// All frames of one picture together, so that many large frames cannot
+// exhaust memory either.
+constexpr std::uint64_t MaxPicturePixels = std::uint64_t(1) << 28;
+// 0 for no colours, else the smallest b from 1 with 2^b >= colors.
+int BitsForColors(int colors);
 
 // Read-only view on the bytes of a picture; every read is bounds-checked.
 class TGIFReader {
@@ -517,12 +522,18 @@ public:
     std::function<void(TGIFPainter *)> OnAnimationStart, OnFramePaint, OnFramePainted, OnLoopRestart, OnAnimationEnd;
 
     void ReportProblem(const void *sender, const std::string &message) const;
+    // Counts pixels decoded while loading; raises "Image is too large" past the limit.
+    void ChargePixels(std::uint64_t count);
+    std::uint64_t PixelLimit() const { return pixelLimit_; }
+    void SetPixelLimit(std::uint64_t v) { pixelLimit_ = v; }
     void Progress(const std::string &stage, int percent) const;
 
 private:
     void CopySettings(const TGIFImage &other);
     TGIFHeader header_;
     bool drawing_ = false;
+    std::uint64_t loadedPixels_ = 0;
+    std::uint64_t pixelLimit_ = GIFImage::MaxPicturePixels;
     std::vector<std::unique_ptr<TGIFSubImage>> images_;
     TGIFEncoding encoding_ = enLZW;
     std::uint16_t paintOptions_ = GIFImage::DefaultPaintOptions;

@@ -58,10 +58,19 @@ void TGIFImage::Progress(const std::string &stage, int percent) const
         OnProgress(stage, percent);
 }
 
+void TGIFImage::ChargePixels(std::uint64_t count)
+{
+    loadedPixels_ += count;
+    if (loadedPixels_ > pixelLimit_)
+        throw GIFException("Image is too large");
+}
+
 void TGIFImage::LoadFromBytes(const std::uint8_t *data, std::size_t size)
 {
     images_.clear();
     header_.Clear();
+    loadedPixels_ = 0;
+    Progress("Loading...", 0);
     TGIFReader stream(data, size);
     try {
         header_.LoadFromStream(stream);
@@ -84,23 +93,38 @@ void TGIFImage::LoadFromBytes(const std::uint8_t *data, std::size_t size)
             Progress("Loading...", size ? int(std::uint64_t(stream.Position()) * 100 / size) : 100);
             b = skipZeros();
         }
-        if (b == ';') {
-            // The trailer: accepted, and nothing after it is examined.
-        } else if (b >= 0) {
-            ReportProblem(this, "Invalid Image trailer");
+        // The logical screen contains every frame.
+        for (const auto &f : images_) {
+            if (f->Left() + f->Width() > header_.Width())
+                header_.SetWidth(std::min(0xFFFF, f->Left() + f->Width()));
+            if (f->Top() + f->Height() > header_.Height())
+                header_.SetHeight(std::min(0xFFFF, f->Top() + f->Height()));
         }
+        if (b >= 0 && b != ';')
+            ReportProblem(this, "Invalid Image trailer");
     } catch (...) {
         images_.clear();
         header_.Clear();
+        Progress("Loading...", 0);
         throw;
     }
+    Progress("Loading...", 100);
     Changed();
 }
 
 void TGIFImage::LoadFromStream(std::istream &in)
 {
+    const std::istream::pos_type start = in.tellg();
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LoadFromBytes(bytes.data(), bytes.size());
+    try {
+        LoadFromBytes(bytes.data(), bytes.size());
+    } catch (...) {
+        // A picture that fails leaves the stream where it began.
+        in.clear();
+        if (start != std::istream::pos_type(-1))
+            in.seekg(start);
+        throw;
+    }
 }
 
 TGIFBytes TGIFImage::SaveToBytes() const

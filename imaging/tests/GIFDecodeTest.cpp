@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,66 @@ TEST(GIFDecode, AnimationComposedLikeQt)
             EXPECT_EQ(px[1], qGreen(p)) << x << "," << y;
             EXPECT_EQ(px[0], qBlue(p)) << x << "," << y;
         }
+}
+
+} // namespace
+
+namespace {
+
+TEST(GIFDecode, ManyLargeFramesAreRefusedTogether)
+{
+    // Each frame alone is allowed, but the third exceeds the picture's
+    // budget before any of its pixels are allocated.
+    Bytes file = Header(1, 1);
+    for (int i = 0; i < 20; ++i) {
+        const Bytes f = Cat({Descriptor(20, 20), B({2, 0})});
+        file.insert(file.end(), f.begin(), f.end());
+    }
+    file.push_back(0x3B);
+    TGIFImage gif;
+    gif.SetPixelLimit(1000);
+    std::vector<int> progress;
+    gif.OnProgress = [&](const std::string &stage, int percent) {
+        EXPECT_EQ(stage, "Loading...");
+        progress.push_back(percent);
+    };
+    try {
+        gif.LoadFromBytes(file.data(), file.size());
+        ADD_FAILURE();
+    } catch (const GIFException &e) {
+        EXPECT_STREQ(e.what(), "Image is too large");
+    }
+    EXPECT_EQ(gif.Count(), 0);
+    // Start, two frames, and the end reported as 0 % after the failure.
+    ASSERT_EQ(progress.size(), 4u);
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 0);
+}
+
+TEST(GIFDecode, FailedLoadLeavesTheStreamAtItsStart)
+{
+    const std::string text = "junk" + std::string("PNG......");
+    std::istringstream in(text);
+    in.seekg(4);
+    TGIFImage gif;
+    EXPECT_THROW(gif.LoadFromStream(in), GIFException);
+    EXPECT_EQ(int(in.tellg()), 4);
+}
+
+TEST(GIFDecode, ScreenGrowsToContainEveryFrame)
+{
+    const Bytes file = Cat({Header(1, 1), B({0x2C, 3, 0, 2, 0, 1, 0, 1, 0, 0}), B({2, 2, 0x44, 0x01, 0, 0x3B})});
+    TGIFImage gif;
+    gif.LoadFromBytes(file.data(), file.size());
+    EXPECT_EQ(gif.Width(), 4);
+    EXPECT_EQ(gif.Height(), 3);
+}
+
+TEST(GIFDecode, BitsForColors)
+{
+    const int cases[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {128, 7}, {129, 8}, {256, 8}};
+    for (const auto &c : cases)
+        EXPECT_EQ(GIFImage::BitsForColors(c[0]), c[1]) << c[0];
 }
 
 } // namespace
