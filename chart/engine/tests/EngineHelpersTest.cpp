@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,18 @@ struct Registered {
         Classes::RegisterClass<THelperTool>();
     }
 };
+
+// A series of the form, in the chart, with a name and Y values at X = 0, 1, 2 ...
+THelperSeries *FormSeries(TComponent &form, TCustomAxisPanel &chart, const std::string &name,
+                          std::initializer_list<double> ys = {})
+{
+    auto *s = new THelperSeries(&form);
+    s->SetName(name);
+    s->SetParentChart(&chart);
+    for (double y : ys)
+        s->AddPointXY(s->PointCount(), y);
+    return s;
+}
 
 std::vector<double> Ys(TChartSeries *s)
 {
@@ -65,13 +78,9 @@ TEST(SeriesHelpers, CloneCopiesSettingsPointsAndFunctionUnderANewName)
     Registered r;
     TComponent form(nullptr);
     TCustomAxisPanel chart(&form);
-    auto *src = new THelperSeries(&form);
-    src->SetName("Series1");
-    src->SetParentChart(&chart);
+    auto *src = FormSeries(form, chart, "Series1", {3, 1, 2});
     src->SetTitle("Measured");
     src->SetSeriesColor(TColor(0x00AA00));
-    for (double y : {3.0, 1.0, 2.0})
-        src->AddPointXY(src->PointCount(), y);
     TChartSeries *c = Chart::CloneSeries(src);
     EXPECT_NE(dynamic_cast<THelperSeries *>(c), nullptr);
     EXPECT_EQ(c->Name(), "Series2");
@@ -83,9 +92,7 @@ TEST(SeriesHelpers, CloneCopiesSettingsPointsAndFunctionUnderANewName)
     EXPECT_EQ(Ys(c), (std::vector<double>{3, 1, 2}));
 
     // a computed series clones with a function of its own, sharing the source
-    auto *sum = new THelperSeries(&form);
-    sum->SetName("Series3");
-    sum->SetParentChart(&chart);
+    auto *sum = FormSeries(form, chart, "Series3");
     auto *fn = new THelperFunction(&form);
     fn->SetPeriod(2);
     sum->SetFunction(fn);
@@ -105,20 +112,12 @@ TEST(SeriesHelpers, ChangingTheClassPutsTheNewSeriesInTheOldPlace)
     Registered r;
     TComponent form(nullptr);
     TCustomAxisPanel chart(&form);
-    auto *a = new THelperSeries(&form);
-    a->SetName("Series1");
-    a->SetParentChart(&chart);
+    auto *a = FormSeries(form, chart, "Series1", {5, 7});
     a->SetTitle("A");
-    for (double y : {5.0, 7.0})
-        a->AddPointXY(a->PointCount(), y);
     int added = 0;
     a->OnAfterAdd = [&](TChartSeries *, int) { ++added; };
-    auto *b = new THelperSeries(&form);
-    b->SetName("Series2");
-    b->SetParentChart(&chart);
-    auto *dependant = new THelperSeries(&form);
-    dependant->SetName("Copy");
-    dependant->SetParentChart(&chart);
+    auto *b = FormSeries(form, chart, "Series2");
+    auto *dependant = FormSeries(form, chart, "Copy");
     dependant->SetDataSource(a);
     auto *tool = new THelperTool(&form);
     tool->SetParentChart(&chart);
