@@ -1,6 +1,7 @@
 // LZW image data of GIF frames: the tolerant decoder and the two encoders.
 #include "imaging/GIFImage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -288,6 +289,161 @@ private:
     std::vector<std::uint32_t> slots_;
 };
 
+// Codes without a string table beyond runs of one pixel: after a clear, the
+// codes first free + k - 2 stand for runs of k pixels as the decoder builds
+// them, so runs cost about the square root of their length in codes.
+class TRLEEncoder {
+public:
+    explicit TRLEEncoder(TGIFEncoder &enc) : enc_(enc)
+    {
+        bumpStart_ = enc.clear_ - 1;
+        clearStart_ = enc.initialCodeSize_ - 1 > 3 ? enc.clear_ - 2 : 9;
+        maxRunCodes_ = 4095 - enc.firstFree_;
+    }
+
+    void EmitClear()
+    {
+        bump_ = bumpStart_;
+        clearAt_ = clearStart_;
+        count_ = 0;
+        tableLength_ = 0;
+        clearFlag_ = true;
+        enc_.Emit(enc_.clear_);
+        enc_.codeSize_ = enc_.initialCodeSize_;
+        enc_.codeLimit_ = (1 << enc_.codeSize_) - 1;
+    }
+
+    void FlushRun(int pixel, int n)
+    {
+        runPixel_ = pixel;
+        if (n == 1)
+            Output(pixel);
+        else if (clearFlag_)
+            FlushFromClear(n);
+        else if (tableLength_ > 1 && tablePixel_ == pixel)
+            FlushWithTable(n);
+        else if (1 + Triangle(n) < n) {
+            EmitClear();
+            FlushFromClear(n);
+        } else
+            for (int i = 0; i < n; ++i)
+                Output(pixel);
+    }
+
+private:
+    void Output(int code)
+    {
+        clearFlag_ = false;
+        enc_.Emit(code);
+        ++count_;
+        if (count_ == bump_) {
+            bump_ += 1 << enc_.codeSize_;
+            ++enc_.codeSize_;
+        }
+        if (count_ == clearAt_)
+            EmitClear();
+    }
+
+    void RestoreClearThreshold()
+    {
+        clearAt_ = clearStart_;
+        if (count_ >= clearAt_)
+            EmitClear();
+    }
+
+    void FlushFromClear(int n)
+    {
+        clearAt_ = maxRunCodes_;
+        tablePixel_ = runPixel_;
+        int k = 1;
+        while (n > 0) {
+            if (k == 1) {
+                tableLength_ = 1;
+                Output(runPixel_);
+                n -= 1;
+            } else if (n >= k) {
+                tableLength_ = k;
+                Output(enc_.firstFree_ + k - 2);
+                n -= k;
+            } else {
+                ++tableLength_;
+                Output(n == 1 ? runPixel_ : enc_.firstFree_ + n - 2);
+                n = 0;
+                break;
+            }
+            k = count_ == 0 ? 1 : k + 1;
+        }
+        RestoreClearThreshold();
+    }
+
+    void FlushWithTable(int n)
+    {
+        int m = n / tableLength_, r = n % tableLength_;
+        int extra = r > 0 ? 1 : 0;
+        if (count_ + m + extra > maxRunCodes_) {
+            m = maxRunCodes_ - count_;
+            r = n - m * tableLength_;
+            extra = 1 + Triangle(r);
+        }
+        if (1 + Triangle(n) < m + extra) {
+            EmitClear();
+            FlushFromClear(n);
+            return;
+        }
+        clearAt_ = maxRunCodes_;
+        for (int i = 0; i < m; ++i)
+            Output(enc_.firstFree_ + tableLength_ - 2);
+        if (r > 0) {
+            if (clearFlag_)
+                FlushFromClear(r);
+            else
+                Output(r == 1 ? runPixel_ : enc_.firstFree_ + r - 2);
+        }
+        RestoreClearThreshold();
+    }
+
+    // Codes needed for a run of n pixels built from a cleared table.
+    int Triangle(int n) const
+    {
+        const long k = maxRunCodes_;
+        int cost = 0;
+        while (n >= k * (k + 1) / 2) {
+            n -= int(k * (k + 1) / 2);
+            cost += int(k);
+        }
+        if (n > 0) {
+            int j = IntSqrt(2 * n);
+            while (j > 0 && j * (j + 1) >= 2 * n)
+                --j;
+            while (j * (j + 1) < 2 * n)
+                ++j;
+            cost += j;
+        }
+        return cost;
+    }
+
+    static int IntSqrt(int x)
+    {
+        if (x <= 1)
+            return x;
+        int digits = 0;
+        for (int v = x; v > 0; v >>= 2)
+            ++digits;
+        int r = 1 << digits;
+        for (;;) {
+            const int next = (r + x / r) / 2;
+            if (next == r || next == r + 1)
+                return std::min(r, next);
+            r = next;
+        }
+    }
+
+    TGIFEncoder &enc_;
+    int bumpStart_, clearStart_, maxRunCodes_;
+    int bump_ = 0, clearAt_ = 0, count_ = 0, tableLength_ = 0, tablePixel_ = -1, runPixel_ = -1;
+    bool clearFlag_ = false;
+};
+
 } // namespace
 
 void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int height, bool interlaced,
@@ -345,20 +501,21 @@ void EncodePixels(TGIFBytes &stream, TGIFEncoding encoding, int minCodeSize, int
                 return c;
             };
             if (encoding == enRLE) {
-                // Every pixel as its own code; a clear before the decoder's
-                // table would need a wider code keeps the code size fixed.
-                const int perClear = enc.clear_ - 2;
-                int sinceClear = 0;
-                enc.Emit(enc.clear_);
+                TRLEEncoder rle(enc);
+                rle.EmitClear();
+                int runPixel = -1, run = 0;
                 for (int y : rows)
                     for (int x = 0; x < width; ++x) {
-                        if (sinceClear == perClear) {
-                            enc.Emit(enc.clear_);
-                            sinceClear = 0;
+                        const int c = check(pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]);
+                        if (run > 0 && c != runPixel) {
+                            rle.FlushRun(runPixel, run);
+                            run = 0;
                         }
-                        enc.Emit(check(pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]));
-                        ++sinceClear;
+                        runPixel = c;
+                        ++run;
                     }
+                if (run > 0)
+                    rle.FlushRun(runPixel, run);
             } else {
                 THashTable table;
                 int nextFree = enc.firstFree_;

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+
 namespace {
 
 using Bytes = GIFImage::TGIFBytes;
@@ -85,17 +91,59 @@ TEST(GIFEncode, InterlacedRowsAreWrittenInPassOrder)
     }
 }
 
-TEST(GIFEncode, LZWCompressesRepetitionAndRLEStaysLiteral)
+// Runs of every length from 1 to 400 in turn of three colours, through both
+// coders; decoded by our reader and, where present, by Qt's.
+TEST(GIFEncode, RunsOfEveryLengthDecodeBack)
+{
+    const int w = 300;
+    std::vector<std::uint8_t> pixels;
+    for (int len = 1; len <= 400; ++len)
+        pixels.insert(pixels.end(), std::size_t(len), std::uint8_t(len % 3));
+    const int h = int(pixels.size()) / w;
+    pixels.resize(std::size_t(w * h));
+    for (TGIFEncoding e : {enLZW, enRLE}) {
+        for (int minCode : {2, 8}) {
+            SCOPED_TRACE(int(e) * 10 + minCode);
+            TGIFImage gif;
+            gif.SetEncoding(e);
+            TGIFSubImage &f = gif.Add();
+            for (int i = 0; i < (1 << minCode); ++i)
+                f.ColorMap().Append(TColor(i * 0x030507));
+            f.SetBounds(0, 0, w, h);
+            std::copy(pixels.begin(), pixels.end(), f.Data());
+            const Bytes bytes = gif.SaveToBytes();
+            TGIFImage back;
+            back.LoadFromBytes(bytes.data(), bytes.size());
+            ASSERT_TRUE(std::equal(pixels.begin(), pixels.end(), back.Images(0).Data()));
+            if (QImageReader::supportedImageFormats().contains("gif")) {
+                QByteArray data(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+                QBuffer buffer(&data);
+                buffer.open(QIODevice::ReadOnly);
+                const QImage q = QImageReader(&buffer, "gif").read().convertToFormat(QImage::Format_RGB32);
+                ASSERT_EQ(q.width(), w);
+                for (int i = 0; i < w * h; ++i)
+                    ASSERT_EQ(q.pixel(i % w, i / w) & 0xFFFFFF,
+                              QRgb(pixels[std::size_t(i)] * 0x070503)) << i; // RGB of i * 0x030507
+            }
+        }
+    }
+}
+
+TEST(GIFEncode, LongRunsCostFewCodes)
 {
     std::vector<std::uint8_t> flat(100 * 100, 1);
-    Bytes lzw, rle;
-    GIFImage::EncodePixels(lzw, enLZW, 1, 2, flat.data(), 100, 100, false);
-    GIFImage::EncodePixels(rle, enRLE, 1, 2, flat.data(), 100, 100, false);
-    // 10000 pixels of one colour: LZW strings grow by one pixel per code, so
-    // about sqrt(2 x 10000) codes of at most 12 bits; the literal coder
-    // needs a 3-bit code per pixel.
-    EXPECT_LT(lzw.size(), 250u);
-    EXPECT_GE(rle.size(), 10000u * 3 / 8);
+    for (TGIFEncoding e : {enLZW, enRLE}) {
+        Bytes out;
+        GIFImage::EncodePixels(out, e, 1, 2, flat.data(), 100, 100, false);
+        // Strings grow by one pixel per code: about sqrt(2 x 10000) = 141
+        // codes of at most 12 bits, where single pixels would take 3750 bytes.
+        EXPECT_LT(out.size(), 250u) << int(e);
+        std::vector<std::uint8_t> back(flat.size());
+        GIFImage::TGIFReader reader(out.data(), out.size());
+        GIFImage::DecodePixels(reader, back.data(), 100, 100, false, 0, [](const std::string &) {});
+        EXPECT_EQ(back, flat);
+        EXPECT_EQ(reader.Remaining(), 0u);
+    }
 }
 
 } // namespace
