@@ -313,12 +313,14 @@ TEST(SeriesClipping, PointsDrawInsideTheChartRectangleClip)
         const auto around = c.AroundPoints();
         ASSERT_GE(around.size(), 3u) << shared;
         const TRect &r = c.chart.ChartRect;
-        if (shared)
+        if (shared) {
             EXPECT_EQ(around.front().rfind("ExtSelectClipRgn(", 0), 0u) << around.front();
-        else // the chart rectangle a pixel higher at both ends, of which a flat clip
-             // cube keeps the inside of its left, top and bottom edges
+        } else {
+            // the chart rectangle a pixel higher at both ends, of which a flat clip
+            // cube keeps the inside of its left, top and bottom edges
             EXPECT_EQ(around.front(), "ExtSelectClipRgn(" + std::to_string(r.Left + 1) + "," + std::to_string(r.Top) +
                                           "," + std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ",1)");
+        }
         EXPECT_EQ(around.back(), "SelectClipRgn()") << shared;
         EXPECT_EQ(dynamic_cast<TTeeCanvas3D &>(c.chart.Canvas()).ClipDepth(), 0);
     }
