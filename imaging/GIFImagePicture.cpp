@@ -324,3 +324,8 @@ void Register()
     (void)done;
 }
 } // namespace GIFImage
+
+namespace {
+// Any program that links the picture class finds it by extension at start-up.
+const bool registeredAtStartUp = (GIFImage::Register(), true);
+} // namespace
