@@ -916,3 +916,186 @@ void TFFittingMain::btnCloseClick(TObject *)
     Global::PostIfEditing(*cds3C);
     Close();
 }
+
+void TFFittingMain::btnLoadBRDFMatrixClick(TObject *)
+{
+    if (cds3C->IsEmpty())
+        return;
+    Global::PostIfEditing(*cds3C);
+    const std::string file = Global::OpenTextFileDialog("BRDF Matrix", Global::FittingMatrixFolder);
+    if (SysUtils::Trim(file).empty())
+        return;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    auto numbersOf = [](const std::string &text, std::vector<long double> &out) {
+        std::istringstream words(text);
+        std::string w;
+        while (words >> w) {
+            long double v = 0;
+            if (!SysUtils::TryStrToFloat(w, v))
+                return false;
+            out.push_back(v);
+        }
+        return true;
+    };
+    std::vector<long double> head;
+    if (!std::getline(in, line) || !numbersOf(line, head) || head.empty()) {
+        Application().ShowError("Invalid numeric format");
+        return;
+    }
+    int n = int(head[0]);
+    if (n < 0)
+        n = 0;
+    if (n >= 7) {
+        Application().ShowError("Number of incidence angles must be from 1 to \rThe rest of the data will be ignored");
+        n = 6;
+    }
+    // The angles may continue on the following lines.
+    std::vector<long double> angles;
+    while (int(angles.size()) < n && std::getline(in, line))
+        if (!numbersOf(line, angles)) {
+            Application().ShowError("Invalid numeric format");
+            return;
+        }
+    angles.resize(std::size_t(n));
+    std::vector<std::vector<long double>> rows;
+    while (std::getline(in, line)) {
+        std::vector<long double> row;
+        if (!numbersOf(line, row)) {
+            Application().ShowError("Invalid numeric format");
+            return;
+        }
+        if (row.empty())
+            continue;
+        if (rows.size() == std::size_t(PSO_BRDF::MaxViewingAngles)) {
+            Application().ShowError("Number of viewing angles cannot be greater than 1801\rThe rest of the data will "
+                                    "be ignored");
+            break;
+        }
+        row.resize(std::size_t(n) + 1);
+        rows.push_back(row);
+    }
+    if (rows.size() < 3) {
+        Application().ShowError("Number of viewing angles cannot be less than 3\rPlease check data file");
+        return;
+    }
+    if (!cdsAngles->IsEmpty()
+        && Application().AskYesNo("All existing BRDF data will be replaced\rContinue?") != mrYes)
+        return;
+    {
+        TFlagGuard skip(Global::SkipDeleteConfirm);
+        TFlagGuard skipAngles(FittingMain::SkipAngleDeleteConfirm);
+        while (!cdsAngles->IsEmpty()) {
+            cdsAngles->First();
+            cdsAngles->Delete();
+        }
+        TControlsDisabled c3(*cds3C), ca(*cdsAngles), cb(*cdsBRDF);
+        for (int i = 0; i < n; ++i) {
+            cdsAngles->Append();
+            cdsAngles->FieldByName("IncidenceAngle")->SetAsFloat(double(angles[std::size_t(i)]));
+            try {
+                cdsAngles->Post();
+            } catch (const std::exception &) {
+                // A repeated angle is refused by the table's unique index.
+                cdsAngles->Cancel();
+                continue;
+            }
+            for (const auto &row : rows) {
+                cdsBRDF->Append();
+                try {
+                    cdsBRDF->FieldByName("ViewingAngle")->SetAsFloat(double(row[0]));
+                    cdsBRDF->FieldByName("mBRDF")->SetAsFloat(double(row[std::size_t(i) + 1]));
+                    cdsBRDF->Post();
+                } catch (const std::exception &) {
+                    cdsBRDF->Cancel();
+                }
+            }
+        }
+        cdsAngles->First();
+    }
+    Global::PostIfEditing(*cds3C);
+    ShowRecordState();
+}
+
+void TFFittingMain::btnSave3CClick(TObject *)
+{
+    if (cds3C->IsEmpty())
+        return;
+    Global::PostIfEditing(*cds3C);
+    MaterialRecord rec;
+    std::string error;
+    if (!PackFitMaterial(!cdsSDHR->IsEmpty(), rec, error)) {
+        if (!error.empty())
+            Application().ShowError(error);
+        return;
+    }
+    Global::ForceFolders(Global::MaterialsFolder);
+    TFileDialogOptions o;
+    o.Title = "VELMORA: Save Material in 3C File";
+    o.FileName = Global::SanitiseFileName(cds3C->FieldByName("MaterialName")->AsString() + "_"
+                                          + Global::FormatDateTimeGlobal(cds3C->FieldByName("DateTime")->AsDateTime()));
+    o.DefaultExt = "3C";
+    o.Filter = "3C Files (*.3C)|*.3C";
+    o.FilterIndex = 1;
+    o.InitialDir = Global::MaterialsFolder;
+    o.OverwritePrompt = true;
+    const std::string file = Application().Dialogs().SaveFileName(o);
+    if (SysUtils::Trim(file).empty())
+        return;
+    try {
+        rec.SaveToFile(file);
+    } catch (const std::exception &) {
+        Application().ShowError("Error writing file");
+    }
+}
+
+void TFFittingMain::btnSaveTableClick(TObject *)
+{
+    if (cds3C->IsEmpty())
+        return;
+    Global::PostIfEditing(*cdsSDHR);
+    if (cdsSDHR->IsEmpty() || Blank(*cdsSDHR, "SDHR_D")) {
+        Application().ShowError("No spectral data found");
+        return;
+    }
+    MaterialRecord rec;
+    std::string error;
+    if (!PackFitMaterial(true, rec, error)) {
+        if (!error.empty())
+            Application().ShowError(error);
+        return;
+    }
+    const std::string file = Global::SaveTextFileDialog(
+        "Save Results", Global::SplittingResultsFolder,
+        Global::SanitiseFileName(cds3C->FieldByName("MaterialName")->AsString() + "; "
+                                 + Global::FormatDateTimeGlobal(cds3C->FieldByName("DateTime")->AsDateTime())
+                                 + "_SRes"));
+    if (SysUtils::Trim(file).empty())
+        return;
+    auto w = [](long double v) { return SysUtils::FloatToStrF(v, SysUtils::TFloatFormat::ffExponent, 15, 4); };
+    std::string text =
+        "// Wavelength (\xC2\xB5m), Measured DHR(IA0), DHR_d, DHR_qs(IA0), DHR_g(IA0), R_d, R_qs, R_g\r\n";
+    {
+        const int keep = cdsSDHR->RecNo();
+        TControlsDisabled c(*cdsSDHR);
+        for (cdsSDHR->First(); !cdsSDHR->Eof(); cdsSDHR->Next()) {
+            std::string line;
+            for (const char *f : {"WL", "SDHR", "SDHR_D", "SDHR_S", "SDHR_G", "RD", "RS", "RG"}) {
+                DB::TField *x = cdsSDHR->FieldByName(f);
+                line += (line.empty() ? "" : " ") + w(x->IsNull() ? 0.0L : (long double)x->AsFloat());
+            }
+            text += line + "\r\n";
+        }
+        if (keep >= 1)
+            cdsSDHR->SetRecNo(keep);
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        Application().ShowError("Cannot write in file " + file);
+        return;
+    }
+    out << text;
+    out.flush();
+    if (!out)
+        Application().ShowError("Cannot write in file " + file);
+}

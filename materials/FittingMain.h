@@ -91,6 +91,7 @@ public:
     TDBNavigator *navAngles = nullptr;
     TRzDBGrid *dbgBRDF = nullptr;
     TRzBitBtn *btnLoadBRDF = nullptr;
+    TRzBitBtn *btnLoadBRDFMatrix = nullptr;
     TRzBitBtn *btnEraseFitting = nullptr;
     TRzDBMemo *dbmReport = nullptr;
     TRzStatusBar *sbAngles = nullptr;
@@ -123,7 +124,10 @@ public:
 
     // Data files and exports.
     void btnLoadBRDFClick(TObject *Sender);
+    void btnLoadBRDFMatrixClick(TObject *Sender);
     void btnSaveBRDFsClick(TObject *Sender);
+    void btnSave3CClick(TObject *Sender);
+    void btnSaveTableClick(TObject *Sender);
     void btnSaveReportClick(TObject *Sender);
     void btnExportClick(TObject *Sender);
     void btnEraseFittingClick(TObject *Sender);

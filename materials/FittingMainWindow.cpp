@@ -148,12 +148,13 @@ void TFFittingMain::CreateControls()
     pnlRightButtons->SetHeight(40);
     pnlRightButtons->SetBorderOuter(bvNone);
     btnLoadBRDF = button(pnlRightButtons, "btnLoadBRDF", "Load Single BRDF", 6, 6, 160);
-    btnEraseFitting = button(pnlRightButtons, "btnEraseFitting", "Erase Fitting Results", 174, 6, 180);
-    btnLoadSDHR = button(pnlRightButtons, "btnLoadSDHR", "Load", 380, 6, 90);
-    btnCompute = button(pnlRightButtons, "btnCompute", "Compute", 476, 6, 90);
-    btnStopSplitting = button(pnlRightButtons, "btnStop", "Stop", 572, 6, 90);
+    btnLoadBRDFMatrix = button(pnlRightButtons, "btnLoadBRDFMatrix", "Load BRDF Matrix", 172, 6, 160);
+    btnEraseFitting = button(pnlRightButtons, "btnEraseFitting", "Erase Fitting Results", 338, 6, 180);
+    btnLoadSDHR = button(pnlRightButtons, "btnLoadSDHR", "Load", 540, 6, 80);
+    btnCompute = button(pnlRightButtons, "btnCompute", "Compute", 626, 6, 80);
+    btnStopSplitting = button(pnlRightButtons, "btnStop", "Stop", 712, 6, 80);
     spSpectral = Make<TRzStatusBar>(this, pnlRightButtons, "spSpectral");
-    spSpectral->SetBounds(670, 10, 200, 20);
+    spSpectral->SetBounds(800, 10, 120, 20);
     spSpectral->SetSimpleStatus(true);
 
     auto *gbReport = Make<TRzGroupBox>(this, pnlRight, "gbReport");
@@ -210,6 +211,8 @@ void TFFittingMain::ConnectEvents()
     btnExport->OnClick = [this](TObject *s) { btnExportClick(s); };
     btnLoadBRDF->OnClick = [this](TObject *s) { btnLoadBRDFClick(s); };
     btnEraseFitting->OnClick = [this](TObject *s) { btnEraseFittingClick(s); };
+    btnLoadBRDFMatrix->OnClick = [this](TObject *s) { btnLoadBRDFMatrixClick(s); };
+    btnSave3C->OnClick = [this](TObject *s) { btnSave3CClick(s); };
     btnLoadSDHR->OnClick = [this](TObject *s) { btnLoadSDHRClick(s); };
     btnCompute->OnClick = [this](TObject *s) { btnComputeClick(s); };
     btnStopSplitting->OnClick = [this](TObject *s) { btnStopClick(s); };

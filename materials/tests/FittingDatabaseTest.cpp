@@ -240,3 +240,62 @@ TEST_F(FittingTest, SingleBRDFFileAddsAnAngleAndRejectsRepeatedViewingAngles)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FittingTest, MatrixFileReplacesAllAnglesAndKeepsTheFirstSix)
+{
+    OpenEmpty();
+    Add("A", {Angle30});
+    const std::string file = temp.File("matrix.txt");
+    WriteBytes(file, "7\r\n0 10 20 30 40 50 60\r\n-10 1 2 3 4 5 6 7\r\n0 1.5 2 3 4 5 6 7\r\n10 2 2 3 4 5 6 7\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
+    dialogs.ExpectMessage("Number of incidence angles must be from 1 to \rThe rest of the data will be ignored");
+    dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", mrYes);
+    form->btnLoadBRDFMatrixClick(nullptr);
+    EXPECT_TRUE(dialogs.Done());
+    std::vector<double> angles;
+    for (A().First(); !A().Eof(); A().Next()) {
+        angles.push_back(A().FieldByName("IncidenceAngle")->AsFloat());
+        EXPECT_EQ(B().RecordCount(), 3);
+    }
+    EXPECT_EQ(angles, (std::vector<double>{0, 10, 20, 30, 40, 50}));
+    A().First();
+    B().Next();
+    EXPECT_DOUBLE_EQ(B().FieldByName("mBRDF")->AsFloat(), 1.5);
+
+    // Fewer than three viewing angles change nothing.
+    WriteBytes(file, "1\r\n5\r\n-10 1\r\n10 2\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
+    dialogs.ExpectMessage("Number of viewing angles cannot be less than 3\rPlease check data file");
+    form->btnLoadBRDFMatrixClick(nullptr);
+    EXPECT_EQ(A().RecordCount(), 6);
+
+    // N = 0 after the question deletes every angle.
+    WriteBytes(file, "0\r\n-10\r\n0\r\n10\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
+    dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", mrYes);
+    form->btnLoadBRDFMatrixClick(nullptr);
+    EXPECT_EQ(A().RecordCount(), 0);
+}
+
+TEST_F(FittingTest, FitSavedAsA3CFileReadsBack)
+{
+    OpenEmpty();
+    Add("Fit/1");
+    SetFit(0.5, 0.3, 0.2);
+    const std::string file = temp.File("fit.3C");
+    dialogs.ExpectSaveFile("VELMORA: Save Material in 3C File", file);
+    form->btnSave3CClick(nullptr);
+    ASSERT_TRUE(dialogs.Done());
+    EXPECT_EQ(dialogs.Log().back().options.FileName, "Fit-1_03-15-2023 12-00-00");
+    const MaterialRecord rec = MaterialRecord::LoadFromFile(file);
+    EXPECT_EQ(rec.Name, "Fit/1");
+    EXPECT_DOUBLE_EQ(double(rec.Kqs), 0.3);
+    EXPECT_DOUBLE_EQ(double(rec.Rg[0]), 0.7);
+    EXPECT_DOUBLE_EQ(double(rec.SigmaG), 0.2);
+    EXPECT_EQ(rec.Count, 0);
+    EXPECT_EQ(rec.RemarkCount, 0);
+}
+
+} // namespace
