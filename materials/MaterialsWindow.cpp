@@ -15,6 +15,10 @@
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
+#include "materials/DHRIA.h"
+#include "materials/DHRWL.h"
+#include "materials/ModelBuilder.h"
+#include "materials/Plot2D.h"
 #include "materials/Plot3D.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
@@ -242,9 +246,6 @@ void TFMaterials::CreateControls()
     btnPlot2D = button(pnlRightButtons, "btnPlot2D", "Plot 2D BRDF", "In-plane reflectance plots", 340, 40, 146);
     btnPlot3D = button(pnlRightButtons, "btnPlot3D", "Plot 3D BRDF", "Three-dimensional reflectance plot", 494, 40,
                        146);
-    // Their windows are not part of the program yet.
-    for (TRzBitBtn *b : {btnModelBuilder, btnPlotDHRIA, btnPlotDHRWL, btnPlot2D})
-        b->SetEnabled(false);
 
     dbgSpectral = grid(pnlRight, "dbgSpectral", dsSpectral);
     dbgSpectral->AddColumn("WL", "Wavelength (\xC2\xB5m)", 130);
@@ -288,6 +289,30 @@ void TFMaterials::ConnectEvents()
         if (!FPlot3D)
             FPlot3D = Application().CreateForm<TFPlot3D>();
         FPlot3D->ShowModal();
+    };
+    btnModelBuilder->OnClick = [this](TObject *) {
+        std::unique_ptr<TFModelBuilder> w(new TFModelBuilder(this));
+        w->ShowModal();
+    };
+    // The table and plot windows evaluate the current material at its current spectral row.
+    auto showModel = [this](auto create) {
+        std::string error;
+        if (!PackCurrentModel(error)) {
+            Application().ShowError(error);
+            return;
+        }
+        auto w = create();
+        w->ShowModal();
+    };
+    btnPlotDHRIA->OnClick = [this, showModel](TObject *) {
+        showModel([this] { return std::unique_ptr<TFDHRIA>(new TFDHRIA(this)); });
+    };
+    btnPlotDHRWL->OnClick = [this, showModel](TObject *) {
+        DHRWL::DHRWLIncidenceAngle = 0;
+        showModel([this] { return std::unique_ptr<TFDHRWL>(new TFDHRWL(this)); });
+    };
+    btnPlot2D->OnClick = [this, showModel](TObject *) {
+        showModel([this] { return std::unique_ptr<TFPlot2D>(new TFPlot2D(this)); });
     };
 }
 

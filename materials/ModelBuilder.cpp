@@ -353,7 +353,7 @@ void TFModelBuilder::CreateControls()
         e->SetValue(value);
         return e;
     };
-    TWinControl *model = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsModel, "pnlModel", alLeft, 250));
+    TWinControl *model = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsModel, "pnlModel", alLeft, 290));
     const ModelBuilder::TModelInput d;
     struct Row {
         TRzSpinEdit **edit;
@@ -373,8 +373,8 @@ void TFModelBuilder::CreateControls()
     };
     int top = 8;
     for (const Row &r : rows) {
-        label(model, (std::string("lbl") + r.name).c_str(), r.caption, 8, top, 150);
-        *r.edit = spin(model, r.name, 156, top, r.min, r.max, r.step, r.value, r.decimals);
+        label(model, (std::string("lbl") + r.name).c_str(), r.caption, 8, top, 184);
+        *r.edit = spin(model, r.name, 194, top, r.min, r.max, r.step, r.value, r.decimals);
         top += 32;
     }
     top += 10;

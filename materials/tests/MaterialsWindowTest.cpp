@@ -109,9 +109,9 @@ TEST_F(MaterialsWindowTest, EmptyDatabaseUncoversItsCaptionAndTheLaunchersWait)
     EXPECT_EQ(form->pnlBase->Caption(), "Database is Empty");
     EXPECT_EQ(form->sbMaterials->SimpleCaption(), "Dataset is empty");
     EXPECT_FALSE(form->btnSelect->Enabled()) << "Select belongs to the selection mode";
-    for (TRzBitBtn *b : {form->btnModelBuilder, form->btnPlotDHRIA, form->btnPlotDHRWL, form->btnPlot2D})
-        EXPECT_FALSE(b->Enabled()) << b->Caption();
-    EXPECT_TRUE(form->btnPlot3D->Enabled()) << "the 3D plot is live";
+    for (TRzBitBtn *b : {form->btnModelBuilder, form->btnPlotDHRIA, form->btnPlotDHRWL, form->btnPlot2D,
+                         form->btnPlot3D})
+        EXPECT_TRUE(b->Enabled()) << b->Caption();
     EXPECT_EQ(form->btnModelBuilder->Caption(), "BRDF Model Builder");
 
     ASSERT_EQ(form->dbgMaterials->ColumnCount(), 2);

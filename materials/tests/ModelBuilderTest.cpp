@@ -331,3 +331,17 @@ TEST_F(ModelBuilderWindowTest, LoadsSplitsSavesTheTableAndThe3CFile)
     form->pcMain->SetActivePage(form->tsSplitting);
     EXPECT_TRUE(form->RenderImage().save("screenshots/model-builder-splitting.png"));
 }
+
+// The materials window's launchers open the table and plot windows on the current
+// material; without one they say why and open nothing.
+TEST_F(ModelBuilderWindowTest, MaterialsWindowLaunchersRefuseAnEmptyDatabase)
+{
+    Global::SetFolders(temp.path.string());
+    dialogs.ExpectMessage("File velmoramat.dbs not found.\rEmpty database will be created.");
+    auto *materials = new TFMaterials(app.get());
+    for (TRzBitBtn *b : {materials->btnPlotDHRIA, materials->btnPlotDHRWL, materials->btnPlot2D}) {
+        dialogs.ExpectMessage("No material is selected");
+        b->Click();
+    }
+    EXPECT_TRUE(dialogs.Done());
+}
