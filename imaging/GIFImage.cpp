@@ -940,3 +940,81 @@ void TGIFSubImage::CopyFrom(const TBitmap &source)
         }
     }
 }
+
+void TGIFSubImage::CopyFromGraphic(const TGraphic &source)
+{
+    if (auto *bmp = dynamic_cast<const TBitmap *>(&source)) {
+        CopyFrom(*bmp);
+        if (!bmp->Transparent() || bmp->Empty())
+            return;
+        TBitmap rgb(*bmp);
+        rgb.SetPixelFormat(pf24bit);
+        const std::uint32_t key = std::uint32_t(Graphics::ColorToRGB(bmp->TransparentColor())) & 0xFFFFFF;
+        std::vector<bool> mask(std::size_t(rgb.Width()) * std::size_t(rgb.Height()));
+        for (int y = 0; y < rgb.Height(); ++y) {
+            const std::uint8_t *row = rgb.ScanLine(y);
+            for (int x = 0; x < rgb.Width(); ++x)
+                mask[std::size_t(y) * std::size_t(rgb.Width()) + std::size_t(x)] =
+                    (std::uint32_t(row[3 * x + 2]) | (std::uint32_t(row[3 * x + 1]) << 8) |
+                     (std::uint32_t(row[3 * x]) << 16)) == key;
+        }
+        AddMask(mask);
+        return;
+    }
+    if (auto *frame = dynamic_cast<const TGIFImage *>(&source)) {
+        if (frame->Count() > 0) {
+            CopyFrom(frame->Images(0));
+            return;
+        }
+    }
+    Clear();
+    if (source.Empty())
+        return;
+    const int w = source.Width(), h = source.Height();
+    // Drawn once on white and once on black: pixels that differ were left
+    // untouched by the graphic.
+    std::unique_ptr<TGraphic> copy = source.Clone();
+    TBitmap onWhite(w, h, pf24bit), onBlack(w, h, pf24bit);
+    for (int y = 0; y < h; ++y) {
+        std::fill(onWhite.ScanLine(y), onWhite.ScanLine(y) + 3 * w, std::uint8_t(255));
+        std::fill(onBlack.ScanLine(y), onBlack.ScanLine(y) + 3 * w, std::uint8_t(0));
+    }
+    copy->Draw(onWhite.Canvas(), TRect(0, 0, w, h));
+    copy->Draw(onBlack.Canvas(), TRect(0, 0, w, h));
+    std::vector<bool> mask(std::size_t(w) * std::size_t(h));
+    bool any = false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool differs = std::memcmp(onWhite.ScanLine(y) + 3 * x, onBlack.ScanLine(y) + 3 * x, 3) != 0;
+            mask[std::size_t(y) * std::size_t(w) + std::size_t(x)] = differs;
+            any = any || differs;
+        }
+    CopyFrom(onBlack);
+    if (any)
+        AddMask(mask);
+}
+
+void TGIFSubImage::AddMask(const std::vector<bool> &mask)
+{
+    if (Empty() || mask.size() != pixels_.size())
+        return;
+    colorMap_.CompactByUse();
+    if (colorMap_.Count() < 1 || colorMap_.Count() > 255)
+        return;
+    const int index = colorMap_.Append(TColor(0));
+    bool used = false;
+    for (std::size_t i = 0; i < pixels_.size(); ++i)
+        if (mask[i]) {
+            pixels_[i] = std::uint8_t(index);
+            used = true;
+        }
+    if (!used) {
+        colorMap_.RemoveEntry(index);
+        return;
+    }
+    auto *g = static_cast<TGIFGraphicControlExtension *>(
+        AddExtension(std::make_unique<TGIFGraphicControlExtension>(this)));
+    g->SetTransparentColorIndex(index);
+    g->SetTransparent(true);
+    bitmap_.reset();
+}

@@ -435,8 +435,15 @@ public:
     // Removes transparent rows and columns at the edges.
     void TrimTransparentBorders();
     void CopyFrom(const TGIFSubImage &source);
-    // From a bitmap of 1, 4, 8 bits (palette kept) or of more bits (exact colours).
+    // From a bitmap of 1, 4, 8 bits (palette kept) or of more bits (reduced
+    // by the picture's ReductionMethod; reNone keeps the exact colours).
     void CopyFrom(const TBitmap &source);
+    // From any graphic: drawn on a bitmap; what it leaves untouched (and the
+    // transparent colour of a transparent bitmap) becomes transparent.
+    void CopyFromGraphic(const TGraphic &source);
+    // Pixels marked true get a new black entry as the transparent colour; a
+    // map with 0 or 256 entries takes no transparency.
+    void AddMask(const std::vector<bool> &mask);
     void ReportProblem(const std::string &message) const;
 
 private:
@@ -484,7 +491,7 @@ public:
     std::vector<std::unique_ptr<TGIFSubImage>> &ImageList() { return images_; }
     // Appends a new empty frame, or a copy of the bitmap.
     TGIFSubImage &Add();
-    TGIFSubImage &Add(const TBitmap &bitmap);
+    TGIFSubImage &Add(const TGraphic &graphic);
     TGIFVersion RequiredVersion() const;
     int ColorResolution() const;
     int BitsPerPixel() const;

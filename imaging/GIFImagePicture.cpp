@@ -175,11 +175,11 @@ TGIFSubImage &TGIFImage::Add()
     return *images_.back();
 }
 
-TGIFSubImage &TGIFImage::Add(const TBitmap &bitmap)
+TGIFSubImage &TGIFImage::Add(const TGraphic &graphic)
 {
     TGIFSubImage &f = Add();
     try {
-        f.CopyFrom(bitmap);
+        f.CopyFromGraphic(graphic);
     } catch (...) {
         images_.pop_back();
         throw;
@@ -210,15 +210,11 @@ void TGIFImage::Assign(const TGraphic &source)
         Changed();
         return;
     }
-    if (auto *bmp = dynamic_cast<const TBitmap *>(&source)) {
-        images_.clear();
-        header_.Clear();
-        if (!bmp->Empty())
-            Add(*bmp);
-        Changed();
-        return;
-    }
-    TGraphic::Assign(source);
+    images_.clear();
+    header_.Clear();
+    if (!source.Empty())
+        Add(source);
+    Changed();
 }
 
 std::unique_ptr<TBitmap> TGIFImage::RenderFrame(int index) const

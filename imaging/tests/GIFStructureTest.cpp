@@ -311,3 +311,69 @@ TEST(GIFPicture, FromBitmapsOfDifferentDepths)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GIFPicture, TransparencyFromBitmapsAndOtherGraphics)
+{
+    // A transparent bitmap: pixels of its transparent colour become the
+    // frame's transparent index (a new black entry).
+    TBitmap bmp(3, 1, pf24bit);
+    const std::uint8_t bgr[3][3] = {{0, 0, 255}, {0, 255, 0}, {0, 0, 255}};
+    for (int x = 0; x < 3; ++x)
+        std::memcpy(bmp.ScanLine(0) + 3 * x, bgr[x], 3);
+    bmp.SetTransparentColor(TColor(0x0000FF));
+    bmp.SetTransparent(true);
+    TGIFImage gif;
+    gif.SetReductionMethod(reNone);
+    gif.Assign(bmp);
+    const TGIFSubImage &f = gif.Images(0);
+    ASSERT_TRUE(f.Transparent());
+    const int t = f.GraphicControlExtension()->TransparentColorIndex();
+    EXPECT_EQ(f.Data()[0], t);
+    EXPECT_EQ(f.Data()[2], t);
+    EXPECT_NE(f.Data()[1], t);
+    EXPECT_EQ(f.EffectiveColorMap().EntryColor(f.Data()[1]), TColor(0x00FF00));
+
+    // A transparent bitmap of 256 colours has no room for the mask colour.
+    TBitmap full(256, 1, pf8bit);
+    std::vector<TColor> pal;
+    for (int i = 0; i < 256; ++i) {
+        pal.push_back(TColor(i));
+        full.ScanLine(0)[i] = std::uint8_t(i);
+    }
+    full.SetPalette(pal);
+    full.SetTransparentColor(TColor(5));
+    full.SetTransparent(true);
+    TGIFImage opaque;
+    opaque.Assign(full);
+    EXPECT_FALSE(opaque.Images(0).Transparent());
+    EXPECT_EQ(opaque.Images(0).ColorMap().Count(), 256);
+
+    // A metafile that draws only the left half: the right half is transparent.
+    TMetafile meta;
+    meta.SetWidth(4);
+    meta.SetHeight(2);
+    {
+        TMetafileCanvas c(meta);
+        c.Brush().SetColor(TColor(0x00FF00));
+        c.Pen().SetStyle(psClear);
+        c.FillRect(TRect(0, 0, 2, 2));
+    }
+    TGIFImage fromMeta;
+    fromMeta.Assign(meta);
+    const TGIFSubImage &m = fromMeta.Images(0);
+    ASSERT_EQ(m.Width(), 4);
+    ASSERT_TRUE(m.Transparent());
+    const int mt = m.GraphicControlExtension()->TransparentColorIndex();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const int p = m.Data()[y * 4 + x];
+            if (x < 2)
+                EXPECT_EQ(m.EffectiveColorMap().EntryColor(p), TColor(0x00FF00)) << x;
+            else
+                EXPECT_EQ(p, mt) << x;
+        }
+}
+
+} // namespace
