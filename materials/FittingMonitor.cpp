@@ -54,6 +54,7 @@ TFFittingMonitor::TFFittingMonitor(TComponent *AOwner)
     btnCreateNew->SetEnabled(false);
     btnReplace->SetEnabled(false);
     btnStop->SetEnabled(false);
+    ShowMeasured();
     if (FFittingMain && !FFittingMain->cds3C->IsEmpty()) {
         DB::TDataSet &m = *FFittingMain->cds3C;
         const bool fitted = !m.FieldByName("ObjF")->IsNull();
@@ -67,6 +68,8 @@ TFFittingMonitor::TFFittingMonitor(TComponent *AOwner)
             if (Num((long double)double(ContractionValue(i))) == stored)
                 cbContraction->SetItemIndex(i);
     }
+    ShowFitted(true);
+    ShowResiduals(true);
 }
 
 TFFittingMonitor::~TFFittingMonitor()
@@ -80,7 +83,7 @@ void TFFittingMonitor::CreateControls()
     SetBorderStyle(bsSizeable);
     SetPosition(poScreenCenter);
     SetClientWidth(900);
-    SetClientHeight(560);
+    SetClientHeight(900);
     auto label = [this](TWinControl *parent, const std::string &caption, int left, int top) {
         auto *l = new TRzLabel(this);
         l->SetParent(parent);
@@ -158,6 +161,11 @@ void TFFittingMonitor::CreateControls()
     spProgress->SetAlign(alBottom);
     spProgress->SetHeight(20);
     spProgress->SetSimpleStatus(true);
+    auto *pnlCharts = Make<TRzPanel>(this, this, "pnlCharts");
+    pnlCharts->SetAlign(alBottom);
+    pnlCharts->SetHeight(440);
+    pnlCharts->SetBorderOuter(bvNone);
+    CreateCharts(pnlCharts);
 
     btnRun->OnClick = [this](TObject *s) { btnRunClick(s); };
     btnStop->OnClick = [this](TObject *s) { btnStopClick(s); };
@@ -285,6 +293,9 @@ void TFFittingMonitor::ShowProgress(const PSO_BRDF::TSwarmRun &Run)
 void TFFittingMonitor::ShowBestParticle(const PSO_BRDF::TSwarmRun &Run)
 {
     mm->SetText(BestParticleText(Run));
+    FittingMain::FittedBRDF = Run.BestFittedBRDF;
+    ShowFitted(false);
+    ShowResiduals(false);
     Application().Dialogs().ProcessMessages();
 }
 

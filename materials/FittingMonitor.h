@@ -16,6 +16,7 @@ class TRzComboBox;
 class TRzEdit;
 class TRzMemo;
 class TRzStatusBar;
+class TChart;
 
 class TFFittingMonitor : public TForm, public PSO_BRDF::TFitObserver {
 public:
@@ -40,6 +41,14 @@ public:
     TRzBitBtn *btnComputeDHR = nullptr;
     TRzBitBtn *btnReplace = nullptr;
     TRzBitBtn *btnCreateNew = nullptr;
+    TChart *chFit = nullptr;
+    TChart *chResiduals = nullptr;
+
+    // The measured series of chFit from MeasuredBRDF; the fitted series and the residuals
+    // from FittedBRDF (ClearOnly: emptied and hidden).
+    void ShowMeasured();
+    void ShowFitted(bool ClearOnly);
+    void ShowResiduals(bool ClearOnly);
 
     // The swarm's values for the contraction items "1e-2" .. "1e-9".
     static long double ContractionValue(int ItemIndex);
@@ -67,6 +76,7 @@ public:
 
 private:
     void CreateControls();
+    void CreateCharts(TWinControl *Parent);
     void SetRunning(bool Running);
     std::unique_ptr<PSO_BRDF::TSwarmRun> run_;
     PSO_BRDF::TFittingSettings settings_;

@@ -12,6 +12,7 @@
 #include "materials/Compare.h"
 #include "materials/FittingMonitor.h"
 #include "materials/Materials.h"
+#include "materials/tests/ChartProbe.h"
 
 #include <QDir>
 #include <QImage>
@@ -39,16 +40,16 @@ protected:
     void AddModelRecord(const std::string &name)
     {
         PSO_BRDF::TParams p{};
-        p[PSO_BRDF::piKd] = 0.7L;
+        p[PSO_BRDF::piKd] = 0.6L;
         p[PSO_BRDF::piRd] = 0.4L;
-        p[PSO_BRDF::piKqs] = 0.3L;
+        p[PSO_BRDF::piKqs] = 0;
         p[PSO_BRDF::piRqs] = 0.8L;
         p[PSO_BRDF::piSigmaQs] = 0.005L;
-        p[PSO_BRDF::piKg] = 0;
+        p[PSO_BRDF::piKg] = 0.4L;
         p[PSO_BRDF::piRg] = 0.5L;
         p[PSO_BRDF::piSigmaG] = 0.1L;
         TAngleRows a{30, {}};
-        for (int v = -80; v <= 80; v += 20)
+        for (int v = -80; v <= 80; v += 10)
             a.rows.push_back({double(v), double(PSO_BRDF::ModelValue(p, 30, v))});
         Add(name, {a});
     }
@@ -110,7 +111,7 @@ TEST_F(FittingRunTest, ShortRunStoresItsBestIntoTheRecord)
     EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Model, second fit");
     EXPECT_EQ(M().FieldByName("FittingDuration")->AsString(), "02:24:00");
     EXPECT_DOUBLE_EQ(M().FieldByName("ObjF")->AsFloat(), double(run->BestObjective));
-    EXPECT_EQ(B().RecordCount(), 9) << "the measured rows are copied";
+    EXPECT_EQ(B().RecordCount(), 17) << "the measured rows are copied";
     EXPECT_NEAR(StoredL2(), double(run->BestObjective), 1e-12 + 1e-9 * double(run->BestObjective));
 }
 
@@ -240,6 +241,18 @@ TEST_F(FittingRunTest, WindowWithAFitLoaded)
     monitor.seRestarts->SetValue(1);
     dialogs.ExpectYesNo("Fitting is completed\rSave results in database?", mrYes);
     monitor.btnRunClick(nullptr);
+    // The residuals shown are the stored fitted minus measured values.
+    const ChartProbe::TPoints residuals =
+        ChartProbe::SeriesPointsOf(*monitor.chResiduals, 0);
+    ASSERT_EQ(residuals.size(), 17u);
+    std::size_t i = 0;
+    for (B().First(); !B().Eof(); B().Next(), ++i) {
+        EXPECT_DOUBLE_EQ(residuals[i].first, B().FieldByName("ViewingAngle")->AsFloat());
+        EXPECT_NEAR(residuals[i].second, B().FieldByName("fBRDF")->AsFloat() - B().FieldByName("mBRDF")->AsFloat(),
+                    1e-15);
+    }
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(monitor.RenderImage().save("screenshots/fitting-monitor.png"));
     form->Show();
     const QImage img = form->RenderImage();
     EXPECT_EQ(img.width(), form->Width());

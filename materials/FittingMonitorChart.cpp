@@ -1,0 +1,130 @@
+// The charts of the fitting run window. Kept apart from the window's other controls: the
+// chart's and the control library's bevel enumerations share their names.
+#include "materials/FittingMonitor.h"
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "platform/db/DBClient.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+struct TSeriesLook {
+    TColor color;
+    TSeriesPointerStyle style;
+};
+
+const TSeriesLook Looks[6] = {{clBlue, psCircle},        {clRed, psTriangle},
+                              {clGreen, psDownTriangle}, {TColor(0xFF0080), psDiamond},
+                              {clFuchsia, psRectangle},  {TColor(0x808040), psLeftTriangle}};
+
+TChart *MakeChart(TComponent *owner, TWinControl *parent, const char *name, const std::string &title)
+{
+    auto *ch = new TChart(owner);
+    ch->SetName(name);
+    ch->SetParent(parent);
+    ch->SetView3D(false);
+    ch->SetColor(clWhite);
+    ch->Title()->SetTextLine(title);
+    ch->BottomAxis()->Title.SetCaption("Viewing Angle (\xC2\xB0)");
+    ch->BottomAxis()->SetAxisValuesFormat("##0.###");
+    return ch;
+}
+
+std::string AngleTitle(long double angle) { return SysUtils::FloatToStr(angle) + "\xC2\xB0"; }
+
+void HideAll(TChart &ch, int from)
+{
+    for (int i = from; i < ch.SeriesCount(); ++i) {
+        TChartSeries *s = ch.SeriesAt(i);
+        s->ClearPoints();
+        s->SetActive(false);
+        s->SetShowInLegend(false);
+    }
+}
+
+} // namespace
+
+void TFFittingMonitor::CreateCharts(TWinControl *Parent)
+{
+    chFit = MakeChart(this, Parent, "chFit", "Symbols for measured, lines for fitted BRDF");
+    chFit->SetAlign(alLeft);
+    chFit->SetWidth(450);
+    chFit->LeftAxis()->Title.SetCaption("BRDF (1/sr)");
+    chFit->LeftAxis()->SetAxisValuesFormat("0.0#####");
+    for (int i = 0; i < 6; ++i) {
+        auto *s = chFit->AddSeriesOfClass<TLineSeries>();
+        s->SetName("Measured" + std::to_string(i + 1));
+        s->SetSeriesColor(Looks[i].color);
+        s->LinePen()->SetVisible(false);
+        s->Pointer()->SetVisible(true);
+        s->Pointer()->SetStyle(Looks[i].style);
+    }
+    for (int i = 0; i < 6; ++i) {
+        auto *s = chFit->AddSeriesOfClass<TLineSeries>();
+        s->SetName("Fitted" + std::to_string(i + 1));
+        s->SetSeriesColor(Looks[i].color);
+    }
+    chResiduals = MakeChart(this, Parent, "chResiduals", "Fitted BRDF - Measured BRDF");
+    chResiduals->SetAlign(alClient);
+    for (int i = 0; i < 6; ++i) {
+        auto *s = chResiduals->AddSeriesOfClass<TLineSeries>();
+        s->SetName("Residuals" + std::to_string(i + 1));
+        s->SetSeriesColor(Looks[i].color);
+        s->Pointer()->SetVisible(true);
+        s->Pointer()->SetStyle(Looks[i].style);
+    }
+}
+
+void TFFittingMonitor::ShowMeasured()
+{
+    HideAll(*chFit, 0);
+    const PSO_BRDF::BRDFSet &m = FittingMain::MeasuredBRDF;
+    for (int i = 0; i < m.Count && i < 6; ++i) {
+        TChartSeries *s = chFit->SeriesAt(i);
+        const PSO_BRDF::IncidenceBRDF &a = m.Angles[std::size_t(i)];
+        s->SetActive(true);
+        s->SetShowInLegend(true);
+        s->SetTitle(AngleTitle(a.IncidenceAngle));
+        for (int n = 0; n < a.Count; ++n)
+            s->AddPointXY(double(a.ViewingAngle[std::size_t(n)]), double(a.BRDF[std::size_t(n)]));
+    }
+}
+
+void TFFittingMonitor::ShowFitted(bool ClearOnly)
+{
+    const int half = chFit->SeriesCount() / 2;
+    HideAll(*chFit, half);
+    if (ClearOnly)
+        return;
+    const PSO_BRDF::BRDFSet &f = FittingMain::FittedBRDF;
+    for (int i = 0; i < f.Count && i < 6; ++i) {
+        TChartSeries *s = chFit->SeriesAt(half + i);
+        const PSO_BRDF::IncidenceBRDF &a = f.Angles[std::size_t(i)];
+        s->SetActive(true);
+        s->SetShowInLegend(true);
+        s->SetTitle(AngleTitle(a.IncidenceAngle));
+        for (int n = 0; n < a.Count; ++n)
+            s->AddPointXY(double(a.ViewingAngle[std::size_t(n)]), double(a.BRDF[std::size_t(n)]));
+    }
+}
+
+void TFFittingMonitor::ShowResiduals(bool ClearOnly)
+{
+    HideAll(*chResiduals, 0);
+    if (ClearOnly)
+        return;
+    const PSO_BRDF::BRDFSet &f = FittingMain::FittedBRDF;
+    const PSO_BRDF::BRDFSet &m = FittingMain::MeasuredBRDF;
+    for (int i = 0; i < f.Count && i < m.Count && i < 6; ++i) {
+        TChartSeries *s = chResiduals->SeriesAt(i);
+        const PSO_BRDF::IncidenceBRDF &a = f.Angles[std::size_t(i)];
+        const PSO_BRDF::IncidenceBRDF &b = m.Angles[std::size_t(i)];
+        s->SetActive(true);
+        s->SetShowInLegend(true);
+        s->SetTitle(AngleTitle(a.IncidenceAngle));
+        for (int n = 0; n < a.Count && n < b.Count; ++n)
+            s->AddPointXY(double(a.ViewingAngle[std::size_t(n)]),
+                          double(a.BRDF[std::size_t(n)] - b.BRDF[std::size_t(n)]));
+    }
+}
