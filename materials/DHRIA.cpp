@@ -121,8 +121,11 @@ void TFDHRIA::CreateControls()
     SetClientWidth(900);
     SetClientHeight(600);
 
+    TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 80));
     auto *bar = PlotPanels::NewStatusBar(this, this, "StatusBar");
     TWinControl *barControl = PlotPanels::AsControl(bar);
+    // Bottom-aligned controls stack by their top: the status bar goes under the controls.
+    barControl->SetTop(100000);
     spWavelength = new TRzStatusPane(this);
     spWavelength->SetName("spWavelength");
     spWavelength->SetParent(barControl);
@@ -133,7 +136,6 @@ void TFDHRIA::CreateControls()
     spState->SetParent(barControl);
     spState->SetAlign(alClient);
 
-    TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 80));
     auto label = [this, panel](const char *name, const std::string &caption, int left, int top) {
         auto *l = new TRzLabel(this);
         l->SetName(name);

@@ -74,8 +74,11 @@ void TFDHRWL::CreateControls()
     SetClientWidth(900);
     SetClientHeight(600);
 
+    TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 80));
     auto *bar = PlotPanels::NewStatusBar(this, this, "StatusBar");
     TWinControl *barControl = PlotPanels::AsControl(bar);
+    // Bottom-aligned controls stack by their top: the status bar goes under the controls.
+    barControl->SetTop(100000);
     spCount = new TRzStatusPane(this);
     spCount->SetName("spCount");
     spCount->SetParent(barControl);
@@ -88,7 +91,6 @@ void TFDHRWL::CreateControls()
     const int n = model_.Count;
     spCount->SetCaption(SysUtils::IntToStr(n) + " wavelength" + (n == 1 ? "" : "s"));
 
-    TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 80));
     auto label = [this, panel](const char *name, const std::string &caption, int left, int top, int width) {
         auto *l = new TRzLabel(this);
         l->SetName(name);

@@ -12,6 +12,9 @@
 #include "core/DHR_WGMD.h"
 #include "materials/tests/MaterialsFixture.h"
 
+#include <QDir>
+#include <QImage>
+
 #include <cmath>
 
 using namespace MaterialsTesting;
@@ -169,6 +172,10 @@ TEST_F(DHRWindowTest, AgainstIncidenceAngleRunsAsksBeforeErasingAndSaves)
     form->btnSave->Click();
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(ReadBytes(file), DHRIA::SaveText(form->Rows()));
+
+    form->Show();
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(form->RenderImage().save("screenshots/dhr-ia-window.png"));
 }
 
 TEST_F(DHRWindowTest, AgainstWavelengthCoversEverySlotAtTheProposedAngle)
