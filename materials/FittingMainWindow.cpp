@@ -154,12 +154,13 @@ void TFFittingMain::CreateControls()
     btnCompute = button(pnlRightButtons, "btnCompute", "Compute", 626, 6, 80);
     btnStopSplitting = button(pnlRightButtons, "btnStop", "Stop", 712, 6, 80);
     spSpectral = Make<TRzStatusBar>(this, pnlRightButtons, "spSpectral");
-    spSpectral->SetBounds(800, 10, 120, 20);
+    spSpectral->SetAlign(alRight);
+    spSpectral->SetWidth(120);
     spSpectral->SetSimpleStatus(true);
 
     auto *gbReport = Make<TRzGroupBox>(this, pnlRight, "gbReport");
     gbReport->SetAlign(alRight);
-    gbReport->SetWidth(420);
+    gbReport->SetWidth(380);
     gbReport->SetCaption("Report");
     dbmReport = Make<TRzDBMemo>(this, gbReport, "dbmReport");
     dbmReport->SetAlign(alClient);
@@ -178,9 +179,9 @@ void TFFittingMain::CreateControls()
 
     sbBRDF = MakeStatusBar(this, pnlRight, "sbBRDF");
     dbgBRDF = grid(pnlRight, "dbgBRDF", dsBRDF);
-    dbgBRDF->AddColumn("ViewingAngle", "Viewing Angle (\xC2\xB0)", 110);
-    dbgBRDF->AddColumn("mBRDF", "Measured BRDF (1/sr)", 150);
-    dbgBRDF->AddColumn("fBRDF", "Fitted BRDF (1/sr)", 150)->ReadOnly = true;
+    dbgBRDF->AddColumn("ViewingAngle", "Viewing Angle (\xC2\xB0)", 100);
+    dbgBRDF->AddColumn("mBRDF", "Measured BRDF (1/sr)", 140);
+    dbgBRDF->AddColumn("fBRDF", "Fitted BRDF (1/sr)", 140)->ReadOnly = true;
 }
 
 void TFFittingMain::ConnectEvents()

@@ -67,6 +67,7 @@ void TFFittingMonitor::CreateCharts(TWinControl *Parent)
     }
     chResiduals = MakeChart(this, Parent, "chResiduals", "Fitted BRDF - Measured BRDF");
     chResiduals->SetAlign(alClient);
+    chResiduals->Legend()->SetLegendStyle(lsSeries);
     for (int i = 0; i < 6; ++i) {
         auto *s = chResiduals->AddSeriesOfClass<TLineSeries>();
         s->SetName("Residuals" + std::to_string(i + 1));

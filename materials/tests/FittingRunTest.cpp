@@ -127,6 +127,15 @@ TEST_F(FittingRunTest, ARunWithoutResultIsNeverStored)
     EXPECT_EQ(M().RecordCount(), 1);
 }
 
+TEST_F(FittingRunTest, FitWithoutMeasuredDataIsRefused)
+{
+    OpenEmpty();
+    Add("No angles");
+    dialogs.ExpectMessage("No data for measured BRDF found");
+    form->btnNewFitClick(nullptr);
+    EXPECT_TRUE(dialogs.Done());
+}
+
 TEST(CompareStatus, TableOfCases)
 {
     struct {
