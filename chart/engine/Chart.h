@@ -634,7 +634,9 @@ public:
     // The legend symbol box in the canvas brush's colour.
     void PaintSymbolRect(const TRect &r);
     // The legend's symbol pen while the legend draws; nullptr when the series' own pen frames it.
-    TChartPen *LegendSymbolPen() const { return legendSymbolPen_; }
+    TChartPen *LegendSymbolPen() override { return legendSymbolPen_; }
+    // Symbols stand on the legend's background.
+    TColor LegendSymbolBackColor() const override;
     void SetLegendSymbolPen(TChartPen *p) { legendSymbolPen_ = p; }
     // Draws a series' legend symbol for a value index inside r.
     void DrawSeriesLegendSymbol(TChartSeries *series, int valueIndex, const TRect &r);
@@ -659,6 +661,8 @@ public:
     bool DrawsOnAxes() const;
 
 protected:
+    // Shows one intermediate frame of an animated zoom at once.
+    virtual void ShowZoomFrame();
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;

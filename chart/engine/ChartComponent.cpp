@@ -107,6 +107,8 @@ std::string TCustomChart::FormattedLegendText(const TCustomChartLegend &legend, 
     return t;
 }
 
+TColor TCustomChart::LegendSymbolBackColor() const { return legend_->Color(); }
+
 void TCustomChart::PaintSymbolRect(const TRect &r) { legend_->Symbol()->DrawSymbol(Canvas().Brush().Color(), r); }
 
 void TCustomChart::DrawSeriesLegendSymbol(TChartSeries *series, int valueIndex, const TRect &r)
@@ -218,8 +220,7 @@ TChartClickedPart TCustomChart::FindPartAtPoint(TPoint p, bool onlyClickable)
         if (!s->Active())
             continue;
         if (onlyClickable) {
-            auto *cs = dynamic_cast<TCustomSeries *>(s);
-            if (!OnClickSeries && !(cs && cs->HasClickEvents()))
+            if (!OnClickSeries && !s->HasClickEvents())
                 continue;
         }
         const int i = s->PointIndexAt(p.X, p.Y);
@@ -341,6 +342,10 @@ void TCustomChart::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         break;
     case cpSeries:
         CancelMouse = false;
+        if (Shift.Contains(ssDouble) && part.ASeries->OnDblClick)
+            part.ASeries->OnDblClick(part.ASeries, part.PointIndex, Button, Shift, X, Y);
+        else if (part.ASeries->OnClick)
+            part.ASeries->OnClick(part.ASeries, part.PointIndex, Button, Shift, X, Y);
         if (OnClickSeries) {
             CancelMouse = true;
             OnClickSeries(this, part.ASeries, part.PointIndex, Button, Shift, X, Y);
@@ -596,13 +601,20 @@ void TCustomChart::ZoomValues(const TZoomAxisValues &values)
                 const double mn = t.axis->Minimum() + (lo - t.axis->Minimum()) / 3;
                 t.axis->SetRange(mn, mx);
             }
-            Invalidate();
+            ShowZoomFrame();
         }
     for (const Target &t : targets)
         t.axis->SetRange(t.v[0], t.v[1]);
     Zoomed = true;
     if (OnZoom)
         OnZoom(this);
+}
+
+void TCustomChart::ShowZoomFrame()
+{
+    // each frame must reach the screen before the next one replaces it
+    Invalidate();
+    Update();
 }
 
 void TCustomChart::UndoZoom()

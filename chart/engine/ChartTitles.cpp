@@ -317,6 +317,35 @@ bool DarkSides(const TCustomChartWall &w)
 {
     return w.Dark3D() && w.Brush()->Style() != bsClear && !w.Brush()->HasImage();
 }
+
+// The see-through and gradient fill of a side or bottom wall whose plane has the
+// given projected corners; answers the blend to end once the wall is drawn.
+TTeeBlend *BeginSideWall(TCanvas3D &c, TCustomChartWall &w, const TQuadPoints &q)
+{
+    if (w.Transparent())
+        return nullptr;
+    TTeeGradient *g = w.GradientIfAny();
+    const bool gradient = g && g->Visible();
+    if (w.Transparency() <= 0 && !gradient)
+        return nullptr;
+    TTeeBlend *blend = nullptr;
+    if (w.Transparency() > 0) {
+        TRect b(q[0].X, q[0].Y, q[0].X, q[0].Y);
+        for (const TPoint &p : q) {
+            b.Left = std::min(b.Left, p.X);
+            b.Top = std::min(b.Top, p.Y);
+            b.Right = std::max(b.Right, p.X);
+            b.Bottom = std::max(b.Bottom, p.Y);
+        }
+        blend = c.BeginBlend(b, w.Transparency());
+    }
+    if (gradient) {
+        g->DrawQuad(c, q);
+        c.Brush().SetStyle(bsClear);
+        c.AssignPen(*w.Pen());
+    }
+    return blend;
+}
 } // namespace
 
 void TCustomChart::DrawBackWall()
@@ -379,10 +408,15 @@ void TCustomChart::DrawLeftWall()
     int start, end;
     VerticalExtent(*this, w, start, end);
     const int x = ChartRect.Left;
+    TTeeBlend *blend = BeginSideWall(c, w,
+                                     {c.ProjectPoint(x, start, 0), c.ProjectPoint(x, start, Width3D),
+                                      c.ProjectPoint(x, end, Width3D), c.ProjectPoint(x, end, 0)});
     if (w.Size() <= 0)
         c.RectangleAtX(x, start, end, 0, Width3D);
     else
         c.Cube(x - w.Size(), x, start, end, 0, Width3D, DarkSides(w));
+    if (blend)
+        c.EndBlend(blend);
 }
 
 void TCustomChart::DrawRightWall()
@@ -393,11 +427,16 @@ void TCustomChart::DrawRightWall()
     int start, end;
     VerticalExtent(*this, w, start, end);
     const int x = ChartRect.Right;
+    TTeeBlend *blend = BeginSideWall(c, w,
+                                     {c.ProjectPoint(x, start, 0), c.ProjectPoint(x, start, Width3D + 1),
+                                      c.ProjectPoint(x, end, Width3D + 1), c.ProjectPoint(x, end, 0)});
     if (w.Size() <= 0)
         c.RectangleAtX(x, start, end, 0, Width3D + 1);
     else
         c.Cube(x, x + w.Size(), start, end, 0, Width3D + (walls_->Back.Visible() ? walls_->Back.Size() : 0),
                DarkSides(w));
+    if (blend)
+        c.EndBlend(blend);
 }
 
 void TCustomChart::DrawBottomWall()
@@ -411,10 +450,15 @@ void TCustomChart::DrawBottomWall()
     int left = ChartRect.Left;
     if (walls_->Left.Visible() && walls_->Left.AutoHide() && IsLeftWallHidden())
         left -= WallSizeForAxis(LeftAxis());
+    TTeeBlend *blend = BeginSideWall(c, w,
+                                     {c.ProjectPoint(left, y, z0), c.ProjectPoint(left, y, z1),
+                                      c.ProjectPoint(ChartRect.Right, y, z1), c.ProjectPoint(ChartRect.Right, y, z0)});
     if (w.Size() < 1)
         c.RectangleAtY(left, y, ChartRect.Right, z0, z1);
     else
         c.Cube(left, ChartRect.Right, y, y + w.Size(), z0, z1, DarkSides(w));
+    if (blend)
+        c.EndBlend(blend);
 }
 
 bool TCustomChart::IsLeftWallHidden()

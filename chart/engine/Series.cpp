@@ -181,7 +181,10 @@ int TCustomSeries::PointPixelY(int Index) const
     return TChartSeries::PointPixelY(Index);
 }
 
-bool TCustomSeries::HasClickEvents() const { return pointer_->Visible() && OnClickPointer != nullptr; }
+bool TCustomSeries::HasClickEvents() const
+{
+    return TChartSeries::HasClickEvents() || (pointer_->Visible() && OnClickPointer != nullptr);
+}
 
 double TCustomSeries::LargestX()
 {

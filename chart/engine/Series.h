@@ -213,7 +213,7 @@ public:
     TSeriesPointerStyle PointerStyleAt(int Index);
     double StackBelow(int Index, bool Total = false) const;
     int StackedPixel(int Index, double Value) const;
-    bool HasClickEvents() const;
+    bool HasClickEvents() const override;
     void DrawPointerAt(int Index, int X, int Y, TColor Color);
 
     // Overrides of the series.

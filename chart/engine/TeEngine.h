@@ -1113,6 +1113,10 @@ public:
     std::function<void(TChartSeries *)> AfterDrawValues;
     std::function<void(TChartSeries *, int, std::string &)> OnGetMarkText;
     std::function<void(TChartSeries *)> OnMouseEnter, OnMouseLeave;
+    // A press on one of the series' points (value index, button, shift, X, Y); a
+    // double click goes to OnDblClick when it is assigned.
+    std::function<void(TChartSeries *, int, TMouseButton, TShiftState, int, int)> OnClick, OnDblClick;
+    virtual bool HasClickEvents() const { return OnClick != nullptr || OnDblClick != nullptr; }
 
     // Point data kept with the series' stream.
     bool OwnData = false;

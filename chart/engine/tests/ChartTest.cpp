@@ -433,3 +433,101 @@ TEST(ChartPicture, ThreeDimensionalAreaWithWalls)
     EXPECT_GT(leftWall, 50);
     EXPECT_GT(teal, 500);
 }
+
+// A series' own click events make it clickable; a double click goes to OnDblClick
+// when that is assigned, else to OnClick, and the chart's OnClickSeries still follows.
+TEST(ChartComponent, SeriesOwnClickAndDoubleClick)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *s = chart.AddSeriesOfClass<TLineSeries>();
+    s->AddPointXY(0, 0);
+    s->AddPointXY(10, 10);
+    s->AddPointXY(20, 0);
+    DrawOn(chart, canvas);
+    const TPoint second(chart.BottomAxis()->CalcXPixel(10), chart.LeftAxis()->CalcYPixel(10));
+    EXPECT_FALSE(s->HasClickEvents());
+    EXPECT_EQ(chart.FindPartAtPoint(second, true).Part, cpChartRect);
+
+    std::vector<std::string> calls;
+    s->OnClick = [&](TChartSeries *series, int index, TMouseButton b, TShiftState, int x, int y) {
+        EXPECT_EQ(series, s);
+        EXPECT_EQ(b, mbLeft);
+        EXPECT_EQ(x, second.X);
+        EXPECT_EQ(y, second.Y);
+        calls.push_back("click " + std::to_string(index));
+    };
+    EXPECT_TRUE(s->HasClickEvents());
+    const auto part = chart.FindPartAtPoint(second, true);
+    EXPECT_EQ(part.Part, cpSeries);
+    EXPECT_EQ(part.PointIndex, 1);
+    chart.OnClickSeries = [&](TCustomChart *, TChartSeries *, int index, TMouseButton, TShiftState, int, int) {
+        calls.push_back("chart " + std::to_string(index));
+    };
+    chart.MousePressed(mbLeft, {}, second.X, second.Y);
+    chart.MouseReleased(mbLeft, {}, second.X, second.Y);
+    // without OnDblClick a double click is a click
+    chart.MousePressed(mbLeft, TShiftState{ssDouble}, second.X, second.Y);
+    chart.MouseReleased(mbLeft, {}, second.X, second.Y);
+    s->OnDblClick = [&](TChartSeries *, int index, TMouseButton, TShiftState shift, int, int) {
+        EXPECT_TRUE(shift.Contains(ssDouble));
+        calls.push_back("double " + std::to_string(index));
+    };
+    chart.MousePressed(mbLeft, TShiftState{ssDouble}, second.X, second.Y);
+    chart.MouseReleased(mbLeft, {}, second.X, second.Y);
+    chart.MousePressed(mbLeft, {}, second.X, second.Y);
+    chart.MouseReleased(mbLeft, {}, second.X, second.Y);
+    EXPECT_EQ(calls, (std::vector<std::string>{"click 1", "chart 1", "click 1", "chart 1", "double 1", "chart 1",
+                                               "click 1", "chart 1"}));
+    EXPECT_FALSE(chart.Zoom()->Active);
+}
+
+// Series legend symbols are drawn through the axis panel's hooks: the chart answers
+// the legend's colour as the symbols' background and, while the legend draws, its
+// symbol pen unless the symbol keeps the series' pen.
+TEST(ChartComponent, LegendSymbolsSeeTheLegendBackgroundAndPen)
+{
+    struct SymbolSpy : TLineSeries {
+        explicit SymbolSpy(TComponent *owner) : TLineSeries(owner) {}
+        std::vector<std::pair<TChartPen *, TColor>> seen;
+        void PaintLegendSymbol(int ValueIndex, const TRect &R) override
+        {
+            TCustomAxisPanel *panel = ParentChart();
+            seen.emplace_back(panel->LegendSymbolPen(), panel->LegendSymbolBackColor());
+            TLineSeries::PaintLegendSymbol(ValueIndex, R);
+        }
+    };
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    auto *s = new SymbolSpy(nullptr);
+    s->SetParentChart(&chart);
+    s->AddPointXY(0, 0);
+    s->AddPointXY(1, 1);
+    chart.Legend()->SetColor(clYellow);
+    TCustomAxisPanel &panel = chart;
+    EXPECT_EQ(panel.LegendSymbolBackColor(), clYellow);
+
+    DrawOn(chart, canvas);
+    // one series: the legend lists its two points
+    ASSERT_EQ(s->seen.size(), 2u);
+    for (const auto &[pen, back] : s->seen) {
+        EXPECT_EQ(pen, nullptr); // the default pen: the series frames its symbol
+        EXPECT_EQ(back, clYellow);
+    }
+
+    chart.Legend()->Symbol()->SetDefaultPen(false);
+    chart.Legend()->Symbol()->Pen()->SetColor(clLime);
+    chart.Legend()->SetColor(clAqua);
+    s->seen.clear();
+    DrawOn(chart, canvas);
+    ASSERT_EQ(s->seen.size(), 2u);
+    for (const auto &[pen, back] : s->seen) {
+        EXPECT_EQ(pen, chart.Legend()->Symbol()->Pen());
+        EXPECT_EQ(back, clAqua);
+    }
+    EXPECT_EQ(panel.LegendSymbolPen(), nullptr); // forgotten once the legend is drawn
+    delete s;
+}

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 using namespace charttest;
 
 namespace {
@@ -235,4 +238,64 @@ TEST(ZoomSettings, CopyTakesAllButMinimumPixelsAndUpLeftZooms)
     EXPECT_FALSE(b.UpLeftZooms());
     EXPECT_EQ(TTeeZoom().Pen()->Color(), clWhite);
     EXPECT_EQ(TTeeZoom().Brush()->Style(), bsClear);
+}
+
+// An animated zoom shows AnimatedSteps - 1 frames, each moving both ends of every
+// zoomed axis a third of the way on: after k frames an end stands at
+// target + (start - target) * (2/3)^k; the last step lands on the target.
+TEST(Zoom, AnimatedZoomMovesAThirdOfTheWayEachFrame)
+{
+    struct FrameChart : TChart {
+        FrameChart() : TChart(nullptr) {}
+        std::vector<std::array<double, 4>> frames;
+        void ShowZoomFrame() override
+        {
+            frames.push_back({BottomAxis()->Minimum(), BottomAxis()->Maximum(), LeftAxis()->Minimum(),
+                              LeftAxis()->Maximum()});
+        }
+    };
+    FrameChart chart;
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *s = chart.AddSeriesOfClass<TLineSeries>();
+    s->AddPointXY(0, 0);
+    s->AddPointXY(100, 100);
+    TRecordingCanvas canvas;
+    DrawOn(chart, canvas);
+    chart.Zoom()->SetAnimated(true);
+    chart.Zoom()->SetAnimatedSteps(5);
+    const double b0 = chart.BottomAxis()->Minimum(), b1 = chart.BottomAxis()->Maximum();
+    const double l0 = chart.LeftAxis()->Minimum(), l1 = chart.LeftAxis()->Maximum();
+    TZoomAxisValues v{};
+    v.Bottom[0] = 20;
+    v.Bottom[1] = 50;
+    v.Top[0] = 20;
+    v.Top[1] = 50;
+    v.Left[0] = 30;
+    v.Left[1] = 90;
+    v.Right[0] = 30;
+    v.Right[1] = 90;
+    chart.ZoomValues(v);
+    ASSERT_EQ(chart.frames.size(), 4u);
+    for (int k = 1; k <= 4; ++k) {
+        const double f = std::pow(2.0 / 3.0, k);
+        const auto &fr = chart.frames[k - 1];
+        EXPECT_NEAR(fr[0], 20 + (b0 - 20) * f, 1e-9) << k;
+        EXPECT_NEAR(fr[1], 50 + (b1 - 50) * f, 1e-9) << k;
+        EXPECT_NEAR(fr[2], 30 + (l0 - 30) * f, 1e-9) << k;
+        EXPECT_NEAR(fr[3], 90 + (l1 - 90) * f, 1e-9) << k;
+    }
+    EXPECT_DOUBLE_EQ(chart.BottomAxis()->Minimum(), 20);
+    EXPECT_DOUBLE_EQ(chart.BottomAxis()->Maximum(), 50);
+    EXPECT_DOUBLE_EQ(chart.LeftAxis()->Minimum(), 30);
+    EXPECT_DOUBLE_EQ(chart.LeftAxis()->Maximum(), 90);
+    EXPECT_TRUE(chart.Zoomed);
+
+    // not animated: no frames at all
+    chart.frames.clear();
+    chart.UndoZoom();
+    chart.Zoom()->SetAnimated(false);
+    chart.ZoomValues(v);
+    EXPECT_TRUE(chart.frames.empty());
+    EXPECT_DOUBLE_EQ(chart.BottomAxis()->Maximum(), 50);
 }
