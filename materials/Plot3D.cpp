@@ -212,14 +212,22 @@ void TFPlot3D::CreateControls()
         Render();
     };
     btnZoom100 = button(tsView, "btnZoom100", "100%", 160, 78, 60, [this] { seZoom->SetValue(0); });
-    btnPanUp = button(tsView, "btnPanUp", "Up", 90, 112, 60, [this] { Pan(0, 0.01f); });
-    btnPanLeft = button(tsView, "btnPanLeft", "Left", 24, 142, 60, [this] { Pan(-0.01f, 0); });
-    btnPanCentre = button(tsView, "btnPanCentre", "Centre", 90, 142, 60, [this] {
+    auto rapid = [this](const char *name, const std::string &caption, int left, int top,
+                        std::function<void()> action) {
+        auto *b = Make<TRzRapidFireButton>(this, tsView, name);
+        b->SetBounds(left, top, 60, 27);
+        b->SetCaption(caption);
+        b->OnClick = [action](TObject *) { action(); };
+        return b;
+    };
+    btnPanUp = rapid("btnPanUp", "Up", 90, 112, [this] { Pan(0, 0.01f); });
+    btnPanLeft = rapid("btnPanLeft", "Left", 24, 142, [this] { Pan(-0.01f, 0); });
+    btnPanCentre = rapid("btnPanCentre", "Centre", 90, 142, [this] {
         view_.PanX = view_.PanY = 0;
         Render();
     });
-    btnPanRight = button(tsView, "btnPanRight", "Right", 156, 142, 60, [this] { Pan(0.01f, 0); });
-    btnPanDown = button(tsView, "btnPanDown", "Down", 90, 172, 60, [this] { Pan(0, -0.01f); });
+    btnPanRight = rapid("btnPanRight", "Right", 156, 142, [this] { Pan(0.01f, 0); });
+    btnPanDown = rapid("btnPanDown", "Down", 90, 172, [this] { Pan(0, -0.01f); });
     cbGrayScale = check(tsView, "cbGrayScale", "Gray Scale", 8, 206, false, [this] { GrayScaleClick(); });
     auto colorEdit = [&](const char *name, const std::string &caption, int top) {
         label(tsView, caption, 8, top + 3);

@@ -16,6 +16,7 @@ class TPageControl;
 class TPanel;
 class TTabSheet;
 class TRzColorEdit;
+class TRzRapidFireButton;
 class TRzSpinEdit;
 class TRzStatusPane;
 
@@ -62,8 +63,9 @@ public:
     TRzColorEdit *ceIncident = nullptr, *ceSpecular = nullptr;
     TRzColorEdit *ceBRDFFront = nullptr, *ceBRDFBack = nullptr, *cePlaneFront = nullptr, *cePlaneBack = nullptr;
     TButton *btnRefresh = nullptr, *btnRestoreDefaults = nullptr, *btnZoom100 = nullptr;
-    TButton *btnPanLeft = nullptr, *btnPanRight = nullptr, *btnPanUp = nullptr, *btnPanDown = nullptr,
-            *btnPanCentre = nullptr;
+    // The panning buttons repeat while held.
+    TRzRapidFireButton *btnPanLeft = nullptr, *btnPanRight = nullptr, *btnPanUp = nullptr, *btnPanDown = nullptr,
+                       *btnPanCentre = nullptr;
     TButton *btnSaveData = nullptr, *btnSaveBitmap = nullptr, *btnCopyBitmap = nullptr;
     TButton *btnCoordinates = nullptr, *btnClose = nullptr;
     TRzStatusPane *spPolar = nullptr, *spAzimuth = nullptr, *spTriangles = nullptr, *spNormalized = nullptr,

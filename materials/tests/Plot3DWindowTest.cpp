@@ -2,8 +2,11 @@
 // the saved values and pictures, and the materials window's launcher.
 #include "materials/Plot3D.h"
 
+#include "materials/Coords3D.h"
+
 #include "app/Global.h"
 #include "app/GlobalInit.h"
+#include "controls/RzButton.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
 #include "materials/tests/MaterialsFixture.h"
@@ -272,9 +275,60 @@ TEST_F(Plot3DWindowTest, PicturesGoToABitmapFileAndTheClipboard)
     f.btnCopyBitmap->Click();
     ASSERT_FALSE(dialogs.clipboardImage.isNull());
     EXPECT_EQ(dialogs.clipboardImage.width(), f.pbView->Width());
-    // The centre of the hemisphere is drawn, the corner is background.
+    // The origin (the centre of the area) is drawn, the corner is background.
     const QImage &img = dialogs.clipboardImage;
     EXPECT_EQ(img.pixelColor(2, 2), QColor(255, 255, 255));
+    EXPECT_NE(img.pixelColor(img.width() / 2, img.height() / 2), QColor(255, 255, 255));
+}
+
+TEST_F(Plot3DWindowTest, CoordinatePictureShowsTheAxesInTheirColours)
+{
+    std::unique_ptr<TFCoords3D> f(new TFCoords3D(app.get()));
+    EXPECT_EQ(f->Caption(), "VELMORA: 3D Coordinate System");
+    f->Show();
+    const TBitmap *pic = f->pbPicture->Picture();
+    ASSERT_NE(pic, nullptr);
+    const QImage img = QtBridge::ToQImage(*pic);
+    bool red = false, blue = false;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            red = red || (c.red() > 150 && c.green() < 60 && c.blue() < 60);
+            blue = blue || (c.blue() > 150 && c.red() < 60 && c.green() < 60);
+        }
+    EXPECT_TRUE(red) << "x axis";
+    EXPECT_TRUE(blue) << "vertical axis";
+    EXPECT_EQ(f->btnClose->ModalResult(), mrOk);
+}
+
+class Plot3DLauncherTest : public MaterialsTesting::MaterialsTest {};
+
+TEST_F(Plot3DLauncherTest, MaterialsWindowOpensThePlotOnTheCurrentSpectralRow)
+{
+    OpenEmpty();
+    Add("Bare", "1", "0", "0");
+    dialogs.ExpectMessage("Material \"Bare\" has no spectral partial reflectances");
+    form->btnPlot3D->Click();
+
+    Add("Coated", "0.6", "0.4", "0", {{0.5, 0.2, 0.3, 0.1}, {1.0, 0.25, 0.35, 0.15}});
+    form->cdsSpectral->First();
+    form->cdsSpectral->Next();
+    FPlot3D = app->CreateForm<TFPlot3D>();
+    int shown = 0;
+    FPlot3D->OnShow = [&](TObject *) {
+        ++shown;
+        EXPECT_EQ(Global::CurrentModel.Name, "Coated");
+        EXPECT_EQ(Global::CurrentWavelengthIndex, 2);
+        // Grazing view, far from the narrow lobe: the diffuse part of the second row only.
+        const Calc::TBRDFGrid &g = FPlot3D->Grid();
+        EXPECT_NEAR(g.Node(g.Np(), 1).BRDF, 0.6 * 0.25 / Pi, 1e-6);
+        FPlot3D->SetModalResult(mrOk);
+    };
+    // The quasi-specular width 0.005 of the stored material asks for a finer grid.
+    dialogs.ExpectMessage("Angular resolution can be insufficient", true);
+    form->btnPlot3D->Click();
+    EXPECT_EQ(shown, 1);
+    FPlot3D = nullptr;
 }
 
 } // namespace
