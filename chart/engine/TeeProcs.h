@@ -6,6 +6,7 @@
 #include "chart/engine/TeCanvas.h"
 #include "platform/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/widgets/BevelCut.h"
 #include "platform/widgets/Controls.h"
 
 #include <functional>
@@ -17,8 +18,6 @@ class TCustomTeePanel;
 
 namespace TeeEnums2 {
 Q_NAMESPACE
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-Q_ENUM_NS(TBevelCut)
 enum TTeeUnits { muPercent, muPixels };
 Q_ENUM_NS(TTeeUnits)
 enum TPanningMode { pmNone, pmHorizontal, pmVertical, pmBoth };
@@ -28,13 +27,11 @@ Q_ENUM_NS(TTeeBackImageMode)
 enum TChartObjectShapeStyle { fosRectangle, fosRoundRectangle, fosEllipse };
 Q_ENUM_NS(TChartObjectShapeStyle)
 } // namespace TeeEnums2
-using TeeEnums2::TBevelCut;
 using TeeEnums2::TChartObjectShapeStyle;
 using TeeEnums2::TPanningMode;
 using TeeEnums2::TTeeBackImageMode;
 using TeeEnums2::TTeeUnits;
 using enum TeeEnums2::TTeeUnits;
-using enum TeeEnums2::TBevelCut;
 using enum TeeEnums2::TChartObjectShapeStyle;
 using enum TeeEnums2::TPanningMode;
 using enum TeeEnums2::TTeeBackImageMode;
@@ -108,8 +105,8 @@ class TCustomTeePanel : public TCustomControl {
     Q_PROPERTY(TChartHiddenPen *Border READ Border WRITE SetBorder)
     Q_PROPERTY(int BorderRound READ BorderRound WRITE SetBorderRound)
     Q_PROPERTY(TColor Color READ Color WRITE SetColor)
-    Q_PROPERTY(TeeEnums2::TBevelCut BevelInner READ BevelInner WRITE SetBevelInner)
-    Q_PROPERTY(TeeEnums2::TBevelCut BevelOuter READ BevelOuter WRITE SetBevelOuter)
+    Q_PROPERTY(ExtCtrls::TBevelCut BevelInner READ BevelInner WRITE SetBevelInner)
+    Q_PROPERTY(ExtCtrls::TBevelCut BevelOuter READ BevelOuter WRITE SetBevelOuter)
     Q_PROPERTY(int BevelWidth READ BevelWidth WRITE SetBevelWidth)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
 public:
@@ -410,7 +407,7 @@ protected:
 };
 
 #define VELMORA_SHAPE_PROPERTIES \
-    Q_PROPERTY(TeeEnums2::TBevelCut Bevel READ Bevel WRITE SetBevel) \
+    Q_PROPERTY(ExtCtrls::TBevelCut Bevel READ Bevel WRITE SetBevel) \
     Q_PROPERTY(int BevelWidth READ BevelWidth WRITE SetBevelWidth) \
     Q_PROPERTY(TChartBrush *Brush READ Brush WRITE SetBrush) \
     Q_PROPERTY(TColor Color READ Color WRITE SetColor) \
