@@ -929,3 +929,100 @@ void RegisterBasicSeries()
 }
 
 } // namespace Series
+
+// ---------------------------------------------------------------------------------
+// Gallery sub-styles
+
+namespace {
+void ListNames(const std::function<void(const std::string &)> &Callback, std::initializer_list<const char *> names)
+{
+    Callback("Normal");
+    for (const char *n : names)
+        Callback(n);
+}
+
+void ShowMarks(TChartSeries &s)
+{
+    s.Marks.Visible = true;
+    s.RepaintChart();
+}
+} // namespace
+
+void TLineSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
+{
+    ListNames(Callback, {"Stairs", "Points", "Height", "Hollow", "Colors", "Marks", "No Border", "Outline"});
+}
+
+void TLineSeries::ApplyGalleryStyle(int Style)
+{
+    switch (Style) {
+    case 1: SetStairs(true); break;
+    case 2: Pointer()->SetVisible(true); break;
+    case 3: SetLineHeight(5); break;
+    case 4: SetLineBrush(bsClear); break;
+    case 5: SetColorEachPoint(true); break;
+    case 6: ShowMarks(*this); break;
+    case 7: Pen.SetVisible(false); break;
+    case 8: OutLine()->SetVisible(true); break;
+    default: break;
+    }
+}
+
+void TPointSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
+{
+    ListNames(Callback, {"Colors", "Marks", "Hollow", "No Border", "Gradient"});
+    if (OffersPointerStyles())
+        for (const char *n : {"Point 2D", "Triangle", "Star", "Circle", "Down Tri.", "Cross", "Diamond", "Hexagon"})
+            Callback(n);
+}
+
+void TPointSeries::ApplyGalleryStyle(int Style)
+{
+    TSeriesPointer *p = Pointer();
+    switch (Style) {
+    case 1: SetColorEachPoint(true); break;
+    case 2: ShowMarks(*this); break;
+    case 3: p->Brush()->SetStyle(bsClear); break;
+    case 4: p->Pen()->SetVisible(false); break;
+    case 5: p->Gradient()->SetVisible(true); break;
+    default:
+        if (!OffersPointerStyles())
+            break;
+        switch (Style) {
+        case 6: p->SetDraw3D(false); break;
+        case 7: p->SetStyle(psTriangle); break;
+        case 8: p->SetStyle(psStar); break;
+        case 9:
+            p->SetStyle(psCircle);
+            p->SetHorizSize(8);
+            p->SetVertSize(8);
+            break;
+        case 10: p->SetStyle(psDownTriangle); break;
+        case 11: p->SetStyle(psCross); break;
+        case 12: p->SetStyle(psDiamond); break;
+        case 13: p->SetStyle(psHexagon); break;
+        default: break;
+        }
+    }
+}
+
+void TAreaSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
+{
+    ListNames(Callback, {"Stairs", "Marks", "Colors", "Hollow", "No Lines", "Stack", "Stack 100%", "Points", "Gradient"});
+}
+
+void TAreaSeries::ApplyGalleryStyle(int Style)
+{
+    switch (Style) {
+    case 1: SetStairs(true); break;
+    case 2: ShowMarks(*this); break;
+    case 3: SetColorEachPoint(true); break;
+    case 4: AreaChartBrush()->SetStyle(bsClear); break;
+    case 5: AreaLinesPen()->SetVisible(false); break;
+    case 6: SetMultiArea(maStacked); break;
+    case 7: SetMultiArea(maStacked100); break;
+    case 8: Pointer()->SetVisible(true); break;
+    case 9: Gradient()->SetVisible(true); break;
+    default: break;
+    }
+}

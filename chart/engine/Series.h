@@ -297,6 +297,8 @@ class TLineSeries : public TCustomSeries {
 public:
     explicit TLineSeries(TComponent *AOwner);
     TBrushStyle AdjustLegendSymbol(TColor &Color) override;
+    void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
+    void ApplyGalleryStyle(int Style) override;
 };
 
 class THorizLineSeries : public TLineSeries {
@@ -318,6 +320,8 @@ public:
     void SetTransparency(int v) override { pointer_->SetTransparency(v); }
     void SetColorEachPoint(bool v) override;
     virtual bool OffersPointerStyles() const { return true; }
+    void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
+    void ApplyGalleryStyle(int Style) override;
     void CopyFrom(TCustomChartElement *Source) override;
 };
 
@@ -348,6 +352,8 @@ public:
     void CopyFrom(TCustomChartElement *Source) override;
     TBrushStyle AdjustLegendSymbol(TColor &Color) override;
     void PaintLegendSymbol(int ValueIndex, const TRect &R) override;
+    void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
+    void ApplyGalleryStyle(int Style) override;
 
 private:
     double yOrigin_ = 0;
@@ -404,6 +410,8 @@ public:
     void PaintLegendSymbol(int ValueIndex, const TRect &R) override;
 
     int AddPointXY(double X, double Y, const std::string &Label = {}, TColor Color = clDefault) override;
+    void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
+    void ApplyGalleryStyle(int Style) override;
 
 private:
     void PointAdded(int Index);

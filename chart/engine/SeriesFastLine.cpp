@@ -216,3 +216,22 @@ void TFastLineSeries::PointAdded(int Index)
     // the buffer now holds the segment; show it without a full redraw
     chart->TControl::Invalidate();
 }
+
+void TFastLineSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
+{
+    for (const char *n : {"Normal", "Marks", "Dotted", "Stairs"})
+        Callback(n);
+}
+
+void TFastLineSeries::ApplyGalleryStyle(int Style)
+{
+    switch (Style) {
+    case 1:
+        Marks.Visible = true;
+        RepaintChart();
+        break;
+    case 2: LinePen()->SetSmallDots(true); break;
+    case 3: SetStairs(true); break;
+    default: break;
+    }
+}

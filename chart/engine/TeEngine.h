@@ -1117,6 +1117,10 @@ public:
     // double click goes to OnDblClick when it is assigned.
     std::function<void(TChartSeries *, int, TMouseButton, TShiftState, int, int)> OnClick, OnDblClick;
     virtual bool HasClickEvents() const { return OnClick != nullptr || OnDblClick != nullptr; }
+    // The chart editor's gallery: the sub-styles this kind offers, "Normal" first,
+    // and applying one by its place in that list (0, "Normal", changes nothing).
+    virtual void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) { Callback("Normal"); }
+    virtual void ApplyGalleryStyle(int Style) { (void)Style; }
 
     // Point data kept with the series' stream.
     bool OwnData = false;

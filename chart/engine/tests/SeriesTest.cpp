@@ -480,3 +480,87 @@ TEST(PointSeries, PointersOnlyAndItsLegendSymbolIsThePointer)
     // two points and the legend symbol
     EXPECT_EQ(redSquares, 3);
 }
+
+namespace {
+std::vector<std::string> GalleryOf(TChartSeries &s)
+{
+    std::vector<std::string> r;
+    s.ListGalleryStyles([&](const std::string &n) { r.push_back(n); });
+    return r;
+}
+} // namespace
+
+TEST(SeriesGallery, EachKindListsItsSubStylesAfterNormal)
+{
+    TLineSeries line(nullptr);
+    TPointSeries point(nullptr);
+    TAreaSeries area(nullptr);
+    TFastLineSeries fast(nullptr);
+    EXPECT_EQ(GalleryOf(line), (std::vector<std::string>{"Normal", "Stairs", "Points", "Height", "Hollow", "Colors",
+                                                         "Marks", "No Border", "Outline"}));
+    EXPECT_EQ(GalleryOf(point),
+              (std::vector<std::string>{"Normal", "Colors", "Marks", "Hollow", "No Border", "Gradient", "Point 2D",
+                                        "Triangle", "Star", "Circle", "Down Tri.", "Cross", "Diamond", "Hexagon"}));
+    EXPECT_EQ(GalleryOf(area), (std::vector<std::string>{"Normal", "Stairs", "Marks", "Colors", "Hollow", "No Lines",
+                                                         "Stack", "Stack 100%", "Points", "Gradient"}));
+    EXPECT_EQ(GalleryOf(fast), (std::vector<std::string>{"Normal", "Marks", "Dotted", "Stairs"}));
+    struct Plain : TChartSeries {
+        Plain() : TChartSeries(nullptr) {}
+    };
+    Plain plain;
+    EXPECT_EQ(GalleryOf(plain), (std::vector<std::string>{"Normal"}));
+}
+
+TEST(SeriesGallery, ApplyingASubStyleSetsWhatItNames)
+{
+    // each case starts from a fresh series; the check reads the property the name stands for
+    struct LineCase {
+        int style;
+        std::function<bool(TLineSeries &)> holds;
+    };
+    const std::vector<LineCase> lines = {
+        {1, [](TLineSeries &s) { return s.Stairs(); }},
+        {2, [](TLineSeries &s) { return s.Pointer()->Visible(); }},
+        {3, [](TLineSeries &s) { return s.LineHeight() == 5; }},
+        {4, [](TLineSeries &s) { return s.LineBrush() == bsClear; }},
+        {5, [](TLineSeries &s) { return s.ColorEachPoint(); }},
+        {6, [](TLineSeries &s) { return s.Marks.Visible; }},
+        {7, [](TLineSeries &s) { return !s.Pen.Visible(); }},
+        {8, [](TLineSeries &s) { return s.OutLine()->Visible(); }},
+    };
+    for (const LineCase &c : lines) {
+        TLineSeries s(nullptr);
+        EXPECT_FALSE(c.holds(s)) << c.style;
+        s.ApplyGalleryStyle(c.style);
+        EXPECT_TRUE(c.holds(s)) << c.style;
+    }
+    {
+        TPointSeries s(nullptr);
+        s.ApplyGalleryStyle(9);
+        EXPECT_EQ(s.Pointer()->Style(), psCircle);
+        EXPECT_EQ(s.Pointer()->HorizSize(), 8);
+        EXPECT_EQ(s.Pointer()->VertSize(), 8);
+        s.ApplyGalleryStyle(13);
+        EXPECT_EQ(s.Pointer()->Style(), psHexagon);
+        s.ApplyGalleryStyle(6);
+        EXPECT_FALSE(s.Pointer()->Draw3D());
+        s.ApplyGalleryStyle(3);
+        EXPECT_EQ(s.Pointer()->Brush()->Style(), bsClear);
+    }
+    {
+        TAreaSeries s(nullptr);
+        s.ApplyGalleryStyle(7);
+        EXPECT_EQ(s.MultiArea(), maStacked100);
+        s.ApplyGalleryStyle(5);
+        EXPECT_FALSE(s.AreaLinesPen()->Visible());
+        s.ApplyGalleryStyle(9);
+        EXPECT_TRUE(s.Gradient()->Visible());
+    }
+    {
+        TFastLineSeries s(nullptr);
+        s.ApplyGalleryStyle(2);
+        EXPECT_TRUE(s.LinePen()->SmallDots());
+        s.ApplyGalleryStyle(3);
+        EXPECT_TRUE(s.Stairs());
+    }
+}
