@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "app/Results.h"
 #include "app/SeparateGraph.h"
+#include "imaging/GIFImage.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
@@ -51,6 +52,9 @@ int main(int argc, char **argv)
     }
     if (!Global::GlobalInit())
         return 1;
+    // Picture formats that live in libraries the program reaches only through the
+    // picture registry register themselves here, so the linker keeps them.
+    GIFImage::Register();
 
     Application().SetTitle("VELMORA");
     // The windows live until the process ends; the first one is the main form.
