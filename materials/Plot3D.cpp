@@ -106,6 +106,10 @@ void TFPlot3D::CreateControls()
         p->SetWidth(width);
         return p;
     };
+    spClock = Make<TRzClockStatus>(this, pnlStatus, "spClock");
+    spClock->SetAlign(alRight);
+    spClock->SetWidth(140);
+    spClock->SetFormat(Global::DateTimeFormat);
     spPolar = pane("spPolar", 130);
     spAzimuth = pane("spAzimuth", 150);
     spTriangles = pane("spTriangles", 140);

@@ -19,6 +19,7 @@ class TRzColorEdit;
 class TRzRapidFireButton;
 class TRzSpinEdit;
 class TRzStatusPane;
+class TRzClockStatus;
 
 namespace Plot3D {
 // The rendered picture as a 24-bit bitmap.
@@ -70,6 +71,7 @@ public:
     TButton *btnCoordinates = nullptr, *btnClose = nullptr;
     TRzStatusPane *spPolar = nullptr, *spAzimuth = nullptr, *spTriangles = nullptr, *spNormalized = nullptr,
                   *spMaximum = nullptr, *spWavelength = nullptr;
+    TRzClockStatus *spClock = nullptr;
 
     const Calc::TBRDFGrid &Grid() const { return grid_; }
     const Plot3DScene::TSurface &Surface() const { return surface_; }

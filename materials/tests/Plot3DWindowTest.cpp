@@ -97,6 +97,8 @@ TEST_F(Plot3DWindowTest, ShowingADiffuseModelDrawsAUnitHemisphereAtNormalInciden
     EXPECT_EQ(f.spNormalized->Caption(), "BRDF is normalized");
     EXPECT_EQ(f.spMaximum->Caption(), "BRDF Maximum = 0.09549297 1/sr");
     EXPECT_EQ(f.spWavelength->Caption(), "Wavelength =    10.6000 \xC2\xB5m");
+    EXPECT_TRUE(f.spWavelength->Visible());
+    EXPECT_EQ(f.spClock->Format(), Global::DateTimeFormat);
     const Plot3DScene::TView defaults;
     EXPECT_EQ(f.View().RotX, 10.0f);
     EXPECT_EQ(f.View().RotY, -45.0f);
@@ -254,6 +256,12 @@ TEST_F(Plot3DWindowTest, SavedValuesFileListsTheGridNodes)
 
     // A blank answer writes nothing.
     dialogs.ExpectSaveFile("VELMORA: Save 3D BRDF Values in Text File", "");
+    f.btnSaveData->Click();
+
+    // A file that cannot be written is reported, not passed over.
+    const std::string bad = temp.File("missing/folder/values.txt");
+    dialogs.ExpectSaveFile("VELMORA: Save 3D BRDF Values in Text File", bad);
+    dialogs.ExpectMessage("File \"" + bad + "\" writing error");
     f.btnSaveData->Click();
 }
 
