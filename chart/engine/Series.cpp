@@ -440,8 +440,16 @@ void TCustomSeries::DrawPoint(int Index)
         }
         if (last && pointer_->Visible() && color != clNone && !pointersSuppressed_)
             DrawPointerAt(Index, X, Y, color);
-    } else
+    } else {
         DrawSegment(Index, X, Y, origin, drawColor, true, last);
+        // drawing backwards ends at the first visible point: the line still comes in
+        // from the plot's edge, as it does when drawing forwards
+        if (last && !forward_ && Index > 0 && Index == FirstValueIndex) {
+            ReconstructPrevious(Index);
+            if (prevColor_ != clNone && !emptyStack)
+                DrawSegment(Index, X, Y, origin, drawColor, false, false);
+        }
+    }
 
     prevX_ = X;
     prevY_ = Y;

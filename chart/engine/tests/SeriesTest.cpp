@@ -163,6 +163,34 @@ TEST(LineSeries, FirstVisiblePointStartsAtThePlotEdgeOnTheInterpolatedHeight)
     EXPECT_EQ(segs[0].second, p5);
 }
 
+// Drawn backwards (inverted horizontal axis) the line ends at the first visible
+// point and still reaches the plot's edge, now the right one.
+TEST(LineSeries, BackwardDrawingAlsoStartsAtThePlotEdge)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *s = chart.AddSeriesOfClass<TLineSeries>();
+    s->SetSeriesColor(clRed);
+    for (int i = 0; i <= 10; ++i)
+        s->AddPointXY(i, i * i);
+    chart.BottomAxis()->SetInverted(true);
+    chart.BottomAxis()->SetRange(4.5, 10);
+    DrawOn(chart, canvas);
+    ASSERT_FALSE(s->DrawsForward());
+    const auto segs = SegmentsIn(canvas, clRed);
+    ASSERT_FALSE(segs.empty());
+    const TPoint p4 = Pixel(chart, 4, 16), p5 = Pixel(chart, 5, 25);
+    const int edge = chart.ChartRect.Right;
+    const double y = p4.Y + double(edge - p4.X) * (p5.Y - p4.Y) / (p5.X - p4.X);
+    EXPECT_EQ(segs.back().first.X, edge);
+    EXPECT_NEAR(segs.back().first.Y, y, 0.5);
+    EXPECT_EQ(segs.back().second, p5);
+    // every segment of the visible points is there once: 10-9, ..., 6-5, then edge-5
+    EXPECT_EQ(segs.size(), 6u);
+}
+
 TEST(SeriesPointer, SizesMustBePositiveAndInflateTheMargins)
 {
     TLineSeries s(nullptr);
