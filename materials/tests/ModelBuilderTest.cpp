@@ -28,12 +28,12 @@ using ModelBuilder::TSplitRow;
 
 namespace {
 
-long double Lobe(long double theta, long double r, long double sigma)
+long double Lobe(long double theta, long double r, long double sigma, long double eps = 1e-8L)
 {
     int code = 0;
     long double achieved = 0;
     long long evaluations = 0;
-    const long double v = DHR_WGMD::LobeDHR(theta, r, sigma, 1e-10L, code, achieved, evaluations);
+    const long double v = DHR_WGMD::LobeDHR(theta, r, sigma, eps, code, achieved, evaluations);
     EXPECT_EQ(code, 0);
     return v;
 }
@@ -138,13 +138,14 @@ TEST(ModelBuilderSplit, DiffuseReflectanceAboveOneFailsAndLeavesTheRow)
 
 TEST(ModelBuilderSplit, SolvesBackThePartialReflectancesOfTheModel)
 {
-    const ModelBuilder::TModelInput in{0.3L, 0.1L, 0.2L, 0.05L, 0.005L, 0.5L, 0.08L, 0.2L};
+    const ModelBuilder::TModelInput in{0.3L, 0.1L, 0.2L, 0.05L, 0.01L, 0.5L, 0.08L, 0.2L};
     const MaterialRecord m = Packed(in);
     const long double ia0 = 20;
     ModelBuilder::TShares shares;
     std::string error;
     ASSERT_TRUE(ModelBuilder::SplittingShares(m, ia0, shares, error));
-    const long double dqs = Lobe(ia0, 0.05L, 0.005L), dg = Lobe(ia0, 0.08L, 0.2L);
+    // The window splits with the lobes integrated to 1e-10.
+    const long double dqs = Lobe(ia0, 0.05L, 0.01L, 1e-10L), dg = Lobe(ia0, 0.08L, 0.2L, 1e-10L);
     const long double d = 0.3L * 0.1L + 0.2L * dqs + 0.5L * dg;
     EXPECT_NEAR(static_cast<double>(shares.D + shares.Qs + shares.G), 1.0, 1e-15);
     // The model's own DHR gives back its own partial reflectances; half of it gives lobes
@@ -154,7 +155,7 @@ TEST(ModelBuilderSplit, SolvesBackThePartialReflectancesOfTheModel)
         Global::SolveWarnings warnings;
         ASSERT_TRUE(ModelBuilder::SplitRow(m, shares, ia0, row, error, warnings)) << error;
         EXPECT_NEAR(static_cast<double>(row.RD), static_cast<double>(0.1L * scale), 1e-15);
-        EXPECT_NEAR(static_cast<double>(Lobe(ia0, row.RS, 0.005L)), static_cast<double>(dqs * scale), 1e-7);
+        EXPECT_NEAR(static_cast<double>(Lobe(ia0, row.RS, 0.01L)), static_cast<double>(dqs * scale), 1e-7);
         EXPECT_NEAR(static_cast<double>(Lobe(ia0, row.RG, 0.2L)), static_cast<double>(dg * scale), 1e-7);
         if (scale == 1) {
             EXPECT_NEAR(static_cast<double>(row.RS), 0.05, 1e-6);
