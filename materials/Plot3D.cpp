@@ -110,12 +110,13 @@ void TFPlot3D::CreateControls()
     spClock->SetAlign(alRight);
     spClock->SetWidth(140);
     spClock->SetFormat(Global::DateTimeFormat);
-    spPolar = pane("spPolar", 130);
-    spAzimuth = pane("spAzimuth", 150);
-    spTriangles = pane("spTriangles", 140);
-    spNormalized = pane("spNormalized", 150);
-    spMaximum = pane("spMaximum", 220);
+    // Left-aligned panes stack from the right: the last one made is the first shown.
     spWavelength = pane("spWavelength", 190);
+    spMaximum = pane("spMaximum", 220);
+    spNormalized = pane("spNormalized", 150);
+    spTriangles = pane("spTriangles", 140);
+    spAzimuth = pane("spAzimuth", 150);
+    spPolar = pane("spPolar", 130);
 
     pnlBottom = Make<TPanel>(this, this, "pnlBottom");
     pnlBottom->SetAlign(alBottom);

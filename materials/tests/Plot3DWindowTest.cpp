@@ -16,6 +16,8 @@
 #include "platform/widgets/StdCtrls.h"
 
 #include <QImage>
+#include <QPixmap>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,7 @@ TEST_F(Plot3DWindowTest, ShowingADiffuseModelDrawsAUnitHemisphereAtNormalInciden
         f.Show();
         f.seIncidenceAngle->SetValue(50);
         QtBridge::ToQImage(*f.Snapshot()).save(QString::fromStdString(std::string(dir) + "/plot3d.png"));
+        f.Host()->grab().save(QString::fromStdString(std::string(dir) + "/plot3d-window.png"));
     }
 }
 
