@@ -197,3 +197,20 @@ TEST_F(DHRWindowTest, AgainstWavelengthCoversEverySlotAtTheProposedAngle)
     EXPECT_EQ(form->spState->Caption(), "Done.");
     EXPECT_TRUE(dialogs.Done());
 }
+
+// Stop pressed during the first angle ends the run before the second; the rows so far stay.
+TEST_F(DHRWindowTest, StopKeepsTheRowsComputedSoFar)
+{
+    Global::CurrentModel = Model(0);
+    Global::CurrentWavelengthIndex = 0;
+    auto *form = new TFDHRIA(app.get());
+    form->edNumber->SetValue(5);
+    form->cbPrecision->SetItemIndex(0);
+    dialogs.OnProcessMessages = [&] { form->btnStop->Click(); };
+    form->btnRun->Click();
+    dialogs.OnProcessMessages = nullptr;
+    EXPECT_EQ(form->Rows().size(), 1u);
+    EXPECT_EQ(form->spState->Caption(), "Calculations interrupted by user's intervention");
+    EXPECT_TRUE(form->btnSave->Enabled());
+    EXPECT_FALSE(DHRIA::StopDHRIA);
+}

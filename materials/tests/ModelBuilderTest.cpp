@@ -346,3 +346,30 @@ TEST_F(ModelBuilderWindowTest, MaterialsWindowLaunchersRefuseAnEmptyDatabase)
     }
     EXPECT_TRUE(dialogs.Done());
 }
+
+// Stop pressed while the first wavelength is under way ends the run before the next one,
+// with the table as it was.
+TEST_F(ModelBuilderWindowTest, StopDuringSplittingLeavesTheTableUnchanged)
+{
+    auto *form = new TFModelBuilder(app.get());
+    Quiet([&] {
+        form->edKD->SetValue(1);
+        form->edKS->SetValue(0);
+        form->edKG->SetValue(0);
+    });
+    form->Rows() = {{1, 0.3L}, {2, 0.4L}, {3, 0.5L}};
+    form->edIA0->SetText("0");
+    int pumps = 0;
+    dialogs.OnProcessMessages = [&] {
+        if (++pumps == 2)
+            form->btnStop->Click();
+    };
+    form->btnCompute->Click();
+    dialogs.OnProcessMessages = nullptr;
+    EXPECT_EQ(form->spState->Caption(), "Interrupted.");
+    for (const auto &row : form->Rows())
+        EXPECT_FALSE(row.Computed);
+    EXPECT_TRUE(form->btnCompute->Enabled());
+    EXPECT_FALSE(form->btnStop->Enabled());
+    EXPECT_FALSE(ModelBuilder::ModelBuilderUpdating);
+}
