@@ -87,6 +87,8 @@ public:
     TRzPanel *pnlBase = nullptr;  // shows "DATABASE IS EMPTY" when pnlRight is hidden
     TRzPanel *pnlRight = nullptr;
     TChart *chBRDFs = nullptr;
+    TChart *chResiduals = nullptr;
+    TChart *chSDHR = nullptr;
     TRzDBGrid *dbgAngles = nullptr;
     TDBNavigator *navAngles = nullptr;
     TRzDBGrid *dbgBRDF = nullptr;
@@ -149,6 +151,8 @@ public:
     // Charts.
     void ShowMeasuredBRDFs();
     void ShowFittedBRDFs();
+    void ShowResiduals();
+    void ShowSpectralDHR();
 
     // The state shown after the current record changed: position, the right-hand panel
     // and the charts.
@@ -162,6 +166,7 @@ private:
     void CreateTables();
     void CreateControls();
     void CreateChart(TWinControl *Parent);
+    void CreateSideCharts(TWinControl *ResidualsParent, TWinControl *SpectralParent);
     void ConnectEvents();
     void OpenDatabase(const std::string &Folder);
     void ClearFitFields(bool WithMetric);

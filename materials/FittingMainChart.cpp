@@ -99,3 +99,110 @@ void TFFittingMain::ShowFittedBRDFs()
             s->AddPointXY(double(a.ViewingAngle[std::size_t(n)]), double(a.BRDF[std::size_t(n)]));
     }
 }
+
+void TFFittingMain::CreateSideCharts(TWinControl *ResidualsParent, TWinControl *SpectralParent)
+{
+    chResiduals = new TChart(this);
+    chResiduals->SetName("chResiduals");
+    chResiduals->SetParent(ResidualsParent);
+    chResiduals->SetAlign(alClient);
+    chResiduals->SetView3D(false);
+    chResiduals->SetColor(clWhite);
+    chResiduals->Legend()->SetLegendStyle(lsSeries);
+    chResiduals->BottomAxis()->Title.SetCaption("Viewing Angle (\xC2\xB0)");
+    chResiduals->LeftAxis()->Title.SetCaption("Fitted BRDF - Measured BRDF  (1/sr)");
+    for (int i = 0; i < 10; ++i) {
+        auto *s = chResiduals->AddSeriesOfClass<TLineSeries>();
+        s->SetName("Residuals" + std::to_string(i + 1));
+        s->SetSeriesColor(Looks[i % 6].color);
+        s->Pointer()->SetVisible(true);
+        s->Pointer()->SetStyle(Looks[i % 6].style);
+    }
+
+    chSDHR = new TChart(this);
+    chSDHR->SetName("chSDHR");
+    chSDHR->SetParent(SpectralParent);
+    chSDHR->SetAlign(alClient);
+    chSDHR->SetView3D(false);
+    chSDHR->SetColor(clWhite);
+    chSDHR->BottomAxis()->Title.SetCaption("Wavelength (\xC2\xB5m)");
+    chSDHR->BottomAxis()->SetAxisValuesFormat("#0.#######");
+    chSDHR->LeftAxis()->Title.SetCaption("Directional-Hemispherical Reflectance (DHR)");
+    chSDHR->LeftAxis()->SetAxisValuesFormat("0.#######");
+    const struct {
+        const char *name, *title;
+        TColor color;
+    } series[] = {{"seSDHR", "DHR", clBlack},
+                  {"seSDHR_D", "DHR_d", clGreen},
+                  {"seSDHR_S", "DHR_qs", clRed},
+                  {"seSDHR_G", "DHR_g", clBlue}};
+    for (const auto &d : series) {
+        auto *s = chSDHR->AddSeriesOfClass<TLineSeries>();
+        s->SetName(d.name);
+        s->SetTitle(d.title);
+        s->SetSeriesColor(d.color);
+    }
+}
+
+void TFFittingMain::ShowResiduals()
+{
+    if (!chResiduals)
+        return;
+    const bool record = !cds3C->IsEmpty();
+    chResiduals->Title()->SetTextLine(
+        record ? cds3C->FieldByName("MaterialName")->AsString() + "; "
+                     + SysUtils::FormatDateTime("hh:nn:ss dd/mm/yyyy", cds3C->FieldByName("DateTime")->AsDateTime())
+               : std::string());
+    chResiduals->UndoZoom();
+    for (int i = 0; i < chResiduals->SeriesCount(); ++i) {
+        TChartSeries *s = chResiduals->SeriesAt(i);
+        s->ClearPoints();
+        s->SetActive(false);
+        s->SetShowInLegend(false);
+    }
+    if (!record || cds3C->FieldByName("ObjF")->IsNull())
+        return;
+    LoadMeasuredBRDF();
+    LoadFittedBRDF();
+    const PSO_BRDF::BRDFSet &m = FittingMain::MeasuredBRDF, &f = FittingMain::FittedBRDF;
+    for (int i = 0; i < f.Count && i < m.Count; ++i) {
+        TChartSeries *s = chResiduals->SeriesAt(i);
+        const PSO_BRDF::IncidenceBRDF &a = f.Angles[std::size_t(i)], &b = m.Angles[std::size_t(i)];
+        s->SetActive(true);
+        s->SetShowInLegend(true);
+        s->SetTitle(SysUtils::FloatToStr(a.IncidenceAngle) + "\xC2\xB0");
+        for (int n = 0; n < a.Count && n < b.Count; ++n)
+            s->AddPointXY(double(a.ViewingAngle[std::size_t(n)]),
+                          double(a.BRDF[std::size_t(n)] - b.BRDF[std::size_t(n)]));
+    }
+}
+
+void TFFittingMain::ShowSpectralDHR()
+{
+    if (!chSDHR)
+        return;
+    for (int i = 0; i < chSDHR->SeriesCount(); ++i)
+        chSDHR->SeriesAt(i)->ClearPoints();
+    if (cds3C->IsEmpty()) {
+        chSDHR->Title()->SetTextLine("");
+        chSDHR->SubTitle()->SetTextLine("");
+        return;
+    }
+    chSDHR->Title()->SetTextLine(
+        cds3C->FieldByName("MaterialName")->AsString() + "; "
+        + SysUtils::FormatDateTime("hh:nn:ss dd/mm/yyyy", cds3C->FieldByName("DateTime")->AsDateTime()));
+    chSDHR->SubTitle()->SetTextLine("Incidence Angle = " + cds3C->FieldByName("IA0")->AsString() + "\xC2\xB0");
+    chSDHR->UndoZoom();
+    const int keep = cdsSDHR->RecNo();
+    cdsSDHR->DisableControls();
+    const char *fields[] = {"SDHR", "SDHR_D", "SDHR_S", "SDHR_G"};
+    for (cdsSDHR->First(); !cdsSDHR->Eof(); cdsSDHR->Next()) {
+        const double wl = cdsSDHR->FieldByName("WL")->AsFloat();
+        for (int i = 0; i < 4; ++i)
+            if (DB::TField *f = cdsSDHR->FieldByName(fields[i]); !f->IsNull())
+                chSDHR->SeriesAt(i)->AddPointXY(wl, f->AsFloat());
+    }
+    if (keep >= 1)
+        cdsSDHR->SetRecNo(keep);
+    cdsSDHR->EnableControls();
+}

@@ -141,7 +141,17 @@ void TFFittingMain::CreateControls()
     pnlChart->SetAlign(alTop);
     pnlChart->SetHeight(430);
     pnlChart->SetBorderOuter(bvNone);
+    // The BRDF chart, the residuals and the spectral DHRs side by side.
+    auto *pnlSpectralChart = Make<TRzPanel>(this, pnlChart, "pnlSpectralChart");
+    pnlSpectralChart->SetAlign(alRight);
+    pnlSpectralChart->SetWidth(300);
+    pnlSpectralChart->SetBorderOuter(bvNone);
+    auto *pnlResidualsChart = Make<TRzPanel>(this, pnlChart, "pnlResidualsChart");
+    pnlResidualsChart->SetAlign(alRight);
+    pnlResidualsChart->SetWidth(300);
+    pnlResidualsChart->SetBorderOuter(bvNone);
     CreateChart(pnlChart);
+    CreateSideCharts(pnlResidualsChart, pnlSpectralChart);
 
     auto *pnlRightButtons = Make<TRzPanel>(this, pnlRight, "pnlRightButtons");
     pnlRightButtons->SetAlign(alBottom);
@@ -204,6 +214,8 @@ void TFFittingMain::ConnectEvents()
     dbg3C->OnExit = [this](TObject *) { Global::PostIfEditing(*cds3C); };
     dbmRem->OnExit = [this](TObject *) { Global::PostIfEditing(*cds3C); };
     dbgAngles->OnExit = [this](TObject *) { Global::PostIfEditing(*cds3C); };
+    // The window shows the current record afresh whenever it comes up.
+    OnShow = [this](TObject *) { ShowRecordState(); };
     rgSort->OnClick = [this](TObject *s) { rgSortClick(s); };
     edFind->OnEnter = [this](TObject *s) { edFindEnter(s); };
     edFind->OnChange = [this](TObject *s) { edFindChange(s); };
@@ -238,6 +250,8 @@ void TFFittingMain::ShowRecordState()
     Global::ShowRecordPosition(*cdsBRDF, [this](const std::string &t) { sbBRDF->SetSimpleCaption(t); });
     ShowMeasuredBRDFs();
     ShowFittedBRDFs();
+    ShowResiduals();
+    ShowSpectralDHR();
 }
 
 void TFFittingMain::rgSortClick(TObject *)

@@ -136,6 +136,18 @@ TEST_F(FittingRunTest, FitWithoutMeasuredDataIsRefused)
     EXPECT_TRUE(dialogs.Done());
 }
 
+TEST_F(FittingRunTest, RecordWithoutFitShowsOnlyTheMeasuredSeries)
+{
+    OpenEmpty();
+    AddModelRecord("Measured only");
+    form->Show();
+    EXPECT_EQ(ChartProbe::SeriesPointsOf(*form->chBRDFs, 0).size(), 17u);
+    for (int i = 1; i < 12; ++i)
+        EXPECT_TRUE(ChartProbe::SeriesPointsOf(*form->chBRDFs, i).empty()) << i;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(ChartProbe::SeriesPointsOf(*form->chResiduals, i).empty()) << i;
+}
+
 TEST(CompareStatus, TableOfCases)
 {
     struct {
@@ -262,6 +274,7 @@ TEST_F(FittingRunTest, WindowWithAFitLoaded)
     }
     QDir().mkpath("screenshots");
     EXPECT_TRUE(monitor.RenderImage().save("screenshots/fitting-monitor.png"));
+    EXPECT_EQ(ChartProbe::SeriesPointsOf(*form->chResiduals, 0), residuals) << "the window shows the same residuals";
     form->Show();
     const QImage img = form->RenderImage();
     EXPECT_EQ(img.width(), form->Width());
