@@ -677,6 +677,8 @@ private:
     void WheelScroll(bool down);
     bool StartDrag(TMouseButton button, TShiftState shift, int x, int y);
     void DrawTitles(bool customPosition);
+    // The grid of a visible axis drawn again, over a wall drawn after it.
+    void RedrawGrid(TChartAxis *axis);
 
     std::unique_ptr<TChartTitle> title_, subTitle_;
     std::unique_ptr<TChartFootTitle> foot_, subFoot_;

@@ -165,14 +165,27 @@ void TCustomChart::DrawTitlesAndLegend(bool beforeSeries)
         DrawTitles(true);
         // walls that now face the viewer are drawn again over the series
         if (View3D() && View3DWalls() && DrawsOnAxes()) {
-            if (walls_->Right.Visible() && !walls_->Right.AutoHide() && IsRightWallHidden())
+            if (walls_->Right.Visible() && !walls_->Right.AutoHide() && IsRightWallHidden()) {
                 DrawRightWall();
-            if (walls_->Left.Visible() && !walls_->Left.AutoHide() && IsLeftWallHidden())
+                RedrawGrid(RightAxis());
+            }
+            if (walls_->Left.Visible() && !walls_->Left.AutoHide() && IsLeftWallHidden()) {
                 DrawLeftWall();
-            if (walls_->Back.Visible() && !walls_->Back.AutoHide() && IsBackFacing(Width3D))
+                RedrawGrid(LeftAxis());
+            }
+            if (walls_->Back.Visible() && !walls_->Back.AutoHide() && IsBackFacing(Width3D)) {
                 DrawBackWall();
+                RedrawGrid(TopAxis());
+                RedrawGrid(BottomAxis());
+            }
         }
     }
+}
+
+void TCustomChart::RedrawGrid(TChartAxis *axis)
+{
+    if (axis && axis->IsVisibleNow)
+        axis->DrawGrid();
 }
 
 void TCustomChart::FireAfterDraw()

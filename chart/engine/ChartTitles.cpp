@@ -522,5 +522,9 @@ void TCustomChart::DrawWalls()
             DrawLeftWall();
         if (walls_->Bottom.Visible())
             DrawBottomWall();
+        if (IsBackFacing(0)) {
+            RedrawGrid(TopAxis());
+            RedrawGrid(BottomAxis());
+        }
     }
 }

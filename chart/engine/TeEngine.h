@@ -578,6 +578,8 @@ private:
     void DrawAxisParts();
     // The axis line of the cylinder and rectangle line modes.
     void DrawSolidAxisLine();
+    // The chart draws the grid again over walls that come in front of it.
+    friend class TCustomChart;
     void DrawGrid();
     void DrawTitle();
 

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 using namespace charttest;
 
@@ -530,4 +532,114 @@ TEST(ChartComponent, LegendSymbolsSeeTheLegendBackgroundAndPen)
     }
     EXPECT_EQ(panel.LegendSymbolPen(), nullptr); // forgotten once the legend is drawn
     delete s;
+}
+
+// In 3D a side wall's visible gradient fills the wall's plane: the canvas is clipped
+// to the bounds of the plane's four projected corners while the gradient paints.
+TEST(ChartWalls, SideWallGradientFillsTheProjectedPlane)
+{
+    auto clipsOf = [](const TRecordingCanvas &canvas) {
+        std::vector<std::vector<int>> r;
+        for (const auto &rec : canvas.Records())
+            if (rec.Op == "ExtSelectClipRgn")
+                r.push_back(std::vector<int>(rec.Args.begin(), rec.Args.begin() + 4));
+        return r;
+    };
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.SetView3D(true);
+    chart.Legend()->SetVisible(false);
+    auto *s = chart.AddSeriesOfClass<TLineSeries>();
+    s->AddPointXY(0, 0);
+    s->AddPointXY(10, 10);
+    TChartLeftWall *w = chart.LeftWall();
+    w->SetTransparent(false);
+    DrawOn(chart, canvas);
+    const auto plain = clipsOf(canvas);
+
+    w->Gradient()->SetVisible(true);
+    DrawOn(chart, canvas);
+    const TRect &r = chart.ChartRect;
+    TCanvas3D &c = chart.Canvas();
+    const int end = r.Bottom + chart.WallSizeForAxis(chart.BottomAxis());
+    const TPoint q[4] = {c.ProjectPoint(r.Left, r.Top, 0), c.ProjectPoint(r.Left, r.Top, chart.Width3D),
+                         c.ProjectPoint(r.Left, end, chart.Width3D), c.ProjectPoint(r.Left, end, 0)};
+    int l = q[0].X, t = q[0].Y, rt = q[0].X, b = q[0].Y;
+    for (const TPoint &p : q) {
+        l = std::min(l, p.X);
+        t = std::min(t, p.Y);
+        rt = std::max(rt, p.X);
+        b = std::max(b, p.Y);
+    }
+    ASSERT_GT(rt - l, 1); // the plane is seen at a slant, not edge on
+    const auto clips = clipsOf(canvas);
+    EXPECT_EQ(clips.size(), plain.size() + 1);
+    bool found = false;
+    for (const auto &k : clips)
+        found |= k[0] == l && k[1] == t && std::abs(k[2] - rt) <= 1 && std::abs(k[3] - b) <= 1;
+    EXPECT_TRUE(found) << l << "," << t << "," << rt << "," << b;
+}
+
+// A rectangle pointer in 3D is a solid: its front face at the series' start depth
+// and its top and side faces running back to the end depth.
+TEST(SeriesPointer, ThreeDimensionalRectangleIsASolid)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.SetView3D(true);
+    chart.Legend()->SetVisible(false);
+    auto *s = chart.AddSeriesOfClass<TLineSeries>();
+    s->SetSeriesColor(clRed);
+    s->Pointer()->SetVisible(true);
+    s->Pointer()->SetStyle(psRectangle);
+    s->Pointer()->SetHorizSize(4);
+    s->Pointer()->SetVertSize(4);
+    s->AddPointXY(5, 5);
+    DrawOn(chart, canvas);
+    ASSERT_LT(s->StartZ, s->EndZ);
+    TCanvas3D &c = chart.Canvas();
+    const int x = chart.BottomAxis()->CalcXPixel(5), y = chart.LeftAxis()->CalcYPixel(5);
+    // every corner of the solid, projected: the front four at StartZ, the back four at EndZ
+    std::vector<std::pair<int, int>> corners;
+    for (int z : {s->StartZ, s->EndZ})
+        for (int px : {x - 4, x + 4})
+            for (int py : {y - 4, y + 4}) {
+                const TPoint p = c.ProjectPoint(px, py, z);
+                corners.emplace_back(p.X, p.Y);
+            }
+    // the pointer's faces: polygons or rectangles in the pointer's (red) fill
+    std::set<std::pair<int, int>> drawn;
+    int faces = 0;
+    for (const auto &rec : canvas.Records()) {
+        if (rec.BrushColor != clRed && rec.Op != "Polygon")
+            continue;
+        if (rec.Op == "Polygon") {
+            bool inside = true;
+            for (size_t i = 0; i + 1 < rec.Args.size(); i += 2)
+                inside &= std::abs(rec.Args[i] - x) <= 4 + std::abs(s->EndZ) + 2 &&
+                          std::abs(rec.Args[i + 1] - y) <= 4 + std::abs(s->EndZ) + 2;
+            if (!inside)
+                continue;
+            ++faces;
+            for (size_t i = 0; i + 1 < rec.Args.size(); i += 2)
+                drawn.insert({rec.Args[i], rec.Args[i + 1]});
+        } else if (rec.Op == "Rectangle") {
+            ++faces;
+            drawn.insert({rec.Args[0], rec.Args[1]});
+            drawn.insert({rec.Args[2] - 1, rec.Args[3] - 1});
+        }
+    }
+    EXPECT_GE(faces, 3); // front, top and side
+    // the front face's corners and at least two back corners are reached
+    int front = 0, back = 0;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        bool hit = false;
+        for (const auto &d : drawn)
+            hit |= std::abs(d.first - corners[i].first) <= 1 && std::abs(d.second - corners[i].second) <= 1;
+        (i < 4 ? front : back) += hit;
+    }
+    EXPECT_GE(front, 3);
+    EXPECT_GE(back, 2);
 }
