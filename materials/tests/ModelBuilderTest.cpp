@@ -373,3 +373,27 @@ TEST_F(ModelBuilderWindowTest, StopDuringSplittingLeavesTheTableUnchanged)
     EXPECT_FALSE(form->btnStop->Enabled());
     EXPECT_FALSE(ModelBuilder::ModelBuilderUpdating);
 }
+
+// Export puts the spectral model into the materials database under the typed name.
+TEST_F(ModelBuilderWindowTest, ExportInsertsTheSpectralModelIntoTheMaterialsDatabase)
+{
+    dialogs.ExpectMessage("File velmoramat.dbs not found.\rEmpty database will be created.");
+    auto *materials = new TFMaterials(app.get());
+    materials->Show();
+    TFMaterials *previous = FMaterials;
+    FMaterials = materials;
+    auto *form = new TFModelBuilder(app.get());
+    form->Rows() = {{1, 0.3L, 0, 0, 0, 0.1L, 0.2L, 0.3L, true}, {2, 0.4L, 0, 0, 0, 0.4L, 0.5L, 0.6L, true}};
+    dialogs.ExpectInput("Enter Material Name", "Builder model");
+    form->btnExport->Click();
+    FMaterials = previous;
+    EXPECT_TRUE(dialogs.Done());
+    ASSERT_EQ(materials->cdsMaterials->RecordCount(), 1);
+    EXPECT_EQ(materials->cdsMaterials->FieldByName("MaterialName")->AsString(), "Builder model");
+    MaterialRecord rec;
+    std::string error;
+    ASSERT_TRUE(materials->PackMaterialRecord(rec, error)) << error;
+    EXPECT_EQ(rec.Count, 2);
+    EXPECT_NEAR(static_cast<double>(rec.Rqs[2]), 0.5, 1e-15);
+    EXPECT_NEAR(static_cast<double>(rec.Kd), 0.3, 1e-15);
+}
