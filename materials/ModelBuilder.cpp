@@ -10,6 +10,7 @@
 #include "controls/RzButton.h"
 #include "controls/RzEdit.h"
 #include "controls/RzLabel.h"
+#include "controls/RzPrgres.h"
 #include "controls/RzRadChk.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
@@ -465,6 +466,10 @@ void TFModelBuilder::CreateSplittingTab()
     btnSaveTable = button("btnSaveTable", "Save Table", 576);
     btnErase = button("btnErase", "Erase", 678);
     btnStop->SetEnabled(false);
+    pbSplitting = new TRzProgressBar(this);
+    pbSplitting->SetName("pbSplitting");
+    pbSplitting->SetParent(top);
+    pbSplitting->SetBounds(790, 10, 200, 20);
 
     auto *pc = new TRzPageControl(this);
     pc->SetName("pcSplittingCharts");
@@ -784,6 +789,7 @@ void TFModelBuilder::btnComputeClick(TObject *)
             ModelBuilder::ModelBuilderUpdating = false;
             w->EnableSplitting(true);
             w->btnStop->SetEnabled(false);
+            w->pbSplitting->SetPercent(0);
         }
     } end{this};
 
@@ -804,6 +810,7 @@ void TFModelBuilder::btnComputeClick(TObject *)
             return;
         }
         CurrentRow = static_cast<int>(i);
+        pbSplitting->SetPercent(static_cast<int>(std::nearbyint(100.0L * (i + 1) / results.size())));
         Global::CurrentModel.Wavelength[static_cast<int>(i) + 1] = results[i].WL;
         if (!ModelBuilder::SplitRow(Global::CurrentModel, shares, ia0, results[i], error, warnings)) {
             Application().ShowError(error);

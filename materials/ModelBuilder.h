@@ -18,6 +18,7 @@ class TRzCheckBox;
 class TRzEdit;
 class TRzLabel;
 class TRzPageControl;
+class TRzProgressBar;
 class TRzRadioButton;
 class TRzSpinEdit;
 class TRzStatusPane;
@@ -104,6 +105,7 @@ public:
     TRzEdit *edIA0 = nullptr;
     TRzBitBtn *btnCompute = nullptr, *btnStop = nullptr, *btnLoad = nullptr, *btnSaveTable = nullptr,
               *btnErase = nullptr;
+    TRzProgressBar *pbSplitting = nullptr;
     TChart *chSDHR = nullptr;
     TChart *chPartial = nullptr;
 

@@ -8,6 +8,7 @@
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
 #include "controls/RzEdit.h"
+#include "controls/RzPrgres.h"
 #include "controls/RzRadChk.h"
 #include "controls/RzTabs.h"
 #include "controls/RzSpnEdt.h"
@@ -359,14 +360,18 @@ TEST_F(ModelBuilderWindowTest, StopDuringSplittingLeavesTheTableUnchanged)
     });
     form->Rows() = {{1, 0.3L}, {2, 0.4L}, {3, 0.5L}};
     form->edIA0->SetText("0");
-    int pumps = 0;
+    int pumps = 0, percent = -1;
     dialogs.OnProcessMessages = [&] {
-        if (++pumps == 2)
+        if (++pumps == 2) {
+            percent = form->pbSplitting->Percent();
             form->btnStop->Click();
+        }
     };
     form->btnCompute->Click();
     dialogs.OnProcessMessages = nullptr;
     EXPECT_EQ(form->spState->Caption(), "Interrupted.");
+    EXPECT_EQ(percent, 33); // round(100 / 3) at the first of three wavelengths
+    EXPECT_EQ(form->pbSplitting->Percent(), 0);
     for (const auto &row : form->Rows())
         EXPECT_FALSE(row.Computed);
     EXPECT_TRUE(form->btnCompute->Enabled());
