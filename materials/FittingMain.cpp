@@ -786,7 +786,7 @@ void TFFittingMain::btnSaveBRDFsClick(TObject *)
     if (SysUtils::Trim(file).empty())
         return;
     auto w = [](long double v) {
-        return SysUtils::FloatToStrF(v, SysUtils::TFloatFormat::ffExponent, 15, 4);
+        return SysUtils::ScientificText(v);
     };
     std::string text;
     {
@@ -1072,7 +1072,7 @@ void TFFittingMain::btnSaveTableClick(TObject *)
                                  + "_SRes"));
     if (SysUtils::Trim(file).empty())
         return;
-    auto w = [](long double v) { return SysUtils::FloatToStrF(v, SysUtils::TFloatFormat::ffExponent, 15, 4); };
+    auto w = [](long double v) { return SysUtils::ScientificText(v); };
     std::string text =
         "// Wavelength (\xC2\xB5m), Measured DHR(IA0), DHR_d, DHR_qs(IA0), DHR_g(IA0), R_d, R_qs, R_g\r\n";
     {

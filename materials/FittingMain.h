@@ -94,6 +94,10 @@ public:
     TRzDBGrid *dbgBRDF = nullptr;
     TRzBitBtn *btnLoadBRDF = nullptr;
     TRzBitBtn *btnLoadBRDFMatrix = nullptr;
+    TRzBitBtn *btnSaveBRDFs = nullptr;
+    TRzBitBtn *btnSaveTable = nullptr;
+    TRzBitBtn *btnEraseSDHR = nullptr;
+    TRzBitBtn *btnSaveReport = nullptr;
     TRzBitBtn *btnEraseFitting = nullptr;
     TRzDBMemo *dbmReport = nullptr;
     TRzStatusBar *sbAngles = nullptr;
@@ -133,6 +137,7 @@ public:
     void btnSaveReportClick(TObject *Sender);
     void btnExportClick(TObject *Sender);
     void btnEraseFittingClick(TObject *Sender);
+    void btnEraseSDHRClick(TObject *Sender);
     void btnDeleteMultipleRecordsClick(TObject *Sender);
     void btnNewFitClick(TObject *Sender);
     void btnCloseClick(TObject *Sender);

@@ -158,11 +158,14 @@ void TFFittingMain::CreateControls()
     pnlRightButtons->SetHeight(40);
     pnlRightButtons->SetBorderOuter(bvNone);
     btnLoadBRDF = button(pnlRightButtons, "btnLoadBRDF", "Load Single BRDF", 6, 6, 160);
-    btnLoadBRDFMatrix = button(pnlRightButtons, "btnLoadBRDFMatrix", "Load BRDF Matrix", 172, 6, 160);
-    btnEraseFitting = button(pnlRightButtons, "btnEraseFitting", "Erase Fitting Results", 338, 6, 180);
-    btnLoadSDHR = button(pnlRightButtons, "btnLoadSDHR", "Load", 540, 6, 80);
-    btnCompute = button(pnlRightButtons, "btnCompute", "Compute", 626, 6, 80);
-    btnStopSplitting = button(pnlRightButtons, "btnStop", "Stop", 712, 6, 80);
+    btnLoadBRDFMatrix = button(pnlRightButtons, "btnLoadBRDFMatrix", "Load BRDF Matrix", 172, 6, 150);
+    btnSaveBRDFs = button(pnlRightButtons, "btnSaveBRDFs", "Save", 328, 6, 60);
+    btnEraseFitting = button(pnlRightButtons, "btnEraseFitting", "Erase Fitting Results", 394, 6, 170);
+    btnLoadSDHR = button(pnlRightButtons, "btnLoadSDHR", "Load", 580, 6, 60);
+    btnEraseSDHR = button(pnlRightButtons, "btnEraseSDHR", "Erase", 646, 6, 60);
+    btnStopSplitting = button(pnlRightButtons, "btnStop", "Stop", 712, 6, 60);
+    btnCompute = button(pnlRightButtons, "btnCompute", "Compute", 778, 6, 70);
+    btnSaveTable = button(pnlRightButtons, "btnSaveTable", "Save Table", 854, 6, 90);
     spSpectral = Make<TRzStatusBar>(this, pnlRightButtons, "spSpectral");
     spSpectral->SetAlign(alRight);
     spSpectral->SetWidth(120);
@@ -177,6 +180,8 @@ void TFFittingMain::CreateControls()
     dbmReport->SetDataSource(ds3C);
     dbmReport->SetDataField("Report");
     dbmReport->SetReadOnly(true);
+    btnSaveReport = button(gbReport, "btnSaveReport", "Save", 0, 0, 80);
+    btnSaveReport->SetAlign(alBottom);
 
     auto *pnlAngles = Make<TRzPanel>(this, pnlRight, "pnlAngles");
     pnlAngles->SetAlign(alLeft);
@@ -224,6 +229,10 @@ void TFFittingMain::ConnectEvents()
     btnExport->OnClick = [this](TObject *s) { btnExportClick(s); };
     btnLoadBRDF->OnClick = [this](TObject *s) { btnLoadBRDFClick(s); };
     btnEraseFitting->OnClick = [this](TObject *s) { btnEraseFittingClick(s); };
+    btnSaveBRDFs->OnClick = [this](TObject *s) { btnSaveBRDFsClick(s); };
+    btnSaveTable->OnClick = [this](TObject *s) { btnSaveTableClick(s); };
+    btnEraseSDHR->OnClick = [this](TObject *s) { btnEraseSDHRClick(s); };
+    btnSaveReport->OnClick = [this](TObject *s) { btnSaveReportClick(s); };
     btnLoadBRDFMatrix->OnClick = [this](TObject *s) { btnLoadBRDFMatrixClick(s); };
     btnSave3C->OnClick = [this](TObject *s) { btnSave3CClick(s); };
     btnLoadSDHR->OnClick = [this](TObject *s) { btnLoadSDHRClick(s); };
@@ -299,6 +308,24 @@ void TFFittingMain::btnDeleteMultipleRecordsClick(TObject *)
         FittingMain::SkipAngleDeleteConfirm = oldAngles;
     }
     ShowRecordState();
+}
+
+void TFFittingMain::btnEraseSDHRClick(TObject *)
+{
+    if (cds3C->IsEmpty())
+        return;
+    Global::PostIfEditing(*cdsSDHR);
+    cds3C->Edit();
+    cds3C->FieldByName("IA0")->SetAsFloat(0);
+    cds3C->Post();
+    if (!cdsSDHR->IsEmpty()) {
+        DeleteRecords::DeleteKind = 12;
+        std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, cdsSDHR));
+        dialog->ShowModal();
+    }
+    ShowSpectralDHR();
+    if (spSpectral)
+        spSpectral->SetSimpleCaption("");
 }
 
 void TFFittingMain::btnNewFitClick(TObject *)

@@ -299,3 +299,28 @@ TEST_F(FittingTest, FitSavedAsA3CFileReadsBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FittingTest, FittingResultsFileListsEveryAngle)
+{
+    OpenEmpty();
+    Add("A/B", {{30, {{-40, 0.125}}}, {60, {{10, 0.5}}}});
+    B().Edit();
+    B().FieldByName("fBRDF")->SetAsFloat(0.25);
+    B().Post();
+    const std::string file = temp.File("res.txt");
+    dialogs.ExpectSaveFile("VELMORA: Save BRDF Fitting Results in Text File", file);
+    form->btnSaveBRDFsClick(nullptr);
+    ASSERT_TRUE(dialogs.Done());
+    EXPECT_EQ(dialogs.Log().back().options.FileName, "A-B_FRes");
+    const std::string header = "  Viewing Angle (deg.)      Measured BRDF (1/sr)      Fitted BRDF (1/sr)\r\n";
+    auto w = [](double v) { return SysUtils::ScientificText(v); };
+    const std::string expected = w(30) + "  // Incidence Angle (deg.)\r\n" + header + w(-40) + "   " + w(0.125) + "   "
+                                 + w(0.25) + "\r\n" + w(60) + "  // Incidence Angle (deg.)\r\n" + header + w(10)
+                                 + "   " + w(0.5) + "   " + w(0) + "\r\n";
+    EXPECT_EQ(ReadBytes(file), expected);
+    EXPECT_EQ(w(0.125), " 1.25000000000000E-0001") << "23-character scientific notation";
+}
+
+} // namespace
