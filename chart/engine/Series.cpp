@@ -371,14 +371,16 @@ void TCustomSeries::ReconstructPrevious(int Index)
     }
     TChartAxis *h = GetHorizAxis();
     const int edge = (h && h->Inverted()) ? chart->ChartRect.Right : chart->ChartRect.Left;
-    const int x0 = PointPixelX(Index - 1), x1 = PointPixelX(Index);
-    const int y0 = PointPixelY(Index - 1), y1 = PointPixelY(Index);
-    prevX_ = edge + shadowDX_;
+    // the shadow pass moves the axes, not the plot rectangle: its line still starts
+    // at the plot's edge, on the height of the moved line there
+    const int x0 = PointPixelX(Index - 1) + shadowDX_, x1 = PointPixelX(Index) + shadowDX_;
+    const int y0 = PointPixelY(Index - 1) + shadowDY_, y1 = PointPixelY(Index) + shadowDY_;
+    prevX_ = edge;
     if (stairs_ || x1 == x0)
-        prevY_ = y1 + shadowDY_;
+        prevY_ = y1;
     else
         // pixels are linear in the axis's own scale, so this follows a logarithmic axis too
-        prevY_ = y0 + TeCanvas::Round(static_cast<double>(edge - x0) * (y1 - y0) / (x1 - x0)) + shadowDY_;
+        prevY_ = y0 + TeCanvas::Round(static_cast<double>(edge - x0) * (y1 - y0) / (x1 - x0));
     prevOrigin_ = PointOriginPixel(Index - 1) + shadowDY_;
 }
 

@@ -191,6 +191,51 @@ TEST(LineSeries, BackwardDrawingAlsoStartsAtThePlotEdge)
     EXPECT_EQ(segs.size(), 6u);
 }
 
+// The shadow pass draws the line again, moved by the shadow's sizes, in the shadow
+// colour and without pointers, before the line itself; cut by the plot's edge like it.
+TEST(LineSeries, ShadowIsTheLineMovedByTheShadowSizes)
+{
+    const TColor shadowColor = static_cast<TColor>(0x123456);
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *s = chart.AddSeriesOfClass<TLineSeries>();
+    s->SetSeriesColor(clRed);
+    s->Pointer()->SetVisible(true);
+    s->Shadow()->SetVisible(true);
+    s->Shadow()->SetColor(shadowColor);
+    s->Shadow()->SetHorizSize(3);
+    s->Shadow()->SetVertSize(5);
+    for (int i = 0; i <= 10; ++i)
+        s->AddPointXY(i, i * i);
+    chart.BottomAxis()->SetRange(4.5, 10);
+    DrawOn(chart, canvas);
+    const auto line = SegmentsIn(canvas, clRed);
+    const auto shadow = SegmentsIn(canvas, shadowColor);
+    ASSERT_EQ(shadow.size(), line.size());
+    for (size_t i = 1; i < line.size(); ++i) {
+        EXPECT_EQ(shadow[i].first, TPoint(line[i].first.X + 3, line[i].first.Y + 5)) << i;
+        EXPECT_EQ(shadow[i].second, TPoint(line[i].second.X + 3, line[i].second.Y + 5)) << i;
+    }
+    // the first shadow segment starts at the edge on the moved line between points 4 and 5
+    const TPoint p4(Pixel(chart, 4, 16).X + 3, Pixel(chart, 4, 16).Y + 5);
+    const TPoint p5(Pixel(chart, 5, 25).X + 3, Pixel(chart, 5, 25).Y + 5);
+    const int edge = chart.ChartRect.Left;
+    EXPECT_EQ(shadow[0].first.X, edge);
+    EXPECT_NEAR(shadow[0].first.Y, p4.Y + double(edge - p4.X) * (p5.Y - p4.Y) / (p5.X - p4.X), 0.5);
+    EXPECT_EQ(shadow[0].second, p5);
+    // no pointer in the shadow colour, and the shadow comes first
+    for (const auto &rec : canvas.Records())
+        if (rec.Op == "Rectangle")
+            EXPECT_NE(rec.BrushColor, shadowColor);
+    const auto &recs = canvas.Records();
+    const auto firstOf = [&](TColor c) {
+        return std::find_if(recs.begin(), recs.end(), [&](const auto &r) { return r.Op == "LineTo" && r.PenColor == c; });
+    };
+    EXPECT_LT(firstOf(shadowColor), firstOf(clRed));
+}
+
 TEST(SeriesPointer, SizesMustBePositiveAndInflateTheMargins)
 {
     TLineSeries s(nullptr);
