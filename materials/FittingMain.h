@@ -27,6 +27,7 @@ class TRzBitBtn;
 class TRzRadioGroup;
 class TRzEdit;
 class TChart;
+class TRzDBCheckBox;
 
 namespace FittingMain {
 
@@ -89,6 +90,7 @@ public:
     TChart *chBRDFs = nullptr;
     TChart *chResiduals = nullptr;
     TChart *chSDHR = nullptr;
+    TRzDBCheckBox *dbcbLogBRDF = nullptr;
     TRzDBGrid *dbgAngles = nullptr;
     TDBNavigator *navAngles = nullptr;
     TRzDBGrid *dbgBRDF = nullptr;
@@ -158,6 +160,8 @@ public:
     void ShowFittedBRDFs();
     void ShowResiduals();
     void ShowSpectralDHR();
+    // The BRDF axis logarithmic ("00e-0") or linear ("0.0#####"), automatic either way.
+    void SetLogScale(bool Logarithmic);
 
     // The state shown after the current record changed: position, the right-hand panel
     // and the charts.

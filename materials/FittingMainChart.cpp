@@ -60,6 +60,7 @@ void TFFittingMain::ShowMeasuredBRDFs()
         chBRDFs->Title()->SetTextLine(cds3C->FieldByName("MaterialName")->AsString() + "; "
                                       + Global::FormatDateTimeGlobal(cds3C->FieldByName("DateTime")->AsDateTime()));
     chBRDFs->UndoZoom();
+    SetLogScale(!cds3C->IsEmpty() && cds3C->FieldByName("LogScale")->AsBoolean());
     for (int i = 0; i < chBRDFs->SeriesCount(); ++i) {
         TChartSeries *s = chBRDFs->SeriesAt(i);
         s->ClearPoints();
@@ -205,4 +206,14 @@ void TFFittingMain::ShowSpectralDHR()
     if (keep >= 1)
         cdsSDHR->SetRecNo(keep);
     cdsSDHR->EnableControls();
+}
+
+void TFFittingMain::SetLogScale(bool Logarithmic)
+{
+    if (!chBRDFs)
+        return;
+    TChartAxis *axis = chBRDFs->LeftAxis();
+    axis->SetLogarithmic(Logarithmic);
+    axis->SetAutomatic(true);
+    axis->SetAxisValuesFormat(Logarithmic ? "00e-0" : "0.0#####");
 }

@@ -7,6 +7,7 @@
 #include "app/GlobalDB.h"
 #include "app/Main.h"
 #include "controls/RzButton.h"
+#include "controls/RzDBChk.h"
 #include "controls/RzDBEdit.h"
 #include "controls/RzDBGrid.h"
 #include "controls/RzDBNav.h"
@@ -150,6 +151,12 @@ void TFFittingMain::CreateControls()
     pnlResidualsChart->SetAlign(alRight);
     pnlResidualsChart->SetWidth(300);
     pnlResidualsChart->SetBorderOuter(bvNone);
+    dbcbLogBRDF = Make<TRzDBCheckBox>(this, pnlChart, "dbcbLogBRDF");
+    dbcbLogBRDF->SetAlign(alBottom);
+    dbcbLogBRDF->SetHeight(22);
+    dbcbLogBRDF->SetCaption("Logarithmic BRDF Scale");
+    dbcbLogBRDF->SetDataSource(ds3C);
+    dbcbLogBRDF->SetDataField("LogScale");
     CreateChart(pnlChart);
     CreateSideCharts(pnlResidualsChart, pnlSpectralChart);
 
@@ -221,6 +228,7 @@ void TFFittingMain::ConnectEvents()
     dbgAngles->OnExit = [this](TObject *) { Global::PostIfEditing(*cds3C); };
     // The window shows the current record afresh whenever it comes up.
     OnShow = [this](TObject *) { ShowRecordState(); };
+    dbcbLogBRDF->OnClick = [this](TObject *) { SetLogScale(dbcbLogBRDF->Checked()); };
     rgSort->OnClick = [this](TObject *s) { rgSortClick(s); };
     edFind->OnEnter = [this](TObject *s) { edFindEnter(s); };
     edFind->OnChange = [this](TObject *s) { edFindChange(s); };

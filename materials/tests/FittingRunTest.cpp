@@ -146,6 +146,13 @@ TEST_F(FittingRunTest, RecordWithoutFitShowsOnlyTheMeasuredSeries)
         EXPECT_TRUE(ChartProbe::SeriesPointsOf(*form->chBRDFs, i).empty()) << i;
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(ChartProbe::SeriesPointsOf(*form->chResiduals, i).empty()) << i;
+    EXPECT_EQ(ChartProbe::LeftAxisFormat(*form->chBRDFs), "0.0#####");
+
+    // The record's logarithmic scale is applied with it.
+    M().Edit();
+    M().FieldByName("LogScale")->SetAsBoolean(true);
+    M().Post();
+    EXPECT_EQ(ChartProbe::LeftAxisFormat(*form->chBRDFs), "00e-0");
 }
 
 TEST(CompareStatus, TableOfCases)
