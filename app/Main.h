@@ -281,6 +281,7 @@ public:
     void btnResultsClick(TObject *Sender);
     void btnMaterialsClick(TObject *Sender);
     void btnFittingClick(TObject *Sender);
+    void btnModelBuilderClick(TObject *Sender);
     void btnAboutClick(TObject *Sender);
     void rgSortByClick(TObject *Sender);
     void edFindChange(TObject *Sender);

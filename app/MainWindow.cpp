@@ -27,6 +27,7 @@
 #include "core/Global.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
+#include "materials/ModelBuilder.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/widgets/ComCtrls.h"
@@ -242,8 +243,6 @@ void TFMain::CreateControls()
     btnMaterials = Button(this, bottom, "btnMaterials", "MATERIALS", 386, 8, 120);
     btnFitting = Button(this, bottom, "btnFitting", "FITTING", 512, 8, 120);
     btnModelBuilder = Button(this, bottom, "btnModelBuilder", "BRDF Model Builder", 638, 8, 150);
-    // The model builder is not part of this program yet.
-    btnModelBuilder->SetEnabled(false);
 
     // Left column.
     TRzPanel *left = Panel(this, this, alLeft, 320);
@@ -539,6 +538,7 @@ void TFMain::BindEvents()
     click(btnResults, [this] { btnResultsClick(this); });
     click(btnMaterials, [this] { btnMaterialsClick(this); });
     click(btnFitting, [this] { btnFittingClick(this); });
+    click(btnModelBuilder, [this] { btnModelBuilderClick(this); });
     click(btnLoadIds, [this] { LoadFromIds(); });
     click(btnSaveIds, [this] { SaveInIds(); });
     click(btnClone, [this] { CloneDataset(); });
@@ -910,6 +910,11 @@ void TFMain::btnFittingClick(TObject *)
 {
     if (FFittingMain)
         FFittingMain->ShowModal();
+}
+
+void TFMain::btnModelBuilderClick(TObject *)
+{
+    ShowOwnedModal<TFModelBuilder>(this);
 }
 
 void TFMain::btnAboutClick(TObject *)

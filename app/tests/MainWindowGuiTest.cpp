@@ -26,6 +26,7 @@
 #include "controls/RzTabs.h"
 #include "core/Global.h"
 #include "materials/Materials.h"
+#include "materials/ModelBuilder.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/ComCtrls.h"
@@ -441,6 +442,22 @@ TEST_F(MainWindowGui, TargetingAndInterpolateOpenTheirWindowsAfterPacking)
     EXPECT_TRUE(interpolationShown);
     EXPECT_EQ(Global::CurrentDataset.NWL, 3);
     EXPECT_EQ(FMain->FindComponent("FInterpolation3C"), nullptr);
+    EXPECT_TRUE(dialogs->Done());
+}
+
+TEST_F(MainWindowGui, ModelBuilderOpensModallyAndIsFreedAfterwards)
+{
+    StartProgram(true);
+    FMain->Show();
+    bool shown = false;
+    WhenShown<TFModelBuilder>("FModelBuilder", [&](TFModelBuilder &w) {
+        shown = true;
+        w.btnClose->Click();
+    });
+    ASSERT_TRUE(FMain->btnModelBuilder->Enabled());
+    FMain->btnModelBuilder->Click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(FMain->FindComponent("FModelBuilder"), nullptr);
     EXPECT_TRUE(dialogs->Done());
 }
 
