@@ -164,18 +164,18 @@ void TFFittingMain::CreateControls()
     pnlRightButtons->SetAlign(alBottom);
     pnlRightButtons->SetHeight(40);
     pnlRightButtons->SetBorderOuter(bvNone);
-    btnLoadBRDF = button(pnlRightButtons, "btnLoadBRDF", "Load Single BRDF", 6, 6, 160);
-    btnLoadBRDFMatrix = button(pnlRightButtons, "btnLoadBRDFMatrix", "Load BRDF Matrix", 172, 6, 150);
-    btnSaveBRDFs = button(pnlRightButtons, "btnSaveBRDFs", "Save", 328, 6, 60);
-    btnEraseFitting = button(pnlRightButtons, "btnEraseFitting", "Erase Fitting Results", 394, 6, 170);
-    btnLoadSDHR = button(pnlRightButtons, "btnLoadSDHR", "Load", 580, 6, 60);
-    btnEraseSDHR = button(pnlRightButtons, "btnEraseSDHR", "Erase", 646, 6, 60);
-    btnStopSplitting = button(pnlRightButtons, "btnStop", "Stop", 712, 6, 60);
-    btnCompute = button(pnlRightButtons, "btnCompute", "Compute", 778, 6, 70);
-    btnSaveTable = button(pnlRightButtons, "btnSaveTable", "Save Table", 854, 6, 90);
+    btnLoadBRDF = button(pnlRightButtons, "btnLoadBRDF", "Load Single BRDF", 6, 6, 130);
+    btnLoadBRDFMatrix = button(pnlRightButtons, "btnLoadBRDFMatrix", "Load BRDF Matrix", 142, 6, 130);
+    btnSaveBRDFs = button(pnlRightButtons, "btnSaveBRDFs", "Save", 278, 6, 50);
+    btnEraseFitting = button(pnlRightButtons, "btnEraseFitting", "Erase Fitting Results", 334, 6, 150);
+    btnLoadSDHR = button(pnlRightButtons, "btnLoadSDHR", "Load", 490, 6, 50);
+    btnEraseSDHR = button(pnlRightButtons, "btnEraseSDHR", "Erase", 546, 6, 50);
+    btnStopSplitting = button(pnlRightButtons, "btnStop", "Stop", 602, 6, 50);
+    btnCompute = button(pnlRightButtons, "btnCompute", "Compute", 658, 6, 70);
+    btnSaveTable = button(pnlRightButtons, "btnSaveTable", "Save Table", 734, 6, 80);
     spSpectral = Make<TRzStatusBar>(this, pnlRightButtons, "spSpectral");
     spSpectral->SetAlign(alRight);
-    spSpectral->SetWidth(120);
+    spSpectral->SetWidth(100);
     spSpectral->SetSimpleStatus(true);
 
     auto *gbReport = Make<TRzGroupBox>(this, pnlRight, "gbReport");
