@@ -94,6 +94,8 @@ void ReplaceSeries(TChartSeries *&Old, TChartSeries *New)
     New->OnBeforeAdd = Old->OnBeforeAdd;
     New->OnClearValues = Old->OnClearValues;
     New->OnGetMarkText = Old->OnGetMarkText;
+    New->OnClick = Old->OnClick;
+    New->OnDblClick = Old->OnDblClick;
     const std::string oldName = Old->Name();
 
     // Series fed by the old one are fed by the new one, in the old one's place among

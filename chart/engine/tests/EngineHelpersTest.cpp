@@ -116,6 +116,9 @@ TEST(SeriesHelpers, ChangingTheClassPutsTheNewSeriesInTheOldPlace)
     a->SetTitle("A");
     int added = 0;
     a->OnAfterAdd = [&](TChartSeries *, int) { ++added; };
+    int clicked = 0;
+    a->OnClick = [&](TChartSeries *, int, TMouseButton, TShiftState, int, int) { ++clicked; };
+    a->OnDblClick = [&](TChartSeries *, int, TMouseButton, TShiftState, int, int) { clicked += 10; };
     auto *b = FormSeries(form, chart, "Series2");
     auto *dependant = FormSeries(form, chart, "Copy");
     dependant->SetDataSource(a);
@@ -145,6 +148,10 @@ TEST(SeriesHelpers, ChangingTheClassPutsTheNewSeriesInTheOldPlace)
     s->AddPointXY(2, 9);
     EXPECT_EQ(added, 1);
     EXPECT_EQ(Ys(dependant), (std::vector<double>{5, 7, 9}));
+    ASSERT_TRUE(s->OnClick && s->OnDblClick);
+    s->OnClick(s, 0, {}, {}, 0, 0);
+    s->OnDblClick(s, 0, {}, {}, 0, 0);
+    EXPECT_EQ(clicked, 11);
     chart.OnSeriesEvent = nullptr;
 }
 
