@@ -3,7 +3,9 @@
 // as a material record and the single-BRDF file.
 #include "materials/tests/FittingFixture.h"
 
+#include "controls/RzEdit.h"
 #include "controls/RzPanel.h"
+#include "controls/RzRadGrp.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace FittingTesting;
@@ -321,6 +323,25 @@ TEST_F(FittingTest, FittingResultsFileListsEveryAngle)
                                  + "   " + w(0.5) + "   " + w(0) + "\r\n";
     EXPECT_EQ(ReadBytes(file), expected);
     EXPECT_EQ(w(0.125), " 1.25000000000000E-0001") << "23-character scientific notation";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FittingTest, FindSwitchesToNameOrderAndMovesToTheNearestName)
+{
+    OpenEmpty();
+    for (const char *name : {"Copper", "Alumina", "Steel"})
+        Add(name);
+    EXPECT_EQ(form->rgSort->ItemIndex(), 2) << "fitting finish time is the default order";
+    form->edFind->SetText("St");
+    EXPECT_EQ(form->rgSort->ItemIndex(), 0);
+    EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Steel");
+    std::vector<std::string> order;
+    for (M().First(); !M().Eof(); M().Next())
+        order.push_back(M().FieldByName("MaterialName")->AsString());
+    EXPECT_EQ(order, (std::vector<std::string>{"Alumina", "Copper", "Steel"}));
 }
 
 } // namespace
