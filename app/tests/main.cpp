@@ -5,31 +5,7 @@
 // ends at once with status 3.
 #include "app/GlobalInit.h"
 #include "platform/QtApplication.h"
-#include "platform/tests/ScriptedDialogs.h"
-
-#include <gtest/gtest.h>
-
-namespace {
-
-// The dialog service of the whole test program. A prompt that the running test did not
-// script fails that test and is answered with Cancel, instead of opening a window that
-// nobody on the offscreen platform would ever close; the clipboard, the busy cursor, the
-// message pump and the clock stay Qt's own. A test's own double installs over this one
-// and puts it back when it goes.
-class TStrictDialogs : public TScriptedDialogs {
-public:
-    std::string ClipboardText() override { return qt_.ClipboardText(); }
-    void SetClipboardText(const std::string &Text) override { qt_.SetClipboardText(Text); }
-    void SetClipboardImage(const QImage &Image) override { qt_.SetClipboardImage(Image); }
-    void SetBusy(bool Busy) override { qt_.SetBusy(Busy); }
-    void ProcessMessages() override { qt_.ProcessMessages(); }
-    SysUtils::TDateTime Now() override { return qt_.Now(); }
-
-private:
-    TQtDialogService qt_;
-};
-
-} // namespace
+#include "platform/tests/GuiTestMain.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +23,5 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TQtApplication app(argc, argv);
-    TStrictDialogs dialogs;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return GuiTestMain::RunGuiTests<TQtApplication>(argc, argv);
 }

@@ -1,0 +1,50 @@
+// The body of every GUI test program: one application object for all the tests, on Qt's
+// offscreen platform unless the environment asks for another (test discovery runs
+// without the CTest environment), and a strict dialog service for the whole run.
+// Each test program's main.cpp includes this once and calls RunGuiTests.
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "platform/tests/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace GuiTestMain {
+
+// The dialog service of the whole test program. A prompt that the running test did not
+// script fails that test and is answered with Cancel, instead of opening a window that
+// nobody on the offscreen platform would ever close; the clipboard, the busy cursor, the
+// message pump and the clock stay Qt's own. A test's own double installs over this one
+// and puts it back when it goes.
+class TStrictDialogs : public TScriptedDialogs {
+public:
+    std::string ClipboardText() override { return qt_.ClipboardText(); }
+    void SetClipboardText(const std::string &Text) override { qt_.SetClipboardText(Text); }
+    void SetClipboardImage(const QImage &Image) override { qt_.SetClipboardImage(Image); }
+    void SetBusy(bool Busy) override { qt_.SetBusy(Busy); }
+    void ProcessMessages() override { qt_.ProcessMessages(); }
+    SysUtils::TDateTime Now() override { return qt_.Now(); }
+
+private:
+    TQtDialogService qt_;
+};
+
+// Runs every test under an application object of type App (QApplication or one of ours
+// derived from it) with the strict dialog service installed.
+template <typename App = QApplication>
+int RunGuiTests(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    App app(argc, argv);
+    TStrictDialogs dialogs;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+} // namespace GuiTestMain
