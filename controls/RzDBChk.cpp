@@ -1,5 +1,7 @@
 #include "controls/RzDBChk.h"
 
+#include "controls/RzDBCommon.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -41,28 +43,18 @@ std::string FirstValue(const std::string &List) { return Parts(List).front(); }
 
 TRzDBCheckBox::TRzDBCheckBox(TComponent *AOwner) : TRzCheckBox(AOwner), link_(std::make_unique<DB::TFieldDataLink>())
 {
-    link_->Control = this;
-    link_->OnDataChange = [this] { DataChange(); };
-    link_->OnUpdateData = [this] { UpdateData(); };
+    RzDBCommon::BindFieldLink(*link_, this, [this] { DataChange(); }, [this] { UpdateData(); });
     SetState(cbUnchecked);
 }
 
 TRzDBCheckBox::~TRzDBCheckBox()
 {
-    link_->OnDataChange = nullptr;
-    link_->OnUpdateData = nullptr;
-    link_->SetDataSource(nullptr);
+    RzDBCommon::UnbindFieldLink(*link_);
 }
 
 void TRzDBCheckBox::SetDataSource(DB::TDataSource *Value)
 {
-    if (link_->DataSource() == Value)
-        return;
-    if (link_->DataSource())
-        link_->DataSource()->RemoveFreeNotification(this);
-    link_->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
+    RzDBCommon::SetLinkDataSource(*link_, this, Value);
 }
 
 void TRzDBCheckBox::SetDataField(const std::string &Value) { link_->SetFieldName(Value); }
@@ -76,8 +68,7 @@ void TRzDBCheckBox::SetReadOnly(bool Value)
 void TRzDBCheckBox::Notification(TComponent *AComponent, TOperation Operation)
 {
     TRzCheckBox::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == link_->DataSource())
-        link_->SetDataSource(nullptr);
+    RzDBCommon::ForgetFreedSource(*link_, AComponent, Operation);
 }
 
 void TRzDBCheckBox::SetValueChecked(const std::string &Value)

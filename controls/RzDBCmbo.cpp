@@ -1,10 +1,10 @@
 #include "controls/RzDBCmbo.h"
 
+#include "controls/RzDBCommon.h"
+
 TRzDBComboBox::TRzDBComboBox(TComponent *AOwner) : TRzComboBox(AOwner), link_(std::make_unique<DB::TFieldDataLink>())
 {
-    link_->Control = this;
-    link_->OnDataChange = [this] { DataChange(); };
-    link_->OnUpdateData = [this] { UpdateData(); };
+    RzDBCommon::BindFieldLink(*link_, this, [this] { DataChange(); }, [this] { UpdateData(); });
     Values().OnChange = [this](TObject *) {
         forceSetValue_ = true;
         try {
@@ -19,20 +19,12 @@ TRzDBComboBox::TRzDBComboBox(TComponent *AOwner) : TRzComboBox(AOwner), link_(st
 
 TRzDBComboBox::~TRzDBComboBox()
 {
-    link_->OnDataChange = nullptr;
-    link_->OnUpdateData = nullptr;
-    link_->SetDataSource(nullptr);
+    RzDBCommon::UnbindFieldLink(*link_);
 }
 
 void TRzDBComboBox::SetDataSource(DB::TDataSource *Value)
 {
-    if (link_->DataSource() == Value)
-        return;
-    if (link_->DataSource())
-        link_->DataSource()->RemoveFreeNotification(this);
-    link_->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
+    RzDBCommon::SetLinkDataSource(*link_, this, Value);
 }
 
 void TRzDBComboBox::SetDataField(const std::string &Value) { link_->SetFieldName(Value); }
@@ -46,8 +38,7 @@ void TRzDBComboBox::SetReadOnly(bool Value)
 void TRzDBComboBox::Notification(TComponent *AComponent, TOperation Operation)
 {
     TRzComboBox::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == link_->DataSource())
-        link_->SetDataSource(nullptr);
+    RzDBCommon::ForgetFreedSource(*link_, AComponent, Operation);
 }
 
 std::string TRzDBComboBox::GetComboText() const

@@ -1,5 +1,7 @@
 #include "controls/RzDBEdit.h"
 
+#include "controls/RzDBCommon.h"
+
 TAlignment ControlAlignmentOf(DB::TAlignment A)
 {
     switch (A) {
@@ -19,31 +21,18 @@ TRzDBEdit::TRzDBEdit(TComponent *AOwner) : TRzCustomEdit(AOwner), link_(std::mak
 {
     // The edit is writable only while the data link is editing.
     TCustomEdit::SetReadOnly(true);
-    link_->Control = this;
-    link_->OnDataChange = [this] { DataChange(); };
-    link_->OnEditingChange = [this] { EditingChange(); };
-    link_->OnUpdateData = [this] { UpdateData(); };
-    link_->OnActiveChange = [this] { ActiveChange(); };
+    RzDBCommon::BindFieldLink(*link_, this, [this] { DataChange(); }, [this] { UpdateData(); },
+                              [this] { EditingChange(); }, [this] { ActiveChange(); });
 }
 
 TRzDBEdit::~TRzDBEdit()
 {
-    link_->OnDataChange = nullptr;
-    link_->OnEditingChange = nullptr;
-    link_->OnUpdateData = nullptr;
-    link_->OnActiveChange = nullptr;
-    link_->SetDataSource(nullptr);
+    RzDBCommon::UnbindFieldLink(*link_);
 }
 
 void TRzDBEdit::SetDataSource(DB::TDataSource *Value)
 {
-    if (link_->DataSource() == Value)
-        return;
-    if (link_->DataSource())
-        link_->DataSource()->RemoveFreeNotification(this);
-    link_->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
+    RzDBCommon::SetLinkDataSource(*link_, this, Value);
 }
 
 void TRzDBEdit::SetDataField(const std::string &Value)
@@ -63,8 +52,7 @@ void TRzDBEdit::SetReadOnly(bool Value)
 void TRzDBEdit::Notification(TComponent *AComponent, TOperation Operation)
 {
     TRzCustomEdit::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == link_->DataSource())
-        link_->SetDataSource(nullptr);
+    RzDBCommon::ForgetFreedSource(*link_, AComponent, Operation);
 }
 
 void TRzDBEdit::Loaded()
@@ -201,29 +189,18 @@ void TRzDBEdit::CMExit()
 TRzDBMemo::TRzDBMemo(TComponent *AOwner) : TRzMemo(AOwner), link_(std::make_unique<DB::TFieldDataLink>())
 {
     TMemo::SetReadOnly(true);
-    link_->Control = this;
-    link_->OnDataChange = [this] { DataChange(); };
-    link_->OnEditingChange = [this] { EditingChange(); };
-    link_->OnUpdateData = [this] { UpdateData(); };
+    RzDBCommon::BindFieldLink(*link_, this, [this] { DataChange(); }, [this] { UpdateData(); },
+                              [this] { EditingChange(); });
 }
 
 TRzDBMemo::~TRzDBMemo()
 {
-    link_->OnDataChange = nullptr;
-    link_->OnEditingChange = nullptr;
-    link_->OnUpdateData = nullptr;
-    link_->SetDataSource(nullptr);
+    RzDBCommon::UnbindFieldLink(*link_);
 }
 
 void TRzDBMemo::SetDataSource(DB::TDataSource *Value)
 {
-    if (link_->DataSource() == Value)
-        return;
-    if (link_->DataSource())
-        link_->DataSource()->RemoveFreeNotification(this);
-    link_->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
+    RzDBCommon::SetLinkDataSource(*link_, this, Value);
 }
 
 void TRzDBMemo::SetDataField(const std::string &Value) { link_->SetFieldName(Value); }
@@ -239,8 +216,7 @@ void TRzDBMemo::SetReadOnly(bool Value)
 void TRzDBMemo::Notification(TComponent *AComponent, TOperation Operation)
 {
     TRzMemo::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == link_->DataSource())
-        link_->SetDataSource(nullptr);
+    RzDBCommon::ForgetFreedSource(*link_, AComponent, Operation);
 }
 
 void TRzDBMemo::DataChange()

@@ -1,5 +1,7 @@
 #include "controls/RzDBGrid.h"
 
+#include "controls/RzDBCommon.h"
+
 #include "controls/RzDBEdit.h"
 
 #include "platform/graphics/Graphics.h"
@@ -118,22 +120,15 @@ TCustomDBGrid::TCustomDBGrid(TComponent *AOwner)
 
 TCustomDBGrid::~TCustomDBGrid()
 {
-    if (link_->DataSource())
-        link_->DataSource()->RemoveFreeNotification(this);
-    link_->SetDataSource(nullptr);
+    RzDBCommon::ReleaseLinkDataSource(*link_, this);
 }
 
 DB::TDataSource *TCustomDBGrid::DataSource() const { return link_->DataSource(); }
 
 void TCustomDBGrid::SetDataSource(DB::TDataSource *Value)
 {
-    if (link_->DataSource() == Value)
+    if (!RzDBCommon::SetLinkDataSource(*link_, this, Value))
         return;
-    if (link_->DataSource())
-        link_->DataSource()->RemoveFreeNotification(this);
-    link_->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
     LinkActive();
 }
 
@@ -142,8 +137,7 @@ DB::TDataSet *TCustomDBGrid::DataSet() const { return link_->DataSet(); }
 void TCustomDBGrid::Notification(TComponent *AComponent, TOperation Operation)
 {
     TCustomControl::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == link_->DataSource()) {
-        link_->SetDataSource(nullptr);
+    if (RzDBCommon::ForgetFreedSource(*link_, AComponent, Operation)) {
         LinkActive();
     }
 }

@@ -1,5 +1,7 @@
 #include "controls/RzDBNav.h"
 
+#include "controls/RzDBCommon.h"
+
 #include "platform/Forms.h"
 #include "platform/graphics/Graphics.h"
 
@@ -85,30 +87,22 @@ TDBNavigator::TDBNavigator(TComponent *AOwner) : TCustomControl(AOwner), link_(s
 
 TDBNavigator::~TDBNavigator()
 {
-    if (link_->DataSource())
-        link_->DataSource()->RemoveFreeNotification(this);
-    link_->SetDataSource(nullptr);
+    RzDBCommon::ReleaseLinkDataSource(*link_, this);
 }
 
 DB::TDataSource *TDBNavigator::DataSource() const { return link_->DataSource(); }
 
 void TDBNavigator::SetDataSource(DB::TDataSource *Value)
 {
-    if (link_->DataSource() == Value)
+    if (!RzDBCommon::SetLinkDataSource(*link_, this, Value))
         return;
-    if (link_->DataSource())
-        link_->DataSource()->RemoveFreeNotification(this);
-    link_->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
     EnableButtons();
 }
 
 void TDBNavigator::Notification(TComponent *AComponent, TOperation Operation)
 {
     TCustomControl::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == link_->DataSource()) {
-        link_->SetDataSource(nullptr);
+    if (RzDBCommon::ForgetFreedSource(*link_, AComponent, Operation)) {
         EnableButtons();
     }
 }

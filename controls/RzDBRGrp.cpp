@@ -1,12 +1,12 @@
 #include "controls/RzDBRGrp.h"
 
+#include "controls/RzDBCommon.h"
+
 TRzDBRadioGroup::TRzDBRadioGroup(TComponent *AOwner)
     : TRzRadioGroup(AOwner), link_(std::make_unique<DB::TFieldDataLink>()), values_(std::make_unique<TStringList>())
 {
-    link_->Control = this;
-    link_->OnDataChange = [this] { DataChange(); };
-    link_->OnUpdateData = [this] { UpdateData(); };
-    link_->OnActiveChange = [this] { ActiveChange(); };
+    RzDBCommon::BindFieldLink(*link_, this, [this] { DataChange(); }, [this] { UpdateData(); }, {},
+                              [this] { ActiveChange(); });
     values_->OnChange = [this](TObject *) { DataChange(); };
     SetEnabled(false);
 }
@@ -14,21 +14,13 @@ TRzDBRadioGroup::TRzDBRadioGroup(TComponent *AOwner)
 TRzDBRadioGroup::~TRzDBRadioGroup()
 {
     values_->OnChange = nullptr;
-    link_->OnDataChange = nullptr;
-    link_->OnUpdateData = nullptr;
-    link_->OnActiveChange = nullptr;
-    link_->SetDataSource(nullptr);
+    RzDBCommon::UnbindFieldLink(*link_);
 }
 
 void TRzDBRadioGroup::SetDataSource(DB::TDataSource *Value)
 {
-    if (link_->DataSource() == Value)
+    if (!RzDBCommon::SetLinkDataSource(*link_, this, Value))
         return;
-    if (link_->DataSource())
-        link_->DataSource()->RemoveFreeNotification(this);
-    link_->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
     ActiveChange();
 }
 
@@ -43,8 +35,7 @@ void TRzDBRadioGroup::SetReadOnly(bool Value)
 void TRzDBRadioGroup::Notification(TComponent *AComponent, TOperation Operation)
 {
     TRzRadioGroup::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == link_->DataSource()) {
-        link_->SetDataSource(nullptr);
+    if (RzDBCommon::ForgetFreedSource(*link_, AComponent, Operation)) {
         ActiveChange();
     }
 }
