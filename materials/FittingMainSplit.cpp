@@ -54,7 +54,7 @@ void TFFittingMain::btnLoadSDHRClick(TObject *)
     if (cds3C->IsEmpty())
         return;
     Global::PostIfEditing(*cds3C);
-    const std::string file = Global::OpenTextFileDialog("Load Spectral DHR", Global::FittingSDHRFolder);
+    const std::string file = Global::OpenTextFileDialog("Spectral DHR", Global::FittingSDHRFolder);
     if (SysUtils::Trim(file).empty())
         return;
     std::ifstream in(file, std::ios::binary);

@@ -109,7 +109,7 @@ TEST_F(FittingSplittingTest, SpectralFileRejectsValuesAboveOne)
     Add("A");
     const std::string file = temp.File("sdhr.txt");
     WriteBytes(file, "8\r\n0.5 0.2\r\n0.6 1.2\r\n0.7 0.3\r\n");
-    dialogs.ExpectOpenFile("VELMORA: Load Load Spectral DHR from Text File", file);
+    dialogs.ExpectOpenFile("VELMORA: Load Spectral DHR from Text File", file);
     dialogs.ExpectMessage("1 duplicate point was rejected");
     form->btnLoadSDHRClick(nullptr);
     EXPECT_TRUE(dialogs.Done());
@@ -117,7 +117,7 @@ TEST_F(FittingSplittingTest, SpectralFileRejectsValuesAboveOne)
     EXPECT_DOUBLE_EQ(M().FieldByName("IA0")->AsFloat(), 8);
 
     WriteBytes(file, "86\r\n0.5 0.2\r\n");
-    dialogs.ExpectOpenFile("VELMORA: Load Load Spectral DHR from Text File", file);
+    dialogs.ExpectOpenFile("VELMORA: Load Spectral DHR from Text File", file);
     dialogs.ExpectMessage("Incidence Angle for Spectral DHR (86\xC2\xB0) is outside the allowable range from 0\xC2\xB0 "
                           "to 85\xC2\xB0");
     form->btnLoadSDHRClick(nullptr);
