@@ -401,10 +401,10 @@ TEST(Assign, SourceThatKnowsTheDestinationCopiesItself)
             }
             TStringList::AssignTo(Dest);
         }
-    } spec;
-    spec.Add("Width=7");
+    } settings;
+    settings.Add("Width=7");
     TTestPen pen;
-    pen.Assign(&spec);
+    pen.Assign(&settings);
     EXPECT_EQ(pen.Width(), 7);
 }
 
