@@ -18,53 +18,28 @@ int FindVaryingParameter(const PlotAgainstWL::TRunPlotData &Data);
 
 } // namespace PlotAgainstVC
 
-class TFPlotAgainstVC : public TForm {
+class TFPlotAgainstVC : public TRunPlotForm {
 public:
     explicit TFPlotAgainstVC(TComponent *AOwner);
     TFPlotAgainstVC(TComponent *AOwner, DB::TDataSet &Runs, DB::TDataSet &Rows);
     ~TFPlotAgainstVC() override;
 
-    TRzPageControl *pc = nullptr;
-    TRzTabSheet *tsEE = nullptr;
-    TRzTabSheet *tsRT = nullptr;
-    TChart *chEE = nullptr;
-    TChart *chRT = nullptr;
-    TLineSeries *seIsothermal = nullptr;
-    TLineSeries *seNonisothermal = nullptr; // nullptr for an isothermal run
-    TLineSeries *seRT = nullptr;
-    TRzPanel *pnlControls = nullptr;
     TRzLabel *lblWL = nullptr;
     TRzSpinEdit *seWL = nullptr;
     TRzLabel *lblParam = nullptr;
     TRzComboBox *cbParam = nullptr;
-    TRzBitBtn *btnClose = nullptr;
-    TRzBitBtn *btnEditGraph = nullptr;
-    TRzBitBtn *btnSaveData = nullptr;
-    TRzBitBtn *btnSaveGraph = nullptr;
-    TRzBitBtn *btnCopyGraph = nullptr;
-    TRzStatusBar *StatusBar = nullptr;
-    TRzStatusPane *spKind = nullptr;
-    TRzStatusPane *spCount = nullptr;
 
-    const PlotAgainstWL::TRunPlotData &Data() const { return data_; }
-    TChart *ActiveChart() const;
     // The selected parameter, 1..4.
     int SelectedParameter() const;
 
     void PlotResults();
     void seWLChange(TObject *Sender);
     void cbParamChange(TObject *Sender);
-    void btnSaveDataClick(TObject *Sender);
-    void btnSaveGraphClick(TObject *Sender);
-    void btnCopyGraphClick(TObject *Sender);
-    void btnEditGraphClick(TObject *Sender);
-    void btnCloseClick(TObject *Sender);
 
     // The dataset name and "; WL # " + wavelength number.
-    std::string BaseName() const;
+    std::string BaseName() const override;
 
 private:
     void CreateControls();
     void FormCreate(DB::TDataSet &Runs, DB::TDataSet &Rows);
-    PlotAgainstWL::TRunPlotData data_;
 };

@@ -152,38 +152,6 @@ void SaveGraph(TCustomChart &Chart, const std::string &Proposal)
 
 } // namespace PlotAgainstWL
 
-// ---------------------------------------------------------------------------------
-// The window
-
-namespace {
-
-DB::TDataSet &ProgramRuns()
-{
-    if (!FResults)
-        throw SysUtils::Exception("The results window is not open");
-    return *FResults->cdsResults;
-}
-
-DB::TDataSet &ProgramRows()
-{
-    if (!FResults)
-        throw SysUtils::Exception("The results window is not open");
-    return *FResults->cdsSEERT;
-}
-
-} // namespace
-
-TFPlotAgainstWL::TFPlotAgainstWL(TComponent *AOwner) : TFPlotAgainstWL(AOwner, ProgramRuns(), ProgramRows()) {}
-
-TFPlotAgainstWL::TFPlotAgainstWL(TComponent *AOwner, DB::TDataSet &Runs, DB::TDataSet &Rows) : TForm(AOwner)
-{
-    SetName("FPlotAgainstWL");
-    CreateControls();
-    FormCreate(Runs, Rows);
-}
-
-TFPlotAgainstWL::~TFPlotAgainstWL() = default;
-
 namespace PlotWindows {
 
 // The parts both plot windows share, made in the same way.
@@ -215,14 +183,33 @@ TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title
 
 } // namespace PlotWindows
 
-void TFPlotAgainstWL::CreateControls()
+// ---------------------------------------------------------------------------------
+// What both run plot windows share
+
+TRunPlotForm::TRunPlotForm(TComponent *AOwner, const TSaveNaming &Naming) : TForm(AOwner), naming_(Naming) {}
+
+DB::TDataSet &TRunPlotForm::ProgramRuns()
 {
-    SetCaption(PlotAgainstWL::WindowCaption);
+    if (!FResults)
+        throw SysUtils::Exception("The results window is not open");
+    return *FResults->cdsResults;
+}
+
+DB::TDataSet &TRunPlotForm::ProgramRows()
+{
+    if (!FResults)
+        throw SysUtils::Exception("The results window is not open");
+    return *FResults->cdsSEERT;
+}
+
+void TRunPlotForm::CreateFrame(const char *Caption, int MinWidth)
+{
+    SetCaption(Caption);
     SetBorderStyle(bsSizeable);
     SetPosition(poScreenCenter);
     SetClientWidth(900);
     SetClientHeight(620);
-    Constraints().MinWidth = 700;
+    Constraints().MinWidth = MinWidth;
     Constraints().MinHeight = 420;
     SetConstraints(Constraints());
 
@@ -239,34 +226,29 @@ void TFPlotAgainstWL::CreateControls()
     spCount->SetAlign(alClient);
 
     pnlControls = PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 46);
-    TWinControl *panel = PlotPanels::AsControl(pnlControls);
-    lblVC = new TRzLabel(this);
-    lblVC->SetName("lblVC");
-    lblVC->SetParent(panel);
-    lblVC->SetBounds(10, 15, 140, 17);
-    lblVC->SetCaption("Viewing Conditions #:");
-    seVC = new TRzSpinEdit(this);
-    seVC->SetName("seVC");
-    seVC->SetParent(panel);
-    seVC->SetBounds(152, 11, 70, 23);
-    seVC->AllowKeyEdit = true;
+}
 
-    auto button = [this, panel](const char *name, const std::string &caption, const std::string &hint, int left) {
+void TRunPlotForm::CreateButtonsAndPages(int ButtonWidth, const std::array<int, 5> &Lefts,
+                                         const std::string &BottomTitle)
+{
+    TWinControl *panel = PlotPanels::AsControl(pnlControls);
+    auto button = [this, panel, ButtonWidth](const char *name, const std::string &caption, const std::string &hint,
+                                             int left) {
         auto *b = new TRzBitBtn(this);
         b->SetName(name);
         b->SetParent(panel);
-        b->SetBounds(left, 9, 92, 27);
+        b->SetBounds(left, 9, ButtonWidth, 27);
         b->SetCaption(caption);
         b->SetHint(hint);
         b->SetShowHint(true);
         b->SetAnchors({akRight, akTop});
         return b;
     };
-    btnEditGraph = button("btnEditGraph", "Edit Graph", "Open Graph Editor", 414);
-    btnSaveData = button("btnSaveData", "Save Data", "Save graph data in text file", 510);
-    btnSaveGraph = button("btnSaveGraph", "Save Graph", "Save image in *.bmp file", 606);
-    btnCopyGraph = button("btnCopyGraph", "Copy Graph", "Copy bitmap to clipboard", 702);
-    btnClose = button("btnClose", "Close", "Close window", 800);
+    btnEditGraph = button("btnEditGraph", "Edit Graph", "Open Graph Editor", Lefts[0]);
+    btnSaveData = button("btnSaveData", "Save Data", "Save graph data in text file", Lefts[1]);
+    btnSaveGraph = button("btnSaveGraph", "Save Graph", "Save image in *.bmp file", Lefts[2]);
+    btnCopyGraph = button("btnCopyGraph", "Copy Graph", "Copy bitmap to clipboard", Lefts[3]);
+    btnClose = button("btnClose", "Close", "Close window", Lefts[4]);
     // The chart editor is not part of the program yet.
     btnEditGraph->SetEnabled(false);
 
@@ -283,11 +265,9 @@ void TFPlotAgainstWL::CreateControls()
     tsRT->SetPageControl(pc);
     tsRT->SetCaption("Radiance Temperarure");
 
-    chEE = PlotWindows::NewChart(this, tsEE, "chEE", "Wavelength (\xC2\xB5m)", "");
-    chEE->BottomAxis()->SetAxisValuesFormat("##0.######");
+    chEE = PlotWindows::NewChart(this, tsEE, "chEE", BottomTitle, "");
     chEE->Legend()->SetCheckBoxes(true);
-    chRT = PlotWindows::NewChart(this, tsRT, "chRT", "Wavelength (\xC2\xB5m)", "");
-    chRT->BottomAxis()->SetAxisValuesFormat("##0.######");
+    chRT = PlotWindows::NewChart(this, tsRT, "chRT", BottomTitle, "");
     chRT->Legend()->SetVisible(false);
     seIsothermal = PlotWindows::NewSeries(chEE, "seIsothermal", "Isothermal", clRed);
     seRT = PlotWindows::NewSeries(chRT, "seRT", "Radiance Temperature", clRed);
@@ -299,14 +279,12 @@ void TFPlotAgainstWL::CreateControls()
     btnClose->OnClick = [this](TObject *Sender) { btnCloseClick(Sender); };
 }
 
-void TFPlotAgainstWL::FormCreate(DB::TDataSet &Runs, DB::TDataSet &Rows)
+bool TRunPlotForm::LoadRun(DB::TDataSet &Runs, DB::TDataSet &Rows, std::string &ErrorText)
 {
-    std::string error;
-    const bool read = PlotAgainstWL::ReadRun(Runs, Rows, data_, error);
+    const bool read = PlotAgainstWL::ReadRun(Runs, Rows, data_, ErrorText);
     if (read) {
         SysUtils::CheckIndex(data_.ViewIndex, 0, 2);
         spKind->SetCaption(Global::VCKindNames[data_.ViewIndex]);
-        spCount->SetCaption("Number of Viewing Conditions: " + SysUtils::IntToStr(data_.nv));
     }
     const bool noniso = data_.Nonisothermal();
     tsRT->SetTabVisible(noniso);
@@ -314,6 +292,97 @@ void TFPlotAgainstWL::FormCreate(DB::TDataSet &Runs, DB::TDataSet &Rows)
         seNonisothermal = PlotWindows::NewSeries(chEE, "seNonisothermal", "Nonisothermal", clBlue);
     chEE->Legend()->SetVisible(noniso);
     pc->SetActivePageIndex(0);
+    return read;
+}
+
+bool TRunPlotForm::ClearPlots()
+{
+    for (TChart *c : {chEE, chRT})
+        for (int i = 0; i < c->SeriesCount(); ++i)
+            c->SeriesAt(i)->ClearPoints();
+    return data_.Valid();
+}
+
+bool TRunPlotForm::InRange(TRzSpinEdit *Spin)
+{
+    const long double v = Spin->Value();
+    const long double clamped = std::clamp(v, Spin->Min(), Spin->Max());
+    if (clamped == v)
+        return true;
+    Spin->SetValue(clamped);
+    return false;
+}
+
+TChart *TRunPlotForm::ActiveChart() const { return pc->ActivePage() == tsRT ? chRT : chEE; }
+
+void TRunPlotForm::btnSaveDataClick(TObject *)
+{
+    const bool ee = ActiveChart() == chEE;
+    const std::string tag = naming_.Tag;
+    const std::string name = Global::SaveTextFileDialog("Graph Data", ee ? *naming_.EEFolder : *naming_.RTFolder,
+                                                        Global::SanitiseFileName(BaseName())
+                                                            + (ee ? "_EE" + tag : "_RT" + tag));
+    if (name.empty())
+        return;
+    PlotAgainstWL::WriteTextFile(name, PlotAgainstWL::SaveDataText(*ActiveChart(), ee, naming_.Style));
+}
+
+void TRunPlotForm::btnSaveGraphClick(TObject *)
+{
+    const bool ee = ActiveChart() == chEE;
+    const std::string tag = naming_.Tag;
+    PlotAgainstWL::SaveGraph(*ActiveChart(),
+                             Global::SanitiseFileName(BaseName() + (ee ? "_EE" : "_RT") + tag + "_Graph"));
+}
+
+void TRunPlotForm::btnCopyGraphClick(TObject *) { ActiveChart()->CopyBitmapToClipboard(); }
+
+void TRunPlotForm::btnEditGraphClick(TObject *) {}
+
+void TRunPlotForm::btnCloseClick(TObject *) { Close(); }
+
+// ---------------------------------------------------------------------------------
+// The window
+
+TFPlotAgainstWL::TFPlotAgainstWL(TComponent *AOwner) : TFPlotAgainstWL(AOwner, ProgramRuns(), ProgramRows()) {}
+
+TFPlotAgainstWL::TFPlotAgainstWL(TComponent *AOwner, DB::TDataSet &Runs, DB::TDataSet &Rows)
+    : TRunPlotForm(AOwner, {"(WL)", &Global::ResultsEEWLFolder, &Global::ResultsRTWLFolder,
+                            PlotAgainstWL::TLabelStyle::Wavelength})
+{
+    SetName("FPlotAgainstWL");
+    CreateControls();
+    FormCreate(Runs, Rows);
+}
+
+TFPlotAgainstWL::~TFPlotAgainstWL() = default;
+
+void TFPlotAgainstWL::CreateControls()
+{
+    CreateFrame(PlotAgainstWL::WindowCaption, 700);
+    TWinControl *panel = PlotPanels::AsControl(pnlControls);
+    lblVC = new TRzLabel(this);
+    lblVC->SetName("lblVC");
+    lblVC->SetParent(panel);
+    lblVC->SetBounds(10, 15, 140, 17);
+    lblVC->SetCaption("Viewing Conditions #:");
+    seVC = new TRzSpinEdit(this);
+    seVC->SetName("seVC");
+    seVC->SetParent(panel);
+    seVC->SetBounds(152, 11, 70, 23);
+    seVC->AllowKeyEdit = true;
+
+    CreateButtonsAndPages(92, {414, 510, 606, 702, 800}, "Wavelength (\xC2\xB5m)");
+    chEE->BottomAxis()->SetAxisValuesFormat("##0.######");
+    chRT->BottomAxis()->SetAxisValuesFormat("##0.######");
+}
+
+void TFPlotAgainstWL::FormCreate(DB::TDataSet &Runs, DB::TDataSet &Rows)
+{
+    std::string error;
+    const bool read = LoadRun(Runs, Rows, error);
+    if (read)
+        spCount->SetCaption("Number of Viewing Conditions: " + SysUtils::IntToStr(data_.nv));
     seVC->SetMin(1);
     seVC->SetMax(std::max(1, data_.nv));
     seVC->SetValue(1);
@@ -323,14 +392,9 @@ void TFPlotAgainstWL::FormCreate(DB::TDataSet &Runs, DB::TDataSet &Rows)
     PlotResults();
 }
 
-TChart *TFPlotAgainstWL::ActiveChart() const { return pc->ActivePage() == tsRT ? chRT : chEE; }
-
 void TFPlotAgainstWL::PlotResults()
 {
-    for (TChart *c : {chEE, chRT})
-        for (int i = 0; i < c->SeriesCount(); ++i)
-            c->SeriesAt(i)->ClearPoints();
-    if (!data_.Valid())
+    if (!ClearPlots())
         return;
     const int j = int(std::clamp<long long>(seVC->GetIntegerValue(), 1, data_.nv));
     for (int i = 1; i <= data_.nwl; ++i) {
@@ -356,41 +420,11 @@ void TFPlotAgainstWL::PlotResults()
 
 void TFPlotAgainstWL::seVCChange(TObject *)
 {
-    const long double v = seVC->Value();
-    const long double clamped = std::clamp(v, seVC->Min(), seVC->Max());
-    if (clamped != v) {
-        seVC->SetValue(clamped); // fires the change again with the value in range
-        return;
-    }
-    PlotResults();
+    if (InRange(seVC))
+        PlotResults();
 }
 
 std::string TFPlotAgainstWL::BaseName() const
 {
     return data_.DatasetName + "; VC # " + SysUtils::IntToStr(seVC->GetIntegerValue());
 }
-
-void TFPlotAgainstWL::btnSaveDataClick(TObject *)
-{
-    const bool ee = ActiveChart() == chEE;
-    const std::string name =
-        Global::SaveTextFileDialog("Graph Data", ee ? Global::ResultsEEWLFolder : Global::ResultsRTWLFolder,
-                                   Global::SanitiseFileName(BaseName()) + (ee ? "_EE(WL)" : "_RT(WL)"));
-    if (name.empty())
-        return;
-    PlotAgainstWL::WriteTextFile(
-        name, PlotAgainstWL::SaveDataText(*ActiveChart(), ee, PlotAgainstWL::TLabelStyle::Wavelength));
-}
-
-void TFPlotAgainstWL::btnSaveGraphClick(TObject *)
-{
-    const bool ee = ActiveChart() == chEE;
-    PlotAgainstWL::SaveGraph(*ActiveChart(),
-                             Global::SanitiseFileName(BaseName() + (ee ? "_EE(WL)_Graph" : "_RT(WL)_Graph")));
-}
-
-void TFPlotAgainstWL::btnCopyGraphClick(TObject *) { ActiveChart()->CopyBitmapToClipboard(); }
-
-void TFPlotAgainstWL::btnEditGraphClick(TObject *) {}
-
-void TFPlotAgainstWL::btnCloseClick(TObject *) { Close(); }

@@ -92,14 +92,11 @@ TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title
 
 } // namespace PlotWindows
 
-class TFPlotAgainstWL : public TForm {
+// What both plot windows of a stored run share: the emissivity and radiance temperature
+// pages, the buttons along the bottom, the status bar and the window's copy of the run.
+// Each window adds its own choice of what to plot and draws from the copy.
+class TRunPlotForm : public TForm {
 public:
-    // The current run of the program's results window.
-    explicit TFPlotAgainstWL(TComponent *AOwner);
-    // The current run of the given results table and its nested rows.
-    TFPlotAgainstWL(TComponent *AOwner, DB::TDataSet &Runs, DB::TDataSet &Rows);
-    ~TFPlotAgainstWL() override;
-
     TRzPageControl *pc = nullptr;
     TRzTabSheet *tsEE = nullptr;
     TRzTabSheet *tsRT = nullptr;
@@ -109,8 +106,6 @@ public:
     TLineSeries *seNonisothermal = nullptr; // nullptr for an isothermal run
     TLineSeries *seRT = nullptr;
     TRzPanel *pnlControls = nullptr;
-    TRzLabel *lblVC = nullptr;
-    TRzSpinEdit *seVC = nullptr;
     TRzBitBtn *btnClose = nullptr;
     TRzBitBtn *btnEditGraph = nullptr;
     TRzBitBtn *btnSaveData = nullptr;
@@ -124,19 +119,68 @@ public:
     // The chart of the active page.
     TChart *ActiveChart() const;
 
-    void PlotResults();
-    void seVCChange(TObject *Sender);
     void btnSaveDataClick(TObject *Sender);
     void btnSaveGraphClick(TObject *Sender);
     void btnCopyGraphClick(TObject *Sender);
     void btnEditGraphClick(TObject *Sender);
     void btnCloseClick(TObject *Sender);
 
+    // The base of the proposed file names.
+    virtual std::string BaseName() const = 0;
+
+protected:
+    // How a window names its saved files: "(WL)" or "(VC)" after "_EE"/"_RT", the text
+    // folders of the two pages and the labels of the saved data.
+    struct TSaveNaming {
+        const char *Tag;
+        const std::string *EEFolder;
+        const std::string *RTFolder;
+        PlotAgainstWL::TLabelStyle Style;
+    };
+
+    TRunPlotForm(TComponent *AOwner, const TSaveNaming &Naming);
+
+    // The program's results window's runs and their rows; an exception when it is closed.
+    static DB::TDataSet &ProgramRuns();
+    static DB::TDataSet &ProgramRows();
+
+    // Caption, size, the status bar and the empty bottom panel; the window's own controls
+    // go on the panel before the buttons come.
+    void CreateFrame(const char *Caption, int MinWidth);
+    // The five buttons at the given left edges, then the pages with their charts.
+    void CreateButtonsAndPages(int ButtonWidth, const std::array<int, 5> &Lefts, const std::string &BottomTitle);
+    // Copies the run and sets up the pages for it; false with the text when it was refused.
+    bool LoadRun(DB::TDataSet &Runs, DB::TDataSet &Rows, std::string &ErrorText);
+    // Empties every series; answers whether there is a run to draw.
+    bool ClearPlots();
+    // Puts a typed value back into the spin edit's range; answers whether it already was
+    // (else the change fires again with the value in range).
+    static bool InRange(TRzSpinEdit *Spin);
+
+    PlotAgainstWL::TRunPlotData data_;
+
+private:
+    TSaveNaming naming_;
+};
+
+class TFPlotAgainstWL : public TRunPlotForm {
+public:
+    // The current run of the program's results window.
+    explicit TFPlotAgainstWL(TComponent *AOwner);
+    // The current run of the given results table and its nested rows.
+    TFPlotAgainstWL(TComponent *AOwner, DB::TDataSet &Runs, DB::TDataSet &Rows);
+    ~TFPlotAgainstWL() override;
+
+    TRzLabel *lblVC = nullptr;
+    TRzSpinEdit *seVC = nullptr;
+
+    void PlotResults();
+    void seVCChange(TObject *Sender);
+
     // The base of the proposed file names: the dataset name and "; VC # " + condition.
-    std::string BaseName() const;
+    std::string BaseName() const override;
 
 private:
     void CreateControls();
     void FormCreate(DB::TDataSet &Runs, DB::TDataSet &Rows);
-    PlotAgainstWL::TRunPlotData data_;
 };
