@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "app/GlobalInit.h"
+#include "app/PlotAgainstWL.h"
 #include "app/PlotPanels.h"
 #include "app/SeparateGraph.h"
 #include "chart/engine/Chart.h"
@@ -11,9 +12,7 @@
 #include "controls/RzStatus.h"
 #include "materials/Materials.h"
 #include "platform/Forms.h"
-#include "platform/widgets/CommonDialogs.h"
 
-#include <fstream>
 
 namespace Interpolation3C {
 
@@ -84,15 +83,7 @@ void TFInterpolation3C::CreateControls()
         comboIsf->Items().Add(item);
 
     auto button = [this, panel](const char *name, const std::string &caption, const std::string &hint, int left) {
-        auto *b = new TRzBitBtn(this);
-        b->SetName(name);
-        b->SetParent(panel);
-        b->SetBounds(left, 9, 92, 27);
-        b->SetCaption(caption);
-        b->SetHint(hint);
-        b->SetShowHint(true);
-        b->SetAnchors({akRight, akTop});
-        return b;
+        return PlotWindows::NewButton(this, panel, name, caption, hint, left, 92);
     };
     btnEditGraph = button("btnEditGraph", "Edit Graph", "Open Graph Editor", 374);
     btnSaveData = button("btnSaveData", "Save Data", "Save graph data in text file", 470);
@@ -116,14 +107,7 @@ void TFInterpolation3C::CreateControls()
     chSPR->LeftAxis()->Title.SetCaption("Partial Reflectances");
     chSPR->LeftAxis()->SetAxisValuesFormat("    0.####");
     auto series = [this](const char *name, const std::string &title, TColor color, int size) {
-        auto *s = chSPR->AddSeriesOfClass<TLineSeries>();
-        s->SetName(name);
-        s->SetTitle(title);
-        s->SetSeriesColor(color);
-        s->Pointer()->SetVisible(true);
-        s->Pointer()->SetStyle(psCircle);
-        s->Pointer()->SetBothSizes(size);
-        return s;
+        return PlotWindows::NewSeries(chSPR, name, title, color, size);
     };
     seRdDB = series("seRdDB", "R_d (Database)", clGreen, 3);
     seRdInt = series("seRdInt", "R_d (Interpolated)", clGreen, 2);
@@ -210,33 +194,9 @@ void TFInterpolation3C::ShowSurface(int Surface)
         }
 }
 
-void TFInterpolation3C::btnSaveDataClick(TObject *)
-{
-    const std::string name = Global::SaveTextFileDialog(
-        "Graph Data", Global::GraphsDataFolder, SeparateGraph::GraphDataProposal(Application().Dialogs().Now()));
-    if (SysUtils::Trim(name).empty())
-        return;
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    if (out)
-        out << SeparateGraph::GraphDataText(*chSPR);
-    out.close();
-    if (!out)
-        Application().ShowError(SeparateGraph::WriteErrorText);
-}
+void TFInterpolation3C::btnSaveDataClick(TObject *) { SeparateGraph::SaveGraphData(*chSPR); }
 
-void TFInterpolation3C::btnSaveGraphClick(TObject *)
-{
-    TSaveDialog dialog(nullptr);
-    dialog.Title = "Save Graph";
-    dialog.FileName = "Graph";
-    dialog.DefaultExt = "bmp";
-    dialog.Filter = "Bitmap Files (*.bmp)|*.bmp";
-    dialog.InitialDir = Global::ImagesFolder;
-    dialog.OverwritePrompt = true;
-    Global::ForceFolders(Global::ImagesFolder);
-    if (dialog.Execute())
-        chSPR->SaveBitmapFile(SeparateGraph::BitmapFileName(dialog.FileName));
-}
+void TFInterpolation3C::btnSaveGraphClick(TObject *) { SeparateGraph::SaveGraphBitmap(*chSPR, "Graph", "bmp"); }
 
 void TFInterpolation3C::btnCopyGraphClick(TObject *) { chSPR->CopyBitmapToClipboard(); }
 

@@ -15,10 +15,8 @@
 #include "platform/Forms.h"
 #include "platform/db/DB.h"
 #include "platform/db/DBClient.h"
-#include "platform/widgets/CommonDialogs.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace PlotAgainstWL {
 
@@ -127,28 +125,9 @@ std::string RunTitle(const TRunPlotData &Data)
     return Data.DatasetName + "; " + Global::FormatDateTimeGlobal(Data.DateTime);
 }
 
-void WriteTextFile(const std::string &FileName, const std::string &Text)
-{
-    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-    if (out)
-        out << Text;
-    out.close();
-    if (!out)
-        Application().ShowError(SeparateGraph::WriteErrorText);
-}
+void WriteTextFile(const std::string &FileName, const std::string &Text) { SeparateGraph::WriteTextFile(FileName, Text); }
 
-void SaveGraph(TCustomChart &Chart, const std::string &Proposal)
-{
-    TSaveDialog dialog(nullptr);
-    dialog.Title = "Save Graph";
-    dialog.FileName = Proposal;
-    dialog.Filter = "Bitmap Files (*.bmp)|*.bmp";
-    dialog.InitialDir = Global::ImagesFolder;
-    dialog.OverwritePrompt = true;
-    Global::ForceFolders(Global::ImagesFolder);
-    if (dialog.Execute())
-        Chart.SaveBitmapFile(SeparateGraph::BitmapFileName(dialog.FileName));
-}
+void SaveGraph(TCustomChart &Chart, const std::string &Proposal) { SeparateGraph::SaveGraphBitmap(Chart, Proposal, ""); }
 
 } // namespace PlotAgainstWL
 
@@ -169,7 +148,7 @@ TChart *NewChart(TComponent *Owner, TWinControl *Parent, const char *Name, const
     return c;
 }
 
-TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title, TColor Color)
+TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title, TColor Color, int PointerSize)
 {
     auto *s = Chart->AddSeriesOfClass<TLineSeries>();
     s->SetName(Name);
@@ -177,8 +156,22 @@ TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title
     s->SetSeriesColor(Color);
     s->Pointer()->SetVisible(true);
     s->Pointer()->SetStyle(psCircle);
-    s->Pointer()->SetBothSizes(3);
+    s->Pointer()->SetBothSizes(PointerSize);
     return s;
+}
+
+TRzBitBtn *NewButton(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption,
+                     const std::string &Hint, int Left, int Width)
+{
+    auto *b = new TRzBitBtn(Owner);
+    b->SetName(Name);
+    b->SetParent(Parent);
+    b->SetBounds(Left, 9, Width, 27);
+    b->SetCaption(Caption);
+    b->SetHint(Hint);
+    b->SetShowHint(true);
+    b->SetAnchors({akRight, akTop});
+    return b;
 }
 
 } // namespace PlotWindows
@@ -234,15 +227,7 @@ void TRunPlotForm::CreateButtonsAndPages(int ButtonWidth, const std::array<int, 
     TWinControl *panel = PlotPanels::AsControl(pnlControls);
     auto button = [this, panel, ButtonWidth](const char *name, const std::string &caption, const std::string &hint,
                                              int left) {
-        auto *b = new TRzBitBtn(this);
-        b->SetName(name);
-        b->SetParent(panel);
-        b->SetBounds(left, 9, ButtonWidth, 27);
-        b->SetCaption(caption);
-        b->SetHint(hint);
-        b->SetShowHint(true);
-        b->SetAnchors({akRight, akTop});
-        return b;
+        return PlotWindows::NewButton(this, panel, name, caption, hint, left, ButtonWidth);
     };
     btnEditGraph = button("btnEditGraph", "Edit Graph", "Open Graph Editor", Lefts[0]);
     btnSaveData = button("btnSaveData", "Save Data", "Save graph data in text file", Lefts[1]);

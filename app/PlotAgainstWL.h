@@ -88,7 +88,10 @@ namespace PlotWindows {
 TChart *NewChart(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &BottomTitle,
                  const std::string &LeftTitle);
 // A line series with circle pointers.
-TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title, TColor Color);
+TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title, TColor Color, int PointerSize = 3);
+// A button of the bottom panel with its hint, anchored to the right.
+TRzBitBtn *NewButton(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption,
+                     const std::string &Hint, int Left, int Width);
 
 } // namespace PlotWindows
 

@@ -110,6 +110,39 @@ std::string BitmapFileName(const std::string &Chosen)
     return Chosen + ".bmp";
 }
 
+void WriteTextFile(const std::string &FileName, const std::string &Text)
+{
+    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+    if (out)
+        out << Text;
+    out.close();
+    if (!out)
+        Application().ShowError(WriteErrorText);
+}
+
+void SaveGraphData(TCustomChart &Chart)
+{
+    const std::string name =
+        Global::SaveTextFileDialog("Graph Data", Global::GraphsDataFolder, GraphDataProposal(Application().Dialogs().Now()));
+    if (SysUtils::Trim(name).empty())
+        return;
+    WriteTextFile(name, GraphDataText(Chart));
+}
+
+void SaveGraphBitmap(TCustomChart &Chart, const std::string &Proposal, const std::string &DefaultExt)
+{
+    TSaveDialog dialog(nullptr);
+    dialog.Title = "Save Graph";
+    dialog.FileName = Proposal;
+    dialog.DefaultExt = DefaultExt;
+    dialog.Filter = "Bitmap Files (*.bmp)|*.bmp";
+    dialog.InitialDir = Global::ImagesFolder;
+    dialog.OverwritePrompt = true;
+    Global::ForceFolders(Global::ImagesFolder);
+    if (dialog.Execute())
+        Chart.SaveBitmapFile(BitmapFileName(dialog.FileName));
+}
+
 } // namespace SeparateGraph
 
 TFSeparateGraph::TFSeparateGraph(TComponent *AOwner) : TForm(AOwner)
@@ -254,33 +287,9 @@ void TFSeparateGraph::FormResize(TObject *)
         Global::ChartEqualScale(*ch);
 }
 
-void TFSeparateGraph::btnSaveDataClick(TObject *)
-{
-    const std::string name = Global::SaveTextFileDialog(
-        "Graph Data", Global::GraphsDataFolder, SeparateGraph::GraphDataProposal(Application().Dialogs().Now()));
-    if (SysUtils::Trim(name).empty())
-        return;
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    if (out)
-        out << SeparateGraph::GraphDataText(*ch);
-    out.close();
-    if (!out)
-        Application().ShowError(SeparateGraph::WriteErrorText);
-}
+void TFSeparateGraph::btnSaveDataClick(TObject *) { SeparateGraph::SaveGraphData(*ch); }
 
-void TFSeparateGraph::btnSaveGraphClick(TObject *)
-{
-    TSaveDialog dialog(nullptr);
-    dialog.Title = "Save Graph";
-    dialog.FileName = "Graph";
-    dialog.DefaultExt = "bmp";
-    dialog.Filter = "Bitmap Files (*.bmp)|*.bmp";
-    dialog.InitialDir = Global::ImagesFolder;
-    dialog.OverwritePrompt = true;
-    Global::ForceFolders(Global::ImagesFolder);
-    if (dialog.Execute())
-        ch->SaveBitmapFile(SeparateGraph::BitmapFileName(dialog.FileName));
-}
+void TFSeparateGraph::btnSaveGraphClick(TObject *) { SeparateGraph::SaveGraphBitmap(*ch, "Graph", "bmp"); }
 
 void TFSeparateGraph::btnCopyGraphClick(TObject *) { ch->CopyBitmapToClipboard(); }
 

@@ -57,6 +57,16 @@ std::string GraphDataText(TCustomChart &Chart);
 // The name a bitmap is written to: ".bmp" appended unless the name ends in it.
 std::string BitmapFileName(const std::string &Chosen);
 
+// The saves every chart window offers.
+// Writes a text file; WriteErrorText in a message box when that fails.
+void WriteTextFile(const std::string &FileName, const std::string &Text);
+// The text save dialog in the graph data folder proposing GraphDataProposal, then the
+// chart's GraphDataText under the chosen name.
+void SaveGraphData(TCustomChart &Chart);
+// The picture save dialog in the images folder proposing the name, then the chart as a
+// bitmap under the chosen name (see BitmapFileName).
+void SaveGraphBitmap(TCustomChart &Chart, const std::string &Proposal, const std::string &DefaultExt);
+
 } // namespace SeparateGraph
 
 class TFSeparateGraph : public TForm {
