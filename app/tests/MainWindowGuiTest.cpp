@@ -11,6 +11,7 @@
 #include "app/RegularW.h"
 #include "app/Results.h"
 #include "app/Targeting.h"
+#include "app/tests/ProgramTestSupport.h"
 #include "controls/RzDBRGrp.h"
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
@@ -51,50 +52,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainWindowGui : public ::testing::Test {
+class MainWindowGui : public MainTest::TProgramTest {
 protected:
-    void SetUp() override
-    {
-        static std::atomic<int> counter{0};
-        folder_ = fs::temp_directory_path() / ("velmora-mainwin-" + std::to_string(::getpid()) + "-"
-                                               + std::to_string(counter++));
-        fs::create_directories(folder_);
-        oldDbFolder_ = Global::DbFolder;
-        Global::DbFolder = folder_.string() + "/";
-    }
-    void TearDown() override
-    {
-        CloseWindows();
-        Global::DbFolder = oldDbFolder_;
-        Global::BulkUpdate = false;
-        Materials::MaterialSelectMode = false;
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-
-    // The main and the materials window on the folder's databases, as the program starts them.
-    void StartProgram(bool firstStart)
-    {
-        dialogs = std::make_unique<TScriptedDialogs>();
-        if (firstStart) {
-            dialogs->ExpectMessage("File \"velmora.dbs\" not found\rEmpty database will be created");
-            dialogs->ExpectMessage(std::string("File ") + Materials::DatabaseFileName
-                                   + " not found.\rEmpty database will be created.");
-        }
-        app_ = std::make_unique<TApplication>();
-        FMain = app_->CreateForm<TFMain>();
-        FMaterials = app_->CreateForm<TFMaterials>();
-        ASSERT_TRUE(dialogs->Done());
-    }
-
-    void CloseWindows()
-    {
-        app_.reset();
-        FMain = nullptr;
-        FMaterials = nullptr;
-        dialogs.reset();
-    }
-
     void AddMaterial(const std::string &name)
     {
         MaterialRecord m;
@@ -205,20 +164,6 @@ protected:
         }
     }
 
-    std::vector<double> Column(DB::TDataSet &ds, const char *field)
-    {
-        std::vector<double> out;
-        for (ds.First(); !ds.Eof(); ds.Next())
-            out.push_back(ds.FieldByName(field)->AsFloat());
-        return out;
-    }
-
-    std::unique_ptr<TScriptedDialogs> dialogs;
-    fs::path folder_;
-
-private:
-    std::unique_ptr<TApplication> app_;
-    std::string oldDbFolder_;
 };
 
 // ---------------------------------------------------------------------------------
