@@ -8,6 +8,7 @@
 #include "app/GlobalInit.h"
 #include "app/Main.h"
 #include "app/Results.h"
+#include "app/tests/BlackCavitySupport.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBCmbo.h"
 #include "controls/RzDBEdit.h"
@@ -96,38 +97,13 @@ protected:
     }
     std::string File(const char *name) const { return (folder_ / name).string(); }
 
-    // The dataset the user types: a deep black cavity seen along its axis at two
-    // wavelengths, whose isothermal emissivity is exactly 1.
+    // The dataset the user types, with remarks and the number of rays.
     void TypeDataset(double materialCreated)
     {
-        DB::TClientDataSet &m = *FMain->cdsDatasets;
-        m.Append();
-        m.FieldByName("DatasetName")->SetAsString("Deep cavity");
-        m.FieldByName("Length")->SetAsFloat(3);
-        m.FieldByName("R")->SetAsFloat(1);
-        m.FieldByName("Angle")->SetAsFloat(90);
-        m.FieldByName("Baffled")->SetAsBoolean(true);
-        m.FieldByName("RA")->SetAsFloat(0.5);
-        for (const char *f : {"MaterialBottom", "MaterialCylPart", "MaterialDiaphragm"})
-            m.FieldByName(f)->SetAsString("Black");
-        for (const char *f : {"DTBottom", "DTCylPart", "DTDiaphragm"})
-            m.FieldByName(f)->SetAsDateTime(materialCreated);
-        m.FieldByName("TRef")->SetAsFloat(1000);
-        m.FieldByName("TBg")->SetAsFloat(300);
-        m.FieldByName("Rem")->SetAsString("Axis view of a black cavity");
-        m.FieldByName("NRays")->SetAsLargeInt(1000);
-        m.Post();
-        DB::TClientDataSet &vc = *FMain->ViewingConditionTable(0);
-        vc.Append();
-        vc.FieldByName("XB")->SetAsFloat(0.1);
-        vc.FieldByName("YB")->SetAsFloat(0);
-        vc.FieldByName("RB")->SetAsFloat(0.2);
-        vc.Post();
-        for (double wl : {0.65, 1.6}) {
-            FMain->cdsWL->Append();
-            FMain->cdsWL->FieldByName("WL")->SetAsFloat(wl);
-            FMain->cdsWL->Post();
-        }
+        MainTest::TypeDeepBlackCavity(*FMain, materialCreated, [](DB::TClientDataSet &m) {
+            m.FieldByName("Rem")->SetAsString("Axis view of a black cavity");
+            m.FieldByName("NRays")->SetAsLargeInt(1000);
+        });
     }
 
     TScriptedDialogs dialogs;
@@ -147,13 +123,7 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
     StartProgram();
     ASSERT_TRUE(dialogs.Done());
 
-    MaterialRecord black;
-    black.Name = "Black";
-    black.Kd = 1;
-    black.SigmaQs = 0.005L;
-    black.SigmaG = 0.3L;
-    black.Count = 1;
-    black.Wavelength[1] = 1;
+    MaterialRecord black = MainTest::BlackMaterial();
     std::string error;
     ASSERT_TRUE(FMaterials->InsertMaterialRecord(black, error)) << error;
     const double created = FMaterials->cdsMaterials->FieldByName("DateTime")->AsDateTime();
