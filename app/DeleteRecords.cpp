@@ -1,4 +1,5 @@
 #include "app/DeleteRecords.h"
+#include "app/ScopeGuards.h"
 
 #include "app/GlobalDB.h"
 #include "app/Main.h"
@@ -61,34 +62,23 @@ const TKindTexts *Find(int kind)
 std::string Num(int n) { return std::to_string(n); }
 
 // Sets a caller's flag for the lifetime of the guard, clearing it on every exit.
-class TFlagGuard {
+class TOptionalFlagGuard {
 public:
-    explicit TFlagGuard(bool *flag) : flag_(flag)
+    explicit TOptionalFlagGuard(bool *flag) : flag_(flag)
     {
         if (flag_)
             *flag_ = true;
     }
-    ~TFlagGuard()
+    ~TOptionalFlagGuard()
     {
         if (flag_)
             *flag_ = false;
     }
-    TFlagGuard(const TFlagGuard &) = delete;
-    TFlagGuard &operator=(const TFlagGuard &) = delete;
+    TOptionalFlagGuard(const TOptionalFlagGuard &) = delete;
+    TOptionalFlagGuard &operator=(const TOptionalFlagGuard &) = delete;
 
 private:
     bool *flag_;
-};
-
-class TControlsOff {
-public:
-    explicit TControlsOff(DB::TDataSet &ds) : ds_(ds) { ds_.DisableControls(); }
-    ~TControlsOff() { ds_.EnableControls(); }
-    TControlsOff(const TControlsOff &) = delete;
-    TControlsOff &operator=(const TControlsOff &) = delete;
-
-private:
-    DB::TDataSet &ds_;
 };
 
 } // namespace
@@ -152,7 +142,7 @@ int DeleteRange(DB::TDataSet &Table, int From, int To, bool BlankT)
     if (To < From)
         return 0;
 
-    TControlsOff off(Table);
+    TControlsDisabled off(Table);
     // The rows are chosen by their places now; a delete handler may reorder the table
     // (the results window does), so each row is then found by its identity.
     std::unordered_set<const DB::TRecordData *> chosen;
@@ -253,8 +243,8 @@ bool TRangeDelete::Ok(int Kind, DB::TDataSet *Table, TRangeChoice Choice, int Sp
     if (Application().AskYesNo(Question(Kind, From, To)) != mrYes)
         return false;
 
-    TFlagGuard bulk(Flags.BulkUpdate);
-    TFlagGuard skip(Flags.SkipDeleteConfirm);
+    TOptionalFlagGuard bulk(Flags.BulkUpdate);
+    TOptionalFlagGuard skip(Flags.SkipDeleteConfirm);
     TBusyCursor busy;
     Application().ProcessMessages();
     DeleteRange(*Table, From, To, Kind == 4);

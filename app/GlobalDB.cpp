@@ -1,4 +1,5 @@
 #include "app/GlobalDB.h"
+#include "app/ScopeGuards.h"
 
 #include "platform/Dialogs.h"
 #include "platform/db/DBClient.h"
@@ -13,22 +14,6 @@ void PostIfEditing(DB::TDataSet &DataSet)
     if (state == TDataSetState::dsEdit || state == TDataSetState::dsInsert)
         DataSet.Post();
 }
-
-namespace {
-
-// Controls come back on however the block is left.
-class TControlsDisabled {
-public:
-    explicit TControlsDisabled(DB::TDataSet &DataSet) : dataSet_(DataSet) { dataSet_.DisableControls(); }
-    ~TControlsDisabled() { dataSet_.EnableControls(); }
-    TControlsDisabled(const TControlsDisabled &) = delete;
-    TControlsDisabled &operator=(const TControlsDisabled &) = delete;
-
-private:
-    DB::TDataSet &dataSet_;
-};
-
-} // namespace
 
 void ClearDataSet(DB::TDataSet &DataSet)
 {

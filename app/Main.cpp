@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/ScopeGuards.h"
 
 #include "app/Global.h"
 #include "app/GlobalDB.h"
@@ -175,18 +176,6 @@ private:
     int recNo_;
     bool bulk_;
     bool oldBulk_;
-};
-
-class TFlag {
-public:
-    explicit TFlag(bool &Flag) : flag_(Flag), old_(Flag) { flag_ = true; }
-    ~TFlag() { flag_ = old_; }
-    TFlag(const TFlag &) = delete;
-    TFlag &operator=(const TFlag &) = delete;
-
-private:
-    bool &flag_;
-    bool old_;
 };
 
 void AddFloat(DB::TFieldDefs &defs, const char *name, bool required = false, int precision = 15)
@@ -780,7 +769,7 @@ bool TFMain::WriteDatasetRecord(const DatasetRecord &Record, std::string &ErrorT
         ErrorText = "Invalid dataset record: " + invalid;
         return false;
     }
-    TFlag bulk(Global::BulkUpdate);
+    TFlagGuard bulk(Global::BulkUpdate);
     TClientDataSet &m = *cdsDatasets;
     try {
         Global::PostIfEditing(m);
@@ -825,7 +814,7 @@ bool TFMain::WriteDatasetRecord(const DatasetRecord &Record, std::string &ErrorT
         return true;
     // A half-written dataset is no dataset: take it out again with its detail rows.
     try {
-        TFlag skip(Global::SkipDeleteConfirm);
+        TFlagGuard skip(Global::SkipDeleteConfirm);
         if (m.State() != TDataSetState::dsBrowse)
             m.Cancel();
         m.Delete();
@@ -1014,7 +1003,7 @@ bool TFMain::PickMaterial(std::string &Name, double &DateTime)
     Materials::SelectedMaterialName.clear();
     Materials::SelectedMaterialDateTime = 0;
     {
-        TFlag select(Materials::MaterialSelectMode);
+        TFlagGuard select(Materials::MaterialSelectMode);
         if (ShowMaterialsForSelection)
             ShowMaterialsForSelection();
     }

@@ -1,4 +1,5 @@
 // The main window's Load and Save commands of viewing conditions, wavelengths and
+#include "app/ScopeGuards.h"
 // temperature distributions.
 #include "app/DatasetFiles.h"
 #include "app/Global.h"
@@ -14,18 +15,6 @@ using DB::TDataSetState;
 namespace {
 
 const char *const ParamNames[3][4] = {{"XB", "YB", "RB", nullptr}, {"XF", "YF", "ZF", "Beta"}, {"XD", "YD", "HD", "RD"}};
-
-// Controls of a table stay disabled only while the block runs, however it is left.
-class TControlsOff {
-public:
-    explicit TControlsOff(DB::TDataSet &DataSet) : dataSet_(DataSet) { dataSet_.DisableControls(); }
-    ~TControlsOff() { dataSet_.EnableControls(); }
-    TControlsOff(const TControlsOff &) = delete;
-    TControlsOff &operator=(const TControlsOff &) = delete;
-
-private:
-    DB::TDataSet &dataSet_;
-};
 
 bool Chosen(const std::string &FileName)
 {
@@ -94,7 +83,7 @@ void TFMain::LoadViewingConditions()
     TClientDataSet &t = *ViewingConditionTable(content.Kind);
     Global::ClearDataSet(t);
     {
-        TControlsOff off(t);
+        TControlsDisabled off(t);
         for (const DatasetFiles::TViewingCondition &c : content.Conditions) {
             try {
                 t.Append();
@@ -123,7 +112,7 @@ void TFMain::SaveWavelengths()
     std::vector<long double> values;
     {
         TClientDataSet &t = *cdsWL;
-        TControlsOff off(t);
+        TControlsDisabled off(t);
         const int recNo = t.RecNo();
         for (t.First(); !t.Eof(); t.Next())
             values.push_back(t.FieldByName("WL")->AsFloat());
@@ -159,7 +148,7 @@ void TFMain::LoadWavelengths()
         return;
     Global::ClearDataSet(t);
     {
-        TControlsOff off(t);
+        TControlsDisabled off(t);
         for (long double w : values) {
             try {
                 t.Append();
@@ -181,7 +170,7 @@ void TFMain::SaveTemperatureDistribution()
     std::vector<DatasetFiles::TTemperaturePoint> points;
     {
         TClientDataSet &t = *cdsTD;
-        TControlsOff off(t);
+        TControlsDisabled off(t);
         const int recNo = t.RecNo();
         std::string missing;
         for (t.First(); !t.Eof(); t.Next()) {
@@ -242,7 +231,7 @@ void TFMain::LoadTemperatureDistribution()
         Global::ClearDataSet(t);
     }
     {
-        TControlsOff off(t);
+        TControlsDisabled off(t);
         for (const DatasetFiles::TTemperaturePoint &p : points) {
             try {
                 t.Append();

@@ -1,4 +1,5 @@
 #include "app/RegularW.h"
+#include "app/ScopeGuards.h"
 
 #include "app/Global.h"
 #include "app/GlobalDB.h"
@@ -28,29 +29,6 @@ std::string RangeText()
 {
     return SysUtils::FloatToStr(MinWavelength) + " \xC2\xB5m to " + SysUtils::FloatToStr(MaxWavelength) + " \xC2\xB5m";
 }
-
-class TFlag {
-public:
-    explicit TFlag(bool &Flag) : flag_(Flag), old_(Flag) { flag_ = true; }
-    ~TFlag() { flag_ = old_; }
-    TFlag(const TFlag &) = delete;
-    TFlag &operator=(const TFlag &) = delete;
-
-private:
-    bool &flag_;
-    bool old_;
-};
-
-class TControlsOff {
-public:
-    explicit TControlsOff(DB::TDataSet &DataSet) : dataSet_(DataSet) { dataSet_.DisableControls(); }
-    ~TControlsOff() { dataSet_.EnableControls(); }
-    TControlsOff(const TControlsOff &) = delete;
-    TControlsOff &operator=(const TControlsOff &) = delete;
-
-private:
-    DB::TDataSet &dataSet_;
-};
 
 } // namespace
 
@@ -123,7 +101,7 @@ bool InsertWavelengths(TFMain &Main, const std::vector<long double> &Wavelengths
     if (!ClearExisting) {
         std::set<double> present;
         {
-            TControlsOff off(t);
+            TControlsDisabled off(t);
             const int recNo = t.RecNo();
             for (t.First(); !t.Eof(); t.Next())
                 present.insert(t.FieldByName("WL")->AsFloat());
@@ -150,8 +128,8 @@ bool InsertWavelengths(TFMain &Main, const std::vector<long double> &Wavelengths
         cd.WL[i] = Wavelengths[std::size_t(i - 1)];
     int failed = 0;
     {
-        TControlsOff masterOff(*Main.cdsDatasets);
-        TControlsOff off(t);
+        TControlsDisabled masterOff(*Main.cdsDatasets);
+        TControlsDisabled off(t);
         for (long double w : Wavelengths) {
             try {
                 t.Append();

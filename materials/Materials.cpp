@@ -1,4 +1,5 @@
 #include "materials/Materials.h"
+#include "app/ScopeGuards.h"
 
 #include "app/Global.h"
 #include "app/GlobalDB.h"
@@ -39,30 +40,6 @@ using DB::TFieldValue;
 using DB::TRecordData;
 
 constexpr const char *WeightFormat = "0.0##########";
-
-// Sets a flag for the lifetime of the guard, whatever way the block is left.
-class TFlagGuard {
-public:
-    explicit TFlagGuard(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~TFlagGuard() { flag_ = old_; }
-    TFlagGuard(const TFlagGuard &) = delete;
-    TFlagGuard &operator=(const TFlagGuard &) = delete;
-
-private:
-    bool &flag_;
-    bool old_;
-};
-
-class TControlsDisabled {
-public:
-    explicit TControlsDisabled(DB::TDataSet &ds) : ds_(ds) { ds_.DisableControls(); }
-    ~TControlsDisabled() { ds_.EnableControls(); }
-    TControlsDisabled(const TControlsDisabled &) = delete;
-    TControlsDisabled &operator=(const TControlsDisabled &) = delete;
-
-private:
-    DB::TDataSet &ds_;
-};
 
 // Cuts a UTF-8 text to a number of characters, never inside a character.
 std::string CutCharacters(const std::string &s, std::size_t count)

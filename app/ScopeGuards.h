@@ -1,0 +1,29 @@
+// Guards that undo a temporary state however a block is left, by return or exception.
+#pragma once
+
+#include "platform/db/DB.h"
+
+// Sets a flag for the lifetime of the guard and gives it back its old value afterwards.
+class TFlagGuard {
+public:
+    explicit TFlagGuard(bool &Flag) : flag_(Flag), old_(Flag) { flag_ = true; }
+    ~TFlagGuard() { flag_ = old_; }
+    TFlagGuard(const TFlagGuard &) = delete;
+    TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+    bool &flag_;
+    bool old_;
+};
+
+// Keeps a dataset's controls from following it while the guard lives.
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(DB::TDataSet &DataSet) : dataSet_(DataSet) { dataSet_.DisableControls(); }
+    ~TControlsDisabled() { dataSet_.EnableControls(); }
+    TControlsDisabled(const TControlsDisabled &) = delete;
+    TControlsDisabled &operator=(const TControlsDisabled &) = delete;
+
+private:
+    DB::TDataSet &dataSet_;
+};
