@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/Results.h"
 #include "app/tests/BlackCavitySupport.h"
+#include "app/tests/DatasetRecordSupport.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBCmbo.h"
 #include "controls/RzEdit.h"
@@ -73,17 +74,8 @@ DatasetRecord Cavity(const std::string &name, long double length, long double an
     d.ZNode[4] = length - h;
     d.MaterialBottom = d.MaterialCylPart = d.MaterialDiaphragm = "Grey";
     d.DTBottom = d.DTCylPart = d.DTDiaphragm = 40000;
-    d.ViewIndex = std::uint8_t(viewIndex);
-    d.NVC = int(vcs.size());
-    for (int j = 1; j <= d.NVC; ++j) {
-        d.VCParam1[j] = vcs[j - 1][0];
-        d.VCParam2[j] = vcs[j - 1][1];
-        d.VCParam3[j] = vcs[j - 1][2];
-        d.VCParam4[j] = vcs[j - 1][3];
-    }
-    d.NWL = int(wls.size());
-    for (int w = 1; w <= d.NWL; ++w)
-        d.WL[w] = wls[w - 1];
+    MainTest::SetViewingConditions(d, viewIndex, vcs);
+    MainTest::SetWavelengths(d, wls);
     d.TRef = 1000;
     d.TBg = 300;
     return d;

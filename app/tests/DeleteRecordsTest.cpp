@@ -2,6 +2,7 @@
 // incorrect-range message, blanking temperatures, nested tables and the flags.
 #include "app/DeleteRecords.h"
 
+#include "app/tests/NumberedTableSupport.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
 
@@ -14,30 +15,8 @@ namespace {
 using namespace DeleteRecords;
 
 // A table of rows numbered 1..n in the order of an index, with a temperature each.
-struct Points {
-    DB::TClientDataSet table;
-
-    explicit Points(int n)
-    {
-        table.FieldDefs().Add("N", DB::TFieldType::ftInteger);
-        table.FieldDefs().Add("T", DB::TFieldType::ftFloat);
-        table.IndexDefs().Add("ByN", "N", DB::ixPrimary | DB::ixUnique);
-        table.CreateDataSet();
-        table.SetIndexName("ByN");
-        for (int i = n; i >= 1; --i) { // stored backwards: the order is the index's
-            table.Append();
-            table.FieldByName("N")->SetAsInteger(i);
-            table.FieldByName("T")->SetAsFloat(1000 + i);
-            table.Post();
-        }
-    }
-    std::vector<int> Ns()
-    {
-        std::vector<int> out;
-        for (table.First(); !table.Eof(); table.Next())
-            out.push_back(table.FieldByName("N")->AsInteger());
-        return out;
-    }
+struct Points : MainTest::TNumberedTable {
+    explicit Points(int n) : TNumberedTable(n, true) {}
     std::vector<int> Range(int from, int to)
     {
         std::vector<int> out;

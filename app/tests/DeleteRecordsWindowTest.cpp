@@ -6,6 +6,7 @@
 #include "app/GlobalInit.h"
 #include "app/Main.h"
 #include "app/Results.h"
+#include "app/tests/NumberedTableSupport.h"
 #include "materials/Materials.h"
 #include "controls/RzButton.h"
 #include "controls/RzRadGrp.h"
@@ -32,30 +33,8 @@ namespace {
 using namespace DeleteRecords;
 
 // Rows numbered 1..n in the order of a unique index.
-class Rows {
-public:
-    explicit Rows(int n)
-    {
-        table.FieldDefs().Add("N", DB::TFieldType::ftInteger);
-        table.FieldDefs().Add("T", DB::TFieldType::ftFloat);
-        table.IndexDefs().Add("ByN", "N", DB::ixPrimary | DB::ixUnique);
-        table.CreateDataSet();
-        table.SetIndexName("ByN");
-        for (int i = 1; i <= n; ++i) {
-            table.Append();
-            table.FieldByName("N")->SetAsInteger(i);
-            table.FieldByName("T")->SetAsFloat(1000 + i);
-            table.Post();
-        }
-    }
-    std::vector<int> Ns()
-    {
-        std::vector<int> out;
-        for (table.First(); !table.Eof(); table.Next())
-            out.push_back(table.FieldByName("N")->AsInteger());
-        return out;
-    }
-    DB::TClientDataSet table;
+struct Rows : MainTest::TNumberedTable {
+    explicit Rows(int n) : TNumberedTable(n) {}
 };
 
 std::vector<int> Without(int n, int from, int to)

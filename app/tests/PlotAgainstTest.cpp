@@ -8,6 +8,7 @@
 #include "app/Global.h"
 #include "app/GlobalInit.h"
 #include "app/Results.h"
+#include "app/tests/DatasetRecordSupport.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -109,17 +110,8 @@ protected:
         d.R = 1;
         d.Angle = 90;
         d.TanAngle = 1e38L;
-        d.ViewIndex = std::uint8_t(kind);
-        d.NVC = int(vcs.size());
-        for (int j = 1; j <= d.NVC; ++j) {
-            d.VCParam1[j] = vcs[j - 1][0];
-            d.VCParam2[j] = vcs[j - 1][1];
-            d.VCParam3[j] = vcs[j - 1][2];
-            d.VCParam4[j] = vcs[j - 1][3];
-        }
-        d.NWL = int(wls.size());
-        for (int w = 1; w <= d.NWL; ++w)
-            d.WL[w] = wls[w - 1];
+        MainTest::SetViewingConditions(d, kind, vcs);
+        MainTest::SetWavelengths(d, wls);
         d.NTD = nonisothermal ? 1 : 0;
         d.TRef = 1000;
         d.TBg = 300;

@@ -5,6 +5,7 @@
 #include "app/Targeting.h"
 
 #include "app/Main.h"
+#include "app/tests/DatasetRecordSupport.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -40,14 +41,7 @@ DatasetRecord Cavity(std::vector<std::array<long double, 4>> vcs, int kind = 0)
     d.TanAngle = 1e38L;
     d.RA = 0.5L;
     d.ZNode[1] = 3;
-    d.ViewIndex = std::uint8_t(kind);
-    d.NVC = int(vcs.size());
-    for (int j = 1; j <= d.NVC; ++j) {
-        d.VCParam1[j] = vcs[j - 1][0];
-        d.VCParam2[j] = vcs[j - 1][1];
-        d.VCParam3[j] = vcs[j - 1][2];
-        d.VCParam4[j] = vcs[j - 1][3];
-    }
+    MainTest::SetViewingConditions(d, kind, vcs);
     return d;
 }
 
