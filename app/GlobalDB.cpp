@@ -1,8 +1,12 @@
 #include "app/GlobalDB.h"
+#include "app/GlobalInit.h"
 #include "app/ScopeGuards.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/db/DBClient.h"
+
+#include <filesystem>
 
 namespace Global {
 
@@ -46,6 +50,34 @@ void ShowRecordPosition(DB::TClientDataSet &DataSet, const TStatusTextSetter &Se
         return;
     }
     SetSimpleText("Record " + std::to_string(recNo) + " of " + std::to_string(count));
+}
+
+TDatabaseFile LoadDatabaseFile(DB::TClientDataSet &Table, const std::string &FileName, const std::string &IndexName)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(FileName, ec))
+        return TDatabaseFile::Missing;
+    try {
+        Table.LoadFromFile(FileName);
+        if (!IndexName.empty())
+            Table.SetIndexName(IndexName);
+        Table.SetLogChanges(true);
+    } catch (const std::exception &) {
+        return TDatabaseFile::Corrupted;
+    }
+    return TDatabaseFile::Loaded;
+}
+
+void SaveDatabaseFile(DB::TClientDataSet &Table, const std::string &FileName)
+{
+    ForceFolderOf(FileName);
+    Table.SaveToFile(FileName);
+}
+
+void TerminateOwningApplication(TComponent *Owner)
+{
+    auto *app = dynamic_cast<TApplication *>(Owner);
+    (app ? *app : Application()).Terminate();
 }
 
 } // namespace Global

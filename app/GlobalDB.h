@@ -1,9 +1,11 @@
-// The dataset helpers every window uses: posting a pending edit, emptying a table and the
-// record-position text of a status bar.
+// The dataset helpers every window uses: posting a pending edit, emptying a table, the
+// record-position text of a status bar, and opening and saving a window's database file.
 #pragma once
 
 #include <functional>
 #include <string>
+
+class TComponent;
 
 namespace DB {
 class TDataSet;
@@ -25,5 +27,21 @@ void ClearDataSet(DB::TDataSet &DataSet);
 // "Record <n> of <count>", "Dataset is empty", or an empty text while a new row is being
 // inserted. Nothing happens when the dataset is closed or its controls are disabled.
 void ShowRecordPosition(DB::TClientDataSet &DataSet, const TStatusTextSetter &SetSimpleText);
+
+// What a window found when it opened its database file.
+enum class TDatabaseFile { Missing, Loaded, Corrupted };
+
+// Loads the file into the table, selects IndexName (unless empty) and starts logging
+// changes. Missing: there is no such file and nothing was read. Corrupted: the file could
+// not be read; it is left as it is, and the window must keep a later save from replacing
+// it with an empty table.
+TDatabaseFile LoadDatabaseFile(DB::TClientDataSet &Table, const std::string &FileName,
+                               const std::string &IndexName = {});
+
+// Writes the table to the file, making its folder first.
+void SaveDatabaseFile(DB::TClientDataSet &Table, const std::string &FileName);
+
+// Ends the application object that owns a window (a test's own one) or else the program's.
+void TerminateOwningApplication(TComponent *Owner);
 
 } // namespace Global

@@ -347,21 +347,19 @@ void TFMain::OpenDatabase()
         return;
     databaseFile_ = Global::DbFolder + Main::DatabaseFileName;
     cdsDatasets->FileName = databaseFile_;
-    std::error_code ec;
-    if (std::filesystem::exists(databaseFile_, ec)) {
-        try {
-            cdsDatasets->LoadFromFile(databaseFile_);
-            cdsDatasets->SetLogChanges(true);
-        } catch (const std::exception &) {
-            databaseUsable_ = false;
-            Application().ShowError(std::string("File \"") + Main::DatabaseFileName + "\" is corrupted");
-            auto *app = dynamic_cast<TApplication *>(Owner());
-            (app ? *app : Application()).Terminate();
-        }
-        return;
+    switch (Global::LoadDatabaseFile(*cdsDatasets, databaseFile_)) {
+    case Global::TDatabaseFile::Loaded:
+        break;
+    case Global::TDatabaseFile::Corrupted:
+        databaseUsable_ = false;
+        Application().ShowError(std::string("File \"") + Main::DatabaseFileName + "\" is corrupted");
+        Global::TerminateOwningApplication(Owner());
+        break;
+    case Global::TDatabaseFile::Missing:
+        Application().ShowInformation(std::string("File \"") + Main::DatabaseFileName
+                                      + "\" not found\rEmpty database will be created");
+        break;
     }
-    Application().ShowInformation(std::string("File \"") + Main::DatabaseFileName
-                                  + "\" not found\rEmpty database will be created");
 }
 
 void TFMain::SaveDatabase()
@@ -370,8 +368,7 @@ void TFMain::SaveDatabase()
         return;
     Global::PostIfEditing(*cdsDatasets);
     cdsDatasets->MergeChangeLog();
-    Global::ForceFolderOf(databaseFile_);
-    cdsDatasets->SaveToFile(databaseFile_);
+    Global::SaveDatabaseFile(*cdsDatasets, databaseFile_);
 }
 
 void TFMain::DoClose(TCloseAction &Action)
@@ -389,8 +386,7 @@ void TFMain::DoClose(TCloseAction &Action)
     } catch (const std::exception &e) {
         Application().ShowError(e.what());
     }
-    auto *owner = dynamic_cast<TApplication *>(Owner());
-    (owner ? *owner : Application()).Terminate();
+    Global::TerminateOwningApplication(Owner());
 }
 
 void TFMain::ExitClick()

@@ -318,20 +318,21 @@ void TFResults::OpenDatabase()
     available_ = true;
     if (fileName_.empty()) {
         cdsResults->SetLogChanges(false);
-    } else if (std::filesystem::exists(fileName_)) {
-        try {
-            cdsResults->LoadFromFile(fileName_);
-            cdsResults->SetLogChanges(true);
-        } catch (const std::exception &) {
+    } else {
+        switch (Global::LoadDatabaseFile(*cdsResults, fileName_)) {
+        case Global::TDatabaseFile::Loaded:
+            break;
+        case Global::TDatabaseFile::Corrupted:
             // Keep the file as it is for repair; with no table nothing can overwrite it.
             available_ = false;
             cdsResults->Close();
             Application().ShowError(Results::CorruptedText());
             return;
+        case Global::TDatabaseFile::Missing:
+            Application().ShowInformation(Results::NotFoundText());
+            cdsResults->SetLogChanges(false);
+            break;
         }
-    } else {
-        Application().ShowInformation(Results::NotFoundText());
-        cdsResults->SetLogChanges(false);
     }
     sortIndex_ = 1;
     cdsResults->SetIndexName(Results::IndexByStart);
@@ -440,8 +441,7 @@ void TFResults::SaveDatabase()
         return;
     Global::PostIfEditing(*cdsResults);
     cdsResults->MergeChangeLog();
-    Global::ForceFolderOf(fileName_);
-    cdsResults->SaveToFile(fileName_);
+    Global::SaveDatabaseFile(*cdsResults, fileName_);
 }
 
 void TFResults::DoClose(TCloseAction &Action)

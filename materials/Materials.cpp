@@ -457,24 +457,21 @@ void TFMaterials::OpenDatabase(const std::string &Folder)
         return;
     databaseFile_ = Folder + Materials::DatabaseFileName;
     cdsMaterials->FileName = databaseFile_;
-    std::error_code ec;
-    if (!std::filesystem::exists(databaseFile_, ec)) {
+    switch (Global::LoadDatabaseFile(*cdsMaterials, databaseFile_, "cdsMaterialsIndex0")) {
+    case Global::TDatabaseFile::Missing:
         Application().ShowInformation(std::string("File ") + Materials::DatabaseFileName
                                       + " not found.\rEmpty database will be created.");
         writable_ = true;
-    } else {
-        try {
-            cdsMaterials->LoadFromFile(databaseFile_);
-            cdsMaterials->SetIndexName("cdsMaterialsIndex0");
-            cdsMaterials->SetLogChanges(true);
-            writable_ = true;
-        } catch (const std::exception &) {
-            // The file stays as it is: a later save must not replace it with an empty table.
-            cdsMaterials->CreateDataSet();
-            Application().ShowError(std::string("File ") + Materials::DatabaseFileName + " is corrupted.");
-            auto *app = dynamic_cast<TApplication *>(Owner());
-            (app ? *app : Application()).Terminate();
-        }
+        break;
+    case Global::TDatabaseFile::Loaded:
+        writable_ = true;
+        break;
+    case Global::TDatabaseFile::Corrupted:
+        // The file stays as it is: a later save must not replace it with an empty table.
+        cdsMaterials->CreateDataSet();
+        Application().ShowError(std::string("File ") + Materials::DatabaseFileName + " is corrupted.");
+        Global::TerminateOwningApplication(Owner());
+        break;
     }
     if (DB::TField *dt = cdsMaterials->FindField("DateTime"))
         dt->DisplayFormat = Global::DateTimeFormat;
@@ -489,8 +486,7 @@ void TFMaterials::SaveDatabase()
     cdsMaterials->MergeChangeLog();
     if (!writable_ || databaseFile_.empty())
         return;
-    Global::ForceFolderOf(databaseFile_);
-    cdsMaterials->SaveToFile(databaseFile_);
+    Global::SaveDatabaseFile(*cdsMaterials, databaseFile_);
 }
 
 void TFMaterials::DoClose(TCloseAction &Action)
