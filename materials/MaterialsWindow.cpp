@@ -7,6 +7,7 @@
 #include "app/Global.h"
 #include "app/GlobalDB.h"
 #include "app/Main.h"
+#include "app/ScopeGuards.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBEdit.h"
 #include "controls/RzDBGrid.h"
@@ -20,6 +21,7 @@
 #include "materials/ModelBuilder.h"
 #include "materials/Plot2D.h"
 #include "materials/Plot3D.h"
+#include "materials/WindowParts.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
@@ -27,20 +29,10 @@
 #include <algorithm>
 #include <memory>
 
+using WindowParts::Make;
+using WindowParts::MakeStatusBar;
+
 namespace {
-
-// Sets a flag for the lifetime of the guard, whatever way the block is left.
-class TBulkGuard {
-public:
-    explicit TBulkGuard(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~TBulkGuard() { flag_ = old_; }
-    TBulkGuard(const TBulkGuard &) = delete;
-    TBulkGuard &operator=(const TBulkGuard &) = delete;
-
-private:
-    bool &flag_;
-    bool old_;
-};
 
 // The record position as the shared helper words it.
 std::string PositionText(DB::TClientDataSet &ds)
@@ -48,24 +40,6 @@ std::string PositionText(DB::TClientDataSet &ds)
     std::string text;
     Global::ShowRecordPosition(ds, [&](const std::string &t) { text = t; });
     return text;
-}
-
-template <typename T>
-T *Make(TComponent *owner, TWinControl *parent, const char *name)
-{
-    T *c = new T(owner);
-    c->SetName(name);
-    c->SetParent(parent);
-    return c;
-}
-
-TRzStatusBar *MakeStatusBar(TComponent *owner, TWinControl *parent, const char *name)
-{
-    auto *bar = Make<TRzStatusBar>(owner, parent, name);
-    bar->SetAlign(alBottom);
-    bar->SetHeight(20);
-    bar->SetSimpleStatus(true);
-    return bar;
 }
 
 } // namespace
@@ -430,7 +404,7 @@ void TFMaterials::btnEraseSPRClick(TObject *)
         return;
     Global::PostIfEditing(*cdsSpectral);
     {
-        TBulkGuard bulk(Global::BulkUpdate);
+        TFlagGuard bulk(Global::BulkUpdate);
         DeleteRecords::DeleteKind = 8;
         {
             std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, cdsSpectral));
