@@ -1008,10 +1008,21 @@ bool TFMain::PickMaterial(std::string &Name, double &DateTime)
     return DateTime != 0 && !SysUtils::Trim(Name).empty();
 }
 
-void TFMain::AssignMaterial(int Surface)
+namespace {
+
+// The name and creation time fields of the material of surface 1..3.
+void SetSurfaceMaterial(DB::TDataSet &Datasets, int Surface, const std::string &Name, double DateTime)
 {
     static const char *const fields[3][2] = {
         {"MaterialBottom", "DTBottom"}, {"MaterialCylPart", "DTCylPart"}, {"MaterialDiaphragm", "DTDiaphragm"}};
+    Datasets.FieldByName(fields[Surface - 1][0])->SetAsString(Name);
+    Datasets.FieldByName(fields[Surface - 1][1])->SetAsDateTime(DateTime);
+}
+
+} // namespace
+
+void TFMain::AssignMaterial(int Surface)
+{
     SysUtils::CheckIndex(Surface, 1, 3);
     if (cdsDatasets->IsEmpty())
         return;
@@ -1020,8 +1031,7 @@ void TFMain::AssignMaterial(int Surface)
     if (!PickMaterial(name, dt))
         return;
     cdsDatasets->Edit();
-    cdsDatasets->FieldByName(fields[Surface - 1][0])->SetAsString(name);
-    cdsDatasets->FieldByName(fields[Surface - 1][1])->SetAsDateTime(dt);
+    SetSurfaceMaterial(*cdsDatasets, Surface, name, dt);
     cdsDatasets->Post();
 }
 
@@ -1034,13 +1044,9 @@ void TFMain::AssignMaterialToAllSurfaces()
     if (!PickMaterial(name, dt))
         return;
     cdsDatasets->Edit();
-    cdsDatasets->FieldByName("MaterialBottom")->SetAsString(name);
-    cdsDatasets->FieldByName("DTBottom")->SetAsDateTime(dt);
-    cdsDatasets->FieldByName("MaterialCylPart")->SetAsString(name);
-    cdsDatasets->FieldByName("DTCylPart")->SetAsDateTime(dt);
-    if (cdsDatasets->FieldByName("Baffled")->AsBoolean()) {
-        cdsDatasets->FieldByName("MaterialDiaphragm")->SetAsString(name);
-        cdsDatasets->FieldByName("DTDiaphragm")->SetAsDateTime(dt);
-    }
+    SetSurfaceMaterial(*cdsDatasets, 1, name, dt);
+    SetSurfaceMaterial(*cdsDatasets, 2, name, dt);
+    if (cdsDatasets->FieldByName("Baffled")->AsBoolean())
+        SetSurfaceMaterial(*cdsDatasets, 3, name, dt);
     cdsDatasets->Post();
 }
