@@ -203,4 +203,31 @@ std::string SaveTextFileDialog(const std::string &Subject, const std::string &In
     return Application().Dialogs().SaveFileName(o);
 }
 
+std::string OpenRecordFileDialog(const std::string &Title, const std::string &DefaultExt, const std::string &Filter,
+                                 const std::string &InitialFolder)
+{
+    TFileDialogOptions o;
+    o.Title = Title;
+    o.DefaultExt = DefaultExt;
+    o.Filter = Filter;
+    o.FilterIndex = 1;
+    o.InitialDir = InitialFolder;
+    o.FileMustExist = true;
+    return Application().Dialogs().OpenFileName(o);
+}
+
+std::string SaveRecordFileDialog(const std::string &Title, const std::string &DefaultExt, const std::string &Filter,
+                                 const std::string &InitialFolder, const std::string &ProposedName)
+{
+    TFileDialogOptions o;
+    o.Title = Title;
+    o.FileName = ProposedName;
+    o.DefaultExt = DefaultExt;
+    o.Filter = Filter;
+    o.FilterIndex = 1;
+    o.InitialDir = InitialFolder;
+    o.OverwritePrompt = true;
+    return Application().Dialogs().SaveFileName(o);
+}
+
 } // namespace Global

@@ -82,4 +82,12 @@ std::string OpenTextFileDialog(const std::string &Subject, const std::string &In
 std::string SaveTextFileDialog(const std::string &Subject, const std::string &InitialFolder,
                                const std::string &ProposedName);
 
+// The dialogs for the files of one record (a dataset, a material): the open dialog takes
+// existing files only; the save dialog proposes a name and asks before replacing a file.
+// The first filter entry is chosen. The chosen name, or empty.
+std::string OpenRecordFileDialog(const std::string &Title, const std::string &DefaultExt, const std::string &Filter,
+                                 const std::string &InitialFolder);
+std::string SaveRecordFileDialog(const std::string &Title, const std::string &DefaultExt, const std::string &Filter,
+                                 const std::string &InitialFolder, const std::string &ProposedName);
+
 } // namespace Global

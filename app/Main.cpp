@@ -874,14 +874,9 @@ bool TFMain::InsertDetails(const DatasetRecord &Record, std::string &ErrorText)
 void TFMain::LoadFromIds()
 {
     Global::PostIfEditing(*cdsDatasets);
-    TFileDialogOptions o;
-    o.Title = "VELMORA: Load from *.ids";
-    o.DefaultExt = "ids";
-    o.Filter = "ids Files (*.ds)|*.ids|All Files (*.*)|*.*";
-    o.FilterIndex = 1;
-    o.InitialDir = Global::DatasetsFolder;
-    o.FileMustExist = true;
-    const std::string file = Application().Dialogs().OpenFileName(o);
+    const std::string file = Global::OpenRecordFileDialog("VELMORA: Load from *.ids", "ids",
+                                                          "ids Files (*.ds)|*.ids|All Files (*.*)|*.*",
+                                                          Global::DatasetsFolder);
     if (SysUtils::Trim(file).empty())
         return;
     DatasetRecord record;
@@ -913,14 +908,9 @@ void TFMain::SaveInIds()
         Application().ShowError(error);
         return;
     }
-    TFileDialogOptions o;
-    o.Title = "VELMORA: Save in *.ids";
-    o.FileName = Global::SanitiseFileName(Global::CurrentDataset.DatasetName);
-    o.DefaultExt = "ids";
-    o.Filter = "ids Files (*.ids)|*.ids";
-    o.InitialDir = Global::DatasetsFolder;
-    o.OverwritePrompt = true;
-    const std::string file = Application().Dialogs().SaveFileName(o);
+    const std::string file =
+        Global::SaveRecordFileDialog("VELMORA: Save in *.ids", "ids", "ids Files (*.ids)|*.ids", Global::DatasetsFolder,
+                                     Global::SanitiseFileName(Global::CurrentDataset.DatasetName));
     if (SysUtils::Trim(file).empty())
         return;
     try {

@@ -821,14 +821,9 @@ void TFMaterials::btnSaveSPRClick(TObject *)
 void TFMaterials::btnLoad3CClick(TObject *)
 {
     Global::PostIfEditing(*cdsMaterials);
-    TFileDialogOptions o;
-    o.Title = "VELMORA: Load Material from 3C File";
-    o.DefaultExt = "3C";
-    o.Filter = "3C Files (*.3C)|*.3C|All Files (*.*)|*.*";
-    o.FilterIndex = 1;
-    o.InitialDir = Global::MaterialsFolder;
-    o.FileMustExist = true;
-    const std::string file = Application().Dialogs().OpenFileName(o);
+    const std::string file = Global::OpenRecordFileDialog("VELMORA: Load Material from 3C File", "3C",
+                                                          "3C Files (*.3C)|*.3C|All Files (*.*)|*.*",
+                                                          Global::MaterialsFolder);
     if (SysUtils::Trim(file).empty())
         return;
     MaterialRecord rec;
@@ -865,15 +860,9 @@ void TFMaterials::btnSave3CClick(TObject *)
         return;
     }
     Global::ForceFolders(Global::MaterialsFolder);
-    TFileDialogOptions o;
-    o.Title = "VELMORA: Save Material in 3C File";
-    o.FileName = Global::SanitiseFileName(cdsMaterials->FieldByName("MaterialName")->AsString());
-    o.DefaultExt = "3C";
-    o.Filter = "3C Files (*.3C)|*.3C";
-    o.FilterIndex = 1;
-    o.InitialDir = Global::MaterialsFolder;
-    o.OverwritePrompt = true;
-    const std::string file = Application().Dialogs().SaveFileName(o);
+    const std::string file = Global::SaveRecordFileDialog(
+        "VELMORA: Save Material in 3C File", "3C", "3C Files (*.3C)|*.3C", Global::MaterialsFolder,
+        Global::SanitiseFileName(cdsMaterials->FieldByName("MaterialName")->AsString()));
     if (SysUtils::Trim(file).empty())
         return;
     try {
