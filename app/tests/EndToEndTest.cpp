@@ -9,6 +9,7 @@
 #include "app/Main.h"
 #include "app/Results.h"
 #include "app/tests/BlackCavitySupport.h"
+#include "app/tests/FileTestSupport.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBCmbo.h"
 #include "controls/RzDBEdit.h"
@@ -38,12 +39,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string &name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> Lines(TStrings &l)
 {
@@ -199,7 +194,7 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
     EXPECT_TRUE(reportShown);
 
     // ---- a run stopped by the user leaves the results database and its file alone
-    const std::string before = ReadAll(File(Results::DatabaseFileName));
+    const std::string before = MainTest::ReadText(File(Results::DatabaseFileName));
     FMain->cdsDatasets->First();
     std::vector<std::string> stoppedLines;
     QTimer::singleShot(0, [&] {
@@ -218,7 +213,7 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
     ASSERT_GE(stoppedLines.size(), 2u);
     EXPECT_EQ(stoppedLines[stoppedLines.size() - 2], "Terminated by user's intervention");
     EXPECT_EQ(FResults->cdsResults->RecordCount(), 1);
-    EXPECT_EQ(ReadAll(File(Results::DatabaseFileName)), before);
+    EXPECT_EQ(MainTest::ReadText(File(Results::DatabaseFileName)), before);
     EXPECT_FALSE(Global::BulkUpdate);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/Global.h"
 #include "app/GlobalInit.h"
+#include "app/tests/ChartTestSupport.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace {
+
+using MainTest::Points;
 
 namespace fs = std::filesystem;
 
@@ -113,14 +116,6 @@ protected:
     fs::path folder;
     std::string savedGraphs;
 };
-
-std::vector<std::pair<double, double>> Points(TChartSeries *s)
-{
-    std::vector<std::pair<double, double>> r;
-    for (int i = 0; i < s->PointCount(); ++i)
-        r.emplace_back(s->XValueAt(i), s->YValueAt(i));
-    return r;
-}
 
 TEST_F(Interpolation3CWindowTest, ShowsStoredAndInterpolatedReflectances)
 {

@@ -6,6 +6,7 @@
 #include "app/GlobalInit.h"
 #include "app/GlobalDB.h"
 #include "app/Main.h"
+#include "app/tests/FileTestSupport.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
@@ -46,18 +47,6 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-inline void WriteText(const std::string &file, const std::string &text)
-{
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
-
-inline std::string ReadText(const std::string &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct TDatasetSpec {
     std::string name = "Cavity";

@@ -8,7 +8,9 @@
 #include "app/Global.h"
 #include "app/GlobalInit.h"
 #include "app/Results.h"
+#include "app/tests/ChartTestSupport.h"
 #include "app/tests/DatasetRecordSupport.h"
+#include "app/tests/FileTestSupport.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -36,15 +38,11 @@
 
 namespace {
 
+using MainTest::Points;
+
 namespace fs = std::filesystem;
 
 constexpr double Created = 45000.25; // 03/15/2023 06:00:00
-
-std::string ReadFile(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Closed forms of the stored results, by condition v and wavelength w.
 double Eei(int v, int w) { return 0.9 + 0.01 * v + 0.0001 * w; }
@@ -148,14 +146,6 @@ protected:
     std::array<std::string, 5> saved;
 };
 
-std::vector<std::pair<double, double>> Points(TChartSeries *s)
-{
-    std::vector<std::pair<double, double>> r;
-    for (int i = 0; i < s->PointCount(); ++i)
-        r.emplace_back(s->XValueAt(i), s->YValueAt(i));
-    return r;
-}
-
 // ---------------------------------------------------------------------------------
 // Against wavelength
 
@@ -215,7 +205,7 @@ TEST_F(PlotAgainstTest, IsothermalRunShowsOnlyTheIsothermalEmissivity)
     ASSERT_TRUE(dialogs->Done());
     EXPECT_EQ(dialogs->Log().back().options.FileName, "Black cavity; VC # 1_EE(WL)");
     EXPECT_EQ(dialogs->Log().back().options.InitialDir, Global::ResultsEEWLFolder);
-    EXPECT_EQ(ReadFile(file), WlHeader("EE for Isothermal Cavity") +
+    EXPECT_EQ(MainTest::ReadText(file), WlHeader("EE for Isothermal Cavity") +
                               Line("    0.6500", "0.91010000") +
                               Line("    0.9000", "0.91020000") +
                               Line("    1.6000", "0.91030000"));
@@ -229,7 +219,7 @@ TEST_F(PlotAgainstTest, WavelengthWindowSavesBothPages)
     const fs::path ee = folder / "ee.txt", rt = folder / "rt.txt";
     dialogs->ExpectSaveFile("VELMORA: Save Graph Data in Text File", ee.string());
     f.btnSaveData->Click();
-    EXPECT_EQ(ReadFile(ee), WlHeader("EE for Isothermal Cavity") +
+    EXPECT_EQ(MainTest::ReadText(ee), WlHeader("EE for Isothermal Cavity") +
                             Line("    0.6500", "0.92010000") +
                             Line("    0.9000", "0.92020000") +
                             Line("    1.6000", "0.92030000") +
@@ -253,7 +243,7 @@ TEST_F(PlotAgainstTest, WavelengthWindowSavesBothPages)
     ASSERT_TRUE(dialogs->Done());
     EXPECT_EQ(dialogs->Log().back().options.FileName, "Black cavity; VC # 2_RT(WL)");
     EXPECT_EQ(dialogs->Log().back().options.InitialDir, Global::ResultsRTWLFolder);
-    EXPECT_EQ(ReadFile(rt), WlHeader("RT (K) for TDRadiance Temperature") +
+    EXPECT_EQ(MainTest::ReadText(rt), WlHeader("RT (K) for TDRadiance Temperature") +
                             Line("    0.6500", " 1021.2500") +
                             Line("    0.9000", " 1022.2500") +
                             Line("    1.6000", " 1023.2500"));
@@ -378,7 +368,7 @@ TEST_F(PlotAgainstTest, ConditionWindowSavesWiderHeaders)
     f.btnSaveData->Click();
     EXPECT_EQ(dialogs->Log().back().options.FileName, "Black cavity; WL # 2_EE(VC)");
     EXPECT_EQ(dialogs->Log().back().options.InitialDir, Global::ResultsEEVCFolder);
-    EXPECT_EQ(ReadFile(ee), VcHeader(20, "EE for Isothermal Cavity") +
+    EXPECT_EQ(MainTest::ReadText(ee), VcHeader(20, "EE for Isothermal Cavity") +
                             Line("    0.2000", "0.91020000") +
                             Line("    0.3000", "0.92020000") +
                             Line("    0.4000", "0.93020000") +
@@ -392,7 +382,7 @@ TEST_F(PlotAgainstTest, ConditionWindowSavesWiderHeaders)
     f.btnSaveData->Click();
     EXPECT_EQ(dialogs->Log().back().options.FileName, "Black cavity; WL # 2_RT(VC)");
     EXPECT_EQ(dialogs->Log().back().options.InitialDir, Global::ResultsRTVCFolder);
-    EXPECT_EQ(ReadFile(rt), VcHeader(21, "RT (K) for TDRadiance Temperature") +
+    EXPECT_EQ(MainTest::ReadText(rt), VcHeader(21, "RT (K) for TDRadiance Temperature") +
                             Line("    0.2000", " 1012.2500") +
                             Line("    0.3000", " 1022.2500") +
                             Line("    0.4000", " 1032.2500"));

@@ -3,6 +3,7 @@
 #include "app/Results.h"
 
 #include "app/DeleteRecords.h"
+#include "app/tests/FileTestSupport.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
 
@@ -23,12 +24,6 @@ using SysUtils::EncodeTime;
 SysUtils::TDateTime At(int y, int mo, int d, int h, int mi, int s)
 {
     return EncodeDate(y, mo, d) + EncodeTime(h, mi, s, 0);
-}
-
-std::string ReadAll(const std::string &name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Lines(std::initializer_list<std::string> lines, const char *separator)
@@ -222,7 +217,7 @@ TEST_F(ResultsDb, ANonisothermalConicalRunStoresFourParametersAndTheNonisotherma
 
     const std::string name = (dir / "hot.txt").string();
     w->WriteResultsFile(name);
-    const std::string text = ReadAll(name);
+    const std::string text = MainTest::ReadText(name);
     EXPECT_NE(text.find("Conical viewing conditions\r\nWavelength_(um)   VC_#     XF" + std::string(16, ' ') + "YF"
                         + std::string(16, ' ') + "ZF" + std::string(16, ' ') + "w (\xC2\xB0)" + std::string(13, ' ')
                         + "   EEIso       EENoniso       RTNoniso (K)\r\n"),
@@ -361,7 +356,7 @@ TEST_F(ResultsDb, ResultsFileIsExactAndNamesTheNonisothermalColumnsForAnIsotherm
          "   10.0000         1 " + p0 + p0 + p1 + "         0.99500000           ",
          "   10.0000         2 " + p1 + p2 + p05 + "         0.98500000           ", ""},
         "\r\n");
-    EXPECT_EQ(ReadAll(name), expected);
+    EXPECT_EQ(MainTest::ReadText(name), expected);
 }
 
 TEST_F(ResultsDb, ReportFileHasCrLfLinesAndItsProposedNameCarriesTheFinishTime)
@@ -372,7 +367,7 @@ TEST_F(ResultsDb, ReportFileHasCrLfLinesAndItsProposedNameCarriesTheFinishTime)
     EXPECT_EQ(w->ReportFileProposal(), "Cav_A_03-15-2023 12-01-05_rep");
     const std::string name = (dir / "rep.txt").string();
     w->WriteReportFile(name);
-    const std::string text = ReadAll(name);
+    const std::string text = MainTest::ReadText(name);
     EXPECT_EQ(text.rfind("VELMORA Version 3.1\r\n\r\nINITIAL DATA", 0), 0u);
     EXPECT_EQ(text.find("\r\r"), std::string::npos);
     // Every line of the memo is one CR LF line of the file, the empty last one included.
@@ -442,7 +437,7 @@ TEST_F(ResultsDb, CorruptedFileIsReportedLeftUntouchedAndRunsAreRefused)
     EXPECT_NE(error.find("velmorares.dbs"), std::string::npos);
     w->Close();
     w->SaveDatabase();
-    EXPECT_EQ(ReadAll(file), garbage);
+    EXPECT_EQ(MainTest::ReadText(file), garbage);
 }
 
 TEST_F(ResultsDb, ARowThatCannotBePostedLeavesNoPartOfTheRun)

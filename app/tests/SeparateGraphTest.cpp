@@ -4,6 +4,7 @@
 #include "app/SeparateGraph.h"
 
 #include "app/GlobalInit.h"
+#include "app/tests/FileTestSupport.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -26,12 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // ---------------------------------------------------------------------------------
 // Equal scaling
@@ -314,7 +309,7 @@ TEST_F(SeparateGraphTest, SaveDataProposesTheDateAndWritesTheFile)
     const TFileDialogOptions &o = dialogs->Log().back().options;
     EXPECT_EQ(o.FileName, "GraphData_03-15-2010 14-05-09");
     EXPECT_EQ(o.InitialDir, Global::GraphsDataFolder);
-    EXPECT_EQ(ReadFile(file), SeparateGraph::GraphDataText(*form->ch));
+    EXPECT_EQ(MainTest::ReadText(file), SeparateGraph::GraphDataText(*form->ch));
 
     // Cancelled: nothing written. A folder in place of the file: the error text.
     dialogs->ExpectSaveFile("VELMORA: Save Graph Data in Text File", "  ");
