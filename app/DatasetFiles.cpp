@@ -1,6 +1,7 @@
 #include "app/DatasetFiles.h"
 
 #include "app/Global.h"
+#include "app/Main.h"
 #include "core/DatasetRecord.h"
 
 #include <cmath>
@@ -23,26 +24,10 @@ std::vector<TLine> ReadLines(const std::string &FileName)
         throw EFileOpenError("Cannot open file " + FileName);
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    const std::vector<std::string> texts = Main::MemoLines(buffer.str());
     std::vector<TLine> lines;
-    std::string line;
-    int number = 1;
-    bool open = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back({number++, line});
-            line.clear();
-            open = false;
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-            open = true;
-        }
-    }
-    if (open)
-        lines.push_back({number, line});
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        lines.push_back({int(i) + 1, texts[i]});
     return lines;
 }
 
