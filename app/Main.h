@@ -91,6 +91,10 @@ std::string CutTo255(const std::string &Text);
 std::vector<std::string> MemoLines(const std::string &Text);
 std::string JoinMemoLines(const std::vector<std::string> &Lines);
 
+// Appends the wavelengths to a table of field "WL" in their order; one the table refuses
+// (a wavelength already in) is left out. Answers how many were left out.
+int AppendWavelengths(DB::TDataSet &Table, const std::vector<long double> &Wavelengths);
+
 // h of the cavity: R / tan(Angle), 0 when the bottom is perpendicular to the axis.
 long double BottomHalfHeight(long double R, long double Angle);
 

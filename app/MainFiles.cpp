@@ -29,6 +29,23 @@ void CancelInsert(DB::TDataSet &DataSet)
 
 } // namespace
 
+int Main::AppendWavelengths(DB::TDataSet &Table, const std::vector<long double> &Wavelengths)
+{
+    int refused = 0;
+    for (long double w : Wavelengths) {
+        try {
+            Table.Append();
+            Table.FieldByName("WL")->SetAsFloat(double(w));
+            Table.Post();
+        } catch (const DB::EDatabaseError &) {
+            // An equal wavelength is already in.
+            CancelInsert(Table);
+            ++refused;
+        }
+    }
+    return refused;
+}
+
 void TFMain::SaveViewingConditions()
 {
     Global::PostIfEditing(*cdsDatasets);
@@ -149,16 +166,7 @@ void TFMain::LoadWavelengths()
     Global::ClearDataSet(t);
     {
         TControlsDisabled off(t);
-        for (long double w : values) {
-            try {
-                t.Append();
-                t.FieldByName("WL")->SetAsFloat(double(w));
-                t.Post();
-            } catch (const DB::EDatabaseError &) {
-                // An equal wavelength is already in.
-                CancelInsert(t);
-            }
-        }
+        Main::AppendWavelengths(t, values);
     }
     Global::PostIfEditing(*cdsDatasets);
 }

@@ -130,17 +130,7 @@ bool InsertWavelengths(TFMain &Main, const std::vector<long double> &Wavelengths
     {
         TControlsDisabled masterOff(*Main.cdsDatasets);
         TControlsDisabled off(t);
-        for (long double w : Wavelengths) {
-            try {
-                t.Append();
-                t.FieldByName("WL")->SetAsFloat(double(w));
-                t.Post();
-            } catch (const DB::EDatabaseError &) {
-                if (t.State() == DB::TDataSetState::dsInsert)
-                    t.Cancel();
-                ++failed;
-            }
-        }
+        failed = Main::AppendWavelengths(t, Wavelengths);
     }
     if (failed > 0)
         Application().ShowInformation(std::to_string(failed) + " duplicated wavelength"
