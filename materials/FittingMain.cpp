@@ -4,6 +4,7 @@
 #include "app/GlobalDB.h"
 #include "app/GlobalInit.h"
 #include "app/Main.h"
+#include "app/ScopeGuards.h"
 #include "core/Global.h"
 #include "materials/Materials.h"
 #include "platform/Forms.h"
@@ -43,29 +44,6 @@ using DB::TFieldType;
 constexpr const char *ReportBanner = "VELMORA 1.0: BRDF Fitting and Spectral DHR Splitting";
 constexpr const char *ParamFormat = "0.0###########";
 const char *const FitFields[] = {"KD", "RD", "DHR_D", "KS", "RS", "SigmaS", "KG", "RG", "SigmaG", "ObjF"};
-
-class TFlagGuard {
-public:
-    explicit TFlagGuard(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~TFlagGuard() { flag_ = old_; }
-    TFlagGuard(const TFlagGuard &) = delete;
-    TFlagGuard &operator=(const TFlagGuard &) = delete;
-
-private:
-    bool &flag_;
-    bool old_;
-};
-
-class TControlsDisabled {
-public:
-    explicit TControlsDisabled(DB::TDataSet &ds) : ds_(ds) { ds_.DisableControls(); }
-    ~TControlsDisabled() { ds_.EnableControls(); }
-    TControlsDisabled(const TControlsDisabled &) = delete;
-    TControlsDisabled &operator=(const TControlsDisabled &) = delete;
-
-private:
-    DB::TDataSet &ds_;
-};
 
 std::string Num(long double v) { return SysUtils::FloatToStr(v); }
 
@@ -292,23 +270,21 @@ void TFFittingMain::OpenDatabase(const std::string &Folder)
         return;
     databaseFile_ = Folder + FittingMain::DatabaseFileName;
     cds3C->FileName = databaseFile_;
-    std::error_code ec;
-    if (!std::filesystem::exists(databaseFile_, ec)) {
+    switch (Global::LoadDatabaseFile(*cds3C, databaseFile_)) {
+    case Global::TDatabaseFile::Missing:
         Application().ShowInformation(std::string("File ") + FittingMain::DatabaseFileName
                                       + " not found\rEmpty database will be created");
         writable_ = true;
-    } else {
-        try {
-            cds3C->LoadFromFile(databaseFile_);
-            cds3C->SetLogChanges(true);
-            writable_ = true;
-        } catch (const std::exception &) {
-            // The file stays as it is: a later save must not replace it with an empty table.
-            cds3C->CreateDataSet();
-            Application().ShowError(std::string("File ") + FittingMain::DatabaseFileName + " is corrupted");
-            auto *app = dynamic_cast<TApplication *>(Owner());
-            (app ? *app : Application()).Terminate();
-        }
+        break;
+    case Global::TDatabaseFile::Loaded:
+        writable_ = true;
+        break;
+    case Global::TDatabaseFile::Corrupted:
+        // The file stays as it is: a later save must not replace it with an empty table.
+        cds3C->CreateDataSet();
+        Application().ShowError(std::string("File ") + FittingMain::DatabaseFileName + " is corrupted");
+        Global::TerminateOwningApplication(Owner());
+        break;
     }
     for (const char *f : {"DateTime", "FittingFinishTime"})
         if (DB::TField *dt = cds3C->FindField(f))
@@ -327,8 +303,7 @@ void TFFittingMain::SaveDatabase()
     cds3C->MergeChangeLog();
     if (!writable_ || databaseFile_.empty())
         return;
-    Global::ForceFolderOf(databaseFile_);
-    cds3C->SaveToFile(databaseFile_);
+    Global::SaveDatabaseFile(*cds3C, databaseFile_);
 }
 
 void TFFittingMain::DoClose(TCloseAction &Action)

@@ -7,6 +7,7 @@
 #include "app/GlobalDB.h"
 #include "app/GlobalInit.h"
 #include "app/Main.h"
+#include "app/ScopeGuards.h"
 #include "controls/RzButton.h"
 #include "controls/RzPanel.h"
 #include "core/DHR_WGMD.h"
@@ -20,18 +21,6 @@
 #include <vector>
 
 namespace {
-
-class TFlag {
-public:
-    explicit TFlag(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~TFlag() { flag_ = old_; }
-    TFlag(const TFlag &) = delete;
-    TFlag &operator=(const TFlag &) = delete;
-
-private:
-    bool &flag_;
-    bool old_;
-};
 
 std::string Num(long double v) { return SysUtils::FloatToStr(v); }
 std::string Fixed(long double v, int decimals)
@@ -91,7 +80,7 @@ void TFFittingMain::btnLoadSDHRClick(TObject *)
         return;
     int dropped = 0;
     {
-        TFlag bulk(Global::BulkUpdate);
+        TFlagGuard bulk(Global::BulkUpdate);
         cds3C->Edit();
         cds3C->FieldByName("IA0")->SetAsFloat(double(ia));
         cds3C->Post();
@@ -181,7 +170,7 @@ void TFFittingMain::btnComputeClick(TObject *)
     std::string end = "Done.";
     bool completed = false;
     {
-        TFlag bulk(Global::BulkUpdate);
+        TFlagGuard bulk(Global::BulkUpdate);
         status("Processing...");
         cdsSDHR->DisableControls();
         const int count = cdsSDHR->RecordCount();

@@ -16,33 +16,15 @@
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
 #include "materials/FittingMonitor.h"
+#include "materials/WindowParts.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <memory>
 
-namespace {
-
-template <typename T>
-T *Make(TComponent *owner, TWinControl *parent, const char *name)
-{
-    T *c = new T(owner);
-    c->SetName(name);
-    c->SetParent(parent);
-    return c;
-}
-
-TRzStatusBar *MakeStatusBar(TComponent *owner, TWinControl *parent, const char *name)
-{
-    auto *bar = Make<TRzStatusBar>(owner, parent, name);
-    bar->SetAlign(alBottom);
-    bar->SetHeight(20);
-    bar->SetSimpleStatus(true);
-    return bar;
-}
-
-} // namespace
+using WindowParts::Make;
+using WindowParts::MakeStatusBar;
 
 void TFFittingMain::CreateControls()
 {

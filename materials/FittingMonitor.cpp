@@ -14,6 +14,7 @@
 #include "core/Global.h"
 #include "core/MT19937.h"
 #include "materials/Compare.h"
+#include "materials/WindowParts.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
@@ -22,16 +23,9 @@
 
 TFFittingMonitor *FFittingMonitor = nullptr;
 
-namespace {
+using WindowParts::Make;
 
-template <typename T>
-T *Make(TComponent *owner, TWinControl *parent, const char *name)
-{
-    T *c = new T(owner);
-    c->SetName(name);
-    c->SetParent(parent);
-    return c;
-}
+namespace {
 
 std::string Num(long double v) { return SysUtils::FloatToStr(v); }
 

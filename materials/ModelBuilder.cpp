@@ -4,6 +4,7 @@
 #include "app/GlobalInit.h"
 #include "app/PlotAgainstWL.h"
 #include "app/PlotPanels.h"
+#include "app/ScopeGuards.h"
 #include "app/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
@@ -246,23 +247,6 @@ std::string SplitSaveText(const std::string &IA0Text, const std::vector<TSplitRo
 } // namespace ModelBuilder
 
 // ---- the window
-
-namespace {
-
-// Sets a flag for the lifetime of the guard.
-class TFlagGuard {
-public:
-    explicit TFlagGuard(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~TFlagGuard() { flag_ = old_; }
-    TFlagGuard(const TFlagGuard &) = delete;
-    TFlagGuard &operator=(const TFlagGuard &) = delete;
-
-private:
-    bool &flag_;
-    bool old_;
-};
-
-} // namespace
 
 TFModelBuilder::TFModelBuilder(TComponent *AOwner) : TForm(AOwner)
 {

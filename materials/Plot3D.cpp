@@ -2,10 +2,12 @@
 
 #include "app/Global.h"
 #include "app/GlobalInit.h"
+#include "app/ScopeGuards.h"
 #include "controls/RzEdit.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
 #include "materials/Coords3D.h"
+#include "materials/WindowParts.h"
 #include "platform/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/QtBridge.h"
@@ -20,33 +22,13 @@
 
 TFPlot3D *FPlot3D = nullptr;
 
+using WindowParts::Make;
+
 namespace {
 
 constexpr const char *ResolutionWarning =
     "Angular resolution can be insufficient\rfor adequate rendering of the narrow quasi-specular component\r"
     "Try to use controls on the tabbed page \"Settings\"";
-
-// Sets a flag for the lifetime of the guard: code writes to the controls fire no handlers.
-class TGuard {
-public:
-    explicit TGuard(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~TGuard() { flag_ = old_; }
-    TGuard(const TGuard &) = delete;
-    TGuard &operator=(const TGuard &) = delete;
-
-private:
-    bool &flag_;
-    bool old_;
-};
-
-template <typename T>
-T *Make(TComponent *owner, TWinControl *parent, const char *name)
-{
-    T *c = new T(owner);
-    c->SetName(name);
-    c->SetParent(parent);
-    return c;
-}
 
 } // namespace
 
@@ -358,7 +340,7 @@ std::unique_ptr<TBitmap> TFPlot3D::Snapshot()
 void TFPlot3D::SetDefaultColors()
 {
     const Plot3DScene::TColors d;
-    TGuard guard(updating_);
+    TFlagGuard guard(updating_);
     ceAxisX->SetSelectedColor(d.AxisX);
     ceAxisY->SetSelectedColor(d.AxisY);
     ceAxisZ->SetSelectedColor(d.AxisZ);
@@ -405,7 +387,7 @@ void TFPlot3D::Pan(float dx, float dy)
 void TFPlot3D::RestoreDefaults()
 {
     {
-        TGuard guard(updating_);
+        TFlagGuard guard(updating_);
         view_ = Plot3DScene::TView();
         cbGrayScale->SetChecked(false);
         for (TCheckBox *c : {cbAxes, cbRays, cbBRDF, cbPlane})
@@ -414,7 +396,7 @@ void TFPlot3D::RestoreDefaults()
     }
     GrayScaleClick();
     if (!cbNormalize->Checked()) {
-        TGuard guard(updating_);
+        TFlagGuard guard(updating_);
         cbNormalize->SetChecked(true);
     }
     Rebuild();
@@ -448,7 +430,7 @@ void TFPlot3D::DoShow()
     const MaterialRecord &m = Global::CurrentModel;
     const int k = Global::CurrentWavelengthIndex;
     {
-        TGuard guard(updating_);
+        TFlagGuard guard(updating_);
         cbExcludeDiffuse->SetChecked(false);
         cbExcludeQuasiSpecular->SetChecked(false);
         cbExcludeGlossy->SetChecked(false);
