@@ -101,6 +101,57 @@ std::string ProposedName(const MaterialRecord &Model, int Slot)
     return name + "DHR(IA)";
 }
 
+void NewRunButtons(TComponent *Owner, TWinControl *Panel, TRzBitBtn *&Run, TRzBitBtn *&Stop, TRzBitBtn *&Save,
+                   TRzBitBtn *&ShowSeparate, TRzBitBtn *&Close)
+{
+    auto button = [Owner, Panel](const char *name, const std::string &caption, int left, int top) {
+        auto *b = new TRzBitBtn(Owner);
+        b->SetName(name);
+        b->SetParent(Panel);
+        b->SetBounds(left, top, 92, 27);
+        b->SetCaption(caption);
+        return b;
+    };
+    Run = button("btnRun", "Run", 500, 6);
+    Stop = button("btnStop", "Stop", 598, 6);
+    Save = button("btnSave", "Save", 696, 6);
+    ShowSeparate = button("btnShowSeparate", "Show in Separate Window", 500, 42);
+    ShowSeparate->SetWidth(190);
+    Close = button("btnClose", "Close", 696, 42);
+    Stop->SetEnabled(false);
+    Save->SetEnabled(false);
+}
+
+void NewDHRSeries(TChart *Chart, TLineSeries *&DHR, TLineSeries *&D, TLineSeries *&S, TLineSeries *&G)
+{
+    DHR = PlotWindows::NewSeries(Chart, "seDHR", "DHR", clBlack);
+    D = PlotWindows::NewSeries(Chart, "seD", "DHR_d", clGreen);
+    S = PlotWindows::NewSeries(Chart, "seS", "DHR_qs", clRed);
+    G = PlotWindows::NewSeries(Chart, "seG", "DHR_g", clBlue);
+}
+
+void AddRowPoints(const TDHRRow &Row, TLineSeries *DHR, TLineSeries *D, TLineSeries *S, TLineSeries *G)
+{
+    const double x = static_cast<double>(Row.X);
+    DHR->AddPointXY(x, static_cast<double>(Row.DHR));
+    D->AddPointXY(x, static_cast<double>(Row.D));
+    S->AddPointXY(x, static_cast<double>(Row.S));
+    G->AddPointXY(x, static_cast<double>(Row.G));
+}
+
+std::vector<TDHRRow> SortedRows(std::vector<TDHRRow> Rows)
+{
+    std::stable_sort(Rows.begin(), Rows.end(), [](const auto &a, const auto &b) { return a.X < b.X; });
+    return Rows;
+}
+
+void ShowInSeparateWindow(TComponent *Owner, TCustomChart *Chart)
+{
+    std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(Owner));
+    if (graph->LoadChart(Chart, false, false))
+        graph->ShowModal();
+}
+
 } // namespace DHRIA
 
 TFDHRIA::TFDHRIA(TComponent *AOwner) : TForm(AOwner)
@@ -173,22 +224,7 @@ void TFDHRIA::CreateControls()
         cbPrecision->Items().Add(item);
     cbPrecision->SetItemIndex(2);
 
-    auto button = [this, panel](const char *name, const std::string &caption, int left, int top) {
-        auto *b = new TRzBitBtn(this);
-        b->SetName(name);
-        b->SetParent(panel);
-        b->SetBounds(left, top, 92, 27);
-        b->SetCaption(caption);
-        return b;
-    };
-    btnRun = button("btnRun", "Run", 500, 6);
-    btnStop = button("btnStop", "Stop", 598, 6);
-    btnSave = button("btnSave", "Save", 696, 6);
-    btnShowSeparate = button("btnShowSeparate", "Show in Separate Window", 500, 42);
-    btnShowSeparate->SetWidth(190);
-    btnClose = button("btnClose", "Close", 696, 42);
-    btnStop->SetEnabled(false);
-    btnSave->SetEnabled(false);
+    DHRIA::NewRunButtons(this, panel, btnRun, btnStop, btnSave, btnShowSeparate, btnClose);
 
     chDHR = PlotWindows::NewChart(this, this, "chDHR", "Incidence Angle", "Directional-Hemispherical Reflectance (DHR)");
     chDHR->BottomAxis()->SetAxisValuesFormat("#0.#######\xC2\xB0");
@@ -202,10 +238,7 @@ void TFDHRIA::CreateControls()
         chDHR->SubTitle()->SetVisible(false);
         spWavelength->SetVisible(false);
     }
-    seDHR = PlotWindows::NewSeries(chDHR, "seDHR", "DHR", clBlack);
-    seD = PlotWindows::NewSeries(chDHR, "seD", "DHR_d", clGreen);
-    seS = PlotWindows::NewSeries(chDHR, "seS", "DHR_qs", clRed);
-    seG = PlotWindows::NewSeries(chDHR, "seG", "DHR_g", clBlue);
+    DHRIA::NewDHRSeries(chDHR, seDHR, seD, seS, seG);
 
     btnRun->OnClick = [this](TObject *s) { btnRunClick(s); };
     btnStop->OnClick = [this](TObject *s) { btnStopClick(s); };
@@ -249,11 +282,7 @@ void TFDHRIA::btnRunClick(TObject *)
         }
         row.X = theta;
         rows_.push_back(row);
-        const double x = static_cast<double>(theta);
-        seDHR->AddPointXY(x, static_cast<double>(row.DHR));
-        seD->AddPointXY(x, static_cast<double>(row.D));
-        seS->AddPointXY(x, static_cast<double>(row.S));
-        seG->AddPointXY(x, static_cast<double>(row.G));
+        DHRIA::AddRowPoints(row, seDHR, seD, seS, seG);
         Application().ProcessMessages();
     }
     spState->SetCaption("Done.");
@@ -270,14 +299,11 @@ void TFDHRIA::btnSaveClick(TObject *)
         Global::SanitiseFileName(DHRIA::ProposedName(model_, slot_)));
     if (file.empty())
         return;
-    std::vector<DHRIA::TDHRRow> sorted = rows_;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.X < b.X; });
+    const std::vector<DHRIA::TDHRRow> sorted = DHRIA::SortedRows(rows_);
     PlotAgainstWL::WriteTextFile(file, DHRIA::SaveText(sorted));
 }
 
 void TFDHRIA::btnShowSeparateClick(TObject *)
 {
-    std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(this));
-    if (graph->LoadChart(chDHR, false, false))
-        graph->ShowModal();
+    DHRIA::ShowInSeparateWindow(this, chDHR);
 }

@@ -10,12 +10,14 @@
 #include <vector>
 
 class TChart;
+class TCustomChart;
 class TLineSeries;
 class TRzBitBtn;
 class TRzComboBox;
 class TRzLabel;
 class TRzSpinEdit;
 class TRzStatusPane;
+class TWinControl;
 
 namespace DHRIA {
 
@@ -46,6 +48,20 @@ std::string SaveText(const std::vector<TDHRRow> &Rows);
 std::string ProposedName(const MaterialRecord &Model, int Slot);
 // The requested relative errors offered, the default being the third.
 extern const char *const PrecisionItems[5];
+
+// The parts of both DHR windows.
+// Run, Stop and Save along the top of the panel, Show in Separate Window and Close below;
+// Stop and Save start disabled.
+void NewRunButtons(TComponent *Owner, TWinControl *Panel, TRzBitBtn *&Run, TRzBitBtn *&Stop, TRzBitBtn *&Save,
+                   TRzBitBtn *&ShowSeparate, TRzBitBtn *&Close);
+// The series of the total and of the three components.
+void NewDHRSeries(TChart *Chart, TLineSeries *&DHR, TLineSeries *&D, TLineSeries *&S, TLineSeries *&G);
+// A computed row drawn at its X.
+void AddRowPoints(const TDHRRow &Row, TLineSeries *DHR, TLineSeries *D, TLineSeries *S, TLineSeries *G);
+// The rows in ascending X, rows of equal X in the order computed: the order of the Save.
+std::vector<TDHRRow> SortedRows(std::vector<TDHRRow> Rows);
+// The chart copied into the separate graph window, shown modally.
+void ShowInSeparateWindow(TComponent *Owner, TCustomChart *Chart);
 
 } // namespace DHRIA
 

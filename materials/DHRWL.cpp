@@ -118,22 +118,7 @@ void TFDHRWL::CreateControls()
         cbRelErr->Items().Add(item);
     cbRelErr->SetItemIndex(2);
 
-    auto button = [this, panel](const char *name, const std::string &caption, int left, int top) {
-        auto *b = new TRzBitBtn(this);
-        b->SetName(name);
-        b->SetParent(panel);
-        b->SetBounds(left, top, 92, 27);
-        b->SetCaption(caption);
-        return b;
-    };
-    btnRun = button("btnRun", "Run", 500, 6);
-    btnStop = button("btnStop", "Stop", 598, 6);
-    btnSave = button("btnSave", "Save", 696, 6);
-    btnShowSeparate = button("btnShowSeparate", "Show in Separate Window", 500, 42);
-    btnShowSeparate->SetWidth(190);
-    btnClose = button("btnClose", "Close", 696, 42);
-    btnStop->SetEnabled(false);
-    btnSave->SetEnabled(false);
+    DHRIA::NewRunButtons(this, panel, btnRun, btnStop, btnSave, btnShowSeparate, btnClose);
 
     chDHR = PlotWindows::NewChart(this, this, "chDHR", "Wavelength (\xC2\xB5m)",
                                   "Directional-Hemispherical Reflectance (DHR)");
@@ -141,10 +126,7 @@ void TFDHRWL::CreateControls()
     chDHR->LeftAxis()->SetAxisValuesFormat("0.#######");
     chDHR->Title()->SetTextLine(model_.Name + "; " + Global::FormatDateTimeGlobal(model_.DateTime));
     chDHR->SubTitle()->SetVisible(false);
-    seDHR = PlotWindows::NewSeries(chDHR, "seDHR", "DHR", clBlack);
-    seD = PlotWindows::NewSeries(chDHR, "seD", "DHR_d", clGreen);
-    seS = PlotWindows::NewSeries(chDHR, "seS", "DHR_qs", clRed);
-    seG = PlotWindows::NewSeries(chDHR, "seG", "DHR_g", clBlue);
+    DHRIA::NewDHRSeries(chDHR, seDHR, seD, seS, seG);
 
     btnRun->OnClick = [this](TObject *s) { btnRunClick(s); };
     btnStop->OnClick = [this](TObject *s) { btnStopClick(s); };
@@ -185,11 +167,7 @@ void TFDHRWL::btnRunClick(TObject *)
         }
         row.X = model_.Wavelength[slot];
         rows_.push_back(row);
-        const double x = static_cast<double>(row.X);
-        seDHR->AddPointXY(x, static_cast<double>(row.DHR));
-        seD->AddPointXY(x, static_cast<double>(row.D));
-        seS->AddPointXY(x, static_cast<double>(row.S));
-        seG->AddPointXY(x, static_cast<double>(row.G));
+        DHRIA::AddRowPoints(row, seDHR, seD, seS, seG);
         Application().ProcessMessages();
     }
     spState->SetCaption("Done.");
@@ -206,14 +184,11 @@ void TFDHRWL::btnSaveClick(TObject *)
                                    Global::SanitiseFileName(DHRWL::ProposedName(model_, theta_)));
     if (file.empty())
         return;
-    std::vector<DHRIA::TDHRRow> sorted = rows_;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.X < b.X; });
+    const std::vector<DHRIA::TDHRRow> sorted = DHRIA::SortedRows(rows_);
     PlotAgainstWL::WriteTextFile(file, DHRWL::SaveText(sorted));
 }
 
 void TFDHRWL::btnShowSeparateClick(TObject *)
 {
-    std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(this));
-    if (graph->LoadChart(chDHR, false, false))
-        graph->ShowModal();
+    DHRIA::ShowInSeparateWindow(this, chDHR);
 }
