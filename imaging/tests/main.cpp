@@ -1,11 +1,9 @@
 // The imaging tests need a GUI application for bitmaps and Qt's image readers.
+#include "platform/tests/GuiTestMain.h"
+
 #include <QGuiApplication>
-#include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return GuiTestMain::RunGuiTests<QGuiApplication>(argc, argv);
 }
