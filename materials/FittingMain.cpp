@@ -56,25 +56,6 @@ std::string FieldText(DB::TDataSet &ds, const char *name)
 
 bool Blank(DB::TDataSet &ds, const char *name) { return ds.FieldByName(name)->IsNull(); }
 
-std::vector<std::string> SplitLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else
-            line += c;
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
-
 std::string Join(const std::vector<std::string> &lines)
 {
     std::string text;
@@ -544,7 +525,7 @@ void TFFittingMain::BuildFitReport()
     }
     if (complete) {
         l.push_back("COMMENTS:");
-        for (const std::string &c : SplitLines(m.FieldByName("Rem")->AsString()))
+        for (const std::string &c : Main::MemoLines(m.FieldByName("Rem")->AsString()))
             l.push_back(c);
     }
     m.Edit();
@@ -799,7 +780,7 @@ void TFFittingMain::btnSaveReportClick(TObject *)
     if (SysUtils::Trim(file).empty())
         return;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << Join(SplitLines(cds3C->FieldByName("Report")->AsString())) << "\r\n";
+    out << Join(Main::MemoLines(cds3C->FieldByName("Report")->AsString())) << "\r\n";
     out.flush();
     if (!out)
         Application().ShowError("Cannot write in file " + file);
@@ -836,7 +817,7 @@ void TFFittingMain::btnExportClick(TObject *)
     rec.Kg = v(*cds3C, "KG");
     rec.SigmaQs = v(*cds3C, "SigmaS");
     rec.SigmaG = v(*cds3C, "SigmaG");
-    const std::vector<std::string> rem = SplitLines(cds3C->FieldByName("Rem")->AsString());
+    const std::vector<std::string> rem = Main::MemoLines(cds3C->FieldByName("Rem")->AsString());
     rec.RemarkCount = int(std::min<std::size_t>(rem.size(), MaterialRecord::MaxRemarks));
     for (int i = 0; i < rec.RemarkCount; ++i)
         rec.Remarks[i] = rem[std::size_t(i)];

@@ -54,29 +54,9 @@ std::string CutCharacters(const std::string &s, std::size_t count)
     return s;
 }
 
-// The lines of a memo text; a line break at the very end opens no further line.
-std::vector<std::string> SplitLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else
-            line += c;
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
-
 void FillRemarks(const std::string &text, MaterialRecord &rec)
 {
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string> lines = Main::MemoLines(text);
     rec.RemarkCount = std::int32_t(std::min<std::size_t>(lines.size(), MaterialRecord::MaxRemarks));
     for (int i = 0; i < rec.RemarkCount; ++i)
         rec.Remarks[i] = CutCharacters(lines[std::size_t(i)], 255);
