@@ -74,6 +74,15 @@ void SaveDatabaseFile(DB::TClientDataSet &Table, const std::string &FileName)
     Table.SaveToFile(FileName);
 }
 
+void SaveShowingErrors(const std::function<void()> &Save)
+{
+    try {
+        Save();
+    } catch (const std::exception &e) {
+        Application().ShowError(e.what());
+    }
+}
+
 void TerminateOwningApplication(TComponent *Owner)
 {
     auto *app = dynamic_cast<TApplication *>(Owner);

@@ -41,6 +41,10 @@ TDatabaseFile LoadDatabaseFile(DB::TClientDataSet &Table, const std::string &Fil
 // Writes the table to the file, making its folder first.
 void SaveDatabaseFile(DB::TClientDataSet &Table, const std::string &FileName);
 
+// Runs a database window's save as it closes: a failure is shown in a message box and
+// goes no further, since the window is closing anyway.
+void SaveShowingErrors(const std::function<void()> &Save);
+
 // Ends the application object that owns a window (a test's own one) or else the program's.
 void TerminateOwningApplication(TComponent *Owner);
 

@@ -292,11 +292,7 @@ void TFFittingMain::DoClose(TCloseAction &Action)
     TCustomForm::DoClose(Action);
     if (Action == caNone)
         return;
-    try {
-        SaveDatabase();
-    } catch (const std::exception &e) {
-        Application().ShowError(e.what());
-    }
+    Global::SaveShowingErrors([this] { SaveDatabase(); });
 }
 
 // ---- arrays for the swarm -------------------------------------------------------------------

@@ -474,11 +474,7 @@ void TFMaterials::DoClose(TCloseAction &Action)
     TCustomForm::DoClose(Action);
     if (Action == caNone)
         return;
-    try {
-        SaveDatabase();
-    } catch (const std::exception &e) {
-        Application().ShowError(e.what());
-    }
+    Global::SaveShowingErrors([this] { SaveDatabase(); });
 }
 
 // ---- record services -------------------------------------------------------------------
