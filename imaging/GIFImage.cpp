@@ -12,28 +12,7 @@ using namespace GIFImage;
 
 namespace GIFImage {
 
-std::size_t TGIFReader::Read(void *buffer, std::size_t count)
-{
-    const std::size_t n = std::min(count, Remaining());
-    if (n > 0)
-        std::memcpy(buffer, data_ + pos_, n);
-    pos_ += n;
-    return n;
-}
-
-void TGIFReader::ReadExact(void *buffer, std::size_t count)
-{
-    if (Remaining() < count)
-        throw GIFException("Premature end of data");
-    Read(buffer, count);
-}
-
-int TGIFReader::ReadByte()
-{
-    if (pos_ >= size_)
-        return -1;
-    return data_[pos_++];
-}
+void TGIFReader::ReadError() const { throw GIFException("Premature end of data"); }
 
 int BitsForColors(int colors)
 {
@@ -53,7 +32,7 @@ void ReadSubBlockStrings(TGIFReader &stream, std::vector<std::string> &lines)
         if (size <= 0)
             break;
         std::string line(std::size_t(size), '\0');
-        stream.ReadExact(line.data(), std::size_t(size));
+        stream.ReadBuffer(line.data(), std::size_t(size));
         lines.push_back(std::move(line));
     }
 }
@@ -159,7 +138,7 @@ void TGIFColorMap::LoadFromStream(TGIFReader &stream, int count)
 {
     Reset();
     std::vector<std::uint8_t> raw(std::size_t(count) * 3);
-    stream.ReadExact(raw.data(), raw.size());
+    stream.ReadBuffer(raw.data(), raw.size());
     entries_.resize(std::size_t(count));
     for (std::size_t i = 0; i < entries_.size(); ++i)
         entries_[i] = TRGB{raw[3 * i], raw[3 * i + 1], raw[3 * i + 2]};
@@ -291,7 +270,7 @@ void TGIFExtension::ReportProblem(const std::string &message) const
 void TGIFExtension::LoadFromStream(TGIFReader &stream)
 {
     std::uint8_t head[2];
-    stream.ReadExact(head, 2);
+    stream.ReadBuffer(head, 2);
     if (head[0] != '!')
         throw GIFException("Invalid extension introducer");
     if (head[1] != BlockLabel())
@@ -340,7 +319,7 @@ std::unique_ptr<TGIFExtension> TGIFExtension::CreateForStream(TGIFReader &stream
     default:
         break;
     }
-    stream.Seek(start);
+    stream.SetPosition(start);
     return result;
 }
 
@@ -398,7 +377,7 @@ void TGIFGraphicControlExtension::SaveBody(TGIFBytes &stream) const
 
 void TGIFTextExtension::LoadBody(TGIFReader &stream)
 {
-    stream.ReadExact(Body.data(), 13);
+    stream.ReadBuffer(Body.data(), 13);
     ReadSubBlockStrings(stream, Text);
 }
 
@@ -425,11 +404,11 @@ void TGIFApplicationExtension::LoadBody(TGIFReader &stream)
         throw GIFException("Premature end of data");
     Identifier.fill(0);
     if (size == 10)
-        stream.ReadExact(Identifier.data(), 10);
+        stream.ReadBuffer(Identifier.data(), 10);
     else if (size < 10)
         throw GIFException("Unsupported Application Extension block size");
     else {
-        stream.ReadExact(Identifier.data(), 11);
+        stream.ReadBuffer(Identifier.data(), 11);
         stream.Skip(std::size_t(size - 11));
     }
     ReadAppData(stream);
@@ -459,7 +438,7 @@ void TGIFUnknownAppExtension::ReadAppData(TGIFReader &stream)
     Blocks.clear();
     for (int size = stream.ReadByte(); size > 0; size = stream.ReadByte()) {
         TGIFBytes block(static_cast<std::size_t>(size));
-        stream.ReadExact(block.data(), block.size());
+        stream.ReadBuffer(block.data(), block.size());
         Blocks.push_back(std::move(block));
     }
 }
@@ -482,7 +461,7 @@ void TGIFAppExtNSLoop::ReadAppData(TGIFReader &stream)
 {
     for (int size = stream.ReadByte(); size > 0; size = stream.ReadByte()) {
         std::uint8_t data[255];
-        stream.ReadExact(data, std::size_t(size));
+        stream.ReadBuffer(data, std::size_t(size));
         const int id = data[0] & 7;
         if (id == 1) {
             if (size < 3)
@@ -550,12 +529,12 @@ void TGIFHeader::LoadFromStream(TGIFReader &stream)
         return n == 6 && std::toupper(sig[0]) == 'G' && std::toupper(sig[1]) == 'I' && std::toupper(sig[2]) == 'F';
     };
     if (!isGif()) {
-        stream.Seek(start + 4);
+        stream.SetPosition(start + 4);
         std::memset(sig, 0, 6);
         if (stream.Read(sig, 6) != 6 || std::memcmp(sig, "GIF", 3) != 0)
             throw GIFException("Invalid GIF signature");
     }
-    stream.ReadExact(lsd_.data(), 7);
+    stream.ReadBuffer(lsd_.data(), 7);
     if (lsd_[4] & 0x80)
         colorMap_.LoadFromStream(stream, 2 << (lsd_[4] & 7));
     else
@@ -714,7 +693,7 @@ void TGIFSubImage::LoadExtensions(TGIFReader &stream)
         std::unique_ptr<TGIFExtension> e = TGIFExtension::CreateForStream(stream, this);
         if (!e)
             throw GIFException("Unknown extension type");
-        stream.Seek(stream.Position() - 1);
+        stream.SetPosition(stream.Position() - 1);
         TGIFExtension *raw = AddExtension(std::move(e));
         try {
             raw->LoadFromStream(stream);
@@ -725,7 +704,7 @@ void TGIFSubImage::LoadExtensions(TGIFReader &stream)
         b = stream.ReadByte();
     }
     if (b >= 0)
-        stream.Seek(stream.Position() - 1);
+        stream.SetPosition(stream.Position() - 1);
 }
 
 void TGIFSubImage::LoadFromStream(TGIFReader &stream)
@@ -735,10 +714,10 @@ void TGIFSubImage::LoadFromStream(TGIFReader &stream)
     const int next = stream.ReadByte();
     if (next < 0)
         return;
-    stream.Seek(stream.Position() - 1);
+    stream.SetPosition(stream.Position() - 1);
     if (next == ';' || next == 0)
         return;
-    stream.ReadExact(descriptor_.data(), 10);
+    stream.ReadBuffer(descriptor_.data(), 10);
     if (Width() == 0 || Height() == 0) {
         const int w = image_ ? image_->Header().Width() : 0;
         const int h = image_ ? image_->Header().Height() : 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/Streams.h"
 
 #include <array>
 #include <cstdint>
@@ -52,26 +53,13 @@ constexpr std::uint64_t MaxPicturePixels = std::uint64_t(1) << 28;
 // 0 for no colours, else the smallest b from 1 with 2^b >= colors.
 int BitsForColors(int colors);
 
-// Read-only view on the bytes of a picture; every read is bounds-checked.
-class TGIFReader {
+// Reads the bytes of a picture; a short read raises "Premature end of data".
+class TGIFReader : public TSpanStream {
 public:
-    TGIFReader(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
-    std::size_t Position() const { return pos_; }
-    std::size_t Size() const { return size_; }
-    std::size_t Remaining() const { return size_ - pos_; }
-    void Seek(std::size_t pos) { pos_ = pos > size_ ? size_ : pos; }
-    void Skip(std::size_t n) { Seek(pos_ + (n > Remaining() ? Remaining() : n)); }
-    // Answers the number of bytes read (fewer at the end of the data).
-    std::size_t Read(void *buffer, std::size_t count);
-    // Reads exactly count bytes or raises "Premature end of data".
-    void ReadExact(void *buffer, std::size_t count);
-    // -1 at the end of the data.
-    int ReadByte();
+    using TSpanStream::TSpanStream;
 
-private:
-    const std::uint8_t *data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
+protected:
+    [[noreturn]] void ReadError() const override;
 };
 
 using TGIFBytes = std::vector<std::uint8_t>;

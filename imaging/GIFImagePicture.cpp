@@ -82,7 +82,7 @@ void TGIFImage::LoadFromBytes(const std::uint8_t *data, std::size_t size)
         };
         int b = skipZeros();
         while (b >= 0 && b != ';') {
-            stream.Seek(stream.Position() - 1);
+            stream.SetPosition(stream.Position() - 1);
             if (b != '!' && b != ',') {
                 ReportProblem(this, "Unknown GIF block type");
                 break;

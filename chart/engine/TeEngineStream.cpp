@@ -1,72 +1,20 @@
 // The binary "Data" property of a series: its points as a stored form keeps them.
 #include "chart/engine/TeEngine.h"
 
-#include <cstring>
+#include "platform/rtl/Streams.h"
 
 namespace {
 
-class TByteWriter {
+// The series' own message for damaged data.
+class TDataReader : public TSpanStream {
 public:
-    std::vector<std::uint8_t> Bytes;
-    void U8(std::uint8_t v) { Bytes.push_back(v); }
-    void I32(std::int32_t v)
-    {
-        const auto u = static_cast<std::uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            Bytes.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
-    }
-    void F64(double v)
-    {
-        std::uint64_t u;
-        std::memcpy(&u, &v, 8);
-        for (int i = 0; i < 8; ++i)
-            Bytes.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
-    }
-};
+    using TSpanStream::TSpanStream;
 
-class TByteReader {
-public:
-    explicit TByteReader(const std::vector<std::uint8_t> &b) : b_(b) {}
-    std::size_t Remaining() const { return b_.size() - pos_; }
-    void Need(std::size_t n) const
+protected:
+    [[noreturn]] void ReadError() const override
     {
-        if (Remaining() < n)
-            throw ChartException("Series data stream is truncated or corrupted.");
+        throw ChartException("Series data stream is truncated or corrupted.");
     }
-    std::uint8_t U8()
-    {
-        Need(1);
-        return b_[pos_++];
-    }
-    std::int32_t I32()
-    {
-        Need(4);
-        std::uint32_t u = 0;
-        for (int i = 0; i < 4; ++i)
-            u |= static_cast<std::uint32_t>(b_[pos_++]) << (8 * i);
-        return static_cast<std::int32_t>(u);
-    }
-    double F64()
-    {
-        Need(8);
-        std::uint64_t u = 0;
-        for (int i = 0; i < 8; ++i)
-            u |= static_cast<std::uint64_t>(b_[pos_++]) << (8 * i);
-        double v;
-        std::memcpy(&v, &u, 8);
-        return v;
-    }
-    std::string Text(std::size_t n)
-    {
-        Need(n);
-        std::string s(reinterpret_cast<const char *>(b_.data() + pos_), n);
-        pos_ += n;
-        return s;
-    }
-
-private:
-    const std::vector<std::uint8_t> &b_;
-    std::size_t pos_ = 0;
 };
 
 constexpr std::uint8_t dcNonSequentialX = 1, dcColors = 2, dcLabels = 4, dcMarkPositions = 8;
@@ -126,101 +74,100 @@ std::vector<std::uint8_t> TChartSeries::WriteDataStream()
         if (PointLabel(t).size() > 255)
             throw ChartException("Series " + NameOrDefault() + ": the label of point " +
                                  std::to_string(t) + " is longer than 255 characters.");
-    TByteWriter w;
-    w.U8(static_cast<std::uint8_t>(flags));
+    TMemoryStream w;
+    w.WriteUInt8(static_cast<std::uint8_t>(flags));
     const int n = PointCount();
-    w.I32(n);
+    w.WriteInt32(n);
     TChartValueList *nm = NotMandatoryValueList();
     TChartValueList *m = MandatoryValueList();
     if ((flags & dcMarkPositions) && static_cast<int>(MarkPositions.size()) < n)
         MarkPositions.resize(static_cast<std::size_t>(n));
     for (int t = 0; t < n; ++t) {
         if (flags & dcNonSequentialX)
-            w.F64(nm->Value(t));
-        w.F64(m->Value(t));
+            w.WriteDouble(nm->Value(t));
+        w.WriteDouble(m->Value(t));
         if (flags & dcColors)
-            w.I32(StoredPointColor(t));
+            w.WriteInt32(StoredPointColor(t));
         if (flags & dcLabels) {
             const std::string l = PointLabel(t);
-            w.U8(static_cast<std::uint8_t>(l.size()));
-            for (char ch : l)
-                w.U8(static_cast<std::uint8_t>(ch));
+            w.WriteUInt8(static_cast<std::uint8_t>(l.size()));
+            w.WriteString(l);
         }
         for (int k = 2; k < ValuesListCount(); ++k)
-            w.F64(valueLists_[static_cast<std::size_t>(k)]->Value(t));
+            w.WriteDouble(valueLists_[static_cast<std::size_t>(k)]->Value(t));
         if (flags & dcMarkPositions) {
             const TSeriesMarkPosition &p = MarkPositions[static_cast<std::size_t>(t)];
-            w.I32(p.ArrowFromX);
-            w.I32(p.ArrowFromY);
-            w.U8(p.ArrowFix ? 1 : 0);
-            w.I32(p.ArrowToX);
-            w.I32(p.ArrowToY);
-            w.U8(p.Custom ? 1 : 0);
-            w.I32(p.Height);
-            w.I32(p.Left);
-            w.I32(p.Top);
-            w.I32(p.Width);
+            w.WriteInt32(p.ArrowFromX);
+            w.WriteInt32(p.ArrowFromY);
+            w.WriteUInt8(p.ArrowFix ? 1 : 0);
+            w.WriteInt32(p.ArrowToX);
+            w.WriteInt32(p.ArrowToY);
+            w.WriteUInt8(p.Custom ? 1 : 0);
+            w.WriteInt32(p.Height);
+            w.WriteInt32(p.Left);
+            w.WriteInt32(p.Top);
+            w.WriteInt32(p.Width);
         }
     }
-    return std::move(w.Bytes);
+    return w.TakeBytes();
 }
 
 void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
 {
     // The whole stream is checked before the series changes, so that a damaged
     // stream leaves the series as it was.
-    TByteReader probe(Data);
-    const std::uint8_t flags = probe.U8();
-    const std::int32_t n = probe.I32();
+    TDataReader probe(Data);
+    const std::uint8_t flags = probe.ReadUInt8();
+    const std::int32_t n = probe.ReadInt32();
     if (n < 0)
         throw ChartException("Series data stream is truncated or corrupted.");
     const int extra = ValuesListCount() - 2;
     for (std::int32_t t = 0; t < n; ++t) {
         probe.Need(((flags & dcNonSequentialX) ? 8 : 0) + 8 + ((flags & dcColors) ? 4 : 0));
         if (flags & dcNonSequentialX)
-            probe.F64();
-        probe.F64();
+            probe.ReadDouble();
+        probe.ReadDouble();
         if (flags & dcColors)
-            probe.I32();
+            probe.ReadInt32();
         if (flags & dcLabels)
-            probe.Text(probe.U8());
+            probe.ReadString(probe.ReadUInt8());
         for (int k = 0; k < extra; ++k)
-            probe.F64();
+            probe.ReadDouble();
         if (flags & dcMarkPositions)
-            probe.Text(34);
+            probe.ReadString(34);
     }
 
-    TByteReader r(Data);
+    TDataReader r(Data);
     ClearPoints();
-    r.U8();
-    r.I32();
+    r.ReadUInt8();
+    r.ReadInt32();
     const bool horizontal = !yMandatory_;
     SuspendUpdates();
     try {
         for (std::int32_t t = 0; t < n; ++t) {
-            double a = (flags & dcNonSequentialX) ? r.F64() : static_cast<double>(t);
-            double b = r.F64();
+            double a = (flags & dcNonSequentialX) ? r.ReadDouble() : static_cast<double>(t);
+            double b = r.ReadDouble();
             if (horizontal)
                 std::swap(a, b);
-            const TColor color = (flags & dcColors) ? r.I32() : clDefault;
+            const TColor color = (flags & dcColors) ? r.ReadInt32() : clDefault;
             std::string label;
             if (flags & dcLabels)
-                label = r.Text(r.U8());
+                label = r.ReadString(r.ReadUInt8());
             for (int k = 2; k < ValuesListCount(); ++k)
-                valueLists_[static_cast<std::size_t>(k)]->TempValue = r.F64();
+                valueLists_[static_cast<std::size_t>(k)]->TempValue = r.ReadDouble();
             AddPointXY(a, b, label, color);
             if (flags & dcMarkPositions) {
                 TSeriesMarkPosition p;
-                p.ArrowFromX = r.I32();
-                p.ArrowFromY = r.I32();
-                p.ArrowFix = r.U8() != 0;
-                p.ArrowToX = r.I32();
-                p.ArrowToY = r.I32();
-                p.Custom = r.U8() != 0;
-                p.Height = r.I32();
-                p.Left = r.I32();
-                p.Top = r.I32();
-                p.Width = r.I32();
+                p.ArrowFromX = r.ReadInt32();
+                p.ArrowFromY = r.ReadInt32();
+                p.ArrowFix = r.ReadUInt8() != 0;
+                p.ArrowToX = r.ReadInt32();
+                p.ArrowToY = r.ReadInt32();
+                p.Custom = r.ReadUInt8() != 0;
+                p.Height = r.ReadInt32();
+                p.Left = r.ReadInt32();
+                p.Top = r.ReadInt32();
+                p.Width = r.ReadInt32();
                 MarkPositions.push_back(p);
             }
         }

@@ -1,0 +1,145 @@
+#include "platform/rtl/Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+namespace {
+
+std::string TempFile(const std::string &name)
+{
+    return (std::filesystem::temp_directory_path() / ("velmora-streams-" + std::to_string(::getpid()) + "-" + name))
+        .string();
+}
+
+} // namespace
+
+TEST(Streams, FieldsRoundTripLittleEndianThroughMemory)
+{
+    TMemoryStream s;
+    s.WriteUInt8(0xAB);
+    s.WriteUInt16(0x1234);
+    s.WriteInt32(-2);
+    s.WriteUInt32(0xDEADBEEF);
+    s.WriteInt64(std::numeric_limits<std::int64_t>::min());
+    s.WriteDouble(-0.0);
+    s.WriteExtended(1.0L);
+    s.WriteString("abc");
+    // The bytes as the formats lay them down, least significant first.
+    const std::vector<std::uint8_t> head = {0xAB, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xEF, 0xBE, 0xAD, 0xDE};
+    ASSERT_GE(s.Size(), head.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(s.Bytes().begin(), s.Bytes().begin() + 11), head);
+    EXPECT_EQ(s.Size(), 1u + 2 + 4 + 4 + 8 + 8 + 10 + 3);
+
+    s.SetPosition(0);
+    EXPECT_EQ(s.ReadUInt8(), 0xAB);
+    EXPECT_EQ(s.ReadUInt16(), 0x1234);
+    EXPECT_EQ(s.ReadInt32(), -2);
+    EXPECT_EQ(s.ReadUInt32(), 0xDEADBEEFu);
+    EXPECT_EQ(s.ReadInt64(), std::numeric_limits<std::int64_t>::min());
+    const double z = s.ReadDouble();
+    EXPECT_TRUE(z == 0.0 && std::signbit(z));
+    EXPECT_EQ(s.ReadExtended(), 1.0L);
+    EXPECT_EQ(s.ReadString(3), "abc");
+    EXPECT_EQ(s.Remaining(), 0u);
+    EXPECT_EQ(s.ReadByte(), -1);
+}
+
+TEST(Streams, ShortReadsFailWithoutMovingPastTheEnd)
+{
+    const std::vector<std::uint8_t> bytes = {1, 2, 3};
+    struct Case {
+        const char *name;
+        void (*read)(TStream &);
+    };
+    const Case cases[] = {
+        {"Int32", [](TStream &s) { s.ReadInt32(); }},
+        {"Double", [](TStream &s) { s.ReadDouble(); }},
+        {"Extended", [](TStream &s) { s.ReadExtended(); }},
+        {"StringLongerThanData", [](TStream &s) { s.ReadString(4); }},
+        // A length field of a hostile file: nothing is allocated for it.
+        {"FourGigabyteBytes", [](TStream &s) { s.ReadBytes(std::size_t(1) << 32); }},
+        {"ElementsThatCannotFit", [](TStream &s) { s.NeedElements(2, 2); }},
+        {"HugeElementCount", [](TStream &s) { s.NeedElements(~std::uint64_t(0), 8); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSpanStream s(bytes);
+        s.ReadUInt8();
+        EXPECT_THROW(c.read(s), EReadError);
+        EXPECT_LE(s.Position(), bytes.size());
+    }
+}
+
+TEST(Streams, SpanIsReadOnlyAndSeeksClamp)
+{
+    const std::vector<std::uint8_t> bytes = {10, 20, 30, 40};
+    TSpanStream s(bytes);
+    EXPECT_THROW(s.WriteUInt8(1), EWriteError);
+    EXPECT_EQ(s.Seek(-2, Streams::TSeekOrigin::soEnd), 2u);
+    EXPECT_EQ(s.ReadUInt8(), 30);
+    EXPECT_EQ(s.Seek(100, Streams::TSeekOrigin::soCurrent), 4u);
+    EXPECT_EQ(s.Seek(std::numeric_limits<std::int64_t>::min(), Streams::TSeekOrigin::soCurrent), 0u);
+    EXPECT_EQ(s.Seek(std::numeric_limits<std::int64_t>::max(), Streams::TSeekOrigin::soEnd), 4u);
+    s.SetPosition(1);
+    s.Skip(100);
+    EXPECT_EQ(s.Position(), 4u);
+}
+
+// A format gives its own message for truncated data.
+TEST(Streams, FormatsRaiseTheirOwnReadError)
+{
+    class TPictureReader : public TSpanStream {
+    public:
+        using TSpanStream::TSpanStream;
+
+    protected:
+        [[noreturn]] void ReadError() const override { throw SysUtils::Exception("Premature end of data"); }
+    };
+    const std::vector<std::uint8_t> bytes = {1};
+    TPictureReader s(bytes);
+    try {
+        s.ReadUInt16();
+        FAIL() << "no error";
+    } catch (const SysUtils::Exception &e) {
+        EXPECT_STREQ(e.what(), "Premature end of data");
+    }
+}
+
+TEST(Streams, FilesRoundTripAndCopy)
+{
+    const std::string name = TempFile("file.bin");
+    {
+        TFileStream f(name, Streams::TFileMode::fmCreate);
+        f.WriteInt32(7);
+        f.WriteString("hello");
+        EXPECT_EQ(f.Size(), 9u);
+    }
+    TFileStream f(name, Streams::TFileMode::fmOpenRead);
+    EXPECT_EQ(f.Size(), 9u);
+    EXPECT_EQ(f.ReadInt32(), 7);
+    TMemoryStream m;
+    EXPECT_EQ(m.CopyFrom(f, 0), 5u);
+    EXPECT_EQ(std::string(m.Bytes().begin(), m.Bytes().end()), "hello");
+    EXPECT_THROW(f.ReadUInt8(), EReadError);
+
+    TMemoryStream loaded;
+    loaded.LoadFromFile(name);
+    EXPECT_EQ(loaded.Size(), 9u);
+    std::filesystem::remove(name);
+}
+
+TEST(Streams, OpeningErrorsNameTheFile)
+{
+    const std::string missing = TempFile("missing/none.bin");
+    try {
+        TFileStream f(missing, Streams::TFileMode::fmOpenRead);
+        FAIL() << "opened";
+    } catch (const EFOpenError &e) {
+        EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
+    }
+    EXPECT_THROW(TFileStream(missing, Streams::TFileMode::fmCreate), EFCreateError);
+}
