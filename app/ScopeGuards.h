@@ -3,6 +3,8 @@
 
 #include "platform/db/DB.h"
 
+#include <utility>
+
 // Sets a flag for the lifetime of the guard and gives it back its old value afterwards.
 class TFlagGuard {
 public:
@@ -26,4 +28,17 @@ public:
 
 private:
     DB::TDataSet &dataSet_;
+};
+
+// Runs an action when the guard goes out of scope, however the block is left.
+template <typename Action>
+class TOnExit {
+public:
+    explicit TOnExit(Action A) : action_(std::move(A)) {}
+    ~TOnExit() { action_(); }
+    TOnExit(const TOnExit &) = delete;
+    TOnExit &operator=(const TOnExit &) = delete;
+
+private:
+    Action action_;
 };

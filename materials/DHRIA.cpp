@@ -13,6 +13,7 @@
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
 #include "core/DHR_WGMD.h"
+#include "materials/WindowRun.h"
 #include "platform/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -154,12 +155,13 @@ void ShowInSeparateWindow(TComponent *Owner, TCustomChart *Chart)
 
 } // namespace DHRIA
 
-TFDHRIA::TFDHRIA(TComponent *AOwner) : TForm(AOwner)
+TFDHRIA::TFDHRIA(TComponent *AOwner) : TForm(AOwner), run_(*this, DHRIA::StopDHRIA)
 {
     SetName("FDHRIA");
     model_ = Global::CurrentModel;
     slot_ = std::clamp<int>(Global::CurrentWavelengthIndex, 0, std::max<int>(0, model_.Count));
     CreateControls();
+    run_.SetStopButton(btnStop);
 }
 
 TFDHRIA::~TFDHRIA() = default;
@@ -249,6 +251,8 @@ void TFDHRIA::CreateControls()
 
 void TFDHRIA::btnRunClick(TObject *)
 {
+    if (run_.Running())
+        return;
     const long double min = edMin->Value(), max = edMax->Value();
     if (max < min) {
         Application().ShowError("Min. Incidence Angle cannot be greater than Max. Incidence Angle");
@@ -262,23 +266,30 @@ void TFDHRIA::btnRunClick(TObject *)
     rows_.clear();
     for (TLineSeries *s : {seDHR, seD, seS, seG})
         s->ClearPoints();
-    DHRIA::StopDHRIA = false;
-    btnStop->SetEnabled(true);
     spState->SetCaption("");
-    for (long double theta : DHRIA::IncidenceAngles(min, max, n)) {
-        if (DHRIA::StopDHRIA) {
+    bool ended = false;
+    {
+        const auto running = run_.Begin({btnRun, btnSave, btnClose, edMin, edMax, edNumber, cbPrecision});
+        ended = RunAngles(DHRIA::IncidenceAngles(min, max, n), eps);
+    }
+    // A cubature error leaves Save as it was; Stop and the last angle offer the rows.
+    if (ended)
+        btnSave->SetEnabled(!rows_.empty());
+}
+
+bool TFDHRIA::RunAngles(const std::vector<long double> &Angles, long double RelErr)
+{
+    for (long double theta : Angles) {
+        if (run_.Stopping()) {
             spState->SetCaption("Calculations interrupted by user's intervention");
-            DHRIA::StopDHRIA = false;
-            btnSave->SetEnabled(!rows_.empty());
-            btnRun->SetEnabled(true);
-            return;
+            return true;
         }
         spState->SetCaption("Incidence Angle = " + SysUtils::FormatFloat("#0.#########\xC2\xB0", theta));
         DHRIA::TDHRRow row;
         std::string error;
-        if (!DHRIA::ComputeRow(model_, slot_, theta, eps, true, row, error)) {
+        if (!DHRIA::ComputeRow(model_, slot_, theta, RelErr, true, row, error)) {
             Application().ShowError(error);
-            return;
+            return false;
         }
         row.X = theta;
         rows_.push_back(row);
@@ -286,9 +297,10 @@ void TFDHRIA::btnRunClick(TObject *)
         Application().ProcessMessages();
     }
     spState->SetCaption("Done.");
-    btnSave->SetEnabled(!rows_.empty());
-    btnStop->SetEnabled(false);
+    return true;
 }
+
+bool TFDHRIA::CloseQuery() { return run_.MayClose() && TForm::CloseQuery(); }
 
 void TFDHRIA::btnStopClick(TObject *) { DHRIA::StopDHRIA = true; }
 

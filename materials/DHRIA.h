@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/MaterialRecord.h"
+#include "materials/WindowRun.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <string>
@@ -92,12 +93,17 @@ public:
     void btnStopClick(TObject *Sender);
     void btnSaveClick(TObject *Sender);
     void btnShowSeparateClick(TObject *Sender);
+    bool Running() const { return run_.Running(); }
+    bool CloseQuery() override;
 
 private:
     void CreateControls();
+    // False when a cubature error ended the run.
+    bool RunAngles(const std::vector<long double> &Angles, long double RelErr);
     std::vector<DHRIA::TDHRRow> rows_;
     MaterialRecord model_;
     int slot_ = 0;
+    WindowRun::TRun run_;
 };
 
 extern TFDHRIA *FDHRIA;

@@ -57,11 +57,12 @@ std::string ProposedName(const MaterialRecord &Model, long double ThetaDeg)
 
 } // namespace DHRWL
 
-TFDHRWL::TFDHRWL(TComponent *AOwner) : TForm(AOwner)
+TFDHRWL::TFDHRWL(TComponent *AOwner) : TForm(AOwner), run_(*this, DHRWL::StopDHRWL)
 {
     SetName("FDHRWL");
     model_ = Global::CurrentModel;
     CreateControls();
+    run_.SetStopButton(btnStop);
 }
 
 TFDHRWL::~TFDHRWL() = default;
@@ -137,33 +138,43 @@ void TFDHRWL::CreateControls()
 
 void TFDHRWL::btnRunClick(TObject *)
 {
+    if (run_.Running())
+        return;
     for (TLineSeries *s : {seDHR, seD, seS, seG})
         s->ClearPoints();
-    DHRWL::StopDHRWL = false;
-    btnStop->SetEnabled(true);
     spState->SetCaption("");
-    theta_ = edIA->Value();
-    chDHR->SubTitle()->SetTextLine("Incidence Angle = " + edIA->Text() + "\xC2\xB0");
-    chDHR->SubTitle()->SetVisible(true);
     const long double eps = SysUtils::StrToFloat(DHRIA::PrecisionItems[std::max(0, cbRelErr->ItemIndex())]);
     if (!rows_.empty()
         && Application().AskYesNo("All DHR data in the current table will be erased\rContinue?") != mrYes)
         return;
+    // The angle belongs to the table: it names the saved file.
+    theta_ = edIA->Value();
+    chDHR->SubTitle()->SetTextLine("Incidence Angle = " + edIA->Text() + "\xC2\xB0");
+    chDHR->SubTitle()->SetVisible(true);
     rows_.clear();
+    bool ended = false;
+    {
+        const auto running = run_.Begin({btnRun, btnSave, btnClose, edIA, cbRelErr});
+        ended = RunSlots(eps);
+    }
+    // A cubature error leaves Save as it was; Stop and the last slot offer the rows.
+    if (ended)
+        btnSave->SetEnabled(!rows_.empty());
+}
+
+bool TFDHRWL::RunSlots(long double RelErr)
+{
     for (int slot : DHRWL::Slots(model_)) {
         spState->SetCaption("Wavelength = " + SysUtils::FixedText(model_.Wavelength[slot], 10, 4) + " \xC2\xB5m");
-        if (DHRWL::StopDHRWL) {
+        if (run_.Stopping()) {
             spState->SetCaption("Calculations interrupted by user's intervention");
-            DHRWL::StopDHRWL = false;
-            btnSave->SetEnabled(!rows_.empty());
-            btnRun->SetEnabled(true);
-            return;
+            return true;
         }
         DHRIA::TDHRRow row;
         std::string error;
-        if (!DHRIA::ComputeRow(model_, slot, theta_, eps, false, row, error)) {
+        if (!DHRIA::ComputeRow(model_, slot, theta_, RelErr, false, row, error)) {
             Application().ShowError(error);
-            return;
+            return false;
         }
         row.X = model_.Wavelength[slot];
         rows_.push_back(row);
@@ -171,9 +182,10 @@ void TFDHRWL::btnRunClick(TObject *)
         Application().ProcessMessages();
     }
     spState->SetCaption("Done.");
-    btnSave->SetEnabled(!rows_.empty());
-    btnStop->SetEnabled(false);
+    return true;
 }
+
+bool TFDHRWL::CloseQuery() { return run_.MayClose() && TForm::CloseQuery(); }
 
 void TFDHRWL::btnStopClick(TObject *) { DHRWL::StopDHRWL = true; }
 

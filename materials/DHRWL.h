@@ -45,12 +45,17 @@ public:
     void btnStopClick(TObject *Sender);
     void btnSaveClick(TObject *Sender);
     void btnShowSeparateClick(TObject *Sender);
+    bool Running() const { return run_.Running(); }
+    bool CloseQuery() override;
 
 private:
     void CreateControls();
+    // False when a cubature error ended the run.
+    bool RunSlots(long double RelErr);
     std::vector<DHRIA::TDHRRow> rows_;
     MaterialRecord model_;
     long double theta_ = 0;
+    WindowRun::TRun run_;
 };
 
 extern TFDHRWL *FDHRWL;

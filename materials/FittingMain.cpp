@@ -26,6 +26,8 @@ bool SkipAngleDeleteConfirm = false;
 PSO_BRDF::BRDFSet MeasuredBRDF;
 PSO_BRDF::BRDFSet FittedBRDF;
 
+std::string MetricName(int Metric) { return Metric == 0 ? "C (Rel.)" : "L2"; }
+
 std::string FitRowLine(long double viewing, long double measured, long double fitted)
 {
     return Global::FloatToFixedPadded(10, 4, viewing) + std::string(13, ' ')
@@ -84,7 +86,7 @@ bool ReadNumbers(const std::string &file, std::vector<long double> &numbers)
 
 // ---- the window and its database ---------------------------------------------------------
 
-TFFittingMain::TFFittingMain(TComponent *AOwner) : TForm(AOwner)
+TFFittingMain::TFFittingMain(TComponent *AOwner) : TForm(AOwner), run_(*this, Global::StopRun)
 {
     SetName("FFittingMain");
     SetCaption("VELMORA: FITTING Database *** BRDF Fitting and Spectral DHR Splitting");
@@ -461,7 +463,7 @@ void TFFittingMain::BuildFitReport()
     l.push_back("=== Fitting Results ===");
     l.push_back("");
     const std::string metric =
-        Blank(m, "Metric") ? std::string() : (m.FieldByName("Metric")->AsInteger() == 0 ? "C (Rel.)" : "L2");
+        Blank(m, "Metric") ? std::string() : FittingMain::MetricName(m.FieldByName("Metric")->AsInteger());
     l.push_back("Metric: " + metric);
     l.push_back("Objective Function = " + FieldText(m, "ObjF"));
     l.push_back("Number of Restarts: " + m.FieldByName("NRestarts")->AsString());

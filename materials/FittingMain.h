@@ -6,10 +6,12 @@
 
 #include "core/MaterialRecord.h"
 #include "core/PSO_BRDF.h"
+#include "materials/WindowRun.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace DB {
 class TClientDataSet;
@@ -27,7 +29,15 @@ class TRzBitBtn;
 class TRzRadioGroup;
 class TRzEdit;
 class TChart;
+class TRzCheckBox;
+class TRzClockStatus;
 class TRzDBCheckBox;
+class TRzDBEdit;
+class TRzGroupBox;
+class TRzPageControl;
+class TRzProgressBar;
+class TRzTabSheet;
+class TRzURLLabel;
 
 namespace FittingMain {
 
@@ -48,6 +58,9 @@ struct TRunTimes {
     double FinishTime = 0;
     std::string DurationText;
 };
+
+// "C (Rel.)" for 0, "L2" for 1.
+std::string MetricName(int Metric);
 
 // The lines of the report of one fit (already read from the tables).
 std::string FitRowLine(long double viewing, long double measured, long double fitted);
@@ -108,6 +121,26 @@ public:
     TRzBitBtn *btnCompute = nullptr;
     TRzBitBtn *btnStopSplitting = nullptr;
     TRzStatusBar *spSpectral = nullptr;
+    TRzProgressBar *pbSDHR = nullptr;
+
+    // The three pages of the current fit and the inner chart pages.
+    TRzPageControl *pcFit = nullptr;
+    TRzTabSheet *tsFitting = nullptr, *tsSplitting = nullptr, *tsReport = nullptr;
+    TRzPageControl *pcBRDFCharts = nullptr, *pcSpectralCharts = nullptr;
+    TRzTabSheet *tsBRDFs = nullptr, *tsResiduals = nullptr, *tsSDHR = nullptr, *tsR = nullptr;
+    TChart *chR = nullptr;
+    TRzURLLabel *urlChBRDFs = nullptr, *urlResiduals = nullptr, *urlSDHR = nullptr, *urlR = nullptr;
+    TDBNavigator *navBRDF = nullptr;
+    TRzDBEdit *edIA0 = nullptr;
+    TRzDBGrid *dbsgSDHR = nullptr;
+    TDBNavigator *navSDHR = nullptr;
+    TRzStatusBar *sbSDHR = nullptr;
+    TRzCheckBox *cbReadOnly = nullptr;
+    TRzGroupBox *gbFitted = nullptr, *gbSettings = nullptr;
+    TRzEdit *edMetric = nullptr;
+    TRzBitBtn *btnPlot2D = nullptr, *btnPlot3D = nullptr, *btnDHRIA = nullptr, *btnDHRWL = nullptr;
+    TRzStatusBar *sbMain = nullptr;
+    TRzClockStatus *spClock = nullptr;
 
     // Posts pending edits, merges the change log and writes the file (when the database
     // has one and was read sound). Raises on a failed write.
@@ -151,9 +184,16 @@ public:
     void btnLoadSDHRClick(TObject *Sender);
     void btnComputeClick(TObject *Sender);
     void btnStopClick(TObject *Sender);
-    void EnableSplittingButtons(bool Enabled);
-    // Called once per spectral row while a splitting runs (tests press Stop from here).
-    std::function<void(int Row)> OnSplittingRow;
+    bool SplittingRunning() const { return run_.Running(); }
+    bool CloseQuery() override;
+
+    // The current fit handed to the plots and tables.
+    void btnPlot2DClick(TObject *Sender);
+    void btnPlot3DClick(TObject *Sender);
+    void btnDHRIAClick(TObject *Sender);
+    void btnDHRWLClick(TObject *Sender);
+    // A chart of the window copied into a separate graph window.
+    void ShowChartSeparately(TChart *Chart, bool WithLogBox);
 
     // Charts.
     void ShowMeasuredBRDFs();
@@ -175,8 +215,17 @@ private:
     void CreateTables();
     void CreateControls();
     void CreateChart(TWinControl *Parent);
-    void CreateSideCharts(TWinControl *ResidualsParent, TWinControl *SpectralParent);
+    void CreateSideCharts(TWinControl *ResidualsParent, TWinControl *SpectralParent, TWinControl *PartialParent);
+    void CreateFittingPage();
+    void CreateSplittingPage();
+    void CreateReportPage();
     void ConnectEvents();
+    // Everything that could move the record or change the rows a splitting writes into.
+    std::vector<TControl *> RunDisturbers() const;
+    // The fit packed for a plot, with spectra when there are spectral rows; false after its
+    // error was shown.
+    bool PackForPlot();
+    WindowRun::TRun run_;
     void OpenDatabase(const std::string &Folder);
     void ClearFitFields(bool WithMetric);
     std::string databaseFile_;

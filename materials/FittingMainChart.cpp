@@ -4,10 +4,14 @@
 
 #include "app/Global.h"
 #include "app/Main.h"
+#include "app/ScopeGuards.h"
+#include "app/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
+
+#include <memory>
 
 namespace {
 
@@ -32,6 +36,7 @@ void TFFittingMain::CreateChart(TWinControl *Parent)
     chBRDFs->SetView3D(false);
     chBRDFs->SetColor(clWhite);
     chBRDFs->SubTitle()->SetTextLine("(Symbols for measured, lines for fitted BRDF)");
+    chBRDFs->Legend()->Title()->Text()->Add("Incidence Angle");
     chBRDFs->BottomAxis()->Title.SetCaption("Viewing Angle (\xC2\xB0)");
     chBRDFs->LeftAxis()->Title.SetCaption("BRDF (1/sr)");
     chBRDFs->LeftAxis()->SetAxisValuesFormat("0.0#####");
@@ -101,7 +106,8 @@ void TFFittingMain::ShowFittedBRDFs()
     }
 }
 
-void TFFittingMain::CreateSideCharts(TWinControl *ResidualsParent, TWinControl *SpectralParent)
+void TFFittingMain::CreateSideCharts(TWinControl *ResidualsParent, TWinControl *SpectralParent,
+                                     TWinControl *PartialParent)
 {
     chResiduals = new TChart(this);
     chResiduals->SetName("chResiduals");
@@ -130,19 +136,33 @@ void TFFittingMain::CreateSideCharts(TWinControl *ResidualsParent, TWinControl *
     chSDHR->BottomAxis()->SetAxisValuesFormat("#0.#######");
     chSDHR->LeftAxis()->Title.SetCaption("Directional-Hemispherical Reflectance (DHR)");
     chSDHR->LeftAxis()->SetAxisValuesFormat("0.#######");
-    const struct {
+    struct TSpectralSeries {
         const char *name, *title;
         TColor color;
-    } series[] = {{"seSDHR", "DHR", clBlack},
-                  {"seSDHR_D", "DHR_d", clGreen},
-                  {"seSDHR_S", "DHR_qs", clRed},
-                  {"seSDHR_G", "DHR_g", clBlue}};
-    for (const auto &d : series) {
-        auto *s = chSDHR->AddSeriesOfClass<TLineSeries>();
+    };
+    auto addSeries = [](TChart *chart, const TSpectralSeries &d) {
+        auto *s = chart->AddSeriesOfClass<TLineSeries>();
         s->SetName(d.name);
         s->SetTitle(d.title);
         s->SetSeriesColor(d.color);
-    }
+    };
+    for (const TSpectralSeries &d : {TSpectralSeries{"seSDHR", "DHR(IA)", clBlack}, {"seSDHR_D", "DHR_d", clGreen},
+                                     {"seSDHR_S", "DHR_qs(IA)", clRed}, {"seSDHR_G", "DHR_g(IA)", clBlue}})
+        addSeries(chSDHR, d);
+
+    chR = new TChart(this);
+    chR->SetName("chR");
+    chR->SetParent(PartialParent);
+    chR->SetAlign(alClient);
+    chR->SetView3D(false);
+    chR->SetColor(clWhite);
+    chR->BottomAxis()->Title.SetCaption("Wavelength (\xC2\xB5m)");
+    chR->BottomAxis()->SetAxisValuesFormat("#0.#######");
+    chR->LeftAxis()->Title.SetCaption("Spectral Partial Reflectances");
+    chR->LeftAxis()->SetAxisValuesFormat("0.#######");
+    for (const TSpectralSeries &d :
+         {TSpectralSeries{"seRD", "R_d", clGreen}, {"seRS", "R_qs", clRed}, {"seRG", "R_g", clBlue}})
+        addSeries(chR, d);
 }
 
 void TFFittingMain::ShowResiduals()
@@ -180,32 +200,51 @@ void TFFittingMain::ShowResiduals()
 
 void TFFittingMain::ShowSpectralDHR()
 {
-    if (!chSDHR)
+    if (!chSDHR || !chR)
         return;
-    for (int i = 0; i < chSDHR->SeriesCount(); ++i)
-        chSDHR->SeriesAt(i)->ClearPoints();
+    for (TChart *chart : {chSDHR, chR})
+        for (int i = 0; i < chart->SeriesCount(); ++i)
+            chart->SeriesAt(i)->ClearPoints();
     if (cds3C->IsEmpty()) {
-        chSDHR->Title()->SetTextLine("");
-        chSDHR->SubTitle()->SetTextLine("");
+        for (TChart *chart : {chSDHR, chR}) {
+            chart->Title()->SetTextLine("");
+            chart->SubTitle()->SetTextLine("");
+        }
         return;
     }
-    chSDHR->Title()->SetTextLine(
+    const std::string title =
         cds3C->FieldByName("MaterialName")->AsString() + "; "
-        + SysUtils::FormatDateTime("hh:nn:ss dd/mm/yyyy", cds3C->FieldByName("DateTime")->AsDateTime()));
-    chSDHR->SubTitle()->SetTextLine("Incidence Angle = " + cds3C->FieldByName("IA0")->AsString() + "\xC2\xB0");
-    chSDHR->UndoZoom();
+        + SysUtils::FormatDateTime("hh:nn:ss dd/mm/yyyy", cds3C->FieldByName("DateTime")->AsDateTime());
+    const std::string subtitle = "Incidence Angle = " + cds3C->FieldByName("IA0")->AsString() + "\xC2\xB0";
+    for (TChart *chart : {chSDHR, chR}) {
+        chart->Title()->SetTextLine(title);
+        chart->SubTitle()->SetTextLine(subtitle);
+        chart->UndoZoom();
+    }
     const int keep = cdsSDHR->RecNo();
-    cdsSDHR->DisableControls();
-    const char *fields[] = {"SDHR", "SDHR_D", "SDHR_S", "SDHR_G"};
+    TControlsDisabled quiet(*cdsSDHR);
+    const struct {
+        const char *field;
+        TChartSeries *series;
+    } plotted[] = {{"SDHR", chSDHR->SeriesAt(0)}, {"SDHR_D", chSDHR->SeriesAt(1)}, {"SDHR_S", chSDHR->SeriesAt(2)},
+                   {"SDHR_G", chSDHR->SeriesAt(3)}, {"RD", chR->SeriesAt(0)},     {"RS", chR->SeriesAt(1)},
+                   {"RG", chR->SeriesAt(2)}};
     for (cdsSDHR->First(); !cdsSDHR->Eof(); cdsSDHR->Next()) {
         const double wl = cdsSDHR->FieldByName("WL")->AsFloat();
-        for (int i = 0; i < 4; ++i)
-            if (DB::TField *f = cdsSDHR->FieldByName(fields[i]); !f->IsNull())
-                chSDHR->SeriesAt(i)->AddPointXY(wl, f->AsFloat());
+        for (const auto &p : plotted)
+            if (DB::TField *f = cdsSDHR->FieldByName(p.field); !f->IsNull())
+                p.series->AddPointXY(wl, f->AsFloat());
     }
     if (keep >= 1)
         cdsSDHR->SetRecNo(keep);
-    cdsSDHR->EnableControls();
+}
+
+void TFFittingMain::ShowChartSeparately(TChart *Chart, bool WithLogBox)
+{
+    // The viewer shows a copy: nothing done there reaches this chart.
+    std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(this));
+    if (graph->LoadChart(Chart, false, WithLogBox))
+        graph->ShowModal();
 }
 
 void TFFittingMain::SetLogScale(bool Logarithmic)

@@ -10,6 +10,7 @@
 #include "app/ScopeGuards.h"
 #include "controls/RzButton.h"
 #include "controls/RzPanel.h"
+#include "controls/RzPrgres.h"
 #include "core/DHR_WGMD.h"
 #include "core/Global.h"
 #include "platform/Forms.h"
@@ -30,13 +31,6 @@ std::string Fixed(long double v, int decimals)
 }
 
 } // namespace
-
-void TFFittingMain::EnableSplittingButtons(bool Enabled)
-{
-    for (TRzBitBtn *b : {btnLoadSDHR, btnCompute})
-        if (b)
-            b->SetEnabled(Enabled);
-}
 
 void TFFittingMain::btnLoadSDHRClick(TObject *)
 {
@@ -134,8 +128,8 @@ void TFFittingMain::btnComputeClick(TObject *)
         return;
     }
     const long double ia = cds3C->FieldByName("IA0")->AsFloat();
-    Global::StopRun = false;
-    EnableSplittingButtons(false);
+    // From here to the end no control may move the record or change its rows.
+    const auto running = run_.Begin(RunDisturbers());
     auto status = [this](const std::string &t) {
         if (spSpectral)
             spSpectral->SetSimpleCaption(t);
@@ -149,7 +143,6 @@ void TFFittingMain::btnComputeClick(TObject *)
             return true;
         Application().ShowError(std::string("Adaptive integration accuracy for ") + what
                                 + " is insufficient\rAcieved relative error = " + Num(achieved));
-        EnableSplittingButtons(true);
         return false;
     };
     long double dqs = 0, dg = 0;
@@ -162,101 +155,96 @@ void TFFittingMain::btnComputeClick(TObject *)
         // Every share would be a division by zero.
         Application().ShowError("The fitted model reflects nothing at the incidence angle of " + Num(ia)
                                 + "\xC2\xB0");
-        EnableSplittingButtons(true);
         return;
     }
     const long double sd = kd * model.Rd[0] / h, sqs = kqs * dqs / h, sg = kg * dg / h;
 
     std::string end = "Done.";
-    bool completed = false;
     {
         TFlagGuard bulk(Global::BulkUpdate);
+        const TOnExit progress([this] {
+            if (pbSDHR)
+                pbSDHR->SetPercent(0);
+        });
         status("Processing...");
-        cdsSDHR->DisableControls();
+        TControlsDisabled quiet(*cdsSDHR);
         const int count = cdsSDHR->RecordCount();
         int n = 0;
-        try {
-            for (cdsSDHR->First(); !cdsSDHR->Eof(); cdsSDHR->Next()) {
-                ++n;
-                if (Global::StopRun) {
-                    Application().ShowInformation("Processing is interrupted by user's intervention");
-                    end = "Interrupted.";
-                    break;
-                }
-                Application().Dialogs().ProcessMessages();
-                const long double wl = cdsSDHR->FieldByName("WL")->AsFloat();
-                if (n <= MaterialRecord::MaxCount)
-                    Global::CurrentModel.Wavelength[n] = wl;
-                const std::string where6 = std::to_string(n) + " (Wavelength = " + Fixed(wl, 6) + " \xC2\xB5m)";
-                const std::string where4 = "Record # " + std::to_string(n) + "; Wavelength = " + Fixed(wl, 4) + " \xC2\xB5m\r";
-                if (cdsSDHR->FieldByName("SDHR")->IsNull()) {
-                    Application().ShowError("Spectral DHR is not specified for record # " + where6);
-                    end = "Failed.";
-                    break;
-                }
-                const long double s = cdsSDHR->FieldByName("SDHR")->AsFloat();
-                if (!(s >= 0 && s <= 1)) {
-                    Application().ShowError("Spectral DHR is out of range [0,1] for record # " + where6);
-                    end = "Failed.";
-                    break;
-                }
-                const long double dd = sd * s, ds = sqs * s, dgl = sg * s;
-                const long double rd = kd != 0 ? dd / kd : 0;
-                if (!(rd >= 0 && rd <= 1)) {
-                    Application().ShowError(where4 + "Partial Reflectance for Diffuse Component cannot be found within "
-                                            "[0, 1] range\rThe 3C model could be inapplicable to entire spectral "
-                                            "range chosen");
-                    end = "Failed.";
-                    break;
-                }
-                auto solve = [&](const char *name, long double k, long double target, long double sigma,
-                                 long double &R) {
-                    R = 0;
-                    if (k == 0)
-                        return true;
-                    std::string text;
-                    Global::SolveWarnings warnings;
-                    const bool ok = Global::SolvePartialReflectance(name, R, text, ia, target / k, sigma, warnings);
-                    if (warnings.IterationLimit)
-                        Application().ShowInformation(warnings.IterationLimitText);
-                    if (warnings.InsufficientAccuracy)
-                        Application().ShowInformation(warnings.InsufficientAccuracyText);
-                    if (!ok)
-                        Application().ShowError(where4 + text);
-                    return ok;
-                };
-                long double rqs = 0, rg = 0;
-                if (!solve("Specular Component", kqs, ds, model.SigmaQs, rqs)
-                    || !solve("Glossy Component", kg, dgl, model.SigmaG, rg)) {
-                    end = "Failed.";
-                    break;
-                }
-                cdsSDHR->Edit();
-                cdsSDHR->FieldByName("SDHR_D")->SetAsFloat(double(dd));
-                cdsSDHR->FieldByName("SDHR_S")->SetAsFloat(double(ds));
-                cdsSDHR->FieldByName("SDHR_G")->SetAsFloat(double(dgl));
-                cdsSDHR->FieldByName("RD")->SetAsFloat(double(rd));
-                cdsSDHR->FieldByName("RS")->SetAsFloat(double(rqs));
-                cdsSDHR->FieldByName("RG")->SetAsFloat(double(rg));
-                cdsSDHR->Post();
-                (void)count;
-                if (OnSplittingRow)
-                    OnSplittingRow(n);
+        for (cdsSDHR->First(); !cdsSDHR->Eof(); cdsSDHR->Next()) {
+            ++n;
+            if (pbSDHR)
+                pbSDHR->SetPercent(static_cast<int>(std::nearbyint(100.0 * n / count)));
+            if (run_.Stopping()) {
+                Application().ShowInformation("Processing is interrupted by user's intervention");
+                end = "Interrupted.";
+                break;
             }
-            completed = end == "Done.";
-        } catch (...) {
-            cdsSDHR->EnableControls();
-            EnableSplittingButtons(true);
-            throw;
+            Application().Dialogs().ProcessMessages();
+            const long double wl = cdsSDHR->FieldByName("WL")->AsFloat();
+            if (n <= MaterialRecord::MaxCount)
+                Global::CurrentModel.Wavelength[n] = wl;
+            const std::string where6 = std::to_string(n) + " (Wavelength = " + Fixed(wl, 6) + " \xC2\xB5m)";
+            const std::string where4 =
+                "Record # " + std::to_string(n) + "; Wavelength = " + Fixed(wl, 4) + " \xC2\xB5m\r";
+            if (cdsSDHR->FieldByName("SDHR")->IsNull()) {
+                Application().ShowError("Spectral DHR is not specified for record # " + where6);
+                end = "Failed.";
+                break;
+            }
+            const long double s = cdsSDHR->FieldByName("SDHR")->AsFloat();
+            if (!(s >= 0 && s <= 1)) {
+                Application().ShowError("Spectral DHR is out of range [0,1] for record # " + where6);
+                end = "Failed.";
+                break;
+            }
+            const long double dd = sd * s, ds = sqs * s, dgl = sg * s;
+            const long double rd = kd != 0 ? dd / kd : 0;
+            if (!(rd >= 0 && rd <= 1)) {
+                Application().ShowError(where4 + "Partial Reflectance for Diffuse Component cannot be found within "
+                                        "[0, 1] range\rThe 3C model could be inapplicable to entire spectral "
+                                        "range chosen");
+                end = "Failed.";
+                break;
+            }
+            auto solve = [&](const char *name, long double k, long double target, long double sigma,
+                             long double &R) {
+                R = 0;
+                if (k == 0)
+                    return true;
+                std::string text;
+                Global::SolveWarnings warnings;
+                const bool ok = Global::SolvePartialReflectance(name, R, text, ia, target / k, sigma, warnings);
+                if (warnings.IterationLimit)
+                    Application().ShowInformation(warnings.IterationLimitText);
+                if (warnings.InsufficientAccuracy)
+                    Application().ShowInformation(warnings.InsufficientAccuracyText);
+                if (!ok)
+                    Application().ShowError(where4 + text);
+                return ok;
+            };
+            long double rqs = 0, rg = 0;
+            if (!solve("Specular Component", kqs, ds, model.SigmaQs, rqs)
+                || !solve("Glossy Component", kg, dgl, model.SigmaG, rg)) {
+                end = "Failed.";
+                break;
+            }
+            cdsSDHR->Edit();
+            cdsSDHR->FieldByName("SDHR_D")->SetAsFloat(double(dd));
+            cdsSDHR->FieldByName("SDHR_S")->SetAsFloat(double(ds));
+            cdsSDHR->FieldByName("SDHR_G")->SetAsFloat(double(dgl));
+            cdsSDHR->FieldByName("RD")->SetAsFloat(double(rd));
+            cdsSDHR->FieldByName("RS")->SetAsFloat(double(rqs));
+            cdsSDHR->FieldByName("RG")->SetAsFloat(double(rg));
+            cdsSDHR->Post();
         }
-        cdsSDHR->EnableControls();
     }
-    EnableSplittingButtons(true);
     status(end);
-    if (completed) {
+    if (end == "Done.") {
         BuildFitReport();
         AppendSplittingReport();
-        ShowRecordState();
+        ShowSpectralDHR();
         status("Done.");
     }
 }
+
+bool TFFittingMain::CloseQuery() { return run_.MayClose() && TForm::CloseQuery(); }

@@ -5,6 +5,7 @@
 #include "app/DeleteRecords.h"
 #include "app/Global.h"
 #include "app/GlobalDB.h"
+#include "app/GlobalInit.h"
 #include "app/Main.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBChk.h"
@@ -14,7 +15,15 @@
 #include "controls/RzEdit.h"
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
+#include "controls/RzPrgres.h"
+#include "controls/RzRadChk.h"
 #include "controls/RzRadGrp.h"
+#include "controls/RzStatus.h"
+#include "controls/RzTabs.h"
+#include "materials/DHRIA.h"
+#include "materials/DHRWL.h"
+#include "materials/Plot2D.h"
+#include "materials/Plot3D.h"
 #include "materials/FittingMonitor.h"
 #include "materials/WindowParts.h"
 #include "platform/Forms.h"
@@ -26,89 +35,165 @@
 using WindowParts::Make;
 using WindowParts::MakeStatusBar;
 
+namespace {
+
+TRzBitBtn *Button(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption, int Left,
+                  int Top, int Width)
+{
+    auto *b = Make<TRzBitBtn>(Owner, Parent, Name);
+    b->SetBounds(Left, Top, Width, 27);
+    b->SetCaption(Caption);
+    return b;
+}
+
+TRzDBGrid *Grid(TComponent *Owner, TWinControl *Parent, const char *Name, DB::TDataSource *Source)
+{
+    auto *g = Make<TRzDBGrid>(Owner, Parent, Name);
+    g->SetAlign(alClient);
+    g->SetDataSource(Source);
+    g->SetAltRowShading(true);
+    return g;
+}
+
+TDBNavigator *Navigator(TComponent *Owner, TWinControl *Parent, const char *Name, DB::TDataSource *Source)
+{
+    auto *n = Make<TDBNavigator>(Owner, Parent, Name);
+    n->SetAlign(alTop);
+    n->SetHeight(25);
+    n->SetDataSource(Source);
+    return n;
+}
+
+TRzPanel *Panel(TComponent *Owner, TWinControl *Parent, const char *Name, TAlign Align, int Size)
+{
+    auto *p = Make<TRzPanel>(Owner, Parent, Name);
+    p->SetAlign(Align);
+    if (Align == alLeft || Align == alRight)
+        p->SetWidth(Size);
+    else
+        p->SetHeight(Size);
+    p->SetBorderOuter(bvNone);
+    return p;
+}
+
+TRzLabel *Label(TComponent *Owner, TWinControl *Parent, const std::string &Caption, int Left, int Top, int Width)
+{
+    auto *l = new TRzLabel(Owner);
+    l->SetParent(Parent);
+    l->SetBounds(Left, Top + 4, Width, 17);
+    l->SetCaption(Caption);
+    return l;
+}
+
+TRzTabSheet *Sheet(TComponent *Owner, TRzPageControl *Pages, const char *Name, const std::string &Caption)
+{
+    auto *ts = new TRzTabSheet(Owner);
+    ts->SetName(Name);
+    ts->SetPageControl(Pages);
+    ts->SetCaption(Caption);
+    return ts;
+}
+
+TRzPageControl *Pages(TComponent *Owner, TWinControl *Parent, const char *Name)
+{
+    auto *pc = Make<TRzPageControl>(Owner, Parent, Name);
+    pc->SetAlign(alClient);
+    return pc;
+}
+
+// "Show in Separate Window" at the right end of a chart's bottom strip.
+TRzURLLabel *SeparateLink(TComponent *Owner, TWinControl *Strip, const char *Name)
+{
+    auto *url = Make<TRzURLLabel>(Owner, Strip, Name);
+    url->SetCaption("Show in Separate Window");
+    url->SetAlign(alRight);
+    url->SetAlignment(taRightJustify);
+    url->SetWidth(170);
+    url->SetHint("Show the graph in a separate window");
+    url->SetShowHint(true);
+    return url;
+}
+
+// A read-only edit of a field of the record, with its caption to the left.
+TRzDBEdit *FieldEdit(TComponent *Owner, TWinControl *Parent, DB::TDataSource *Source, const char *Field,
+                     const std::string &Caption, int Left, int Top, int LabelWidth, int EditWidth)
+{
+    Label(Owner, Parent, Caption, Left, Top, LabelWidth);
+    auto *e = Make<TRzDBEdit>(Owner, Parent, (std::string("dbe") + Field).c_str());
+    e->SetBounds(Left + LabelWidth, Top, EditWidth, 23);
+    e->SetDataSource(Source);
+    e->SetDataField(Field);
+    e->SetReadOnly(true);
+    return e;
+}
+
+} // namespace
+
 void TFFittingMain::CreateControls()
 {
     SetBorderStyle(bsSizeable);
     SetPosition(poScreenCenter);
     SetClientWidth(1350);
-    SetClientHeight(900);
+    SetClientHeight(945);
+    Constraints().MinWidth = Width();
+    Constraints().MinHeight = Height();
 
-    auto button = [this](TWinControl *parent, const char *name, const std::string &caption, int left, int top,
-                         int width) {
-        auto *b = Make<TRzBitBtn>(this, parent, name);
-        b->SetBounds(left, top, width, 27);
-        b->SetCaption(caption);
-        return b;
-    };
-    auto grid = [this](TWinControl *parent, const char *name, DB::TDataSource *source) {
-        auto *g = Make<TRzDBGrid>(this, parent, name);
-        g->SetAlign(alClient);
-        g->SetDataSource(source);
-        g->SetAltRowShading(true);
-        return g;
-    };
-    auto navigator = [this](TWinControl *parent, const char *name, DB::TDataSource *source) {
-        auto *n = Make<TDBNavigator>(this, parent, name);
-        n->SetAlign(alTop);
-        n->SetHeight(25);
-        n->SetDataSource(source);
-        return n;
-    };
-
-    // ---- bottom: the window's buttons
-    auto *pnlBottom = Make<TRzPanel>(this, this, "pnlBottom");
-    pnlBottom->SetAlign(alBottom);
-    pnlBottom->SetHeight(40);
-    pnlBottom->SetBorderOuter(bvNone);
-    btnClose = button(pnlBottom, "btnClose", "Close", 6, 6, 120);
-    btnNewFit = button(pnlBottom, "btnNewFit", "Fit", 134, 6, 120);
-    btnExport = button(pnlBottom, "btnExport", "Export to MATERIALS DB", 262, 6, 200);
-    btnSave3C = button(pnlBottom, "btnSave3C", "Save", 470, 6, 120);
+    // ---- bottom: the window's buttons over the status bar with the clock
+    sbMain = Make<TRzStatusBar>(this, this, "sbMain");
+    sbMain->SetAlign(alBottom);
+    sbMain->SetHeight(20);
+    sbMain->SetTop(100000);
+    spClock = Make<TRzClockStatus>(this, sbMain, "spClock");
+    spClock->SetAlign(alRight);
+    spClock->SetWidth(150);
+    spClock->SetFormat(Global::DateTimeFormat);
+    auto *pnlBottom = Panel(this, this, "pnlBottom", alBottom, 40);
+    btnClose = Button(this, pnlBottom, "btnClose", "Close", 6, 6, 120);
+    btnNewFit = Button(this, pnlBottom, "btnNewFit", "Fit", 134, 6, 120);
+    btnExport = Button(this, pnlBottom, "btnExport", "Export to MATERIALS DB", 262, 6, 200);
+    btnSave3C = Button(this, pnlBottom, "btnSave3C", "Save", 470, 6, 120);
 
     // ---- left: the list of fits
-    pnlLeft = Make<TRzPanel>(this, this, "pnlLeft");
-    pnlLeft->SetAlign(alLeft);
-    pnlLeft->SetWidth(420);
-    pnlLeft->SetBorderOuter(bvNone);
-    auto *pnlFind = Make<TRzPanel>(this, pnlLeft, "pnlFind");
-    pnlFind->SetAlign(alTop);
-    pnlFind->SetHeight(96);
-    pnlFind->SetBorderOuter(bvNone);
-    auto *lblFind = new TRzLabel(this);
-    lblFind->SetParent(pnlFind);
-    lblFind->SetBounds(6, 8, 40, 17);
-    lblFind->SetCaption("Find: ");
+    pnlLeft = Panel(this, this, "pnlLeft", alLeft, 400);
+    auto *pnlFind = Panel(this, pnlLeft, "pnlFind", alTop, 96);
+    Label(this, pnlFind, "Find: ", 6, 4, 40);
     edFind = Make<TRzEdit>(this, pnlFind, "edFind");
-    edFind->SetBounds(50, 4, 360, 23);
+    edFind->SetBounds(50, 4, 340, 23);
     rgSort = Make<TRzRadioGroup>(this, pnlFind, "rgSort");
-    rgSort->SetBounds(6, 30, 404, 62);
+    rgSort->SetBounds(6, 30, 384, 62);
     rgSort->SetCaption("Sort by");
     rgSort->Items().Add("Dataset Name");
     rgSort->Items().Add("Record Creation Time");
     rgSort->Items().Add("Fitting Finish Time");
     rgSort->SetItemIndex(2);
-    nav3C = navigator(pnlLeft, "nav3C", ds3C);
+    nav3C = Navigator(this, pnlLeft, "nav3C", ds3C);
     nav3C->SetTop(98);
-    sb3C = MakeStatusBar(this, pnlLeft, "sb3C");
-    auto *pnlLeftButtons = Make<TRzPanel>(this, pnlLeft, "pnlLeftButtons");
-    pnlLeftButtons->SetAlign(alBottom);
-    pnlLeftButtons->SetHeight(40);
-    pnlLeftButtons->SetBorderOuter(bvNone);
-    btnDeleteMultipleRecords = button(pnlLeftButtons, "btnDeleteMultipleRecords", "Erase", 6, 6, 100);
+    // Bottom-aligned parts stack by their tops: the launchers lowest, the position bar
+    // right under the grid.
+    auto *pnlLeftButtons = Panel(this, pnlLeft, "pnlLeftButtons", alBottom, 72);
+    pnlLeftButtons->SetTop(30000);
+    btnDeleteMultipleRecords = Button(this, pnlLeftButtons, "btnDeleteMultipleRecords", "Erase", 6, 6, 90);
+    btnPlot2D = Button(this, pnlLeftButtons, "btnPlot2D", "Plot 2D BRDF", 102, 6, 140);
+    btnPlot3D = Button(this, pnlLeftButtons, "btnPlot3D", "Plot 3D BRDF", 248, 6, 140);
+    btnDHRIA = Button(this, pnlLeftButtons, "btnDHRIA", "Plot DHR vs. IA", 102, 38, 140);
+    btnDHRWL = Button(this, pnlLeftButtons, "btnDHRWL", "Plot DHR vs. WL", 248, 38, 140);
     auto *gbRem = Make<TRzGroupBox>(this, pnlLeft, "gbRem");
     gbRem->SetAlign(alBottom);
     gbRem->SetHeight(150);
+    gbRem->SetTop(20000);
     gbRem->SetCaption("   Comments");
     dbmRem = Make<TRzDBMemo>(this, gbRem, "dbmRem");
     dbmRem->SetAlign(alClient);
     dbmRem->SetDataSource(ds3C);
     dbmRem->SetDataField("Rem");
-    dbg3C = grid(pnlLeft, "dbg3C", ds3C);
-    dbg3C->AddColumn("MaterialName", "Material Name", 180);
+    sb3C = MakeStatusBar(this, pnlLeft, "sb3C");
+    sb3C->SetTop(10000);
+    dbg3C = Grid(this, pnlLeft, "dbg3C", ds3C);
+    dbg3C->AddColumn("MaterialName", "Material Name", 150);
     dbg3C->AddColumn("DateTime", "Record Creation Time", 110)->ReadOnly = true;
     dbg3C->AddColumn("FittingFinishTime", "Fitting Finish Time", 110)->ReadOnly = true;
 
-    // ---- right: the current fit
+    // ---- right: the current fit on three pages
     pnlBase = Make<TRzPanel>(this, this, "pnlBase");
     pnlBase->SetAlign(alClient);
     pnlBase->SetCaption("DATABASE IS EMPTY");
@@ -118,74 +203,156 @@ void TFFittingMain::CreateControls()
     pnlRight->SetAlign(alClient);
     pnlRight->SetBorderOuter(bvNone);
     pnlRight->SetCaption("");
+    // The large type is for the empty-database caption only.
     pnlRight->SetFont(Font());
+    pcFit = Pages(this, pnlRight, "pcFit");
+    tsFitting = Sheet(this, pcFit, "tsFitting", "   BRDF Fitting     ");
+    tsSplitting = Sheet(this, pcFit, "tsSplitting", "   Spectral DHR Splitting   ");
+    tsReport = Sheet(this, pcFit, "tsReport", "Report");
+    CreateFittingPage();
+    CreateSplittingPage();
+    CreateReportPage();
+    pcFit->SetActivePage(tsFitting);
+}
 
-    auto *pnlChart = Make<TRzPanel>(this, pnlRight, "pnlChart");
-    pnlChart->SetAlign(alTop);
-    pnlChart->SetHeight(430);
-    pnlChart->SetBorderOuter(bvNone);
-    // The BRDF chart, the residuals and the spectral DHRs side by side.
-    auto *pnlSpectralChart = Make<TRzPanel>(this, pnlChart, "pnlSpectralChart");
-    pnlSpectralChart->SetAlign(alRight);
-    pnlSpectralChart->SetWidth(300);
-    pnlSpectralChart->SetBorderOuter(bvNone);
-    auto *pnlResidualsChart = Make<TRzPanel>(this, pnlChart, "pnlResidualsChart");
-    pnlResidualsChart->SetAlign(alRight);
-    pnlResidualsChart->SetWidth(300);
-    pnlResidualsChart->SetBorderOuter(bvNone);
-    dbcbLogBRDF = Make<TRzDBCheckBox>(this, pnlChart, "dbcbLogBRDF");
-    dbcbLogBRDF->SetAlign(alBottom);
-    dbcbLogBRDF->SetHeight(22);
+void TFFittingMain::CreateFittingPage()
+{
+    auto *pnlCharts = Panel(this, tsFitting, "pnlCharts", alTop, 420);
+    pcBRDFCharts = Pages(this, pnlCharts, "pcBRDFCharts");
+    tsBRDFs = Sheet(this, pcBRDFCharts, "tsBRDFs", "   BRDFs   ");
+    tsResiduals = Sheet(this, pcBRDFCharts, "tsResiduals", "   Residuals   ");
+    auto *pnlBRDFsStrip = Panel(this, tsBRDFs, "pnlBRDFsStrip", alBottom, 22);
+    dbcbLogBRDF = Make<TRzDBCheckBox>(this, pnlBRDFsStrip, "dbcbLogBRDF");
+    dbcbLogBRDF->SetAlign(alLeft);
+    dbcbLogBRDF->SetWidth(220);
     dbcbLogBRDF->SetCaption("Logarithmic BRDF Scale");
     dbcbLogBRDF->SetDataSource(ds3C);
     dbcbLogBRDF->SetDataField("LogScale");
-    CreateChart(pnlChart);
-    CreateSideCharts(pnlResidualsChart, pnlSpectralChart);
+    urlChBRDFs = SeparateLink(this, pnlBRDFsStrip, "urlChBRDFs");
+    auto *pnlResidualsStrip = Panel(this, tsResiduals, "pnlResidualsStrip", alBottom, 22);
+    urlResiduals = SeparateLink(this, pnlResidualsStrip, "urlResiduals");
+    auto *pnlBRDFsChart = Panel(this, tsBRDFs, "pnlBRDFsChart", alClient, 0);
+    auto *pnlResidualsChart = Panel(this, tsResiduals, "pnlResidualsChart", alClient, 0);
+    CreateChart(pnlBRDFsChart);
+    pcBRDFCharts->SetActivePage(tsBRDFs);
 
-    auto *pnlRightButtons = Make<TRzPanel>(this, pnlRight, "pnlRightButtons");
-    pnlRightButtons->SetAlign(alBottom);
-    pnlRightButtons->SetHeight(40);
-    pnlRightButtons->SetBorderOuter(bvNone);
-    btnLoadBRDF = button(pnlRightButtons, "btnLoadBRDF", "Load Single BRDF", 6, 6, 130);
-    btnLoadBRDFMatrix = button(pnlRightButtons, "btnLoadBRDFMatrix", "Load BRDF Matrix", 142, 6, 130);
-    btnSaveBRDFs = button(pnlRightButtons, "btnSaveBRDFs", "Save", 278, 6, 50);
-    btnEraseFitting = button(pnlRightButtons, "btnEraseFitting", "Erase Fitting Results", 334, 6, 150);
-    btnLoadSDHR = button(pnlRightButtons, "btnLoadSDHR", "Load", 490, 6, 50);
-    btnEraseSDHR = button(pnlRightButtons, "btnEraseSDHR", "Erase", 546, 6, 50);
-    btnStopSplitting = button(pnlRightButtons, "btnStop", "Stop", 602, 6, 50);
-    btnCompute = button(pnlRightButtons, "btnCompute", "Compute", 658, 6, 70);
-    btnSaveTable = button(pnlRightButtons, "btnSaveTable", "Save Table", 734, 6, 80);
-    spSpectral = Make<TRzStatusBar>(this, pnlRightButtons, "spSpectral");
-    spSpectral->SetAlign(alRight);
-    spSpectral->SetWidth(100);
+    auto *pnlFitButtons = Panel(this, tsFitting, "pnlFitButtons", alBottom, 40);
+    btnLoadBRDF = Button(this, pnlFitButtons, "btnLoadBRDF", "Load Single BRDF", 6, 6, 150);
+    btnLoadBRDFMatrix = Button(this, pnlFitButtons, "btnLoadBRDFMatrix", "Load BRDF Matrix", 162, 6, 150);
+    btnSaveBRDFs = Button(this, pnlFitButtons, "btnSaveBRDFs", "Save", 318, 6, 90);
+    btnEraseFitting = Button(this, pnlFitButtons, "btnEraseFitting", "Erase Fitting Results", 414, 6, 170);
+
+    auto *pnlAngles = Panel(this, tsFitting, "pnlAngles", alLeft, 150);
+    navAngles = Navigator(this, pnlAngles, "navAngles", dsAngles);
+    sbAngles = MakeStatusBar(this, pnlAngles, "sbAngles");
+    dbgAngles = Grid(this, pnlAngles, "dbgAngles", dsAngles);
+    dbgAngles->AddColumn("IncidenceAngle", "Incidence Angle (\xC2\xB0)", 120);
+
+    auto *pnlBRDF = Panel(this, tsFitting, "pnlBRDF", alLeft, 400);
+    pnlBRDF->SetLeft(1000);
+    navBRDF = Navigator(this, pnlBRDF, "navBRDF", dsBRDF);
+    sbBRDF = MakeStatusBar(this, pnlBRDF, "sbBRDF");
+    dbgBRDF = Grid(this, pnlBRDF, "dbgBRDF", dsBRDF);
+    dbgBRDF->AddColumn("ViewingAngle", "Viewing Angle (\xC2\xB0)", 110);
+    dbgBRDF->AddColumn("mBRDF", "Measured BRDF (1/sr)", 130);
+    dbgBRDF->AddColumn("fBRDF", "Fitted BRDF (1/sr)", 120);
+    // The rows come from the BRDF files and the fit; none is typed here.
+    dbgBRDF->SetReadOnly(true);
+
+    auto *pnlParams = Panel(this, tsFitting, "pnlParams", alClient, 0);
+    gbFitted = Make<TRzGroupBox>(this, pnlParams, "gbFitted");
+    gbFitted->SetBounds(6, 4, 384, 118);
+    gbFitted->SetCaption("Fitted Parameters");
+    const struct {
+        const char *field, *caption;
+    } fitted[3][3] = {{{"KD", "K_d:"}, {"RD", "R_d:"}, {"DHR_D", "DHR_d:"}},
+                      {{"KS", "K_qs:"}, {"RS", "R_qs:"}, {"SigmaS", "Sigma_qs:"}},
+                      {{"KG", "K_g:"}, {"RG", "R_g:"}, {"SigmaG", "Sigma_g:"}}};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            FieldEdit(this, gbFitted, ds3C, fitted[c][r].field, fitted[c][r].caption, 6 + c * 126, 22 + r * 30, 56,
+                      64);
+    gbSettings = Make<TRzGroupBox>(this, pnlParams, "gbSettings");
+    gbSettings->SetBounds(6, 128, 384, 86);
+    gbSettings->SetCaption("Settings");
+    FieldEdit(this, gbSettings, ds3C, "StagnationLength", "Stagnation Length: ", 6, 22, 124, 56);
+    FieldEdit(this, gbSettings, ds3C, "LimitingSwarmContraction", "Swarm Contraction: ", 196, 22, 126, 56);
+    FieldEdit(this, gbSettings, ds3C, "NRestarts", "Number of Restarts: ", 6, 52, 124, 56);
+    Label(this, gbSettings, "Metric: ", 196, 52, 126);
+    edMetric = Make<TRzEdit>(this, gbSettings, "edMetric");
+    edMetric->SetBounds(322, 52, 56, 23);
+    edMetric->SetReadOnly(true);
+    FieldEdit(this, pnlParams, ds3C, "ObjF", "Objective Function: ", 6, 222, 130, 120);
+    FieldEdit(this, pnlParams, ds3C, "FittingDuration", "Fitting Duration: ", 6, 252, 130, 120);
+}
+
+void TFFittingMain::CreateSplittingPage()
+{
+    auto *pnlTop = Panel(this, tsSplitting, "pnlSplittingTop", alTop, 40);
+    Label(this, pnlTop, "Incidence Angle, IA (\xC2\xB0): ", 6, 6, 150);
+    edIA0 = Make<TRzDBEdit>(this, pnlTop, "edIA0");
+    edIA0->SetBounds(156, 6, 70, 23);
+    edIA0->SetDataSource(ds3C);
+    edIA0->SetDataField("IA0");
+    btnLoadSDHR = Button(this, pnlTop, "btnLoadSDHR", "Load", 236, 6, 80);
+    btnEraseSDHR = Button(this, pnlTop, "btnEraseSDHR", "Erase", 320, 6, 80);
+    btnStopSplitting = Button(this, pnlTop, "btnStop", "Stop", 404, 6, 80);
+    run_.SetStopButton(btnStopSplitting);
+    btnCompute = Button(this, pnlTop, "btnCompute", "Compute", 488, 6, 80);
+    btnSaveTable = Button(this, pnlTop, "btnSaveTable", "Save Table", 572, 6, 96);
+    pbSDHR = Make<TRzProgressBar>(this, pnlTop, "pbSDHR");
+    pbSDHR->SetBounds(676, 10, 140, 20);
+    spSpectral = Make<TRzStatusBar>(this, pnlTop, "spSpectral");
+    spSpectral->SetBounds(822, 9, 110, 22);
     spSpectral->SetSimpleStatus(true);
 
-    auto *gbReport = Make<TRzGroupBox>(this, pnlRight, "gbReport");
-    gbReport->SetAlign(alRight);
-    gbReport->SetWidth(380);
-    gbReport->SetCaption("Report");
-    dbmReport = Make<TRzDBMemo>(this, gbReport, "dbmReport");
+    auto *pnlGrid = Panel(this, tsSplitting, "pnlSpectralGrid", alBottom, 300);
+    navSDHR = Navigator(this, pnlGrid, "navSDHR", dsSDHR);
+    sbSDHR = MakeStatusBar(this, pnlGrid, "sbSDHR");
+    dbsgSDHR = Grid(this, pnlGrid, "dbsgSDHR", dsSDHR);
+    dbsgSDHR->AddColumn("WL", "Wavelength (\xC2\xB5m)", 120);
+    dbsgSDHR->AddColumn("SDHR", "DHR(IA)", 100);
+    for (const auto &[field, title] : {std::pair{"SDHR_D", "DHR_d"}, std::pair{"SDHR_S", "DHR_qs(IA)"},
+                                       std::pair{"SDHR_G", "DHR_g(IA)"}, std::pair{"RD", "R_d"},
+                                       std::pair{"RS", "R_qs"}, std::pair{"RG", "R_g"}})
+        dbsgSDHR->AddColumn(field, title, 100)->ReadOnly = true;
+
+    pcSpectralCharts = Pages(this, tsSplitting, "pcSpectralCharts");
+    tsSDHR = Sheet(this, pcSpectralCharts, "tsSDHR", "   Spectral DHRs   ");
+    tsR = Sheet(this, pcSpectralCharts, "tsR", "   Spectral Partial Reflectances   ");
+    auto *pnlSDHRStrip = Panel(this, tsSDHR, "pnlSDHRStrip", alBottom, 22);
+    urlSDHR = SeparateLink(this, pnlSDHRStrip, "urlSDHR");
+    auto *pnlRStrip = Panel(this, tsR, "pnlRStrip", alBottom, 22);
+    urlR = SeparateLink(this, pnlRStrip, "urlR");
+    auto *pnlSDHRChart = Panel(this, tsSDHR, "pnlSDHRChart", alClient, 0);
+    auto *pnlRChart = Panel(this, tsR, "pnlRChart", alClient, 0);
+    CreateSideCharts(dynamic_cast<TWinControl *>(FindComponent("pnlResidualsChart")), pnlSDHRChart, pnlRChart);
+    pcSpectralCharts->SetActivePage(tsSDHR);
+}
+
+void TFFittingMain::CreateReportPage()
+{
+    auto *pnlReportBar = Panel(this, tsReport, "pnlReportBar", alBottom, 40);
+    cbReadOnly = Make<TRzCheckBox>(this, pnlReportBar, "cbReadOnly");
+    cbReadOnly->SetBounds(6, 10, 120, 19);
+    cbReadOnly->SetCaption("Read Only");
+    cbReadOnly->SetChecked(true);
+    btnSaveReport = Button(this, pnlReportBar, "btnSaveReport", "Save", 140, 6, 100);
+    dbmReport = Make<TRzDBMemo>(this, tsReport, "dbmReport");
     dbmReport->SetAlign(alClient);
     dbmReport->SetDataSource(ds3C);
     dbmReport->SetDataField("Report");
     dbmReport->SetReadOnly(true);
-    btnSaveReport = button(gbReport, "btnSaveReport", "Save", 0, 0, 80);
-    btnSaveReport->SetAlign(alBottom);
+}
 
-    auto *pnlAngles = Make<TRzPanel>(this, pnlRight, "pnlAngles");
-    pnlAngles->SetAlign(alLeft);
-    pnlAngles->SetWidth(170);
-    pnlAngles->SetBorderOuter(bvNone);
-    navAngles = navigator(pnlAngles, "navAngles", dsAngles);
-    sbAngles = MakeStatusBar(this, pnlAngles, "sbAngles");
-    dbgAngles = grid(pnlAngles, "dbgAngles", dsAngles);
-    dbgAngles->AddColumn("IncidenceAngle", "Incidence Angle (\xC2\xB0)", 140);
-
-    sbBRDF = MakeStatusBar(this, pnlRight, "sbBRDF");
-    dbgBRDF = grid(pnlRight, "dbgBRDF", dsBRDF);
-    dbgBRDF->AddColumn("ViewingAngle", "Viewing Angle (\xC2\xB0)", 100);
-    dbgBRDF->AddColumn("mBRDF", "Measured BRDF (1/sr)", 140);
-    dbgBRDF->AddColumn("fBRDF", "Fitted BRDF (1/sr)", 140)->ReadOnly = true;
+std::vector<TControl *> TFFittingMain::RunDisturbers() const
+{
+    return {dbg3C,         nav3C,        edFind,          rgSort,        dbmRem,          btnDeleteMultipleRecords,
+            btnNewFit,     btnExport,    btnSave3C,       btnClose,      dbcbLogBRDF,     dbgAngles,
+            navAngles,     dbgBRDF,      btnLoadBRDF,     btnLoadBRDFMatrix, btnSaveBRDFs, btnEraseFitting,
+            btnLoadSDHR,   btnEraseSDHR, btnCompute,      btnSaveTable,  dbmReport,       btnSaveReport,
+            cbReadOnly,    edIA0,        dbsgSDHR,        navSDHR,       btnPlot2D,       btnPlot3D,
+            btnDHRIA,      btnDHRWL};
 }
 
 void TFFittingMain::ConnectEvents()
@@ -208,6 +375,31 @@ void TFFittingMain::ConnectEvents()
     dbg3C->OnExit = [this](TObject *) { Global::PostIfEditing(*cds3C); };
     dbmRem->OnExit = [this](TObject *) { Global::PostIfEditing(*cds3C); };
     dbgAngles->OnExit = [this](TObject *) { Global::PostIfEditing(*cds3C); };
+    edIA0->OnExit = [this](TObject *) { Global::PostIfEditing(*cds3C); };
+    // A typed spectral row is posted when the grid is left, and every post redraws the
+    // spectral charts.
+    dbsgSDHR->OnExit = [this](TObject *) {
+        Global::PostIfEditing(*cdsSDHR);
+        Global::PostIfEditing(*cds3C);
+    };
+    cdsSDHR->AfterScroll = position(cdsSDHR, sbSDHR);
+    auto spectralChanged = [this](DB::TDataSet *) {
+        if (Global::BulkUpdate)
+            return;
+        ShowSpectralDHR();
+        Global::ShowRecordPosition(*cdsSDHR, [this](const std::string &t) { sbSDHR->SetSimpleCaption(t); });
+    };
+    cdsSDHR->AfterPost = spectralChanged;
+    cdsSDHR->AfterDelete = spectralChanged;
+    cbReadOnly->OnClick = [this](TObject *) { dbmReport->SetReadOnly(cbReadOnly->Checked()); };
+    urlChBRDFs->OnClick = [this](TObject *) { ShowChartSeparately(chBRDFs, true); };
+    urlResiduals->OnClick = [this](TObject *) { ShowChartSeparately(chResiduals, false); };
+    urlSDHR->OnClick = [this](TObject *) { ShowChartSeparately(chSDHR, false); };
+    urlR->OnClick = [this](TObject *) { ShowChartSeparately(chR, false); };
+    btnPlot2D->OnClick = [this](TObject *s) { btnPlot2DClick(s); };
+    btnPlot3D->OnClick = [this](TObject *s) { btnPlot3DClick(s); };
+    btnDHRIA->OnClick = [this](TObject *s) { btnDHRIAClick(s); };
+    btnDHRWL->OnClick = [this](TObject *s) { btnDHRWLClick(s); };
     // The window shows the current record afresh whenever it comes up.
     OnShow = [this](TObject *) { ShowRecordState(); };
     dbcbLogBRDF->OnClick = [this](TObject *) { SetLogScale(dbcbLogBRDF->Checked()); };
@@ -247,6 +439,13 @@ void TFFittingMain::ShowRecordState()
     btnExport->SetEnabled(count > 0 && !cdsAngles->IsEmpty() && !cdsBRDF->IsEmpty());
     Global::ShowRecordPosition(*cdsAngles, [this](const std::string &t) { sbAngles->SetSimpleCaption(t); });
     Global::ShowRecordPosition(*cdsBRDF, [this](const std::string &t) { sbBRDF->SetSimpleCaption(t); });
+    Global::ShowRecordPosition(*cdsSDHR, [this](const std::string &t) { sbSDHR->SetSimpleCaption(t); });
+    DB::TField *metric = count > 0 ? cds3C->FieldByName("Metric") : nullptr;
+    edMetric->SetText(metric && !metric->IsNull() && !cds3C->FieldByName("ObjF")->IsNull()
+                          ? FittingMain::MetricName(metric->AsInteger())
+                          : std::string());
+    if (count == 0)
+        pcFit->SetActivePage(tsFitting);
     ShowMeasuredBRDFs();
     ShowFittedBRDFs();
     ShowResiduals();
@@ -316,6 +515,64 @@ void TFFittingMain::btnEraseSDHRClick(TObject *)
     ShowSpectralDHR();
     if (spSpectral)
         spSpectral->SetSimpleCaption("");
+}
+
+bool TFFittingMain::PackForPlot()
+{
+    MaterialRecord model;
+    std::string error;
+    if (!PackFitMaterial(!cdsSDHR->IsEmpty(), model, error)) {
+        if (!error.empty())
+            Application().ShowError(error);
+        return false;
+    }
+    Global::CurrentModel = model;
+    return true;
+}
+
+void TFFittingMain::btnPlot2DClick(TObject *)
+{
+    Global::PostIfEditing(*cds3C);
+    if (cds3C->IsEmpty() || !PackForPlot())
+        return;
+    Global::CurrentWavelengthIndex = cdsSDHR->IsEmpty() ? 0 : cdsSDHR->RecNo();
+    std::unique_ptr<TFPlot2D> plot(new TFPlot2D(this));
+    plot->ShowModal();
+}
+
+void TFFittingMain::btnPlot3DClick(TObject *)
+{
+    if (cds3C->IsEmpty() || !PackForPlot())
+        return;
+    Global::CurrentWavelengthIndex = cdsSDHR->IsEmpty() ? 0 : cdsSDHR->RecNo();
+    if (!FPlot3D)
+        FPlot3D = Application().CreateForm<TFPlot3D>();
+    FPlot3D->ShowModal();
+}
+
+void TFFittingMain::btnDHRIAClick(TObject *)
+{
+    if (cds3C->IsEmpty())
+        return;
+    Global::PostIfEditing(*cdsSDHR);
+    // A row without all three partial reflectances has nothing of its own to tabulate.
+    const bool split = !cdsSDHR->IsEmpty() && !cdsSDHR->FieldByName("RD")->IsNull()
+                       && !cdsSDHR->FieldByName("RS")->IsNull() && !cdsSDHR->FieldByName("RG")->IsNull();
+    Global::CurrentWavelengthIndex = split ? cdsSDHR->RecNo() : 0;
+    if (!PackForPlot())
+        return;
+    std::unique_ptr<TFDHRIA> table(new TFDHRIA(this));
+    table->ShowModal();
+}
+
+void TFFittingMain::btnDHRWLClick(TObject *)
+{
+    if (cds3C->IsEmpty() || !PackForPlot())
+        return;
+    DB::TField *ia0 = cds3C->FieldByName("IA0");
+    DHRWL::DHRWLIncidenceAngle = ia0->IsNull() ? 0 : ia0->AsFloat();
+    std::unique_ptr<TFDHRWL> table(new TFDHRWL(this));
+    table->ShowModal();
 }
 
 void TFFittingMain::btnNewFitClick(TObject *)

@@ -22,6 +22,7 @@
 #include "materials/Materials.h"
 #include "materials/Plot2D.h"
 #include "materials/Plot3D.h"
+#include "materials/WindowRun.h"
 #include "platform/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -248,7 +249,7 @@ std::string SplitSaveText(const std::string &IA0Text, const std::vector<TSplitRo
 
 // ---- the window
 
-TFModelBuilder::TFModelBuilder(TComponent *AOwner) : TForm(AOwner)
+TFModelBuilder::TFModelBuilder(TComponent *AOwner) : TForm(AOwner), run_(*this, ModelBuilder::StopSplitting)
 {
     SetName("FModelBuilder");
     ModelBuilder::ModelBuilderUpdating = true;
@@ -449,7 +450,6 @@ void TFModelBuilder::CreateSplittingTab()
     btnStop = button("btnStop", "Stop", 474);
     btnSaveTable = button("btnSaveTable", "Save Table", 576);
     btnErase = button("btnErase", "Erase", 678);
-    btnStop->SetEnabled(false);
     pbSplitting = new TRzProgressBar(this);
     pbSplitting->SetName("pbSplitting");
     pbSplitting->SetParent(top);
@@ -486,6 +486,7 @@ void TFModelBuilder::CreateSplittingTab()
     btnLoad->OnClick = [this](TObject *s) { btnLoadClick(s); };
     btnCompute->OnClick = [this](TObject *s) { btnComputeClick(s); };
     btnStop->OnClick = [](TObject *) { ModelBuilder::StopSplitting = true; };
+    run_.SetStopButton(btnStop);
     btnSaveTable->OnClick = [this](TObject *s) { btnSaveTableClick(s); };
     btnErase->OnClick = [this](TObject *s) { btnEraseClick(s); };
 }
@@ -696,13 +697,6 @@ void TFModelBuilder::RefreshSplittingCharts()
     }
 }
 
-void TFModelBuilder::EnableSplitting(bool Enabled)
-{
-    for (TRzBitBtn *b : {btnLoad, btnCompute, btnSaveTable, btnErase, btnPlot2D, btnPlot3D, btnPlotDHRIA,
-                         btnPlotDHRWL, btnSave3C, btnExport, btnClose})
-        b->SetEnabled(Enabled);
-}
-
 void TFModelBuilder::btnLoadClick(TObject *)
 {
     const std::string file = Global::OpenTextFileDialog("Spectral DHR", Global::FittingSDHRFolder);
@@ -762,50 +756,42 @@ void TFModelBuilder::btnComputeClick(TObject *)
                                 + "\xC2\xB0) must be from 0\xC2\xB0 to 85\xC2\xB0");
         return;
     }
-    ModelBuilder::StopSplitting = false;
     spState->SetCaption("Processing...");
-    EnableSplitting(false);
-    btnStop->SetEnabled(true);
-    struct TEnd {
-        TFModelBuilder *w;
-        ~TEnd()
-        {
-            ModelBuilder::ModelBuilderUpdating = false;
-            w->EnableSplitting(true);
-            w->btnStop->SetEnabled(false);
-            w->pbSplitting->SetPercent(0);
-        }
-    } end{this};
-
+    const auto running = run_.Begin(RunDisturbers());
+    const TOnExit progress([this] { pbSplitting->SetPercent(0); });
+    // The run works on its own copy of the model: nothing typed meanwhile reaches it.
+    MaterialRecord model = Global::CurrentModel;
     ModelBuilder::TShares shares;
-    if (!ModelBuilder::SplittingShares(Global::CurrentModel, ia0, shares, error)) {
+    if (!ModelBuilder::SplittingShares(model, ia0, shares, error)) {
         Application().ShowError(error);
         spState->SetCaption("Failed.");
         return;
     }
-    ModelBuilder::ModelBuilderUpdating = true;
     // Results go to a copy: a failed or stopped run leaves the table as it was.
     std::vector<ModelBuilder::TSplitRow> results = rows_;
     Global::SolveWarnings warnings;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        Application().ProcessMessages();
-        if (ModelBuilder::StopSplitting) {
-            spState->SetCaption("Interrupted.");
-            return;
+    {
+        TFlagGuard updating(ModelBuilder::ModelBuilderUpdating);
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            Application().ProcessMessages();
+            if (run_.Stopping()) {
+                spState->SetCaption("Interrupted.");
+                return;
+            }
+            CurrentRow = static_cast<int>(i);
+            pbSplitting->SetPercent(static_cast<int>(std::nearbyint(100.0L * (i + 1) / results.size())));
+            model.Wavelength[static_cast<int>(i) + 1] = results[i].WL;
+            if (!ModelBuilder::SplitRow(model, shares, ia0, results[i], error, warnings)) {
+                Application().ShowError(error);
+                spState->SetCaption("Failed.");
+                return;
+            }
+            Application().ProcessMessages();
         }
-        CurrentRow = static_cast<int>(i);
-        pbSplitting->SetPercent(static_cast<int>(std::nearbyint(100.0L * (i + 1) / results.size())));
-        Global::CurrentModel.Wavelength[static_cast<int>(i) + 1] = results[i].WL;
-        if (!ModelBuilder::SplitRow(Global::CurrentModel, shares, ia0, results[i], error, warnings)) {
-            Application().ShowError(error);
-            spState->SetCaption("Failed.");
-            return;
-        }
-        Application().ProcessMessages();
     }
     rows_ = std::move(results);
+    Global::CurrentModel = model;
     CurrentRow = 0;
-    ModelBuilder::ModelBuilderUpdating = false;
     RefreshSplittingCharts();
     spState->SetCaption("Done.");
     if (warnings.IterationLimit)
@@ -813,6 +799,17 @@ void TFModelBuilder::btnComputeClick(TObject *)
     if (warnings.InsufficientAccuracy)
         Application().ShowInformation(warnings.InsufficientAccuracyText);
 }
+
+std::vector<TControl *> TFModelBuilder::RunDisturbers() const
+{
+    return {edKD,      edRD,          edKS,      edRS,        edSigmaS,     edKG,         edRG,
+            edSigmaG,  edAngRes,      edIA,      edNIA,       edIAMin,      edIAMax,      rbVariable,
+            rbMultiple, cbInteractive, btnRefresh, edIA0,     btnLoad,      btnCompute,   btnSaveTable,
+            btnErase,  btnPlot2D,     btnPlot3D, btnPlotDHRIA, btnPlotDHRWL, btnSave3C,   btnExport,
+            btnClose};
+}
+
+bool TFModelBuilder::CloseQuery() { return run_.MayClose() && TForm::CloseQuery(); }
 
 void TFModelBuilder::btnSaveTableClick(TObject *)
 {

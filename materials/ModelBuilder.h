@@ -5,6 +5,7 @@
 
 #include "core/Global.h"
 #include "core/MaterialRecord.h"
+#include "materials/WindowRun.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -134,11 +135,15 @@ public:
     void btnSave3CClick(TObject *Sender);
     void btnExportClick(TObject *Sender);
     void RefreshSplittingCharts();
+    bool Running() const { return run_.Running(); }
+    bool CloseQuery() override;
 
 private:
     void CreateControls();
     void CreateSplittingTab();
-    void EnableSplitting(bool Enabled);
+    // Everything that could change a splitting's model, its table or its angle.
+    std::vector<TControl *> RunDisturbers() const;
+    WindowRun::TRun run_;
     std::vector<ModelBuilder::TSplitRow> rows_;
     std::unique_ptr<Plot2D::TInPlaneGraph> graph_;
     std::vector<TLineSeries *> sdhrSeries_, partialSeries_;

@@ -21,29 +21,6 @@ using namespace MaterialsTesting;
 
 namespace {
 
-MaterialRecord Model(int count)
-{
-    MaterialRecord m;
-    m.Name = "Paint";
-    m.DateTime = 45000.5;
-    m.Kd = 0.5L;
-    m.Kqs = 0.2L;
-    m.Kg = 0.3L;
-    m.SigmaQs = 0.005L;
-    m.SigmaG = 0.2L;
-    m.Rd[0] = 0.4L;
-    m.Rqs[0] = 0.05L;
-    m.Rg[0] = 0.1L;
-    m.Count = count;
-    for (int i = 1; i <= count; ++i) {
-        m.Wavelength[i] = i;
-        m.Rd[i] = 0.1L * i;
-        m.Rqs[i] = 0.02L * i;
-        m.Rg[i] = 0.03L * i;
-    }
-    return m;
-}
-
 long double Lobe(long double theta, long double r, long double sigma, long double eps)
 {
     int code = 0;
@@ -79,7 +56,7 @@ TEST(DHRIAAngles, EvenStepsMidpointAndGrazingClamp)
 
 TEST(DHRIARow, ComponentsAreWeightedLobeIntegrals)
 {
-    const MaterialRecord m = Model(2);
+    const MaterialRecord m = PaintModel(2);
     DHRIA::TDHRRow row;
     std::string error;
     ASSERT_TRUE(DHRIA::ComputeRow(m, 2, 30, 1e-6L, true, row, error)) << error;
@@ -91,7 +68,7 @@ TEST(DHRIARow, ComponentsAreWeightedLobeIntegrals)
 
 TEST(DHRIARow, PureDiffuseModelIsWeightTimesReflectanceAtEveryAngle)
 {
-    MaterialRecord m = Model(0);
+    MaterialRecord m = PaintModel(0);
     m.Kd = 1;
     m.Kqs = m.Kg = 0;
     for (long double theta : {0.0L, 45.0L, 89.999999999L}) {
@@ -119,13 +96,13 @@ TEST(DHRSaveText, FixedColumnsAndMissingWavelength)
 
 TEST(DHRNames, ProposedFileNames)
 {
-    const MaterialRecord spectral = Model(2);
+    const MaterialRecord spectral = PaintModel(2);
     const std::string stamp = Global::FormatDateTimeGlobal(spectral.DateTime);
     EXPECT_EQ(DHRIA::ProposedName(spectral, 2), "Paint_" + stamp + "2_um_DHR(IA)");
     EXPECT_EQ(DHRIA::ProposedName(spectral, 0), "Paint_" + stamp + "_DHR(IA)");
     EXPECT_EQ(DHRWL::ProposedName(spectral, 12.5L), "Paint_" + stamp + "_12.5_deg_DHR(WL)");
     EXPECT_EQ(DHRWL::Slots(spectral), (std::vector<int>{1, 2}));
-    EXPECT_EQ(DHRWL::Slots(Model(0)), (std::vector<int>{0}));
+    EXPECT_EQ(DHRWL::Slots(PaintModel(0)), (std::vector<int>{0}));
 }
 
 class DHRWindowTest : public ::testing::Test {
@@ -139,7 +116,7 @@ protected:
 
 TEST_F(DHRWindowTest, AgainstIncidenceAngleRunsAsksBeforeErasingAndSaves)
 {
-    Global::CurrentModel = Model(2);
+    Global::CurrentModel = PaintModel(2);
     Global::CurrentWavelengthIndex = 1;
     auto *form = new TFDHRIA(app.get());
     form->edMin->SetValue(10);
@@ -180,7 +157,7 @@ TEST_F(DHRWindowTest, AgainstIncidenceAngleRunsAsksBeforeErasingAndSaves)
 
 TEST_F(DHRWindowTest, AgainstWavelengthCoversEverySlotAtTheProposedAngle)
 {
-    Global::CurrentModel = Model(3);
+    Global::CurrentModel = PaintModel(3);
     DHRWL::DHRWLIncidenceAngle = 20;
     auto *form = new TFDHRWL(app.get());
     EXPECT_EQ(form->edIA->Value(), 20.0L);
@@ -201,7 +178,7 @@ TEST_F(DHRWindowTest, AgainstWavelengthCoversEverySlotAtTheProposedAngle)
 // Stop pressed during the first angle ends the run before the second; the rows so far stay.
 TEST_F(DHRWindowTest, StopKeepsTheRowsComputedSoFar)
 {
-    Global::CurrentModel = Model(0);
+    Global::CurrentModel = PaintModel(0);
     Global::CurrentWavelengthIndex = 0;
     auto *form = new TFDHRIA(app.get());
     form->edNumber->SetValue(5);

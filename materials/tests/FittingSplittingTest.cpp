@@ -3,8 +3,11 @@
 #include "materials/tests/FittingFixture.h"
 
 #include "app/Global.h"
+#include "controls/RzButton.h"
 #include "controls/RzPanel.h"
 #include "core/DHR_WGMD.h"
+
+#include <QTest>
 
 using namespace FittingTesting;
 using MaterialsTesting::WriteBytes;
@@ -77,13 +80,14 @@ TEST_F(FittingSplittingTest, ZeroWeightComponentGetsZeroAndStopEndsAtTheNextRow)
     Add("A");
     SetFit(1, 0, 0);
     AddSpectral(10, {{0.5, 0}, {1.0, 1}, {1.5, 0.5}});
-    form->OnSplittingRow = [](int row) {
-        if (row == 2)
-            Global::StopRun = true;
+    // Stop pressed while the second row is being processed.
+    dialogs.OnProcessMessages = [this] {
+        if (dialogs.pumped == 2)
+            QTest::mouseClick(form->btnStopSplitting->Host(), Qt::LeftButton);
     };
     dialogs.ExpectMessage("Processing is interrupted by user's intervention");
     form->btnComputeClick(nullptr);
-    form->OnSplittingRow = nullptr;
+    dialogs.OnProcessMessages = nullptr;
     EXPECT_EQ(form->spSpectral->SimpleCaption(), "Interrupted.");
     std::vector<bool> written;
     for (S().First(); !S().Eof(); S().Next()) {

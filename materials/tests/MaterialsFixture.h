@@ -127,4 +127,28 @@ protected:
     }
 };
 
+// A paint of three components with count spectral slots (slot i at i µm).
+inline MaterialRecord PaintModel(int count)
+{
+    MaterialRecord m;
+    m.Name = "Paint";
+    m.DateTime = 45000.5;
+    m.Kd = 0.5L;
+    m.Kqs = 0.2L;
+    m.Kg = 0.3L;
+    m.SigmaQs = 0.005L;
+    m.SigmaG = 0.2L;
+    m.Rd[0] = 0.4L;
+    m.Rqs[0] = 0.05L;
+    m.Rg[0] = 0.1L;
+    m.Count = count;
+    for (int i = 1; i <= count; ++i) {
+        m.Wavelength[i] = i;
+        m.Rd[i] = 0.1L * i;
+        m.Rqs[i] = 0.02L * i;
+        m.Rg[i] = 0.03L * i;
+    }
+    return m;
+}
+
 } // namespace MaterialsTesting

@@ -224,6 +224,22 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
     if (!c || watched != c->host_)
         return false;
     auto *w = static_cast<QWidget *>(watched);
+    // A disabled control, or one inside a disabled parent, takes no input: its handlers
+    // must not run behind the state it shows.
+    if (!w->isEnabled()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            return true;
+        default:
+            break;
+        }
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

@@ -185,6 +185,29 @@ TEST(Keyboard, KeyPreviewGivesTheFormTheKeysFirst)
     EXPECT_EQ(log, (std::vector<std::string>{"form 113", "edit", "form 112"}));
 }
 
+// Neither a disabled control nor one inside a disabled parent acts on a click or a key.
+TEST(Keyboard, DisabledControlsTakeNoInput)
+{
+    DialogForm d;
+    int clicks = 0, keys = 0;
+    d.cancel->OnClick = [&](TObject *) { ++clicks; };
+    d.edit->OnKeyDown = [&](TObject *, std::uint16_t &, TShiftState) { ++keys; };
+    d.form.Show();
+    d.cancel->SetEnabled(false);
+    QTest::mouseClick(d.cancel->Host(), Qt::LeftButton);
+    d.form.SetEnabled(false);
+    QTest::keyClicks(d.edit->Host(), "ab");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(keys, 0);
+    EXPECT_EQ(d.edit->Text(), "");
+    d.form.SetEnabled(true);
+    d.cancel->SetEnabled(true);
+    QTest::mouseClick(d.cancel->Host(), Qt::LeftButton);
+    QTest::keyClicks(d.edit->Host(), "ab");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(keys, 2);
+}
+
 TEST(Modal, ButtonWithModalResultEndsTheCycle)
 {
     DialogForm d;

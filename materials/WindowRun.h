@@ -1,0 +1,116 @@
+// A computation that runs inside a window's button handler and lets the window's messages
+// through between its steps. While it runs, the controls that could change its input or
+// the place its results go to are off; closing the window stops it first and closes the
+// window once the run has ended.
+#pragma once
+
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/CustomForms.h"
+
+#include <utility>
+#include <vector>
+
+namespace WindowRun {
+
+class TRun;
+
+// One run from Begin to the end of the scope that holds it, however that scope is left.
+class TRunScope {
+public:
+    TRunScope(TRunScope &&Other) noexcept : run_(std::exchange(Other.run_, nullptr)), off_(std::move(Other.off_)) {}
+    TRunScope(const TRunScope &) = delete;
+    TRunScope &operator=(const TRunScope &) = delete;
+    TRunScope &operator=(TRunScope &&) = delete;
+    ~TRunScope();
+
+private:
+    friend class TRun;
+    struct TOff {
+        TControl *control;
+        bool wasEnabled;
+    };
+    TRunScope(TRun *Run, std::vector<TOff> Off) : run_(Run), off_(std::move(Off)) {}
+    TRun *run_;
+    std::vector<TOff> off_;
+};
+
+class TRun {
+public:
+    // StopFlag is the window's Stop flag.
+    TRun(TCustomForm &Form, bool &StopFlag) : form_(Form), stop_(StopFlag) {}
+
+    // The button that sets the stop flag: on only while a run is in progress.
+    void SetStopButton(TControl *Stop)
+    {
+        stopButton_ = Stop;
+        if (stopButton_)
+            stopButton_->SetEnabled(running_);
+    }
+
+    bool Running() const { return running_; }
+
+    // Clears the stop flag, turns the controls given off (each gets back the state it had)
+    // and Stop on, until the scope returned ends.
+    [[nodiscard]] TRunScope Begin(const std::vector<TControl *> &Off)
+    {
+        std::vector<TRunScope::TOff> off;
+        off.reserve(Off.size());
+        for (TControl *c : Off)
+            if (c) {
+                off.push_back({c, c->Enabled()});
+                c->SetEnabled(false);
+            }
+        stop_ = false;
+        closePending_ = false;
+        running_ = true;
+        if (stopButton_)
+            stopButton_->SetEnabled(true);
+        return TRunScope(this, std::move(off));
+    }
+
+    // True once Stop was pressed or the window was asked to close.
+    bool Stopping() const { return stop_ || closePending_ || form_.ModalResult() != mrNone; }
+
+    // For the window's close query: during a run, closing acts as Stop and waits for the
+    // run to end; the window then closes by itself.
+    bool MayClose()
+    {
+        if (!running_)
+            return true;
+        stop_ = true;
+        closePending_ = true;
+        return false;
+    }
+
+private:
+    friend class TRunScope;
+    void End()
+    {
+        running_ = false;
+        stop_ = false;
+        if (stopButton_)
+            stopButton_->SetEnabled(false);
+        // A modal window asked to close closes when its handler returns; any other closes now.
+        if (closePending_) {
+            closePending_ = false;
+            if (form_.ModalResult() == mrNone)
+                form_.Close();
+        }
+    }
+    TCustomForm &form_;
+    bool &stop_;
+    TControl *stopButton_ = nullptr;
+    bool running_ = false;
+    bool closePending_ = false;
+};
+
+inline TRunScope::~TRunScope()
+{
+    if (!run_)
+        return;
+    for (auto it = off_.rbegin(); it != off_.rend(); ++it)
+        it->control->SetEnabled(it->wasEnabled);
+    run_->End();
+}
+
+} // namespace WindowRun
