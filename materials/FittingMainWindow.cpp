@@ -189,9 +189,9 @@ void TFFittingMain::CreateControls()
     sb3C = MakeStatusBar(this, pnlLeft, "sb3C");
     sb3C->SetTop(10000);
     dbg3C = Grid(this, pnlLeft, "dbg3C", ds3C);
-    dbg3C->AddColumn("MaterialName", "Material Name", 150);
-    dbg3C->AddColumn("DateTime", "Record Creation Time", 110)->ReadOnly = true;
-    dbg3C->AddColumn("FittingFinishTime", "Fitting Finish Time", 110)->ReadOnly = true;
+    dbg3C->AddColumn("MaterialName", "Material Name", 118);
+    dbg3C->AddColumn("DateTime", "Record Creation Time", 132)->ReadOnly = true;
+    dbg3C->AddColumn("FittingFinishTime", "Fitting Finish Time", 120)->ReadOnly = true;
 
     // ---- right: the current fit on three pages
     pnlBase = Make<TRzPanel>(this, this, "pnlBase");
@@ -242,26 +242,26 @@ void TFFittingMain::CreateFittingPage()
     btnSaveBRDFs = Button(this, pnlFitButtons, "btnSaveBRDFs", "Save", 318, 6, 90);
     btnEraseFitting = Button(this, pnlFitButtons, "btnEraseFitting", "Erase Fitting Results", 414, 6, 170);
 
-    auto *pnlAngles = Panel(this, tsFitting, "pnlAngles", alLeft, 150);
+    auto *pnlAngles = Panel(this, tsFitting, "pnlAngles", alLeft, 180);
     navAngles = Navigator(this, pnlAngles, "navAngles", dsAngles);
     sbAngles = MakeStatusBar(this, pnlAngles, "sbAngles");
     dbgAngles = Grid(this, pnlAngles, "dbgAngles", dsAngles);
-    dbgAngles->AddColumn("IncidenceAngle", "Incidence Angle (\xC2\xB0)", 120);
+    dbgAngles->AddColumn("IncidenceAngle", "Incidence Angle (\xC2\xB0)", 130);
 
-    auto *pnlBRDF = Panel(this, tsFitting, "pnlBRDF", alLeft, 400);
+    auto *pnlBRDF = Panel(this, tsFitting, "pnlBRDF", alLeft, 370);
     pnlBRDF->SetLeft(1000);
     navBRDF = Navigator(this, pnlBRDF, "navBRDF", dsBRDF);
     sbBRDF = MakeStatusBar(this, pnlBRDF, "sbBRDF");
     dbgBRDF = Grid(this, pnlBRDF, "dbgBRDF", dsBRDF);
-    dbgBRDF->AddColumn("ViewingAngle", "Viewing Angle (\xC2\xB0)", 110);
-    dbgBRDF->AddColumn("mBRDF", "Measured BRDF (1/sr)", 130);
-    dbgBRDF->AddColumn("fBRDF", "Fitted BRDF (1/sr)", 120);
+    dbgBRDF->AddColumn("ViewingAngle", "Viewing Angle (\xC2\xB0)", 100);
+    dbgBRDF->AddColumn("mBRDF", "Measured BRDF (1/sr)", 132);
+    dbgBRDF->AddColumn("fBRDF", "Fitted BRDF (1/sr)", 112);
     // The rows come from the BRDF files and the fit; none is typed here.
     dbgBRDF->SetReadOnly(true);
 
     auto *pnlParams = Panel(this, tsFitting, "pnlParams", alClient, 0);
     gbFitted = Make<TRzGroupBox>(this, pnlParams, "gbFitted");
-    gbFitted->SetBounds(6, 4, 384, 118);
+    gbFitted->SetBounds(4, 4, 380, 118);
     gbFitted->SetCaption("Fitted Parameters");
     const struct {
         const char *field, *caption;
@@ -270,17 +270,17 @@ void TFFittingMain::CreateFittingPage()
                       {{"KG", "K_g:"}, {"RG", "R_g:"}, {"SigmaG", "Sigma_g:"}}};
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
-            FieldEdit(this, gbFitted, ds3C, fitted[c][r].field, fitted[c][r].caption, 6 + c * 126, 22 + r * 30, 56,
-                      64);
+            FieldEdit(this, gbFitted, ds3C, fitted[c][r].field, fitted[c][r].caption, 6 + c * 124, 22 + r * 30, 58,
+                      62);
     gbSettings = Make<TRzGroupBox>(this, pnlParams, "gbSettings");
-    gbSettings->SetBounds(6, 128, 384, 86);
+    gbSettings->SetBounds(4, 128, 380, 86);
     gbSettings->SetCaption("Settings");
     FieldEdit(this, gbSettings, ds3C, "StagnationLength", "Stagnation Length: ", 6, 22, 124, 56);
-    FieldEdit(this, gbSettings, ds3C, "LimitingSwarmContraction", "Swarm Contraction: ", 196, 22, 126, 56);
+    FieldEdit(this, gbSettings, ds3C, "LimitingSwarmContraction", "Swarm Contraction: ", 192, 22, 126, 56);
     FieldEdit(this, gbSettings, ds3C, "NRestarts", "Number of Restarts: ", 6, 52, 124, 56);
-    Label(this, gbSettings, "Metric: ", 196, 52, 126);
+    Label(this, gbSettings, "Metric: ", 192, 52, 126);
     edMetric = Make<TRzEdit>(this, gbSettings, "edMetric");
-    edMetric->SetBounds(322, 52, 56, 23);
+    edMetric->SetBounds(318, 52, 56, 23);
     edMetric->SetReadOnly(true);
     FieldEdit(this, pnlParams, ds3C, "ObjF", "Objective Function: ", 6, 222, 130, 120);
     FieldEdit(this, pnlParams, ds3C, "FittingDuration", "Fitting Duration: ", 6, 252, 130, 120);
@@ -303,7 +303,8 @@ void TFFittingMain::CreateSplittingPage()
     pbSDHR = Make<TRzProgressBar>(this, pnlTop, "pbSDHR");
     pbSDHR->SetBounds(676, 10, 140, 20);
     spSpectral = Make<TRzStatusBar>(this, pnlTop, "spSpectral");
-    spSpectral->SetBounds(822, 9, 110, 22);
+    spSpectral->SetAlign(alRight);
+    spSpectral->SetWidth(112);
     spSpectral->SetSimpleStatus(true);
 
     auto *pnlGrid = Panel(this, tsSplitting, "pnlSpectralGrid", alBottom, 300);

@@ -3,6 +3,10 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 
+#include <QWidget>
+
+#include <cmath>
+
 namespace ChartProbe {
 
 TPoints Points(const TLineSeries &Series)
@@ -40,5 +44,18 @@ std::string BottomAxisTitle(const TChart &Chart) { return Chart.BottomAxis()->Ti
 std::string LeftAxisTitle(const TChart &Chart) { return Chart.LeftAxis()->Title.Caption(); }
 std::string BottomAxisFormat(const TChart &Chart) { return Chart.BottomAxis()->AxisValuesFormat(); }
 std::string LeftAxisFormat(const TChart &Chart) { return Chart.LeftAxis()->AxisValuesFormat(); }
+
+QPoint PointInWindow(TChart &Chart, int SeriesIndex, int Index)
+{
+    TChartSeries *s = Chart.SeriesAt(SeriesIndex);
+    auto along = [](const TChartAxis &axis, double v, bool horizontal) {
+        const double f = (v - axis.WorkMinimum()) / axis.Range();
+        return int(std::lround(horizontal ? axis.IStartPos() + f * axis.IAxisSize()
+                                          : axis.IEndPos() - f * axis.IAxisSize()));
+    };
+    const QPoint local(along(*Chart.BottomAxis(), s->XValueAt(Index), true),
+                       along(*Chart.LeftAxis(), s->YValueAt(Index), false));
+    return Chart.Host()->mapTo(Chart.Host()->window(), local);
+}
 
 } // namespace ChartProbe

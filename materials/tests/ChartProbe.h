@@ -2,6 +2,8 @@
 // the control library's panels cannot meet in one file, so the window tests ask here.
 #pragma once
 
+#include <QPoint>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,5 +26,9 @@ std::string BottomAxisTitle(const TChart &Chart);
 std::string LeftAxisTitle(const TChart &Chart);
 std::string BottomAxisFormat(const TChart &Chart);
 std::string LeftAxisFormat(const TChart &Chart);
+
+// Where the point Index of the chart's series SeriesIndex is drawn, in the coordinates of
+// the window's client area (the chart must have been painted, so that its axes are placed).
+QPoint PointInWindow(TChart &Chart, int SeriesIndex, int Index);
 
 } // namespace ChartProbe

@@ -1,0 +1,224 @@
+// The fitting window as a user sees it: its three pages with their groups, captions and
+// charts shown whole at the window's minimum size, the launchers of the plots and tables
+// and the links to the separate graph window.
+#include "materials/tests/FittingFixture.h"
+
+#include "app/Global.h"
+#include "app/SeparateGraph.h"
+#include "controls/RzButton.h"
+#include "controls/RzDBChk.h"
+#include "controls/RzDBEdit.h"
+#include "controls/RzDBGrid.h"
+#include "controls/RzEdit.h"
+#include "controls/RzLabel.h"
+#include "controls/RzPanel.h"
+#include "controls/RzPrgres.h"
+#include "controls/RzRadChk.h"
+#include "controls/RzStatus.h"
+#include "controls/RzTabs.h"
+#include "materials/DHRWL.h"
+#include "materials/Plot2D.h"
+#include "materials/tests/ChartProbe.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+using namespace FittingTesting;
+
+namespace {
+
+// The control is on screen as a whole: shown, inside every parent up to the window, and
+// its caption (when it has one) fits its width.
+void ExpectShownWhole(TControl *c)
+{
+    QWidget *w = c->Host();
+    QWidget *window = w->window();
+    ASSERT_TRUE(w->isVisible()) << c->Name() << " " << c->Caption();
+    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        const QRect pr(p->mapTo(window, QPoint(0, 0)), p->size());
+        EXPECT_TRUE(pr.contains(r)) << c->Name() << " \"" << c->Caption() << "\" sticks out of its parent: "
+                                    << r.width() << " wide at " << r.x() << ", parent " << pr.width() << " at "
+                                    << pr.x();
+        if (p == window)
+            break;
+    }
+    if (auto *grid = dynamic_cast<TRzDBGrid *>(c)) {
+        // Every column title fits its column and the columns fit the grid beside the
+        // indicator column.
+        int total = 12;
+        for (int i = 0; i < grid->ColumnCount(); ++i) {
+            const TColumn *col = grid->Columns(i);
+            EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(col->TitleCaption())) + 4,
+                      col->Width)
+                << c->Name() << " column \"" << col->TitleCaption() << "\" is cut";
+            total += col->Width;
+        }
+        EXPECT_LE(total, grid->Width()) << c->Name() << " columns run past the grid";
+    }
+    const std::string caption = StripAccelerator(c->Caption());
+    if (!caption.empty() && (dynamic_cast<TRzLabel *>(c) || dynamic_cast<TRzBitBtn *>(c)
+                             || dynamic_cast<TRzCheckBox *>(c) || dynamic_cast<TRzGroupBox *>(c)))
+        // A pixel for the rounding of fractional advances.
+        EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(caption)), c->Width() + 1)
+            << c->Name() << " \"" << caption << "\" is cut";
+}
+
+// Every captioned control shown on the active pages, and the named ones.
+void ExpectPageShownWhole(TFFittingMain &form, const std::vector<TControl *> &named)
+{
+    for (int i = 0; i < form.ComponentCount(); ++i)
+        if (auto *c = dynamic_cast<TControl *>(form.Components(i)); c && c->Host()->isVisible())
+            ExpectShownWhole(c);
+    for (TControl *c : named)
+        ExpectShownWhole(c);
+}
+
+// Some pixel within two of the point is in the series' colour.
+bool SeriesDrawnAt(const QImage &image, QPoint p, QColor colour)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (image.valid(p.x() + dx, p.y() + dy) && image.pixelColor(p.x() + dx, p.y() + dy) == colour)
+                return true;
+    return false;
+}
+
+class FittingWindowTest : public FittingTest {
+protected:
+    // A fit of two angles with spectral rows split, on a window at its minimum size.
+    void OpenWithFit()
+    {
+        OpenEmpty();
+        Add("Paint", {{10, {{-40, 0.10}, {0, 0.20}, {40, 0.15}}}, {50, {{-40, 0.05}, {0, 0.12}, {40, 0.30}}}});
+        SetFit(0.5, 0.3, 0.2);
+        // Fitted values a little off the measured ones.
+        for (A().First(); !A().Eof(); A().Next())
+            for (B().First(); !B().Eof(); B().Next()) {
+                B().Edit();
+                B().FieldByName("fBRDF")->SetAsFloat(B().FieldByName("mBRDF")->AsFloat() + 0.02);
+                B().Post();
+            }
+        A().First();
+        M().Edit();
+        M().FieldByName("IA0")->SetAsFloat(20);
+        M().Post();
+        for (const auto &[wl, dhr] : {std::pair{0.5, 0.30}, {1.0, 0.40}, {2.0, 0.35}}) {
+            S().Append();
+            S().FieldByName("WL")->SetAsFloat(wl);
+            S().FieldByName("SDHR")->SetAsFloat(dhr);
+            S().Post();
+        }
+        form->btnComputeClick(nullptr);
+        ASSERT_EQ(form->spSpectral->SimpleCaption(), "Done.");
+        form->Show();
+        form->SetWidth(form->Constraints().MinWidth);
+        form->SetHeight(form->Constraints().MinHeight);
+    }
+
+    QImage Shot(const char *name)
+    {
+        QImage image = form->RenderImage();
+        QDir().mkpath("screenshots");
+        EXPECT_TRUE(image.save(QString("screenshots/") + name));
+        return image;
+    }
+};
+
+TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDrawn)
+{
+    OpenWithFit();
+    EXPECT_EQ(form->ClientWidth(), 1350);
+    EXPECT_EQ(form->ClientHeight(), 945);
+    ASSERT_EQ(form->pcFit->PageCount(), 3);
+    EXPECT_EQ(form->pcFit->Pages(0)->Caption(), "   BRDF Fitting     ");
+    EXPECT_EQ(form->pcFit->Pages(1)->Caption(), "   Spectral DHR Splitting   ");
+    EXPECT_EQ(form->pcFit->Pages(2)->Caption(), "Report");
+    EXPECT_EQ(form->tsBRDFs->Caption(), "   BRDFs   ");
+    EXPECT_EQ(form->tsResiduals->Caption(), "   Residuals   ");
+    EXPECT_EQ(form->tsSDHR->Caption(), "   Spectral DHRs   ");
+    EXPECT_EQ(form->tsR->Caption(), "   Spectral Partial Reflectances   ");
+    EXPECT_EQ(form->gbFitted->Caption(), "Fitted Parameters");
+    EXPECT_EQ(form->gbSettings->Caption(), "Settings");
+    EXPECT_EQ(form->edMetric->Text(), "L2");
+    EXPECT_EQ(ChartProbe::ChartTitle(*form->chR).substr(0, 7), "Paint; ");
+    EXPECT_EQ(ChartProbe::LeftAxisTitle(*form->chR), "Spectral Partial Reflectances");
+    EXPECT_TRUE(form->spClock->Visible());
+
+    // Page one: the measured BRDF of the first angle drawn in blue where its points are.
+    form->pcFit->SetActivePage(form->tsFitting);
+    QImage image = Shot("fitting-brdf-page.png");
+    ExpectPageShownWhole(*form, {form->dbcbLogBRDF, form->urlChBRDFs, form->gbFitted,
+                                 form->gbSettings, form->dbgBRDF, form->dbgAngles, form->btnEraseFitting,
+                                 form->btnPlot2D, form->btnDHRWL, form->spClock});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chBRDFs, 0, i), QColor(0, 0, 255)))
+            << "measured point " << i;
+    // The fitted curve of the second angle (red) goes through its points.
+    EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chBRDFs, 7, 1), QColor(255, 0, 0)));
+
+    // Page two: the grid of the split rows and R_d drawn in green on its chart.
+    form->pcFit->SetActivePage(form->tsSplitting);
+    form->pcSpectralCharts->SetActivePage(form->tsR);
+    image = Shot("fitting-splitting-page.png");
+    ExpectPageShownWhole(*form, {form->edIA0, form->dbsgSDHR, form->urlR, form->pbSDHR,
+                                 form->btnSaveTable, form->btnStopSplitting});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chR, 0, i), QColor(0, 128, 0)))
+            << "R_d point " << i;
+    form->pcSpectralCharts->SetActivePage(form->tsSDHR);
+    image = Shot("fitting-splitting-dhr.png");
+    EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chSDHR, 0, 1), QColor(0, 0, 0)));
+
+    // Page three: the report, read-only until the box is cleared.
+    form->pcFit->SetActivePage(form->tsReport);
+    Shot("fitting-report-page.png");
+    ExpectPageShownWhole(*form, {form->dbmReport, form->cbReadOnly, form->btnSaveReport});
+    EXPECT_TRUE(form->cbReadOnly->Checked());
+    EXPECT_TRUE(form->dbmReport->ReadOnly());
+    QTest::mouseClick(form->cbReadOnly->Host(), Qt::LeftButton);
+    EXPECT_FALSE(form->dbmReport->ReadOnly());
+}
+
+// The launchers hand the current fit to the tables and plots; the links copy a chart into
+// the separate graph window.
+TEST_F(FittingWindowTest, LaunchersAndLinksOpenTheirWindowsOnTheCurrentFit)
+{
+    OpenWithFit();
+    S().Last();
+    std::vector<std::string> opened;
+    auto whenShown = [&](const char *name) {
+        QTimer::singleShot(0, [&, name] {
+            auto *w = dynamic_cast<TCustomForm *>(form->FindComponent(name));
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_TRUE(w->Modal());
+            opened.push_back(w->Caption());
+            w->Close();
+        });
+    };
+    whenShown("FDHRIA");
+    QTest::mouseClick(form->btnDHRIA->Host(), Qt::LeftButton);
+    // The last split row is the third wavelength.
+    EXPECT_EQ(Global::CurrentWavelengthIndex, 3);
+    EXPECT_EQ(Global::CurrentModel.Count, 3);
+    EXPECT_EQ(Global::CurrentModel.Wavelength[3], 2.0L);
+    EXPECT_EQ(Global::CurrentModel.Kd, 0.5L);
+
+    whenShown("FDHRWL");
+    QTest::mouseClick(form->btnDHRWL->Host(), Qt::LeftButton);
+    EXPECT_EQ(DHRWL::DHRWLIncidenceAngle, 20.0L);
+    whenShown("FPlot2D");
+    QTest::mouseClick(form->btnPlot2D->Host(), Qt::LeftButton);
+    whenShown("FSeparateGraph");
+    QTest::mouseClick(form->urlChBRDFs->Host(), Qt::LeftButton);
+    EXPECT_EQ(opened, (std::vector<std::string>{"VELMORA: Dependence of DHR on Incidence Angle",
+                                                "VELMORA: Dependence of DHR on Wavelength",
+                                                "VELMORA: 2D (in-plane) BRDF", "VELMORA: 2D Graph"}));
+    EXPECT_TRUE(dialogs.Done());
+}
+
+} // namespace
