@@ -3,7 +3,8 @@
 # Builds every *.cpp of the current folder into the library NAME, and every
 # tests/*.cpp into NAME_tests (registered with CTest). A tests/main.cpp, when
 # present, replaces gtest's own main. QT switches on moc for the folder.
-# GUI_TESTS runs the tests on Qt's offscreen platform.
+# GUI_TESTS runs the tests on Qt's offscreen platform and labels them "gui"; the
+# other suites are labelled "plain".
 function(velmora_module NAME)
   cmake_parse_arguments(M "QT;GUI_TESTS" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -35,12 +36,15 @@ function(velmora_module NAME)
       set_target_properties(${NAME}_tests PROPERTIES AUTOMOC ON)
     endif()
     set(_env "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # The label lets a build run only the suites that start no Qt (ctest -L plain).
+    set(_label plain)
     if(M_GUI_TESTS)
       list(APPEND _env "QT_QPA_PLATFORM=offscreen")
+      set(_label gui)
     endif()
     gtest_discover_tests(${NAME}_tests
       DISCOVERY_TIMEOUT 120
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "${_env}")
+      PROPERTIES ENVIRONMENT "${_env}" LABELS ${_label})
   endif()
 endfunction()

@@ -1,0 +1,56 @@
+// velmora-bench check-file --kind KIND FILE: reads FILE with the program's own reader of the
+// kind and prints "ok: <summary>", or "error: <the message the program would show>" with
+// exit status 1.
+#include "bench/cli/BenchCommand.h"
+
+#include "fuzz/FileCheck.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+int CheckFile(const std::vector<std::string> &args)
+{
+    // The file is the one argument that is not an option's value.
+    std::vector<std::string> options;
+    std::string file;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i].rfind("--", 0) == 0 && i + 1 < args.size()) {
+            options.push_back(args[i]);
+            options.push_back(args[++i]);
+        } else if (file.empty()) {
+            file = args[i];
+        } else {
+            throw std::invalid_argument("unexpected argument '" + args[i] + "'");
+        }
+    }
+    const BenchCommand::Options opt(options);
+    const std::string kind = opt.Text("kind");
+    if (!FileCheck::IsKind(kind)) {
+        std::string kinds;
+        for (const std::string &k : FileCheck::KindNames())
+            kinds += (kinds.empty() ? "" : ", ") + k;
+        throw std::invalid_argument("option --kind must be one of " + kinds);
+    }
+    if (file.empty())
+        throw std::invalid_argument("a file to check is required");
+    const FileCheck::TResult r = FileCheck::CheckFile(kind, file);
+    // The windows break their messages into lines; the command keeps to one.
+    std::string text;
+    for (char c : r.Text)
+        if (c == '\r' || c == '\n') {
+            if (!text.empty() && text.back() != ' ')
+                text += ' ';
+        } else {
+            text += c;
+        }
+    std::printf("%s%s\n", r.Ok ? "ok: " : "error: ", text.c_str());
+    return r.Ok ? 0 : 1;
+}
+
+const BenchCommand::Register reg("check-file",
+                                 "--kind ids|3c|vc|wl|td|spr|sdhr|brdf|brdf-matrix|dbs|bmp|jpeg|gif|metafile|chart-data FILE",
+                                 CheckFile);
+
+} // namespace

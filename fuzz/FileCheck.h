@@ -1,0 +1,30 @@
+// Loading a file of any kind the program takes from users with the program's own reader,
+// as "velmora-bench check-file" and the fuzz targets do: a one-line summary of what was
+// read, or the message the program would show.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace FileCheck {
+
+struct TResult {
+    bool Ok = false;
+    std::string Text; // summary when Ok, else the message
+};
+
+// The kinds, in the order of the command's help: "ids", "3c", "vc", ...
+const std::vector<std::string> &KindNames();
+bool IsKind(const std::string &Kind);
+
+// Reads the file as a file of the kind; every failure the reader reports comes back as a
+// result, never as an exception. An unknown kind raises std::invalid_argument.
+TResult CheckFile(const std::string &Kind, const std::string &FileName);
+
+// The same for bytes in memory (a fuzzer's input). Readers that take a file name get a
+// scratch file of this process.
+TResult CheckBytes(const std::string &Kind, const std::uint8_t *Data, std::size_t Size);
+
+} // namespace FileCheck

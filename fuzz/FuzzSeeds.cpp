@@ -1,0 +1,344 @@
+#include "fuzz/FuzzSeeds.h"
+
+#include "app/DatasetFiles.h"
+#include "chart/engine/Series.h"
+#include "core/DatasetRecord.h"
+#include "core/MaterialRecord.h"
+#include "imaging/GIFImage.h"
+#include "materials/Materials.h"
+#include "platform/OffscreenApplication.h"
+#include "platform/db/DBClient.h"
+#include "platform/graphics/BmpCodec.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/JpegCodec.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace FuzzSeeds {
+
+namespace {
+
+using TWriter = std::function<void(const std::string &Dir)>;
+
+std::string In(const std::string &Dir, const std::string &Name) { return (std::filesystem::path(Dir) / Name).string(); }
+
+void WriteBytes(const std::string &FileName, const std::vector<std::uint8_t> &Bytes)
+{
+    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(Bytes.data()), std::streamsize(Bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + FileName);
+}
+
+void WriteText(const std::string &FileName, const std::string &Text)
+{
+    WriteBytes(FileName, std::vector<std::uint8_t>(Text.begin(), Text.end()));
+}
+
+DatasetRecord Dataset()
+{
+    DatasetRecord ds;
+    ds.DatasetName = "seed";
+    ds.Baffled = true;
+    ds.Length = 10;
+    ds.R = 1;
+    ds.Angle = 90;
+    ds.RA = 0.5L;
+    ds.TanAngle = 1e38L;
+    ds.Threshold = 1e-12L;
+    ds.TRef = 1000;
+    ds.TBg = 300;
+    ds.MaterialBottom = ds.MaterialCylPart = ds.MaterialDiaphragm = "black";
+    ds.DateTime = 45000.5;
+    ds.NRays = 1000;
+    ds.NWL = 2;
+    ds.WL[1] = 0.65L;
+    ds.WL[2] = 1.6L;
+    ds.NVC = 2;
+    for (int i = 1; i <= 2; ++i) {
+        ds.VCParam1[i] = 0.1L * i;
+        ds.VCParam3[i] = 0.2L;
+    }
+    for (int k = 1; k <= 4; ++k) {
+        ds.ZNode[k] = k == 2 || k == 3 ? 0 : 10;
+        ds.XiNode[k] = ds.ZNode[k] / 10;
+    }
+    ds.RemCount = 2;
+    ds.RemLines[0] = "first remark";
+    ds.RemLines[1] = "second";
+    return ds;
+}
+
+void Ids(const std::string &Dir)
+{
+    DatasetRecord ds = Dataset();
+    ds.SaveToFile(In(Dir, "isothermal.ids"));
+    ds.DatasetName = "with temperatures";
+    ds.NTD = 1;
+    ds.TDCount = 3;
+    for (int i = 1; i <= 3; ++i) {
+        ds.Xi[i] = (i - 1) / 2.0L;
+        ds.Z[i] = ds.Xi[i] * ds.Length;
+        ds.T[i] = 1000 + i;
+    }
+    ds.ViewIndex = 1;
+    for (int i = 1; i <= 2; ++i)
+        ds.VCParam4[i] = 5;
+    ds.SaveToFile(In(Dir, "temperatures.ids"));
+}
+
+void ThreeC(const std::string &Dir)
+{
+    MaterialRecord m;
+    m.Name = "grey";
+    m.DateTime = 45000.25;
+    m.Kd = 0.5L;
+    m.Kqs = 0.3L;
+    m.Kg = 0.2L;
+    m.SigmaQs = 0.005L;
+    m.SigmaG = 0.3L;
+    m.Count = 1;
+    m.Wavelength[1] = 1;
+    m.Rd[1] = 0.2L;
+    m.Rqs[1] = 0.1L;
+    m.Rg[1] = 0.15L;
+    m.SaveToFile(In(Dir, "monochromatic.3C"));
+    m.Name = "spectral";
+    m.Count = 3;
+    for (int i = 1; i <= 3; ++i) {
+        m.Wavelength[i] = i;
+        m.Rd[i] = 0.1L * i;
+        m.Rqs[i] = 0.05L;
+        m.Rg[i] = 0.02L * i;
+    }
+    m.RemarkCount = 1;
+    m.Remarks[0] = "measured";
+    m.SaveToFile(In(Dir, "spectral.3C"));
+}
+
+void VC(const std::string &Dir)
+{
+    const std::vector<DatasetFiles::TViewingCondition> rows = {{0, 0, 0.5L, 0}, {0.2L, 0.1L, 1, 0.3L}};
+    for (int kind = 0; kind < 3; ++kind)
+        DatasetFiles::WriteViewingConditions(In(Dir, DatasetFiles::ViewingConditionKindName(kind) + ".txt"), kind,
+                                             rows);
+}
+
+void WL(const std::string &Dir) { DatasetFiles::WriteWavelengths(In(Dir, "wavelengths.txt"), {0.65L, 0.9L, 1.6L}); }
+
+void TD(const std::string &Dir)
+{
+    DatasetFiles::WriteTemperatureDistribution(In(Dir, "distribution.txt"), {{0, 1000}, {0.5L, 1010}, {1, 1005}});
+}
+
+void Spectral(const std::string &Dir)
+{
+    std::string error;
+    if (!Materials::WriteSpectralFile(In(Dir, "spectral.txt"),
+                                      {{0.65L, 0.2L, 0.1L, 0.05L}, {1, 0.25L, 0.1L, 0.04L}, {1.6L, 0.3L, 0.05L, 0}},
+                                      error))
+        throw std::runtime_error(error);
+}
+
+// The spectral DHR and BRDF files are written by measuring instruments, not by the program:
+// these follow the layouts the readers take.
+void SpectralDHR(const std::string &Dir)
+{
+    WriteText(In(Dir, "sdhr.txt"), "8\r\n0.65 0.2\r\n1.0 0.25\r\n1.6 0.3\r\n");
+}
+
+void Database(const std::string &Dir)
+{
+    using namespace DB;
+    TClientDataSet master, detail;
+    TFieldDefs &f = master.FieldDefs();
+    f.Add("Name", TFieldType::ftString, 40, true);
+    f.Add("DateTime", TFieldType::ftDateTime).DisplayFormat = "dd mmmm yyyy hh:nn";
+    f.Add("Flag", TFieldType::ftBoolean).DefaultExpression = "'false'";
+    f.Add("Value", TFieldType::ftFloat).DisplayFormat = "0.000";
+    f.Add("Count", TFieldType::ftInteger);
+    f.Add("Big", TFieldType::ftLargeint).DisplayFormat = "#,###";
+    f.Add("Small", TFieldType::ftSmallint);
+    f.Add("Rem", TFieldType::ftMemo);
+    f.Add("Rows", TFieldType::ftDataSet);
+    master.IndexDefs().Add("ByName", "Name", ixPrimary | ixCaseInsensitive);
+    master.IndexDefs().Add("ByDate", "DateTime", ixUnique | ixDescending);
+    master.CreateDataSet();
+    detail.FieldDefs().Add("inc", TFieldType::ftAutoInc);
+    detail.FieldDefs().Add("X", TFieldType::ftFloat);
+    detail.IndexDefs().Add("ByInc", "inc", ixPrimary | ixUnique);
+    detail.SetDataSetField(static_cast<TDataSetField *>(master.FieldByName("Rows")));
+    for (int i = 0; i < 3; ++i) {
+        master.Append();
+        master.FieldByName("Name")->SetAsString("row " + std::to_string(i));
+        master.FieldByName("DateTime")->SetAsDateTime(45000 + i + 0.25);
+        master.FieldByName("Value")->SetAsFloat(1.5 * i);
+        master.FieldByName("Count")->SetAsInteger(i);
+        master.FieldByName("Big")->SetAsString("1234567");
+        master.FieldByName("Small")->SetAsInteger(-i);
+        master.FieldByName("Rem")->SetAsString("line one\r\nline two");
+        master.Post();
+        for (int k = 0; k < i; ++k) {
+            detail.Append();
+            detail.FieldByName("X")->SetAsFloat(k * 0.5);
+            detail.Post();
+        }
+    }
+    master.SaveToFile(In(Dir, "table.dbs"));
+}
+
+BmpCodec::TDib Dib(int BitCount)
+{
+    BmpCodec::TDib d;
+    d.Width = 5;
+    d.Height = 3;
+    d.BitCount = BitCount;
+    d.Rgb565 = BitCount == 16;
+    if (BitCount <= 8)
+        for (int i = 0; i < (1 << BitCount) && i < 16; ++i)
+            d.Palette.push_back(TColor(0x00101010 * i));
+    d.Bits.assign(BmpCodec::Stride(5, BitCount) * 3, 0);
+    for (std::size_t i = 0; i < d.Bits.size(); ++i)
+        d.Bits[i] = std::uint8_t(i * 37 % (BitCount <= 8 ? (1 << BitCount) : 256));
+    return d;
+}
+
+void Put16(std::vector<std::uint8_t> &b, unsigned v)
+{
+    b.push_back(std::uint8_t(v));
+    b.push_back(std::uint8_t(v >> 8));
+}
+
+void Put32(std::vector<std::uint8_t> &b, std::uint32_t v)
+{
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+// The encoder writes no run-length files; these are laid out by hand to reach the decoders.
+std::vector<std::uint8_t> RleBitmap(int BitCount, const std::vector<std::uint8_t> &Runs)
+{
+    const std::uint32_t colours = 1u << BitCount;
+    std::vector<std::uint8_t> b{'B', 'M'};
+    const std::uint32_t offset = 14 + 40 + 4 * colours;
+    Put32(b, offset + std::uint32_t(Runs.size()));
+    Put32(b, 0);
+    Put32(b, offset);
+    Put32(b, 40);
+    Put32(b, 4);
+    Put32(b, 2);
+    Put16(b, 1);
+    Put16(b, unsigned(BitCount));
+    Put32(b, BitCount == 8 ? 1 : 2);
+    Put32(b, std::uint32_t(Runs.size()));
+    Put32(b, 3780);
+    Put32(b, 3780);
+    Put32(b, colours);
+    Put32(b, 0);
+    for (std::uint32_t i = 0; i < colours; ++i)
+        Put32(b, 0x00102030u * (i % 8));
+    b.insert(b.end(), Runs.begin(), Runs.end());
+    return b;
+}
+
+void Bmp(const std::string &Dir)
+{
+    for (int bits : {1, 4, 8, 16, 24, 32})
+        WriteBytes(In(Dir, std::to_string(bits) + "bit.bmp"), BmpCodec::Encode(Dib(bits)));
+    // Two rows of four pixels: a run, a literal, end of line, a delta, end of bitmap.
+    WriteBytes(In(Dir, "rle8.bmp"), RleBitmap(8, {2, 5, 0, 3, 1, 2, 3, 0, 0, 0, 0, 0, 2, 1, 0, 0, 1}));
+    WriteBytes(In(Dir, "rle4.bmp"), RleBitmap(4, {4, 0x12, 0, 0, 0, 4, 0x34, 0x56, 0, 1}));
+}
+
+void Jpeg(const std::string &Dir)
+{
+    const BmpCodec::TDib colour = Dib(24);
+    WriteBytes(In(Dir, "colour.jpg"), JpegCodec::Encode(colour, 75, false, false));
+    WriteBytes(In(Dir, "grey.jpg"), JpegCodec::Encode(colour, 50, true, false));
+    WriteBytes(In(Dir, "progressive.jpg"), JpegCodec::Encode(colour, 90, false, true));
+}
+
+TBitmap Picture()
+{
+    TBitmap b(6, 4);
+    b.Canvas().Brush().SetColor(clWhite);
+    b.Canvas().FillRect(TRect(0, 0, 6, 4));
+    b.Canvas().Brush().SetColor(clRed);
+    b.Canvas().FillRect(TRect(1, 1, 4, 3));
+    return b;
+}
+
+void Gif(const std::string &Dir)
+{
+    TGIFImage one;
+    one.Add(Picture());
+    one.SaveToFile(In(Dir, "one.gif"));
+    TGIFImage two;
+    two.Add(Picture());
+    two.Add(Picture());
+    two.SaveToFile(In(Dir, "two.gif"));
+}
+
+void Metafile(const std::string &Dir)
+{
+    TMetafile m;
+    m.SetWidth(20);
+    m.SetHeight(10);
+    {
+        TMetafileCanvas c(m);
+        c.Brush().SetColor(clRed);
+        c.FillRect(TRect(0, 0, 10, 10));
+        c.MoveTo(0, 0);
+        c.LineTo(19, 9);
+        c.TextOut(2, 2, "Ab");
+    }
+    m.SaveToFile(In(Dir, "drawing.emf"));
+    TMetafile empty;
+    empty.SetWidth(3);
+    empty.SetHeight(3);
+    empty.SaveToFile(In(Dir, "empty.emf"));
+}
+
+void ChartData(const std::string &Dir)
+{
+    TLineSeries plain(nullptr);
+    for (int i = 0; i < 4; ++i)
+        plain.AddPointXY(i, i * i);
+    WriteBytes(In(Dir, "values.data"), plain.WriteDataStream());
+    TLineSeries rich(nullptr);
+    rich.AddPointXY(1.5, 10, "one", clBlue);
+    rich.AddPointXY(4, 20);
+    rich.AddPointXY(9, -3, "", clRed);
+    WriteBytes(In(Dir, "labels.data"), rich.WriteDataStream());
+}
+
+const std::map<std::string, TWriter> &Writers()
+{
+    static const std::map<std::string, TWriter> writers = {
+        {"ids", Ids},         {"3c", ThreeC},     {"vc", VC},           {"wl", WL},
+        {"td", TD},           {"spr", Spectral},  {"sdhr", SpectralDHR}, {"dbs", Database},
+        {"bmp", Bmp},         {"jpeg", Jpeg},     {"gif", Gif},         {"metafile", Metafile},
+        {"chart-data", ChartData},
+    };
+    return writers;
+}
+
+} // namespace
+
+void WriteSeeds(const std::string &Kind, const std::string &Dir)
+{
+    auto it = Writers().find(Kind);
+    if (it == Writers().end())
+        throw std::invalid_argument("no seeds for kind '" + Kind + "'");
+    OffscreenApplication::Ensure();
+    std::filesystem::create_directories(Dir);
+    it->second(Dir);
+}
+
+} // namespace FuzzSeeds
