@@ -45,6 +45,6 @@ function(velmora_module NAME)
     gtest_discover_tests(${NAME}_tests
       DISCOVERY_TIMEOUT 120
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "${_env}" LABELS ${_label})
+      PROPERTIES LABELS ${_label} ENVIRONMENT "${_env}")
   endif()
 endfunction()

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the checking configuration (AddressSanitizer, UndefinedBehaviorSanitizer and
 # libstdc++ assertions) into build-sanitize/ and runs its tests: the suites that start no
-# Qt and the fuzz regression corpus (set SANITIZE_LABELS to choose other CTest labels, e.g.
-# 'plain|fuzz|gui' for every suite).
+# Qt and the fuzz regression corpus with the file checks. SANITIZE_LABELS='plain|fuzz|gui'
+# SANITIZE_TARGETS=all runs every suite (about twice the build).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+jobs="${JOBS:-$(nproc)}"
 labels="${SANITIZE_LABELS:-plain|fuzz}"
+read -r -a targets <<< "${SANITIZE_TARGETS:-velmora_rtl_tests velmora_core_tests velmora_fuzz_tests velmora-fuzz-corpus velmora-bench}"
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
@@ -17,8 +19,10 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_
 
 bash "$root/scripts/deps.sh"
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON
+  # -O1 and line tables only: the reports keep their file and line, the build is faster.
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900 -L "$labels"
+ctest --output-on-failure --parallel "$jobs" --timeout 900 -L "$labels"

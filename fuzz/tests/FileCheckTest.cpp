@@ -1,0 +1,148 @@
+// The file check reads every kind's seeds (written by the program's own writers) back with
+// the program's readers, and reports a broken file of each kind with the reader's message.
+#include "fuzz/FileCheck.h"
+#include "fuzz/FuzzSeeds.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileCheckFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path()
+               / ("velmora-filecheck-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string &Name, const std::string &Bytes)
+    {
+        const fs::path p = dir_ / Name;
+        std::ofstream(p, std::ios::binary) << Bytes;
+        return p.string();
+    }
+
+    fs::path dir_;
+};
+
+struct GoodCase {
+    const char *Kind;
+    const char *File;
+    const char *Summary;
+};
+
+void PrintTo(const GoodCase &c, std::ostream *os) { *os << c.Kind << " " << c.File; }
+
+class FileCheckGood : public FileCheckFiles, public ::testing::WithParamInterface<GoodCase> {};
+
+TEST_P(FileCheckGood, SeedReadsBackWithItsContent)
+{
+    const GoodCase &c = GetParam();
+    FuzzSeeds::WriteSeeds(c.Kind, dir_.string());
+    const FileCheck::TResult r = FileCheck::CheckFile(c.Kind, (dir_ / c.File).string());
+    EXPECT_TRUE(r.Ok) << r.Text;
+    EXPECT_NE(r.Text.find(c.Summary), std::string::npos) << r.Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FileCheckGood,
+    ::testing::Values(GoodCase{"ids", "temperatures.ids", "\"with temperatures\" of 03/15/2023 12:00:00: 2 viewing "
+                                                          "conditions, 2 wavelengths, 1000 rays"},
+                      GoodCase{"3c", "spectral.3C", "\"spectral\" of 03/15/2023 06:00:00: 3 spectral rows, 1 remark"},
+                      GoodCase{"vc", "Integrated.txt", "2 viewing conditions (Integrated)"},
+                      GoodCase{"wl", "wavelengths.txt", "3 wavelengths"},
+                      GoodCase{"td", "distribution.txt", "3 temperature points"},
+                      GoodCase{"spr", "spectral.txt", "3 spectral rows"},
+                      GoodCase{"sdhr", "sdhr.txt", "incidence angle 8, 3 rows"},
+                      // Three master rows with 0 + 1 + 2 nested rows: nine texts a master row in
+                      // three orders, two a nested row in two orders (81 + 12).
+                      GoodCase{"dbs", "table.dbs", "9 fields, 2 indexes, 3 records, 3 nested records, 93 display"},
+                      GoodCase{"bmp", "rle4.bmp", "4 x 2 pixels, 4 bits"},
+                      GoodCase{"bmp", "16bit.bmp", "5 x 3 pixels, 16 bits"},
+                      GoodCase{"jpeg", "progressive.jpg", "5 x 3 pixels"},
+                      GoodCase{"gif", "two.gif", "6 x 4 pixels, 2 frames"},
+                      GoodCase{"metafile", "drawing.emf", "20 x 10"},
+                      GoodCase{"chart-data", "labels.data", "3 points"}),
+    [](const auto &info) {
+        std::string name = std::string(info.param.Kind) + "_" + info.param.File;
+        for (char &ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+struct BadCase {
+    const char *Name;
+    const char *Kind;
+    std::string Bytes;
+    const char *Message;
+};
+
+void PrintTo(const BadCase &c, std::ostream *os) { *os << c.Name; }
+
+class FileCheckBad : public FileCheckFiles, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(FileCheckBad, ReportsTheReadersMessage)
+{
+    const BadCase &c = GetParam();
+    const FileCheck::TResult r = FileCheck::CheckFile(c.Kind, Write("bad", c.Bytes));
+    EXPECT_FALSE(r.Ok) << r.Text;
+    EXPECT_NE(r.Text.find(c.Message), std::string::npos) << r.Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FileCheckBad,
+    ::testing::Values(
+        BadCase{"IdsOfHundredBytes", "ids", std::string(100, '\0'), "Error reading file"},
+        BadCase{"MaterialOfHundredBytes", "3c", std::string(100, '\0'), "Error reading file"},
+        BadCase{"ConditionsOfUnknownKind", "vc", "7\r\nheader\r\n1 2 3\r\n",
+                "Line 1: the kind of viewing conditions (0, 1 or 2) expected"},
+        BadCase{"WavelengthThatIsAWord", "wl", "Wavelength (um)\r\nabc\r\n", "Line 2: a number expected"},
+        BadCase{"TemperaturePointWithoutT", "td", "Xi T\r\n0.5\r\n", "Line 2: 2 numbers expected"},
+        BadCase{"ReflectanceAboveOne", "spr", "Wavelength\r\n0.65 1.5 0 0\r\n",
+                "Diffuse Partial Reflectance 1.5 is out of range [0, 1]"},
+        BadCase{"IncidenceAngleOf90", "sdhr", "90\r\n1 0.5\r\n", "outside the allowable range from 0"},
+        BadCase{"DatabaseThatIsText", "dbs", "hello", "is corrupted (not a database file)"},
+        BadCase{"BitmapHeaderOnly", "bmp", "BMxx", "Bitmap image is not valid"},
+        BadCase{"JpegWithoutFrame", "jpeg", std::string("\xff\xd8\xff\xe0" "abc", 7), "JPEG error #"},
+        BadCase{"GifSignatureOnly", "gif", "GIF89a", "Premature end of data"},
+        BadCase{"MetafileOfZeros", "metafile", std::string(100, '\0'), "Metafile is not valid"},
+        BadCase{"ChartDataCountBeyondData", "chart-data", std::string("\0\5\0\0\0", 5),
+                "Series data stream is truncated or corrupted."}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(FileCheck, MissingFileOfEveryKindIsAnError)
+{
+    for (const std::string &kind : FileCheck::KindNames()) {
+        const FileCheck::TResult r = FileCheck::CheckFile(kind, "/nonexistent/velmora-file");
+        EXPECT_FALSE(r.Ok) << kind << ": " << r.Text;
+        EXPECT_FALSE(r.Text.empty()) << kind;
+    }
+}
+
+TEST(FileCheck, UnknownKindIsRefused)
+{
+    EXPECT_FALSE(FileCheck::IsKind("png"));
+    EXPECT_THROW(FileCheck::CheckFile("png", "x.png"), std::invalid_argument);
+}
+
+TEST(FileCheck, BytesAreCheckedAsTheFileWouldBe)
+{
+    const std::string text = "Wavelength (um)\r\n0.65\r\n1.6\r\n";
+    const FileCheck::TResult r =
+        FileCheck::CheckBytes("wl", reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+    EXPECT_TRUE(r.Ok) << r.Text;
+    EXPECT_EQ(r.Text, "2 wavelengths");
+}
+
+} // namespace
