@@ -410,13 +410,5 @@ void TFMain::tbPointChange(TObject *)
 
 void TFMain::ShowInSeparateWindow(TChart *Chart, bool EqualScale)
 {
-    auto *f = new TFSeparateGraph(this);
-    try {
-        if (f->LoadChart(Chart, EqualScale, false))
-            f->ShowModal();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    delete f;
+    SeparateGraph::ShowChart(this, Chart, EqualScale, false);
 }

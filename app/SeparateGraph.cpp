@@ -296,3 +296,10 @@ void TFSeparateGraph::btnCopyGraphClick(TObject *) { ch->CopyBitmapToClipboard()
 void TFSeparateGraph::btnEditGraphClick(TObject *) {}
 
 void TFSeparateGraph::btnCloseClick(TObject *) { Close(); }
+
+void SeparateGraph::ShowChart(TComponent *Owner, TCustomChart *Chart, bool EqualScale, bool ShowLogBox)
+{
+    std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(Owner));
+    if (graph->LoadChart(Chart, EqualScale, ShowLogBox))
+        graph->ShowModal();
+}

@@ -67,6 +67,10 @@ void SaveGraphData(TCustomChart &Chart);
 // bitmap under the chosen name (see BitmapFileName).
 void SaveGraphBitmap(TCustomChart &Chart, const std::string &Proposal, const std::string &DefaultExt);
 
+// A copy of the chart in a separate graph window, shown modally and freed: nothing done
+// there reaches the chart itself.
+void ShowChart(TComponent *Owner, TCustomChart *Chart, bool EqualScale, bool ShowLogBox);
+
 } // namespace SeparateGraph
 
 class TFSeparateGraph : public TForm {

@@ -148,9 +148,7 @@ std::vector<TDHRRow> SortedRows(std::vector<TDHRRow> Rows)
 
 void ShowInSeparateWindow(TComponent *Owner, TCustomChart *Chart)
 {
-    std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(Owner));
-    if (graph->LoadChart(Chart, false, false))
-        graph->ShowModal();
+    SeparateGraph::ShowChart(Owner, Chart, false, false);
 }
 
 } // namespace DHRIA

@@ -241,10 +241,7 @@ void TFFittingMain::ShowSpectralDHR()
 
 void TFFittingMain::ShowChartSeparately(TChart *Chart, bool WithLogBox)
 {
-    // The viewer shows a copy: nothing done there reaches this chart.
-    std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(this));
-    if (graph->LoadChart(Chart, false, WithLogBox))
-        graph->ShowModal();
+    SeparateGraph::ShowChart(this, Chart, false, WithLogBox);
 }
 
 void TFFittingMain::SetLogScale(bool Logarithmic)

@@ -37,8 +37,5 @@ void TFMaterials::CreateChart(TWinControl *Parent)
 
 void TFMaterials::urlShowInSeparateWindowClick(TObject *)
 {
-    // The viewer shows a copy: nothing done there reaches this chart.
-    std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(this));
-    if (graph->LoadChart(chR, false, false))
-        graph->ShowModal();
+    SeparateGraph::ShowChart(this, chR, false, false);
 }

@@ -197,11 +197,7 @@ TInPlaneGraph::TInPlaneGraph(TComponent *Owner, TWinControl *Parent, const std::
 
     cbLogVariable->OnClick = [this](TObject *) { SetLogarithmic(ch2DVariable, cbLogVariable->Checked()); };
     cbLogMultiple->OnClick = [this](TObject *) { SetLogarithmic(ch2DMultiple, cbLogMultiple->Checked()); };
-    auto separate = [Owner](TChart *c) {
-        std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(Owner));
-        if (graph->LoadChart(c, false, true))
-            graph->ShowModal();
-    };
+    auto separate = [Owner](TChart *c) { SeparateGraph::ShowChart(Owner, c, false, true); };
     btnSeparateVariable->OnClick = [this, separate](TObject *) { separate(ch2DVariable); };
     btnSeparateMultiple->OnClick = [this, separate](TObject *) { separate(ch2DMultiple); };
 }

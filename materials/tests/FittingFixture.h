@@ -82,6 +82,20 @@ protected:
         dialogs.now += 1.0 / 86400;
     }
 
+    // The incidence angle of the spectral DHR and its rows (wavelength, DHR).
+    void AddSpectral(double ia, const std::vector<std::pair<double, double>> &rows)
+    {
+        M().Edit();
+        M().FieldByName("IA0")->SetAsFloat(ia);
+        M().Post();
+        for (const auto &[wl, dhr] : rows) {
+            S().Append();
+            S().FieldByName("WL")->SetAsFloat(wl);
+            S().FieldByName("SDHR")->SetAsFloat(dhr);
+            S().Post();
+        }
+    }
+
     // Stores a fit by hand: weights and parameters as given, ObjF set.
     void SetFit(double kd, double ks, double kg, double objf = 0.5)
     {

@@ -26,18 +26,6 @@ protected:
         return DHR_WGMD::LobeDHR(ia, R, sigma, 1e-10L, code, achieved, evaluations);
     }
 
-    void AddSpectral(double ia, const std::vector<std::pair<double, double>> &rows)
-    {
-        M().Edit();
-        M().FieldByName("IA0")->SetAsFloat(ia);
-        M().Post();
-        for (const auto &[wl, dhr] : rows) {
-            S().Append();
-            S().FieldByName("WL")->SetAsFloat(wl);
-            S().FieldByName("SDHR")->SetAsFloat(dhr);
-            S().Post();
-        }
-    }
 };
 
 TEST_F(FittingSplittingTest, SplittingRecoversTheFittedModelAndKeepsTheShares)

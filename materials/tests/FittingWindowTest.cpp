@@ -104,15 +104,7 @@ protected:
                 B().Post();
             }
         A().First();
-        M().Edit();
-        M().FieldByName("IA0")->SetAsFloat(20);
-        M().Post();
-        for (const auto &[wl, dhr] : {std::pair{0.5, 0.30}, {1.0, 0.40}, {2.0, 0.35}}) {
-            S().Append();
-            S().FieldByName("WL")->SetAsFloat(wl);
-            S().FieldByName("SDHR")->SetAsFloat(dhr);
-            S().Post();
-        }
+        AddSpectral(20, {{0.5, 0.30}, {1.0, 0.40}, {2.0, 0.35}});
         form->btnComputeClick(nullptr);
         ASSERT_EQ(form->spSpectral->SimpleCaption(), "Done.");
         form->Show();

@@ -225,15 +225,7 @@ TEST_F(FittingUndisturbedTest, SplittingKeepsItsRecordAndRows)
     Add("A");
     Add("B");
     SetFit(1, 0, 0);
-    M().Edit();
-    M().FieldByName("IA0")->SetAsFloat(10);
-    M().Post();
-    for (const auto &[wl, dhr] : {std::pair{0.5, 0.2}, {1.0, 0.4}, {1.5, 0.6}}) {
-        S().Append();
-        S().FieldByName("WL")->SetAsFloat(wl);
-        S().FieldByName("SDHR")->SetAsFloat(dhr);
-        S().Post();
-    }
+    AddSpectral(10, {{0.5, 0.2}, {1.0, 0.4}, {1.5, 0.6}});
     form->Show();
     const std::string name = M().FieldByName("MaterialName")->AsString();
     const int record = M().RecNo();
@@ -281,15 +273,7 @@ TEST_F(FittingUndisturbedTest, ClosingDuringASplittingStopsItFirst)
     OpenEmpty();
     Add("A");
     SetFit(1, 0, 0);
-    M().Edit();
-    M().FieldByName("IA0")->SetAsFloat(10);
-    M().Post();
-    for (const auto &[wl, dhr] : {std::pair{0.5, 0.2}, {1.0, 0.4}, {1.5, 0.6}}) {
-        S().Append();
-        S().FieldByName("WL")->SetAsFloat(wl);
-        S().FieldByName("SDHR")->SetAsFloat(dhr);
-        S().Post();
-    }
+    AddSpectral(10, {{0.5, 0.2}, {1.0, 0.4}, {1.5, 0.6}});
     form->Show();
     dialogs.OnProcessMessages = [&] {
         if (dialogs.pumped == 1)
