@@ -1,9 +1,12 @@
 #include "materials/Compare.h"
 
 #include "app/Global.h"
+#include "app/GlobalInit.h"
 #include "controls/RzButton.h"
 #include "controls/RzEdit.h"
+#include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
+#include "controls/RzStatus.h"
 #include "core/Global.h"
 #include "materials/FittingMain.h"
 #include "materials/FittingMonitor.h"
@@ -29,89 +32,135 @@ std::string TFCompare::StatusText(bool Stored, int StoredMetric, double StoredOb
     return StoredObjF < NewObjF ? "No fitting improvement was obtained" : "The better solution is found";
 }
 
+namespace Compare {
+
+const char *const RowCaptions[RowCount] = {"Metric: ",   "Objective Function: ", "K_d: ",   "R_d: ",
+                                           "DHR_d: ",    "K_qs: ",               "R_qs: ",  "Sigma_qs: ",
+                                           "K_g: ",      "R_g: ",                "Sigma_g: ", "Fitting Finish Time: ",
+                                           "Fitting Duration: "};
+
+} // namespace Compare
+
+TRzGroupBox *TFCompare::SolutionGroup(const char *Name, const std::string &Caption, int Left,
+                                      std::array<TRzEdit *, Compare::RowCount> &Edits)
+{
+    auto *gb = new TRzGroupBox(this);
+    gb->SetName(Name);
+    gb->SetParent(this);
+    gb->SetBounds(Left, 6, 390, 30 + Compare::RowCount * 28);
+    gb->SetCaption(Caption);
+    for (int i = 0; i < Compare::RowCount; ++i) {
+        auto *l = new TRzLabel(this);
+        l->SetParent(gb);
+        l->SetBounds(10, 26 + i * 28, 140, 17);
+        l->SetCaption(Compare::RowCaptions[i]);
+        auto *e = new TRzEdit(this);
+        e->SetName(std::string(Name) + "Value" + std::to_string(i));
+        e->SetParent(gb);
+        e->SetBounds(150, 22 + i * 28, 230, 23);
+        e->SetReadOnly(true);
+        Edits[std::size_t(i)] = e;
+    }
+    return gb;
+}
+
 TFCompare::TFCompare(TComponent *AOwner, TFFittingMonitor &Monitor) : TForm(AOwner), monitor_(Monitor)
 {
     SetName("FCompare");
     SetCaption("VELMORA: Compare Solutions");
     SetBorderStyle(bsSizeable);
     SetPosition(poScreenCenter);
-    SetClientWidth(720);
-    SetClientHeight(420);
-    auto memo = [this](const char *name, const std::string &caption, int left) {
-        auto *gb = new TRzGroupBox(this);
-        gb->SetParent(this);
-        gb->SetBounds(left, 6, 350, 330);
-        gb->SetCaption(caption);
-        auto *m = new TRzMemo(this);
-        m->SetName(name);
-        m->SetParent(gb);
-        m->SetAlign(alClient);
-        m->SetReadOnly(true);
-        return m;
-    };
-    mmOld = memo("mmOld", "Old Solution", 6);
-    mmNew = memo("mmNew", "New Solution", 362);
+    SetClientWidth(800);
+    SetClientHeight(30 + Compare::RowCount * 28 + 80);
+    gbOld = SolutionGroup("gbOld", "Old Solution", 6, edOld);
+    gbNew = SolutionGroup("gbNew", "New Solution", 404, edNew);
     auto button = [this](const char *name, const std::string &caption, int left) {
         auto *b = new TRzBitBtn(this);
         b->SetName(name);
         b->SetParent(this);
-        b->SetBounds(left, 350, 160, 27);
+        b->SetBounds(left, gbOld->Top() + gbOld->Height() + 10, 150, 27);
         b->SetCaption(caption);
         return b;
     };
     btnDismiss = button("btnDismiss", "Dismiss", 6);
-    btnReplace = button("btnReplace", "Replace", 172);
-    btnCreateNew = button("btnCreateNew", "Create New Record", 338);
+    btnReplace = button("btnReplace", "Replace", 162);
+    btnCreateNew = button("btnCreateNew", "Create New Record", 318);
+    btnComputeDHR = button("btnComputeDHR", "Compute DHR", 474);
+    auto *pnlStatus = new TRzPanel(this);
+    pnlStatus->SetParent(this);
+    pnlStatus->SetAlign(alBottom);
+    pnlStatus->SetHeight(20);
+    pnlStatus->SetBorderOuter(bvNone);
+    spClock = new TRzClockStatus(this);
+    spClock->SetName("spClock");
+    spClock->SetParent(pnlStatus);
+    spClock->SetAlign(alRight);
+    spClock->SetWidth(150);
+    spClock->SetFormat(Global::DateTimeFormat);
     sbStatus = new TRzStatusBar(this);
     sbStatus->SetName("sbStatus");
-    sbStatus->SetParent(this);
-    sbStatus->SetAlign(alBottom);
-    sbStatus->SetHeight(20);
+    sbStatus->SetParent(pnlStatus);
+    sbStatus->SetAlign(alClient);
     sbStatus->SetSimpleStatus(true);
     btnDismiss->OnClick = [this](TObject *s) { btnDismissClick(s); };
     btnReplace->OnClick = [this](TObject *s) { btnReplaceClick(s); };
     btnCreateNew->OnClick = [this](TObject *s) { btnCreateNewClick(s); };
+    btnComputeDHR->OnClick = [this](TObject *s) { btnComputeDHRClick(s); };
 
     const PSO_BRDF::TSwarmRun &run = monitor_.Run();
     const int newMetric = monitor_.Settings().Metric;
-    std::string oldText;
     bool stored = false;
     int storedMetric = -1;
     double storedObjF = 0;
+    // Both solutions read alike: the same rows, the metric by its name, numbers in one format.
+    auto show = [](std::array<TRzEdit *, Compare::RowCount> &edits, const Compare::TSolutionText &text) {
+        for (int i = 0; i < Compare::RowCount; ++i)
+            edits[std::size_t(i)]->SetText(text[std::size_t(i)]);
+    };
     if (FFittingMain && !FFittingMain->cds3C->IsEmpty()) {
         DB::TDataSet &m = *FFittingMain->cds3C;
         stored = !m.FieldByName("ObjF")->IsNull();
         storedMetric = m.FieldByName("Metric")->IsNull() ? -1 : m.FieldByName("Metric")->AsInteger();
         storedObjF = m.FieldByName("ObjF")->AsFloat();
-        for (const char *f : {"Metric", "ObjF", "KD", "RD", "KS", "RS", "SigmaS", "KG", "RG", "SigmaG", "DHR_D",
-                              "FittingFinishTime", "FittingDuration"}) {
+        Compare::TSolutionText old;
+        auto number = [&](const char *f) {
             DB::TField *x = m.FieldByName(f);
-            std::string v = x->IsNull() ? std::string() : x->AsString();
-            if (std::string(f) == "FittingFinishTime" && !x->IsNull())
-                v = Global::FormatDateTimeGlobal(x->AsDateTime());
-            oldText += std::string(f) + " = " + v + "\r\n";
-        }
+            return x->IsNull() ? std::string() : Fixed(x->AsFloat());
+        };
+        old[0] = storedMetric < 0 ? std::string() : FittingMain::MetricName(storedMetric);
+        const char *fields[] = {"ObjF", "KD", "RD", "DHR_D", "KS", "RS", "SigmaS", "KG", "RG", "SigmaG"};
+        for (int i = 0; i < 10; ++i)
+            old[std::size_t(i + 1)] = number(fields[i]);
+        DB::TField *finish = m.FieldByName("FittingFinishTime");
+        old[11] = finish->IsNull() ? std::string() : Global::FormatDateTimeGlobal(finish->AsDateTime());
+        old[12] = m.FieldByName("FittingDuration")->AsString();
+        show(edOld, old);
     }
-    mmOld->SetText(oldText);
     if (run.HasResult) {
         using namespace PSO_BRDF;
         const TParams &p = run.BestParams();
         long double kd = 0, kqs = 0, kg = 0;
         Global::NormaliseWeights(kd, kqs, kg, p[piKd], p[piKqs], p[piKg]);
-        std::string t = std::string("Metric = ") + (newMetric == 0 ? "C (Rel.)" : "L2") + "\r\n";
-        t += "ObjF = " + Fixed(run.BestObjective) + "\r\n";
-        t += "FittingFinishTime = " + Global::FormatDateTimeGlobal(monitor_.Times().FinishTime) + "\r\n";
-        t += "FittingDuration = " + monitor_.Times().DurationText + "\r\n";
-        t += "KD = " + Fixed(kd) + "\r\nDHR_D = " + Fixed(kd * p[piRd]) + "\r\nRD = " + Fixed(p[piRd]) + "\r\n";
-        t += "KS = " + Fixed(kqs) + "\r\nRS = " + Fixed(p[piRqs]) + "\r\nSigmaS = " + Fixed(p[piSigmaQs]) + "\r\n";
-        t += "KG = " + Fixed(kg) + "\r\nRG = " + Fixed(p[piRg]) + "\r\nSigmaG = " + Fixed(p[piSigmaG]);
-        mmNew->SetText(t);
+        show(edNew, {FittingMain::MetricName(newMetric), Fixed(run.BestObjective), Fixed(kd), Fixed(p[piRd]),
+                     Fixed(kd * p[piRd]), Fixed(kqs), Fixed(p[piRqs]), Fixed(p[piSigmaQs]), Fixed(kg),
+                     Fixed(p[piRg]), Fixed(p[piSigmaG]), Global::FormatDateTimeGlobal(monitor_.Times().FinishTime),
+                     monitor_.Times().DurationText});
     }
     status_ = StatusText(stored, storedMetric, storedObjF, newMetric, run.BestObjective);
     sbStatus->SetSimpleCaption(status_);
     btnReplace->SetEnabled(run.HasResult);
     btnCreateNew->SetEnabled(run.HasResult);
+    btnComputeDHR->SetEnabled(run.HasResult);
     FCompare = this;
+}
+
+void TFCompare::btnComputeDHRClick(TObject *)
+{
+    if (!monitor_.Run().HasResult || !FFittingMain || FFittingMain->cds3C->IsEmpty())
+        return;
+    DB::TDataSet &m = *FFittingMain->cds3C;
+    TFFittingMonitor::ShowSolutionDHR(this, monitor_.Run(), m.FieldByName("MaterialName")->AsString(),
+                                      m.FieldByName("DateTime")->AsDateTime());
 }
 
 void TFCompare::btnDismissClick(TObject *) { Close(); }

@@ -6,20 +6,25 @@
 #include "app/Main.h"
 #include "controls/RzButton.h"
 #include "controls/RzCmboBx.h"
+#include "controls/RzDBChk.h"
+#include "controls/RzDBEdit.h"
 #include "controls/RzEdit.h"
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
 #include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
 #include "core/Global.h"
 #include "core/MT19937.h"
 #include "materials/Compare.h"
+#include "materials/DHRIA.h"
 #include "materials/WindowParts.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
+#include <memory>
 
 TFFittingMonitor *FFittingMonitor = nullptr;
 
@@ -55,6 +60,7 @@ TFFittingMonitor::TFFittingMonitor(TComponent *AOwner)
         rgMetric->SetItemIndex(fitted && !m.FieldByName("Metric")->IsNull() ? m.FieldByName("Metric")->AsInteger()
                                                                             : 1);
         seRestarts->SetValue(m.FieldByName("NRestarts")->AsInteger());
+        SetLogScale(m.FieldByName("LogScale")->AsBoolean());
         seStagnation->SetValue(m.FieldByName("StagnationLength")->AsFloat());
         const std::string stored = Num(m.FieldByName("LimitingSwarmContraction")->AsFloat());
         cbContraction->SetItemIndex(-1);
@@ -76,12 +82,12 @@ void TFFittingMonitor::CreateControls()
 {
     SetBorderStyle(bsSizeable);
     SetPosition(poScreenCenter);
-    SetClientWidth(900);
+    SetClientWidth(1000);
     SetClientHeight(900);
-    auto label = [this](TWinControl *parent, const std::string &caption, int left, int top) {
+    auto label = [this](TWinControl *parent, const std::string &caption, int left, int top, int width = 170) {
         auto *l = new TRzLabel(this);
         l->SetParent(parent);
-        l->SetBounds(left, top + 3, 170, 17);
+        l->SetBounds(left, top + 3, width, 17);
         l->SetCaption(caption);
     };
     auto edit = [&](TWinControl *parent, const char *name, const std::string &caption, int top) {
@@ -93,19 +99,59 @@ void TFFittingMonitor::CreateControls()
     };
     auto button = [this](TWinControl *parent, const char *name, const std::string &caption, int left, int top) {
         auto *b = Make<TRzBitBtn>(this, parent, name);
-        b->SetBounds(left, top, 140, 27);
+        b->SetBounds(left, top, 150, 27);
         b->SetCaption(caption);
         return b;
     };
-    auto *gbSettings = Make<TRzGroupBox>(this, this, "gbSettings");
-    gbSettings->SetBounds(6, 6, 400, 190);
+    auto panel = [this](const char *name, TAlign align, int size) {
+        auto *p = Make<TRzPanel>(this, this, name);
+        p->SetAlign(align);
+        p->SetHeight(size);
+        p->SetBorderOuter(bvNone);
+        return p;
+    };
+
+    // ---- status bar along the bottom: progress and clock
+    auto *pnlStatus = panel("pnlStatus", alBottom, 20);
+    pnlStatus->SetTop(100000);
+    spClock = Make<TRzClockStatus>(this, pnlStatus, "spClock");
+    spClock->SetAlign(alRight);
+    spClock->SetWidth(150);
+    spClock->SetFormat(Global::DateTimeFormat);
+    spProgress = Make<TRzStatusBar>(this, pnlStatus, "spProgress");
+    spProgress->SetAlign(alClient);
+    spProgress->SetSimpleStatus(true);
+
+    // ---- the record fitted and when the run started
+    auto *pnlTop = panel("pnlTop", alTop, 34);
+    DB::TDataSource *record = FFittingMain ? FFittingMain->ds3C : nullptr;
+    auto field = [&](const char *name, const char *fieldName, const std::string &caption, int left, int labelWidth,
+                     int width) {
+        label(pnlTop, caption, left, 6, labelWidth);
+        auto *e = Make<TRzDBEdit>(this, pnlTop, name);
+        e->SetBounds(left + labelWidth, 6, width, 23);
+        e->SetDataSource(record);
+        e->SetDataField(fieldName);
+        e->SetReadOnly(true);
+        return e;
+    };
+    dbeMaterialName = field("dbeMaterialName", "MaterialName", "Material Name: ", 6, 100, 230);
+    dbeDateTime = field("dbeDateTime", "DateTime", "Time of Record Creation: ", 344, 160, 130);
+    label(pnlTop, "Time of Fitting Start: ", 646, 6, 140);
+    edFittingStartDT = Make<TRzEdit>(this, pnlTop, "edFittingStartDT");
+    edFittingStartDT->SetBounds(786, 6, 130, 23);
+    edFittingStartDT->SetReadOnly(true);
+
+    auto *pnlUpper = panel("pnlUpper", alTop, 362);
+    gbSettings = Make<TRzGroupBox>(this, pnlUpper, "gbSettings");
+    gbSettings->SetBounds(6, 4, 400, 196);
     gbSettings->SetCaption("Settings");
     rgMetric = Make<TRzRadioGroup>(this, gbSettings, "rgMetric");
     rgMetric->SetBounds(10, 20, 380, 44);
     rgMetric->SetCaption("Metric");
     rgMetric->SetColumns(2);
-    rgMetric->Items().Add("C (Rel.)");
-    rgMetric->Items().Add("L2");
+    rgMetric->Items().Add(FittingMain::MetricName(0));
+    rgMetric->Items().Add(FittingMain::MetricName(1));
     rgMetric->SetItemIndex(1);
     label(gbSettings, "Number of Restarts: ", 10, 72);
     seRestarts = Make<TRzSpinEdit>(this, gbSettings, "seRestarts");
@@ -113,64 +159,81 @@ void TFFittingMonitor::CreateControls()
     seRestarts->SetMin(1);
     seRestarts->SetMax(100);
     seRestarts->SetValue(20);
-    label(gbSettings, "Swarm Contraction: ", 10, 102);
-    cbContraction = Make<TRzComboBox>(this, gbSettings, "cbContraction");
-    cbContraction->SetBounds(180, 102, 100, 23);
+    gbRestart = Make<TRzGroupBox>(this, gbSettings, "gbRestart");
+    gbRestart->SetBounds(10, 102, 380, 86);
+    gbRestart->SetCaption("Restart Criteria");
+    label(gbRestart, "Swarm Contraction: ", 10, 22);
+    cbContraction = Make<TRzComboBox>(this, gbRestart, "cbContraction");
+    cbContraction->SetBounds(170, 22, 100, 23);
     for (int i = 2; i <= 9; ++i)
         cbContraction->Items().Add("1e-" + std::to_string(i));
     cbContraction->SetItemIndex(2);
-    label(gbSettings, "Stagnation Length: ", 10, 132);
-    seStagnation = Make<TRzSpinEdit>(this, gbSettings, "seStagnation");
-    seStagnation->SetBounds(180, 132, 100, 23);
+    label(gbRestart, "Stagnation Length: ", 10, 52);
+    seStagnation = Make<TRzSpinEdit>(this, gbRestart, "seStagnation");
+    seStagnation->SetBounds(170, 52, 100, 23);
     seStagnation->SetDecimals(4);
     seStagnation->Increment = 0.01L;
     seStagnation->SetMin(0);
     seStagnation->SetMax(1);
     seStagnation->SetValue(0.25L);
 
-    auto *gbCurrent = Make<TRzGroupBox>(this, this, "gbCurrent");
-    gbCurrent->SetBounds(6, 200, 400, 180);
+    auto *gbCurrent = Make<TRzGroupBox>(this, pnlUpper, "gbCurrent");
+    gbCurrent->SetBounds(6, 206, 400, 150);
     gbCurrent->SetCaption("Current Values");
     edObjF = edit(gbCurrent, "edObjF", "Objective Function:", 20);
     edIter = edit(gbCurrent, "edIter", "Iteration #: ", 50);
     edSucIter = edit(gbCurrent, "edSucIter", "Successful Iterations: ", 80);
     edIRS = edit(gbCurrent, "edIRS", "Restart #: ", 110);
-    edFittingStartDT = edit(gbCurrent, "edFittingStartDT", "Time of Fitting Start: ", 140);
 
-    auto *gbBest = Make<TRzGroupBox>(this, this, "gbBest");
-    gbBest->SetBounds(412, 6, 480, 374);
+    auto *gbBest = Make<TRzGroupBox>(this, pnlUpper, "gbBest");
+    gbBest->SetBounds(412, 4, 580, 352);
     gbBest->SetCaption("Best Values");
     mm = Make<TRzMemo>(this, gbBest, "mm");
     mm->SetAlign(alClient);
     mm->SetReadOnly(true);
 
-    btnRun = button(this, "btnRun", "Run", 6, 400);
-    btnStop = button(this, "btnStop", "Stop", 152, 400);
-    btnCreateNew = button(this, "btnCreateNew", "Create New Record", 298, 400);
-    btnReplace = button(this, "btnReplace", "Replace", 444, 400);
-    btnComputeDHR = button(this, "btnComputeDHR", "Compute DHR", 590, 400);
+    auto *pnlButtons = panel("pnlButtons", alTop, 40);
+    // Top-aligned panels stack by their tops: the record, the run's values, the buttons.
+    pnlTop->SetTop(0);
+    pnlUpper->SetTop(1000);
+    pnlButtons->SetTop(2000);
+    btnRun = button(pnlButtons, "btnRun", "Run", 6, 6);
+    btnStop = button(pnlButtons, "btnStop", "Stop", 162, 6);
+    btnCreateNew = button(pnlButtons, "btnCreateNew", "Create New Record", 318, 6);
+    btnReplace = button(pnlButtons, "btnReplace", "Replace", 474, 6);
+    btnComputeDHR = button(pnlButtons, "btnComputeDHR", "Compute DHR", 630, 6);
     btnComputeDHR->SetEnabled(false);
-    btnClose = button(this, "btnClose", "Close", 736, 400);
-    spProgress = Make<TRzStatusBar>(this, this, "spProgress");
-    spProgress->SetAlign(alBottom);
-    spProgress->SetHeight(20);
-    spProgress->SetSimpleStatus(true);
+    btnClose = button(pnlButtons, "btnClose", "Close", 842, 6);
+
     auto *pnlCharts = Make<TRzPanel>(this, this, "pnlCharts");
-    pnlCharts->SetAlign(alBottom);
-    pnlCharts->SetHeight(440);
+    pnlCharts->SetAlign(alClient);
     pnlCharts->SetBorderOuter(bvNone);
-    CreateCharts(pnlCharts);
+    auto *pnlChartStrip = Make<TRzPanel>(this, pnlCharts, "pnlChartStrip");
+    pnlChartStrip->SetAlign(alBottom);
+    pnlChartStrip->SetHeight(22);
+    pnlChartStrip->SetBorderOuter(bvNone);
+    dbcbLogBRDF = Make<TRzDBCheckBox>(this, pnlChartStrip, "dbcbLogBRDF");
+    dbcbLogBRDF->SetBounds(6, 2, 220, 19);
+    dbcbLogBRDF->SetCaption("Logarithmic BRDF Scale");
+    dbcbLogBRDF->SetDataSource(record);
+    dbcbLogBRDF->SetDataField("LogScale");
+    auto *pnlChartArea = Make<TRzPanel>(this, pnlCharts, "pnlChartArea");
+    pnlChartArea->SetAlign(alClient);
+    pnlChartArea->SetBorderOuter(bvNone);
+    CreateCharts(pnlChartArea);
 
     btnRun->OnClick = [this](TObject *s) { btnRunClick(s); };
     btnStop->OnClick = [this](TObject *s) { btnStopClick(s); };
     btnClose->OnClick = [this](TObject *s) { btnCloseClick(s); };
     btnReplace->OnClick = [this](TObject *s) { btnReplaceClick(s); };
     btnCreateNew->OnClick = [this](TObject *s) { btnCreateNewClick(s); };
+    btnComputeDHR->OnClick = [this](TObject *s) { btnComputeDHRClick(s); };
+    dbcbLogBRDF->OnClick = [this](TObject *) { SetLogScale(dbcbLogBRDF->Checked()); };
 }
 
 void TFFittingMonitor::SetRunning(bool Running)
 {
-    for (TRzBitBtn *b : {btnRun, btnClose, btnCreateNew, btnReplace})
+    for (TRzBitBtn *b : {btnRun, btnClose, btnCreateNew, btnReplace, btnComputeDHR})
         b->SetEnabled(!Running);
     rgMetric->SetEnabled(!Running);
     seRestarts->SetEnabled(!Running);
@@ -194,6 +257,11 @@ void TFFittingMonitor::btnRunClick(TObject *)
     settings_.NRestarts = uint8_t(std::clamp<long long>(seRestarts->GetIntegerValue(), 1, 100));
     settings_.StagnationLength = seStagnation->Value();
     Global::FittingSettings = settings_;
+    DB::TDataSet &m = *FFittingMain->cds3C;
+    SetFitTitle(m.IsEmpty() ? std::string()
+                            : m.FieldByName("MaterialName")->AsString() + "; "
+                                  + SysUtils::FormatDateTime("dd/mm/yyyy hh:nn:ss",
+                                                             m.FieldByName("DateTime")->AsDateTime()));
     times_.StartTime = Application().Dialogs().Now();
     edFittingStartDT->SetText(Global::FormatDateTimeGlobal(times_.StartTime));
     spProgress->SetSimpleCaption("Fitting in progress...");
@@ -210,10 +278,11 @@ void TFFittingMonitor::btnRunClick(TObject *)
     const bool stopped = StopFitting || run_->Stopped;
     spProgress->SetSimpleCaption(stopped ? "Interrupted." : "Completed.");
     SetRunning(false);
-    // A run that found nothing has nothing to offer for storing.
+    // A run that found nothing has nothing to offer for storing or tabulating.
     if (!run_->HasResult) {
         btnCreateNew->SetEnabled(false);
         btnReplace->SetEnabled(false);
+        btnComputeDHR->SetEnabled(false);
     } else if (!FFittingMain->cds3C->FieldByName("ObjF")->IsNull()) {
         std::unique_ptr<TFCompare> compare(new TFCompare(this, *this));
         compare->ShowModal();
@@ -224,6 +293,36 @@ void TFFittingMonitor::btnRunClick(TObject *)
         Close();
     }
     FFittingMain->BuildFitReport();
+}
+
+void TFFittingMonitor::btnComputeDHRClick(TObject *)
+{
+    if (!run_->HasResult || !FFittingMain || FFittingMain->cds3C->IsEmpty())
+        return;
+    DB::TDataSet &m = *FFittingMain->cds3C;
+    ShowSolutionDHR(this, *run_, m.FieldByName("MaterialName")->AsString(), m.FieldByName("DateTime")->AsDateTime());
+}
+
+void TFFittingMonitor::ShowSolutionDHR(TComponent *Owner, const PSO_BRDF::TSwarmRun &Run, const std::string &Name,
+                                       double DateTime)
+{
+    using namespace PSO_BRDF;
+    const TParams &p = Run.BestParams();
+    MaterialRecord model;
+    model.Name = Name;
+    model.DateTime = DateTime;
+    Global::NormaliseWeights(model.Kd, model.Kqs, model.Kg, p[piKd], p[piKqs], p[piKg]);
+    model.Count = 0;
+    model.Wavelength[0] = 0;
+    model.Rd[0] = p[piRd];
+    model.Rqs[0] = p[piRqs];
+    model.Rg[0] = p[piRg];
+    model.SigmaQs = p[piSigmaQs];
+    model.SigmaG = p[piSigmaG];
+    Global::CurrentModel = model;
+    Global::CurrentWavelengthIndex = 0;
+    std::unique_ptr<TFDHRIA> table(new TFDHRIA(Owner));
+    table->ShowModal();
 }
 
 void TFFittingMonitor::btnStopClick(TObject *)

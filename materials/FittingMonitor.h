@@ -33,6 +33,12 @@ public:
     TRzEdit *edSucIter = nullptr;
     TRzEdit *edIRS = nullptr;
     TRzEdit *edFittingStartDT = nullptr;
+    TRzDBEdit *dbeMaterialName = nullptr;
+    TRzDBEdit *dbeDateTime = nullptr;
+    TRzGroupBox *gbSettings = nullptr;
+    TRzGroupBox *gbRestart = nullptr;
+    TRzDBCheckBox *dbcbLogBRDF = nullptr;
+    TRzClockStatus *spClock = nullptr;
     TRzMemo *mm = nullptr;
     TRzStatusBar *spProgress = nullptr;
     TRzBitBtn *btnRun = nullptr;
@@ -58,6 +64,14 @@ public:
     void btnCloseClick(TObject *Sender);
     void btnReplaceClick(TObject *Sender);
     void btnCreateNewClick(TObject *Sender);
+    void btnComputeDHRClick(TObject *Sender);
+    // The DHR against incidence angle of a run's best solution, for the record of that
+    // name and creation time, in its window shown modally.
+    static void ShowSolutionDHR(TComponent *Owner, const PSO_BRDF::TSwarmRun &Run, const std::string &Name,
+                                double DateTime);
+    // The BRDF axis of chFit logarithmic ("00e-0") or linear ("0.0#####").
+    void SetLogScale(bool Logarithmic);
+    void SetFitTitle(const std::string &Title);
 
     // The run of this window (its result once Run has ended) and the settings it ran with.
     const PSO_BRDF::TSwarmRun &Run() const { return *run_; }

@@ -49,7 +49,11 @@ void TFFittingMonitor::CreateCharts(TWinControl *Parent)
 {
     chFit = MakeChart(this, Parent, "chFit", "Symbols for measured, lines for fitted BRDF");
     chFit->SetAlign(alLeft);
-    chFit->SetWidth(450);
+    chFit->SetWidth(500);
+    // One legend entry per incidence angle: the measured symbols stand for their fitted
+    // lines too.
+    chFit->Legend()->SetLegendStyle(lsSeries);
+    chFit->Legend()->Title()->Text()->Add("Incidence Angle");
     chFit->LeftAxis()->Title.SetCaption("BRDF (1/sr)");
     chFit->LeftAxis()->SetAxisValuesFormat("0.0#####");
     for (int i = 0; i < 6; ++i) {
@@ -103,7 +107,6 @@ void TFFittingMonitor::ShowFitted(bool ClearOnly)
         TChartSeries *s = chFit->SeriesAt(half + i);
         const PSO_BRDF::IncidenceBRDF &a = f.Angles[std::size_t(i)];
         s->SetActive(true);
-        s->SetShowInLegend(true);
         s->SetTitle(AngleTitle(a.IncidenceAngle));
         for (int n = 0; n < a.Count; ++n)
             s->AddPointXY(double(a.ViewingAngle[std::size_t(n)]), double(a.BRDF[std::size_t(n)]));
@@ -129,3 +132,13 @@ void TFFittingMonitor::ShowResiduals(bool ClearOnly)
                           double(a.BRDF[std::size_t(n)] - b.BRDF[std::size_t(n)]));
     }
 }
+
+void TFFittingMonitor::SetLogScale(bool Logarithmic)
+{
+    TChartAxis *axis = chFit->LeftAxis();
+    axis->SetLogarithmic(Logarithmic);
+    axis->SetAutomatic(true);
+    axis->SetAxisValuesFormat(Logarithmic ? "00e-0" : "0.0#####");
+}
+
+void TFFittingMonitor::SetFitTitle(const std::string &Title) { chFit->Title()->SetTextLine(Title); }

@@ -45,6 +45,17 @@ std::string LeftAxisTitle(const TChart &Chart) { return Chart.LeftAxis()->Title.
 std::string BottomAxisFormat(const TChart &Chart) { return Chart.BottomAxis()->AxisValuesFormat(); }
 std::string LeftAxisFormat(const TChart &Chart) { return Chart.LeftAxis()->AxisValuesFormat(); }
 
+std::string LegendTitle(TChart &Chart)
+{
+    std::string text;
+    TStringList *lines = Chart.Legend()->Title()->Text();
+    for (int i = 0; i < lines->Count(); ++i)
+        text += (i ? " " : "") + (*lines)[i];
+    return text;
+}
+
+int LegendItemCount(TChart &Chart) { return Chart.Legend()->ItemCount(); }
+
 QPoint PointInWindow(TChart &Chart, int SeriesIndex, int Index)
 {
     TChartSeries *s = Chart.SeriesAt(SeriesIndex);

@@ -27,6 +27,10 @@ std::string LeftAxisTitle(const TChart &Chart);
 std::string BottomAxisFormat(const TChart &Chart);
 std::string LeftAxisFormat(const TChart &Chart);
 
+// The legend's title lines joined by blanks, and the number of its entries.
+std::string LegendTitle(TChart &Chart);
+int LegendItemCount(TChart &Chart);
+
 // Where the point Index of the chart's series SeriesIndex is drawn, in the coordinates of
 // the window's client area (the chart must have been painted, so that its axes are placed).
 QPoint PointInWindow(TChart &Chart, int SeriesIndex, int Index);

@@ -3,19 +3,26 @@
 // the materials database.
 #include "materials/tests/FittingFixture.h"
 
+#include "app/Global.h"
 #include "controls/RzButton.h"
 #include "controls/RzCmboBx.h"
+#include "controls/RzDBChk.h"
+#include "controls/RzDBEdit.h"
 #include "controls/RzEdit.h"
 #include "controls/RzRadGrp.h"
 #include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
+#include "materials/DHRIA.h"
 #include "core/MT19937.h"
 #include "materials/Compare.h"
 #include "materials/FittingMonitor.h"
 #include "materials/Materials.h"
 #include "materials/tests/ChartProbe.h"
+#include "materials/tests/WindowCheck.h"
 
 #include <QDir>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -217,6 +224,84 @@ TEST_F(FittingRunTest, ComparisonWindowCreatesANewRecord)
     EXPECT_EQ(M().RecordCount(), 2);
     ASSERT_TRUE(M().Locate("MaterialName", {std::string("Model")}));
     EXPECT_DOUBLE_EQ(M().FieldByName("ObjF")->AsFloat(), 1e9) << "the old record keeps its fit";
+}
+
+// The run window and the comparison as a user sees them: their parts whole, the record
+// named at the top, one legend entry per angle, the fit drawn over the measured points,
+// both solutions in the same rows, and Compute DHR handing the new solution to the table.
+TEST_F(FittingRunTest, RunAndCompareWindowsShowTheirPartsAndComputeTheDHR)
+{
+    OpenEmpty();
+    AddModelRecord("Model");
+    SetFit(1, 0, 0, 1e9);
+    form->LoadMeasuredBRDF();
+    TFFittingMonitor monitor(form);
+    monitor.Show();
+    monitor.RenderImage();
+    EXPECT_EQ(monitor.dbeMaterialName->Text(), "Model");
+    EXPECT_EQ(monitor.gbRestart->Caption(), "Restart Criteria");
+    EXPECT_EQ(monitor.dbcbLogBRDF->Caption(), "Logarithmic BRDF Scale");
+    EXPECT_EQ(ChartProbe::LegendTitle(*monitor.chFit), "Incidence Angle");
+    EXPECT_EQ(ChartProbe::LegendItemCount(*monitor.chFit), 1) << "one incidence angle, not one entry per point";
+    EXPECT_FALSE(monitor.btnComputeDHR->Enabled());
+    WindowCheck::ExpectPageShownWhole(monitor, {monitor.spClock, monitor.spProgress, monitor.edFittingStartDT,
+                                                monitor.dbeDateTime, monitor.btnComputeDHR});
+    // The status bar is the window's lowest part.
+    EXPECT_EQ(monitor.spProgress->Host()->mapTo(monitor.Host(), QPoint(0, 0)).y() + monitor.spProgress->Height(),
+              monitor.ClientHeight());
+
+    monitor.seRestarts->SetValue(1);
+    std::vector<std::string> oldRows, newRows;
+    MaterialRecord tabulated;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FCompare, nullptr);
+        FCompare->RenderImage();
+        WindowCheck::ExpectPageShownWhole(*FCompare, {FCompare->gbOld, FCompare->gbNew, FCompare->btnComputeDHR,
+                                                      FCompare->spClock});
+        for (int i = 0; i < Compare::RowCount; ++i) {
+            oldRows.push_back(FCompare->edOld[std::size_t(i)]->Text());
+            newRows.push_back(FCompare->edNew[std::size_t(i)]->Text());
+        }
+        QDir().mkpath("screenshots");
+        EXPECT_TRUE(FCompare->RenderImage().save("screenshots/fitting-compare.png"));
+        QTimer::singleShot(0, [&] {
+            auto *table = dynamic_cast<TFDHRIA *>(FCompare->FindComponent("FDHRIA"));
+            ASSERT_NE(table, nullptr);
+            tabulated = Global::CurrentModel;
+            table->Close();
+        });
+        QTest::mouseClick(FCompare->btnComputeDHR->Host(), Qt::LeftButton);
+        FCompare->btnDismiss->Click();
+    });
+    monitor.btnRunClick(nullptr);
+    ASSERT_EQ(oldRows.size(), std::size_t(Compare::RowCount));
+    EXPECT_EQ(oldRows[0], "L2");
+    EXPECT_EQ(newRows[0], "L2");
+    EXPECT_EQ(oldRows[1], "1000000000.000000000000");
+    EXPECT_EQ(oldRows[2], "1.000000000000");
+    EXPECT_EQ(newRows[1].find('.'), newRows[1].size() - 13) << newRows[1] << ": twelve decimals as the old";
+    // The table got the new solution's monochromatic model of this record.
+    EXPECT_EQ(tabulated.Name, "Model");
+    EXPECT_EQ(tabulated.Count, 0);
+    const PSO_BRDF::TParams &p = monitor.Run().BestParams();
+    EXPECT_EQ(tabulated.Rd[0], p[PSO_BRDF::piRd]);
+    EXPECT_NEAR(double(tabulated.Kd + tabulated.Kqs + tabulated.Kg), 1.0, 1e-15);
+
+    EXPECT_TRUE(monitor.btnComputeDHR->Enabled());
+    EXPECT_EQ(ChartProbe::ChartTitle(*monitor.chFit).substr(0, 7), "Model; ");
+    const QImage image = monitor.RenderImage();
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(image.save("screenshots/fitting-run.png"));
+    // Measured symbols and the fitted line of the one angle, both blue, at their points.
+    for (int i : {0, 8, 16}) {
+        EXPECT_TRUE(WindowCheck::SeriesDrawnAt(image, ChartProbe::PointInWindow(*monitor.chFit, 0, i),
+                                               QColor(0, 0, 255)))
+            << "measured point " << i;
+        EXPECT_TRUE(WindowCheck::SeriesDrawnAt(image, ChartProbe::PointInWindow(*monitor.chFit, 6, i),
+                                               QColor(0, 0, 255)))
+            << "fitted point " << i;
+    }
+    EXPECT_TRUE(dialogs.Done());
 }
 
 TEST_F(FittingRunTest, ExportToMaterialsMakesAMaterialWithTheSpectralRows)

@@ -19,6 +19,7 @@
 #include "materials/DHRWL.h"
 #include "materials/Plot2D.h"
 #include "materials/tests/ChartProbe.h"
+#include "materials/tests/WindowCheck.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -28,65 +29,9 @@
 #include <QWidget>
 
 using namespace FittingTesting;
+using namespace WindowCheck;
 
 namespace {
-
-// The control is on screen as a whole: shown, inside every parent up to the window, and
-// its caption (when it has one) fits its width.
-void ExpectShownWhole(TControl *c)
-{
-    QWidget *w = c->Host();
-    QWidget *window = w->window();
-    ASSERT_TRUE(w->isVisible()) << c->Name() << " " << c->Caption();
-    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
-        const QRect pr(p->mapTo(window, QPoint(0, 0)), p->size());
-        EXPECT_TRUE(pr.contains(r)) << c->Name() << " \"" << c->Caption() << "\" sticks out of its parent: "
-                                    << r.width() << " wide at " << r.x() << ", parent " << pr.width() << " at "
-                                    << pr.x();
-        if (p == window)
-            break;
-    }
-    if (auto *grid = dynamic_cast<TRzDBGrid *>(c)) {
-        // Every column title fits its column and the columns fit the grid beside the
-        // indicator column.
-        int total = 12;
-        for (int i = 0; i < grid->ColumnCount(); ++i) {
-            const TColumn *col = grid->Columns(i);
-            EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(col->TitleCaption())) + 4,
-                      col->Width)
-                << c->Name() << " column \"" << col->TitleCaption() << "\" is cut";
-            total += col->Width;
-        }
-        EXPECT_LE(total, grid->Width()) << c->Name() << " columns run past the grid";
-    }
-    const std::string caption = StripAccelerator(c->Caption());
-    if (!caption.empty() && (dynamic_cast<TRzLabel *>(c) || dynamic_cast<TRzBitBtn *>(c)
-                             || dynamic_cast<TRzCheckBox *>(c) || dynamic_cast<TRzGroupBox *>(c)))
-        // A pixel for the rounding of fractional advances.
-        EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(caption)), c->Width() + 1)
-            << c->Name() << " \"" << caption << "\" is cut";
-}
-
-// Every captioned control shown on the active pages, and the named ones.
-void ExpectPageShownWhole(TFFittingMain &form, const std::vector<TControl *> &named)
-{
-    for (int i = 0; i < form.ComponentCount(); ++i)
-        if (auto *c = dynamic_cast<TControl *>(form.Components(i)); c && c->Host()->isVisible())
-            ExpectShownWhole(c);
-    for (TControl *c : named)
-        ExpectShownWhole(c);
-}
-
-// Some pixel within two of the point is in the series' colour.
-bool SeriesDrawnAt(const QImage &image, QPoint p, QColor colour)
-{
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx)
-            if (image.valid(p.x() + dx, p.y() + dy) && image.pixelColor(p.x() + dx, p.y() + dy) == colour)
-                return true;
-    return false;
-}
 
 class FittingWindowTest : public FittingTest {
 protected:
