@@ -226,6 +226,7 @@ TFRegularW::TFRegularW(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     seNumber->SetParent(number);
     seNumber->SetBounds(4, 32, 90, 21);
     seNumber->SetIntegersOnly(true);
+    seNumber->AllowKeyEdit = true;
     seNumber->SetMin(2);
     seNumber->SetMax(MaxWavelengths);
     seNumber->SetValue(2);

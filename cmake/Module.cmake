@@ -41,6 +41,9 @@ function(velmora_module NAME)
     if(M_GUI_TESTS)
       list(APPEND _env "QT_QPA_PLATFORM=offscreen")
       set(_label gui)
+      # GUI tests send real key and mouse events through Qt's test functions.
+      find_package(Qt6 REQUIRED COMPONENTS Test)
+      target_link_libraries(${NAME}_tests PRIVATE Qt6::Test)
     endif()
     gtest_discover_tests(${NAME}_tests
       DISCOVERY_TIMEOUT 120

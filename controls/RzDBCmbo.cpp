@@ -134,6 +134,21 @@ void TRzDBComboBox::Click()
     UserChose();
 }
 
+void TRzDBComboBox::DropDown()
+{
+    // A choice from the list needs edit state: it is entered as the list opens, so that
+    // entering it cannot bring the field's old value back over the choice.
+    link_->Edit();
+    TRzComboBox::DropDown();
+}
+
+void TRzDBComboBox::CloseUp()
+{
+    TRzComboBox::CloseUp();
+    if (!link_->Editing())
+        DataChange();
+}
+
 bool TRzDBComboBox::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
 {
     if (!link_->Edit())

@@ -31,6 +31,10 @@ public:
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
     void KeyPress(char &Key) override;
     void CMExit() override;
+    // Opening the list puts the dataset into edit state; closing it without edit state
+    // shows the field again.
+    void DropDown() override;
+    void CloseUp() override;
 
 protected:
     void Change() override;

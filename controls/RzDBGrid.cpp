@@ -54,6 +54,12 @@ public:
                 return;
             }
             break;
+        case VK::DELETE_:
+            if (!grid_->CanEditModify()) {
+                Key = 0;
+                return;
+            }
+            break;
         default: break;
         }
         TCustomEdit::KeyDown(Key, Shift);
@@ -63,15 +69,26 @@ public:
     {
         TCustomEdit::KeyPress(Key);
         DB::TField *f = grid_->SelectedField();
-        if (Key != 0 && static_cast<unsigned char>(Key) >= 32 && f && !f->IsValidChar(Key))
+        const unsigned char k = static_cast<unsigned char>(Key);
+        if (Key != 0 && k >= 32 && f && !f->IsValidChar(Key))
+            Key = 0;
+        // A key that changes the text needs the record in edit state first; a record that
+        // cannot be edited keeps its text.
+        if ((k >= 32 || Key == '\b' || Key == 22 || Key == 24) && !grid_->CanEditModify())
             Key = 0;
     }
 
 protected:
     void Change() override
     {
-        if (!grid_->showingEditor_)
+        if (!grid_->showingEditor_) {
             grid_->editorModified_ = true;
+            // Text that came without a key (a paste from the menu) also edits the record.
+            if (!grid_->CanEditModify()) {
+                grid_->PlaceEditor();
+                return;
+            }
+        }
         TCustomEdit::Change();
     }
 
@@ -403,6 +420,28 @@ void TCustomDBGrid::UpdateEditorData()
 bool TCustomDBGrid::EditorMode() const { return editor_ && editor_->Visible(); }
 TCustomEdit *TCustomDBGrid::InplaceEditor() const { return editor_; }
 
+bool TCustomDBGrid::CanEditModify()
+{
+    if (!CanEditCell())
+        return false;
+    DB::TDataSet *ds = DataSet();
+    if (ds->State() == DB::TDataSetState::dsEdit || ds->State() == DB::TDataSetState::dsInsert)
+        return true;
+    // The editor keeps its text and selection while the record enters edit state.
+    const bool modified = editorModified_;
+    editorModified_ = true;
+    const bool editing = link_->Edit();
+    editorModified_ = modified;
+    return editing;
+}
+
+void TCustomDBGrid::PostRow()
+{
+    DB::TDataSet *ds = DataSet();
+    if (ds && (ds->State() == DB::TDataSetState::dsEdit || ds->State() == DB::TDataSetState::dsInsert))
+        ds->Post();
+}
+
 bool TCustomDBGrid::CanEditCell() const
 {
     if (readOnly_ || !options_.Contains(dgEditing) || options_.Contains(dgRowSelect))
@@ -440,25 +479,28 @@ void TCustomDBGrid::ShowEditor(const std::string *FirstChar)
     }
     PlaceEditor();
     editor_->SetVisible(true);
+    // The editor takes the focus first: entering it selects its whole text, which the
+    // typed first character must then replace.
+    if (Focused() && editor_->CanFocus())
+        editor_->SetFocus();
     if (FirstChar) {
         editor_->SetText(*FirstChar);
         editor_->SetSelStart(static_cast<int>(FirstChar->size()));
         editorModified_ = true;
     } else
         editor_->SelectAll();
-    if (Focused() && editor_->CanFocus())
-        editor_->SetFocus();
 }
 
 void TCustomDBGrid::HideEditor()
 {
     if (!editor_ || !editor_->Visible())
         return;
-    const bool hadFocus = editor_->Focused();
+    // The grid takes the focus back before the editor goes, or the window would hand it
+    // on to the next control and the grid would be left.
+    if (editor_->Focused() && CanFocus())
+        SetFocus();
     editor_->SetVisible(false);
     editorModified_ = false;
-    if (hadFocus && CanFocus())
-        SetFocus();
 }
 
 void TCustomDBGrid::SetEditorMode(bool Value)
@@ -600,6 +642,18 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
         }
         break;
     case VK::RETURN:
+        // Return ends the row's editing: the cell's text goes into the field and the row
+        // is posted, where the required fields are checked once.
+        if (EditorMode()) {
+            UpdateEditorData();
+            if (!options_.Contains(dgAlwaysShowEditor))
+                HideEditor();
+            PostRow();
+        } else if (ds->State() == DB::TDataSetState::dsEdit || ds->State() == DB::TDataSetState::dsInsert)
+            PostRow();
+        else
+            ShowEditor();
+        break;
     case VK::F1 + 1: // F2
         if (EditorMode()) {
             UpdateEditorData();
@@ -630,6 +684,13 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
         return;
     }
     Key = 0;
+}
+
+bool TCustomDBGrid::WantsKey(std::uint16_t Key, TShiftState Shift) const
+{
+    if (Key == VK::TAB)
+        return options_.Contains(dgTabs) && !Shift.Contains(ssCtrl);
+    return TCustomControl::WantsKey(Key, Shift);
 }
 
 void TCustomDBGrid::KeyPress(char &Key)

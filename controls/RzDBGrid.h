@@ -118,6 +118,11 @@ public:
     TCustomEdit *InplaceEditor() const;
     // Whether the focused cell may be edited now.
     bool CanEditCell() const;
+    // Whether the focused cell may be changed now, putting its record into edit state
+    // when it is not yet.
+    bool CanEditModify();
+    // Posts the record being edited or inserted (raises what the post raises).
+    void PostRow();
     // Writes the editor's pending text into the field (raises what the field raises).
     void UpdateEditorData();
 
@@ -131,6 +136,9 @@ public:
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
     void KeyPress(char &Key) override;
     void CMExit() override;
+    // Typed characters edit the cells, and Tab moves between them.
+    bool WantsChars() const override { return options_.Contains(dgEditing); }
+    bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
 
     // Called by the data link.
     virtual void LinkActive();

@@ -149,8 +149,9 @@ long double TRzSpinEdit::Value() const
     long double v;
     if (!SysUtils::TryStrToFloat(t, v, Locale()))
         return min_;
-    // A typed value outside the range is what the edit will hold once it is written back.
-    return ClampValue(v);
+    // A typed value outside the range reads as typed, so that the window can tell the
+    // user; it is clamped when it is written back (on leaving the edit, a step or a setter).
+    return v;
 }
 
 void TRzSpinEdit::SetValue(long double X)

@@ -47,9 +47,10 @@ public:
     explicit TRzSpinEdit(TComponent *AOwner);
     ~TRzSpinEdit() override;
 
-    // Read: the text as a number, kept inside the range; an empty text reads BlankValue
-    // (AllowBlank) or Min, a text that does not convert reads Min. Reading never changes
-    // the text. Write: clamped, written in fixed notation with Decimals digits.
+    // Read: the text as a number, as typed (outside the range too, so that the window can
+    // tell the user); an empty text reads BlankValue (AllowBlank) or Min, a text that does
+    // not convert reads Min. Reading never changes the text. Write: clamped, written in
+    // fixed notation with Decimals digits.
     virtual long double Value() const;
     virtual void SetValue(long double X);
     long double Min() const { return min_; }

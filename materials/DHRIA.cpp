@@ -201,6 +201,7 @@ void TFDHRIA::CreateControls()
         e->SetParent(panel);
         e->SetBounds(left, top, 80, 23);
         e->AllowKeyEdit = true;
+        e->SetIntegersOnly(decimals == 0);
         e->SetDecimals(decimals);
         e->SetMin(min);
         e->SetMax(max);

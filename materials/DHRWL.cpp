@@ -105,6 +105,7 @@ void TFDHRWL::CreateControls()
     edIA->SetParent(panel);
     edIA->SetBounds(140, 8, 110, 23);
     edIA->AllowKeyEdit = true;
+    edIA->SetIntegersOnly(false);
     edIA->SetDecimals(4);
     edIA->SetMin(0);
     edIA->SetMax(89.99999999999L);

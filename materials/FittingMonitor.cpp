@@ -156,6 +156,7 @@ void TFFittingMonitor::CreateControls()
     label(gbSettings, "Number of Restarts: ", 10, 72);
     seRestarts = Make<TRzSpinEdit>(this, gbSettings, "seRestarts");
     seRestarts->SetBounds(180, 72, 100, 23);
+    seRestarts->AllowKeyEdit = true;
     seRestarts->SetMin(1);
     seRestarts->SetMax(100);
     seRestarts->SetValue(20);
@@ -171,6 +172,8 @@ void TFFittingMonitor::CreateControls()
     label(gbRestart, "Stagnation Length: ", 10, 52);
     seStagnation = Make<TRzSpinEdit>(this, gbRestart, "seStagnation");
     seStagnation->SetBounds(170, 52, 100, 23);
+    seStagnation->AllowKeyEdit = true;
+    seStagnation->SetIntegersOnly(false);
     seStagnation->SetDecimals(4);
     seStagnation->Increment = 0.01L;
     seStagnation->SetMin(0);

@@ -332,6 +332,7 @@ void TFModelBuilder::CreateControls()
         e->SetParent(parent);
         e->SetBounds(left, top, 90, 23);
         e->AllowKeyEdit = true;
+        e->SetIntegersOnly(decimals == 0);
         e->SetDecimals(decimals);
         e->SetMin(min);
         e->SetMax(max);

@@ -335,6 +335,7 @@ void TFPlot2D::CreateControls()
         e->SetParent(parent);
         e->SetBounds(left, top, 70, 23);
         e->AllowKeyEdit = true;
+        e->SetIntegersOnly(decimals == 0);
         e->SetDecimals(decimals);
         e->SetMin(min);
         e->SetMax(max);

@@ -128,6 +128,7 @@ void TFPlot3D::CreateControls()
         e->SetBounds(left, top, 90, 22);
         e->SetMin(min);
         e->SetMax(max);
+        e->SetIntegersOnly(decimals == 0);
         e->SetDecimals(decimals);
         e->SetCheckRange(true);
         e->AllowKeyEdit = true;
@@ -275,17 +276,21 @@ void TFPlot3D::CreateControls()
     SetDefaultColors();
 }
 
+// A typed value outside an edit's range is taken as the nearest limit (a step of 0 would
+// never end a grid).
+static float InRange(const TRzSpinEdit &Edit) { return static_cast<float>(Edit.ClampValue(Edit.Value())); }
+
 float TFPlot3D::ThetaI() const
 {
-    return static_cast<float>(seIncidenceAngle->Value());
+    return InRange(*seIncidenceAngle);
 }
 
 void TFPlot3D::ReadSteps()
 {
-    steps_[0] = static_cast<float>(sePolarMax->Value());
-    steps_[1] = static_cast<float>(sePolarMin->Value());
-    steps_[2] = static_cast<float>(seAzimuthMax->Value());
-    steps_[3] = static_cast<float>(seAzimuthMin->Value());
+    steps_[0] = InRange(*sePolarMax);
+    steps_[1] = InRange(*sePolarMin);
+    steps_[2] = InRange(*seAzimuthMax);
+    steps_[3] = InRange(*seAzimuthMin);
 }
 
 void TFPlot3D::Rebuild()

@@ -21,11 +21,16 @@
 #include "materials/Materials.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/UserInput.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QTimer>
 
 #include <unistd.h>
@@ -693,6 +698,83 @@ TEST_F(ComputeWindowTest, RunThroughTheProgramWindowsIsFoundAfterARestart)
 
 // ---------------------------------------------------------------------------------
 // Picture
+
+// ---------------------------------------------------------------------------------
+// The box of ray counts as a person uses it: typed, picked from the list with the mouse
+
+class ComputeWindowByHand : public ComputeWindowTest {
+protected:
+    void SetUp() override
+    {
+        ComputeWindowTest::SetUp();
+        OpenWindow();
+        form->cbAutoClose->SetChecked(false);
+        ASSERT_TRUE(UserInput::ShowActive(*form));
+    }
+
+    // Clicks into the box and replaces its text by typing.
+    void TypeRays(const std::string &text)
+    {
+        UserInput::Click(*form->dbcbNRays, 20, form->dbcbNRays->Height() / 2);
+        ASSERT_EQ(UserInput::FocusControl(), form->dbcbNRays);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        UserInput::Type(text);
+    }
+
+    void ClickRun() { UserInput::Click(*form->btnRun); }
+
+    double StoredRays() const { return results->cdsResults->FieldByName("NRays")->AsFloat(); }
+};
+
+TEST_F(ComputeWindowByHand, TypedCountIsTheCountRun)
+{
+    TypeRays("2000");
+    ClickRun();
+    ASSERT_EQ(form->LastRunEnd(), Compute::TRunEnd::Done);
+    EXPECT_EQ(Global::CurrentDataset.NRays, 2000u);
+    ASSERT_EQ(StoredRuns(), 1);
+    EXPECT_EQ(StoredRays(), 2000.0);
+    EXPECT_NE(results->cdsResults->FieldByName("Report")->AsString().find("Number of Rays Traced: 2000"),
+              std::string::npos);
+    EXPECT_EQ(datasets->FieldByName("NRays")->AsLargeInt(), 2000);
+}
+
+TEST_F(ComputeWindowByHand, TypedItemTextRunsItsValue)
+{
+    TypeRays("1,000");
+    ClickRun();
+    ASSERT_EQ(StoredRuns(), 1);
+    EXPECT_EQ(StoredRays(), 1000.0);
+}
+
+TEST_F(ComputeWindowByHand, CountPickedFromTheListWithTheMouseIsRun)
+{
+    TRzDBComboBox &box = *form->dbcbNRays;
+    // The drop button at the right end opens the list.
+    UserInput::Click(box, box.Width() - 6, box.Height() / 2);
+    QAbstractItemView *list = static_cast<QComboBox *>(box.Host())->view();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::qWait(QApplication::doubleClickInterval() + 100); // a release right after the opening press is no choice
+    const QModelIndex item = list->model()->index(3, 0); // "10,000"
+    const QRect r = list->visualRect(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_EQ(box.Text(), "10,000");
+    ClickRun();
+    ASSERT_EQ(StoredRuns(), 1);
+    EXPECT_EQ(StoredRays(), 10000.0);
+    EXPECT_EQ(Global::CurrentDataset.NRays, 10000u);
+}
+
+TEST_F(ComputeWindowByHand, TypedZeroIsRefusedWithTheRangeMessage)
+{
+    TypeRays("0");
+    dialogs->ExpectMessage("Number of Rays is out of range [1, 1,000,000,000]");
+    ClickRun();
+    EXPECT_TRUE(dialogs->Done());
+    EXPECT_EQ(StoredRuns(), 0);
+    EXPECT_EQ(Global::CurrentDataset.NRays, 0u);
+}
 
 TEST_F(ComputeWindowTest, WindowAfterARun)
 {

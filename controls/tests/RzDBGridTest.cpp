@@ -1,9 +1,13 @@
 #include "controls/RzDBGrid.h"
 
 #include "ControlTestKit.h"
+#include "controls/RzDBNav.h"
 #include "platform/db/DBClient.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/UserInput.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/StdCtrls.h"
 
 #include <QImage>
 #include <QWidget>
@@ -163,16 +167,17 @@ TEST_F(GridFixture, EscapeRestoresThenCancels)
     EXPECT_DOUBLE_EQ(cds->FieldByName("R")->AsFloat(), 0.125);
 }
 
-TEST_F(GridFixture, EnterWritesTheFieldAndABadNumberRaises)
+TEST_F(GridFixture, EnterWritesTheFieldPostsAndABadNumberRaises)
 {
     grid->SetSelectedIndex(1);
     Type(*grid, "2");
     Type(*grid->InplaceEditor(), ".5");
     PressKey(*grid->InplaceEditor(), Qt::Key_Return, "\r");
     EXPECT_DOUBLE_EQ(cds->FieldByName("R")->AsFloat(), 2.5);
-    EXPECT_EQ(cds->State(), TDataSetState::dsEdit);
-    cds->Post();
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
     grid->SetEditorMode(true);
+    Type(*grid->InplaceEditor(), "1"); // typing into the editor starts editing the record
+    EXPECT_EQ(cds->State(), TDataSetState::dsEdit);
     grid->InplaceEditor()->SetText("2.5.1");
     EXPECT_THROW(grid->UpdateEditorData(), SysUtils::Exception);
     EXPECT_TRUE(grid->EditorMode()); // the text stays for the user to mend
@@ -339,4 +344,180 @@ TEST_F(GridFixture, HiddenColumnsKeepTheirIndexes)
     ASSERT_NE(grid->SelectedField(), nullptr);
     EXPECT_EQ(grid->SelectedField()->FieldName(), "Note");
     EXPECT_THROW(grid->Columns(3), std::exception);
+}
+
+// ---------------------------------------------------------------------------------
+// The grid as a person uses it: a shown window, the mouse on the cells and the
+// navigator, keys to whatever has the focus.
+
+namespace {
+
+// A spectral table whose wavelength and reflectance must both be given, on a window
+// with the grid, its navigator and an edit to move the focus to.
+struct GridByHand : ::testing::Test {
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TCustomForm> form = std::make_unique<TCustomForm>(nullptr);
+    DB::TClientDataSet *cds = new DB::TClientDataSet(form.get());
+    DB::TDataSource *ds = new DB::TDataSource(form.get());
+    TDBNavigator *nav = new TDBNavigator(form.get());
+    TRzDBGrid *grid = new TRzDBGrid(form.get());
+    TEdit *other = new TEdit(form.get());
+    int exits = 0;
+
+    void SetUp() override
+    {
+        cds->FieldDefs().Add("WL", DB::TFieldType::ftFloat);
+        cds->FieldDefs().Add("RD", DB::TFieldType::ftFloat);
+        cds->CreateDataSet();
+        cds->FieldByName("WL")->Required = true;
+        cds->FieldByName("RD")->Required = true;
+        for (int i = 1; i <= 3; ++i) {
+            cds->Append();
+            cds->FieldByName("WL")->SetAsFloat(i);
+            cds->FieldByName("RD")->SetAsFloat(i / 10.0);
+            cds->Post();
+        }
+        cds->First();
+        ds->SetDataSet(cds);
+        form->SetBounds(100, 100, 420, 300);
+        nav->SetParent(form.get());
+        nav->SetBounds(0, 0, 225, 25);
+        nav->SetDataSource(ds);
+        grid->SetParent(form.get());
+        grid->SetBounds(0, 30, 300, 150);
+        grid->AddColumn("WL", "Wavelength", 90);
+        grid->AddColumn("RD", "R_d", 90);
+        grid->SetDataSource(ds);
+        other->SetParent(form.get());
+        other->SetBounds(310, 30, 100, 21);
+        // The materials window posts what is pending when the focus leaves its grid.
+        grid->OnExit = [this](TObject *) {
+            ++exits;
+            if (cds->State() == TDataSetState::dsEdit || cds->State() == TDataSetState::dsInsert)
+                cds->Post();
+        };
+        ASSERT_TRUE(UserInput::ShowActive(*form));
+    }
+
+    void ClickCell(int col, int row)
+    {
+        const TRect r = grid->CellRect(col, row);
+        UserInput::Click(*grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    void ClickInsert() { UserInput::Click(*nav->Button(nbInsert)); }
+    double Value(const char *field) const { return cds->FieldByName(field)->AsFloat(); }
+};
+
+} // namespace
+
+TEST_F(GridByHand, ClickOnACellAndTypingEditsItAndReturnPosts)
+{
+    ClickCell(1, 1);
+    ASSERT_EQ(UserInput::FocusControl(), grid);
+    EXPECT_EQ(Value("WL"), 2);
+    UserInput::Type("0.75");
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(cds->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(grid->InplaceEditor()->Text(), "0.75");
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(Value("RD"), 0.75);
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(GridByHand, EditorOpenedByASecondClickEditsTheRecord)
+{
+    ClickCell(0, 0);
+    ClickCell(0, 0); // a click on the current cell opens its editor
+    ASSERT_TRUE(grid->EditorMode());
+    ASSERT_EQ(UserInput::FocusControl(), grid->InplaceEditor());
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type("9");
+    EXPECT_EQ(cds->State(), TDataSetState::dsEdit);
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_EQ(Value("WL"), 9);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(GridByHand, NewRowFilledCellByCellWithTabPostsOnReturn)
+{
+    ClickCell(0, 0);
+    ClickInsert();
+    ASSERT_EQ(cds->State(), TDataSetState::dsInsert);
+    // The navigator does not take the focus: the cell's editor keeps it.
+    EXPECT_EQ(UserInput::FocusControl(), grid->InplaceEditor());
+    UserInput::Type("5");
+    UserInput::Key(Qt::Key_Tab); // to the next cell of the same row: no post yet
+    EXPECT_EQ(cds->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    UserInput::Type("0.5");
+    EXPECT_EQ(cds->State(), TDataSetState::dsInsert);
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(cds->RecordCount(), 4);
+    EXPECT_EQ(Value("WL"), 5);
+    EXPECT_EQ(Value("RD"), 0.5);
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(dialogs.Log().empty()); // no required-field message on the way
+}
+
+TEST_F(GridByHand, InsertFromTheNavigatorThenClickAndTypeInTheNewRow)
+{
+    ClickInsert();
+    ASSERT_EQ(cds->State(), TDataSetState::dsInsert);
+    ClickCell(0, grid->Row());
+    UserInput::Type("7");
+    EXPECT_EQ(cds->State(), TDataSetState::dsInsert);
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Type("0.7");
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_EQ(cds->RecordCount(), 4);
+    EXPECT_TRUE(cds->Locate("WL", {7.0}));
+    EXPECT_EQ(Value("RD"), 0.7);
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(GridByHand, HalfFilledRowGivesTheRequiredFieldMessageOnceWhenPosted)
+{
+    ClickCell(0, 0);
+    ClickInsert();
+    UserInput::Type("5");
+    UserInput::Key(Qt::Key_Tab);
+    EXPECT_TRUE(dialogs.Log().empty());
+    dialogs.ExpectMessage("Field 'RD' must have a value");
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_EQ(cds->State(), TDataSetState::dsInsert); // the row stays for the user to finish
+    UserInput::Type("0.5");
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(cds->RecordCount(), 4);
+}
+
+TEST_F(GridByHand, LeavingTheRowPostsIt)
+{
+    ClickCell(1, 0);
+    UserInput::Type("0.25");
+    UserInput::Key(Qt::Key_Down);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Value("WL"), 2);
+    cds->First();
+    EXPECT_EQ(Value("RD"), 0.25);
+}
+
+TEST_F(GridByHand, FocusLeavingTheGridIsOneExit)
+{
+    ClickCell(1, 0);
+    UserInput::Type("0.3");
+    UserInput::Key(Qt::Key_Tab); // the last cell: Tab goes on to the first of the next row
+    EXPECT_EQ(exits, 0);
+    UserInput::Click(*other);
+    EXPECT_EQ(UserInput::FocusControl(), other);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    cds->First();
+    EXPECT_EQ(Value("RD"), 0.3);
 }

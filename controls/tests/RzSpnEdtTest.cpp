@@ -65,7 +65,7 @@ TEST_F(SpinFixture, WritingClampsAndFormatsWithDecimals)
     }
 }
 
-TEST_F(SpinFixture, ReadingParsesClampsAndNeverChangesTheText)
+TEST_F(SpinFixture, ReadingParsesAndNeverChangesTheText)
 {
     struct Case {
         const char *text;
@@ -73,8 +73,8 @@ TEST_F(SpinFixture, ReadingParsesClampsAndNeverChangesTheText)
         long double expected;
     } cases[] = {
         {"37", false, 37}, {"12.5", false, 12.5L},
-        {"250", false, 100},    // typed beyond Max reads clamped
-        {"-4", false, 10},      // below Min reads Min
+        {"250", false, 250},    // typed beyond Max reads as typed until written back
+        {"-4", false, -4},      // below Min likewise
         {"-", false, 10},       // no number: Min
         {".", false, 10},
         {"", false, 10},        // empty: Min

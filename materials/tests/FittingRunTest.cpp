@@ -19,6 +19,7 @@
 #include "materials/Materials.h"
 #include "materials/tests/ChartProbe.h"
 #include "materials/tests/WindowCheck.h"
+#include "platform/tests/UserInput.h"
 
 #include <QDir>
 #include <QImage>
@@ -120,6 +121,30 @@ TEST_F(FittingRunTest, ShortRunStoresItsBestIntoTheRecord)
     EXPECT_DOUBLE_EQ(M().FieldByName("ObjF")->AsFloat(), double(run->BestObjective));
     EXPECT_EQ(B().RecordCount(), 17) << "the measured rows are copied";
     EXPECT_NEAR(StoredL2(), double(run->BestObjective), 1e-12 + 1e-9 * double(run->BestObjective));
+}
+
+// The settings as a person types them: the counts typed into the boxes are the ones run.
+TEST_F(FittingRunTest, TypedSettingsAreTheOnesRun)
+{
+    OpenEmpty();
+    AddModelRecord("Model");
+    form->LoadMeasuredBRDF();
+    TFFittingMonitor monitor(form);
+    ASSERT_TRUE(UserInput::ShowActive(monitor));
+    UserInput::Click(*monitor.seRestarts, 10, monitor.seRestarts->Height() / 2);
+    ASSERT_EQ(UserInput::FocusControl(), monitor.seRestarts);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type("2");
+    UserInput::Key(Qt::Key_Tab);
+    EXPECT_EQ(monitor.seRestarts->Text(), "2");
+    UserInput::Click(*monitor.seStagnation, 10, monitor.seStagnation->Height() / 2);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type("0.5");
+    dialogs.ExpectYesNo("Fitting is completed\rSave results in database?", mrNo);
+    UserInput::Click(*monitor.btnRun);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(monitor.Settings().NRestarts, 2);
+    EXPECT_EQ(monitor.Settings().StagnationLength, 0.5L);
 }
 
 TEST_F(FittingRunTest, ARunWithoutResultIsNeverStored)

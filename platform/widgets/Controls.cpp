@@ -384,6 +384,10 @@ bool TControlHostFilter::Key(QWidget *w, QKeyEvent *e)
     bool alt = shift.Contains(ssAlt);
     if (alt && key >= '0' && key <= 'Z')
         ch = static_cast<char>(key);
+    // Ctrl with a letter is the letter's control character (Ctrl+A is 1, Ctrl+V 22),
+    // whatever text the key event carries.
+    else if (shift.Contains(ssCtrl) && key >= 'A' && key <= 'Z')
+        ch = static_cast<char>(key - 'A' + 1);
     if (ch == 0)
         return Deliver(w, e);
     if (top && (alt || (!wc->WantsChars() && std::isalnum(static_cast<unsigned char>(ch)))) &&
@@ -1249,10 +1253,24 @@ void TWinControl::SetActiveControl(TWinControl *Control)
         return;
     TWinControl *old = activeControl_;
     activeControl_ = Control;
-    if (old)
-        old->CMExit();
+    // The controls between the two and their first common parent are the ones the focus
+    // leaves and enters: a grid whose in-place editor takes the focus is not left, a group
+    // whose button takes it is entered, and each is told once, innermost first on leaving
+    // and outermost first on entering.
+    auto holds = [](const TWinControl *outer, const TWinControl *inner) {
+        for (const TWinControl *c = inner; c; c = c->Parent())
+            if (c == outer)
+                return true;
+        return false;
+    };
+    for (TWinControl *c = old; c && c != this && !holds(c, Control); c = c->Parent())
+        c->CMExit();
     if (Control) {
-        Control->CMEnter();
+        std::vector<TWinControl *> entered;
+        for (TWinControl *c = Control; c && c != this && !holds(c, old); c = c->Parent())
+            entered.push_back(c);
+        for (auto it = entered.rbegin(); it != entered.rend(); ++it)
+            (*it)->CMEnter();
         if (Control->host_ && !Control->host_->hasFocus())
             Control->host_->setFocus(Qt::OtherFocusReason);
     }

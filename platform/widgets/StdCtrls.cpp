@@ -3,6 +3,7 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/WidgetsImpl.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequence>
@@ -283,10 +284,31 @@ void TMemo::ApplyColorToHost() { SetBaseColor(host_, Color()); }
 
 #define COMBO static_cast<QComboBox *>(host_)
 
+namespace {
+// The combo box's widget, telling its control when the list opens and closes.
+class TComboHost : public QComboBox {
+public:
+    TComboBox *Combo = nullptr;
+    void showPopup() override
+    {
+        if (Combo)
+            Combo->DropDown();
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (Combo)
+            Combo->CloseUp();
+    }
+};
+} // namespace
+
 TComboBox::TComboBox(TComponent *AOwner)
-    : TWinControl(AOwner, new QComboBox), items_(std::make_unique<TStringList>()),
+    : TWinControl(AOwner, new TComboHost), items_(std::make_unique<TStringList>()),
       values_(std::make_unique<TStringList>())
 {
+    static_cast<TComboHost *>(host_)->Combo = this;
     SetTabStop(true);
     SetColor(clWindow);
     SetBounds(0, 0, 145, 21);
@@ -315,8 +337,10 @@ void TComboBox::SetStyle(TComboBoxStyle Value)
     }
     if (editable && COMBO->lineEdit()) {
         COMBO->lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
-        QObject::connect(COMBO->lineEdit(), &QLineEdit::textEdited, host_, [this] { Change(); },
-                         Qt::UniqueConnection);
+        // One connection per line edit: a lambda cannot be a unique connection, so the old
+        // one goes first (a change of style may keep the same line edit).
+        QObject::disconnect(COMBO->lineEdit(), &QLineEdit::textEdited, host_, nullptr);
+        QObject::connect(COMBO->lineEdit(), &QLineEdit::textEdited, host_, [this] { Change(); });
     }
 }
 
@@ -407,6 +431,20 @@ void TComboBox::Change()
     if (OnChange && !filling_ && !IsLoading())
         OnChange(this);
 }
+
+void TComboBox::DropDown()
+{
+    if (OnDropDown && !IsLoading())
+        OnDropDown(this);
+}
+
+void TComboBox::CloseUp()
+{
+    if (OnCloseUp && !IsLoading())
+        OnCloseUp(this);
+}
+
+bool TComboBox::DroppedDown() const { return COMBO->view() && COMBO->view()->isVisible(); }
 
 void TComboBox::Select()
 {

@@ -195,6 +195,14 @@ public:
     // OnChange: the user changed the text or picked an item; OnSelect: the user picked an item.
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;
+    // The list is about to open / has closed.
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
+    // Whether the list is open now.
+    bool DroppedDown() const;
+    // Called as the list opens and after it closed; the defaults fire the events.
+    virtual void DropDown();
+    virtual void CloseUp();
     bool WantsChars() const override { return style_ != csDropDownList; }
 
 protected:

@@ -1,0 +1,76 @@
+// The user at the keyboard and the mouse, for GUI tests: the window is shown and made
+// active, keys go to whatever widget has the focus, and clicks land on a control's host
+// as spontaneous mouse events, so focus changes, key routing and click handling run as
+// they do for a person.
+#pragma once
+
+#include "platform/widgets/Controls.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+
+namespace UserInput {
+
+// Shows the window (a form or any top-level control) and waits until it is active.
+inline bool ShowActive(TControl &Window)
+{
+    Window.Show();
+    QWidget *w = Window.Host()->window();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
+// The widget that has the keyboard focus now.
+inline QWidget *FocusWidget() { return QApplication::focusWidget(); }
+
+// The control that has the focus now, nullptr when none of ours has it.
+inline TWinControl *FocusControl() { return Controls::FocusedControl(); }
+
+// One key pressed and released on the focused widget.
+inline void Key(Qt::Key K, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+    if (QWidget *w = FocusWidget())
+        QTest::keyClick(w, K, Modifiers);
+}
+
+// Text typed character by character on the focused widget (each key to the widget that
+// has the focus when it is pressed).
+inline void Type(const std::string &Text)
+{
+    for (char c : Text)
+        if (QWidget *w = FocusWidget())
+            QTest::keyClick(w, c);
+}
+
+// The widget a click at point P of the control lands on (a child shown there, such as a
+// grid's in-place editor, takes it), with P in its coordinates.
+inline QWidget *TargetAt(TControl &Control, QPoint &P)
+{
+    QWidget *w = Control.Host();
+    if (QWidget *child = w->childAt(P)) {
+        P = child->mapFrom(w, P);
+        return child;
+    }
+    return w;
+}
+
+// A left click at a point of the control (its centre by default).
+inline void Click(TControl &Control, int X = -1, int Y = -1)
+{
+    QPoint p = X < 0 ? Control.Host()->rect().center() : QPoint(X, Y);
+    QWidget *target = TargetAt(Control, p);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+// A double click at a point of the control.
+inline void DoubleClick(TControl &Control, int X, int Y)
+{
+    QPoint p(X, Y);
+    QWidget *target = TargetAt(Control, p);
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+} // namespace UserInput
