@@ -1,6 +1,7 @@
 #include "materials/ModelBuilder.h"
 
 #include "app/Global.h"
+#include "app/GlobalDB.h"
 #include "app/GlobalInit.h"
 #include "app/PlotAgainstWL.h"
 #include "app/PlotPanels.h"
@@ -13,6 +14,7 @@
 #include "controls/RzLabel.h"
 #include "controls/RzPrgres.h"
 #include "controls/RzRadChk.h"
+#include "controls/RzRadGrp.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
 #include "controls/RzTabs.h"
@@ -24,6 +26,7 @@
 #include "materials/Plot3D.h"
 #include "materials/WindowRun.h"
 #include "platform/Forms.h"
+#include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -368,34 +371,47 @@ void TFModelBuilder::CreateControls()
     label(model, "lblAngRes", "Angular Resolution (\xC2\xB0):", 8, top, 150);
     edAngRes = spin(model, "edAngRes", 156, top, 0.01L, 10, 0.01L, 1, 2);
     top += 36;
-    rbVariable = new TRzRadioButton(this);
-    rbVariable->SetName("rbVariable");
-    rbVariable->SetParent(model);
-    rbVariable->SetBounds(8, top, 230, 19);
-    rbVariable->SetCaption("Variable Incidence Angle");
-    rbMultiple = new TRzRadioButton(this);
-    rbMultiple->SetName("rbMultiple");
-    rbMultiple->SetParent(model);
-    rbMultiple->SetBounds(8, top + 22, 230, 19);
-    rbMultiple->SetCaption("Multiple Incidence Angles");
-    rbVariable->SetChecked(true);
-    top += 52;
-    label(model, "lblIA", "Incidence Angle (\xC2\xB0): ", 8, top, 150);
-    edIA = spin(model, "edIA", 156, top, 0, 89, 1, 0, 2);
+    rgPlotFor = new TRzRadioGroup(this);
+    rgPlotFor->SetName("rgPlotFor");
+    rgPlotFor->SetParent(model);
+    rgPlotFor->SetBounds(8, top, 270, 64);
+    rgPlotFor->SetCaption("Plot For");
+    rgPlotFor->Items().Add("Variable Incidence Angle");
+    rgPlotFor->Items().Add("Multiple Incidence Angles");
+    rgPlotFor->SetItemIndex(0);
+    top += 70;
+    // The pages follow the "Plot For" choice: no tab strip of their own.
+    pcPlotFor = new TRzPageControl(this);
+    pcPlotFor->SetName("pcPlotFor");
+    pcPlotFor->SetParent(model);
+    pcPlotFor->SetBounds(0, top, 290, 100);
+    auto page = [this](const char *name) {
+        auto *ts = new TRzTabSheet(this);
+        ts->SetName(name);
+        ts->SetPageControl(pcPlotFor);
+        ts->SetTabVisible(false);
+        return ts;
+    };
+    tsPlotVariable = page("tsPlotVariable");
+    tsPlotMultiple = page("tsPlotMultiple");
+    label(tsPlotVariable, "lblIA", "Incidence Angle (\xC2\xB0): ", 8, 4, 150);
+    edIA = spin(tsPlotVariable, "edIA", 156, 4, 0, 89, 1, 0, 2);
     cbInteractive = new TRzCheckBox(this);
     cbInteractive->SetName("cbInteractive");
-    cbInteractive->SetParent(model);
-    cbInteractive->SetBounds(8, top + 30, 200, 19);
+    cbInteractive->SetParent(tsPlotVariable);
+    cbInteractive->SetBounds(8, 34, 200, 19);
     cbInteractive->SetCaption("Interactive Plot");
     cbInteractive->SetChecked(true);
-    top += 60;
-    label(model, "lblNIA", "Number: ", 8, top, 150);
-    edNIA = spin(model, "edNIA", 156, top, 1, 6, 1, 6, 0);
-    label(model, "lblIAMin", "Min. (\xC2\xB0): ", 8, top + 30, 150);
-    edIAMin = spin(model, "edIAMin", 156, top + 30, 0, 89.99L, 0.1L, 0, 2);
-    label(model, "lblIAMax", "Max. (\xC2\xB0): ", 8, top + 60, 150);
-    edIAMax = spin(model, "edIAMax", 156, top + 60, 0, 89.99L, 0.1L, 75, 2);
-    btnRefresh = button(model, "btnRefresh", "Re-plot 2D BRDF", 8, top + 96, 230);
+    label(tsPlotMultiple, "lblNIA", "Number: ", 8, 4, 150);
+    edNIA = spin(tsPlotMultiple, "edNIA", 156, 4, 1, 6, 1, 6, 0);
+    label(tsPlotMultiple, "lblIAMin", "Min. (\xC2\xB0): ", 8, 34, 150);
+    edIAMin = spin(tsPlotMultiple, "edIAMin", 156, 34, 0, 89.99L, 0.1L, 0, 2);
+    label(tsPlotMultiple, "lblIAMax", "Max. (\xC2\xB0): ", 8, 64, 150);
+    edIAMax = spin(tsPlotMultiple, "edIAMax", 156, 64, 0, 89.99L, 0.1L, 75, 2);
+    pcPlotFor->SetActivePage(tsPlotVariable);
+    btnRefresh = button(model, "btnRefresh", "Refresh", 8, top + 106, 230);
+    btnRefresh->SetHint("Re-plot 2D BRDF");
+    btnRefresh->SetShowHint(true);
 
     graph_ = std::make_unique<Plot2D::TInPlaneGraph>(this, tsModel, "0.00#####");
     Graph = graph_.get();
@@ -403,17 +419,16 @@ void TFModelBuilder::CreateControls()
     Graph->ch2DMultiple->Title()->SetTextLine("3C Model");
     Graph->OnViewingCount = [this](const std::string &t) { spNVA->SetCaption(t); };
     Graph->OnIncidenceCount = [this](const std::string &t) {
-        if (rbMultiple->Checked())
+        if (rgPlotFor->ItemIndex() == 1)
             spNIA->SetCaption(t);
     };
 
     for (TRzSpinEdit *e : {edKD, edRD, edKS, edRS, edSigmaS, edKG, edRG, edSigmaG, edAngRes, edIA, edNIA, edIAMin,
                            edIAMax})
         e->OnChange = [this](TObject *s) { ParamChange(s); };
-    rbVariable->OnClick = [this](TObject *s) { PlotForClick(s); };
-    rbMultiple->OnClick = [this](TObject *s) { PlotForClick(s); };
+    rgPlotFor->OnClick = [this](TObject *s) { PlotForClick(s); };
     cbInteractive->OnClick = [this](TObject *) {
-        btnRefresh->SetEnabled(!(cbInteractive->Checked() && rbVariable->Checked()));
+        btnRefresh->SetEnabled(!(cbInteractive->Checked() && rgPlotFor->ItemIndex() == 0));
     };
     btnRefresh->OnClick = [this](TObject *s) { btnRefreshClick(s); };
     btnPlot2D->OnClick = [this](TObject *s) { btnPlotClick(s); };
@@ -456,6 +471,7 @@ void TFModelBuilder::CreateSplittingTab()
     pbSplitting->SetParent(top);
     pbSplitting->SetBounds(790, 10, 200, 20);
 
+    CreateSplittingTable(tsSplitting);
     auto *pc = new TRzPageControl(this);
     pc->SetName("pcSplittingCharts");
     pc->SetParent(tsSplitting);
@@ -469,6 +485,10 @@ void TFModelBuilder::CreateSplittingTab()
     };
     TRzTabSheet *tsSDHR = sheet("tsSDHR", "   Spectral DHRs   ");
     TRzTabSheet *tsPartial = sheet("tsPartial", "   Spectral Partial Reflectances");
+    urlSDHR = SeparateLink(tsSDHR, "urlSDHR");
+    urlPartial = SeparateLink(tsPartial, "urlPartial");
+    urlSDHR->OnClick = [this](TObject *) { SeparateGraph::ShowChart(this, chSDHR, false, false); };
+    urlPartial->OnClick = [this](TObject *) { SeparateGraph::ShowChart(this, chPartial, false, false); };
     chSDHR = PlotWindows::NewChart(this, tsSDHR, "chSDHR", "Wavelength (\xC2\xB5m)",
                                    "Directional-Hemispherical Reflectances (DHRs)");
     chSDHR->BottomAxis()->SetAxisValuesFormat("#0.#######");
@@ -511,7 +531,7 @@ bool TFModelBuilder::PackModel(MaterialRecord &Rec, std::string &ErrorText)
     in.Rg = edRG->Value();
     in.SigmaQs = edSigmaS->Value();
     in.SigmaG = edSigmaG->Value();
-    return ModelBuilder::PackModel(in, rows_, Application().Dialogs().Now(), Rec, ErrorText);
+    return ModelBuilder::PackModel(in, Rows(), Application().Dialogs().Now(), Rec, ErrorText);
 }
 
 void TFModelBuilder::DrawVariable()
@@ -566,9 +586,10 @@ void TFModelBuilder::ParamChange(TObject *Sender)
 
 void TFModelBuilder::PlotForClick(TObject *)
 {
-    const bool variable = rbVariable->Checked();
+    const bool variable = rgPlotFor->ItemIndex() == 0;
     cbInteractive->SetChecked(variable);
     Graph->pcCurves->SetActivePage(variable ? Graph->tsVariable : Graph->tsMultiple);
+    pcPlotFor->SetActivePage(variable ? tsPlotVariable : tsPlotMultiple);
     const long long n = edNIA->GetIntegerValue();
     spNIA->SetCaption(variable ? std::string("1 incidence angle") : Plot2D::CountText(n, "incidence angle"));
     btnRefresh->SetEnabled(!(cbInteractive->Checked() && variable));
@@ -576,7 +597,7 @@ void TFModelBuilder::PlotForClick(TObject *)
 
 void TFModelBuilder::btnRefreshClick(TObject *)
 {
-    if (rbVariable->Checked())
+    if (rgPlotFor->ItemIndex() == 0)
         DrawVariable();
     else
         DrawMultiple();
@@ -589,7 +610,7 @@ void TFModelBuilder::btnPlotClick(TObject *Sender)
         Application().ShowError(error);
         return;
     }
-    Global::CurrentWavelengthIndex = rows_.empty() ? 0 : std::max(1, CurrentRow + 1);
+    Global::CurrentWavelengthIndex = cdsSDHR->IsEmpty() ? 0 : std::max(1, CurrentRow() + 1);
     if (Sender == btnPlot2D) {
         std::unique_ptr<TFPlot2D> w(new TFPlot2D(this));
         w->ShowModal();
@@ -648,7 +669,8 @@ void TFModelBuilder::btnSave3CClick(TObject *)
 
 void TFModelBuilder::btnExportClick(TObject *)
 {
-    if (rows_.empty()) {
+    Global::PostIfEditing(*cdsSDHR);
+    if (cdsSDHR->IsEmpty()) {
         Application().ShowInformation("No spectral data found");
         return;
     }
@@ -684,7 +706,7 @@ void TFModelBuilder::RefreshSplittingCharts()
         s->ClearPoints();
     for (TLineSeries *s : partialSeries_)
         s->ClearPoints();
-    for (const ModelBuilder::TSplitRow &r : rows_) {
+    for (const ModelBuilder::TSplitRow &r : Rows()) {
         const double x = static_cast<double>(r.WL);
         sdhrSeries_[0]->AddPointXY(x, static_cast<double>(r.SDHR));
         if (!r.Computed)
@@ -717,7 +739,7 @@ void TFModelBuilder::btnLoadClick(TObject *)
         && Application().AskYesNo("Number of specral DHRs exceeds " + max + "\rContinue with " + max + " points?")
                != mrYes)
         return;
-    if (!rows_.empty()
+    if (!cdsSDHR->IsEmpty()
         && Application().AskYesNo("All existing Spectral DHR data will be erased\rThis operation is "
                                   "irreversible\rContinue?")
                != mrYes)
@@ -728,8 +750,7 @@ void TFModelBuilder::btnLoadClick(TObject *)
         Application().ShowError(error);
         return;
     }
-    rows_ = std::move(table);
-    CurrentRow = rows_.empty() ? -1 : 0;
+    SetRows(table);
     if (rejected > 0)
         Application().ShowInformation(ModelBuilder::RejectedText(rejected));
     RefreshSplittingCharts();
@@ -738,7 +759,8 @@ void TFModelBuilder::btnLoadClick(TObject *)
 
 void TFModelBuilder::btnComputeClick(TObject *)
 {
-    if (rows_.empty()) {
+    Global::PostIfEditing(*cdsSDHR);
+    if (cdsSDHR->IsEmpty()) {
         Application().ShowInformation("No spectral data found");
         return;
     }
@@ -769,7 +791,7 @@ void TFModelBuilder::btnComputeClick(TObject *)
         return;
     }
     // Results go to a copy: a failed or stopped run leaves the table as it was.
-    std::vector<ModelBuilder::TSplitRow> results = rows_;
+    std::vector<ModelBuilder::TSplitRow> results = Rows();
     Global::SolveWarnings warnings;
     {
         TFlagGuard updating(ModelBuilder::ModelBuilderUpdating);
@@ -779,7 +801,7 @@ void TFModelBuilder::btnComputeClick(TObject *)
                 spState->SetCaption("Interrupted.");
                 return;
             }
-            CurrentRow = static_cast<int>(i);
+            cdsSDHR->SetRecNo(static_cast<int>(i) + 1);
             pbSplitting->SetPercent(static_cast<int>(std::nearbyint(100.0L * (i + 1) / results.size())));
             model.Wavelength[static_cast<int>(i) + 1] = results[i].WL;
             if (!ModelBuilder::SplitRow(model, shares, ia0, results[i], error, warnings)) {
@@ -790,10 +812,8 @@ void TFModelBuilder::btnComputeClick(TObject *)
             Application().ProcessMessages();
         }
     }
-    rows_ = std::move(results);
+    SetRows(results);
     Global::CurrentModel = model;
-    CurrentRow = 0;
-    RefreshSplittingCharts();
     spState->SetCaption("Done.");
     if (warnings.IterationLimit)
         Application().ShowInformation(warnings.IterationLimitText);
@@ -801,25 +821,18 @@ void TFModelBuilder::btnComputeClick(TObject *)
         Application().ShowInformation(warnings.InsufficientAccuracyText);
 }
 
-std::vector<TControl *> TFModelBuilder::RunDisturbers() const
-{
-    return {edKD,      edRD,          edKS,      edRS,        edSigmaS,     edKG,         edRG,
-            edSigmaG,  edAngRes,      edIA,      edNIA,       edIAMin,      edIAMax,      rbVariable,
-            rbMultiple, cbInteractive, btnRefresh, edIA0,     btnLoad,      btnCompute,   btnSaveTable,
-            btnErase,  btnPlot2D,     btnPlot3D, btnPlotDHRIA, btnPlotDHRWL, btnSave3C,   btnExport,
-            btnClose};
-}
 
 bool TFModelBuilder::CloseQuery() { return run_.MayClose() && TForm::CloseQuery(); }
 
 void TFModelBuilder::btnSaveTableClick(TObject *)
 {
-    if (rows_.empty()) {
+    Global::PostIfEditing(*cdsSDHR);
+    if (cdsSDHR->IsEmpty()) {
         Application().ShowInformation("Table is empty");
         return;
     }
-    const int row = std::clamp(CurrentRow, 0, static_cast<int>(rows_.size()) - 1);
-    if (!rows_[static_cast<std::size_t>(row)].Computed) {
+    const std::vector<ModelBuilder::TSplitRow> rows = Rows();
+    if (!rows[static_cast<std::size_t>(std::max(0, CurrentRow()))].Computed) {
         Application().ShowInformation("No calculation results found");
         return;
     }
@@ -832,20 +845,6 @@ void TFModelBuilder::btnSaveTableClick(TObject *)
         Application().ShowError("Cannot write in file " + file);
         return;
     }
-    out << ModelBuilder::SplitSaveText(edIA0->Text(), rows_);
+    out << ModelBuilder::SplitSaveText(edIA0->Text(), rows);
 }
 
-void TFModelBuilder::btnEraseClick(TObject *)
-{
-    if (rows_.empty())
-        return;
-    if (Application().AskYesNo("All existing Spectral DHR data will be erased\rThis operation is "
-                               "irreversible\rContinue?")
-        != mrYes)
-        return;
-    rows_.clear();
-    CurrentRow = -1;
-    RefreshSplittingCharts();
-    spState->SetCaption("");
-    edIA0->SetText("");
-}

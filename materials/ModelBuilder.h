@@ -12,7 +12,16 @@
 #include <string>
 #include <vector>
 
+namespace DB {
+class TClientDataSet;
+class TDataSource;
+} // namespace DB
+
 class TChart;
+class TDBNavigator;
+class TRzDBGrid;
+class TRzStatusBar;
+class TRzURLLabel;
 class TLineSeries;
 class TRzBitBtn;
 class TRzCheckBox;
@@ -20,7 +29,7 @@ class TRzEdit;
 class TRzLabel;
 class TRzPageControl;
 class TRzProgressBar;
-class TRzRadioButton;
+class TRzRadioGroup;
 class TRzSpinEdit;
 class TRzStatusPane;
 class TRzTabSheet;
@@ -94,8 +103,9 @@ public:
     TRzSpinEdit *edKD = nullptr, *edRD = nullptr, *edKS = nullptr, *edRS = nullptr, *edSigmaS = nullptr;
     TRzSpinEdit *edKG = nullptr, *edRG = nullptr, *edSigmaG = nullptr;
     TRzSpinEdit *edAngRes = nullptr, *edIA = nullptr, *edNIA = nullptr, *edIAMin = nullptr, *edIAMax = nullptr;
-    TRzRadioButton *rbVariable = nullptr;
-    TRzRadioButton *rbMultiple = nullptr;
+    TRzRadioGroup *rgPlotFor = nullptr;
+    TRzPageControl *pcPlotFor = nullptr;
+    TRzTabSheet *tsPlotVariable = nullptr, *tsPlotMultiple = nullptr;
     TRzCheckBox *cbInteractive = nullptr;
     TRzBitBtn *btnRefresh = nullptr;
     TRzStatusPane *spNVA = nullptr;
@@ -113,10 +123,18 @@ public:
     TRzBitBtn *btnPlot2D = nullptr, *btnPlot3D = nullptr, *btnPlotDHRIA = nullptr, *btnPlotDHRWL = nullptr,
               *btnSave3C = nullptr, *btnExport = nullptr, *btnClose = nullptr;
 
-    // The splitting table, ascending wavelength.
-    std::vector<ModelBuilder::TSplitRow> &Rows() { return rows_; }
+    // The splitting table (ascending wavelength), its grid, navigator and position.
+    DB::TClientDataSet *cdsSDHR = nullptr;
+    DB::TDataSource *dsSDHR = nullptr;
+    TRzDBGrid *dbsgSDHR = nullptr;
+    TDBNavigator *navSDHR = nullptr;
+    TRzStatusBar *sbSDHR = nullptr;
+    TRzURLLabel *urlSDHR = nullptr, *urlPartial = nullptr;
+    // The rows of the table, and the table filled with rows (results only where computed).
+    std::vector<ModelBuilder::TSplitRow> Rows();
+    void SetRows(const std::vector<ModelBuilder::TSplitRow> &Rows);
     // The current row of the splitting table (0-based; -1 when empty).
-    int CurrentRow = -1;
+    int CurrentRow() const;
 
     // Builds the window's model into Rec (weights normalised in their edits first).
     bool PackModel(MaterialRecord &Rec, std::string &ErrorText);
@@ -141,10 +159,12 @@ public:
 private:
     void CreateControls();
     void CreateSplittingTab();
+    void CreateSplittingTable(TWinControl *Parent);
+    TRzURLLabel *SeparateLink(TWinControl *Parent, const char *Name);
+    void ShowSplittingPosition();
     // Everything that could change a splitting's model, its table or its angle.
     std::vector<TControl *> RunDisturbers() const;
     WindowRun::TRun run_;
-    std::vector<ModelBuilder::TSplitRow> rows_;
     std::unique_ptr<Plot2D::TInPlaneGraph> graph_;
     std::vector<TLineSeries *> sdhrSeries_, partialSeries_;
 };

@@ -10,15 +10,24 @@
 #include "controls/RzEdit.h"
 #include "controls/RzPrgres.h"
 #include "controls/RzRadChk.h"
+#include "controls/RzRadGrp.h"
 #include "controls/RzTabs.h"
 #include "controls/RzSpnEdt.h"
+#include "controls/RzPanel.h"
 #include "controls/RzStatus.h"
 #include "core/DHR_WGMD.h"
 #include "materials/Plot2D.h"
 #include "materials/tests/ChartProbe.h"
 #include "materials/tests/MaterialsFixture.h"
+#include "materials/tests/WindowCheck.h"
+#include "app/DeleteRecords.h"
+#include "controls/RzDBGrid.h"
+#include "controls/RzDBNav.h"
+#include "controls/RzSpnEdt.h"
 
 #include <QDir>
+#include <QTest>
+#include <QTimer>
 #include <QImage>
 
 #include <cmath>
@@ -272,7 +281,8 @@ TEST_F(ModelBuilderWindowTest, DrawsTheTypedModelAndNormalisesItsWeights)
 
     // Multiple angles: the Refresh button draws them.
     Quiet([&] { form->edKD->SetValue(1); });
-    form->rbMultiple->SetChecked(true);
+    QTest::mouseClick(form->rgPlotFor->Button(1)->Host(), Qt::LeftButton);
+    EXPECT_EQ(form->pcPlotFor->ActivePage(), form->tsPlotMultiple);
     EXPECT_FALSE(form->cbInteractive->Checked());
     EXPECT_TRUE(form->btnRefresh->Enabled());
     form->btnRefresh->Click();
@@ -306,8 +316,10 @@ TEST_F(ModelBuilderWindowTest, LoadsSplitsSavesTheTableAndThe3CFile)
 
     form->btnCompute->Click();
     EXPECT_EQ(form->spState->Caption(), "Done.");
-    EXPECT_EQ(form->Rows()[0].RD, 0.3L);
-    EXPECT_EQ(form->Rows()[1].RD, 0.4L);
+    // The table keeps doubles, as the databases do.
+    EXPECT_EQ(form->Rows()[0].RD, 0.3);
+    EXPECT_EQ(form->Rows()[1].RD, 0.4);
+    EXPECT_EQ(form->sbSDHR->SimpleCaption(), "Record 1 of 2");
     EXPECT_TRUE(form->btnLoad->Enabled());
 
     const std::string table = temp.File("table.txt");
@@ -324,7 +336,7 @@ TEST_F(ModelBuilderWindowTest, LoadsSplitsSavesTheTableAndThe3CFile)
     EXPECT_EQ(saved.RemarkCount, 0);
     EXPECT_EQ(saved.Count, 2);
     EXPECT_EQ(saved.Rd[0], 0.1L);
-    EXPECT_EQ(saved.Rd[2], 0.4L);
+    EXPECT_EQ(saved.Rd[2], 0.4);
     EXPECT_EQ(saved.Wavelength[1], 1.0L);
 
     form->Show();
@@ -332,6 +344,64 @@ TEST_F(ModelBuilderWindowTest, LoadsSplitsSavesTheTableAndThe3CFile)
     EXPECT_TRUE(form->RenderImage().save("screenshots/model-builder.png"));
     form->pcMain->SetActivePage(form->tsSplitting);
     EXPECT_TRUE(form->RenderImage().save("screenshots/model-builder-splitting.png"));
+}
+
+// The model page shows only the controls of the "Plot For" choice; the splitting page has
+// its grid, navigator, record position and links; Erase goes through the range-delete
+// dialog of the splitting table.
+TEST_F(ModelBuilderWindowTest, PagesFollowPlotForAndEraseGoesThroughTheDeleteDialog)
+{
+    auto *form = new TFModelBuilder(app.get());
+    form->Show();
+    form->RenderImage();
+    EXPECT_EQ(form->rgPlotFor->Caption(), "Plot For");
+    EXPECT_EQ(form->btnRefresh->Caption(), "Refresh");
+    EXPECT_EQ(form->btnRefresh->Hint(), "Re-plot 2D BRDF");
+    EXPECT_TRUE(form->edIA->Host()->isVisible());
+    EXPECT_FALSE(form->edNIA->Host()->isVisible());
+    WindowCheck::ExpectPageShownWhole(*form, {form->rgPlotFor, form->edIA, form->cbInteractive, form->btnRefresh});
+    QTest::mouseClick(form->rgPlotFor->Button(1)->Host(), Qt::LeftButton);
+    EXPECT_FALSE(form->edIA->Host()->isVisible());
+    EXPECT_TRUE(form->edNIA->Host()->isVisible());
+    WindowCheck::ExpectPageShownWhole(*form, {form->edNIA, form->edIAMin, form->edIAMax});
+
+    form->pcMain->SetActivePage(form->tsSplitting);
+    form->SetRows({{1, 0.3L}, {2, 0.4L}, {3, 0.5L}, {4, 0.6L}});
+    form->RenderImage();
+    WindowCheck::ExpectPageShownWhole(*form, {form->dbsgSDHR, form->navSDHR, form->sbSDHR, form->urlSDHR});
+    EXPECT_EQ(form->sbSDHR->SimpleCaption(), "Record 1 of 4");
+    QTest::mouseClick(form->navSDHR->Button(nbNext)->Host(), Qt::LeftButton);
+    EXPECT_EQ(form->sbSDHR->SimpleCaption(), "Record 2 of 4");
+
+    std::string graph;
+    QTimer::singleShot(0, [&] {
+        auto *w = dynamic_cast<TCustomForm *>(form->FindComponent("FSeparateGraph"));
+        ASSERT_NE(w, nullptr);
+        graph = w->Caption();
+        w->Close();
+    });
+    QTest::mouseClick(form->urlSDHR->Host(), Qt::LeftButton);
+    EXPECT_EQ(graph, "VELMORA: 2D Graph");
+
+    // Rows 2 to 3 erased through the dialog of the splitting table.
+    std::string caption;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FDeleteRecords, nullptr);
+        caption = FDeleteRecords->Caption();
+        EXPECT_EQ(FDeleteRecords->Table(), form->cdsSDHR);
+        FDeleteRecords->rgRecords->SetItemIndex(FDeleteRecords->rgRecords->Items().Count() - 1);
+        FDeleteRecords->seFrom->SetValue(2);
+        FDeleteRecords->seTo->SetValue(3);
+        QTest::mouseClick(FDeleteRecords->btnOK->Host(), Qt::LeftButton);
+    });
+    dialogs.ExpectYesNo(DeleteRecords::Question(11, 2, 3), mrYes);
+    QTest::mouseClick(form->btnErase->Host(), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(caption, "Delete Multiple SDHR Records");
+    const auto rows = form->Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].WL, 4.0L);
+    EXPECT_EQ(ChartProbe::SeriesPointsOf(*form->chSDHR, 0).size(), 2u) << "the chart follows the erase";
 }
 
 // The materials window's launchers open the table and plot windows on the current
@@ -358,7 +428,7 @@ TEST_F(ModelBuilderWindowTest, StopDuringSplittingLeavesTheTableUnchanged)
         form->edKS->SetValue(0);
         form->edKG->SetValue(0);
     });
-    form->Rows() = {{1, 0.3L}, {2, 0.4L}, {3, 0.5L}};
+    form->SetRows({{1, 0.3L}, {2, 0.4L}, {3, 0.5L}});
     form->edIA0->SetText("0");
     int pumps = 0, percent = -1;
     dialogs.OnProcessMessages = [&] {
@@ -388,7 +458,7 @@ TEST_F(ModelBuilderWindowTest, ExportInsertsTheSpectralModelIntoTheMaterialsData
     TFMaterials *previous = FMaterials;
     FMaterials = materials;
     auto *form = new TFModelBuilder(app.get());
-    form->Rows() = {{1, 0.3L, 0, 0, 0, 0.1L, 0.2L, 0.3L, true}, {2, 0.4L, 0, 0, 0, 0.4L, 0.5L, 0.6L, true}};
+    form->SetRows({{1, 0.3L, 0, 0, 0, 0.1L, 0.2L, 0.3L, true}, {2, 0.4L, 0, 0, 0, 0.4L, 0.5L, 0.6L, true}});
     dialogs.ExpectInput("Enter Material Name", "Builder model");
     form->btnExport->Click();
     FMaterials = previous;

@@ -166,7 +166,7 @@ TEST_F(UndisturbedRunTest, ModelBuilderSplittingKeepsItsModelAndTable)
     form->edKS->SetValue(0);
     form->edKG->SetValue(0);
     ModelBuilder::ModelBuilderUpdating = false;
-    form->Rows() = {{1, 0.3L}, {2, 0.4L}, {3, 0.5L}};
+    form->SetRows({{1, 0.3L}, {2, 0.4L}, {3, 0.5L}});
     form->edIA0->SetText("0");
     const std::vector<TControl *> inputs = {form->edKD,   form->edRD,        form->edKS,       form->edKG,
                                             form->edIA0,  form->btnLoad,     form->btnErase,   form->btnCompute,
@@ -204,7 +204,7 @@ TEST_F(UndisturbedRunTest, ModelBuilderSplittingKeepsItsModelAndTable)
     form->edRD->SetValue(1);
     form->edRG->SetValue(0);
     ModelBuilder::ModelBuilderUpdating = false;
-    form->Rows() = {{1, 0.3L}, {2, 0.8L}};
+    form->SetRows({{1, 0.3L}, {2, 0.8L}});
     dialogs.ExpectMessage("Wavelength =     2.0000 \xC2\xB5m\rPartial Reflectance for Diffuse Component cannot be "
                           "found within [0, 1] range\rThe 3C model could be inapplicable to entire spectral range "
                           "chosen");
