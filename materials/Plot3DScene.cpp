@@ -4,7 +4,6 @@
 
 #include <GL/osmesa.h>
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,38 @@ namespace Plot3DScene {
 namespace {
 
 constexpr float DegToRad = 3.14159265358979323846f / 180.0f;
+
+// The entry points of the software renderer itself. Through Qt the program also loads the
+// system's GL dispatch library, which exports the same names; a plain call reaches whichever
+// library the link put first, and the dispatch library has no context current, so it draws
+// nothing and the picture stays black. Asked from the renderer, every call reaches it
+// whatever the link order. (The GL utility library is not used for the same reason: its own
+// calls would go through the plain names.)
+#define VELMORA_GL_ENTRY_POINTS(X)                                                                                \
+    X(glBegin) X(glBlendFunc) X(glClear) X(glClearColor) X(glClearDepth) X(glColor3fv) X(glDepthFunc)            \
+    X(glDisable) X(glEnable) X(glEnd) X(glFinish) X(glHint) X(glLightModeli) X(glLightfv) X(glLoadIdentity)      \
+    X(glMaterialfv) X(glMatrixMode) X(glMultMatrixd) X(glNormal3f) X(glNormal3fv) X(glPolygonMode)               \
+    X(glPopAttrib) X(glPopMatrix) X(glPushAttrib) X(glPushMatrix) X(glRotatef) X(glShadeModel) X(glTranslatef)   \
+    X(glVertex3f) X(glVertex3fv) X(glViewport)
+
+struct TGL {
+#define VELMORA_GL_DECLARE(name) decltype(&::name) name = nullptr;
+    VELMORA_GL_ENTRY_POINTS(VELMORA_GL_DECLARE)
+#undef VELMORA_GL_DECLARE
+
+    // False when the renderer lacks one of them.
+    bool Load()
+    {
+        bool all = true;
+#define VELMORA_GL_LOAD(name)                                                                                     \
+    name = reinterpret_cast<decltype(name)>(OSMesaGetProcAddress(#name));                                        \
+    all = all && name != nullptr;
+        VELMORA_GL_ENTRY_POINTS(VELMORA_GL_LOAD)
+#undef VELMORA_GL_LOAD
+        return all;
+    }
+};
+#undef VELMORA_GL_ENTRY_POINTS
 
 struct TRGBA {
     GLfloat c[4];
@@ -51,7 +82,7 @@ public:
     TContext(int width, int height) : buffer_(static_cast<size_t>(width) * height * 4)
     {
         ctx_ = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
-        if (ctx_ && !OSMesaMakeCurrent(ctx_, buffer_.data(), GL_UNSIGNED_BYTE, width, height)) {
+        if (ctx_ && (!OSMesaMakeCurrent(ctx_, buffer_.data(), GL_UNSIGNED_BYTE, width, height) || !gl_.Load())) {
             OSMesaDestroyContext(ctx_);
             ctx_ = nullptr;
         }
@@ -64,110 +95,148 @@ public:
     TContext(const TContext &) = delete;
     TContext &operator=(const TContext &) = delete;
     bool Valid() const { return ctx_ != nullptr; }
+    const TGL &GL() const { return gl_; }
     const std::vector<std::uint8_t> &Buffer() const { return buffer_; }
 
 private:
     OSMesaContext ctx_ = nullptr;
+    TGL gl_;
     std::vector<std::uint8_t> buffer_;
 };
 
-void SetFixedState()
+void SetFixedState(const TGL &gl)
 {
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glShadeModel(GL_SMOOTH);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_LIGHTING);
+    gl.glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gl.glShadeModel(GL_SMOOTH);
+    gl.glClearDepth(1.0);
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDepthFunc(GL_LEQUAL);
+    gl.glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.glEnable(GL_LIGHTING);
     const GLfloat ambient[4] = {0, 0, 0, 1};
     const GLfloat diffuse[4] = {1, 1, 1, 1};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glEnable(GL_LIGHT0);
+    gl.glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    gl.glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    gl.glEnable(GL_LIGHT0);
 }
 
-void DrawAxes(const TColors &colors)
+// The perspective projection of the GL utility library: a field of view without a sine
+// (0 degrees) or a depth range of zero leaves the matrix as it is.
+void Perspective(const TGL &gl, double fovY, double aspect, double zNear, double zFar)
 {
-    GLUquadric *quadric = gluNewQuadric();
-    if (!quadric)
+    const double radians = fovY / 2 * 3.14159265358979323846 / 180;
+    const double deltaZ = zFar - zNear;
+    const double sine = std::sin(radians);
+    if (deltaZ == 0 || sine == 0 || aspect == 0)
         return;
-    gluQuadricDrawStyle(quadric, GLU_FILL);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    const double cotangent = std::cos(radians) / sine;
+    GLdouble m[16] = {};
+    m[0] = cotangent / aspect;
+    m[5] = cotangent;
+    m[10] = -(zFar + zNear) / deltaZ;
+    m[11] = -1;
+    m[14] = -2 * zNear * zFar / deltaZ;
+    gl.glMultMatrixd(m);
+}
+
+// A filled cylinder (or cone) along +z from the origin, with smooth outward normals, as the
+// GL utility library's quadric draws it.
+void Cylinder(const TGL &gl, float baseRadius, float topRadius, float height, int slices, int stacks)
+{
+    const float nz = (baseRadius - topRadius) / height;
+    const float scale = 1.0f / std::sqrt(1.0f + nz * nz);
+    for (int j = 0; j < stacks; ++j) {
+        const float z0 = height * static_cast<float>(j) / stacks, z1 = height * static_cast<float>(j + 1) / stacks;
+        const float r0 = baseRadius + (topRadius - baseRadius) * static_cast<float>(j) / stacks;
+        const float r1 = baseRadius + (topRadius - baseRadius) * static_cast<float>(j + 1) / stacks;
+        gl.glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i <= slices; ++i) {
+            const float a = 2.0f * 3.14159265358979323846f * static_cast<float>(i % slices) / slices;
+            const float s = std::sin(a), c = std::cos(a);
+            gl.glNormal3f(s * scale, c * scale, nz * scale);
+            gl.glVertex3f(r0 * s, r0 * c, z0);
+            gl.glVertex3f(r1 * s, r1 * c, z1);
+        }
+        gl.glEnd();
+    }
+}
+
+void DrawAxes(const TGL &gl, const TColors &colors)
+{
+    gl.glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     constexpr float L = 2.2f;
     constexpr float r = 0.002f * L;
     constexpr float head = 0.02f * L;
     auto axis = [&](std::int32_t color, auto place, float length) {
-        glPushMatrix();
-        glPushAttrib(GL_LIGHTING_BIT);
+        gl.glPushMatrix();
+        gl.glPushAttrib(GL_LIGHTING_BIT);
         const TRGBA c = ColorOf(color);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c.c);
+        gl.glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c.c);
         place();
-        gluCylinder(quadric, r, r, length, 8, 32);
-        glTranslatef(0.0f, 0.0f, length);
-        gluCylinder(quadric, 4.0f * r, 0.0f, head, 8, 32);
-        glPopAttrib();
-        glPopMatrix();
+        Cylinder(gl, r, r, length, 8, 32);
+        gl.glTranslatef(0.0f, 0.0f, length);
+        Cylinder(gl, 4.0f * r, 0.0f, head, 8, 32);
+        gl.glPopAttrib();
+        gl.glPopMatrix();
     };
-    axis(colors.AxisX, [&] { glTranslatef(-L / 2, 0, 0); glRotatef(90, 0, 1, 0); }, L - head);
-    axis(colors.AxisY, [&] { glTranslatef(0, 0, L / 2); glRotatef(-180, 1, 0, 0); }, L - head);
-    axis(colors.AxisZ, [&] { glRotatef(-90, 1, 0, 0); }, (L - head) / 2);
-    gluDeleteQuadric(quadric);
+    axis(colors.AxisX, [&] { gl.glTranslatef(-L / 2, 0, 0); gl.glRotatef(90, 0, 1, 0); }, L - head);
+    axis(colors.AxisY, [&] { gl.glTranslatef(0, 0, L / 2); gl.glRotatef(-180, 1, 0, 0); }, L - head);
+    axis(colors.AxisZ, [&] { gl.glRotatef(-90, 1, 0, 0); }, (L - head) / 2);
 }
 
-void DrawRays(const TColors &colors, float thetaI)
+void DrawRays(const TGL &gl, const TColors &colors, float thetaI)
 {
-    glDisable(GL_LIGHTING);
+    gl.glDisable(GL_LIGHTING);
     const float s = 1.1f * std::sin(thetaI * DegToRad), c = 1.1f * std::cos(thetaI * DegToRad);
     const TRGBA incident = ColorOf(colors.Incident), specular = ColorOf(colors.Specular);
-    glBegin(GL_LINES);
-    glColor3fv(incident.c);
-    glVertex3f(-s, c, 0);
-    glVertex3f(0, 0, 0);
-    glEnd();
-    glBegin(GL_LINES);
-    glColor3fv(specular.c);
-    glVertex3f(0, 0, 0);
-    glVertex3f(s, c, 0);
-    glEnd();
-    glEnable(GL_LIGHTING);
+    gl.glBegin(GL_LINES);
+    gl.glColor3fv(incident.c);
+    gl.glVertex3f(-s, c, 0);
+    gl.glVertex3f(0, 0, 0);
+    gl.glEnd();
+    gl.glBegin(GL_LINES);
+    gl.glColor3fv(specular.c);
+    gl.glVertex3f(0, 0, 0);
+    gl.glVertex3f(s, c, 0);
+    gl.glEnd();
+    gl.glEnable(GL_LIGHTING);
 }
 
-void DrawSurface(const TSurface &surface, const TColors &colors)
+void DrawSurface(const TGL &gl, const TSurface &surface, const TColors &colors)
 {
     const TRGBA front = ColorOf(colors.BRDFFront), back = ColorOf(colors.BRDFBack);
-    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, front.c);
-    glMaterialfv(GL_BACK, GL_AMBIENT_AND_DIFFUSE, back.c);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    gl.glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, front.c);
+    gl.glMaterialfv(GL_BACK, GL_AMBIENT_AND_DIFFUSE, back.c);
+    gl.glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl.glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     const int n = surface.TriangleCount();
     for (int t = 0; t < n; ++t) {
         const float *v = &surface.Triangles[static_cast<size_t>(t) * 9];
-        glBegin(GL_TRIANGLES);
-        glNormal3fv(&surface.Normals[static_cast<size_t>(t) * 3]);
-        glVertex3fv(v);
-        glVertex3fv(v + 3);
-        glVertex3fv(v + 6);
-        glEnd();
+        gl.glBegin(GL_TRIANGLES);
+        gl.glNormal3fv(&surface.Normals[static_cast<size_t>(t) * 3]);
+        gl.glVertex3fv(v);
+        gl.glVertex3fv(v + 3);
+        gl.glVertex3fv(v + 6);
+        gl.glEnd();
     }
 }
 
-void DrawPlane(const TColors &colors)
+void DrawPlane(const TGL &gl, const TColors &colors)
 {
-    glEnable(GL_BLEND);
+    gl.glEnable(GL_BLEND);
     const TRGBA front = ColorOf(colors.PlaneFront, 0.5f), back = ColorOf(colors.PlaneBack, 0.5f);
-    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, front.c);
-    glMaterialfv(GL_BACK, GL_AMBIENT_AND_DIFFUSE, back.c);
-    glBegin(GL_POLYGON);
-    glNormal3f(0, 1, 0);
-    glVertex3f(-0.2f, 0, -0.2f);
-    glVertex3f(-0.2f, 0, 0.2f);
-    glVertex3f(0.2f, 0, 0.2f);
-    glVertex3f(0.2f, 0, -0.2f);
-    glEnd();
-    glDisable(GL_BLEND);
+    gl.glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, front.c);
+    gl.glMaterialfv(GL_BACK, GL_AMBIENT_AND_DIFFUSE, back.c);
+    gl.glBegin(GL_POLYGON);
+    gl.glNormal3f(0, 1, 0);
+    gl.glVertex3f(-0.2f, 0, -0.2f);
+    gl.glVertex3f(-0.2f, 0, 0.2f);
+    gl.glVertex3f(0.2f, 0, 0.2f);
+    gl.glVertex3f(0.2f, 0, -0.2f);
+    gl.glEnd();
+    gl.glDisable(GL_BLEND);
 }
 
 } // namespace
@@ -263,30 +332,31 @@ bool Render(const TScene &scene, int width, int height, TImage &image)
     TContext context(width, height);
     if (!context.Valid())
         return false;
-    SetFixedState();
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(scene.View.FieldOfView, static_cast<double>(width) / height, 0.1, 1e38);
-    glMatrixMode(GL_MODELVIEW);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    const TGL &gl = context.GL();
+    SetFixedState(gl);
+    gl.glViewport(0, 0, width, height);
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glLoadIdentity();
+    Perspective(gl, scene.View.FieldOfView, static_cast<double>(width) / height, 0.1, 1e38);
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glLoadIdentity();
     // The light stays fixed to the eye, set before the view is turned.
     const GLfloat position[4] = {10, -5, -16, 1};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glTranslatef(scene.View.PanX, scene.View.PanY, -3.0f);
-    glRotatef(scene.View.RotX, 1, 0, 0);
-    glRotatef(scene.View.RotZ, 0, 0, 1);
-    glRotatef(scene.View.RotY, 0, 1, 0);
+    gl.glLightfv(GL_LIGHT0, GL_POSITION, position);
+    gl.glTranslatef(scene.View.PanX, scene.View.PanY, -3.0f);
+    gl.glRotatef(scene.View.RotX, 1, 0, 0);
+    gl.glRotatef(scene.View.RotZ, 0, 0, 1);
+    gl.glRotatef(scene.View.RotY, 0, 1, 0);
     if (scene.ShowAxes)
-        DrawAxes(scene.Colors);
+        DrawAxes(gl, scene.Colors);
     if (scene.ShowRays)
-        DrawRays(scene.Colors, scene.ThetaI);
+        DrawRays(gl, scene.Colors, scene.ThetaI);
     if (scene.ShowBRDF && scene.Surface)
-        DrawSurface(*scene.Surface, scene.Colors);
+        DrawSurface(gl, *scene.Surface, scene.Colors);
     if (scene.ShowPlane)
-        DrawPlane(scene.Colors);
-    glFinish();
+        DrawPlane(gl, scene.Colors);
+    gl.glFinish();
 
     image.Width = width;
     image.Height = height;
