@@ -551,6 +551,8 @@ private:
     int CalcPosValue(double Value, bool AsHorizontal) const;
     int LabelExtentOfValue(double Value);
     double ComputeLabelStepOnce();
+    double DistinctLabelStep(double Step);
+    bool LabelsRepeat(double Step);
     void AddTick(int Pixel, double Value)
     {
         ticks_.push_back(Pixel);

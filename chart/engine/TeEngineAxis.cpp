@@ -769,7 +769,49 @@ double TChartAxis::ComputeLabelStep()
     }
     if (labelsAlternate_)
         s = logarithmic_ ? s / logBase_ : s / 2;
-    return s;
+    return DistinctLabelStep(s);
+}
+
+// A step finer than the label format can show writes the same text at several ticks: an
+// axis from 0.998 to 1 with three decimals would read "0.999" all the way up. The step
+// grows through the 1-2-5 series until neighbouring labels read differently, or until one
+// step spans the whole range; the format itself, chosen by the chart's owner, is kept.
+double TChartAxis::DistinctLabelStep(double Step)
+{
+    if (isDateTime_ || logarithmic_ || !(Step > 0) || iRange_ == 0 || !std::isfinite(iRange_))
+        return Step;
+    for (int guard = 0; guard < 1000 && Step < std::fabs(iRange_) && LabelsRepeat(Step); ++guard) {
+        const double next = TeEngine::NextNiceStep(Step);
+        if (!(next > Step) || std::isinf(next))
+            break;
+        Step = next;
+    }
+    return Step;
+}
+
+// Whether two neighbouring value labels at this step would show the same text, walking
+// the labels as they are drawn: from the top of the range down.
+bool TChartAxis::LabelsRepeat(double Step)
+{
+    if (std::fabs(iRange_ / Step) >= 10000) // too many: no value labels are drawn at all
+        return false;
+    auto text = [this](double v) { return SysUtils::FormatFloat(axisValuesFormat_, v); };
+    double v = roundFirstLabel_ ? Step * std::trunc(iMax_ / Step) : iMax_;
+    for (int guard = 0; v > iMax_ && guard < 10000; ++guard)
+        v = PreviousLabelValue(v, 27, Step);
+    const double lower = iMin_ < 0 ? iMin_ : (iMin_ - 1e-12) / (1 + 1e-12);
+    std::string shown = text(v);
+    for (int guard = 0; guard < 10000; ++guard) {
+        const double next = PreviousLabelValue(v, 27, Step);
+        if (!(next < v) || next < lower)
+            return false;
+        std::string nextShown = text(next);
+        if (nextShown == shown)
+            return true;
+        shown = std::move(nextShown);
+        v = next;
+    }
+    return false;
 }
 
 double TChartAxis::IncrementForLabelSize(int E)

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -266,6 +268,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumericSteps,
                          ::testing::Values(StepCase{0, 1, 4, 0.5}, StepCase{0, 1, 10, 0.1},
                                            StepCase{0, 100, 4, 50}, StepCase{0, 100, 8, 20},
                                            StepCase{-3, 7, 5, 2}, StepCase{0, 1000, 3, 500}));
+
+// Labels never repeat: where the format cannot tell two neighbouring steps apart, the
+// axis takes a larger step; where it can, the step is left as the room allows.
+struct DistinctCase {
+    const char *name;
+    const char *format; // empty: the default format
+    double min, max;
+    std::vector<std::string> labels; // from the top down
+};
+
+class DistinctLabels : public ::testing::TestWithParam<DistinctCase> {};
+
+TEST_P(DistinctLabels, NeighbouringLabelsReadDifferently)
+{
+    const DistinctCase &c = GetParam();
+    PlacedChart p;
+    TRecordingCanvas canvas; // 13 pixels a line: about 20 labels fit the 300-pixel left axis
+    UseCanvas(p.chart, &canvas);
+    TChartAxis *a = p.chart.LeftAxis();
+    if (*c.format)
+        a->SetAxisValuesFormat(c.format);
+    a->SetWorkingRange(c.min, c.max);
+    std::vector<std::string> texts;
+    for (double v : a->LabelValues())
+        texts.push_back(a->ValueToLabelText(v));
+    EXPECT_EQ(texts, c.labels) << "range " << c.min << " .. " << c.max << ", step " << a->ComputeLabelStep();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DistinctLabels,
+    ::testing::Values(
+        DistinctCase{"EmissivitiesNearOne", "", 0.998, 1.0, {"1", "0.999", "0.998"}},
+        DistinctCase{"RangeInsideOneFormatUnit", "", 0.9985, 0.9995, {"0.999"}},
+        DistinctCase{"WholeNumberFormat", "0", 0, 3, {"3", "2", "1", "0"}},
+        DistinctCase{"FormatFineEnoughKeepsTheStep", "0.0000", 0.9990, 0.9998,
+                     {"0.9998", "0.9997", "0.9996", "0.9995", "0.9994", "0.9993", "0.9992", "0.9991", "0.9990"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DateTimeSteps, CalendarTableSteps)
 {
