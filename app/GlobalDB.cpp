@@ -83,6 +83,12 @@ void SaveShowingErrors(const std::function<void()> &Save)
     }
 }
 
+void CreateMissingDatabase(const std::string &Message, const std::function<void()> &Save)
+{
+    Application().ShowInformation(Message);
+    SaveShowingErrors(Save);
+}
+
 void TerminateOwningApplication(TComponent *Owner)
 {
     auto *app = dynamic_cast<TApplication *>(Owner);

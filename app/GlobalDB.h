@@ -45,6 +45,11 @@ void SaveDatabaseFile(DB::TClientDataSet &Table, const std::string &FileName);
 // goes no further, since the window is closing anyway.
 void SaveShowingErrors(const std::function<void()> &Save);
 
+// A database file that is not there yet: the message that says an empty one will be
+// created, then the window's save writes the empty table at once, so that the next start
+// finds the file even when this window is never closed. A failed save is shown.
+void CreateMissingDatabase(const std::string &Message, const std::function<void()> &Save);
+
 // Ends the application object that owns a window (a test's own one) or else the program's.
 void TerminateOwningApplication(TComponent *Owner);
 

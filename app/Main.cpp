@@ -356,8 +356,9 @@ void TFMain::OpenDatabase()
         Global::TerminateOwningApplication(Owner());
         break;
     case Global::TDatabaseFile::Missing:
-        Application().ShowInformation(std::string("File \"") + Main::DatabaseFileName
-                                      + "\" not found\rEmpty database will be created");
+        Global::CreateMissingDatabase(std::string("File \"") + Main::DatabaseFileName
+                                          + "\" not found\rEmpty database will be created",
+                                      [this] { SaveDatabase(); });
         break;
     }
 }

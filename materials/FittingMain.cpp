@@ -255,9 +255,10 @@ void TFFittingMain::OpenDatabase(const std::string &Folder)
     cds3C->FileName = databaseFile_;
     switch (Global::LoadDatabaseFile(*cds3C, databaseFile_)) {
     case Global::TDatabaseFile::Missing:
-        Application().ShowInformation(std::string("File ") + FittingMain::DatabaseFileName
-                                      + " not found\rEmpty database will be created");
         writable_ = true;
+        Global::CreateMissingDatabase(std::string("File ") + FittingMain::DatabaseFileName
+                                          + " not found\rEmpty database will be created",
+                                      [this] { SaveDatabase(); });
         break;
     case Global::TDatabaseFile::Loaded:
         writable_ = true;

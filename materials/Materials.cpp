@@ -439,9 +439,10 @@ void TFMaterials::OpenDatabase(const std::string &Folder)
     cdsMaterials->FileName = databaseFile_;
     switch (Global::LoadDatabaseFile(*cdsMaterials, databaseFile_, "cdsMaterialsIndex0")) {
     case Global::TDatabaseFile::Missing:
-        Application().ShowInformation(std::string("File ") + Materials::DatabaseFileName
-                                      + " not found.\rEmpty database will be created.");
         writable_ = true;
+        Global::CreateMissingDatabase(std::string("File ") + Materials::DatabaseFileName
+                                          + " not found.\rEmpty database will be created.",
+                                      [this] { SaveDatabase(); });
         break;
     case Global::TDatabaseFile::Loaded:
         writable_ = true;

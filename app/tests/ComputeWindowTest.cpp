@@ -187,6 +187,15 @@ protected:
     }
 
     std::string ResultsFile() const { return (folder_ / Results::DatabaseFileName).string(); }
+    // The runs in the results file (the window writes the empty database when it opens).
+    int RunsOnDisk() const
+    {
+        if (!fs::exists(ResultsFile()))
+            return 0;
+        DB::TClientDataSet stored(nullptr);
+        stored.LoadFromFile(ResultsFile());
+        return stored.RecordCount();
+    }
 
     // The results window on a file in the temporary folder (missing at first).
     void OpenResults()
@@ -205,7 +214,7 @@ protected:
         links.Results = results.get();
         links.ShowResults = [this] {
             ++resultsShown;
-            filesAtShow = fs::exists(ResultsFile());
+            filesAtShow = RunsOnDisk() > 0;
         };
         links.SaveDatasets = [this] { saved.push_back("datasets"); };
         links.SaveMaterials = [this] { saved.push_back("materials"); };
@@ -366,7 +375,7 @@ TEST_F(ComputeWindowTest, IsothermalRunIsStoredAndSaved)
     // The results came up before anything was written; then the three databases.
     EXPECT_EQ(resultsShown, 1);
     EXPECT_FALSE(filesAtShow);
-    EXPECT_TRUE(fs::exists(ResultsFile()));
+    EXPECT_TRUE(RunsOnDisk() > 0);
     EXPECT_EQ(saved, (std::vector<std::string>{"datasets", "materials"}));
     EXPECT_FALSE(form->Visible());
     EXPECT_FALSE(Global::BulkUpdate);
@@ -400,7 +409,7 @@ TEST_F(ComputeWindowTest, NonisothermalRunFillsAllThreeTables)
     // Not asked to show the results: the window stays open, the files are written.
     EXPECT_EQ(resultsShown, 0);
     EXPECT_TRUE(form->Visible());
-    EXPECT_TRUE(fs::exists(ResultsFile()));
+    EXPECT_TRUE(RunsOnDisk() > 0);
     EXPECT_TRUE(Global::BulkUpdate);
 
     // The memo keeps the lines of every run made while the window is open.
@@ -424,7 +433,7 @@ TEST_F(ComputeWindowTest, SaveFailureOfTheRecordWritesNothing)
     EXPECT_EQ(lines.back(), "");
     EXPECT_EQ(form->LastRunEnd(), Compute::TRunEnd::Failed);
     EXPECT_EQ(StoredRuns(), 0);
-    EXPECT_FALSE(fs::exists(ResultsFile()));
+    EXPECT_FALSE(RunsOnDisk() > 0);
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(resultsShown, 0);
 }
@@ -520,7 +529,7 @@ TEST_F(ComputeWindowTest, StopEndsTheRunAtTheNextPumpAndStoresNothing)
         EXPECT_TRUE(form->btnRun->Enabled());
         EXPECT_TRUE(form->dbcbNRays->Enabled());
         EXPECT_EQ(StoredRuns(), 0);
-        EXPECT_FALSE(fs::exists(ResultsFile()));
+        EXPECT_FALSE(RunsOnDisk() > 0);
         EXPECT_TRUE(saved.empty());
         EXPECT_EQ(resultsShown, 0);
         form.reset();
@@ -557,7 +566,7 @@ TEST_F(ComputeWindowTest, LaunchOutsideTheApertureFailsTheRun)
     // The first condition was computed and stays in the table, but nothing is stored.
     EXPECT_EQ(Compute::EEIso(1, 1), 1.0L);
     EXPECT_EQ(StoredRuns(), 0);
-    EXPECT_FALSE(fs::exists(ResultsFile()));
+    EXPECT_FALSE(RunsOnDisk() > 0);
     EXPECT_TRUE(form->btnRun->Enabled());
 }
 
@@ -583,7 +592,7 @@ TEST_F(ComputeWindowTest, ClosingDuringARunStopsItAndThenCloses)
         EXPECT_FALSE(form->Visible()) << byCloseBox;
         EXPECT_FALSE(Global::BulkUpdate) << byCloseBox;
         EXPECT_EQ(StoredRuns(), 0);
-        EXPECT_FALSE(fs::exists(ResultsFile()));
+        EXPECT_FALSE(RunsOnDisk() > 0);
         form.reset();
     }
 }
@@ -597,7 +606,7 @@ TEST_F(ComputeWindowTest, ModalWindowClosesAfterARunWithTheResultsShown)
     EXPECT_EQ(form->LastRunEnd(), Compute::TRunEnd::Done);
     EXPECT_EQ(resultsShown, 1);
     EXPECT_FALSE(filesAtShow);
-    EXPECT_TRUE(fs::exists(ResultsFile()));
+    EXPECT_TRUE(RunsOnDisk() > 0);
     EXPECT_FALSE(form->Visible());
     EXPECT_FALSE(Global::BulkUpdate);
 }
@@ -619,7 +628,7 @@ TEST_F(ComputeWindowTest, ModalWindowAskedToCloseDuringARunStopsTheRun)
     EXPECT_FALSE(form->Visible());
     EXPECT_FALSE(Global::BulkUpdate);
     EXPECT_EQ(StoredRuns(), 0);
-    EXPECT_FALSE(fs::exists(ResultsFile()));
+    EXPECT_FALSE(RunsOnDisk() > 0);
 }
 
 // The whole road through the program's windows: a material in the materials database,

@@ -320,14 +320,19 @@ TEST_F(MaterialsTest, EmptyDatabaseClonesAndSavesNothing)
     EXPECT_EQ(dialogs.Log().size(), 1u) << "only the missing-file message";
 }
 
-TEST_F(MaterialsTest, DatabaseIsCreatedOnCloseAndReadAtTheNextStart)
+TEST_F(MaterialsTest, EmptyDatabaseIsCreatedAtOnceAndItsRecordsOnClose)
 {
     TFMaterials &first = OpenEmpty();
     EXPECT_EQ(first.Caption(), "VELMORA: MATERIALS Database");
     EXPECT_EQ(first.DatabaseFile(), DbFile());
+    ASSERT_TRUE(fs::exists(DbFile())) << "the empty database the message announced, folder made as needed";
+    {
+        DB::TClientDataSet stored(nullptr);
+        stored.LoadFromFile(DbFile());
+        EXPECT_EQ(stored.RecordCount(), 0);
+    }
     const double older = Add("Older", "1", "0", "0", {{1, 0.1, 0.2, 0.3}});
     const double newer = Add("Newer", "1", "1", "0");
-    EXPECT_FALSE(fs::exists(DbFile()));
     first.Show();
     first.Close();
     ASSERT_TRUE(fs::exists(DbFile())) << "the db folder is made when missing";

@@ -2,6 +2,7 @@
 // spectral rows into the grids, loading rows with the Load button, sorting and finding,
 // picking a material for the main window, erasing through the range-delete dialog, and a
 // picture of the window with a material loaded.
+#include "app/tests/FileTestSupport.h"
 #include "materials/tests/MaterialsFixture.h"
 
 #include "app/DeleteRecords.h"
@@ -236,6 +237,7 @@ TEST_F(MaterialsWindowTest, LoadButtonFillsTheChartAndEraseEmptiesIt)
 TEST_F(MaterialsWindowTest, ButtonsReachTheirPromptsAndCancelLeavesAllAsItWas)
 {
     OpenEmpty();
+    const std::string emptyDatabase = MainTest::ReadText(DbFile());
     Add("Silver", "2", "1", "1", {{0.5, 0.9, 0.05, 0.05}, {1, 0.95, 0.02, 0.03}});
     form->Show();
     using K = TScriptedDialogs::Kind;
@@ -264,7 +266,7 @@ TEST_F(MaterialsWindowTest, ButtonsReachTheirPromptsAndCancelLeavesAllAsItWas)
         EXPECT_EQ(S().RecordCount(), 2);
         EXPECT_EQ(Points(*form->seRd), (TPoints{{0.5, 0.9}, {1, 0.95}}));
     }
-    EXPECT_FALSE(fs::exists(DbFile()));
+    EXPECT_EQ(MainTest::ReadText(DbFile()), emptyDatabase) << "nothing saved";
 
     // Clone through: the copy is current, charted with the same rows and its weights
     // normalised.
