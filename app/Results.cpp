@@ -326,11 +326,13 @@ void TFResults::OpenDatabase()
             // Keep the file as it is for repair; with no table nothing can overwrite it.
             available_ = false;
             cdsResults->Close();
+            // An empty-database notice would be false: there may be many runs in the file.
+            pnlRight->SetCaption(Results::UnreadablePanelText);
             Application().ShowError(Results::CorruptedText());
             return;
         case Global::TDatabaseFile::Missing:
-            Application().ShowInformation(Results::NotFoundText());
             cdsResults->SetLogChanges(false);
+            Global::CreateMissingDatabase(Results::NotFoundText(), [this] { SaveDatabase(); });
             break;
         }
     }

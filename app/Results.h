@@ -39,6 +39,9 @@ namespace Results {
 inline constexpr const char *DatabaseFileName = "velmorares.dbs";
 inline constexpr const char *BannerText = "VELMORA Version 3.1";
 inline constexpr const char *SaveErrorText = "Error saving results in database";
+// What the right part of the window reads while it shows no run.
+inline constexpr const char *EmptyPanelText = "DATABASE IS EMPTY";
+inline constexpr const char *UnreadablePanelText = "DATABASE COULD NOT BE READ";
 // Shown when the database file exists but cannot be read; the file is then left alone.
 std::string CorruptedText();
 std::string NotFoundText();

@@ -195,7 +195,7 @@ void TFResults::CreateControls()
     pnlRight->SetName("pnlRight");
     pnlRight->SetParent(this);
     pnlRight->SetAlign(alClient);
-    pnlRight->SetCaption("DATABASE IS EMPTY");
+    pnlRight->SetCaption(Results::EmptyPanelText);
     pnlRight->SetBorderOuter(bvLowered);
 
     pcRight = new TRzPageControl(this);

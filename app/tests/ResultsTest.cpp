@@ -4,6 +4,8 @@
 
 #include "app/DeleteRecords.h"
 #include "app/tests/FileTestSupport.h"
+#include "controls/RzPanel.h"
+#include "controls/RzTabs.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
 
@@ -402,11 +404,16 @@ TEST_F(ResultsDb, MissingFileStartsEmptyAndTheRunIsFoundAfterARestart)
         EXPECT_TRUE(w->DatabaseAvailable());
         EXPECT_EQ(w->cdsResults->RecordCount(), 0);
         EXPECT_EQ(w->UpdateRunInfo().nwl, "");
+        EXPECT_EQ(w->pnlRight->Caption(), Results::EmptyPanelText);
+        ASSERT_TRUE(fs::exists(file)) << "the empty database is written when the message says so";
+        {
+            TScriptedDialogs quiet; // the next start finds it and says nothing
+            EXPECT_EQ(ReopenWindow()->cdsResults->RecordCount(), 0);
+        }
         RunFixture f(IsothermalDataset());
         Add(*w, f);
         w->Close();
     }
-    ASSERT_TRUE(fs::exists(file)) << "closing saves the database, creating its folder";
     TScriptedDialogs quiet; // a present file is loaded without a word
     auto w = ReopenWindow();
     ASSERT_EQ(w->cdsResults->RecordCount(), 1);
@@ -430,6 +437,8 @@ TEST_F(ResultsDb, CorruptedFileIsReportedLeftUntouchedAndRunsAreRefused)
         w = ReopenWindow();
     }
     EXPECT_FALSE(w->DatabaseAvailable());
+    EXPECT_FALSE(w->pcRight->Visible());
+    EXPECT_EQ(w->pnlRight->Caption(), "DATABASE COULD NOT BE READ") << "not the empty-database notice";
     RunFixture f(IsothermalDataset());
     std::string error;
     EXPECT_FALSE(w->AddRunRecord(f.run, error));
