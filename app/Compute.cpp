@@ -19,6 +19,7 @@
 #include "platform/Forms.h"
 #include "platform/db/DB.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -159,7 +160,7 @@ void TFCompute::CreateControls()
 {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientWidth(520);
+    SetClientWidth(700);
     SetClientHeight(436);
 
     auto label = [this](const std::string &caption, int left, int top, int width) {
@@ -173,7 +174,7 @@ void TFCompute::CreateControls()
         auto *b = new TRzProgressBar(this);
         b->SetName(name);
         b->SetParent(this);
-        b->SetBounds(12, top, 496, 20);
+        b->SetBounds(12, top, 676, 20);
         b->SetShowPercent(true);
         return b;
     };
@@ -208,14 +209,14 @@ void TFCompute::CreateControls()
     cbAutoClose = new TRzCheckBox(this);
     cbAutoClose->SetName("cbAutoClose");
     cbAutoClose->SetParent(this);
-    cbAutoClose->SetBounds(330, 6, 178, 36);
+    cbAutoClose->SetBounds(510, 6, 178, 36);
     cbAutoClose->SetCaption("Show Results \nafter Completion");
     cbAutoClose->SetChecked(true);
 
     mProgress = new TRzMemo(this);
     mProgress->SetName("mProgress");
     mProgress->SetParent(this);
-    mProgress->SetBounds(12, 46, 496, 168);
+    mProgress->SetBounds(12, 46, 676, 168);
     mProgress->SetReadOnly(true);
     mProgress->SetScrollBars(ssVertical);
 
@@ -230,9 +231,9 @@ void TFCompute::CreateControls()
     label("Ray Tracing Progress: ", 12, 316, 160);
     pbPercentage = bar("pbPercentage", 334);
 
-    btnRun = button("btnRun", "Run", "Start Monte Carlo ray tracing", 230);
-    btnStop = button("btnStop", "Stop", "Interrupt Monte Carlo ray tracing", 324);
-    btnClose = button("btnClose", "Close", "Close window", 418);
+    btnRun = button("btnRun", "Run", "Start Monte Carlo ray tracing", 410);
+    btnStop = button("btnStop", "Stop", "Interrupt Monte Carlo ray tracing", 504);
+    btnClose = button("btnClose", "Close", "Close window", 598);
     btnRun->OnClick = [this](TObject *Sender) { btnRunClick(Sender); };
     btnStop->OnClick = [this](TObject *Sender) { btnStopClick(Sender); };
     btnClose->OnClick = [this](TObject *Sender) { btnCloseClick(Sender); };
@@ -247,9 +248,25 @@ void TFCompute::CreateControls()
         p->SetBounds(left, 0, width, StatusBar->ClientHeight());
         return p;
     };
-    spnwl = pane("spnwl", 0, 130);
-    spnt = pane("spnt", 130, 160);
-    spnv = pane("spnv", 290, 230);
+    spnwl = pane("spnwl", 0, 110);
+    spnt = pane("spnt", 110, 140);
+    spnv = pane("spnv", 250, 200);
+    auto clock = [this](const char *name, int left, int width) {
+        auto *c = new TRzClockStatus(this);
+        c->SetName(name);
+        c->SetParent(StatusBar);
+        c->SetBounds(left, 0, width, StatusBar->ClientHeight());
+        return c;
+    };
+    spElapsed = clock("spElapsed", 450, 110);
+    spElapsed->OnGetDateTime = [this](TObject *, SysUtils::TDateTime &Time) {
+        if (!runStart_)
+            Time = 0;
+        else
+            Time = std::max(0.0, (runEnd_ ? *runEnd_ : Time) - *runStart_);
+    };
+    spElapsed->SetFormat(Compute::ElapsedFormat);
+    spClock = clock("spClock", 560, 140);
 }
 
 DB::TDataSet *TFCompute::DatasetsTable() const { return links_.Datasets ? links_.Datasets->DataSet() : nullptr; }
@@ -258,6 +275,15 @@ void TFCompute::PostDatasets()
 {
     if (DB::TDataSet *table = DatasetsTable())
         Global::PostIfEditing(*table);
+}
+
+void TFCompute::ClearProgress()
+{
+    lblVC->SetCaption("");
+    lblWL->SetCaption("");
+    pbPercentage->SetPercent(0);
+    pbVC->SetPercent(0);
+    pbWL->SetPercent(0);
 }
 
 void TFCompute::AddLine(const std::string &Line) { mProgress->Lines().Add(Line); }
@@ -274,11 +300,8 @@ void TFCompute::FormCreate(TObject *)
         dbcbNRays->SetDataField("NRays");
     }
     mProgress->Lines().Clear();
-    lblVC->SetCaption("");
-    lblWL->SetCaption("");
-    pbPercentage->SetPercent(0);
-    pbVC->SetPercent(0);
-    pbWL->SetPercent(0);
+    spClock->SetFormat(Global::DateTimeFormat);
+    ClearProgress();
     const DatasetRecord &d = Global::CurrentDataset;
     spnwl->SetCaption(Compute::WavelengthsPaneText(d));
     spnt->SetCaption(Compute::TemperaturePaneText(d));
@@ -296,8 +319,6 @@ void TFCompute::btnRunClick(TObject *)
         return;
     }
 
-    pbPercentage->SetPercent(0);
-    pbVC->SetPercent(0);
     Global::StopRun = false;
     closeAfterRun_ = false;
     DatasetRecord &d = Global::CurrentDataset;
@@ -317,9 +338,17 @@ void TFCompute::btnRunClick(TObject *)
         return;
     }
 
+    // Nothing of the last run's progress may be taken for this one's.
+    ClearProgress();
+    runStart_ = start;
+    runEnd_.reset();
+    spElapsed->UpdateClock();
     running_ = true;
     btnRun->SetEnabled(false);
     TResetOnExit reset([this] {
+        if (!runEnd_)
+            runEnd_ = Now();
+        spElapsed->UpdateClock();
         running_ = false;
         dbcbNRays->SetEnabled(true);
         btnRun->SetEnabled(true);
@@ -352,6 +381,7 @@ void TFCompute::btnRunClick(TObject *)
     case Compute::TRunEnd::Done: {
         const SysUtils::TDateTime finish = Now();
         d.RunFinish = finish;
+        runEnd_ = finish;
         AddLine("Monte Carlo modeling finished: " + Global::FormatDateTimeGlobal(finish));
         AddLine("Saving results in database...");
         std::string error;

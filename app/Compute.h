@@ -20,6 +20,7 @@ class TRzMemo;
 class TRzLabel;
 class TRzProgressBar;
 class TRzStatusPane;
+class TRzClockStatus;
 class TRzStatusBar;
 class TRzBitBtn;
 class TFResults;
@@ -39,6 +40,8 @@ extern TResultTable &EENoniso;
 extern TResultTable &RTNoniso;
 
 inline constexpr const char *WindowCaption = "VELMORA: Monte Carlo Modeling";
+// The elapsed pane's format: the run's duration as Global::ElapsedTimeText writes it.
+inline constexpr const char *ElapsedFormat = "\"Elapsed: \"hh:nn:ss";
 
 // Texts of the three status panes for a packed dataset: "3 wavelengths",
 // "5 temperature points" or "Isothermal cavity", "3 Normal viewing conditions".
@@ -82,6 +85,9 @@ public:
     TRzStatusPane *spnwl = nullptr;
     TRzStatusPane *spnt = nullptr;
     TRzStatusPane *spnv = nullptr;
+    // The time of day, and the time the current (or last) run has taken so far.
+    TRzClockStatus *spClock = nullptr;
+    TRzClockStatus *spElapsed = nullptr;
     TRzBitBtn *btnRun = nullptr;
     TRzBitBtn *btnStop = nullptr;
     TRzBitBtn *btnClose = nullptr;
@@ -108,6 +114,7 @@ private:
     void PostDatasets();
     DB::TDataSet *DatasetsTable() const;
     void AddLine(const std::string &Line);
+    void ClearProgress();
     bool StoreRun(std::string &ErrorText);
     void SaveDatabases();
 
@@ -115,6 +122,9 @@ private:
     std::unique_ptr<MCRT::TTracer> tracer_;
     bool running_ = false;
     bool closeAfterRun_ = false;
+    // The last run's start and, once it has ended, its end; the elapsed pane shows the
+    // difference, or the time since the start while the run goes on.
+    std::optional<SysUtils::TDateTime> runStart_, runEnd_;
     std::optional<Compute::TRunEnd> lastEnd_;
 };
 

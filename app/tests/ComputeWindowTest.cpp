@@ -25,11 +25,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QImage>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
@@ -534,6 +534,58 @@ TEST_F(ComputeWindowTest, StopEndsTheRunAtTheNextPumpAndStoresNothing)
         EXPECT_EQ(resultsShown, 0);
         form.reset();
     }
+}
+
+// The user sees each run's own progress: the bars start again from 0, and the elapsed
+// pane counts the time of the run while it goes on (its clock polls as the run lets
+// messages through) and keeps the run's duration afterwards.
+TEST_F(ComputeWindowTest, EachRunShowsItsOwnProgressAndALiveElapsedTime)
+{
+    SetRays(10);
+    OpenWindow();
+    form->Show();
+    QTest::mouseClick(form->cbAutoClose->Host(), Qt::LeftButton);
+    ASSERT_FALSE(form->cbAutoClose->Checked());
+    EXPECT_EQ(form->spElapsed->ShownTime(), "Elapsed: 00:00:00");
+    EXPECT_EQ(form->spClock->ShownTime(), Global::FormatDateTimeGlobal(Noon));
+
+    struct Seen {
+        int wavelengthBar = -1, conditionBar = -1, rayBar = -1;
+        std::string elapsed;
+    };
+    auto run = [&](SysUtils::TDateTime start) {
+        dialogs->now = start;
+        std::vector<Seen> seen;
+        dialogs->OnProcessMessages = [&] {
+            seen.push_back({form->pbWL->Percent(), form->pbVC->Percent(), form->pbPercentage->Percent(), ""});
+            dialogs->now += 5 / 86400.0; // five seconds between two pumps
+            if (seen.size() <= 2) {
+                QTest::qWait(600); // long enough for the clock panes' timer
+                seen.back().elapsed = form->spElapsed->ShownTime();
+            }
+        };
+        QTest::mouseClick(form->btnRun->Host(), Qt::LeftButton);
+        dialogs->OnProcessMessages = nullptr;
+        return seen;
+    };
+
+    const std::vector<Seen> first = run(Noon);
+    ASSERT_EQ(form->LastRunEnd(), Compute::TRunEnd::Done);
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_EQ(first[0].elapsed, "Elapsed: 00:00:05");
+    EXPECT_EQ(first[1].elapsed, "Elapsed: 00:00:10");
+    EXPECT_EQ(form->pbWL->Percent(), 100);
+    const std::vector<std::string> lines = MemoLines(*form);
+    const std::string duration = lines.back().substr(std::string("Duration: ").size());
+    EXPECT_EQ(form->spElapsed->ShownTime(), "Elapsed: " + duration) << "the finished run's duration stays";
+
+    const std::vector<Seen> second = run(Noon + 1);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second[0].wavelengthBar, 0) << "not the last run's 100 %";
+    EXPECT_EQ(second[0].conditionBar, 0);
+    EXPECT_EQ(second[0].rayBar, 0);
+    EXPECT_EQ(second[0].elapsed, "Elapsed: 00:00:05") << "counted from this run's start";
+    form->Hide();
 }
 
 TEST_F(ComputeWindowTest, SecondPressOfRunDuringARunIsIgnored)
