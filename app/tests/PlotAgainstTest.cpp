@@ -99,7 +99,7 @@ protected:
 
     // Stores a run of the given kind, conditions (param1..param4) and wavelengths.
     void StoreRun(int kind, bool nonisothermal, std::vector<std::array<long double, 4>> vcs,
-                  std::vector<long double> wls)
+                  std::vector<long double> wls, double (*eei)(int, int) = Eei)
     {
         DatasetRecord d;
         d.DatasetName = "Black cavity";
@@ -116,7 +116,7 @@ protected:
         tables = std::make_unique<Compute::TResultTables>();
         for (int v = 1; v <= d.NVC; ++v)
             for (int w = 1; w <= d.NWL; ++w) {
-                tables->EEIso(v, w) = Eei(v, w);
+                tables->EEIso(v, w) = eei(v, w);
                 if (nonisothermal) {
                     tables->EENoniso(v, w) = Een(v, w);
                     tables->RTNoniso(v, w) = Rtn(v, w);
@@ -394,6 +394,45 @@ TEST_F(PlotAgainstTest, ConditionWindowSavesWiderHeaders)
 
 // ---------------------------------------------------------------------------------
 // Pictures
+
+// Emissivities of a good cavity lie just below 1: the default label format has three
+// decimals, and the left axis must not write the same label at several ticks.
+TEST_F(PlotAgainstTest, EmissivitiesJustBelowOneGetDistinctReadableLabels)
+{
+    StoreRun(0, false, {{0, 0, 0.1L, 0}}, {0.65L, 0.9L, 1.3L, 1.6L, 2.2L, 3.9L},
+             [](int, int w) { return 0.998 + 0.0004 * (w - 1); }); // 0.998 .. 1.000
+    TFPlotAgainstWL wl(nullptr, *results->cdsResults, *results->cdsSEERT);
+    wl.Show();
+    QDir().mkpath("screenshots");
+    const QImage picture = wl.chEE->RenderImage();
+    EXPECT_TRUE(picture.save("screenshots/plot-against-wavelength-near-one.png"));
+
+    TChartAxis *left = wl.chEE->LeftAxis();
+    std::vector<std::string> texts;
+    for (double v : left->LabelValues())
+        texts.push_back(left->ValueToLabelText(v));
+    ASSERT_GE(texts.size(), 2u) << "a scale needs at least two labels";
+    for (std::size_t i = 1; i < texts.size(); ++i)
+        EXPECT_NE(texts[i], texts[i - 1]);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "0.999", "0.998"}));
+
+    // Each label is drawn beside its tick: dark text pixels in the labels' column at the
+    // tick's height, and none half-way between two ticks.
+    const int textLeft = std::max(0, left->PosLabels - left->WidestLabel() - 2);
+    auto darkInRow = [&](int y) {
+        for (int x = textLeft; x < left->PosAxis - 2; ++x)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (picture.pixelColor(x, y + dy).lightness() < 100)
+                    return true;
+        return false;
+    };
+    const std::vector<double> values = left->LabelValues();
+    for (double v : values)
+        EXPECT_TRUE(darkInRow(left->CalcYPixel(v))) << "no label text at " << v;
+    for (std::size_t i = 1; i < values.size(); ++i)
+        EXPECT_FALSE(darkInRow((left->CalcYPixel(values[i]) + left->CalcYPixel(values[i - 1])) / 2))
+            << "text between the labels " << texts[i - 1] << " and " << texts[i];
+}
 
 TEST_F(PlotAgainstTest, PicturesOfBothWindows)
 {
