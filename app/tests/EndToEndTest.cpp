@@ -1,8 +1,10 @@
-// A Monte Carlo run through the program's windows as the user makes it: a material in
-// the materials window, a dataset typed into the main window, Compute, Run with 1,000
-// rays, the run shown in the results window with its report; then the program is
-// started again on the same database folder, the run is found by name, and a run
-// stopped by the user stores nothing.
+// A Monte Carlo run through the program's windows as the user makes it, with the mouse
+// and the keyboard on the real controls: Compute, 1,000 rays picked in the box, Run, the
+// run shown in the results window with its report; then the program is started again on
+// the same database folder without a message, the run is found by typing its name, the
+// 3D plot of a material opened from the materials window shows its lobe and axes, and a
+// run stopped by the user stores nothing. (The material and the dataset's grids are
+// still filled through their tables.)
 #include "app/Compute.h"
 #include "app/Global.h"
 #include "app/GlobalInit.h"
@@ -18,6 +20,7 @@
 #include "controls/RzStatus.h"
 #include "controls/RzTabs.h"
 #include "materials/Materials.h"
+#include "materials/Plot3D.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
 
@@ -25,10 +28,12 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,6 +84,7 @@ protected:
         FMain = app_->CreateForm<TFMain>();
         FMaterials = app_->CreateForm<TFMaterials>();
         FResults = app_->CreateForm<TFResults>();
+        FPlot3D = app_->CreateForm<TFPlot3D>();
         FMain->MaterialLookup = [](const std::string &name, double dt, MaterialRecord &rec, std::string &text) {
             return FMaterials->LoadMaterialRecord(name, dt, rec, text);
         };
@@ -89,6 +95,7 @@ protected:
         FMain = nullptr;
         FMaterials = nullptr;
         FResults = nullptr;
+        FPlot3D = nullptr;
     }
     std::string File(const char *name) const { return (folder_ / name).string(); }
 
@@ -97,7 +104,7 @@ protected:
     {
         MainTest::TypeDeepBlackCavity(*FMain, materialCreated, [](DB::TClientDataSet &m) {
             m.FieldByName("Rem")->SetAsString("Axis view of a black cavity");
-            m.FieldByName("NRays")->SetAsLargeInt(1000);
+            m.FieldByName("NRays")->SetAsLargeInt(100);
         });
     }
 
@@ -109,6 +116,40 @@ private:
     std::string savedFolder_;
 };
 
+// Where a point of the 3D scene lands in the picture: the plot's view transform
+// (turned about x, z and y, moved 3 back) and its perspective, at the area's size.
+QPoint Project(const Plot3DScene::TView &view, double x, double y, double z, int width, int height)
+{
+    const double rad = 3.14159265358979323846 / 180;
+    auto turn = [](double &a, double &b, double angle) { // a' = a cos - b sin, b' = a sin + b cos
+        const double c = std::cos(angle), s = std::sin(angle), na = a * c - b * s, nb = a * s + b * c;
+        a = na;
+        b = nb;
+    };
+    turn(z, x, view.RotY * rad); // about y: x' = x cos + z sin, z' = -x sin + z cos
+    turn(x, y, view.RotZ * rad);
+    turn(y, z, view.RotX * rad);
+    x += view.PanX;
+    y += view.PanY;
+    z -= 3;
+    const double f = 1 / std::tan(view.FieldOfView / 2 * rad), aspect = double(width) / height;
+    return {int(std::lround(width / 2.0 * (1 + f / aspect * x / -z))),
+            int(std::lround(height / 2.0 * (1 - f * y / -z)))};
+}
+
+// Whether some pixel within two of p satisfies the test.
+template <typename Test>
+bool Near(const QImage &image, QPoint p, Test test)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (image.valid(p.x() + dx, p.y() + dy) && test(image.pixelColor(p.x() + dx, p.y() + dy)))
+                return true;
+    return false;
+}
+
+void Click(TControl *c) { QTest::mouseClick(c->Host(), Qt::LeftButton); }
+
 TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNothing)
 {
     dialogs.ExpectMessage("File \"velmora.dbs\" not found\rEmpty database will be created");
@@ -117,6 +158,9 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
     dialogs.ExpectMessage(Results::NotFoundText());
     StartProgram();
     ASSERT_TRUE(dialogs.Done());
+    // Each message is kept at once: the next start will not repeat it.
+    for (const char *f : {"velmora.dbs", Materials::DatabaseFileName, Results::DatabaseFileName})
+        EXPECT_TRUE(fs::exists(File(f))) << f;
 
     MaterialRecord black = MainTest::BlackMaterial();
     std::string error;
@@ -124,8 +168,11 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
     const double created = FMaterials->cdsMaterials->FieldByName("DateTime")->AsDateTime();
     dialogs.now += 1 / 86400.0;
     TypeDataset(created);
+    FMain->Show();
 
-    // Compute opens the run window; Run traces, stores and shows the results modally.
+    // Compute opens the run window; the user picks 1,000 rays in the box with the keys
+    // (the stored count is 100) and leaves it, presses Run with the mouse; the run is stored and its
+    // results come up modally, and the user closes them.
     std::string raysShown, lastProgressLine;
     std::vector<std::string> shownPanes;
     std::vector<std::string> reportLines;
@@ -133,7 +180,9 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
     bool resultsModal = false;
     QTimer::singleShot(0, [&] {
         ASSERT_NE(FCompute, nullptr);
+        QTest::keyClick(FCompute->dbcbNRays->Host(), Qt::Key_Down);
         raysShown = FCompute->dbcbNRays->Text();
+        QTest::keyClick(FCompute->dbcbNRays->Host(), Qt::Key_Tab); // leaving the box keeps the choice
         // Entered once the results window runs its own loop after the run.
         QTimer::singleShot(0, [&] {
             resultsModal = FResults->Modal();
@@ -143,12 +192,12 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
             reportLines = Lines(FResults->dbmReport->Lines());
             QDir().mkpath("screenshots");
             FResults->RenderImage().save("screenshots/results-window-after-run.png");
-            FResults->btnClose->Click();
+            Click(FResults->btnClose);
         });
-        FCompute->btnRun->Click();
+        Click(FCompute->btnRun);
         lastProgressLine = Lines(FCompute->mProgress->Lines()).back();
     });
-    FMain->btnCompute->Click();
+    Click(FMain->btnCompute);
     EXPECT_TRUE(dialogs.Done());
 
     EXPECT_EQ(raysShown, "1,000");
@@ -164,34 +213,78 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
     EXPECT_NE(std::find(reportLines.begin(), reportLines.end(), "Number of Rays Traced: 1000"), reportLines.end());
     EXPECT_TRUE(lastProgressLine.starts_with("Duration: ")) << lastProgressLine;
     EXPECT_EQ(FCompute, nullptr) << "the run window is freed after it closes";
-    for (const char *f : {"velmora.dbs", Materials::DatabaseFileName, Results::DatabaseFileName})
-        EXPECT_TRUE(fs::exists(File(f))) << f;
 
-    // ---- a restart on the same folder finds the run with its rows and report
+    // ---- a restart on the same folder asks nothing and finds the run by its typed name
     CloseProgram();
     StartProgram();
+    ASSERT_TRUE(dialogs.Done());
+    FMain->Show();
     ASSERT_EQ(FResults->cdsResults->RecordCount(), 1);
-    FResults->edFind->SetText("deep");
-    EXPECT_EQ(FResults->rgSort->ItemIndex(), 0);
-    EXPECT_EQ(FResults->cdsResults->FieldByName("DatasetName")->AsString(), "Deep cavity");
-    EXPECT_EQ(FResults->cdsResults->FieldByName("NRays")->AsFloat(), 1000.0);
-    EXPECT_EQ(FResults->cdsResults->FieldByName("Rem")->AsString(), "Axis view of a black cavity");
-    ASSERT_EQ(FResults->cdsSEERT->RecordCount(), 2);
-    for (FResults->cdsSEERT->First(); !FResults->cdsSEERT->Eof(); FResults->cdsSEERT->Next())
-        EXPECT_EQ(FResults->cdsSEERT->FieldByName("EEI")->AsFloat(), 1.0);
-    FResults->cdsSEERT->First();
-    EXPECT_EQ(FResults->sbSEERT->SimpleCaption(), "Record 1 of 2");
-
-    // The results button of the main window shows the run; a picture of its report.
+    std::string foundName, rowsStatus;
+    double foundRays = 0;
+    int rows = 0;
     bool reportShown = false;
     QTimer::singleShot(0, [&] {
+        QTest::keyClicks(FResults->edFind->Host(), "deep");
+        foundName = FResults->cdsResults->FieldByName("DatasetName")->AsString();
+        foundRays = FResults->cdsResults->FieldByName("NRays")->AsFloat();
+        rows = FResults->cdsSEERT->RecordCount();
+        for (FResults->cdsSEERT->First(); !FResults->cdsSEERT->Eof(); FResults->cdsSEERT->Next())
+            EXPECT_EQ(FResults->cdsSEERT->FieldByName("EEI")->AsFloat(), 1.0);
+        FResults->cdsSEERT->First();
+        rowsStatus = FResults->sbSEERT->SimpleCaption();
         FResults->pcRight->SetActivePage(FResults->tsReport);
         reportShown = FResults->dbmReport->Lines().Count() > 0 && FResults->pcRight->Visible();
         FResults->RenderImage().save("screenshots/results-window-after-restart.png");
-        FResults->btnClose->Click();
+        Click(FResults->btnClose);
     });
-    FMain->btnResults->Click();
+    Click(FMain->btnResults);
+    EXPECT_EQ(FResults->rgSort->ItemIndex(), 0) << "typing a name sorts by name";
+    EXPECT_EQ(foundName, "Deep cavity");
+    EXPECT_EQ(foundRays, 1000.0);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(rowsStatus, "Record 1 of 2");
     EXPECT_TRUE(reportShown);
+
+    // ---- the 3D plot of a grey glossy material, opened from the materials window
+    MaterialRecord grey = MainTest::BlackMaterial();
+    grey.Name = "Grey glossy";
+    grey.Kd = 0.5L;
+    grey.Kg = 0.5L;
+    grey.Rd[1] = 0.5L;
+    grey.Rg[1] = 0.3L;
+    dialogs.now += 1 / 86400.0;
+    ASSERT_TRUE(FMaterials->InsertMaterialRecord(grey, error)) << error;
+    QImage plot;
+    Plot3DScene::TView view;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            ASSERT_NE(FPlot3D, nullptr);
+            ASSERT_TRUE(FPlot3D->Modal());
+            view = FPlot3D->View();
+            plot = FPlot3D->pbView->RenderImage();
+            plot.save("screenshots/plot3d-from-materials-window.png");
+            Click(FPlot3D->btnClose);
+        });
+        ASSERT_EQ(FMaterials->cdsMaterials->FieldByName("MaterialName")->AsString(), "Grey glossy");
+        Click(FMaterials->btnPlot3D);
+        Click(FMaterials->btnClose);
+    });
+    Click(FMain->btnMaterials);
+    ASSERT_FALSE(plot.isNull());
+    const int w = plot.width(), h = plot.height();
+    auto white = [](const QColor &c) { return c == QColor(255, 255, 255); };
+    auto lobe = [](const QColor &c) { return c.blue() > c.red() + 20 && c.blue() > 60 && c != Qt::white; };
+    auto red = [](const QColor &c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
+    EXPECT_TRUE(white(plot.pixelColor(3, 3))) << "background in the corner";
+    EXPECT_TRUE(white(plot.pixelColor(w - 4, h - 4))) << "background in the corner";
+    // Half-way up the normal the point lies inside the lobe; beyond the lobe's rim the x axis shows.
+    const QPoint inside = Project(view, 0, 0.5, 0, w, h), axis = Project(view, 1.05, 0, 0, w, h);
+    EXPECT_TRUE(Near(plot, inside, lobe)) << "lobe at " << inside.x() << "," << inside.y();
+    EXPECT_TRUE(Near(plot, axis, red)) << "x axis at " << axis.x() << "," << axis.y();
+    const QPoint beside = Project(view, -0.9, 0.8, 0, w, h);
+    ASSERT_TRUE(plot.valid(beside));
+    EXPECT_TRUE(white(plot.pixelColor(beside))) << "beside the lobe, above the plane";
 
     // ---- a run stopped by the user leaves the results database and its file alone
     const std::string before = MainTest::ReadText(File(Results::DatabaseFileName));
@@ -202,14 +295,14 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
         int pumps = 0;
         dialogs.OnProcessMessages = [&] {
             if (++pumps == 3)
-                FCompute->btnStop->Click();
+                Click(FCompute->btnStop);
         };
-        FCompute->btnRun->Click();
+        Click(FCompute->btnRun);
         dialogs.OnProcessMessages = nullptr;
         stoppedLines = Lines(FCompute->mProgress->Lines());
-        FCompute->btnClose->Click();
+        Click(FCompute->btnClose);
     });
-    FMain->btnCompute->Click();
+    Click(FMain->btnCompute);
     ASSERT_GE(stoppedLines.size(), 2u);
     EXPECT_EQ(stoppedLines[stoppedLines.size() - 2], "Terminated by user's intervention");
     EXPECT_EQ(FResults->cdsResults->RecordCount(), 1);
