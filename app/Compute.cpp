@@ -241,24 +241,16 @@ void TFCompute::CreateControls()
     StatusBar = new TRzStatusBar(this);
     StatusBar->SetName("StatusBar");
     StatusBar->SetParent(this);
-    auto pane = [this](const char *name, int left, int width) {
-        auto *p = new TRzStatusPane(this);
+    auto place = [this](auto *p, const char *name, int left, int width) {
         p->SetName(name);
         p->SetParent(StatusBar);
         p->SetBounds(left, 0, width, StatusBar->ClientHeight());
         return p;
     };
-    spnwl = pane("spnwl", 0, 110);
-    spnt = pane("spnt", 110, 140);
-    spnv = pane("spnv", 250, 200);
-    auto clock = [this](const char *name, int left, int width) {
-        auto *c = new TRzClockStatus(this);
-        c->SetName(name);
-        c->SetParent(StatusBar);
-        c->SetBounds(left, 0, width, StatusBar->ClientHeight());
-        return c;
-    };
-    spElapsed = clock("spElapsed", 450, 110);
+    spnwl = place(new TRzStatusPane(this), "spnwl", 0, 110);
+    spnt = place(new TRzStatusPane(this), "spnt", 110, 140);
+    spnv = place(new TRzStatusPane(this), "spnv", 250, 200);
+    spElapsed = place(new TRzClockStatus(this), "spElapsed", 450, 110);
     spElapsed->OnGetDateTime = [this](TObject *, SysUtils::TDateTime &Time) {
         if (!runStart_)
             Time = 0;
@@ -266,7 +258,7 @@ void TFCompute::CreateControls()
             Time = std::max(0.0, (runEnd_ ? *runEnd_ : Time) - *runStart_);
     };
     spElapsed->SetFormat(Compute::ElapsedFormat);
-    spClock = clock("spClock", 560, 140);
+    spClock = place(new TRzClockStatus(this), "spClock", 560, 140);
 }
 
 DB::TDataSet *TFCompute::DatasetsTable() const { return links_.Datasets ? links_.Datasets->DataSet() : nullptr; }
