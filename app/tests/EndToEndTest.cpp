@@ -23,6 +23,7 @@
 #include "materials/Plot3D.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ bool Near(const QImage &image, QPoint p, Test test)
     return false;
 }
 
-void Click(TControl *c) { QTest::mouseClick(c->Host(), Qt::LeftButton); }
+void Click(TControl *c) { UserInput::Click(*c); }
 
 TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNothing)
 {
@@ -170,9 +171,9 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
     TypeDataset(created);
     FMain->Show();
 
-    // Compute opens the run window; the user picks 1,000 rays in the box with the keys
-    // (the stored count is 100) and leaves it, presses Run with the mouse; the run is stored and its
-    // results come up modally, and the user closes them.
+    // Compute opens the run window; the user types 1,000 into the box of rays (the stored
+    // count is 100) and presses Run with the mouse; the run is stored and its results come
+    // up modally, and the user closes them.
     std::string raysShown, lastProgressLine;
     std::vector<std::string> shownPanes;
     std::vector<std::string> reportLines;
@@ -180,9 +181,11 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
     bool resultsModal = false;
     QTimer::singleShot(0, [&] {
         ASSERT_NE(FCompute, nullptr);
-        QTest::keyClick(FCompute->dbcbNRays->Host(), Qt::Key_Down);
+        ASSERT_TRUE(UserInput::ShowActive(*FCompute));
+        UserInput::Click(*FCompute->dbcbNRays, 20, FCompute->dbcbNRays->Height() / 2);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        UserInput::Type("1,000");
         raysShown = FCompute->dbcbNRays->Text();
-        QTest::keyClick(FCompute->dbcbNRays->Host(), Qt::Key_Tab); // leaving the box keeps the choice
         // Entered once the results window runs its own loop after the run.
         QTimer::singleShot(0, [&] {
             resultsModal = FResults->Modal();
