@@ -250,7 +250,11 @@ void TFCompute::CreateControls()
     spnwl = place(new TRzStatusPane(this), "spnwl", 0, 110);
     spnt = place(new TRzStatusPane(this), "spnt", 110, 140);
     spnv = place(new TRzStatusPane(this), "spnv", 250, 200);
+    // The clock at the right end, the run's elapsed time beside it.
+    spClock = place(new TRzClockStatus(this), "spClock", 560, 140);
+    spClock->SetAlign(alRight);
     spElapsed = place(new TRzClockStatus(this), "spElapsed", 450, 110);
+    spElapsed->SetAlign(alRight);
     spElapsed->OnGetDateTime = [this](TObject *, SysUtils::TDateTime &Time) {
         if (!runStart_)
             Time = 0;
@@ -258,7 +262,6 @@ void TFCompute::CreateControls()
             Time = std::max(0.0, (runEnd_ ? *runEnd_ : Time) - *runStart_);
     };
     spElapsed->SetFormat(Compute::ElapsedFormat);
-    spClock = place(new TRzClockStatus(this), "spClock", 560, 140);
 }
 
 DB::TDataSet *TFCompute::DatasetsTable() const { return links_.Datasets ? links_.Datasets->DataSet() : nullptr; }
