@@ -1,6 +1,8 @@
 #include "app/PlotPanels.h"
 
+#include "app/Global.h"
 #include "controls/RzPanel.h"
+#include "controls/RzStatus.h"
 
 namespace PlotPanels {
 
@@ -17,6 +19,17 @@ TRzPanel *NewPanel(TComponent *Owner, TWinControl *Parent, const std::string &Na
     else
         p->SetHeight(Size);
     return p;
+}
+
+TRzClockStatus *NewClock(TComponent *Owner, TRzStatusBar *Bar)
+{
+    auto *c = new TRzClockStatus(Owner);
+    c->SetName("spClock");
+    c->SetParent(Bar);
+    c->SetAlign(alRight);
+    c->SetWidth(150);
+    c->SetFormat(Global::DateTimeFormat);
+    return c;
 }
 
 TRzStatusBar *NewStatusBar(TComponent *Owner, TWinControl *Parent, const std::string &Name)

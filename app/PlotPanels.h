@@ -8,6 +8,7 @@
 
 #include <string>
 
+class TRzClockStatus;
 class TRzPanel;
 class TRzStatusBar;
 
@@ -17,6 +18,8 @@ namespace PlotPanels {
 TRzPanel *NewPanel(TComponent *Owner, TWinControl *Parent, const std::string &Name, TAlign Align, int Size);
 // A status bar along the bottom of the window.
 TRzStatusBar *NewStatusBar(TComponent *Owner, TWinControl *Parent, const std::string &Name);
+// The clock pane at the right end of a status bar, in the program's date-time format.
+TRzClockStatus *NewClock(TComponent *Owner, TRzStatusBar *Bar);
 // The warning bar: red bold caption on a raised panel.
 void MakeWarningBar(TRzPanel *Panel, const std::string &Caption);
 

@@ -84,7 +84,7 @@ TFRegularVC::TFRegularVC(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     SetName("FRegularVC");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientWidth(520);
+    SetClientWidth(640);
     SetClientHeight(330);
     const DB::TClientDataSet &m = *main_.cdsDatasets;
     const long long kind = m.IsEmpty() ? 0 : m.FieldByName("ViewIndex")->AsLargeInt();
@@ -94,7 +94,7 @@ TFRegularVC::TFRegularVC(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
 
     StatusBar = MakeStatusBar(this, this);
     spDataset = MakePane(this, StatusBar, "spDataset", alClient, 260);
-    spKind = MakePane(this, StatusBar, "spKind", alLeft, 220);
+    spKind = MakePane(this, StatusBar, "spKind", alLeft, 190);
     spKind->SetCaption(Global::VCKindNames[kind_]);
     spDataset->SetCaption(DatasetText(main_));
 

@@ -177,6 +177,7 @@ void TFDHRIA::CreateControls()
     TWinControl *barControl = PlotPanels::AsControl(bar);
     // Bottom-aligned controls stack by their top: the status bar goes under the controls.
     barControl->SetTop(100000);
+    spClock = PlotPanels::NewClock(this, bar);
     spWavelength = new TRzStatusPane(this);
     spWavelength->SetName("spWavelength");
     spWavelength->SetParent(barControl);

@@ -17,6 +17,7 @@ class TRzBitBtn;
 class TRzComboBox;
 class TRzLabel;
 class TRzSpinEdit;
+class TRzClockStatus;
 class TRzStatusPane;
 class TWinControl;
 
@@ -83,6 +84,7 @@ public:
     TRzBitBtn *btnClose = nullptr;
     TRzStatusPane *spWavelength = nullptr;
     TRzStatusPane *spState = nullptr;
+    TRzClockStatus *spClock = nullptr;
     TChart *chDHR = nullptr;
     TLineSeries *seDHR = nullptr, *seD = nullptr, *seS = nullptr, *seG = nullptr;
 

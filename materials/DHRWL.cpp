@@ -80,6 +80,7 @@ void TFDHRWL::CreateControls()
     TWinControl *barControl = PlotPanels::AsControl(bar);
     // Bottom-aligned controls stack by their top: the status bar goes under the controls.
     barControl->SetTop(100000);
+    spClock = PlotPanels::NewClock(this, bar);
     spCount = new TRzStatusPane(this);
     spCount->SetName("spCount");
     spCount->SetParent(barControl);

@@ -36,6 +36,7 @@ public:
     TRzBitBtn *btnClose = nullptr;
     TRzStatusPane *spState = nullptr;
     TRzStatusPane *spCount = nullptr;
+    TRzClockStatus *spClock = nullptr;
     TChart *chDHR = nullptr;
     TLineSeries *seDHR = nullptr, *seD = nullptr, *seS = nullptr, *seG = nullptr;
 

@@ -284,6 +284,7 @@ void TFModelBuilder::CreateControls()
         p->SetAlign(width > 0 ? alLeft : alClient);
         return p;
     };
+    spClock = PlotPanels::NewClock(this, bar);
     spNVA = pane("spNVA", 170);
     spNIA = pane("spNIA", 170);
     spState = pane("spState", 0);

@@ -31,6 +31,7 @@ class TRzPageControl;
 class TRzProgressBar;
 class TRzRadioGroup;
 class TRzSpinEdit;
+class TRzClockStatus;
 class TRzStatusPane;
 class TRzTabSheet;
 
@@ -111,6 +112,7 @@ public:
     TRzStatusPane *spNVA = nullptr;
     TRzStatusPane *spNIA = nullptr;
     TRzStatusPane *spState = nullptr;
+    TRzClockStatus *spClock = nullptr;
     Plot2D::TInPlaneGraph *Graph = nullptr;
 
     TRzEdit *edIA0 = nullptr;

@@ -307,6 +307,7 @@ void TFPlot2D::CreateControls()
         p->SetAlign(width > 0 ? alLeft : alClient);
         return p;
     };
+    spClock = PlotPanels::NewClock(this, bar);
     spWavelength = pane("spWavelength", 220);
     spNVA = pane("spNVA", 160);
     spNIA = pane("spNIA", 0);
@@ -382,6 +383,9 @@ void TFPlot2D::CreateControls()
     btnPlot = button(controls, "btnPlot", "Plot", 680, 6);
 
     graph_ = std::make_unique<Plot2D::TInPlaneGraph>(this, tsGraphs, "0.0#####");
+    // The window starts in its own label format; the logarithmic boxes switch to theirs.
+    for (TChart *c : {graph_->ch2DVariable, graph_->ch2DMultiple})
+        c->LeftAxis()->SetAxisValuesFormat("   ###0.####");
     Graph = graph_.get();
     Graph->tsVariable->SetTabVisible(true);
     Graph->tsMultiple->SetTabVisible(true);

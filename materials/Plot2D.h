@@ -19,6 +19,7 @@ class TRzCheckBox;
 class TRzLabel;
 class TRzPageControl;
 class TRzSpinEdit;
+class TRzClockStatus;
 class TRzStatusPane;
 class TRzTabSheet;
 
@@ -120,6 +121,7 @@ public:
     TRzStatusPane *spWavelength = nullptr;
     TRzStatusPane *spNVA = nullptr;
     TRzStatusPane *spNIA = nullptr;
+    TRzClockStatus *spClock = nullptr;
     Plot2D::TInPlaneGraph *Graph = nullptr;
 
     void edAngResChange(TObject *Sender);

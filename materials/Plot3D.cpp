@@ -92,13 +92,14 @@ void TFPlot3D::CreateControls()
     spClock->SetAlign(alRight);
     spClock->SetWidth(140);
     spClock->SetFormat(Global::DateTimeFormat);
-    // Left-aligned panes stack from the right: the last one made is the first shown.
-    spWavelength = pane("spWavelength", 190);
-    spMaximum = pane("spMaximum", 220);
-    spNormalized = pane("spNormalized", 150);
-    spTriangles = pane("spTriangles", 140);
-    spAzimuth = pane("spAzimuth", 150);
-    spPolar = pane("spPolar", 130);
+    // Left-aligned panes stack from the right: the last one made is the first shown. They
+    // leave the clock its room at the window's default width.
+    spWavelength = pane("spWavelength", 170);
+    spMaximum = pane("spMaximum", 200);
+    spNormalized = pane("spNormalized", 140);
+    spTriangles = pane("spTriangles", 120);
+    spAzimuth = pane("spAzimuth", 125);
+    spPolar = pane("spPolar", 105);
 
     pnlBottom = Make<TPanel>(this, this, "pnlBottom");
     pnlBottom->SetAlign(alBottom);
@@ -240,16 +241,20 @@ void TFPlot3D::CreateControls()
         button(tsView, "btnRestoreDefaults", "Resore Defaults", 8, 474, 232, [this] { RestoreDefaults(); });
 
     // Settings page: angular resolution and excluded components.
-    label(tsSettings, "Increment (\xC2\xB0) on Polar Angle", 8, 8);
-    label(tsSettings, "Max.", 8, 32);
-    sePolarMax = spin(tsSettings, "sePolarMax", 50, 28, 0.5L, 10, 2, 1);
-    label(tsSettings, "Min.", 8, 58);
-    sePolarMin = spin(tsSettings, "sePolarMin", 50, 54, 0.05L, 1, 2, 0.1L);
-    label(tsSettings, "Increment (\xC2\xB0) on Azimuth", 8, 88);
-    label(tsSettings, "Max.", 8, 112);
-    seAzimuthMax = spin(tsSettings, "seAzimuthMax", 50, 108, 2, 10, 2, 2);
-    label(tsSettings, "Min.", 8, 138);
-    seAzimuthMin = spin(tsSettings, "seAzimuthMin", 50, 134, 0.05L, 1, 2, 0.1L);
+    gbAngularResolution = Make<TGroupBox>(this, tsSettings, "gbAngularResolution");
+    gbAngularResolution->SetBounds(4, 4, 244, 162);
+    gbAngularResolution->SetCaption("Angular Resolution");
+    TWinControl *gb = gbAngularResolution;
+    label(gb, "Increment (\xC2\xB0) on Polar Angle", 8, 18);
+    label(gb, "Max.", 8, 42);
+    sePolarMax = spin(gb, "sePolarMax", 50, 38, 0.5L, 10, 2, 1);
+    label(gb, "Min.", 8, 68);
+    sePolarMin = spin(gb, "sePolarMin", 50, 64, 0.05L, 1, 2, 0.1L);
+    label(gb, "Increment (\xC2\xB0) on Azimuth", 8, 94);
+    label(gb, "Max.", 8, 114);
+    seAzimuthMax = spin(gb, "seAzimuthMax", 50, 110, 2, 10, 2, 2);
+    label(gb, "Min.", 8, 138);
+    seAzimuthMin = spin(gb, "seAzimuthMin", 50, 134, 0.05L, 1, 2, 0.1L);
     label(tsSettings, "Exclude BRDF Component", 8, 172);
     cbExcludeDiffuse = check(tsSettings, "cbExcludeDiffuse", "Diffuse", 8, 194, false, [this] { ExcludeChange(); });
     cbExcludeQuasiSpecular = check(tsSettings, "cbExcludeQuasiSpecular", "Quasi-Specular", 8, 216, false,

@@ -12,6 +12,7 @@
 class TBitmap;
 class TButton;
 class TCheckBox;
+class TGroupBox;
 class TPageControl;
 class TPanel;
 class TTabSheet;
@@ -72,6 +73,7 @@ public:
     TRzStatusPane *spPolar = nullptr, *spAzimuth = nullptr, *spTriangles = nullptr, *spNormalized = nullptr,
                   *spMaximum = nullptr, *spWavelength = nullptr;
     TRzClockStatus *spClock = nullptr;
+    TGroupBox *gbAngularResolution = nullptr;
 
     const Calc::TBRDFGrid &Grid() const { return grid_; }
     const Plot3DScene::TSurface &Surface() const { return surface_; }

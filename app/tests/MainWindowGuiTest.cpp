@@ -32,6 +32,9 @@
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/ComCtrls.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -217,6 +220,12 @@ TEST_F(MainWindowGui, DatasetMadeThroughTheWindowIsFoundAgainAfterARestart)
     EXPECT_EQ(FMain->pcVC->GetActivePageIndex(), 1);
     WhenShown<TFRegularVC>("FRegularVC", [](TFRegularVC &w) {
         EXPECT_EQ(w.Caption(), "VELMORA: Regular Conical viewing conditions");
+        // Both status panes show their texts whole.
+        for (TRzStatusPane *pane : {w.spKind, w.spDataset})
+            EXPECT_LE(QFontMetrics(pane->Host()->font()).horizontalAdvance(QString::fromStdString(pane->Caption()))
+                          + 8,
+                      pane->Width())
+                << pane->Caption();
         EXPECT_EQ(w.rgVariables->ItemIndex(), 3);
         EXPECT_FALSE(w.edMax[0]->Visible());
         EXPECT_TRUE(w.edMax[3]->Visible());

@@ -357,6 +357,7 @@ TEST_F(ModelBuilderWindowTest, PagesFollowPlotForAndEraseGoesThroughTheDeleteDia
     EXPECT_EQ(form->rgPlotFor->Caption(), "Plot For");
     EXPECT_EQ(form->btnRefresh->Caption(), "Refresh");
     EXPECT_EQ(form->btnRefresh->Hint(), "Re-plot 2D BRDF");
+    EXPECT_EQ(form->spClock->Format(), Global::DateTimeFormat);
     EXPECT_TRUE(form->edIA->Host()->isVisible());
     EXPECT_FALSE(form->edNIA->Host()->isVisible());
     WindowCheck::ExpectPageShownWhole(*form, {form->rgPlotFor, form->edIA, form->cbInteractive, form->btnRefresh});

@@ -11,6 +11,8 @@
 #include "controls/RzTabs.h"
 #include "chart/engine/Series.h"
 #include "materials/tests/ChartProbe.h"
+#include "platform/rtl/SysUtils.h"
+#include "controls/RzStatus.h"
 #include "materials/tests/MaterialsFixture.h"
 
 #include <QDir>
@@ -145,6 +147,11 @@ TEST_F(Plot2DWindowTest, OpensWithBothKindsOfCurvesAndSavesTheVariableOne)
     EXPECT_EQ(ChartProbe::Title(*form->Graph->seMultiple[1]), "15\xC2\xB0");
     EXPECT_EQ(ChartProbe::Title(*form->Graph->seMultiple[5]), "75\xC2\xB0");
     EXPECT_EQ(form->btnPlot->Hint(), "Plot BRDF for 6 incidence angles");
+    // Whole numbers on the BRDF axis read "70000", not "70000.0".
+    EXPECT_EQ(ChartProbe::LeftAxisFormat(*form->Graph->ch2DVariable), "   ###0.####");
+    EXPECT_EQ(ChartProbe::LeftAxisFormat(*form->Graph->ch2DMultiple), "   ###0.####");
+    EXPECT_EQ(SysUtils::FormatFloat("   ###0.####", 70000), "   70000");
+    EXPECT_EQ(form->spClock->Format(), Global::DateTimeFormat);
 
     // A typed angle above the range is clamped into it.
     form->edIA->SetText("95");

@@ -15,6 +15,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -119,6 +120,22 @@ TEST_F(Plot3DWindowTest, ShowingADiffuseModelDrawsAUnitHemisphereAtNormalInciden
         QtBridge::ToQImage(*f.Snapshot()).save(QString::fromStdString(std::string(dir) + "/plot3d.png"));
         f.Host()->grab().save(QString::fromStdString(std::string(dir) + "/plot3d-window.png"));
     }
+}
+
+// At the window's default size the status panes leave the clock its room, and the
+// resolution steps sit in their captioned group.
+TEST_F(Plot3DWindowTest, ClockAndResolutionGroupShownAtTheDefaultSize)
+{
+    SetModel(1, 0, 0);
+    form = app->CreateForm<TFPlot3D>();
+    form->Show();
+    const QRect window(QPoint(0, 0), form->Host()->size());
+    QWidget *clock = form->spClock->Host();
+    EXPECT_TRUE(clock->isVisible());
+    EXPECT_TRUE(window.contains(QRect(clock->mapTo(form->Host(), QPoint(0, 0)), clock->size())));
+    EXPECT_GE(clock->width(), QFontMetrics(clock->font()).horizontalAdvance("03/15/2023 12:00:00"));
+    EXPECT_EQ(form->gbAngularResolution->Caption(), "Angular Resolution");
+    EXPECT_EQ(form->sePolarMax->Parent(), form->gbAngularResolution);
 }
 
 TEST_F(Plot3DWindowTest, NarrowQuasiSpecularLobeOpensTheSettingsPageWithAWarning)

@@ -85,6 +85,7 @@ TEST_F(UndisturbedRunTest, TableAgainstIncidenceAngleIgnoresASecondRunAndTypedAn
     dialogs.OnProcessMessages = nullptr;
     EXPECT_EQ(during, AllOff(inputs));
     EXPECT_TRUE(stopOn);
+    EXPECT_EQ(form->spClock->Format(), Global::DateTimeFormat);
     // One run of four angles from 0 to 90, nothing asked, nothing retyped.
     ASSERT_EQ(form->Rows().size(), 4u);
     EXPECT_EQ(form->Rows()[1].X, 30.0L);
@@ -148,6 +149,7 @@ TEST_F(UndisturbedRunTest, TableAgainstWavelengthKeepsItsAngleAndStopTurnsTheCon
     EXPECT_EQ(during, AllOff(inputs));
     ASSERT_EQ(form->Rows().size(), 2u);
     EXPECT_EQ(form->edIA->Value(), 20.0L);
+    EXPECT_EQ(form->spClock->Format(), Global::DateTimeFormat);
     EXPECT_EQ(form->spState->Caption(), "Calculations interrupted by user's intervention");
     for (TControl *c : inputs)
         EXPECT_TRUE(c->Enabled()) << c->Name();
