@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,44 @@ struct TMoments {
         return std::sqrt(std::max(0.0L, sum2 / n - m * m) / n);
     }
 };
+
+// Pearson's χ² test of a sampler: Cell maps a sample to one of `cells` cells of equal
+// probability under the density the sampler must follow. Returns the statistic and
+// the level it must stay below, the 99.9 % quantile of χ² with cells − 1 degrees of
+// freedom (Wilson–Hilferty), so a correct sampler fails one seed in a thousand.
+struct TChiSquare {
+    long double statistic, limit;
+};
+template <typename CellOf>
+TChiSquare ChiSquare(int cells, int samples, CellOf cellOf)
+{
+    std::vector<long> counts(std::size_t(cells), 0);
+    for (int k = 0; k < samples; ++k) {
+        const int c = cellOf();
+        if (c < 0 || c >= cells)
+            return {std::numeric_limits<long double>::infinity(), 0};
+        ++counts[std::size_t(c)];
+    }
+    const long double expected = (long double)samples / cells;
+    long double chi2 = 0;
+    for (const long n : counts)
+        chi2 += (n - expected) * (n - expected) / expected;
+    const long double dof = cells - 1, z = 3.090232306L;
+    const long double a = 2 / (9 * dof);
+    return {chi2, dof * std::pow(1 - a + z * std::sqrt(a), 3.0L)};
+}
+
+// Cell of a direction (x, y, z) on a grid of `rings` bands of q and `sectors` equal
+// azimuth sectors, for q uniform on [0, 1).
+int GridCell(long double q, long double x, long double y, int rings, int sectors)
+{
+    long double phi = std::atan2(y, x);
+    if (phi < 0)
+        phi += 2 * Pi;
+    const int ring = std::min(rings - 1, int(q * rings));
+    const int sector = std::min(sectors - 1, int(phi / (2 * Pi) * sectors));
+    return ring * sectors + sector;
+}
 
 // A dataset with its geometry section packed as the main window packs it.
 DatasetRecord MakeDataset(long double length, long double R, long double angle, bool baffled, long double RA,
@@ -114,6 +154,53 @@ TEST(MCRTSamplers, DiffuseDirectionIsCosineDistributed)
     }
     // E[cos] = 2/3 for a density proportional to cos over the hemisphere.
     EXPECT_NEAR(cosines.Mean(), 2.0L / 3.0L, 4 * cosines.StdErr());
+}
+
+// A density proportional to cos θ makes cos² θ uniform on [0, 1] and the azimuth
+// uniform, whatever direction the ray arrived from.
+TEST(MCRTSamplers, DiffuseDirectionsPassChiSquare)
+{
+    const TVector arrivals[] = {{0, 0, -1}, {0.6L, 0, -0.8L}};
+    MT19937 rng;
+    rng.Seed(2024);
+    for (const TVector &arriving : arrivals) {
+        const TChiSquare t = ChiSquare(10 * 12, 120000, [&] {
+            TVector d;
+            long double w;
+            MCRT::SampleDiffuseDirection(rng, arriving, d, w, 1.0L);
+            return GridCell(d.z * d.z, d.x, d.y, 10, 12);
+        });
+        EXPECT_LT(t.statistic, t.limit) << "arriving (" << double(arriving.x) << ", " << double(arriving.z) << ")";
+    }
+}
+
+// The lobe tilts the facet normal m by θm with tan θm = σ·sqrt(−ln U): so exp(−tan² θm / σ²)
+// is uniform on [0, 1], and so is the azimuth of m. The facet normal is recovered from the
+// mirror reflection as the half vector of the arriving and the reflected direction.
+TEST(MCRTSamplers, FacetNormalsPassChiSquare)
+{
+    struct Case {
+        long double angle, sigma;
+    };
+    const Case cases[] = {{0, 0.1L}, {0, 0.5L}, {50, 0.3L}, {70, 1.0L}};
+    MT19937 rng;
+    rng.Seed(31337);
+    for (const Case &cs : cases) {
+        const long double ti = cs.angle * Pi / 180;
+        const TVector i{std::sin(ti), 0, -std::cos(ti)};
+        const TChiSquare t = ChiSquare(10 * 12, 120000, [&] {
+            TVector d;
+            long double w;
+            MCRT::SampleFacetReflection(rng, i, d, w, cs.sigma, 0.5L);
+            TVector m{d.x - i.x, d.y - i.y, d.z - i.z};
+            if (m.z < 0) // a facet turned away from the ray mirrors it through −m
+                m = TVector{-m.x, -m.y, -m.z};
+            Global::NormaliseInPlace(m);
+            const long double tan2 = (m.x * m.x + m.y * m.y) / (m.z * m.z);
+            return GridCell(std::exp(-tan2 / (cs.sigma * cs.sigma)), m.x, m.y, 10, 12);
+        });
+        EXPECT_LT(t.statistic, t.limit) << "angle " << double(cs.angle) << ", sigma " << double(cs.sigma);
+    }
 }
 
 TEST(MCRTSamplers, PointInDiskIsUniform)
