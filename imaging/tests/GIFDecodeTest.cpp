@@ -278,7 +278,7 @@ QImage ReadWithQt(const Bytes &bytes)
 TEST(GIFDecode, OurFilesReadByQtGiveTheSameColours)
 {
     if (!QtReadsGif())
-        GTEST_SKIP() << "Qt has no GIF reader here";
+        FAIL() << "Qt reads no GIF here: its imageformats plugin (libqt6gui6) is missing; scripts/deps.sh installs it";
     struct Case {
         int w, h, colors;
         bool interlaced;
@@ -314,7 +314,7 @@ TEST(GIFDecode, OurFilesReadByQtGiveTheSameColours)
 TEST(GIFDecode, AnimationComposedLikeQt)
 {
     if (!QtReadsGif())
-        GTEST_SKIP() << "Qt has no GIF reader here";
+        FAIL() << "Qt reads no GIF here: its imageformats plugin (libqt6gui6) is missing; scripts/deps.sh installs it";
     // Frame 0 fills the screen; frame 1 covers a corner with a transparent hole.
     TGIFImage gif;
     gif.Header().ColorMap().Append(TColor(0x0000FF));
