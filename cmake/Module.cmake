@@ -1,7 +1,7 @@
 # velmora_module(NAME [QT] [DEPS lib...] [TEST_DEPS lib...] [GUI_TESTS])
 #
 # Builds every *.cpp of the current folder into the library NAME, and every
-# tests/*.cpp into NAME_tests (registered with CTest). A tests/main.cpp, when
+# tests/*.cpp into NAME_tests (registered with CTest, one test per suite). A tests/main.cpp, when
 # present, replaces gtest's own main. QT switches on moc for the folder.
 # GUI_TESTS runs the tests on Qt's offscreen platform and labels them "gui"; the
 # other suites are labelled "plain".
@@ -45,9 +45,6 @@ function(velmora_module NAME)
       find_package(Qt6 REQUIRED COMPONENTS Test)
       target_link_libraries(${NAME}_tests PRIVATE Qt6::Test)
     endif()
-    gtest_discover_tests(${NAME}_tests
-      DISCOVERY_TIMEOUT 120
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${_label} ENVIRONMENT "${_env}")
+    velmora_suite_tests(${NAME}_tests LABELS ${_label} ENVIRONMENT ${_env})
   endif()
 endfunction()
