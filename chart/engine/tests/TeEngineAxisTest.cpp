@@ -3,6 +3,7 @@
 #include "chart/engine/TeEngine.h"
 #include "platform/TypInfo.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/rtl/tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ void UseCanvas(TCustomAxisPanel &chart, TCanvas *canvas)
 // Draws the whole chart unbuffered on the canvas with the chart rectangle filling R.
 void DrawOn(TCustomAxisPanel &chart, TCanvas &canvas, const TRect &R)
 {
-    chart.SetBevelOuter(bvNone);
-    chart.SetMarginUnits(muPixels);
+    chart.SetBevelOuter(ExtCtrls::bvNone);
+    chart.SetMarginUnits(TeeProcs::muPixels);
     for (int i = 0; i < 4; ++i)
         chart.SetMarginValue(i, 0);
     chart.SetBounds(0, 0, R.Width(), R.Height());
@@ -51,7 +52,7 @@ TEST(AxisAttributes, SharedPensFontAndTitleRepaintAndStoreAgainstTheirDefaults)
     TChartAxis *top = chart.TopAxis(), *left = chart.LeftAxis();
     EXPECT_EQ(left->Axis.Width(), 2);
     EXPECT_FALSE(left->MinorGrid.Visible());
-    EXPECT_EQ(left->Grid.Style(), psDot);
+    EXPECT_EQ(left->Grid.Style(), Graphics::psDot);
     EXPECT_TRUE(left->Title.Transparent());
     // per-axis defaults decide what is stored
     EXPECT_EQ(top->Grid.ZPosition(), 100);
@@ -167,10 +168,13 @@ TEST(AxisScale, AutomaticRangeFollowsTheSeries)
 }
 
 struct PixelCase {
+    const char *name;
     bool horizontal, inverted;
     double min, max, value;
     int pixel;
 };
+
+void PrintTo(const PixelCase &c, std::ostream *os) { *os << c.name; }
 
 class AxisPixels : public ::testing::TestWithParam<PixelCase> {};
 
@@ -189,12 +193,13 @@ TEST_P(AxisPixels, LinearConversionAndItsInverse)
 
 // Plot 400 pixels wide from x = 100 and 300 high from y = 50.
 INSTANTIATE_TEST_SUITE_P(Cases, AxisPixels,
-                         ::testing::Values(PixelCase{true, false, 0, 10, 2.5, 200},
-                                           PixelCase{true, true, 0, 10, 2.5, 400},
-                                           PixelCase{true, false, -5, 5, 0, 300},
-                                           PixelCase{false, false, 0, 100, 25, 275},
-                                           PixelCase{false, true, 0, 100, 25, 125},
-                                           PixelCase{false, false, 10, 20, 20, 50}));
+                         ::testing::Values(PixelCase{"horizontal", true, false, 0, 10, 2.5, 200},
+                                           PixelCase{"horizontal inverted", true, true, 0, 10, 2.5, 400},
+                                           PixelCase{"horizontal around zero", true, false, -5, 5, 0, 300},
+                                           PixelCase{"vertical", false, false, 0, 100, 25, 275},
+                                           PixelCase{"vertical inverted", false, true, 0, 100, 25, 125},
+                                           PixelCase{"vertical maximum at top", false, false, 10, 20, 20, 50}),
+                         CaseName::ByName());
 
 TEST(AxisScale, ZeroRangeClampingAndFastCalculation)
 {
@@ -246,10 +251,13 @@ TEST(AxisScale, PixelOffsetsKeepRoomFree)
 }
 
 struct StepCase {
+    const char *name;
     double min, max;
     int count;
     double step;
 };
+
+void PrintTo(const StepCase &c, std::ostream *os) { *os << c.name; }
 
 class NumericSteps : public ::testing::TestWithParam<StepCase> {};
 
@@ -265,9 +273,13 @@ TEST_P(NumericSteps, OneTwoFiveUntilTheLabelsFit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumericSteps,
-                         ::testing::Values(StepCase{0, 1, 4, 0.5}, StepCase{0, 1, 10, 0.1},
-                                           StepCase{0, 100, 4, 50}, StepCase{0, 100, 8, 20},
-                                           StepCase{-3, 7, 5, 2}, StepCase{0, 1000, 3, 500}));
+                         ::testing::Values(StepCase{"unit range in four", 0, 1, 4, 0.5},
+                                           StepCase{"unit range in ten", 0, 1, 10, 0.1},
+                                           StepCase{"hundred in four", 0, 100, 4, 50},
+                                           StepCase{"hundred in eight", 0, 100, 8, 20},
+                                           StepCase{"across zero", -3, 7, 5, 2},
+                                           StepCase{"thousand in three", 0, 1000, 3, 500}),
+                         CaseName::ByName());
 
 // Labels never repeat: where the format cannot tell two neighbouring steps apart, the
 // axis takes a larger step; where it can, the step is left as the room allows.
@@ -404,15 +416,15 @@ TEST(AxisLabels, LogarithmicLabelsArePowersOfTheBase)
 TEST(AxisLabels, TextLabelStyleFollowsPointLabels)
 {
     TCustomAxisPanel chart(nullptr);
-    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), talNone);
+    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), TeEngine::talNone);
     auto *s = chart.AddSeries(new TChartSeries(nullptr));
     s->AddPointXY(0, 1);
-    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), talValue);
+    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), TeEngine::talValue);
     s->SetPointLabel(0, "Mon");
-    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), talText);
-    EXPECT_EQ(chart.LeftAxis()->EffectiveLabelStyle(), talValue);
+    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), TeEngine::talText);
+    EXPECT_EQ(chart.LeftAxis()->EffectiveLabelStyle(), TeEngine::talValue);
     s->SetPointLabel(0, "");
-    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), talValue);
+    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), TeEngine::talValue);
 }
 
 // ---------------------------------------------------------------------------------
@@ -466,7 +478,7 @@ TEST(DataStream, RoundTripOfXColoursAndLabels)
 TEST(DataStream, LongSeriesAndLateDifferencesAreKept)
 {
     TChartSeries s(nullptr);
-    s.XValues()->SetOrder(loNone);
+    s.XValues()->SetOrder(TeEngine::loNone);
     for (int i = 0; i < 20000; ++i)
         s.AddPointXY(i, i % 7);
     auto bytes = s.WriteDataStream();
@@ -479,7 +491,7 @@ TEST(DataStream, LongSeriesAndLateDifferencesAreKept)
     bytes = s.WriteDataStream();
     EXPECT_EQ(bytes[0], 1 | 2 | 4);
     TChartSeries t(nullptr);
-    t.XValues()->SetOrder(loNone);
+    t.XValues()->SetOrder(TeEngine::loNone);
     t.ReadDataStream(bytes);
     EXPECT_EQ(t.XValueAt(15000), 15000.5);
     EXPECT_EQ(t.PointLabel(19999), "last");
@@ -491,8 +503,8 @@ TEST(DataStream, HorizontalSeriesWritesYThenXAndReadingSorts)
 {
     TChartSeries h(nullptr);
     h.MakeXMandatory();
-    h.XValues()->SetOrder(loNone);
-    h.YValues()->SetOrder(loNone);
+    h.XValues()->SetOrder(TeEngine::loNone);
+    h.YValues()->SetOrder(TeEngine::loNone);
     h.AddPointXY(5, 2);
     h.AddPointXY(6, 3);
     const auto bytes = h.WriteDataStream();
@@ -505,7 +517,7 @@ TEST(DataStream, HorizontalSeriesWritesYThenXAndReadingSorts)
     EXPECT_EQ(bytes, expected);
 
     TChartSeries d(nullptr);
-    d.XValues()->SetOrder(loNone);
+    d.XValues()->SetOrder(TeEngine::loNone);
     for (double x : {3.0, 2.0, 1.0})
         d.AddPointXY(x, x * 10);
     TChartSeries sorted(nullptr);
@@ -687,7 +699,7 @@ TEST(AxisPanel, IsAChartPanel_BackgroundFirstAndChartRectangleFromTheMargins)
     TRecordingCanvas canvas;
     TCustomAxisPanel chart(nullptr);
     chart.SetBounds(0, 0, 400, 300);
-    chart.SetBevelOuter(bvNone);
+    chart.SetBevelOuter(ExtCtrls::bvNone);
     chart.SetColor(clYellow);
     chart.SetView3D(false);
     chart.AddSeries(new TChartSeries(nullptr))->AddPointXY(0, 1);
@@ -719,7 +731,7 @@ TEST(AxisPanel, GridEveryNthTick)
     std::vector<int> gridX;
     const auto &recs = canvas.Records();
     for (std::size_t i = 0; i + 1 < recs.size(); ++i)
-        if (recs[i].Op == "MoveTo" && recs[i].PenStyle == psDot && recs[i + 1].Op == "LineTo" &&
+        if (recs[i].Op == "MoveTo" && recs[i].PenStyle == Graphics::psDot && recs[i + 1].Op == "LineTo" &&
             recs[i].Args[0] == recs[i + 1].Args[0])
             gridX.push_back(recs[i].Args[0]);
     // Ticks run from 10 down to 0; every second one, inside the axis, has a grid line,

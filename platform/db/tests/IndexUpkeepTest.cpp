@@ -2,6 +2,7 @@
 // violations and search results come from a plain model kept here beside the dataset, so the
 // engine's ordered lookups are checked against passes over the rows written independently.
 #include "platform/db/DBClient.h"
+#include "platform/rtl/tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,7 @@ struct Table {
 };
 
 struct OrderCase {
+    const char *name;
     const char *fields;
     unsigned options;
 };
@@ -180,9 +182,13 @@ TEST_P(ViewOrder, StaysAStableSortOfThePhysicalOrderThroughMixedChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, ViewOrder,
-                         ::testing::Values(OrderCase{"", 0}, OrderCase{"Name", 0}, OrderCase{"Name", ixCaseInsensitive},
-                                           OrderCase{"Name", ixCaseInsensitive | ixDescending},
-                                           OrderCase{"Group;Name", 0}, OrderCase{"Group", ixDescending}));
+                         ::testing::Values(OrderCase{"physical order", "", 0}, OrderCase{"by name", "Name", 0},
+                                           OrderCase{"by name ignoring case", "Name", ixCaseInsensitive},
+                                           OrderCase{"by name ignoring case descending", "Name",
+                                                     ixCaseInsensitive | ixDescending},
+                                           OrderCase{"by group then name", "Group;Name", 0},
+                                           OrderCase{"by group descending", "Group", ixDescending}),
+                         CaseName::ByName());
 
 // Posts and edits into keys drawn from a small pool, so collisions are frequent: the post fails
 // exactly when another row holds the same key under some unique index (a row's own old key

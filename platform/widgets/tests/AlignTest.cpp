@@ -3,6 +3,7 @@
 // size changes, constraints limit every placement.
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/rtl/tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ struct AnchorCase {
     int newW, newH;   // new client size of a 200 x 100 parent
     TRect expected;   // child placed at (20, 10, 60 x 30)
 };
+
+void PrintTo(const AnchorCase &c, std::ostream *os) { *os << c.name; }
 
 class AnchorTest : public ::testing::TestWithParam<AnchorCase> {};
 
@@ -45,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Neither side: the centre keeps its proportional place (50 of 200 -> 75 of 300,
         // 25 of 100 -> 50 of 200).
         AnchorCase{"none keeps centre", TAnchors{}, 300, 200, Bounds(45, 35, 60, 30)}),
-    [](const ::testing::TestParamInfo<AnchorCase> &i) { return std::to_string(i.index); });
+    CaseName::ByName());
 
 struct AlignCase {
     const char *name;
@@ -53,6 +56,8 @@ struct AlignCase {
     std::vector<TAlign> aligns; // children of 30 x 20 each, in creation order
     std::vector<TRect> expected;
 };
+
+void PrintTo(const AlignCase &c, std::ostream *os) { *os << c.name; }
 
 class AlignTableTest : public ::testing::TestWithParam<AlignCase> {};
 
@@ -79,21 +84,21 @@ TEST_P(AlignTableTest, AlignedChildrenShareTheClientArea)
 INSTANTIATE_TEST_SUITE_P(
     Table, AlignTableTest,
     ::testing::Values(
-        AlignCase{"top then client", 200, 100, {alTop, alClient}, {Rect(0, 0, 200, 20), Rect(0, 20, 200, 100)}},
-        AlignCase{"two tops stack", 200, 100, {alTop, alTop}, {Rect(0, 0, 200, 20), Rect(0, 20, 200, 40)}},
+        AlignCase{"top then client", 200, 100, {Controls::alTop, Controls::alClient}, {Rect(0, 0, 200, 20), Rect(0, 20, 200, 100)}},
+        AlignCase{"two tops stack", 200, 100, {Controls::alTop, Controls::alTop}, {Rect(0, 0, 200, 20), Rect(0, 20, 200, 40)}},
         AlignCase{"bottom and right before client",
                   200,
                   100,
-                  {alBottom, alRight, alClient},
+                  {Controls::alBottom, Controls::alRight, Controls::alClient},
                   {Rect(0, 80, 200, 100), Rect(170, 0, 200, 80), Rect(0, 0, 170, 80)}},
         AlignCase{"left of top: tops take the full width first",
                   200,
                   100,
-                  {alLeft, alTop},
+                  {Controls::alLeft, Controls::alTop},
                   {Rect(0, 20, 30, 100), Rect(0, 0, 200, 20)}},
-        AlignCase{"client alone fills", 120, 60, {alClient}, {Rect(0, 0, 120, 60)}},
-        AlignCase{"unaligned stays", 120, 60, {alNone, alTop}, {Bounds(0, 0, 30, 20), Rect(0, 0, 120, 20)}}),
-    [](const ::testing::TestParamInfo<AlignCase> &i) { return std::to_string(i.index); });
+        AlignCase{"client alone fills", 120, 60, {Controls::alClient}, {Rect(0, 0, 120, 60)}},
+        AlignCase{"unaligned stays", 120, 60, {Controls::alNone, Controls::alTop}, {Bounds(0, 0, 30, 20), Rect(0, 0, 120, 20)}}),
+    CaseName::ByName());
 
 TEST(Align, ParentResizeReflowsAndHiddenChildrenGiveWay)
 {
@@ -102,10 +107,10 @@ TEST(Align, ParentResizeReflowsAndHiddenChildrenGiveWay)
     auto *top = new TCustomControl(&parent);
     top->SetHeight(25);
     top->SetParent(&parent);
-    top->SetAlign(alTop);
+    top->SetAlign(Controls::alTop);
     auto *client = new TCustomControl(&parent);
     client->SetParent(&parent);
-    client->SetAlign(alClient);
+    client->SetAlign(Controls::alClient);
     parent.SetBounds(0, 0, 300, 160);
     EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 300, 25));
     EXPECT_EQ(client->BoundsRect(), Rect(0, 25, 300, 160));
@@ -124,11 +129,11 @@ TEST(Align, ConstraintsLimitAlignedSizeAndTheNextControlMovesUp)
     left->Constraints().MaxHeight = 50;
     left->SetBounds(0, 0, 40, 40);
     left->SetParent(&parent);
-    left->SetAlign(alLeft);
+    left->SetAlign(Controls::alLeft);
     auto *client = new TCustomControl(&parent);
     client->Constraints().MinWidth = 300;
     client->SetParent(&parent);
-    client->SetAlign(alClient);
+    client->SetAlign(Controls::alClient);
     EXPECT_EQ(left->BoundsRect(), Rect(0, 0, 40, 50));
     EXPECT_EQ(client->BoundsRect(), Rect(40, 0, 340, 100));
 }
@@ -139,7 +144,7 @@ TEST(Align, GroupBoxClientRectLeavesRoomForCaption)
     box.SetBounds(0, 0, 200, 100);
     auto *inner = new TCustomControl(&box);
     inner->SetParent(&box);
-    inner->SetAlign(alClient);
+    inner->SetAlign(Controls::alClient);
     TRect r = inner->BoundsRect();
     EXPECT_EQ(r.Left, 2);
     EXPECT_EQ(r.Right, 198);
@@ -154,7 +159,7 @@ TEST(Align, DisableAlignDefersUntilEnabled)
     auto *k = new TCustomControl(&parent);
     k->SetParent(&parent);
     parent.DisableAlign();
-    k->SetAlign(alClient);
+    k->SetAlign(Controls::alClient);
     EXPECT_EQ(k->Width(), 0);
     parent.EnableAlign();
     EXPECT_EQ(k->BoundsRect(), Rect(0, 0, 200, 100));

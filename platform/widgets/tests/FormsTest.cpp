@@ -27,8 +27,8 @@ struct RunDialog {
     {
         form = new TForm(opener);
         form->SetCaption("VELMORA: Monte Carlo Modeling");
-        form->SetBorderStyle(bsDialog);
-        form->SetPosition(poScreenCenter);
+        form->SetBorderStyle(Forms::bsDialog);
+        form->SetPosition(Forms::poScreenCenter);
         form->SetBounds(0, 0, 360, 200);
         auto *first = new TEdit(form);
         first->SetParent(form);
@@ -56,6 +56,8 @@ struct ModalCase {
     std::function<void(RunDialog &)> act;
     TModalResult expected;
 };
+
+void PrintTo(const ModalCase &c, std::ostream *os) { *os << c.name; }
 
 class ModalCycle : public ::testing::TestWithParam<ModalCase> {};
 
@@ -128,7 +130,7 @@ TEST(Forms, BorderStylesMinimumSizeAndCentring)
         bool frameless;
         bool fixed;
     };
-    const Case cases[] = {{bsSizeable, false, false}, {bsDialog, false, true}, {bsNone, true, true}};
+    const Case cases[] = {{Forms::bsSizeable, false, false}, {Forms::bsDialog, false, true}, {Forms::bsNone, true, true}};
     for (const Case &c : cases) {
         TForm form(nullptr);
         form.Constraints().MinWidth = 400;
@@ -137,7 +139,7 @@ TEST(Forms, BorderStylesMinimumSizeAndCentring)
         EXPECT_EQ(form.Width(), 400);
         EXPECT_EQ(form.Height(), 300);
         form.SetBorderStyle(c.style);
-        form.SetPosition(poScreenCenter);
+        form.SetPosition(Forms::poScreenCenter);
         form.Show();
         const QWidget *w = form.Host();
         EXPECT_EQ(bool(w->windowFlags() & Qt::FramelessWindowHint), c.frameless) << c.style;
@@ -200,7 +202,7 @@ TEST(PublishedControls, FormDescriptionPropertiesByName)
         EXPECT_EQ(GetPropText(edit, c.prop), c.text) << c.prop;
     }
     // The typed accessors see the same values.
-    EXPECT_EQ(edit->Align(), alBottom);
+    EXPECT_EQ(edit->Align(), Controls::alBottom);
     EXPECT_EQ(edit->Anchors(), (TAnchors{akLeft, akTop, akRight}));
     EXPECT_EQ(edit->Text(), "VELMORA");
     EXPECT_EQ(edit->Color(), 255);
@@ -214,8 +216,8 @@ TEST(PublishedControls, FormDescriptionPropertiesByName)
     SetPropText(&form, "BorderStyle", "bsDialog");
     SetPropText(&form, "Position", "poScreenCenter");
     SetPropText(&form, "Caption", "VELMORA: RESULTS Database");
-    EXPECT_EQ(form.BorderStyle(), bsDialog);
-    EXPECT_EQ(form.Position(), poScreenCenter);
+    EXPECT_EQ(form.BorderStyle(), Forms::bsDialog);
+    EXPECT_EQ(form.Position(), Forms::poScreenCenter);
     EXPECT_EQ(form.Caption(), "VELMORA: RESULTS Database");
     EXPECT_THROW(SetPropText(edit, "Align", "alMiddle"), EPropertyError);
 }
@@ -233,7 +235,7 @@ TEST(PublishedControls, OnlyWhatDiffersFromThePlatformDefaultsIsStored)
     EXPECT_FALSE(IsStoredProp(edit, "Anchors"));
     EXPECT_FALSE(IsStoredProp(edit, "Visible"));
     EXPECT_FALSE(IsStoredProp(button, "ModalResult"));
-    edit->SetAlign(alClient);
+    edit->SetAlign(Controls::alClient);
     button->SetModalResult(mrOk);
     button->SetVisible(false);
     EXPECT_TRUE(IsStoredProp(edit, "Align"));

@@ -2,6 +2,7 @@
 // keyboard events, driven with Qt's test tools on the offscreen platform.
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/rtl/tests/CaseName.h"
 
 #include <QTest>
 #include <QTimer>
@@ -107,6 +108,8 @@ struct DialogKeyCase {
     std::vector<std::string> expected;
 };
 
+void PrintTo(const DialogKeyCase &c, std::ostream *os) { *os << c.name; }
+
 class DialogKeyTest : public ::testing::TestWithParam<DialogKeyCase> {};
 
 TEST_P(DialogKeyTest, KeyReachesTheRightButton)
@@ -130,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialogKeyCase{"alt+b toggles the check box", Qt::Key_B, Qt::AltModifier, false, {"check"}},
         DialogKeyCase{"a plain letter in an edit is text", Qt::Key_R, Qt::NoModifier, false, {}},
         DialogKeyCase{"a plain letter on a button is an accelerator", Qt::Key_R, Qt::NoModifier, true, {"ok"}}),
-    [](const ::testing::TestParamInfo<DialogKeyCase> &i) { return std::to_string(i.index); });
+    CaseName::ByName());
 
 TEST(DialogKeys, LabelAcceleratorFocusesItsControl)
 {
@@ -211,8 +214,8 @@ TEST(Keyboard, DisabledControlsTakeNoInput)
 TEST(Modal, ButtonWithModalResultEndsTheCycle)
 {
     DialogForm d;
-    d.form.SetPosition(poScreenCenter);
-    d.form.SetBorderStyle(bsDialog);
+    d.form.SetPosition(Forms::poScreenCenter);
+    d.form.SetBorderStyle(Forms::bsDialog);
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(d.form.Modal());
         EXPECT_TRUE(d.form.Visible());
@@ -236,7 +239,7 @@ TEST(Modal, CloseQueryCanRefuseAndCloseGivesCancel)
     d.form.OnCloseQuery = [&](TObject *, bool &can) { can = ++asked > 1; };
     d.form.OnClose = [&](TObject *, TCloseAction &a) {
         closes.push_back("close");
-        EXPECT_EQ(a, caHide);
+        EXPECT_EQ(a, Forms::caHide);
     };
     QTimer::singleShot(0, [&] {
         d.form.Close(); // refused
@@ -259,12 +262,12 @@ TEST(Modal, CloseActionNoneKeepsTheWindowAndFreeReleasesIt)
     bool destroyedSeen = false;
     auto *probe = new TButton(form);
     probe->SetParent(form);
-    TCloseAction next = caNone;
+    TCloseAction next = Forms::caNone;
     form->OnClose = [&](TObject *, TCloseAction &a) { a = next; };
     form->Show();
     form->Close();
     EXPECT_TRUE(form->Visible());
-    next = caFree;
+    next = Forms::caFree;
     form->Close();
     EXPECT_FALSE(form->Visible());
     struct Watch : TComponent {
