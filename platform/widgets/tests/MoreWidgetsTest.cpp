@@ -316,6 +316,16 @@ TEST(Screenshot, SmallFormWithStandardWidgets)
     const QString dir = QDir::currentPath() + "/screenshots";
     QDir().mkpath(dir);
     EXPECT_TRUE(img.save(dir + "/small-form.png"));
+    // Probes away from any text: the form between the list and the buttons shows the
+    // button face; the empty insides of the edit, the tree and the list the window colour.
+    const auto rgb = [](TColor c) {
+        const TColor v = Graphics::ColorToRGB(c);
+        return QColor(GetRValue(v), GetGValue(v), GetBValue(v));
+    };
+    EXPECT_EQ(QColor(img.pixel(210, 195)), rgb(clBtnFace)) << "form";
+    EXPECT_EQ(QColor(img.pixel(232, 18)), rgb(clWindow)) << "edit";
+    EXPECT_EQ(QColor(img.pixel(150, 190)), rgb(clWindow)) << "tree";
+    EXPECT_EQ(QColor(img.pixel(300, 155)), rgb(clWindow)) << "list";
     form.Close();
 }
 
