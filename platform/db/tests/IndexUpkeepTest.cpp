@@ -269,10 +269,11 @@ TEST(UniqueIndexes, RefuseExactlyTheKeysAnotherRowHolds)
 // and without it, ascending and descending, full and partial keys.
 TEST(KeySearches, AgreeWithAPassOverTheView)
 {
-    for (const OrderCase c : {OrderCase{"Name", 0}, OrderCase{"Name", ixCaseInsensitive},
-                              OrderCase{"Name", ixDescending}, OrderCase{"Name", ixCaseInsensitive | ixDescending},
-                              OrderCase{"Group;Name", ixCaseInsensitive}}) {
-        SCOPED_TRACE(std::string(c.fields) + " " + std::to_string(c.options));
+    for (const OrderCase c : {OrderCase{"by name", "Name", 0}, OrderCase{"by name ignoring case", "Name", ixCaseInsensitive},
+                              OrderCase{"by name descending", "Name", ixDescending},
+                              OrderCase{"by name ignoring case descending", "Name", ixCaseInsensitive | ixDescending},
+                              OrderCase{"by group then name ignoring case", "Group;Name", ixCaseInsensitive}}) {
+        SCOPED_TRACE(c.name);
         Table t(c.fields, c.options);
         Lcg rng{3};
         for (int i = 0; i < 40; ++i) {
