@@ -1,15 +1,29 @@
 # Run by CTest through the include file of velmora_suite_tests: lists the suites of
-# VELMORA_SUITE_EXE and writes one add_test per suite into VELMORA_SUITE_OUT.
-set(_env_args)
+# VELMORA_SUITE_EXE (in the tests' environment) and writes one add_test per suite
+# into VELMORA_SUITE_OUT.
+set(_names)
 foreach(_e IN LISTS VELMORA_SUITE_ENV)
-  list(APPEND _env_args "${_e}")
+  if(_e MATCHES "^([^=]+)=(.*)$")
+    list(APPEND _names ${CMAKE_MATCH_1})
+    if(DEFINED ENV{${CMAKE_MATCH_1}})
+      set(_old_${CMAKE_MATCH_1} "$ENV{${CMAKE_MATCH_1}}")
+    endif()
+    set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
+  endif()
 endforeach()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env ${_env_args} "${VELMORA_SUITE_EXE}" --gtest_list_tests
+  COMMAND "${VELMORA_SUITE_EXE}" --gtest_list_tests
   OUTPUT_VARIABLE _out
   ERROR_VARIABLE _err
   RESULT_VARIABLE _rc
   TIMEOUT 120)
+foreach(_n IN LISTS _names)
+  if(DEFINED _old_${_n})
+    set(ENV{${_n}} "${_old_${_n}}")
+  else()
+    unset(ENV{${_n}})
+  endif()
+endforeach()
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "Listing the tests of ${VELMORA_SUITE_EXE} failed (${_rc}):\n${_out}\n${_err}")
 endif()
