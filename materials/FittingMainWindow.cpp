@@ -101,19 +101,6 @@ TRzPageControl *Pages(TComponent *Owner, TWinControl *Parent, const char *Name)
     return pc;
 }
 
-// "Show in Separate Window" at the right end of a chart's bottom strip.
-TRzURLLabel *SeparateLink(TComponent *Owner, TWinControl *Strip, const char *Name)
-{
-    auto *url = Make<TRzURLLabel>(Owner, Strip, Name);
-    url->SetCaption("Show in Separate Window");
-    url->SetAlign(alRight);
-    url->SetAlignment(taRightJustify);
-    url->SetWidth(170);
-    url->SetHint("Show the graph in a separate window");
-    url->SetShowHint(true);
-    return url;
-}
-
 // A read-only edit of a field of the record, with its caption to the left.
 TRzDBEdit *FieldEdit(TComponent *Owner, TWinControl *Parent, DB::TDataSource *Source, const char *Field,
                      const std::string &Caption, int Left, int Top, int LabelWidth, int EditWidth)
@@ -228,9 +215,9 @@ void TFFittingMain::CreateFittingPage()
     dbcbLogBRDF->SetCaption("Logarithmic BRDF Scale");
     dbcbLogBRDF->SetDataSource(ds3C);
     dbcbLogBRDF->SetDataField("LogScale");
-    urlChBRDFs = SeparateLink(this, pnlBRDFsStrip, "urlChBRDFs");
+    urlChBRDFs = WindowParts::MakeSeparateLink(this, pnlBRDFsStrip, "urlChBRDFs");
     auto *pnlResidualsStrip = Panel(this, tsResiduals, "pnlResidualsStrip", alBottom, 22);
-    urlResiduals = SeparateLink(this, pnlResidualsStrip, "urlResiduals");
+    urlResiduals = WindowParts::MakeSeparateLink(this, pnlResidualsStrip, "urlResiduals");
     auto *pnlBRDFsChart = Panel(this, tsBRDFs, "pnlBRDFsChart", alClient, 0);
     auto *pnlResidualsChart = Panel(this, tsResiduals, "pnlResidualsChart", alClient, 0);
     CreateChart(pnlBRDFsChart);
@@ -322,9 +309,9 @@ void TFFittingMain::CreateSplittingPage()
     tsSDHR = Sheet(this, pcSpectralCharts, "tsSDHR", "   Spectral DHRs   ");
     tsR = Sheet(this, pcSpectralCharts, "tsR", "   Spectral Partial Reflectances   ");
     auto *pnlSDHRStrip = Panel(this, tsSDHR, "pnlSDHRStrip", alBottom, 22);
-    urlSDHR = SeparateLink(this, pnlSDHRStrip, "urlSDHR");
+    urlSDHR = WindowParts::MakeSeparateLink(this, pnlSDHRStrip, "urlSDHR");
     auto *pnlRStrip = Panel(this, tsR, "pnlRStrip", alBottom, 22);
-    urlR = SeparateLink(this, pnlRStrip, "urlR");
+    urlR = WindowParts::MakeSeparateLink(this, pnlRStrip, "urlR");
     auto *pnlSDHRChart = Panel(this, tsSDHR, "pnlSDHRChart", alClient, 0);
     auto *pnlRChart = Panel(this, tsR, "pnlRChart", alClient, 0);
     CreateSideCharts(dynamic_cast<TWinControl *>(FindComponent("pnlResidualsChart")), pnlSDHRChart, pnlRChart);

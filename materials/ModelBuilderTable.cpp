@@ -86,14 +86,7 @@ TRzURLLabel *TFModelBuilder::SeparateLink(TWinControl *Parent, const char *Name)
     strip->SetAlign(alBottom);
     strip->SetHeight(20);
     strip->SetBorderOuter(bvNone);
-    auto *url = Make<TRzURLLabel>(this, strip, Name);
-    url->SetCaption("Show in Separate Window");
-    url->SetAlign(alRight);
-    url->SetAlignment(taRightJustify);
-    url->SetWidth(170);
-    url->SetHint("Show the graph in a separate window");
-    url->SetShowHint(true);
-    return url;
+    return WindowParts::MakeSeparateLink(this, strip, Name);
 }
 
 void TFModelBuilder::ShowSplittingPosition()

@@ -1,5 +1,6 @@
 #include "materials/WindowParts.h"
 
+#include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 
 namespace WindowParts {
@@ -11,6 +12,18 @@ TRzStatusBar *MakeStatusBar(TComponent *Owner, TWinControl *Parent, const char *
     bar->SetHeight(20);
     bar->SetSimpleStatus(true);
     return bar;
+}
+
+TRzURLLabel *MakeSeparateLink(TComponent *Owner, TWinControl *Parent, const char *Name)
+{
+    auto *url = Make<TRzURLLabel>(Owner, Parent, Name);
+    url->SetCaption("Show in Separate Window");
+    url->SetAlign(alRight);
+    url->SetAlignment(taRightJustify);
+    url->SetWidth(170);
+    url->SetHint("Show the graph in a separate window");
+    url->SetShowHint(true);
+    return url;
 }
 
 } // namespace WindowParts

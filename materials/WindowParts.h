@@ -4,6 +4,7 @@
 #include "platform/widgets/Controls.h"
 
 class TRzStatusBar;
+class TRzURLLabel;
 
 namespace WindowParts {
 
@@ -19,5 +20,8 @@ T *Make(TComponent *Owner, TWinControl *Parent, const char *Name)
 
 // A status bar of one simple text along the bottom of Parent.
 TRzStatusBar *MakeStatusBar(TComponent *Owner, TWinControl *Parent, const char *Name);
+
+// "Show in Separate Window" at the right end of Parent, a chart's bottom strip.
+TRzURLLabel *MakeSeparateLink(TComponent *Owner, TWinControl *Parent, const char *Name);
 
 } // namespace WindowParts
