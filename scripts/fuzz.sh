@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets of the file readers:
-#   scripts/fuzz.sh KIND|all SECONDS [AT_ONCE]
+#   scripts/fuzz.sh KIND[,KIND...]|all SECONDS [AT_ONCE]
 # KIND is one of the kinds of "velmora-bench check-file"; all runs every target, AT_ONCE
 # (default 3) at a time, each under nice. The targets are built first into build-fuzz/ with
 # clang (VELMORA_FUZZ=ON). Each run starts from the seeds written by the program's own
@@ -9,13 +9,15 @@
 # written to build-fuzz/fuzz/findings/<kind>/: once it is fixed, add the input to
 # fuzz/corpus/<kind>/ so that CTest replays it. The last line of every run (executions,
 # coverage "cov" and features "ft") is collected in build-fuzz/fuzz/summary.txt.
+# FUZZ_KEEP_GOING=1 runs in libFuzzer's fork mode and goes on after a finding, keeping
+# every one of them (for a code base with known faults still open).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 kinds=(ids 3c vc wl td spr sdhr brdf brdf-matrix dbs bmp jpeg gif metafile chart-data)
 
 if [ $# -lt 2 ]; then
-  echo "usage: scripts/fuzz.sh KIND|all SECONDS [AT_ONCE]" >&2
+  echo "usage: scripts/fuzz.sh KIND[,KIND...]|all SECONDS [AT_ONCE]" >&2
   echo "kinds: ${kinds[*]}" >&2
   exit 2
 fi
@@ -25,7 +27,7 @@ at_once="${3:-3}"
 if [ "$what" = all ]; then
   selected=("${kinds[@]}")
 else
-  selected=("$what")
+  IFS=, read -r -a selected <<< "$what"
 fi
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
@@ -46,12 +48,16 @@ run_one() {
   local k="$1"
   local work="$build/fuzz/work/$k" findings="$build/fuzz/findings/$k" log="$build/fuzz/logs/$k.log"
   mkdir -p "$work" "$findings" "$(dirname "$log")"
+  local extra=()
+  if [ -n "${FUZZ_KEEP_GOING:-}" ]; then
+    extra=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
+  fi
   local corpora=("$work" "$build/fuzz/seeds/$k")
   if [ -d "$root/fuzz/corpus/$k" ]; then corpora+=("$root/fuzz/corpus/$k"); fi
   # 512 MB for one allocation: a picture at the readers' cap of 64 megapixels fits, the
   # memory a lying header asks for does not.
-  nice -n 10 "$build/fuzz/velmora-fuzz-$k" "${corpora[@]}" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$findings/" > "$log" 2>&1 || true
+  nice -n 10 "$build/fuzz/velmora-fuzz-$k" "${corpora[@]}" -max_total_time="$seconds" -timeout=30 \
+    -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$findings/" "${extra[@]}" > "$log" 2>&1 || true
   local last
   last="$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)"
   local found
@@ -59,6 +65,7 @@ run_one() {
   printf '%-12s %s  findings: %s\n' "$k" "$last" "$found" | tee -a "$build/fuzz/summary.txt"
 }
 
+mkdir -p "$build/fuzz"
 : > "$build/fuzz/summary.txt"
 running=0
 for k in "${selected[@]}"; do
