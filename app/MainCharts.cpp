@@ -58,7 +58,7 @@ TLineSeries *AddLine(TChart &Chart, const char *Title, TColor Color, bool LineVi
     auto *s = Chart.AddSeriesOfClass<TLineSeries>();
     s->SetTitle(Title);
     s->XValues()->SetOrder(TeEngineEnums::loNone);
-    s->SetTreatNulls(SeriesEnums::tnDontPaint);
+    s->SetTreatNulls(Series::tnDontPaint);
     s->SetSeriesColor(Color);
     s->LinePen()->SetVisible(LineVisible);
     return s;
@@ -143,10 +143,10 @@ void TFMain::CreateCharts()
         chTemperatures->BottomAxis()->SetAxisValuesFormat("###0.####");
         TLineSeries *t = AddLine(*chTemperatures, "T (Xi)", clBlack);
         t->Pointer()->SetVisible(true);
-        t->Pointer()->SetStyle(psCircle);
+        t->Pointer()->SetStyle(Series::psCircle);
         TLineSeries *ta = AddLine(*chTemperatures, "T_active (Xi)", clRed);
         ta->Pointer()->SetVisible(true);
-        ta->Pointer()->SetStyle(psCircle);
+        ta->Pointer()->SetStyle(Series::psCircle);
         AddLine(*chTemperatures, "Bottom-Cylinder Interface", clBlue);
         AddLine(*chTemperatures, "Bottom Center", clBlue)->LinePen()->SetStyle(psDash);
         AddLine(*chTemperatures, "Moving Line", clGreen);

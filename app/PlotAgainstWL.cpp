@@ -155,7 +155,7 @@ TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title
     s->SetTitle(Title);
     s->SetSeriesColor(Color);
     s->Pointer()->SetVisible(true);
-    s->Pointer()->SetStyle(psCircle);
+    s->Pointer()->SetStyle(Series::psCircle);
     s->Pointer()->SetBothSizes(PointerSize);
     return s;
 }

@@ -21,9 +21,9 @@ struct TSeriesLook {
 };
 
 // The six incidence angles' colours and symbols, shared by measured and fitted series.
-const TSeriesLook Looks[6] = {{clBlue, psCircle},         {clRed, psTriangle},
-                              {clGreen, psDownTriangle},  {TColor(0xFF0080), psDiamond},
-                              {clFuchsia, psRectangle},   {TColor(0x808040), psLeftTriangle}};
+const TSeriesLook Looks[6] = {{clBlue, Series::psCircle},         {clRed, Series::psTriangle},
+                              {clGreen, Series::psDownTriangle},  {TColor(0xFF0080), Series::psDiamond},
+                              {clFuchsia, Series::psRectangle},   {TColor(0x808040), Series::psLeftTriangle}};
 
 } // namespace
 
@@ -115,7 +115,7 @@ void TFFittingMain::CreateSideCharts(TWinControl *ResidualsParent, TWinControl *
     chResiduals->SetAlign(alClient);
     chResiduals->SetView3D(false);
     chResiduals->SetColor(clWhite);
-    chResiduals->Legend()->SetLegendStyle(lsSeries);
+    chResiduals->Legend()->SetLegendStyle(Chart::lsSeries);
     chResiduals->BottomAxis()->Title.SetCaption("Viewing Angle (\xC2\xB0)");
     chResiduals->LeftAxis()->Title.SetCaption("Fitted BRDF - Measured BRDF  (1/sr)");
     for (int i = 0; i < 10; ++i) {

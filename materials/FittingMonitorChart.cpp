@@ -14,9 +14,9 @@ struct TSeriesLook {
     TSeriesPointerStyle style;
 };
 
-const TSeriesLook Looks[6] = {{clBlue, psCircle},        {clRed, psTriangle},
-                              {clGreen, psDownTriangle}, {TColor(0xFF0080), psDiamond},
-                              {clFuchsia, psRectangle},  {TColor(0x808040), psLeftTriangle}};
+const TSeriesLook Looks[6] = {{clBlue, Series::psCircle},        {clRed, Series::psTriangle},
+                              {clGreen, Series::psDownTriangle}, {TColor(0xFF0080), Series::psDiamond},
+                              {clFuchsia, Series::psRectangle},  {TColor(0x808040), Series::psLeftTriangle}};
 
 TChart *MakeChart(TComponent *owner, TWinControl *parent, const char *name, const std::string &title)
 {
@@ -52,7 +52,7 @@ void TFFittingMonitor::CreateCharts(TWinControl *Parent)
     chFit->SetWidth(500);
     // One legend entry per incidence angle: the measured symbols stand for their fitted
     // lines too.
-    chFit->Legend()->SetLegendStyle(lsSeries);
+    chFit->Legend()->SetLegendStyle(Chart::lsSeries);
     chFit->Legend()->Title()->Text()->Add("Incidence Angle");
     chFit->LeftAxis()->Title.SetCaption("BRDF (1/sr)");
     chFit->LeftAxis()->SetAxisValuesFormat("0.0#####");
@@ -71,7 +71,7 @@ void TFFittingMonitor::CreateCharts(TWinControl *Parent)
     }
     chResiduals = MakeChart(this, Parent, "chResiduals", "Fitted BRDF - Measured BRDF");
     chResiduals->SetAlign(alClient);
-    chResiduals->Legend()->SetLegendStyle(lsSeries);
+    chResiduals->Legend()->SetLegendStyle(Chart::lsSeries);
     for (int i = 0; i < 6; ++i) {
         auto *s = chResiduals->AddSeriesOfClass<TLineSeries>();
         s->SetName("Residuals" + std::to_string(i + 1));

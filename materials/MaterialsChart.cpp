@@ -30,9 +30,9 @@ void TFMaterials::CreateChart(TWinControl *Parent)
         s->Pointer()->SetStyle(style);
         return s;
     };
-    seRd = series("seRd", "R_d", clGreen, psCircle);
-    seRqs = series("seRqs", "R_qs", clRed, psTriangle);
-    seRg = series("seRg", "R_g", clBlue, psRectangle);
+    seRd = series("seRd", "R_d", clGreen, Series::psCircle);
+    seRqs = series("seRqs", "R_qs", clRed, Series::psTriangle);
+    seRg = series("seRg", "R_g", clBlue, Series::psRectangle);
 }
 
 void TFMaterials::urlShowInSeparateWindowClick(TObject *)

@@ -97,7 +97,7 @@ std::vector<TColor> PaletteColors(int number);
 class TCustomChart;
 class TCustomLineSeries;
 
-namespace ChartEnums {
+namespace Chart {
 Q_NAMESPACE
 enum TLegendAlignment { laLeft, laRight, laTop, laBottom };
 Q_ENUM_NS(TLegendAlignment)
@@ -109,17 +109,12 @@ enum TLegendSymbolPosition { spLeft, spRight };
 Q_ENUM_NS(TLegendSymbolPosition)
 enum TLegendSymbolSize { lcsPercent, lcsPixels };
 Q_ENUM_NS(TLegendSymbolSize)
-} // namespace ChartEnums
-using ChartEnums::TCheckBoxesStyle;
-using ChartEnums::TLegendAlignment;
-using ChartEnums::TLegendStyle;
-using ChartEnums::TLegendSymbolPosition;
-using ChartEnums::TLegendSymbolSize;
-using enum ChartEnums::TLegendAlignment;
-using enum ChartEnums::TCheckBoxesStyle;
-using enum ChartEnums::TLegendStyle;
-using enum ChartEnums::TLegendSymbolPosition;
-using enum ChartEnums::TLegendSymbolSize;
+} // namespace Chart
+using Chart::TCheckBoxesStyle;
+using Chart::TLegendAlignment;
+using Chart::TLegendStyle;
+using Chart::TLegendSymbolPosition;
+using Chart::TLegendSymbolSize;
 
 class LegendException : public SysUtils::Exception {
 public:
@@ -298,12 +293,12 @@ class TLegendSymbol : public TPersistent {
     Q_PROPERTY(bool DefaultPen READ DefaultPen WRITE SetDefaultPen)
     Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
     Q_PROPERTY(TChartPen *Pen READ Pen WRITE SetPen)
-    Q_PROPERTY(ChartEnums::TLegendSymbolPosition Position READ Position WRITE SetPosition)
+    Q_PROPERTY(Chart::TLegendSymbolPosition Position READ Position WRITE SetPosition)
     Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow)
     Q_PROPERTY(bool Squared READ Squared WRITE SetSquared)
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(ChartEnums::TLegendSymbolSize WidthUnits READ WidthUnits WRITE SetWidthUnits)
+    Q_PROPERTY(Chart::TLegendSymbolSize WidthUnits READ WidthUnits WRITE SetWidthUnits)
 public:
     explicit TLegendSymbol(TCustomChart *chart = nullptr);
     ~TLegendSymbol() override;
@@ -350,9 +345,9 @@ private:
     std::unique_ptr<TTeeGradient> gradient_;
     std::unique_ptr<TChartPen> pen_;
     std::unique_ptr<TTeeShadow> shadow_;
-    TLegendSymbolPosition position_ = spLeft;
+    TLegendSymbolPosition position_ = Chart::spLeft;
     int width_ = 20;
-    TLegendSymbolSize widthUnits_ = lcsPercent;
+    TLegendSymbolSize widthUnits_ = Chart::lcsPercent;
 };
 
 class TLegendTitle : public TTeeCustomShape {
@@ -454,8 +449,8 @@ public:
     TChartSeries *LegendSeries() const;
 
     bool ShouldDraw() const;
-    bool IsVertical() const { return alignment_ == laLeft || alignment_ == laRight; }
-    bool ShowsCheckBoxes() const { return checkBoxes_ && ResolveStyle() != lsValues; }
+    bool IsVertical() const { return alignment_ == Chart::laLeft || alignment_ == Chart::laRight; }
+    bool ShowsCheckBoxes() const { return checkBoxes_ && ResolveStyle() != Chart::lsValues; }
     void DrawLegend();
     int ItemAtPoint(int x, int y) const;
     bool ToggleItem(int index);
@@ -480,9 +475,9 @@ private:
     TChartSeries *ItemSeries(int index) const;
 
     TCustomChart *chart_;
-    TLegendAlignment alignment_ = laRight;
+    TLegendAlignment alignment_ = Chart::laRight;
     bool checkBoxes_ = false;
-    TCheckBoxesStyle checkBoxesStyle_ = cbsCheck;
+    TCheckBoxesStyle checkBoxesStyle_ = Chart::cbsCheck;
     bool currentPage_ = true;
     std::unique_ptr<TChartHiddenPen> dividingLines_;
     int firstValue_ = 0;
@@ -490,7 +485,7 @@ private:
     int horizMargin_ = 0;
     bool inverted_ = false;
     int leftPercent_ = 0;
-    TLegendStyle legendStyle_ = lsAuto;
+    TLegendStyle legendStyle_ = Chart::lsAuto;
     int maxNumRows_ = 10;
     TTeeUnits positionUnits_ = muPixels;
     bool resizeChart_ = true;
@@ -502,7 +497,7 @@ private:
     std::vector<TLegendItem> items_;
 
     // layout state
-    TLegendStyle resolvedStyle_ = lsAuto;
+    TLegendStyle resolvedStyle_ = Chart::lsAuto;
     int symbolWidth_ = 0, lastShown_ = -1, itemCount_ = 0, columns_ = 1, rows_ = 0;
     int itemHeight_ = 0, itemsTop_ = 0, pad_ = 0, spaceWidth_ = 0, totalTextWidth_ = 0;
     int columnWidths_[2] = {0, 0};
@@ -514,15 +509,15 @@ class TChartLegend : public TCustomChartLegend {
     Q_GADGET
     VELMORA_CLASS
     VELMORA_SHAPE_PROPERTIES
-    Q_PROPERTY(ChartEnums::TLegendAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(Chart::TLegendAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(bool CheckBoxes READ CheckBoxes WRITE SetCheckBoxes)
-    Q_PROPERTY(ChartEnums::TCheckBoxesStyle CheckBoxesStyle READ CheckBoxesStyle WRITE SetCheckBoxesStyle)
+    Q_PROPERTY(Chart::TCheckBoxesStyle CheckBoxesStyle READ CheckBoxesStyle WRITE SetCheckBoxesStyle)
     Q_PROPERTY(bool CurrentPage READ CurrentPage WRITE SetCurrentPage)
     Q_PROPERTY(int FirstValue READ FirstValue WRITE SetFirstValue)
     Q_PROPERTY(bool FontSeriesColor READ FontSeriesColor WRITE SetFontSeriesColor)
     Q_PROPERTY(int HorizMargin READ HorizMargin WRITE SetHorizMargin)
     Q_PROPERTY(bool Inverted READ Inverted WRITE SetInverted)
-    Q_PROPERTY(ChartEnums::TLegendStyle LegendStyle READ LegendStyle WRITE SetLegendStyle)
+    Q_PROPERTY(Chart::TLegendStyle LegendStyle READ LegendStyle WRITE SetLegendStyle)
     Q_PROPERTY(int MaxNumRows READ MaxNumRows WRITE SetMaxNumRows)
     Q_PROPERTY(bool ResizeChart READ ResizeChart WRITE SetResizeChart)
     Q_PROPERTY(TLegendSymbol *Symbol READ Symbol WRITE SetSymbol)

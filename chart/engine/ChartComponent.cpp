@@ -295,14 +295,14 @@ bool TCustomChart::StartDrag(TMouseButton button, TShiftState shift, int x, int 
     bool started = false;
     if (zoom_.Allow() && button == zoom_.MouseButton && Holds(shift, zoom_.KeyShift)) {
         const TTeeZoomDirection dir = zoom_.Direction();
-        if (dir == tzdVertical)
+        if (dir == TeeZoom::tzdVertical)
             x = ChartRect.Left;
-        if (dir == tzdHorizontal)
+        if (dir == TeeZoom::tzdHorizontal)
             y = ChartRect.Top;
         zoom_.Activate(x, y);
-        if (dir == tzdVertical)
+        if (dir == TeeZoom::tzdVertical)
             zoom_.X1 = ChartRect.Right;
-        if (dir == tzdHorizontal)
+        if (dir == TeeZoom::tzdHorizontal)
             zoom_.Y1 = ChartRect.Bottom;
         Invalidate();
         started = true;
@@ -443,9 +443,9 @@ void TCustomChart::MouseMove(TShiftState Shift, int X, int Y)
     if (CancelMouse)
         return;
     if (zoom_.Active) {
-        if (zoom_.Direction() == tzdVertical)
+        if (zoom_.Direction() == TeeZoom::tzdVertical)
             X = ChartRect.Right;
-        if (zoom_.Direction() == tzdHorizontal)
+        if (zoom_.Direction() == TeeZoom::tzdHorizontal)
             Y = ChartRect.Bottom;
         if (X != zoom_.X1 || Y != zoom_.Y1) {
             zoom_.X1 = X;
@@ -493,14 +493,14 @@ void TCustomChart::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         zoom_.Active = false;
         Canvas().Pen().SetMode(pmCopy);
         const TTeeZoomDirection dir = zoom_.Direction();
-        if (dir != tzdVertical)
+        if (dir != TeeZoom::tzdVertical)
             zoom_.X1 = X;
-        if (dir != tzdHorizontal)
+        if (dir != TeeZoom::tzdHorizontal)
             zoom_.Y1 = Y;
-        const bool counts = (dir == tzdVertical || std::abs(zoom_.X1 - zoom_.X0) > zoom_.MinimumPixels()) &&
-                            (dir == tzdHorizontal || std::abs(zoom_.Y1 - zoom_.Y0) > zoom_.MinimumPixels());
+        const bool counts = (dir == TeeZoom::tzdVertical || std::abs(zoom_.X1 - zoom_.X0) > zoom_.MinimumPixels()) &&
+                            (dir == TeeZoom::tzdHorizontal || std::abs(zoom_.Y1 - zoom_.Y0) > zoom_.MinimumPixels());
         if (counts) {
-            const bool forward = dir == tzdVertical ? zoom_.Y0 < zoom_.Y1 : zoom_.X0 < zoom_.X1;
+            const bool forward = dir == TeeZoom::tzdVertical ? zoom_.Y0 < zoom_.Y1 : zoom_.X0 < zoom_.X1;
             if (zoom_.UpLeftZooms() || forward)
                 ZoomRect(TRect(zoom_.X0, zoom_.Y0, zoom_.X1, zoom_.Y1));
             else
@@ -598,11 +598,11 @@ void TCustomChart::ZoomValues(const TZoomAxisValues &values)
         const double *v;
     };
     std::vector<Target> targets;
-    if (dir != tzdHorizontal) {
+    if (dir != TeeZoom::tzdHorizontal) {
         targets.push_back({LeftAxis(), values.Left});
         targets.push_back({RightAxis(), values.Right});
     }
-    if (dir != tzdVertical) {
+    if (dir != TeeZoom::tzdVertical) {
         targets.push_back({TopAxis(), values.Top});
         targets.push_back({BottomAxis(), values.Bottom});
     }

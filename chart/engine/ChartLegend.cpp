@@ -33,7 +33,7 @@ int TLegendSymbol::SymbolWidth(int base, int itemHeight) const
         return 0;
     if (squared_)
         return itemHeight - 5;
-    if (widthUnits_ == lcsPixels)
+    if (widthUnits_ == Chart::lcsPixels)
         return width_;
     return TeCanvas::Round(base * width_ * 0.01);
 }
@@ -150,7 +150,7 @@ void TCustomChartLegend::SetCheckBoxesStyle(TCheckBoxesStyle v)
     if (checkBoxesStyle_ == v)
         return;
     checkBoxesStyle_ = v;
-    if (v == cbsRadio && chart_) {
+    if (v == Chart::cbsRadio && chart_) {
         bool first = true;
         for (int i = 0; i < chart_->SeriesCount(); ++i) {
             TChartSeries *s = chart_->SeriesAt(i);
@@ -187,11 +187,11 @@ void TCustomChartLegend::SetItemText(int index, const std::string &text, const s
 
 TLegendStyle TCustomChartLegend::ResolveStyle() const
 {
-    if (legendStyle_ != lsAuto)
+    if (legendStyle_ != Chart::lsAuto)
         return legendStyle_;
     if (checkBoxes_ || (chart_ && chart_->ActiveSeriesCount() > 1))
-        return lsSeries;
-    return lsValues;
+        return Chart::lsSeries;
+    return Chart::lsValues;
 }
 
 TChartSeries *TCustomChartLegend::LegendSeries() const
@@ -228,10 +228,10 @@ int TCustomChartLegend::ItemCount() const
         return 0;
     int n = 0;
     switch (ResolveStyle()) {
-    case lsSeriesGroups:
+    case Chart::lsSeriesGroups:
         n = chart_->SeriesList().Groups()->Count();
         break;
-    case lsValues: {
+    case Chart::lsValues: {
         TChartSeries *s = LegendSeries();
         n = s && s->ShowInLegend() ? s->LegendItemCount() - firstValue_ : 0;
         break;
@@ -252,12 +252,12 @@ std::string TCustomChartLegend::LegendText(int index) const
     if (!chart_)
         return {};
     switch (ResolveStyle()) {
-    case lsSeriesGroups:
+    case Chart::lsSeriesGroups:
         return index < chart_->SeriesList().Groups()->Count() ? chart_->SeriesList().Groups()->GetGroup(index)->Name
                                                                 : std::string();
-    case lsValues:
+    case Chart::lsValues:
         return chart_->PointLegendText(LegendSeries(), index);
-    case lsLastValues: {
+    case Chart::lsLastValues: {
         TChartSeries *s = ItemSeries(index);
         return s && s->LegendItemCount() > 0 ? chart_->PointLegendText(s, s->LegendItemCount() - 1) : std::string();
     }
@@ -395,13 +395,13 @@ void TCustomChartLegend::DrawLegend()
     const int perPage = chart_->Pages().MaxPointsPerPage();
     int count;
     if (perPage > 0) {
-        if (resolvedStyle_ == lsValues && currentPage_)
+        if (resolvedStyle_ == Chart::lsValues && currentPage_)
             firstValue_ = (chart_->Pages().Current() - 1) * perPage;
         else
             firstValue_ = 0;
     }
     count = ItemCount();
-    if (perPage > 0 && resolvedStyle_ == lsValues && currentPage_)
+    if (perPage > 0 && resolvedStyle_ == Chart::lsValues && currentPage_)
         count = std::min(count, perPage);
     itemCount_ = count;
 
@@ -469,9 +469,9 @@ void TCustomChartLegend::DrawLegend()
     } else {
         lastShown_ = firstValue_ + count - 1;
         measure(lastShown_);
-        symbolWidth_ = resolvedStyle_ == lsSeriesGroups ? 0 : symbol_->SymbolWidth(totalTextWidth_, H);
+        symbolWidth_ = resolvedStyle_ == Chart::lsSeriesGroups ? 0 : symbol_->SymbolWidth(totalTextWidth_, H);
         if (!custom) {
-            if (alignment_ == laBottom) {
+            if (alignment_ == Chart::laBottom) {
                 int off = F + 1;
                 if (shadow_->Visible())
                     off += shadow_->VertSize();
@@ -510,7 +510,7 @@ void TCustomChartLegend::DrawLegend()
         height += titleH + 4 + (titleExtra - titleH - 2);
     if (symbol_->Visible() && symbol_->Shadow()->Visible() && H / 6 < symbol_->Shadow()->VertSize())
         height += symbol_->Shadow()->VertSize() - H / 6;
-    if (alignment_ == laBottom && !custom)
+    if (alignment_ == Chart::laBottom && !custom)
         ShapeBounds.Top = ShapeBounds.Bottom - height;
     else
         ShapeBounds.Bottom = ShapeBounds.Top + height;
@@ -521,7 +521,7 @@ void TCustomChartLegend::DrawLegend()
     checkBoxX_ = -1;
     if (vertical) {
         int width = totalTextWidth_ + 12;
-        symbolWidth_ = resolvedStyle_ == lsSeriesGroups ? 0 : symbol_->SymbolWidth(totalTextWidth_ + 12, H);
+        symbolWidth_ = resolvedStyle_ == Chart::lsSeriesGroups ? 0 : symbol_->SymbolWidth(totalTextWidth_ + 12, H);
         width += symbolWidth_;
         if (symbol_->Visible()) {
             width += 2;
@@ -532,7 +532,7 @@ void TCustomChartLegend::DrawLegend()
             OnAdjustSize(this, width);
         if (titleDrawn_)
             width = std::max(width, TitleWidth());
-        if (alignment_ == laLeft || custom) {
+        if (alignment_ == Chart::laLeft || custom) {
             if (!custom)
                 ShapeBounds.Left = cr.Left + F + 1;
         } else {
@@ -563,7 +563,7 @@ void TCustomChartLegend::DrawLegend()
             x += 15;
         }
     }
-    if (symbol_->Visible() && symbol_->Position() == spLeft) {
+    if (symbol_->Visible() && symbol_->Position() == Chart::spLeft) {
         symbolX_ = x + 6;
         textX_ = x + symbolWidth_ + 12;
         const int sh = symbol_->Shadow()->Visible() ? symbol_->Shadow()->HorizSize() : 0;
@@ -599,16 +599,16 @@ void TCustomChartLegend::DrawLegend()
         const int hm = horizMargin_ ? horizMargin_ : 3 * chart_->ChartWidth / 100;
         const int vm = vertMargin_ ? vertMargin_ : 4 * chart_->ChartHeight / 100;
         switch (alignment_) {
-        case laLeft:
+        case Chart::laLeft:
             cr.Left = ShapeBounds.Right + hm;
             break;
-        case laRight:
+        case Chart::laRight:
             cr.Right = ShapeBounds.Left - hm;
             break;
-        case laTop:
+        case Chart::laTop:
             cr.Top = ShapeBounds.Bottom + (chart_->Shadow()->Visible() ? chart_->Shadow()->VertSize() : 0) + vm;
             break;
-        case laBottom:
+        case Chart::laBottom:
             cr.Bottom = ShapeBounds.Top - vm;
             break;
         }
@@ -630,7 +630,7 @@ void TCustomChartLegend::DrawCheckBox(int x, int y, bool checked)
     c.Pen().SetColor(clGray);
     c.Brush().SetStyle(bsSolid);
     c.Brush().SetColor(clWhite);
-    if (checkBoxesStyle_ == cbsRadio) {
+    if (checkBoxesStyle_ == Chart::cbsRadio) {
         c.Ellipse(x, y, x + 13, y + 13);
         if (checked) {
             c.Pen().SetColor(clBlack);
@@ -674,13 +674,13 @@ void TCustomChartLegend::DrawItem(int index, int position)
     int x = textX - 2;
 
     TChartSeries *itemSeries = nullptr;
-    if (resolvedStyle_ == lsSeries || resolvedStyle_ == lsLastValues)
+    if (resolvedStyle_ == Chart::lsSeries || resolvedStyle_ == Chart::lsLastValues)
         itemSeries = ItemSeries(index);
     c.AssignFont(*font_);
     if (fontSeriesColor_) {
         if (itemSeries)
             c.Font().SetColor(itemSeries->SeriesColor());
-        else if (TChartSeries *ls = LegendSeries(); ls && resolvedStyle_ == lsValues)
+        else if (TChartSeries *ls = LegendSeries(); ls && resolvedStyle_ == Chart::lsValues)
             c.Font().SetColor(ls->LegendItemColor(index));
     }
 
@@ -689,10 +689,10 @@ void TCustomChartLegend::DrawItem(int index, int position)
         items_.resize(k + 1);
     TLegendItem &item = items_[k];
     const TLegendTextStyle ts = textStyle_;
-    const bool col0Right = resolvedStyle_ != lsSeries &&
+    const bool col0Right = resolvedStyle_ != Chart::lsSeries &&
                            (ts == ltsLeftValue || ts == ltsLeftPercent || ts == ltsXValue || ts == ltsValue ||
                             ts == ltsPercent || ts == ltsXAndValue || ts == ltsXAndPercent);
-    const bool col1Right = resolvedStyle_ != lsSeries && (ts == ltsRightValue || ts == ltsRightPercent ||
+    const bool col1Right = resolvedStyle_ != Chart::lsSeries && (ts == ltsRightValue || ts == ltsRightPercent ||
                                                           ts == ltsXAndValue || ts == ltsXAndPercent);
     if (!CustomItems) {
         item.Left = x;
@@ -746,11 +746,11 @@ void TCustomChartLegend::DrawItem(int index, int position)
         }
     };
     switch (resolvedStyle_) {
-    case lsSeriesGroups:
+    case Chart::lsSeriesGroups:
         if (checks && index < chart_->SeriesList().Groups()->Count())
             DrawCheckBox(cbX, cbY, chart_->SeriesList().Groups()->GetGroup(index)->Active() != gaNo);
         break;
-    case lsValues: {
+    case Chart::lsValues: {
         TChartSeries *s = LegendSeries();
         drawSymbol(s, s ? s->LegendToValueIndex(index) : index);
         break;
@@ -760,10 +760,10 @@ void TCustomChartLegend::DrawItem(int index, int position)
             TChartSeries *s = chart_->LegendSeries(index, false);
             if (s) {
                 DrawCheckBox(cbX, cbY, s->Active());
-                drawSymbol(s, resolvedStyle_ == lsLastValues ? s->PointCount() - 1 : -1);
+                drawSymbol(s, resolvedStyle_ == Chart::lsLastValues ? s->PointCount() - 1 : -1);
             }
         } else if (TChartSeries *s = chart_->LegendSeries(index, true))
-            drawSymbol(s, resolvedStyle_ == lsLastValues ? s->PointCount() - 1 : -1);
+            drawSymbol(s, resolvedStyle_ == Chart::lsLastValues ? s->PointCount() - 1 : -1);
     }
 
     if (position > 0 && dividingLines_->Visible()) {
@@ -826,11 +826,11 @@ bool TCustomChartLegend::ToggleItem(int index)
 {
     if (!chart_ || !ShowsCheckBoxes() || index < 0)
         return false;
-    if (ResolveStyle() == lsSeriesGroups) {
+    if (ResolveStyle() == Chart::lsSeriesGroups) {
         TSeriesGroups *groups = chart_->SeriesList().Groups();
         if (index >= groups->Count())
             return false;
-        if (checkBoxesStyle_ == cbsRadio) {
+        if (checkBoxesStyle_ == Chart::cbsRadio) {
             for (int i = 0; i < groups->Count(); ++i)
                 groups->GetGroup(i)->SetActive(i == index ? gaYes : gaNo);
         } else {
@@ -842,7 +842,7 @@ bool TCustomChartLegend::ToggleItem(int index)
     TChartSeries *clicked = chart_->LegendSeries(index, false);
     if (!clicked)
         return false;
-    if (checkBoxesStyle_ == cbsRadio) {
+    if (checkBoxesStyle_ == Chart::cbsRadio) {
         for (int i = 0; i < chart_->SeriesCount(); ++i) {
             TChartSeries *s = chart_->SeriesAt(i);
             if (s->ShowInLegend())

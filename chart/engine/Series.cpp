@@ -94,7 +94,7 @@ double TCustomSeries::MandatoryExtreme(bool Smallest) const
     bool any = false;
     double r = 0;
     for (int i = 0; i < l->Count(); ++i) {
-        if (treatNulls_ != tnIgnore && IsNullPoint(i))
+        if (treatNulls_ != Series::tnIgnore && IsNullPoint(i))
             continue;
         const double v = l->Value(i);
         if (!any || (Smallest ? v < r : v > r))
@@ -107,7 +107,7 @@ double TCustomSeries::MandatoryExtreme(bool Smallest) const
 bool TCustomSeries::IsPointerHit(int Index, int X, int Y, int MouseX, int MouseY)
 {
     PreparePointer(Index);
-    return PointerStyleAt(Index) != psNothing && std::abs(X - MouseX) < pointer_->HorizSize() &&
+    return PointerStyleAt(Index) != Series::psNothing && std::abs(X - MouseX) < pointer_->HorizSize() &&
            std::abs(Y - MouseY) < pointer_->VertSize();
 }
 
@@ -143,7 +143,7 @@ int TCustomSeries::StackedPixel(int Index, double Value) const
     // the end pixel is the axis's origin side: the bottom of a vertical axis, the left of a horizontal one
     const int endPixel = YMandatory() ? (axis->Inverted() ? axis->IStartPos() : axis->IEndPos())
                                       : (axis->Inverted() ? axis->IEndPos() : axis->IStartPos());
-    if (stacked_ == cssStack100) {
+    if (stacked_ == Series::cssStack100) {
         const double total = StackBelow(Index, true);
         if (total == 0)
             return endPixel;
@@ -157,7 +157,7 @@ int TCustomSeries::StackedPixel(int Index, double Value) const
 
 int TCustomSeries::PointOriginPixel(int Index) const
 {
-    if (stacked_ == cssStack || stacked_ == cssStack100)
+    if (stacked_ == Series::cssStack || stacked_ == Series::cssStack100)
         return StackedPixel(Index, 0);
     if (YMandatory()) {
         TChartAxis *a = GetVertAxis();
@@ -169,14 +169,14 @@ int TCustomSeries::PointOriginPixel(int Index) const
 
 int TCustomSeries::PointPixelX(int Index) const
 {
-    if (!YMandatory() && (stacked_ == cssStack || stacked_ == cssStack100))
+    if (!YMandatory() && (stacked_ == Series::cssStack || stacked_ == Series::cssStack100))
         return StackedPixel(Index, XValues()->Value(Index));
     return TChartSeries::PointPixelX(Index);
 }
 
 int TCustomSeries::PointPixelY(int Index) const
 {
-    if (YMandatory() && (stacked_ == cssStack || stacked_ == cssStack100))
+    if (YMandatory() && (stacked_ == Series::cssStack || stacked_ == Series::cssStack100))
         return StackedPixel(Index, YValues()->Value(Index));
     return TChartSeries::PointPixelY(Index);
 }
@@ -190,10 +190,10 @@ double TCustomSeries::LargestX()
 {
     if (YMandatory())
         return TChartSeries::LargestX();
-    if (stacked_ == cssStack100)
+    if (stacked_ == Series::cssStack100)
         return 100;
     double r = MandatoryExtreme(false);
-    if (stacked_ == cssStack)
+    if (stacked_ == Series::cssStack)
         for (int i = 0; i < PointCount(); ++i)
             r = std::max(r, StackBelow(i) + XValues()->Value(i));
     return r;
@@ -203,10 +203,10 @@ double TCustomSeries::LargestY()
 {
     if (!YMandatory())
         return TChartSeries::LargestY();
-    if (stacked_ == cssStack100)
+    if (stacked_ == Series::cssStack100)
         return 100;
     double r = MandatoryExtreme(false);
-    if (stacked_ == cssStack)
+    if (stacked_ == Series::cssStack)
         for (int i = 0; i < PointCount(); ++i)
             r = std::max(r, StackBelow(i) + YValues()->Value(i));
     return r;
@@ -216,10 +216,10 @@ double TCustomSeries::SmallestX()
 {
     if (YMandatory())
         return TChartSeries::SmallestX();
-    if (stacked_ == cssStack100)
+    if (stacked_ == Series::cssStack100)
         return 0;
     double r = MandatoryExtreme(true);
-    if (stacked_ == cssStack)
+    if (stacked_ == Series::cssStack)
         for (int i = 0; i < PointCount(); ++i)
             r = std::min(r, StackBelow(i) + XValues()->Value(i));
     return r;
@@ -230,10 +230,10 @@ double TCustomSeries::SmallestY()
     if (!YMandatory())
         return TChartSeries::SmallestY();
     double r = MandatoryExtreme(true);
-    if (stacked_ == cssStack)
+    if (stacked_ == Series::cssStack)
         for (int i = 0; i < PointCount(); ++i)
             r = std::min(r, StackBelow(i) + YValues()->Value(i));
-    else if (stacked_ == cssStack100) {
+    else if (stacked_ == Series::cssStack100) {
         r = 0;
         for (int i = 0; i < PointCount(); ++i) {
             const double t = StackBelow(i, true);
@@ -313,7 +313,7 @@ void TCustomSeries::CalcVisibleRange()
 void TCustomSeries::AssignZOrder()
 {
     TCustomAxisPanel *chart = ParentChart();
-    if (chart && chart->View3D() && stacked_ != cssNone && chart->MaxZOrder >= 0) {
+    if (chart && chart->View3D() && stacked_ != Series::cssNone && chart->MaxZOrder >= 0) {
         SetAutoZOrder(chart->MaxZOrder);
         return;
     }
@@ -399,12 +399,12 @@ void TCustomSeries::DrawPoint(int Index)
     if (drawArea_ && !forward_ && Index + 1 < PointCount())
         color = PointColor(Index + 1);
     // a 100% stack whose total is 0 has no height to show: it is left out like a gap
-    const bool emptyStack = stacked_ == cssStack100 && StackBelow(Index, true) == 0;
+    const bool emptyStack = stacked_ == Series::cssStack100 && StackBelow(Index, true) == 0;
     if (emptyStack)
         color = clNone;
 
     int X = PointPixelX(Index) + shadowDX_, Y = PointPixelY(Index) + shadowDY_;
-    if (IsNullPoint(Index) && treatNulls_ == tnSkip) {
+    if (IsNullPoint(Index) && treatNulls_ == Series::tnSkip) {
         if (first) {
             for (int i = 0; i < PointCount(); ++i)
                 if (!IsNullPoint(i)) {
@@ -419,7 +419,7 @@ void TCustomSeries::DrawPoint(int Index)
     }
     const TColor drawColor = overrideColor_ != clNone && color != clNone ? overrideColor_ : color;
     c.Brush().SetColor(drawColor);
-    if (!first && prevColor_ == clNone && (treatNulls_ == tnDontPaint || prevEmptyStack_)) {
+    if (!first && prevColor_ == clNone && (treatNulls_ == Series::tnDontPaint || prevEmptyStack_)) {
         prevX_ = X;
         prevY_ = Y;
         // an area starting again after a gap shows its side in 3D
@@ -490,7 +490,7 @@ void TCustomSeries::DrawSegment(int Index, int X, int Y, int Origin, TColor Colo
 {
     TCustomAxisPanel *chart = ParentChart();
     TCanvas3D &c = chart->Canvas();
-    const bool skip = (X == prevX_ && Y == prevY_) || (Color == clNone && treatNulls_ != tnIgnore);
+    const bool skip = (X == prevX_ && Y == prevY_) || (Color == clNone && treatNulls_ != Series::tnIgnore);
     const TColor pointColor = Color == clNone ? SeriesColor() : Color;
     if (!skip) {
         const bool is3D = chart->View3D();
@@ -589,7 +589,7 @@ void TCustomSeries::DrawSegment(int Index, int X, int Y, int Origin, TColor Colo
     if (Pointers && pointer_->Visible() && !pointersSuppressed_) {
         if (prevColor_ != clNone)
             DrawPointerAt(prevIndex_, prevX_, prevY_, prevColor_);
-        else if (treatNulls_ != tnDontPaint && !prevEmptyStack_ && Color != clNone)
+        else if (treatNulls_ != Series::tnDontPaint && !prevEmptyStack_ && Color != clNone)
             DrawPointerAt(prevIndex_, prevX_, prevY_, Color);
         if (LastPoint && Color != clNone)
             DrawPointerAt(Index, X, Y, Color);
@@ -820,12 +820,12 @@ TAreaSeries::TAreaSeries(TComponent *AOwner) : TCustomSeries(AOwner)
 
 TMultiArea TAreaSeries::MultiArea() const
 {
-    return stacked_ == cssStack ? maStacked : stacked_ == cssStack100 ? maStacked100 : maNone;
+    return stacked_ == Series::cssStack ? Series::maStacked : stacked_ == Series::cssStack100 ? Series::maStacked100 : Series::maNone;
 }
 
 void TAreaSeries::SetMultiArea(TMultiArea v)
 {
-    SetStacked(v == maStacked ? cssStack : v == maStacked100 ? cssStack100 : cssNone);
+    SetStacked(v == Series::maStacked ? Series::cssStack : v == Series::maStacked100 ? Series::cssStack100 : Series::cssNone);
 }
 
 bool TAreaSeries::StacksWith(TCustomSeries *Other) const
@@ -836,7 +836,7 @@ bool TAreaSeries::StacksWith(TCustomSeries *Other) const
 
 int TAreaSeries::PointOriginPixel(int Index) const
 {
-    if (useYOrigin_ && stacked_ != cssStack && stacked_ != cssStack100) {
+    if (useYOrigin_ && stacked_ != Series::cssStack && stacked_ != Series::cssStack100) {
         TChartAxis *a = MandatoryAxis();
         return a ? a->CalcPixel(yOrigin_) : 0;
     }
@@ -854,7 +854,7 @@ double TAreaSeries::MandatoryExtreme(bool Smallest) const
 void TAreaSeries::AssignZOrder()
 {
     TCustomAxisPanel *chart = ParentChart();
-    if (chart && chart->View3D() && stacked_ != cssNone) {
+    if (chart && chart->View3D() && stacked_ != Series::cssNone) {
         for (int i = 0; i < chart->SeriesCount(); ++i) {
             TChartSeries *s = chart->SeriesAt(i);
             if (s == this)
@@ -1000,17 +1000,17 @@ void TPointSeries::ApplyGalleryStyle(int Style)
             break;
         switch (Style) {
         case 6: p->SetDraw3D(false); break;
-        case 7: p->SetStyle(psTriangle); break;
-        case 8: p->SetStyle(psStar); break;
+        case 7: p->SetStyle(Series::psTriangle); break;
+        case 8: p->SetStyle(Series::psStar); break;
         case 9:
-            p->SetStyle(psCircle);
+            p->SetStyle(Series::psCircle);
             p->SetHorizSize(8);
             p->SetVertSize(8);
             break;
-        case 10: p->SetStyle(psDownTriangle); break;
-        case 11: p->SetStyle(psCross); break;
-        case 12: p->SetStyle(psDiamond); break;
-        case 13: p->SetStyle(psHexagon); break;
+        case 10: p->SetStyle(Series::psDownTriangle); break;
+        case 11: p->SetStyle(Series::psCross); break;
+        case 12: p->SetStyle(Series::psDiamond); break;
+        case 13: p->SetStyle(Series::psHexagon); break;
         default: break;
         }
     }
@@ -1029,8 +1029,8 @@ void TAreaSeries::ApplyGalleryStyle(int Style)
     case 3: SetColorEachPoint(true); break;
     case 4: AreaChartBrush()->SetStyle(bsClear); break;
     case 5: AreaLinesPen()->SetVisible(false); break;
-    case 6: SetMultiArea(maStacked); break;
-    case 7: SetMultiArea(maStacked100); break;
+    case 6: SetMultiArea(Series::maStacked); break;
+    case 7: SetMultiArea(Series::maStacked100); break;
     case 8: Pointer()->SetVisible(true); break;
     case 9: Gradient()->SetVisible(true); break;
     default: break;

@@ -11,7 +11,7 @@
 
 class TCustomSeries;
 
-namespace SeriesEnums {
+namespace Series {
 Q_NAMESPACE
 enum TSeriesPointerStyle {
     psRectangle,
@@ -35,15 +35,11 @@ enum TCustomSeriesStack { cssNone, cssOverlap, cssStack, cssStack100 };
 Q_ENUM_NS(TCustomSeriesStack)
 enum TMultiArea { maNone, maStacked, maStacked100 };
 Q_ENUM_NS(TMultiArea)
-} // namespace SeriesEnums
-using SeriesEnums::TCustomSeriesStack;
-using SeriesEnums::TMultiArea;
-using SeriesEnums::TSeriesPointerStyle;
-using SeriesEnums::TTreatNullsStyle;
-using enum SeriesEnums::TSeriesPointerStyle;
-using enum SeriesEnums::TTreatNullsStyle;
-using enum SeriesEnums::TCustomSeriesStack;
-using enum SeriesEnums::TMultiArea;
+} // namespace Series
+using Series::TCustomSeriesStack;
+using Series::TMultiArea;
+using Series::TSeriesPointerStyle;
+using Series::TTreatNullsStyle;
 
 // ---------------------------------------------------------------------------------
 // The symbol drawn at a data point.
@@ -59,7 +55,7 @@ class TSeriesPointer : public TTeeCustomShapeBrushPen {
     Q_PROPERTY(bool InflateMargins READ InflateMargins WRITE SetInflateMargins)
     Q_PROPERTY(TChartPen *Pen READ Pen WRITE SetPen)
     Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow)
-    Q_PROPERTY(SeriesEnums::TSeriesPointerStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(Series::TSeriesPointerStyle Style READ Style WRITE SetStyle)
     Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
     Q_PROPERTY(int VertSize READ VertSize WRITE SetVertSize)
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
@@ -120,7 +116,7 @@ private:
                       const TPoint *poly, int lastIndex);
     TChartSeries *series_ = nullptr;
     int horizSize_ = 4, vertSize_ = 4;
-    TSeriesPointerStyle style_ = psRectangle;
+    TSeriesPointerStyle style_ = Series::psRectangle;
     bool inflateMargins_ = true, draw3D_ = true, dark3D_ = true;
     int transparency_ = 0;
     std::unique_ptr<TTeeGradient> gradient_;
@@ -144,7 +140,7 @@ public:
     virtual void PaintLegendSymbol(int ValueIndex, const TRect &R);
 
 protected:
-    TTreatNullsStyle treatNulls_ = tnDontPaint;
+    TTreatNullsStyle treatNulls_ = Series::tnDontPaint;
 };
 
 // ---------------------------------------------------------------------------------
@@ -254,7 +250,7 @@ protected:
     bool stairs_ = false, invertedStairs_ = false;
     int lineHeight_ = 0;
     TColor areaColor_ = clDefault;
-    TCustomSeriesStack stacked_ = cssNone;
+    TCustomSeriesStack stacked_ = Series::cssNone;
     int transparency_ = 0;
 
     // State carried from one drawn point to the next.
@@ -285,10 +281,10 @@ protected:
     Q_PROPERTY(TChartHiddenPen *OutLine READ OutLine WRITE SetOutLine) \
     Q_PROPERTY(TSeriesPointer *Pointer READ Pointer WRITE SetPointer) \
     Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow) \
-    Q_PROPERTY(SeriesEnums::TCustomSeriesStack Stacked READ Stacked WRITE SetStacked) \
+    Q_PROPERTY(Series::TCustomSeriesStack Stacked READ Stacked WRITE SetStacked) \
     Q_PROPERTY(bool Stairs READ Stairs WRITE SetStairs) \
     Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency) \
-    Q_PROPERTY(SeriesEnums::TTreatNullsStyle TreatNulls READ TreatNulls WRITE SetTreatNulls)
+    Q_PROPERTY(Series::TTreatNullsStyle TreatNulls READ TreatNulls WRITE SetTreatNulls)
 
 class TLineSeries : public TCustomSeries {
     Q_GADGET
@@ -329,7 +325,7 @@ class TAreaSeries : public TCustomSeries {
     Q_GADGET
     VELMORA_CLASS
     VELMORA_CUSTOM_SERIES_PROPERTIES
-    Q_PROPERTY(SeriesEnums::TMultiArea MultiArea READ MultiArea WRITE SetMultiArea)
+    Q_PROPERTY(Series::TMultiArea MultiArea READ MultiArea WRITE SetMultiArea)
     Q_PROPERTY(int StackGroup READ StackGroup WRITE SetStackGroup)
     Q_PROPERTY(bool UseYOrigin READ UseYOrigin WRITE SetUseYOrigin)
     Q_PROPERTY(double YOrigin READ YOrigin WRITE SetYOrigin)
@@ -381,7 +377,7 @@ class TFastLineSeries : public TCustomLineSeries {
     Q_PROPERTY(bool InvertedStairs READ InvertedStairs WRITE SetInvertedStairs)
     Q_PROPERTY(TChartPen *LinePen READ LinePen WRITE SetLinePen)
     Q_PROPERTY(bool Stairs READ Stairs WRITE SetStairs)
-    Q_PROPERTY(SeriesEnums::TTreatNullsStyle TreatNulls READ TreatNulls WRITE SetTreatNulls)
+    Q_PROPERTY(Series::TTreatNullsStyle TreatNulls READ TreatNulls WRITE SetTreatNulls)
 public:
     explicit TFastLineSeries(TComponent *AOwner);
     std::string EditorClassName() const override { return "TFastLineSeriesEditor"; }

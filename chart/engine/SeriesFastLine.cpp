@@ -7,7 +7,7 @@
 
 TFastLineSeries::TFastLineSeries(TComponent *AOwner) : TCustomLineSeries(AOwner)
 {
-    treatNulls_ = tnIgnore;
+    treatNulls_ = Series::tnIgnore;
     SingleResultAsPoint = false;
     DrawBetweenPoints = true;
 }
@@ -91,13 +91,13 @@ void TFastLineSeries::DrawPoint(int Index)
     const bool isNull = IsNullPoint(Index);
     bool draw;
     if (isNull) {
-        draw = treatNulls_ == tnIgnore;
-        if (treatNulls_ == tnSkip) {
+        draw = treatNulls_ == Series::tnIgnore;
+        if (treatNulls_ == Series::tnSkip) {
             X = prevX_;
             Y = prevY_;
         }
     } else
-        draw = !(treatNulls_ == tnDontPaint && prevNull_);
+        draw = !(treatNulls_ == Series::tnDontPaint && prevNull_);
     const bool is3D = chart->View3D();
     if (draw) {
         if (stairs_) {
@@ -121,7 +121,7 @@ void TFastLineSeries::DrawPoint(int Index)
         c.MoveTo(X, Y);
     prevX_ = X;
     prevY_ = Y;
-    prevNull_ = isNull && treatNulls_ != tnIgnore;
+    prevNull_ = isNull && treatNulls_ != Series::tnIgnore;
 }
 
 int TFastLineSeries::PointIndexAt(int X, int Y)
@@ -205,7 +205,7 @@ void TFastLineSeries::PointAdded(int Index)
     const TPoint p = PointPixels(before);
     prevX_ = p.X;
     prevY_ = p.Y;
-    prevNull_ = IsNullPoint(before) && treatNulls_ != tnIgnore;
+    prevNull_ = IsNullPoint(before) && treatNulls_ != Series::tnIgnore;
     PrepareCanvas();
     TCanvas3D &c = chart->Canvas();
     if (chart->View3D())

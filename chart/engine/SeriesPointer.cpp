@@ -130,7 +130,7 @@ void TSeriesPointer::FillGradient(TCanvas3D &canvas, bool is3D, TRect r, TColor 
         gradient_->OnChange = saved;
     }
     const int z0 = series_ ? series_->StartZ : 0;
-    if (is3D && parent_ && !parent_->View3DOptions()->Orthogonal() && style == psRectangle) {
+    if (is3D && parent_ && !parent_->View3DOptions()->Orthogonal() && style == Series::psRectangle) {
         TRect inner(r.Left, r.Top, r.Right - pen_->Width(), r.Bottom - pen_->Width());
         auto q = canvas.ProjectRectCorners(inner, z0);
         TPointArray pts(q.begin(), q.end());
@@ -140,24 +140,24 @@ void TSeriesPointer::FillGradient(TCanvas3D &canvas, bool is3D, TRect r, TColor 
     if (is3D)
         r = canvas.ProjectRect(r, z0);
     switch (style) {
-    case psRectangle:
+    case Series::psRectangle:
         canvas.ClipRectangle(r);
         break;
-    case psCircle:
+    case Series::psCircle:
         canvas.ClipEllipse(r);
         break;
-    case psLeftTriangle:
-    case psRightTriangle:
-    case psHexagon:
+    case Series::psLeftTriangle:
+    case Series::psRightTriangle:
+    case Series::psHexagon:
         canvas.ClipPolygon(poly, lastIndex, lastIndex + 1);
         break;
-    case psTriangle:
-    case psDownTriangle:
+    case Series::psTriangle:
+    case Series::psDownTriangle:
         if (is3D && draw3D_)
             return; // pyramids get no gradient
         canvas.ClipPolygon(poly, lastIndex, lastIndex + 1);
         break;
-    case psDiamond: {
+    case Series::psDiamond: {
         TPointArray pts(poly, poly + lastIndex + 1);
         gradient_->DrawPolygon(canvas, pts);
         return;
@@ -184,11 +184,11 @@ void TSeriesPointer::DrawShape(TCanvas3D &canvas, bool is3D, int x, int y, int h
         const TColor bc = canvas.Brush().Color();
         const TBrushStyle bs = canvas.Brush().Style();
         const TPenStyle ps = canvas.Pen().Style();
-        if (style == psRectangle)
+        if (style == Series::psRectangle)
             shadow_->DrawShape(canvas, r, 0, 0, z0);
-        else if (style == psCircle)
+        else if (style == Series::psCircle)
             shadow_->DrawEllipseShadow(canvas, r, z0);
-        else if (style == psHexagon)
+        else if (style == Series::psHexagon)
             shadow_->DrawPolygonShadow(canvas, hexagon, 5);
         canvas.Brush().SetColor(bc);
         canvas.Brush().SetStyle(bs);
@@ -198,7 +198,7 @@ void TSeriesPointer::DrawShape(TCanvas3D &canvas, bool is3D, int x, int y, int h
     TTeeBlend *blend = nullptr;
     if (transparency_ > 0) {
         TRect br(left, top, right + 1, bottom + 1);
-        if (is3D && style == psRectangle && draw3D_ && parent_ && parent_->View3DOptions()->Orthogonal()) {
+        if (is3D && style == Series::psRectangle && draw3D_ && parent_ && parent_->View3DOptions()->Orthogonal()) {
             br.Right += z1 - z0;
             br.Top -= z1 - z0;
         }
@@ -219,7 +219,7 @@ void TSeriesPointer::DrawShape(TCanvas3D &canvas, bool is3D, int x, int y, int h
         else
             canvas.Line(x0, y0, x1, y1);
     };
-    const int tv = style == psDownTriangle ? -v : v;
+    const int tv = style == Series::psDownTriangle ? -v : v;
     const TPoint triangle[3] = {{left, y + tv}, {right, y + tv}, {x, y - tv}};
     const TPoint leftTri[3] = {{left, y}, {right, top}, {right, bottom}};
     const TPoint rightTri[3] = {{right, y}, {left, top}, {left, bottom}};
@@ -228,7 +228,7 @@ void TSeriesPointer::DrawShape(TCanvas3D &canvas, bool is3D, int x, int y, int h
     int gradLast = 0;
 
     switch (style) {
-    case psRectangle:
+    case Series::psRectangle:
         if (is3D) {
             if (draw3D_)
                 canvas.Cube(left, right, top, bottom, z0, z1, dark3D_);
@@ -237,7 +237,7 @@ void TSeriesPointer::DrawShape(TCanvas3D &canvas, bool is3D, int x, int y, int h
         } else
             canvas.Rectangle(left, top, right + 1, bottom + 1);
         break;
-    case psCircle:
+    case Series::psCircle:
         if (is3D) {
             if (draw3D_ && canvas.DrawsInTrue3D())
                 canvas.Sphere(x, y, zm, h);
@@ -246,8 +246,8 @@ void TSeriesPointer::DrawShape(TCanvas3D &canvas, bool is3D, int x, int y, int h
         } else
             canvas.Ellipse(left, top, right, bottom);
         break;
-    case psTriangle:
-    case psDownTriangle:
+    case Series::psTriangle:
+    case Series::psDownTriangle:
         if (is3D && draw3D_)
             canvas.Pyramid(true, left, y - tv, right, y + tv, z0, z1, dark3D_);
         else
@@ -255,51 +255,51 @@ void TSeriesPointer::DrawShape(TCanvas3D &canvas, bool is3D, int x, int y, int h
         gradPoly = triangle;
         gradLast = 2;
         break;
-    case psCross:
+    case Series::psCross:
         line(x, top, x, bottom + 1);
         line(left, y, right + 1, y);
         break;
-    case psDiagCross:
+    case Series::psDiagCross:
         line(left, top, right + 1, bottom + 1);
         line(left, bottom, right + 1, top - 1);
         break;
-    case psStar:
+    case Series::psStar:
         line(x, top, x, bottom + 1);
         line(left, y, right + 1, y);
         line(left, top, right + 1, bottom + 1);
         line(left, bottom, right + 1, top - 1);
         break;
-    case psDiamond:
+    case Series::psDiamond:
         polygon(diamond, 3);
         gradPoly = diamond;
         gradLast = 3;
         break;
-    case psSmallDot:
+    case Series::psSmallDot:
         if (is3D)
             canvas.SetPixel3D(x, y, zm, canvas.Brush().Color());
         else
             canvas.SetPixel(x, y, canvas.Brush().Color());
         break;
-    case psNothing:
+    case Series::psNothing:
         break;
-    case psLeftTriangle:
+    case Series::psLeftTriangle:
         polygon(leftTri, 2);
         gradPoly = leftTri;
         gradLast = 2;
         break;
-    case psRightTriangle:
+    case Series::psRightTriangle:
         polygon(rightTri, 2);
         gradPoly = rightTri;
         gradLast = 2;
         break;
-    case psHexagon:
+    case Series::psHexagon:
         polygon(hexagon, 5);
         gradPoly = hexagon;
         gradLast = 5;
         break;
     }
 
-    if (gradient_->Visible() && style != psNothing) {
+    if (gradient_->Visible() && style != Series::psNothing) {
         if (is3D && gradPoly) {
             TPointArray projected = canvas.ProjectPointsAtZ(gradPoly, gradLast, z0);
             FillGradient(canvas, is3D, r, color, style, projected.data(), gradLast);

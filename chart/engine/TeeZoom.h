@@ -7,13 +7,12 @@
 
 #include <memory>
 
-namespace TeeZoomEnums {
+namespace TeeZoom {
 Q_NAMESPACE
 enum TTeeZoomDirection { tzdHorizontal, tzdVertical, tzdBoth };
 Q_ENUM_NS(TTeeZoomDirection)
-} // namespace TeeZoomEnums
-using TeeZoomEnums::TTeeZoomDirection;
-using enum TeeZoomEnums::TTeeZoomDirection;
+} // namespace TeeZoom
+using TeeZoom::TTeeZoomDirection;
 
 // The corners of a drag in panel pixels.
 class TZoomPanning {
@@ -51,7 +50,7 @@ class TTeeZoom : public TPersistent, public TZoomPanning {
     Q_PROPERTY(bool Animated READ Animated WRITE SetAnimated)
     Q_PROPERTY(int AnimatedSteps READ AnimatedSteps WRITE SetAnimatedSteps)
     Q_PROPERTY(TTeeZoomBrush *Brush READ Brush WRITE SetBrush)
-    Q_PROPERTY(TeeZoomEnums::TTeeZoomDirection Direction READ Direction WRITE SetDirection)
+    Q_PROPERTY(TeeZoom::TTeeZoomDirection Direction READ Direction WRITE SetDirection)
     Q_PROPERTY(int MinimumPixels READ MinimumPixels WRITE SetMinimumPixels)
     Q_PROPERTY(TTeeZoomPen *Pen READ Pen WRITE SetPen)
     Q_PROPERTY(bool UpLeftZooms READ UpLeftZooms WRITE SetUpLeftZooms)
@@ -86,7 +85,7 @@ public:
 private:
     bool allow_ = true, animated_ = false, upLeftZooms_ = false;
     int animatedSteps_ = 8, minimumPixels_ = 16;
-    TTeeZoomDirection direction_ = tzdBoth;
+    TTeeZoomDirection direction_ = TeeZoom::tzdBoth;
     std::unique_ptr<TTeeZoomBrush> brush_;
     std::unique_ptr<TTeeZoomPen> pen_;
 };

@@ -238,7 +238,7 @@ int TTrackBar::Frequency() const { return SLIDER->tickInterval(); }
 void TTrackBar::SetFrequency(int Value) { SLIDER->setTickInterval(Value); }
 void TTrackBar::SetOrientation(TTrackBarOrientation Value)
 {
-    SLIDER->setOrientation(Value == trHorizontal ? Qt::Horizontal : Qt::Vertical);
+    SLIDER->setOrientation(Value == ComCtrls::trHorizontal ? Qt::Horizontal : Qt::Vertical);
 }
 
 void TTrackBar::Changed()

@@ -79,7 +79,6 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 Q_ENUM_NS(TTrackBarOrientation)
 } // namespace ComCtrls
 using ComCtrls::TTrackBarOrientation;
-using enum ComCtrls::TTrackBarOrientation;
 
 class TTrackBar : public TWinControl {
     Q_GADGET

@@ -103,7 +103,7 @@ TEST(ChartTitles, LeftLegendIsLaidOutBeforeTheTitles)
         TRecordingCanvas canvas;
         TChart chart(nullptr);
         Prepare(chart, 400, 300);
-        chart.Legend()->SetAlignment(laLeft);
+        chart.Legend()->SetAlignment(Chart::laLeft);
         chart.Legend()->SetVisible(withLegend == 1);
         chart.Title()->SetTextLine("Title");
         auto *s = chart.AddSeriesOfClass<TLineSeries>();
@@ -249,13 +249,13 @@ TEST(ChartComponent, AssignCopiesTitlesLegendAndWalls)
     TChart a(nullptr), b(nullptr);
     a.Title()->SetTextLine("Copied");
     a.Legend()->SetCheckBoxes(true);
-    a.Legend()->SetAlignment(laBottom);
+    a.Legend()->SetAlignment(Chart::laBottom);
     a.BackWall()->SetColor(clYellow);
     a.SetColorPaletteIndex(5);
     b.Assign(&a);
     EXPECT_EQ(b.Title()->Text()->Strings(0), "Copied");
     EXPECT_TRUE(b.Legend()->CheckBoxes());
-    EXPECT_EQ(b.Legend()->Alignment(), laBottom);
+    EXPECT_EQ(b.Legend()->Alignment(), Chart::laBottom);
     EXPECT_EQ(b.BackWall()->Color(), clYellow);
     EXPECT_EQ(b.ColorPaletteIndex(), 5);
     EXPECT_EQ(b.ColorPalette, TColorPalettes::PaletteColors(5));
@@ -271,7 +271,7 @@ TEST(ChartComponent, TitlesLegendWallsAndZoomArePublished)
     TypInfo::SetOrdProp(chart.Legend(), "CheckBoxes", 1);
     EXPECT_TRUE(chart.Legend()->CheckBoxes());
     TypInfo::SetEnumProp(chart.Legend(), "Alignment", "laBottom");
-    EXPECT_EQ(chart.Legend()->Alignment(), laBottom);
+    EXPECT_EQ(chart.Legend()->Alignment(), Chart::laBottom);
     // wall colours are stored only when they differ from the kind's own
     EXPECT_FALSE(TypInfo::IsStoredProp(chart.LeftWall(), "Color"));
     chart.LeftWall()->SetColor(clWhite);
@@ -318,7 +318,7 @@ struct ProgramLikeChart {
         b->SetSeriesColor(clBlue);
         for (TLineSeries *s : {a, b}) {
             s->Pointer()->SetVisible(true);
-            s->Pointer()->SetStyle(psCircle);
+            s->Pointer()->SetStyle(Series::psCircle);
         }
         for (int i = 0; i <= 10; ++i) {
             const double wl = 1 + i;
@@ -385,7 +385,7 @@ TEST(ChartPicture, AreaPointAndFastLineKinds)
     chart.SetBounds(0, 0, 640, 420);
     chart.SetView3D(false);
     chart.Title()->SetTextLine("Area, point and fast line");
-    chart.Legend()->SetAlignment(laBottom);
+    chart.Legend()->SetAlignment(Chart::laBottom);
     auto *area = chart.AddSeriesOfClass<TAreaSeries>();
     auto *points = chart.AddSeriesOfClass<TPointSeries>();
     auto *fast = chart.AddSeriesOfClass<TFastLineSeries>();
@@ -397,7 +397,7 @@ TEST(ChartPicture, AreaPointAndFastLineKinds)
         points->AddPointXY(i, 4 + 2 * std::cos(i / 2.0));
         fast->AddPointXY(i, 2 + std::sin(i));
     }
-    points->Pointer()->SetStyle(psTriangle);
+    points->Pointer()->SetStyle(Series::psTriangle);
     QImage img = chart.RenderImage();
     ASSERT_FALSE(img.isNull());
     img.save(ScreenshotDir() + "/area-point-fastline.png");
@@ -593,7 +593,7 @@ TEST(SeriesPointer, ThreeDimensionalRectangleIsASolid)
     auto *s = chart.AddSeriesOfClass<TLineSeries>();
     s->SetSeriesColor(clRed);
     s->Pointer()->SetVisible(true);
-    s->Pointer()->SetStyle(psRectangle);
+    s->Pointer()->SetStyle(Series::psRectangle);
     s->Pointer()->SetHorizSize(4);
     s->Pointer()->SetVertSize(4);
     s->AddPointXY(5, 5);

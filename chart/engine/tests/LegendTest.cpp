@@ -81,7 +81,7 @@ TEST(Legend, ItemsUnderPointsAndCheckBoxClicks)
     t.chart.MousePressed(mbLeft, {}, 350, 40);
     EXPECT_TRUE(t.a->Active());
     // radio buttons: the clicked series alone
-    l->SetCheckBoxesStyle(cbsRadio);
+    l->SetCheckBoxesStyle(Chart::cbsRadio);
     EXPECT_TRUE(t.a->Active());
     EXPECT_FALSE(t.b->Active());
     DrawOn(t.chart, t.canvas);
@@ -101,7 +101,7 @@ TEST(Legend, TopLegendRowsAndRowLimit)
         TChart chart(nullptr);
         // columns of 17 + 3 + 8 pixels: a chart 130 wide fits four
         Prepare(chart, 130, 300);
-        chart.Legend()->SetAlignment(laTop);
+        chart.Legend()->SetAlignment(Chart::laTop);
         chart.Legend()->SetMaxNumRows(c.maxRows);
         for (int i = 0; i < 10; ++i) {
             auto *s = chart.AddSeriesOfClass<TLineSeries>();
@@ -124,7 +124,7 @@ TEST(Legend, ATopLegendWithoutColumnsHasNoItems)
     TRecordingCanvas canvas;
     TChart chart(nullptr);
     Prepare(chart, 20, 100);
-    chart.Legend()->SetAlignment(laTop);
+    chart.Legend()->SetAlignment(Chart::laTop);
     for (int i = 0; i < 3; ++i)
         chart.AddSeriesOfClass<TLineSeries>()->AddPointXY(0, i);
     DrawOn(chart, canvas);
@@ -141,15 +141,15 @@ TEST(Legend, ResolvedStyleFollowsTheActiveSeries)
     for (int i = 0; i < 3; ++i)
         a->AddPointXY(i, 10 * i, "p" + std::to_string(i));
     TChartLegend *l = chart.Legend();
-    EXPECT_EQ(l->ResolveStyle(), lsValues);
+    EXPECT_EQ(l->ResolveStyle(), Chart::lsValues);
     EXPECT_EQ(l->ItemCount(), 3);
     auto *b = chart.AddSeriesOfClass<TLineSeries>();
     b->AddPointXY(0, 1);
-    EXPECT_EQ(l->ResolveStyle(), lsSeries);
+    EXPECT_EQ(l->ResolveStyle(), Chart::lsSeries);
     EXPECT_EQ(l->ItemCount(), 2);
     b->SetActive(false);
     l->SetCheckBoxes(true);
-    EXPECT_EQ(l->ResolveStyle(), lsSeries);
+    EXPECT_EQ(l->ResolveStyle(), Chart::lsSeries);
     EXPECT_EQ(l->ItemCount(), 2);
 }
 
@@ -199,7 +199,7 @@ TEST(Legend, ValuesStyleRightAlignsTheValueColumnBeforeTheLabels)
         s->AddPointXY(0, 10, "a");
         s->AddPointXY(1, 200, "b");
         DrawOn(chart, canvas);
-        ASSERT_EQ(chart.Legend()->ResolvedStyle(), lsValues);
+        ASSERT_EQ(chart.Legend()->ResolvedStyle(), Chart::lsValues);
         std::vector<TRecordingCanvas::TRecord> texts;
         for (const auto &r : canvas.Records())
             if (r.Op == "TextOut" && r.Args[0] >= chart.Legend()->ShapeBounds.Left)
@@ -240,7 +240,7 @@ TEST(Legend, ChartEventsChangeTextsAndPositions)
 {
     TwoSeriesChart t;
     t.chart.OnGetLegendText = [](TCustomChart *, TLegendStyle style, int index, std::string &text) {
-        if (style == lsSeries && index == 1)
+        if (style == Chart::lsSeries && index == 1)
             text = "Second";
     };
     t.chart.OnGetLegendPos = [](TCustomChart *, int index, int &x, int &y, int &) {

@@ -52,9 +52,9 @@ TEST(LineSeries, PolylineFollowsTheAxisPixelsAndNullsAsTreated)
     };
     // points 0..3, point 1 null
     const Case cases[] = {
-        {tnDontPaint, {{2, 3}}},
-        {tnSkip, {{0, 2}, {2, 3}}},
-        {tnIgnore, {{0, 1}, {1, 2}, {2, 3}}},
+        {Series::tnDontPaint, {{2, 3}}},
+        {Series::tnSkip, {{0, 2}, {2, 3}}},
+        {Series::tnIgnore, {{0, 1}, {1, 2}, {2, 3}}},
     };
     const double xs[] = {0, 1, 2, 3}, ys[] = {1, 2, 3, 2};
     for (const Case &c : cases) {
@@ -104,7 +104,7 @@ TEST(LineSeries, PointersAtEveryNonNullPointIncludingBesideAGap)
     auto *s = chart.AddSeriesOfClass<TLineSeries>();
     s->SetSeriesColor(clRed);
     s->Pointer()->SetVisible(true);
-    s->Pointer()->SetStyle(psCircle);
+    s->Pointer()->SetStyle(Series::psCircle);
     const double ys[] = {1, 2, 0, 4, 3};
     for (int i = 0; i < 5; ++i)
         s->AddPointXY(i, ys[i], {}, i == 2 ? clNone : clDefault);
@@ -267,13 +267,13 @@ TEST(SeriesPointer, ShapesOfEachStyleOnTheCanvas)
     };
     // centre (50, 40), half sizes 4 and 3
     const Case cases[] = {
-        {psRectangle, {"Rectangle(46,37,55,44)"}},
-        {psCircle, {"Ellipse(46,37,54,43)"}},
-        {psTriangle, {"Polygon(46,43,54,43,50,37)"}},
-        {psDownTriangle, {"Polygon(46,37,54,37,50,43)"}},
-        {psDiamond, {"Polygon(46,40,50,37,54,40,50,43)"}},
-        {psCross, {"MoveTo(50,37)", "LineTo(50,44)", "MoveTo(46,40)", "LineTo(55,40)"}},
-        {psNothing, {}},
+        {Series::psRectangle, {"Rectangle(46,37,55,44)"}},
+        {Series::psCircle, {"Ellipse(46,37,54,43)"}},
+        {Series::psTriangle, {"Polygon(46,43,54,43,50,37)"}},
+        {Series::psDownTriangle, {"Polygon(46,37,54,37,50,43)"}},
+        {Series::psDiamond, {"Polygon(46,40,50,37,54,40,50,43)"}},
+        {Series::psCross, {"MoveTo(50,37)", "LineTo(50,44)", "MoveTo(46,40)", "LineTo(55,40)"}},
+        {Series::psNothing, {}},
     };
     for (const Case &c : cases) {
         TRecordingCanvas canvas;
@@ -294,12 +294,12 @@ TEST(SeriesPointer, DefaultBrushTakesThePointColour)
     c3.AttachCanvas(&canvas);
     TSeriesPointer p;
     p.PrepareCanvas(c3, clLime);
-    p.DrawShape(c3, false, 10, 10, 2, 2, clLime, psRectangle);
+    p.DrawShape(c3, false, 10, 10, 2, 2, clLime, Series::psRectangle);
     ASSERT_FALSE(canvas.Records().empty());
     EXPECT_EQ(canvas.Records().back().BrushColor, clLime);
     p.Brush()->SetColor(clBlue);
     p.PrepareCanvas(c3, clLime);
-    p.DrawShape(c3, false, 10, 10, 2, 2, clLime, psRectangle);
+    p.DrawShape(c3, false, 10, 10, 2, 2, clLime, Series::psRectangle);
     EXPECT_EQ(canvas.Records().back().BrushColor, clBlue);
 }
 
@@ -313,14 +313,14 @@ TEST(AreaSeries, StackedExtremesAreColumnSums)
         a->AddPointXY(i, av[i]);
         b->AddPointXY(i, bv[i]);
     }
-    a->SetMultiArea(maStacked);
-    EXPECT_EQ(b->MultiArea(), maStacked);
+    a->SetMultiArea(Series::maStacked);
+    EXPECT_EQ(b->MultiArea(), Series::maStacked);
     double largest = 0;
     for (int i = 0; i < 3; ++i)
         largest = std::max(largest, av[i] + bv[i]);
     EXPECT_EQ(b->LargestY(), largest);
     EXPECT_EQ(a->LargestY(), 5);
-    a->SetMultiArea(maStacked100);
+    a->SetMultiArea(Series::maStacked100);
     EXPECT_EQ(b->LargestY(), 100);
     EXPECT_EQ(b->SmallestY(), 0);
 }
@@ -332,14 +332,14 @@ TEST(CustomSeries, StackedGoesToTheSameClassAndItsAncestors)
     auto *l2 = chart.AddSeriesOfClass<TLineSeries>();
     auto *h = chart.AddSeriesOfClass<THorizLineSeries>();
     auto *area = chart.AddSeriesOfClass<TAreaSeries>();
-    l1->SetStacked(cssStack);
-    EXPECT_EQ(l2->Stacked(), cssStack);
-    EXPECT_EQ(h->Stacked(), cssNone);
-    EXPECT_EQ(area->Stacked(), cssNone);
-    h->SetStacked(cssOverlap);
-    EXPECT_EQ(l1->Stacked(), cssOverlap);
-    EXPECT_EQ(l2->Stacked(), cssOverlap);
-    EXPECT_EQ(area->Stacked(), cssNone);
+    l1->SetStacked(Series::cssStack);
+    EXPECT_EQ(l2->Stacked(), Series::cssStack);
+    EXPECT_EQ(h->Stacked(), Series::cssNone);
+    EXPECT_EQ(area->Stacked(), Series::cssNone);
+    h->SetStacked(Series::cssOverlap);
+    EXPECT_EQ(l1->Stacked(), Series::cssOverlap);
+    EXPECT_EQ(l2->Stacked(), Series::cssOverlap);
+    EXPECT_EQ(area->Stacked(), Series::cssNone);
 }
 
 TEST(AreaSeries, AHundredPercentStackWithZeroTotalIsNotDrawn)
@@ -357,7 +357,7 @@ TEST(AreaSeries, AHundredPercentStackWithZeroTotalIsNotDrawn)
         a->AddPointXY(i, av[i]);
         b->AddPointXY(i, bv[i]);
     }
-    a->SetMultiArea(maStacked100);
+    a->SetMultiArea(Series::maStacked100);
     DrawOn(chart, canvas);
     int red = 0;
     for (const auto &r : canvas.Records())
@@ -396,9 +396,9 @@ TEST(FastLineSeries, NullsSkippedColumnsAndStairs)
         int lineTos;
     };
     const Case cases[] = {
-        {tnIgnore, true, 4},    // the null point is joined like any other
-        {tnDontPaint, true, 2}, // breaks before and after it
-        {tnIgnore, false, 2},   // points 1 and 2 share the column of point 0 ... see set-up
+        {Series::tnIgnore, true, 4},    // the null point is joined like any other
+        {Series::tnDontPaint, true, 2}, // breaks before and after it
+        {Series::tnIgnore, false, 2},   // points 1 and 2 share the column of point 0 ... see set-up
     };
     for (const Case &c : cases) {
         TRecordingCanvas canvas;
@@ -472,7 +472,7 @@ TEST(SeriesProperties, PublishedByName)
 {
     TLineSeries line(nullptr);
     TypInfo::SetEnumProp(&line, "TreatNulls", "tnSkip");
-    EXPECT_EQ(line.TreatNulls(), tnSkip);
+    EXPECT_EQ(line.TreatNulls(), Series::tnSkip);
     TypInfo::SetOrdProp(&line, "Stairs", 1);
     EXPECT_TRUE(line.Stairs());
     EXPECT_EQ(TypInfo::GetObjectProp(&line, "Pointer"), line.Pointer());
@@ -610,11 +610,11 @@ TEST(SeriesGallery, ApplyingASubStyleSetsWhatItNames)
     {
         TPointSeries s(nullptr);
         s.ApplyGalleryStyle(9);
-        EXPECT_EQ(s.Pointer()->Style(), psCircle);
+        EXPECT_EQ(s.Pointer()->Style(), Series::psCircle);
         EXPECT_EQ(s.Pointer()->HorizSize(), 8);
         EXPECT_EQ(s.Pointer()->VertSize(), 8);
         s.ApplyGalleryStyle(13);
-        EXPECT_EQ(s.Pointer()->Style(), psHexagon);
+        EXPECT_EQ(s.Pointer()->Style(), Series::psHexagon);
         s.ApplyGalleryStyle(6);
         EXPECT_FALSE(s.Pointer()->Draw3D());
         s.ApplyGalleryStyle(3);
@@ -623,7 +623,7 @@ TEST(SeriesGallery, ApplyingASubStyleSetsWhatItNames)
     {
         TAreaSeries s(nullptr);
         s.ApplyGalleryStyle(7);
-        EXPECT_EQ(s.MultiArea(), maStacked100);
+        EXPECT_EQ(s.MultiArea(), Series::maStacked100);
         s.ApplyGalleryStyle(5);
         EXPECT_FALSE(s.AreaLinesPen()->Visible());
         s.ApplyGalleryStyle(9);

@@ -94,7 +94,7 @@ TEST(Zoom, DragFromRightToLeftUndoesUnlessUpLeftZooms)
 TEST(Zoom, HorizontalZoomKeepsTheVerticalAxesAndSpansTheFullHeight)
 {
     ZoomChart z;
-    z.chart.Zoom()->SetDirection(tzdHorizontal);
+    z.chart.Zoom()->SetDirection(TeeZoom::tzdHorizontal);
     const TRect r = z.chart.ChartRect;
     z.chart.MousePressed(mbLeft, {}, r.Left + 20, r.Top + 100);
     EXPECT_EQ(z.chart.Zoom()->Y0, r.Top);
@@ -225,14 +225,14 @@ TEST(ZoomSettings, CopyTakesAllButMinimumPixelsAndUpLeftZooms)
     TTeeZoom a, b;
     a.SetAnimated(true);
     a.SetAnimatedSteps(3);
-    a.SetDirection(tzdVertical);
+    a.SetDirection(TeeZoom::tzdVertical);
     a.SetMinimumPixels(30);
     a.SetUpLeftZooms(true);
     a.Pen()->SetColor(clRed);
     b.Assign(&a);
     EXPECT_TRUE(b.Animated());
     EXPECT_EQ(b.AnimatedSteps(), 3);
-    EXPECT_EQ(b.Direction(), tzdVertical);
+    EXPECT_EQ(b.Direction(), TeeZoom::tzdVertical);
     EXPECT_EQ(b.Pen()->Color(), clRed);
     EXPECT_EQ(b.MinimumPixels(), 16);
     EXPECT_FALSE(b.UpLeftZooms());
