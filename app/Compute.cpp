@@ -1,8 +1,8 @@
 #include "app/Compute.h"
 
-#include "app/Global.h"
-#include "app/GlobalDB.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/GlobalInit.h"
 #include "app/Main.h"
 #include "app/Results.h"
 #include "controls/RzButton.h"

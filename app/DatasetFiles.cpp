@@ -1,6 +1,6 @@
 #include "app/DatasetFiles.h"
 
-#include "app/Global.h"
+#include "appkit/Global.h"
 #include "app/Main.h"
 #include "core/DatasetRecord.h"
 
@@ -24,7 +24,7 @@ std::vector<TLine> ReadLines(const std::string &FileName)
         throw EFileOpenError("Cannot open file " + FileName);
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    const std::vector<std::string> texts = Main::MemoLines(buffer.str());
+    const std::vector<std::string> texts = Global::MemoLines(buffer.str());
     std::vector<TLine> lines;
     for (std::size_t i = 0; i < texts.size(); ++i)
         lines.push_back({int(i) + 1, texts[i]});

@@ -1,9 +1,9 @@
 #include "app/Main.h"
-#include "app/ScopeGuards.h"
+#include "appkit/ScopeGuards.h"
 
-#include "app/Global.h"
-#include "app/GlobalDB.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/GlobalInit.h"
 #include "core/Global.h"
 #include "materials/Materials.h"
 #include "platform/Forms.h"
@@ -15,11 +15,6 @@
 #include <filesystem>
 
 TFMain *FMain = nullptr;
-
-namespace Global {
-bool BulkUpdate = false;
-bool SkipDeleteConfirm = false;
-} // namespace Global
 
 using DB::TClientDataSet;
 using DB::TDataSet;
@@ -55,40 +50,6 @@ std::string CutTo255(const std::string &Text)
         }
     }
     return Text;
-}
-
-std::vector<std::string> MemoLines(const std::string &Text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    bool open = false;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            open = false;
-            if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-            open = true;
-        }
-    }
-    if (open)
-        lines.push_back(line);
-    return lines;
-}
-
-std::string JoinMemoLines(const std::vector<std::string> &Lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
-        if (i > 0)
-            text += "\r";
-        text += Lines[i];
-    }
-    return text;
 }
 
 long double BottomHalfHeight(long double R, long double Angle)
@@ -519,7 +480,7 @@ bool TFMain::PackGeneral(std::string &ErrorText)
         return false;
     }
     cd.DateTime = cdsDatasets->FieldByName("DateTime")->AsDateTime();
-    const std::vector<std::string> lines = Main::MemoLines(cdsDatasets->FieldByName("Rem")->AsString());
+    const std::vector<std::string> lines = Global::MemoLines(cdsDatasets->FieldByName("Rem")->AsString());
     cd.RemCount = std::min<int>(int(lines.size()), MaxRemarkLines);
     for (int i = 0; i < cd.RemCount; ++i)
         cd.RemLines[i] = Main::CutTo255(lines[size_t(i)]);
@@ -796,10 +757,10 @@ bool TFMain::WriteDatasetRecord(const DatasetRecord &Record, std::string &ErrorT
         for (int i = 0; i < Record.RemCount; ++i)
             lines.push_back(Record.RemLines[i]);
         const std::string existing = m.FieldByName("Rem")->AsString();
-        std::vector<std::string> all = Main::MemoLines(existing);
+        std::vector<std::string> all = Global::MemoLines(existing);
         all.insert(all.end(), lines.begin(), lines.end());
         if (!all.empty())
-            m.FieldByName("Rem")->SetAsString(Main::JoinMemoLines(all));
+            m.FieldByName("Rem")->SetAsString(Global::JoinMemoLines(all));
         m.Post();
     } catch (const std::exception &) {
         if (m.State() == TDataSetState::dsInsert || m.State() == TDataSetState::dsEdit)

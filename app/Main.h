@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/DatasetRecord.h"
+#include "appkit/GlobalDB.h"
 #include "core/MaterialRecord.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -46,16 +47,6 @@ class TRzURLLabel;
 class TDBNavigator;
 class TTrackBar;
 
-namespace Global {
-
-// Set while the program itself fills, clears or packs tables, or while a dependent dialog
-// is open: data-change, scroll and validation handlers stay idle.
-extern bool BulkUpdate;
-// Set by the multi-record delete: the master's before-delete handler asks nothing.
-extern bool SkipDeleteConfirm;
-
-} // namespace Global
-
 namespace Main {
 
 // Sections of PackCurrentDataset (bits of its mask).
@@ -85,11 +76,6 @@ std::string TooManyTemperaturePointsText();
 
 // The first 255 characters of a UTF-8 text (the length of the record's strings).
 std::string CutTo255(const std::string &Text);
-
-// The lines of a memo text (CR LF, LF or CR between lines; a final line break adds no
-// empty line) and back, joined with CR as the memo keeps them.
-std::vector<std::string> MemoLines(const std::string &Text);
-std::string JoinMemoLines(const std::vector<std::string> &Lines);
 
 // Appends the wavelengths to a table of field "WL" in their order; one the table refuses
 // (a wavelength already in) is left out. Answers how many were left out.

@@ -1,9 +1,9 @@
 // The charts of the main window: the two cavity sections with the viewing condition
 // drawn over them, the temperature points across the YZ section and the temperature
 // distribution along the wall.
-#include "app/Global.h"
+#include "appkit/Global.h"
 #include "app/Main.h"
-#include "app/SeparateGraph.h"
+#include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzEdit.h"

@@ -1,10 +1,10 @@
 // The main window's Load and Save commands of viewing conditions, wavelengths and
-#include "app/ScopeGuards.h"
+#include "appkit/ScopeGuards.h"
 // temperature distributions.
 #include "app/DatasetFiles.h"
-#include "app/Global.h"
-#include "app/GlobalDB.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/GlobalInit.h"
 #include "app/Main.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"

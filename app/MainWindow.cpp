@@ -2,12 +2,13 @@
 // cavity-section and temperature charts, and the handlers of its buttons and choices.
 #include "app/About.h"
 #include "app/Compute.h"
-#include "app/DeleteRecords.h"
-#include "app/Global.h"
-#include "app/GlobalDB.h"
-#include "app/GlobalInit.h"
+#include "appkit/DeleteRecords.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/GlobalInit.h"
 #include "app/Interpolation3C.h"
 #include "app/Main.h"
+#include "app/DeleteRecordsTables.h"
 #include "app/RegularVC.h"
 #include "app/RegularW.h"
 #include "app/Results.h"
@@ -832,7 +833,10 @@ void TFMain::btnAddNodesClick(TObject *)
 void TFMain::EraseRecords(int Kind)
 {
     DeleteRecords::DeleteKind = Kind;
-    ShowOwnedModal<TFDeleteRecords>(this);
+    {
+        const std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, DeleteRecords::KindTable(Kind)));
+        dialog->ShowModal();
+    }
     if (DetailsBrowsing())
         RefreshPages(false);
 }

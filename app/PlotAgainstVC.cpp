@@ -1,8 +1,8 @@
 #include "app/PlotAgainstVC.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
-#include "app/PlotPanels.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
+#include "appkit/PlotPanels.h"
 #include "app/Results.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"

@@ -1,10 +1,11 @@
 #include "app/PlotAgainstWL.h"
+#include "appkit/PlotWindows.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
-#include "app/PlotPanels.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
+#include "appkit/PlotPanels.h"
 #include "app/Results.h"
-#include "app/SeparateGraph.h"
+#include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -125,56 +126,8 @@ std::string RunTitle(const TRunPlotData &Data)
     return Data.DatasetName + "; " + Global::FormatDateTimeGlobal(Data.DateTime);
 }
 
-void WriteTextFile(const std::string &FileName, const std::string &Text) { SeparateGraph::WriteTextFile(FileName, Text); }
-
-void SaveGraph(TCustomChart &Chart, const std::string &Proposal) { SeparateGraph::SaveGraphBitmap(Chart, Proposal, ""); }
-
 } // namespace PlotAgainstWL
 
-namespace PlotWindows {
-
-// The parts both plot windows share, made in the same way.
-TChart *NewChart(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &BottomTitle,
-                 const std::string &LeftTitle)
-{
-    auto *c = new TChart(Owner);
-    c->SetName(Name);
-    c->SetParent(Parent);
-    c->SetAlign(alClient);
-    c->SetView3D(false);
-    c->SetColor(clWhite);
-    c->BottomAxis()->Title.SetCaption(BottomTitle);
-    c->LeftAxis()->Title.SetCaption(LeftTitle);
-    return c;
-}
-
-TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title, TColor Color, int PointerSize)
-{
-    auto *s = Chart->AddSeriesOfClass<TLineSeries>();
-    s->SetName(Name);
-    s->SetTitle(Title);
-    s->SetSeriesColor(Color);
-    s->Pointer()->SetVisible(true);
-    s->Pointer()->SetStyle(Series::psCircle);
-    s->Pointer()->SetBothSizes(PointerSize);
-    return s;
-}
-
-TRzBitBtn *NewButton(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption,
-                     const std::string &Hint, int Left, int Width)
-{
-    auto *b = new TRzBitBtn(Owner);
-    b->SetName(Name);
-    b->SetParent(Parent);
-    b->SetBounds(Left, 9, Width, 27);
-    b->SetCaption(Caption);
-    b->SetHint(Hint);
-    b->SetShowHint(true);
-    b->SetAnchors({akRight, akTop});
-    return b;
-}
-
-} // namespace PlotWindows
 
 // ---------------------------------------------------------------------------------
 // What both run plot windows share
@@ -309,15 +262,15 @@ void TRunPlotForm::btnSaveDataClick(TObject *)
                                                             + (ee ? "_EE" + tag : "_RT" + tag));
     if (name.empty())
         return;
-    PlotAgainstWL::WriteTextFile(name, PlotAgainstWL::SaveDataText(*ActiveChart(), ee, naming_.Style));
+    SeparateGraph::WriteTextFile(name, PlotAgainstWL::SaveDataText(*ActiveChart(), ee, naming_.Style));
 }
 
 void TRunPlotForm::btnSaveGraphClick(TObject *)
 {
     const bool ee = ActiveChart() == chEE;
     const std::string tag = naming_.Tag;
-    PlotAgainstWL::SaveGraph(*ActiveChart(),
-                             Global::SanitiseFileName(BaseName() + (ee ? "_EE" : "_RT") + tag + "_Graph"));
+    SeparateGraph::SaveGraphBitmap(*ActiveChart(),
+                                   Global::SanitiseFileName(BaseName() + (ee ? "_EE" : "_RT") + tag + "_Graph"), "");
 }
 
 void TRunPlotForm::btnCopyGraphClick(TObject *) { ActiveChart()->CopyBitmapToClipboard(); }

@@ -74,26 +74,9 @@ std::string SaveDataText(TCustomChart &Chart, bool EmissivityPage, TLabelStyle S
 // Shared by both plot windows.
 // "Name; mm/dd/yyyy hh:nn:ss", the title of both charts.
 std::string RunTitle(const TRunPlotData &Data);
-// Writes a text file; "Error writing file" in a message box when that fails.
-void WriteTextFile(const std::string &FileName, const std::string &Text);
-// The picture save dialog proposing the name, then the chart as a bitmap under the
-// chosen name (".bmp" added unless it ends in it).
-void SaveGraph(TCustomChart &Chart, const std::string &Proposal);
 
 } // namespace PlotAgainstWL
 
-namespace PlotWindows {
-
-// A white 2D chart filling its parent, with its axis titles.
-TChart *NewChart(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &BottomTitle,
-                 const std::string &LeftTitle);
-// A line series with circle pointers.
-TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title, TColor Color, int PointerSize = 3);
-// A button of the bottom panel with its hint, anchored to the right.
-TRzBitBtn *NewButton(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption,
-                     const std::string &Hint, int Left, int Width);
-
-} // namespace PlotWindows
 
 // What both plot windows of a stored run share: the emissivity and radiance temperature
 // pages, the buttons along the bottom, the status bar and the window's copy of the run.

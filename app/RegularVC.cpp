@@ -1,7 +1,7 @@
 #include "app/RegularVC.h"
 
-#include "app/Global.h"
-#include "app/GlobalDB.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
 #include "app/Main.h"
 #include "core/DatasetRecord.h"
 #include "platform/Forms.h"

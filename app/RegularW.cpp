@@ -1,8 +1,8 @@
 #include "app/RegularW.h"
-#include "app/ScopeGuards.h"
+#include "appkit/ScopeGuards.h"
 
-#include "app/Global.h"
-#include "app/GlobalDB.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
 #include "app/Main.h"
 #include "core/DatasetRecord.h"
 #include "platform/Forms.h"

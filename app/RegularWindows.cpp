@@ -1,6 +1,6 @@
 // The windows of the regular viewing-condition and wavelength sets.
-#include "app/Global.h"
-#include "app/GlobalDB.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
 #include "app/Main.h"
 #include "app/RegularVC.h"
 #include "app/RegularW.h"

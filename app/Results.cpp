@@ -1,9 +1,9 @@
 #include "app/Results.h"
 
-#include "app/DeleteRecords.h"
-#include "app/Global.h"
-#include "app/GlobalDB.h"
-#include "app/GlobalInit.h"
+#include "appkit/DeleteRecords.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/GlobalInit.h"
 #include "controls/RzRadGrp.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"

@@ -3,9 +3,9 @@
 // information and the clock at the bottom.
 #include "app/Results.h"
 
-#include "app/DeleteRecords.h"
-#include "app/Global.h"
-#include "app/GlobalDB.h"
+#include "appkit/DeleteRecords.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
 #include "app/Main.h"
 #include "app/PlotAgainstVC.h"
 #include "app/PlotAgainstWL.h"

@@ -1,9 +1,9 @@
 #include "app/Targeting.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "app/Main.h"
-#include "app/PlotPanels.h"
+#include "appkit/PlotPanels.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"

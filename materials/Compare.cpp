@@ -1,7 +1,7 @@
 #include "materials/Compare.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "controls/RzButton.h"
 #include "controls/RzEdit.h"
 #include "controls/RzLabel.h"

@@ -1,10 +1,10 @@
 #include "materials/DHRIA.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
-#include "app/PlotAgainstWL.h"
-#include "app/PlotPanels.h"
-#include "app/SeparateGraph.h"
+#include "appkit/PlotWindows.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
+#include "appkit/PlotPanels.h"
+#include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -312,7 +312,7 @@ void TFDHRIA::btnSaveClick(TObject *)
     if (file.empty())
         return;
     const std::vector<DHRIA::TDHRRow> sorted = DHRIA::SortedRows(rows_);
-    PlotAgainstWL::WriteTextFile(file, DHRIA::SaveText(sorted));
+    SeparateGraph::WriteTextFile(file, DHRIA::SaveText(sorted));
 }
 
 void TFDHRIA::btnShowSeparateClick(TObject *)

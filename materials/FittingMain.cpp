@@ -1,10 +1,10 @@
 #include "materials/FittingMain.h"
 
-#include "app/Global.h"
-#include "app/GlobalDB.h"
-#include "app/GlobalInit.h"
-#include "app/Main.h"
-#include "app/ScopeGuards.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/GlobalInit.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/ScopeGuards.h"
 #include "core/Global.h"
 #include "materials/Materials.h"
 #include "platform/Forms.h"
@@ -524,7 +524,7 @@ void TFFittingMain::BuildFitReport()
     }
     if (complete) {
         l.push_back("COMMENTS:");
-        for (const std::string &c : Main::MemoLines(m.FieldByName("Rem")->AsString()))
+        for (const std::string &c : Global::MemoLines(m.FieldByName("Rem")->AsString()))
             l.push_back(c);
     }
     m.Edit();
@@ -779,7 +779,7 @@ void TFFittingMain::btnSaveReportClick(TObject *)
     if (SysUtils::Trim(file).empty())
         return;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << Join(Main::MemoLines(cds3C->FieldByName("Report")->AsString())) << "\r\n";
+    out << Join(Global::MemoLines(cds3C->FieldByName("Report")->AsString())) << "\r\n";
     out.flush();
     if (!out)
         Application().ShowError("Cannot write in file " + file);
@@ -816,7 +816,7 @@ void TFFittingMain::btnExportClick(TObject *)
     rec.Kg = v(*cds3C, "KG");
     rec.SigmaQs = v(*cds3C, "SigmaS");
     rec.SigmaG = v(*cds3C, "SigmaG");
-    const std::vector<std::string> rem = Main::MemoLines(cds3C->FieldByName("Rem")->AsString());
+    const std::vector<std::string> rem = Global::MemoLines(cds3C->FieldByName("Rem")->AsString());
     rec.RemarkCount = int(std::min<std::size_t>(rem.size(), MaterialRecord::MaxRemarks));
     for (int i = 0; i < rec.RemarkCount; ++i)
         rec.Remarks[i] = rem[std::size_t(i)];

@@ -2,10 +2,10 @@
 // chart's and the control library's bevel enumerations share their names.
 #include "materials/FittingMain.h"
 
-#include "app/Global.h"
-#include "app/Main.h"
-#include "app/ScopeGuards.h"
-#include "app/SeparateGraph.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/ScopeGuards.h"
+#include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "platform/db/DBClient.h"

@@ -3,11 +3,11 @@
 // measurement's incidence angle, with the partial reflectances that reproduce them.
 #include "materials/FittingMain.h"
 
-#include "app/Global.h"
-#include "app/GlobalDB.h"
-#include "app/GlobalInit.h"
-#include "app/Main.h"
-#include "app/ScopeGuards.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/GlobalInit.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/ScopeGuards.h"
 #include "controls/RzButton.h"
 #include "controls/RzPanel.h"
 #include "controls/RzPrgres.h"

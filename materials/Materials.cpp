@@ -1,10 +1,10 @@
 #include "materials/Materials.h"
-#include "app/ScopeGuards.h"
+#include "appkit/ScopeGuards.h"
 
-#include "app/Global.h"
-#include "app/GlobalDB.h"
-#include "app/GlobalInit.h"
-#include "app/Main.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/GlobalInit.h"
+#include "appkit/GlobalDB.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "platform/Forms.h"
@@ -56,7 +56,7 @@ std::string CutCharacters(const std::string &s, std::size_t count)
 
 void FillRemarks(const std::string &text, MaterialRecord &rec)
 {
-    const std::vector<std::string> lines = Main::MemoLines(text);
+    const std::vector<std::string> lines = Global::MemoLines(text);
     rec.RemarkCount = std::int32_t(std::min<std::size_t>(lines.size(), MaterialRecord::MaxRemarks));
     for (int i = 0; i < rec.RemarkCount; ++i)
         rec.Remarks[i] = CutCharacters(lines[std::size_t(i)], 255);

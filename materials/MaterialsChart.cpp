@@ -3,7 +3,7 @@
 // names and cannot meet in one file.
 #include "materials/Materials.h"
 
-#include "app/SeparateGraph.h"
+#include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 

@@ -3,9 +3,9 @@
 // apart from the charts: the chart's and the control library's bevel names are the same.
 #include "materials/ModelBuilder.h"
 
-#include "app/DeleteRecords.h"
-#include "app/GlobalDB.h"
-#include "app/ScopeGuards.h"
+#include "appkit/DeleteRecords.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/ScopeGuards.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBGrid.h"
 #include "controls/RzDBNav.h"
@@ -16,7 +16,7 @@
 #include "controls/RzRadGrp.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
-#include "materials/WindowParts.h"
+#include "appkit/WindowParts.h"
 #include "platform/db/DBClient.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "materials/Plot2D.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
-#include "app/PlotAgainstWL.h"
-#include "app/PlotPanels.h"
-#include "app/SeparateGraph.h"
+#include "appkit/PlotWindows.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
+#include "appkit/PlotPanels.h"
+#include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -472,7 +472,7 @@ void TFPlot2D::btnSaveDataClick(TObject *)
         Graph->ActiveChart() == Graph->ch2DVariable
             ? Plot2D::VariableDataText(Graph->ThetaV(), Graph->VA(), Graph->VariableValues())
             : Plot2D::MultipleDataText(Graph->IA(), Graph->VA(), Graph->MultipleValues());
-    PlotAgainstWL::WriteTextFile(file, text);
+    SeparateGraph::WriteTextFile(file, text);
 }
 
-void TFPlot2D::btnSaveGraphClick(TObject *) { PlotAgainstWL::SaveGraph(*Graph->ActiveChart(), ProposedName()); }
+void TFPlot2D::btnSaveGraphClick(TObject *) { SeparateGraph::SaveGraphBitmap(*Graph->ActiveChart(), ProposedName(), ""); }

@@ -8,9 +8,6 @@
 
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
-// The window classes (TCustomForm, TForm) belong to the control library; they are
-// declared with the application here as one unit for the program's windows.
-#include "platform/widgets/CustomForms.h"
 
 #include <exception>
 #include <functional>

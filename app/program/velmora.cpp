@@ -1,9 +1,9 @@
 // The program block: checks for a display, runs the start-up, creates the five
 // long-lived windows and runs the message loop until the main window closes.
-#include "app/GlobalInit.h"
+#include "appkit/GlobalInit.h"
 #include "app/Main.h"
 #include "app/Results.h"
-#include "app/SeparateGraph.h"
+#include "appkit/SeparateGraph.h"
 #include "imaging/GIFImage.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"

@@ -3,8 +3,8 @@
 // during a run, and a picture of the window after a run.
 #include "app/Compute.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "app/Main.h"
 #include "app/Results.h"
 #include "app/tests/BlackCavitySupport.h"

@@ -1,6 +1,6 @@
 // The range delete: texts per kind, the ranges of each choice, the question and the
 // incorrect-range message, blanking temperatures, nested tables and the flags.
-#include "app/DeleteRecords.h"
+#include "appkit/DeleteRecords.h"
 
 #include "app/tests/NumberedTableSupport.h"
 #include "platform/db/DBClient.h"

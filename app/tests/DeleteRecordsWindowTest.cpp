@@ -1,9 +1,10 @@
 // The range-delete dialog as the user sees it: captions and totals per kind, the
 // choice driving the spin edits, OK with its question, the incorrect range, Cancel,
 // and a picture of the dialog.
-#include "app/DeleteRecords.h"
+#include "app/DeleteRecordsTables.h"
+#include "appkit/DeleteRecords.h"
 
-#include "app/GlobalInit.h"
+#include "appkit/GlobalInit.h"
 #include "app/Main.h"
 #include "app/Results.h"
 #include "app/tests/NumberedTableSupport.h"
@@ -223,7 +224,7 @@ TEST_F(DeleteRecordsWindow, ErasingTemperaturesThroughTheDialogKeepsThePoints)
 TEST_F(DeleteRecordsWindow, WithoutATableNothingIsAskedOrDeleted)
 {
     DeleteKind = 0;
-    TFDeleteRecords dialog(nullptr);
+    TFDeleteRecords dialog(nullptr, nullptr);
     EXPECT_EQ(dialog.Caption(), "FDeleteRecords");
     EXPECT_EQ(dialog.rgRecords->Caption(), "Records");
     EXPECT_EQ(dialog.spTotal->Caption(), "");
@@ -272,7 +273,7 @@ TEST_F(DeleteRecordsWindow, EachKindFindsItsTableInTheProgramsWindows)
         for (const Case &c : cases) {
             EXPECT_EQ(KindTable(c.kind), c.table) << c.kind;
             DeleteKind = c.kind;
-            TFDeleteRecords dialog(nullptr);
+            TFDeleteRecords dialog(nullptr, KindTable(c.kind));
             EXPECT_EQ(dialog.Table(), c.table) << c.kind;
         }
         FMain = nullptr;

@@ -6,8 +6,8 @@
 // run stopped by the user stores nothing. (The material and the dataset's grids are
 // still filled through their tables.)
 #include "app/Compute.h"
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "app/Main.h"
 #include "app/Results.h"
 #include "app/tests/BlackCavitySupport.h"

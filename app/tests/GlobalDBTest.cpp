@@ -1,5 +1,5 @@
 // The dataset helpers: posting, clearing under the hourglass, the record-position text.
-#include "app/GlobalDB.h"
+#include "appkit/GlobalDB.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"

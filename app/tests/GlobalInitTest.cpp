@@ -1,4 +1,4 @@
-#include "app/GlobalInit.h"
+#include "appkit/GlobalInit.h"
 
 #include "core/MT19937.h"
 #include "platform/tests/ScriptedDialogs.h"

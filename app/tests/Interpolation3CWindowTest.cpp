@@ -4,8 +4,8 @@
 // that cannot be loaded, and a picture of the window.
 #include "app/Interpolation3C.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "app/tests/ChartTestSupport.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"

@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, MoreThanOneHundredRemarkLinesAreCut)
     std::vector<std::string> lines;
     for (int i = 0; i < 105; ++i)
         lines.push_back(i == 3 ? std::string(300, 'x') : "line " + std::to_string(i));
-    s.remarks = Main::JoinMemoLines(lines) + "\r\n";
+    s.remarks = Global::JoinMemoLines(lines) + "\r\n";
     AddDataset(s);
     std::string error;
     ASSERT_TRUE(form->PackCurrentDataset(Main::psGeneral, error));

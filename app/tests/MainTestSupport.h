@@ -2,9 +2,9 @@
 // materials lookup that knows a few materials; helpers that type datasets into its tables.
 #pragma once
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
-#include "app/GlobalDB.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
+#include "appkit/GlobalDB.h"
 #include "app/Main.h"
 #include "app/tests/FileTestSupport.h"
 #include "platform/Forms.h"

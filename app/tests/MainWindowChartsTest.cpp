@@ -1,8 +1,8 @@
 // The main window's drawings checked against the cavity's geometry: section ranges for
 // each kind of viewing condition, the section outlines on the walls, the temperature
 // points across the section and the slider's moving point.
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "app/Main.h"
 #include "app/Targeting.h"
 #include "app/tests/ProgramTestSupport.h"

@@ -2,9 +2,9 @@
 // materials window, regular wavelength and viewing-condition sets made in their dialogs,
 // found again after a restart; the About box; pictures of the window.
 #include "app/About.h"
-#include "app/DeleteRecords.h"
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/DeleteRecords.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "app/Interpolation3C.h"
 #include "app/Main.h"
 #include "app/RegularVC.h"

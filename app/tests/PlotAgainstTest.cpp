@@ -5,8 +5,8 @@
 #include "app/PlotAgainstVC.h"
 #include "app/PlotAgainstWL.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "app/Results.h"
 #include "app/tests/ChartTestSupport.h"
 #include "app/tests/DatasetRecordSupport.h"

@@ -3,8 +3,8 @@
 // from TProgramTest.
 #pragma once
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "app/Main.h"
 #include "materials/Materials.h"
 #include "platform/Forms.h"

@@ -2,7 +2,7 @@
 // the missing and corrupted database files, sorting, finding and deleting runs.
 #include "app/Results.h"
 
-#include "app/DeleteRecords.h"
+#include "appkit/DeleteRecords.h"
 #include "app/tests/FileTestSupport.h"
 #include "controls/RzPanel.h"
 #include "controls/RzTabs.h"

@@ -4,7 +4,7 @@
 // and pictures of both pages.
 #include "app/Results.h"
 
-#include "app/DeleteRecords.h"
+#include "appkit/DeleteRecords.h"
 #include "app/Main.h"
 #include "app/PlotAgainstVC.h"
 #include "app/PlotAgainstWL.h"

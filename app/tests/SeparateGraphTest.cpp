@@ -1,9 +1,9 @@
 // The separate graph window: equal axis scaling against its closed form and on a drawn
 // chart, the copy of a chart handed to it, the saved graph data, the bitmap and the
 // clipboard, the logarithmic axis, and a picture of the window.
-#include "app/SeparateGraph.h"
+#include "appkit/SeparateGraph.h"
 
-#include "app/GlobalInit.h"
+#include "appkit/GlobalInit.h"
 #include "app/tests/FileTestSupport.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"

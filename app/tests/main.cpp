@@ -3,7 +3,7 @@
 // instance of the program instead: it runs the start-up with that lock file, prints
 // "started" and keeps running until its standard input closes; a second instance
 // ends at once with status 3.
-#include "app/GlobalInit.h"
+#include "appkit/GlobalInit.h"
 #include "platform/QtApplication.h"
 #include "platform/tests/GuiTestMain.h"
 

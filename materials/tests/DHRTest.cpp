@@ -3,8 +3,8 @@
 // and both windows run through their buttons with scripted dialogs.
 #include "materials/DHRWL.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "controls/RzButton.h"
 #include "controls/RzCmboBx.h"
 #include "controls/RzSpnEdt.h"

@@ -1,8 +1,8 @@
 // A fitting window over a database in a private temporary folder, with scripted dialogs.
 #pragma once
 
-#include "app/GlobalInit.h"
-#include "app/Main.h"
+#include "appkit/GlobalInit.h"
+#include "appkit/GlobalDB.h"
 #include "materials/FittingMain.h"
 #include "materials/tests/MaterialsFixture.h"
 #include "platform/db/DBClient.h"

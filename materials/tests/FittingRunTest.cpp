@@ -3,7 +3,7 @@
 // the materials database.
 #include "materials/tests/FittingFixture.h"
 
-#include "app/Global.h"
+#include "appkit/Global.h"
 #include "controls/RzButton.h"
 #include "controls/RzCmboBx.h"
 #include "controls/RzDBChk.h"

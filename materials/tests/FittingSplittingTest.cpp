@@ -2,7 +2,7 @@
 // the fitted model, checked against the lobe DHRs computed here.
 #include "materials/tests/FittingFixture.h"
 
-#include "app/Global.h"
+#include "appkit/Global.h"
 #include "controls/RzButton.h"
 #include "controls/RzPanel.h"
 #include "core/DHR_WGMD.h"

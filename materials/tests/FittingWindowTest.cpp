@@ -3,8 +3,8 @@
 // and the links to the separate graph window.
 #include "materials/tests/FittingFixture.h"
 
-#include "app/Global.h"
-#include "app/SeparateGraph.h"
+#include "appkit/Global.h"
+#include "appkit/SeparateGraph.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBChk.h"
 #include "controls/RzDBEdit.h"

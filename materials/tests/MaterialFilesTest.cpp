@@ -1,8 +1,8 @@
 // Spectral partial-reflectance text files, 3C files and the database file itself.
 #include "materials/tests/MaterialsFixture.h"
 
-#include "app/Global.h"
-#include "app/Main.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
 
 #include <clocale>
 #include <locale>

@@ -1,7 +1,7 @@
 // A materials window over a database in a private temporary folder, with scripted dialogs.
 #pragma once
 
-#include "app/GlobalInit.h"
+#include "appkit/GlobalInit.h"
 #include "materials/Materials.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"

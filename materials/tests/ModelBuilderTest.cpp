@@ -3,8 +3,8 @@
 // known partial reflectances), the spectral DHR file, and the window driven headless.
 #include "materials/ModelBuilder.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
 #include "controls/RzEdit.h"
@@ -20,7 +20,7 @@
 #include "materials/tests/ChartProbe.h"
 #include "materials/tests/MaterialsFixture.h"
 #include "materials/tests/WindowCheck.h"
-#include "app/DeleteRecords.h"
+#include "appkit/DeleteRecords.h"
 #include "controls/RzDBGrid.h"
 #include "controls/RzDBNav.h"
 #include "controls/RzSpnEdt.h"

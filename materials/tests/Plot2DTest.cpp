@@ -3,8 +3,8 @@
 // data texts, and the window drawn headless (with a picture of it).
 #include "materials/Plot2D.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "controls/RzButton.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"

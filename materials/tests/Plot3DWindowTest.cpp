@@ -4,8 +4,8 @@
 
 #include "materials/Coords3D.h"
 
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "controls/RzButton.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"

@@ -1,7 +1,7 @@
 // Turning materials of the database into records and records into materials.
 #include "materials/tests/MaterialsFixture.h"
 
-#include "app/Global.h"
+#include "appkit/Global.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // user does through them meanwhile (sent as real mouse and key events from inside the
 // run's message pumping) changes nothing. Stop, an error or the end turn them on again;
 // closing the window during a run stops it first.
-#include "app/Global.h"
-#include "app/GlobalInit.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalInit.h"
 #include "controls/RzButton.h"
 #include "controls/RzCmboBx.h"
 #include "controls/RzDBEdit.h"

@@ -2,6 +2,7 @@
 // ending the application's loop, border styles, minimum size and centring, and the
 // published properties through which form descriptions configure the controls.
 #include "platform/Forms.h"
+#include "platform/widgets/CustomForms.h"
 #include "platform/TypInfo.h"
 #include "platform/widgets/StdCtrls.h"
 

@@ -1,6 +1,7 @@
 // Tree view, list box, radio buttons, scroll bar, popup menu and the dialog components,
 // and a small TForm with several standard widgets rendered to a PNG under the build tree.
 #include "platform/Forms.h"
+#include "platform/widgets/CustomForms.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CommonDialogs.h"

@@ -1,4 +1,4 @@
-#include "app/Global.h"
+#include "appkit/Global.h"
 
 #include <cmath>
 
@@ -103,6 +103,40 @@ std::string SanitiseFileName(const std::string &text)
         }
     }
     return s;
+}
+
+std::vector<std::string> MemoLines(const std::string &Text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    bool open = false;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            open = false;
+            if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+            open = true;
+        }
+    }
+    if (open)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string JoinMemoLines(const std::vector<std::string> &Lines)
+{
+    std::string text;
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        if (i > 0)
+            text += "\r";
+        text += Lines[i];
+    }
+    return text;
 }
 
 } // namespace Global

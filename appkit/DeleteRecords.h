@@ -76,20 +76,12 @@ public:
 // The dialog's state, kept for the whole run of the program.
 TRangeDelete &State();
 
-// The table a kind works on, found through the program's long-lived windows (the
-// viewing-condition table of the current dataset's kind for kind 3). Null when the
-// window or the table is not there; the model builder's and the fitting window's
-// splitting rows are handed to the dialog by their windows.
-DB::TDataSet *KindTable(int Kind);
-
 } // namespace DeleteRecords
 
 // The range-delete dialog. The caller sets DeleteRecords::DeleteKind, creates the
 // dialog owned by itself, shows it modally and frees it.
 class TFDeleteRecords : public TForm {
 public:
-    // Works on the table of DeleteKind (DeleteRecords::KindTable).
-    explicit TFDeleteRecords(TComponent *AOwner);
     // Works on the given table (null: none) with the texts of DeleteKind.
     TFDeleteRecords(TComponent *AOwner, DB::TDataSet *Table);
     ~TFDeleteRecords() override;

@@ -1,4 +1,4 @@
-#include "app/PlotPanels.h"
+#include "appkit/PlotPanels.h"
 
 #include "app/Global.h"
 #include "controls/RzPanel.h"

@@ -1,6 +1,6 @@
-#include "app/GlobalDB.h"
-#include "app/GlobalInit.h"
-#include "app/ScopeGuards.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/GlobalInit.h"
+#include "appkit/ScopeGuards.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -9,6 +9,9 @@
 #include <filesystem>
 
 namespace Global {
+
+bool BulkUpdate = false;
+bool SkipDeleteConfirm = false;
 
 using DB::TDataSetState;
 

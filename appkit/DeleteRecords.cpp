@@ -1,16 +1,13 @@
-#include "app/DeleteRecords.h"
-#include "app/ScopeGuards.h"
+#include "appkit/DeleteRecords.h"
+#include "appkit/ScopeGuards.h"
 
-#include "app/GlobalDB.h"
-#include "app/Main.h"
-#include "app/Results.h"
+#include "appkit/GlobalDB.h"
 #include "controls/RzButton.h"
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
-#include "materials/Materials.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 
@@ -257,46 +254,11 @@ TRangeDelete &State()
     return state;
 }
 
-DB::TDataSet *KindTable(int Kind)
-{
-    switch (Kind) {
-    case 1:
-        return FMain ? FMain->cdsDatasets : nullptr;
-    case 3: {
-        if (!FMain || !FMain->cdsDatasets || !FMain->cdsDatasets->Active())
-            return nullptr;
-        DB::TField *f = FMain->cdsDatasets->FindField("ViewIndex");
-        const int viewIndex = f ? f->AsInteger() : 0;
-        if (viewIndex < 0 || viewIndex > 2)
-            return nullptr;
-        return FMain->ViewingConditionTable(viewIndex);
-    }
-    case 4:
-    case 5:
-        return FMain ? FMain->cdsTD : nullptr;
-    case 6:
-        return FMaterials ? FMaterials->cdsMaterials : nullptr;
-    case 7:
-        return FMain ? FMain->cdsWL : nullptr;
-    case 8:
-        return FMaterials ? FMaterials->cdsSpectral : nullptr;
-    case 9:
-        return FResults ? FResults->cdsResults : nullptr;
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace DeleteRecords
 
 // ---- the dialog ------------------------------------------------------------------
 
 TFDeleteRecords *FDeleteRecords = nullptr;
-
-TFDeleteRecords::TFDeleteRecords(TComponent *AOwner)
-    : TFDeleteRecords(AOwner, DeleteRecords::KindTable(DeleteRecords::DeleteKind))
-{
-}
 
 TFDeleteRecords::TFDeleteRecords(TComponent *AOwner, DB::TDataSet *Table)
     : TForm(AOwner), kind_(DeleteRecords::DeleteKind), table_(Table)

@@ -1,4 +1,4 @@
-#include "materials/WindowParts.h"
+#include "appkit/WindowParts.h"
 
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"

@@ -14,6 +14,12 @@ class TClientDataSet;
 
 namespace Global {
 
+// Set while the program itself fills, clears or packs tables, or while a dependent dialog
+// is open: data-change, scroll and validation handlers stay idle.
+extern bool BulkUpdate;
+// Set by the multi-record delete: the master's before-delete handler asks nothing.
+extern bool SkipDeleteConfirm;
+
 // Sets the simple text of a status bar; a window binds it to its bar.
 using TStatusTextSetter = std::function<void(const std::string &)>;
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Global {
 
@@ -40,6 +41,11 @@ std::string FormatDateTimeGlobal(SysUtils::TDateTime value);
 std::string ElapsedTimeText(SysUtils::TDateTime start, SysUtils::TDateTime finish);
 // "." -> "_", "/" -> "-", "\" -> "~", "*" and "?" -> blank, ":" -> "-".
 std::string SanitiseFileName(const std::string &text);
+
+// The lines of a memo text (CR LF, LF or CR between lines; a final line break adds no
+// empty line) and back, joined with CR as the memo keeps them.
+std::vector<std::string> MemoLines(const std::string &Text);
+std::string JoinMemoLines(const std::vector<std::string> &Lines);
 
 // The records every calculation reads: static storage for the whole run,
 // overwritten by the next pack or run.
