@@ -110,9 +110,10 @@ function(velmora_check_cycles)
       get_property(_sub GLOBAL PROPERTY VELMORA_CLOSURE_${_dep})
       list(APPEND _closure ${_sub})
     endforeach()
-    # The tests may also use what their TEST_DEPS bring.
+    # The tests may also use what their TEST_DEPS bring. Headers of a tests folder are
+    # helpers that the tests of folders above include too; their users are checked.
     file(GLOB _files ${PROJECT_SOURCE_DIR}/${_dir}/*.cpp ${PROJECT_SOURCE_DIR}/${_dir}/*.h
-         ${PROJECT_SOURCE_DIR}/${_dir}/tests/*.cpp ${PROJECT_SOURCE_DIR}/${_dir}/tests/*.h)
+         ${PROJECT_SOURCE_DIR}/${_dir}/tests/*.cpp)
     foreach(_f IN LISTS _files)
       file(STRINGS ${_f} _includes REGEX "^#include \"[a-z]+(/[a-z]+)*/[A-Za-z0-9_]+\\.h\"")
       foreach(_inc IN LISTS _includes)
