@@ -1,6 +1,6 @@
 #include "appkit/PlotPanels.h"
 
-#include "app/Global.h"
+#include "appkit/Global.h"
 #include "controls/RzPanel.h"
 #include "controls/RzStatus.h"
 
