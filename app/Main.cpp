@@ -844,8 +844,8 @@ void TFMain::LoadFromIds()
     DatasetRecord record;
     try {
         record = DatasetRecord::LoadFromFile(file);
-    } catch (const std::exception &) {
-        Application().ShowError("Error reading file \"" + file + "\"");
+    } catch (const SysUtils::EInOutError &e) {
+        Application().ShowError(e.what());
         return;
     }
     std::string name = FileBaseName(file);

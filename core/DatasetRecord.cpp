@@ -75,13 +75,14 @@ void GetSlots(const std::uint8_t *base, std::size_t offset, Array &a, int first,
                            + ExtendedSize * static_cast<std::size_t>(i - Array::LowBound));
 }
 
+// The first slot of first..last that is not a finite number, named with its index.
 template <typename Array>
-bool AllFinite(const Array &a, int first, int last)
+std::string NonFinite(const char *name, const Array &a, int first, int last)
 {
     for (int i = first; i <= last; ++i)
         if (!std::isfinite(a[i]))
-            return false;
-    return true;
+            return std::string("non-finite value in ") + name + "[" + std::to_string(i) + "]";
+    return {};
 }
 
 } // namespace
@@ -139,15 +140,22 @@ std::vector<std::uint8_t> DatasetRecord::ToBytes() const
     return bytes;
 }
 
-std::optional<DatasetRecord> DatasetRecord::FromBytes(std::span<const std::uint8_t> bytes)
+std::optional<DatasetRecord> DatasetRecord::FromBytes(std::span<const std::uint8_t> bytes,
+                                                      std::string *error)
 {
-    if (bytes.size() < ByteSize)
+    const auto fail = [error](std::string why) {
+        if (error)
+            *error = std::move(why);
         return std::nullopt;
+    };
+    if (bytes.size() != ByteSize)
+        return fail(RecordSizeError(bytes.size(), ByteSize));
     const std::uint8_t *s = bytes.data();
+    if (s[OffBaffled] > 1)
+        return fail("Baffled: byte " + std::to_string(s[OffBaffled]) + " is neither 0 nor 1");
     std::optional<DatasetRecord> result(std::in_place);
     DatasetRecord &r = *result;
-    // Any byte other than 0 reads as true, as a Boolean of the file always did.
-    r.Baffled = s[OffBaffled] != 0;
+    r.Baffled = s[OffBaffled] == 1;
     r.Length = GetExtended(s + OffLength);
     r.R = GetExtended(s + OffR);
     r.Angle = GetExtended(s + OffAngle);
@@ -188,8 +196,10 @@ std::optional<DatasetRecord> DatasetRecord::FromBytes(std::span<const std::uint8
     GetSlots(s, OffVCParam4, r.VCParam4, 1, nv);
     for (int i = 0; i < Used(r.RemCount, MaxRemarkLines); ++i)
         r.RemLines[i] = GetShortString(s + OffRemLines + ShortStringSize * static_cast<std::size_t>(i));
-    if (!r.Validate().empty())
-        return std::nullopt;
+    if (r.NRays < 1)
+        return fail("NRays out of range");
+    if (std::string bad = r.Validate(); !bad.empty())
+        return fail(std::move(bad));
     return result;
 }
 
@@ -208,17 +218,33 @@ std::string DatasetRecord::Validate() const
         return "RemCount out of range";
     if (ViewIndex > 2)
         return "ViewIndex out of range";
-    for (long double v : {Length, R, Angle, RA, TanAngle, Threshold, TRef, TBg})
-        if (!std::isfinite(v))
-            return "non-finite value";
-    if (!AllFinite(WL, 1, NWL) || !AllFinite(ZNode, 1, 4) || !AllFinite(XiNode, 1, 4)
-        || !AllFinite(Xi, 1, TDCount) || !AllFinite(T, 1, TDCount) || !AllFinite(Z, 1, TDCount)
-        || !AllFinite(VCParam1, 1, NVC) || !AllFinite(VCParam2, 1, NVC)
-        || !AllFinite(VCParam3, 1, NVC) || !AllFinite(VCParam4, 1, NVC))
-        return "non-finite value";
-    for (double v : {DTBottom, DTCylPart, DTDiaphragm, DateTime, RunStart, RunFinish})
-        if (!std::isfinite(v))
-            return "non-finite date-time";
+    const struct {
+        const char *name;
+        long double value;
+    } scalars[] = {{"Length", Length},       {"R", R},
+                   {"Angle", Angle},         {"RA", RA},
+                   {"TanAngle", TanAngle},   {"Threshold", Threshold},
+                   {"TRef", TRef},           {"TBg", TBg}};
+    for (const auto &v : scalars)
+        if (!std::isfinite(v.value))
+            return std::string("non-finite value in ") + v.name;
+    for (std::string bad : {NonFinite("WL", WL, 1, NWL), NonFinite("ZNode", ZNode, 1, 4),
+                            NonFinite("XiNode", XiNode, 1, 4), NonFinite("Xi", Xi, 1, TDCount),
+                            NonFinite("T", T, 1, TDCount), NonFinite("Z", Z, 1, TDCount),
+                            NonFinite("VCParam1", VCParam1, 1, NVC),
+                            NonFinite("VCParam2", VCParam2, 1, NVC),
+                            NonFinite("VCParam3", VCParam3, 1, NVC),
+                            NonFinite("VCParam4", VCParam4, 1, NVC)})
+        if (!bad.empty())
+            return bad;
+    const struct {
+        const char *name;
+        double value;
+    } dates[] = {{"DTBottom", DTBottom},   {"DTCylPart", DTCylPart}, {"DTDiaphragm", DTDiaphragm},
+                 {"DateTime", DateTime},   {"RunStart", RunStart},   {"RunFinish", RunFinish}};
+    for (const auto &d : dates)
+        if (!SysUtils::IsValidDateTime(d.value))
+            return std::string(d.name) + " is not a date-time of the calendar";
     return {};
 }
 
@@ -230,11 +256,5 @@ void DatasetRecord::SaveToFile(const std::string &fileName) const
 
 DatasetRecord DatasetRecord::LoadFromFile(const std::string &fileName)
 {
-    const auto bytes = ReadFilePrefix(fileName, ByteSize);
-    std::optional<DatasetRecord> record;
-    if (bytes)
-        record = FromBytes(*bytes);
-    if (!record)
-        throw SysUtils::EInOutError("Error reading file \"" + fileName + "\"");
-    return std::move(*record);
+    return LoadRecordFile<DatasetRecord>(fileName);
 }

@@ -67,17 +67,21 @@ struct DatasetRecord {
     void WriteBytes(std::uint8_t *dest) const; // ByteSize bytes
     std::vector<std::uint8_t> ToBytes() const;
 
-    // Parses the first ByteSize bytes. Fails (nullopt) when fewer bytes are
-    // given or when the record does not pass Validate.
-    static std::optional<DatasetRecord> FromBytes(std::span<const std::uint8_t> bytes);
+    // Parses exactly ByteSize bytes. Fails (nullopt, with the field at fault in
+    // *error) for any other size, a Baffled byte other than 0 or 1, no rays, or
+    // a record that does not pass Validate.
+    static std::optional<DatasetRecord> FromBytes(std::span<const std::uint8_t> bytes,
+                                                  std::string *error = nullptr);
 
-    // Empty when the counts, ViewIndex and NTD lie in their ranges and every
-    // value in use is finite; otherwise a description of the first fault.
+    // Empty when the counts, ViewIndex and NTD lie in their ranges, every
+    // value in use is finite and every date-time lies in the calendar;
+    // otherwise a description of the first fault, naming the field.
     std::string Validate() const;
 
     // ids files. SaveToFile raises SysUtils::EInOutError "Error writing file";
     // LoadFromFile raises SysUtils::EInOutError "Error reading file \"<name>\""
-    // for a missing, short or invalid file.
+    // for a missing file, and that line followed by the field at fault for a
+    // file of another size or with invalid content.
     void SaveToFile(const std::string &fileName) const;
     static DatasetRecord LoadFromFile(const std::string &fileName);
 

@@ -67,10 +67,17 @@ std::vector<std::uint8_t> MaterialRecord::ToBytes() const
     return bytes;
 }
 
-std::optional<MaterialRecord> MaterialRecord::FromBytes(std::span<const std::uint8_t> bytes)
+std::optional<MaterialRecord> MaterialRecord::FromBytes(std::span<const std::uint8_t> bytes,
+                                                        std::string *error)
 {
-    if (bytes.size() < ByteSize)
+    const auto fail = [error](std::string why) {
+        if (error)
+            *error = std::move(why);
         return std::nullopt;
+    };
+    // A 3C file is a file of records; the program reads the first one.
+    if (bytes.size() < ByteSize)
+        return fail(RecordSizeError(bytes.size(), ByteSize));
     const std::uint8_t *s = bytes.data();
     std::optional<MaterialRecord> result(std::in_place);
     MaterialRecord &r = *result;
@@ -92,8 +99,8 @@ std::optional<MaterialRecord> MaterialRecord::FromBytes(std::span<const std::uin
     }
     for (int i = 0; i < std::clamp<int>(r.RemarkCount, 0, MaxRemarks); ++i)
         r.Remarks[i] = GetShortString(s + OffRemarks + ShortStringSize * static_cast<std::size_t>(i));
-    if (!r.Validate().empty())
-        return std::nullopt;
+    if (std::string bad = r.Validate(); !bad.empty())
+        return fail(std::move(bad));
     return result;
 }
 
@@ -103,15 +110,24 @@ std::string MaterialRecord::Validate() const
         return "Count out of range";
     if (RemarkCount < 0 || RemarkCount > MaxRemarks)
         return "RemarkCount out of range";
-    if (!std::isfinite(DateTime))
-        return "non-finite date-time";
-    for (long double v : {Kd, Kqs, Kg, SigmaQs, SigmaG})
-        if (!std::isfinite(v))
-            return "non-finite value";
-    for (int i = 0; i <= Count; ++i)
-        if (!std::isfinite(Wavelength[i]) || !std::isfinite(Rd[i]) || !std::isfinite(Rqs[i])
-            || !std::isfinite(Rg[i]))
-            return "non-finite value";
+    if (!SysUtils::IsValidDateTime(DateTime))
+        return "DateTime is not a date-time of the calendar";
+    const struct {
+        const char *name;
+        long double value;
+    } scalars[] = {{"Kd", Kd}, {"Kqs", Kqs}, {"Kg", Kg}, {"SigmaQs", SigmaQs}, {"SigmaG", SigmaG}};
+    for (const auto &v : scalars)
+        if (!std::isfinite(v.value))
+            return std::string("non-finite value in ") + v.name;
+    for (int i = 0; i <= Count; ++i) {
+        const struct {
+            const char *name;
+            long double value;
+        } row[] = {{"Wavelength", Wavelength[i]}, {"Rd", Rd[i]}, {"Rqs", Rqs[i]}, {"Rg", Rg[i]}};
+        for (const auto &v : row)
+            if (!std::isfinite(v.value))
+                return std::string("non-finite value in ") + v.name + "[" + std::to_string(i) + "]";
+    }
     return {};
 }
 
@@ -123,11 +139,5 @@ void MaterialRecord::SaveToFile(const std::string &fileName) const
 
 MaterialRecord MaterialRecord::LoadFromFile(const std::string &fileName)
 {
-    const auto bytes = ReadFilePrefix(fileName, ByteSize);
-    std::optional<MaterialRecord> record;
-    if (bytes)
-        record = FromBytes(*bytes);
-    if (!record)
-        throw SysUtils::EInOutError("Error reading file \"" + fileName + "\"");
-    return std::move(*record);
+    return LoadRecordFile<MaterialRecord>(fileName);
 }

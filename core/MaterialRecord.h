@@ -36,14 +36,18 @@ struct MaterialRecord {
     // string tails are written as zeros, strings as Windows-1252 cut to 255.
     void WriteBytes(std::uint8_t *dest) const; // ByteSize bytes
     std::vector<std::uint8_t> ToBytes() const;
-    // Parses the first ByteSize bytes; nullopt when short or invalid.
-    static std::optional<MaterialRecord> FromBytes(std::span<const std::uint8_t> bytes);
-    // Empty when Count and RemarkCount lie in their ranges and every value in
-    // use (the weights, the widths, slots 0..Count) is finite.
+    // Parses the first ByteSize bytes; nullopt when short or invalid, with the
+    // field at fault in *error.
+    static std::optional<MaterialRecord> FromBytes(std::span<const std::uint8_t> bytes,
+                                                   std::string *error = nullptr);
+    // Empty when Count and RemarkCount lie in their ranges, DateTime lies in
+    // the calendar and every value in use (the weights, the widths, slots
+    // 0..Count) is finite; otherwise the first fault, naming the field.
     std::string Validate() const;
 
     // 3C files: "Error writing file" / "Error reading file \"<name>\"" as
-    // SysUtils::EInOutError.
+    // SysUtils::EInOutError, the latter followed by the field at fault when
+    // the content is refused.
     void SaveToFile(const std::string &fileName) const;
     static MaterialRecord LoadFromFile(const std::string &fileName);
 

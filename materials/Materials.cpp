@@ -230,6 +230,26 @@ class TTextReader {
 public:
     explicit TTextReader(std::string text) : text_(std::move(text)) {}
     bool Eof() const { return pos_ >= text_.size(); }
+    // Nothing but blanks and line ends is left.
+    bool OnlyBlanksLeft() const
+    {
+        for (std::size_t i = pos_; i < text_.size(); ++i)
+            if (static_cast<unsigned char>(text_[i]) > ' ')
+                return false;
+        return true;
+    }
+    // The first word of the current line is a number.
+    bool LineStartsWithNumber() const
+    {
+        std::size_t i = pos_;
+        while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\t'))
+            ++i;
+        const std::size_t start = i;
+        while (i < text_.size() && static_cast<unsigned char>(text_[i]) > ' ')
+            ++i;
+        long double v = 0;
+        return i > start && SysUtils::TryStrToFloat(text_.substr(start, i - start), v);
+    }
     void ReadLn()
     {
         while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n')
@@ -282,6 +302,11 @@ bool ReadSpectralFile(const std::string &FileName, std::vector<TSpectralRow> &Ro
     }
     TTextReader reader(content.str());
     std::vector<TSpectralRow> rows;
+    // Without its header a file would lose its first row.
+    if (reader.LineStartsWithNumber()) {
+        ErrorText = "Line 1: the header line expected, not numbers";
+        return false;
+    }
     reader.ReadLn(); // the header
     while (!reader.Eof()) {
         if (rows.size() == std::size_t(SpectralCapacity)) {
@@ -289,11 +314,21 @@ bool ReadSpectralFile(const std::string &FileName, std::vector<TSpectralRow> &Ro
             return false;
         }
         TSpectralRow r;
-        for (long double *v : {&r.WL, &r.RD, &r.RS, &r.RG})
+        // A row cut short by the end of the file is not completed with zeros. (Blank
+        // lines at the end still read as a row of zeros, which the wavelength refuses.)
+        const bool blankRow = reader.OnlyBlanksLeft();
+        bool first = true;
+        for (long double *v : {&r.WL, &r.RD, &r.RS, &r.RG}) {
+            if (!first && !blankRow && reader.OnlyBlanksLeft()) {
+                ErrorText = "Row " + std::to_string(rows.size() + 1) + ": 4 numbers expected before the end of the file";
+                return false;
+            }
+            first = false;
             if (!reader.ReadNumber(*v)) {
                 ErrorText = "Invalid numeric format";
                 return false;
             }
+        }
         reader.ReadLn();
         if (!(r.WL >= 0.0001L && r.WL <= 10000)) {
             ErrorText = "Wavelength " + Num(r.WL) + " is out of range [" + Num(0.0001L) + ", " + Num(10000)
@@ -806,8 +841,8 @@ void TFMaterials::btnLoad3CClick(TObject *)
     MaterialRecord rec;
     try {
         rec = MaterialRecord::LoadFromFile(file);
-    } catch (const std::exception &) {
-        Application().ShowError("Error reading file \"" + file + "\"");
+    } catch (const SysUtils::EInOutError &e) {
+        Application().ShowError(e.what());
         return;
     }
     // The whole file is checked before the user is asked anything or a row is written.

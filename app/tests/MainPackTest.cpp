@@ -270,7 +270,7 @@ TEST_F(MainWindowTest, FailedWriteLeavesTheDatabaseAsItWas)
         {"blank name", [](DatasetRecord &r) { r.DatasetName = " "; }, "Error writing Dataset"},
         {"same creation time", [](DatasetRecord &) {}, "Error writing Dataset"},
         {"no wavelengths", [](DatasetRecord &r) { r.NWL = 0; }, "Invalid dataset record: NWL out of range"},
-        {"infinite radius", [](DatasetRecord &r) { r.R = INFINITY; }, "Invalid dataset record: non-finite value"},
+        {"infinite radius", [](DatasetRecord &r) { r.R = INFINITY; }, "Invalid dataset record: non-finite value in R"},
         {"unknown kind", [](DatasetRecord &r) { r.ViewIndex = 3; }, "Invalid dataset record: ViewIndex out of range"},
         {"equal wavelengths", [](DatasetRecord &r) { r.NWL = 2; r.WL[1] = r.WL[2] = 1.5; },
          "Error writing wavelengths set"},
@@ -357,16 +357,28 @@ TEST_F(MainWindowTest, IdsFileRoundTripAndItsReadErrors)
     EXPECT_EQ(dialogs->Log().back().options.DefaultExt, "ids");
     EXPECT_EQ(DatasetRecord::LoadFromFile(file).ToBytes(), Global::CurrentDataset.ToBytes());
 
-    // A trailing byte is ignored; one byte short is unreadable.
+    // A byte more or one byte less is unreadable, and the message says why.
     std::string bytes = ReadText(file);
     WriteText(folder.File("long.ids"), bytes + "x");
     WriteText(folder.File("short.ids"), bytes.substr(0, bytes.size() - 1));
-    dialogs->ExpectOpenFile("VELMORA: Load from *.ids", folder.File("short.ids"));
-    dialogs->ExpectMessage("Error reading file \"" + folder.File("short.ids") + "\"");
-    form->LoadFromIds();
-    EXPECT_EQ(Master().RecordCount(), 1);
+    std::string zeroRays = bytes;
+    zeroRays.replace(1164, 4, std::string(4, '\0'));
+    WriteText(folder.File("norays.ids"), zeroRays);
+    const struct {
+        const char *name, *why;
+    } bad[] = {{"short.ids", "file size: 69975 bytes instead of 69976"},
+               {"long.ids", "file size: more than 69976 bytes"},
+               {"norays.ids", "NRays out of range"},
+               {"missing.ids", nullptr}};
+    for (const auto &c : bad) {
+        dialogs->ExpectOpenFile("VELMORA: Load from *.ids", folder.File(c.name));
+        dialogs->ExpectMessage("Error reading file \"" + folder.File(c.name) + "\""
+                               + (c.why ? std::string("\r") + c.why : std::string()));
+        form->LoadFromIds();
+        EXPECT_EQ(Master().RecordCount(), 1) << c.name;
+    }
 
-    dialogs->ExpectOpenFile("VELMORA: Load from *.ids", folder.File("long.ids"));
+    dialogs->ExpectOpenFile("VELMORA: Load from *.ids", file);
     dialogs->ExpectInput("Enter Dataset Name:", "Loaded");
     dialogs->now += 1;
     form->LoadFromIds();
@@ -376,7 +388,7 @@ TEST_F(MainWindowTest, IdsFileRoundTripAndItsReadErrors)
     EXPECT_EQ(Column(*form->cdsWL, "WL"), (std::vector<double>{0.9, 1.55}));
 
     // Cancelling the name inserts nothing.
-    dialogs->ExpectOpenFile("VELMORA: Load from *.ids", folder.File("long.ids"));
+    dialogs->ExpectOpenFile("VELMORA: Load from *.ids", file);
     dialogs->ExpectInput("Enter Dataset Name:", "", false);
     form->LoadFromIds();
     EXPECT_EQ(Master().RecordCount(), 2);

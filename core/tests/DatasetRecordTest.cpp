@@ -189,7 +189,7 @@ TEST(DatasetRecord, RoundTripReproducesEveryField)
     EXPECT_EQ(back->Threshold, 1e-12L);
 }
 
-TEST(DatasetRecord, IdsFileOfExactSizeOneShortAndOneLong)
+TEST(DatasetRecord, IdsFileOfExactSizeOnlyLoads)
 {
     const DatasetRecord r = Fixture();
     const std::string path = TempPath("exact.ids");
@@ -197,10 +197,16 @@ TEST(DatasetRecord, IdsFileOfExactSizeOneShortAndOneLong)
     EXPECT_EQ(std::filesystem::file_size(path), 69976u);
     EXPECT_TRUE(DatasetRecord::LoadFromFile(path) == r);
 
+    // Neither a trailing byte nor a missing one is accepted; the message names the size.
     auto bytes = r.ToBytes();
     bytes.push_back(0x5A);
     WriteRaw(path, bytes);
-    EXPECT_TRUE(DatasetRecord::LoadFromFile(path) == r);
+    try {
+        DatasetRecord::LoadFromFile(path);
+        FAIL() << "long file accepted";
+    } catch (const SysUtils::EInOutError &e) {
+        EXPECT_EQ(e.Message(), "Error reading file \"" + path + "\"\rfile size: more than 69976 bytes");
+    }
 
     bytes.resize(69975);
     WriteRaw(path, bytes);
@@ -208,7 +214,7 @@ TEST(DatasetRecord, IdsFileOfExactSizeOneShortAndOneLong)
         DatasetRecord::LoadFromFile(path);
         FAIL() << "short file accepted";
     } catch (const SysUtils::EInOutError &e) {
-        EXPECT_EQ(e.Message(), "Error reading file \"" + path + "\"");
+        EXPECT_EQ(e.Message(), "Error reading file \"" + path + "\"\rfile size: 69975 bytes instead of 69976");
     }
     std::filesystem::remove(path);
     EXPECT_THROW(DatasetRecord::LoadFromFile(path), SysUtils::EInOutError);
@@ -264,6 +270,58 @@ TEST(DatasetRecord, CorruptRecordsAreRejected)
     auto bytes = good;
     std::memcpy(&bytes[1192 + 40], nan.data(), 10);
     EXPECT_TRUE(DatasetRecord::FromBytes(bytes).has_value());
+}
+
+TEST(DatasetRecord, GarbageFieldsAreRefusedByName)
+{
+    const auto dbl = [](double v) {
+        std::vector<std::uint8_t> b(8);
+        std::memcpy(b.data(), &v, 8);
+        return b;
+    };
+    struct Case {
+        const char *name;
+        std::size_t offset;
+        std::vector<std::uint8_t> bytes;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"BaffledByteTwo", 0, {2}, "Baffled: byte 2 is neither 0 nor 1"},
+        {"BaffledByteFF", 0, {0xFF}, "Baffled: byte 255 is neither 0 nor 1"},
+        {"ZeroRays", 1164, {0, 0, 0, 0}, "NRays out of range"},
+        // 1.0 without its integer bit: an unnormal the processor refuses.
+        {"UnnormalLength", 8, {0, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0x3F}, "non-finite value in Length"},
+        {"PseudoInfinityWavelength", 1192 + 20, {0, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0x7F},
+         "non-finite value in WL[2]"},
+        {"DateTimeFarBeyondTheCalendar", 1136, dbl(1e300), "DateTime is not a date-time of the calendar"},
+        {"RunStartBeforeYearOne", 1144, dbl(-693594.5), "RunStart is not a date-time of the calendar"},
+        {"MaterialDateNaN", 1112, dbl(std::nan("")), "DTBottom is not a date-time of the calendar"},
+    };
+    const auto good = Fixture().ToBytes();
+    for (const Case &c : cases) {
+        auto bytes = good;
+        std::memcpy(&bytes[c.offset], c.bytes.data(), c.bytes.size());
+        std::string error;
+        EXPECT_FALSE(DatasetRecord::FromBytes(bytes, &error).has_value()) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+    // Both Boolean bytes and the calendar's first and last days are fine.
+    for (std::uint8_t baffled : {0, 1}) {
+        auto bytes = good;
+        bytes[0] = baffled;
+        std::memcpy(&bytes[1136], dbl(-693593.0).data(), 8);
+        std::memcpy(&bytes[1144], dbl(2958465.5).data(), 8);
+        const auto r = DatasetRecord::FromBytes(bytes);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->Baffled, baffled == 1);
+    }
+    // A string's length byte of 255 is the most the field holds; it reads whole.
+    auto bytes = good;
+    bytes[88] = 255;
+    std::memset(&bytes[89], 'a', 255);
+    const auto r = DatasetRecord::FromBytes(bytes);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->DatasetName, std::string(255, 'a'));
 }
 
 TEST(DatasetRecord, IsothermalDatasetWithoutPointsIsValid)

@@ -146,7 +146,7 @@ TEST(MaterialRecord, ThreeCFilesShortAndDouble)
         MaterialRecord::LoadFromFile(path);
         FAIL();
     } catch (const SysUtils::EInOutError &e) {
-        EXPECT_EQ(e.Message(), "Error reading file \"" + path + "\"");
+        EXPECT_EQ(e.Message(), "Error reading file \"" + path + "\"\rfile size: 46007 bytes instead of 46008");
     }
     std::filesystem::remove(path);
 }
@@ -166,6 +166,9 @@ TEST(MaterialRecord, CorruptRecordsAreRejected)
         {"Kd NaN", 264, nan},
         {"Rg[2] NaN", 15380 + 20, nan},
         {"monochromatic Rd NaN", 5340, nan},
+        {"Kg unnormal", 284, {0, 0, 0, 0, 0, 0, 0, 0x40, 0xFF, 0x3F}},
+        {"DateTime far beyond the calendar", 256, {0x9C, 0x75, 0x00, 0x88, 0x3C, 0xE4, 0x37, 0x7E}}, // 1e300
+        {"DateTime before the first year", 256, {0, 0, 0, 0, 0xC0, 0x5C, 0x25, 0xC1}}, // -700000
     };
     const auto good = Fixture().ToBytes();
     for (const Case &c : cases) {

@@ -47,6 +47,8 @@ TEST(SpectralFile, ReadsRowsFreeFormAndChecksEveryRow)
         {"glossy", Lines({"1 0 0 2"}), "Glossy Partial Reflectance 2 is out of range [0, 1]", {}},
         {"a blank last line reads as zeros", Lines({"1 0 0 0", ""}), "Wavelength 0 is out of range [0.0001, 10000] \xC2\xB5m", {}},
         {"a decimal comma is no number", Lines({"1,5 0 0 0"}), "Invalid numeric format", {}},
+        {"a truncated last row", Lines({"1 0 0 0", "2 0.5"}), "Row 2: 4 numbers expected before the end of the file", {}},
+        {"a last row of one number", "1 0 0 0\r\n2", "Row 2: 4 numbers expected before the end of the file", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,6 +67,10 @@ TEST(SpectralFile, ReadsRowsFreeFormAndChecksEveryRow)
     std::string error;
     EXPECT_FALSE(Materials::ReadSpectralFile(temp.File("missing.txt"), rows, error));
     EXPECT_EQ(error, "File reading error");
+    // Without its header line the first row would be lost.
+    WriteBytes(file, Lines({"1 0 0 0", "2 0 0 0"}));
+    EXPECT_FALSE(Materials::ReadSpectralFile(file, rows, error));
+    EXPECT_EQ(error, "Line 1: the header line expected, not numbers");
 }
 
 TEST(SpectralFile, HoldsAtMost501Rows)
@@ -277,7 +283,8 @@ TEST_F(MaterialsTest, BadThreeCFilesInsertNothing)
         std::string bytes;
         std::string message;
     } cases[] = {
-        {"one byte short", goodBytes.substr(0, MaterialRecord::ByteSize - 1), "Error reading file \"" + file + "\""},
+        {"one byte short", goodBytes.substr(0, MaterialRecord::ByteSize - 1),
+         "Error reading file \"" + file + "\"\rfile size: 46007 bytes instead of 46008"},
         {"reflectance out of range",
          [&] {
              MaterialRecord r = good;
@@ -292,7 +299,7 @@ TEST_F(MaterialsTest, BadThreeCFilesInsertNothing)
              b[317] = 0x01;
              return b;
          }(),
-         "Error reading file \"" + file + "\""},
+         "Error reading file \"" + file + "\"\rCount out of range"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

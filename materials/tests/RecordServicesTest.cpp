@@ -222,7 +222,7 @@ TEST_F(MaterialsTest, InsertIsAllOrNothing)
          "Width of the Specular lobe 0.5 is out of range [0.0001, 0.01]"},
         {"negative weight", [](MaterialRecord &r) { r.Kg = -1; },
          "Weight for Glossy component -1 is out of range [0, 1000000000]"},
-        {"NaN", [](MaterialRecord &r) { r.Rg[2] = std::nanl(""); }, "Invalid material record: non-finite value"},
+        {"NaN", [](MaterialRecord &r) { r.Rg[2] = std::nanl(""); }, "Invalid material record: non-finite value in Rg[2]"},
         {"count above capacity", [](MaterialRecord &r) { r.Count = 502; }, "Invalid material record: Count out of range"},
     };
     for (const Case &c : cases) {

@@ -396,7 +396,7 @@ void TField::SetAsString(const std::string &s)
         double d;
         if (!DBFormat::TryStrToDateTime(s, d) && !DBFormat::TryStrToFloat(s, d))
             ConvertError(s);
-        Store(d);
+        StoreDateTime(d);
         return;
     }
     default:
@@ -431,10 +431,20 @@ double TField::AsFloat() const
     return 0;
 }
 
+void TField::StoreDateTime(double v)
+{
+    // Only days of the calendar get in, so every stored date-time can be shown.
+    if (!SysUtils::IsValidDateTime(v))
+        throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(v, 15) + " is not a valid value for field '" + name_ + "'");
+    Store(v);
+}
+
 void TField::SetAsFloat(double v)
 {
-    if (type_ == TFieldType::ftFloat || type_ == TFieldType::ftDateTime)
+    if (type_ == TFieldType::ftFloat)
         Store(v);
+    else if (type_ == TFieldType::ftDateTime)
+        StoreDateTime(v);
     else if (IsIntegerType(type_)) {
         if (!std::isfinite(v) || std::fabs(v) > 9.2e18)
             throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(v, 15) + " is not a valid value for field '" + name_ + "'");
@@ -454,8 +464,13 @@ long long TField::AsLargeInt() const
         return 0;
     if (auto *i = std::get_if<long long>(v))
         return *i;
-    if (auto *d = std::get_if<double>(v))
-        return (long long)std::nearbyint(*d);
+    if (auto *d = std::get_if<double>(v)) {
+        const double r = std::nearbyint(*d);
+        // 2^63 itself is out of reach; a NaN fails both comparisons.
+        if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+            throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(*d, 15) + " is not a valid integer value for field '" + name_ + "'");
+        return (long long)r;
+    }
     if (auto *b = std::get_if<bool>(v))
         return *b ? 1 : 0;
     if (auto *s = std::get_if<std::string>(v)) {
@@ -471,8 +486,10 @@ void TField::SetAsLargeInt(long long v)
 {
     if (IsIntegerType(type_))
         Store(v);
-    else if (type_ == TFieldType::ftFloat || type_ == TFieldType::ftDateTime)
+    else if (type_ == TFieldType::ftFloat)
         Store(double(v));
+    else if (type_ == TFieldType::ftDateTime)
+        StoreDateTime(double(v));
     else if (type_ == TFieldType::ftBoolean)
         Store(v != 0);
     else if (type_ == TFieldType::ftString || type_ == TFieldType::ftMemo)

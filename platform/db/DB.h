@@ -191,6 +191,7 @@ protected:
     friend class TDataSet;
     const TFieldValue *Current() const;
     void Store(TFieldValue v);
+    void StoreDateTime(double v);
     [[noreturn]] void ConvertError(const std::string &text) const;
     std::string FormatValue(bool display) const;
     void CheckRange(double v) const;

@@ -73,20 +73,6 @@ static long long DaysFromCivil(long long y, unsigned m, unsigned d)
     return era * 146097 + (long long)doe - 719468; // days since 1 Jan 1970
 }
 
-static void CivilFromDays(long long z, int &y, int &m, int &d)
-{
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long yy = (long long)yoe + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(yy + (m <= 2));
-}
-
 static const long long kUnixDay = 25569; // 1 Jan 1970 as a day number
 
 double EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int ms)
@@ -94,22 +80,6 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute, int se
     double date = double(DaysFromCivil(year, unsigned(month), unsigned(day)) + kUnixDay);
     double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + ms) / 86400000.0;
     return date >= 0 ? date + time : date - time;
-}
-
-void DecodeDateTime(double dateTime, int &year, int &month, int &day, int &hour, int &minute,
-                    int &second, int &ms)
-{
-    double whole = std::trunc(dateTime);
-    long long msDay = std::llround(std::fabs(dateTime - whole) * 86400000.0);
-    if (msDay >= 86400000) {
-        msDay -= 86400000;
-        whole += dateTime >= 0 ? 1 : -1;
-    }
-    CivilFromDays((long long)whole - kUnixDay, year, month, day);
-    hour = int(msDay / 3600000);
-    minute = int(msDay / 60000 % 60);
-    second = int(msDay / 1000 % 60);
-    ms = int(msDay % 1000);
 }
 
 std::string FormatDateTime(const std::string &pattern, double dateTime)

@@ -19,7 +19,5 @@ std::string FormatDateTime(const std::string &pattern, double dateTime);
 // "mm/dd/yyyy hh:nn:ss" or "mm/dd/yyyy" texts (also with one-digit parts); false otherwise.
 bool TryStrToDateTime(const std::string &text, double &dateTime);
 double EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int ms);
-void DecodeDateTime(double dateTime, int &year, int &month, int &day, int &hour, int &minute,
-                    int &second, int &ms);
 
 } // namespace DBFormat

@@ -1,5 +1,7 @@
 #include "platform/db/DBStorage.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -199,7 +201,6 @@ TFieldValue ReadValue(Reader &r, sqlite3_stmt *st, int col, const TFieldDef &d)
         }
         break;
     case TFieldType::ftFloat:
-    case TFieldType::ftDateTime:
         if (t == SQLITE_FLOAT)
             return sqlite3_column_double(st, col);
         // Values SQLite cannot hold as REAL (NaN) are kept as their 8 bytes.
@@ -207,6 +208,15 @@ TFieldValue ReadValue(Reader &r, sqlite3_stmt *st, int col, const TFieldDef &d)
             double v;
             std::memcpy(&v, sqlite3_column_blob(st, col), 8);
             return v;
+        }
+        break;
+    case TFieldType::ftDateTime:
+        if (t == SQLITE_FLOAT) {
+            const double v = sqlite3_column_double(st, col);
+            if (SysUtils::IsValidDateTime(v))
+                return v;
+            sqlite3_finalize(st);
+            Corrupted(r.file, "field " + d.Name + " holds a date-time outside the calendar");
         }
         break;
     default:
@@ -356,12 +366,22 @@ TStoredTable ReadFile(const std::string &fileName)
         sqlite3_finalize(st);
     }
     // Every nested field has exactly one table, every table but the master hangs under one.
+    // The children are indexed once, so the assembly is linear in the number of tables,
+    // and the nesting is bounded, so neither this nor anything that later walks the
+    // field definitions can run out of stack.
+    std::map<std::pair<long long, std::string>, long long> childOf;
+    for (auto &[cid, ct] : raw)
+        if (ct.parent >= 0 && !childOf.emplace(std::make_pair(ct.parent, ct.parentField), cid).second)
+            Corrupted(fileName, "nested table stored twice");
     std::set<long long> used{0};
-    std::function<void(long long, TFieldDefs &, TIndexDefs &)> assemble;
+    std::vector<long long> order; // file ids, depth first
+    std::function<void(long long, TFieldDefs &, TIndexDefs &, int)> assemble;
     TStoredTable result;
     std::vector<TableInfo> tables;
-    std::map<long long, int> idToInfo;
-    assemble = [&](long long id, TFieldDefs &defs, TIndexDefs &indexes) {
+    assemble = [&](long long id, TFieldDefs &defs, TIndexDefs &indexes, int depth) {
+        if (depth > kMaxNesting)
+            Corrupted(fileName, "nested tables deeper than " + std::to_string(kMaxNesting) + " levels");
+        order.push_back(id);
         RawTable &t = raw[id];
         defs = t.defs;
         indexes = t.indexes;
@@ -370,39 +390,20 @@ TStoredTable ReadFile(const std::string &fileName)
                 continue;
             if (defs[i].Kind != TFieldKind::fkData)
                 Corrupted(fileName, "calculated nested table");
-            long long child = -1;
-            for (auto &[cid, ct] : raw)
-                if (ct.parent == id && ct.parentField == defs[i].Name) {
-                    if (child >= 0)
-                        Corrupted(fileName, "nested table stored twice");
-                    child = cid;
-                }
-            if (child < 0 || used.count(child))
+            auto c = childOf.find(std::make_pair(id, defs[i].Name));
+            if (c == childOf.end() || !used.insert(c->second).second)
                 Corrupted(fileName, "nested table missing");
-            used.insert(child);
-            assemble(child, defs[i].ChildDefs(), defs[i].ChildIndexDefs());
+            assemble(c->second, defs[i].ChildDefs(), defs[i].ChildIndexDefs(), depth + 1);
         }
     };
-    assemble(0, result.FieldDefs, result.IndexDefs);
+    assemble(0, result.FieldDefs, result.IndexDefs, 0);
     if (used.size() != raw.size())
         Corrupted(fileName, "stray table");
     CollectTables(tables, result.FieldDefs, result.IndexDefs, -1, {});
     // Table ids of the file follow the same depth-first order; map them by position.
-    {
-        std::vector<long long> order;
-        std::function<void(long long)> walk = [&](long long id) {
-            order.push_back(id);
-            const RawTable &t = raw[id];
-            for (int i = 0; i < t.defs.Count(); ++i)
-                if (t.defs[i].DataType == TFieldType::ftDataSet)
-                    for (auto &[cid, ct] : raw)
-                        if (ct.parent == id && ct.parentField == t.defs[i].Name)
-                            walk(cid);
-        };
-        walk(0);
-        for (size_t i = 0; i < order.size(); ++i)
-            idToInfo[order[i]] = int(i);
-    }
+    std::map<long long, int> idToInfo;
+    for (size_t i = 0; i < order.size(); ++i)
+        idToInfo[order[i]] = int(i);
 
     // Rows, parents before children.
     std::vector<std::unordered_map<long long, TRecordData *>> byRid(tables.size());

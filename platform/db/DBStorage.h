@@ -1,5 +1,5 @@
 // Database files of the client dataset: one SQLite file holds the master table, its nested
-// tables to any depth, the field and index definitions with defaults and ranges, and every
+// tables (up to kMaxNesting levels below the master), the field and index definitions with defaults and ranges, and every
 // value with its type. A load reads the whole file; a save writes the whole content into a
 // new file in one transaction and renames it over the old one, so a failed save leaves the
 // previous file as it was.
@@ -14,6 +14,9 @@ namespace DBStorage {
 
 // The version of the file layout this program writes; files of a higher version are refused.
 constexpr int kFormatVersion = 1;
+// Levels of nested tables below the master a file may hold; the program's own databases
+// use two, and a deeper file is refused as corrupted.
+constexpr int kMaxNesting = 16;
 
 // The file is not a database of the expected kind (not SQLite, another schema, truncated,
 // inconsistent). The file is never modified.

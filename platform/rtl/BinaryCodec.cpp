@@ -64,8 +64,13 @@ long double GetExtended(const std::uint8_t *src)
     const unsigned word = src[8] | (unsigned(src[9]) << 8);
     const bool negative = (word & 0x8000u) != 0;
     const int exponent = static_cast<int>(word & 0x7FFFu);
+    const bool integerBit = (mantissa >> 63) != 0;
     long double value;
-    if (exponent == 0x7FFF) {
+    if (exponent != 0 && !integerBit) {
+        // Unnormals, pseudo-infinities and pseudo-NaNs: the processor refuses
+        // them as operands, so they read as NaN and every reader rejects them.
+        value = std::nanl("");
+    } else if (exponent == 0x7FFF) {
         value = (mantissa << 1) == 0 ? HUGE_VALL : std::nanl("");
     } else {
         const int e = exponent == 0 ? 1 - Bias : exponent - Bias;
@@ -128,17 +133,25 @@ std::string GetShortString(const std::uint8_t *src)
         std::string_view(reinterpret_cast<const char *>(src + 1), src[0]));
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string &fileName,
-                                                        std::size_t size)
+std::optional<std::vector<std::uint8_t>> ReadFileAtMost(const std::string &fileName,
+                                                        std::size_t limit)
 {
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes(size);
-    in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(size));
-    if (static_cast<std::size_t>(in.gcount()) != size)
+    std::vector<std::uint8_t> bytes(limit);
+    in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(limit));
+    if (in.bad())
         return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
+}
+
+std::string RecordSizeError(std::size_t given, std::size_t expected)
+{
+    if (given > expected)
+        return "file size: more than " + std::to_string(expected) + " bytes";
+    return "file size: " + std::to_string(given) + " bytes instead of " + std::to_string(expected);
 }
 
 bool WriteFileBytes(const std::string &fileName, const std::vector<std::uint8_t> &bytes)

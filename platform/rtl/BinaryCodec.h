@@ -7,6 +7,8 @@
 // 1.0 is 00 00 00 00 00 00 00 80 FF 3F.
 #pragma once
 
+#include "platform/rtl/SysUtils.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,6 +22,9 @@ constexpr std::size_t ExtendedSize = 10;
 constexpr std::size_t ShortStringSize = 256;
 
 void PutExtended(std::uint8_t *dest, long double value);
+// Encodings without the integer bit and a non-zero exponent (unnormals,
+// pseudo-infinities, pseudo-NaNs) are invalid operands and read as NaN;
+// pseudo-denormals read as the value they stand for.
 long double GetExtended(const std::uint8_t *src);
 
 void PutInt32(std::uint8_t *dest, std::int32_t value);
@@ -35,10 +40,29 @@ void PutShortString(std::uint8_t *dest, std::string_view utf8);
 // Reads the length byte and that many characters, returned as UTF-8.
 std::string GetShortString(const std::uint8_t *src);
 
-// Reads the first `size` bytes of a file; nullopt when it cannot be opened or
-// is shorter. Bytes after them are not read.
-std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string &fileName,
-                                                        std::size_t size);
+// Reads at most `limit` bytes from the start of a file (all of a shorter
+// one); nullopt when it cannot be opened or read. Bytes after them are not read.
+std::optional<std::vector<std::uint8_t>> ReadFileAtMost(const std::string &fileName,
+                                                        std::size_t limit);
+
+// Loads a file holding one fixed-size record: Record::FromBytes(bytes, &error)
+// gets the first Record::ByteSize + 1 bytes, so it can see a trailing byte.
+// Raises SysUtils::EInOutError "Error reading file \"<name>\"", followed by a
+// line naming the field at fault when the content is refused.
+template <typename Record>
+Record LoadRecordFile(const std::string &fileName)
+{
+    const auto bytes = ReadFileAtMost(fileName, Record::ByteSize + 1);
+    std::string error;
+    if (bytes)
+        if (auto record = Record::FromBytes(*bytes, &error))
+            return std::move(*record);
+    throw SysUtils::EInOutError("Error reading file \"" + fileName + "\""
+                                + (error.empty() ? std::string() : "\r" + error));
+}
+
+// The text FromBytes gives for a record of the wrong size ("file size: ...").
+std::string RecordSizeError(std::size_t given, std::size_t expected);
 // Creates or truncates the file and writes the bytes; false on any failure.
 bool WriteFileBytes(const std::string &fileName, const std::vector<std::uint8_t> &bytes);
 

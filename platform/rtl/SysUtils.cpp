@@ -388,7 +388,7 @@ void FromDayNumber(long long n, int &y, int &m, int &d)
 // Calendar day (days since 30 December 1899, truncated) and milliseconds of the day.
 void SplitDateTime(TDateTime value, long long &day, long long &ms)
 {
-    if (!std::isfinite(value))
+    if (!IsValidDateTime(value))
         throw EInvalidOp();
     const double whole = std::trunc(value);
     day = static_cast<long long>(whole);
@@ -764,6 +764,11 @@ long double StrToFloat(const std::string &text, const TFormatSettings &fs)
     return v;
 }
 
+bool IsValidDateTime(TDateTime value)
+{
+    return value > MinDateTime && value < MaxDateTime; // false for NaN
+}
+
 bool TryEncodeDate(int year, int month, int day, TDateTime &result)
 {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1
@@ -804,12 +809,7 @@ void DecodeDateTime(TDateTime value, int &year, int &month, int &day, int &hour,
 {
     long long dayIndex = 0, ms = 0;
     SplitDateTime(value, dayIndex, ms);
-    const long long n = dayIndex + DateDelta;
-    if (n < 1) {
-        year = month = day = 0;
-    } else {
-        FromDayNumber(n, year, month, day);
-    }
+    FromDayNumber(dayIndex + DateDelta, year, month, day);
     hour = static_cast<int>(ms / 3600000);
     minute = static_cast<int>(ms / 60000 % 60);
     second = static_cast<int>(ms / 1000 % 60);

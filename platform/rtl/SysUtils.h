@@ -73,6 +73,15 @@ struct TFormatSettings {
 // A date-time counts days since 30 December 1899; the fraction is the time of day.
 using TDateTime = double;
 
+// The calendar runs from 1 January 0001 00:00 to 31 December 9999 24:00; a
+// negative date-time keeps its fraction as the time of day, so the first day
+// reaches down to just above -693594.
+constexpr TDateTime MinDateTime = -693594.0; // exclusive
+constexpr TDateTime MaxDateTime = 2958466.0; // exclusive
+// A finite value inside the calendar. Readers check every date-time they take
+// in with it; the decoding and formatting routines raise EInvalidOp otherwise.
+bool IsValidDateTime(TDateTime value);
+
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber };
 
 // Rounds to the nearest integer, halves to the even neighbour (0.5 -> 0,

@@ -437,6 +437,7 @@ TEST(FieldRanges, BoundsAreInclusiveAndNothingOutsideSlipsThrough)
     dhr.MinValue = 0;
     dhr.MaxValue = 1;
     ds.FieldDefs().Add("Free", TFieldType::ftFloat); // no range
+    ds.FieldDefs().Add("When", TFieldType::ftDateTime); // the calendar is its range
     ds.CreateDataSet();
     ds.Append();
     const double inf = std::numeric_limits<double>::infinity();
@@ -457,6 +458,12 @@ TEST(FieldRanges, BoundsAreInclusiveAndNothingOutsideSlipsThrough)
         {"SDHR", nan, false},
         {"Free", nan, true},
         {"Free", -inf, true},
+        {"When", -693593.0, true},   // 1 January 0001
+        {"When", 2958465.999, true}, // 31 December 9999
+        {"When", -693594.5, false},  // before the first year
+        {"When", 2958466.0, false},  // year 10000
+        {"When", 1e300, false},
+        {"When", nan, false},
     };
     for (auto c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
@@ -470,6 +477,14 @@ TEST(FieldRanges, BoundsAreInclusiveAndNothingOutsideSlipsThrough)
             EXPECT_TRUE(f->IsNull()) << "the refused value was not stored";
         }
     }
+    // Typed text and whole numbers meet the same range.
+    EXPECT_THROW(ds.FieldByName("When")->SetAsString("1e300"), SysUtils::ERangeError);
+    EXPECT_THROW(ds.FieldByName("When")->SetAsLargeInt(-1000000), SysUtils::ERangeError);
+    // A number beyond 64 bits is no whole number.
+    ds.FieldByName("Free")->SetAsFloat(1e300);
+    EXPECT_THROW(ds.FieldByName("Free")->AsLargeInt(), SysUtils::ERangeError);
+    ds.FieldByName("Free")->SetAsFloat(nan);
+    EXPECT_THROW(ds.FieldByName("Free")->AsLargeInt(), SysUtils::ERangeError);
     ds.FieldByName("IncidenceAngle")->Clear();
     EXPECT_THROW(ds.Post(), EDatabaseError) << "required";
     ds.FieldByName("IncidenceAngle")->SetAsString("45");

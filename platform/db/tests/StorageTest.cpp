@@ -59,6 +59,17 @@ const double kDoubles[] = {0.1 + 0.2,
                            1e-300,
                            DBFormat::EncodeDateTime(2013, 1, 2, 10, 20, 30, 0) + 1.0 / 3e9};
 
+// Date-times of the same awkward kinds, inside the calendar (its first and last moments).
+const double kDates[] = {0.1 + 0.2,
+                         -0.0,
+                         std::numeric_limits<double>::denorm_min(),
+                         -693593.0 - (1.0 - 1.0 / 3e9),
+                         2958465.0 + (1.0 - 1.0 / 3e9),
+                         1.0 / 3,
+                         1e-300,
+                         DBFormat::EncodeDateTime(2013, 1, 2, 10, 20, 30, 0) + 1.0 / 3e9};
+static_assert(std::size(kDates) == std::size(kDoubles));
+
 TEST(Storage, RoundTripKeepsEveryTypeBitExactWithDefinitions)
 {
     TempDir dir;
@@ -69,7 +80,7 @@ TEST(Storage, RoundTripKeepsEveryTypeBitExactWithDefinitions)
         for (double d : kDoubles) {
             db.master.Append();
             db.master.FieldByName("MaterialName")->SetAsString("Stoff \xC3\xA4 #" + std::to_string(i));
-            db.master.FieldByName("DateTime")->SetAsDateTime(d);
+            db.master.FieldByName("DateTime")->SetAsDateTime(kDates[i]);
             db.master.FieldByName("ObjF")->SetAsFloat(d);
             db.master.FieldByName("NRays")->SetAsLargeInt(i == 0 ? std::numeric_limits<long long>::min()
                                                                   : std::numeric_limits<long long>::max() - i);
@@ -94,7 +105,7 @@ TEST(Storage, RoundTripKeepsEveryTypeBitExactWithDefinitions)
         SCOPED_TRACE(i);
         TClientDataSet &m = back.master;
         EXPECT_EQ(m.FieldByName("MaterialName")->AsString(), "Stoff \xC3\xA4 #" + std::to_string(i));
-        EXPECT_TRUE(SameBits(m.FieldByName("DateTime")->AsDateTime(), kDoubles[i]));
+        EXPECT_TRUE(SameBits(m.FieldByName("DateTime")->AsDateTime(), kDates[i]));
         if (i == 2)
             EXPECT_TRUE(m.FieldByName("ObjF")->IsNull());
         else
@@ -293,6 +304,18 @@ TEST(Storage, BadFilesAreReportedAsCorruptedAndNeverModified)
              Exec(f, "UPDATE t0 SET c1 = 'not a date' WHERE rid = 3;");
          },
          false},
+        {"date-time beyond the calendar",
+         [&](const std::string &f) {
+             std::ofstream(f, std::ios::binary) << goodBytes;
+             Exec(f, "UPDATE t0 SET c1 = 1e300 WHERE rid = 3;");
+         },
+         false},
+        {"date-time before the first year",
+         [&](const std::string &f) {
+             std::ofstream(f, std::ios::binary) << goodBytes;
+             Exec(f, "UPDATE t0 SET c1 = -700000.0 WHERE rid = 3;");
+         },
+         false},
         {"orphan nested row",
          [&](const std::string &f) {
              std::ofstream(f, std::ios::binary) << goodBytes;
@@ -322,6 +345,67 @@ TEST(Storage, BadFilesAreReportedAsCorruptedAndNeverModified)
         EXPECT_EQ(db.master.RecordCount(), 1) << "a failed load leaves the table as it was";
         EXPECT_EQ(db.master.FieldByName("MaterialName")->AsString(), "Kept");
     }
+}
+
+// A file whose tables form one chain: each table's only field is the next table, the last
+// one holds a number. Written straight into SQLite, as no program of ours would make it.
+// The tables of rows are left out of a chain too deep to be read (and too slow to make).
+void WriteChainFile(const std::string &file, int levels)
+{
+    const bool withRows = levels <= DBStorage::kMaxNesting;
+    std::string sql = "BEGIN;"
+                      "CREATE TABLE velmora_file(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                      "INSERT INTO velmora_file VALUES('format', 'VELMORA client dataset'), ('version', '1');"
+                      "CREATE TABLE tables(tbl INTEGER PRIMARY KEY, parent_tbl INTEGER, parent_field TEXT);"
+                      "CREATE TABLE fields(tbl INTEGER, pos INTEGER, name TEXT, type TEXT, size INTEGER,"
+                      " required INTEGER, kind INTEGER, precision INTEGER, default_expr TEXT, min_value REAL,"
+                      " max_value REAL, display_format TEXT, PRIMARY KEY(tbl, pos));"
+                      "CREATE TABLE indexes(tbl INTEGER, pos INTEGER, name TEXT, fields TEXT, options INTEGER,"
+                      " PRIMARY KEY(tbl, pos));";
+    for (int t = 0; t <= levels; ++t) {
+        const std::string id = std::to_string(t);
+        sql += t == 0 ? "INSERT INTO tables VALUES(0, NULL, NULL);"
+                      : "INSERT INTO tables VALUES(" + id + ", " + std::to_string(t - 1) + ", 'Next');";
+        sql += "INSERT INTO fields VALUES(" + id + ", 0, " + (t < levels ? "'Next', 'dataset'" : "'X', 'float'")
+               + ", 0, 0, 0, 15, '', 0, 0, '');";
+        if (withRows)
+            sql += "CREATE TABLE t" + id + "(rid INTEGER PRIMARY KEY, parent INTEGER"
+                   + (t < levels ? std::string(")") : std::string(", c0)")) + ";";
+    }
+    sql += "COMMIT;";
+    Exec(file, sql.c_str());
+}
+
+TEST(Storage, NestingIsBoundedAndAChainOfTablesIsRefused)
+{
+    TempDir dir;
+    const std::string deepest = dir.File("deepest.dbs");
+    WriteChainFile(deepest, DBStorage::kMaxNesting);
+    DBStorage::TStoredTable t = DBStorage::ReadFile(deepest);
+    const TFieldDefs *defs = &t.FieldDefs;
+    for (int level = 0; level < DBStorage::kMaxNesting; ++level) {
+        ASSERT_EQ(defs->Count(), 1);
+        defs = &(*defs)[0].ChildDefs();
+    }
+    EXPECT_EQ((*defs)[0].Name, "X");
+
+    const std::string deeper = dir.File("deeper.dbs");
+    WriteChainFile(deeper, DBStorage::kMaxNesting + 1);
+    EXPECT_THROW(DBStorage::ReadFile(deeper), DBStorage::EDataFileCorrupted);
+
+    // A chain of fifty thousand tables once ran the loader out of stack.
+    const std::string chain = dir.File("chain.dbs");
+    WriteChainFile(chain, 50000);
+    FitDb db;
+    db.AddRecord("Kept", 5);
+    try {
+        db.master.LoadFromFile(chain);
+        ADD_FAILURE() << "the chain was loaded";
+    } catch (const DBStorage::EDataFileCorrupted &e) {
+        EXPECT_NE(std::string(e.what()).find("chain.dbs"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("nested tables deeper than"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(db.master.RecordCount(), 1);
 }
 
 } // namespace

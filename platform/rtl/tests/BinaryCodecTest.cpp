@@ -73,6 +73,34 @@ TEST(BinaryCodec, ExtendedNaNStaysNaN)
     EXPECT_TRUE(std::isnan(GetExtended(b.data())));
 }
 
+TEST(BinaryCodec, EncodingsWithoutTheIntegerBitAreInvalid)
+{
+    struct Case {
+        const char *name;
+        std::array<std::uint8_t, 10> bytes;
+    };
+    const Case cases[] = {
+        {"UnnormalOne", {0, 0, 0, 0, 0, 0, 0, 0x40, 0xFF, 0x3F}},
+        {"UnnormalZeroMantissa", {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x3F}},
+        {"NegativeUnnormal", {1, 0, 0, 0, 0, 0, 0, 0, 0x00, 0xC0}},
+        {"PseudoInfinity", {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x7F}},
+        {"PseudoNaN", {0, 0, 0, 0, 0, 0, 0, 0x40, 0xFF, 0x7F}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_TRUE(std::isnan(GetExtended(c.bytes.data()))) << c.name;
+#if defined(__x86_64__) || defined(__i386__)
+        // The processor itself: arithmetic on the operand gives the invalid result.
+        long double native = 0;
+        std::memcpy(&native, c.bytes.data(), 10);
+        volatile long double one = 1.0L;
+        EXPECT_TRUE(std::isnan(native * one)) << c.name;
+#endif
+    }
+    // A pseudo-denormal (integer bit with a zero exponent) is a valid operand.
+    const std::array<std::uint8_t, 10> pseudoDenormal{0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0};
+    EXPECT_EQ(GetExtended(pseudoDenormal.data()), std::ldexp(1.0L, -16382));
+}
+
 TEST(BinaryCodec, IntegersAndDoublesAreLittleEndian)
 {
     std::uint8_t b[8] = {};

@@ -245,6 +245,40 @@ TEST(DateTime, FormatPatterns)
     EXPECT_EQ(FormatDateTime("mm/dd/yyyy hh:nn:ss", 41276.9999999999), "01/03/2013 00:00:00");
 }
 
+TEST(DateTime, ValuesOutsideTheCalendarAreRefused)
+{
+    const struct {
+        const char *name;
+        double value;
+        bool valid;
+    } cases[] = {
+        {"FirstDayOfYearOne", -693593.0, true},
+        {"EveningOfTheFirstDay", -693593.75, true},
+        {"LastMomentOfYear9999", 2958465.9999, true},
+        {"DayBeforeYearOne", -693594.0, false},
+        {"FarBeforeYearOne", -1e7, false},
+        {"YearTenThousand", 2958466.0, false},
+        {"FarBeyondTheCalendar", 1e300, false},
+        {"NegativeFarBeyond", -1e300, false},
+        {"NotANumber", std::nan(""), false},
+        {"Infinity", HUGE_VAL, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsValidDateTime(c.value), c.valid) << c.name;
+        if (c.valid) {
+            EXPECT_NO_THROW(FormatDateTime("dddd d mmmm yyyy hh:nn", c.value)) << c.name;
+        } else {
+            EXPECT_THROW(FormatDateTime("dddd d mmmm yyyy", c.value), EInvalidOp) << c.name;
+            EXPECT_THROW(FormatDateTime("mmm", c.value), EInvalidOp) << c.name;
+            int y, m, d;
+            EXPECT_THROW(DecodeDate(c.value, y, m, d), EInvalidOp) << c.name;
+            EXPECT_THROW(DayOfWeek(c.value), EInvalidOp) << c.name;
+        }
+    }
+    EXPECT_EQ(FormatDateTime("d mmmm yyyy", -693593.0), "1 January 0001");
+    EXPECT_EQ(FormatDateTime("d mmm yyyy", 2958465.9999), "31 Dec 9999");
+}
+
 TEST(DateTime, ParsingRoundTrips)
 {
     const TDateTime values[] = {EncodeDate(2013, 1, 2) + EncodeTime(10, 20, 30, 0),
