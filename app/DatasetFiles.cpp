@@ -73,6 +73,17 @@ std::vector<long double> Numbers(const TLine &line, int Count)
     return values;
 }
 
+// The line before the numbers is a header of names. A file that starts with its
+// numbers would otherwise lose its first row to the header, so a header that reads
+// as a number is refused.
+void CheckHeader(const TLine &line)
+{
+    const std::vector<std::string> tokens = Tokens(line.text);
+    long double v = 0;
+    if (!tokens.empty() && SysUtils::TryStrToFloat(tokens[0], v))
+        throw EFileFormatError("Line " + std::to_string(line.number) + ": the header line expected, not numbers");
+}
+
 class TWriter {
 public:
     explicit TWriter(const std::string &FileName) : out_(FileName, std::ios::binary | std::ios::trunc)
@@ -132,6 +143,8 @@ TViewingConditionFile ReadViewingConditions(const std::string &FileName)
                                    + ": the kind of viewing conditions (0, 1 or 2) expected");
         file.Kind = int(kind);
     }
+    if (i + 1 < lines.size())
+        CheckHeader(lines[i + 1]);
     i += 2; // the kind and the header
     const int count = file.Kind == 0 ? 3 : 4;
     for (; i < lines.size(); ++i) {
@@ -151,6 +164,8 @@ std::vector<long double> ReadWavelengths(const std::string &FileName)
 {
     const std::vector<TLine> lines = ReadLines(FileName);
     std::vector<long double> values;
+    if (!lines.empty())
+        CheckHeader(lines[0]);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (BlankLine(lines[i].text))
             continue;
@@ -166,6 +181,8 @@ std::vector<TTemperaturePoint> ReadTemperatureDistribution(const std::string &Fi
 {
     const std::vector<TLine> lines = ReadLines(FileName);
     std::vector<TTemperaturePoint> points;
+    if (!lines.empty())
+        CheckHeader(lines[0]);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (BlankLine(lines[i].text))
             continue;

@@ -48,8 +48,8 @@ struct TTemperaturePoint {
 };
 
 // Readers: EFileOpenError when the file cannot be opened, EFileFormatError for a line
-// without its numbers, an unknown kind or more rows than a dataset holds (wavelengths,
-// temperature points).
+// without its numbers, a header line that holds numbers (the numbers would be lost), an
+// unknown kind or more rows than a dataset holds (wavelengths, temperature points).
 TViewingConditionFile ReadViewingConditions(const std::string &FileName);
 std::vector<long double> ReadWavelengths(const std::string &FileName);
 std::vector<TTemperaturePoint> ReadTemperatureDistribution(const std::string &FileName);

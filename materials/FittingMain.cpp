@@ -84,6 +84,102 @@ bool ReadNumbers(const std::string &file, std::vector<long double> &numbers)
 
 } // namespace
 
+// ---- BRDF files ----------------------------------------------------------------------------
+
+bool FittingMain::ReadBRDFFile(const std::string &FileName, long double &Angle,
+                               std::vector<std::pair<long double, long double>> &Pairs, std::string &ErrorText)
+{
+    const std::string cannot = "Error reading file \"" + FileName + "\"";
+    std::vector<long double> numbers;
+    if (!ReadNumbers(FileName, numbers) || numbers.empty()) {
+        ErrorText = cannot;
+        return false;
+    }
+    // Half a pair at the end would otherwise be dropped without a word.
+    if (numbers.size() % 2 == 0) {
+        ErrorText = cannot + "\rThe last viewing angle has no BRDF value";
+        return false;
+    }
+    Angle = numbers[0];
+    Pairs.clear();
+    for (std::size_t i = 1; i + 1 < numbers.size(); i += 2)
+        Pairs.emplace_back(numbers[i], numbers[i + 1]);
+    return true;
+}
+
+bool FittingMain::ReadBRDFMatrixFile(const std::string &FileName, TBRDFMatrix &Matrix, std::string &ErrorText)
+{
+    Matrix = TBRDFMatrix();
+    const std::string invalid = "Invalid numeric format";
+    std::ifstream in(FileName, std::ios::binary);
+    std::string line;
+    auto numbersOf = [](const std::string &text, std::vector<long double> &out) {
+        std::istringstream words(text);
+        std::string w;
+        while (words >> w) {
+            long double v = 0;
+            if (!SysUtils::TryStrToFloat(w, v))
+                return false;
+            out.push_back(v);
+        }
+        return true;
+    };
+    std::vector<long double> head;
+    if (!std::getline(in, line) || !numbersOf(line, head) || head.empty()) {
+        ErrorText = invalid;
+        return false;
+    }
+    // Compared as a number first: a count like 1e30 has no integer to convert to.
+    std::size_t n = head[0] >= 7 ? 7 : head[0] > 0 ? std::size_t(head[0]) : 0;
+    if (n >= 7) {
+        Matrix.Notices.push_back("Number of incidence angles must be from 1 to \rThe rest of the data will be ignored");
+        n = 6;
+    }
+    const std::string cannot = "Error reading file \"" + FileName + "\"\r";
+    // The angles may continue on the following lines.
+    std::vector<long double> angles;
+    while (angles.size() < n && std::getline(in, line))
+        if (!numbersOf(line, angles)) {
+            ErrorText = invalid;
+            return false;
+        }
+    if (angles.size() < n) {
+        ErrorText = cannot + "Fewer than " + std::to_string(n) + " incidence angles";
+        return false;
+    }
+    angles.resize(n);
+    std::vector<std::vector<long double>> rows;
+    while (std::getline(in, line)) {
+        std::vector<long double> row;
+        if (!numbersOf(line, row)) {
+            ErrorText = invalid;
+            return false;
+        }
+        if (row.empty())
+            continue;
+        if (rows.size() == std::size_t(PSO_BRDF::MaxViewingAngles)) {
+            Matrix.Notices.push_back("Number of viewing angles cannot be greater than 1801\rThe rest of the data "
+                                     "will be ignored");
+            break;
+        }
+        // A short row would otherwise be completed with zeros.
+        if (row.size() < n + 1) {
+            ErrorText = cannot + "Row " + std::to_string(rows.size() + 1) + " of the matrix holds fewer than "
+                        + std::to_string(n + 1) + " numbers";
+            return false;
+        }
+        row.resize(n + 1);
+        rows.push_back(std::move(row));
+    }
+    if (rows.size() < 3) {
+        ErrorText = "Number of viewing angles cannot be less than 3\rPlease check data file";
+        return false;
+    }
+    Matrix.Angles = std::move(angles);
+    Matrix.Rows = std::move(rows);
+    return true;
+}
+
 // ---- the window and its database ---------------------------------------------------------
 
 TFFittingMain::TFFittingMain(TComponent *AOwner) : TForm(AOwner), run_(*this, Global::StopRun)
@@ -672,12 +768,13 @@ void TFFittingMain::btnLoadBRDFClick(TObject *)
     const std::string file = Global::OpenTextFileDialog("BRDF for One Incidence Angle", Global::FittingBRDFFolder);
     if (SysUtils::Trim(file).empty())
         return;
-    std::vector<long double> numbers;
-    if (!ReadNumbers(file, numbers) || numbers.empty()) {
-        Application().ShowError("Error reading file \"" + file + "\"");
+    long double angle = 0;
+    std::vector<std::pair<long double, long double>> pairs;
+    std::string error;
+    if (!FittingMain::ReadBRDFFile(file, angle, pairs, error)) {
+        Application().ShowError(error);
         return;
     }
-    const long double angle = numbers[0];
     const std::string angleText = Num(angle);
     if (!(angle >= 0 && angle <= 89.999L)) {
         Application().ShowError("Incidence angle " + angleText + " is out of range [0\xC2\xB0, 89.999\xC2\xB0]");
@@ -710,12 +807,11 @@ void TFFittingMain::btnLoadBRDFClick(TObject *)
             cdsAngles->Post();
         }
         TControlsDisabled c(*cdsBRDF);
-        for (std::size_t i = 1; i + 1 < numbers.size() && (i - 1) / 2 < std::size_t(PSO_BRDF::MaxViewingAngles);
-             i += 2) {
+        for (std::size_t i = 0; i < pairs.size() && i < std::size_t(PSO_BRDF::MaxViewingAngles); ++i) {
             cdsBRDF->Append();
             try {
-                cdsBRDF->FieldByName("ViewingAngle")->SetAsFloat(double(numbers[i]));
-                cdsBRDF->FieldByName("mBRDF")->SetAsFloat(double(numbers[i + 1]));
+                cdsBRDF->FieldByName("ViewingAngle")->SetAsFloat(double(pairs[i].first));
+                cdsBRDF->FieldByName("mBRDF")->SetAsFloat(double(pairs[i].second));
                 cdsBRDF->Post();
             } catch (const std::exception &) {
                 cdsBRDF->Cancel();
@@ -880,60 +976,18 @@ void TFFittingMain::btnLoadBRDFMatrixClick(TObject *)
     const std::string file = Global::OpenTextFileDialog("BRDF Matrix", Global::FittingMatrixFolder);
     if (SysUtils::Trim(file).empty())
         return;
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    auto numbersOf = [](const std::string &text, std::vector<long double> &out) {
-        std::istringstream words(text);
-        std::string w;
-        while (words >> w) {
-            long double v = 0;
-            if (!SysUtils::TryStrToFloat(w, v))
-                return false;
-            out.push_back(v);
-        }
-        return true;
-    };
-    std::vector<long double> head;
-    if (!std::getline(in, line) || !numbersOf(line, head) || head.empty()) {
-        Application().ShowError("Invalid numeric format");
+    FittingMain::TBRDFMatrix matrix;
+    std::string error;
+    const bool read = FittingMain::ReadBRDFMatrixFile(file, matrix, error);
+    for (const std::string &notice : matrix.Notices)
+        Application().ShowError(notice);
+    if (!read) {
+        Application().ShowError(error);
         return;
     }
-    int n = int(head[0]);
-    if (n < 0)
-        n = 0;
-    if (n >= 7) {
-        Application().ShowError("Number of incidence angles must be from 1 to \rThe rest of the data will be ignored");
-        n = 6;
-    }
-    // The angles may continue on the following lines.
-    std::vector<long double> angles;
-    while (int(angles.size()) < n && std::getline(in, line))
-        if (!numbersOf(line, angles)) {
-            Application().ShowError("Invalid numeric format");
-            return;
-        }
-    angles.resize(std::size_t(n));
-    std::vector<std::vector<long double>> rows;
-    while (std::getline(in, line)) {
-        std::vector<long double> row;
-        if (!numbersOf(line, row)) {
-            Application().ShowError("Invalid numeric format");
-            return;
-        }
-        if (row.empty())
-            continue;
-        if (rows.size() == std::size_t(PSO_BRDF::MaxViewingAngles)) {
-            Application().ShowError("Number of viewing angles cannot be greater than 1801\rThe rest of the data will "
-                                    "be ignored");
-            break;
-        }
-        row.resize(std::size_t(n) + 1);
-        rows.push_back(row);
-    }
-    if (rows.size() < 3) {
-        Application().ShowError("Number of viewing angles cannot be less than 3\rPlease check data file");
-        return;
-    }
+    const int n = int(matrix.Angles.size());
+    const std::vector<long double> &angles = matrix.Angles;
+    const std::vector<std::vector<long double>> &rows = matrix.Rows;
     if (!cdsAngles->IsEmpty()
         && Application().AskYesNo("All existing BRDF data will be replaced\rContinue?") != mrYes)
         return;

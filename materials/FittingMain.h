@@ -65,6 +65,23 @@ std::string MetricName(int Metric);
 // The lines of the report of one fit (already read from the tables).
 std::string FitRowLine(long double viewing, long double measured, long double fitted);
 
+// A BRDF file of one incidence angle: the angle, then pairs of viewing angle and BRDF,
+// free format. False with the message to show when the file cannot be read, holds a
+// word that is no number, holds no number or ends in half a pair.
+bool ReadBRDFFile(const std::string &FileName, long double &Angle,
+                  std::vector<std::pair<long double, long double>> &Pairs, std::string &ErrorText);
+
+// A BRDF matrix file: the count of incidence angles on the first line, the angles, then
+// rows of a viewing angle and one BRDF per incidence angle.
+struct TBRDFMatrix {
+    std::vector<long double> Angles;             // at most six
+    std::vector<std::vector<long double>> Rows;  // each of Angles.size() + 1 numbers
+    std::vector<std::string> Notices;            // what was left out, to be shown first
+};
+// False with the message to show for a word that is no number, a short row or fewer
+// than three rows; a failed read hands back no angles and rows, only the notices.
+bool ReadBRDFMatrixFile(const std::string &FileName, TBRDFMatrix &Matrix, std::string &ErrorText);
+
 } // namespace FittingMain
 
 class TFFittingMain : public TForm {

@@ -61,6 +61,10 @@ void TFFittingMain::btnLoadSDHRClick(TObject *)
                                 + "\xC2\xB0) is outside the allowable range from 0\xC2\xB0 to 85\xC2\xB0");
         return;
     }
+    if (numbers.size() % 2 == 0) {
+        Application().ShowError("Error reading file \"" + file + "\"\rThe last wavelength has no DHR value");
+        return;
+    }
     std::size_t pairs = (numbers.size() - 1) / 2;
     if (pairs > std::size_t(FittingMain::MaxSpectralRows)) {
         if (Application().AskYesNo("Number of specral DHRs exceeds 501\rContinue with 501 points?") != mrYes)

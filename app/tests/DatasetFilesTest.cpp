@@ -79,6 +79,10 @@ TEST(DatasetTextFiles, LinesAreReadOneByOne)
         {"too many wavelengths", 1, many, "Line 503: more than 501 wavelengths", 0},
         {"short point", 2, "header\r\n0 1000\r\n0.5\r\n1 1100\r\n", "Line 3: 2 numbers expected", 0},
         {"points with blank lines", 2, "header\r\n\r\n0 1000\r\n1 1100\r\n\r\n", "", 2},
+        // Without its header line a file would lose its first row.
+        {"conditions without header", 0, "0\r\n1 2 3\r\n4 5 6\r\n", "Line 2: the header line expected, not numbers", 0},
+        {"wavelengths without header", 1, "1.5\r\n2\r\n", "Line 1: the header line expected, not numbers", 0},
+        {"points without header", 2, "0 1000\r\n1 1100\r\n", "Line 1: the header line expected, not numbers", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -977,7 +977,8 @@ TAxisLabelStyle TChartAxis::EffectiveLabelStyle()
 std::string TChartAxis::ValueToLabelText(double Value)
 {
     std::string s;
-    if (isDateTime_) {
+    // A value outside the calendar has no date to show; it is shown as a number.
+    if (isDateTime_ && SysUtils::IsValidDateTime(Value)) {
         const std::string fmt =
             dateTimeFormat_.empty() ? TeEngine::DateTimeFormatFor(iMax_ - iMin_) : dateTimeFormat_;
         s = SysUtils::FormatDateTime(fmt, Value);

@@ -1205,7 +1205,7 @@ std::string TChartSeries::LegendItemText(int Index, TLegendTextStyle Style)
     const double v = MandatoryValue(i);
     const std::string sep = "\x06";
     std::string value;
-    if (MandatoryValueList()->DateTime())
+    if (MandatoryValueList()->DateTime() && SysUtils::IsValidDateTime(v))
         value = SysUtils::FormatDateTime(TeEngine::DateTimeFormatFor(v), v);
     else
         value = ValueText(v);

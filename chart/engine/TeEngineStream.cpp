@@ -117,7 +117,12 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
     // The whole stream is checked before the series changes, so that a damaged
     // stream leaves the series as it was.
     TDataReader probe(Data);
+    const auto corrupted = [](const std::string &what) {
+        throw ChartException("Series data stream is corrupted (" + what + ").");
+    };
     const std::uint8_t flags = probe.ReadUInt8();
+    if (flags & ~(dcNonSequentialX | dcColors | dcLabels | dcMarkPositions))
+        corrupted("unknown contents flags " + std::to_string(flags));
     const std::int32_t n = probe.ReadInt32();
     if (n < 0)
         throw ChartException("Series data stream is truncated or corrupted.");
@@ -133,9 +138,15 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
             probe.ReadString(probe.ReadUInt8());
         for (int k = 0; k < extra; ++k)
             probe.ReadDouble();
-        if (flags & dcMarkPositions)
-            probe.ReadString(34);
+        if (flags & dcMarkPositions) {
+            const std::string p = probe.ReadString(34);
+            // ArrowFix and Custom are Booleans: one byte, 0 or 1.
+            if (static_cast<std::uint8_t>(p[8]) > 1 || static_cast<std::uint8_t>(p[17]) > 1)
+                corrupted("mark position of point " + std::to_string(t) + " has a Boolean other than 0 or 1");
+        }
     }
+    if (probe.Remaining() != 0)
+        corrupted(std::to_string(probe.Remaining()) + " bytes after the last point");
 
     TDataReader r(Data);
     ClearPoints();

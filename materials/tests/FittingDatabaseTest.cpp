@@ -239,6 +239,14 @@ TEST_F(FittingTest, SingleBRDFFileAddsAnAngleAndRejectsRepeatedViewingAngles)
     dialogs.ExpectMessage("Incidence angle 90 is out of range [0\xC2\xB0, 89.999\xC2\xB0]");
     form->btnLoadBRDFClick(nullptr);
     EXPECT_EQ(A().RecordCount(), 2);
+
+    // A last viewing angle without its BRDF is an error, not a row dropped in silence.
+    WriteBytes(file, "60\r\n5 0.1\r\n6\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load BRDF for One Incidence Angle from Text File", file);
+    dialogs.ExpectMessage("Error reading file \"" + file + "\"\rThe last viewing angle has no BRDF value");
+    form->btnLoadBRDFClick(nullptr);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(A().RecordCount(), 2);
 }
 
 } // namespace
@@ -278,6 +286,37 @@ TEST_F(FittingTest, MatrixFileReplacesAllAnglesAndKeepsTheFirstSix)
     dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
     dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", mrYes);
     form->btnLoadBRDFMatrixClick(nullptr);
+    EXPECT_EQ(A().RecordCount(), 0);
+}
+
+TEST_F(FittingTest, MatrixFileWithAnEnormousCountKeepsTheFirstSix)
+{
+    // A count of 1e30 once went to an integer before any range check.
+    OpenEmpty();
+    Add("A", {Angle30});
+    const std::string file = temp.File("matrix.txt");
+    WriteBytes(file, "1e30\r\n0 10 20 30 40 50 60\r\n-10 1 2 3 4 5 6 7\r\n0 1.5 2 3 4 5 6 7\r\n10 2 2 3 4 5 6 7\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
+    dialogs.ExpectMessage("Number of incidence angles must be from 1 to \rThe rest of the data will be ignored");
+    dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", mrYes);
+    form->btnLoadBRDFMatrixClick(nullptr);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(A().RecordCount(), 6);
+
+    // A short row is refused whole instead of being completed with zeros.
+    WriteBytes(file, "2\r\n0 10\r\n-10 1 2\r\n0 1 2\r\n10 1\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
+    dialogs.ExpectMessage("Error reading file \"" + file + "\"\rRow 3 of the matrix holds fewer than 3 numbers");
+    form->btnLoadBRDFMatrixClick(nullptr);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(A().RecordCount(), 6);
+
+    // A count below zero reads as no angles.
+    WriteBytes(file, "-1e30\r\n-10\r\n0\r\n10\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
+    dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", mrYes);
+    form->btnLoadBRDFMatrixClick(nullptr);
+    EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(A().RecordCount(), 0);
 }
 

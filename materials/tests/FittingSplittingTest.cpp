@@ -114,6 +114,14 @@ TEST_F(FittingSplittingTest, SpectralFileRejectsValuesAboveOne)
                           "to 85\xC2\xB0");
     form->btnLoadSDHRClick(nullptr);
     EXPECT_EQ(S().RecordCount(), 2);
+
+    // A last wavelength without its DHR is an error, not a row dropped in silence.
+    WriteBytes(file, "8\r\n0.5 0.2\r\n0.6\r\n");
+    dialogs.ExpectOpenFile("VELMORA: Load Spectral DHR from Text File", file);
+    dialogs.ExpectMessage("Error reading file \"" + file + "\"\rThe last wavelength has no DHR value");
+    form->btnLoadSDHRClick(nullptr);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(S().RecordCount(), 2);
 }
 
 } // namespace

@@ -128,6 +128,15 @@ QImage::Format GraphicsImpl::QtFormat(TPixelFormat f)
     }
 }
 
+QImage GraphicsImpl::NewImage(int width, int height, QImage::Format format)
+{
+    QImage img(width, height, format);
+    // Qt answers a failed allocation with a null image whose rows are null.
+    if (img.isNull())
+        throw EInvalidGraphicOperation("Out of system resources");
+    return img;
+}
+
 QImage GraphicsImpl::ToFormat(const QImage &src, TPixelFormat f, const QList<QRgb> &palette)
 {
     if (src.isNull())
@@ -139,7 +148,7 @@ QImage GraphicsImpl::ToFormat(const QImage &src, TPixelFormat f, const QList<QRg
     if (pal.size() > maxColors)
         pal.resize(maxColors);
     QImage rgb = src.convertToFormat(QImage::Format_RGB32);
-    QImage out(rgb.size(), QtFormat(f));
+    QImage out = NewImage(rgb.width(), rgb.height(), QtFormat(f));
     out.setColorTable(pal);
     std::map<QRgb, int> cache;
     for (int y = 0; y < rgb.height(); ++y) {
@@ -249,7 +258,7 @@ void TBitmap::Reallocate(int w, int h, TPixelFormat f)
         data_->image = QImage();
         return;
     }
-    QImage img(w, h, QImage::Format_RGB32);
+    QImage img = GraphicsImpl::NewImage(w, h, QImage::Format_RGB32);
     img.fill(Qt::white); // new areas are white, as on the platform
     if (!old.isNull()) {
         QImage o32 = old.convertToFormat(QImage::Format_RGB32);
@@ -427,7 +436,7 @@ void TBitmap::LoadFromStream(std::istream &in)
     case 24: f = pf24bit; break;
     default: f = pf32bit; break;
     }
-    QImage img(dib.Width, dib.Height, GraphicsImpl::QtFormat(f));
+    QImage img = GraphicsImpl::NewImage(dib.Width, dib.Height, GraphicsImpl::QtFormat(f));
     const std::size_t stride = BmpCodec::Stride(dib.Width, dib.BitCount);
     if (dib.BitCount <= 8) {
         QList<QRgb> pal;
@@ -553,7 +562,8 @@ void TMetafile::LoadFromStream(std::istream &in)
                std::uint32_t(bytes[at + 3]) << 24;
     };
     std::uint32_t w = u32(4), h = u32(8);
-    if (w > 1u << 20 || h > 1u << 20)
+    // The enhanced flag is a Boolean byte: anything but 0 or 1 is no metafile of ours.
+    if (w > 1u << 20 || h > 1u << 20 || bytes[12] > 1)
         throw EInvalidGraphic("Metafile is not valid");
     QPicture pic;
     QByteArray ba(reinterpret_cast<const char *>(bytes.data() + 13), static_cast<qsizetype>(bytes.size() - 13));

@@ -150,6 +150,8 @@ BmpCodec::TDib BmpCodec::Decode(const std::uint8_t *data, std::size_t size)
         Fail();
     if (compression > 3)
         Fail();
+    if ((compression == 1 || compression == 2) && static_cast<std::int64_t>(width) * height > MaxCompressedPixels)
+        Fail();
 
     TDib dib;
     dib.Width = width;

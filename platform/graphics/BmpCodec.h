@@ -22,9 +22,15 @@ struct TDib {
 
 // Largest number of pixels a decoder accepts before allocating.
 constexpr std::int64_t MaxPixels = std::int64_t(1) << 28;
+// Largest number of pixels of a compressed picture (RLE bitmaps, JPEG): a few
+// bytes of such a file can declare any size, so the size alone cannot be
+// checked against the data; 64 megapixels bounds what a small file costs.
+constexpr std::int64_t MaxCompressedPixels = std::int64_t(1) << 26;
 
 std::size_t Stride(int width, int bitCount);
 // Decodes a whole file (starting with "BM"); uncompressed, RLE4, RLE8 and bit fields.
+// Uncompressed rows must all be present; RLE pictures are limited to
+// MaxCompressedPixels. Anything else raises EInvalidGraphic.
 TDib Decode(const std::uint8_t *data, std::size_t size);
 // Encodes with a 40-byte info header at 96 pixels per inch (bit fields for 5-6-5).
 std::vector<std::uint8_t> Encode(const TDib &dib);

@@ -42,5 +42,8 @@ void PaintOn(TCanvas &canvas, bool raster, const std::function<void(QPainter &)>
 QRect DeviceRect(const TCanvas &canvas, const TRect &r, bool *mirrorX = nullptr, bool *mirrorY = nullptr);
 // Pixels in the layout of a pixel format (indexed formats take the nearest palette colour).
 QImage ToFormat(const QImage &src, TPixelFormat f, const QList<QRgb> &palette);
+// A new image of a positive size; EInvalidGraphicOperation "Out of system resources"
+// when it cannot be allocated, so no caller ever writes into a null image.
+QImage NewImage(int width, int height, QImage::Format format);
 QImage::Format QtFormat(TPixelFormat f);
 }

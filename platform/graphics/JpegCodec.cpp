@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <istream>
 #include <ostream>
 
@@ -26,7 +27,14 @@ extern "C" void OnError(j_common_ptr cinfo)
     auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
     std::longjmp(err->jump, 1);
 }
-extern "C" void OnMessage(j_common_ptr, int) {}
+// Warnings that the entropy data ended early: the library would go on and
+// decode every remaining row as zeros, so they end the decode as errors.
+extern "C" void OnMessage(j_common_ptr cinfo, int level)
+{
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF || code == JWRN_MUST_RESYNC))
+        cinfo->err->error_exit(cinfo);
+}
 
 [[noreturn]] void Raise(int code)
 {
@@ -95,6 +103,18 @@ void AttachSource(jpeg_decompress_struct &cinfo, Source &src, const std::uint8_t
     cinfo.src = &src.pub;
 }
 
+// Makes room for `size` bytes of rows; false when memory is short. Kept out of
+// the decoder's frame so that no exception passes through the library.
+bool GrowRows(std::vector<std::uint8_t> &bits, std::size_t size) noexcept
+{
+    try {
+        bits.resize(size);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
 // Runs the decoder; only plain data lives in this frame, so the jump back is safe.
 // Returns 0 or the libjpeg message code.
 int RunDecode(const std::uint8_t *data, std::size_t size, BmpCodec::TDib *dib, bool headerOnly, bool *tooLarge)
@@ -119,7 +139,7 @@ int RunDecode(const std::uint8_t *data, std::size_t size, BmpCodec::TDib *dib, b
         jpeg_destroy_decompress(&cinfo);
         return 0;
     }
-    if (static_cast<std::int64_t>(cinfo.image_width) * cinfo.image_height > BmpCodec::MaxPixels) {
+    if (static_cast<std::int64_t>(cinfo.image_width) * cinfo.image_height > BmpCodec::MaxCompressedPixels) {
         *tooLarge = true;
         jpeg_destroy_decompress(&cinfo);
         return 0;
@@ -129,12 +149,18 @@ int RunDecode(const std::uint8_t *data, std::size_t size, BmpCodec::TDib *dib, b
     jpeg_start_decompress(&cinfo);
     dib->BitCount = gray ? 8 : 24;
     const std::size_t stride = BmpCodec::Stride(dib->Width, dib->BitCount);
-    dib->Bits.assign(stride * dib->Height, 0);
     if (gray)
         for (int i = 0; i < 256; ++i)
             dib->Palette.push_back(RGB(i, i, i));
+    // The rows grow with the decoded data, so a header declaring a large picture
+    // over little data costs only what it holds.
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = dib->Bits.data() + cinfo.output_scanline * stride;
+        const std::size_t at = cinfo.output_scanline * stride;
+        if (!GrowRows(dib->Bits, at + stride)) {
+            jpeg_destroy_decompress(&cinfo);
+            return JERR_OUT_OF_MEMORY;
+        }
+        JSAMPROW row = dib->Bits.data() + at;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -190,6 +216,9 @@ int RunEncode(const BmpCodec::TDib *dib, const std::vector<std::uint8_t> *rgb, i
 }
 
 } // namespace
+
+const int JpegCodec::TooLargeCode = JERR_IMAGE_TOO_BIG;
+const int JpegCodec::EndOfDataCode = JWRN_HIT_MARKER;
 
 BmpCodec::TDib JpegCodec::Decode(const std::uint8_t *data, std::size_t size)
 {

@@ -10,10 +10,16 @@
 #include <vector>
 
 namespace JpegCodec {
-// Decodes to a 24-bit (colour) or 8-bit grey-palette bitmap.
+// Decodes to a 24-bit (colour) or 8-bit grey-palette bitmap of at most
+// BmpCodec::MaxCompressedPixels; entropy data that ends before the last row
+// is an error, not rows of zeros.
 BmpCodec::TDib Decode(const std::uint8_t *data, std::size_t size);
 // Encodes a 24-bit bitmap (rows top-down, B G R) with the quality 1..100.
 std::vector<std::uint8_t> Encode(const BmpCodec::TDib &dib, int quality, bool grayscale, bool progressive);
+// The codes of "JPEG error #<code>" for a picture above the size limit and for
+// entropy data that ends before the last row.
+extern const int TooLargeCode;
+extern const int EndOfDataCode;
 // Width and height from the header alone.
 TSize ReadSize(const std::uint8_t *data, std::size_t size);
 } // namespace JpegCodec

@@ -547,6 +547,52 @@ TEST(DataStream, DamagedStreamsAreRefusedAndLeaveTheSeries)
     EXPECT_THROW(t.ReadDataStream(negative), ChartException);
 }
 
+TEST(DataStream, GarbageAroundValidPointsIsRefused)
+{
+    TChartSeries s(nullptr);
+    s.AddPointXY(0, 1, "a");
+    s.AddPointXY(1, 2, "bb");
+    s.MarkPositions.resize(2);
+    s.MarkPositions[1].Custom = true;
+    const auto good = s.WriteDataStream();
+    ASSERT_EQ(good[0] & 8, 8) << "the stream carries mark positions";
+    // The second point's mark position is the last 34 bytes; its Custom byte is at 17.
+    const std::size_t custom = good.size() - 34 + 17;
+    ASSERT_EQ(good[custom], 1);
+    struct Case {
+        const char *name;
+        std::vector<std::uint8_t> bytes;
+        const char *error;
+    };
+    auto with = [&](std::size_t at, std::uint8_t v) {
+        auto b = good;
+        b[at] = v;
+        return b;
+    };
+    auto longer = good;
+    longer.push_back(0);
+    const Case cases[] = {
+        {"UnknownFlag", with(0, good[0] | 0x10), "Series data stream is corrupted (unknown contents flags 28)."},
+        {"CustomByteTwo", with(custom, 2),
+         "Series data stream is corrupted (mark position of point 1 has a Boolean other than 0 or 1)."},
+        {"TrailingByte", longer, "Series data stream is corrupted (1 bytes after the last point)."},
+    };
+    TChartSeries t(nullptr);
+    t.AddPointXY(0, 42);
+    for (const Case &c : cases) {
+        try {
+            t.ReadDataStream(c.bytes);
+            ADD_FAILURE() << c.name;
+        } catch (const ChartException &e) {
+            EXPECT_STREQ(e.what(), c.error) << c.name;
+        }
+        ASSERT_EQ(t.PointCount(), 1) << c.name;
+        EXPECT_EQ(t.YValueAt(0), 42) << c.name;
+    }
+    t.ReadDataStream(good);
+    EXPECT_EQ(t.PointCount(), 2);
+}
+
 TEST(DataStream, LabelsLongerThanTheLengthByteAreNotCut)
 {
     TChartSeries s(nullptr);

@@ -123,9 +123,11 @@ TEST(BmpFiles, RowAccessUsesTheWindowsLayout)
     EXPECT_THROW(b.ScanLine(2), EInvalidGraphicOperation);
 }
 
-TEST(BmpFiles, RunLengthEncodedEightBit)
+namespace {
+
+// An RLE8 file of the given declared size with two palette entries (black, blue).
+std::string Rle8File(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t> &rle)
 {
-    // 4 x 2, bottom row: run of 3 x index 1, then 1 x index 0; top row literal 0 1 0 1
     std::vector<std::uint8_t> f = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     auto p32 = [&](std::uint32_t v) {
         for (int k = 0; k < 4; ++k)
@@ -136,8 +138,8 @@ TEST(BmpFiles, RunLengthEncodedEightBit)
         f.push_back(v >> 8);
     };
     p32(40);
-    p32(4);
-    p32(2);
+    p32(static_cast<std::uint32_t>(width));
+    p32(static_cast<std::uint32_t>(height));
     p16(1);
     p16(8);
     p32(1); // RLE8
@@ -150,15 +152,47 @@ TEST(BmpFiles, RunLengthEncodedEightBit)
     p32(0x0000FF); // index 1 blue (B G R 0 stored as 0x00RRGGBB little-endian: FF 00 00 00)
     std::uint32_t off = static_cast<std::uint32_t>(f.size());
     std::memcpy(f.data() + 10, &off, 4);
-    std::vector<std::uint8_t> rle = {3, 1, 1, 0, 0, 0, 0, 4, 0, 1, 0, 1, 0, 1};
     f.insert(f.end(), rle.begin(), rle.end());
-    TBitmap b = Load(std::string(f.begin(), f.end()));
+    return std::string(f.begin(), f.end());
+}
+
+} // namespace
+
+TEST(BmpFiles, RunLengthEncodedEightBit)
+{
+    // 4 x 2, bottom row: run of 3 x index 1, then 1 x index 0; top row literal 0 1 0 1
+    TBitmap b = Load(Rle8File(4, 2, {3, 1, 1, 0, 0, 0, 0, 4, 0, 1, 0, 1, 0, 1}));
     EXPECT_EQ(b.PixelFormat(), pf8bit);
     EXPECT_EQ(b.Canvas().Pixels(0, 1), clBlue);
     EXPECT_EQ(b.Canvas().Pixels(2, 1), clBlue);
     EXPECT_EQ(b.Canvas().Pixels(3, 1), clBlack);
     EXPECT_EQ(b.Canvas().Pixels(0, 0), clBlack);
     EXPECT_EQ(b.Canvas().Pixels(1, 0), clBlue);
+}
+
+TEST(BmpFiles, RunLengthEncodedPicturesAreLimitedTo64Megapixels)
+{
+    // A few bytes of runs can declare any size, so the size has a limit of its own.
+    const std::vector<std::uint8_t> endOfBitmap = {0, 1};
+    struct Case {
+        const char *name;
+        std::int32_t width, height;
+    } cases[] = {{"OneRowOf2To28Pixels", 1 << 28, 1},
+                 {"Square16384", 16384, 16384},
+                 {"JustAbove64Megapixels", 8193, 8192}};
+    for (const Case &c : cases) {
+        try {
+            TBitmap b = Load(Rle8File(c.width, c.height, endOfBitmap));
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const EInvalidGraphic &e) {
+            EXPECT_STREQ(e.what(), "Bitmap image is not valid") << c.name;
+        }
+    }
+    // Below the limit, the runs a file holds set the pixels and the rest stay index 0.
+    TBitmap wide = Load(Rle8File(4096, 2, {255, 1, 0, 1}));
+    EXPECT_EQ(wide.Width(), 4096);
+    EXPECT_EQ(wide.Canvas().Pixels(254, 1), clBlue);
+    EXPECT_EQ(wide.Canvas().Pixels(255, 1), clBlack);
 }
 
 TEST(BmpFiles, BadFilesFailCleanly)

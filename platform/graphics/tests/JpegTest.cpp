@@ -110,3 +110,56 @@ TEST(JpegFiles, HugeDeclaredSizeIsRefusedBeforeDecoding)
     std::istringstream in(s);
     EXPECT_THROW(j.LoadFromStream(in), EInvalidGraphic);
 }
+
+namespace {
+// A small valid file whose start-of-frame declares another size.
+std::string WithDeclaredSize(int width, int height)
+{
+    TJPEGImage good;
+    good.Assign(Gradient(16, 16));
+    std::ostringstream out;
+    good.SaveToStream(out);
+    std::string s = out.str();
+    const size_t sof = s.find("\xFF\xC0");
+    EXPECT_NE(sof, std::string::npos);
+    s[sof + 5] = static_cast<char>(height >> 8);
+    s[sof + 6] = static_cast<char>(height & 0xFF);
+    s[sof + 7] = static_cast<char>(width >> 8);
+    s[sof + 8] = static_cast<char>(width & 0xFF);
+    return s;
+}
+} // namespace
+
+TEST(JpegFiles, DataEndingBeforeTheLastRowIsAnError)
+{
+    // The scan holds 16 x 16 pixels and then the end marker; the rows below were
+    // once decoded as zeros, however many the header declared.
+    const std::string s = WithDeclaredSize(1024, 1024);
+    try {
+        JpegCodec::Decode(reinterpret_cast<const std::uint8_t *>(s.data()), s.size());
+        ADD_FAILURE() << "rows without data were accepted";
+    } catch (const EInvalidGraphic &e) {
+        EXPECT_EQ(std::string(e.what()), "JPEG error #" + std::to_string(JpegCodec::EndOfDataCode));
+    }
+    // The declared size of the file itself is still read from its header.
+    const TSize size = JpegCodec::ReadSize(reinterpret_cast<const std::uint8_t *>(s.data()), s.size());
+    EXPECT_EQ(size.cx, 1024);
+    EXPECT_EQ(size.cy, 1024);
+}
+
+TEST(JpegFiles, CompressedPicturesAreLimitedTo64Megapixels)
+{
+    struct Case {
+        const char *name;
+        int width, height;
+    } cases[] = {{"Square16384", 16384, 16384}, {"JustAbove64Megapixels", 8193, 8192}};
+    for (const Case &c : cases) {
+        const std::string s = WithDeclaredSize(c.width, c.height);
+        try {
+            JpegCodec::Decode(reinterpret_cast<const std::uint8_t *>(s.data()), s.size());
+            ADD_FAILURE() << c.name;
+        } catch (const EInvalidGraphic &e) {
+            EXPECT_EQ(std::string(e.what()), "JPEG error #" + std::to_string(JpegCodec::TooLargeCode)) << c.name;
+        }
+    }
+}

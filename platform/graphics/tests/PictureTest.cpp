@@ -114,6 +114,22 @@ TEST(Metafiles, RecordingKeepsItsSizeAndPlaysBackScaled)
     EXPECT_EQ(dst.Canvas().Pixels(4, 0), clWhite);
 }
 
+TEST(Metafiles, AnEnhancedFlagOtherThanZeroOrOneIsRefused)
+{
+    TMetafile m;
+    m.SetWidth(4);
+    m.SetHeight(2);
+    std::stringstream io;
+    m.SaveToStream(io);
+    std::string bytes = io.str();
+    ASSERT_GE(bytes.size(), 13u);
+    bytes[12] = 2;
+    std::istringstream in(bytes);
+    TMetafile copy;
+    EXPECT_THROW(copy.LoadFromStream(in), EInvalidGraphic);
+    EXPECT_EQ(copy.Width(), 0) << "a failed read changes nothing";
+}
+
 TEST(Pictures, RegistryPicksTheKindByExtension)
 {
     EXPECT_EQ(TPicture::CreateForExtension("BMP")->ClassName(), "TBitmap");
