@@ -66,12 +66,10 @@ std::string Join(const std::vector<std::string> &lines)
     return text;
 }
 
-// Every number of a text file, in order; false at the first word that is no number.
-bool ReadNumbers(const std::string &file, std::vector<long double> &numbers)
+// Every number of a stream, in order, added to `numbers`; false at the first word that
+// is no number.
+bool ReadNumbers(std::istream &in, std::vector<long double> &numbers)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
     std::string word;
     while (in >> word) {
         long double v = 0;
@@ -80,6 +78,12 @@ bool ReadNumbers(const std::string &file, std::vector<long double> &numbers)
         numbers.push_back(v);
     }
     return !in.bad();
+}
+
+bool ReadNumbers(const std::string &file, std::vector<long double> &numbers)
+{
+    std::ifstream in(file, std::ios::binary);
+    return in && ReadNumbers(in, numbers);
 }
 
 } // namespace
@@ -115,14 +119,7 @@ bool FittingMain::ReadBRDFMatrixFile(const std::string &FileName, TBRDFMatrix &M
     std::string line;
     auto numbersOf = [](const std::string &text, std::vector<long double> &out) {
         std::istringstream words(text);
-        std::string w;
-        while (words >> w) {
-            long double v = 0;
-            if (!SysUtils::TryStrToFloat(w, v))
-                return false;
-            out.push_back(v);
-        }
-        return true;
+        return ReadNumbers(words, out);
     };
     std::vector<long double> head;
     if (!std::getline(in, line) || !numbersOf(line, head) || head.empty()) {
