@@ -289,6 +289,12 @@ void TFMain::CreateControls()
 
     // Right: the pages over the empty-database label.
     TRzPanel *right = Panel(this, this, alClient, 600);
+    // Tab order: the left column from the find box down, then the pages, the bottom bar
+    // last, so the window opens with the focus in the find box and not on Exit.
+    left->SetTabOrder(0);
+    right->SetTabOrder(1);
+    bottom->SetTabOrder(2);
+    leftBottom->SetTabOrder(left->ControlCount());
     lblEmpty = Label(this, right, "DATABASE IS EMPTY", 0, 0, 300);
     lblEmpty->SetName("lblEmpty");
     lblEmpty->SetAlign(alClient);

@@ -463,4 +463,9 @@ void TRzSpinner::Paint()
     c.Font().Assign(Font());
     c.Brush().SetStyle(bsClear);
     c.DrawText(std::to_string(value_), tr, GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE);
+    if (Focused()) {
+        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetColor(Color());
+        c.DrawFocusRect(TRect(bw + 1, 2, r.Right - bw - 1, r.Bottom - 2));
+    }
 }

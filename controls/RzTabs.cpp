@@ -324,6 +324,10 @@ void TRzPageControl::Paint()
         c.Font().SetColor(tabs[static_cast<size_t>(i)]->tabEnabled_ ? Font().Color() : clGrayText);
         c.DrawText(RzCommon::StripAccelerators(tabs[static_cast<size_t>(i)]->Caption()), tr,
                    GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE);
+        if (active && Focused()) {
+            c.Brush().SetStyle(bsSolid);
+            c.DrawFocusRect(TRect(tr.Left + 3, tr.Top + 3, tr.Right - 3, tr.Bottom - 2));
+        }
     }
     c.Brush().SetStyle(bsSolid);
     TCustomControl::Paint();

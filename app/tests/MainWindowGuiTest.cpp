@@ -30,6 +30,7 @@
 #include "materials/ModelBuilder.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/UserInput.h"
 #include "platform/widgets/ComCtrls.h"
 
 #include <QFontMetrics>
@@ -321,6 +322,42 @@ TEST_F(MainWindowGui, WindowWithADatasetShown)
     EXPECT_TRUE(FMain->RenderImage().save("screenshots/main-window-temperatures.png"));
     FMain->pcMain->SetActivePageIndex(2);
     EXPECT_TRUE(FMain->RenderImage().save("screenshots/main-window-viewing-conditions.png"));
+}
+
+// ---------------------------------------------------------------------------------
+// The keyboard at start-up
+
+TEST_F(MainWindowGui, EnterRightAfterStartUpLeavesTheProgramRunning)
+{
+    StartProgram(true);
+    AddGraphiteDataset();
+    ASSERT_TRUE(UserInput::ShowActive(*FMain));
+    // The window opens with the focus in the find box, at the top of the tab order.
+    EXPECT_EQ(UserInput::FocusControl(), FMain->edFind);
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_TRUE(FMain->Visible());
+    // Tab walks the left column first; the bottom bar with Exit comes last.
+    UserInput::Key(Qt::Key_Tab);
+    EXPECT_NE(UserInput::FocusControl(), FMain->btnExit);
+    EXPECT_EQ(FMain->btnExit->TabOrder(), 0);
+    EXPECT_EQ(FMain->btnExit->Parent()->TabOrder(), 2);
+}
+
+TEST_F(MainWindowGui, FocusedButtonShowsItsFocus)
+{
+    StartProgram(true);
+    FMain->SetBounds(0, 0, 1100, 720);
+    ASSERT_TRUE(UserInput::ShowActive(*FMain));
+    TRzBitBtn &b = *FMain->btnAbout;
+    const QImage before = b.RenderImage();
+    b.SetFocus();
+    ASSERT_EQ(UserInput::FocusControl(), &b);
+    const QImage focused = b.RenderImage();
+    ASSERT_EQ(before.size(), focused.size());
+    // The focus cue changes the face of the button from the first moment, before any key.
+    EXPECT_NE(before, focused);
+    FMain->edFind->SetFocus();
+    EXPECT_EQ(b.RenderImage(), before);
 }
 
 // ---------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
 #include "materials/tests/ChartProbe.h"
+#include "platform/tests/UserInput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -198,6 +199,47 @@ TEST_F(MaterialsWindowTest, MaterialTypedIntoTheGridsIsChartedAndPacked)
     ASSERT_TRUE(form->LoadMaterialRecord("Steel", 45000.5, rec, error)) << error;
     EXPECT_EQ(rec.Count, 3);
     EXPECT_EQ(rec.Rg[3], (long double)0.3);
+}
+
+// The same material made with the mouse and the keyboard only, as a person does it: the
+// navigators' "+", clicks on the cells, typing, Tab between the cells and Return.
+TEST_F(MaterialsWindowTest, MaterialMadeByHandInTheShownWindow)
+{
+    OpenEmpty();
+    form->SetBounds(0, 0, 1100, 720);
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    auto clickCell = [](TRzDBGrid &g, int col) {
+        const TRect r = g.CellRect(col, g.Row());
+        UserInput::Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+
+    UserInput::Click(*form->navMaterials->Button(nbInsert));
+    ASSERT_EQ(M().State(), DB::TDataSetState::dsInsert);
+    EXPECT_EQ(M().RecordCount(), 0) << "the new material waits for its name";
+    clickCell(*form->dbgMaterials, 0);
+    UserInput::Type("Steel");
+    UserInput::Key(Qt::Key_Return);
+    ASSERT_EQ(M().RecordCount(), 1);
+    EXPECT_EQ(M().State(), DB::TDataSetState::dsBrowse);
+    EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Steel");
+
+    // A spectral row: "+" on its navigator, the four cells typed with Tab between them
+    // (no post on the way, so no required-field message), Return posts it.
+    UserInput::Click(*form->navSpectral->Button(nbInsert));
+    ASSERT_EQ(S().State(), DB::TDataSetState::dsInsert);
+    clickCell(*form->dbgSpectral, 0);
+    for (const char *cell : {"0.5", "0.4", "0.5"}) {
+        UserInput::Type(cell);
+        UserInput::Key(Qt::Key_Tab);
+        EXPECT_EQ(S().State(), DB::TDataSetState::dsInsert);
+    }
+    UserInput::Type("0.6");
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_EQ(S().State(), DB::TDataSetState::dsBrowse);
+    EXPECT_EQ(S().RecordCount(), 1);
+    EXPECT_EQ(S().FieldByName("RG")->AsFloat(), 0.6);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(dialogs.Log().size(), 1u) << "only the message of the missing database file";
 }
 
 TEST_F(MaterialsWindowTest, LoadButtonFillsTheChartAndEraseEmptiesIt)

@@ -325,6 +325,12 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
         return done;
     }
     case QEvent::FocusIn:
+        // Focus cues are always drawn (the styles draw them only after a key moved the
+        // focus), so the user sees where Enter and Space will go from the start.
+        if (QWidget *window = w->window(); !window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+            window->update();
+        }
         if (auto *wc = dynamic_cast<TWinControl *>(c)) {
             auto *top = dynamic_cast<TWinControl *>(wc->TopLevel());
             if (top && top != wc && top->activeControl_ != wc)
@@ -1558,6 +1564,20 @@ void TWinControl::Resize()
 // ============================================================ custom and graphic controls
 
 TCustomControl::TCustomControl(TComponent *AOwner) : TWinControl(AOwner, nullptr) { RecordDefaults(); }
+
+// A control that draws itself shows where the focus is, so it is drawn again as the focus
+// comes and goes.
+void TCustomControl::CMEnter()
+{
+    TWinControl::CMEnter();
+    Invalidate();
+}
+
+void TCustomControl::CMExit()
+{
+    TWinControl::CMExit();
+    Invalidate();
+}
 
 void TCustomControl::Paint()
 {

@@ -512,6 +512,8 @@ public:
     explicit TCustomControl(TComponent *AOwner);
     using TControl::Canvas;
     TNotifyEvent OnPaint;
+    void CMEnter() override;
+    void CMExit() override;
 
 protected:
     bool PaintsItself() const override { return true; }
