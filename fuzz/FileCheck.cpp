@@ -5,6 +5,7 @@
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
 #include "imaging/GIFImage.h"
+#include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/ModelBuilder.h"
 #include "platform/OffscreenApplication.h"
@@ -104,6 +105,31 @@ std::string CheckSpectralDHR(const std::string &FileName)
         throw ERefused(error);
     return "incidence angle " + SysUtils::FloatToStr(ia0) + ", " + Plural(rows.size(), "row", "rows")
            + (truncated ? ", the rest not read" : "");
+}
+
+std::string CheckBRDF(const std::string &FileName)
+{
+    long double angle = 0;
+    std::vector<std::pair<long double, long double>> pairs;
+    std::string error;
+    if (!FittingMain::ReadBRDFFile(FileName, angle, pairs, error))
+        throw ERefused(error);
+    return "incidence angle " + SysUtils::FloatToStr(angle) + ", "
+           + Plural(pairs.size(), "viewing angle", "viewing angles");
+}
+
+std::string CheckBRDFMatrix(const std::string &FileName)
+{
+    FittingMain::TBRDFMatrix matrix;
+    std::string error;
+    if (!FittingMain::ReadBRDFMatrixFile(FileName, matrix, error))
+        throw ERefused(error);
+    std::string text = Plural(matrix.Angles.size(), "incidence angle", "incidence angles") + ", "
+                       + Plural(matrix.Rows.size(), "viewing angle", "viewing angles");
+    // What the window shows before it takes the data.
+    for (const std::string &notice : matrix.Notices)
+        text += "; " + notice;
+    return text;
 }
 
 // Nested tables deeper than this are counted by the loader but not walked here.
@@ -207,7 +233,8 @@ const std::vector<TKind> &Kinds()
     static const std::vector<TKind> kinds = {
         {"ids", CheckIds},           {"3c", Check3C},          {"vc", CheckVC},
         {"wl", CheckWL},             {"td", CheckTD},          {"spr", CheckSpectral},
-        {"sdhr", CheckSpectralDHR},  {"dbs", CheckDatabase},   {"bmp", CheckBmp},
+        {"sdhr", CheckSpectralDHR},  {"brdf", CheckBRDF},      {"brdf-matrix", CheckBRDFMatrix},
+        {"dbs", CheckDatabase},   {"bmp", CheckBmp},
         {"jpeg", CheckJpeg},         {"gif", CheckGif},        {"metafile", CheckMetafile},
         {"chart-data", CheckChartData},
     };

@@ -153,6 +153,16 @@ void SpectralDHR(const std::string &Dir)
     WriteText(In(Dir, "sdhr.txt"), "8\r\n0.65 0.2\r\n1.0 0.25\r\n1.6 0.3\r\n");
 }
 
+void BRDF(const std::string &Dir)
+{
+    WriteText(In(Dir, "brdf.txt"), "30\r\n0 0.31\r\n10 0.32\r\n20 0.35\r\n40 0.5\r\n");
+}
+
+void BRDFMatrix(const std::string &Dir)
+{
+    WriteText(In(Dir, "matrix.txt"), "2\r\n10 30\r\n0 0.31 0.30\r\n10 0.32 0.31\r\n20 0.35 0.36\r\n40 0.5 0.6\r\n");
+}
+
 void Database(const std::string &Dir)
 {
     using namespace DB;
@@ -322,7 +332,7 @@ const std::map<std::string, TWriter> &Writers()
 {
     static const std::map<std::string, TWriter> writers = {
         {"ids", Ids},         {"3c", ThreeC},     {"vc", VC},           {"wl", WL},
-        {"td", TD},           {"spr", Spectral},  {"sdhr", SpectralDHR}, {"dbs", Database},
+        {"td", TD},           {"spr", Spectral},  {"sdhr", SpectralDHR}, {"brdf", BRDF}, {"brdf-matrix", BRDFMatrix}, {"dbs", Database},
         {"bmp", Bmp},         {"jpeg", Jpeg},     {"gif", Gif},         {"metafile", Metafile},
         {"chart-data", ChartData},
     };

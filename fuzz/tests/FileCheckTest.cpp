@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{"td", "distribution.txt", "3 temperature points"},
                       GoodCase{"spr", "spectral.txt", "3 spectral rows"},
                       GoodCase{"sdhr", "sdhr.txt", "incidence angle 8, 3 rows"},
+                      GoodCase{"brdf", "brdf.txt", "incidence angle 30, 4 viewing angles"},
+                      GoodCase{"brdf-matrix", "matrix.txt", "2 incidence angles, 4 viewing angles"},
                       // Three master rows with 0 + 1 + 2 nested rows: nine texts a master row in
                       // three orders, two a nested row in two orders (81 + 12).
                       GoodCase{"dbs", "table.dbs", "9 fields, 2 indexes, 3 records, 3 nested records, 93 display"},
@@ -112,6 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ReflectanceAboveOne", "spr", "Wavelength\r\n0.65 1.5 0 0\r\n",
                 "Diffuse Partial Reflectance 1.5 is out of range [0, 1]"},
         BadCase{"IncidenceAngleOf90", "sdhr", "90\r\n1 0.5\r\n", "outside the allowable range from 0"},
+        BadCase{"BRDFEndingInHalfAPair", "brdf", "30\r\n0 0.31\r\n10\r\n", "has no BRDF value"},
+        BadCase{"BRDFMatrixOfTwoRows", "brdf-matrix", "1\r\n10\r\n0 0.3\r\n10 0.3\r\n",
+                "Number of viewing angles cannot be less than 3"},
         BadCase{"DatabaseThatIsText", "dbs", "hello", "is corrupted (not a database file)"},
         BadCase{"BitmapHeaderOnly", "bmp", "BMxx", "Bitmap image is not valid"},
         BadCase{"JpegWithoutFrame", "jpeg", std::string("\xff\xd8\xff\xe0" "abc", 7), "JPEG error #"},
