@@ -1,5 +1,6 @@
 // The abstract canvas's shared behaviour and the free geometry and colour helpers.
 #include "chart/engine/TeCanvas.h"
+#include "chart/engine/TeeHtml.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -404,7 +405,7 @@ void TTeeBlend::DoBlend(int transparency)
 
 // ============================================================ TTeeCanvas
 
-std::function<void(TTeeCanvas &, int, int, const std::string &)> TTeeCanvas::DrawHtmlTextHook;
+std::function<void(TTeeCanvas &, int, int, const std::string &)> TTeeCanvas::DrawHtmlTextHook = TeeHtml::DrawHtmlText;
 
 TTeeCanvas::TTeeCanvas() : detached_(std::make_unique<TCanvas>()) { target_ = detached_.get(); }
 

@@ -1,0 +1,479 @@
+#include "chart/engine/TeeHtml.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <sstream>
+
+namespace TeeHtml {
+
+namespace {
+
+std::string Upper(const std::string &s) { return SysUtils::UpperCase(s); }
+
+bool StartsWith(const std::string &s, const std::string &prefix)
+{
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+void ReplaceAll(std::string &s, const std::string &from, const std::string &to)
+{
+    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+        s.replace(p, from.size(), to);
+}
+
+std::string Unquoted(std::string v)
+{
+    v = SysUtils::Trim(v);
+    if (!v.empty() && v.front() == '"')
+        v.erase(0, 1);
+    if (!v.empty() && v.back() == '"')
+        v.pop_back();
+    return v;
+}
+
+int ToInt(const std::string &v)
+{
+    const long long n = SysUtils::StrToInt(v);
+    if (n < -1000000 || n > 1000000)
+        throw SysUtils::EConvertError("'" + v + "' is not a valid integer value");
+    return static_cast<int>(n);
+}
+
+// key=value pairs: as many pairs as "=" signs; a value runs to the blank before
+// the next key, so it may hold blanks itself.
+std::vector<std::pair<std::string, std::string>> Attributes(const std::string &text)
+{
+    struct Key {
+        std::size_t start, eq;
+        std::string name;
+    };
+    std::vector<Key> keys;
+    for (std::size_t eq = text.find('='); eq != std::string::npos; eq = text.find('=', eq + 1)) {
+        std::size_t end = eq;
+        while (end > 0 && text[end - 1] == ' ')
+            --end;
+        std::size_t start = end;
+        while (start > 0 && text[start - 1] != ' ')
+            --start;
+        keys.push_back({start, eq, SysUtils::Trim(text.substr(start, end - start))});
+    }
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::size_t from = keys[i].eq + 1;
+        const std::size_t to = i + 1 < keys.size() ? std::max(keys[i + 1].start, from) : text.size();
+        out.emplace_back(keys[i].name, SysUtils::Trim(text.substr(from, to - from)));
+    }
+    return out;
+}
+
+bool LooksLikeWebAddress(const std::string &source) { return source.find("://") != std::string::npos; }
+
+class TRenderer {
+public:
+    TRenderer(TTeeCanvas &canvas, int x, int y, bool drawing)
+        : c_(canvas), left_(x), x_(x), y_(y), top_(y), drawing_(drawing)
+    {
+        lineH_ = c_.LineHeight();
+    }
+
+    void Run(const std::string &text)
+    {
+        std::string rest = text;
+        while (!rest.empty()) {
+            const std::size_t lt = rest.find('<');
+            std::size_t len;
+            if (lt == std::string::npos)
+                len = rest.size();
+            else if (lt > 0)
+                len = lt;
+            else {
+                // A "<" that no ">" closes is text like any other.
+                const std::size_t gt = rest.find('>', 1);
+                len = gt == std::string::npos ? rest.size() : gt + 1;
+            }
+            Token(rest.substr(0, len));
+            rest.erase(0, len);
+        }
+    }
+
+    TSize Extent() const { return extent_; }
+    THtmlStacks Stacks;
+
+private:
+    TFont &Font() { return c_.Font(); }
+
+    void SaveFont()
+    {
+        Stacks.Fonts.push_back(FontDescription(Font()));
+        tokenSavedFont_ = true;
+    }
+
+    void RestoreFont()
+    {
+        if (Stacks.Fonts.empty())
+            return;
+        const std::string d = Stacks.Fonts.back();
+        Stacks.Fonts.pop_back();
+        // "<FONT " ... ">"
+        ApplyFont(d.substr(6, d.size() - 7));
+    }
+
+    void ApplyFont(const std::string &attributes)
+    {
+        for (const auto &[key, value] : Attributes(attributes)) {
+            const std::string k = Upper(key);
+            if (k == "NAME" || k == "FAMILY")
+                Font().SetName(Unquoted(value));
+            else if (k == "SIZE") {
+                if (!value.empty() && (value[0] == '+' || value[0] == '-'))
+                    Font().SetSize(Font().Size() + ToInt(value));
+                else
+                    Font().SetSize(ToInt(value));
+            } else if (k == "COLOR")
+                Font().SetColor(HtmlColor(value));
+            else if (k == "WEIGHT") {
+                TFontStyles styles;
+                std::stringstream words(value);
+                std::string word;
+                while (std::getline(words, word, ',')) {
+                    const std::string w = Upper(SysUtils::Trim(word));
+                    if (w == "BOLD")
+                        styles |= fsBold;
+                    else if (w == "ITALIC")
+                        styles |= fsItalic;
+                    else if (w == "UNDERLINE")
+                        styles |= fsUnderline;
+                    else if (w == "STRIKE")
+                        styles |= fsStrikeOut;
+                    else if (w != "NORMAL")
+                        throw SysUtils::Exception("Unknown field in FONT WEIGHT=" + value);
+                }
+                Font().SetStyle(styles);
+            } else
+                throw SysUtils::Exception("Unknown field in FONT: " + k);
+        }
+    }
+
+    void AddStyle(TFontStyle s, const std::string &token)
+    {
+        Font().SetStyle(Font().Style() | s);
+        Stacks.StyleTags.push_back(token);
+    }
+
+    void RemoveStyle(TFontStyle s)
+    {
+        TFontStyles st = Font().Style();
+        st &= ~TFontStyles(s);
+        Font().SetStyle(st);
+    }
+
+    void NewLine()
+    {
+        x_ = left_;
+        lineH_ = 0;
+    }
+
+    void Token(std::string token)
+    {
+        tokenSavedFont_ = false;
+        if (StartsWith(token, "\r\n")) {
+            y_ += c_.LineHeight();
+            NewLine();
+            token.erase(0, 2);
+            if (token.empty())
+                return;
+        }
+        const std::string up = Upper(token);
+        bool tag = true;
+        if (up == "<BR>" || up == "<P>")
+            NewLine();
+        else if (up == "<BIG>") {
+            SaveFont();
+            Font().SetSize(Font().Size() + 2);
+        } else if (up == "<SMALL>") {
+            SaveFont();
+            Font().SetSize(Font().Size() - 2);
+        } else if (up == "<SUB>") {
+            SaveFont();
+            Font().SetSize(Font().Size() / 2);
+            y_ += c_.LineHeight();
+        } else if (up == "</SUB>") {
+            RestoreFont();
+            y_ -= c_.LineHeight();
+        } else if (up == "<SUPER>") {
+            SaveFont();
+            Font().SetSize(Font().Size() / 2);
+            y_ -= c_.LineHeight() / 2;
+        } else if (up == "</SUPER>") {
+            RestoreFont();
+            y_ += c_.LineHeight() / 2;
+        } else if (up.size() == 4 && StartsWith(up, "<H") && up[2] >= '1' && up[2] <= '6' && up[3] == '>') {
+            static const int sizes[] = {48, 36, 24, 18, 12, 8};
+            SaveFont();
+            Font().SetSize(sizes[up[2] - '1']);
+        } else if (up == "<PRE>") {
+            SaveFont();
+            ApplyFont("NAME=\"COURIER NEW\"");
+        } else if (up == "</PRE>")
+            RestoreFont();
+        else if (up == "<CENTER>")
+            centred_ = true;
+        else if (up == "</CENTER>")
+            centred_ = false;
+        else if (up == "<B>" || up == "<BOLD>" || up == "<STRONG>")
+            AddStyle(fsBold, token);
+        else if (up == "<I>")
+            AddStyle(fsItalic, token);
+        else if (up == "<U>")
+            AddStyle(fsUnderline, token);
+        else if (up == "<STRIKE>")
+            AddStyle(fsStrikeOut, token);
+        else if (up == "</B>" || up == "</BOLD>" || up == "</STRONG>")
+            RemoveStyle(fsBold);
+        else if (up == "</I>")
+            RemoveStyle(fsItalic);
+        else if (up == "</U>")
+            RemoveStyle(fsUnderline);
+        else if (up == "</STRIKE>")
+            RemoveStyle(fsStrikeOut);
+        else if (StartsWith(up, "<FONT ")) {
+            SaveFont();
+            ApplyFont(up.substr(6, up.size() - 7));
+        } else if (StartsWith(up, "</FONT"))
+            RestoreFont();
+        else if (up == "</>") {
+            if (prevSavedFont_)
+                RestoreFont();
+            else {
+                std::string opened;
+                if (!Stacks.StyleTags.empty()) {
+                    opened = Stacks.StyleTags.back();
+                    Stacks.StyleTags.pop_back();
+                }
+                Token("</" + (opened.empty() ? std::string() : opened.substr(1)));
+                return;
+            }
+        } else if (up == "<HR>") {
+            x_ = left_;
+            c_.Pen().SetStyle(psSolid);
+            c_.Pen().SetWidth(1);
+            c_.Pen().SetColor(0x808080);
+            if (drawing_)
+                c_.Line(x_, y_, x_ + 100, y_);
+            y_ += c_.LineHeight();
+            extent_.cy = std::max(extent_.cy, y_ - top_);
+        } else if (StartsWith(up, "<IMG "))
+            Image(token);
+        else {
+            tag = false;
+            TextPiece(token);
+        }
+        if (tag)
+            prevSavedFont_ = tokenSavedFont_;
+    }
+
+    void TextPiece(std::string piece)
+    {
+        ReplaceAll(piece, "&lt;", "<");
+        ReplaceAll(piece, "&gt;", ">");
+        ReplaceAll(piece, "&amp;", "&");
+        ReplaceAll(piece, "&quot;", "\"");
+        bool lineBreak = false;
+        if (piece.size() >= 2 && piece.compare(piece.size() - 2, 2, "\r\n") == 0) {
+            piece.erase(piece.size() - 2);
+            lineBreak = true;
+        }
+        if (!piece.empty()) {
+            const int w = c_.TextWidth(piece);
+            if (centred_)
+                x_ = (c_.DrawBounds.Left + c_.DrawBounds.Right) / 2 - w / 2;
+            const int h = c_.TextHeight(piece);
+            if (lineH_ == 0) {
+                lineH_ = c_.LineHeight();
+                y_ += lineH_;
+            } else if (h < lineH_)
+                y_ += lineH_ - h - 1;
+            if (drawing_)
+                c_.TextOut(x_, y_, piece);
+            x_ += w;
+            extent_.cx = std::max(extent_.cx, x_);
+            lineH_ = std::max(lineH_, h);
+            extent_.cy = std::max(extent_.cy, y_ - top_ + lineH_);
+        }
+        if (lineBreak)
+            NewLine();
+    }
+
+    void Image(std::string token)
+    {
+        token.erase(0, 5);
+        if (StartsWith(token, "\r\n"))
+            token.erase(0, 2);
+        if (!token.empty() && token.back() == '>')
+            token.pop_back();
+        int width = 0, height = 0;
+        std::string source;
+        for (const auto &[key, value] : Attributes(token)) {
+            const std::string k = Upper(key);
+            if (k == "WIDTH")
+                width = ToInt(value);
+            else if (k == "HEIGHT")
+                height = ToInt(value);
+            else if (k == "SRC")
+                source = Unquoted(value);
+        }
+        if (source.empty())
+            return;
+        if (DrawPicture(source, width, height))
+            return;
+        Placeholder(width, height);
+    }
+
+    // Pictures come from local files only: a paint never waits for the network.
+    bool DrawPicture(const std::string &source, int width, int height)
+    {
+        if (!GraphicForExtension || !LoadSourceToStream || LooksLikeWebAddress(source))
+            return false;
+        const std::size_t dot = source.rfind('.');
+        const std::string ext = dot == std::string::npos ? std::string() : Upper(source.substr(dot));
+        try {
+            std::unique_ptr<TGraphic> picture = GraphicForExtension(ext);
+            if (!picture)
+                return false;
+            std::stringstream stream;
+            if (LoadSourceToStream(source, stream) != 0 || stream.str().empty())
+                return false;
+            stream.seekg(0);
+            picture->LoadFromStream(stream);
+            if (width == 0)
+                width = picture->Width();
+            if (height == 0)
+                height = picture->Height();
+            if (drawing_) {
+                if (width == picture->Width() && height == picture->Height())
+                    c_.Draw(x_, y_, picture.get());
+                else
+                    c_.StretchDraw(TRect(x_, y_, x_ + width, y_ + height), picture.get());
+            }
+        } catch (const std::exception &) {
+            return false;
+        }
+        x_ += width;
+        y_ += height;
+        extent_.cx = std::max(extent_.cx, x_);
+        extent_.cy = std::max(extent_.cy, y_ - top_);
+        return true;
+    }
+
+    void Placeholder(int width, int height)
+    {
+        const int r = x_ + (width == 0 ? 40 : width);
+        const int b = y_ + (height == 0 ? 40 : height);
+        extent_.cx = std::max(extent_.cx, r);
+        extent_.cy = std::max(extent_.cy, b - top_);
+        if (!drawing_)
+            return;
+        c_.Pen().SetStyle(psSolid);
+        c_.Pen().SetColor(clRed);
+        c_.Pen().SetWidth(1);
+        c_.Brush().SetStyle(bsSolid);
+        c_.Brush().SetColor(clWhite);
+        c_.Rectangle(x_, y_, r, b);
+        c_.Line(x_, y_, r - 1, b - 1);
+        c_.Line(x_, b - 1, r - 1, y_);
+    }
+
+    TTeeCanvas &c_;
+    int left_, x_, y_, top_;
+    int lineH_ = 0;
+    bool drawing_;
+    bool centred_ = false;
+    bool tokenSavedFont_ = false, prevSavedFont_ = false;
+    TSize extent_;
+};
+
+struct TNamedColor {
+    const char *Name;
+    TColor Color;
+};
+
+} // namespace
+
+std::string FontDescription(const TFont &Font)
+{
+    std::string style;
+    const auto add = [&](TFontStyle s, const char *word) {
+        if (Font.HasStyle(s))
+            style += (style.empty() ? "" : ", ") + std::string(word);
+    };
+    add(fsBold, "BOLD");
+    add(fsItalic, "ITALIC");
+    add(fsUnderline, "UNDERLINE");
+    add(fsStrikeOut, "STRIKE");
+    if (style.empty())
+        style = "NORMAL";
+    return "<FONT size=" + std::to_string(Font.Size()) + " name=" + Font.Name() +
+           " color=" + std::to_string(static_cast<std::int32_t>(Font.Color())) + " weight=" + style + ">";
+}
+
+TColor HtmlColor(const std::string &Text)
+{
+    const std::string t = Upper(SysUtils::Trim(Text));
+    static const TNamedColor html[] = {{"BLACK", 0x000000}, {"RED", 0x0000FF},   {"BLUE", 0xFF0000},
+                                       {"YELLOW", 0x00FFFF}, {"WHITE", 0xFFFFFF}, {"GREEN", 0x008000},
+                                       {"LIME", 0x00FF00}};
+    for (const auto &c : html)
+        if (t == c.Name)
+            return c.Color;
+    if (!t.empty() && t[0] == '#') {
+        const auto hex = [&](std::size_t at) {
+            if (t.size() < at + 2 || !std::isxdigit(static_cast<unsigned char>(t[at])) ||
+                !std::isxdigit(static_cast<unsigned char>(t[at + 1])))
+                throw SysUtils::EConvertError("'" + Text + "' is not a valid colour");
+            return std::stoi(t.substr(at, 2), nullptr, 16);
+        };
+        return RGB(hex(1), hex(3), hex(5));
+    }
+    static const TNamedColor ids[] = {
+        {"CLBLACK", clBlack},   {"CLMAROON", clMaroon}, {"CLGREEN", clGreen},     {"CLOLIVE", clOlive},
+        {"CLNAVY", clNavy},     {"CLPURPLE", clPurple}, {"CLTEAL", clTeal},       {"CLGRAY", clGray},
+        {"CLSILVER", clSilver}, {"CLRED", clRed},       {"CLLIME", clLime},       {"CLYELLOW", clYellow},
+        {"CLBLUE", clBlue},     {"CLFUCHSIA", clFuchsia}, {"CLAQUA", clAqua},     {"CLWHITE", clWhite},
+        {"CLNONE", clNone},     {"CLDEFAULT", clDefault}, {"CLWINDOWTEXT", clWindowText},
+        {"CLBTNFACE", clBtnFace}};
+    for (const auto &c : ids)
+        if (t == c.Name)
+            return c.Color;
+    long long v = 0;
+    if (!t.empty() && t[0] == '$') {
+        const std::string digits = t.substr(1);
+        if (digits.empty() || digits.size() > 8 ||
+            !std::all_of(digits.begin(), digits.end(), [](unsigned char ch) { return std::isxdigit(ch); }))
+            throw SysUtils::EConvertError("'" + Text + "' is not a valid colour");
+        return static_cast<TColor>(std::stoul(digits, nullptr, 16));
+    }
+    if (!SysUtils::TryStrToInt(t, v) || v < INT32_MIN || v > UINT32_MAX)
+        throw SysUtils::EConvertError("'" + Text + "' is not a valid colour");
+    return static_cast<TColor>(static_cast<std::uint32_t>(v));
+}
+
+TSize RenderHtml(TTeeCanvas &Canvas, int X, int Y, bool Drawing, const std::string &Text, THtmlStacks *Stacks)
+{
+    TRenderer r(Canvas, X, Y, Drawing);
+    r.Run(Text);
+    if (Stacks)
+        *Stacks = r.Stacks;
+    return r.Extent();
+}
+
+void DrawHtmlText(TTeeCanvas &Canvas, int X, int Y, const std::string &Text)
+{
+    RenderHtml(Canvas, X, Y, true, Text);
+}
+
+TSize MeasureHtmlText(TTeeCanvas &Canvas, const std::string &Text) { return RenderHtml(Canvas, 0, 0, false, Text); }
+
+} // namespace TeeHtml
