@@ -133,6 +133,80 @@ int DrawTextIn(TCanvas &Canvas, const std::string &Text, TRect &Rect, unsigned F
 bool FontIsTrueType(const TFont &Font);
 int TextMetricHeight(const TFont &Font);
 
+// ---- frames, borders and glyphs
+//
+// Every routine draws on Canvas and returns the rectangle left inside what it drew, so
+// borders nest. A line or pixel in clNone is not drawn.
+
+using TSides = TSet<TSide>;
+inline constexpr TSides SidesAll = TSides::FromBits(15);
+
+TRect PaintSides(TCanvas &Canvas, const TRect &R, TColor TopLeftColor, TColor BottomRightColor, TSides Sides);
+TRect PaintBevel(TCanvas &Canvas, const TRect &R, TColor TopLeftColor, TColor BottomRightColor, TSides Sides,
+                 int Count);
+TRect PaintThreeDBevel(TCanvas &Canvas, const TRect &R, bool Lowered, TSides Sides = SidesAll);
+TRect PaintButtonBevel(TCanvas &Canvas, const TRect &R, bool Down, TSides Sides = SidesAll);
+// A frame style in system colours (fsFlatRounded draws like fsNone).
+TRect PaintFrameStyle(TCanvas &Canvas, const TRect &R, TFrameStyleEx Style, TSides Sides = SidesAll);
+// A frame style whose colours are shades of FaceColor.
+TRect PaintTintedFrameStyle(TCanvas &Canvas, const TRect &R, TColor FaceColor, TFrameStyleEx Style,
+                            TSides Sides = SidesAll);
+TRect PaintTintedButtonBorder(TCanvas &Canvas, const TRect &R, TColor FaceColor, bool Lowered,
+                              TSides Sides = SidesAll);
+TRect PaintBoxLine(TCanvas &Canvas, const TRect &R, TColor LineColor);
+TRect PaintDottedFocus(TCanvas &Canvas, const TRect &R);
+TRect PaintRoundedFlatFrame(TCanvas &Canvas, const TRect &R, TColor Color, TSides Sides);
+// The outer border, the border width and the inner border of panels, labels, progress
+// bars and border controls.
+struct TBorderLook {
+    TFrameStyleEx BorderOuter = fsNone, BorderInner = fsNone;
+    int BorderWidth = 0, BevelWidth = 1;
+    TSides BorderSides = SidesAll;
+    TColor BorderColor = clBtnFace, BorderHighlight = clBtnHighlight, BorderShadow = clBtnShadow;
+    TColor FlatColor = clBtnShadow;
+    int FlatColorAdjustment = 0;
+    TColor ParentColor = clBtnFace, ControlColor = clBtnFace;
+    bool CutCorners = false, Transparent = false;
+};
+TRect PaintInnerOuterBorders(TCanvas &Canvas, const TRect &R, const TBorderLook &Look);
+// The frame of an edit, memo, combo box or grid over (0, 0, Width, Height).
+void PaintEditFrame(TCanvas &Canvas, int Width, int Height, bool SkipErase, TSides Sides, TColor FrameColor,
+                    TColor ControlColor, TFrameStyleEx Style);
+void PaintGroupBarBackground(TCanvas &Canvas, const TRect &R, TRzVisualStyle VisualStyle, TColor StartColor,
+                             TColor StopColor, bool BottomToTop, TRzGradientColorStyle GradientColorStyle);
+
+// Glyph looks: 0 classic, 1 visual style, 2 the newer look (the one every drop-down arrow
+// takes on this system). Spin directions: 0 up, 1 down, 2 left, 3 right.
+void PaintDropDownArrow(TCanvas &Canvas, const TRect &R, int Look, bool Enabled);
+void PaintSpinArrow(TCanvas &Canvas, const TRect &R, int Look, bool Enabled, int Direction);
+void PaintCrossGlyph(TCanvas &Canvas, const TRect &R, TColor Color);
+void PaintCloseGlyph(TCanvas &Canvas, const TRect &R, int Look, bool Enabled);
+
+// Drawing states of the check and radio glyphs.
+constexpr int GlyphNormal = 0, GlyphPressed = 1, GlyphHot = 2, GlyphDisabled = 3;
+struct TGlyphColors {
+    TColor FrameColor = clBtnShadow, FillColor = clWindow, FocusColor = clWindow, DisabledColor = clBtnFace,
+           ReadOnlyColor = clInfoBk;
+    bool ReadOnly = false, ReadOnlyColorOnFocus = false, Focused = false;
+    TColor MarkColor = clWindowText; // the check mark, or the radio dot
+    TRzButtonHotTrackStyle HotTrackStyle = htsInterior;
+    TColor HotStartColor = clWindow, HotEndColor = clHighlight;
+    TColor ControlColor = clBtnFace; // radio glyphs: the colour around the circle
+    bool Transparent = false;        // radio glyphs: the corners in TransparentGlyphColor
+};
+// The colour the radio glyph leaves in its corners when transparent.
+constexpr TColor TransparentGlyphColor = 0x008080;
+// The 13 x 13 box of a check box; CheckState 0 unchecked, 1 checked, 2 grayed.
+void PaintCheckGlyph(TCanvas &Canvas, const TRect &R, int CheckState, int DrawState, const TGlyphColors &Colors);
+// The 13 x 13 circle of a radio button, drawn off-screen and copied in one operation.
+void PaintRadioGlyph(TCanvas &Canvas, const TRect &R, bool Checked, int DrawState, const TGlyphColors &Colors);
+// The gradient only in the outermost 2 pixels of R; nothing without a full-colour display.
+void PaintHighlightRing(TCanvas &Canvas, const TRect &R, TGradientDirection Direction, TColor A, TColor B);
+
+// Whether the display shows more than 256 colours; the library's policy is yes. Tests of
+// the reduced looks switch it.
+extern bool FullColorDisplay;
+
 // ---- version and invalidation
 
 struct TOSVersion {
