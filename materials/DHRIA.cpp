@@ -140,12 +140,6 @@ void AddRowPoints(const TDHRRow &Row, TLineSeries *DHR, TLineSeries *D, TLineSer
     G->AddPointXY(x, static_cast<double>(Row.G));
 }
 
-std::vector<TDHRRow> SortedRows(std::vector<TDHRRow> Rows)
-{
-    std::stable_sort(Rows.begin(), Rows.end(), [](const auto &a, const auto &b) { return a.X < b.X; });
-    return Rows;
-}
-
 void ShowInSeparateWindow(TComponent *Owner, TCustomChart *Chart)
 {
     SeparateGraph::ShowChart(Owner, Chart, false, false);
@@ -169,7 +163,7 @@ void TFDHRIA::CreateControls()
     SetCaption(DHRIA::WindowCaption);
     SetBorderStyle(bsSizeable);
     SetPosition(poScreenCenter);
-    SetClientWidth(900);
+    SetClientWidth(1100);
     SetClientHeight(600);
 
     TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 80));
@@ -228,6 +222,7 @@ void TFDHRIA::CreateControls()
 
     DHRIA::NewRunButtons(this, panel, btnRun, btnStop, btnSave, btnShowSeparate, btnClose);
 
+    Table = DHRIA::NewDHRTable(this, this, "ia", "0.0000####");
     chDHR = PlotWindows::NewChart(this, this, "chDHR", "Incidence Angle", "Directional-Hemispherical Reflectance (DHR)");
     chDHR->BottomAxis()->SetAxisValuesFormat("#0.#######\xC2\xB0");
     chDHR->LeftAxis()->SetAxisValuesFormat("0.#######");
@@ -260,21 +255,24 @@ void TFDHRIA::btnRunClick(TObject *)
     }
     const int n = static_cast<int>(edNumber->GetIntegerValue());
     const long double eps = SysUtils::StrToFloat(DHRIA::PrecisionItems[std::max(0, cbPrecision->ItemIndex())]);
-    if (!rows_.empty()
+    if (!Table.Empty()
         && Application().AskYesNo("All DHR data in the current table will be erased\rContinue?") != mrYes)
         return;
-    rows_.clear();
+    Table.Clear();
     for (TLineSeries *s : {seDHR, seD, seS, seG})
         s->ClearPoints();
     spState->SetCaption("");
     bool ended = false;
     {
-        const auto running = run_.Begin({btnRun, btnSave, btnClose, edMin, edMax, edNumber, cbPrecision});
+        std::vector<TControl *> off = {btnRun, btnSave, btnClose, edMin, edMax, edNumber, cbPrecision};
+        for (TControl *c : Table.Controls())
+            off.push_back(c);
+        const auto running = run_.Begin(off);
         ended = RunAngles(DHRIA::IncidenceAngles(min, max, n), eps);
     }
     // A cubature error leaves Save as it was; Stop and the last angle offer the rows.
     if (ended)
-        btnSave->SetEnabled(!rows_.empty());
+        btnSave->SetEnabled(!Table.Empty());
 }
 
 bool TFDHRIA::RunAngles(const std::vector<long double> &Angles, long double RelErr)
@@ -292,7 +290,7 @@ bool TFDHRIA::RunAngles(const std::vector<long double> &Angles, long double RelE
             return false;
         }
         row.X = theta;
-        rows_.push_back(row);
+        Table.Add(row);
         DHRIA::AddRowPoints(row, seDHR, seD, seS, seG);
         Application().ProcessMessages();
     }
@@ -311,8 +309,7 @@ void TFDHRIA::btnSaveClick(TObject *)
         Global::SanitiseFileName(DHRIA::ProposedName(model_, slot_)));
     if (file.empty())
         return;
-    const std::vector<DHRIA::TDHRRow> sorted = DHRIA::SortedRows(rows_);
-    SeparateGraph::WriteTextFile(file, DHRIA::SaveText(sorted));
+    SeparateGraph::WriteTextFile(file, DHRIA::SaveText(Table.Rows()));
 }
 
 void TFDHRIA::btnShowSeparateClick(TObject *)

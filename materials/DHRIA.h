@@ -20,6 +20,13 @@ class TRzSpinEdit;
 class TRzClockStatus;
 class TRzStatusPane;
 class TWinControl;
+class TDBNavigator;
+class TRzDBGrid;
+class TRzStatusBar;
+namespace DB {
+class TClientDataSet;
+class TDataSource;
+} // namespace DB
 
 namespace DHRIA {
 
@@ -60,8 +67,28 @@ void NewRunButtons(TComponent *Owner, TWinControl *Panel, TRzBitBtn *&Run, TRzBi
 void NewDHRSeries(TChart *Chart, TLineSeries *&DHR, TLineSeries *&D, TLineSeries *&S, TLineSeries *&G);
 // A computed row drawn at its X.
 void AddRowPoints(const TDHRRow &Row, TLineSeries *DHR, TLineSeries *D, TLineSeries *S, TLineSeries *G);
-// The rows in ascending X, rows of equal X in the order computed: the order of the Save.
-std::vector<TDHRRow> SortedRows(std::vector<TDHRRow> Rows);
+
+// The table of a window's rows, kept in ascending X (`cdsDHR`), with its grid, its
+// navigator (first, prior, next, last) and its record position under the grid.
+struct TDHRTable {
+    const char *XField = nullptr;
+    DB::TClientDataSet *Data = nullptr;
+    DB::TDataSource *Source = nullptr;
+    TDBNavigator *Navigator = nullptr;
+    TRzDBGrid *Grid = nullptr;
+    TRzStatusBar *Position = nullptr;
+
+    void Clear() const;
+    // Appends and posts the row.
+    void Add(const TDHRRow &Row) const;
+    bool Empty() const;
+    // The rows in ascending X, read with the table's controls held still.
+    std::vector<TDHRRow> Rows() const;
+    // What a run turns off.
+    std::vector<TControl *> Controls() const;
+};
+// The table on the left of Parent; XField holds the angle or the wavelength.
+TDHRTable NewDHRTable(TComponent *Owner, TWinControl *Parent, const char *XField, const char *XFormat);
 // The chart copied into the separate graph window, shown modally.
 void ShowInSeparateWindow(TComponent *Owner, TCustomChart *Chart);
 
@@ -88,8 +115,9 @@ public:
     TChart *chDHR = nullptr;
     TLineSeries *seDHR = nullptr, *seD = nullptr, *seS = nullptr, *seG = nullptr;
 
+    DHRIA::TDHRTable Table;
     // The table of the last run, ascending angle.
-    const std::vector<DHRIA::TDHRRow> &Rows() const { return rows_; }
+    std::vector<DHRIA::TDHRRow> Rows() const { return Table.Rows(); }
 
     void btnRunClick(TObject *Sender);
     void btnStopClick(TObject *Sender);
@@ -102,7 +130,6 @@ private:
     void CreateControls();
     // False when a cubature error ended the run.
     bool RunAngles(const std::vector<long double> &Angles, long double RelErr);
-    std::vector<DHRIA::TDHRRow> rows_;
     MaterialRecord model_;
     int slot_ = 0;
     WindowRun::TRun run_;

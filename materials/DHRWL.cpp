@@ -72,7 +72,7 @@ void TFDHRWL::CreateControls()
     SetCaption(DHRWL::WindowCaption);
     SetBorderStyle(bsSizeable);
     SetPosition(poScreenCenter);
-    SetClientWidth(900);
+    SetClientWidth(1100);
     SetClientHeight(600);
 
     TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 80));
@@ -123,6 +123,7 @@ void TFDHRWL::CreateControls()
 
     DHRIA::NewRunButtons(this, panel, btnRun, btnStop, btnSave, btnShowSeparate, btnClose);
 
+    Table = DHRIA::NewDHRTable(this, this, "WL", "###0.0###");
     chDHR = PlotWindows::NewChart(this, this, "chDHR", "Wavelength (\xC2\xB5m)",
                                   "Directional-Hemispherical Reflectance (DHR)");
     chDHR->BottomAxis()->SetAxisValuesFormat("###0.####");
@@ -146,22 +147,25 @@ void TFDHRWL::btnRunClick(TObject *)
         s->ClearPoints();
     spState->SetCaption("");
     const long double eps = SysUtils::StrToFloat(DHRIA::PrecisionItems[std::max(0, cbRelErr->ItemIndex())]);
-    if (!rows_.empty()
+    if (!Table.Empty()
         && Application().AskYesNo("All DHR data in the current table will be erased\rContinue?") != mrYes)
         return;
     // The angle belongs to the table: it names the saved file.
     theta_ = edIA->Value();
     chDHR->SubTitle()->SetTextLine("Incidence Angle = " + edIA->Text() + "\xC2\xB0");
     chDHR->SubTitle()->SetVisible(true);
-    rows_.clear();
+    Table.Clear();
     bool ended = false;
     {
-        const auto running = run_.Begin({btnRun, btnSave, btnClose, edIA, cbRelErr});
+        std::vector<TControl *> off = {btnRun, btnSave, btnClose, edIA, cbRelErr};
+        for (TControl *c : Table.Controls())
+            off.push_back(c);
+        const auto running = run_.Begin(off);
         ended = RunSlots(eps);
     }
     // A cubature error leaves Save as it was; Stop and the last slot offer the rows.
     if (ended)
-        btnSave->SetEnabled(!rows_.empty());
+        btnSave->SetEnabled(!Table.Empty());
 }
 
 bool TFDHRWL::RunSlots(long double RelErr)
@@ -179,7 +183,7 @@ bool TFDHRWL::RunSlots(long double RelErr)
             return false;
         }
         row.X = model_.Wavelength[slot];
-        rows_.push_back(row);
+        Table.Add(row);
         DHRIA::AddRowPoints(row, seDHR, seD, seS, seG);
         Application().ProcessMessages();
     }
@@ -198,8 +202,7 @@ void TFDHRWL::btnSaveClick(TObject *)
                                    Global::SanitiseFileName(DHRWL::ProposedName(model_, theta_)));
     if (file.empty())
         return;
-    const std::vector<DHRIA::TDHRRow> sorted = DHRIA::SortedRows(rows_);
-    SeparateGraph::WriteTextFile(file, DHRWL::SaveText(sorted));
+    SeparateGraph::WriteTextFile(file, DHRWL::SaveText(Table.Rows()));
 }
 
 void TFDHRWL::btnShowSeparateClick(TObject *)

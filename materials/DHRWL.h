@@ -40,7 +40,9 @@ public:
     TChart *chDHR = nullptr;
     TLineSeries *seDHR = nullptr, *seD = nullptr, *seS = nullptr, *seG = nullptr;
 
-    const std::vector<DHRIA::TDHRRow> &Rows() const { return rows_; }
+    DHRIA::TDHRTable Table;
+    // The table of the last run, ascending wavelength.
+    std::vector<DHRIA::TDHRRow> Rows() const { return Table.Rows(); }
 
     void btnRunClick(TObject *Sender);
     void btnStopClick(TObject *Sender);
@@ -53,7 +55,6 @@ private:
     void CreateControls();
     // False when a cubature error ended the run.
     bool RunSlots(long double RelErr);
-    std::vector<DHRIA::TDHRRow> rows_;
     MaterialRecord model_;
     long double theta_ = 0;
     WindowRun::TRun run_;

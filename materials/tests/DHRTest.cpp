@@ -7,13 +7,18 @@
 #include "appkit/GlobalInit.h"
 #include "controls/RzButton.h"
 #include "controls/RzCmboBx.h"
+#include "controls/RzDBGrid.h"
+#include "controls/RzDBNav.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
 #include "core/DHR_WGMD.h"
 #include "materials/tests/MaterialsFixture.h"
+#include "materials/tests/WindowCheck.h"
+#include "platform/db/DBClient.h"
 
 #include <QDir>
 #include <QImage>
+#include <QTest>
 
 #include <cmath>
 
@@ -164,11 +169,13 @@ TEST_F(DHRWindowTest, AgainstWavelengthCoversEverySlotAtTheProposedAngle)
     EXPECT_EQ(form->spCount->Caption(), "3 wavelengths");
     form->cbRelErr->SetItemIndex(0);
     form->btnRun->Click();
-    ASSERT_EQ(form->Rows().size(), 3u);
+    const std::vector<DHRIA::TDHRRow> rows = form->Rows();
+    ASSERT_EQ(rows.size(), 3u);
     for (int i = 1; i <= 3; ++i) {
-        const auto &row = form->Rows()[i - 1];
+        const auto &row = rows[i - 1];
         EXPECT_EQ(row.X, static_cast<long double>(i));
-        EXPECT_EQ(row.D, 0.5L * (0.1L * i));
+        // The table keeps its values as double.
+        EXPECT_EQ(static_cast<double>(row.D), static_cast<double>(0.5L * (0.1L * i)));
         EXPECT_NEAR(static_cast<double>(row.G), static_cast<double>(0.3L * Lobe(20, 0.03L * i, 0.2L, 1e-6L)), 1e-12);
     }
     EXPECT_EQ(form->spState->Caption(), "Done.");
@@ -190,4 +197,64 @@ TEST_F(DHRWindowTest, StopKeepsTheRowsComputedSoFar)
     EXPECT_EQ(form->spState->Caption(), "Calculations interrupted by user's intervention");
     EXPECT_TRUE(form->btnSave->Enabled());
     EXPECT_FALSE(DHRIA::StopDHRIA);
+}
+
+// The rows of a run are in the window's table: the grid shows them in ascending angle, the
+// navigator and a click on a row move through them, the position follows, and typing into
+// the grid changes nothing. Every part is on screen whole at the window's size.
+TEST_F(DHRWindowTest, TableShowsTheRunsRowsWithNavigatorAndRecordPosition)
+{
+    Global::CurrentModel = PaintModel(2);
+    Global::CurrentWavelengthIndex = 2;
+    auto *form = new TFDHRIA(app.get());
+    form->Show();
+    const DHRIA::TDHRTable &t = form->Table;
+    EXPECT_EQ(t.Position->SimpleCaption(), "Dataset is empty");
+    form->edNumber->SetValue(3);
+    form->cbPrecision->SetItemIndex(0);
+    QTest::mouseClick(form->btnRun->Host(), Qt::LeftButton);
+    ASSERT_EQ(t.Data->RecordCount(), 3);
+    EXPECT_EQ(t.Position->SimpleCaption(), "Record 3 of 3");
+    QTest::mouseClick(t.Navigator->Button(nbFirst)->Host(), Qt::LeftButton);
+    EXPECT_EQ(t.Position->SimpleCaption(), "Record 1 of 3");
+    EXPECT_EQ(t.Data->FieldByName("ia")->AsFloat(), 0.0);
+    QTest::mouseClick(t.Navigator->Button(nbLast)->Host(), Qt::LeftButton);
+    EXPECT_EQ(t.Data->FieldByName("ia")->AsFloat(), double(89.999999999L));
+    // Four to eight decimals: the grazing limit rounds to 90 in the grid.
+    EXPECT_EQ(t.Data->FieldByName("ia")->DisplayText(), "90.0000");
+
+    form->RenderImage();
+    const TRect cell = t.Grid->CellRect(1, 1);
+    QTest::mouseClick(t.Grid->Host(), Qt::LeftButton, {}, QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+    EXPECT_EQ(t.Position->SimpleCaption(), "Record 2 of 3");
+    EXPECT_EQ(t.Data->FieldByName("ia")->AsFloat(), 45.0);
+    const double dhr = t.Data->FieldByName("DHR")->AsFloat();
+    EXPECT_EQ(dhr, double(form->Rows()[1].DHR));
+    QTest::keyClicks(t.Grid->Host(), "7");
+    QTest::keyClick(t.Grid->Host(), Qt::Key_Return);
+    EXPECT_EQ(t.Data->FieldByName("DHR")->AsFloat(), dhr);
+    EXPECT_EQ(t.Data->RecordCount(), 3);
+
+    WindowCheck::ExpectPageShownWhole(*form, {t.Grid, t.Navigator, t.Position, form->spClock, form->spWavelength,
+                                              form->btnShowSeparate});
+}
+
+TEST_F(DHRWindowTest, TableAgainstWavelengthKeepsTheWavelengthsInOrder)
+{
+    Global::CurrentModel = PaintModel(3);
+    DHRWL::DHRWLIncidenceAngle = 10;
+    auto *form = new TFDHRWL(app.get());
+    form->Show();
+    const DHRIA::TDHRTable &t = form->Table;
+    form->cbRelErr->SetItemIndex(0);
+    QTest::mouseClick(form->btnRun->Host(), Qt::LeftButton);
+    ASSERT_EQ(t.Data->RecordCount(), 3);
+    EXPECT_EQ(t.Position->SimpleCaption(), "Record 3 of 3");
+    QTest::mouseClick(t.Navigator->Button(nbFirst)->Host(), Qt::LeftButton);
+    QTest::mouseClick(t.Navigator->Button(nbNext)->Host(), Qt::LeftButton);
+    EXPECT_EQ(t.Position->SimpleCaption(), "Record 2 of 3");
+    EXPECT_EQ(t.Data->FieldByName("WL")->DisplayText(), "2.0");
+    EXPECT_EQ(t.Data->FieldByName("DHR_D")->DisplayText(), "0.1000");
+    form->RenderImage();
+    WindowCheck::ExpectPageShownWhole(*form, {t.Grid, t.Navigator, t.Position, form->spClock, form->spCount});
 }

@@ -67,8 +67,9 @@ TEST_F(UndisturbedRunTest, TableAgainstIncidenceAngleIgnoresASecondRunAndTypedAn
     form->Show();
     form->edNumber->SetValue(4);
     form->cbPrecision->SetItemIndex(0);
-    const std::vector<TControl *> inputs = {form->btnRun, form->btnClose, form->edMin,
-                                            form->edMax,  form->edNumber, form->cbPrecision};
+    const std::vector<TControl *> inputs = {form->btnRun,      form->btnClose,    form->edMin,
+                                            form->edMax,       form->edNumber,    form->cbPrecision,
+                                            form->Table.Grid, form->Table.Navigator};
     const auto before = EnabledStates(inputs);
     std::map<std::string, bool> during;
     bool stopOn = false;
@@ -80,6 +81,7 @@ TEST_F(UndisturbedRunTest, TableAgainstIncidenceAngleIgnoresASecondRunAndTypedAn
         Click(form->btnRun);
         QTest::keyClicks(form->edNumber->Host(), "9");
         QTest::keyClicks(form->edMax->Host(), "1");
+        Click(form->Table.Navigator->Button(nbFirst));
     };
     form->btnRun->Click();
     dialogs.OnProcessMessages = nullptr;
@@ -89,6 +91,7 @@ TEST_F(UndisturbedRunTest, TableAgainstIncidenceAngleIgnoresASecondRunAndTypedAn
     // One run of four angles from 0 to 90, nothing asked, nothing retyped.
     ASSERT_EQ(form->Rows().size(), 4u);
     EXPECT_EQ(form->Rows()[1].X, 30.0L);
+    EXPECT_EQ(form->Table.Position->SimpleCaption(), "Record 4 of 4");
     EXPECT_EQ(form->edNumber->GetIntegerValue(), 4);
     EXPECT_EQ(form->spState->Caption(), "Done.");
     EXPECT_TRUE(dialogs.Done());
@@ -133,7 +136,9 @@ TEST_F(UndisturbedRunTest, TableAgainstWavelengthKeepsItsAngleAndStopTurnsTheCon
     auto *form = new TFDHRWL(app.get());
     form->Show();
     form->cbRelErr->SetItemIndex(0);
-    const std::vector<TControl *> inputs = {form->btnRun, form->btnClose, form->btnSave, form->edIA, form->cbRelErr};
+    const std::vector<TControl *> inputs = {form->btnRun, form->btnClose,   form->btnSave,
+                                            form->edIA,   form->cbRelErr,   form->Table.Grid,
+                                            form->Table.Navigator};
     std::map<std::string, bool> during;
     dialogs.OnProcessMessages = [&] {
         if (dialogs.pumped == 1) {
