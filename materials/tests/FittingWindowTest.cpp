@@ -20,6 +20,7 @@
 #include "materials/Plot2D.h"
 #include "materials/tests/ChartProbe.h"
 #include "materials/tests/WindowCheck.h"
+#include "platform/tests/UserInput.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -119,6 +120,46 @@ TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDra
     EXPECT_TRUE(form->dbmReport->ReadOnly());
     QTest::mouseClick(form->cbReadOnly->Host(), Qt::LeftButton);
     EXPECT_FALSE(form->dbmReport->ReadOnly());
+}
+
+// A new spectral row typed into the grid cell by cell is posted by Return, takes its place
+// in wavelength order and is drawn on the spectral DHR chart at once; the read-only
+// columns take no typing.
+TEST_F(FittingWindowTest, SpectralRowTypedIntoTheGridIsPostedAndDrawn)
+{
+    OpenWithFit();
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    form->pcFit->SetActivePage(form->tsSplitting);
+    form->pcSpectralCharts->SetActivePage(form->tsSDHR);
+    form->RenderImage();
+    TRzDBGrid &grid = *form->dbsgSDHR;
+    const TRect first = grid.CellRect(0, 0);
+    UserInput::Click(grid, first.Left + 5, first.Top + 5);
+    ASSERT_TRUE(grid.Focused());
+    UserInput::Key(Qt::Key_Insert);
+    ASSERT_EQ(S().State(), DB::TDataSetState::dsInsert);
+    UserInput::Type("1.5");
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Type("0.45");
+    UserInput::Key(Qt::Key_Tab);
+    // The third column is computed, not typed.
+    UserInput::Type("9");
+    EXPECT_FALSE(grid.EditorMode());
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_EQ(S().State(), DB::TDataSetState::dsBrowse);
+    ASSERT_EQ(S().RecordCount(), 4);
+    EXPECT_EQ(S().FieldByName("WL")->AsFloat(), 1.5);
+    EXPECT_EQ(S().FieldByName("SDHR")->AsFloat(), 0.45);
+    EXPECT_TRUE(S().FieldByName("SDHR_D")->IsNull());
+    EXPECT_EQ(form->sbSDHR->SimpleCaption(), "Record 3 of 4");
+
+    // Drawn third in wavelength order, in the total's black.
+    const ChartProbe::TPoints total = ChartProbe::SeriesPointsOf(*form->chSDHR, 0);
+    ASSERT_EQ(total.size(), 4u);
+    EXPECT_EQ(total[2], std::make_pair(1.5, 0.45));
+    const QImage image = Shot("fitting-typed-spectral-row.png");
+    EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chSDHR, 0, 2), QColor(0, 0, 0)));
+    EXPECT_TRUE(dialogs.Done());
 }
 
 // The launchers hand the current fit to the tables and plots; the links copy a chart into

@@ -20,6 +20,7 @@
 #include "materials/tests/ChartProbe.h"
 #include "materials/tests/MaterialsFixture.h"
 #include "materials/tests/WindowCheck.h"
+#include "platform/tests/UserInput.h"
 #include "appkit/DeleteRecords.h"
 #include "controls/RzDBGrid.h"
 #include "controls/RzDBNav.h"
@@ -407,6 +408,52 @@ TEST_F(ModelBuilderWindowTest, PagesFollowPlotForAndEraseGoesThroughTheDeleteDia
 
 // The materials window's launchers open the table and plot windows on the current
 // material; without one they say why and open nothing.
+// A measured DHR typed into the splitting table, cell by cell, is posted by Return and drawn
+// on the spectral chart in wavelength order; the computed columns take no typing.
+TEST_F(ModelBuilderWindowTest, SpectralRowTypedIntoTheSplittingTableIsPostedAndDrawn)
+{
+    auto *form = new TFModelBuilder(app.get());
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    form->pcMain->SetActivePage(form->tsSplitting);
+    form->SetRows({{1, 0.3L}, {3, 0.5L}});
+    form->RenderImage();
+    TRzDBGrid &grid = *form->dbsgSDHR;
+    const TRect second = grid.CellRect(0, 1);
+    UserInput::Click(grid, second.Left + 5, second.Top + 5);
+    ASSERT_TRUE(grid.Focused());
+    UserInput::Key(Qt::Key_Insert);
+    UserInput::Type("2");
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Type("0.45");
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Type("9");
+    EXPECT_FALSE(grid.EditorMode());
+    UserInput::Key(Qt::Key_Return);
+    const std::vector<ModelBuilder::TSplitRow> rows = form->Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].WL, 2.0L);
+    EXPECT_EQ(double(rows[1].SDHR), 0.45);
+    EXPECT_FALSE(rows[1].Computed);
+    EXPECT_EQ(form->sbSDHR->SimpleCaption(), "Record 2 of 3");
+    EXPECT_EQ(ChartProbe::SeriesPointsOf(*form->chSDHR, 0),
+              (ChartProbe::TPoints{{1, 0.3}, {2, 0.45}, {3, 0.5}}));
+    const QImage image = form->RenderImage();
+    EXPECT_TRUE(WindowCheck::SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chSDHR, 0, 1), QColor(0, 0, 0)));
+
+    // A DHR above one is refused with the field's message; the row stays for mending and
+    // the chart keeps what was posted.
+    UserInput::Key(Qt::Key_Insert);
+    UserInput::Key(Qt::Key_Home);
+    UserInput::Type("4");
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Type("1.5");
+    dialogs.ExpectMessage("1.5 is not a valid value for field 'SDHR'. The allowed range is 0 to 1");
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(form->cdsSDHR->State(), DB::TDataSetState::dsInsert);
+    EXPECT_EQ(ChartProbe::SeriesPointsOf(*form->chSDHR, 0).size(), 3u);
+}
+
 TEST_F(ModelBuilderWindowTest, MaterialsWindowLaunchersRefuseAnEmptyDatabase)
 {
     Global::SetFolders(temp.path.string());
