@@ -973,10 +973,17 @@ void SetSurfaceMaterial(DB::TDataSet &Datasets, int Surface, const std::string &
 
 } // namespace
 
+bool TFMain::HasDatasetRow() const
+{
+    // A first dataset being typed in is not in the table yet, but its materials are picked
+    // before it can be posted.
+    return !cdsDatasets->IsEmpty() || cdsDatasets->State() == DB::TDataSetState::dsInsert;
+}
+
 void TFMain::AssignMaterial(int Surface)
 {
     SysUtils::CheckIndex(Surface, 1, 3);
-    if (cdsDatasets->IsEmpty())
+    if (!HasDatasetRow())
         return;
     std::string name;
     double dt = 0;
@@ -989,7 +996,7 @@ void TFMain::AssignMaterial(int Surface)
 
 void TFMain::AssignMaterialToAllSurfaces()
 {
-    if (cdsDatasets->IsEmpty())
+    if (!HasDatasetRow())
         return;
     std::string name;
     double dt = 0;

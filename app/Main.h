@@ -313,6 +313,8 @@ private:
     bool PackTemperaturesAndRays(std::string &ErrorText);
     bool InsertDetails(const DatasetRecord &Record, std::string &ErrorText);
     bool PickMaterial(std::string &Name, double &DateTime);
+    // The table is on a dataset, stored or being inserted.
+    bool HasDatasetRow() const;
 
     std::string databaseFile_;
     bool databaseUsable_ = true;

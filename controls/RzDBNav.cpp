@@ -1,9 +1,11 @@
 #include "controls/RzDBNav.h"
 
 #include "controls/RzDBCommon.h"
+#include "controls/RzDBGrid.h"
 
 #include "platform/Forms.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <algorithm>
 
@@ -33,6 +35,21 @@ void DrawGlyph(TCanvas &c, TNavigateBtn b, const TRect &r, TColor col)
     case nbPost: c.MoveTo(cx - 4, cy); c.LineTo(cx - 1, cy + 3); c.LineTo(cx + 5, cy - 4); break;
     case nbCancel: c.MoveTo(cx - 3, cy - 3); c.LineTo(cx + 4, cy + 4); c.MoveTo(cx + 3, cy - 3); c.LineTo(cx - 4, cy + 4); break;
     }
+}
+
+// The visible, enabled grid of the form that shows this dataset, if any.
+TCustomDBGrid *GridShowing(TWinControl *parent, const DB::TDataSet *ds)
+{
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        auto *w = dynamic_cast<TWinControl *>(parent->Controls(i));
+        if (!w || !w->Visible() || !w->Enabled())
+            continue;
+        if (auto *g = dynamic_cast<TCustomDBGrid *>(w); g && g->DataSet() == ds)
+            return g;
+        if (auto *g = GridShowing(w, ds))
+            return g;
+    }
+    return nullptr;
 }
 
 class TNavButton : public TRzRapidFireButton {
@@ -226,10 +243,30 @@ void TDBNavigator::BtnClick(TNavigateBtn Index)
         case nbPost: ds->Post(); break;
         case nbCancel: ds->Cancel(); break;
         }
+        // The buttons take no focus, so without this the keys typed next would go on editing
+        // whatever had it, often another table's record, instead of the row just opened.
+        if ((Index == nbInsert || Index == nbEdit) && ds->State() != DB::TDataSetState::dsBrowse)
+            FocusGridOf(ds, Index == nbInsert);
     }
     EnableButtons();
     if (OnClick)
         OnClick(this, Index);
+}
+
+void TDBNavigator::FocusGridOf(DB::TDataSet *ds, bool FirstColumn)
+{
+    TWinControl *form = ParentForm();
+    if (!form)
+        return;
+    TWinControl *focused = Controls::FocusedControl();
+    TCustomDBGrid *grid = GridShowing(form, ds);
+    if (!grid || !grid->CanFocus())
+        return;
+    if (!(focused && (focused == grid || grid->ContainsControl(focused))))
+        grid->SetFocus();
+    // A new row is filled from its first cell, wherever the previous row was left.
+    if (FirstColumn)
+        grid->SetSelectedIndex(0);
 }
 
 void TDBNavigator::KeyDown(std::uint16_t &Key, TShiftState Shift)

@@ -48,6 +48,9 @@ protected:
     void Loaded() override;
     void Paint() override;
     void ApplyHints();
+    // Moves the keyboard focus to the form's grid of the dataset, unless it is there already,
+    // and for a new row to its first column.
+    void FocusGridOf(DB::TDataSet *ds, bool FirstColumn);
     // Sizes the buttons to share the width; hidden ones go right of the strip.
     void AdjustSize(int &Width, int &Height);
     void PlaceButtons();

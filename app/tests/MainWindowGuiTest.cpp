@@ -170,6 +170,28 @@ protected:
 
 };
 
+// The first dataset is typed in and cannot be posted without its materials: picking them
+// while it is still being inserted posts it.
+TEST_F(MainWindowGui, MaterialsArePickedForAFirstDatasetStillBeingInserted)
+{
+    StartProgram(true);
+    AddMaterial("Steel");
+    FMain->Show();
+    FMain->navDatasets->BtnClick(nbInsert);
+    ASSERT_EQ(FMain->cdsDatasets->State(), DB::TDataSetState::dsInsert);
+    ASSERT_TRUE(FMain->cdsDatasets->IsEmpty());
+    FMain->cdsDatasets->FieldByName("DatasetName")->SetAsString("First");
+    Type(FMain->dbeLength, "10");
+    Type(FMain->dbeR, "1");
+    Type(FMain->dbeAngle, "90");
+    PickWhenShown("Steel");
+    FMain->btnAssignAll->Click();
+    EXPECT_EQ(FMain->cdsDatasets->State(), DB::TDataSetState::dsBrowse);
+    EXPECT_EQ(FMain->cdsDatasets->RecordCount(), 1);
+    EXPECT_EQ(FMain->dbeMaterialBottom->Text(), "Steel");
+    EXPECT_EQ(FMain->dbeMaterialCylPart->Text(), "Steel");
+}
+
 // ---------------------------------------------------------------------------------
 // A dataset made with the window's controls and dialogs, found again after a restart
 

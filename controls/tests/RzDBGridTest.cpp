@@ -479,6 +479,45 @@ TEST_F(GridByHand, InsertFromTheNavigatorThenClickAndTypeInTheNewRow)
     EXPECT_TRUE(dialogs.Log().empty());
 }
 
+TEST_F(GridByHand, InsertWhileAnotherControlHasTheFocusMovesItToTheNewRow)
+{
+    other->SetFocus();
+    ASSERT_EQ(UserInput::FocusControl(), other);
+    ClickInsert();
+    ASSERT_EQ(cds->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(UserInput::FocusControl(), grid);
+    UserInput::Type("6");
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Type("0.6");
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_EQ(other->Text(), ""); // nothing typed went to the edit
+    EXPECT_EQ(cds->RecordCount(), 4);
+    EXPECT_TRUE(cds->Locate("WL", {6.0}));
+    EXPECT_EQ(Value("RD"), 0.6);
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(GridByHand, SecondNewRowStartsAtTheFirstCell)
+{
+    ClickCell(0, 0);
+    ClickInsert();
+    UserInput::Type("5");
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Type("0.5");
+    UserInput::Key(Qt::Key_Return); // posted with the second column selected
+    ASSERT_EQ(grid->SelectedIndex(), 1);
+    ClickInsert();
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    UserInput::Type("8");
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Type("0.8");
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_EQ(cds->RecordCount(), 5);
+    EXPECT_TRUE(cds->Locate("WL", {8.0}));
+    EXPECT_EQ(Value("RD"), 0.8);
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
 TEST_F(GridByHand, HalfFilledRowGivesTheRequiredFieldMessageOnceWhenPosted)
 {
     ClickCell(0, 0);
