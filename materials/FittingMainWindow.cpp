@@ -191,6 +191,11 @@ void TFFittingMain::CreateControls()
     pnlRight->SetCaption("");
     // The large type is for the empty-database caption only.
     pnlRight->SetFont(Font());
+    // Tab order: the list of fits from the find box down, then the pages, the window's
+    // buttons last, so the window opens with the focus in the find box and not on Close.
+    pnlLeft->SetTabOrder(0);
+    pnlBase->SetTabOrder(1);
+    pnlBottom->SetTabOrder(2);
     pcFit = Pages(this, pnlRight, "pcFit");
     tsFitting = Sheet(this, pcFit, "tsFitting", "   BRDF Fitting     ");
     tsSplitting = Sheet(this, pcFit, "tsSplitting", "   Spectral DHR Splitting   ");

@@ -122,6 +122,15 @@ TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDra
     EXPECT_FALSE(form->dbmReport->ReadOnly());
 }
 
+TEST_F(FittingWindowTest, OpensWithTheFocusInTheFindBox)
+{
+    OpenWithFit();
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    EXPECT_EQ(UserInput::FocusControl(), form->edFind);
+    UserInput::Type("Pa");
+    EXPECT_EQ(form->edFind->Text(), "Pa");
+}
+
 // A new spectral row typed into the grid cell by cell is posted by Return, takes its place
 // in wavelength order and is drawn on the spectral DHR chart at once; the read-only
 // columns take no typing.
