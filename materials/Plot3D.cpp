@@ -156,14 +156,19 @@ void TFPlot3D::CreateControls()
         return c;
     };
 
-    label(pnlLeft, "Incidence Angle (\xC2\xB0): ", 8, 10);
-    seIncidenceAngle = spin(pnlLeft, "seIncidenceAngle", 160, 6, 0, 89, 4, 60);
+    // The angle and Refresh on top; the pages take the rest of the panel's height.
+    auto *pnlAngle = Make<TPanel>(this, pnlLeft, "pnlAngle");
+    pnlAngle->SetAlign(alTop);
+    pnlAngle->SetHeight(72);
+    pnlAngle->SetBevelOuter(ExtCtrls::bvNone);
+    label(pnlAngle, "Incidence Angle (\xC2\xB0): ", 8, 10);
+    seIncidenceAngle = spin(pnlAngle, "seIncidenceAngle", 160, 6, 0, 89, 4, 60);
     seIncidenceAngle->OnChange = [this](TObject *) {
         if (!updating_)
             IncidenceChange();
     };
     seIncidenceAngle->OnMouseLeave = [this](TObject *) { btnRefresh->SetFocus(); };
-    btnRefresh = button(pnlLeft, "btnRefresh", "Refresh", 8, 36, 244, [this] {
+    btnRefresh = button(pnlAngle, "btnRefresh", "Refresh", 8, 36, 244, [this] {
         ReadSteps();
         Rebuild();
         UpdatePanes();
@@ -171,7 +176,7 @@ void TFPlot3D::CreateControls()
     });
 
     pcControls = Make<TPageControl>(this, pnlLeft, "pcControls");
-    pcControls->SetBounds(0, 72, 260, 600);
+    pcControls->SetAlign(alClient);
     tsView = new TTabSheet(this);
     tsView->SetName("tsView");
     tsView->SetCaption("   View   ");
@@ -186,6 +191,8 @@ void TFPlot3D::CreateControls()
     cbRays = check(tsView, "cbRays", "Rays", 8, 30, true, [this] { Render(); });
     cbBRDF = check(tsView, "cbBRDF", "BRDF", 130, 8, true, [this] { Render(); });
     cbPlane = check(tsView, "cbPlane", "Plane", 130, 30, true, [this] { Render(); });
+    cbBRDF->SetWidth(110);
+    cbPlane->SetWidth(110);
     cbNormalize = check(tsView, "cbNormalize", "Normalize Plot ", 8, 56, true, [this] {
         Rebuild();
         UpdatePanes();

@@ -14,6 +14,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "controls/RzStatus.h"
 #include "materials/tests/MaterialsFixture.h"
+#include "materials/tests/WindowCheck.h"
 
 #include <QDir>
 #include <QImage>
@@ -182,4 +183,21 @@ TEST_F(Plot2DWindowTest, OpensWithBothKindsOfCurvesAndSavesTheVariableOne)
     form->Show();
     QDir().mkpath("screenshots");
     EXPECT_TRUE(form->RenderImage().save("screenshots/plot2d-window.png"));
+}
+
+// At its opening size both pages of curves show every control, caption and pane whole.
+TEST_F(Plot2DWindowTest, BothPagesShownWholeAtTheOpeningSize)
+{
+    Global::CurrentModel = Model();
+    Global::CurrentModel.Count = 1;
+    Global::CurrentModel.Wavelength[1] = 1.55L;
+    Global::CurrentWavelengthIndex = 1;
+    auto *form = new TFPlot2D(app.get());
+    form->Show();
+    for (TRzTabSheet *page : {form->Graph->tsVariable, form->Graph->tsMultiple}) {
+        form->Graph->pcCurves->SetActivePage(page);
+        form->RenderImage();
+        WindowCheck::ExpectPageShownWhole(*form, {form->spClock, form->spWavelength, form->spNVA, form->spNIA,
+                                                  form->btnPlot, form->btnClose});
+    }
 }

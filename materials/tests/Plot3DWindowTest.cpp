@@ -10,6 +10,7 @@
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
 #include "materials/tests/MaterialsFixture.h"
+#include "materials/tests/WindowCheck.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/QtBridge.h"
 #include "platform/widgets/ComCtrls.h"
@@ -136,6 +137,20 @@ TEST_F(Plot3DWindowTest, ClockAndResolutionGroupShownAtTheDefaultSize)
     EXPECT_GE(clock->width(), QFontMetrics(clock->font()).horizontalAdvance("03/15/2023 12:00:00"));
     EXPECT_EQ(form->gbAngularResolution->Caption(), "Angular Resolution");
     EXPECT_EQ(form->sePolarMax->Parent(), form->gbAngularResolution);
+}
+
+// At the window's default size both pages of controls show every control and caption whole.
+TEST_F(Plot3DWindowTest, BothPagesShownWholeAtTheDefaultSize)
+{
+    SetModel(1, 0, 0);
+    form = app->CreateForm<TFPlot3D>();
+    form->Show();
+    form->pcControls->SetActivePage(form->tsView);
+    form->RenderImage();
+    WindowCheck::ExpectPageShownWhole(*form, {form->btnRestoreDefaults, form->cbPlane, form->spClock, form->btnClose});
+    form->pcControls->SetActivePage(form->tsSettings);
+    form->RenderImage();
+    WindowCheck::ExpectPageShownWhole(*form, {form->gbAngularResolution, form->seAzimuthMin, form->cbExcludeGlossy});
 }
 
 TEST_F(Plot3DWindowTest, NarrowQuasiSpecularLobeOpensTheSettingsPageWithAWarning)

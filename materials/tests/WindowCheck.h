@@ -6,6 +6,7 @@
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 #include "controls/RzRadChk.h"
+#include "platform/widgets/StdCtrls.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,9 @@ inline void ExpectShownWhole(TControl *c)
     for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
         const QRect pr(p->mapTo(window, QPoint(0, 0)), p->size());
         EXPECT_TRUE(pr.contains(r)) << c->Name() << " \"" << c->Caption() << "\" sticks out of its parent: "
-                                    << r.width() << " wide at " << r.x() << ", parent " << pr.width() << " at "
-                                    << pr.x();
+                                    << r.width() << "x" << r.height() << " at " << r.x() << "," << r.y()
+                                    << ", parent " << pr.width() << "x" << pr.height() << " at " << pr.x() << ","
+                                    << pr.y();
         if (p == window)
             break;
     }
@@ -49,8 +51,9 @@ inline void ExpectShownWhole(TControl *c)
         EXPECT_LE(total, grid->Width()) << c->Name() << " columns run past the grid";
     }
     const std::string caption = StripAccelerator(c->Caption());
-    if (!caption.empty() && (dynamic_cast<TRzLabel *>(c) || dynamic_cast<TRzBitBtn *>(c)
-                             || dynamic_cast<TRzCheckBox *>(c) || dynamic_cast<TRzGroupBox *>(c)))
+    if (!caption.empty() && (dynamic_cast<TLabel *>(c) || dynamic_cast<TButton *>(c) || dynamic_cast<TCheckBox *>(c)
+                             || dynamic_cast<TRadioButton *>(c) || dynamic_cast<TGroupBox *>(c)
+                             || dynamic_cast<TRzGroupBox *>(c)))
         // A pixel for the rounding of fractional advances.
         EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(caption)), c->Width() + 1)
             << c->Name() << " \"" << caption << "\" is cut";
