@@ -29,6 +29,7 @@
 #include "materials/Materials.h"
 #include "materials/ModelBuilder.h"
 #include "platform/db/DBClient.h"
+#include "materials/tests/WindowCheck.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
 #include "platform/widgets/ComCtrls.h"
@@ -227,6 +228,8 @@ TEST_F(MainWindowGui, DatasetMadeThroughTheWindowIsFoundAgainAfterARestart)
     // Eleven wavelengths from 1 to 2 µm.
     WhenShown<TFRegularW>("FRegularW", [](TFRegularW &w) {
         EXPECT_EQ(w.Caption(), "VELMORA: Regular Wavelength Set");
+        w.RenderImage();
+        WindowCheck::ExpectPageShownWhole(w, {});
         w.edMin->SetText("1");
         w.edMax->SetText("2");
         w.seNumber->SetIntegerValue(11);
@@ -250,6 +253,8 @@ TEST_F(MainWindowGui, DatasetMadeThroughTheWindowIsFoundAgainAfterARestart)
                       pane->Width())
                 << pane->Caption();
         EXPECT_EQ(w.rgVariables->ItemIndex(), 3);
+        w.RenderImage();
+        WindowCheck::ExpectPageShownWhole(w, {w.spKind, w.spDataset, w.rgVariables, w.btnOK});
         EXPECT_FALSE(w.edMax[0]->Visible());
         EXPECT_TRUE(w.edMax[3]->Visible());
         w.edMin[0]->SetText("0");
