@@ -9,6 +9,7 @@
 #include "controls/RzDBChk.h"
 #include "controls/RzDBEdit.h"
 #include "controls/RzDBGrid.h"
+#include "controls/RzDBNav.h"
 #include "controls/RzEdit.h"
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
@@ -18,6 +19,7 @@
 #include "controls/RzTabs.h"
 #include "materials/DHRWL.h"
 #include "materials/Plot2D.h"
+#include "materials/Plot3D.h"
 #include "materials/tests/ChartProbe.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/tests/UserInput.h"
@@ -92,12 +94,20 @@ TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDra
     QImage image = Shot("fitting-brdf-page.png");
     ExpectPageShownWhole(*form, {form->dbcbLogBRDF, form->urlChBRDFs, form->gbFitted,
                                  form->gbSettings, form->dbgBRDF, form->dbgAngles, form->btnEraseFitting,
-                                 form->btnPlot2D, form->btnDHRWL, form->spClock});
+                                 form->btnPlot2D, form->btnDHRWL, form->spClock, form->navBRDF});
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chBRDFs, 0, i), QColor(0, 0, 255)))
             << "measured point " << i;
     // The fitted curve of the second angle (red) goes through its points.
     EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chBRDFs, 7, 1), QColor(255, 0, 0)));
+    // The BRDF grid is read as a whole: typing into it changes nothing.
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    const TRect measured = form->dbgBRDF->CellRect(1, 0);
+    UserInput::Click(*form->dbgBRDF, measured.Left + 5, measured.Top + 5);
+    UserInput::Type("5");
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_EQ(B().State(), DB::TDataSetState::dsBrowse);
+    EXPECT_EQ(B().FieldByName("mBRDF")->AsFloat(), 0.10);
 
     // Page two: the grid of the split rows and R_d drawn in green on its chart.
     form->pcFit->SetActivePage(form->tsSplitting);
@@ -168,6 +178,17 @@ TEST_F(FittingWindowTest, SpectralRowTypedIntoTheGridIsPostedAndDrawn)
     EXPECT_EQ(total[2], std::make_pair(1.5, 0.45));
     const QImage image = Shot("fitting-typed-spectral-row.png");
     EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chSDHR, 0, 2), QColor(0, 0, 0)));
+
+    // A value typed over the first row's DHR is posted when the focus leaves the grid.
+    const TRect firstDHR = grid.CellRect(1, 0);
+    UserInput::Click(grid, firstDHR.Left + 5, firstDHR.Top + 5);
+    UserInput::Type("0.33");
+    EXPECT_NE(S().State(), DB::TDataSetState::dsBrowse);
+    UserInput::Click(*form->edIA0);
+    EXPECT_EQ(S().State(), DB::TDataSetState::dsBrowse);
+    S().First();
+    EXPECT_EQ(S().FieldByName("SDHR")->AsFloat(), 0.33);
+    EXPECT_EQ(ChartProbe::SeriesPointsOf(*form->chSDHR, 0)[0], std::make_pair(0.5, 0.33));
     EXPECT_TRUE(dialogs.Done());
 }
 
@@ -200,12 +221,54 @@ TEST_F(FittingWindowTest, LaunchersAndLinksOpenTheirWindowsOnTheCurrentFit)
     EXPECT_EQ(DHRWL::DHRWLIncidenceAngle, 20.0L);
     whenShown("FPlot2D");
     QTest::mouseClick(form->btnPlot2D->Host(), Qt::LeftButton);
-    whenShown("FSeparateGraph");
-    QTest::mouseClick(form->urlChBRDFs->Host(), Qt::LeftButton);
     EXPECT_EQ(opened, (std::vector<std::string>{"VELMORA: Dependence of DHR on Incidence Angle",
                                                 "VELMORA: Dependence of DHR on Wavelength",
-                                                "VELMORA: 2D (in-plane) BRDF", "VELMORA: 2D Graph"}));
+                                                "VELMORA: 2D (in-plane) BRDF"}));
+
+    // The 3D plot is the program's one window of its kind, made on first use.
+    int shown3D = 0;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FPlot3D, nullptr);
+        ++shown3D;
+        EXPECT_EQ(FPlot3D->Caption().substr(0, 9), "VELMORA: ");
+        FPlot3D->Close();
+    });
+    QTest::mouseClick(form->btnPlot3D->Host(), Qt::LeftButton);
+    EXPECT_EQ(shown3D, 1);
+    EXPECT_EQ(Global::CurrentWavelengthIndex, 3);
+
+    // Each link copies its own chart: told apart by their left axes.
+    struct Link {
+        TRzURLLabel *url;
+        TRzTabSheet *page;
+        TRzTabSheet *inner;
+        TRzPageControl *innerControl;
+        std::string leftAxis;
+    };
+    const Link links[] = {
+        {form->urlChBRDFs, form->tsFitting, form->tsBRDFs, form->pcBRDFCharts, "BRDF (1/sr)"},
+        {form->urlResiduals, form->tsFitting, form->tsResiduals, form->pcBRDFCharts,
+         "Fitted BRDF - Measured BRDF  (1/sr)"},
+        {form->urlSDHR, form->tsSplitting, form->tsSDHR, form->pcSpectralCharts,
+         "Directional-Hemispherical Reflectance (DHR)"},
+        {form->urlR, form->tsSplitting, form->tsR, form->pcSpectralCharts, "Spectral Partial Reflectances"},
+    };
+    for (const Link &link : links) {
+        form->pcFit->SetActivePage(link.page);
+        link.innerControl->SetActivePage(link.inner);
+        std::string axis;
+        QTimer::singleShot(0, [&] {
+            auto *w = dynamic_cast<TFSeparateGraph *>(form->FindComponent("FSeparateGraph"));
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->Caption(), "VELMORA: 2D Graph");
+            axis = ChartProbe::LeftAxisTitle(*w->ch);
+            w->Close();
+        });
+        QTest::mouseClick(link.url->Host(), Qt::LeftButton);
+        EXPECT_EQ(axis, link.leftAxis);
+    }
     EXPECT_TRUE(dialogs.Done());
+    FPlot3D = nullptr;
 }
 
 } // namespace
