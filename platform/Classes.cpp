@@ -1227,3 +1227,29 @@ TPersistent *CreateObject(std::string_view ClassName, TComponent *Owner)
 }
 
 } // namespace Classes
+
+void TStrings::DefineProperties(TFiler *Filer)
+{
+    TPersistent::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Strings",
+        [this](TReader &Reader) {
+            std::vector<std::string> lines;
+            Reader.ReadListBegin();
+            while (!Reader.EndOfList())
+                lines.push_back(Reader.ReadString());
+            Reader.ReadListEnd();
+            BeginUpdate();
+            Clear();
+            for (const std::string &line : lines)
+                Add(line);
+            EndUpdate();
+        },
+        [this](TWriter &Writer) {
+            Writer.WriteListBegin();
+            for (int i = 0; i < Count(); ++i)
+                Writer.WriteString(Get(i));
+            Writer.WriteListEnd();
+        },
+        Count() > 0);
+}

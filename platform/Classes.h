@@ -8,6 +8,7 @@
 // overrides ClassType() to hand out its own meta-object.
 #pragma once
 
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QtCore/qobjectdefs.h>
@@ -389,6 +390,8 @@ public:
     void SaveToFile(const std::string &FileName) const;
 
     void Assign(TPersistent *Source) override;
+    // Streams keep the lines as the list "Strings".
+    void DefineProperties(TFiler *Filer) override;
 
     std::string LineBreak = "\r\n";
     char Delimiter = ',';
@@ -510,4 +513,153 @@ std::string_view UnqualifiedName(std::string_view Name);
 bool SameText(std::string_view a, std::string_view b);
 bool IsValidIdent(std::string_view Ident);
 
+} // namespace Classes
+
+// ---------------------------------------------------------------------------------
+// Component streaming: a tree of components with their published properties in a
+// binary form (our own signature, every value type-tagged) or a text form
+// ("object Name: TClass", "Property = value" lines, "end"), and conversion between
+// the two. Readers check every length, count and nesting depth against the bytes
+// present and never leave the target half-loaded.
+
+class TReader;
+class TWriter;
+
+class EFilerError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+// A text form that does not parse; the message names the line.
+class EParserError : public EFilerError {
+public:
+    using EFilerError::EFilerError;
+};
+
+namespace Classes {
+// Tags of the values of the binary form.
+enum class TValueType : std::uint8_t {
+    vaNull,       // ends a list, a collection or a child list
+    vaList,       // values up to vaNull
+    vaInt32,
+    vaInt64,
+    vaFalse,
+    vaTrue,
+    vaIdent,      // enumeration value, component reference or method name
+    vaSet,        // identifiers up to an empty one
+    vaExtended,   // 10-byte Extended
+    vaString,     // UTF-8 with a 32-bit length
+    vaBinary,     // bytes with a 32-bit length
+    vaCollection, // items, each vaList then properties, up to vaNull
+    vaNil
+};
+// Nesting of components, lists and collections that readers accept.
+constexpr int MaxStreamDepth = 32;
+} // namespace Classes
+
+using TReaderProc = std::function<void(TReader &Reader)>;
+using TWriterProc = std::function<void(TWriter &Writer)>;
+using TStreamProc = std::function<void(TStream &Stream)>;
+
+// What TPersistent::DefineProperties talks to: it defines properties that are not
+// published, with the routines that read and write them.
+class TFiler : public TObject {
+public:
+    TComponent *Root() const { return root_; }
+    // Name is the property's own name; the filer puts the path of sub-objects before it.
+    virtual void DefineProperty(const std::string &Name, const TReaderProc &ReadData,
+                                const TWriterProc &WriteData, bool HasData) = 0;
+    virtual void DefineBinaryProperty(const std::string &Name, const TStreamProc &ReadData,
+                                      const TStreamProc &WriteData, bool HasData) = 0;
+
+protected:
+    TComponent *root_ = nullptr;
+};
+
+// Writes components in the binary form.
+class TWriter : public TFiler {
+public:
+    explicit TWriter(TStream &Stream);
+    ~TWriter() override;
+
+    // The filer signature, then Root with its properties and what it owns.
+    void WriteRootComponent(TComponent *Root);
+
+    // For DefineProperty routines: the value (or list of values) of the property.
+    void WriteInteger(std::int64_t Value);
+    void WriteBoolean(bool Value);
+    void WriteFloat(long double Value);
+    void WriteString(const std::string &Value);
+    void WriteIdent(const std::string &Value);
+    void WriteListBegin();
+    void WriteListEnd();
+
+    void DefineProperty(const std::string &Name, const TReaderProc &ReadData, const TWriterProc &WriteData,
+                        bool HasData) override;
+    void DefineBinaryProperty(const std::string &Name, const TStreamProc &ReadData,
+                              const TStreamProc &WriteData, bool HasData) override;
+
+    struct TState;
+
+private:
+    TStream &stream_;
+    std::unique_ptr<TState> state_;
+};
+
+// Reads components from the binary form.
+class TReader : public TFiler {
+public:
+    explicit TReader(TStream &Stream);
+    ~TReader() override;
+
+    // Reads the stream into Root, which must be of the class the stream names. The
+    // whole stream is checked and read into a scratch object of Root's class first,
+    // so an error (EFilerError, EReadError, EClassNotFound) leaves Root as it was.
+    // Properties are set in stream order, references by name are fixed up when
+    // everything is read, then every loaded component hears Loaded, owned ones first.
+    void ReadRootComponent(TComponent *Root);
+
+    // Answers whether to skip an unknown or unacceptable property (or an unresolved
+    // reference); the default asks OnError and else answers false, and the read fails.
+    virtual bool Error(const std::string &Message);
+    std::function<bool(TReader &Reader, const std::string &Message)> OnError;
+    // Finds the handler an event property names; the default binds a method of the
+    // root declared Q_INVOKABLE with one TObject * argument. An empty result is an error.
+    std::function<TNotifyEvent(TReader &Reader, const std::string &MethodName)> OnFindMethod;
+    virtual TNotifyEvent FindMethod(const std::string &MethodName);
+
+    // For DefineProperty routines: the value of the property, element by element in a list.
+    std::int64_t ReadInteger();
+    bool ReadBoolean();
+    long double ReadFloat();
+    std::string ReadString();
+    std::string ReadIdent();
+    void ReadListBegin();
+    bool EndOfList() const;
+    void ReadListEnd();
+
+    void DefineProperty(const std::string &Name, const TReaderProc &ReadData, const TWriterProc &WriteData,
+                        bool HasData) override;
+    void DefineBinaryProperty(const std::string &Name, const TStreamProc &ReadData,
+                              const TStreamProc &WriteData, bool HasData) override;
+
+    struct TState;
+
+private:
+    TStream &stream_;
+    std::unique_ptr<TState> state_;
+};
+
+namespace Classes {
+// The binary form of Instance and what it owns.
+void WriteComponent(TStream &Stream, TComponent *Instance);
+// Reads the binary form into Instance (TReader::ReadRootComponent).
+void ReadComponent(TStream &Stream, TComponent *Instance);
+// Conversion between the forms; the input is checked as a reader checks it.
+void ObjectBinaryToText(TStream &Input, TStream &Output);
+void ObjectTextToBinary(TStream &Input, TStream &Output);
+// The text form of Instance.
+std::string ComponentToText(TComponent *Instance);
+// Reads a text form into Instance; Reader, when given, gets the hooks set first.
+void ReadComponentText(std::string_view Text, TComponent *Instance,
+                       const std::function<void(TReader &Reader)> &Setup = {});
 } // namespace Classes

@@ -111,6 +111,8 @@ TTypeKind KindOf(const QMetaProperty &prop)
     }
     if (type == QMetaType::fromType<long double>())
         return TTypeKind::tkFloat;
+    if (type == QMetaType::fromType<TNotifyEvent>())
+        return TTypeKind::tkMethod;
     if (type == QMetaType::fromType<std::string>())
         return TTypeKind::tkString;
     return TTypeKind::tkUnknown;
@@ -245,7 +247,7 @@ std::int64_t ParseSet(const QMetaEnum &e, std::string_view text)
     return bits;
 }
 
-std::string FloatText(long double value, bool extended)
+std::string FloatTextOf(long double value, bool extended)
 {
     char buf[64];
     const int first = extended ? 18 : 15, last = extended ? 21 : 17;
@@ -259,7 +261,7 @@ std::string FloatText(long double value, bool extended)
     return buf;
 }
 
-long double ParseFloat(std::string_view text)
+long double ParseFloatText(std::string_view text)
 {
     std::istringstream in{std::string(Trim(text))};
     in.imbue(std::locale::classic());
@@ -463,6 +465,41 @@ void SetObjectProp(TObject *Instance, std::string_view PropName, TObject *Value)
     Write(Instance, prop, QVariant(prop.metaType(), &p));
 }
 
+TNotifyEvent GetMethodProp(const TObject *Instance, std::string_view PropName)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    if (KindOf(prop) != TTypeKind::tkMethod)
+        Invalid();
+    return Read(Instance, prop).value<TNotifyEvent>();
+}
+
+void SetMethodProp(TObject *Instance, std::string_view PropName, const TNotifyEvent &Value)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    if (KindOf(prop) != TTypeKind::tkMethod)
+        Invalid();
+    Write(Instance, prop, QVariant::fromValue(Value));
+}
+
+TNotifyEvent MethodHandler(TObject *Instance, std::string_view MethodName)
+{
+    if (!Instance)
+        return {};
+    const QMetaObject *meta = Instance->ClassType();
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.parameterCount() != 1 || m.parameterMetaType(0) != QMetaType::fromType<TObject *>()
+            || !Classes::SameText(m.name().toStdString(), MethodName))
+            continue;
+        return [Instance, m](TObject *Sender) { m.invokeOnGadget(Instance, Q_ARG(TObject *, Sender)); };
+    }
+    return {};
+}
+
+std::string FloatToText(long double Value, bool Extended) { return FloatTextOf(Value, Extended); }
+
+long double TextToFloat(std::string_view Text) { return ParseFloatText(Text); }
+
 std::string GetPropText(const TObject *Instance, std::string_view PropName)
 {
     const QMetaProperty prop = FindProp(Instance, PropName);
@@ -476,7 +513,7 @@ std::string GetPropText(const TObject *Instance, std::string_view PropName)
     case TTypeKind::tkSet:
         return GetSetProp(Instance, PropName, true);
     case TTypeKind::tkFloat:
-        return FloatText(GetFloatProp(Instance, PropName),
+        return FloatTextOf(GetFloatProp(Instance, PropName),
                          prop.metaType() == QMetaType::fromType<long double>());
     case TTypeKind::tkString:
         return GetStrProp(Instance, PropName);
@@ -488,6 +525,8 @@ std::string GetPropText(const TObject *Instance, std::string_view PropName)
             return c->Name();
         return "(" + obj->ClassName() + ")";
     }
+    case TTypeKind::tkMethod:
+        return std::string();
     case TTypeKind::tkUnknown:
         break;
     }
@@ -517,12 +556,13 @@ void SetPropText(TObject *Instance, std::string_view PropName, std::string_view 
         SetSetProp(Instance, PropName, Value);
         return;
     case TTypeKind::tkFloat:
-        SetFloatProp(Instance, PropName, ParseFloat(Value));
+        SetFloatProp(Instance, PropName, ParseFloatText(Value));
         return;
     case TTypeKind::tkString:
         SetStrProp(Instance, PropName, std::string(Value));
         return;
     case TTypeKind::tkClass:
+    case TTypeKind::tkMethod:
     case TTypeKind::tkUnknown:
         break;
     }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@
 class TObject;
 class TPersistent;
 struct QMetaObject;
+
+using TNotifyEvent = std::function<void(TObject *Sender)>;
 
 namespace TypInfo {
 
@@ -31,7 +34,8 @@ enum class TTypeKind {
     tkBool,
     tkSet,
     tkString,
-    tkClass
+    tkClass,
+    tkMethod // an event: a TNotifyEvent property
 };
 
 struct TPropInfo {
@@ -66,6 +70,19 @@ long double GetFloatProp(const TObject *Instance, std::string_view PropName);
 void SetFloatProp(TObject *Instance, std::string_view PropName, long double Value);
 TObject *GetObjectProp(const TObject *Instance, std::string_view PropName);
 void SetObjectProp(TObject *Instance, std::string_view PropName, TObject *Value);
+
+// Events. Text forms name the handler, so GetPropText gives an empty text for them.
+TNotifyEvent GetMethodProp(const TObject *Instance, std::string_view PropName);
+void SetMethodProp(TObject *Instance, std::string_view PropName, const TNotifyEvent &Value);
+// A handler that calls the method MethodName of Instance's class, declared
+// Q_INVOKABLE with one TObject * argument; empty when the class has no such method.
+TNotifyEvent MethodHandler(TObject *Instance, std::string_view MethodName);
+
+// Floats as text forms write them: the shortest text that reads back to the same
+// value (18 to 21 significant digits for Extended); the reverse raises
+// EPropertyError "Invalid property value".
+std::string FloatToText(long double Value, bool Extended);
+long double TextToFloat(std::string_view Text);
 
 // Any property as text: integers in decimal, truth values "True"/"False", enumerations
 // by identifier, sets as "[a,b]", floats with a full stop and 19 significant digits,

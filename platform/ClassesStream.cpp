@@ -1,0 +1,1579 @@
+// Component streaming. Both forms are read into one neutral tree of typed values
+// first (every length and depth checked), so conversion between the forms is a
+// matter of reading one and writing the other, and objects are only touched once the
+// whole stream is known to be well formed.
+#include "platform/Classes.h"
+
+#include "platform/TypInfo.h"
+
+#include <QtCore/qmetaobject.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <set>
+
+using Classes::MaxStreamDepth;
+using Classes::TValueType;
+using TypInfo::TTypeKind;
+
+namespace {
+
+constexpr char Signature[4] = {'V', 'M', 'F', '1'};
+
+struct TPropNode;
+
+struct TValue {
+    TValueType Type = TValueType::vaNil;
+    std::int64_t Int = 0;
+    long double Float = 0;
+    std::string Text;                          // vaIdent, vaString
+    std::vector<std::string> Set;              // vaSet
+    std::vector<std::uint8_t> Binary;          // vaBinary
+    std::vector<TValue> List;                  // vaList
+    std::vector<std::vector<TPropNode>> Items; // vaCollection
+};
+
+struct TPropNode {
+    std::string Name;
+    TValue Value;
+};
+
+struct TObjectNode {
+    std::string ClassName;
+    std::string Name;
+    std::vector<TPropNode> Props;
+    std::vector<TObjectNode> Children;
+};
+
+[[noreturn]] void Corrupt(const std::string &what) { throw EFilerError("Invalid stream format: " + what); }
+
+bool IsIdentChar(char c, bool first)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (!first && c >= '0' && c <= '9');
+}
+
+// A property path: identifiers joined by full stops.
+bool IsDottedIdent(std::string_view s)
+{
+    if (s.empty())
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = s.find('.', start);
+        if (!Classes::IsValidIdent(s.substr(start, dot == std::string_view::npos ? dot : dot - start)))
+            return false;
+        if (dot == std::string_view::npos)
+            return true;
+        start = dot + 1;
+    }
+}
+
+TValue IntValue(std::int64_t v)
+{
+    TValue r;
+    r.Type = (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+                 ? TValueType::vaInt32
+                 : TValueType::vaInt64;
+    r.Int = v;
+    return r;
+}
+
+TValue TypedValue(TValueType type, std::string text = {})
+{
+    TValue r;
+    r.Type = type;
+    r.Text = std::move(text);
+    return r;
+}
+
+// ---------------------------------------------------------------- binary form
+
+class TBinaryIn {
+public:
+    explicit TBinaryIn(TStream &s) : s_(s) {}
+
+    TObjectNode ReadRoot()
+    {
+        char sig[4];
+        if (s_.Remaining() < sizeof sig)
+            Corrupt("the stream is too short");
+        s_.ReadBuffer(sig, sizeof sig);
+        if (!std::equal(sig, sig + 4, Signature))
+            Corrupt("the signature is missing");
+        return ReadObject(1);
+    }
+
+private:
+    std::uint8_t Byte()
+    {
+        if (s_.Remaining() < 1)
+            Corrupt("the stream ends early");
+        return s_.ReadUInt8();
+    }
+    std::string Ident()
+    {
+        const std::size_t n = Byte();
+        if (s_.Remaining() < n)
+            Corrupt("a name is longer than the stream");
+        return s_.ReadString(n);
+    }
+    std::size_t Length()
+    {
+        if (s_.Remaining() < 4)
+            Corrupt("the stream ends early");
+        const std::uint32_t n = s_.ReadUInt32();
+        if (n > s_.Remaining())
+            Corrupt("a length of " + std::to_string(n) + " bytes is more than the " +
+                    std::to_string(s_.Remaining()) + " bytes left");
+        return n;
+    }
+    void Depth(int depth)
+    {
+        if (depth > MaxStreamDepth)
+            Corrupt("nesting is deeper than " + std::to_string(MaxStreamDepth));
+    }
+
+    TObjectNode ReadObject(int depth)
+    {
+        Depth(depth);
+        TObjectNode node;
+        node.ClassName = Ident();
+        if (!Classes::IsValidIdent(node.ClassName))
+            Corrupt("invalid class name");
+        node.Name = Ident();
+        if (!node.Name.empty() && !Classes::IsValidIdent(node.Name))
+            Corrupt("invalid component name");
+        node.Props = ReadProps(depth);
+        for (;;) {
+            const std::uint8_t tag = Byte();
+            if (tag == 0)
+                break;
+            if (tag != static_cast<std::uint8_t>(TValueType::vaList))
+                Corrupt("a child component is expected");
+            node.Children.push_back(ReadObject(depth + 1));
+        }
+        return node;
+    }
+
+    std::vector<TPropNode> ReadProps(int depth)
+    {
+        std::vector<TPropNode> props;
+        for (;;) {
+            std::string name = Ident();
+            if (name.empty())
+                return props;
+            if (!IsDottedIdent(name))
+                Corrupt("invalid property name");
+            props.push_back({std::move(name), ReadValue(depth)});
+        }
+    }
+
+    TValue ReadValue(int depth)
+    {
+        const std::uint8_t tag = Byte();
+        if (tag > static_cast<std::uint8_t>(TValueType::vaNil) || tag == 0)
+            Corrupt("unknown value type " + std::to_string(tag));
+        TValue v;
+        v.Type = static_cast<TValueType>(tag);
+        switch (v.Type) {
+        case TValueType::vaList:
+            Depth(depth + 1);
+            for (;;) {
+                if (s_.Remaining() < 1)
+                    Corrupt("the stream ends early");
+                if (s_.ReadByte() == 0)
+                    break;
+                s_.Seek(-1, Streams::TSeekOrigin::soCurrent);
+                v.List.push_back(ReadValue(depth + 1));
+            }
+            break;
+        case TValueType::vaInt32:
+            if (s_.Remaining() < 4)
+                Corrupt("the stream ends early");
+            v.Int = s_.ReadInt32();
+            break;
+        case TValueType::vaInt64:
+            if (s_.Remaining() < 8)
+                Corrupt("the stream ends early");
+            v.Int = s_.ReadInt64();
+            break;
+        case TValueType::vaIdent:
+            v.Text = Ident();
+            if (!IsDottedIdent(v.Text))
+                Corrupt("invalid identifier");
+            break;
+        case TValueType::vaSet:
+            for (;;) {
+                std::string e = Ident();
+                if (e.empty())
+                    break;
+                if (!Classes::IsValidIdent(e))
+                    Corrupt("invalid set element");
+                v.Set.push_back(std::move(e));
+            }
+            break;
+        case TValueType::vaExtended:
+            if (s_.Remaining() < 10)
+                Corrupt("the stream ends early");
+            v.Float = s_.ReadExtended();
+            break;
+        case TValueType::vaString:
+            v.Text = s_.ReadString(Length());
+            break;
+        case TValueType::vaBinary:
+            v.Binary = s_.ReadBytes(Length());
+            break;
+        case TValueType::vaCollection:
+            Depth(depth + 1);
+            for (;;) {
+                const std::uint8_t t = Byte();
+                if (t == 0)
+                    break;
+                if (t != static_cast<std::uint8_t>(TValueType::vaList))
+                    Corrupt("a collection item is expected");
+                v.Items.push_back(ReadProps(depth + 1));
+            }
+            break;
+        case TValueType::vaNull:
+        case TValueType::vaFalse:
+        case TValueType::vaTrue:
+        case TValueType::vaNil:
+            break;
+        }
+        return v;
+    }
+
+    TStream &s_;
+};
+
+class TBinaryOut {
+public:
+    explicit TBinaryOut(TStream &s) : s_(s) {}
+
+    void WriteRoot(const TObjectNode &node)
+    {
+        s_.WriteBuffer(Signature, sizeof Signature);
+        WriteObject(node);
+    }
+
+private:
+    void Ident(const std::string &s)
+    {
+        if (s.size() > 255)
+            throw EFilerError("Name too long: " + s.substr(0, 40) + "...");
+        s_.WriteUInt8(static_cast<std::uint8_t>(s.size()));
+        s_.WriteString(s);
+    }
+    void Tag(TValueType t) { s_.WriteUInt8(static_cast<std::uint8_t>(t)); }
+    void Length(std::size_t n)
+    {
+        if (n > std::numeric_limits<std::uint32_t>::max())
+            throw EFilerError("Property value too large for a stream");
+        s_.WriteUInt32(static_cast<std::uint32_t>(n));
+    }
+    void WriteObject(const TObjectNode &node)
+    {
+        Ident(node.ClassName);
+        Ident(node.Name);
+        WriteProps(node.Props);
+        for (const TObjectNode &child : node.Children) {
+            Tag(TValueType::vaList);
+            WriteObject(child);
+        }
+        Tag(TValueType::vaNull);
+    }
+    void WriteProps(const std::vector<TPropNode> &props)
+    {
+        for (const TPropNode &p : props) {
+            Ident(p.Name);
+            WriteValue(p.Value);
+        }
+        Ident({});
+    }
+    void WriteValue(const TValue &v)
+    {
+        Tag(v.Type);
+        switch (v.Type) {
+        case TValueType::vaList:
+            for (const TValue &e : v.List)
+                WriteValue(e);
+            Tag(TValueType::vaNull);
+            break;
+        case TValueType::vaInt32:
+            s_.WriteInt32(static_cast<std::int32_t>(v.Int));
+            break;
+        case TValueType::vaInt64:
+            s_.WriteInt64(v.Int);
+            break;
+        case TValueType::vaIdent:
+            Ident(v.Text);
+            break;
+        case TValueType::vaSet:
+            for (const std::string &e : v.Set)
+                Ident(e);
+            Ident({});
+            break;
+        case TValueType::vaExtended:
+            s_.WriteExtended(v.Float);
+            break;
+        case TValueType::vaString:
+            Length(v.Text.size());
+            s_.WriteString(v.Text);
+            break;
+        case TValueType::vaBinary:
+            Length(v.Binary.size());
+            s_.WriteBytes(v.Binary);
+            break;
+        case TValueType::vaCollection:
+            for (const std::vector<TPropNode> &item : v.Items) {
+                Tag(TValueType::vaList);
+                WriteProps(item);
+            }
+            Tag(TValueType::vaNull);
+            break;
+        case TValueType::vaNull:
+        case TValueType::vaFalse:
+        case TValueType::vaTrue:
+        case TValueType::vaNil:
+            break;
+        }
+    }
+
+    TStream &s_;
+};
+
+// ---------------------------------------------------------------- text form
+
+std::string QuotedString(const std::string &s)
+{
+    std::string out;
+    bool inQuotes = false;
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127) {
+            if (inQuotes)
+                out += '\'';
+            inQuotes = false;
+            out += '#' + std::to_string(c);
+            continue;
+        }
+        if (!inQuotes)
+            out += '\'';
+        inQuotes = true;
+        out += ch;
+        if (ch == '\'')
+            out += '\'';
+    }
+    if (inQuotes)
+        out += '\'';
+    return out.empty() ? "''" : out;
+}
+
+std::string FloatText(long double v)
+{
+    if (std::isnan(v))
+        return std::signbit(v) ? "-NAN" : "+NAN";
+    if (std::isinf(v))
+        return v < 0 ? "-INF" : "+INF";
+    std::string t = TypInfo::FloatToText(v, true);
+    // A float keeps a point or exponent, so the text reads back as a float.
+    if (t.find_first_of(".eE") == std::string::npos)
+        t += ".0";
+    return t;
+}
+
+class TTextOut {
+public:
+    std::string Text;
+
+    void WriteObject(const TObjectNode &node, int indent)
+    {
+        Line(indent, "object " + (node.Name.empty() ? node.ClassName : node.Name + ": " + node.ClassName));
+        for (const TPropNode &p : node.Props)
+            WriteProp(p, indent + 1);
+        for (const TObjectNode &child : node.Children)
+            WriteObject(child, indent + 1);
+        Line(indent, "end");
+    }
+
+private:
+    void Line(int indent, const std::string &s)
+    {
+        Text.append(static_cast<std::size_t>(indent) * 2, ' ');
+        Text += s;
+        Text += '\n';
+    }
+    void WriteProp(const TPropNode &p, int indent)
+    {
+        Text.append(static_cast<std::size_t>(indent) * 2, ' ');
+        Text += p.Name + " = ";
+        WriteValue(p.Value, indent);
+        Text += '\n';
+    }
+    void WriteValue(const TValue &v, int indent)
+    {
+        switch (v.Type) {
+        case TValueType::vaList:
+            Text += '(';
+            for (const TValue &e : v.List) {
+                Text += '\n';
+                Text.append(static_cast<std::size_t>(indent + 1) * 2, ' ');
+                WriteValue(e, indent + 1);
+            }
+            Text += ')';
+            break;
+        case TValueType::vaInt32:
+        case TValueType::vaInt64:
+            Text += std::to_string(v.Int);
+            break;
+        case TValueType::vaFalse:
+            Text += "False";
+            break;
+        case TValueType::vaTrue:
+            Text += "True";
+            break;
+        case TValueType::vaIdent:
+            Text += v.Text;
+            break;
+        case TValueType::vaSet: {
+            Text += '[';
+            for (std::size_t i = 0; i < v.Set.size(); ++i)
+                Text += (i ? ", " : "") + v.Set[i];
+            Text += ']';
+            break;
+        }
+        case TValueType::vaExtended:
+            Text += FloatText(v.Float);
+            break;
+        case TValueType::vaString:
+            Text += QuotedString(v.Text);
+            break;
+        case TValueType::vaBinary: {
+            static const char hex[] = "0123456789ABCDEF";
+            Text += '{';
+            for (std::size_t i = 0; i < v.Binary.size(); ++i) {
+                if (i % 32 == 0) {
+                    Text += '\n';
+                    Text.append(static_cast<std::size_t>(indent + 1) * 2, ' ');
+                }
+                Text += hex[v.Binary[i] >> 4];
+                Text += hex[v.Binary[i] & 15];
+            }
+            Text += '}';
+            break;
+        }
+        case TValueType::vaCollection:
+            Text += '<';
+            for (const std::vector<TPropNode> &item : v.Items) {
+                Text += '\n';
+                Line(indent + 1, "item");
+                for (const TPropNode &p : item)
+                    WriteProp(p, indent + 2);
+                Text.append(static_cast<std::size_t>(indent + 1) * 2, ' ');
+                Text += "end";
+            }
+            Text += '>';
+            break;
+        case TValueType::vaNil:
+        case TValueType::vaNull:
+            Text += "nil";
+            break;
+        }
+    }
+};
+
+class TTextIn {
+public:
+    explicit TTextIn(std::string_view text) : t_(text) {}
+
+    TObjectNode ReadRoot()
+    {
+        TObjectNode node = ReadObject(1);
+        Blank();
+        if (p_ < t_.size())
+            Fail("text after the final 'end'");
+        return node;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string &what) const
+    {
+        const long line = 1 + std::count(t_.begin(), t_.begin() + static_cast<std::ptrdiff_t>(p_), '\n');
+        throw EParserError("Line " + std::to_string(line) + ": " + what);
+    }
+    void Depth(int depth) const
+    {
+        if (depth > MaxStreamDepth)
+            Fail("nesting is deeper than " + std::to_string(MaxStreamDepth));
+    }
+    void Blank()
+    {
+        while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\t' || t_[p_] == '\r' || t_[p_] == '\n'))
+            ++p_;
+    }
+    bool At(char c)
+    {
+        Blank();
+        return p_ < t_.size() && t_[p_] == c;
+    }
+    void Expect(char c)
+    {
+        if (!At(c))
+            Fail(std::string("'") + c + "' expected");
+        ++p_;
+    }
+    // An identifier, with full stops when Dotted.
+    std::string Ident(bool dotted = false)
+    {
+        Blank();
+        const std::size_t start = p_;
+        while (p_ < t_.size() && (IsIdentChar(t_[p_], p_ == start) || (dotted && p_ > start && t_[p_] == '.')))
+            ++p_;
+        if (p_ == start)
+            Fail("identifier expected");
+        std::string s(t_.substr(start, p_ - start));
+        if (dotted && !IsDottedIdent(s))
+            Fail("invalid name '" + s + "'");
+        if (s.size() > 255)
+            Fail("name too long");
+        return s;
+    }
+    bool PeekWord(std::string_view word)
+    {
+        Blank();
+        if (t_.substr(p_, word.size()) != word)
+            return false;
+        const std::size_t after = p_ + word.size();
+        return after >= t_.size() || !IsIdentChar(t_[after], false);
+    }
+
+    TObjectNode ReadObject(int depth)
+    {
+        Depth(depth);
+        if (!PeekWord("object"))
+            Fail("'object' expected");
+        p_ += 6;
+        TObjectNode node;
+        std::string first = Ident();
+        if (At(':')) {
+            ++p_;
+            node.Name = std::move(first);
+            node.ClassName = Ident();
+        } else {
+            node.ClassName = std::move(first);
+        }
+        for (;;) {
+            if (PeekWord("end")) {
+                p_ += 3;
+                return node;
+            }
+            if (PeekWord("object")) {
+                node.Children.push_back(ReadObject(depth + 1));
+                continue;
+            }
+            if (p_ >= t_.size())
+                Fail("'end' expected");
+            node.Props.push_back(ReadProp(depth));
+        }
+    }
+
+    TPropNode ReadProp(int depth)
+    {
+        TPropNode p;
+        p.Name = Ident(true);
+        Expect('=');
+        p.Value = ReadValue(depth);
+        return p;
+    }
+
+    TValue ReadValue(int depth)
+    {
+        Blank();
+        if (p_ >= t_.size())
+            Fail("value expected");
+        const char c = t_[p_];
+        if (c == '\'' || c == '#')
+            return TypedValue(TValueType::vaString, ReadString());
+        if (c == '-' || c == '+' || (c >= '0' && c <= '9'))
+            return ReadNumber();
+        if (c == '[')
+            return ReadSet();
+        if (c == '{')
+            return ReadBinary();
+        if (c == '(') {
+            Depth(depth + 1);
+            ++p_;
+            TValue v = TypedValue(TValueType::vaList);
+            while (!At(')')) {
+                if (p_ >= t_.size())
+                    Fail("')' expected");
+                v.List.push_back(ReadValue(depth + 1));
+            }
+            ++p_;
+            return v;
+        }
+        if (c == '<') {
+            Depth(depth + 1);
+            ++p_;
+            TValue v = TypedValue(TValueType::vaCollection);
+            while (!At('>')) {
+                if (!PeekWord("item"))
+                    Fail("'item' expected");
+                p_ += 4;
+                std::vector<TPropNode> props;
+                while (!PeekWord("end")) {
+                    if (p_ >= t_.size())
+                        Fail("'end' expected");
+                    props.push_back(ReadProp(depth + 1));
+                }
+                p_ += 3;
+                v.Items.push_back(std::move(props));
+            }
+            ++p_;
+            return v;
+        }
+        std::string id = Ident(true);
+        if (Classes::SameText(id, "True"))
+            return TypedValue(TValueType::vaTrue);
+        if (Classes::SameText(id, "False"))
+            return TypedValue(TValueType::vaFalse);
+        if (Classes::SameText(id, "nil"))
+            return TypedValue(TValueType::vaNil);
+        return TypedValue(TValueType::vaIdent, std::move(id));
+    }
+
+    // Quoted parts and character codes that follow each other directly make one
+    // text; a '+' joins parts across line breaks.
+    std::string ReadString()
+    {
+        std::string out;
+        for (;;) {
+            const std::size_t partEnd = p_;
+            Blank();
+            if (p_ < t_.size() && t_[p_] == '+') {
+                ++p_;
+                Blank();
+                if (p_ >= t_.size() || (t_[p_] != '\'' && t_[p_] != '#'))
+                    Fail("string expected after '+'");
+            } else {
+                p_ = partEnd;
+            }
+            if (p_ < t_.size() && t_[p_] == '\'') {
+                ++p_;
+                for (;;) {
+                    if (p_ >= t_.size() || t_[p_] == '\n' || t_[p_] == '\r')
+                        Fail("unterminated string");
+                    if (t_[p_] == '\'') {
+                        if (p_ + 1 < t_.size() && t_[p_ + 1] == '\'') {
+                            out += '\'';
+                            p_ += 2;
+                            continue;
+                        }
+                        ++p_;
+                        break;
+                    }
+                    out += t_[p_++];
+                }
+            } else if (p_ < t_.size() && t_[p_] == '#') {
+                ++p_;
+                const std::size_t start = p_;
+                long code = 0;
+                while (p_ < t_.size() && t_[p_] >= '0' && t_[p_] <= '9' && p_ - start < 8)
+                    code = code * 10 + (t_[p_++] - '0');
+                if (p_ == start || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                    Fail("invalid character code");
+                AppendUtf8(out, static_cast<char32_t>(code));
+            } else {
+                return out;
+            }
+        }
+    }
+
+    static void AppendUtf8(std::string &out, char32_t c)
+    {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+
+    TValue ReadNumber()
+    {
+        const std::size_t start = p_;
+        if (t_[p_] == '-' || t_[p_] == '+')
+            ++p_;
+        for (const char *special : {"INF", "NAN"})
+            if (t_.substr(p_, 3) == special) {
+                p_ += 3;
+                TValue v = TypedValue(TValueType::vaExtended);
+                const bool negative = t_[start] == '-';
+                v.Float = special[0] == 'I' ? (negative ? -HUGE_VALL : HUGE_VALL)
+                                            : (negative ? -std::nanl("") : std::nanl(""));
+                return v;
+            }
+        bool isFloat = false;
+        while (p_ < t_.size()) {
+            const char c = t_[p_];
+            if (c >= '0' && c <= '9') {
+                ++p_;
+            } else if (c == '.' || c == 'e' || c == 'E') {
+                isFloat = true;
+                ++p_;
+                if (c != '.' && p_ < t_.size() && (t_[p_] == '-' || t_[p_] == '+'))
+                    ++p_;
+            } else {
+                break;
+            }
+        }
+        const std::string token(t_.substr(start, p_ - start));
+        if (p_ - start > 64)
+            Fail("number too long");
+        if (isFloat) {
+            TValue v = TypedValue(TValueType::vaExtended);
+            try {
+                v.Float = TypInfo::TextToFloat(token);
+            } catch (const EPropertyError &) {
+                Fail("invalid number '" + token + "'");
+            }
+            return v;
+        }
+        errno = 0;
+        char *end = nullptr;
+        const long long n = std::strtoll(token.c_str(), &end, 10);
+        if (token.empty() || *end != '\0' || errno == ERANGE)
+            Fail("invalid integer '" + token + "'");
+        return IntValue(n);
+    }
+
+    TValue ReadSet()
+    {
+        Expect('[');
+        TValue v = TypedValue(TValueType::vaSet);
+        if (At(']')) {
+            ++p_;
+            return v;
+        }
+        for (;;) {
+            v.Set.push_back(Ident());
+            if (At(']')) {
+                ++p_;
+                return v;
+            }
+            Expect(',');
+        }
+    }
+
+    TValue ReadBinary()
+    {
+        Expect('{');
+        TValue v = TypedValue(TValueType::vaBinary);
+        int high = -1;
+        for (;;) {
+            Blank();
+            if (p_ >= t_.size())
+                Fail("'}' expected");
+            const char c = t_[p_++];
+            if (c == '}')
+                break;
+            int d;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else
+                Fail("hexadecimal digit expected");
+            if (high < 0) {
+                high = d;
+            } else {
+                v.Binary.push_back(static_cast<std::uint8_t>(high * 16 + d));
+                high = -1;
+            }
+        }
+        if (high >= 0)
+            Fail("odd number of hexadecimal digits");
+        return v;
+    }
+
+    std::string_view t_;
+    std::size_t p_ = 0;
+};
+
+std::string ClassNameOf(const TObject *o) { return std::string(Classes::UnqualifiedName(o->ClassType()->className())); }
+
+// The components written inside Parent: those it owns that sit in no other parent,
+// and, below the root, the root's components whose parent it is (controls on a panel).
+std::vector<TComponent *> ChildrenOf(TComponent *Parent, TComponent *Root)
+{
+    std::vector<TComponent *> out;
+    for (int i = 0; i < Parent->ComponentCount(); ++i) {
+        TComponent *c = Parent->Components(i);
+        TComponent *p = c->HasParent() ? c->GetParentComponent() : nullptr;
+        if (!p || p == Parent || (Parent == Root && p->Owner() != Root && p != Root))
+            out.push_back(c);
+    }
+    if (Parent != Root)
+        for (int i = 0; i < Root->ComponentCount(); ++i) {
+            TComponent *c = Root->Components(i);
+            if (c->Owner() != Parent && c->HasParent() && c->GetParentComponent() == Parent)
+                out.push_back(c);
+        }
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TWriter
+
+struct TWriter::TState {
+    std::string prefix;            // path of the sub-object whose properties are written
+    std::vector<TPropNode> *props = nullptr;
+    std::vector<TValue> stack;     // open lists of a DefineProperty routine
+    std::optional<TValue> value;   // what the routine wrote
+
+    void Put(TValue v)
+    {
+        if (!stack.empty())
+            stack.back().List.push_back(std::move(v));
+        else if (value)
+            throw EFilerError("A defined property writes one value");
+        else
+            value = std::move(v);
+    }
+};
+
+TWriter::TWriter(TStream &Stream) : stream_(Stream), state_(std::make_unique<TState>()) {}
+TWriter::~TWriter() = default;
+
+void TWriter::WriteInteger(std::int64_t Value) { state_->Put(IntValue(Value)); }
+void TWriter::WriteBoolean(bool Value) { state_->Put(TypedValue(Value ? TValueType::vaTrue : TValueType::vaFalse)); }
+void TWriter::WriteFloat(long double Value)
+{
+    TValue v = TypedValue(TValueType::vaExtended);
+    v.Float = Value;
+    state_->Put(std::move(v));
+}
+void TWriter::WriteString(const std::string &Value) { state_->Put(TypedValue(TValueType::vaString, Value)); }
+void TWriter::WriteIdent(const std::string &Value)
+{
+    if (!IsDottedIdent(Value))
+        throw EFilerError("Invalid identifier '" + Value + "'");
+    state_->Put(TypedValue(TValueType::vaIdent, Value));
+}
+void TWriter::WriteListBegin() { state_->stack.push_back(TypedValue(TValueType::vaList)); }
+void TWriter::WriteListEnd()
+{
+    if (state_->stack.empty())
+        throw EFilerError("WriteListEnd without WriteListBegin");
+    TValue list = std::move(state_->stack.back());
+    state_->stack.pop_back();
+    state_->Put(std::move(list));
+}
+
+void TWriter::DefineProperty(const std::string &Name, const TReaderProc &, const TWriterProc &WriteData, bool HasData)
+{
+    if (!HasData || !WriteData || !state_->props)
+        return;
+    state_->value.reset();
+    state_->stack.clear();
+    WriteData(*this);
+    if (!state_->stack.empty())
+        throw EFilerError("Property " + Name + ": a list is not closed");
+    if (state_->value)
+        state_->props->push_back({state_->prefix + Name, std::move(*state_->value)});
+    state_->value.reset();
+}
+
+void TWriter::DefineBinaryProperty(const std::string &Name, const TStreamProc &, const TStreamProc &WriteData,
+                                   bool HasData)
+{
+    if (!HasData || !WriteData || !state_->props)
+        return;
+    TMemoryStream data;
+    WriteData(data);
+    TValue v = TypedValue(TValueType::vaBinary);
+    v.Binary = data.TakeBytes();
+    state_->props->push_back({state_->prefix + Name, std::move(v)});
+}
+
+namespace {
+
+// Builds the tree of a component for the writer.
+class TTreeBuilder {
+public:
+    TTreeBuilder(TWriter &w, TWriter::TState &s, TComponent *root) : w_(w), s_(s), root_(root) {}
+
+    TObjectNode Object(TComponent *c, int depth)
+    {
+        if (depth > MaxStreamDepth)
+            throw EFilerError("Components are nested deeper than " + std::to_string(MaxStreamDepth));
+        TObjectNode node;
+        node.ClassName = ClassNameOf(c);
+        node.Name = c->Name();
+        Props(c, std::string(), node.Props, depth);
+        for (TComponent *child : ChildrenOf(c, root_))
+            node.Children.push_back(Object(child, depth + 1));
+        return node;
+    }
+
+private:
+    void Props(TObject *obj, const std::string &prefix, std::vector<TPropNode> &out, int depth)
+    {
+        if (depth > MaxStreamDepth)
+            throw EFilerError("Properties are nested deeper than " + std::to_string(MaxStreamDepth));
+        std::set<std::string> seen;
+        for (const TypInfo::TPropInfo &info : TypInfo::GetPropList(obj)) {
+            // A property published again by a subclass is one property.
+            std::string key = info.Name;
+            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            if (!seen.insert(key).second)
+                continue;
+            if (Classes::SameText(info.Name, "Name") && prefix.empty() && dynamic_cast<TComponent *>(obj))
+                continue; // the object line carries it
+            Prop(obj, info, prefix, out, depth);
+        }
+        if (auto *persistent = dynamic_cast<TPersistent *>(obj)) {
+            const std::string savedPrefix = s_.prefix;
+            std::vector<TPropNode> *savedProps = s_.props;
+            s_.prefix = prefix;
+            s_.props = &out;
+            persistent->DefineProperties(&w_);
+            s_.prefix = savedPrefix;
+            s_.props = savedProps;
+        }
+    }
+
+    void Prop(TObject *obj, const TypInfo::TPropInfo &info, const std::string &prefix, std::vector<TPropNode> &out,
+              int depth)
+    {
+        const std::string &name = info.Name;
+        const std::string path = prefix + name;
+        if (info.Kind == TTypeKind::tkClass) {
+            TObject *sub = TypInfo::GetObjectProp(obj, name);
+            if (auto *component = dynamic_cast<TComponent *>(sub)) {
+                if (info.Writable && !component->Name().empty() && TypInfo::IsStoredProp(obj, name))
+                    out.push_back({path, TypedValue(TValueType::vaIdent, component->Name())});
+            } else if (auto *collection = dynamic_cast<TCollection *>(sub)) {
+                TValue v = TypedValue(TValueType::vaCollection);
+                for (int i = 0; i < collection->Count(); ++i) {
+                    v.Items.emplace_back();
+                    Props(collection->Items(i), std::string(), v.Items.back(), depth + 1);
+                }
+                out.push_back({path, std::move(v)});
+            } else if (sub) {
+                Props(sub, path + ".", out, depth + 1);
+            } else if (auto *persistent = dynamic_cast<TPersistent *>(obj); info.Writable && persistent) {
+                // No object is only worth writing over a default that has one.
+                const std::string *def = persistent->DefaultText(name);
+                if (def && !def->empty())
+                    out.push_back({path, TypedValue(TValueType::vaNil)});
+            }
+            return;
+        }
+        if (!info.Writable || info.Kind == TTypeKind::tkMethod || info.Kind == TTypeKind::tkUnknown ||
+            !TypInfo::IsStoredProp(obj, name))
+            return;
+        TValue v;
+        switch (info.Kind) {
+        case TTypeKind::tkInteger:
+        case TTypeKind::tkInt64:
+            v = IntValue(TypInfo::GetOrdProp(obj, name));
+            break;
+        case TTypeKind::tkBool:
+            v = TypedValue(TypInfo::GetOrdProp(obj, name) ? TValueType::vaTrue : TValueType::vaFalse);
+            break;
+        case TTypeKind::tkEnumeration:
+            v = TypedValue(TValueType::vaIdent, TypInfo::GetEnumProp(obj, name));
+            break;
+        case TTypeKind::tkSet: {
+            v = TypedValue(TValueType::vaSet);
+            const std::string text = TypInfo::GetSetProp(obj, name, false);
+            std::size_t start = 0;
+            while (start < text.size()) {
+                const std::size_t comma = std::min(text.find(',', start), text.size());
+                v.Set.push_back(text.substr(start, comma - start));
+                start = comma + 1;
+            }
+            break;
+        }
+        case TTypeKind::tkFloat:
+            v = TypedValue(TValueType::vaExtended);
+            v.Float = TypInfo::GetFloatProp(obj, name);
+            break;
+        case TTypeKind::tkString:
+            v = TypedValue(TValueType::vaString, TypInfo::GetStrProp(obj, name));
+            break;
+        case TTypeKind::tkClass:
+        case TTypeKind::tkMethod:
+        case TTypeKind::tkUnknown:
+            return;
+        }
+        out.push_back({path, std::move(v)});
+    }
+
+    TWriter &w_;
+    TWriter::TState &s_;
+    TComponent *root_;
+};
+
+TObjectNode TreeOf(TWriter &w, TWriter::TState &s, TComponent *root)
+{
+    if (!root)
+        throw EFilerError("No component to write");
+    return TTreeBuilder(w, s, root).Object(root, 1);
+}
+
+} // namespace
+
+void TWriter::WriteRootComponent(TComponent *Root)
+{
+    root_ = Root;
+    const TObjectNode tree = TreeOf(*this, *state_, Root);
+    TBinaryOut(stream_).WriteRoot(tree);
+}
+
+// ---------------------------------------------------------------- TReader
+
+struct TReader::TState {
+    // The value a DefineProperty routine reads: the property's, or the list being walked.
+    struct TCursor {
+        const std::vector<TValue> *list = nullptr;
+        std::size_t index = 0;
+    };
+    std::string wanted;              // name of the defined property looked for
+    const TValue *value = nullptr;   // its value
+    bool valueTaken = false;
+    bool matched = false;
+    std::vector<TCursor> cursors;
+
+    // Decisions of the error hook in the scratch pass, kept for the real one.
+    std::map<std::string, bool> decisions;
+    bool scratch = false;
+
+    struct TFixup {
+        TObject *instance;
+        std::string prop;
+        std::string target;
+        std::string where;
+    };
+    std::vector<TFixup> fixups;
+    std::vector<TComponent *> loaded;
+};
+
+TReader::TReader(TStream &Stream) : stream_(Stream), state_(std::make_unique<TState>()) {}
+TReader::~TReader() = default;
+
+bool TReader::Error(const std::string &Message)
+{
+    if (!state_->scratch) {
+        const auto known = state_->decisions.find(Message);
+        if (known != state_->decisions.end())
+            return known->second;
+    }
+    const bool skip = OnError ? OnError(*this, Message) : false;
+    state_->decisions[Message] = skip;
+    return skip;
+}
+
+TNotifyEvent TReader::FindMethod(const std::string &MethodName)
+{
+    if (OnFindMethod)
+        return OnFindMethod(*this, MethodName);
+    return TypInfo::MethodHandler(root_, MethodName);
+}
+
+namespace {
+
+const TValue &NextValue(TReader::TState &s)
+{
+    if (!s.cursors.empty()) {
+        TReader::TState::TCursor &c = s.cursors.back();
+        if (c.index >= c.list->size())
+            throw EReadError("Read past the end of a list");
+        return (*c.list)[c.index++];
+    }
+    if (!s.value || s.valueTaken)
+        throw EReadError("No value to read");
+    s.valueTaken = true;
+    return *s.value;
+}
+
+[[noreturn]] void WrongType() { throw EReadError("Invalid property value"); }
+
+} // namespace
+
+std::int64_t TReader::ReadInteger()
+{
+    const TValue &v = NextValue(*state_);
+    if (v.Type != TValueType::vaInt32 && v.Type != TValueType::vaInt64)
+        WrongType();
+    return v.Int;
+}
+
+bool TReader::ReadBoolean()
+{
+    const TValue &v = NextValue(*state_);
+    if (v.Type != TValueType::vaTrue && v.Type != TValueType::vaFalse)
+        WrongType();
+    return v.Type == TValueType::vaTrue;
+}
+
+long double TReader::ReadFloat()
+{
+    const TValue &v = NextValue(*state_);
+    if (v.Type == TValueType::vaInt32 || v.Type == TValueType::vaInt64)
+        return static_cast<long double>(v.Int);
+    if (v.Type != TValueType::vaExtended)
+        WrongType();
+    return v.Float;
+}
+
+std::string TReader::ReadString()
+{
+    const TValue &v = NextValue(*state_);
+    if (v.Type != TValueType::vaString)
+        WrongType();
+    return v.Text;
+}
+
+std::string TReader::ReadIdent()
+{
+    const TValue &v = NextValue(*state_);
+    if (v.Type != TValueType::vaIdent)
+        WrongType();
+    return v.Text;
+}
+
+void TReader::ReadListBegin()
+{
+    const TValue &v = NextValue(*state_);
+    if (v.Type != TValueType::vaList)
+        WrongType();
+    state_->cursors.push_back({&v.List, 0});
+}
+
+bool TReader::EndOfList() const
+{
+    if (state_->cursors.empty())
+        return true;
+    const TState::TCursor &c = state_->cursors.back();
+    return c.index >= c.list->size();
+}
+
+void TReader::ReadListEnd()
+{
+    if (state_->cursors.empty() || !EndOfList())
+        WrongType();
+    state_->cursors.pop_back();
+}
+
+void TReader::DefineProperty(const std::string &Name, const TReaderProc &ReadData, const TWriterProc &, bool)
+{
+    if (state_->matched || !Classes::SameText(Name, state_->wanted) || !ReadData)
+        return;
+    state_->matched = true;
+    state_->valueTaken = false;
+    state_->cursors.clear();
+    ReadData(*this);
+}
+
+void TReader::DefineBinaryProperty(const std::string &Name, const TStreamProc &ReadData, const TStreamProc &, bool)
+{
+    if (state_->matched || !Classes::SameText(Name, state_->wanted) || !ReadData)
+        return;
+    state_->matched = true;
+    if (state_->value->Type != TValueType::vaBinary)
+        WrongType();
+    TSpanStream data(state_->value->Binary);
+    ReadData(data);
+}
+
+namespace {
+
+// Puts a tree into a component.
+class TTreeLoader {
+public:
+    TTreeLoader(TReader &r, TReader::TState &s, TComponent *root) : r_(r), s_(s), root_(root) {}
+
+    void Object(TComponent *c, const TObjectNode &node, int depth)
+    {
+        if (c != root_ || !node.Name.empty())
+            c->SetName(node.Name);
+        s_.loaded.push_back(c);
+        for (const TPropNode &p : node.Props)
+            Prop(c, c, p, depth);
+        for (const TObjectNode &childNode : node.Children)
+            Object(Child(c, childNode), childNode, depth + 1);
+    }
+
+    void Fixups()
+    {
+        for (const TReader::TState::TFixup &f : s_.fixups) {
+            TComponent *target = Find(f.target);
+            if (!target) {
+                if (!r_.Error("Error reading " + f.where + ": unresolved reference to " + f.target))
+                    throw EFilerError("Error reading " + f.where + ": unresolved reference to " + f.target);
+                continue;
+            }
+            Guarded(f.where, [&] { TypInfo::SetObjectProp(f.instance, f.prop, target); });
+        }
+    }
+
+    void Prop(TComponent *owner, TObject *obj, const TPropNode &p, int depth, const std::string &itemPath = {})
+    {
+        const std::string where = Where(owner, itemPath) + p.Name;
+        // Navigate a dotted path to the sub-object that has the property.
+        std::string_view rest = p.Name;
+        TObject *target = obj;
+        while (true) {
+            const std::size_t dot = rest.find('.');
+            if (dot == std::string_view::npos)
+                break;
+            const std::string head(rest.substr(0, dot));
+            TObject *sub = nullptr;
+            if (TypInfo::IsPublishedProp(target, head) && TypInfo::PropType(target, head) == TTypeKind::tkClass)
+                sub = TypInfo::GetObjectProp(target, head);
+            if (!sub || dynamic_cast<TComponent *>(sub)) {
+                Unknown(where, "Property " + head + " does not exist");
+                return;
+            }
+            target = sub;
+            rest = rest.substr(dot + 1);
+        }
+        const std::string name(rest);
+        if (!TypInfo::IsPublishedProp(target, name)) {
+            Defined(target, name, p.Value, where);
+            return;
+        }
+        Guarded(where, [&] { SetValue(owner, target, name, p.Value, where, depth); });
+    }
+
+private:
+    static std::string Where(TComponent *owner, const std::string &itemPath)
+    {
+        std::string w = owner->Name().empty() ? owner->ClassName() : owner->Name();
+        return w + "." + itemPath;
+    }
+
+    void Unknown(const std::string &where, const std::string &message)
+    {
+        const std::string text = "Error reading " + where + ": " + message;
+        if (!r_.Error(text))
+            throw EFilerError(text);
+    }
+
+    template <typename F>
+    void Guarded(const std::string &where, F &&apply)
+    {
+        try {
+            apply();
+        } catch (const EFilerError &) {
+            throw;
+        } catch (const SysUtils::Exception &e) {
+            // An unacceptable value: the error hook may let the read go on without it.
+            Unknown(where, e.what());
+        }
+    }
+
+    void Defined(TObject *obj, const std::string &name, const TValue &value, const std::string &where)
+    {
+        auto *persistent = dynamic_cast<TPersistent *>(obj);
+        s_.wanted = name;
+        s_.value = &value;
+        s_.matched = false;
+        if (persistent)
+            Guarded(where, [&] { persistent->DefineProperties(&r_); });
+        const bool matched = s_.matched;
+        s_.wanted.clear();
+        s_.value = nullptr;
+        s_.matched = false;
+        s_.cursors.clear();
+        if (!matched)
+            Unknown(where, "Property " + name + " does not exist");
+    }
+
+    void SetValue(TComponent *owner, TObject *obj, const std::string &name, const TValue &v, const std::string &where,
+                  int depth)
+    {
+        const TTypeKind kind = TypInfo::PropType(obj, name);
+        switch (kind) {
+        case TTypeKind::tkInteger:
+        case TTypeKind::tkInt64:
+            if (v.Type != TValueType::vaInt32 && v.Type != TValueType::vaInt64)
+                WrongType();
+            if (kind == TTypeKind::tkInteger &&
+                (v.Int < std::numeric_limits<std::int32_t>::min() || v.Int > std::numeric_limits<std::int32_t>::max()))
+                throw SysUtils::ERangeError("Value " + std::to_string(v.Int) + " is out of range");
+            TypInfo::SetOrdProp(obj, name, v.Int);
+            return;
+        case TTypeKind::tkBool:
+            if (v.Type != TValueType::vaTrue && v.Type != TValueType::vaFalse)
+                WrongType();
+            TypInfo::SetOrdProp(obj, name, v.Type == TValueType::vaTrue ? 1 : 0);
+            return;
+        case TTypeKind::tkEnumeration:
+            if (v.Type != TValueType::vaIdent)
+                WrongType();
+            TypInfo::SetEnumProp(obj, name, v.Text);
+            return;
+        case TTypeKind::tkSet: {
+            if (v.Type != TValueType::vaSet)
+                WrongType();
+            std::string text = "[";
+            for (std::size_t i = 0; i < v.Set.size(); ++i)
+                text += (i ? "," : "") + v.Set[i];
+            TypInfo::SetSetProp(obj, name, text + "]");
+            return;
+        }
+        case TTypeKind::tkFloat:
+            if (v.Type == TValueType::vaInt32 || v.Type == TValueType::vaInt64)
+                TypInfo::SetFloatProp(obj, name, static_cast<long double>(v.Int));
+            else if (v.Type == TValueType::vaExtended)
+                TypInfo::SetFloatProp(obj, name, v.Float);
+            else
+                WrongType();
+            return;
+        case TTypeKind::tkString:
+            if (v.Type != TValueType::vaString)
+                WrongType();
+            TypInfo::SetStrProp(obj, name, v.Text);
+            return;
+        case TTypeKind::tkMethod: {
+            if (v.Type == TValueType::vaNil) {
+                TypInfo::SetMethodProp(obj, name, {});
+                return;
+            }
+            if (v.Type != TValueType::vaIdent)
+                WrongType();
+            TNotifyEvent handler = r_.FindMethod(v.Text);
+            if (!handler)
+                throw EPropertyError("Method " + v.Text + " not found");
+            TypInfo::SetMethodProp(obj, name, handler);
+            return;
+        }
+        case TTypeKind::tkClass: {
+            if (v.Type == TValueType::vaNil) {
+                TypInfo::SetObjectProp(obj, name, nullptr);
+                return;
+            }
+            if (v.Type == TValueType::vaIdent) {
+                s_.fixups.push_back({obj, name, v.Text, where});
+                return;
+            }
+            if (v.Type != TValueType::vaCollection)
+                WrongType();
+            auto *collection = dynamic_cast<TCollection *>(TypInfo::GetObjectProp(obj, name));
+            if (!collection)
+                WrongType();
+            collection->BeginUpdate();
+            struct TEndUpdate {
+                TCollection *c;
+                ~TEndUpdate() { c->EndUpdate(); }
+            } guard{collection};
+            collection->Clear();
+            for (std::size_t i = 0; i < v.Items.size(); ++i) {
+                TCollectionItem *item = collection->Add();
+                const std::string itemPath = name + "[" + std::to_string(i) + "].";
+                for (const TPropNode &p : v.Items[i])
+                    Prop(owner, item, p, depth + 1, itemPath);
+            }
+            return;
+        }
+        case TTypeKind::tkUnknown:
+            break;
+        }
+        throw EPropertyError("Property " + name + " cannot be read from a stream");
+    }
+
+    TComponent *Child(TComponent *parent, const TObjectNode &node)
+    {
+        // The components a constructor made are read into, not made again.
+        TComponent *owner = parent;
+        if (!node.Name.empty())
+            for (TComponent *scope : {parent, root_})
+                if (TComponent *existing = scope->FindComponent(node.Name)) {
+                    if (!Classes::SameText(ClassNameOf(existing), node.ClassName))
+                        throw EFilerError("Component " + node.Name + " is a " + ClassNameOf(existing) + ", not a " +
+                                          node.ClassName);
+                    return existing;
+                }
+        TPersistent *made = Classes::CreateObject(node.ClassName, nullptr);
+        auto *child = dynamic_cast<TComponent *>(made);
+        if (!child) {
+            delete made;
+            throw EFilerError("Class " + node.ClassName + " is not a component");
+        }
+        // Controls are owned by the root and sit in the component they are nested in.
+        if (parent != root_ && child->HasParent())
+            owner = root_;
+        owner->InsertComponent(child);
+        child->BeginLoading();
+        if (child->HasParent())
+            child->SetParentComponent(parent);
+        return child;
+    }
+
+    TComponent *Find(const std::string &path) const
+    {
+        std::string_view rest = path;
+        const std::size_t dot = rest.find('.');
+        const std::string head(rest.substr(0, dot));
+        TComponent *c = Classes::SameText(root_->Name(), head) ? root_ : Deep(root_, head, 0);
+        while (c && dot != std::string_view::npos) {
+            rest = rest.substr(dot + 1);
+            const std::size_t next = rest.find('.');
+            c = c->FindComponent(rest.substr(0, next));
+            if (next == std::string_view::npos)
+                break;
+        }
+        return c;
+    }
+
+    static TComponent *Deep(TComponent *in, std::string_view name, int depth)
+    {
+        if (TComponent *c = in->FindComponent(name))
+            return c;
+        if (depth >= MaxStreamDepth)
+            return nullptr;
+        for (int i = 0; i < in->ComponentCount(); ++i)
+            if (TComponent *c = Deep(in->Components(i), name, depth + 1))
+                return c;
+        return nullptr;
+    }
+
+    TReader &r_;
+    TReader::TState &s_;
+    TComponent *root_;
+};
+
+void Load(TReader &r, TReader::TState &s, TComponent *root, const TObjectNode &tree)
+{
+    s.fixups.clear();
+    s.loaded.clear();
+    root->BeginLoading();
+    // Loading ends whatever happens, so a failed read leaves no component marked
+    // loading; Loaded of a failed read may fail again and is not heard of.
+    struct TEndLoading {
+        TComponent *root;
+        bool done = false;
+        ~TEndLoading()
+        {
+            if (done)
+                return;
+            try {
+                root->EndLoading();
+            } catch (...) {
+            }
+        }
+    } ending{root};
+    TTreeLoader loader(r, s, root);
+    loader.Object(root, tree, 1);
+    loader.Fixups();
+    ending.done = true;
+    root->EndLoading();
+}
+
+} // namespace
+
+void TReader::ReadRootComponent(TComponent *Root)
+{
+    if (!Root)
+        throw EFilerError("No component to read into");
+    const TObjectNode tree = TBinaryIn(stream_).ReadRoot();
+    if (!Classes::SameText(tree.ClassName, ClassNameOf(Root)))
+        throw EFilerError("The stream holds a " + tree.ClassName + ", not a " + ClassNameOf(Root));
+    // Every class the stream names must be known before anything is made.
+    std::vector<const TObjectNode *> pending{&tree};
+    while (!pending.empty()) {
+        const TObjectNode *n = pending.back();
+        pending.pop_back();
+        if (n != &tree)
+            Classes::FindClass(n->ClassName);
+        for (const TObjectNode &c : n->Children)
+            pending.push_back(&c);
+    }
+
+    // A scratch copy of the root takes the first reading; only when that succeeds is
+    // the real root read, with the same answers of the error hook.
+    const TClassEntry &entry = Classes::FindClass(ClassNameOf(Root));
+    {
+        std::unique_ptr<TPersistent> made(entry.Create ? entry.Create(nullptr) : nullptr);
+        auto *scratch = dynamic_cast<TComponent *>(made.get());
+        if (!scratch)
+            throw EFilerError("Class " + tree.ClassName + " is not a component");
+        state_->scratch = true;
+        state_->decisions.clear();
+        root_ = scratch;
+        struct TRestore {
+            TReader::TState &s;
+            ~TRestore() { s.scratch = false; }
+        } restore{*state_};
+        Load(*this, *state_, scratch, tree);
+    }
+    root_ = Root;
+    Load(*this, *state_, Root, tree);
+}
+
+// ---------------------------------------------------------------- conversions
+
+namespace Classes {
+
+void WriteComponent(TStream &Stream, TComponent *Instance) { TWriter(Stream).WriteRootComponent(Instance); }
+
+void ReadComponent(TStream &Stream, TComponent *Instance) { TReader(Stream).ReadRootComponent(Instance); }
+
+void ObjectBinaryToText(TStream &Input, TStream &Output)
+{
+    const TObjectNode tree = TBinaryIn(Input).ReadRoot();
+    TTextOut out;
+    out.WriteObject(tree, 0);
+    Output.WriteString(out.Text);
+}
+
+void ObjectTextToBinary(TStream &Input, TStream &Output)
+{
+    const std::string text = Input.ReadString(Input.Remaining());
+    const TObjectNode tree = TTextIn(text).ReadRoot();
+    TBinaryOut(Output).WriteRoot(tree);
+}
+
+std::string ComponentToText(TComponent *Instance)
+{
+    TMemoryStream binary;
+    WriteComponent(binary, Instance);
+    binary.SetPosition(0);
+    TMemoryStream text;
+    ObjectBinaryToText(binary, text);
+    const std::vector<std::uint8_t> &b = text.Bytes();
+    return std::string(b.begin(), b.end());
+}
+
+void ReadComponentText(std::string_view Text, TComponent *Instance, const std::function<void(TReader &Reader)> &Setup)
+{
+    TSpanStream input(reinterpret_cast<const std::uint8_t *>(Text.data()), Text.size());
+    TMemoryStream binary;
+    ObjectTextToBinary(input, binary);
+    binary.SetPosition(0);
+    TReader reader(binary);
+    if (Setup)
+        Setup(reader);
+    reader.ReadRootComponent(Instance);
+}
+
+} // namespace Classes

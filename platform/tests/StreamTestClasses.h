@@ -1,0 +1,131 @@
+// A small tree of published classes with every kind of property a stream carries.
+#pragma once
+
+#include "platform/Classes.h"
+#include "platform/tests/TestClasses.h"
+
+#include <string>
+#include <vector>
+
+// Who heard Loaded, in order.
+inline std::vector<std::string> &LoadedLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+class TStreamPoint : public TCollectionItem {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Label MEMBER Label)
+    Q_PROPERTY(double Value MEMBER Value)
+public:
+    explicit TStreamPoint(TCollection *Collection) : TCollectionItem(Collection) { RecordDefaults(); }
+    std::string Label;
+    double Value = 0;
+};
+
+class TStreamThing : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Count MEMBER Count)
+    Q_PROPERTY(qint64 Big MEMBER Big)
+    Q_PROPERTY(bool Active MEMBER Active)
+    // MEMBER properties skip writes that compare equal, which would lose -0 over 0.
+    Q_PROPERTY(double Ratio READ GetRatio WRITE SetRatio)
+    Q_PROPERTY(long double Precise MEMBER Precise)
+    Q_PROPERTY(TTestWidget::TOptions Options MEMBER Options)
+    Q_PROPERTY(TestKinds::TLineKind Kind MEMBER Kind)
+    Q_PROPERTY(TTestPen *Pen READ Pen WRITE SetPen)
+    Q_PROPERTY(TCollection *Points READ Points)
+    Q_PROPERTY(TStrings *Lines READ Lines WRITE SetLines)
+    Q_PROPERTY(TStreamThing *Buddy READ Buddy WRITE SetBuddy)
+    Q_PROPERTY(TNotifyEvent OnPing READ GetOnPing WRITE SetOnPing)
+public:
+    explicit TStreamThing(TComponent *AOwner) : TComponent(AOwner) { RecordDefaults(); }
+    ~TStreamThing() override
+    {
+        delete pen_;
+        delete points_;
+        delete lines_;
+    }
+
+    std::string Caption() const { return caption_; }
+    void SetCaption(const std::string &v) { caption_ = v; }
+    TTestPen *Pen() const { return pen_; }
+    void SetPen(TTestPen *v) { pen_->Assign(v); }
+    TCollection *Points() const { return points_; }
+    TStrings *Lines() const { return lines_; }
+    void SetLines(TStrings *v) { lines_->Assign(v); }
+    TStreamThing *Buddy() const { return buddy_; }
+    void SetBuddy(TStreamThing *v) { buddy_ = v; }
+    double GetRatio() const { return Ratio; }
+    void SetRatio(double v) { Ratio = v; }
+    TNotifyEvent GetOnPing() const { return OnPing; }
+    void SetOnPing(const TNotifyEvent &v) { OnPing = v; }
+
+    int Count = 0;
+    qint64 Big = 0;
+    bool Active = false;
+    double Ratio = 0;
+    long double Precise = 0;
+    TTestWidget::TOptions Options;
+    TestKinds::TLineKind Kind = TestKinds::lkPlain;
+    TNotifyEvent OnPing;
+    // Not published: streamed as binary data.
+    std::vector<std::uint8_t> Blob;
+    // What Buddy named when Loaded ran.
+    std::string buddyAtLoaded;
+
+    void DefineProperties(TFiler *Filer) override
+    {
+        TComponent::DefineProperties(Filer);
+        Filer->DefineBinaryProperty(
+            "Blob", [this](TStream &s) { Blob = s.ReadBytes(s.Remaining()); },
+            [this](TStream &s) { s.WriteBytes(Blob); }, !Blob.empty());
+    }
+
+protected:
+    void Loaded() override
+    {
+        TComponent::Loaded();
+        buddyAtLoaded = buddy_ ? buddy_->Name() : "";
+        LoadedLog().push_back(Name());
+    }
+
+private:
+    std::string caption_;
+    TTestPen *pen_ = new TTestPen;
+    TCollection *points_ = new TCollection(this, CollectionItemClass<TStreamPoint>());
+    TStringList *lines_ = new TStringList;
+    TStreamThing *buddy_ = nullptr;
+};
+
+// Publishes Caption again, as subclasses do to change its default.
+class TStreamThingEx : public TStreamThing {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
+public:
+    explicit TStreamThingEx(TComponent *AOwner) : TStreamThing(AOwner) {}
+};
+
+class TStreamRoot : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Title MEMBER Title)
+public:
+    explicit TStreamRoot(TComponent *AOwner) : TComponent(AOwner) { RecordDefaults(); }
+    std::string Title;
+    std::vector<std::string> pings;
+
+    Q_INVOKABLE void Ping(TObject *Sender) { pings.push_back(static_cast<TComponent *>(Sender)->Name()); }
+
+protected:
+    void Loaded() override
+    {
+        TComponent::Loaded();
+        LoadedLog().push_back(Name());
+    }
+};

@@ -1,0 +1,424 @@
+#include "platform/Classes.h"
+#include "platform/TypInfo.h"
+#include "platform/tests/StreamTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace {
+
+class Streaming : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Classes::RegisterClass<TStreamRoot>();
+        Classes::RegisterClass<TStreamThing>();
+        Classes::RegisterClass<TStreamThingEx>();
+        LoadedLog().clear();
+    }
+    void TearDown() override
+    {
+        for (const char *name : {"TStreamRoot", "TStreamThing", "TStreamThingEx"})
+            Classes::UnRegisterClass(name);
+    }
+
+    // A root with two things that use every kind of property.
+    static std::unique_ptr<TStreamRoot> MakeTree()
+    {
+        auto root = std::make_unique<TStreamRoot>(nullptr);
+        root->SetName("Root1");
+        root->Title = "Main";
+        auto *a = new TStreamThing(root.get());
+        a->SetName("Thing1");
+        auto *b = new TStreamThingEx(root.get());
+        b->SetName("Thing2");
+        a->SetCaption(LongUtf8());
+        a->Count = -42;
+        a->Big = std::numeric_limits<std::int64_t>::min();
+        a->Active = true;
+        a->Ratio = -0.0;
+        a->Precise = LDBL_TRUE_MIN * 3;
+        a->Options = TTestWidget::coTitle | TTestWidget::coAxis;
+        a->Kind = TestKinds::lkDotted;
+        a->Pen()->SetWidth(3);
+        a->Pen()->SetStyle(TTestPen::psDot);
+        auto *p1 = static_cast<TStreamPoint *>(a->Points()->Add());
+        p1->Label = "it's \"quoted\"\r\n";
+        p1->Value = std::numeric_limits<double>::denorm_min();
+        auto *p2 = static_cast<TStreamPoint *>(a->Points()->Add());
+        p2->Value = 0.1;
+        a->Lines()->Add("first");
+        a->Lines()->Add("");
+        a->Blob = {0x00, 0xFF, 0x10, 0x7F};
+        a->SetBuddy(b);
+        b->SetCaption("second");
+        b->Ratio = 1e300;
+        b->SetBuddy(a);
+        return root;
+    }
+
+    static std::string LongUtf8()
+    {
+        std::string s;
+        for (int i = 0; i < 300; ++i)
+            s += "Ωμέγα ∑ 温度 ";
+        return s;
+    }
+
+    static std::vector<std::uint8_t> Binary(TComponent *c)
+    {
+        TMemoryStream s;
+        Classes::WriteComponent(s, c);
+        return s.TakeBytes();
+    }
+
+    static std::unique_ptr<TStreamRoot> ReadBinary(const std::vector<std::uint8_t> &bytes)
+    {
+        auto root = std::make_unique<TStreamRoot>(nullptr);
+        TSpanStream s(bytes);
+        Classes::ReadComponent(s, root.get());
+        return root;
+    }
+
+    static std::string BinaryToText(const std::vector<std::uint8_t> &bytes)
+    {
+        TSpanStream in(bytes);
+        TMemoryStream out;
+        Classes::ObjectBinaryToText(in, out);
+        return std::string(out.Bytes().begin(), out.Bytes().end());
+    }
+
+    static std::vector<std::uint8_t> TextToBinary(const std::string &text)
+    {
+        TSpanStream in(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+        TMemoryStream out;
+        Classes::ObjectTextToBinary(in, out);
+        return out.TakeBytes();
+    }
+};
+
+TEST_F(Streaming, BinaryRoundTripKeepsEveryKindOfProperty)
+{
+    auto tree = MakeTree();
+    const std::vector<std::uint8_t> first = Binary(tree.get());
+    auto copy = ReadBinary(first);
+
+    EXPECT_EQ(copy->Title, "Main");
+    ASSERT_EQ(copy->ComponentCount(), 2);
+    auto *a = dynamic_cast<TStreamThing *>(copy->FindComponent("Thing1"));
+    auto *b = dynamic_cast<TStreamThingEx *>(copy->FindComponent("Thing2"));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->Caption(), LongUtf8());
+    EXPECT_EQ(a->Count, -42);
+    EXPECT_EQ(a->Big, std::numeric_limits<std::int64_t>::min());
+    EXPECT_TRUE(a->Active);
+    EXPECT_TRUE(a->Ratio == 0.0 && std::signbit(a->Ratio));
+    EXPECT_EQ(a->Precise, LDBL_TRUE_MIN * 3);
+    EXPECT_EQ(a->Options, TTestWidget::coTitle | TTestWidget::coAxis);
+    EXPECT_EQ(a->Kind, TestKinds::lkDotted);
+    EXPECT_EQ(a->Pen()->Width(), 3);
+    EXPECT_EQ(a->Pen()->Style(), TTestPen::psDot);
+    ASSERT_EQ(a->Points()->Count(), 2);
+    EXPECT_EQ(static_cast<TStreamPoint *>(a->Points()->Items(0))->Label, "it's \"quoted\"\r\n");
+    EXPECT_EQ(static_cast<TStreamPoint *>(a->Points()->Items(0))->Value, std::numeric_limits<double>::denorm_min());
+    EXPECT_EQ(static_cast<TStreamPoint *>(a->Points()->Items(1))->Value, 0.1);
+    EXPECT_EQ(a->Lines()->Text(), "first\r\n\r\n");
+    EXPECT_EQ(a->Blob, (std::vector<std::uint8_t>{0x00, 0xFF, 0x10, 0x7F}));
+    // References point at the new siblings, not at the written ones.
+    EXPECT_EQ(a->Buddy(), b);
+    EXPECT_EQ(b->Buddy(), a);
+    EXPECT_EQ(b->Ratio, 1e300);
+
+    EXPECT_EQ(Binary(copy.get()), first);
+}
+
+TEST_F(Streaming, TextRoundTripsAndConvertsBothWays)
+{
+    auto tree = MakeTree();
+    const std::vector<std::uint8_t> binary = Binary(tree.get());
+    const std::string text = Classes::ComponentToText(tree.get());
+
+    auto copy = std::make_unique<TStreamRoot>(nullptr);
+    Classes::ReadComponentText(text, copy.get());
+    EXPECT_EQ(Classes::ComponentToText(copy.get()), text);
+
+    // text -> binary gives the writer's bytes, and binary -> text the writer's text.
+    EXPECT_EQ(TextToBinary(text), binary);
+    EXPECT_EQ(BinaryToText(TextToBinary(text)), text);
+    EXPECT_EQ(BinaryToText(binary), text);
+}
+
+TEST_F(Streaming, TextFormReadsAsWritten)
+{
+    TStreamRoot root(nullptr);
+    root.SetName("Root1");
+    auto *a = new TStreamThing(&root);
+    a->SetName("Thing1");
+    a->SetCaption("a'b\n");
+    a->Options = TTestWidget::coTitle | TTestWidget::coAxis;
+    a->Ratio = 2;
+    static_cast<TStreamPoint *>(a->Points()->Add())->Label = "p";
+    a->Blob = {0xAB, 0x01};
+    a->Lines()->Add("x");
+    EXPECT_EQ(Classes::ComponentToText(&root), "object Root1: TStreamRoot\n"
+                                               "  object Thing1: TStreamThing\n"
+                                               "    Caption = 'a''b'#10\n"
+                                               "    Ratio = 2.0\n"
+                                               "    Options = [coTitle, coAxis]\n"
+                                               "    Points = <\n"
+                                               "      item\n"
+                                               "        Label = 'p'\n"
+                                               "      end>\n"
+                                               "    Lines.Strings = (\n"
+                                               "      'x')\n"
+                                               "    Blob = {\n"
+                                               "      AB01}\n"
+                                               "  end\n"
+                                               "end\n");
+}
+
+TEST_F(Streaming, RepublishedPropertyIsWrittenOnce)
+{
+    TStreamThingEx thing(nullptr);
+    thing.SetCaption("once");
+    const std::string text = Classes::ComponentToText(&thing);
+    const std::size_t first = text.find("Caption = ");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("Caption = ", first + 1), std::string::npos) << text;
+}
+
+TEST_F(Streaming, ReferencesAreFixedBeforeLoadedAndOwnedComponentsLoadFirst)
+{
+    auto tree = MakeTree();
+    auto copy = std::make_unique<TStreamRoot>(nullptr);
+    LoadedLog().clear();
+    TMemoryStream s;
+    Classes::WriteComponent(s, tree.get());
+    s.SetPosition(0);
+    TReader reader(s);
+    reader.ReadRootComponent(copy.get());
+    auto *a = dynamic_cast<TStreamThing *>(copy->FindComponent("Thing1"));
+    ASSERT_NE(a, nullptr);
+    // Thing1 names Thing2, which is read after it.
+    EXPECT_EQ(a->buddyAtLoaded, "Thing2");
+    // The scratch reading and the real one each load the tree once.
+    const std::vector<std::string> once = {"Thing1", "Thing2", "Root1"};
+    ASSERT_EQ(LoadedLog().size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(LoadedLog().begin() + 3, LoadedLog().end()), once);
+    EXPECT_FALSE(copy->IsLoading());
+    EXPECT_FALSE(a->IsLoading());
+}
+
+TEST_F(Streaming, EventsAreBoundByNameToTheRootsMethods)
+{
+    const std::string text = "object Root1: TStreamRoot\n"
+                             "  object Thing1: TStreamThing\n"
+                             "    OnPing = Ping\n"
+                             "  end\n"
+                             "end\n";
+    TStreamRoot root(nullptr);
+    Classes::ReadComponentText(text, &root);
+    auto *thing = dynamic_cast<TStreamThing *>(root.FindComponent("Thing1"));
+    ASSERT_TRUE(thing && thing->OnPing);
+    thing->OnPing(thing);
+    EXPECT_EQ(root.pings, std::vector<std::string>{"Thing1"});
+
+    // A hook finds handlers elsewhere.
+    TStreamRoot other(nullptr);
+    std::vector<std::string> asked;
+    Classes::ReadComponentText(text, &other, [&](TReader &r) {
+        r.OnFindMethod = [&](TReader &, const std::string &name) -> TNotifyEvent {
+            asked.push_back(name);
+            return [](TObject *) {};
+        };
+    });
+    EXPECT_EQ(asked.front(), "Ping");
+}
+
+TEST_F(Streaming, UnknownPropertiesAreSkippedWhenTheErrorHookSaysSo)
+{
+    const std::string text = "object Root1: TStreamRoot\n"
+                             "  Title = 'kept'\n"
+                             "  Colour = 12\n"
+                             "  object Thing1: TStreamThing\n"
+                             "    Kind = lkNoSuchKind\n"
+                             "    Count = 5\n"
+                             "  end\n"
+                             "end\n";
+    TStreamRoot root(nullptr);
+    std::vector<std::string> heard;
+    Classes::ReadComponentText(text, &root, [&](TReader &r) {
+        r.OnError = [&](TReader &, const std::string &message) {
+            heard.push_back(message);
+            return true;
+        };
+    });
+    EXPECT_EQ(root.Title, "kept");
+    auto *thing = dynamic_cast<TStreamThing *>(root.FindComponent("Thing1"));
+    ASSERT_NE(thing, nullptr);
+    EXPECT_EQ(thing->Count, 5);
+    EXPECT_EQ(thing->Kind, TestKinds::lkPlain);
+    // Each problem is asked about once, though the stream is read twice.
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "Error reading Root1.Colour: Property Colour does not exist");
+    EXPECT_EQ(heard[1], "Error reading Thing1.Kind: Invalid property element: lkNoSuchKind");
+}
+
+// ---- hostile input ---------------------------------------------------------------
+
+// Builders of the binary form by hand, for streams the writer never makes.
+struct TRawStream {
+    std::vector<std::uint8_t> b;
+    TRawStream &Sig()
+    {
+        for (char c : std::string("VMF1"))
+            b.push_back(static_cast<std::uint8_t>(c));
+        return *this;
+    }
+    TRawStream &Ident(const std::string &s)
+    {
+        b.push_back(static_cast<std::uint8_t>(s.size()));
+        b.insert(b.end(), s.begin(), s.end());
+        return *this;
+    }
+    TRawStream &Byte(std::uint8_t v)
+    {
+        b.push_back(v);
+        return *this;
+    }
+    TRawStream &U32(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        return *this;
+    }
+    TRawStream &Tag(Classes::TValueType t) { return Byte(static_cast<std::uint8_t>(t)); }
+    TRawStream &Root() { return Sig().Ident("TStreamRoot").Ident("Root1"); }
+};
+
+TEST_F(Streaming, HostileStreamsAreRefusedAndLeaveTheTargetUnchanged)
+{
+    using Classes::TValueType;
+    const std::vector<std::uint8_t> good = Binary(MakeTree().get());
+    TRawStream deep;
+    deep.Root().Ident("Title");
+    for (int i = 0; i < 40; ++i)
+        deep.Tag(TValueType::vaList);
+
+    struct Case {
+        const char *name;
+        std::vector<std::uint8_t> bytes;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"Empty", {}, "too short"},
+        {"WrongSignature", TRawStream().Ident("VMF2xxxxxxxx").b, "signature"},
+        {"TruncatedInTheMiddle", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2), "Invalid stream format"},
+        {"LastByteMissing", std::vector<std::uint8_t>(good.begin(), good.end() - 1), "ends early"},
+        // Ten bytes that claim a string of 4 GB.
+        {"StringClaimsFourGigabytes", TRawStream().Sig().Ident("T").Ident("").Ident("A").Tag(TValueType::vaString).U32(0xFFFFFFFF).b,
+         "more than the"},
+        {"BinaryLongerThanStream", TRawStream().Root().Ident("Blob").Tag(TValueType::vaBinary).U32(100).Byte(1).b,
+         "more than the"},
+        {"NameLongerThanStream", TRawStream().Sig().Byte(200).b, "longer than the stream"},
+        {"ListsNestedTooDeep", deep.b, "deeper than"},
+        {"UnknownValueType", TRawStream().Root().Ident("Title").Byte(99).b, "unknown value type"},
+        {"GarbageClassName", TRawStream().Sig().Ident("1 x").Ident("").b, "invalid class name"},
+        {"CollectionItemWithoutMarker", TRawStream().Root().Ident("Points").Tag(TValueType::vaCollection).Byte(7).b,
+         "collection item"},
+        {"UnknownChildClass",
+         TRawStream().Root().Ident("").Tag(TValueType::vaList).Ident("TNoSuchClass").Ident("X").Ident("").Byte(0).Byte(0).b,
+         "TNoSuchClass"},
+        {"WrongRootClass", TRawStream().Sig().Ident("TStreamThing").Ident("X").Ident("").Byte(0).b, "not a TStreamRoot"},
+        {"IntegerOutOfRange",
+         TRawStream().Root().Ident("").Tag(TValueType::vaList).Ident("TStreamThing").Ident("T").Ident("Count")
+             .Tag(TValueType::vaInt64).U32(0).U32(1).Ident("").Byte(0).Byte(0).b,
+         "out of range"},
+        {"DanglingReference",
+         TRawStream().Root().Ident("").Tag(TValueType::vaList).Ident("TStreamThing").Ident("T").Ident("Buddy")
+             .Tag(TValueType::vaIdent).Ident("Nobody").Ident("").Byte(0).Byte(0).b,
+         "unresolved reference to Nobody"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = MakeTree();
+        const std::string before = Classes::ComponentToText(target.get());
+        TSpanStream s(c.bytes);
+        try {
+            Classes::ReadComponent(s, target.get());
+            ADD_FAILURE() << "read without error";
+        } catch (const SysUtils::Exception &e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Classes::ComponentToText(target.get()), before);
+        EXPECT_FALSE(target->IsLoading());
+    }
+}
+
+TEST_F(Streaming, BadTextIsRefusedWithItsLine)
+{
+    std::string deep = "object A: TStreamRoot\n  Title = ";
+    for (int i = 0; i < 40; ++i)
+        deep += "(";
+    struct Case {
+        const char *name;
+        std::string text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"MissingEnd", "object A: TStreamRoot\n  Title = 'x'\n", "Line 3: 'end' expected"},
+        {"UnterminatedString", "object A: TStreamRoot\n  Title = 'x\nend\n", "Line 2: unterminated string"},
+        {"OddHexDigits", "object A: TStreamRoot\n  Blob = {ABC}\nend\n", "odd number of hexadecimal digits"},
+        {"BadHexDigit", "object A: TStreamRoot\n  Blob = {zz}\nend\n", "hexadecimal digit expected"},
+        {"IntegerTooLarge", "object A: TStreamRoot\n  Tag = 99999999999999999999\nend\n", "invalid integer"},
+        {"CharacterCodeTooLarge", "object A: TStreamRoot\n  Title = #1114112\nend\n", "invalid character code"},
+        {"NestedTooDeep", deep, "deeper than"},
+        {"TrailingText", "object A: TStreamRoot\nend\nobject", "text after the final 'end'"},
+        {"NoEquals", "object A: TStreamRoot\n  Title 'x'\nend\n", "Line 2: '=' expected"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TStreamRoot root(nullptr);
+        root.Title = "unchanged";
+        try {
+            Classes::ReadComponentText(c.text, &root);
+            ADD_FAILURE() << "read without error";
+        } catch (const EParserError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(root.Title, "unchanged");
+    }
+}
+
+TEST_F(Streaming, ExistingComponentsAreReadIntoAndUnknownValuesFailWithoutHook)
+{
+    auto target = MakeTree();
+    auto *thing = target->FindComponent("Thing1");
+    Classes::ReadComponentText("object Root1: TStreamRoot\n"
+                               "  object Thing1: TStreamThing\n"
+                               "    Count = 7\n"
+                               "  end\n"
+                               "end\n",
+                               target.get());
+    EXPECT_EQ(target->FindComponent("Thing1"), thing);
+    EXPECT_EQ(static_cast<TStreamThing *>(thing)->Count, 7);
+    EXPECT_EQ(target->ComponentCount(), 2);
+
+    const std::string before = Classes::ComponentToText(target.get());
+    EXPECT_THROW(Classes::ReadComponentText("object Root1: TStreamRoot\n"
+                                            "  object Thing1: TStreamThing\n"
+                                            "    Count = 8\n"
+                                            "    Colour = 1\n"
+                                            "  end\n"
+                                            "end\n",
+                                            target.get()),
+                 EFilerError);
+    EXPECT_EQ(Classes::ComponentToText(target.get()), before);
+}
+
+} // namespace
