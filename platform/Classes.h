@@ -662,4 +662,18 @@ std::string ComponentToText(TComponent *Instance);
 // Reads a text form into Instance; Reader, when given, gets the hooks set first.
 void ReadComponentText(std::string_view Text, TComponent *Instance,
                        const std::function<void(TReader &Reader)> &Setup = {});
+// Reads the form description kept as the resource ":/forms/<ResourceName>" (text
+// form) into Instance; EResNotFound when there is no such resource. A window calls
+// it from its constructor. The scratch copy a reader makes of Instance's class does
+// not read it again.
+void ReadComponentResource(TComponent *Instance, std::string_view ResourceName,
+                           const std::function<void(TReader &Reader)> &Setup = {});
+} // namespace Classes
+
+class EResNotFound : public EFilerError {
+public:
+    using EFilerError::EFilerError;
+};
+
+namespace Classes {
 } // namespace Classes

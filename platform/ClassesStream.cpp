@@ -6,6 +6,7 @@
 
 #include "platform/TypInfo.h"
 
+#include <QtCore/qfile.h>
 #include <QtCore/qmetaobject.h>
 
 #include <algorithm>
@@ -1491,8 +1492,14 @@ void Load(TReader &r, TReader::TState &s, TComponent *root, const TObjectNode &t
 
 } // namespace
 
+namespace {
+thread_local int makingScratch = 0;
+} // namespace
+
 void TReader::ReadRootComponent(TComponent *Root)
 {
+    if (makingScratch > 0)
+        return;
     if (!Root)
         throw EFilerError("No component to read into");
     const TObjectNode tree = TBinaryIn(stream_).ReadRoot();
@@ -1513,7 +1520,16 @@ void TReader::ReadRootComponent(TComponent *Root)
     // the real root read, with the same answers of the error hook.
     const TClassEntry &entry = Classes::FindClass(ClassNameOf(Root));
     {
-        std::unique_ptr<TPersistent> made(entry.Create ? entry.Create(nullptr) : nullptr);
+        std::unique_ptr<TPersistent> made;
+        {
+            // A window that reads its description in its constructor must not do so
+            // for the scratch copy: that copy gets the description from here.
+            ++makingScratch;
+            struct TDone {
+                ~TDone() { --makingScratch; }
+            } done;
+            made.reset(entry.Create ? entry.Create(nullptr) : nullptr);
+        }
         auto *scratch = dynamic_cast<TComponent *>(made.get());
         if (!scratch)
             throw EFilerError("Class " + tree.ClassName + " is not a component");
@@ -1574,6 +1590,18 @@ void ReadComponentText(std::string_view Text, TComponent *Instance, const std::f
     if (Setup)
         Setup(reader);
     reader.ReadRootComponent(Instance);
+}
+
+void ReadComponentResource(TComponent *Instance, std::string_view ResourceName,
+                           const std::function<void(TReader &Reader)> &Setup)
+{
+    if (makingScratch > 0)
+        return;
+    QFile file(QStringLiteral(":/forms/") + QString::fromUtf8(ResourceName.data(), static_cast<qsizetype>(ResourceName.size())));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EResNotFound("Resource " + std::string(ResourceName) + " not found");
+    const QByteArray text = file.readAll();
+    ReadComponentText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), Instance, Setup);
 }
 
 } // namespace Classes

@@ -154,6 +154,9 @@ class TControl : public TComponent {
     Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint)
     Q_PROPERTY(int Cursor READ Cursor WRITE SetCursor)
     Q_PROPERTY(TPopupMenu *PopupMenu READ PopupMenu WRITE SetPopupMenu)
+    Q_PROPERTY(TNotifyEvent OnClick READ GetOnClick WRITE SetOnClick)
+    Q_PROPERTY(TNotifyEvent OnDblClick READ GetOnDblClick WRITE SetOnDblClick)
+    Q_PROPERTY(TNotifyEvent OnResize READ GetOnResize WRITE SetOnResize)
 public:
     explicit TControl(TComponent *AOwner);
     ~TControl() override;
@@ -272,6 +275,13 @@ public:
     TMouseWheelUpDownEvent OnMouseWheelDown;
     TNotifyEvent OnResize;
     TCanResizeEvent OnCanResize;
+    // The events form descriptions bind by name.
+    TNotifyEvent GetOnClick() const { return OnClick; }
+    void SetOnClick(const TNotifyEvent &Handler) { OnClick = Handler; }
+    TNotifyEvent GetOnDblClick() const { return OnDblClick; }
+    void SetOnDblClick(const TNotifyEvent &Handler) { OnDblClick = Handler; }
+    TNotifyEvent GetOnResize() const { return OnResize; }
+    void SetOnResize(const TNotifyEvent &Handler) { OnResize = Handler; }
 
     // Simulates a click by the user (fires OnClick through the dispatch operation).
     virtual void Click();
@@ -409,6 +419,8 @@ class TWinControl : public TControl {
     VELMORA_CLASS
     Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
     Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+    Q_PROPERTY(TNotifyEvent OnEnter READ GetOnEnter WRITE SetOnEnter)
+    Q_PROPERTY(TNotifyEvent OnExit READ GetOnExit WRITE SetOnExit)
 public:
     explicit TWinControl(TComponent *AOwner);
     ~TWinControl() override;
@@ -448,6 +460,10 @@ public:
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
+    TNotifyEvent GetOnEnter() const { return OnEnter; }
+    void SetOnEnter(const TNotifyEvent &Handler) { OnEnter = Handler; }
+    TNotifyEvent GetOnExit() const { return OnExit; }
+    void SetOnExit(const TNotifyEvent &Handler) { OnExit = Handler; }
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;

@@ -1,0 +1,66 @@
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/tests/NameDialog.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FormDescription : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Controls::RegisterStandardClasses();
+        Classes::RegisterClass<TNameDialog>();
+    }
+};
+
+TEST_F(FormDescription, ControlsAndPropertiesComeFromTheDescription)
+{
+    TNameDialog dialog(nullptr);
+    EXPECT_EQ(dialog.Name(), "NameDialog");
+    EXPECT_EQ(dialog.Caption(), "Your name");
+    EXPECT_EQ(dialog.ClientWidth(), 320);
+    auto *panel = dynamic_cast<TPanel *>(dialog.FindComponent("Buttons"));
+    auto *ok = dynamic_cast<TButton *>(dialog.FindComponent("OkButton"));
+    auto *cancel = dynamic_cast<TButton *>(dialog.FindComponent("CancelButton"));
+    ASSERT_TRUE(panel && ok && cancel && dialog.NameEdit());
+    // Nested controls sit in the panel and belong to the window.
+    EXPECT_EQ(ok->Owner(), &dialog);
+    EXPECT_EQ(ok->Parent(), panel);
+    EXPECT_EQ(panel->Parent(), &dialog);
+    EXPECT_EQ(ok->Caption(), "OK");
+    EXPECT_TRUE(ok->Default());
+    EXPECT_TRUE(cancel->Cancel());
+    EXPECT_EQ(cancel->ModalResult(), mrCancel);
+    EXPECT_EQ(panel->Align(), Controls::alBottom);
+    // The panel fills the bottom of the client area.
+    EXPECT_EQ(panel->Top(), dialog.ClientHeight() - panel->Height());
+}
+
+TEST_F(FormDescription, EventHandlersAreBoundByNameAndRunOnRealInput)
+{
+    TNameDialog dialog(nullptr);
+    dialog.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Host()));
+    TEdit *edit = dialog.NameEdit();
+    auto *ok = dynamic_cast<TButton *>(dialog.FindComponent("OkButton"));
+    ASSERT_TRUE(edit && ok);
+
+    edit->SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.entered, 1);
+    QTest::keyClicks(edit->Host(), "Ada Lovelace");
+    QTest::mouseClick(ok->Host(), Qt::LeftButton);
+    EXPECT_EQ(dialog.accepted, "Ada Lovelace");
+    EXPECT_EQ(dialog.ModalResult(), mrOk);
+}
+
+TEST_F(FormDescription, MissingResourceIsAnError)
+{
+    TForm form(nullptr);
+    EXPECT_THROW(Classes::ReadComponentResource(&form, "NoSuchForm.vfm"), EResNotFound);
+}
+
+} // namespace
