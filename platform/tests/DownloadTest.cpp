@@ -1,0 +1,130 @@
+#include "platform/Download.h"
+
+#include <QtCore/qtimer.h>
+#include <QtNetwork/qtcpserver.h>
+#include <QtNetwork/qtcpsocket.h>
+#include <QtTest/qtest.h>
+#include <QtWidgets/qapplication.h>
+#include <QtWidgets/qprogressdialog.h>
+#include <QtWidgets/qpushbutton.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A small HTTP server on 127.0.0.1 that answers by path: "/ok" a short text,
+// "/missing" 404, "/big" a body larger than the tests' limit, "/silent" nothing.
+class TLoopbackServer {
+public:
+    TLoopbackServer()
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = server_.nextPendingConnection()) {
+                sockets_.emplace_back(socket);
+                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { Answer(socket); });
+            }
+        });
+    }
+    std::string Url(const std::string &path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+    }
+    bool Listening() const { return server_.isListening(); }
+
+private:
+    void Answer(QTcpSocket *socket)
+    {
+        const QByteArray request = socket->readAll();
+        const QByteArray path = request.split(' ').value(1);
+        if (path == "/silent")
+            return;
+        QByteArray status = "200 OK", body = "hello, loopback";
+        if (path == "/missing") {
+            status = "404 Not Found";
+            body = "no such page";
+        } else if (path == "/big") {
+            body = QByteArray(4096, 'x');
+        }
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->flush();
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer server_;
+    std::vector<std::unique_ptr<QTcpSocket>> sockets_;
+};
+
+Download::TOptions Quiet(int timeoutMs = 10000)
+{
+    Download::TOptions o;
+    o.MaxBytes = 1024;
+    o.TimeoutMs = timeoutMs;
+    o.ShowProgress = false;
+    return o;
+}
+
+std::string Text(const TMemoryStream &s) { return std::string(s.Bytes().begin(), s.Bytes().end()); }
+
+TEST(DownloadHelper, AnswersOfALoopbackServer)
+{
+    TLoopbackServer server;
+    ASSERT_TRUE(server.Listening());
+    struct Case {
+        const char *name;
+        std::string address;
+        Download::TResult result;
+        const char *body;
+    };
+    const Case cases[] = {
+        {"Found", server.Url("/ok"), Download::TResult::drOk, "hello, loopback"},
+        {"NotFound", server.Url("/missing"), Download::TResult::drHttpError, ""},
+        {"BodyOverTheLimit", server.Url("/big"), Download::TResult::drTooLarge, ""},
+        {"ServerNeverAnswers", server.Url("/silent"), Download::TResult::drTimedOut, ""},
+        {"FileAddress", "file:///etc/passwd", Download::TResult::drBadAddress, ""},
+        {"NoAddress", "", Download::TResult::drBadAddress, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream target;
+        const Download::TOutcome o = Download::DownloadURL(c.address, target, Quiet(1500));
+        EXPECT_EQ(o.Result, c.result) << o.Message;
+        EXPECT_EQ(Text(target), c.body);
+        EXPECT_EQ(o.Ok(), o.Message.empty());
+    }
+    TMemoryStream target;
+    const Download::TOutcome missing = Download::DownloadURL(server.Url("/missing"), target, Quiet());
+    EXPECT_EQ(missing.Status, 404);
+    EXPECT_NE(missing.Message.find("404"), std::string::npos);
+}
+
+TEST(DownloadHelper, CancelInTheProgressWindowStopsTheDownload)
+{
+    TLoopbackServer server;
+    Download::TOptions options = Quiet(60000);
+    options.ShowProgress = true;
+    // The user presses Cancel once the modal progress window is up.
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!progress || clicked)
+            return;
+        if (QPushButton *cancel = progress->findChild<QPushButton *>()) {
+            clicked = true;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    poll.start(20);
+    TMemoryStream target;
+    const Download::TOutcome o = Download::DownloadURL(server.Url("/silent"), target, options);
+    poll.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(o.Result, Download::TResult::drCancelled);
+    EXPECT_EQ(target.Size(), 0u);
+}
+
+} // namespace
