@@ -1,7 +1,6 @@
 #include "controls/RzLabel.h"
 
-#include <QDesktopServices>
-#include <QUrl>
+#include "platform/Forms.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +8,7 @@
 TRzLabel::TRzLabel(TComponent *AOwner) : TLabel(AOwner) {}
 
 std::function<bool(const std::string &)> TRzURLLabel::Opener = [](const std::string &url) {
-    return QDesktopServices::openUrl(QUrl(QString::fromUtf8(url.c_str())));
+    return Application().Dialogs().ShellOpen(url);
 };
 
 TRzURLLabel::TRzURLLabel(TComponent *AOwner) : TRzLabel(AOwner)

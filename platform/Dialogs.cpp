@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -213,6 +215,13 @@ std::string TQtDialogService::SaveFileName(const TFileDialogOptions &Options)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::string();
     return Dialogs::ApplyDefaultExt(dialog.selectedFiles().first().toStdString(), Options.DefaultExt);
+}
+
+bool TDialogService::ShellOpen(const std::string &) { return false; }
+
+bool TQtDialogService::ShellOpen(const std::string &Address)
+{
+    return QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(Address)));
 }
 
 std::string TQtDialogService::ClipboardText()

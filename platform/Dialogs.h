@@ -76,6 +76,10 @@ public:
     virtual void SetClipboardText(const std::string &Text) = 0;
     virtual void SetClipboardImage(const QImage &Image) = 0;
 
+    // Opens an address (web page, document) with the desktop's program for it; false
+    // when nothing could open it. A service without a desktop opens nothing.
+    virtual bool ShellOpen(const std::string &Address);
+
     // Hourglass while Busy is true; calls nest.
     virtual void SetBusy(bool Busy) = 0;
     // Lets the user interface handle what is pending (repaints, a Stop button).
@@ -97,6 +101,7 @@ public:
     std::string ClipboardText() override;
     void SetClipboardText(const std::string &Text) override;
     void SetClipboardImage(const QImage &Image) override;
+    bool ShellOpen(const std::string &Address) override;
     void SetBusy(bool Busy) override;
     void ProcessMessages() override;
     SysUtils::TDateTime Now() override;

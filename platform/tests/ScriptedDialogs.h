@@ -161,6 +161,13 @@ public:
     std::string ClipboardText() override { return clipboardText; }
     void SetClipboardText(const std::string &Text) override { clipboardText = Text; }
     void SetClipboardImage(const QImage &Image) override { clipboardImage = Image; }
+    // Addresses the program asked the desktop to open; none is opened.
+    bool ShellOpen(const std::string &Address) override
+    {
+        opened.push_back(Address);
+        return true;
+    }
+    std::vector<std::string> opened;
     void SetBusy(bool Busy) override
     {
         busyDepth += Busy ? 1 : -1;
