@@ -1,0 +1,110 @@
+// The screen and the system metrics.
+#include "platform/Forms.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+const QScreen *ScreenAt(TPoint p)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    if (const QScreen *s = QGuiApplication::screenAt(QPoint(p.X, p.Y)))
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
+TRect RectOf(const QRect &r) { return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+
+constexpr TRect NoScreen(0, 0, 1024, 768);
+
+} // namespace
+
+int Forms::GetSystemMetrics(TSystemMetric Metric)
+{
+    switch (Metric) {
+    case TSystemMetric::SM_CXSCREEN:
+        return Screen().Width();
+    case TSystemMetric::SM_CYSCREEN:
+        return Screen().Height();
+    case TSystemMetric::SM_CXVSCROLL:
+    case TSystemMetric::SM_CYHSCROLL:
+        return 17;
+    case TSystemMetric::SM_CYCAPTION:
+        return 19;
+    case TSystemMetric::SM_CXBORDER:
+    case TSystemMetric::SM_CYBORDER:
+        return 1;
+    case TSystemMetric::SM_CXDLGFRAME:
+    case TSystemMetric::SM_CYDLGFRAME:
+        return 3;
+    case TSystemMetric::SM_CXFRAME:
+    case TSystemMetric::SM_CYFRAME:
+        return 4;
+    case TSystemMetric::SM_CXEDGE:
+    case TSystemMetric::SM_CYEDGE:
+        return 2;
+    case TSystemMetric::SM_CXICON:
+    case TSystemMetric::SM_CYICON:
+    case TSystemMetric::SM_CXCURSOR:
+    case TSystemMetric::SM_CYCURSOR:
+        return 32;
+    case TSystemMetric::SM_CXSMICON:
+    case TSystemMetric::SM_CYSMICON:
+        return 16;
+    case TSystemMetric::SM_CYMENU:
+        return 19;
+    case TSystemMetric::SM_CXSIZE:
+    case TSystemMetric::SM_CYSIZE:
+        return 18;
+    case TSystemMetric::SM_CXDOUBLECLK:
+    case TSystemMetric::SM_CYDOUBLECLK:
+    case TSystemMetric::SM_CXDRAG:
+    case TSystemMetric::SM_CYDRAG:
+        return 4;
+    }
+    return 0;
+}
+
+int TScreen::PixelsPerInch() const
+{
+    // The logical resolution: 96 unless the desktop is scaled up.
+    const QScreen *s = ScreenAt(TPoint());
+    return s ? static_cast<int>(s->logicalDotsPerInch() + 0.5) : 96;
+}
+
+int TScreen::Width() const
+{
+    const QScreen *s = ScreenAt(TPoint());
+    return s ? s->geometry().width() : NoScreen.Right;
+}
+
+int TScreen::Height() const
+{
+    const QScreen *s = ScreenAt(TPoint());
+    return s ? s->geometry().height() : NoScreen.Bottom;
+}
+
+TRect TScreen::WorkAreaRect() const { return MonitorWorkArea(TPoint()); }
+
+TRect TScreen::MonitorWorkArea(TPoint Near) const
+{
+    const QScreen *s = ScreenAt(Near);
+    return s ? RectOf(s->availableGeometry()) : NoScreen;
+}
+
+TPoint TScreen::CursorPos() const
+{
+    const QPoint p = QCursor::pos();
+    return TPoint(p.x(), p.y());
+}
+
+void TScreen::SetCursorPos(TPoint Pos) { QCursor::setPos(Pos.X, Pos.Y); }
+
+TScreen &Screen()
+{
+    static TScreen screen;
+    return screen;
+}
