@@ -14,6 +14,7 @@
 #include <QtCore/qobjectdefs.h>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -677,3 +678,41 @@ public:
 
 namespace Classes {
 } // namespace Classes
+
+// ---------------------------------------------------------------------------------
+// Threads: Execute runs on a thread of its own; Synchronize runs a routine on the main
+// thread and waits for it, so a worker may touch windows and components through it.
+
+class TThread : public TObject {
+public:
+    explicit TThread(bool CreateSuspended);
+    // Asks Execute to stop and waits for it. A subclass whose Execute uses its own
+    // members does the same in its own destructor, before they go.
+    ~TThread() override;
+
+    void Start();
+    // Sets Terminated; Execute is expected to look at it and return.
+    void Terminate();
+    bool Terminated() const;
+    bool Finished() const;
+    // Waits until Execute has returned; on the main thread it keeps serving
+    // Synchronize calls meanwhile.
+    void WaitFor();
+    // What escaped Execute, if anything.
+    std::exception_ptr FatalException() const;
+
+    // Runs on the main thread once Execute has returned, before WaitFor returns.
+    TNotifyEvent OnTerminate;
+
+    // Runs Method on the main thread and waits; an exception it raises comes back to
+    // the caller. Called on the main thread, it simply runs Method.
+    static void Synchronize(const std::function<void()> &Method);
+    static bool IsMainThread();
+
+protected:
+    virtual void Execute() = 0;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> impl_;
+};
