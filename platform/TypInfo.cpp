@@ -287,6 +287,16 @@ std::vector<TPropInfo> GetPropList(const QMetaObject *Meta)
 
 std::vector<TPropInfo> GetPropList(const TObject *Instance) { return GetPropList(MetaOf(Instance)); }
 
+std::vector<std::string> ClassAncestry(const TObject *Instance)
+{
+    std::vector<std::string> names;
+    for (const QMetaObject *m = MetaOf(Instance); m; m = m->superClass())
+        names.emplace_back(Classes::UnqualifiedName(m->className()));
+    return names;
+}
+
+const QMetaObject *ClassParent(const QMetaObject *Meta) { return Meta ? Meta->superClass() : nullptr; }
+
 bool IsPublishedProp(const TObject *Instance, std::string_view PropName)
 {
     return Instance && FindIndex(Instance->ClassType(), PropName) >= 0;

@@ -50,6 +50,10 @@ struct TPropInfo {
 // the order it declares them.
 std::vector<TPropInfo> GetPropList(const TObject *Instance);
 std::vector<TPropInfo> GetPropList(const QMetaObject *Meta);
+// The published classes of the object, from its own up to TObject, without namespaces.
+std::vector<std::string> ClassAncestry(const TObject *Instance);
+// The published class a class derives from; nullptr for TObject.
+const QMetaObject *ClassParent(const QMetaObject *Meta);
 // Case-insensitive lookup; false when the class has no such published property.
 bool IsPublishedProp(const TObject *Instance, std::string_view PropName);
 TPropInfo GetPropInfo(const TObject *Instance, std::string_view PropName); // EPropertyError when missing

@@ -422,3 +422,12 @@ TEST_F(Streaming, ExistingComponentsAreReadIntoAndUnknownValuesFailWithoutHook)
 }
 
 } // namespace
+
+TEST(ClassAncestry, FromTheOwnClassUpToTObject)
+{
+    TStreamThingEx thing(nullptr);
+    EXPECT_EQ(TypInfo::ClassAncestry(&thing),
+              (std::vector<std::string>{"TStreamThingEx", "TStreamThing", "TComponent", "TPersistent", "TObject"}));
+    EXPECT_EQ(TypInfo::ClassParent(&TStreamThingEx::staticMetaObject), &TStreamThing::staticMetaObject);
+    EXPECT_EQ(TypInfo::ClassParent(&TObject::staticMetaObject), nullptr);
+}
