@@ -137,6 +137,16 @@ private:
         if (depth > MaxStreamDepth)
             Corrupt("nesting is deeper than " + std::to_string(MaxStreamDepth));
     }
+    // Whether another element of a list follows (a vaList marker) or the list ends (vaNull).
+    bool Marked(const std::string &what)
+    {
+        const std::uint8_t tag = Byte();
+        if (tag == 0)
+            return false;
+        if (tag != static_cast<std::uint8_t>(TValueType::vaList))
+            Corrupt(what + " is expected");
+        return true;
+    }
 
     TObjectNode ReadObject(int depth)
     {
@@ -149,14 +159,8 @@ private:
         if (!node.Name.empty() && !Classes::IsValidIdent(node.Name))
             Corrupt("invalid component name");
         node.Props = ReadProps(depth);
-        for (;;) {
-            const std::uint8_t tag = Byte();
-            if (tag == 0)
-                break;
-            if (tag != static_cast<std::uint8_t>(TValueType::vaList))
-                Corrupt("a child component is expected");
+        while (Marked("a child component"))
             node.Children.push_back(ReadObject(depth + 1));
-        }
         return node;
     }
 
@@ -230,14 +234,8 @@ private:
             break;
         case TValueType::vaCollection:
             Depth(depth + 1);
-            for (;;) {
-                const std::uint8_t t = Byte();
-                if (t == 0)
-                    break;
-                if (t != static_cast<std::uint8_t>(TValueType::vaList))
-                    Corrupt("a collection item is expected");
+            while (Marked("a collection item"))
                 v.Items.push_back(ReadProps(depth + 1));
-            }
             break;
         case TValueType::vaNull:
         case TValueType::vaFalse:
