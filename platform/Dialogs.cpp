@@ -312,6 +312,10 @@ bool TQtDialogService::PrinterSetup(const std::string &Title, TPrinterChoice &Pr
         printer.setPrinterName(QString::fromStdString(Printer.PrinterName));
     printer.setPageOrientation(Printer.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(std::max(1, Printer.Copies));
+    if (Printer.FromPage > 0) {
+        printer.setFromTo(Printer.FromPage, Printer.ToPage);
+        printer.setPrintRange(QPrinter::PageRange);
+    }
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(QString::fromStdString(Title));
     if (dialog.exec() != QDialog::Accepted)
@@ -319,5 +323,8 @@ bool TQtDialogService::PrinterSetup(const std::string &Title, TPrinterChoice &Pr
     Printer.PrinterName = printer.printerName().toStdString();
     Printer.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
     Printer.Copies = printer.copyCount();
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    Printer.FromPage = range ? printer.fromPage() : 0;
+    Printer.ToPage = range ? printer.toPage() : 0;
     return true;
 }

@@ -49,6 +49,7 @@ struct TPrinterChoice {
     std::string PrinterName; // empty: the default printer
     bool Landscape = false;
     int Copies = 1;
+    int FromPage = 0, ToPage = 0; // 0, 0: all pages
     bool operator==(const TPrinterChoice &) const = default;
 };
 

@@ -1,27 +1,19 @@
-// The charts' printer over Qt's printer.
+// The charts' printer over the platform's printer.
 #include "chart/engine/TeeProcs.h"
 
-#include "platform/graphics/QtBridge.h"
-#include "platform/rtl/SysUtils.h"
-
-#include <QPageLayout>
-#include <QPrinter>
+#include "platform/graphics/Printers.h"
 
 namespace TeeProcs {
 
 struct TChartPrinter::Impl {
-    QPrinter printer{QPrinter::ScreenResolution};
-    std::unique_ptr<TCanvas> canvas;
+    TPrinter printer{true};
     bool installed = false;
 };
 
 TChartPrinter::TChartPrinter(const std::string &pdfFile) : impl_(std::make_unique<Impl>())
 {
-    if (!pdfFile.empty()) {
-        impl_->printer.setOutputFormat(QPrinter::PdfFormat);
-        impl_->printer.setOutputFileName(QString::fromStdString(pdfFile));
-    }
-    impl_->printer.setFullPage(true);
+    if (!pdfFile.empty())
+        impl_->printer.SetFileName(pdfFile);
 }
 
 TChartPrinter::~TChartPrinter()
@@ -33,55 +25,24 @@ TChartPrinter::~TChartPrinter()
 
 void TChartPrinter::BeginDoc(const std::string &title)
 {
-    if (Printing())
-        throw SysUtils::Exception("Printing in progress");
-    if (!impl_->printer.isValid())
-        throw SysUtils::Exception("There is no default printer currently selected");
-    impl_->printer.setDocName(QString::fromStdString(title));
-    impl_->canvas = QtBridge::CreatePaintDeviceCanvas(&impl_->printer);
-    if (!impl_->canvas)
-        throw SysUtils::Exception("Printer is not currently printing");
+    impl_->printer.Title = title;
+    impl_->printer.BeginDoc();
 }
 
-void TChartPrinter::NewPage()
-{
-    if (!Printing())
-        throw SysUtils::Exception("Printer is not currently printing");
-    impl_->printer.newPage();
-}
-
-void TChartPrinter::EndDoc()
-{
-    if (!Printing())
-        throw SysUtils::Exception("Printer is not currently printing");
-    // the page is complete when its painter ends
-    impl_->canvas.reset();
-}
-
-void TChartPrinter::Abort()
-{
-    if (!Printing())
-        return;
-    impl_->printer.abort();
-    impl_->canvas.reset();
-}
-
-bool TChartPrinter::Printing() const { return impl_->canvas != nullptr; }
-
-int TChartPrinter::PageWidth() const { return impl_->printer.pageLayout().fullRectPixels(impl_->printer.resolution()).width(); }
-
-int TChartPrinter::PageHeight() const
-{
-    return impl_->printer.pageLayout().fullRectPixels(impl_->printer.resolution()).height();
-}
+void TChartPrinter::NewPage() { impl_->printer.NewPage(); }
+void TChartPrinter::EndDoc() { impl_->printer.EndDoc(); }
+void TChartPrinter::Abort() { impl_->printer.Abort(); }
+bool TChartPrinter::Printing() const { return impl_->printer.Printing(); }
+int TChartPrinter::PageWidth() const { return impl_->printer.PageWidth(); }
+int TChartPrinter::PageHeight() const { return impl_->printer.PageHeight(); }
 
 double TChartPrinter::PixelAspect() const
 {
-    const int y = impl_->printer.logicalDpiY();
-    return y > 0 ? double(impl_->printer.logicalDpiX()) / y : 1.0;
+    const int y = impl_->printer.PixelsPerInchY();
+    return y > 0 ? double(impl_->printer.PixelsPerInchX()) / y : 1.0;
 }
 
-TCanvas *TChartPrinter::Canvas() { return impl_->canvas.get(); }
+TCanvas *TChartPrinter::Canvas() { return Printing() ? &impl_->printer.Canvas() : nullptr; }
 
 void TChartPrinter::Install()
 {
