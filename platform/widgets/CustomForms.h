@@ -117,3 +117,33 @@ class TForm : public TCustomForm {
 public:
     explicit TForm(TComponent *AOwner);
 };
+
+namespace Forms {
+// The system metrics the program's drawing rules use, with the values of the
+// classic look at 96 pixels per inch: a fixed table, so drawings do not depend on
+// the desktop they run on. The screen size comes from the screen.
+enum class TSystemMetric {
+    SM_CXSCREEN, SM_CYSCREEN, SM_CXVSCROLL, SM_CYHSCROLL, SM_CYCAPTION, SM_CXBORDER, SM_CYBORDER,
+    SM_CXDLGFRAME, SM_CYDLGFRAME, SM_CXFRAME, SM_CYFRAME, SM_CXEDGE, SM_CYEDGE, SM_CXICON, SM_CYICON,
+    SM_CXSMICON, SM_CYSMICON, SM_CXCURSOR, SM_CYCURSOR, SM_CYMENU, SM_CXSIZE, SM_CYSIZE,
+    SM_CXDOUBLECLK, SM_CYDOUBLECLK, SM_CXDRAG, SM_CYDRAG
+};
+int GetSystemMetrics(TSystemMetric Metric);
+} // namespace Forms
+
+// The screen: its pixels per inch, size and the work area that windows keep inside.
+// Without a display (tests on no screen) it is a 1024 x 768 screen at 96 pixels per inch.
+class TScreen : public TObject {
+public:
+    int PixelsPerInch() const;
+    int Width() const;
+    int Height() const;
+    // The screen less task bars and docks; of the monitor nearest to a point.
+    TRect WorkAreaRect() const;
+    TRect MonitorWorkArea(TPoint Near) const;
+    // The mouse pointer in screen coordinates.
+    TPoint CursorPos() const;
+    void SetCursorPos(TPoint Pos);
+};
+
+TScreen &Screen();

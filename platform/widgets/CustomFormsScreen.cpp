@@ -1,5 +1,5 @@
 // The screen and the system metrics.
-#include "platform/Forms.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <QCursor>
 #include <QGuiApplication>

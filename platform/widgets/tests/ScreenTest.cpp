@@ -1,4 +1,4 @@
-#include "platform/Forms.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <gtest/gtest.h>
 
