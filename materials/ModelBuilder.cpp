@@ -427,6 +427,8 @@ void TFModelBuilder::CreateControls()
     for (TRzSpinEdit *e : {edKD, edRD, edKS, edRS, edSigmaS, edKG, edRG, edSigmaG, edAngRes, edIA, edNIA, edIAMin,
                            edIAMax})
         e->OnChange = [this](TObject *s) { ParamChange(s); };
+    // The window opens on the first weight, not on the button bar that was built first.
+    SetActiveControl(edKD);
     rgPlotFor->OnClick = [this](TObject *s) { PlotForClick(s); };
     cbInteractive->OnClick = [this](TObject *) {
         btnRefresh->SetEnabled(!(cbInteractive->Checked() && rgPlotFor->ItemIndex() == 0));

@@ -296,6 +296,14 @@ TEST_F(ModelBuilderWindowTest, DrawsTheTypedModelAndNormalisesItsWeights)
     EXPECT_TRUE(dialogs.Done());
 }
 
+TEST_F(ModelBuilderWindowTest, OpensWithTheFocusOnTheFirstWeight)
+{
+    auto *form = new TFModelBuilder(app.get());
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    EXPECT_EQ(UserInput::FocusControl(), form->edKD);
+    form->Close();
+}
+
 TEST_F(ModelBuilderWindowTest, LoadsSplitsSavesTheTableAndThe3CFile)
 {
     auto *form = new TFModelBuilder(app.get());
