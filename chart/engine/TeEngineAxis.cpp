@@ -30,13 +30,23 @@ double Text15(double v)
     return static_cast<double>(SysUtils::StrToFloat(SysUtils::FloatToStr(v)));
 }
 
+bool OffTheCalendar(double Value) { return !(Value > SysUtils::MinDateTime && Value < SysUtils::MaxDateTime); }
+
+// A step past either end of the calendar lands on that end's (exclusive) bound, which lies
+// outside every axis range, so the label loops stop there.
 double AddMonths(double Value, int Months)
 {
+    if (OffTheCalendar(Value))
+        return Value;
     int y, m, d;
     SysUtils::DecodeDate(Value, y, m, d);
-    int total = y * 12 + (m - 1) + Months;
+    const long long total = y * 12LL + (m - 1) + Months;
+    if (total < 12)
+        return SysUtils::MinDateTime;
+    if (total / 12 > 9999)
+        return SysUtils::MaxDateTime;
     const double time = Value - std::floor(Value);
-    return SysUtils::EncodeDate(total / 12, total % 12 + 1, 1) + time;
+    return SysUtils::EncodeDate(static_cast<int>(total / 12), static_cast<int>(total % 12) + 1, 1) + time;
 }
 
 } // namespace
@@ -1016,6 +1026,8 @@ double TChartAxis::PreviousLabelValue(double Value, int k, double Step, bool Dow
                 if (d >= 2)
                     return SysUtils::EncodeDate(y, m, 1);
                 double prev = AddMonths(Value, -1);
+                if (OffTheCalendar(prev))
+                    return prev;
                 SysUtils::DecodeDate(prev, y, m, d);
                 return SysUtils::EncodeDate(y, m, 15);
             }
@@ -1032,7 +1044,7 @@ double TChartAxis::PreviousLabelValue(double Value, int k, double Step, bool Dow
         double v = Value;
         for (int guard = 0; guard < 100000; ++guard) {
             v = AddMonths(v, Down ? -12 : 12);
-            if (Down ? v <= target : v >= target)
+            if ((Down ? v <= target : v >= target) || OffTheCalendar(v))
                 break;
         }
         return v;

@@ -184,7 +184,7 @@ double DateTimeStepStart(int s, double v)
 
 void StepDateTime(bool exact, bool forward, double &value, int s, double increment)
 {
-    if (!(exact && s >= 20)) {
+    if (!(exact && s >= 20) || !(value > SysUtils::MinDateTime && value < SysUtils::MaxDateTime)) {
         value += forward ? increment : -increment;
         return;
     }
@@ -227,11 +227,20 @@ void StepDateTime(bool exact, bool forward, double &value, int s, double increme
         double v = SysUtils::EncodeDate(y, m, d);
         do {
             y += forward ? 1 : -1;
+            if (y < 1 || y > 9999) {
+                value = y < 1 ? SysUtils::MinDateTime : SysUtils::MaxDateTime;
+                return;
+            }
             v = SysUtils::EncodeDate(y, m, std::min(d, DaysInMonthOfYear(y, m)));
         } while (forward ? v < target : v > target);
         value = v;
         return;
     }
+    }
+    // Past either end of the calendar the step stops on that end's (exclusive) bound.
+    if (y < 1 || y > 9999) {
+        value = y < 1 ? SysUtils::MinDateTime : SysUtils::MaxDateTime;
+        return;
     }
     value = SysUtils::EncodeDate(y, m, d);
 }

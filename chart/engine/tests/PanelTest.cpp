@@ -403,6 +403,19 @@ TEST(Helpers, DateTimeSteps)
     v = SysUtils::EncodeDate(2021, 11, 1);
     TeeProcs::StepDateTime(true, true, v, 23, 90);
     EXPECT_EQ(v, SysUtils::EncodeDate(2022, 2, 1));
+    // Steps past either end of the calendar stop on its bounds.
+    v = SysUtils::EncodeDate(1, 1, 1);
+    TeeProcs::StepDateTime(true, false, v, 21, 30);
+    EXPECT_EQ(v, SysUtils::MinDateTime);
+    v = SysUtils::EncodeDate(1, 3, 1);
+    TeeProcs::StepDateTime(true, false, v, 26, 365);
+    EXPECT_EQ(v, SysUtils::MinDateTime);
+    v = SysUtils::EncodeDate(9999, 12, 1);
+    TeeProcs::StepDateTime(true, true, v, 21, 30);
+    EXPECT_EQ(v, SysUtils::MaxDateTime);
+    v = SysUtils::EncodeDate(9999, 6, 1);
+    TeeProcs::StepDateTime(true, true, v, 26, 365);
+    EXPECT_EQ(v, SysUtils::MaxDateTime);
 }
 
 TEST(Helpers, QuickSortAndPointTests)

@@ -806,3 +806,43 @@ TEST(AxisPanel, AnExceptionWhileDrawingLeavesTheChartPaintable)
 }
 
 } // namespace
+
+// Label steps at either end of the calendar stop at its edge instead of raising out of a
+// paint.
+TEST(DateTimeSteps, CalendarEndsBoundTheLabelSteps)
+{
+    using SysUtils::EncodeDate;
+    struct Case {
+        const char *name;
+        double from, to, increment;
+    } cases[] = {
+        {"MonthsUpToTheLastDay", EncodeDate(9999, 6, 1), EncodeDate(9999, 12, 31), 30},
+        {"YearsUpToTheLastDay", EncodeDate(9990, 1, 1), EncodeDate(9999, 12, 31), 365},
+        {"HalfMonthsUpToTheLastDay", EncodeDate(9999, 11, 1), EncodeDate(9999, 12, 31), 15},
+        {"MonthsDownToTheFirstDay", EncodeDate(1, 1, 1), EncodeDate(1, 6, 30), 30},
+        {"YearsDownToTheFirstDay", EncodeDate(1, 1, 1), EncodeDate(9, 12, 31), 365},
+        {"HalfMonthsDownToTheFirstDay", EncodeDate(1, 1, 1), EncodeDate(1, 2, 28), 15},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacedChart p;
+        TRecordingCanvas canvas;
+        UseCanvas(p.chart, &canvas);
+        auto *s = p.chart.AddSeries(new TChartSeries(nullptr));
+        s->XValues()->SetDateTime(true);
+        s->AddPointXY(c.from, 1);
+        s->AddPointXY(c.to, 2);
+        TChartAxis *a = p.chart.BottomAxis();
+        ASSERT_TRUE(a->IsDateTime());
+        a->SetExactDateTime(true);
+        a->SetIncrement(c.increment);
+        a->SetWorkingRange(c.from, c.to);
+        std::vector<double> v;
+        ASSERT_NO_THROW(v = a->LabelValues());
+        EXPECT_FALSE(v.empty());
+        for (double x : v) {
+            EXPECT_GE(x, c.from);
+            EXPECT_LE(x, c.to);
+        }
+    }
+}
