@@ -586,6 +586,12 @@ void TFMain::BindEvents()
             return;
         RefreshPages(false);
     };
+    // A dataset written in one piece (loaded or cloned) is written with the pages held still:
+    // show it, and the pages themselves if it is the first one, once it is complete.
+    OnDatasetInserted = [this] {
+        RefreshPages(false);
+        RefreshPages(true);
+    };
     cdsDatasets->AfterScroll = [this](DB::TDataSet *) {
         if (Visible() && !Global::BulkUpdate)
             RefreshPages(true);

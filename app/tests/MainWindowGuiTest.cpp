@@ -410,6 +410,36 @@ TEST_F(MainWindowGui, EraseDeletesTheChosenDatasetsThroughTheDeleteDialog)
     EXPECT_FALSE(Global::BulkUpdate);
 }
 
+// The first dataset loaded into an emptied database is shown at once.
+TEST_F(MainWindowGui, DatasetLoadedIntoAnEmptyDatabaseIsShown)
+{
+    StartProgram(true);
+    AddGraphiteDataset();
+    FMain->Show();
+    std::string error;
+    ASSERT_TRUE(FMain->PackCurrentDataset(Main::psAll, error)) << error;
+    const std::string file = (folder_ / "graphite.ids").string();
+    Global::CurrentDataset.SaveToFile(file);
+    dialogs->ExpectYesNo("All records from # 1 to # 1 will be deleted\rContinue?", mrYes);
+    WhenShown<TFDeleteRecords>("FDeleteRecords", [](TFDeleteRecords &dialog) {
+        dialog.rgRecords->SetItemIndex(DeleteRecords::rcAll);
+        dialog.btnOK->Click();
+    });
+    FMain->btnErase->Click();
+    ASSERT_EQ(FMain->cdsDatasets->RecordCount(), 0);
+    EXPECT_TRUE(FMain->lblEmpty->Visible());
+    EXPECT_FALSE(FMain->pcMain->Visible());
+
+    dialogs->ExpectOpenFile("VELMORA: Load from *.ids", file);
+    dialogs->ExpectInput("Enter Dataset Name:", "Loaded");
+    UserInput::Click(*FMain->btnLoadIds);
+    EXPECT_TRUE(dialogs->Done());
+    ASSERT_EQ(FMain->cdsDatasets->RecordCount(), 1);
+    EXPECT_FALSE(FMain->lblEmpty->Visible());
+    EXPECT_TRUE(FMain->pcMain->Visible());
+    EXPECT_EQ(FMain->spDatasets->Caption(), "Record 1 of 1");
+}
+
 TEST_F(MainWindowGui, ComputeIsRefusedWhileTheResultsDatabaseIsUnavailable)
 {
     StartProgram(true);
