@@ -3,6 +3,7 @@
 #include "core/Global.h"
 
 #include <cmath>
+#include <limits>
 
 namespace DHR_WGMD {
 
@@ -235,6 +236,27 @@ CubatureResult CubatureWorkStore::Run(const F &f, const long double lower[n], co
             slot = child;
         }
     };
+    // Running totals of the stored regions, with a bound on the rounding they have gathered,
+    // spare the full sum at every step: it is taken only where the running totals cannot
+    // decide the stopping test on their own, and for the value returned, so the test, the
+    // regions and the value are exactly those of summing every region every time.
+    constexpr long double eps = std::numeric_limits<long double>::epsilon();
+    long double runError = 0.0L, runValue = 0.0L, runAbsValue = 0.0L, drift = 0.0L;
+    auto track = [&](const Record &before, const Record &after, bool replaces) {
+        const long double oldError = replaces ? before.error : 0.0L, oldValue = replaces ? before.value : 0.0L;
+        runError = (runError - oldError) + after.error;
+        runValue = (runValue - oldValue) + after.value;
+        runAbsValue = (runAbsValue - std::fabs(oldValue)) + std::fabs(after.value);
+        drift = drift
+                + 2.0L * eps
+                      * (std::fabs(runError) + oldError + after.error + std::fabs(runValue) + std::fabs(oldValue)
+                         + std::fabs(after.value) + runAbsValue);
+    };
+    auto store = [&](Record &rec, Accumulator &acc, long long oldCode, bool refinedInPlace) {
+        const Record before = rec;
+        StoreRecord(rec, acc, oldCode, refinedInPlace);
+        track(before, rec, true);
+    };
     auto append = [&](const long double c[n], const long double w[n], Accumulator &acc) {
         Record &rec = records[count];
         for (int i = 0; i < n; ++i) {
@@ -242,9 +264,20 @@ CubatureResult CubatureWorkStore::Run(const F &f, const long double lower[n], co
             rec.half[i] = w[i];
         }
         StoreRecord(rec, acc, 0, false);
+        track(rec, rec, false);
         ++count;
         heap[count] = count - 1;
         siftUp(count);
+    };
+    // True when the full sum cannot reach the tolerance: the running totals, widened by
+    // their own rounding and by that of a full sum over every region, still miss it.
+    auto surelyShort = [&]() {
+        const long double sumRounding = 2.0L * eps * static_cast<long double>(count + 1);
+        const long double errorLow = runError - drift - sumRounding * std::fabs(runError);
+        const long double valueHigh = std::fabs(runValue) + drift + sumRounding * runAbsValue;
+        if (!(errorLow > 0.0L) || !(valueHigh > 1e-300L))
+            return false;
+        return errorLow > relErr * valueHigh * (1.0L + 1e-9L);
     };
 
     Accumulator acc;
@@ -259,7 +292,8 @@ CubatureResult CubatureWorkStore::Run(const F &f, const long double lower[n], co
 
     bool exhausted = false;
     long double totalValue = 0.0L, achieved = 0.0L;
-    for (;;) {
+    // The totals over every region, summed in storage order.
+    auto sumAll = [&]() {
         long double totalError = 0.0L;
         totalValue = 0.0L;
         for (long long r = 0; r < count; ++r) {
@@ -272,14 +306,20 @@ CubatureResult CubatureWorkStore::Run(const F &f, const long double lower[n], co
             achieved = totalError / std::fabs(totalValue);
         else
             achieved = 1.0L;
-        if (achieved <= relErr && evaluations >= MinEvaluations) {
-            result.errorCode = Success;
-            break;
+    };
+    for (;;) {
+        if (evaluations >= MinEvaluations && !surelyShort()) {
+            sumAll();
+            if (achieved <= relErr) {
+                result.errorCode = Success;
+                break;
+            }
         }
 
         const long long top = heap[1];
         Record &rec = records[top];
         if (rec.code < 0) {
+            sumAll();
             result.errorCode = DivisionCodeOverflow;
             break;
         }
@@ -295,6 +335,7 @@ CubatureResult CubatureWorkStore::Run(const F &f, const long double lower[n], co
                 perAxis[digit - 1] *= 2;
         }
         if (evaluations + PointsPerRule * pieces > evaluationLimit_) {
+            sumAll();
             result.errorCode = EvaluationLimit;
             break;
         }
@@ -310,7 +351,7 @@ CubatureResult CubatureWorkStore::Run(const F &f, const long double lower[n], co
                 half[i] = rec.half[i];
             }
             ApplyRule(f, first, half, acc);
-            StoreRecord(rec, acc, rec.code, false);
+            store(rec, acc, rec.code, false);
             siftDown(1);
 
             long double second[n] = {first[0], first[1]};
@@ -337,7 +378,7 @@ CubatureResult CubatureWorkStore::Run(const F &f, const long double lower[n], co
                     x[i] = first[i];
                 }
             }
-            StoreRecord(rec, acc, rec.code, true);
+            store(rec, acc, rec.code, true);
             siftDown(1);
         }
     }

@@ -98,6 +98,24 @@ TEST(DHR_WGMD, AdaptiveIntegrationOfPolynomialsAndSmoothFunctions)
     EXPECT_NEAR(s.value, Is, 1e-10L * Is);
 }
 
+// A sharp peak at a tight tolerance takes thousands of regions; the stopping test,
+// which keeps running totals between its full sums, still ends within the tolerance.
+TEST(DHR_WGMD, SharpPeakAtATightToleranceStopsWithinIt)
+{
+    CubatureWorkStore store;
+    const auto peak = [](long double x, long double y) {
+        const long double u = 50.0L * (x - 0.3L), v = 50.0L * (y - 0.6L);
+        return 1.0L / ((1.0L + u * u) * (1.0L + v * v));
+    };
+    const CubatureResult r = store.Integrate(peak, 0.0L, 1.0L, 0.0L, 1.0L, 1e-10L);
+    const long double exact = (std::atan(35.0L) + std::atan(15.0L)) / 50.0L * (std::atan(20.0L) + std::atan(30.0L))
+                              / 50.0L;
+    EXPECT_EQ(r.errorCode, 0);
+    EXPECT_GT(r.evaluations, 20000);
+    EXPECT_LE(r.achievedRelErr, 1e-10L);
+    EXPECT_NEAR(r.value, exact, 1e-10L * exact);
+}
+
 TEST(DHR_WGMD, ZeroReflectanceGivesZero)
 {
     for (const auto &[angle, sigma] : {std::pair{0.0L, 0.3L}, {45.0L, 0.1L}, {80.0L, 1.0L}, {60.0L, 0.01L}}) {
