@@ -37,6 +37,9 @@ void TFFittingMain::CreateChart(TWinControl *Parent)
     chBRDFs->SetColor(clWhite);
     chBRDFs->SubTitle()->SetTextLine("(Symbols for measured, lines for fitted BRDF)");
     chBRDFs->Legend()->Title()->Text()->Add("Incidence Angle");
+    // Two entries per angle, its measured symbols and its fitted line; never the points of
+    // a lone series.
+    chBRDFs->Legend()->SetLegendStyle(Chart::lsSeries);
     chBRDFs->BottomAxis()->Title.SetCaption("Viewing Angle (\xC2\xB0)");
     chBRDFs->LeftAxis()->Title.SetCaption("BRDF (1/sr)");
     chBRDFs->LeftAxis()->SetAxisValuesFormat("0.0#####");

@@ -50,8 +50,8 @@ void TFFittingMonitor::CreateCharts(TWinControl *Parent)
     chFit = MakeChart(this, Parent, "chFit", "Symbols for measured, lines for fitted BRDF");
     chFit->SetAlign(alLeft);
     chFit->SetWidth(500);
-    // One legend entry per incidence angle: the measured symbols stand for their fitted
-    // lines too.
+    // The legend lists series, never the points of a lone one: an angle's measured symbols,
+    // and its fitted line once there is a fit.
     chFit->Legend()->SetLegendStyle(Chart::lsSeries);
     chFit->Legend()->Title()->Text()->Add("Incidence Angle");
     chFit->LeftAxis()->Title.SetCaption("BRDF (1/sr)");
@@ -107,6 +107,7 @@ void TFFittingMonitor::ShowFitted(bool ClearOnly)
         TChartSeries *s = chFit->SeriesAt(half + i);
         const PSO_BRDF::IncidenceBRDF &a = f.Angles[std::size_t(i)];
         s->SetActive(true);
+        s->SetShowInLegend(true);
         s->SetTitle(AngleTitle(a.IncidenceAngle));
         for (int n = 0; n < a.Count; ++n)
             s->AddPointXY(double(a.ViewingAngle[std::size_t(n)]), double(a.BRDF[std::size_t(n)]));

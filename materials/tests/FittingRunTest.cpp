@@ -252,7 +252,7 @@ TEST_F(FittingRunTest, ComparisonWindowCreatesANewRecord)
 }
 
 // The run window and the comparison as a user sees them: their parts whole, the record
-// named at the top, one legend entry per angle, the fit drawn over the measured points,
+// named at the top, one legend entry per angle before the fit and two after, the fit drawn over the measured points,
 // both solutions in the same rows, and Compute DHR handing the new solution to the table.
 TEST_F(FittingRunTest, RunAndCompareWindowsShowTheirPartsAndComputeTheDHR)
 {
@@ -315,6 +315,7 @@ TEST_F(FittingRunTest, RunAndCompareWindowsShowTheirPartsAndComputeTheDHR)
     EXPECT_TRUE(monitor.btnComputeDHR->Enabled());
     EXPECT_EQ(ChartProbe::ChartTitle(*monitor.chFit).substr(0, 7), "Model; ");
     const QImage image = monitor.RenderImage();
+    EXPECT_EQ(ChartProbe::LegendItemCount(*monitor.chFit), 2) << "the angle's measured symbols and fitted line";
     QDir().mkpath("screenshots");
     EXPECT_TRUE(image.save("screenshots/fitting-run.png"));
     // Measured symbols and the fitted line of the one angle, both blue, at their points.

@@ -98,6 +98,8 @@ TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDra
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chBRDFs, 0, i), QColor(0, 0, 255)))
             << "measured point " << i;
+    EXPECT_EQ(ChartProbe::LegendTitle(*form->chBRDFs), "Incidence Angle");
+    EXPECT_EQ(ChartProbe::LegendItemCount(*form->chBRDFs), 4) << "each angle's measured symbols and fitted line";
     // The fitted curve of the second angle (red) goes through its points.
     EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chBRDFs, 7, 1), QColor(255, 0, 0)));
     // The BRDF grid is read as a whole: typing into it changes nothing.
@@ -190,6 +192,16 @@ TEST_F(FittingWindowTest, SpectralRowTypedIntoTheGridIsPostedAndDrawn)
     EXPECT_EQ(S().FieldByName("SDHR")->AsFloat(), 0.33);
     EXPECT_EQ(ChartProbe::SeriesPointsOf(*form->chSDHR, 0)[0], std::make_pair(0.5, 0.33));
     EXPECT_TRUE(dialogs.Done());
+}
+
+// A record with one angle and no fit lists that angle once, not its points.
+TEST_F(FittingWindowTest, LegendOfALoneMeasuredAngleListsTheAngle)
+{
+    OpenEmpty();
+    Add("Paint", {{10, {{-40, 0.10}, {0, 0.20}, {40, 0.15}}}});
+    form->Show();
+    form->RenderImage();
+    EXPECT_EQ(ChartProbe::LegendItemCount(*form->chBRDFs), 1);
 }
 
 // The launchers hand the current fit to the tables and plots; the links copy a chart into
