@@ -240,9 +240,12 @@ TEST_F(FittingUndisturbedTest, SplittingKeepsItsRecordAndRows)
         form->dbg3C,      form->nav3C,        form->edFind,       form->btnDeleteMultipleRecords,
         form->btnNewFit,  form->btnClose,     form->dbsgSDHR,     form->navSDHR,
         form->edIA0,      form->btnEraseSDHR, form->btnLoadSDHR,  form->btnCompute,
-        form->btnPlot2D,  form->btnDHRIA,     form->dbgAngles,    form->btnLoadBRDF};
+        form->btnSaveTable, form->btnPlot2D,  form->btnDHRIA,     form->dbgAngles,    form->btnLoadBRDF};
     std::map<std::string, bool> during;
+    // The progress of each row is shown before the row is worked on.
+    std::vector<int> progress;
     dialogs.OnProcessMessages = [&] {
+        progress.push_back(form->pbSDHR->Percent());
         if (dialogs.pumped != 1)
             return;
         during = EnabledStates(inputs);
@@ -270,6 +273,7 @@ TEST_F(FittingUndisturbedTest, SplittingKeepsItsRecordAndRows)
     for (TControl *c : inputs)
         EXPECT_TRUE(c->Enabled()) << c->Name();
     EXPECT_FALSE(form->btnStopSplitting->Enabled());
+    EXPECT_EQ(progress, (std::vector<int>{33, 67, 100}));
     EXPECT_EQ(form->pbSDHR->Percent(), 0);
 }
 
