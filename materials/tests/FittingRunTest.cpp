@@ -327,6 +327,22 @@ TEST_F(FittingRunTest, RunAndCompareWindowsShowTheirPartsAndComputeTheDHR)
                                                QColor(0, 0, 255)))
             << "fitted point " << i;
     }
+
+    // The run window's own Compute DHR tabulates the same solution.
+    Global::CurrentWavelengthIndex = 5;
+    MaterialRecord fromRun;
+    QTimer::singleShot(0, [&] {
+        auto *table = dynamic_cast<TFDHRIA *>(monitor.FindComponent("FDHRIA"));
+        ASSERT_NE(table, nullptr);
+        EXPECT_TRUE(table->Modal());
+        fromRun = Global::CurrentModel;
+        table->Close();
+    });
+    QTest::mouseClick(monitor.btnComputeDHR->Host(), Qt::LeftButton);
+    EXPECT_EQ(fromRun.Name, "Model");
+    EXPECT_EQ(Global::CurrentWavelengthIndex, 0);
+    EXPECT_EQ(fromRun.Rd[0], p[PSO_BRDF::piRd]);
+    EXPECT_EQ(fromRun.Kd, tabulated.Kd);
     EXPECT_TRUE(dialogs.Done());
 }
 
