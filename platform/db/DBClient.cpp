@@ -868,7 +868,7 @@ void TClientDataSet::SaveToFile(const std::string &fileName) const
 {
     if (Master())
         throw EDatabaseError("A nested table is saved with its master");
-    DBStorage::WriteFile(fileName.empty() ? FileName : fileName, fieldDefs_, indexDefs_,
+    DBStorage::WriteFile(fileName.empty() ? FileName : fileName, DBStorage::TableNameOf(Name()), fieldDefs_, indexDefs_,
                          table_ ? *table_ : TTableData{});
 }
 

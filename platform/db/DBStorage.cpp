@@ -71,6 +71,38 @@ std::string DirName(const std::string &path)
     return p == 0 ? "/" : path.substr(0, p);
 }
 
+// An SQL identifier for any name: double-quoted, an inner quote doubled. Names of tables and
+// fields are data, also those read from a file, and never become SQL any other way.
+std::string Quoted(const std::string &name)
+{
+    std::string q = "\"";
+    for (char c : name) {
+        q += c;
+        if (c == '"')
+            q += '"';
+    }
+    return q + "\"";
+}
+
+std::string LowerAscii(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+// The tables of the engine's own definitions, by layout version.
+struct MetaTables {
+    const char *tables, *fields, *indexes;
+};
+MetaTables MetaTablesOf(long long version)
+{
+    if (version == 1)
+        return {"tables", "fields", "indexes"};
+    return {"velmora_tables", "velmora_fields", "velmora_indexes"};
+}
+
 // One table of the file: the master is 0, nested tables follow depth first.
 struct TableInfo {
     int id = 0;
@@ -124,7 +156,7 @@ struct Reader {
     sqlite3_stmt *Prepare(const std::string &sql)
     {
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &st, nullptr) != SQLITE_OK)
             Corrupted(file, sqlite3_errmsg(db));
         return st;
     }
@@ -147,6 +179,16 @@ struct Reader {
             Corrupted(file, "a text column holds no text");
         }
         return reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+    }
+    // The name of a table or column: text without a zero byte, not empty.
+    std::string Name(sqlite3_stmt *st, int col)
+    {
+        std::string s = Text(st, col);
+        if (s.empty() || int(s.size()) != sqlite3_column_bytes(st, col)) {
+            sqlite3_finalize(st);
+            Corrupted(file, "bad name");
+        }
+        return s;
     }
     long long Int(sqlite3_stmt *st, int col)
     {
@@ -203,7 +245,7 @@ TFieldValue ReadValue(Reader &r, sqlite3_stmt *st, int col, const TFieldDef &d)
     case TFieldType::ftFloat:
         if (t == SQLITE_FLOAT)
             return sqlite3_column_double(st, col);
-        // Values SQLite cannot hold as REAL (NaN) are kept as their 8 bytes.
+        // Values SQLite cannot hold as REAL (NaN, -0) are kept as their 8 bytes.
         if (t == SQLITE_BLOB && sqlite3_column_bytes(st, col) == 8) {
             double v;
             std::memcpy(&v, sqlite3_column_blob(st, col), 8);
@@ -211,8 +253,12 @@ TFieldValue ReadValue(Reader &r, sqlite3_stmt *st, int col, const TFieldDef &d)
         }
         break;
     case TFieldType::ftDateTime:
-        if (t == SQLITE_FLOAT) {
-            const double v = sqlite3_column_double(st, col);
+        if (t == SQLITE_FLOAT || (t == SQLITE_BLOB && sqlite3_column_bytes(st, col) == 8)) {
+            double v;
+            if (t == SQLITE_FLOAT)
+                v = sqlite3_column_double(st, col);
+            else
+                std::memcpy(&v, sqlite3_column_blob(st, col), 8);
             if (SysUtils::IsValidDateTime(v))
                 return v;
             sqlite3_finalize(st);
@@ -264,6 +310,9 @@ TStoredTable ReadFile(const std::string &fileName)
     Db holder;
     if (sqlite3_open_v2(fileName.c_str(), &holder.db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         Corrupted(fileName, holder.db_ ? sqlite3_errmsg(holder.db_) : "cannot be opened");
+    // Views and triggers of a foreign file run nothing with side effects.
+    sqlite3_db_config(holder.db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int *>(nullptr));
+    sqlite3_db_config(holder.db_, SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int *>(nullptr));
     Reader r{fileName, holder.db_};
 
     // Kind and version of the file.
@@ -290,21 +339,36 @@ TStoredTable ReadFile(const std::string &fileName)
                               + std::to_string(kFormatVersion) + ") and cannot be read");
 
     // Table tree.
+    const MetaTables metaTables = MetaTablesOf(version);
     struct RawTable {
         long long parent = -1;
         std::string parentField;
         TFieldDefs defs;
         TIndexDefs indexes;
+        // Where the rows are: the table, its key and link columns.
+        std::string name, key, link;
     };
     std::map<long long, RawTable> raw;
     {
-        sqlite3_stmt *st = r.Prepare("SELECT tbl, parent_tbl, parent_field FROM tables ORDER BY tbl");
+        sqlite3_stmt *st = r.Prepare(std::string("SELECT tbl, parent_tbl, parent_field")
+                                     + (version == 1 ? "" : ", name, key_column, link_column") + " FROM "
+                                     + metaTables.tables + " ORDER BY tbl");
         while (r.Step(st)) {
             long long id = r.Int(st, 0);
             RawTable t;
             if (sqlite3_column_type(st, 1) != SQLITE_NULL) {
                 t.parent = r.Int(st, 1);
                 t.parentField = r.Text(st, 2);
+            }
+            if (version == 1) {
+                t.name = "t" + std::to_string(id);
+                t.key = "rid";
+                t.link = "parent";
+            } else {
+                t.name = r.Name(st, 3);
+                t.key = r.Name(st, 4);
+                if (t.parent >= 0)
+                    t.link = r.Name(st, 5);
             }
             raw[id] = std::move(t);
         }
@@ -314,7 +378,8 @@ TStoredTable ReadFile(const std::string &fileName)
         Corrupted(fileName, "no master table");
     {
         sqlite3_stmt *st = r.Prepare("SELECT tbl, pos, name, type, size, required, kind, precision, default_expr, "
-                                     "min_value, max_value, display_format FROM fields ORDER BY tbl, pos");
+                                     "min_value, max_value, display_format FROM " + std::string(metaTables.fields)
+                                     + " ORDER BY tbl, pos");
         while (r.Step(st)) {
             long long id = r.Int(st, 0);
             long long pos = r.Int(st, 1);
@@ -324,8 +389,8 @@ TStoredTable ReadFile(const std::string &fileName)
                 Corrupted(fileName, "field list out of order");
             }
             TFieldType type;
-            std::string name = r.Text(st, 2);
-            if (name.empty() || !NameToType(r.Text(st, 3), type) || it->second.defs.IndexOf(name) >= 0) {
+            std::string name = r.Name(st, 2);
+            if (!NameToType(r.Text(st, 3), type) || it->second.defs.IndexOf(name) >= 0) {
                 sqlite3_finalize(st);
                 Corrupted(fileName, "bad field definition");
             }
@@ -345,7 +410,8 @@ TStoredTable ReadFile(const std::string &fileName)
         sqlite3_finalize(st);
     }
     {
-        sqlite3_stmt *st = r.Prepare("SELECT tbl, pos, name, fields, options FROM indexes ORDER BY tbl, pos");
+        sqlite3_stmt *st = r.Prepare("SELECT tbl, pos, name, fields, options FROM " + std::string(metaTables.indexes)
+                                     + " ORDER BY tbl, pos");
         while (r.Step(st)) {
             auto it = raw.find(r.Int(st, 0));
             if (it == raw.end() || r.Int(st, 1) != it->second.indexes.Count()) {
@@ -414,14 +480,15 @@ TStoredTable ReadFile(const std::string &fileName)
     for (size_t ti = 0; ti < tables.size(); ++ti) {
         const TableInfo &info = tables[ti];
         const TFieldDefs &defs = *info.defs;
+        const RawTable &where = raw[fileIds[ti]];
         std::vector<int> keySlots;
-        std::string sql = "SELECT rid, parent";
+        std::string sql = "SELECT " + Quoted(where.key) + ", " + (where.link.empty() ? "NULL" : Quoted(where.link));
         for (int i = 0; i < defs.Count(); ++i)
             if (Stored(defs[i])) {
                 keySlots.push_back(i);
-                sql += ", c" + std::to_string(i);
+                sql += ", " + Quoted(version == 1 ? "c" + std::to_string(i) : defs[i].Name);
             }
-        sql += " FROM t" + std::to_string(fileIds[ti]) + " ORDER BY rid";
+        sql += " FROM " + Quoted(where.name) + " ORDER BY " + Quoted(where.key);
         sqlite3_stmt *st = r.Prepare(sql);
         int nestedSlot = -1;
         if (info.parent >= 0)
@@ -485,7 +552,7 @@ struct Writer {
     sqlite3_stmt *Prepare(const std::string &sql)
     {
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &st, nullptr) != SQLITE_OK)
             Fail(sqlite3_errmsg(db));
         return st;
     }
@@ -512,7 +579,8 @@ void BindValue(Writer &w, sqlite3_stmt *st, int col, const TFieldValue &v)
     else if (auto *i = std::get_if<long long>(&v))
         rc = sqlite3_bind_int64(st, col, *i);
     else if (auto *d = std::get_if<double>(&v)) {
-        if (std::isnan(*d))
+        // A REAL column would turn -0 into 0, and SQLite has no NaN.
+        if (std::isnan(*d) || (*d == 0 && std::signbit(*d)))
             rc = sqlite3_bind_blob(st, col, d, 8, SQLITE_TRANSIENT);
         else
             rc = sqlite3_bind_double(st, col, *d);
@@ -535,15 +603,15 @@ struct RowWriter {
         sqlite3_stmt *st = inserts[size_t(ti)];
         for (const TRecordPtr &row : data.rows) {
             long long rid = ++nextRid[size_t(ti)];
+            // The master's rows have no link to a row above.
+            const int first = info.parent >= 0 ? 3 : 2;
             sqlite3_bind_int64(st, 1, rid);
-            if (parentRid > 0)
+            if (info.parent >= 0)
                 sqlite3_bind_int64(st, 2, parentRid);
-            else
-                sqlite3_bind_null(st, 2);
             const std::vector<int> &sl = keySlots[size_t(ti)];
             for (size_t k = 0; k < sl.size(); ++k) {
                 const TFieldValue &v = size_t(sl[k]) < row->size() ? (*row)[size_t(sl[k])] : TFieldValue{};
-                BindValue(w, st, int(k) + 3, v);
+                BindValue(w, st, int(k) + first, v);
             }
             w.Done(st);
             for (auto &[slot, child] : info.nested)
@@ -553,6 +621,106 @@ struct RowWriter {
         }
     }
 };
+
+// Names unique in one SQLite name space, compared as SQLite compares them (ignoring the case
+// of ASCII letters): a clash gets a number appended.
+class NameSpace {
+public:
+    void Reserve(const std::string &name) { used_.insert(LowerAscii(name)); }
+    std::string Take(const std::string &base)
+    {
+        std::string name = base;
+        for (int n = 2; !used_.insert(LowerAscii(name)).second; ++n)
+            name = base + "_" + std::to_string(n);
+        return name;
+    }
+
+private:
+    std::set<std::string> used_;
+};
+
+// Tables, views and indexes share one name space, where SQLite keeps the names that start
+// with "sqlite_" for itself.
+std::string TakeSchemaName(NameSpace &space, const std::string &base)
+{
+    return space.Take(LowerAscii(base).rfind("sqlite_", 0) == 0 ? "_" + base : base);
+}
+
+// The SQLite names of one table of the file.
+struct SqlNames {
+    std::string table, key, link, view;
+};
+
+std::vector<SqlNames> NameTables(const std::vector<TableInfo> &tables, const std::string &masterName,
+                                 NameSpace &schema)
+{
+    std::vector<SqlNames> out(tables.size());
+    // Table names first, so that views and indexes never take a table's own name.
+    for (size_t i = 0; i < tables.size(); ++i)
+        out[i].table = TakeSchemaName(schema, i == 0 ? masterName : tables[i].parentField);
+    for (size_t i = 0; i < tables.size(); ++i) {
+        NameSpace columns;
+        for (int f = 0; f < tables[i].defs->Count(); ++f)
+            columns.Reserve((*tables[i].defs)[f].Name);
+        out[i].key = columns.Take("id");
+        if (tables[i].parent >= 0)
+            out[i].link = columns.Take(out[size_t(tables[i].parent)].table + "_id");
+        out[i].view = TakeSchemaName(schema, out[i].table + "_view");
+    }
+    return out;
+}
+
+const char *SqlType(TFieldType t)
+{
+    switch (t) {
+    case TFieldType::ftString:
+    case TFieldType::ftMemo:
+        return "TEXT";
+    case TFieldType::ftFloat:
+    case TFieldType::ftDateTime:
+        return "REAL";
+    default:
+        return "INTEGER";
+    }
+}
+
+// A column as the table's view shows it. A date-time counts days from 1899-12-30, its
+// fraction the time of day also before that day (-1.25 is 1899-12-29 06:00); a float kept as
+// 8 bytes shows as 0 (-0) or null (NaN).
+std::string ViewColumn(const TFieldDef &d)
+{
+    const std::string c = Quoted(d.Name);
+    if (d.DataType == TFieldType::ftDateTime)
+        return "CASE typeof(" + c + ") WHEN 'real' THEN strftime('%Y-%m-%dT%H:%M:%f', CASE WHEN " + c + " >= 0 THEN "
+               + c + " ELSE 2 * CAST(" + c + " AS INTEGER) - " + c + " END + 2415018.5) WHEN 'blob' THEN "
+               + "'1899-12-30T00:00:00.000' END AS " + c;
+    if (d.DataType == TFieldType::ftFloat)
+        return "CASE typeof(" + c + ") WHEN 'blob' THEN CASE WHEN length(" + c + ") = 8 AND " + c
+               + " = zeroblob(7) || X'80' THEN 0.0 END ELSE " + c + " END AS " + c;
+    return c;
+}
+
+// The index as SQLite can keep it: the engine's uniqueness holds among the rows of one
+// master row under its own comparison of texts, numbers and nulls, which SQLite's UNIQUE
+// would not match, so the index only speeds up look-ups and sorts; the engine's options
+// stay in the definitions. An index over a field that is no column (calculated) is left out.
+std::string IndexColumns(const TIndexDef &x, const TFieldDefs &defs, const SqlNames &names)
+{
+    std::string cols = names.link.empty() ? "" : Quoted(names.link);
+    for (const std::string &f : SplitFieldNames(x.Fields)) {
+        const int i = defs.IndexOf(f);
+        if (i < 0 || !Stored(defs[i]))
+            return {};
+        if (!cols.empty())
+            cols += ", ";
+        cols += Quoted(defs[i].Name);
+        if ((x.Options & ixCaseInsensitive) && std::string(SqlType(defs[i].DataType)) == "TEXT")
+            cols += " COLLATE NOCASE";
+        if (x.Options & ixDescending)
+            cols += " DESC";
+    }
+    return cols;
+}
 
 void SyncPath(const std::string &path, bool directory)
 {
@@ -565,8 +733,8 @@ void SyncPath(const std::string &path, bool directory)
 
 } // namespace
 
-void WriteFile(const std::string &fileName, const TFieldDefs &defs, const TIndexDefs &indexes, const TTableData &data,
-               const TWriteHooks *hooks)
+void WriteFile(const std::string &fileName, const std::string &tableName, const TFieldDefs &defs,
+               const TIndexDefs &indexes, const TTableData &data, const TWriteHooks *hooks)
 {
     if (fileName.empty())
         throw SysUtils::EInOutError("Cannot save a database without a file name");
@@ -579,6 +747,21 @@ void WriteFile(const std::string &fileName, const TFieldDefs &defs, const TIndex
     Writer w{fileName};
     Db holder;
     try {
+        std::vector<TableInfo> tables;
+        CollectTables(tables, defs, indexes, -1, {});
+        auto usable = [](const std::string &name) { return !name.empty() && name.find('\0') == std::string::npos; };
+        if (!usable(tableName))
+            w.Fail("the table has no name");
+        for (const TableInfo &t : tables)
+            for (int i = 0; i < t.defs->Count(); ++i)
+                if (!usable((*t.defs)[i].Name))
+                    w.Fail("a field has no name");
+        const MetaTables meta = MetaTablesOf(kFormatVersion);
+        NameSpace schema;
+        for (const char *reserved : {"velmora_file", meta.tables, meta.fields, meta.indexes})
+            schema.Reserve(reserved);
+        const std::vector<SqlNames> names = NameTables(tables, tableName, schema);
+
         if (sqlite3_open_v2(temp.c_str(), &holder.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             w.Fail(holder.db_ ? sqlite3_errmsg(holder.db_) : "cannot create the file");
         w.db = holder.db_;
@@ -586,15 +769,16 @@ void WriteFile(const std::string &fileName, const TFieldDefs &defs, const TIndex
         // so the journal would add nothing.
         w.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
         w.Exec("BEGIN");
-        std::vector<TableInfo> tables;
-        CollectTables(tables, defs, indexes, -1, {});
-        w.Exec("CREATE TABLE velmora_file(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-               "CREATE TABLE tables(tbl INTEGER PRIMARY KEY, parent_tbl INTEGER, parent_field TEXT);"
-               "CREATE TABLE fields(tbl INTEGER, pos INTEGER, name TEXT, type TEXT, size INTEGER, required INTEGER,"
-               " kind INTEGER, precision INTEGER, default_expr TEXT, min_value REAL, max_value REAL,"
-               " display_format TEXT, PRIMARY KEY(tbl, pos));"
-               "CREATE TABLE indexes(tbl INTEGER, pos INTEGER, name TEXT, fields TEXT, options INTEGER,"
-               " PRIMARY KEY(tbl, pos));");
+        w.Exec(std::string("CREATE TABLE velmora_file(key TEXT PRIMARY KEY, value TEXT NOT NULL);")
+               + "CREATE TABLE " + meta.tables
+               + "(tbl INTEGER PRIMARY KEY, parent_tbl INTEGER, parent_field TEXT, name TEXT NOT NULL,"
+                 " key_column TEXT NOT NULL, link_column TEXT);"
+               + "CREATE TABLE " + meta.fields
+               + "(tbl INTEGER, pos INTEGER, name TEXT, type TEXT, size INTEGER, required INTEGER,"
+                 " kind INTEGER, precision INTEGER, default_expr TEXT, min_value REAL, max_value REAL,"
+                 " display_format TEXT, PRIMARY KEY(tbl, pos));"
+               + "CREATE TABLE " + meta.indexes
+               + "(tbl INTEGER, pos INTEGER, name TEXT, fields TEXT, options INTEGER, PRIMARY KEY(tbl, pos));");
         {
             sqlite3_stmt *st = w.Prepare("INSERT INTO velmora_file VALUES(?, ?)");
             holder.stmts_["meta"] = st;
@@ -606,20 +790,34 @@ void WriteFile(const std::string &fileName, const TFieldDefs &defs, const TIndex
             sqlite3_bind_text(st, 2, v.c_str(), -1, SQLITE_TRANSIENT);
             w.Done(st);
         }
-        sqlite3_stmt *tst = holder.stmts_["tables"] = w.Prepare("INSERT INTO tables VALUES(?, ?, ?)");
+        sqlite3_stmt *tst = holder.stmts_["tables"] =
+            w.Prepare(std::string("INSERT INTO ") + meta.tables + " VALUES(?, ?, ?, ?, ?, ?)");
         sqlite3_stmt *fst = holder.stmts_["fields"] =
-            w.Prepare("INSERT INTO fields VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        sqlite3_stmt *ist = holder.stmts_["indexes"] = w.Prepare("INSERT INTO indexes VALUES(?, ?, ?, ?, ?)");
+            w.Prepare(std::string("INSERT INTO ") + meta.fields + " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        sqlite3_stmt *ist = holder.stmts_["indexes"] =
+            w.Prepare(std::string("INSERT INTO ") + meta.indexes + " VALUES(?, ?, ?, ?, ?)");
         RowWriter rows{w, tables, {}, {}, std::vector<long long>(tables.size(), 0)};
         for (const TableInfo &t : tables) {
+            const SqlNames &n = names[size_t(t.id)];
             sqlite3_bind_int64(tst, 1, t.id);
             if (t.parent >= 0) {
                 sqlite3_bind_int64(tst, 2, t.parent);
                 sqlite3_bind_text(tst, 3, t.parentField.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(tst, 6, n.link.c_str(), -1, SQLITE_TRANSIENT);
             }
+            sqlite3_bind_text(tst, 4, n.table.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(tst, 5, n.key.c_str(), -1, SQLITE_TRANSIENT);
             w.Done(tst);
-            std::string create = "CREATE TABLE t" + std::to_string(t.id) + "(rid INTEGER PRIMARY KEY, parent INTEGER";
-            std::string insert = "INSERT INTO t" + std::to_string(t.id) + " VALUES(?, ?";
+            std::string create = "CREATE TABLE " + Quoted(n.table) + "(" + Quoted(n.key) + " INTEGER PRIMARY KEY";
+            std::string insert = "INSERT INTO " + Quoted(n.table) + " VALUES(?";
+            std::string view = "CREATE VIEW " + Quoted(n.view) + " AS SELECT " + Quoted(n.key);
+            if (t.parent >= 0) {
+                const SqlNames &p = names[size_t(t.parent)];
+                create += ", " + Quoted(n.link) + " INTEGER NOT NULL REFERENCES " + Quoted(p.table) + "("
+                          + Quoted(p.key) + ")";
+                insert += ", ?";
+                view += ", " + Quoted(n.link);
+            }
             std::vector<int> sl;
             for (int i = 0; i < t.defs->Count(); ++i) {
                 const TFieldDef &d = (*t.defs)[i];
@@ -637,12 +835,14 @@ void WriteFile(const std::string &fileName, const TFieldDefs &defs, const TIndex
                 sqlite3_bind_text(fst, 12, d.DisplayFormat.c_str(), -1, SQLITE_TRANSIENT);
                 w.Done(fst);
                 if (Stored(d)) {
-                    // No declared type: SQLite keeps each value exactly as bound.
-                    create += ", c" + std::to_string(i);
+                    create += ", " + Quoted(d.Name) + " " + SqlType(d.DataType);
                     insert += ", ?";
+                    view += ", " + ViewColumn(d);
                     sl.push_back(i);
                 }
             }
+            w.Exec(create + ")");
+            w.Exec(view + " FROM " + Quoted(n.table));
             for (int i = 0; i < t.indexes->Count(); ++i) {
                 const TIndexDef &x = (*t.indexes)[i];
                 sqlite3_bind_int64(ist, 1, t.id);
@@ -651,8 +851,11 @@ void WriteFile(const std::string &fileName, const TFieldDefs &defs, const TIndex
                 sqlite3_bind_text(ist, 4, x.Fields.c_str(), -1, SQLITE_TRANSIENT);
                 sqlite3_bind_int64(ist, 5, x.Options);
                 w.Done(ist);
+                const std::string cols = IndexColumns(x, *t.defs, n);
+                if (!cols.empty() && usable(x.Name))
+                    w.Exec("CREATE INDEX " + Quoted(TakeSchemaName(schema, x.Name)) + " ON " + Quoted(n.table) + "("
+                           + cols + ")");
             }
-            w.Exec(create + ")");
             rows.inserts.push_back(holder.stmts_["t" + std::to_string(t.id)] = w.Prepare(insert + ")"));
             rows.keySlots.push_back(std::move(sl));
         }
@@ -672,6 +875,13 @@ void WriteFile(const std::string &fileName, const TFieldDefs &defs, const TIndex
         std::remove(temp.c_str());
         throw;
     }
+}
+
+std::string TableNameOf(const std::string &componentName)
+{
+    if (componentName.size() > 3 && componentName.compare(0, 3, "cds") == 0)
+        return componentName.substr(3);
+    return componentName.empty() ? "Master" : componentName;
 }
 
 } // namespace DBStorage

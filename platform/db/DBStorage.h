@@ -3,6 +3,16 @@
 // value with its type. A load reads the whole file; a save writes the whole content into a
 // new file in one transaction and renames it over the old one, so a failed save leaves the
 // previous file as it was.
+//
+// The file is meant to be read by other tools too: each table of the dataset is an SQLite
+// table of its own name (the master under the name the caller gives, a nested table under
+// the name of its field), each stored field a column of its own name and SQLite type, each
+// row keyed by an "id" column and a nested row tied to its master row by a "<master>_id"
+// column with a foreign key; the indexes are SQLite indexes and a "<table>_view" view shows
+// date-times as ISO 8601 text. A float SQLite cannot hold as REAL (NaN, and -0, which
+// SQLite turns into 0) is kept as its 8 bytes in a BLOB. The engine's own definitions stay
+// in the velmora_* tables, which are what a load trusts. Files of the first layout (tables
+// t0, t1, ... with columns c0, c1, ...) are still read.
 #pragma once
 
 #include "platform/db/DB.h"
@@ -13,7 +23,7 @@
 namespace DBStorage {
 
 // The version of the file layout this program writes; files of a higher version are refused.
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
 // Levels of nested tables below the master a file may hold; the program's own databases
 // use two, and a deeper file is refused as corrupted.
 constexpr int kMaxNesting = 16;
@@ -46,7 +56,14 @@ struct TWriteHooks {
 // Missing file: SysUtils::EInOutError. Anything else wrong: EDataFileCorrupted or EDataFileTooNew.
 TStoredTable ReadFile(const std::string &fileName);
 // Any failure: SysUtils::EInOutError (or what a hook raised); the previous file stays intact.
-void WriteFile(const std::string &fileName, const DB::TFieldDefs &defs, const DB::TIndexDefs &indexes,
+// TableName names the master table in the file; the names of the nested tables come from
+// their fields.
+void WriteFile(const std::string &fileName, const std::string &tableName, const DB::TFieldDefs &defs, const DB::TIndexDefs &indexes,
                const DB::TTableData &data, const TWriteHooks *hooks = nullptr);
+
+// The name of the master table in the file of a client dataset of that component name: the
+// name without the "cds" the program's datasets start with ("cdsResults" keeps its rows in
+// "Results"); a dataset without a name keeps them in "Master".
+std::string TableNameOf(const std::string &componentName);
 
 } // namespace DBStorage

@@ -170,7 +170,7 @@ TEST(Storage, InterruptedSaveLeavesThePreviousFileReadable)
             if (s == stage)
                 throw SysUtils::EInOutError("disk full");
         };
-        EXPECT_THROW(DBStorage::WriteFile(file, db.master.FieldDefs(), db.master.IndexDefs(), *db.master.Data(),
+        EXPECT_THROW(DBStorage::WriteFile(file, "Master", db.master.FieldDefs(), db.master.IndexDefs(), *db.master.Data(),
                                           &hooks),
                      SysUtils::EInOutError);
         EXPECT_EQ(Bytes(file), before);
@@ -301,31 +301,50 @@ TEST(Storage, BadFilesAreReportedAsCorruptedAndNeverModified)
         {"wrong value kind",
          [&](const std::string &f) {
              std::ofstream(f, std::ios::binary) << goodBytes;
-             Exec(f, "UPDATE t0 SET c1 = 'not a date' WHERE rid = 3;");
+             Exec(f, "UPDATE Master SET DateTime = 'not a date' WHERE id = 3;");
          },
          false},
         {"date-time beyond the calendar",
          [&](const std::string &f) {
              std::ofstream(f, std::ios::binary) << goodBytes;
-             Exec(f, "UPDATE t0 SET c1 = 1e300 WHERE rid = 3;");
+             Exec(f, "UPDATE Master SET DateTime = 1e300 WHERE id = 3;");
          },
          false},
         {"date-time before the first year",
          [&](const std::string &f) {
              std::ofstream(f, std::ios::binary) << goodBytes;
-             Exec(f, "UPDATE t0 SET c1 = -700000.0 WHERE rid = 3;");
+             Exec(f, "UPDATE Master SET DateTime = -700000.0 WHERE id = 3;");
          },
          false},
         {"orphan nested row",
          [&](const std::string &f) {
              std::ofstream(f, std::ios::binary) << goodBytes;
-             Exec(f, "INSERT INTO t1(rid, parent, c0) VALUES(1, 99999, 1.0);");
+             Exec(f, "INSERT INTO Angles(id, Master_id, IncidenceAngle) VALUES(1, 99999, 1.0);");
+         },
+         false},
+        {"table name that is SQL",
+         [&](const std::string &f) {
+             std::ofstream(f, std::ios::binary) << goodBytes;
+             Exec(f, "UPDATE velmora_tables SET name = 'Master\" WHERE 0; DROP TABLE velmora_file; --' WHERE tbl = 0;");
+         },
+         false},
+        {"column name that is SQL",
+         [&](const std::string &f) {
+             std::ofstream(f, std::ios::binary) << goodBytes;
+             Exec(f, "UPDATE velmora_fields SET name = 'Rem\") FROM velmora_file; --' WHERE name = 'Rem';");
+         },
+         false},
+        {"key column name with a zero byte",
+         [&](const std::string &f) {
+             std::ofstream(f, std::ios::binary) << goodBytes;
+             Exec(f, "UPDATE velmora_tables SET key_column = 'id' || char(0) || 'x' WHERE tbl = 0;");
          },
          false},
         {"newer version",
          [&](const std::string &f) {
              std::ofstream(f, std::ios::binary) << goodBytes;
-             Exec(f, "UPDATE velmora_file SET value = '2' WHERE key = 'version';");
+             Exec(f, ("UPDATE velmora_file SET value = '" + std::to_string(DBStorage::kFormatVersion + 1)
+                      + "' WHERE key = 'version';").c_str());
          },
          true},
     };
