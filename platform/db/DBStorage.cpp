@@ -695,8 +695,8 @@ std::string ViewColumn(const TFieldDef &d)
                + c + " ELSE 2 * CAST(" + c + " AS INTEGER) - " + c + " END + 2415018.5) WHEN 'blob' THEN "
                + "'1899-12-30T00:00:00.000' END AS " + c;
     if (d.DataType == TFieldType::ftFloat)
-        return "CASE typeof(" + c + ") WHEN 'blob' THEN CASE WHEN length(" + c + ") = 8 AND " + c
-               + " = zeroblob(7) || X'80' THEN 0.0 END ELSE " + c + " END AS " + c;
+        return "CASE typeof(" + c + ") WHEN 'blob' THEN CASE WHEN " + c + " = X'0000000000000080' THEN 0.0 END ELSE "
+               + c + " END AS " + c;
     return c;
 }
 

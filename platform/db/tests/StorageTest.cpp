@@ -7,11 +7,13 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 using namespace DB;
 namespace fs = std::filesystem;
@@ -364,6 +366,183 @@ TEST(Storage, BadFilesAreReportedAsCorruptedAndNeverModified)
         EXPECT_EQ(db.master.RecordCount(), 1) << "a failed load leaves the table as it was";
         EXPECT_EQ(db.master.FieldByName("MaterialName")->AsString(), "Kept");
     }
+}
+
+// Rows of a query on a file, each value as SQLite's text of it (NULL for a null).
+std::vector<std::vector<std::string>> Query(const std::string &file, const std::string &sql)
+{
+    std::vector<std::vector<std::string>> out;
+    sqlite3 *db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return out;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            row.push_back(sqlite3_column_type(st, c) == SQLITE_NULL
+                              ? "NULL"
+                              : reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+        out.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// A file of the first layout, written by the program before tables and columns had names:
+// a master row with two angles (three BRDF rows: 0.8, the smallest denormal, -0) and two
+// notes, a second master row of nulls with a date-time of -0; NaN in the first ObjF.
+TEST(Storage, FileOfTheFirstLayoutLoadsAndIsSavedInTheNamedLayout)
+{
+    TempDir dir;
+    const std::string file = dir.File("velmorafit.dbs");
+    fs::copy_file(fs::path(std::getenv("VELMORA_SOURCE_DIR")) / "platform/db/tests/data/old-layout.dbs", file);
+    auto check = [](FitDb &db) {
+        TClientDataSet &m = db.master;
+        ASSERT_EQ(m.RecordCount(), 2);
+        ASSERT_TRUE(m.Locate("MaterialName", {std::string("Black \"paint\" \xC3\xA4")}));
+        EXPECT_TRUE(SameBits(m.FieldByName("DateTime")->AsDateTime(),
+                             DBFormat::EncodeDateTime(2013, 1, 2, 10, 20, 30, 0)));
+        EXPECT_TRUE(std::isnan(m.FieldByName("ObjF")->AsFloat()));
+        EXPECT_EQ(m.FieldByName("NRays")->AsLargeInt(), 123456789012LL);
+        EXPECT_EQ(m.FieldByName("ViewIndex")->AsInteger(), -32768);
+        EXPECT_TRUE(m.FieldByName("LogScale")->AsBoolean());
+        EXPECT_EQ(m.FieldByName("Rem")->AsString(), "line 1\rline 2");
+        ASSERT_EQ(db.angles.RecordCount(), 2);
+        db.angles.First();
+        EXPECT_EQ(db.angles.FieldByName("IncidenceAngle")->AsFloat(), 15);
+        ASSERT_EQ(db.brdf.RecordCount(), 2);
+        db.brdf.First();
+        EXPECT_TRUE(SameBits(db.brdf.FieldByName("mBRDF")->AsFloat(), 0.1 + 0.7));
+        db.brdf.Next();
+        EXPECT_TRUE(SameBits(db.brdf.FieldByName("mBRDF")->AsFloat(), std::numeric_limits<double>::denorm_min()));
+        db.angles.Next();
+        ASSERT_EQ(db.brdf.RecordCount(), 1);
+        EXPECT_TRUE(SameBits(db.brdf.FieldByName("mBRDF")->AsFloat(), -0.0));
+        EXPECT_EQ(db.notes.RecordCount(), 2);
+        ASSERT_TRUE(m.Locate("MaterialName", {std::string("B")}));
+        EXPECT_TRUE(SameBits(m.FieldByName("DateTime")->AsDateTime(), -0.0));
+        EXPECT_TRUE(m.FieldByName("ObjF")->IsNull());
+        EXPECT_TRUE(m.FieldByName("NRays")->IsNull());
+        EXPECT_FALSE(m.FieldByName("Rem")->IsNull());
+        EXPECT_EQ(db.angles.RecordCount(), 0);
+    };
+    FitDb old;
+    old.master.LoadFromFile(file);
+    check(old);
+    ASSERT_EQ(Query(file, "SELECT count(*) FROM sqlite_master WHERE name = 't0'"), (Rows{{"1"}}));
+
+    old.master.SaveToFile(file);
+    EXPECT_EQ(Query(file, "SELECT count(*) FROM sqlite_master WHERE name IN ('t0', 'tables')"), (Rows{{"0"}}));
+    EXPECT_EQ(Query(file, "SELECT value FROM velmora_file WHERE key = 'version'"),
+              (Rows{{std::to_string(DBStorage::kFormatVersion)}}));
+    EXPECT_EQ(Query(file, "SELECT m.MaterialName, a.IncidenceAngle, b.ViewingAngle, b.mBRDF FROM Master m"
+                          " JOIN Angles a ON a.Master_id = m.id JOIN BRDF b ON b.Angles_id = a.id"
+                          " WHERE typeof(b.mBRDF) = 'real' ORDER BY b.ViewingAngle"),
+              (Rows{{"Black \"paint\" \xC3\xA4", "15.0", "-3.0", "0.8"},
+                    {"Black \"paint\" \xC3\xA4", "15.0", "5.0", "4.94065645841247e-324"}}));
+    FitDb back;
+    back.master.LoadFromFile(file);
+    check(back);
+}
+
+// What another SQLite tool sees: tables and columns of their own names and types, the link
+// of nested rows with its foreign key, the indexes, and views with readable date-times.
+TEST(Storage, TablesFieldsAndIndexesAreOrdinarySqlite)
+{
+    TempDir dir;
+    const std::string file = dir.File("velmorafit.dbs");
+    {
+        FitDb db;
+        db.AddRecord("A", DBFormat::EncodeDateTime(2013, 1, 2, 10, 20, 30, 0));
+        db.AddAngle(15);
+        db.AddBrdf(-3, -0.0);
+        db.AddBrdf(4, std::numeric_limits<double>::quiet_NaN());
+        db.AddRecord("B", -1.25);
+        db.master.SaveToFile(file);
+    }
+    EXPECT_EQ(Query(file, "SELECT name, type, pk FROM pragma_table_info('Master')"),
+              (Rows{{"id", "INTEGER", "1"},
+                    {"MaterialName", "TEXT", "0"},
+                    {"DateTime", "REAL", "0"},
+                    {"LogScale", "INTEGER", "0"},
+                    {"NRestarts", "INTEGER", "0"},
+                    {"NRays", "INTEGER", "0"},
+                    {"ViewIndex", "INTEGER", "0"},
+                    {"Rem", "TEXT", "0"},
+                    {"ObjF", "REAL", "0"}}));
+    EXPECT_EQ(Query(file, "SELECT name, type FROM pragma_table_info('Angles')"),
+              (Rows{{"id", "INTEGER"}, {"Master_id", "INTEGER"}, {"IncidenceAngle", "REAL"}}))
+        << "a calculated field is no column";
+    EXPECT_EQ(Query(file, "SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list('BRDF')"),
+              (Rows{{"Angles", "Angles_id", "id"}}));
+    EXPECT_EQ(Query(file, "SELECT count(*) FROM pragma_foreign_key_check"), (Rows{{"0"}}));
+    EXPECT_EQ(Query(file, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Master' ORDER BY name"),
+              (Rows{{"ByName"}, {"ByTime"}}));
+    EXPECT_EQ(Query(file, "SELECT name, desc, coll FROM pragma_index_xinfo('ByTime') WHERE key"),
+              (Rows{{"DateTime", "1", "BINARY"}}));
+    EXPECT_EQ(Query(file, "SELECT name FROM pragma_index_info('cdsBRDFIndex1') ORDER BY seqno"),
+              (Rows{{"Angles_id"}, {"ViewingAngle"}}))
+        << "a nested table's index orders the rows of each master row";
+    EXPECT_EQ(Query(file, "SELECT MaterialName, DateTime FROM Master_view ORDER BY id"),
+              (Rows{{"A", "2013-01-02T10:20:30.000"}, {"B", "1899-12-29T06:00:00.000"}}));
+    EXPECT_EQ(Query(file, "SELECT ViewingAngle, mBRDF, typeof(mBRDF) FROM BRDF_view ORDER BY id"),
+              (Rows{{"-3.0", "0.0", "real"}, {"4.0", "NULL", "null"}}));
+}
+
+// Names come from the dataset and, on a load, from the file: as data they may hold quotes
+// and SQL, and they may clash with each other or with the file's own tables.
+TEST(Storage, NamesWithQuotesAndClashesAreKeptAsNames)
+{
+    TempDir dir;
+    const std::string file = dir.File("odd.dbs");
+    const std::string odd = "x\"; DROP TABLE velmora_file; --";
+    {
+        TClientDataSet master, nested, inner;
+        master.FieldDefs().Add("id", TFieldType::ftInteger);
+        master.FieldDefs().Add(odd, TFieldType::ftString, 20);
+        master.FieldDefs().Add("velmora_fields", TFieldType::ftDataSet);
+        master.IndexDefs().Add("sqlite_index", "id", ixDescending);
+        master.CreateDataSet();
+        nested.FieldDefs().Add("Value", TFieldType::ftFloat);
+        nested.FieldDefs().Add("Master", TFieldType::ftDataSet);
+        nested.SetDataSetField(static_cast<TDataSetField *>(master.FieldByName("velmora_fields")));
+        inner.FieldDefs().Add("Master_id", TFieldType::ftInteger);
+        inner.SetDataSetField(static_cast<TDataSetField *>(nested.FieldByName("Master")));
+        master.Append();
+        master.FieldByName("id")->SetAsInteger(7);
+        master.FieldByName(odd)->SetAsString("it's");
+        master.Post();
+        nested.Append();
+        nested.FieldByName("Value")->SetAsFloat(2.5);
+        nested.Post();
+        inner.Append();
+        inner.FieldByName("Master_id")->SetAsInteger(-1);
+        inner.Post();
+        master.SaveToFile(file);
+    }
+    EXPECT_EQ(Query(file, "SELECT name FROM velmora_tables ORDER BY tbl"),
+              (Rows{{"Master"}, {"velmora_fields_2"}, {"Master_2"}}));
+    EXPECT_EQ(Query(file, "SELECT name FROM pragma_table_info('Master')"), (Rows{{"id_2"}, {"id"}, {odd}}));
+    EXPECT_EQ(Query(file, "SELECT name FROM pragma_table_info('Master_2')"),
+              (Rows{{"id"}, {"velmora_fields_2_id"}, {"Master_id"}}));
+    EXPECT_EQ(Query(file, "SELECT count(*) FROM sqlite_master WHERE name = '_sqlite_index'"), (Rows{{"1"}}));
+    TClientDataSet back;
+    back.LoadFromFile(file);
+    EXPECT_EQ(back.FieldByName("id")->AsInteger(), 7);
+    EXPECT_EQ(back.FieldByName(odd)->AsString(), "it's");
+    const TNestedTable &n = std::get<TNestedTable>((*back.Data()->rows[0])[2]);
+    ASSERT_EQ(n->rows.size(), 1u);
+    EXPECT_EQ(std::get<double>((*n->rows[0])[0]), 2.5);
+    const TNestedTable &i = std::get<TNestedTable>((*n->rows[0])[1]);
+    ASSERT_EQ(i->rows.size(), 1u);
+    EXPECT_EQ(std::get<long long>((*i->rows[0])[0]), -1);
 }
 
 // A file whose tables form one chain: each table's only field is the next table, the last
