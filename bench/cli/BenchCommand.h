@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,8 @@ struct Register {
     }
 };
 
-// Options as "--name value" pairs; a missing or malformed value throws std::invalid_argument
-// with a message naming the option.
+// Options as "--name value" pairs, and switches ("--name" alone); a missing or malformed value
+// throws std::invalid_argument with a message naming the option.
 class Options {
 public:
     explicit Options(const std::vector<std::string> &args);
@@ -34,9 +35,12 @@ public:
     long double Number(const std::string &name, long double fallback) const;
     long double RequiredNumber(const std::string &name) const;
     long long Integer(const std::string &name, long long fallback) const;
+    bool Switch(const std::string &name) const;
 
 private:
+    const std::string *Value(const std::string &name) const;
     std::map<std::string, std::string> values_;
+    std::set<std::string> switches_;
 };
 
 } // namespace BenchCommand

@@ -1,6 +1,6 @@
 // velmora-bench db: builds a datasets database (master rows with temperature points,
 // wavelengths and the three kinds of viewing conditions), then times saving it to a database
-// file and loading it back. It also times storing one run's results: a nested row per
+// file and loading it back (--keep leaves the file in the folder for a look with other tools). It also times storing one run's results: a nested row per
 // wavelength and viewing condition under two unique indexes, as a finished run posts them.
 #include "bench/cli/BenchCommand.h"
 
@@ -24,6 +24,8 @@ struct DatasetsDb {
 
     DatasetsDb()
     {
+        // Named as the program's own, so that a kept file holds its rows in "Datasets".
+        master.SetName("cdsDatasets");
         TFieldDefs &f = master.FieldDefs();
         f.Add("DatasetName", TFieldType::ftString, 100, true);
         f.Add("DateTime", TFieldType::ftDateTime);
@@ -177,6 +179,7 @@ int Run(const std::vector<std::string> &args)
     const int nwl = int(o.Integer("nwl", 501));
     const int nvc = int(o.Integer("nvc", 201));
     std::filesystem::path dir = o.Text("dir", std::filesystem::temp_directory_path().string());
+    const bool keep = o.Switch("keep");
     std::string file = (dir / ("velmora-bench-" + std::to_string(::getpid()) + ".dbs")).string();
 
     DatasetsDb db;
@@ -203,7 +206,10 @@ int Run(const std::vector<std::string> &args)
     std::printf("db save: %.1f ms (best of %d)\n", bestSave, repeat);
     std::printf("db load: %.1f ms (best of %d)\n", bestLoad, repeat);
     std::printf("db file: %.2f MB\n", double(std::filesystem::file_size(file)) / 1e6);
-    std::filesystem::remove(file);
+    if (keep)
+        std::printf("db kept: %s\n", file.c_str());
+    else
+        std::filesystem::remove(file);
     if (nwl > 0 && nvc > 0) {
         int stored = 0;
         const double ms = NestedInsert(nwl, nvc, stored);
@@ -217,6 +223,6 @@ int Run(const std::vector<std::string> &args)
     return 0;
 }
 
-BenchCommand::Register reg("db", "[--datasets N] [--td N] [--wl N] [--vc N] [--repeat N] [--dir FOLDER] [--nwl N] [--nvc N]", Run);
+BenchCommand::Register reg("db", "[--datasets N] [--td N] [--wl N] [--vc N] [--repeat N] [--dir FOLDER] [--keep] [--nwl N] [--nvc N]", Run);
 
 } // namespace

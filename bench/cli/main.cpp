@@ -18,30 +18,48 @@ Options::Options(const std::vector<std::string> &args)
         const std::string &a = args[i];
         if (a.rfind("--", 0) != 0)
             throw std::invalid_argument("unexpected argument '" + a + "'");
-        if (i + 1 >= args.size())
-            throw std::invalid_argument("option " + a + " needs a value");
+        // An option followed by nothing or by the next option is a switch.
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+            switches_.insert(a.substr(2));
+            continue;
+        }
         values_[a.substr(2)] = args[i + 1];
         ++i;
     }
 }
 
-bool Options::Has(const std::string &name) const { return values_.count(name) != 0; }
+const std::string *Options::Value(const std::string &name) const
+{
+    if (switches_.count(name))
+        throw std::invalid_argument("option --" + name + " needs a value");
+    auto it = values_.find(name);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+bool Options::Switch(const std::string &name) const
+{
+    if (values_.count(name))
+        throw std::invalid_argument("option --" + name + " takes no value");
+    return switches_.count(name) != 0;
+}
+
+bool Options::Has(const std::string &name) const { return Value(name) != nullptr; }
 
 std::string Options::Text(const std::string &name, const std::string &fallback) const
 {
-    auto it = values_.find(name);
-    return it == values_.end() ? fallback : it->second;
+    const std::string *v = Value(name);
+    return v ? *v : fallback;
 }
 
 long double Options::Number(const std::string &name, long double fallback) const
 {
-    auto it = values_.find(name);
-    if (it == values_.end())
+    const std::string *text = Value(name);
+    if (!text)
         return fallback;
     char *end = nullptr;
-    long double v = std::strtold(it->second.c_str(), &end);
-    if (end == it->second.c_str() || *end != '\0')
-        throw std::invalid_argument("option --" + name + ": '" + it->second + "' is not a number");
+    long double v = std::strtold(text->c_str(), &end);
+    if (end == text->c_str() || *end != '\0')
+        throw std::invalid_argument("option --" + name + ": '" + *text + "' is not a number");
     return v;
 }
 
@@ -54,13 +72,13 @@ long double Options::RequiredNumber(const std::string &name) const
 
 long long Options::Integer(const std::string &name, long long fallback) const
 {
-    auto it = values_.find(name);
-    if (it == values_.end())
+    const std::string *text = Value(name);
+    if (!text)
         return fallback;
     char *end = nullptr;
-    long long v = std::strtoll(it->second.c_str(), &end, 10);
-    if (end == it->second.c_str() || *end != '\0')
-        throw std::invalid_argument("option --" + name + ": '" + it->second + "' is not a whole number");
+    long long v = std::strtoll(text->c_str(), &end, 10);
+    if (end == text->c_str() || *end != '\0')
+        throw std::invalid_argument("option --" + name + ": '" + *text + "' is not a whole number");
     return v;
 }
 
