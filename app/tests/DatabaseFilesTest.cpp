@@ -9,9 +9,9 @@
 #include "platform/db/DBClient.h"
 #include "platform/db/DBFormat.h"
 #include "platform/db/DBStorage.h"
+#include "platform/db/tests/SqlQuery.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,7 @@
 namespace {
 
 using namespace DB;
-using Rows = std::vector<std::vector<std::string>>;
+using Rows = SqlQuery::Rows;
 
 // Values of every kind a field may hold, the awkward ones included; a row takes them in turn.
 std::vector<TFieldValue> Samples(TFieldType t)
@@ -120,29 +120,7 @@ void ExpectSame(const TTableData &a, const TTableData &b, const TFieldDefs &defs
         }
 }
 
-Rows Query(const std::string &file, const std::string &sql)
-{
-    Rows out;
-    sqlite3 *db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK) << file;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return out;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            row.push_back(sqlite3_column_type(st, c) == SQLITE_NULL
-                              ? "NULL"
-                              : reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
-        out.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
+Rows Query(const std::string &file, const std::string &sql) { return SqlQuery::Run(file, sql); }
 
 // The example queries of the README: each ```sql block starts with "-- <database file>: ".
 std::vector<std::pair<std::string, std::string>> ReadmeQueries()

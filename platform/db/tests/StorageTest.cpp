@@ -2,6 +2,7 @@
 #include "platform/db/DBStorage.h"
 #include "platform/db/DBFormat.h"
 #include "platform/db/tests/DbFixture.h"
+#include "platform/db/tests/SqlQuery.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -368,32 +369,10 @@ TEST(Storage, BadFilesAreReportedAsCorruptedAndNeverModified)
     }
 }
 
-// Rows of a query on a file, each value as SQLite's text of it (NULL for a null).
-std::vector<std::vector<std::string>> Query(const std::string &file, const std::string &sql)
-{
-    std::vector<std::vector<std::string>> out;
-    sqlite3 *db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return out;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            row.push_back(sqlite3_column_type(st, c) == SQLITE_NULL
-                              ? "NULL"
-                              : reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
-        out.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
+using Rows = SqlQuery::Rows;
 
-using Rows = std::vector<std::vector<std::string>>;
+Rows Query(const std::string &file, const std::string &sql) { return SqlQuery::Run(file, sql); }
+
 
 // A file of the first layout, written by the program before tables and columns had names:
 // a master row with two angles (three BRDF rows: 0.8, the smallest denormal, -0) and two
