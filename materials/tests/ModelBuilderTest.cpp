@@ -22,6 +22,8 @@
 #include "materials/tests/WindowCheck.h"
 #include "platform/tests/UserInput.h"
 #include "appkit/DeleteRecords.h"
+#include "appkit/SeparateGraph.h"
+#include "controls/RzLabel.h"
 #include "controls/RzDBGrid.h"
 #include "controls/RzDBNav.h"
 #include "controls/RzSpnEdt.h"
@@ -383,15 +385,27 @@ TEST_F(ModelBuilderWindowTest, PagesFollowPlotForAndEraseGoesThroughTheDeleteDia
     QTest::mouseClick(form->navSDHR->Button(nbNext)->Host(), Qt::LeftButton);
     EXPECT_EQ(form->sbSDHR->SimpleCaption(), "Record 2 of 4");
 
-    std::string graph;
-    QTimer::singleShot(0, [&] {
-        auto *w = dynamic_cast<TCustomForm *>(form->FindComponent("FSeparateGraph"));
-        ASSERT_NE(w, nullptr);
-        graph = w->Caption();
-        w->Close();
-    });
-    QTest::mouseClick(form->urlSDHR->Host(), Qt::LeftButton);
-    EXPECT_EQ(graph, "VELMORA: 2D Graph");
+    // Each chart's link copies that chart: told apart by their left axes.
+    auto *tsPartial = dynamic_cast<TRzTabSheet *>(form->FindComponent("tsPartial"));
+    ASSERT_NE(tsPartial, nullptr);
+    for (TRzURLLabel *link : {form->urlSDHR, form->urlPartial}) {
+        if (link == form->urlPartial) {
+            tsPartial->PageControl()->SetActivePage(tsPartial);
+            form->RenderImage();
+            WindowCheck::ExpectPageShownWhole(*form, {form->urlPartial});
+        }
+        std::string graph, axis;
+        QTimer::singleShot(0, [&] {
+            auto *w = dynamic_cast<TFSeparateGraph *>(form->FindComponent("FSeparateGraph"));
+            ASSERT_NE(w, nullptr);
+            graph = w->Caption();
+            axis = ChartProbe::LeftAxisTitle(*w->ch);
+            w->Close();
+        });
+        QTest::mouseClick(link->Host(), Qt::LeftButton);
+        EXPECT_EQ(graph, "VELMORA: 2D Graph");
+        EXPECT_EQ(axis, link == form->urlSDHR ? "Directional-Hemispherical Reflectances (DHRs)" : "Partial Reflectances");
+    }
 
     // Rows 2 to 3 erased through the dialog of the splitting table.
     std::string caption;
@@ -414,8 +428,6 @@ TEST_F(ModelBuilderWindowTest, PagesFollowPlotForAndEraseGoesThroughTheDeleteDia
     EXPECT_EQ(ChartProbe::SeriesPointsOf(*form->chSDHR, 0).size(), 2u) << "the chart follows the erase";
 }
 
-// The materials window's launchers open the table and plot windows on the current
-// material; without one they say why and open nothing.
 // A measured DHR typed into the splitting table, cell by cell, is posted by Return and drawn
 // on the spectral chart in wavelength order; the computed columns take no typing.
 TEST_F(ModelBuilderWindowTest, SpectralRowTypedIntoTheSplittingTableIsPostedAndDrawn)
@@ -462,6 +474,8 @@ TEST_F(ModelBuilderWindowTest, SpectralRowTypedIntoTheSplittingTableIsPostedAndD
     EXPECT_EQ(ChartProbe::SeriesPointsOf(*form->chSDHR, 0).size(), 3u);
 }
 
+// The materials window's launchers open the table and plot windows on the current
+// material; without one they say why and open nothing.
 TEST_F(ModelBuilderWindowTest, MaterialsWindowLaunchersRefuseAnEmptyDatabase)
 {
     Global::SetFolders(temp.path.string());
