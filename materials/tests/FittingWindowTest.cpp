@@ -21,6 +21,7 @@
 #include "materials/Plot2D.h"
 #include "materials/Plot3D.h"
 #include "materials/tests/ChartProbe.h"
+#include "materials/tests/GridTyping.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/tests/UserInput.h"
 
@@ -154,19 +155,7 @@ TEST_F(FittingWindowTest, SpectralRowTypedIntoTheGridIsPostedAndDrawn)
     form->pcSpectralCharts->SetActivePage(form->tsSDHR);
     form->RenderImage();
     TRzDBGrid &grid = *form->dbsgSDHR;
-    const TRect first = grid.CellRect(0, 0);
-    UserInput::Click(grid, first.Left + 5, first.Top + 5);
-    ASSERT_TRUE(grid.Focused());
-    UserInput::Key(Qt::Key_Insert);
-    ASSERT_EQ(S().State(), DB::TDataSetState::dsInsert);
-    UserInput::Type("1.5");
-    UserInput::Key(Qt::Key_Tab);
-    UserInput::Type("0.45");
-    UserInput::Key(Qt::Key_Tab);
-    // The third column is computed, not typed.
-    UserInput::Type("9");
-    EXPECT_FALSE(grid.EditorMode());
-    UserInput::Key(Qt::Key_Return);
+    GridTyping::TypeSpectralRow(grid, 0, "1.5", "0.45");
     EXPECT_EQ(S().State(), DB::TDataSetState::dsBrowse);
     ASSERT_EQ(S().RecordCount(), 4);
     EXPECT_EQ(S().FieldByName("WL")->AsFloat(), 1.5);

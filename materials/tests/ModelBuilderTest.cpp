@@ -18,6 +18,7 @@
 #include "core/DHR_WGMD.h"
 #include "materials/Plot2D.h"
 #include "materials/tests/ChartProbe.h"
+#include "materials/tests/GridTyping.h"
 #include "materials/tests/MaterialsFixture.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/tests/UserInput.h"
@@ -438,17 +439,8 @@ TEST_F(ModelBuilderWindowTest, SpectralRowTypedIntoTheSplittingTableIsPostedAndD
     form->SetRows({{1, 0.3L}, {3, 0.5L}});
     form->RenderImage();
     TRzDBGrid &grid = *form->dbsgSDHR;
-    const TRect second = grid.CellRect(0, 1);
-    UserInput::Click(grid, second.Left + 5, second.Top + 5);
-    ASSERT_TRUE(grid.Focused());
-    UserInput::Key(Qt::Key_Insert);
-    UserInput::Type("2");
-    UserInput::Key(Qt::Key_Tab);
-    UserInput::Type("0.45");
-    UserInput::Key(Qt::Key_Tab);
-    UserInput::Type("9");
-    EXPECT_FALSE(grid.EditorMode());
-    UserInput::Key(Qt::Key_Return);
+    // The second row: a click on the current one would open its editor.
+    GridTyping::TypeSpectralRow(grid, 1, "2", "0.45");
     const std::vector<ModelBuilder::TSplitRow> rows = form->Rows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].WL, 2.0L);
