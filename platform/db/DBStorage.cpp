@@ -797,6 +797,8 @@ void WriteFile(const std::string &fileName, const std::string &tableName, const 
         sqlite3_stmt *ist = holder.stmts_["indexes"] =
             w.Prepare(std::string("INSERT INTO ") + meta.indexes + " VALUES(?, ?, ?, ?, ?)");
         RowWriter rows{w, tables, {}, {}, std::vector<long long>(tables.size(), 0)};
+        // Built once the rows are in, which is faster than keeping them up to date row by row.
+        std::vector<std::string> sqlIndexes;
         for (const TableInfo &t : tables) {
             const SqlNames &n = names[size_t(t.id)];
             sqlite3_bind_int64(tst, 1, t.id);
@@ -853,14 +855,16 @@ void WriteFile(const std::string &fileName, const std::string &tableName, const 
                 w.Done(ist);
                 const std::string cols = IndexColumns(x, *t.defs, n);
                 if (!cols.empty() && usable(x.Name))
-                    w.Exec("CREATE INDEX " + Quoted(TakeSchemaName(schema, x.Name)) + " ON " + Quoted(n.table) + "("
-                           + cols + ")");
+                    sqlIndexes.push_back("CREATE INDEX " + Quoted(TakeSchemaName(schema, x.Name)) + " ON "
+                                         + Quoted(n.table) + "(" + cols + ")");
             }
             rows.inserts.push_back(holder.stmts_["t" + std::to_string(t.id)] = w.Prepare(insert + ")"));
             rows.keySlots.push_back(std::move(sl));
         }
         stage("schema");
         rows.Write(0, data, 0);
+        for (const std::string &sql : sqlIndexes)
+            w.Exec(sql);
         stage("rows");
         w.Exec("COMMIT");
         stage("commit");
