@@ -222,7 +222,18 @@ TEST_F(UndisturbedRunTest, ModelBuilderSplittingKeepsItsModelAndTable)
     EXPECT_FALSE(form->btnStop->Enabled());
 }
 
-class FittingUndisturbedTest : public FittingTesting::FittingTest {};
+class FittingUndisturbedTest : public FittingTesting::FittingTest {
+protected:
+    // What a splitting holds still: the record's controls and the splitting's own.
+    std::vector<TControl *> Inputs() const
+    {
+        return {form->dbg3C,        form->nav3C,       form->edFind,       form->btnDeleteMultipleRecords,
+                form->btnNewFit,    form->btnClose,    form->dbsgSDHR,     form->navSDHR,
+                form->edIA0,        form->btnEraseSDHR, form->btnLoadSDHR, form->btnCompute,
+                form->btnSaveTable, form->btnPlot2D,   form->btnDHRIA,     form->dbgAngles,
+                form->btnLoadBRDF};
+    }
+};
 
 // Record navigation, finding, erasing and typing into the grids during a fit's splitting
 // neither move the record nor touch the rows the run writes into.
@@ -236,11 +247,7 @@ TEST_F(FittingUndisturbedTest, SplittingKeepsItsRecordAndRows)
     form->Show();
     const std::string name = M().FieldByName("MaterialName")->AsString();
     const int record = M().RecNo();
-    const std::vector<TControl *> inputs = {
-        form->dbg3C,      form->nav3C,        form->edFind,       form->btnDeleteMultipleRecords,
-        form->btnNewFit,  form->btnClose,     form->dbsgSDHR,     form->navSDHR,
-        form->edIA0,      form->btnEraseSDHR, form->btnLoadSDHR,  form->btnCompute,
-        form->btnSaveTable, form->btnPlot2D,  form->btnDHRIA,     form->dbgAngles,    form->btnLoadBRDF};
+    const std::vector<TControl *> inputs = Inputs();
     std::map<std::string, bool> during;
     // The progress of each row is shown before the row is worked on.
     std::vector<int> progress;
@@ -275,6 +282,36 @@ TEST_F(FittingUndisturbedTest, SplittingKeepsItsRecordAndRows)
     EXPECT_FALSE(form->btnStopSplitting->Enabled());
     EXPECT_EQ(progress, (std::vector<int>{33, 67, 100}));
     EXPECT_EQ(form->pbSDHR->Percent(), 0);
+}
+
+// A row whose diffuse part would need a reflectance above one ends the splitting with its
+// message; every control the run held is on again and the rows before it keep their results.
+TEST_F(FittingUndisturbedTest, FailedSplittingTurnsTheControlsBackOn)
+{
+    OpenEmpty();
+    Add("A");
+    SetFit(0.5, 0.3, 0.2);
+    // A bright diffuse part beside dark lobes: the diffuse share of a high DHR passes one.
+    M().Edit();
+    M().FieldByName("RD")->SetAsFloat(0.9);
+    M().FieldByName("RS")->SetAsFloat(0.05);
+    M().FieldByName("RG")->SetAsFloat(0.05);
+    M().Post();
+    AddSpectral(10, {{0.5, 0.2}, {1.0, 0.3}, {1.5, 0.9}});
+    form->Show();
+    const std::vector<TControl *> inputs = Inputs();
+    const auto before = EnabledStates(inputs);
+    dialogs.ExpectMessage("Record # 3; Wavelength = ", true);
+    QTest::mouseClick(form->btnCompute->Host(), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(form->spSpectral->SimpleCaption(), "Failed.");
+    EXPECT_EQ(EnabledStates(inputs), before);
+    EXPECT_FALSE(form->btnStopSplitting->Enabled());
+    EXPECT_EQ(form->pbSDHR->Percent(), 0);
+    S().First();
+    EXPECT_FALSE(S().FieldByName("RD")->IsNull());
+    S().Last();
+    EXPECT_TRUE(S().FieldByName("RD")->IsNull());
 }
 
 // Closing the fitting window during a splitting stops it: the rows done so far keep their
