@@ -414,6 +414,8 @@ TEST_F(ModelBuilderWindowTest, PagesFollowPlotForAndEraseGoesThroughTheDeleteDia
         ASSERT_NE(FDeleteRecords, nullptr);
         caption = FDeleteRecords->Caption();
         EXPECT_EQ(FDeleteRecords->Table(), form->cdsSDHR);
+        FDeleteRecords->RenderImage();
+        WindowCheck::ExpectPageShownWhole(*FDeleteRecords, {FDeleteRecords->rgRecords, FDeleteRecords->btnOK});
         FDeleteRecords->rgRecords->SetItemIndex(FDeleteRecords->rgRecords->Items().Count() - 1);
         FDeleteRecords->seFrom->SetValue(2);
         FDeleteRecords->seTo->SetValue(3);
