@@ -12,6 +12,7 @@
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
 #include "core/DHR_WGMD.h"
+#include "materials/tests/ChartProbe.h"
 #include "materials/tests/MaterialsFixture.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/db/DBClient.h"
@@ -255,6 +256,10 @@ TEST_F(DHRWindowTest, TableAgainstWavelengthKeepsTheWavelengthsInOrder)
     EXPECT_EQ(t.Position->SimpleCaption(), "Record 2 of 3");
     EXPECT_EQ(t.Data->FieldByName("WL")->DisplayText(), "2.0");
     EXPECT_EQ(t.Data->FieldByName("DHR_D")->DisplayText(), "0.1000");
-    form->RenderImage();
+    QDir().mkpath("screenshots");
+    const QImage image = form->RenderImage();
+    EXPECT_TRUE(image.save("screenshots/dhr-wl-window.png"));
     WindowCheck::ExpectPageShownWhole(*form, {t.Grid, t.Navigator, t.Position, form->spClock, form->spCount});
+    // The total at the second wavelength, in black where the chart puts it.
+    EXPECT_TRUE(WindowCheck::SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chDHR, 0, 1), QColor(0, 0, 0)));
 }
