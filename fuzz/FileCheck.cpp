@@ -10,9 +10,12 @@
 #include "materials/ModelBuilder.h"
 #include "platform/OffscreenApplication.h"
 #include "platform/db/DBClient.h"
+#include "platform/Classes.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/JpegCodec.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -223,6 +226,39 @@ std::string CheckChartData(const std::string &FileName)
     return Plural(std::size_t(series.Count()), "point", "points");
 }
 
+std::size_t OwnedComponents(const TComponent &Owner)
+{
+    std::size_t n = 0;
+    for (int i = 0; i < Owner.ComponentCount(); ++i)
+        n += 1 + OwnedComponents(*Owner.Components(i));
+    return n;
+}
+
+// Component streams are read as a window reads its description: into a window, with the
+// standard controls known by name.
+std::string FormSummary(const TForm &Form)
+{
+    return "form \"" + Form.Name() + "\": " + Plural(OwnedComponents(Form), "component", "components");
+}
+
+std::string CheckComponent(const std::string &FileName)
+{
+    Controls::RegisterStandardClasses();
+    TFileStream in(FileName, Streams::TFileMode::fmOpenRead);
+    TForm form(nullptr);
+    Classes::ReadComponent(in, &form);
+    return FormSummary(form);
+}
+
+std::string CheckFormText(const std::string &FileName)
+{
+    Controls::RegisterStandardClasses();
+    const std::vector<std::uint8_t> bytes = FileBytes(FileName);
+    TForm form(nullptr);
+    Classes::ReadComponentText(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()), &form);
+    return FormSummary(form);
+}
+
 struct TKind {
     std::string Name;
     TReader Read;
@@ -236,7 +272,7 @@ const std::vector<TKind> &Kinds()
         {"sdhr", CheckSpectralDHR},  {"brdf", CheckBRDF},      {"brdf-matrix", CheckBRDFMatrix},
         {"dbs", CheckDatabase},   {"bmp", CheckBmp},
         {"jpeg", CheckJpeg},         {"gif", CheckGif},        {"metafile", CheckMetafile},
-        {"chart-data", CheckChartData},
+        {"chart-data", CheckChartData}, {"component", CheckComponent}, {"form", CheckFormText},
     };
     return kinds;
 }

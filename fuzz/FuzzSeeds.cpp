@@ -11,12 +11,16 @@
 #include "platform/graphics/BmpCodec.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/JpegCodec.h"
+#include "platform/rtl/Streams.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/StdCtrls.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -328,13 +332,48 @@ void ChartData(const std::string &Dir)
     WriteBytes(In(Dir, "labels.data"), rich.WriteDataStream());
 }
 
+// A small window with controls of several kinds, in both forms of the component stream.
+std::unique_ptr<TForm> SeedForm()
+{
+    Controls::RegisterStandardClasses();
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetName("Seed");
+    form->SetCaption("Seed window");
+    auto *label = new TLabel(form.get());
+    label->SetName("Prompt");
+    label->SetParent(form.get());
+    label->SetCaption("Name:");
+    auto *edit = new TEdit(form.get());
+    edit->SetName("NameEdit");
+    edit->SetParent(form.get());
+    edit->SetText("x\u00e9y");
+    auto *button = new TButton(form.get());
+    button->SetName("OK");
+    button->SetParent(form.get());
+    button->SetLeft(40);
+    return form;
+}
+
+void Component(const std::string &Dir)
+{
+    const std::unique_ptr<TForm> form = SeedForm();
+    TFileStream out(In(Dir, "window.bin"), Streams::TFileMode::fmCreate);
+    Classes::WriteComponent(out, form.get());
+}
+
+void Form(const std::string &Dir)
+{
+    const std::unique_ptr<TForm> form = SeedForm();
+    WriteText(In(Dir, "window.txt"), Classes::ComponentToText(form.get()));
+}
+
 const std::map<std::string, TWriter> &Writers()
 {
     static const std::map<std::string, TWriter> writers = {
         {"ids", Ids},         {"3c", ThreeC},     {"vc", VC},           {"wl", WL},
         {"td", TD},           {"spr", Spectral},  {"sdhr", SpectralDHR}, {"brdf", BRDF}, {"brdf-matrix", BRDFMatrix}, {"dbs", Database},
         {"bmp", Bmp},         {"jpeg", Jpeg},     {"gif", Gif},         {"metafile", Metafile},
-        {"chart-data", ChartData},
+        {"chart-data", ChartData}, {"component", Component}, {"form", Form},
     };
     return writers;
 }

@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{"jpeg", "progressive.jpg", "5 x 3 pixels"},
                       GoodCase{"gif", "two.gif", "6 x 4 pixels, 2 frames"},
                       GoodCase{"metafile", "drawing.emf", "20 x 10"},
-                      GoodCase{"chart-data", "labels.data", "3 points"}),
+                      GoodCase{"chart-data", "labels.data", "3 points"},
+                      GoodCase{"component", "window.bin", "form \"Seed\": 3 components"},
+                      GoodCase{"form", "window.txt", "form \"Seed\": 3 components"}),
     [](const auto &info) {
         std::string name = std::string(info.param.Kind) + "_" + info.param.File;
         for (char &ch : name)
@@ -123,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"GifSignatureOnly", "gif", "GIF89a", "Premature end of data"},
         BadCase{"MetafileOfZeros", "metafile", std::string(100, '\0'), "Metafile is not valid"},
         BadCase{"ChartDataCountBeyondData", "chart-data", std::string("\0\5\0\0\0", 5),
-                "Series data stream is truncated or corrupted."}),
+                "Series data stream is truncated or corrupted."},
+        BadCase{"ComponentStreamOfText", "component", "object Seed: TForm\nend\n", "Invalid stream format"},
+        BadCase{"FormOfAnUnknownClass", "form", "object Seed: TNoSuchWindow\nend\n", "TNoSuchWindow"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(FileCheck, MissingFileOfEveryKindIsAnError)
