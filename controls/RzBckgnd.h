@@ -6,6 +6,11 @@
 #include "platform/widgets/Controls.h"
 
 class TRzSeparator : public TGraphicControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(RzCommon::TOrientation Orientation READ Orientation WRITE SetOrientation)
+    Q_PROPERTY(bool ShowGradient READ ShowGradient WRITE SetShowGradient)
+    Q_PROPERTY(TColor HighlightColor READ HighlightColor WRITE SetHighlightColor)
 public:
     explicit TRzSeparator(TComponent *AOwner);
     TOrientation Orientation() const { return orientation_; }

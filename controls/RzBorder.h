@@ -4,6 +4,12 @@
 #include "controls/RzPanel.h"
 
 class TRzBorder : public TGraphicControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(ExtCtrls::TBevelCut BorderOuter READ BorderOuter WRITE SetBorderOuter)
+    Q_PROPERTY(ExtCtrls::TBevelCut BorderInner READ BorderInner WRITE SetBorderInner)
+    Q_PROPERTY(TColor BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(RzSides::TSides BorderSides READ PublishedBorderSides WRITE SetPublishedBorderSides)
 public:
     explicit TRzBorder(TComponent *AOwner);
     TBevelCut BorderOuter() const { return borderOuter_; }
@@ -14,6 +20,8 @@ public:
     void SetBorderColor(TColor Value);
     TSides BorderSides() const { return borderSides_; }
     void SetBorderSides(TSides Value);
+    RzSides::TSides PublishedBorderSides() const { return RzSides::Published(borderSides_); }
+    void SetPublishedBorderSides(RzSides::TSides Value) { SetBorderSides(RzSides::FromPublished(Value)); }
 
 protected:
     void Paint() override;

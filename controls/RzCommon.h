@@ -11,6 +11,8 @@
 #include "platform/Classes.h"
 #include "platform/graphics/Types.h"
 
+#include <QtCore/qflags.h>
+
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -74,6 +76,9 @@ enum TRzIniFileEncoding { feDefault, feUTF8, feUnicode };
 Q_ENUM_NS(TRzIniFileEncoding)
 enum WindowsRelease { wr95, wrNT4, wr98, wrMe, wr2000, wrXP, wr2003, wrVista, wr7 };
 Q_ENUM_NS(WindowsRelease)
+
+// Registers the controls of the library for streams and form descriptions; once.
+void RegisterControlClasses();
 
 // ---- colour arithmetic (system colours are resolved first)
 
@@ -262,6 +267,18 @@ using enum RzCommon::TRzFrameControllerProperty;
 using TFrameStyle = TFrameStyleEx;
 using TSides = TSet<TSide>;
 constexpr TSides AllSides{sdLeft, sdTop, sdRight, sdBottom};
+
+// The sides as a published set ("[sdLeft,sdTop]"): each element is the bit 1 << its
+// ordinal, so the bits are those of TSides.
+namespace RzSides {
+Q_NAMESPACE
+enum TSide { sdLeft = 1, sdTop = 2, sdRight = 4, sdBottom = 8 };
+Q_DECLARE_FLAGS(TSides, TSide)
+Q_FLAG_NS(TSides)
+inline TSides Published(::TSides Value) { return TSides::fromInt(int(Value.Bits())); }
+inline ::TSides FromPublished(TSides Value) { return ::TSides::FromBits(std::uint64_t(Value.toInt())); }
+} // namespace RzSides
+Q_DECLARE_OPERATORS_FOR_FLAGS(RzSides::TSides)
 using TRzFrameControllerPropertyConnection = TRzFrameControllerProperty;
 using TRzFrameControllerNotifications = TSet<TRzFrameControllerProperty>;
 // Every connection (fcpColor..fcpFramingPreference), the default of each control.

@@ -9,6 +9,14 @@
 #include <string>
 
 class TRzDBCheckBox : public TRzCheckBox {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(DB::TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(bool NullAsUnchecked READ NullAsUnchecked WRITE SetNullAsUnchecked)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(std::string ValueChecked READ ValueChecked WRITE SetValueChecked)
+    Q_PROPERTY(std::string ValueUnchecked READ ValueUnchecked WRITE SetValueUnchecked)
 public:
     explicit TRzDBCheckBox(TComponent *AOwner);
     ~TRzDBCheckBox() override;

@@ -8,6 +8,10 @@
 #include <memory>
 
 class TRzDBComboBox : public TRzComboBox {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(DB::TDataSource *DataSource READ DataSource WRITE SetDataSource)
 public:
     explicit TRzDBComboBox(TComponent *AOwner);
     ~TRzDBComboBox() override;

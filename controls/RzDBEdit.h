@@ -14,6 +14,11 @@
 TAlignment ControlAlignmentOf(DB::TAlignment A);
 
 class TRzDBEdit : public TRzCustomEdit {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(DB::TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TRzDBEdit(TComponent *AOwner);
     ~TRzDBEdit() override;
@@ -55,6 +60,11 @@ private:
 };
 
 class TRzDBMemo : public TRzMemo {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(DB::TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TRzDBMemo(TComponent *AOwner);
     ~TRzDBMemo() override;

@@ -16,6 +16,10 @@ using TButtonSet = TSet<TNavigateBtn>;
 using TNavClickEvent = std::function<void(TObject *Sender, TNavigateBtn Button)>;
 
 class TDBNavigator : public TCustomControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool ConfirmDelete MEMBER ConfirmDelete)
+    Q_PROPERTY(DB::TDataSource *DataSource READ DataSource WRITE SetDataSource)
 public:
     explicit TDBNavigator(TComponent *AOwner);
     ~TDBNavigator() override;

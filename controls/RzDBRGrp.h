@@ -9,6 +9,11 @@
 #include <string>
 
 class TRzDBRadioGroup : public TRzRadioGroup {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(DB::TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TRzDBRadioGroup(TComponent *AOwner);
     ~TRzDBRadioGroup() override;

@@ -69,6 +69,8 @@ public:
     void SetFrameHotColor(TColor Value) { SetFrameValue(frameHotColor_, Value); }
     TSides FrameSides() const { return frameSides_; }
     void SetFrameSides(TSides Value) { SetFrameValue(frameSides_, Value); }
+    RzSides::TSides PublishedFrameSides() const { return RzSides::Published(frameSides_); }
+    void SetPublishedFrameSides(RzSides::TSides Value) { SetFrameSides(RzSides::FromPublished(Value)); }
     bool FrameHotTrack() const { return frameHotTrack_; }
     // Switching hot tracking on also shows the frame on all four sides.
     void SetFrameHotTrack(bool Value)
@@ -246,6 +248,22 @@ private:
 
 // The single-line framed edit; the base of the spin, data-bound and colour edits.
 class TRzCustomEdit : public TRzFramed<TCustomEdit> {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor)
+    Q_PROPERTY(TColor FocusColor READ FocusColor WRITE SetFocusColor)
+    Q_PROPERTY(TColor ReadOnlyColor READ ReadOnlyColor WRITE SetReadOnlyColor)
+    Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
+    Q_PROPERTY(TColor FrameColor READ FrameColor WRITE SetFrameColor)
+    Q_PROPERTY(TColor FrameHotColor READ FrameHotColor WRITE SetFrameHotColor)
+    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameHotStyle READ FrameHotStyle WRITE SetFrameHotStyle)
+    Q_PROPERTY(RzSides::TSides FrameSides READ PublishedFrameSides WRITE SetPublishedFrameSides)
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
+    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
+    Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
+    Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TRzCustomEdit(TComponent *AOwner);
 
@@ -259,12 +277,30 @@ protected:
 };
 
 class TRzEdit : public TRzCustomEdit {
+    Q_GADGET
+    VELMORA_CLASS
 public:
     explicit TRzEdit(TComponent *AOwner) : TRzCustomEdit(AOwner) {}
 };
 
 // The framed multi-line memo.
 class TRzMemo : public TRzFramed<TMemo> {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor)
+    Q_PROPERTY(TColor FocusColor READ FocusColor WRITE SetFocusColor)
+    Q_PROPERTY(TColor ReadOnlyColor READ ReadOnlyColor WRITE SetReadOnlyColor)
+    Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
+    Q_PROPERTY(TColor FrameColor READ FrameColor WRITE SetFrameColor)
+    Q_PROPERTY(TColor FrameHotColor READ FrameHotColor WRITE SetFrameHotColor)
+    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameHotStyle READ FrameHotStyle WRITE SetFrameHotStyle)
+    Q_PROPERTY(RzSides::TSides FrameSides READ PublishedFrameSides WRITE SetPublishedFrameSides)
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
+    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
+    Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
+    Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TRzMemo(TComponent *AOwner);
     bool ReadOnly() const { return TMemo::ReadOnly(); }
@@ -274,6 +310,13 @@ public:
 
 // An edit that shows a colour instead of text; the user picks it from a colour picker.
 class TRzColorEdit : public TRzCustomEdit {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor CustomColor MEMBER CustomColor)
+    Q_PROPERTY(TColor SelectedColor READ SelectedColor WRITE SetSelectedColor)
+    Q_PROPERTY(bool ShowCustomColor MEMBER ShowCustomColor)
+    Q_PROPERTY(bool ShowNoColor MEMBER ShowNoColor)
+    Q_PROPERTY(bool ShowSystemColors MEMBER ShowSystemColors)
 public:
     explicit TRzColorEdit(TComponent *AOwner);
     TColor SelectedColor() const { return selectedColor_; }

@@ -8,6 +8,11 @@
 #include <string>
 
 class TRzLabel : public TLabel {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(RzCommon::TTextStyle TextStyle MEMBER TextStyle)
+    Q_PROPERTY(TColor HighlightColor MEMBER HighlightColor)
+    Q_PROPERTY(TColor ShadowColor MEMBER ShadowColor)
 public:
     explicit TRzLabel(TComponent *AOwner);
     TTextStyle TextStyle = tsNormal;
@@ -16,6 +21,11 @@ public:
 };
 
 class TRzURLLabel : public TRzLabel {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string URL READ URL WRITE SetURL)
+    Q_PROPERTY(TColor FontColor MEMBER FontColor)
+    Q_PROPERTY(TColor HighlightColor MEMBER HighlightColor)
 public:
     explicit TRzURLLabel(TComponent *AOwner);
     const std::string &URL() const { return url_; }

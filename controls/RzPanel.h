@@ -9,6 +9,14 @@
 #include <string>
 
 class TRzCustomPanel : public TCustomControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(ExtCtrls::TBevelCut BorderOuter READ BorderOuter WRITE SetBorderOuter)
+    Q_PROPERTY(ExtCtrls::TBevelCut BorderInner READ BorderInner WRITE SetBorderInner)
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(RzCommon::TAlignmentVertical AlignmentVertical READ AlignmentVertical WRITE SetAlignmentVertical)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
 public:
     explicit TRzCustomPanel(TComponent *AOwner);
 
@@ -43,12 +51,16 @@ private:
 };
 
 class TRzPanel : public TRzCustomPanel {
+    Q_GADGET
+    VELMORA_CLASS
 public:
     explicit TRzPanel(TComponent *AOwner);
 };
 
 // A panel with a framed group caption at its top.
 class TRzGroupBox : public TRzCustomPanel {
+    Q_GADGET
+    VELMORA_CLASS
 public:
     explicit TRzGroupBox(TComponent *AOwner);
 
@@ -60,6 +72,10 @@ protected:
 
 // The bar at the bottom of a window that holds the status panes.
 class TRzStatusBar : public TRzCustomPanel {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool SimpleStatus READ SimpleStatus WRITE SetSimpleStatus)
+    Q_PROPERTY(std::string SimpleCaption READ SimpleCaption WRITE SetSimpleCaption)
 public:
     explicit TRzStatusBar(TComponent *AOwner);
     bool SimpleStatus() const { return simpleStatus_; }

@@ -5,6 +5,14 @@
 #include "platform/widgets/Controls.h"
 
 class TRzProgressBar : public TGraphicControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(TColor BarColor READ BarColor WRITE SetBarColor)
+    Q_PROPERTY(RzCommon::TBarStyle BarStyle READ BarStyle WRITE SetBarStyle)
+    Q_PROPERTY(RzCommon::TOrientation Orientation READ Orientation WRITE SetOrientation)
+    Q_PROPERTY(int Percent READ Percent WRITE SetPercent)
+    Q_PROPERTY(bool ShowPercent READ ShowPercent WRITE SetShowPercent)
 public:
     explicit TRzProgressBar(TComponent *AOwner);
     int Percent() const { return percent_; }

@@ -7,6 +7,9 @@
 using TStateChangeEvent = std::function<void(TObject *Sender, int Index, TCheckBoxState NewState)>;
 
 class TRzCheckBox : public TCheckBox {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TRzCheckBox(TComponent *AOwner);
     // The user cannot change the state (code still can).
@@ -22,6 +25,8 @@ private:
 };
 
 class TRzRadioButton : public TRadioButton {
+    Q_GADGET
+    VELMORA_CLASS
 public:
     explicit TRzRadioButton(TComponent *AOwner) : TRadioButton(AOwner) {}
 };

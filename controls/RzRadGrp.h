@@ -15,6 +15,11 @@ using TRzIndexChangingEvent = std::function<void(TObject *Sender, int NewIndex, 
 
 // Lays the item controls of a group out in columns.
 class TRzItemGroup : public TRzGroupBox {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Columns READ Columns WRITE SetColumns)
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TRzItemGroup(TComponent *AOwner);
     ~TRzItemGroup() override;
@@ -46,6 +51,9 @@ private:
 };
 
 class TRzRadioGroup : public TRzItemGroup {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
 public:
     explicit TRzRadioGroup(TComponent *AOwner);
     ~TRzRadioGroup() override;
@@ -69,6 +77,9 @@ protected:
 };
 
 class TRzCheckGroup : public TRzItemGroup {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
 public:
     explicit TRzCheckGroup(TComponent *AOwner);
     ~TRzCheckGroup() override;

@@ -5,11 +5,18 @@
 #include "controls/RzPanel.h"
 
 class TRzSplitterPane : public TRzCustomPanel {
+    Q_GADGET
+    VELMORA_CLASS
 public:
     explicit TRzSplitterPane(TComponent *AOwner);
 };
 
 class TRzSplitter : public TRzCustomPanel {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(RzCommon::TOrientation Orientation READ Orientation WRITE SetOrientation)
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)
+    Q_PROPERTY(int SplitterWidth READ SplitterWidth WRITE SetSplitterWidth)
 public:
     explicit TRzSplitter(TComponent *AOwner);
     TRzSplitterPane *UpperLeft() const { return upperLeft_; }

@@ -17,6 +17,12 @@ using TSpinButtonEvent = std::function<void(TObject *Sender, TSpinButtonType But
 // A speed button whose OnClick fires at the press and then repeats while it is held:
 // first after InitialDelay milliseconds, then every Delay milliseconds.
 class TRzRapidFireButton : public TGraphicControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Delay MEMBER Delay)
+    Q_PROPERTY(bool Flat MEMBER Flat)
+    Q_PROPERTY(int InitialDelay MEMBER InitialDelay)
+    Q_PROPERTY(bool RepeatClicks MEMBER RepeatClicks)
 public:
     explicit TRzRapidFireButton(TComponent *AOwner);
     ~TRzRapidFireButton() override;
@@ -43,6 +49,19 @@ private:
 };
 
 class TRzSpinEdit : public TRzCustomEdit {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool AllowBlank MEMBER AllowBlank)
+    Q_PROPERTY(bool AllowKeyEdit MEMBER AllowKeyEdit)
+    Q_PROPERTY(long double BlankValue MEMBER BlankValue)
+    Q_PROPERTY(bool CheckRange READ CheckRange WRITE SetCheckRange)
+    Q_PROPERTY(int Decimals READ Decimals WRITE SetDecimals)
+    Q_PROPERTY(long double Increment MEMBER Increment)
+    Q_PROPERTY(bool IntegersOnly READ IntegersOnly WRITE SetIntegersOnly)
+    Q_PROPERTY(long double Max READ Max WRITE SetMax)
+    Q_PROPERTY(long double Min READ Min WRITE SetMin)
+    Q_PROPERTY(long double PageSize MEMBER PageSize)
+    Q_PROPERTY(long double Value READ Value WRITE SetValue)
 public:
     explicit TRzSpinEdit(TComponent *AOwner);
     ~TRzSpinEdit() override;
@@ -117,6 +136,13 @@ private:
 
 // An integer between a left and a right arrow button.
 class TRzSpinner : public TCustomControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Increment MEMBER Increment)
+    Q_PROPERTY(int Max READ Max WRITE SetMax)
+    Q_PROPERTY(int Min READ Min WRITE SetMin)
+    Q_PROPERTY(int PageSize MEMBER PageSize)
+    Q_PROPERTY(int Value READ Value WRITE SetValue)
 public:
     explicit TRzSpinner(TComponent *AOwner);
     int Value() const { return value_; }

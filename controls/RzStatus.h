@@ -13,6 +13,10 @@
 using TRzGetDateTimeEvent = std::function<void(TObject *Sender, SysUtils::TDateTime &DateTime)>;
 
 class TRzCustomStatusPane : public TGraphicControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
 public:
     explicit TRzCustomStatusPane(TComponent *AOwner);
     TAlignment Alignment() const { return alignment_; }
@@ -35,6 +39,8 @@ private:
 };
 
 class TRzStatusPane : public TRzCustomStatusPane {
+    Q_GADGET
+    VELMORA_CLASS
 public:
     explicit TRzStatusPane(TComponent *AOwner) : TRzCustomStatusPane(AOwner) {}
 };
@@ -42,6 +48,9 @@ public:
 // Shows the current date and time in Format, polled every 500 ms; the time comes from the
 // application's dialog service, and OnGetDateTime may replace it.
 class TRzClockStatus : public TRzCustomStatusPane {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Format READ Format WRITE SetFormat)
 public:
     explicit TRzClockStatus(TComponent *AOwner);
     ~TRzClockStatus() override;
@@ -64,6 +73,12 @@ private:
 
 // A bar filled to Percent with the percentage written across it.
 class TRzProgressStatus : public TRzCustomStatusPane {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor BackColor MEMBER BackColor)
+    Q_PROPERTY(TColor BarColor MEMBER BarColor)
+    Q_PROPERTY(int Percent READ Percent WRITE SetPercent)
+    Q_PROPERTY(bool ShowPercent MEMBER ShowPercent)
 public:
     explicit TRzProgressStatus(TComponent *AOwner);
     int Percent() const { return percent_; }

@@ -14,6 +14,10 @@ class TRzPageControl;
 using TRzTabChangingEvent = std::function<void(TObject *Sender, int NewIndex, bool &AllowChange)>;
 
 class TRzTabSheet : public TCustomControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool TabEnabled READ TabEnabled WRITE SetTabEnabled)
+    Q_PROPERTY(bool TabVisible READ TabVisible WRITE SetTabVisible)
 public:
     explicit TRzTabSheet(TComponent *AOwner);
     ~TRzTabSheet() override;
@@ -43,6 +47,9 @@ private:
 };
 
 class TRzPageControl : public TCustomControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int TabHeight READ TabHeight WRITE SetTabHeight)
 public:
     explicit TRzPageControl(TComponent *AOwner);
     ~TRzPageControl() override;

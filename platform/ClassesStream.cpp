@@ -818,11 +818,16 @@ std::string ClassNameOf(const TObject *o) { return std::string(Classes::Unqualif
 
 // The components written inside Parent: those it owns that sit in no other parent,
 // and, below the root, the root's components whose parent it is (controls on a panel).
+// A component without a name owned below the root is a part its owner makes for itself
+// (the buttons of a spin edit): reading could not find it again by name and would add a
+// second one, so it is left out.
 std::vector<TComponent *> ChildrenOf(TComponent *Parent, TComponent *Root)
 {
     std::vector<TComponent *> out;
     for (int i = 0; i < Parent->ComponentCount(); ++i) {
         TComponent *c = Parent->Components(i);
+        if (Parent != Root && c->Name().empty())
+            continue;
         TComponent *p = c->HasParent() ? c->GetParentComponent() : nullptr;
         if (!p || p == Parent || (Parent == Root && p->Owner() != Root && p != Root))
             out.push_back(c);

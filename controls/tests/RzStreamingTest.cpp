@@ -1,0 +1,162 @@
+// The library's controls publish their properties: a window description names them by
+// class and sets their properties by name, and a window written back reads the same.
+#include "controls/RzBorder.h"
+#include "controls/RzCommon.h"
+#include "controls/RzEdit.h"
+#include "controls/RzLabel.h"
+#include "controls/RzPanel.h"
+#include "controls/RzPrgres.h"
+#include "controls/RzSplit.h"
+#include "controls/RzSpnEdt.h"
+#include "platform/Classes.h"
+#include "platform/TypInfo.h"
+#include "platform/widgets/CustomForms.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const char *const Description = R"(object Window: TForm
+  Caption = 'Controls'
+  object Frame: TRzPanel
+    Left = 4
+    Width = 300
+    Height = 200
+    BorderOuter = bvLowered
+    BorderWidth = 3
+    AlignmentVertical = avTop
+    object Amount: TRzSpinEdit
+      Left = 8
+      Top = 8
+      Decimals = 2
+      IntegersOnly = False
+      Max = 250.0
+      Min = -5.0
+      Value = 12.5
+    end
+    object Remark: TRzEdit
+      Top = 40
+      FrameHotTrack = True
+      FrameSides = [sdLeft,sdBottom]
+      FocusColor = 255
+    end
+    object Caption: TRzLabel
+      Top = 70
+      Caption = 'Raised'
+      TextStyle = tsRaised
+    end
+    object Progress: TRzProgressBar
+      Top = 100
+      Percent = 40
+      BarStyle = bsGradient
+      Orientation = orVertical
+    end
+    object Edge: TRzBorder
+      Top = 130
+      BorderSides = [sdTop]
+    end
+  end
+end
+)";
+
+struct PublishedControls : ::testing::Test {
+    void SetUp() override
+    {
+        Controls::RegisterStandardClasses();
+        RzCommon::RegisterControlClasses();
+    }
+    std::unique_ptr<TForm> Load(const std::string &Text)
+    {
+        auto form = std::make_unique<TForm>(nullptr);
+        Classes::ReadComponentText(Text, form.get());
+        return form;
+    }
+};
+
+TEST_F(PublishedControls, DescriptionSetsTheControlsThroughTheirSetters)
+{
+    const std::unique_ptr<TForm> form = Load(Description);
+    auto *frame = dynamic_cast<TRzPanel *>(form->FindComponent("Frame"));
+    auto *amount = dynamic_cast<TRzSpinEdit *>(form->FindComponent("Amount"));
+    auto *remark = dynamic_cast<TRzEdit *>(form->FindComponent("Remark"));
+    auto *caption = dynamic_cast<TRzLabel *>(form->FindComponent("Caption"));
+    auto *progress = dynamic_cast<TRzProgressBar *>(form->FindComponent("Progress"));
+    auto *edge = dynamic_cast<TRzBorder *>(form->FindComponent("Edge"));
+    ASSERT_TRUE(frame && amount && remark && caption && progress && edge);
+    EXPECT_EQ(amount->Parent(), frame);
+    EXPECT_EQ(frame->BorderOuter(), bvLowered);
+    EXPECT_EQ(frame->BorderWidth(), 3);
+    EXPECT_EQ(frame->AlignmentVertical(), avTop);
+    // The range comes before the value, so 12.5 is kept and shown with two decimals.
+    EXPECT_EQ(amount->Value(), 12.5L);
+    EXPECT_EQ(amount->Min(), -5.0L);
+    EXPECT_EQ(amount->Text(), "12.50");
+    // Hot tracking shows the frame; the sides read afterwards are the ones kept.
+    EXPECT_TRUE(remark->FrameVisible());
+    EXPECT_EQ(remark->FrameSides(), (TSides{sdLeft, sdBottom}));
+    EXPECT_EQ(remark->FocusColor(), TColor(255));
+    EXPECT_EQ(caption->TextStyle, tsRaised);
+    EXPECT_EQ(progress->Percent(), 40);
+    EXPECT_EQ(progress->Orientation(), orVertical);
+    EXPECT_EQ(edge->BorderSides(), TSides{sdTop});
+}
+
+TEST_F(PublishedControls, WindowWrittenBackReadsTheSame)
+{
+    const std::unique_ptr<TForm> first = Load(Description);
+    const std::string text = Classes::ComponentToText(first.get());
+    EXPECT_NE(text.find("object Amount: TRzSpinEdit"), std::string::npos) << text;
+    EXPECT_NE(text.find("FrameSides = [sdLeft, sdBottom]"), std::string::npos) << text;
+    // The spin buttons are the edit's own parts, made again by the edit.
+    EXPECT_EQ(text.find("TRzRapidFireButton"), std::string::npos) << text;
+    const std::unique_ptr<TForm> second = Load(text);
+    EXPECT_EQ(Classes::ComponentToText(second.get()), text);
+}
+
+struct NamedCase {
+    const char *Name;
+    const char *ClassName;
+    const char *Property;
+    const char *Value;
+};
+
+class PropertyByName : public PublishedControls, public ::testing::WithParamInterface<NamedCase> {};
+
+TEST_P(PropertyByName, ReadsBackWhatWasWritten)
+{
+    const NamedCase &c = GetParam();
+    TForm form(nullptr);
+    auto *control = dynamic_cast<TControl *>(Classes::CreateObject(c.ClassName, &form));
+    ASSERT_NE(control, nullptr);
+    control->SetParent(&form);
+    TypInfo::SetPropText(control, c.Property, c.Value);
+    EXPECT_EQ(TypInfo::GetPropText(control, c.Property), c.Value);
+    EXPECT_EQ(TypInfo::ClassAncestry(control).front(), c.ClassName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, PropertyByName,
+    ::testing::Values(NamedCase{"LabelShadow", "TRzLabel", "ShadowColor", "65280"},
+                      NamedCase{"LinkAddress", "TRzURLLabel", "URL", "https://example.org/"},
+                      NamedCase{"MemoFrameStyle", "TRzMemo", "FrameStyle", "fsGroove"},
+                      NamedCase{"MemoReadOnly", "TRzMemo", "ReadOnly", "True"},
+                      NamedCase{"ComboFramingPreference", "TRzComboBox", "FramingPreference", "fpCustomFraming"},
+                      NamedCase{"ColorEditSelected", "TRzColorEdit", "SelectedColor", "16711680"},
+                      NamedCase{"ButtonStyle", "TRzButton", "VisualStyle", "vsGradient"},
+                      NamedCase{"BitBtnLayout", "TRzBitBtn", "Layout", "blGlyphTop"},
+                      NamedCase{"SplitterPosition", "TRzSplitter", "Position", "60"},
+                      NamedCase{"SpinnerValue", "TRzSpinner", "Value", "7"},
+                      NamedCase{"StatusPaneFrame", "TRzStatusPane", "FrameStyle", "fsFlat"},
+                      NamedCase{"ClockFormat", "TRzClockStatus", "Format", "hh:nn"},
+                      NamedCase{"CheckGroupGrayed", "TRzCheckGroup", "AllowGrayed", "True"},
+                      NamedCase{"RadioGroupColumns", "TRzRadioGroup", "Columns", "2"},
+                      NamedCase{"SeparatorGradient", "TRzSeparator", "ShowGradient", "True"},
+                      NamedCase{"StatusBarCaption", "TRzStatusBar", "SimpleCaption", "Ready"},
+                      NamedCase{"NavigatorConfirm", "TDBNavigator", "ConfirmDelete", "False"},
+                      NamedCase{"DataEditField", "TRzDBEdit", "DataField", "Name"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+} // namespace
