@@ -192,10 +192,12 @@ void TFFittingMain::CreateControls()
     // The large type is for the empty-database caption only.
     pnlRight->SetFont(Font());
     // Tab order: the list of fits from the find box down, then the pages, the window's
-    // buttons last, so the window opens with the focus in the find box and not on Close.
+    // buttons last. The window opens on the list itself, not on Close; not in the find box,
+    // whose entering would switch the list to name order.
     pnlLeft->SetTabOrder(0);
     pnlBase->SetTabOrder(1);
     pnlBottom->SetTabOrder(2);
+    SetActiveControl(dbg3C);
     pcFit = Pages(this, pnlRight, "pcFit");
     tsFitting = Sheet(this, pcFit, "tsFitting", "   BRDF Fitting     ");
     tsSplitting = Sheet(this, pcFit, "tsSplitting", "   Spectral DHR Splitting   ");

@@ -23,6 +23,7 @@
 #include "materials/tests/ChartProbe.h"
 #include "materials/tests/GridTyping.h"
 #include "materials/tests/WindowCheck.h"
+#include "controls/RzRadGrp.h"
 #include "platform/tests/UserInput.h"
 
 #include <QDir>
@@ -135,11 +136,14 @@ TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDra
     EXPECT_FALSE(form->dbmReport->ReadOnly());
 }
 
-TEST_F(FittingWindowTest, OpensWithTheFocusInTheFindBox)
+// The window opens on its list of fits in the default order.
+TEST_F(FittingWindowTest, OpensWithTheFocusOnTheListOfFits)
 {
     OpenWithFit();
     ASSERT_TRUE(UserInput::ShowActive(*form));
-    EXPECT_EQ(UserInput::FocusControl(), form->edFind);
+    EXPECT_EQ(UserInput::FocusControl(), form->dbg3C) << (UserInput::FocusControl() ? UserInput::FocusControl()->Name() : "none");
+    EXPECT_EQ(form->rgSort->ItemIndex(), 2);
+    UserInput::Click(*form->edFind);
     UserInput::Type("Pa");
     EXPECT_EQ(form->edFind->Text(), "Pa");
 }

@@ -107,8 +107,12 @@ void TCustomForm::CMVisibleChanged()
         TWinControl *first = ActiveControl();
         if (!first || !first->CanFocus())
             first = FindNextControl(nullptr, true, true, false);
+        // A control chosen before the window was shown gets the keyboard focus now too; the
+        // windowing system would otherwise pick its own first widget.
         if (first && ActiveControl() != first)
             SetActiveControl(first);
+        else if (first)
+            first->SetFocus();
     } else {
         host_->hide();
         DoHide();
