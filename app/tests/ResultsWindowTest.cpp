@@ -21,6 +21,7 @@
 #include "controls/RzTabs.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,23 @@ TEST_F(ResultsWindow, FindTypedInTheBoxSortsByNameAndTheGroupFollows)
     EXPECT_EQ(w->cdsResults->IndexName(), "cdsResultsIndex2");
     w->cdsResults->First();
     EXPECT_EQ(Name(), "Gamma");
+}
+
+// Shown, the window keeps its default order, newest run first; typing a name into the find
+// box is what switches to name order.
+TEST_F(ResultsWindow, OpensInStartTimeOrderUntilANameIsTyped)
+{
+    for (const char *name : {"Gamma", "Alpha", "Beta"})
+        Add(name, false, 45000 + name[0]);
+    w->cdsResults->First();
+    ASSERT_TRUE(UserInput::ShowActive(*w));
+    EXPECT_EQ(UserInput::FocusControl(), w->grdResults);
+    EXPECT_EQ(w->rgSort->ItemIndex(), 1);
+    EXPECT_EQ(Name(), "Gamma");
+    UserInput::Click(*w->edFind);
+    UserInput::Type("al");
+    EXPECT_EQ(w->rgSort->ItemIndex(), 0);
+    EXPECT_EQ(Name(), "Alpha");
 }
 
 // Erase opens the range-delete dialog on the runs with the window's other handlers idle.
