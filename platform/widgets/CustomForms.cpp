@@ -2,9 +2,11 @@
 
 #include "platform/Forms.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/CheckLst.h"
 #include "platform/widgets/CommonDialogs.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/Grids.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/WidgetsImpl.h"
@@ -302,6 +304,8 @@ void Controls::RegisterStandardClasses()
         Classes::RegisterClass<TMemo>();
         Classes::RegisterClass<TComboBox>();
         Classes::RegisterClass<TListBox>();
+        Classes::RegisterClass<TCheckListBox>();
+        Classes::RegisterClass<TStringGrid>();
         Classes::RegisterClass<TCheckBox>();
         Classes::RegisterClass<TRadioButton>();
         Classes::RegisterClass<TButton>();

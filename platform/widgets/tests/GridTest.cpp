@@ -1,0 +1,120 @@
+// The plain grid as a user drives it: arrows and Tab move the current cell, typing edits
+// the cell in place, Escape gives the cell its text back, and a click picks a cell.
+#include "platform/tests/UserInput.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/Grids.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct GridWindow : ::testing::Test {
+    std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+    TStringGrid *grid = new TStringGrid(form.get());
+    std::vector<std::string> edits;
+
+    void SetUp() override
+    {
+        form->SetClientWidth(400);
+        form->SetClientHeight(200);
+        grid->SetParent(form.get());
+        grid->SetBounds(0, 0, 400, 200);
+        grid->SetColCount(4);
+        grid->SetRowCount(6);
+        grid->SetDefaultColWidth(80);
+        grid->SetDefaultRowHeight(20);
+        grid->SetOptions(grid->Options().Include(Grids::goEditing).Include(Grids::goTabs));
+        grid->SetCells(1, 1, "one");
+        grid->SetCells(2, 1, "two");
+        grid->OnSetEditText = [this](TObject *, int c, int r, const std::string &v) {
+            edits.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + v);
+        };
+        ASSERT_TRUE(UserInput::ShowActive(*form));
+        grid->SetFocus();
+    }
+};
+
+TEST_F(GridWindow, KeysMoveTheCurrentCellInsideTheScrollingCells)
+{
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 1);
+    UserInput::Key(Qt::Key_Right);
+    UserInput::Key(Qt::Key_Down);
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Row(), 2);
+    // The fixed column and row are never current.
+    UserInput::Key(Qt::Key_Home);
+    UserInput::Key(Qt::Key_Left);
+    UserInput::Key(Qt::Key_Up);
+    UserInput::Key(Qt::Key_Up);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 1);
+    // Tab runs along the row and on into the next one.
+    UserInput::Key(Qt::Key_End);
+    UserInput::Key(Qt::Key_Tab);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 2);
+}
+
+TEST_F(GridWindow, TypingEditsTheCellAndEscapeGivesItsTextBack)
+{
+    UserInput::Type("9x");
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(1, 1), "9x");
+    UserInput::Key(Qt::Key_Escape);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(1, 1), "one");
+    EXPECT_EQ(edits.back(), "1,1=one");
+
+    UserInput::Key(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->Text(), "one");
+    UserInput::Key(Qt::Key_End);
+    UserInput::Type("s");
+    UserInput::Key(Qt::Key_Down);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(1, 1), "ones");
+    EXPECT_EQ(grid->Row(), 2);
+}
+
+TEST_F(GridWindow, ClickPicksTheCellUnderTheMouse)
+{
+    const TRect r = grid->CellRect(3, 4);
+    ASSERT_EQ(r.Left, 3 * 81);
+    ASSERT_EQ(r.Top, 4 * 21);
+    UserInput::Click(*grid, r.Left + 5, r.Top + 5);
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->Row(), 4);
+    // A click on a fixed cell moves nothing.
+    UserInput::Click(*grid, 5, 5);
+    EXPECT_EQ(grid->Col(), 3);
+}
+
+TEST_F(GridWindow, FixedCellsAndLinesArePainted)
+{
+    const QImage img = form->RenderImage();
+    const TColor face = Graphics::ColorToRGB(clBtnFace);
+    // Inside the fixed corner cell, inside a data cell, and on the line below row 1.
+    EXPECT_EQ(QColor(img.pixel(40, 10)), QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+    EXPECT_EQ(QColor(img.pixel(120, 70)), QColor(Qt::white));
+    EXPECT_EQ(QColor(img.pixel(200, 2 * 21 - 1)), QColor(0xC0, 0xC0, 0xC0));
+}
+
+TEST_F(GridWindow, CountsKeepTheCurrentCellInside)
+{
+    grid->FocusCell(3, 5);
+    grid->SetColCount(2);
+    grid->SetRowCount(3);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Cells(2, 1), "");
+    EXPECT_THROW(grid->SetFixedCols(2), EInvalidGridOperation);
+    EXPECT_THROW(grid->SetCells(5, 0, "x"), EInvalidGridOperation);
+}
+
+} // namespace
