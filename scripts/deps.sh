@@ -3,13 +3,15 @@
 # and does nothing when they are all present.
 set -euo pipefail
 
-# libqt6gui6 carries Qt's GIF reader, which the GIF tests check our codec against.
+# libqt6gui6 carries Qt's GIF reader and imagemagick an independent GIF writer and reader, which
+# the GIF tests check our codec against.
 packages=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev libqt6gui6 libgl-dev libosmesa6-dev libglu1-mesa-dev
   libjpeg62-turbo-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xauth xvfb
+  imagemagick
 )
 
 missing=()
