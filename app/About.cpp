@@ -41,8 +41,8 @@ protected:
 TFAbout::TFAbout(TComponent *AOwner) : TForm(AOwner)
 {
     SetName("FAbout");
-    SetBorderStyle(bsNone);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsNone);
+    SetPosition(Forms::poScreenCenter);
     SetCaption("About VELMORA");
     SetClientWidth(420);
     SetClientHeight(250);
@@ -50,9 +50,9 @@ TFAbout::TFAbout(TComponent *AOwner) : TForm(AOwner)
     pnlFrame = new TRzPanel(this);
     pnlFrame->SetName("pnlFrame");
     pnlFrame->SetParent(this);
-    pnlFrame->SetAlign(alClient);
-    pnlFrame->SetBorderOuter(bvRaised);
-    pnlFrame->SetBorderInner(bvLowered);
+    pnlFrame->SetAlign(Controls::alClient);
+    pnlFrame->SetBorderOuter(ExtCtrls::bvRaised);
+    pnlFrame->SetBorderInner(ExtCtrls::bvLowered);
 
     imgPicture = new TAboutPicture(this);
     imgPicture->SetName("imgPicture");
@@ -68,7 +68,7 @@ TFAbout::TFAbout(TComponent *AOwner) : TForm(AOwner)
         l->SetCaption(caption);
         l->Font().SetSize(size);
         if (bold)
-            l->Font().SetStyle(TFontStyles(fsBold));
+            l->Font().SetStyle(TFontStyles(Graphics::fsBold));
         return l;
     };
     lblProduct = label("lblProduct", "VELMORA", 20, 36, 20, true);

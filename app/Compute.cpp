@@ -158,8 +158,8 @@ TFCompute::~TFCompute()
 
 void TFCompute::CreateControls()
 {
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsDialog);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(700);
     SetClientHeight(436);
 
@@ -218,7 +218,7 @@ void TFCompute::CreateControls()
     mProgress->SetParent(this);
     mProgress->SetBounds(12, 46, 676, 168);
     mProgress->SetReadOnly(true);
-    mProgress->SetScrollBars(ssVertical);
+    mProgress->SetScrollBars(StdCtrls::ssVertical);
 
     label("Viewing Conditions: ", 12, 224, 140);
     lblVC = label("", 156, 224, 120);
@@ -252,9 +252,9 @@ void TFCompute::CreateControls()
     spnv = place(new TRzStatusPane(this), "spnv", 250, 200);
     // The clock at the right end, the run's elapsed time beside it.
     spClock = place(new TRzClockStatus(this), "spClock", 560, 140);
-    spClock->SetAlign(alRight);
+    spClock->SetAlign(Controls::alRight);
     spElapsed = place(new TRzClockStatus(this), "spElapsed", 450, 110);
-    spElapsed->SetAlign(alRight);
+    spElapsed->SetAlign(Controls::alRight);
     spElapsed->OnGetDateTime = [this](TObject *, SysUtils::TDateTime &Time) {
         if (!runStart_)
             Time = 0;

@@ -51,8 +51,8 @@ TFInterpolation3C::~TFInterpolation3C() = default;
 
 void TFInterpolation3C::CreateControls()
 {
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(860);
     SetClientHeight(560);
     Constraints().MinWidth = 790;
@@ -65,19 +65,19 @@ void TFInterpolation3C::CreateControls()
     spDB->SetName("spDB");
     spDB->SetParent(bar);
     spDB->SetWidth(330);
-    spDB->SetAlign(alLeft);
+    spDB->SetAlign(Controls::alLeft);
     spInterp = new TRzStatusPane(this);
     spInterp->SetName("spInterp");
     spInterp->SetParent(bar);
-    spInterp->SetAlign(alClient);
+    spInterp->SetAlign(Controls::alClient);
 
-    pnlControls = PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 46);
+    pnlControls = PlotPanels::NewPanel(this, this, "pnlControls", Controls::alBottom, 46);
     TWinControl *panel = PlotPanels::AsControl(pnlControls);
     comboIsf = new TRzComboBox(this);
     comboIsf->SetName("comboIsf");
     comboIsf->SetParent(panel);
     comboIsf->SetBounds(10, 11, 150, 23);
-    comboIsf->SetStyle(csDropDownList);
+    comboIsf->SetStyle(StdCtrls::csDropDownList);
     comboIsf->SetHint("Select Surface #");
     comboIsf->SetShowHint(true);
     for (const char *item : {"Bottom", "Cylindrical Part", "Diaphragm"})
@@ -97,7 +97,7 @@ void TFInterpolation3C::CreateControls()
     chSPR = new TChart(this);
     chSPR->SetName("chSPR");
     chSPR->SetParent(this);
-    chSPR->SetAlign(alClient);
+    chSPR->SetAlign(Controls::alClient);
     chSPR->SetView3D(false);
     chSPR->SetColor(clWhite);
     chSPR->Legend()->SetCheckBoxes(true);

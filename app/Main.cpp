@@ -336,14 +336,14 @@ void TFMain::SaveDatabase()
 void TFMain::DoClose(TCloseAction &Action)
 {
     TCustomForm::DoClose(Action);
-    if (Action == caNone)
+    if (Action == Forms::caNone)
         return;
     try {
         SaveDatabase();
     } catch (const SysUtils::EAbort &) {
         // The pending edit did not pass validation (its message was shown): stay open so
         // that the user can mend it instead of losing it.
-        Action = caNone;
+        Action = Forms::caNone;
         return;
     } catch (const std::exception &e) {
         Application().ShowError(e.what());

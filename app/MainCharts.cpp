@@ -57,7 +57,7 @@ TLineSeries *AddLine(TChart &Chart, const char *Title, TColor Color, bool LineVi
 {
     auto *s = Chart.AddSeriesOfClass<TLineSeries>();
     s->SetTitle(Title);
-    s->XValues()->SetOrder(TeEngineEnums::loNone);
+    s->XValues()->SetOrder(TeEngine::loNone);
     s->SetTreatNulls(Series::tnDontPaint);
     s->SetSeriesColor(Color);
     s->LinePen()->SetVisible(LineVisible);
@@ -90,11 +90,11 @@ TChart *SectionChart(TComponent *Owner, TWinControl *Parent, const char *Name, T
     Link->SetParent(Parent);
     Link->SetCaption("Show in Separate Window");
     Link->SetBounds(0, 0, 200, 18);
-    Link->SetAlign(alBottom);
+    Link->SetAlign(Controls::alBottom);
     auto *chart = new TChart(Owner);
     chart->SetName(Name);
     chart->SetParent(Parent);
-    chart->SetAlign(alClient);
+    chart->SetAlign(Controls::alClient);
     return chart;
 }
 
@@ -148,7 +148,7 @@ void TFMain::CreateCharts()
         ta->Pointer()->SetVisible(true);
         ta->Pointer()->SetStyle(Series::psCircle);
         AddLine(*chTemperatures, "Bottom-Cylinder Interface", clBlue);
-        AddLine(*chTemperatures, "Bottom Center", clBlue)->LinePen()->SetStyle(psDash);
+        AddLine(*chTemperatures, "Bottom Center", clBlue)->LinePen()->SetStyle(Graphics::psDash);
         AddLine(*chTemperatures, "Moving Line", clGreen);
     chPoints->OnResize = [this](TObject *) {
         if (Showing())
@@ -283,7 +283,7 @@ void TFMain::DrawSectionView(TChart *Chart, bool XZ)
     TCanvas3D &canvas = Chart->Canvas();
     canvas.Pen().SetColor(clBlue);
     canvas.Pen().SetWidth(1);
-    canvas.Pen().SetStyle(psDash);
+    canvas.Pen().SetStyle(Graphics::psDash);
     auto line = [&](long double z0, long double y0, long double z1, long double y1) {
         canvas.Line(ax->CalcXPixel(double(z0)), ay->CalcYPixel(double(y0)), ax->CalcXPixel(double(z1)),
                     ay->CalcYPixel(double(y1)));
@@ -301,7 +301,7 @@ void TFMain::DrawSectionView(TChart *Chart, bool XZ)
         line(za + p[2], c - p[3], za, a);
         line(za + p[2], c + p[3], za, -a);
     }
-    canvas.Pen().SetStyle(psSolid);
+    canvas.Pen().SetStyle(Graphics::psSolid);
 }
 
 void TFMain::DrawTemperatureCharts()

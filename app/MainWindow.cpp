@@ -93,7 +93,7 @@ TRzPanel *Panel(TComponent *Owner, TWinControl *Parent, TAlign Align, int Size)
 {
     auto *p = new TRzPanel(Owner);
     p->SetParent(Parent);
-    p->SetBorderOuter(bvNone);
+    p->SetBorderOuter(ExtCtrls::bvNone);
     p->SetBounds(0, 0, Size, Size);
     p->SetAlign(Align);
     return p;
@@ -122,21 +122,21 @@ TGridSet GridSet(TComponent *Owner, TWinControl *Parent, const std::string &Pref
     auto *bar = new TRzStatusBar(Owner);
     bar->SetParent(Parent);
     bar->SetBounds(0, 0, 200, 20);
-    bar->SetAlign(alBottom);
+    bar->SetAlign(Controls::alBottom);
     auto *pane = new TRzStatusPane(Owner);
     pane->SetName("sp" + Prefix);
     pane->SetParent(bar);
-    pane->SetAlign(alClient);
+    pane->SetAlign(Controls::alClient);
     auto *nav = new TDBNavigator(Owner);
     nav->SetName("nav" + Prefix);
     nav->SetParent(Parent);
     nav->SetBounds(0, 0, 200, 25);
-    nav->SetAlign(alBottom);
+    nav->SetAlign(Controls::alBottom);
     nav->SetDataSource(Source);
     auto *grid = new TRzDBGrid(Owner);
     grid->SetName("gr" + Prefix);
     grid->SetParent(Parent);
-    grid->SetAlign(alClient);
+    grid->SetAlign(Controls::alClient);
     grid->SetDataSource(Source);
     return {grid, nav, pane};
 }
@@ -225,19 +225,19 @@ void TFMain::CreateControls()
     StatusBar->SetName("StatusBar");
     StatusBar->SetParent(this);
     StatusBar->SetBounds(0, 0, 1024, 20);
-    StatusBar->SetAlign(alBottom);
+    StatusBar->SetAlign(Controls::alBottom);
     spClock = new TRzClockStatus(this);
     spClock->SetName("spClock");
     spClock->SetParent(StatusBar);
     spClock->SetBounds(0, 0, 140, 20);
-    spClock->SetAlign(alRight);
+    spClock->SetAlign(Controls::alRight);
     spClock->SetFormat(Global::DateTimeFormat);
     spCavityBounds = new TRzStatusPane(this);
     spCavityBounds->SetName("spCavityBounds");
     spCavityBounds->SetParent(StatusBar);
-    spCavityBounds->SetAlign(alClient);
+    spCavityBounds->SetAlign(Controls::alClient);
 
-    TRzPanel *bottom = Panel(this, this, alBottom, 40);
+    TRzPanel *bottom = Panel(this, this, Controls::alBottom, 40);
     btnExit = Button(this, bottom, "btnExit", "Exit", 8, 8);
     btnAbout = Button(this, bottom, "btnAbout", "About", 104, 8);
     btnResults = Button(this, bottom, "btnResults", "RESULTS", 260, 8, 120);
@@ -246,8 +246,8 @@ void TFMain::CreateControls()
     btnModelBuilder = Button(this, bottom, "btnModelBuilder", "BRDF Model Builder", 638, 8, 150);
 
     // Left column.
-    TRzPanel *left = Panel(this, this, alLeft, 320);
-    TRzPanel *leftTop = Panel(this, left, alTop, 78);
+    TRzPanel *left = Panel(this, this, Controls::alLeft, 320);
+    TRzPanel *leftTop = Panel(this, left, Controls::alTop, 78);
     Label(this, leftTop, "Find by Dataset Name: ", 6, 8, 150);
     edFind = new TRzEdit(this);
     edFind->SetName("edFind");
@@ -263,7 +263,7 @@ void TFMain::CreateControls()
     rgSortBy->Items().Add("Date and Time");
     rgSortBy->SetItemIndex(1);
 
-    TRzPanel *leftBottom = Panel(this, left, alBottom, 178);
+    TRzPanel *leftBottom = Panel(this, left, Controls::alBottom, 178);
     Label(this, leftBottom, "Comments:", 6, 2, 100);
     dbmRem = new TRzDBMemo(this);
     dbmRem->SetName("dbmRem");
@@ -276,7 +276,7 @@ void TFMain::CreateControls()
     btnClone = Button(this, leftBottom, "btnClone", "Clone", 6, 144, 96);
     btnErase = Button(this, leftBottom, "btnErase", "Erase", 110, 144, 96);
     btnCompute = Button(this, leftBottom, "btnCompute", "Compute", 214, 144, 100);
-    btnCompute->Font().SetStyle(TFontStyles(fsBold));
+    btnCompute->Font().SetStyle(TFontStyles(Graphics::fsBold));
 
     TGridSet ds = GridSet(this, left, "Datasets", dsDatasets);
     grDatasets = ds.Grid;
@@ -288,7 +288,7 @@ void TFMain::CreateControls()
     grDatasets->AddColumn("DateTime", "Date and Time", 120)->ReadOnly = true;
 
     // Right: the pages over the empty-database label.
-    TRzPanel *right = Panel(this, this, alClient, 600);
+    TRzPanel *right = Panel(this, this, Controls::alClient, 600);
     // Tab order: the left column from the find box down, then the pages, the bottom bar
     // last, so the window opens with the focus in the find box and not on Exit.
     left->SetTabOrder(0);
@@ -297,13 +297,13 @@ void TFMain::CreateControls()
     leftBottom->SetTabOrder(left->ControlCount());
     lblEmpty = Label(this, right, "DATABASE IS EMPTY", 0, 0, 300);
     lblEmpty->SetName("lblEmpty");
-    lblEmpty->SetAlign(alClient);
-    lblEmpty->SetAlignment(taCenter);
-    lblEmpty->SetLayout(tlCenter);
+    lblEmpty->SetAlign(Controls::alClient);
+    lblEmpty->SetAlignment(Controls::taCenter);
+    lblEmpty->SetLayout(Controls::tlCenter);
     pcMain = new TRzPageControl(this);
     pcMain->SetName("pcMain");
     pcMain->SetParent(right);
-    pcMain->SetAlign(alClient);
+    pcMain->SetAlign(Controls::alClient);
     auto sheet = [this](TRzPageControl *pc, const char *name, const std::string &caption) {
         auto *s = new TRzTabSheet(this);
         s->SetName(name);
@@ -318,7 +318,7 @@ void TFMain::CreateControls()
 
     // ---- "Cavity"
     {
-        TRzPanel *col = Panel(this, tsCavity, alLeft, 300);
+        TRzPanel *col = Panel(this, tsCavity, Controls::alLeft, 300);
         gbCylPart = Group(this, col, "gbCylPart", "Cylindrical Part", 4, 4, 292, 132);
         Label(this, gbCylPart, "Radius: ", 8, 22, 60);
         dbeR = DBEdit(this, gbCylPart, "dbeR", dsDatasets, "R", 70, 20, 80);
@@ -365,7 +365,7 @@ void TFMain::CreateControls()
         pcSection = new TRzPageControl(this);
         pcSection->SetName("pcSection");
         pcSection->SetParent(tsCavity);
-        pcSection->SetAlign(alClient);
+        pcSection->SetAlign(Controls::alClient);
         TRzTabSheet *yz = sheet(pcSection, "tsYZ", "YZ");
         TRzTabSheet *xz = sheet(pcSection, "tsXZ", "XZ");
         chartSheets_[0] = yz;
@@ -379,7 +379,7 @@ void TFMain::CreateControls()
         rgNTD->SetParent(tsTemperatures);
         rgNTD->SetCaption("Cavity Surface");
         rgNTD->SetBounds(0, 0, 600, 44);
-        rgNTD->SetAlign(alTop);
+        rgNTD->SetAlign(Controls::alTop);
         rgNTD->SetColumns(2);
         rgNTD->Items().Add("Isothermal");
         rgNTD->Items().Add("Nonisothermal");
@@ -388,18 +388,18 @@ void TFMain::CreateControls()
         rgNTD->SetDataSource(dsDatasets);
         rgNTD->SetDataField("NTD");
 
-        pnlTRef = Panel(this, tsTemperatures, alTop, 32);
+        pnlTRef = Panel(this, tsTemperatures, Controls::alTop, 32);
         pnlTRef->SetName("pnlTRef");
         Label(this, pnlTRef, "Reference Temperature (K): ", 6, 8, 180);
         dbeTRef = DBEdit(this, pnlTRef, "dbeTRef", dsDatasets, "TRef", 186, 5, 90);
         Label(this, pnlTRef, "Background Temperature (K): ", 296, 8, 190);
         dbeTBg = DBEdit(this, pnlTRef, "dbeTBg", dsDatasets, "TBg", 486, 5, 90);
 
-        pnlTemperatures = Panel(this, tsTemperatures, alClient, 600);
+        pnlTemperatures = Panel(this, tsTemperatures, Controls::alClient, 600);
         pnlTemperatures->SetName("pnlTemperatures");
-        TRzPanel *col = Panel(this, pnlTemperatures, alLeft, 250);
+        TRzPanel *col = Panel(this, pnlTemperatures, Controls::alLeft, 250);
         TRzGroupBox *points = Group(this, col, "gbTemperaturePoints", "Temperature Points", 0, 0, 250, 124);
-        points->SetAlign(alTop);
+        points->SetAlign(Controls::alTop);
         TRzGroupBox *newPoint = Group(this, points, "gbNewPoint", "New Point", 4, 16, 160, 104);
         Label(this, newPoint, "Xi: ", 6, 22, 24);
         edXi = new TRzEdit(this);
@@ -416,7 +416,7 @@ void TFMain::CreateControls()
         btnAddPoint = Button(this, newPoint, "btnAddPoint", "Add Point", 30, 72, 124);
         btnAddNodes = Button(this, points, "btnAddNodes", "Add Nodes", 168, 86, 76);
 
-        TRzPanel *buttons = Panel(this, col, alBottom, 60);
+        TRzPanel *buttons = Panel(this, col, Controls::alBottom, 60);
         btnLoadTD = Button(this, buttons, "btnLoadTD", "Load", 2, 2, 60);
         btnSaveTD = Button(this, buttons, "btnSaveTD", "Save", 66, 2, 60);
         btnEraseTD = Button(this, buttons, "btnEraseTD", "Erase", 130, 2, 60);
@@ -433,7 +433,7 @@ void TFMain::CreateControls()
         tbPoint->SetName("tbPoint");
         tbPoint->SetParent(pnlTemperatures);
         tbPoint->SetBounds(0, 0, 300, 28);
-        tbPoint->SetAlign(alBottom);
+        tbPoint->SetAlign(Controls::alBottom);
         tbPoint->SetMax(SliderMax);
         tbPoint->SetPageSize(10000);
         // One tick per twentieth of the range, not one per step.
@@ -441,14 +441,14 @@ void TFMain::CreateControls()
         pcTemperatures = new TRzPageControl(this);
         pcTemperatures->SetName("pcTemperatures");
         pcTemperatures->SetParent(pnlTemperatures);
-        pcTemperatures->SetAlign(alClient);
+        pcTemperatures->SetAlign(Controls::alClient);
         TRzTabSheet *pp = sheet(pcTemperatures, "tsPoints", "Points");
         TRzTabSheet *pt = sheet(pcTemperatures, "tsTemperatureChart", "Temperatures");
         auto *note = Label(this, pt,
                            "Vertical blue lines denote: solid line -  interface between cavity bottom and "
                            "cylindrical part; dashed line - cavity bottom center.",
                            0, 0, 400);
-        note->SetAlign(alBottom);
+        note->SetAlign(Controls::alBottom);
         note->SetWordWrap(true);
         note->SetHeight(32);
         chartSheets_[2] = pp;
@@ -461,7 +461,7 @@ void TFMain::CreateControls()
         rgViewIndex->SetName("rgViewIndex");
         rgViewIndex->SetParent(tsViewingConditions);
         rgViewIndex->SetBounds(0, 0, 600, 44);
-        rgViewIndex->SetAlign(alTop);
+        rgViewIndex->SetAlign(Controls::alTop);
         rgViewIndex->SetColumns(3);
         for (const char *k : {"Normal", "Conical", "Integrated"})
             rgViewIndex->Items().Add(k);
@@ -470,7 +470,7 @@ void TFMain::CreateControls()
         rgViewIndex->SetDataSource(dsDatasets);
         rgViewIndex->SetDataField("ViewIndex");
 
-        TRzPanel *buttons = Panel(this, tsViewingConditions, alBottom, 34);
+        TRzPanel *buttons = Panel(this, tsViewingConditions, Controls::alBottom, 34);
         btnLoadVC = Button(this, buttons, "btnLoadVC", "Load", 4, 4, 70);
         btnSaveVC = Button(this, buttons, "btnSaveVC", "Save", 80, 4, 70);
         btnRegularVC = Button(this, buttons, "btnRegularVC", "Regular", 156, 4, 80);
@@ -481,11 +481,11 @@ void TFMain::CreateControls()
         pcVCPicture->SetName("pcVCPicture");
         pcVCPicture->SetParent(tsViewingConditions);
         pcVCPicture->SetBounds(0, 0, 240, 200);
-        pcVCPicture->SetAlign(alRight);
+        pcVCPicture->SetAlign(Controls::alRight);
         pcVC = new TRzPageControl(this);
         pcVC->SetName("pcVC");
         pcVC->SetParent(tsViewingConditions);
-        pcVC->SetAlign(alClient);
+        pcVC->SetAlign(Controls::alClient);
         static const char *const kinds[3] = {"Normal", "Conical", "Integrated"};
         static const char *const columns[3][4] = {
             {"XB", "YB", "RB", nullptr}, {"XF", "YF", "ZF", "Beta"}, {"XD", "YD", "HD", "RD"}};
@@ -504,7 +504,7 @@ void TFMain::CreateControls()
             TRzTabSheet *p = sheet(pcVCPicture, (std::string("tsPicture") + kinds[k]).c_str(), kinds[k]);
             auto *picture = new TViewPicture(this, k);
             picture->SetParent(p);
-            picture->SetAlign(alClient);
+            picture->SetAlign(Controls::alClient);
         }
         pcVC->HideAllTabs();
         pcVCPicture->HideAllTabs();
@@ -512,13 +512,13 @@ void TFMain::CreateControls()
 
     // ---- "Wavelengths"
     {
-        TRzPanel *buttons = Panel(this, tsWavelengths, alTop, 34);
+        TRzPanel *buttons = Panel(this, tsWavelengths, Controls::alTop, 34);
         btnRegularWL = Button(this, buttons, "btnRegularWL", "Regular", 4, 4, 80);
         btnLoadWL = Button(this, buttons, "btnLoadWL", "Load", 90, 4, 70);
         btnSaveWL = Button(this, buttons, "btnSaveWL", "Save", 166, 4, 70);
         btnEraseWL = Button(this, buttons, "btnEraseWL", "Erase", 242, 4, 70);
         btnInterpolate = Button(this, buttons, "btnInterpolate", "Interpolate", 318, 4, 90);
-        TRzPanel *col = Panel(this, tsWavelengths, alLeft, 220);
+        TRzPanel *col = Panel(this, tsWavelengths, Controls::alLeft, 220);
         TGridSet wl = GridSet(this, col, "WL", dsWL);
         grWL = wl.Grid;
         navWL = wl.Navigator;

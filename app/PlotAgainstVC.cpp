@@ -75,7 +75,7 @@ void TFPlotAgainstVC::CreateControls()
     cbParam->SetName("cbParam");
     cbParam->SetParent(panel);
     cbParam->SetBounds(406, 11, 70, 23);
-    cbParam->SetStyle(csDropDownList);
+    cbParam->SetStyle(StdCtrls::csDropDownList);
 
     CreateButtonsAndPages(80, {484, 568, 652, 736, 820}, "");
     chEE->Legend()->Title()->Text()->Add("Blackbody");

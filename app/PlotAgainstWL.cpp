@@ -151,8 +151,8 @@ DB::TDataSet &TRunPlotForm::ProgramRows()
 void TRunPlotForm::CreateFrame(const char *Caption, int MinWidth)
 {
     SetCaption(Caption);
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(900);
     SetClientHeight(620);
     Constraints().MinWidth = MinWidth;
@@ -165,13 +165,13 @@ void TRunPlotForm::CreateFrame(const char *Caption, int MinWidth)
     spKind->SetName("spKind");
     spKind->SetParent(bar);
     spKind->SetWidth(260);
-    spKind->SetAlign(alLeft);
+    spKind->SetAlign(Controls::alLeft);
     spCount = new TRzStatusPane(this);
     spCount->SetName("spCount");
     spCount->SetParent(bar);
-    spCount->SetAlign(alClient);
+    spCount->SetAlign(Controls::alClient);
 
-    pnlControls = PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 46);
+    pnlControls = PlotPanels::NewPanel(this, this, "pnlControls", Controls::alBottom, 46);
 }
 
 void TRunPlotForm::CreateButtonsAndPages(int ButtonWidth, const std::array<int, 5> &Lefts,
@@ -193,7 +193,7 @@ void TRunPlotForm::CreateButtonsAndPages(int ButtonWidth, const std::array<int, 
     pc = new TRzPageControl(this);
     pc->SetName("pc");
     pc->SetParent(this);
-    pc->SetAlign(alClient);
+    pc->SetAlign(Controls::alClient);
     tsEE = new TRzTabSheet(this);
     tsEE->SetName("tsEE");
     tsEE->SetPageControl(pc);

@@ -52,7 +52,7 @@ TRzStatusBar *MakeStatusBar(TComponent *Owner, TWinControl *Parent)
     bar->SetName("StatusBar");
     bar->SetParent(Parent);
     bar->SetBounds(0, 0, 100, 20);
-    bar->SetAlign(alBottom);
+    bar->SetAlign(Controls::alBottom);
     return bar;
 }
 
@@ -82,8 +82,8 @@ std::string DatasetText(TFMain &Main)
 TFRegularVC::TFRegularVC(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
 {
     SetName("FRegularVC");
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsDialog);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(640);
     SetClientHeight(330);
     const DB::TClientDataSet &m = *main_.cdsDatasets;
@@ -93,8 +93,8 @@ TFRegularVC::TFRegularVC(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     SetCaption("VELMORA: Regular " + Global::VCKindNames[kind_]);
 
     StatusBar = MakeStatusBar(this, this);
-    spDataset = MakePane(this, StatusBar, "spDataset", alClient, 260);
-    spKind = MakePane(this, StatusBar, "spKind", alLeft, 190);
+    spDataset = MakePane(this, StatusBar, "spDataset", Controls::alClient, 260);
+    spKind = MakePane(this, StatusBar, "spKind", Controls::alLeft, 190);
     spKind->SetCaption(Global::VCKindNames[kind_]);
     spDataset->SetCaption(DatasetText(main_));
 
@@ -134,8 +134,8 @@ TFRegularVC::TFRegularVC(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     cbErase->SetBounds(8, 192, 280, 19);
     cbErase->SetChecked(true);
 
-    btnOK = MakeButton(this, this, "btnOK", bkOK, 318, 260);
-    btnCancel = MakeButton(this, this, "btnCancel", bkCancel, 418, 260);
+    btnOK = MakeButton(this, this, "btnOK", Buttons::bkOK, 318, 260);
+    btnCancel = MakeButton(this, this, "btnCancel", Buttons::bkCancel, 418, 260);
     // OK closes only after the set went in.
     btnOK->SetModalResult(mrNone);
     btnOK->OnClick = [this](TObject *s) { btnOKClick(s); };
@@ -186,14 +186,14 @@ void TFRegularVC::btnCancelClick(TObject *) { SetModalResult(mrCancel); }
 TFRegularW::TFRegularW(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
 {
     SetName("FRegularW");
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsDialog);
+    SetPosition(Forms::poScreenCenter);
     SetCaption("VELMORA: Regular Wavelength Set");
     SetClientWidth(420);
     SetClientHeight(250);
 
     StatusBar = MakeStatusBar(this, this);
-    spDataset = MakePane(this, StatusBar, "spDataset", alClient, 400);
+    spDataset = MakePane(this, StatusBar, "spDataset", Controls::alClient, 400);
     spDataset->SetCaption(DatasetText(main_));
 
     MakeLabel(this, this, "Min. (\xC2\xB5m): ", 12, 14, 80);
@@ -240,8 +240,8 @@ TFRegularW::TFRegularW(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     cbClear->SetBounds(12, 122, 260, 19);
     cbClear->SetChecked(true);
 
-    btnOK = MakeButton(this, this, "btnOK", bkOK, 218, 176);
-    btnCancel = MakeButton(this, this, "btnCancel", bkCancel, 318, 176);
+    btnOK = MakeButton(this, this, "btnOK", Buttons::bkOK, 218, 176);
+    btnCancel = MakeButton(this, this, "btnCancel", Buttons::bkCancel, 318, 176);
     btnOK->SetModalResult(mrNone);
     btnOK->OnClick = [this](TObject *s) { btnOKClick(s); };
     btnCancel->OnClick = [this](TObject *s) { btnCancelClick(s); };

@@ -35,9 +35,9 @@ TRzPanel *Strip(TComponent *Owner, TWinControl *Parent, TAlign Align, int Size)
 {
     auto *p = new TRzPanel(Owner);
     p->SetParent(Parent);
-    p->SetBorderOuter(bvNone);
-    if (Align == alTop || Align == alBottom)
-        p->SetBounds(0, Align == alBottom ? FarDown : 0, Parent->ClientWidth(), Size);
+    p->SetBorderOuter(ExtCtrls::bvNone);
+    if (Align == Controls::alTop || Align == Controls::alBottom)
+        p->SetBounds(0, Align == Controls::alBottom ? FarDown : 0, Parent->ClientWidth(), Size);
     else
         p->SetBounds(0, 0, Size, Parent->ClientHeight());
     p->SetAlign(Align);
@@ -62,7 +62,7 @@ TRzDBGrid *ReadOnlyGrid(TComponent *Owner, TWinControl *Parent, const char *Name
     auto *g = new TRzDBGrid(Owner);
     g->SetName(Name);
     g->SetParent(Parent);
-    g->SetAlign(alClient);
+    g->SetAlign(Controls::alClient);
     g->SetReadOnly(true);
     TDBGridOptions options = g->Options();
     options.Exclude(dgEditing);
@@ -78,7 +78,7 @@ TRzStatusBar *PositionBar(TComponent *Owner, TWinControl *Parent, const char *Na
     s->SetName(Name);
     s->SetParent(Parent);
     s->SetBounds(0, 0, Parent->ClientWidth(), 20);
-    s->SetAlign(alBottom);
+    s->SetAlign(Controls::alBottom);
     s->SetSimpleStatus(true);
     return s;
 }
@@ -98,7 +98,7 @@ TDBNavigator *Navigator(TComponent *Owner, TWinControl *Parent, const char *Name
 
 void TFResults::CreateControls()
 {
-    SetPosition(poScreenCenter);
+    SetPosition(Forms::poScreenCenter);
     TSizeConstraints limits;
     limits.MinWidth = 1430;
     limits.MinHeight = 800;
@@ -108,14 +108,14 @@ void TFResults::CreateControls()
     StatusBar = new TRzStatusBar(this);
     StatusBar->SetName("StatusBar");
     StatusBar->SetParent(this);
-    StatusBar->SetAlign(alBottom);
+    StatusBar->SetAlign(Controls::alBottom);
     StatusBar->SetHeight(22);
     spClock = new TRzClockStatus(this);
     spClock->SetName("spClock");
     spClock->SetParent(StatusBar);
-    spClock->SetAlign(alRight);
+    spClock->SetAlign(Controls::alRight);
     spClock->SetWidth(150);
-    spClock->SetAlignment(taCenter);
+    spClock->SetAlignment(Controls::taCenter);
     spClock->SetFormat(Global::DateTimeFormat);
     int left = 0;
     auto pane = [this, &left](const char *name, int width) {
@@ -123,7 +123,7 @@ void TFResults::CreateControls()
         p->SetName(name);
         p->SetParent(StatusBar);
         p->SetBounds(left, 0, width, StatusBar->ClientHeight());
-        p->SetAlign(alLeft);
+        p->SetAlign(Controls::alLeft);
         left += width;
         return p;
     };
@@ -134,10 +134,10 @@ void TFResults::CreateControls()
     spNRays = pane("spNRays", 280);
 
     // ---- left: finding, sorting, the runs and their comments
-    pnlLeft = Strip(this, this, alLeft, 640);
+    pnlLeft = Strip(this, this, Controls::alLeft, 640);
     pnlLeft->SetName("pnlLeft");
 
-    TRzPanel *top = Strip(this, pnlLeft, alTop, 64);
+    TRzPanel *top = Strip(this, pnlLeft, Controls::alTop, 64);
     lblFind = new TRzLabel(this);
     lblFind->SetName("lblFind");
     lblFind->SetParent(top);
@@ -160,7 +160,7 @@ void TFResults::CreateControls()
     rgSort->Items().Add("Modeling Start Time");
     rgSort->SetItemIndex(1);
 
-    TRzPanel *buttons = Strip(this, pnlLeft, alBottom, 42);
+    TRzPanel *buttons = Strip(this, pnlLeft, Controls::alBottom, 42);
     navResults = Navigator(this, buttons, "navResults", dsResults);
     btnErase = Button(this, buttons, "btnErase", "Erase", "Delete multiple records", 188, 7, 90);
     btnClose = Button(this, buttons, "btnClose", "Close", "Close window", 540, 7, 90);
@@ -170,13 +170,13 @@ void TFResults::CreateControls()
     gbComments->SetName("gbComments");
     gbComments->SetParent(pnlLeft);
     gbComments->SetBounds(0, 0, pnlLeft->ClientWidth(), 150);
-    gbComments->SetAlign(alBottom);
+    gbComments->SetAlign(Controls::alBottom);
     gbComments->SetCaption("Comments");
     dbmResults = new TRzDBMemo(this);
     dbmResults->SetName("dbmResults");
     dbmResults->SetParent(gbComments);
-    dbmResults->SetAlign(alClient);
-    dbmResults->SetScrollBars(ssVertical);
+    dbmResults->SetAlign(Controls::alClient);
+    dbmResults->SetScrollBars(StdCtrls::ssVertical);
     dbmResults->SetDataSource(dsResults);
     dbmResults->SetDataField("Rem");
 
@@ -194,20 +194,20 @@ void TFResults::CreateControls()
     pnlRight = new TRzPanel(this);
     pnlRight->SetName("pnlRight");
     pnlRight->SetParent(this);
-    pnlRight->SetAlign(alClient);
+    pnlRight->SetAlign(Controls::alClient);
     pnlRight->SetCaption(Results::EmptyPanelText);
-    pnlRight->SetBorderOuter(bvLowered);
+    pnlRight->SetBorderOuter(ExtCtrls::bvLowered);
 
     pcRight = new TRzPageControl(this);
     pcRight->SetName("pcRight");
     pcRight->SetParent(pnlRight);
-    pcRight->SetAlign(alClient);
+    pcRight->SetAlign(Controls::alClient);
 
     tsResults = new TRzTabSheet(this);
     tsResults->SetName("tsResults");
     tsResults->SetPageControl(pcRight);
     tsResults->SetCaption("Results");
-    TRzPanel *rowButtons = Strip(this, tsResults, alBottom, 42);
+    TRzPanel *rowButtons = Strip(this, tsResults, Controls::alBottom, 42);
     navSEERT = Navigator(this, rowButtons, "navSEERT", dsSEERT);
     navSEERT->SetVisibleButtons(TButtonSet{nbFirst, nbPrior, nbNext, nbLast});
     navSEERT->SetBounds(8, 8, 112, 25);
@@ -234,7 +234,7 @@ void TFResults::CreateControls()
     tsReport->SetName("tsReport");
     tsReport->SetPageControl(pcRight);
     tsReport->SetCaption("Report");
-    TRzPanel *reportButtons = Strip(this, tsReport, alBottom, 42);
+    TRzPanel *reportButtons = Strip(this, tsReport, Controls::alBottom, 42);
     cbReadOnly = new TRzCheckBox(this);
     cbReadOnly->SetName("cbReadOnly");
     cbReadOnly->SetParent(reportButtons);
@@ -247,8 +247,8 @@ void TFResults::CreateControls()
     dbmReport = new TRzDBMemo(this);
     dbmReport->SetName("dbmReport");
     dbmReport->SetParent(tsReport);
-    dbmReport->SetAlign(alClient);
-    dbmReport->SetScrollBars(ssBoth);
+    dbmReport->SetAlign(Controls::alClient);
+    dbmReport->SetScrollBars(StdCtrls::ssBoth);
     dbmReport->SetWordWrap(false);
     // The report is a table of columns.
     TFont mono;

@@ -83,8 +83,8 @@ TFTargeting::~TFTargeting()
 
 void TFTargeting::CreateControls()
 {
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(820);
     SetClientHeight(600);
     Constraints().MinWidth = 640;
@@ -97,17 +97,17 @@ void TFTargeting::CreateControls()
     spVC->SetName("spVC");
     spVC->SetParent(bar);
     spVC->SetWidth(260);
-    spVC->SetAlign(alLeft);
+    spVC->SetAlign(Controls::alLeft);
     spnv = new TRzStatusPane(this);
     spnv->SetName("spnv");
     spnv->SetParent(bar);
-    spnv->SetAlign(alClient);
+    spnv->SetAlign(Controls::alClient);
 
-    sbWarning = PlotPanels::NewPanel(this, this, "sbWarning", alBottom, 24);
+    sbWarning = PlotPanels::NewPanel(this, this, "sbWarning", Controls::alBottom, 24);
     PlotPanels::MakeWarningBar(sbWarning, Targeting::WarningText);
     PlotPanels::AsControl(sbWarning)->SetVisible(false);
 
-    pnlControls = PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 46);
+    pnlControls = PlotPanels::NewPanel(this, this, "pnlControls", Controls::alBottom, 46);
     TWinControl *panel = PlotPanels::AsControl(pnlControls);
     lblVC = new TRzLabel(this);
     lblVC->SetName("lblVC");
@@ -149,7 +149,7 @@ void TFTargeting::CreateControls()
     pc = new TRzPageControl(this);
     pc->SetName("pc");
     pc->SetParent(this);
-    pc->SetAlign(alClient);
+    pc->SetAlign(Controls::alClient);
     auto page = [this](const char *name, const char *caption) {
         auto *t = new TRzTabSheet(this);
         t->SetName(name);
@@ -163,7 +163,7 @@ void TFTargeting::CreateControls()
         auto *c = new TChart(this);
         c->SetName(name);
         c->SetParent(sheet);
-        c->SetAlign(alClient);
+        c->SetAlign(Controls::alClient);
         c->SetView3D(false);
         c->SetColor(clWhite);
         c->Legend()->SetVisible(false);
@@ -261,7 +261,7 @@ void TFTargeting::chAfterDraw(TChart &Chart, Targeting::TSection Section)
     canvas.ClipRectangle(Chart.ChartRect);
     canvas.Pen().SetColor(clRed);
     canvas.Pen().SetWidth(1);
-    canvas.Pen().SetStyle(psSolid);
+    canvas.Pen().SetStyle(Graphics::psSolid);
     TChartAxis &h = *Chart.BottomAxis();
     TChartAxis &w = *Chart.LeftAxis();
     const bool yz = Section == Targeting::TSection::YZ;

@@ -277,8 +277,8 @@ TFDeleteRecords::~TFDeleteRecords()
 
 void TFDeleteRecords::CreateControls()
 {
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsDialog);
+    SetPosition(Forms::poScreenCenter);
     SetCaption("FDeleteRecords");
     SetClientWidth(360);
     SetClientHeight(186);
@@ -321,17 +321,17 @@ void TFDeleteRecords::CreateControls()
         b->SetBounds(left, 112, 64, 25);
         return b;
     };
-    btnOK = button("btnOK", bkOK, 222);
-    btnCancel = button("btnCancel", bkCancel, 290);
+    btnOK = button("btnOK", Buttons::bkOK, 222);
+    btnCancel = button("btnCancel", Buttons::bkCancel, 290);
 
     StatusBar = new TRzStatusBar(this);
     StatusBar->SetName("StatusBar");
     StatusBar->SetParent(this);
-    StatusBar->SetAlign(alBottom);
+    StatusBar->SetAlign(Controls::alBottom);
     spTotal = new TRzStatusPane(this);
     spTotal->SetName("spTotal");
     spTotal->SetParent(StatusBar);
-    spTotal->SetAlign(alClient);
+    spTotal->SetAlign(Controls::alClient);
 
     rgRecords->OnClick = [this](TObject *Sender) { rgRecordsClick(Sender); };
     seFrom->OnClick = [this](TObject *Sender) { seClick(Sender); };

@@ -11,10 +11,10 @@ TRzPanel *NewPanel(TComponent *Owner, TWinControl *Parent, const std::string &Na
     auto *p = new TRzPanel(Owner);
     p->SetName(Name);
     p->SetParent(Parent);
-    p->SetBorderOuter(bvNone);
+    p->SetBorderOuter(ExtCtrls::bvNone);
     p->SetCaption("");
     p->SetAlign(Align);
-    if (Align == alLeft || Align == alRight)
+    if (Align == Controls::alLeft || Align == Controls::alRight)
         p->SetWidth(Size);
     else
         p->SetHeight(Size);
@@ -26,7 +26,7 @@ TRzClockStatus *NewClock(TComponent *Owner, TRzStatusBar *Bar)
     auto *c = new TRzClockStatus(Owner);
     c->SetName("spClock");
     c->SetParent(Bar);
-    c->SetAlign(alRight);
+    c->SetAlign(Controls::alRight);
     c->SetWidth(150);
     c->SetFormat(Global::DateTimeFormat);
     return c;
@@ -37,17 +37,17 @@ TRzStatusBar *NewStatusBar(TComponent *Owner, TWinControl *Parent, const std::st
     auto *b = new TRzStatusBar(Owner);
     b->SetName(Name);
     b->SetParent(Parent);
-    b->SetAlign(alBottom);
+    b->SetAlign(Controls::alBottom);
     b->SetHeight(20);
     return b;
 }
 
 void MakeWarningBar(TRzPanel *Panel, const std::string &Caption)
 {
-    Panel->SetBorderOuter(bvRaised);
+    Panel->SetBorderOuter(ExtCtrls::bvRaised);
     Panel->SetCaption(Caption);
     Panel->Font().SetColor(clRed);
-    Panel->Font().SetStyle(TFontStyles{fsBold});
+    Panel->Font().SetStyle(TFontStyles{Graphics::fsBold});
 }
 
 TWinControl *AsControl(TRzPanel *Panel) { return Panel; }

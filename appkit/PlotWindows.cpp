@@ -13,7 +13,7 @@ TChart *NewChart(TComponent *Owner, TWinControl *Parent, const char *Name, const
     auto *c = new TChart(Owner);
     c->SetName(Name);
     c->SetParent(Parent);
-    c->SetAlign(alClient);
+    c->SetAlign(Controls::alClient);
     c->SetView3D(false);
     c->SetColor(clWhite);
     c->BottomAxis()->Title.SetCaption(BottomTitle);

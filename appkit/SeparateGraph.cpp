@@ -157,8 +157,8 @@ TFSeparateGraph::~TFSeparateGraph() = default;
 void TFSeparateGraph::CreateControls()
 {
     SetCaption(SeparateGraph::WindowCaption);
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(860);
     SetClientHeight(600);
     Constraints().MinWidth = 560;
@@ -171,14 +171,14 @@ void TFSeparateGraph::CreateControls()
     spClock->SetName("spClock");
     spClock->SetParent(bar);
     spClock->SetWidth(140);
-    spClock->SetAlign(alRight);
+    spClock->SetAlign(Controls::alRight);
     spClock->SetFormat(Global::DateTimeFormat);
     spText = new TRzStatusPane(this);
     spText->SetName("spText");
     spText->SetParent(bar);
-    spText->SetAlign(alClient);
+    spText->SetAlign(Controls::alClient);
 
-    pnlButtons = PlotPanels::NewPanel(this, this, "pnlButtons", alBottom, 44);
+    pnlButtons = PlotPanels::NewPanel(this, this, "pnlButtons", Controls::alBottom, 44);
     TWinControl *buttons = PlotPanels::AsControl(pnlButtons);
 
     auto button = [this, buttons](const char *name, const std::string &caption, int left) {
@@ -207,7 +207,7 @@ void TFSeparateGraph::CreateControls()
     ch = new TChart(this);
     ch->SetName("ch");
     ch->SetParent(this);
-    ch->SetAlign(alClient);
+    ch->SetAlign(Controls::alClient);
     ch->SetView3D(false);
     ch->SetColor(clWhite);
     ch->Legend()->SetCheckBoxes(true);

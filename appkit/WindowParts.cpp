@@ -8,7 +8,7 @@ namespace WindowParts {
 TRzStatusBar *MakeStatusBar(TComponent *Owner, TWinControl *Parent, const char *Name)
 {
     auto *bar = Make<TRzStatusBar>(Owner, Parent, Name);
-    bar->SetAlign(alBottom);
+    bar->SetAlign(Controls::alBottom);
     bar->SetHeight(20);
     bar->SetSimpleStatus(true);
     return bar;
@@ -18,8 +18,8 @@ TRzURLLabel *MakeSeparateLink(TComponent *Owner, TWinControl *Parent, const char
 {
     auto *url = Make<TRzURLLabel>(Owner, Parent, Name);
     url->SetCaption("Show in Separate Window");
-    url->SetAlign(alRight);
-    url->SetAlignment(taRightJustify);
+    url->SetAlign(Controls::alRight);
+    url->SetAlignment(Controls::taRightJustify);
     url->SetWidth(170);
     url->SetHint("Show the graph in a separate window");
     url->SetShowHint(true);

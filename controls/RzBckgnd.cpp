@@ -32,12 +32,12 @@ void TRzSeparator::Paint()
 {
     TCanvas &c = Canvas();
     const TRect r = ClientRect();
-    const int n = orientation_ == orHorizontal ? r.Width() : r.Height();
+    const int n = orientation_ == RzCommon::orHorizontal ? r.Width() : r.Height();
     for (int i = 0; i < n; ++i) {
         // Fades from Color at both ends into the highlight colour at the centre.
         const int dist = n > 1 ? std::abs(2 * i - (n - 1)) * 255 / (n - 1) : 0;
         const TColor col = showGradient_ ? RzCommon::MixColors(Color(), highlightColor_, static_cast<std::uint8_t>(dist)) : Color();
         c.Brush().SetColor(col);
-        c.FillRect(orientation_ == orHorizontal ? TRect(i, r.Top, i + 1, r.Bottom) : TRect(r.Left, i, r.Right, i + 1));
+        c.FillRect(orientation_ == RzCommon::orHorizontal ? TRect(i, r.Top, i + 1, r.Bottom) : TRect(r.Left, i, r.Right, i + 1));
     }
 }

@@ -24,7 +24,7 @@ protected:
     void Paint() override;
 
 private:
-    TOrientation orientation_ = orHorizontal;
+    TOrientation orientation_ = RzCommon::orHorizontal;
     bool showGradient_ = false;
     TColor highlightColor_ = clHighlight;
 };

@@ -41,25 +41,25 @@ void TRzBorder::Paint()
     TCanvas &c = Canvas();
     TRect r = ClientRect();
     for (TBevelCut cut : {borderOuter_, borderInner_}) {
-        if (cut == bvNone)
+        if (cut == ExtCtrls::bvNone)
             continue;
-        const TColor tl = cut == bvRaised ? clBtnHighlight : cut == bvLowered ? clBtnShadow : borderColor_;
-        const TColor br = cut == bvRaised ? clBtnShadow : cut == bvLowered ? clBtnHighlight : borderColor_;
+        const TColor tl = cut == ExtCtrls::bvRaised ? clBtnHighlight : cut == ExtCtrls::bvLowered ? clBtnShadow : borderColor_;
+        const TColor br = cut == ExtCtrls::bvRaised ? clBtnShadow : cut == ExtCtrls::bvLowered ? clBtnHighlight : borderColor_;
         c.Pen().SetColor(tl);
-        if (borderSides_.Contains(sdLeft)) {
+        if (borderSides_.Contains(RzCommon::sdLeft)) {
             c.MoveTo(r.Left, r.Top);
             c.LineTo(r.Left, r.Bottom);
         }
-        if (borderSides_.Contains(sdTop)) {
+        if (borderSides_.Contains(RzCommon::sdTop)) {
             c.MoveTo(r.Left, r.Top);
             c.LineTo(r.Right, r.Top);
         }
         c.Pen().SetColor(br);
-        if (borderSides_.Contains(sdRight)) {
+        if (borderSides_.Contains(RzCommon::sdRight)) {
             c.MoveTo(r.Right - 1, r.Top);
             c.LineTo(r.Right - 1, r.Bottom);
         }
-        if (borderSides_.Contains(sdBottom)) {
+        if (borderSides_.Contains(RzCommon::sdBottom)) {
             c.MoveTo(r.Left, r.Bottom - 1);
             c.LineTo(r.Right, r.Bottom - 1);
         }

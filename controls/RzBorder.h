@@ -27,8 +27,8 @@ protected:
     void Paint() override;
 
 private:
-    TBevelCut borderOuter_ = bvLowered;
-    TBevelCut borderInner_ = bvNone;
+    TBevelCut borderOuter_ = ExtCtrls::bvLowered;
+    TBevelCut borderInner_ = ExtCtrls::bvNone;
     TColor borderColor_ = clBtnFace;
     TSides borderSides_ = AllSides;
 };

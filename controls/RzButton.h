@@ -20,7 +20,7 @@ class TRzButton : public TButton {
 public:
     explicit TRzButton(TComponent *AOwner) : TButton(AOwner) {}
     bool HotTrack = false;
-    TRzVisualStyle VisualStyle = vsWinXP;
+    TRzVisualStyle VisualStyle = RzCommon::vsWinXP;
 };
 
 // The stock kinds give a caption, a modal result and the default or cancel role.
@@ -34,7 +34,7 @@ class TRzBitBtn : public TBitBtn {
 public:
     explicit TRzBitBtn(TComponent *AOwner) : TBitBtn(AOwner) {}
     bool HotTrack = false;
-    TRzVisualStyle VisualStyle = vsWinXP;
+    TRzVisualStyle VisualStyle = RzCommon::vsWinXP;
     TButtonLayout Layout = RzButton::blGlyphLeft;
     int NumGlyphs = 2;
 };

@@ -92,7 +92,7 @@ void TRzCustomComboBox::KeyPress(char &Key)
             Key = 0;
         return;
     }
-    if (Style() != csDropDownList)
+    if (Style() != StdCtrls::csDropDownList)
         return;
     // A drop-down list searches its items while the user keeps typing.
     if (Key == '\b') {
@@ -175,7 +175,7 @@ std::string TRzComboBox::ValueAt(int Index) const
 int TRzComboBox::ShownIndex() const
 {
     auto *self = const_cast<TRzComboBox *>(this);
-    if (Style() != csDropDown && Style() != csSimple)
+    if (Style() != StdCtrls::csDropDown && Style() != StdCtrls::csSimple)
         return ItemIndex();
     const std::string t = Text();
     return t.empty() ? -1 : self->Items().IndexOf(t);

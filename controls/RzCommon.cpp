@@ -155,7 +155,7 @@ TColor SchemeColor(int Scheme, int Column)
 void PanelGradientColors(TRzGradientColorStyle Style, bool Themed, int Scheme, TColor &StartColor,
                          TColor &StopColor)
 {
-    if (Style == gcsMSOffice && Themed) {
+    if (Style == RzCommon::gcsMSOffice && Themed) {
         StartColor = SchemeColor(Scheme, 0);
         StopColor = SchemeColor(Scheme, 1);
     } else {
@@ -166,13 +166,13 @@ void PanelGradientColors(TRzGradientColorStyle Style, bool Themed, int Scheme, T
 
 TColor PanelFrameColor(TRzGradientColorStyle Style, bool Themed, int Scheme)
 {
-    return Style == gcsMSOffice && Themed ? SchemeColor(Scheme, 2) : LighterShade(clBtnShadow, 30);
+    return Style == RzCommon::gcsMSOffice && Themed ? SchemeColor(Scheme, 2) : LighterShade(clBtnShadow, 30);
 }
 
 void StatusBarGradientColors(TRzGradientColorStyle Style, bool Themed, int Scheme, TColor &StartColor,
                              TColor &StopColor, TColor &DividerColor)
 {
-    if (Style == gcsMSOffice && Themed) {
+    if (Style == RzCommon::gcsMSOffice && Themed) {
         StartColor = SchemeColor(Scheme, 1);
         StopColor = SchemeColor(Scheme, 0);
         DividerColor = StartColor;
@@ -186,7 +186,7 @@ void StatusBarGradientColors(TRzGradientColorStyle Style, bool Themed, int Schem
 void GroupBarGradientColors(TRzGradientColorStyle Style, bool Themed, int Scheme, TColor &StartColor,
                             TColor &StopColor)
 {
-    if (Style == gcsMSOffice && Themed) {
+    if (Style == RzCommon::gcsMSOffice && Themed) {
         StartColor = SchemeColor(Scheme, 3);
         StopColor = SchemeColor(Scheme, 4);
     } else {

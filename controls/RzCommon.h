@@ -164,7 +164,7 @@ TRect PaintRoundedFlatFrame(TCanvas &Canvas, const TRect &R, TColor Color, TSide
 // The outer border, the border width and the inner border of panels, labels, progress
 // bars and border controls.
 struct TBorderLook {
-    TFrameStyleEx BorderOuter = fsNone, BorderInner = fsNone;
+    TFrameStyleEx BorderOuter = RzCommon::fsNone, BorderInner = RzCommon::fsNone;
     int BorderWidth = 0, BevelWidth = 1;
     TSides BorderSides = SidesAll;
     TColor BorderColor = clBtnFace, BorderHighlight = clBtnHighlight, BorderShadow = clBtnShadow;
@@ -194,7 +194,7 @@ struct TGlyphColors {
            ReadOnlyColor = clInfoBk;
     bool ReadOnly = false, ReadOnlyColorOnFocus = false, Focused = false;
     TColor MarkColor = clWindowText; // the check mark, or the radio dot
-    TRzButtonHotTrackStyle HotTrackStyle = htsInterior;
+    TRzButtonHotTrackStyle HotTrackStyle = RzCommon::htsInterior;
     TColor HotStartColor = clWindow, HotEndColor = clHighlight;
     TColor ControlColor = clBtnFace; // radio glyphs: the colour around the circle
     bool Transparent = false;        // radio glyphs: the corners in TransparentGlyphColor
@@ -248,25 +248,11 @@ using RzCommon::TRzScrollStyle;
 using RzCommon::TRzVisualStyle;
 using RzCommon::TSide;
 using RzCommon::TTextStyle;
-using enum RzCommon::TAlignmentVertical;
-using enum RzCommon::TTextStyle;
-using enum RzCommon::TOrientation;
-using enum RzCommon::TBarStyle;
-using enum RzCommon::TFrameStyleEx;
-using enum RzCommon::TFramingPreference;
-using enum RzCommon::TRzGroupBarGradientPath;
-using enum RzCommon::TRzScrollStyle;
-using enum RzCommon::TSide;
-using enum RzCommon::TRzHotTrackColorType;
-using enum RzCommon::TRzGradientColorStyle;
-using enum RzCommon::TRzVisualStyle;
-using enum RzCommon::TRzButtonHotTrackStyle;
-using enum RzCommon::TRzFrameControllerProperty;
 
 // The frame styles a control may store (every style but fsFlatRounded).
 using TFrameStyle = TFrameStyleEx;
 using TSides = TSet<TSide>;
-constexpr TSides AllSides{sdLeft, sdTop, sdRight, sdBottom};
+constexpr TSides AllSides{RzCommon::sdLeft, RzCommon::sdTop, RzCommon::sdRight, RzCommon::sdBottom};
 
 // The sides as a published set ("[sdLeft,sdTop]"): each element is the bit 1 << its
 // ordinal, so the bits are those of TSides.

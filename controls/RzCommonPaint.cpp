@@ -41,12 +41,12 @@ struct Pair {
 Pair StyleColors(TFrameStyleEx Style)
 {
     switch (Style) {
-    case fsFlat: return {cl3DDkShadow, cl3DDkShadow};
-    case fsGroove: return {clBtnShadow, clBtnHighlight};
-    case fsBump: return {clBtnHighlight, clBtnShadow};
-    case fsStatus: return {clBtnShadow, clBtnHighlight};
-    case fsPopup: return {clBtnHighlight, clBtnShadow};
-    case fsFlatBold: return {clBtnShadow, clBtnShadow};
+    case RzCommon::fsFlat: return {cl3DDkShadow, cl3DDkShadow};
+    case RzCommon::fsGroove: return {clBtnShadow, clBtnHighlight};
+    case RzCommon::fsBump: return {clBtnHighlight, clBtnShadow};
+    case RzCommon::fsStatus: return {clBtnShadow, clBtnHighlight};
+    case RzCommon::fsPopup: return {clBtnHighlight, clBtnShadow};
+    case RzCommon::fsFlatBold: return {clBtnShadow, clBtnShadow};
     default: return {clNone, clNone};
     }
 }
@@ -55,7 +55,7 @@ Pair StyleColors(TFrameStyleEx Style)
 // pixels set first so that the ends of one-sided frames come out right.
 TRect PaintEtched(TCanvas &C, const TRect &R, TColor TL, TColor BR, TSides S)
 {
-    const bool l = Has(S, sdLeft), t = Has(S, sdTop), r = Has(S, sdRight), b = Has(S, sdBottom);
+    const bool l = Has(S, RzCommon::sdLeft), t = Has(S, RzCommon::sdTop), r = Has(S, RzCommon::sdRight), b = Has(S, RzCommon::sdBottom);
     if (r)
         C.SetPixel(R.Right - 1, R.Top, BR);
     if (t && !r)
@@ -101,7 +101,7 @@ public:
     ~GlyphState()
     {
         c_.Brush().SetColor(brush_);
-        c_.Pen().SetStyle(psSolid);
+        c_.Pen().SetStyle(Graphics::psSolid);
     }
     TColor EntryBrush() const { return brush_; }
     GlyphState(const GlyphState &) = delete;
@@ -117,11 +117,11 @@ void FillPolygon(TCanvas &C, TColor Color, std::initializer_list<Pt> pts)
     TPointArray p;
     for (const Pt &q : pts)
         p.push_back(TPoint(q.first, q.second));
-    C.Pen().SetStyle(psClear);
-    C.Brush().SetStyle(bsSolid);
+    C.Pen().SetStyle(Graphics::psClear);
+    C.Brush().SetStyle(Graphics::bsSolid);
     C.Brush().SetColor(Color);
     C.Polygon(p);
-    C.Pen().SetStyle(psSolid);
+    C.Pen().SetStyle(Graphics::psSolid);
 }
 
 // Black, or the dark shadow where the background is itself alike black.
@@ -156,26 +156,26 @@ TRect PaintSides(TCanvas &Canvas, const TRect &R, TColor TopLeftColor, TColor Bo
 {
     if (TopLeftColor != clNone) {
         Canvas.Pen().SetColor(TopLeftColor);
-        if (Has(Sides, sdLeft))
+        if (Has(Sides, RzCommon::sdLeft))
             Line(Canvas, R.Left, R.Top, R.Left, R.Bottom);
-        if (Has(Sides, sdTop))
+        if (Has(Sides, RzCommon::sdTop))
             Line(Canvas, R.Left, R.Top, R.Right, R.Top);
     }
     if (BottomRightColor != clNone) {
         Canvas.Pen().SetColor(BottomRightColor);
-        if (Has(Sides, sdRight))
+        if (Has(Sides, RzCommon::sdRight))
             Line(Canvas, R.Right - 1, R.Top, R.Right - 1, R.Bottom);
-        if (Has(Sides, sdBottom))
+        if (Has(Sides, RzCommon::sdBottom))
             Line(Canvas, R.Left, R.Bottom - 1, R.Right, R.Bottom - 1);
     }
     TRect res = R;
-    if (Has(Sides, sdLeft))
+    if (Has(Sides, RzCommon::sdLeft))
         ++res.Left;
-    if (Has(Sides, sdTop))
+    if (Has(Sides, RzCommon::sdTop))
         ++res.Top;
-    if (Has(Sides, sdRight))
+    if (Has(Sides, RzCommon::sdRight))
         --res.Right;
-    if (Has(Sides, sdBottom))
+    if (Has(Sides, RzCommon::sdBottom))
         --res.Bottom;
     return res;
 }
@@ -184,7 +184,7 @@ TRect PaintBevel(TCanvas &Canvas, const TRect &R, TColor TopLeftColor, TColor Bo
                  int Count)
 {
     Canvas.Pen().SetWidth(1);
-    Canvas.Pen().SetStyle(psSolid);
+    Canvas.Pen().SetStyle(Graphics::psSolid);
     TRect q = R;
     for (int i = 0; i < Count; ++i)
         q = PaintSides(Canvas, q, TopLeftColor, BottomRightColor, Sides);
@@ -207,16 +207,16 @@ TRect PaintFrameStyle(TCanvas &Canvas, const TRect &R, TFrameStyleEx Style, TSid
 {
     const Pair c = StyleColors(Style);
     switch (Style) {
-    case fsFlat:
-    case fsStatus:
-    case fsPopup: return PaintSides(Canvas, R, c.tl, c.br, Sides);
-    case fsLowered: return PaintThreeDBevel(Canvas, R, true, Sides);
-    case fsRaised: return PaintThreeDBevel(Canvas, R, false, Sides);
-    case fsButtonDown: return PaintButtonBevel(Canvas, R, true, Sides);
-    case fsButtonUp: return PaintButtonBevel(Canvas, R, false, Sides);
-    case fsFlatBold: return PaintBevel(Canvas, R, c.tl, c.br, Sides, 2);
-    case fsGroove:
-    case fsBump: return PaintEtched(Canvas, R, c.tl, c.br, Sides);
+    case RzCommon::fsFlat:
+    case RzCommon::fsStatus:
+    case RzCommon::fsPopup: return PaintSides(Canvas, R, c.tl, c.br, Sides);
+    case RzCommon::fsLowered: return PaintThreeDBevel(Canvas, R, true, Sides);
+    case RzCommon::fsRaised: return PaintThreeDBevel(Canvas, R, false, Sides);
+    case RzCommon::fsButtonDown: return PaintButtonBevel(Canvas, R, true, Sides);
+    case RzCommon::fsButtonUp: return PaintButtonBevel(Canvas, R, false, Sides);
+    case RzCommon::fsFlatBold: return PaintBevel(Canvas, R, c.tl, c.br, Sides, 2);
+    case RzCommon::fsGroove:
+    case RzCommon::fsBump: return PaintEtched(Canvas, R, c.tl, c.br, Sides);
     default: return R;
     }
 }
@@ -226,16 +226,16 @@ TRect PaintTintedFrameStyle(TCanvas &Canvas, const TRect &R, TColor F, TFrameSty
     auto D = [F](int n) { return DarkerShade(F, static_cast<std::uint8_t>(n)); };
     auto L = [F](int n) { return LighterShade(F, static_cast<std::uint8_t>(n)); };
     switch (Style) {
-    case fsNone: return R;
-    case fsFlat: return PaintSides(Canvas, R, D(50), D(50), Sides);
-    case fsGroove: return PaintEtched(Canvas, R, D(50), L(100), Sides);
-    case fsLowered: return TwoRings(Canvas, R, {D(50), L(100)}, {D(100), L(50)}, Sides);
-    case fsRaised: return TwoRings(Canvas, R, {L(50), D(100)}, {L(100), D(50)}, Sides);
-    case fsButtonDown:
-    case fsButtonUp: return PaintTintedButtonBorder(Canvas, R, F, Style == fsButtonDown, Sides);
-    case fsStatus: return PaintBevel(Canvas, R, D(50), L(100), Sides, 1);
-    case fsPopup: return PaintBevel(Canvas, R, L(100), D(50), Sides, 1);
-    case fsFlatBold: return PaintBevel(Canvas, R, D(50), D(50), Sides, 2);
+    case RzCommon::fsNone: return R;
+    case RzCommon::fsFlat: return PaintSides(Canvas, R, D(50), D(50), Sides);
+    case RzCommon::fsGroove: return PaintEtched(Canvas, R, D(50), L(100), Sides);
+    case RzCommon::fsLowered: return TwoRings(Canvas, R, {D(50), L(100)}, {D(100), L(50)}, Sides);
+    case RzCommon::fsRaised: return TwoRings(Canvas, R, {L(50), D(100)}, {L(100), D(50)}, Sides);
+    case RzCommon::fsButtonDown:
+    case RzCommon::fsButtonUp: return PaintTintedButtonBorder(Canvas, R, F, Style == RzCommon::fsButtonDown, Sides);
+    case RzCommon::fsStatus: return PaintBevel(Canvas, R, D(50), L(100), Sides, 1);
+    case RzCommon::fsPopup: return PaintBevel(Canvas, R, L(100), D(50), Sides, 1);
+    case RzCommon::fsFlatBold: return PaintBevel(Canvas, R, D(50), D(50), Sides, 2);
     default: return PaintEtched(Canvas, R, L(100), D(50), Sides);
     }
 }
@@ -274,7 +274,7 @@ TRect PaintDottedFocus(TCanvas &Canvas, const TRect &R)
 
 TRect PaintRoundedFlatFrame(TCanvas &Canvas, const TRect &R, TColor Color, TSides Sides)
 {
-    const bool l = Has(Sides, sdLeft), t = Has(Sides, sdTop), r = Has(Sides, sdRight), b = Has(Sides, sdBottom);
+    const bool l = Has(Sides, RzCommon::sdLeft), t = Has(Sides, RzCommon::sdTop), r = Has(Sides, RzCommon::sdRight), b = Has(Sides, RzCommon::sdBottom);
     Canvas.Pen().SetColor(Color);
     const int y1 = t ? R.Top + 2 : R.Top, y2 = b ? R.Bottom - 2 : R.Bottom;
     const int x1 = l ? R.Left + 2 : R.Left, x2 = r ? R.Right - 2 : R.Right;
@@ -301,12 +301,12 @@ TRect PaintInnerOuterBorders(TCanvas &Canvas, const TRect &R0, const TBorderLook
 {
     const TColor fc = ShiftLuminance(K.FlatColor, K.FlatColorAdjustment);
     const TSides S = K.BorderSides;
-    const bool bordered = K.BorderWidth > 0 || K.BorderInner != fsNone;
+    const bool bordered = K.BorderWidth > 0 || K.BorderInner != RzCommon::fsNone;
     TRect R = R0;
     switch (K.BorderOuter) {
-    case fsFlat: R = PaintBevel(Canvas, R, fc, fc, S, 1); break;
-    case fsFlatBold: R = PaintBevel(Canvas, R, fc, fc, S, 2); break;
-    case fsFlatRounded:
+    case RzCommon::fsFlat: R = PaintBevel(Canvas, R, fc, fc, S, 1); break;
+    case RzCommon::fsFlatBold: R = PaintBevel(Canvas, R, fc, fc, S, 2); break;
+    case RzCommon::fsFlatRounded:
         if (!K.Transparent) {
             const TRect q = PaintBevel(Canvas, R, K.ParentColor, K.ParentColor, S, 1);
             const TColor ring = bordered ? K.BorderColor : K.ControlColor;
@@ -316,14 +316,14 @@ TRect PaintInnerOuterBorders(TCanvas &Canvas, const TRect &R0, const TBorderLook
         }
         R = PaintRoundedFlatFrame(Canvas, R, fc, S);
         break;
-    case fsPopup: R = PaintBevel(Canvas, R, K.BorderHighlight, K.BorderShadow, S, K.BevelWidth); break;
-    case fsStatus: R = PaintBevel(Canvas, R, K.BorderShadow, K.BorderHighlight, S, K.BevelWidth); break;
+    case RzCommon::fsPopup: R = PaintBevel(Canvas, R, K.BorderHighlight, K.BorderShadow, S, K.BevelWidth); break;
+    case RzCommon::fsStatus: R = PaintBevel(Canvas, R, K.BorderShadow, K.BorderHighlight, S, K.BevelWidth); break;
     default: R = PaintFrameStyle(Canvas, R, K.BorderOuter, S); break;
     }
     if (K.BorderWidth > 0)
         R = PaintBevel(Canvas, R, K.BorderColor, K.BorderColor, S, K.BorderWidth);
     switch (K.BorderInner) {
-    case fsFlat:
+    case RzCommon::fsFlat:
         if (K.CutCorners) {
             Canvas.Pen().SetColor(fc);
             Line(Canvas, R.Left, R.Top + 1, R.Left, R.Bottom - 1);
@@ -335,8 +335,8 @@ TRect PaintInnerOuterBorders(TCanvas &Canvas, const TRect &R0, const TBorderLook
             R = PaintBevel(Canvas, R, fc, fc, S, 1);
         }
         break;
-    case fsFlatBold: R = PaintBevel(Canvas, R, fc, fc, S, 2); break;
-    case fsFlatRounded:
+    case RzCommon::fsFlatBold: R = PaintBevel(Canvas, R, fc, fc, S, 2); break;
+    case RzCommon::fsFlatRounded:
         if (!K.Transparent) {
             const TRect q = PaintBevel(Canvas, R, K.BorderColor, K.BorderColor, S, 1);
             PaintBevel(Canvas, q, K.ControlColor, K.ControlColor, S, 1);
@@ -345,8 +345,8 @@ TRect PaintInnerOuterBorders(TCanvas &Canvas, const TRect &R0, const TBorderLook
         }
         R = PaintRoundedFlatFrame(Canvas, R, fc, S);
         break;
-    case fsStatus: R = PaintBevel(Canvas, R, K.BorderShadow, K.BorderHighlight, S, K.BevelWidth); break;
-    case fsPopup: R = PaintBevel(Canvas, R, K.BorderHighlight, K.BorderShadow, S, K.BevelWidth); break;
+    case RzCommon::fsStatus: R = PaintBevel(Canvas, R, K.BorderShadow, K.BorderHighlight, S, K.BevelWidth); break;
+    case RzCommon::fsPopup: R = PaintBevel(Canvas, R, K.BorderHighlight, K.BorderShadow, S, K.BevelWidth); break;
     default: R = PaintFrameStyle(Canvas, R, K.BorderInner, S); break;
     }
     return R;
@@ -358,9 +358,9 @@ void PaintEditFrame(TCanvas &Canvas, int Width, int Height, bool SkipErase, TSid
     const TRect R(0, 0, Width, Height);
     if (!SkipErase)
         PaintBevel(Canvas, R, ControlColor, ControlColor, SidesAll, 2);
-    if (Style == fsFlat)
+    if (Style == RzCommon::fsFlat)
         PaintBevel(Canvas, R, FrameColor, FrameColor, Sides, 1);
-    else if (Style == fsFlatBold)
+    else if (Style == RzCommon::fsFlatBold)
         PaintBevel(Canvas, R, FrameColor, FrameColor, Sides, 2);
     else if (ControlColor == clWindow)
         PaintFrameStyle(Canvas, R, Style, Sides);
@@ -372,10 +372,10 @@ void PaintGroupBarBackground(TCanvas &Canvas, const TRect &R, TRzVisualStyle Vis
                              TColor StopColor, bool BottomToTop, TRzGradientColorStyle GradientColorStyle)
 {
     // Visual styles are never on here, so the themed look falls back to the gradient.
-    if (VisualStyle == vsClassic || !FullColorDisplay)
+    if (VisualStyle == RzCommon::vsClassic || !FullColorDisplay)
         return;
     TColor start = StartColor, stop = StopColor;
-    if (GradientColorStyle != gcsCustom)
+    if (GradientColorStyle != RzCommon::gcsCustom)
         GroupBarGradientColors(GradientColorStyle, start, stop);
     if (BottomToTop)
         RzGrafx::ShadeRect(Canvas, R, gdHorizontalEnd, 1, start, stop);
@@ -485,10 +485,10 @@ void PaintCheckGlyph(TCanvas &Canvas, const TRect &R, int CheckState, int DrawSt
 {
     GlyphState keep(Canvas);
     const bool hot = DrawState == GlyphHot;
-    const TColor frame = hot && K.HotTrackStyle == htsFrame ? K.HotEndColor : K.FrameColor;
+    const TColor frame = hot && K.HotTrackStyle == RzCommon::htsFrame ? K.HotEndColor : K.FrameColor;
     const TRect I = PaintBoxLine(Canvas, R, frame);
     const TColor mark = DrawState == GlyphDisabled ? clBtnShadow : K.MarkColor;
-    Canvas.Brush().SetStyle(bsSolid);
+    Canvas.Brush().SetStyle(Graphics::bsSolid);
     Canvas.Brush().SetColor(InteriorColor(DrawState, K));
     Canvas.FillRect(I);
     if (CheckState == 1) {
@@ -501,8 +501,8 @@ void PaintCheckGlyph(TCanvas &Canvas, const TRect &R, int CheckState, int DrawSt
         Canvas.FillRect(Shrunk(I, 2));
     }
     if (hot) {
-        if (K.HotTrackStyle == htsInterior)
-            PaintHighlightRing(Canvas, I, gdDiagonalDown, K.HotEndColor, K.HotStartColor);
+        if (K.HotTrackStyle == RzCommon::htsInterior)
+            PaintHighlightRing(Canvas, I, RzCommon::gdDiagonalDown, K.HotEndColor, K.HotStartColor);
         else
             PaintBoxLine(Canvas, I, K.HotEndColor);
     }
@@ -515,11 +515,11 @@ void PaintRadioGlyph(TCanvas &Canvas, const TRect &R, bool Checked, int DrawStat
         return;
     TBitmap bmp(w, h, pf32bit);
     TCanvas &C = bmp.Canvas();
-    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetStyle(Graphics::bsSolid);
     C.Brush().SetColor(InteriorColor(DrawState, K));
     C.FillRect(TRect(0, 0, w, h));
     const bool hot = DrawState == GlyphHot;
-    const bool hotFrame = hot && K.HotTrackStyle == htsFrame;
+    const bool hotFrame = hot && K.HotTrackStyle == RzCommon::htsFrame;
     const TColor frame = hotFrame ? K.HotEndColor : K.FrameColor;
     const TColor lf = FullColorDisplay ? LighterShade(frame, 10) : frame;
     if (hot && FullColorDisplay) {
@@ -532,7 +532,7 @@ void PaintRadioGlyph(TCanvas &Canvas, const TRect &R, bool Checked, int DrawStat
             C.ExcludeClipRect(4, 4, 9, 9);
             C.ExcludeClipRect(5, 3, 8, 10);
             C.ExcludeClipRect(3, 5, 10, 8);
-            RzGrafx::ShadeRect(C, TRect(0, 0, w, h), gdDiagonalDown, 1, K.HotEndColor, K.HotStartColor);
+            RzGrafx::ShadeRect(C, TRect(0, 0, w, h), RzCommon::gdDiagonalDown, 1, K.HotEndColor, K.HotStartColor);
             C.RestoreDC(saved);
         }
     }

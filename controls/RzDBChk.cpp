@@ -44,7 +44,7 @@ std::string FirstValue(const std::string &List) { return Parts(List).front(); }
 TRzDBCheckBox::TRzDBCheckBox(TComponent *AOwner) : TRzCheckBox(AOwner), link_(std::make_unique<DB::TFieldDataLink>())
 {
     RzDBCommon::BindFieldLink(*link_, this, [this] { DataChange(); }, [this] { UpdateData(); });
-    SetState(cbUnchecked);
+    SetState(StdCtrls::cbUnchecked);
 }
 
 TRzDBCheckBox::~TRzDBCheckBox()
@@ -93,17 +93,17 @@ TCheckBoxState TRzDBCheckBox::GetFieldState() const
 {
     const DB::TField *f = link_->Field();
     if (!f)
-        return cbUnchecked;
+        return StdCtrls::cbUnchecked;
     if (f->IsNull())
-        return nullAsUnchecked_ ? cbUnchecked : cbGrayed;
+        return nullAsUnchecked_ ? StdCtrls::cbUnchecked : StdCtrls::cbGrayed;
     if (f->DataType() == DB::TFieldType::ftBoolean)
-        return f->AsBoolean() ? cbChecked : cbUnchecked;
+        return f->AsBoolean() ? StdCtrls::cbChecked : StdCtrls::cbUnchecked;
     const std::string t = f->Text();
     if (RzDBChk::MatchesValueList(t, valueChecked_))
-        return cbChecked;
+        return StdCtrls::cbChecked;
     if (RzDBChk::MatchesValueList(t, valueUnchecked_))
-        return cbUnchecked;
-    return cbGrayed;
+        return StdCtrls::cbUnchecked;
+    return StdCtrls::cbGrayed;
 }
 
 void TRzDBCheckBox::DataChange()
@@ -139,7 +139,7 @@ void TRzDBCheckBox::UpdateData()
     DB::TField *f = link_->Field();
     if (!f)
         return;
-    if (State() == cbGrayed)
+    if (State() == StdCtrls::cbGrayed)
         f->Clear();
     else if (f->DataType() == DB::TFieldType::ftBoolean)
         f->SetAsBoolean(Checked());

@@ -43,7 +43,7 @@ void TRzDBComboBox::Notification(TComponent *AComponent, TOperation Operation)
 
 std::string TRzDBComboBox::GetComboText() const
 {
-    if (Style() == csDropDown || Style() == csSimple)
+    if (Style() == StdCtrls::csDropDown || Style() == StdCtrls::csSimple)
         return Text();
     const int i = ItemIndex();
     auto *self = const_cast<TRzDBComboBox *>(this);
@@ -54,7 +54,7 @@ void TRzDBComboBox::SetComboText(const std::string &S)
 {
     if (S == GetComboText())
         return;
-    if (Style() != csDropDown && Style() != csSimple) {
+    if (Style() != StdCtrls::csDropDown && Style() != StdCtrls::csSimple) {
         SetItemIndex(S.empty() ? -1 : Items().IndexOf(S));
         return;
     }
@@ -173,7 +173,7 @@ void TRzDBComboBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
         }
     }
     TRzComboBox::KeyDown(Key, Shift);
-    if (Style() == csDropDownList && Key == VK::ESCAPE) {
+    if (Style() == StdCtrls::csDropDownList && Key == VK::ESCAPE) {
         link_->Reset();
         Key = 0;
     }

@@ -5,9 +5,9 @@
 TAlignment ControlAlignmentOf(DB::TAlignment A)
 {
     switch (A) {
-    case DB::TAlignment::taRightJustify: return taRightJustify;
-    case DB::TAlignment::taCenter: return taCenter;
-    default: return taLeftJustify;
+    case DB::TAlignment::taRightJustify: return Controls::taRightJustify;
+    case DB::TAlignment::taCenter: return Controls::taCenter;
+    default: return Controls::taLeftJustify;
     }
 }
 
@@ -94,8 +94,8 @@ void TRzDBEdit::DataChange()
                     link_->Modified();
             }
         } else {
-            fieldAlignment_ = taLeftJustify;
-            SetAlignment(taLeftJustify);
+            fieldAlignment_ = Controls::taLeftJustify;
+            SetAlignment(Controls::taLeftJustify);
             SetText("");
         }
     } catch (...) {

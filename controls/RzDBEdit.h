@@ -56,7 +56,7 @@ private:
     std::unique_ptr<DB::TFieldDataLink> link_;
     bool focused_ = false;
     bool showing_ = false;
-    TAlignment fieldAlignment_ = taLeftJustify;
+    TAlignment fieldAlignment_ = Controls::taLeftJustify;
 };
 
 class TRzDBMemo : public TRzMemo {

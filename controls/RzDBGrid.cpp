@@ -119,7 +119,7 @@ TAlignment TColumn::ShownAlignment() const
         return Alignment;
     if (DB::TField *f = Field())
         return ControlAlignmentOf(f->Alignment);
-    return taLeftJustify;
+    return Controls::taLeftJustify;
 }
 
 // ============================================================ TCustomDBGrid
@@ -787,9 +787,9 @@ void TCustomDBGrid::PaintBorder(TCanvas &C)
 {
     const TRect r = ClientRect();
     C.Pen().SetColor(clBtnShadow);
-    C.Brush().SetStyle(bsClear);
+    C.Brush().SetStyle(Graphics::bsClear);
     C.Rectangle(r);
-    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetStyle(Graphics::bsSolid);
 }
 
 bool TCustomDBGrid::HighlightCell(int DataCol, int DataRow, TGridDrawState State) const
@@ -847,12 +847,12 @@ void TCustomDBGrid::DefaultDrawColumnCell(const TRect &Rect, int, TColumn *Colum
     c.FillRect(Rect);
     DB::TField *f = Column ? Column->Field() : nullptr;
     const std::string text = f ? f->DisplayText() : std::string();
-    const TAlignment a = Column ? Column->ShownAlignment() : taLeftJustify;
+    const TAlignment a = Column ? Column->ShownAlignment() : Controls::taLeftJustify;
     TRect r(Rect.Left + 2, Rect.Top + 2, Rect.Right - 2, Rect.Bottom);
-    c.Brush().SetStyle(bsClear);
-    const unsigned h = a == taRightJustify ? GDI::DT_RIGHT : a == taCenter ? GDI::DT_CENTER : GDI::DT_LEFT;
+    c.Brush().SetStyle(Graphics::bsClear);
+    const unsigned h = a == Controls::taRightJustify ? GDI::DT_RIGHT : a == Controls::taCenter ? GDI::DT_CENTER : GDI::DT_LEFT;
     c.DrawText(text, r, h | GDI::DT_SINGLELINE | GDI::DT_NOPREFIX);
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
 }
 
 void TCustomDBGrid::DrawColumnCell(const TRect &Rect, int DataCol, TColumn *Column, TGridDrawState State)
@@ -867,7 +867,7 @@ void TCustomDBGrid::Paint()
 {
     TCanvas &c = Canvas();
     const TRect client = ClientRect();
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(Color());
     c.FillRect(client);
 
@@ -897,10 +897,10 @@ void TCustomDBGrid::Paint()
                 c.Font().SetColor(clGrayText);
             const TAlignment a = cols[static_cast<size_t>(col)]->Title.Alignment;
             TRect tr(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom);
-            c.Brush().SetStyle(bsClear);
-            const unsigned h = a == taRightJustify ? GDI::DT_RIGHT : a == taCenter ? GDI::DT_CENTER : GDI::DT_LEFT;
+            c.Brush().SetStyle(Graphics::bsClear);
+            const unsigned h = a == Controls::taRightJustify ? GDI::DT_RIGHT : a == Controls::taCenter ? GDI::DT_CENTER : GDI::DT_LEFT;
             c.DrawText(cols[static_cast<size_t>(col)]->TitleCaption(), tr, h | GDI::DT_SINGLELINE | GDI::DT_NOPREFIX);
-            c.Brush().SetStyle(bsSolid);
+            c.Brush().SetStyle(Graphics::bsSolid);
         }
     }
 
@@ -996,7 +996,7 @@ void TCustomDBGrid::Paint()
     }
     // Fixed cells are outlined flat in their own colour.
     c.Pen().SetColor(fixedColor_);
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     if (titleH > 0)
         for (int col = leftCol_; col < static_cast<int>(cols.size()); ++col) {
             const TRect r = CellRect(col, -1);
@@ -1004,7 +1004,7 @@ void TCustomDBGrid::Paint()
                 break;
             c.Rectangle(r);
         }
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     PaintBorder(c);
     TCustomControl::Paint();
 }
@@ -1216,20 +1216,20 @@ void TRzDBGrid::PaintBorder(TCanvas &C)
     const TRect r = ClientRect();
     auto ring = [&](const TRect &q, TColor tl, TColor br, TSides sides) {
         C.Pen().SetColor(tl);
-        if (sides.Contains(sdLeft)) {
+        if (sides.Contains(RzCommon::sdLeft)) {
             C.MoveTo(q.Left, q.Top);
             C.LineTo(q.Left, q.Bottom);
         }
-        if (sides.Contains(sdTop)) {
+        if (sides.Contains(RzCommon::sdTop)) {
             C.MoveTo(q.Left, q.Top);
             C.LineTo(q.Right, q.Top);
         }
         C.Pen().SetColor(br);
-        if (sides.Contains(sdRight)) {
+        if (sides.Contains(RzCommon::sdRight)) {
             C.MoveTo(q.Right - 1, q.Top);
             C.LineTo(q.Right - 1, q.Bottom);
         }
-        if (sides.Contains(sdBottom)) {
+        if (sides.Contains(RzCommon::sdBottom)) {
             C.MoveTo(q.Left, q.Bottom - 1);
             C.LineTo(q.Right, q.Bottom - 1);
         }
@@ -1242,13 +1242,13 @@ void TRzDBGrid::PaintBorder(TCanvas &C)
         ring(r, FixedColor(), Color(), AllSides);
         ring(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), FixedColor(), Color(), AllSides);
         switch (style) {
-        case fsNone: break;
-        case fsFlat: ring(r, colour, colour, FrameSides()); break;
-        case fsFlatBold:
+        case RzCommon::fsNone: break;
+        case RzCommon::fsFlat: ring(r, colour, colour, FrameSides()); break;
+        case RzCommon::fsFlatBold:
             ring(r, colour, colour, FrameSides());
             ring(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), colour, colour, FrameSides());
             break;
-        case fsLowered: case fsButtonDown: case fsStatus: case fsGroove:
+        case RzCommon::fsLowered: case RzCommon::fsButtonDown: case RzCommon::fsStatus: case RzCommon::fsGroove:
             ring(r, clBtnShadow, clBtnHighlight, FrameSides());
             break;
         default:

@@ -39,7 +39,7 @@ class TColumnTitle {
 public:
     // Empty: the field's display label (or its name).
     std::string Caption;
-    TAlignment Alignment = taLeftJustify;
+    TAlignment Alignment = Controls::taLeftJustify;
 };
 
 class TColumn {
@@ -53,7 +53,7 @@ public:
     bool Visible = true;
     TColor Color = clDefault;       // clDefault: the grid's colour
     bool HasAlignment = false;      // false: the field's alignment
-    TAlignment Alignment = taLeftJustify;
+    TAlignment Alignment = Controls::taLeftJustify;
     // The field of the grid's dataset named FieldName, nil when none.
     DB::TField *Field() const;
     // The caption shown in the title row.

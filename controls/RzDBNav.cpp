@@ -155,7 +155,7 @@ void TDBNavigator::AdjustSize(int &W, int &H)
     W = std::max(W, n * MinButtonWidth);
     H = std::max(H, MinButtonHeight);
     const int w = W / n;
-    if (Align() == alNone)
+    if (Align() == Controls::alNone)
         W = n * w;
 }
 

@@ -92,7 +92,7 @@ public:
         if (framingPreference_ == Value)
             return;
         framingPreference_ = Value;
-        if (Value == fpCustomFraming)
+        if (Value == RzCommon::fpCustomFraming)
             InvalidateFrame();
     }
     TRzFrameControllerNotifications FrameControllerNotifications = AllFrameControllerNotifications;
@@ -100,7 +100,7 @@ public:
     bool BeepOnInvalidKey = true;
 
     // Visual styles draw the border themselves when the control prefers them.
-    bool UsesThemedFrame() const { return framingPreference_ == fpXPThemes && RzCommon::ThemesEnabled(); }
+    bool UsesThemedFrame() const { return framingPreference_ == RzCommon::fpXPThemes && RzCommon::ThemesEnabled(); }
     // The frame shows its hot look while focused or under the mouse.
     bool FrameHot() const { return frameHotTrack_ && (inControl_ || overControl_); }
     bool OverControl() const { return overControl_; }
@@ -234,13 +234,13 @@ private:
     TColor readOnlyColor_ = clInfoBk;
     bool readOnlyColorOnFocus_ = false;
     bool frameVisible_ = false;
-    TFrameStyle frameStyle_ = fsFlat;
+    TFrameStyle frameStyle_ = RzCommon::fsFlat;
     TColor frameColor_ = clBtnShadow;
-    TFrameStyle frameHotStyle_ = fsFlatBold;
+    TFrameStyle frameHotStyle_ = RzCommon::fsFlatBold;
     TColor frameHotColor_ = clBtnShadow;
     TSides frameSides_ = AllSides;
     bool frameHotTrack_ = false;
-    TFramingPreference framingPreference_ = fpXPThemes;
+    TFramingPreference framingPreference_ = RzCommon::fpXPThemes;
     bool inControl_ = false;
     bool overControl_ = false;
     int invalidKeyCount_ = 0;

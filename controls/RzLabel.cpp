@@ -15,7 +15,7 @@ TRzURLLabel::TRzURLLabel(TComponent *AOwner) : TRzLabel(AOwner)
 {
     SetCursor(crHandPoint);
     Font().SetColor(FontColor);
-    Font().SetStyle(Graphics::TFontStyles(fsUnderline));
+    Font().SetStyle(Graphics::TFontStyles(Graphics::fsUnderline));
 }
 
 bool TRzURLLabel::IsOpenableURL(const std::string &URL)

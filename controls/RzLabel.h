@@ -15,7 +15,7 @@ class TRzLabel : public TLabel {
     Q_PROPERTY(TColor ShadowColor MEMBER ShadowColor)
 public:
     explicit TRzLabel(TComponent *AOwner);
-    TTextStyle TextStyle = tsNormal;
+    TTextStyle TextStyle = RzCommon::tsNormal;
     TColor HighlightColor = clBtnHighlight;
     TColor ShadowColor = clBtnShadow;
 };

@@ -72,7 +72,7 @@ void TRzCustomPanel::CMTextChanged()
 
 int TRzCustomPanel::BorderExtent() const
 {
-    return (borderOuter_ != bvNone ? 1 : 0) + (borderInner_ != bvNone ? 1 : 0) + borderWidth_;
+    return (borderOuter_ != ExtCtrls::bvNone ? 1 : 0) + (borderInner_ != ExtCtrls::bvNone ? 1 : 0) + borderWidth_;
 }
 
 void TRzCustomPanel::AdjustClientRect(TRect &Rect) const
@@ -84,11 +84,11 @@ void TRzCustomPanel::AdjustClientRect(TRect &Rect) const
 
 void TRzCustomPanel::DrawBevel(TCanvas &C, TRect &R, TBevelCut Cut) const
 {
-    if (Cut == bvNone)
+    if (Cut == ExtCtrls::bvNone)
         return;
-    if (Cut != bvSpace) {
-        const TColor tl = Cut == bvRaised ? clBtnHighlight : clBtnShadow;
-        const TColor br = Cut == bvRaised ? clBtnShadow : clBtnHighlight;
+    if (Cut != ExtCtrls::bvSpace) {
+        const TColor tl = Cut == ExtCtrls::bvRaised ? clBtnHighlight : clBtnShadow;
+        const TColor br = Cut == ExtCtrls::bvRaised ? clBtnShadow : clBtnHighlight;
         C.Pen().SetColor(tl);
         C.MoveTo(R.Left, R.Bottom - 1);
         C.LineTo(R.Left, R.Top);
@@ -106,7 +106,7 @@ void TRzCustomPanel::Paint()
     TCanvas &c = Canvas();
     TRect r = ClientRect();
     if (!transparent_) {
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
         c.Brush().SetColor(Color());
         c.FillRect(r);
     }
@@ -115,15 +115,15 @@ void TRzCustomPanel::Paint()
     DrawBevel(c, r, borderInner_);
     if (!Caption().empty()) {
         unsigned flags = GDI::DT_SINGLELINE;
-        flags |= alignment_ == taCenter ? GDI::DT_CENTER : alignment_ == taRightJustify ? GDI::DT_RIGHT : GDI::DT_LEFT;
-        flags |= alignmentVertical_ == avCenter ? GDI::DT_VCENTER : alignmentVertical_ == avBottom ? GDI::DT_BOTTOM : 0u;
+        flags |= alignment_ == Controls::taCenter ? GDI::DT_CENTER : alignment_ == Controls::taRightJustify ? GDI::DT_RIGHT : GDI::DT_LEFT;
+        flags |= alignmentVertical_ == RzCommon::avCenter ? GDI::DT_VCENTER : alignmentVertical_ == RzCommon::avBottom ? GDI::DT_BOTTOM : 0u;
         c.Font().Assign(Font());
         if (!Enabled())
             c.Font().SetColor(clGrayText);
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         TRect tr(r.Left + 2, r.Top, r.Right - 2, r.Bottom);
         c.DrawText(Caption(), tr, flags);
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
     }
     TCustomControl::Paint();
 }
@@ -134,7 +134,7 @@ TRzPanel::TRzPanel(TComponent *AOwner) : TRzCustomPanel(AOwner) {}
 
 TRzGroupBox::TRzGroupBox(TComponent *AOwner) : TRzCustomPanel(AOwner)
 {
-    SetBorderOuter(bvNone);
+    SetBorderOuter(ExtCtrls::bvNone);
     SetBounds(0, 0, 185, 105);
 }
 
@@ -156,32 +156,32 @@ void TRzGroupBox::Paint()
 {
     TCanvas &c = Canvas();
     const TRect r = ClientRect();
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(Color());
     c.FillRect(r);
     const int h = CaptionHeight();
     c.Pen().SetColor(clBtnShadow);
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     c.Rectangle(r.Left, r.Top + h / 2, r.Right, r.Bottom);
     if (!Caption().empty()) {
         c.Font().Assign(Font());
         if (!Enabled())
             c.Font().SetColor(clGrayText);
         const std::string text = RzCommon::StripAccelerators(Caption());
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
         c.Brush().SetColor(Color());
         c.TextOut(8, r.Top, " " + text + " ");
     }
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
 }
 
 // ============================================================ TRzStatusBar
 
 TRzStatusBar::TRzStatusBar(TComponent *AOwner) : TRzCustomPanel(AOwner)
 {
-    SetBorderOuter(bvNone);
+    SetBorderOuter(ExtCtrls::bvNone);
     SetBounds(0, 0, 185, 19);
-    SetAlign(alBottom);
+    SetAlign(Controls::alBottom);
 }
 
 void TRzStatusBar::SetSimpleStatus(bool Value)
@@ -210,8 +210,8 @@ void TRzStatusBar::Paint()
         TRect r = ClientRect();
         r.Left += 4;
         c.Font().Assign(Font());
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         c.DrawText(simpleCaption_, r, GDI::DT_SINGLELINE | GDI::DT_VCENTER | GDI::DT_LEFT);
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
     }
 }

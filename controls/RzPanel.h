@@ -42,11 +42,11 @@ protected:
     void CMTextChanged() override;
 
 private:
-    TBevelCut borderOuter_ = bvRaised;
-    TBevelCut borderInner_ = bvNone;
+    TBevelCut borderOuter_ = ExtCtrls::bvRaised;
+    TBevelCut borderInner_ = ExtCtrls::bvNone;
     int borderWidth_ = 0;
-    TAlignment alignment_ = taCenter;
-    TAlignmentVertical alignmentVertical_ = avCenter;
+    TAlignment alignment_ = Controls::taCenter;
+    TAlignmentVertical alignmentVertical_ = RzCommon::avCenter;
     bool transparent_ = false;
 };
 

@@ -74,16 +74,16 @@ void TRzProgressBar::Paint()
 {
     TCanvas &c = Canvas();
     const TRect r = ClientRect();
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(backColor_);
     c.FillRect(r);
     c.Pen().SetColor(clBtnShadow);
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     c.Rectangle(r);
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     const TRect inner(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
     TRect bar = inner;
-    if (orientation_ == orHorizontal)
+    if (orientation_ == RzCommon::orHorizontal)
         bar.Right = inner.Left + inner.Width() * percent_ / 100;
     else
         bar.Top = inner.Bottom - inner.Height() * percent_ / 100;
@@ -92,8 +92,8 @@ void TRzProgressBar::Paint()
     if (showPercent_) {
         TRect tr = inner;
         c.Font().Assign(Font());
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         c.DrawText(PercentText(), tr, GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE);
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
     }
 }

@@ -40,8 +40,8 @@ protected:
 private:
     void Changed();
     int percent_ = 0;
-    TBarStyle barStyle_ = bsTraditional;
-    TOrientation orientation_ = orHorizontal;
+    TBarStyle barStyle_ = RzCommon::bsTraditional;
+    TOrientation orientation_ = RzCommon::orHorizontal;
     TColor barColor_ = clHighlight;
     TColor backColor_ = clWindow;
     bool showPercent_ = true;

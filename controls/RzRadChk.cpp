@@ -5,9 +5,9 @@ TRzCheckBox::TRzCheckBox(TComponent *AOwner) : TCheckBox(AOwner) {}
 TCheckBoxState TRzCheckBox::NextState() const
 {
     switch (State()) {
-    case cbUnchecked: return cbChecked;
-    case cbChecked: return AllowGrayed() ? cbGrayed : cbUnchecked;
-    default: return cbUnchecked;
+    case StdCtrls::cbUnchecked: return StdCtrls::cbChecked;
+    case StdCtrls::cbChecked: return AllowGrayed() ? StdCtrls::cbGrayed : StdCtrls::cbUnchecked;
+    default: return StdCtrls::cbUnchecked;
     }
 }
 

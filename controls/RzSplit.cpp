@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-TRzSplitterPane::TRzSplitterPane(TComponent *AOwner) : TRzCustomPanel(AOwner) { SetBorderOuter(bvNone); }
+TRzSplitterPane::TRzSplitterPane(TComponent *AOwner) : TRzCustomPanel(AOwner) { SetBorderOuter(ExtCtrls::bvNone); }
 
 TRzSplitter::TRzSplitter(TComponent *AOwner) : TRzCustomPanel(AOwner)
 {
-    SetBorderOuter(bvNone);
+    SetBorderOuter(ExtCtrls::bvNone);
     SetBounds(0, 0, 200, 100);
     upperLeft_ = new TRzSplitterPane(this);
     upperLeft_->SetParent(this);
@@ -21,13 +21,13 @@ void TRzSplitter::SetOrientation(TOrientation Value)
     if (orientation_ == Value)
         return;
     orientation_ = Value;
-    SetCursor(Value == orHorizontal ? crHSplit : crVSplit);
+    SetCursor(Value == RzCommon::orHorizontal ? crHSplit : crVSplit);
     Layout();
 }
 
 void TRzSplitter::SetPosition(int Value)
 {
-    const int extent = orientation_ == orHorizontal ? Width() : Height();
+    const int extent = orientation_ == RzCommon::orHorizontal ? Width() : Height();
     Value = std::clamp(Value, 0, std::max(0, extent - barWidth_));
     if (Value == position_)
         return;
@@ -48,7 +48,7 @@ void TRzSplitter::Layout()
     if (!upperLeft_ || !lowerRight_)
         return;
     const int w = Width(), h = Height();
-    if (orientation_ == orHorizontal) {
+    if (orientation_ == RzCommon::orHorizontal) {
         upperLeft_->SetBounds(0, 0, position_, h);
         lowerRight_->SetBounds(position_ + barWidth_, 0, std::max(0, w - position_ - barWidth_), h);
     } else {
@@ -69,7 +69,7 @@ void TRzSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     TRzCustomPanel::MouseDown(Button, Shift, X, Y);
     if (Button != mbLeft)
         return;
-    const int p = orientation_ == orHorizontal ? X : Y;
+    const int p = orientation_ == RzCommon::orHorizontal ? X : Y;
     if (p >= position_ && p < position_ + barWidth_) {
         dragging_ = true;
         dragOffset_ = p - position_;
@@ -80,7 +80,7 @@ void TRzSplitter::MouseMove(TShiftState Shift, int X, int Y)
 {
     TRzCustomPanel::MouseMove(Shift, X, Y);
     if (dragging_)
-        SetPosition((orientation_ == orHorizontal ? X : Y) - dragOffset_);
+        SetPosition((orientation_ == RzCommon::orHorizontal ? X : Y) - dragOffset_);
 }
 
 void TRzSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)

@@ -40,7 +40,7 @@ protected:
 private:
     TRzSplitterPane *upperLeft_ = nullptr;
     TRzSplitterPane *lowerRight_ = nullptr;
-    TOrientation orientation_ = orHorizontal;
+    TOrientation orientation_ = RzCommon::orHorizontal;
     int position_ = 100;
     int barWidth_ = 4;
     bool dragging_ = false;

@@ -101,7 +101,7 @@ void TRzRapidFireButton::Paint()
     }
     if (!Caption().empty()) {
         TRect tr = r;
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         c.Font().Assign(Font());
         c.DrawText(Caption(), tr, GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE);
     }
@@ -117,7 +117,7 @@ TRzSpinEdit::TRzSpinEdit(TComponent *AOwner) : TRzCustomEdit(AOwner)
     down_ = new TRzRapidFireButton(this);
     down_->SetParent(this);
     down_->OnClick = [this](TObject *) { StepDown(); };
-    SetAlignment(taRightJustify);
+    SetAlignment(Controls::taRightJustify);
     SetWidth(47);
     SetValue(0);
     PositionButtons();
@@ -461,10 +461,10 @@ void TRzSpinner::Paint()
     Arrow(c, Rect(r.Right - bw, 0, r.Right, bw), 3, Enabled() ? clBtnText : clGrayText);
     TRect tr(bw, 0, r.Right - bw, r.Bottom);
     c.Font().Assign(Font());
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     c.DrawText(std::to_string(value_), tr, GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE);
     if (Focused()) {
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
         c.Brush().SetColor(Color());
         c.DrawFocusRect(TRect(bw + 1, 2, r.Right - bw - 1, r.Bottom - 2));
     }

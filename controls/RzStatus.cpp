@@ -9,9 +9,9 @@
 namespace {
 void PaneFrame(TCanvas &c, const TRect &r, TFrameStyle style)
 {
-    if (style == fsNone)
+    if (style == RzCommon::fsNone)
         return;
-    const bool raised = style == fsRaised || style == fsButtonUp;
+    const bool raised = style == RzCommon::fsRaised || style == RzCommon::fsButtonUp;
     c.Pen().SetColor(raised ? clBtnHighlight : clBtnShadow);
     c.MoveTo(r.Left, r.Bottom - 1);
     c.LineTo(r.Left, r.Top);
@@ -27,7 +27,7 @@ void PaneFrame(TCanvas &c, const TRect &r, TFrameStyle style)
 TRzCustomStatusPane::TRzCustomStatusPane(TComponent *AOwner) : TGraphicControl(AOwner)
 {
     SetBounds(0, 0, 100, 19);
-    SetAlign(alLeft);
+    SetAlign(Controls::alLeft);
 }
 
 void TRzCustomStatusPane::RequestRepaint()
@@ -62,16 +62,16 @@ void TRzCustomStatusPane::Paint()
 {
     TCanvas &c = Canvas();
     const TRect r = ClientRect();
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(Color());
     c.FillRect(r);
     PaneFrame(c, r, frameStyle_);
     TRect tr(r.Left + 3, r.Top + 1, r.Right - 3, r.Bottom - 1);
     c.Font().Assign(Font());
-    c.Brush().SetStyle(bsClear);
-    const unsigned h = alignment_ == taCenter ? GDI::DT_CENTER : alignment_ == taRightJustify ? GDI::DT_RIGHT : GDI::DT_LEFT;
+    c.Brush().SetStyle(Graphics::bsClear);
+    const unsigned h = alignment_ == Controls::taCenter ? GDI::DT_CENTER : alignment_ == Controls::taRightJustify ? GDI::DT_RIGHT : GDI::DT_LEFT;
     c.DrawText(ShownText(), tr, h | GDI::DT_VCENTER | GDI::DT_SINGLELINE | GDI::DT_NOPREFIX);
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
 }
 
 // ============================================================ TRzClockStatus
@@ -125,7 +125,7 @@ void TRzProgressStatus::Paint()
 {
     TCanvas &c = Canvas();
     const TRect r = ClientRect();
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(BackColor);
     c.FillRect(r);
     PaneFrame(c, r, FrameStyle());
@@ -136,8 +136,8 @@ void TRzProgressStatus::Paint()
     if (ShowPercent) {
         TRect tr = inner;
         c.Font().Assign(Font());
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         c.DrawText(std::to_string(percent_) + "%", tr, GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE);
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
     }
 }

@@ -33,8 +33,8 @@ protected:
     void RequestRepaint();
 
 private:
-    TAlignment alignment_ = taLeftJustify;
-    TFrameStyle frameStyle_ = fsStatus;
+    TAlignment alignment_ = Controls::taLeftJustify;
+    TFrameStyle frameStyle_ = RzCommon::fsStatus;
     int repaints_ = 0;
 };
 

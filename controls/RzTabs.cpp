@@ -9,7 +9,7 @@
 TRzTabSheet::TRzTabSheet(TComponent *AOwner) : TCustomControl(AOwner)
 {
     SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
-    SetAlign(alClient);
+    SetAlign(Controls::alClient);
     SetVisible(false);
 }
 
@@ -304,31 +304,31 @@ void TRzPageControl::Paint()
 {
     TCanvas &c = Canvas();
     const TRect r = ClientRect();
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(Color());
     c.FillRect(r);
     const int top = AnyTabVisible() ? tabHeight_ : 0;
     c.Pen().SetColor(clBtnShadow);
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     c.Rectangle(r.Left, top, r.Right, r.Bottom);
     const auto tabs = VisibleTabs();
     c.Font().Assign(Font());
     for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
         TRect tr = TabRect(i);
         const bool active = tabs[static_cast<size_t>(i)] == activePage_;
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
         c.Brush().SetColor(active ? tabs[static_cast<size_t>(i)]->Color() : Color());
         c.Pen().SetColor(clBtnShadow);
         c.Rectangle(tr.Left, tr.Top + (active ? 0 : 2), tr.Right, tr.Bottom + (active ? 1 : 0));
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         c.Font().SetColor(tabs[static_cast<size_t>(i)]->tabEnabled_ ? Font().Color() : clGrayText);
         c.DrawText(RzCommon::StripAccelerators(tabs[static_cast<size_t>(i)]->Caption()), tr,
                    GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE);
         if (active && Focused()) {
-            c.Brush().SetStyle(bsSolid);
+            c.Brush().SetStyle(Graphics::bsSolid);
             c.DrawFocusRect(TRect(tr.Left + 3, tr.Top + 3, tr.Right - 3, tr.Bottom - 2));
         }
     }
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     TCustomControl::Paint();
 }

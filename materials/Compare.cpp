@@ -68,8 +68,8 @@ TFCompare::TFCompare(TComponent *AOwner, TFFittingMonitor &Monitor) : TForm(AOwn
 {
     SetName("FCompare");
     SetCaption("VELMORA: Compare Solutions");
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(800);
     SetClientHeight(30 + Compare::RowCount * 28 + 80);
     gbOld = SolutionGroup("gbOld", "Old Solution", 6, edOld);
@@ -88,19 +88,19 @@ TFCompare::TFCompare(TComponent *AOwner, TFFittingMonitor &Monitor) : TForm(AOwn
     btnComputeDHR = button("btnComputeDHR", "Compute DHR", 474);
     auto *pnlStatus = new TRzPanel(this);
     pnlStatus->SetParent(this);
-    pnlStatus->SetAlign(alBottom);
+    pnlStatus->SetAlign(Controls::alBottom);
     pnlStatus->SetHeight(20);
-    pnlStatus->SetBorderOuter(bvNone);
+    pnlStatus->SetBorderOuter(ExtCtrls::bvNone);
     spClock = new TRzClockStatus(this);
     spClock->SetName("spClock");
     spClock->SetParent(pnlStatus);
-    spClock->SetAlign(alRight);
+    spClock->SetAlign(Controls::alRight);
     spClock->SetWidth(150);
     spClock->SetFormat(Global::DateTimeFormat);
     sbStatus = new TRzStatusBar(this);
     sbStatus->SetName("sbStatus");
     sbStatus->SetParent(pnlStatus);
-    sbStatus->SetAlign(alClient);
+    sbStatus->SetAlign(Controls::alClient);
     sbStatus->SetSimpleStatus(true);
     btnDismiss->OnClick = [this](TObject *s) { btnDismissClick(s); };
     btnReplace->OnClick = [this](TObject *s) { btnReplaceClick(s); };

@@ -10,15 +10,15 @@ TFCoords3D::TFCoords3D(TComponent *AOwner) : TCustomForm(AOwner)
 {
     SetName("FCoords3D");
     SetCaption("VELMORA: 3D Coordinate System");
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsDialog);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(420);
     SetClientHeight(460);
 
     auto *bottom = new TPanel(this);
     bottom->SetName("pnlBottom");
     bottom->SetParent(this);
-    bottom->SetAlign(alBottom);
+    bottom->SetAlign(Controls::alBottom);
     bottom->SetHeight(40);
     btnClose = new TButton(this);
     btnClose->SetName("btnClose");
@@ -30,7 +30,7 @@ TFCoords3D::TFCoords3D(TComponent *AOwner) : TCustomForm(AOwner)
     pbPicture = new TPlot3DView(this);
     pbPicture->SetName("pbPicture");
     pbPicture->SetParent(this);
-    pbPicture->SetAlign(alClient);
+    pbPicture->SetAlign(Controls::alClient);
     pbPicture->OnResize = [this](TObject *) { Render(); };
     Render();
 }

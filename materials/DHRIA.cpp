@@ -161,12 +161,12 @@ TFDHRIA::~TFDHRIA() = default;
 void TFDHRIA::CreateControls()
 {
     SetCaption(DHRIA::WindowCaption);
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(1100);
     SetClientHeight(600);
 
-    TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 80));
+    TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", Controls::alBottom, 80));
     auto *bar = PlotPanels::NewStatusBar(this, this, "StatusBar");
     TWinControl *barControl = PlotPanels::AsControl(bar);
     // Bottom-aligned controls stack by their top: the status bar goes under the controls.
@@ -176,11 +176,11 @@ void TFDHRIA::CreateControls()
     spWavelength->SetName("spWavelength");
     spWavelength->SetParent(barControl);
     spWavelength->SetWidth(200);
-    spWavelength->SetAlign(alLeft);
+    spWavelength->SetAlign(Controls::alLeft);
     spState = new TRzStatusPane(this);
     spState->SetName("spState");
     spState->SetParent(barControl);
-    spState->SetAlign(alClient);
+    spState->SetAlign(Controls::alClient);
 
     auto label = [this, panel](const char *name, const std::string &caption, int left, int top) {
         auto *l = new TRzLabel(this);
@@ -215,7 +215,7 @@ void TFDHRIA::CreateControls()
     cbPrecision->SetName("cbPrecision");
     cbPrecision->SetParent(panel);
     cbPrecision->SetBounds(170, 44, 80, 23);
-    cbPrecision->SetStyle(csDropDownList);
+    cbPrecision->SetStyle(StdCtrls::csDropDownList);
     for (const char *item : DHRIA::PrecisionItems)
         cbPrecision->Items().Add(item);
     cbPrecision->SetItemIndex(2);

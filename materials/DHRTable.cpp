@@ -42,17 +42,17 @@ TDHRTable NewDHRTable(TComponent *Owner, TWinControl *Parent, const char *XField
     t.Source->SetDataSet(t.Data);
 
     auto *panel = Make<TRzPanel>(Owner, Parent, "pnlTable");
-    panel->SetAlign(alLeft);
+    panel->SetAlign(Controls::alLeft);
     panel->SetWidth(470);
-    panel->SetBorderOuter(bvNone);
+    panel->SetBorderOuter(ExtCtrls::bvNone);
     t.Navigator = Make<TDBNavigator>(Owner, panel, "navDHR");
-    t.Navigator->SetAlign(alTop);
+    t.Navigator->SetAlign(Controls::alTop);
     t.Navigator->SetHeight(25);
     t.Navigator->SetDataSource(t.Source);
     t.Navigator->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast});
     t.Position = WindowParts::MakeStatusBar(Owner, panel, "sbDHR");
     t.Grid = Make<TRzDBGrid>(Owner, panel, "dbgDHR");
-    t.Grid->SetAlign(alClient);
+    t.Grid->SetAlign(Controls::alClient);
     t.Grid->SetDataSource(t.Source);
     // The rows are what a run computed and what Save writes: they are read, not typed.
     t.Grid->SetReadOnly(true);

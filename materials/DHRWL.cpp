@@ -70,12 +70,12 @@ TFDHRWL::~TFDHRWL() = default;
 void TFDHRWL::CreateControls()
 {
     SetCaption(DHRWL::WindowCaption);
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(1100);
     SetClientHeight(600);
 
-    TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", alBottom, 80));
+    TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", Controls::alBottom, 80));
     auto *bar = PlotPanels::NewStatusBar(this, this, "StatusBar");
     TWinControl *barControl = PlotPanels::AsControl(bar);
     // Bottom-aligned controls stack by their top: the status bar goes under the controls.
@@ -85,11 +85,11 @@ void TFDHRWL::CreateControls()
     spCount->SetName("spCount");
     spCount->SetParent(barControl);
     spCount->SetWidth(160);
-    spCount->SetAlign(alLeft);
+    spCount->SetAlign(Controls::alLeft);
     spState = new TRzStatusPane(this);
     spState->SetName("spState");
     spState->SetParent(barControl);
-    spState->SetAlign(alClient);
+    spState->SetAlign(Controls::alClient);
     const int n = model_.Count;
     spCount->SetCaption(SysUtils::IntToStr(n) + " wavelength" + (n == 1 ? "" : "s"));
 
@@ -116,7 +116,7 @@ void TFDHRWL::CreateControls()
     cbRelErr->SetName("cbRelErr");
     cbRelErr->SetParent(panel);
     cbRelErr->SetBounds(140, 44, 80, 23);
-    cbRelErr->SetStyle(csDropDownList);
+    cbRelErr->SetStyle(StdCtrls::csDropDownList);
     for (const char *item : DHRIA::PrecisionItems)
         cbRelErr->Items().Add(item);
     cbRelErr->SetItemIndex(2);

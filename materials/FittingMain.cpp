@@ -386,7 +386,7 @@ void TFFittingMain::SaveDatabase()
 void TFFittingMain::DoClose(TCloseAction &Action)
 {
     TCustomForm::DoClose(Action);
-    if (Action == caNone)
+    if (Action == Forms::caNone)
         return;
     Global::SaveShowingErrors([this] { SaveDatabase(); });
 }

@@ -32,7 +32,7 @@ void TFFittingMain::CreateChart(TWinControl *Parent)
     chBRDFs = new TChart(this);
     chBRDFs->SetName("chBRDFs");
     chBRDFs->SetParent(Parent);
-    chBRDFs->SetAlign(alClient);
+    chBRDFs->SetAlign(Controls::alClient);
     chBRDFs->SetView3D(false);
     chBRDFs->SetColor(clWhite);
     chBRDFs->SubTitle()->SetTextLine("(Symbols for measured, lines for fitted BRDF)");
@@ -115,7 +115,7 @@ void TFFittingMain::CreateSideCharts(TWinControl *ResidualsParent, TWinControl *
     chResiduals = new TChart(this);
     chResiduals->SetName("chResiduals");
     chResiduals->SetParent(ResidualsParent);
-    chResiduals->SetAlign(alClient);
+    chResiduals->SetAlign(Controls::alClient);
     chResiduals->SetView3D(false);
     chResiduals->SetColor(clWhite);
     chResiduals->Legend()->SetLegendStyle(Chart::lsSeries);
@@ -132,7 +132,7 @@ void TFFittingMain::CreateSideCharts(TWinControl *ResidualsParent, TWinControl *
     chSDHR = new TChart(this);
     chSDHR->SetName("chSDHR");
     chSDHR->SetParent(SpectralParent);
-    chSDHR->SetAlign(alClient);
+    chSDHR->SetAlign(Controls::alClient);
     chSDHR->SetView3D(false);
     chSDHR->SetColor(clWhite);
     chSDHR->BottomAxis()->Title.SetCaption("Wavelength (\xC2\xB5m)");
@@ -156,7 +156,7 @@ void TFFittingMain::CreateSideCharts(TWinControl *ResidualsParent, TWinControl *
     chR = new TChart(this);
     chR->SetName("chR");
     chR->SetParent(PartialParent);
-    chR->SetAlign(alClient);
+    chR->SetAlign(Controls::alClient);
     chR->SetView3D(false);
     chR->SetColor(clWhite);
     chR->BottomAxis()->Title.SetCaption("Wavelength (\xC2\xB5m)");

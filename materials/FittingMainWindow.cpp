@@ -48,7 +48,7 @@ TRzBitBtn *Button(TComponent *Owner, TWinControl *Parent, const char *Name, cons
 TRzDBGrid *Grid(TComponent *Owner, TWinControl *Parent, const char *Name, DB::TDataSource *Source)
 {
     auto *g = Make<TRzDBGrid>(Owner, Parent, Name);
-    g->SetAlign(alClient);
+    g->SetAlign(Controls::alClient);
     g->SetDataSource(Source);
     g->SetAltRowShading(true);
     return g;
@@ -57,7 +57,7 @@ TRzDBGrid *Grid(TComponent *Owner, TWinControl *Parent, const char *Name, DB::TD
 TDBNavigator *Navigator(TComponent *Owner, TWinControl *Parent, const char *Name, DB::TDataSource *Source)
 {
     auto *n = Make<TDBNavigator>(Owner, Parent, Name);
-    n->SetAlign(alTop);
+    n->SetAlign(Controls::alTop);
     n->SetHeight(25);
     n->SetDataSource(Source);
     return n;
@@ -67,11 +67,11 @@ TRzPanel *Panel(TComponent *Owner, TWinControl *Parent, const char *Name, TAlign
 {
     auto *p = Make<TRzPanel>(Owner, Parent, Name);
     p->SetAlign(Align);
-    if (Align == alLeft || Align == alRight)
+    if (Align == Controls::alLeft || Align == Controls::alRight)
         p->SetWidth(Size);
     else
         p->SetHeight(Size);
-    p->SetBorderOuter(bvNone);
+    p->SetBorderOuter(ExtCtrls::bvNone);
     return p;
 }
 
@@ -96,7 +96,7 @@ TRzTabSheet *Sheet(TComponent *Owner, TRzPageControl *Pages, const char *Name, c
 TRzPageControl *Pages(TComponent *Owner, TWinControl *Parent, const char *Name)
 {
     auto *pc = Make<TRzPageControl>(Owner, Parent, Name);
-    pc->SetAlign(alClient);
+    pc->SetAlign(Controls::alClient);
     return pc;
 }
 
@@ -117,8 +117,8 @@ TRzDBEdit *FieldEdit(TComponent *Owner, TWinControl *Parent, DB::TDataSource *So
 
 void TFFittingMain::CreateControls()
 {
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(1350);
     SetClientHeight(945);
     Constraints().MinWidth = Width();
@@ -126,22 +126,22 @@ void TFFittingMain::CreateControls()
 
     // ---- bottom: the window's buttons over the status bar with the clock
     sbMain = Make<TRzStatusBar>(this, this, "sbMain");
-    sbMain->SetAlign(alBottom);
+    sbMain->SetAlign(Controls::alBottom);
     sbMain->SetHeight(20);
     sbMain->SetTop(100000);
     spClock = Make<TRzClockStatus>(this, sbMain, "spClock");
-    spClock->SetAlign(alRight);
+    spClock->SetAlign(Controls::alRight);
     spClock->SetWidth(150);
     spClock->SetFormat(Global::DateTimeFormat);
-    auto *pnlBottom = Panel(this, this, "pnlBottom", alBottom, 40);
+    auto *pnlBottom = Panel(this, this, "pnlBottom", Controls::alBottom, 40);
     btnClose = Button(this, pnlBottom, "btnClose", "Close", 6, 6, 120);
     btnNewFit = Button(this, pnlBottom, "btnNewFit", "Fit", 134, 6, 120);
     btnExport = Button(this, pnlBottom, "btnExport", "Export to MATERIALS DB", 262, 6, 200);
     btnSave3C = Button(this, pnlBottom, "btnSave3C", "Save", 470, 6, 120);
 
     // ---- left: the list of fits
-    pnlLeft = Panel(this, this, "pnlLeft", alLeft, 400);
-    auto *pnlFind = Panel(this, pnlLeft, "pnlFind", alTop, 96);
+    pnlLeft = Panel(this, this, "pnlLeft", Controls::alLeft, 400);
+    auto *pnlFind = Panel(this, pnlLeft, "pnlFind", Controls::alTop, 96);
     Label(this, pnlFind, "Find: ", 6, 4, 40);
     edFind = Make<TRzEdit>(this, pnlFind, "edFind");
     edFind->SetBounds(50, 4, 340, 23);
@@ -156,7 +156,7 @@ void TFFittingMain::CreateControls()
     nav3C->SetTop(98);
     // Bottom-aligned parts stack by their tops: the launchers lowest, the position bar
     // right under the grid.
-    auto *pnlLeftButtons = Panel(this, pnlLeft, "pnlLeftButtons", alBottom, 72);
+    auto *pnlLeftButtons = Panel(this, pnlLeft, "pnlLeftButtons", Controls::alBottom, 72);
     pnlLeftButtons->SetTop(30000);
     btnDeleteMultipleRecords = Button(this, pnlLeftButtons, "btnDeleteMultipleRecords", "Erase", 6, 6, 90);
     btnPlot2D = Button(this, pnlLeftButtons, "btnPlot2D", "Plot 2D BRDF", 102, 6, 140);
@@ -164,12 +164,12 @@ void TFFittingMain::CreateControls()
     btnDHRIA = Button(this, pnlLeftButtons, "btnDHRIA", "Plot DHR vs. IA", 102, 38, 140);
     btnDHRWL = Button(this, pnlLeftButtons, "btnDHRWL", "Plot DHR vs. WL", 248, 38, 140);
     auto *gbRem = Make<TRzGroupBox>(this, pnlLeft, "gbRem");
-    gbRem->SetAlign(alBottom);
+    gbRem->SetAlign(Controls::alBottom);
     gbRem->SetHeight(150);
     gbRem->SetTop(20000);
     gbRem->SetCaption("   Comments");
     dbmRem = Make<TRzDBMemo>(this, gbRem, "dbmRem");
-    dbmRem->SetAlign(alClient);
+    dbmRem->SetAlign(Controls::alClient);
     dbmRem->SetDataSource(ds3C);
     dbmRem->SetDataField("Rem");
     sb3C = MakeStatusBar(this, pnlLeft, "sb3C");
@@ -181,13 +181,13 @@ void TFFittingMain::CreateControls()
 
     // ---- right: the current fit on three pages
     pnlBase = Make<TRzPanel>(this, this, "pnlBase");
-    pnlBase->SetAlign(alClient);
+    pnlBase->SetAlign(Controls::alClient);
     pnlBase->SetCaption("DATABASE IS EMPTY");
     pnlBase->Font().SetSize(14);
-    pnlBase->SetBorderOuter(bvLowered);
+    pnlBase->SetBorderOuter(ExtCtrls::bvLowered);
     pnlRight = Make<TRzPanel>(this, pnlBase, "pnlRight");
-    pnlRight->SetAlign(alClient);
-    pnlRight->SetBorderOuter(bvNone);
+    pnlRight->SetAlign(Controls::alClient);
+    pnlRight->SetBorderOuter(ExtCtrls::bvNone);
     pnlRight->SetCaption("");
     // The large type is for the empty-database caption only.
     pnlRight->SetFont(Font());
@@ -210,38 +210,38 @@ void TFFittingMain::CreateControls()
 
 void TFFittingMain::CreateFittingPage()
 {
-    auto *pnlCharts = Panel(this, tsFitting, "pnlCharts", alTop, 420);
+    auto *pnlCharts = Panel(this, tsFitting, "pnlCharts", Controls::alTop, 420);
     pcBRDFCharts = Pages(this, pnlCharts, "pcBRDFCharts");
     tsBRDFs = Sheet(this, pcBRDFCharts, "tsBRDFs", "   BRDFs   ");
     tsResiduals = Sheet(this, pcBRDFCharts, "tsResiduals", "   Residuals   ");
-    auto *pnlBRDFsStrip = Panel(this, tsBRDFs, "pnlBRDFsStrip", alBottom, 22);
+    auto *pnlBRDFsStrip = Panel(this, tsBRDFs, "pnlBRDFsStrip", Controls::alBottom, 22);
     dbcbLogBRDF = Make<TRzDBCheckBox>(this, pnlBRDFsStrip, "dbcbLogBRDF");
-    dbcbLogBRDF->SetAlign(alLeft);
+    dbcbLogBRDF->SetAlign(Controls::alLeft);
     dbcbLogBRDF->SetWidth(220);
     dbcbLogBRDF->SetCaption("Logarithmic BRDF Scale");
     dbcbLogBRDF->SetDataSource(ds3C);
     dbcbLogBRDF->SetDataField("LogScale");
     urlChBRDFs = WindowParts::MakeSeparateLink(this, pnlBRDFsStrip, "urlChBRDFs");
-    auto *pnlResidualsStrip = Panel(this, tsResiduals, "pnlResidualsStrip", alBottom, 22);
+    auto *pnlResidualsStrip = Panel(this, tsResiduals, "pnlResidualsStrip", Controls::alBottom, 22);
     urlResiduals = WindowParts::MakeSeparateLink(this, pnlResidualsStrip, "urlResiduals");
-    auto *pnlBRDFsChart = Panel(this, tsBRDFs, "pnlBRDFsChart", alClient, 0);
-    auto *pnlResidualsChart = Panel(this, tsResiduals, "pnlResidualsChart", alClient, 0);
+    auto *pnlBRDFsChart = Panel(this, tsBRDFs, "pnlBRDFsChart", Controls::alClient, 0);
+    auto *pnlResidualsChart = Panel(this, tsResiduals, "pnlResidualsChart", Controls::alClient, 0);
     CreateChart(pnlBRDFsChart);
     pcBRDFCharts->SetActivePage(tsBRDFs);
 
-    auto *pnlFitButtons = Panel(this, tsFitting, "pnlFitButtons", alBottom, 40);
+    auto *pnlFitButtons = Panel(this, tsFitting, "pnlFitButtons", Controls::alBottom, 40);
     btnLoadBRDF = Button(this, pnlFitButtons, "btnLoadBRDF", "Load Single BRDF", 6, 6, 150);
     btnLoadBRDFMatrix = Button(this, pnlFitButtons, "btnLoadBRDFMatrix", "Load BRDF Matrix", 162, 6, 150);
     btnSaveBRDFs = Button(this, pnlFitButtons, "btnSaveBRDFs", "Save", 318, 6, 90);
     btnEraseFitting = Button(this, pnlFitButtons, "btnEraseFitting", "Erase Fitting Results", 414, 6, 170);
 
-    auto *pnlAngles = Panel(this, tsFitting, "pnlAngles", alLeft, 180);
+    auto *pnlAngles = Panel(this, tsFitting, "pnlAngles", Controls::alLeft, 180);
     navAngles = Navigator(this, pnlAngles, "navAngles", dsAngles);
     sbAngles = MakeStatusBar(this, pnlAngles, "sbAngles");
     dbgAngles = Grid(this, pnlAngles, "dbgAngles", dsAngles);
     dbgAngles->AddColumn("IncidenceAngle", "Incidence Angle (\xC2\xB0)", 130);
 
-    auto *pnlBRDF = Panel(this, tsFitting, "pnlBRDF", alLeft, 370);
+    auto *pnlBRDF = Panel(this, tsFitting, "pnlBRDF", Controls::alLeft, 370);
     pnlBRDF->SetLeft(1000);
     navBRDF = Navigator(this, pnlBRDF, "navBRDF", dsBRDF);
     sbBRDF = MakeStatusBar(this, pnlBRDF, "sbBRDF");
@@ -252,7 +252,7 @@ void TFFittingMain::CreateFittingPage()
     // The rows come from the BRDF files and the fit; none is typed here.
     dbgBRDF->SetReadOnly(true);
 
-    auto *pnlParams = Panel(this, tsFitting, "pnlParams", alClient, 0);
+    auto *pnlParams = Panel(this, tsFitting, "pnlParams", Controls::alClient, 0);
     gbFitted = Make<TRzGroupBox>(this, pnlParams, "gbFitted");
     gbFitted->SetBounds(4, 4, 380, 118);
     gbFitted->SetCaption("Fitted Parameters");
@@ -281,7 +281,7 @@ void TFFittingMain::CreateFittingPage()
 
 void TFFittingMain::CreateSplittingPage()
 {
-    auto *pnlTop = Panel(this, tsSplitting, "pnlSplittingTop", alTop, 40);
+    auto *pnlTop = Panel(this, tsSplitting, "pnlSplittingTop", Controls::alTop, 40);
     Label(this, pnlTop, "Incidence Angle, IA (\xC2\xB0): ", 6, 6, 150);
     edIA0 = Make<TRzDBEdit>(this, pnlTop, "edIA0");
     edIA0->SetBounds(156, 6, 70, 23);
@@ -296,11 +296,11 @@ void TFFittingMain::CreateSplittingPage()
     pbSDHR = Make<TRzProgressBar>(this, pnlTop, "pbSDHR");
     pbSDHR->SetBounds(676, 10, 140, 20);
     spSpectral = Make<TRzStatusBar>(this, pnlTop, "spSpectral");
-    spSpectral->SetAlign(alRight);
+    spSpectral->SetAlign(Controls::alRight);
     spSpectral->SetWidth(112);
     spSpectral->SetSimpleStatus(true);
 
-    auto *pnlGrid = Panel(this, tsSplitting, "pnlSpectralGrid", alBottom, 300);
+    auto *pnlGrid = Panel(this, tsSplitting, "pnlSpectralGrid", Controls::alBottom, 300);
     navSDHR = Navigator(this, pnlGrid, "navSDHR", dsSDHR);
     sbSDHR = MakeStatusBar(this, pnlGrid, "sbSDHR");
     dbsgSDHR = Grid(this, pnlGrid, "dbsgSDHR", dsSDHR);
@@ -314,26 +314,26 @@ void TFFittingMain::CreateSplittingPage()
     pcSpectralCharts = Pages(this, tsSplitting, "pcSpectralCharts");
     tsSDHR = Sheet(this, pcSpectralCharts, "tsSDHR", "   Spectral DHRs   ");
     tsR = Sheet(this, pcSpectralCharts, "tsR", "   Spectral Partial Reflectances   ");
-    auto *pnlSDHRStrip = Panel(this, tsSDHR, "pnlSDHRStrip", alBottom, 22);
+    auto *pnlSDHRStrip = Panel(this, tsSDHR, "pnlSDHRStrip", Controls::alBottom, 22);
     urlSDHR = WindowParts::MakeSeparateLink(this, pnlSDHRStrip, "urlSDHR");
-    auto *pnlRStrip = Panel(this, tsR, "pnlRStrip", alBottom, 22);
+    auto *pnlRStrip = Panel(this, tsR, "pnlRStrip", Controls::alBottom, 22);
     urlR = WindowParts::MakeSeparateLink(this, pnlRStrip, "urlR");
-    auto *pnlSDHRChart = Panel(this, tsSDHR, "pnlSDHRChart", alClient, 0);
-    auto *pnlRChart = Panel(this, tsR, "pnlRChart", alClient, 0);
+    auto *pnlSDHRChart = Panel(this, tsSDHR, "pnlSDHRChart", Controls::alClient, 0);
+    auto *pnlRChart = Panel(this, tsR, "pnlRChart", Controls::alClient, 0);
     CreateSideCharts(dynamic_cast<TWinControl *>(FindComponent("pnlResidualsChart")), pnlSDHRChart, pnlRChart);
     pcSpectralCharts->SetActivePage(tsSDHR);
 }
 
 void TFFittingMain::CreateReportPage()
 {
-    auto *pnlReportBar = Panel(this, tsReport, "pnlReportBar", alBottom, 40);
+    auto *pnlReportBar = Panel(this, tsReport, "pnlReportBar", Controls::alBottom, 40);
     cbReadOnly = Make<TRzCheckBox>(this, pnlReportBar, "cbReadOnly");
     cbReadOnly->SetBounds(6, 10, 120, 19);
     cbReadOnly->SetCaption("Read Only");
     cbReadOnly->SetChecked(true);
     btnSaveReport = Button(this, pnlReportBar, "btnSaveReport", "Save", 140, 6, 100);
     dbmReport = Make<TRzDBMemo>(this, tsReport, "dbmReport");
-    dbmReport->SetAlign(alClient);
+    dbmReport->SetAlign(Controls::alClient);
     dbmReport->SetDataSource(ds3C);
     dbmReport->SetDataField("Report");
     dbmReport->SetReadOnly(true);

@@ -80,8 +80,8 @@ TFFittingMonitor::~TFFittingMonitor()
 
 void TFFittingMonitor::CreateControls()
 {
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(1000);
     SetClientHeight(900);
     auto label = [this](TWinControl *parent, const std::string &caption, int left, int top, int width = 170) {
@@ -107,23 +107,23 @@ void TFFittingMonitor::CreateControls()
         auto *p = Make<TRzPanel>(this, this, name);
         p->SetAlign(align);
         p->SetHeight(size);
-        p->SetBorderOuter(bvNone);
+        p->SetBorderOuter(ExtCtrls::bvNone);
         return p;
     };
 
     // ---- status bar along the bottom: progress and clock
-    auto *pnlStatus = panel("pnlStatus", alBottom, 20);
+    auto *pnlStatus = panel("pnlStatus", Controls::alBottom, 20);
     pnlStatus->SetTop(100000);
     spClock = Make<TRzClockStatus>(this, pnlStatus, "spClock");
-    spClock->SetAlign(alRight);
+    spClock->SetAlign(Controls::alRight);
     spClock->SetWidth(150);
     spClock->SetFormat(Global::DateTimeFormat);
     spProgress = Make<TRzStatusBar>(this, pnlStatus, "spProgress");
-    spProgress->SetAlign(alClient);
+    spProgress->SetAlign(Controls::alClient);
     spProgress->SetSimpleStatus(true);
 
     // ---- the record fitted and when the run started
-    auto *pnlTop = panel("pnlTop", alTop, 34);
+    auto *pnlTop = panel("pnlTop", Controls::alTop, 34);
     DB::TDataSource *record = FFittingMain ? FFittingMain->ds3C : nullptr;
     auto field = [&](const char *name, const char *fieldName, const std::string &caption, int left, int labelWidth,
                      int width) {
@@ -142,7 +142,7 @@ void TFFittingMonitor::CreateControls()
     edFittingStartDT->SetBounds(786, 6, 130, 23);
     edFittingStartDT->SetReadOnly(true);
 
-    auto *pnlUpper = panel("pnlUpper", alTop, 362);
+    auto *pnlUpper = panel("pnlUpper", Controls::alTop, 362);
     gbSettings = Make<TRzGroupBox>(this, pnlUpper, "gbSettings");
     gbSettings->SetBounds(6, 4, 400, 196);
     gbSettings->SetCaption("Settings");
@@ -192,10 +192,10 @@ void TFFittingMonitor::CreateControls()
     gbBest->SetBounds(412, 4, 580, 352);
     gbBest->SetCaption("Best Values");
     mm = Make<TRzMemo>(this, gbBest, "mm");
-    mm->SetAlign(alClient);
+    mm->SetAlign(Controls::alClient);
     mm->SetReadOnly(true);
 
-    auto *pnlButtons = panel("pnlButtons", alTop, 40);
+    auto *pnlButtons = panel("pnlButtons", Controls::alTop, 40);
     // Top-aligned panels stack by their tops: the record, the run's values, the buttons.
     pnlTop->SetTop(0);
     pnlUpper->SetTop(1000);
@@ -209,20 +209,20 @@ void TFFittingMonitor::CreateControls()
     btnClose = button(pnlButtons, "btnClose", "Close", 842, 6);
 
     auto *pnlCharts = Make<TRzPanel>(this, this, "pnlCharts");
-    pnlCharts->SetAlign(alClient);
-    pnlCharts->SetBorderOuter(bvNone);
+    pnlCharts->SetAlign(Controls::alClient);
+    pnlCharts->SetBorderOuter(ExtCtrls::bvNone);
     auto *pnlChartStrip = Make<TRzPanel>(this, pnlCharts, "pnlChartStrip");
-    pnlChartStrip->SetAlign(alBottom);
+    pnlChartStrip->SetAlign(Controls::alBottom);
     pnlChartStrip->SetHeight(22);
-    pnlChartStrip->SetBorderOuter(bvNone);
+    pnlChartStrip->SetBorderOuter(ExtCtrls::bvNone);
     dbcbLogBRDF = Make<TRzDBCheckBox>(this, pnlChartStrip, "dbcbLogBRDF");
     dbcbLogBRDF->SetBounds(6, 2, 220, 19);
     dbcbLogBRDF->SetCaption("Logarithmic BRDF Scale");
     dbcbLogBRDF->SetDataSource(record);
     dbcbLogBRDF->SetDataField("LogScale");
     auto *pnlChartArea = Make<TRzPanel>(this, pnlCharts, "pnlChartArea");
-    pnlChartArea->SetAlign(alClient);
-    pnlChartArea->SetBorderOuter(bvNone);
+    pnlChartArea->SetAlign(Controls::alClient);
+    pnlChartArea->SetBorderOuter(ExtCtrls::bvNone);
     CreateCharts(pnlChartArea);
 
     btnRun->OnClick = [this](TObject *s) { btnRunClick(s); };

@@ -48,7 +48,7 @@ void HideAll(TChart &ch, int from)
 void TFFittingMonitor::CreateCharts(TWinControl *Parent)
 {
     chFit = MakeChart(this, Parent, "chFit", "Symbols for measured, lines for fitted BRDF");
-    chFit->SetAlign(alLeft);
+    chFit->SetAlign(Controls::alLeft);
     chFit->SetWidth(500);
     // The legend lists series, never the points of a lone one: an angle's measured symbols,
     // and its fitted line once there is a fit.
@@ -70,7 +70,7 @@ void TFFittingMonitor::CreateCharts(TWinControl *Parent)
         s->SetSeriesColor(Looks[i].color);
     }
     chResiduals = MakeChart(this, Parent, "chResiduals", "Fitted BRDF - Measured BRDF");
-    chResiduals->SetAlign(alClient);
+    chResiduals->SetAlign(Controls::alClient);
     chResiduals->Legend()->SetLegendStyle(Chart::lsSeries);
     for (int i = 0; i < 6; ++i) {
         auto *s = chResiduals->AddSeriesOfClass<TLineSeries>();

@@ -508,7 +508,7 @@ void TFMaterials::SaveDatabase()
 void TFMaterials::DoClose(TCloseAction &Action)
 {
     TCustomForm::DoClose(Action);
-    if (Action == caNone)
+    if (Action == Forms::caNone)
         return;
     Global::SaveShowingErrors([this] { SaveDatabase(); });
 }

@@ -14,7 +14,7 @@ void TFMaterials::CreateChart(TWinControl *Parent)
     chR = new TChart(this);
     chR->SetName("chR");
     chR->SetParent(Parent);
-    chR->SetAlign(alClient);
+    chR->SetAlign(Controls::alClient);
     chR->SetView3D(false);
     chR->SetColor(clWhite);
     chR->BottomAxis()->Title.SetCaption("Wavelength (\xC2\xB5m)");

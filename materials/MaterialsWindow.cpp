@@ -46,8 +46,8 @@ std::string PositionText(DB::TClientDataSet &ds)
 
 void TFMaterials::CreateControls()
 {
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(1100);
     SetClientHeight(700);
 
@@ -69,14 +69,14 @@ void TFMaterials::CreateControls()
     };
     auto grid = [this](TWinControl *parent, const char *name, DB::TDataSource *source) {
         auto *g = Make<TRzDBGrid>(this, parent, name);
-        g->SetAlign(alClient);
+        g->SetAlign(Controls::alClient);
         g->SetDataSource(source);
         g->SetAltRowShading(true);
         return g;
     };
     auto navigator = [this](TWinControl *parent, const char *name, DB::TDataSource *source) {
         auto *n = Make<TDBNavigator>(this, parent, name);
-        n->SetAlign(alTop);
+        n->SetAlign(Controls::alTop);
         n->SetHeight(25);
         n->SetDataSource(source);
         return n;
@@ -84,14 +84,14 @@ void TFMaterials::CreateControls()
 
     // ---- left: the list of materials and the current material's model
     pnlLeft = Make<TRzPanel>(this, this, "pnlLeft");
-    pnlLeft->SetAlign(alLeft);
+    pnlLeft->SetAlign(Controls::alLeft);
     pnlLeft->SetWidth(440);
-    pnlLeft->SetBorderOuter(bvNone);
+    pnlLeft->SetBorderOuter(ExtCtrls::bvNone);
 
     auto *pnlFind = Make<TRzPanel>(this, pnlLeft, "pnlFind");
-    pnlFind->SetAlign(alTop);
+    pnlFind->SetAlign(Controls::alTop);
     pnlFind->SetHeight(78);
-    pnlFind->SetBorderOuter(bvNone);
+    pnlFind->SetBorderOuter(ExtCtrls::bvNone);
     rgSortBy = Make<TRzRadioGroup>(this, pnlFind, "rgSortBy");
     rgSortBy->SetBounds(6, 4, 180, 68);
     rgSortBy->SetCaption("Sort by");
@@ -111,9 +111,9 @@ void TFMaterials::CreateControls()
     sbMaterials = MakeStatusBar(this, pnlLeft, "sbMaterials");
 
     auto *pnlLeftButtons = Make<TRzPanel>(this, pnlLeft, "pnlLeftButtons");
-    pnlLeftButtons->SetAlign(alBottom);
+    pnlLeftButtons->SetAlign(Controls::alBottom);
     pnlLeftButtons->SetHeight(74);
-    pnlLeftButtons->SetBorderOuter(bvNone);
+    pnlLeftButtons->SetBorderOuter(ExtCtrls::bvNone);
     btnSelect = button(pnlLeftButtons, "btnSelect", "Select", "Select the current material and close window", 6, 6,
                        136);
     btnLoad3C = button(pnlLeftButtons, "btnLoad3C", "Load from *.3C", "Load a material from a 3C file", 150, 6, 136);
@@ -124,18 +124,18 @@ void TFMaterials::CreateControls()
     btnClose = button(pnlLeftButtons, "btnClose", "Close", "Close window", 294, 40, 136);
 
     auto *pnlModel = Make<TRzPanel>(this, pnlLeft, "pnlModel");
-    pnlModel->SetAlign(alBottom);
+    pnlModel->SetAlign(Controls::alBottom);
     pnlModel->SetHeight(230);
-    pnlModel->SetBorderOuter(bvNone);
+    pnlModel->SetBorderOuter(ExtCtrls::bvNone);
     gbRemarks = Make<TRzGroupBox>(this, pnlModel, "gbRemarks");
     gbRemarks->SetBounds(6, 2, 428, 96);
     gbRemarks->SetAnchors({akLeft, akTop, akRight});
     gbRemarks->SetCaption("Remarks");
     dbmRem = Make<TRzDBMemo>(this, gbRemarks, "dbmRem");
-    dbmRem->SetAlign(alClient);
+    dbmRem->SetAlign(Controls::alClient);
     dbmRem->SetDataSource(dsMaterials);
     dbmRem->SetDataField("Rem");
-    dbmRem->SetScrollBars(ssVertical);
+    dbmRem->SetScrollBars(StdCtrls::ssVertical);
 
     gbModel = Make<TRzGroupBox>(this, pnlModel, "gbModel");
     gbModel->SetBounds(6, 102, 428, 124);
@@ -166,26 +166,26 @@ void TFMaterials::CreateControls()
 
     // ---- right: the spectral partial reflectances of the current material
     pnlBase = Make<TRzPanel>(this, this, "pnlBase");
-    pnlBase->SetAlign(alClient);
+    pnlBase->SetAlign(Controls::alClient);
     pnlBase->SetCaption("Database is Empty");
     pnlBase->Font().SetSize(14);
-    pnlBase->SetBorderOuter(bvLowered);
+    pnlBase->SetBorderOuter(ExtCtrls::bvLowered);
 
     pnlRight = Make<TRzPanel>(this, pnlBase, "pnlRight");
-    pnlRight->SetAlign(alClient);
-    pnlRight->SetBorderOuter(bvNone);
+    pnlRight->SetAlign(Controls::alClient);
+    pnlRight->SetBorderOuter(ExtCtrls::bvNone);
     pnlRight->SetCaption("");
     // The large type is for the empty-database caption only.
     pnlRight->SetFont(Font());
 
     auto *pnlChart = Make<TRzPanel>(this, pnlRight, "pnlChart");
-    pnlChart->SetAlign(alTop);
+    pnlChart->SetAlign(Controls::alTop);
     pnlChart->SetHeight(340);
-    pnlChart->SetBorderOuter(bvNone);
+    pnlChart->SetBorderOuter(ExtCtrls::bvNone);
     urlShowInSeparateWindow = Make<TRzURLLabel>(this, pnlChart, "urlShowInSeparateWindow");
     urlShowInSeparateWindow->SetCaption("Show in Separate Window");
-    urlShowInSeparateWindow->SetAlign(alBottom);
-    urlShowInSeparateWindow->SetAlignment(taRightJustify);
+    urlShowInSeparateWindow->SetAlign(Controls::alBottom);
+    urlShowInSeparateWindow->SetAlignment(Controls::taRightJustify);
     urlShowInSeparateWindow->SetHeight(18);
     urlShowInSeparateWindow->SetHint("Show the graph in a separate window");
     urlShowInSeparateWindow->SetShowHint(true);
@@ -202,9 +202,9 @@ void TFMaterials::CreateControls()
     sbSpectral = MakeStatusBar(this, pnlRight, "sbSpectral");
 
     auto *pnlRightButtons = Make<TRzPanel>(this, pnlRight, "pnlRightButtons");
-    pnlRightButtons->SetAlign(alBottom);
+    pnlRightButtons->SetAlign(Controls::alBottom);
     pnlRightButtons->SetHeight(74);
-    pnlRightButtons->SetBorderOuter(bvNone);
+    pnlRightButtons->SetBorderOuter(ExtCtrls::bvNone);
     btnLoadSPR = button(pnlRightButtons, "btnLoadSPR", "Load",
                         "Load spectral partial reflectances from a text file", 6, 6, 100);
     btnSaveSPR = button(pnlRightButtons, "btnSaveSPR", "Save",

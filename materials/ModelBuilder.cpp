@@ -269,8 +269,8 @@ TFModelBuilder::~TFModelBuilder() = default;
 void TFModelBuilder::CreateControls()
 {
     SetCaption(ModelBuilder::WindowCaption);
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(1100);
     SetClientHeight(720);
 
@@ -281,7 +281,7 @@ void TFModelBuilder::CreateControls()
         p->SetName(name);
         p->SetParent(barControl);
         p->SetWidth(width);
-        p->SetAlign(width > 0 ? alLeft : alClient);
+        p->SetAlign(width > 0 ? Controls::alLeft : Controls::alClient);
         return p;
     };
     spClock = PlotPanels::NewClock(this, bar);
@@ -298,7 +298,7 @@ void TFModelBuilder::CreateControls()
         b->SetCaption(caption);
         return b;
     };
-    TWinControl *bottom = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlBottom", alBottom, 40));
+    TWinControl *bottom = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlBottom", Controls::alBottom, 40));
     btnPlot2D = button(bottom, "btnPlot2D", "Plot 2D BRDF", 8, 6, 120);
     btnPlot3D = button(bottom, "btnPlot3D", "Plot 3D BRDF", 134, 6, 120);
     btnPlotDHRIA = button(bottom, "btnPlotDHRIA", "Plot DHR vs. IA", 260, 6, 130);
@@ -310,7 +310,7 @@ void TFModelBuilder::CreateControls()
     pcMain = new TRzPageControl(this);
     pcMain->SetName("pcMain");
     pcMain->SetParent(this);
-    pcMain->SetAlign(alClient);
+    pcMain->SetAlign(Controls::alClient);
     tsModel = new TRzTabSheet(this);
     tsModel->SetName("tsModel");
     tsModel->SetPageControl(pcMain);
@@ -344,7 +344,7 @@ void TFModelBuilder::CreateControls()
         e->SetValue(value);
         return e;
     };
-    TWinControl *model = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsModel, "pnlModel", alLeft, 290));
+    TWinControl *model = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsModel, "pnlModel", Controls::alLeft, 290));
     const ModelBuilder::TModelInput d;
     struct Row {
         TRzSpinEdit **edit;
@@ -445,7 +445,7 @@ void TFModelBuilder::CreateControls()
 
 void TFModelBuilder::CreateSplittingTab()
 {
-    TWinControl *top = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsSplitting, "pnlSplitting", alTop, 44));
+    TWinControl *top = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsSplitting, "pnlSplitting", Controls::alTop, 44));
     auto *lbl = new TRzLabel(this);
     lbl->SetName("lblIA0");
     lbl->SetParent(top);
@@ -478,7 +478,7 @@ void TFModelBuilder::CreateSplittingTab()
     auto *pc = new TRzPageControl(this);
     pc->SetName("pcSplittingCharts");
     pc->SetParent(tsSplitting);
-    pc->SetAlign(alClient);
+    pc->SetAlign(Controls::alClient);
     auto sheet = [this, pc](const char *name, const std::string &caption) {
         auto *ts = new TRzTabSheet(this);
         ts->SetName(name);

@@ -43,17 +43,17 @@ void TFModelBuilder::CreateSplittingTable(TWinControl *Parent)
     dsSDHR->SetDataSet(cdsSDHR);
 
     auto *pnlTable = Make<TRzPanel>(this, Parent, "pnlSplittingTable");
-    pnlTable->SetAlign(alBottom);
+    pnlTable->SetAlign(Controls::alBottom);
     pnlTable->SetHeight(240);
-    pnlTable->SetBorderOuter(bvNone);
+    pnlTable->SetBorderOuter(ExtCtrls::bvNone);
     navSDHR = Make<TDBNavigator>(this, pnlTable, "navSDHR");
-    navSDHR->SetAlign(alTop);
+    navSDHR->SetAlign(Controls::alTop);
     navSDHR->SetHeight(25);
     navSDHR->SetDataSource(dsSDHR);
     navSDHR->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast});
     sbSDHR = WindowParts::MakeStatusBar(this, pnlTable, "sbSDHR");
     dbsgSDHR = Make<TRzDBGrid>(this, pnlTable, "dbsgSDHR");
-    dbsgSDHR->SetAlign(alClient);
+    dbsgSDHR->SetAlign(Controls::alClient);
     dbsgSDHR->SetDataSource(dsSDHR);
     dbsgSDHR->SetAltRowShading(true);
     dbsgSDHR->AddColumn("WL", "Wavelength (\xC2\xB5m)", 120);
@@ -83,9 +83,9 @@ void TFModelBuilder::CreateSplittingTable(TWinControl *Parent)
 TRzURLLabel *TFModelBuilder::SeparateLink(TWinControl *Parent, const char *Name)
 {
     auto *strip = Make<TRzPanel>(this, Parent, (std::string("pnl") + Name).c_str());
-    strip->SetAlign(alBottom);
+    strip->SetAlign(Controls::alBottom);
     strip->SetHeight(20);
-    strip->SetBorderOuter(bvNone);
+    strip->SetBorderOuter(ExtCtrls::bvNone);
     return WindowParts::MakeSeparateLink(this, strip, Name);
 }
 

@@ -142,7 +142,7 @@ TInPlaneGraph::TInPlaneGraph(TComponent *Owner, TWinControl *Parent, const std::
     pcCurves = new TRzPageControl(Owner);
     pcCurves->SetName("pcCurves");
     pcCurves->SetParent(Parent);
-    pcCurves->SetAlign(alClient);
+    pcCurves->SetAlign(Controls::alClient);
     auto sheet = [&](const char *name, const std::string &caption) {
         auto *ts = new TRzTabSheet(Owner);
         ts->SetName(name);
@@ -158,7 +158,7 @@ TInPlaneGraph::TInPlaneGraph(TComponent *Owner, TWinControl *Parent, const std::
     auto footer = [&](TRzTabSheet *ts, const char *checkName, const char *buttonName, TRzCheckBox *&check,
                       TRzBitBtn *&button) {
         TWinControl *panel = PlotPanels::AsControl(
-            PlotPanels::NewPanel(Owner, ts, std::string("pnl") + buttonName, alBottom, 30));
+            PlotPanels::NewPanel(Owner, ts, std::string("pnl") + buttonName, Controls::alBottom, 30));
         check = new TRzCheckBox(Owner);
         check->SetName(checkName);
         check->SetParent(panel);
@@ -292,8 +292,8 @@ TFPlot2D::~TFPlot2D() = default;
 void TFPlot2D::CreateControls()
 {
     SetCaption(Plot2D::WindowCaption);
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(960);
     SetClientHeight(640);
 
@@ -304,7 +304,7 @@ void TFPlot2D::CreateControls()
         p->SetName(name);
         p->SetParent(barControl);
         p->SetWidth(width);
-        p->SetAlign(width > 0 ? alLeft : alClient);
+        p->SetAlign(width > 0 ? Controls::alLeft : Controls::alClient);
         return p;
     };
     spClock = PlotPanels::NewClock(this, bar);
@@ -312,7 +312,7 @@ void TFPlot2D::CreateControls()
     spNVA = pane("spNVA", 160);
     spNIA = pane("spNIA", 0);
 
-    TWinControl *buttons = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlButtons", alBottom, 40));
+    TWinControl *buttons = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlButtons", Controls::alBottom, 40));
     auto button = [this](TWinControl *parent, const char *name, const std::string &caption, int left, int top) {
         auto *b = new TRzBitBtn(this);
         b->SetName(name);
@@ -357,7 +357,7 @@ void TFPlot2D::CreateControls()
     pcOuter = new TRzPageControl(this);
     pcOuter->SetName("pcOuter");
     pcOuter->SetParent(this);
-    pcOuter->SetAlign(alClient);
+    pcOuter->SetAlign(Controls::alClient);
     tsGraphs = new TRzTabSheet(this);
     tsGraphs->SetName("tsGraphs");
     tsGraphs->SetPageControl(pcOuter);
@@ -371,7 +371,7 @@ void TFPlot2D::CreateControls()
     lblAzimuth->SetWidth(500);
 
     // Both pages are reachable here: the graph's tab strip is shown in this window.
-    TWinControl *controls = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsGraphs, "pnlAngles", alTop, 40));
+    TWinControl *controls = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsGraphs, "pnlAngles", Controls::alTop, 40));
     label(controls, "lblIA", "Incidence Angle (\xC2\xB0): ", 8, 8);
     edIA = spin(controls, "edIA", 140, 8, 0, 89, 0, 2, 1);
     label(controls, "lblNIA", "Number: ", 230, 8)->SetWidth(60);

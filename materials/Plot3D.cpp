@@ -74,22 +74,22 @@ TFPlot3D::~TFPlot3D() = default;
 
 void TFPlot3D::CreateControls()
 {
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
+    SetBorderStyle(Forms::bsSizeable);
+    SetPosition(Forms::poScreenCenter);
     SetClientWidth(1000);
     SetClientHeight(720);
 
     pnlStatus = Make<TPanel>(this, this, "pnlStatus");
-    pnlStatus->SetAlign(alBottom);
+    pnlStatus->SetAlign(Controls::alBottom);
     pnlStatus->SetHeight(22);
     auto pane = [this](const char *name, int width) {
         auto *p = Make<TRzStatusPane>(this, pnlStatus, name);
-        p->SetAlign(alLeft);
+        p->SetAlign(Controls::alLeft);
         p->SetWidth(width);
         return p;
     };
     spClock = Make<TRzClockStatus>(this, pnlStatus, "spClock");
-    spClock->SetAlign(alRight);
+    spClock->SetAlign(Controls::alRight);
     spClock->SetWidth(140);
     spClock->SetFormat(Global::DateTimeFormat);
     // Left-aligned panes stack from the right: the last one made is the first shown. They
@@ -102,7 +102,7 @@ void TFPlot3D::CreateControls()
     spPolar = pane("spPolar", 105);
 
     pnlBottom = Make<TPanel>(this, this, "pnlBottom");
-    pnlBottom->SetAlign(alBottom);
+    pnlBottom->SetAlign(Controls::alBottom);
     pnlBottom->SetHeight(40);
     auto button = [this](TWinControl *parent, const char *name, const std::string &caption, int left, int top,
                          int width, std::function<void()> action) {
@@ -120,7 +120,7 @@ void TFPlot3D::CreateControls()
     btnClose = button(pnlBottom, "btnClose", "Close", 880, 6, 100, [this] { Close(); });
 
     pnlLeft = Make<TPanel>(this, this, "pnlLeft");
-    pnlLeft->SetAlign(alLeft);
+    pnlLeft->SetAlign(Controls::alLeft);
     pnlLeft->SetWidth(260);
 
     auto spin = [this](TWinControl *parent, const char *name, int left, int top, long double min, long double max,
@@ -158,7 +158,7 @@ void TFPlot3D::CreateControls()
 
     // The angle and Refresh on top; the pages take the rest of the panel's height.
     auto *pnlAngle = Make<TPanel>(this, pnlLeft, "pnlAngle");
-    pnlAngle->SetAlign(alTop);
+    pnlAngle->SetAlign(Controls::alTop);
     pnlAngle->SetHeight(72);
     pnlAngle->SetBevelOuter(ExtCtrls::bvNone);
     label(pnlAngle, "Incidence Angle (\xC2\xB0): ", 8, 10);
@@ -176,7 +176,7 @@ void TFPlot3D::CreateControls()
     });
 
     pcControls = Make<TPageControl>(this, pnlLeft, "pcControls");
-    pcControls->SetAlign(alClient);
+    pcControls->SetAlign(Controls::alClient);
     tsView = new TTabSheet(this);
     tsView->SetName("tsView");
     tsView->SetCaption("   View   ");
@@ -269,7 +269,7 @@ void TFPlot3D::CreateControls()
     cbExcludeGlossy = check(tsSettings, "cbExcludeGlossy", "Glossy", 8, 238, false, [this] { ExcludeChange(); });
 
     pbView = Make<TPlot3DView>(this, this, "pbView");
-    pbView->SetAlign(alClient);
+    pbView->SetAlign(Controls::alClient);
     pbView->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int X, int Y) {
         ViewMouseDown(X, Y);
         btnClose->SetFocus();

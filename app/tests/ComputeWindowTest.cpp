@@ -297,8 +297,8 @@ TEST_F(ComputeWindowTest, ControlsCarryTheirTextsAndTheRayCountsOfTheBox)
     EXPECT_EQ(form->dbcbNRays->DropDownCount(), 9);
     EXPECT_TRUE(form->cbAutoClose->Checked());
     EXPECT_TRUE(form->mProgress->ReadOnly());
-    EXPECT_EQ(form->BorderStyle(), bsDialog);
-    EXPECT_EQ(form->Position(), poScreenCenter);
+    EXPECT_EQ(form->BorderStyle(), Forms::bsDialog);
+    EXPECT_EQ(form->Position(), Forms::poScreenCenter);
     ASSERT_EQ(form->dbcbNRays->Items().Count(), 9);
     EXPECT_EQ(form->dbcbNRays->Items()[2], "1,000");
     EXPECT_EQ(form->dbcbNRays->Items()[8], "1,000,000,000");

@@ -100,7 +100,7 @@ TEST_F(DeleteRecordsWindow, CaptionsTotalsAndTheRangeOfEachChoice)
         EXPECT_EQ(dialog.Caption(), c.caption);
         EXPECT_EQ(dialog.rgRecords->Caption(), c.choice);
         EXPECT_EQ(dialog.spTotal->Caption(), c.total);
-        EXPECT_EQ(dialog.BorderStyle(), bsDialog);
+        EXPECT_EQ(dialog.BorderStyle(), Forms::bsDialog);
         ASSERT_EQ(dialog.rgRecords->Items().Count(), 4);
         EXPECT_EQ(dialog.rgRecords->Items()[3], "From ... to ...");
         // "All" at first, the spin edits then off.

@@ -315,7 +315,7 @@ TEST_F(MainWindowGui, AboutBoxOpensItsLinkAndClosesOnAClick)
         about = dynamic_cast<TFAbout *>(FMain->FindComponent("FAbout"));
         ASSERT_NE(about, nullptr);
         EXPECT_EQ(about->Caption(), "About VELMORA");
-        EXPECT_EQ(about->BorderStyle(), bsNone);
+        EXPECT_EQ(about->BorderStyle(), Forms::bsNone);
         EXPECT_EQ(about->lblProduct->Caption(), "VELMORA");
         EXPECT_EQ(about->lblVersion->Caption(), "Version 3.1");
         about->urlSite->Click();

@@ -174,7 +174,7 @@ protected:
 
 private:
     bool adjustFrame_ = true;
-    TAlignment alignment_ = taCenter;
+    TAlignment alignment_ = Controls::taCenter;
     std::unique_ptr<TStringList> text_;
     int vertMargin_ = 5;
 };
@@ -364,11 +364,11 @@ public:
 
 private:
     std::unique_ptr<TStringList> text_;
-    TAlignment textAlignment_ = taLeftJustify;
+    TAlignment textAlignment_ = Controls::taLeftJustify;
 };
 
 struct TLegendItem {
-    TAlignment Align = taLeftJustify;
+    TAlignment Align = Controls::taLeftJustify;
     int Left = 0, Top = 0;
     TRect SymbolRect;
     std::string Text, Text2;
@@ -487,7 +487,7 @@ private:
     int leftPercent_ = 0;
     TLegendStyle legendStyle_ = Chart::lsAuto;
     int maxNumRows_ = 10;
-    TTeeUnits positionUnits_ = muPixels;
+    TTeeUnits positionUnits_ = TeeProcs::muPixels;
     bool resizeChart_ = true;
     TChartSeries *series_ = nullptr;
     std::unique_ptr<TLegendSymbol> symbol_;

@@ -119,7 +119,7 @@ void TCustomChart::DrawSeriesLegendSymbol(TChartSeries *series, int valueIndex, 
     }
     TCanvas3D &c = Canvas();
     c.AssignPenColor(series->Pen, series->Pen.Color());
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(valueIndex == -1 ? series->SeriesColor() : series->LegendItemColor(valueIndex));
     PaintSymbolRect(r);
 }
@@ -203,12 +203,12 @@ void TCustomChart::DrawZoomRectangle()
     TCanvas3D &c = Canvas();
     TTeeZoomPen *pen = zoom_.Pen();
     c.AssignPenColor(*pen, pen->Color());
-    c.Pen().SetMode(pmCopy);
+    c.Pen().SetMode(Graphics::pmCopy);
     TTeeZoomBrush *brush = zoom_.BrushIfAny();
-    if (brush && brush->Style() != bsClear)
+    if (brush && brush->Style() != Graphics::bsClear)
         SelectContrastBrush(brush->Color(), *brush, BackgroundColor());
     else {
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         c.SetBackgroundMode(cbmTransparent);
     }
     c.Rectangle(zoom_.X0, zoom_.Y0, zoom_.X1, zoom_.Y1);
@@ -306,7 +306,7 @@ bool TCustomChart::StartDrag(TMouseButton button, TShiftState shift, int x, int 
             zoom_.Y1 = ChartRect.Bottom;
         Invalidate();
         started = true;
-    } else if (AllowPanning() != pmNone && button == scrollMouseButton_ && Holds(shift, TeeZoom::TeeScrollKeyShift)) {
+    } else if (AllowPanning() != TeeProcs::pmNone && button == scrollMouseButton_ && Holds(shift, TeeZoom::TeeScrollKeyShift)) {
         Panning.Activate(x, y);
         started = true;
     }
@@ -468,9 +468,9 @@ void TCustomChart::MouseMove(TShiftState Shift, int X, int Y)
             TChartAxis *a = Axes().AxisAt(i);
             if (a->IsDepthAxis())
                 continue;
-            if (a->Horizontal() && X != Panning.X1 && (mode == pmHorizontal || mode == pmBoth))
+            if (a->Horizontal() && X != Panning.X1 && (mode == TeeProcs::pmHorizontal || mode == TeeProcs::pmBoth))
                 any = ScrollAxis(a, a->PixelToValue(Panning.X1) - a->PixelToValue(X), true) || any;
-            else if (!a->Horizontal() && Y != Panning.Y1 && (mode == pmVertical || mode == pmBoth))
+            else if (!a->Horizontal() && Y != Panning.Y1 && (mode == TeeProcs::pmVertical || mode == TeeProcs::pmBoth))
                 any = ScrollAxis(a, a->PixelToValue(Panning.Y1) - a->PixelToValue(Y), true) || any;
         }
         Panning.X1 = X;
@@ -491,7 +491,7 @@ void TCustomChart::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     TCustomAxisPanel::MouseUp(Button, Shift, X, Y);
     if (zoom_.Active && Button == zoom_.MouseButton) {
         zoom_.Active = false;
-        Canvas().Pen().SetMode(pmCopy);
+        Canvas().Pen().SetMode(Graphics::pmCopy);
         const TTeeZoomDirection dir = zoom_.Direction();
         if (dir != TeeZoom::tzdVertical)
             zoom_.X1 = X;
@@ -533,7 +533,7 @@ bool TCustomChart::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MouseP
 
 void TCustomChart::WheelScroll(bool down)
 {
-    if (!TeeZoom::TeeUseMouseWheel || !(AllowPanning() == pmVertical || AllowPanning() == pmBoth))
+    if (!TeeZoom::TeeUseMouseWheel || !(AllowPanning() == TeeProcs::pmVertical || AllowPanning() == TeeProcs::pmBoth))
         return;
     bool any = false;
     for (int i = 0; i < Axes().Count(); ++i) {

@@ -56,11 +56,11 @@ void TLegendSymbol::DrawSymbol(TColor color, const TRect &r)
     if (gradient_->Visible()) {
         gradient_->SetEndColor(color);
         gradient_->Draw(c, box);
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
     } else
         c.Brush().SetColor(color);
-    if (c.Pen().Style() == psClear) {
-        if (c.Brush().Style() == bsClear)
+    if (c.Pen().Style() == Graphics::psClear) {
+        if (c.Brush().Style() == Graphics::bsClear)
             return;
         ++box.Right;
         ++box.Bottom;
@@ -94,7 +94,7 @@ TLegendTitle::TLegendTitle(TCustomTeePanel *parent) : TTeeCustomShape(parent)
 {
     transparent_ = true;
     defaultTransparent_ = true;
-    font_->SetStyle(TFontStyles(fsBold));
+    font_->SetStyle(TFontStyles(Graphics::fsBold));
     shadow_->SetDefaults(clSilver, 2);
     text_ = std::make_unique<TStringList>();
     text_->OnChange = [this](TObject *) { Repaint(); };
@@ -337,20 +337,20 @@ void TCustomChartLegend::DrawTitleBlock(int titleHeight)
     c.SetBackgroundMode(cbmTransparent);
     const int W = c.TextWidth("W");
     const int lh = c.LineHeight();
-    if (title_->TextFormat() == ttfHtml) {
+    if (title_->TextFormat() == TeCanvas::ttfHtml) {
         std::string all;
         for (int i = 0; i < title_->Text()->Count(); ++i)
             all += (i ? "\r" : "") + title_->Text()->Strings(i);
-        c.TextOutHtml(r.Left + W / 2, r.Top + 1, all, ttfHtml);
+        c.TextOutHtml(r.Left + W / 2, r.Top + 1, all, TeCanvas::ttfHtml);
         return;
     }
     for (int i = 0; i < title_->Text()->Count(); ++i) {
         const std::string &s = title_->Text()->Strings(i);
         const int w = c.TextWidth(s);
         int x = r.Left + W / 2;
-        if (title_->TextAlignment() == taRightJustify)
+        if (title_->TextAlignment() == Controls::taRightJustify)
             x = r.Right - w - W / 2;
-        else if (title_->TextAlignment() == taCenter)
+        else if (title_->TextAlignment() == Controls::taCenter)
             x = (r.Left + r.Right) / 2 - w / 2;
         c.TextOut(x, r.Top + 1 + i * lh, s);
     }
@@ -369,7 +369,7 @@ void TCustomChartLegend::DrawLegend()
     resolvedStyle_ = ResolveStyle();
     const bool checks = ShowsCheckBoxes();
     int F = pen_->Visible() ? pen_->Width() : 0;
-    if (bevel_ != bvNone)
+    if (bevel_ != ExtCtrls::bvNone)
         F = bevelWidth_;
     TRect &cr = chart_->ChartRect;
 
@@ -377,7 +377,7 @@ void TCustomChartLegend::DrawLegend()
     const bool custom = customPosition_;
     TPoint shift(0, 0);
     if (custom) {
-        if (positionUnits_ == muPercent) {
+        if (positionUnits_ == TeeProcs::muPercent) {
             const int w = ShapeBounds.Right - ShapeBounds.Left, h = ShapeBounds.Bottom - ShapeBounds.Top;
             ShapeBounds.Left = TeCanvas::Round(leftPercent_ * chart_->Width() * 0.01);
             ShapeBounds.Top = TeCanvas::Round(topPercent_ * chart_->Height() * 0.01);
@@ -625,10 +625,10 @@ void TCustomChartLegend::DrawLegend()
 void TCustomChartLegend::DrawCheckBox(int x, int y, bool checked)
 {
     TCanvas3D &c = chart_->Canvas();
-    c.Pen().SetStyle(psSolid);
+    c.Pen().SetStyle(Graphics::psSolid);
     c.Pen().SetWidth(1);
     c.Pen().SetColor(clGray);
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(clWhite);
     if (checkBoxesStyle_ == Chart::cbsRadio) {
         c.Ellipse(x, y, x + 13, y + 13);
@@ -658,7 +658,7 @@ void TCustomChartLegend::DrawItem(int index, int position)
     const bool checks = ShowsCheckBoxes();
     const int H = itemHeight_;
     c.Brush().SetColor(color_);
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     c.SetBackgroundMode(cbmTransparent);
     chart_->SetLegendSymbolPen(symbol_->DefaultPen() ? nullptr : symbol_->Pen());
 
@@ -697,7 +697,7 @@ void TCustomChartLegend::DrawItem(int index, int position)
     if (!CustomItems) {
         item.Left = x;
         item.Top = y;
-        item.Align = col0Right ? taRightJustify : taLeftJustify;
+        item.Align = col0Right ? Controls::taRightJustify : Controls::taLeftJustify;
     }
     const int ty = CustomItems ? item.Top : y + (checks ? 1 : 0);
     int tx = CustomItems ? item.Left : x;
@@ -709,8 +709,8 @@ void TCustomChartLegend::DrawItem(int index, int position)
                 c.SetTextAlign(GDI::TA_RIGHT);
                 c.TextOut(tx + columnWidths_[col], ty, text);
                 c.SetTextAlign(GDI::TA_LEFT);
-            } else if (textFormat_ == ttfHtml)
-                c.TextOutHtml(tx, ty, text, ttfHtml);
+            } else if (textFormat_ == TeCanvas::ttfHtml)
+                c.TextOutHtml(tx, ty, text, TeCanvas::ttfHtml);
             else
                 c.TextOut(tx, ty, text);
         }
@@ -740,7 +740,7 @@ void TCustomChartLegend::DrawItem(int index, int position)
             if (s)
                 chart_->DrawSeriesLegendSymbol(s, valueIndex, sr);
             else {
-                c.Brush().SetStyle(bsSolid);
+                c.Brush().SetStyle(Graphics::bsSolid);
                 symbol_->DrawSymbol(clWhite, sr);
             }
         }

@@ -109,7 +109,7 @@ void TChartTitle::DrawTitle()
         return;
     TCanvas3D &c = chart->Canvas();
     int F = pen_->Visible() && pen_->Color() != clDefault ? pen_->Width() : 0;
-    if (bevel_ != bvNone)
+    if (bevel_ != ExtCtrls::bvNone)
         F = bevelWidth_;
     if (!customPosition_) {
         ShapeBounds = chart->ChartRect;
@@ -135,9 +135,9 @@ void TChartTitle::DrawTitle()
         for (int i = 0; i < lines; ++i)
             widest = std::max(widest, c.TextWidth(text_->Strings(i)));
         const int N = W + F + widest;
-        if (alignment_ == taLeftJustify)
+        if (alignment_ == Controls::taLeftJustify)
             ShapeBounds.Right = ShapeBounds.Left + N;
-        else if (alignment_ == taRightJustify)
+        else if (alignment_ == Controls::taRightJustify)
             ShapeBounds.Left = ShapeBounds.Right - N;
         else {
             if (customPosition_)
@@ -151,20 +151,20 @@ void TChartTitle::DrawTitle()
     c.AssignFont(*font_);
     c.SetBackgroundMode(cbmTransparent);
     const bool top = onTop_ || customPosition_;
-    if (textFormat_ == ttfHtml) {
+    if (textFormat_ == TeCanvas::ttfHtml) {
         std::string all;
         for (int i = 0; i < lines; ++i)
             all += (i ? "\r" : "") + text_->Strings(i);
         c.TextOutHtml(ShapeBounds.Left + W / 2, top ? ShapeBounds.Top + F : ShapeBounds.Bottom - H - F, all,
-                      ttfHtml);
+                      TeCanvas::ttfHtml);
     } else
         for (int i = 0; i < lines; ++i) {
             const std::string &s = text_->Strings(i);
             const int y = top ? ShapeBounds.Top + i * H + F : ShapeBounds.Bottom - H - ((lines - i - 1) * H + F);
             int x;
-            if (alignment_ == taLeftJustify)
+            if (alignment_ == Controls::taLeftJustify)
                 x = ShapeBounds.Left + W / 2;
-            else if (alignment_ == taRightJustify)
+            else if (alignment_ == Controls::taRightJustify)
                 x = ShapeBounds.Right - c.TextWidth(s) - W / 2;
             else
                 x = (ShapeBounds.Left + ShapeBounds.Right) / 2 - c.TextWidth(s) / 2;
@@ -197,7 +197,7 @@ TChartFootTitle::TChartFootTitle(TCustomTeePanel *parent) : TChartTitle(parent)
 {
     onTop_ = false;
     font_->SetColor(clRed);
-    font_->SetStyle(TFontStyles(fsItalic));
+    font_->SetStyle(TFontStyles(Graphics::fsItalic));
 }
 
 // ---------------------------------------------------------------------------------
@@ -296,7 +296,7 @@ void PrepareWall(TCustomChart &chart, TCustomChartWall &w)
     TCanvas3D &c = chart.Canvas();
     c.AssignPen(*w.Pen());
     if (w.Transparent())
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
     else
         chart.SelectContrastBrush(w.Color() == clDefault ? chart.Color() : w.Color(), *w.Brush(),
                                   w.Brush()->Color());
@@ -315,7 +315,7 @@ void VerticalExtent(TCustomChart &chart, const TCustomChartWall &w, int &start, 
 
 bool DarkSides(const TCustomChartWall &w)
 {
-    return w.Dark3D() && w.Brush()->Style() != bsClear && !w.Brush()->HasImage();
+    return w.Dark3D() && w.Brush()->Style() != Graphics::bsClear && !w.Brush()->HasImage();
 }
 
 // The see-through and gradient fill of a side or bottom wall whose plane has the
@@ -341,7 +341,7 @@ TTeeBlend *BeginSideWall(TCanvas3D &c, TCustomChartWall &w, const TQuadPoints &q
     }
     if (gradient) {
         g->DrawQuad(c, q);
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         c.AssignPen(*w.Pen());
     }
     return blend;
@@ -366,7 +366,7 @@ void TCustomChart::DrawBackWall()
         }
         if (!w.Transparent() && w.GradientIfAny() && w.GradientIfAny()->Visible()) {
             w.GradientIfAny()->Draw(c, r);
-            c.Brush().SetStyle(bsClear);
+            c.Brush().SetStyle(Graphics::bsClear);
         }
         c.DrawRect(r);
     } else {
@@ -378,7 +378,7 @@ void TCustomChart::DrawBackWall()
         if (!w.Transparent() && w.GradientIfAny() && w.GradientIfAny()->Visible()) {
             auto q = c.ProjectRectCorners(r, Width3D);
             w.GradientIfAny()->DrawQuad(c, q);
-            c.Brush().SetStyle(bsClear);
+            c.Brush().SetStyle(Graphics::bsClear);
         }
         c.AssignPen(*w.Pen());
         if (w.Size() < 1)

@@ -33,7 +33,7 @@ void TCustomLineSeries::PaintLegendSymbol(int ValueIndex, const TRect &R)
         return;
     TCanvas3D &c = ParentChart()->Canvas();
     const TColor color = ValueIndex == -1 ? SeriesColor() : LegendItemColor(ValueIndex);
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(color);
     if (auto *chart = dynamic_cast<TCustomChart *>(ParentChart()))
         chart->PaintSymbolRect(R);
@@ -546,7 +546,7 @@ void TCustomSeries::DrawSegment(int Index, int X, int Y, int Origin, TColor Colo
                 c.EndBlend(blend);
             if (drawLine_ && Pen.Visible()) {
                 c.AssignPenColor(Pen, overrideColor_ != clNone ? overrideColor_ : Pen.Color());
-                c.Brush().SetStyle(bsClear);
+                c.Brush().SetStyle(Graphics::bsClear);
                 if (stairs_) {
                     c.MoveTo(prevX_, prevY_);
                     if (invertedStairs_)
@@ -563,7 +563,7 @@ void TCustomSeries::DrawSegment(int Index, int X, int Y, int Origin, TColor Colo
             if (overrideColor_ != clNone)
                 penColor = overrideColor_;
             c.AssignPenColor(Pen, penColor);
-            c.Brush().SetStyle(bsClear);
+            c.Brush().SetStyle(Graphics::bsClear);
             TTeeBlend *blend = nullptr;
             if (transparency_ > 0) {
                 TRect r = TeCanvas::NormalizeRect(TRect(prevX_, prevY_, X, Y));
@@ -621,8 +621,8 @@ void TCustomSeries::DrawAreaBetween(int X, int Y, int Origin, TColor Color)
         } else if (gradient) {
             gradient_->SetStartColor(Color);
             gradient_->Draw(c, r);
-            if (c.Pen().Style() != psClear) {
-                c.Brush().SetStyle(bsClear);
+            if (c.Pen().Style() != Graphics::psClear) {
+                c.Brush().SetStyle(Graphics::bsClear);
                 c.DrawRect(r);
             }
         } else
@@ -639,8 +639,8 @@ void TCustomSeries::DrawAreaBetween(int X, int Y, int Origin, TColor Color)
         const int top = axis ? axis->CalcPixel(MandatoryExtreme(false)) : std::min(prevY_, Y);
         gradient_->Draw(c, TeCanvas::NormalizeRect(TRect(std::min(prevX_, X), top, std::max(prevX_, X), Origin)));
         c.RemoveClip();
-        if (c.Pen().Style() != psClear) {
-            c.Brush().SetStyle(bsClear);
+        if (c.Pen().Style() != Graphics::psClear) {
+            c.Brush().SetStyle(Graphics::bsClear);
             c.Polygon(quad, 3);
         }
     } else
@@ -779,8 +779,8 @@ THorizLineSeries::THorizLineSeries(TComponent *AOwner) : TLineSeries(AOwner)
 {
     MakeXMandatory();
     CalcVisiblePoints = false;
-    XValues()->SetOrder(loNone);
-    YValues()->SetOrder(loAscending);
+    XValues()->SetOrder(TeEngine::loNone);
+    YValues()->SetOrder(TeEngine::loAscending);
 }
 
 int THorizLineSeries::MarksOffset() const { return 0; }
@@ -916,9 +916,9 @@ void TAreaSeries::PaintLegendSymbol(int ValueIndex, const TRect &R)
 THorizAreaSeries::THorizAreaSeries(TComponent *AOwner) : TAreaSeries(AOwner)
 {
     MakeXMandatory();
-    XValues()->SetOrder(loNone);
-    YValues()->SetOrder(loAscending);
-    gradient_->SetDirection(gdRightLeft);
+    XValues()->SetOrder(TeEngine::loNone);
+    YValues()->SetOrder(TeEngine::loAscending);
+    gradient_->SetDirection(TeCanvas::gdRightLeft);
 }
 
 // ---------------------------------------------------------------------------------
@@ -969,7 +969,7 @@ void TLineSeries::ApplyGalleryStyle(int Style)
     case 1: SetStairs(true); break;
     case 2: Pointer()->SetVisible(true); break;
     case 3: SetLineHeight(5); break;
-    case 4: SetLineBrush(bsClear); break;
+    case 4: SetLineBrush(Graphics::bsClear); break;
     case 5: SetColorEachPoint(true); break;
     case 6: ShowMarks(*this); break;
     case 7: Pen.SetVisible(false); break;
@@ -992,7 +992,7 @@ void TPointSeries::ApplyGalleryStyle(int Style)
     switch (Style) {
     case 1: SetColorEachPoint(true); break;
     case 2: ShowMarks(*this); break;
-    case 3: p->Brush()->SetStyle(bsClear); break;
+    case 3: p->Brush()->SetStyle(Graphics::bsClear); break;
     case 4: p->Pen()->SetVisible(false); break;
     case 5: p->Gradient()->SetVisible(true); break;
     default:
@@ -1027,7 +1027,7 @@ void TAreaSeries::ApplyGalleryStyle(int Style)
     case 1: SetStairs(true); break;
     case 2: ShowMarks(*this); break;
     case 3: SetColorEachPoint(true); break;
-    case 4: AreaChartBrush()->SetStyle(bsClear); break;
+    case 4: AreaChartBrush()->SetStyle(Graphics::bsClear); break;
     case 5: AreaLinesPen()->SetVisible(false); break;
     case 6: SetMultiArea(Series::maStacked); break;
     case 7: SetMultiArea(Series::maStacked100); break;

@@ -36,7 +36,7 @@ void TFastLineSeries::PrepareCanvas()
         return;
     TCanvas3D &c = ParentChart()->Canvas();
     c.AssignPen(Pen);
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     c.SetBackgroundMode(cbmTransparent);
 }
 

@@ -93,10 +93,10 @@ void TSeriesPointer::PrepareCanvas(TCanvas3D &canvas, TColor color)
     if (pen_->Visible())
         canvas.AssignPenColor(*pen_, pen_->Color() == clDefault ? color : pen_->Color());
     else
-        canvas.Pen().SetStyle(psClear);
+        canvas.Pen().SetStyle(Graphics::psClear);
     TColor fill = brush_->Color();
     if (fill == clDefault)
-        fill = brush_->Style() == bsSolid ? color : brush_->BackColor();
+        fill = brush_->Style() == Graphics::bsSolid ? color : brush_->BackColor();
     canvas.SelectBrushColors(*brush_, fill, color);
 }
 

@@ -193,11 +193,11 @@ void CreateDottedPen(TPen &pen, TColor color, int spacing)
     pen.SetColor(color);
     pen.SetWidth(1);
     if (spacing <= 0)
-        pen.SetStyle(psAlternate);
+        pen.SetStyle(Graphics::psAlternate);
     else {
         pen.SetUserStyle({1, spacing});
-        pen.SetStyle(psUserStyle);
-        pen.SetEndCap(pecRound);
+        pen.SetStyle(Graphics::psUserStyle);
+        pen.SetEndCap(Graphics::pecRound);
     }
 }
 
@@ -425,9 +425,9 @@ void TTeeCanvas::ResetState()
     TPen &p = Pen();
     p.SetColor(clBlack);
     p.SetWidth(1);
-    p.SetStyle(psSolid);
+    p.SetStyle(Graphics::psSolid);
     Brush().SetColor(clWhite);
-    Brush().SetStyle(bsSolid);
+    Brush().SetStyle(Graphics::bsSolid);
     Brush().SetBitmap(nullptr);
     TFont &f = Font();
     f.SetColor(clBlack);
@@ -449,7 +449,7 @@ void TTeeCanvas::AssignPenColor(const TPen &pen, TColor color)
     TPen &t = Pen();
     auto *cp = dynamic_cast<const TChartPen *>(&pen);
     if (cp && !cp->Visible()) {
-        t.SetStyle(psClear);
+        t.SetStyle(Graphics::psClear);
         return;
     }
     if (cp && !DrawsInTrue3D()) {
@@ -463,17 +463,17 @@ void TTeeCanvas::AssignPenColor(const TPen &pen, TColor color)
             t.Assign(pen);
             t.SetColor(color);
             switch (cp->EndStyle()) {
-            case esRound:
-                t.SetEndCap(pecRound);
-                t.SetJoinStyle(pjsRound);
+            case TeCanvas::esRound:
+                t.SetEndCap(Graphics::pecRound);
+                t.SetJoinStyle(Graphics::pjsRound);
                 break;
-            case esSquare:
-                t.SetEndCap(pecSquare);
-                t.SetJoinStyle(pjsBevel);
+            case TeCanvas::esSquare:
+                t.SetEndCap(Graphics::pecSquare);
+                t.SetJoinStyle(Graphics::pjsBevel);
                 break;
-            case esFlat:
-                t.SetEndCap(pecFlat);
-                t.SetJoinStyle(pjsMiter);
+            case TeCanvas::esFlat:
+                t.SetEndCap(Graphics::pecFlat);
+                t.SetJoinStyle(Graphics::pjsMiter);
                 break;
             }
         }
@@ -481,7 +481,7 @@ void TTeeCanvas::AssignPenColor(const TPen &pen, TColor color)
         t.Assign(pen);
         t.SetColor(color);
     }
-    if (TeCanvas::StyledPensWidthZero && t.Style() != psSolid && t.Width() == 1)
+    if (TeCanvas::StyledPensWidthZero && t.Style() != Graphics::psSolid && t.Width() == 1)
         t.SetWidth(0);
 }
 
@@ -496,7 +496,7 @@ void TTeeCanvas::SelectBrushColors(TChartBrush &brush, TColor fill, TColor backg
     else if (brush.Bitmap())
         pattern = brush.Bitmap();
     if (pattern) {
-        b.SetStyle(bsClear);
+        b.SetStyle(Graphics::bsClear);
         b.SetBitmap(pattern);
         target_->SetTextColor(fill);
         SetBackgroundMode(cbmOpaque);
@@ -520,7 +520,7 @@ void TTeeCanvas::SelectBrushColors(TChartBrush &brush, TColor fill, TColor backg
 void TTeeCanvas::SetDarkerFill(TColor color, int amount)
 {
     TColor c = TeCanvas::DarkenColor(color, amount);
-    if (Brush().Style() == bsSolid)
+    if (Brush().Style() == Graphics::bsSolid)
         Brush().SetColor(c);
     else
         SetBackgroundColor(c);
@@ -567,7 +567,7 @@ void TTeeCanvas::ArcByAngles(int left, int top, int right, int bottom, double st
 void TTeeCanvas::BevelFrame(TRect &r, TColor topColor, TColor bottomColor, int width)
 {
     Pen().SetWidth(1);
-    Pen().SetStyle(psSolid);
+    Pen().SetStyle(Graphics::psSolid);
     --r.Right;
     --r.Bottom;
     for (int i = 0; i < width; ++i) {
@@ -632,9 +632,9 @@ void TTeeCanvas::GradientPolygon(const TPoint *points, int lastIndex, TCustomTee
     ClipPolygon(points, lastIndex, lastIndex + 1);
     gradient.Draw(*this, TeCanvas::PointsCoverRect(points, lastIndex + 1));
     RemoveClip();
-    if (Pen().Style() != psClear) {
+    if (Pen().Style() != Graphics::psClear) {
         TBrushStyle old = Brush().Style();
-        Brush().SetStyle(bsClear);
+        Brush().SetStyle(Graphics::bsClear);
         Polygon(points, lastIndex);
         Brush().SetStyle(old);
     }
@@ -642,7 +642,7 @@ void TTeeCanvas::GradientPolygon(const TPoint *points, int lastIndex, TCustomTee
 
 void TTeeCanvas::TextOutHtml(int x, int y, const std::string &text, TTextFormat format)
 {
-    if (format == ttfHtml && DrawHtmlTextHook)
+    if (format == TeCanvas::ttfHtml && DrawHtmlTextHook)
         DrawHtmlTextHook(*this, x, y, text);
     else
         TextOut(x, y, text);
@@ -751,13 +751,13 @@ void TCanvas3D::DrawGraphicInPlane(const TRect &r, TGraphic *graphic, TCanvas3DP
     int w = bmp.Width(), h = bmp.Height();
     double sx = double(r.Right - r.Left) / w, sy = double(r.Bottom - r.Top) / h;
     TPenStyle oldPen = Pen().Style();
-    Pen().SetStyle(psClear);
+    Pen().SetStyle(Graphics::psClear);
     auto project = [&](double px, double py) {
         int x = TeCanvas::Round(px), y = TeCanvas::Round(py);
         switch (plane) {
-        case cpX:
+        case TeCanvas::cpX:
             return ProjectPoint(fixed, y, x);
-        case cpY:
+        case TeCanvas::cpY:
             return ProjectPoint(x, fixed, y);
         default:
             return ProjectPoint(x, y, fixed);
@@ -770,7 +770,7 @@ void TCanvas3D::DrawGraphicInPlane(const TRect &r, TGraphic *graphic, TCanvas3DP
             double y0 = r.Top + row * sy, y1 = r.Top + (row + 1) * sy;
             TPoint q[4] = {project(x0, y0), project(x1, y0), project(x1, y1), project(x0, y1)};
             Brush().SetColor(RGB(line[3 * col + 2], line[3 * col + 1], line[3 * col]));
-            Brush().SetStyle(bsSolid);
+            Brush().SetStyle(Graphics::bsSolid);
             Polygon(q, 3);
         }
     }

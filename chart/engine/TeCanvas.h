@@ -22,7 +22,7 @@ class TTeeCanvas3D;
 class TTeeBlend;
 
 // Enumerations that stored forms write by name.
-namespace TeeEnums {
+namespace TeCanvas {
 Q_NAMESPACE
 enum TPenEndStyle { esRound, esSquare, esFlat };
 Q_ENUM_NS(TPenEndStyle)
@@ -35,16 +35,12 @@ enum TCanvas3DPlane { cpX, cpY, cpZ };
 Q_ENUM_NS(TCanvas3DPlane)
 enum TTextFormat { ttfNormal, ttfHtml };
 Q_ENUM_NS(TTextFormat)
-} // namespace TeeEnums
+} // namespace TeCanvas
 
-using TeeEnums::TCanvas3DPlane;
-using TeeEnums::TGradientDirection;
-using TeeEnums::TPenEndStyle;
-using TeeEnums::TTextFormat;
-using enum TeeEnums::TPenEndStyle;
-using enum TeeEnums::TGradientDirection;
-using enum TeeEnums::TCanvas3DPlane;
-using enum TeeEnums::TTextFormat;
+using TeCanvas::TCanvas3DPlane;
+using TeCanvas::TGradientDirection;
+using TeCanvas::TPenEndStyle;
+using TeCanvas::TTextFormat;
 
 using TTeeTransparency = int; // 0..100 percent
 
@@ -70,7 +66,7 @@ class TChartPen : public TPen {
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
     Q_PROPERTY(bool SmallDots READ SmallDots WRITE SetSmallDots)
     Q_PROPERTY(int SmallSpace READ SmallSpace WRITE SetSmallSpace)
-    Q_PROPERTY(TeeEnums::TPenEndStyle EndStyle READ EndStyle WRITE SetEndStyle)
+    Q_PROPERTY(TeCanvas::TPenEndStyle EndStyle READ EndStyle WRITE SetEndStyle)
 public:
     explicit TChartPen(TNotifyEvent onChange = {});
     using TPen::Assign;
@@ -96,7 +92,7 @@ protected:
     bool visible_ = true;
     bool smallDots_ = false;
     int smallSpace_ = 0;
-    TPenEndStyle endStyle_ = esRound;
+    TPenEndStyle endStyle_ = TeCanvas::esRound;
 };
 
 class TChartHiddenPen : public TChartPen {
@@ -328,7 +324,7 @@ public:
 
 protected:
     void Changed();
-    TGradientDirection direction_ = gdTopBottom;
+    TGradientDirection direction_ = TeCanvas::gdTopBottom;
     TColor startColor_ = clWhite, endColor_ = clYellow, midColor_ = clNone;
     bool hasMiddle_ = false;
     int balance_ = 50, angle_ = 0, radialX_ = 0, radialY_ = 0;
@@ -339,7 +335,7 @@ protected:
 #define VELMORA_GRADIENT_PROPERTIES \
     Q_PROPERTY(int Angle READ Angle WRITE SetAngle) \
     Q_PROPERTY(int Balance READ Balance WRITE SetBalance) \
-    Q_PROPERTY(TeeEnums::TGradientDirection Direction READ Direction WRITE SetDirection) \
+    Q_PROPERTY(TeCanvas::TGradientDirection Direction READ Direction WRITE SetDirection) \
     Q_PROPERTY(TColor EndColor READ EndColor WRITE SetEndColor) \
     Q_PROPERTY(TColor MidColor READ MidColor WRITE SetMidColor) \
     Q_PROPERTY(int RadialX READ RadialX WRITE SetRadialX) \

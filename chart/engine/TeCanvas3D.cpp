@@ -219,8 +219,8 @@ void TTeeCanvas3D::TextOut(int x, int y, const std::string &text)
     if (hasOutline)
         AssignPen(*outline);
     else
-        Pen().SetStyle(psClear);
-    Brush().SetStyle(bsSolid);
+        Pen().SetStyle(Graphics::psClear);
+    Brush().SetStyle(Graphics::bsSolid);
     Brush().SetColor(Font().Color());
     SetBackgroundMode(cbmTransparent);
     TRect box = TextBox(x, y, text);
@@ -245,9 +245,9 @@ void TTeeCanvas3D::TextOut(int x, int y, const std::string &text)
         if (!hasOutline)
             return;
         recordPath();
-        Brush().SetStyle(bsClear);
+        Brush().SetStyle(Graphics::bsClear);
     }
-    if (Font().Color() != clNone && Brush().Style() != bsClear)
+    if (Font().Color() != clNone && Brush().Style() != Graphics::bsClear)
         target_->StrokeAndFillPath();
     else
         target_->StrokePath();
@@ -257,7 +257,7 @@ void TTeeCanvas3D::RotatedTextOut(int x, int y, const std::string &text, double 
 {
     while (angle > 360)
         angle -= 360;
-    Brush().SetStyle(bsClear);
+    Brush().SetStyle(Graphics::bsClear);
     TFont saved;
     saved.Assign(static_cast<const TFont &>(Font()));
     Font().SetOrientation(Round(angle * 10));
@@ -265,7 +265,7 @@ void TTeeCanvas3D::RotatedTextOut(int x, int y, const std::string &text, double 
         int size = std::max(1, Round(saved.Size() * ScaleFactor));
         Font().SetHeight(-Graphics::MulDiv(size, Font().PixelsPerInch(), 72));
     }
-    Font().SetQuality(fqAntialiased);
+    Font().SetQuality(Graphics::fqAntialiased);
     TextOut(x, y, text);
     Font().Assign(saved);
 }
@@ -551,7 +551,7 @@ void TTeeCanvas3D::Polygon3D(const TIntPoint3D *points, int lastIndex)
 
 void TTeeCanvas3D::Triangle3D(const TTriangle3DPoints &p, const TTriangle3DColors &c)
 {
-    if (Brush().Style() != bsClear)
+    if (Brush().Style() != Graphics::bsClear)
         Brush().SetColor(c[0]);
     Polygon3D(p.data(), 2);
 }
@@ -600,8 +600,8 @@ void TTeeCanvas3D::RotatedTextOut3D(int x, int y, int z, const std::string &text
 
 void TTeeCanvas3D::Cube(int left, int right, int top, int bottom, int z0, int z1, bool darkSides)
 {
-    bool clear = Brush().Style() == bsClear;
-    TColor base = Brush().Style() == bsSolid ? Brush().Color() : GetBackgroundColor();
+    bool clear = Brush().Style() == Graphics::bsClear;
+    TColor base = Brush().Style() == Graphics::bsSolid ? Brush().Color() : GetBackgroundColor();
     auto face = [&](const TIntPoint3D &a, const TIntPoint3D &b, const TIntPoint3D &c, const TIntPoint3D &d) {
         ProjectQuad(a, b, c, d);
         return clear || FrontFace(QuadCorners);
@@ -787,9 +787,9 @@ void TTeeCanvas3D::EllipseAtZ(int left, int top, int right, int bottom, int z)
         double a = i * 2 * M_PI / 63;
         p[i] = ProjectPointF(cx + std::sin(a) * hw, cy + std::cos(a) * hh, z);
     }
-    if (Brush().Style() != bsClear) {
+    if (Brush().Style() != Graphics::bsClear) {
         TPenStyle old = Pen().Style();
-        Pen().SetStyle(psClear);
+        Pen().SetStyle(Graphics::psClear);
         TPoint c = ProjectPointF(cx, cy, z);
         for (int i = 0; i < 63; ++i) {
             TPoint t[3] = {c, p[i], p[i + 1]};
@@ -797,7 +797,7 @@ void TTeeCanvas3D::EllipseAtZ(int left, int top, int right, int bottom, int z)
         }
         Pen().SetStyle(old);
     }
-    if (Pen().Style() != psClear)
+    if (Pen().Style() != Graphics::psClear)
         Polyline(p.data(), 63);
 }
 

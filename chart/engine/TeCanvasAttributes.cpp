@@ -75,7 +75,7 @@ TDottedGrayPen::TDottedGrayPen(TNotifyEvent onChange) : TChartPen(std::move(onCh
     TNotifyEvent keep = std::move(OnChange);
     OnChange = nullptr;
     SetColor(clGray);
-    SetStyle(psDot);
+    SetStyle(Graphics::psDot);
     RecordDefaults();
     OnChange = std::move(keep);
 }

@@ -47,7 +47,7 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
                                 int balance, int radialX, int radialY)
 {
     TRect r = TeCanvas::NormalizeRect(rect);
-    if (direction == gdRadial) {
+    if (direction == TeCanvas::gdRadial) {
         TTeeGradient g;
         g.SetStartColor(startColor);
         g.SetEndColor(endColor);
@@ -57,8 +57,8 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
         g.DrawRadial(*this, r);
         return;
     }
-    if (direction != gdTopBottom && direction != gdLeftRight && direction != gdDiagonalUp &&
-        direction != gdDiagonalDown)
+    if (direction != TeCanvas::gdTopBottom && direction != TeCanvas::gdLeftRight && direction != TeCanvas::gdDiagonalUp &&
+        direction != TeCanvas::gdDiagonalDown)
         std::swap(startColor, endColor);
     ColorRamp ramp(startColor, endColor, balance);
     TBrush saved;
@@ -66,7 +66,7 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
     TColor last = clNone;
     auto fill = [&](TColor c, const TRect &band) {
         if (c != last) {
-            Brush().SetStyle(bsSolid);
+            Brush().SetStyle(Graphics::bsSolid);
             Brush().SetBitmap(nullptr);
             Brush().SetColor(c);
             last = c;
@@ -75,8 +75,8 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
     };
     int w = r.Width(), h = r.Height();
     switch (direction) {
-    case gdTopBottom:
-    case gdBottomTop: {
+    case TeCanvas::gdTopBottom:
+    case TeCanvas::gdBottomTop: {
         int steps = std::min(h, 256), n = steps - 1;
         if (n <= 0)
             break;
@@ -86,8 +86,8 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
         }
         break;
     }
-    case gdLeftRight:
-    case gdRightLeft: {
+    case TeCanvas::gdLeftRight:
+    case TeCanvas::gdRightLeft: {
         int steps = std::min(w, 256), n = steps - 1;
         if (n <= 0)
             break;
@@ -97,7 +97,7 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
         }
         break;
     }
-    case gdFromCenter: {
+    case TeCanvas::gdFromCenter: {
         int n = std::max(1, w / 2 + h / 2);
         int iy = 0, ix = 0;
         while (iy < (h + 1) / 2 || ix < (w + 1) / 2) {
@@ -116,10 +116,10 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
         }
         break;
     }
-    case gdFromTopLeft:
-    case gdFromBottomLeft: {
+    case TeCanvas::gdFromTopLeft:
+    case TeCanvas::gdFromBottomLeft: {
         int n = std::max(1, w + h);
-        bool fromTop = direction == gdFromTopLeft;
+        bool fromTop = direction == TeCanvas::gdFromTopLeft;
         int i = 0, j = 0;
         while (i < w || j < h) {
             TColor c = ramp.At(i + j, n);
@@ -141,20 +141,20 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
         }
         break;
     }
-    case gdDiagonalUp:
-    case gdDiagonalDown: {
+    case TeCanvas::gdDiagonalUp:
+    case TeCanvas::gdDiagonalDown: {
         TPen savedPen;
         savedPen.Assign(static_cast<const TPen &>(Pen()));
         Pen().SetWidth(1);
-        Pen().SetStyle(psSolid);
-        Pen().SetMode(pmCopy);
+        Pen().SetStyle(Graphics::psSolid);
+        Pen().SetMode(Graphics::pmCopy);
         int total = w + h;
         int n = std::max(1, std::min(255, w + h - 1));
-        int bottom = direction == gdDiagonalDown ? r.Bottom - 1 : r.Bottom;
+        int bottom = direction == TeCanvas::gdDiagonalDown ? r.Bottom - 1 : r.Bottom;
         for (int c = 0; c < total; ++c) {
             Pen().SetColor(ramp.At(c * n / total, n));
             TPoint a, b;
-            if (direction == gdDiagonalUp) {
+            if (direction == TeCanvas::gdDiagonalUp) {
                 // one end along the bottom then up the right; the other up the left then along the top
                 a = c <= w ? TPoint(r.Left + c, bottom) : TPoint(r.Right, bottom - (c - w));
                 b = c <= h ? TPoint(r.Left, bottom - c) : TPoint(r.Left + (c - h), r.Top);
@@ -188,21 +188,21 @@ void TCustomTeeGradient::Draw(TTeeCanvas &canvas, const TRect &r, int cornerSize
     }
     if (cornerSize > 0)
         canvas.ClipRoundRectangle(r, cornerSize);
-    if (direction_ == gdRadial)
-        canvas.GradientFill(r, s, e, gdRadial, balance_, radialX_, radialY_);
-    else if (hasMiddle_ && direction_ != gdDiagonalUp && direction_ != gdDiagonalDown) {
+    if (direction_ == TeCanvas::gdRadial)
+        canvas.GradientFill(r, s, e, TeCanvas::gdRadial, balance_, radialX_, radialY_);
+    else if (hasMiddle_ && direction_ != TeCanvas::gdDiagonalUp && direction_ != TeCanvas::gdDiagonalDown) {
         int my = (r.Top + r.Bottom) / 2, mx = (r.Left + r.Right) / 2;
         TRect upper(r.Left, r.Top, r.Right, my), lower(r.Left, my, r.Right, r.Bottom);
         TRect left(r.Left, r.Top, mx, r.Bottom), right(mx, r.Top, r.Right, r.Bottom);
         switch (direction_) {
-        case gdTopBottom:
-        case gdBottomTop:
-        case gdLeftRight:
-        case gdRightLeft: {
+        case TeCanvas::gdTopBottom:
+        case TeCanvas::gdBottomTop:
+        case TeCanvas::gdLeftRight:
+        case TeCanvas::gdRightLeft: {
             // Two halves meeting at the middle colour; the end colour lies on the
             // side the gradient's own fill starts from.
-            const bool acrossY = direction_ == gdTopBottom || direction_ == gdBottomTop;
-            const bool endFirst = direction_ == gdTopBottom || direction_ == gdLeftRight;
+            const bool acrossY = direction_ == TeCanvas::gdTopBottom || direction_ == TeCanvas::gdBottomTop;
+            const bool endFirst = direction_ == TeCanvas::gdTopBottom || direction_ == TeCanvas::gdLeftRight;
             canvas.GradientFill(acrossY ? upper : left, endFirst ? m : s, endFirst ? e : m, direction_, 50);
             canvas.GradientFill(acrossY ? lower : right, endFirst ? s : m, endFirst ? m : e, direction_, 50);
             break;
@@ -222,7 +222,7 @@ void TCustomTeeGradient::DrawSub(TTeeCanvas &canvas, const TRect &r, int cornerS
 {
     TTeeBlend *blend = canvas.BeginBlend(r, sub_->Transparency());
     try {
-        if (sub_->Direction() == gdRadial)
+        if (sub_->Direction() == TeCanvas::gdRadial)
             sub_->DrawRadial(canvas, r);
         else
             sub_->Draw(canvas, r, cornerSize);
@@ -248,8 +248,8 @@ void TCustomTeeGradient::DrawRadial(TTeeCanvas &canvas, const TRect &rect)
     int dr = GetRValue(e) - GetRValue(s), dg = GetGValue(e) - GetGValue(s), db = GetBValue(e) - GetBValue(s);
     TPenStyle oldPen = canvas.Pen().Style();
     TColor oldBrush = canvas.Brush().Color();
-    canvas.Pen().SetStyle(psClear);
-    canvas.Brush().SetStyle(bsSolid);
+    canvas.Pen().SetStyle(Graphics::psClear);
+    canvas.Brush().SetStyle(Graphics::bsSolid);
     canvas.Brush().SetColor(e);
     canvas.FillRect(r);
     if ((w & 1) || (h & 1))
@@ -307,7 +307,7 @@ void TCustomTeeGradient::DrawAngled(TTeeCanvas &canvas, const TRect &r)
     canvas.ClipRectangle(r);
     canvas.Draw(r.Left - (bmp.Width() - w) / 2, r.Top - (bmp.Height() - h) / 2, &bmp);
     TBrushStyle old = canvas.Brush().Style();
-    canvas.Brush().SetStyle(bsClear);
+    canvas.Brush().SetStyle(Graphics::bsClear);
     canvas.DrawRect(r);
     canvas.Brush().SetStyle(old);
     canvas.RemoveClip();
@@ -326,13 +326,13 @@ void TCustomTeeGradient::DrawPolygon(TCanvas3D &canvas, const TPointArray &point
 
 void TCustomTeeGradient::DrawQuad(TTeeCanvas &canvas, const TQuadPoints &p)
 {
-    canvas.Pen().SetStyle(psClear);
+    canvas.Pen().SetStyle(Graphics::psClear);
     canvas.GradientPolygon(p.data(), 3, *this);
 }
 
 void TCustomTeeGradient::DrawQuadAtZ(TCanvas3D &canvas, const TQuadPoints &p, int z)
 {
     TPointArray q = canvas.ProjectPointsAtZ(p.data(), 3, z);
-    canvas.Pen().SetStyle(psClear);
+    canvas.Pen().SetStyle(Graphics::psClear);
     canvas.GradientPolygon(q.data(), 3, *this);
 }

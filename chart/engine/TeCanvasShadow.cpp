@@ -18,10 +18,10 @@ bool TTeeShadow::PrepareDraw(TCanvas3D &canvas, const TRect &r, int z)
     if (color_ == clNone || (horizSize_ == 0 && vertSize_ == 0))
         return false;
     if (!(smooth_ && CanBlur(canvas))) {
-        canvas.Brush().SetStyle(bsSolid);
+        canvas.Brush().SetStyle(Graphics::bsSolid);
         canvas.Brush().SetBitmap(nullptr);
         canvas.Brush().SetColor(color_);
-        canvas.Pen().SetStyle(psClear);
+        canvas.Pen().SetStyle(Graphics::psClear);
     }
     if (transparency_ > 0) {
         TRect shifted(r.Left + horizSize_, r.Top + vertSize_, r.Right + horizSize_, r.Bottom + vertSize_);
@@ -100,7 +100,7 @@ void TTeeShadow::DrawFading(TCanvas3D &canvas, const TRect &r, int z)
 {
     int H = horizSize_, V = vertSize_;
     TColor c = Graphics::ColorToRGB(color_);
-    canvas.Pen().SetStyle(psSolid);
+    canvas.Pen().SetStyle(Graphics::psSolid);
     canvas.Pen().SetWidth(1);
     canvas.Pen().SetColor(c);
     auto step = [&](int s) {
@@ -139,11 +139,11 @@ void TTeeShadow::DrawBlurred(TCanvas3D &canvas, const TRect &r, MaskShape shape,
     int mw = std::max(1, r.Right - r.Left + 1 + 2 * aH), mh = std::max(1, r.Bottom - r.Top + 1 + 2 * aV);
     TBitmap mask(mw, mh, pf24bit);
     TCanvas &mc = mask.Canvas();
-    mc.Brush().SetStyle(bsSolid);
+    mc.Brush().SetStyle(Graphics::bsSolid);
     mc.Brush().SetColor(clWhite);
     mc.FillRect(TRect(0, 0, mw, mh));
     mc.Brush().SetColor(Graphics::ColorToRGB(color_));
-    mc.Pen().SetStyle(psClear);
+    mc.Pen().SetStyle(Graphics::psClear);
     TRect inner(aH, aV, mw - aH, mh - aV);
     switch (shape) {
     case MaskShape::Polygon:

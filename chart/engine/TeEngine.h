@@ -37,7 +37,7 @@ public:
 
 
 // Enumerations that stored forms write by name.
-namespace TeEngineEnums {
+namespace TeEngine {
 Q_NAMESPACE
 enum TChartListOrder { loNone, loAscending, loDescending };
 Q_ENUM_NS(TChartListOrder)
@@ -55,23 +55,15 @@ enum TFunctionPeriodStyle { psNumPoints, psRange };
 Q_ENUM_NS(TFunctionPeriodStyle)
 enum TFunctionPeriodAlign { paFirst, paCenter, paLast };
 Q_ENUM_NS(TFunctionPeriodAlign)
-} // namespace TeEngineEnums
-using TeEngineEnums::TAxisLabelAlign;
-using TeEngineEnums::TAxisLabelStyle;
-using TeEngineEnums::TAxisLineMode;
-using TeEngineEnums::TChartListOrder;
-using TeEngineEnums::TFunctionPeriodAlign;
-using TeEngineEnums::TFunctionPeriodStyle;
-using TeEngineEnums::THorizAxis;
-using TeEngineEnums::TVertAxis;
-using enum TeEngineEnums::TAxisLabelAlign;
-using enum TeEngineEnums::TAxisLabelStyle;
-using enum TeEngineEnums::TAxisLineMode;
-using enum TeEngineEnums::TChartListOrder;
-using enum TeEngineEnums::TFunctionPeriodAlign;
-using enum TeEngineEnums::TFunctionPeriodStyle;
-using enum TeEngineEnums::THorizAxis;
-using enum TeEngineEnums::TVertAxis;
+} // namespace TeEngine
+using TeEngine::TAxisLabelAlign;
+using TeEngine::TAxisLabelStyle;
+using TeEngine::TAxisLineMode;
+using TeEngine::TChartListOrder;
+using TeEngine::TFunctionPeriodAlign;
+using TeEngine::TFunctionPeriodStyle;
+using TeEngine::THorizAxis;
+using TeEngine::TVertAxis;
 
 // ---------------------------------------------------------------------------------
 // Value lists
@@ -82,7 +74,7 @@ class TChartValueList : public TPersistent {
     VELMORA_CLASS
     Q_PROPERTY(bool DateTime READ DateTime WRITE SetDateTime)
     Q_PROPERTY(std::string Name READ Name WRITE SetName)
-    Q_PROPERTY(TeEngineEnums::TChartListOrder Order READ Order WRITE SetOrder)
+    Q_PROPERTY(TeEngine::TChartListOrder Order READ Order WRITE SetOrder)
     Q_PROPERTY(std::string ValueSource READ ValueSource WRITE SetValueSource)
 public:
     TChartValueList(TChartSeries *AOwner, const std::string &AName);
@@ -156,7 +148,7 @@ private:
     void Grow();
     TChartSeries *owner_ = nullptr;
     std::string name_;
-    TChartListOrder order_ = loNone;
+    TChartListOrder order_ = TeEngine::loNone;
     bool dateTime_ = false;
     bool defaultDateTime_ = false;
     std::string valueSource_;
@@ -219,7 +211,7 @@ private:
 class TChartAxisPen : public TChartPen {
     Q_GADGET
     VELMORA_CLASS
-    Q_PROPERTY(TeEngineEnums::TAxisLineMode LineMode READ LineMode WRITE SetLineMode)
+    Q_PROPERTY(TeEngine::TAxisLineMode LineMode READ LineMode WRITE SetLineMode)
 public:
     explicit TChartAxisPen(TNotifyEvent onChange = {});
     TAxisLineMode LineMode() const { return lineMode_; }
@@ -227,7 +219,7 @@ public:
     void Assign(TPersistent *Source) override;
 
 private:
-    TAxisLineMode lineMode_ = lmLine;
+    TAxisLineMode lineMode_ = TeEngine::lmLine;
 };
 
 // The grid: a grey dotted pen drawn at every DrawEvery-th tick.
@@ -305,7 +297,7 @@ class TChartAxis : public TCollectionItem {
     Q_PROPERTY(double Increment READ Increment WRITE SetIncrement)
     Q_PROPERTY(bool Inverted READ Inverted WRITE SetInverted)
     Q_PROPERTY(bool Labels READ Labels WRITE SetLabels)
-    Q_PROPERTY(TeEngineEnums::TAxisLabelAlign LabelsAlign READ LabelsAlign WRITE SetLabelsAlign)
+    Q_PROPERTY(TeEngine::TAxisLabelAlign LabelsAlign READ LabelsAlign WRITE SetLabelsAlign)
     Q_PROPERTY(bool LabelsAlternate READ LabelsAlternate WRITE SetLabelsAlternate)
     Q_PROPERTY(int LabelsAngle READ LabelsAngle WRITE SetLabelsAngle)
     Q_PROPERTY(bool LabelsExponent READ LabelsExponent WRITE SetLabelsExponent)
@@ -314,7 +306,7 @@ class TChartAxis : public TCollectionItem {
     Q_PROPERTY(bool LabelsOnAxis READ LabelsOnAxis WRITE SetLabelsOnAxis)
     Q_PROPERTY(int LabelsSeparation READ LabelsSeparation WRITE SetLabelsSeparation)
     Q_PROPERTY(int LabelsSize READ LabelsSize WRITE SetLabelsSize)
-    Q_PROPERTY(TeEngineEnums::TAxisLabelStyle LabelStyle READ LabelStyle WRITE SetLabelStyle)
+    Q_PROPERTY(TeEngine::TAxisLabelStyle LabelStyle READ LabelStyle WRITE SetLabelStyle)
     Q_PROPERTY(bool Logarithmic READ Logarithmic WRITE SetLogarithmic)
     Q_PROPERTY(double LogarithmicBase READ LogarithmicBase WRITE SetLogarithmicBase)
     Q_PROPERTY(double Maximum READ Maximum WRITE SetMaximum)
@@ -329,7 +321,7 @@ class TChartAxis : public TCollectionItem {
     Q_PROPERTY(TDarkGrayPen *MinorTicks READ GetMinorTicks WRITE SetMinorTicks)
     Q_PROPERTY(bool OtherSide READ OtherSide WRITE SetOtherSide)
     Q_PROPERTY(double PositionPercent READ PositionPercent WRITE SetPositionPercent)
-    Q_PROPERTY(TeeEnums2::TTeeUnits PositionUnits READ PositionUnits WRITE SetPositionUnits)
+    Q_PROPERTY(TeeProcs::TTeeUnits PositionUnits READ PositionUnits WRITE SetPositionUnits)
     Q_PROPERTY(bool RoundFirstLabel READ RoundFirstLabel WRITE SetRoundFirstLabel)
     Q_PROPERTY(double StartPosition READ StartPosition WRITE SetStartPosition)
     Q_PROPERTY(int TickInnerLength READ TickInnerLength WRITE SetTickInnerLength)
@@ -597,13 +589,13 @@ private:
     bool exactDateTime_ = true, roundFirstLabel_ = true;
     bool horizontal_ = true, otherSide_ = false;
     double startPosition_ = 0, endPosition_ = 100, positionPercent_ = 0;
-    TTeeUnits positionUnits_ = muPercent;
+    TTeeUnits positionUnits_ = TeeProcs::muPercent;
     double zPosition_ = 0;
     bool visible_ = true;
 
     bool labels_ = true;
-    TAxisLabelStyle labelStyle_ = talAuto;
-    TAxisLabelAlign labelsAlign_ = alDefault;
+    TAxisLabelStyle labelStyle_ = TeEngine::talAuto;
+    TAxisLabelAlign labelsAlign_ = TeEngine::alDefault;
     int labelsAngle_ = 0;
     bool labelsAlternate_ = false, labelsExponent_ = false, labelsMultiLine_ = false;
     bool labelsOnAxis_ = true;
@@ -868,11 +860,11 @@ class TChartSeries : public TCustomChartSeries {
     Q_PROPERTY(std::string ColorSource READ ColorSource WRITE SetColorSource)
     Q_PROPERTY(int Cursor READ GetCursor WRITE SetCursor)
     Q_PROPERTY(int Depth READ Depth WRITE SetDepth)
-    Q_PROPERTY(TeEngineEnums::THorizAxis HorizAxis READ HorizAxis WRITE SetHorizAxis)
+    Q_PROPERTY(TeEngine::THorizAxis HorizAxis READ HorizAxis WRITE SetHorizAxis)
     Q_PROPERTY(std::string PercentFormat READ PercentFormat WRITE SetPercentFormat)
     Q_PROPERTY(TColor SeriesColor READ StoredSeriesColor WRITE SetSeriesColor)
     Q_PROPERTY(std::string ValueFormat READ ValueFormat WRITE SetValueFormat)
-    Q_PROPERTY(TeEngineEnums::TVertAxis VertAxis READ VertAxis WRITE SetVertAxis)
+    Q_PROPERTY(TeEngine::TVertAxis VertAxis READ VertAxis WRITE SetVertAxis)
     Q_PROPERTY(std::string XLabelsSource READ XLabelsSource WRITE SetXLabelsSource)
     Q_PROPERTY(TChartValueList *XValues READ XValues WRITE SetXValues)
     Q_PROPERTY(TChartValueList *YValues READ YValues WRITE SetYValues)
@@ -1152,8 +1144,8 @@ private:
     TColor seriesColor_ = clDefault, autoColor_ = clDefault;
     bool colorEachPoint_ = false;
     std::string valueFormat_ = "#,##0.###", percentFormat_ = "##0.## %";
-    THorizAxis horizAxis_ = aBottomAxis;
-    TVertAxis vertAxis_ = aLeftAxis;
+    THorizAxis horizAxis_ = TeEngine::aBottomAxis;
+    TVertAxis vertAxis_ = TeEngine::aLeftAxis;
     TChartAxis *customHorizAxis_ = nullptr, *customVertAxis_ = nullptr;
     TChartAxis *resolvedHoriz_ = nullptr, *resolvedVert_ = nullptr;
     TDataSourcesList dataSources_;
@@ -1173,8 +1165,8 @@ class TTeeFunction : public TComponent {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(double Period READ Period WRITE SetPeriod)
-    Q_PROPERTY(TeEngineEnums::TFunctionPeriodAlign PeriodAlign READ PeriodAlign WRITE SetPeriodAlign)
-    Q_PROPERTY(TeEngineEnums::TFunctionPeriodStyle PeriodStyle READ PeriodStyle WRITE SetPeriodStyle)
+    Q_PROPERTY(TeEngine::TFunctionPeriodAlign PeriodAlign READ PeriodAlign WRITE SetPeriodAlign)
+    Q_PROPERTY(TeEngine::TFunctionPeriodStyle PeriodStyle READ PeriodStyle WRITE SetPeriodStyle)
 public:
     explicit TTeeFunction(TComponent *AOwner);
     ~TTeeFunction() override;
@@ -1223,8 +1215,8 @@ protected:
 
 private:
     double period_ = 0;
-    TFunctionPeriodStyle periodStyle_ = psNumPoints;
-    TFunctionPeriodAlign periodAlign_ = paCenter;
+    TFunctionPeriodStyle periodStyle_ = TeEngine::psNumPoints;
+    TFunctionPeriodAlign periodAlign_ = TeEngine::paCenter;
     TChartSeries *parent_ = nullptr;
     bool updating_ = false;
 };

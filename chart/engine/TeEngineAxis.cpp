@@ -942,7 +942,7 @@ void TChartAxis::ShiftRange(bool OnlyBeyond, double Delta)
 TAxisLabelStyle TChartAxis::DetectLabelStyle()
 {
     if (!chart_)
-        return talNone;
+        return TeEngine::talNone;
     bool any = false;
     for (int i = 0; i < chart_->SeriesCount(); ++i) {
         TChartSeries *s = chart_->SeriesAt(i);
@@ -953,9 +953,9 @@ TAxisLabelStyle TChartAxis::DetectLabelStyle()
         if (!s->HasZValues && along)
             for (int t = 0; t < s->Labels().Count(); ++t)
                 if (!s->Labels().LabelAt(t).empty())
-                    return talText;
+                    return TeEngine::talText;
     }
-    return any ? talValue : talNone;
+    return any ? TeEngine::talValue : TeEngine::talNone;
 }
 
 TAxisLabelStyle TChartDepthAxis::DetectLabelStyle()
@@ -964,9 +964,9 @@ TAxisLabelStyle TChartDepthAxis::DetectLabelStyle()
         for (int i = 0; i < c->SeriesCount(); ++i) {
             TChartSeries *s = c->SeriesAt(i);
             if (s->Active() && (s->HasZValues || s->LargestZ() != s->SmallestZ()))
-                return talValue;
+                return TeEngine::talValue;
         }
-    return talText;
+    return TeEngine::talText;
 }
 
 void TChartDepthAxis::SetInverted(bool v)
@@ -981,7 +981,7 @@ void TChartDepthAxis::SetInverted(bool v)
 
 TAxisLabelStyle TChartAxis::EffectiveLabelStyle()
 {
-    return labelStyle_ == talAuto ? DetectLabelStyle() : labelStyle_;
+    return labelStyle_ == TeEngine::talAuto ? DetectLabelStyle() : labelStyle_;
 }
 
 std::string TChartAxis::ValueToLabelText(double Value)

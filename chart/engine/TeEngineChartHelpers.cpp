@@ -165,7 +165,7 @@ void PaintSeriesLegendSymbol(TChartSeries *Series, TCanvas *Canvas, const TRect 
     TColor back = chart->LegendSymbolBackColor();
     if (back == clDefault)
         back = chart->Color();
-    Canvas->Brush().SetStyle(bsSolid);
+    Canvas->Brush().SetStyle(Graphics::bsSolid);
     Canvas->Brush().SetColor(back);
     TCanvas3D &c = chart->Canvas();
     const bool attach = !c.DrawsInTrue3D();

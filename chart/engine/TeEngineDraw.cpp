@@ -67,7 +67,7 @@ int TChartAxis::WidestLabel()
         return w;
     }
     switch (EffectiveLabelStyle()) {
-    case talValue: {
+    case TeEngine::talValue: {
         const double s = ComputeLabelStep();
         double lo = iMin_, hi = iMax_;
         if (s != 0 && (roundFirstLabel_ || (isDateTime_ && exactDateTime_))) {
@@ -87,8 +87,8 @@ int TChartAxis::WidestLabel()
         chart_->OnGetAxisLabel = saved;
         return w + c->TextWidth(" ");
     }
-    case talMark: return chart_->WidestMarkText();
-    case talText: return chart_->WidestPointLabel();
+    case TeEngine::talMark: return chart_->WidestMarkText();
+    case TeEngine::talText: return chart_->WidestPointLabel();
     default: return 0;
     }
 }
@@ -101,7 +101,7 @@ void TChartAxis::CalcPositions(TRect &R, bool Reserve)
     int shift = 0;
     if (chart_ && positionPercent_ != 0) {
         const int length = horizontal_ ? chart_->ChartHeight : chart_->ChartWidth;
-        shift = positionUnits_ == muPixels ? static_cast<int>(positionPercent_)
+        shift = positionUnits_ == TeeProcs::muPixels ? static_cast<int>(positionPercent_)
                                            : static_cast<int>(SysUtils::Round(length * positionPercent_ / 100));
     }
     if (!Reserve) {
@@ -219,7 +219,7 @@ void TChartAxis::DrawLabel(int X, int Y, int Z, const std::string &Text, int Ang
             align = bottom ? centre : centreBottom;
         else {
             align = left ? GDI::TA_RIGHT : GDI::TA_LEFT;
-            if (labelsAlign_ == alOpposite) {
+            if (labelsAlign_ == TeEngine::alOpposite) {
                 align = left ? GDI::TA_LEFT : GDI::TA_RIGHT;
                 X += left ? -LabelsExtent() : LabelsExtent();
             }
@@ -356,7 +356,7 @@ void TChartAxis::PaintLabelFrame(TCanvas3D &c, int X, int Y, int Z, const std::v
     const int top = static_cast<int>(SysUtils::Round(cy - height / 2.0));
     frameShape_->PaintRotated(TRect(left, top, left + width, top + height), Angle, Z);
     // painting the frame leaves its own brush and font; the text is drawn clear
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     c.SetTextAlign(Align);
 }
 
@@ -410,7 +410,7 @@ void TChartAxis::DrawLabelAt(int Pixel, const std::string &Text, double Value)
         items_.push_back({Value, Text});
     TCanvas3D *c = &chart_->Canvas();
     c->AssignFont(LabelsFont);
-    c->Brush().SetStyle(bsClear);
+    c->Brush().SetStyle(Graphics::bsClear);
     c->SetBackgroundMode(cbmTransparent);
     int pos = PosLabels;
     if (labelsAlternate_) {
@@ -560,10 +560,10 @@ void TChartAxis::DrawSolidAxisLine()
     // A bar as thick as the pen, in the pen's colour, without outline.
     TCanvas3D *c = &chart_->Canvas();
     const int w = std::max(1, Axis.Width()), half = w / 2;
-    c->Pen().SetStyle(psClear);
-    c->Brush().SetStyle(bsSolid);
+    c->Pen().SetStyle(Graphics::psClear);
+    c->Brush().SetStyle(Graphics::bsSolid);
     c->Brush().SetColor(Axis.Color());
-    const bool cylinder = Axis.LineMode() == lmCylinder;
+    const bool cylinder = Axis.LineMode() == TeEngine::lmCylinder;
     const int lo = std::min(iStart_, iEnd_), hi = std::max(iStart_, iEnd_);
     if (!chart_->View3D() && !isDepth_) {
         // seen flat, both modes are a filled rectangle
@@ -585,7 +585,7 @@ void TChartAxis::DrawSolidAxisLine()
         else
             c->Cube(PosAxis - half, PosAxis - half + w, lo, hi, iZPos_ - half, iZPos_ - half + w, true);
     }
-    c->Brush().SetStyle(bsClear);
+    c->Brush().SetStyle(Graphics::bsClear);
 }
 
 void TChartAxis::DrawGrid()
@@ -660,7 +660,7 @@ void TChartAxis::DrawGrid()
 void TChartAxis::DrawAxisParts()
 {
     TCanvas3D *c = &chart_->Canvas();
-    c->Brush().SetStyle(bsClear);
+    c->Brush().SetStyle(Graphics::bsClear);
     c->SetBackgroundMode(cbmTransparent);
     const int wall = chart_->WallSizeForAxis(this);
     const int away = horizontal_ ? (otherSide_ ? -1 : 1) : (otherSide_ ? 1 : -1);
@@ -695,7 +695,7 @@ void TChartAxis::DrawAxisParts()
         c->Pen().SetStyle(p.Style());
     };
     if (Axis.Visible()) {
-        if (Axis.LineMode() != lmLine)
+        if (Axis.LineMode() != TeEngine::lmLine)
             DrawSolidAxisLine();
         else {
             usePen(Axis);
@@ -813,7 +813,7 @@ void TChartAxis::Draw(bool CalcPosAxis)
     if (itemsAutomatic_) {
         items_.clear();
         const TAxisLabelStyle style = EffectiveLabelStyle();
-        if (style == talValue) {
+        if (style == TeEngine::talValue) {
             bool eventDone = false;
             if (chart_->OnGetNextAxisLabel) {
                 double v = iMin_;
@@ -835,9 +835,9 @@ void TChartAxis::Draw(bool CalcPosAxis)
             if (!eventDone)
                 for (double v : LabelValues())
                     DrawValueLabel(v);
-        } else if (style == talMark) {
+        } else if (style == TeEngine::talMark) {
             DrawSeriesLabels(true);
-        } else if (style == talText) {
+        } else if (style == TeEngine::talText) {
             if (isDepth_)
                 DrawIndexLabels();
             else
@@ -941,7 +941,7 @@ void TChartSeries::CalcVisibleRange()
         return;
     TChartValueList *nm = NotMandatoryValueList();
     TChartAxis *axis = yMandatory_ ? resolvedHoriz_ : resolvedVert_;
-    if (CalcVisiblePoints && nm->Order() != loNone && axis && chart_) {
+    if (CalcVisiblePoints && nm->Order() != TeEngine::loNone && axis && chart_) {
         const TRect &r = chart_->ChartRect;
         const bool inv = axis->Inverted();
         const bool offs = axis->MinimumOffset() != 0 || axis->MaximumOffset() != 0;

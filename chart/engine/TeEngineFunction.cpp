@@ -161,7 +161,7 @@ void TTeeFunction::CalculateByPeriod(TChartSeries *Source, TChartValueList *L)
         int i;
         double firstX, lastX;
         bool hasPoints = true;
-        if (periodStyle_ == psNumPoints) {
+        if (periodStyle_ == TeEngine::psNumPoints) {
             i = q + PeriodPoints() - 1;
             if (i >= n)
                 break;
@@ -183,10 +183,10 @@ void TTeeFunction::CalculateByPeriod(TChartSeries *Source, TChartValueList *L)
             while (i + 1 < n && L->Value(i + 1) < b)
                 ++i;
         }
-        double x = periodAlign_ == paFirst ? firstX
-                   : periodAlign_ == paLast ? lastX
+        double x = periodAlign_ == TeEngine::paFirst ? firstX
+                   : periodAlign_ == TeEngine::paLast ? lastX
                                             : (firstX + lastX) / 2;
-        if (periodStyle_ == psNumPoints || hasPoints) {
+        if (periodStyle_ == TeEngine::psNumPoints || hasPoints) {
             AddRangePoint(Source, q, i, x);
             q = i + 1;
         } else {
@@ -241,7 +241,7 @@ void TTeeFunction::CalculateManySources(TChartSeries *Source)
 TTeeMovingFunction::TTeeMovingFunction(TComponent *AOwner) : TTeeFunction(AOwner)
 {
     InternalSetPeriod(1);
-    SetPeriodAlign(paLast);
+    SetPeriodAlign(TeEngine::paLast);
     SingleSource = true;
 }
 
@@ -251,8 +251,8 @@ void TTeeMovingFunction::CalculateByPeriod(TChartSeries *Source, TChartValueList
     const int n = Source->PointCount();
     for (int i = p - 1; i < n; ++i) {
         const int first = i - p + 1;
-        double x = PeriodAlign() == paFirst  ? L->Value(first)
-                   : PeriodAlign() == paLast ? L->Value(i)
+        double x = PeriodAlign() == TeEngine::paFirst  ? L->Value(first)
+                   : PeriodAlign() == TeEngine::paLast ? L->Value(i)
                                              : (L->Value(first) + L->Value(i)) / 2;
         AddOutputPoint(Source->YMandatory(), Calculate(Source, first, i), x);
     }

@@ -609,7 +609,7 @@ void TCustomAxisPanel::DataSourceRemoved(TChartSeries *Series, TComponent *Sourc
 double TCustomAxisPanel::AxisExtreme(TChartAxis *Axis, bool WantMinimum)
 {
     if (Axis->IsDepthAxis()) {
-        if (Axis->EffectiveLabelStyle() == talValue) {
+        if (Axis->EffectiveLabelStyle() == TeEngine::talValue) {
             bool first = true;
             double r = 0;
             for (int i = 0; i < SeriesCount(); ++i) {

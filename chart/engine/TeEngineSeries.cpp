@@ -189,7 +189,7 @@ TChartSeries::TChartSeries(TComponent *AOwner)
     : TCustomChartSeries(AOwner), labels_(this), dataSources_(this)
 {
     xValues_ = new TChartValueList(this, "X");
-    xValues_->SetOrder(loAscending);
+    xValues_->SetOrder(TeEngine::loAscending);
     xValues_->RecordDefault("Order");
     yValues_ = new TChartValueList(this, "Y");
     RecordDefaults();
@@ -461,12 +461,12 @@ void TChartSeries::SwapPoints(int A, int B)
 
 void TChartSeries::SortByLabels(TChartListOrder Order)
 {
-    if (Order == loNone || PointCount() < 2)
+    if (Order == TeEngine::loNone || PointCount() < 2)
         return;
     auto cmp = [&](int a, int b) {
         const std::string la = labels_.LabelAt(a), lb = labels_.LabelAt(b);
         int r = la < lb ? -1 : (la > lb ? 1 : 0);
-        return Order == loDescending ? -r : r;
+        return Order == TeEngine::loDescending ? -r : r;
     };
     TeeProcs::QuickSortIndexed(0, PointCount() - 1, cmp, [this](int a, int b) { SwapPoints(a, b); });
     NotMandatoryValueList()->FillSequence();
@@ -476,7 +476,7 @@ void TChartSeries::SortByLabels(TChartListOrder Order)
 void TChartSeries::ApplyMandatoryOrder()
 {
     TChartValueList *m = MandatoryValueList();
-    if (m->Order() != loNone) {
+    if (m->Order() != TeEngine::loNone) {
         m->SortByOrder();
         if (NotMandatoryValueList()->ValueSource().empty())
             NotMandatoryValueList()->FillSequence();
@@ -549,7 +549,7 @@ void TChartSeries::SetHorizAxis(THorizAxis v)
     if (horizAxis_ == v)
         return;
     horizAxis_ = v;
-    if (v != aCustomHorizAxis && !IsLoading())
+    if (v != TeEngine::aCustomHorizAxis && !IsLoading())
         customHorizAxis_ = nullptr;
     ResolveAxes();
     RepaintChart();
@@ -560,7 +560,7 @@ void TChartSeries::SetVertAxis(TVertAxis v)
     if (vertAxis_ == v)
         return;
     vertAxis_ = v;
-    if (v != aCustomVertAxis && !IsLoading())
+    if (v != TeEngine::aCustomVertAxis && !IsLoading())
         customVertAxis_ = nullptr;
     ResolveAxes();
     RepaintChart();
@@ -569,7 +569,7 @@ void TChartSeries::SetVertAxis(TVertAxis v)
 void TChartSeries::SetCustomHorizAxis(TChartAxis *a)
 {
     customHorizAxis_ = a;
-    horizAxis_ = a ? aCustomHorizAxis : aBottomAxis;
+    horizAxis_ = a ? TeEngine::aCustomHorizAxis : TeEngine::aBottomAxis;
     ResolveAxes();
     RepaintChart();
 }
@@ -577,7 +577,7 @@ void TChartSeries::SetCustomHorizAxis(TChartAxis *a)
 void TChartSeries::SetCustomVertAxis(TChartAxis *a)
 {
     customVertAxis_ = a;
-    vertAxis_ = a ? aCustomVertAxis : aLeftAxis;
+    vertAxis_ = a ? TeEngine::aCustomVertAxis : TeEngine::aLeftAxis;
     ResolveAxes();
     RepaintChart();
 }
@@ -596,15 +596,15 @@ void TChartSeries::ResolveAxes()
         resolvedHoriz_ = resolvedVert_ = nullptr;
         return;
     }
-    if (horizAxis_ == aTopAxis)
+    if (horizAxis_ == TeEngine::aTopAxis)
         resolvedHoriz_ = chart_->TopAxis();
-    else if (horizAxis_ == aCustomHorizAxis && customHorizAxis_)
+    else if (horizAxis_ == TeEngine::aCustomHorizAxis && customHorizAxis_)
         resolvedHoriz_ = customHorizAxis_;
     else
         resolvedHoriz_ = chart_->BottomAxis();
-    if (vertAxis_ == aRightAxis)
+    if (vertAxis_ == TeEngine::aRightAxis)
         resolvedVert_ = chart_->RightAxis();
-    else if (vertAxis_ == aCustomVertAxis && customVertAxis_)
+    else if (vertAxis_ == TeEngine::aCustomVertAxis && customVertAxis_)
         resolvedVert_ = customVertAxis_;
     else
         resolvedVert_ = chart_->LeftAxis();
@@ -615,8 +615,8 @@ bool TChartSeries::UsesAxis(TChartAxis *Axis) const
     if (!DrawsOnAxes() || !Axis)
         return false;
     if (Axis->Horizontal())
-        return horizAxis_ == aBothHorizAxis || Axis == resolvedHoriz_;
-    return vertAxis_ == aBothVertAxis || Axis == resolvedVert_;
+        return horizAxis_ == TeEngine::aBothHorizAxis || Axis == resolvedHoriz_;
+    return vertAxis_ == TeEngine::aBothVertAxis || Axis == resolvedVert_;
 }
 
 // ---------------------------------------------------------------------------------

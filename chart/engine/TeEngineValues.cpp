@@ -64,12 +64,12 @@ int TChartValueList::InsertOrdered()
     if (count_ >= Capacity())
         Grow();
     int at = count_;
-    if (order_ != loNone && count_ > 0) {
+    if (order_ != TeEngine::loNone && count_ > 0) {
         const double last = values_[static_cast<std::size_t>(count_ - 1)];
-        const bool keeps = order_ == loAscending ? !(v < last) : !(v > last);
+        const bool keeps = order_ == TeEngine::loAscending ? !(v < last) : !(v > last);
         if (!keeps) {
             int t = count_ - 1;
-            if (order_ == loAscending)
+            if (order_ == TeEngine::loAscending)
                 while (t >= 0 && values_[static_cast<std::size_t>(t)] > v)
                     --t;
             else
@@ -217,7 +217,7 @@ int TChartValueList::CompareValues(int i, int j) const
 {
     const double a = values_[static_cast<std::size_t>(i)], b = values_[static_cast<std::size_t>(j)];
     int r = a < b ? -1 : (a > b ? 1 : 0);
-    return order_ == loDescending ? -r : r;
+    return order_ == TeEngine::loDescending ? -r : r;
 }
 
 void TChartValueList::Exchange(int i, int j)
@@ -228,7 +228,7 @@ void TChartValueList::Exchange(int i, int j)
 
 void TChartValueList::SortByOrder()
 {
-    if (order_ == loNone || count_ < 2)
+    if (order_ == TeEngine::loNone || count_ < 2)
         return;
     auto cmp = [this](int a, int b) { return CompareValues(a, b); };
     if (owner_) {

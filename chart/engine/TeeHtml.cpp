@@ -141,13 +141,13 @@ private:
                 while (std::getline(words, word, ',')) {
                     const std::string w = Upper(SysUtils::Trim(word));
                     if (w == "BOLD")
-                        styles |= fsBold;
+                        styles |= Graphics::fsBold;
                     else if (w == "ITALIC")
-                        styles |= fsItalic;
+                        styles |= Graphics::fsItalic;
                     else if (w == "UNDERLINE")
-                        styles |= fsUnderline;
+                        styles |= Graphics::fsUnderline;
                     else if (w == "STRIKE")
-                        styles |= fsStrikeOut;
+                        styles |= Graphics::fsStrikeOut;
                     else if (w != "NORMAL")
                         throw SysUtils::Exception("Unknown field in FONT WEIGHT=" + value);
                 }
@@ -224,21 +224,21 @@ private:
         else if (up == "</CENTER>")
             centred_ = false;
         else if (up == "<B>" || up == "<BOLD>" || up == "<STRONG>")
-            AddStyle(fsBold, token);
+            AddStyle(Graphics::fsBold, token);
         else if (up == "<I>")
-            AddStyle(fsItalic, token);
+            AddStyle(Graphics::fsItalic, token);
         else if (up == "<U>")
-            AddStyle(fsUnderline, token);
+            AddStyle(Graphics::fsUnderline, token);
         else if (up == "<STRIKE>")
-            AddStyle(fsStrikeOut, token);
+            AddStyle(Graphics::fsStrikeOut, token);
         else if (up == "</B>" || up == "</BOLD>" || up == "</STRONG>")
-            RemoveStyle(fsBold);
+            RemoveStyle(Graphics::fsBold);
         else if (up == "</I>")
-            RemoveStyle(fsItalic);
+            RemoveStyle(Graphics::fsItalic);
         else if (up == "</U>")
-            RemoveStyle(fsUnderline);
+            RemoveStyle(Graphics::fsUnderline);
         else if (up == "</STRIKE>")
-            RemoveStyle(fsStrikeOut);
+            RemoveStyle(Graphics::fsStrikeOut);
         else if (StartsWith(up, "<FONT ")) {
             SaveFont();
             ApplyFont(up.substr(6, up.size() - 7));
@@ -258,7 +258,7 @@ private:
             }
         } else if (up == "<HR>") {
             x_ = left_;
-            c_.Pen().SetStyle(psSolid);
+            c_.Pen().SetStyle(Graphics::psSolid);
             c_.Pen().SetWidth(1);
             c_.Pen().SetColor(0x808080);
             if (drawing_)
@@ -376,10 +376,10 @@ private:
         extent_.cy = std::max(extent_.cy, b - top_);
         if (!drawing_)
             return;
-        c_.Pen().SetStyle(psSolid);
+        c_.Pen().SetStyle(Graphics::psSolid);
         c_.Pen().SetColor(clRed);
         c_.Pen().SetWidth(1);
-        c_.Brush().SetStyle(bsSolid);
+        c_.Brush().SetStyle(Graphics::bsSolid);
         c_.Brush().SetColor(clWhite);
         c_.Rectangle(x_, y_, r, b);
         c_.Line(x_, y_, r - 1, b - 1);
@@ -409,10 +409,10 @@ std::string FontDescription(const TFont &Font)
         if (Font.HasStyle(s))
             style += (style.empty() ? "" : ", ") + std::string(word);
     };
-    add(fsBold, "BOLD");
-    add(fsItalic, "ITALIC");
-    add(fsUnderline, "UNDERLINE");
-    add(fsStrikeOut, "STRIKE");
+    add(Graphics::fsBold, "BOLD");
+    add(Graphics::fsItalic, "ITALIC");
+    add(Graphics::fsUnderline, "UNDERLINE");
+    add(Graphics::fsStrikeOut, "STRIKE");
     if (style.empty())
         style = "NORMAL";
     return "<FONT size=" + std::to_string(Font.Size()) + " name=" + Font.Name() +

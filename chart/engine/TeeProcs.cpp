@@ -80,8 +80,8 @@ TCustomTeePanel::TCustomTeePanel(TComponent *AOwner) : TCustomControl(AOwner)
     shadow_ = std::make_unique<TTeeShadow>([this](TObject *s) { PartChanged(s); });
     border_ = std::make_unique<TChartHiddenPen>([this](TObject *s) { PartChanged(s); });
     border_->OnChange = nullptr;
-    border_->SetEndStyle(esFlat);
-    border_->SetDefaultEndStyle(esFlat);
+    border_->SetEndStyle(TeCanvas::esFlat);
+    border_->SetDefaultEndStyle(TeCanvas::esFlat);
     border_->OnChange = [this](TObject *s) { PartChanged(s); };
 }
 
@@ -138,7 +138,7 @@ void TCustomTeePanel::SetBevelOuter(TBevelCut v)
 int TCustomTeePanel::GetMarginValue(int index) const { return margins_[index & 3]; }
 void TCustomTeePanel::SetMarginValue(int index, int value) { SetIntegerProperty(margins_[index & 3], value); }
 
-void TCustomTeePanel::SetMarginUnits(TeeEnums2::TTeeUnits v)
+void TCustomTeePanel::SetMarginUnits(TeeProcs::TTeeUnits v)
 {
     if (marginUnits_ != v) {
         marginUnits_ = v;
@@ -264,14 +264,14 @@ void TCustomTeePanel::PaintClient() { DrawToCanvas(ControlCanvas(), PanelRect())
 void TCustomTeePanel::CalcChartRect()
 {
     int F = borderWidth_;
-    if (bevelInner_ != bvNone)
+    if (bevelInner_ != ExtCtrls::bvNone)
         F += bevelWidth_;
-    if (bevelOuter_ != bvNone)
+    if (bevelOuter_ != ExtCtrls::bvNone)
         F += bevelWidth_;
     if (border_->Visible())
         F += border_->Width();
     int W = ChartBounds.Width(), H = ChartBounds.Height();
-    auto m = [&](int i, int size) { return marginUnits_ == TeeEnums2::muPixels ? margins_[i] : margins_[i] * size / 100; };
+    auto m = [&](int i, int size) { return marginUnits_ == TeeProcs::muPixels ? margins_[i] : margins_[i] * size / 100; };
     ChartRect = TRect(ChartBounds.Left + m(0, W) + F, ChartBounds.Top + m(1, H) + F,
                       ChartBounds.Right - m(2, W) - F, ChartBounds.Bottom - m(3, H) - F);
     if (shadow_->Visible()) {
@@ -336,7 +336,7 @@ bool TCustomTeePanel::CanClip() const
 
 void TCustomTeePanel::SelectContrastBrush(TColor color, TChartBrush &brush, TColor backColor)
 {
-    if (brush.Style() != bsSolid && color == backColor)
+    if (brush.Style() != Graphics::bsSolid && color == backColor)
         color = backColor != clBlack ? clBlack : clWhite;
     canvas_->SelectBrushColors(brush, color, backColor);
 }
@@ -347,9 +347,9 @@ void TCustomTeePanel::FillPanelRect(const TRect &r, TColor color, int corner)
         return;
     TCanvas3D &c = *canvas_;
     c.Brush().SetBitmap(nullptr);
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(color);
-    c.Pen().SetStyle(psClear);
+    c.Pen().SetStyle(Graphics::psClear);
     if (corner > 0)
         c.RoundRect(r.Left, r.Top, r.Right, r.Bottom, corner, corner);
     else
@@ -360,7 +360,7 @@ void TCustomTeePanel::PaintBorder(TRect &r)
 {
     TCanvas3D &c = *canvas_;
     c.DisableRotation();
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     if (border_->Visible()) {
         int i;
         if (border_->SmallDots())
@@ -389,9 +389,9 @@ void TCustomTeePanel::PaintBorder(TRect &r)
         r = TRect(r.Left + i, r.Top + i, r.Right - i, r.Bottom - i);
     }
     if (!Printing || TeeProcs::TeePrintPanelBackground) {
-        c.Pen().SetStyle(psSolid);
+        c.Pen().SetStyle(Graphics::psSolid);
         c.Pen().SetWidth(1);
-        c.Pen().SetMode(pmCopy);
+        c.Pen().SetMode(Graphics::pmCopy);
         TeeProcs::DrawBevel(c, bevelOuter_, r, borderRound_, bevelWidth_);
         if (borderWidth_ != 0)
             c.BevelFrame(r, Color(), Color(), borderWidth_);
@@ -532,7 +532,7 @@ TBitmap *TCustomTeePanel::RenderRectToBitmap(TColor backColor, const TRect &r, T
                                          canvas_->DrawsInTrue3D() ? pf24bit : format);
     // a new bitmap is not assumed to be white: fill it first
     TCanvas &c = bmp->Canvas();
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(backColor == clNone ? clWhite : backColor);
     c.FillRect(TRect(0, 0, bmp->Width(), bmp->Height()));
     DrawUnbuffered(&c, r);
@@ -994,13 +994,13 @@ void TTeeCustomShape::DrawOutline(TCanvas3D &c, const TRect &r, double angle, in
         else
             c.Polygon(p.data(), 3);
     } else if (c.DrawsInTrue3D()) {
-        if (shapeStyle_ == fosEllipse)
+        if (shapeStyle_ == TeeProcs::fosEllipse)
             c.EllipseRectAtZ(r, z);
         else
             c.RectangleAtZ(r, z);
-    } else if (shapeStyle_ == fosRectangle)
+    } else if (shapeStyle_ == TeeProcs::fosRectangle)
         c.DrawRect(r);
-    else if (shapeStyle_ == fosEllipse)
+    else if (shapeStyle_ == TeeProcs::fosEllipse)
         c.DrawEllipseRect(r);
     else
         c.RoundRect(r.Left, r.Top, r.Right, r.Bottom, roundSize_, roundSize_);
@@ -1021,14 +1021,14 @@ void TTeeCustomShape::PaintRotatedOnPanel(TCustomTeePanel &panel, const TRect &r
         blend = c.BeginBlend(area, transparency_);
     }
     if (shadow_ && shadow_->Visible() && (shadow_->HorizSize() != 0 || shadow_->VertSize() != 0) &&
-        brush_->Style() != bsClear) {
-        if (shapeStyle_ == fosEllipse)
+        brush_->Style() != Graphics::bsClear) {
+        if (shapeStyle_ == TeeProcs::fosEllipse)
             shadow_->DrawEllipseShadow(c, r, z);
         else {
             bool suspend = !c.DrawsInTrue3D();
             if (suspend)
                 c.DisableRotation();
-            shadow_->DrawShape(c, r, angle, shapeStyle_ == fosRoundRectangle ? roundSize_ : 0, z);
+            shadow_->DrawShape(c, r, angle, shapeStyle_ == TeeProcs::fosRoundRectangle ? roundSize_ : 0, z);
             if (suspend)
                 c.EnableRotation();
         }
@@ -1038,8 +1038,8 @@ void TTeeCustomShape::PaintRotatedOnPanel(TCustomTeePanel &panel, const TRect &r
                 h += pen_->Width();
                 v += pen_->Width();
             }
-            c.Pen().SetStyle(psClear);
-            c.Brush().SetStyle(bsSolid);
+            c.Pen().SetStyle(Graphics::psClear);
+            c.Brush().SetStyle(Graphics::bsSolid);
             c.Brush().SetColor(shadow_->Color());
             TTeeBlend *sb = shadow_->Transparency() ? c.BeginBlend(r, shadow_->Transparency()) : nullptr;
             DrawOutline(c, TRect(r.Left + h, r.Top + v, r.Right + h, r.Bottom + v), angle, z);
@@ -1048,22 +1048,22 @@ void TTeeCustomShape::PaintRotatedOnPanel(TCustomTeePanel &panel, const TRect &r
         }
     }
     if (picture_ && picture_->HasGraphic()) {
-        if (shapeStyle_ == fosEllipse)
+        if (shapeStyle_ == TeeProcs::fosEllipse)
             c.ClipEllipse(r);
-        else if (shapeStyle_ == fosRoundRectangle)
+        else if (shapeStyle_ == TeeProcs::fosRoundRectangle)
             c.ClipRoundRectangle(r, roundSize_);
         else
             c.ClipRectangle(r);
         TeeProcs::DrawBackImage(*picture_, panel, r, 0);
         c.RemoveClip();
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
     } else if (gradient_ && gradient_->Visible()) {
         if (angle != 0) {
             auto p = TeeProcs::RotatedRectCorners(r, angle);
             gradient_->DrawPolygon(c, TPointArray(p.begin(), p.end()), c.DrawsInTrue3D(), z);
         } else
-            gradient_->Draw(c, r, shapeStyle_ == fosRoundRectangle ? roundSize_ : 0);
-        c.Brush().SetStyle(bsClear);
+            gradient_->Draw(c, r, shapeStyle_ == TeeProcs::fosRoundRectangle ? roundSize_ : 0);
+        c.Brush().SetStyle(Graphics::bsClear);
     } else
         c.AssignBrushColor(*brush_, color_);
     c.AssignPen(*pen_);

@@ -16,7 +16,7 @@
 
 class TCustomTeePanel;
 
-namespace TeeEnums2 {
+namespace TeeProcs {
 Q_NAMESPACE
 enum TTeeUnits { muPercent, muPixels };
 Q_ENUM_NS(TTeeUnits)
@@ -26,15 +26,11 @@ enum TTeeBackImageMode { pbmStretch, pbmTile, pbmCenter, pbmCustom };
 Q_ENUM_NS(TTeeBackImageMode)
 enum TChartObjectShapeStyle { fosRectangle, fosRoundRectangle, fosEllipse };
 Q_ENUM_NS(TChartObjectShapeStyle)
-} // namespace TeeEnums2
-using TeeEnums2::TChartObjectShapeStyle;
-using TeeEnums2::TPanningMode;
-using TeeEnums2::TTeeBackImageMode;
-using TeeEnums2::TTeeUnits;
-using enum TeeEnums2::TTeeUnits;
-using enum TeeEnums2::TChartObjectShapeStyle;
-using enum TeeEnums2::TPanningMode;
-using enum TeeEnums2::TTeeBackImageMode;
+} // namespace TeeProcs
+using TeeProcs::TChartObjectShapeStyle;
+using TeeProcs::TPanningMode;
+using TeeProcs::TTeeBackImageMode;
+using TeeProcs::TTeeUnits;
 
 // Mouse buttons of the listeners' events are the controls' own.
 using TTeeMouseButton = TMouseButton;
@@ -68,7 +64,7 @@ class TBackImage : public TTeePicture {
     Q_PROPERTY(bool Inside READ Inside WRITE SetInside)
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
     Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(TeeEnums2::TTeeBackImageMode Mode READ Mode WRITE SetMode)
+    Q_PROPERTY(TeeProcs::TTeeBackImageMode Mode READ Mode WRITE SetMode)
 public:
     explicit TBackImage(TNotifyEvent onChange = {});
     bool Inside() const { return inside_; }
@@ -84,7 +80,7 @@ public:
 private:
     bool inside_ = false;
     int left_ = 0, top_ = 0;
-    TTeeBackImageMode mode_ = pbmStretch;
+    TTeeBackImageMode mode_ = TeeProcs::pbmStretch;
 };
 
 // ============================================================ panel
@@ -96,7 +92,7 @@ class TCustomTeePanel : public TCustomControl {
     Q_PROPERTY(int MarginTop READ MarginTop WRITE SetMarginTop)
     Q_PROPERTY(int MarginRight READ MarginRight WRITE SetMarginRight)
     Q_PROPERTY(int MarginBottom READ MarginBottom WRITE SetMarginBottom)
-    Q_PROPERTY(TeeEnums2::TTeeUnits MarginUnits READ MarginUnits WRITE SetMarginUnits)
+    Q_PROPERTY(TeeProcs::TTeeUnits MarginUnits READ MarginUnits WRITE SetMarginUnits)
     Q_PROPERTY(bool PrintProportional READ PrintProportional WRITE SetPrintProportional)
     Q_PROPERTY(int PrintResolution READ PrintResolution WRITE SetPrintResolution)
     Q_PROPERTY(bool View3D READ View3D WRITE SetView3D)
@@ -157,8 +153,8 @@ public:
     void SetMarginTop(int v) { SetMarginValue(1, v); }
     void SetMarginRight(int v) { SetMarginValue(2, v); }
     void SetMarginBottom(int v) { SetMarginValue(3, v); }
-    TeeEnums2::TTeeUnits MarginUnits() const { return marginUnits_; }
-    void SetMarginUnits(TeeEnums2::TTeeUnits v);
+    TeeProcs::TTeeUnits MarginUnits() const { return marginUnits_; }
+    void SetMarginUnits(TeeProcs::TTeeUnits v);
     bool PrintProportional() const { return printProportional_; }
     void SetPrintProportional(bool v) { printProportional_ = v; }
     int PrintResolution() const { return printResolution_; }
@@ -260,20 +256,20 @@ private:
     std::unique_ptr<TTeeShadow> shadow_;
     std::unique_ptr<TChartHiddenPen> border_;
     int margins_[4] = {3, 4, 3, 4};
-    TeeEnums2::TTeeUnits marginUnits_ = TeeEnums2::muPercent;
+    TeeProcs::TTeeUnits marginUnits_ = TeeProcs::muPercent;
     bool printProportional_ = true;
     int printResolution_ = 0;
     bool view3D_ = true;
     int borderRound_ = 0;
     bool rounding_ = false;
-    TBevelCut bevelInner_ = bvNone, bevelOuter_ = bvRaised;
+    TBevelCut bevelInner_ = ExtCtrls::bvNone, bevelOuter_ = ExtCtrls::bvRaised;
     int bevelWidth_ = 1, borderWidth_ = 0;
 };
 
 class TCustomTeePanelExtended : public TCustomTeePanel {
     Q_GADGET
     VELMORA_CLASS
-    Q_PROPERTY(TeeEnums2::TPanningMode AllowPanning READ AllowPanning WRITE SetAllowPanning)
+    Q_PROPERTY(TeeProcs::TPanningMode AllowPanning READ AllowPanning WRITE SetAllowPanning)
     Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
     Q_PROPERTY(TBackImage *BackImage READ BackImage WRITE SetBackImage)
 public:
@@ -301,7 +297,7 @@ public:
     std::optional<bool> PropStored(std::string_view name) const override;
 
 private:
-    TPanningMode allowPanning_ = pmBoth;
+    TPanningMode allowPanning_ = TeeProcs::pmBoth;
     std::unique_ptr<TTeeGradient> gradient_;
     std::unique_ptr<TBackImage> backImage_;
 };
@@ -391,14 +387,14 @@ protected:
     virtual void InitShadow(TTeeShadow &shadow) { shadow.SetDefaults(clBlack, 3); }
     void DrawOutline(TCanvas3D &canvas, const TRect &r, double angle, int z);
 
-    TBevelCut bevel_ = bvNone;
+    TBevelCut bevel_ = ExtCtrls::bvNone;
     int bevelWidth_ = 2;
     TColor color_ = clWhite;
     std::unique_ptr<TTeeFont> font_;
     int roundSize_ = 16;
     std::unique_ptr<TTeeShadow> shadow_;
-    TChartObjectShapeStyle shapeStyle_ = fosRectangle;
-    TTextFormat textFormat_ = ttfNormal;
+    TChartObjectShapeStyle shapeStyle_ = TeeProcs::fosRectangle;
+    TTextFormat textFormat_ = TeCanvas::ttfNormal;
     bool transparent_ = false;
     bool defaultTransparent_ = false;
     std::unique_ptr<TTeeGradient> gradient_;
@@ -417,7 +413,7 @@ protected:
     Q_PROPERTY(TBackImage *Picture READ Picture WRITE SetPicture) \
     Q_PROPERTY(int RoundSize READ RoundSize WRITE SetRoundSize) \
     Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow) \
-    Q_PROPERTY(TeeEnums2::TChartObjectShapeStyle ShapeStyle READ ShapeStyle WRITE SetShapeStyle) \
+    Q_PROPERTY(TeeProcs::TChartObjectShapeStyle ShapeStyle READ ShapeStyle WRITE SetShapeStyle) \
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent) \
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
 

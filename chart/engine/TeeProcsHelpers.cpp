@@ -39,15 +39,15 @@ void SetDefaultPalette() { TeeCurrentPalette = TeeDefaultPalette; }
 
 void DrawBevel(TTeeCanvas &canvas, TBevelCut kind, TRect &r, int cornerSize, int width)
 {
-    if (kind == bvNone)
+    if (kind == ExtCtrls::bvNone)
         return;
     if (cornerSize <= 0) {
-        TColor top = kind == bvLowered ? clBtnShadow : clBtnHighlight;
-        TColor bottom = kind == bvRaised ? clBtnShadow : clBtnHighlight;
+        TColor top = kind == ExtCtrls::bvLowered ? clBtnShadow : clBtnHighlight;
+        TColor bottom = kind == ExtCtrls::bvRaised ? clBtnShadow : clBtnHighlight;
         canvas.BevelFrame(r, top, bottom, width);
         return;
     }
-    canvas.Pen().SetColor(kind == bvLowered ? clBtnShadow : clBtnHighlight);
+    canvas.Pen().SetColor(kind == ExtCtrls::bvLowered ? clBtnShadow : clBtnHighlight);
     r = TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
     canvas.RoundRect(r.Left, r.Top, r.Right, r.Bottom, cornerSize, cornerSize);
     r = TRect(r.Left + width, r.Top + width, r.Right - width, r.Bottom - width);
@@ -73,13 +73,13 @@ void DrawBackImage(TBackImage &image, TCustomTeePanel &panel, const TRect &rect,
         return;
     TCanvas3D &c = panel.Canvas();
     bool ortho = c.ViewOptions == nullptr || c.ViewOptions->Orthogonal();
-    if (image.Mode() == pbmStretch) {
+    if (image.Mode() == TeeProcs::pbmStretch) {
         if (depth < 1)
             c.StretchDraw(rect, g);
         else if (ortho)
             c.StretchDraw(c.ProjectRect(rect, depth), g);
         else
-            c.DrawGraphicInPlane(rect, g, cpZ, depth);
+            c.DrawGraphicInPlane(rect, g, TeCanvas::cpZ, depth);
         return;
     }
     bool clipped = panel.CanClip();
@@ -99,9 +99,9 @@ void DrawBackImage(TBackImage &image, TCustomTeePanel &panel, const TRect &rect,
         if (depth < 1 || ortho)
             c.Draw(x, y, g);
         else
-            c.DrawGraphicInPlane(TRect(x, y, x + g->Width(), y + g->Height()), g, cpZ, depth);
+            c.DrawGraphicInPlane(TRect(x, y, x + g->Width(), y + g->Height()), g, TeCanvas::cpZ, depth);
     };
-    if (image.Mode() == pbmTile) {
+    if (image.Mode() == TeeProcs::pbmTile) {
         int w = g->Width(), h = g->Height();
         if (w > 0 && h > 0)
             for (int y = 0; y < r.Height(); y += h)
@@ -110,7 +110,7 @@ void DrawBackImage(TBackImage &image, TCustomTeePanel &panel, const TRect &rect,
     } else {
         if (auto *ext = dynamic_cast<TCustomTeePanelExtended *>(&panel))
             ext->PaintBackground(r);
-        if (image.Mode() == pbmCustom)
+        if (image.Mode() == TeeProcs::pbmCustom)
             drawAt(r.Left + image.Left(), r.Top + image.Top());
         else {
             int dx = (g->Width() - r.Width()) / 2, dy = (g->Height() - r.Height()) / 2;

@@ -13,7 +13,7 @@ void TZoomPanning::Normalize()
 TTeeZoomBrush::TTeeZoomBrush(TNotifyEvent onChange) : TChartBrush(std::move(onChange))
 {
     SetColor(clWhite);
-    SetStyle(bsClear);
+    SetStyle(Graphics::bsClear);
 }
 
 TTeeZoomPen::TTeeZoomPen(TNotifyEvent onChange) : TChartPen(std::move(onChange)) { SetColor(clWhite); }

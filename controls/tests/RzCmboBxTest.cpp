@@ -33,7 +33,7 @@ struct ComboFixture : ::testing::Test {
 
 TEST_F(ComboFixture, ValueReadsTheValuesEntryOrTheText)
 {
-    for (TComboBoxStyle style : {csDropDown, csDropDownList}) {
+    for (TComboBoxStyle style : {StdCtrls::csDropDown, StdCtrls::csDropDownList}) {
         TRzComboBox c(nullptr);
         c.SetStyle(style);
         for (const char *s : {"Red", "Green", "Blue"})
@@ -91,7 +91,7 @@ TEST_F(ComboFixture, ValuesChangeReselectsByTheShownValue)
 TEST_F(ComboFixture, WheelStepsAndStopsAtBothEnds)
 {
     Fill({"A", "B", "C"}, {});
-    combo.SetStyle(csDropDownList);
+    combo.SetStyle(StdCtrls::csDropDownList);
     combo.SetItemIndex(0);
     struct Step {
         bool down;
@@ -115,7 +115,7 @@ TEST_F(ComboFixture, WheelStepsAndStopsAtBothEnds)
 TEST_F(ComboFixture, DropDownListSearchesIncrementally)
 {
     Fill({"Alpha", "Beta", "Better"}, {});
-    combo.SetStyle(csDropDownList);
+    combo.SetStyle(StdCtrls::csDropDownList);
     combo.SetItemIndex(0);
     char k = 'b';
     combo.KeyPress(k);

@@ -141,28 +141,28 @@ TEST(RzCommonScheme, SchemeNamesAndGradientPairs)
     EXPECT_EQ(ThemeColorSchemeOf(""), 0);
 
     TColor start, stop, divider;
-    PanelGradientColors(gcsMSOffice, true, 2, start, stop);
+    PanelGradientColors(RzCommon::gcsMSOffice, true, 2, start, stop);
     EXPECT_EQ(start, 0xFFF9F9);
     EXPECT_EQ(stop, 0xD0BCBD);
-    PanelGradientColors(gcsMSOffice, false, 2, start, stop);
+    PanelGradientColors(RzCommon::gcsMSOffice, false, 2, start, stop);
     EXPECT_EQ(start, clWindow);
     EXPECT_EQ(stop, RGB(230, 230, 230));
-    PanelGradientColors(gcsCustom, true, 1, start, stop); // treated like the system style
+    PanelGradientColors(RzCommon::gcsCustom, true, 1, start, stop); // treated like the system style
     EXPECT_EQ(start, clWindow);
-    EXPECT_EQ(PanelFrameColor(gcsMSOffice, true, 1), 0x77A17F);
-    EXPECT_EQ(PanelFrameColor(gcsSystem, true, 1), LighterShade(clBtnShadow, 30));
-    StatusBarGradientColors(gcsMSOffice, true, 0, start, stop, divider);
+    EXPECT_EQ(PanelFrameColor(RzCommon::gcsMSOffice, true, 1), 0x77A17F);
+    EXPECT_EQ(PanelFrameColor(RzCommon::gcsSystem, true, 1), LighterShade(clBtnShadow, 30));
+    StatusBarGradientColors(RzCommon::gcsMSOffice, true, 0, start, stop, divider);
     EXPECT_EQ(start, 0xEABB99);
     EXPECT_EQ(stop, 0xFFEFE3);
     EXPECT_EQ(divider, start);
-    StatusBarGradientColors(gcsSystem, true, 0, start, stop, divider);
+    StatusBarGradientColors(RzCommon::gcsSystem, true, 0, start, stop, divider);
     EXPECT_EQ(start, DarkerShade(clBtnFace, 20));
     EXPECT_EQ(stop, clWindow);
     EXPECT_EQ(divider, DarkerShade(clBtnFace, 40));
-    GroupBarGradientColors(gcsMSOffice, true, 1, start, stop);
+    GroupBarGradientColors(RzCommon::gcsMSOffice, true, 1, start, stop);
     EXPECT_EQ(start, 0xADD9CC);
     EXPECT_EQ(stop, 0x84BDA5);
-    GroupBarGradientColors(gcsSystem, false, 1, start, stop);
+    GroupBarGradientColors(RzCommon::gcsSystem, false, 1, start, stop);
     EXPECT_EQ(start, MixColors(clBlack, clBtnFace, 40));
     EXPECT_EQ(stop, MixColors(clBlack, clBtnFace, 80));
     EXPECT_EQ(ThemeElementColor(0), clBtnFace); // no visual styles on this platform

@@ -150,21 +150,21 @@ TEST_F(DataFixture, CheckBoxMapsTheFieldThroughItsValueLists)
     EXPECT_TRUE(log->Checked());
     cds->Next();
     EXPECT_FALSE(flag->Checked());
-    EXPECT_EQ(log->State(), cbUnchecked); // "false" in another letter case
+    EXPECT_EQ(log->State(), StdCtrls::cbUnchecked); // "false" in another letter case
     log->SetValueUnchecked("No");
-    EXPECT_EQ(log->State(), cbGrayed); // matches neither list
+    EXPECT_EQ(log->State(), StdCtrls::cbGrayed); // matches neither list
     log->SetValueChecked("Yes;FALSE");
-    EXPECT_EQ(log->State(), cbChecked);
+    EXPECT_EQ(log->State(), StdCtrls::cbChecked);
     log->SetValueChecked("On;Yes");
     log->PerformClick(); // grayed goes to unchecked, then to checked
     log->PerformClick();
-    EXPECT_EQ(log->State(), cbChecked);
+    EXPECT_EQ(log->State(), StdCtrls::cbChecked);
     log->CMExit();
     EXPECT_EQ(cds->FieldByName("LogScale")->AsString(), "On"); // the first part only
     cds->FieldByName("LogScale")->Clear();
     log->SetNullAsUnchecked(false);
     log->DataLink().Reset();
-    EXPECT_EQ(log->State(), cbGrayed);
+    EXPECT_EQ(log->State(), StdCtrls::cbGrayed);
 }
 
 TEST_F(DataFixture, CheckBoxRefusesClicksOnAReadOnlyDataset)
@@ -221,7 +221,7 @@ TEST_F(DataFixture, ComboBoxShowsTheItemOfTheFieldsValueAndStoresValues)
 {
     auto *combo = new TRzDBComboBox(form.get());
     combo->SetParent(form.get());
-    combo->SetStyle(csDropDownList);
+    combo->SetStyle(StdCtrls::csDropDownList);
     combo->Items().Add("Zero");
     combo->Items().Add("One");
     combo->Values().Add("0");

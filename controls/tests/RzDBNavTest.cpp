@@ -77,9 +77,9 @@ TEST_F(NavFixture, ButtonsShareTheWidth)
         int navWidth;
         std::vector<int> widths;
     } cases[] = {
-        {{nbFirst, nbPrior, nbNext, nbLast}, 241, alNone, 240, {60, 60, 60, 60}},
-        {{nbFirst, nbPrior, nbNext, nbLast}, 241, alTop, 241, {60, 60, 61, 60}},
-        {{nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel}, 100, alNone, 180,
+        {{nbFirst, nbPrior, nbNext, nbLast}, 241, Controls::alNone, 240, {60, 60, 60, 60}},
+        {{nbFirst, nbPrior, nbNext, nbLast}, 241, Controls::alTop, 241, {60, 60, 61, 60}},
+        {{nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel}, 100, Controls::alNone, 180,
          {20, 20, 20, 20, 20, 20, 20, 20, 20}},
     };
     for (const auto &c : cases) {

@@ -48,18 +48,18 @@ struct FrameCase {
 };
 
 const FrameCase kFrames[] = {
-    {"None", fsNone, clNone, clNone, clNone, clNone, 0},
-    {"Flat", fsFlat, cl3DDkShadow, cl3DDkShadow, clNone, clNone, 1},
+    {"None", RzCommon::fsNone, clNone, clNone, clNone, clNone, 0},
+    {"Flat", RzCommon::fsFlat, cl3DDkShadow, cl3DDkShadow, clNone, clNone, 1},
     // Etched: the second outline runs one pixel in, with the colours swapped.
-    {"Groove", fsGroove, clBtnShadow, clBtnHighlight, clBtnHighlight, clBtnShadow, 2},
-    {"Bump", fsBump, clBtnHighlight, clBtnShadow, clBtnShadow, clBtnHighlight, 2},
-    {"Lowered", fsLowered, clBtnShadow, clBtnHighlight, cl3DDkShadow, cl3DLight, 2},
-    {"ButtonDown", fsButtonDown, clBtnText, clBtnText, clBtnShadow, clBtnShadow, 2},
-    {"Raised", fsRaised, cl3DLight, cl3DDkShadow, clBtnHighlight, clBtnShadow, 2},
-    {"ButtonUp", fsButtonUp, clBtnHighlight, cl3DDkShadow, cl3DLight, clBtnShadow, 2},
-    {"Status", fsStatus, clBtnShadow, clBtnHighlight, clNone, clNone, 1},
-    {"Popup", fsPopup, clBtnHighlight, clBtnShadow, clNone, clNone, 1},
-    {"FlatBold", fsFlatBold, clBtnShadow, clBtnShadow, clBtnShadow, clBtnShadow, 2},
+    {"Groove", RzCommon::fsGroove, clBtnShadow, clBtnHighlight, clBtnHighlight, clBtnShadow, 2},
+    {"Bump", RzCommon::fsBump, clBtnHighlight, clBtnShadow, clBtnShadow, clBtnHighlight, 2},
+    {"Lowered", RzCommon::fsLowered, clBtnShadow, clBtnHighlight, cl3DDkShadow, cl3DLight, 2},
+    {"ButtonDown", RzCommon::fsButtonDown, clBtnText, clBtnText, clBtnShadow, clBtnShadow, 2},
+    {"Raised", RzCommon::fsRaised, cl3DLight, cl3DDkShadow, clBtnHighlight, clBtnShadow, 2},
+    {"ButtonUp", RzCommon::fsButtonUp, clBtnHighlight, cl3DDkShadow, cl3DLight, clBtnShadow, 2},
+    {"Status", RzCommon::fsStatus, clBtnShadow, clBtnHighlight, clNone, clNone, 1},
+    {"Popup", RzCommon::fsPopup, clBtnHighlight, clBtnShadow, clNone, clNone, 1},
+    {"FlatBold", RzCommon::fsFlatBold, clBtnShadow, clBtnShadow, clBtnShadow, clBtnShadow, 2},
 };
 
 class FrameStyleTest : public ::testing::TestWithParam<FrameCase> {};
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, FrameStyleTest, ::testing::ValuesIn(kFrames),
 TEST(RzPaintFrames, SidesInClNoneDrawNothingButStillShrink)
 {
     Canvas cv(6, 6);
-    const TRect r = PaintSides(cv.c(), TRect(0, 0, 6, 6), clNone, clNone, TSides{sdLeft, sdBottom});
+    const TRect r = PaintSides(cv.c(), TRect(0, 0, 6, 6), clNone, clNone, TSides{RzCommon::sdLeft, RzCommon::sdBottom});
     EXPECT_EQ(r.Left, 1);
     EXPECT_EQ(r.Top, 0);
     EXPECT_EQ(r.Right, 6);
@@ -114,7 +114,7 @@ TEST(RzPaintFrames, SidesInClNoneDrawNothingButStillShrink)
 TEST(RzPaintFrames, EtchedFrameOnOneSideShrinksOnlyThatSide)
 {
     Canvas cv(8, 6);
-    const TRect r = PaintFrameStyle(cv.c(), TRect(0, 0, 8, 6), fsGroove, TSides{sdTop});
+    const TRect r = PaintFrameStyle(cv.c(), TRect(0, 0, 8, 6), RzCommon::fsGroove, TSides{RzCommon::sdTop});
     EXPECT_EQ(r.Left, 0);
     EXPECT_EQ(r.Top, 2);
     EXPECT_EQ(r.Right, 8);
@@ -133,7 +133,7 @@ TEST(RzPaintFrames, TintedFlatFrameIsTheFaceDarkenedBy50)
     // Face colour grey 160 (L = 151 on the 0..240 scale): darker by 50 is L = 101, grey
     // round(101 / 240 * 255) = 107.
     Canvas cv(6, 6);
-    PaintTintedFrameStyle(cv.c(), TRect(0, 0, 6, 6), RGB(160, 160, 160), fsFlat);
+    PaintTintedFrameStyle(cv.c(), TRect(0, 0, 6, 6), RGB(160, 160, 160), RzCommon::fsFlat);
     EXPECT_EQ(Hex(cv.at(0, 0)), Hex(RGB(107, 107, 107)));
     EXPECT_EQ(Hex(cv.at(5, 5)), Hex(RGB(107, 107, 107)));
     EXPECT_EQ(cv.at(1, 1), Sentinel);
@@ -142,10 +142,10 @@ TEST(RzPaintFrames, TintedFlatFrameIsTheFaceDarkenedBy50)
 TEST(RzPaintFrames, EditFrameOfAWindowColouredEditUsesTheSystemColours)
 {
     Canvas sys(8, 8), tinted(8, 8);
-    PaintEditFrame(sys.c(), 8, 8, true, SidesAll, clBlack, clWindow, fsStatus);
+    PaintEditFrame(sys.c(), 8, 8, true, SidesAll, clBlack, clWindow, RzCommon::fsStatus);
     EXPECT_EQ(sys.at(0, 3), Rgb(clBtnShadow));
     EXPECT_EQ(sys.at(7, 3), Rgb(clBtnHighlight));
-    PaintEditFrame(tinted.c(), 8, 8, false, SidesAll, clBlack, RGB(160, 160, 160), fsStatus);
+    PaintEditFrame(tinted.c(), 8, 8, false, SidesAll, clBlack, RGB(160, 160, 160), RzCommon::fsStatus);
     EXPECT_EQ(Hex(tinted.at(0, 3)), Hex(RGB(107, 107, 107))); // darker by 50
     EXPECT_EQ(Hex(tinted.at(1, 3)), Hex(RGB(160, 160, 160))); // the erased second ring
 }
@@ -154,7 +154,7 @@ TEST(RzPaintFrames, FlatBorderWithoutAdjustmentIsExactlyTheFlatColour)
 {
     Canvas cv(10, 10);
     TBorderLook look;
-    look.BorderOuter = fsFlat;
+    look.BorderOuter = RzCommon::fsFlat;
     look.FlatColor = RGB(10, 200, 30);
     look.FlatColorAdjustment = 0;
     look.BorderWidth = 2;
@@ -173,7 +173,7 @@ TEST(RzPaintFrames, InnerFlatBorderWithCutCornersLeavesTheCornersOut)
 {
     Canvas cv(6, 6);
     TBorderLook look;
-    look.BorderInner = fsFlat;
+    look.BorderInner = RzCommon::fsFlat;
     look.CutCorners = true;
     look.FlatColor = clBlack;
     const TRect r = PaintInnerOuterBorders(cv.c(), TRect(0, 0, 6, 6), look);
@@ -273,7 +273,7 @@ TEST(RzPaintGlyphs, HotFrameCheckDrawsTheHotColourTwice)
 {
     Canvas cv(13, 13);
     TGlyphColors k;
-    k.HotTrackStyle = htsFrame;
+    k.HotTrackStyle = RzCommon::htsFrame;
     k.HotEndColor = RGB(250, 100, 0);
     k.FillColor = clWhite;
     PaintCheckGlyph(cv.c(), TRect(0, 0, 13, 13), 0, GlyphHot, k);
@@ -399,7 +399,7 @@ TEST(RzPaintGradients, OnePixelHighHorizontalEndShowsA)
 TEST(RzPaintGradients, EmptyRectangleDrawsNothing)
 {
     Canvas cv(4, 4);
-    RzGrafx::ShadeRect(cv.c(), TRect(1, 1, 1, 4), gdDiagonalUp, 1, GA, GB);
+    RzGrafx::ShadeRect(cv.c(), TRect(1, 1, 1, 4), RzCommon::gdDiagonalUp, 1, GA, GB);
     RzGrafx::ShadeRect(cv.c(), TRect(0, 2, 4, 2), gdSquareBox, 1, GA, GB);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
@@ -446,7 +446,7 @@ TEST(RzPaintGradients, DiagonalDownRunsFromABottomRightToBTopLeft)
 {
     const int W = 20, H = 20;
     Canvas cv(W, H);
-    RzGrafx::ShadeRect(cv.c(), TRect(0, 0, W, H), gdDiagonalDown, 1, GA, GB);
+    RzGrafx::ShadeRect(cv.c(), TRect(0, 0, W, H), RzCommon::gdDiagonalDown, 1, GA, GB);
     EXPECT_EQ(Hex(cv.at(W - 1, H - 1)), Hex(GA));
     // 29 steps (trunc of the diagonal 28.28, plus one), 14 bands a half: the top-left
     // corner is the 28th band.
@@ -459,7 +459,7 @@ TEST(RzPaintGradients, DiagonalDownRunsFromABottomRightToBTopLeft)
 TEST(RzPaintGradients, DiagonalUpStartsWithBAtTheBottomLeft)
 {
     Canvas cv(20, 20);
-    RzGrafx::ShadeRect(cv.c(), TRect(0, 0, 20, 20), gdDiagonalUp, 1, GA, GB);
+    RzGrafx::ShadeRect(cv.c(), TRect(0, 0, 20, 20), RzCommon::gdDiagonalUp, 1, GA, GB);
     EXPECT_EQ(Hex(cv.at(0, 19)), Hex(GB));
     EXPECT_EQ(Hex(cv.at(19, 0)), Hex(RunColor(GB, GA, 29, 27)));
 }
@@ -467,7 +467,7 @@ TEST(RzPaintGradients, DiagonalUpStartsWithBAtTheBottomLeft)
 TEST(RzPaintGradients, DiagonalWithEqualColoursIsAPlainFill)
 {
     Canvas cv(9, 7);
-    RzGrafx::ShadeRect(cv.c(), TRect(0, 0, 9, 7), gdDiagonalUp, 1, GA, GA);
+    RzGrafx::ShadeRect(cv.c(), TRect(0, 0, 9, 7), RzCommon::gdDiagonalUp, 1, GA, GA);
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 9; ++x)
             ASSERT_EQ(cv.at(x, y), GA);
@@ -476,7 +476,7 @@ TEST(RzPaintGradients, DiagonalWithEqualColoursIsAPlainFill)
 TEST(RzPaintGradients, HighlightRingLeavesTheInsideUntouched)
 {
     Canvas cv(12, 12);
-    PaintHighlightRing(cv.c(), TRect(0, 0, 12, 12), gdDiagonalDown, GA, GB);
+    PaintHighlightRing(cv.c(), TRect(0, 0, 12, 12), RzCommon::gdDiagonalDown, GA, GB);
     EXPECT_NE(cv.at(0, 0), Sentinel);
     EXPECT_NE(cv.at(1, 6), Sentinel);
     EXPECT_EQ(cv.at(2, 2), Sentinel);
@@ -488,7 +488,7 @@ TEST(RzPaintGradients, HighlightRingDoesNothingOn256Colours)
 {
     Canvas cv(12, 12);
     FullColorDisplay = false;
-    PaintHighlightRing(cv.c(), TRect(0, 0, 12, 12), gdDiagonalDown, GA, GB);
+    PaintHighlightRing(cv.c(), TRect(0, 0, 12, 12), RzCommon::gdDiagonalDown, GA, GB);
     FullColorDisplay = true;
     EXPECT_EQ(cv.at(0, 0), Sentinel);
 }

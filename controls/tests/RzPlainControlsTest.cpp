@@ -216,11 +216,11 @@ TEST(RzColorEdit, SelectedColorFromCodeAndFromThePicker)
 TEST(RzButton, StockKindsGiveCaptionAndResult)
 {
     TRzBitBtn b(nullptr);
-    b.SetKind(bkCancel);
+    b.SetKind(Buttons::bkCancel);
     EXPECT_EQ(b.Caption(), "Cancel");
     EXPECT_EQ(b.ModalResult(), mrCancel);
     EXPECT_TRUE(b.Cancel());
-    b.SetKind(bkOK);
+    b.SetKind(Buttons::bkOK);
     EXPECT_EQ(b.ModalResult(), mrOk);
     EXPECT_TRUE(b.Default());
 }
@@ -236,7 +236,7 @@ TEST(RzSplitter, PositionIsKeptInsideAndPanesFollow)
     EXPECT_EQ(s.LowerRight()->Width(), 176);
     s.SetPosition(1000);
     EXPECT_EQ(s.Position(), 296);
-    s.SetOrientation(orVertical);
+    s.SetOrientation(RzCommon::orVertical);
     s.SetPosition(30);
     EXPECT_EQ(s.UpperLeft()->Height(), 30);
     EXPECT_EQ(s.LowerRight()->Top(), 34);

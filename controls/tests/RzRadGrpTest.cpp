@@ -114,7 +114,7 @@ TEST(RzCheckGroup, ItemCheckedReadsWritesAndReports)
     EXPECT_FALSE(g.ItemChecked(0));
     EXPECT_TRUE(g.ItemChecked(1));
     EXPECT_FALSE(g.ItemChecked(2));
-    EXPECT_EQ(changes, (std::vector<std::pair<int, TCheckBoxState>>{{1, cbChecked}, {2, cbChecked}, {2, cbUnchecked}}));
+    EXPECT_EQ(changes, (std::vector<std::pair<int, TCheckBoxState>>{{1, StdCtrls::cbChecked}, {2, StdCtrls::cbChecked}, {2, StdCtrls::cbUnchecked}}));
     EXPECT_THROW(g.ItemChecked(3), SysUtils::ERangeError);
 }
 
@@ -130,12 +130,12 @@ TEST(RzCheckBox, CheckedWriteFiresOnClickAndClicksCycle)
     EXPECT_EQ(clicks, 1);
     box.SetAllowGrayed(true);
     box.PerformClick();
-    EXPECT_EQ(box.State(), cbGrayed);
+    EXPECT_EQ(box.State(), StdCtrls::cbGrayed);
     box.PerformClick();
-    EXPECT_EQ(box.State(), cbUnchecked);
+    EXPECT_EQ(box.State(), StdCtrls::cbUnchecked);
     box.SetReadOnly(true);
     box.PerformClick();
-    EXPECT_EQ(box.State(), cbUnchecked);
+    EXPECT_EQ(box.State(), StdCtrls::cbUnchecked);
 }
 
 TEST(RzPanel, HidingOrDisablingAPanelReachesItsChildren)

@@ -32,7 +32,7 @@ TEST_F(SpinFixture, NewSpinEditShowsZeroInTheDefaultRange)
     EXPECT_EQ(spin->Text(), "0");
     EXPECT_EQ(spin->Min(), 0.0L);
     EXPECT_EQ(spin->Max(), 100.0L);
-    EXPECT_EQ(spin->Alignment(), taRightJustify);
+    EXPECT_EQ(spin->Alignment(), Controls::taRightJustify);
 }
 
 TEST_F(SpinFixture, WritingClampsAndFormatsWithDecimals)

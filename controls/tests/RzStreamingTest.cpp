@@ -87,21 +87,21 @@ TEST_F(PublishedControls, DescriptionSetsTheControlsThroughTheirSetters)
     auto *edge = dynamic_cast<TRzBorder *>(form->FindComponent("Edge"));
     ASSERT_TRUE(frame && amount && remark && caption && progress && edge);
     EXPECT_EQ(amount->Parent(), frame);
-    EXPECT_EQ(frame->BorderOuter(), bvLowered);
+    EXPECT_EQ(frame->BorderOuter(), ExtCtrls::bvLowered);
     EXPECT_EQ(frame->BorderWidth(), 3);
-    EXPECT_EQ(frame->AlignmentVertical(), avTop);
+    EXPECT_EQ(frame->AlignmentVertical(), RzCommon::avTop);
     // The range comes before the value, so 12.5 is kept and shown with two decimals.
     EXPECT_EQ(amount->Value(), 12.5L);
     EXPECT_EQ(amount->Min(), -5.0L);
     EXPECT_EQ(amount->Text(), "12.50");
     // Hot tracking shows the frame; the sides read afterwards are the ones kept.
     EXPECT_TRUE(remark->FrameVisible());
-    EXPECT_EQ(remark->FrameSides(), (TSides{sdLeft, sdBottom}));
+    EXPECT_EQ(remark->FrameSides(), (TSides{RzCommon::sdLeft, RzCommon::sdBottom}));
     EXPECT_EQ(remark->FocusColor(), TColor(255));
-    EXPECT_EQ(caption->TextStyle, tsRaised);
+    EXPECT_EQ(caption->TextStyle, RzCommon::tsRaised);
     EXPECT_EQ(progress->Percent(), 40);
-    EXPECT_EQ(progress->Orientation(), orVertical);
-    EXPECT_EQ(edge->BorderSides(), TSides{sdTop});
+    EXPECT_EQ(progress->Orientation(), RzCommon::orVertical);
+    EXPECT_EQ(edge->BorderSides(), TSides{RzCommon::sdTop});
 }
 
 TEST_F(PublishedControls, WindowWrittenBackReadsTheSame)

@@ -357,7 +357,7 @@ TEST(GIFPicture, TransparencyFromBitmapsAndOtherGraphics)
     {
         TMetafileCanvas c(meta);
         c.Brush().SetColor(TColor(0x00FF00));
-        c.Pen().SetStyle(psClear);
+        c.Pen().SetStyle(Graphics::psClear);
         c.FillRect(TRect(0, 0, 2, 2));
     }
     TGIFImage fromMeta;

@@ -316,12 +316,12 @@ std::vector<QPoint> LinePixels(int x0, int y0, int x1, int y1)
 std::vector<int> DashPattern(const TPen &pen)
 {
     switch (pen.Style()) {
-    case psDash: return {18, 6};
-    case psDot: return {3, 3};
-    case psDashDot: return {9, 6, 3, 6};
-    case psDashDotDot: return {9, 3, 3, 3, 3, 3};
-    case psAlternate: return {1, 1};
-    case psUserStyle: {
+    case Graphics::psDash: return {18, 6};
+    case Graphics::psDot: return {3, 3};
+    case Graphics::psDashDot: return {9, 6, 3, 6};
+    case Graphics::psDashDotDot: return {9, 3, 3, 3, 3, 3};
+    case Graphics::psAlternate: return {1, 1};
+    case Graphics::psUserStyle: {
         std::vector<int> u;
         for (int v : pen.UserStyle())
             u.push_back(std::max(1, v));
@@ -336,30 +336,30 @@ std::vector<int> DashPattern(const TPen &pen)
 QPainter::CompositionMode RopMode(TPenMode m)
 {
     switch (m) {
-    case pmNot: return QPainter::RasterOp_NotDestination;
-    case pmNotCopy: return QPainter::RasterOp_NotSource;
-    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
-    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
-    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
-    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
-    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
-    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case pmMask: return QPainter::RasterOp_SourceAndDestination;
-    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case pmXor: return QPainter::RasterOp_SourceXorDestination;
-    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    case Graphics::pmNot: return QPainter::RasterOp_NotDestination;
+    case Graphics::pmNotCopy: return QPainter::RasterOp_NotSource;
+    case Graphics::pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case Graphics::pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case Graphics::pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case Graphics::pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case Graphics::pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case Graphics::pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case Graphics::pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case Graphics::pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case Graphics::pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case Graphics::pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
     default: return QPainter::CompositionMode_Source;
     }
 }
 
-bool NeedsRaster(TPenMode m) { return m != pmCopy && m != pmBlack && m != pmWhite && m != pmNop; }
+bool NeedsRaster(TPenMode m) { return m != Graphics::pmCopy && m != Graphics::pmBlack && m != Graphics::pmWhite && m != Graphics::pmNop; }
 
 // Colour of the pen after the mix modes that ignore it.
 QColor PenColorFor(const TPen &pen)
 {
-    if (pen.Mode() == pmBlack)
+    if (pen.Mode() == Graphics::pmBlack)
         return QColor(0, 0, 0);
-    if (pen.Mode() == pmWhite)
+    if (pen.Mode() == Graphics::pmWhite)
         return QColor(255, 255, 255);
     return QColor(GraphicsImpl::ToQRgb(pen.Color()));
 }
@@ -372,12 +372,12 @@ QImage HatchImage(TBrushStyle style, QRgb fore, std::optional<QRgb> back)
             bool h = y == 0, v = x == 0, f = ((x - y) & 7) == 0, b = ((x + y) & 7) == 7;
             bool on = false;
             switch (style) {
-            case bsHorizontal: on = h; break;
-            case bsVertical: on = v; break;
-            case bsFDiagonal: on = f; break;
-            case bsBDiagonal: on = b; break;
-            case bsCross: on = h || v; break;
-            case bsDiagCross: on = f || b; break;
+            case Graphics::bsHorizontal: on = h; break;
+            case Graphics::bsVertical: on = v; break;
+            case Graphics::bsFDiagonal: on = f; break;
+            case Graphics::bsBDiagonal: on = b; break;
+            case Graphics::bsCross: on = h || v; break;
+            case Graphics::bsDiagCross: on = f || b; break;
             default: break;
             }
             img.setPixel(x, y, on ? (fore | 0xFF000000u) : (back ? (*back | 0xFF000000u) : 0u));
@@ -404,13 +404,13 @@ QFont MakeQFont(const TFont &f, double scale)
         px = 13;
     px = std::max(1, static_cast<int>(std::lround(px * scale)));
     q.setPixelSize(px);
-    q.setBold(f.HasStyle(fsBold));
-    q.setItalic(f.HasStyle(fsItalic));
-    q.setUnderline(f.HasStyle(fsUnderline));
-    q.setStrikeOut(f.HasStyle(fsStrikeOut));
-    if (f.Pitch() == fpFixed)
+    q.setBold(f.HasStyle(Graphics::fsBold));
+    q.setItalic(f.HasStyle(Graphics::fsItalic));
+    q.setUnderline(f.HasStyle(Graphics::fsUnderline));
+    q.setStrikeOut(f.HasStyle(Graphics::fsStrikeOut));
+    if (f.Pitch() == Graphics::fpFixed)
         q.setFixedPitch(true);
-    bool smooth = f.Quality() == fqAntialiased || f.Quality() == fqClearType;
+    bool smooth = f.Quality() == Graphics::fqAntialiased || f.Quality() == Graphics::fqClearType;
     q.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
     q.setHintingPreference(QFont::PreferFullHinting);
     return q;
@@ -479,8 +479,8 @@ struct CanvasEngine {
             return q;
         }
         switch (b.Style()) {
-        case bsClear: return std::nullopt;
-        case bsSolid: return QBrush(QColor(GraphicsImpl::ToQRgb(b.Color())));
+        case Graphics::bsClear: return std::nullopt;
+        case Graphics::bsSolid: return QBrush(QColor(GraphicsImpl::ToQRgb(b.Color())));
         default: return QBrush(HatchImage(b.Style(), GraphicsImpl::ToQRgb(b.Color()), back));
         }
     }
@@ -493,24 +493,24 @@ struct CanvasEngine {
         auto b = brush();
         if (!b || spans.empty())
             return;
-        TPenMode mode = useRop ? c.pen_.Mode() : pmCopy;
-        if (mode == pmNop)
+        TPenMode mode = useRop ? c.pen_.Mode() : Graphics::pmCopy;
+        if (mode == Graphics::pmNop)
             return;
         paint(NeedsRaster(mode), [&](QPainter &p) {
             setBrushOrigin(p);
             QBrush br = *b;
-            if (mode == pmBlack)
+            if (mode == Graphics::pmBlack)
                 br = QBrush(Qt::black);
-            else if (mode == pmWhite)
+            else if (mode == Graphics::pmWhite)
                 br = QBrush(Qt::white);
-            p.setCompositionMode(br.style() == Qt::TexturePattern && mode == pmCopy
+            p.setCompositionMode(br.style() == Qt::TexturePattern && mode == Graphics::pmCopy
                                      ? QPainter::CompositionMode_SourceOver
                                      : RopMode(mode));
             fillSpans(p, spans, br);
         });
     }
 
-    bool penVisible() const { return c.pen_.Style() != psClear && c.pen_.Mode() != pmNop; }
+    bool penVisible() const { return c.pen_.Style() != Graphics::psClear && c.pen_.Mode() != Graphics::pmNop; }
     bool cosmetic() const { return c.pen_.Width() <= 1 || std::lround(c.pen_.Width() * sx()) <= 1; }
 
     // Fills single pixels, joining neighbours along a row or a column into one
@@ -581,18 +581,18 @@ struct CanvasEngine {
     {
         int w = std::max(1, static_cast<int>(std::lround(c.pen_.Width() * sx())));
         QPen qp(PenColorFor(c.pen_), w);
-        qp.setCapStyle(c.pen_.EndCap() == pecRound    ? Qt::RoundCap
-                       : c.pen_.EndCap() == pecSquare ? Qt::SquareCap
+        qp.setCapStyle(c.pen_.EndCap() == Graphics::pecRound    ? Qt::RoundCap
+                       : c.pen_.EndCap() == Graphics::pecSquare ? Qt::SquareCap
                                                       : Qt::FlatCap);
-        qp.setJoinStyle(c.pen_.JoinStyle() == pjsRound   ? Qt::RoundJoin
-                        : c.pen_.JoinStyle() == pjsBevel ? Qt::BevelJoin
+        qp.setJoinStyle(c.pen_.JoinStyle() == Graphics::pjsRound   ? Qt::RoundJoin
+                        : c.pen_.JoinStyle() == Graphics::pjsBevel ? Qt::BevelJoin
                                                          : Qt::MiterJoin);
         switch (c.pen_.Style()) {
-        case psDash: qp.setStyle(Qt::DashLine); break;
-        case psDot: qp.setStyle(Qt::DotLine); break;
-        case psDashDot: qp.setStyle(Qt::DashDotLine); break;
-        case psDashDotDot: qp.setStyle(Qt::DashDotDotLine); break;
-        case psUserStyle:
+        case Graphics::psDash: qp.setStyle(Qt::DashLine); break;
+        case Graphics::psDot: qp.setStyle(Qt::DotLine); break;
+        case Graphics::psDashDot: qp.setStyle(Qt::DashDotLine); break;
+        case Graphics::psDashDotDot: qp.setStyle(Qt::DashDotDotLine); break;
+        case Graphics::psUserStyle:
             if (!c.pen_.UserStyle().empty()) {
                 QList<qreal> d;
                 for (int v : c.pen_.UserStyle())
@@ -681,7 +681,7 @@ struct CanvasEngine {
         QRect r = devRect(x1, y1, x2, y2);
         if (!penVisible())
             r.adjust(0, 0, -1, -1);
-        else if (!cosmetic() && c.pen_.Style() == psInsideFrame) {
+        else if (!cosmetic() && c.pen_.Style() == Graphics::psInsideFrame) {
             int w = std::max(1, static_cast<int>(std::lround(c.pen_.Width() * sx())));
             int in = w / 2;
             r.adjust(in, in, -in, -in);
@@ -870,7 +870,7 @@ TCanvas::TCanvas() : state_(std::make_unique<State>())
 {
     brush_.OnChange = [this](TObject *) {
         // selecting a brush sets the background the way the class library does
-        if (brush_.Style() == bsSolid) {
+        if (brush_.Style() == Graphics::bsSolid) {
             bkColor_ = brush_.Color();
             bkMode_ = GDI::OPAQUE;
         } else
@@ -1474,7 +1474,7 @@ void TCanvas::TextRect(const TRect &r, int x, int y, const std::string &text)
     CanvasEngine e{*this};
     QPoint a = e.dev(r.Left, r.Top), b = e.dev(r.Right, r.Bottom);
     QRect qr(a, QSize(std::max(0, b.x() - a.x()), std::max(0, b.y() - a.y())));
-    bool opaque = brush_.Style() != bsClear;
+    bool opaque = brush_.Style() != Graphics::bsClear;
     e.text(e.dev(x, y), Utf8(text), qr, opaque, qr);
 }
 

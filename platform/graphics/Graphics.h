@@ -75,14 +75,6 @@ using Graphics::TFontStyle;
 using Graphics::TFontStyles;
 using Graphics::TFontPitch;
 using Graphics::TFontQuality;
-using enum Graphics::TPenStyle;
-using enum Graphics::TPenMode;
-using enum Graphics::TPenEndCap;
-using enum Graphics::TPenJoinStyle;
-using enum Graphics::TBrushStyle;
-using enum Graphics::TFontStyle;
-using enum Graphics::TFontPitch;
-using enum Graphics::TFontQuality;
 
 // Owned attribute objects report every change through OnChange.
 class TGraphicsObject : public TPersistent {
@@ -129,10 +121,10 @@ public:
 private:
     TColor color_ = clBlack;
     int width_ = 1;
-    TPenStyle style_ = psSolid;
-    TPenMode mode_ = pmCopy;
-    TPenEndCap endCap_ = pecRound;
-    TPenJoinStyle join_ = pjsRound;
+    TPenStyle style_ = Graphics::psSolid;
+    TPenMode mode_ = Graphics::pmCopy;
+    TPenEndCap endCap_ = Graphics::pecRound;
+    TPenJoinStyle join_ = Graphics::pjsRound;
     std::vector<int> user_;
 };
 
@@ -155,7 +147,7 @@ public:
 
 private:
     TColor color_ = clWhite;
-    TBrushStyle style_ = bsSolid;
+    TBrushStyle style_ = Graphics::bsSolid;
     TBitmap *bitmap_ = nullptr;
 };
 
@@ -207,8 +199,8 @@ private:
     TFontStyles style_;
     int orientation_ = 0;
     int charset_ = 1;
-    TFontPitch pitch_ = fpDefault;
-    TFontQuality quality_ = fqDefault;
+    TFontPitch pitch_ = Graphics::fpDefault;
+    TFontQuality quality_ = Graphics::fqDefault;
 };
 
 // Device-context constants with the platform's values.

@@ -17,10 +17,10 @@ public:
         std::string Text;
         TColor PenColor = clBlack;
         int PenWidth = 1;
-        TPenStyle PenStyle = psSolid;
-        TPenMode PenMode = pmCopy;
+        TPenStyle PenStyle = Graphics::psSolid;
+        TPenMode PenMode = Graphics::pmCopy;
         TColor BrushColor = clWhite;
-        TBrushStyle BrushStyle = bsSolid;
+        TBrushStyle BrushStyle = Graphics::bsSolid;
         std::string FontName;
         int FontSize = 0;
         TColor FontColor = clBlack;

@@ -10,4 +10,3 @@ enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 Q_ENUM_NS(TBevelCut)
 } // namespace ExtCtrls
 using ExtCtrls::TBevelCut;
-using enum ExtCtrls::TBevelCut;

@@ -20,13 +20,13 @@ void TBitBtn::SetKind(TBitBtnKind Value)
     static const Stock stock[] = {{"", 0},         {"OK", 1},      {"Cancel", 2}, {"&Help", 0},
                                   {"&Yes", 6},     {"&No", 7},     {"&Close", 0}, {"Abort", 3},
                                   {"&Retry", 4},   {"&Ignore", 5}, {"&All", 8}};
-    if (Value == bkCustom)
+    if (Value == Buttons::bkCustom)
         return;
     SetCaption(stock[Value].caption);
     SetModalResult(stock[Value].result);
-    if (Value == bkOK || Value == bkYes)
+    if (Value == Buttons::bkOK || Value == Buttons::bkYes)
         SetDefault(true);
-    if (Value == bkCancel || Value == bkNo)
+    if (Value == Buttons::bkCancel || Value == Buttons::bkNo)
         SetCancel(true);
 }
 
@@ -121,13 +121,13 @@ void TSpeedButton::Paint()
     }
     std::string t = StripAccelerator(Caption());
     if (!t.empty()) {
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         c.Font().Assign(Font());
         if (!Enabled())
             c.Font().SetColor(clGrayText);
         if (sunk)
             r = Rect(1, 1, Width() + 1, Height() + 1);
         c.DrawText(t, r, GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE | GDI::DT_NOPREFIX);
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
     }
 }

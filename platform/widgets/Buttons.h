@@ -11,7 +11,6 @@ enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbo
 Q_ENUM_NS(TBitBtnKind)
 } // namespace Buttons
 using Buttons::TBitBtnKind;
-using enum Buttons::TBitBtnKind;
 
 class TBitBtn : public TButton {
     Q_GADGET
@@ -28,7 +27,7 @@ public:
     void GlyphChanged();
 
 private:
-    TBitBtnKind kind_ = bkCustom;
+    TBitBtnKind kind_ = Buttons::bkCustom;
     std::unique_ptr<TBitmap> glyph_;
 };
 

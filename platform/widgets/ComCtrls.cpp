@@ -330,9 +330,9 @@ void TUpDown::Paint()
         c.Brush().SetColor(clBtnFace);
         c.FillRect(r);
         c.Pen().SetColor(clBtnShadow);
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         c.Rectangle(r);
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
         c.Brush().SetColor(Enabled() ? clBtnText : clGrayText);
         c.Pen().SetColor(Enabled() ? clBtnText : clGrayText);
         int cx = Width() / 2, cy = (r.Top + r.Bottom) / 2;

@@ -88,10 +88,10 @@ bool TFontDialog::Execute()
     f.Name = font_->Name();
     f.Size = font_->Size();
     f.Color = font_->Color();
-    f.Bold = font_->HasStyle(fsBold);
-    f.Italic = font_->HasStyle(fsItalic);
-    f.Underline = font_->HasStyle(fsUnderline);
-    f.StrikeOut = font_->HasStyle(fsStrikeOut);
+    f.Bold = font_->HasStyle(Graphics::fsBold);
+    f.Italic = font_->HasStyle(Graphics::fsItalic);
+    f.Underline = font_->HasStyle(Graphics::fsUnderline);
+    f.StrikeOut = font_->HasStyle(Graphics::fsStrikeOut);
     DoShow();
     const bool ok = Application().Dialogs().ChooseFont(Title, f);
     DoClose();
@@ -102,13 +102,13 @@ bool TFontDialog::Execute()
     font_->SetColor(f.Color);
     TFontStyles styles;
     if (f.Bold)
-        styles |= fsBold;
+        styles |= Graphics::fsBold;
     if (f.Italic)
-        styles |= fsItalic;
+        styles |= Graphics::fsItalic;
     if (f.Underline)
-        styles |= fsUnderline;
+        styles |= Graphics::fsUnderline;
     if (f.StrikeOut)
-        styles |= fsStrikeOut;
+        styles |= Graphics::fsStrikeOut;
     font_->SetStyle(styles);
     return true;
 }

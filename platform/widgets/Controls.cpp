@@ -98,10 +98,10 @@ QFont WidgetsImpl::ToQFont(const TFont &f)
     QFont q(fam);
     int h = f.Height();
     q.setPixelSize(std::max(1, h < 0 ? -h : (h > 0 ? h * 4 / 5 : 11)));
-    q.setBold(f.HasStyle(fsBold));
-    q.setItalic(f.HasStyle(fsItalic));
-    q.setUnderline(f.HasStyle(fsUnderline));
-    q.setStrikeOut(f.HasStyle(fsStrikeOut));
+    q.setBold(f.HasStyle(Graphics::fsBold));
+    q.setItalic(f.HasStyle(Graphics::fsItalic));
+    q.setUnderline(f.HasStyle(Graphics::fsUnderline));
+    q.setStrikeOut(f.HasStyle(Graphics::fsStrikeOut));
     return q;
 }
 
@@ -645,13 +645,13 @@ void TControl::SetAlign(TAlign Value)
     align_ = Value;
     // Aligned controls carry the anchors of their side.
     switch (Value) {
-    case alTop: anchors_ = {akLeft, akTop, akRight}; break;
-    case alBottom: anchors_ = {akLeft, akRight, akBottom}; break;
-    case alLeft: anchors_ = {akLeft, akTop, akBottom}; break;
-    case alRight: anchors_ = {akTop, akRight, akBottom}; break;
-    case alClient: anchors_ = {akLeft, akTop, akRight, akBottom}; break;
+    case Controls::alTop: anchors_ = {akLeft, akTop, akRight}; break;
+    case Controls::alBottom: anchors_ = {akLeft, akRight, akBottom}; break;
+    case Controls::alLeft: anchors_ = {akLeft, akTop, akBottom}; break;
+    case Controls::alRight: anchors_ = {akTop, akRight, akBottom}; break;
+    case Controls::alClient: anchors_ = {akLeft, akTop, akRight, akBottom}; break;
     default:
-        if (old != alNone && old != alCustom)
+        if (old != Controls::alNone && old != Controls::alCustom)
             anchors_ = {akLeft, akTop};
         break;
     }
@@ -1069,12 +1069,12 @@ void TControl::PaintHost(QPainter &P)
     // The background is the control's colour, or its parent's where the control is
     // a graphic control that shows through.
     TColor back = color_;
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(back);
     c.FillRect(Rect(0, 0, width_, height_));
     c.Font().Assign(*font_);
     c.Pen().SetColor(clBlack);
-    c.Pen().SetStyle(psSolid);
+    c.Pen().SetStyle(Graphics::psSolid);
     c.Pen().SetWidth(1);
     Paint();
     P.drawImage(0, 0, paintBuffer_->ImageData().image);
@@ -1458,10 +1458,10 @@ void TWinControl::AlignControls(TControl *AControl, TRect &Rect)
                 list.push_back(c);
         auto key = [a](const TControl *c) {
             switch (a) {
-            case alTop: return c->Top();
-            case alBottom: return -(c->Top() + c->Height());
-            case alLeft: return c->Left();
-            case alRight: return -(c->Left() + c->Width());
+            case Controls::alTop: return c->Top();
+            case Controls::alBottom: return -(c->Top() + c->Height());
+            case Controls::alLeft: return c->Left();
+            case Controls::alRight: return -(c->Left() + c->Width());
             default: return 0;
             }
         };
@@ -1475,26 +1475,26 @@ void TWinControl::AlignControls(TControl *AControl, TRect &Rect)
         for (TControl *c : list) {
             int w = c->Width(), h = c->Height();
             switch (a) {
-            case alTop:
+            case Controls::alTop:
                 c->AlignBounds(Rect.Left, Rect.Top, Rect.Width(), h);
                 Rect.Top += c->Height();
                 break;
-            case alBottom:
+            case Controls::alBottom:
                 c->AlignBounds(Rect.Left, Rect.Bottom - h, Rect.Width(), h);
                 Rect.Bottom -= c->Height();
                 break;
-            case alLeft:
+            case Controls::alLeft:
                 c->AlignBounds(Rect.Left, Rect.Top, w, Rect.Height());
                 Rect.Left += c->Width();
                 break;
-            case alRight:
+            case Controls::alRight:
                 c->AlignBounds(Rect.Right - w, Rect.Top, w, Rect.Height());
                 Rect.Right -= c->Width();
                 break;
-            case alClient:
+            case Controls::alClient:
                 c->AlignBounds(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
                 break;
-            case alCustom: {
+            case Controls::alCustom: {
                 int l = c->Left(), t = c->Top();
                 CustomAlignPosition(c, l, t, w, h, Rect);
                 c->AlignBounds(l, t, w, h);
@@ -1504,13 +1504,13 @@ void TWinControl::AlignControls(TControl *AControl, TRect &Rect)
             }
         }
     };
-    for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient, alCustom})
+    for (TAlign a : {Controls::alTop, Controls::alBottom, Controls::alLeft, Controls::alRight, Controls::alClient, Controls::alCustom})
         placeList(a);
 
     // Unaligned controls follow their anchors as the client area changes size.
     const int pw = full.Width(), ph = full.Height();
     for (TControl *c : std::vector<TControl *>(controls_)) {
-        if (c->Align() != alNone || !c->anchorsKnown_ || c == AControl)
+        if (c->Align() != Controls::alNone || !c->anchorsKnown_ || c == AControl)
             continue;
         const TRect &o = c->anchorRect_;
         const TSize &op = c->anchorParent_;
@@ -1542,7 +1542,7 @@ bool TWinControl::CanAutoSize(int &NewWidth, int &NewHeight)
     int right = 0, bottom = 0;
     bool any = false;
     for (TControl *c : controls_) {
-        if (!c->Visible() || c->Align() != alNone)
+        if (!c->Visible() || c->Align() != Controls::alNone)
             continue;
         any = true;
         right = std::max(right, c->Left() + c->Width() - r.Left);

@@ -45,9 +45,6 @@ Q_ENUM_NS(TTextLayout)
 using Controls::TAlign;
 using Controls::TAlignment;
 using Controls::TTextLayout;
-using enum Controls::TAlign;
-using enum Controls::TAlignment;
-using enum Controls::TTextLayout;
 
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind>;
@@ -386,7 +383,7 @@ private:
 
     TWinControl *parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    TAlign align_ = alNone;
+    TAlign align_ = Controls::alNone;
     TAnchors anchors_{akLeft, akTop};
     TSizeConstraints constraints_;
     bool autoSize_ = false;

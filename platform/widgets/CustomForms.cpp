@@ -55,15 +55,15 @@ void TCustomForm::ApplyWindowFlags()
     bool shown = host_->isVisible();
     Qt::WindowFlags f = Qt::Window;
     switch (borderStyle_) {
-    case bsNone: f |= Qt::FramelessWindowHint; break;
-    case bsDialog: f |= Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
-    case bsToolWindow:
-    case bsSizeToolWin: f |= Qt::Tool; break;
+    case Forms::bsNone: f |= Qt::FramelessWindowHint; break;
+    case Forms::bsDialog: f |= Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
+    case Forms::bsToolWindow:
+    case Forms::bsSizeToolWin: f |= Qt::Tool; break;
     default: break;
     }
     host_->setWindowFlags(f);
     // Fixed borders keep the size; sizeable ones take the constraints.
-    if (borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin) {
+    if (borderStyle_ == Forms::bsSizeable || borderStyle_ == Forms::bsSizeToolWin) {
         host_->setMinimumSize(std::max(0, Constraints().MinWidth), std::max(0, Constraints().MinHeight));
         host_->setMaximumSize(Constraints().MaxWidth > 0 ? Constraints().MaxWidth : QWIDGETSIZE_MAX,
                               Constraints().MaxHeight > 0 ? Constraints().MaxHeight : QWIDGETSIZE_MAX);
@@ -85,10 +85,10 @@ TRect TCustomForm::ScreenRect()
 void TCustomForm::PlaceOnShow()
 {
     switch (position_) {
-    case poScreenCenter:
-    case poDesktopCenter:
-    case poMainFormCenter:
-    case poOwnerFormCenter: {
+    case Forms::poScreenCenter:
+    case Forms::poDesktopCenter:
+    case Forms::poMainFormCenter:
+    case Forms::poOwnerFormCenter: {
         TRect s = ScreenRect();
         SetBounds(s.Left + (s.Width() - Width()) / 2, s.Top + (s.Height() - Height()) / 2, Width(), Height());
         break;
@@ -193,12 +193,12 @@ bool TCustomForm::CloseModal()
 {
     if (!CloseQuery())
         return false;
-    TCloseAction action = caHide;
+    TCloseAction action = Forms::caHide;
     DoClose(action);
-    if (action == caNone)
+    if (action == Forms::caNone)
         return false;
     Hide();
-    if (action == caFree)
+    if (action == Forms::caFree)
         Release();
     return true;
 }
@@ -233,16 +233,16 @@ void TCustomForm::Close()
     if (closing_ || !CloseQuery())
         return;
     closing_ = true;
-    TCloseAction action = caHide;
+    TCloseAction action = Forms::caHide;
     DoClose(action);
     closing_ = false;
-    if (action == caNone)
+    if (action == Forms::caNone)
         return;
     EndApplicationIfMain();
     switch (action) {
-    case caHide: Hide(); break;
-    case caMinimize: host_->showMinimized(); break;
-    case caFree:
+    case Forms::caHide: Hide(); break;
+    case Forms::caMinimize: host_->showMinimized(); break;
+    case Forms::caFree:
         Hide();
         Release();
         break;

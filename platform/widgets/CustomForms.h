@@ -21,9 +21,6 @@ Q_ENUM_NS(TCloseAction)
 using Forms::TFormBorderStyle;
 using Forms::TPosition;
 using Forms::TCloseAction;
-using enum Forms::TFormBorderStyle;
-using enum Forms::TPosition;
-using enum Forms::TCloseAction;
 
 using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 using TCloseQueryEvent = std::function<void(TObject *Sender, bool &CanClose)>;
@@ -98,8 +95,8 @@ private:
     void EndApplicationIfMain();
     void PlaceOnShow();
     bool CloseModal();
-    TFormBorderStyle borderStyle_ = bsSizeable;
-    TPosition position_ = poDesigned;
+    TFormBorderStyle borderStyle_ = Forms::bsSizeable;
+    TPosition position_ = Forms::poDesigned;
     bool keyPreview_ = false;
     TModalResult modalResult_ = mrNone;
     bool inModal_ = false;

@@ -54,9 +54,9 @@ void TPanel::SetAlignment(TAlignment Value)
 void TPanel::AdjustClientRect(TRect &Rect) const
 {
     int inset = borderWidth_;
-    if (bevelOuter_ != bvNone)
+    if (bevelOuter_ != ExtCtrls::bvNone)
         inset += bevelWidth_;
-    if (bevelInner_ != bvNone)
+    if (bevelInner_ != ExtCtrls::bvNone)
         inset += bevelWidth_;
     Rect = ::Rect(Rect.Left + inset, Rect.Top + inset, Rect.Right - inset, Rect.Bottom - inset);
 }
@@ -64,11 +64,11 @@ void TPanel::AdjustClientRect(TRect &Rect) const
 namespace {
 void Bevel(TCanvas &c, TRect &r, TBevelCut cut, int width)
 {
-    if (cut == bvNone)
+    if (cut == ExtCtrls::bvNone)
         return;
-    TColor tl = cut == bvLowered ? clBtnShadow : clBtnHighlight;
-    TColor br = cut == bvLowered ? clBtnHighlight : clBtnShadow;
-    if (cut == bvSpace)
+    TColor tl = cut == ExtCtrls::bvLowered ? clBtnShadow : clBtnHighlight;
+    TColor br = cut == ExtCtrls::bvLowered ? clBtnHighlight : clBtnShadow;
+    if (cut == ExtCtrls::bvSpace)
         tl = br = clBtnFace;
     for (int i = 0; i < width; ++i) {
         c.Pen().SetColor(tl);
@@ -94,14 +94,14 @@ void TPanel::Paint()
     c.FillRect(r);
     std::string t = StripAccelerator(Caption());
     if (!t.empty()) {
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         c.Font().Assign(Font());
         if (!Enabled())
             c.Font().SetColor(clGrayText);
         unsigned f = GDI::DT_VCENTER | GDI::DT_SINGLELINE | GDI::DT_EXPANDTABS | GDI::DT_NOPREFIX |
-                     (alignment_ == taCenter ? GDI::DT_CENTER : alignment_ == taRightJustify ? GDI::DT_RIGHT : 0);
+                     (alignment_ == Controls::taCenter ? GDI::DT_CENTER : alignment_ == Controls::taRightJustify ? GDI::DT_RIGHT : 0);
         c.DrawText(t, r, f);
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
     }
     TCustomControl::Paint();
 }

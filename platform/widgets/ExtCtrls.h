@@ -34,9 +34,9 @@ protected:
     void Paint() override;
 
 private:
-    TBevelCut bevelOuter_ = bvRaised;
-    TBevelCut bevelInner_ = bvNone;
+    TBevelCut bevelOuter_ = ExtCtrls::bvRaised;
+    TBevelCut bevelInner_ = ExtCtrls::bvNone;
     int bevelWidth_ = 1;
     int borderWidth_ = 0;
-    TAlignment alignment_ = taCenter;
+    TAlignment alignment_ = Controls::taCenter;
 };

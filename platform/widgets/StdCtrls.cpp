@@ -85,8 +85,8 @@ void TCustomEdit::SetPasswordChar(char Value)
 void TCustomEdit::SetAlignment(TAlignment Value)
 {
     alignment_ = Value;
-    EDIT->setAlignment(Value == taRightJustify ? Qt::AlignRight | Qt::AlignVCenter
-                       : Value == taCenter     ? Qt::AlignHCenter | Qt::AlignVCenter
+    EDIT->setAlignment(Value == Controls::taRightJustify ? Qt::AlignRight | Qt::AlignVCenter
+                       : Value == Controls::taCenter     ? Qt::AlignHCenter | Qt::AlignVCenter
                                                : Qt::AlignLeft | Qt::AlignVCenter);
 }
 
@@ -204,7 +204,7 @@ TMemo::TMemo(TComponent *AOwner) : TWinControl(AOwner, new QPlainTextEdit), line
     SetColor(clWindow);
     SetBounds(0, 0, 185, 89);
     MEMO->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    SetScrollBars(ssNone);
+    SetScrollBars(StdCtrls::ssNone);
     QObject::connect(MEMO, &QPlainTextEdit::textChanged, host_, [this] { Change(); });
     RecordDefaults();
 }
@@ -262,7 +262,7 @@ void TMemo::SetWordWrap(bool Value)
 void TMemo::SetScrollBars(TScrollStyle Value)
 {
     scrollBars_ = Value;
-    bool h = Value == ssHorizontal || Value == ssBoth, v = Value == ssVertical || Value == ssBoth;
+    bool h = Value == StdCtrls::ssHorizontal || Value == StdCtrls::ssBoth, v = Value == StdCtrls::ssVertical || Value == StdCtrls::ssBoth;
     MEMO->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     MEMO->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
@@ -320,7 +320,7 @@ TComboBox::TComboBox(TComponent *AOwner)
         Select();
         Change();
     });
-    SetStyle(csDropDown);
+    SetStyle(StdCtrls::csDropDown);
     RecordDefaults();
 }
 
@@ -329,7 +329,7 @@ TComboBox::~TComboBox() { items_->OnChange = nullptr; }
 void TComboBox::SetStyle(TComboBoxStyle Value)
 {
     style_ = Value;
-    bool editable = Value != csDropDownList;
+    bool editable = Value != StdCtrls::csDropDownList;
     if (COMBO->isEditable() != editable) {
         int idx = COMBO->currentIndex();
         COMBO->setEditable(editable);
@@ -357,7 +357,7 @@ void TComboBox::Refill()
     else {
         COMBO->setCurrentIndex(-1);
         if (COMBO->isEditable())
-            COMBO->setEditText(style_ == csDropDownList ? QString() : text);
+            COMBO->setEditText(style_ == StdCtrls::csDropDownList ? QString() : text);
     }
     filling_ = false;
 }
@@ -553,17 +553,17 @@ TCheckBox::TCheckBox(TComponent *AOwner) : TWinControl(AOwner, new QCheckBox)
 TCheckBoxState TCheckBox::State() const
 {
     switch (CHECK->checkState()) {
-    case Qt::Checked: return cbChecked;
-    case Qt::PartiallyChecked: return cbGrayed;
-    default: return cbUnchecked;
+    case Qt::Checked: return StdCtrls::cbChecked;
+    case Qt::PartiallyChecked: return StdCtrls::cbGrayed;
+    default: return StdCtrls::cbUnchecked;
     }
 }
 
 void TCheckBox::SetState(TCheckBoxState Value)
 {
-    if (Value == cbGrayed)
+    if (Value == StdCtrls::cbGrayed)
         CHECK->setTristate(true);
-    CHECK->setCheckState(Value == cbChecked ? Qt::Checked : Value == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+    CHECK->setCheckState(Value == StdCtrls::cbChecked ? Qt::Checked : Value == StdCtrls::cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
 void TCheckBox::SetAllowGrayed(bool Value)
@@ -585,7 +585,7 @@ bool TCheckBox::CMDialogChar(char Key)
     SetFocus();
     // The accelerator toggles as a click does.
     if (allowGrayed_)
-        SetState(State() == cbUnchecked ? cbChecked : State() == cbChecked ? cbGrayed : cbUnchecked);
+        SetState(State() == StdCtrls::cbUnchecked ? StdCtrls::cbChecked : State() == StdCtrls::cbChecked ? StdCtrls::cbGrayed : StdCtrls::cbUnchecked);
     else
         SetChecked(!Checked());
     return true;
@@ -787,9 +787,9 @@ unsigned TLabel::TextFlags() const
     unsigned f = GDI::DT_EXPANDTABS | GDI::DT_NOPREFIX;
     if (wordWrap_)
         f |= GDI::DT_WORDBREAK;
-    if (alignment_ == taCenter)
+    if (alignment_ == Controls::taCenter)
         f |= GDI::DT_CENTER;
-    else if (alignment_ == taRightJustify)
+    else if (alignment_ == Controls::taRightJustify)
         f |= GDI::DT_RIGHT;
     return f;
 }
@@ -817,18 +817,18 @@ void TLabel::Paint()
         c.Brush().SetColor(Color());
         c.FillRect(r);
     }
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     c.Font().Assign(Font());
     if (!Enabled())
         c.Font().SetColor(clGrayText);
     std::string t = ShownText();
-    if (layout_ != tlTop) {
+    if (layout_ != Controls::tlTop) {
         TRect m = Rect(0, 0, Width(), 0);
         int h = c.DrawText(t.empty() ? " " : t, m, TextFlags() | GDI::DT_CALCRECT);
-        r.Top = layout_ == tlCenter ? (Height() - h) / 2 : Height() - h;
+        r.Top = layout_ == Controls::tlCenter ? (Height() - h) / 2 : Height() - h;
     }
     c.DrawText(t, r, TextFlags());
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
 }
 
 bool TLabel::CMDialogChar(char Key)
@@ -869,24 +869,24 @@ void TGroupBox::Paint()
     TCanvas &c = Canvas();
     int h = CaptionHeight();
     TRect r = Rect(0, h / 2 - 1, Width(), Height());
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     c.Pen().SetColor(clBtnHighlight);
     c.Rectangle(r.Left + 1, r.Top + 1, r.Right, r.Bottom);
     c.Pen().SetColor(clBtnShadow);
     c.Rectangle(r.Left, r.Top, r.Right - 1, r.Bottom - 1);
     std::string t = StripAccelerator(Caption());
     if (!t.empty()) {
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
         c.Brush().SetColor(Color());
         c.Font().Assign(Font());
         if (!Enabled())
             c.Font().SetColor(clGrayText);
         TRect tr = Rect(8, 0, 8 + c.TextWidth(t) + 2, h);
         c.FillRect(tr);
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         c.TextOut(9, 0, t);
     }
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     TCustomControl::Paint();
 }
 
@@ -908,7 +908,7 @@ void TScrollBar::SetKind(TScrollBarKind Value)
     if (kind_ == Value)
         return;
     kind_ = Value;
-    SCROLL->setOrientation(Value == sbHorizontal ? Qt::Horizontal : Qt::Vertical);
+    SCROLL->setOrientation(Value == StdCtrls::sbHorizontal ? Qt::Horizontal : Qt::Vertical);
     SetBounds(Left(), Top(), Height(), Width());
 }
 

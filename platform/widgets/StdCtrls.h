@@ -23,10 +23,6 @@ using StdCtrls::TScrollStyle;
 using StdCtrls::TComboBoxStyle;
 using StdCtrls::TCheckBoxState;
 using StdCtrls::TScrollBarKind;
-using enum StdCtrls::TScrollStyle;
-using enum StdCtrls::TComboBoxStyle;
-using enum StdCtrls::TCheckBoxState;
-using enum StdCtrls::TScrollBarKind;
 
 // ---------------------------------------------------------------- edits
 
@@ -87,7 +83,7 @@ private:
     bool readOnly_ = false;
     int maxLength_ = 0;
     char passwordChar_ = 0;
-    TAlignment alignment_ = taLeftJustify;
+    TAlignment alignment_ = Controls::taLeftJustify;
     int leftMargin_ = 0, rightMargin_ = 0;
 };
 
@@ -146,7 +142,7 @@ protected:
 private:
     bool readOnly_ = false;
     bool wordWrap_ = true;
-    TScrollStyle scrollBars_ = ssNone;
+    TScrollStyle scrollBars_ = StdCtrls::ssNone;
     class TMemoStrings;
     std::unique_ptr<TMemoStrings> lines_;
 };
@@ -203,10 +199,10 @@ public:
     // Called as the list opens and after it closed; the defaults fire the events.
     virtual void DropDown();
     virtual void CloseUp();
-    bool WantsChars() const override { return style_ != csDropDownList; }
+    bool WantsChars() const override { return style_ != StdCtrls::csDropDownList; }
 
 protected:
-    bool PublishesText() const override { return style_ != csDropDownList; }
+    bool PublishesText() const override { return style_ != StdCtrls::csDropDownList; }
     std::string GetText() const override;
     void SetTextBuf(const std::string &Value) override;
     void ApplyColorToHost() override;
@@ -215,7 +211,7 @@ protected:
 
 private:
     void Refill();
-    TComboBoxStyle style_ = csDropDown;
+    TComboBoxStyle style_ = StdCtrls::csDropDown;
     std::unique_ptr<TStringList> items_;
     std::unique_ptr<TStringList> values_;
     int dropDownCount_ = 8;
@@ -276,9 +272,9 @@ class TCheckBox : public TWinControl {
     Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
 public:
     explicit TCheckBox(TComponent *AOwner);
-    bool Checked() const { return State() == cbChecked; }
+    bool Checked() const { return State() == StdCtrls::cbChecked; }
     // Writing the state fires OnClick, as a click by the user does.
-    void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+    void SetChecked(bool Value) { SetState(Value ? StdCtrls::cbChecked : StdCtrls::cbUnchecked); }
     TCheckBoxState State() const;
     void SetState(TCheckBoxState Value);
     bool AllowGrayed() const { return allowGrayed_; }
@@ -383,8 +379,8 @@ protected:
     std::string ShownText() const;
 
 private:
-    TAlignment alignment_ = taLeftJustify;
-    TTextLayout layout_ = tlTop;
+    TAlignment alignment_ = Controls::taLeftJustify;
+    TTextLayout layout_ = Controls::tlTop;
     bool wordWrap_ = false;
     bool showAccelChar_ = true;
     bool transparent_ = false;
@@ -440,5 +436,5 @@ protected:
     virtual void Change();
 
 private:
-    TScrollBarKind kind_ = sbHorizontal;
+    TScrollBarKind kind_ = StdCtrls::sbHorizontal;
 };

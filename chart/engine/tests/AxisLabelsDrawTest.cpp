@@ -25,8 +25,8 @@ void DrawOn(TCustomAxisPanel &chart, TRecordingCanvas &canvas)
 {
     chart.SetBufferedDisplay(false);
     chart.Canvas().AttachCanvas(&canvas);
-    chart.SetBevelOuter(bvNone);
-    chart.SetMarginUnits(muPixels);
+    chart.SetBevelOuter(ExtCtrls::bvNone);
+    chart.SetMarginUnits(TeeProcs::muPixels);
     for (int i = 0; i < 4; ++i)
         chart.SetMarginValue(i, 0);
     chart.SetBounds(0, 0, 400, 300);
@@ -334,7 +334,7 @@ TEST(AxisPartsDrawing, RectangleLineModeFillsABarInThePenColour)
     TChartAxis *left = chart.LeftAxis();
     left->Axis.SetColor(clRed);
     left->Axis.SetWidth(4);
-    left->Axis.SetLineMode(lmRectangle);
+    left->Axis.SetLineMode(TeEngine::lmRectangle);
     DrawOn(chart, canvas);
     bool bar = false;
     for (const auto &r : canvas.Records())

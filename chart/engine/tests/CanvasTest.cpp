@@ -31,7 +31,7 @@ TColor PixelAt(TBitmap &b, int x, int y)
 
 void Fill(TBitmap &b, TColor c)
 {
-    b.Canvas().Brush().SetStyle(bsSolid);
+    b.Canvas().Brush().SetStyle(Graphics::bsSolid);
     b.Canvas().Brush().SetColor(c);
     b.Canvas().FillRect(TRect(0, 0, b.Width(), b.Height()));
 }
@@ -104,7 +104,7 @@ TEST(Attributes, SettersSignalOnlyOnRealChange)
     EXPECT_EQ(calls, 0);
     pen.SetVisible(false);
     pen.SetSmallDots(true);
-    pen.SetEndStyle(esFlat);
+    pen.SetEndStyle(TeCanvas::esFlat);
     EXPECT_EQ(calls, 3);
 
     calls = 0;
@@ -130,7 +130,7 @@ TEST(Attributes, StoredRulesFollowInstanceDefaults)
     EXPECT_FALSE(TypInfo::IsStoredProp(&white, "Color"));
 
     TDottedGrayPen dotted;
-    EXPECT_EQ(dotted.Style(), psDot);
+    EXPECT_EQ(dotted.Style(), Graphics::psDot);
     EXPECT_FALSE(TypInfo::IsStoredProp(&dotted, "Style"));
 
     TTeeShadow shadow;
@@ -393,7 +393,7 @@ TEST(Pixels, GradientOnePixelHighDrawsNothing)
     TTeeCanvas3D canvas;
     canvas.SetBufferedDisplay(false);
     canvas.AttachCanvas(&bmp.Canvas());
-    canvas.GradientFill(TRect(0, 1, 10, 2), clBlack, clWhite, gdTopBottom);
+    canvas.GradientFill(TRect(0, 1, 10, 2), clBlack, clWhite, TeCanvas::gdTopBottom);
     EXPECT_EQ(PixelAt(bmp, 3, 1), clRed);
 }
 
@@ -422,10 +422,10 @@ TEST(Pixels, GradientWithMiddleColourInEveryStraightDirection)
         TPoint first, last; // pixels at the two outer edges
     };
     const Case cases[] = {
-        {gdTopBottom, {50, 0}, {50, 99}},
-        {gdBottomTop, {50, 99}, {50, 0}},
-        {gdLeftRight, {0, 50}, {99, 50}},
-        {gdRightLeft, {99, 50}, {0, 50}},
+        {TeCanvas::gdTopBottom, {50, 0}, {50, 99}},
+        {TeCanvas::gdBottomTop, {50, 99}, {50, 0}},
+        {TeCanvas::gdLeftRight, {0, 50}, {99, 50}},
+        {TeCanvas::gdRightLeft, {99, 50}, {0, 50}},
     };
     for (const auto &c : cases) {
         TBitmap bmp(100, 100);
@@ -481,7 +481,7 @@ TEST(Pixels, TransparentRectangleThroughBeginAndEndBlend)
     canvas.DrawBounds = TRect(0, 0, 10, 10);
     TTeeBlend *blend = canvas.BeginBlend(TRect(0, 0, 10, 10), 40);
     canvas.Brush().SetColor(clBlack);
-    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetStyle(Graphics::bsSolid);
     canvas.FillRect(TRect(0, 0, 10, 10));
     canvas.EndBlend(blend);
     // 60 % black over white

@@ -61,7 +61,7 @@ TEST(ChartTitles, TitleAndSubTitleStackDownFootsStackUp)
             EXPECT_EQ(rec.FontColor, clBlue);
         else if (rec.Op == "TextOut" && rec.Text == "F1") {
             EXPECT_EQ(rec.FontColor, clRed);
-            EXPECT_TRUE(rec.FontStyle.testFlag(fsItalic));
+            EXPECT_TRUE(rec.FontStyle.testFlag(Graphics::fsItalic));
         }
 }
 
@@ -88,7 +88,7 @@ TEST(ChartTitles, BevelWidthIsTheFrameWidth)
     chart.Legend()->SetVisible(false);
     chart.SetAxisVisible(false);
     chart.Title()->SetTextLine("T");
-    chart.Title()->SetBevel(bvRaised);
+    chart.Title()->SetBevel(ExtCtrls::bvRaised);
     chart.Title()->SetBevelWidth(2);
     chart.Title()->Pen()->SetWidth(5);
     DrawOn(chart, canvas);
@@ -134,7 +134,7 @@ TEST(ChartWalls, TwoDBackWallDrawsOnlyItsFrameAndEndPositionHalves)
         for (const auto &rec : canvas.Records())
             if (rec.Op == "Rectangle" && rec.PenColor == clMaroon) {
                 walls.push_back(rec.Call());
-                EXPECT_EQ(rec.BrushStyle, bsClear);
+                EXPECT_EQ(rec.BrushStyle, Graphics::bsClear);
             }
         const int bottom = end == 100 ? r.Bottom + 1 : r.Bottom - (r.Bottom - r.Top) / 2;
         char expected[80];

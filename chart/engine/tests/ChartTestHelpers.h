@@ -14,8 +14,8 @@ namespace charttest {
 
 inline void Prepare(TCustomAxisPanel &chart, int width, int height)
 {
-    chart.SetBevelOuter(bvNone);
-    chart.SetMarginUnits(muPixels);
+    chart.SetBevelOuter(ExtCtrls::bvNone);
+    chart.SetMarginUnits(TeeProcs::muPixels);
     for (int i = 0; i < 4; ++i)
         chart.SetMarginValue(i, 0);
     chart.SetView3D(false);

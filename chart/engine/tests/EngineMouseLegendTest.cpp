@@ -14,7 +14,7 @@ class LeftHalfSeries : public TChartSeries {
 public:
     using TChartSeries::TChartSeries;
     int PointIndexAt(int X, int) override { return X < 50 ? 0 : -1; }
-    TBrushStyle adjusted = bsSolid;
+    TBrushStyle adjusted = Graphics::bsSolid;
     TColor adjustedBack = clDefault;
     void AdjustLegendSymbol(int, TColor &Back, TBrushStyle &Style) override
     {
@@ -120,11 +120,11 @@ TEST(SeriesLegendSymbol, NothingForANullPointOrAWholeSeriesColouredByPoint)
 TEST(SeriesLegendSymbol, AdjustedStyleLastsForTheSymbolOnly)
 {
     LegendChart l;
-    l.s->adjusted = bsCross;
+    l.s->adjusted = Graphics::bsCross;
     l.s->DrawLegendSymbol(-1, TRect(0, 0, 10, 10));
     ASSERT_EQ(l.canvas.Records().size(), 1u);
-    EXPECT_EQ(l.canvas.Records()[0].BrushStyle, bsCross);
-    EXPECT_EQ(l.s->Brush.Style(), bsSolid);
+    EXPECT_EQ(l.canvas.Records()[0].BrushStyle, Graphics::bsCross);
+    EXPECT_EQ(l.s->Brush.Style(), Graphics::bsSolid);
     EXPECT_TRUE(l.chart.AutoRepaint);
 }
 

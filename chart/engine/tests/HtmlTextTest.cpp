@@ -88,8 +88,8 @@ TEST_F(HtmlCanvas, StylesAndColoursOfEachPiece)
     TeeHtml::DrawHtmlText(canvas, 5, 7, "<b><i>x</i>y</b><font color=#FF0000 name=\"COURIER NEW\">z</font>w");
     const auto t = Texts();
     ASSERT_EQ(t.size(), 4u);
-    EXPECT_EQ(t[0].FontStyle, TFontStyles(fsBold) | fsItalic);
-    EXPECT_EQ(t[1].FontStyle, TFontStyles(fsBold));
+    EXPECT_EQ(t[0].FontStyle, TFontStyles(Graphics::fsBold) | Graphics::fsItalic);
+    EXPECT_EQ(t[1].FontStyle, TFontStyles(Graphics::fsBold));
     EXPECT_EQ(t[2].FontColor, clRed);
     EXPECT_EQ(t[2].FontName, "COURIER NEW");
     EXPECT_EQ(t[3].FontColor, clBlack);
@@ -104,7 +104,7 @@ TEST_F(HtmlCanvas, EmptyCloseRestoresFontAfterFontTagAndRemovesBoldAfterBoldTag)
     ASSERT_EQ(t.size(), 4u);
     EXPECT_EQ(t[0].FontSize, 12);
     EXPECT_EQ(t[1].FontSize, 8);
-    EXPECT_EQ(t[2].FontStyle, TFontStyles(fsBold));
+    EXPECT_EQ(t[2].FontStyle, TFontStyles(Graphics::fsBold));
     EXPECT_EQ(t[3].FontStyle, TFontStyles());
 }
 
@@ -115,7 +115,7 @@ TEST_F(HtmlCanvas, SavedFontKeepsBothStyles)
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0].FontSize, 10);
     EXPECT_EQ(t[1].FontSize, 8);
-    EXPECT_EQ(t[1].FontStyle, TFontStyles(fsBold) | fsItalic);
+    EXPECT_EQ(t[1].FontStyle, TFontStyles(Graphics::fsBold) | Graphics::fsItalic);
 }
 
 TEST_F(HtmlCanvas, OpenTagsStayWithTheirOwnText)
@@ -224,8 +224,8 @@ TEST(HtmlColours, NamesHexAndIdentifiers)
 
 TEST_F(HtmlCanvas, CanvasDrawsHtmlTextOnlyInHtmlFormat)
 {
-    canvas.TextOutHtml(0, 0, "<b>x", ttfNormal);
-    canvas.TextOutHtml(0, 20, "<b>x", ttfHtml);
+    canvas.TextOutHtml(0, 0, "<b>x", TeCanvas::ttfNormal);
+    canvas.TextOutHtml(0, 20, "<b>x", TeCanvas::ttfHtml);
     EXPECT_EQ(TextCalls(), (Calls{"TextOut(0,0,'<b>x')", "TextOut(0,20,'x')"}));
 }
 

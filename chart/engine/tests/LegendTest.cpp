@@ -232,7 +232,7 @@ TEST(Legend, TitleTakesItsLinesAndAnEmptyTitleNothing)
     EXPECT_EQ(t.chart.Legend()->ItemsTop(), t.chart.Legend()->ShapeBounds.Top + 13 + 2);
     bool drawn = false;
     for (const auto &r : t.canvas.Records())
-        drawn = drawn || (r.Op == "TextOut" && r.Text == "Curves" && r.FontStyle.testFlag(fsBold));
+        drawn = drawn || (r.Op == "TextOut" && r.Text == "Curves" && r.FontStyle.testFlag(Graphics::fsBold));
     EXPECT_TRUE(drawn);
 }
 

@@ -24,9 +24,9 @@ public:
         order.push_back("panel");
         PaintPanel(r);
         order.push_back("contents");
-        Canvas().Brush().SetStyle(bsSolid);
+        Canvas().Brush().SetStyle(Graphics::bsSolid);
         Canvas().Brush().SetColor(clRed);
-        Canvas().Pen().SetStyle(psClear);
+        Canvas().Pen().SetStyle(Graphics::psClear);
         Canvas().FillRect(ChartRect);
     }
 };
@@ -39,11 +39,11 @@ TEST(PanelChartRect, MarginsBorderBevelAndShadow)
         TRect expected;
     } cases[] = {
         {"percent margins", [](TCustomTeePanel &) {}, TRect(12, 10, 388, 240)},
-        {"pixel margins", [](TCustomTeePanel &p) { p.SetMarginUnits(TeeEnums2::muPixels); }, TRect(3, 4, 397, 246)},
+        {"pixel margins", [](TCustomTeePanel &p) { p.SetMarginUnits(TeeProcs::muPixels); }, TRect(3, 4, 397, 246)},
         {"bevels and border",
          [](TCustomTeePanel &p) {
-             p.SetBevelOuter(bvRaised);
-             p.SetBevelInner(bvLowered);
+             p.SetBevelOuter(ExtCtrls::bvRaised);
+             p.SetBevelInner(ExtCtrls::bvLowered);
              p.SetBevelWidth(2);
              p.Border()->SetVisible(true);
              p.Border()->SetWidth(3);
@@ -55,7 +55,7 @@ TEST(PanelChartRect, MarginsBorderBevelAndShadow)
     };
     for (const auto &c : cases) {
         TCustomTeePanel panel(nullptr);
-        panel.SetBevelOuter(bvNone);
+        panel.SetBevelOuter(ExtCtrls::bvNone);
         c.setup(panel);
         panel.ChartBounds = TRect(0, 0, 400, 250);
         panel.CalcChartRect();
@@ -84,7 +84,7 @@ TEST(PanelDrawing, FrameBeforeContentsThenBevels)
     TTestPanel panel;
     panel.SetBounds(0, 0, 100, 80);
     panel.SetColor(clWhite);
-    panel.SetBevelOuter(bvRaised);
+    panel.SetBevelOuter(ExtCtrls::bvRaised);
     panel.SetBevelWidth(1);
     TRecordingCanvas rec;
     panel.DrawUnbuffered(&rec, TRect(0, 0, 100, 80));
@@ -106,7 +106,7 @@ TEST(PanelControl, PaintsOnTheControlAndRepaintsFromItsBuffer)
     TTestPanel panel;
     panel.SetBounds(0, 0, 40, 30);
     panel.SetColor(clBlue);
-    panel.SetBevelOuter(bvNone);
+    panel.SetBevelOuter(ExtCtrls::bvNone);
     QImage first = panel.RenderImage();
     ASSERT_EQ(first.width(), 40);
     EXPECT_EQ(first.pixel(0, 0) & 0xFFFFFF, 0x0000FFu);   // panel colour
@@ -193,7 +193,7 @@ TEST(PanelExport, SaveBitmapFileParsesBackToTheRenderedPixels)
     TTestPanel panel;
     panel.SetBounds(0, 0, 40, 30);
     panel.SetColor(clNone);
-    panel.SetBevelOuter(bvNone);
+    panel.SetBevelOuter(ExtCtrls::bvNone);
     std::string file = ::testing::TempDir() + "velmora_panel.bmp";
     panel.SaveBitmapFile(file);
     std::ifstream in(file, std::ios::binary);
@@ -220,8 +220,8 @@ TEST(PanelExport, CopyBitmapGoesToTheClipboardService)
     TTestPanel panel;
     panel.SetBounds(0, 0, 20, 12);
     panel.SetColor(clBlue);
-    panel.SetBevelOuter(bvNone);
-    panel.SetMarginUnits(TeeEnums2::muPixels);
+    panel.SetBevelOuter(ExtCtrls::bvNone);
+    panel.SetMarginUnits(TeeProcs::muPixels);
     for (int i = 0; i < 4; ++i)
         panel.SetMarginValue(i, 5);
     panel.CopyBitmapToClipboard();
@@ -318,12 +318,12 @@ TEST(Shapes, TransparentShapeDrawsNothingAndClearBrushHasNoShadow)
 
     shape.SetTransparent(false);
     shape.Shadow()->SetSmooth(false);
-    shape.Brush()->SetStyle(bsClear);
+    shape.Brush()->SetStyle(Graphics::bsClear);
     shape.PaintRotated(TRect(10, 10, 50, 30), 0, 0);
     EXPECT_EQ(rec.Calls(), (std::vector<std::string>{"Rectangle(10,10,50,30)"}));
 
     rec.Clear();
-    shape.Brush()->SetStyle(bsSolid);
+    shape.Brush()->SetStyle(Graphics::bsSolid);
     shape.PaintRotated(TRect(10, 10, 50, 30), 0, 0);
     // the class default shadow (black, 3) first, then the white shape
     EXPECT_EQ(rec.Calls(), (std::vector<std::string>{"Rectangle(13,30,53,34)", "Rectangle(50,13,54,34)",
@@ -339,8 +339,8 @@ TEST(Shapes, RotatedShapeOutlinesThePolygonWithoutBevel)
     panel.Canvas().AttachCanvas(&rec);
     TTeeShape shape(&panel);
     shape.SetShadow(nullptr);
-    shape.SetBevel(bvRaised);
-    shape.SetShapeStyle(fosEllipse);
+    shape.SetBevel(ExtCtrls::bvRaised);
+    shape.SetShapeStyle(TeeProcs::fosEllipse);
     shape.PaintRotated(TRect(0, 0, 20, 10), 90, 0);
     // corners turned by 90 degrees about (10, 5)
     EXPECT_EQ(rec.Calls(), (std::vector<std::string>{"Polygon(5,15,5,-5,15,-5,15,15)"}));

@@ -31,9 +31,9 @@ TEST(PublishedAxis, PropertiesRoundTripByName)
         TypInfo::SetPropText(axis, c.Name, c.Text);
         EXPECT_EQ(TypInfo::GetPropText(axis, c.Name), c.Text) << c.Name;
     }
-    EXPECT_EQ(axis->LabelStyle(), talText);
-    EXPECT_EQ(axis->LabelsAlign(), alOpposite);
-    EXPECT_EQ(axis->PositionUnits(), muPixels);
+    EXPECT_EQ(axis->LabelStyle(), TeEngine::talText);
+    EXPECT_EQ(axis->LabelsAlign(), TeEngine::alOpposite);
+    EXPECT_EQ(axis->PositionUnits(), TeeProcs::muPixels);
     EXPECT_EQ(axis->Minimum(), -3.5);
     EXPECT_EQ(axis->Maximum(), 40);
     EXPECT_TRUE(axis->Grid.Centered());
@@ -105,12 +105,12 @@ TEST(PublishedAxis, AxisLinePenLineMode)
     pen.OnChange = [&](TObject *) { ++changes; };
     TypInfo::SetEnumProp(&pen, "LineMode", "lmCylinder");
     TypInfo::SetEnumProp(&pen, "LineMode", "lmCylinder");
-    EXPECT_EQ(pen.LineMode(), lmCylinder);
+    EXPECT_EQ(pen.LineMode(), TeEngine::lmCylinder);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(TypInfo::IsStoredProp(&pen, "LineMode"));
     TChartAxisPen copy;
     copy.Assign(&pen);
-    EXPECT_EQ(copy.LineMode(), lmCylinder);
+    EXPECT_EQ(copy.LineMode(), TeEngine::lmCylinder);
 }
 
 TEST(PublishedSeries, ElementBrushPenAndSeriesSettings)
@@ -120,8 +120,8 @@ TEST(PublishedSeries, ElementBrushPenAndSeriesSettings)
     // the older style and colour fields are views of the element's brush
     EXPECT_EQ(TypInfo::GetObjectProp(s, "Brush"), &s->Brush);
     EXPECT_EQ(TypInfo::GetObjectProp(s, "Pen"), &s->Pen);
-    s->BrushStyle = bsClear;
-    EXPECT_EQ(s->Brush.Style(), bsClear);
+    s->BrushStyle = Graphics::bsClear;
+    EXPECT_EQ(s->Brush.Style(), Graphics::bsClear);
     s->Brush.SetColor(clRed);
     EXPECT_EQ(TColor(s->BrushColor), clRed);
     const int before = chart.RepaintRequests;
@@ -138,7 +138,7 @@ TEST(PublishedSeries, ElementBrushPenAndSeriesSettings)
         EXPECT_EQ(TypInfo::GetPropText(s, c.Name), c.Text) << c.Name;
     }
     EXPECT_EQ(s->Title(), "Emissivity");
-    EXPECT_EQ(s->HorizAxis(), aTopAxis);
+    EXPECT_EQ(s->HorizAxis(), TeEngine::aTopAxis);
     EXPECT_EQ(s->GetHorizAxis(), chart.TopAxis());
     EXPECT_EQ(s->EffectiveZOrder(), 2);
     EXPECT_FALSE(s->Active());
@@ -154,7 +154,7 @@ TEST(PublishedSeries, DefaultsAreNotStored)
     // the X list is ascending by default, the Y list unordered
     EXPECT_FALSE(TypInfo::IsStoredProp(s.XValues(), "Order"));
     EXPECT_FALSE(TypInfo::IsStoredProp(s.YValues(), "Order"));
-    s.XValues()->SetOrder(loNone);
+    s.XValues()->SetOrder(TeEngine::loNone);
     EXPECT_TRUE(TypInfo::IsStoredProp(s.XValues(), "Order"));
     EXPECT_EQ(TypInfo::GetEnumProp(s.XValues(), "Order"), "loNone");
     // DateTime is stored against the default the series gave the list
@@ -175,8 +175,8 @@ TEST(PublishedFunction, PeriodSettingsByName)
     TypInfo::SetEnumProp(&f, "PeriodAlign", "paLast");
     TypInfo::SetEnumProp(&f, "PeriodStyle", "psRange");
     EXPECT_EQ(f.Period(), 3);
-    EXPECT_EQ(f.PeriodAlign(), paLast);
-    EXPECT_EQ(f.PeriodStyle(), psRange);
+    EXPECT_EQ(f.PeriodAlign(), TeEngine::paLast);
+    EXPECT_EQ(f.PeriodStyle(), TeEngine::psRange);
     EXPECT_THROW(TypInfo::SetPropText(&f, "Period", "-1"), ChartException);
 }
 

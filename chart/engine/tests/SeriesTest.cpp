@@ -595,7 +595,7 @@ TEST(SeriesGallery, ApplyingASubStyleSetsWhatItNames)
         {1, [](TLineSeries &s) { return s.Stairs(); }},
         {2, [](TLineSeries &s) { return s.Pointer()->Visible(); }},
         {3, [](TLineSeries &s) { return s.LineHeight() == 5; }},
-        {4, [](TLineSeries &s) { return s.LineBrush() == bsClear; }},
+        {4, [](TLineSeries &s) { return s.LineBrush() == Graphics::bsClear; }},
         {5, [](TLineSeries &s) { return s.ColorEachPoint(); }},
         {6, [](TLineSeries &s) { return s.Marks.Visible; }},
         {7, [](TLineSeries &s) { return !s.Pen.Visible(); }},
@@ -618,7 +618,7 @@ TEST(SeriesGallery, ApplyingASubStyleSetsWhatItNames)
         s.ApplyGalleryStyle(6);
         EXPECT_FALSE(s.Pointer()->Draw3D());
         s.ApplyGalleryStyle(3);
-        EXPECT_EQ(s.Pointer()->Brush()->Style(), bsClear);
+        EXPECT_EQ(s.Pointer()->Brush()->Style(), Graphics::bsClear);
     }
     {
         TAreaSeries s(nullptr);

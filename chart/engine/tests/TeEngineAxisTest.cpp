@@ -26,7 +26,7 @@ void UseCanvas(TCustomAxisPanel &chart, TCanvas *canvas)
 void DrawOn(TCustomAxisPanel &chart, TCanvas &canvas, const TRect &R)
 {
     chart.SetBevelOuter(ExtCtrls::bvNone);
-    chart.SetMarginUnits(muPixels);
+    chart.SetMarginUnits(TeeProcs::muPixels);
     for (int i = 0; i < 4; ++i)
         chart.SetMarginValue(i, 0);
     chart.SetBounds(0, 0, R.Width(), R.Height());
@@ -416,15 +416,15 @@ TEST(AxisLabels, LogarithmicLabelsArePowersOfTheBase)
 TEST(AxisLabels, TextLabelStyleFollowsPointLabels)
 {
     TCustomAxisPanel chart(nullptr);
-    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), talNone);
+    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), TeEngine::talNone);
     auto *s = chart.AddSeries(new TChartSeries(nullptr));
     s->AddPointXY(0, 1);
-    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), talValue);
+    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), TeEngine::talValue);
     s->SetPointLabel(0, "Mon");
-    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), talText);
-    EXPECT_EQ(chart.LeftAxis()->EffectiveLabelStyle(), talValue);
+    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), TeEngine::talText);
+    EXPECT_EQ(chart.LeftAxis()->EffectiveLabelStyle(), TeEngine::talValue);
     s->SetPointLabel(0, "");
-    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), talValue);
+    EXPECT_EQ(chart.BottomAxis()->EffectiveLabelStyle(), TeEngine::talValue);
 }
 
 // ---------------------------------------------------------------------------------
@@ -478,7 +478,7 @@ TEST(DataStream, RoundTripOfXColoursAndLabels)
 TEST(DataStream, LongSeriesAndLateDifferencesAreKept)
 {
     TChartSeries s(nullptr);
-    s.XValues()->SetOrder(loNone);
+    s.XValues()->SetOrder(TeEngine::loNone);
     for (int i = 0; i < 20000; ++i)
         s.AddPointXY(i, i % 7);
     auto bytes = s.WriteDataStream();
@@ -491,7 +491,7 @@ TEST(DataStream, LongSeriesAndLateDifferencesAreKept)
     bytes = s.WriteDataStream();
     EXPECT_EQ(bytes[0], 1 | 2 | 4);
     TChartSeries t(nullptr);
-    t.XValues()->SetOrder(loNone);
+    t.XValues()->SetOrder(TeEngine::loNone);
     t.ReadDataStream(bytes);
     EXPECT_EQ(t.XValueAt(15000), 15000.5);
     EXPECT_EQ(t.PointLabel(19999), "last");
@@ -503,8 +503,8 @@ TEST(DataStream, HorizontalSeriesWritesYThenXAndReadingSorts)
 {
     TChartSeries h(nullptr);
     h.MakeXMandatory();
-    h.XValues()->SetOrder(loNone);
-    h.YValues()->SetOrder(loNone);
+    h.XValues()->SetOrder(TeEngine::loNone);
+    h.YValues()->SetOrder(TeEngine::loNone);
     h.AddPointXY(5, 2);
     h.AddPointXY(6, 3);
     const auto bytes = h.WriteDataStream();
@@ -517,7 +517,7 @@ TEST(DataStream, HorizontalSeriesWritesYThenXAndReadingSorts)
     EXPECT_EQ(bytes, expected);
 
     TChartSeries d(nullptr);
-    d.XValues()->SetOrder(loNone);
+    d.XValues()->SetOrder(TeEngine::loNone);
     for (double x : {3.0, 2.0, 1.0})
         d.AddPointXY(x, x * 10);
     TChartSeries sorted(nullptr);

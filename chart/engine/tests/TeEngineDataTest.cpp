@@ -44,10 +44,10 @@ TEST_P(ValueListOrder, StoresWhereTheOrderRequires)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueListOrder,
-    ::testing::Values(OrderedCase{"ascending", loAscending, {3, 1, 2}, {0, 0, 1}, {1, 2, 3}},
-                      OrderedCase{"ascending with a tie", loAscending, {1, 2, 3, 2}, {0, 1, 2, 2}, {1, 2, 2, 3}},
-                      OrderedCase{"descending", loDescending, {5, 3, 4}, {0, 1, 1}, {5, 4, 3}},
-                      OrderedCase{"unordered", loNone, {3, 1, 2}, {0, 1, 2}, {3, 1, 2}}),
+    ::testing::Values(OrderedCase{"ascending", TeEngine::loAscending, {3, 1, 2}, {0, 0, 1}, {1, 2, 3}},
+                      OrderedCase{"ascending with a tie", TeEngine::loAscending, {1, 2, 3, 2}, {0, 1, 2, 2}, {1, 2, 2, 3}},
+                      OrderedCase{"descending", TeEngine::loDescending, {5, 3, 4}, {0, 1, 1}, {5, 4, 3}},
+                      OrderedCase{"unordered", TeEngine::loNone, {3, 1, 2}, {0, 1, 2}, {3, 1, 2}}),
     CaseName::ByName());
 
 TEST(ValueList, StatisticsFollowChangesAndAreZeroWhenEmpty)
@@ -195,7 +195,7 @@ TEST(SeriesData, AddValueCountsTheOtherCoordinate)
     EXPECT_EQ(Values(v.YValues()), (std::vector<double>{5, 7}));
     TChartSeries h(nullptr);
     h.MakeXMandatory();
-    h.XValues()->SetOrder(loNone);
+    h.XValues()->SetOrder(TeEngine::loNone);
     h.AddValue(5);
     h.AddValue(7);
     EXPECT_EQ(Values(h.YValues()), (std::vector<double>{0, 1}));
@@ -255,25 +255,25 @@ TEST(SeriesData, ExtremesAreTheListStatistics)
 TEST(SeriesData, SortByLabelsRenumbersX)
 {
     TChartSeries s(nullptr);
-    s.XValues()->SetOrder(loNone);
+    s.XValues()->SetOrder(TeEngine::loNone);
     s.AddPointXY(0, 30, "c");
     s.AddPointXY(1, 10, "a");
     s.AddPointXY(2, 20, "b");
-    s.SortByLabels(loAscending);
+    s.SortByLabels(TeEngine::loAscending);
     EXPECT_EQ(Values(s.YValues()), (std::vector<double>{10, 20, 30}));
     EXPECT_EQ(Values(s.XValues()), (std::vector<double>{0, 1, 2}));
-    s.SortByLabels(loDescending);
+    s.SortByLabels(TeEngine::loDescending);
     EXPECT_EQ(s.PointLabel(0), "c");
 }
 
 TEST(SeriesData, SortByOrderMovesEveryList)
 {
     TChartSeries s(nullptr);
-    s.XValues()->SetOrder(loNone);
+    s.XValues()->SetOrder(TeEngine::loNone);
     const double ys[] = {5, 1, 4, 2, 3, 9, 0};
     for (int i = 0; i < 7; ++i)
         s.AddPointXY(i, ys[i], std::to_string(static_cast<int>(ys[i])));
-    s.YValues()->SetOrder(loAscending);
+    s.YValues()->SetOrder(TeEngine::loAscending);
     s.ApplyMandatoryOrder();
     EXPECT_EQ(Values(s.YValues()), (std::vector<double>{0, 1, 2, 3, 4, 5, 9}));
     for (int i = 0; i < 7; ++i)
@@ -426,8 +426,8 @@ TEST(Functions, RangePeriodsStartAtTheFirstPointAndEmptyPeriodsGiveZero)
         src->AddPointXY(x, 1);
     auto *f = chart.AddSeries(new TChartSeries(nullptr));
     auto *fn = new SumFunction(nullptr);
-    fn->SetPeriodStyle(psRange);
-    fn->SetPeriodAlign(paFirst);
+    fn->SetPeriodStyle(TeEngine::psRange);
+    fn->SetPeriodAlign(TeEngine::paFirst);
     fn->SetPeriod(4);
     f->SetFunction(fn);
     f->SetDataSource(src);
@@ -519,8 +519,8 @@ TEST(Tools, SeriesToolWithoutSeriesUsesTheAxesTheSeriesShow)
 {
     TCustomAxisPanel chart(nullptr);
     auto *s = chart.AddSeries(new TChartSeries(nullptr));
-    s->SetHorizAxis(aTopAxis);
-    s->SetVertAxis(aRightAxis);
+    s->SetHorizAxis(TeEngine::aTopAxis);
+    s->SetVertAxis(TeEngine::aRightAxis);
     auto *t = new TTeeCustomToolSeries(nullptr);
     chart.Tools().AddTool(t);
     EXPECT_EQ(t->EffectiveHorizAxis(), chart.TopAxis());

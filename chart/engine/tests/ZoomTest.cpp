@@ -137,7 +137,7 @@ TEST(Zoom, TheRectangleIsDrawnOverTheChartWhileDragging)
         if (rec.Call() == expected) {
             found = true;
             EXPECT_EQ(rec.PenColor, clWhite);
-            EXPECT_EQ(rec.BrushStyle, bsClear);
+            EXPECT_EQ(rec.BrushStyle, Graphics::bsClear);
         }
     EXPECT_TRUE(found);
     EXPECT_EQ(order, std::vector<std::string>{"after"});
@@ -237,7 +237,7 @@ TEST(ZoomSettings, CopyTakesAllButMinimumPixelsAndUpLeftZooms)
     EXPECT_EQ(b.MinimumPixels(), 16);
     EXPECT_FALSE(b.UpLeftZooms());
     EXPECT_EQ(TTeeZoom().Pen()->Color(), clWhite);
-    EXPECT_EQ(TTeeZoom().Brush()->Style(), bsClear);
+    EXPECT_EQ(TTeeZoom().Brush()->Style(), Graphics::bsClear);
 }
 
 // An animated zoom shows AnimatedSteps - 1 frames, each moving both ends of every

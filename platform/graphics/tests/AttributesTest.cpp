@@ -15,7 +15,7 @@ TEST(Attributes, ChangeIsReportedOnlyWhenAValueChanges)
     pen.SetColor(clRed);
     pen.SetColor(clRed);
     pen.SetWidth(3);
-    pen.SetStyle(psSolid); // unchanged
+    pen.SetStyle(Graphics::psSolid); // unchanged
     EXPECT_EQ(changes, 2);
 }
 
@@ -23,16 +23,16 @@ TEST(Attributes, PublishedPropertiesReadAndWriteByName)
 {
     TPen pen;
     TypInfo::SetPropText(&pen, "Style", "psDashDot");
-    EXPECT_EQ(pen.Style(), psDashDot);
+    EXPECT_EQ(pen.Style(), Graphics::psDashDot);
     EXPECT_EQ(TypInfo::GetPropText(&pen, "Mode"), "pmCopy");
     TypInfo::SetOrdProp(&pen, "Color", clBlue);
     EXPECT_EQ(pen.Color(), clBlue);
 
     TFont font;
     TypInfo::SetPropText(&font, "Style", "[fsBold,fsUnderline]");
-    EXPECT_TRUE(font.HasStyle(fsBold));
-    EXPECT_TRUE(font.HasStyle(fsUnderline));
-    EXPECT_FALSE(font.HasStyle(fsItalic));
+    EXPECT_TRUE(font.HasStyle(Graphics::fsBold));
+    EXPECT_TRUE(font.HasStyle(Graphics::fsUnderline));
+    EXPECT_FALSE(font.HasStyle(Graphics::fsItalic));
     EXPECT_EQ(TypInfo::GetPropText(&font, "Style"), "[fsBold,fsUnderline]");
     TypInfo::SetStrProp(&font, "Name", "Courier New");
     EXPECT_EQ(font.Name(), "Courier New");
@@ -40,7 +40,7 @@ TEST(Attributes, PublishedPropertiesReadAndWriteByName)
     TBrush brush;
     EXPECT_EQ(TypInfo::GetPropText(&brush, "Style"), "bsSolid");
     TypInfo::SetPropText(&brush, "Style", "bsDiagCross");
-    EXPECT_EQ(brush.Style(), bsDiagCross);
+    EXPECT_EQ(brush.Style(), Graphics::bsDiagCross);
 }
 
 TEST(Attributes, FontSizeInPointsThroughTheLogicalResolution)
@@ -68,13 +68,13 @@ TEST(Attributes, AssignCopiesEveryField)
     a.SetName("Arial");
     a.SetSize(14);
     a.SetColor(clRed);
-    a.SetStyle({fsItalic});
+    a.SetStyle({Graphics::fsItalic});
     a.SetOrientation(900);
     b.Assign(&a);
     EXPECT_EQ(b.Name(), "Arial");
     EXPECT_EQ(b.Size(), 14);
     EXPECT_EQ(b.Color(), clRed);
-    EXPECT_EQ(b.Style(), TFontStyles{fsItalic});
+    EXPECT_EQ(b.Style(), TFontStyles{Graphics::fsItalic});
     EXPECT_EQ(b.Orientation(), 900);
     TPen p;
     EXPECT_THROW(p.Assign(&a), SysUtils::EConvertError);

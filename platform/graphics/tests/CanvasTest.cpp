@@ -40,7 +40,7 @@ std::vector<std::string> Picture(TBitmap &b, const std::map<TColor, char> &legen
 
 const std::map<TColor, char> kLegend = {{kBack, '.'}, {kPen, '#'}, {kFill, 'o'}, {clBlue, 'b'}};
 
-void SetPenBrush(TCanvas &c, TPenStyle ps = psSolid, TBrushStyle bs = bsSolid)
+void SetPenBrush(TCanvas &c, TPenStyle ps = Graphics::psSolid, TBrushStyle bs = Graphics::bsSolid)
 {
     c.Pen().SetColor(kPen);
     c.Pen().SetStyle(ps);
@@ -67,7 +67,7 @@ TEST(CanvasRules, RectangleLeavesOutRightAndBottomEdge)
 TEST(CanvasRules, ClearPenMakesTheFigureOnePixelSmaller)
 {
     TBitmap b = Blank(6, 5);
-    SetPenBrush(b.Canvas(), psClear);
+    SetPenBrush(b.Canvas(), Graphics::psClear);
     b.Canvas().Rectangle(1, 1, 5, 4);
     EXPECT_EQ(Picture(b, kLegend), (std::vector<std::string>{
                                        "......",
@@ -152,7 +152,7 @@ TEST(CanvasRules, PolygonAlternateFillLeavesTheInnerSquareOfADoubleLoopEmpty)
     // a square traced twice in the same sense: even-odd gives nothing inside, winding fills it
     TPoint pts[] = {{1, 1}, {7, 1}, {7, 7}, {1, 7}, {1, 1}, {7, 1}, {7, 7}, {1, 7}};
     TBitmap b = Blank(9, 9);
-    SetPenBrush(b.Canvas(), psClear);
+    SetPenBrush(b.Canvas(), Graphics::psClear);
     b.Canvas().Polygon(pts, 8);
     EXPECT_EQ(b.Canvas().Pixels(4, 4), kBack);
     b.Canvas().SetPolyFillMode(GDI::WINDING);
@@ -182,7 +182,7 @@ TEST(CanvasRules, HatchIsDrawnOverTheBackgroundColour)
     TBitmap b = Blank(8, 8);
     TCanvas &c = b.Canvas();
     c.Brush().SetColor(kFill);
-    c.Brush().SetStyle(bsHorizontal);
+    c.Brush().SetStyle(Graphics::bsHorizontal);
     c.SetBkMode(GDI::OPAQUE);
     c.SetBkColor(clBlue);
     c.FillRect(Rect(0, 0, 8, 8));
@@ -199,7 +199,7 @@ TEST(CanvasRules, HatchIsDrawnOverTheBackgroundColour)
     // transparent background: the gaps keep what was there
     TBitmap t = Blank(8, 8);
     t.Canvas().Brush().SetColor(kFill);
-    t.Canvas().Brush().SetStyle(bsCross);
+    t.Canvas().Brush().SetStyle(Graphics::bsCross);
     t.Canvas().SetBkMode(GDI::TRANSPARENT);
     t.Canvas().FillRect(Rect(0, 0, 8, 8));
     EXPECT_EQ(t.Canvas().Pixels(0, 3), kFill);
@@ -215,7 +215,7 @@ TEST(CanvasRules, XorDrawnTwiceRestoresTheImage)
             b.Canvas().SetPixel(x, y, RGB(x * 25, y * 25, 100));
     TBitmap before(b);
     TCanvas &c = b.Canvas();
-    c.Pen().SetMode(pmXor);
+    c.Pen().SetMode(Graphics::pmXor);
     c.Pen().SetColor(RGB(0x5A, 0xA5, 0xFF));
     c.Brush().SetColor(RGB(0x33, 0x66, 0x99));
     for (int pass = 0; pass < 2; ++pass) {
@@ -243,7 +243,7 @@ TEST(CanvasRules, NotXorAndFocusRectAreTheirOwnInverse)
     b.Canvas().DrawFocusRect(Rect(0, 0, 9, 9));
     EXPECT_NE(b.Canvas().Pixels(0, 0), kBack);
     b.Canvas().DrawFocusRect(Rect(0, 0, 9, 9));
-    b.Canvas().Pen().SetMode(pmNotXor);
+    b.Canvas().Pen().SetMode(Graphics::pmNotXor);
     b.Canvas().Pen().SetColor(clLime);
     b.Canvas().MoveTo(0, 4);
     b.Canvas().LineTo(9, 4);
@@ -260,7 +260,7 @@ TEST(CanvasRules, StyledPenDashesAndOpaqueGaps)
 {
     TBitmap b = Blank(30, 1);
     TCanvas &c = b.Canvas();
-    c.Pen().SetStyle(psDot);
+    c.Pen().SetStyle(Graphics::psDot);
     c.Pen().SetColor(kPen);
     c.SetBkMode(GDI::TRANSPARENT);
     c.MoveTo(0, 0);
@@ -268,7 +268,7 @@ TEST(CanvasRules, StyledPenDashesAndOpaqueGaps)
     EXPECT_EQ(Picture(b, kLegend)[0], "###...###.....................");
     c.SetBkMode(GDI::OPAQUE);
     c.SetBkColor(clBlue);
-    c.Pen().SetStyle(psDash);
+    c.Pen().SetStyle(Graphics::psDash);
     c.MoveTo(0, 0);
     c.LineTo(30, 0);
     EXPECT_EQ(Picture(b, kLegend)[0], "##################bbbbbb######");

@@ -29,7 +29,7 @@ TEST(Figures, PieAndChordRunCounterClockwiseFromTheFirstRay)
     for (const Case &c : cases) {
         TBitmap b = White(11, 11);
         TCanvas &cv = b.Canvas();
-        cv.Pen().SetStyle(psClear);
+        cv.Pen().SetStyle(Graphics::psClear);
         cv.Brush().SetColor(clRed);
         if (c.kind == kPie)
             cv.Pie(0, 0, 11, 11, c.from.X, c.from.Y, c.to.X, c.to.Y);
@@ -62,7 +62,7 @@ TEST(Figures, GeometricPenWidthAndEndCaps)
     struct Case {
         TPenEndCap cap;
         int firstX, lastX; // inked columns of a horizontal line from 5 to 15
-    } cases[] = {{pecFlat, 5, 14}, {pecSquare, 3, 17}};
+    } cases[] = {{Graphics::pecFlat, 5, 14}, {Graphics::pecSquare, 3, 17}};
     for (const Case &c : cases) {
         TBitmap b = White(21, 11);
         TCanvas &cv = b.Canvas();
@@ -107,7 +107,7 @@ TEST(Figures, EscapementTurnsTheTextCounterClockwise)
 {
     TBitmap b = White(80, 80);
     TCanvas &cv = b.Canvas();
-    cv.Brush().SetStyle(bsClear);
+    cv.Brush().SetStyle(Graphics::bsClear);
     cv.Font().SetColor(clBlack);
     cv.Font().SetSize(10);
     cv.Font().SetOrientation(900); // 90 degrees: the text runs upward

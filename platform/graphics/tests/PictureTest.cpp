@@ -172,7 +172,7 @@ TEST(Text, AlignmentPlacesTheTextAroundItsReferencePoint)
         TCanvas &cv = b.Canvas();
         cv.Font().SetColor(clBlack);
         cv.Font().SetSize(10);
-        cv.Brush().SetStyle(bsClear);
+        cv.Brush().SetStyle(Graphics::bsClear);
         cv.SetTextAlign(c.align);
         TSize ext = cv.TextExtent("HHH");
         ASSERT_GT(ext.cx, 0);
@@ -198,7 +198,7 @@ TEST(Text, OpaqueBackgroundFillsTheCellAndTransparentLeavesIt)
     EXPECT_EQ(c.GetBkMode(), GDI::OPAQUE);
     c.TextOut(2, 2, "i");
     EXPECT_EQ(c.Pixels(2, 2), clYellow);
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     EXPECT_EQ(c.GetBkMode(), GDI::TRANSPARENT);
     c.TextOut(30, 2, "i");
     EXPECT_EQ(c.Pixels(30, 2), clWhite);
@@ -224,7 +224,7 @@ namespace {
 void BevelFrame(TCanvas &c, TRect &r, TColor top, TColor bottom, int width)
 {
     c.Pen().SetWidth(1);
-    c.Pen().SetStyle(psSolid);
+    c.Pen().SetStyle(Graphics::psSolid);
     --r.Right;
     --r.Bottom;
     for (int i = 0; i < width; ++i) {
@@ -272,10 +272,10 @@ TEST(RecordingCanvas, TextIsMeasuredWithFakeMetricsAndAdvancesThePen)
     TRecordingCanvas rec;
     rec.Font().SetSize(8); // 11 pixels: 6 wide, 13 high per character
     EXPECT_EQ(rec.TextExtent("abc"), TSize(18, 13));
-    rec.Font().SetStyle({fsBold});
+    rec.Font().SetStyle({Graphics::fsBold});
     rec.TextOut(4, 5, "hi");
     EXPECT_EQ(rec.PenPos(), TPoint(16, 5));
     ASSERT_EQ(rec.Records().size(), 1u);
     EXPECT_EQ(rec.Records()[0].Call(), "TextOut(4,5,'hi')");
-    EXPECT_TRUE(rec.Records()[0].FontStyle.testFlag(fsBold));
+    EXPECT_TRUE(rec.Records()[0].FontStyle.testFlag(Graphics::fsBold));
 }

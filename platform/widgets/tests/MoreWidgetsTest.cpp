@@ -261,8 +261,8 @@ TEST(DialogComponents, ExecuteGoesThroughTheDialogService)
     EXPECT_TRUE(font->Execute());
     EXPECT_EQ(font->Font().Name(), "Arial");
     EXPECT_EQ(font->Font().Size(), 12);
-    EXPECT_TRUE(font->Font().HasStyle(fsBold));
-    EXPECT_FALSE(font->Font().HasStyle(fsItalic));
+    EXPECT_TRUE(font->Font().HasStyle(Graphics::fsBold));
+    EXPECT_FALSE(font->Font().HasStyle(Graphics::fsItalic));
     EXPECT_TRUE(printer->Execute());
     EXPECT_EQ(printer->Printer.Copies, 2);
     EXPECT_TRUE(dialogs.Done());

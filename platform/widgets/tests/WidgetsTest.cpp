@@ -66,13 +66,13 @@ TEST(Panel, BevelsShrinkTheClientAreaAndDisablingReachesChildren)
     panel.SetBounds(0, 0, 100, 50);
     auto *child = new TEdit(&panel);
     child->SetParent(&panel);
-    child->SetAlign(alClient);
+    child->SetAlign(Controls::alClient);
     EXPECT_EQ(child->BoundsRect(), Rect(1, 1, 99, 49));
-    panel.SetBevelInner(bvLowered);
+    panel.SetBevelInner(ExtCtrls::bvLowered);
     panel.SetBorderWidth(2);
     EXPECT_EQ(child->BoundsRect(), Rect(4, 4, 96, 46));
-    panel.SetBevelOuter(bvNone);
-    panel.SetBevelInner(bvNone);
+    panel.SetBevelOuter(ExtCtrls::bvNone);
+    panel.SetBevelInner(ExtCtrls::bvNone);
     EXPECT_EQ(child->BoundsRect(), Rect(2, 2, 98, 48));
     panel.SetEnabled(false);
     EXPECT_FALSE(child->Host()->isEnabled());
@@ -83,7 +83,7 @@ TEST(ComboBox, ValuesItemIndexAndDropDownList)
     TCustomForm form(nullptr);
     auto *cb = new TComboBox(&form);
     cb->SetParent(&form);
-    cb->SetStyle(csDropDownList);
+    cb->SetStyle(StdCtrls::csDropDownList);
     cb->Items().SetCommaText("10,100,\"1,000\"");
     cb->Values().SetCommaText("10,100,1000");
     EXPECT_EQ(cb->ItemIndex(), -1);
@@ -97,7 +97,7 @@ TEST(ComboBox, ValuesItemIndexAndDropDownList)
     cb->SetText("100");
     EXPECT_EQ(cb->ItemIndex(), 1);
     // A drop-down box keeps any text; the value is the text when no item matches.
-    cb->SetStyle(csDropDown);
+    cb->SetStyle(StdCtrls::csDropDown);
     cb->SetText("12345");
     EXPECT_EQ(cb->ItemIndex(), -1);
     EXPECT_EQ(cb->Value(), "12345");
@@ -175,7 +175,7 @@ TEST(Screenshot, SmallFormWithStandardWidgetsRendersToPng)
     form.SetBounds(0, 0, 420, 260);
     auto *top = new TPanel(&form);
     top->SetParent(&form);
-    top->SetAlign(alTop);
+    top->SetAlign(Controls::alTop);
     top->SetHeight(36);
     top->SetCaption("Ray Tracing Progress");
     auto *label = new TLabel(&form);
@@ -198,7 +198,7 @@ TEST(Screenshot, SmallFormWithStandardWidgetsRendersToPng)
     group->SetCaption("Progress");
     auto *memo = new TMemo(&form);
     memo->SetParent(group);
-    memo->SetAlign(alClient);
+    memo->SetAlign(Controls::alClient);
     memo->Lines().Add("Preprocessing...");
     memo->Lines().Add("Done.");
     auto *track = new TTrackBar(&form);
@@ -240,7 +240,7 @@ TEST(Buttons, StockKindsAndGroupedSpeedButtons)
     TCustomForm form(nullptr);
     auto *ok = new TBitBtn(&form);
     ok->SetParent(&form);
-    ok->SetKind(bkOK);
+    ok->SetKind(Buttons::bkOK);
     EXPECT_EQ(ok->Caption(), "OK");
     EXPECT_EQ(ok->ModalResult(), 1);
     EXPECT_TRUE(ok->Default());
