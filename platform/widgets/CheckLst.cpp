@@ -11,8 +11,8 @@ QListWidget *ListOf(const TCheckListBox *Box) { return static_cast<QListWidget *
 Qt::CheckState QtState(TCheckBoxState State)
 {
     switch (State) {
-    case cbChecked: return Qt::Checked;
-    case cbGrayed: return Qt::PartiallyChecked;
+    case StdCtrls::cbChecked: return Qt::Checked;
+    case StdCtrls::cbGrayed: return Qt::PartiallyChecked;
     default: return Qt::Unchecked;
     }
 }
@@ -128,9 +128,9 @@ void TCheckListBox::UserToggled(int Index)
         return;
     }
     switch (it.State) {
-    case cbUnchecked: it.State = allowGrayed_ ? cbGrayed : cbChecked; break;
-    case cbGrayed: it.State = cbChecked; break;
-    case cbChecked: it.State = cbUnchecked; break;
+    case StdCtrls::cbUnchecked: it.State = allowGrayed_ ? StdCtrls::cbGrayed : StdCtrls::cbChecked; break;
+    case StdCtrls::cbGrayed: it.State = StdCtrls::cbChecked; break;
+    case StdCtrls::cbChecked: it.State = StdCtrls::cbUnchecked; break;
     }
     ShowItems();
     ClickCheck();

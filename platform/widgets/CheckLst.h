@@ -14,8 +14,8 @@ public:
     explicit TCheckListBox(TComponent *AOwner);
     ~TCheckListBox() override;
 
-    bool Checked(int Index) const { return State(Index) == cbChecked; }
-    void SetChecked(int Index, bool Value) { SetState(Index, Value ? cbChecked : cbUnchecked); }
+    bool Checked(int Index) const { return State(Index) == StdCtrls::cbChecked; }
+    void SetChecked(int Index, bool Value) { SetState(Index, Value ? StdCtrls::cbChecked : StdCtrls::cbUnchecked); }
     TCheckBoxState State(int Index) const;
     void SetState(int Index, TCheckBoxState Value);
     // A disabled item shows its check box greyed and the user cannot change it.
@@ -35,7 +35,7 @@ private:
     struct TItem {
         std::string Text;
         TObject *Object = nullptr;
-        TCheckBoxState State = cbUnchecked;
+        TCheckBoxState State = StdCtrls::cbUnchecked;
         bool Enabled = true;
     };
     void ItemsChanged();

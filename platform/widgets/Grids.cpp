@@ -547,7 +547,7 @@ void TCustomGrid::DrawCell(int ACol, int ARow, const TRect &ARect, TGridDrawStat
 void TCustomGrid::Paint()
 {
     TCanvas &c = Canvas();
-    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(Color());
     c.FillRect(ClientRect());
     const bool focused = Focused() || (editor_ && editor_->Focused());
@@ -574,7 +574,7 @@ void TCustomGrid::Paint()
             // The focused cell is drawn plain (with a focus frame) unless asked otherwise.
             const bool highlight =
                 inSelection && !(current && !options_.Contains(Grids::goDrawFocusSelected) && !options_.Contains(Grids::goRowSelect));
-            c.Brush().SetStyle(bsSolid);
+            c.Brush().SetStyle(Graphics::bsSolid);
             c.Brush().SetColor(fixed ? fixedColor_ : highlight ? clHighlight : Color());
             c.Font().Assign(Font());
             if (highlight)
@@ -659,9 +659,9 @@ std::vector<std::string> TStringGrid::Cols(int ACol) const
 
 void TStringGrid::DrawCell(int ACol, int ARow, const TRect &ARect, TGridDrawState AState)
 {
-    Canvas().Brush().SetStyle(bsClear);
+    Canvas().Brush().SetStyle(Graphics::bsClear);
     Canvas().TextRect(ARect, ARect.Left + 2, ARect.Top + 2, Cells(ACol, ARow));
-    Canvas().Brush().SetStyle(bsSolid);
+    Canvas().Brush().SetStyle(Graphics::bsSolid);
     TCustomGrid::DrawCell(ACol, ARow, ARect, AState);
 }
 

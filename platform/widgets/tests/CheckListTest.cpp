@@ -60,11 +60,11 @@ TEST_F(CheckListWindow, SpaceTogglesTheCurrentItemThroughGrayedWhenAllowed)
     box->SetFocus();
     box->SetItemIndex(2);
     UserInput::Key(Qt::Key_Space);
-    EXPECT_EQ(box->State(2), cbGrayed);
+    EXPECT_EQ(box->State(2), StdCtrls::cbGrayed);
     UserInput::Key(Qt::Key_Space);
-    EXPECT_EQ(box->State(2), cbChecked);
+    EXPECT_EQ(box->State(2), StdCtrls::cbChecked);
     UserInput::Key(Qt::Key_Space);
-    EXPECT_EQ(box->State(2), cbUnchecked);
+    EXPECT_EQ(box->State(2), StdCtrls::cbUnchecked);
     EXPECT_EQ(clicks, 3);
 }
 
@@ -80,11 +80,11 @@ TEST_F(CheckListWindow, DisabledItemKeepsItsState)
 TEST_F(CheckListWindow, StatesStayWithTheirItems)
 {
     box->SetChecked(1, true);
-    box->SetState(2, cbGrayed);
+    box->SetState(2, StdCtrls::cbGrayed);
     box->Items().Insert(0, "Sharpen");
     EXPECT_FALSE(box->Checked(0));
     EXPECT_TRUE(box->Checked(2));
-    EXPECT_EQ(box->State(3), cbGrayed);
+    EXPECT_EQ(box->State(3), StdCtrls::cbGrayed);
     box->Items().Delete(1);
     EXPECT_TRUE(box->Checked(1));
     EXPECT_EQ(box->Items().Get(1), "Contrast");
