@@ -53,10 +53,11 @@ inline void ExpectShownWhole(TControl *c)
     const std::string caption = StripAccelerator(c->Caption());
     if (!caption.empty() && (dynamic_cast<TLabel *>(c) || dynamic_cast<TButton *>(c) || dynamic_cast<TCheckBox *>(c)
                              || dynamic_cast<TRadioButton *>(c) || dynamic_cast<TGroupBox *>(c)
-                             || dynamic_cast<TRzGroupBox *>(c)))
+                             || dynamic_cast<TRzGroupBox *>(c))) {
         // A pixel for the rounding of fractional advances.
         EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(caption)), c->Width() + 1)
             << c->Name() << " \"" << caption << "\" is cut";
+    }
 }
 
 // Every control of the window shown on its active pages, and the named ones.

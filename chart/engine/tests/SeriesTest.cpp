@@ -226,9 +226,10 @@ TEST(LineSeries, ShadowIsTheLineMovedByTheShadowSizes)
     EXPECT_NEAR(shadow[0].first.Y, p4.Y + double(edge - p4.X) * (p5.Y - p4.Y) / (p5.X - p4.X), 0.5);
     EXPECT_EQ(shadow[0].second, p5);
     // no pointer in the shadow colour, and the shadow comes first
-    for (const auto &rec : canvas.Records())
+    for (const auto &rec : canvas.Records()) {
         if (rec.Op == "Rectangle")
             EXPECT_NE(rec.BrushColor, shadowColor);
+    }
     const auto &recs = canvas.Records();
     const auto firstOf = [&](TColor c) {
         return std::find_if(recs.begin(), recs.end(), [&](const auto &r) { return r.Op == "LineTo" && r.PenColor == c; });
