@@ -38,9 +38,10 @@ enum TGIFOptimizeStep : std::uint8_t { osCrop = 1, osMerge = 2, osCleanup = 4, o
 
 namespace GIFImage {
 constexpr std::uint16_t DefaultPaintOptions = 0x068F;
-// Milliseconds per delay unit, and the delays (in units) of frames without
-// one, the shortest and (synchronous painters) the longest.
-constexpr int DelayUnitMs = 12;
+// Milliseconds per delay unit (the hundredth of a second that GIF files
+// count in), and the delays (in units) of frames without one, the shortest
+// and (synchronous painters) the longest.
+constexpr int DelayUnitMs = 10;
 constexpr int DefaultFrameDelay = 10;
 constexpr int MinimumFrameDelay = 3;
 constexpr int MaximumFrameDelay = 1000;
@@ -265,6 +266,9 @@ public:
     void SetTransparent(bool v);
     bool UserInput() const { return body_[1] & 2; }
     int Disposal() const { return (body_[1] >> 2) & 7; }
+    // The disposal frames are shown and compacted by: the undefined codes 4 to 7 leave the
+    // frame in place, as 1 does; the stored code stays as read.
+    int DisposalMethod() const { return Disposal() > 3 ? 1 : Disposal(); }
     void SetDisposal(int v) { body_[1] = std::uint8_t((body_[1] & ~0x1C) | ((v & 7) << 2)); }
     int Delay() const { return body_[2] | (body_[3] << 8); }
     void SetDelay(int v)
@@ -507,7 +511,8 @@ public:
     int StillFrame() const { return stillFrame_; }
     void SetStillFrame(int v) { stillFrame_ = v; }
     int PlaybackSpeed() const { return playbackSpeed_; }
-    void SetPlaybackSpeed(int v) { playbackSpeed_ = v; }
+    // Percent; a negative speed is taken as 0 (paused), never as "as fast as possible".
+    void SetPlaybackSpeed(int v) { playbackSpeed_ = v < 0 ? 0 : v; }
     TColor BackgroundFill() const { return backgroundFill_; }
     void SetBackgroundFill(TColor v) { backgroundFill_ = v; }
     // The GIF background colour: the global map's entry at the background index.

@@ -7,7 +7,15 @@ namespace {
 
 int Disposal(const TGIFSubImage &f)
 {
-    return f.GraphicControlExtension() ? f.GraphicControlExtension()->Disposal() : 0;
+    return f.GraphicControlExtension() ? f.GraphicControlExtension()->DisposalMethod() : 0;
+}
+
+// Whether frame uses the colour index anywhere.
+bool UsesIndex(const TGIFSubImage &frame, int index)
+{
+    const std::uint8_t *p = frame.Data();
+    const std::size_t n = std::size_t(frame.Width()) * std::size_t(frame.Height());
+    return std::find(p, p + n, std::uint8_t(index)) != p + n;
 }
 
 bool Intersect(const TRect &a, const TRect &b, TRect &out)
@@ -47,9 +55,12 @@ void MergeWithPrevious(TGIFImage &gif, TGIFSubImage &frame, TGIFSubImage &previo
     bool obtained = false;
     auto obtain = [&] {
         if (frame.ColorMap().Count() == 0) {
+            // Another frame's transparent index serves only when this frame shows no colour
+            // through it.
             for (int i = 0; i < gif.Count() && t < 0; ++i) {
                 TGIFSubImage &o = gif.Images(i);
-                if (&o != &frame && o.Transparent() && o.ColorMap().Count() == 0 && o.GraphicControlExtension())
+                if (&o != &frame && o.Transparent() && o.ColorMap().Count() == 0 && o.GraphicControlExtension() &&
+                    !UsesIndex(frame, o.GraphicControlExtension()->TransparentColorIndex()))
                     t = o.GraphicControlExtension()->TransparentColorIndex();
             }
             if (t < 0)
@@ -109,17 +120,16 @@ void TGIFImage::CompactAnimation(std::uint8_t steps, TColorReduction reduction, 
             TGIFGraphicControlExtension *g = f->GraphicControlExtension();
             if (!f->Transparent() || !g || f->Empty())
                 continue;
-            const int t = g->TransparentColorIndex();
-            const std::size_t n = std::size_t(f->Width()) * std::size_t(f->Height());
-            if (std::find(f->Data(), f->Data() + n, std::uint8_t(t)) == f->Data() + n)
+            if (!UsesIndex(*f, g->TransparentColorIndex()))
                 g->SetTransparent(false);
         }
         for (int i = 0; i + 1 < Count(); ++i) {
             TGIFSubImage &f = Images(i), &next = Images(i + 1);
             const int d = Disposal(f);
+            // Disposing of this frame changes nothing when the next one covers it whole.
             const TRect a = f.BoundsRect(), b = next.BoundsRect();
-            if ((d == 2 || d == 3) && !next.Transparent() && b.Left >= a.Left && b.Top >= a.Top &&
-                b.Right <= a.Right && b.Bottom <= a.Bottom)
+            if ((d == 2 || d == 3) && !next.Transparent() && a.Left >= b.Left && a.Top >= b.Top &&
+                a.Right <= b.Right && a.Bottom <= b.Bottom)
                 f.GraphicControlExtension()->SetDisposal(0);
         }
     }
@@ -140,9 +150,10 @@ void TGIFImage::CompactAnimation(std::uint8_t steps, TColorReduction reduction, 
             f.TrimTransparentBorders();
             if (!f.Empty())
                 continue;
-            if (i > 0 && Images(i - 1).Transparent() && Images(i - 1).GraphicControlExtension()) {
-                TGIFGraphicControlExtension *g = Images(i - 1).GraphicControlExtension();
-                g->SetDelay(g->Delay() + delay);
+            // The frame before shows on for the time of the one removed.
+            if (i > 0 && delay > 0) {
+                TGIFGraphicControlExtension &g = EnsureGraphicControl(Images(i - 1));
+                g.SetDelay(std::min(g.Delay() + delay, 0xFFFF));
             }
             images_.erase(images_.begin() + i);
         }
@@ -161,7 +172,7 @@ void TGIFImage::CompactAnimation(std::uint8_t steps, TColorReduction reduction, 
             }
             if (TGIFGraphicControlExtension *g = f.GraphicControlExtension())
                 if ((g->Delay() == 0 || single) && !g->Transparent() && !g->UserInput() &&
-                    (g->Disposal() < 2 || single))
+                    (Disposal(f) < 2 || single))
                     f.RemoveExtension(g);
             if (f.Empty() && f.Extensions().empty())
                 images_.erase(images_.begin() + i);

@@ -167,7 +167,7 @@ std::optional<int> TGIFPainter::Step()
                 loopCount_ = threaded && (loop->Loops == 0 || (options_ & paLoopForever)) ? -1 : loop->Loops;
                 restartFrame_ = activeFrame_;
             } else if (auto *g = dynamic_cast<TGIFGraphicControlExtension *>(e.get()))
-                disposal = g->Disposal();
+                disposal = g->DisposalMethod();
         }
         PaintFrame(activeFrame_, disposal);
         previousDisposal_ = disposal;

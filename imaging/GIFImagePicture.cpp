@@ -226,7 +226,7 @@ std::unique_ptr<TBitmap> TGIFImage::RenderFrame(int index) const
     for (int i = 0; i <= index && i < Count(); ++i) {
         const TGIFSubImage &f = *images_[std::size_t(i)];
         const TGIFGraphicControlExtension *g = f.GraphicControlExtension();
-        const int disposal = g ? g->Disposal() : 0;
+        const int disposal = g ? g->DisposalMethod() : 0;
         if (disposal == 3)
             saved = canvas;
         if (!f.Empty()) {

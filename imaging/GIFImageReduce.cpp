@@ -375,6 +375,14 @@ std::vector<TColor> QuantizedPalette(const TBitmap &bitmap, int colors, int colo
 std::unique_ptr<TBitmap> ReduceToPalette(const TBitmap &source, TColorReduction method, TDitherMode dither,
                                          const std::vector<TColor> &palette, int bits)
 {
+    // A value outside the lists would answer a bitmap left unconverted, which a caller
+    // would take for the reduced one.
+    if (method < reNone || method > rePalette)
+        throw GIFException("Invalid reduction method");
+    if (dither < diNearest || dither > diBurkes)
+        throw GIFException("Invalid dither method");
+    if (method == reQuantize && (bits < 1 || bits > 8))
+        throw GIFException("Quantization bits must be from 1 to 8");
     if (method == reNone) {
         auto copy = std::make_unique<TBitmap>(source);
         copy->SetPixelFormat(pf24bit);
@@ -411,7 +419,7 @@ std::unique_ptr<TBitmap> ReduceToPalette(const TBitmap &source, TColorReduction 
         lookup = std::make_unique<TNetscapeColorLookup>();
         break;
     case reQuantize:
-        pal = QuantizedPalette(rgb, 1 << std::clamp(bits, 1, 8), 8, false);
+        pal = QuantizedPalette(rgb, 1 << bits, 8, false);
         lookup = std::make_unique<TFastColorLookup>(pal);
         break;
     case reQuantizeSystem:
@@ -421,7 +429,7 @@ std::unique_ptr<TBitmap> ReduceToPalette(const TBitmap &source, TColorReduction 
         pal = palette;
         break;
     default:
-        return std::make_unique<TBitmap>();
+        break;
     }
     if (!lookup)
         lookup = std::make_unique<TSlowColorLookup>(pal);

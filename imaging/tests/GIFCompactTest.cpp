@@ -31,6 +31,28 @@ TGIFImage Palette4()
     return gif;
 }
 
+// Compaction must not change what any frame shows.
+void ExpectSameComposition(const TGIFImage &gif, const std::vector<std::unique_ptr<TBitmap>> &before)
+{
+    ASSERT_EQ(std::size_t(gif.Count()), before.size());
+    for (int i = 0; i < gif.Count(); ++i) {
+        std::unique_ptr<TBitmap> after = gif.RenderFrame(i);
+        int differing = 0;
+        for (int y = 0; y < gif.Height(); ++y)
+            for (int x = 0; x < 4 * gif.Width(); ++x)
+                differing += after->ScanLine(y)[x] != before[std::size_t(i)]->ScanLine(y)[x];
+        EXPECT_EQ(differing, 0) << "bytes of frame " << i;
+    }
+}
+
+std::vector<std::unique_ptr<TBitmap>> Composition(const TGIFImage &gif)
+{
+    std::vector<std::unique_ptr<TBitmap>> frames;
+    for (int i = 0; i < gif.Count(); ++i)
+        frames.push_back(gif.RenderFrame(i));
+    return frames;
+}
+
 TEST(GIFCompact, IdenticalFramesMergeAndTheSecondIsCropped)
 {
     for (bool firstTransparent : {true, false}) {
@@ -47,7 +69,8 @@ TEST(GIFCompact, IdenticalFramesMergeAndTheSecondIsCropped)
             EXPECT_EQ(second.Data()[i], t);
         gif.CompactAnimation(osCrop);
         ASSERT_EQ(gif.Count(), 1);
-        EXPECT_EQ(gif.Images(0).GraphicControlExtension()->Delay(), firstTransparent ? 17 : 10);
+        // The frame that remains shows for the time of both.
+        EXPECT_EQ(gif.Images(0).GraphicControlExtension()->Delay(), 17);
     }
 }
 
@@ -104,17 +127,74 @@ TEST(GIFCompact, AllStepsKeepTheComposedFrames)
     AddFrame(gif, 0, 0, {{1, 1, 2, 2}, {3, 3, 1, 1}}, 4, 1);
     AddFrame(gif, 0, 0, {{1, 1, 2, 3}, {3, 3, 1, 1}}, 4, 1);
     AddFrame(gif, 0, 0, {{1, 2, 2, 3}, {3, 3, 1, 2}}, 4, 1);
-    std::vector<std::unique_ptr<TBitmap>> before;
-    for (int i = 0; i < 3; ++i)
-        before.push_back(gif.RenderFrame(i));
+    const std::vector<std::unique_ptr<TBitmap>> before = Composition(gif);
     gif.CompactAnimation(osCrop | osMerge | osCleanup | osColorMaps);
     ASSERT_EQ(gif.Count(), 3);
     EXPECT_LT(gif.Images(1).Width() * gif.Images(1).Height(), 8);
-    for (int i = 0; i < 3; ++i) {
-        std::unique_ptr<TBitmap> after = gif.RenderFrame(i);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 16; ++x)
-                EXPECT_EQ(after->ScanLine(y)[x], before[std::size_t(i)]->ScanLine(y)[x]) << i << ":" << x << "," << y;
+    ExpectSameComposition(gif, before);
+}
+
+TEST(GIFCompact, DisposalIsDroppedOnlyWhenTheNextFrameCoversTheFrame)
+{
+    struct Case {
+        const char *name;
+        int disposal;
+        TRect first, next;
+        int disposalAfter;
+    } cases[] = {
+        {"NextCoversTheFrame", 2, TRect(1, 0, 3, 1), TRect(0, 0, 4, 2), 0},
+        {"NextInsideTheFrame", 2, TRect(0, 0, 4, 2), TRect(1, 0, 3, 1), 2},
+        {"NextInsideRestoreToPrevious", 3, TRect(0, 0, 4, 2), TRect(1, 1, 2, 2), 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TGIFImage gif = Palette4();
+        AddFrame(gif, 0, 0, {{1, 1, 1, 1}, {1, 1, 1, 1}}, 5, 1);
+        const auto rows = [](const TRect &r, int colour) {
+            return std::vector<std::vector<int>>(std::size_t(r.Bottom - r.Top),
+                                                 std::vector<int>(std::size_t(r.Right - r.Left), colour));
+        };
+        AddFrame(gif, c.first.Left, c.first.Top, rows(c.first, 2), 5, c.disposal);
+        AddFrame(gif, c.next.Left, c.next.Top, rows(c.next, 3), 5, 1);
+        const std::vector<std::unique_ptr<TBitmap>> before = Composition(gif);
+        gif.CompactAnimation(osCleanup);
+        EXPECT_EQ(gif.Images(1).GraphicControlExtension()->Disposal(), c.disposalAfter);
+        ExpectSameComposition(gif, before);
+    }
+}
+
+TEST(GIFCompact, TransparentIndexOfAnotherFrameIsReusedOnlyWhenUnused)
+{
+    TGIFImage gif = Palette4();
+    // Blue (3) is the first frame's transparent index, and a colour the second frame shows.
+    AddFrame(gif, 0, 0, {{1, 1, 2, 3}}, 5, 1, 3);
+    TGIFSubImage &second = AddFrame(gif, 0, 0, {{1, 3, 2, 3}}, 5, 1);
+    const std::vector<std::unique_ptr<TBitmap>> before = Composition(gif);
+    gif.CompactAnimation(osMerge);
+    ASSERT_TRUE(second.Transparent());
+    EXPECT_NE(second.GraphicControlExtension()->TransparentColorIndex(), 3);
+    EXPECT_EQ(second.Data()[1], 3);
+    ExpectSameComposition(gif, before);
+
+    // Where the frame does not use it, the index is shared and the map does not grow.
+    TGIFImage shared = Palette4();
+    AddFrame(shared, 0, 0, {{1, 1, 2, 3}}, 5, 1, 3);
+    TGIFSubImage &third = AddFrame(shared, 0, 0, {{1, 2, 2, 1}}, 5, 1);
+    shared.CompactAnimation(osMerge);
+    EXPECT_EQ(third.GraphicControlExtension()->TransparentColorIndex(), 3);
+    EXPECT_EQ(shared.Header().ColorMap().Count(), 4);
+}
+
+TEST(GIFCompact, UndefinedDisposalsCountAsLeavingTheFrameInPlace)
+{
+    for (int disposal : {1, 4, 7}) {
+        SCOPED_TRACE(disposal);
+        TGIFImage gif = Palette4();
+        AddFrame(gif, 0, 0, {{1, 2}}, 0, disposal);
+        AddFrame(gif, 0, 0, {{2, 1}}, 5, 1);
+        gif.CompactAnimation(osCleanup);
+        // No delay, no transparency: the graphic control says nothing a reader needs.
+        EXPECT_EQ(gif.Images(0).GraphicControlExtension(), nullptr);
     }
 }
 

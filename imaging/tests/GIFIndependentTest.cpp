@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -142,6 +143,90 @@ TEST_P(GIFAgainstTool, DecodedAsTheToolDecodesIt)
 
 INSTANTIATE_TEST_SUITE_P(ToolWritten, GIFAgainstTool, testing::ValuesIn(ToolCases),
                          [](const testing::TestParamInfo<ToolCase> &i) { return std::string(i.param.name); });
+
+// Image data written the way some encoders do it: once the code table is full, codes go on at
+// 12 bits with no clear code (the clear deferred), and, when clearAt is reached, a late clear.
+Bytes DeferredClearPicture(int width, int height, const std::vector<std::uint8_t> &pixels, std::size_t clearAt)
+{
+    Bytes out = {'G', 'I', 'F', '8', '9', 'a', std::uint8_t(width), std::uint8_t(width >> 8), std::uint8_t(height),
+                 std::uint8_t(height >> 8), 0xF7, 0, 0};
+    for (int i = 0; i < 256; ++i)
+        for (int c : {i, (i * 37) & 255, 255 - i})
+            out.push_back(std::uint8_t(c));
+    for (int v : {0x2C, 0, 0, 0, 0, width & 255, width >> 8, height & 255, height >> 8, 0, 8})
+        out.push_back(std::uint8_t(v));
+    Bytes data;
+    std::uint32_t acc = 0;
+    int bits = 0, size = 9, next = 258;
+    const auto put = [&](int code) {
+        acc |= std::uint32_t(code) << bits;
+        for (bits += size; bits >= 8; bits -= 8, acc >>= 8)
+            data.push_back(std::uint8_t(acc));
+    };
+    std::map<std::pair<int, int>, int> table;
+    put(256);
+    int prefix = pixels[0];
+    bool cleared = false;
+    for (std::size_t i = 1; i < pixels.size(); ++i) {
+        const int k = pixels[i];
+        if (auto it = table.find({prefix, k}); it != table.end()) {
+            prefix = it->second;
+            continue;
+        }
+        put(prefix);
+        if (next < 4096) {
+            table[{prefix, k}] = next++;
+            if (next - 1 == (1 << size) && size < 12)
+                ++size;
+        } else if (i >= clearAt && !cleared) {
+            put(256);
+            table.clear();
+            next = 258;
+            size = 9;
+            cleared = true;
+        }
+        prefix = k;
+    }
+    put(prefix);
+    put(257);
+    if (bits > 0)
+        data.push_back(std::uint8_t(acc));
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        out.push_back(std::uint8_t(n));
+        out.insert(out.end(), data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+    }
+    out.push_back(0);
+    out.push_back(';');
+    return out;
+}
+
+TEST(GIFAgainstTool, DeferredClearCodes)
+{
+    if (!ToolPresent())
+        FAIL() << ToolMissing;
+    const int width = 173, height = 119;
+    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height));
+    std::mt19937 random(17);
+    for (std::uint8_t &p : pixels)
+        p = std::uint8_t(random() % 256);
+    struct Case {
+        const char *name;
+        std::size_t clearAt;
+    } cases[] = {{"NeverCleared", pixels.size()}, {"ClearedLate", pixels.size() * 3 / 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("deferred.gif").toStdString();
+        const Bytes bytes = DeferredClearPicture(width, height, pixels, c.clearAt);
+        WriteAll(path, bytes);
+        TGIFImage gif;
+        gif.LoadFromBytes(bytes.data(), bytes.size());
+        ASSERT_EQ(gif.Count(), 1);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), gif.Images(0).Data()));
+        ExpectSameFrames(gif, ToolFrames(path), c.name);
+    }
+}
 
 // A frame of random pixels over a palette of `colors` distinct colours.
 TBitmap RandomIndexed(int width, int height, int colors, unsigned seed)

@@ -63,13 +63,15 @@ TEST(GIFPainter, DelaysFollowTheFramesAndTheSpeed)
         std::vector<int> delays;
         std::vector<int> waits;
     } cases[] = {
-        // 1 unit is raised to 3 (36 ms); no delay gives 10 units (120 ms)
-        {100, paAnimate, {1, 0, 20}, {36, 120, 240}},
-        {200, paAnimate, {1, 0, 20}, {18, 60, 120}},
+        // A unit is a hundredth of a second; 1 unit is raised to 3 (30 ms); no delay gives 10 units (100 ms)
+        {100, paAnimate, {1, 0, 20}, {30, 100, 200}},
+        {200, paAnimate, {1, 0, 20}, {15, 50, 100}},
         // synchronous painters wait at most 1000 units, threaded ones honour more
-        {100, paAnimate, {5000, 1}, {12000, 36}},
+        {100, paAnimate, {5000, 1}, {10000, 30}},
         // paused synchronous painters wait the longest delay
-        {0, paAnimate, {1, 1}, {12000, 12000}},
+        {0, paAnimate, {1, 1}, {10000, 10000}},
+        // a negative speed pauses as 0 does
+        {-5, paAnimate, {1, 1}, {10000, 10000}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.speed);
@@ -161,7 +163,7 @@ TEST(GIFPainter, DisposalMethods)
 TEST(GIFPainter, ThreadedPlaybackPaintsOnTheMainThread)
 {
     Animation a({1, 1});
-    a.gif.SetPlaybackSpeed(-1); // threaded and negative: no waiting
+    a.gif.SetPlaybackSpeed(100000); // 30 ms at a thousand times the speed: no waiting
     std::vector<bool> onMain;
     a.gif.OnFramePaint = [&](TGIFPainter *) {
         onMain.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());

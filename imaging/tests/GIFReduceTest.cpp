@@ -145,3 +145,34 @@ TEST(GIFReduce, TrueColourBitmapsTakeTheWebPaletteByDefault)
 }
 
 } // namespace
+
+TEST(GIFReduce, MethodsAndBitsOutsideTheirRangesAreErrors)
+{
+    TBitmap src(3, 2, pf24bit);
+    struct Case {
+        const char *name;
+        TColorReduction method;
+        TDitherMode dither;
+        int bits;
+        bool valid;
+    } cases[] = {
+        {"UnknownReduction", TColorReduction(rePalette + 1), diNearest, 8, false},
+        {"NegativeReduction", TColorReduction(-1), diNearest, 8, false},
+        {"UnknownDither", reWeb216, TDitherMode(diBurkes + 1), 8, false},
+        {"QuantizeWithNoBits", reQuantize, diNearest, 0, false},
+        {"QuantizeWithNineBits", reQuantize, diNearest, 9, false},
+        {"QuantizeWithOneBit", reQuantize, diNearest, 1, true},
+        {"QuantizeWithEightBits", reQuantize, diFloydSteinberg, 8, true},
+        {"BitsMatterOnlyToQuantize", reGray256, diBurkes, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.valid) {
+            std::unique_ptr<TBitmap> out = GIFImage::ReduceToPalette(src, c.method, c.dither, {}, c.bits);
+            EXPECT_EQ(out->PixelFormat(), pf8bit);
+            EXPECT_EQ(out->Width(), 3);
+        } else {
+            EXPECT_THROW(GIFImage::ReduceToPalette(src, c.method, c.dither, {}, c.bits), GIFException);
+        }
+    }
+}
