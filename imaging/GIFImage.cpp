@@ -997,3 +997,20 @@ void TGIFSubImage::AddMask(const std::vector<bool> &mask)
     g->SetTransparent(true);
     bitmap_.reset();
 }
+
+void TGIFColorMap::LoadFromRGBQuads(const std::uint8_t *table, int count)
+{
+    if (count < 0 || count > 256)
+        throw GIFException("Color table overflow");
+    Reset();
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t *q = table + 4 * i;
+        Append(TColor(q[2] | (q[1] << 8) | (q[0] << 16)));
+    }
+    InvalidatePalette();
+}
+
+void TGIFSubImage::CopyTo(TBitmap &target)
+{
+    target.Assign(RenderedBitmap());
+}

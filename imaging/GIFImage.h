@@ -202,6 +202,9 @@ public:
     void LoadFromStream(GIFImage::TGIFReader &stream, int count);
     void SaveToStream(GIFImage::TGIFBytes &stream) const;
     void LoadFromPalette(const std::vector<TColor> &palette);
+    // count entries of 4 bytes each (blue, green, red, unused), as a DIB's colour table holds
+    // them; more than 256 raise "Color table overflow".
+    void LoadFromRGBQuads(const std::uint8_t *table, int count);
     std::vector<TColor> Palette() const;
     void CopyFrom(const TGIFColorMap &source);
     // Reorders the entries by decreasing use, drops unused ones and remaps the
@@ -424,6 +427,10 @@ public:
     void PaintInto(TCanvas &canvas, const TRect &r, bool tile, bool transparent);
     // Monochrome pixels: true where the pixel holds the transparent index.
     std::vector<bool> TransparencyMask() const;
+    // Whether the frame has pixels that are not painted.
+    bool MaskAvailable() const { return transparent_ && gce_ && !Empty(); }
+    // The target becomes a copy of the rendered bitmap.
+    void CopyTo(TBitmap &target);
     // Removes transparent rows and columns at the edges.
     void TrimTransparentBorders();
     void CopyFrom(const TGIFSubImage &source);
@@ -484,6 +491,17 @@ public:
     // Appends a new empty frame, or a copy of the bitmap.
     TGIFSubImage &Add();
     TGIFSubImage &Add(const TGraphic &graphic);
+    // Appends a frame copied from a graphic, or a frame made for this picture as it is; answers
+    // its index. A frame of another picture raises "Object type not supported for operation".
+    int AppendFrame(const TGraphic &source);
+    int AppendFrame(std::unique_ptr<TGIFSubImage> frame);
+    // The picture at rest: the first frame on the whole logical screen, opaque and not tiled;
+    // null for an empty picture.
+    std::unique_ptr<TBitmap> ScreenBitmap() const;
+    // The target becomes a copy of the screen bitmap (empty for an empty picture).
+    void CopyTo(TBitmap &target) const;
+    // Whether frames render through the web palette with error diffusion.
+    bool RendersDithered() const;
     TGIFVersion RequiredVersion() const;
     int ColorResolution() const;
     int BitsPerPixel() const;
@@ -608,4 +626,6 @@ private:
 namespace GIFImage {
 // Registers TGIFImage for the extension "gif" (idempotent).
 void Register();
+// Whether the screen shows at most 256 colours; the platform's screens are all true colour.
+bool LowColorDisplay();
 } // namespace GIFImage

@@ -325,3 +325,45 @@ namespace {
 // Any program that links the picture class finds it by extension at start-up.
 const bool registeredAtStartUp = (GIFImage::Register(), true);
 } // namespace
+
+int TGIFImage::AppendFrame(const TGraphic &source)
+{
+    Add(source);
+    return Count() - 1;
+}
+
+int TGIFImage::AppendFrame(std::unique_ptr<TGIFSubImage> frame)
+{
+    if (!frame || frame->Image() != this)
+        throw GIFException("Object type not supported for operation");
+    images_.push_back(std::move(frame));
+    Changed();
+    return Count() - 1;
+}
+
+std::unique_ptr<TBitmap> TGIFImage::ScreenBitmap() const
+{
+    if (images_.empty())
+        return nullptr;
+    TGIFSubImage &first = *images_.front();
+    if (first.Left() == 0 && first.Top() == 0 && first.Width() == Width() && first.Height() == Height())
+        return std::make_unique<TBitmap>(first.RenderedBitmap());
+    auto out = std::make_unique<TBitmap>(Width(), Height(), pf24bit);
+    first.PaintInto(out->Canvas(), TRect(0, 0, Width(), Height()), false, false);
+    return out;
+}
+
+void TGIFImage::CopyTo(TBitmap &target) const
+{
+    if (std::unique_ptr<TBitmap> screen = ScreenBitmap())
+        target.Assign(*screen);
+    else
+        target.Assign(TBitmap());
+}
+
+bool TGIFImage::RendersDithered() const
+{
+    return (paintOptions_ & paDither) && (!(paintOptions_ & paDitherOnLowColor) || GIFImage::LowColorDisplay());
+}
+
+bool GIFImage::LowColorDisplay() { return false; }

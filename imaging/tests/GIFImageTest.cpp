@@ -58,3 +58,51 @@ TEST(GIFImageRoundTrip, EncodeThenDecodeGivesThePixels)
 }
 
 } // namespace
+
+TEST(GIFPicture, FramesAppendedAndCopiedOut)
+{
+    TGIFImage gif;
+    // A colour table as a DIB holds it: blue, green, red, unused.
+    const std::uint8_t quads[] = {0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 0, 7};
+    gif.GlobalColorMap().LoadFromRGBQuads(quads, 3);
+    ASSERT_EQ(gif.GlobalColorMap().Count(), 3);
+    EXPECT_EQ(gif.GlobalColorMap().EntryColor(0), TColor(0x0000FF)); // red
+    EXPECT_EQ(gif.GlobalColorMap().EntryColor(1), TColor(0xFF0000)); // blue
+    EXPECT_EQ(gif.GlobalColorMap().EntryColor(2), TColor(0x00FF00)); // green
+    EXPECT_THROW(gif.GlobalColorMap().LoadFromRGBQuads(quads, 257), GIFException);
+    EXPECT_EQ(gif.GlobalColorMap().Count(), 3);
+
+    EXPECT_EQ(gif.ScreenBitmap(), nullptr);
+    auto frame = std::make_unique<TGIFSubImage>(&gif);
+    frame->SetBounds(1, 1, 2, 1);
+    frame->Pixel(0, 0) = 1;
+    frame->Pixel(1, 0) = 2;
+    EXPECT_EQ(gif.AppendFrame(std::move(frame)), 0);
+    TGIFImage other;
+    EXPECT_THROW(gif.AppendFrame(std::make_unique<TGIFSubImage>(&other)), GIFException);
+    gif.Header().SetWidth(4);
+    gif.Header().SetHeight(3);
+
+    // The screen bitmap shows the first frame at its place on the logical screen.
+    TBitmap copy;
+    gif.CopyTo(copy);
+    ASSERT_EQ(copy.Width(), 4);
+    ASSERT_EQ(copy.Height(), 3);
+    copy.SetPixelFormat(pf24bit);
+    const std::uint8_t *row = copy.ScanLine(1);
+    EXPECT_EQ(TColor(row[5] | (row[4] << 8) | (row[3] << 16)), TColor(0xFF0000));
+    EXPECT_EQ(TColor(row[8] | (row[7] << 8) | (row[6] << 16)), TColor(0x00FF00));
+
+    TBitmap bmp(2, 2, pf8bit);
+    bmp.SetPalette({TColor(0x00FFFF), TColor(0)});
+    EXPECT_EQ(gif.AppendFrame(bmp), 1);
+    EXPECT_FALSE(gif.Images(1).MaskAvailable());
+    TBitmap frameCopy;
+    gif.Images(1).CopyTo(frameCopy);
+    EXPECT_EQ(frameCopy.Width(), 2);
+    EXPECT_EQ(frameCopy.Palette()[0], TColor(0x00FFFF));
+
+    EXPECT_FALSE(gif.RendersDithered()); // paDither with paDitherOnLowColor, on a true-colour screen
+    gif.SetPaintOptions(paDither);
+    EXPECT_TRUE(gif.RendersDithered());
+}
