@@ -97,10 +97,10 @@ void TPrinter::Apply(const TPrinterChoice &Choice)
     SetPageRange(Choice.FromPage, Choice.ToPage);
 }
 
-bool TPrinter::Execute(const std::string &Title)
+bool TPrinter::Execute(const std::string &DialogTitle)
 {
     TPrinterChoice c = Choice();
-    if (!Application().Dialogs().PrinterSetup(Title, c))
+    if (!Application().Dialogs().PrinterSetup(DialogTitle, c))
         return false;
     Apply(c);
     return true;

@@ -46,7 +46,7 @@ public:
     // true and the choice applied when the user pressed OK.
     TPrinterChoice Choice() const;
     void Apply(const TPrinterChoice &Choice);
-    bool Execute(const std::string &Title);
+    bool Execute(const std::string &DialogTitle);
 
     // The job. The title names it in the printer's queue.
     std::string Title;

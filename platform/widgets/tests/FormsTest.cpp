@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModalCase{"CloseGivesCancel", [](RunDialog &d) { d.form->Close(); }, mrCancel},
         ModalCase{"ResultSetByCode", [](RunDialog &d) { d.form->SetModalResult(mrRetry); }, mrRetry},
         ModalCase{"WindowCloseBox", [](RunDialog &d) { d.form->Host()->close(); }, mrCancel}),
-    [](const ::testing::TestParamInfo<ModalCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ModalCase> &c) { return std::string(c.param.name); });
 
 TEST(Forms, ClosingTheMainFormEndsTheLoopAndOtherWindowsDoNot)
 {
