@@ -18,6 +18,7 @@
 #include "materials/Materials.h"
 #include "platform/Forms.h"
 #include "platform/db/DB.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -138,12 +139,10 @@ TFCompute::TFCompute(TComponent *AOwner, Compute::TRunLinks Links) : TForm(AOwne
     SetName("FCompute");
     CreateControls();
     OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
-    try {
-        FormCreate(this);
-    } catch (...) {
+    {
         // No window comes up, so nothing would clear the flag.
-        Global::BulkUpdate = false;
-        throw;
+        TOnFailure undo([&] { Global::BulkUpdate = false; });
+        FormCreate(this);
     }
     FCompute = this;
 }

@@ -102,15 +102,13 @@ void TFMain::LoadViewingConditions()
     {
         TControlsDisabled off(t);
         for (const DatasetFiles::TViewingCondition &c : content.Conditions) {
-            try {
+            {
+                TOnFailure undo([&] { CancelInsert(t); });
                 t.Append();
                 for (int k = 0; k < 4; ++k)
                     if (ParamNames[content.Kind][k])
                         t.FieldByName(ParamNames[content.Kind][k])->SetAsFloat(double(c[std::size_t(k)]));
                 t.Post();
-            } catch (...) {
-                CancelInsert(t);
-                throw;
             }
         }
     }

@@ -32,6 +32,7 @@
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/widgets/ComCtrls.h"
+#include "appkit/ScopeGuards.h"
 
 
 #include <algorithm>
@@ -752,9 +753,9 @@ void TFMain::edFindChange(TObject *)
     // The nearest dataset whose name is not less than the text, letter case ignored.
     const std::string key = SysUtils::UpperCase(text);
     const int recNo = cdsDatasets->RecNo();
-    cdsDatasets->DisableControls();
-    int target = -1;
-    try {
+    {
+        TControlsDisabled quiet(*cdsDatasets);
+        int target = -1;
         int n = 0;
         for (cdsDatasets->First(); !cdsDatasets->Eof(); cdsDatasets->Next()) {
             ++n;
@@ -765,13 +766,9 @@ void TFMain::edFindChange(TObject *)
         }
         if (target < 0)
             target = cdsDatasets->RecordCount() > 0 ? cdsDatasets->RecordCount() : recNo;
-    } catch (...) {
-        cdsDatasets->EnableControls();
-        throw;
+        if (target > 0)
+            cdsDatasets->SetRecNo(target);
     }
-    if (target > 0)
-        cdsDatasets->SetRecNo(target);
-    cdsDatasets->EnableControls();
     RefreshPages(true);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Forms.h"
 #include "platform/db/DB.h"
 #include "platform/db/DBClient.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 
@@ -66,7 +67,8 @@ bool ReadRun(DB::TDataSet &Runs, DB::TDataSet &Rows, TRunPlotData &Data, std::st
     Data.rtn_.assign(expected, 0.0);
     const int paramCount = Global::VCParamCount[Data.ViewIndex];
     Rows.DisableControls();
-    try {
+    {
+        TOnExit restored([&] { Rows.EnableControls(); });
         Rows.First();
         for (int i = 1; i <= Data.nwl; ++i)
             for (int j = 1; j <= Data.nv; ++j) {
@@ -81,11 +83,7 @@ bool ReadRun(DB::TDataSet &Runs, DB::TDataSet &Rows, TRunPlotData &Data, std::st
                 }
                 Rows.Next();
             }
-    } catch (...) {
-        Rows.EnableControls();
-        throw;
     }
-    Rows.EnableControls();
     Data.valid_ = true;
     return true;
 }

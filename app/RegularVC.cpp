@@ -6,6 +6,7 @@
 #include "core/DatasetRecord.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <cmath>
 
@@ -110,7 +111,8 @@ bool InsertConditions(TFMain &Main, int Kind, const std::vector<TCondition> &Con
     {
         const bool oldBulk = Global::BulkUpdate;
         Global::BulkUpdate = true;
-        try {
+        {
+            TOnExit restored([&] { Global::BulkUpdate = oldBulk; });
             for (const TCondition &c : Conditions) {
                 try {
                     t.Append();
@@ -124,11 +126,7 @@ bool InsertConditions(TFMain &Main, int Kind, const std::vector<TCondition> &Con
                     ++failed;
                 }
             }
-        } catch (...) {
-            Global::BulkUpdate = oldBulk;
-            throw;
         }
-        Global::BulkUpdate = oldBulk;
     }
     if (failed > 0)
         Application().ShowInformation(std::to_string(failed) + " duplicated point" + (failed == 1 ? " " : "s ")

@@ -7,6 +7,7 @@
 #include "controls/RzRadGrp.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -385,7 +386,12 @@ bool TFResults::AddRunRecord(const Results::TRunData &Run, std::string &ErrorTex
         // Rows go in already in the order of the wavelength index; without an active
         // index the table is not re-sorted after every row.
         cdsSEERT->SetIndexName("");
-        try {
+        {
+            TOnFailure undo([&] {
+                cdsSEERT->Cancel();
+                cdsSEERT->SetIndexName(Results::RowIndexByWavelength);
+                cdsSEERT->EnableControls();
+            });
             for (int w = 1; w <= d.NWL; ++w)
                 for (int v = 1; v <= d.NVC; ++v) {
                     cdsSEERT->Append();
@@ -405,11 +411,6 @@ bool TFResults::AddRunRecord(const Results::TRunData &Run, std::string &ErrorTex
                     }
                     cdsSEERT->Post();
                 }
-        } catch (...) {
-            cdsSEERT->Cancel();
-            cdsSEERT->SetIndexName(Results::RowIndexByWavelength);
-            cdsSEERT->EnableControls();
-            throw;
         }
         cdsSEERT->SetIndexName(Results::RowIndexByWavelength);
         cdsSEERT->EnableControls();
@@ -498,7 +499,8 @@ void TFResults::WriteResultsFile(const std::string &FileName, const SysUtils::TF
     static const char *const paramFields[] = {"", "param1", "param2", "param3", "param4"};
     const int keep = cdsSEERT->RecNo();
     cdsSEERT->DisableControls();
-    try {
+    {
+        TOnExit restored([&] { cdsSEERT->EnableControls(); });
         for (cdsSEERT->First(); !cdsSEERT->Eof(); cdsSEERT->Next()) {
             std::string line = F(10, 4, cdsSEERT->FieldByName("Wavelength")->AsFloat()) + std::string(7, ' ')
                                + Global::IntToStrPadded(cdsSEERT->FieldByName("ivc")->AsInteger(), 3) + " ";
@@ -512,11 +514,7 @@ void TFResults::WriteResultsFile(const std::string &FileName, const SysUtils::TF
         }
         if (keep > 0)
             cdsSEERT->SetRecNo(keep);
-    } catch (...) {
-        cdsSEERT->EnableControls();
-        throw;
     }
-    cdsSEERT->EnableControls();
     Results::WriteFileLines(FileName, L);
 }
 

@@ -22,6 +22,7 @@
 #include "controls/RzTabs.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <memory>
 
@@ -368,15 +369,12 @@ void TFResults::btnEraseClick(TObject *)
     if (!cdsResults->Active())
         return;
     Global::BulkUpdate = true;
-    try {
+    {
+        TOnExit restored([&] { Global::BulkUpdate = false; });
         DeleteRecords::DeleteKind = 9;
         std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, cdsResults));
         dialog->ShowModal();
-    } catch (...) {
-        Global::BulkUpdate = false;
-        throw;
     }
-    Global::BulkUpdate = false;
     dsResultsDataChange();
 }
 

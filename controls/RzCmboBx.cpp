@@ -1,5 +1,7 @@
 #include "controls/RzCmboBx.h"
 
+#include "platform/rtl/ScopeGuards.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -204,27 +206,17 @@ void TRzComboBox::SetValue(const std::string &V)
         currentValue_ = V;
         return;
     }
-    inSetValue_ = true;
-    try {
+    {
+        TFlagGuard setting(inSetValue_);
         SetItemIndex(index);
-    } catch (...) {
-        inSetValue_ = false;
-        throw;
     }
-    inSetValue_ = false;
     currentValue_ = V;
 }
 
 void TRzComboBox::ValuesChanged()
 {
-    forceSetValue_ = true;
-    try {
-        SetValue(GetValue());
-    } catch (...) {
-        forceSetValue_ = false;
-        throw;
-    }
-    forceSetValue_ = false;
+    TFlagGuard forced(forceSetValue_);
+    SetValue(GetValue());
 }
 
 void TRzComboBox::Change()

@@ -1,6 +1,7 @@
 #include "controls/RzDBChk.h"
 
 #include "controls/RzDBCommon.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cctype>
@@ -111,13 +112,10 @@ void TRzDBCheckBox::DataChange()
     // The state follows the field; OnClick fires on a change as a click does.
     const bool was = showing_;
     showing_ = true;
-    try {
+    {
+        TOnExit restored([&] { showing_ = was; });
         SetState(GetFieldState());
-    } catch (...) {
-        showing_ = was;
-        throw;
     }
-    showing_ = was;
 }
 
 void TRzDBCheckBox::Click()
@@ -165,12 +163,12 @@ void TRzDBCheckBox::KeyPress(char &Key)
 
 void TRzDBCheckBox::CMExit()
 {
-    try {
+    {
+        TOnFailure undo([&] {
+            if (CanFocus())
+                SetFocus();
+        });
         link_->UpdateRecord();
-    } catch (...) {
-        if (CanFocus())
-            SetFocus();
-        throw;
     }
     TRzCheckBox::CMExit();
 }

@@ -1,19 +1,14 @@
 #include "controls/RzDBCmbo.h"
 
 #include "controls/RzDBCommon.h"
+#include "platform/rtl/ScopeGuards.h"
 
 TRzDBComboBox::TRzDBComboBox(TComponent *AOwner) : TRzComboBox(AOwner), link_(std::make_unique<DB::TFieldDataLink>())
 {
     RzDBCommon::BindFieldLink(*link_, this, [this] { DataChange(); }, [this] { UpdateData(); });
     Values().OnChange = [this](TObject *) {
-        forceSetValue_ = true;
-        try {
-            DataChange();
-        } catch (...) {
-            forceSetValue_ = false;
-            throw;
-        }
-        forceSetValue_ = false;
+        TFlagGuard forced(forceSetValue_);
+        DataChange();
     };
 }
 
@@ -80,17 +75,11 @@ void TRzDBComboBox::SetValue(const std::string &V)
 void TRzDBComboBox::DataChange()
 {
     if (DB::TField *f = link_->Field()) {
-        inDataChange_ = true;
-        try {
-            const std::string t = f->Text();
-            SetValue(t);
-            if (ItemIndex() < 0)
-                SetComboText(t);
-        } catch (...) {
-            inDataChange_ = false;
-            throw;
-        }
-        inDataChange_ = false;
+        TFlagGuard changing(inDataChange_);
+        const std::string t = f->Text();
+        SetValue(t);
+        if (ItemIndex() < 0)
+            SetComboText(t);
     } else {
         inDataChange_ = true;
         SetComboText("");
@@ -201,12 +190,13 @@ void TRzDBComboBox::KeyPress(char &Key)
 
 void TRzDBComboBox::CMExit()
 {
-    try {
+    {
+        // A value the field refuses keeps the focus here for the user to mend.
+        TOnFailure refocus([this] {
+            if (CanFocus())
+                SetFocus();
+        });
         link_->UpdateRecord();
-    } catch (...) {
-        if (CanFocus())
-            SetFocus();
-        throw;
     }
     TRzComboBox::CMExit();
 }

@@ -1,6 +1,7 @@
 #include "controls/RzDBEdit.h"
 
 #include "controls/RzDBCommon.h"
+#include "platform/rtl/ScopeGuards.h"
 
 TAlignment ControlAlignmentOf(DB::TAlignment A)
 {
@@ -76,7 +77,8 @@ void TRzDBEdit::ActiveChange() { ResetMaxLength(); }
 void TRzDBEdit::DataChange()
 {
     showing_ = true;
-    try {
+    {
+        TOnExit restored([&] { showing_ = false; });
         if (DB::TField *f = link_->Field()) {
             const TAlignment a = ControlAlignmentOf(f->Alignment);
             if (a != fieldAlignment_) {
@@ -98,11 +100,7 @@ void TRzDBEdit::DataChange()
             SetAlignment(Controls::taLeftJustify);
             SetText("");
         }
-    } catch (...) {
-        showing_ = false;
-        throw;
     }
-    showing_ = false;
 }
 
 void TRzDBEdit::EditingChange() { TCustomEdit::SetReadOnly(!link_->Editing()); }
@@ -170,14 +168,14 @@ void TRzDBEdit::CMEnter()
 void TRzDBEdit::CMExit()
 {
     if (link_->Editing()) {
-        try {
-            link_->UpdateRecord();
-        } catch (...) {
+        {
             // The text stays for the user to mend; the focus does not leave.
-            SelectAll();
-            if (CanFocus())
-                SetFocus();
-            throw;
+            TOnFailure undo([&] {
+                SelectAll();
+                if (CanFocus())
+                    SetFocus();
+            });
+            link_->UpdateRecord();
         }
     }
     SetFocused(false);
@@ -221,29 +219,24 @@ void TRzDBMemo::Notification(TComponent *AComponent, TOperation Operation)
 
 void TRzDBMemo::DataChange()
 {
+    TOnExit shown([this] { showing_ = false; });
     showing_ = true;
-    try {
-        std::string text;
-        if (DB::TField *f = link_->Field()) {
-            // Memo fields keep their lines apart with a carriage return alone.
-            const std::string raw = f->AsString();
-            for (size_t i = 0; i < raw.size(); ++i) {
-                if (raw[i] == '\r') {
-                    text += "\r\n";
-                    if (i + 1 < raw.size() && raw[i + 1] == '\n')
-                        ++i;
-                } else if (raw[i] == '\n')
-                    text += "\r\n";
-                else
-                    text += raw[i];
-            }
+    std::string text;
+    if (DB::TField *f = link_->Field()) {
+        // Memo fields keep their lines apart with a carriage return alone.
+        const std::string raw = f->AsString();
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\r') {
+                text += "\r\n";
+                if (i + 1 < raw.size() && raw[i + 1] == '\n')
+                    ++i;
+            } else if (raw[i] == '\n')
+                text += "\r\n";
+            else
+                text += raw[i];
         }
-        SetText(text);
-    } catch (...) {
-        showing_ = false;
-        throw;
     }
-    showing_ = false;
+    SetText(text);
 }
 
 void TRzDBMemo::EditingChange() { TMemo::SetReadOnly(!link_->Editing()); }
@@ -301,12 +294,12 @@ void TRzDBMemo::KeyPress(char &Key)
 void TRzDBMemo::CMExit()
 {
     if (link_->Editing()) {
-        try {
+        {
+            TOnFailure undo([&] {
+                if (CanFocus())
+                    SetFocus();
+            });
             link_->UpdateRecord();
-        } catch (...) {
-            if (CanFocus())
-                SetFocus();
-            throw;
         }
     }
     TRzMemo::CMExit();

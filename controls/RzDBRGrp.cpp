@@ -1,6 +1,7 @@
 #include "controls/RzDBRGrp.h"
 
 #include "controls/RzDBCommon.h"
+#include "platform/rtl/ScopeGuards.h"
 
 TRzDBRadioGroup::TRzDBRadioGroup(TComponent *AOwner)
     : TRzRadioGroup(AOwner), link_(std::make_unique<DB::TFieldDataLink>()), values_(std::make_unique<TStringList>())
@@ -54,26 +55,24 @@ void TRzDBRadioGroup::SetValue(const std::string &S)
 {
     if (S == value_)
         return;
-    inSetValue_ = true;
-    try {
+    {
+        TOnExit set([this] { inSetValue_ = false; });
+        inSetValue_ = true;
         int index = -1;
         for (int i = 0; i < Items().Count(); ++i)
             if (GetButtonValue(i) == S) {
                 index = i;
                 break;
             }
-        // The field chooses the item: no veto and no click of the user's.
-        updating_ = true;
-        for (int i = 0; i < ButtonCount(); ++i)
-            Button(i)->SetChecked(i == index);
-        updating_ = false;
+        {
+            // The field chooses the item: no veto and no click of the user's.
+            TOnExit updated([this] { updating_ = false; });
+            updating_ = true;
+            for (int i = 0; i < ButtonCount(); ++i)
+                Button(i)->SetChecked(i == index);
+        }
         itemIndex_ = index;
-    } catch (...) {
-        updating_ = false;
-        inSetValue_ = false;
-        throw;
     }
-    inSetValue_ = false;
     value_ = S;
     Change();
 }
@@ -136,15 +135,15 @@ void TRzDBRadioGroup::KeyPress(char &Key)
 
 void TRzDBRadioGroup::CMExit()
 {
-    try {
+    {
+        TOnFailure undo([&] {
+            if (ButtonCount() > 0) {
+                TWinControl *b = GetButton(ItemIndex() >= 0 ? ItemIndex() : 0);
+                if (b->CanFocus())
+                    b->SetFocus();
+            }
+        });
         link_->UpdateRecord();
-    } catch (...) {
-        if (ButtonCount() > 0) {
-            TWinControl *b = GetButton(ItemIndex() >= 0 ? ItemIndex() : 0);
-            if (b->CanFocus())
-                b->SetFocus();
-        }
-        throw;
     }
     TRzRadioGroup::CMExit();
 }

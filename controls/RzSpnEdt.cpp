@@ -1,6 +1,7 @@
 #include "controls/RzSpnEdt.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,12 +66,12 @@ void TRzRapidFireButton::RepeatTick()
     timer_->SetInterval(Delay);
     if (!down_)
         return;
-    try {
+    {
+        TOnFailure undo([&] {
+            timer_->SetEnabled(false);
+            down_ = false;
+        });
         Click();
-    } catch (...) {
-        timer_->SetEnabled(false);
-        down_ = false;
-        throw;
     }
 }
 
@@ -161,13 +162,10 @@ void TRzSpinEdit::SetValue(long double X)
     const bool noSelection = SelLength() == 0;
     const int len = static_cast<int>(Text().size());
     filtering_ = true;
-    try {
+    {
+        TOnExit restored([&] { filtering_ = false; });
         SetText(FormatValue(ClampValue(X)));
-    } catch (...) {
-        filtering_ = false;
-        throw;
     }
-    filtering_ = false;
     if (remember && noSelection) {
         const int len2 = static_cast<int>(Text().size());
         SetSelStart(std::max(0, len2 == len ? p : len2 > len ? p + 1 : p - 1));

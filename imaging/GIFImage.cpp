@@ -1,5 +1,7 @@
 #include "imaging/GIFImage.h"
 
+#include "platform/rtl/ScopeGuards.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -695,11 +697,9 @@ void TGIFSubImage::LoadExtensions(TGIFReader &stream)
             throw GIFException("Unknown extension type");
         stream.SetPosition(stream.Position() - 1);
         TGIFExtension *raw = AddExtension(std::move(e));
-        try {
+        {
+            TOnFailure undo([&] { RemoveExtension(raw); });
             raw->LoadFromStream(stream);
-        } catch (...) {
-            RemoveExtension(raw);
-            throw;
         }
         b = stream.ReadByte();
     }

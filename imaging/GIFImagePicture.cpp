@@ -1,5 +1,6 @@
 // The GIF picture class and its registration with the picture formats.
 #include "imaging/GIFImage.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <cstring>
 #include <istream>
@@ -116,14 +117,14 @@ void TGIFImage::LoadFromStream(std::istream &in)
 {
     const std::istream::pos_type start = in.tellg();
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    try {
-        LoadFromBytes(bytes.data(), bytes.size());
-    } catch (...) {
+    {
         // A picture that fails leaves the stream where it began.
-        in.clear();
-        if (start != std::istream::pos_type(-1))
-            in.seekg(start);
-        throw;
+        TOnFailure undo([&] {
+            in.clear();
+            if (start != std::istream::pos_type(-1))
+                in.seekg(start);
+        });
+        LoadFromBytes(bytes.data(), bytes.size());
     }
 }
 
@@ -178,11 +179,9 @@ TGIFSubImage &TGIFImage::Add()
 TGIFSubImage &TGIFImage::Add(const TGraphic &graphic)
 {
     TGIFSubImage &f = Add();
-    try {
+    {
+        TOnFailure dropped([this] { images_.pop_back(); });
         f.CopyFromGraphic(graphic);
-    } catch (...) {
-        images_.pop_back();
-        throw;
     }
     Changed();
     return f;
@@ -275,17 +274,11 @@ void TGIFImage::Draw(TCanvas &canvas, const TRect &r)
 {
     if (images_.empty() || drawing_)
         return;
-    drawing_ = true;
-    try {
-        // A picture drawn by the picture holder shows its still frame; an
-        // animation is played by a TGIFPainter of the caller's choosing.
-        const int still = stillFrame_ >= 0 && stillFrame_ < Count() ? stillFrame_ : 0;
-        images_[std::size_t(still)]->PaintInto(canvas, r, paintOptions_ & paTile, paintOptions_ & paTransparent);
-    } catch (...) {
-        drawing_ = false;
-        throw;
-    }
-    drawing_ = false;
+    TFlagGuard drawing(drawing_);
+    // A picture drawn by the picture holder shows its still frame; an
+    // animation is played by a TGIFPainter of the caller's choosing.
+    const int still = stillFrame_ >= 0 && stillFrame_ < Count() ? stillFrame_ : 0;
+    images_[std::size_t(still)]->PaintInto(canvas, r, paintOptions_ & paTile, paintOptions_ & paTransparent);
 }
 
 void TGIFImage::SetWidth(int w)

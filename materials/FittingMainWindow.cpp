@@ -28,6 +28,7 @@
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <memory>
 
@@ -476,19 +477,10 @@ void TFFittingMain::btnDeleteMultipleRecordsClick(TObject *)
 {
     Global::PostIfEditing(*cds3C);
     {
-        bool oldSkip = Global::SkipDeleteConfirm, oldAngles = FittingMain::SkipAngleDeleteConfirm;
-        Global::SkipDeleteConfirm = FittingMain::SkipAngleDeleteConfirm = true;
+        TFlagGuard noConfirm(Global::SkipDeleteConfirm), noAngleConfirm(FittingMain::SkipAngleDeleteConfirm);
         DeleteRecords::DeleteKind = 0;
-        try {
-            std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, cds3C));
-            dialog->ShowModal();
-        } catch (...) {
-            Global::SkipDeleteConfirm = oldSkip;
-            FittingMain::SkipAngleDeleteConfirm = oldAngles;
-            throw;
-        }
-        Global::SkipDeleteConfirm = oldSkip;
-        FittingMain::SkipAngleDeleteConfirm = oldAngles;
+        std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, cds3C));
+        dialog->ShowModal();
     }
     ShowRecordState();
 }

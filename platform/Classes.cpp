@@ -1,6 +1,7 @@
 #include "platform/Classes.h"
 
 #include "platform/TypInfo.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <QtCore/qmetaobject.h>
 
@@ -795,22 +796,9 @@ std::string TStrings::CommaText() const
 
 void TStrings::SetCommaText(const std::string &Value)
 {
-    const char delimiter = Delimiter, quote = QuoteChar;
-    const bool strict = StrictDelimiter;
-    Delimiter = ',';
-    QuoteChar = '"';
-    StrictDelimiter = false;
-    try {
-        SetDelimitedText(Value);
-    } catch (...) {
-        Delimiter = delimiter;
-        QuoteChar = quote;
-        StrictDelimiter = strict;
-        throw;
-    }
-    Delimiter = delimiter;
-    QuoteChar = quote;
-    StrictDelimiter = strict;
+    TRestore<char> delimiter(Delimiter, ','), quote(QuoteChar, '"');
+    TRestore<bool> strict(StrictDelimiter, false);
+    SetDelimitedText(Value);
 }
 
 std::string TStrings::Names(int Index) const

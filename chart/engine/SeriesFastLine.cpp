@@ -1,6 +1,7 @@
 #include "chart/engine/Series.h"
 
 #include "chart/engine/TeeConst.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -181,16 +182,11 @@ int TFastLineSeries::AddPointXY(double X, double Y, const std::string &Label, TC
         return TCustomLineSeries::AddPointXY(X, Y, Label, Color);
     // Without repainting, the point still reaches its events and dependants; only the
     // new segment is drawn into the chart's buffer and that area shown.
-    const bool oldAuto = chart->AutoRepaint;
-    chart->AutoRepaint = false;
     int index;
-    try {
+    {
+        TRestore<bool> unpainted(chart->AutoRepaint, false);
         index = TCustomLineSeries::AddPointXY(X, Y, Label, Color);
-    } catch (...) {
-        chart->AutoRepaint = oldAuto;
-        throw;
     }
-    chart->AutoRepaint = oldAuto;
     if (index >= 0)
         PointAdded(index);
     return index;

@@ -1,5 +1,6 @@
 // Gradient painting: the dispatch of a gradient object and the band drawing of the canvas.
 #include "chart/engine/TeCanvas.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,16 +222,11 @@ void TCustomTeeGradient::Draw(TTeeCanvas &canvas, const TRect &r, int cornerSize
 void TCustomTeeGradient::DrawSub(TTeeCanvas &canvas, const TRect &r, int cornerSize)
 {
     TTeeBlend *blend = canvas.BeginBlend(r, sub_->Transparency());
-    try {
-        if (sub_->Direction() == TeCanvas::gdRadial)
-            sub_->DrawRadial(canvas, r);
-        else
-            sub_->Draw(canvas, r, cornerSize);
-    } catch (...) {
-        canvas.EndBlend(blend);
-        throw;
-    }
-    canvas.EndBlend(blend);
+    TOnExit blended([&canvas, blend] { canvas.EndBlend(blend); });
+    if (sub_->Direction() == TeCanvas::gdRadial)
+        sub_->DrawRadial(canvas, r);
+    else
+        sub_->Draw(canvas, r, cornerSize);
 }
 
 void TCustomTeeGradient::DrawRadial(TTeeCanvas &canvas, const TRect &rect)
@@ -292,15 +288,8 @@ void TCustomTeeGradient::DrawAngled(TTeeCanvas &canvas, const TRect &r)
         TTeeCanvas3D temp;
         temp.SetBufferedDisplay(false);
         temp.AttachCanvas(&bmp.Canvas());
-        int saved = angle_;
-        angle_ = 0;
-        try {
-            Draw(temp, TRect(0, 0, bw, bh));
-        } catch (...) {
-            angle_ = saved;
-            throw;
-        }
-        angle_ = saved;
+        TRestore<int> unrotated(angle_, 0);
+        Draw(temp, TRect(0, 0, bw, bh));
     }
     if (TeCanvas::GradientRotationHook)
         TeCanvas::GradientRotationHook(bmp, angle_);

@@ -1,6 +1,7 @@
 // Axes: settings, the working scale, value-pixel conversions and label steps.
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -769,13 +770,10 @@ double TChartAxis::ComputeLabelStep()
     double s = ComputeLabelStepOnce();
     if (!labelsAlternate_ && increment_ == 0 && s >= 2) {
         increment_ = 1;
-        try {
+        {
+            TOnExit restored([&] { increment_ = 0; });
             s = ComputeLabelStepOnce();
-        } catch (...) {
-            increment_ = 0;
-            throw;
         }
-        increment_ = 0;
     }
     if (labelsAlternate_)
         s = logarithmic_ ? s / logBase_ : s / 2;

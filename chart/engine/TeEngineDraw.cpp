@@ -1,6 +1,7 @@
 // What axes and series draw: room for an axis, labels, ticks and grid, the visible
 // range of a series, its depth, mark and legend texts.
 #include "chart/engine/TeEngine.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -859,25 +860,20 @@ void TChartAxis::DrawWithScale(double AIncrement, double AMax, double AMin, int 
     increment_ = AIncrement;
     maximum_ = AMax;
     minimum_ = AMin;
-    try {
+    {
+        TOnExit restored([&] {
+            increment_ = oldInc;
+            maximum_ = oldMax;
+            minimum_ = oldMin;
+            automatic_ = oldAuto;
+            SetWorkingRange(wMin, wMax);
+        });
         ResetWorkingRange();
         PosLabels = PosL;
         PosTitle = PosT;
         PosAxis = APos;
         Draw(false);
-    } catch (...) {
-        increment_ = oldInc;
-        maximum_ = oldMax;
-        minimum_ = oldMin;
-        automatic_ = oldAuto;
-        SetWorkingRange(wMin, wMax);
-        throw;
     }
-    increment_ = oldInc;
-    maximum_ = oldMax;
-    minimum_ = oldMin;
-    automatic_ = oldAuto;
-    SetWorkingRange(wMin, wMax);
 }
 
 // ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // sources, series groups and the series lists.
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -544,15 +545,10 @@ int TCustomSeriesList::IndexOf(const TChartSeries *s) const
 void TCustomSeriesList::ListInStrings(TStrings *Strings, bool UseTitles) const
 {
     Strings->BeginUpdate();
-    try {
-        for (TChartSeries *s : items_)
-            if (s->ShowInEditor || s->ComponentState().Contains(csDesigning))
-                Strings->AddObject(UseTitles ? s->TitleOrName() : s->Name(), s);
-    } catch (...) {
-        Strings->EndUpdate();
-        throw;
-    }
-    Strings->EndUpdate();
+    TOnExit updated([Strings] { Strings->EndUpdate(); });
+    for (TChartSeries *s : items_)
+        if (s->ShowInEditor || s->ComponentState().Contains(csDesigning))
+            Strings->AddObject(UseTitles ? s->TitleOrName() : s->Name(), s);
 }
 
 TChartSeriesList::TChartSeriesList() : groups_(std::make_unique<TSeriesGroups>(nullptr)) {}

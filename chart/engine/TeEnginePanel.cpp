@@ -2,6 +2,7 @@
 // drawing order of walls, axes and series.
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -384,7 +385,14 @@ void TCustomAxisPanel::PrintPages(int FromPage, int ToPage)
     if (ToPage <= 0)
         ToPage = pages_->PageCount();
     printer.BeginDoc(Name());
-    try {
+    {
+        TOnFailure undo([&] {
+            if (printer.Abort)
+                printer.Abort();
+            else if (printer.Printing && printer.Printing() && printer.EndDoc)
+                printer.EndDoc();
+            pages_->SetCurrent(oldPage);
+        });
         for (int page = FromPage; page <= ToPage; ++page) {
             if (page > FromPage)
                 printer.NewPage();
@@ -392,13 +400,6 @@ void TCustomAxisPanel::PrintPages(int FromPage, int ToPage)
             PrintInRect(PrintMarginsToPageRect());
         }
         printer.EndDoc();
-    } catch (...) {
-        if (printer.Abort)
-            printer.Abort();
-        else if (printer.Printing && printer.Printing() && printer.EndDoc)
-            printer.EndDoc();
-        pages_->SetCurrent(oldPage);
-        throw;
     }
     pages_->SetCurrent(oldPage);
 }

@@ -2,6 +2,7 @@
 // data sources, functions, sorting and sample values.
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -788,7 +789,8 @@ void TChartSeries::RequestDataRefresh()
 void TChartSeries::CopyAllFromSource(TChartSeries *Source)
 {
     SuspendUpdates();
-    try {
+    {
+        TOnExit restored([&] { ResumeUpdates(); });
         ClearPoints();
         if (function_) {
             xValues_->SetDateTime(Source->xValues_->DateTime());
@@ -798,11 +800,7 @@ void TChartSeries::CopyAllFromSource(TChartSeries *Source)
             for (int t = 0; t < Source->PointCount(); ++t)
                 AddSourcePoint(Source, t);
         }
-    } catch (...) {
-        ResumeUpdates();
-        throw;
     }
-    ResumeUpdates();
 }
 
 void TChartSeries::AddSourcePoint(TChartSeries *Source, int Index)
@@ -1114,14 +1112,11 @@ void TChartSeries::FillSampleValues(int Count)
     ClearPoints();
     SampleGenerator().seed(static_cast<unsigned>(RandomBelow(7774444)));
     SuspendUpdates();
-    try {
+    {
+        TOnExit restored([&] { ResumeUpdates(); });
         AddSamplePoints(Count, false);
         ApplyMandatoryOrder();
-    } catch (...) {
-        ResumeUpdates();
-        throw;
     }
-    ResumeUpdates();
     OwnData = false;
 }
 

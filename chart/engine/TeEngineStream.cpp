@@ -2,6 +2,7 @@
 #include "chart/engine/TeEngine.h"
 
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 
@@ -154,7 +155,8 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
     r.ReadInt32();
     const bool horizontal = !yMandatory_;
     SuspendUpdates();
-    try {
+    {
+        TOnExit restored([&] { ResumeUpdates(); });
         for (std::int32_t t = 0; t < n; ++t) {
             double a = (flags & dcNonSequentialX) ? r.ReadDouble() : static_cast<double>(t);
             double b = r.ReadDouble();
@@ -182,10 +184,6 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
                 MarkPositions.push_back(p);
             }
         }
-    } catch (...) {
-        ResumeUpdates();
-        throw;
     }
-    ResumeUpdates();
     OwnData = true;
 }

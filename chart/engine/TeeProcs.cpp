@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 #include "platform/graphics/QtBridge.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <QBitmap>
 #include <QCursor>
@@ -563,14 +564,9 @@ void TCustomTeePanel::DrawUnbuffered(TCanvas *canvas, const TRect &r)
 
 void TCustomTeePanel::DrawMetafiling(TCanvas *canvas, const TRect &r)
 {
+    TOnExit metafiled([this] { canvas_->MakingMetafile = false; });
     canvas_->MakingMetafile = true;
-    try {
-        DrawUnbuffered(canvas, r);
-    } catch (...) {
-        canvas_->MakingMetafile = false;
-        throw;
-    }
-    canvas_->MakingMetafile = false;
+    DrawUnbuffered(canvas, r);
 }
 
 void TCustomTeePanel::SaveBitmapFileRect(const std::string &fileName, const TRect &r)
@@ -637,7 +633,8 @@ void TCustomTeePanel::PrintInCanvas(TCanvas *canvas, const TRect &rect)
         canvas->SetWindowExt(we.cx, we.cy);
         canvas->SetViewportExt(ve.cx, ve.cy);
     };
-    try {
+    {
+        TOnExit restored([&] { restore(); });
         if (CanClip()) {
             canvas->IntersectClipRect(R.Left, R.Top, R.Right, R.Bottom);
             clipped = true;
@@ -645,11 +642,7 @@ void TCustomTeePanel::PrintInCanvas(TCanvas *canvas, const TRect &rect)
         if (OnBeforePrint)
             OnBeforePrint(this, canvas, R);
         DrawMetafiling(canvas, R);
-    } catch (...) {
-        restore();
-        throw;
     }
-    restore();
 }
 
 void TCustomTeePanel::PrintInRect(const TRect &r)

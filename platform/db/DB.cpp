@@ -1,6 +1,7 @@
 #include "platform/db/DB.h"
 
 #include "platform/db/DBFormat.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,11 +299,9 @@ void TField::Store(TFieldValue v)
     TFieldValue old = slot;
     slot = std::move(v);
     if (OnValidate && !dataSet_->applyingDefaults_) {
-        try {
+        {
+            TOnFailure undo([&] { (*dataSet_->ActiveBuffer())[size_t(index_)] = std::move(old); });
             OnValidate(this);
-        } catch (...) {
-            (*dataSet_->ActiveBuffer())[size_t(index_)] = std::move(old);
-            throw;
         }
     }
     if (!dataSet_->applyingDefaults_)
@@ -786,16 +785,14 @@ void TDataSet::CalculateFields(TRecordData &buffer)
     for (const auto &f : fields_)
         if (f->Calculated())
             buffer[size_t(f->Index())] = TFieldValue{};
-    try {
+    {
+        TOnExit restored([&] {
+            state_ = saved;
+            calcBuffer_ = savedCalc;
+        });
         if (OnCalcFields)
             OnCalcFields(this);
-    } catch (...) {
-        state_ = saved;
-        calcBuffer_ = savedCalc;
-        throw;
     }
-    state_ = saved;
-    calcBuffer_ = savedCalc;
 }
 
 void TDataSet::DataEvent(TDataEvent event, TField *info)
@@ -1001,21 +998,16 @@ void TDataSet::Edit()
 
 void TDataSet::ApplyDefaults()
 {
+    TOnExit applied([this] { applyingDefaults_ = false; });
     applyingDefaults_ = true;
-    try {
-        for (const auto &f : fields_) {
-            if (f->Calculated() || f->DefaultExpression.empty())
-                continue;
-            std::string e = f->DefaultExpression;
-            if (e.size() >= 2 && e.front() == '\'' && e.back() == '\'')
-                e = e.substr(1, e.size() - 2);
-            f->SetAsString(e);
-        }
-    } catch (...) {
-        applyingDefaults_ = false;
-        throw;
+    for (const auto &f : fields_) {
+        if (f->Calculated() || f->DefaultExpression.empty())
+            continue;
+        std::string e = f->DefaultExpression;
+        if (e.size() >= 2 && e.front() == '\'' && e.back() == '\'')
+            e = e.substr(1, e.size() - 2);
+        f->SetAsString(e);
     }
-    applyingDefaults_ = false;
 }
 
 void TDataSet::Insert()
@@ -1030,14 +1022,14 @@ void TDataSet::Insert()
     editBuffer_ = NewRecordBuffer();
     insertBefore_ = cursor_;
     state_ = TDataSetState::dsInsert;
-    try {
+    {
+        TOnFailure undo([&] {
+            state_ = TDataSetState::dsBrowse;
+            editBuffer_.clear();
+        });
         ApplyDefaults();
         if (OnNewRecord)
             OnNewRecord(this);
-    } catch (...) {
-        state_ = TDataSetState::dsBrowse;
-        editBuffer_.clear();
-        throw;
     }
     modified_ = false;
     DataEvent(TDataEvent::deUpdateState);
@@ -1157,7 +1149,7 @@ static int CompareForLocate(const TFieldValue &a, const TFieldValue &b, unsigned
     auto num = [](const TFieldValue &v, long double &out) {
         if (auto *d = std::get_if<double>(&v)) { out = *d; return true; }
         if (auto *i = std::get_if<long long>(&v)) { out = (long double)*i; return true; }
-        if (auto *b = std::get_if<bool>(&v)) { out = *b; return true; }
+        if (auto *flag = std::get_if<bool>(&v)) { out = *flag; return true; }
         return false;
     };
     long double x, y;
@@ -1430,13 +1422,10 @@ bool TDataLink::Edit()
 void TDataLink::UpdateRecord()
 {
     updating_ = true;
-    try {
+    {
+        TOnExit restored([&] { updating_ = false; });
         UpdateData();
-    } catch (...) {
-        updating_ = false;
-        throw;
     }
-    updating_ = false;
 }
 
 bool TDataLink::MoveBy(int distance)

@@ -5,6 +5,7 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/WidgetsImpl.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -1432,16 +1433,12 @@ void TWinControl::AlignControl(TControl *AControl)
         realignPending_ = true;
         return;
     }
-    aligning_ = true;
-    TRect r = GetClientRect();
-    AdjustClientRect(r);
-    try {
+    {
+        TFlagGuard aligning(aligning_);
+        TRect r = GetClientRect();
+        AdjustClientRect(r);
         AlignControls(AControl, r);
-    } catch (...) {
-        aligning_ = false;
-        throw;
     }
-    aligning_ = false;
     if (AutoSize())
         AdjustSize();
 }
