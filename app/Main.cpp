@@ -9,6 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Maths.h"
 
 #include <cmath>
 #include <exception>
@@ -56,7 +57,7 @@ long double BottomHalfHeight(long double R, long double Angle)
 {
     if (std::fabs(Angle - 90.0L) < 0.0001L)
         return 0.0L;
-    return R / std::tan(Angle * Main::Pi / 180.0L);
+    return R / std::tan(Angle * Maths::Pi / 180.0L);
 }
 
 std::string InclinationBoundText(long double Bound)
@@ -80,7 +81,7 @@ bool Blank(const DB::TField *f)
 // The inclination bound arctan(2R/L) in degrees.
 long double InclinationBound(long double R, long double L)
 {
-    return std::atan(2.0L * R / L) * 180.0L / Main::Pi;
+    return std::atan(2.0L * R / L) * 180.0L / Maths::Pi;
 }
 
 // An angle typed as the bound's own text is on the bound.
@@ -508,7 +509,7 @@ bool TFMain::PackGeometry(std::string &ErrorText)
         cd.TanAngle = 1e38L;
         h = 0;
     } else {
-        cd.TanAngle = std::tan(Angle * Main::Pi / 180.0L);
+        cd.TanAngle = std::tan(Angle * Maths::Pi / 180.0L);
         h = R / cd.TanAngle;
     }
     if (L < -2 * h) {

@@ -62,7 +62,6 @@ enum : std::uint8_t {
 };
 
 inline constexpr const char *DatabaseFileName = "velmora.dbs";
-inline constexpr long double Pi = 3.141592653589793238462643383279502884L;
 
 // Looks a material up by name and creation date-time in the materials database; false
 // with the reason in ErrorText when it is not there.

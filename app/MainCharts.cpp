@@ -12,6 +12,7 @@
 #include "core/Global.h"
 #include "platform/db/DBClient.h"
 #include "platform/widgets/ComCtrls.h"
+#include "platform/rtl/Maths.h"
 
 #include <QImage>
 
@@ -293,7 +294,7 @@ void TFMain::DrawSectionView(TChart *Chart, bool XZ)
         line(top, c - p[2], za, c - p[2]);
         line(top, c + p[2], za, c + p[2]);
     } else if (kind == 1) {
-        const long double spread = (top - p[2]) * std::tan(p[3] * Main::Pi / 360.0L);
+        const long double spread = (top - p[2]) * std::tan(p[3] * Maths::Pi / 360.0L);
         line(top, c - spread, p[2], c);
         line(top, c + spread, p[2], c);
     } else {

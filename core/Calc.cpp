@@ -2,6 +2,7 @@
 
 #include "core/MaterialRecord.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Maths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,8 @@ namespace Calc {
 
 namespace {
 
-constexpr long double Pi = std::numbers::pi_v<long double>;
-constexpr long double DegToRad = Pi / 180.0L;
+using Maths::DegToRad;
+using Maths::Pi;
 
 // Angles are single precision while the arithmetic on them is extended.
 using X = long double;

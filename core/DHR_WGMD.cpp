@@ -1,6 +1,7 @@
 #include "core/DHR_WGMD.h"
 
 #include "core/Global.h"
+#include "platform/rtl/Maths.h"
 
 #include <cmath>
 #include <limits>
@@ -9,7 +10,7 @@ namespace DHR_WGMD {
 
 namespace {
 
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
+using Maths::Pi;
 constexpr int n = Dimensions;
 // Codes above this would overflow a 32-bit signed code after one more digit.
 constexpr long long CodeLimit = (2147483647LL - n) / (n + 1);

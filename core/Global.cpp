@@ -2,6 +2,7 @@
 
 #include "core/DHR_WGMD.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Maths.h"
 
 #include <cmath>
 #include <vector>
@@ -9,7 +10,7 @@
 namespace Global {
 
 namespace {
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
+using Maths::Pi;
 } // namespace
 
 long double VectorNorm(const TVector &v)

@@ -1,4 +1,5 @@
 #include "core/MCRT.h"
+#include "platform/rtl/Maths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@ const char *const NoFirstBounceText = "No first bounce found";
 
 namespace {
 
-constexpr long double Pi = 3.14159265358979323846264338327950288L;
+using Maths::Pi;
 
 inline long double Dot(const TVector &a, const TVector &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 

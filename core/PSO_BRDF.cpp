@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "core/MT19937.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Maths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,7 @@ TFittingSettings DefaultFittingSettings()
 
 namespace {
 
-constexpr long double DegToRad = std::numbers::pi_v<long double> / 180.0L;
+using Maths::DegToRad;
 
 // The range clamp works on doubles, so whatever it returns carries double precision.
 long double ClampDouble(long double value, long double low, long double high)

@@ -16,6 +16,7 @@
 #include "core/Global.h"
 #include "platform/Forms.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Maths.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -27,7 +28,7 @@ namespace Plot2D {
 
 namespace {
 
-constexpr long double DegToRad = 3.14159265358979323846264338327950288L / 180.0L;
+using Maths::DegToRad;
 
 std::string ExponentText(long double v)
 {

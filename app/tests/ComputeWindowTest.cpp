@@ -22,6 +22,7 @@
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
+#include "platform/rtl/Maths.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
+using Maths::Pi;
 // The scripted clock reads 03/15/2023 12:00:00.
 constexpr double Noon = 45000.5;
 constexpr double Morning = 45000.25; // 03/15/2023 06:00:00

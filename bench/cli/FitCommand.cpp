@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/MT19937.h"
 #include "core/PSO_BRDF.h"
+#include "platform/rtl/Maths.h"
 
 #include <chrono>
 #include <cmath>
@@ -32,7 +33,7 @@ PSO_BRDF::TParams Truth()
 
 std::unique_ptr<PSO_BRDF::BRDFSet> Synthetic(const PSO_BRDF::TParams &p, int angles, long double step)
 {
-    constexpr long double Pi = std::numbers::pi_v<long double>;
+    using Maths::Pi;
     static const long double incidence[PSO_BRDF::MaxIncidenceAngles] = {10, 25, 40, 55, 70, 80};
     auto set = std::make_unique<PSO_BRDF::BRDFSet>();
     long double kd, kqs, kg;

@@ -8,6 +8,7 @@
 #include "core/DatasetRecord.h"
 #include "core/MCRT.h"
 #include "core/MaterialRecord.h"
+#include "platform/rtl/Maths.h"
 
 #include <chrono>
 #include <cmath>
@@ -98,7 +99,7 @@ int Trace(const std::vector<std::string> &args)
 
 // ---------------------------------------------------------------------------
 
-constexpr long double Pi = 3.14159265358979323846264338327950288L;
+using Maths::Pi;
 
 void SetGeometry(DatasetRecord &ds, long double length, long double R, long double angle, bool baffled,
                  long double RA)

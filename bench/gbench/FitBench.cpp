@@ -4,6 +4,7 @@
 #include "core/MT19937.h"
 #include "core/MaterialRecord.h"
 #include "core/PSO_BRDF.h"
+#include "platform/rtl/Maths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,7 @@ PSO_BRDF::TParams FitTruth()
 // Three incidence angles, viewing angles -85..85 in steps of 1 degree.
 std::unique_ptr<PSO_BRDF::BRDFSet> FitData()
 {
-    constexpr long double Pi = std::numbers::pi_v<long double>;
+    using Maths::Pi;
     const PSO_BRDF::TParams p = FitTruth();
     auto set = std::make_unique<PSO_BRDF::BRDFSet>();
     for (long double ti : {20.0L, 45.0L, 70.0L}) {

@@ -1,6 +1,7 @@
 // Ray-tracing speed on the canonical cavities: rays and bounces per second of
 // MCRT::TTracer::TraceRay.
 #include "core/MCRT.h"
+#include "platform/rtl/Maths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr long double Pi = 3.14159265358979323846264338327950288L;
+using Maths::Pi;
 
 MCRT::TCavity Cavity(long double length, long double R, long double angle, bool baffled, long double RA)
 {

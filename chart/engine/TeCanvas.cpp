@@ -1,6 +1,7 @@
 // The abstract canvas's shared behaviour and the free geometry and colour helpers.
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeHtml.h"
+#include "platform/rtl/Maths.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -250,7 +251,7 @@ std::vector<std::vector<Contribution>> Weights(int S, int D, bool fast)
             return x < 1 ? 1 - x : 0.0;
         if (x >= 3)
             return 0.0;
-        return Sinc(M_PI * x) * Sinc(M_PI * x / 3);
+        return Sinc(Maths::PiD * x) * Sinc(Maths::PiD * x / 3);
     };
     double scale = double(D - 1) / double(S - 1);
     double fs = std::min(scale, 1.0);
@@ -559,8 +560,8 @@ void TTeeCanvas::ArcByAngles(int left, int top, int right, int bottom, double st
 {
     int cx = left + (right - left) / 2, cy = top + (bottom - top) / 2;
     int hw = (right - left) / 2, hh = (bottom - top) / 2;
-    auto px = [&](double a) { return TeCanvas::Round(std::cos(a * M_PI / 180) * hw) + cx; };
-    auto py = [&](double a) { return cy - TeCanvas::Round(std::sin(a * M_PI / 180) * hh); };
+    auto px = [&](double a) { return TeCanvas::Round(std::cos(a * Maths::PiD / 180) * hw) + cx; };
+    auto py = [&](double a) { return cy - TeCanvas::Round(std::sin(a * Maths::PiD / 180) * hh); };
     Arc(left, top, right, bottom, px(startAngle), py(startAngle), px(endAngle), py(endAngle));
 }
 

@@ -1,6 +1,7 @@
 // The canvas over the platform's device-context canvas: 2D drawing, text
 // with font effects, clipping, buffering and the 3D projection.
 #include "chart/engine/TeCanvas.h"
+#include "platform/rtl/Maths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,7 @@
 using TeCanvas::Round;
 
 namespace {
-constexpr double Rad = M_PI / 180.0;
+constexpr double Rad = Maths::PiD / 180.0;
 }
 
 TTeeCanvas3D::TTeeCanvas3D() = default;
@@ -392,7 +393,7 @@ void TTeeCanvas3D::UpdateRotation()
     }
     perspective_ = false;
     PerspectiveFactor = 0;
-    const long double k = M_PIl / 180.0L;
+    const long double k = Maths::DegToRad;
     sE_ = std::sin(e * k);
     cE_ = std::cos(e * k);
     sR_ = std::sin(r * k);
@@ -687,7 +688,7 @@ void TTeeCanvas3D::Cone(bool vertical, int left, int top, int right, int bottom,
         topPercent = TeCanvas::ConeDefaultTopPercent;
     TColor base = Brush().Color();
     int n = TeCanvas::CylinderSides;
-    double step = 2 * M_PI / n;
+    double step = 2 * Maths::PiD / n;
     double zc = (z0 + z1) / 2.0, rz = (z1 - z0) / 2.0;
     std::vector<TPoint> wide(n + 1), narrow(n + 1);
     if (vertical) {
@@ -784,7 +785,7 @@ void TTeeCanvas3D::EllipseAtZ(int left, int top, int right, int bottom, int z)
            hh = (bottom - top) / 2.0;
     std::vector<TPoint> p(64);
     for (int i = 0; i < 64; ++i) {
-        double a = i * 2 * M_PI / 63;
+        double a = i * 2 * Maths::PiD / 63;
         p[i] = ProjectPointF(cx + std::sin(a) * hw, cy + std::cos(a) * hh, z);
     }
     if (Brush().Style() != Graphics::bsClear) {
@@ -810,7 +811,7 @@ void TTeeCanvas3D::Sphere(int x, int y, int z, double radius)
 void TTeeCanvas3D::Pie3D(int cx, int cy, int rx, int ry, int z0, int z1, double a0, double a1, bool darkSides,
                          bool drawSides, int donutPercent, TCustomTeeGradient *gradient)
 {
-    int n = std::min(Round(std::fabs(a1 - a0) * 180 / M_PI / 2), 94) + 2;
+    int n = std::min(Round(std::fabs(a1 - a0) * 180 / Maths::PiD / 2), 94) + 2;
     double step = (a1 - a0) / (n - 1);
     std::vector<TPoint> front(n), back(n), ifront(n);
     double irx = donutPercent > 0 ? donutPercent * rx / 100.0 : 0, iry = donutPercent > 0 ? donutPercent * ry / 100.0 : 0;

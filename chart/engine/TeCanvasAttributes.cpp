@@ -1,6 +1,7 @@
 // The attribute objects: every setter signals only on a real change, and the
 // recorded defaults of each instance decide what a stored form holds.
 #include "chart/engine/TeCanvas.h"
+#include "platform/rtl/Maths.h"
 
 #include <cmath>
 
@@ -248,7 +249,7 @@ double TView3DOptions::OrthoSlope() const
     if (!orthogonal_)
         return 1;
     double a = orthoAngle_ > 90 ? 180 - orthoAngle_ : orthoAngle_;
-    return std::tan(a * M_PI / 180.0);
+    return std::tan(a * Maths::PiD / 180.0);
 }
 
 void TView3DOptions::Assign(TPersistent *Source)

@@ -1,6 +1,7 @@
 // Gradient painting: the dispatch of a gradient object and the band drawing of the canvas.
 #include "chart/engine/TeCanvas.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Maths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -273,7 +274,7 @@ void TCustomTeeGradient::DrawRadial(TTeeCanvas &canvas, const TRect &rect)
 void TCustomTeeGradient::DrawAngled(TTeeCanvas &canvas, const TRect &r)
 {
     int w = r.Width(), h = r.Height();
-    double a = (360 - angle_) * M_PI / 180;
+    double a = (360 - angle_) * Maths::PiD / 180;
     double sa = std::sin(a), ca = std::cos(a);
     int bw, bh;
     if (sa * ca > 0) {

@@ -1,6 +1,7 @@
 // Shadow painting: plain offset shapes, fading strips, and on a buffered
 // canvas a blurred mask multiplied into the off-screen picture.
 #include "chart/engine/TeCanvas.h"
+#include "platform/rtl/Maths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,7 @@ void TTeeShadow::DrawPlain(TCanvas3D &canvas, const TRect &r, double angle, int 
     if (angle != 0) {
         TRect s(r.Left + H, r.Top + V, r.Right + H, r.Bottom + V);
         int cx = (s.Left + s.Right) / 2, cy = (s.Top + s.Bottom) / 2;
-        double a = angle * M_PI / 180, sa = std::sin(a), ca = std::cos(a);
+        double a = angle * Maths::PiD / 180, sa = std::sin(a), ca = std::cos(a);
         TPoint corners[4] = {{s.Left, s.Top}, {s.Right, s.Top}, {s.Right, s.Bottom}, {s.Left, s.Bottom}};
         TPoint p[4];
         for (int i = 0; i < 4; ++i) {

@@ -2,6 +2,7 @@
 // range of a series, its depth, mark and legend texts.
 #include "chart/engine/TeEngine.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Maths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,7 +259,7 @@ void TChartAxis::DrawLabel(int X, int Y, int Z, const std::string &Text, int Ang
         break;
     case 45:
         if (bottom) {
-            const int d = static_cast<int>(SysUtils::Round(c->TextWidth(Text) * std::sin(M_PI / 4)));
+            const int d = static_cast<int>(SysUtils::Round(c->TextWidth(Text) * std::sin(Maths::PiD / 4)));
             X -= d;
             Y += d;
         } else if (top) {
@@ -350,7 +351,7 @@ void TChartAxis::PaintLabelFrame(TCanvas3D &c, int X, int Y, int Z, const std::v
     const double sMin = across == GDI::TA_CENTER ? -w / 2.0 : across == GDI::TA_RIGHT ? -w : 0;
     const double tMin = (Align & GDI::TA_BOTTOM) ? -h : 0;
     const double sc = sMin + w / 2.0, tc = tMin + n * h / 2.0;
-    const double a = Angle * M_PI / 180;
+    const double a = Angle * Maths::PiD / 180;
     const double cx = X + sc * std::cos(a) + tc * std::sin(a), cy = Y - sc * std::sin(a) + tc * std::cos(a);
     const int width = w + c.TextWidth("W"), height = n * h;
     const int left = static_cast<int>(SysUtils::Round(cx - width / 2.0));

@@ -3,6 +3,7 @@
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Maths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -801,7 +802,7 @@ void TCustomAxisPanel::Calc3DSizes()
         int angle = View3DOptions()->OrthoAngle();
         if (angle > 90)
             angle = 180 - angle;
-        slope = std::tan(angle * 3.14159265358979323846 / 180.0);
+        slope = std::tan(angle * Maths::PiD / 180.0);
     }
     if (slope > 1)
         w = static_cast<int>(SysUtils::Round(w / slope));

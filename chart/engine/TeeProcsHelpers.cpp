@@ -2,6 +2,7 @@
 #include "chart/engine/TeeProcs.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Maths.h"
 
 #include <QMetaObject>
 
@@ -56,7 +57,7 @@ void DrawBevel(TTeeCanvas &canvas, TBevelCut kind, TRect &r, int cornerSize, int
 std::array<TPoint, 4> RotatedRectCorners(const TRect &r, double angle)
 {
     int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
-    double s = std::sin(angle * M_PI / 180), c = std::cos(angle * M_PI / 180);
+    double s = std::sin(angle * Maths::PiD / 180), c = std::cos(angle * Maths::PiD / 180);
     TPoint corners[4] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
     std::array<TPoint, 4> out;
     for (int i = 0; i < 4; ++i) {

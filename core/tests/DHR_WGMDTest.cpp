@@ -1,6 +1,7 @@
 #include "core/DHR_WGMD.h"
 
 #include "core/Global.h"
+#include "platform/rtl/Maths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 using DHR_WGMD::CubatureResult;
 using DHR_WGMD::CubatureWorkStore;
 
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
+using Maths::Pi;
 
 // DHR of the lobe at normal incidence with R = 1.
 long double NormalIncidenceDHR(long double sigma)

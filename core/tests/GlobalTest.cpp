@@ -2,6 +2,7 @@
 
 #include "core/DHR_WGMD.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Maths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 using Global::TVector;
 
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
+using Maths::Pi;
 
 TVector Direction(long double thetaDeg, long double phiDeg, bool incoming)
 {

@@ -4,6 +4,7 @@
 #include "core/MCRT.h"
 
 #include "core/DHR_WGMD.h"
+#include "platform/rtl/Maths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using MCRT::TSurface;
 using MCRT::TTracer;
 using Global::TVector;
 
-constexpr long double Pi = 3.14159265358979323846264338327950288L;
+using Maths::Pi;
 
 // Mean and standard error of a sample, accumulated one value at a time.
 struct TMoments {

@@ -2,6 +2,7 @@
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/graphics/RegionsImpl.h"
 #include "platform/graphics/QtBridge.h"
+#include "platform/rtl/Maths.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -695,7 +696,7 @@ struct CanvasEngine {
     static double angleOf(double cx, double cy, double x, double y)
     {
         double a = std::atan2(-(y - cy), x - cx);
-        return a < 0 ? a + 2 * M_PI : a;
+        return a < 0 ? a + 2 * Maths::PiD : a;
     }
 
     enum ArcKind { akArc, akPie, akChord };
@@ -710,11 +711,11 @@ struct CanvasEngine {
         double a1 = angleOf(cx, cy, p3.x(), p3.y()), a2 = angleOf(cx, cy, p4.x(), p4.y());
         double sweep = a2 - a1;
         if (sweep <= 0)
-            sweep += 2 * M_PI;
+            sweep += 2 * Maths::PiD;
         auto inSector = [&](double a) {
             double d = a - a1;
             if (d < 0)
-                d += 2 * M_PI;
+                d += 2 * Maths::PiD;
             return d <= sweep + 1e-12;
         };
         // the points on the ellipse where the two rays meet it
@@ -737,7 +738,7 @@ struct CanvasEngine {
                 bool keep = kind == akChord ? (side(px, py) * midSide >= 0) : inSector(angleOf(cx, cy, px, py));
                 bit = keep ? 1 : 0;
             }
-        double startDeg = a1 * 180 / M_PI, sweepDeg = sweep * 180 / M_PI;
+        double startDeg = a1 * 180 / Maths::PiD, sweepDeg = sweep * 180 / Maths::PiD;
         QRectF er = strokeRect(box);
         QPainterPath path;
         if (kind == akArc) {
@@ -1264,8 +1265,8 @@ void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
         QRectF er(e.dev(x1, y1), e.dev(x2, y2));
         QPointF c = er.center();
         QPoint p3 = e.dev(x3, y3), p4 = e.dev(x4, y4);
-        double a1 = CanvasEngine::angleOf(c.x(), c.y(), p3.x(), p3.y()) * 180 / M_PI;
-        double a2 = CanvasEngine::angleOf(c.x(), c.y(), p4.x(), p4.y()) * 180 / M_PI;
+        double a1 = CanvasEngine::angleOf(c.x(), c.y(), p3.x(), p3.y()) * 180 / Maths::PiD;
+        double a2 = CanvasEngine::angleOf(c.x(), c.y(), p4.x(), p4.y()) * 180 / Maths::PiD;
         double sw = a2 - a1;
         if (sw <= 0)
             sw += 360;
