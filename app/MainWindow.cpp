@@ -657,10 +657,7 @@ void TFMain::RefreshPages(bool AfterScroll)
     if (!pcMain || refreshing_)
         return;
     refreshing_ = true;
-    struct TDone {
-        bool &flag;
-        ~TDone() { flag = false; }
-    } done{refreshing_};
+    TOnExit done([this] { refreshing_ = false; });
     const bool empty = cdsDatasets->IsEmpty() && cdsDatasets->State() != TDataSetState::dsInsert;
     if (!AfterScroll) {
         pcMain->SetVisible(!empty);

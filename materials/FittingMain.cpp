@@ -448,9 +448,7 @@ bool TFFittingMain::StoreFitResult(bool AsNewRecord, const PSO_BRDF::TSwarmRun &
     if (AsNewRecord == false && cds3C->IsEmpty())
         return false;
     Application().Dialogs().SetBusy(true);
-    struct TBusy {
-        ~TBusy() { Application().Dialogs().SetBusy(false); }
-    } busy;
+    TOnExit busy([] { Application().Dialogs().SetBusy(false); });
     using namespace PSO_BRDF;
     const TParams &p = Run.BestParams();
     long double kd = 0, kqs = 0, kg = 0;

@@ -5,6 +5,7 @@
 #include "platform/Classes.h"
 
 #include "platform/TypInfo.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <QtCore/qfile.h>
 #include <QtCore/qmetaobject.h>
@@ -1386,10 +1387,7 @@ private:
             if (!collection)
                 WrongType();
             collection->BeginUpdate();
-            struct TEndUpdate {
-                TCollection *c;
-                ~TEndUpdate() { c->EndUpdate(); }
-            } guard{collection};
+            TOnExit updated([collection] { collection->EndUpdate(); });
             collection->Clear();
             for (std::size_t i = 0; i < v.Items.size(); ++i) {
                 TCollectionItem *item = collection->Add();
@@ -1528,9 +1526,7 @@ void TReader::ReadRootComponent(TComponent *Root)
             // A window that reads its description in its constructor must not do so
             // for the scratch copy: that copy gets the description from here.
             ++makingScratch;
-            struct TDone {
-                ~TDone() { --makingScratch; }
-            } done;
+            TOnExit done([] { --makingScratch; });
             made.reset(entry.Create ? entry.Create(nullptr) : nullptr);
         }
         auto *scratch = dynamic_cast<TComponent *>(made.get());
@@ -1539,10 +1535,7 @@ void TReader::ReadRootComponent(TComponent *Root)
         state_->scratch = true;
         state_->decisions.clear();
         root_ = scratch;
-        struct TRestore {
-            TReader::TState &s;
-            ~TRestore() { s.scratch = false; }
-        } restore{*state_};
+        TOnExit restored([&s = *state_] { s.scratch = false; });
         Load(*this, *state_, scratch, tree);
     }
     root_ = Root;

@@ -4,6 +4,7 @@
 
 #include "chart/engine/Series.h"
 #include "chart/engine/TeeConst.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,10 +145,7 @@ void TCustomChart::DrawTitlesAndLegend(bool beforeSeries)
 {
     TCanvas3D &c = Canvas();
     c.SuspendRotation();
-    struct Resume {
-        TCanvas3D &c;
-        ~Resume() { c.ResumeRotation(); }
-    } resume{c};
+    TOnExit resume([&c] { c.ResumeRotation(); });
     const bool drawLegend = legend_->ShouldDraw();
     if (beforeSeries) {
         if (legend_->CustomPosition() || !drawLegend)

@@ -2,6 +2,7 @@
 #include "chart/engine/Chart.h"
 
 #include "chart/engine/TeeConst.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -362,10 +363,7 @@ void TCustomChartLegend::DrawLegend()
         return;
     TCanvas3D &c = chart_->Canvas();
     c.BeginGroup("Legend");
-    struct EndGroup {
-        TCanvas3D &c;
-        ~EndGroup() { c.EndGroup(); }
-    } endGroup{c};
+    TOnExit endGroup([&c] { c.EndGroup(); });
     resolvedStyle_ = ResolveStyle();
     const bool checks = ShowsCheckBoxes();
     int F = pen_->Visible() ? pen_->Width() : 0;

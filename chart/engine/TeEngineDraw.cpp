@@ -804,10 +804,7 @@ void TChartAxis::Draw(bool CalcPosAxis)
     }
     TCanvas3D &canvas = chart_->Canvas();
     canvas.BeginGroup("axis");
-    struct EndGroup {
-        TCanvas3D &c;
-        ~EndGroup() { c.EndGroup(); }
-    } endGroup{canvas};
+    TOnExit endGroup([&canvas] { canvas.EndGroup(); });
     DrawTitle();
     ticks_.clear();
     tickValues_.clear();

@@ -877,11 +877,7 @@ void TCustomAxisPanel::DrawContents(const TRect &R)
     const bool oldAuto = AutoRepaint;
     AutoRepaint = false;
     // Whatever a handler or a malformed text raises, the chart stays paintable.
-    struct Restore {
-        TCustomAxisPanel *p;
-        bool autoRepaint;
-        ~Restore() { p->AutoRepaint = autoRepaint; }
-    } restore{this, oldAuto};
+    TOnExit restored([this, oldAuto] { AutoRepaint = oldAuto; });
     TCanvas3D &canvas = Canvas();
     try {
         UpdateViewTurned();
@@ -957,10 +953,7 @@ void TCustomAxisPanel::DrawAxes()
     if (!axisVisible_)
         return;
     Canvas().BeginGroup("axes");
-    struct EndGroup {
-        TCanvas3D &c;
-        ~EndGroup() { c.EndGroup(); }
-    } endGroup{Canvas()};
+    TOnExit endGroup([this] { Canvas().EndGroup(); });
     FireBeforeDrawAxes();
     for (int i = 0; i < axes_->Count(); ++i) {
         TChartAxis *a = axes_->AxisAt(i);
@@ -1054,10 +1047,7 @@ void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
     if (Series->FirstValueIndex < 0)
         return;
     Canvas().BeginGroup(Series->NameOrDefault());
-    struct EndGroup {
-        TCanvas3D &c;
-        ~EndGroup() { c.EndGroup(); }
-    } endGroup{Canvas()};
+    TOnExit endGroup([this] { Canvas().EndGroup(); });
     Series->BeforeDrawPoints();
     {
         const SeriesClip clip(*this, Series->DrawsOnAxes() && clipPoints_ && CanClip());
