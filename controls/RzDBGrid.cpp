@@ -5,6 +5,7 @@
 #include "controls/RzDBEdit.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -916,7 +917,8 @@ void TCustomDBGrid::Paint()
         }
         const bool inserting = ds && ds->State() == DB::TDataSetState::dsInsert && row == link_->ActiveRecord();
         link_->SetActiveRecord(inserting ? -1 : row);
-        try {
+        {
+            TOnExit restored([&] { link_->SetActiveRecord(-1); });
             for (int col = leftCol_; col < static_cast<int>(cols.size()); ++col) {
                 const TRect r = CellRect(col, row);
                 if (r.Left >= right)
@@ -944,11 +946,7 @@ void TCustomDBGrid::Paint()
                 if (state.Contains(gdFocused) && !options_.Contains(dgRowSelect))
                     c.DrawFocusRect(r);
             }
-        } catch (...) {
-            link_->SetActiveRecord(-1);
-            throw;
         }
-        link_->SetActiveRecord(-1);
     }
 
     // Grid lines: fixed areas and data area, each in its own colour; a line whose option

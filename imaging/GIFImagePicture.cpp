@@ -73,7 +73,12 @@ void TGIFImage::LoadFromBytes(const std::uint8_t *data, std::size_t size)
     loadedPixels_ = 0;
     Progress("Loading...", 0);
     TGIFReader stream(data, size);
-    try {
+    {
+        TOnFailure undo([&] {
+            images_.clear();
+            header_.Clear();
+            Progress("Loading...", 0);
+        });
         header_.LoadFromStream(stream);
         auto skipZeros = [&] {
             int b;
@@ -103,11 +108,6 @@ void TGIFImage::LoadFromBytes(const std::uint8_t *data, std::size_t size)
         }
         if (b >= 0 && b != ';')
             ReportProblem(this, "Invalid Image trailer");
-    } catch (...) {
-        images_.clear();
-        header_.Clear();
-        Progress("Loading...", 0);
-        throw;
     }
     Progress("Loading...", 100);
     Changed();
