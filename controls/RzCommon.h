@@ -16,8 +16,10 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TCanvas;
 class TFont;
@@ -272,3 +274,278 @@ constexpr TRzFrameControllerNotifications AllFrameControllerNotifications = TRzF
 
 // Events of the unit.
 using TPositionChangingEvent = std::function<void(TObject *Sender, int NewPos, bool &AllowChange)>;
+
+// ---- frame controller, blinking, custom colours and settings storage
+
+class TControl;
+class TTimer;
+class TStringList;
+class TStrings;
+
+// The sides of a frame as a published set ("[sdLeft,sdTop]"): each element is the bit
+// 1 << its ordinal, so the bits are those of TSides.
+namespace RzSideSet {
+Q_NAMESPACE
+enum TSideKind { sdLeft = 1, sdTop = 2, sdRight = 4, sdBottom = 8 };
+Q_DECLARE_FLAGS(TSides, TSideKind)
+Q_FLAG_NS(TSides)
+} // namespace RzSideSet
+Q_DECLARE_OPERATORS_FOR_FLAGS(RzSideSet::TSides)
+
+// Controls that read the frame controller's settings themselves.
+class IRzFrameClient {
+public:
+    virtual ~IRzFrameClient() = default;
+    virtual void ApplyFrameController() = 0;
+};
+
+class TRzRegIniFile;
+
+// One set of frame and colour settings pushed to every framed control attached to it.
+// Controls that are frame clients read the settings themselves; any other control gets
+// each setting as its published property of the same name, when it has one and accepts
+// that connection in its published FrameControllerNotifications.
+class TRzFrameController : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor)
+    Q_PROPERTY(TColor ReadOnlyColor READ ReadOnlyColor WRITE SetReadOnlyColor)
+    Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
+    Q_PROPERTY(TColor FlatButtonColor READ FlatButtonColor WRITE SetFlatButtonColor)
+    Q_PROPERTY(bool FlatButtons READ FlatButtons WRITE SetFlatButtons)
+    Q_PROPERTY(TColor FocusColor READ FocusColor WRITE SetFocusColor)
+    Q_PROPERTY(TColor FrameColor READ FrameColor WRITE SetFrameColor)
+    Q_PROPERTY(TColor FrameHotColor READ FrameHotColor WRITE SetFrameHotColor)
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameHotStyle READ FrameHotStyle WRITE SetFrameHotStyle)
+    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
+    Q_PROPERTY(RzSideSet::TSides FrameSides READ PublishedFrameSides WRITE SetPublishedFrameSides)
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
+    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
+    Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+public:
+    explicit TRzFrameController(TComponent *AOwner);
+    ~TRzFrameController() override;
+
+    // Appends a control once and pushes every setting to it.
+    void AddControl(TControl *Control);
+    // A control that is not attached is ignored.
+    void RemoveControl(TControl *Control);
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    void BeginUpdate() { ++updateCount_; }
+    // The outermost EndUpdate pushes everything once.
+    void EndUpdate();
+    void UpdateControls() { UpdateFrames(RzCommon::fcpAll); }
+    virtual void UpdateFrames(RzCommon::TRzFrameControllerProperty Property);
+    virtual void UpdateControlFrame(TControl *Control, RzCommon::TRzFrameControllerProperty Property);
+    void Assign(TPersistent *Source) override;
+
+    TColor Color() const { return color_; }
+    virtual void SetColor(TColor Value);
+    bool ParentColor() const { return parentColor_; }
+    virtual void SetParentColor(bool Value);
+    TColor FlatButtonColor() const { return flatButtonColor_; }
+    virtual void SetFlatButtonColor(TColor Value);
+    bool FlatButtons() const { return flatButtons_; }
+    virtual void SetFlatButtons(bool Value);
+    TColor DisabledColor() const { return disabledColor_; }
+    virtual void SetDisabledColor(TColor Value);
+    TColor ReadOnlyColor() const { return readOnlyColor_; }
+    virtual void SetReadOnlyColor(TColor Value);
+    bool ReadOnlyColorOnFocus() const { return readOnlyColorOnFocus_; }
+    virtual void SetReadOnlyColorOnFocus(bool Value);
+    TColor FocusColor() const { return focusColor_; }
+    virtual void SetFocusColor(TColor Value);
+    TColor FrameColor() const { return frameColor_; }
+    virtual void SetFrameColor(TColor Value);
+    TColor FrameHotColor() const { return frameHotColor_; }
+    virtual void SetFrameHotColor(TColor Value);
+    bool FrameHotTrack() const { return frameHotTrack_; }
+    virtual void SetFrameHotTrack(bool Value);
+    RzCommon::TFrameStyleEx FrameHotStyle() const { return frameHotStyle_; }
+    virtual void SetFrameHotStyle(RzCommon::TFrameStyleEx Value);
+    RzCommon::TSides FrameSides() const { return frameSides_; }
+    virtual void SetFrameSides(RzCommon::TSides Value);
+    RzCommon::TFrameStyleEx FrameStyle() const { return frameStyle_; }
+    virtual void SetFrameStyle(RzCommon::TFrameStyleEx Value);
+    bool FrameVisible() const { return frameVisible_; }
+    virtual void SetFrameVisible(bool Value);
+    RzCommon::TFramingPreference FramingPreference() const { return framingPreference_; }
+    virtual void SetFramingPreference(RzCommon::TFramingPreference Value);
+    TRzRegIniFile *RegIniFile() const { return regIniFile_; }
+    virtual void SetRegIniFile(TRzRegIniFile *Value);
+
+    RzSideSet::TSides PublishedFrameSides() const;
+    void SetPublishedFrameSides(RzSideSet::TSides Value);
+
+    // The old "FrameFlat" property of stored forms: hot tracking with the status look.
+    void ReadOldFrameFlat(bool Value);
+    // The old "FrameFocusStyle" property: the hot style by name.
+    void ReadOldFrameFocusStyle(const std::string &Ident);
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    void Loaded() override;
+
+private:
+    void Push(RzCommon::TRzFrameControllerProperty P) { UpdateFrames(P); }
+    int updateCount_ = 0;
+    std::vector<TControl *> controls_;
+    TColor color_ = clWindow;
+    bool parentColor_ = false;
+    TColor flatButtonColor_ = clBtnFace;
+    bool flatButtons_ = true;
+    TColor disabledColor_ = clBtnFace;
+    TColor readOnlyColor_ = clInfoBk;
+    bool readOnlyColorOnFocus_ = false;
+    TColor focusColor_ = clWindow;
+    TColor frameColor_ = clBtnShadow;
+    TColor frameHotColor_ = clBtnShadow;
+    bool frameHotTrack_ = false;
+    RzCommon::TFrameStyleEx frameHotStyle_ = RzCommon::fsFlatBold;
+    RzCommon::TSides frameSides_ = RzCommon::SidesAll;
+    RzCommon::TFrameStyleEx frameStyle_ = RzCommon::fsFlat;
+    bool frameVisible_ = false;
+    RzCommon::TFramingPreference framingPreference_ = RzCommon::fpXPThemes;
+    TRzRegIniFile *regIniFile_ = nullptr;
+};
+
+// The link a framed control keeps to its controller: attaching, detaching, and forgetting
+// a controller that is destroyed first.
+class TRzFrameControllerLink {
+public:
+    explicit TRzFrameControllerLink(TControl *Owner) : owner_(Owner) {}
+    ~TRzFrameControllerLink();
+    TRzFrameControllerLink(const TRzFrameControllerLink &) = delete;
+    TRzFrameControllerLink &operator=(const TRzFrameControllerLink &) = delete;
+    TRzFrameController *Get() const { return controller_; }
+    void Set(TRzFrameController *Value);
+    // From the owner's Notification: true when the removed component was the controller.
+    bool Removed(TComponent *AComponent);
+    TRzFrameControllerNotifications Notifications = AllFrameControllerNotifications;
+    bool Accepts(RzCommon::TRzFrameControllerProperty P) const { return Notifications.Contains(P); }
+
+private:
+    TControl *owner_;
+    TRzFrameController *controller_ = nullptr;
+};
+
+// Controls that can blink: asked on every tick of the shared blink timer.
+class IRzBlinker {
+public:
+    virtual ~IRzBlinker() = default;
+    virtual bool IsBlinking() const = 0;
+    // On: show the blink colour; off: the normal colour.
+    virtual void SetBlinkState(bool On) = 0;
+};
+
+// The process-wide list of labels and status panes with the one blink timer. It lives
+// from the first registration to the last removal.
+class TRzBlinkingControlsList {
+public:
+    // The shared list, created with both intervals at 500 ms when there is none.
+    static TRzBlinkingControlsList &Instance();
+    // The shared list or nullptr.
+    static TRzBlinkingControlsList *Existing();
+    // Frees the shared list when no control remains in it.
+    static void FreeBlinkingListIfEmpty();
+    // Registers with the shared list; unregisters and frees it when it became empty.
+    static void Register(TControl *Control);
+    static void Unregister(TControl *Control);
+
+    void Add(TControl *Control);
+    // The first occurrence; a control that is not in the list is left alone.
+    void Remove(TControl *Control);
+    virtual int Count() const { return static_cast<int>(controls_.size()); }
+    virtual ~TRzBlinkingControlsList();
+
+    std::uint16_t IntervalOff() const { return intervalOff_; }
+    void SetIntervalOff(std::uint16_t Value) { intervalOff_ = Value; }
+    std::uint16_t IntervalOn() const { return intervalOn_; }
+    void SetIntervalOn(std::uint16_t Value) { intervalOn_ = Value; }
+    bool Phase() const { return phase_; }
+    TTimer &Timer() { return *timer_; }
+    // One tick: the phase flips and every blinking control shows it.
+    void Tick();
+
+private:
+    TRzBlinkingControlsList();
+    std::vector<TControl *> controls_;
+    std::unique_ptr<TTimer> timer_;
+    bool phase_ = true;
+    std::uint16_t intervalOff_ = 500, intervalOn_ = 500;
+};
+
+// The settings-storage component; only its properties are used here.
+class TRzRegIniFile : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Path READ Path WRITE SetPath)
+    Q_PROPERTY(RzCommon::TRzPathType PathType READ PathType WRITE SetPathType)
+    Q_PROPERTY(RzCommon::TRzRegKey RegKey READ RegKey WRITE SetRegKey)
+    Q_PROPERTY(RzCommon::TRzSpecialFolder SpecialFolder READ SpecialFolder WRITE SetSpecialFolder)
+    Q_PROPERTY(RzCommon::TRzIniFileEncoding FileEncoding READ FileEncoding WRITE SetFileEncoding)
+public:
+    explicit TRzRegIniFile(TComponent *AOwner) : TComponent(AOwner) {}
+    const std::string &Path() const { return path_; }
+    virtual void SetPath(const std::string &Value) { Store(path_, Value); }
+    RzCommon::TRzPathType PathType() const { return pathType_; }
+    virtual void SetPathType(RzCommon::TRzPathType Value) { Store(pathType_, Value); }
+    RzCommon::TRzRegKey RegKey() const { return regKey_; }
+    virtual void SetRegKey(RzCommon::TRzRegKey Value) { Store(regKey_, Value); }
+    TSet<RzCommon::TRzRegAccessKey> RegAccess() const { return regAccess_; }
+    virtual void SetRegAccess(TSet<RzCommon::TRzRegAccessKey> Value) { Store(regAccess_, Value); }
+    RzCommon::TRzSpecialFolder SpecialFolder() const { return specialFolder_; }
+    virtual void SetSpecialFolder(RzCommon::TRzSpecialFolder Value) { Store(specialFolder_, Value); }
+    RzCommon::TRzIniFileEncoding FileEncoding() const { return fileEncoding_; }
+    virtual void SetFileEncoding(RzCommon::TRzIniFileEncoding Value) { Store(fileEncoding_, Value); }
+    // Set by every change: the storage would be reopened before its next use.
+    bool NeedsRefresh() const { return refresh_; }
+
+private:
+    template <typename T>
+    void Store(T &Field, const T &Value)
+    {
+        if (!(Field == Value)) {
+            Field = Value;
+            refresh_ = true;
+        }
+    }
+    std::string path_;
+    RzCommon::TRzPathType pathType_ = RzCommon::ptIniFile;
+    RzCommon::TRzRegKey regKey_ = RzCommon::hkeyCurrentUser;
+    TSet<RzCommon::TRzRegAccessKey> regAccess_{RzCommon::keyAllAccess};
+    RzCommon::TRzSpecialFolder specialFolder_ = RzCommon::sfNone;
+    RzCommon::TRzIniFileEncoding fileEncoding_ = RzCommon::feDefault;
+    bool refresh_ = true;
+};
+
+// The sixteen custom colours of the colour picker: lines "ColorA=FFFFFF" .. "ColorP=...",
+// each value six upper-case hexadecimal digits of the $BBGGRR value.
+class TRzCustomColors : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TRzCustomColors(TComponent *AOwner);
+    ~TRzCustomColors() override;
+    TStringList &Colors() { return *colors_; }
+    // Takes the lines and normalises every value to six hexadecimal digits of its low 24
+    // bits. A value that is not hexadecimal keeps the default colour, and the first such
+    // value is reported through Report.
+    virtual void SetColors(const TStrings &Value);
+    TRzRegIniFile *RegIniFile() const { return regIniFile_; }
+    virtual void SetRegIniFile(TRzRegIniFile *Value);
+    // Where the first bad colour value of a component is told; the default writes to the
+    // standard error stream.
+    static std::function<void(const std::string &Message)> Report;
+
+protected:
+    virtual void FillDefaultColors();
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    std::unique_ptr<TStringList> colors_;
+    TRzRegIniFile *regIniFile_ = nullptr;
+    bool reported_ = false;
+};

@@ -1,0 +1,439 @@
+// The services the controls share: the frame controller, the blinking list with its one
+// timer, the custom colours and the settings-storage component.
+#include "controls/RzCommon.h"
+
+#include "platform/TypInfo.h"
+#include "platform/widgets/Controls.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+using namespace RzCommon;
+
+// ============================================================ frame controller
+
+TRzFrameController::TRzFrameController(TComponent *AOwner) : TComponent(AOwner) {}
+
+TRzFrameController::~TRzFrameController()
+{
+    for (TControl *c : controls_)
+        c->RemoveFreeNotification(this);
+}
+
+void TRzFrameController::AddControl(TControl *Control)
+{
+    if (!Control || std::find(controls_.begin(), controls_.end(), Control) != controls_.end())
+        return;
+    controls_.push_back(Control);
+    // A control destroyed without detaching itself must not stay in the list.
+    Control->FreeNotification(this);
+    UpdateControlFrame(Control, fcpAll);
+}
+
+void TRzFrameController::RemoveControl(TControl *Control)
+{
+    const auto it = std::find(controls_.begin(), controls_.end(), Control);
+    if (it == controls_.end())
+        return;
+    controls_.erase(it);
+    Control->RemoveFreeNotification(this);
+}
+
+void TRzFrameController::EndUpdate()
+{
+    if (--updateCount_ <= 0) {
+        updateCount_ = 0;
+        UpdateFrames(fcpAll);
+    }
+}
+
+void TRzFrameController::UpdateFrames(TRzFrameControllerProperty Property)
+{
+    if (updateCount_ > 0)
+        return;
+    const std::vector<TControl *> controls = controls_; // a client may detach while updated
+    for (TControl *c : controls)
+        UpdateControlFrame(c, Property);
+}
+
+void TRzFrameController::UpdateControlFrame(TControl *Control, TRzFrameControllerProperty Property)
+{
+    if (!Control)
+        return;
+    TRzFrameControllerNotifications accepted = AllFrameControllerNotifications;
+    if (TypInfo::IsPublishedProp(Control, "FrameControllerNotifications"))
+        accepted = TRzFrameControllerNotifications::FromBits(
+            static_cast<std::uint64_t>(TypInfo::GetOrdProp(Control, "FrameControllerNotifications")));
+    if (auto *client = dynamic_cast<IRzFrameClient *>(Control)) {
+        client->ApplyFrameController();
+        return;
+    }
+    auto set = [&](TRzFrameControllerProperty p, const char *name, std::int64_t value) {
+        if (accepted.Contains(p) && TypInfo::IsPublishedProp(Control, name))
+            TypInfo::SetOrdProp(Control, name, value);
+    };
+    auto setSides = [&]() {
+        if (accepted.Contains(fcpFrameSides) && TypInfo::IsPublishedProp(Control, "FrameSides"))
+            TypInfo::SetSetProp(Control, "FrameSides", TypInfo::GetSetProp(this, "FrameSides"));
+    };
+    auto one = [&](TRzFrameControllerProperty p) {
+        switch (p) {
+        case fcpColor: set(p, "Color", color_); break;
+        case fcpFocusColor: set(p, "FocusColor", focusColor_); break;
+        case fcpDisabledColor: set(p, "DisabledColor", disabledColor_); break;
+        case fcpReadOnlyColor: set(p, "ReadOnlyColor", readOnlyColor_); break;
+        case fcpReadOnlyColorOnFocus: set(p, "ReadOnlyColorOnFocus", readOnlyColorOnFocus_); break;
+        case fcpParentColor: set(p, "ParentColor", parentColor_); break;
+        case fcpFlatButtonColor: set(p, "FlatButtonColor", flatButtonColor_); break;
+        case fcpFlatButtons: set(p, "FlatButtons", flatButtons_); break;
+        case fcpFrameColor: set(p, "FrameColor", frameColor_); break;
+        case fcpFrameHotColor: set(p, "FrameHotColor", frameHotColor_); break;
+        case fcpFrameHotTrack: set(p, "FrameHotTrack", frameHotTrack_); break;
+        case fcpFrameHotStyle: set(p, "FrameHotStyle", frameHotStyle_); break;
+        case fcpFrameSides: setSides(); break;
+        case fcpFrameStyle: set(p, "FrameStyle", frameStyle_); break;
+        case fcpFrameVisible: set(p, "FrameVisible", frameVisible_); break;
+        case fcpFramingPreference: set(p, "FramingPreference", framingPreference_); break;
+        default: break;
+        }
+    };
+    if (Property != fcpAll) {
+        one(Property);
+        return;
+    }
+    one(fcpParentColor);
+    if (!parentColor_)
+        one(fcpColor);
+    for (TRzFrameControllerProperty p :
+         {fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, fcpFocusColor, fcpFlatButtonColor,
+          fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, fcpFrameHotTrack, fcpFrameHotStyle, fcpFrameSides,
+          fcpFrameStyle, fcpFrameVisible, fcpFramingPreference})
+        one(p);
+}
+
+void TRzFrameController::Assign(TPersistent *Source)
+{
+    auto *s = dynamic_cast<TRzFrameController *>(Source);
+    if (!s) {
+        TComponent::Assign(Source);
+        return;
+    }
+    BeginUpdate();
+    color_ = s->color_;
+    disabledColor_ = s->disabledColor_;
+    readOnlyColor_ = s->readOnlyColor_;
+    readOnlyColorOnFocus_ = s->readOnlyColorOnFocus_;
+    flatButtonColor_ = s->flatButtonColor_;
+    flatButtons_ = s->flatButtons_;
+    focusColor_ = s->focusColor_;
+    frameColor_ = s->frameColor_;
+    frameHotColor_ = s->frameHotColor_;
+    frameHotStyle_ = s->frameHotStyle_;
+    frameHotTrack_ = s->frameHotTrack_;
+    frameSides_ = s->frameSides_;
+    frameStyle_ = s->frameStyle_;
+    frameVisible_ = s->frameVisible_;
+    framingPreference_ = s->framingPreference_;
+    parentColor_ = s->parentColor_;
+    EndUpdate();
+}
+
+namespace {
+template <typename T>
+bool Changed(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+} // namespace
+
+void TRzFrameController::SetColor(TColor Value)
+{
+    if (color_ == Value)
+        return;
+    if (focusColor_ == color_)
+        focusColor_ = Value;
+    color_ = Value;
+    parentColor_ = false;
+    Push(fcpColor);
+}
+
+void TRzFrameController::SetParentColor(bool Value)
+{
+    if (!Changed(parentColor_, Value))
+        return;
+    Push(fcpParentColor);
+    if (!Value)
+        Push(fcpColor);
+}
+
+void TRzFrameController::SetFrameHotTrack(bool Value)
+{
+    if (!Changed(frameHotTrack_, Value))
+        return;
+    if (Value) {
+        SetFrameVisible(true);
+        if (!IsLoading())
+            frameSides_ = SidesAll;
+    }
+    Push(fcpFrameHotTrack);
+}
+
+#define RZ_FRAME_SETTER(Name, Type, field, connection)                                                                 \
+    void TRzFrameController::Set##Name(Type Value)                                                                     \
+    {                                                                                                                  \
+        if (Changed(field, Value))                                                                                     \
+            Push(connection);                                                                                          \
+    }
+RZ_FRAME_SETTER(FlatButtonColor, TColor, flatButtonColor_, fcpFlatButtonColor)
+RZ_FRAME_SETTER(FlatButtons, bool, flatButtons_, fcpFlatButtons)
+RZ_FRAME_SETTER(DisabledColor, TColor, disabledColor_, fcpDisabledColor)
+RZ_FRAME_SETTER(ReadOnlyColor, TColor, readOnlyColor_, fcpReadOnlyColor)
+RZ_FRAME_SETTER(ReadOnlyColorOnFocus, bool, readOnlyColorOnFocus_, fcpReadOnlyColorOnFocus)
+RZ_FRAME_SETTER(FocusColor, TColor, focusColor_, fcpFocusColor)
+RZ_FRAME_SETTER(FrameColor, TColor, frameColor_, fcpFrameColor)
+RZ_FRAME_SETTER(FrameHotColor, TColor, frameHotColor_, fcpFrameHotColor)
+RZ_FRAME_SETTER(FrameHotStyle, TFrameStyleEx, frameHotStyle_, fcpFrameHotStyle)
+RZ_FRAME_SETTER(FrameSides, TSides, frameSides_, fcpFrameSides)
+RZ_FRAME_SETTER(FrameStyle, TFrameStyleEx, frameStyle_, fcpFrameStyle)
+RZ_FRAME_SETTER(FrameVisible, bool, frameVisible_, fcpFrameVisible)
+RZ_FRAME_SETTER(FramingPreference, TFramingPreference, framingPreference_, fcpFramingPreference)
+#undef RZ_FRAME_SETTER
+
+void TRzFrameController::SetRegIniFile(TRzRegIniFile *Value)
+{
+    if (regIniFile_ == Value)
+        return;
+    if (regIniFile_)
+        regIniFile_->RemoveFreeNotification(this);
+    regIniFile_ = Value;
+    if (regIniFile_)
+        regIniFile_->FreeNotification(this);
+}
+
+RzSideSet::TSides TRzFrameController::PublishedFrameSides() const
+{
+    return RzSideSet::TSides::fromInt(static_cast<int>(frameSides_.Bits()));
+}
+
+void TRzFrameController::SetPublishedFrameSides(RzSideSet::TSides Value)
+{
+    SetFrameSides(TSides::FromBits(static_cast<std::uint64_t>(Value.toInt()) & 15u));
+}
+
+void TRzFrameController::ReadOldFrameFlat(bool Value)
+{
+    frameHotTrack_ = Value;
+    if (Value) {
+        frameStyle_ = fsStatus;
+        frameHotStyle_ = fsLowered;
+    }
+}
+
+void TRzFrameController::ReadOldFrameFocusStyle(const std::string &Ident)
+{
+    const int v = TypInfo::GetEnumValue(&RzCommon::staticMetaObject, "TFrameStyleEx", Ident);
+    if (v >= 0 && v <= fsFlatBold)
+        frameHotStyle_ = static_cast<TFrameStyleEx>(v);
+}
+
+void TRzFrameController::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove)
+        return;
+    if (AComponent == regIniFile_)
+        regIniFile_ = nullptr;
+    const auto it = std::find(controls_.begin(), controls_.end(), AComponent);
+    if (it != controls_.end())
+        controls_.erase(it);
+}
+
+void TRzFrameController::Loaded()
+{
+    TComponent::Loaded();
+    UpdateControls();
+}
+
+TRzFrameControllerLink::~TRzFrameControllerLink()
+{
+    if (controller_) {
+        controller_->RemoveControl(owner_);
+        controller_->RemoveFreeNotification(owner_);
+    }
+}
+
+void TRzFrameControllerLink::Set(TRzFrameController *Value)
+{
+    if (controller_ == Value)
+        return;
+    if (controller_) {
+        controller_->RemoveControl(owner_);
+        controller_->RemoveFreeNotification(owner_);
+    }
+    controller_ = Value;
+    if (controller_) {
+        controller_->FreeNotification(owner_);
+        controller_->AddControl(owner_);
+    }
+}
+
+bool TRzFrameControllerLink::Removed(TComponent *AComponent)
+{
+    if (!controller_ || AComponent != controller_)
+        return false;
+    controller_ = nullptr;
+    return true;
+}
+
+// ============================================================ blinking
+
+namespace {
+TRzBlinkingControlsList *&SharedBlinkList()
+{
+    static TRzBlinkingControlsList *list = nullptr;
+    return list;
+}
+} // namespace
+
+TRzBlinkingControlsList::TRzBlinkingControlsList() : timer_(std::make_unique<TTimer>(nullptr))
+{
+    timer_->SetInterval(intervalOff_);
+    timer_->SetOnTimer([this](TObject *) { Tick(); });
+    timer_->SetEnabled(true);
+}
+
+TRzBlinkingControlsList::~TRzBlinkingControlsList() = default;
+
+TRzBlinkingControlsList &TRzBlinkingControlsList::Instance()
+{
+    TRzBlinkingControlsList *&list = SharedBlinkList();
+    if (!list)
+        list = new TRzBlinkingControlsList();
+    return *list;
+}
+
+TRzBlinkingControlsList *TRzBlinkingControlsList::Existing() { return SharedBlinkList(); }
+
+void TRzBlinkingControlsList::FreeBlinkingListIfEmpty()
+{
+    TRzBlinkingControlsList *&list = SharedBlinkList();
+    if (list && list->Count() == 0) {
+        delete list;
+        list = nullptr;
+    }
+}
+
+void TRzBlinkingControlsList::Register(TControl *Control) { Instance().Add(Control); }
+
+void TRzBlinkingControlsList::Unregister(TControl *Control)
+{
+    if (TRzBlinkingControlsList *list = Existing()) {
+        list->Remove(Control);
+        FreeBlinkingListIfEmpty();
+    }
+}
+
+void TRzBlinkingControlsList::Add(TControl *Control) { controls_.push_back(Control); }
+
+void TRzBlinkingControlsList::Remove(TControl *Control)
+{
+    const auto it = std::find(controls_.begin(), controls_.end(), Control);
+    if (it != controls_.end())
+        controls_.erase(it);
+}
+
+void TRzBlinkingControlsList::Tick()
+{
+    phase_ = !phase_;
+    timer_->SetInterval(phase_ ? intervalOn_ : intervalOff_);
+    const std::vector<TControl *> controls = controls_;
+    for (TControl *c : controls)
+        if (auto *b = dynamic_cast<IRzBlinker *>(c); b && b->IsBlinking())
+            b->SetBlinkState(phase_);
+}
+
+// ============================================================ custom colours
+
+std::function<void(const std::string &)> TRzCustomColors::Report = [](const std::string &Message) {
+    std::cerr << Message << '\n';
+};
+
+TRzCustomColors::TRzCustomColors(TComponent *AOwner) : TComponent(AOwner), colors_(std::make_unique<TStringList>())
+{
+    FillDefaultColors();
+}
+
+TRzCustomColors::~TRzCustomColors() = default;
+
+void TRzCustomColors::FillDefaultColors()
+{
+    for (char c = 'A'; c <= 'P'; ++c)
+        colors_->Add(std::string("Color") + c + "=FFFFFF");
+}
+
+namespace {
+// The value as a hexadecimal number, as the integer conversion of "$" + text reads it.
+bool ParseHex(const std::string &text, std::uint32_t &out)
+{
+    if (text.empty() || text.size() > 8)
+        return false;
+    std::uint32_t v = 0;
+    for (char ch : text) {
+        int d;
+        if (ch >= '0' && ch <= '9')
+            d = ch - '0';
+        else if (ch >= 'a' && ch <= 'f')
+            d = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F')
+            d = ch - 'A' + 10;
+        else
+            return false;
+        v = (v << 4) | static_cast<std::uint32_t>(d);
+    }
+    out = v;
+    return true;
+}
+} // namespace
+
+void TRzCustomColors::SetColors(const TStrings &Value)
+{
+    colors_->Assign(const_cast<TStrings *>(&Value));
+    for (int i = 0; i < colors_->Count(); ++i) {
+        const std::string name = colors_->Names(i);
+        const std::string value = colors_->ValueFromIndex(i);
+        std::uint32_t v = 0;
+        if (!ParseHex(value, v)) {
+            v = 0xFFFFFF;
+            if (!reported_) {
+                reported_ = true;
+                if (Report)
+                    Report("Custom colour " + name + " is not a hexadecimal value: \"" + value + "\"");
+            }
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%06X", v & 0xFFFFFFu);
+        colors_->Put(i, name + "=" + hex);
+    }
+}
+
+void TRzCustomColors::SetRegIniFile(TRzRegIniFile *Value)
+{
+    if (regIniFile_ == Value)
+        return;
+    if (regIniFile_)
+        regIniFile_->RemoveFreeNotification(this);
+    regIniFile_ = Value;
+    if (regIniFile_)
+        regIniFile_->FreeNotification(this);
+}
+
+void TRzCustomColors::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == regIniFile_)
+        regIniFile_ = nullptr;
+}
