@@ -51,8 +51,8 @@ TFAbout::TFAbout(TComponent *AOwner) : TForm(AOwner)
     pnlFrame->SetName("pnlFrame");
     pnlFrame->SetParent(this);
     pnlFrame->SetAlign(Controls::alClient);
-    pnlFrame->SetBorderOuter(ExtCtrls::bvRaised);
-    pnlFrame->SetBorderInner(ExtCtrls::bvLowered);
+    pnlFrame->SetBorderOuter(RzCommon::fsRaised);
+    pnlFrame->SetBorderInner(RzCommon::fsLowered);
 
     imgPicture = new TAboutPicture(this);
     imgPicture->SetName("imgPicture");

@@ -94,7 +94,7 @@ TRzPanel *Panel(TComponent *Owner, TWinControl *Parent, TAlign Align, int Size)
 {
     auto *p = new TRzPanel(Owner);
     p->SetParent(Parent);
-    p->SetBorderOuter(ExtCtrls::bvNone);
+    p->SetBorderOuter(RzCommon::fsNone);
     p->SetBounds(0, 0, Size, Size);
     p->SetAlign(Align);
     return p;

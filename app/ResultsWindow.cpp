@@ -36,7 +36,7 @@ TRzPanel *Strip(TComponent *Owner, TWinControl *Parent, TAlign Align, int Size)
 {
     auto *p = new TRzPanel(Owner);
     p->SetParent(Parent);
-    p->SetBorderOuter(ExtCtrls::bvNone);
+    p->SetBorderOuter(RzCommon::fsNone);
     if (Align == Controls::alTop || Align == Controls::alBottom)
         p->SetBounds(0, Align == Controls::alBottom ? FarDown : 0, Parent->ClientWidth(), Size);
     else
@@ -197,7 +197,7 @@ void TFResults::CreateControls()
     pnlRight->SetParent(this);
     pnlRight->SetAlign(Controls::alClient);
     pnlRight->SetCaption(Results::EmptyPanelText);
-    pnlRight->SetBorderOuter(ExtCtrls::bvLowered);
+    pnlRight->SetBorderOuter(RzCommon::fsLowered);
 
     pcRight = new TRzPageControl(this);
     pcRight->SetName("pcRight");

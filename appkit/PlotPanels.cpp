@@ -11,7 +11,7 @@ TRzPanel *NewPanel(TComponent *Owner, TWinControl *Parent, const std::string &Na
     auto *p = new TRzPanel(Owner);
     p->SetName(Name);
     p->SetParent(Parent);
-    p->SetBorderOuter(ExtCtrls::bvNone);
+    p->SetBorderOuter(RzCommon::fsNone);
     p->SetCaption("");
     p->SetAlign(Align);
     if (Align == Controls::alLeft || Align == Controls::alRight)
@@ -44,7 +44,7 @@ TRzStatusBar *NewStatusBar(TComponent *Owner, TWinControl *Parent, const std::st
 
 void MakeWarningBar(TRzPanel *Panel, const std::string &Caption)
 {
-    Panel->SetBorderOuter(ExtCtrls::bvRaised);
+    Panel->SetBorderOuter(RzCommon::fsRaised);
     Panel->SetCaption(Caption);
     Panel->Font().SetColor(clRed);
     Panel->Font().SetStyle(TFontStyles{Graphics::fsBold});

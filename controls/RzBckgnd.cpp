@@ -1,15 +1,52 @@
 #include "controls/RzBckgnd.h"
 
+#include "controls/RzGrafx.h"
+
 #include "platform/graphics/Graphics.h"
 
-TRzSeparator::TRzSeparator(TComponent *AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 150, 2); }
+using namespace RzCommon;
+using namespace Graphics;
+using namespace Controls;
+
+TRzSeparator::TRzSeparator(TComponent *AOwner) : TGraphicControl(AOwner)
+{
+    SetColor(clWindow);
+    SetParentColor(true);
+    SetBounds(0, 0, 200, 2);
+    UpdateShading();
+}
+
+void TRzSeparator::UpdateShading()
+{
+    const bool horizontal = orientation_ == orHorizontal;
+    switch (highlightLocation_) {
+    case RzBckgnd::hlCenter:
+        direction_ = horizontal ? gdVerticalCenter : gdHorizontalCenter;
+        a_ = highlightColor_;
+        b_ = Color();
+        break;
+    case RzBckgnd::hlUpperLeft:
+        direction_ = horizontal ? gdVerticalEnd : gdHorizontalEnd;
+        a_ = Color();
+        b_ = highlightColor_;
+        break;
+    case RzBckgnd::hlLowerRight:
+        direction_ = horizontal ? gdVerticalEnd : gdHorizontalEnd;
+        a_ = highlightColor_;
+        b_ = Color();
+        break;
+    }
+}
 
 void TRzSeparator::SetOrientation(TOrientation Value)
 {
-    if (orientation_ != Value) {
-        orientation_ = Value;
-        Invalidate();
-    }
+    if (orientation_ == Value)
+        return;
+    orientation_ = Value;
+    if (!IsLoading())
+        SetBounds(Left(), Top(), Height(), Width());
+    UpdateShading();
+    Invalidate();
 }
 
 void TRzSeparator::SetShowGradient(bool Value)
@@ -24,20 +61,36 @@ void TRzSeparator::SetHighlightColor(TColor Value)
 {
     if (highlightColor_ != Value) {
         highlightColor_ = Value;
+        UpdateShading();
         Invalidate();
     }
+}
+
+void TRzSeparator::SetHighlightLocation(RzBckgnd::TRzHighlightLocation Value)
+{
+    if (highlightLocation_ != Value) {
+        highlightLocation_ = Value;
+        UpdateShading();
+        Invalidate();
+    }
+}
+
+void TRzSeparator::CMColorChanged()
+{
+    TGraphicControl::CMColorChanged();
+    UpdateShading();
+    Invalidate();
 }
 
 void TRzSeparator::Paint()
 {
     TCanvas &c = Canvas();
-    const TRect r = ClientRect();
-    const int n = orientation_ == RzCommon::orHorizontal ? r.Width() : r.Height();
-    for (int i = 0; i < n; ++i) {
-        // Fades from Color at both ends into the highlight colour at the centre.
-        const int dist = n > 1 ? std::abs(2 * i - (n - 1)) * 255 / (n - 1) : 0;
-        const TColor col = showGradient_ ? RzCommon::MixColors(Color(), highlightColor_, static_cast<std::uint8_t>(dist)) : Color();
-        c.Brush().SetColor(col);
-        c.FillRect(orientation_ == RzCommon::orHorizontal ? TRect(i, r.Top, i + 1, r.Bottom) : TRect(r.Left, i, r.Right, i + 1));
+    const int w = std::max(Width(), 1), h = std::max(Height(), 1);
+    if (showGradient_ && FullColorDisplay) {
+        RzGrafx::ShadeRect(c, TRect(0, 0, w, h), direction_, 1, a_, b_);
+        return;
     }
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(showGradient_ ? a_ : Color());
+    c.FillRect(TRect(0, 0, w, h));
 }

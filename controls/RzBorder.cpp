@@ -1,68 +1,116 @@
 #include "controls/RzBorder.h"
 
+#include "controls/RzPanel.h"
+
 #include "platform/graphics/Graphics.h"
 
-TRzBorder::TRzBorder(TComponent *AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 100, 100); }
+using namespace RzCommon;
+using namespace Graphics;
+using namespace Controls;
 
-void TRzBorder::SetBorderOuter(TBevelCut Value)
+TRzBorder::TRzBorder(TComponent *AOwner) : TGraphicControl(AOwner)
 {
-    if (borderOuter_ != Value) {
-        borderOuter_ = Value;
+    SetControlStyle(ControlStyle() - TControlStyle{csOpaque});
+    SetBounds(0, 0, 50, 50);
+}
+
+void TRzBorder::SetFlatColor(TColor Value)
+{
+    if (flatColor_ != Value) {
+        flatColor_ = Value;
         Invalidate();
     }
 }
 
-void TRzBorder::SetBorderInner(TBevelCut Value)
+void TRzBorder::SetFlatColorAdjustment(int Value)
 {
-    if (borderInner_ != Value) {
-        borderInner_ = Value;
+    if (flatColorAdjustment_ != Value) {
+        flatColorAdjustment_ = Value;
         Invalidate();
     }
 }
 
-void TRzBorder::SetBorderColor(TColor Value)
+TRect TRzBorder::GetClientRect() const
 {
-    if (borderColor_ != Value) {
-        borderColor_ = Value;
-        Invalidate();
+    TRect r(borderWidth_, borderWidth_, Width() - borderWidth_, Height() - borderWidth_);
+    for (TFrameStyleEx style : {borderOuter_, borderInner_}) {
+        const int w = FrameStyleWidth(style, bevelWidth_);
+        if (borderSides_.Contains(sdLeft))
+            r.Left += w;
+        if (borderSides_.Contains(sdTop))
+            r.Top += w;
+        if (borderSides_.Contains(sdRight))
+            r.Right -= w;
+        if (borderSides_.Contains(sdBottom))
+            r.Bottom -= w;
     }
-}
-
-void TRzBorder::SetBorderSides(TSides Value)
-{
-    if (!(borderSides_ == Value)) {
-        borderSides_ = Value;
-        Invalidate();
-    }
+    if (r.Right < r.Left || r.Bottom < r.Top)
+        return TRect(0, 0, 0, 0);
+    return r;
 }
 
 void TRzBorder::Paint()
 {
-    TCanvas &c = Canvas();
-    TRect r = ClientRect();
-    for (TBevelCut cut : {borderOuter_, borderInner_}) {
-        if (cut == ExtCtrls::bvNone)
-            continue;
-        const TColor tl = cut == ExtCtrls::bvRaised ? clBtnHighlight : cut == ExtCtrls::bvLowered ? clBtnShadow : borderColor_;
-        const TColor br = cut == ExtCtrls::bvRaised ? clBtnShadow : cut == ExtCtrls::bvLowered ? clBtnHighlight : borderColor_;
-        c.Pen().SetColor(tl);
-        if (borderSides_.Contains(RzCommon::sdLeft)) {
-            c.MoveTo(r.Left, r.Top);
-            c.LineTo(r.Left, r.Bottom);
-        }
-        if (borderSides_.Contains(RzCommon::sdTop)) {
-            c.MoveTo(r.Left, r.Top);
-            c.LineTo(r.Right, r.Top);
-        }
-        c.Pen().SetColor(br);
-        if (borderSides_.Contains(RzCommon::sdRight)) {
-            c.MoveTo(r.Right - 1, r.Top);
-            c.LineTo(r.Right - 1, r.Bottom);
-        }
-        if (borderSides_.Contains(RzCommon::sdBottom)) {
-            c.MoveTo(r.Left, r.Bottom - 1);
-            c.LineTo(r.Right, r.Bottom - 1);
-        }
-        r = TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    TBorderLook look;
+    look.BorderOuter = borderOuter_;
+    look.BorderInner = borderInner_;
+    look.BorderWidth = borderWidth_;
+    look.BevelWidth = bevelWidth_;
+    look.BorderSides = borderSides_;
+    look.BorderColor = borderColor_;
+    look.BorderHighlight = borderHighlight_;
+    look.BorderShadow = borderShadow_;
+    look.FlatColor = flatColor_;
+    look.FlatColorAdjustment = flatColorAdjustment_;
+    look.ParentColor = Parent() ? Parent()->Color() : clBtnFace;
+    // Only an opaque rounded flat border would show this colour; the border is never
+    // opaque, so its inside is left alone.
+    look.ControlColor = 0x00FFFF;
+    look.Transparent = true;
+    PaintInnerOuterBorders(Canvas(), TRect(0, 0, Width(), Height()), look);
+}
+
+void TRzBorder::ApplyFrameController()
+{
+    TRzFrameController *fc = FrameController();
+    if (!fc || !fc->FrameVisible())
+        return;
+    if (frameLink_.Accepts(fcpFrameStyle))
+        borderOuter_ = fc->FrameStyle();
+    if (frameLink_.Accepts(fcpFrameSides))
+        borderSides_ = fc->FrameSides();
+    if (frameLink_.Accepts(fcpFrameColor)) {
+        flatColor_ = fc->FrameColor();
+        flatColorAdjustment_ = 0;
     }
+    if (frameLink_.Accepts(fcpColor))
+        SetColor(fc->Color());
+    if (frameLink_.Accepts(fcpParentColor))
+        SetParentColor(fc->ParentColor());
+    if (frameLink_.Accepts(fcpColor)) {
+        borderHighlight_ = LighterShade(Color(), 100);
+        borderShadow_ = DarkerShade(Color(), 50);
+    }
+    Invalidate();
+}
+
+void TRzBorder::CMMouseEnter()
+{
+    TGraphicControl::CMMouseEnter();
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+}
+
+void TRzBorder::CMMouseLeave()
+{
+    TGraphicControl::CMMouseLeave();
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+}
+
+void TRzBorder::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove)
+        frameLink_.Removed(AComponent);
 }

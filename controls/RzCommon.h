@@ -210,6 +210,32 @@ void PaintRadioGlyph(TCanvas &Canvas, const TRect &R, bool Checked, int DrawStat
 // The gradient only in the outermost 2 pixels of R; nothing without a full-colour display.
 void PaintHighlightRing(TCanvas &Canvas, const TRect &R, TGradientDirection Direction, TColor A, TColor B);
 
+// ---- progress bars (shared by the progress bar and the progress status pane)
+
+struct TProgressLook {
+    bool Vertical = false;
+    unsigned TotalParts = 0, PartsComplete = 0;
+    bool ShowParts = false, ShowPercent = true;
+    bool Transparent = false;
+    int Percent = 0;
+    int NumSegments = 20;
+    TGradientDirection Direction = gdHorizontalCenter;
+    TColor BackColor = clWhite, BackColorStop = clBtnFace, BarColor = clHighlight, BarColorStop = clHotLight;
+};
+// The text written across a bar: empty, "3 / 8" with ShowParts, else "45%".
+std::string ProgressText(const TProgressLook &Look);
+// The filled part of R for a percentage (all of R from 100 on; from the bottom when vertical).
+TRect ProgressFilledRect(const TRect &R, bool Vertical, int Percent);
+// Two colours split at the filled length, the text in the other colour on each part.
+void PaintPlainProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &Look);
+// A row of lit segments growing from the left (from the bottom when vertical).
+void PaintLedProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &Look);
+// The filled part shaded from BarColorStop to BarColor, the rest from BackColorStop to BackColor.
+void PaintGradientProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &Look);
+// The segment length and count of a LED bar of length L: at most 10 segments up to 80
+// pixels, as many whole segments as fit, centred with margin M at both ends.
+void LedSegments(int L, int NumSegments, int &Size, int &Count, int &Margin);
+
 // Whether the display shows more than 256 colours; the library's policy is yes. Tests of
 // the reduced looks switch it.
 extern bool FullColorDisplay;
@@ -282,15 +308,6 @@ class TTimer;
 class TStringList;
 class TStrings;
 
-// The sides of a frame as a published set ("[sdLeft,sdTop]"): each element is the bit
-// 1 << its ordinal, so the bits are those of TSides.
-namespace RzSideSet {
-Q_NAMESPACE
-enum TSideKind { sdLeft = 1, sdTop = 2, sdRight = 4, sdBottom = 8 };
-Q_DECLARE_FLAGS(TSides, TSideKind)
-Q_FLAG_NS(TSides)
-} // namespace RzSideSet
-Q_DECLARE_OPERATORS_FOR_FLAGS(RzSideSet::TSides)
 
 // Controls that read the frame controller's settings themselves.
 class IRzFrameClient {
@@ -319,7 +336,7 @@ class TRzFrameController : public TComponent {
     Q_PROPERTY(TColor FrameHotColor READ FrameHotColor WRITE SetFrameHotColor)
     Q_PROPERTY(RzCommon::TFrameStyleEx FrameHotStyle READ FrameHotStyle WRITE SetFrameHotStyle)
     Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
-    Q_PROPERTY(RzSideSet::TSides FrameSides READ PublishedFrameSides WRITE SetPublishedFrameSides)
+    Q_PROPERTY(RzSides::TSides FrameSides READ PublishedFrameSides WRITE SetPublishedFrameSides)
     Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
     Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
     Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
@@ -376,8 +393,8 @@ public:
     TRzRegIniFile *RegIniFile() const { return regIniFile_; }
     virtual void SetRegIniFile(TRzRegIniFile *Value);
 
-    RzSideSet::TSides PublishedFrameSides() const;
-    void SetPublishedFrameSides(RzSideSet::TSides Value);
+    RzSides::TSides PublishedFrameSides() const;
+    void SetPublishedFrameSides(RzSides::TSides Value);
 
     // The old "FrameFlat" property of stored forms: hot tracking with the status look.
     void ReadOldFrameFlat(bool Value);

@@ -6,8 +6,13 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Regions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <string>
 #include <utility>
+
+using namespace Graphics;
 
 namespace RzCommon {
 
@@ -590,6 +595,131 @@ void PaintRadioGlyph(TCanvas &Canvas, const TRect &R, bool Checked, int DrawStat
         Pixels(C, {{5, 4}, {7, 4}, {4, 5}, {8, 5}, {4, 7}, {8, 7}, {5, 8}, {7, 8}}, dh);
     }
     Canvas.Draw(R.Left, R.Top, &bmp);
+}
+
+// ---------------------------------------------------------------- progress bars
+
+std::string ProgressText(const TProgressLook &K)
+{
+    if (!K.ShowPercent)
+        return {};
+    if (K.ShowParts)
+        return std::to_string(K.PartsComplete) + " / " + std::to_string(K.TotalParts);
+    return std::to_string(static_cast<unsigned>(K.Percent)) + "%";
+}
+
+TRect ProgressFilledRect(const TRect &R, bool Vertical, int Percent)
+{
+    if (Percent >= 100)
+        return R;
+    if (Vertical)
+        return TRect(R.Left, R.Bottom - static_cast<int>(std::nearbyint(Percent * R.Height() / 100.0)), R.Right,
+                     R.Bottom);
+    return TRect(R.Left, R.Top, R.Left + static_cast<int>(std::nearbyint(Percent * R.Width() / 100.0)), R.Bottom);
+}
+
+namespace {
+// The rest of R beside the filled part F.
+TRect ProgressRest(const TRect &R, const TRect &F, bool Vertical)
+{
+    return Vertical ? TRect(R.Left, R.Top, R.Right, F.Top) : TRect(F.Right, R.Top, R.Right, R.Bottom);
+}
+
+void ProgressTextAt(TCanvas &C, const TRect &Clip, const TRect &R, const std::string &Text)
+{
+    const unsigned align = C.GetTextAlign();
+    C.SetTextAlign(GDI::TA_CENTER | GDI::TA_TOP);
+    C.TextRect(Clip, R.Right / 2, R.Top + (R.Height() - C.TextHeight("X")) / 2, Text);
+    C.SetTextAlign(align);
+}
+} // namespace
+
+void PaintPlainProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &K)
+{
+    const TRect F = ProgressFilledRect(R, K.Vertical, K.Percent);
+    const TRect E = ProgressRest(R, F, K.Vertical);
+    const std::string text = ProgressText(K);
+    Canvas.Font().SetColor(K.BackColor);
+    Canvas.Brush().SetStyle(bsSolid);
+    Canvas.Brush().SetColor(K.BarColor);
+    ProgressTextAt(Canvas, F, R, text);
+    Canvas.Font().SetColor(K.BarColor);
+    if (K.Transparent) {
+        Canvas.Brush().SetStyle(bsClear);
+    } else {
+        Canvas.Brush().SetColor(K.BackColor);
+    }
+    ProgressTextAt(Canvas, E, R, text);
+    Canvas.Brush().SetStyle(bsSolid);
+}
+
+void PaintGradientProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &K)
+{
+    const TRect F = ProgressFilledRect(R, K.Vertical, K.Percent);
+    const TRect E = ProgressRest(R, F, K.Vertical);
+    const std::string text = ProgressText(K);
+    RzGrafx::ShadeRect(Canvas, F, K.Direction, 1, K.BarColorStop, K.BarColor);
+    Canvas.Brush().SetStyle(bsClear);
+    Canvas.Font().SetColor(K.BackColor);
+    ProgressTextAt(Canvas, F, R, text);
+    if (!K.Transparent)
+        RzGrafx::ShadeRect(Canvas, E, K.Direction, 1, K.BackColorStop, K.BackColor);
+    Canvas.Brush().SetStyle(bsClear);
+    Canvas.Font().SetColor(K.BarColor);
+    ProgressTextAt(Canvas, E, R, text);
+    Canvas.Brush().SetStyle(bsSolid);
+}
+
+void LedSegments(int L, int NumSegments, int &Size, int &Count, int &Margin)
+{
+    Count = std::max(NumSegments, 1);
+    Size = L / Count;
+    if (L <= 80 && Count > 10) {
+        Size = L / 10;
+        Count = 10;
+    }
+    if (Size > 0)
+        Count += (L - Size * Count) / Size;
+    Margin = (L - Size * Count) / 2;
+}
+
+void PaintLedProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &K)
+{
+    const int L = K.Vertical ? R.Height() : R.Width();
+    int s, n, m;
+    LedSegments(L, K.NumSegments, s, n, m);
+    if (!K.Transparent) {
+        Canvas.Brush().SetStyle(bsSolid);
+        Canvas.Brush().SetColor(K.BackColor);
+        if (K.Vertical) {
+            Canvas.FillRect(TRect(R.Left, R.Top, R.Right, R.Top + m));
+            Canvas.FillRect(TRect(R.Left, R.Bottom - m, R.Right, R.Bottom));
+        } else {
+            Canvas.FillRect(TRect(R.Left, R.Top, R.Left + m, R.Bottom));
+            Canvas.FillRect(TRect(R.Right - m, R.Top, R.Right, R.Bottom));
+        }
+    }
+    Canvas.Pen().SetColor(K.BackColor);
+    Canvas.Pen().SetStyle(K.Transparent ? psClear : psSolid);
+    Canvas.Pen().SetWidth(1);
+    Canvas.Brush().SetStyle(bsSolid);
+    const int lit = static_cast<int>(static_cast<long long>(K.Percent) * n / 100);
+    auto segment = [&](int j) {
+        TRect q = K.Vertical ? TRect(R.Left, R.Top + m + s * (n - j), R.Right, R.Top + m + s * (n - j) + s)
+                             : TRect(R.Left + m + s * (j - 1), R.Top, R.Left + m + s * (j - 1) + s, R.Bottom);
+        if (K.Transparent)
+            q = TRect(q.Left + 1, q.Top + 1, q.Right + 1, q.Bottom + 1);
+        Canvas.Rectangle(q);
+    };
+    Canvas.Brush().SetColor(K.BarColor);
+    for (int j = 1; j <= std::min(lit, n); ++j)
+        segment(j);
+    if (!K.Transparent) {
+        Canvas.Brush().SetColor(K.BackColor);
+        for (int j = std::min(lit, n) + 1; j <= n; ++j)
+            segment(j);
+    }
+    Canvas.Pen().SetStyle(psSolid);
 }
 
 } // namespace RzCommon

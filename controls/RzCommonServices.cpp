@@ -10,6 +10,8 @@
 #include <iostream>
 
 using namespace RzCommon;
+using namespace Graphics;
+using namespace Controls;
 
 // ============================================================ frame controller
 
@@ -214,12 +216,12 @@ void TRzFrameController::SetRegIniFile(TRzRegIniFile *Value)
         regIniFile_->FreeNotification(this);
 }
 
-RzSideSet::TSides TRzFrameController::PublishedFrameSides() const
+RzSides::TSides TRzFrameController::PublishedFrameSides() const
 {
-    return RzSideSet::TSides::fromInt(static_cast<int>(frameSides_.Bits()));
+    return RzSides::TSides::fromInt(static_cast<int>(frameSides_.Bits()));
 }
 
-void TRzFrameController::SetPublishedFrameSides(RzSideSet::TSides Value)
+void TRzFrameController::SetPublishedFrameSides(RzSides::TSides Value)
 {
     SetFrameSides(TSides::FromBits(static_cast<std::uint64_t>(Value.toInt()) & 15u));
 }

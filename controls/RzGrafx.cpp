@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace Graphics;
+
 namespace RzGrafx {
 
 namespace {

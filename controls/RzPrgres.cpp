@@ -3,62 +3,61 @@
 #include "platform/graphics/Graphics.h"
 
 #include <algorithm>
+#include <cmath>
 
-TRzProgressBar::TRzProgressBar(TComponent *AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 200, 24); }
+using namespace RzCommon;
+using namespace Graphics;
+using namespace Controls;
+
+TRzProgressBar::TRzProgressBar(TComponent *AOwner) : TGraphicControl(AOwner)
+{
+    SetBounds(0, 0, 200, 24);
+    Font().SetColor(barColor_);
+}
 
 void TRzProgressBar::Changed()
 {
     ++repaints_;
-    Invalidate();
+    Repaint();
+}
+
+void TRzProgressBar::Change()
+{
+    if (OnChange)
+        OnChange(this, percent_);
 }
 
 void TRzProgressBar::SetPercent(int Value)
 {
-    Value = std::clamp(Value, 0, 100);
+    Value = std::clamp(Value, 0, 0xFFFF);
     if (percent_ == Value)
         return;
     percent_ = Value;
+    Change();
     Changed();
 }
 
-void TRzProgressBar::SetBarStyle(TBarStyle Value)
+void TRzProgressBar::SetPartsComplete(unsigned Value)
 {
-    if (barStyle_ != Value) {
-        barStyle_ = Value;
-        Changed();
-    }
+    Value = std::min(Value, totalParts_);
+    if (partsComplete_ == Value)
+        return;
+    partsComplete_ = Value;
+    if (!IsLoading() && totalParts_ != 0)
+        SetPercent(static_cast<int>(std::nearbyint(static_cast<double>(partsComplete_) / totalParts_ * 100.0)));
+    Changed();
 }
 
-void TRzProgressBar::SetOrientation(TOrientation Value)
+void TRzProgressBar::SetTotalParts(unsigned Value)
 {
-    if (orientation_ != Value) {
-        orientation_ = Value;
-        Changed();
+    if (totalParts_ == Value)
+        return;
+    totalParts_ = Value;
+    if (!IsLoading()) {
+        partsComplete_ = 0;
+        SetPercent(0);
     }
-}
-
-void TRzProgressBar::SetBarColor(TColor Value)
-{
-    if (barColor_ != Value) {
-        barColor_ = Value;
-        Changed();
-    }
-}
-
-void TRzProgressBar::SetBackColor(TColor Value)
-{
-    if (backColor_ != Value) {
-        backColor_ = Value;
-        Changed();
-    }
-}
-
-void TRzProgressBar::SetShowPercent(bool Value)
-{
-    if (showPercent_ != Value) {
-        showPercent_ = Value;
-        Changed();
-    }
+    Changed();
 }
 
 void TRzProgressBar::SetProgress(long long PartsComplete, long long TotalParts)
@@ -67,33 +66,115 @@ void TRzProgressBar::SetProgress(long long PartsComplete, long long TotalParts)
         SetPercent(0);
         return;
     }
-    SetPercent(static_cast<int>(std::clamp(PartsComplete, 0LL, TotalParts) * 100 / TotalParts));
+    const long long total = std::min<long long>(TotalParts, 0xFFFFFFFFLL);
+    SetTotalParts(static_cast<unsigned>(total));
+    SetPartsComplete(static_cast<unsigned>(std::clamp(PartsComplete, 0LL, total)));
+}
+
+void TRzProgressBar::SetBarStyle(TBarStyle Value)
+{
+    if (barStyle_ == Value)
+        return;
+    barStyle_ = Value;
+    showPercent_ = Value != bsLED;
+    interiorOffset_ = Value == bsLED ? 1 : 0;
+    Changed();
+}
+
+void TRzProgressBar::SetBarColor(TColor Value)
+{
+    if (barColor_ == Value)
+        return;
+    barColor_ = Value;
+    Font().SetColor(Value);
+    Changed();
+}
+
+void TRzProgressBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    SetOrientation(Width() < Height() ? orVertical : orHorizontal);
+}
+
+std::string TRzProgressBar::PercentText() const
+{
+    TProgressLook k;
+    k.ShowPercent = true;
+    k.ShowParts = showParts_;
+    k.PartsComplete = partsComplete_;
+    k.TotalParts = totalParts_;
+    k.Percent = percent_;
+    return ProgressText(k);
 }
 
 void TRzProgressBar::Paint()
 {
-    TCanvas &c = Canvas();
-    const TRect r = ClientRect();
-    c.Brush().SetStyle(Graphics::bsSolid);
-    c.Brush().SetColor(backColor_);
+    // Composed off-screen and copied in one operation.
+    TBitmap bmp(std::max(Width(), 1), std::max(Height(), 1), pf32bit);
+    TCanvas &c = bmp.Canvas();
+    c.Font().Assign(Font());
+    TRect r(0, 0, Width(), Height());
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(borderColor_);
     c.FillRect(r);
-    c.Pen().SetColor(clBtnShadow);
-    c.Brush().SetStyle(Graphics::bsClear);
-    c.Rectangle(r);
-    c.Brush().SetStyle(Graphics::bsSolid);
-    const TRect inner(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
-    TRect bar = inner;
-    if (orientation_ == RzCommon::orHorizontal)
-        bar.Right = inner.Left + inner.Width() * percent_ / 100;
-    else
-        bar.Top = inner.Bottom - inner.Height() * percent_ / 100;
-    c.Brush().SetColor(barColor_);
-    c.FillRect(bar);
-    if (showPercent_) {
-        TRect tr = inner;
-        c.Font().Assign(Font());
-        c.Brush().SetStyle(Graphics::bsClear);
-        c.DrawText(PercentText(), tr, GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE);
-        c.Brush().SetStyle(Graphics::bsSolid);
+    TBorderLook look;
+    look.BorderOuter = borderOuter_;
+    look.BorderInner = borderInner_;
+    look.BorderWidth = borderWidth_;
+    look.BorderColor = borderColor_;
+    look.FlatColor = flatColor_;
+    look.FlatColorAdjustment = flatColorAdjustment_;
+    look.ParentColor = Parent() ? Parent()->Color() : clBtnFace;
+    look.ControlColor = backColor_;
+    look.CutCorners = true;
+    r = PaintInnerOuterBorders(c, r, look);
+    if (interiorOffset_ > 0) {
+        c.Brush().SetColor(backColor_);
+        for (int i = 0; i < interiorOffset_; ++i)
+            r = PaintBoxLine(c, r, backColor_);
     }
+    TProgressLook k;
+    k.Vertical = orientation_ == orVertical;
+    k.TotalParts = totalParts_;
+    k.PartsComplete = partsComplete_;
+    k.ShowParts = showParts_;
+    k.ShowPercent = showPercent_;
+    k.Percent = percent_;
+    k.NumSegments = numSegments_;
+    k.Direction = gradientDirection_;
+    k.BackColor = backColor_;
+    k.BackColorStop = backColorStop_;
+    k.BarColor = barColor_;
+    k.BarColorStop = barColorStop_;
+    switch (barStyle_) {
+    case bsTraditional: PaintPlainProgress(c, r, k); break;
+    case bsLED: PaintLedProgress(c, r, k); break;
+    case bsGradient: PaintGradientProgress(c, r, k); break;
+    }
+    Canvas().Draw(0, 0, &bmp);
+}
+
+void TRzProgressBar::ApplyFrameController()
+{
+    TRzFrameController *fc = FrameController();
+    if (!fc || !fc->FrameVisible())
+        return;
+    if (frameLink_.Accepts(fcpFrameStyle))
+        borderOuter_ = fc->FrameStyle();
+    if (frameLink_.Accepts(fcpFrameColor)) {
+        flatColor_ = fc->FrameColor();
+        flatColorAdjustment_ = 0;
+    }
+    if (frameLink_.Accepts(fcpColor))
+        backColor_ = fc->Color();
+    if (frameLink_.Accepts(fcpParentColor))
+        SetParentColor(fc->ParentColor());
+    Invalidate();
+}
+
+void TRzProgressBar::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove)
+        frameLink_.Removed(AComponent);
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-TRzSplitterPane::TRzSplitterPane(TComponent *AOwner) : TRzCustomPanel(AOwner) { SetBorderOuter(ExtCtrls::bvNone); }
+TRzSplitterPane::TRzSplitterPane(TComponent *AOwner) : TRzCustomPanel(AOwner) { SetBorderOuter(RzCommon::fsNone); }
 
 TRzSplitter::TRzSplitter(TComponent *AOwner) : TRzCustomPanel(AOwner)
 {
-    SetBorderOuter(ExtCtrls::bvNone);
+    SetBorderOuter(RzCommon::fsNone);
     SetBounds(0, 0, 200, 100);
     upperLeft_ = new TRzSplitterPane(this);
     upperLeft_->SetParent(this);

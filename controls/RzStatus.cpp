@@ -1,34 +1,36 @@
 #include "controls/RzStatus.h"
 
+#include "controls/RzPanel.h"
+
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/graphics/Graphics.h"
 
 #include <algorithm>
+#include <cmath>
+
+using namespace RzCommon;
+using namespace Graphics;
+using namespace Controls;
 
 namespace {
-void PaneFrame(TCanvas &c, const TRect &r, TFrameStyle style)
-{
-    if (style == RzCommon::fsNone)
-        return;
-    const bool raised = style == RzCommon::fsRaised || style == RzCommon::fsButtonUp;
-    c.Pen().SetColor(raised ? clBtnHighlight : clBtnShadow);
-    c.MoveTo(r.Left, r.Bottom - 1);
-    c.LineTo(r.Left, r.Top);
-    c.LineTo(r.Right - 1, r.Top);
-    c.Pen().SetColor(raised ? clBtnShadow : clBtnHighlight);
-    c.LineTo(r.Right - 1, r.Bottom - 1);
-    c.LineTo(r.Left, r.Bottom - 1);
-}
+// The strip at the right end of a status bar that belongs to its size grip.
+constexpr int GripWidth = 12;
 } // namespace
 
 // ============================================================ TRzCustomStatusPane
 
 TRzCustomStatusPane::TRzCustomStatusPane(TComponent *AOwner) : TGraphicControl(AOwner)
 {
-    SetBounds(0, 0, 100, 19);
-    SetAlign(Controls::alLeft);
+    SetControlStyle(ControlStyle() - TControlStyle{csOpaque});
+    SetBounds(0, 0, 100, 20);
+    SetAlign(alLeft);
+    fillColor_ = Color();
+    normal_ = current_ = Font().Color();
+    TRzBlinkingControlsList::Register(this);
 }
+
+TRzCustomStatusPane::~TRzCustomStatusPane() { TRzBlinkingControlsList::Unregister(this); }
 
 void TRzCustomStatusPane::RequestRepaint()
 {
@@ -36,55 +38,366 @@ void TRzCustomStatusPane::RequestRepaint()
     Invalidate();
 }
 
-void TRzCustomStatusPane::SetAlignment(TAlignment Value)
+void TRzCustomStatusPane::SetAutoSize(bool Value)
 {
-    if (alignment_ == Value)
+    if (autoSize_ == Value)
         return;
-    alignment_ = Value;
+    autoSize_ = Value;
+    AdjustSize();
     RequestRepaint();
 }
 
-void TRzCustomStatusPane::SetFrameStyle(TFrameStyle Value)
+void TRzCustomStatusPane::SetCaptionOffset(int Value)
 {
-    if (frameStyle_ == Value)
+    if (captionOffset_ == Value)
         return;
-    frameStyle_ = Value;
+    captionOffset_ = Value;
+    AdjustSize();
     RequestRepaint();
 }
 
-void TRzCustomStatusPane::CMTextChanged()
+void TRzCustomStatusPane::SetDefaultWidth(int Value)
 {
-    TGraphicControl::CMTextChanged();
+    if (defaultWidth_ == Value)
+        return;
+    defaultWidth_ = Value;
+    AdjustSize();
     RequestRepaint();
+}
+
+void TRzCustomStatusPane::SetFillColor(TColor Value)
+{
+    parentFillColor_ = false;
+    Store(fillColor_, Value);
+}
+
+void TRzCustomStatusPane::SetParentFillColor(bool Value)
+{
+    if (parentFillColor_ == Value)
+        return;
+    parentFillColor_ = Value;
+    if (Parent() && !IsLoading())
+        CMParentColorChanged();
+}
+
+void TRzCustomStatusPane::SetTransparent(bool Value)
+{
+    if (transparent_ == Value)
+        return;
+    transparent_ = Value;
+    if (Value)
+        SetControlStyle(ControlStyle() - TControlStyle{csOpaque});
+    else
+        SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
+    RequestRepaint();
+}
+
+void TRzCustomStatusPane::SetBlinking(bool Value)
+{
+    if (blinking_ == Value)
+        return;
+    blinking_ = Value;
+    if (!Value) {
+        current_ = normal_;
+        Repaint();
+    }
+}
+
+int TRzCustomStatusPane::BlinkIntervalOff() const { return TRzBlinkingControlsList::Instance().IntervalOff(); }
+void TRzCustomStatusPane::SetBlinkIntervalOff(int Value)
+{
+    TRzBlinkingControlsList::Instance().SetIntervalOff(static_cast<std::uint16_t>(std::clamp(Value, 0, 0xFFFF)));
+}
+int TRzCustomStatusPane::BlinkIntervalOn() const { return TRzBlinkingControlsList::Instance().IntervalOn(); }
+void TRzCustomStatusPane::SetBlinkIntervalOn(int Value)
+{
+    TRzBlinkingControlsList::Instance().SetIntervalOn(static_cast<std::uint16_t>(std::clamp(Value, 0, 0xFFFF)));
+}
+
+void TRzCustomStatusPane::SetBlinkState(bool On)
+{
+    current_ = On ? blinkColor_ : normal_;
+    Repaint();
+}
+
+int TRzCustomStatusPane::AutoSizeWidth()
+{
+    if (Caption().empty())
+        return defaultWidth_;
+    TBitmap bmp(1, 1);
+    bmp.Canvas().Font().Assign(Font());
+    TRect r(0, 0, Width(), Height());
+    DrawTextIn(bmp.Canvas(), Caption(), r, GDI::DT_CALCRECT | GDI::DT_NOPREFIX | GDI::DT_EXPANDTABS);
+    return 2 * borderWidth_ + r.Right + captionOffset_ + 6;
+}
+
+void TRzCustomStatusPane::AdjustSize()
+{
+    if (autoSize_ && !IsLoading())
+        SetWidth(AutoSizeWidth());
+}
+
+TRect TRzCustomStatusPane::TextRect() const
+{
+    const int frame = frameStyle_ == fsNone                                                     ? 0
+                      : (frameStyle_ == fsFlat || frameStyle_ == fsStatus || frameStyle_ == fsPopup) ? 1
+                                                                                                : 2;
+    const int b = borderWidth_ + frame;
+    return TRect(b, b, Width() - b, Height() - b);
+}
+
+bool TRzCustomStatusPane::IsUnderSizeGrip() const
+{
+    const auto *bar = dynamic_cast<const TRzStatusBar *>(Parent());
+    return bar && bar->ShowSizeGrip() && bar->SizeGripValid() && Left() + Width() >= bar->ClientWidth();
+}
+
+void TRzCustomStatusPane::DrawFrame(TCanvas &C)
+{
+    TRect r(0, 0, Width(), Height());
+    if (!transparent_) {
+        C.Brush().SetStyle(bsSolid);
+        C.Brush().SetColor(Color());
+        C.FillRect(r);
+    }
+    C.Pen().SetWidth(1);
+    r = TRect(r.Left + borderWidth_, r.Top + borderWidth_, r.Right - borderWidth_, r.Bottom - borderWidth_);
+    if (const auto *bar = dynamic_cast<const TRzStatusBar *>(Parent()); bar && bar->VisualStyle() == vsGradient) {
+        if (bar->BorderWidth() >= Left())
+            return;
+        TColor start, stop, divider;
+        StatusBarGradientColors(bar->GradientColorStyle(), start, stop, divider);
+        C.Pen().SetColor(divider);
+        C.MoveTo(r.Left, r.Top + 1);
+        C.LineTo(r.Left, r.Bottom - 1);
+        return;
+    }
+    if (frameStyle_ != fsFlat) {
+        PaintFrameStyle(C, r, frameStyle_);
+        return;
+    }
+    C.Pen().SetColor(ShiftLuminance(flatColor_, flatColorAdjustment_));
+    C.MoveTo(r.Left, r.Top + 1);
+    C.LineTo(r.Left, r.Bottom - 1);
+    C.MoveTo(r.Left + 1, r.Top);
+    C.LineTo(r.Right - 1, r.Top);
+    C.MoveTo(r.Right - 1, r.Top + 1);
+    C.LineTo(r.Right - 1, r.Bottom - 1);
+    C.MoveTo(r.Left + 1, r.Bottom - 1);
+    C.LineTo(r.Right - 1, r.Bottom - 1);
+}
+
+void TRzCustomStatusPane::DrawCaption(TCanvas &C, const std::string &Text)
+{
+    C.Font().Assign(Font());
+    C.Font().SetColor(Enabled() ? current_ : clGrayText);
+    const TRect t = TextRect();
+    int x;
+    unsigned align;
+    switch (alignment_) {
+    case taRightJustify:
+        align = GDI::TA_RIGHT;
+        x = t.Right - captionOffset_ - 1;
+        break;
+    case taCenter:
+        align = GDI::TA_CENTER;
+        x = (t.Left + t.Right) / 2;
+        break;
+    default:
+        align = GDI::TA_LEFT;
+        x = t.Left + captionOffset_ + 1;
+        break;
+    }
+    const int y = t.Top + (t.Height() - C.TextHeight("Pp")) / 2;
+    if (transparent_) {
+        C.Brush().SetStyle(bsClear);
+    } else {
+        C.Brush().SetStyle(bsSolid);
+        C.Brush().SetColor(fillColor_);
+    }
+    const unsigned saved = C.GetTextAlign();
+    C.SetTextAlign(align);
+    C.TextRect(t, x, y, Text);
+    C.SetTextAlign(saved);
+    C.Brush().SetStyle(bsSolid);
 }
 
 void TRzCustomStatusPane::Paint()
 {
     TCanvas &c = Canvas();
-    const TRect r = ClientRect();
-    c.Brush().SetStyle(Graphics::bsSolid);
-    c.Brush().SetColor(Color());
-    c.FillRect(r);
-    PaneFrame(c, r, frameStyle_);
-    TRect tr(r.Left + 3, r.Top + 1, r.Right - 3, r.Bottom - 1);
-    c.Font().Assign(Font());
-    c.Brush().SetStyle(Graphics::bsClear);
-    const unsigned h = alignment_ == Controls::taCenter ? GDI::DT_CENTER : alignment_ == Controls::taRightJustify ? GDI::DT_RIGHT : GDI::DT_LEFT;
-    c.DrawText(ShownText(), tr, h | GDI::DT_VCENTER | GDI::DT_SINGLELINE | GDI::DT_NOPREFIX);
-    c.Brush().SetStyle(Graphics::bsSolid);
+    DrawFrame(c);
+    DrawCaption(c, ShownText());
+}
+
+void TRzCustomStatusPane::CMTextChanged()
+{
+    TGraphicControl::CMTextChanged();
+    AdjustSize();
+    RequestRepaint();
+}
+
+void TRzCustomStatusPane::CMFontChanged()
+{
+    TGraphicControl::CMFontChanged();
+    if (IsLoading())
+        return;
+    normal_ = Font().Color();
+    if (!blinking_)
+        current_ = normal_;
+    AdjustSize();
+}
+
+void TRzCustomStatusPane::CMColorChanged()
+{
+    TGraphicControl::CMColorChanged();
+    if (parentFillColor_)
+        fillColor_ = Color();
+    Invalidate();
+}
+
+void TRzCustomStatusPane::CMParentColorChanged()
+{
+    TGraphicControl::CMParentColorChanged();
+    if (parentFillColor_)
+        fillColor_ = Color();
+    Invalidate();
+}
+
+void TRzCustomStatusPane::CMMouseEnter()
+{
+    TGraphicControl::CMMouseEnter();
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+}
+
+void TRzCustomStatusPane::CMMouseLeave()
+{
+    TGraphicControl::CMMouseLeave();
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+}
+
+void TRzCustomStatusPane::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    // The bar's size grip works through a pane that covers it.
+    if (IsUnderSizeGrip()) {
+        auto *bar = static_cast<TRzStatusBar *>(Parent());
+        const int barX = Left() + X;
+        if (Button == mbLeft && barX >= bar->ClientWidth() - GripWidth) {
+            bar->BeginSizeGrip();
+            return;
+        }
+    }
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TRzCustomStatusPane::ApplyFrameController()
+{
+    TRzFrameController *fc = FrameController();
+    if (!fc || !fc->FrameVisible())
+        return;
+    if (frameLink_.Accepts(fcpFrameStyle))
+        frameStyle_ = fc->FrameStyle();
+    if (frameLink_.Accepts(fcpFrameColor)) {
+        flatColor_ = fc->FrameColor();
+        flatColorAdjustment_ = 0;
+    }
+    if (frameLink_.Accepts(fcpColor))
+        SetFillColor(fc->Color());
+    if (frameLink_.Accepts(fcpParentColor))
+        SetParentColor(fc->ParentColor());
+    Invalidate();
+}
+
+void TRzCustomStatusPane::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove)
+        frameLink_.Removed(AComponent);
+}
+
+void TRzCustomStatusPane::Loaded()
+{
+    TGraphicControl::Loaded();
+    if (!ParentColor())
+        transparent_ = false;
+    normal_ = current_ = Font().Color();
+    AdjustSize();
+}
+
+// ============================================================ polling
+
+namespace {
+TRzPollingList *&SharedPollingList()
+{
+    static TRzPollingList *list = nullptr;
+    return list;
+}
+} // namespace
+
+TRzPollingList::TRzPollingList() : timer_(std::make_unique<TTimer>(nullptr))
+{
+    timer_->SetInterval(500);
+    timer_->SetOnTimer([this](TObject *) { Tick(); });
+    timer_->SetEnabled(true);
+}
+
+TRzPollingList::~TRzPollingList() = default;
+
+TRzPollingList *TRzPollingList::Existing() { return SharedPollingList(); }
+
+TRzPollingList &TRzPollingList::Instance()
+{
+    TRzPollingList *&list = SharedPollingList();
+    if (!list)
+        list = new TRzPollingList();
+    return *list;
+}
+
+bool TRzPollingList::Active() const { return timer_->Enabled(); }
+void TRzPollingList::SetActive(bool Value) { timer_->SetEnabled(Value); }
+int TRzPollingList::Interval() const { return timer_->Interval(); }
+void TRzPollingList::SetInterval(int Value) { timer_->SetInterval(std::clamp(Value, 0, 0xFFFF)); }
+
+void TRzPollingList::Tick()
+{
+    const std::vector<TRzPollingStatus *> panes = panes_;
+    for (TRzPollingStatus *p : panes)
+        if (p->Visible())
+            p->TimerExpired();
+}
+
+TRzPollingStatus::TRzPollingStatus(TComponent *AOwner) : TRzCustomStatusPane(AOwner)
+{
+    TRzPollingList::Instance().panes_.push_back(this);
+}
+
+TRzPollingStatus::~TRzPollingStatus()
+{
+    TRzPollingList *&list = SharedPollingList();
+    if (!list)
+        return;
+    std::erase(list->panes_, this);
+    if (list->panes_.empty()) {
+        delete list;
+        list = nullptr;
+    }
+}
+
+bool TRzPollingStatus::Active() const { return TRzPollingList::Instance().Active(); }
+void TRzPollingStatus::SetActive(bool Value) { TRzPollingList::Instance().SetActive(Value); }
+int TRzPollingStatus::Interval() const { return TRzPollingList::Instance().Interval(); }
+void TRzPollingStatus::SetInterval(int Value) { TRzPollingList::Instance().SetInterval(Value); }
+
+void TRzPollingStatus::TimerExpired()
+{
+    if (OnTimerExpired)
+        OnTimerExpired(this);
 }
 
 // ============================================================ TRzClockStatus
 
-TRzClockStatus::TRzClockStatus(TComponent *AOwner) : TRzCustomStatusPane(AOwner), timer_(std::make_unique<TTimer>(nullptr))
-{
-    SetWidth(150);
-    timer_->SetInterval(500);
-    timer_->SetOnTimer([this](TObject *) { UpdateClock(); });
-    timer_->SetEnabled(true);
-}
-
-TRzClockStatus::~TRzClockStatus() = default;
+TRzClockStatus::TRzClockStatus(TComponent *AOwner) : TRzPollingStatus(AOwner) { SetWidth(150); }
 
 void TRzClockStatus::SetFormat(const std::string &Value)
 {
@@ -104,40 +417,89 @@ void TRzClockStatus::UpdateClock()
     const std::string text = SysUtils::FormatDateTime(format_.empty() ? "c" : format_, now);
     if (text != shown_) {
         shown_ = text;
+        AdjustSize();
         RequestRepaint();
     }
 }
 
+void TRzClockStatus::TimerExpired()
+{
+    UpdateClock();
+    TRzPollingStatus::TimerExpired();
+}
+
+TRect TRzClockStatus::TextRect() const
+{
+    TRect r = TRzCustomStatusPane::TextRect();
+    if (IsUnderSizeGrip())
+        r.Right -= GripWidth;
+    return r;
+}
+
 // ============================================================ TRzProgressStatus
 
-TRzProgressStatus::TRzProgressStatus(TComponent *AOwner) : TRzCustomStatusPane(AOwner) {}
+TRzProgressStatus::TRzProgressStatus(TComponent *AOwner) : TRzCustomStatusPane(AOwner) { SetShowHint(true); }
 
 void TRzProgressStatus::SetPercent(int Value)
 {
-    Value = std::clamp(Value, 0, 100);
+    Value = std::clamp(Value, 0, 0xFFFF);
     if (percent_ == Value)
         return;
     percent_ = Value;
+    RequestRepaint();
+    Repaint();
+}
+
+void TRzProgressStatus::SetPartsComplete(unsigned Value)
+{
+    Value = std::min(Value, totalParts_);
+    if (partsComplete_ == Value)
+        return;
+    partsComplete_ = Value;
+    if (!IsLoading() && totalParts_ != 0)
+        SetPercent(static_cast<int>(std::nearbyint(static_cast<double>(partsComplete_) / totalParts_ * 100.0)));
+    RequestRepaint();
+}
+
+void TRzProgressStatus::SetTotalParts(unsigned Value)
+{
+    totalParts_ = Value;
+    if (!IsLoading()) {
+        partsComplete_ = 0;
+        SetPercent(0);
+    }
+    RequestRepaint();
+}
+
+void TRzProgressStatus::SetBarStyle(TBarStyle Value)
+{
+    barStyle_ = Value;
+    showPercent_ = false;
     RequestRepaint();
 }
 
 void TRzProgressStatus::Paint()
 {
     TCanvas &c = Canvas();
-    const TRect r = ClientRect();
-    c.Brush().SetStyle(Graphics::bsSolid);
-    c.Brush().SetColor(BackColor);
-    c.FillRect(r);
-    PaneFrame(c, r, FrameStyle());
-    const TRect inner(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
-    const int w = inner.Width() * percent_ / 100;
-    c.Brush().SetColor(BarColor);
-    c.FillRect(TRect(inner.Left, inner.Top, inner.Left + w, inner.Bottom));
-    if (ShowPercent) {
-        TRect tr = inner;
-        c.Font().Assign(Font());
-        c.Brush().SetStyle(Graphics::bsClear);
-        c.DrawText(std::to_string(percent_) + "%", tr, GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE);
-        c.Brush().SetStyle(Graphics::bsSolid);
+    DrawFrame(c);
+    c.Font().Assign(Font());
+    TRect r = TextRect();
+    r = TRect(r.Left, r.Top + 1, r.Right, r.Bottom - 1);
+    TProgressLook k;
+    k.TotalParts = totalParts_;
+    k.PartsComplete = partsComplete_;
+    k.ShowParts = showParts_;
+    k.ShowPercent = showPercent_;
+    k.Percent = percent_;
+    k.NumSegments = numSegments_;
+    k.Direction = gradientDirection_;
+    k.BackColor = backColor_;
+    k.BackColorStop = backColorStop_;
+    k.BarColor = barColor_;
+    k.BarColorStop = barColorStop_;
+    switch (barStyle_) {
+    case bsTraditional: PaintPlainProgress(c, r, k); break;
+    case bsLED: PaintLedProgress(c, r, k); break;
+    case bsGradient: PaintGradientProgress(c, r, k); break;
     }
 }

@@ -1,5 +1,6 @@
 // Status panes: window-less controls showing one line of text, a clock or a progress
-// bar, usually on a status bar.
+// bar, usually on a status bar. Every pane can blink (with the shared blink timer); the
+// clock panes share one polling timer.
 #pragma once
 
 #include "controls/RzCommon.h"
@@ -9,32 +10,123 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using TRzGetDateTimeEvent = std::function<void(TObject *Sender, SysUtils::TDateTime &DateTime)>;
 
-class TRzCustomStatusPane : public TGraphicControl {
+class TRzCustomStatusPane : public TGraphicControl, public IRzFrameClient, public IRzBlinker {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(int CaptionOffset READ CaptionOffset WRITE SetCaptionOffset)
+    Q_PROPERTY(int DefaultWidth READ DefaultWidth WRITE SetDefaultWidth)
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(TColor FlatColor READ FlatColor WRITE SetFlatColor)
+    Q_PROPERTY(int FlatColorAdjustment READ FlatColorAdjustment WRITE SetFlatColorAdjustment)
+    Q_PROPERTY(TColor FillColor READ FillColor WRITE SetFillColor)
+    Q_PROPERTY(bool ParentFillColor READ ParentFillColor WRITE SetParentFillColor)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool Blinking READ Blinking WRITE SetBlinking)
+    Q_PROPERTY(TColor BlinkColor READ BlinkColor WRITE SetBlinkColor)
 public:
     explicit TRzCustomStatusPane(TComponent *AOwner);
+    ~TRzCustomStatusPane() override;
     TAlignment Alignment() const { return alignment_; }
-    void SetAlignment(TAlignment Value);
-    TFrameStyle FrameStyle() const { return frameStyle_; }
-    void SetFrameStyle(TFrameStyle Value);
+    void SetAlignment(TAlignment Value) { Store(alignment_, Value); }
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool Value);
+    int CaptionOffset() const { return captionOffset_; }
+    void SetCaptionOffset(int Value);
+    int DefaultWidth() const { return defaultWidth_; }
+    void SetDefaultWidth(int Value);
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int Value) { Store(borderWidth_, Value); }
+    RzCommon::TFrameStyleEx FrameStyle() const { return frameStyle_; }
+    void SetFrameStyle(RzCommon::TFrameStyleEx Value) { Store(frameStyle_, Value); }
+    TColor FlatColor() const { return flatColor_; }
+    void SetFlatColor(TColor Value) { Store(flatColor_, Value); }
+    int FlatColorAdjustment() const { return flatColorAdjustment_; }
+    void SetFlatColorAdjustment(int Value) { Store(flatColorAdjustment_, Value); }
+    TColor FillColor() const { return fillColor_; }
+    // Also stops following the colour.
+    void SetFillColor(TColor Value);
+    bool ParentFillColor() const { return parentFillColor_; }
+    void SetParentFillColor(bool Value);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool Value);
+    bool Blinking() const { return blinking_; }
+    void SetBlinking(bool Value);
+    TColor BlinkColor() const { return blinkColor_; }
+    void SetBlinkColor(TColor Value) { Store(blinkColor_, Value); }
+    // Shared by every blinking control of the program.
+    int BlinkIntervalOff() const;
+    void SetBlinkIntervalOff(int Value);
+    int BlinkIntervalOn() const;
+    void SetBlinkIntervalOn(int Value);
+    TRzFrameController *FrameController() const { return frameLink_.Get(); }
+    void SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
+    TRzFrameControllerNotifications FrameControllerNotifications() const { return frameLink_.Notifications; }
+    void SetFrameControllerNotifications(TRzFrameControllerNotifications Value) { frameLink_.Notifications = Value; }
+    TNotifyEvent OnMouseEnter, OnMouseLeave;
     // How many times the pane asked to be repainted (a repaint follows each change).
     int RepaintRequests() const { return repaints_; }
+    // The colour the text shows in now (the blink colour while it blinks on).
+    TColor CurrentTextColor() const { return current_; }
+
+    // The width AutoSize gives: DefaultWidth without a caption, else the caption's
+    // width plus the borders and the offset.
+    virtual int AutoSizeWidth();
+    // The client rectangle inside the border width and the frame.
+    virtual TRect TextRect() const;
+    // On a status bar showing its grip, with the pane's right edge at the bar's.
+    virtual bool IsUnderSizeGrip() const;
+    void ApplyFrameController() override;
+    bool IsBlinking() const override { return blinking_; }
+    void SetBlinkState(bool On) override;
 
 protected:
+    template <typename T>
+    void Store(T &Field, const T &Value)
+    {
+        if (!(Field == Value)) {
+            Field = Value;
+            RequestRepaint();
+        }
+    }
     void Paint() override;
-    void CMTextChanged() override;
+    virtual void DrawFrame(TCanvas &C);
+    virtual void DrawCaption(TCanvas &C, const std::string &Text);
     virtual std::string ShownText() const { return Caption(); }
+    void CMTextChanged() override;
+    void CMFontChanged() override;
+    void CMColorChanged() override;
+    void CMParentColorChanged() override;
+    void CMMouseEnter() override;
+    void CMMouseLeave() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    void Loaded() override;
     void RequestRepaint();
+    void AdjustSize();
 
 private:
     TAlignment alignment_ = Controls::taLeftJustify;
-    TFrameStyle frameStyle_ = RzCommon::fsStatus;
+    bool autoSize_ = false;
+    int captionOffset_ = 2;
+    int defaultWidth_ = 40;
+    int borderWidth_ = 1;
+    RzCommon::TFrameStyleEx frameStyle_ = RzCommon::fsFlat;
+    TColor flatColor_ = clBtnShadow;
+    int flatColorAdjustment_ = 30;
+    TColor fillColor_ = clBtnFace;
+    bool parentFillColor_ = true;
+    bool transparent_ = true;
+    bool blinking_ = false;
+    TColor blinkColor_ = clHighlight;
+    TColor normal_ = clWindowText, current_ = clWindowText;
+    TRzFrameControllerLink frameLink_{this};
     int repaints_ = 0;
 };
 
@@ -45,15 +137,52 @@ public:
     explicit TRzStatusPane(TComponent *AOwner) : TRzCustomStatusPane(AOwner) {}
 };
 
-// Shows the current date and time in Format, polled every 500 ms; the time comes from the
-// application's dialog service, and OnGetDateTime may replace it.
-class TRzClockStatus : public TRzCustomStatusPane {
+class TRzPollingStatus;
+
+// The one polling timer of every polling pane; it lives while a polling pane exists.
+class TRzPollingList {
+public:
+    static TRzPollingList *Existing();
+    virtual ~TRzPollingList();
+    virtual int Count() const { return static_cast<int>(panes_.size()); }
+    virtual bool Active() const;
+    virtual void SetActive(bool Value);
+    virtual int Interval() const;
+    virtual void SetInterval(int Value);
+    // One tick: every visible pane runs its timer hook.
+    void Tick();
+
+private:
+    friend class TRzPollingStatus;
+    TRzPollingList();
+    static TRzPollingList &Instance();
+    std::vector<TRzPollingStatus *> panes_;
+    std::unique_ptr<TTimer> timer_;
+};
+
+class TRzPollingStatus : public TRzCustomStatusPane {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TRzPollingStatus(TComponent *AOwner);
+    ~TRzPollingStatus() override;
+    // Shared by every polling pane.
+    bool Active() const;
+    void SetActive(bool Value);
+    int Interval() const;
+    void SetInterval(int Value);
+    TNotifyEvent OnTimerExpired;
+    virtual void TimerExpired();
+};
+
+// Shows the current date and time in Format; the time comes from the application's
+// dialog service, and OnGetDateTime may replace it.
+class TRzClockStatus : public TRzPollingStatus {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(std::string Format READ Format WRITE SetFormat)
 public:
     explicit TRzClockStatus(TComponent *AOwner);
-    ~TRzClockStatus() override;
     const std::string &Format() const { return format_; }
     // A changed format shows at once.
     void SetFormat(const std::string &Value);
@@ -61,6 +190,8 @@ public:
     void UpdateClock();
     const std::string &ShownTime() const { return shown_; }
     TRzGetDateTimeEvent OnGetDateTime;
+    void TimerExpired() override;
+    TRect TextRect() const override;
 
 protected:
     std::string ShownText() const override { return shown_; }
@@ -68,29 +199,57 @@ protected:
 private:
     std::string format_;
     std::string shown_;
-    std::unique_ptr<TTimer> timer_;
 };
 
-// A bar filled to Percent with the percentage written across it.
+// A progress bar on a pane, in the three looks of the progress bar.
 class TRzProgressStatus : public TRzCustomStatusPane {
     Q_GADGET
     VELMORA_CLASS
-    Q_PROPERTY(TColor BackColor MEMBER BackColor)
-    Q_PROPERTY(TColor BarColor MEMBER BarColor)
+    Q_PROPERTY(TColor BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(TColor BarColor READ BarColor WRITE SetBarColor)
+    Q_PROPERTY(RzCommon::TBarStyle BarStyle READ BarStyle WRITE SetBarStyle)
     Q_PROPERTY(int Percent READ Percent WRITE SetPercent)
-    Q_PROPERTY(bool ShowPercent MEMBER ShowPercent)
+    Q_PROPERTY(bool ShowPercent READ ShowPercent WRITE SetShowPercent)
+    Q_PROPERTY(int NumSegments READ NumSegments WRITE SetNumSegments)
 public:
     explicit TRzProgressStatus(TComponent *AOwner);
     int Percent() const { return percent_; }
-    // Kept inside 0..100; a change repaints.
+    // Kept inside 0..65535 (150 shows a full bar and "150%"); a change repaints at once.
     void SetPercent(int Value);
-    TColor BarColor = clHighlight;
-    TColor BackColor = clBtnFace;
-    bool ShowPercent = true;
+    unsigned PartsComplete() const { return partsComplete_; }
+    void SetPartsComplete(unsigned Value);
+    unsigned TotalParts() const { return totalParts_; }
+    void SetTotalParts(unsigned Value);
+    RzCommon::TBarStyle BarStyle() const { return barStyle_; }
+    // Also hides the percentage.
+    void SetBarStyle(RzCommon::TBarStyle Value);
+    bool ShowPercent() const { return showPercent_; }
+    void SetShowPercent(bool Value) { Store(showPercent_, Value); }
+    bool ShowParts() const { return showParts_; }
+    void SetShowParts(bool Value) { Store(showParts_, Value); }
+    int NumSegments() const { return numSegments_; }
+    void SetNumSegments(int Value) { Store(numSegments_, Value); }
+    RzCommon::TGradientDirection GradientDirection() const { return gradientDirection_; }
+    void SetGradientDirection(RzCommon::TGradientDirection Value) { Store(gradientDirection_, Value); }
+    TColor BarColor() const { return barColor_; }
+    void SetBarColor(TColor Value) { Store(barColor_, Value); }
+    TColor BarColorStop() const { return barColorStop_; }
+    void SetBarColorStop(TColor Value) { Store(barColorStop_, Value); }
+    TColor BackColor() const { return backColor_; }
+    void SetBackColor(TColor Value) { Store(backColor_, Value); }
+    TColor BackColorStop() const { return backColorStop_; }
+    void SetBackColorStop(TColor Value) { Store(backColorStop_, Value); }
 
 protected:
     void Paint() override;
 
 private:
     int percent_ = 0;
+    unsigned partsComplete_ = 0, totalParts_ = 0;
+    RzCommon::TBarStyle barStyle_ = RzCommon::bsTraditional;
+    bool showPercent_ = false, showParts_ = false;
+    int numSegments_ = 15;
+    RzCommon::TGradientDirection gradientDirection_ = RzCommon::gdHorizontalCenter;
+    TColor barColor_ = clHighlight, barColorStop_ = clHotLight;
+    TColor backColor_ = clBtnFace, backColorStop_ = clBtnFace;
 };

@@ -90,7 +90,7 @@ TFCompare::TFCompare(TComponent *AOwner, TFFittingMonitor &Monitor) : TForm(AOwn
     pnlStatus->SetParent(this);
     pnlStatus->SetAlign(Controls::alBottom);
     pnlStatus->SetHeight(20);
-    pnlStatus->SetBorderOuter(ExtCtrls::bvNone);
+    pnlStatus->SetBorderOuter(RzCommon::fsNone);
     spClock = new TRzClockStatus(this);
     spClock->SetName("spClock");
     spClock->SetParent(pnlStatus);

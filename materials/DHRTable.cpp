@@ -44,7 +44,7 @@ TDHRTable NewDHRTable(TComponent *Owner, TWinControl *Parent, const char *XField
     auto *panel = Make<TRzPanel>(Owner, Parent, "pnlTable");
     panel->SetAlign(Controls::alLeft);
     panel->SetWidth(470);
-    panel->SetBorderOuter(ExtCtrls::bvNone);
+    panel->SetBorderOuter(RzCommon::fsNone);
     t.Navigator = Make<TDBNavigator>(Owner, panel, "navDHR");
     t.Navigator->SetAlign(Controls::alTop);
     t.Navigator->SetHeight(25);

@@ -72,7 +72,7 @@ TRzPanel *Panel(TComponent *Owner, TWinControl *Parent, const char *Name, TAlign
         p->SetWidth(Size);
     else
         p->SetHeight(Size);
-    p->SetBorderOuter(ExtCtrls::bvNone);
+    p->SetBorderOuter(RzCommon::fsNone);
     return p;
 }
 
@@ -185,10 +185,10 @@ void TFFittingMain::CreateControls()
     pnlBase->SetAlign(Controls::alClient);
     pnlBase->SetCaption("DATABASE IS EMPTY");
     pnlBase->Font().SetSize(14);
-    pnlBase->SetBorderOuter(ExtCtrls::bvLowered);
+    pnlBase->SetBorderOuter(RzCommon::fsLowered);
     pnlRight = Make<TRzPanel>(this, pnlBase, "pnlRight");
     pnlRight->SetAlign(Controls::alClient);
-    pnlRight->SetBorderOuter(ExtCtrls::bvNone);
+    pnlRight->SetBorderOuter(RzCommon::fsNone);
     pnlRight->SetCaption("");
     // The large type is for the empty-database caption only.
     pnlRight->SetFont(Font());

@@ -107,7 +107,7 @@ void TFFittingMonitor::CreateControls()
         auto *p = Make<TRzPanel>(this, this, name);
         p->SetAlign(align);
         p->SetHeight(size);
-        p->SetBorderOuter(ExtCtrls::bvNone);
+        p->SetBorderOuter(RzCommon::fsNone);
         return p;
     };
 
@@ -210,11 +210,11 @@ void TFFittingMonitor::CreateControls()
 
     auto *pnlCharts = Make<TRzPanel>(this, this, "pnlCharts");
     pnlCharts->SetAlign(Controls::alClient);
-    pnlCharts->SetBorderOuter(ExtCtrls::bvNone);
+    pnlCharts->SetBorderOuter(RzCommon::fsNone);
     auto *pnlChartStrip = Make<TRzPanel>(this, pnlCharts, "pnlChartStrip");
     pnlChartStrip->SetAlign(Controls::alBottom);
     pnlChartStrip->SetHeight(22);
-    pnlChartStrip->SetBorderOuter(ExtCtrls::bvNone);
+    pnlChartStrip->SetBorderOuter(RzCommon::fsNone);
     dbcbLogBRDF = Make<TRzDBCheckBox>(this, pnlChartStrip, "dbcbLogBRDF");
     dbcbLogBRDF->SetBounds(6, 2, 220, 19);
     dbcbLogBRDF->SetCaption("Logarithmic BRDF Scale");
@@ -222,7 +222,7 @@ void TFFittingMonitor::CreateControls()
     dbcbLogBRDF->SetDataField("LogScale");
     auto *pnlChartArea = Make<TRzPanel>(this, pnlCharts, "pnlChartArea");
     pnlChartArea->SetAlign(Controls::alClient);
-    pnlChartArea->SetBorderOuter(ExtCtrls::bvNone);
+    pnlChartArea->SetBorderOuter(RzCommon::fsNone);
     CreateCharts(pnlChartArea);
 
     btnRun->OnClick = [this](TObject *s) { btnRunClick(s); };

@@ -86,12 +86,12 @@ void TFMaterials::CreateControls()
     pnlLeft = Make<TRzPanel>(this, this, "pnlLeft");
     pnlLeft->SetAlign(Controls::alLeft);
     pnlLeft->SetWidth(440);
-    pnlLeft->SetBorderOuter(ExtCtrls::bvNone);
+    pnlLeft->SetBorderOuter(RzCommon::fsNone);
 
     auto *pnlFind = Make<TRzPanel>(this, pnlLeft, "pnlFind");
     pnlFind->SetAlign(Controls::alTop);
     pnlFind->SetHeight(78);
-    pnlFind->SetBorderOuter(ExtCtrls::bvNone);
+    pnlFind->SetBorderOuter(RzCommon::fsNone);
     rgSortBy = Make<TRzRadioGroup>(this, pnlFind, "rgSortBy");
     rgSortBy->SetBounds(6, 4, 180, 68);
     rgSortBy->SetCaption("Sort by");
@@ -113,7 +113,7 @@ void TFMaterials::CreateControls()
     auto *pnlLeftButtons = Make<TRzPanel>(this, pnlLeft, "pnlLeftButtons");
     pnlLeftButtons->SetAlign(Controls::alBottom);
     pnlLeftButtons->SetHeight(74);
-    pnlLeftButtons->SetBorderOuter(ExtCtrls::bvNone);
+    pnlLeftButtons->SetBorderOuter(RzCommon::fsNone);
     btnSelect = button(pnlLeftButtons, "btnSelect", "Select", "Select the current material and close window", 6, 6,
                        136);
     btnLoad3C = button(pnlLeftButtons, "btnLoad3C", "Load from *.3C", "Load a material from a 3C file", 150, 6, 136);
@@ -126,7 +126,7 @@ void TFMaterials::CreateControls()
     auto *pnlModel = Make<TRzPanel>(this, pnlLeft, "pnlModel");
     pnlModel->SetAlign(Controls::alBottom);
     pnlModel->SetHeight(230);
-    pnlModel->SetBorderOuter(ExtCtrls::bvNone);
+    pnlModel->SetBorderOuter(RzCommon::fsNone);
     gbRemarks = Make<TRzGroupBox>(this, pnlModel, "gbRemarks");
     gbRemarks->SetBounds(6, 2, 428, 96);
     gbRemarks->SetAnchors({akLeft, akTop, akRight});
@@ -169,11 +169,11 @@ void TFMaterials::CreateControls()
     pnlBase->SetAlign(Controls::alClient);
     pnlBase->SetCaption("Database is Empty");
     pnlBase->Font().SetSize(14);
-    pnlBase->SetBorderOuter(ExtCtrls::bvLowered);
+    pnlBase->SetBorderOuter(RzCommon::fsLowered);
 
     pnlRight = Make<TRzPanel>(this, pnlBase, "pnlRight");
     pnlRight->SetAlign(Controls::alClient);
-    pnlRight->SetBorderOuter(ExtCtrls::bvNone);
+    pnlRight->SetBorderOuter(RzCommon::fsNone);
     pnlRight->SetCaption("");
     // The large type is for the empty-database caption only.
     pnlRight->SetFont(Font());
@@ -181,7 +181,7 @@ void TFMaterials::CreateControls()
     auto *pnlChart = Make<TRzPanel>(this, pnlRight, "pnlChart");
     pnlChart->SetAlign(Controls::alTop);
     pnlChart->SetHeight(340);
-    pnlChart->SetBorderOuter(ExtCtrls::bvNone);
+    pnlChart->SetBorderOuter(RzCommon::fsNone);
     urlShowInSeparateWindow = Make<TRzURLLabel>(this, pnlChart, "urlShowInSeparateWindow");
     urlShowInSeparateWindow->SetCaption("Show in Separate Window");
     urlShowInSeparateWindow->SetAlign(Controls::alBottom);
@@ -204,7 +204,7 @@ void TFMaterials::CreateControls()
     auto *pnlRightButtons = Make<TRzPanel>(this, pnlRight, "pnlRightButtons");
     pnlRightButtons->SetAlign(Controls::alBottom);
     pnlRightButtons->SetHeight(74);
-    pnlRightButtons->SetBorderOuter(ExtCtrls::bvNone);
+    pnlRightButtons->SetBorderOuter(RzCommon::fsNone);
     btnLoadSPR = button(pnlRightButtons, "btnLoadSPR", "Load",
                         "Load spectral partial reflectances from a text file", 6, 6, 100);
     btnSaveSPR = button(pnlRightButtons, "btnSaveSPR", "Save",

@@ -45,7 +45,7 @@ void TFModelBuilder::CreateSplittingTable(TWinControl *Parent)
     auto *pnlTable = Make<TRzPanel>(this, Parent, "pnlSplittingTable");
     pnlTable->SetAlign(Controls::alBottom);
     pnlTable->SetHeight(240);
-    pnlTable->SetBorderOuter(ExtCtrls::bvNone);
+    pnlTable->SetBorderOuter(RzCommon::fsNone);
     navSDHR = Make<TDBNavigator>(this, pnlTable, "navSDHR");
     navSDHR->SetAlign(Controls::alTop);
     navSDHR->SetHeight(25);
@@ -85,7 +85,7 @@ TRzURLLabel *TFModelBuilder::SeparateLink(TWinControl *Parent, const char *Name)
     auto *strip = Make<TRzPanel>(this, Parent, (std::string("pnl") + Name).c_str());
     strip->SetAlign(Controls::alBottom);
     strip->SetHeight(20);
-    strip->SetBorderOuter(ExtCtrls::bvNone);
+    strip->SetBorderOuter(RzCommon::fsNone);
     return WindowParts::MakeSeparateLink(this, strip, Name);
 }
 

@@ -145,9 +145,10 @@ TEST(RzStatus, ProgressPercentIsKeptInRange)
 {
     TRzProgressStatus ps(nullptr);
     TRzProgressBar bar(nullptr);
+    // Above 100 is kept (a full bar showing "150%"); below 0 is 0.
     struct Case {
         int written, kept;
-    } cases[] = {{0, 0}, {37, 37}, {100, 100}, {140, 100}, {-5, 0}};
+    } cases[] = {{0, 0}, {37, 37}, {100, 100}, {150, 150}, {-5, 0}};
     for (const auto &c : cases) {
         ps.SetPercent(c.written);
         bar.SetPercent(c.written);

@@ -19,7 +19,7 @@ class TFramedProbe : public TGraphicControl {
     Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
     Q_PROPERTY(TColor FrameColor READ FrameColor WRITE SetFrameColor)
     Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
-    Q_PROPERTY(RzSideSet::TSides FrameSides READ FrameSides WRITE SetFrameSides)
+    Q_PROPERTY(RzSides::TSides FrameSides READ FrameSides WRITE SetFrameSides)
     Q_PROPERTY(int FrameControllerNotifications READ Notifications WRITE SetNotifications)
 public:
     explicit TFramedProbe(TComponent *AOwner) : TGraphicControl(AOwner) {}
@@ -37,15 +37,15 @@ public:
     }
     bool FrameVisible() const { return visible; }
     void SetFrameVisible(bool v) { visible = v; }
-    RzSideSet::TSides FrameSides() const { return sides; }
-    void SetFrameSides(RzSideSet::TSides v) { sides = v; }
+    RzSides::TSides FrameSides() const { return sides; }
+    void SetFrameSides(RzSides::TSides v) { sides = v; }
     int Notifications() const { return notifications; }
     void SetNotifications(int v) { notifications = v; }
 
     TFrameStyleEx style = fsNone;
     TColor frameColor = clBlack;
     bool visible = false;
-    RzSideSet::TSides sides;
+    RzSides::TSides sides;
     int notifications = 0xFFFF;
     int writes = 0;
 };

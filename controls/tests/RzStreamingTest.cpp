@@ -25,7 +25,7 @@ const char *const Description = R"(object Window: TForm
     Left = 4
     Width = 300
     Height = 200
-    BorderOuter = bvLowered
+    BorderOuter = fsLowered
     BorderWidth = 3
     AlignmentVertical = avTop
     object Amount: TRzSpinEdit
@@ -87,7 +87,7 @@ TEST_F(PublishedControls, DescriptionSetsTheControlsThroughTheirSetters)
     auto *edge = dynamic_cast<TRzBorder *>(form->FindComponent("Edge"));
     ASSERT_TRUE(frame && amount && remark && caption && progress && edge);
     EXPECT_EQ(amount->Parent(), frame);
-    EXPECT_EQ(frame->BorderOuter(), ExtCtrls::bvLowered);
+    EXPECT_EQ(frame->BorderOuter(), RzCommon::fsLowered);
     EXPECT_EQ(frame->BorderWidth(), 3);
     EXPECT_EQ(frame->AlignmentVertical(), RzCommon::avTop);
     // The range comes before the value, so 12.5 is kept and shown with two decimals.

@@ -12,6 +12,7 @@
 #include "platform/widgets/WidgetsImpl.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
@@ -332,4 +333,14 @@ void Controls::RegisterStandardClasses()
         return true;
     }();
     (void)done;
+}
+
+bool TCustomForm::Maximized() const { return host_ && host_->isMaximized(); }
+
+void TCustomForm::BeginSizeFromCorner()
+{
+    if (!host_)
+        return;
+    if (QWindow *w = host_->windowHandle())
+        w->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
 }

@@ -78,6 +78,11 @@ public:
 
     // The screen rectangle the window centres itself on.
     static TRect ScreenRect();
+    // Whether the window fills the screen as a maximised window.
+    bool Maximized() const;
+    // Lets the user size the window from its bottom-right corner with the mouse button
+    // that is down (a size grip).
+    void BeginSizeFromCorner();
 
 protected:
     bool ShowsAsWindow() const override { return true; }
