@@ -206,6 +206,8 @@ void TFCompute::CreateControls()
     }
 
     cbAutoClose = new TRzCheckBox(this);
+    cbAutoClose->SetHotTrack(true);
+    cbAutoClose->SetTransparent(true);
     cbAutoClose->SetName("cbAutoClose");
     cbAutoClose->SetParent(this);
     cbAutoClose->SetBounds(510, 6, 178, 36);

@@ -255,6 +255,8 @@ void TFMain::CreateControls()
     edFind->SetParent(leftTop);
     edFind->SetBounds(156, 5, 158, 21);
     rgSortBy = new TRzRadioGroup(this);
+    rgSortBy->SetItemHotTrack(true);
+    rgSortBy->SetTransparent(true);
     rgSortBy->SetName("rgSortBy");
     rgSortBy->SetParent(leftTop);
     rgSortBy->SetCaption("Sort by");
@@ -342,6 +344,8 @@ void TFMain::CreateControls()
 
         gbDiaphragm = Group(this, col, "gbDiaphragm", "Diaphragm", 4, 276, 292, 160);
         dbcbBaffled = new TRzDBCheckBox(this);
+        dbcbBaffled->SetHotTrack(true);
+        dbcbBaffled->SetTransparent(true);
         dbcbBaffled->SetName("dbcbBaffled");
         dbcbBaffled->SetParent(gbDiaphragm);
         dbcbBaffled->SetCaption("Baffled Cavity");
@@ -376,6 +380,8 @@ void TFMain::CreateControls()
     // ---- "Temperatures"
     {
         rgNTD = new TRzDBRadioGroup(this);
+        rgNTD->SetItemHotTrack(true);
+        rgNTD->SetTransparent(true);
         rgNTD->SetName("rgNTD");
         rgNTD->SetParent(tsTemperatures);
         rgNTD->SetCaption("Cavity Surface");
@@ -459,6 +465,8 @@ void TFMain::CreateControls()
     // ---- "Viewing Conditions"
     {
         rgViewIndex = new TRzDBRadioGroup(this);
+        rgViewIndex->SetItemHotTrack(true);
+        rgViewIndex->SetTransparent(true);
         rgViewIndex->SetName("rgViewIndex");
         rgViewIndex->SetParent(tsViewingConditions);
         rgViewIndex->SetBounds(0, 0, 600, 44);

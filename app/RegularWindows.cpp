@@ -99,6 +99,8 @@ TFRegularVC::TFRegularVC(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     spDataset->SetCaption(DatasetText(main_));
 
     rgVariables = new TRzRadioGroup(this);
+    rgVariables->SetItemHotTrack(true);
+    rgVariables->SetTransparent(true);
     rgVariables->SetName("rgVariables");
     rgVariables->SetParent(this);
     rgVariables->SetCaption("Variables");
@@ -128,6 +130,8 @@ TFRegularVC::TFRegularVC(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     }
 
     cbErase = new TRzCheckBox(this);
+    cbErase->SetHotTrack(true);
+    cbErase->SetTransparent(true);
     cbErase->SetName("cbErase");
     cbErase->SetParent(this);
     cbErase->SetCaption("Erase Existing Viewing Conditions");
@@ -202,6 +206,8 @@ TFRegularW::TFRegularW(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     edMax = MakeEdit(this, this, "edMax", 290, 12, 90);
 
     rgSpecify = new TRzRadioGroup(this);
+    rgSpecify->SetItemHotTrack(true);
+    rgSpecify->SetTransparent(true);
     rgSpecify->SetName("rgSpecify");
     rgSpecify->SetParent(this);
     rgSpecify->SetCaption("Specify");
@@ -234,6 +240,8 @@ TFRegularW::TFRegularW(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     edStep = MakeEdit(this, step, "edStep", 4, 32, 90);
 
     cbClear = new TRzCheckBox(this);
+    cbClear->SetHotTrack(true);
+    cbClear->SetTransparent(true);
     cbClear->SetName("cbClear");
     cbClear->SetParent(this);
     cbClear->SetCaption("Clear Existing Wavelength Set");

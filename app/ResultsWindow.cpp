@@ -150,6 +150,8 @@ void TFResults::CreateControls()
     edFind->SetBounds(100, 20, 200, 23);
     lblFind->SetFocusControl(edFind);
     rgSort = new TRzRadioGroup(this);
+    rgSort->SetItemHotTrack(true);
+    rgSort->SetTransparent(true);
     rgSort->SetName("rgSort");
     rgSort->SetParent(top);
     rgSort->SetBounds(312, 4, 320, 54);
@@ -237,6 +239,8 @@ void TFResults::CreateControls()
     tsReport->SetCaption("Report");
     TRzPanel *reportButtons = Strip(this, tsReport, Controls::alBottom, 42);
     cbReadOnly = new TRzCheckBox(this);
+    cbReadOnly->SetHotTrack(true);
+    cbReadOnly->SetTransparent(true);
     cbReadOnly->SetName("cbReadOnly");
     cbReadOnly->SetParent(reportButtons);
     cbReadOnly->SetBounds(10, 12, 100, 17);

@@ -284,6 +284,8 @@ void TFDeleteRecords::CreateControls()
     SetClientHeight(186);
 
     rgRecords = new TRzRadioGroup(this);
+    rgRecords->SetItemHotTrack(true);
+    rgRecords->SetTransparent(true);
     rgRecords->SetName("rgRecords");
     rgRecords->SetParent(this);
     rgRecords->SetBounds(10, 8, 200, 128);

@@ -190,6 +190,8 @@ void TFSeparateGraph::CreateControls()
         return b;
     };
     cbLog = new TRzCheckBox(this);
+    cbLog->SetHotTrack(true);
+    cbLog->SetTransparent(true);
     cbLog->SetName("cbLog");
     cbLog->SetParent(buttons);
     cbLog->SetBounds(10, 12, 250, 21);

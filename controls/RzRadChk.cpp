@@ -1,19 +1,473 @@
 #include "controls/RzRadChk.h"
 
-TRzCheckBox::TRzCheckBox(TComponent *AOwner) : TCheckBox(AOwner) {}
+#include "platform/graphics/Graphics.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+using namespace RzCommon;
+using namespace Graphics;
+using namespace Controls;
+using namespace StdCtrls;
+
+namespace {
+constexpr std::uint16_t KeySpace = 0x20, KeyEscape = 0x1B;
+
+std::uint32_t Rgb32(TColor c)
+{
+    const TColor v = Graphics::ColorToRGB(c);
+    return (static_cast<std::uint32_t>(GetRValue(v)) << 16) | (static_cast<std::uint32_t>(GetGValue(v)) << 8) |
+           static_cast<std::uint32_t>(GetBValue(v));
+}
+
+// Replaces every pixel of one colour in a 32-bit bitmap.
+void ReplaceColor(TBitmap &B, TColor From, TColor To)
+{
+    const std::uint32_t from = Rgb32(From), to = 0xFF000000u | Rgb32(To);
+    for (int y = 0; y < B.Height(); ++y) {
+        auto *row = reinterpret_cast<std::uint32_t *>(B.ScanLine(y));
+        for (int x = 0; x < B.Width(); ++x)
+            if ((row[x] & 0xFFFFFFu) == from)
+                row[x] = to;
+    }
+}
+} // namespace
+
+// ============================================================ TRzCustomGlyphButton
+
+TRzCustomGlyphButton::TRzCustomGlyphButton(TComponent *AOwner)
+    : TRzCustomButton(AOwner), customGlyphs_(std::make_unique<TBitmap>())
+{
+    SetControlStyle(ControlStyle() + TControlStyle{csSetCaption});
+    SetColor(clWindow);
+    SetAlignmentVertical(avTop);
+}
+
+TRzCustomGlyphButton::~TRzCustomGlyphButton() = default;
+
+void TRzCustomGlyphButton::SetAlignment(TAlignment Value)
+{
+    if (Value == taCenter)
+        Value = taRightJustify;
+    Store(alignment_, Value);
+}
+
+void TRzCustomGlyphButton::SetAutoSize(bool Value)
+{
+    if (autoSize_ == Value)
+        return;
+    autoSize_ = Value;
+    AdjustBounds();
+}
+
+void TRzCustomGlyphButton::SetWordWrap(bool Value)
+{
+    if (wordWrap_ == Value)
+        return;
+    wordWrap_ = Value;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TRzCustomGlyphButton::SetCustomGlyphs(const TBitmap &Value)
+{
+    customGlyphs_->Assign(Value);
+    GlyphSourceChanged();
+}
+
+void TRzCustomGlyphButton::GlyphSourceChanged()
+{
+    useCustomGlyphs_ = !customGlyphs_->Empty();
+    if (useCustomGlyphs_) {
+        glyphWidth_ = customGlyphs_->Width() / glyphCount_;
+        glyphHeight_ = customGlyphs_->Height();
+    } else {
+        glyphWidth_ = glyphHeight_ = 13;
+    }
+    if (!IsLoading())
+        AdjustBounds();
+    Invalidate();
+}
+
+void TRzCustomGlyphButton::ExtractGlyph(int Index, TBitmap &Bitmap)
+{
+    const int w = glyphWidth_, h = glyphHeight_;
+    Bitmap.Canvas().CopyRect(TRect(0, 0, w, h), customGlyphs_->Canvas(), TRect(w * Index, 0, w * (Index + 1), h));
+}
+
+TColor TRzCustomGlyphButton::BackgroundColor() const
+{
+    // What shows behind a transparent button is its parent's face.
+    if (Transparent() && Parent())
+        return Parent()->Color();
+    return Color();
+}
+
+TRect TRzCustomGlyphButton::GlyphRect() const
+{
+    const int x = GlyphAtRight() ? Width() - glyphWidth_ : 0;
+    int y = 2;
+    if (AlignmentVertical() == avCenter)
+        y = (Height() - glyphHeight_) / 2;
+    else if (AlignmentVertical() == avBottom)
+        y = Height() - glyphHeight_ - 2;
+    return TRect(x, y, x + glyphWidth_, y + glyphHeight_);
+}
+
+int TRzCustomGlyphButton::GlyphDrawState() const
+{
+    if (!Enabled())
+        return GlyphDisabled;
+    if (showDown_)
+        return GlyphPressed;
+    if (mouseOver_)
+        return GlyphHot;
+    return GlyphNormal;
+}
+
+void TRzCustomGlyphButton::AdjustBounds()
+{
+    if (!autoSize_ || IsLoading() || adjusting_)
+        return;
+    TBitmap bmp(1, 1);
+    bmp.Canvas().Font().Assign(Font());
+    TRect t(1, 1, Width() - 1, Height() - 1);
+    t.Right -= glyphWidth_ + 4;
+    if (t.Width() < 2)
+        t.Right = t.Left + 2;
+    unsigned flags = GDI::DT_CALCRECT | GDI::DT_EXPANDTABS;
+    if (wordWrap_)
+        flags |= GDI::DT_WORDBREAK;
+    const std::string text = Caption().empty() ? std::string(" ") : Caption();
+    DrawTextIn(bmp.Canvas(), text, t, flags);
+    const int w = t.Width() + glyphWidth_ + 6;
+    const int h = std::max(glyphHeight_ + 2, t.Height() + 2);
+    adjusting_ = true;
+    if (GlyphAtRight())
+        SetBounds(Left() + Width() - w, Top(), w, h);
+    else
+        SetBounds(Left(), Top(), w, h);
+    adjusting_ = false;
+}
+
+void TRzCustomGlyphButton::Paint()
+{
+    TCanvas &C = Canvas();
+    const int W = Width(), H = Height();
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(BackgroundColor());
+    C.FillRect(TRect(0, 0, W, H));
+    // The glyph, composed off-screen: TransparentColor marks what the background shows.
+    TBitmap g(glyphWidth_, glyphHeight_, pf32bit);
+    g.Canvas().Brush().SetColor(transparentColor_);
+    g.Canvas().FillRect(TRect(0, 0, glyphWidth_, glyphHeight_));
+    SelectGlyph(g);
+    if (useCustomGlyphs_)
+        ReplaceColor(g, winMaskColor_, clWindow);
+    if (Transparent() && !useCustomGlyphs_)
+        SmoothGlyphEdges(g);
+    const TRect gr = GlyphRect();
+    if (Transparent()) {
+        const std::uint32_t key = Rgb32(transparentColor_);
+        for (int y = 0; y < glyphHeight_; ++y) {
+            const auto *row = reinterpret_cast<const std::uint32_t *>(g.ScanLine(y));
+            for (int x = 0; x < glyphWidth_; ++x)
+                if ((row[x] & 0xFFFFFFu) != key)
+                    C.SetPixel(gr.Left + x, gr.Top + y,
+                               RGB((row[x] >> 16) & 0xFF, (row[x] >> 8) & 0xFF, row[x] & 0xFF));
+        }
+    } else {
+        ReplaceColor(g, transparentColor_, Color());
+        C.Draw(gr.Left, gr.Top, &g);
+    }
+    TRect t(1, 1, W - 1, H - 1);
+    if (GlyphAtRight())
+        t.Right -= glyphWidth_;
+    else
+        t.Left += glyphWidth_ + 4;
+    unsigned flags = GDI::DT_LEFT | GDI::DT_EXPANDTABS;
+    if (wordWrap_)
+        flags |= GDI::DT_WORDBREAK;
+    DrawCaption(C, t, flags);
+    if (Focused() && !Caption().empty())
+        PaintDottedFocus(C, TRect(t.Left - 1, t.Top - 1, t.Right + 1, t.Bottom + 1));
+    TCustomControl::Paint();
+}
+
+void TRzCustomGlyphButton::CMTextChanged()
+{
+    TRzCustomButton::CMTextChanged();
+    AdjustBounds();
+}
+
+void TRzCustomGlyphButton::CMFontChanged()
+{
+    TRzCustomButton::CMFontChanged();
+    AdjustBounds();
+}
+
+void TRzCustomGlyphButton::ApplyFrameController()
+{
+    TRzFrameController *fc = FrameController();
+    if (!fc || !fc->FrameVisible())
+        return;
+    TRzCustomButton::SetHotTrack(true);
+    if (frameLink_.Accepts(fcpColor))
+        fillColor_ = fc->Color();
+    if (frameLink_.Accepts(fcpFrameColor))
+        frameColor_ = fc->FrameColor();
+    if (frameLink_.Accepts(fcpFocusColor))
+        focusColor_ = fc->FocusColor();
+    if (frameLink_.Accepts(fcpDisabledColor))
+        disabledColor_ = fc->DisabledColor();
+    if (frameLink_.Accepts(fcpReadOnlyColor))
+        readOnlyColor_ = fc->ReadOnlyColor();
+    if (frameLink_.Accepts(fcpReadOnlyColorOnFocus))
+        readOnlyColorOnFocus_ = fc->ReadOnlyColorOnFocus();
+    if (frameLink_.Accepts(fcpFrameHotTrack))
+        hotTrackStyle_ = fc->FrameHotTrack() ? htsFrame : htsInterior;
+    if (frameLink_.Accepts(fcpFrameHotColor) && hotTrackStyle_ == htsFrame)
+        SetHotTrackColor(fc->FrameHotColor());
+    Invalidate();
+}
+
+void TRzCustomGlyphButton::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TRzCustomButton::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove)
+        frameLink_.Removed(AComponent);
+}
+
+namespace {
+TGlyphColors GlyphColorsOf(const TRzCustomGlyphButton &b, TColor mark)
+{
+    TGlyphColors k;
+    k.FrameColor = b.FrameColor();
+    k.FillColor = b.FillColor();
+    k.FocusColor = b.FocusColor();
+    k.DisabledColor = b.DisabledColor();
+    k.ReadOnlyColor = b.ReadOnlyColor();
+    k.ReadOnly = b.ReadOnly();
+    k.ReadOnlyColorOnFocus = b.ReadOnlyColorOnFocus();
+    k.Focused = b.Focused();
+    k.MarkColor = mark;
+    k.HotTrackStyle = b.HotTrackStyle();
+    b.HotColors(k.HotStartColor, k.HotEndColor);
+    k.ControlColor = b.Color();
+    k.Transparent = b.Transparent();
+    return k;
+}
+} // namespace
+
+// ============================================================ TRzCheckBox
+
+TRzCheckBox::TRzCheckBox(TComponent *AOwner) : TRzCustomGlyphButton(AOwner)
+{
+    glyphCount_ = 9;
+    SetBounds(0, 0, 115, 17);
+}
 
 TCheckBoxState TRzCheckBox::NextState() const
 {
-    switch (State()) {
-    case StdCtrls::cbUnchecked: return StdCtrls::cbChecked;
-    case StdCtrls::cbChecked: return AllowGrayed() ? StdCtrls::cbGrayed : StdCtrls::cbUnchecked;
-    default: return StdCtrls::cbUnchecked;
+    switch (state_) {
+    case cbUnchecked: return allowGrayed_ ? cbGrayed : cbChecked;
+    case cbChecked: return cbUnchecked;
+    default: return cbChecked;
     }
+}
+
+void TRzCheckBox::SetState(TCheckBoxState Value)
+{
+    if (state_ == Value)
+        return;
+    state_ = Value;
+    Invalidate();
+    Click();
 }
 
 void TRzCheckBox::PerformClick()
 {
-    if (readOnly_)
+    if (ReadOnly())
         return;
     SetState(NextState());
+}
+
+void TRzCheckBox::SelectGlyph(TBitmap &Bitmap)
+{
+    const int drawState = GlyphDrawState();
+    if (UseCustomGlyphs()) {
+        const int base = state_ == cbChecked ? 1 : state_ == cbGrayed ? 2 : 0;
+        const int offset = drawState == GlyphDisabled ? 6 : drawState == GlyphPressed ? 3 : 0;
+        ExtractGlyph(base + offset, Bitmap);
+        return;
+    }
+    TCanvas &c = Bitmap.Canvas();
+    const TRect r(0, 0, GlyphWidth(), GlyphHeight());
+    if (HotTrack()) {
+        PaintCheckGlyph(c, r, state_, drawState, GlyphColorsOf(*this, HighlightColor()));
+        return;
+    }
+    // The classic box: a sunken frame round a window-coloured interior.
+    const TRect i = PaintThreeDBevel(c, r, true);
+    const bool plain = drawState == GlyphDisabled || drawState == GlyphPressed || state_ == cbGrayed;
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(plain ? clBtnFace : clWindow);
+    c.FillRect(i);
+    if (state_ != cbUnchecked) {
+        const TColor mark = drawState == GlyphDisabled || state_ == cbGrayed ? clBtnShadow : clWindowText;
+        static const int tops[7] = {2, 3, 4, 3, 2, 1, 0};
+        for (int x = 0; x < 7; ++x)
+            for (int d = 0; d < 3; ++d)
+                c.SetPixel(i.Left + 1 + x, i.Top + tops[x] + d, mark);
+    }
+}
+
+void TRzCheckBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
+{
+    TRzCustomGlyphButton::KeyDown(Key, Shift);
+    if (ReadOnly())
+        return;
+    if (Key == KeySpace) {
+        keyToggle_ = true;
+        showDown_ = true;
+        Invalidate();
+    } else if (Key == KeyEscape) {
+        keyToggle_ = false;
+        showDown_ = false;
+        Invalidate();
+    }
+}
+
+void TRzCheckBox::KeyUp(std::uint16_t &Key, TShiftState Shift)
+{
+    TRzCustomGlyphButton::KeyUp(Key, Shift);
+    if (ReadOnly() || Key != KeySpace)
+        return;
+    showDown_ = false;
+    // The flag is spent by the release that uses it.
+    if (keyToggle_) {
+        keyToggle_ = false;
+        PerformClick();
+    }
+    Invalidate();
+}
+
+void TRzCheckBox::CMExit()
+{
+    TRzCustomGlyphButton::CMExit();
+    keyToggle_ = false;
+    showDown_ = false;
+    Invalidate();
+}
+
+bool TRzCheckBox::CMDialogChar(char Key)
+{
+    if (!IsAccel(Key, Caption()) || !CanFocus())
+        return TRzCustomGlyphButton::CMDialogChar(Key);
+    SetFocus();
+    if (!ReadOnly())
+        PerformClick();
+    return true;
+}
+
+// ============================================================ TRzRadioButton
+
+TRzRadioButton::TRzRadioButton(TComponent *AOwner) : TRzCustomGlyphButton(AOwner)
+{
+    glyphCount_ = 6;
+    SetBounds(0, 0, 115, 17);
+    SetTabStop(false);
+}
+
+void TRzRadioButton::SetChecked(bool Value)
+{
+    if (checked_ == Value)
+        return;
+    checked_ = Value;
+    SetTabStop(Value);
+    Invalidate();
+    if (!Value)
+        return;
+    if (TWinControl *p = Parent())
+        for (int i = 0; i < p->ControlCount(); ++i)
+            if (auto *r = dynamic_cast<TRzRadioButton *>(p->Controls(i)); r && r != this)
+                r->SetChecked(false);
+    Click();
+}
+
+void TRzRadioButton::SetReadOnly(bool Value)
+{
+    if (ReadOnly() == Value)
+        return;
+    TRzCustomGlyphButton::SetReadOnly(Value);
+    if (TWinControl *p = Parent())
+        for (int i = 0; i < p->ControlCount(); ++i)
+            if (auto *r = dynamic_cast<TRzRadioButton *>(p->Controls(i)); r && r != this)
+                r->SetReadOnly(Value);
+}
+
+void TRzRadioButton::PerformClick()
+{
+    if (!checked_ && !ReadOnly())
+        SetChecked(true);
+}
+
+void TRzRadioButton::SelectGlyph(TBitmap &Bitmap)
+{
+    const int drawState = GlyphDrawState();
+    if (UseCustomGlyphs()) {
+        const int offset = drawState == GlyphDisabled ? 4 : drawState == GlyphPressed ? 2 : 0;
+        ExtractGlyph((checked_ ? 1 : 0) + offset, Bitmap);
+        return;
+    }
+    const TRect r(0, 0, GlyphWidth(), GlyphHeight());
+    if (HotTrack()) {
+        TGlyphColors k = GlyphColorsOf(*this, HighlightColor());
+        PaintRadioGlyph(Bitmap.Canvas(), r, checked_, drawState, k);
+        return;
+    }
+    // The classic circle: window-coloured, with corners left to the background.
+    TGlyphColors k;
+    k.FrameColor = clBtnShadow;
+    k.FillColor = k.FocusColor = clWindow;
+    k.DisabledColor = clBtnFace;
+    k.MarkColor = clWindowText;
+    k.ControlColor = Color();
+    k.Transparent = true;
+    PaintRadioGlyph(Bitmap.Canvas(), r, checked_, drawState == GlyphHot ? GlyphNormal : drawState, k);
+}
+
+void TRzRadioButton::SmoothGlyphEdges(TBitmap &Bitmap)
+{
+    if (Bitmap.Width() != 13 || Bitmap.Height() != 13)
+        return;
+    // The edge pixels left transparent are blended from the frame into what lies behind.
+    TCanvas &c = Bitmap.Canvas();
+    auto blend = [&](std::initializer_list<std::pair<int, int>> pts, int w) {
+        for (const auto &p : pts)
+            c.SetPixel(p.first, p.second, MixColors(FrameColor(), BackgroundColor(), static_cast<std::uint8_t>(w)));
+    };
+    blend({{4, 0}, {8, 0}, {2, 1}, {10, 1}, {1, 2}, {11, 2}, {0, 4}, {12, 4}, {0, 8}, {12, 8}, {1, 10}, {11, 10},
+           {2, 11}, {10, 11}, {4, 12}, {8, 12}},
+          128);
+    blend({{3, 0}, {9, 0}, {0, 3}, {12, 3}, {0, 9}, {12, 9}, {3, 12}, {9, 12}}, 40);
+}
+
+void TRzRadioButton::CMEnter()
+{
+    TRzCustomGlyphButton::CMEnter();
+    // Arriving by the keyboard checks the button; a mouse press checks it by its click.
+    if (!mouseDownFlag_ && !ReadOnly())
+        SetChecked(true);
+}
+
+bool TRzRadioButton::CMDialogChar(char Key)
+{
+    if (!IsAccel(Key, Caption()) || !CanFocus())
+        return TRzCustomGlyphButton::CMDialogChar(Key);
+    SetFocus();
+    if (!ReadOnly())
+        SetChecked(true);
+    return true;
 }

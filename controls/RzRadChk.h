@@ -1,32 +1,168 @@
-// Check boxes and radio buttons of the control library.
+// Check boxes and radio buttons of the control library: a small state glyph next to the
+// caption, drawn in the library's hot-track look, the classic look or from a custom strip.
 #pragma once
 
+#include "controls/RzButton.h"
 #include "controls/RzCommon.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <memory>
+
 using TStateChangeEvent = std::function<void(TObject *Sender, int Index, TCheckBoxState NewState)>;
 
-class TRzCheckBox : public TCheckBox {
+class TRzCustomGlyphButton : public TRzCustomButton, public IRzFrameClient {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
+    Q_PROPERTY(TColor FillColor READ FillColor WRITE SetFillColor)
+    Q_PROPERTY(TColor FocusColor READ FocusColor WRITE SetFocusColor)
+    Q_PROPERTY(TColor FrameColor READ FrameColor WRITE SetFrameColor)
+    Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(TColor ReadOnlyColor READ ReadOnlyColor WRITE SetReadOnlyColor)
+    Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
+    Q_PROPERTY(RzCommon::TRzButtonHotTrackStyle HotTrackStyle READ HotTrackStyle WRITE SetHotTrackStyle)
+    Q_PROPERTY(TColor TransparentColor READ TransparentColor WRITE SetTransparentColor)
+    Q_PROPERTY(TColor WinMaskColor READ WinMaskColor WRITE SetWinMaskColor)
 public:
-    explicit TRzCheckBox(TComponent *AOwner);
+    explicit TRzCustomGlyphButton(TComponent *AOwner);
+    ~TRzCustomGlyphButton() override;
+    // taRightJustify: the glyph at the left and the caption at its right.
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment Value);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool Value);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool Value);
+    TColor FillColor() const { return fillColor_; }
+    void SetFillColor(TColor Value) { Store(fillColor_, Value); }
+    TColor FocusColor() const { return focusColor_; }
+    void SetFocusColor(TColor Value) { Store(focusColor_, Value); }
+    TColor FrameColor() const { return frameColor_; }
+    void SetFrameColor(TColor Value) { Store(frameColor_, Value); }
+    TColor DisabledColor() const { return disabledColor_; }
+    void SetDisabledColor(TColor Value) { Store(disabledColor_, Value); }
     // The user cannot change the state (code still can).
     bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool Value) { readOnly_ = Value; }
-    // The next state of a click: unchecked -> checked -> grayed (with AllowGrayed) -> unchecked.
-    TCheckBoxState NextState() const;
-    // A click by the user: moves to the next state (unless read-only).
-    virtual void PerformClick();
+    virtual void SetReadOnly(bool Value) { Store(readOnly_, Value); }
+    TColor ReadOnlyColor() const { return readOnlyColor_; }
+    void SetReadOnlyColor(TColor Value) { Store(readOnlyColor_, Value); }
+    bool ReadOnlyColorOnFocus() const { return readOnlyColorOnFocus_; }
+    void SetReadOnlyColorOnFocus(bool Value) { Store(readOnlyColorOnFocus_, Value); }
+    RzCommon::TRzButtonHotTrackStyle HotTrackStyle() const { return hotTrackStyle_; }
+    void SetHotTrackStyle(RzCommon::TRzButtonHotTrackStyle Value) { Store(hotTrackStyle_, Value); }
+    TColor TransparentColor() const { return transparentColor_; }
+    void SetTransparentColor(TColor Value) { Store(transparentColor_, Value); }
+    TColor WinMaskColor() const { return winMaskColor_; }
+    void SetWinMaskColor(TColor Value) { Store(winMaskColor_, Value); }
+    // A strip of equal glyph cells; the glyph size follows it.
+    TBitmap &CustomGlyphs() { return *customGlyphs_; }
+    void SetCustomGlyphs(const TBitmap &Value);
+    bool UseCustomGlyphs() const { return useCustomGlyphs_; }
+    int GlyphWidth() const { return glyphWidth_; }
+    int GlyphHeight() const { return glyphHeight_; }
+    // Cells in a custom strip: 6 for radio buttons, 9 for check boxes.
+    int GlyphCount() const { return glyphCount_; }
+    TRzFrameController *FrameController() const { return frameLink_.Get(); }
+    void SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
+    TRzFrameControllerNotifications FrameControllerNotifications() const { return frameLink_.Notifications; }
+    void SetFrameControllerNotifications(TRzFrameControllerNotifications Value) { frameLink_.Notifications = Value; }
+    void ApplyFrameController() override;
+    // Fits the bounds to the glyph and the caption (with AutoSize); a glyph at the right
+    // keeps the right edge.
+    void AdjustBounds();
+    // The glyph's rectangle in the control.
+    TRect GlyphRect() const;
+    // The colour behind the glyph and the caption.
+    TColor BackgroundColor() const;
+    // The drawing state of the glyph: disabled, pressed, hot or normal.
+    int GlyphDrawState() const;
+
+protected:
+    // Draws the state glyph into Bitmap (glyph size), TransparentColor where nothing shows.
+    virtual void SelectGlyph(TBitmap &Bitmap) = 0;
+    virtual void SmoothGlyphEdges(TBitmap &) {}
+    void ExtractGlyph(int Index, TBitmap &Bitmap);
+    void Paint() override;
+    void CMTextChanged() override;
+    void CMFontChanged() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    bool GlyphAtRight() const { return alignment_ == Controls::taLeftJustify; }
+    int glyphCount_ = 2;
 
 private:
+    void GlyphSourceChanged();
+    TAlignment alignment_ = Controls::taRightJustify;
+    bool autoSize_ = true;
+    bool wordWrap_ = false;
+    TColor fillColor_ = clWindow, focusColor_ = clWindow, frameColor_ = clBtnShadow, disabledColor_ = clBtnFace;
     bool readOnly_ = false;
+    TColor readOnlyColor_ = clInfoBk;
+    bool readOnlyColorOnFocus_ = false;
+    RzCommon::TRzButtonHotTrackStyle hotTrackStyle_ = RzCommon::htsInterior;
+    TColor transparentColor_ = RzCommon::TransparentGlyphColor;
+    TColor winMaskColor_ = 0x00FF00;
+    std::unique_ptr<TBitmap> customGlyphs_;
+    bool useCustomGlyphs_ = false;
+    int glyphWidth_ = 13, glyphHeight_ = 13;
+    bool adjusting_ = false;
+    TRzFrameControllerLink frameLink_{this};
 };
 
-class TRzRadioButton : public TRadioButton {
+class TRzCheckBox : public TRzCustomGlyphButton {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
+    Q_PROPERTY(StdCtrls::TCheckBoxState State READ State WRITE SetState)
+    Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
 public:
-    explicit TRzRadioButton(TComponent *AOwner) : TRadioButton(AOwner) {}
+    explicit TRzCheckBox(TComponent *AOwner);
+    TCheckBoxState State() const { return state_; }
+    // A change paints and fires OnClick.
+    void SetState(TCheckBoxState Value);
+    bool Checked() const { return state_ == StdCtrls::cbChecked; }
+    void SetChecked(bool Value) { SetState(Value ? StdCtrls::cbChecked : StdCtrls::cbUnchecked); }
+    bool AllowGrayed() const { return allowGrayed_; }
+    void SetAllowGrayed(bool Value) { allowGrayed_ = Value; }
+    // The next state of a click: unchecked -> grayed (with AllowGrayed) -> checked -> unchecked.
+    TCheckBoxState NextState() const;
+    // A click by the user: moves to the next state (not from the mouse of a read-only box).
+    void PerformClick() override;
+
+protected:
+    void SelectGlyph(TBitmap &Bitmap) override;
+    void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
+    void KeyUp(std::uint16_t &Key, TShiftState Shift) override;
+    void CMExit() override;
+    bool CMDialogChar(char Key) override;
+
+private:
+    TCheckBoxState state_ = StdCtrls::cbUnchecked;
+    bool allowGrayed_ = false;
+    bool keyToggle_ = false;
+};
+
+// Checking one radio button unchecks every other radio button of the same parent.
+class TRzRadioButton : public TRzCustomGlyphButton {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
+public:
+    explicit TRzRadioButton(TComponent *AOwner);
+    bool Checked() const { return checked_; }
+    void SetChecked(bool Value);
+    // Read-only is shared by the radio buttons of one parent.
+    void SetReadOnly(bool Value) override;
+    void PerformClick() override;
+
+protected:
+    void SelectGlyph(TBitmap &Bitmap) override;
+    void SmoothGlyphEdges(TBitmap &Bitmap) override;
+    void CMEnter() override;
+    bool CMDialogChar(char Key) override;
+
+private:
+    bool checked_ = false;
 };

@@ -1,18 +1,53 @@
 #include "controls/RzRadGrp.h"
 
+#include "platform/graphics/Graphics.h"
+
 #include <algorithm>
+
+using namespace RzCommon;
+using namespace Graphics;
+using namespace Controls;
 
 // ============================================================ TRzItemGroup
 
-TRzItemGroup::TRzItemGroup(TComponent *AOwner) : TRzGroupBox(AOwner), items_(std::make_unique<TStringList>())
+TRzItemGroup::TRzItemGroup(TComponent *AOwner)
+    : TRzGroupBox(AOwner), items_(std::make_unique<TStringList>()), itemFont_(std::make_unique<TFont>())
 {
+    SetControlStyle(ControlStyle() - TControlStyle{csReplicatable});
     items_->OnChange = [this](TObject *) {
         if (!IsLoading())
             ItemsChanged();
     };
+    itemFont_->Assign(Font());
+    itemFont_->OnChange = [this](TObject *) {
+        if (copyingFont_)
+            return;
+        customItemFont_ = true;
+        SetItemHeight(TextMetricHeight(*itemFont_));
+        ArrangeButtons();
+        Invalidate();
+    };
 }
 
-TRzItemGroup::~TRzItemGroup() { items_->OnChange = nullptr; }
+TRzItemGroup::~TRzItemGroup()
+{
+    items_->OnChange = nullptr;
+    itemFont_->OnChange = nullptr;
+}
+
+void TRzItemGroup::SetReadOnly(bool Value) { SetItemValue(readOnly_, Value); }
+
+void TRzItemGroup::CMFontChanged()
+{
+    TRzGroupBox::CMFontChanged();
+    if (!customItemFont_) {
+        copyingFont_ = true;
+        itemFont_->Assign(Font());
+        copyingFont_ = false;
+        ArrangeButtons();
+    }
+    Invalidate();
+}
 
 TWinControl *TRzItemGroup::GetButton(int Index) const
 {
@@ -59,22 +94,67 @@ void TRzItemGroup::UpdateButtons()
     Invalidate();
 }
 
+void TRzItemGroup::StyleButton(TWinControl *Button)
+{
+    auto *b = static_cast<TRzCustomGlyphButton *>(Button);
+    b->Font().Assign(*itemFont_);
+    b->SetTextStyle(textStyle_);
+    b->SetTransparent(Transparent());
+    b->SetFrameColor(itemFrameColor_);
+    b->SetHotTrack(itemHotTrack_);
+    b->SetHighlightColor(itemHighlightColor_);
+    b->SetHotTrackColor(itemHotTrackColor_);
+    b->SetReadOnly(readOnly_);
+}
+
 void TRzItemGroup::ArrangeButtons()
 {
-    const int v = static_cast<int>(buttons_.size());
+    if (IsLoading() || buttons_.empty())
+        return;
+    std::vector<TWinControl *> visible;
+    for (TWinControl *b : buttons_)
+        if (b->Visible())
+            visible.push_back(b);
+    const int v = static_cast<int>(visible.size());
     if (v == 0)
         return;
     const int rows = (v + columns_ - 1) / columns_;
-    const TRect area = ClientRect();
-    TRect inner = area;
-    AdjustClientRect(inner);
-    const int colWidth = std::max(1, (inner.Width() - 4) / columns_);
-    const int spacing = rows > 0 ? std::max(0, (inner.Height() - rows * itemHeight_) / (rows + 1)) : 0;
+    TRect c(0, 0, Width(), Height());
+    AdjustClientRect(c);
+    const int y0 = startYPos_ + c.Top;
+    // Column widths: equal, or fitted to the widest caption of each column.
+    const int evenWidth = (Width() - startXPos_ - 2 * BorderWidth() - 10) / columns_;
+    std::vector<int> widths(static_cast<size_t>(columns_), 0);
+    if (!spaceEvenly_) {
+        TBitmap bmp(1, 1);
+        bmp.Canvas().Font().Assign(*itemFont_);
+        for (int i = 0; i < v; ++i) {
+            TRect r = c;
+            std::string caption = StripAccelerators(SysUtils::Trim(visible[static_cast<size_t>(i)]->Caption()));
+            DrawTextIn(bmp.Canvas(), caption.empty() ? std::string(" ") : caption, r,
+                       GDI::DT_CALCRECT | GDI::DT_EXPANDTABS | GDI::DT_NOPREFIX);
+            int &w = widths[static_cast<size_t>(i / rows)];
+            w = std::max(w, r.Width() + 13 + 12);
+        }
+    }
+    int x0 = 0;
+    std::vector<int> columnLeft(static_cast<size_t>(columns_), 0);
+    for (int k = 0; k < columns_; ++k) {
+        columnLeft[static_cast<size_t>(k)] = x0;
+        x0 += widths[static_cast<size_t>(k)];
+    }
     for (int i = 0; i < v; ++i) {
-        const int col = i / rows, row = i % rows;
-        const int x = inner.Left + 4 + col * colWidth;
-        const int y = inner.Top + spacing + row * (itemHeight_ + spacing);
-        buttons_[static_cast<size_t>(i)]->SetBounds(x, y, std::max(1, colWidth - 4), itemHeight_);
+        TWinControl *b = visible[static_cast<size_t>(i)];
+        const int k = i / rows, row = i % rows;
+        const int top = row * (itemHeight_ + verticalSpacing_) + y0;
+        StyleButton(b);
+        auto *g = static_cast<TRzCustomGlyphButton *>(b);
+        g->SetAutoSize(false);
+        if (spaceEvenly_)
+            b->SetBounds(k * evenWidth + BorderWidth() + startXPos_, top, evenWidth, itemHeight_);
+        else
+            b->SetBounds(columnLeft[static_cast<size_t>(k)] + BorderWidth() + startXPos_, top,
+                         widths[static_cast<size_t>(k)] - 4, itemHeight_);
     }
 }
 
@@ -98,7 +178,8 @@ TRzRadioGroup::~TRzRadioGroup() = default;
 
 TWinControl *TRzRadioGroup::CreateButton()
 {
-    auto *b = new TRzRadioButton(this);
+    auto *b = new TRzGroupButton(this);
+    b->SetAlignmentVertical(avCenter);
     b->OnClick = [this, b](TObject *) {
         if (updating_ || !b->Checked())
             return;
@@ -179,7 +260,8 @@ TRzCheckGroup::~TRzCheckGroup() = default;
 
 TWinControl *TRzCheckGroup::CreateButton()
 {
-    auto *b = new TRzCheckBox(this);
+    auto *b = new TRzGroupCheck(this);
+    b->SetAlignmentVertical(avCenter);
     b->SetAllowGrayed(allowGrayed_);
     b->OnClick = [this, b](TObject *) {
         if (updating_)
@@ -209,4 +291,44 @@ void TRzCheckGroup::SetAllowGrayed(bool Value)
     allowGrayed_ = Value;
     for (int i = 0; i < ButtonCount(); ++i)
         Button(i)->SetAllowGrayed(Value);
+}
+
+// ============================================================ items
+
+void TRzGroupButton::PerformClick()
+{
+    if (group_->CanEdit())
+        TRzRadioButton::PerformClick();
+}
+
+void TRzGroupButton::KeyDown(std::uint16_t &Key, TShiftState Shift)
+{
+    constexpr std::uint16_t Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28;
+    if (Key != Left && Key != Up && Key != Right && Key != Down) {
+        TRzRadioButton::KeyDown(Key, Shift);
+        return;
+    }
+    const std::uint16_t key = Key;
+    Key = 0;
+    if (!group_->CanEdit())
+        return;
+    std::vector<TRzGroupButton *> visible;
+    for (int i = 0; i < group_->ButtonCount(); ++i)
+        if (auto *b = dynamic_cast<TRzGroupButton *>(group_->GetButton(i)); b && b->Visible())
+            visible.push_back(b);
+    const int n = static_cast<int>(visible.size());
+    if (n < 2)
+        return;
+    const int at = static_cast<int>(std::find(visible.begin(), visible.end(), this) - visible.begin());
+    const int step = key == Left || key == Up ? -1 : 1;
+    TRzGroupButton *next = visible[static_cast<size_t>(((at + step) % n + n) % n)];
+    if (next->CanFocus())
+        next->SetFocus();
+    next->TRzRadioButton::PerformClick();
+}
+
+void TRzGroupCheck::PerformClick()
+{
+    if (group_->CanEdit())
+        TRzCheckBox::PerformClick();
 }

@@ -13,7 +13,7 @@
 
 using TRzIndexChangingEvent = std::function<void(TObject *Sender, int NewIndex, bool &AllowChange)>;
 
-// Lays the item controls of a group out in columns.
+// Lays the item controls of a group out in columns and passes the item styling down.
 class TRzItemGroup : public TRzGroupBox {
     Q_GADGET
     VELMORA_CLASS
@@ -29,10 +29,33 @@ public:
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int Value);
     bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool Value) { readOnly_ = Value; }
+    void SetReadOnly(bool Value);
+    // Equal column widths instead of widths fitted to the captions.
+    bool SpaceEvenly() const { return spaceEvenly_; }
+    void SetSpaceEvenly(bool Value) { SetItemValue(spaceEvenly_, Value); }
+    int StartXPos() const { return startXPos_; }
+    void SetStartXPos(int Value) { SetItemValue(startXPos_, Value); }
+    int StartYPos() const { return startYPos_; }
+    void SetStartYPos(int Value) { SetItemValue(startYPos_, Value); }
+    int VerticalSpacing() const { return verticalSpacing_; }
+    void SetVerticalSpacing(int Value) { SetItemValue(verticalSpacing_, Value); }
+    // The items' font: a copy of Font until it is changed on its own.
+    TFont &ItemFont() { return *itemFont_; }
+    bool ItemHotTrack() const { return itemHotTrack_; }
+    void SetItemHotTrack(bool Value) { SetItemValue(itemHotTrack_, Value); }
+    TColor ItemFrameColor() const { return itemFrameColor_; }
+    void SetItemFrameColor(TColor Value) { SetItemValue(itemFrameColor_, Value); }
+    TColor ItemHighlightColor() const { return itemHighlightColor_; }
+    void SetItemHighlightColor(TColor Value) { SetItemValue(itemHighlightColor_, Value); }
+    TColor ItemHotTrackColor() const { return itemHotTrackColor_; }
+    void SetItemHotTrackColor(TColor Value) { SetItemValue(itemHotTrackColor_, Value); }
+    RzCommon::TTextStyle TextStyle() const { return textStyle_; }
+    void SetTextStyle(RzCommon::TTextStyle Value) { SetItemValue(textStyle_, Value); }
     int ButtonCount() const { return static_cast<int>(buttons_.size()); }
     TWinControl *GetButton(int Index) const;
     virtual void ArrangeButtons();
+    // Whether the user may change the items.
+    virtual bool CanEdit() const { return !ReadOnly(); }
 
 protected:
     virtual TWinControl *CreateButton() = 0;
@@ -40,14 +63,56 @@ protected:
     virtual void ItemsChanged() { UpdateButtons(); }
     void Resize() override;
     void CMEnabledChanged() override;
+    void CMFontChanged() override;
+    // The styling of the group passed to one item.
+    virtual void StyleButton(TWinControl *Button);
+    template <typename T>
+    void SetItemValue(T &Field, const T &Value)
+    {
+        if (!(Field == Value)) {
+            Field = Value;
+            ArrangeButtons();
+        }
+    }
     std::vector<TWinControl *> buttons_;
     bool updating_ = false;
 
 private:
     std::unique_ptr<TStringList> items_;
+    std::unique_ptr<TFont> itemFont_;
+    bool customItemFont_ = false, copyingFont_ = false;
     int columns_ = 1;
     int itemHeight_ = 17;
     bool readOnly_ = false;
+    bool spaceEvenly_ = false;
+    int startXPos_ = 8, startYPos_ = 2, verticalSpacing_ = 3;
+    bool itemHotTrack_ = false;
+    TColor itemFrameColor_ = clBtnShadow, itemHighlightColor_ = clHighlight, itemHotTrackColor_ = 0x149BF0;
+    RzCommon::TTextStyle textStyle_ = RzCommon::tsNormal;
+};
+
+// The radio item of a radio group: the arrow keys move the selection through the
+// visible items of its group.
+class TRzGroupButton : public TRzRadioButton {
+public:
+    explicit TRzGroupButton(TRzItemGroup *Group) : TRzRadioButton(Group), group_(Group) {}
+    void PerformClick() override;
+
+protected:
+    void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
+
+private:
+    TRzItemGroup *group_;
+};
+
+// The check item of a check group.
+class TRzGroupCheck : public TRzCheckBox {
+public:
+    explicit TRzGroupCheck(TRzItemGroup *Group) : TRzCheckBox(Group), group_(Group) {}
+    void PerformClick() override;
+
+private:
+    TRzItemGroup *group_;
 };
 
 class TRzRadioGroup : public TRzItemGroup {
@@ -67,7 +132,6 @@ public:
 
 protected:
     virtual bool CanChange(int NewIndex);
-    virtual bool CanEdit() const { return !ReadOnly(); }
     TWinControl *CreateButton() override;
     void UpdateButtons() override;
     void ItemsChanged() override;

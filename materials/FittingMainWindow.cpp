@@ -147,6 +147,8 @@ void TFFittingMain::CreateControls()
     edFind = Make<TRzEdit>(this, pnlFind, "edFind");
     edFind->SetBounds(50, 4, 340, 23);
     rgSort = Make<TRzRadioGroup>(this, pnlFind, "rgSort");
+    rgSort->SetItemHotTrack(true);
+    rgSort->SetTransparent(true);
     rgSort->SetBounds(6, 30, 384, 62);
     rgSort->SetCaption("Sort by");
     rgSort->Items().Add("Dataset Name");
@@ -217,6 +219,8 @@ void TFFittingMain::CreateFittingPage()
     tsResiduals = Sheet(this, pcBRDFCharts, "tsResiduals", "   Residuals   ");
     auto *pnlBRDFsStrip = Panel(this, tsBRDFs, "pnlBRDFsStrip", Controls::alBottom, 22);
     dbcbLogBRDF = Make<TRzDBCheckBox>(this, pnlBRDFsStrip, "dbcbLogBRDF");
+    dbcbLogBRDF->SetHotTrack(true);
+    dbcbLogBRDF->SetTransparent(true);
     dbcbLogBRDF->SetAlign(Controls::alLeft);
     dbcbLogBRDF->SetWidth(220);
     dbcbLogBRDF->SetCaption("Logarithmic BRDF Scale");
@@ -329,6 +333,8 @@ void TFFittingMain::CreateReportPage()
 {
     auto *pnlReportBar = Panel(this, tsReport, "pnlReportBar", Controls::alBottom, 40);
     cbReadOnly = Make<TRzCheckBox>(this, pnlReportBar, "cbReadOnly");
+    cbReadOnly->SetHotTrack(true);
+    cbReadOnly->SetTransparent(true);
     cbReadOnly->SetBounds(6, 10, 120, 19);
     cbReadOnly->SetCaption("Read Only");
     cbReadOnly->SetChecked(true);

@@ -147,6 +147,8 @@ void TFFittingMonitor::CreateControls()
     gbSettings->SetBounds(6, 4, 400, 196);
     gbSettings->SetCaption("Settings");
     rgMetric = Make<TRzRadioGroup>(this, gbSettings, "rgMetric");
+    rgMetric->SetItemHotTrack(true);
+    rgMetric->SetTransparent(true);
     rgMetric->SetBounds(10, 20, 380, 44);
     rgMetric->SetCaption("Metric");
     rgMetric->SetColumns(2);
@@ -216,6 +218,8 @@ void TFFittingMonitor::CreateControls()
     pnlChartStrip->SetHeight(22);
     pnlChartStrip->SetBorderOuter(RzCommon::fsNone);
     dbcbLogBRDF = Make<TRzDBCheckBox>(this, pnlChartStrip, "dbcbLogBRDF");
+    dbcbLogBRDF->SetHotTrack(true);
+    dbcbLogBRDF->SetTransparent(true);
     dbcbLogBRDF->SetBounds(6, 2, 220, 19);
     dbcbLogBRDF->SetCaption("Logarithmic BRDF Scale");
     dbcbLogBRDF->SetDataSource(record);

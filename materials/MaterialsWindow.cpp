@@ -93,6 +93,8 @@ void TFMaterials::CreateControls()
     pnlFind->SetHeight(78);
     pnlFind->SetBorderOuter(RzCommon::fsNone);
     rgSortBy = Make<TRzRadioGroup>(this, pnlFind, "rgSortBy");
+    rgSortBy->SetItemHotTrack(true);
+    rgSortBy->SetTransparent(true);
     rgSortBy->SetBounds(6, 4, 180, 68);
     rgSortBy->SetCaption("Sort by");
     rgSortBy->Items().Add("Date and Time");

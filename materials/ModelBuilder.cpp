@@ -373,6 +373,8 @@ void TFModelBuilder::CreateControls()
     edAngRes = spin(model, "edAngRes", 156, top, 0.01L, 10, 0.01L, 1, 2);
     top += 36;
     rgPlotFor = new TRzRadioGroup(this);
+    rgPlotFor->SetItemHotTrack(true);
+    rgPlotFor->SetTransparent(true);
     rgPlotFor->SetName("rgPlotFor");
     rgPlotFor->SetParent(model);
     rgPlotFor->SetBounds(8, top, 270, 64);
@@ -398,6 +400,8 @@ void TFModelBuilder::CreateControls()
     label(tsPlotVariable, "lblIA", "Incidence Angle (\xC2\xB0): ", 8, 4, 150);
     edIA = spin(tsPlotVariable, "edIA", 156, 4, 0, 89, 1, 0, 2);
     cbInteractive = new TRzCheckBox(this);
+    cbInteractive->SetHotTrack(true);
+    cbInteractive->SetTransparent(true);
     cbInteractive->SetName("cbInteractive");
     cbInteractive->SetParent(tsPlotVariable);
     cbInteractive->SetBounds(8, 34, 200, 19);

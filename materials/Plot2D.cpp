@@ -161,6 +161,8 @@ TInPlaneGraph::TInPlaneGraph(TComponent *Owner, TWinControl *Parent, const std::
         TWinControl *panel = PlotPanels::AsControl(
             PlotPanels::NewPanel(Owner, ts, std::string("pnl") + buttonName, Controls::alBottom, 30));
         check = new TRzCheckBox(Owner);
+        check->SetHotTrack(true);
+        check->SetTransparent(true);
         check->SetName(checkName);
         check->SetParent(panel);
         check->SetBounds(8, 6, 160, 19);

@@ -156,8 +156,7 @@ TEST_F(DataFixture, CheckBoxMapsTheFieldThroughItsValueLists)
     log->SetValueChecked("Yes;FALSE");
     EXPECT_EQ(log->State(), StdCtrls::cbChecked);
     log->SetValueChecked("On;Yes");
-    log->PerformClick(); // grayed goes to unchecked, then to checked
-    log->PerformClick();
+    log->PerformClick(); // a click on grayed checks
     EXPECT_EQ(log->State(), StdCtrls::cbChecked);
     log->CMExit();
     EXPECT_EQ(cds->FieldByName("LogScale")->AsString(), "On"); // the first part only

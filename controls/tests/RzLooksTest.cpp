@@ -22,6 +22,9 @@
 #include <string>
 
 using namespace RzCommon;
+using namespace Controls;
+using namespace StdCtrls;
+using namespace Graphics;
 
 namespace {
 
@@ -254,7 +257,7 @@ TEST_F(RzStatusLook, TheGripShowsOnlyOnSizeableWindows)
     const int W = bar->Width();
     // The dark square of the lowest grip dot at (W - 6, 19 - 6) after the bottom row.
     EXPECT_EQ(Hex(img.pixel(W - 6, 19 - 1 - 5)), Hex(Q(clBtnShadow)));
-    form->SetBorderStyle(bsDialog);
+    form->SetBorderStyle(Forms::bsDialog);
     EXPECT_FALSE(bar->SizeGripValid());
 }
 

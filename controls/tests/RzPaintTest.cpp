@@ -13,6 +13,7 @@
 #include <string>
 
 using namespace RzCommon;
+using namespace Graphics;
 
 namespace {
 

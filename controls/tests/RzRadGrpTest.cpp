@@ -129,8 +129,14 @@ TEST(RzCheckBox, CheckedWriteFiresOnClickAndClicksCycle)
     box.SetChecked(true);
     EXPECT_EQ(clicks, 1);
     box.SetAllowGrayed(true);
+    // Clicks run unchecked -> grayed -> checked -> unchecked.
+    box.PerformClick();
+    EXPECT_EQ(box.State(), StdCtrls::cbUnchecked);
     box.PerformClick();
     EXPECT_EQ(box.State(), StdCtrls::cbGrayed);
+    box.PerformClick();
+    EXPECT_EQ(box.State(), StdCtrls::cbChecked);
+    box.SetAllowGrayed(false);
     box.PerformClick();
     EXPECT_EQ(box.State(), StdCtrls::cbUnchecked);
     box.SetReadOnly(true);

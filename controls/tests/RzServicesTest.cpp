@@ -11,6 +11,8 @@
 #include <vector>
 
 using namespace RzCommon;
+using namespace Controls;
+using namespace Graphics;
 
 // A control that takes the settings as published properties, as the framed edits do.
 class TFramedProbe : public TGraphicControl {
