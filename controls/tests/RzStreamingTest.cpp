@@ -50,6 +50,8 @@ const char *const Description = R"(object Window: TForm
     end
     object Progress: TRzProgressBar
       Top = 100
+      Width = 24
+      Height = 90
       Percent = 40
       BarStyle = bsGradient
       Orientation = orVertical
