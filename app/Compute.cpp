@@ -21,6 +21,7 @@
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 
@@ -79,27 +80,66 @@ TRunLinks ProgramLinks()
 
 } // namespace Compute
 
-// Connects the run to the window: labels and bars follow the run, and every pump point
-// lets pending messages through so that Stop, Close and repaints get their turn.
+// Connects the run to the window. A redraw and a round of pending messages cost far
+// more than a ray, so the observer keeps the latest progress and hands it to the
+// labels and bars, and lets messages through, only when the run's clock says a pump
+// interval has passed since the last time; Stop, Close and repaints get their turn then.
 class TFCompute::TObserver : public Compute::TRunObserver {
 public:
-    explicit TObserver(TFCompute &Form) : form_(Form) {}
+    TObserver(TFCompute &Form, std::function<double()> Clock, Compute::TRunObserver *Cells)
+        : form_(Form), clock_(std::move(Clock)), cells_(Cells)
+    {
+    }
 
     void ViewingConditionStarted(int v, int count) override
     {
-        form_.lblVC->SetCaption(SysUtils::IntToStr(v) + " of " + SysUtils::IntToStr(count));
+        vc_ = {v, count};
+        if (cells_)
+            cells_->ViewingConditionStarted(v, count);
     }
     void WavelengthStarted(int w, int count) override
     {
         Global::CurrentWavelengthIndex = w;
-        form_.lblWL->SetCaption(SysUtils::IntToStr(w) + " of " + SysUtils::IntToStr(count));
+        wl_ = {w, count};
+        if (cells_)
+            cells_->WavelengthStarted(w, count);
     }
-    void RaysTraced(uint32_t, uint32_t, int percent) override { form_.pbPercentage->SetPercent(percent); }
-    void WavelengthFinished(int, int, int percent) override { form_.pbWL->SetPercent(percent); }
-    void ViewingConditionFinished(int, int, int percent) override { form_.pbVC->SetPercent(percent); }
-
-    bool Pump(Compute::TPumpPoint) override
+    void RaysTraced(uint32_t, uint32_t, int percent) override { rayPercent_ = percent; }
+    void WavelengthFinished(int w, int count, int percent) override
     {
+        wlPercent_ = percent;
+        if (cells_)
+            cells_->WavelengthFinished(w, count, percent);
+    }
+    void ViewingConditionFinished(int v, int count, int percent) override
+    {
+        vcPercent_ = percent;
+        if (cells_)
+            cells_->ViewingConditionFinished(v, count, percent);
+    }
+
+    bool Pump(Compute::TPumpPoint) override { return Due() ? PumpNow() : Global::StopRun; }
+    bool Poll() override { return Due() ? PumpNow() : Global::StopRun; }
+    // The run's last state stays on the screen.
+    void RunEnded(Compute::TRunEnd, const std::string &) override { ShowProgress(); }
+
+private:
+    struct TCount {
+        int index = 0, count = 0;
+    };
+
+    bool Due()
+    {
+        const double now = clock_();
+        if (lastPump_ && now - *lastPump_ < Compute::PumpInterval)
+            return false;
+        lastPump_ = now;
+        return true;
+    }
+
+    bool PumpNow()
+    {
+        ShowProgress();
         Application().ProcessMessages();
         // A modal window asked to close (Escape, the window's close box) ends its loop
         // only after this handler returns: stop the run so that it returns soon.
@@ -110,8 +150,33 @@ public:
         return Global::StopRun;
     }
 
-private:
+    static void ShowCount(TRzLabel &Label, TCount c)
+    {
+        if (c.count > 0)
+            Label.SetCaption(SysUtils::IntToStr(c.index) + " of " + SysUtils::IntToStr(c.count));
+    }
+    static void ShowPercent(TRzProgressBar &Bar, int Percent)
+    {
+        if (Percent >= 0)
+            Bar.SetPercent(Percent);
+    }
+
+    void ShowProgress()
+    {
+        ShowCount(*form_.lblVC, vc_);
+        ShowCount(*form_.lblWL, wl_);
+        ShowPercent(*form_.pbPercentage, rayPercent_);
+        ShowPercent(*form_.pbWL, wlPercent_);
+        ShowPercent(*form_.pbVC, vcPercent_);
+    }
+
     TFCompute &form_;
+    std::function<double()> clock_;
+    Compute::TRunObserver *cells_;
+    std::optional<double> lastPump_;
+    // What the run has reached; a negative percentage or a zero count is not reported yet.
+    TCount vc_, wl_;
+    int rayPercent_ = -1, wlPercent_ = -1, vcPercent_ = -1;
 };
 
 namespace {
@@ -310,7 +375,7 @@ void TFCompute::btnRunClick(TObject *)
     if (running_ || !btnRun->Enabled())
         return;
     // A run whose record could not be stored would be traced for nothing.
-    if (!links_.Results || !links_.Results->DatabaseAvailable()) {
+    if (links_.StoreRuns && (!links_.Results || !links_.Results->DatabaseAvailable())) {
         Application().ShowError(Results::RunsRefusedText());
         return;
     }
@@ -359,7 +424,12 @@ void TFCompute::btnRunClick(TObject *)
     dbcbNRays->SetEnabled(false);
     AddLine("Monte Carlo modeling  started: " + Global::FormatDateTimeGlobal(start));
 
-    TObserver observer(*this);
+    std::function<double()> clock = links_.Clock;
+    if (!clock)
+        clock = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
+    TObserver observer(*this, std::move(clock), links_.Cells);
     std::string text;
     const Compute::TRunEnd end = Compute::Run(*tracer_, rays, Compute::ResultTables, observer, text);
     running_ = false;
@@ -375,10 +445,19 @@ void TFCompute::btnRunClick(TObject *)
         AddLine("Failed: " + text);
         break;
     case Compute::TRunEnd::Done: {
+        auto addTimes = [&](SysUtils::TDateTime finish) {
+            AddLine(" Start: " + Global::FormatDateTimeGlobal(start));
+            AddLine("Finish: " + Global::FormatDateTimeGlobal(finish));
+            AddLine("Duration: " + Global::ElapsedTimeText(start, finish));
+        };
         const SysUtils::TDateTime finish = Now();
         d.RunFinish = finish;
         runEnd_ = finish;
         AddLine("Monte Carlo modeling finished: " + Global::FormatDateTimeGlobal(finish));
+        if (!links_.StoreRuns) {
+            addTimes(finish);
+            break;
+        }
         AddLine("Saving results in database...");
         std::string error;
         if (!StoreRun(error)) {
@@ -390,9 +469,7 @@ void TFCompute::btnRunClick(TObject *)
         }
         AddLine("Done.");
         AddLine("");
-        AddLine(" Start: " + Global::FormatDateTimeGlobal(start));
-        AddLine("Finish: " + Global::FormatDateTimeGlobal(finish));
-        AddLine("Duration: " + Global::ElapsedTimeText(start, finish));
+        addTimes(finish);
         PostDatasets();
         if (cbAutoClose->Checked()) {
             // The results come up first; the files are written once the user closes them.

@@ -61,7 +61,20 @@ struct TRunLinks {
     // Save the datasets and the materials databases after a stored run.
     std::function<void()> SaveDatasets;
     std::function<void()> SaveMaterials;
+    // False: a run is traced and shown but neither stored nor saved (a benchmark's run).
+    bool StoreRuns = true;
+    // Seconds on a steady clock, by which the window paces its message pumps and the
+    // redrawing of its progress; empty for the system's steady clock.
+    std::function<double()> Clock;
+    // Told as each viewing condition and wavelength starts and ends (a benchmark
+    // prints every cell as it is done). Not owned.
+    TRunObserver *Cells = nullptr;
 };
+
+// The run lets pending messages through and redraws its bars and texts at most this
+// often, and at least this often while it traces, so that drawing costs little beside
+// the tracing and Stop is answered within a tenth of a second.
+inline constexpr double PumpInterval = 0.05;
 TRunLinks ProgramLinks();
 
 } // namespace Compute
@@ -104,6 +117,7 @@ public:
     bool Running() const { return running_; }
     // How the last run ended; empty before the first run and when a run was refused.
     std::optional<Compute::TRunEnd> LastRunEnd() const { return lastEnd_; }
+    const MCRT::TTracer &Tracer() const { return *tracer_; }
 
     // A window closed during a run stops the run first and closes after it.
     bool CloseQuery() override;

@@ -92,6 +92,8 @@ TRunEnd Run(MCRT::TTracer &tracer, long long nRays, TResultTables &results, TRun
                     observer.RaysTraced(i, n, Percent(i, n));
                     if (observer.Pump(TPumpPoint::RayStep))
                         break;
+                } else if (observer.Poll()) {
+                    break;
                 }
             }
             results.EEIso(v, w) = siso / sw;

@@ -81,6 +81,10 @@ public:
     // is acted on at every point but WavelengthStart, where the next ray step or
     // the end of the wavelength picks it up.
     virtual bool Pump(TPumpPoint /*point*/) { return false; }
+    // After every ray that ends no ray step. An observer that lets messages through
+    // by the clock rather than by the rays may do so here, so that Stop is still
+    // answered when a step of rays takes long; true stops as at a ray step.
+    virtual bool Poll() { return false; }
     virtual void RunEnded(TRunEnd /*end*/, const std::string & /*text*/) {}
 };
 

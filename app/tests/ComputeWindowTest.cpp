@@ -219,6 +219,7 @@ protected:
         };
         links.SaveDatasets = [this] { saved.push_back("datasets"); };
         links.SaveMaterials = [this] { saved.push_back("materials"); };
+        links.Clock = clock;
         form = std::make_unique<TFCompute>(nullptr, links);
     }
 
@@ -236,6 +237,10 @@ protected:
     std::unique_ptr<DB::TDataSource> source;
     std::unique_ptr<TFResults> results;
     std::unique_ptr<TFCompute> form;
+    // The run's clock: a second passes at every reading, so that every pump point of the
+    // run lets messages through.
+    double seconds = 0;
+    std::function<double()> clock = [this] { return seconds += 1; };
     int resultsShown = 0;
     bool filesAtShow = false;
     std::vector<std::string> saved;
@@ -535,6 +540,56 @@ TEST_F(ComputeWindowTest, StopEndsTheRunAtTheNextPumpAndStoresNothing)
         EXPECT_EQ(resultsShown, 0);
         form.reset();
     }
+}
+
+// A thousandth of a second passes at every reading of the run's clock, that is at
+// every ray: a step of 100 rays takes a tenth of a second. The run still lets messages
+// through every pump interval, never more often, with the labels showing where it is,
+// and Stop ends it at the pump that delivers the click.
+TEST_F(ComputeWindowTest, PumpsFollowTheRunsClockAndStopIsAnsweredWithinAPumpInterval)
+{
+    SetRays(100000);
+    clock = [this] { return seconds += 0.001; };
+    OpenWindow();
+    std::vector<double> pumpedAt;
+    dialogs->OnProcessMessages = [&] {
+        pumpedAt.push_back(seconds);
+        if (Global::CurrentWavelengthIndex > 0)
+            EXPECT_EQ(form->lblWL->Caption(), std::to_string(Global::CurrentWavelengthIndex) + " of 2");
+        if (pumpedAt.size() == 40)
+            form->btnStop->Click();
+    };
+    form->btnRun->Click();
+    dialogs->OnProcessMessages = nullptr;
+    EXPECT_EQ(form->LastRunEnd(), Compute::TRunEnd::Terminated);
+    ASSERT_EQ(pumpedAt.size(), 40u);
+    for (size_t i = 1; i < pumpedAt.size(); ++i) {
+        const double gap = pumpedAt[i] - pumpedAt[i - 1];
+        EXPECT_GE(gap, Compute::PumpInterval - 1e-9) << i;
+        EXPECT_LE(gap, Compute::PumpInterval + 0.001 + 1e-9) << i;
+    }
+    EXPECT_EQ(StoredRuns(), 0);
+}
+
+// As a user sees it on the real clock and the real event queue: a run that would take
+// hours ends when Stop is clicked, and the labels show where it was.
+TEST_F(ComputeWindowTest, StopClickedDuringALongRunEndsIt)
+{
+    SetRays(1000000000);
+    clock = nullptr;
+    OpenWindow();
+    form->cbAutoClose->SetChecked(false);
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    dialogs->OnProcessMessages = [] { QApplication::processEvents(); };
+    QTimer::singleShot(200, [this] { QTest::mouseClick(form->btnStop->Host(), Qt::LeftButton); });
+    QTest::mouseClick(form->btnRun->Host(), Qt::LeftButton);
+    dialogs->OnProcessMessages = nullptr;
+    EXPECT_EQ(form->LastRunEnd(), Compute::TRunEnd::Terminated);
+    EXPECT_EQ(MemoLines(*form).back(), "");
+    EXPECT_EQ(form->lblVC->Caption(), "1 of 2");
+    EXPECT_EQ(form->lblWL->Caption(), "1 of 2");
+    EXPECT_EQ(StoredRuns(), 0);
+    EXPECT_TRUE(form->btnRun->Enabled());
 }
 
 // The user sees each run's own progress: the bars start again from 0, and the elapsed

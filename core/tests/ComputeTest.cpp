@@ -97,6 +97,15 @@ public:
             stopped = true;
         return stopped;
     }
+    int pollStopAfter = -1; // polls before a stop; -1 never
+    int polls = 0;
+    bool Poll() override
+    {
+        ++polls;
+        if (pollStopAfter >= 0 && pollStopAfter-- == 0)
+            stopped = true;
+        return stopped;
+    }
     void RunEnded(TRunEnd e, const std::string &text) override
     {
         ++ended;
@@ -258,8 +267,8 @@ TEST_F(ComputeRun, StopDuringAWavelengthTerminatesAfterIt)
 }
 
 // A stop pressed while the wavelength starts is not acted on there: the first ray
-// step picks it up.
-TEST_F(ComputeRun, StopAtWavelengthStartIsSeenAtTheFirstRayStep)
+// (a poll, or a ray step) picks it up.
+TEST_F(ComputeRun, StopAtWavelengthStartIsSeenAtTheFirstRay)
 {
     Prepare(1, 2, 0.0L);
     script.stopAt = TPumpPoint::WavelengthStart;
@@ -267,8 +276,23 @@ TEST_F(ComputeRun, StopAtWavelengthStartIsSeenAtTheFirstRayStep)
     EXPECT_EQ(Run(50), TRunEnd::Terminated);
     EXPECT_EQ(tables.EEIso(1, 1), 1.0L);
     EXPECT_EQ(tables.EEIso(1, 2), 1.0L);
-    // 50 rays: a step of 5, ten reports in the first wavelength, one in the second.
-    EXPECT_EQ(script.rayReports, 10 + 1);
+    // 50 rays: a step of 5, ten reports in the first wavelength, none in the second,
+    // whose first ray is a poll.
+    EXPECT_EQ(script.rayReports, 10);
+}
+
+// 5,000 rays go in steps of 5; the rays between two steps are polls. A stop answered
+// at the sixth poll (ray 7) ends the wavelength at once, after one progress report.
+TEST_F(ComputeRun, StopAnsweredAtAPollBetweenRayStepsEndsTheWavelength)
+{
+    Prepare(1, 2, 0.0L);
+    script.pollStopAfter = 5;
+    EXPECT_EQ(Run(5000), TRunEnd::Terminated);
+    EXPECT_EQ(script.polls, 6);
+    EXPECT_EQ(script.rayReports, 1);
+    EXPECT_EQ(script.rayDone.back(), 5u);
+    EXPECT_EQ(tables.EEIso(1, 1), 1.0L);
+    EXPECT_EQ(tables.EEIso(1, 2), Untouched);
 }
 
 TEST_F(ComputeRun, StopAfterAWavelengthOrAViewingCondition)
