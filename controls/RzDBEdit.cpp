@@ -217,8 +217,19 @@ void TRzDBMemo::Notification(TComponent *AComponent, TOperation Operation)
     RzDBCommon::ForgetFreedSource(*link_, AComponent, Operation);
 }
 
+bool TRzDBMemo::HostEvent(QEvent *Event)
+{
+    // The memo, or a page or window holding it, has just been shown.
+    if (stale_ && Showing())
+        DataChange();
+    return TRzMemo::HostEvent(Event);
+}
+
 void TRzDBMemo::DataChange()
 {
+    stale_ = !Showing();
+    if (stale_)
+        return;
     TOnExit shown([this] { showing_ = false; });
     showing_ = true;
     std::string text;

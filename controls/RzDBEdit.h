@@ -91,8 +91,12 @@ protected:
     virtual void DataChange();
     virtual void EditingChange();
     virtual void UpdateData();
+    bool HostEvent(QEvent *Event) override;
 
 private:
     std::unique_ptr<DB::TFieldDataLink> link_;
     bool showing_ = false;
+    // A long text costs much to lay out: a memo that is not showing takes the field's
+    // text only when it is shown.
+    bool stale_ = false;
 };

@@ -192,9 +192,11 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
             storedWhileShown = FResults->cdsResults->RecordCount();
             shownPanes = {FResults->spVC->Caption(), FResults->spnwl->Caption(), FResults->spntd->Caption(),
                           FResults->spnv->Caption(), FResults->spNRays->Caption()};
-            reportLines = Lines(FResults->dbmReport->Lines());
             QDir().mkpath("screenshots");
             FResults->RenderImage().save("screenshots/results-window-after-run.png");
+            // The report is laid out when its page is opened.
+            FResults->pcRight->SetActivePage(FResults->tsReport);
+            reportLines = Lines(FResults->dbmReport->Lines());
             Click(FResults->btnClose);
         });
         Click(FCompute->btnRun);
@@ -295,11 +297,8 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
     std::vector<std::string> stoppedLines;
     QTimer::singleShot(0, [&] {
         ASSERT_NE(FCompute, nullptr);
-        int pumps = 0;
-        dialogs.OnProcessMessages = [&] {
-            if (++pumps == 3)
-                Click(FCompute->btnStop);
-        };
+        // The run's first pump, at the start of the first viewing condition, takes the click.
+        dialogs.OnProcessMessages = [&] { Click(FCompute->btnStop); };
         Click(FCompute->btnRun);
         dialogs.OnProcessMessages = nullptr;
         stoppedLines = Lines(FCompute->mProgress->Lines());
@@ -307,7 +306,7 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
     });
     Click(FMain->btnCompute);
     ASSERT_GE(stoppedLines.size(), 2u);
-    EXPECT_EQ(stoppedLines[stoppedLines.size() - 2], "Terminated by user's intervention");
+    EXPECT_EQ(stoppedLines[stoppedLines.size() - 2], "Interrupted by user's intervention");
     EXPECT_EQ(FResults->cdsResults->RecordCount(), 1);
     EXPECT_EQ(MainTest::ReadText(File(Results::DatabaseFileName)), before);
     EXPECT_FALSE(Global::BulkUpdate);

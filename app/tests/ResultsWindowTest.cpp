@@ -250,9 +250,41 @@ TEST_F(ResultsWindow, ReadOnlySwitchOfTheReportAndItsReturnOnAnotherRun)
     EXPECT_TRUE(w->cbReadOnly->Checked());
     EXPECT_TRUE(w->dbmReport->ReadOnly());
     EXPECT_EQ(w->dbmReport->Color(), clInfoBk);
-    // The report memo shows the run's report line by line.
-    EXPECT_NE(w->dbmReport->Lines().Count(), 0);
+}
+
+// The report, a long text for a large run, is laid out only when the user looks at it:
+// nothing of it while the window loads or its page is hidden, the shown run's report
+// once the page is opened, and the next run's when the user moves on with it open.
+TEST_F(ResultsWindow, ReportIsFilledWhenItsPageIsShown)
+{
+    Add("A", false, 45000);
+    Add("B", false, 45001);
+    w->SaveDatabase();
+    w = std::make_unique<TFResults>(nullptr, (dir / Results::DatabaseFileName).string());
+    ASSERT_EQ(w->cdsResults->RecordCount(), 2);
+    EXPECT_EQ(w->dbmReport->Lines().Count(), 0) << "nothing laid out while loading";
+    ASSERT_TRUE(UserInput::ShowActive(*w));
+    EXPECT_EQ(w->pcRight->ActivePage(), w->tsResults);
+    EXPECT_EQ(w->dbmReport->Lines().Count(), 0) << "nor behind the results page";
+
+    const TRect tab = w->pcRight->TabRect(w->tsReport->PageIndex());
+    UserInput::Click(*w->pcRight, tab.Left + 5, (tab.Top + tab.Bottom) / 2);
+    ASSERT_EQ(w->pcRight->ActivePage(), w->tsReport);
+    auto shownReport = [this] {
+        std::string text;
+        for (int i = 0; i < w->dbmReport->Lines().Count(); ++i)
+            text += w->dbmReport->Lines()[i] + "\r";
+        return text;
+    };
+    auto storedReport = [this] { return w->cdsResults->FieldByName("Report")->AsString() + "\r"; };
     EXPECT_EQ(w->dbmReport->Lines()[0], Results::BannerText);
+    EXPECT_EQ(shownReport(), storedReport());
+    const std::string first = shownReport();
+
+    w->navResults->BtnClick(nbNext);
+    EXPECT_EQ(shownReport(), storedReport());
+    EXPECT_NE(shownReport(), first);
+    w->Close();
 }
 
 TEST_F(ResultsWindow, FindTypedInTheBoxSortsByNameAndTheGroupFollows)

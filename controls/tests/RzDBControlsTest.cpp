@@ -128,8 +128,14 @@ TEST_F(DataFixture, ReadOnlyEditSwallowsTypingAndShowsReadOnlyColour)
 TEST_F(DataFixture, MemoShowsLinesAndSwitchesReadOnlyColour)
 {
     auto *memo = Bound<TRzDBMemo>("Rem");
+    // Off the screen the memo lays out nothing; it takes the field's text when shown.
+    EXPECT_EQ(memo->Lines().Count(), 0);
+    form->Show();
     ASSERT_EQ(memo->Lines().Count(), 2);
     EXPECT_EQ(memo->Lines().Get(1), "second");
+    // Shown, the memo took the focus and with it the focus colour.
+    form->Hide();
+    form->SetActiveControl(nullptr);
     memo->SetReadOnly(true);
     EXPECT_EQ(memo->Color(), memo->ReadOnlyColor());
     memo->SetReadOnly(false);
