@@ -3,6 +3,7 @@
 // velmora-bench make-cavity: writes the ids and 3C files of the canonical cavities
 // that the trace command is timed on.
 #include "bench/cli/BenchCommand.h"
+#include "bench/cli/TraceSupport.h"
 
 #include "core/Compute.h"
 #include "core/DatasetRecord.h"
@@ -18,64 +19,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class TCellPrinter : public Compute::TRunObserver {
-public:
-    TCellPrinter(const MCRT::TTracer &tracer, const Compute::TResultTables &tables, uint32_t rays)
-        : tracer_(tracer), tables_(tables), rays_(rays)
-    {
-    }
-    void ViewingConditionStarted(int v, int) override { vc_ = v; }
-    void WavelengthStarted(int, int) override
-    {
-        bounces_ = tracer_.BounceCount;
-        start_ = Clock::now();
-    }
-    void WavelengthFinished(int w, int, int) override
-    {
-        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-        const long long bounces = tracer_.BounceCount - bounces_;
-        const MCRT::TCavity &c = tracer_.Cavity();
-        const double nan = std::nan("");
-        const long double een = c.Nonisothermal ? tables_.EENoniso(vc_, w) : nan;
-        const long double rt = c.Nonisothermal ? tables_.RTNoniso(vc_, w) : nan;
-        std::printf("vc=%d wl=%.6Lg eeiso=%.10Lf eenoniso=%.10Lf rt=%.6Lf rays=%u bounces=%lld seconds=%.6f\n", vc_,
-                    c.WL[w], tables_.EEIso(vc_, w), een, rt, rays_, bounces, seconds);
-        std::fflush(stdout);
-        totalRays_ += rays_;
-        totalBounces_ += bounces;
-        totalSeconds_ += seconds;
-    }
-
-    long long totalRays_ = 0, totalBounces_ = 0;
-    double totalSeconds_ = 0;
-
-private:
-    const MCRT::TTracer &tracer_;
-    const Compute::TResultTables &tables_;
-    uint32_t rays_;
-    int vc_ = 0;
-    long long bounces_ = 0;
-    Clock::time_point start_;
-};
-
 int Trace(const std::vector<std::string> &args)
 {
     const BenchCommand::Options opt(args);
-    if (!opt.Has("ids") || !opt.Has("cylinder"))
-        throw std::invalid_argument("options --ids and --cylinder are required");
+    DatasetRecord ds;
+    SurfaceMaterialArray materials;
+    TraceSupport::LoadCavity(opt, ds, materials);
     const long long rays = opt.Integer("rays", -1);
     if (rays < Compute::MinRays || rays > Compute::MaxRays)
         throw std::invalid_argument(Compute::RaysOutOfRangeText);
-
-    DatasetRecord ds = DatasetRecord::LoadFromFile(opt.Text("ids"));
     ds.NRays = uint32_t(rays);
     ds.Threshold = 1e-12L;
-    SurfaceMaterialArray materials;
-    materials[2] = MaterialRecord::LoadFromFile(opt.Text("cylinder"));
-    materials[1] = opt.Has("bottom") ? MaterialRecord::LoadFromFile(opt.Text("bottom")) : materials[2];
-    materials[3] = opt.Has("diaphragm") ? MaterialRecord::LoadFromFile(opt.Text("diaphragm")) : materials[2];
 
     MT19937 rng;
     if (opt.Has("seed"))
@@ -85,7 +39,7 @@ int Trace(const std::vector<std::string> &args)
     auto tracer = std::make_unique<MCRT::TTracer>(rng);
     tracer->PrepareTracing(ds, materials);
     auto tables = std::make_unique<Compute::TResultTables>();
-    TCellPrinter printer(*tracer, *tables, uint32_t(rays));
+    TraceSupport::TCellPrinter printer(*tracer, *tables, uint32_t(rays));
     std::string text;
     if (Compute::Run(*tracer, rays, *tables, printer, text) != Compute::TRunEnd::Done) {
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -203,6 +157,25 @@ int MakeCavity(const std::vector<std::string> &args)
     } else {
         throw std::invalid_argument("--kind must be onebounce, deep3c, reflective, noniso, conical or integrated");
     }
+    // Larger datasets of the same cavity: the wavelengths spread over the same range,
+    // the further viewing conditions copies of the first ones moved off the axis a little.
+    const long long nwl = opt.Integer("nwl", ds.NWL), nvc = opt.Integer("nvc", ds.NVC);
+    if (nwl < 1 || nwl > MaxWavelengths || nvc < 1 || nvc > MaxViewingConditions)
+        throw std::invalid_argument("--nwl must be 1 to 501 and --nvc 1 to 201");
+    if (nwl != ds.NWL) {
+        const long double first = ds.WL[1], last = ds.WL[ds.NWL];
+        ds.NWL = int(nwl);
+        for (int w = 1; w <= ds.NWL; ++w)
+            ds.WL[w] = nwl == 1 ? first : first + (last - first) * (w - 1) / (nwl - 1);
+    }
+    for (int v = ds.NVC + 1; v <= nvc; ++v) {
+        const int from = (v - 1) % ds.NVC + 1;
+        ds.VCParam1[v] = ds.VCParam1[from] + 0.05L * (v - 1) / (nvc - 1);
+        ds.VCParam2[v] = ds.VCParam2[from];
+        ds.VCParam3[v] = ds.VCParam3[from];
+        ds.VCParam4[v] = ds.VCParam4[from];
+    }
+    ds.NVC = int(nvc);
     ds.MaterialBottom = bottom.Name;
     ds.MaterialCylPart = cylinder.Name;
     ds.MaterialDiaphragm = ds.Baffled ? diaphragm.Name : "";
@@ -220,6 +193,6 @@ int MakeCavity(const std::vector<std::string> &args)
 const BenchCommand::Register traceReg(
     "trace", "--ids FILE --bottom FILE.3C --cylinder FILE.3C [--diaphragm FILE.3C] --rays N [--seed S]", Trace);
 const BenchCommand::Register makeReg(
-    "make-cavity", "--kind onebounce|deep3c|reflective|noniso|conical|integrated [--dir DIR]", MakeCavity);
+    "make-cavity", "--kind onebounce|deep3c|reflective|noniso|conical|integrated [--dir DIR] [--nvc N] [--nwl N]", MakeCavity);
 
 } // namespace
