@@ -86,7 +86,7 @@ void TCustomSeries::SetParentChart(TCustomAxisPanel *Value)
     pointer_->SetSeries(this);
 }
 
-int TCustomSeries::MarksOffset() const { return 0; }
+int TCustomSeries::MarksOffset() const { return Marks.CalloutLength + Marks.CalloutDistance; }
 
 double TCustomSeries::MandatoryExtreme(bool Smallest) const
 {
@@ -783,7 +783,7 @@ THorizLineSeries::THorizLineSeries(TComponent *AOwner) : TLineSeries(AOwner)
     YValues()->SetOrder(TeEngine::loAscending);
 }
 
-int THorizLineSeries::MarksOffset() const { return 0; }
+int THorizLineSeries::MarksOffset() const { return const_cast<THorizLineSeries *>(this)->MaxMarkWidth(); }
 
 TPointSeries::TPointSeries(TComponent *AOwner) : TCustomSeries(AOwner)
 {
@@ -927,10 +927,13 @@ namespace Series {
 
 void RegisterBasicSeries()
 {
-    // bar and pie kinds register themselves with their own units
     Chart::RegisterStandardSeries(TeeClassOf<TLineSeries>(), &TeeConst::TeeMsg_GalleryLine);
+    Chart::RegisterStandardSeries(TeeClassOf<TBarSeries>(), &TeeConst::TeeMsg_GalleryBar);
+    Chart::RegisterStandardSeries(TeeClassOf<THorizBarSeries>(), &TeeConst::TeeMsg_HorizBar);
     Chart::RegisterStandardSeries(TeeClassOf<TAreaSeries>(), &TeeConst::TeeMsg_GalleryArea);
     Chart::RegisterStandardSeries(TeeClassOf<TPointSeries>(), &TeeConst::TeeMsg_GalleryPoint);
+    Chart::RegisterSeriesClass(TeeClassOf<TPieSeries>(), &TeeConst::TeeMsg_GalleryPie,
+                               &TeeConst::TeeMsg_GalleryStandard, 1);
     Chart::RegisterStandardSeries(TeeClassOf<TFastLineSeries>(), &TeeConst::TeeMsg_GalleryFastLine);
     Chart::RegisterSeriesClass(TeeClassOf<THorizLineSeries>(), &TeeConst::TeeMsg_HorizLine,
                                &TeeConst::TeeMsg_GalleryStandard, 1);

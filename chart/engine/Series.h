@@ -35,6 +35,28 @@ enum TCustomSeriesStack { cssNone, cssOverlap, cssStack, cssStack100 };
 Q_ENUM_NS(TCustomSeriesStack)
 enum TMultiArea { maNone, maStacked, maStacked100 };
 Q_ENUM_NS(TMultiArea)
+enum TBarStyle {
+    bsRectangle,
+    bsPyramid,
+    bsInvPyramid,
+    bsCilinder,
+    bsEllipse,
+    bsArrow,
+    bsRectGradient,
+    bsCone,
+    bsBevel,
+    bsSlantCube,
+    bsDiamond,
+    bsInvArrow,
+    bsInvCone
+};
+Q_ENUM_NS(TBarStyle)
+enum TMultiBar { mbNone, mbSide, mbStacked, mbStacked100, mbSideAll, mbSelfStack };
+Q_ENUM_NS(TMultiBar)
+enum TPieOtherStyle { poNone, poBelowPercent, poBelowValue };
+Q_ENUM_NS(TPieOtherStyle)
+enum TMultiPie { mpAutomatic, mpDisabled };
+Q_ENUM_NS(TMultiPie)
 } // namespace Series
 using Series::TCustomSeriesStack;
 using Series::TMultiArea;
@@ -415,6 +437,422 @@ private:
     bool stairs_ = false, invertedStairs_ = false;
     int prevX_ = 0, prevY_ = 0;
     bool prevNull_ = false;
+};
+
+// ---------------------------------------------------------------------------------
+// Bars from an origin to each value, side by side or stacked with the other bar
+// series of the chart.
+
+class TBarSeriesGradient : public TTeeGradient {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Relative READ Relative WRITE SetRelative)
+public:
+    explicit TBarSeriesGradient(TNotifyEvent onChange = {});
+    bool Relative() const { return relative_; }
+    void SetRelative(bool v);
+    void Assign(TPersistent *Source) override;
+
+private:
+    bool relative_ = false;
+};
+
+class TCustomBarSeries : public TChartSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool AutoBarSize READ AutoBarSize WRITE SetAutoBarSize)
+    Q_PROPERTY(bool AutoMarkPosition READ AutoMarkPosition WRITE SetAutoMarkPosition)
+    Q_PROPERTY(TChartBrush *BarBrush READ BarBrush WRITE SetBrush)
+    Q_PROPERTY(TChartPen *BarPen READ BarPen WRITE SetPen)
+    Q_PROPERTY(Series::TBarStyle BarStyle READ BarStyle WRITE SetBarStyle)
+    Q_PROPERTY(int BarWidthPercent READ BarWidthPercent WRITE SetBarWidthPercent)
+    Q_PROPERTY(int BevelSize READ BevelSize WRITE SetBevelSize)
+    Q_PROPERTY(bool Dark3D READ Dark3D WRITE SetDark3D)
+    Q_PROPERTY(int DarkPen READ DarkPen WRITE SetDarkPen)
+    Q_PROPERTY(int DepthPercent READ DepthPercent WRITE SetDepthPercent)
+    Q_PROPERTY(TBarSeriesGradient *Gradient READ Gradient WRITE SetGradient)
+    Q_PROPERTY(Series::TMultiBar MultiBar READ MultiBar WRITE SetMultiBar)
+    Q_PROPERTY(int OffsetPercent READ OffsetPercent WRITE SetOffsetPercent)
+    Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow)
+    Q_PROPERTY(bool SideMargins READ SideMargins WRITE SetSideMargins)
+    Q_PROPERTY(int StackGroup READ StackGroup WRITE SetStackGroup)
+    Q_PROPERTY(TChartHiddenPen *TickLines READ TickLines WRITE SetTickLines)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
+    Q_PROPERTY(bool UseYOrigin READ UseYOrigin WRITE SetUseYOrigin)
+    Q_PROPERTY(double YOrigin READ YOrigin WRITE SetYOrigin)
+public:
+    explicit TCustomBarSeries(TComponent *AOwner);
+    ~TCustomBarSeries() override;
+    std::string EditorClassName() const override { return "TBarSeriesEditor"; }
+
+    TChartBrush *BarBrush() { return &Brush; }
+    TChartPen *BarPen() { return &Pen; }
+    Series::TBarStyle BarStyle() const { return barStyle_; }
+    void SetBarStyle(Series::TBarStyle v);
+    int BarWidthPercent() const { return barWidthPercent_; }
+    void SetBarWidthPercent(int v) { SetIntegerAndRepaint(barWidthPercent_, v); }
+    int CustomBarSize() const { return customBarSize_; }
+    void SetCustomBarSize(int v) { SetIntegerAndRepaint(customBarSize_, v); }
+    bool AutoBarSize() const { return autoBarSize_; }
+    void SetAutoBarSize(bool v) { SetBooleanAndRepaint(autoBarSize_, v); }
+    int OffsetPercent() const { return offsetPercent_; }
+    void SetOffsetPercent(int v) { SetIntegerAndRepaint(offsetPercent_, v); }
+    int DepthPercent() const { return depthPercent_; }
+    void SetDepthPercent(int v) { SetIntegerAndRepaint(depthPercent_, v); }
+    Series::TMultiBar MultiBar() const { return multiBar_; }
+    void SetMultiBar(Series::TMultiBar v);
+    int StackGroup() const { return stackGroup_; }
+    void SetStackGroup(int v) { SetIntegerAndRepaint(stackGroup_, v); }
+    bool SideMargins() const { return sideMargins_; }
+    void SetSideMargins(bool v);
+    bool UseYOrigin() const { return useYOrigin_; }
+    void SetUseYOrigin(bool v) { SetBooleanAndRepaint(useYOrigin_, v); }
+    double YOrigin() const { return yOrigin_; }
+    void SetYOrigin(double v) { SetDoubleAndRepaint(yOrigin_, v); }
+    bool AutoMarkPosition() const { return autoMarkPosition_; }
+    void SetAutoMarkPosition(bool v) { SetBooleanAndRepaint(autoMarkPosition_, v); }
+    bool Dark3D() const { return dark3D_; }
+    void SetDark3D(bool v) { SetBooleanAndRepaint(dark3D_, v); }
+    int DarkPen() const { return darkPen_; }
+    void SetDarkPen(int v) { SetIntegerAndRepaint(darkPen_, v); }
+    int BevelSize() const { return bevelSize_; }
+    void SetBevelSize(int v) { SetIntegerAndRepaint(bevelSize_, v); }
+    TBarSeriesGradient *Gradient() const { return gradient_.get(); }
+    void SetGradient(TBarSeriesGradient *v) { gradient_->Assign(v); }
+    TTeeShadow *Shadow() const { return shadow_.get(); }
+    void SetShadow(TTeeShadow *v) { shadow_->Assign(v); }
+    TChartHiddenPen *TickLines() const { return tickLines_.get(); }
+    void SetTickLines(TChartHiddenPen *v) { tickLines_->Assign(v); }
+    int Transparency() const { return transparency_; }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, v); }
+    int ConePercent() const { return conePercent_; }
+    void SetConePercent(int v) { SetIntegerAndRepaint(conePercent_, v); }
+    std::function<void(TCustomBarSeries *, int, Series::TBarStyle &)> OnGetBarStyle;
+
+    // Layout of the last drawing.
+    int BarSize() const { return barSize_; }
+    int NumBars() const { return numBars_; }
+    int OrderPosition() const { return order_; }
+    int LargestCount() const { return maxCount_; }
+    bool Horizontal() const { return !YMandatory(); }
+    void CalcBarSize();
+    int SideExtent() const;
+
+    virtual int MarksSpace(int Index);
+    int MarksExtent();
+    virtual bool IsPointInBar(int Index, int X, int Y);
+    virtual bool PlainBarFlag() const { return true; }
+    virtual TRect CalcBarBounds(int Index);
+    virtual void DrawBar(int Index, int Start, int End);
+    virtual double BarOriginValue(int Index, bool Total = false) const;
+    // The pixel where a bar starts and the pixel its value reaches.
+    int BarOriginPixel(int Index) const;
+    int BarValuePixel(int Index) const;
+    // Along the axis the bars stand on: the bar's first pixel.
+    int BarPosition(int Index) const;
+
+    void BeforeChartDraw() override;
+    void BeforeDrawPoints() override;
+    void CalcZPositions() override;
+    void AssignZOrder() override;
+    void DrawPoint(int Index) override;
+    void DrawMark(int Index, const std::string &Text) override;
+    int PointIndexAt(int X, int Y) override;
+    int DefaultSampleCount() const override;
+    void HorizontalMargins(int &Left, int &Right) override;
+    void VerticalMargins(int &Top, int &Bottom) override;
+    double LargestY() override;
+    double SmallestY() override;
+    double LargestX() override;
+    double SmallestX() override;
+    int PointPixelX(int Index) const override;
+    int PointPixelY(int Index) const override;
+    void SetParentChart(TCustomAxisPanel *Value) override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
+    void ApplyGalleryStyle(int Style) override;
+    void PaintLegendSymbol(int Index, const TRect &Rect) override;
+
+protected:
+    bool Stacking() const { return multiBar_ == Series::mbStacked || multiBar_ == Series::mbStacked100; }
+    // The value end in axis units (a percentage for 100 % stacks).
+    double EndValue(int Index) const;
+    double OriginValue(int Index) const;
+    double TotalExtreme(bool Largest);
+    int SeriesPosition() const;
+    void PrepareBarPen(TCanvas3D &c, TColor color);
+    void BarShape(TCanvas3D &c, int Index, const TRect &r, TColor color);
+    template <typename F>
+    void ForSameKind(F f) const;
+
+    Series::TBarStyle barStyle_ = Series::bsRectangle;
+    int barWidthPercent_ = 70, customBarSize_ = 0, offsetPercent_ = 0, depthPercent_ = 100;
+    bool autoBarSize_ = false;
+    Series::TMultiBar multiBar_ = Series::mbSide;
+    int stackGroup_ = 0;
+    bool sideMargins_ = true, useYOrigin_ = true, autoMarkPosition_ = true, dark3D_ = true;
+    double yOrigin_ = 0;
+    int darkPen_ = 0, bevelSize_ = 1, transparency_ = 0, conePercent_ = 0;
+    std::unique_ptr<TBarSeriesGradient> gradient_;
+    std::unique_ptr<TTeeShadow> shadow_;
+    std::unique_ptr<TChartHiddenPen> tickLines_;
+    // layout
+    int barSize_ = 0, numBars_ = 1, order_ = 1, earlierPoints_ = 0, maxCount_ = -1;
+    bool barSizeKnown_ = false;
+};
+
+class TBarSeries : public TCustomBarSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int CustomBarWidth READ CustomBarSize WRITE SetCustomBarSize)
+public:
+    explicit TBarSeries(TComponent *AOwner);
+};
+
+class THorizBarSeries : public TCustomBarSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int CustomBarHeight READ CustomBarSize WRITE SetCustomBarSize)
+public:
+    explicit THorizBarSeries(TComponent *AOwner);
+};
+
+// ---------------------------------------------------------------------------------
+// Series drawn in a circle instead of on axes, and the pie.
+
+class TCircledSeries : public TChartSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor CircleBackColor READ CircleBackColor WRITE SetCircleBackColor)
+    Q_PROPERTY(bool Circled READ Circled WRITE SetCircled)
+    Q_PROPERTY(int CustomXRadius READ CustomXRadius WRITE SetCustomXRadius)
+    Q_PROPERTY(int CustomYRadius READ CustomYRadius WRITE SetCustomYRadius)
+    Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
+    Q_PROPERTY(int RotationAngle READ RotationAngle WRITE SetRotationAngle)
+    Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow)
+public:
+    explicit TCircledSeries(TComponent *AOwner);
+    ~TCircledSeries() override;
+
+    bool Circled() const { return circled_; }
+    void SetCircled(bool v);
+    int RotationAngle() const { return rotation_; }
+    void SetRotationAngle(int v);
+    int CustomXRadius() const { return customXRadius_; }
+    void SetCustomXRadius(int v);
+    int CustomYRadius() const { return customYRadius_; }
+    void SetCustomYRadius(int v);
+    TColor CircleBackColor() const { return circleBackColor_; }
+    void SetCircleBackColor(TColor v) { SetColorAndRepaint(circleBackColor_, v); }
+    TTeeGradient *Gradient() const { return gradient_.get(); }
+    void SetGradient(TTeeGradient *v) { gradient_->Assign(v); }
+    TTeeShadow *Shadow() const { return shadow_.get(); }
+    void SetShadow(TTeeShadow *v) { shadow_->Assign(v); }
+
+    // Geometry of the last drawing.
+    TRect CircleRect() const { return circleRect_; }
+    int CircleXCenter() const { return xCenter_; }
+    int CircleYCenter() const { return yCenter_; }
+    int XRadius() const { return xRadius_; }
+    int YRadius() const { return yRadius_; }
+    bool AdjustCircleForMarks = true;
+    double RotationRadians() const { return rotationRadians_; }
+
+    TPoint PointOnCircle(double Angle, double XRadius, double YRadius) const;
+    double PointAngle(int X, int Y) const;
+    TColor EffectiveCircleBackColor() const;
+    bool HasCircleBackColor() const { return circleBackColor_ != clDefault && circleBackColor_ != clNone; }
+    // Sets the circle rectangle, its centre and radii from a rectangle.
+    void SetCircleRect(const TRect &R);
+    void CalcCircle();
+
+    bool DrawsOnAxes() const override { return false; }
+    bool UsesAxis(TChartAxis *) const override { return true; }
+    void BeforeDrawPoints() override;
+    void CopyFrom(TCustomChartElement *Source) override;
+
+protected:
+    template <typename F>
+    void ForKindOf(F f);
+    bool circled_ = false;
+    int rotation_ = 0, customXRadius_ = 0, customYRadius_ = 0;
+    double rotationRadians_ = 0;
+    TColor circleBackColor_ = clDefault;
+    std::unique_ptr<TTeeGradient> gradient_;
+    std::unique_ptr<TTeeShadow> shadow_;
+    TRect circleRect_;
+    int xCenter_ = 0, yCenter_ = 0, xRadius_ = 0, yRadius_ = 0, circleWidth_ = 0, circleHeight_ = 0;
+};
+
+class TPieSeries;
+
+class TPieOtherSlice : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(Series::TPieOtherStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(std::string Text READ Text WRITE SetText)
+    Q_PROPERTY(double Value READ Value WRITE SetValue)
+public:
+    explicit TPieOtherSlice(TPieSeries *owner) : owner_(owner) {}
+    Series::TPieOtherStyle Style() const { return style_; }
+    void SetStyle(Series::TPieOtherStyle v);
+    // "Other" while no text is set.
+    std::string Text() const;
+    void SetText(const std::string &v);
+    double Value() const { return value_; }
+    void SetValue(double v);
+    TColor Color() const { return color_; }
+    void SetColor(TColor v);
+    void Assign(TPersistent *Source) override;
+    std::optional<bool> PropStored(std::string_view name) const override;
+
+private:
+    void Changed();
+    TPieSeries *owner_;
+    Series::TPieOtherStyle style_ = Series::poNone;
+    std::string text_;
+    double value_ = 0;
+    TColor color_ = clDefault;
+};
+
+class TPieMarks : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int LegSize READ LegSize WRITE SetLegSize)
+    Q_PROPERTY(bool VertCenter READ VertCenter WRITE SetVertCenter)
+public:
+    explicit TPieMarks(TPieSeries *owner) : owner_(owner) {}
+    int LegSize() const { return legSize_; }
+    void SetLegSize(int v);
+    bool VertCenter() const { return vertCenter_; }
+    void SetVertCenter(bool v);
+    void Assign(TPersistent *Source) override;
+
+private:
+    TPieSeries *owner_;
+    int legSize_ = 0;
+    bool vertCenter_ = false;
+};
+
+// One integer per slice: unset entries read 0.
+class TSliceValueList {
+public:
+    explicit TSliceValueList(TPieSeries *owner) : owner_(owner) {}
+    int Value(int Index) const;
+    void SetSliceValue(int Index, int Value);
+    int Count() const { return static_cast<int>(values_.size()); }
+    bool Empty() const { return values_.empty(); }
+    void Clear() { values_.clear(); }
+    void Delete(int Index);
+    void Swap(int A, int B);
+    std::vector<int> &Values() { return values_; }
+
+private:
+    TPieSeries *owner_;
+    std::vector<int> values_;
+};
+
+struct TPieAngle {
+    double StartAngle = 0, MidAngle = 0, EndAngle = 0;
+};
+
+class TPieSeries : public TCircledSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int AngleSize READ AngleSize WRITE SetAngleSize)
+    Q_PROPERTY(bool AutoMarkPosition READ AutoMarkPosition WRITE SetAutoMarkPosition)
+    Q_PROPERTY(bool Dark3D READ Dark3D WRITE SetDark3D)
+    Q_PROPERTY(int DarkPen READ DarkPen WRITE SetDarkPen)
+    Q_PROPERTY(int ExplodeBiggest READ ExplodeBiggest WRITE SetExplodeBiggest)
+    Q_PROPERTY(int GradientBright READ GradientBright WRITE SetGradientBright)
+    Q_PROPERTY(Series::TMultiPie MultiPie READ MultiPie WRITE SetMultiPie)
+    Q_PROPERTY(TPieOtherSlice *OtherSlice READ OtherSlice WRITE SetOtherSlice)
+    Q_PROPERTY(TPieMarks *PieMarks READ PieMarks WRITE SetPieMarks)
+    Q_PROPERTY(TChartPen *PiePen READ PiePen WRITE SetPen)
+    Q_PROPERTY(TChartValueList *PieValues READ YValues WRITE SetYValues)
+    Q_PROPERTY(bool UsePatterns READ UsePatterns WRITE SetUsePatterns)
+public:
+    explicit TPieSeries(TComponent *AOwner);
+    ~TPieSeries() override;
+    std::string EditorClassName() const override { return "TPieSeriesEditor"; }
+
+    // The X value that marks the grouped "Other" point.
+    static constexpr double OtherFlag = 2147483647.0;
+
+    int AngleSize() const { return angleSize_; }
+    void SetAngleSize(int v) { SetIntegerAndRepaint(angleSize_, v); }
+    bool AutoMarkPosition() const { return autoMarkPosition_; }
+    void SetAutoMarkPosition(bool v) { SetBooleanAndRepaint(autoMarkPosition_, v); }
+    bool Dark3D() const { return dark3D_; }
+    void SetDark3D(bool v) { SetBooleanAndRepaint(dark3D_, v); }
+    int DarkPen() const { return darkPen_; }
+    void SetDarkPen(int v) { SetIntegerAndRepaint(darkPen_, v); }
+    int ExplodeBiggest() const { return explodeBiggest_; }
+    void SetExplodeBiggest(int v);
+    int GradientBright() const { return gradientBright_; }
+    void SetGradientBright(int v);
+    Series::TMultiPie MultiPie() const { return multiPie_; }
+    void SetMultiPie(Series::TMultiPie v);
+    bool UsePatterns() const { return usePatterns_; }
+    void SetUsePatterns(bool v) { SetBooleanAndRepaint(usePatterns_, v); }
+    int DonutPercent() const { return donutPercent_; }
+    void SetDonutPercent(int v) { SetIntegerAndRepaint(donutPercent_, v); }
+    TChartPen *PiePen() { return &Pen; }
+    TPieOtherSlice *OtherSlice() const { return otherSlice_.get(); }
+    void SetOtherSlice(TPieOtherSlice *v) { otherSlice_->Assign(v); }
+    TPieMarks *PieMarks() const { return pieMarks_.get(); }
+    void SetPieMarks(TPieMarks *v) { pieMarks_->Assign(v); }
+    TSliceValueList &ExplodedSlice() { return exploded_; }
+    TSliceValueList &SliceHeight() { return heights_; }
+
+    const std::vector<TPieAngle> &Angles() const { return angles_; }
+    bool IsGrouped(int Index) const { return XValueAt(Index) == -1; }
+    bool IsOtherPoint(int Index) const { return XValueAt(Index) == OtherFlag; }
+    void CalcAngles();
+    void ExplodeBiggestSlice();
+    TPoint ExplodeOffset(int Index) const;
+    void ExplodedRadii(int Index, int &XR, int &YR) const;
+    int SliceIndexAt(int X, int Y);
+    TPoint PointPixelPosition(int Index) const;
+    virtual void DrawSlice(int Index);
+
+    void BeforeChartDraw() override;
+    void CalcVisibleRange() override;
+    void BeforeDrawPoints() override;
+    void DrawVisiblePoints() override;
+    void DrawPoint(int Index) override;
+    void DrawMark(int Index, const std::string &Text) override;
+    int PointIndexAt(int X, int Y) override;
+    double LargestX() override;
+    double SmallestX() override;
+    double LargestY() override;
+    double SmallestY() override;
+    void AssignZOrder() override;
+    void ClearPoints() override;
+    void ClearLists() override;
+    void DeletePoint(int Index) override;
+    void SwapPoints(int A, int B) override;
+    int DefaultSampleCount() const override { return 8; }
+    void AddSamplePoints(int Count, bool ValuesOnly) override;
+    int LegendItemCount() const override;
+    int LegendToValueIndex(int Index) const override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
+    void ApplyGalleryStyle(int Style) override;
+
+private:
+    int angleSize_ = 360;
+    bool autoMarkPosition_ = true, dark3D_ = true, usePatterns_ = false;
+    int darkPen_ = 0, explodeBiggest_ = 0, gradientBright_ = 0, donutPercent_ = 0;
+    Series::TMultiPie multiPie_ = Series::mpAutomatic;
+    std::unique_ptr<TPieOtherSlice> otherSlice_;
+    std::unique_ptr<TPieMarks> pieMarks_;
+    TSliceValueList exploded_{this}, heights_{this};
+    std::vector<TPieAngle> angles_;
+    bool isExploded_ = false;
+    TRect savedChartRect_;
+    bool chartRectSaved_ = false;
 };
 
 namespace Series {

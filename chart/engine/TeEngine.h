@@ -842,6 +842,21 @@ struct TSeriesMarksSettings {
     int DrawEvery = 1;
     bool Clip = false;
     std::vector<std::string> ItemTexts; // custom mark texts by point, empty = none
+    // The callout: its length and the gap between point and arrow.
+    int CalloutLength = 8;
+    int CalloutDistance = 0;
+    bool ArrowVisible = true;
+    TColor ArrowColor = clWhite;
+    // The box: frame, fill (none when transparent) and the space around the text,
+    // left and right, top and bottom, in percent of the font height.
+    bool FrameVisible = true;
+    TColor FrameColor = clBlack;
+    bool Transparent = false;
+    TColor BackColor = clInfoBk;
+    int MarginHoriz = 20, MarginVert = 5;
+    bool Html = false;
+    // The pixel margins those percentages come to for a font height.
+    int MarginPixels(int Percent, int FontHeight) const;
 };
 
 // Bytes of a mark position in the "Data" stream.
@@ -1052,6 +1067,17 @@ public:
     virtual void DrawPoint(int) {}
     virtual void DrawAllMarks();
     virtual void DrawMark(int Index, const std::string &Text);
+    // A mark's box for the text, centred on X with its bottom at Y, both arrow ends at (X, Y).
+    TSeriesMarkPosition MeasureMark(const std::string &Text, int X, int Y);
+    // Keeps a computed position for hit tests and streaming; a position the user
+    // moved replaces the computed one, its arrow still starting at the point.
+    void StoreMarkPosition(int Index, TSeriesMarkPosition &P);
+    // Moves the box up or down out of the marks stored from First to Index - 1.
+    void AvoidMarkOverlap(int First, int Index, TSeriesMarkPosition &P) const;
+    void PaintMark(int Index, const std::string &Text, TSeriesMarkPosition &P);
+    // The mark under a pixel, last drawn first; -1 when none.
+    int MarkIndexAt(int X, int Y) const;
+    int MaxMarkWidth();
     virtual bool DrawsForward() const;
     bool IsViewFront() const;
     bool DrawBetweenPoints = false;

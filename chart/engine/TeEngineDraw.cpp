@@ -1037,12 +1037,16 @@ void TChartSeries::DrawAllMarks()
 
 void TChartSeries::DrawMark(int Index, const std::string &Text)
 {
-    TCanvas3D *c = chart_ ? &chart_->Canvas() : nullptr;
-    if (!c)
+    if (!chart_)
         return;
-    c->SetTextAlign(GDI::TA_CENTER | GDI::TA_BOTTOM);
-    c->TextOut(PointPixelX(Index), PointPixelY(Index), Text);
-    c->SetTextAlign(GDI::TA_LEFT);
+    TSeriesMarkPosition p = MeasureMark(Text, PointPixelX(Index), PointPixelY(Index));
+    // the callout lifts the box and the arrow's end above the point
+    const int up = Marks.CalloutLength + Marks.CalloutDistance;
+    p.Top -= up;
+    p.ArrowToY -= up;
+    p.ArrowFromY -= Marks.CalloutDistance;
+    StoreMarkPosition(Index, p);
+    PaintMark(Index, Text, p);
 }
 
 bool TChartSeries::IsViewFront() const

@@ -1,0 +1,774 @@
+// Series drawn in a circle, and the pie: slice angles, the grouped "Other" slice,
+// exploded slices, several pies sharing the plot, marks on callouts and hit tests.
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "chart/engine/TeeConst.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr double Pi = std::numbers::pi;
+int Rnd(double v) { return TeCanvas::Round(v); }
+} // namespace
+
+// ---------------------------------------------------------------------------------
+// TCircledSeries
+
+TCircledSeries::TCircledSeries(TComponent *AOwner) : TChartSeries(AOwner)
+{
+    auto changed = [this](TObject *o) { AttributeChanged(o); };
+    gradient_ = std::make_unique<TTeeGradient>(changed);
+    shadow_ = std::make_unique<TTeeShadow>(changed);
+    shadow_->SetDefaults(0xA0A0A0, 3);
+    XValues()->SetName("Angle");
+    CalcVisiblePoints = false;
+}
+
+TCircledSeries::~TCircledSeries() = default;
+
+template <typename F>
+void TCircledSeries::ForKindOf(F f)
+{
+    if (!ParentChart())
+        return;
+    for (int i = 0; i < ParentChart()->SeriesCount(); ++i)
+        if (auto *c = dynamic_cast<TCircledSeries *>(ParentChart()->SeriesAt(i)))
+            if (c != this && ClassType()->inherits(c->ClassType()))
+                f(c);
+}
+
+void TCircledSeries::SetCircled(bool v)
+{
+    SetBooleanAndRepaint(circled_, v);
+    ForKindOf([v](TCircledSeries *c) {
+        c->circled_ = v;
+        c->customXRadius_ = c->customYRadius_ = 0;
+    });
+}
+
+void TCircledSeries::SetCustomXRadius(int v)
+{
+    SetIntegerAndRepaint(customXRadius_, v);
+    ForKindOf([v](TCircledSeries *c) { c->customXRadius_ = v; });
+}
+
+void TCircledSeries::SetCustomYRadius(int v)
+{
+    SetIntegerAndRepaint(customYRadius_, v);
+    ForKindOf([v](TCircledSeries *c) { c->customYRadius_ = v; });
+}
+
+void TCircledSeries::SetRotationAngle(int v)
+{
+    v %= 360;
+    if (v < 0)
+        v += 360;
+    rotationRadians_ = v * Pi / 180;
+    SetIntegerAndRepaint(rotation_, v);
+}
+
+TPoint TCircledSeries::PointOnCircle(double Angle, double XRadius, double YRadius) const
+{
+    const double a = rotationRadians_ + Angle;
+    return TPoint(xCenter_ + Rnd(std::cos(a) * XRadius), yCenter_ - Rnd(std::sin(a) * YRadius));
+}
+
+double TCircledSeries::PointAngle(int X, int Y) const
+{
+    if (xRadius_ == 0 || yRadius_ == 0)
+        return 0;
+    const double dx = (X - xCenter_) / static_cast<double>(xRadius_);
+    const double dy = (yCenter_ - Y) / static_cast<double>(yRadius_);
+    double a;
+    if (dx == 0)
+        a = dy >= 0 ? Pi / 2 : -Pi / 2;
+    else
+        a = std::atan2(dy, dx);
+    a -= rotationRadians_;
+    while (a < 0)
+        a += 2 * Pi;
+    while (a >= 2 * Pi)
+        a -= 2 * Pi;
+    return a;
+}
+
+TColor TCircledSeries::EffectiveCircleBackColor() const
+{
+    if (circleBackColor_ != clDefault)
+        return circleBackColor_;
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart)
+        return clWhite;
+    if (chart->Printing)
+        return clWhite;
+    return chart->Color();
+}
+
+void TCircledSeries::SetCircleRect(const TRect &R)
+{
+    circleRect_ = R;
+    circleWidth_ = R.Right - R.Left;
+    circleHeight_ = R.Bottom - R.Top;
+    xCenter_ = (R.Left + R.Right) / 2;
+    yCenter_ = (R.Top + R.Bottom) / 2;
+    xRadius_ = circleWidth_ / 2;
+    yRadius_ = circleHeight_ / 2;
+}
+
+void TCircledSeries::CalcCircle()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart)
+        return;
+    TRect r = TeCanvas::NormalizeRect(chart->ChartRect);
+    if ((r.Right - r.Left) % 2 != 0)
+        --r.Right;
+    if ((r.Bottom - r.Top) % 2 != 0)
+        --r.Bottom;
+    r.Right = std::max(r.Right, r.Left + 4);
+    r.Bottom = std::max(r.Bottom, r.Top + 4);
+    if (Marks.Visible && AdjustCircleForMarks) {
+        TCanvas3D &c = chart->Canvas();
+        const int widest = chart->WidestMarkText();
+        const int v = Marks.CalloutLength + (Marks.FrameVisible ? 2 : 0) + c.LineHeight();
+        const int h = c.TextWidth("W") + widest + Marks.CalloutLength;
+        r = TRect(r.Left + h, r.Top + v, r.Right - h, r.Bottom - v);
+    }
+    SetCircleRect(r);
+    xRadius_ = customXRadius_ != 0 ? customXRadius_ : circleWidth_ / 2;
+    yRadius_ = customYRadius_ != 0 ? customYRadius_ : circleHeight_ / 2;
+    if (circled_) {
+        // a round circle on a screen with square pixels
+        xRadius_ = yRadius_ = std::min(xRadius_, yRadius_);
+    }
+    circleRect_ = TRect(xCenter_ - xRadius_, yCenter_ - yRadius_, xCenter_ + xRadius_, yCenter_ + yRadius_);
+    circleWidth_ = 2 * xRadius_;
+    circleHeight_ = 2 * yRadius_;
+}
+
+void TCircledSeries::BeforeDrawPoints()
+{
+    TChartSeries::BeforeDrawPoints();
+    CalcCircle();
+}
+
+void TCircledSeries::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *c = dynamic_cast<TCircledSeries *>(Source)) {
+        circled_ = c->circled_;
+        rotation_ = c->rotation_;
+        rotationRadians_ = c->rotationRadians_;
+        customXRadius_ = c->customXRadius_;
+        customYRadius_ = c->customYRadius_;
+        circleBackColor_ = c->circleBackColor_;
+        gradient_->Assign(c->gradient_.get());
+        shadow_->Assign(c->shadow_.get());
+    }
+    TChartSeries::CopyFrom(Source);
+}
+
+// ---------------------------------------------------------------------------------
+// Pie settings
+
+void TPieOtherSlice::Changed()
+{
+    if (owner_)
+        owner_->RepaintChart();
+}
+
+void TPieOtherSlice::SetStyle(Series::TPieOtherStyle v)
+{
+    if (style_ != v) {
+        style_ = v;
+        Changed();
+    }
+}
+
+std::string TPieOtherSlice::Text() const { return text_.empty() ? TeeConst::TeeMsg_GalleryOther : text_; }
+
+void TPieOtherSlice::SetText(const std::string &v)
+{
+    if (text_ != v) {
+        text_ = v;
+        Changed();
+    }
+}
+
+void TPieOtherSlice::SetValue(double v)
+{
+    if (value_ != v) {
+        value_ = v;
+        Changed();
+    }
+}
+
+void TPieOtherSlice::SetColor(TColor v)
+{
+    if (color_ != v) {
+        color_ = v;
+        Changed();
+    }
+}
+
+void TPieOtherSlice::Assign(TPersistent *Source)
+{
+    if (auto *o = dynamic_cast<TPieOtherSlice *>(Source)) {
+        style_ = o->style_;
+        text_ = o->text_;
+        value_ = o->value_;
+        color_ = o->color_;
+    }
+}
+
+std::optional<bool> TPieOtherSlice::PropStored(std::string_view name) const
+{
+    if (name == "Text")
+        return !text_.empty();
+    return std::nullopt;
+}
+
+void TPieMarks::SetLegSize(int v)
+{
+    if (legSize_ != v) {
+        legSize_ = v;
+        owner_->RepaintChart();
+    }
+}
+
+void TPieMarks::SetVertCenter(bool v)
+{
+    if (vertCenter_ != v) {
+        vertCenter_ = v;
+        owner_->RepaintChart();
+    }
+}
+
+void TPieMarks::Assign(TPersistent *Source)
+{
+    if (auto *m = dynamic_cast<TPieMarks *>(Source)) {
+        legSize_ = m->legSize_;
+        vertCenter_ = m->vertCenter_;
+    }
+}
+
+int TSliceValueList::Value(int Index) const
+{
+    return Index >= 0 && Index < Count() ? values_[static_cast<std::size_t>(Index)] : 0;
+}
+
+void TSliceValueList::SetSliceValue(int Index, int Value)
+{
+    if (Index < 0)
+        return;
+    if (Index >= Count())
+        values_.resize(static_cast<std::size_t>(Index) + 1, 0);
+    if (values_[static_cast<std::size_t>(Index)] != Value) {
+        values_[static_cast<std::size_t>(Index)] = Value;
+        owner_->RepaintChart();
+    }
+}
+
+void TSliceValueList::Delete(int Index)
+{
+    if (Index >= 0 && Index < Count())
+        values_.erase(values_.begin() + Index);
+}
+
+void TSliceValueList::Swap(int A, int B)
+{
+    if (values_.empty())
+        return;
+    const int n = std::max({A, B}) + 1;
+    if (Count() < n)
+        values_.resize(static_cast<std::size_t>(n), 0);
+    std::swap(values_[static_cast<std::size_t>(A)], values_[static_cast<std::size_t>(B)]);
+}
+
+// ---------------------------------------------------------------------------------
+// TPieSeries
+
+TPieSeries::TPieSeries(TComponent *AOwner) : TCircledSeries(AOwner)
+{
+    otherSlice_ = std::make_unique<TPieOtherSlice>(this);
+    pieMarks_ = std::make_unique<TPieMarks>(this);
+    YValues()->SetName("Pie");
+    XValues()->SetName("");
+    XValues()->SetOrder(loNone);
+    Marks.Visible = true;
+    Marks.CalloutLength = 8;
+    SetColorEachPoint(true);
+    UseSeriesColor = false;
+    UseNotMandatory = false;
+    gradient_->SetStartColor(clWhite);
+    gradient_->SetDirection(gdRadial);
+}
+
+TPieSeries::~TPieSeries() = default;
+
+void TPieSeries::SetExplodeBiggest(int v)
+{
+    SetIntegerAndRepaint(explodeBiggest_, v);
+    ExplodeBiggestSlice();
+}
+
+void TPieSeries::SetGradientBright(int v)
+{
+    gradientBright_ = v;
+    if (v == 0)
+        gradient_->SetStartColor(clWhite);
+}
+
+void TPieSeries::SetMultiPie(Series::TMultiPie v)
+{
+    if (multiPie_ != v) {
+        multiPie_ = v;
+        RepaintChart();
+    }
+}
+
+void TPieSeries::BeforeChartDraw()
+{
+    // the grouped slice is rebuilt on every drawing from the points as they are now
+    TSeriesMarkPosition saved;
+    bool hadSaved = false;
+    for (int i = Count() - 1; i >= 0; --i)
+        if (IsOtherPoint(i)) {
+            if (i < static_cast<int>(MarkPositions.size()) && MarkPositions[static_cast<std::size_t>(i)].Custom) {
+                saved = MarkPositions[static_cast<std::size_t>(i)];
+                hadSaved = true;
+            }
+            DeletePoint(i);
+        }
+    if (YValues()->Order() != loNone)
+        YValues()->SortByOrder();
+    angles_.clear();
+    for (int i = 0; i < Count(); ++i)
+        XValues()->SetValueAt(i, i);
+    if (otherSlice_->Style() == Series::poNone)
+        return;
+    const double sum = YValues()->SumOfAbsValues();
+    if (!(sum > 0))
+        return;
+    double group = 0;
+    bool any = false;
+    for (int i = 0; i < Count(); ++i) {
+        double v = std::fabs(YValueAt(i));
+        if (otherSlice_->Style() == Series::poBelowPercent)
+            v = v * 100 / sum;
+        if (v < otherSlice_->Value()) {
+            XValues()->SetValueAt(i, -1);
+            group += std::fabs(YValueAt(i));
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    const int at = AddPointXY(OtherFlag, group, otherSlice_->Text(), otherSlice_->Color());
+    if (hadSaved) {
+        if (static_cast<int>(MarkPositions.size()) <= at)
+            MarkPositions.resize(static_cast<std::size_t>(at) + 1);
+        MarkPositions[static_cast<std::size_t>(at)] = saved;
+    }
+}
+
+void TPieSeries::CalcVisibleRange()
+{
+    const int n = Count();
+    if (n == 0) {
+        FirstValueIndex = LastValueIndex = -1;
+        return;
+    }
+    if (otherSlice_->Style() != Series::poNone) {
+        FirstValueIndex = 0;
+        LastValueIndex = n - 1;
+        return;
+    }
+    PageValueRange(FirstValueIndex, LastValueIndex);
+    if (FirstValueIndex < 0) {
+        FirstValueIndex = 0;
+        LastValueIndex = n - 1;
+    }
+}
+
+void TPieSeries::CalcAngles()
+{
+    const int n = Count();
+    angles_.assign(static_cast<std::size_t>(n), TPieAngle{});
+    if (FirstValueIndex < 0)
+        CalcVisibleRange();
+    const bool all = otherSlice_->Style() != Series::poNone || FirstValueIndex < 0;
+    double total = 0;
+    for (int i = all ? 0 : FirstValueIndex; i <= (all ? n - 1 : LastValueIndex); ++i)
+        if (!IsGrouped(i))
+            total += std::fabs(YValueAt(i));
+    // grouped points are counted once, in the "Other" slice
+    const double full = angleSize_ * Pi / 180;
+    double running = 0, previous = 0;
+    for (int j = FirstValueIndex; j >= 0 && j <= LastValueIndex; ++j) {
+        TPieAngle &a = angles_[static_cast<std::size_t>(j)];
+        a.StartAngle = j == FirstValueIndex ? 0 : previous;
+        if (total == 0)
+            a.EndAngle = full;
+        else {
+            if (!IsGrouped(j))
+                running += std::fabs(YValueAt(j));
+            a.EndAngle = running == total ? full : running * full / total;
+            a.EndAngle = std::min(a.EndAngle, a.StartAngle + full);
+        }
+        a.MidAngle = (a.StartAngle + a.EndAngle) / 2;
+        previous = a.EndAngle;
+    }
+}
+
+void TPieSeries::ExplodeBiggestSlice()
+{
+    if (explodeBiggest_ <= 0 || Count() == 0)
+        return;
+    int biggest = -1;
+    const int first = FirstValueIndex >= 0 ? FirstValueIndex : 0;
+    const int last = FirstValueIndex >= 0 ? LastValueIndex : Count() - 1;
+    for (int i = first; i <= last; ++i)
+        if (biggest < 0 || YValueAt(i) > YValueAt(biggest))
+            biggest = i;
+    if (biggest >= 0)
+        exploded_.Values().resize(std::max<std::size_t>(exploded_.Values().size(), biggest + 1), 0),
+            exploded_.Values()[static_cast<std::size_t>(biggest)] = explodeBiggest_;
+}
+
+TPoint TPieSeries::ExplodeOffset(int Index) const
+{
+    const int d = exploded_.Value(Index);
+    if (!isExploded_ || d <= 0 || Index < 0 || Index >= static_cast<int>(angles_.size()))
+        return TPoint(0, 0);
+    double a = angles_[static_cast<std::size_t>(Index)].MidAngle + rotationRadians_;
+    if (ParentChart() && ParentChart()->Canvas().DrawsInTrue3D())
+        a += angleSize_ * Pi / 45 + Pi;
+    return TPoint(Rnd(std::cos(a) * xRadius_ * d / 100.0), Rnd(std::sin(a) * yRadius_ * d / 100.0));
+}
+
+void TPieSeries::ExplodedRadii(int Index, int &XR, int &YR) const
+{
+    const int d = exploded_.Value(Index);
+    XR = Rnd(xRadius_ * (1 + d / 100.0));
+    YR = Rnd(yRadius_ * (1 + d / 100.0));
+}
+
+void TPieSeries::BeforeDrawPoints()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    chartRectSaved_ = false;
+    if (chart && multiPie_ == Series::mpAutomatic) {
+        int count = 0, position = 0;
+        for (int i = 0; i < chart->SeriesCount(); ++i)
+            if (auto *p = dynamic_cast<TPieSeries *>(chart->SeriesAt(i)); p && p->Active()) {
+                if (p == this)
+                    position = count;
+                ++count;
+            }
+        if (count >= 2) {
+            const int cols = Rnd(std::sqrt(count));
+            const int rows = Rnd(std::sqrt(count) + 0.5);
+            savedChartRect_ = chart->ChartRect;
+            chartRectSaved_ = true;
+            const TRect &r = savedChartRect_;
+            const int w = (r.Right - r.Left) / cols, h = (r.Bottom - r.Top) / rows;
+            const int col = position % cols, row = position / cols;
+            TRect cell(r.Left + col * w, r.Top + row * h, r.Left + (col + 1) * w, r.Top + (row + 1) * h);
+            chart->ChartRect = chart->Canvas().ProjectRect(cell, 0);
+        }
+    }
+    TCircledSeries::BeforeDrawPoints();
+    if (chartRectSaved_) {
+        chart->ChartRect = savedChartRect_;
+        chartRectSaved_ = false;
+    }
+}
+
+void TPieSeries::DrawVisiblePoints()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart || FirstValueIndex < 0)
+        return;
+    if (explodeBiggest_ > 0)
+        ExplodeBiggestSlice();
+    int most = -1;
+    for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
+        if (exploded_.Value(i) > 0 && (most < 0 || exploded_.Value(i) > exploded_.Value(most)))
+            most = i;
+    CalcAngles();
+    isExploded_ = most >= 0 || !heights_.Empty();
+    if (most >= 0) {
+        // the whole pie shrinks so that the pulled-out slice stays inside
+        const TPoint o = ExplodeOffset(most);
+        const int dx = std::abs(o.X) / 2, dy = std::abs(o.Y) / 2;
+        const TRect r = circleRect_;
+        SetCircleRect(TRect(r.Left + dx, r.Top + dy, r.Right - dx, r.Bottom - dy));
+    }
+    TCanvas3D &c = chart->Canvas();
+    if (shadow_->Visible() && (shadow_->HorizSize() != 0 || shadow_->VertSize() != 0))
+        shadow_->DrawEllipseShadow(c, circleRect_, EndZ - 10);
+    const bool plainOrder = !chart->View3D() || (!isExploded_ && donutPercent_ == 0 && angleSize_ == 360) ||
+                            c.DrawsInTrue3D();
+    if (plainOrder) {
+        TChartSeries::DrawVisiblePoints();
+        return;
+    }
+    std::vector<int> order;
+    for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
+        order.push_back(i);
+    const double full = angleSize_ * Pi / 180;
+    const auto distance = [&](int i) {
+        double a = std::fmod(angles_[static_cast<std::size_t>(i)].MidAngle + rotationRadians_, full);
+        if (a < 0)
+            a += full;
+        return std::fabs(a - full / 4);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return distance(a) > distance(b); });
+    const bool cutFaces = !isExploded_ && (donutPercent_ != 0 || angleSize_ != 360);
+    for (int i : order) {
+        const bool saved = isExploded_;
+        if (cutFaces && (i == FirstValueIndex || i == LastValueIndex))
+            isExploded_ = true;
+        DrawPoint(i);
+        isExploded_ = saved;
+    }
+}
+
+void TPieSeries::DrawPoint(int Index)
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart || circleWidth_ < 5 || circleHeight_ < 5 || IsGrouped(Index))
+        return;
+    if (Index >= static_cast<int>(angles_.size()))
+        return;
+    TCanvas3D &c = chart->Canvas();
+    static const TBrushStyle patterns[] = {bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross};
+    const bool mono = chart->Monochrome();
+    Brush.SetStyle(usePatterns_ || mono ? patterns[Index % 6] : bsSolid);
+    TColor color = mono ? clBlack : PointColor(Index);
+    if (color == clNone) {
+        c.Brush().SetStyle(bsClear);
+    } else {
+        chart->SelectContrastBrush(color, Brush, EffectiveCircleBackColor());
+        if (gradient_->Visible()) {
+            gradient_->SetEndColor(color);
+            if (gradientBright_ != 0)
+                gradient_->SetStartColor(gradientBright_ < 0 ? TeCanvas::DarkenColor(color, -gradientBright_)
+                                                             : TeCanvas::LightenColor(color, gradientBright_));
+        }
+    }
+    c.AssignPenColor(Pen, darkPen_ > 0 ? TeCanvas::DarkenColor(color, 255 - darkPen_) : Pen.Color());
+    DrawSlice(Index);
+}
+
+void TPieSeries::DrawSlice(int Index)
+{
+    TCanvas3D &c = ParentChart()->Canvas();
+    const TPieAngle &a = angles_[static_cast<std::size_t>(Index)];
+    const TPoint o = ExplodeOffset(Index);
+    if (ParentChart()->View3D()) {
+        const int h = heights_.Value(Index);
+        const int z1 = h > 0 ? StartZ + Rnd(h * (EndZ - StartZ) / 100.0) : EndZ;
+        c.Pie3D(xCenter_ + o.X, yCenter_ - o.Y, xRadius_, yRadius_, StartZ, z1, a.StartAngle + rotationRadians_,
+                a.EndAngle + rotationRadians_, dark3D_, isExploded_, donutPercent_,
+                gradient_->Visible() ? gradient_.get() : nullptr);
+        return;
+    }
+    if (donutPercent_ > 0) {
+        if (YValueAt(Index) != 0)
+            c.RingSector(xCenter_ + o.X, yCenter_ - o.Y, xRadius_, yRadius_, a.StartAngle + rotationRadians_,
+                         a.EndAngle + rotationRadians_, donutPercent_);
+        return;
+    }
+    const TPoint p0 = PointOnCircle(a.StartAngle, xRadius_, yRadius_);
+    const TPoint p1 = PointOnCircle(a.EndAngle, xRadius_, yRadius_);
+    if (p0 != p1 || Count() == 1 || a.EndAngle - a.StartAngle > 1) {
+        const TRect r = circleRect_;
+        c.Pie(r.Left + o.X, r.Top - o.Y, r.Right + o.X, r.Bottom - o.Y, p0.X + o.X, p0.Y - o.Y, p1.X + o.X,
+              p1.Y - o.Y);
+    }
+}
+
+TPoint TPieSeries::PointPixelPosition(int Index) const
+{
+    if (Index < 0 || Index >= static_cast<int>(angles_.size()))
+        return TPoint(PointPixelX(Index), PointPixelY(Index));
+    int xr, yr;
+    ExplodedRadii(Index, xr, yr);
+    return PointOnCircle(angles_[static_cast<std::size_t>(Index)].MidAngle, xr, yr);
+}
+
+void TPieSeries::DrawMark(int Index, const std::string &Text)
+{
+    if (!ParentChart() || IsGrouped(Index) || Index >= static_cast<int>(angles_.size()))
+        return;
+    int xr, yr;
+    ExplodedRadii(Index, xr, yr);
+    const double angle = angles_[static_cast<std::size_t>(Index)].MidAngle;
+    const int d = Marks.CalloutDistance, len = Marks.CalloutLength;
+    const TPoint end = PointOnCircle(angle, xr + len + d, yr + len + d);
+    const TPoint start = PointOnCircle(angle, xr + d, yr + d);
+    TSeriesMarkPosition p = MeasureMark(Text, end.X, end.Y);
+    p.ArrowFromX = start.X;
+    p.ArrowFromY = start.Y;
+    p.ArrowToX = end.X;
+    p.ArrowToY = end.Y;
+    p.Left = end.X > xCenter_ ? end.X : end.X - p.Width;
+    p.Top = end.Y > yCenter_ ? end.Y : end.Y - p.Height;
+    if (pieMarks_->VertCenter()) {
+        const int shift = p.Height / 2 * (end.Y > yCenter_ ? -1 : 1);
+        p.Top += shift;
+    }
+    if (pieMarks_->LegSize() > 0) {
+        // a horizontal leg: the box moves out by the leg's length
+        const int leg = pieMarks_->LegSize() * (end.X > xCenter_ ? 1 : -1);
+        p.Left += leg;
+        p.ArrowToX += leg;
+    }
+    if (autoMarkPosition_)
+        AvoidMarkOverlap(FirstValueIndex, Index, p);
+    StoreMarkPosition(Index, p);
+    PaintMark(Index, Text, p);
+}
+
+int TPieSeries::SliceIndexAt(int X, int Y)
+{
+    if (angles_.empty() || !ParentChart())
+        return -1;
+    TCanvas3D &c = ParentChart()->Canvas();
+    const bool is3D = ParentChart()->View3D();
+    for (int i = 0; i < Count() && i < static_cast<int>(angles_.size()); ++i) {
+        if (IsGrouped(i))
+            continue;
+        const TPieAngle &a = angles_[static_cast<std::size_t>(i)];
+        const TPoint o = ExplodeOffset(i);
+        TPoint poly[32];
+        const auto place = [&](TPoint p) {
+            p = TPoint(p.X + o.X, p.Y - o.Y);
+            return is3D ? c.ProjectPoint(p.X, p.Y, EndZ) : p;
+        };
+        poly[0] = place(PointOnCircle(a.StartAngle, xRadius_, yRadius_));
+        poly[1] = place(TPoint(xCenter_, yCenter_));
+        const double step = (a.EndAngle - a.StartAngle) / 30;
+        for (int k = 0; k < 30; ++k)
+            poly[2 + k] = place(PointOnCircle(a.EndAngle - k * step, xRadius_, yRadius_));
+        if (TeCanvas::PointInPolygon(TPoint(X, Y), poly, 31))
+            return i;
+    }
+    return -1;
+}
+
+int TPieSeries::PointIndexAt(int X, int Y) { return SliceIndexAt(X, Y); }
+
+double TPieSeries::LargestX() { return GetHorizAxis() ? GetHorizAxis()->Maximum() : 0; }
+double TPieSeries::SmallestX() { return GetHorizAxis() ? GetHorizAxis()->Minimum() : 0; }
+double TPieSeries::LargestY() { return GetVertAxis() ? GetVertAxis()->Maximum() : 0; }
+double TPieSeries::SmallestY() { return GetVertAxis() ? GetVertAxis()->Minimum() : 0; }
+
+void TPieSeries::AssignZOrder() { SetAutoZOrder(-1); }
+
+void TPieSeries::ClearPoints()
+{
+    TCircledSeries::ClearPoints();
+    angles_.clear();
+}
+
+void TPieSeries::ClearLists()
+{
+    TCircledSeries::ClearLists();
+    exploded_.Clear();
+    heights_.Clear();
+}
+
+void TPieSeries::DeletePoint(int Index)
+{
+    TCircledSeries::DeletePoint(Index);
+    exploded_.Delete(Index);
+    heights_.Delete(Index);
+    if (Index >= 0 && Index < static_cast<int>(angles_.size()))
+        angles_.erase(angles_.begin() + Index);
+}
+
+void TPieSeries::SwapPoints(int A, int B)
+{
+    TCircledSeries::SwapPoints(A, B);
+    exploded_.Swap(A, B);
+    heights_.Swap(A, B);
+}
+
+void TPieSeries::AddSamplePoints(int Count, bool)
+{
+    const std::string *names[] = {&TeeConst::TeeMsg_SampleCars,     &TeeConst::TeeMsg_SamplePhones,
+                                  &TeeConst::TeeMsg_SampleTables,   &TeeConst::TeeMsg_SampleMonitors,
+                                  &TeeConst::TeeMsg_SampleLamps,    &TeeConst::TeeMsg_SampleKeyboards,
+                                  &TeeConst::TeeMsg_SampleBikes,    &TeeConst::TeeMsg_SampleChairs};
+    for (int i = 0; i < Count; ++i)
+        AddValue(1 + RandomBelow(1000), *names[i % 8]);
+}
+
+int TPieSeries::LegendItemCount() const
+{
+    int n = 0;
+    for (int i = 0; i < Count(); ++i)
+        if (!IsGrouped(i))
+            ++n;
+    return n;
+}
+
+int TPieSeries::LegendToValueIndex(int Index) const
+{
+    for (int i = 0, n = 0; i < Count(); ++i)
+        if (!IsGrouped(i) && n++ == Index)
+            return i;
+    return Index;
+}
+
+void TPieSeries::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *p = dynamic_cast<TPieSeries *>(Source)) {
+        angleSize_ = p->angleSize_;
+        autoMarkPosition_ = p->autoMarkPosition_;
+        dark3D_ = p->dark3D_;
+        darkPen_ = p->darkPen_;
+        explodeBiggest_ = p->explodeBiggest_;
+        exploded_.Values() = p->exploded_.Values();
+        multiPie_ = p->multiPie_;
+        heights_.Values() = p->heights_.Values();
+        usePatterns_ = p->usePatterns_;
+        otherSlice_->Assign(p->otherSlice_.get());
+        pieMarks_->Assign(p->pieMarks_.get());
+    }
+    TCircledSeries::CopyFrom(Source);
+    SetColorEachPoint(true);
+}
+
+void TPieSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
+{
+    Callback("Normal");
+    for (const char *n : {"Patterns", "Exploded", "Shadow", "Marks", "Semi Pie", "No Border", "Dark Border"})
+        Callback(n);
+}
+
+void TPieSeries::ApplyGalleryStyle(int Style)
+{
+    switch (Style) {
+    case 1:
+        SetUsePatterns(true);
+        gradient_->SetVisible(false);
+        break;
+    case 2: SetExplodeBiggest(30); break;
+    case 3: shadow_->SetBothSizes(10); break;
+    case 4:
+        Marks.Visible = true;
+        ClearPoints();
+        AddValue(30, "A");
+        AddValue(72, "B");
+        break;
+    case 5: SetAngleSize(180); break;
+    case 6: Pen.SetVisible(false); break;
+    case 7: SetDarkPen(32); break;
+    default: break;
+    }
+}

@@ -1,0 +1,387 @@
+// Bar and pie series: bar rectangles for every way bar series share the space, pie
+// angles, grouping, explosion and hit tests, and where marks go, checked against
+// pixels computed from the axes and the circle.
+#include "chart/engine/tests/ChartTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace charttest;
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+struct BarChart {
+    TRecordingCanvas canvas;
+    TChart chart{nullptr};
+    BarChart(int w = 400, int h = 300)
+    {
+        Prepare(chart, w, h);
+        chart.Legend()->SetVisible(false);
+    }
+    template <typename T = TBarSeries>
+    T *Add(std::initializer_list<double> values, TColor color, Series::TMultiBar mode = Series::mbSide)
+    {
+        auto *s = chart.AddSeriesOfClass<T>();
+        s->SetSeriesColor(color);
+        s->Marks.Visible = false;
+        s->SetMultiBar(mode);
+        for (double v : values)
+            s->AddValue(v);
+        return s;
+    }
+    void Draw() { DrawOn(chart, canvas); }
+    int Y(double v) { return chart.LeftAxis()->CalcYPixel(v); }
+    int X(double v) { return chart.BottomAxis()->CalcXPixel(v); }
+    // Rectangles filled with the colour, in drawing order.
+    std::vector<TRect> Bars(TColor color) const
+    {
+        std::vector<TRect> r;
+        for (const auto &rec : canvas.Records())
+            if (rec.Op == "Rectangle" && rec.BrushColor == color)
+                r.emplace_back(rec.Args[0], rec.Args[1], rec.Args[2], rec.Args[3]);
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(BarSeries, ThreeSideBySideSeriesShareThePointSpace)
+{
+    BarChart b;
+    TBarSeries *s[3];
+    for (int k = 0; k < 3; ++k) {
+        s[k] = b.Add({}, RGB(10 * k, 0, 0));
+        for (int i = 0; i < 10; ++i)
+            s[k]->AddPointXY(i, 1 + i);
+    }
+    b.Draw();
+    // a 300-pixel axis: 11 spaces (one for the side margins) of 300 div 11 = 27,
+    // bars of round(0.7 x 27) div 3 = 6, shifted by -1.5, -0.5 and 0.5 bar sizes
+    b.chart.BottomAxis()->SetSize(0, 300);
+    for (int k = 0; k < 3; ++k) {
+        s[k]->CalcBarSize();
+        EXPECT_EQ(s[k]->LargestCount(), 11);
+        EXPECT_EQ(s[k]->NumBars(), 3);
+        EXPECT_EQ(s[k]->BarSize(), 6);
+        EXPECT_EQ(s[k]->BarPosition(4) - b.X(4), std::vector<int>({-9, -3, 3})[static_cast<std::size_t>(k)]);
+    }
+}
+
+TEST(BarSeries, EachBarGoesFromTheOriginToItsValue)
+{
+    BarChart b;
+    auto *s = b.Add({3, 5, -2}, clRed);
+    b.Draw();
+    const int size = s->BarSize();
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(size % 2, 0);
+    std::vector<TRect> expected;
+    for (int i = 0; i < 3; ++i) {
+        const int left = b.X(i) - size / 2;
+        // drawn from the smaller end
+        const int v = b.Y(s->YValueAt(i)), o = b.Y(0);
+        expected.emplace_back(left, std::min(v, o), left + size + 1, std::max(v, o));
+    }
+    EXPECT_EQ(b.Bars(clRed), expected);
+}
+
+TEST(BarSeries, StackedBarsStackNegativesDownwardsApartFromPositives)
+{
+    BarChart b;
+    b.Add({2, -1}, clRed, Series::mbStacked);
+    auto *top = b.Add({3, -2}, clBlue, Series::mbStacked);
+    b.Draw();
+    const auto blue = b.Bars(clBlue);
+    ASSERT_EQ(blue.size(), 2u);
+    EXPECT_EQ(blue[0].Top, b.Y(5));
+    EXPECT_EQ(blue[0].Bottom, b.Y(2));
+    EXPECT_EQ(blue[1].Top, b.Y(-1));
+    EXPECT_EQ(blue[1].Bottom, b.Y(-3));
+    EXPECT_EQ(top->LargestY(), 5);
+    EXPECT_EQ(top->SmallestY(), -3);
+    // stacked bars stand in one column
+    EXPECT_EQ(b.Bars(clRed)[0].Left, blue[0].Left);
+}
+
+TEST(BarSeries, HundredPercentStacksReachAHundredAndAZeroColumnStaysFlat)
+{
+    BarChart b;
+    auto *low = b.Add({1, 0, -1}, clRed, Series::mbStacked100);
+    auto *high = b.Add({3, 0, 1}, clBlue, Series::mbStacked100);
+    b.Draw();
+    EXPECT_EQ(high->LargestY(), 100);
+    EXPECT_EQ(low->SmallestY(), -50);
+    // column 0: 25 % and 75 % on top; column 2: -50 % below and 50 % above the origin
+    EXPECT_EQ(low->BarValuePixel(0), b.Y(25));
+    EXPECT_EQ(high->BarOriginPixel(0), b.Y(25));
+    EXPECT_EQ(high->BarValuePixel(0), b.Y(100));
+    EXPECT_EQ(low->BarValuePixel(2), b.Y(-50));
+    EXPECT_EQ(high->BarOriginPixel(2), b.Y(0));
+    EXPECT_EQ(high->BarValuePixel(2), b.Y(50));
+    // the zero column has nothing to share out: both ends at the origin
+    EXPECT_EQ(high->BarValuePixel(1), b.Y(0));
+    EXPECT_EQ(high->BarOriginPixel(1), b.Y(0));
+}
+
+TEST(BarSeries, SelfStackedPointsPileUpInOneColumn)
+{
+    BarChart b;
+    auto *s = b.Add({2, 3, 4}, clRed, Series::mbSelfStack);
+    b.Draw();
+    EXPECT_EQ(s->LargestY(), 9);
+    EXPECT_EQ(s->SmallestX(), 0);
+    EXPECT_EQ(s->BarOriginPixel(2), b.Y(5));
+    EXPECT_EQ(s->BarValuePixel(2), b.Y(9));
+    EXPECT_EQ(s->BarPosition(0), s->BarPosition(2));
+}
+
+TEST(BarSeries, SideAllPutsTheSeriesOneAfterTheOther)
+{
+    BarChart b;
+    b.Add({1, 2}, clRed, Series::mbSideAll);
+    auto *second = b.Add({3, 4}, clBlue, Series::mbSideAll);
+    b.Draw();
+    EXPECT_EQ(second->LargestX(), 3);
+    EXPECT_EQ(second->BarPosition(0), b.X(2) - second->BarSize() / 2);
+}
+
+TEST(BarSeries, NullPointLeavesAGapAndZeroHeightIsALine)
+{
+    BarChart b;
+    auto *s = b.Add({}, clRed);
+    s->AddValue(2);
+    s->AddNullValue(3);
+    s->AddValue(0);
+    b.Draw();
+    EXPECT_EQ(b.Bars(clRed).size(), 1u);
+    const auto lines = OpsWithPen(b.canvas, "LineTo", clRed);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Args[1], b.Y(0));
+}
+
+TEST(BarSeries, FullWidthBarsTouchTheirNeighbours)
+{
+    BarChart b;
+    auto *s = b.Add({1, 2, 3}, clRed);
+    s->SetBarWidthPercent(100);
+    b.Draw();
+    const auto bars = b.Bars(clRed);
+    ASSERT_EQ(bars.size(), 3u);
+    // a rectangle's outline ends a pixel before its right edge: the shared column
+    EXPECT_EQ(bars[0].Right, bars[1].Left + 1);
+    EXPECT_EQ(bars[1].Right, bars[2].Left + 1);
+}
+
+TEST(BarSeries, HorizontalBarsGoRightFromTheOrigin)
+{
+    BarChart b;
+    auto *s = b.Add<THorizBarSeries>({4, 2}, clRed);
+    b.Draw();
+    const int size = s->BarSize();
+    std::vector<TRect> expected;
+    for (int i = 0; i < 2; ++i) {
+        const int top = b.Y(i) - size / 2;
+        expected.emplace_back(b.X(0), top, b.X(s->XValueAt(i)), top + size - 1);
+    }
+    EXPECT_EQ(b.Bars(clRed), expected);
+    EXPECT_EQ(s->PointIndexAt(b.X(1), b.Y(0)), 0);
+    EXPECT_EQ(s->PointIndexAt(b.X(3), b.Y(1)), -1);
+}
+
+TEST(BarSeries, PointUnderTheMouse)
+{
+    BarChart b;
+    auto *s = b.Add({3, 5}, clRed);
+    b.Draw();
+    EXPECT_EQ(s->PointIndexAt(b.X(1), b.Y(4)), 1);
+    EXPECT_EQ(s->PointIndexAt(b.X(0), b.Y(4)), -1);
+    EXPECT_EQ(s->PointIndexAt(b.X(0), b.Y(2)), 0);
+}
+
+TEST(BarSeries, MarksStandAboveTheBarsAndMoveOutOfEachOther)
+{
+    for (bool avoid : {false, true}) {
+        BarChart b(160, 300);
+        auto *s = b.Add({}, clRed);
+        s->Marks.Visible = true;
+        s->SetAutoMarkPosition(avoid);
+        for (int i = 0; i < 3; ++i)
+            s->AddValue(5, "a long label");
+        b.Draw();
+        ASSERT_EQ(s->MarkPositions.size(), 3u);
+        const auto &m0 = s->MarkPositions[0], &m1 = s->MarkPositions[1];
+        // bottom of the box at the end of a 20-pixel callout above the bar's centre
+        EXPECT_EQ(m0.ArrowFromX, s->BarPosition(0) + s->BarSize() / 2);
+        EXPECT_EQ(m0.ArrowFromY, b.Y(5));
+        EXPECT_EQ(m0.ArrowToY, b.Y(5) - 20);
+        EXPECT_EQ(m0.Top + m0.Height - 1, b.Y(5) - 20);
+        // the second box overlaps the first at the same height: it moves below it
+        EXPECT_EQ(m1.Top, avoid ? m0.Top + m0.Height : m0.Top) << avoid;
+        EXPECT_EQ(s->MarkIndexAt(m1.Left + m1.Width / 2, m1.Top + 1), 1);
+        EXPECT_EQ(s->MarkIndexAt(m1.Left + m1.Width / 2, b.Y(5) + 5), -1);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Pies
+
+namespace {
+
+struct PieChart : BarChart {
+    TPieSeries *pie;
+    explicit PieChart(std::initializer_list<double> values) : BarChart(300, 300)
+    {
+        pie = chart.AddSeriesOfClass<TPieSeries>();
+        pie->Marks.Visible = false;
+        for (double v : values)
+            pie->AddValue(v);
+    }
+    std::vector<std::pair<double, double>> Degrees() const
+    {
+        std::vector<std::pair<double, double>> r;
+        for (const TPieAngle &a : pie->Angles())
+            r.emplace_back(a.StartAngle * 180 / Pi, a.EndAngle * 180 / Pi);
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(PieSeries, AnglesShareTheCircleByValue)
+{
+    PieChart p({10, 30, 60});
+    p.Draw();
+    const auto d = p.Degrees();
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_DOUBLE_EQ(d[0].first, 0);
+    EXPECT_NEAR(d[0].second, 36, 1e-9);
+    EXPECT_NEAR(d[1].second, 144, 1e-9);
+    // the last slice ends exactly at the full angle
+    EXPECT_EQ(p.pie->Angles()[2].EndAngle, 2 * Pi);
+}
+
+TEST(PieSeries, AllZeroValuesGiveTheFirstSliceTheWholePie)
+{
+    PieChart p({0, 0, 0});
+    p.Draw();
+    const auto d = p.Degrees();
+    EXPECT_EQ(d[0], std::make_pair(0.0, 360.0));
+    EXPECT_EQ(d[1], std::make_pair(360.0, 360.0));
+    EXPECT_EQ(d[2], std::make_pair(360.0, 360.0));
+}
+
+TEST(PieSeries, SemiPieSpansHalfACircle)
+{
+    PieChart p({1, 1});
+    p.pie->SetAngleSize(180);
+    p.Draw();
+    EXPECT_EQ(p.pie->Angles()[1].EndAngle, Pi);
+}
+
+TEST(PieSeries, SmallSlicesAreGroupedIntoOneOtherSlice)
+{
+    PieChart p({1, 2, 97});
+    p.pie->OtherSlice()->SetStyle(Series::poBelowPercent);
+    p.pie->OtherSlice()->SetValue(5);
+    p.Draw();
+    ASSERT_EQ(p.pie->Count(), 4);
+    EXPECT_TRUE(p.pie->IsGrouped(0));
+    EXPECT_TRUE(p.pie->IsGrouped(1));
+    EXPECT_EQ(p.pie->PointLabel(3), "Other");
+    EXPECT_EQ(p.pie->YValueAt(3), 3);
+    const auto d = p.Degrees();
+    EXPECT_EQ(d[0].first, d[0].second);
+    EXPECT_EQ(d[1].first, d[1].second);
+    EXPECT_NEAR(d[2].second - d[2].first, 97 * 3.6, 1e-9);
+    EXPECT_NEAR(d[3].second - d[3].first, 3 * 3.6, 1e-9);
+    EXPECT_EQ(p.pie->LegendItemCount(), 2);
+    EXPECT_EQ(p.pie->LegendToValueIndex(1), 3);
+    // drawing again keeps one "Other" point
+    p.Draw();
+    EXPECT_EQ(p.pie->Count(), 4);
+}
+
+TEST(PieSeries, TwoDimensionalSlicesAreDrawnInTheCircle)
+{
+    PieChart p({1, 3});
+    p.Draw();
+    const TRect r = p.pie->CircleRect();
+    const TPoint top = p.pie->PointOnCircle(Pi / 2, p.pie->XRadius(), p.pie->YRadius());
+    const TPoint right = p.pie->PointOnCircle(0, p.pie->XRadius(), p.pie->YRadius());
+    std::vector<std::string> pies;
+    for (const auto &rec : p.canvas.Records())
+        if (rec.Op == "Pie")
+            pies.push_back(rec.Call());
+    const auto call = [&](TPoint a, TPoint b) {
+        return "Pie(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
+               std::to_string(r.Bottom) + "," + std::to_string(a.X) + "," + std::to_string(a.Y) + "," +
+               std::to_string(b.X) + "," + std::to_string(b.Y) + ")";
+    };
+    EXPECT_EQ(pies, (std::vector<std::string>{call(right, top), call(top, right)}));
+    EXPECT_EQ(top, TPoint(p.pie->CircleXCenter(), p.pie->CircleYCenter() - p.pie->YRadius()));
+}
+
+TEST(PieSeries, SliceUnderAPoint)
+{
+    PieChart p({1, 1});
+    p.Draw();
+    const int cx = p.pie->CircleXCenter(), cy = p.pie->CircleYCenter(), ry = p.pie->YRadius();
+    EXPECT_EQ(p.pie->SliceIndexAt(cx + 3, cy - ry / 2), 0);
+    EXPECT_EQ(p.pie->SliceIndexAt(cx - 3, cy + ry / 2), 1);
+    EXPECT_EQ(p.pie->SliceIndexAt(cx, cy - ry - 5), -1);
+    EXPECT_EQ(p.pie->PointIndexAt(cx + 3, cy + ry / 2), 1);
+}
+
+TEST(PieSeries, ExplodedSliceMovesOutAndThePieShrinks)
+{
+    PieChart plain({1, 1, 2});
+    plain.Draw();
+    PieChart p({1, 1, 2});
+    p.pie->SetExplodeBiggest(30);
+    p.Draw();
+    EXPECT_EQ(p.pie->ExplodedSlice().Value(2), 30);
+    const TPoint o = p.pie->ExplodeOffset(2);
+    // the biggest slice spans 180..360 degrees: it moves straight down
+    EXPECT_EQ(o.X, 0);
+    const double mid = p.pie->Angles()[2].MidAngle;
+    EXPECT_EQ(o.Y, TeCanvas::Round(std::sin(mid) * p.pie->YRadius() * 0.3));
+    // the circle shrinks by half the offset the slice had on the full radius
+    const int r0 = plain.pie->YRadius();
+    EXPECT_EQ(p.pie->YRadius(), r0 - std::abs(TeCanvas::Round(std::sin(mid) * r0 * 0.3)) / 2);
+    EXPECT_EQ(p.pie->ExplodeOffset(0), TPoint(0, 0));
+    // the hit test follows the moved slice
+    const int cx = p.pie->CircleXCenter(), cy = p.pie->CircleYCenter();
+    EXPECT_EQ(p.pie->SliceIndexAt(cx, cy - o.Y + p.pie->YRadius() / 2), 2);
+}
+
+TEST(PieSeries, TwoPiesShareThePlotInOneColumn)
+{
+    PieChart p({1, 2});
+    auto *second = p.chart.AddSeriesOfClass<TPieSeries>();
+    second->Marks.Visible = false;
+    second->AddValue(3);
+    p.Draw();
+    const TRect plot = p.chart.ChartRect;
+    const int half = (plot.Top + plot.Bottom) / 2;
+    EXPECT_LT(p.pie->CircleYCenter(), half);
+    EXPECT_GT(second->CircleYCenter(), half);
+    EXPECT_EQ(p.pie->CircleXCenter(), second->CircleXCenter());
+}
+
+TEST(PieSeries, MarksSitOutsideTheCircleAtTheSliceMiddle)
+{
+    PieChart p({1, 1});
+    p.pie->Marks.Visible = true;
+    p.Draw();
+    ASSERT_EQ(p.pie->MarkPositions.size(), 2u);
+    const auto &m = p.pie->MarkPositions[0];
+    const TPoint end = p.pie->PointOnCircle(Pi / 2, p.pie->XRadius() + 8, p.pie->YRadius() + 8);
+    EXPECT_EQ(TPoint(m.ArrowToX, m.ArrowToY), end);
+    // above the centre: the box stands on the arrow's end; left of it: it ends there
+    EXPECT_EQ(m.Top + m.Height, end.Y);
+    EXPECT_EQ(m.Left + m.Width, end.X);
+}
