@@ -460,6 +460,14 @@ void TBitmap::LoadFromStream(std::istream &in)
     Changed();
 }
 
+void TBitmap::SaveToPngFile(const std::string &fileName) const
+{
+    if (Empty())
+        throw EInvalidGraphicOperation("Cannot save an empty bitmap");
+    if (!data_->image.save(QString::fromStdString(fileName), "PNG"))
+        throw EInvalidGraphicOperation("Cannot write " + fileName);
+}
+
 void TBitmap::SaveToStream(std::ostream &out) const
 {
     if (Empty())

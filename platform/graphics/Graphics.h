@@ -481,6 +481,9 @@ public:
     void Draw(TCanvas &canvas, const TRect &r) override;
     void LoadFromStream(std::istream &in) override;
     void SaveToStream(std::ostream &out) const override;
+    // Writes the pixels as a PNG file (pictures for people, not for the program to read);
+    // raises EInvalidGraphicOperation when the bitmap is empty or the file cannot be written.
+    void SaveToPngFile(const std::string &fileName) const;
     void Assign(const TGraphic &source) override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TBitmap>(*this); }
 

@@ -1,0 +1,102 @@
+// velmora-bench chart kinds | sample --kind K (--png OUT.png | OUT.tee) [--width W] [--height H] [--3d]
+// | render IN.tee OUT.png [--width W] [--height H]: lists the registered series kinds, draws
+// a small sample chart of one kind, or renders a stored chart. Errors print "error: ..."
+// and exit with status 1.
+#include "bench/cli/BenchCommand.h"
+
+#include "chart/engine/ChartSample.h"
+#include "platform/OffscreenApplication.h"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+// Options as "--name value" pairs, "--3d" alone, and the remaining plain arguments.
+struct Parsed {
+    std::vector<std::string> options, files;
+    bool is3D = false;
+};
+
+Parsed Split(const std::vector<std::string> &args, std::size_t from)
+{
+    Parsed p;
+    for (std::size_t i = from; i < args.size(); ++i) {
+        if (args[i] == "--3d")
+            p.is3D = true;
+        else if (args[i].rfind("--", 0) == 0) {
+            if (i + 1 >= args.size())
+                throw std::invalid_argument("option " + args[i] + " needs a value");
+            p.options.push_back(args[i]);
+            p.options.push_back(args[++i]);
+        } else
+            p.files.push_back(args[i]);
+    }
+    return p;
+}
+
+int Size(const BenchCommand::Options &opt, const std::string &name, int fallback)
+{
+    const long long v = opt.Integer(name, fallback);
+    if (v < 16 || v > 8000)
+        throw std::invalid_argument("option --" + name + " must be between 16 and 8000");
+    return static_cast<int>(v);
+}
+
+int Run(const std::vector<std::string> &args)
+{
+    if (args.empty())
+        throw std::invalid_argument("a sub-command is required: kinds, sample or render");
+    const std::string sub = args[0];
+    if (sub == "kinds") {
+        if (args.size() > 1)
+            throw std::invalid_argument("unexpected argument '" + args[1] + "'");
+        for (const std::string &k : ChartSample::KindNames())
+            std::printf("%s\n", k.c_str());
+        return 0;
+    }
+    const Parsed p = Split(args, 1);
+    const BenchCommand::Options opt(p.options);
+    const int width = Size(opt, "width", 600), height = Size(opt, "height", 400);
+    if (sub == "sample") {
+        const std::string kind = opt.Text("kind");
+        if (kind.empty())
+            throw std::invalid_argument("option --kind is required");
+        if (!p.files.empty())
+            throw std::invalid_argument("chart streams cannot be written yet; use --png OUT.png");
+        const std::string png = opt.Text("png");
+        if (png.empty())
+            throw std::invalid_argument("option --png is required");
+        OffscreenApplication::Ensure();
+        const auto chart = ChartSample::Make(kind, p.is3D);
+        ChartSample::RenderPng(*chart, width, height, png);
+        std::printf("ok: %s %dx%d\n", png.c_str(), width, height);
+        return 0;
+    }
+    if (sub == "render") {
+        if (p.files.size() != 2)
+            throw std::invalid_argument("an input chart and an output picture are required");
+        if (!std::ifstream(p.files[0], std::ios::binary))
+            throw std::invalid_argument("cannot open " + p.files[0]);
+        throw std::invalid_argument(p.files[0] + ": chart streams cannot be read yet");
+    }
+    throw std::invalid_argument("unknown sub-command '" + sub + "'");
+}
+
+int Chart(const std::vector<std::string> &args)
+{
+    try {
+        return Run(args);
+    } catch (const std::exception &e) {
+        std::printf("error: %s\n", e.what());
+        return 1;
+    }
+}
+
+const BenchCommand::Register reg("chart",
+                                 "kinds | sample --kind CLASS --png OUT.png [--width W --height H --3d] | "
+                                 "render IN.tee OUT.png",
+                                 Chart);
+
+} // namespace
