@@ -362,7 +362,7 @@ int TCustomBarSeries::PointPixelY(int Index) const
 TRect TCustomBarSeries::CalcBarBounds(int Index)
 {
     const int pos = BarPosition(Index);
-    const bool penVisible = Pen.Visible() && Pen.Style() != psClear;
+    const bool penVisible = Pen.Visible() && Pen.Style() != Graphics::psClear;
     const int penExtent = penVisible ? std::max(1, Pen.Width()) : 0;
     int far = Horizontal() ? pos + barSize_ - 1 : pos + barSize_ + 1;
     if (barWidthPercent_ == 100 && customBarSize_ == 0 && multiBar_ != Series::mbSelfStack) {
@@ -569,8 +569,8 @@ void TCustomBarSeries::DrawPoint(int Index)
                 s.Bottom -= shadow_->VertSize();
         }
         TTeeBlend *blend = shadow_->Transparency() > 0 ? c.BeginBlend(s, shadow_->Transparency()) : nullptr;
-        c.Pen().SetStyle(psClear);
-        c.Brush().SetStyle(bsSolid);
+        c.Pen().SetStyle(Graphics::psClear);
+        c.Brush().SetStyle(Graphics::bsSolid);
         c.Brush().SetColor(shadow_->Color());
         if (chart->View3D())
             c.Cube(s.Left, s.Right, s.Top, s.Bottom, StartZ, EndZ, false);
@@ -648,10 +648,10 @@ void TCustomBarSeries::BarShape(TCanvas3D &c, int Index, const TRect &bounds, TC
             c.Cube(r.Left, r.Right, r.Top, r.Bottom, StartZ, EndZ, dark3D_);
             return;
         }
-        if (c.Brush().Style() == bsSolid && (r.Right - r.Left <= 1 || r.Bottom - r.Top <= 1)) {
+        if (c.Brush().Style() == Graphics::bsSolid && (r.Right - r.Left <= 1 || r.Bottom - r.Top <= 1)) {
             // no width or no height: a line in the fill colour
             const TColor fill = c.Brush().Color();
-            c.Pen().SetStyle(psSolid);
+            c.Pen().SetStyle(Graphics::psSolid);
             c.Pen().SetColor(fill);
             if (r.Right - r.Left <= 1)
                 c.Line(r.Left, r.Top, r.Left, r.Bottom);
@@ -878,7 +878,7 @@ void TCustomBarSeries::PaintLegendSymbol(int Index, const TRect &Rect)
     TCanvas3D &c = ParentChart()->Canvas();
     const TColor color = Index == -1 ? SeriesColor() : LegendItemColor(Index);
     PrepareBarPen(c, color);
-    c.Brush().SetStyle(Brush.Style() == bsClear ? bsSolid : Brush.Style());
+    c.Brush().SetStyle(Brush.Style() == Graphics::bsClear ? Graphics::bsSolid : Brush.Style());
     c.Brush().SetColor(color);
     c.DrawRect(Rect);
 }
@@ -918,14 +918,14 @@ void TCustomBarSeries::ApplyGalleryStyle(int Style)
 TBarSeries::TBarSeries(TComponent *AOwner) : TCustomBarSeries(AOwner)
 {
     YValues()->SetName("Bar");
-    gradient_->SetDirection(gdTopBottom);
+    gradient_->SetDirection(TeCanvas::gdTopBottom);
 }
 
 THorizBarSeries::THorizBarSeries(TComponent *AOwner) : TCustomBarSeries(AOwner)
 {
     MakeXMandatory();
     XValues()->SetName("Bar");
-    XValues()->SetOrder(loNone);
-    YValues()->SetOrder(loAscending);
-    gradient_->SetDirection(gdLeftRight);
+    XValues()->SetOrder(TeEngine::loNone);
+    YValues()->SetOrder(TeEngine::loAscending);
+    gradient_->SetDirection(TeCanvas::gdLeftRight);
 }

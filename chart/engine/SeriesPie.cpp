@@ -295,14 +295,14 @@ TPieSeries::TPieSeries(TComponent *AOwner) : TCircledSeries(AOwner)
     pieMarks_ = std::make_unique<TPieMarks>(this);
     YValues()->SetName("Pie");
     XValues()->SetName("");
-    XValues()->SetOrder(loNone);
+    XValues()->SetOrder(TeEngine::loNone);
     Marks.Visible = true;
     Marks.CalloutLength = 8;
     SetColorEachPoint(true);
     UseSeriesColor = false;
     UseNotMandatory = false;
     gradient_->SetStartColor(clWhite);
-    gradient_->SetDirection(gdRadial);
+    gradient_->SetDirection(TeCanvas::gdRadial);
 }
 
 TPieSeries::~TPieSeries() = default;
@@ -341,7 +341,7 @@ void TPieSeries::BeforeChartDraw()
             }
             DeletePoint(i);
         }
-    if (YValues()->Order() != loNone)
+    if (YValues()->Order() != TeEngine::loNone)
         YValues()->SortByOrder();
     angles_.clear();
     for (int i = 0; i < Count(); ++i)
@@ -544,12 +544,12 @@ void TPieSeries::DrawPoint(int Index)
     if (Index >= static_cast<int>(angles_.size()))
         return;
     TCanvas3D &c = chart->Canvas();
-    static const TBrushStyle patterns[] = {bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross};
+    static const TBrushStyle patterns[] = {Graphics::bsHorizontal, Graphics::bsVertical, Graphics::bsFDiagonal, Graphics::bsBDiagonal, Graphics::bsCross, Graphics::bsDiagCross};
     const bool mono = chart->Monochrome();
-    Brush.SetStyle(usePatterns_ || mono ? patterns[Index % 6] : bsSolid);
+    Brush.SetStyle(usePatterns_ || mono ? patterns[Index % 6] : Graphics::bsSolid);
     TColor color = mono ? clBlack : PointColor(Index);
     if (color == clNone) {
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
     } else {
         chart->SelectContrastBrush(color, Brush, EffectiveCircleBackColor());
         if (gradient_->Visible()) {

@@ -132,7 +132,7 @@ void TChartSeries::PaintMark(int Index, const std::string &Text, TSeriesMarkPosi
         dy = q.Y - P.ArrowToY;
     }
     if (Marks.ArrowVisible && (P.ArrowFromX != P.ArrowToX || P.ArrowFromY != P.ArrowToY)) {
-        c.Pen().SetStyle(psSolid);
+        c.Pen().SetStyle(Graphics::psSolid);
         c.Pen().SetWidth(1);
         c.Pen().SetColor(Marks.ArrowColor);
         if (chart_->View3D()) {
@@ -143,22 +143,22 @@ void TChartSeries::PaintMark(int Index, const std::string &Text, TSeriesMarkPosi
     }
     const TRect box(P.Left + dx, P.Top + dy, P.Left + dx + P.Width, P.Top + dy + P.Height);
     if (Marks.Transparent) {
-        c.Brush().SetStyle(bsClear);
+        c.Brush().SetStyle(Graphics::bsClear);
         c.SetBackgroundMode(cbmTransparent);
     } else {
-        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetStyle(Graphics::bsSolid);
         c.Brush().SetColor(Marks.BackColor);
     }
     if (Marks.FrameVisible) {
-        c.Pen().SetStyle(psSolid);
+        c.Pen().SetStyle(Graphics::psSolid);
         c.Pen().SetWidth(1);
         c.Pen().SetColor(Marks.FrameColor);
     } else
-        c.Pen().SetStyle(psClear);
+        c.Pen().SetStyle(Graphics::psClear);
     if (!Marks.Transparent || Marks.FrameVisible)
         c.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
     SelectMarksFont(c);
-    c.Brush().SetStyle(bsClear);
+    c.Brush().SetStyle(Graphics::bsClear);
     c.SetBackgroundMode(cbmTransparent);
     const int fh = std::abs(c.Font().Height());
     const int mh = Marks.MarginPixels(Marks.MarginHoriz, fh), mv = Marks.MarginPixels(Marks.MarginVert, fh);
