@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QColorDialog>
 #include <QCursor>
 #include <QDesktopServices>
@@ -237,6 +238,52 @@ void TQtDialogService::SetClipboardText(const std::string &Text)
 void TQtDialogService::SetClipboardImage(const QImage &Image)
 {
     QGuiApplication::clipboard()->setImage(Image);
+}
+
+QImage TDialogService::ClipboardImage() { return QImage(); }
+void TDialogService::SetClipboardData(const std::string &, const std::vector<std::uint8_t> &, const QImage &) {}
+bool TDialogService::ClipboardHasData(const std::string &) { return false; }
+std::vector<std::uint8_t> TDialogService::ClipboardData(const std::string &) { return {}; }
+
+QImage TQtDialogService::ClipboardImage()
+{
+    return QGuiApplication::clipboard()->image();
+}
+
+namespace {
+
+// The program's own formats travel as MIME data under a type of their name.
+QString MimeTypeOf(const std::string &Format)
+{
+    return QStringLiteral("application/x-velmora-clipboard;format=\"") + Q(Format) + QStringLiteral("\"");
+}
+
+} // namespace
+
+void TQtDialogService::SetClipboardData(const std::string &Format, const std::vector<std::uint8_t> &Data,
+                                        const QImage &Image)
+{
+    auto *mime = new QMimeData;
+    mime->setData(MimeTypeOf(Format),
+                  QByteArray(reinterpret_cast<const char *>(Data.data()), qsizetype(Data.size())));
+    if (!Image.isNull())
+        mime->setImageData(Image);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+bool TQtDialogService::ClipboardHasData(const std::string &Format)
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    return mime && mime->hasFormat(MimeTypeOf(Format));
+}
+
+std::vector<std::uint8_t> TQtDialogService::ClipboardData(const std::string &Format)
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return {};
+    const QByteArray bytes = mime->data(MimeTypeOf(Format));
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 void TQtDialogService::SetBusy(bool Busy)

@@ -76,6 +76,17 @@ public:
     virtual std::string ClipboardText() = 0;
     virtual void SetClipboardText(const std::string &Text) = 0;
     virtual void SetClipboardImage(const QImage &Image) = 0;
+    // The picture on the clipboard; a null image when it holds none. A service without
+    // a clipboard of pictures holds none.
+    virtual QImage ClipboardImage();
+    // Data in a format of the program's own, by the format's name ("GIF Image"), with a
+    // picture of it for programs that know only pictures (a null image for none);
+    // putting it there replaces what the clipboard held. A service without such a
+    // clipboard keeps nothing and holds no data of any named format.
+    virtual void SetClipboardData(const std::string &Format, const std::vector<std::uint8_t> &Data,
+                                  const QImage &Image);
+    virtual bool ClipboardHasData(const std::string &Format);
+    virtual std::vector<std::uint8_t> ClipboardData(const std::string &Format);
 
     // Opens an address (web page, document) with the desktop's program for it; false
     // when nothing could open it. A service without a desktop opens nothing.
@@ -102,6 +113,11 @@ public:
     std::string ClipboardText() override;
     void SetClipboardText(const std::string &Text) override;
     void SetClipboardImage(const QImage &Image) override;
+    QImage ClipboardImage() override;
+    void SetClipboardData(const std::string &Format, const std::vector<std::uint8_t> &Data,
+                          const QImage &Image) override;
+    bool ClipboardHasData(const std::string &Format) override;
+    std::vector<std::uint8_t> ClipboardData(const std::string &Format) override;
     bool ShellOpen(const std::string &Address) override;
     void SetBusy(bool Busy) override;
     void ProcessMessages() override;

@@ -26,6 +26,14 @@ public:
     std::string ClipboardText() override { return qt_.ClipboardText(); }
     void SetClipboardText(const std::string &Text) override { qt_.SetClipboardText(Text); }
     void SetClipboardImage(const QImage &Image) override { qt_.SetClipboardImage(Image); }
+    QImage ClipboardImage() override { return qt_.ClipboardImage(); }
+    void SetClipboardData(const std::string &Format, const std::vector<std::uint8_t> &Data,
+                          const QImage &Image) override
+    {
+        qt_.SetClipboardData(Format, Data, Image);
+    }
+    bool ClipboardHasData(const std::string &Format) override { return qt_.ClipboardHasData(Format); }
+    std::vector<std::uint8_t> ClipboardData(const std::string &Format) override { return qt_.ClipboardData(Format); }
     void SetBusy(bool Busy) override { qt_.SetBusy(Busy); }
     void ProcessMessages() override { qt_.ProcessMessages(); }
     SysUtils::TDateTime Now() override { return qt_.Now(); }

@@ -13,7 +13,9 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -160,7 +162,24 @@ public:
 
     std::string ClipboardText() override { return clipboardText; }
     void SetClipboardText(const std::string &Text) override { clipboardText = Text; }
-    void SetClipboardImage(const QImage &Image) override { clipboardImage = Image; }
+    void SetClipboardImage(const QImage &Image) override
+    {
+        clipboardImage = Image;
+        clipboardData.clear();
+    }
+    QImage ClipboardImage() override { return clipboardImage; }
+    void SetClipboardData(const std::string &Format, const std::vector<std::uint8_t> &Data,
+                          const QImage &Image) override
+    {
+        clipboardData = {{Format, Data}};
+        clipboardImage = Image;
+    }
+    bool ClipboardHasData(const std::string &Format) override { return clipboardData.count(Format) != 0; }
+    std::vector<std::uint8_t> ClipboardData(const std::string &Format) override
+    {
+        const auto it = clipboardData.find(Format);
+        return it == clipboardData.end() ? std::vector<std::uint8_t>() : it->second;
+    }
     // Addresses the program asked the desktop to open; none is opened.
     bool ShellOpen(const std::string &Address) override
     {
@@ -184,6 +203,7 @@ public:
 
     std::string clipboardText;
     QImage clipboardImage;
+    std::map<std::string, std::vector<std::uint8_t>> clipboardData;
     int busyDepth = 0;
     int pumped = 0;
     SysUtils::TDateTime now = 45000.5; // 15 March 2023, noon
