@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/StdCtrls.h"
 
 #include <memory>
 #include <vector>
@@ -336,4 +337,34 @@ private:
     bool hideSelection_ = true;
     // Selection and expansion made here, not by the user: the Qt signals are ignored.
     int quiet_ = 0;
+};
+
+// The rich edit as the program uses it: text in lines, the caret as a line and a column,
+// the selection, and an event when the caret or the selection moves. It keeps no
+// character formatting. Positions count characters from 0.
+class TRichEdit : public TMemo {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TRichEdit(TComponent *AOwner);
+
+    // X is the character in the line, Y the line; a position past the text is taken to
+    // its end.
+    TPoint CaretPos() const;
+    void SetCaretPos(TPoint Value);
+    int SelStart() const;
+    void SetSelStart(int Value);
+    int SelLength() const;
+    void SetSelLength(int Value);
+    std::string SelText() const;
+    // Replaces the selection with the text, as typing would.
+    void SetSelText(const std::string &Value);
+
+    TNotifyEvent OnSelectionChange;
+
+protected:
+    virtual void SelectionChange();
+
+private:
+    int lastPosition_ = -1, lastAnchor_ = -1;
 };

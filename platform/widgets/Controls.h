@@ -449,6 +449,13 @@ public:
     TWinControl *ActiveControl() const { return activeControl_; }
     virtual void SetActiveControl(TWinControl *Control);
 
+    // ---- window region
+    // Only the pixels of the region show, and only they take the mouse; the rest of the
+    // control's rectangle shows what lies below. No region (nullptr) shows all of it.
+    void SetWindowRgn(const TRegion *Region);
+    // The region set, nullptr when none.
+    const TRegion *WindowRgn() const { return windowRgn_.get(); }
+
     // ---- alignment
     void Realign();
     void DisableAlign();
@@ -515,6 +522,7 @@ private:
     bool aligning_ = false;
     bool destroyingChildren_ = false;
     TWinControl *activeControl_ = nullptr;
+    std::unique_ptr<TRegion> windowRgn_;
 };
 
 // A windowed control that draws itself on its canvas.
@@ -531,6 +539,32 @@ public:
 protected:
     bool PaintsItself() const override { return true; }
     void Paint() override;
+};
+
+// A small window with a text, over everything else, where the pointer points: the tips
+// of controls and the names of the colour picker's cells. It never takes the focus and
+// shows in the application's hint colours.
+class THintWindow : public TCustomControl {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit THintWindow(TComponent *AOwner);
+    // The rectangle at (0, 0) the text needs, its lines wrapped at MaxWidth, with the
+    // border and a margin around.
+    virtual TRect CalcHintRect(int MaxWidth, const std::string &AHint);
+    // Shows the text in Rect (screen coordinates), moved inside the work area.
+    virtual void ActivateHint(TRect Rect, const std::string &AHint);
+    // Hides the window.
+    void ReleaseHandle();
+    // Where it shows, in screen coordinates.
+    TRect BoundsRect() const { return shownAt_; }
+
+protected:
+    void Paint() override;
+    bool ShowsAsWindow() const override { return true; }
+
+private:
+    TRect shownAt_;
 };
 
 // A light control without a window of its own: it never takes the focus and stacks

@@ -303,6 +303,7 @@ void Controls::RegisterStandardClasses()
         Classes::RegisterClass<TForm>();
         Classes::RegisterClass<TEdit>();
         Classes::RegisterClass<TMemo>();
+        Classes::RegisterClass<TRichEdit>();
         Classes::RegisterClass<TComboBox>();
         Classes::RegisterClass<TListBox>();
         Classes::RegisterClass<TCheckListBox>();
