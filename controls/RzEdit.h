@@ -9,6 +9,7 @@
 
 #include "controls/RzCommon.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <functional>
 #include <string>
@@ -121,14 +122,9 @@ public:
     {
         if (Base::IsLoading())
             return;
+        TOnExit updated([this] { updatingColor_ = false; });
         updatingColor_ = true;
-        try {
-            Base::SetColor(StateColor());
-        } catch (...) {
-            updatingColor_ = false;
-            throw;
-        }
-        updatingColor_ = false;
+        Base::SetColor(StateColor());
     }
     virtual void UpdateMouseState(bool IsMouse, bool Value)
     {

@@ -1,6 +1,7 @@
 #include "platform/db/DBStorage.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <sqlite3.h>
 
@@ -746,7 +747,11 @@ void WriteFile(const std::string &fileName, const std::string &tableName, const 
     std::remove(temp.c_str());
     Writer w{fileName};
     Db holder;
-    try {
+    {
+        TOnFailure undo([&] {
+            holder.Close();
+            std::remove(temp.c_str());
+        });
         std::vector<TableInfo> tables;
         CollectTables(tables, defs, indexes, -1, {});
         auto usable = [](const std::string &name) { return !name.empty() && name.find('\0') == std::string::npos; };
@@ -874,10 +879,6 @@ void WriteFile(const std::string &fileName, const std::string &tableName, const 
         if (std::rename(temp.c_str(), fileName.c_str()) != 0)
             w.Fail(std::strerror(errno));
         SyncPath(DirName(fileName), true);
-    } catch (...) {
-        holder.Close();
-        std::remove(temp.c_str());
-        throw;
     }
 }
 
