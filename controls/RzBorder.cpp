@@ -1,5 +1,6 @@
 #include "controls/RzBorder.h"
 
+#include "controls/RzFraming.h"
 #include "controls/RzPanel.h"
 
 #include "platform/graphics/Graphics.h"
@@ -32,18 +33,8 @@ void TRzBorder::SetFlatColorAdjustment(int Value)
 
 TRect TRzBorder::GetClientRect() const
 {
-    TRect r(borderWidth_, borderWidth_, Width() - borderWidth_, Height() - borderWidth_);
-    for (TFrameStyleEx style : {borderOuter_, borderInner_}) {
-        const int w = FrameStyleWidth(style, bevelWidth_);
-        if (borderSides_.Contains(sdLeft))
-            r.Left += w;
-        if (borderSides_.Contains(sdTop))
-            r.Top += w;
-        if (borderSides_.Contains(sdRight))
-            r.Right -= w;
-        if (borderSides_.Contains(sdBottom))
-            r.Bottom -= w;
-    }
+    const TRect r = ShrinkByBorderStyles(TRect(borderWidth_, borderWidth_, Width() - borderWidth_, Height() - borderWidth_),
+                                         borderOuter_, borderInner_, borderSides_, bevelWidth_);
     if (r.Right < r.Left || r.Bottom < r.Top)
         return TRect(0, 0, 0, 0);
     return r;
@@ -72,26 +63,8 @@ void TRzBorder::Paint()
 
 void TRzBorder::ApplyFrameController()
 {
-    TRzFrameController *fc = FrameController();
-    if (!fc || !fc->FrameVisible())
-        return;
-    if (frameLink_.Accepts(fcpFrameStyle))
-        borderOuter_ = fc->FrameStyle();
-    if (frameLink_.Accepts(fcpFrameSides))
-        borderSides_ = fc->FrameSides();
-    if (frameLink_.Accepts(fcpFrameColor)) {
-        flatColor_ = fc->FrameColor();
-        flatColorAdjustment_ = 0;
-    }
-    if (frameLink_.Accepts(fcpColor))
-        SetColor(fc->Color());
-    if (frameLink_.Accepts(fcpParentColor))
-        SetParentColor(fc->ParentColor());
-    if (frameLink_.Accepts(fcpColor)) {
-        borderHighlight_ = LighterShade(Color(), 100);
-        borderShadow_ = DarkerShade(Color(), 50);
-    }
-    Invalidate();
+    ApplyBorderFrameController(*this, frameLink_,
+                               {borderOuter_, borderSides_, flatColor_, flatColorAdjustment_, borderHighlight_, borderShadow_});
 }
 
 void TRzBorder::CMMouseEnter()

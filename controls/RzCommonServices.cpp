@@ -150,6 +150,18 @@ bool Changed(T &field, const T &value)
     field = value;
     return true;
 }
+
+// Points Field at Value, moving the free notification of Owner from the old component.
+void ReplaceReference(TComponent *Owner, TRzRegIniFile *&Field, TRzRegIniFile *Value)
+{
+    if (Field == Value)
+        return;
+    if (Field)
+        Field->RemoveFreeNotification(Owner);
+    Field = Value;
+    if (Field)
+        Field->FreeNotification(Owner);
+}
 } // namespace
 
 void TRzFrameController::SetColor(TColor Value)
@@ -205,16 +217,7 @@ RZ_FRAME_SETTER(FrameVisible, bool, frameVisible_, fcpFrameVisible)
 RZ_FRAME_SETTER(FramingPreference, TFramingPreference, framingPreference_, fcpFramingPreference)
 #undef RZ_FRAME_SETTER
 
-void TRzFrameController::SetRegIniFile(TRzRegIniFile *Value)
-{
-    if (regIniFile_ == Value)
-        return;
-    if (regIniFile_)
-        regIniFile_->RemoveFreeNotification(this);
-    regIniFile_ = Value;
-    if (regIniFile_)
-        regIniFile_->FreeNotification(this);
-}
+void TRzFrameController::SetRegIniFile(TRzRegIniFile *Value) { ReplaceReference(this, regIniFile_, Value); }
 
 RzSides::TSides TRzFrameController::PublishedFrameSides() const
 {
@@ -422,16 +425,7 @@ void TRzCustomColors::SetColors(const TStrings &Value)
     }
 }
 
-void TRzCustomColors::SetRegIniFile(TRzRegIniFile *Value)
-{
-    if (regIniFile_ == Value)
-        return;
-    if (regIniFile_)
-        regIniFile_->RemoveFreeNotification(this);
-    regIniFile_ = Value;
-    if (regIniFile_)
-        regIniFile_->FreeNotification(this);
-}
+void TRzCustomColors::SetRegIniFile(TRzRegIniFile *Value) { ReplaceReference(this, regIniFile_, Value); }
 
 void TRzCustomColors::Notification(TComponent *AComponent, TOperation Operation)
 {

@@ -1,5 +1,6 @@
 #include "controls/RzPanel.h"
 
+#include "controls/RzFraming.h"
 #include "controls/RzGrafx.h"
 
 #include "platform/graphics/Graphics.h"
@@ -21,6 +22,46 @@ int FrameStyleWidth(TFrameStyleEx Style, int BevelWidth)
     case fsPopup: return BevelWidth;
     default: return 2;
     }
+}
+
+TRect ShrinkByBorderStyles(TRect R, TFrameStyleEx Outer, TFrameStyleEx Inner, TSides Sides, int BevelWidth)
+{
+    for (TFrameStyleEx style : {Outer, Inner}) {
+        const int w = FrameStyleWidth(style, BevelWidth);
+        if (Sides.Contains(sdLeft))
+            R.Left += w;
+        if (Sides.Contains(sdTop))
+            R.Top += w;
+        if (Sides.Contains(sdRight))
+            R.Right -= w;
+        if (Sides.Contains(sdBottom))
+            R.Bottom -= w;
+    }
+    return R;
+}
+
+void ApplyBorderFrameController(TControl &Control, const TRzFrameControllerLink &Link, const TRzBorderFields &F)
+{
+    TRzFrameController *fc = Link.Get();
+    if (!fc || !fc->FrameVisible())
+        return;
+    if (Link.Accepts(fcpFrameStyle))
+        F.Outer = fc->FrameStyle();
+    if (Link.Accepts(fcpFrameSides))
+        F.Sides = fc->FrameSides();
+    if (Link.Accepts(fcpFrameColor)) {
+        F.FlatColor = fc->FrameColor();
+        F.FlatColorAdjustment = 0;
+    }
+    if (Link.Accepts(fcpColor))
+        Control.SetColor(fc->Color());
+    if (Link.Accepts(fcpParentColor))
+        Control.SetParentColor(fc->ParentColor());
+    if (Link.Accepts(fcpColor)) {
+        F.Highlight = LighterShade(Control.Color(), 100);
+        F.Shadow = DarkerShade(Control.Color(), 50);
+    }
+    Control.Invalidate();
 }
 
 namespace {
@@ -141,18 +182,7 @@ TRect TRzCustomPanel::AdjustRectForBorder(const TRect &Rect, bool IncludeBorderW
     TRect r = Rect;
     if (IncludeBorderWidth)
         r = TRect(r.Left + borderWidth_, r.Top + borderWidth_, r.Right - borderWidth_, r.Bottom - borderWidth_);
-    for (TFrameStyleEx style : {borderOuter_, borderInner_}) {
-        const int w = FrameStyleWidth(style, bevelWidth_);
-        if (borderSides_.Contains(sdLeft))
-            r.Left += w;
-        if (borderSides_.Contains(sdTop))
-            r.Top += w;
-        if (borderSides_.Contains(sdRight))
-            r.Right -= w;
-        if (borderSides_.Contains(sdBottom))
-            r.Bottom -= w;
-    }
-    return r;
+    return ShrinkByBorderStyles(r, borderOuter_, borderInner_, borderSides_, bevelWidth_);
 }
 
 void TRzCustomPanel::AdjustClientRect(TRect &Rect) const
@@ -371,26 +401,8 @@ void TRzCustomPanel::EnableChildControls(bool Enable)
 
 void TRzCustomPanel::ApplyFrameController()
 {
-    TRzFrameController *fc = FrameController();
-    if (!fc || !fc->FrameVisible())
-        return;
-    if (frameLink_.Accepts(fcpFrameStyle))
-        borderOuter_ = fc->FrameStyle();
-    if (frameLink_.Accepts(fcpFrameSides))
-        borderSides_ = fc->FrameSides();
-    if (frameLink_.Accepts(fcpFrameColor)) {
-        flatColor_ = fc->FrameColor();
-        flatColorAdjustment_ = 0;
-    }
-    if (frameLink_.Accepts(fcpColor))
-        SetColor(fc->Color());
-    if (frameLink_.Accepts(fcpParentColor))
-        SetParentColor(fc->ParentColor());
-    if (frameLink_.Accepts(fcpColor)) {
-        borderHighlight_ = LighterShade(Color(), 100);
-        borderShadow_ = DarkerShade(Color(), 50);
-    }
-    Invalidate();
+    ApplyBorderFrameController(*this, frameLink_,
+                               {borderOuter_, borderSides_, flatColor_, flatColorAdjustment_, borderHighlight_, borderShadow_});
 }
 
 void TRzCustomPanel::Notification(TComponent *AComponent, TOperation Operation)

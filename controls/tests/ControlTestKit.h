@@ -2,12 +2,15 @@
 // form to put the controls on.
 #pragma once
 
+#include "platform/graphics/Graphics.h"
 #include "platform/widgets/Controls.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <cstdio>
 #include <string>
 
 namespace ControlTestKit {
@@ -44,6 +47,21 @@ inline void Type(TControl &c, const std::string &text)
 {
     for (char ch : text)
         PressKey(c, QtKeyOf(ch), QString(QChar(ch)));
+}
+
+// A colour as a picture holds it (system colours resolved).
+inline QRgb Q(TColor c)
+{
+    const TColor v = Graphics::ColorToRGB(c);
+    return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
+}
+
+// A pixel as RRGGBB, so that a failing probe prints readably.
+inline std::string Hex(QRgb c)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "%02X%02X%02X", qRed(c), qGreen(c), qBlue(c));
+    return b;
 }
 
 } // namespace ControlTestKit

@@ -8,6 +8,7 @@
 #include "controls/RzRadChk.h"
 #include "controls/RzStatus.h"
 
+#include "controls/tests/ControlTestKit.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -29,18 +30,8 @@ using namespace Graphics;
 
 namespace {
 
-QRgb Q(TColor c)
-{
-    const TColor v = Graphics::ColorToRGB(c);
-    return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
-}
-
-std::string Hex(QRgb c)
-{
-    char b[16];
-    std::snprintf(b, sizeof b, "%02X%02X%02X", qRed(c), qGreen(c), qBlue(c));
-    return b;
-}
+using ControlTestKit::Hex;
+using ControlTestKit::Q;
 
 // A form to lay a gallery out on; the picture is saved under screenshots/.
 struct Gallery {

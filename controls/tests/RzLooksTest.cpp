@@ -8,6 +8,7 @@
 #include "controls/RzStatus.h"
 
 #include "platform/Dialogs.h"
+#include "controls/tests/ControlTestKit.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
@@ -28,18 +29,8 @@ using namespace Graphics;
 
 namespace {
 
-QRgb Q(TColor c)
-{
-    const TColor v = Graphics::ColorToRGB(c);
-    return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
-}
-
-std::string Hex(QRgb c)
-{
-    char b[16];
-    std::snprintf(b, sizeof b, "%02X%02X%02X", qRed(c), qGreen(c), qBlue(c));
-    return b;
-}
+using ControlTestKit::Hex;
+using ControlTestKit::Q;
 
 struct FormFixture : ::testing::Test {
     std::unique_ptr<TCustomForm> form = std::make_unique<TCustomForm>(nullptr);
