@@ -230,7 +230,8 @@ void TFFittingMain::CreateFittingPage()
     auto *pnlResidualsStrip = Panel(this, tsResiduals, "pnlResidualsStrip", Controls::alBottom, 22);
     urlResiduals = WindowParts::MakeSeparateLink(this, pnlResidualsStrip, "urlResiduals");
     auto *pnlBRDFsChart = Panel(this, tsBRDFs, "pnlBRDFsChart", Controls::alClient, 0);
-    auto *pnlResidualsChart = Panel(this, tsResiduals, "pnlResidualsChart", Controls::alClient, 0);
+    // Found again by name when the side charts are made, once the spectral pages exist.
+    Panel(this, tsResiduals, "pnlResidualsChart", Controls::alClient, 0);
     CreateChart(pnlBRDFsChart);
     pcBRDFCharts->SetActivePage(tsBRDFs);
 
