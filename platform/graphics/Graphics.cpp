@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <optional>
 
@@ -43,6 +44,9 @@ int Graphics::MulDiv(int number, int numerator, int denominator)
     // rounds half away from zero, as the platform routine does
     long long q = (std::llabs(p) + std::llabs(static_cast<long long>(denominator)) / 2) /
                   std::llabs(static_cast<long long>(denominator));
+    // a result outside the integers is -1, as the platform routine gives
+    if (q > std::numeric_limits<int>::max())
+        return -1;
     return static_cast<int>(((p < 0) != (denominator < 0)) ? -q : q);
 }
 
@@ -74,7 +78,18 @@ SETTER(TPen, JoinStyle, TPenJoinStyle, join_)
 SETTER(TBrush, Color, TColor, color_)
 SETTER(TBrush, Style, TBrushStyle, style_)
 SETTER(TBrush, Bitmap, TBitmap *, bitmap_)
-SETTER(TFont, Height, int, height_)
+// Heights beyond any font a screen or printer draws are cut to this many pixels, so that a
+// height read from a stream never overflows the arithmetic of the text routines.
+constexpr int MaxFontHeight = 16384;
+
+void TFont::SetHeight(int v)
+{
+    v = std::clamp(v, -MaxFontHeight, MaxFontHeight);
+    if (height_ != v) {
+        height_ = v;
+        Changed();
+    }
+}
 SETTER(TFont, Color, TColor, color_)
 SETTER(TFont, Orientation, int, orientation_)
 SETTER(TFont, Charset, int, charset_)
@@ -147,8 +162,8 @@ void TFont::SetPixelsPerInch(int v)
 {
     if (v > 0 && v != ppi_) {
         int size = Size();
-        ppi_ = v;
-        height_ = -Graphics::MulDiv(size, ppi_, 72);
+        ppi_ = std::min(v, MaxFontHeight);
+        height_ = std::clamp(-Graphics::MulDiv(size, ppi_, 72), -MaxFontHeight, MaxFontHeight);
         Changed();
     }
 }

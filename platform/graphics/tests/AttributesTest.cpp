@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(Attributes, ChangeIsReportedOnlyWhenAValueChanges)
 {
     TPen pen;
@@ -60,6 +62,23 @@ TEST(Attributes, FontSizeInPointsThroughTheLogicalResolution)
     f.SetPixelsPerInch(600);
     EXPECT_EQ(f.Size(), 10);
     EXPECT_EQ(f.Height(), -83);
+}
+
+// A height read from a stream may be anything: it is cut to the largest font drawn, and
+// the text routines' arithmetic on it stays in range.
+TEST(Attributes, FontHeightsBeyondAnyFontAreCut)
+{
+    TFont f;
+    f.SetHeight(654311413);
+    EXPECT_EQ(f.Height(), 16384);
+    f.SetHeight(std::numeric_limits<int>::min());
+    EXPECT_EQ(f.Height(), -16384);
+    f.SetSize(std::numeric_limits<int>::max());
+    EXPECT_GE(f.Height(), -16384);
+    EXPECT_LE(f.Height(), 16384);
+    f.SetPixelsPerInch(std::numeric_limits<int>::max());
+    EXPECT_GE(f.Height(), -16384);
+    EXPECT_LE(f.Height(), 16384);
 }
 
 TEST(Attributes, AssignCopiesEveryField)
