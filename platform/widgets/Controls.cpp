@@ -570,8 +570,13 @@ bool TControl::CanAutoSize(int &, int &) { return false; }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    AWidth = std::max(0, AWidth);
-    AHeight = std::max(0, AHeight);
+    // Places and sizes beyond any screen are cut, so that a position read from a stream and
+    // its size always add up to an integer.
+    constexpr int Far = 1 << 24;
+    ALeft = std::clamp(ALeft, -Far, Far);
+    ATop = std::clamp(ATop, -Far, Far);
+    AWidth = std::clamp(AWidth, 0, Far);
+    AHeight = std::clamp(AHeight, 0, Far);
     constraints_.Apply(AWidth, AHeight);
     if ((AWidth != width_ || AHeight != height_) && !CanResize(AWidth, AHeight)) {
         AWidth = width_;

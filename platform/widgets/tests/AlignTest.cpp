@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct AnchorCase {
@@ -181,3 +183,22 @@ TEST(Align, AutoSizedLabelFitsItsText)
 }
 
 } // namespace
+
+// A position and size read from a stream may be anything: both are cut to a range whose
+// sums stay integers.
+TEST(Align, PlacesAndSizesBeyondAnyScreenAreCut)
+{
+    TCustomControl parent(nullptr);
+    parent.SetBounds(0, 0, 200, 100);
+    auto *c = new TCustomControl(&parent);
+    c->SetParent(&parent);
+    c->SetTop(1073741824);
+    c->SetHeight(1711276272);
+    EXPECT_EQ(c->Top(), 1 << 24);
+    EXPECT_EQ(c->Height(), 1 << 24);
+    EXPECT_EQ(c->BoundsRect().Bottom, 1 << 25);
+    c->SetBounds(std::numeric_limits<int>::min(), 0, -5, std::numeric_limits<int>::max());
+    EXPECT_EQ(c->Left(), -(1 << 24));
+    EXPECT_EQ(c->Width(), 0);
+    EXPECT_EQ(c->Height(), 1 << 24);
+}
