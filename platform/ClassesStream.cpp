@@ -2,6 +2,7 @@
 // first (every length and depth checked), so conversion between the forms is a
 // matter of reading one and writing the other, and objects are only touched once the
 // whole stream is known to be well formed.
+#include "platform/rtl/CodePage.h"
 #include "platform/Classes.h"
 
 #include "platform/TypInfo.h"
@@ -686,29 +687,10 @@ private:
                     code = code * 10 + (t_[p_++] - '0');
                 if (p_ == start || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
                     Fail("invalid character code");
-                AppendUtf8(out, static_cast<char32_t>(code));
+                CodePage::AppendUtf8(out, static_cast<char32_t>(code));
             } else {
                 return out;
             }
-        }
-    }
-
-    static void AppendUtf8(std::string &out, char32_t c)
-    {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
 

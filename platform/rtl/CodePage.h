@@ -15,4 +15,7 @@ std::string AnsiToUtf8(std::string_view ansi);
 // are taken byte by byte as Windows-1252, so text of unknown origin survives.
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// Appends the UTF-8 encoding of code point c.
+void AppendUtf8(std::string &out, char32_t c);
+
 } // namespace CodePage
