@@ -232,6 +232,8 @@ void PaintPlainProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &Lo
 void PaintLedProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &Look);
 // The filled part shaded from BarColorStop to BarColor, the rest from BackColorStop to BackColor.
 void PaintGradientProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &Look);
+// The bar in the given style: one of the three above.
+void PaintProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &Look, TBarStyle Style);
 // The segment length and count of a LED bar of length L: at most 10 segments up to 80
 // pixels, as many whole segments as fit, centred with margin M at both ends.
 void LedSegments(int L, int NumSegments, int &Size, int &Count, int &Margin);

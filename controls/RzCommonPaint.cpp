@@ -722,4 +722,13 @@ void PaintLedProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &K)
     Canvas.Pen().SetStyle(psSolid);
 }
 
+void PaintProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &Look, TBarStyle Style)
+{
+    switch (Style) {
+    case bsTraditional: PaintPlainProgress(Canvas, R, Look); break;
+    case bsLED: PaintLedProgress(Canvas, R, Look); break;
+    case bsGradient: PaintGradientProgress(Canvas, R, Look); break;
+    }
+}
+
 } // namespace RzCommon

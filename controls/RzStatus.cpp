@@ -497,9 +497,5 @@ void TRzProgressStatus::Paint()
     k.BackColorStop = backColorStop_;
     k.BarColor = barColor_;
     k.BarColorStop = barColorStop_;
-    switch (barStyle_) {
-    case bsTraditional: PaintPlainProgress(c, r, k); break;
-    case bsLED: PaintLedProgress(c, r, k); break;
-    case bsGradient: PaintGradientProgress(c, r, k); break;
-    }
+    RzCommon::PaintProgress(c, r, k, barStyle_);
 }
