@@ -8,6 +8,7 @@
 #include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
+#include "chart/tools/TeeLegendScrollBar.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -56,6 +57,18 @@ void TFFittingMain::CreateChart(TWinControl *Parent)
         s->SetName("Fitted" + std::to_string(i + 1));
         s->SetSeriesColor(Looks[i].color);
     }
+    // The legend's scroll bar comes inactive, as the window's stored form keeps it.
+    TeeLegendScrollBar::Register();
+    auto *legendBar = new TLegendScrollBar(this);
+    Classes::ReadComponentText("object ChartTool1: TLegendScrollBar\n"
+                               "  Active = False\n"
+                               "  DrawStyle = dsAlways\n"
+                               "  Size = 10\n"
+                               "  Thumb.Style = stsThumb4\n"
+                               "  ThumbSize = 9\n"
+                               "end\n",
+                               legendBar);
+    legendBar->SetParentChart(chBRDFs);
 }
 
 void TFFittingMain::ShowMeasuredBRDFs()

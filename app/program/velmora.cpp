@@ -5,6 +5,7 @@
 #include "app/Results.h"
 #include "appkit/SeparateGraph.h"
 #include "imaging/GIFImage.h"
+#include "chart/tools/TeeLegendScrollBar.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     // Picture formats that live in libraries the program reaches only through the
     // picture registry register themselves here, so the linker keeps them.
     GIFImage::Register();
+    TeeLegendScrollBar::Register();
 
     Application().SetTitle("VELMORA");
     // The windows live until the process ends; the first one is the main form.

@@ -17,6 +17,8 @@
 #include "controls/RzRadChk.h"
 #include "controls/RzStatus.h"
 #include "controls/RzTabs.h"
+#include "chart/engine/Chart.h"
+#include "chart/tools/TeeLegendScrollBar.h"
 #include "materials/DHRWL.h"
 #include "materials/Plot2D.h"
 #include "materials/Plot3D.h"
@@ -195,6 +197,22 @@ TEST_F(FittingWindowTest, LegendOfALoneMeasuredAngleListsTheAngle)
     form->Show();
     form->RenderImage();
     EXPECT_EQ(ChartProbe::LegendItemCount(*form->chBRDFs), 1);
+}
+
+// The BRDF chart carries the legend's scroll bar, inactive: it takes no room and draws
+// nothing until someone switches it on in the chart editor.
+TEST_F(FittingWindowTest, BRDFChartCarriesAnInactiveLegendScrollBar)
+{
+    OpenEmpty();
+    TChart &chart = *form->chBRDFs;
+    ASSERT_EQ(chart.Tools().Count(), 1);
+    auto *bar = dynamic_cast<TLegendScrollBar *>(chart.Tools().ToolAt(0));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->Active());
+    EXPECT_EQ(bar->Size(), 10);
+    EXPECT_EQ(bar->ThumbSize(), 9);
+    EXPECT_EQ(bar->DrawStyle(), TeeLegendScrollBar::dsAlways);
+    EXPECT_EQ(bar->GetThumb()->Style(), TeeLegendScrollBar::stsThumb4);
 }
 
 // The launchers hand the current fit to the tables and plots; the links copy a chart into
