@@ -290,7 +290,7 @@ void TFPlot3D::CreateControls()
 
 // A typed value outside an edit's range is taken as the nearest limit (a step of 0 would
 // never end a grid).
-static float InRange(const TRzSpinEdit &Edit) { return static_cast<float>(Edit.ClampValue(Edit.Value())); }
+static float InRange(TRzSpinEdit &Edit) { return static_cast<float>(Edit.ClampValue(Edit.Value())); }
 
 float TFPlot3D::ThetaI() const
 {

@@ -3,9 +3,15 @@
 #include "ControlTestKit.h"
 #include "platform/widgets/CustomForms.h"
 
+#include <QMouseEvent>
+#include <QWheelEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -77,7 +83,6 @@ TEST_F(SpinFixture, ReadingParsesAndNeverChangesTheText)
         {"-4", false, -4},      // below Min likewise
         {"-", false, 10},       // no number: Min
         {".", false, 10},
-        {"", false, 10},        // empty: Min
         {"", true, -1},         // empty with AllowBlank: BlankValue
     };
     spin->SetMin(10);
@@ -146,7 +151,7 @@ TEST_F(SpinFixture, StepsKeysAndVeto)
     spin->OnChanging = [](TObject *, long double nv, bool &allow) { allow = nv < 25; };
     spin->IncrementValue(10); // vetoed: nothing changes and no button event
     EXPECT_EQ(spin->Text(), "20");
-    EXPECT_EQ(clicks, (std::vector<TSpinButtonType>{sbUp, sbUp, sbDown}));
+    EXPECT_EQ(clicks, (std::vector<TSpinButtonType>{RzSpnEdt::sbUp, RzSpnEdt::sbUp, RzSpnEdt::sbDown}));
     spin->OnChanging = nullptr;
     spin->SetValue(98);
     spin->StepUp();
@@ -209,24 +214,17 @@ TEST_F(SpinFixture, LeavingNormalisesTheTypedText)
     EXPECT_EQ(spin->Text(), "");
 }
 
-TEST_F(SpinFixture, RapidFireButtonClicksAtPressAndOnEveryTick)
+TEST_F(SpinFixture, EmptyTextReadsMinAndShowsIt)
 {
-    spin->SetValue(1);
-    TRzRapidFireButton *up = spin->UpButton();
-    up->OnMouseDown = nullptr;
-    // Press: one step at once, the repeat waits 400 ms first, then every 100 ms.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(up->Host(), &press);
-    EXPECT_EQ(spin->Text(), "2");
-    EXPECT_EQ(up->RepeatInterval(), 400);
-    up->RepeatTick();
-    EXPECT_EQ(up->RepeatInterval(), 100);
-    up->RepeatTick();
-    EXPECT_EQ(spin->Text(), "4");
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(up->Host(), &release);
-    EXPECT_EQ(spin->Text(), "4"); // the release does not click again
-    EXPECT_EQ(up->RepeatInterval(), 0);
+    spin->AllowKeyEdit = true;
+    spin->SetMin(10);
+    spin->SetText("");
+    EXPECT_EQ(spin->Value(), 10.0L);
+    EXPECT_EQ(spin->Text(), "10");
+    spin->SetMin(-2.5L);
+    spin->SetText("");
+    EXPECT_EQ(spin->Value(), -2.5L);
+    EXPECT_EQ(spin->Text(), "-2.5"); // general format, not the edit's decimals
 }
 
 TEST(RzSpinner, WriteStoresClampsAndFiresOnChange)
@@ -242,4 +240,322 @@ TEST(RzSpinner, WriteStoresClampsAndFiresOnChange)
     EXPECT_EQ(s.Value(), 20);
     s.SetValue(20);
     EXPECT_EQ(changes, 2);
+}
+
+namespace {
+
+void Mouse(TControl &c, QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(x, y), QPointF(x, y), type == QEvent::MouseMove ? Qt::NoButton : button, held,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(c.Host(), &e);
+}
+void Press(TControl &c, int x, int y, Qt::MouseButton b = Qt::LeftButton) { Mouse(c, QEvent::MouseButtonPress, x, y, b); }
+void Release(TControl &c, int x, int y, Qt::MouseButton b = Qt::LeftButton) { Mouse(c, QEvent::MouseButtonRelease, x, y, b); }
+void Move(TControl &c, int x, int y) { Mouse(c, QEvent::MouseMove, x, y); }
+
+void Wheel(TControl &c, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget *w = c.Host();
+    QWheelEvent e(QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+// Holding a repeating button: nothing at the press, a click after the initial delay, one
+// every delay after that, and one more when released over the button.
+TEST_F(SpinFixture, HeldSpinButtonRepeatsOnTheClock)
+{
+    TRzManualClock clock;
+    spin->SetValue(1);
+    TRzControlButton &up = *spin->UpButton();
+    Press(up, 3, 3);
+    EXPECT_EQ(spin->Text(), "1") << "the press itself does not step";
+    clock.Advance(399);
+    EXPECT_EQ(spin->Text(), "1");
+    clock.Advance(1);
+    EXPECT_EQ(spin->Text(), "2");
+    clock.Advance(99);
+    EXPECT_EQ(spin->Text(), "2");
+    clock.Advance(1);
+    EXPECT_EQ(spin->Text(), "3");
+    clock.Advance(250); // ticks at 600 and 700
+    EXPECT_EQ(spin->Text(), "5");
+    Release(up, 3, 3);
+    EXPECT_EQ(spin->Text(), "6") << "the release over the button clicks once more";
+    EXPECT_EQ(up.RepeatInterval(), 0);
+    clock.Advance(1000);
+    EXPECT_EQ(spin->Text(), "6");
+}
+
+TEST_F(SpinFixture, ReleaseOutsideGivesNoClickAndTheRightButtonNone)
+{
+    TRzManualClock clock;
+    spin->SetValue(5);
+    TRzControlButton &down = *spin->DownButton();
+    Press(down, 2, 2);
+    Move(down, 200, 200);
+    clock.Advance(500); // 400 and 500: the button is still down and holds the mouse
+    EXPECT_EQ(spin->Text(), "3");
+    Release(down, 200, 200);
+    EXPECT_EQ(spin->Text(), "3");
+    // A right press starts the timer, but the button is not down: no clicks.
+    Press(down, 2, 2, Qt::RightButton);
+    EXPECT_EQ(down.RepeatInterval(), 400);
+    clock.Advance(1000);
+    Release(down, 2, 2, Qt::RightButton);
+    EXPECT_EQ(spin->Text(), "3");
+}
+
+TEST_F(SpinFixture, VetoDuringRepeatStopsTheTimer)
+{
+    TRzManualClock clock;
+    spin->SetValue(1);
+    spin->OnChanging = [](TObject *, long double v, bool &) {
+        if (v > 2)
+            throw std::runtime_error("no further");
+    };
+    TRzControlButton &up = *spin->UpButton();
+    Press(up, 2, 2);
+    clock.Advance(400);
+    EXPECT_EQ(spin->Text(), "2");
+    EXPECT_THROW(clock.Advance(100), std::runtime_error);
+    EXPECT_EQ(up.RepeatInterval(), 0) << "the failing click stopped the repeat";
+    EXPECT_NO_THROW(clock.Advance(1000));
+    EXPECT_EQ(spin->Text(), "2");
+}
+
+TEST_F(SpinFixture, WheelStepsByIncrementOrPageWithCtrl)
+{
+    spin->SetValue(50);
+    Wheel(*spin, 120);
+    EXPECT_EQ(spin->Text(), "51");
+    Wheel(*spin, -120);
+    Wheel(*spin, -120);
+    EXPECT_EQ(spin->Text(), "49");
+    Wheel(*spin, 120, Qt::ControlModifier);
+    EXPECT_EQ(spin->Text(), "59");
+    Wheel(*spin, -120, Qt::ControlModifier);
+    EXPECT_EQ(spin->Text(), "49");
+}
+
+TEST_F(SpinFixture, ButtonWidthOrientationAndDirectionPlaceTheButtons)
+{
+    form->SetBounds(0, 0, 300, 100);
+    spin->SetBounds(10, 10, 100, 24);
+    EXPECT_EQ(spin->Buttons()->Width(), 17);
+    EXPECT_EQ(spin->Buttons()->Left(), 100 - 17 - 2);
+    EXPECT_EQ(spin->RightMargin(), 17 + 2);
+    spin->SetButtonWidth(20);
+    EXPECT_EQ(spin->Buttons()->Width(), 20);
+    EXPECT_EQ(spin->UpButton()->Height() + spin->DownButton()->Height(), 24 - 4);
+    spin->SetOrientation(RzCommon::orHorizontal);
+    EXPECT_EQ(spin->Buttons()->Width(), 40);
+    EXPECT_EQ(spin->EditAreaRect().Right, 100 - 42);
+    EXPECT_LT(spin->DownButton()->Left(), spin->UpButton()->Left()) << "down/left sits at the left";
+    spin->SetDirection(RzSpnEdt::sdLeftRight);
+    EXPECT_EQ(spin->UpButton()->Style(), RzSpnEdt::cbsRight);
+    EXPECT_EQ(spin->DownButton()->Style(), RzSpnEdt::cbsLeft);
+    spin->SetReadOnly(true);
+    EXPECT_FALSE(spin->Buttons()->Visible());
+    EXPECT_EQ(spin->RightMargin(), 0);
+}
+
+TEST(RzSpinButtons, LayoutAndOrientationSwitch)
+{
+    TRzSpinButtons b(nullptr);
+    EXPECT_EQ(b.Width(), 16);
+    EXPECT_EQ(b.Height(), 25);
+    EXPECT_EQ(b.UpRightButton()->BoundsRect(), Bounds(0, 0, 16, 12));
+    EXPECT_EQ(b.DownLeftButton()->BoundsRect(), Bounds(0, 12, 16, 13));
+    b.SetOrientation(RzCommon::orHorizontal);
+    EXPECT_EQ(b.Width(), 32);
+    EXPECT_EQ(b.DownLeftButton()->BoundsRect(), Bounds(0, 0, 16, 25));
+    EXPECT_EQ(b.UpRightButton()->BoundsRect(), Bounds(16, 0, 16, 25));
+    b.SetOrientation(RzCommon::orVertical);
+    EXPECT_EQ(b.Width(), 16);
+    // A custom glyph replaces the arrow; an empty one brings it back.
+    TBitmap glyph(8, 8);
+    b.SetGlyphUpRight(&glyph);
+    EXPECT_EQ(b.UpRightButton()->Style(), RzSpnEdt::cbsNone);
+    EXPECT_TRUE(b.CustomUpRightGlyph());
+    TBitmap empty;
+    b.SetGlyphUpRight(&empty);
+    EXPECT_EQ(b.UpRightButton()->Style(), RzSpnEdt::cbsUp);
+    EXPECT_FALSE(b.CustomUpRightGlyph());
+}
+
+TEST(RzRapidFireButton, ClicksAtThePressThenRepeatsOnTheClock)
+{
+    TRzManualClock clock;
+    TCustomForm form(nullptr);
+    auto *b = new TRzRapidFireButton(&form);
+    b->SetParent(&form);
+    int clicks = 0;
+    b->OnClick = [&](TObject *) { ++clicks; };
+    Press(*b, 2, 2);
+    EXPECT_EQ(clicks, 1);
+    clock.Advance(400);
+    EXPECT_EQ(clicks, 2);
+    clock.Advance(300);
+    EXPECT_EQ(clicks, 5);
+    Release(*b, 2, 2);
+    EXPECT_EQ(clicks, 5);
+    EXPECT_EQ(b->RepeatInterval(), 0);
+}
+
+// ---------------------------------------------------------------- spinner
+
+namespace {
+struct SpinnerFixture : ::testing::Test {
+    std::unique_ptr<TCustomForm> form = std::make_unique<TCustomForm>(nullptr);
+    TRzSpinner *s = new TRzSpinner(form.get());
+    std::vector<std::string> events;
+    void SetUp() override
+    {
+        form->SetBounds(0, 0, 200, 60);
+        s->SetParent(form.get());
+        s->SetBounds(10, 10, 85, 21);
+        s->OnChange = [this](TObject *) { events.push_back("change " + std::to_string(s->Value())); };
+        s->OnIncrement = [this](TObject *, int a) { events.push_back("inc " + std::to_string(a)); };
+        s->OnDecrement = [this](TObject *, int a) { events.push_back("dec " + std::to_string(a)); };
+    }
+    int PlusX() const { return s->Width() - 5; }
+};
+
+struct SpinnerKeyCase {
+    const char *name;
+    int qtKey;
+    Qt::KeyboardModifiers mods;
+    int expected;
+};
+class SpinnerKeys : public SpinnerFixture, public ::testing::WithParamInterface<SpinnerKeyCase> {};
+} // namespace
+
+TEST_P(SpinnerKeys, StepFromFifty)
+{
+    s->SetValue(50);
+    PressKey(*s, GetParam().qtKey, QString(), GetParam().mods);
+    EXPECT_EQ(s->Value(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RzSpinner, SpinnerKeys,
+    ::testing::Values(SpinnerKeyCase{"Up", Qt::Key_Up, Qt::NoModifier, 51},
+                      SpinnerKeyCase{"Right", Qt::Key_Right, Qt::NoModifier, 51},
+                      SpinnerKeyCase{"Down", Qt::Key_Down, Qt::NoModifier, 49},
+                      SpinnerKeyCase{"Left", Qt::Key_Left, Qt::NoModifier, 49},
+                      SpinnerKeyCase{"PageUp", Qt::Key_PageUp, Qt::NoModifier, 60},
+                      SpinnerKeyCase{"PageDown", Qt::Key_PageDown, Qt::NoModifier, 40},
+                      SpinnerKeyCase{"KeypadPlus", Qt::Key_Plus, Qt::KeypadModifier, 51},
+                      SpinnerKeyCase{"KeypadMinus", Qt::Key_Minus, Qt::KeypadModifier, 49}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SpinnerFixture, ClickStepsOnTheReleaseOverThePressedButton)
+{
+    s->SetValue(5);
+    events.clear();
+    Press(*s, PlusX(), 10);
+    EXPECT_TRUE(s->PlusBtnDown());
+    EXPECT_EQ(s->Value(), 5) << "no step on the press";
+    Release(*s, PlusX(), 10);
+    EXPECT_EQ(s->Value(), 6);
+    EXPECT_EQ(events, (std::vector<std::string>{"change 6", "inc 1"}));
+    // Pressed on plus, released over minus: no step at all.
+    Press(*s, PlusX(), 10);
+    Move(*s, 3, 10);
+    Release(*s, 3, 10);
+    EXPECT_EQ(s->Value(), 6);
+    Press(*s, 3, 10);
+    Release(*s, 3, 10);
+    EXPECT_EQ(s->Value(), 5);
+}
+
+TEST_F(SpinnerFixture, HoldingRepeatsOnTheClockAndFollowsThePointer)
+{
+    TRzManualClock clock;
+    s->SetValue(0);
+    Press(*s, PlusX(), 10);
+    clock.Advance(399);
+    EXPECT_EQ(s->Value(), 0);
+    clock.Advance(1);
+    EXPECT_EQ(s->Value(), 1);
+    clock.Advance(200);
+    EXPECT_EQ(s->Value(), 3);
+    Move(*s, 3, 10); // onto the minus button: the repeat turns round
+    clock.Advance(100);
+    EXPECT_EQ(s->Value(), 2);
+    Move(*s, PlusX(), 10);
+    Release(*s, PlusX(), 10);
+    EXPECT_EQ(s->Value(), 3) << "the release over the pressed button steps once";
+    EXPECT_EQ(s->RepeatInterval(), 0);
+}
+
+TEST_F(SpinnerFixture, ExceptionDuringRepeatStopsTheTimer)
+{
+    TRzManualClock clock;
+    s->OnChanging = [](TObject *, int v, bool &) {
+        if (v == 2)
+            throw std::runtime_error("refused");
+    };
+    Press(*s, PlusX(), 10);
+    clock.Advance(400);
+    EXPECT_EQ(s->Value(), 1);
+    EXPECT_THROW(clock.Advance(100), std::runtime_error);
+    EXPECT_EQ(s->RepeatInterval(), 0);
+    EXPECT_EQ(s->Value(), 1);
+}
+
+TEST_F(SpinnerFixture, RangeVetoAndEvents)
+{
+    // Min = Max = 0: no bounds.
+    s->SetMax(0);
+    ASSERT_EQ(s->Min(), 0);
+    s->SetValue(-1000);
+    EXPECT_EQ(s->Value(), -1000);
+    s->SetValue(123456);
+    EXPECT_EQ(s->Value(), 123456);
+    s->SetCheckRange(true); // now every value is 0
+    EXPECT_EQ(s->Value(), 0);
+    s->SetCheckRange(false);
+    s->SetMin(-100);
+    s->SetMax(100);
+    s->SetValue(100);
+    events.clear();
+    s->IncrementValue(1); // clamped to the same value: nothing fires
+    EXPECT_TRUE(events.empty());
+    s->OnChanging = [](TObject *, int v, bool &allow) { allow = v != 99; };
+    s->DecrementValue(1); // vetoed
+    EXPECT_EQ(s->Value(), 100);
+    EXPECT_TRUE(events.empty());
+    s->DecrementValue(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"change 98", "dec 2"}));
+    // A step past the integers stops at their end.
+    s->SetMin(0);
+    s->SetMax(0);
+    s->OnChanging = nullptr;
+    s->SetValue(std::numeric_limits<int>::max() - 1);
+    s->IncrementValue(10);
+    EXPECT_EQ(s->Value(), std::numeric_limits<int>::max());
+}
+
+TEST_F(SpinnerFixture, WheelAndHexDisplay)
+{
+    s->SetMin(-100);
+    s->SetValue(-1);
+    EXPECT_EQ(s->DisplayText(), "-1");
+    s->SetShowHexValue(true);
+    EXPECT_EQ(s->DisplayText(), "$FFFFFFFF");
+    s->SetHexValuePrefix("0x");
+    s->SetValue(255);
+    EXPECT_EQ(s->DisplayText(), "0x64") << "255 is clamped to Max 100";
+    Wheel(*s, -120);
+    EXPECT_EQ(s->Value(), 99);
+    Wheel(*s, -120, Qt::ControlModifier);
+    EXPECT_EQ(s->Value(), 89);
+    Wheel(*s, 120);
+    EXPECT_EQ(s->Value(), 90);
 }
