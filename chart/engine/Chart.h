@@ -149,6 +149,7 @@ class TChartTitle : public TChartPositionedShape {
     Q_PROPERTY(bool AdjustFrame READ AdjustFrame WRITE SetAdjustFrame)
     Q_PROPERTY(int VertMargin READ VertMargin WRITE SetVertMargin)
     Q_PROPERTY(bool CustomPosition READ CustomPosition WRITE SetCustomPosition)
+    Q_PROPERTY(TStrings *Text READ TextObject WRITE SetText)
 public:
     explicit TChartTitle(TCustomTeePanel *parent = nullptr);
     ~TChartTitle() override;
@@ -158,6 +159,7 @@ public:
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment v);
     TStringList *Text() const { return text_.get(); }
+    TStrings *TextObject() const { return text_.get(); }
     void SetText(TStrings *v) { text_->Assign(v); }
     int VertMargin() const { return vertMargin_; }
     void SetVertMargin(int v);

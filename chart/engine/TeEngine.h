@@ -1152,6 +1152,8 @@ public:
     bool DataIsStored() const { return ForceSaveValues || (OwnData && !DontSaveValues); }
     std::vector<std::uint8_t> WriteDataStream();
     void ReadDataStream(const std::vector<std::uint8_t> &Data);
+    // The points travel in a component stream as the binary property "Data".
+    void DefineProperties(TFiler *Filer) override;
 
     // Counted repaint requests when the series has no chart (for quiet tests).
     void Notification(TComponent *AComponent, TOperation Operation) override;

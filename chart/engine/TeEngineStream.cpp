@@ -187,3 +187,20 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
     }
     OwnData = true;
 }
+
+void TChartSeries::DefineProperties(TFiler *Filer)
+{
+    TCustomChartSeries::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        "Data",
+        [this](TStream &Stream) {
+            // Damaged points are a damaged stream, not a property to skip: the read
+            // fails rather than bring the series back without its points.
+            try {
+                ReadDataStream(Stream.ReadBytes(Stream.Remaining()));
+            } catch (const ChartException &e) {
+                throw EFilerError(e.what());
+            }
+        },
+        [this](TStream &Stream) { Stream.WriteBytes(WriteDataStream()); }, DataIsStored());
+}

@@ -515,6 +515,8 @@ std::string ReplaceChar(const std::string &text, char c, char newChar);
 int AddToListOnce(TTeeEventListeners &list, ITeeEventListener *item);
 std::string Spaces(int n);
 std::string XMLEncodingName();
+// Rewrites a chart kept in the text form of a component stream as XML, in place.
+void ChartTextToXML(TMemoryStream &Stream, bool WithHeader);
 
 bool PointNearSegment(int px, int py, int x0, int y0, int x1, int y1, int tolerance);
 inline bool PointNearLine(TPoint p, TPoint a, TPoint b, int tolerance)

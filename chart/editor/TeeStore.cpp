@@ -1,0 +1,250 @@
+#include "chart/editor/TeeStore.h"
+
+#include "platform/rtl/ScopeGuards.h"
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+bool TChartReader::Error(const std::string &Message) { return OnChartError ? OnChartError(*this, Message) : true; }
+
+namespace TeeStore {
+
+namespace {
+
+constexpr std::uint16_t SignatureWord = 0x3060, SignatureVersion = 0x0157;
+
+// The first bytes of the stream, the position left where it was.
+std::vector<std::uint8_t> LookAhead(TStream &Stream)
+{
+    const std::size_t at = Stream.Position();
+    std::vector<std::uint8_t> head(4);
+    head.resize(Stream.Read(head.data(), head.size()));
+    Stream.SetPosition(at);
+    return head;
+}
+
+bool BinaryHead(const std::vector<std::uint8_t> &h)
+{
+    return h.size() >= 2 && (h[0] | (h[1] << 8)) == SignatureWord;
+}
+
+bool TextHead(const std::vector<std::uint8_t> &h) { return !h.empty() && (h[0] == 'O' || h[0] == 'o'); }
+
+std::vector<TChartSeries *> AllSeries(TCustomChart *Chart)
+{
+    std::vector<TChartSeries *> out;
+    for (int i = 0; i < Chart->SeriesCount(); ++i)
+        out.push_back(Chart->SeriesAt(i));
+    return out;
+}
+
+// One reading pass of the component stream (after its signature) into Chart.
+void ReadInto(TCustomChart *Chart, const std::vector<std::uint8_t> &Bytes, const TChartErrorCallback &OnError)
+{
+    TSpanStream in(Bytes.data() + 4, Bytes.size() - 4);
+    TChartReader reader(in);
+    // Handlers named in the stream belong to a program that is not this one.
+    reader.OnFindMethod = [](TReader &, const std::string &) -> TNotifyEvent { return [](TObject *) {}; };
+    reader.OnChartError = OnError;
+    reader.ReadRootComponent(Chart);
+}
+
+} // namespace
+
+const std::string &TeeExtension()
+{
+    static const std::string extension = "tee";
+    return extension;
+}
+
+std::string EmptyFileMessage() { return "Empty *." + TeeExtension() + " file"; }
+std::string WrongFormatMessage() { return "Wrong *." + TeeExtension() + " file format"; }
+std::string InvalidChartMessage() { return "Invalid Chart in *." + TeeExtension() + " file"; }
+
+void RegisterChartClasses()
+{
+    static const bool done = [] {
+        Classes::RegisterClass<TChart>();
+        Classes::RegisterClass<TChartChart>();
+        Classes::RegisterClass<TODBCChart>();
+        return true;
+    }();
+    (void)done;
+}
+
+void WriteChartSignature(TStream &Stream)
+{
+    Stream.WriteUInt16(SignatureWord);
+    Stream.WriteUInt16(SignatureVersion);
+}
+
+bool IsChartStream(TStream &Stream)
+{
+    const auto h = LookAhead(Stream);
+    return BinaryHead(h) || TextHead(h);
+}
+
+bool IsBinaryChartStream(TStream &Stream) { return BinaryHead(LookAhead(Stream)); }
+
+void ConvertChartStreamToBinary(TStream &Source, TStream &Destination)
+{
+    if (!IsChartStream(Source))
+        throw ChartException(WrongFormatMessage());
+    if (IsBinaryChartStream(Source)) {
+        Destination.CopyFrom(Source, 0);
+        return;
+    }
+    WriteChartSignature(Destination);
+    Classes::ObjectTextToBinary(Source, Destination);
+}
+
+void ConvertChartStreamToText(TStream &Source, TStream &Destination)
+{
+    if (!IsChartStream(Source))
+        throw ChartException(WrongFormatMessage());
+    if (!IsBinaryChartStream(Source)) {
+        Destination.CopyFrom(Source, 0);
+        return;
+    }
+    Source.Skip(4);
+    Classes::ObjectBinaryToText(Source, Destination);
+}
+
+void WriteChartStream(TCustomChart *Chart, TStream &Stream, bool WithData, bool AsText)
+{
+    if (!Chart)
+        throw ChartException(InvalidChartMessage());
+    TMemoryStream binary;
+    TStream &out = AsText ? static_cast<TStream &>(binary) : Stream;
+    WriteChartSignature(out);
+    {
+        const bool designing = Chart->ComponentState().Contains(csDesigning);
+        const std::string name = Chart->Name();
+        if (!designing)
+            Chart->SetName("");
+        TOnExit renamed([&] {
+            if (!designing)
+                Chart->SetName(name);
+        });
+        const std::vector<TChartSeries *> series = AllSeries(Chart);
+        for (TChartSeries *s : series)
+            (WithData ? s->ForceSaveValues : s->DontSaveValues) = true;
+        TOnExit cleared([&] {
+            for (TChartSeries *s : series)
+                s->ForceSaveValues = s->DontSaveValues = false;
+        });
+        TWriter(out).WriteRootComponent(Chart);
+    }
+    if (AsText) {
+        binary.SetPosition(0);
+        ConvertChartStreamToText(binary, Stream);
+    }
+}
+
+void WriteChartXML(TCustomChart *Chart, TStream &Stream, bool WithData, bool WithHeader)
+{
+    TMemoryStream text;
+    WriteChartStream(Chart, text, WithData, true);
+    TeeProcs::ChartTextToXML(text, WithHeader);
+    Stream.CopyFrom(text, 0);
+}
+
+std::string ChartFileName(const std::string &FileName)
+{
+    if (std::filesystem::path(FileName).has_extension())
+        return FileName;
+    return FileName + "." + TeeExtension();
+}
+
+void WriteFileReplacing(const std::string &FileName, const std::function<void(TStream &Stream)> &Write)
+{
+    static std::atomic<unsigned> serial{0};
+    const std::string temp = FileName + ".part" + std::to_string(serial++);
+    TOnFailure removed([&] {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+    });
+    {
+        TFileStream file(temp, Streams::TFileMode::fmCreate);
+        Write(file);
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, FileName, ec);
+    if (ec)
+        throw EFCreateError("Cannot create file \"" + FileName + "\". " + ec.message());
+}
+
+void SaveChartToFile(TCustomChart *Chart, const std::string &FileName, bool WithData, bool AsText)
+{
+    WriteFileReplacing(ChartFileName(FileName),
+                       [&](TStream &Stream) { WriteChartStream(Chart, Stream, WithData, AsText); });
+}
+
+void SaveChartToXMLFile(TCustomChart *Chart, const std::string &FileName, bool WithData, bool WithHeader)
+{
+    WriteFileReplacing(ChartFileName(FileName),
+                       [&](TStream &Stream) { WriteChartXML(Chart, Stream, WithData, WithHeader); });
+}
+
+void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCallback &OnError)
+{
+    if (Source.Size() == 0)
+        throw ChartException(EmptyFileMessage());
+    if (!IsChartStream(Source))
+        throw ChartException(WrongFormatMessage());
+    if (!Chart)
+        throw ChartException(InvalidChartMessage());
+    RegisterChartClasses();
+
+    TMemoryStream binary;
+    ConvertChartStreamToBinary(Source, binary);
+    const std::vector<std::uint8_t> &bytes = binary.Bytes();
+    if (bytes.size() < 4)
+        throw EReadError("Stream read error");
+
+    // The scratch chart takes the first reading; the callback's answers are kept so
+    // that the second reading asks nothing again and decides the same way.
+    std::map<std::string, bool> answers;
+    const TChartErrorCallback decide = [&](TReader &Reader, const std::string &Message) {
+        const auto known = answers.find(Message);
+        if (known != answers.end())
+            return known->second;
+        return answers[Message] = OnError ? OnError(Reader, Message) : true;
+    };
+    {
+        const TClassEntry &entry = Classes::FindClass(Classes::UnqualifiedName(Chart->ClassType()->className()));
+        std::unique_ptr<TPersistent> made(entry.Create ? entry.Create(nullptr) : nullptr);
+        auto *scratch = dynamic_cast<TCustomChart *>(made.get());
+        if (!scratch)
+            throw ChartException(InvalidChartMessage());
+        ReadInto(scratch, bytes, decide);
+    }
+
+    const bool repainting = Chart->AutoRepaint;
+    Chart->AutoRepaint = false;
+    TOnExit repaint([&] {
+        Chart->AutoRepaint = repainting;
+        Chart->Invalidate();
+    });
+    Chart->FreeAllSeries();
+    Chart->Tools().Clear();
+    const std::string name = Chart->Name();
+    ReadInto(Chart, bytes, decide);
+    if (!name.empty())
+        Chart->SetName(name);
+}
+
+void LoadChartFromStream(TCustomChart *Chart, TStream &Source) { ReadChartStream(Chart, Source); }
+
+void LoadChartFromFile(TCustomChart *Chart, const std::string &FileName)
+{
+    TFileStream file(FileName, Streams::TFileMode::fmOpenRead);
+    ReadChartStream(Chart, file);
+}
+
+} // namespace TeeStore

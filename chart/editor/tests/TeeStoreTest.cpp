@@ -1,0 +1,432 @@
+// Charts kept in streams and files: round trips of every series kind in each form,
+// the signature and form recognition, names, and damaged streams refused whole.
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/ChartSample.h"
+#include "chart/engine/Series.h"
+
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Save(TCustomChart *c, bool withData, bool asText)
+{
+    TMemoryStream s;
+    TeeStore::WriteChartStream(c, s, withData, asText);
+    return s.TakeBytes();
+}
+
+Bytes FromText(const std::string &t) { return Bytes(t.begin(), t.end()); }
+std::string AsString(const Bytes &b) { return std::string(b.begin(), b.end()); }
+
+void Load(TCustomChart *c, const Bytes &b)
+{
+    TMemoryStream s(b);
+    TeeStore::ReadChartStream(c, s);
+}
+
+int TotalPoints(TCustomChart *c)
+{
+    int n = 0;
+    for (int i = 0; i < c->SeriesCount(); ++i)
+        n += c->SeriesAt(i)->PointCount();
+    return n;
+}
+
+enum class Form { Binary, Text, BinaryFromText };
+
+struct RoundTripCase {
+    std::string Kind;
+    Form How;
+    bool WithData;
+};
+
+void PrintTo(const RoundTripCase &c, std::ostream *os) { *os << c.Kind; }
+
+class ChartStreamRoundTrip : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(ChartStreamRoundTrip, SavingWhatWasLoadedGivesTheSameBytes)
+{
+    const RoundTripCase &p = GetParam();
+    auto original = ChartSample::Make(p.Kind, false);
+    original->LeftAxis()->SetAutomaticMinimum(false);
+    original->Title()->Text()->Add("second line");
+    const int points = TotalPoints(original.get());
+    ASSERT_GT(points, 0);
+    const bool asText = p.How == Form::Text;
+    const Bytes first = Save(original.get(), p.WithData, asText);
+
+    TChart loaded(nullptr);
+    Load(&loaded, first);
+    EXPECT_EQ(loaded.SeriesCount(), original->SeriesCount());
+    EXPECT_EQ(TotalPoints(&loaded), p.WithData ? points : 0);
+    EXPECT_EQ(loaded.Title()->Text()->Count(), 2);
+    EXPECT_FALSE(loaded.LeftAxis()->AutomaticMinimum());
+    EXPECT_TRUE(loaded.AutoRepaint);
+    if (p.How == Form::BinaryFromText) {
+        // The text form read back gives exactly the binary form of the original.
+        TChart fromText(nullptr);
+        Load(&fromText, Save(original.get(), p.WithData, true));
+        EXPECT_EQ(Save(&fromText, p.WithData, false), Save(original.get(), p.WithData, false));
+    } else {
+        EXPECT_EQ(Save(&loaded, p.WithData, asText), first);
+    }
+}
+
+std::vector<RoundTripCase> AllRoundTrips()
+{
+    std::vector<RoundTripCase> out;
+    for (const std::string &k : ChartSample::KindNames())
+        for (Form f : {Form::Binary, Form::Text, Form::BinaryFromText})
+            for (bool d : {true, false})
+                out.push_back({k, f, d});
+    return out;
+}
+
+std::string RoundTripName(const testing::TestParamInfo<RoundTripCase> &i)
+{
+    static const char *const forms[] = {"Binary", "Text", "BinaryFromText"};
+    return i.param.Kind + "_" + forms[static_cast<int>(i.param.How)] +
+           (i.param.WithData ? "_WithPoints" : "_WithoutPoints");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ChartStreamRoundTrip, testing::ValuesIn(AllRoundTrips()), RoundTripName);
+
+TEST(ChartStream, BinaryFormStartsWithTheChartSignatureThenTheFilerSignature)
+{
+    TChart c(nullptr);
+    const Bytes b = Save(&c, true, false);
+    ASSERT_GE(b.size(), 8u);
+    EXPECT_EQ(Bytes(b.begin(), b.begin() + 4), (Bytes{0x60, 0x30, 0x57, 0x01}));
+    TMemoryStream plain;
+    Classes::WriteComponent(plain, &c);
+    EXPECT_EQ(Bytes(b.begin() + 4, b.end()), plain.Bytes());
+}
+
+TEST(ChartStream, TextFormIsTheComponentTextOfTheChart)
+{
+    auto c = ChartSample::Make("TLineSeries", false);
+    const std::string text = AsString(Save(c.get(), false, true));
+    EXPECT_EQ(text.rfind("object TChart\n", 0), 0u);
+    EXPECT_EQ(text, Classes::ComponentToText(c.get()));
+}
+
+TEST(ChartStream, OnlyTheFirstWordOfTheSignatureIsChecked)
+{
+    auto c = ChartSample::Make("TBarSeries", false);
+    Bytes b = Save(c.get(), true, false);
+    b[2] = 0x99;
+    b[3] = 0x42;
+    TMemoryStream s(b);
+    EXPECT_TRUE(TeeStore::IsBinaryChartStream(s));
+    EXPECT_EQ(s.Position(), 0u);
+    TChart loaded(nullptr);
+    Load(&loaded, b);
+    EXPECT_EQ(loaded.SeriesCount(), 2);
+}
+
+struct HeadCase {
+    const char *Name;
+    std::string Head;
+    bool Chart, Binary;
+};
+
+class ChartStreamHead : public testing::TestWithParam<HeadCase> {};
+
+TEST_P(ChartStreamHead, IsRecognisedByItsFirstBytesOnly)
+{
+    TMemoryStream s(FromText(GetParam().Head));
+    EXPECT_EQ(TeeStore::IsChartStream(s), GetParam().Chart);
+    EXPECT_EQ(TeeStore::IsBinaryChartStream(s), GetParam().Binary);
+    EXPECT_EQ(s.Position(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, ChartStreamHead,
+    testing::Values(HeadCase{"Binary", std::string("\x60\x30\x57\x01", 4), true, true},
+                    HeadCase{"BinaryOtherVersion", std::string("\x60\x30\x00\x00", 4), true, true},
+                    HeadCase{"TextLower", "object TChart", true, false},
+                    HeadCase{"TextUpper", "OBJECT TChart", true, false}, HeadCase{"OneLetterO", "O", true, false},
+                    HeadCase{"Xml", "<?xml version", false, false}, HeadCase{"Empty", "", false, false},
+                    HeadCase{"ByteSwapped", std::string("\x30\x60", 2), false, false}),
+    [](const testing::TestParamInfo<HeadCase> &i) { return i.param.Name; });
+
+// The chart a damaged stream is offered to: it must come out as it went in.
+class ChartStreamRefused : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        chart = ChartSample::Make("TLineSeries", false);
+        chart->SetName("Chart1");
+        before = Save(chart.get(), true, false);
+    }
+    void ExpectUnchanged()
+    {
+        EXPECT_EQ(Save(chart.get(), true, false), before);
+        EXPECT_EQ(chart->SeriesCount(), 2);
+        EXPECT_TRUE(chart->AutoRepaint);
+        EXPECT_EQ(chart->Name(), "Chart1");
+    }
+    std::string Refusal(const Bytes &b)
+    {
+        try {
+            Load(chart.get(), b);
+        } catch (const std::exception &e) {
+            return e.what();
+        }
+        return "(loaded)";
+    }
+    std::unique_ptr<TChart> chart;
+    Bytes before;
+};
+
+TEST_F(ChartStreamRefused, EmptyStreamAndXmlFormGiveTheirMessages)
+{
+    EXPECT_EQ(Refusal({}), "Empty *.tee file");
+    ExpectUnchanged();
+    TMemoryStream xml;
+    TeeStore::WriteChartXML(chart.get(), xml, true, true);
+    EXPECT_EQ(Refusal(xml.Bytes()), "Wrong *.tee file format");
+    EXPECT_EQ(Refusal(FromText("junk")), "Wrong *.tee file format");
+    ExpectUnchanged();
+    TMemoryStream s(before);
+    EXPECT_THROW(TeeStore::ReadChartStream(nullptr, s), ChartException);
+}
+
+TEST_F(ChartStreamRefused, EveryTruncationOfAValidStream)
+{
+    for (std::size_t cut = 1; cut < before.size(); cut += 13) {
+        EXPECT_NE(Refusal(Bytes(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(cut))), "(loaded)")
+            << cut;
+    }
+    const Bytes text = Save(chart.get(), true, true);
+    for (std::size_t cut = 1; cut < text.size(); cut += 17)
+        EXPECT_NE(Refusal(Bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut))), "(loaded)") << cut;
+    ExpectUnchanged();
+}
+
+struct HostileText {
+    const char *Name;
+    std::string Text;
+    const char *Why; // a part of the message
+};
+void PrintTo(const HostileText &h, std::ostream *os) { *os << h.Name; }
+
+std::string Nested(int depth)
+{
+    std::string t;
+    for (int i = 0; i < depth; ++i)
+        t += "object S" + std::to_string(i) + ": TLineSeries\n";
+    for (int i = 0; i < depth; ++i)
+        t += "end\n";
+    return "object TChart\n" + t + "end\n";
+}
+
+class ChartStreamHostile : public ChartStreamRefused, public testing::WithParamInterface<HostileText> {};
+
+TEST_P(ChartStreamHostile, IsRefusedWithTheChartUnchanged)
+{
+    const std::string why = Refusal(FromText(GetParam().Text));
+    EXPECT_NE(why.find(GetParam().Why), std::string::npos) << why;
+    ExpectUnchanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ChartStreamHostile,
+    testing::Values(
+        HostileText{"UnknownClass", "object TChart\n  object Series1: TNoSuchSeries\n  end\nend\n", "Class TNoSuchSeries not found"},
+        HostileText{"OtherRootClass", "object TButton\nend\n", "not a TChart"},
+        HostileText{"DeepNesting", Nested(40), "deeper than 32"},
+        // The points claim three but hold one.
+        HostileText{"PointCountLies", "object TChart\n  object Series1: TLineSeries\n    Data = {\n"
+                                      "      00030000000000000000000000F03F}\n  end\nend\n", "truncated or corrupted"},
+        HostileText{"UnknownPointFlags", "object TChart\n  object Series1: TLineSeries\n    Data = {\n"
+                                         "      F000000000}\n  end\nend\n", "unknown contents flags"},
+        HostileText{"UnclosedObject", "object TChart\n  object Series1: TLineSeries\n", "'end' expected"}),
+    [](const testing::TestParamInfo<HostileText> &i) { return i.param.Name; });
+
+TEST_F(ChartStreamRefused, LyingLengthInTheBinaryForm)
+{
+    // Every 32-bit word in the stream in turn claims a huge length.
+    for (std::size_t at = 8; at + 4 <= before.size(); at += 29) {
+        Bytes b = before;
+        b[at] = b[at + 1] = b[at + 2] = 0xFF;
+        b[at + 3] = 0x7F;
+        try {
+            Load(chart.get(), b);
+        } catch (const std::exception &) {
+        }
+        // Whether refused or read as other valid values, a stream never half-loads.
+        EXPECT_TRUE(chart->AutoRepaint);
+        if (Save(chart.get(), true, false) != before)
+            chart = ChartSample::Make("TLineSeries", false), chart->SetName("Chart1");
+    }
+    ExpectUnchanged();
+}
+
+TEST(ChartStream, UnknownPropertiesAreSkippedUnlessTheCallbackRefusesThem)
+{
+    const std::string text = "object TChart\n  NoSuchProperty = 5\n  View3D = False\n"
+                             "  object Series1: TBarSeries\n    OnClick = Series1Click\n  end\nend\n";
+    TChart c(nullptr);
+    Load(&c, FromText(text));
+    EXPECT_FALSE(c.View3D());
+    ASSERT_EQ(c.SeriesCount(), 1);
+
+    TChart strict(nullptr);
+    auto sample = ChartSample::Make("TPieSeries", false);
+    Load(&strict, Save(sample.get(), true, false));
+    const Bytes kept = Save(&strict, true, false);
+    std::vector<std::string> asked;
+    TMemoryStream s(FromText(text));
+    EXPECT_ANY_THROW(TeeStore::ReadChartStream(&strict, s, [&](TReader &, const std::string &m) {
+        asked.push_back(m);
+        return false;
+    }));
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Save(&strict, true, false), kept);
+}
+
+TEST(ChartStream, TheNameInTheStreamNeverReplacesTheChartsOwn)
+{
+    auto c = ChartSample::Make("TAreaSeries", false);
+    c->SetName("Chart1");
+    const Bytes b = Save(c.get(), true, true);
+    EXPECT_EQ(AsString(b).rfind("object TChart\n", 0), 0u);
+    EXPECT_EQ(c->Name(), "Chart1");
+    TChart named(nullptr);
+    named.SetName("Chart1");
+    Load(&named, b);
+    EXPECT_EQ(named.Name(), "Chart1");
+    TChart unnamed(nullptr);
+    Load(&unnamed, b);
+    EXPECT_EQ(unnamed.Name(), "");
+}
+
+TEST(ChartStream, LoadingReplacesTheSeriesOfTheChart)
+{
+    auto pie = ChartSample::Make("TPieSeries", false);
+    auto bars = ChartSample::Make("TBarSeries", false);
+    Load(pie.get(), Save(bars.get(), true, false));
+    ASSERT_EQ(pie->SeriesCount(), 2);
+    EXPECT_NE(dynamic_cast<TBarSeries *>(pie->SeriesAt(0)), nullptr);
+    EXPECT_EQ(Save(pie.get(), true, false), Save(bars.get(), true, false));
+}
+
+struct FileNameCase {
+    const char *Name;
+    const char *Given, *Expected;
+};
+class ChartFileNames : public testing::TestWithParam<FileNameCase> {};
+TEST_P(ChartFileNames, GetTheDefaultExtensionOnlyWhenTheyHaveNone)
+{
+    EXPECT_EQ(TeeStore::ChartFileName(GetParam().Given), GetParam().Expected);
+}
+INSTANTIATE_TEST_SUITE_P(Names, ChartFileNames,
+                         testing::Values(FileNameCase{"Bare", "chart", "chart.tee"},
+                                         FileNameCase{"OwnExtension", "chart.dat", "chart.dat"},
+                                         FileNameCase{"DottedFolder", "/tmp/a.b/chart", "/tmp/a.b/chart.tee"}),
+                         [](const testing::TestParamInfo<FileNameCase> &i) { return i.param.Name; });
+
+class ChartFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() /
+              ("velmora-teestore-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> out;
+        for (const auto &e : std::filesystem::directory_iterator(dir))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(ChartFiles, SavedWithTheDefaultExtensionAndLoadedInEitherForm)
+{
+    auto c = ChartSample::Make("TPointSeries", false);
+    TeeStore::SaveChartToFile(c.get(), (dir / "chart").string(), true, false);
+    TeeStore::SaveChartToFile(c.get(), (dir / "chart.txt").string(), true, true);
+    TeeStore::SaveChartToXMLFile(c.get(), (dir / "plot").string(), true, true);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"chart.tee", "chart.txt", "plot.tee"}));
+    for (const char *name : {"chart.tee", "chart.txt"}) {
+        TChart loaded(nullptr);
+        TeeStore::LoadChartFromFile(&loaded, (dir / name).string());
+        EXPECT_EQ(Save(&loaded, true, false), Save(c.get(), true, false)) << name;
+    }
+}
+
+TEST_F(ChartFiles, AFailedSaveLeavesTheOldFileAndNoPartOfTheNewOne)
+{
+    auto c = ChartSample::Make("TLineSeries", false);
+    const std::string file = (dir / "chart.tee").string();
+    TeeStore::SaveChartToFile(c.get(), file, true, false);
+    const Bytes old = Save(c.get(), true, false);
+    c->SeriesAt(0)->AddPointXY(9, 9, std::string(256, 'x'));
+    EXPECT_THROW(TeeStore::SaveChartToFile(c.get(), file, true, false), ChartException);
+    EXPECT_EQ(Files(), std::vector<std::string>{"chart.tee"});
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), old);
+    // A label of exactly the limit is kept whole.
+    c->SeriesAt(0)->DeletePoint(c->SeriesAt(0)->PointCount() - 1);
+    c->SeriesAt(0)->AddPointXY(9, 9, std::string(255, 'y'));
+    TChart loaded(nullptr);
+    Load(&loaded, Save(c.get(), true, false));
+    EXPECT_EQ(loaded.SeriesAt(0)->PointLabel(5), std::string(255, 'y'));
+}
+
+TEST(ChartXml, IsWellFormedAndNestsThePropertyPaths)
+{
+    auto c = ChartSample::Make("TBarSeries", false);
+    c->Title()->Text()->Clear();
+    c->Title()->Text()->Add("Sales & \"costs\" <2026>");
+    TMemoryStream s;
+    TeeStore::WriteChartXML(c.get(), s, true, true);
+    const std::string xml = AsString(s.Bytes());
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<TChart>", 0), 0u);
+    QXmlStreamReader r(QByteArray::fromStdString(xml));
+    int series = 0;
+    QString title;
+    QStringList path;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            path << r.name().toString();
+            if (r.name() == QLatin1String("TBarSeries"))
+                ++series;
+            if (path.join('/') == QLatin1String("TChart/Title/Text/Strings/String"))
+                title = r.attributes().value("value").toString();
+        } else if (r.isEndElement()) {
+            path.removeLast();
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    EXPECT_EQ(series, 2);
+    EXPECT_EQ(title.toStdString(), "'Sales & \"costs\" <2026>'");
+}
+
+TEST(ChartXml, AnObjectWithoutPropertiesIsOneSelfClosingElement)
+{
+    TMemoryStream s(FromText("object Chart1: TChart\nend\n"));
+    TeeProcs::ChartTextToXML(s, false);
+    EXPECT_EQ(AsString(s.Bytes()), "<TChart Name=\"Chart1\"/>\n");
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// A chart's text stream rewritten as XML: object blocks become elements, dotted
+// property paths nested elements, every value an attribute.
+#include "chart/engine/TeeProcs.h"
+
+#include "platform/rtl/Streams.h"
+
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string_view Trimmed(std::string_view s)
+{
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+bool SameUpper(std::string_view s, std::string_view upper)
+{
+    if (s.size() != upper.size())
+        return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(s[i])) != upper[i])
+            return false;
+    return true;
+}
+
+bool StartsUpper(std::string_view s, std::string_view upper)
+{
+    return s.size() >= upper.size() && SameUpper(s.substr(0, upper.size()), upper);
+}
+
+// Values carry quotes, ampersands and control characters of user text: each is
+// written as an entity so that the document stays well formed.
+std::string Escaped(std::string_view v)
+{
+    std::string out;
+    out.reserve(v.size());
+    for (char ch : v) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            if (c < 32 || c == 127)
+                out += "&#" + std::to_string(c) + ";";
+            else
+                out += ch;
+        }
+    }
+    return out;
+}
+
+class TXmlOut {
+public:
+    std::string Text;
+
+    void Open(std::string_view tag, std::string_view attrs = {})
+    {
+        Line("<" + std::string(tag) + std::string(attrs) + ">");
+        indent_ += 2;
+    }
+    void Close(std::string_view tag)
+    {
+        indent_ = indent_ >= 2 ? indent_ - 2 : 0;
+        Line("</" + std::string(tag) + ">");
+    }
+    void Empty(std::string_view tag, std::string_view attrs = {}) { Line("<" + std::string(tag) + std::string(attrs) + "/>"); }
+    static std::string Value(std::string_view v) { return " value=\"" + Escaped(v) + "\""; }
+
+private:
+    void Line(const std::string &s)
+    {
+        Text.append(static_cast<std::size_t>(indent_), ' ');
+        Text += s;
+        Text += '\n';
+    }
+    int indent_ = 0;
+};
+
+class TChartXml {
+public:
+    explicit TChartXml(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
+
+    std::string Convert(bool header)
+    {
+        if (header)
+            out_.Text = "<?xml version=\"1.0\" encoding=\"" + TeeProcs::XMLEncodingName() + "\"?>\n";
+        while (next_ < lines_.size()) {
+            const std::string_view line = lines_[next_++];
+            if (StartsUpper(line, "OBJECT"))
+                Object(line);
+            else if (SameUpper(line, "END"))
+                EndObject();
+            else if (line.find('=') != std::string_view::npos)
+                Property(line);
+        }
+        // A stream cut short still gives a well-formed document.
+        ClosePaths(0);
+        while (!objects_.empty())
+            EndObject();
+        return std::move(out_.Text);
+    }
+
+private:
+    void Object(std::string_view line)
+    {
+        ClosePaths(0);
+        const std::string_view rest = line.substr(6);
+        const std::size_t colon = rest.find(':');
+        std::string tag, attrs;
+        if (colon == std::string_view::npos)
+            tag = std::string(Trimmed(rest));
+        else {
+            tag = std::string(Trimmed(rest.substr(colon + 1)));
+            attrs = " Name=\"" + Escaped(Trimmed(rest.substr(0, colon))) + "\"";
+        }
+        if (next_ < lines_.size() && SameUpper(lines_[next_], "END")) {
+            ++next_;
+            out_.Empty(tag, attrs);
+            return;
+        }
+        out_.Open(tag, attrs);
+        objects_.push_back(tag);
+    }
+
+    void EndObject()
+    {
+        ClosePaths(0);
+        if (objects_.empty())
+            return;
+        out_.Close(objects_.back());
+        objects_.pop_back();
+    }
+
+    void ClosePaths(std::size_t keep)
+    {
+        while (paths_.size() > keep) {
+            out_.Close(paths_.back());
+            paths_.pop_back();
+        }
+    }
+
+    void Property(std::string_view line)
+    {
+        const std::size_t eq = line.find('=');
+        std::string_view name = Trimmed(line.substr(0, eq));
+        const std::string_view value = Trimmed(line.substr(eq + 1));
+        // The open path components that this property shares stay open.
+        std::vector<std::string_view> parts;
+        for (std::size_t dot; (dot = name.find('.')) != std::string_view::npos; name.remove_prefix(dot + 1))
+            parts.push_back(name.substr(0, dot));
+        std::size_t same = 0;
+        while (same < parts.size() && same < paths_.size() && paths_[same] == parts[same])
+            ++same;
+        ClosePaths(same);
+        for (std::size_t i = same; i < parts.size(); ++i) {
+            out_.Open(parts[i]);
+            paths_.emplace_back(parts[i]);
+        }
+        if (value == "<>")
+            out_.Empty(name, TXmlOut::Value(""));
+        else if (!value.empty() && (value.front() == '(' || value.front() == '{'))
+            Lines(name, value);
+        else if (!value.empty() && value.front() == '<')
+            Collection(name);
+        else
+            out_.Empty(name, TXmlOut::Value(value));
+    }
+
+    // A string list or binary data: one element per line, up to the closing bracket.
+    void Lines(std::string_view name, std::string_view value)
+    {
+        const char close = value.front() == '(' ? ')' : '}';
+        out_.Open(name);
+        std::string_view first = value.substr(1);
+        bool done = !first.empty() && first.back() == close;
+        if (done)
+            first.remove_suffix(1);
+        if (!Trimmed(first).empty())
+            out_.Empty("String", TXmlOut::Value(Trimmed(first)));
+        while (!done && next_ < lines_.size()) {
+            std::string_view l = lines_[next_++];
+            done = !l.empty() && l.back() == close;
+            if (done)
+                l.remove_suffix(1);
+            if (!l.empty())
+                out_.Empty("String", TXmlOut::Value(l));
+        }
+        out_.Close(name);
+    }
+
+    void Collection(std::string_view name)
+    {
+        out_.Open(name);
+        std::vector<std::string_view> items;
+        while (next_ < lines_.size()) {
+            const std::string_view l = lines_[next_++];
+            const bool last = SameUpper(l, "END>");
+            if (last || SameUpper(l, "END")) {
+                if (!items.empty()) {
+                    out_.Close(items.back());
+                    items.pop_back();
+                }
+                if (last)
+                    break;
+            } else if (const std::size_t eq = l.find('='); eq != std::string_view::npos)
+                out_.Empty(Trimmed(l.substr(0, eq)), TXmlOut::Value(Trimmed(l.substr(eq + 1))));
+            else {
+                out_.Open(l);
+                items.push_back(l);
+            }
+        }
+        while (!items.empty()) {
+            out_.Close(items.back());
+            items.pop_back();
+        }
+        out_.Close(name);
+    }
+
+    std::vector<std::string_view> lines_;
+    std::size_t next_ = 0;
+    TXmlOut out_;
+    std::vector<std::string> objects_;
+    std::vector<std::string> paths_;
+};
+
+} // namespace
+
+namespace TeeProcs {
+
+void ChartTextToXML(TMemoryStream &Stream, bool WithHeader)
+{
+    const std::vector<std::uint8_t> &bytes = Stream.Bytes();
+    const std::string text(bytes.begin(), bytes.end());
+    std::vector<std::string_view> lines;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t nl = rest.find('\n');
+        const std::string_view line = Trimmed(rest.substr(0, nl));
+        if (!line.empty())
+            lines.push_back(line);
+        if (nl == std::string_view::npos)
+            break;
+        rest.remove_prefix(nl + 1);
+    }
+    const std::string xml = TChartXml(std::move(lines)).Convert(WithHeader);
+    Stream.Clear();
+    Stream.WriteString(xml);
+    Stream.SetPosition(0);
+}
+
+} // namespace TeeProcs
