@@ -1,6 +1,8 @@
 #include "fuzz/FileCheck.h"
 
 #include "app/DatasetFiles.h"
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
@@ -226,6 +228,19 @@ std::string CheckChartData(const std::string &FileName)
     return Plural(std::size_t(series.Count()), "point", "points");
 }
 
+// A chart stream of either form, loaded into a chart that is then drawn once.
+std::string CheckChart(const std::string &FileName)
+{
+    TChart chart(nullptr);
+    TeeStore::LoadChartFromFile(&chart, FileName);
+    TBitmap picture(64, 48);
+    ChartSample::Render(chart, picture);
+    std::size_t points = 0;
+    for (int i = 0; i < chart.SeriesCount(); ++i)
+        points += std::size_t(chart.SeriesAt(i)->PointCount());
+    return Plural(std::size_t(chart.SeriesCount()), "series", "series") + ", " + Plural(points, "point", "points");
+}
+
 std::size_t OwnedComponents(const TComponent &Owner)
 {
     std::size_t n = 0;
@@ -273,6 +288,7 @@ const std::vector<TKind> &Kinds()
         {"dbs", CheckDatabase},   {"bmp", CheckBmp},
         {"jpeg", CheckJpeg},         {"gif", CheckGif},        {"metafile", CheckMetafile},
         {"chart-data", CheckChartData}, {"component", CheckComponent}, {"form", CheckFormText},
+        {"tee", CheckChart},
     };
     return kinds;
 }

@@ -1,6 +1,8 @@
 #include "fuzz/FuzzSeeds.h"
 
 #include "app/DatasetFiles.h"
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
@@ -367,6 +369,16 @@ void Form(const std::string &Dir)
     WriteText(In(Dir, "window.txt"), Classes::ComponentToText(form.get()));
 }
 
+// Charts of two kinds in both forms, with and without their points.
+void Tee(const std::string &Dir)
+{
+    const auto bars = ChartSample::Make("TBarSeries", false);
+    TeeStore::SaveChartToFile(bars.get(), In(Dir, "bars.tee"), true, false);
+    TeeStore::SaveChartToFile(bars.get(), In(Dir, "bars-empty.tee"), false, false);
+    const auto pie = ChartSample::Make("TPieSeries", true);
+    TeeStore::SaveChartToFile(pie.get(), In(Dir, "pie.txt"), true, true);
+}
+
 const std::map<std::string, TWriter> &Writers()
 {
     static const std::map<std::string, TWriter> writers = {
@@ -374,6 +386,7 @@ const std::map<std::string, TWriter> &Writers()
         {"td", TD},           {"spr", Spectral},  {"sdhr", SpectralDHR}, {"brdf", BRDF}, {"brdf-matrix", BRDFMatrix}, {"dbs", Database},
         {"bmp", Bmp},         {"jpeg", Jpeg},     {"gif", Gif},         {"metafile", Metafile},
         {"chart-data", ChartData}, {"component", Component}, {"form", Form},
+        {"tee", Tee},
     };
     return writers;
 }

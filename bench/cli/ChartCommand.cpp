@@ -1,9 +1,11 @@
 // velmora-bench chart kinds | sample --kind K (--png OUT.png | OUT.tee) [--width W] [--height H] [--3d]
-// | render IN.tee OUT.png [--width W] [--height H]: lists the registered series kinds, draws
-// a small sample chart of one kind, or renders a stored chart. Errors print "error: ..."
-// and exit with status 1.
+// | render IN.tee OUT.png [--width W] [--height H] | convert IN OUT --to binary|text|xml: lists
+// the registered series kinds, draws or stores a small sample chart of one kind, renders a
+// stored chart (binary or text form), or converts a stored chart between the forms. Errors
+// print "error: ..." and exit with status 1.
 #include "bench/cli/BenchCommand.h"
 
+#include "chart/editor/TeeStore.h"
 #include "chart/engine/ChartSample.h"
 #include "platform/OffscreenApplication.h"
 
@@ -47,7 +49,7 @@ int Size(const BenchCommand::Options &opt, const std::string &name, int fallback
 int Run(const std::vector<std::string> &args)
 {
     if (args.empty())
-        throw std::invalid_argument("a sub-command is required: kinds, sample or render");
+        throw std::invalid_argument("a sub-command is required: kinds, sample, render or convert");
     const std::string sub = args[0];
     if (sub == "kinds") {
         if (args.size() > 1)
@@ -63,23 +65,55 @@ int Run(const std::vector<std::string> &args)
         const std::string kind = opt.Text("kind");
         if (kind.empty())
             throw std::invalid_argument("option --kind is required");
-        if (!p.files.empty())
-            throw std::invalid_argument("chart streams cannot be written yet; use --png OUT.png");
+        if (p.files.size() > 1)
+            throw std::invalid_argument("unexpected argument '" + p.files[1] + "'");
         const std::string png = opt.Text("png");
-        if (png.empty())
-            throw std::invalid_argument("option --png is required");
+        if (png.empty() && p.files.empty())
+            throw std::invalid_argument("option --png or an output chart file is required");
         OffscreenApplication::Ensure();
         const auto chart = ChartSample::Make(kind, p.is3D);
-        ChartSample::RenderPng(*chart, width, height, png);
-        std::printf("ok: %s %dx%d\n", png.c_str(), width, height);
+        if (!png.empty()) {
+            ChartSample::RenderPng(*chart, width, height, png);
+            std::printf("ok: %s %dx%d\n", png.c_str(), width, height);
+        }
+        if (!p.files.empty()) {
+            chart->SetBounds(0, 0, width, height);
+            const std::string file = TeeStore::ChartFileName(p.files[0]);
+            TeeStore::SaveChartToFile(chart.get(), file, true, false);
+            std::printf("ok: %s\n", file.c_str());
+        }
         return 0;
     }
     if (sub == "render") {
         if (p.files.size() != 2)
             throw std::invalid_argument("an input chart and an output picture are required");
-        if (!std::ifstream(p.files[0], std::ios::binary))
-            throw std::invalid_argument("cannot open " + p.files[0]);
-        throw std::invalid_argument(p.files[0] + ": chart streams cannot be read yet");
+        OffscreenApplication::Ensure();
+        TChart chart(nullptr);
+        TeeStore::LoadChartFromFile(&chart, p.files[0]);
+        ChartSample::RenderPng(chart, width, height, p.files[1]);
+        std::printf("ok: %s %dx%d\n", p.files[1].c_str(), width, height);
+        return 0;
+    }
+    if (sub == "convert") {
+        if (p.files.size() != 2)
+            throw std::invalid_argument("an input chart and an output file are required");
+        const std::string to = opt.Text("to");
+        if (to != "binary" && to != "text" && to != "xml")
+            throw std::invalid_argument("option --to must be binary, text or xml");
+        OffscreenApplication::Ensure();
+        TFileStream in(p.files[0], Streams::TFileMode::fmOpenRead);
+        if (in.Size() == 0)
+            throw std::invalid_argument(TeeStore::EmptyFileMessage());
+        TMemoryStream out;
+        if (to == "binary")
+            TeeStore::ConvertChartStreamToBinary(in, out);
+        else
+            TeeStore::ConvertChartStreamToText(in, out);
+        if (to == "xml")
+            TeeProcs::ChartTextToXML(out, true);
+        TeeStore::WriteFileReplacing(p.files[1], [&](TStream &s) { s.WriteBytes(out.Bytes()); });
+        std::printf("ok: %s %s, %zu bytes\n", p.files[1].c_str(), to.c_str(), out.Size());
+        return 0;
     }
     throw std::invalid_argument("unknown sub-command '" + sub + "'");
 }
@@ -95,8 +129,8 @@ int Chart(const std::vector<std::string> &args)
 }
 
 const BenchCommand::Register reg("chart",
-                                 "kinds | sample --kind CLASS --png OUT.png [--width W --height H --3d] | "
-                                 "render IN.tee OUT.png",
+                                 "kinds | sample --kind CLASS (--png OUT.png | OUT.tee) [--width W --height H --3d] | "
+                                 "render IN.tee OUT.png [--width W --height H] | convert IN OUT --to binary|text|xml",
                                  Chart);
 
 } // namespace

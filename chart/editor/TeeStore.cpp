@@ -1,5 +1,6 @@
 #include "chart/editor/TeeStore.h"
 
+#include "chart/engine/Series.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <atomic>
@@ -69,6 +70,7 @@ std::string InvalidChartMessage() { return "Invalid Chart in *." + TeeExtension(
 void RegisterChartClasses()
 {
     static const bool done = [] {
+        Series::RegisterBasicSeries();
         Classes::RegisterClass<TChart>();
         Classes::RegisterClass<TChartChart>();
         Classes::RegisterClass<TODBCChart>();

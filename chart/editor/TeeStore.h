@@ -43,7 +43,8 @@ std::string EmptyFileMessage();
 std::string WrongFormatMessage();
 std::string InvalidChartMessage();
 
-// Makes the chart classes known to the class registry (done by the routines below).
+// Makes the chart and basic series classes known to the class registry (the readers
+// below do it themselves).
 void RegisterChartClasses();
 
 void WriteChartSignature(TStream &Stream);

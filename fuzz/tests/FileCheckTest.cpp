@@ -76,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{"metafile", "drawing.emf", "20 x 10"},
                       GoodCase{"chart-data", "labels.data", "3 points"},
                       GoodCase{"component", "window.bin", "form \"Seed\": 3 components"},
-                      GoodCase{"form", "window.txt", "form \"Seed\": 3 components"}),
+                      GoodCase{"form", "window.txt", "form \"Seed\": 3 components"},
+                      GoodCase{"tee", "bars.tee", "2 series, 10 points"},
+                      GoodCase{"tee", "bars-empty.tee", "2 series, 0 points"},
+                      GoodCase{"tee", "pie.txt", "1 series, 5 points"}),
     [](const auto &info) {
         std::string name = std::string(info.param.Kind) + "_" + info.param.File;
         for (char &ch : name)
@@ -127,7 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ChartDataCountBeyondData", "chart-data", std::string("\0\5\0\0\0", 5),
                 "Series data stream is truncated or corrupted."},
         BadCase{"ComponentStreamOfText", "component", "object Seed: TForm\nend\n", "Invalid stream format"},
-        BadCase{"FormOfAnUnknownClass", "form", "object Seed: TNoSuchWindow\nend\n", "TNoSuchWindow"}),
+        BadCase{"FormOfAnUnknownClass", "form", "object Seed: TNoSuchWindow\nend\n", "TNoSuchWindow"},
+        BadCase{"ChartAsXml", "tee", "<?xml version=\"1.0\"?>\n<TChart/>\n", "Wrong *.tee file format"},
+        BadCase{"ChartEmpty", "tee", "", "Empty *.tee file"},
+        BadCase{"ChartOfAnotherClass", "tee", "object Seed: TForm\nend\n", "not a TChart"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(FileCheck, MissingFileOfEveryKindIsAnError)
