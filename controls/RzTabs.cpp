@@ -1,334 +1,988 @@
+// Tab control: data, properties, selection, keyboard, mouse, hot tracking and scrolling.
 #include "controls/RzTabs.h"
 
-#include "platform/graphics/Graphics.h"
+#include "controls/RzCommon.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/widgets/ComCtrls.h"
 
 #include <algorithm>
 
-// ============================================================ TRzTabSheet
+using namespace RzTabs;
 
-TRzTabSheet::TRzTabSheet(TComponent *AOwner) : TCustomControl(AOwner)
+// ---------------------------------------------------------------- tab data
+
+void TRzTabData::Assign(TPersistent *Source)
 {
-    SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
-    SetAlign(Controls::alClient);
-    SetVisible(false);
-}
-
-TRzTabSheet::~TRzTabSheet()
-{
-    if (pageControl_)
-        pageControl_->RemovePage(this);
-}
-
-void TRzTabSheet::SetParent(TWinControl *AParent)
-{
-    auto *pc = dynamic_cast<TRzPageControl *>(AParent);
-    if (pageControl_ && pageControl_ != pc)
-        pageControl_->RemovePage(this);
-    TCustomControl::SetParent(AParent);
-    if (pc && pageControl_ != pc)
-        pc->AddPage(this);
-}
-
-void TRzTabSheet::SetPageControl(TRzPageControl *Value) { SetParent(Value); }
-
-int TRzTabSheet::PageIndex() const
-{
-    if (!pageControl_)
-        return -1;
-    const auto &p = pageControl_->pages_;
-    return static_cast<int>(std::find(p.begin(), p.end(), this) - p.begin());
-}
-
-void TRzTabSheet::SetPageIndex(int Value)
-{
-    if (!pageControl_)
+    if (auto *t = dynamic_cast<TRzTabData *>(Source)) {
+        Caption = t->Caption;
+        DisabledIndex = t->DisabledIndex;
+        ImageIndex = t->ImageIndex;
+        Color = t->Color;
+        Enabled = t->Enabled;
+        Visible = t->Visible;
+        Hint = t->Hint;
         return;
-    auto &p = pageControl_->pages_;
-    Value = std::clamp(Value, 0, static_cast<int>(p.size()) - 1);
-    p.erase(std::find(p.begin(), p.end(), this));
-    p.insert(p.begin() + Value, this);
-    pageControl_->TabsChanged();
-}
-
-void TRzTabSheet::SetTabVisible(bool Value)
-{
-    if (tabVisible_ == Value)
-        return;
-    tabVisible_ = Value;
-    if (pageControl_)
-        pageControl_->TabsChanged();
-}
-
-void TRzTabSheet::SetTabEnabled(bool Value)
-{
-    if (tabEnabled_ == Value)
-        return;
-    tabEnabled_ = Value;
-    if (pageControl_)
-        pageControl_->TabsChanged();
-}
-
-int TRzTabSheet::TabIndexOfSheet() const
-{
-    if (!tabVisible_ || !pageControl_)
-        return -1;
-    int n = 0;
-    for (TRzTabSheet *s : pageControl_->pages_) {
-        if (s == this)
-            return n;
-        if (s->tabVisible_)
-            ++n;
     }
-    return -1;
+    TPersistent::Assign(Source);
 }
 
-void TRzTabSheet::CMTextChanged()
+TRzTabData *TRzTabDataList::Items(int Index) const
 {
-    TCustomControl::CMTextChanged();
-    if (pageControl_)
-        pageControl_->TabsChanged();
+    SysUtils::CheckIndex(Index, 0, Count() - 1);
+    return items_[static_cast<std::size_t>(Index)].get();
 }
 
-void TRzTabSheet::Paint()
+void TRzTabDataList::SetItem(int Index, std::unique_ptr<TRzTabData> Item)
 {
-    TCanvas &c = Canvas();
-    c.Brush().SetColor(Color());
-    c.FillRect(ClientRect());
-    TCustomControl::Paint();
+    SysUtils::CheckIndex(Index, 0, Count() - 1);
+    items_[static_cast<std::size_t>(Index)] = std::move(Item);
 }
 
-// ============================================================ TRzPageControl
-
-TRzPageControl::TRzPageControl(TComponent *AOwner) : TCustomControl(AOwner)
+TRzTabData *TRzTabDataList::Add(std::unique_ptr<TRzTabData> Item)
 {
-    SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
+    items_.push_back(std::move(Item));
+    return items_.back().get();
+}
+
+void TRzTabDataList::Assign(TPersistent *Source)
+{
+    if (auto *l = dynamic_cast<TRzTabDataList *>(Source)) {
+        if (l == this)
+            return;
+        Clear();
+        for (const auto &t : l->items_) {
+            auto copy = std::make_unique<TRzTabData>();
+            copy->Assign(t.get());
+            items_.push_back(std::move(copy));
+        }
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+// ---------------------------------------------------------------- colour sets
+
+namespace {
+template <typename T>
+bool Put(T &Field, const T &Value)
+{
+    if (Field == Value)
+        return false;
+    Field = Value;
+    return true;
+}
+} // namespace
+
+void TRzTabColors::Changed()
+{
+    if (owner_)
+        owner_->InvalidateTabs();
+}
+void TRzTabColors::SetHighlightBar(TColor Value)
+{
+    if (Put(highlightBar_, Value))
+        Changed();
+}
+void TRzTabColors::SetShadow(TColor Value)
+{
+    if (Put(shadow_, Value))
+        Changed();
+}
+void TRzTabColors::SetUnselected(TColor Value)
+{
+    if (Put(unselected_, Value))
+        Changed();
+}
+void TRzTabColors::Assign(TPersistent *Source)
+{
+    if (auto *c = dynamic_cast<TRzTabColors *>(Source)) {
+        SetHighlightBar(c->highlightBar_);
+        SetShadow(c->shadow_);
+        SetUnselected(c->unselected_);
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+void TRzTextColors::Changed()
+{
+    if (owner_)
+        owner_->InvalidateTabs();
+}
+void TRzTextColors::SetDisabled(TColor Value)
+{
+    if (Put(disabled_, Value))
+        Changed();
+}
+void TRzTextColors::SetSelected(TColor Value)
+{
+    if (Put(selected_, Value))
+        Changed();
+}
+void TRzTextColors::SetUnselected(TColor Value)
+{
+    if (Put(unselected_, Value))
+        Changed();
+}
+void TRzTextColors::Assign(TPersistent *Source)
+{
+    if (auto *c = dynamic_cast<TRzTextColors *>(Source)) {
+        SetDisabled(c->disabled_);
+        SetSelected(c->selected_);
+        SetUnselected(c->unselected_);
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+// ---------------------------------------------------------------- construction
+
+TRzCustomTabControl::TRzCustomTabControl(TComponent *AOwner) : TCustomControl(AOwner)
+{
+    SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents,
+                                                   csDoubleClicks});
+    SetBounds(0, 0, 300, 100);
     SetTabStop(true);
-    SetBounds(0, 0, 289, 193);
+    SetParentColor(true);
+    regionCache_.SetCapacity(regionCapacity_);
 }
 
-TRzPageControl::~TRzPageControl()
-{
-    destroying_ = true;
-    for (TRzTabSheet *s : pages_)
-        s->pageControl_ = nullptr;
-    pages_.clear();
-    activePage_ = nullptr;
-}
+TRzCustomTabControl::~TRzCustomTabControl() = default;
 
-TRzTabSheet *TRzPageControl::Pages(int Index) const
-{
-    SysUtils::CheckIndex(Index, 0, PageCount() - 1);
-    return pages_[static_cast<size_t>(Index)];
-}
+// ---------------------------------------------------------------- setters
 
-void TRzPageControl::AddPage(TRzTabSheet *Sheet)
-{
-    Sheet->pageControl_ = this;
-    pages_.push_back(Sheet);
-    Sheet->SetVisible(false);
-    if (!activePage_ && !IsLoading())
-        SetActivePage(Sheet);
-    TabsChanged();
-}
-
-void TRzPageControl::RemovePage(TRzTabSheet *Sheet)
-{
-    if (destroying_)
-        return;
-    if (activePage_ == Sheet)
-        SetActivePage(nullptr);
-    pages_.erase(std::remove(pages_.begin(), pages_.end(), Sheet), pages_.end());
-    Sheet->pageControl_ = nullptr;
-    TabsChanged();
-}
-
-void TRzPageControl::TabsChanged()
-{
-    Realign();
-    Invalidate();
-}
-
-void TRzPageControl::SetTabHeight(int Value)
-{
-    Value = std::max(0, Value);
-    if (tabHeight_ == Value)
-        return;
-    tabHeight_ = Value;
-    TabsChanged();
-}
-
-bool TRzPageControl::AnyTabVisible() const
-{
-    return std::any_of(pages_.begin(), pages_.end(), [](TRzTabSheet *s) { return s->tabVisible_; });
-}
-
-std::vector<TRzTabSheet *> TRzPageControl::VisibleTabs() const
-{
-    std::vector<TRzTabSheet *> v;
-    for (TRzTabSheet *s : pages_)
-        if (s->tabVisible_)
-            v.push_back(s);
-    return v;
-}
-
-void TRzPageControl::SetActivePage(TRzTabSheet *Sheet)
-{
-    if (Sheet && Sheet->pageControl_ != this)
-        return;
-    if (Sheet == activePage_)
-        return;
-    TRzTabSheet *old = activePage_;
-    activePage_ = Sheet;
-    if (Sheet) {
-        Sheet->SetVisible(true);
-        Sheet->BringToFront();
+#define VELMORA_TAB_LAYOUT_SETTER(Name, Type, field)                                                              \
+    void TRzCustomTabControl::Set##Name(Type Value)                                                                \
+    {                                                                                                              \
+        if (Put(field, Value))                                                                                     \
+            TabsChanged();                                                                                         \
     }
-    if (old)
-        old->SetVisible(false);
+#define VELMORA_TAB_REPAINT_SETTER(Name, Type, field)                                                             \
+    void TRzCustomTabControl::Set##Name(Type Value)                                                                \
+    {                                                                                                              \
+        if (Put(field, Value))                                                                                     \
+            InvalidateTabs();                                                                                      \
+    }
+// Negative values are ignored.
+#define VELMORA_TAB_SIZE_SETTER(Name, field)                                                                      \
+    void TRzCustomTabControl::Set##Name(int Value)                                                                 \
+    {                                                                                                              \
+        if (Value >= 0 && Put(field, Value))                                                                       \
+            TabsChanged();                                                                                         \
+    }
+
+VELMORA_TAB_LAYOUT_SETTER(BoldCurrentTab, bool, boldCurrentTab_)
+VELMORA_TAB_REPAINT_SETTER(ButtonColor, TColor, buttonColor_)
+VELMORA_TAB_REPAINT_SETTER(FlatColor, TColor, flatColor_)
+VELMORA_TAB_REPAINT_SETTER(FlatColorAdjustment, int, flatColorAdjustment_)
+VELMORA_TAB_REPAINT_SETTER(HotTrackColor, TColor, hotTrackColor_)
+VELMORA_TAB_REPAINT_SETTER(HotTrackColorSource, TRzTabHotTrackColorSource, hotTrackColorSource_)
+VELMORA_TAB_REPAINT_SETTER(HotTrackColorType, RzCommon::TRzHotTrackColorType, hotTrackColorType_)
+VELMORA_TAB_REPAINT_SETTER(HotTrackStyle, TRzTabHotTrackStyle, hotTrackStyle_)
+VELMORA_TAB_LAYOUT_SETTER(ImageAlignment, TRzHorizontalAlignment, imageAlignment_)
+VELMORA_TAB_LAYOUT_SETTER(ImageAlignmentVertical, TRzVerticalAlignment, imageAlignmentVertical_)
+VELMORA_TAB_SIZE_SETTER(ImageMargin, imageMargin_)
+VELMORA_TAB_LAYOUT_SETTER(ImagePosition, TRzImagePosition, imagePosition_)
+VELMORA_TAB_SIZE_SETTER(Margin, margin_)
+VELMORA_TAB_LAYOUT_SETTER(MultiLine, bool, multiLine_)
+VELMORA_TAB_SIZE_SETTER(RowIndent, rowIndent_)
+VELMORA_TAB_SIZE_SETTER(RowOverlap, rowOverlap_)
+VELMORA_TAB_LAYOUT_SETTER(ShowCardFrame, bool, showCardFrame_)
+VELMORA_TAB_LAYOUT_SETTER(SoftCorners, bool, softCorners_)
+VELMORA_TAB_SIZE_SETTER(TabHeight, tabHeight_)
+VELMORA_TAB_LAYOUT_SETTER(TabOrientation, TRzTabOrientation, tabOrientation_)
+VELMORA_TAB_LAYOUT_SETTER(TabOverlap, int, tabOverlap_)
+VELMORA_TAB_LAYOUT_SETTER(TabSequence, TRzTabSequence, tabSequence_)
+VELMORA_TAB_LAYOUT_SETTER(TabStyle, TRzTabStyle, tabStyle_)
+VELMORA_TAB_SIZE_SETTER(TabWidth, tabWidth_)
+VELMORA_TAB_LAYOUT_SETTER(TextAlignment, TRzHorizontalAlignment, textAlignment_)
+VELMORA_TAB_LAYOUT_SETTER(TextAlignmentVertical, TRzVerticalAlignment, textAlignmentVertical_)
+VELMORA_TAB_REPAINT_SETTER(Transparent, bool, transparent_)
+VELMORA_TAB_REPAINT_SETTER(UseGradients, bool, useGradients_)
+
+#undef VELMORA_TAB_LAYOUT_SETTER
+#undef VELMORA_TAB_REPAINT_SETTER
+#undef VELMORA_TAB_SIZE_SETTER
+
+void TRzCustomTabControl::SetCardVisible(bool Value)
+{
+    if (Put(cardVisible_, Value))
+        TabsChanged();
+}
+
+void TRzCustomTabControl::SetAlignTabs(bool Value)
+{
+    if (Put(alignTabs_, Value) && multiLine_)
+        TabsChanged();
+}
+
+void TRzCustomTabControl::SetBackgroundColor(TColor Value)
+{
+    parentBackgroundColor_ = false;
+    if (Put(backgroundColor_, Value))
+        InvalidateTabs();
+}
+
+void TRzCustomTabControl::SetParentBackgroundColor(bool Value)
+{
+    if (!Put(parentBackgroundColor_, Value))
+        return;
+    if (Value && Parent()) {
+        backgroundColor_ = Parent()->Color();
+        InvalidateTabs();
+    }
+}
+
+void TRzCustomTabControl::CMParentColorChanged()
+{
+    TCustomControl::CMParentColorChanged();
+    if (parentBackgroundColor_ && Parent()) {
+        backgroundColor_ = Parent()->Color();
+        InvalidateTabs();
+    }
+}
+
+void TRzCustomTabControl::SetCutCornerSize(int Value)
+{
+    if (Value >= 0 && Put(cutCornerSize_, Value) && tabStyle_ == tsCutCorner)
+        TabsChanged();
+}
+
+void TRzCustomTabControl::SetHotTrack(bool Value)
+{
+    if (Put(hotTrack_, Value) && !Value && !tabHints_)
+        ClearHotTrack();
+}
+
+void TRzCustomTabControl::SetTabHints(bool Value)
+{
+    if (Put(tabHints_, Value) && !Value && !hotTrack_)
+        ClearHotTrack();
+}
+
+void TRzCustomTabControl::SetImages(TImageList *Value)
+{
+    if (images_ == Value)
+        return;
+    if (images_)
+        images_->RemoveFreeNotification(this);
+    images_ = Value;
+    if (images_)
+        images_->FreeNotification(this);
+    if (!IsDestroying())
+        TabsChanged();
+}
+
+void TRzCustomTabControl::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == images_) {
+        images_ = nullptr;
+        if (!IsDestroying())
+            TabsChanged();
+    }
+}
+
+void TRzCustomTabControl::SetShowCloseButton(bool Value)
+{
+    if (Put(showCloseButton_, Value)) {
+        TabsChanged();
+        Invalidate();
+    }
+}
+
+void TRzCustomTabControl::SetShowCloseButtonOnActiveTab(bool Value)
+{
+    if (Put(showCloseButtonOnActiveTab_, Value)) {
+        TabsChanged();
+        Invalidate();
+    }
+}
+
+void TRzCustomTabControl::SetShowMenuButton(bool Value)
+{
+    if (Put(showMenuButton_, Value)) {
+        TabsChanged();
+        Invalidate();
+    }
+}
+
+void TRzCustomTabControl::SetShowFocusRect(bool Value)
+{
+    if (Put(showFocusRect_, Value))
+        Invalidate();
+}
+
+void TRzCustomTabControl::SetShowFullFrame(bool Value)
+{
+    if (!Put(showFullFrame_, Value))
+        return;
+    if (!Value)
+        showShadow_ = false;
+    TabsChanged();
+}
+
+void TRzCustomTabControl::SetShowShadow(bool Value)
+{
+    if (!Put(showShadow_, Value))
+        return;
+    if (Value)
+        showFullFrame_ = true;
+    TabsChanged();
     Invalidate();
-    if (OnChange && !IsLoading())
+}
+
+void TRzCustomTabControl::SetTabColors(TRzTabColors *Value)
+{
+    if (Value)
+        tabColors_.Assign(Value);
+}
+
+void TRzCustomTabControl::SetTextColors(TRzTextColors *Value)
+{
+    if (Value)
+        textColors_.Assign(Value);
+}
+
+void TRzCustomTabControl::SetTextOrientation(RzCommon::TOrientation Value)
+{
+    if (!Put(textOrientation_, Value))
+        return;
+    if (!IsLoading() && !RzCommon::FontIsTrueType(Font()))
+        Font().SetName("Verdana");
+    TabsChanged();
+}
+
+void TRzCustomTabControl::SetUseColoredTabs(bool Value)
+{
+    if (Put(useColoredTabs_, Value))
+        InvalidateTabs();
+}
+
+void TRzCustomTabControl::SetRegionCacheCapacity(int Value)
+{
+    if (Value == -1 || (Value > 0 && Value != regionCapacity_)) {
+        regionCapacity_ = Value;
+        regionCache_.SetCapacity(Value);
+    }
+}
+
+void TRzCustomTabControl::CMFontChanged()
+{
+    TCustomControl::CMFontChanged();
+    TabsChanged();
+}
+
+// ---------------------------------------------------------------- dispatch
+
+void TRzCustomTabControl::DoChanging(int NewIndex, bool &AllowChange)
+{
+    if (OnChanging)
+        OnChanging(this, NewIndex, AllowChange);
+}
+
+TColor TRzCustomTabControl::DoGetTextColor(int Index, TRzTextStyle Style, TColor Default)
+{
+    TColor c = Default;
+    bool handled = false;
+    if (OnGetTextColor) {
+        OnGetTextColor(this, Index, Style, c, handled);
+        if (handled)
+            return c;
+    }
+    return Default;
+}
+
+void TRzCustomTabControl::TabsChanged() { SetTabsDirty(true); }
+
+void TRzCustomTabControl::SetTabsDirty(bool Value)
+{
+    tabsDirty_ = Value;
+    if (Value)
+        Invalidate();
+}
+
+void TRzCustomTabControl::DoTabClick()
+{
+    if (OnTabClick)
+        OnTabClick(this);
+}
+
+void TRzCustomTabControl::InvalidateTabs()
+{
+    hotTrackRepaint_ = false;
+    Invalidate();
+}
+
+bool TRzCustomTabControl::DoPaintBackground(TCanvas &C, const TRect &R)
+{
+    bool handled = false;
+    if (OnPaintBackground)
+        OnPaintBackground(this, C, R, handled);
+    return handled;
+}
+
+bool TRzCustomTabControl::DoPaintCardBackground(TCanvas &C, int Row, const TRect &R)
+{
+    bool handled = false;
+    if (OnPaintCardBackground)
+        OnPaintCardBackground(this, C, Row, R, handled);
+    return handled;
+}
+
+bool TRzCustomTabControl::DoPaintTabBackground(TCanvas &C, int Index, const TRect &R)
+{
+    bool handled = false;
+    if (OnPaintTabBackground)
+        OnPaintTabBackground(this, C, Index, R, handled);
+    return handled;
+}
+
+void TRzCustomTabControl::DoChange()
+{
+    if (OnChange)
         OnChange(this);
 }
 
-int TRzPageControl::GetActivePageIndex() const { return activePage_ ? activePage_->PageIndex() : -1; }
-
-void TRzPageControl::SetActivePageIndex(int Index)
+void TRzCustomTabControl::DoPageChange()
 {
-    if (Index < 0 || Index >= PageCount())
-        SetActivePage(nullptr);
-    else
-        SetActivePage(pages_[static_cast<size_t>(Index)]);
+    if (OnPageChange)
+        OnPageChange(this);
 }
 
-void TRzPageControl::HideAllTabs()
+bool TRzCustomTabControl::DoClose()
 {
-    for (TRzTabSheet *s : pages_)
-        s->SetTabVisible(false);
+    bool allow = false;
+    if (OnClose)
+        OnClose(this, allow);
+    return allow;
 }
 
-void TRzPageControl::ShowAllTabs()
+void TRzCustomTabControl::DoTabOrderChange(int OldIndex, int NewIndex)
 {
-    for (TRzTabSheet *s : pages_)
-        s->SetTabVisible(true);
+    if (OnTabOrderChange)
+        OnTabOrderChange(this, OldIndex, NewIndex);
 }
 
-int TRzPageControl::TabIndex() const { return activePage_ ? activePage_->TabIndexOfSheet() : -1; }
-
-void TRzPageControl::AdjustClientRect(TRect &Rect) const
+void TRzCustomTabControl::CloseActiveTabIfAllowed()
 {
-    TCustomControl::AdjustClientRect(Rect);
-    if (AnyTabVisible())
-        Rect.Top += tabHeight_;
-    Rect = TRect(Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1);
+    if (tabIndex_ != -1 && DoClose())
+        CloseActiveTab();
 }
 
-TRect TRzPageControl::TabRect(int Index) const
+// ---------------------------------------------------------------- streaming
+
+void TRzCustomTabControl::DefineProperties(TFiler *Filer)
 {
-    const auto tabs = VisibleTabs();
-    if (Index < 0 || Index >= static_cast<int>(tabs.size()))
-        return TRect();
-    TBitmap bmp(1, 1);
-    bmp.Canvas().Font().Assign(Font());
-    int x = 2;
-    for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
-        const int w = bmp.Canvas().TextWidth(RzCommon::StripAccelerators(tabs[static_cast<size_t>(i)]->Caption())) + 16;
-        if (i == Index)
-            return TRect(x, 0, x + w, tabHeight_);
-        x += w;
-    }
-    return TRect();
+    TCustomControl::DefineProperties(Filer);
+    // Read without a layout, so that the band and the pages are right while a window
+    // loads; the first paint measures the tabs again.
+    Filer->DefineProperty(
+        "FixedDimension",
+        [this](TReader &R) {
+            const std::int64_t v = R.ReadInteger();
+            fixedDimension_ = static_cast<int>(std::clamp<std::int64_t>(v, 0, 10000));
+        },
+        [this](TWriter &W) { W.WriteInteger(fixedDimension_); }, true);
 }
 
-int TRzPageControl::TabAtPos(TPoint P) const
-{
-    const int n = static_cast<int>(VisibleTabs().size());
-    for (int i = 0; i < n; ++i) {
-        const TRect r = TabRect(i);
-        if (P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom)
-            return i;
-    }
-    return -1;
-}
-
-void TRzPageControl::SelectTab(int Index)
-{
-    const auto tabs = VisibleTabs();
-    if (Index < 0 || Index >= static_cast<int>(tabs.size()) || tabs[static_cast<size_t>(Index)] == activePage_)
-        return;
-    if (!tabs[static_cast<size_t>(Index)]->tabEnabled_)
-        return;
-    bool allow = true;
-    if (OnChanging)
-        OnChanging(this, Index, allow);
-    if (allow)
-        SetActivePage(tabs[static_cast<size_t>(Index)]);
-}
-
-void TRzPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
-{
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-    if (Button == mbLeft)
-        SelectTab(TabAtPos(Point(X, Y)));
-}
-
-void TRzPageControl::KeyDown(std::uint16_t &Key, TShiftState Shift)
-{
-    TCustomControl::KeyDown(Key, Shift);
-    const int n = static_cast<int>(VisibleTabs().size());
-    if (n == 0)
-        return;
-    if (Key == VK::TAB && Shift.Contains(ssCtrl)) {
-        const int i = TabIndex();
-        SelectTab(Shift.Contains(ssShift) ? (i <= 0 ? n - 1 : i - 1) : (i + 1) % n);
-        Key = 0;
-    }
-}
-
-void TRzPageControl::Loaded()
+void TRzCustomTabControl::Loaded()
 {
     TCustomControl::Loaded();
-    TRzTabSheet *page = activePage_;
-    activePage_ = nullptr;
-    for (TRzTabSheet *s : pages_)
-        s->SetVisible(false);
-    if (!page && !pages_.empty())
-        page = pages_.front();
-    if (page) {
-        activePage_ = page;
-        page->SetVisible(true);
-    }
+    restorableHint_ = Hint();
+    TabsChanged();
+    if (textOrientation_ == RzCommon::orVertical && !RzCommon::FontIsTrueType(Font()))
+        Font().SetName("Verdana");
+    const int start = tabIndex_;
+    tabIndex_ = -1;
+    SetTabIndex(start);
+}
+
+void TRzCustomTabControl::Resize()
+{
+    TCustomControl::Resize();
     TabsChanged();
 }
 
-void TRzPageControl::Paint()
+// ---------------------------------------------------------------- selection
+
+bool TRzCustomTabControl::CanSelectTab(int Index)
 {
-    TCanvas &c = Canvas();
-    const TRect r = ClientRect();
-    c.Brush().SetStyle(Graphics::bsSolid);
-    c.Brush().SetColor(Color());
-    c.FillRect(r);
-    const int top = AnyTabVisible() ? tabHeight_ : 0;
-    c.Pen().SetColor(clBtnShadow);
-    c.Brush().SetStyle(Graphics::bsClear);
-    c.Rectangle(r.Left, top, r.Right, r.Bottom);
-    const auto tabs = VisibleTabs();
-    c.Font().Assign(Font());
-    for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
-        TRect tr = TabRect(i);
-        const bool active = tabs[static_cast<size_t>(i)] == activePage_;
-        c.Brush().SetStyle(Graphics::bsSolid);
-        c.Brush().SetColor(active ? tabs[static_cast<size_t>(i)]->Color() : Color());
-        c.Pen().SetColor(clBtnShadow);
-        c.Rectangle(tr.Left, tr.Top + (active ? 0 : 2), tr.Right, tr.Bottom + (active ? 1 : 0));
-        c.Brush().SetStyle(Graphics::bsClear);
-        c.Font().SetColor(tabs[static_cast<size_t>(i)]->tabEnabled_ ? Font().Color() : clGrayText);
-        c.DrawText(RzCommon::StripAccelerators(tabs[static_cast<size_t>(i)]->Caption()), tr,
-                   GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE);
-        if (active && Focused()) {
-            c.Brush().SetStyle(Graphics::bsSolid);
-            c.DrawFocusRect(TRect(tr.Left + 3, tr.Top + 3, tr.Right - 3, tr.Bottom - 2));
+    if (Index < 0 || Index >= tabs_.Count())
+        return false;
+    const TRzTabData *t = tabs_.Items(Index);
+    bool allow = t->Visible && t->Enabled;
+    if (allow && Index != tabIndex_)
+        DoChanging(Index, allow);
+    return allow;
+}
+
+void TRzCustomTabControl::SetTabIndex(int Value)
+{
+    if (IsLoading() || DeferSelection()) {
+        tabIndex_ = Value;
+        return;
+    }
+    if (Value < 0 || Value >= tabs_.Count()) {
+        tabIndex_ = -1;
+        InvalidateTabs();
+    } else {
+        const int old = tabIndex_;
+        const int oldFirst = firstInView_;
+        if (Value == old || suppressChanging_ || CanSelectTab(Value)) {
+            tabIndex_ = Value;
+            if (!scrollNeeded_) {
+                BringRowToFront(Value);
+            } else if (Value < firstInView_) {
+                firstInView_ = Value;
+                InvalidateTabs();
+            } else {
+                while (firstInView_ < tabIndex_ && !TabInView(tabIndex_))
+                    ++firstInView_;
+            }
+        }
+        if (firstInView_ != oldFirst || tabIndex_ != old) {
+            regionCache_.Clear();
+            InvalidateTabs();
+            if (scroller_)
+                scroller_->Invalidate();
+        }
+        if (tabIndex_ != old) {
+            DoChange();
+            DoPageChange();
+            if (paintedOnce_)
+                RzCommon::NotifyDesignerModified(this);
         }
     }
-    c.Brush().SetStyle(Graphics::bsSolid);
-    TCustomControl::Paint();
+}
+
+void TRzCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (!Enabled())
+        return;
+    const int t = TabAtPoint(X, Y);
+    if (t >= 0 && tabs_.Items(t)->Enabled) {
+        if (TabStop() && t == tabIndex_) {
+            if (CanFocus())
+                SetFocus();
+            if (!Focused())
+                return;
+        }
+        SetTabIndex(t);
+        if (t == tabIndex_)
+            DoTabClick();
+    }
+    dragSourceTab_ = t;
+}
+
+bool TRzCustomTabControl::WantsKey(std::uint16_t Key, TShiftState Shift) const
+{
+    return TCustomControl::WantsKey(Key, Shift);
+}
+
+void TRzCustomTabControl::KeyDown(std::uint16_t &Key, TShiftState Shift)
+{
+    TCustomControl::KeyDown(Key, Shift);
+    if (Key != 0 && uiState_ != 0) {
+        uiState_ = 0; // the keyboard is in use: show focus cues and accelerators
+        TabsChanged();
+    }
+    const int n = tabs_.Count();
+    if (n == 0)
+        return;
+    const bool standard = tabSequence_ == tsStandard;
+    const bool left = tabOrientation_ == toLeft;
+    auto next = [n](int i) { return i + 1 >= n ? 0 : i + 1; };
+    auto prev = [n](int i) { return i <= 0 ? n - 1 : i - 1; };
+    int result = tabIndex_;
+    if (Key == VK::HOME || Key == VK::END) {
+        const bool flipped = (left && standard) || (!left && !standard);
+        // Home goes to the start of the band as the user sees it.
+        const bool toZero = flipped ? Key == VK::END : Key == VK::HOME;
+        if (toZero) {
+            for (int i = 0; i < n && i != tabIndex_; ++i)
+                if (CanSelectTab(i)) {
+                    result = i;
+                    break;
+                }
+        } else {
+            for (int i = n - 1; i >= 0 && i != tabIndex_; --i)
+                if (CanSelectTab(i)) {
+                    result = i;
+                    break;
+                }
+        }
+    } else if (Key == VK::LEFT || Key == VK::RIGHT || Key == VK::UP || Key == VK::DOWN) {
+        const bool leftUp = Key == VK::LEFT || Key == VK::UP;
+        bool forward;
+        if (left)
+            forward = standard ? leftUp : !leftUp;
+        else
+            forward = standard ? !leftUp : leftUp;
+        int i = tabIndex_;
+        for (int guard = 0; guard < n; ++guard) {
+            i = forward ? next(i) : prev(i);
+            if (i == tabIndex_)
+                break;
+            if (CanSelectTab(i)) {
+                result = i;
+                break;
+            }
+        }
+    } else {
+        return;
+    }
+    if (result != tabIndex_) {
+        suppressChanging_ = true;
+        SetTabIndex(result);
+        suppressChanging_ = false;
+        DoTabClick();
+    }
+}
+
+bool TRzCustomTabControl::CMDialogChar(char Key)
+{
+    if (CanFocus())
+        for (int i = 0; i < tabs_.Count(); ++i) {
+            const TRzTabData *t = tabs_.Items(i);
+            if (t->Enabled && t->Visible && IsAccel(Key, t->Caption)) {
+                SetFocus();
+                if (Focused()) {
+                    SetTabIndex(i);
+                    if (tabIndex_ == i)
+                        DoTabClick();
+                }
+                return true;
+            }
+        }
+    return TCustomControl::CMDialogChar(Key);
+}
+
+void TRzCustomTabControl::CMEnter()
+{
+    InvalidateTabs();
+    TCustomControl::CMEnter();
+}
+
+void TRzCustomTabControl::CMExit()
+{
+    InvalidateTabs();
+    TCustomControl::CMExit();
+}
+
+// ---------------------------------------------------------------- hot tracking
+
+void TRzCustomTabControl::MouseMove(TShiftState Shift, int X, int Y)
+{
+    TCustomControl::MouseMove(Shift, X, Y);
+    if (!hotTrack_ && !tabHints_)
+        return;
+    const int t = TabAtPoint(X, Y);
+    if (t == -1) {
+        const TRect b = TabBandRect();
+        const bool inBand = X >= b.Left && X < b.Right && Y >= b.Top && Y < b.Bottom;
+        const std::string kept = restorableHint_;
+        if (tabHints_ && inBand)
+            restorableHint_.clear();
+        if (hotTab_ != -1 || inBand)
+            ClearHotTrack();
+        if (tabHints_ && inBand)
+            restorableHint_ = kept;
+        return;
+    }
+    if (t != hotTab_) {
+        hotTab_ = t;
+        if (hotTrack_) {
+            Invalidate();
+            hotTrackRepaint_ = true;
+        }
+        if (tabHints_)
+            SetHint(tabs_.Items(t)->Hint);
+    }
+}
+
+void TRzCustomTabControl::CMMouseLeave()
+{
+    TCustomControl::CMMouseLeave();
+    if (hotTab_ != -1)
+        ClearHotTrack();
+}
+
+void TRzCustomTabControl::ClearHotTrack()
+{
+    const bool was = hotTab_ != -1;
+    hotTab_ = -1;
+    if (was)
+        Invalidate();
+    if (tabHints_ && Hint() != restorableHint_)
+        SetHint(restorableHint_);
+}
+
+// ---------------------------------------------------------------- scrolling
+
+void TRzCustomTabControl::ScrollTabs(bool Forward)
+{
+    UpdateAfterLayout();
+    const int n = tabs_.Count();
+    const int old = firstInView_;
+    if (Forward) {
+        const int last = LastVisibleTab();
+        if (firstInView_ < n - 1 && last >= 0 && !TabInView(last)) {
+            do
+                ++firstInView_;
+            while (firstInView_ < n && !TabInView(firstInView_));
+            if (firstInView_ >= n)
+                firstInView_ = old;
+            else
+                InvalidateTabs();
+        }
+    } else {
+        const int first = FirstVisibleTab();
+        if (firstInView_ > 0 && first >= 0 && !TabInView(first)) {
+            do
+                --firstInView_;
+            while (firstInView_ >= 0 && !TabInView(firstInView_));
+            if (firstInView_ < 0)
+                firstInView_ = old;
+            else
+                InvalidateTabs();
+        }
+    }
+    if (firstInView_ != old) {
+        regionCache_.Clear();
+        if (scroller_)
+            scroller_->Invalidate();
+    }
+    if (OnScrolledTabs)
+        OnScrolledTabs(this);
+}
+
+void TRzCustomTabControl::ScrollUpRight()
+{
+    const bool forward = tabOrientation_ == toRight ? tabSequence_ == tsReverse : tabSequence_ == tsStandard;
+    ScrollTabs(forward);
+}
+
+void TRzCustomTabControl::ScrollDownLeft()
+{
+    const bool forward = tabOrientation_ == toRight ? tabSequence_ == tsReverse : tabSequence_ == tsStandard;
+    ScrollTabs(!forward);
+}
+
+TRect TRzCustomTabControl::ScrollerRect() const
+{
+    if (!scroller_ || !scrollNeeded_)
+        return TRect();
+    return scroller_->BoundsRect();
+}
+
+void TRzCustomTabControl::PlaceScroller()
+{
+    if (IsLoading())
+        return;
+    if (!scrollNeeded_) {
+        if (scroller_)
+            scroller_->SetBounds(-scroller_->Width() - 1, -scroller_->Height() - 1, scroller_->Width(),
+                                 scroller_->Height());
+        return;
+    }
+    if (!scroller_) {
+        scroller_ = new TRzTabScroller(this, this);
+        scroller_->SetParent(this);
+        scroller_->OnUpRightClick = [this](TObject *) { ScrollUpRight(); };
+        scroller_->OnDownLeftClick = [this](TObject *) { ScrollDownLeft(); };
+    }
+    scroller_->SetFrameColor(RzCommon::ShiftLuminance(flatColor_, flatColorAdjustment_));
+    const int w = ScrollButtonWidth(), h = ScrollButtonHeight();
+    const TRect b = TabBandRect();
+    const int mg = margin_;
+    const int c = showCloseButton_ && tabs_.Count() ? w + 2 : 0;
+    const int m = showMenuButton_ && tabs_.Count() ? w + 2 : 0;
+    const bool standard = tabSequence_ == tsStandard;
+    const int pair = 2 * w - 1;
+    int x = 0, y = 0;
+    switch (tabOrientation_) {
+    case toTop: {
+        const int s = standard ? (showShadow_ ? -1 : 1) : 0;
+        x = standard ? b.Right + s - pair - mg - c - m : b.Left + mg + c + m;
+        y = b.Bottom - h - 2;
+        break;
+    }
+    case toBottom:
+        x = standard ? b.Right - pair - mg + 1 - c - m : b.Left + mg + c + m;
+        y = b.Top + 2;
+        break;
+    case toLeft:
+        x = b.Right - h - 2;
+        y = standard ? b.Top + mg + c + m : b.Bottom - pair - mg + 1 - c - m;
+        break;
+    case toRight:
+        x = b.Left + 2;
+        y = standard ? b.Bottom - pair - mg + 1 - c - m : b.Top + mg + c + m;
+        break;
+    }
+    const bool leftRight = tabOrientation_ == toLeft || tabOrientation_ == toRight;
+    scroller_->SetOrientation(leftRight ? RzCommon::orVertical : RzCommon::orHorizontal);
+    if (leftRight)
+        scroller_->SetBounds(x, y, h, pair);
+    else
+        scroller_->SetBounds(x, y, pair, h);
+    scroller_->SetVisible(true);
+}
+
+// ---------------------------------------------------------------- scroll pair
+
+TRzTabScroller::TRzTabScroller(TComponent *AOwner, TRzCustomTabControl *TabControl)
+    : TCustomControl(AOwner), tabControl_(TabControl)
+{
+}
+
+TRzTabScroller::~TRzTabScroller() = default;
+
+void TRzTabScroller::SetOrientation(RzCommon::TOrientation Value)
+{
+    if (Put(orientation_, Value))
+        Invalidate();
+}
+
+void TRzTabScroller::SetFrameColor(TColor Value)
+{
+    if (Put(frameColor_, Value))
+        Invalidate();
+}
+
+TRect TRzTabScroller::DownLeftRect() const
+{
+    const int W = Width(), H = Height();
+    return orientation_ == RzCommon::orHorizontal ? TRect(0, 0, W / 2 + 1, H) : TRect(0, H - H / 2 - 1, W, H);
+}
+
+TRect TRzTabScroller::UpRightRect() const
+{
+    const int W = Width(), H = Height();
+    return orientation_ == RzCommon::orHorizontal ? TRect(W - W / 2 - 1, 0, W, H) : TRect(0, 0, W, H / 2 + 1);
+}
+
+bool TRzTabScroller::DownLeftEnabled() const
+{
+    const TRzCustomTabControl &t = *tabControl_;
+    const bool plain = (t.TabSequence() == tsStandard) != (t.TabOrientation() == toRight);
+    const int last = t.LastVisibleTab();
+    if (plain)
+        return t.FirstInView() != 0;
+    return !(last < 0 || t.TabInView(last));
+}
+
+bool TRzTabScroller::UpRightEnabled() const
+{
+    const TRzCustomTabControl &t = *tabControl_;
+    const bool plain = (t.TabSequence() == tsStandard) != (t.TabOrientation() == toRight);
+    const int last = t.LastVisibleTab();
+    if (plain)
+        return !(last < 0 || t.TabInView(last));
+    return t.FirstInView() != 0;
+}
+
+int TRzTabScroller::HalfAt(int X, int Y) const
+{
+    if (orientation_ == RzCommon::orHorizontal)
+        return X >= Width() / 2 ? 1 : 0;
+    return Y <= Height() / 2 ? 1 : 0;
+}
+
+void TRzTabScroller::Paint()
+{
+    TCanvas &c = Canvas();
+    for (int half = 0; half < 2; ++half) {
+        const TRect r = half ? UpRightRect() : DownLeftRect();
+        const bool enabled = half ? UpRightEnabled() : DownLeftEnabled();
+        RzTabs::PaintBandButtonFace(c, r, *tabControl_, enabled, RzCommon::LighterShade(frameColor_, 30),
+                                         mouseOver_ && hotHalf_ == half, pressed_ && pressInside_ && pressedHalf_ == half);
+        int dir;
+        if (orientation_ == RzCommon::orHorizontal)
+            dir = half ? 3 : 2;
+        else
+            dir = half ? 0 : 1;
+        RzCommon::PaintSpinArrow(c, r, 0, enabled, dir);
+    }
+}
+
+void TRzTabScroller::Fire(int Half)
+{
+    if (Half == 0) {
+        if (OnDownLeftClick)
+            OnDownLeftClick(this);
+    } else if (OnUpRightClick) {
+        OnUpRightClick(this);
+    }
+}
+
+void TRzTabScroller::Tick()
+{
+    timer_->SetInterval(100);
+    if (pressed_ && pressInside_) {
+        // A scroll that fails stops the repeating before the error goes on.
+        const TOnFailure stop([this] { timer_->SetEnabled(false); });
+        Fire(pressedHalf_);
+    }
+}
+
+void TRzTabScroller::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (Button != mbLeft)
+        return;
+    pressedHalf_ = HalfAt(X, Y);
+    pressed_ = pressInside_ = true;
+    Invalidate();
+    if (!timer_) {
+        timer_ = std::make_unique<TTimer>(nullptr);
+        timer_->OnTimer = [this](TObject *) { Tick(); };
+    }
+    timer_->SetInterval(400);
+    timer_->SetEnabled(true);
+}
+
+void TRzTabScroller::MouseMove(TShiftState Shift, int X, int Y)
+{
+    TCustomControl::MouseMove(Shift, X, Y);
+    if (pressed_) {
+        const TRect r = pressedHalf_ ? UpRightRect() : DownLeftRect();
+        const bool inside = X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom;
+        if (Put(pressInside_, inside))
+            Invalidate();
+    } else if (Put(hotHalf_, HalfAt(X, Y))) {
+        Invalidate();
+    }
+}
+
+void TRzTabScroller::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+    if (!pressed_)
+        return;
+    if (timer_)
+        timer_->SetEnabled(false);
+    pressed_ = false;
+    if (pressInside_) {
+        pressInside_ = false;
+        Fire(pressedHalf_);
+    }
+    Invalidate();
+}
+
+void TRzTabScroller::CMMouseEnter()
+{
+    TCustomControl::CMMouseEnter();
+    mouseOver_ = true;
+    Invalidate();
+}
+
+void TRzTabScroller::CMMouseLeave()
+{
+    TCustomControl::CMMouseLeave();
+    mouseOver_ = false;
+    hotHalf_ = -1;
+    Invalidate();
 }

@@ -267,8 +267,8 @@ TEST_F(ResultsWindow, ReportIsFilledWhenItsPageIsShown)
     EXPECT_EQ(w->pcRight->ActivePage(), w->tsResults);
     EXPECT_EQ(w->dbmReport->Lines().Count(), 0) << "nor behind the results page";
 
-    const TRect tab = w->pcRight->TabRect(w->tsReport->PageIndex());
-    UserInput::Click(*w->pcRight, tab.Left + 5, (tab.Top + tab.Bottom) / 2);
+    const TRect tab = w->pcRight->TabClientRect(w->tsReport->TabIndexOfSheet());
+    UserInput::Click(*w->pcRight, (tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2);
     ASSERT_EQ(w->pcRight->ActivePage(), w->tsReport);
     auto shownReport = [this] {
         std::string text;

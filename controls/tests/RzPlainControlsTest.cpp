@@ -59,7 +59,7 @@ TEST_F(PagesFixture, ActivePageIndexSelectsAndReports)
     EXPECT_EQ(pc->GetActivePageIndex(), 0); // the first page joined becomes active
     struct Case {
         int written, active, changes;
-    } cases[] = {{2, 2, 1}, {2, 2, 1}, {1, 1, 2}, {3, -1, 3}, {-1, -1, 3}, {0, 0, 4}};
+    } cases[] = {{2, 2, 1}, {2, 2, 1}, {1, 1, 2}, {3, 1, 2}, {-1, 1, 2}, {0, 0, 3}}; // out of range: no change
     for (const auto &c : cases) {
         pc->SetActivePageIndex(c.written);
         EXPECT_EQ(pc->GetActivePageIndex(), c.active) << c.written;
@@ -77,16 +77,17 @@ TEST_F(PagesFixture, HiddenTabsLeaveThePagesToCode)
     pc->HideAllTabs();
     for (auto *s : sheets)
         EXPECT_FALSE(s->TabVisible());
-    EXPECT_EQ(pc->TabAtPos(Point(5, 5)), -1);
+    EXPECT_EQ(pc->TabAtPoint(5, 5), -1);
     pc->SetActivePageIndex(1); // code still switches pages
     EXPECT_EQ(ShownPage(), 1);
-    // Without tabs the page fills the control.
+    // Without tabs the page fills the card, inside its frame and its two-pixel shadow.
     pc->SetBounds(0, 0, 200, 100);
-    TRect r = pc->ClientRect();
-    EXPECT_EQ(sheets[1]->Top(), 1);
-    EXPECT_EQ(sheets[1]->Height(), r.Height() - 2);
+    pc->UpdateAfterLayout();
+    EXPECT_EQ(sheets[1]->BoundsRect(), TRect(1, 1, 197, 97));
     pc->ShowAllTabs();
-    EXPECT_EQ(sheets[1]->Top(), pc->TabHeight() + 1);
+    pc->UpdateAfterLayout();
+    EXPECT_GT(pc->FixedDimension(), 0);
+    EXPECT_EQ(sheets[1]->Top(), pc->FixedDimension() + 1);
 }
 
 TEST_F(PagesFixture, ClickOnATabAsksOnChanging)
@@ -94,8 +95,9 @@ TEST_F(PagesFixture, ClickOnATabAsksOnChanging)
     pc->SetBounds(0, 0, 300, 100);
     bool allow = false;
     pc->OnChanging = [&](TObject *, int, bool &a) { a = allow; };
-    const TRect tab = pc->TabRect(1);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(tab.Left + 3, 5), QPointF(tab.Left + 3, 5), Qt::LeftButton,
+    pc->UpdateAfterLayout();
+    const TRect tab = pc->TabClientRect(1);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(tab.Left + 8, tab.Top + 5), QPointF(tab.Left + 8, tab.Top + 5), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(pc->Host(), &press);
     EXPECT_EQ(pc->GetActivePageIndex(), 0);
