@@ -1,0 +1,338 @@
+// The splitter: position rules against the closed forms of its percentages and limits,
+// the bar dragged with the mouse (Escape, a locked bar, the hot spot), the controls of
+// its panes through a component stream, and its picture.
+#include "controls/RzCommon.h"
+#include "controls/RzSplit.h"
+
+#include "controls/tests/ControlTestKit.h"
+#include "platform/Classes.h"
+#include "platform/tests/UserInput.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace RzSplit;
+
+namespace {
+
+// The program's splitter: stacked panes, 55 per cent, a 7-pixel bar with a hot spot that
+// collapses either pane.
+struct ProgramSplitter : ::testing::Test {
+    std::unique_ptr<TCustomForm> form = std::make_unique<TCustomForm>(nullptr);
+    TRzSplitter *s = new TRzSplitter(form.get());
+    void SetUp() override
+    {
+        form->SetBounds(0, 0, 420, 620);
+        s->SetParent(form.get());
+        s->SetBounds(10, 10, 400, 590);
+        s->SetOrientation(RzCommon::orVertical);
+        s->SetSplitterWidth(7);
+        s->SetHotSpotVisible(true);
+        s->SetHotSpotDirection(hsdBoth);
+        s->SetPercent(55);
+    }
+    void TearDown() override { form->Hide(); }
+    void Press(int x, int y) { QTest::mousePress(s->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); }
+    void MoveTo(int x, int y)
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(x, y), s->Host()->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s->Host(), &e);
+    }
+    void Release(int x, int y) { QTest::mouseRelease(s->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); }
+    int BarMiddleY() const { return (s->BarRect().Top + s->BarRect().Bottom) / 2; }
+};
+
+} // namespace
+
+TEST_F(ProgramSplitter, PercentGivesThePositionAndThePanes)
+{
+    EXPECT_TRUE(s->UsePercent());
+    EXPECT_EQ(s->Position(), static_cast<int>(std::nearbyint(0.55 * 587)));
+    EXPECT_EQ(s->Position(), 323);
+    EXPECT_EQ(s->UpperLeft()->Height(), 323);
+    EXPECT_EQ(s->BarRect(), TRect(0, 323, 400, 330));
+    EXPECT_EQ(s->LowerRight()->Top(), 330);
+    EXPECT_EQ(s->LowerRight()->Height(), 260);
+    // The hot spot: 40 per cent of the bar, centred.
+    EXPECT_EQ(s->HotSpotRect(), TRect(200 - 80, 323, 200 + 80, 330));
+}
+
+TEST_F(ProgramSplitter, DraggedBarMovesByTheMouseTravelOnRelease)
+{
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    int changes = 0;
+    s->OnChange = [&](TObject *) { ++changes; };
+    const int y = BarMiddleY();
+    Press(20, y); // on the bar, away from the hot spot
+    EXPECT_TRUE(s->Sliding());
+    EXPECT_EQ(s->SizingBarShownAt(), 323);
+    MoveTo(20, y + 40);
+    EXPECT_EQ(s->SizingBarShownAt(), 363);
+    EXPECT_EQ(s->Position(), 323); // the panes wait for the release
+    Release(20, y + 40);
+    EXPECT_EQ(s->Position(), 363);
+    EXPECT_EQ(s->SizingBarShownAt(), -1);
+    EXPECT_EQ(s->UpperLeft()->Height(), 363);
+    EXPECT_EQ(s->RememberedPosition(), 363);
+    EXPECT_EQ(changes, 1);
+    // Far past the end the bar stops at the limit.
+    Press(20, BarMiddleY());
+    MoveTo(20, 5000);
+    Release(20, 5000);
+    EXPECT_EQ(s->Position(), 590 - 7);
+}
+
+TEST_F(ProgramSplitter, EscapeDuringADragLeavesThePosition)
+{
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    const int y = BarMiddleY();
+    Press(20, y);
+    MoveTo(20, y - 100);
+    EXPECT_EQ(s->SizingBarShownAt(), 223);
+    UserInput::Key(Qt::Key_Escape);
+    EXPECT_FALSE(s->Sliding());
+    EXPECT_EQ(s->SizingBarShownAt(), -1);
+    Release(20, y - 100);
+    EXPECT_EQ(s->Position(), 323);
+    EXPECT_EQ(s->UpperLeft()->Height(), 323);
+}
+
+TEST_F(ProgramSplitter, ALockedBarMovesOnlyByItsHotSpot)
+{
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    s->SetLockBar(true);
+    const int y = BarMiddleY();
+    Press(20, y);
+    EXPECT_FALSE(s->Sliding());
+    MoveTo(20, y + 50);
+    Release(20, y + 50);
+    EXPECT_EQ(s->Position(), 323);
+    EXPECT_EQ(s->Cursor(), crDefault);
+    // Its hot spot still works.
+    const TRect h = s->HotSpotRect();
+    Press(h.Left + 10, y);
+    Release(h.Left + 10, y);
+    EXPECT_EQ(s->Position(), 0);
+}
+
+TEST_F(ProgramSplitter, HotSpotCollapsesAPaneAndTheNextClickRestoresIt)
+{
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    int clicks = 0;
+    s->OnHotSpotClick = [&](TObject *) { ++clicks; };
+    const TRect h = s->HotSpotRect();
+    const int y = BarMiddleY();
+    // The left half of a stacked hot spot collapses the upper pane.
+    Press(h.Left + 10, y);
+    Release(h.Left + 10, y);
+    EXPECT_EQ(s->Position(), 0);
+    EXPECT_TRUE(s->HotSpotClosed());
+    EXPECT_TRUE(s->HotSpotClosedToMin());
+    EXPECT_EQ(s->UpperLeft()->Height(), 0);
+    EXPECT_EQ(clicks, 1);
+    const int y2 = BarMiddleY();
+    Press(s->HotSpotRect().Left + 10, y2);
+    Release(s->HotSpotRect().Left + 10, y2);
+    EXPECT_EQ(s->Position(), 323);
+    EXPECT_FALSE(s->HotSpotClosed());
+    EXPECT_EQ(clicks, 2);
+    // The right half collapses the lower pane; dragging afterwards clears the state.
+    Press(s->HotSpotRect().Right - 10, BarMiddleY());
+    Release(s->HotSpotRect().Right - 10, BarMiddleY());
+    EXPECT_EQ(s->Position(), 590 - 7);
+    EXPECT_TRUE(s->HotSpotClosedToMax());
+    const int y3 = BarMiddleY();
+    Press(20, y3);
+    MoveTo(20, y3 - 80);
+    Release(20, y3 - 80);
+    EXPECT_FALSE(s->HotSpotClosed());
+    EXPECT_EQ(s->Position(), 590 - 7 - 80);
+}
+
+TEST(RzSplitterRules, LimitsMarginsHiddenPanesAndTheFixedPane)
+{
+    TRzSplitter s(nullptr);
+    s.SetBounds(0, 0, 300, 100);
+    s.SetPosition(10000);
+    EXPECT_EQ(s.Position(), 300 - 0 - 4 - 0);
+    s.SetMarginMax(50);
+    s.SetPosition(10000);
+    EXPECT_EQ(s.Position(), 300 - 50 - 4);
+    // A lower margin beyond the room: the upper limit wins.
+    s.SetMarginMin(280);
+    s.SetPosition(10);
+    EXPECT_EQ(s.Position(), 300 - 50 - 4);
+    s.SetMarginMin(0);
+    s.SetMarginMax(0);
+    // A negative position stops at 0.
+    s.SetPosition(-40);
+    EXPECT_EQ(s.Position(), 0);
+    // With one pane hidden the other fills the splitter and the bar is empty.
+    s.SetPosition(120);
+    s.LowerRightData()->SetVisible(false);
+    EXPECT_EQ(s.UpperLeft()->BoundsRect(), TRect(0, 0, 300, 100));
+    EXPECT_EQ(s.BarRect().Width(), 0);
+    s.SetPosition(5000);
+    EXPECT_EQ(s.Position(), 5000); // not clamped while a pane is hidden
+    s.LowerRightData()->SetVisible(true);
+    s.SetPosition(120);
+    // The lower-right pane keeps its size while the splitter grows.
+    s.SetFixedPane(fpLowerRight);
+    s.SetBounds(0, 0, 350, 100);
+    EXPECT_EQ(s.Position(), 170);
+    EXPECT_EQ(s.LowerRight()->Width(), 300 - 120 - 4);
+}
+
+TEST(RzSplitterRules, AClampedBarReturnsToTheRememberedPosition)
+{
+    TRzSplitter s(nullptr);
+    s.SetBounds(0, 0, 300, 100);
+    s.MovePosition(200);
+    s.SetBounds(0, 0, 120, 100);
+    EXPECT_EQ(s.Position(), 120 - 4);
+    s.SetBounds(0, 0, 300, 100);
+    EXPECT_EQ(s.Position(), 200);
+    // A splitter narrower than its bar keeps the position at 0, and its percentage finite.
+    s.SetSplitterWidth(8);
+    s.SetBounds(0, 0, 4, 100);
+    EXPECT_EQ(s.Position(), 0);
+    EXPECT_EQ(s.Percent(), 0);
+}
+
+TEST(RzSplitterRules, PercentSwitchesUsePercentOnWithoutNewMargins)
+{
+    TRzSplitter s(nullptr);
+    s.SetBounds(0, 0, 202, 100); // 200 to share: the size less half the bar
+    s.SetPercentMin(10);
+    s.SetPercent(60);
+    EXPECT_TRUE(s.UsePercent());
+    EXPECT_EQ(s.Position(), 120);
+    EXPECT_EQ(s.MarginMin(), 0);
+    s.SetUsePercent(true);
+    EXPECT_EQ(s.MarginMin(), 20);
+}
+
+// Controls placed on the panes come back on their panes from a component stream.
+TEST(RzSplitterStream, ControlsOnThePanesKeepTheirPane)
+{
+    Controls::RegisterStandardClasses();
+    RzCommon::RegisterControlClasses();
+    TForm form(nullptr);
+    form.SetName("Window");
+    auto *s = new TRzSplitter(&form);
+    s->SetName("Split");
+    s->SetParent(&form);
+    s->SetBounds(0, 0, 300, 200);
+    s->SetOrientation(RzCommon::orVertical);
+    s->SetPosition(80);
+    auto *top = new TEdit(&form);
+    top->SetName("TopEdit");
+    top->SetParent(s->UpperLeft());
+    top->SetBounds(5, 6, 100, 21);
+    auto *bottom = new TButton(&form);
+    bottom->SetName("BottomButton");
+    bottom->SetParent(s->LowerRight());
+    bottom->SetBounds(7, 8, 75, 25);
+    const std::string text = Classes::ComponentToText(&form);
+    EXPECT_NE(text.find("UpperLeftControls = (\n"), std::string::npos) << text;
+
+    TForm copy(nullptr);
+    Classes::ReadComponentText(text, &copy);
+    auto *split = dynamic_cast<TRzSplitter *>(copy.FindComponent("Split"));
+    auto *edit = dynamic_cast<TEdit *>(copy.FindComponent("TopEdit"));
+    auto *button = dynamic_cast<TButton *>(copy.FindComponent("BottomButton"));
+    ASSERT_TRUE(split && edit && button);
+    EXPECT_EQ(edit->Parent(), split->UpperLeft());
+    EXPECT_EQ(button->Parent(), split->LowerRight());
+    EXPECT_EQ(edit->BoundsRect(), TRect(5, 6, 105, 27));
+    EXPECT_EQ(button->BoundsRect(), TRect(7, 8, 82, 33));
+    EXPECT_EQ(split->Position(), 80);
+    EXPECT_EQ(split->UpperLeft()->Height(), 80);
+    // Written again, the form reads the same.
+    EXPECT_EQ(Classes::ComponentToText(&copy), text);
+}
+
+TEST(RzSplitterStream, AnUnknownNameInThePaneListIsSkipped)
+{
+    Controls::RegisterStandardClasses();
+    RzCommon::RegisterControlClasses();
+    TForm form(nullptr);
+    Classes::ReadComponentText(R"(object Window: TForm
+  object Split: TRzSplitter
+    Width = 300
+    Height = 200
+    UpperLeftControls = (
+      Missing
+      Known)
+    LowerRightControls = ()
+    PositionMin = 5
+  end
+  object Known: TEdit
+    Left = 3
+  end
+end
+)",
+                               &form);
+    auto *split = dynamic_cast<TRzSplitter *>(form.FindComponent("Split"));
+    auto *known = dynamic_cast<TEdit *>(form.FindComponent("Known"));
+    ASSERT_TRUE(split && known);
+    EXPECT_EQ(known->Parent(), split->UpperLeft());
+}
+
+TEST(RzSplitterGallery, BarAndHotSpot)
+{
+    using ControlTestKit::Hex;
+    using ControlTestKit::Q;
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 640, 260);
+    auto *stacked = new TRzSplitter(&form);
+    stacked->SetParent(&form);
+    stacked->SetBounds(10, 10, 300, 240);
+    stacked->SetOrientation(RzCommon::orVertical);
+    stacked->SetHotSpotVisible(true);
+    stacked->SetHotSpotDirection(hsdBoth);
+    stacked->SetPosition(100);
+    stacked->UpperLeftData()->SetColor(clWhite);
+    stacked->LowerRightData()->SetColor(clSkyBlue);
+    auto *side = new TRzSplitter(&form);
+    side->SetParent(&form);
+    side->SetBounds(330, 10, 300, 240);
+    side->SetSplitterStyle(ssGroove);
+    side->SetSplitterWidth(12);
+    side->SetHotSpotVisible(true);
+    side->SetPosition(140);
+    form.Show();
+    QCoreApplication::processEvents();
+    const QImage img = form.RenderImage().convertToFormat(QImage::Format_RGB32);
+    const QString dir = QDir::currentPath() + "/screenshots";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(img.save(dir + "/splitters.png"));
+    auto at = [&](TControl *c, int x, int y) { return img.pixel(c->Left() + x, c->Top() + y); };
+    // Stacked: panes in their colours, the bar in the splitter's, the hot spot framed,
+    // its dots along the middle line and the divider at its centre.
+    const TRect b = stacked->BarRect(), h = stacked->HotSpotRect();
+    EXPECT_EQ(Hex(at(stacked, 150, 50)), Hex(Q(clWhite)));
+    EXPECT_EQ(Hex(at(stacked, 150, 200)), Hex(Q(clSkyBlue)));
+    EXPECT_EQ(Hex(at(stacked, 10, b.Top + 3)), Hex(Q(clBtnFace)));
+    EXPECT_EQ(Hex(at(stacked, h.Left, b.Top + 3)), Hex(Q(clBtnShadow)));
+    const int cy = (h.Top + h.Bottom) / 2, cx = (h.Left + h.Right) / 2;
+    EXPECT_EQ(Hex(at(stacked, h.Left + 15, cy)), Hex(Q(clHighlight)));
+    EXPECT_EQ(Hex(at(stacked, h.Left + 16, cy)), Hex(Q(clBtnFace)));
+    EXPECT_EQ(Hex(at(stacked, cx, h.Top + 1)), Hex(Q(clBtnShadow)));
+    // Side by side with grooves: the bar's middle strips are framed.
+    const TRect g = side->BarRect();
+    const int m = (g.Left + g.Right) / 2;
+    EXPECT_NE(Hex(at(side, m - 3, 20)), Hex(Q(clBtnFace)));
+    EXPECT_EQ(Hex(at(side, g.Left, 20)), Hex(Q(clBtnFace)));
+}
