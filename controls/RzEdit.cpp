@@ -1,6 +1,61 @@
 #include "controls/RzEdit.h"
 
-TRzCustomEdit::TRzCustomEdit(TComponent *AOwner) : TRzFramed<TCustomEdit>(AOwner) {}
+#include <algorithm>
+
+namespace {
+// The width of the system's scroll-bar arrows, which the drop button takes.
+constexpr int ScrollArrowWidth = 17;
+constexpr std::uint16_t KeyF4 = VK::F1 + 3;
+} // namespace
+
+// ============================================================ TRzNonClientBand
+
+TRzNonClientBand::TRzNonClientBand(TWinControl *AOwner) : TCustomControl(AOwner)
+{
+    SetTabStop(false);
+    SetParent(AOwner);
+}
+
+void TRzNonClientBand::Fit(int Width, int RightExtra)
+{
+    const auto *owner = static_cast<const TWinControl *>(Parent());
+    const TRect all(0, 0, owner->Width(), owner->Height());
+    if (Width == width_ && RightExtra == rightExtra_ && all == fitted_)
+        return;
+    width_ = Width;
+    rightExtra_ = RightExtra;
+    fitted_ = all;
+    SetBounds(0, 0, all.Right, all.Bottom);
+    const TRect inner(Width, Width, all.Right - Width - RightExtra, all.Bottom - Width);
+    TRegion band = TRegion::CreateRect(all);
+    if (!inner.IsEmpty())
+        band.Combine(TRegion::CreateRect(all), TRegion::CreateRect(inner), RGN_DIFF);
+    SetWindowRgn(&band);
+}
+
+void TRzNonClientBand::Paint()
+{
+    if (OnPaintBand)
+        OnPaintBand(Canvas());
+}
+
+void TRzNonClientBand::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (OnBandMouse)
+        OnBandMouse(Button, true, X, Y);
+}
+
+void TRzNonClientBand::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+    if (OnBandMouse)
+        OnBandMouse(Button, false, X, Y);
+}
+
+// ============================================================ TRzCustomEdit
+
+TRzCustomEdit::TRzCustomEdit(TComponent *AOwner) : TRzFramed<TCustomEdit>(AOwner) { UseNonClientBand(); }
 
 void TRzCustomEdit::SetReadOnly(bool Value)
 {
@@ -10,9 +65,197 @@ void TRzCustomEdit::SetReadOnly(bool Value)
     ReadOnlyChanged();
 }
 
+void TRzCustomEdit::ReadOnlyChanged()
+{
+    if (IsReadOnly())
+        HideDropButton();
+    else
+        RestoreDropButton();
+    UpdateColors();
+    InvalidateFrame();
+}
+
+void TRzCustomEdit::SetTextHint(const std::string &Value)
+{
+    if (textHint_ == Value)
+        return;
+    textHint_ = Value;
+    if (!IsLoading())
+        ApplyTextHint();
+}
+
+void TRzCustomEdit::SetTextHintVisibleOnFocus(bool Value)
+{
+    if (textHintVisibleOnFocus_ == Value)
+        return;
+    textHintVisibleOnFocus_ = Value;
+    if (!IsLoading())
+        ApplyTextHint();
+}
+
+void TRzCustomEdit::ApplyTextHint()
+{
+    TCustomEdit::SetTextHint(InControl() && !textHintVisibleOnFocus_ ? std::string() : textHint_);
+}
+
+void TRzCustomEdit::CMEnter()
+{
+    TRzFramed<TCustomEdit>::CMEnter();
+    ApplyTextHint();
+}
+
+void TRzCustomEdit::CMExit()
+{
+    TRzFramed<TCustomEdit>::CMExit();
+    ApplyTextHint();
+    if (!droppedDown_)
+        buttonDown_ = false;
+}
+
+void TRzCustomEdit::UpdateMouseState(bool IsMouse, bool Value)
+{
+    TRzFramed<TCustomEdit>::UpdateMouseState(IsMouse, Value);
+    if (showDropButton_ && (flatButtons_ || FrameHotTrack()) && !buttonDown_)
+        InvalidateFrame();
+}
+
+void TRzCustomEdit::SetDropButtonVisible(bool Value)
+{
+    if (dropButtonVisible_ == Value)
+        return;
+    dropButtonVisible_ = Value;
+    SetDropButtonShown(Value);
+}
+
+void TRzCustomEdit::SetDropButtonShown(bool Value)
+{
+    if (showDropButton_ == Value)
+        return;
+    showDropButton_ = Value;
+    SetMargins(LeftMargin(), Value ? ScrollArrowWidth : 0);
+    UpdateBand();
+}
+
+void TRzCustomEdit::HideDropButton()
+{
+    if (dropButtonVisible_)
+        SetDropButtonShown(false);
+}
+
+void TRzCustomEdit::RestoreDropButton()
+{
+    if (dropButtonVisible_)
+        SetDropButtonShown(true);
+}
+
+void TRzCustomEdit::SetFlatButtons(bool Value)
+{
+    if (flatButtons_ == Value)
+        return;
+    flatButtons_ = Value;
+    InvalidateFrame();
+}
+
+int TRzCustomEdit::BandRightExtra() const { return showDropButton_ ? ScrollArrowWidth : 0; }
+
+TRect TRzCustomEdit::DropButtonRect() const
+{
+    if (!showDropButton_)
+        return TRect();
+    return TRect(Width() - 2 - ScrollArrowWidth, 2, Width() - 2, Height() - 2);
+}
+
+void TRzCustomEdit::PaintNonClient(TCanvas &Canvas)
+{
+    TRzFramed<TCustomEdit>::PaintNonClient(Canvas);
+    if (!FrameVisible() || UsesThemedFrame())
+        RzCommon::PaintThreeDBevel(Canvas, Rect(0, 0, Width(), Height()), true);
+    if (showDropButton_)
+        DrawFrameAndButton(Canvas, DropButtonRect());
+}
+
+void TRzCustomEdit::DrawFrameAndButton(TCanvas &Canvas, TRect B)
+{
+    const bool hot = InControl() || OverControl();
+    Canvas.Brush().SetStyle(Graphics::bsSolid);
+    if (!flatButtons_) {
+        B = buttonDown_ ? RzCommon::PaintBoxLine(Canvas, B, clBtnShadow)
+                        : RzCommon::PaintFrameStyle(Canvas, B, RzCommon::fsButtonUp);
+        Canvas.Brush().SetColor(clBtnFace);
+    } else if (hot) {
+        if (FlatButtonColor == clBtnFace) {
+            B = RzCommon::PaintBevel(Canvas, B, buttonDown_ ? clBtnShadow : clBtnHighlight,
+                                     buttonDown_ ? clBtnHighlight : clBtnShadow, RzCommon::SidesAll, 1);
+        } else
+            B = RzCommon::PaintTintedFrameStyle(Canvas, B, FlatButtonColor,
+                                                buttonDown_ ? RzCommon::fsStatus : RzCommon::fsPopup);
+        Canvas.Brush().SetColor(FlatButtonColor);
+    } else
+        Canvas.Brush().SetColor(StateColor());
+    Canvas.FillRect(B);
+    RzCommon::PaintDropDownArrow(Canvas, B, 0, Enabled());
+}
+
+void TRzCustomEdit::DropDown()
+{
+    if (OnDropDown)
+        OnDropDown(this);
+}
+
+void TRzCustomEdit::CloseUp()
+{
+    if (OnCloseUp)
+        OnCloseUp(this);
+}
+
+void TRzCustomEdit::PerformDropDown()
+{
+    if (!showDropButton_ || droppedDown_)
+        return;
+    // A failing handler still leaves the button up and the edit closed.
+    TOnExit closed([this] {
+        droppedDown_ = false;
+        buttonDown_ = false;
+        InvalidateFrame();
+    });
+    droppedDown_ = true;
+    buttonDown_ = true;
+    InvalidateFrame();
+    DropDown();
+    CloseUp();
+}
+
+void TRzCustomEdit::BandMouse(TMouseButton Button, bool Pressed, int X, int Y)
+{
+    if (!Pressed || Button != mbLeft || !Enabled())
+        return;
+    const TRect b = DropButtonRect();
+    if (!showDropButton_ || X < b.Left || X >= b.Right || Y < 0 || Y >= Height())
+        return;
+    if (CanFocus() && !Focused())
+        SetFocus();
+    PerformDropDown();
+}
+
+void TRzCustomEdit::KeyDown(std::uint16_t &Key, TShiftState Shift)
+{
+    TRzFramed<TCustomEdit>::KeyDown(Key, Shift);
+    if (!showDropButton_)
+        return;
+    const bool altOnly = Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift);
+    const bool none = !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift);
+    if ((Key == VK::DOWN && altOnly) || (Key == KeyF4 && none)) {
+        Key = 0;
+        PerformDropDown();
+    }
+}
+
+// ============================================================ TRzMemo
+
 TRzMemo::TRzMemo(TComponent *AOwner) : TRzFramed<TMemo>(AOwner)
 {
     SetColor(clWindow);
+    UseNonClientBand();
 }
 
 void TRzMemo::SetReadOnly(bool Value)
@@ -23,45 +266,99 @@ void TRzMemo::SetReadOnly(bool Value)
     UpdateColors();
 }
 
+// ============================================================ TRzColorEdit
+
 TRzColorEdit::TRzColorEdit(TComponent *AOwner) : TRzCustomEdit(AOwner)
 {
-    TCustomEdit::SetReadOnly(true);
     SetControlStyle(ControlStyle() - TControlStyle{csDoubleClicks});
-    SetSelectedColor(clNone);
+    SetParentColor(false);
+    SetDropButtonVisible(true);
+    UpdateBand();
 }
 
 void TRzColorEdit::SetSelectedColor(TColor Value)
 {
-    if (selectedColor_ == Value && showing_)
+    if (selectedColor_ == Value)
         return;
     selectedColor_ = Value;
-    showing_ = true;
-    // The swatch: the edit's face shows the colour (a window colour for no colour).
-    updatingColor_ = true;
-    SetColor(Value == clNone ? clWindow : Value);
-    updatingColor_ = false;
-    Invalidate();
+    InvalidateFrame();
 }
 
 void TRzColorEdit::PickColor(TColor Value)
 {
-    const bool changed = Value != selectedColor_;
     SetSelectedColor(Value);
-    if (changed && OnChange)
+    if (OnChange)
         OnChange(this);
 }
 
-void TRzColorEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+void TRzColorEdit::DropDown()
 {
-    TRzCustomEdit::MouseDown(Button, Shift, X, Y);
-    if (Button != mbLeft || !Enabled() || !OnPickColor)
+    TRzCustomEdit::DropDown();
+    if (!OnPickColor)
         return;
     TColor c = selectedColor_;
     if (OnPickColor(this, c))
         PickColor(c);
 }
 
+void TRzColorEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TRzCustomEdit::MouseDown(Button, Shift, X, Y);
+}
+
+void TRzColorEdit::BandMouse(TMouseButton Button, bool Pressed, int, int Y)
+{
+    if (!Pressed || Button != mbLeft || !Enabled() || !ShowDropButton())
+        return;
+    TRzCustomEdit::BandMouse(Button, Pressed, DropButtonRect().Left, Y);
+}
+
+void TRzColorEdit::KeyDown(std::uint16_t &Key, TShiftState Shift)
+{
+    // Only the drop keys reach the edit; Alt with another key goes on to the window.
+    const bool f4 = Key == KeyF4 && !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift);
+    const bool altDown = Key == VK::DOWN && Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift);
+    if (f4 && Shift.Contains(ssAlt))
+        return;
+    if (f4 || altDown) {
+        Key = KeyF4;
+        TRzCustomEdit::KeyDown(Key, TShiftState());
+        return;
+    }
+    Key = 0;
+}
+
+void TRzColorEdit::KeyPress(char &Key) { Key = 0; }
+
 void TRzColorEdit::Change()
 {
     // The text of a colour edit is never the user's: changes of it are not reported.
+}
+
+void TRzColorEdit::PaintNonClient(TCanvas &Canvas)
+{
+    const TRect all(0, 0, Width(), Height());
+    Canvas.Brush().SetStyle(Graphics::bsSolid);
+    Canvas.Brush().SetColor(Color());
+    Canvas.FillRect(all);
+    TRzCustomEdit::PaintNonClient(Canvas);
+    TRect r(2, 2, Width() - 2 - BandRightExtra(), Height() - 2);
+    r = TRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
+    const bool focused = InControl() || DroppedDown();
+    if (selectedColor_ == clNone) {
+        const TColor c = focused ? clBtnShadow : clBtnFace;
+        Canvas.Pen().SetColor(c);
+        Canvas.Brush().SetColor(c);
+        Canvas.Brush().SetStyle(Graphics::bsBDiagonal);
+        Canvas.Rectangle(r);
+        Canvas.Brush().SetStyle(Graphics::bsSolid);
+    } else {
+        const TRect inner = RzCommon::PaintBevel(Canvas, r, clBtnShadow, clBtnShadow, RzCommon::SidesAll, 1);
+        Canvas.Brush().SetColor(selectedColor_);
+        Canvas.FillRect(inner);
+    }
+    if (focused) {
+        Canvas.Brush().SetColor(Color());
+        Canvas.DrawFocusRect(r);
+    }
 }

@@ -9,10 +9,35 @@
 
 #include "controls/RzCommon.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/graphics/Regions.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <functional>
 #include <string>
+
+// The band along the edges of a framed control that the control paints itself, as the
+// system's controls paint their non-client area: a child over the whole control that
+// shows, and takes the mouse, only in the band. Its right part may be wider, for a
+// drop button.
+class TRzNonClientBand : public TCustomControl {
+public:
+    explicit TRzNonClientBand(TWinControl *AOwner);
+    // Width pixels on each side, RightExtra more at the right.
+    void Fit(int Width, int RightExtra);
+    int BandWidth() const { return width_; }
+    int RightExtra() const { return rightExtra_; }
+    std::function<void(TCanvas &Canvas)> OnPaintBand;
+    std::function<void(TMouseButton Button, bool Pressed, int X, int Y)> OnBandMouse;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+    int width_ = -1, rightExtra_ = -1;
+    TRect fitted_;
+};
 
 template <typename Base>
 class TRzFramed : public Base {
@@ -58,7 +83,7 @@ public:
         if (frameVisible_ == Value)
             return;
         frameVisible_ = Value;
-        InvalidateFrame();
+        UpdateBand();
     }
     TFrameStyle FrameStyle() const { return frameStyle_; }
     void SetFrameStyle(TFrameStyle Value) { SetFrameValue(frameStyle_, Value); }
@@ -93,8 +118,7 @@ public:
         if (framingPreference_ == Value)
             return;
         framingPreference_ = Value;
-        if (Value == RzCommon::fpCustomFraming)
-            InvalidateFrame();
+        UpdateBand();
     }
     TRzFrameControllerNotifications FrameControllerNotifications = AllFrameControllerNotifications;
     bool TabOnEnter = false;
@@ -136,7 +160,24 @@ public:
             InvalidateFrame();
         UpdateColors();
     }
-    virtual void InvalidateFrame() { Base::Invalidate(); }
+    virtual void InvalidateFrame()
+    {
+        if (band_)
+            band_->Invalidate();
+        else
+            Base::Invalidate();
+    }
+    // The band the control paints itself around its client area; nullptr while none shows.
+    TRzNonClientBand *NonClientBand() const { return band_ && band_->Visible() ? band_ : nullptr; }
+    // The own frame, drawn over the whole control (the band clips it to the edges).
+    virtual void PaintNonClient(TCanvas &Canvas)
+    {
+        if (!frameVisible_ || UsesThemedFrame())
+            return;
+        const bool hot = FrameHot();
+        RzCommon::PaintEditFrame(Canvas, Base::Width(), Base::Height(), false, frameSides_,
+                                 hot ? frameHotColor_ : frameColor_, Base::Color(), hot ? frameHotStyle_ : frameStyle_);
+    }
     virtual bool IsReadOnly() const { return false; }
     // Called when a key is refused; beeps unless switched off.
     virtual void InvalidKeyBeep()
@@ -212,6 +253,43 @@ protected:
         Base::Loaded();
         UpdateColors();
         UpdateMouseState(false, false);
+        UpdateBand();
+    }
+    void Resize() override
+    {
+        Base::Resize();
+        UpdateBand();
+    }
+    // Controls that paint their frame in the band (edits, memos, combo boxes) switch it on.
+    void UseNonClientBand()
+    {
+        usesBand_ = true;
+        UpdateBand();
+    }
+    // Pixels more at the right of the band (a drop button's column).
+    virtual int BandRightExtra() const { return 0; }
+    // The band's width on each side: the edit's 3D border.
+    virtual int BandWidth() const { return 2; }
+    // A press or release in the band.
+    virtual void BandMouse(TMouseButton, bool, int, int) {}
+    // Shows, fits or hides the band after a change of the frame, the size or the drop button.
+    void UpdateBand()
+    {
+        const bool wanted = usesBand_ && ((frameVisible_ && !UsesThemedFrame()) || BandRightExtra() > 0 || BandWidth() > 2);
+        if (!wanted) {
+            if (band_)
+                band_->SetVisible(false);
+            return;
+        }
+        if (!band_) {
+            band_ = new TRzNonClientBand(this);
+            band_->OnPaintBand = [this](TCanvas &C) { PaintNonClient(C); };
+            band_->OnBandMouse = [this](TMouseButton B, bool P, int X, int Y) { BandMouse(B, P, X, Y); };
+        }
+        band_->SetVisible(true);
+        band_->BringToFront();
+        band_->Fit(BandWidth(), BandRightExtra());
+        band_->Invalidate();
     }
     template <typename T>
     void SetFrameValue(T &field, const T &Value)
@@ -240,6 +318,8 @@ private:
     bool inControl_ = false;
     bool overControl_ = false;
     int invalidKeyCount_ = 0;
+    bool usesBand_ = false;
+    TRzNonClientBand *band_ = nullptr;
 };
 
 // The single-line framed edit; the base of the spin, data-bound and colour edits.
@@ -260,6 +340,8 @@ class TRzCustomEdit : public TRzFramed<TCustomEdit> {
     Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
     Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(std::string TextHint READ TextHint WRITE SetTextHint)
+    Q_PROPERTY(bool TextHintVisibleOnFocus READ TextHintVisibleOnFocus WRITE SetTextHintVisibleOnFocus)
 public:
     explicit TRzCustomEdit(TComponent *AOwner);
 
@@ -268,8 +350,55 @@ public:
     void SetReadOnly(bool Value);
     bool IsReadOnly() const override { return TCustomEdit::ReadOnly(); }
 
+    // The cue text shown while the edit is empty; hidden while focused unless asked for.
+    const std::string &TextHint() const { return textHint_; }
+    void SetTextHint(const std::string &Value);
+    bool TextHintVisibleOnFocus() const { return textHintVisibleOnFocus_; }
+    void SetTextHintVisibleOnFocus(bool Value);
+
+    // ---- the drop button at the right edge, in the band
+    bool DropButtonVisible() const { return dropButtonVisible_; }
+    virtual void SetDropButtonVisible(bool Value);
+    bool ShowDropButton() const { return showDropButton_; }
+    bool FlatButtons() const { return flatButtons_; }
+    virtual void SetFlatButtons(bool Value);
+    TColor FlatButtonColor = clBtnFace;
+    // Drawn pressed while the drop-down runs.
+    bool DropButtonDown() const { return buttonDown_; }
+    bool DroppedDown() const { return droppedDown_; }
+    // The button's place in the control's coordinates (empty without a button).
+    TRect DropButtonRect() const;
+    // Runs the drop-down sequence: button pressed, DropDown, CloseUp, button released.
+    void PerformDropDown();
+    TNotifyEvent OnDropDown, OnCloseUp;
+
+    void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
+    void CMEnter() override;
+    void CMExit() override;
+    void UpdateMouseState(bool IsMouse, bool Value) override;
+
 protected:
-    virtual void ReadOnlyChanged() { UpdateColors(); }
+    virtual void ReadOnlyChanged();
+    virtual void ApplyTextHint();
+    virtual void DropDown();
+    virtual void CloseUp();
+    void SetDropButtonShown(bool Value);
+    void HideDropButton();
+    void RestoreDropButton();
+    void PaintNonClient(TCanvas &Canvas) override;
+    // Paints the drop button in B.
+    virtual void DrawFrameAndButton(TCanvas &Canvas, TRect B);
+    int BandRightExtra() const override;
+    void BandMouse(TMouseButton Button, bool Pressed, int X, int Y) override;
+
+private:
+    std::string textHint_;
+    bool textHintVisibleOnFocus_ = false;
+    bool dropButtonVisible_ = false;
+    bool showDropButton_ = false;
+    bool flatButtons_ = false;
+    bool buttonDown_ = false;
+    bool droppedDown_ = false;
 };
 
 class TRzEdit : public TRzCustomEdit {
@@ -304,36 +433,59 @@ public:
     bool IsReadOnly() const override { return TMemo::ReadOnly(); }
 };
 
-// An edit that shows a colour instead of text; the user picks it from a colour picker.
+// An edit that shows a colour instead of text; the user picks it from a colour picker
+// that drops down below it.
 class TRzColorEdit : public TRzCustomEdit {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(TColor CustomColor MEMBER CustomColor)
+    Q_PROPERTY(TColor DefaultColor MEMBER DefaultColor)
     Q_PROPERTY(TColor SelectedColor READ SelectedColor WRITE SetSelectedColor)
     Q_PROPERTY(bool ShowCustomColor MEMBER ShowCustomColor)
+    Q_PROPERTY(bool ShowDefaultColor MEMBER ShowDefaultColor)
     Q_PROPERTY(bool ShowNoColor MEMBER ShowNoColor)
     Q_PROPERTY(bool ShowSystemColors MEMBER ShowSystemColors)
+    Q_PROPERTY(bool ShowColorHints MEMBER ShowColorHints)
+    Q_PROPERTY(std::string NoColorCaption MEMBER NoColorCaption)
+    Q_PROPERTY(std::string DefaultColorCaption MEMBER DefaultColorCaption)
+    Q_PROPERTY(std::string CustomColorCaption MEMBER CustomColorCaption)
+    Q_PROPERTY(TColor PopupButtonColor MEMBER PopupButtonColor)
+    Q_PROPERTY(TColor PopupButtonFontColor MEMBER PopupButtonFontColor)
 public:
     explicit TRzColorEdit(TComponent *AOwner);
     TColor SelectedColor() const { return selectedColor_; }
     // Shows the colour; code writes fire no OnChange.
     void SetSelectedColor(TColor Value);
-    // The user picked a colour: it is shown and OnChange fires.
+    // The user picked a colour: it is shown and OnChange fires, even for the same colour.
     void PickColor(TColor Value);
     TColor CustomColor = clWhite;
+    TColor DefaultColor = clHighlight;
     bool ShowCustomColor = false;
+    bool ShowDefaultColor = false;
     bool ShowNoColor = false;
     bool ShowSystemColors = false;
+    bool ShowColorHints = true;
+    std::string NoColorCaption, DefaultColorCaption, CustomColorCaption;
+    TColor PopupButtonColor = clBtnFace;
+    TColor PopupButtonFontColor = clWindowText;
     // The sixteen custom colours of the picker.
     TColor CustomColors[16] = {};
-    // Asked for a colour when the user opens the picker; false keeps the colour.
+    // Shows the picker and answers the colour chosen; false keeps the colour. The colour
+    // picker's unit installs the drop-down picker here; tests may script the answer.
     std::function<bool(TRzColorEdit *Sender, TColor &Color)> OnPickColor;
+
+    void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
+    void KeyPress(char &Key) override;
 
 protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Change() override;
+    void DropDown() override;
+    void PaintNonClient(TCanvas &Canvas) override;
+    int BandWidth() const override { return 1 << 14; } // the swatch covers the whole control
+    // A press anywhere on the control opens the picker.
+    void BandMouse(TMouseButton Button, bool Pressed, int X, int Y) override;
 
 private:
     TColor selectedColor_ = clNone;
-    bool showing_ = false;
 };

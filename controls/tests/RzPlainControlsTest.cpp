@@ -213,7 +213,7 @@ TEST(RzColorEdit, SelectedColorFromCodeAndFromThePicker)
     edit.PickColor(clBlue);
     edit.PickColor(clBlue);
     EXPECT_EQ(edit.SelectedColor(), clBlue);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, 2) << "choosing in the picker reports even the same colour";
 }
 
 TEST(RzButton, StockKindsGiveCaptionAndResult)
