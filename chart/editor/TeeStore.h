@@ -33,6 +33,100 @@ public:
     explicit TODBCChart(TComponent *AOwner) : TChartChart(AOwner) {}
 };
 
+// The values of a chart's series, or of one series of it, as an interchange file. The
+// writers only read the chart, which must outlive them.
+class TSeriesData : public TTeeExportData {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool IncludeColors MEMBER IncludeColors)
+    Q_PROPERTY(bool IncludeHeader MEMBER IncludeHeader)
+    Q_PROPERTY(bool IncludeIndex MEMBER IncludeIndex)
+    Q_PROPERTY(bool IncludeLabels MEMBER IncludeLabels)
+    Q_PROPERTY(bool UseSeriesFormat MEMBER UseSeriesFormat)
+    Q_PROPERTY(std::string ValueFormat MEMBER ValueFormat)
+public:
+    explicit TSeriesData(TCustomAxisPanel *Chart, TChartSeries *Series = nullptr);
+
+    bool IncludeColors = false;
+    bool IncludeHeader = false;
+    bool IncludeIndex = false;
+    bool IncludeLabels = true;
+    bool UseSeriesFormat = false;
+    std::string ValueFormat;
+
+    // Bit 1 X values, bit 2 point colours, bit 4 labels; for Series, or with none for
+    // the first series of the chart that has points.
+    void DetectContents(TChartSeries *Series);
+    int Contents() const { return contents_; }
+    virtual std::string PointRowText(int Index);
+    // The file is written through a temporary one: a refused or failed export leaves
+    // no partial file and any old one as it was.
+    void SaveToFile(const std::string &fileName) override;
+
+protected:
+    // The exported series, in the chart's order.
+    std::vector<TChartSeries *> Exported() const;
+    int RowCount() const;
+    // Numbers at full precision unless a format is given (the writer's or the series').
+    std::string NumberText(TChartSeries *Series, double Value) const;
+    // The series' title, or its name without one.
+    static std::string SeriesTitle(TChartSeries *Series);
+    // X, Y and the further value lists, in column order.
+    static std::vector<TChartValueList *> Columns(TChartSeries *Series);
+
+    TCustomAxisPanel *chart_;
+    TChartSeries *series_;
+    int contents_ = 0;
+};
+
+class TSeriesDataText : public TSeriesData {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string TextQuotes MEMBER TextQuotes)
+public:
+    using TSeriesData::TSeriesData;
+    char TextDelimiter = '\t';
+    std::string TextQuotes;
+    std::string AsString() override;
+    std::string PointRowText(int Index) override;
+
+private:
+    std::string Header();
+};
+
+class TSeriesDataXML : public TSeriesData {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Encoding MEMBER Encoding)
+public:
+    explicit TSeriesDataXML(TCustomAxisPanel *Chart, TChartSeries *Series = nullptr);
+    // The text is UTF-8, and the declaration says so.
+    std::string Encoding = "UTF-8";
+    std::string AsString() override;
+
+private:
+    std::string SeriesElement(TChartSeries *Series);
+};
+
+class TSeriesDataHTML : public TSeriesData {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    using TSeriesData::TSeriesData;
+    std::string AsString() override;
+    std::string PointRowText(int Index) override;
+};
+
+// A worksheet in BIFF records. It has no text form and is not copied.
+class TSeriesDataXLS : public TSeriesData {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    using TSeriesData::TSeriesData;
+    void SaveToStream(std::ostream &out) override;
+    std::vector<std::uint8_t> Bytes();
+};
+
 namespace TeeStore {
 
 using TChartErrorCallback = std::function<bool(TReader &Reader, const std::string &Message)>;

@@ -517,6 +517,9 @@ std::string Spaces(int n);
 std::string XMLEncodingName();
 // Rewrites a chart kept in the text form of a component stream as XML, in place.
 void ChartTextToXML(TMemoryStream &Stream, bool WithHeader);
+// The text as XML character data or attribute value: & < > " and control characters
+// become references (the controls XML cannot hold become U+FFFD).
+std::string XMLEscaped(std::string_view Text);
 
 bool PointNearSegment(int px, int py, int x0, int y0, int x1, int y1, int tolerance);
 inline bool PointNearLine(TPoint p, TPoint a, TPoint b, int tolerance)

@@ -35,29 +35,6 @@ bool StartsUpper(std::string_view s, std::string_view upper)
     return s.size() >= upper.size() && SameUpper(s.substr(0, upper.size()), upper);
 }
 
-// Values carry quotes, ampersands and control characters of user text: each is
-// written as an entity so that the document stays well formed.
-std::string Escaped(std::string_view v)
-{
-    std::string out;
-    out.reserve(v.size());
-    for (char ch : v) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            if (c < 32 || c == 127)
-                out += "&#" + std::to_string(c) + ";";
-            else
-                out += ch;
-        }
-    }
-    return out;
-}
-
 class TXmlOut {
 public:
     std::string Text;
@@ -73,7 +50,7 @@ public:
         Line("</" + std::string(tag) + ">");
     }
     void Empty(std::string_view tag, std::string_view attrs = {}) { Line("<" + std::string(tag) + std::string(attrs) + "/>"); }
-    static std::string Value(std::string_view v) { return " value=\"" + Escaped(v) + "\""; }
+    static std::string Value(std::string_view v) { return " value=\"" + TeeProcs::XMLEscaped(v) + "\""; }
 
 private:
     void Line(const std::string &s)
@@ -120,7 +97,7 @@ private:
             tag = std::string(Trimmed(rest));
         else {
             tag = std::string(Trimmed(rest.substr(colon + 1)));
-            attrs = " Name=\"" + Escaped(Trimmed(rest.substr(0, colon))) + "\"";
+            attrs = " Name=\"" + TeeProcs::XMLEscaped(Trimmed(rest.substr(0, colon))) + "\"";
         }
         if (next_ < lines_.size() && SameUpper(lines_[next_], "END")) {
             ++next_;
@@ -235,6 +212,31 @@ private:
 } // namespace
 
 namespace TeeProcs {
+
+std::string XMLEscaped(std::string_view Text)
+{
+    std::string out;
+    out.reserve(Text.size());
+    for (char ch : Text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            // XML 1.0 has no way to write the other C0 controls, not even as
+            // references: they become the replacement character.
+            if (c == 9 || c == 10 || c == 13 || c == 127)
+                out += "&#" + std::to_string(c) + ";";
+            else if (c < 32)
+                out += "&#xFFFD;";
+            else
+                out += ch;
+        }
+    }
+    return out;
+}
 
 void ChartTextToXML(TMemoryStream &Stream, bool WithHeader)
 {

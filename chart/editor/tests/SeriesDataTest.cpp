@@ -1,0 +1,345 @@
+// The series data writers, read back by independent readers: Qt's XML reader for the
+// XML and the HTML table, a record walker of our own for the BIFF worksheet, plain
+// splitting for the delimited text.
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/Series.h"
+
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SeriesDataFixture : public testing::Test {
+protected:
+    void SetUp() override { Series::RegisterBasicSeries(); }
+    TLineSeries *AddLine(const std::string &title, const std::vector<double> &ys,
+                         const std::vector<std::string> &labels = {})
+    {
+        auto *s = new TLineSeries(&chart);
+        s->SetParentChart(&chart);
+        s->SetTitle(title);
+        for (std::size_t i = 0; i < ys.size(); ++i)
+            s->AddPointXY(static_cast<double>(i), ys[i], i < labels.size() ? labels[i] : std::string());
+        return s;
+    }
+    TChart chart{nullptr};
+};
+
+// ------------------------------------------------------------------ delimited text
+
+TEST_F(SeriesDataFixture, PlainSeriesGivesItsValuesOneALineUnderItsTitle)
+{
+    TLineSeries *s = AddLine("Temps", {1.5, 2, -3});
+    TSeriesDataText t(&chart, s);
+    EXPECT_EQ(t.AsString(), "1.5\r\n2\r\n-3\r\n\r\n");
+    t.IncludeHeader = true;
+    EXPECT_EQ(t.AsString(), "Temps\r\n1.5\r\n2\r\n-3\r\n\r\n");
+}
+
+TEST_F(SeriesDataFixture, IndexAndLabelsComeFirst)
+{
+    TLineSeries *s = AddLine("Temps", {1.5, 2}, {"a", "b"});
+    TSeriesDataText t(&chart, s);
+    t.IncludeHeader = t.IncludeIndex = true;
+    EXPECT_EQ(t.AsString(), "Index\tText\tTemps\r\n0\ta\t1.5\r\n1\tb\t2\r\n\r\n");
+}
+
+TEST_F(SeriesDataFixture, ShorterSeriesKeepItsDelimitersPastItsEnd)
+{
+    AddLine("A", {1, 2, 3});
+    AddLine("B", {4});
+    TSeriesDataText t(&chart);
+    t.TextDelimiter = ';';
+    t.IncludeHeader = true;
+    EXPECT_EQ(t.AsString(), "A;B\r\n1;4\r\n2;\r\n3;\r\n\r\n");
+}
+
+TEST_F(SeriesDataFixture, QuotedDatesInTextRawNumbersInXml)
+{
+    auto *s = new TLineSeries(&chart);
+    s->SetParentChart(&chart);
+    s->XValues()->SetDateTime(true);
+    const double day = SysUtils::EncodeDate(2026, 3, 15);
+    s->AddPointXY(day, 1);
+    s->AddPointXY(day + 1, 2);
+    TSeriesDataText t(&chart, s);
+    t.TextQuotes = "'";
+    EXPECT_EQ(t.AsString(), "'" + SysUtils::FormatDateTime("c", day) + "'\t1\r\n'" +
+                                SysUtils::FormatDateTime("c", day + 1) + "'\t2\r\n\r\n");
+    TSeriesDataXML x(&chart, s);
+    EXPECT_NE(x.AsString().find("X=\"" + std::to_string(static_cast<int>(day)) + "\""), std::string::npos);
+}
+
+TEST_F(SeriesDataFixture, NumbersAreWrittenAtFullPrecisionUnlessAFormatIsGiven)
+{
+    const std::vector<double> values = {0.1 + 0.2, 1.0 / 3, 1e-300, 123456789012345678.0, -2.5e21};
+    TLineSeries *s = AddLine("v", values);
+    TSeriesDataText t(&chart, s);
+    std::istringstream lines(t.AsString());
+    for (double v : values) {
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(std::strtod(line.c_str(), nullptr), v) << line;
+    }
+    t.ValueFormat = "0.00";
+    EXPECT_EQ(t.AsString().substr(0, 6), "0.30\r\n");
+}
+
+TEST_F(SeriesDataFixture, AnEmptyChartGivesOnlyTheFixedParts)
+{
+    TSeriesDataText t(&chart);
+    t.IncludeHeader = true;
+    EXPECT_EQ(t.AsString(), "\r\n\r\n");
+    EXPECT_EQ(TSeriesDataHTML(&chart).AsString(), "<table border=\"1\">\r\n\r\n</table>");
+}
+
+// ------------------------------------------------------------------ XML
+
+struct XmlPoint {
+    std::map<QString, QString> Attributes;
+};
+
+std::vector<XmlPoint> ReadPoints(const std::string &xml, QString *error, QStringList *seriesTitles = nullptr)
+{
+    std::vector<XmlPoint> out;
+    QXmlStreamReader r(QByteArray::fromStdString(xml));
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("point")) {
+            XmlPoint p;
+            for (const QXmlStreamAttribute &a : r.attributes())
+                p.Attributes[a.name().toString()] = a.value().toString();
+            out.push_back(p);
+        }
+        if (r.isStartElement() && r.name() == QLatin1String("series") && seriesTitles)
+            *seriesTitles << r.attributes().value("title").toString();
+    }
+    *error = r.hasError() ? r.errorString() : QString();
+    return out;
+}
+
+TEST_F(SeriesDataFixture, XmlCarriesEveryLabelAndValueThroughAnXmlReader)
+{
+    const std::vector<std::string> labels = {"a & b", "<tag>", "say \"hi\"", "tab\there", "line\nbreak"};
+    TLineSeries *s = AddLine("T & <co>", {1.25, -7, 0.1, 1e10, 3}, labels);
+    s->SetPointColor(1, TColor(0x123456));
+    TSeriesDataXML x(&chart, s);
+    x.IncludeIndex = x.IncludeColors = true;
+    const std::string xml = x.AsString();
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<series ", 0), 0u);
+    QString error;
+    QStringList titles;
+    const std::vector<XmlPoint> points = ReadPoints(xml, &error, &titles);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(titles, QStringList{"T & <co>"});
+    ASSERT_EQ(points.size(), labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        auto a = points[i].Attributes;
+        EXPECT_EQ(a["text"].toStdString(), labels[i]);
+        EXPECT_EQ(a["index"].toInt(), static_cast<int>(i));
+        EXPECT_EQ(a["Y"].toDouble(), s->YValues()->Value(static_cast<int>(i)));
+    }
+    EXPECT_EQ(points[1].Attributes.at("color"), "#563412");
+}
+
+TEST_F(SeriesDataFixture, WholeChartXmlHasOneElementPerSeries)
+{
+    AddLine("A", {1, 2});
+    AddLine("B", {3});
+    TSeriesDataXML x(&chart);
+    QString error;
+    QStringList titles;
+    const std::vector<XmlPoint> points = ReadPoints(x.AsString(), &error, &titles);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(titles, (QStringList{"A", "B"}));
+    EXPECT_EQ(points.size(), 3u);
+}
+
+TEST_F(SeriesDataFixture, XmlPointWithoutIndexLabelsAndColours)
+{
+    TLineSeries *s = AddLine("A", {4});
+    TSeriesDataXML x(&chart, s);
+    x.Encoding.clear();
+    const std::string xml = x.AsString();
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\"?>\r\n", 0), 0u);
+    EXPECT_NE(xml.find("<point  Y=\"4\"/>\r\n"), std::string::npos);
+}
+
+// ------------------------------------------------------------------ HTML
+
+TEST_F(SeriesDataFixture, HtmlTableReadsBackCellByCell)
+{
+    TLineSeries *s = AddLine("Temps", {1.5, 2}, {"x < y", "&"});
+    TSeriesDataHTML h(&chart, s);
+    h.IncludeHeader = h.IncludeIndex = true;
+    QXmlStreamReader r(QByteArray::fromStdString(h.AsString()));
+    std::vector<QStringList> rows;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("tr"))
+            rows.emplace_back();
+        if (r.isStartElement() && r.name() == QLatin1String("td"))
+            rows.back() << r.readElementText();
+    }
+    ASSERT_FALSE(r.hasError()) << r.errorString().toStdString();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (QStringList{"Index", "Text", "Temps"}));
+    EXPECT_EQ(rows[1], (QStringList{"0", "x < y", "1.5"}));
+    EXPECT_EQ(rows[2], (QStringList{"1", "&", "2"}));
+}
+
+// ------------------------------------------------------------------ BIFF
+
+// Walks the records of a worksheet: every record's length must fit in the bytes.
+struct Sheet {
+    std::vector<std::uint16_t> Types;
+    int Rows = -1, Columns = -1;
+    std::map<std::pair<int, int>, std::string> Texts;
+    std::map<std::pair<int, int>, double> Numbers;
+    std::vector<std::pair<int, int>> Blanks;
+    bool WellFormed = false;
+};
+
+Sheet Walk(const std::vector<std::uint8_t> &b)
+{
+    Sheet s;
+    const auto word = [&](std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); };
+    std::size_t at = 0;
+    while (at + 4 <= b.size()) {
+        const std::uint16_t type = word(at), length = word(at + 2);
+        const std::size_t data = at + 4;
+        if (data + length > b.size())
+            return s;
+        s.Types.push_back(type);
+        const std::pair<int, int> cell = length >= 4 ? std::pair<int, int>{word(data), word(data + 2)}
+                                                     : std::pair<int, int>{-1, -1};
+        if (type == 0x0200 && length == 10) {
+            s.Rows = word(data + 2);
+            s.Columns = word(data + 6);
+        } else if (type == 0x0003 && length == 15) {
+            double v;
+            std::memcpy(&v, &b[data + 7], 8);
+            s.Numbers[cell] = v;
+        } else if (type == 0x0004 && length >= 8 && b[data + 7] == length - 8) {
+            s.Texts[cell] = std::string(b.begin() + static_cast<std::ptrdiff_t>(data + 8),
+                                        b.begin() + static_cast<std::ptrdiff_t>(data + length));
+        } else if (type == 0x0001 && length == 7) {
+            s.Blanks.push_back(cell);
+        }
+        at = data + length;
+        if (type == 0x000A)
+            s.WellFormed = at == b.size() && s.Types.front() == 0x0809;
+    }
+    return s;
+}
+
+TEST_F(SeriesDataFixture, WorksheetWithHeaderAndIndex)
+{
+    TLineSeries *s = AddLine("Temps", {1.5, 0.1 + 0.2, -3});
+    TSeriesDataXLS x(&chart, s);
+    x.IncludeHeader = x.IncludeIndex = true;
+    const std::vector<std::uint8_t> bytes = x.Bytes();
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 12),
+              (std::vector<std::uint8_t>{0x09, 0x08, 0x08, 0x00, 0x00, 0x05, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00}));
+    const Sheet sheet = Walk(bytes);
+    ASSERT_TRUE(sheet.WellFormed);
+    EXPECT_EQ(sheet.Rows, 4);
+    EXPECT_EQ(sheet.Columns, 2);
+    EXPECT_EQ(sheet.Texts.at({0, 0}), "Index");
+    EXPECT_EQ(sheet.Texts.at({0, 1}), "Y");
+    EXPECT_EQ(sheet.Numbers.at({1, 0}), 0);
+    EXPECT_EQ(sheet.Numbers.at({2, 1}), 0.1 + 0.2);
+    EXPECT_EQ(sheet.Numbers.at({3, 1}), -3);
+}
+
+TEST_F(SeriesDataFixture, WorksheetOfSeriesOfDifferentLengthsHasBlanksAndEmptyTexts)
+{
+    AddLine("A", {1, 2}, {"p", "q"});
+    AddLine("B", {5});
+    TSeriesDataXLS x(&chart);
+    const Sheet sheet = Walk(x.Bytes());
+    ASSERT_TRUE(sheet.WellFormed);
+    EXPECT_EQ(sheet.Rows, 2);
+    EXPECT_EQ(sheet.Columns, 4); // a label column per series, then the Y of each
+    EXPECT_EQ(sheet.Texts.at({1, 2}), "");
+    EXPECT_EQ(sheet.Blanks, (std::vector<std::pair<int, int>>{{1, 3}}));
+}
+
+TEST_F(SeriesDataFixture, EmptyWorksheetHasOnlyItsFixedRecords)
+{
+    TSeriesDataXLS x(&chart);
+    x.IncludeHeader = true;
+    const Sheet sheet = Walk(x.Bytes());
+    EXPECT_TRUE(sheet.WellFormed);
+    EXPECT_EQ(sheet.Types, (std::vector<std::uint16_t>{0x0809, 0x0200, 0x000A}));
+    EXPECT_EQ(sheet.Rows, 1);
+}
+
+class SeriesDataFiles : public SeriesDataFixture {
+protected:
+    void SetUp() override
+    {
+        SeriesDataFixture::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("velmora-seriesdata-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    bool Empty() const { return std::filesystem::is_empty(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(SeriesDataFiles, LongLabelIsWrittenWholeInTextButRefusedByTheWorksheet)
+{
+    const std::string longLabel(300, 'L');
+    TLineSeries *s = AddLine("A", {1}, {longLabel});
+    EXPECT_NE(TSeriesDataText(&chart, s).AsString().find(longLabel), std::string::npos);
+    EXPECT_NE(TSeriesDataXML(&chart, s).AsString().find(longLabel), std::string::npos);
+    EXPECT_NE(TSeriesDataHTML(&chart, s).AsString().find(longLabel), std::string::npos);
+    TSeriesDataXLS x(&chart, s);
+    try {
+        x.SaveToFile((dir / "a.xls").string());
+        ADD_FAILURE() << "saved";
+    } catch (const ChartException &e) {
+        EXPECT_NE(std::string(e.what()).find("longer than the 255 characters"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(Empty());
+}
+
+TEST_F(SeriesDataFiles, MoreRowsThanAWorksheetHoldsAreRefused)
+{
+    auto *s = new TFastLineSeries(&chart);
+    s->SetParentChart(&chart);
+    for (int i = 0; i < 65535; ++i)
+        s->AddPointXY(i, i);
+    TSeriesDataXLS x(&chart, s);
+    EXPECT_EQ(Walk(x.Bytes()).Rows, 65535);
+    x.IncludeHeader = true;
+    EXPECT_THROW(x.SaveToFile((dir / "big.xls").string()), ChartException);
+    EXPECT_TRUE(Empty());
+}
+
+TEST_F(SeriesDataFiles, SavedFilesHoldWhatAsStringGives)
+{
+    TLineSeries *s = AddLine("A", {1, 2}, {"u", "v"});
+    TSeriesDataText t(&chart, s);
+    const std::string file = (dir / "a.txt").string();
+    t.SaveToFile(file);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), t.AsString());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+} // namespace
