@@ -1,0 +1,172 @@
+// Picture export formats: files written through each format, opened by Qt's image
+// readers (our own reader for the metafile) and probed at computed positions.
+#include "chart/editor/TeeExport.h"
+#include "chart/engine/ChartSample.h"
+#include "platform/tests/ScriptedDialogs.h"
+
+#include <QImage>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+struct FormatCase {
+    const char *Name;
+    const char *Extension;
+    const char *QtFormat; // empty: Qt has no reader for it
+    int Tolerance;        // per channel, for lossy formats
+};
+
+void PrintTo(const FormatCase &c, std::ostream *os) { *os << c.Name; }
+
+class PictureExport : public testing::TestWithParam<FormatCase> {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() / ("velmora-picture-export-" + std::string(GetParam().Name));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        chart = ChartSample::Make("TBarSeries", false);
+        chart->SetBounds(0, 0, 500, 400);
+        chart->SetColor(TColor(0x30C0F0)); // a panel colour no other part uses
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::unique_ptr<TTeeExportFormat> Format() const
+    {
+        for (auto &f : TeeExport::CreateExportFormats())
+            if (f->PictureExtension() == GetParam().Extension)
+                return std::move(f);
+        return nullptr;
+    }
+    std::filesystem::path dir;
+    std::unique_ptr<TChart> chart;
+};
+
+TEST_P(PictureExport, WritesAPictureOfTheAskedSizeThatAReaderOpens)
+{
+    std::unique_ptr<TTeeExportFormat> f = Format();
+    ASSERT_TRUE(f);
+    f->Panel = chart.get();
+    f->Width = 300;
+    f->Height = 200;
+    const std::string file = (dir / ("chart." + std::string(GetParam().Extension))).string();
+    TeeExport::SaveFormatToFile(*f, file);
+    if (!*GetParam().QtFormat) {
+        std::unique_ptr<TGraphic> g = TeeExport::PictureForExtension(".EMF");
+        ASSERT_TRUE(g);
+        g->LoadFromFile(file);
+        EXPECT_EQ(g->Width(), 300);
+        EXPECT_EQ(g->Height(), 200);
+        return;
+    }
+    QImageReader reader(QString::fromStdString(file));
+    EXPECT_EQ(reader.format().toStdString(), GetParam().QtFormat);
+    const QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(image.width(), 300);
+    EXPECT_EQ(image.height(), 200);
+    // The panel colour at a corner (TColor is 0xBBGGRR).
+    const QColor corner = image.pixelColor(3, 3);
+    const int tol = GetParam().Tolerance;
+    EXPECT_NEAR(corner.red(), 0xF0, tol);
+    EXPECT_NEAR(corner.green(), 0xC0, tol);
+    EXPECT_NEAR(corner.blue(), 0x30, tol);
+    // The bars are drawn: more than the background and a few text colours.
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PictureExport,
+                         testing::Values(FormatCase{"Bitmap", "bmp", "bmp", 0}, FormatCase{"Jpeg", "jpg", "jpeg", 12},
+                                         FormatCase{"Gif", "gif", "gif", 8}, FormatCase{"Metafile", "emf", "", 0}),
+                         [](const testing::TestParamInfo<FormatCase> &i) { return std::string(i.param.Name); });
+
+TEST(PictureExportFormats, ListedInOrderWithTheirFilterPositions)
+{
+    auto formats = TeeExport::CreateExportFormats();
+    ASSERT_GE(formats.size(), 2u);
+    EXPECT_EQ(formats[0]->PictureDescription(), "as &Bitmap");
+    EXPECT_EQ(formats[1]->PictureDescription(), "as &Metafile");
+    int counter = 0;
+    for (auto &f : formats)
+        f->TakeFilterIndices(counter);
+    EXPECT_EQ(formats[0]->FilterIndex(), 1);
+    EXPECT_EQ(formats[1]->FilterIndex(), 2);
+    EXPECT_EQ(formats[1]->PictureExtension(), "emf");
+    if (formats.size() > 2)
+        EXPECT_EQ(formats[2]->FilterIndex(), 4);
+    // The metafile's second position is the plain metafile.
+    EXPECT_TRUE(formats[1]->OwnsFilterIndex(3));
+    EXPECT_EQ(formats[1]->PictureExtension(), "wmf");
+    EXPECT_EQ(formats[1]->FilterIndex(), 3);
+    EXPECT_FALSE(formats[0]->OwnsFilterIndex(2));
+}
+
+TEST(PictureExportFormats, PictureForAnExtensionOfAListedFormatOnly)
+{
+    EXPECT_TRUE(dynamic_cast<TBitmap *>(TeeExport::PictureForExtension(".Bmp").get()));
+    EXPECT_TRUE(dynamic_cast<TMetafile *>(TeeExport::PictureForExtension(".emf").get()));
+    // A new metafile format is enhanced, so no listed format writes wmf.
+    EXPECT_FALSE(TeeExport::PictureForExtension(".wmf"));
+    EXPECT_FALSE(TeeExport::PictureForExtension(".txt"));
+}
+
+TEST(PictureExportFormats, AFormatWithoutPanelIsRefusedBeforeAnythingIsWritten)
+{
+    TBMPExportFormat f;
+    const auto file = std::filesystem::temp_directory_path() / "velmora-picture-export-nopanel.bmp";
+    std::filesystem::remove(file);
+    try {
+        TeeExport::SaveFormatToFile(f, file.string());
+        ADD_FAILURE() << "saved";
+    } catch (const std::exception &e) {
+        EXPECT_STREQ(e.what(), "Panel property is not set in Export format");
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(PictureExportFormats, ZeroSizeTakesThePanelsOwn)
+{
+    auto chart = ChartSample::Make("TPieSeries", false);
+    chart->SetBounds(0, 0, 222, 111);
+    TBMPExportFormat f;
+    f.Panel = chart.get();
+    const auto file = std::filesystem::temp_directory_path() / "velmora-picture-export-size.bmp";
+    TeeExport::SaveFormatToFile(f, file.string());
+    const QImage image(QString::fromStdString(file.string()));
+    std::filesystem::remove(file);
+    EXPECT_EQ(image.size(), QSize(222, 111));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PictureExportFormats, CopiedToTheClipboardAsPictureAndAsTheirOwnData)
+{
+    TScriptedDialogs dialogs;
+    auto chart = ChartSample::Make("TLineSeries", false);
+    chart->SetBounds(0, 0, 160, 120);
+    TBMPExportFormat bmp;
+    bmp.Panel = chart.get();
+    TeeExport::CopyFormatToClipboard(bmp);
+    EXPECT_EQ(dialogs.clipboardImage.size(), QSize(160, 120));
+    TGIFExportFormat gif;
+    gif.Panel = chart.get();
+    gif.Width = 80;
+    gif.Height = 60;
+    TeeExport::CopyFormatToClipboard(gif);
+    ASSERT_TRUE(dialogs.ClipboardHasData("GIF Image"));
+    const std::vector<std::uint8_t> data = dialogs.ClipboardData("GIF Image");
+    const QImage fromData = QImage::fromData(data.data(), static_cast<int>(data.size()), "GIF");
+    EXPECT_EQ(fromData.size(), QSize(80, 60));
+}
+
+} // namespace
