@@ -367,6 +367,13 @@ void TRzCustomTabControl::SetRegionCacheCapacity(int Value)
     }
 }
 
+void TRzCustomTabControl::CMHintChanged()
+{
+    TCustomControl::CMHintChanged();
+    if (!showingTabHint_)
+        restorableHint_ = Hint();
+}
+
 void TRzCustomTabControl::CMFontChanged()
 {
     TCustomControl::CMFontChanged();
@@ -685,8 +692,7 @@ void TRzCustomTabControl::MouseMove(TShiftState Shift, int X, int Y)
         const std::string kept = restorableHint_;
         if (tabHints_ && inBand)
             restorableHint_.clear();
-        if (hotTab_ != -1 || inBand)
-            ClearHotTrack();
+        ClearHotTrack();
         if (tabHints_ && inBand)
             restorableHint_ = kept;
         return;
@@ -697,8 +703,10 @@ void TRzCustomTabControl::MouseMove(TShiftState Shift, int X, int Y)
             Invalidate();
             hotTrackRepaint_ = true;
         }
-        if (tabHints_)
+        if (tabHints_) {
+            const TFlagGuard tabHint(showingTabHint_);
             SetHint(tabs_.Items(t)->Hint);
+        }
     }
 }
 
@@ -715,8 +723,10 @@ void TRzCustomTabControl::ClearHotTrack()
     hotTab_ = -1;
     if (was)
         Invalidate();
-    if (tabHints_ && Hint() != restorableHint_)
+    if (tabHints_ && Hint() != restorableHint_) {
+        const TFlagGuard tabHint(showingTabHint_);
         SetHint(restorableHint_);
+    }
 }
 
 // ---------------------------------------------------------------- scrolling
@@ -770,6 +780,26 @@ void TRzCustomTabControl::ScrollDownLeft()
     ScrollTabs(!forward);
 }
 
+TPoint TRzCustomTabControl::BandButtonOrigin(int Length, int Across, int Offset)
+{
+    const TRect b = TabBandRect();
+    const int mg = margin_;
+    const bool standard = tabSequence_ == tsStandard;
+    switch (tabOrientation_) {
+    case toTop: {
+        const int s = showShadow_ ? -1 : 1;
+        return TPoint(standard ? b.Right + s - Length - mg - Offset : b.Left + mg + Offset, b.Bottom - Across - 2);
+    }
+    case toBottom:
+        return TPoint(standard ? b.Right - Length - mg + 1 - Offset : b.Left + mg + Offset, b.Top + 2);
+    case toLeft:
+        return TPoint(b.Right - Across - 2, standard ? b.Top + mg + Offset : b.Bottom - Length - mg + 1 - Offset);
+    case toRight:
+        return TPoint(b.Left + 2, standard ? b.Bottom - Length - mg + 1 - Offset : b.Top + mg + Offset);
+    }
+    return TPoint();
+}
+
 TRect TRzCustomTabControl::ScrollerRect() const
 {
     if (!scroller_ || !scrollNeeded_)
@@ -795,33 +825,11 @@ void TRzCustomTabControl::PlaceScroller()
     }
     scroller_->SetFrameColor(RzCommon::ShiftLuminance(flatColor_, flatColorAdjustment_));
     const int w = ScrollButtonWidth(), h = ScrollButtonHeight();
-    const TRect b = TabBandRect();
-    const int mg = margin_;
     const int c = showCloseButton_ && tabs_.Count() ? w + 2 : 0;
     const int m = showMenuButton_ && tabs_.Count() ? w + 2 : 0;
-    const bool standard = tabSequence_ == tsStandard;
     const int pair = 2 * w - 1;
-    int x = 0, y = 0;
-    switch (tabOrientation_) {
-    case toTop: {
-        const int s = standard ? (showShadow_ ? -1 : 1) : 0;
-        x = standard ? b.Right + s - pair - mg - c - m : b.Left + mg + c + m;
-        y = b.Bottom - h - 2;
-        break;
-    }
-    case toBottom:
-        x = standard ? b.Right - pair - mg + 1 - c - m : b.Left + mg + c + m;
-        y = b.Top + 2;
-        break;
-    case toLeft:
-        x = b.Right - h - 2;
-        y = standard ? b.Top + mg + c + m : b.Bottom - pair - mg + 1 - c - m;
-        break;
-    case toRight:
-        x = b.Left + 2;
-        y = standard ? b.Bottom - pair - mg + 1 - c - m : b.Top + mg + c + m;
-        break;
-    }
+    const TPoint at = BandButtonOrigin(pair, h, c + m);
+    const int x = at.X, y = at.Y;
     const bool leftRight = tabOrientation_ == toLeft || tabOrientation_ == toRight;
     scroller_->SetOrientation(leftRight ? RzCommon::orVertical : RzCommon::orHorizontal);
     if (leftRight)

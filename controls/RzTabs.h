@@ -23,6 +23,10 @@ class TImageList;
 class TRzPageControl;
 class TRzCustomTabControl;
 class TRzTabScroller;
+class TRzTabControlCloseButton;
+class TRzTabMenuButton;
+class TRzActiveTabCloseButton;
+class TPopupMenu;
 
 namespace RzTabs {
 Q_NAMESPACE
@@ -391,6 +395,11 @@ public:
     TRzTabScroller *Scroller() const { return scroller_; }
     // Where the scroll pair sits, in client coordinates (empty while hidden).
     TRect ScrollerRect() const;
+    TRzTabControlCloseButton *CloseButton() const { return closeButton_; }
+    TRzTabMenuButton *MenuButton() const { return menuButton_; }
+    TRzActiveTabCloseButton *ActiveCloseButton() const { return activeCloseButton_; }
+    // Where the active tab's close cross goes (empty when it has none).
+    TRect ActiveCloseRect() const;
 
     TNotifyEvent OnChange;
     TRzTabChangingEvent OnChanging;
@@ -409,6 +418,7 @@ public:
     bool CMDialogChar(char Key) override;
     void CMFontChanged() override;
     void CMParentColorChanged() override;
+    void CMHintChanged() override;
     bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
 
 protected:
@@ -472,6 +482,12 @@ protected:
                              bool Bold);
     void SelectRotatedFont(TCanvas &C, bool Bold, bool Underline) const;
     void PlaceScroller();
+    void PlaceCloseButton();
+    void PlaceMenuButton();
+    void PlaceActiveCloseButton();
+    // The top-left corner of a band button Length long (along the band) that lies Offset
+    // in from the band's far end.
+    TPoint BandButtonOrigin(int Length, int Across, int Offset);
     void ClearHotTrack();
     int FirstVisibleTab() const;
     int LastVisibleTab() const;
@@ -483,6 +499,7 @@ protected:
     bool hotTrackRepaint_ = false;
     bool paintedOnce_ = false;
     std::string restorableHint_;
+    bool showingTabHint_ = false; // the hint shown is a tab's, not the control's own
     int dragSourceTab_ = -1;
 
 private:
@@ -498,6 +515,9 @@ private:
     std::unique_ptr<TBitmap> offscreen_;
     std::vector<int> displayList_;
     TRzTabScroller *scroller_ = nullptr;
+    TRzTabControlCloseButton *closeButton_ = nullptr;
+    TRzTabMenuButton *menuButton_ = nullptr;
+    TRzActiveTabCloseButton *activeCloseButton_ = nullptr;
     TRect alignedPageRect_;
     bool alignedOnce_ = false;
 
@@ -596,6 +616,89 @@ private:
     std::unique_ptr<TTimer> timer_;
 };
 
+// The face and the press of the close and menu buttons at the band's far end.
+class TRzTabBandButton : public TCustomControl {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    TRzTabBandButton(TComponent *AOwner, TRzCustomTabControl *TabControl);
+    TColor FrameColor() const { return frameColor_; }
+    void SetFrameColor(TColor Value);
+    bool MouseOver() const { return mouseOver_; }
+    bool PressInside() const { return pressInside_; }
+
+protected:
+    // A release inside the button.
+    virtual void Clicked() = 0;
+    void PaintFace(TCanvas &C);
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void CMMouseEnter() override;
+    void CMMouseLeave() override;
+    TRzCustomTabControl *tabControl_;
+
+private:
+    TColor frameColor_ = clBtnShadow;
+    bool pressed_ = false, pressInside_ = false, mouseOver_ = false;
+};
+
+// Closes the active tab (when the control's OnClose allows it).
+class TRzTabControlCloseButton : public TRzTabBandButton {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    using TRzTabBandButton::TRzTabBandButton;
+    TNotifyEvent OnClose;
+
+protected:
+    void Paint() override;
+    void Clicked() override;
+};
+
+// Drops a menu of the visible tabs; choosing one selects it.
+class TRzTabMenuButton : public TRzTabBandButton {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    TRzTabMenuButton(TComponent *AOwner, TRzCustomTabControl *TabControl);
+    ~TRzTabMenuButton() override;
+    TPopupMenu *Menu() const { return menu_.get(); }
+    // Fills the menu: the visible tabs, sorted by caption with SortTabMenu, the active one checked.
+    void BuildMenu();
+
+protected:
+    void Paint() override;
+    void Clicked() override;
+
+private:
+    std::unique_ptr<TPopupMenu> menu_;
+};
+
+// The small close cross on the active tab.
+class TRzActiveTabCloseButton : public TGraphicControl {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    TRzActiveTabCloseButton(TComponent *AOwner, TRzCustomTabControl *TabControl);
+    TColor FrameColor() const { return frameColor_; }
+    void SetFrameColor(TColor Value) { frameColor_ = Value; }
+    TNotifyEvent OnClose;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void CMMouseEnter() override;
+    void CMMouseLeave() override;
+
+private:
+    TRzCustomTabControl *tabControl_;
+    TColor frameColor_ = clBtnShadow;
+    bool pressed_ = false, pressInside_ = false, mouseOver_ = false;
+};
+
 class TRzTabSheet : public TCustomControl {
     Q_GADGET
     VELMORA_CLASS
@@ -632,6 +735,7 @@ protected:
     void CMTextChanged() override;
     void CMColorChanged() override;
     void CMVisibleChanged() override;
+    void CMHintChanged() override;
     void AssignTo(TPersistent *Dest) override;
 
 private:

@@ -147,6 +147,13 @@ void TRzTabSheet::CMTextChanged()
         pageControl_->TabsChanged();
 }
 
+void TRzTabSheet::CMHintChanged()
+{
+    TCustomControl::CMHintChanged();
+    if (pageControl_)
+        pageControl_->TabsChanged();
+}
+
 void TRzTabSheet::CMColorChanged()
 {
     TCustomControl::CMColorChanged();

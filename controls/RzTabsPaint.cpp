@@ -111,7 +111,10 @@ void TRzCustomTabControl::Paint()
         c.Brush().SetColor(transparent_ && Parent() ? Parent()->Color() : backgroundColor_);
         c.FillRect(all);
     }
+    PlaceCloseButton();
+    PlaceMenuButton();
     PlaceScroller();
+    PlaceActiveCloseButton();
     PaintTabs(c);
     Canvas().CopyRect(all, c, all);
 }

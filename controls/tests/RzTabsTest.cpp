@@ -10,11 +10,13 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/tests/UserInput.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/Menus.h"
 #include "platform/widgets/StdCtrls.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -732,4 +734,101 @@ TEST(RzTabsGallery, PageControlLooks)
     // The selection bar along the outer edge of the active bottom tab.
     const TRect t = bar->TabClientRect(0);
     EXPECT_EQ(Hex(at(bar, (t.Left + t.Right) / 2, t.Bottom - 1)), Hex(Q(clHighlight)));
+}
+
+// ---------------------------------------------------------------- band buttons
+
+TEST(RzTabsButtons, ScrollPairAppearsOnlyWhenThereIsNoRoom)
+{
+    Pages p({"Alpha", "Beta", "Gamma"});
+    p.pc->UpdateAfterLayout();
+    // Room for all tabs: the band (control less the frame's edge and the shadow) reaches
+    // the last tab's end exactly.
+    const int right = p.pc->Tabs().Items(2)->TabRect.Right;
+    p.pc->SetBounds(10, 10, right + 3, 150);
+    p.pc->UpdateAfterLayout();
+    EXPECT_FALSE(p.pc->ScrollNeeded());
+    p.pc->SetBounds(10, 10, right + 2, 150);
+    p.pc->UpdateAfterLayout();
+    EXPECT_TRUE(p.pc->ScrollNeeded());
+}
+
+TEST(RzTabsButtons, CloseButtonAndTheActiveTabsCrossCloseTheActiveTab)
+{
+    Pages p({"One", "Two", "Three"});
+    p.pc->SetShowCloseButton(true);
+    p.pc->SetShowCloseButtonOnActiveTab(true);
+    p.pc->SetActivePageIndex(2);
+    p.pc->OnClose = [](TObject *, bool &allow) { allow = true; };
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.pc->CloseButton(), nullptr);
+    const TRect cb = p.pc->CloseButton()->BoundsRect();
+    // At the band's far end, clear of the tabs.
+    EXPECT_LE(cb.Right, p.pc->TabBandRect().Right);
+    EXPECT_GE(cb.Left, p.pc->TabClientRect(2).Right);
+    UserInput::Click(*p.pc->CloseButton());
+    EXPECT_EQ(p.pc->PageCount(), 2);
+    EXPECT_EQ(p.pc->ActivePage(), p.sheets[1]);
+    QCoreApplication::processEvents();
+    // The cross sits at the active tab's far end.
+    const TRect x = p.pc->ActiveCloseRect(), t = p.pc->TabClientRect(1);
+    EXPECT_EQ(x.Right, t.Right);
+    EXPECT_GT(x.Width(), 0);
+    ASSERT_NE(p.pc->ActiveCloseButton(), nullptr);
+    EXPECT_TRUE(p.pc->ActiveCloseButton()->Visible());
+    UserInput::Click(*p.pc, (x.Left + x.Right) / 2, (x.Top + x.Bottom) / 2);
+    EXPECT_EQ(p.pc->PageCount(), 1);
+    EXPECT_EQ(p.pc->ActivePage(), p.sheets[0]);
+    // Vertical text on top tabs has no cross.
+    p.pc->SetTextOrientation(RzCommon::orVertical);
+    EXPECT_EQ(p.pc->ActiveCloseRect(), TRect(0, 0, 0, 0));
+}
+
+TEST(RzTabsButtons, TabMenuListsTheVisibleTabsSortedWithTheActiveOneChecked)
+{
+    Pages p({"Zeta", "Hidden", "alpha", "Mu"});
+    p.sheets[1]->SetTabVisible(false);
+    p.pc->SetShowMenuButton(true);
+    p.pc->SetActivePageIndex(3);
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.pc->MenuButton(), nullptr);
+    p.pc->MenuButton()->BuildMenu();
+    TMenuItem *root = p.pc->MenuButton()->Menu()->Items();
+    ASSERT_EQ(root->Count(), 3);
+    EXPECT_EQ(root->Items(0)->Caption, "alpha");
+    EXPECT_EQ(root->Items(1)->Caption, "Mu");
+    EXPECT_EQ(root->Items(2)->Caption, "Zeta");
+    EXPECT_TRUE(root->Items(1)->Checked);
+    EXPECT_FALSE(root->Items(0)->Checked);
+    root->Items(2)->Click();
+    EXPECT_EQ(p.pc->ActivePage(), p.sheets[0]);
+}
+
+TEST(RzTabsHotTrack, TheHotTabAndTheTabHintsFollowTheMouse)
+{
+    Pages p({"One", "Two", "Three"});
+    p.pc->SetHint("The pages");
+    p.pc->SetTabHints(true);
+    p.sheets[1]->SetHint("Second page");
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    QCoreApplication::processEvents();
+    auto move = [&](int x, int y) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(x, y), p.pc->Host()->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(p.pc->Host(), &e);
+    };
+    const TRect t = p.pc->TabClientRect(1);
+    move((t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2);
+    EXPECT_EQ(p.pc->HotTab(), 1);
+    EXPECT_EQ(p.pc->Hint(), "Second page");
+    // Off the tabs but on the band: no tab is hot and the control shows no hint.
+    const TRect band = p.pc->TabBandRect();
+    move(band.Right - 5, (band.Top + band.Bottom) / 2);
+    EXPECT_EQ(p.pc->HotTab(), -1);
+    EXPECT_EQ(p.pc->Hint(), "");
+    // Off the band: the control's own hint again.
+    move(100, 100);
+    EXPECT_EQ(p.pc->Hint(), "The pages");
 }
