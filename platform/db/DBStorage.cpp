@@ -275,18 +275,25 @@ TFieldValue ReadValue(Reader &r, sqlite3_stmt *st, int col, const TFieldDef &d)
 
 void SetNextAutoInc(TTableData &t, const TFieldDefs &defs)
 {
-    long long maxv = 0;
+    // Only the counting and the nested fields are visited: a table of half a million
+    // rows is walked once, not once per field.
+    std::vector<int> counted, nested;
     for (int i = 0; i < defs.Count(); ++i) {
+        if (defs[i].DataType == TFieldType::ftAutoInc)
+            counted.push_back(i);
+        if (defs[i].DataType == TFieldType::ftDataSet)
+            nested.push_back(i);
+    }
+    long long maxv = 0;
+    if (!counted.empty() || !nested.empty())
         for (const TRecordPtr &row : t.rows) {
-            const TFieldValue &v = (*row)[size_t(i)];
-            if (defs[i].DataType == TFieldType::ftAutoInc)
-                if (auto *n = std::get_if<long long>(&v))
+            for (int i : counted)
+                if (auto *n = std::get_if<long long>(&(*row)[size_t(i)]))
                     maxv = std::max(maxv, *n);
-            if (defs[i].DataType == TFieldType::ftDataSet)
-                if (auto *n = std::get_if<TNestedTable>(&v); n && *n)
+            for (int i : nested)
+                if (auto *n = std::get_if<TNestedTable>(&(*row)[size_t(i)]); n && *n)
                     SetNextAutoInc(**n, defs[i].ChildDefs());
         }
-    }
     t.nextAutoInc = maxv + 1;
 }
 
@@ -309,7 +316,7 @@ TStoredTable ReadFile(const std::string &fileName)
             Corrupted(fileName, "not a database file");
     }
     Db holder;
-    if (sqlite3_open_v2(fileName.c_str(), &holder.db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(fileName.c_str(), &holder.db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         Corrupted(fileName, holder.db_ ? sqlite3_errmsg(holder.db_) : "cannot be opened");
     // Views and triggers of a foreign file run nothing with side effects.
     sqlite3_db_config(holder.db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int *>(nullptr));
@@ -496,6 +503,8 @@ TStoredTable ReadFile(const std::string &fileName)
             for (auto &[slot, child] : tables[size_t(info.parent)].nested)
                 if (child == int(ti))
                     nestedSlot = slot;
+        bool hasRow = false;
+        long long lastRid = 0;
         while (r.Step(st)) {
             long long rid = r.Int(st, 0);
             auto row = std::make_shared<TRecordData>(size_t(defs.Count()));
@@ -517,10 +526,16 @@ TStoredTable ReadFile(const std::string &fileName)
                 }
                 target = std::get<TNestedTable>((*p->second)[size_t(nestedSlot)]).get();
             }
-            if (!byRid[ti].emplace(rid, row.get()).second) {
+            // Rows come in key order, so a repeated key is the previous one; only tables
+            // with nested rows of their own need to be found by key later.
+            if (hasRow && rid <= lastRid) {
                 sqlite3_finalize(st);
                 Corrupted(fileName, "duplicate row");
             }
+            hasRow = true;
+            lastRid = rid;
+            if (!info.nested.empty())
+                byRid[ti].emplace(rid, row.get());
             target->rows.push_back(std::move(row));
         }
         sqlite3_finalize(st);
@@ -767,7 +782,7 @@ void WriteFile(const std::string &fileName, const std::string &tableName, const 
             schema.Reserve(reserved);
         const std::vector<SqlNames> names = NameTables(tables, tableName, schema);
 
-        if (sqlite3_open_v2(temp.c_str(), &holder.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(temp.c_str(), &holder.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             w.Fail(holder.db_ ? sqlite3_errmsg(holder.db_) : "cannot create the file");
         w.db = holder.db_;
         // The new file is published only by the rename after it is complete and flushed,

@@ -285,6 +285,9 @@ TEST(Storage, BadFilesAreReportedAsCorruptedAndNeverModified)
         FitDb db;
         for (int i = 0; i < 300; ++i)
             db.AddRecord("Material number " + std::to_string(i), i);
+        db.AddAngle(10);
+        db.AddBrdf(0, 0.5);
+        db.AddBrdf(1, 0.6);
         db.master.SaveToFile(good);
     }
     const std::string goodBytes = Bytes(good);
@@ -322,7 +325,22 @@ TEST(Storage, BadFilesAreReportedAsCorruptedAndNeverModified)
         {"orphan nested row",
          [&](const std::string &f) {
              std::ofstream(f, std::ios::binary) << goodBytes;
-             Exec(f, "INSERT INTO Angles(id, Master_id, IncidenceAngle) VALUES(1, 99999, 1.0);");
+             Exec(f, "INSERT INTO Angles(id, Master_id, IncidenceAngle) VALUES(1000, 99999, 1.0);");
+         },
+         false},
+        // A table made again without its key constraint can hold a row twice.
+        {"repeated key in a nested table with rows of its own",
+         [&](const std::string &f) {
+             std::ofstream(f, std::ios::binary) << goodBytes;
+             Exec(f, "CREATE TABLE k AS SELECT * FROM Angles; DROP TABLE Angles;"
+                     " CREATE TABLE Angles AS SELECT * FROM k; INSERT INTO Angles SELECT * FROM k LIMIT 1;");
+         },
+         false},
+        {"repeated key in a table without nested rows",
+         [&](const std::string &f) {
+             std::ofstream(f, std::ios::binary) << goodBytes;
+             Exec(f, "CREATE TABLE k AS SELECT * FROM BRDF; DROP TABLE BRDF;"
+                     " CREATE TABLE BRDF AS SELECT * FROM k; INSERT INTO BRDF SELECT * FROM k LIMIT 1;");
          },
          false},
         {"table name that is SQL",
