@@ -279,8 +279,11 @@ void TClientDataSet::BuildView()
                 cache_->viewHasNaN = true;
                 break;
             }
-        std::stable_sort(view_.begin(), view_.end(),
-                         [this](const TRecordData *a, const TRecordData *b) { return CompareRows(*a, *b) < 0; });
+        const auto less = [this](const TRecordData *a, const TRecordData *b) { return CompareRows(*a, *b) < 0; };
+        // Tables are mostly stored in their index order already; a check is one
+        // comparison a row where sorting them is many.
+        if (cache_->viewHasNaN || !std::is_sorted(view_.begin(), view_.end(), less))
+            std::stable_sort(view_.begin(), view_.end(), less);
     }
 }
 
