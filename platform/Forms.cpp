@@ -132,6 +132,12 @@ void TApplication::Notification(TComponent *AComponent, TOperation Operation)
     }
 }
 
+void TApplication::ProcessPaintMessages()
+{
+    if (QApplication::instance())
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 int TApplication::Run()
 {
     if (terminated_ || !QApplication::instance())

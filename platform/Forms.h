@@ -45,6 +45,9 @@ public:
     void SafeNotify(const TNotifyEvent &Event, TObject *Sender);
 
     void ProcessMessages() { Dialogs().ProcessMessages(); }
+    // Lets windows paint what is pending while keys and clicks wait: a window shown
+    // during a long start-up is drawn, but nothing can be pressed in it yet.
+    void ProcessPaintMessages();
 
     // The main form: closing it (TCustomForm::Close) calls Terminate, and the loop
     // also ends when it is destroyed.

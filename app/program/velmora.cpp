@@ -61,11 +61,14 @@ int main(int argc, char **argv)
     Application().SetTitle("VELMORA");
     // The windows live until the process ends; the first one is the main form.
     FMain = Application().CreateForm<TFMain>();
+    // The main window is up while the other databases load (large result files take a
+    // while); its buttons answer once the loop runs.
+    FMain->Show();
+    Application().ProcessPaintMessages();
     FMaterials = Application().CreateForm<TFMaterials>();
     FResults = Application().CreateForm<TFResults>();
     FFittingMain = Application().CreateForm<TFFittingMain>();
     FPlot3D = Application().CreateForm<TFPlot3D>();
-    FMain->Show();
     const int code = Application().Run();
     // The windows go before the Qt application object does.
     Application().DestroyComponents();
