@@ -1,5 +1,6 @@
 #include "controls/RzCmboBx.h"
 
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
@@ -20,11 +21,11 @@ bool StartsWithNoCase(const std::string &s, const std::string &prefix)
 // ============================================================ TRzCustomComboBox
 
 TRzCustomComboBox::TRzCustomComboBox(TComponent *AOwner)
-    : TRzFramed<TComboBox>(AOwner), searchTimer_(std::make_unique<TTimer>(nullptr))
+    : TRzFramed<TComboBox>(AOwner), searchTimer_(std::make_unique<TRzRepeatTimer>())
 {
-    searchTimer_->SetEnabled(false);
-    searchTimer_->SetInterval(1500);
-    searchTimer_->SetOnTimer([this](TObject *) { SearchTimerExpired(); });
+    searchTimer_->OnTick = [this] { SearchTimerExpired(); };
+    UseNonClientBand();
+    SetBuiltInCompletion(false);
 }
 
 TRzCustomComboBox::~TRzCustomComboBox() = default;
@@ -48,7 +49,7 @@ int TRzCustomComboBox::FindItem(const std::string &S) const
 
 void TRzCustomComboBox::SearchTimerExpired()
 {
-    searchTimer_->SetEnabled(false);
+    searchTimer_->Stop();
     search_.clear();
 }
 
@@ -73,15 +74,103 @@ void TRzCustomComboBox::SelectSearchMatch(const std::string &S)
 void TRzCustomComboBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
     TRzFramed<TComboBox>::KeyDown(Key, Shift);
+    const bool editable = Style() != StdCtrls::csDropDownList;
     switch (Key) {
-    case VK::ESCAPE: case VK::PRIOR: case VK::NEXT: case VK::END: case VK::HOME:
-    case VK::LEFT: case VK::RIGHT: case VK::UP: case VK::DOWN:
+    case VK::END: case VK::HOME: case VK::LEFT: case VK::RIGHT:
+        // Moving the caret in typed text: the completion goes on from the whole text.
+        if (editable)
+            search_ = Text();
+        else
+            search_.clear();
+        break;
+    case VK::ESCAPE: case VK::PRIOR: case VK::NEXT: case VK::UP: case VK::DOWN:
         search_.clear();
         break;
     default: break;
     }
     if (readOnly_ && (Key == VK::PRIOR || Key == VK::NEXT || Key == VK::UP || Key == VK::DOWN || Key == VK::DELETE_))
         Key = 0;
+}
+
+int TRzCustomComboBox::IndexOfText(const std::string &S) const
+{
+    auto &items = const_cast<TRzCustomComboBox *>(this)->Items();
+    for (int i = 0; i < items.Count(); ++i)
+        if (items.Get(i).size() == S.size() && StartsWithNoCase(items.Get(i), S))
+            return i;
+    return -1;
+}
+
+bool TRzCustomComboBox::AutoCompleteMatch(const std::string &S)
+{
+    const int old = ItemIndex();
+    const int i = FindItem(S);
+    if (i < 0)
+        return false;
+    const std::string item = Items().Get(i);
+    if (KeepSearchCase) {
+        SetItemIndex(i);
+        SetText(S + item.substr(S.size()));
+    } else {
+        SetItemIndex(-1);
+        SetItemIndex(i);
+    }
+    TComboBox::Click();
+    Change();
+    SetSel(static_cast<int>(S.size()), static_cast<int>(item.size() - S.size()));
+    if (ItemIndex() != old)
+        Match();
+    return true;
+}
+
+void TRzCustomComboBox::CompleteTyped(char &Key)
+{
+    SetBuiltInCompletion(false);
+    const std::string text = Text();
+    const int start = std::clamp(SelStart(), 0, static_cast<int>(text.size()));
+    const int end = std::clamp(start + SelLength(), start, static_cast<int>(text.size()));
+    if (Key == '\b') {
+        std::string t = search_;
+        if (t.empty()) {
+            InvalidKeyBeep();
+            return;
+        }
+        if (start >= static_cast<int>(t.size()))
+            t.pop_back();
+        else if (SelLength() > 0 && AllowEdit)
+            t.erase(static_cast<size_t>(start), std::min<size_t>(static_cast<size_t>(end), t.size()) - static_cast<size_t>(start));
+        else if (AllowEdit && start > 0)
+            t.erase(static_cast<size_t>(start - 1), 1);
+        search_ = t;
+        if (t.empty()) {
+            Key = 0;
+            SetItemIndex(-1);
+            if (KeepSearchCase)
+                SetText("");
+            TComboBox::Click();
+            Change();
+            return;
+        }
+        if (AutoCompleteMatch(t))
+            Key = 0;
+        return;
+    }
+    if (static_cast<unsigned char>(Key) < 32)
+        return;
+    const std::string old = search_;
+    const std::string typed = text.substr(0, start) + Key + text.substr(end);
+    search_ = text.substr(0, start) + Key;
+    if (end == static_cast<int>(text.size()) && AutoCompleteMatch(search_)) {
+        Key = 0;
+        return;
+    }
+    if (!AllowEdit) {
+        InvalidKeyBeep();
+        search_ = old;
+        Key = 0;
+        return;
+    }
+    search_ = typed;
 }
 
 void TRzCustomComboBox::KeyPress(char &Key)
@@ -94,8 +183,11 @@ void TRzCustomComboBox::KeyPress(char &Key)
             Key = 0;
         return;
     }
-    if (Style() != StdCtrls::csDropDownList)
+    if (Style() != StdCtrls::csDropDownList) {
+        if (AutoComplete)
+            CompleteTyped(Key);
         return;
+    }
     // A drop-down list searches its items while the user keeps typing.
     if (Key == '\b') {
         Key = 0;
@@ -116,8 +208,7 @@ void TRzCustomComboBox::KeyPress(char &Key)
         const std::string t = search_ + Key;
         Key = 0;
         SelectSearchMatch(t);
-        searchTimer_->SetEnabled(false);
-        searchTimer_->SetEnabled(true);
+        searchTimer_->Start(1500);
     }
 }
 
@@ -125,6 +216,69 @@ void TRzCustomComboBox::CMExit()
 {
     search_.clear();
     TRzFramed<TComboBox>::CMExit();
+    if (Style() == StdCtrls::csDropDown && !Text().empty() && IndexOfText(Text()) < 0)
+        NotInList();
+}
+
+void TRzCustomComboBox::Match()
+{
+    if (OnMatch)
+        OnMatch(this);
+}
+
+void TRzCustomComboBox::NotInList()
+{
+    if (OnNotInList)
+        OnNotInList(this);
+}
+
+void TRzCustomComboBox::SelEndOk()
+{
+    if (OnSelEndOk)
+        OnSelEndOk(this);
+}
+
+void TRzCustomComboBox::SelEndCancel()
+{
+    if (OnSelEndCancel)
+        OnSelEndCancel(this);
+}
+
+void TRzCustomComboBox::Select()
+{
+    selected_ = true;
+    TRzFramed<TComboBox>::Select();
+    SelEndOk();
+}
+
+void TRzCustomComboBox::DropDown()
+{
+    selected_ = false;
+    TRzFramed<TComboBox>::DropDown();
+    int w = DropDownWidth;
+    if (w <= 0) {
+        // The widest item, the scroll bar when the list scrolls, and a margin.
+        TBitmap scratch(1, 1);
+        TCanvas &c = scratch.Canvas();
+        c.Font().Assign(Font());
+        w = 0;
+        for (int i = 0; i < Items().Count(); ++i)
+            w = std::max(w, c.TextWidth(Items().Get(i)));
+        if (Items().Count() > DropDownCount())
+            w += 17;
+        w = std::max(w + 8, Width());
+    }
+    actualDropDownWidth_ = w;
+    SetDroppedWidth(w);
+}
+
+void TRzCustomComboBox::CloseUp()
+{
+    TRzFramed<TComboBox>::CloseUp();
+    if (!selected_)
+        SelEndCancel();
+    selected_ = false;
+    Invalidate();
 }
 
 bool TRzCustomComboBox::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)

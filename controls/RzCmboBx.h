@@ -4,6 +4,7 @@
 // entries the combo's Value reads and selects by.
 #pragma once
 
+#include "controls/RzClock.h"
 #include "controls/RzEdit.h"
 
 #include <memory>
@@ -26,6 +27,10 @@ class TRzCustomComboBox : public TRzFramed<TComboBox> {
     Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
     Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool AutoComplete MEMBER AutoComplete)
+    Q_PROPERTY(bool AllowEdit MEMBER AllowEdit)
+    Q_PROPERTY(bool KeepSearchCase MEMBER KeepSearchCase)
+    Q_PROPERTY(int DropDownWidth MEMBER DropDownWidth)
 public:
     explicit TRzCustomComboBox(TComponent *AOwner);
     ~TRzCustomComboBox() override;
@@ -41,14 +46,41 @@ public:
     const std::string &SearchString() const { return search_; }
     void SearchTimerExpired();
 
-    TNotifyEvent OnMatch;
+    // Typed text is completed from the items, the completed tail selected.
+    bool AutoComplete = true;
+    // False: only text that leads to an item can be typed.
+    bool AllowEdit = true;
+    // Completion keeps the typed characters as typed and appends the item's tail.
+    bool KeepSearchCase = false;
+    // Width of the dropped list; 0 or less: the widest item's.
+    int DropDownWidth = 0;
+    // The width the list took when it last dropped down.
+    int ActualDropDownWidth() const { return actualDropDownWidth_; }
+    // The exact (letter case ignored) index of S among the items, -1 when none.
+    int IndexOfText(const std::string &S) const;
+    // Completes S from the items: false when no item starts with it.
+    virtual bool AutoCompleteMatch(const std::string &S);
+
+    // OnMatch: completion selected another item; OnNotInList: the focus left a drop-down
+    // combo whose text is no item; OnSelEndOk/OnSelEndCancel: the list closed with or
+    // without a choice.
+    TNotifyEvent OnMatch, OnNotInList, OnSelEndOk, OnSelEndCancel;
 
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
     void KeyPress(char &Key) override;
     void CMExit() override;
+    void DropDown() override;
+    void CloseUp() override;
 
 protected:
+    virtual void Match();
+    virtual void NotInList();
+    virtual void SelEndOk();
+    virtual void SelEndCancel();
+    void Select() override;
     void SelectSearchMatch(const std::string &S);
+    // Typed characters in an editable combo: completed, typed as they are, or refused.
+    void CompleteTyped(char &Key);
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     // The user picked or stepped to an item: OnClick then OnChange, as a click does.
@@ -56,8 +88,10 @@ protected:
 
 private:
     bool readOnly_ = false;
+    bool selected_ = false;
+    int actualDropDownWidth_ = 0;
     std::string search_;
-    std::unique_ptr<TTimer> searchTimer_;
+    std::unique_ptr<TRzRepeatTimer> searchTimer_;
 };
 
 class TRzComboBox : public TRzCustomComboBox {

@@ -1,9 +1,12 @@
 #include "controls/RzCmboBx.h"
 
 #include "ControlTestKit.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,4 +146,115 @@ TEST_F(ComboFixture, DropDownListSearchesIncrementally)
     combo.KeyPress(k);
     EXPECT_EQ(combo.ItemIndex(), 1);
     EXPECT_TRUE(events.empty());
+}
+
+// ---------------------------------------------------------------- completion as typed
+
+namespace {
+struct TypingFixture : ::testing::Test {
+    std::unique_ptr<TCustomForm> form = std::make_unique<TCustomForm>(nullptr);
+    TRzComboBox *combo = new TRzComboBox(form.get());
+    TRzComboBox *other = new TRzComboBox(form.get());
+    std::vector<std::string> events;
+    void SetUp() override
+    {
+        form->SetBounds(0, 0, 300, 100);
+        combo->SetParent(form.get());
+        combo->SetBounds(10, 10, 120, 22);
+        other->SetParent(form.get());
+        other->SetBounds(10, 40, 120, 22);
+        for (const char *s : {"Alpha", "Beta", "Better"})
+            combo->Items().Add(s);
+        combo->OnMatch = [this](TObject *) { events.push_back("match " + combo->Text()); };
+        combo->OnNotInList = [this](TObject *) { events.push_back("not in list " + combo->Text()); };
+        form->Show();
+        combo->SetFocus();
+    }
+    std::string Shown() const
+    {
+        // The text with the completed (selected) tail in brackets.
+        const std::string t = combo->Text();
+        const int s = combo->SelStart(), n = combo->SelLength();
+        return t.substr(0, s) + "[" + t.substr(s, n) + "]" + t.substr(s + n);
+    }
+};
+} // namespace
+
+TEST_F(TypingFixture, TypedTextIsCompletedAndBackspaceShortensTheSearch)
+{
+    Type(*combo, "b");
+    EXPECT_EQ(Shown(), "B[eta]");
+    EXPECT_EQ(events, (std::vector<std::string>{"match Beta"}));
+    Type(*combo, "ett");
+    EXPECT_EQ(Shown(), "Bett[er]");
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    Type(*combo, "\b");
+    EXPECT_EQ(Shown(), "Bet[a]");
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    // A text no item starts with is typed as it is.
+    Type(*combo, "x");
+    EXPECT_EQ(combo->Text(), "Betx");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    other->SetFocus();
+    EXPECT_EQ(events.back(), "not in list Betx");
+}
+
+TEST_F(TypingFixture, KeepSearchCaseKeepsTheTypedLetters)
+{
+    combo->KeepSearchCase = true;
+    Type(*combo, "BE");
+    EXPECT_EQ(Shown(), "BE[ta]");
+    combo->KeepSearchCase = false;
+    combo->SetText("");
+    Type(*combo, "be");
+    EXPECT_EQ(Shown(), "Be[ta]");
+}
+
+TEST_F(TypingFixture, WithoutAllowEditOnlyTextLeadingToAnItemIsTyped)
+{
+    combo->AllowEdit = false;
+    Type(*combo, "al");
+    EXPECT_EQ(Shown(), "Al[pha]");
+    const int beeps = combo->InvalidKeyCount();
+    Type(*combo, "z");
+    EXPECT_EQ(combo->Text(), "Alpha");
+    EXPECT_EQ(combo->InvalidKeyCount(), beeps + 1);
+    events.clear();
+    other->SetFocus();
+    EXPECT_TRUE(events.empty()) << "an item's text is in the list";
+}
+
+TEST_F(TypingFixture, DropDownListSearchWindowEndsAfterOneAndAHalfSeconds)
+{
+    TRzManualClock clock;
+    combo->SetStyle(StdCtrls::csDropDownList);
+    combo->SetItemIndex(0);
+    Type(*combo, "b");
+    clock.Advance(1000);
+    Type(*combo, "ett");
+    EXPECT_EQ(combo->ItemIndex(), 2) << "bett, typed within the window";
+    clock.Advance(1499);
+    EXPECT_EQ(combo->SearchString(), "bett");
+    clock.Advance(1);
+    EXPECT_EQ(combo->SearchString(), "");
+    Type(*combo, "a");
+    EXPECT_EQ(combo->ItemIndex(), 0) << "a new search after the pause";
+}
+
+TEST_F(TypingFixture, DroppedListIsAsWideAsTheWidestItem)
+{
+    combo->Items().Add("A rather long item that needs a wide list");
+    combo->DropDown();
+    TBitmap scratch(1, 1);
+    scratch.Canvas().Font().Assign(combo->Font());
+    const int widest = scratch.Canvas().TextWidth("A rather long item that needs a wide list");
+    EXPECT_EQ(combo->ActualDropDownWidth(), std::max(widest + 8, combo->Width()));
+    combo->DropDownWidth = 300;
+    combo->DropDown();
+    EXPECT_EQ(combo->ActualDropDownWidth(), 300);
+    std::vector<std::string> ends;
+    combo->OnSelEndCancel = [&](TObject *) { ends.push_back("cancel"); };
+    combo->OnSelEndOk = [&](TObject *) { ends.push_back("ok"); };
+    combo->CloseUp();
+    EXPECT_EQ(ends, (std::vector<std::string>{"cancel"}));
 }

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
@@ -445,6 +446,45 @@ void TComboBox::CloseUp()
 }
 
 bool TComboBox::DroppedDown() const { return COMBO->view() && COMBO->view()->isVisible(); }
+
+int TComboBox::SelStart() const
+{
+    const QLineEdit *e = COMBO->lineEdit();
+    if (!e)
+        return 0;
+    return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+}
+
+int TComboBox::SelLength() const
+{
+    const QLineEdit *e = COMBO->lineEdit();
+    return e ? static_cast<int>(e->selectedText().size()) : 0;
+}
+
+void TComboBox::SetSel(int Start, int Length)
+{
+    if (QLineEdit *e = COMBO->lineEdit()) {
+        e->setCursorPosition(Start);
+        if (Length > 0)
+            e->setSelection(Start, Length);
+    }
+}
+
+void TComboBox::SetBuiltInCompletion(bool Value)
+{
+    if (Value) {
+        if (COMBO->isEditable() && !COMBO->completer())
+            COMBO->setCompleter(new QCompleter(COMBO->model(), COMBO));
+    } else if (COMBO->isEditable())
+        COMBO->setCompleter(nullptr);
+}
+
+void TComboBox::SetDroppedWidth(int Value)
+{
+    droppedWidth_ = Value;
+    if (COMBO->view())
+        COMBO->view()->setMinimumWidth(std::max(0, Value));
+}
 
 void TComboBox::Select()
 {

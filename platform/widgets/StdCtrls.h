@@ -196,6 +196,15 @@ public:
     TNotifyEvent OnCloseUp;
     // Whether the list is open now.
     bool DroppedDown() const;
+    // The caret and selection of the text part (editable styles; 0 otherwise).
+    int SelStart() const;
+    int SelLength() const;
+    void SetSel(int Start, int Length);
+    // Qt's own completion of typed text from the items; on by default.
+    void SetBuiltInCompletion(bool Value);
+    // The width of the dropped list; 0 or less: the combo's width.
+    void SetDroppedWidth(int Value);
+    int DroppedWidth() const { return droppedWidth_; }
     // Called as the list opens and after it closed; the defaults fire the events.
     virtual void DropDown();
     virtual void CloseUp();
@@ -216,6 +225,7 @@ private:
     std::unique_ptr<TStringList> values_;
     int dropDownCount_ = 8;
     int maxLength_ = 0;
+    int droppedWidth_ = 0;
     bool filling_ = false;
 };
 
