@@ -6,8 +6,13 @@
 #include "platform/widgets/ComCtrls.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace RzTabs;
+
+namespace {
+bool IsRoundedStyle(TRzTabStyle S) { return S == tsRoundCorners || S == tsSquareCorners; }
+} // namespace
 
 // ---------------------------------------------------------------- tab data
 
@@ -581,6 +586,105 @@ void TRzCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, int 
             DoTabClick();
     }
     dragSourceTab_ = t;
+    if (Button == mbLeft) {
+        leftDown_ = true;
+        pressPoint_ = TPoint(X, Y);
+    }
+}
+
+bool TRzCustomTabControl::DoTabDragging(int Index)
+{
+    bool allow = true;
+    if (OnTabDragging)
+        OnTabDragging(this, Index, allow);
+    return allow;
+}
+
+TRect TRzCustomTabControl::IndicatorRectFor(int Target) const
+{
+    const TRect r = TabClientRect(Target);
+    const int L = r.Left, T = r.Top, Rt = r.Right, B = r.Bottom, half = fixedDimension_ / 2;
+    const bool before = tabSequence_ == tsStandard ? Target < tabIndex_ : Target > tabIndex_;
+    const bool slantRight = tabStyle_ == tsDoubleSlant || tabStyle_ == tsBackSlant;
+    const bool slantLeft = tabStyle_ == tsSingleSlant || tabStyle_ == tsDoubleSlant;
+    const bool straight = tabStyle_ == tsCutCorner || IsRoundedStyle(tabStyle_);
+    TRect i;
+    switch (tabOrientation_) {
+    case toTop:
+    case toBottom:
+        i.Top = tabOrientation_ == toTop ? T - 2 : B - 6;
+        i.Bottom = tabOrientation_ == toTop ? T + 6 : B + 2;
+        if (before) {
+            i.Left = L - 8, i.Right = L + 7;
+            if (slantRight)
+                i.Left += half, i.Right += half;
+        } else {
+            i.Left = Rt - 7, i.Right = Rt + 8;
+            if (slantLeft)
+                i.Left -= half, i.Right -= half;
+            else if (straight)
+                i.Left += 1, i.Right += 1;
+        }
+        break;
+    case toLeft:
+        i.Left = L - 2, i.Right = L + 6;
+        if (before) {
+            i.Top = B - 7, i.Bottom = B + 8;
+            if (slantRight)
+                i.Top -= half, i.Bottom -= half;
+            else
+                i.Top += 1, i.Bottom += 1;
+        } else {
+            i.Top = T - 8, i.Bottom = T + 7;
+            if (slantLeft)
+                i.Top += half, i.Bottom += half;
+        }
+        break;
+    case toRight:
+        i.Left = Rt - 5, i.Right = Rt + 3;
+        if (before) {
+            i.Top = T - 8, i.Bottom = T + 7;
+            if (slantRight)
+                i.Top += half + 1, i.Bottom += half + 1;
+        } else {
+            i.Top = B - 7, i.Bottom = B + 8;
+            if (slantLeft)
+                i.Top -= half, i.Bottom -= half;
+            else
+                i.Top += 1, i.Bottom += 1;
+        }
+        break;
+    }
+    return i;
+}
+
+void TRzCustomTabControl::DrawDragIndicator(const TRect &R)
+{
+    if (indicatorShown_ && indicatorRect_ == R) {
+        indicatorShown_ = false;
+    } else {
+        indicatorShown_ = true;
+        indicatorRect_ = R;
+    }
+    hotTrackRepaint_ = true;
+    Invalidate();
+}
+
+void TRzCustomTabControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+    if (Button != mbLeft)
+        return;
+    leftDown_ = false;
+    if (!dragging_)
+        return;
+    dragging_ = false;
+    if (indicatorShown_)
+        DrawDragIndicator(indicatorRect_);
+    lastDropTarget_ = -1;
+    const int t = TabAtPoint(X, Y);
+    if (t != -1 && t != tabIndex_)
+        MoveActiveTab(t);
 }
 
 bool TRzCustomTabControl::WantsKey(std::uint16_t Key, TShiftState Shift) const
@@ -683,6 +787,25 @@ void TRzCustomTabControl::CMExit()
 void TRzCustomTabControl::MouseMove(TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseMove(Shift, X, Y);
+    if (AllowTabDragging && leftDown_) {
+        // The drag starts past the usual threshold, from an enabled tab its handler lets go.
+        if (!dragging_ && std::abs(X - pressPoint_.X) + std::abs(Y - pressPoint_.Y) >= 5 && dragSourceTab_ >= 0 &&
+            dragSourceTab_ < tabs_.Count() && tabs_.Items(dragSourceTab_)->Enabled && DoTabDragging(dragSourceTab_)) {
+            dragging_ = true;
+            lastDropTarget_ = -1;
+        }
+        if (dragging_) {
+            const int t = TabAtPoint(X, Y);
+            if (t != lastDropTarget_) {
+                lastDropTarget_ = t;
+                if (indicatorShown_)
+                    DrawDragIndicator(indicatorRect_);
+                if (t != -1 && t != tabIndex_)
+                    DrawDragIndicator(IndicatorRectFor(t));
+            }
+            return;
+        }
+    }
     if (!hotTrack_ && !tabHints_)
         return;
     const int t = TabAtPoint(X, Y);

@@ -389,6 +389,10 @@ public:
     void ScrollUpRight();
     void ScrollDownLeft();
     void CloseActiveTabIfAllowed();
+    // The drop indicator while a tab is dragged (empty when none shows).
+    TRect DragIndicatorRect() const { return indicatorShown_ ? indicatorRect_ : TRect(); }
+    // Where the indicator goes for a drop on Target.
+    TRect IndicatorRectFor(int Target) const;
     virtual void HideAllTabs() {}
     virtual void ShowAllTabs() {}
     // Band buttons (nullptr until first needed).
@@ -442,6 +446,10 @@ protected:
     virtual void DoPageChange();
     virtual bool DoClose();
     void DoTabOrderChange(int OldIndex, int NewIndex);
+    virtual bool DoTabDragging(int Index);
+    // Shows the indicator at R, or takes it away when it shows there already.
+    virtual void DrawDragIndicator(const TRect &R);
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void SetFixedDimension(int Value) { fixedDimension_ = Value; }
     // Moves the selection without asking or telling anyone (the selected item did not change).
     void SetTabIndexQuietly(int Value)
@@ -469,6 +477,7 @@ protected:
     void AlignRows();
     void BringRowToFront(int Index);
     void PaintTabs(TCanvas &C);
+    void PaintDragIndicator(TCanvas &C);
     void PaintTab(TCanvas &C, int Index);
     void PaintCard(TCanvas &C, int Row);
     void PaintTabBackground(TCanvas &C, int Index, const TRect &R);
@@ -500,6 +509,10 @@ protected:
     bool paintedOnce_ = false;
     std::string restorableHint_;
     bool showingTabHint_ = false; // the hint shown is a tab's, not the control's own
+    bool leftDown_ = false, dragging_ = false, indicatorShown_ = false;
+    TPoint pressPoint_;
+    int lastDropTarget_ = -1;
+    TRect indicatorRect_;
     int dragSourceTab_ = -1;
 
 private:

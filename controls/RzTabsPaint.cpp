@@ -116,7 +116,38 @@ void TRzCustomTabControl::Paint()
     PlaceScroller();
     PlaceActiveCloseButton();
     PaintTabs(c);
+    if (indicatorShown_)
+        PaintDragIndicator(c);
     Canvas().CopyRect(all, c, all);
+}
+
+// An arrow in DragIndicatorColor pointing at the drop position: the indicator's rectangle
+// less two triangles.
+void TRzCustomTabControl::PaintDragIndicator(TCanvas &C)
+{
+    const TRect r = indicatorRect_;
+    C.Brush().SetStyle(Graphics::bsSolid);
+    C.Brush().SetColor(DragIndicatorColor);
+    C.Pen().SetStyle(Graphics::psClear);
+    using P = TPoint;
+    std::vector<P> arrow;
+    const int x = r.Left, y = r.Top;
+    switch (tabOrientation_) {
+    case toTop:
+        arrow = {P(x, y), P(x + 15, y), P(x + 7, y + 8)};
+        break;
+    case toBottom:
+        arrow = {P(x, y + 8), P(x + 15, y + 8), P(x + 7, y)};
+        break;
+    case toLeft:
+        arrow = {P(x, y), P(x + 8, y + 7), P(x, y + 15)};
+        break;
+    case toRight:
+        arrow = {P(x + 8, y), P(x, y + 7), P(x + 8, y + 15)};
+        break;
+    }
+    C.Polygon(arrow);
+    C.Pen().SetStyle(Graphics::psSolid);
 }
 
 void TRzCustomTabControl::PaintTabs(TCanvas &C)

@@ -93,6 +93,21 @@ TEST_F(ProgramSplitter, DraggedBarMovesByTheMouseTravelOnRelease)
     EXPECT_EQ(s->Position(), 590 - 7);
 }
 
+TEST_F(ProgramSplitter, RealTimeDragMovesThePanesWithTheMouse)
+{
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    s->SetRealTimeDrag(true);
+    const int y = BarMiddleY();
+    Press(20, y);
+    MoveTo(20, y + 25);
+    EXPECT_EQ(s->Position(), 348);
+    EXPECT_EQ(s->UpperLeft()->Height(), 348);
+    EXPECT_EQ(s->SizingBarShownAt(), -1); // no strip: the bar itself moves
+    Release(20, y + 25);
+    EXPECT_EQ(s->Position(), 348);
+    EXPECT_EQ(s->RememberedPosition(), 348);
+}
+
 TEST_F(ProgramSplitter, EscapeDuringADragLeavesThePosition)
 {
     ASSERT_TRUE(UserInput::ShowActive(*form));

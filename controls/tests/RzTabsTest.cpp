@@ -832,3 +832,53 @@ TEST(RzTabsHotTrack, TheHotTabAndTheTabHintsFollowTheMouse)
     move(100, 100);
     EXPECT_EQ(p.pc->Hint(), "The pages");
 }
+
+TEST(RzTabsDragging, ADraggedTabMovesItsPageWhereItIsDropped)
+{
+    Pages p({"One", "Two", "Three", "Four"});
+    p.pc->AllowTabDragging = true;
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    QCoreApplication::processEvents();
+    int oldIndex = -1, newIndex = -1, asked = 0;
+    bool allowDrag = true;
+    p.pc->OnTabOrderChange = [&](TObject *, int o, int n) { oldIndex = o, newIndex = n; };
+    p.pc->OnTabDragging = [&](TObject *, int, bool &allow) { ++asked, allow = allowDrag; };
+    auto centre = [&](int i) {
+        const TRect r = p.pc->TabClientRect(i);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    auto move = [&](QPoint q) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(q), p.pc->Host()->mapToGlobal(QPointF(q)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(p.pc->Host(), &e);
+    };
+    const QPoint from = centre(0), to = centre(2);
+    QTest::mousePress(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, from);
+    move(to);
+    EXPECT_EQ(asked, 1);
+    // Dropping after the active tab: the arrow at the target's far end, moved back by half
+    // a row for the slanted edge.
+    const TRect target = p.pc->TabClientRect(2);
+    const int half = p.pc->FixedDimension() / 2;
+    EXPECT_EQ(p.pc->DragIndicatorRect(),
+              TRect(target.Right - 7 - half, target.Top - 2, target.Right + 8 - half, target.Top + 6));
+    // Over the active tab itself the indicator goes away.
+    move(from);
+    EXPECT_EQ(p.pc->DragIndicatorRect(), TRect());
+    move(to);
+    QTest::mouseRelease(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(p.pc->DragIndicatorRect(), TRect());
+    EXPECT_EQ(p.pc->GetPage(2), p.sheets[0]);
+    EXPECT_EQ(oldIndex, 0);
+    EXPECT_EQ(newIndex, 2);
+    EXPECT_EQ(p.pc->ActivePage(), p.sheets[0]);
+    EXPECT_EQ(p.pc->TabIndex(), 2);
+    // A handler that keeps the tab in place stops the drag.
+    allowDrag = false;
+    oldIndex = -1;
+    QTest::mousePress(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, centre(2));
+    move(centre(0));
+    QTest::mouseRelease(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, centre(0));
+    EXPECT_EQ(oldIndex, -1);
+    EXPECT_EQ(p.pc->GetPage(2), p.sheets[0]);
+}
