@@ -361,6 +361,8 @@ public:
     // The area the pages (children) are aligned in.
     TRect PageRect() const;
     int ScrollButtonWidth();
+    // The text height of "A" in the tab font and a little room: the band buttons' base size.
+    int ScrollButtonBase();
     int ScrollButtonHeight();
     int ScrollOffset() const;
     bool TabInView(int Index) const;

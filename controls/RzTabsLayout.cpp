@@ -295,7 +295,7 @@ void TRzCustomTabControl::AdjustClientRect(TRect &Rect) const
     Rect = PageRect();
 }
 
-int TRzCustomTabControl::ScrollButtonWidth()
+int TRzCustomTabControl::ScrollButtonBase()
 {
     if (!offscreen_)
         offscreen_ = std::make_unique<TBitmap>(1, 1);
@@ -304,6 +304,12 @@ int TRzCustomTabControl::ScrollButtonWidth()
     SelectRotatedFont(c, false, false);
     const int a = c.TextHeight("A") + (textOrientation_ == RzCommon::orVertical ? 2 : 4);
     c.RestoreDC(saved);
+    return a;
+}
+
+int TRzCustomTabControl::ScrollButtonWidth()
+{
+    const int a = ScrollButtonBase();
     const bool topBottom = tabOrientation_ == toTop || tabOrientation_ == toBottom;
     const bool horz = textOrientation_ == RzCommon::orHorizontal;
     if ((topBottom && horz && tabHeight_ >= 1) || (!topBottom && !horz && tabWidth_ >= 1))
@@ -313,13 +319,7 @@ int TRzCustomTabControl::ScrollButtonWidth()
 
 int TRzCustomTabControl::ScrollButtonHeight()
 {
-    if (!offscreen_)
-        offscreen_ = std::make_unique<TBitmap>(1, 1);
-    TCanvas &c = offscreen_->Canvas();
-    const int saved = c.SaveDC();
-    SelectRotatedFont(c, false, false);
-    const int a = c.TextHeight("A") + (textOrientation_ == RzCommon::orVertical ? 2 : 4);
-    c.RestoreDC(saved);
+    const int a = ScrollButtonBase();
     const bool horz = textOrientation_ == RzCommon::orHorizontal;
     if (tabOrientation_ == toTop || tabOrientation_ == toBottom)
         return (!horz || tabHeight_ < a) ? std::min(a, fixedDimension_ - 2) : std::max(a, fixedDimension_ - 2);

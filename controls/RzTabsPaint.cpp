@@ -298,6 +298,26 @@ void TRzCustomTabControl::PaintTabContent(TCanvas &C, int Index, const TRect &R)
     const int s = SlopeRun(tb ? R.Height() : R.Width());
     const int cc = cutCornerSize_;
     TRect c = R;
+    // Gives up N pixels at the tab's outer edge; bottom and right tabs also move one pixel
+    // toward the card.
+    auto trimOuter = [&](int N) {
+        switch (tabOrientation_) {
+        case toTop:
+            c.Top += N;
+            break;
+        case toBottom:
+            c.Bottom -= N;
+            Move(c, 0, 1);
+            break;
+        case toLeft:
+            c.Left += N;
+            break;
+        case toRight:
+            c.Right -= N;
+            Move(c, 1, 0);
+            break;
+        }
+    };
     switch (tabStyle_) {
     case tsSingleSlant:
     case tsDoubleSlant:
@@ -321,23 +341,8 @@ void TRzCustomTabControl::PaintTabContent(TCanvas &C, int Index, const TRect &R)
             Shrink(c, 0, s);
             c.Bottom += 2;
         }
-        if (tb) {
-            Move(c, 1, 0);
-            if (tabOrientation_ == toTop) {
-                c.Top += 2;
-            } else {
-                c.Bottom -= 2;
-                Move(c, 0, 1);
-            }
-        } else {
-            Move(c, 0, 1);
-            if (tabOrientation_ == toLeft) {
-                c.Left += 2;
-            } else {
-                c.Right -= 2;
-                Move(c, 1, 0);
-            }
-        }
+        Move(c, tb ? 1 : 0, tb ? 0 : 1);
+        trimOuter(2);
         break;
     case tsBackSlant:
         Shrink(c, 1, 1);
@@ -369,39 +374,17 @@ void TRzCustomTabControl::PaintTabContent(TCanvas &C, int Index, const TRect &R)
         break;
     case tsCutCorner:
         if (!horz) {
-            if (tb) {
+            if (tb)
                 Shrink(c, 4, 1);
-                if (tabOrientation_ == toTop) {
-                    c.Top += cc + 3;
-                } else {
-                    c.Bottom -= cc + 3;
-                    Move(c, 0, 1);
-                }
-            } else {
+            else
                 Shrink(c, 1, cc + 3);
-                if (tabOrientation_ == toLeft) {
-                    c.Left += 5;
-                } else {
-                    c.Right -= 5;
-                    Move(c, 1, 0);
-                }
-            }
-        } else if (tb) {
-            Shrink(c, cc + 3, 1);
-            if (tabOrientation_ == toTop) {
-                c.Top += 3;
-            } else {
-                c.Bottom -= 3;
-                Move(c, 0, 1);
-            }
+            trimOuter(tb ? cc + 3 : 5);
         } else {
-            Shrink(c, 1, 4);
-            if (tabOrientation_ == toLeft) {
-                c.Left += cc + 5;
-            } else {
-                c.Right -= cc + 5;
-                Move(c, 1, 0);
-            }
+            if (tb)
+                Shrink(c, cc + 3, 1);
+            else
+                Shrink(c, 1, 4);
+            trimOuter(tb ? 3 : cc + 5);
         }
         break;
     case tsRoundCorners:
