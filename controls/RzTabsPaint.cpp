@@ -268,7 +268,7 @@ void TRzCustomTabControl::PaintTabBackground(TCanvas &C, int Index, const TRect 
     if (Index == tabIndex_) {
         C.Brush().SetColor(v);
         C.FillRect(R);
-    } else if (useGradients_ && RzCommon::DisplayHasFullColor()) {
+    } else if (useGradients_ && RzCommon::FullColorDisplay) {
         switch (tabOrientation_) {
         case toTop:
             RzGrafx::ShadeRect(C, R, RzCommon::gdHorizontalEnd, 1, dk, lt);

@@ -7,6 +7,7 @@
 
 #include "controls/tests/ControlTestKit.h"
 #include "platform/Classes.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/tests/UserInput.h"
 #include "platform/widgets/CustomForms.h"
@@ -881,4 +882,51 @@ TEST(RzTabsDragging, ADraggedTabMovesItsPageWhereItIsDropped)
     QTest::mouseRelease(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, centre(0));
     EXPECT_EQ(oldIndex, -1);
     EXPECT_EQ(p.pc->GetPage(2), p.sheets[0]);
+}
+
+TEST(RzTabsSelection, AnAcceleratorSelectsItsTab)
+{
+    Pages p({"&Geometry", "&Temperatures", "W&avelengths"});
+    auto *edit = new TEdit(p.form.get());
+    edit->SetParent(p.sheets[0]);
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    edit->SetFocus();
+    int clicks = 0;
+    p.pc->OnTabClick = [&](TObject *) { ++clicks; };
+    UserInput::Key(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(p.pc->GetActivePageIndex(), 2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(p.pc->Focused());
+    // A disabled tab's accelerator does nothing.
+    p.sheets[1]->SetTabEnabled(false);
+    UserInput::Key(Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(p.pc->GetActivePageIndex(), 2);
+}
+
+// Inactive tabs are shaded from the light colour at their outer edge to the dark one at
+// their base; with 256 colours or fewer they are filled flat with the light colour.
+TEST(RzTabsGallery, InactiveTabsShadedOrFlat)
+{
+    using ControlTestKit::Hex;
+    using ControlTestKit::Q;
+    for (const bool full : {true, false}) {
+        const TRestore<bool> display(RzCommon::FullColorDisplay, full);
+        Pages p({"", "Two"});
+        p.pc->SetTabStyle(tsSquareCorners); // the tab fills its rectangle
+        p.pc->SetActivePageIndex(1);
+        p.pc->TabColors().SetUnselected(clWhite);
+        p.pc->TabColors().SetShadow(0x808080);
+        const QImage img = Shoot(*p.form, full ? "tab-shaded" : "tab-flat");
+        // Tab 0 has no caption: probe its middle column near the outer edge and the base.
+        const TRect t = p.pc->TabClientRect(0);
+        const int x = p.pc->Left() + (t.Left + t.Right) / 2;
+        const QRgb outer = img.pixel(x, p.pc->Top() + t.Top + 2), base = img.pixel(x, p.pc->Top() + t.Bottom - 2);
+        if (full) {
+            EXPECT_NE(Hex(outer), Hex(base));
+            EXPECT_GT(qRed(outer), qRed(base)); // lighter outside
+        } else {
+            EXPECT_EQ(Hex(outer), Hex(Q(clWhite)));
+            EXPECT_EQ(Hex(base), Hex(Q(clWhite)));
+        }
+    }
 }
