@@ -346,8 +346,8 @@ std::vector<ShapeCase> AllShapes()
     return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, TabShapes, ::testing::ValuesIn(AllShapes()), [](const auto &info) {
-    const ShapeCase &c = info.param;
+INSTANTIATE_TEST_SUITE_P(Styles, TabShapes, ::testing::ValuesIn(AllShapes()), [](const auto &named) {
+    const ShapeCase &c = named.param;
     return Name(c.style) + Name(c.orientation) + (c.sequence == tsStandard ? "Standard" : "Reverse") +
            (c.soft ? "Soft" : "");
 });
@@ -437,7 +437,7 @@ const KeyCase kKeyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, TabKeys, ::testing::ValuesIn(kKeyCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &named) { return std::string(named.param.name); });
 
 TEST(RzTabsSelection, VetoingOnChangingKeepsTabAndPage)
 {
