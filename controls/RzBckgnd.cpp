@@ -14,6 +14,7 @@ TRzSeparator::TRzSeparator(TComponent *AOwner) : TGraphicControl(AOwner)
     SetParentColor(true);
     SetBounds(0, 0, 200, 2);
     UpdateShading();
+    RecordDefaults();
 }
 
 void TRzSeparator::UpdateShading()

@@ -13,6 +13,7 @@ TRzBorder::TRzBorder(TComponent *AOwner) : TGraphicControl(AOwner)
 {
     SetControlStyle(ControlStyle() - TControlStyle{csOpaque});
     SetBounds(0, 0, 50, 50);
+    RecordDefaults();
 }
 
 void TRzBorder::SetFlatColor(TColor Value)

@@ -11,6 +11,7 @@ TRzCustomButton::TRzCustomButton(TComponent *AOwner) : TCustomControl(AOwner)
     SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks});
     SetBounds(0, 0, 115, 17);
     SetTabStop(true);
+    RecordDefaults();
 }
 
 void TRzCustomButton::SetTransparent(bool Value)

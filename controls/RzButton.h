@@ -111,7 +111,7 @@ class TRzButton : public TButton {
     Q_PROPERTY(bool HotTrack MEMBER HotTrack)
     Q_PROPERTY(RzCommon::TRzVisualStyle VisualStyle MEMBER VisualStyle)
 public:
-    explicit TRzButton(TComponent *AOwner) : TButton(AOwner) {}
+    explicit TRzButton(TComponent *AOwner) : TButton(AOwner) { RecordDefaults(); }
     bool HotTrack = false;
     TRzVisualStyle VisualStyle = RzCommon::vsWinXP;
 };
@@ -125,7 +125,7 @@ class TRzBitBtn : public TBitBtn {
     Q_PROPERTY(RzButton::TButtonLayout Layout MEMBER Layout)
     Q_PROPERTY(int NumGlyphs MEMBER NumGlyphs)
 public:
-    explicit TRzBitBtn(TComponent *AOwner) : TBitBtn(AOwner) {}
+    explicit TRzBitBtn(TComponent *AOwner) : TBitBtn(AOwner) { RecordDefaults(); }
     bool HotTrack = false;
     TRzVisualStyle VisualStyle = RzCommon::vsWinXP;
     TButtonLayout Layout = RzButton::blGlyphLeft;

@@ -26,6 +26,7 @@ TRzCustomComboBox::TRzCustomComboBox(TComponent *AOwner)
     searchTimer_->OnTick = [this] { SearchTimerExpired(); };
     UseNonClientBand();
     SetBuiltInCompletion(false);
+    RecordDefaults();
 }
 
 TRzCustomComboBox::~TRzCustomComboBox() = default;
@@ -314,6 +315,7 @@ bool TRzCustomComboBox::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
 TRzComboBox::TRzComboBox(TComponent *AOwner) : TRzCustomComboBox(AOwner)
 {
     Values().OnChange = [this](TObject *) { ValuesChanged(); };
+    RecordDefaults();
 }
 
 TRzComboBox::~TRzComboBox() { Values().OnChange = nullptr; }

@@ -506,7 +506,7 @@ class TRzRegIniFile : public TComponent {
     Q_PROPERTY(RzCommon::TRzSpecialFolder SpecialFolder READ SpecialFolder WRITE SetSpecialFolder)
     Q_PROPERTY(RzCommon::TRzIniFileEncoding FileEncoding READ FileEncoding WRITE SetFileEncoding)
 public:
-    explicit TRzRegIniFile(TComponent *AOwner) : TComponent(AOwner) {}
+    explicit TRzRegIniFile(TComponent *AOwner) : TComponent(AOwner) { RecordDefaults(); }
     const std::string &Path() const { return path_; }
     virtual void SetPath(const std::string &Value) { Store(path_, Value); }
     RzCommon::TRzPathType PathType() const { return pathType_; }

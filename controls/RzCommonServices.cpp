@@ -15,7 +15,7 @@ using namespace Controls;
 
 // ============================================================ frame controller
 
-TRzFrameController::TRzFrameController(TComponent *AOwner) : TComponent(AOwner) {}
+TRzFrameController::TRzFrameController(TComponent *AOwner) : TComponent(AOwner) { RecordDefaults(); }
 
 TRzFrameController::~TRzFrameController()
 {
@@ -370,6 +370,7 @@ std::function<void(const std::string &)> TRzCustomColors::Report = [](const std:
 TRzCustomColors::TRzCustomColors(TComponent *AOwner) : TComponent(AOwner), colors_(std::make_unique<TStringList>())
 {
     FillDefaultColors();
+    RecordDefaults();
 }
 
 TRzCustomColors::~TRzCustomColors() = default;

@@ -46,6 +46,7 @@ TRzDBCheckBox::TRzDBCheckBox(TComponent *AOwner) : TRzCheckBox(AOwner), link_(st
 {
     RzDBCommon::BindFieldLink(*link_, this, [this] { DataChange(); }, [this] { UpdateData(); });
     SetState(StdCtrls::cbUnchecked);
+    RecordDefaults();
 }
 
 TRzDBCheckBox::~TRzDBCheckBox()

@@ -10,6 +10,7 @@ TRzDBComboBox::TRzDBComboBox(TComponent *AOwner) : TRzComboBox(AOwner), link_(st
         TFlagGuard forced(forceSetValue_);
         DataChange();
     };
+    RecordDefaults();
 }
 
 TRzDBComboBox::~TRzDBComboBox()

@@ -24,6 +24,7 @@ TRzDBEdit::TRzDBEdit(TComponent *AOwner) : TRzCustomEdit(AOwner), link_(std::mak
     TCustomEdit::SetReadOnly(true);
     RzDBCommon::BindFieldLink(*link_, this, [this] { DataChange(); }, [this] { UpdateData(); },
                               [this] { EditingChange(); }, [this] { ActiveChange(); });
+    RecordDefaults();
 }
 
 TRzDBEdit::~TRzDBEdit()
@@ -189,6 +190,7 @@ TRzDBMemo::TRzDBMemo(TComponent *AOwner) : TRzMemo(AOwner), link_(std::make_uniq
     TMemo::SetReadOnly(true);
     RzDBCommon::BindFieldLink(*link_, this, [this] { DataChange(); }, [this] { UpdateData(); },
                               [this] { EditingChange(); });
+    RecordDefaults();
 }
 
 TRzDBMemo::~TRzDBMemo()

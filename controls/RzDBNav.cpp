@@ -100,6 +100,7 @@ TDBNavigator::TDBNavigator(TComponent *AOwner) : TCustomControl(AOwner), link_(s
     }
     ApplyHints();
     SetBounds(0, 0, 241, 25);
+    RecordDefaults();
 }
 
 TDBNavigator::~TDBNavigator()

@@ -10,6 +10,7 @@ TRzDBRadioGroup::TRzDBRadioGroup(TComponent *AOwner)
                               [this] { ActiveChange(); });
     values_->OnChange = [this](TObject *) { DataChange(); };
     SetEnabled(false);
+    RecordDefaults();
 }
 
 TRzDBRadioGroup::~TRzDBRadioGroup()

@@ -55,7 +55,11 @@ void TRzNonClientBand::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
 
 // ============================================================ TRzCustomEdit
 
-TRzCustomEdit::TRzCustomEdit(TComponent *AOwner) : TRzFramed<TCustomEdit>(AOwner) { UseNonClientBand(); }
+TRzCustomEdit::TRzCustomEdit(TComponent *AOwner) : TRzFramed<TCustomEdit>(AOwner)
+{
+    UseNonClientBand();
+    RecordDefaults();
+}
 
 void TRzCustomEdit::SetReadOnly(bool Value)
 {
@@ -256,6 +260,7 @@ TRzMemo::TRzMemo(TComponent *AOwner) : TRzFramed<TMemo>(AOwner)
 {
     SetColor(clWindow);
     UseNonClientBand();
+    RecordDefaults();
 }
 
 void TRzMemo::SetReadOnly(bool Value)
@@ -274,6 +279,7 @@ TRzColorEdit::TRzColorEdit(TComponent *AOwner) : TRzCustomEdit(AOwner)
     SetParentColor(false);
     SetDropButtonVisible(true);
     UpdateBand();
+    RecordDefaults();
 }
 
 void TRzColorEdit::SetSelectedColor(TColor Value)

@@ -76,6 +76,14 @@ public:
     }
     // The colour the user gave Color; shown when no special state applies.
     TColor NormalColor() const { return normalColor_; }
+    // While Color shows a state's colour (disabled, read-only, focused) it is not the
+    // user's: written, it would come back as the normal colour.
+    std::optional<bool> PropStored(std::string_view name) const override
+    {
+        if (Classes::SameText(name, "Color") && Base::Color() != normalColor_)
+            return false;
+        return Base::PropStored(name);
+    }
 
     bool FrameVisible() const { return frameVisible_; }
     void SetFrameVisible(bool Value)
@@ -405,7 +413,7 @@ class TRzEdit : public TRzCustomEdit {
     Q_GADGET
     VELMORA_CLASS
 public:
-    explicit TRzEdit(TComponent *AOwner) : TRzCustomEdit(AOwner) {}
+    explicit TRzEdit(TComponent *AOwner) : TRzCustomEdit(AOwner) { RecordDefaults(); }
 };
 
 // The framed multi-line memo.

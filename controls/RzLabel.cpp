@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-TRzLabel::TRzLabel(TComponent *AOwner) : TLabel(AOwner) {}
+TRzLabel::TRzLabel(TComponent *AOwner) : TLabel(AOwner) { RecordDefaults(); }
 
 std::function<bool(const std::string &)> TRzURLLabel::Opener = [](const std::string &url) {
     return Application().Dialogs().ShellOpen(url);
@@ -16,6 +16,7 @@ TRzURLLabel::TRzURLLabel(TComponent *AOwner) : TRzLabel(AOwner)
     SetCursor(crHandPoint);
     Font().SetColor(FontColor);
     Font().SetStyle(Graphics::TFontStyles(Graphics::fsUnderline));
+    RecordDefaults();
 }
 
 bool TRzURLLabel::IsOpenableURL(const std::string &URL)

@@ -80,6 +80,7 @@ TRzCustomPanel::TRzCustomPanel(TComponent *AOwner) : TCustomControl(AOwner)
 {
     SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls, csOpaque} - TControlStyle{csSetCaption});
     SetBounds(0, 0, 185, 41);
+    RecordDefaults();
 }
 
 TRzCustomPanel::~TRzCustomPanel()
@@ -414,7 +415,7 @@ void TRzCustomPanel::Notification(TComponent *AComponent, TOperation Operation)
     std::erase_if(enabledList_, [AComponent](const auto &entry) { return entry.first == AComponent; });
 }
 
-TRzPanel::TRzPanel(TComponent *AOwner) : TRzCustomPanel(AOwner) {}
+TRzPanel::TRzPanel(TComponent *AOwner) : TRzCustomPanel(AOwner) { RecordDefaults(); }
 
 // ============================================================ TRzGroupBox
 
@@ -432,6 +433,7 @@ TRzGroupBox::TRzGroupBox(TComponent *AOwner) : TRzCustomPanel(AOwner), captionFo
             customCaptionFont_ = true;
         Invalidate();
     };
+    RecordDefaults();
 }
 
 TRzGroupBox::~TRzGroupBox() { captionFont_->OnChange = nullptr; }
@@ -761,6 +763,7 @@ TRzStatusBar::TRzStatusBar(TComponent *AOwner) : TRzCustomPanel(AOwner)
     TRzCustomPanel::SetBorderInner(fsNone);
     SetBounds(0, 0, 185, 19);
     SetAlign(alBottom);
+    RecordDefaults();
 }
 
 void TRzStatusBar::SetBorderOuter(TFrameStyleEx Value)

@@ -13,6 +13,7 @@ TRzProgressBar::TRzProgressBar(TComponent *AOwner) : TGraphicControl(AOwner)
 {
     SetBounds(0, 0, 200, 24);
     Font().SetColor(barColor_);
+    RecordDefaults();
 }
 
 void TRzProgressBar::Changed()

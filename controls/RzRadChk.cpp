@@ -42,6 +42,7 @@ TRzCustomGlyphButton::TRzCustomGlyphButton(TComponent *AOwner)
     SetControlStyle(ControlStyle() + TControlStyle{csSetCaption});
     SetColor(clWindow);
     SetAlignmentVertical(avTop);
+    RecordDefaults();
 }
 
 TRzCustomGlyphButton::~TRzCustomGlyphButton() = default;
@@ -266,6 +267,7 @@ TRzCheckBox::TRzCheckBox(TComponent *AOwner) : TRzCustomGlyphButton(AOwner)
 {
     glyphCount_ = 9;
     SetBounds(0, 0, 115, 17);
+    RecordDefaults();
 }
 
 TCheckBoxState TRzCheckBox::NextState() const
@@ -378,6 +380,7 @@ TRzRadioButton::TRzRadioButton(TComponent *AOwner) : TRzCustomGlyphButton(AOwner
     glyphCount_ = 6;
     SetBounds(0, 0, 115, 17);
     SetTabStop(false);
+    RecordDefaults();
 }
 
 void TRzRadioButton::SetChecked(bool Value)

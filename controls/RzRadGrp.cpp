@@ -27,6 +27,7 @@ TRzItemGroup::TRzItemGroup(TComponent *AOwner)
         ArrangeButtons();
         Invalidate();
     };
+    RecordDefaults();
 }
 
 TRzItemGroup::~TRzItemGroup()
@@ -173,7 +174,7 @@ void TRzItemGroup::CMEnabledChanged()
 
 // ============================================================ TRzRadioGroup
 
-TRzRadioGroup::TRzRadioGroup(TComponent *AOwner) : TRzItemGroup(AOwner) {}
+TRzRadioGroup::TRzRadioGroup(TComponent *AOwner) : TRzItemGroup(AOwner) { RecordDefaults(); }
 TRzRadioGroup::~TRzRadioGroup() = default;
 
 TWinControl *TRzRadioGroup::CreateButton()
@@ -255,7 +256,7 @@ void TRzRadioGroup::ItemsChanged()
 
 // ============================================================ TRzCheckGroup
 
-TRzCheckGroup::TRzCheckGroup(TComponent *AOwner) : TRzItemGroup(AOwner) {}
+TRzCheckGroup::TRzCheckGroup(TComponent *AOwner) : TRzItemGroup(AOwner) { RecordDefaults(); }
 TRzCheckGroup::~TRzCheckGroup() = default;
 
 TWinControl *TRzCheckGroup::CreateButton()

@@ -42,6 +42,7 @@ TRzSplitterPane::TRzSplitterPane(TComponent *AOwner) : TRzCustomPanel(AOwner)
     SetBorderOuter(RzCommon::fsNone);
     SetTabStop(false);
     SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
+    RecordDefaults();
 }
 
 void TRzSplitterPane::CMVisibleChanged()
@@ -84,6 +85,7 @@ TRzSplitter::TRzSplitter(TComponent *AOwner) : TRzCustomPanel(AOwner)
     sizingBar_->SetVisible(false);
     sizingBar_->SetParent(this);
     AlignPanes();
+    RecordDefaults();
 }
 
 TRzSplitter::~TRzSplitter() = default;

@@ -38,6 +38,7 @@ TRzControlButton::TRzControlButton(TComponent *AOwner) : TGraphicControl(AOwner)
     SetBounds(0, 0, 17, 21);
     SetColor(clBtnFace);
     glyph_->OnChange = [this](TObject *) { GlyphChanged(); };
+    RecordDefaults();
 }
 
 TRzControlButton::~TRzControlButton() = default;
@@ -228,6 +229,7 @@ TRzSpinButtons::TRzSpinButtons(TComponent *AOwner) : TCustomControl(AOwner)
     SetTabStop(false);
     SetParentColor(true);
     SetBounds(0, 0, 16, 25);
+    RecordDefaults();
 }
 
 TRzSpinButtons::~TRzSpinButtons() = default;
@@ -401,6 +403,7 @@ TRzRapidFireButton::TRzRapidFireButton(TComponent *AOwner) : TGraphicControl(AOw
     SetControlStyle(ControlStyle() - TControlStyle{csClickEvents});
     SetBounds(0, 0, 23, 22);
     timer_->OnTick = [this] { RepeatTick(); };
+    RecordDefaults();
 }
 
 TRzRapidFireButton::~TRzRapidFireButton() = default;
@@ -480,6 +483,7 @@ TRzSpinEdit::TRzSpinEdit(TComponent *AOwner) : TRzCustomEdit(AOwner)
     SetWidth(47);
     SetValue(0);
     PositionButtons();
+    RecordDefaults();
 }
 
 TRzSpinEdit::~TRzSpinEdit() = default;
@@ -861,6 +865,7 @@ TRzSpinner::TRzSpinner(TComponent *AOwner) : TCustomControl(AOwner)
     SetParentColor(false);
     SetColor(clWindow);
     SetBounds(0, 0, 85, 21);
+    RecordDefaults();
 }
 
 TRzSpinner::~TRzSpinner() = default;

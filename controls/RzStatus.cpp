@@ -28,6 +28,7 @@ TRzCustomStatusPane::TRzCustomStatusPane(TComponent *AOwner) : TGraphicControl(A
     fillColor_ = Color();
     normal_ = current_ = Font().Color();
     TRzBlinkingControlsList::Register(this);
+    RecordDefaults();
 }
 
 TRzCustomStatusPane::~TRzCustomStatusPane() { TRzBlinkingControlsList::Unregister(this); }
@@ -370,6 +371,7 @@ void TRzPollingList::Tick()
 TRzPollingStatus::TRzPollingStatus(TComponent *AOwner) : TRzCustomStatusPane(AOwner)
 {
     TRzPollingList::Instance().panes_.push_back(this);
+    RecordDefaults();
 }
 
 TRzPollingStatus::~TRzPollingStatus()
@@ -397,7 +399,7 @@ void TRzPollingStatus::TimerExpired()
 
 // ============================================================ TRzClockStatus
 
-TRzClockStatus::TRzClockStatus(TComponent *AOwner) : TRzPollingStatus(AOwner) { SetWidth(150); }
+TRzClockStatus::TRzClockStatus(TComponent *AOwner) : TRzPollingStatus(AOwner) { SetWidth(150); RecordDefaults(); }
 
 void TRzClockStatus::SetFormat(const std::string &Value)
 {
@@ -438,7 +440,11 @@ TRect TRzClockStatus::TextRect() const
 
 // ============================================================ TRzProgressStatus
 
-TRzProgressStatus::TRzProgressStatus(TComponent *AOwner) : TRzCustomStatusPane(AOwner) { SetShowHint(true); }
+TRzProgressStatus::TRzProgressStatus(TComponent *AOwner) : TRzCustomStatusPane(AOwner)
+{
+    SetShowHint(true);
+    RecordDefaults();
+}
 
 void TRzProgressStatus::SetPercent(int Value)
 {

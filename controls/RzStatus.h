@@ -134,7 +134,7 @@ class TRzStatusPane : public TRzCustomStatusPane {
     Q_GADGET
     VELMORA_CLASS
 public:
-    explicit TRzStatusPane(TComponent *AOwner) : TRzCustomStatusPane(AOwner) {}
+    explicit TRzStatusPane(TComponent *AOwner) : TRzCustomStatusPane(AOwner) { RecordDefaults(); }
 };
 
 class TRzPollingStatus;

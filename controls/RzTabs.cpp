@@ -150,6 +150,7 @@ TRzCustomTabControl::TRzCustomTabControl(TComponent *AOwner) : TCustomControl(AO
     SetTabStop(true);
     SetParentColor(true);
     regionCache_.SetCapacity(regionCapacity_);
+    RecordDefaults();
 }
 
 TRzCustomTabControl::~TRzCustomTabControl() = default;

@@ -27,6 +27,7 @@ TRzTabSheet::TRzTabSheet(TComponent *AOwner) : TCustomControl(AOwner)
     SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls, csOpaque});
     SetAlign(Controls::alClient);
     SetVisible(false);
+    RecordDefaults();
 }
 
 TRzTabSheet::~TRzTabSheet()
@@ -193,6 +194,7 @@ TRzPageControl::TRzPageControl(TComponent *AOwner) : TRzCustomTabControl(AOwner)
 {
     SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
     SetBounds(Left(), Top(), Width(), 150);
+    RecordDefaults();
 }
 
 TRzPageControl::~TRzPageControl()

@@ -952,9 +952,11 @@ private:
         const std::string &name = info.Name;
         const std::string path = prefix + name;
         if (info.Kind == TTypeKind::tkClass) {
+            if (!TypInfo::IsStoredProp(obj, name))
+                return;
             TObject *sub = TypInfo::GetObjectProp(obj, name);
             if (auto *component = dynamic_cast<TComponent *>(sub)) {
-                if (info.Writable && !component->Name().empty() && TypInfo::IsStoredProp(obj, name))
+                if (info.Writable && !component->Name().empty())
                     out.push_back({path, TypedValue(TValueType::vaIdent, component->Name())});
             } else if (auto *collection = dynamic_cast<TCollection *>(sub)) {
                 TValue v = TypedValue(TValueType::vaCollection);

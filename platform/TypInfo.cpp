@@ -605,11 +605,17 @@ int GetEnumValue(const QMetaObject *Scope, std::string_view TypeName, std::strin
 bool IsStoredProp(const TObject *Instance, std::string_view PropName)
 {
     const QMetaProperty prop = FindProp(Instance, PropName);
-    if (!prop.isWritable())
+    if (!prop.isStored())
+        return false;
+    const bool subObject = KindOf(prop) == TTypeKind::tkClass;
+    // A sub-object is written through its own properties, so it needs no setter.
+    if (!prop.isWritable() && !subObject)
         return false;
     if (auto *persistent = dynamic_cast<const TPersistent *>(Instance)) {
         if (std::optional<bool> rule = persistent->PropStored(prop.name()))
             return *rule;
+        if (subObject)
+            return true;
         if (const std::string *def = persistent->DefaultText(prop.name()))
             return GetPropText(Instance, prop.name()) != *def;
     }

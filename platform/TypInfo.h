@@ -99,9 +99,11 @@ void SetPropText(TObject *Instance, std::string_view PropName, std::string_view 
 std::string GetEnumName(const QMetaObject *Scope, std::string_view TypeName, int Value);
 int GetEnumValue(const QMetaObject *Scope, std::string_view TypeName, std::string_view Ident); // -1 when unknown
 
-// Whether a property goes into a stream: the class's own rule (TPersistent::PropStored)
-// when it has one, else whether the value differs from the instance's recorded
-// default; a property without a recorded default is always stored, a read-only one never.
+// Whether a property goes into a stream: never when declared STORED false, else the
+// class's own rule (TPersistent::PropStored) when it has one, else whether the value
+// differs from the instance's recorded default; a property without a recorded default
+// is always stored, a read-only one never (a read-only sub-object is, through its own
+// properties).
 bool IsStoredProp(const TObject *Instance, std::string_view PropName);
 
 } // namespace TypInfo

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,5 +162,67 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedCase{"NavigatorConfirm", "TDBNavigator", "ConfirmDelete", "False"},
                       NamedCase{"DataEditField", "TRzDBEdit", "DataField", "Name"}),
     [](const auto &info) { return std::string(info.param.Name); });
+
+} // namespace
+
+namespace {
+
+// The names of the properties a text form gives the object of that name.
+std::vector<std::string> WrittenProperties(const std::string &Text, const std::string &ObjectName)
+{
+    std::vector<std::string> names;
+    const std::string head = "object " + ObjectName + ":";
+    std::size_t at = Text.find(head);
+    if (at == std::string::npos)
+        return names;
+    at = Text.find('\n', at) + 1;
+    while (at < Text.size()) {
+        const std::size_t end = Text.find('\n', at);
+        const std::string line = Text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t first = line.find_first_not_of(' ');
+        const std::string body = line.substr(first);
+        if (body == "end" || body.rfind("object ", 0) == 0)
+            break;
+        names.push_back(body.substr(0, body.find(" = ")));
+    }
+    return names;
+}
+
+class ConstructedControl : public PublishedControls, public ::testing::WithParamInterface<const char *> {};
+
+// A control as its constructor made it writes its place and nothing else: each of its
+// other properties equals the default it recorded. A state colour the control shows
+// (a colour edit is read-only) is not written as its colour.
+TEST_P(ConstructedControl, WritesOnlyItsPlace)
+{
+    TForm form(nullptr);
+    auto *control = dynamic_cast<TControl *>(Classes::CreateObject(GetParam(), &form));
+    ASSERT_NE(control, nullptr);
+    control->SetName("Subject");
+    control->SetParent(&form);
+    const std::string text = Classes::ComponentToText(&form);
+    const std::set<std::string> place{"Left", "Top", "Width", "Height", "TabOrder", "Caption"};
+    for (const std::string &name : WrittenProperties(text, "Subject")) {
+        // A control that chose its own font keeps it whole.
+        if (name.rfind("Font.", 0) == 0 && !control->ParentFont())
+            continue;
+        EXPECT_TRUE(place.count(name)) << name << " written in\n" << text;
+    }
+    // What was written reads back into the same text.
+    TForm copy(nullptr);
+    Classes::ReadComponentText(text, &copy);
+    EXPECT_EQ(Classes::ComponentToText(&copy), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ConstructedControl,
+                         ::testing::Values("TRzSeparator", "TRzBorder", "TRzButton", "TRzBitBtn", "TRzComboBox",
+                                           "TRzDBCheckBox", "TRzDBComboBox", "TRzDBEdit", "TRzDBMemo", "TDBNavigator",
+                                           "TRzDBRadioGroup", "TRzEdit", "TRzMemo", "TRzColorEdit", "TRzLabel",
+                                           "TRzURLLabel", "TRzPanel", "TRzGroupBox", "TRzStatusBar", "TRzProgressBar",
+                                           "TRzCheckBox", "TRzRadioButton", "TRzRadioGroup", "TRzCheckGroup",
+                                           "TRzSplitter", "TRzSpinEdit", "TRzSpinner", "TRzStatusPane",
+                                           "TRzClockStatus", "TRzProgressStatus", "TRzTabSheet", "TRzPageControl"),
+                         [](const auto &info) { return std::string(info.param); });
 
 } // namespace

@@ -19,7 +19,7 @@ TEST(PublishedProperties, ListHasInheritedPropertiesFirstInDeclarationOrder)
     for (const TypInfo::TPropInfo &p : TypInfo::GetPropList(&w))
         names.push_back(p.Name);
     const std::vector<std::string> expected{"Name", "Tag", "Caption", "Ratio", "Precise", "Options",
-                                            "Pen", "Buddy", "Big", "ReadOnlyCount"};
+                                            "Pen", "Buddy", "Big", "ReadOnlyCount", "Percent"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(w.ClassName(), "TTestWidget");
     EXPECT_TRUE(w.InheritsFrom("TComponent"));
@@ -230,6 +230,18 @@ TEST(StoredProperties, ClassRuleAndReadOnly)
     w.SetCaption("Other");
     EXPECT_TRUE(TypInfo::IsStoredProp(&w, "Caption"));
     EXPECT_FALSE(TypInfo::IsStoredProp(&w, "Precise"));
+    // Declared never stored: not even when changed.
+    w.SetPercent(25);
+    EXPECT_TRUE(TypInfo::IsStoredProp(&w, "Ratio"));
+    EXPECT_FALSE(TypInfo::IsStoredProp(&w, "Percent"));
+    const std::string text = Classes::ComponentToText(&w);
+    EXPECT_NE(text.find("Ratio = "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Percent"), std::string::npos) << text;
+    // A pen the widget keeps for itself is written through its own properties, and
+    // not at all while they are its defaults.
+    EXPECT_EQ(text.find("Pen."), std::string::npos) << text;
+    w.Pen()->SetWidth(4);
+    EXPECT_NE(Classes::ComponentToText(&w).find("Pen.Width = 4"), std::string::npos);
 }
 
 // ---- components ----------------------------------------------------------------------

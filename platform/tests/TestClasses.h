@@ -86,6 +86,7 @@ class TTestWidget : public TComponent {
     Q_PROPERTY(TTestWidget *Buddy READ Buddy WRITE SetBuddy)
     Q_PROPERTY(qint64 Big READ Big WRITE SetBig)
     Q_PROPERTY(int ReadOnlyCount READ ReadOnlyCount)
+    Q_PROPERTY(double Percent READ Percent WRITE SetPercent STORED false)
 public:
     enum TOption { coTitle = 1, coSeries = 2, coAxis = 4 };
     Q_DECLARE_FLAGS(TOptions, TOption)
@@ -123,6 +124,9 @@ public:
     qint64 Big() const { return big; }
     void SetBig(qint64 v) { big = v; }
     int ReadOnlyCount() const { return 3; }
+    // The ratio in another unit: the stream keeps it once, as Ratio.
+    double Percent() const { return ratio * 100; }
+    void SetPercent(double v) { ratio = v / 100; }
 
     // What this component heard, as "insert:Name" / "remove:Name".
     std::vector<std::string> heard;
