@@ -49,7 +49,11 @@ class TRzPaneData : public TPersistent {
     Q_PROPERTY(int FlatColorAdjustment READ FlatColorAdjustment WRITE SetFlatColorAdjustment)
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
 public:
-    explicit TRzPaneData(TRzSplitterPane *Pane = nullptr) : pane_(Pane) {}
+    explicit TRzPaneData(TRzSplitterPane *Pane = nullptr) : pane_(Pane)
+    {
+        if (pane_)
+            RecordDefaults();
+    }
     TColor BorderColor() const { return pane_->BorderColor(); }
     void SetBorderColor(TColor V) { pane_->SetBorderColor(V); }
     RzCommon::TFrameStyleEx BorderInner() const { return pane_->BorderInner(); }

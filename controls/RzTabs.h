@@ -119,7 +119,7 @@ class TRzTabColors : public TPersistent {
     Q_PROPERTY(TColor Shadow READ Shadow WRITE SetShadow)
     Q_PROPERTY(TColor Unselected READ Unselected WRITE SetUnselected)
 public:
-    explicit TRzTabColors(TRzCustomTabControl *Owner = nullptr) : owner_(Owner) {}
+    explicit TRzTabColors(TRzCustomTabControl *Owner = nullptr) : owner_(Owner) { RecordDefaults(); }
     TColor HighlightBar() const { return highlightBar_; }
     void SetHighlightBar(TColor Value);
     TColor Shadow() const { return shadow_; }
@@ -141,7 +141,7 @@ class TRzTextColors : public TPersistent {
     Q_PROPERTY(TColor Selected READ Selected WRITE SetSelected)
     Q_PROPERTY(TColor Unselected READ Unselected WRITE SetUnselected)
 public:
-    explicit TRzTextColors(TRzCustomTabControl *Owner = nullptr) : owner_(Owner) {}
+    explicit TRzTextColors(TRzCustomTabControl *Owner = nullptr) : owner_(Owner) { RecordDefaults(); }
     TColor Disabled() const { return disabled_; }
     void SetDisabled(TColor Value);
     TColor Selected() const { return selected_; }

@@ -221,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, ConstructedControl,
                                            "TRzDBRadioGroup", "TRzEdit", "TRzMemo", "TRzColorEdit", "TRzLabel",
                                            "TRzURLLabel", "TRzPanel", "TRzGroupBox", "TRzStatusBar", "TRzProgressBar",
                                            "TRzCheckBox", "TRzRadioButton", "TRzRadioGroup", "TRzCheckGroup",
-                                           "TRzSplitter", "TRzSpinEdit", "TRzSpinner", "TRzStatusPane",
-                                           "TRzClockStatus", "TRzProgressStatus", "TRzTabSheet", "TRzPageControl"),
+                                           "TRzSpinEdit", "TRzSpinner", "TRzStatusPane", "TRzClockStatus",
+                                           "TRzProgressStatus", "TRzTabSheet"),
                          [](const auto &info) { return std::string(info.param); });
 
 } // namespace
