@@ -1,5 +1,8 @@
 #include "controls/RzEdit.h"
 
+#include "controls/RzBorder.h"
+#include "controls/RzPopups.h"
+
 #include <algorithm>
 
 namespace {
@@ -300,11 +303,52 @@ void TRzColorEdit::PickColor(TColor Value)
 void TRzColorEdit::DropDown()
 {
     TRzCustomEdit::DropDown();
-    if (!OnPickColor)
+    if (IsReadOnly())
         return;
     TColor c = selectedColor_;
-    if (OnPickColor(this, c))
+    if (OnPickColor ? OnPickColor(this, c) : ShowPicker(c))
         PickColor(c);
+}
+
+bool TRzColorEdit::ShowPicker(TColor &Color)
+{
+    if (!Parent())
+        return false;
+    TRzPopupPanel panel(this);
+    panel.SetParent(Parent());
+    panel.Font().SetName(Font().Name());
+    auto *picker = new TRzColorPicker(&panel);
+    picker->SetParent(&panel);
+    picker->PopupMode = true;
+    picker->SetButtonColor(PopupButtonColor);
+    picker->SetButtonFontColor(PopupButtonFontColor);
+    picker->SetNoColorCaption(NoColorCaption);
+    picker->SetShowNoColor(ShowNoColor);
+    picker->SetCustomColorCaption(CustomColorCaption);
+    picker->SetDefaultColorCaption(DefaultColorCaption);
+    picker->SetShowCustomColor(ShowCustomColor);
+    picker->SetShowDefaultColor(ShowDefaultColor);
+    picker->SetShowSystemColors(ShowSystemColors);
+    picker->ShowColorHints = ShowColorHints;
+    picker->SetCustomColor(CustomColor);
+    picker->SetDefaultColor(DefaultColor);
+    picker->SetSelectedColor(selectedColor_);
+    std::copy(std::begin(CustomColors), std::end(CustomColors), std::begin(picker->CustomColors));
+    if ((FrameVisible() && !UsesThemedFrame() && FrameStyle() == RzCommon::fsFlat) ||
+        FrameStyle() == RzCommon::fsFlatBold) {
+        picker->SetBorderOuter(RzCommon::fsFlat);
+        picker->SetFlatColor(FrameColor());
+    }
+    panel.SetBounds(0, 0, picker->Width(), picker->Height());
+    picker->OnClick = [&panel](TObject *) { panel.ClosePopup(); };
+    Picker = picker;
+    TOnExit forget([this] { Picker = nullptr; });
+    if (!panel.Popup(this))
+        return false;
+    Color = picker->SelectedColor();
+    CustomColor = picker->CustomColor();
+    std::copy(std::begin(picker->CustomColors), std::end(picker->CustomColors), std::begin(CustomColors));
+    return true;
 }
 
 void TRzColorEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)

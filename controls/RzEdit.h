@@ -478,9 +478,11 @@ public:
     TColor PopupButtonFontColor = clWindowText;
     // The sixteen custom colours of the picker.
     TColor CustomColors[16] = {};
-    // Shows the picker and answers the colour chosen; false keeps the colour. The colour
-    // picker's unit installs the drop-down picker here; tests may script the answer.
+    // Asked instead of the drop-down picker when assigned: the colour chosen, false to
+    // keep the colour.
     std::function<bool(TRzColorEdit *Sender, TColor &Color)> OnPickColor;
+    // The picker while it drops down, nullptr otherwise.
+    class TRzColorPicker *Picker = nullptr;
 
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
     void KeyPress(char &Key) override;
@@ -489,6 +491,8 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Change() override;
     void DropDown() override;
+    // Drops a colour picker down under the edit; true with the colour chosen in it.
+    virtual bool ShowPicker(TColor &Color);
     void PaintNonClient(TCanvas &Canvas) override;
     int BandWidth() const override { return 1 << 14; } // the swatch covers the whole control
     // A press anywhere on the control opens the picker.
