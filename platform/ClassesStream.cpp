@@ -975,11 +975,18 @@ private:
             }
             return;
         }
-        if (!info.Writable || info.Kind == TTypeKind::tkMethod || info.Kind == TTypeKind::tkUnknown ||
-            !TypInfo::IsStoredProp(obj, name))
+        if (!info.Writable || info.Kind == TTypeKind::tkUnknown || !TypInfo::IsStoredProp(obj, name))
             return;
         TValue v;
         switch (info.Kind) {
+        case TTypeKind::tkMethod: {
+            // Only a handler bound by name can be written; one made in code stays out.
+            const std::string method = TypInfo::GetPropText(obj, name);
+            if (method.empty())
+                return;
+            v = TypedValue(TValueType::vaIdent, method);
+            break;
+        }
         case TTypeKind::tkInteger:
         case TTypeKind::tkInt64:
             v = IntValue(TypInfo::GetOrdProp(obj, name));
@@ -1009,7 +1016,6 @@ private:
             v = TypedValue(TValueType::vaString, TypInfo::GetStrProp(obj, name));
             break;
         case TTypeKind::tkClass:
-        case TTypeKind::tkMethod:
         case TTypeKind::tkUnknown:
             return;
         }
@@ -1353,7 +1359,7 @@ private:
             TNotifyEvent handler = r_.FindMethod(v.Text);
             if (!handler)
                 throw EPropertyError("Method " + v.Text + " not found");
-            TypInfo::SetMethodProp(obj, name, handler);
+            TypInfo::SetMethodProp(obj, name, TypInfo::NamedHandler(v.Text, std::move(handler)));
             return;
         }
         case TTypeKind::tkClass: {

@@ -501,9 +501,33 @@ TNotifyEvent MethodHandler(TObject *Instance, std::string_view MethodName)
         if (m.parameterCount() != 1 || m.parameterMetaType(0) != QMetaType::fromType<TObject *>()
             || !Classes::SameText(m.name().toStdString(), MethodName))
             continue;
-        return [Instance, m](TObject *Sender) { m.invokeOnGadget(Instance, Q_ARG(TObject *, Sender)); };
+        return NamedHandler(m.name().toStdString(), [Instance, m](TObject *Sender) {
+            m.invokeOnGadget(Instance, Q_ARG(TObject *, Sender));
+        });
     }
     return {};
+}
+
+namespace {
+// A handler that remembers the method it calls by name.
+struct TNamedHandler {
+    std::string Name;
+    TNotifyEvent Call;
+    void operator()(TObject *Sender) const { Call(Sender); }
+};
+} // namespace
+
+TNotifyEvent NamedHandler(const std::string &MethodName, TNotifyEvent Handler)
+{
+    if (!Handler || Handler.target<TNamedHandler>())
+        return Handler;
+    return TNamedHandler{MethodName, std::move(Handler)};
+}
+
+std::string HandlerName(const TNotifyEvent &Handler)
+{
+    const TNamedHandler *named = Handler.target<TNamedHandler>();
+    return named ? named->Name : std::string();
 }
 
 std::string FloatToText(long double Value, bool Extended) { return FloatTextOf(Value, Extended); }
@@ -536,7 +560,7 @@ std::string GetPropText(const TObject *Instance, std::string_view PropName)
         return "(" + obj->ClassName() + ")";
     }
     case TTypeKind::tkMethod:
-        return std::string();
+        return HandlerName(Read(Instance, prop).value<TNotifyEvent>());
     case TTypeKind::tkUnknown:
         break;
     }

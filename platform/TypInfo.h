@@ -75,12 +75,18 @@ void SetFloatProp(TObject *Instance, std::string_view PropName, long double Valu
 TObject *GetObjectProp(const TObject *Instance, std::string_view PropName);
 void SetObjectProp(TObject *Instance, std::string_view PropName, TObject *Value);
 
-// Events. Text forms name the handler, so GetPropText gives an empty text for them.
+// Events. Streams name the handler: GetPropText gives the name it was bound by, empty
+// for none or for a handler made in code.
 TNotifyEvent GetMethodProp(const TObject *Instance, std::string_view PropName);
 void SetMethodProp(TObject *Instance, std::string_view PropName, const TNotifyEvent &Value);
 // A handler that calls the method MethodName of Instance's class, declared
 // Q_INVOKABLE with one TObject * argument; empty when the class has no such method.
 TNotifyEvent MethodHandler(TObject *Instance, std::string_view MethodName);
+// Handler under the name of the method it stands for, so a stream can write that name;
+// a handler that has a name keeps it.
+TNotifyEvent NamedHandler(const std::string &MethodName, TNotifyEvent Handler);
+// The name a handler was bound by; empty for none or for one made in code.
+std::string HandlerName(const TNotifyEvent &Handler);
 
 // Floats as text forms write them: the shortest text that reads back to the same
 // value (18 to 21 significant digits for Extended); the reverse raises

@@ -240,6 +240,45 @@ TEST_F(Streaming, EventsAreBoundByNameToTheRootsMethods)
     EXPECT_EQ(asked.front(), "Ping");
 }
 
+TEST_F(Streaming, EventsAreWrittenByTheNameTheyWereBoundBy)
+{
+    const std::string text = "object Root1: TStreamRoot\n"
+                             "  object Thing1: TStreamThing\n"
+                             "    OnPing = Ping\n"
+                             "  end\n"
+                             "end\n";
+    TStreamRoot root(nullptr);
+    Classes::ReadComponentText(text, &root);
+    const std::string written = Classes::ComponentToText(&root);
+    EXPECT_NE(written.find("    OnPing = Ping\n"), std::string::npos) << written;
+    // Through the binary form as well, and bound again on the way back.
+    TMemoryStream binary;
+    Classes::WriteComponent(binary, &root);
+    binary.SetPosition(0);
+    TStreamRoot copy(nullptr);
+    Classes::ReadComponent(binary, &copy);
+    EXPECT_EQ(Classes::ComponentToText(&copy), written);
+    auto *thing = dynamic_cast<TStreamThing *>(copy.FindComponent("Thing1"));
+    ASSERT_TRUE(thing && thing->OnPing);
+    thing->OnPing(thing);
+    EXPECT_EQ(copy.pings, std::vector<std::string>{"Thing1"});
+
+    // A handler found by the lookup hook keeps the name the stream gave it.
+    TStreamRoot hooked(nullptr);
+    Classes::ReadComponentText(text, &hooked, [](TReader &r) {
+        r.OnFindMethod = [](TReader &, const std::string &) -> TNotifyEvent { return [](TObject *) {}; };
+    });
+    EXPECT_EQ(Classes::ComponentToText(&hooked), written);
+
+    // A handler made in code has no name to write.
+    thing->OnPing = [](TObject *) {};
+    EXPECT_EQ(Classes::ComponentToText(&copy).find("OnPing"), std::string::npos);
+    // By name from code, it is written like one read from a stream.
+    TypInfo::SetMethodProp(thing, "OnPing", TypInfo::MethodHandler(&copy, "ping"));
+    EXPECT_EQ(TypInfo::GetPropText(thing, "OnPing"), "Ping");
+    EXPECT_EQ(Classes::ComponentToText(&copy), written);
+}
+
 TEST_F(Streaming, UnknownPropertiesAreSkippedWhenTheErrorHookSaysSo)
 {
     const std::string text = "object Root1: TStreamRoot\n"
