@@ -1280,10 +1280,11 @@ void TRzDBGrid::DrawColumnCell(const TRect &Rect, int DataCol, TColumn *Column, 
         if (shaded)
             c.Brush().SetColor(HighlightCell(DataCol, windowRow, State) ? clHighlight : altRowShadingColor_);
     }
-    // 2. Quick compare colours every cell of a matching row.
+    // 2. Quick compare colours every cell of a matching row. A name the data set does
+    // not have matches nothing: raising here would fail every cell of every paint.
     if (quickCompare_->Active() && !quickCompare_->FieldName().empty() && ds) {
-        DB::TField *f = ds->FieldByName(quickCompare_->FieldName());
-        if (quickCompare_->Matches(f->Value())) {
+        DB::TField *f = ds->FindField(quickCompare_->FieldName());
+        if (f && quickCompare_->Matches(f->Value())) {
             c.Brush().SetColor(quickCompare_->Color());
             c.Font().SetColor(quickCompare_->FontColor());
         }

@@ -243,6 +243,13 @@ TEST_F(GridFixture, ShadingAndQuickCompareColours)
     EXPECT_EQ(brushes[0], grid->Color());
     EXPECT_EQ(brushes[1], TColor(0x996666));
     EXPECT_EQ(brushes[2], TColor(0x996666));
+    // A name the data set does not have matches nothing, and painting goes on.
+    grid->QuickCompare().SetFieldName("NoSuchField");
+    brushes.clear();
+    EXPECT_NO_THROW(grid->RenderImage());
+    ASSERT_GE(brushes.size(), 3u);
+    for (TColor b : brushes)
+        EXPECT_EQ(b, grid->Color());
     grid->QuickCompare().SetFieldName(""); // an empty name switches it off
     brushes.clear();
     grid->RenderImage();
