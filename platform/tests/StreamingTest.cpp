@@ -214,13 +214,16 @@ TEST_F(Streaming, ReferencesAreFixedBeforeLoadedAndOwnedComponentsLoadFirst)
     EXPECT_FALSE(a->IsLoading());
 }
 
+// A thing whose event names a method of the root.
+const char *const PingDescription = "object Root1: TStreamRoot\n"
+                                    "  object Thing1: TStreamThing\n"
+                                    "    OnPing = Ping\n"
+                                    "  end\n"
+                                    "end\n";
+
 TEST_F(Streaming, EventsAreBoundByNameToTheRootsMethods)
 {
-    const std::string text = "object Root1: TStreamRoot\n"
-                             "  object Thing1: TStreamThing\n"
-                             "    OnPing = Ping\n"
-                             "  end\n"
-                             "end\n";
+    const std::string text = PingDescription;
     TStreamRoot root(nullptr);
     Classes::ReadComponentText(text, &root);
     auto *thing = dynamic_cast<TStreamThing *>(root.FindComponent("Thing1"));
@@ -242,11 +245,7 @@ TEST_F(Streaming, EventsAreBoundByNameToTheRootsMethods)
 
 TEST_F(Streaming, EventsAreWrittenByTheNameTheyWereBoundBy)
 {
-    const std::string text = "object Root1: TStreamRoot\n"
-                             "  object Thing1: TStreamThing\n"
-                             "    OnPing = Ping\n"
-                             "  end\n"
-                             "end\n";
+    const std::string text = PingDescription;
     TStreamRoot root(nullptr);
     Classes::ReadComponentText(text, &root);
     const std::string written = Classes::ComponentToText(&root);
