@@ -58,6 +58,7 @@ TRzColorPicker::TRzColorPicker(TComponent *AOwner) : TRzCustomPanel(AOwner)
     SetColor(clWindow);
     SetTabStop(true);
     SetAutoSize(true);
+    RecordDefaults();
 }
 
 TRzColorPicker::~TRzColorPicker() = default;

@@ -12,6 +12,7 @@
 #include "controls/RzEdit.h"
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
+#include "controls/RzPopups.h"
 #include "controls/RzPrgres.h"
 #include "controls/RzRadChk.h"
 #include "controls/RzRadGrp.h"
@@ -50,6 +51,10 @@ void RzCommon::RegisterControlClasses()
         Classes::RegisterClass<TRzSplitter>();
         Classes::RegisterClass<TRzSpinEdit>();
         Classes::RegisterClass<TRzSpinner>();
+        Classes::RegisterClass<TRzSpinButtons>();
+        Classes::RegisterClass<TRzRapidFireButton>();
+        Classes::RegisterClass<TRzColorPicker>();
+        Classes::RegisterClass<TRzPopupPanel>();
         Classes::RegisterClass<TRzStatusPane>();
         Classes::RegisterClass<TRzClockStatus>();
         Classes::RegisterClass<TRzProgressStatus>();

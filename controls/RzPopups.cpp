@@ -47,6 +47,7 @@ TRzPopupPanel::TRzPopupPanel(TComponent *AOwner) : TRzCustomPopup(AOwner)
     SetColor(clBtnFace);
     SetParentColor(false);
     SetAutoSize(true);
+    RecordDefaults();
 }
 
 TRzPopupPanel::~TRzPopupPanel() { ClosePopup(); }

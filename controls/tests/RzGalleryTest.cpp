@@ -3,9 +3,12 @@
 // probed at positions computed from the layout.
 #include "controls/RzBckgnd.h"
 #include "controls/RzBorder.h"
+#include "controls/RzCmboBx.h"
+#include "controls/RzEdit.h"
 #include "controls/RzPanel.h"
 #include "controls/RzPrgres.h"
 #include "controls/RzRadChk.h"
+#include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
 
 #include "controls/tests/ControlTestKit.h"
@@ -15,13 +18,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace RzCommon;
 using namespace Controls;
@@ -322,6 +328,177 @@ TEST(RzGallery, BordersAndSeparators)
     EXPECT_GE(qGreen(end), 250);
     EXPECT_EQ(qBlue(end), 255);
     EXPECT_EQ(vsep->Height(), 200);
+}
+
+// The framed edits in their frame styles and states, the drop button, the colour edit,
+// the combo box and the memo with their own frames.
+TEST(RzGallery, FramedInputs)
+{
+    Gallery g(420, 250);
+    struct Item {
+        const char *text;
+        TFrameStyleEx style;
+        bool readOnly, enabled;
+    };
+    const Item items[] = {{"Flat", fsFlat, false, true},       {"Lowered", fsLowered, false, true},
+                          {"Bold", fsFlatBold, false, true},   {"Status", fsStatus, false, true},
+                          {"Read-only", fsFlat, true, true},   {"Disabled", fsFlat, false, false}};
+    std::vector<TRzEdit *> edits;
+    for (int i = 0; i < 6; ++i) {
+        auto *e = g.Make<TRzEdit>(10 + (i % 2) * 140, 10 + (i / 2) * 30, 130, 22);
+        e->SetFrameVisible(true);
+        e->SetFrameStyle(items[i].style);
+        e->SetFrameColor(clNavy);
+        e->SetReadOnly(items[i].readOnly);
+        e->SetEnabled(items[i].enabled);
+        e->SetText(items[i].text);
+        edits.push_back(e);
+    }
+    auto *drop = g.Make<TRzEdit>(290, 10, 120, 22);
+    drop->SetFrameVisible(true);
+    drop->SetDropButtonVisible(true);
+    drop->SetText("Drop button");
+    auto *hint = g.Make<TRzEdit>(290, 40, 120, 22);
+    hint->SetTextHint("Text hint");
+    auto *none = g.Make<TRzColorEdit>(290, 70, 120, 22);
+    auto *colour = g.Make<TRzColorEdit>(290, 100, 120, 22);
+    colour->SetSelectedColor(clRed);
+    auto *combo = g.Make<TRzComboBox>(10, 100, 130, 22);
+    combo->Items().Add("Framed combo");
+    combo->SetItemIndex(0);
+    combo->SetFrameVisible(true);
+    combo->SetFrameColor(clNavy);
+    auto *memo = g.Make<TRzMemo>(10, 130, 270, 100);
+    memo->SetFrameVisible(true);
+    memo->SetFrameColor(clNavy);
+    memo->SetText("A framed memo\r\nwith two lines");
+    auto *hot = g.Make<TRzEdit>(150, 100, 130, 22);
+    hot->SetFrameVisible(true);
+    hot->SetFrameHotTrack(true);
+    hot->SetFrameHotColor(clRed);
+    hot->SetText("Hot (focused)");
+    g.form->Show();
+    hot->SetFocus();
+    const QImage img = g.Shoot("rz-framed-inputs");
+    auto at = [&](TControl *c, int x, int y) { return Hex(img.pixel(c->Left() + x, c->Top() + y)); };
+    // fsFlat: one navy line, then the edit's colour; fsFlatBold: two navy lines.
+    EXPECT_EQ(at(edits[0], 0, 11), Hex(Q(clNavy)));
+    EXPECT_EQ(at(edits[0], 1, 11), Hex(Q(clWindow)));
+    EXPECT_EQ(at(edits[2], 1, 11), Hex(Q(clNavy)));
+    // The lowered style: shadow at the top left, highlight at the bottom right.
+    EXPECT_EQ(at(edits[1], 0, 11), Hex(Q(clBtnShadow)));
+    EXPECT_EQ(at(edits[1], 129, 11), Hex(Q(clBtnHighlight)));
+    // Read-only and disabled backgrounds.
+    EXPECT_EQ(at(edits[4], 1, 11), Hex(Q(clInfoBk)));
+    EXPECT_EQ(at(edits[5], 1, 11), Hex(Q(clBtnFace)));
+    // The focused hot-tracked edit: two lines in the hot colour.
+    EXPECT_EQ(at(hot, 0, 11), Hex(Q(clRed)));
+    EXPECT_EQ(at(hot, 1, 11), Hex(Q(clRed)));
+    // The drop button face, the colour edit's swatch and the framed combo and memo.
+    const TRect b = drop->DropButtonRect();
+    EXPECT_EQ(at(drop, b.Left + 3, b.Top + 3), Hex(Q(clBtnFace)));
+    EXPECT_EQ(at(colour, 20, 11), Hex(Q(clRed)));
+    EXPECT_NE(at(none, 20, 11), Hex(Q(clRed)));
+    EXPECT_EQ(at(combo, 0, 11), Hex(Q(clNavy)));
+    EXPECT_EQ(at(memo, 0, 50), Hex(Q(clNavy)));
+}
+
+// Spin edits with stacked and side-by-side buttons, control buttons of every style, and
+// spinners: classic, hexadecimal, pressed and disabled.
+TEST(RzGallery, SpinControls)
+{
+    Gallery g(420, 200);
+    auto *vertical = g.Make<TRzSpinEdit>(10, 10, 90, 24);
+    vertical->SetValue(42);
+    auto *horizontal = g.Make<TRzSpinEdit>(110, 10, 110, 24);
+    horizontal->SetOrientation(orHorizontal);
+    horizontal->SetDirection(RzSpnEdt::sdLeftRight);
+    horizontal->SetValue(7);
+    auto *framed = g.Make<TRzSpinEdit>(230, 10, 90, 24);
+    framed->SetFrameVisible(true);
+    framed->SetFrameColor(clNavy);
+    framed->SetFlatButtons(true);
+    std::vector<TRzControlButton *> buttons;
+    const TRzControlButtonStyle styles[] = {RzSpnEdt::cbsNone, RzSpnEdt::cbsLeft, RzSpnEdt::cbsUp,
+                                            RzSpnEdt::cbsRight, RzSpnEdt::cbsDown, RzSpnEdt::cbsDropDown};
+    for (int i = 0; i < 6; ++i) {
+        auto *b = g.Make<TRzControlButton>(10 + i * 30, 50, 24, 24);
+        b->SetStyle(styles[i]);
+        buttons.push_back(b);
+    }
+    auto *flatButton = g.Make<TRzControlButton>(190, 50, 24, 24);
+    flatButton->SetStyle(RzSpnEdt::cbsDown);
+    flatButton->SetFlat(true);
+    auto *spinner = g.Make<TRzSpinner>(10, 90, 100, 23);
+    spinner->SetValue(42);
+    auto *hex = g.Make<TRzSpinner>(120, 90, 100, 23);
+    hex->SetShowHexValue(true);
+    hex->SetValue(255);
+    hex->SetMax(1000);
+    hex->SetValue(255);
+    auto *disabled = g.Make<TRzSpinner>(230, 90, 100, 23);
+    disabled->SetEnabled(false);
+    auto *pressed = g.Make<TRzSpinner>(10, 130, 100, 23);
+    pressed->SetButtonColor(clAqua);
+    g.form->Show();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(95, 10), QPointF(95, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(pressed->Host(), &press);
+    const QImage img = g.Shoot("rz-spin-controls");
+    auto at = [&](TControl *c, int x, int y) { return Hex(img.pixel(c->Left() + x, c->Top() + y)); };
+    // The spin edit's buttons sit inside the border at the right, as wide as ButtonWidth.
+    const TRzSpinButtons *sb = vertical->Buttons();
+    EXPECT_EQ(at(vertical, sb->Left() + 3, sb->Top() + 3), Hex(Q(clBtnFace)));
+    EXPECT_EQ(horizontal->Buttons()->Width(), 34);
+    EXPECT_EQ(at(framed, 0, 12), Hex(Q(clNavy)));
+    // Raised control buttons: a line lighter than the face at the top left (the outer or the
+    // inner one), darker at the bottom right, the face inside.
+    const int face = qGray(Q(clBtnFace));
+    for (TRzControlButton *b : buttons) {
+        EXPECT_GT(std::max(qGray(img.pixel(b->Left(), b->Top())), qGray(img.pixel(b->Left() + 1, b->Top() + 1))), face)
+            << b->Style();
+        EXPECT_LT(qGray(img.pixel(b->Left() + 23, b->Top() + 23)), face) << b->Style();
+        EXPECT_EQ(at(b, 3, 12), Hex(Q(clBtnFace))) << b->Style();
+    }
+    // A flat button shows no border until it is hot.
+    EXPECT_EQ(at(flatButton, 0, 0), Hex(Q(flatButton->Color())));
+    // Spinner: the frame, the button face, the pressed button darker.
+    EXPECT_EQ(at(spinner, 0, 10), Hex(Q(clBtnShadow)));
+    EXPECT_EQ(at(spinner, 5, 4), Hex(Q(clBtnFace)));
+    EXPECT_EQ(at(pressed, 95, 4), Hex(Q(DarkerShade(clAqua, 20))));
+    EXPECT_EQ(at(pressed, 5, 4), Hex(Q(clAqua)));
+    EXPECT_EQ(at(disabled, 0, 10), Hex(Q(clBtnShadow)));
+    EXPECT_EQ(hex->DisplayText(), "$FF");
+}
+
+// The colour picker with every row and the system colours; one cell selected, one hot.
+TEST(RzGallery, ColorPicker)
+{
+    Gallery g(360, 340);
+    auto *plain = g.Make<TRzColorPicker>(10, 10, 10, 10);
+    plain->SetSelectedColor(clRed);
+    auto *full = g.Make<TRzColorPicker>(180, 10, 10, 10);
+    full->SetShowNoColor(true);
+    full->SetShowDefaultColor(true);
+    full->SetShowCustomColor(true);
+    full->SetShowSystemColors(true);
+    full->SetCustomColor(0x336699);
+    full->SetSelectedIndex(TRzColorPicker::CustomSwatchIndex);
+    full->SetHotIndex(3);
+    const QImage img = g.Shoot("rz-color-picker");
+    auto centre = [&](TRzColorPicker *p, int index) {
+        const TRect r = p->CellRect(index);
+        return Hex(img.pixel(p->Left() + (r.Left + r.Right) / 2, p->Top() + (r.Top + r.Bottom) / 2));
+    };
+    for (int i : {0, 9, 16, 26, 39})
+        EXPECT_EQ(centre(plain, i), Hex(Q(TRzColorPicker::CellColor(i)))) << TRzColorPicker::CellName(i);
+    for (int i : {40, 55, 69})
+        EXPECT_EQ(centre(full, i), Hex(Q(TRzColorPicker::CellColor(i)))) << TRzColorPicker::CellName(i);
+    // The selected cell is outlined in the highlight colour.
+    const TRect sel = plain->CellRect(16);
+    EXPECT_EQ(Hex(img.pixel(plain->Left() + sel.Left + 1, plain->Top() + (sel.Top + sel.Bottom) / 2)), Hex(Q(clHighlight)));
+    // The custom swatch at the bottom right shows the custom colour.
+    EXPECT_EQ(Hex(img.pixel(full->Left() + full->Width() - 14, full->Top() + full->Height() - 14)), Hex(Q(0x336699)));
 }
 
 } // namespace
