@@ -214,18 +214,29 @@ TMemo::~TMemo() = default;
 
 TStrings &TMemo::Lines() { return *lines_; }
 
-std::string TMemo::GetText() const
+namespace {
+// Lines end with CR LF in the text of a memo.
+std::string MemoText(const QString &Text)
 {
-    // Lines end with CR LF in the text of a memo.
-    std::string s = StdStr(MEMO->toPlainText());
     std::string out;
-    for (char c : s) {
+    for (char c : StdStr(Text)) {
         if (c == '\n')
             out += "\r\n";
         else
             out += c;
     }
     return out;
+}
+} // namespace
+
+std::string TMemo::GetText() const { return MemoText(MEMO->toPlainText()); }
+
+std::string TMemo::SelText() const
+{
+    // The selection separates its lines with the paragraph separator.
+    QString s = MEMO->textCursor().selectedText();
+    s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return MemoText(s);
 }
 
 void TMemo::SetTextBuf(const std::string &Value)

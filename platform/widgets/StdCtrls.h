@@ -128,6 +128,8 @@ public:
     bool WantTabs = false;
     void Clear() { SetText(""); }
     void SelectAll();
+    // The selected text, lines ended by CR LF; empty without a selection.
+    std::string SelText() const;
     TNotifyEvent OnChange;
 
     bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
