@@ -461,6 +461,8 @@ private:
 
 // The GIF picture: header, frames and the settings of painting and encoding.
 class TGIFImage : public TGraphic {
+    friend class TGIFPainter;
+
 public:
     TGIFImage();
     ~TGIFImage() override;
@@ -539,6 +541,22 @@ public:
     std::function<void(const std::string &stage, int percent)> OnProgress;
     std::function<void(TGIFPainter *)> OnAnimationStart, OnFramePaint, OnFramePainted, OnLoopRestart, OnAnimationEnd;
 
+    // Painters: StartPainter makes one for the canvas rectangle (none for an empty picture
+    // or rectangle). One that animates (paThreaded) is answered unlaunched and kept by the
+    // picture until it ends or is stopped; any other plays at once and none is answered.
+    TGIFPainter *StartPainter(TCanvas &canvas, const TRect &rect, std::uint16_t options);
+    // Stops the painter that animates the screen bitmap, and frees that bitmap.
+    void StopBufferPainter();
+    // Stops every painter of the picture and frees the screen bitmap.
+    void StopAllPainters();
+    // The painters still animating.
+    int PainterCount() const;
+    TGIFPainter *Painter(int i) const;
+    Classes::TThreadPriority PainterPriority() const { return painterPriority_; }
+    void SetPainterPriority(Classes::TThreadPriority v) { painterPriority_ = v; }
+    // The frames as the buffer painter shows them now; null when none animates.
+    const TBitmap *AnimationScreen() const { return animationScreen_.get(); }
+
     void ReportProblem(const void *sender, const std::string &message) const;
     // Counts pixels decoded while loading; raises "Image is too large" past the limit.
     void ChargePixels(std::uint64_t count);
@@ -548,7 +566,16 @@ public:
 
 private:
     void CopySettings(const TGIFImage &other);
+    void DrawAnimation(TCanvas &canvas, const TRect &r);
+    void ReleaseStoppedPainters();
     TGIFHeader header_;
+    // Painters own their timers; a stopped one is kept until no step of a painter runs,
+    // since a painter's own event handler may stop it.
+    std::vector<std::unique_ptr<TGIFPainter>> painters_, stopped_;
+    TGIFPainter *bufferPainter_ = nullptr;
+    std::unique_ptr<TBitmap> animationScreen_;
+    int stepping_ = 0;
+    Classes::TThreadPriority painterPriority_ = Classes::TThreadPriority::tpNormal;
     bool drawing_ = false;
     std::uint64_t loadedPixels_ = 0;
     std::uint64_t pixelLimit_ = GIFImage::MaxPicturePixels;
@@ -566,8 +593,9 @@ private:
 // Plays the frames of a picture onto a canvas rectangle, honouring delays,
 // disposal methods and the looping extension. Step paints one frame and
 // answers how long to wait before the next step, so that an animation can be
-// driven by hand; Launch runs the same steps in a worker thread, with every
-// paint and event handed to the main thread.
+// driven by hand. A launched painter takes its steps from a timer of the main
+// thread, so every paint and event runs there and nothing else touches the
+// picture or its bitmaps meanwhile.
 class TGIFPainter {
 public:
     TGIFPainter(TGIFImage &picture, TCanvas &canvas, const TRect &rect, std::uint16_t options);
@@ -585,22 +613,36 @@ public:
     void SetActiveFrame(int v) { activeFrame_ = v; }
     int LoopCount() const { return loopCount_; }
     std::uint16_t Options() const { return options_; }
+    TCanvas &Canvas() const { return canvas_; }
+    const TRect &Rect() const { return rect_; }
     // The composed logical screen as last painted.
     const TBitmap &Buffer() const { return *buffer_; }
 
-    // Worker-thread playback. synchronize runs a routine on the main thread
-    // and waits for it; by default a blocking queued call to the application.
-    void Launch(std::function<void(std::function<void()>)> synchronize = {});
-    // Asks the painter to stop and, for a launched one, waits for its thread
-    // while serving the main thread's pending calls.
+    // Paints the first frame at once and the others as the timer comes round;
+    // a paused painter (speed 0) waits for a stop request.
+    void Launch();
+    // Plays the whole animation in the caller's thread, serving its events while
+    // it waits (what a painter without paThreaded does).
+    void RunToEnd();
+    // Ends the animation (firing OnAnimationEnd when it had begun).
     void RequestStop();
-    bool Running() const;
+    bool Running() const { return launched_ && !ended_; }
+    // The timer that takes the next step: tests read its interval and fire it.
+    TOneShotTimer &Timer() { return timer_; }
+    Classes::TThreadPriority Priority() const { return priority_; }
+    void SetPriority(Classes::TThreadPriority v) { priority_ = v; }
+    // The message of an exception that ended the animation; empty when none did.
+    const std::string &Error() const { return error_; }
+    // Called after every step the timer takes (the painter may be freed by it).
+    std::function<void(TGIFPainter *)> OnStepped;
 
 private:
     void Fire(const std::function<void(TGIFPainter *)> &event);
     void Finish();
     void PaintFrame(int index, int disposal);
-    void Run();
+    void Tick();
+    // One step; an exception ends the animation quietly and is kept in Error.
+    std::optional<int> GuardedStep();
 
     TGIFImage &picture_;
     TCanvas &canvas_;
@@ -611,16 +653,18 @@ private:
     bool started_ = false;
     bool begun_ = false;
     bool ended_ = false;
+    bool launched_ = false;
     bool passStart_ = true;
     bool loopSeen_ = false;
     int loopCount_ = 1;
     int restartFrame_ = 0;
     int previousDisposal_ = 1;
+    Classes::TThreadPriority priority_ = Classes::TThreadPriority::tpNormal;
     TColor background_ = TColor(0);
     std::vector<std::uint32_t> screen_, saved_;
     std::unique_ptr<TBitmap> buffer_;
-    struct TThreadState;
-    std::unique_ptr<TThreadState> thread_;
+    TOneShotTimer timer_;
+    std::string error_;
 };
 
 namespace GIFImage {

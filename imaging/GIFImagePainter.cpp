@@ -1,14 +1,11 @@
 // Painting frames and playing animations.
 #include "imaging/GIFImage.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
+#include "platform/Forms.h"
+#include "platform/rtl/ScopeGuards.h"
 
-#include <atomic>
+#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 // ---------------------------------------------------------------- frame painting
@@ -70,16 +67,6 @@ TColor TGIFImage::BackgroundColor() const
 
 // ---------------------------------------------------------------- painter
 
-struct TGIFPainter::TThreadState {
-    std::thread worker;
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> finished{false};
-    std::function<void(std::function<void()>)> synchronize;
-    std::string error;
-};
-
 TGIFPainter::TGIFPainter(TGIFImage &picture, TCanvas &canvas, const TRect &rect, std::uint16_t options)
     : picture_(picture), canvas_(canvas), rect_(rect), options_(options), speed_(picture.PlaybackSpeed())
 {
@@ -127,12 +114,7 @@ std::optional<int> TGIFPainter::Step()
 {
     if (!begun_)
         Start();
-    const bool stopping = [&] { return thread_ && thread_->stop.load(); }();
     while (!ended_) {
-        if (stopping) {
-            Finish();
-            break;
-        }
         if (passStart_) {
             if (!(loopCount_ != 0 || (options_ & paLoopForever))) {
                 Finish();
@@ -195,7 +177,8 @@ std::optional<int> TGIFPainter::Step()
 void TGIFPainter::PaintFrame(int index, int disposal)
 {
     const TGIFSubImage &f = picture_.Images(index);
-    const int sw = picture_.Width(), sh = picture_.Height();
+    // The screen as it was when the painter began, whatever the picture became since.
+    const int sw = buffer_->Width(), sh = buffer_->Height();
     const std::uint32_t bg = std::uint32_t(background_) & 0xFFFFFF;
     if ((options_ & paClearAtLoopStart) && index == 0)
         std::fill(screen_.begin(), screen_.end(), bg);
@@ -232,83 +215,170 @@ void TGIFPainter::PaintFrame(int index, int disposal)
         screen_ = saved_;
 }
 
-void TGIFPainter::Launch(std::function<void(std::function<void()>)> synchronize)
+std::optional<int> TGIFPainter::GuardedStep()
 {
-    if (thread_ || ended_)
-        return;
-    thread_ = std::make_unique<TThreadState>();
-    if (!synchronize)
-        synchronize = [](std::function<void()> routine) {
-            QCoreApplication *app = QCoreApplication::instance();
-            if (!app || QThread::currentThread() == app->thread())
-                routine();
-            else
-                QMetaObject::invokeMethod(app, [&] { routine(); }, Qt::BlockingQueuedConnection);
-        };
-    thread_->synchronize = std::move(synchronize);
-    thread_->worker = std::thread([this] { Run(); });
+    try {
+        return Step();
+    } catch (const std::exception &e) {
+        // The animation ends quietly; what ended it is kept for the owner.
+        error_ = e.what();
+        if (!ended_)
+            Finish();
+        return std::nullopt;
+    }
 }
 
-void TGIFPainter::Run()
+void TGIFPainter::Launch()
 {
-    TThreadState &ts = *thread_;
-    try {
-        for (;;) {
-            std::optional<int> wait;
-            bool done = false;
-            ts.synchronize([&] {
-                if (ts.stop.load()) {
-                    done = true;
-                    return;
-                }
-                wait = Step();
-                done = !wait;
-            });
-            if (done)
-                break;
-            std::unique_lock<std::mutex> lock(ts.mutex);
-            if (*wait < 0)
-                ts.wake.wait(lock, [&] { return ts.stop.load(); });
-            else if (*wait > 0)
-                ts.wake.wait_for(lock, std::chrono::milliseconds(*wait), [&] { return ts.stop.load(); });
-            if (ts.stop.load())
-                break;
-        }
-    } catch (const std::exception &e) {
-        // The animation ends quietly; nothing may leave the worker thread.
-        ts.error = e.what();
-    } catch (...) {
-        ts.error = "Unknown error";
+    if (launched_ || ended_)
+        return;
+    launched_ = true;
+    Tick();
+}
+
+void TGIFPainter::Tick()
+{
+    std::optional<int> wait;
+    {
+        TRestore<int> stepping(picture_.stepping_, picture_.stepping_ + 1);
+        wait = GuardedStep();
+        if (wait && *wait >= 0)
+            timer_.Start(*wait, [this] {
+                Tick();
+            }, priority_ >= Classes::TThreadPriority::tpHigher);
     }
-    ts.finished.store(true);
+    // Last: the owner may free the painter.
+    if (OnStepped)
+        OnStepped(this);
+}
+
+void TGIFPainter::RunToEnd()
+{
+    using Clock = std::chrono::steady_clock;
+    while (!ended_) {
+        std::optional<int> wait = GuardedStep();
+        if (!wait)
+            break;
+        // Never a wait without end in the caller's thread.
+        int left = std::max(1, *wait < 0 ? GIFImage::MaximumFrameDelay * GIFImage::DelayUnitMs : *wait);
+        while (left > 0 && !ended_) {
+            const Clock::time_point before = Clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 100)));
+            Application().ProcessMessages();
+            left -= int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before).count());
+        }
+    }
 }
 
 void TGIFPainter::RequestStop()
 {
-    if (!thread_) {
-        if (begun_ && !ended_)
-            Finish();
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(thread_->mutex);
-        thread_->stop.store(true);
-    }
-    thread_->wake.notify_all();
-    if (thread_->worker.joinable()) {
-        // The worker may be waiting for the main thread to run a paint.
-        while (!thread_->finished.load()) {
-            if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-                QCoreApplication::processEvents();
-            std::this_thread::yield();
-        }
-        thread_->worker.join();
-    }
+    timer_.Cancel();
     if (begun_ && !ended_)
         Finish();
 }
 
-bool TGIFPainter::Running() const
+// ---------------------------------------------------------------- painter list
+
+TGIFPainter *TGIFImage::StartPainter(TCanvas &canvas, const TRect &rect, std::uint16_t options)
 {
-    return thread_ && !thread_->finished.load();
+    ReleaseStoppedPainters();
+    if (images_.empty() || rect.Left >= rect.Right || rect.Top >= rect.Bottom)
+        return nullptr;
+    auto painter = std::make_unique<TGIFPainter>(*this, canvas, rect, options);
+    if (!(painter->Options() & paThreaded)) {
+        painter->RunToEnd();
+        return nullptr;
+    }
+    painter->SetPriority(painterPriority_);
+    painters_.push_back(std::move(painter));
+    return painters_.back().get();
+}
+
+void TGIFImage::ReleaseStoppedPainters()
+{
+    if (stepping_ > 0)
+        return;
+    stopped_.clear();
+    // Painters that came to their end on their own.
+    for (auto it = painters_.begin(); it != painters_.end();)
+        if ((*it)->Ended() && (*it)->Running() == false && it->get() != bufferPainter_) {
+            it = painters_.erase(it);
+        } else
+            ++it;
+}
+
+void TGIFImage::StopBufferPainter()
+{
+    if (bufferPainter_) {
+        bufferPainter_->RequestStop();
+        for (auto it = painters_.begin(); it != painters_.end(); ++it)
+            if (it->get() == bufferPainter_) {
+                stopped_.push_back(std::move(*it));
+                painters_.erase(it);
+                break;
+            }
+        bufferPainter_ = nullptr;
+    }
+    animationScreen_.reset();
+    ReleaseStoppedPainters();
+}
+
+void TGIFImage::StopAllPainters()
+{
+    // From the last to the first, as they were started.
+    for (auto it = painters_.rbegin(); it != painters_.rend(); ++it)
+        (*it)->RequestStop();
+    for (auto &p : painters_)
+        stopped_.push_back(std::move(p));
+    painters_.clear();
+    bufferPainter_ = nullptr;
+    animationScreen_.reset();
+    ReleaseStoppedPainters();
+}
+
+int TGIFImage::PainterCount() const
+{
+    return int(std::count_if(painters_.begin(), painters_.end(), [](const auto &p) { return !p->Ended(); }));
+}
+
+TGIFPainter *TGIFImage::Painter(int i) const
+{
+    for (const auto &p : painters_)
+        if (!p->Ended() && i-- == 0)
+            return p.get();
+    return nullptr;
+}
+
+void TGIFImage::DrawAnimation(TCanvas &canvas, const TRect &r)
+{
+    const bool direct = paintOptions_ & paDirectPaint;
+    if (!animationScreen_ || direct) {
+        if (bufferPainter_ && &bufferPainter_->Canvas() == &canvas && bufferPainter_->Rect() == r &&
+            !bufferPainter_->Ended())
+            return; // it paints there already
+        StopBufferPainter();
+        TCanvas *target = &canvas;
+        TRect area = r;
+        if (!direct) {
+            // Transparent parts show what the canvas showed under the picture.
+            animationScreen_ = std::make_unique<TBitmap>(Width(), Height(), pf24bit);
+            animationScreen_->Canvas().CopyRect(TRect(0, 0, Width(), Height()), canvas, r);
+            target = &animationScreen_->Canvas();
+            area = TRect(0, 0, Width(), Height());
+        }
+        bufferPainter_ = StartPainter(*target, area, paintOptions_);
+        if (bufferPainter_) {
+            if (!direct)
+                bufferPainter_->OnStepped = [this](TGIFPainter *) { Changed(); };
+            bufferPainter_->Launch();
+        }
+        if (direct)
+            return;
+    }
+    if (paintOptions_ & paTile) {
+        for (int y = r.Top; y < r.Bottom; y += std::max(1, Height()))
+            for (int x = r.Left; x < r.Right; x += std::max(1, Width()))
+                canvas.StretchDraw(TRect(x, y, x + Width(), y + Height()), animationScreen_.get());
+    } else
+        canvas.StretchDraw(r, animationScreen_.get());
 }

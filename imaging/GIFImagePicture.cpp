@@ -1,5 +1,6 @@
 // The GIF picture class and its registration with the picture formats.
 #include "imaging/GIFImage.h"
+#include "platform/graphics/Clipbrd.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <cstring>
@@ -13,6 +14,9 @@ TGIFImage::TGIFImage() : header_(this) {}
 
 TGIFImage::~TGIFImage()
 {
+    // No painter outlives its picture, whatever step it is in.
+    StopAllPainters();
+    stopped_.clear();
     images_.clear();
 }
 
@@ -42,6 +46,7 @@ void TGIFImage::CopySettings(const TGIFImage &other)
 
 void TGIFImage::Clear()
 {
+    StopAllPainters();
     images_.clear();
     header_.Clear();
     Changed();
@@ -68,6 +73,7 @@ void TGIFImage::ChargePixels(std::uint64_t count)
 
 void TGIFImage::LoadFromBytes(const std::uint8_t *data, std::size_t size)
 {
+    StopAllPainters();
     images_.clear();
     header_.Clear();
     loadedPixels_ = 0;
@@ -198,6 +204,7 @@ void TGIFImage::Assign(const TGraphic &source)
 {
     if (&source == this)
         return;
+    StopAllPainters();
     if (auto *gif = dynamic_cast<const TGIFImage *>(&source)) {
         images_.clear();
         header_.Clear();
@@ -275,8 +282,11 @@ void TGIFImage::Draw(TCanvas &canvas, const TRect &r)
     if (images_.empty() || drawing_)
         return;
     TFlagGuard drawing(drawing_);
-    // A picture drawn by the picture holder shows its still frame; an
-    // animation is played by a TGIFPainter of the caller's choosing.
+    ReleaseStoppedPainters();
+    if (Count() > 1 && (paintOptions_ & paAnimate)) {
+        DrawAnimation(canvas, r);
+        return;
+    }
     const int still = stillFrame_ >= 0 && stillFrame_ < Count() ? stillFrame_ : 0;
     images_[std::size_t(still)]->PaintInto(canvas, r, paintOptions_ & paTile, paintOptions_ & paTransparent);
 }
@@ -287,6 +297,7 @@ void TGIFImage::SetWidth(int w)
         if (f->Left() + f->Width() > w)
             throw GIFException("Image width too small for contained frames");
     if (w != header_.Width()) {
+        StopAllPainters();
         header_.SetWidth(w);
         Changed();
     }
@@ -298,6 +309,7 @@ void TGIFImage::SetHeight(int h)
         if (f->Top() + f->Height() > h)
             throw GIFException("Image height too small for contained frames");
     if (h != header_.Height()) {
+        StopAllPainters();
         header_.SetHeight(h);
         Changed();
     }
@@ -307,7 +319,11 @@ namespace GIFImage {
 void Register()
 {
     static const bool done = [] {
-        TPicture::RegisterFileFormat("gif", "GIF Image", "TGIFImage", [] { return std::make_unique<TGIFImage>(); });
+        TPicture::Factory create = [] { return std::make_unique<TGIFImage>(); };
+        TPicture::RegisterFileFormat("gif", "GIF Image", "TGIFImage", create);
+        // Copied pictures keep their frames, delays and transparency on the clipboard;
+        // other programs get a bitmap of the picture at rest beside them.
+        Clipbrd::RegisterPictureFormat(Clipbrd::RegisterClipboardFormat("GIF Image"), "TGIFImage", create);
         return true;
     }();
     (void)done;

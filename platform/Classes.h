@@ -680,6 +680,37 @@ namespace Classes {
 } // namespace Classes
 
 // ---------------------------------------------------------------------------------
+// A single-shot timer of the main thread for code below the controls: Start runs the
+// routine once, after the interval, from the event loop. Tests drive it by hand: Interval
+// tells what it waits for and Fire runs the routine at once, as the timer's end does.
+
+class TOneShotTimer {
+public:
+    TOneShotTimer();
+    ~TOneShotTimer();
+    TOneShotTimer(const TOneShotTimer &) = delete;
+    TOneShotTimer &operator=(const TOneShotTimer &) = delete;
+
+    // Replaces what was pending. A precise timer keeps to the millisecond; a coarse one
+    // may be late by a few percent and costs the system less.
+    void Start(int Milliseconds, std::function<void()> Routine, bool Precise = false);
+    void Cancel();
+    bool Pending() const;
+    // The interval of the pending start; -1 when nothing is pending.
+    int Interval() const;
+    // Runs the pending routine now; nothing when none is pending.
+    void Fire();
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> impl_;
+};
+
+namespace Classes {
+enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+} // namespace Classes
+
+// ---------------------------------------------------------------------------------
 // Threads: Execute runs on a thread of its own; Synchronize runs a routine on the main
 // thread and waits for it, so a worker may touch windows and components through it.
 

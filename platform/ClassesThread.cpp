@@ -99,3 +99,61 @@ void TThread::Synchronize(const std::function<void()> &Method)
     if (error)
         std::rethrow_exception(error);
 }
+
+// ---------------------------------------------------------------------------------
+// One-shot timer
+
+#include "platform/Forms.h"
+
+#include <QtCore/qtimer.h>
+
+struct TOneShotTimer::TImpl {
+    QTimer timer;
+    std::function<void()> routine;
+    int interval = -1;
+};
+
+TOneShotTimer::TOneShotTimer() : impl_(std::make_unique<TImpl>())
+{
+    impl_->timer.setSingleShot(true);
+    QObject::connect(&impl_->timer, &QTimer::timeout, [this] {
+        // Exceptions never unwind through the event loop.
+        try {
+            Fire();
+        } catch (...) {
+            Application().HandleException(std::current_exception());
+        }
+    });
+}
+
+TOneShotTimer::~TOneShotTimer() { impl_->timer.stop(); }
+
+void TOneShotTimer::Start(int Milliseconds, std::function<void()> Routine, bool Precise)
+{
+    impl_->timer.stop();
+    impl_->routine = std::move(Routine);
+    impl_->interval = std::max(0, Milliseconds);
+    impl_->timer.setTimerType(Precise ? Qt::PreciseTimer : Qt::CoarseTimer);
+    impl_->timer.start(impl_->interval);
+}
+
+void TOneShotTimer::Cancel()
+{
+    impl_->timer.stop();
+    impl_->routine = nullptr;
+    impl_->interval = -1;
+}
+
+bool TOneShotTimer::Pending() const { return bool(impl_->routine); }
+
+int TOneShotTimer::Interval() const { return impl_->interval; }
+
+void TOneShotTimer::Fire()
+{
+    if (!impl_->routine)
+        return;
+    // The routine may start the timer again or free its owner: it runs from a copy.
+    const std::function<void()> routine = std::move(impl_->routine);
+    Cancel();
+    routine();
+}

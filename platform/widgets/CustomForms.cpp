@@ -316,6 +316,7 @@ void Controls::RegisterStandardClasses()
         Classes::RegisterClass<TScrollBar>();
         Classes::RegisterClass<TTimer>();
         Classes::RegisterClass<TPanel>();
+        Classes::RegisterClass<TImage>();
         Classes::RegisterClass<TBitBtn>();
         Classes::RegisterClass<TSpeedButton>();
         Classes::RegisterClass<TMenuItem>();

@@ -105,3 +105,54 @@ void TPanel::Paint()
     }
     TCustomControl::Paint();
 }
+
+TImage::TImage(TComponent *AOwner) : TGraphicControl(AOwner)
+{
+    SetBounds(0, 0, 105, 105);
+    picture_.OnChange = [this](TObject *) { PictureChanged(); };
+    RecordDefaults();
+}
+
+void TImage::SetCenter(bool Value)
+{
+    if (center_ != Value) {
+        center_ = Value;
+        Invalidate();
+    }
+}
+
+void TImage::SetStretch(bool Value)
+{
+    if (stretch_ != Value) {
+        stretch_ = Value;
+        Invalidate();
+    }
+}
+
+void TImage::PictureChanged()
+{
+    // A graphic replaced or loaded brings its own change notification with it.
+    if (TGraphic *g = picture_.Graphic())
+        g->OnChange = [this](TObject *) { Invalidate(); };
+    Invalidate();
+}
+
+TRect TImage::DestRect() const
+{
+    const TRect client = ClientRect();
+    if (stretch_ || !picture_.Graphic())
+        return client;
+    const int w = picture_.Width(), h = picture_.Height();
+    if (!center_)
+        return Rect(0, 0, w, h);
+    const int left = (client.Width() - w) / 2, top = (client.Height() - h) / 2;
+    return Rect(left, top, left + w, top + h);
+}
+
+void TImage::Paint()
+{
+    TGraphic *g = picture_.Graphic();
+    if (!g || g->Empty())
+        return;
+    g->Draw(Canvas(), DestRect());
+}

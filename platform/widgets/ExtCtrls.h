@@ -1,4 +1,4 @@
-// Panels.
+// Panels and the picture control.
 #pragma once
 
 #include "platform/widgets/BevelCut.h"
@@ -39,4 +39,31 @@ private:
     int bevelWidth_ = 1;
     int borderWidth_ = 0;
     TAlignment alignment_ = Controls::taCenter;
+};
+
+// Shows a picture: at its own size from the top left, centred, or stretched over the
+// control. A picture that changes by itself (an animation) is shown again at once.
+class TImage : public TGraphicControl {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Center READ Center WRITE SetCenter)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
+public:
+    explicit TImage(TComponent *AOwner);
+    TPicture &Picture() { return picture_; }
+    bool Center() const { return center_; }
+    void SetCenter(bool Value);
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool Value);
+    // Where the picture is drawn, in client coordinates.
+    TRect DestRect() const;
+
+protected:
+    void Paint() override;
+
+private:
+    void PictureChanged();
+    TPicture picture_;
+    bool center_ = false;
+    bool stretch_ = false;
 };
