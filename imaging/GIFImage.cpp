@@ -782,16 +782,24 @@ const TBitmap &TGIFSubImage::RenderedBitmap()
 {
     if (bitmap_)
         return *bitmap_;
-    auto bmp = std::make_unique<TBitmap>(Width(), Height(), pf8bit);
-    std::vector<TColor> palette = EffectiveColorMap().Palette();
-    // Indexes beyond the table show as black rather than as garbage.
-    palette.resize(256, TColor(0));
-    bmp->SetPalette(palette);
-    if (!Empty()) {
+    const std::vector<TColor> palette = EffectiveColorMap().Palette();
+    std::unique_ptr<TBitmap> bmp;
+    if (Empty()) {
+        bmp = std::make_unique<TBitmap>(Width(), Height(), pf8bit);
+        std::vector<TColor> full = palette;
+        full.resize(256, TColor(0));
+        bmp->SetPalette(full);
+    } else {
+        // Indexes beyond the table show as black (the writer's unused entries) rather than as garbage.
+        bmp = std::make_unique<TBitmap>();
         image_ ? image_->Progress("Rendering...", 0) : void();
-        for (int y = 0; y < Height(); ++y)
-            std::memcpy(bmp->ScanLine(y), pixels_.data() + std::size_t(y) * std::size_t(Width()),
-                        std::size_t(Width()));
+        TDIBWriter dib(*bmp, palette, Height(), Width(), pf8bit);
+        for (int y = 0; y < Height(); ++y) {
+            if (y % 32 == 0 && image_)
+                image_->Progress("Rendering...", y * 100 / Height());
+            std::memcpy(dib.ScanLine(y), pixels_.data() + std::size_t(y) * std::size_t(Width()), std::size_t(Width()));
+        }
+        dib.Finish();
         image_ ? image_->Progress("Rendering...", 100) : void();
     }
     bitmap_ = std::move(bmp);
@@ -868,9 +876,11 @@ void TGIFSubImage::CopyFrom(const TBitmap &source)
     SetBounds(Left(), Top(), w, h);
     const int bpp = source.BitsPerPixel();
     if (bpp <= 8) {
-        colorMap_.LoadFromPalette(source.Palette());
+        TBitmap indexed(source);
+        TDIBReader dib(indexed, bpp == 1 ? pf1bit : bpp == 4 ? pf4bit : pf8bit);
+        colorMap_.LoadFromPalette(indexed.Palette());
         for (int y = 0; y < h; ++y) {
-            const std::uint8_t *row = source.ScanLine(y);
+            const std::uint8_t *row = dib.ScanLine(y);
             std::uint8_t *out = ScanLine(y);
             for (int x = 0; x < w; ++x) {
                 if (bpp == 1)
@@ -890,14 +900,14 @@ void TGIFSubImage::CopyFrom(const TBitmap &source)
         }
     }
     TBitmap rgb(source);
-    rgb.SetPixelFormat(pf24bit);
+    TDIBReader dib(rgb, pf24bit);
     std::array<std::pair<std::uint32_t, int>, 8> ring;
     ring.fill({0xFFFFFFFFu, -1});
     int last = 0;
     for (int y = 0; y < h; ++y) {
         if (y % 32 == 0 && image_)
             image_->Progress("Converting...", y * 100 / h);
-        const std::uint8_t *row = rgb.ScanLine(y);
+        const std::uint8_t *row = dib.ScanLine(y);
         std::uint8_t *out = ScanLine(y);
         for (int x = 0; x < w; ++x) {
             const std::uint32_t c = std::uint32_t(row[3 * x + 2]) | (std::uint32_t(row[3 * x + 1]) << 8) |

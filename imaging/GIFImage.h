@@ -82,6 +82,59 @@ void EncodePixels(TGIFBytes &stream, TGIFEncoding encoding, int minCodeSize, int
                   const std::uint8_t *pixels, int width, int height, bool interlaced);
 } // namespace GIFImage
 
+// ---------------------------------------------------------------- DIB rows
+
+// Row access to a bitmap in one pixel format; row 0 is the top row.
+class TDIB {
+public:
+    TDIB(TBitmap &bitmap, TPixelFormat format) : bitmap_(bitmap), format_(format) {}
+    virtual ~TDIB() = default;
+    TDIB(const TDIB &) = delete;
+    TDIB &operator=(const TDIB &) = delete;
+    TBitmap &Bitmap() const { return bitmap_; }
+    TPixelFormat PixelFormat() const { return format_; }
+    // A row outside the image raises EInvalidGraphicOperation "Scan line index out of range".
+    virtual std::uint8_t *ScanLine(int row) = 0;
+
+protected:
+    TBitmap &bitmap_;
+    TPixelFormat format_;
+};
+
+// Reads a bitmap in the format asked for: the bitmap itself is converted to it.
+class TDIBReader : public TDIB {
+public:
+    TDIBReader(TBitmap &bitmap, TPixelFormat format);
+    std::uint8_t *ScanLine(int row) override;
+};
+
+// Builds an image of 8 or 24 bits per pixel as a device-independent bitmap in memory
+// (rows bottom-up, each padded to 4 bytes, 8 bits with a colour table of 256 entries)
+// and hands it to the bitmap, which reads it as a bitmap file. Nothing is built before
+// the first row is asked for; a writer that never built anything leaves the bitmap as it
+// was.
+class TDIBWriter : public TDIB {
+public:
+    // Other formats raise "Unsupported PixelFormat", a size below 1 "Invalid image dimensions".
+    TDIBWriter(TBitmap &bitmap, const std::vector<TColor> &palette, int height, int width, TPixelFormat format);
+    // Hands the image over when Finish was not called (a bitmap that cannot take it stays as it was).
+    ~TDIBWriter() override;
+    std::uint8_t *ScanLine(int row) override;
+    int RowSize() const;
+    // The image as a bitmap file: file header, info header with colour table, rows. Empty
+    // when nothing was built.
+    std::vector<std::uint8_t> FileBytes() const;
+    // Hands the image to the bitmap and frees it.
+    void Finish();
+
+private:
+    void BuildDIB();
+    std::vector<TColor> palette_;
+    int height_, width_;
+    bool built_ = false;
+    std::vector<std::uint8_t> header_, pixels_;
+};
+
 // ---------------------------------------------------------------- colour reduction
 
 enum TColorReduction : int {

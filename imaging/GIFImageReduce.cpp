@@ -389,7 +389,7 @@ std::unique_ptr<TBitmap> ReduceToPalette(const TBitmap &source, TColorReduction 
         return copy;
     }
     TBitmap rgb(source);
-    rgb.SetPixelFormat(pf24bit);
+    TDIBReader reader(rgb, pf24bit);
     std::vector<TColor> pal;
     std::unique_ptr<TColorLookup> lookup;
     switch (method) {
@@ -437,16 +437,19 @@ std::unique_ptr<TBitmap> ReduceToPalette(const TBitmap &source, TColorReduction 
     auto out = std::make_unique<TBitmap>(w, h, pf8bit);
     if (lookup->Colors() == 0 || w == 0 || h == 0)
         return out;
-    out->SetPalette(pal);
     TDitherEngine ditherer(w, *lookup, dither);
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t *in = rgb.ScanLine(y);
-        std::uint8_t *row = out->ScanLine(y);
-        while (ditherer.Column() >= 0 && ditherer.Column() < w) {
-            const int x = ditherer.Column();
-            row[x] = std::uint8_t(ditherer.MapPixel(in[3 * x + 2], in[3 * x + 1], in[3 * x]));
+    {
+        TDIBWriter writer(*out, pal, h, w, pf8bit);
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t *in = reader.ScanLine(y);
+            std::uint8_t *row = writer.ScanLine(y);
+            while (ditherer.Column() >= 0 && ditherer.Column() < w) {
+                const int x = ditherer.Column();
+                row[x] = std::uint8_t(ditherer.MapPixel(in[3 * x + 2], in[3 * x + 1], in[3 * x]));
+            }
+            ditherer.StartNextRow();
         }
-        ditherer.StartNextRow();
+        writer.Finish();
     }
     return out;
 }

@@ -1,8 +1,11 @@
 #include "imaging/GIFImage.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/ExtCtrls.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QThread>
 
 #include <algorithm>
@@ -190,6 +193,122 @@ TEST(GIFPainter, ThreadedPlaybackPaintsOnTheMainThread)
     EXPECT_FALSE(q.Running());
     EXPECT_EQ(std::count(paused.log.begin(), paused.log.end(), "paint 1"), 0);
     EXPECT_EQ(paused.log.back(), "end");
+}
+
+// A picture control on a form showing a copy of an animation of three full-screen
+// frames (red, green, blue), stretched to 40 x 20.
+struct PictureOnForm {
+    TCustomForm form{nullptr};
+    TImage *image = new TImage(&form);
+    TGIFImage *gif = nullptr;
+    std::vector<std::string> log;
+
+    explicit PictureOnForm(std::vector<int> delays, int loops)
+    {
+        Animation a(std::move(delays), loops);
+        for (int i = 0; i < a.gif.Count(); ++i)
+            a.gif.Images(i).SetBounds(0, 0, 4, 2);
+        for (int i = 0; i < a.gif.Count(); ++i)
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 4; ++x)
+                    a.gif.Images(i).Pixel(x, y) = std::uint8_t(i % 3);
+        form.SetBounds(0, 0, 60, 40);
+        image->SetParent(&form);
+        image->SetBounds(0, 0, 40, 20);
+        image->SetStretch(true);
+        image->Picture().SetGraphic(std::make_unique<TGIFImage>(a.gif));
+        gif = static_cast<TGIFImage *>(image->Picture().Graphic());
+        // A copy takes the painting events of its source, which is gone.
+        gif->OnAnimationStart = gif->OnFramePainted = gif->OnLoopRestart = nullptr;
+        gif->OnFramePaint = [this](TGIFPainter *p) { log.push_back("paint " + std::to_string(p->ActiveFrame())); };
+        gif->OnAnimationEnd = [this](TGIFPainter *) { log.push_back("end"); };
+    }
+    // The colour the control shows, 0x00BBGGRR.
+    TColor Shown()
+    {
+        const QImage shot = form.RenderImage();
+        const QRgb c = shot.pixel(25, 15);
+        return TColor(qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16));
+    }
+};
+
+const TColor Red(0x0000FF), Green(0x00FF00), Blue(0xFF0000);
+
+TEST(GIFPainterList, PictureControlPlaysTheFramesAtTheirDelaysAndLoops)
+{
+    // Delays of 5, 20 and none (10 units); the looping extension asks for two passes.
+    PictureOnForm on({5, 20, 0}, 2);
+    EXPECT_EQ(on.Shown(), Red); // the first paint starts the painter and shows frame 0
+    ASSERT_EQ(on.gif->PainterCount(), 1);
+    TGIFPainter *painter = on.gif->Painter(0);
+    EXPECT_EQ(on.Shown(), Red); // painting again starts nothing more
+    EXPECT_EQ(on.gif->PainterCount(), 1);
+    struct Shown {
+        int wait;
+        TColor after;
+    };
+    const std::vector<Shown> steps = {{50, Green}, {200, Blue}, {100, Red}, {50, Green}, {200, Blue}};
+    for (const Shown &s : steps) {
+        ASSERT_TRUE(painter->Timer().Pending());
+        EXPECT_EQ(painter->Timer().Interval(), s.wait);
+        painter->Timer().Fire();
+        EXPECT_EQ(on.Shown(), s.after);
+    }
+    // After the last frame of the second pass the animation ends and keeps showing it.
+    EXPECT_EQ(painter->Timer().Interval(), 100);
+    painter->Timer().Fire();
+    EXPECT_EQ(on.gif->PainterCount(), 0);
+    EXPECT_EQ(on.log.back(), "end");
+    EXPECT_EQ(std::count(on.log.begin(), on.log.end(), "paint 0"), 2);
+    EXPECT_EQ(on.Shown(), Blue);
+    EXPECT_EQ(on.gif->PainterCount(), 0); // nothing starts again once it has ended
+}
+
+TEST(GIFPainterList, StoppedOrFreedPictureStopsItsPainters)
+{
+    PictureOnForm on({1, 1}, 0);
+    on.Shown();
+    ASSERT_EQ(on.gif->PainterCount(), 1);
+    // Another painter of the caller's own, on a bitmap.
+    TBitmap target(4, 2);
+    TGIFPainter *own = on.gif->StartPainter(target.Canvas(), TRect(0, 0, 4, 2), on.gif->PaintOptions());
+    ASSERT_NE(own, nullptr);
+    own->Launch();
+    EXPECT_EQ(on.gif->PainterCount(), 2);
+    on.gif->StopAllPainters();
+    EXPECT_EQ(on.gif->PainterCount(), 0);
+    EXPECT_EQ(std::count(on.log.begin(), on.log.end(), "end"), 2);
+    EXPECT_EQ(on.gif->AnimationScreen(), nullptr);
+
+    // Shown again, the animation starts over; freeing the picture ends it.
+    on.log.clear();
+    EXPECT_EQ(on.Shown(), Red);
+    ASSERT_EQ(on.gif->PainterCount(), 1);
+    std::vector<std::string> &log = on.log;
+    on.image->Picture().SetGraphic(std::unique_ptr<TGraphic>());
+    EXPECT_EQ(log, (std::vector<std::string>{"paint 0", "end"}));
+    QCoreApplication::processEvents(); // no timer of the freed painter is left to fire
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST(GIFPainterList, PainterSettingsComeFromThePicture)
+{
+    Animation a({1, 1});
+    TBitmap target(4, 2);
+    EXPECT_EQ(a.gif.StartPainter(target.Canvas(), TRect(0, 0, 0, 2), paThreaded | paAnimate), nullptr);
+    a.gif.SetPainterPriority(Classes::TThreadPriority::tpHighest);
+    TGIFPainter *p = a.gif.StartPainter(target.Canvas(), TRect(0, 0, 4, 2), paThreaded | paAnimate);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Priority(), Classes::TThreadPriority::tpHighest);
+    // Without paThreaded the painter plays at once, here at a speed that leaves no wait.
+    a.gif.SetPlaybackSpeed(100000);
+    a.log.clear();
+    EXPECT_EQ(a.gif.StartPainter(target.Canvas(), TRect(0, 0, 4, 2), paAnimate), nullptr);
+    EXPECT_EQ(a.log, (std::vector<std::string>{"start", "paint 0", "paint 1", "end"}));
+    // A single frame never animates.
+    Animation still({1});
+    EXPECT_EQ(still.gif.StartPainter(target.Canvas(), TRect(0, 0, 4, 2), paThreaded | paAnimate), nullptr);
+    EXPECT_EQ(still.log, (std::vector<std::string>{"start", "paint 0", "end"}));
 }
 
 TEST(GIFPicture, DrawingShowsTheStillFrameTiledAndTransparent)

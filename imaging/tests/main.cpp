@@ -1,9 +1,10 @@
-// The imaging tests need a GUI application for bitmaps and Qt's image readers.
+// The imaging tests need a GUI application for bitmaps and Qt's image readers, and
+// widgets for the picture control that plays animations.
 #include "platform/tests/GuiTestMain.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    return GuiTestMain::RunGuiTests<QGuiApplication>(argc, argv);
+    return GuiTestMain::RunGuiTests<QApplication>(argc, argv);
 }

@@ -40,6 +40,13 @@ public:
     using Exception::Exception;
 };
 
+// Memory that could not be had, or that a size read from a file would claim beyond reason.
+class EOutOfMemory : public Exception {
+public:
+    EOutOfMemory() : Exception("Out of memory") {}
+    using Exception::Exception;
+};
+
 // An invalid floating-point operation, such as rounding a NaN to an integer.
 class EInvalidOp : public Exception {
 public:
