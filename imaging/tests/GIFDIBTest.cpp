@@ -78,9 +78,10 @@ TEST_P(DIBWriterLayout, RowsAreStoredBottomUpAndReadAsQtReadsThem)
     EXPECT_EQ(U32(file, 10), 14 + header);
     EXPECT_EQ(U32(file, 14 + 32), indexed ? 256u : 0u); // colours used
     EXPECT_EQ(U32(file, 14 + 36), indexed ? 2u : 0u);   // colours important
-    if (indexed)
+    if (indexed) {
         for (std::size_t i = 2; i < 256; ++i)
             ASSERT_EQ(U32(file, 14 + 40 + 4 * i), 0u) << i;
+    }
 
     const QImage qt = ReadByQt(file);
     ASSERT_EQ(qt.width(), c.width);
