@@ -478,6 +478,9 @@ public:
     // Paints the frame into r (scaled from the logical screen, or tiled at its
     // own size); transparent pixels are left out when transparent is set.
     void PaintInto(TCanvas &canvas, const TRect &r, bool tile, bool transparent);
+    // Paints the whole frame stretched into r, or tiled at its own size from its place on
+    // the logical screen repeated across r.
+    void PaintStretched(TCanvas &canvas, const TRect &r, bool tile, bool transparent);
     // Monochrome pixels: true where the pixel holds the transparent index.
     std::vector<bool> TransparencyMask() const;
     // Whether the frame has pixels that are not painted.
@@ -530,6 +533,9 @@ public:
     void Draw(TCanvas &canvas, const TRect &r) override;
     void LoadFromStream(std::istream &in) override;
     void SaveToStream(std::ostream &out) const override;
+    // What a stored form keeps of the picture: compacted first when
+    // GIFImage::OptimizeOnStreamWrite is on.
+    void WriteData(std::ostream &out);
     void Assign(const TGraphic &source) override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TGIFImage>(*this); }
 
@@ -721,6 +727,10 @@ private:
 };
 
 namespace GIFImage {
+// Whether pictures are compacted (every step, colours kept) before a stored form keeps
+// them; off unless switched on.
+bool OptimizeOnStreamWrite();
+void SetOptimizeOnStreamWrite(bool on);
 // Registers TGIFImage for the extension "gif" (idempotent).
 void Register();
 // Whether the screen shows at most 256 colours; the platform's screens are all true colour.

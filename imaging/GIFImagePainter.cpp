@@ -21,6 +21,11 @@ TRect TGIFSubImage::MapIntoRect(const TRect &r) const
 
 void TGIFSubImage::PaintInto(TCanvas &canvas, const TRect &r, bool tile, bool transparent)
 {
+    PaintStretched(canvas, tile ? r : MapIntoRect(r), tile, transparent);
+}
+
+void TGIFSubImage::PaintStretched(TCanvas &canvas, const TRect &r, bool tile, bool transparent)
+{
     if (Empty())
         return;
     TBitmap bmp(RenderedBitmap());
@@ -46,7 +51,7 @@ void TGIFSubImage::PaintInto(TCanvas &canvas, const TRect &r, bool tile, bool tr
         }
     }
     if (!tile) {
-        canvas.StretchDraw(MapIntoRect(r), &bmp);
+        canvas.StretchDraw(r, &bmp);
         return;
     }
     const int sw = image_ && image_->Width() > 0 ? image_->Width() : Width();
@@ -368,9 +373,10 @@ void TGIFImage::DrawAnimation(TCanvas &canvas, const TRect &r)
         }
         bufferPainter_ = StartPainter(*target, area, paintOptions_);
         if (bufferPainter_) {
+            bufferPainter_->Launch();
+            // The first frame is drawn below; each later one asks the owner to draw again.
             if (!direct)
                 bufferPainter_->OnStepped = [this](TGIFPainter *) { Changed(); };
-            bufferPainter_->Launch();
         }
         if (direct)
             return;

@@ -3,6 +3,7 @@
 #include "platform/graphics/Clipbrd.h"
 #include "platform/rtl/ScopeGuards.h"
 
+#include <atomic>
 #include <cstring>
 #include <istream>
 #include <iterator>
@@ -150,6 +151,21 @@ void TGIFImage::SaveToStream(std::ostream &out) const
 {
     const TGIFBytes bytes = SaveToBytes();
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+namespace {
+std::atomic<bool> optimizeOnStreamWrite{false};
+} // namespace
+
+bool GIFImage::OptimizeOnStreamWrite() { return optimizeOnStreamWrite.load(); }
+
+void GIFImage::SetOptimizeOnStreamWrite(bool on) { optimizeOnStreamWrite.store(on); }
+
+void TGIFImage::WriteData(std::ostream &out)
+{
+    if (GIFImage::OptimizeOnStreamWrite())
+        CompactAnimation(osCrop | osMerge | osCleanup | osColorMaps | osReduceColors, reNone, 8, diNearest);
+    SaveToStream(out);
 }
 
 TGIFVersion TGIFImage::RequiredVersion() const

@@ -1,6 +1,10 @@
 #include "imaging/GIFImage.h"
 
+#include "platform/rtl/ScopeGuards.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -132,6 +136,34 @@ TEST(GIFCompact, AllStepsKeepTheComposedFrames)
     ASSERT_EQ(gif.Count(), 3);
     EXPECT_LT(gif.Images(1).Width() * gif.Images(1).Height(), 8);
     ExpectSameComposition(gif, before);
+}
+
+TEST(GIFCompact, StoredFormKeepsThePictureCompactedOnlyWhenSwitchedOn)
+{
+    auto animation = [] {
+        TGIFImage gif = Palette4();
+        AddFrame(gif, 0, 0, {{1, 1, 2, 2}, {3, 3, 1, 1}}, 4, 1);
+        AddFrame(gif, 0, 0, {{1, 1, 2, 3}, {3, 3, 1, 1}}, 4, 1);
+        return gif;
+    };
+    TGIFImage gif = animation();
+    const std::vector<std::unique_ptr<TBitmap>> before = Composition(gif);
+    const GIFImage::TGIFBytes plain = gif.SaveToBytes();
+    ASSERT_FALSE(GIFImage::OptimizeOnStreamWrite());
+    std::ostringstream off(std::ios::binary);
+    gif.WriteData(off);
+    EXPECT_EQ(off.str(), std::string(plain.begin(), plain.end()));
+
+    GIFImage::SetOptimizeOnStreamWrite(true);
+    TOnExit restore([] { GIFImage::SetOptimizeOnStreamWrite(false); });
+    std::ostringstream on(std::ios::binary);
+    gif.WriteData(on);
+    EXPECT_LT(on.str().size(), plain.size());
+    EXPECT_EQ(gif.Images(1).Width() * gif.Images(1).Height(), 1); // only the changed pixel is left
+    TGIFImage stored;
+    std::istringstream in(on.str(), std::ios::binary);
+    stored.LoadFromStream(in);
+    ExpectSameComposition(stored, before);
 }
 
 TEST(GIFCompact, DisposalIsDroppedOnlyWhenTheNextFrameCoversTheFrame)

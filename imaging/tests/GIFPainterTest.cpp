@@ -341,6 +341,41 @@ TEST(GIFPicture, DrawingShowsTheStillFrameTiledAndTransparent)
     EXPECT_EQ(red(35), 255);
 }
 
+TEST(GIFPicture, PaintStretchedFillsTheRectangleOrTilesFromTheFramesPlace)
+{
+    // A 10 x 2 frame (red left half, green right half) at left 5 of a 15-pixel-wide picture.
+    TGIFImage gif;
+    TGIFSubImage &f = gif.Add();
+    f.ColorMap().Append(TColor(0x0000FF));
+    f.ColorMap().Append(TColor(0x00FF00));
+    f.SetBounds(5, 0, 10, 2);
+    for (int x = 5; x < 10; ++x)
+        f.Pixel(x, 0) = f.Pixel(x, 1) = 1;
+    ASSERT_EQ(gif.Width(), 15);
+    struct Case {
+        const char *name;
+        bool tile;
+        std::string shown; // per column of a 40-pixel row: . untouched, r red, g green
+    } cases[] = {
+        {"stretched over the rectangle", false, std::string(20, 'r') + std::string(20, 'g')},
+        // every 15 pixels (the picture's width) from the frame's left
+        {"tiled at its own size", true, ".....rrrrrggggg.....rrrrrggggg.....rrrrr"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap target(40, 2, pf24bit);
+        target.Canvas().Brush().SetColor(TColor(0));
+        target.Canvas().FillRect(TRect(0, 0, 40, 2));
+        f.PaintStretched(target.Canvas(), TRect(0, 0, 40, 2), c.tile, false);
+        std::string shown;
+        for (int x = 0; x < 40; ++x) {
+            const std::uint8_t *p = target.ScanLine(1) + 3 * x;
+            shown += p[2] == 255 ? 'r' : p[1] == 255 ? 'g' : '.';
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST(GIFPicture, TransparentIndexLeftOutEvenWhenAnotherEntryHasItsColour)
 {
     TGIFImage gif;
