@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DIBWriterLayout,
                                          WriterCase{"TwentyFourBitsWidth3", pf24bit, 3, 10, 12},
                                          WriterCase{"TwentyFourBitsWidth1", pf24bit, 1, 1, 4},
                                          WriterCase{"TwentyFourBitsWidth4", pf24bit, 4, 3, 12}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &p) { return std::string(p.param.name); });
 
 TEST(DIBWriter, RefusesWhatItCannotBuildAndLeavesTheBitmapAlone)
 {
@@ -207,7 +207,7 @@ TEST_P(DIBRoundTrip, FrameCopiedFromABitmapRendersItsPixels)
 INSTANTIATE_TEST_SUITE_P(Depths, DIBRoundTrip,
                          testing::Values(DepthCase{"OneBit", pf1bit}, DepthCase{"FourBits", pf4bit},
                                          DepthCase{"EightBits", pf8bit}, DepthCase{"TwentyFourBits", pf24bit}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &p) { return std::string(p.param.name); });
 
 TEST(DIBReader, ConvertsTheBitmapToTheFormatAskedFor)
 {
