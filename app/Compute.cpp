@@ -143,7 +143,7 @@ private:
         Application().ProcessMessages();
         // A modal window asked to close (Escape, the window's close box) ends its loop
         // only after this handler returns: stop the run so that it returns soon.
-        if (form_.Modal() && form_.ModalResult() != mrNone) {
+        if (form_.Modal() && form_.ModalResult() != Dialogs::mrNone) {
             Global::StopRun = true;
             form_.closeAfterRun_ = true;
         }

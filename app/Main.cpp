@@ -400,7 +400,7 @@ void TFMain::cdsDatasetsBeforeDelete(TDataSet *)
     if (!Global::SkipDeleteConfirm
         && Application().AskYesNo("The current dataset and all associated data will be erased\r"
                                   "This operation is irreversible\rContinue?")
-               != mrYes)
+               != Dialogs::mrYes)
         DB::Abort();
     for (TClientDataSet *t : {cdsTD, cdsWL, cdsNormal, cdsConical, cdsIntegrated})
         Global::ClearDataSet(*t);

@@ -92,7 +92,7 @@ void TFMain::LoadViewingConditions()
     if (content.Truncated)
         Application().ShowInformation("File contains too many Viewing Conditions\rOnly "
                                       + std::to_string(MaxViewingConditions) + " will be entered");
-    if (Application().AskYesNo("All existing Viewing Conditions (if any) will be erased\rContinue?") != mrYes)
+    if (Application().AskYesNo("All existing Viewing Conditions (if any) will be erased\rContinue?") != Dialogs::mrYes)
         return;
     cdsDatasets->Edit();
     cdsDatasets->FieldByName("ViewIndex")->SetAsInteger(content.Kind);
@@ -159,7 +159,7 @@ void TFMain::LoadWavelengths()
         return;
     }
     TClientDataSet &t = *cdsWL;
-    if (t.RecordCount() > 0 && Application().AskYesNo("All wavelengths will be erased.\rContinue?") != mrYes)
+    if (t.RecordCount() > 0 && Application().AskYesNo("All wavelengths will be erased.\rContinue?") != Dialogs::mrYes)
         return;
     Global::ClearDataSet(t);
     {
@@ -232,7 +232,7 @@ void TFMain::LoadTemperatureDistribution()
     if (t.RecordCount() > 0) {
         if (Application().AskYesNo("All existing temperature records will be erased\r"
                                    "This operation is irreversible\rContinue?")
-            != mrYes)
+            != Dialogs::mrYes)
             return;
         Global::ClearDataSet(t);
     }

@@ -103,7 +103,7 @@ bool InsertConditions(TFMain &Main, int Kind, const std::vector<TCondition> &Con
         static const char *const kinds[3] = {"Normal", "Conical", "Integrated"};
         if (Application().AskYesNo(std::string("All Viewing Conditions for ") + kinds[Kind]
                                    + " Effective Emissivity will be erased.\rContinue?")
-            != mrYes)
+            != Dialogs::mrYes)
             return false;
         Global::ClearDataSet(t);
     }

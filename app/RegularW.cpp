@@ -118,7 +118,7 @@ bool InsertWavelengths(TFMain &Main, const std::vector<long double> &Wavelengths
         }
     }
     if (ClearExisting && t.RecordCount() > 0) {
-        if (Application().AskYesNo("All existing wavelengths will be erasead\rContinue?") != mrYes)
+        if (Application().AskYesNo("All existing wavelengths will be erasead\rContinue?") != Dialogs::mrYes)
             return false;
         Global::ClearDataSet(t);
     }

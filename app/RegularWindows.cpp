@@ -141,7 +141,7 @@ TFRegularVC::TFRegularVC(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     btnOK = MakeButton(this, this, "btnOK", Buttons::bkOK, 318, 260);
     btnCancel = MakeButton(this, this, "btnCancel", Buttons::bkCancel, 418, 260);
     // OK closes only after the set went in.
-    btnOK->SetModalResult(mrNone);
+    btnOK->SetModalResult(Dialogs::mrNone);
     btnOK->OnClick = [this](TObject *s) { btnOKClick(s); };
     btnCancel->OnClick = [this](TObject *s) { btnCancelClick(s); };
     rgVariables->OnClick = [this](TObject *s) { rgVariablesClick(s); };
@@ -180,10 +180,10 @@ void TFRegularVC::btnOKClick(TObject *)
         if (main_.pcVCPicture)
             main_.pcVCPicture->SetActivePageIndex(kind_);
     }
-    SetModalResult(mrOk);
+    SetModalResult(Dialogs::mrOk);
 }
 
-void TFRegularVC::btnCancelClick(TObject *) { SetModalResult(mrCancel); }
+void TFRegularVC::btnCancelClick(TObject *) { SetModalResult(Dialogs::mrCancel); }
 
 // ---- regular wavelengths ----------------------------------------------------------
 
@@ -250,7 +250,7 @@ TFRegularW::TFRegularW(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
 
     btnOK = MakeButton(this, this, "btnOK", Buttons::bkOK, 218, 176);
     btnCancel = MakeButton(this, this, "btnCancel", Buttons::bkCancel, 318, 176);
-    btnOK->SetModalResult(mrNone);
+    btnOK->SetModalResult(Dialogs::mrNone);
     btnOK->OnClick = [this](TObject *s) { btnOKClick(s); };
     btnCancel->OnClick = [this](TObject *s) { btnCancelClick(s); };
     rgSpecify->OnClick = [this](TObject *s) { rgSpecifyClick(s); };
@@ -278,7 +278,7 @@ void TFRegularW::btnOKClick(TObject *)
         return;
     if (main_.spWL)
         Global::ShowRecordPosition(*main_.cdsWL, [this](const std::string &s) { main_.spWL->SetCaption(s); });
-    SetModalResult(mrOk);
+    SetModalResult(Dialogs::mrOk);
 }
 
-void TFRegularW::btnCancelClick(TObject *) { SetModalResult(mrCancel); }
+void TFRegularW::btnCancelClick(TObject *) { SetModalResult(Dialogs::mrCancel); }

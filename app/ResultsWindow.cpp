@@ -66,8 +66,8 @@ TRzDBGrid *ReadOnlyGrid(TComponent *Owner, TWinControl *Parent, const char *Name
     g->SetAlign(Controls::alClient);
     g->SetReadOnly(true);
     TDBGridOptions options = g->Options();
-    options.Exclude(dgEditing);
-    options.Include(dgAlwaysShowSelection);
+    options.Exclude(RzDBGrid::dgEditing);
+    options.Include(RzDBGrid::dgAlwaysShowSelection);
     g->SetOptions(options);
     g->SetDataSource(Source);
     return g;
@@ -89,7 +89,7 @@ TDBNavigator *Navigator(TComponent *Owner, TWinControl *Parent, const char *Name
     auto *n = new TDBNavigator(Owner);
     n->SetName(Name);
     n->SetParent(Parent);
-    n->SetVisibleButtons(TButtonSet{nbFirst, nbPrior, nbNext, nbLast, nbDelete, nbCancel});
+    n->SetVisibleButtons(TButtonSet{RzDBNav::nbFirst, RzDBNav::nbPrior, RzDBNav::nbNext, RzDBNav::nbLast, RzDBNav::nbDelete, RzDBNav::nbCancel});
     n->SetBounds(8, 8, 168, 25);
     n->SetDataSource(Source);
     return n;
@@ -167,7 +167,7 @@ void TFResults::CreateControls()
     navResults = Navigator(this, buttons, "navResults", dsResults);
     btnErase = Button(this, buttons, "btnErase", "Erase", "Delete multiple records", 188, 7, 90);
     btnClose = Button(this, buttons, "btnClose", "Close", "Close window", 540, 7, 90);
-    btnClose->SetAnchors(TAnchors{akTop, akRight});
+    btnClose->SetAnchors(TAnchors{Controls::akTop, Controls::akRight});
 
     gbComments = new TRzGroupBox(this);
     gbComments->SetName("gbComments");
@@ -212,7 +212,7 @@ void TFResults::CreateControls()
     tsResults->SetCaption("Results");
     TRzPanel *rowButtons = Strip(this, tsResults, Controls::alBottom, 42);
     navSEERT = Navigator(this, rowButtons, "navSEERT", dsSEERT);
-    navSEERT->SetVisibleButtons(TButtonSet{nbFirst, nbPrior, nbNext, nbLast});
+    navSEERT->SetVisibleButtons(TButtonSet{RzDBNav::nbFirst, RzDBNav::nbPrior, RzDBNav::nbNext, RzDBNav::nbLast});
     navSEERT->SetBounds(8, 8, 112, 25);
     btnSave = Button(this, rowButtons, "btnSave", "Save", "Save results in text file", 132, 7, 90);
     btnAgainstWL = Button(this, rowButtons, "btnAgainstWL", "Plot vs. WL",

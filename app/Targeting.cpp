@@ -140,7 +140,7 @@ void TFTargeting::CreateControls()
         b->SetCaption(caption);
         b->SetHint(hint);
         b->SetShowHint(true);
-        b->SetAnchors({akRight, akTop});
+        b->SetAnchors({Controls::akRight, Controls::akTop});
         return b;
     };
     btnCopyGraph = button("btnCopyGraph", "Copy Graph", "Copy bitmap to clipboard", 612);

@@ -237,7 +237,7 @@ bool TRangeDelete::Ok(int Kind, DB::TDataSet *Table, TRangeChoice Choice, int Sp
     // An empty table or an empty range leaves nothing to ask about.
     if (Table->RecordCount() == 0 || To < From || To < 1)
         return true;
-    if (Application().AskYesNo(Question(Kind, From, To)) != mrYes)
+    if (Application().AskYesNo(Question(Kind, From, To)) != Dialogs::mrYes)
         return false;
 
     TOptionalFlagGuard bulk(Flags.BulkUpdate);
@@ -319,7 +319,7 @@ void TFDeleteRecords::CreateControls()
         b->SetParent(this);
         b->SetKind(kind);
         // The buttons decide themselves whether the dialog closes.
-        b->SetModalResult(mrNone);
+        b->SetModalResult(Dialogs::mrNone);
         b->SetBounds(left, 112, 64, 25);
         return b;
     };
@@ -403,7 +403,7 @@ void TFDeleteRecords::btnOKClick(TObject *)
     const bool close = state.Ok(kind_, table_, Choice(), int(seFrom->GetIntegerValue()),
                                 int(seTo->GetIntegerValue()), flags);
     if (close) {
-        SetModalResult(mrOk);
+        SetModalResult(Dialogs::mrOk);
         if (!Modal())
             Close();
     }
@@ -411,7 +411,7 @@ void TFDeleteRecords::btnOKClick(TObject *)
 
 void TFDeleteRecords::btnCancelClick(TObject *)
 {
-    SetModalResult(mrCancel);
+    SetModalResult(Dialogs::mrCancel);
     if (!Modal())
         Close();
 }

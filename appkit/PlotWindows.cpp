@@ -43,7 +43,7 @@ TRzBitBtn *NewButton(TComponent *Owner, TWinControl *Parent, const char *Name, c
     b->SetCaption(Caption);
     b->SetHint(Hint);
     b->SetShowHint(true);
-    b->SetAnchors({akRight, akTop});
+    b->SetAnchors({Controls::akRight, Controls::akTop});
     return b;
 }
 

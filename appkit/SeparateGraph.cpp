@@ -202,7 +202,7 @@ void TFSeparateGraph::CreateControls()
     btnCopyGraph = button("btnCopyGraph", "Copy Graph", 636);
     btnClose = button("btnClose", "&Close", 754);
     for (TRzBitBtn *b : {btnEditGraph, btnSaveData, btnSaveGraph, btnCopyGraph, btnClose})
-        b->SetAnchors(TAnchors{akRight, akTop});
+        b->SetAnchors(TAnchors{Controls::akRight, Controls::akTop});
     // The chart editor is not part of the program yet.
     btnEditGraph->SetEnabled(false);
 

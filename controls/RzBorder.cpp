@@ -11,7 +11,7 @@ using namespace Controls;
 
 TRzBorder::TRzBorder(TComponent *AOwner) : TGraphicControl(AOwner)
 {
-    SetControlStyle(ControlStyle() - TControlStyle{csOpaque});
+    SetControlStyle(ControlStyle() - TControlStyle{Controls::csOpaque});
     SetBounds(0, 0, 50, 50);
     RecordDefaults();
 }

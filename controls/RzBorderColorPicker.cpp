@@ -49,7 +49,7 @@ struct TRzColorPicker::Layout {
 
 TRzColorPicker::TRzColorPicker(TComponent *AOwner) : TRzCustomPanel(AOwner)
 {
-    SetControlStyle(ControlStyle() - TControlStyle{csAcceptsControls});
+    SetControlStyle(ControlStyle() - TControlStyle{Controls::csAcceptsControls});
     SetBorderOuter(RzCommon::fsLowered);
     SetBorderWidth(2);
     SetBorderColor(clWindow);
@@ -324,7 +324,7 @@ void TRzColorPicker::Paint()
 void TRzColorPicker::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TRzCustomPanel::MouseDown(Button, Shift, X, Y);
-    if (Button != mbLeft)
+    if (Button != Controls::mbLeft)
         return;
     if (!PopupMode && Showing() && CanFocus() && !Focused())
         SetFocus();
@@ -412,7 +412,7 @@ bool TRzColorPicker::WantsKey(std::uint16_t Key, TShiftState Shift) const
 void TRzColorPicker::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
     TRzCustomPanel::KeyDown(Key, Shift);
-    if (Shift.Contains(ssShift) || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt))
+    if (Shift.Contains(Controls::ssShift) || Shift.Contains(Controls::ssCtrl) || Shift.Contains(Controls::ssAlt))
         return;
     const int i = selected_;
     const int last = showSystemColors_ ? 69 : 39;

@@ -8,7 +8,7 @@ using namespace Controls;
 
 TRzCustomButton::TRzCustomButton(TComponent *AOwner) : TCustomControl(AOwner)
 {
-    SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks});
+    SetControlStyle(ControlStyle() + TControlStyle{Controls::csCaptureMouse, Controls::csSetCaption, Controls::csDoubleClicks});
     SetBounds(0, 0, 115, 17);
     SetTabStop(true);
     RecordDefaults();
@@ -81,7 +81,7 @@ void TRzCustomButton::DrawCaption(TCanvas &C, TRect R, unsigned Flags)
 void TRzCustomButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseDown(Button, Shift, X, Y);
-    if (Button != mbLeft || !Enabled())
+    if (Button != Controls::mbLeft || !Enabled())
         return;
     mouseDownFlag_ = true;
     if (CanFocus() && !Focused())

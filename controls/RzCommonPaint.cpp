@@ -518,7 +518,7 @@ void PaintRadioGlyph(TCanvas &Canvas, const TRect &R, bool Checked, int DrawStat
     const int w = R.Width(), h = R.Height();
     if (w <= 0 || h <= 0)
         return;
-    TBitmap bmp(w, h, pf32bit);
+    TBitmap bmp(w, h, Graphics::pf32bit);
     TCanvas &C = bmp.Canvas();
     C.Brush().SetStyle(Graphics::bsSolid);
     C.Brush().SetColor(InteriorColor(DrawState, K));

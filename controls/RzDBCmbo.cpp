@@ -155,7 +155,7 @@ bool TRzDBComboBox::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
 
 void TRzDBComboBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
-    if (!Shift.Contains(ssAlt) &&
+    if (!Shift.Contains(Controls::ssAlt) &&
         (Key == VK::BACK || Key == VK::ESCAPE || Key == VK::UP || Key == VK::DOWN || Key == VK::DELETE_ || Key >= 32)) {
         if (!link_->Edit() && (Key == VK::UP || Key == VK::DOWN || Key == VK::PRIOR || Key == VK::NEXT)) {
             Key = 0;

@@ -136,7 +136,7 @@ void TRzDBEdit::SetFocused(bool Value)
 void TRzDBEdit::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
     TRzCustomEdit::KeyDown(Key, Shift);
-    if (Key == VK::DELETE_ || (Key == VK::INSERT && Shift.Contains(ssShift)))
+    if (Key == VK::DELETE_ || (Key == VK::INSERT && Shift.Contains(Controls::ssShift)))
         link_->Edit();
 }
 
@@ -284,7 +284,7 @@ void TRzDBMemo::Reset()
 void TRzDBMemo::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
     TRzMemo::KeyDown(Key, Shift);
-    if (Key == VK::DELETE_ || (Key == VK::INSERT && Shift.Contains(ssShift)))
+    if (Key == VK::DELETE_ || (Key == VK::INSERT && Shift.Contains(Controls::ssShift)))
         if (!link_->Edit())
             Key = 0;
 }

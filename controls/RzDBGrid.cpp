@@ -49,7 +49,7 @@ public:
             Key = 0;
             return;
         case VK::INSERT:
-            if (Shift.Contains(ssCtrl)) {
+            if (Shift.Contains(Controls::ssCtrl)) {
                 grid_->KeyDown(Key, Shift);
                 Key = 0;
                 return;
@@ -242,7 +242,7 @@ void TCustomDBGrid::SetOptions(TDBGridOptions Value)
     if (options_ == Value)
         return;
     options_ = Value;
-    if (!options_.Contains(dgEditing))
+    if (!options_.Contains(RzDBGrid::dgEditing))
         HideEditor();
     Invalidate();
 }
@@ -276,8 +276,8 @@ int TCustomDBGrid::DefaultRowHeight() const
     return bmp.Canvas().TextHeight("Wg") + 4;
 }
 
-int TCustomDBGrid::TitleHeight() const { return options_.Contains(dgTitles) ? DefaultRowHeight() : 0; }
-int TCustomDBGrid::IndicatorWidth() const { return options_.Contains(dgIndicator) ? 11 : 0; }
+int TCustomDBGrid::TitleHeight() const { return options_.Contains(RzDBGrid::dgTitles) ? DefaultRowHeight() : 0; }
+int TCustomDBGrid::IndicatorWidth() const { return options_.Contains(RzDBGrid::dgIndicator) ? 11 : 0; }
 
 int TCustomDBGrid::VisibleRowCount() const
 {
@@ -391,7 +391,7 @@ void TCustomDBGrid::RecordChanged(DB::TField *)
 void TCustomDBGrid::EditingChanged()
 {
     DB::TDataSet *ds = DataSet();
-    if (EditorMode() && !options_.Contains(dgAlwaysShowEditor) && ds && ds->State() == DB::TDataSetState::dsBrowse)
+    if (EditorMode() && !options_.Contains(RzDBGrid::dgAlwaysShowEditor) && ds && ds->State() == DB::TDataSetState::dsBrowse)
         HideEditor();
     Invalidate();
 }
@@ -445,7 +445,7 @@ void TCustomDBGrid::PostRow()
 
 bool TCustomDBGrid::CanEditCell() const
 {
-    if (readOnly_ || !options_.Contains(dgEditing) || options_.Contains(dgRowSelect))
+    if (readOnly_ || !options_.Contains(RzDBGrid::dgEditing) || options_.Contains(RzDBGrid::dgRowSelect))
         return false;
     DB::TDataSet *ds = DataSet();
     if (!ds || !ds->Active() || !ds->CanModify() || link_->ReadOnly())
@@ -527,7 +527,7 @@ bool TCustomDBGrid::MoveRecord(int Distance)
     if (ds->State() == DB::TDataSetState::dsInsert && !ds->Modified())
         ds->Cancel();
     ds->MoveBy(Distance);
-    if (wasEditor && options_.Contains(dgAlwaysShowEditor))
+    if (wasEditor && options_.Contains(RzDBGrid::dgAlwaysShowEditor))
         ShowEditor();
     else
         HideEditor();
@@ -557,7 +557,7 @@ void TCustomDBGrid::MoveCol(int Col)
     }
     if (OnColEnter)
         OnColEnter(this);
-    if (wasEditor || options_.Contains(dgAlwaysShowEditor))
+    if (wasEditor || options_.Contains(RzDBGrid::dgAlwaysShowEditor))
         ShowEditor();
     Invalidate();
 }
@@ -568,11 +568,11 @@ void TCustomDBGrid::Scroll(TScrollCode Code, int Position)
     if (!link_->Active() || !ds)
         return;
     switch (Code) {
-    case SB_LINEUP: MoveRecord(-1); break;
-    case SB_LINEDOWN: MoveRecord(1); break;
-    case SB_PAGEUP: MoveRecord(-VisibleRowCount()); break;
-    case SB_PAGEDOWN: MoveRecord(VisibleRowCount()); break;
-    case SB_THUMBPOSITION:
+    case RzDBGrid::SB_LINEUP: MoveRecord(-1); break;
+    case RzDBGrid::SB_LINEDOWN: MoveRecord(1); break;
+    case RzDBGrid::SB_PAGEUP: MoveRecord(-VisibleRowCount()); break;
+    case RzDBGrid::SB_PAGEDOWN: MoveRecord(VisibleRowCount()); break;
+    case RzDBGrid::SB_THUMBPOSITION:
         UpdateEditorData();
         if (Position <= 1)
             ds->First();
@@ -581,8 +581,8 @@ void TCustomDBGrid::Scroll(TScrollCode Code, int Position)
         else
             ds->SetRecNo(Position);
         break;
-    case SB_TOP: UpdateEditorData(); ds->First(); break;
-    case SB_BOTTOM: UpdateEditorData(); ds->Last(); break;
+    case RzDBGrid::SB_TOP: UpdateEditorData(); ds->First(); break;
+    case RzDBGrid::SB_BOTTOM: UpdateEditorData(); ds->Last(); break;
     default: break;
     }
 }
@@ -593,7 +593,7 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
     DB::TDataSet *ds = DataSet();
     if (Key == 0 || !ds || !ds->Active())
         return;
-    const bool ctrl = Shift.Contains(ssCtrl);
+    const bool ctrl = Shift.Contains(Controls::ssCtrl);
     switch (Key) {
     case VK::UP: MoveRecord(-1); break;
     case VK::DOWN: MoveRecord(1); break;
@@ -628,9 +628,9 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
         MoveCol(selectedCol_ + 1);
         break;
     case VK::TAB:
-        if (!options_.Contains(dgTabs))
+        if (!options_.Contains(RzDBGrid::dgTabs))
             return;
-        if (Shift.Contains(ssShift)) {
+        if (Shift.Contains(Controls::ssShift)) {
             if (selectedCol_ > 0)
                 MoveCol(selectedCol_ - 1);
             else if (!ds->Bof() && MoveRecord(-1))
@@ -647,7 +647,7 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
         // is posted, where the required fields are checked once.
         if (EditorMode()) {
             UpdateEditorData();
-            if (!options_.Contains(dgAlwaysShowEditor))
+            if (!options_.Contains(RzDBGrid::dgAlwaysShowEditor))
                 HideEditor();
             PostRow();
         } else if (ds->State() == DB::TDataSetState::dsEdit || ds->State() == DB::TDataSetState::dsInsert)
@@ -658,7 +658,7 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
     case VK::F1 + 1: // F2
         if (EditorMode()) {
             UpdateEditorData();
-            if (!options_.Contains(dgAlwaysShowEditor))
+            if (!options_.Contains(RzDBGrid::dgAlwaysShowEditor))
                 HideEditor();
         } else
             ShowEditor();
@@ -670,12 +670,12 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
         } else {
             if (ds->State() == DB::TDataSetState::dsEdit || ds->State() == DB::TDataSetState::dsInsert)
                 ds->Cancel();
-            if (!options_.Contains(dgAlwaysShowEditor))
+            if (!options_.Contains(RzDBGrid::dgAlwaysShowEditor))
                 HideEditor();
         }
         break;
     case VK::INSERT:
-        if (!readOnly_ && options_.Contains(dgEditing) && ds->CanModify() && !ctrl) {
+        if (!readOnly_ && options_.Contains(RzDBGrid::dgEditing) && ds->CanModify() && !ctrl) {
             UpdateEditorData();
             HideEditor();
             ds->Insert();
@@ -690,7 +690,7 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
 bool TCustomDBGrid::WantsKey(std::uint16_t Key, TShiftState Shift) const
 {
     if (Key == VK::TAB)
-        return options_.Contains(dgTabs) && !Shift.Contains(ssCtrl);
+        return options_.Contains(RzDBGrid::dgTabs) && !Shift.Contains(Controls::ssCtrl);
     return TCustomControl::WantsKey(Key, Shift);
 }
 
@@ -718,7 +718,7 @@ void TCustomDBGrid::CMExit()
     }
     UpdateEditorData();
     DB::TDataSet *ds = DataSet();
-    if (options_.Contains(dgCancelOnExit) && ds && ds->State() == DB::TDataSetState::dsInsert && !ds->Modified())
+    if (options_.Contains(RzDBGrid::dgCancelOnExit) && ds && ds->State() == DB::TDataSetState::dsInsert && !ds->Modified())
         ds->Cancel();
     TCustomControl::CMExit();
 }
@@ -737,7 +737,7 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     if (CanFocus() && !Focused())
         SetFocus();
     TCustomControl::MouseDown(Button, Shift, X, Y);
-    if (Button != mbLeft)
+    if (Button != Controls::mbLeft)
         return;
     int col, row;
     if (!MouseToCell(X, Y, col, row))
@@ -763,14 +763,14 @@ void TCustomDBGrid::DblClick() { TCustomControl::DblClick(); }
 bool TCustomDBGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
 {
     if (!TCustomControl::DoMouseWheelDown(Shift, MousePos))
-        Scroll(SB_LINEDOWN);
+        Scroll(RzDBGrid::SB_LINEDOWN);
     return true;
 }
 
 bool TCustomDBGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
 {
     if (!TCustomControl::DoMouseWheelUp(Shift, MousePos))
-        Scroll(SB_LINEUP);
+        Scroll(RzDBGrid::SB_LINEUP);
     return true;
 }
 
@@ -795,11 +795,11 @@ void TCustomDBGrid::PaintBorder(TCanvas &C)
 
 bool TCustomDBGrid::HighlightCell(int DataCol, int DataRow, TGridDrawState State) const
 {
-    if (!State.Contains(gdSelected))
+    if (!State.Contains(Grids::gdSelected))
         return false;
     (void)DataCol;
     (void)DataRow;
-    return options_.Contains(dgRowSelect) || options_.Contains(dgAlwaysShowSelection) ||
+    return options_.Contains(RzDBGrid::dgRowSelect) || options_.Contains(RzDBGrid::dgAlwaysShowSelection) ||
            const_cast<TCustomDBGrid *>(this)->Focused() || (editor_ && editor_->Focused());
 }
 
@@ -925,11 +925,11 @@ void TCustomDBGrid::Paint()
                     break;
                 TGridDrawState state;
                 const bool current = row == link_->ActiveRecord();
-                if (current && (col == selectedCol_ || options_.Contains(dgRowSelect)))
-                    state.Include(gdSelected);
+                if (current && (col == selectedCol_ || options_.Contains(RzDBGrid::dgRowSelect)))
+                    state.Include(Grids::gdSelected);
                 if (current && col == selectedCol_ && focused)
-                    state.Include(gdFocused);
-                if (state.Contains(gdFocused) && EditorMode())
+                    state.Include(Grids::gdFocused);
+                if (state.Contains(Grids::gdFocused) && EditorMode())
                     continue;
                 TColumn *column = cols[static_cast<size_t>(col)];
                 c.Font().Assign(Font());
@@ -943,7 +943,7 @@ void TCustomDBGrid::Paint()
                 BeforeCellFill(c, col, row, state);
                 // Handlers get the column's own index, the one Columns() takes.
                 DrawColumnCell(r, ColumnIndex(column), column, state);
-                if (state.Contains(gdFocused) && !options_.Contains(dgRowSelect))
+                if (state.Contains(Grids::gdFocused) && !options_.Contains(RzDBGrid::dgRowSelect))
                     c.DrawFocusRect(r);
             }
         }
@@ -954,7 +954,7 @@ void TCustomDBGrid::Paint()
     TColor fixedLine, fixedBack, dataLine, dataBack;
     GridLineColors(true, fixedLine, fixedBack);
     GridLineColors(false, dataLine, dataBack);
-    const bool colLines = options_.Contains(dgColLines), rowLines = options_.Contains(dgRowLines);
+    const bool colLines = options_.Contains(RzDBGrid::dgColLines), rowLines = options_.Contains(RzDBGrid::dgRowLines);
     const int dataTop = b + (titleH > 0 ? titleH + 1 : 0);
     const int rowsBottom = std::min(bottom, dataTop + nRows * (DefaultRowHeight() + 1));
     auto vline = [&](int x, int y0, int y1, TColor col) {
@@ -1115,12 +1115,12 @@ bool TRzDBGridQuickCompare::Matches(const DB::TFieldValue &V) const
         return false;
     const int c = CompareValues(V, fieldValue_);
     switch (operation_) {
-    case qcoEqual: return c == 0;
-    case qcoLessThan: return c < 0;
-    case qcoLessThanOrEqual: return c <= 0;
-    case qcoGreaterThan: return c > 0;
-    case qcoGreaterThanOrEqual: return c >= 0;
-    case qcoNotEqual: return c != 0;
+    case RzDBGrid::qcoEqual: return c == 0;
+    case RzDBGrid::qcoLessThan: return c < 0;
+    case RzDBGrid::qcoLessThanOrEqual: return c <= 0;
+    case RzDBGrid::qcoGreaterThan: return c > 0;
+    case RzDBGrid::qcoGreaterThanOrEqual: return c >= 0;
+    case RzDBGrid::qcoNotEqual: return c != 0;
     }
     return false;
 }

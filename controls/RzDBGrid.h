@@ -14,6 +14,7 @@
 
 #include "controls/RzEdit.h"
 #include "platform/db/DB.h"
+#include "platform/widgets/Grids.h"
 #include "platform/widgets/StdCtrls.h"
 
 #include <functional>
@@ -21,17 +22,19 @@
 #include <string>
 #include <vector>
 
+namespace RzDBGrid {
 enum TDBGridOption { dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines,
                      dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit, dgMultiSelect };
-using TDBGridOptions = TSet<TDBGridOption>;
-enum TGridDrawStateFlag { gdSelected, gdFocused, gdFixed };
-using TGridDrawState = TSet<TGridDrawStateFlag>;
 enum TRzQuickCompareOperation { qcoEqual, qcoLessThan, qcoLessThanOrEqual, qcoGreaterThan, qcoGreaterThanOrEqual,
                                 qcoNotEqual };
-
 // Scroll codes of the vertical scroll bar.
 enum TScrollCode { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
                    SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8 };
+} // namespace RzDBGrid
+using RzDBGrid::TDBGridOption;
+using RzDBGrid::TRzQuickCompareOperation;
+using RzDBGrid::TScrollCode;
+using TDBGridOptions = TSet<TDBGridOption>;
 
 class TCustomDBGrid;
 
@@ -137,7 +140,7 @@ public:
     void KeyPress(char &Key) override;
     void CMExit() override;
     // Typed characters edit the cells, and Tab moves between them.
-    bool WantsChars() const override { return options_.Contains(dgEditing); }
+    bool WantsChars() const override { return options_.Contains(RzDBGrid::dgEditing); }
     bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
 
     // Called by the data link.
@@ -189,8 +192,8 @@ protected:
 private:
     std::vector<std::unique_ptr<TColumn>> columns_;
     std::vector<std::unique_ptr<TColumn>> defaultColumns_;
-    TDBGridOptions options_{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
-                            dgConfirmDelete, dgCancelOnExit};
+    TDBGridOptions options_{RzDBGrid::dgEditing, RzDBGrid::dgTitles, RzDBGrid::dgIndicator, RzDBGrid::dgColumnResize, RzDBGrid::dgColLines, RzDBGrid::dgRowLines, RzDBGrid::dgTabs,
+                            RzDBGrid::dgConfirmDelete, RzDBGrid::dgCancelOnExit};
     bool readOnly_ = false;
     TColor fixedColor_ = clBtnFace;
     std::unique_ptr<TFont> titleFont_;
@@ -229,7 +232,7 @@ private:
     bool active_ = false;
     std::string fieldName_;
     DB::TFieldValue fieldValue_ = 1LL;
-    TRzQuickCompareOperation operation_ = qcoEqual;
+    TRzQuickCompareOperation operation_ = RzDBGrid::qcoEqual;
     TColor color_ = 0x996666;
     TColor fontColor_ = 0xFFFFFF;
 };

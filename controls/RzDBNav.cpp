@@ -25,15 +25,15 @@ void DrawGlyph(TCanvas &c, TNavigateBtn b, const TRect &r, TColor col)
         c.Polygon(p, 3);
     };
     switch (b) {
-    case nbFirst: c.FillRect(TRect(cx - 4, cy - 4, cx - 2, cy + 5)); tri(-1, cx); break;
-    case nbPrior: tri(-1, cx); break;
-    case nbNext: tri(1, cx); break;
-    case nbLast: tri(1, cx - 1); c.FillRect(TRect(cx + 3, cy - 4, cx + 5, cy + 5)); break;
-    case nbInsert: c.FillRect(TRect(cx - 4, cy, cx + 5, cy + 1)); c.FillRect(TRect(cx, cy - 4, cx + 1, cy + 5)); break;
-    case nbDelete: c.FillRect(TRect(cx - 4, cy, cx + 5, cy + 1)); break;
-    case nbEdit: c.FillRect(TRect(cx - 3, cy + 3, cx + 4, cy + 4)); c.MoveTo(cx - 2, cy + 2); c.LineTo(cx + 3, cy - 4); break;
-    case nbPost: c.MoveTo(cx - 4, cy); c.LineTo(cx - 1, cy + 3); c.LineTo(cx + 5, cy - 4); break;
-    case nbCancel: c.MoveTo(cx - 3, cy - 3); c.LineTo(cx + 4, cy + 4); c.MoveTo(cx + 3, cy - 3); c.LineTo(cx - 4, cy + 4); break;
+    case RzDBNav::nbFirst: c.FillRect(TRect(cx - 4, cy - 4, cx - 2, cy + 5)); tri(-1, cx); break;
+    case RzDBNav::nbPrior: tri(-1, cx); break;
+    case RzDBNav::nbNext: tri(1, cx); break;
+    case RzDBNav::nbLast: tri(1, cx - 1); c.FillRect(TRect(cx + 3, cy - 4, cx + 5, cy + 5)); break;
+    case RzDBNav::nbInsert: c.FillRect(TRect(cx - 4, cy, cx + 5, cy + 1)); c.FillRect(TRect(cx, cy - 4, cx + 1, cy + 5)); break;
+    case RzDBNav::nbDelete: c.FillRect(TRect(cx - 4, cy, cx + 5, cy + 1)); break;
+    case RzDBNav::nbEdit: c.FillRect(TRect(cx - 3, cy + 3, cx + 4, cy + 4)); c.MoveTo(cx - 2, cy + 2); c.LineTo(cx + 3, cy - 4); break;
+    case RzDBNav::nbPost: c.MoveTo(cx - 4, cy); c.LineTo(cx - 1, cy + 3); c.LineTo(cx + 5, cy - 4); break;
+    case RzDBNav::nbCancel: c.MoveTo(cx - 3, cy - 3); c.LineTo(cx + 4, cy + 4); c.MoveTo(cx + 3, cy - 3); c.LineTo(cx - 4, cy + 4); break;
     }
 }
 
@@ -58,7 +58,7 @@ public:
     {
         Flat = true;
         // Only the moving buttons repeat: a held Delete must not delete record after record.
-        RepeatClicks = index <= nbLast;
+        RepeatClicks = index <= RzDBNav::nbLast;
     }
     TNavigateBtn Index;
 
@@ -87,7 +87,7 @@ private:
 
 TDBNavigator::TDBNavigator(TComponent *AOwner) : TCustomControl(AOwner), link_(std::make_unique<TNavDataLink>(this))
 {
-    SetControlStyle(ControlStyle() - TControlStyle{csAcceptsControls, csSetCaption} + TControlStyle{csOpaque});
+    SetControlStyle(ControlStyle() - TControlStyle{Controls::csAcceptsControls, Controls::csSetCaption} + TControlStyle{Controls::csOpaque});
     for (int i = 0; i < 9; ++i) {
         auto *b = new TNavButton(this, static_cast<TNavigateBtn>(i));
         b->SetEnabled(false);
@@ -211,15 +211,15 @@ void TDBNavigator::EnableButtons()
     const bool canModify = active && ds->CanModify() && !link_->ReadOnly();
     const bool up = active && !ds->Bof() && !ds->IsEmpty();
     const bool down = active && !ds->Eof() && !ds->IsEmpty();
-    buttons_[nbFirst]->SetEnabled(up);
-    buttons_[nbPrior]->SetEnabled(up);
-    buttons_[nbNext]->SetEnabled(down);
-    buttons_[nbLast]->SetEnabled(down);
-    buttons_[nbInsert]->SetEnabled(canModify);
-    buttons_[nbDelete]->SetEnabled(canModify && !ds->IsEmpty() && !editing);
-    buttons_[nbEdit]->SetEnabled(canModify && !editing && !ds->IsEmpty());
-    buttons_[nbPost]->SetEnabled(canModify && editing);
-    buttons_[nbCancel]->SetEnabled(canModify && editing);
+    buttons_[RzDBNav::nbFirst]->SetEnabled(up);
+    buttons_[RzDBNav::nbPrior]->SetEnabled(up);
+    buttons_[RzDBNav::nbNext]->SetEnabled(down);
+    buttons_[RzDBNav::nbLast]->SetEnabled(down);
+    buttons_[RzDBNav::nbInsert]->SetEnabled(canModify);
+    buttons_[RzDBNav::nbDelete]->SetEnabled(canModify && !ds->IsEmpty() && !editing);
+    buttons_[RzDBNav::nbEdit]->SetEnabled(canModify && !editing && !ds->IsEmpty());
+    buttons_[RzDBNav::nbPost]->SetEnabled(canModify && editing);
+    buttons_[RzDBNav::nbCancel]->SetEnabled(canModify && editing);
 }
 
 void TDBNavigator::BtnClick(TNavigateBtn Index)
@@ -229,25 +229,25 @@ void TDBNavigator::BtnClick(TNavigateBtn Index)
         if (BeforeAction)
             BeforeAction(this, Index);
         switch (Index) {
-        case nbFirst: ds->First(); break;
-        case nbPrior: ds->Prior(); break;
-        case nbNext: ds->Next(); break;
-        case nbLast: ds->Last(); break;
-        case nbInsert: ds->Insert(); break;
-        case nbDelete:
+        case RzDBNav::nbFirst: ds->First(); break;
+        case RzDBNav::nbPrior: ds->Prior(); break;
+        case RzDBNav::nbNext: ds->Next(); break;
+        case RzDBNav::nbLast: ds->Last(); break;
+        case RzDBNav::nbInsert: ds->Insert(); break;
+        case RzDBNav::nbDelete:
             if (!ConfirmDelete ||
                 Application().Dialogs().MessageBox("Delete record?", "Confirm", TMsgButtons::mbOKCancel,
-                                                   TMsgDlgType::mtConfirmation) == mrOk)
+                                                   TMsgDlgType::mtConfirmation) == Dialogs::mrOk)
                 ds->Delete();
             break;
-        case nbEdit: ds->Edit(); break;
-        case nbPost: ds->Post(); break;
-        case nbCancel: ds->Cancel(); break;
+        case RzDBNav::nbEdit: ds->Edit(); break;
+        case RzDBNav::nbPost: ds->Post(); break;
+        case RzDBNav::nbCancel: ds->Cancel(); break;
         }
         // The buttons take no focus, so without this the keys typed next would go on editing
         // whatever had it, often another table's record, instead of the row just opened.
-        if ((Index == nbInsert || Index == nbEdit) && ds->State() != DB::TDataSetState::dsBrowse)
-            FocusGridOf(ds, Index == nbInsert);
+        if ((Index == RzDBNav::nbInsert || Index == RzDBNav::nbEdit) && ds->State() != DB::TDataSetState::dsBrowse)
+            FocusGridOf(ds, Index == RzDBNav::nbInsert);
     }
     EnableButtons();
     if (OnClick)

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace RzDBNav {
 enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel };
+} // namespace RzDBNav
+using RzDBNav::TNavigateBtn;
 using TButtonSet = TSet<TNavigateBtn>;
 using TNavClickEvent = std::function<void(TObject *Sender, TNavigateBtn Button)>;
 
@@ -63,7 +66,7 @@ private:
     class TNavDataLink;
     std::unique_ptr<TNavDataLink> link_;
     TRzRapidFireButton *buttons_[9] = {};
-    TButtonSet visible_{nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel};
+    TButtonSet visible_{RzDBNav::nbFirst, RzDBNav::nbPrior, RzDBNav::nbNext, RzDBNav::nbLast, RzDBNav::nbInsert, RzDBNav::nbDelete, RzDBNav::nbEdit, RzDBNav::nbPost, RzDBNav::nbCancel};
     std::vector<std::string> hints_;
     int focused_ = 0;
     bool sizing_ = false;

@@ -32,7 +32,7 @@ void TRzNonClientBand::Fit(int Width, int RightExtra)
     const TRect inner(Width, Width, all.Right - Width - RightExtra, all.Bottom - Width);
     TRegion band = TRegion::CreateRect(all);
     if (!inner.IsEmpty())
-        band.Combine(TRegion::CreateRect(all), TRegion::CreateRect(inner), RGN_DIFF);
+        band.Combine(TRegion::CreateRect(all), TRegion::CreateRect(inner), Regions::RGN_DIFF);
     SetWindowRgn(&band);
 }
 
@@ -234,7 +234,7 @@ void TRzCustomEdit::PerformDropDown()
 
 void TRzCustomEdit::BandMouse(TMouseButton Button, bool Pressed, int X, int Y)
 {
-    if (!Pressed || Button != mbLeft || !Enabled())
+    if (!Pressed || Button != Controls::mbLeft || !Enabled())
         return;
     const TRect b = DropButtonRect();
     if (!showDropButton_ || X < b.Left || X >= b.Right || Y < 0 || Y >= Height())
@@ -249,8 +249,8 @@ void TRzCustomEdit::KeyDown(std::uint16_t &Key, TShiftState Shift)
     TRzFramed<TCustomEdit>::KeyDown(Key, Shift);
     if (!showDropButton_)
         return;
-    const bool altOnly = Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift);
-    const bool none = !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift);
+    const bool altOnly = Shift.Contains(Controls::ssAlt) && !Shift.Contains(Controls::ssCtrl) && !Shift.Contains(Controls::ssShift);
+    const bool none = !Shift.Contains(Controls::ssAlt) && !Shift.Contains(Controls::ssCtrl) && !Shift.Contains(Controls::ssShift);
     if ((Key == VK::DOWN && altOnly) || (Key == KeyF4 && none)) {
         Key = 0;
         PerformDropDown();
@@ -278,7 +278,7 @@ void TRzMemo::SetReadOnly(bool Value)
 
 TRzColorEdit::TRzColorEdit(TComponent *AOwner) : TRzCustomEdit(AOwner)
 {
-    SetControlStyle(ControlStyle() - TControlStyle{csDoubleClicks});
+    SetControlStyle(ControlStyle() - TControlStyle{Controls::csDoubleClicks});
     SetParentColor(false);
     SetDropButtonVisible(true);
     UpdateBand();
@@ -358,7 +358,7 @@ void TRzColorEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 
 void TRzColorEdit::BandMouse(TMouseButton Button, bool Pressed, int, int Y)
 {
-    if (!Pressed || Button != mbLeft || !Enabled() || !ShowDropButton())
+    if (!Pressed || Button != Controls::mbLeft || !Enabled() || !ShowDropButton())
         return;
     TRzCustomEdit::BandMouse(Button, Pressed, DropButtonRect().Left, Y);
 }
@@ -366,9 +366,9 @@ void TRzColorEdit::BandMouse(TMouseButton Button, bool Pressed, int, int Y)
 void TRzColorEdit::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
     // Only the drop keys reach the edit; Alt with another key goes on to the window.
-    const bool f4 = Key == KeyF4 && !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift);
-    const bool altDown = Key == VK::DOWN && Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift);
-    if (f4 && Shift.Contains(ssAlt))
+    const bool f4 = Key == KeyF4 && !Shift.Contains(Controls::ssCtrl) && !Shift.Contains(Controls::ssShift);
+    const bool altDown = Key == VK::DOWN && Shift.Contains(Controls::ssAlt) && !Shift.Contains(Controls::ssCtrl) && !Shift.Contains(Controls::ssShift);
+    if (f4 && Shift.Contains(Controls::ssAlt))
         return;
     if (f4 || altDown) {
         Key = KeyF4;

@@ -161,7 +161,7 @@ void Diagonal(Pixels &P, bool Up, TColor A, TColor B, int Q)
 
 void ToBitmap(const Pixels &P, TBitmap &Bitmap)
 {
-    Bitmap.SetPixelFormat(pf32bit);
+    Bitmap.SetPixelFormat(Graphics::pf32bit);
     Bitmap.SetSize(P.W, P.H);
     for (int y = 0; y < P.H; ++y) {
         auto *row = reinterpret_cast<std::uint32_t *>(Bitmap.ScanLine(y));
@@ -239,7 +239,7 @@ void StretchTransparentBitmap(TCanvas &Canvas, TBitmap &Bitmap, const TRect &Des
     const int w = Dest.Width(), h = Dest.Height();
     if (w <= 0 || h <= 0)
         return;
-    TBitmap cell(w, h, pf32bit);
+    TBitmap cell(w, h, Graphics::pf32bit);
     cell.Canvas().StretchBlt(0, 0, w, h, Bitmap.Canvas(), Source.Left, Source.Top, Source.Width(), Source.Height(),
                              GDI::SRCCOPY);
     const std::uint32_t key = Packed(Graphics::ColorToRGB(TransparentColor));

@@ -78,7 +78,7 @@ bool Inside(const TRect &r, int x, int y) { return x >= r.Left && x < r.Right &&
 
 TRzCustomPanel::TRzCustomPanel(TComponent *AOwner) : TCustomControl(AOwner)
 {
-    SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls, csOpaque} - TControlStyle{csSetCaption});
+    SetControlStyle(ControlStyle() + TControlStyle{Controls::csAcceptsControls, Controls::csOpaque} - TControlStyle{Controls::csSetCaption});
     SetBounds(0, 0, 185, 41);
     RecordDefaults();
 }
@@ -160,9 +160,9 @@ void TRzCustomPanel::SetTransparent(bool Value)
         return;
     transparent_ = Value;
     if (Value)
-        SetControlStyle(ControlStyle() - TControlStyle{csOpaque});
+        SetControlStyle(ControlStyle() - TControlStyle{Controls::csOpaque});
     else
-        SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
+        SetControlStyle(ControlStyle() + TControlStyle{Controls::csOpaque});
     Invalidate();
     for (int i = 0; i < ControlCount(); ++i)
         Controls(i)->Invalidate();
@@ -421,7 +421,7 @@ TRzPanel::TRzPanel(TComponent *AOwner) : TRzCustomPanel(AOwner) { RecordDefaults
 
 TRzGroupBox::TRzGroupBox(TComponent *AOwner) : TRzCustomPanel(AOwner), captionFont_(std::make_unique<TFont>())
 {
-    SetControlStyle(ControlStyle() + TControlStyle{csSetCaption, csDoubleClicks});
+    SetControlStyle(ControlStyle() + TControlStyle{Controls::csSetCaption, Controls::csDoubleClicks});
     SetBorderOuter(fsNone);
     SetBorderInner(fsNone);
     SetAlignment(taLeftJustify);
@@ -676,7 +676,7 @@ void TRzGroupBox::Paint()
 void TRzGroupBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TRzCustomPanel::MouseDown(Button, Shift, X, Y);
-    if (!showCheckBox_ || Button != mbLeft || !Enabled() || !checkHot_)
+    if (!showCheckBox_ || Button != Controls::mbLeft || !Enabled() || !checkHot_)
         return;
     if (CanFocus())
         SetFocus();
@@ -950,7 +950,7 @@ void TRzStatusBar::BeginSizeGrip()
 
 void TRzStatusBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    if (Button == mbLeft && showSizeGrip_ && SizeGripValid() && Inside(SizeGripRect(), X, Y)) {
+    if (Button == Controls::mbLeft && showSizeGrip_ && SizeGripValid() && Inside(SizeGripRect(), X, Y)) {
         BeginSizeGrip();
         return;
     }

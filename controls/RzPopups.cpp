@@ -26,7 +26,7 @@ void TRzPopup::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
     if (Key == VK::ESCAPE) {
         Key = 0;
-        SetModalResult(mrCancel);
+        SetModalResult(Dialogs::mrCancel);
         return;
     }
     TCustomForm::KeyDown(Key, Shift);
@@ -35,7 +35,7 @@ void TRzPopup::KeyDown(std::uint16_t &Key, TShiftState Shift)
 bool TRzPopup::CMDialogKey(std::uint16_t Key, TShiftState Shift)
 {
     if (Key == VK::ESCAPE) {
-        SetModalResult(mrCancel);
+        SetModalResult(Dialogs::mrCancel);
         return true;
     }
     return TCustomForm::CMDialogKey(Key, Shift);
@@ -57,7 +57,7 @@ void TRzPopupPanel::ClosePopup()
     if (!popup_)
         return;
     accepted_ = true;
-    popup_->SetModalResult(mrOk);
+    popup_->SetModalResult(Dialogs::mrOk);
 }
 
 bool TRzPopupPanel::Popup(TControl *Caller, int X, int Y)
@@ -111,7 +111,7 @@ bool TRzPopupPanel::Popup(TControl *Caller, int X, int Y)
             receiver->OnKeyDown = [shown, previous](TObject *Sender, std::uint16_t &Key, TShiftState Shift) {
                 if (Key == VK::ESCAPE) {
                     Key = 0;
-                    shown->SetModalResult(mrCancel);
+                    shown->SetModalResult(Dialogs::mrCancel);
                     return;
                 }
                 if (previous)

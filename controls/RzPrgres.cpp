@@ -111,7 +111,7 @@ std::string TRzProgressBar::PercentText() const
 void TRzProgressBar::Paint()
 {
     // Composed off-screen and copied in one operation.
-    TBitmap bmp(std::max(Width(), 1), std::max(Height(), 1), pf32bit);
+    TBitmap bmp(std::max(Width(), 1), std::max(Height(), 1), Graphics::pf32bit);
     TCanvas &c = bmp.Canvas();
     c.Font().Assign(Font());
     TRect r(0, 0, Width(), Height());

@@ -39,7 +39,7 @@ void ReplaceColor(TBitmap &B, TColor From, TColor To)
 TRzCustomGlyphButton::TRzCustomGlyphButton(TComponent *AOwner)
     : TRzCustomButton(AOwner), customGlyphs_(std::make_unique<TBitmap>())
 {
-    SetControlStyle(ControlStyle() + TControlStyle{csSetCaption});
+    SetControlStyle(ControlStyle() + TControlStyle{Controls::csSetCaption});
     SetColor(clWindow);
     SetAlignmentVertical(avTop);
     RecordDefaults();
@@ -160,7 +160,7 @@ void TRzCustomGlyphButton::Paint()
     C.Brush().SetColor(BackgroundColor());
     C.FillRect(TRect(0, 0, W, H));
     // The glyph, composed off-screen: TransparentColor marks what the background shows.
-    TBitmap g(glyphWidth_, glyphHeight_, pf32bit);
+    TBitmap g(glyphWidth_, glyphHeight_, Graphics::pf32bit);
     g.Canvas().Brush().SetColor(transparentColor_);
     g.Canvas().FillRect(TRect(0, 0, glyphWidth_, glyphHeight_));
     SelectGlyph(g);

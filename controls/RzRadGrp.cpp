@@ -13,7 +13,7 @@ using namespace Controls;
 TRzItemGroup::TRzItemGroup(TComponent *AOwner)
     : TRzGroupBox(AOwner), items_(std::make_unique<TStringList>()), itemFont_(std::make_unique<TFont>())
 {
-    SetControlStyle(ControlStyle() - TControlStyle{csReplicatable});
+    SetControlStyle(ControlStyle() - TControlStyle{Controls::csReplicatable});
     items_->OnChange = [this](TObject *) {
         if (!IsLoading())
             ItemsChanged();

@@ -41,7 +41,7 @@ TRzSplitterPane::TRzSplitterPane(TComponent *AOwner) : TRzCustomPanel(AOwner)
 {
     SetBorderOuter(RzCommon::fsNone);
     SetTabStop(false);
-    SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
+    SetControlStyle(ControlStyle() + TControlStyle{Controls::csAcceptsControls});
     RecordDefaults();
 }
 
@@ -72,7 +72,7 @@ void TRzPaneData::Assign(TPersistent *Source)
 
 TRzSplitter::TRzSplitter(TComponent *AOwner) : TRzCustomPanel(AOwner)
 {
-    SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csOpaque});
+    SetControlStyle(ControlStyle() + TControlStyle{Controls::csCaptureMouse, Controls::csOpaque});
     SetBorderOuter(RzCommon::fsNone);
     SetBounds(0, 0, 200, 100);
     upperLeft_ = new TRzSplitterPane(this);
@@ -485,7 +485,7 @@ void TRzSplitter::DrawSizingBar(int Pos)
 void TRzSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TRzCustomPanel::MouseDown(Button, Shift, X, Y);
-    if (Button != mbLeft || !OnBar(X, Y) || (lockBar_ && !OnHotSpot(X, Y)))
+    if (Button != Controls::mbLeft || !OnBar(X, Y) || (lockBar_ && !OnHotSpot(X, Y)))
         return;
     if (!realTimeDrag_ && CanFocus())
         SetFocus();
@@ -530,7 +530,7 @@ void TRzSplitter::MouseMove(TShiftState Shift, int X, int Y)
 void TRzSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TRzCustomPanel::MouseUp(Button, Shift, X, Y);
-    if (!((Button == mbLeft && sliding_) || hotSpotPress_))
+    if (!((Button == Controls::mbLeft && sliding_) || hotSpotPress_))
         return;
     sliding_ = false;
     if (!realTimeDrag_) {

@@ -34,7 +34,7 @@ int ArrowDirection(TRzControlButtonStyle Style)
 TRzControlButton::TRzControlButton(TComponent *AOwner) : TGraphicControl(AOwner), glyph_(std::make_unique<TBitmap>())
 {
     // A press and release over the button is handled here, not as a plain click.
-    SetControlStyle(ControlStyle() - TControlStyle{csClickEvents});
+    SetControlStyle(ControlStyle() - TControlStyle{Controls::csClickEvents});
     SetBounds(0, 0, 17, 21);
     SetColor(clBtnFace);
     glyph_->OnChange = [this](TObject *) { GlyphChanged(); };
@@ -92,7 +92,7 @@ TSize TRzControlButton::GlyphSize() const { return TSize{glyph_->Width() / std::
 void TRzControlButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TGraphicControl::MouseDown(Button, Shift, X, Y);
-    if (Button == mbLeft && Enabled()) {
+    if (Button == Controls::mbLeft && Enabled()) {
         if (!down_) {
             down_ = true;
             Invalidate();
@@ -212,7 +212,7 @@ void TRzControlButton::DrawGlyph(const TRect &R)
         cell = 2;
     else if (numGlyphs_ >= 2 && !Enabled())
         cell = 1;
-    TBitmap part(gs.cx, gs.cy, pf24bit);
+    TBitmap part(gs.cx, gs.cy, Graphics::pf24bit);
     part.Canvas().CopyRect(Rect(0, 0, gs.cx, gs.cy), glyph_->Canvas(), Bounds(cell * gs.cx, 0, gs.cx, gs.cy));
     part.SetTransparent(true);
     Canvas().Draw(R.Left, R.Top, &part);
@@ -222,7 +222,7 @@ void TRzControlButton::DrawGlyph(const TRect &R)
 
 TRzSpinButtons::TRzSpinButtons(TComponent *AOwner) : TCustomControl(AOwner)
 {
-    SetControlStyle(ControlStyle() - TControlStyle{csAcceptsControls, csSetCaption});
+    SetControlStyle(ControlStyle() - TControlStyle{Controls::csAcceptsControls, Controls::csSetCaption});
     upRight_ = CreateButton();
     downLeft_ = CreateButton();
     RestoreArrows();
@@ -261,7 +261,7 @@ void TRzSpinButtons::RestoreArrows()
 
 void TRzSpinButtons::ButtonMouseDown(TMouseButton Button)
 {
-    if (Button != mbLeft)
+    if (Button != Controls::mbLeft)
         return;
     TWinControl *target = nullptr;
     if (FocusControl && FocusControl->TabStop() && FocusControl->CanFocus())
@@ -400,7 +400,7 @@ void TRzSpinButtons::KeyDown(std::uint16_t &Key, TShiftState Shift)
 TRzRapidFireButton::TRzRapidFireButton(TComponent *AOwner) : TGraphicControl(AOwner), timer_(std::make_unique<TRzRepeatTimer>())
 {
     // The press clicks; the release must not click again.
-    SetControlStyle(ControlStyle() - TControlStyle{csClickEvents});
+    SetControlStyle(ControlStyle() - TControlStyle{Controls::csClickEvents});
     SetBounds(0, 0, 23, 22);
     timer_->OnTick = [this] { RepeatTick(); };
     RecordDefaults();
@@ -413,7 +413,7 @@ int TRzRapidFireButton::RepeatInterval() const { return timer_->Running() ? time
 void TRzRapidFireButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TGraphicControl::MouseDown(Button, Shift, X, Y);
-    if (Button != mbLeft || !Enabled())
+    if (Button != Controls::mbLeft || !Enabled())
         return;
     down_ = true;
     Invalidate();
@@ -783,14 +783,14 @@ void TRzSpinEdit::UpdateMouseState(bool IsMouse, bool Value)
 bool TRzSpinEdit::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
 {
     TRzCustomEdit::DoMouseWheelDown(Shift, MousePos);
-    DecrementValue(Shift.Contains(ssCtrl) ? PageSize : Increment);
+    DecrementValue(Shift.Contains(Controls::ssCtrl) ? PageSize : Increment);
     return true;
 }
 
 bool TRzSpinEdit::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
 {
     TRzCustomEdit::DoMouseWheelUp(Shift, MousePos);
-    IncrementValue(Shift.Contains(ssCtrl) ? PageSize : Increment);
+    IncrementValue(Shift.Contains(Controls::ssCtrl) ? PageSize : Increment);
     return true;
 }
 
@@ -1046,7 +1046,7 @@ void TRzSpinner::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (CanFocus() && !Focused())
         SetFocus();
     lastMouse_ = TPoint{X, Y};
-    if (Button != mbLeft)
+    if (Button != Controls::mbLeft)
         return;
     pressed_ = AreaAt(X, Y);
     if (pressed_ == haNone)
@@ -1084,7 +1084,7 @@ void TRzSpinner::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseUp(Button, Shift, X, Y);
     lastMouse_ = TPoint{X, Y};
-    if (Button != mbLeft)
+    if (Button != Controls::mbLeft)
         return;
     if (timer_)
         timer_->Stop();
@@ -1156,13 +1156,13 @@ void TRzSpinner::KeyPress(char &Key)
 bool TRzSpinner::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
 {
     TCustomControl::DoMouseWheelDown(Shift, MousePos);
-    DecrementValue(Shift.Contains(ssCtrl) ? PageSize : Increment);
+    DecrementValue(Shift.Contains(Controls::ssCtrl) ? PageSize : Increment);
     return true;
 }
 
 bool TRzSpinner::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
 {
     TCustomControl::DoMouseWheelUp(Shift, MousePos);
-    IncrementValue(Shift.Contains(ssCtrl) ? PageSize : Increment);
+    IncrementValue(Shift.Contains(Controls::ssCtrl) ? PageSize : Increment);
     return true;
 }

@@ -22,7 +22,7 @@ constexpr int GripWidth = 12;
 
 TRzCustomStatusPane::TRzCustomStatusPane(TComponent *AOwner) : TGraphicControl(AOwner)
 {
-    SetControlStyle(ControlStyle() - TControlStyle{csOpaque});
+    SetControlStyle(ControlStyle() - TControlStyle{Controls::csOpaque});
     SetBounds(0, 0, 100, 20);
     SetAlign(alLeft);
     fillColor_ = Color();
@@ -87,9 +87,9 @@ void TRzCustomStatusPane::SetTransparent(bool Value)
         return;
     transparent_ = Value;
     if (Value)
-        SetControlStyle(ControlStyle() - TControlStyle{csOpaque});
+        SetControlStyle(ControlStyle() - TControlStyle{Controls::csOpaque});
     else
-        SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
+        SetControlStyle(ControlStyle() + TControlStyle{Controls::csOpaque});
     RequestRepaint();
 }
 
@@ -284,7 +284,7 @@ void TRzCustomStatusPane::MouseDown(TMouseButton Button, TShiftState Shift, int 
     if (IsUnderSizeGrip()) {
         auto *bar = static_cast<TRzStatusBar *>(Parent());
         const int barX = Left() + X;
-        if (Button == mbLeft && barX >= bar->ClientWidth() - GripWidth) {
+        if (Button == Controls::mbLeft && barX >= bar->ClientWidth() - GripWidth) {
             bar->BeginSizeGrip();
             return;
         }

@@ -144,8 +144,8 @@ void TRzTextColors::Assign(TPersistent *Source)
 
 TRzCustomTabControl::TRzCustomTabControl(TComponent *AOwner) : TCustomControl(AOwner)
 {
-    SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents,
-                                                   csDoubleClicks});
+    SetControlStyle(ControlStyle() + TControlStyle{Controls::csAcceptsControls, Controls::csCaptureMouse, Controls::csClickEvents,
+                                                   Controls::csDoubleClicks});
     SetBounds(0, 0, 300, 100);
     SetTabStop(true);
     SetParentColor(true);
@@ -587,7 +587,7 @@ void TRzCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, int 
             DoTabClick();
     }
     dragSourceTab_ = t;
-    if (Button == mbLeft) {
+    if (Button == Controls::mbLeft) {
         leftDown_ = true;
         pressPoint_ = TPoint(X, Y);
     }
@@ -674,7 +674,7 @@ void TRzCustomTabControl::DrawDragIndicator(const TRect &R)
 void TRzCustomTabControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseUp(Button, Shift, X, Y);
-    if (Button != mbLeft)
+    if (Button != Controls::mbLeft)
         return;
     leftDown_ = false;
     if (!dragging_)
@@ -1063,7 +1063,7 @@ void TRzTabScroller::Tick()
 void TRzTabScroller::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseDown(Button, Shift, X, Y);
-    if (Button != mbLeft)
+    if (Button != Controls::mbLeft)
         return;
     pressedHalf_ = HalfAt(X, Y);
     pressed_ = pressInside_ = true;

@@ -280,7 +280,7 @@ void TRzActiveTabCloseButton::Paint()
 void TRzActiveTabCloseButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TGraphicControl::MouseDown(Button, Shift, X, Y);
-    if (Button != mbLeft)
+    if (Button != Controls::mbLeft)
         return;
     pressed_ = pressInside_ = true;
     Invalidate();
@@ -296,7 +296,7 @@ void TRzActiveTabCloseButton::MouseMove(TShiftState Shift, int X, int Y)
 void TRzActiveTabCloseButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TGraphicControl::MouseUp(Button, Shift, X, Y);
-    if (!pressed_ || Button != mbLeft)
+    if (!pressed_ || Button != Controls::mbLeft)
         return;
     pressed_ = false;
     const bool inside = pressInside_ && X >= 0 && Y >= 0 && X < Width() && Y < Height();

@@ -24,7 +24,7 @@ bool Inside(const TControl *C, const TWinControl *Container)
 
 TRzTabSheet::TRzTabSheet(TComponent *AOwner) : TCustomControl(AOwner)
 {
-    SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls, csOpaque});
+    SetControlStyle(ControlStyle() + TControlStyle{Controls::csAcceptsControls, Controls::csOpaque});
     SetAlign(Controls::alClient);
     SetVisible(false);
     RecordDefaults();
@@ -192,7 +192,7 @@ void TRzTabSheet::Paint()
 
 TRzPageControl::TRzPageControl(TComponent *AOwner) : TRzCustomTabControl(AOwner)
 {
-    SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
+    SetControlStyle(ControlStyle() + TControlStyle{Controls::csOpaque});
     SetBounds(Left(), Top(), Width(), 150);
     RecordDefaults();
 }
@@ -387,10 +387,10 @@ bool TRzPageControl::CMDialogKey(std::uint16_t Key, TShiftState Shift)
 {
     if (TRzCustomTabControl::CMDialogKey(Key, Shift))
         return true;
-    if (Key == VK::TAB && Shift.Contains(ssCtrl)) {
+    if (Key == VK::TAB && Shift.Contains(Controls::ssCtrl)) {
         TWinControl *focused = Controls::FocusedControl();
         if (focused && Inside(focused, this)) {
-            SelectNextPage(!Shift.Contains(ssShift));
+            SelectNextPage(!Shift.Contains(Controls::ssShift));
             return true;
         }
     }

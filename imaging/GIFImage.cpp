@@ -519,7 +519,7 @@ void TGIFHeader::SetHeight(int h)
 
 TGIFVersion TGIFHeader::RequiredVersion() const
 {
-    return colorMap_.Sorted() || lsd_[6] != 0 ? ver89a : ver87a;
+    return colorMap_.Sorted() || lsd_[6] != 0 ? GIFImage::ver89a : GIFImage::ver87a;
 }
 
 void TGIFHeader::LoadFromStream(TGIFReader &stream)
@@ -546,9 +546,9 @@ void TGIFHeader::LoadFromStream(TGIFReader &stream)
 void TGIFHeader::SaveToStream(TGIFBytes &stream) const
 {
     const TGIFVersion version = image_->RequiredVersion();
-    if (version == verNone)
+    if (version == GIFImage::verNone)
         throw GIFException("Unsupported GIF version");
-    const char *sig = version == ver87a ? "GIF87a" : "GIF89a";
+    const char *sig = version == GIFImage::ver87a ? "GIF87a" : "GIF89a";
     stream.insert(stream.end(), sig, sig + 6);
     std::array<std::uint8_t, 7> lsd = lsd_;
     std::uint8_t packed = 0;
@@ -681,7 +681,7 @@ std::uint8_t &TGIFSubImage::Pixel(int x, int y)
 
 TGIFVersion TGIFSubImage::RequiredVersion() const
 {
-    return colorMap_.Sorted() || !extensions_.empty() ? ver89a : ver87a;
+    return colorMap_.Sorted() || !extensions_.empty() ? GIFImage::ver89a : GIFImage::ver87a;
 }
 
 void TGIFSubImage::LoadExtensions(TGIFReader &stream)
@@ -774,7 +774,7 @@ void TGIFSubImage::SaveToStream(TGIFBytes &stream) const
             minCodeSize = 8;
         colorCount = 1 << minCodeSize;
     }
-    EncodePixels(stream, image_ ? image_->Encoding() : enLZW, minCodeSize, colorCount, pixels_.data(), Width(),
+    EncodePixels(stream, image_ ? image_->Encoding() : GIFImage::enLZW, minCodeSize, colorCount, pixels_.data(), Width(),
                  Height(), Interlaced());
 }
 
@@ -785,7 +785,7 @@ const TBitmap &TGIFSubImage::RenderedBitmap()
     const std::vector<TColor> palette = EffectiveColorMap().Palette();
     std::unique_ptr<TBitmap> bmp;
     if (Empty()) {
-        bmp = std::make_unique<TBitmap>(Width(), Height(), pf8bit);
+        bmp = std::make_unique<TBitmap>(Width(), Height(), Graphics::pf8bit);
         std::vector<TColor> full = palette;
         full.resize(256, TColor(0));
         bmp->SetPalette(full);
@@ -793,7 +793,7 @@ const TBitmap &TGIFSubImage::RenderedBitmap()
         // Indexes beyond the table show as black (the writer's unused entries) rather than as garbage.
         bmp = std::make_unique<TBitmap>();
         image_ ? image_->Progress("Rendering...", 0) : void();
-        TDIBWriter dib(*bmp, palette, Height(), Width(), pf8bit);
+        TDIBWriter dib(*bmp, palette, Height(), Width(), Graphics::pf8bit);
         for (int y = 0; y < Height(); ++y) {
             if (y % 32 == 0 && image_)
                 image_->Progress("Rendering...", y * 100 / Height());
@@ -877,7 +877,7 @@ void TGIFSubImage::CopyFrom(const TBitmap &source)
     const int bpp = source.BitsPerPixel();
     if (bpp <= 8) {
         TBitmap indexed(source);
-        TDIBReader dib(indexed, bpp == 1 ? pf1bit : bpp == 4 ? pf4bit : pf8bit);
+        TDIBReader dib(indexed, bpp == 1 ? Graphics::pf1bit : bpp == 4 ? Graphics::pf4bit : Graphics::pf8bit);
         colorMap_.LoadFromPalette(indexed.Palette());
         for (int y = 0; y < h; ++y) {
             const std::uint8_t *row = dib.ScanLine(y);
@@ -891,7 +891,7 @@ void TGIFSubImage::CopyFrom(const TBitmap &source)
         }
         return;
     }
-    if (image_ && image_->ReductionMethod() != reNone) {
+    if (image_ && image_->ReductionMethod() != GIFImage::reNone) {
         const std::unique_ptr<TBitmap> reduced =
             ReduceToPalette(source, image_->ReductionMethod(), image_->DitherMethod(), {}, image_->QuantizeBits());
         if (reduced->BitsPerPixel() == 8) {
@@ -900,7 +900,7 @@ void TGIFSubImage::CopyFrom(const TBitmap &source)
         }
     }
     TBitmap rgb(source);
-    TDIBReader dib(rgb, pf24bit);
+    TDIBReader dib(rgb, Graphics::pf24bit);
     std::array<std::pair<std::uint32_t, int>, 8> ring;
     ring.fill({0xFFFFFFFFu, -1});
     int last = 0;
@@ -937,7 +937,7 @@ void TGIFSubImage::CopyFromGraphic(const TGraphic &source)
         if (!bmp->Transparent() || bmp->Empty())
             return;
         TBitmap rgb(*bmp);
-        rgb.SetPixelFormat(pf24bit);
+        rgb.SetPixelFormat(Graphics::pf24bit);
         const std::uint32_t key = std::uint32_t(Graphics::ColorToRGB(bmp->TransparentColor())) & 0xFFFFFF;
         std::vector<bool> mask(std::size_t(rgb.Width()) * std::size_t(rgb.Height()));
         for (int y = 0; y < rgb.Height(); ++y) {
@@ -963,7 +963,7 @@ void TGIFSubImage::CopyFromGraphic(const TGraphic &source)
     // Drawn once on white and once on black: pixels that differ were left
     // untouched by the graphic.
     std::unique_ptr<TGraphic> copy = source.Clone();
-    TBitmap onWhite(w, h, pf24bit), onBlack(w, h, pf24bit);
+    TBitmap onWhite(w, h, Graphics::pf24bit), onBlack(w, h, Graphics::pf24bit);
     for (int y = 0; y < h; ++y) {
         std::fill(onWhite.ScanLine(y), onWhite.ScanLine(y) + 3 * w, std::uint8_t(255));
         std::fill(onBlack.ScanLine(y), onBlack.ScanLine(y) + 3 * w, std::uint8_t(0));

@@ -23,6 +23,7 @@ public:
     using EInvalidGraphic::EInvalidGraphic;
 };
 
+namespace GIFImage {
 enum TGIFVersion { verNone, ver87a, ver89a };
 enum TGIFEncoding { enLZW, enRLE };
 
@@ -35,6 +36,11 @@ enum TGIFPaintOption : std::uint16_t {
 
 // Bits of the steps of TGIFImage::CompactAnimation.
 enum TGIFOptimizeStep : std::uint8_t { osCrop = 1, osMerge = 2, osCleanup = 4, osColorMaps = 8, osReduceColors = 16 };
+} // namespace GIFImage
+using GIFImage::TGIFVersion;
+using GIFImage::TGIFEncoding;
+using GIFImage::TGIFPaintOption;
+using GIFImage::TGIFOptimizeStep;
 
 namespace GIFImage {
 constexpr std::uint16_t DefaultPaintOptions = 0x068F;
@@ -137,11 +143,15 @@ private:
 
 // ---------------------------------------------------------------- colour reduction
 
+namespace GIFImage {
 enum TColorReduction : int {
     reNone, reWeb216, reGray256, reMonochrome, reSystemGray4, reSystem20, reHalftone256, reQuantize,
     reQuantizeSystem, rePalette
 };
 enum TDitherMode : int { diNearest, diFloydSteinberg, diStucki, diSierra, diJaJuNi, diSteveArche, diBurkes };
+} // namespace GIFImage
+using GIFImage::TColorReduction;
+using GIFImage::TDitherMode;
 
 // Maps a colour to a palette index; gives back the colour of the chosen entry.
 class TColorLookup {
@@ -198,7 +208,7 @@ public:
 // methods spread the mapping error over the pixels still to come.
 class TDitherEngine {
 public:
-    TDitherEngine(int width, TColorLookup &lookup, TDitherMode method = diNearest);
+    TDitherEngine(int width, TColorLookup &lookup, TDitherMode method = GIFImage::diNearest);
     int MapPixel(int red, int green, int blue);
     void StartNextRow();
     int Column() const { return column_; }
@@ -297,7 +307,7 @@ public:
     explicit TGIFExtension(TGIFSubImage *frame) : frame_(frame) {}
     virtual ~TGIFExtension() = default;
     virtual std::uint8_t BlockLabel() const = 0;
-    virtual TGIFVersion RequiredVersion() const { return ver89a; }
+    virtual TGIFVersion RequiredVersion() const { return GIFImage::ver89a; }
     // Reads "!", the label and the body.
     void LoadFromStream(GIFImage::TGIFReader &stream);
     void SaveToStream(GIFImage::TGIFBytes &stream) const;
@@ -580,8 +590,8 @@ public:
     // pixels that repeat the frame underneath made transparent (osMerge),
     // transparent borders cut away (osCrop), extensions that change nothing
     // and empty frames dropped (osCleanup).
-    void CompactAnimation(std::uint8_t steps, TColorReduction reduction = reNone, int bits = 8,
-                          TDitherMode dither = diNearest);
+    void CompactAnimation(std::uint8_t steps, TColorReduction reduction = GIFImage::reNone, int bits = 8,
+                          TDitherMode dither = GIFImage::diNearest);
     // Composes frame index of an animation onto a 32-bit bitmap of the
     // logical screen, honouring transparency and the frames' disposal.
     std::unique_ptr<TBitmap> RenderFrame(int index) const;
@@ -639,13 +649,13 @@ private:
     std::uint64_t loadedPixels_ = 0;
     std::uint64_t pixelLimit_ = GIFImage::MaxPicturePixels;
     std::vector<std::unique_ptr<TGIFSubImage>> images_;
-    TGIFEncoding encoding_ = enLZW;
+    TGIFEncoding encoding_ = GIFImage::enLZW;
     std::uint16_t paintOptions_ = GIFImage::DefaultPaintOptions;
     int stillFrame_ = -1;
     int playbackSpeed_ = 100;
     TColor backgroundFill_ = clNone;
-    TColorReduction reduction_ = reWeb216;
-    TDitherMode dither_ = diNearest;
+    TColorReduction reduction_ = GIFImage::reWeb216;
+    TDitherMode dither_ = GIFImage::diNearest;
     int quantizeBits_ = 8;
 };
 

@@ -108,14 +108,14 @@ void TGIFImage::CompactAnimation(std::uint8_t steps, TColorReduction reduction, 
     if (Empty())
         return;
     Progress("Optimizing...", 0);
-    if (steps & osColorMaps) {
+    if (steps & GIFImage::osColorMaps) {
         if (header_.ColorMap().Count() > 0)
             header_.ColorMap().CompactByUse();
         for (const auto &f : images_)
             if (f->ColorMap().Count() > 0)
                 f->ColorMap().CompactByUse();
     }
-    if (steps & osCleanup) {
+    if (steps & GIFImage::osCleanup) {
         for (const auto &f : images_) {
             TGIFGraphicControlExtension *g = f->GraphicControlExtension();
             if (!f->Transparent() || !g || f->Empty())
@@ -133,7 +133,7 @@ void TGIFImage::CompactAnimation(std::uint8_t steps, TColorReduction reduction, 
                 f.GraphicControlExtension()->SetDisposal(0);
         }
     }
-    if (steps & osMerge) {
+    if (steps & GIFImage::osMerge) {
         for (int i = Count() - 1; i >= 1; --i) {
             int prev = i - 1;
             while (prev > 0 && Images(prev).GraphicControlExtension() && Disposal(Images(prev)) == 3)
@@ -141,7 +141,7 @@ void TGIFImage::CompactAnimation(std::uint8_t steps, TColorReduction reduction, 
             MergeWithPrevious(*this, Images(i), Images(prev));
         }
     }
-    if (steps & osCrop) {
+    if (steps & GIFImage::osCrop) {
         for (int i = Count() - 1; i >= 0; --i) {
             TGIFSubImage &f = Images(i);
             if (f.Empty() || !f.Transparent())
@@ -158,7 +158,7 @@ void TGIFImage::CompactAnimation(std::uint8_t steps, TColorReduction reduction, 
             images_.erase(images_.begin() + i);
         }
     }
-    if (steps & osCleanup) {
+    if (steps & GIFImage::osCleanup) {
         const bool single = Count() == 1;
         for (int i = Count() - 1; i >= 0; --i) {
             TGIFSubImage &f = Images(i);
@@ -177,7 +177,7 @@ void TGIFImage::CompactAnimation(std::uint8_t steps, TColorReduction reduction, 
             if (f.Empty() && f.Extensions().empty())
                 images_.erase(images_.begin() + i);
         }
-    } else if ((steps & osReduceColors) && reduction == rePalette)
+    } else if ((steps & GIFImage::osReduceColors) && reduction == GIFImage::rePalette)
         throw GIFException("Invalid reduction method");
     Progress("Optimizing...", 100);
     Changed();

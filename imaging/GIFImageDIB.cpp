@@ -41,7 +41,7 @@ TDIBWriter::TDIBWriter(TBitmap &bitmap, const std::vector<TColor> &palette, int 
                        TPixelFormat format)
     : TDIB(bitmap, format), palette_(palette), height_(height), width_(width)
 {
-    if (format != pf8bit && format != pf24bit)
+    if (format != Graphics::pf8bit && format != Graphics::pf24bit)
         throw GIFException("Unsupported PixelFormat");
     if (width < 1 || height < 1)
         throw GIFException("Invalid image dimensions");
@@ -60,7 +60,7 @@ TDIBWriter::~TDIBWriter()
 
 int TDIBWriter::RowSize() const
 {
-    const int bits = format_ == pf8bit ? 8 : 24;
+    const int bits = format_ == Graphics::pf8bit ? 8 : 24;
     return int(((std::int64_t(width_) * bits + 31) & ~std::int64_t(31)) / 8);
 }
 
@@ -69,7 +69,7 @@ void TDIBWriter::BuildDIB()
     header_.clear();
     pixels_.clear();
     built_ = false;
-    const bool indexed = format_ == pf8bit;
+    const bool indexed = format_ == Graphics::pf8bit;
     const std::uint64_t bytes = std::uint64_t(RowSize()) * std::uint64_t(height_);
     if (bytes > MaxDIBBytes)
         throw SysUtils::EOutOfMemory("Failed to allocate memory for GIF DIB");

@@ -500,7 +500,7 @@ void EncodePixels(TGIFBytes &stream, TGIFEncoding encoding, int minCodeSize, int
                     throw GIFException("Color not in color table");
                 return c;
             };
-            if (encoding == enRLE) {
+            if (encoding == GIFImage::enRLE) {
                 TRLEEncoder rle(enc);
                 rle.EmitClear();
                 int runPixel = -1, run = 0;

@@ -45,7 +45,7 @@ void TGIFSubImage::PaintStretched(TCanvas &canvas, const TRect &r, bool tile, bo
                 pal[std::size_t(t)] = TColor(key);
                 bmp.SetPalette(pal);
                 bmp.SetTransparentColor(TColor(key));
-                bmp.SetTransparentMode(tmFixed);
+                bmp.SetTransparentMode(Graphics::tmFixed);
                 bmp.SetTransparent(true);
             }
         }
@@ -76,7 +76,7 @@ TGIFPainter::TGIFPainter(TGIFImage &picture, TCanvas &canvas, const TRect &rect,
     : picture_(picture), canvas_(canvas), rect_(rect), options_(options), speed_(picture.PlaybackSpeed())
 {
     if (picture_.Count() <= 1)
-        options_ &= std::uint16_t(~(paThreaded | paAnimate));
+        options_ &= std::uint16_t(~(GIFImage::paThreaded | GIFImage::paAnimate));
     if (picture_.BackgroundFill() != clNone)
         background_ = Graphics::ColorToRGB(picture_.BackgroundFill());
     else if (picture_.Header().ColorMap().Count() == 0)
@@ -85,7 +85,7 @@ TGIFPainter::TGIFPainter(TGIFImage &picture, TCanvas &canvas, const TRect &rect,
         background_ = picture_.BackgroundColor();
     const std::uint32_t bg = std::uint32_t(background_) & 0xFFFFFF;
     screen_.assign(std::size_t(std::max(0, picture_.Width())) * std::size_t(std::max(0, picture_.Height())), bg);
-    buffer_ = std::make_unique<TBitmap>(std::max(0, picture_.Width()), std::max(0, picture_.Height()), pf24bit);
+    buffer_ = std::make_unique<TBitmap>(std::max(0, picture_.Width()), std::max(0, picture_.Height()), Graphics::pf24bit);
 }
 
 TGIFPainter::~TGIFPainter()
@@ -121,7 +121,7 @@ std::optional<int> TGIFPainter::Step()
         Start();
     while (!ended_) {
         if (passStart_) {
-            if (!(loopCount_ != 0 || (options_ & paLoopForever))) {
+            if (!(loopCount_ != 0 || (options_ & GIFImage::paLoopForever))) {
                 Finish();
                 break;
             }
@@ -131,11 +131,11 @@ std::optional<int> TGIFPainter::Step()
             passStart_ = false;
         }
         const bool passOver = activeFrame_ < 0 || activeFrame_ >= picture_.Count() ||
-                              picture_.Images(activeFrame_).Empty() || (!(options_ & paAnimate) && started_);
+                              picture_.Images(activeFrame_).Empty() || (!(options_ & GIFImage::paAnimate) && started_);
         if (passOver) {
             if (loopCount_ > 0)
                 --loopCount_;
-            if (!((options_ & paAnimate) && (options_ & paLoop))) {
+            if (!((options_ & GIFImage::paAnimate) && (options_ & GIFImage::paLoop))) {
                 Finish();
                 break;
             }
@@ -150,8 +150,8 @@ std::optional<int> TGIFPainter::Step()
         for (const auto &e : frame.Extensions()) {
             if (auto *loop = dynamic_cast<TGIFAppExtNSLoop *>(e.get()); loop && !loopSeen_) {
                 loopSeen_ = true;
-                const bool threaded = options_ & paThreaded;
-                loopCount_ = threaded && (loop->Loops == 0 || (options_ & paLoopForever)) ? -1 : loop->Loops;
+                const bool threaded = options_ & GIFImage::paThreaded;
+                loopCount_ = threaded && (loop->Loops == 0 || (options_ & GIFImage::paLoopForever)) ? -1 : loop->Loops;
                 restartFrame_ = activeFrame_;
             } else if (auto *g = dynamic_cast<TGIFGraphicControlExtension *>(e.get()))
                 disposal = g->DisposalMethod();
@@ -161,12 +161,12 @@ std::optional<int> TGIFPainter::Step()
         int units = GIFImage::DefaultFrameDelay;
         if (const TGIFGraphicControlExtension *g = frame.GraphicControlExtension(); g && g->Delay() > 0) {
             units = std::max(g->Delay(), GIFImage::MinimumFrameDelay);
-            if (!(options_ & paThreaded))
+            if (!(options_ & GIFImage::paThreaded))
                 units = std::min(units, GIFImage::MaximumFrameDelay);
         }
         int wait;
         if (speed_ < 1)
-            wait = (options_ & paThreaded) ? (speed_ == 0 ? -1 : 0)
+            wait = (options_ & GIFImage::paThreaded) ? (speed_ == 0 ? -1 : 0)
                                            : GIFImage::MaximumFrameDelay * GIFImage::DelayUnitMs;
         else
             wait = int(std::lround(double(units) * GIFImage::DelayUnitMs * 100.0 / speed_));
@@ -185,13 +185,13 @@ void TGIFPainter::PaintFrame(int index, int disposal)
     // The screen as it was when the painter began, whatever the picture became since.
     const int sw = buffer_->Width(), sh = buffer_->Height();
     const std::uint32_t bg = std::uint32_t(background_) & 0xFFFFFF;
-    if ((options_ & paClearAtLoopStart) && index == 0)
+    if ((options_ & GIFImage::paClearAtLoopStart) && index == 0)
         std::fill(screen_.begin(), screen_.end(), bg);
     if (disposal == 3)
         saved_ = screen_;
     const std::vector<TColor> pal = f.EffectiveColorMap().Palette();
     const TGIFGraphicControlExtension *g = f.GraphicControlExtension();
-    const int t = (options_ & paTransparent) && f.Transparent() && g ? g->TransparentColorIndex() : -1;
+    const int t = (options_ & GIFImage::paTransparent) && f.Transparent() && g ? g->TransparentColorIndex() : -1;
     for (int y = 0; y < f.Height() && f.Top() + y < sh; ++y)
         for (int x = 0; x < f.Width() && f.Left() + x < sw; ++x) {
             const int p = f.Data()[std::size_t(y) * std::size_t(f.Width()) + std::size_t(x)];
@@ -290,7 +290,7 @@ TGIFPainter *TGIFImage::StartPainter(TCanvas &canvas, const TRect &rect, std::ui
     if (images_.empty() || rect.Left >= rect.Right || rect.Top >= rect.Bottom)
         return nullptr;
     auto painter = std::make_unique<TGIFPainter>(*this, canvas, rect, options);
-    if (!(painter->Options() & paThreaded)) {
+    if (!(painter->Options() & GIFImage::paThreaded)) {
         painter->RunToEnd();
         return nullptr;
     }
@@ -356,7 +356,7 @@ TGIFPainter *TGIFImage::Painter(int i) const
 
 void TGIFImage::DrawAnimation(TCanvas &canvas, const TRect &r)
 {
-    const bool direct = paintOptions_ & paDirectPaint;
+    const bool direct = paintOptions_ & GIFImage::paDirectPaint;
     if (!animationScreen_ || direct) {
         if (bufferPainter_ && &bufferPainter_->Canvas() == &canvas && bufferPainter_->Rect() == r &&
             !bufferPainter_->Ended())
@@ -366,7 +366,7 @@ void TGIFImage::DrawAnimation(TCanvas &canvas, const TRect &r)
         TRect area = r;
         if (!direct) {
             // Transparent parts show what the canvas showed under the picture.
-            animationScreen_ = std::make_unique<TBitmap>(Width(), Height(), pf24bit);
+            animationScreen_ = std::make_unique<TBitmap>(Width(), Height(), Graphics::pf24bit);
             animationScreen_->Canvas().CopyRect(TRect(0, 0, Width(), Height()), canvas, r);
             target = &animationScreen_->Canvas();
             area = TRect(0, 0, Width(), Height());
@@ -381,7 +381,7 @@ void TGIFImage::DrawAnimation(TCanvas &canvas, const TRect &r)
         if (direct)
             return;
     }
-    if (paintOptions_ & paTile) {
+    if (paintOptions_ & GIFImage::paTile) {
         for (int y = r.Top; y < r.Bottom; y += std::max(1, Height()))
             for (int x = r.Left; x < r.Right; x += std::max(1, Width()))
                 canvas.StretchDraw(TRect(x, y, x + Width(), y + Height()), animationScreen_.get());

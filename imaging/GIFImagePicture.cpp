@@ -164,18 +164,18 @@ void GIFImage::SetOptimizeOnStreamWrite(bool on) { optimizeOnStreamWrite.store(o
 void TGIFImage::WriteData(std::ostream &out)
 {
     if (GIFImage::OptimizeOnStreamWrite())
-        CompactAnimation(osCrop | osMerge | osCleanup | osColorMaps | osReduceColors, reNone, 8, diNearest);
+        CompactAnimation(GIFImage::osCrop | GIFImage::osMerge | GIFImage::osCleanup | GIFImage::osColorMaps | GIFImage::osReduceColors, GIFImage::reNone, 8, GIFImage::diNearest);
     SaveToStream(out);
 }
 
 TGIFVersion TGIFImage::RequiredVersion() const
 {
     if (images_.empty())
-        return verNone;
-    TGIFVersion v = ver87a;
+        return GIFImage::verNone;
+    TGIFVersion v = GIFImage::ver87a;
     for (const auto &f : images_)
-        if (f->RequiredVersion() == ver89a)
-            return ver89a;
+        if (f->RequiredVersion() == GIFImage::ver89a)
+            return GIFImage::ver89a;
     return v;
 }
 
@@ -242,7 +242,7 @@ void TGIFImage::Assign(const TGraphic &source)
 std::unique_ptr<TBitmap> TGIFImage::RenderFrame(int index) const
 {
     const int sw = Width(), sh = Height();
-    auto out = std::make_unique<TBitmap>(sw, sh, pf32bit);
+    auto out = std::make_unique<TBitmap>(sw, sh, Graphics::pf32bit);
     std::vector<std::uint32_t> canvas(std::size_t(sw) * std::size_t(sh), 0); // 0xAARRGGBB, 0 = clear
     std::vector<std::uint32_t> saved;
     for (int i = 0; i <= index && i < Count(); ++i) {
@@ -299,12 +299,12 @@ void TGIFImage::Draw(TCanvas &canvas, const TRect &r)
         return;
     TFlagGuard drawing(drawing_);
     ReleaseStoppedPainters();
-    if (Count() > 1 && (paintOptions_ & paAnimate)) {
+    if (Count() > 1 && (paintOptions_ & GIFImage::paAnimate)) {
         DrawAnimation(canvas, r);
         return;
     }
     const int still = stillFrame_ >= 0 && stillFrame_ < Count() ? stillFrame_ : 0;
-    images_[std::size_t(still)]->PaintInto(canvas, r, paintOptions_ & paTile, paintOptions_ & paTransparent);
+    images_[std::size_t(still)]->PaintInto(canvas, r, paintOptions_ & GIFImage::paTile, paintOptions_ & GIFImage::paTransparent);
 }
 
 void TGIFImage::SetWidth(int w)
@@ -373,7 +373,7 @@ std::unique_ptr<TBitmap> TGIFImage::ScreenBitmap() const
     TGIFSubImage &first = *images_.front();
     if (first.Left() == 0 && first.Top() == 0 && first.Width() == Width() && first.Height() == Height())
         return std::make_unique<TBitmap>(first.RenderedBitmap());
-    auto out = std::make_unique<TBitmap>(Width(), Height(), pf24bit);
+    auto out = std::make_unique<TBitmap>(Width(), Height(), Graphics::pf24bit);
     first.PaintInto(out->Canvas(), TRect(0, 0, Width(), Height()), false, false);
     return out;
 }
@@ -388,7 +388,7 @@ void TGIFImage::CopyTo(TBitmap &target) const
 
 bool TGIFImage::RendersDithered() const
 {
-    return (paintOptions_ & paDither) && (!(paintOptions_ & paDitherOnLowColor) || GIFImage::LowColorDisplay());
+    return (paintOptions_ & GIFImage::paDither) && (!(paintOptions_ & GIFImage::paDitherOnLowColor) || GIFImage::LowColorDisplay());
 }
 
 bool GIFImage::LowColorDisplay() { return false; }

@@ -122,31 +122,31 @@ int TMonochromeLookup::NearestIndex(int &red, int &green, int &blue)
 TDitherEngine::TDitherEngine(int width, TColorLookup &lookup, TDitherMode method) : width_(width), lookup_(lookup)
 {
     switch (method) {
-    case diFloydSteinberg:
+    case GIFImage::diFloydSteinberg:
         divisor_ = 16;
         weights_ = {{0, 1, 7}, {1, -1, 3}, {1, 0, 5}, {1, 1, 1}};
         break;
-    case diStucki:
+    case GIFImage::diStucki:
         divisor_ = 42;
         weights_ = {{0, 1, 8}, {0, 2, 4}, {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2},
                     {2, -2, 1}, {2, -1, 2}, {2, 0, 4}, {2, 1, 2}, {2, 2, 1}};
         break;
-    case diSierra:
+    case GIFImage::diSierra:
         divisor_ = 32;
         weights_ = {{0, 1, 5}, {0, 2, 3}, {1, -2, 2}, {1, -1, 4}, {1, 0, 5}, {1, 1, 4}, {1, 2, 2},
                     {2, -1, 2}, {2, 0, 3}, {2, 1, 2}};
         break;
-    case diJaJuNi:
+    case GIFImage::diJaJuNi:
         divisor_ = 48;
         weights_ = {{0, 1, 7}, {0, 2, 5}, {1, -2, 3}, {1, -1, 5}, {1, 0, 7}, {1, 1, 5}, {1, 2, 3},
                     {2, -2, 1}, {2, -1, 3}, {2, 0, 5}, {2, 1, 3}, {2, 2, 1}};
         break;
-    case diSteveArche:
+    case GIFImage::diSteveArche:
         divisor_ = 200;
         weights_ = {{0, 2, 32}, {1, -3, 12}, {1, -1, 26}, {1, 1, 30}, {1, 3, 16}, {2, -2, 12},
                     {2, 0, 26},  {2, 2, 12},  {3, -3, 5},  {3, -1, 12}, {3, 1, 12}, {3, 3, 5}};
         break;
-    case diBurkes:
+    case GIFImage::diBurkes:
         divisor_ = 32;
         weights_ = {{0, 1, 8}, {0, 2, 4}, {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2}};
         break;
@@ -358,7 +358,7 @@ std::vector<TColor> QuantizedPalette(const TBitmap &bitmap, int colors, int colo
         quantizerColors = 236;
     }
     TBitmap rgb(bitmap);
-    rgb.SetPixelFormat(pf24bit);
+    rgb.SetPixelFormat(Graphics::pf24bit);
     TColorQuantizer q(quantizerColors, colorBits);
     for (int y = 0; y < rgb.Height(); ++y) {
         const std::uint8_t *row = rgb.ScanLine(y);
@@ -377,55 +377,55 @@ std::unique_ptr<TBitmap> ReduceToPalette(const TBitmap &source, TColorReduction 
 {
     // A value outside the lists would answer a bitmap left unconverted, which a caller
     // would take for the reduced one.
-    if (method < reNone || method > rePalette)
+    if (method < GIFImage::reNone || method > GIFImage::rePalette)
         throw GIFException("Invalid reduction method");
-    if (dither < diNearest || dither > diBurkes)
+    if (dither < GIFImage::diNearest || dither > GIFImage::diBurkes)
         throw GIFException("Invalid dither method");
-    if (method == reQuantize && (bits < 1 || bits > 8))
+    if (method == GIFImage::reQuantize && (bits < 1 || bits > 8))
         throw GIFException("Quantization bits must be from 1 to 8");
-    if (method == reNone) {
+    if (method == GIFImage::reNone) {
         auto copy = std::make_unique<TBitmap>(source);
-        copy->SetPixelFormat(pf24bit);
+        copy->SetPixelFormat(Graphics::pf24bit);
         return copy;
     }
     TBitmap rgb(source);
-    TDIBReader reader(rgb, pf24bit);
+    TDIBReader reader(rgb, Graphics::pf24bit);
     std::vector<TColor> pal;
     std::unique_ptr<TColorLookup> lookup;
     switch (method) {
-    case reSystem20:
+    case GIFImage::reSystem20:
         pal = SystemPalette20();
         break;
-    case reHalftone256: {
+    case GIFImage::reHalftone256: {
         // A fixed palette of broad coverage: the colour cube and the system colours.
         pal = WebPalette();
         const std::vector<TColor> sys = SystemPalette20();
         pal.insert(pal.end(), sys.begin(), sys.end());
         break;
     }
-    case reSystemGray4:
+    case GIFImage::reSystemGray4:
         pal = SystemGrayPalette();
         break;
-    case reMonochrome:
+    case GIFImage::reMonochrome:
         pal = BlackWhitePalette();
         lookup = std::make_unique<TMonochromeLookup>();
         break;
-    case reGray256:
+    case GIFImage::reGray256:
         pal = GrayPalette();
         lookup = std::make_unique<TGrayScaleLookup>();
         break;
-    case reWeb216:
+    case GIFImage::reWeb216:
         pal = WebPalette();
         lookup = std::make_unique<TNetscapeColorLookup>();
         break;
-    case reQuantize:
+    case GIFImage::reQuantize:
         pal = QuantizedPalette(rgb, 1 << bits, 8, false);
         lookup = std::make_unique<TFastColorLookup>(pal);
         break;
-    case reQuantizeSystem:
+    case GIFImage::reQuantizeSystem:
         pal = QuantizedPalette(rgb, 256, 8, true);
         break;
-    case rePalette:
+    case GIFImage::rePalette:
         pal = palette;
         break;
     default:
@@ -434,12 +434,12 @@ std::unique_ptr<TBitmap> ReduceToPalette(const TBitmap &source, TColorReduction 
     if (!lookup)
         lookup = std::make_unique<TSlowColorLookup>(pal);
     const int w = rgb.Width(), h = rgb.Height();
-    auto out = std::make_unique<TBitmap>(w, h, pf8bit);
+    auto out = std::make_unique<TBitmap>(w, h, Graphics::pf8bit);
     if (lookup->Colors() == 0 || w == 0 || h == 0)
         return out;
     TDitherEngine ditherer(w, *lookup, dither);
     {
-        TDIBWriter writer(*out, pal, h, w, pf8bit);
+        TDIBWriter writer(*out, pal, h, w, Graphics::pf8bit);
         for (int y = 0; y < h; ++y) {
             const std::uint8_t *in = reader.ScanLine(y);
             std::uint8_t *row = writer.ScanLine(y);

@@ -167,7 +167,7 @@ void TFCompare::btnDismissClick(TObject *) { Close(); }
 
 void TFCompare::btnReplaceClick(TObject *)
 {
-    if (FFittingMain && Application().AskYesNo("Existing results will be overwritten\rContinue?") == mrYes)
+    if (FFittingMain && Application().AskYesNo("Existing results will be overwritten\rContinue?") == Dialogs::mrYes)
         FFittingMain->StoreFitResult(false, monitor_.Run(), monitor_.Settings(), monitor_.Times());
     Close();
 }

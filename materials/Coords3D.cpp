@@ -25,7 +25,7 @@ TFCoords3D::TFCoords3D(TComponent *AOwner) : TCustomForm(AOwner)
     btnClose->SetParent(bottom);
     btnClose->SetBounds(160, 6, 100, 27);
     btnClose->SetCaption("Close");
-    btnClose->SetModalResult(mrOk);
+    btnClose->SetModalResult(Dialogs::mrOk);
 
     pbPicture = new TPlot3DView(this);
     pbPicture->SetName("pbPicture");

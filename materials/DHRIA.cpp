@@ -256,7 +256,7 @@ void TFDHRIA::btnRunClick(TObject *)
     const int n = static_cast<int>(edNumber->GetIntegerValue());
     const long double eps = SysUtils::StrToFloat(DHRIA::PrecisionItems[std::max(0, cbPrecision->ItemIndex())]);
     if (!Table.Empty()
-        && Application().AskYesNo("All DHR data in the current table will be erased\rContinue?") != mrYes)
+        && Application().AskYesNo("All DHR data in the current table will be erased\rContinue?") != Dialogs::mrYes)
         return;
     Table.Clear();
     for (TLineSeries *s : {seDHR, seD, seS, seG})

@@ -49,7 +49,7 @@ TDHRTable NewDHRTable(TComponent *Owner, TWinControl *Parent, const char *XField
     t.Navigator->SetAlign(Controls::alTop);
     t.Navigator->SetHeight(25);
     t.Navigator->SetDataSource(t.Source);
-    t.Navigator->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast});
+    t.Navigator->SetVisibleButtons({RzDBNav::nbFirst, RzDBNav::nbPrior, RzDBNav::nbNext, RzDBNav::nbLast});
     t.Position = WindowParts::MakeStatusBar(Owner, panel, "sbDHR");
     t.Grid = Make<TRzDBGrid>(Owner, panel, "dbgDHR");
     t.Grid->SetAlign(Controls::alClient);

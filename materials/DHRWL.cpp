@@ -148,7 +148,7 @@ void TFDHRWL::btnRunClick(TObject *)
     spState->SetCaption("");
     const long double eps = SysUtils::StrToFloat(DHRIA::PrecisionItems[std::max(0, cbRelErr->ItemIndex())]);
     if (!Table.Empty()
-        && Application().AskYesNo("All DHR data in the current table will be erased\rContinue?") != mrYes)
+        && Application().AskYesNo("All DHR data in the current table will be erased\rContinue?") != Dialogs::mrYes)
         return;
     // The angle belongs to the table: it names the saved file.
     theta_ = edIA->Value();

@@ -299,7 +299,7 @@ void TFFittingMain::CreateTables()
             const std::string angle = cdsAngles->FieldByName("IncidenceAngle")->AsString();
             if (Application().AskYesNo("All BRDF data anf fitting results associated with the Incidence Angle of "
                                        + angle + "\xC2\xB0 will be erased\rThis operation is irreversible\rContinue?")
-                != mrYes)
+                != Dialogs::mrYes)
                 DB::Abort();
         }
         TFlagGuard bulk(Global::BulkUpdate);
@@ -317,7 +317,7 @@ void TFFittingMain::CreateTables()
         if (!Global::SkipDeleteConfirm && !Blank(*cds3C, "ObjF")
             && Application().AskYesNo("All BRDF fitting results will be erased\rThis operation is "
                                       "irreversible\rContinue?")
-                   != mrYes)
+                   != Dialogs::mrYes)
             DB::Abort();
     };
     cdsBRDF->AfterDelete = [this](TDataSet *) {
@@ -780,7 +780,7 @@ void TFFittingMain::btnLoadBRDFClick(TObject *)
         if (Application().AskYesNo("Dataset already contains data for the incidence angle of " + angleText
                                    + "\xC2\xB0\rExisting data for " + angleText
                                    + "\xC2\xB0 will be replaced\rContinue?")
-            != mrYes)
+            != Dialogs::mrYes)
             return;
     } else if (cdsAngles->RecordCount() >= PSO_BRDF::MaxIncidenceAngles) {
         Application().ShowError("Dataset already contains data for 6 incidence angles\rIf you wish to add data for "
@@ -937,7 +937,7 @@ void TFFittingMain::btnEraseFittingClick(TObject *)
         return;
     if (Application().AskYesNo("You're going to erase all fitting data for the current dataset\rThis operation is "
                                "irreversible\rContinue?")
-        != mrYes)
+        != Dialogs::mrYes)
         return;
     {
         TFlagGuard bulk(Global::BulkUpdate);
@@ -984,7 +984,7 @@ void TFFittingMain::btnLoadBRDFMatrixClick(TObject *)
     const std::vector<long double> &angles = matrix.Angles;
     const std::vector<std::vector<long double>> &rows = matrix.Rows;
     if (!cdsAngles->IsEmpty()
-        && Application().AskYesNo("All existing BRDF data will be replaced\rContinue?") != mrYes)
+        && Application().AskYesNo("All existing BRDF data will be replaced\rContinue?") != Dialogs::mrYes)
         return;
     {
         TFlagGuard skip(Global::SkipDeleteConfirm);

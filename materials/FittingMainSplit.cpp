@@ -67,14 +67,14 @@ void TFFittingMain::btnLoadSDHRClick(TObject *)
     }
     std::size_t pairs = (numbers.size() - 1) / 2;
     if (pairs > std::size_t(FittingMain::MaxSpectralRows)) {
-        if (Application().AskYesNo("Number of specral DHRs exceeds 501\rContinue with 501 points?") != mrYes)
+        if (Application().AskYesNo("Number of specral DHRs exceeds 501\rContinue with 501 points?") != Dialogs::mrYes)
             return;
         pairs = FittingMain::MaxSpectralRows;
     }
     if (!cdsSDHR->IsEmpty()
         && Application().AskYesNo("All existing Spectral DHR data will be erased\rThis operation is "
                                   "irreversible\rContinue?")
-               != mrYes)
+               != Dialogs::mrYes)
         return;
     int dropped = 0;
     {

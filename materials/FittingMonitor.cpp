@@ -295,7 +295,7 @@ void TFFittingMonitor::btnRunClick(TObject *)
         compare->ShowModal();
     } else if (Application().AskYesNo(std::string("Fitting is") + (stopped ? " interrupted" : " completed")
                                       + "\rSave results in database?")
-               == mrYes) {
+               == Dialogs::mrYes) {
         FFittingMain->StoreFitResult(false, *run_, settings_, times_);
         Close();
     }
@@ -348,7 +348,7 @@ void TFFittingMonitor::btnCloseClick(TObject *)
 
 void TFFittingMonitor::btnReplaceClick(TObject *)
 {
-    if (FFittingMain && Application().AskYesNo("Existing results will be overwritten\rContinue?") == mrYes) {
+    if (FFittingMain && Application().AskYesNo("Existing results will be overwritten\rContinue?") == Dialogs::mrYes) {
         FFittingMain->StoreFitResult(false, *run_, settings_, times_);
         FFittingMain->BuildFitReport();
     }

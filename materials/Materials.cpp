@@ -783,7 +783,7 @@ void TFMaterials::btnLoadSPRClick(TObject *)
     if (cdsSpectral->RecordCount() > 0
         && Application().AskYesNo("All existing spectral reflectances will be erased\rThis operation is "
                                   "irreversible\rContinue?")
-               != mrYes)
+               != Dialogs::mrYes)
         return;
     int skipped = 0;
     {

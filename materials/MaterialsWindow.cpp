@@ -131,7 +131,7 @@ void TFMaterials::CreateControls()
     pnlModel->SetBorderOuter(RzCommon::fsNone);
     gbRemarks = Make<TRzGroupBox>(this, pnlModel, "gbRemarks");
     gbRemarks->SetBounds(6, 2, 428, 96);
-    gbRemarks->SetAnchors({akLeft, akTop, akRight});
+    gbRemarks->SetAnchors({Controls::akLeft, Controls::akTop, Controls::akRight});
     gbRemarks->SetCaption("Remarks");
     dbmRem = Make<TRzDBMemo>(this, gbRemarks, "dbmRem");
     dbmRem->SetAlign(Controls::alClient);
@@ -141,7 +141,7 @@ void TFMaterials::CreateControls()
 
     gbModel = Make<TRzGroupBox>(this, pnlModel, "gbModel");
     gbModel->SetBounds(6, 102, 428, 124);
-    gbModel->SetAnchors({akLeft, akTop, akRight});
+    gbModel->SetAnchors({Controls::akLeft, Controls::akTop, Controls::akRight});
     gbModel->SetCaption("Three-Component Reflectance Model");
     auto edit = [&](const char *name, const char *field, const std::string &caption, const std::string &hint,
                     int left, int top) {

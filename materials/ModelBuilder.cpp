@@ -744,12 +744,12 @@ void TFModelBuilder::btnLoadClick(TObject *)
     const std::string max = SysUtils::IntToStr(ModelBuilder::MaxSpectralRows);
     if (truncated
         && Application().AskYesNo("Number of specral DHRs exceeds " + max + "\rContinue with " + max + " points?")
-               != mrYes)
+               != Dialogs::mrYes)
         return;
     if (!cdsSDHR->IsEmpty()
         && Application().AskYesNo("All existing Spectral DHR data will be erased\rThis operation is "
                                   "irreversible\rContinue?")
-               != mrYes)
+               != Dialogs::mrYes)
         return;
     int rejected = 0;
     std::vector<ModelBuilder::TSplitRow> table;

@@ -50,7 +50,7 @@ void TFModelBuilder::CreateSplittingTable(TWinControl *Parent)
     navSDHR->SetAlign(Controls::alTop);
     navSDHR->SetHeight(25);
     navSDHR->SetDataSource(dsSDHR);
-    navSDHR->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast});
+    navSDHR->SetVisibleButtons({RzDBNav::nbFirst, RzDBNav::nbPrior, RzDBNav::nbNext, RzDBNav::nbLast});
     sbSDHR = WindowParts::MakeStatusBar(this, pnlTable, "sbSDHR");
     dbsgSDHR = Make<TRzDBGrid>(this, pnlTable, "dbsgSDHR");
     dbsgSDHR->SetAlign(Controls::alClient);

@@ -34,7 +34,7 @@ constexpr const char *ResolutionWarning =
 
 std::unique_ptr<TBitmap> Plot3D::ToBitmap(const Plot3DScene::TImage &image)
 {
-    auto bmp = std::make_unique<TBitmap>(std::max(image.Width, 1), std::max(image.Height, 1), pf24bit);
+    auto bmp = std::make_unique<TBitmap>(std::max(image.Width, 1), std::max(image.Height, 1), Graphics::pf24bit);
     for (int y = 0; y < image.Height; ++y) {
         std::uint8_t *row = bmp->ScanLine(y);
         for (int x = 0; x < image.Width; ++x) {
@@ -348,9 +348,9 @@ std::unique_ptr<TBitmap> TFPlot3D::Snapshot()
 {
     Render();
     if (!pbView->Picture())
-        return std::make_unique<TBitmap>(1, 1, pf24bit);
+        return std::make_unique<TBitmap>(1, 1, Graphics::pf24bit);
     auto bmp = std::make_unique<TBitmap>(*pbView->Picture());
-    bmp->SetPixelFormat(pf24bit);
+    bmp->SetPixelFormat(Graphics::pf24bit);
     return bmp;
 }
 

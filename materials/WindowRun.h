@@ -69,7 +69,7 @@ public:
     }
 
     // True once Stop was pressed or the window was asked to close.
-    bool Stopping() const { return stop_ || closePending_ || form_.ModalResult() != mrNone; }
+    bool Stopping() const { return stop_ || closePending_ || form_.ModalResult() != Dialogs::mrNone; }
 
     // For the window's close query: during a run, closing acts as Stop and waits for the
     // run to end; the window then closes by itself.
@@ -93,7 +93,7 @@ private:
         // A modal window asked to close closes when its handler returns; any other closes now.
         if (closePending_) {
             closePending_ = false;
-            if (form_.ModalResult() == mrNone)
+            if (form_.ModalResult() == Dialogs::mrNone)
                 form_.Close();
         }
     }

@@ -249,30 +249,30 @@ void TComponent::DestroyComponents()
 
 void TComponent::Destroying()
 {
-    if (state_.Contains(csDestroying))
+    if (state_.Contains(Classes::csDestroying))
         return;
-    state_.Include(csDestroying);
+    state_.Include(Classes::csDestroying);
     for (TComponent *c : components_)
         c->Destroying();
 }
 
 void TComponent::BeginLoading()
 {
-    state_.Include(csLoading).Include(csReading);
+    state_.Include(Classes::csLoading).Include(Classes::csReading);
     for (TComponent *c : components_)
         c->BeginLoading();
 }
 
 void TComponent::EndLoading()
 {
-    state_.Exclude(csReading);
+    state_.Exclude(Classes::csReading);
     std::vector<TComponent *> owned = components_;
     for (TComponent *c : owned)
         c->EndLoading();
     Loaded();
 }
 
-void TComponent::Loaded() { state_.Exclude(csLoading); }
+void TComponent::Loaded() { state_.Exclude(Classes::csLoading); }
 
 void TComponent::SetComponentState(TComponentStateFlag flag, bool on)
 {
@@ -314,8 +314,8 @@ void TComponent::FreeNotification(TComponent *AComponent)
     if (std::find(AComponent->freeNotifies_.begin(), AComponent->freeNotifies_.end(), this) ==
         AComponent->freeNotifies_.end())
         AComponent->freeNotifies_.push_back(this);
-    state_.Include(csFreeNotification);
-    AComponent->state_.Include(csFreeNotification);
+    state_.Include(Classes::csFreeNotification);
+    AComponent->state_.Include(Classes::csFreeNotification);
 }
 
 void TComponent::RemoveFreeNotification(TComponent *AComponent)
@@ -332,7 +332,7 @@ void TComponent::RemoveNotification(TComponent *AComponent)
     if (it != freeNotifies_.end())
         freeNotifies_.erase(it);
     if (freeNotifies_.empty())
-        state_.Exclude(csFreeNotification);
+        state_.Exclude(Classes::csFreeNotification);
 }
 
 void TComponent::Notification(TComponent *AComponent, TOperation Operation)

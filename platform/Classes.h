@@ -156,8 +156,12 @@ private:
     std::unique_ptr<Defaults> defaults_;
 };
 
+namespace Classes {
 enum class TOperation { opInsert, opRemove };
+} // namespace Classes
+using Classes::TOperation;
 
+namespace Classes {
 enum TComponentStateFlag {
     csLoading,
     csReading,
@@ -171,6 +175,8 @@ enum TComponentStateFlag {
     csInline,
     csDesignInstance
 };
+} // namespace Classes
+using Classes::TComponentStateFlag;
 using TComponentState = TSet<TComponentStateFlag>;
 
 // A named object with an owner. The owner frees the components it owns; components
@@ -205,8 +211,8 @@ public:
     void RemoveFreeNotification(TComponent *AComponent);
 
     TComponentState ComponentState() const { return state_; }
-    bool IsLoading() const { return state_.Contains(csLoading); }
-    bool IsDestroying() const { return state_.Contains(csDestroying); }
+    bool IsLoading() const { return state_.Contains(Classes::csLoading); }
+    bool IsDestroying() const { return state_.Contains(Classes::csDestroying); }
     // Loading from a stream: BeginLoading marks this component and those it owns as
     // loading and reading; EndLoading clears reading and calls Loaded on each.
     void BeginLoading();
@@ -248,7 +254,10 @@ private:
 // ---------------------------------------------------------------------------------
 // Collections: an owned list of items of one item class.
 
+namespace Classes {
 enum class TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+} // namespace Classes
+using Classes::TCollectionNotification;
 
 using TCollectionItemFactory = std::function<TCollectionItem *(TCollection *Collection)>;
 
@@ -410,7 +419,10 @@ private:
     int updateCount_ = 0;
 };
 
+namespace Classes {
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
+} // namespace Classes
+using Classes::TDuplicates;
 
 class TStringList;
 using TStringListSortCompare = std::function<int(TStringList *List, int Index1, int Index2)>;

@@ -172,17 +172,17 @@ TModalResult TQtDialogService::MessageBox(const std::string &Text, const std::st
     const int pressed = box.exec();
     switch (pressed) {
     case QMessageBox::Ok:
-        return mrOk;
+        return Dialogs::mrOk;
     case QMessageBox::Yes:
-        return mrYes;
+        return Dialogs::mrYes;
     case QMessageBox::No:
-        return mrNo;
+        return Dialogs::mrNo;
     default:
         break;
     }
     if (Buttons == TMsgButtons::mbOK)
-        return mrOk;
-    return Buttons == TMsgButtons::mbYesNo ? mrNo : mrCancel;
+        return Dialogs::mrOk;
+    return Buttons == TMsgButtons::mbYesNo ? Dialogs::mrNo : Dialogs::mrCancel;
 }
 
 bool TQtDialogService::InputQuery(const std::string &Caption, const std::string &Prompt, std::string &Value)

@@ -13,6 +13,7 @@
 
 class QImage;
 
+namespace Dialogs {
 enum TModalResult {
     mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
     mrAll = 8, mrNoToAll = 9, mrYesToAll = 10
@@ -22,6 +23,10 @@ enum class TMsgDlgType { mtInformation, mtWarning, mtError, mtConfirmation };
 
 // Buttons of a message box.
 enum class TMsgButtons { mbOK, mbYesNo, mbYesNoCancel, mbOKCancel };
+} // namespace Dialogs
+using Dialogs::TModalResult;
+using Dialogs::TMsgDlgType;
+using Dialogs::TMsgButtons;
 
 struct TFileDialogOptions {
     std::string Title;

@@ -159,12 +159,12 @@ TEST_F(FileCommandsTest, ConicalFileSwitchesANormalDatasetToConical)
     AddDataset(s);
     const std::string file = folder.File("conical.txt");
     WriteText(file, Lines({"1", "header", "0 0 20 5", "0 0 30 10"}));
-    dialogs->ExpectOpenFile(LoadVC, file).ExpectYesNo(EraseVC, mrNo);
+    dialogs->ExpectOpenFile(LoadVC, file).ExpectYesNo(EraseVC, Dialogs::mrNo);
     form->LoadViewingConditions();
     EXPECT_EQ(Master().FieldByName("ViewIndex")->AsInteger(), 0);
     EXPECT_EQ(form->cdsConical->RecordCount(), 0);
 
-    dialogs->ExpectOpenFile(LoadVC, file).ExpectYesNo(EraseVC, mrYes);
+    dialogs->ExpectOpenFile(LoadVC, file).ExpectYesNo(EraseVC, Dialogs::mrYes);
     form->LoadViewingConditions();
     EXPECT_EQ(Master().FieldByName("ViewIndex")->AsInteger(), 1);
     EXPECT_EQ(Column(*form->cdsConical, "ZF"), (std::vector<double>{20, 30}));
@@ -183,7 +183,7 @@ TEST_F(FileCommandsTest, ViewingConditionFileOfTooManyRowsLoadsTheFirst201)
     WriteText(file, text);
     dialogs->ExpectOpenFile(LoadVC, file)
         .ExpectMessage("File contains too many Viewing Conditions\rOnly 201 will be entered")
-        .ExpectYesNo(EraseVC, mrYes);
+        .ExpectYesNo(EraseVC, Dialogs::mrYes);
     form->LoadViewingConditions();
     EXPECT_EQ(form->cdsNormal->RecordCount(), 201);
 
@@ -220,7 +220,7 @@ TEST_F(FileCommandsTest, WavelengthFileLoadsEachValueOnceAndTooLongAFileChangesN
     const std::string file = folder.File("wl.txt");
     WriteText(file, Lines({"Wavelength (um)", "2.5", "1", "2.5", ""}));
     dialogs->ExpectOpenFile("VELMORA: Load  from Text File", file)
-        .ExpectYesNo("All wavelengths will be erased.\rContinue?", mrYes);
+        .ExpectYesNo("All wavelengths will be erased.\rContinue?", Dialogs::mrYes);
     form->LoadWavelengths();
     EXPECT_EQ(Column(*form->cdsWL, "WL"), (std::vector<double>{1, 2.5}));
 
@@ -250,7 +250,7 @@ TEST_F(FileCommandsTest, TemperatureFileSkipsADuplicatePointWithAMessage)
     WriteText(file, Lines({"header", "0 1000", "0.5 1050", "0.5 1060", "1 1100"}));
     dialogs->ExpectOpenFile("VELMORA: Load Temperature Distribution from Text File", file)
         .ExpectYesNo("All existing temperature records will be erased\rThis operation is irreversible\rContinue?",
-                     mrYes)
+                     Dialogs::mrYes)
         .ExpectMessage("Duplicate point\rSkipped");
     form->LoadTemperatureDistribution();
     EXPECT_EQ(Column(*form->cdsTD, "Xi"), (std::vector<double>{0, 0.5, 1}));

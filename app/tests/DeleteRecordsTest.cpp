@@ -93,7 +93,7 @@ TEST(DeleteRecordsRange, EachChoiceDeletesItsRowsAroundTheCurrentOne)
         EXPECT_EQ(dialog.Current, 5);
         EXPECT_EQ(dialog.SpinMax(), 10);
         TScriptedDialogs dialogs;
-        dialogs.ExpectYesNo(Question(1, c.from, c.to), mrYes);
+        dialogs.ExpectYesNo(Question(1, c.from, c.to), Dialogs::mrYes);
         EXPECT_TRUE(dialog.Ok(1, &p.table, c.choice, c.spinFrom, c.spinTo));
         std::vector<int> left;
         for (int i = 1; i <= 10; ++i)
@@ -118,7 +118,7 @@ TEST(DeleteRecordsRange, AnInvertedRangeOrANoAnswerKeepsTheDialogOpenAndTheRows)
     }
     {
         TScriptedDialogs dialogs;
-        dialogs.ExpectYesNo("All records from # 1 to # 10 will be deleted\rContinue?", mrNo);
+        dialogs.ExpectYesNo("All records from # 1 to # 10 will be deleted\rContinue?", Dialogs::mrNo);
         EXPECT_FALSE(dialog.Ok(1, &p.table, rcAll, 0, 0));
     }
     EXPECT_EQ(p.Ns(), p.Range(1, 10));
@@ -130,7 +130,7 @@ TEST(DeleteRecordsRange, ErasingTemperaturesBlanksThemAndKeepsThePoints)
     TRangeDelete dialog;
     dialog.Open(4, &p.table, rcFromTo);
     TScriptedDialogs dialogs;
-    dialogs.ExpectYesNo("All temperatures from # 2 to # 3 will be erased\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All temperatures from # 2 to # 3 will be erased\rContinue?", Dialogs::mrYes);
     EXPECT_TRUE(dialog.Ok(4, &p.table, rcFromTo, 2, 3));
     EXPECT_EQ(p.Ns(), p.Range(1, 4));
     std::vector<bool> blank;
@@ -152,7 +152,7 @@ TEST(DeleteRecordsRange, FlagsAreSetWhileRowsGoAndClearedAlsoWhenADeleteIsRefuse
     TRangeDelete dialog;
     dialog.Open(5, &p.table, rcAll);
     TScriptedDialogs dialogs;
-    dialogs.ExpectYesNo("All temperature points from # 1 to # 5 will be deleted\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All temperature points from # 1 to # 5 will be deleted\rContinue?", Dialogs::mrYes);
     TFlags flags{&bulk, &skip};
     EXPECT_THROW(dialog.Ok(5, &p.table, rcAll, 0, 0, flags), DB::EDatabaseError);
     ASSERT_EQ(seen.size(), 4u);

@@ -67,7 +67,7 @@ protected:
         QTimer::singleShot(0, [&dialog, act] {
             act();
             // Whatever the script left open is cancelled so that the loop ends.
-            if (dialog.Modal() && dialog.ModalResult() == mrNone)
+            if (dialog.Modal() && dialog.ModalResult() == Dialogs::mrNone)
                 dialog.btnCancel->Click();
         });
         return dialog.ShowModal();
@@ -151,7 +151,7 @@ TEST_F(DeleteRecordsWindow, OkAsksThenDeletesTheChosenRowsAndCloses)
         DeleteKind = 1;
         TFDeleteRecords dialog(nullptr, &r.table);
         bool bulkWhileAsked = true;
-        dialogs.ExpectYesNo(c.question, mrYes);
+        dialogs.ExpectYesNo(c.question, Dialogs::mrYes);
         r.table.BeforeDelete = [&](DB::TDataSet *) {
             // The master's own question stays silent while the dialog deletes.
             EXPECT_TRUE(Global::SkipDeleteConfirm);
@@ -166,7 +166,7 @@ TEST_F(DeleteRecordsWindow, OkAsksThenDeletesTheChosenRowsAndCloses)
             }
             dialog.btnOK->Click();
         });
-        EXPECT_EQ(result, mrOk);
+        EXPECT_EQ(result, Dialogs::mrOk);
         EXPECT_TRUE(dialogs.Done());
         EXPECT_FALSE(bulkWhileAsked);
         EXPECT_EQ(r.Ns(), Without(10, c.from, c.to)) << c.question;
@@ -182,20 +182,20 @@ TEST_F(DeleteRecordsWindow, AnInvertedRangeOrNoKeepsTheDialogOpenAndCancelChange
     DeleteKind = 1;
     TFDeleteRecords dialog(nullptr, &r.table);
     dialogs.ExpectMessage("Incorrect records range: from # 7 to # 3");
-    dialogs.ExpectYesNo("All records from # 1 to # 10 will be deleted\rContinue?", mrNo);
+    dialogs.ExpectYesNo("All records from # 1 to # 10 will be deleted\rContinue?", Dialogs::mrNo);
     bool openAfterRange = false, openAfterNo = false;
     const TModalResult result = ShowModal(dialog, [&] {
         dialog.rgRecords->SetItemIndex(rcFromTo);
         dialog.seFrom->SetIntegerValue(7);
         dialog.seTo->SetIntegerValue(3);
         dialog.btnOK->Click();
-        openAfterRange = dialog.ModalResult() == mrNone;
+        openAfterRange = dialog.ModalResult() == Dialogs::mrNone;
         dialog.rgRecords->SetItemIndex(rcAll);
         dialog.btnOK->Click();
-        openAfterNo = dialog.ModalResult() == mrNone;
+        openAfterNo = dialog.ModalResult() == Dialogs::mrNone;
         dialog.btnCancel->Click();
     });
-    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(result, Dialogs::mrCancel);
     EXPECT_TRUE(openAfterRange);
     EXPECT_TRUE(openAfterNo);
     EXPECT_EQ(r.Ns(), Without(10, 0, 0));
@@ -207,7 +207,7 @@ TEST_F(DeleteRecordsWindow, ErasingTemperaturesThroughTheDialogKeepsThePoints)
     r.table.SetRecNo(2);
     DeleteKind = 4;
     TFDeleteRecords dialog(nullptr, &r.table);
-    dialogs.ExpectYesNo("All temperatures from # 2 to # 4 will be erased\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All temperatures from # 2 to # 4 will be erased\rContinue?", Dialogs::mrYes);
     ShowModal(dialog, [&] {
         dialog.rgRecords->SetItemIndex(rcCurrentToLast);
         dialog.btnOK->Click();
@@ -229,7 +229,7 @@ TEST_F(DeleteRecordsWindow, WithoutATableNothingIsAskedOrDeleted)
     EXPECT_EQ(dialog.rgRecords->Caption(), "Records");
     EXPECT_EQ(dialog.spTotal->Caption(), "");
     EXPECT_EQ(dialog.Table(), nullptr);
-    EXPECT_EQ(ShowModal(dialog, [&] { dialog.btnOK->Click(); }), mrOk);
+    EXPECT_EQ(ShowModal(dialog, [&] { dialog.btnOK->Click(); }), Dialogs::mrOk);
     DeleteKind = 9; // no results window in this test
     EXPECT_EQ(KindTable(9), nullptr);
 }

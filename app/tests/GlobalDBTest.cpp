@@ -27,7 +27,7 @@ public:
     TModalResult MessageBox(const std::string &Text, const std::string &, TMsgButtons, TMsgDlgType) override
     {
         ADD_FAILURE() << "unexpected message: " << Text;
-        return mrCancel;
+        return Dialogs::mrCancel;
     }
     bool InputQuery(const std::string &, const std::string &Prompt, std::string &) override
     {

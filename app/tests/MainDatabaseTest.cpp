@@ -85,11 +85,11 @@ TEST_F(MainWindowTest, DeletingADatasetAsksAndTakesItsDetailsAlong)
     Master().Locate("DatasetName", {std::string("A")});
     const std::string question =
         "The current dataset and all associated data will be erased\rThis operation is irreversible\rContinue?";
-    dialogs->ExpectYesNo(question, mrNo);
+    dialogs->ExpectYesNo(question, Dialogs::mrNo);
     EXPECT_THROW(Master().Delete(), SysUtils::EAbort);
     EXPECT_EQ(Master().RecordCount(), 2);
     EXPECT_EQ(form->cdsWL->RecordCount(), 3);
-    dialogs->ExpectYesNo(question, mrYes);
+    dialogs->ExpectYesNo(question, Dialogs::mrYes);
     Master().Delete();
     EXPECT_EQ(Master().RecordCount(), 1);
     EXPECT_EQ(Master().FieldByName("DatasetName")->AsString(), "B");

@@ -106,7 +106,7 @@ protected:
     void TypeDataset(const std::string &name, const char *L, const char *R, const char *Angle, bool baffled)
     {
         dialogs->now += 1 / 86400.0;
-        FMain->navDatasets->BtnClick(nbInsert);
+        FMain->navDatasets->BtnClick(RzDBNav::nbInsert);
         FMain->grDatasets->SetSelectedIndex(0);
         FMain->grDatasets->SetEditorMode(true);
         ASSERT_NE(FMain->grDatasets->InplaceEditor(), nullptr);
@@ -119,7 +119,7 @@ protected:
             FMain->dbcbBaffled->PerformClick();
             Type(FMain->dbeRA, "0.5");
         }
-        FMain->navDatasets->BtnClick(nbPost);
+        FMain->navDatasets->BtnClick(RzDBNav::nbPost);
         ASSERT_EQ(FMain->cdsDatasets->State(), DB::TDataSetState::dsBrowse);
     }
 
@@ -178,7 +178,7 @@ TEST_F(MainWindowGui, MaterialsArePickedForAFirstDatasetStillBeingInserted)
     StartProgram(true);
     AddMaterial("Steel");
     FMain->Show();
-    FMain->navDatasets->BtnClick(nbInsert);
+    FMain->navDatasets->BtnClick(RzDBNav::nbInsert);
     ASSERT_EQ(FMain->cdsDatasets->State(), DB::TDataSetState::dsInsert);
     ASSERT_TRUE(FMain->cdsDatasets->IsEmpty());
     FMain->cdsDatasets->FieldByName("DatasetName")->SetAsString("First");
@@ -242,7 +242,7 @@ TEST_F(MainWindowGui, DatasetMadeThroughTheWindowIsFoundAgainAfterARestart)
     FMain->pcMain->SetActivePageIndex(2);
     FMain->cdsDatasets->Edit();
     FMain->rgViewIndex->SetItemIndex(1);
-    FMain->navDatasets->BtnClick(nbPost);
+    FMain->navDatasets->BtnClick(RzDBNav::nbPost);
     EXPECT_EQ(FMain->pcVC->GetActivePageIndex(), 1);
     WhenShown<TFRegularVC>("FRegularVC", [](TFRegularVC &w) {
         EXPECT_EQ(w.Caption(), "VELMORA: Regular Conical viewing conditions");
@@ -397,7 +397,7 @@ TEST_F(MainWindowGui, EraseDeletesTheChosenDatasetsThroughTheDeleteDialog)
     TypeDataset("Cavity B", "10", "2", "60", false);
     TypeDataset("Cavity C", "12", "2", "75", false);
     ASSERT_EQ(FMain->cdsDatasets->RecordCount(), 3);
-    dialogs->ExpectYesNo("All records from # 1 to # 3 will be deleted\rContinue?", mrYes);
+    dialogs->ExpectYesNo("All records from # 1 to # 3 will be deleted\rContinue?", Dialogs::mrYes);
     WhenShown<TFDeleteRecords>("FDeleteRecords", [](TFDeleteRecords &dialog) {
         dialog.rgRecords->SetItemIndex(DeleteRecords::rcAll);
         dialog.btnOK->Click();
@@ -420,7 +420,7 @@ TEST_F(MainWindowGui, DatasetLoadedIntoAnEmptyDatabaseIsShown)
     ASSERT_TRUE(FMain->PackCurrentDataset(Main::psAll, error)) << error;
     const std::string file = (folder_ / "graphite.ids").string();
     Global::CurrentDataset.SaveToFile(file);
-    dialogs->ExpectYesNo("All records from # 1 to # 1 will be deleted\rContinue?", mrYes);
+    dialogs->ExpectYesNo("All records from # 1 to # 1 will be deleted\rContinue?", Dialogs::mrYes);
     WhenShown<TFDeleteRecords>("FDeleteRecords", [](TFDeleteRecords &dialog) {
         dialog.rgRecords->SetItemIndex(DeleteRecords::rcAll);
         dialog.btnOK->Click();

@@ -84,10 +84,10 @@ TEST_F(MainWindowTest, RegularConditionsReplaceOrJoinTheTableOfTheKind)
     EXPECT_EQ(Column(*form->cdsConical, "Beta"), (std::vector<double>{1, 0, 5}));
 
     const std::string question = "All Viewing Conditions for Conical Effective Emissivity will be erased.\rContinue?";
-    dialogs->ExpectYesNo(question, mrNo);
+    dialogs->ExpectYesNo(question, Dialogs::mrNo);
     EXPECT_FALSE(RegularVC::InsertConditions(*form, 1, rows, true));
     EXPECT_EQ(form->cdsConical->RecordCount(), 3);
-    dialogs->ExpectYesNo(question, mrYes);
+    dialogs->ExpectYesNo(question, Dialogs::mrYes);
     EXPECT_TRUE(RegularVC::InsertConditions(*form, 1, rows, true));
     EXPECT_EQ(Column(*form->cdsConical, "Beta"), (std::vector<double>{0, 5}));
     EXPECT_FALSE(Global::BulkUpdate);

@@ -81,10 +81,10 @@ TEST_F(MainWindowTest, RegularWavelengthsAreInsertedWithDuplicatesCounted)
     EXPECT_EQ(form->cdsWL->RecordCount(), 12);
 
     const std::string question = "All existing wavelengths will be erasead\rContinue?";
-    dialogs->ExpectYesNo(question, mrNo);
+    dialogs->ExpectYesNo(question, Dialogs::mrNo);
     EXPECT_FALSE(RegularW::InsertWavelengths(*form, {3.0L}, true));
     EXPECT_EQ(form->cdsWL->RecordCount(), 12);
-    dialogs->ExpectYesNo(question, mrYes);
+    dialogs->ExpectYesNo(question, Dialogs::mrYes);
     EXPECT_TRUE(RegularW::InsertWavelengths(*form, {3.0L}, true));
     EXPECT_EQ(Column(*form->cdsWL, "WL"), (std::vector<double>{3.0}));
     EXPECT_FALSE(form->cdsWL->ControlsDisabled());

@@ -535,7 +535,7 @@ TEST_F(ResultsDb, RangeDeleteOfRunsTakesExactlyTheChosenRunsThoughDeletesSwitchT
     EXPECT_EQ(range.From, 1);
     EXPECT_EQ(range.To, 3);
     TScriptedDialogs dialogs;
-    dialogs.ExpectYesNo("All records from # 1 to # 3 will be deleted\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All records from # 1 to # 3 will be deleted\rContinue?", Dialogs::mrYes);
     EXPECT_TRUE(range.Ok(9, &r, DeleteRecords::rcFirstToCurrent, 1, 1));
     std::vector<std::string> left;
     for (r.First(); !r.Eof(); r.Next())

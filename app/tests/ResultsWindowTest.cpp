@@ -186,7 +186,7 @@ TEST_F(ResultsWindow, TextsOfTheWindow)
     EXPECT_TRUE(w->grdResults->ReadOnly());
     EXPECT_TRUE(w->grdSEERT->ReadOnly());
     EXPECT_EQ(w->navResults->VisibleButtons(),
-              (TButtonSet{nbFirst, nbPrior, nbNext, nbLast, nbDelete, nbCancel}));
+              (TButtonSet{RzDBNav::nbFirst, RzDBNav::nbPrior, RzDBNav::nbNext, RzDBNav::nbLast, RzDBNav::nbDelete, RzDBNav::nbCancel}));
     EXPECT_EQ(w->dbmResults->DataField(), "Rem");
     EXPECT_EQ(w->dbmReport->DataField(), "Report");
 
@@ -228,7 +228,7 @@ TEST_F(ResultsWindow, PanesAndRowColumnsFollowTheCurrentRun)
         EXPECT_EQ(panes, std::vector<std::string>(c.panes.begin(), c.panes.end())) << c.name;
         EXPECT_EQ(ShownRowColumns(), c.columns) << c.name;
         EXPECT_EQ(w->sbSEERT->SimpleCaption(), "Record 1 of 6") << c.name;
-        w->navResults->BtnClick(nbNext);
+        w->navResults->BtnClick(RzDBNav::nbNext);
     }
     EXPECT_EQ(w->sbResults->SimpleCaption(), "Record 2 of 2");
 }
@@ -246,7 +246,7 @@ TEST_F(ResultsWindow, ReadOnlySwitchOfTheReportAndItsReturnOnAnotherRun)
     EXPECT_FALSE(w->dbmReport->ReadOnly());
     EXPECT_EQ(w->dbmReport->Color(), clWindow);
     EXPECT_TRUE(w->dbmReport->FrameHotTrack());
-    w->navResults->BtnClick(nbNext);
+    w->navResults->BtnClick(RzDBNav::nbNext);
     EXPECT_TRUE(w->cbReadOnly->Checked());
     EXPECT_TRUE(w->dbmReport->ReadOnly());
     EXPECT_EQ(w->dbmReport->Color(), clInfoBk);
@@ -281,7 +281,7 @@ TEST_F(ResultsWindow, ReportIsFilledWhenItsPageIsShown)
     EXPECT_EQ(shownReport(), storedReport());
     const std::string first = shownReport();
 
-    w->navResults->BtnClick(nbNext);
+    w->navResults->BtnClick(RzDBNav::nbNext);
     EXPECT_EQ(shownReport(), storedReport());
     EXPECT_NE(shownReport(), first);
     w->Close();
@@ -326,7 +326,7 @@ TEST_F(ResultsWindow, EraseDeletesTheChosenRunsThroughTheDialog)
     for (int i = 1; i <= 4; ++i)
         Add("Run " + std::to_string(i), false, 45000 + i);
     w->cdsResults->SetRecNo(2); // "Run 3" in the newest-first order
-    dialogs.ExpectYesNo("All records from # 2 to # 4 will be deleted\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All records from # 2 to # 4 will be deleted\rContinue?", Dialogs::mrYes);
     std::string caption;
     bool bulk = false;
     QTimer::singleShot(0, [&] {
@@ -427,7 +427,7 @@ TEST_F(ResultsWindow, PlotButtonsShowTheCurrentRunAndFreeTheWindowAfterwards)
         f->btnClose->Click();
     });
     w->btnAgainstWL->Click();
-    w->navResults->BtnClick(nbNext);
+    w->navResults->BtnClick(RzDBNav::nbNext);
     QTimer::singleShot(0, [&] {
         auto *f = OwnedWindow<TFPlotAgainstVC>(*w);
         ASSERT_NE(f, nullptr);

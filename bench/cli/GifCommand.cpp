@@ -48,7 +48,7 @@ TBitmap OnBackground(const TBitmap &composed, TColor background)
 {
     const std::uint32_t bg = std::uint32_t(background);
     const std::uint8_t bgBlue = std::uint8_t(bg >> 16), bgGreen = std::uint8_t(bg >> 8), bgRed = std::uint8_t(bg);
-    TBitmap out(composed.Width(), composed.Height(), pf24bit);
+    TBitmap out(composed.Width(), composed.Height(), Graphics::pf24bit);
     for (int y = 0; y < composed.Height(); ++y) {
         const std::uint8_t *src = composed.ScanLine(y);
         std::uint8_t *dst = out.ScanLine(y);

@@ -39,7 +39,7 @@ public:
     TQuietDialogs &operator=(const TQuietDialogs &) = delete;
     TModalResult MessageBox(const std::string &, const std::string &, TMsgButtons, TMsgDlgType) override
     {
-        return mrOk;
+        return Dialogs::mrOk;
     }
     bool InputQuery(const std::string &, const std::string &, std::string &) override { return false; }
     std::string OpenFileName(const TFileDialogOptions &) override { return {}; }

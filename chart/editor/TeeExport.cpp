@@ -125,10 +125,10 @@ std::unique_ptr<TGraphic> PictureForExtension(const std::string &Extension)
 
 std::unique_ptr<TBitmap> TBMPExportFormat::Bitmap() const
 {
-    std::unique_ptr<TBitmap> b = PanelBitmap(pf24bit);
+    std::unique_ptr<TBitmap> b = PanelBitmap(Graphics::pf24bit);
     if (Monochrome)
         b->SetMonochrome(true);
-    else if (PixelFormat != pfDevice && b->PixelFormat() != PixelFormat && !Panel->Canvas().DrawsInTrue3D())
+    else if (PixelFormat != Graphics::pfDevice && b->PixelFormat() != PixelFormat && !Panel->Canvas().DrawsInTrue3D())
         b->SetPixelFormat(PixelFormat);
     return b;
 }
@@ -170,7 +170,7 @@ void TEMFExportFormat::CopyPictureToClipboard()
 {
     std::unique_ptr<TMetafile> m(Panel->ExportMetafile(Enhanced, PictureRect()));
     Application().Dialogs().SetClipboardData(Enhanced ? "Enhanced Metafile" : "Metafile", BytesOf(*m),
-                                             QtBridge::ToQImage(*PanelBitmap(pf24bit)));
+                                             QtBridge::ToQImage(*PanelBitmap(Graphics::pf24bit)));
 }
 
 // ------------------------------------------------------------------ JPEG and GIF
@@ -181,13 +181,13 @@ void TJPEGExportFormat::WritePicture(std::ostream &Stream)
 {
     TJPEGImage j;
     j.SetCompressionQuality(Quality);
-    j.Assign(*PanelBitmap(pf24bit));
+    j.Assign(*PanelBitmap(Graphics::pf24bit));
     j.SaveToStream(Stream);
 }
 
 void TJPEGExportFormat::CopyPictureToClipboard()
 {
-    Application().Dialogs().SetClipboardImage(QtBridge::ToQImage(*PanelBitmap(pf24bit)));
+    Application().Dialogs().SetClipboardImage(QtBridge::ToQImage(*PanelBitmap(Graphics::pf24bit)));
 }
 
 std::unique_ptr<TGraphic> TGIFExportFormat::NewPictureGraphic() const { return std::make_unique<TGIFImage>(); }
@@ -196,8 +196,8 @@ namespace {
 // A chart has few colours: a palette made from them keeps them exact.
 void AssignQuantized(TGIFImage &g, const TBitmap &b)
 {
-    g.SetReductionMethod(reQuantize);
-    g.SetDitherMethod(diNearest);
+    g.SetReductionMethod(GIFImage::reQuantize);
+    g.SetDitherMethod(GIFImage::diNearest);
     g.Assign(b);
 }
 } // namespace
@@ -205,14 +205,14 @@ void AssignQuantized(TGIFImage &g, const TBitmap &b)
 void TGIFExportFormat::WritePicture(std::ostream &Stream)
 {
     TGIFImage g;
-    AssignQuantized(g, *PanelBitmap(pf24bit));
+    AssignQuantized(g, *PanelBitmap(Graphics::pf24bit));
     g.SaveToStream(Stream);
 }
 
 void TGIFExportFormat::CopyPictureToClipboard()
 {
     TGIFImage g;
-    const std::unique_ptr<TBitmap> b = PanelBitmap(pf24bit);
+    const std::unique_ptr<TBitmap> b = PanelBitmap(Graphics::pf24bit);
     AssignQuantized(g, *b);
     Application().Dialogs().SetClipboardData("GIF Image", BytesOf(g), QtBridge::ToQImage(*b));
 }

@@ -69,7 +69,7 @@ public:
     std::unique_ptr<TGraphic> NewPictureGraphic() const override;
     void WritePicture(std::ostream &Stream) override;
 
-    TPixelFormat PixelFormat = pfDevice;
+    TPixelFormat PixelFormat = Graphics::pfDevice;
     bool Monochrome = false;
     std::unique_ptr<TBitmap> Bitmap() const;
 };

@@ -125,7 +125,7 @@ void WriteChartStream(TCustomChart *Chart, TStream &Stream, bool WithData, bool 
     TStream &out = AsText ? static_cast<TStream &>(binary) : Stream;
     WriteChartSignature(out);
     {
-        const bool designing = Chart->ComponentState().Contains(csDesigning);
+        const bool designing = Chart->ComponentState().Contains(Classes::csDesigning);
         const std::string name = Chart->Name();
         if (!designing)
             Chart->SetName("");

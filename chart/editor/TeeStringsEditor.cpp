@@ -46,7 +46,7 @@ bool Edit(TCustomForm *Owner, bool ReadOnly, bool Center, const std::function<vo
     TMemo &memo = *dialog->Memo1();
     Fill(memo);
     memo.SetReadOnly(ReadOnly);
-    const bool ok = dialog->ShowModal() == mrOk;
+    const bool ok = dialog->ShowModal() == Dialogs::mrOk;
     if (ok && !ReadOnly)
         Take(memo);
     return ok;
@@ -90,7 +90,7 @@ void TStringsEditor::Button5Click(TObject *)
 void TStringsEditor::FormKeyDown(TObject *, std::uint16_t &Key, TShiftState)
 {
     if (Key == 27)
-        SetModalResult(mrCancel);
+        SetModalResult(Dialogs::mrCancel);
 }
 
 namespace TeeStringsEditor {

@@ -109,12 +109,27 @@ enum TLegendSymbolPosition { spLeft, spRight };
 Q_ENUM_NS(TLegendSymbolPosition)
 enum TLegendSymbolSize { lcsPercent, lcsPixels };
 Q_ENUM_NS(TLegendSymbolSize)
+enum TChartClickedPartStyle {
+    cpNone,
+    cpLegend,
+    cpAxis,
+    cpSeries,
+    cpTitle,
+    cpFoot,
+    cpChartRect,
+    cpSeriesMarks,
+    cpSubTitle,
+    cpSubFoot,
+    cpAxisTitle
+};
+Q_ENUM_NS(TChartClickedPartStyle)
 } // namespace Chart
 using Chart::TCheckBoxesStyle;
 using Chart::TLegendAlignment;
 using Chart::TLegendStyle;
 using Chart::TLegendSymbolPosition;
 using Chart::TLegendSymbolSize;
+using Chart::TChartClickedPartStyle;
 
 class LegendException : public SysUtils::Exception {
 public:
@@ -493,7 +508,7 @@ private:
     bool resizeChart_ = true;
     TChartSeries *series_ = nullptr;
     std::unique_ptr<TLegendSymbol> symbol_;
-    TLegendTextStyle textStyle_ = ltsLeftValue;
+    TLegendTextStyle textStyle_ = TeEngine::ltsLeftValue;
     std::unique_ptr<TLegendTitle> title_;
     int topPos_ = 10, topPercent_ = 0, vertMargin_ = 0, vertSpacing_ = 0;
     std::vector<TLegendItem> items_;
@@ -533,22 +548,9 @@ public:
 // ---------------------------------------------------------------------------------
 // The chart
 
-enum TChartClickedPartStyle {
-    cpNone,
-    cpLegend,
-    cpAxis,
-    cpSeries,
-    cpTitle,
-    cpFoot,
-    cpChartRect,
-    cpSeriesMarks,
-    cpSubTitle,
-    cpSubFoot,
-    cpAxisTitle
-};
 
 struct TChartClickedPart {
-    TChartClickedPartStyle Part = cpNone;
+    TChartClickedPartStyle Part = Chart::cpNone;
     int PointIndex = -1;
     TChartSeries *ASeries = nullptr;
     TChartAxis *AAxis = nullptr;
@@ -682,7 +684,7 @@ private:
     std::unique_ptr<TChartLegend> legend_;
     std::unique_ptr<TChartWalls> walls_;
     TTeeZoom zoom_;
-    TMouseButton scrollMouseButton_ = mbRight;
+    TMouseButton scrollMouseButton_ = Controls::mbRight;
     std::vector<std::pair<TChartAxis *, TSavedAxisScale>> savedScales_;
     bool scalesSaved_ = false;
     int colorPaletteIndex_ = 0;

@@ -221,7 +221,7 @@ TChartClickedPart TCustomChart::FindPartAtPoint(TPoint p, bool onlyClickable)
     if (legend_->Visible() && legend_->CustomPosition()) {
         const int i = legend_->ItemAtPoint(p.X, p.Y);
         if (i != -1) {
-            r.Part = cpLegend;
+            r.Part = Chart::cpLegend;
             r.PointIndex = i;
             return r;
         }
@@ -236,7 +236,7 @@ TChartClickedPart TCustomChart::FindPartAtPoint(TPoint p, bool onlyClickable)
         }
         const int i = s->PointIndexAt(p.X, p.Y);
         if (i != -1) {
-            r.Part = cpSeries;
+            r.Part = Chart::cpSeries;
             r.PointIndex = i;
             r.ASeries = s;
             return r;
@@ -247,12 +247,12 @@ TChartClickedPart TCustomChart::FindPartAtPoint(TPoint p, bool onlyClickable)
         if (!a->IsVisibleNow)
             continue;
         if (a->ContainsPoint(p.X, p.Y)) {
-            r.Part = cpAxis;
+            r.Part = Chart::cpAxis;
             r.AAxis = a;
             return r;
         }
         if (a->Title.Visible() && !a->Title.Caption().empty() && a->Title.ContainsPoint(p.X, p.Y)) {
-            r.Part = cpAxisTitle;
+            r.Part = Chart::cpAxisTitle;
             r.AAxis = a;
             return r;
         }
@@ -260,20 +260,20 @@ TChartClickedPart TCustomChart::FindPartAtPoint(TPoint p, bool onlyClickable)
     if (legend_->Visible() && !legend_->CustomPosition() && legend_->ShouldDraw()) {
         const int i = legend_->ItemAtPoint(p.X, p.Y);
         if (i != -1) {
-            r.Part = cpLegend;
+            r.Part = Chart::cpLegend;
             r.PointIndex = i;
             return r;
         }
     }
     const std::pair<TChartTitle *, TChartClickedPartStyle> titles[] = {
-        {title_.get(), cpTitle}, {subTitle_.get(), cpSubTitle}, {foot_.get(), cpFoot}, {subFoot_.get(), cpSubFoot}};
+        {title_.get(), Chart::cpTitle}, {subTitle_.get(), Chart::cpSubTitle}, {foot_.get(), Chart::cpFoot}, {subFoot_.get(), Chart::cpSubFoot}};
     for (const auto &[t, part] : titles)
         if (t->Clicked(p.X, p.Y)) {
             r.Part = part;
             return r;
         }
     if (TeCanvas::PointInRect(ChartRect, p) && ActiveSeriesCount() > 0)
-        r.Part = cpChartRect;
+        r.Part = Chart::cpChartRect;
     return r;
 }
 
@@ -332,7 +332,7 @@ void TCustomChart::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     bool backgroundFired = false;
     bool mayDrag = false;
     switch (part.Part) {
-    case cpLegend:
+    case Chart::cpLegend:
         // a check-box click is the whole of the click: it neither zooms nor counts as background
         if (legend_->ShowsCheckBoxes() && legend_->ToggleItem(part.PointIndex))
             handled = true;
@@ -342,8 +342,8 @@ void TCustomChart::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
             handled = handled || CancelMouse;
         }
         break;
-    case cpAxis:
-    case cpAxisTitle:
+    case Chart::cpAxis:
+    case Chart::cpAxisTitle:
         if (OnClickAxis) {
             CancelMouse = true;
             OnClickAxis(this, part.AAxis, Button, Shift, X, Y);
@@ -351,9 +351,9 @@ void TCustomChart::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         }
         mayDrag = true;
         break;
-    case cpSeries:
+    case Chart::cpSeries:
         CancelMouse = false;
-        if (Shift.Contains(ssDouble) && part.ASeries->OnDblClick)
+        if (Shift.Contains(Controls::ssDouble) && part.ASeries->OnDblClick)
             part.ASeries->OnDblClick(part.ASeries, part.PointIndex, Button, Shift, X, Y);
         else if (part.ASeries->OnClick)
             part.ASeries->OnClick(part.ASeries, part.PointIndex, Button, Shift, X, Y);
@@ -364,14 +364,14 @@ void TCustomChart::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         handled = CancelMouse;
         mayDrag = true;
         break;
-    case cpTitle:
-    case cpSubTitle:
-    case cpFoot:
-    case cpSubFoot:
+    case Chart::cpTitle:
+    case Chart::cpSubTitle:
+    case Chart::cpFoot:
+    case Chart::cpSubFoot:
         if (OnClickTitle) {
-            TChartTitle *t = part.Part == cpTitle      ? title_.get()
-                             : part.Part == cpSubTitle ? subTitle_.get()
-                             : part.Part == cpFoot     ? static_cast<TChartTitle *>(foot_.get())
+            TChartTitle *t = part.Part == Chart::cpTitle      ? title_.get()
+                             : part.Part == Chart::cpSubTitle ? subTitle_.get()
+                             : part.Part == Chart::cpFoot     ? static_cast<TChartTitle *>(foot_.get())
                                                        : static_cast<TChartTitle *>(subFoot_.get());
             CancelMouse = true;
             OnClickTitle(this, t, Button, Shift, X, Y);
@@ -379,7 +379,7 @@ void TCustomChart::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         }
         mayDrag = true;
         break;
-    case cpChartRect:
+    case Chart::cpChartRect:
         if (OnClickBackground) {
             CancelMouse = true;
             OnClickBackground(this, Button, Shift, X, Y);

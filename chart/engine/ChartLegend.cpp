@@ -688,10 +688,10 @@ void TCustomChartLegend::DrawItem(int index, int position)
     TLegendItem &item = items_[k];
     const TLegendTextStyle ts = textStyle_;
     const bool col0Right = resolvedStyle_ != Chart::lsSeries &&
-                           (ts == ltsLeftValue || ts == ltsLeftPercent || ts == ltsXValue || ts == ltsValue ||
-                            ts == ltsPercent || ts == ltsXAndValue || ts == ltsXAndPercent);
-    const bool col1Right = resolvedStyle_ != Chart::lsSeries && (ts == ltsRightValue || ts == ltsRightPercent ||
-                                                          ts == ltsXAndValue || ts == ltsXAndPercent);
+                           (ts == TeEngine::ltsLeftValue || ts == TeEngine::ltsLeftPercent || ts == TeEngine::ltsXValue || ts == TeEngine::ltsValue ||
+                            ts == TeEngine::ltsPercent || ts == TeEngine::ltsXAndValue || ts == TeEngine::ltsXAndPercent);
+    const bool col1Right = resolvedStyle_ != Chart::lsSeries && (ts == TeEngine::ltsRightValue || ts == TeEngine::ltsRightPercent ||
+                                                          ts == TeEngine::ltsXAndValue || ts == TeEngine::ltsXAndPercent);
     if (!CustomItems) {
         item.Left = x;
         item.Top = y;
@@ -746,7 +746,7 @@ void TCustomChartLegend::DrawItem(int index, int position)
     switch (resolvedStyle_) {
     case Chart::lsSeriesGroups:
         if (checks && index < chart_->SeriesList().Groups()->Count())
-            DrawCheckBox(cbX, cbY, chart_->SeriesList().Groups()->GetGroup(index)->Active() != gaNo);
+            DrawCheckBox(cbX, cbY, chart_->SeriesList().Groups()->GetGroup(index)->Active() != TeEngine::gaNo);
         break;
     case Chart::lsValues: {
         TChartSeries *s = LegendSeries();
@@ -830,10 +830,10 @@ bool TCustomChartLegend::ToggleItem(int index)
             return false;
         if (checkBoxesStyle_ == Chart::cbsRadio) {
             for (int i = 0; i < groups->Count(); ++i)
-                groups->GetGroup(i)->SetActive(i == index ? gaYes : gaNo);
+                groups->GetGroup(i)->SetActive(i == index ? TeEngine::gaYes : TeEngine::gaNo);
         } else {
             TSeriesGroup *g = groups->GetGroup(index);
-            g->SetActive(g->Active() == gaNo ? gaYes : gaNo);
+            g->SetActive(g->Active() == TeEngine::gaNo ? TeEngine::gaYes : TeEngine::gaNo);
         }
         return true;
     }

@@ -209,8 +209,8 @@ void DrawRectAtZ(TCanvas3D &canvas, int left, int top, int right, int bottom, in
 
 void BlendBitmap(TBitmap &source, TBitmap &destination, TPoint position, int percent)
 {
-    source.SetPixelFormat(pf24bit);
-    destination.SetPixelFormat(pf24bit);
+    source.SetPixelFormat(Graphics::pf24bit);
+    destination.SetPixelFormat(Graphics::pf24bit);
     int x = std::max(0, position.X), y = std::max(0, position.Y);
     int w = std::min(source.Width(), destination.Width() - x);
     int h = std::min(source.Height(), destination.Height() - y);
@@ -275,10 +275,10 @@ void ResampleBitmapQuality(TBitmap &source, TBitmap &destination, bool fast)
 {
     if (source.Width() <= 1 || source.Height() <= 1 || destination.Width() <= 1 || destination.Height() <= 1)
         return;
-    source.SetPixelFormat(pf24bit);
-    destination.SetPixelFormat(pf24bit);
+    source.SetPixelFormat(Graphics::pf24bit);
+    destination.SetPixelFormat(Graphics::pf24bit);
     int sw = source.Width(), sh = source.Height(), dw = destination.Width(), dh = destination.Height();
-    TBitmap mid(dw, sh, pf24bit);
+    TBitmap mid(dw, sh, Graphics::pf24bit);
     auto cx = Weights(sw, dw, fast);
     for (int y = 0; y < sh; ++y) {
         const std::uint8_t *s = source.ScanLine(y);
@@ -308,7 +308,7 @@ void ResampleBitmap(TBitmap &source, TBitmap &destination) { ResampleBitmapQuali
 
 void BlurBitmap(TBitmap &bitmap, const TRect &rect, int steps, int amount)
 {
-    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetPixelFormat(Graphics::pf24bit);
     const int left = std::max(0, rect.Left), top = std::max(0, rect.Top);
     const int right = std::min(bitmap.Width() - 1, rect.Right), bottom = std::min(bitmap.Height() - 1, rect.Bottom);
     if (right - left < 2 || bottom - top < 2 || steps <= 0)
@@ -369,7 +369,7 @@ void TTeeBlend::SetRectangle(const TRect &r)
     bitmap_.reset();
     if (!valid_)
         return;
-    bitmap_ = std::make_unique<TBitmap>(rect_.Width(), rect_.Height(), pf24bit);
+    bitmap_ = std::make_unique<TBitmap>(rect_.Width(), rect_.Height(), Graphics::pf24bit);
     TCanvas *from = canvas_.TargetCanvas();
     if (auto *c3 = dynamic_cast<TTeeCanvas3D *>(&canvas_); c3 && c3->OffscreenBitmap())
         from = &c3->OffscreenBitmap()->Canvas();
@@ -387,7 +387,7 @@ void TTeeBlend::DoBlend(int transparency)
     if (c3 && c3->OffscreenBitmap())
         dest = c3->OffscreenBitmap();
     else {
-        temp = std::make_unique<TBitmap>(rect_.Width(), rect_.Height(), pf24bit);
+        temp = std::make_unique<TBitmap>(rect_.Width(), rect_.Height(), Graphics::pf24bit);
         temp->Canvas().BitBlt(0, 0, rect_.Width(), rect_.Height(), *canvas_.TargetCanvas(), rect_.Left, rect_.Top,
                               GDI::SRCCOPY);
         dest = temp.get();
@@ -748,7 +748,7 @@ void TCanvas3D::DrawGraphicInPlane(const TRect &r, TGraphic *graphic, TCanvas3DP
         bmp.SetSize(graphic->Width(), graphic->Height());
         graphic->Draw(bmp.Canvas(), TRect(0, 0, graphic->Width(), graphic->Height()));
     }
-    bmp.SetPixelFormat(pf24bit);
+    bmp.SetPixelFormat(Graphics::pf24bit);
     int w = bmp.Width(), h = bmp.Height();
     double sx = double(r.Right - r.Left) / w, sy = double(r.Bottom - r.Top) / h;
     TPenStyle oldPen = Pen().Style();

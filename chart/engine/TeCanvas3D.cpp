@@ -235,7 +235,7 @@ void TTeeCanvas3D::TextOut(int x, int y, const std::string &text)
         if (hasGradient && gradient->Outline())
             target_->WidenPath();
         PushClip();
-        target_->SelectClipPath(RGN_AND);
+        target_->SelectClipPath(Regions::RGN_AND);
         if (hasGradient)
             gradient->Draw(*this, box);
         else
@@ -283,11 +283,11 @@ void TTeeCanvas3D::PushClip()
 void TTeeCanvas3D::CombineClip(const TRegion &region, TRegionCombine mode)
 {
     PushClip();
-    if (mode == RGN_DIFF && !clips_.back().had) {
+    if (mode == Regions::RGN_DIFF && !clips_.back().had) {
         TSize sz = target_->DeviceSize();
         TRegion all = TRegion::CreateRect(0, 0, std::max(sz.cx, 1 << 20), std::max(sz.cy, 1 << 20));
         TRegion r;
-        r.Combine(all, region, RGN_DIFF);
+        r.Combine(all, region, Regions::RGN_DIFF);
         target_->SelectClipRgn(&r);
         return;
     }
@@ -297,13 +297,13 @@ void TTeeCanvas3D::CombineClip(const TRegion &region, TRegionCombine mode)
 void TTeeCanvas3D::ClipRectangle(const TRect &r)
 {
     TPoint a = target_->LPtoDP(TPoint(r.Left, r.Top)), b = target_->LPtoDP(TPoint(r.Right, r.Bottom));
-    CombineClip(TRegion::CreateRect(a.X, a.Y, b.X, b.Y), RGN_AND);
+    CombineClip(TRegion::CreateRect(a.X, a.Y, b.X, b.Y), Regions::RGN_AND);
 }
 
 void TTeeCanvas3D::ClipRoundRectangle(const TRect &r, int cornerSize)
 {
     TPoint a = target_->LPtoDP(TPoint(r.Left, r.Top)), b = target_->LPtoDP(TPoint(r.Right, r.Bottom));
-    CombineClip(TRegion::CreateRoundRect(a.X, a.Y, b.X, b.Y, cornerSize, cornerSize), RGN_AND);
+    CombineClip(TRegion::CreateRoundRect(a.X, a.Y, b.X, b.Y, cornerSize, cornerSize), Regions::RGN_AND);
 }
 
 void TTeeCanvas3D::ClipEllipse(const TRect &r, bool invert)
@@ -312,13 +312,13 @@ void TTeeCanvas3D::ClipEllipse(const TRect &r, bool invert)
         TRegion e = TRegion::CreateEllipse(r.Left, r.Top, r.Right, r.Bottom);
         TRegion cur;
         if (target_->GetClipRgn(cur))
-            target_->ExtSelectClipRgn(&e, RGN_XOR);
+            target_->ExtSelectClipRgn(&e, Regions::RGN_XOR);
         else
             target_->SelectClipRgn(&e);
         return;
     }
     TPoint a = target_->LPtoDP(TPoint(r.Left, r.Top)), b = target_->LPtoDP(TPoint(r.Right, r.Bottom));
-    CombineClip(TRegion::CreateEllipse(a.X, a.Y, b.X, b.Y), RGN_AND);
+    CombineClip(TRegion::CreateEllipse(a.X, a.Y, b.X, b.Y), Regions::RGN_AND);
 }
 
 void TTeeCanvas3D::ClipPolygon(const TPoint *points, int lastIndex, int numPoints, bool exclude)
@@ -328,7 +328,7 @@ void TTeeCanvas3D::ClipPolygon(const TPoint *points, int lastIndex, int numPoint
         for (TPoint &q : p)
             q = target_->LPtoDP(q);
     int n = std::min<int>(numPoints, int(p.size()));
-    CombineClip(TRegion::CreatePolygon(p.data(), n, GDI::ALTERNATE), exclude ? RGN_DIFF : RGN_AND);
+    CombineClip(TRegion::CreatePolygon(p.data(), n, GDI::ALTERNATE), exclude ? Regions::RGN_DIFF : Regions::RGN_AND);
 }
 
 void TTeeCanvas3D::RemoveClip()
@@ -372,7 +372,7 @@ TRect TTeeCanvas3D::PrepareWindow(TCanvas *target, TView3DOptions *options, TCol
     if (buffered_) {
         int w = userRect.Width(), h = userRect.Height();
         if (!bitmap_) {
-            bitmap_ = new TBitmap(std::max(w, 1), std::max(h, 1), pf24bit);
+            bitmap_ = new TBitmap(std::max(w, 1), std::max(h, 1), Graphics::pf24bit);
             ownsBitmap_ = true;
         } else if (bitmap_->Width() != w || bitmap_->Height() != h)
             bitmap_->SetSize(std::max(w, 1), std::max(h, 1));

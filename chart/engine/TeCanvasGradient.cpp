@@ -284,7 +284,7 @@ void TCustomTeeGradient::DrawAngled(TTeeCanvas &canvas, const TRect &r)
         bw = std::abs(Round(w * ca - h * sa)) + 2;
         bh = std::abs(Round(w * sa - h * ca)) + 2;
     }
-    TBitmap bmp(bw, bh, pf24bit);
+    TBitmap bmp(bw, bh, Graphics::pf24bit);
     {
         TTeeCanvas3D temp;
         temp.SetBufferedDisplay(false);

@@ -138,7 +138,7 @@ void TTeeShadow::DrawBlurred(TCanvas3D &canvas, const TRect &r, MaskShape shape,
 {
     int aH = std::abs(horizSize_), aV = std::abs(vertSize_);
     int mw = std::max(1, r.Right - r.Left + 1 + 2 * aH), mh = std::max(1, r.Bottom - r.Top + 1 + 2 * aV);
-    TBitmap mask(mw, mh, pf24bit);
+    TBitmap mask(mw, mh, Graphics::pf24bit);
     TCanvas &mc = mask.Canvas();
     mc.Brush().SetStyle(Graphics::bsSolid);
     mc.Brush().SetColor(clWhite);
@@ -208,7 +208,7 @@ void TTeeShadow::DrawBlurred(TCanvas3D &canvas, const TRect &r, MaskShape shape,
                     mask.ScanLine(y)[3 * x + k] = std::uint8_t(pass2[(size_t(y) * mw + x) * 3 + k]);
         return;
     }
-    dest->SetPixelFormat(pf24bit);
+    dest->SetPixelFormat(Graphics::pf24bit);
     TCanvas &target = *canvas.TargetCanvas();
     for (int y = 0; y < mh; ++y) {
         int dy = py + y;

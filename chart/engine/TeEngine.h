@@ -55,6 +55,41 @@ enum TFunctionPeriodStyle { psNumPoints, psRange };
 Q_ENUM_NS(TFunctionPeriodStyle)
 enum TFunctionPeriodAlign { paFirst, paCenter, paLast };
 Q_ENUM_NS(TFunctionPeriodAlign)
+enum TLegendTextStyle {
+    ltsPlain,
+    ltsLeftValue,
+    ltsRightValue,
+    ltsLeftPercent,
+    ltsRightPercent,
+    ltsXValue,
+    ltsValue,
+    ltsPercent,
+    ltsXAndValue,
+    ltsXAndPercent
+};
+Q_ENUM_NS(TLegendTextStyle)
+enum TSeriesMarksStyle {
+    smsValue,
+    smsPercent,
+    smsLabel,
+    smsLabelPercent,
+    smsLabelValue,
+    smsLegend,
+    smsPercentTotal,
+    smsLabelPercentTotal,
+    smsXValue,
+    smsXY,
+    smsSeriesTitle,
+    smsPointIndex,
+    smsPercentRelative
+};
+Q_ENUM_NS(TSeriesMarksStyle)
+enum TDependentRefresh : unsigned { drOnDelete = 1, drOnModify = 2, drOnInsert = 4, drOnClear = 8 };
+Q_ENUM_NS(TDependentRefresh)
+enum TSeriesGroupActive { gaYes, gaNo, gaSome };
+Q_ENUM_NS(TSeriesGroupActive)
+enum TSeriesEventKind { seAdd, seRemove, seChangeTitle, seChangeColor, seSwap, seChangeActive, seDataChanged };
+Q_ENUM_NS(TSeriesEventKind)
 } // namespace TeEngine
 using TeEngine::TAxisLabelAlign;
 using TeEngine::TAxisLabelStyle;
@@ -64,6 +99,11 @@ using TeEngine::TFunctionPeriodAlign;
 using TeEngine::TFunctionPeriodStyle;
 using TeEngine::THorizAxis;
 using TeEngine::TVertAxis;
+using TeEngine::TLegendTextStyle;
+using TeEngine::TSeriesMarksStyle;
+using TeEngine::TDependentRefresh;
+using TeEngine::TSeriesGroupActive;
+using TeEngine::TSeriesEventKind;
 
 // ---------------------------------------------------------------------------------
 // Value lists
@@ -803,41 +843,13 @@ private:
     std::string title_;
 };
 
-enum TLegendTextStyle {
-    ltsPlain,
-    ltsLeftValue,
-    ltsRightValue,
-    ltsLeftPercent,
-    ltsRightPercent,
-    ltsXValue,
-    ltsValue,
-    ltsPercent,
-    ltsXAndValue,
-    ltsXAndPercent
-};
-enum TSeriesMarksStyle {
-    smsValue,
-    smsPercent,
-    smsLabel,
-    smsLabelPercent,
-    smsLabelValue,
-    smsLegend,
-    smsPercentTotal,
-    smsLabelPercentTotal,
-    smsXValue,
-    smsXY,
-    smsSeriesTitle,
-    smsPointIndex,
-    smsPercentRelative
-};
 
 // Dependent-refresh options.
-enum TDependentRefresh : unsigned { drOnDelete = 1, drOnModify = 2, drOnInsert = 4, drOnClear = 8 };
 
 // The settings of the marks that this layer needs until the marks class lands.
 struct TSeriesMarksSettings {
     bool Visible = false;
-    TSeriesMarksStyle Style = smsLabel;
+    TSeriesMarksStyle Style = TeEngine::smsLabel;
     bool MultiLine = false;
     int DrawEvery = 1;
     bool Clip = false;
@@ -1018,7 +1030,7 @@ public:
     void SuspendUpdates() { ++updateLock_; }
     void ResumeUpdates();
     int UpdateLock() const { return updateLock_; }
-    unsigned DependentRefresh = drOnDelete | drOnModify | drOnInsert | drOnClear;
+    unsigned DependentRefresh = TeEngine::drOnDelete | TeEngine::drOnModify | TeEngine::drOnInsert | TeEngine::drOnClear;
     // After reading "DataSources" names from a stream.
     void AfterStreamLoad(const std::vector<std::string> &DataSourceNames);
 
@@ -1361,7 +1373,6 @@ private:
     TChartSeries *series_ = nullptr;
 };
 
-enum TSeriesGroupActive { gaYes, gaNo, gaSome };
 
 class TSeriesGroup : public TCollectionItem {
     Q_GADGET
@@ -1459,11 +1470,10 @@ private:
 // The axis panel
 
 // Series events broadcast to the chart's listeners.
-enum TSeriesEventKind { seAdd, seRemove, seChangeTitle, seChangeColor, seSwap, seChangeActive, seDataChanged };
 
 // What the chart's listeners receive about its series and its pages.
 struct TTeeSeriesEvent : TTeeEvent {
-    TSeriesEventKind Event = seAdd;
+    TSeriesEventKind Event = TeEngine::seAdd;
     TChartSeries *Series = nullptr; // nil for a change of order
 };
 struct TChartChangePage : TTeeEvent {};

@@ -128,7 +128,7 @@ void ReplaceSeries(TChartSeries *&Old, TChartSeries *New)
     Old = New;
     New->SetName(oldName);
     if (chart)
-        chart->BroadcastSeriesEvent(New, seChangeTitle);
+        chart->BroadcastSeriesEvent(New, TeEngine::seChangeTitle);
     New->RequestDataRefresh();
 }
 

@@ -1165,23 +1165,23 @@ std::string TChartSeries::MarkText(int Index)
         const std::string label = PointLabel(Index);
         const std::string lv = label.empty() ? value : label;
         switch (Marks.Style) {
-        case smsValue: s = value; break;
-        case smsPercent: s = PercentText(Index, false); break;
-        case smsLabel: s = lv; break;
-        case smsLabelPercent: s = lv + sep + PercentText(Index, false); break;
-        case smsLabelValue: s = lv + sep + value; break;
-        case smsLegend:
+        case TeEngine::smsValue: s = value; break;
+        case TeEngine::smsPercent: s = PercentText(Index, false); break;
+        case TeEngine::smsLabel: s = lv; break;
+        case TeEngine::smsLabelPercent: s = lv + sep + PercentText(Index, false); break;
+        case TeEngine::smsLabelValue: s = lv + sep + value; break;
+        case TeEngine::smsLegend:
             s = chart_ ? chart_->PointLegendText(this, Index) : std::string();
             if (!Marks.MultiLine)
                 std::replace(s.begin(), s.end(), '\x06', ' ');
             break;
-        case smsPercentTotal: s = PercentText(Index, true); break;
-        case smsLabelPercentTotal: s = lv + sep + PercentText(Index, true); break;
-        case smsXValue: s = XText(NotMandatoryValueList()->ValueAt(Index)); break;
-        case smsXY: s = XText(NotMandatoryValueList()->ValueAt(Index)) + sep + value; break;
-        case smsSeriesTitle: s = TitleOrName(); break;
-        case smsPointIndex: s = std::to_string(Index); break;
-        case smsPercentRelative: {
+        case TeEngine::smsPercentTotal: s = PercentText(Index, true); break;
+        case TeEngine::smsLabelPercentTotal: s = lv + sep + PercentText(Index, true); break;
+        case TeEngine::smsXValue: s = XText(NotMandatoryValueList()->ValueAt(Index)); break;
+        case TeEngine::smsXY: s = XText(NotMandatoryValueList()->ValueAt(Index)) + sep + value; break;
+        case TeEngine::smsSeriesTitle: s = TitleOrName(); break;
+        case TeEngine::smsPointIndex: s = std::to_string(Index); break;
+        case TeEngine::smsPercentRelative: {
             const double first = MandatoryValue(0);
             const double pc = Index == 0 ? 100 : MandatoryValue(Index) * 100 / first;
             s = SysUtils::FormatFloat(percentFormat_, pc);
@@ -1198,7 +1198,7 @@ std::string TChartSeries::LegendItemText(int Index, TLegendTextStyle Style)
 {
     const int i = LegendToValueIndex(Index);
     const std::string label = PointLabel(i);
-    if (Style == ltsPlain)
+    if (Style == TeEngine::ltsPlain)
         return label;
     const double v = MandatoryValue(i);
     const std::string sep = "\x06";
@@ -1211,15 +1211,15 @@ std::string TChartSeries::LegendItemText(int Index, TLegendTextStyle Style)
     const std::string percent = SysUtils::FormatFloat(percentFormat_, total == 0 ? 100 : v * 100 / total);
     const std::string x = XText(xValues_->ValueAt(i));
     switch (Style) {
-    case ltsLeftValue: return label.empty() ? value : value + sep + label;
-    case ltsRightValue: return label.empty() ? value : label + sep + value;
-    case ltsLeftPercent: return label.empty() ? percent : percent + sep + label;
-    case ltsRightPercent: return label.empty() ? percent : label + sep + percent;
-    case ltsXValue: return x;
-    case ltsValue: return value;
-    case ltsPercent: return percent;
-    case ltsXAndValue: return x + sep + value;
-    case ltsXAndPercent: return x + sep + percent;
+    case TeEngine::ltsLeftValue: return label.empty() ? value : value + sep + label;
+    case TeEngine::ltsRightValue: return label.empty() ? value : label + sep + value;
+    case TeEngine::ltsLeftPercent: return label.empty() ? percent : percent + sep + label;
+    case TeEngine::ltsRightPercent: return label.empty() ? percent : label + sep + percent;
+    case TeEngine::ltsXValue: return x;
+    case TeEngine::ltsValue: return value;
+    case TeEngine::ltsPercent: return percent;
+    case TeEngine::ltsXAndValue: return x + sep + value;
+    case TeEngine::ltsXAndPercent: return x + sep + percent;
     default: return label;
     }
 }

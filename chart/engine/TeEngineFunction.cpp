@@ -501,16 +501,16 @@ TSeriesGroupActive TSeriesGroup::Active() const
         if (s->Active())
             ++on;
     if (on == static_cast<int>(Series.size()))
-        return gaYes;
-    return on == 0 ? gaNo : gaSome;
+        return TeEngine::gaYes;
+    return on == 0 ? TeEngine::gaNo : TeEngine::gaSome;
 }
 
 void TSeriesGroup::SetActive(TSeriesGroupActive v)
 {
-    if (v == gaSome || v == Active())
+    if (v == TeEngine::gaSome || v == Active())
         return;
     for (TChartSeries *s : Series)
-        s->SetActive(v == gaYes);
+        s->SetActive(v == TeEngine::gaYes);
 }
 
 TSeriesGroups::TSeriesGroups(TPersistent *Owner)
@@ -547,7 +547,7 @@ void TCustomSeriesList::ListInStrings(TStrings *Strings, bool UseTitles) const
     Strings->BeginUpdate();
     TOnExit updated([Strings] { Strings->EndUpdate(); });
     for (TChartSeries *s : items_)
-        if (s->ShowInEditor || s->ComponentState().Contains(csDesigning))
+        if (s->ShowInEditor || s->ComponentState().Contains(Classes::csDesigning))
             Strings->AddObject(UseTitles ? s->TitleOrName() : s->Name(), s);
 }
 

@@ -305,7 +305,7 @@ void TCustomAxisPanel::InsertSeries(TChartSeries *Series)
     seriesList_.Add(Series);
     FreeNotification(Series);
     Series->AttachedToChart();
-    BroadcastSeriesEvent(Series, seAdd);
+    BroadcastSeriesEvent(Series, TeEngine::seAdd);
     if (OnAddSeries)
         OnAddSeries(Series);
     Invalidate();
@@ -316,7 +316,7 @@ void TCustomAxisPanel::RemoveSeriesAt(int Index)
     if (Index < 0)
         return;
     TChartSeries *s = seriesList_.SeriesAt(Index);
-    BroadcastSeriesEvent(s, seRemove);
+    BroadcastSeriesEvent(s, TeEngine::seRemove);
     s->DetachedFromChart();
     seriesList_.Delete(Index);
     for (int g = 0; g < seriesList_.Groups()->Count(); ++g) {
@@ -354,7 +354,7 @@ void TCustomAxisPanel::ExchangeSeriesAt(int a, int b)
         auto ia = std::find(v.begin(), v.end(), sa), ib = std::find(v.begin(), v.end(), sb);
         std::iter_swap(ia, ib);
     }
-    BroadcastSeriesEvent(nullptr, seSwap);
+    BroadcastSeriesEvent(nullptr, TeEngine::seSwap);
     Invalidate();
 }
 
@@ -558,7 +558,7 @@ void TCustomAxisPanel::RefreshSeriesData(TChartSeries *Series)
         Series->ResumeUpdates();
         Series->FunctionType()->CalculateDispatch(Series, Series->NotMandatoryValueList());
     } else if (!src && !Series->FunctionType() && !Series->OwnData &&
-               Series->ComponentState().Contains(csDesigning)) {
+               Series->ComponentState().Contains(Classes::csDesigning)) {
         Series->FillSampleValues(0);
     }
 }

@@ -134,7 +134,7 @@ void TCustomChartSeries::SetTitle(const std::string &v)
 {
     SetStringAndRepaint(title_, v);
     if (chart_)
-        chart_->BroadcastSeriesEvent(dynamic_cast<TChartSeries *>(this), seChangeTitle);
+        chart_->BroadcastSeriesEvent(dynamic_cast<TChartSeries *>(this), TeEngine::seChangeTitle);
     NotifyDesigner();
 }
 
@@ -144,7 +144,7 @@ void TCustomChartSeries::SetActive(bool v)
         return;
     TCustomChartElement::SetActive(v);
     if (chart_)
-        chart_->BroadcastSeriesEvent(dynamic_cast<TChartSeries *>(this), seChangeActive);
+        chart_->BroadcastSeriesEvent(dynamic_cast<TChartSeries *>(this), TeEngine::seChangeActive);
     NotifyDesigner();
 }
 
@@ -496,7 +496,7 @@ void TChartSeries::SetSeriesColor(TColor v)
     RepaintChart();
     autoColor_ = v;
     if (chart_)
-        chart_->BroadcastSeriesEvent(this, seChangeColor);
+        chart_->BroadcastSeriesEvent(this, TeEngine::seChangeColor);
     NotifyDesigner();
 }
 
@@ -856,24 +856,24 @@ void TChartSeries::NotifyDependents(int Event, int Index)
     for (TChartSeries *d : std::vector<TChartSeries *>(linked_)) {
         switch (Event) {
         case 0:
-            if (d->DependentRefresh & drOnClear)
+            if (d->DependentRefresh & TeEngine::drOnClear)
                 d->ClearPoints();
             break;
         case 1:
-            if ((d->DependentRefresh & drOnInsert) && !d->function_)
+            if ((d->DependentRefresh & TeEngine::drOnInsert) && !d->function_)
                 d->AddSourcePoint(this, Index);
             else if (d->function_)
                 d->CopyAllFromSource(this);
             break;
         case 2:
-            if ((d->DependentRefresh & drOnDelete) && !d->function_)
+            if ((d->DependentRefresh & TeEngine::drOnDelete) && !d->function_)
                 d->SourcePointDeleted(this, Index);
             else if (d->function_)
                 d->CopyAllFromSource(this);
             break;
         case 3: d->CopyAllFromSource(this); break;
         case 4:
-            if (d->DependentRefresh & drOnModify)
+            if (d->DependentRefresh & TeEngine::drOnModify)
                 d->CopyAllFromSource(this);
             break;
         default: break;
@@ -885,7 +885,7 @@ void TChartSeries::PropagateValueChange()
 {
     NotifyDependents(3, -1);
     if (chart_)
-        chart_->BroadcastSeriesEvent(this, seDataChanged);
+        chart_->BroadcastSeriesEvent(this, TeEngine::seDataChanged);
 }
 
 void TChartSeries::ResumeUpdates()
@@ -986,7 +986,7 @@ void TChartSeries::CopyFrom(TCustomChartElement *Source)
     } else if (src->DataSource() && !src->OwnData) {
         for (int i = 0; i < src->dataSources_.Count(); ++i)
             InstallDataSource(src->dataSources_.Items(i), false);
-    } else if (src->OwnData || !src->ComponentState().Contains(csDesigning)) {
+    } else if (src->OwnData || !src->ComponentState().Contains(Classes::csDesigning)) {
         copyPoints();
     }
     RequestDataRefresh();
@@ -1012,7 +1012,7 @@ void TChartSeries::AttachedToChart()
 {
     if (seriesColor_ == clDefault && chart_) {
         autoColor_ = chart_->FreeSeriesColor(true, this);
-        chart_->BroadcastSeriesEvent(this, seChangeColor);
+        chart_->BroadcastSeriesEvent(this, TeEngine::seChangeColor);
     }
     ResolveAxes();
     RequestDataRefresh();

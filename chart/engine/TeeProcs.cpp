@@ -68,10 +68,10 @@ TCustomTeePanel::TCustomTeePanel(TComponent *AOwner) : TCustomControl(AOwner)
 {
     // never shows a caption
     TControlStyle style = ControlStyle();
-    style.Exclude(csSetCaption);
-    style.Include(csOpaque);
+    style.Exclude(Controls::csSetCaption);
+    style.Include(Controls::csOpaque);
     SetControlStyle(style);
-    if (ComponentState().Contains(csDesigning))
+    if (ComponentState().Contains(Classes::csDesigning))
         TeeProcs::TeeEraseBackground = false;
     view3DOptions_ = std::make_unique<TView3DOptions>([this] { Invalidate(); });
     canvas_ = std::make_unique<TTeeCanvas3D>();
@@ -474,10 +474,10 @@ void TCustomTeePanel::MouseMove(TShiftState Shift, int X, int Y)
 {
     CancelMouse = false;
     TCustomControl::MouseMove(Shift, X, Y);
-    if (!Listeners.empty() && !ComponentState().Contains(csDesigning)) {
+    if (!Listeners.empty() && !ComponentState().Contains(Classes::csDesigning)) {
         TTeeMouseEvent e;
         e.Event = 2;
-        e.Button = mbLeft;
+        e.Button = Controls::mbLeft;
         e.Shift = Shift;
         e.X = X;
         e.Y = Y;
@@ -530,7 +530,7 @@ void TCustomTeePanel::ReadBorderStyle(const std::string &ident) { border_->SetVi
 TBitmap *TCustomTeePanel::RenderRectToBitmap(TColor backColor, const TRect &r, TPixelFormat format)
 {
     auto bmp = std::make_unique<TBitmap>(std::max(1, r.Width()), std::max(1, r.Height()),
-                                         canvas_->DrawsInTrue3D() ? pf24bit : format);
+                                         canvas_->DrawsInTrue3D() ? Graphics::pf24bit : format);
     // a new bitmap is not assumed to be white: fill it first
     TCanvas &c = bmp->Canvas();
     c.Brush().SetStyle(Graphics::bsSolid);
@@ -571,13 +571,13 @@ void TCustomTeePanel::DrawMetafiling(TCanvas *canvas, const TRect &r)
 
 void TCustomTeePanel::SaveBitmapFileRect(const std::string &fileName, const TRect &r)
 {
-    std::unique_ptr<TBitmap> bmp(RenderRectToBitmap(clWhite, r, pf24bit));
+    std::unique_ptr<TBitmap> bmp(RenderRectToBitmap(clWhite, r, Graphics::pf24bit));
     bmp->SaveToFile(fileName);
 }
 
 void TCustomTeePanel::CopyBitmapToClipboardRect(const TRect &r)
 {
-    std::unique_ptr<TBitmap> bmp(RenderRectToBitmap(clWhite, r, pf24bit));
+    std::unique_ptr<TBitmap> bmp(RenderRectToBitmap(clWhite, r, Graphics::pf24bit));
     Application().Dialogs().SetClipboardImage(QtBridge::ToQImage(*bmp));
 }
 

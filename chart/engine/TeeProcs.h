@@ -34,7 +34,7 @@ using TeeProcs::TTeeUnits;
 
 // Mouse buttons of the listeners' events are the controls' own.
 using TTeeMouseButton = TMouseButton;
-constexpr TMouseButton tmbLeft = mbLeft, tmbRight = mbRight, tmbMiddle = mbMiddle;
+constexpr TMouseButton tmbLeft = Controls::mbLeft, tmbRight = Controls::mbRight, tmbMiddle = Controls::mbMiddle;
 
 // ---- events sent to the panel's listeners
 
@@ -44,7 +44,7 @@ struct TTeeEvent {
 };
 struct TTeeMouseEvent : TTeeEvent {
     int Event = 0; // 0 press, 1 release, 2 move
-    TMouseButton Button = mbLeft;
+    TMouseButton Button = Controls::mbLeft;
     TShiftState Shift;
     int X = 0, Y = 0;
 };
@@ -217,7 +217,7 @@ public:
     bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
 
     // ---- output
-    TBitmap *RenderRectToBitmap(TColor backColor, const TRect &r, TPixelFormat format = pf24bit);
+    TBitmap *RenderRectToBitmap(TColor backColor, const TRect &r, TPixelFormat format = Graphics::pf24bit);
     TBitmap *RenderToBitmap() { return RenderRectToBitmap(Color(), PanelRect()); }
     void DrawUnbuffered(TCanvas *canvas, const TRect &r);
     void DrawMetafiling(TCanvas *canvas, const TRect &r);

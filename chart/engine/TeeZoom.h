@@ -73,7 +73,7 @@ public:
     TShiftState KeyShift;
     int MinimumPixels() const { return minimumPixels_; }
     void SetMinimumPixels(int v) { minimumPixels_ = v; }
-    TMouseButton MouseButton = mbLeft;
+    TMouseButton MouseButton = Controls::mbLeft;
     TTeeZoomPen *Pen();
     void SetPen(TTeeZoomPen *v);
     TTeeZoomPen *PenIfAny() const { return pen_.get(); }

@@ -184,9 +184,9 @@ struct DropFixture : ::testing::Test {
             Act(*edit->Picker);
             // Bound to the window: it goes when the window goes.
             QTimer::singleShot(0, window->Host(), [window] {
-                if (window->Modal() && window->ModalResult() == mrNone) {
+                if (window->Modal() && window->ModalResult() == Dialogs::mrNone) {
                     ADD_FAILURE() << "the picker is still open";
-                    window->SetModalResult(mrCancel);
+                    window->SetModalResult(Dialogs::mrCancel);
                 }
             });
         });

@@ -97,10 +97,10 @@ TEST_F(GridFixture, ScrollingMovesByRecords)
         int position;
         double wl;
     } steps[] = {
-        {SB_LINEDOWN, 0, 2}, {SB_LINEDOWN, 0, 3}, {SB_LINEUP, 0, 2},
-        {SB_PAGEDOWN, 0, 2.0 + rows}, {SB_PAGEUP, 0, 2},
-        {SB_BOTTOM, 0, 30}, {SB_TOP, 0, 1}, {SB_THUMBPOSITION, 17, 17}, {SB_THUMBPOSITION, 99, 30},
-        {SB_THUMBPOSITION, 1, 1}, {SB_LINEUP, 0, 1},
+        {RzDBGrid::SB_LINEDOWN, 0, 2}, {RzDBGrid::SB_LINEDOWN, 0, 3}, {RzDBGrid::SB_LINEUP, 0, 2},
+        {RzDBGrid::SB_PAGEDOWN, 0, 2.0 + rows}, {RzDBGrid::SB_PAGEUP, 0, 2},
+        {RzDBGrid::SB_BOTTOM, 0, 30}, {RzDBGrid::SB_TOP, 0, 1}, {RzDBGrid::SB_THUMBPOSITION, 17, 17}, {RzDBGrid::SB_THUMBPOSITION, 99, 30},
+        {RzDBGrid::SB_THUMBPOSITION, 1, 1}, {RzDBGrid::SB_LINEUP, 0, 1},
     };
     for (const auto &s : steps) {
         grid->Scroll(s.code, s.position);
@@ -194,7 +194,7 @@ TEST_F(GridFixture, ReadOnlyColumnsAndGridsRefuseEditing)
     grid->SetReadOnly(true);
     EXPECT_FALSE(grid->CanEditCell());
     grid->SetReadOnly(false);
-    grid->SetOptions(grid->Options() - TDBGridOptions{dgEditing});
+    grid->SetOptions(grid->Options() - TDBGridOptions{RzDBGrid::dgEditing});
     EXPECT_FALSE(grid->CanEditCell());
 }
 
@@ -236,7 +236,7 @@ TEST_F(GridFixture, ShadingAndQuickCompareColours)
     grid->SetAltRowShading(false);
     grid->QuickCompare().SetFieldName("WL");
     grid->QuickCompare().SetFieldValue(2.0);
-    grid->QuickCompare().SetOperation(qcoGreaterThanOrEqual);
+    grid->QuickCompare().SetOperation(RzDBGrid::qcoGreaterThanOrEqual);
     grid->QuickCompare().SetActive(true);
     brushes.clear();
     grid->RenderImage();
@@ -265,9 +265,9 @@ TEST(RzDBGridQuickCompare, OperationsTable)
         DB::TFieldValue v;
         bool match;
     } cases[] = {
-        {qcoEqual, 5.0, true}, {qcoEqual, 4LL, false}, {qcoLessThan, 4.5, true}, {qcoLessThanOrEqual, 5LL, true},
-        {qcoGreaterThan, 5LL, false}, {qcoGreaterThanOrEqual, 6.0, true}, {qcoNotEqual, 5LL, false},
-        {qcoNotEqual, DB::TFieldValue{}, false},
+        {RzDBGrid::qcoEqual, 5.0, true}, {RzDBGrid::qcoEqual, 4LL, false}, {RzDBGrid::qcoLessThan, 4.5, true}, {RzDBGrid::qcoLessThanOrEqual, 5LL, true},
+        {RzDBGrid::qcoGreaterThan, 5LL, false}, {RzDBGrid::qcoGreaterThanOrEqual, 6.0, true}, {RzDBGrid::qcoNotEqual, 5LL, false},
+        {RzDBGrid::qcoNotEqual, DB::TFieldValue{}, false},
     };
     for (const auto &c : cases) {
         q.SetOperation(c.op);
@@ -411,7 +411,7 @@ struct GridByHand : ::testing::Test {
         const TRect r = grid->CellRect(col, row);
         UserInput::Click(*grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
-    void ClickInsert() { UserInput::Click(*nav->Button(nbInsert)); }
+    void ClickInsert() { UserInput::Click(*nav->Button(RzDBNav::nbInsert)); }
     double Value(const char *field) const { return cds->FieldByName(field)->AsFloat(); }
 };
 

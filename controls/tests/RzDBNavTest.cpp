@@ -19,7 +19,7 @@ namespace {
 // Answers every message box with a given result and records the texts.
 class TAnsweringDialogs : public TDialogService {
 public:
-    TModalResult Answer = mrOk;
+    TModalResult Answer = Dialogs::mrOk;
     std::vector<std::string> Asked;
     TModalResult MessageBox(const std::string &Text, const std::string &, TMsgButtons, TMsgDlgType) override
     {
@@ -77,9 +77,9 @@ TEST_F(NavFixture, ButtonsShareTheWidth)
         int navWidth;
         std::vector<int> widths;
     } cases[] = {
-        {{nbFirst, nbPrior, nbNext, nbLast}, 241, Controls::alNone, 240, {60, 60, 60, 60}},
-        {{nbFirst, nbPrior, nbNext, nbLast}, 241, Controls::alTop, 241, {60, 60, 61, 60}},
-        {{nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel}, 100, Controls::alNone, 180,
+        {{RzDBNav::nbFirst, RzDBNav::nbPrior, RzDBNav::nbNext, RzDBNav::nbLast}, 241, Controls::alNone, 240, {60, 60, 60, 60}},
+        {{RzDBNav::nbFirst, RzDBNav::nbPrior, RzDBNav::nbNext, RzDBNav::nbLast}, 241, Controls::alTop, 241, {60, 60, 61, 60}},
+        {{RzDBNav::nbFirst, RzDBNav::nbPrior, RzDBNav::nbNext, RzDBNav::nbLast, RzDBNav::nbInsert, RzDBNav::nbDelete, RzDBNav::nbEdit, RzDBNav::nbPost, RzDBNav::nbCancel}, 100, Controls::alNone, 180,
          {20, 20, 20, 20, 20, 20, 20, 20, 20}},
     };
     for (const auto &c : cases) {
@@ -108,20 +108,20 @@ TEST_F(NavFixture, ButtonStatesFollowTheDataset)
 {
     // at the first record: no First/Prior; browsing: no Post/Cancel
     EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true, true, true, true, false, false}));
-    nav->BtnClick(nbNext);
+    nav->BtnClick(RzDBNav::nbNext);
     EXPECT_EQ(N(), 2);
     EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true, true, true, true, true, false, false}));
-    nav->BtnClick(nbLast);
+    nav->BtnClick(RzDBNav::nbLast);
     EXPECT_EQ(N(), 5);
-    nav->BtnClick(nbNext); // at the end: Next and Last off
-    EXPECT_FALSE(nav->Button(nbNext)->Enabled());
-    EXPECT_FALSE(nav->Button(nbLast)->Enabled());
-    nav->BtnClick(nbEdit);
+    nav->BtnClick(RzDBNav::nbNext); // at the end: Next and Last off
+    EXPECT_FALSE(nav->Button(RzDBNav::nbNext)->Enabled());
+    EXPECT_FALSE(nav->Button(RzDBNav::nbLast)->Enabled());
+    nav->BtnClick(RzDBNav::nbEdit);
     EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, false, false, true, false, false, true, true}));
     cds->FieldByName("N")->SetAsInteger(50);
-    nav->BtnClick(nbCancel);
+    nav->BtnClick(RzDBNav::nbCancel);
     EXPECT_EQ(N(), 5);
-    nav->BtnClick(nbFirst);
+    nav->BtnClick(RzDBNav::nbFirst);
     EXPECT_EQ(N(), 1);
     cds->ReadOnly = true;
     nav->EnableButtons();
@@ -134,19 +134,19 @@ TEST_F(NavFixture, InsertPostAndDeleteWithConfirmation)
 {
     TAnsweringDialogs dialogs;
     TDialogService *previous = Application().InstallDialogs(&dialogs);
-    nav->BtnClick(nbInsert);
+    nav->BtnClick(RzDBNav::nbInsert);
     cds->FieldByName("N")->SetAsInteger(9);
-    nav->BtnClick(nbPost);
+    nav->BtnClick(RzDBNav::nbPost);
     EXPECT_EQ(cds->RecordCount(), 6);
-    dialogs.Answer = mrCancel;
-    nav->BtnClick(nbDelete);
+    dialogs.Answer = Dialogs::mrCancel;
+    nav->BtnClick(RzDBNav::nbDelete);
     EXPECT_EQ(cds->RecordCount(), 6);
-    dialogs.Answer = mrOk;
-    nav->BtnClick(nbDelete);
+    dialogs.Answer = Dialogs::mrOk;
+    nav->BtnClick(RzDBNav::nbDelete);
     EXPECT_EQ(cds->RecordCount(), 5);
     EXPECT_EQ(dialogs.Asked, (std::vector<std::string>{"Delete record?", "Delete record?"}));
     nav->ConfirmDelete = false;
-    nav->BtnClick(nbDelete);
+    nav->BtnClick(RzDBNav::nbDelete);
     EXPECT_EQ(cds->RecordCount(), 4);
     EXPECT_EQ(dialogs.Asked.size(), 2u);
     Application().InstallDialogs(previous);
@@ -154,24 +154,24 @@ TEST_F(NavFixture, InsertPostAndDeleteWithConfirmation)
 
 TEST_F(NavFixture, OnlyTheMovingButtonsRepeat)
 {
-    EXPECT_TRUE(nav->Button(nbNext)->RepeatClicks);
-    EXPECT_FALSE(nav->Button(nbDelete)->RepeatClicks);
+    EXPECT_TRUE(nav->Button(RzDBNav::nbNext)->RepeatClicks);
+    EXPECT_FALSE(nav->Button(RzDBNav::nbDelete)->RepeatClicks);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
-    QCoreApplication::sendEvent(nav->Button(nbNext)->Host(), &press);
+    QCoreApplication::sendEvent(nav->Button(RzDBNav::nbNext)->Host(), &press);
     EXPECT_EQ(N(), 2);
-    nav->Button(nbNext)->RepeatTick();
+    nav->Button(RzDBNav::nbNext)->RepeatTick();
     EXPECT_EQ(N(), 3);
-    QCoreApplication::sendEvent(nav->Button(nbNext)->Host(), &release);
-    EXPECT_EQ(nav->Button(nbDelete)->RepeatInterval(), 0);
+    QCoreApplication::sendEvent(nav->Button(RzDBNav::nbNext)->Host(), &release);
+    EXPECT_EQ(nav->Button(RzDBNav::nbDelete)->RepeatInterval(), 0);
 }
 
 TEST_F(NavFixture, HintsDefaultAndCustom)
 {
-    EXPECT_EQ(nav->Button(nbPrior)->Hint(), "Prior");
+    EXPECT_EQ(nav->Button(RzDBNav::nbPrior)->Hint(), "Prior");
     nav->SetHints({"", "Previous record"});
-    EXPECT_EQ(nav->Button(nbFirst)->Hint(), "First");
-    EXPECT_EQ(nav->Button(nbPrior)->Hint(), "Previous record");
+    EXPECT_EQ(nav->Button(RzDBNav::nbFirst)->Hint(), "First");
+    EXPECT_EQ(nav->Button(RzDBNav::nbPrior)->Hint(), "Previous record");
 }

@@ -109,7 +109,7 @@ TEST_F(ButtonsFixture, AutoSizeWithTheGlyphAtTheRightKeepsTheRightEdge)
 TEST_F(ButtonsFixture, ACustomStripGivesTheGlyphSize)
 {
     auto *r = Make<TRzRadioButton>(form.get(), 10, 10, 100, 17);
-    TBitmap strip(60, 13, pf32bit);
+    TBitmap strip(60, 13, Graphics::pf32bit);
     r->SetCustomGlyphs(strip);
     EXPECT_TRUE(r->UseCustomGlyphs());
     EXPECT_EQ(r->GlyphWidth(), 10);

@@ -21,7 +21,7 @@ constexpr TColor Sentinel = 0x123456; // never a colour of any frame
 
 struct Canvas {
     TBitmap bmp;
-    Canvas(int w, int h, TColor fill = Sentinel) : bmp(w, h, pf32bit)
+    Canvas(int w, int h, TColor fill = Sentinel) : bmp(w, h, Graphics::pf32bit)
     {
         bmp.Canvas().Brush().SetColor(fill);
         bmp.Canvas().FillRect(TRect(0, 0, w, h));

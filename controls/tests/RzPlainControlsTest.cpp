@@ -221,10 +221,10 @@ TEST(RzButton, StockKindsGiveCaptionAndResult)
     TRzBitBtn b(nullptr);
     b.SetKind(Buttons::bkCancel);
     EXPECT_EQ(b.Caption(), "Cancel");
-    EXPECT_EQ(b.ModalResult(), mrCancel);
+    EXPECT_EQ(b.ModalResult(), Dialogs::mrCancel);
     EXPECT_TRUE(b.Cancel());
     b.SetKind(Buttons::bkOK);
-    EXPECT_EQ(b.ModalResult(), mrOk);
+    EXPECT_EQ(b.ModalResult(), Dialogs::mrOk);
     EXPECT_TRUE(b.Default());
 }
 

@@ -64,14 +64,14 @@ TEST(GIFCompact, IdenticalFramesMergeAndTheSecondIsCropped)
         TGIFImage gif = Palette4();
         AddFrame(gif, 0, 0, {{1, 2}, {3, 1}}, 10, 1, firstTransparent ? 0 : -1);
         AddFrame(gif, 0, 0, {{1, 2}, {3, 1}}, 7, 1);
-        gif.CompactAnimation(osMerge);
+        gif.CompactAnimation(GIFImage::osMerge);
         ASSERT_EQ(gif.Count(), 2);
         const TGIFSubImage &second = gif.Images(1);
         ASSERT_TRUE(second.Transparent());
         const int t = second.GraphicControlExtension()->TransparentColorIndex();
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(second.Data()[i], t);
-        gif.CompactAnimation(osCrop);
+        gif.CompactAnimation(GIFImage::osCrop);
         ASSERT_EQ(gif.Count(), 1);
         // The frame that remains shows for the time of both.
         EXPECT_EQ(gif.Images(0).GraphicControlExtension()->Delay(), 17);
@@ -84,7 +84,7 @@ TEST(GIFCompact, MergeKeepsChangedPixelsAndSkipsRestoreToPrevious)
     AddFrame(gif, 0, 0, {{1, 1, 1}}, 5);
     AddFrame(gif, 0, 0, {{2, 2, 2}}, 5, 3); // restored afterwards: not a partner
     AddFrame(gif, 1, 0, {{1, 3}}, 5);
-    gif.CompactAnimation(osMerge);
+    gif.CompactAnimation(GIFImage::osMerge);
     const TGIFSubImage &last = gif.Images(2);
     ASSERT_TRUE(last.Transparent());
     const int t = last.GraphicControlExtension()->TransparentColorIndex();
@@ -101,7 +101,7 @@ TEST(GIFCompact, CleanupOfASingleFrame)
     f.AddExtension(std::make_unique<TGIFAppExtNSLoop>(&f));
     auto *c = static_cast<TGIFCommentExtension *>(f.AddExtension(std::make_unique<TGIFCommentExtension>(&f)));
     c->Text = {"x"};
-    gif.CompactAnimation(osCleanup);
+    gif.CompactAnimation(GIFImage::osCleanup);
     ASSERT_EQ(gif.Count(), 1);
     EXPECT_TRUE(gif.Images(0).Extensions().empty());
     EXPECT_EQ(gif.Images(0).GraphicControlExtension(), nullptr);
@@ -117,12 +117,12 @@ TEST(GIFCompact, CleanupKeepsTheLoopOfAnAnimationAndDropsUnusedTransparency)
     a.AddExtension(std::make_unique<TGIFAppExtNSLoop>(&a));
     TGIFSubImage &b = AddFrame(gif, 0, 0, {{2, 1}}, 5, 1);
     b.AddExtension(std::make_unique<TGIFAppExtNSLoop>(&b));
-    gif.CompactAnimation(osCleanup);
+    gif.CompactAnimation(GIFImage::osCleanup);
     ASSERT_EQ(gif.Count(), 2);
     EXPECT_FALSE(gif.Images(0).Transparent());
     EXPECT_EQ(gif.Images(0).Extensions().size(), 2u); // loop and delay kept
     EXPECT_EQ(gif.Images(1).Extensions().size(), 1u); // only the delay
-    EXPECT_THROW(gif.CompactAnimation(osReduceColors, rePalette), GIFException);
+    EXPECT_THROW(gif.CompactAnimation(GIFImage::osReduceColors, GIFImage::rePalette), GIFException);
 }
 
 TEST(GIFCompact, AllStepsKeepTheComposedFrames)
@@ -132,7 +132,7 @@ TEST(GIFCompact, AllStepsKeepTheComposedFrames)
     AddFrame(gif, 0, 0, {{1, 1, 2, 3}, {3, 3, 1, 1}}, 4, 1);
     AddFrame(gif, 0, 0, {{1, 2, 2, 3}, {3, 3, 1, 2}}, 4, 1);
     const std::vector<std::unique_ptr<TBitmap>> before = Composition(gif);
-    gif.CompactAnimation(osCrop | osMerge | osCleanup | osColorMaps);
+    gif.CompactAnimation(GIFImage::osCrop | GIFImage::osMerge | GIFImage::osCleanup | GIFImage::osColorMaps);
     ASSERT_EQ(gif.Count(), 3);
     EXPECT_LT(gif.Images(1).Width() * gif.Images(1).Height(), 8);
     ExpectSameComposition(gif, before);
@@ -189,7 +189,7 @@ TEST(GIFCompact, DisposalIsDroppedOnlyWhenTheNextFrameCoversTheFrame)
         AddFrame(gif, c.first.Left, c.first.Top, rows(c.first, 2), 5, c.disposal);
         AddFrame(gif, c.next.Left, c.next.Top, rows(c.next, 3), 5, 1);
         const std::vector<std::unique_ptr<TBitmap>> before = Composition(gif);
-        gif.CompactAnimation(osCleanup);
+        gif.CompactAnimation(GIFImage::osCleanup);
         EXPECT_EQ(gif.Images(1).GraphicControlExtension()->Disposal(), c.disposalAfter);
         ExpectSameComposition(gif, before);
     }
@@ -202,7 +202,7 @@ TEST(GIFCompact, TransparentIndexOfAnotherFrameIsReusedOnlyWhenUnused)
     AddFrame(gif, 0, 0, {{1, 1, 2, 3}}, 5, 1, 3);
     TGIFSubImage &second = AddFrame(gif, 0, 0, {{1, 3, 2, 3}}, 5, 1);
     const std::vector<std::unique_ptr<TBitmap>> before = Composition(gif);
-    gif.CompactAnimation(osMerge);
+    gif.CompactAnimation(GIFImage::osMerge);
     ASSERT_TRUE(second.Transparent());
     EXPECT_NE(second.GraphicControlExtension()->TransparentColorIndex(), 3);
     EXPECT_EQ(second.Data()[1], 3);
@@ -212,7 +212,7 @@ TEST(GIFCompact, TransparentIndexOfAnotherFrameIsReusedOnlyWhenUnused)
     TGIFImage shared = Palette4();
     AddFrame(shared, 0, 0, {{1, 1, 2, 3}}, 5, 1, 3);
     TGIFSubImage &third = AddFrame(shared, 0, 0, {{1, 2, 2, 1}}, 5, 1);
-    shared.CompactAnimation(osMerge);
+    shared.CompactAnimation(GIFImage::osMerge);
     EXPECT_EQ(third.GraphicControlExtension()->TransparentColorIndex(), 3);
     EXPECT_EQ(shared.Header().ColorMap().Count(), 4);
 }
@@ -224,7 +224,7 @@ TEST(GIFCompact, UndefinedDisposalsCountAsLeavingTheFrameInPlace)
         TGIFImage gif = Palette4();
         AddFrame(gif, 0, 0, {{1, 2}}, 0, disposal);
         AddFrame(gif, 0, 0, {{2, 1}}, 5, 1);
-        gif.CompactAnimation(osCleanup);
+        gif.CompactAnimation(GIFImage::osCleanup);
         // No delay, no transparency: the graphic control says nothing a reader needs.
         EXPECT_EQ(gif.Images(0).GraphicControlExtension(), nullptr);
     }

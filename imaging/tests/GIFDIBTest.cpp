@@ -29,7 +29,7 @@ TColor FromQRgb(QRgb c) { return TColor(qRed(c) | (qGreen(c) << 8) | (qBlue(c) <
 TColor ColourAt(const TBitmap &b, int x, int y)
 {
     const std::uint8_t *row = b.ScanLine(y);
-    if (b.PixelFormat() == pf8bit)
+    if (b.PixelFormat() == Graphics::pf8bit)
         return b.Palette()[row[x]];
     return TColor(row[3 * x + 2] | (row[3 * x + 1] << 8) | (row[3 * x] << 16));
 }
@@ -49,7 +49,7 @@ class DIBWriterLayout : public testing::TestWithParam<WriterCase> {};
 TEST_P(DIBWriterLayout, RowsAreStoredBottomUpAndReadAsQtReadsThem)
 {
     const WriterCase &c = GetParam();
-    const bool indexed = c.format == pf8bit;
+    const bool indexed = c.format == Graphics::pf8bit;
     const std::vector<TColor> palette(Colours.begin(), Colours.begin() + 2);
     TBitmap bitmap;
     TDIBWriter dib(bitmap, palette, c.height, c.width, c.format);
@@ -99,17 +99,17 @@ TEST_P(DIBWriterLayout, RowsAreStoredBottomUpAndReadAsQtReadsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DIBWriterLayout,
-                         testing::Values(WriterCase{"EightBitsWidth3", pf8bit, 3, 10, 4},
-                                         WriterCase{"EightBitsWidth4", pf8bit, 4, 2, 4},
-                                         WriterCase{"EightBitsWidth5", pf8bit, 5, 3, 8},
-                                         WriterCase{"TwentyFourBitsWidth3", pf24bit, 3, 10, 12},
-                                         WriterCase{"TwentyFourBitsWidth1", pf24bit, 1, 1, 4},
-                                         WriterCase{"TwentyFourBitsWidth4", pf24bit, 4, 3, 12}),
+                         testing::Values(WriterCase{"EightBitsWidth3", Graphics::pf8bit, 3, 10, 4},
+                                         WriterCase{"EightBitsWidth4", Graphics::pf8bit, 4, 2, 4},
+                                         WriterCase{"EightBitsWidth5", Graphics::pf8bit, 5, 3, 8},
+                                         WriterCase{"TwentyFourBitsWidth3", Graphics::pf24bit, 3, 10, 12},
+                                         WriterCase{"TwentyFourBitsWidth1", Graphics::pf24bit, 1, 1, 4},
+                                         WriterCase{"TwentyFourBitsWidth4", Graphics::pf24bit, 4, 3, 12}),
                          [](const auto &p) { return std::string(p.param.name); });
 
 TEST(DIBWriter, RefusesWhatItCannotBuildAndLeavesTheBitmapAlone)
 {
-    TBitmap bitmap(2, 2, pf24bit);
+    TBitmap bitmap(2, 2, Graphics::pf24bit);
     bitmap.ScanLine(1)[0] = 77;
     struct Refused {
         const char *name;
@@ -117,12 +117,12 @@ TEST(DIBWriter, RefusesWhatItCannotBuildAndLeavesTheBitmapAlone)
         int width, height;
         const char *message;
     } cases[] = {
-        {"one bit", pf1bit, 2, 2, "Unsupported PixelFormat"},
-        {"four bits", pf4bit, 2, 2, "Unsupported PixelFormat"},
-        {"thirty-two bits", pf32bit, 2, 2, "Unsupported PixelFormat"},
-        {"no width", pf8bit, 0, 2, "Invalid image dimensions"},
-        {"no height", pf24bit, 2, 0, "Invalid image dimensions"},
-        {"negative height", pf24bit, 2, -3, "Invalid image dimensions"},
+        {"one bit", Graphics::pf1bit, 2, 2, "Unsupported PixelFormat"},
+        {"four bits", Graphics::pf4bit, 2, 2, "Unsupported PixelFormat"},
+        {"thirty-two bits", Graphics::pf32bit, 2, 2, "Unsupported PixelFormat"},
+        {"no width", Graphics::pf8bit, 0, 2, "Invalid image dimensions"},
+        {"no height", Graphics::pf24bit, 2, 0, "Invalid image dimensions"},
+        {"negative height", Graphics::pf24bit, 2, -3, "Invalid image dimensions"},
     };
     for (const Refused &c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,13 +135,13 @@ TEST(DIBWriter, RefusesWhatItCannotBuildAndLeavesTheBitmapAlone)
     }
     // The largest size a GIF can declare is refused before any memory is taken.
     {
-        TDIBWriter dib(bitmap, {}, 65535, 65535, pf24bit);
+        TDIBWriter dib(bitmap, {}, 65535, 65535, Graphics::pf24bit);
         EXPECT_THROW(dib.ScanLine(0), SysUtils::EOutOfMemory);
     }
     // A writer freed before any row was asked for leaves the bitmap as it was.
-    { TDIBWriter dib(bitmap, {}, 5, 5, pf8bit); }
+    { TDIBWriter dib(bitmap, {}, 5, 5, Graphics::pf8bit); }
     EXPECT_EQ(bitmap.Width(), 2);
-    EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
+    EXPECT_EQ(bitmap.PixelFormat(), Graphics::pf24bit);
     EXPECT_EQ(bitmap.ScanLine(1)[0], 77);
 }
 
@@ -159,20 +159,20 @@ TEST_P(DIBRoundTrip, FrameCopiedFromABitmapRendersItsPixels)
 {
     const TPixelFormat format = GetParam().format;
     const int w = 13, h = 7;
-    const int colours = format == pf1bit ? 2 : int(Colours.size());
+    const int colours = format == Graphics::pf1bit ? 2 : int(Colours.size());
     TBitmap source(w, h, format);
-    if (format != pf24bit)
+    if (format != Graphics::pf24bit)
         source.SetPalette(std::vector<TColor>(Colours.begin(), Colours.begin() + colours));
     for (int y = 0; y < h; ++y) {
         std::uint8_t *row = source.ScanLine(y);
         for (int x = 0; x < w; ++x) {
             const int k = (x * 3 + y * 5) % colours;
             switch (format) {
-            case pf1bit:
+            case Graphics::pf1bit:
                 row[x / 8] = std::uint8_t(k ? row[x / 8] | (0x80 >> (x % 8)) : row[x / 8] & ~(0x80 >> (x % 8)));
                 break;
-            case pf4bit: // one index per byte in memory
-            case pf8bit:
+            case Graphics::pf4bit: // one index per byte in memory
+            case Graphics::pf8bit:
                 row[x] = std::uint8_t(k);
                 break;
             default: {
@@ -191,7 +191,7 @@ TEST_P(DIBRoundTrip, FrameCopiedFromABitmapRendersItsPixels)
     ASSERT_EQ(qt.width(), w);
 
     TGIFImage gif;
-    gif.SetReductionMethod(reNone); // 24 bits: the six colours exactly
+    gif.SetReductionMethod(GIFImage::reNone); // 24 bits: the six colours exactly
     TGIFSubImage &frame = gif.Add(source);
     const TBitmap &shown = frame.RenderedBitmap();
     ASSERT_EQ(shown.Width(), w);
@@ -205,17 +205,17 @@ TEST_P(DIBRoundTrip, FrameCopiedFromABitmapRendersItsPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, DIBRoundTrip,
-                         testing::Values(DepthCase{"OneBit", pf1bit}, DepthCase{"FourBits", pf4bit},
-                                         DepthCase{"EightBits", pf8bit}, DepthCase{"TwentyFourBits", pf24bit}),
+                         testing::Values(DepthCase{"OneBit", Graphics::pf1bit}, DepthCase{"FourBits", Graphics::pf4bit},
+                                         DepthCase{"EightBits", Graphics::pf8bit}, DepthCase{"TwentyFourBits", Graphics::pf24bit}),
                          [](const auto &p) { return std::string(p.param.name); });
 
 TEST(DIBReader, ConvertsTheBitmapToTheFormatAskedFor)
 {
-    TBitmap b(3, 2, pf8bit);
+    TBitmap b(3, 2, Graphics::pf8bit);
     b.SetPalette(Colours);
     b.ScanLine(1)[2] = 2; // blue
-    TDIBReader dib(b, pf24bit);
-    EXPECT_EQ(b.PixelFormat(), pf24bit);
+    TDIBReader dib(b, Graphics::pf24bit);
+    EXPECT_EQ(b.PixelFormat(), Graphics::pf24bit);
     EXPECT_EQ(dib.ScanLine(1)[6], 0xFF); // blue, green, red
     EXPECT_EQ(dib.ScanLine(1)[8], 0x00);
     EXPECT_THROW(dib.ScanLine(2), EInvalidGraphicOperation);

@@ -283,8 +283,8 @@ TEST(GIFDecode, OurFilesReadByQtGiveTheSameColours)
         int w, h, colors;
         bool interlaced;
         TGIFEncoding encoding;
-    } cases[] = {{17, 11, 2, false, enLZW}, {80, 60, 256, false, enLZW}, {31, 19, 7, true, enLZW},
-                 {25, 14, 200, false, enRLE}};
+    } cases[] = {{17, 11, 2, false, GIFImage::enLZW}, {80, 60, 256, false, GIFImage::enLZW}, {31, 19, 7, true, GIFImage::enLZW},
+                 {25, 14, 200, false, GIFImage::enRLE}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.colors);
         TGIFImage gif;

@@ -30,7 +30,7 @@ TEST(GIFEncode, FramingAndEdgeCases)
     // No pixels: the minimum code size, one sub-block with the end code
     // (5 in 3 bits), the terminator.
     Bytes empty;
-    GIFImage::EncodePixels(empty, enLZW, 1, 2, nullptr, 0, 0, false);
+    GIFImage::EncodePixels(empty, GIFImage::enLZW, 1, 2, nullptr, 0, 0, false);
     EXPECT_EQ(empty, (Bytes{2, 1, 0x05, 0}));
 
     // A 1-bit picture is written with minimum code size 2.
@@ -46,7 +46,7 @@ TEST(GIFEncode, FramingAndEdgeCases)
     // Pixel values outside the colour count are refused.
     const std::uint8_t bad[2] = {0, 3};
     Bytes out;
-    EXPECT_THROW(GIFImage::EncodePixels(out, enLZW, 2, 3, bad, 2, 1, false), GIFException);
+    EXPECT_THROW(GIFImage::EncodePixels(out, GIFImage::enLZW, 2, 3, bad, 2, 1, false), GIFException);
 }
 
 TEST(GIFEncode, SubBlocksAreFullButTheLast)
@@ -54,7 +54,7 @@ TEST(GIFEncode, SubBlocksAreFullButTheLast)
     std::vector<std::uint8_t> pixels(5000);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = std::uint8_t((i * 7919) % 256);
-    for (TGIFEncoding e : {enLZW, enRLE}) {
+    for (TGIFEncoding e : {GIFImage::enLZW, GIFImage::enRLE}) {
         Bytes out;
         GIFImage::EncodePixels(out, e, 8, 256, pixels.data(), 100, 50, false);
         const std::vector<int> sizes = BlockSizes(out);
@@ -82,7 +82,7 @@ TEST(GIFEncode, InterlacedRowsAreWrittenInPassOrder)
             pixels[i] = std::uint8_t((i / w * 3 + i % w) % 16);
         for (int row : c.order)
             reordered.insert(reordered.end(), pixels.begin() + row * w, pixels.begin() + (row + 1) * w);
-        for (TGIFEncoding e : {enLZW, enRLE}) {
+        for (TGIFEncoding e : {GIFImage::enLZW, GIFImage::enRLE}) {
             Bytes a, b;
             GIFImage::EncodePixels(a, e, 4, 16, pixels.data(), w, c.height, true);
             GIFImage::EncodePixels(b, e, 4, 16, reordered.data(), w, c.height, false);
@@ -101,7 +101,7 @@ TEST(GIFEncode, RunsOfEveryLengthDecodeBack)
         pixels.insert(pixels.end(), std::size_t(len), std::uint8_t(len % 3));
     const int h = int(pixels.size()) / w;
     pixels.resize(std::size_t(w * h));
-    for (TGIFEncoding e : {enLZW, enRLE}) {
+    for (TGIFEncoding e : {GIFImage::enLZW, GIFImage::enRLE}) {
         for (int minCode : {2, 8}) {
             SCOPED_TRACE(int(e) * 10 + minCode);
             TGIFImage gif;
@@ -132,7 +132,7 @@ TEST(GIFEncode, RunsOfEveryLengthDecodeBack)
 TEST(GIFEncode, LongRunsCostFewCodes)
 {
     std::vector<std::uint8_t> flat(100 * 100, 1);
-    for (TGIFEncoding e : {enLZW, enRLE}) {
+    for (TGIFEncoding e : {GIFImage::enLZW, GIFImage::enRLE}) {
         Bytes out;
         GIFImage::EncodePixels(out, e, 1, 2, flat.data(), 100, 100, false);
         // Strings grow by one pixel per code: about sqrt(2 x 10000) = 141

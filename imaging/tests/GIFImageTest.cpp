@@ -31,12 +31,12 @@ TEST(GIFImageRoundTrip, EncodeThenDecodeGivesThePixels)
         bool interlaced;
         TGIFEncoding encoding;
     } cases[] = {
-        {"two colours", 7, 5, 2, false, enLZW},
-        {"pattern 256", 64, 48, 256, false, enLZW},
-        {"interlaced 3 rows", 5, 3, 16, true, enLZW},
-        {"interlaced tall", 9, 37, 8, true, enLZW},
-        {"rle", 33, 21, 5, false, enRLE},
-        {"rle 256", 40, 30, 256, true, enRLE},
+        {"two colours", 7, 5, 2, false, GIFImage::enLZW},
+        {"pattern 256", 64, 48, 256, false, GIFImage::enLZW},
+        {"interlaced 3 rows", 5, 3, 16, true, GIFImage::enLZW},
+        {"interlaced tall", 9, 37, 8, true, GIFImage::enLZW},
+        {"rle", 33, 21, 5, false, GIFImage::enRLE},
+        {"rle 256", 40, 30, 256, true, GIFImage::enRLE},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,12 +88,12 @@ TEST(GIFPicture, FramesAppendedAndCopiedOut)
     gif.CopyTo(copy);
     ASSERT_EQ(copy.Width(), 4);
     ASSERT_EQ(copy.Height(), 3);
-    copy.SetPixelFormat(pf24bit);
+    copy.SetPixelFormat(Graphics::pf24bit);
     const std::uint8_t *row = copy.ScanLine(1);
     EXPECT_EQ(TColor(row[5] | (row[4] << 8) | (row[3] << 16)), TColor(0xFF0000));
     EXPECT_EQ(TColor(row[8] | (row[7] << 8) | (row[6] << 16)), TColor(0x00FF00));
 
-    TBitmap bmp(2, 2, pf8bit);
+    TBitmap bmp(2, 2, Graphics::pf8bit);
     bmp.SetPalette({TColor(0x00FFFF), TColor(0)});
     EXPECT_EQ(gif.AppendFrame(bmp), 1);
     EXPECT_FALSE(gif.Images(1).MaskAvailable());
@@ -103,6 +103,6 @@ TEST(GIFPicture, FramesAppendedAndCopiedOut)
     EXPECT_EQ(frameCopy.Palette()[0], TColor(0x00FFFF));
 
     EXPECT_FALSE(gif.RendersDithered()); // paDither with paDitherOnLowColor, on a true-colour screen
-    gif.SetPaintOptions(paDither);
+    gif.SetPaintOptions(GIFImage::paDither);
     EXPECT_TRUE(gif.RendersDithered());
 }

@@ -234,7 +234,7 @@ TBitmap RandomIndexed(int width, int height, int colors, unsigned seed)
     std::vector<TColor> palette;
     for (int i = 0; i < 256; ++i)
         palette.push_back(i < colors ? TColor((i * 97 % 256) | ((i * 53 % 256) << 8) | ((255 - i) << 16)) : TColor(0));
-    TBitmap bmp(width, height, pf8bit);
+    TBitmap bmp(width, height, Graphics::pf8bit);
     bmp.SetPalette(palette);
     std::mt19937 random(seed);
     for (int y = 0; y < height; ++y)
@@ -251,12 +251,12 @@ struct OwnCase {
 };
 
 const OwnCase OwnCases[] = {
-    {"LzwCodeSizeGrowsToTwelveBits", enLZW, false, 211, 97, 256},
-    {"LzwInterlaced", enLZW, true, 37, 23, 64},
-    {"LzwTwoColours", enLZW, false, 5, 3, 2},
-    {"LzwOnePixel", enLZW, false, 1, 1, 1},
-    {"RunLength", enRLE, false, 101, 43, 256},
-    {"RunLengthInterlaced", enRLE, true, 9, 17, 16},
+    {"LzwCodeSizeGrowsToTwelveBits", GIFImage::enLZW, false, 211, 97, 256},
+    {"LzwInterlaced", GIFImage::enLZW, true, 37, 23, 64},
+    {"LzwTwoColours", GIFImage::enLZW, false, 5, 3, 2},
+    {"LzwOnePixel", GIFImage::enLZW, false, 1, 1, 1},
+    {"RunLength", GIFImage::enRLE, false, 101, 43, 256},
+    {"RunLengthInterlaced", GIFImage::enRLE, true, 9, 17, 16},
 };
 
 class GIFReadByTool : public testing::TestWithParam<OwnCase> {};

@@ -67,14 +67,14 @@ TEST(GIFPainter, DelaysFollowTheFramesAndTheSpeed)
         std::vector<int> waits;
     } cases[] = {
         // A unit is a hundredth of a second; 1 unit is raised to 3 (30 ms); no delay gives 10 units (100 ms)
-        {100, paAnimate, {1, 0, 20}, {30, 100, 200}},
-        {200, paAnimate, {1, 0, 20}, {15, 50, 100}},
+        {100, GIFImage::paAnimate, {1, 0, 20}, {30, 100, 200}},
+        {200, GIFImage::paAnimate, {1, 0, 20}, {15, 50, 100}},
         // synchronous painters wait at most 1000 units, threaded ones honour more
-        {100, paAnimate, {5000, 1}, {10000, 30}},
+        {100, GIFImage::paAnimate, {5000, 1}, {10000, 30}},
         // paused synchronous painters wait the longest delay
-        {0, paAnimate, {1, 1}, {10000, 10000}},
+        {0, GIFImage::paAnimate, {1, 1}, {10000, 10000}},
         // a negative speed pauses as 0 does
-        {-5, paAnimate, {1, 1}, {10000, 10000}},
+        {-5, GIFImage::paAnimate, {1, 1}, {10000, 10000}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.speed);
@@ -95,11 +95,11 @@ TEST(GIFPainter, LoopsAndEvents)
         std::uint16_t options;
         int paints;
     } cases[] = {
-        {"no extension plays once", -1, paAnimate | paLoop, 2},
-        {"loop count 3 plays three times", 3, paAnimate | paLoop, 6},
-        {"loop count 0 plays once when synchronous", 0, paAnimate | paLoop, 2},
-        {"without paLoop one pass", 3, paAnimate, 2},
-        {"without paAnimate one frame", -1, paLoop, 1},
+        {"no extension plays once", -1, GIFImage::paAnimate | GIFImage::paLoop, 2},
+        {"loop count 3 plays three times", 3, GIFImage::paAnimate | GIFImage::paLoop, 6},
+        {"loop count 0 plays once when synchronous", 0, GIFImage::paAnimate | GIFImage::paLoop, 2},
+        {"without paLoop one pass", 3, GIFImage::paAnimate, 2},
+        {"without paAnimate one frame", -1, GIFImage::paLoop, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +113,7 @@ TEST(GIFPainter, LoopsAndEvents)
     }
     Animation a({1, 1}, 3);
     TBitmap target(4, 2);
-    TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), paAnimate | paLoop);
+    TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), GIFImage::paAnimate | GIFImage::paLoop);
     PlayAll(p);
     EXPECT_EQ(a.log, (std::vector<std::string>{"start", "paint 0", "paint 1", "restart", "paint 0", "paint 1",
                                                "restart", "paint 0", "paint 1", "end"}));
@@ -128,7 +128,7 @@ TEST(GIFPainter, FramePaintedHandlerCanRewindWithoutALoopRestart)
             p->SetActiveFrame(0);
     };
     TBitmap target(4, 2);
-    TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), paAnimate);
+    TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), GIFImage::paAnimate);
     EXPECT_EQ(PlayAll(p).size(), 5u); // 0 1 0 1 2
     EXPECT_EQ(std::count(a.log.begin(), a.log.end(), "restart"), 0);
 }
@@ -144,7 +144,7 @@ TEST(GIFPainter, DisposalMethods)
     a.gif.Images(2).SetLeft(2);
     a.gif.Images(2).GraphicControlExtension()->SetDisposal(3);
     TBitmap target(4, 2);
-    TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), paAnimate | paTransparent);
+    TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), GIFImage::paAnimate | GIFImage::paTransparent);
     auto px = [&](int x) {
         const std::uint8_t *q = p.Buffer().ScanLine(0) + 3 * x;
         return TColor(q[2] | (q[1] << 8) | (q[0] << 16));
@@ -174,7 +174,7 @@ TEST(GIFPainter, ThreadedPlaybackPaintsOnTheMainThread)
     bool ended = false;
     a.gif.OnAnimationEnd = [&](TGIFPainter *) { ended = true; };
     TBitmap target(4, 2);
-    TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), paThreaded | paAnimate);
+    TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), GIFImage::paThreaded | GIFImage::paAnimate);
     p.Launch();
     while (p.Running())
         QCoreApplication::processEvents();
@@ -185,7 +185,7 @@ TEST(GIFPainter, ThreadedPlaybackPaintsOnTheMainThread)
     // Speed 0 pauses until a stop request.
     Animation paused({1, 1});
     paused.gif.SetPlaybackSpeed(0);
-    TGIFPainter q(paused.gif, target.Canvas(), TRect(0, 0, 4, 2), paThreaded | paAnimate | paLoop);
+    TGIFPainter q(paused.gif, target.Canvas(), TRect(0, 0, 4, 2), GIFImage::paThreaded | GIFImage::paAnimate | GIFImage::paLoop);
     q.Launch();
     while (std::count(paused.log.begin(), paused.log.end(), "paint 0") == 0)
         QCoreApplication::processEvents();
@@ -295,19 +295,19 @@ TEST(GIFPainterList, PainterSettingsComeFromThePicture)
 {
     Animation a({1, 1});
     TBitmap target(4, 2);
-    EXPECT_EQ(a.gif.StartPainter(target.Canvas(), TRect(0, 0, 0, 2), paThreaded | paAnimate), nullptr);
+    EXPECT_EQ(a.gif.StartPainter(target.Canvas(), TRect(0, 0, 0, 2), GIFImage::paThreaded | GIFImage::paAnimate), nullptr);
     a.gif.SetPainterPriority(Classes::TThreadPriority::tpHighest);
-    TGIFPainter *p = a.gif.StartPainter(target.Canvas(), TRect(0, 0, 4, 2), paThreaded | paAnimate);
+    TGIFPainter *p = a.gif.StartPainter(target.Canvas(), TRect(0, 0, 4, 2), GIFImage::paThreaded | GIFImage::paAnimate);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Priority(), Classes::TThreadPriority::tpHighest);
     // Without paThreaded the painter plays at once, here at a speed that leaves no wait.
     a.gif.SetPlaybackSpeed(100000);
     a.log.clear();
-    EXPECT_EQ(a.gif.StartPainter(target.Canvas(), TRect(0, 0, 4, 2), paAnimate), nullptr);
+    EXPECT_EQ(a.gif.StartPainter(target.Canvas(), TRect(0, 0, 4, 2), GIFImage::paAnimate), nullptr);
     EXPECT_EQ(a.log, (std::vector<std::string>{"start", "paint 0", "paint 1", "end"}));
     // A single frame never animates.
     Animation still({1});
-    EXPECT_EQ(still.gif.StartPainter(target.Canvas(), TRect(0, 0, 4, 2), paThreaded | paAnimate), nullptr);
+    EXPECT_EQ(still.gif.StartPainter(target.Canvas(), TRect(0, 0, 4, 2), GIFImage::paThreaded | GIFImage::paAnimate), nullptr);
     EXPECT_EQ(still.log, (std::vector<std::string>{"start", "paint 0", "end"}));
 }
 
@@ -324,8 +324,8 @@ TEST(GIFPicture, DrawingShowsTheStillFrameTiledAndTransparent)
     gif.SetWidth(15);
     EXPECT_THROW(gif.SetWidth(14), GIFException);
     EXPECT_EQ(gif.Width(), 15);
-    gif.SetPaintOptions(paTile);
-    TBitmap target(40, 10, pf24bit);
+    gif.SetPaintOptions(GIFImage::paTile);
+    TBitmap target(40, 10, Graphics::pf24bit);
     target.Canvas().Brush().SetColor(TColor(0));
     target.Canvas().FillRect(TRect(0, 0, 40, 10));
     gif.Draw(target.Canvas(), TRect(0, 0, 40, 10));
@@ -363,7 +363,7 @@ TEST(GIFPicture, PaintStretchedFillsTheRectangleOrTilesFromTheFramesPlace)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TBitmap target(40, 2, pf24bit);
+        TBitmap target(40, 2, Graphics::pf24bit);
         target.Canvas().Brush().SetColor(TColor(0));
         target.Canvas().FillRect(TRect(0, 0, 40, 2));
         f.PaintStretched(target.Canvas(), TRect(0, 0, 40, 2), c.tile, false);
@@ -388,10 +388,10 @@ TEST(GIFPicture, TransparentIndexLeftOutEvenWhenAnotherEntryHasItsColour)
     auto *g = static_cast<TGIFGraphicControlExtension *>(f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
     g->SetTransparentColorIndex(0);
     g->SetTransparent(true);
-    for (std::uint16_t options : {std::uint16_t(paTransparent), std::uint16_t(0)}) {
+    for (std::uint16_t options : {std::uint16_t(GIFImage::paTransparent), std::uint16_t(0)}) {
         SCOPED_TRACE(options);
         gif.SetPaintOptions(options);
-        TBitmap target(4, 1, pf24bit);
+        TBitmap target(4, 1, Graphics::pf24bit);
         target.Canvas().Brush().SetColor(TColor(0));
         target.Canvas().FillRect(TRect(0, 0, 4, 1));
         gif.Draw(target.Canvas(), TRect(0, 0, 4, 1));

@@ -60,13 +60,13 @@ TEST(GIFReduce, FastLookupAnswersTheNearestEntry)
 // whose average is that colour, for every error-diffusion method.
 TEST(GIFReduce, ErrorDiffusionKeepsTheAverage)
 {
-    for (TDitherMode m : {diFloydSteinberg, diStucki, diSierra, diJaJuNi, diSteveArche, diBurkes}) {
+    for (TDitherMode m : {GIFImage::diFloydSteinberg, GIFImage::diStucki, GIFImage::diSierra, GIFImage::diJaJuNi, GIFImage::diSteveArche, GIFImage::diBurkes}) {
         SCOPED_TRACE(int(m));
         const int w = 40, h = 40, grey = 64;
-        TBitmap src(w, h, pf24bit);
+        TBitmap src(w, h, Graphics::pf24bit);
         for (int y = 0; y < h; ++y)
             std::fill(src.ScanLine(y), src.ScanLine(y) + 3 * w, std::uint8_t(grey));
-        std::unique_ptr<TBitmap> out = GIFImage::ReduceToPalette(src, reMonochrome, m, {}, 8);
+        std::unique_ptr<TBitmap> out = GIFImage::ReduceToPalette(src, GIFImage::reMonochrome, m, {}, 8);
         ASSERT_EQ(out->BitsPerPixel(), 8);
         int white = 0;
         for (int y = 0; y < h; ++y)
@@ -75,10 +75,10 @@ TEST(GIFReduce, ErrorDiffusionKeepsTheAverage)
         EXPECT_NEAR(double(white) / (w * h), grey / 255.0, 0.03);
     }
     // Without diffusion every pixel takes the nearest entry: all black.
-    TBitmap flat(8, 8, pf24bit);
+    TBitmap flat(8, 8, Graphics::pf24bit);
     for (int y = 0; y < 8; ++y)
         std::fill(flat.ScanLine(y), flat.ScanLine(y) + 24, std::uint8_t(64));
-    std::unique_ptr<TBitmap> nearest = GIFImage::ReduceToPalette(flat, reMonochrome, diNearest, {}, 8);
+    std::unique_ptr<TBitmap> nearest = GIFImage::ReduceToPalette(flat, GIFImage::reMonochrome, GIFImage::diNearest, {}, 8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(nearest->ScanLine(y)[x], 0);
@@ -86,7 +86,7 @@ TEST(GIFReduce, ErrorDiffusionKeepsTheAverage)
 
 TEST(GIFReduce, QuantisedPalettes)
 {
-    TBitmap src(6, 1, pf24bit);
+    TBitmap src(6, 1, Graphics::pf24bit);
     const std::uint8_t bgr[3][3] = {{0, 0, 200}, {0, 150, 0}, {90, 60, 30}};
     for (int x = 0; x < 6; ++x)
         std::memcpy(src.ScanLine(0) + 3 * x, bgr[x % 3], 3);
@@ -106,7 +106,7 @@ TEST(GIFReduce, QuantisedPalettes)
     }
 
     // Reduced with 4 quantize bits: the frame shows the three colours exactly.
-    std::unique_ptr<TBitmap> out = GIFImage::ReduceToPalette(src, reQuantize, diNearest, {}, 4);
+    std::unique_ptr<TBitmap> out = GIFImage::ReduceToPalette(src, GIFImage::reQuantize, GIFImage::diNearest, {}, 4);
     const std::vector<TColor> outPal = out->Palette();
     for (int x = 0; x < 6; ++x) {
         const std::uint32_t c = std::uint32_t(outPal[out->ScanLine(0)[x]]);
@@ -117,7 +117,7 @@ TEST(GIFReduce, QuantisedPalettes)
 // A 24-bit bitmap becomes a frame through the picture's reduction method.
 TEST(GIFReduce, TrueColourBitmapsTakeTheWebPaletteByDefault)
 {
-    TBitmap rgb(16, 16, pf24bit);
+    TBitmap rgb(16, 16, Graphics::pf24bit);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             std::uint8_t *p = rgb.ScanLine(y) + 3 * x;
@@ -148,7 +148,7 @@ TEST(GIFReduce, TrueColourBitmapsTakeTheWebPaletteByDefault)
 
 TEST(GIFReduce, MethodsAndBitsOutsideTheirRangesAreErrors)
 {
-    TBitmap src(3, 2, pf24bit);
+    TBitmap src(3, 2, Graphics::pf24bit);
     struct Case {
         const char *name;
         TColorReduction method;
@@ -156,20 +156,20 @@ TEST(GIFReduce, MethodsAndBitsOutsideTheirRangesAreErrors)
         int bits;
         bool valid;
     } cases[] = {
-        {"UnknownReduction", TColorReduction(rePalette + 1), diNearest, 8, false},
-        {"NegativeReduction", TColorReduction(-1), diNearest, 8, false},
-        {"UnknownDither", reWeb216, TDitherMode(diBurkes + 1), 8, false},
-        {"QuantizeWithNoBits", reQuantize, diNearest, 0, false},
-        {"QuantizeWithNineBits", reQuantize, diNearest, 9, false},
-        {"QuantizeWithOneBit", reQuantize, diNearest, 1, true},
-        {"QuantizeWithEightBits", reQuantize, diFloydSteinberg, 8, true},
-        {"BitsMatterOnlyToQuantize", reGray256, diBurkes, 0, true},
+        {"UnknownReduction", TColorReduction(GIFImage::rePalette + 1), GIFImage::diNearest, 8, false},
+        {"NegativeReduction", TColorReduction(-1), GIFImage::diNearest, 8, false},
+        {"UnknownDither", GIFImage::reWeb216, TDitherMode(GIFImage::diBurkes + 1), 8, false},
+        {"QuantizeWithNoBits", GIFImage::reQuantize, GIFImage::diNearest, 0, false},
+        {"QuantizeWithNineBits", GIFImage::reQuantize, GIFImage::diNearest, 9, false},
+        {"QuantizeWithOneBit", GIFImage::reQuantize, GIFImage::diNearest, 1, true},
+        {"QuantizeWithEightBits", GIFImage::reQuantize, GIFImage::diFloydSteinberg, 8, true},
+        {"BitsMatterOnlyToQuantize", GIFImage::reGray256, GIFImage::diBurkes, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.valid) {
             std::unique_ptr<TBitmap> out = GIFImage::ReduceToPalette(src, c.method, c.dither, {}, c.bits);
-            EXPECT_EQ(out->PixelFormat(), pf8bit);
+            EXPECT_EQ(out->PixelFormat(), Graphics::pf8bit);
             EXPECT_EQ(out->Width(), 3);
         } else {
             EXPECT_THROW(GIFImage::ReduceToPalette(src, c.method, c.dither, {}, c.bits), GIFException);

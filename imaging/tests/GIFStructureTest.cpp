@@ -89,7 +89,7 @@ TEST(GIFStructure, ExtensionsAfterTheLastImageBecomeAnEmptyFrame)
 TEST(GIFStructure, VersionComesFromTheFrames)
 {
     TGIFImage none;
-    EXPECT_EQ(none.RequiredVersion(), verNone);
+    EXPECT_EQ(none.RequiredVersion(), GIFImage::verNone);
     try {
         none.SaveToBytes();
         ADD_FAILURE();
@@ -262,7 +262,7 @@ TEST(GIFPicture, RegisteredAndLoadedThroughThePictureHolder)
     std::unique_ptr<TGraphic> copy = g->Clone();
     EXPECT_EQ(static_cast<TGIFImage &>(*copy).Images(0).Pixel(1, 1), 1);
     // Drawn at double size: the black pixel covers the lower right quarter.
-    TBitmap target(4, 4, pf24bit);
+    TBitmap target(4, 4, Graphics::pf24bit);
     g->Draw(target.Canvas(), TRect(0, 0, 4, 4));
     EXPECT_EQ(target.ScanLine(3)[9], 0);
     EXPECT_EQ(target.ScanLine(0)[0], 255);
@@ -270,7 +270,7 @@ TEST(GIFPicture, RegisteredAndLoadedThroughThePictureHolder)
 
 TEST(GIFPicture, FromBitmapsOfDifferentDepths)
 {
-    TBitmap indexed(3, 2, pf8bit);
+    TBitmap indexed(3, 2, Graphics::pf8bit);
     indexed.SetPalette({TColor(0x0000FF), TColor(0x00FF00), TColor(0xFF0000)});
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
@@ -281,12 +281,12 @@ TEST(GIFPicture, FromBitmapsOfDifferentDepths)
     EXPECT_EQ(gif.Images(0).ColorMap().EntryColor(2), TColor(0xFF0000)); // palette order kept
     EXPECT_EQ(gif.Images(0).Pixel(2, 1), 0);
 
-    TBitmap rgb(2, 2, pf24bit);
+    TBitmap rgb(2, 2, Graphics::pf24bit);
     const std::uint8_t bgr[4][3] = {{10, 20, 30}, {40, 50, 60}, {10, 20, 30}, {0, 0, 255}};
     for (int i = 0; i < 4; ++i)
         std::memcpy(rgb.ScanLine(i / 2) + 3 * (i % 2), bgr[i], 3);
     TGIFImage exact;
-    exact.SetReductionMethod(reNone);
+    exact.SetReductionMethod(GIFImage::reNone);
     exact.Assign(rgb);
     const TGIFSubImage &f = exact.Images(0);
     EXPECT_EQ(f.ColorMap().Count(), 3);
@@ -294,13 +294,13 @@ TEST(GIFPicture, FromBitmapsOfDifferentDepths)
     EXPECT_EQ(f.Data()[0], f.Data()[2]);
     EXPECT_EQ(f.EffectiveColorMap().EntryColor(f.Data()[3]), TColor(0x0000FF));
 
-    TBitmap many(300, 1, pf24bit);
+    TBitmap many(300, 1, Graphics::pf24bit);
     for (int x = 0; x < 300; ++x) {
         many.ScanLine(0)[3 * x] = std::uint8_t(x);
         many.ScanLine(0)[3 * x + 1] = std::uint8_t(x >> 8);
     }
     TGIFImage overflow;
-    overflow.SetReductionMethod(reNone);
+    overflow.SetReductionMethod(GIFImage::reNone);
     try {
         overflow.Assign(many);
         ADD_FAILURE();
@@ -318,14 +318,14 @@ TEST(GIFPicture, TransparencyFromBitmapsAndOtherGraphics)
 {
     // A transparent bitmap: pixels of its transparent colour become the
     // frame's transparent index (a new black entry).
-    TBitmap bmp(3, 1, pf24bit);
+    TBitmap bmp(3, 1, Graphics::pf24bit);
     const std::uint8_t bgr[3][3] = {{0, 0, 255}, {0, 255, 0}, {0, 0, 255}};
     for (int x = 0; x < 3; ++x)
         std::memcpy(bmp.ScanLine(0) + 3 * x, bgr[x], 3);
     bmp.SetTransparentColor(TColor(0x0000FF));
     bmp.SetTransparent(true);
     TGIFImage gif;
-    gif.SetReductionMethod(reNone);
+    gif.SetReductionMethod(GIFImage::reNone);
     gif.Assign(bmp);
     const TGIFSubImage &f = gif.Images(0);
     ASSERT_TRUE(f.Transparent());
@@ -336,7 +336,7 @@ TEST(GIFPicture, TransparencyFromBitmapsAndOtherGraphics)
     EXPECT_EQ(f.EffectiveColorMap().EntryColor(f.Data()[1]), TColor(0x00FF00));
 
     // A transparent bitmap of 256 colours has no room for the mask colour.
-    TBitmap full(256, 1, pf8bit);
+    TBitmap full(256, 1, Graphics::pf8bit);
     std::vector<TColor> pal;
     for (int i = 0; i < 256; ++i) {
         pal.push_back(TColor(i));

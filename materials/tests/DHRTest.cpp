@@ -146,7 +146,7 @@ TEST_F(DHRWindowTest, AgainstIncidenceAngleRunsAsksBeforeErasingAndSaves)
     dialogs.ExpectMessage("Min. Incidence Angle cannot be greater than Max. Incidence Angle");
     form->btnRun->Click();
     form->edMax->SetValue(30);
-    dialogs.ExpectYesNo("All DHR data in the current table will be erased\rContinue?", mrNo);
+    dialogs.ExpectYesNo("All DHR data in the current table will be erased\rContinue?", Dialogs::mrNo);
     form->btnRun->Click();
     EXPECT_EQ(form->Rows().size(), 3u);
 
@@ -216,10 +216,10 @@ TEST_F(DHRWindowTest, TableShowsTheRunsRowsWithNavigatorAndRecordPosition)
     QTest::mouseClick(form->btnRun->Host(), Qt::LeftButton);
     ASSERT_EQ(t.Data->RecordCount(), 3);
     EXPECT_EQ(t.Position->SimpleCaption(), "Record 3 of 3");
-    QTest::mouseClick(t.Navigator->Button(nbFirst)->Host(), Qt::LeftButton);
+    QTest::mouseClick(t.Navigator->Button(RzDBNav::nbFirst)->Host(), Qt::LeftButton);
     EXPECT_EQ(t.Position->SimpleCaption(), "Record 1 of 3");
     EXPECT_EQ(t.Data->FieldByName("ia")->AsFloat(), 0.0);
-    QTest::mouseClick(t.Navigator->Button(nbLast)->Host(), Qt::LeftButton);
+    QTest::mouseClick(t.Navigator->Button(RzDBNav::nbLast)->Host(), Qt::LeftButton);
     EXPECT_EQ(t.Data->FieldByName("ia")->AsFloat(), double(89.999999999L));
     // Four to eight decimals: the grazing limit rounds to 90 in the grid.
     EXPECT_EQ(t.Data->FieldByName("ia")->DisplayText(), "90.0000");
@@ -251,8 +251,8 @@ TEST_F(DHRWindowTest, TableAgainstWavelengthKeepsTheWavelengthsInOrder)
     QTest::mouseClick(form->btnRun->Host(), Qt::LeftButton);
     ASSERT_EQ(t.Data->RecordCount(), 3);
     EXPECT_EQ(t.Position->SimpleCaption(), "Record 3 of 3");
-    QTest::mouseClick(t.Navigator->Button(nbFirst)->Host(), Qt::LeftButton);
-    QTest::mouseClick(t.Navigator->Button(nbNext)->Host(), Qt::LeftButton);
+    QTest::mouseClick(t.Navigator->Button(RzDBNav::nbFirst)->Host(), Qt::LeftButton);
+    QTest::mouseClick(t.Navigator->Button(RzDBNav::nbNext)->Host(), Qt::LeftButton);
     EXPECT_EQ(t.Position->SimpleCaption(), "Record 2 of 3");
     EXPECT_EQ(t.Data->FieldByName("WL")->DisplayText(), "2.0");
     EXPECT_EQ(t.Data->FieldByName("DHR_D")->DisplayText(), "0.1000");

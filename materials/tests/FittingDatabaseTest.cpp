@@ -77,12 +77,12 @@ TEST_F(FittingTest, DeletingAnAngleAsksAndClearsTheFitWithItsMetric)
     SetFit(0.6, 0.3, 0.1);
     const std::string question = "All BRDF data anf fitting results associated with the Incidence Angle of 30\xC2\xB0"
                                  " will be erased\rThis operation is irreversible\rContinue?";
-    dialogs.ExpectYesNo(question, mrNo);
+    dialogs.ExpectYesNo(question, Dialogs::mrNo);
     EXPECT_THROW(A().Delete(), SysUtils::EAbort);
     EXPECT_EQ(A().RecordCount(), 2);
     EXPECT_FALSE(M().FieldByName("ObjF")->IsNull());
 
-    dialogs.ExpectYesNo(question, mrYes);
+    dialogs.ExpectYesNo(question, Dialogs::mrYes);
     A().Delete();
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(A().RecordCount(), 1);
@@ -99,7 +99,7 @@ TEST_F(FittingTest, DeletingABRDFRowAsksOnlyWithAFitAndKeepsTheMetric)
     EXPECT_EQ(B().RecordCount(), 2);
 
     SetFit(1, 0, 0);
-    dialogs.ExpectYesNo("All BRDF fitting results will be erased\rThis operation is irreversible\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All BRDF fitting results will be erased\rThis operation is irreversible\rContinue?", Dialogs::mrYes);
     B().First();
     B().Delete();
     EXPECT_EQ(B().RecordCount(), 1);
@@ -120,7 +120,7 @@ TEST_F(FittingTest, EraseFittingResultsClearsFittedValuesButNotTheMetric)
     }
     dialogs.ExpectYesNo("You're going to erase all fitting data for the current dataset\rThis operation is "
                         "irreversible\rContinue?",
-                        mrYes);
+                        Dialogs::mrYes);
     form->btnEraseFittingClick(nullptr);
     for (B().First(); !B().Eof(); B().Next())
         EXPECT_TRUE(B().FieldByName("fBRDF")->IsNull());
@@ -228,7 +228,7 @@ TEST_F(FittingTest, SingleBRDFFileAddsAnAngleAndRejectsRepeatedViewingAngles)
     dialogs.ExpectOpenFile("VELMORA: Load BRDF for One Incidence Angle from Text File", file);
     dialogs.ExpectYesNo("Dataset already contains data for the incidence angle of 45\xC2\xB0\rExisting data for "
                         "45\xC2\xB0 will be replaced\rContinue?",
-                        mrYes);
+                        Dialogs::mrYes);
     form->btnLoadBRDFClick(nullptr);
     ASSERT_TRUE(A().Locate("IncidenceAngle", {45.0}));
     EXPECT_EQ(B().RecordCount(), 1);
@@ -261,7 +261,7 @@ TEST_F(FittingTest, MatrixFileReplacesAllAnglesAndKeepsTheFirstSix)
     WriteBytes(file, "7\r\n0 10 20 30 40 50 60\r\n-10 1 2 3 4 5 6 7\r\n0 1.5 2 3 4 5 6 7\r\n10 2 2 3 4 5 6 7\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
     dialogs.ExpectMessage("Number of incidence angles must be from 1 to \rThe rest of the data will be ignored");
-    dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", Dialogs::mrYes);
     form->btnLoadBRDFMatrixClick(nullptr);
     EXPECT_TRUE(dialogs.Done());
     std::vector<double> angles;
@@ -284,7 +284,7 @@ TEST_F(FittingTest, MatrixFileReplacesAllAnglesAndKeepsTheFirstSix)
     // N = 0 after the question deletes every angle.
     WriteBytes(file, "0\r\n-10\r\n0\r\n10\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
-    dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", Dialogs::mrYes);
     form->btnLoadBRDFMatrixClick(nullptr);
     EXPECT_EQ(A().RecordCount(), 0);
 }
@@ -298,7 +298,7 @@ TEST_F(FittingTest, MatrixFileWithAnEnormousCountKeepsTheFirstSix)
     WriteBytes(file, "1e30\r\n0 10 20 30 40 50 60\r\n-10 1 2 3 4 5 6 7\r\n0 1.5 2 3 4 5 6 7\r\n10 2 2 3 4 5 6 7\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
     dialogs.ExpectMessage("Number of incidence angles must be from 1 to \rThe rest of the data will be ignored");
-    dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", Dialogs::mrYes);
     form->btnLoadBRDFMatrixClick(nullptr);
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(A().RecordCount(), 6);
@@ -314,7 +314,7 @@ TEST_F(FittingTest, MatrixFileWithAnEnormousCountKeepsTheFirstSix)
     // A count below zero reads as no angles.
     WriteBytes(file, "-1e30\r\n-10\r\n0\r\n10\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
-    dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", Dialogs::mrYes);
     form->btnLoadBRDFMatrixClick(nullptr);
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(A().RecordCount(), 0);

@@ -86,7 +86,7 @@ TEST_F(FittingRunTest, ShortRunStoresItsBestIntoTheRecord)
     EXPECT_FALSE(monitor.btnReplace->Enabled());
     monitor.seRestarts->SetValue(1);
 
-    dialogs.ExpectYesNo("Fitting is completed\rSave results in database?", mrYes);
+    dialogs.ExpectYesNo("Fitting is completed\rSave results in database?", Dialogs::mrYes);
     monitor.btnRunClick(nullptr);
     EXPECT_TRUE(dialogs.Done());
     ASSERT_TRUE(monitor.Run().HasResult);
@@ -140,7 +140,7 @@ TEST_F(FittingRunTest, TypedSettingsAreTheOnesRun)
     UserInput::Click(*monitor.seStagnation, 10, monitor.seStagnation->Height() / 2);
     UserInput::Key(Qt::Key_A, Qt::ControlModifier);
     UserInput::Type("0.5");
-    dialogs.ExpectYesNo("Fitting is completed\rSave results in database?", mrNo);
+    dialogs.ExpectYesNo("Fitting is completed\rSave results in database?", Dialogs::mrNo);
     UserInput::Click(*monitor.btnRun);
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(monitor.Settings().NRestarts, 2);
@@ -394,7 +394,7 @@ TEST_F(FittingRunTest, WindowWithAFitLoaded)
     form->LoadMeasuredBRDF();
     TFFittingMonitor monitor(form);
     monitor.seRestarts->SetValue(1);
-    dialogs.ExpectYesNo("Fitting is completed\rSave results in database?", mrYes);
+    dialogs.ExpectYesNo("Fitting is completed\rSave results in database?", Dialogs::mrYes);
     monitor.btnRunClick(nullptr);
     // The residuals shown are the stored fitted minus measured values.
     const ChartProbe::TPoints residuals =

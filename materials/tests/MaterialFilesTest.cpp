@@ -142,12 +142,12 @@ TEST_F(MaterialsTest, LoadingSpectralRowsAsksBeforeErasingAndSkipsRepeatedWavele
     S().AfterPost = [&](DB::TDataSet *) { bulkWhilePosting.push_back(Global::BulkUpdate); };
 
     // No keeps the old rows.
-    dialogs.ExpectOpenFile(kOpenTitle, file).ExpectYesNo(kErase, mrNo);
+    dialogs.ExpectOpenFile(kOpenTitle, file).ExpectYesNo(kErase, Dialogs::mrNo);
     form->btnLoadSPRClick(nullptr);
     EXPECT_EQ(Wavelengths(), std::vector<double>{5});
 
     dialogs.ExpectOpenFile(kOpenTitle, file)
-        .ExpectYesNo(kErase, mrYes)
+        .ExpectYesNo(kErase, Dialogs::mrYes)
         .ExpectMessage("2 lines with duplicated wavelengths were skipped");
     form->btnLoadSPRClick(nullptr);
     EXPECT_EQ(Wavelengths(), (std::vector<double>{1, 2}));
@@ -162,7 +162,7 @@ TEST_F(MaterialsTest, LoadingSpectralRowsAsksBeforeErasingAndSkipsRepeatedWavele
     // One skipped line is reported in the singular.
     WriteBytes(file, Lines({"header", "3 0 0 0", "3 0 0 0"}));
     dialogs.ExpectOpenFile(kOpenTitle, file)
-        .ExpectYesNo(kErase, mrYes)
+        .ExpectYesNo(kErase, Dialogs::mrYes)
         .ExpectMessage("1 line with duplicated wavelengths were skipped");
     form->btnLoadSPRClick(nullptr);
     EXPECT_EQ(Wavelengths(), std::vector<double>{3});
@@ -175,7 +175,7 @@ TEST_F(MaterialsTest, LoadingSpectralRowsAsksBeforeErasingAndSkipsRepeatedWavele
 
     // A header alone still asks, and Yes leaves the material without spectral rows.
     WriteBytes(file, "header only\r\n");
-    dialogs.ExpectOpenFile(kOpenTitle, file).ExpectYesNo(kErase, mrYes);
+    dialogs.ExpectOpenFile(kOpenTitle, file).ExpectYesNo(kErase, Dialogs::mrYes);
     form->btnLoadSPRClick(nullptr);
     EXPECT_EQ(S().RecordCount(), 0);
 
@@ -196,7 +196,7 @@ TEST_F(MaterialsTest, ARefusedEraseLeavesTheRowsAndTheControlsAsTheyWere)
     const std::string file = temp.File("gold.txt");
     WriteBytes(file, Lines({"header", "1 0.1 0.2 0.3"}));
     S().BeforeDelete = [](DB::TDataSet *) { DB::Abort(); };
-    dialogs.ExpectOpenFile(kOpenTitle, file).ExpectYesNo(kErase, mrYes);
+    dialogs.ExpectOpenFile(kOpenTitle, file).ExpectYesNo(kErase, Dialogs::mrYes);
     EXPECT_THROW(form->btnLoadSPRClick(nullptr), SysUtils::EAbort);
     EXPECT_FALSE(Global::BulkUpdate);
     EXPECT_FALSE(S().ControlsDisabled());

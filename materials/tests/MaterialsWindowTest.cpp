@@ -154,11 +154,11 @@ TEST_F(MaterialsWindowTest, MaterialTypedIntoTheGridsIsChartedAndPacked)
 {
     OpenEmpty();
     form->Show();
-    form->navMaterials->Button(nbInsert)->Click();
+    form->navMaterials->Button(RzDBNav::nbInsert)->Click();
     ASSERT_EQ(M().State(), DB::TDataSetState::dsInsert);
     form->dbgMaterials->SetSelectedIndex(0);
     TypeCell(*form->dbgMaterials, "Steel");
-    form->navMaterials->Button(nbPost)->Click();
+    form->navMaterials->Button(RzDBNav::nbPost)->Click();
     ASSERT_EQ(M().RecordCount(), 1);
     EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), "Steel");
     EXPECT_TRUE(form->pnlRight->Visible());
@@ -167,16 +167,16 @@ TEST_F(MaterialsWindowTest, MaterialTypedIntoTheGridsIsChartedAndPacked)
     // Weights 1 (the default), 3 and 0: the chart's model has 1/4 and 3/4.
     form->dbeKS->SelectAll();
     Type(*form->dbeKS, "3");
-    form->navMaterials->Button(nbPost)->Click();
+    form->navMaterials->Button(RzDBNav::nbPost)->Click();
     EXPECT_EQ(M().FieldByName("KS")->AsFloat(), 3);
 
     // Rows typed out of order come back in ascending wavelength.
     const std::vector<std::vector<std::string>> rows = {
         {"2.5", "0.1", "0.2", "0.3"}, {"0.5", "0.4", "0.5", "0.6"}, {"1", "0.7", "0.8", "0.9"}};
     for (const auto &row : rows) {
-        form->navSpectral->Button(nbInsert)->Click();
+        form->navSpectral->Button(RzDBNav::nbInsert)->Click();
         TypeRow(*form->dbgSpectral, row);
-        form->navSpectral->Button(nbPost)->Click();
+        form->navSpectral->Button(RzDBNav::nbPost)->Click();
     }
     Global::PostIfEditing(M());
     EXPECT_EQ(Wavelengths(), (std::vector<double>{0.5, 1, 2.5}));
@@ -213,7 +213,7 @@ TEST_F(MaterialsWindowTest, MaterialMadeByHandInTheShownWindow)
         UserInput::Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     };
 
-    UserInput::Click(*form->navMaterials->Button(nbInsert));
+    UserInput::Click(*form->navMaterials->Button(RzDBNav::nbInsert));
     ASSERT_EQ(M().State(), DB::TDataSetState::dsInsert);
     EXPECT_EQ(M().RecordCount(), 0) << "the new material waits for its name";
     clickCell(*form->dbgMaterials, 0);
@@ -225,7 +225,7 @@ TEST_F(MaterialsWindowTest, MaterialMadeByHandInTheShownWindow)
 
     // A spectral row: "+" on its navigator, the four cells typed with Tab between them
     // (no post on the way, so no required-field message), Return posts it.
-    UserInput::Click(*form->navSpectral->Button(nbInsert));
+    UserInput::Click(*form->navSpectral->Button(RzDBNav::nbInsert));
     ASSERT_EQ(S().State(), DB::TDataSetState::dsInsert);
     clickCell(*form->dbgSpectral, 0);
     for (const char *cell : {"0.5", "0.4", "0.5"}) {
@@ -260,7 +260,7 @@ TEST_F(MaterialsWindowTest, LoadButtonFillsTheChartAndEraseEmptiesIt)
     EXPECT_FALSE(Global::BulkUpdate);
 
     // Erase of the spectral rows: the dialog's "All" with Yes.
-    dialogs.ExpectYesNo("All spectral partial reflectances from # 1 to # 2 will be deleted\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All spectral partial reflectances from # 1 to # 2 will be deleted\rContinue?", Dialogs::mrYes);
     QTimer::singleShot(0, [] {
         ASSERT_NE(FDeleteRecords, nullptr);
         EXPECT_EQ(FDeleteRecords->Caption(), "Delete Multiple SPR Records");
@@ -361,7 +361,7 @@ TEST_F(MaterialsWindowTest, EraseOfMaterialsGoesThroughTheRangeDialog)
     M().Next();  // B
 
     // "From Current to Last" deletes B and A.
-    dialogs.ExpectYesNo("All records from # 2 to # 3 will be deleted\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All records from # 2 to # 3 will be deleted\rContinue?", Dialogs::mrYes);
     QTimer::singleShot(0, [] {
         ASSERT_NE(FDeleteRecords, nullptr);
         EXPECT_EQ(FDeleteRecords->Caption(), "Delete Multiple Materials");
@@ -376,7 +376,7 @@ TEST_F(MaterialsWindowTest, EraseOfMaterialsGoesThroughTheRangeDialog)
     EXPECT_EQ(Points(*form->seRd), (TPoints{{1, 0.3}}));
 
     // Then the rest: the right-hand panel goes.
-    dialogs.ExpectYesNo("All records from # 1 to # 1 will be deleted\rContinue?", mrYes);
+    dialogs.ExpectYesNo("All records from # 1 to # 1 will be deleted\rContinue?", Dialogs::mrYes);
     QTimer::singleShot(0, [] { FDeleteRecords->btnOK->Click(); });
     form->btnErase->Click();
     EXPECT_EQ(M().RecordCount(), 0);

@@ -383,7 +383,7 @@ TEST_F(ModelBuilderWindowTest, PagesFollowPlotForAndEraseGoesThroughTheDeleteDia
     form->RenderImage();
     WindowCheck::ExpectPageShownWhole(*form, {form->dbsgSDHR, form->navSDHR, form->sbSDHR, form->urlSDHR});
     EXPECT_EQ(form->sbSDHR->SimpleCaption(), "Record 1 of 4");
-    QTest::mouseClick(form->navSDHR->Button(nbNext)->Host(), Qt::LeftButton);
+    QTest::mouseClick(form->navSDHR->Button(RzDBNav::nbNext)->Host(), Qt::LeftButton);
     EXPECT_EQ(form->sbSDHR->SimpleCaption(), "Record 2 of 4");
 
     // Each chart's link copies that chart: told apart by their left axes.
@@ -421,7 +421,7 @@ TEST_F(ModelBuilderWindowTest, PagesFollowPlotForAndEraseGoesThroughTheDeleteDia
         FDeleteRecords->seTo->SetValue(3);
         QTest::mouseClick(FDeleteRecords->btnOK->Host(), Qt::LeftButton);
     });
-    dialogs.ExpectYesNo(DeleteRecords::Question(11, 2, 3), mrYes);
+    dialogs.ExpectYesNo(DeleteRecords::Question(11, 2, 3), Dialogs::mrYes);
     QTest::mouseClick(form->btnErase->Host(), Qt::LeftButton);
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(caption, "Delete Multiple SDHR Records");

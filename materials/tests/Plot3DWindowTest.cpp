@@ -341,7 +341,7 @@ TEST_F(Plot3DWindowTest, CoordinatePictureShowsTheAxesInTheirColours)
         }
     EXPECT_TRUE(red) << "x axis";
     EXPECT_TRUE(blue) << "vertical axis";
-    EXPECT_EQ(f->btnClose->ModalResult(), mrOk);
+    EXPECT_EQ(f->btnClose->ModalResult(), Dialogs::mrOk);
 }
 
 class Plot3DLauncherTest : public MaterialsTesting::MaterialsTest {};
@@ -365,7 +365,7 @@ TEST_F(Plot3DLauncherTest, MaterialsWindowOpensThePlotOnTheCurrentSpectralRow)
         // Grazing view, far from the narrow lobe: the diffuse part of the second row only.
         const Calc::TBRDFGrid &g = FPlot3D->Grid();
         EXPECT_NEAR(g.Node(g.Np(), 1).BRDF, 0.6 * 0.25 / Pi, 1e-6);
-        FPlot3D->SetModalResult(mrOk);
+        FPlot3D->SetModalResult(Dialogs::mrOk);
     };
     // The quasi-specular width 0.005 of the stored material asks for a finer grid.
     dialogs.ExpectMessage("Angular resolution can be insufficient", true);

@@ -81,7 +81,7 @@ TEST_F(UndisturbedRunTest, TableAgainstIncidenceAngleIgnoresASecondRunAndTypedAn
         Click(form->btnRun);
         QTest::keyClicks(form->edNumber->Host(), "9");
         QTest::keyClicks(form->edMax->Host(), "1");
-        Click(form->Table.Navigator->Button(nbFirst));
+        Click(form->Table.Navigator->Button(RzDBNav::nbFirst));
     };
     form->btnRun->Click();
     dialogs.OnProcessMessages = nullptr;
@@ -256,13 +256,13 @@ TEST_F(FittingUndisturbedTest, SplittingKeepsItsRecordAndRows)
         if (dialogs.pumped != 1)
             return;
         during = EnabledStates(inputs);
-        Click(form->nav3C->Button(nbNext));
-        Click(form->nav3C->Button(nbFirst));
+        Click(form->nav3C->Button(RzDBNav::nbNext));
+        Click(form->nav3C->Button(RzDBNav::nbFirst));
         QTest::keyClick(form->dbg3C->Host(), Qt::Key_Down);
         QTest::keyClicks(form->edFind->Host(), "B");
         Click(form->btnEraseSDHR);
         Click(form->btnDeleteMultipleRecords);
-        Click(form->navSDHR->Button(nbDelete));
+        Click(form->navSDHR->Button(RzDBNav::nbDelete));
         QTest::keyClick(form->dbsgSDHR->Host(), Qt::Key_Insert);
         Click(form->btnCompute);
     };

@@ -24,16 +24,16 @@ std::vector<std::uint8_t> ReadAll(std::istream &in)
 QList<QRgb> DefaultPalette(TPixelFormat f)
 {
     QList<QRgb> t;
-    if (f == pf1bit)
+    if (f == Graphics::pf1bit)
         t = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
-    else if (f == pf4bit) {
+    else if (f == Graphics::pf4bit) {
         static const TColor vga[16] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray,
                                        clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite};
         for (TColor c : vga)
             t.push_back(GraphicsImpl::ToQRgb(c));
-    } else if (f == pf8bit) {
+    } else if (f == Graphics::pf8bit) {
         // the 16 standard colours, a 6 x 6 x 6 cube and a grey ramp
-        t = DefaultPalette(pf4bit);
+        t = DefaultPalette(Graphics::pf4bit);
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 6; ++g)
                 for (int b = 0; b < 6; ++b)
@@ -46,7 +46,7 @@ QList<QRgb> DefaultPalette(TPixelFormat f)
     return t;
 }
 
-bool Indexed(TPixelFormat f) { return f == pf1bit || f == pf4bit || f == pf8bit; }
+bool Indexed(TPixelFormat f) { return f == Graphics::pf1bit || f == Graphics::pf4bit || f == Graphics::pf8bit; }
 
 // A device on a bitmap; formats that the painter cannot take are converted for the call.
 struct BitmapDevice : TCanvas::Device {
@@ -118,12 +118,12 @@ std::string Lower(std::string s)
 QImage::Format GraphicsImpl::QtFormat(TPixelFormat f)
 {
     switch (f) {
-    case pf1bit: return QImage::Format_Mono;
-    case pf4bit:
-    case pf8bit: return QImage::Format_Indexed8;
-    case pf15bit: return QImage::Format_RGB555;
-    case pf16bit: return QImage::Format_RGB16;
-    case pf24bit: return QImage::Format_BGR888;
+    case Graphics::pf1bit: return QImage::Format_Mono;
+    case Graphics::pf4bit:
+    case Graphics::pf8bit: return QImage::Format_Indexed8;
+    case Graphics::pf15bit: return QImage::Format_RGB555;
+    case Graphics::pf16bit: return QImage::Format_RGB16;
+    case Graphics::pf24bit: return QImage::Format_BGR888;
     default: return QImage::Format_RGB32;
     }
 }
@@ -144,7 +144,7 @@ QImage GraphicsImpl::ToFormat(const QImage &src, TPixelFormat f, const QList<QRg
     if (!Indexed(f))
         return src.format() == QtFormat(f) ? src : src.convertToFormat(QtFormat(f));
     QList<QRgb> pal = palette.isEmpty() ? DefaultPalette(f) : palette;
-    const int maxColors = f == pf1bit ? 2 : f == pf4bit ? 16 : 256;
+    const int maxColors = f == Graphics::pf1bit ? 2 : f == Graphics::pf4bit ? 16 : 256;
     if (pal.size() > maxColors)
         pal.resize(maxColors);
     QImage rgb = src.convertToFormat(QImage::Format_RGB32);
@@ -184,7 +184,7 @@ QImage GraphicsImpl::ImageOf(const TGraphic &g)
         return {};
     if (auto *b = dynamic_cast<const TBitmap *>(&g))
         return b->ImageData().image.convertToFormat(QImage::Format_RGB32);
-    TBitmap tmp(g.Width(), g.Height(), pf32bit);
+    TBitmap tmp(g.Width(), g.Height(), Graphics::pf32bit);
     const_cast<TGraphic &>(g).Draw(tmp.Canvas(), Rect(0, 0, g.Width(), g.Height()));
     return tmp.ImageData().image;
 }
@@ -284,7 +284,7 @@ bool TBitmap::Empty() const { return data_->image.isNull(); }
 
 void TBitmap::SetPixelFormat(TPixelFormat f)
 {
-    if (f == format_ || f == pfCustom)
+    if (f == format_ || f == Graphics::pfCustom)
         return;
     TPixelFormat old = format_;
     format_ = f;
@@ -296,12 +296,12 @@ void TBitmap::SetPixelFormat(TPixelFormat f)
 int TBitmap::BitsPerPixel() const
 {
     switch (format_) {
-    case pf1bit: return 1;
-    case pf4bit: return 4;
-    case pf8bit: return 8;
-    case pf15bit:
-    case pf16bit: return 16;
-    case pf24bit: return 24;
+    case Graphics::pf1bit: return 1;
+    case Graphics::pf4bit: return 4;
+    case Graphics::pf8bit: return 8;
+    case Graphics::pf15bit:
+    case Graphics::pf16bit: return 16;
+    case Graphics::pf24bit: return 24;
     default: return 32;
     }
 }
@@ -324,7 +324,7 @@ void TBitmap::SetPalette(const std::vector<TColor> &colors)
     QList<QRgb> t;
     for (TColor c : colors)
         t.push_back(GraphicsImpl::ToQRgb(c) | 0xFF000000u);
-    const int maxColors = format_ == pf1bit ? 2 : format_ == pf4bit ? 16 : 256;
+    const int maxColors = format_ == Graphics::pf1bit ? 2 : format_ == Graphics::pf4bit ? 16 : 256;
     if (t.size() > maxColors)
         t.resize(maxColors);
     while (t.size() < maxColors)
@@ -337,9 +337,9 @@ void TBitmap::SetPalette(const std::vector<TColor> &colors)
 void TBitmap::SetMonochrome(bool v)
 {
     if (v)
-        SetPixelFormat(pf1bit);
-    else if (format_ == pf1bit)
-        SetPixelFormat(pfDevice);
+        SetPixelFormat(Graphics::pf1bit);
+    else if (format_ == Graphics::pf1bit)
+        SetPixelFormat(Graphics::pfDevice);
 }
 
 std::uint8_t *TBitmap::ScanLine(int row)
@@ -367,7 +367,7 @@ TCanvas &TBitmap::Canvas()
 
 TColor TBitmap::TransparentColor() const
 {
-    if (transparentMode_ == tmFixed && transparentColor_ != clDefault)
+    if (transparentMode_ == Graphics::tmFixed && transparentColor_ != clDefault)
         return transparentColor_;
     if (Empty())
         return clDefault;
@@ -377,12 +377,12 @@ TColor TBitmap::TransparentColor() const
 void TBitmap::SetTransparentColor(TColor c)
 {
     transparentColor_ = c;
-    transparentMode_ = c == clDefault ? tmAuto : tmFixed;
+    transparentMode_ = c == clDefault ? Graphics::tmAuto : Graphics::tmFixed;
 }
 
 std::unique_ptr<TBitmap> TBitmap::CreateMask(TColor transparentColor) const
 {
-    auto mask = std::make_unique<TBitmap>(Width(), Height(), pf1bit);
+    auto mask = std::make_unique<TBitmap>(Width(), Height(), Graphics::pf1bit);
     if (Empty())
         return mask;
     QRgb key = GraphicsImpl::ToQRgb(transparentColor);
@@ -429,12 +429,12 @@ void TBitmap::LoadFromStream(std::istream &in)
     BmpCodec::TDib dib = BmpCodec::Decode(bytes.data(), bytes.size());
     TPixelFormat f;
     switch (dib.BitCount) {
-    case 1: f = pf1bit; break;
-    case 4: f = pf4bit; break;
-    case 8: f = pf8bit; break;
-    case 16: f = dib.Rgb565 ? pf16bit : pf15bit; break;
-    case 24: f = pf24bit; break;
-    default: f = pf32bit; break;
+    case 1: f = Graphics::pf1bit; break;
+    case 4: f = Graphics::pf4bit; break;
+    case 8: f = Graphics::pf8bit; break;
+    case 16: f = dib.Rgb565 ? Graphics::pf16bit : Graphics::pf15bit; break;
+    case 24: f = Graphics::pf24bit; break;
+    default: f = Graphics::pf32bit; break;
     }
     QImage img = GraphicsImpl::NewImage(dib.Width, dib.Height, GraphicsImpl::QtFormat(f));
     const std::size_t stride = BmpCodec::Stride(dib.Width, dib.BitCount);
@@ -476,7 +476,7 @@ void TBitmap::SaveToStream(std::ostream &out) const
     dib.Width = Width();
     dib.Height = Height();
     dib.BitCount = BitsPerPixel();
-    dib.Rgb565 = format_ == pf16bit;
+    dib.Rgb565 = format_ == Graphics::pf16bit;
     const QImage &img = data_->image;
     if (dib.BitCount <= 8)
         for (QRgb c : img.colorTable())
@@ -484,7 +484,7 @@ void TBitmap::SaveToStream(std::ostream &out) const
     const std::size_t stride = BmpCodec::Stride(dib.Width, dib.BitCount);
     dib.Bits.assign(stride * dib.Height, 0);
     QImage src = img;
-    if (format_ == pfDevice || format_ == pf32bit)
+    if (format_ == Graphics::pfDevice || format_ == Graphics::pf32bit)
         src = img.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < dib.Height; ++y) {
         std::uint8_t *d = dib.Bits.data() + y * stride;
@@ -510,7 +510,7 @@ void TBitmap::Assign(const TGraphic &source)
         return;
     }
     QImage img = GraphicsImpl::ImageOf(source);
-    format_ = pf24bit;
+    format_ = Graphics::pf24bit;
     data_->image = img.isNull() ? QImage() : GraphicsImpl::ToFormat(img, format_, {});
     Changed();
 }

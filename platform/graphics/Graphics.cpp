@@ -486,7 +486,7 @@ struct CanvasEngine {
             back = bk;
         if (b.Bitmap() && !b.Bitmap()->Empty()) {
             QImage img = b.Bitmap()->ImageData().image;
-            if (b.Bitmap()->PixelFormat() == pf1bit) {
+            if (b.Bitmap()->PixelFormat() == Graphics::pf1bit) {
                 // a monochrome pattern: 0 bits in the text colour, 1 bits in the background colour
                 img = img.convertToFormat(QImage::Format_Mono);
                 img.setColorTable({GraphicsImpl::ToQRgb(st().textColor) | 0xFF000000u, bk | 0xFF000000u});
@@ -951,7 +951,7 @@ int TCanvas::SelectClipRgn(const TRegion *region)
 
 int TCanvas::ExtSelectClipRgn(const TRegion *region, int mode)
 {
-    if (mode == RGN_COPY)
+    if (mode == Regions::RGN_COPY)
         return SelectClipRgn(region);
     if (!region)
         return GDI::RGN_ERROR;
@@ -959,10 +959,10 @@ int TCanvas::ExtSelectClipRgn(const TRegion *region, int mode)
     QSize ds = device_ ? device_->size() : QSize(0, 0);
     QRegion cur = state_->clip ? *state_->clip : QRegion(0, 0, ds.width(), ds.height());
     switch (mode) {
-    case RGN_AND: cur = cur.intersected(r); break;
-    case RGN_OR: cur = cur.united(r); break;
-    case RGN_XOR: cur = cur.xored(r); break;
-    case RGN_DIFF: cur = cur.subtracted(r); break;
+    case Regions::RGN_AND: cur = cur.intersected(r); break;
+    case Regions::RGN_OR: cur = cur.united(r); break;
+    case Regions::RGN_XOR: cur = cur.xored(r); break;
+    case Regions::RGN_DIFF: cur = cur.subtracted(r); break;
     default: return GDI::RGN_ERROR;
     }
     state_->clip = cur;
@@ -973,14 +973,14 @@ int TCanvas::IntersectClipRect(int left, int top, int right, int bottom)
 {
     TPoint a = LPtoDP({left, top}), b = LPtoDP({right, bottom});
     TRegion r = TRegion::CreateRect(a.X, a.Y, b.X, b.Y);
-    return ExtSelectClipRgn(&r, RGN_AND);
+    return ExtSelectClipRgn(&r, Regions::RGN_AND);
 }
 
 int TCanvas::ExcludeClipRect(int left, int top, int right, int bottom)
 {
     TPoint a = LPtoDP({left, top}), b = LPtoDP({right, bottom});
     TRegion r = TRegion::CreateRect(a.X, a.Y, b.X, b.Y);
-    return ExtSelectClipRgn(&r, RGN_DIFF);
+    return ExtSelectClipRgn(&r, Regions::RGN_DIFF);
 }
 
 bool TCanvas::GetClipRgn(TRegion &out) const

@@ -63,6 +63,10 @@ enum TFontPitch { fpDefault, fpVariable, fpFixed };
 Q_ENUM_NS(TFontPitch)
 enum TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType };
 Q_ENUM_NS(TFontQuality)
+enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+Q_ENUM_NS(TPixelFormat)
+enum TTransparentMode { tmAuto, tmFixed };
+Q_ENUM_NS(TTransparentMode)
 } // namespace Graphics
 Q_DECLARE_OPERATORS_FOR_FLAGS(Graphics::TFontStyles)
 
@@ -75,6 +79,8 @@ using Graphics::TFontStyle;
 using Graphics::TFontStyles;
 using Graphics::TFontPitch;
 using Graphics::TFontQuality;
+using Graphics::TPixelFormat;
+using Graphics::TTransparentMode;
 
 // Owned attribute objects report every change through OnChange.
 class TGraphicsObject : public TPersistent {
@@ -432,8 +438,6 @@ protected:
     bool transparent_ = false;
 };
 
-enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
-enum TTransparentMode { tmAuto, tmFixed };
 
 // A device-independent bitmap: pixel formats 1 to 32 bits, row access,
 // transparency and a canvas. Stored with the Windows row layout (bottom-up
@@ -442,7 +446,7 @@ enum TTransparentMode { tmAuto, tmFixed };
 class TBitmap : public TGraphic {
 public:
     TBitmap();
-    TBitmap(int width, int height, TPixelFormat format = pf24bit);
+    TBitmap(int width, int height, TPixelFormat format = Graphics::pf24bit);
     ~TBitmap() override;
     TBitmap(const TBitmap &other);
     TBitmap &operator=(const TBitmap &other);
@@ -460,7 +464,7 @@ public:
     // Palette of 1, 4 and 8-bit bitmaps as 0x00BBGGRR colours.
     std::vector<TColor> Palette() const;
     void SetPalette(const std::vector<TColor> &colors);
-    bool Monochrome() const { return format_ == pf1bit; }
+    bool Monochrome() const { return format_ == Graphics::pf1bit; }
     void SetMonochrome(bool v);
 
     // Row access: pointer to the first byte of the row, top row 0.
@@ -493,9 +497,9 @@ public:
 private:
     void Reallocate(int w, int h, TPixelFormat f);
     std::unique_ptr<Data> data_;
-    TPixelFormat format_ = pf24bit;
+    TPixelFormat format_ = Graphics::pf24bit;
     TColor transparentColor_ = clDefault;
-    TTransparentMode transparentMode_ = tmAuto;
+    TTransparentMode transparentMode_ = Graphics::tmAuto;
     std::unique_ptr<TCanvas> canvas_;
 };
 

@@ -282,7 +282,7 @@ void TJPEGImage::Compress()
     if (!data_.empty() || !bitmap_)
         return;
     TBitmap b24(*bitmap_);
-    b24.SetPixelFormat(pf24bit);
+    b24.SetPixelFormat(Graphics::pf24bit);
     BmpCodec::TDib dib;
     dib.Width = b24.Width();
     dib.Height = b24.Height();
@@ -299,7 +299,7 @@ void TJPEGImage::DIBNeeded()
     if (bitmap_ || data_.empty())
         return;
     BmpCodec::TDib dib = JpegCodec::Decode(data_.data(), data_.size());
-    auto b = std::make_unique<TBitmap>(dib.Width, dib.Height, dib.BitCount == 8 ? pf8bit : pf24bit);
+    auto b = std::make_unique<TBitmap>(dib.Width, dib.Height, dib.BitCount == 8 ? Graphics::pf8bit : Graphics::pf24bit);
     if (dib.BitCount == 8)
         b->SetPalette(dib.Palette);
     const std::size_t stride = BmpCodec::Stride(dib.Width, dib.BitCount);

@@ -24,7 +24,10 @@ extern const int EndOfDataCode;
 TSize ReadSize(const std::uint8_t *data, std::size_t size);
 } // namespace JpegCodec
 
+namespace JpegCodec {
 enum TJPEGPixelFormat { jf24Bit, jf8Bit };
+} // namespace JpegCodec
+using JpegCodec::TJPEGPixelFormat;
 
 class TJPEGImage : public TGraphic {
 public:
@@ -64,5 +67,5 @@ private:
     int quality_ = 90;
     bool grayscale_ = false;
     bool progressive_ = false;
-    TJPEGPixelFormat pixelFormat_ = jf24Bit;
+    TJPEGPixelFormat pixelFormat_ = JpegCodec::jf24Bit;
 };

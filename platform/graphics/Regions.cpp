@@ -53,11 +53,11 @@ TRegion TRegion::CreatePolygon(const TPoint *points, int count, int fillMode)
 int TRegion::Combine(const TRegion &a, const TRegion &b, TRegionCombine mode)
 {
     switch (mode) {
-    case RGN_AND: d_->region = a.d_->region.intersected(b.d_->region); break;
-    case RGN_OR: d_->region = a.d_->region.united(b.d_->region); break;
-    case RGN_XOR: d_->region = a.d_->region.xored(b.d_->region); break;
-    case RGN_DIFF: d_->region = a.d_->region.subtracted(b.d_->region); break;
-    case RGN_COPY: d_->region = a.d_->region; break;
+    case Regions::RGN_AND: d_->region = a.d_->region.intersected(b.d_->region); break;
+    case Regions::RGN_OR: d_->region = a.d_->region.united(b.d_->region); break;
+    case Regions::RGN_XOR: d_->region = a.d_->region.xored(b.d_->region); break;
+    case Regions::RGN_DIFF: d_->region = a.d_->region.subtracted(b.d_->region); break;
+    case Regions::RGN_COPY: d_->region = a.d_->region; break;
     }
     return Kind();
 }

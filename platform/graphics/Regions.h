@@ -6,7 +6,10 @@
 
 #include <memory>
 
+namespace Regions {
 enum TRegionCombine { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
+} // namespace Regions
+using Regions::TRegionCombine;
 
 class TRegion {
 public:

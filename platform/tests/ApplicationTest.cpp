@@ -113,14 +113,14 @@ TEST_F(ApplicationTest, OnExceptionTakesThePlaceOfTheMessageBox)
 TEST_F(ApplicationTest, ScriptAnswersAnnouncedPromptsInOrder)
 {
     TScriptedDialogs dialogs;
-    dialogs.ExpectYesNo("Delete all rows. Continue?", mrYes)
-        .ExpectYesNoCancel("Save changes?", mrCancel)
+    dialogs.ExpectYesNo("Delete all rows. Continue?", Dialogs::mrYes)
+        .ExpectYesNoCancel("Save changes?", Dialogs::mrCancel)
         .ExpectInput("New Series Title:", "Series 2")
         .ExpectInput("Group name:", "ignored", false)
         .ExpectOpenFile("VELMORA: Load Wavelengths from Text File", "/tmp/wl.txt")
         .ExpectSaveFile("VELMORA: Save Report in Text File", "");
-    EXPECT_EQ(Application().AskYesNo("Delete all rows. Continue?"), mrYes);
-    EXPECT_EQ(Application().AskYesNoCancel("Save changes?"), mrCancel);
+    EXPECT_EQ(Application().AskYesNo("Delete all rows. Continue?"), Dialogs::mrYes);
+    EXPECT_EQ(Application().AskYesNoCancel("Save changes?"), Dialogs::mrCancel);
     std::string title = "Series 1";
     EXPECT_TRUE(Application().Dialogs().InputQuery("VELMORA", "New Series Title:", title));
     EXPECT_EQ(title, "Series 2");
@@ -198,7 +198,7 @@ TEST_F(ApplicationTest, UnexpectedPromptFailsTheTest)
         {
             TScriptedDialogs dialogs;
             dialogs.ExpectMessage("Done.");
-            EXPECT_EQ(Application().AskYesNo("Continue?"), mrNo); // answered No, and reported
+            EXPECT_EQ(Application().AskYesNo("Continue?"), Dialogs::mrNo); // answered No, and reported
             Application().ShowInformation("Done.");
         },
         "where message box \"Done.\" was announced");

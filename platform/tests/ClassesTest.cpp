@@ -275,12 +275,12 @@ TEST(Components, FreeNotificationClearsReferenceAcrossOwners)
     auto *used = new TTestWidget(right.get());
     used->SetName("Used");
     user->SetBuddy(used);
-    EXPECT_TRUE(used->ComponentState().Contains(csFreeNotification));
+    EXPECT_TRUE(used->ComponentState().Contains(Classes::csFreeNotification));
 
     right.reset(); // frees Used with its owner
     EXPECT_EQ(user->Buddy(), nullptr);
     EXPECT_EQ(user->heard.back(), "remove:Used");
-    EXPECT_FALSE(user->ComponentState().Contains(csFreeNotification));
+    EXPECT_FALSE(user->ComponentState().Contains(Classes::csFreeNotification));
 }
 
 TEST(Components, RemovedFreeNotificationIsNotCalled)
@@ -334,14 +334,14 @@ TEST(Components, LoadingStateAndLoaded)
 {
     TTestWidget owner(nullptr);
     auto *child = new TTestWidget(&owner);
-    EXPECT_FALSE(owner.ComponentState().Contains(csDesigning));
+    EXPECT_FALSE(owner.ComponentState().Contains(Classes::csDesigning));
     owner.BeginLoading();
     EXPECT_TRUE(owner.IsLoading());
-    EXPECT_TRUE(child->ComponentState().Contains(csReading));
+    EXPECT_TRUE(child->ComponentState().Contains(Classes::csReading));
     owner.EndLoading();
     EXPECT_FALSE(owner.IsLoading());
     EXPECT_FALSE(child->IsLoading());
-    EXPECT_FALSE(child->ComponentState().Contains(csReading));
+    EXPECT_FALSE(child->ComponentState().Contains(Classes::csReading));
     EXPECT_EQ(owner.loadedCalls, 1);
     EXPECT_EQ(child->loadedCalls, 1);
 }

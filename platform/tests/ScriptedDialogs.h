@@ -28,7 +28,7 @@ public:
         std::string text;          // expected message text, prompt or dialog title
         bool partial = false;      // text need only be contained
         TMsgButtons buttons = TMsgButtons::mbOK;
-        TModalResult answer = mrOk;
+        TModalResult answer = Dialogs::mrOk;
         std::string reply;         // input value or file name
         bool ok = true;            // input box and choice dialogs: OK pressed
         std::int32_t color = 0;    // colour dialog: the colour picked
@@ -55,7 +55,7 @@ public:
     // A message box with OK.
     TScriptedDialogs &ExpectMessage(const std::string &text, bool partial = false)
     {
-        return Add({Kind::Message, text, partial, TMsgButtons::mbOK, mrOk, {}, true, 0, {}, {}});
+        return Add({Kind::Message, text, partial, TMsgButtons::mbOK, Dialogs::mrOk, {}, true, 0, {}, {}});
     }
     // A Yes/No question and the button pressed.
     TScriptedDialogs &ExpectYesNo(const std::string &text, TModalResult answer, bool partial = false)
@@ -69,16 +69,16 @@ public:
     // The input box; ok false presses Cancel.
     TScriptedDialogs &ExpectInput(const std::string &prompt, const std::string &value, bool ok = true)
     {
-        return Add({Kind::Input, prompt, false, TMsgButtons::mbOKCancel, mrOk, value, ok, 0, {}, {}});
+        return Add({Kind::Input, prompt, false, TMsgButtons::mbOKCancel, Dialogs::mrOk, value, ok, 0, {}, {}});
     }
     // File dialogs by title; an empty file name cancels.
     TScriptedDialogs &ExpectOpenFile(const std::string &title, const std::string &fileName)
     {
-        return Add({Kind::OpenFile, title, false, TMsgButtons::mbOK, mrOk, fileName, true, 0, {}, {}});
+        return Add({Kind::OpenFile, title, false, TMsgButtons::mbOK, Dialogs::mrOk, fileName, true, 0, {}, {}});
     }
     TScriptedDialogs &ExpectSaveFile(const std::string &title, const std::string &fileName)
     {
-        return Add({Kind::SaveFile, title, false, TMsgButtons::mbOK, mrOk, fileName, true, 0, {}, {}});
+        return Add({Kind::SaveFile, title, false, TMsgButtons::mbOK, Dialogs::mrOk, fileName, true, 0, {}, {}});
     }
 
     // The colour, font and print set-up dialogs by title, with what the user picks;
@@ -120,7 +120,7 @@ public:
         log_.push_back({Kind::Message, Caption, Text, Type, {}});
         const Step *s = Next(Kind::Message, Text);
         if (!s)
-            return Buttons == TMsgButtons::mbOK ? mrOk : (Buttons == TMsgButtons::mbYesNo ? mrNo : mrCancel);
+            return Buttons == TMsgButtons::mbOK ? Dialogs::mrOk : (Buttons == TMsgButtons::mbYesNo ? Dialogs::mrNo : Dialogs::mrCancel);
         if (s->buttons != Buttons)
             ADD_FAILURE() << "message \"" << Text << "\" shown with other buttons than announced";
         const TModalResult answer = s->answer;

@@ -90,7 +90,7 @@ void TSpeedButton::Click()
 void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TGraphicControl::MouseDown(Button, Shift, X, Y);
-    if (Button == mbLeft && Enabled()) {
+    if (Button == Controls::mbLeft && Enabled()) {
         pressed_ = true;
         Invalidate();
     }

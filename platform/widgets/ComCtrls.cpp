@@ -295,7 +295,7 @@ void TUpDown::Step(TUDBtnType Button)
     if (!allow)
         return;
     int lo = std::min(Min, Max), hi = std::max(Min, Max);
-    int next = position_ + (Button == btNext ? Increment : -Increment);
+    int next = position_ + (Button == ComCtrls::btNext ? Increment : -Increment);
     if (next > hi)
         next = Wrap ? lo : hi;
     else if (next < lo)
@@ -308,17 +308,17 @@ void TUpDown::Step(TUDBtnType Button)
 void TUpDown::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseDown(Button, Shift, X, Y);
-    if (Button == mbLeft)
-        Step(Y < Height() / 2 ? btNext : btPrev);
+    if (Button == Controls::mbLeft)
+        Step(Y < Height() / 2 ? ComCtrls::btNext : ComCtrls::btPrev);
 }
 
 void TUpDown::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);
     if (Key == VK::UP)
-        Step(btNext);
+        Step(ComCtrls::btNext);
     else if (Key == VK::DOWN)
-        Step(btPrev);
+        Step(ComCtrls::btPrev);
 }
 
 void TUpDown::Paint()
@@ -349,7 +349,7 @@ TImageList::~TImageList() = default;
 
 int TImageList::AddMasked(const TBitmap &Image, TColor MaskColor)
 {
-    auto copy = std::make_unique<TBitmap>(Width, Height, pf32bit);
+    auto copy = std::make_unique<TBitmap>(Width, Height, Graphics::pf32bit);
     copy->Canvas().StretchDraw(Rect(0, 0, Width, Height), const_cast<TBitmap *>(&Image));
     images_.push_back(Entry{std::move(copy), MaskColor});
     return Count() - 1;

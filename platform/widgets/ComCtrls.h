@@ -78,8 +78,11 @@ namespace ComCtrls {
 Q_NAMESPACE
 enum TTrackBarOrientation { trHorizontal, trVertical };
 Q_ENUM_NS(TTrackBarOrientation)
+enum TUDBtnType { btNext, btPrev };
+Q_ENUM_NS(TUDBtnType)
 } // namespace ComCtrls
 using ComCtrls::TTrackBarOrientation;
+using ComCtrls::TUDBtnType;
 
 class TTrackBar : public TWinControl {
     Q_GADGET
@@ -111,7 +114,6 @@ protected:
     virtual void Changed();
 };
 
-enum TUDBtnType { btNext, btPrev };
 
 // Two arrow buttons that step a position between Min and Max; an associated edit shows it.
 class TUpDown : public TCustomControl {

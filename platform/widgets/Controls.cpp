@@ -110,17 +110,17 @@ TShiftState WidgetsImpl::ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b)
 {
     TShiftState s;
     if (m & Qt::ShiftModifier)
-        s.Include(ssShift);
+        s.Include(Controls::ssShift);
     if (m & Qt::AltModifier)
-        s.Include(ssAlt);
+        s.Include(Controls::ssAlt);
     if (m & Qt::ControlModifier)
-        s.Include(ssCtrl);
+        s.Include(Controls::ssCtrl);
     if (b & Qt::LeftButton)
-        s.Include(ssLeft);
+        s.Include(Controls::ssLeft);
     if (b & Qt::RightButton)
-        s.Include(ssRight);
+        s.Include(Controls::ssRight);
     if (b & Qt::MiddleButton)
-        s.Include(ssMiddle);
+        s.Include(Controls::ssMiddle);
     return s;
 }
 
@@ -245,7 +245,7 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto *e = static_cast<QMouseEvent *>(event);
-        TMouseButton b = e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
+        TMouseButton b = e->button() == Qt::RightButton ? Controls::mbRight : e->button() == Qt::MiddleButton ? Controls::mbMiddle : Controls::mbLeft;
         TShiftState s = WidgetsImpl::ShiftOf(e->modifiers(), e->buttons());
         QPoint p = e->position().toPoint();
         bool dbl;
@@ -274,27 +274,27 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
         if (dbl) {
             c->clicked_ = false;
             c->DblClick();
-            s.Include(ssDouble);
-        } else if (b == mbLeft)
+            s.Include(Controls::ssDouble);
+        } else if (b == Controls::mbLeft)
             c->clicked_ = true;
         c->MouseDown(b, s, p.x(), p.y());
         return false;
     }
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
-        TMouseButton b = e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
+        TMouseButton b = e->button() == Qt::RightButton ? Controls::mbRight : e->button() == Qt::MiddleButton ? Controls::mbMiddle : Controls::mbLeft;
         TShiftState s = WidgetsImpl::ShiftOf(e->modifiers(), e->buttons());
         QPoint p = e->position().toPoint();
-        if (b == mbLeft && c->clicked_) {
+        if (b == Controls::mbLeft && c->clicked_) {
             c->clicked_ = false;
             TRect r = c->GetClientRect();
             bool inside = p.x() >= 0 && p.y() >= 0 && p.x() < c->width_ && p.y() < c->height_;
             (void)r;
-            if (inside && !c->NativeClicks() && c->controlStyle_.Contains(csClickEvents))
+            if (inside && !c->NativeClicks() && c->controlStyle_.Contains(Controls::csClickEvents))
                 c->Click();
         }
         c->MouseUp(b, s, p.x(), p.y());
-        if (b == mbRight && c->popupMenu_)
+        if (b == Controls::mbRight && c->popupMenu_)
             c->popupMenu_->Popup(c->ClientToScreen(Point(p.x(), p.y())).X, c->ClientToScreen(Point(p.x(), p.y())).Y);
         return false;
     }
@@ -368,7 +368,7 @@ bool TControlHostFilter::Key(QWidget *w, QKeyEvent *e)
     std::uint16_t key = Controls::VirtualKeyOf(e->key());
     TShiftState shift = WidgetsImpl::ShiftOf(e->modifiers());
     if (e->key() == Qt::Key_Backtab)
-        shift.Include(ssShift);
+        shift.Include(Controls::ssShift);
 
     if (key != 0) {
         if (form && form->KeyPreview() && form != wc) {
@@ -388,12 +388,12 @@ bool TControlHostFilter::Key(QWidget *w, QKeyEvent *e)
     char ch = 0;
     if (!text.isEmpty() && text.at(0).unicode() < 0x80)
         ch = static_cast<char>(text.at(0).unicode());
-    bool alt = shift.Contains(ssAlt);
+    bool alt = shift.Contains(Controls::ssAlt);
     if (alt && key >= '0' && key <= 'Z')
         ch = static_cast<char>(key);
     // Ctrl with a letter is the letter's control character (Ctrl+A is 1, Ctrl+V 22),
     // whatever text the key event carries.
-    else if (shift.Contains(ssCtrl) && key >= 'A' && key <= 'Z')
+    else if (shift.Contains(Controls::ssCtrl) && key >= 'A' && key <= 'Z')
         ch = static_cast<char>(key - 'A' + 1);
     if (ch == 0)
         return Deliver(w, e);
@@ -454,7 +454,7 @@ TControl::TControl(TComponent *AOwner) : TControl(AOwner, nullptr) {}
 
 TControl::TControl(TComponent *AOwner, QWidget *AHost) : TComponent(AOwner), font_(std::make_unique<TFont>())
 {
-    controlStyle_ = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    controlStyle_ = {Controls::csCaptureMouse, Controls::csClickEvents, Controls::csSetCaption, Controls::csDoubleClicks};
     if (!AHost) {
         auto *ph = new TPaintHost;
         ph->Control = this;
@@ -651,14 +651,14 @@ void TControl::SetAlign(TAlign Value)
     align_ = Value;
     // Aligned controls carry the anchors of their side.
     switch (Value) {
-    case Controls::alTop: anchors_ = {akLeft, akTop, akRight}; break;
-    case Controls::alBottom: anchors_ = {akLeft, akRight, akBottom}; break;
-    case Controls::alLeft: anchors_ = {akLeft, akTop, akBottom}; break;
-    case Controls::alRight: anchors_ = {akTop, akRight, akBottom}; break;
-    case Controls::alClient: anchors_ = {akLeft, akTop, akRight, akBottom}; break;
+    case Controls::alTop: anchors_ = {Controls::akLeft, Controls::akTop, Controls::akRight}; break;
+    case Controls::alBottom: anchors_ = {Controls::akLeft, Controls::akRight, Controls::akBottom}; break;
+    case Controls::alLeft: anchors_ = {Controls::akLeft, Controls::akTop, Controls::akBottom}; break;
+    case Controls::alRight: anchors_ = {Controls::akTop, Controls::akRight, Controls::akBottom}; break;
+    case Controls::alClient: anchors_ = {Controls::akLeft, Controls::akTop, Controls::akRight, Controls::akBottom}; break;
     default:
         if (old != Controls::alNone && old != Controls::alCustom)
-            anchors_ = {akLeft, akTop};
+            anchors_ = {Controls::akLeft, Controls::akTop};
         break;
     }
     RememberAnchors();
@@ -1060,7 +1060,7 @@ bool TControl::CMDialogKey(std::uint16_t, TShiftState) { return false; }
 TCanvas &TControl::Canvas()
 {
     if (!paintBuffer_)
-        paintBuffer_ = std::make_unique<TBitmap>(std::max(1, width_), std::max(1, height_), pf32bit);
+        paintBuffer_ = std::make_unique<TBitmap>(std::max(1, width_), std::max(1, height_), Graphics::pf32bit);
     return paintBuffer_->Canvas();
 }
 
@@ -1069,7 +1069,7 @@ void TControl::PaintHost(QPainter &P)
     if (width_ <= 0 || height_ <= 0)
         return;
     if (!paintBuffer_ || paintBuffer_->Width() != width_ || paintBuffer_->Height() != height_) {
-        paintBuffer_ = std::make_unique<TBitmap>(width_, height_, pf32bit);
+        paintBuffer_ = std::make_unique<TBitmap>(width_, height_, Graphics::pf32bit);
     }
     TCanvas &c = paintBuffer_->Canvas();
     // The background is the control's colour, or its parent's where the control is
@@ -1100,7 +1100,7 @@ TWinControl::TWinControl(TComponent *AOwner) : TWinControl(AOwner, nullptr) {}
 
 TWinControl::TWinControl(TComponent *AOwner, QWidget *AHost) : TControl(AOwner, AHost)
 {
-    controlStyle_.Include(csAcceptsControls);
+    controlStyle_.Include(Controls::csAcceptsControls);
     RecordDefaults();
 }
 
@@ -1519,19 +1519,19 @@ void TWinControl::AlignControls(TControl *AControl, TRect &Rect)
         int l = o.Left, w = o.Width(), t = o.Top, h = o.Height();
         TAnchors an = c->Anchors();
         int dx = pw - op.cx, dy = ph - op.cy;
-        if (an.Contains(akRight)) {
-            if (an.Contains(akLeft))
+        if (an.Contains(Controls::akRight)) {
+            if (an.Contains(Controls::akLeft))
                 w += dx;
             else
                 l += dx;
-        } else if (!an.Contains(akLeft) && op.cx > 0)
+        } else if (!an.Contains(Controls::akLeft) && op.cx > 0)
             l = Graphics::MulDiv(o.Left + o.Width() / 2, pw, op.cx) - o.Width() / 2;
-        if (an.Contains(akBottom)) {
-            if (an.Contains(akTop))
+        if (an.Contains(Controls::akBottom)) {
+            if (an.Contains(Controls::akTop))
                 h += dy;
             else
                 t += dy;
-        } else if (!an.Contains(akTop) && op.cy > 0)
+        } else if (!an.Contains(Controls::akTop) && op.cy > 0)
             t = Graphics::MulDiv(o.Top + o.Height() / 2, ph, op.cy) - o.Height() / 2;
         c->AlignBounds(l, t, std::max(0, w), std::max(0, h));
     }

@@ -41,28 +41,12 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 Q_ENUM_NS(TAlignment)
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 Q_ENUM_NS(TTextLayout)
-} // namespace Controls
-using Controls::TAlign;
-using Controls::TAlignment;
-using Controls::TTextLayout;
-
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
-using TAnchors = TSet<TAnchorKind>;
-
-// The anchors as a published set ("[akLeft,akTop]"): each element is the bit 1 << its
-// ordinal, so the bits are those of TAnchors.
-namespace AnchorSet {
-Q_NAMESPACE
-enum TAnchorKind { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
-Q_DECLARE_FLAGS(TAnchors, TAnchorKind)
-Q_FLAG_NS(TAnchors)
-} // namespace AnchorSet
-Q_DECLARE_OPERATORS_FOR_FLAGS(AnchorSet::TAnchors)
-
+Q_ENUM_NS(TAnchorKind)
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+Q_ENUM_NS(TMouseButton)
 enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = TSet<TShiftStateFlag>;
-
+Q_ENUM_NS(TShiftStateFlag)
 enum TControlStyleFlag {
     csAcceptsControls,
     csCaptureMouse,
@@ -77,6 +61,30 @@ enum TControlStyleFlag {
     csNoStdEvents,
     csParentBackground
 };
+Q_ENUM_NS(TControlStyleFlag)
+} // namespace Controls
+using Controls::TAlign;
+using Controls::TAlignment;
+using Controls::TTextLayout;
+using Controls::TAnchorKind;
+using Controls::TMouseButton;
+using Controls::TShiftStateFlag;
+using Controls::TControlStyleFlag;
+
+using TAnchors = TSet<TAnchorKind>;
+
+// The anchors as a published set ("[akLeft,akTop]"): each element is the bit 1 << its
+// ordinal, so the bits are those of TAnchors.
+namespace AnchorSet {
+Q_NAMESPACE
+enum TAnchorKind { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+Q_DECLARE_FLAGS(TAnchors, TAnchorKind)
+Q_FLAG_NS(TAnchors)
+} // namespace AnchorSet
+Q_DECLARE_OPERATORS_FOR_FLAGS(AnchorSet::TAnchors)
+
+using TShiftState = TSet<TShiftStateFlag>;
+
 using TControlStyle = TSet<TControlStyleFlag>;
 
 // Cursors: the stock ones by their numbers; crHandPoint is the pointing hand.
@@ -384,7 +392,7 @@ private:
     TWinControl *parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TAlign align_ = Controls::alNone;
-    TAnchors anchors_{akLeft, akTop};
+    TAnchors anchors_{Controls::akLeft, Controls::akTop};
     TSizeConstraints constraints_;
     bool autoSize_ = false;
     bool visible_ = true;

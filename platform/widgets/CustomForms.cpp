@@ -155,8 +155,8 @@ void TCustomForm::SetActiveControl(TWinControl *Control)
 
 bool TCustomForm::CMDialogKey(std::uint16_t Key, TShiftState Shift)
 {
-    if (Key == VK::TAB && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
-        SelectNext(ActiveControl(), !Shift.Contains(ssShift), true);
+    if (Key == VK::TAB && !Shift.Contains(Controls::ssCtrl) && !Shift.Contains(Controls::ssAlt)) {
+        SelectNext(ActiveControl(), !Shift.Contains(Controls::ssShift), true);
         return true;
     }
     return TWinControl::CMDialogKey(Key, Shift);
@@ -167,22 +167,22 @@ TModalResult TCustomForm::ShowModal()
     if (Visible() || inModal_)
         throw EInvalidOperation("Cannot make a visible window modal");
     auto alive = impl_->alive;
-    modalResult_ = mrNone;
+    modalResult_ = Dialogs::mrNone;
     inModal_ = true;
     host_->setWindowModality(Qt::ApplicationModal);
     Show();
     QEventLoop loop;
     impl_->loop = &loop;
     for (;;) {
-        if (modalResult_ == mrNone)
+        if (modalResult_ == Dialogs::mrNone)
             loop.exec();
         if (!*alive)
-            return mrCancel;
-        if (modalResult_ == mrNone)
+            return Dialogs::mrCancel;
+        if (modalResult_ == Dialogs::mrNone)
             continue;
         if (CloseModal())
             break;
-        modalResult_ = mrNone;
+        modalResult_ = Dialogs::mrNone;
     }
     impl_->loop = nullptr;
     inModal_ = false;
@@ -207,7 +207,7 @@ bool TCustomForm::CloseModal()
 void TCustomForm::SetModalResult(TModalResult Value)
 {
     modalResult_ = Value;
-    if (inModal_ && Value != mrNone && impl_->loop)
+    if (inModal_ && Value != Dialogs::mrNone && impl_->loop)
         impl_->loop->exit();
 }
 
@@ -228,7 +228,7 @@ void TCustomForm::DoClose(TCloseAction &Action)
 void TCustomForm::Close()
 {
     if (inModal_) {
-        SetModalResult(mrCancel);
+        SetModalResult(Dialogs::mrCancel);
         return;
     }
     if (closing_ || !CloseQuery())

@@ -103,7 +103,7 @@ private:
     TFormBorderStyle borderStyle_ = Forms::bsSizeable;
     TPosition position_ = Forms::poDesigned;
     bool keyPreview_ = false;
-    TModalResult modalResult_ = mrNone;
+    TModalResult modalResult_ = Dialogs::mrNone;
     bool inModal_ = false;
     bool closing_ = false;
     struct Impl;

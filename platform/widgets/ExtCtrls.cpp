@@ -2,7 +2,7 @@
 
 TPanel::TPanel(TComponent *AOwner) : TCustomControl(AOwner)
 {
-    controlStyle_.Include(csOpaque);
+    controlStyle_.Include(Controls::csOpaque);
     SetBounds(0, 0, 185, 41);
     RecordDefaults();
 }

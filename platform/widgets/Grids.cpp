@@ -440,7 +440,7 @@ bool TCustomGrid::WantsKey(std::uint16_t Key, TShiftState Shift) const
 void TCustomGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);
-    const bool ctrl = Shift.Contains(ssCtrl);
+    const bool ctrl = Shift.Contains(Controls::ssCtrl);
     int c = col_, r = row_;
     switch (Key) {
     case VK::LEFT: --c; break;
@@ -463,7 +463,7 @@ void TCustomGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
         if (!options_.Contains(Grids::goTabs))
             return;
         // Tab runs along the row and on to the next one; Shift+Tab back.
-        if (Shift.Contains(ssShift)) {
+        if (Shift.Contains(Controls::ssShift)) {
             if (--c < fixedCols_) {
                 c = ColCount() - 1;
                 --r;
@@ -519,7 +519,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     if (CanFocus() && !Focused() && !(editor_ && editor_->Focused()))
         SetFocus();
     int c = -1, r = -1;
-    if (Button == mbLeft && MouseToCell(X, Y, c, r) && c >= fixedCols_ && r >= fixedRows_) {
+    if (Button == Controls::mbLeft && MouseToCell(X, Y, c, r) && c >= fixedCols_ && r >= fixedRows_) {
         if (c == col_ && r == row_ && options_.Contains(Grids::goEditing) && !EditorMode() &&
             options_.Contains(Grids::goAlwaysShowEditor))
             ShowEditor();

@@ -284,9 +284,9 @@ void TMemo::SelectAll() { MEMO->selectAll(); }
 bool TMemo::WantsKey(std::uint16_t Key, TShiftState Shift) const
 {
     if (Key == VK::RETURN)
-        return WantReturns && !Shift.Contains(ssCtrl);
+        return WantReturns && !Shift.Contains(Controls::ssCtrl);
     if (Key == VK::TAB)
-        return WantTabs && !Shift.Contains(ssCtrl);
+        return WantTabs && !Shift.Contains(Controls::ssCtrl);
     return TWinControl::WantsKey(Key, Shift);
 }
 
@@ -736,7 +736,7 @@ bool TButton::CMDialogChar(char Key)
 
 bool TButton::CMDialogKey(std::uint16_t Key, TShiftState Shift)
 {
-    if (!CanFocus() || Shift.Contains(ssAlt) || Shift.Contains(ssCtrl))
+    if (!CanFocus() || Shift.Contains(Controls::ssAlt) || Shift.Contains(Controls::ssCtrl))
         return false;
     bool active = false;
     if (Key == VK::RETURN) {
@@ -763,7 +763,7 @@ bool TButton::WantsKey(std::uint16_t Key, TShiftState Shift) const
 
 TLabel::TLabel(TComponent *AOwner) : TGraphicControl(AOwner)
 {
-    controlStyle_.Include(csReplicatable);
+    controlStyle_.Include(Controls::csReplicatable);
     SetBounds(0, 0, 65, 17);
     SetAutoSize(true);
     RecordDefaults();

@@ -351,7 +351,7 @@ private:
     void Init();
     bool default_ = false;
     bool cancel_ = false;
-    TModalResult modalResult_ = mrNone;
+    TModalResult modalResult_ = Dialogs::mrNone;
 };
 
 // ---------------------------------------------------------------- label, group box

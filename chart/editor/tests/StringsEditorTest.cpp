@@ -28,8 +28,8 @@ void WhileShown(const std::function<void(TStringsEditor &)> &Act)
         ASSERT_TRUE(e);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(e->Host()));
         Act(*e);
-        if (e->Modal() && e->ModalResult() == mrNone)
-            e->SetModalResult(mrCancel);
+        if (e->Modal() && e->ModalResult() == Dialogs::mrNone)
+            e->SetModalResult(Dialogs::mrCancel);
     });
 }
 
@@ -52,7 +52,7 @@ TEST_F(StringsEditor, TypedLinesReplaceTheStringsOnOk)
         QTest::keyClick(MemoHost(e), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(MemoHost(e), Qt::Key_Return);
         QTest::keyClicks(MemoHost(e), "third");
-        EXPECT_EQ(e.ModalResult(), mrNone); // Enter in the memo is a new line
+        EXPECT_EQ(e.ModalResult(), Dialogs::mrNone); // Enter in the memo is a new line
         QTest::mouseClick(e.Button("Button1")->Host(), Qt::LeftButton);
     });
     EXPECT_TRUE(TeeStringsEditor::EditStrings(nullptr, &lines, false));

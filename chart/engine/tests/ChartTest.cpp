@@ -178,16 +178,16 @@ TEST(ChartComponent, PartsUnderThePoint)
     s->AddPointXY(10, 10);
     DrawOn(chart, canvas);
     const TRect &t = chart.Title()->ShapeBounds;
-    EXPECT_EQ(chart.FindPartAtPoint(TPoint((t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2), true).Part, cpTitle);
+    EXPECT_EQ(chart.FindPartAtPoint(TPoint((t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2), true).Part, Chart::cpTitle);
     const TRect &l = chart.Legend()->ShapeBounds;
     const auto legend = chart.FindPartAtPoint(TPoint(l.Left + 5, chart.Legend()->ItemsTop() + 5), true);
-    EXPECT_EQ(legend.Part, cpLegend);
+    EXPECT_EQ(legend.Part, Chart::cpLegend);
     EXPECT_EQ(legend.PointIndex, 0);
     // a series without click events is no hit; the chart rectangle is
     const TPoint mid(chart.BottomAxis()->CalcXPixel(5), chart.LeftAxis()->CalcYPixel(5));
-    EXPECT_EQ(chart.FindPartAtPoint(mid, true).Part, cpChartRect);
+    EXPECT_EQ(chart.FindPartAtPoint(mid, true).Part, Chart::cpChartRect);
     const auto any = Chart::PartAtPoint(chart, mid);
-    EXPECT_EQ(any.Part, cpSeries);
+    EXPECT_EQ(any.Part, Chart::cpSeries);
     EXPECT_EQ(any.ASeries, s);
     EXPECT_EQ(any.PointIndex, 0);
     // with OnClickSeries the series is clickable; a handler that clears CancelMouse lets a zoom start
@@ -196,10 +196,10 @@ TEST(ChartComponent, PartsUnderThePoint)
         clicked = series;
         c->CancelMouse = false;
     };
-    chart.MousePressed(mbLeft, {}, mid.X, mid.Y);
+    chart.MousePressed(Controls::mbLeft, {}, mid.X, mid.Y);
     EXPECT_EQ(clicked, s);
     EXPECT_TRUE(chart.Zoom()->Active);
-    chart.MouseReleased(mbLeft, {}, mid.X, mid.Y);
+    chart.MouseReleased(Controls::mbLeft, {}, mid.X, mid.Y);
 }
 
 TEST(ChartComponent, AxisClicksAndToolsSeeThePress)
@@ -222,10 +222,10 @@ TEST(ChartComponent, AxisClicksAndToolsSeeThePress)
     TChartAxis *clicked = nullptr;
     chart.OnClickAxis = [&](TCustomChart *, TChartAxis *a, TMouseButton, TShiftState, int, int) { clicked = a; };
     const int x = chart.ChartRect.Left - 1, y = (chart.ChartRect.Top + chart.ChartRect.Bottom) / 2;
-    EXPECT_EQ(chart.FindPartAtPoint(TPoint(x, y), true).Part, cpAxis);
-    chart.MousePressed(mbLeft, {}, x, y);
+    EXPECT_EQ(chart.FindPartAtPoint(TPoint(x, y), true).Part, Chart::cpAxis);
+    chart.MousePressed(Controls::mbLeft, {}, x, y);
     chart.MouseMoved({}, x + 1, y);
-    chart.MouseReleased(mbLeft, {}, x + 1, y);
+    chart.MouseReleased(Controls::mbLeft, {}, x + 1, y);
     EXPECT_EQ(clicked, chart.LeftAxis());
     EXPECT_FALSE(chart.Zoom()->Active);
     EXPECT_EQ(tool->kinds, (std::vector<int>{0, 1, 2}));
@@ -360,21 +360,21 @@ TEST(ChartPicture, ProgramLikeChartRendersWithAxisSeriesAndLegendColours)
 TEST(ChartPicture, HiddenSeriesAndZoomRectangle)
 {
     ProgramLikeChart p;
-    p.chart.MousePressed(mbLeft, {}, 0, 0); // lays nothing out yet; draw first
-    p.chart.MouseReleased(mbLeft, {}, 0, 0);
+    p.chart.MousePressed(Controls::mbLeft, {}, 0, 0); // lays nothing out yet; draw first
+    p.chart.MouseReleased(Controls::mbLeft, {}, 0, 0);
     QImage first = p.chart.RenderImage();
     // uncheck the first series by its check box and drag a zoom rectangle
     TChartLegend *l = p.chart.Legend();
-    p.chart.MousePressed(mbLeft, {}, l->CheckBoxX() + 6, l->ItemsTop() + l->ItemHeight() / 2 + 2);
-    p.chart.MouseReleased(mbLeft, {}, l->CheckBoxX() + 6, l->ItemsTop() + l->ItemHeight() / 2 + 2);
+    p.chart.MousePressed(Controls::mbLeft, {}, l->CheckBoxX() + 6, l->ItemsTop() + l->ItemHeight() / 2 + 2);
+    p.chart.MouseReleased(Controls::mbLeft, {}, l->CheckBoxX() + 6, l->ItemsTop() + l->ItemHeight() / 2 + 2);
     EXPECT_FALSE(p.a->Active());
     const TRect r = p.chart.ChartRect;
-    p.chart.MousePressed(mbLeft, {}, r.Left + 40, r.Top + 40);
+    p.chart.MousePressed(Controls::mbLeft, {}, r.Left + 40, r.Top + 40);
     p.chart.MouseMoved({}, r.Left + 200, r.Top + 150);
     QImage dragging = p.chart.RenderImage();
     dragging.save(ScreenshotDir() + "/line-chart-hidden-series-zoom-drag.png");
     EXPECT_NE(first, dragging);
-    p.chart.MouseReleased(mbLeft, {}, r.Left + 200, r.Top + 150);
+    p.chart.MouseReleased(Controls::mbLeft, {}, r.Left + 200, r.Top + 150);
     EXPECT_TRUE(p.chart.Zoomed);
     p.chart.RenderImage().save(ScreenshotDir() + "/line-chart-zoomed.png");
 }
@@ -451,36 +451,36 @@ TEST(ChartComponent, SeriesOwnClickAndDoubleClick)
     DrawOn(chart, canvas);
     const TPoint second(chart.BottomAxis()->CalcXPixel(10), chart.LeftAxis()->CalcYPixel(10));
     EXPECT_FALSE(s->HasClickEvents());
-    EXPECT_EQ(chart.FindPartAtPoint(second, true).Part, cpChartRect);
+    EXPECT_EQ(chart.FindPartAtPoint(second, true).Part, Chart::cpChartRect);
 
     std::vector<std::string> calls;
     s->OnClick = [&](TChartSeries *series, int index, TMouseButton b, TShiftState, int x, int y) {
         EXPECT_EQ(series, s);
-        EXPECT_EQ(b, mbLeft);
+        EXPECT_EQ(b, Controls::mbLeft);
         EXPECT_EQ(x, second.X);
         EXPECT_EQ(y, second.Y);
         calls.push_back("click " + std::to_string(index));
     };
     EXPECT_TRUE(s->HasClickEvents());
     const auto part = chart.FindPartAtPoint(second, true);
-    EXPECT_EQ(part.Part, cpSeries);
+    EXPECT_EQ(part.Part, Chart::cpSeries);
     EXPECT_EQ(part.PointIndex, 1);
     chart.OnClickSeries = [&](TCustomChart *, TChartSeries *, int index, TMouseButton, TShiftState, int, int) {
         calls.push_back("chart " + std::to_string(index));
     };
-    chart.MousePressed(mbLeft, {}, second.X, second.Y);
-    chart.MouseReleased(mbLeft, {}, second.X, second.Y);
+    chart.MousePressed(Controls::mbLeft, {}, second.X, second.Y);
+    chart.MouseReleased(Controls::mbLeft, {}, second.X, second.Y);
     // without OnDblClick a double click is a click
-    chart.MousePressed(mbLeft, TShiftState{ssDouble}, second.X, second.Y);
-    chart.MouseReleased(mbLeft, {}, second.X, second.Y);
+    chart.MousePressed(Controls::mbLeft, TShiftState{Controls::ssDouble}, second.X, second.Y);
+    chart.MouseReleased(Controls::mbLeft, {}, second.X, second.Y);
     s->OnDblClick = [&](TChartSeries *, int index, TMouseButton, TShiftState shift, int, int) {
-        EXPECT_TRUE(shift.Contains(ssDouble));
+        EXPECT_TRUE(shift.Contains(Controls::ssDouble));
         calls.push_back("double " + std::to_string(index));
     };
-    chart.MousePressed(mbLeft, TShiftState{ssDouble}, second.X, second.Y);
-    chart.MouseReleased(mbLeft, {}, second.X, second.Y);
-    chart.MousePressed(mbLeft, {}, second.X, second.Y);
-    chart.MouseReleased(mbLeft, {}, second.X, second.Y);
+    chart.MousePressed(Controls::mbLeft, TShiftState{Controls::ssDouble}, second.X, second.Y);
+    chart.MouseReleased(Controls::mbLeft, {}, second.X, second.Y);
+    chart.MousePressed(Controls::mbLeft, {}, second.X, second.Y);
+    chart.MouseReleased(Controls::mbLeft, {}, second.X, second.Y);
     EXPECT_EQ(calls, (std::vector<std::string>{"click 1", "chart 1", "click 1", "chart 1", "double 1", "chart 1",
                                                "click 1", "chart 1"}));
     EXPECT_FALSE(chart.Zoom()->Active);

@@ -143,7 +143,7 @@ TEST(SeriesHelpers, ChangingTheClassPutsTheNewSeriesInTheOldPlace)
     EXPECT_EQ(dependant->DataSource(), s);
     EXPECT_EQ(dependant->DataSources().Count(), 1);
     EXPECT_EQ(tool->Series(), s);
-    EXPECT_NE(std::find(kinds.begin(), kinds.end(), seChangeTitle), kinds.end());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), TeEngine::seChangeTitle), kinds.end());
     // the events moved with the settings
     s->AddPointXY(2, 9);
     EXPECT_EQ(added, 1);

@@ -70,22 +70,22 @@ TEST(Legend, ItemsUnderPointsAndCheckBoxClicks)
     EXPECT_EQ(l->ItemAtPoint(350, 55), 1);
     EXPECT_EQ(l->ItemAtPoint(350, 29), -1);
     EXPECT_EQ(l->ItemAtPoint(300, 40), -1);
-    EXPECT_EQ(t.chart.FindPartAtPoint(TPoint(350, 40), true).Part, cpLegend);
-    t.chart.MousePressed(mbLeft, {}, 350, 40);
-    t.chart.MouseReleased(mbLeft, {}, 350, 40);
+    EXPECT_EQ(t.chart.FindPartAtPoint(TPoint(350, 40), true).Part, Chart::cpLegend);
+    t.chart.MousePressed(Controls::mbLeft, {}, 350, 40);
+    t.chart.MouseReleased(Controls::mbLeft, {}, 350, 40);
     EXPECT_FALSE(t.a->Active());
     EXPECT_TRUE(t.b->Active());
     // an inactive series keeps its item while check boxes show
     DrawOn(t.chart, t.canvas);
     EXPECT_EQ(l->ItemCount(), 2);
-    t.chart.MousePressed(mbLeft, {}, 350, 40);
+    t.chart.MousePressed(Controls::mbLeft, {}, 350, 40);
     EXPECT_TRUE(t.a->Active());
     // radio buttons: the clicked series alone
     l->SetCheckBoxesStyle(Chart::cbsRadio);
     EXPECT_TRUE(t.a->Active());
     EXPECT_FALSE(t.b->Active());
     DrawOn(t.chart, t.canvas);
-    t.chart.MousePressed(mbLeft, {}, 350, 55);
+    t.chart.MousePressed(Controls::mbLeft, {}, 350, 55);
     EXPECT_FALSE(t.a->Active());
     EXPECT_TRUE(t.b->Active());
 }

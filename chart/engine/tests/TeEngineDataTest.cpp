@@ -483,16 +483,16 @@ TEST(SeriesGroups, ActivityOfAGroup)
     auto *b = chart.AddSeries(new TChartSeries(nullptr));
     auto *c = chart.AddSeries(new TChartSeries(nullptr));
     TSeriesGroup *g = chart.SeriesList().AddGroup("G");
-    EXPECT_EQ(g->Active(), gaYes);
+    EXPECT_EQ(g->Active(), TeEngine::gaYes);
     g->AppendSeries(a);
     g->AppendSeries(b);
     g->AppendSeries(c);
     c->SetActive(false);
-    EXPECT_EQ(g->Active(), gaSome);
-    g->SetActive(gaSome);
+    EXPECT_EQ(g->Active(), TeEngine::gaSome);
+    g->SetActive(TeEngine::gaSome);
     EXPECT_TRUE(a->Active());
-    g->SetActive(gaNo);
-    EXPECT_EQ(g->Active(), gaNo);
+    g->SetActive(TeEngine::gaNo);
+    EXPECT_EQ(g->Active(), TeEngine::gaNo);
     EXPECT_EQ(chart.SeriesList().Groups()->GroupOfSeries(b), 0);
     chart.ExchangeSeries(a, c);
     EXPECT_EQ(g->Series[0], c);
@@ -575,17 +575,17 @@ TEST(SeriesTexts, MarkTextsByStyle)
         const char *text;
     };
     const Case cases[] = {
-        {smsValue, 0, "25"},         {smsPercent, 0, "25 %"},        {smsLabel, 0, "a"},
-        {smsLabel, 1, "75"},         {smsLabelValue, 0, "a 25"},     {smsLabelPercent, 1, "75 75 %"},
-        {smsPercentTotal, 1, "75 % of 100"}, {smsXValue, 1, "2"},    {smsXY, 0, "1 25"},
-        {smsSeriesTitle, 0, "T 1"},  {smsPointIndex, 1, "1"},        {smsPercentRelative, 1, "300 %"},
+        {TeEngine::smsValue, 0, "25"},         {TeEngine::smsPercent, 0, "25 %"},        {TeEngine::smsLabel, 0, "a"},
+        {TeEngine::smsLabel, 1, "75"},         {TeEngine::smsLabelValue, 0, "a 25"},     {TeEngine::smsLabelPercent, 1, "75 75 %"},
+        {TeEngine::smsPercentTotal, 1, "75 % of 100"}, {TeEngine::smsXValue, 1, "2"},    {TeEngine::smsXY, 0, "1 25"},
+        {TeEngine::smsSeriesTitle, 0, "T 1"},  {TeEngine::smsPointIndex, 1, "1"},        {TeEngine::smsPercentRelative, 1, "300 %"},
     };
     for (const Case &c : cases) {
         s->Marks.Style = c.style;
         EXPECT_EQ(s->MarkText(c.index), c.text) << c.style;
     }
     s->Marks.MultiLine = true;
-    s->Marks.Style = smsLabelValue;
+    s->Marks.Style = TeEngine::smsLabelValue;
     EXPECT_EQ(s->MarkText(0), "a\r25");
     s->OnGetMarkText = [](TChartSeries *, int i, std::string &t) { t += "!" + std::to_string(i); };
     EXPECT_EQ(s->MarkText(1), "75\r75!1");
@@ -612,9 +612,9 @@ TEST(SeriesTexts, LegendTextsByStyle)
         std::string text;
     };
     const Case cases[] = {
-        {ltsPlain, 0, "x"},        {ltsLeftValue, 0, "40" + sep + "x"}, {ltsLeftValue, 1, "-60"},
-        {ltsRightValue, 0, "x" + sep + "40"}, {ltsPercent, 0, "40 %"},  {ltsPercent, 1, "-60 %"},
-        {ltsXValue, 1, "4"},       {ltsXAndValue, 0, "3" + sep + "40"}, {ltsRightPercent, 0, "x" + sep + "40 %"},
+        {TeEngine::ltsPlain, 0, "x"},        {TeEngine::ltsLeftValue, 0, "40" + sep + "x"}, {TeEngine::ltsLeftValue, 1, "-60"},
+        {TeEngine::ltsRightValue, 0, "x" + sep + "40"}, {TeEngine::ltsPercent, 0, "40 %"},  {TeEngine::ltsPercent, 1, "-60 %"},
+        {TeEngine::ltsXValue, 1, "4"},       {TeEngine::ltsXAndValue, 0, "3" + sep + "40"}, {TeEngine::ltsRightPercent, 0, "x" + sep + "40 %"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(s->LegendItemText(c.index, c.style), c.text) << c.style;

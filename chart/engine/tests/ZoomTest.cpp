@@ -55,7 +55,7 @@ TEST(Zoom, DragMustExceedSixteenPixelsInBothDirections)
         const double ly0 = ZoomChart::ValueAt(l, y0), ly1 = ZoomChart::ValueAt(l, y0 + c.dy);
         int zooms = 0;
         z.chart.OnZoom = [&](TObject *) { ++zooms; };
-        z.Drag(mbLeft, x0, y0, x0 + c.dx, y0 + c.dy);
+        z.Drag(Controls::mbLeft, x0, y0, x0 + c.dx, y0 + c.dy);
         EXPECT_EQ(z.chart.Zoomed, c.zooms) << c.dx << "," << c.dy;
         EXPECT_EQ(zooms, c.zooms ? 1 : 0);
         if (c.zooms) {
@@ -74,12 +74,12 @@ TEST(Zoom, DragFromRightToLeftUndoesUnlessUpLeftZooms)
 {
     ZoomChart z;
     const TRect r = z.chart.ChartRect;
-    z.Drag(mbLeft, r.Left + 50, r.Top + 50, r.Left + 150, r.Top + 150);
+    z.Drag(Controls::mbLeft, r.Left + 50, r.Top + 50, r.Left + 150, r.Top + 150);
     DrawOn(z.chart, z.canvas);
     ASSERT_TRUE(z.chart.Zoomed);
     int undos = 0;
     z.chart.OnUndoZoom = [&](TObject *) { ++undos; };
-    z.Drag(mbLeft, r.Left + 150, r.Top + 150, r.Left + 50, r.Top + 50);
+    z.Drag(Controls::mbLeft, r.Left + 150, r.Top + 150, r.Left + 50, r.Top + 50);
     EXPECT_EQ(undos, 1);
     EXPECT_FALSE(z.chart.Zoomed);
     EXPECT_TRUE(z.chart.BottomAxis()->Automatic());
@@ -87,7 +87,7 @@ TEST(Zoom, DragFromRightToLeftUndoesUnlessUpLeftZooms)
     EXPECT_FALSE(z.chart.ScalesSaved());
     z.chart.Zoom()->SetUpLeftZooms(true);
     DrawOn(z.chart, z.canvas);
-    z.Drag(mbLeft, r.Left + 150, r.Top + 150, r.Left + 50, r.Top + 50);
+    z.Drag(Controls::mbLeft, r.Left + 150, r.Top + 150, r.Left + 50, r.Top + 50);
     EXPECT_TRUE(z.chart.Zoomed);
 }
 
@@ -96,12 +96,12 @@ TEST(Zoom, HorizontalZoomKeepsTheVerticalAxesAndSpansTheFullHeight)
     ZoomChart z;
     z.chart.Zoom()->SetDirection(TeeZoom::tzdHorizontal);
     const TRect r = z.chart.ChartRect;
-    z.chart.MousePressed(mbLeft, {}, r.Left + 20, r.Top + 100);
+    z.chart.MousePressed(Controls::mbLeft, {}, r.Left + 20, r.Top + 100);
     EXPECT_EQ(z.chart.Zoom()->Y0, r.Top);
     EXPECT_EQ(z.chart.Zoom()->Y1, r.Bottom);
     z.chart.MouseMoved({}, r.Left + 80, r.Top + 110);
     EXPECT_EQ(z.chart.Zoom()->Y1, r.Bottom);
-    z.chart.MouseReleased(mbLeft, {}, r.Left + 80, r.Top + 110);
+    z.chart.MouseReleased(Controls::mbLeft, {}, r.Left + 80, r.Top + 110);
     EXPECT_TRUE(z.chart.LeftAxis()->Automatic());
     EXPECT_FALSE(z.chart.BottomAxis()->Automatic());
 }
@@ -124,7 +124,7 @@ TEST(Zoom, TheRectangleIsDrawnOverTheChartWhileDragging)
     const TRect r = z.chart.ChartRect;
     std::vector<std::string> order;
     z.chart.OnAfterDraw = [&](TObject *) { order.push_back("after"); };
-    z.chart.MousePressed(mbLeft, {}, r.Left + 10, r.Top + 10);
+    z.chart.MousePressed(Controls::mbLeft, {}, r.Left + 10, r.Top + 10);
     z.chart.MouseMoved({}, r.Left + 60, r.Top + 70);
     DrawOn(z.chart, z.canvas);
     const auto &recs = z.canvas.Records();
@@ -153,7 +153,7 @@ TEST(Scroll, DraggingMovesTheContentWithTheMouse)
     const double dy = ZoomChart::ValueAt(l, r.Top + 100) - ZoomChart::ValueAt(l, r.Top + 90);
     int scrolls = 0;
     z.chart.OnScroll = [&](TObject *) { ++scrolls; };
-    z.chart.MousePressed(mbRight, {}, r.Left + 100, r.Top + 100);
+    z.chart.MousePressed(Controls::mbRight, {}, r.Left + 100, r.Top + 100);
     z.chart.MouseMoved({}, r.Left + 120, r.Top + 90);
     EXPECT_EQ(scrolls, 1);
     EXPECT_NEAR(b->Minimum(), bmin + dx, 1e-9);
@@ -163,7 +163,7 @@ TEST(Scroll, DraggingMovesTheContentWithTheMouse)
     // leaving the chart rectangle ends the drag
     z.chart.MouseMoved({}, r.Right + 5, r.Top + 90);
     EXPECT_FALSE(z.chart.Panning.Active);
-    z.chart.MouseReleased(mbRight, {}, r.Right + 5, r.Top + 90);
+    z.chart.MouseReleased(Controls::mbRight, {}, r.Right + 5, r.Top + 90);
     // an undo after scrolling restores the scales from before it
     z.chart.UndoZoom();
     EXPECT_TRUE(b->Automatic());
@@ -182,7 +182,7 @@ TEST(Scroll, RefusedScrollKeepsTheAxesAndFiresNothing)
         ++asked;
         allow = false;
     };
-    z.chart.MousePressed(mbRight, {}, r.Left + 100, r.Top + 100);
+    z.chart.MousePressed(Controls::mbRight, {}, r.Left + 100, r.Top + 100);
     z.chart.MouseMoved({}, r.Left + 130, r.Top + 120);
     EXPECT_GT(asked, 0);
     EXPECT_EQ(scrolls, 0);

@@ -44,11 +44,11 @@ TColor ColourAt(int x, int y, TPixelFormat f)
     static const TColor vga[] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray,
                                  clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite};
     switch (f) {
-    case pf1bit: return ((x + y) % 3 == 0) ? clWhite : clBlack;
-    case pf4bit:
-    case pf8bit: return vga[(x * 3 + y * 5) % 16];
-    case pf15bit: return RGB((x * 8) & 0xF8, (y * 16) & 0xF8, 0x80);
-    case pf16bit: return RGB((x * 8) & 0xF8, (y * 12) & 0xFC, 0x40);
+    case Graphics::pf1bit: return ((x + y) % 3 == 0) ? clWhite : clBlack;
+    case Graphics::pf4bit:
+    case Graphics::pf8bit: return vga[(x * 3 + y * 5) % 16];
+    case Graphics::pf15bit: return RGB((x * 8) & 0xF8, (y * 16) & 0xF8, 0x80);
+    case Graphics::pf16bit: return RGB((x * 8) & 0xF8, (y * 12) & 0xFC, 0x40);
     default: return RGB(x * 17, y * 29, (x * y * 7) & 0xFF);
     }
 }
@@ -58,12 +58,12 @@ TColor ColourAt(int x, int y, TPixelFormat f)
 TEST(BmpFiles, RoundTripOfEveryDepthAgreesWithQtsReader)
 {
     // odd widths exercise the row padding
-    const TPixelFormat formats[] = {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit};
+    const TPixelFormat formats[] = {Graphics::pf1bit, Graphics::pf4bit, Graphics::pf8bit, Graphics::pf15bit, Graphics::pf16bit, Graphics::pf24bit, Graphics::pf32bit};
     const int bits[] = {1, 4, 8, 16, 16, 24, 32};
     for (int k = 0; k < 7; ++k) {
         const TPixelFormat f = formats[k];
         const int w = 13, h = 7;
-        TBitmap b(w, h, pf32bit);
+        TBitmap b(w, h, Graphics::pf32bit);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 b.Canvas().SetPixel(x, y, ColourAt(x, y, f));
@@ -112,7 +112,7 @@ TEST(BmpFiles, ReadsFilesWrittenByQt)
 
 TEST(BmpFiles, RowAccessUsesTheWindowsLayout)
 {
-    TBitmap b(3, 2, pf24bit);
+    TBitmap b(3, 2, Graphics::pf24bit);
     b.Canvas().SetPixel(1, 0, RGB(1, 2, 3));
     const std::uint8_t *row = b.ScanLine(0);
     EXPECT_EQ(row[3], 3); // blue first
@@ -162,7 +162,7 @@ TEST(BmpFiles, RunLengthEncodedEightBit)
 {
     // 4 x 2, bottom row: run of 3 x index 1, then 1 x index 0; top row literal 0 1 0 1
     TBitmap b = Load(Rle8File(4, 2, {3, 1, 1, 0, 0, 0, 0, 4, 0, 1, 0, 1, 0, 1}));
-    EXPECT_EQ(b.PixelFormat(), pf8bit);
+    EXPECT_EQ(b.PixelFormat(), Graphics::pf8bit);
     EXPECT_EQ(b.Canvas().Pixels(0, 1), clBlue);
     EXPECT_EQ(b.Canvas().Pixels(2, 1), clBlue);
     EXPECT_EQ(b.Canvas().Pixels(3, 1), clBlack);
@@ -197,7 +197,7 @@ TEST(BmpFiles, RunLengthEncodedPicturesAreLimitedTo64Megapixels)
 
 TEST(BmpFiles, BadFilesFailCleanly)
 {
-    TBitmap good(4, 4, pf8bit);
+    TBitmap good(4, 4, Graphics::pf8bit);
     const std::string valid = Save(good);
     auto patched = [&](size_t at, std::uint32_t v) {
         std::string s = valid;

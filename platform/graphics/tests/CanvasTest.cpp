@@ -16,7 +16,7 @@ constexpr TColor kFill = clRed;
 
 TBitmap Blank(int w, int h)
 {
-    TBitmap b(w, h, pf24bit);
+    TBitmap b(w, h, Graphics::pf24bit);
     b.Canvas().Brush().SetColor(kBack);
     b.Canvas().FillRect(Rect(0, 0, w, h));
     return b;
@@ -209,7 +209,7 @@ TEST(CanvasRules, HatchIsDrawnOverTheBackgroundColour)
 
 TEST(CanvasRules, XorDrawnTwiceRestoresTheImage)
 {
-    TBitmap b(10, 10, pf24bit);
+    TBitmap b(10, 10, Graphics::pf24bit);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             b.Canvas().SetPixel(x, y, RGB(x * 25, y * 25, 100));

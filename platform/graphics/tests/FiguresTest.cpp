@@ -6,7 +6,7 @@
 namespace {
 TBitmap White(int w, int h)
 {
-    TBitmap b(w, h, pf24bit);
+    TBitmap b(w, h, Graphics::pf24bit);
     b.Canvas().Brush().SetColor(clWhite);
     b.Canvas().FillRect(Rect(0, 0, w, h));
     return b;
@@ -88,7 +88,7 @@ TEST(Figures, GeometricPenWidthAndEndCaps)
 
 TEST(Figures, MonochromePatternBrushUsesTextAndBackgroundColours)
 {
-    TBitmap pattern(8, 8, pf1bit);
+    TBitmap pattern(8, 8, Graphics::pf1bit);
     pattern.Canvas().Brush().SetColor(clWhite);
     pattern.Canvas().FillRect(Rect(0, 0, 8, 8));
     pattern.Canvas().SetPixel(0, 0, clBlack);
@@ -128,7 +128,7 @@ TEST(Figures, EscapementTurnsTheTextCounterClockwise)
 
 TEST(Figures, MissingFacesAreSubstituted)
 {
-    TBitmap b(4, 4, pf24bit);
+    TBitmap b(4, 4, Graphics::pf24bit);
     TCanvas &cv = b.Canvas();
     cv.Font().SetName("DejaVu Sans");
     TSize ref = cv.TextExtent("Substitute");
@@ -172,9 +172,9 @@ TEST(Figures, CanvasOnAQtPaintDeviceAndBitmapConversions)
     EXPECT_EQ(target.pixel(1, 1), qRgb(255, 0, 0));
     EXPECT_EQ(target.pixel(4, 1), qRgb(255, 255, 255));
 
-    TBitmap b(1, 1, pf8bit);
+    TBitmap b(1, 1, Graphics::pf8bit);
     QtBridge::AssignQImage(b, target);
-    EXPECT_EQ(b.PixelFormat(), pf8bit);
+    EXPECT_EQ(b.PixelFormat(), Graphics::pf8bit);
     EXPECT_EQ(b.Width(), 6);
     EXPECT_EQ(b.Canvas().Pixels(1, 1), clRed); // red is one of the standard palette colours
     EXPECT_EQ(QtBridge::ToQImage(b).pixel(0, 0), qRgb(0, 0, 0));

@@ -13,7 +13,7 @@
 namespace {
 TBitmap Gradient(int w, int h)
 {
-    TBitmap b(w, h, pf24bit);
+    TBitmap b(w, h, Graphics::pf24bit);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             b.Canvas().SetPixel(x, y, RGB(x * 255 / (w - 1), y * 255 / (h - 1), 128));

@@ -12,7 +12,7 @@
 namespace {
 TBitmap Filled(int w, int h, TColor c)
 {
-    TBitmap b(w, h, pf24bit);
+    TBitmap b(w, h, Graphics::pf24bit);
     b.Canvas().Brush().SetColor(c);
     b.Canvas().FillRect(Rect(0, 0, w, h));
     return b;
@@ -51,7 +51,7 @@ TEST(Blending, BlendIsClippedAndScaled)
 
 TEST(BlockCopies, NegativeExtentsMirror)
 {
-    TBitmap src(3, 1, pf24bit);
+    TBitmap src(3, 1, Graphics::pf24bit);
     src.Canvas().SetPixel(0, 0, clRed);
     src.Canvas().SetPixel(1, 0, clLime);
     src.Canvas().SetPixel(2, 0, clBlue);
@@ -85,7 +85,7 @@ TEST(BlockCopies, TransparentBitmapSkipsItsTransparentColour)
     EXPECT_EQ(dst.Canvas().Pixels(0, 0), clRed);
     EXPECT_EQ(dst.Canvas().Pixels(1, 1), clWhite);
     auto mask = sprite.CreateMask(clFuchsia);
-    EXPECT_EQ(mask->PixelFormat(), pf1bit);
+    EXPECT_EQ(mask->PixelFormat(), Graphics::pf1bit);
     EXPECT_EQ(mask->Canvas().Pixels(0, 0), clBlack);
     EXPECT_EQ(mask->Canvas().Pixels(1, 0), clWhite);
 }

@@ -31,25 +31,25 @@ TEST(Regions, CombinationsMatchSetAlgebra)
 {
     TRegion a = TRegion::CreateRect(0, 0, 6, 6);
     TRegion b = TRegion::CreateRect(3, 3, 9, 9);
-    for (TRegionCombine mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF}) {
+    for (TRegionCombine mode : {Regions::RGN_AND, Regions::RGN_OR, Regions::RGN_XOR, Regions::RGN_DIFF}) {
         TRegion r;
         r.Combine(a, b, mode);
         for (int y = -1; y < 10; ++y)
             for (int x = -1; x < 10; ++x) {
                 bool ia = x >= 0 && x < 6 && y >= 0 && y < 6, ib = x >= 3 && x < 9 && y >= 3 && y < 9;
-                bool expected = mode == RGN_AND ? (ia && ib) : mode == RGN_OR ? (ia || ib) : mode == RGN_XOR ? (ia != ib) : (ia && !ib);
+                bool expected = mode == Regions::RGN_AND ? (ia && ib) : mode == Regions::RGN_OR ? (ia || ib) : mode == Regions::RGN_XOR ? (ia != ib) : (ia && !ib);
                 ASSERT_EQ(r.Contains(x, y), expected) << mode << " at " << x << "," << y;
             }
     }
     TRegion none;
-    EXPECT_EQ(none.Combine(a, TRegion::CreateRect(20, 20, 30, 30), RGN_AND), 1);
+    EXPECT_EQ(none.Combine(a, TRegion::CreateRect(20, 20, 30, 30), Regions::RGN_AND), 1);
     EXPECT_TRUE(none.IsEmpty());
     EXPECT_EQ(TRegion::CreateRect(1, 2, 3, 4).Bounds(), Rect(1, 2, 3, 4));
 }
 
 TEST(Clipping, DrawingStaysInsideTheClipAndTheStackRestoresIt)
 {
-    TBitmap b(10, 10, pf24bit);
+    TBitmap b(10, 10, Graphics::pf24bit);
     TCanvas &c = b.Canvas();
     c.Brush().SetColor(clWhite);
     c.FillRect(Rect(0, 0, 10, 10));
@@ -78,13 +78,13 @@ TEST(Clipping, DrawingStaysInsideTheClipAndTheStackRestoresIt)
 
 TEST(Clipping, NestedSavesRestoreInOrderAndXorCombines)
 {
-    TBitmap b(10, 10, pf24bit);
+    TBitmap b(10, 10, Graphics::pf24bit);
     TCanvas &c = b.Canvas();
     c.SaveDC();
     c.IntersectClipRect(0, 0, 5, 10);
     c.SaveDC();
     TRegion e = TRegion::CreateRect(3, 0, 8, 10);
-    c.ExtSelectClipRgn(&e, RGN_XOR);
+    c.ExtSelectClipRgn(&e, Regions::RGN_XOR);
     EXPECT_TRUE(c.PtVisible(1, 1));
     EXPECT_FALSE(c.PtVisible(4, 1));
     EXPECT_TRUE(c.PtVisible(6, 1));
@@ -99,14 +99,14 @@ TEST(Clipping, NestedSavesRestoreInOrderAndXorCombines)
 
 TEST(Clipping, ClipToAPathOfAnEllipse)
 {
-    TBitmap b(12, 12, pf24bit);
+    TBitmap b(12, 12, Graphics::pf24bit);
     TCanvas &c = b.Canvas();
     c.Brush().SetColor(clWhite);
     c.FillRect(Rect(0, 0, 12, 12));
     c.BeginPath();
     c.Ellipse(0, 0, 12, 12);
     c.EndPath();
-    EXPECT_TRUE(c.SelectClipPath(RGN_COPY));
+    EXPECT_TRUE(c.SelectClipPath(Regions::RGN_COPY));
     c.Brush().SetColor(clRed);
     c.FillRect(Rect(0, 0, 12, 12));
     EXPECT_EQ(c.Pixels(6, 6), clRed);
@@ -116,7 +116,7 @@ TEST(Clipping, ClipToAPathOfAnEllipse)
 
 TEST(Mapping, AnisotropicWindowScalesOntoTheViewport)
 {
-    TBitmap b(20, 20, pf24bit);
+    TBitmap b(20, 20, Graphics::pf24bit);
     TCanvas &c = b.Canvas();
     c.Brush().SetColor(clWhite);
     c.FillRect(Rect(0, 0, 20, 20));

@@ -41,12 +41,12 @@ TEST_P(AnchorTest, ChildFollowsAnchorsWhenParentResizes)
 INSTANTIATE_TEST_SUITE_P(
     Table, AnchorTest,
     ::testing::Values(
-        AnchorCase{"left top", {akLeft, akTop}, 300, 150, Bounds(20, 10, 60, 30)},
-        AnchorCase{"right", {akTop, akRight}, 300, 150, Bounds(120, 10, 60, 30)},
-        AnchorCase{"left right stretches", {akLeft, akTop, akRight}, 300, 150, Bounds(20, 10, 160, 30)},
-        AnchorCase{"all four stretch", {akLeft, akTop, akRight, akBottom}, 300, 150, Bounds(20, 10, 160, 80)},
-        AnchorCase{"bottom", {akLeft, akBottom}, 300, 150, Bounds(20, 60, 60, 30)},
-        AnchorCase{"right bottom shrink", {akRight, akBottom}, 150, 80, Bounds(-30, -10, 60, 30)},
+        AnchorCase{"left top", {Controls::akLeft, Controls::akTop}, 300, 150, Bounds(20, 10, 60, 30)},
+        AnchorCase{"right", {Controls::akTop, Controls::akRight}, 300, 150, Bounds(120, 10, 60, 30)},
+        AnchorCase{"left right stretches", {Controls::akLeft, Controls::akTop, Controls::akRight}, 300, 150, Bounds(20, 10, 160, 30)},
+        AnchorCase{"all four stretch", {Controls::akLeft, Controls::akTop, Controls::akRight, Controls::akBottom}, 300, 150, Bounds(20, 10, 160, 80)},
+        AnchorCase{"bottom", {Controls::akLeft, Controls::akBottom}, 300, 150, Bounds(20, 60, 60, 30)},
+        AnchorCase{"right bottom shrink", {Controls::akRight, Controls::akBottom}, 150, 80, Bounds(-30, -10, 60, 30)},
         // Neither side: the centre keeps its proportional place (50 of 200 -> 75 of 300,
         // 25 of 100 -> 50 of 200).
         AnchorCase{"none keeps centre", TAnchors{}, 300, 200, Bounds(45, 35, 60, 30)}),

@@ -33,7 +33,7 @@ TEST_F(FormDescription, ControlsAndPropertiesComeFromTheDescription)
     EXPECT_EQ(ok->Caption(), "OK");
     EXPECT_TRUE(ok->Default());
     EXPECT_TRUE(cancel->Cancel());
-    EXPECT_EQ(cancel->ModalResult(), mrCancel);
+    EXPECT_EQ(cancel->ModalResult(), Dialogs::mrCancel);
     EXPECT_EQ(panel->Align(), Controls::alBottom);
     // The panel fills the bottom of the client area.
     EXPECT_EQ(panel->Top(), dialog.ClientHeight() - panel->Height());
@@ -54,7 +54,7 @@ TEST_F(FormDescription, EventHandlersAreBoundByNameAndRunOnRealInput)
     QTest::keyClicks(edit->Host(), "Ada Lovelace");
     QTest::mouseClick(ok->Host(), Qt::LeftButton);
     EXPECT_EQ(dialog.accepted, "Ada Lovelace");
-    EXPECT_EQ(dialog.ModalResult(), mrOk);
+    EXPECT_EQ(dialog.ModalResult(), Dialogs::mrOk);
 }
 
 TEST_F(FormDescription, MissingResourceIsAnError)

@@ -41,13 +41,13 @@ struct RunDialog {
         ok->SetBounds(100, 150, 75, 25);
         ok->SetCaption("Run");
         ok->SetDefault(true);
-        ok->SetModalResult(mrOk);
+        ok->SetModalResult(Dialogs::mrOk);
         cancel = new TButton(form);
         cancel->SetParent(form);
         cancel->SetBounds(200, 150, 75, 25);
         cancel->SetCaption("Close");
         cancel->SetCancel(true);
-        cancel->SetModalResult(mrCancel);
+        cancel->SetModalResult(Dialogs::mrCancel);
         form->SetActiveControl(edit);
     }
 };
@@ -72,9 +72,9 @@ TEST_P(ModalCycle, EndsWithTheResultAndTheOpenerFreesTheWindow)
         GetParam().act(d);
         // Whatever the action left undone must not leave the test waiting.
         QTimer::singleShot(0, d.form->Host(), [&] {
-            if (d.form->Modal() && d.form->ModalResult() == mrNone) {
+            if (d.form->Modal() && d.form->ModalResult() == Dialogs::mrNone) {
                 ADD_FAILURE() << "the window is still modal";
-                d.form->SetModalResult(mrAbort);
+                d.form->SetModalResult(Dialogs::mrAbort);
             }
         });
     });
@@ -91,14 +91,14 @@ TEST_P(ModalCycle, EndsWithTheResultAndTheOpenerFreesTheWindow)
 INSTANTIATE_TEST_SUITE_P(
     Forms, ModalCycle,
     ::testing::Values(
-        ModalCase{"OkButtonClicked", [](RunDialog &d) { QTest::mouseClick(d.ok->Host(), Qt::LeftButton); }, mrOk},
+        ModalCase{"OkButtonClicked", [](RunDialog &d) { QTest::mouseClick(d.ok->Host(), Qt::LeftButton); }, Dialogs::mrOk},
         ModalCase{"EnterPressesTheDefaultButton",
-                  [](RunDialog &d) { QTest::keyClick(d.edit->Host(), Qt::Key_Return); }, mrOk},
+                  [](RunDialog &d) { QTest::keyClick(d.edit->Host(), Qt::Key_Return); }, Dialogs::mrOk},
         ModalCase{"EscapePressesTheCancelButton",
-                  [](RunDialog &d) { QTest::keyClick(d.edit->Host(), Qt::Key_Escape); }, mrCancel},
-        ModalCase{"CloseGivesCancel", [](RunDialog &d) { d.form->Close(); }, mrCancel},
-        ModalCase{"ResultSetByCode", [](RunDialog &d) { d.form->SetModalResult(mrRetry); }, mrRetry},
-        ModalCase{"WindowCloseBox", [](RunDialog &d) { d.form->Host()->close(); }, mrCancel}),
+                  [](RunDialog &d) { QTest::keyClick(d.edit->Host(), Qt::Key_Escape); }, Dialogs::mrCancel},
+        ModalCase{"CloseGivesCancel", [](RunDialog &d) { d.form->Close(); }, Dialogs::mrCancel},
+        ModalCase{"ResultSetByCode", [](RunDialog &d) { d.form->SetModalResult(Dialogs::mrRetry); }, Dialogs::mrRetry},
+        ModalCase{"WindowCloseBox", [](RunDialog &d) { d.form->Host()->close(); }, Dialogs::mrCancel}),
     [](const ::testing::TestParamInfo<ModalCase> &c) { return std::string(c.param.name); });
 
 TEST(Forms, ClosingTheMainFormEndsTheLoopAndOtherWindowsDoNot)
@@ -204,7 +204,7 @@ TEST(PublishedControls, FormDescriptionPropertiesByName)
     }
     // The typed accessors see the same values.
     EXPECT_EQ(edit->Align(), Controls::alBottom);
-    EXPECT_EQ(edit->Anchors(), (TAnchors{akLeft, akTop, akRight}));
+    EXPECT_EQ(edit->Anchors(), (TAnchors{Controls::akLeft, Controls::akTop, Controls::akRight}));
     EXPECT_EQ(edit->Text(), "VELMORA");
     EXPECT_EQ(edit->Color(), 255);
     EXPECT_FALSE(edit->Visible());
@@ -237,7 +237,7 @@ TEST(PublishedControls, OnlyWhatDiffersFromThePlatformDefaultsIsStored)
     EXPECT_FALSE(IsStoredProp(edit, "Visible"));
     EXPECT_FALSE(IsStoredProp(button, "ModalResult"));
     edit->SetAlign(Controls::alClient);
-    button->SetModalResult(mrOk);
+    button->SetModalResult(Dialogs::mrOk);
     button->SetVisible(false);
     EXPECT_TRUE(IsStoredProp(edit, "Align"));
     EXPECT_TRUE(IsStoredProp(button, "ModalResult"));

@@ -293,7 +293,7 @@ TEST(Mouse, ClickAndDoubleClickEventOrder)
     pane->SetParent(&form);
     std::vector<std::string> log;
     pane->OnMouseDown = [&](TObject *, TMouseButton b, TShiftState s, int x, int y) {
-        log.push_back("down " + std::to_string(b) + (s.Contains(ssDouble) ? " double" : "") + " " +
+        log.push_back("down " + std::to_string(b) + (s.Contains(Controls::ssDouble) ? " double" : "") + " " +
                       std::to_string(x) + "," + std::to_string(y));
     };
     pane->OnMouseUp = [&](TObject *, TMouseButton, TShiftState, int, int) { log.push_back("up"); };

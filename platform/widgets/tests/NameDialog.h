@@ -23,7 +23,7 @@ public:
     Q_INVOKABLE void OkClick(TObject *)
     {
         accepted = NameEdit()->Text();
-        SetModalResult(mrOk);
+        SetModalResult(Dialogs::mrOk);
     }
     Q_INVOKABLE void NameEntered(TObject *) { ++entered; }
 };

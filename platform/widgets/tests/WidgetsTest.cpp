@@ -157,11 +157,11 @@ TEST(UpDown, StepsClampOrWrapAndShowInTheEdit)
     ud->SetAssociate(edit);
     ud->SetPosition(5);
     EXPECT_EQ(edit->Text(), "5");
-    ud->Step(btNext);
-    ud->Step(btNext);
+    ud->Step(ComCtrls::btNext);
+    ud->Step(ComCtrls::btNext);
     EXPECT_EQ(ud->Position(), 6);
     ud->Wrap = true;
-    ud->Step(btNext);
+    ud->Step(ComCtrls::btNext);
     EXPECT_EQ(ud->Position(), 1);
     EXPECT_EQ(edit->Text(), "1");
     delete edit;
