@@ -32,6 +32,7 @@
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/OwnedModal.h"
 #include "appkit/ScopeGuards.h"
 
 
@@ -46,14 +47,6 @@ using DB::TDataSetState;
 namespace {
 
 constexpr int SliderMax = 1000000000;
-
-// Shows a dialog owned by the main window modally and frees it however it ends.
-template <typename TDialog, typename TOwner>
-void ShowOwnedModal(TOwner *Owner)
-{
-    const std::unique_ptr<TDialog> dialog(new TDialog(Owner));
-    dialog->ShowModal();
-}
 
 std::string FormatBound(long double v) { return SysUtils::FormatFloat("###0.#########", v); }
 
@@ -848,8 +841,7 @@ void TFMain::EraseRecords(int Kind)
 {
     DeleteRecords::DeleteKind = Kind;
     {
-        const std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, DeleteRecords::KindTable(Kind)));
-        dialog->ShowModal();
+        Forms::ShowOwnedModal<TFDeleteRecords>(this, DeleteRecords::KindTable(Kind));
     }
     if (DetailsBrowsing())
         RefreshPages(false);
@@ -870,7 +862,7 @@ void TFMain::btnComputeClick(TObject *)
     Global::CurrentDataset.Threshold = 1e-12L;
     Global::PostIfEditing(*cdsDatasets);
     Application().ProcessMessages();
-    ShowOwnedModal<TFCompute>(this);
+    Forms::ShowOwnedModal<TFCompute>(this);
 }
 
 void TFMain::btnTargetingClick(TObject *)
@@ -881,7 +873,7 @@ void TFMain::btnTargetingClick(TObject *)
         Application().ShowError(error);
         return;
     }
-    ShowOwnedModal<TFTargeting>(this);
+    Forms::ShowOwnedModal<TFTargeting>(this);
 }
 
 void TFMain::btnInterpolateClick(TObject *)
@@ -892,7 +884,7 @@ void TFMain::btnInterpolateClick(TObject *)
         Application().ShowError(error);
         return;
     }
-    ShowOwnedModal<TFInterpolation3C>(this);
+    Forms::ShowOwnedModal<TFInterpolation3C>(this);
 }
 
 void TFMain::btnRegularVCClick(TObject *)
@@ -902,13 +894,13 @@ void TFMain::btnRegularVCClick(TObject *)
         Application().ShowError(error);
         return;
     }
-    ShowOwnedModal<TFRegularVC>(this);
+    Forms::ShowOwnedModal<TFRegularVC>(this);
     RefreshPages(false);
 }
 
 void TFMain::btnRegularWLClick(TObject *)
 {
-    ShowOwnedModal<TFRegularW>(this);
+    Forms::ShowOwnedModal<TFRegularW>(this);
 }
 
 void TFMain::btnResultsClick(TObject *)
@@ -932,10 +924,10 @@ void TFMain::btnFittingClick(TObject *)
 
 void TFMain::btnModelBuilderClick(TObject *)
 {
-    ShowOwnedModal<TFModelBuilder>(this);
+    Forms::ShowOwnedModal<TFModelBuilder>(this);
 }
 
 void TFMain::btnAboutClick(TObject *)
 {
-    ShowOwnedModal<TFAbout>(this);
+    Forms::ShowOwnedModal<TFAbout>(this);
 }

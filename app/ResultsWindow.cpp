@@ -23,6 +23,7 @@
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/widgets/OwnedModal.h"
 
 #include <memory>
 
@@ -376,8 +377,7 @@ void TFResults::btnEraseClick(TObject *)
     {
         TOnExit restored([&] { Global::BulkUpdate = false; });
         DeleteRecords::DeleteKind = 9;
-        std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, cdsResults));
-        dialog->ShowModal();
+        Forms::ShowOwnedModal<TFDeleteRecords>(this, cdsResults);
     }
     dsResultsDataChange();
 }
@@ -391,8 +391,7 @@ void ShowPlot(TFResults &Owner)
     if (!Owner.cdsResults->Active() || Owner.cdsResults->IsEmpty())
         return;
     Global::PostIfEditing(*Owner.cdsResults);
-    std::unique_ptr<TPlot> plot(new TPlot(&Owner, *Owner.cdsResults, *Owner.cdsSEERT));
-    plot->ShowModal();
+    Forms::ShowOwnedModal<TPlot>(&Owner, *Owner.cdsResults, *Owner.cdsSEERT);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/CommonDialogs.h"
+#include "platform/widgets/OwnedModal.h"
 
 #include <fstream>
 #include <memory>
@@ -303,5 +304,5 @@ void SeparateGraph::ShowChart(TComponent *Owner, TCustomChart *Chart, bool Equal
 {
     std::unique_ptr<TFSeparateGraph> graph(new TFSeparateGraph(Owner));
     if (graph->LoadChart(Chart, EqualScale, ShowLogBox))
-        graph->ShowModal();
+        Forms::ShowOwnedModal(std::move(graph));
 }

@@ -29,6 +29,7 @@
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/widgets/OwnedModal.h"
 
 #include <memory>
 
@@ -486,8 +487,7 @@ void TFFittingMain::btnDeleteMultipleRecordsClick(TObject *)
     {
         TFlagGuard noConfirm(Global::SkipDeleteConfirm), noAngleConfirm(FittingMain::SkipAngleDeleteConfirm);
         DeleteRecords::DeleteKind = 0;
-        std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, cds3C));
-        dialog->ShowModal();
+        Forms::ShowOwnedModal<TFDeleteRecords>(this, cds3C);
     }
     ShowRecordState();
 }
@@ -502,8 +502,7 @@ void TFFittingMain::btnEraseSDHRClick(TObject *)
     cds3C->Post();
     if (!cdsSDHR->IsEmpty()) {
         DeleteRecords::DeleteKind = 12;
-        std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, cdsSDHR));
-        dialog->ShowModal();
+        Forms::ShowOwnedModal<TFDeleteRecords>(this, cdsSDHR);
     }
     ShowSpectralDHR();
     if (spSpectral)
@@ -529,8 +528,7 @@ void TFFittingMain::btnPlot2DClick(TObject *)
     if (cds3C->IsEmpty() || !PackForPlot())
         return;
     Global::CurrentWavelengthIndex = cdsSDHR->IsEmpty() ? 0 : cdsSDHR->RecNo();
-    std::unique_ptr<TFPlot2D> plot(new TFPlot2D(this));
-    plot->ShowModal();
+    Forms::ShowOwnedModal<TFPlot2D>(this);
 }
 
 void TFFittingMain::btnPlot3DClick(TObject *)
@@ -554,8 +552,7 @@ void TFFittingMain::btnDHRIAClick(TObject *)
     Global::CurrentWavelengthIndex = split ? cdsSDHR->RecNo() : 0;
     if (!PackForPlot())
         return;
-    std::unique_ptr<TFDHRIA> table(new TFDHRIA(this));
-    table->ShowModal();
+    Forms::ShowOwnedModal<TFDHRIA>(this);
 }
 
 void TFFittingMain::btnDHRWLClick(TObject *)
@@ -564,8 +561,7 @@ void TFFittingMain::btnDHRWLClick(TObject *)
         return;
     DB::TField *ia0 = cds3C->FieldByName("IA0");
     DHRWL::DHRWLIncidenceAngle = ia0->IsNull() ? 0 : ia0->AsFloat();
-    std::unique_ptr<TFDHRWL> table(new TFDHRWL(this));
-    table->ShowModal();
+    Forms::ShowOwnedModal<TFDHRWL>(this);
 }
 
 void TFFittingMain::btnNewFitClick(TObject *)
@@ -576,6 +572,5 @@ void TFFittingMain::btnNewFitClick(TObject *)
         Application().ShowError("No data for measured BRDF found");
         return;
     }
-    std::unique_ptr<TFFittingMonitor> monitor(new TFFittingMonitor(this));
-    monitor->ShowModal();
+    Forms::ShowOwnedModal<TFFittingMonitor>(this);
 }

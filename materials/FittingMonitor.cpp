@@ -22,6 +22,7 @@
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/widgets/OwnedModal.h"
 
 #include <cmath>
 #include <memory>
@@ -291,8 +292,7 @@ void TFFittingMonitor::btnRunClick(TObject *)
         btnReplace->SetEnabled(false);
         btnComputeDHR->SetEnabled(false);
     } else if (!FFittingMain->cds3C->FieldByName("ObjF")->IsNull()) {
-        std::unique_ptr<TFCompare> compare(new TFCompare(this, *this));
-        compare->ShowModal();
+        Forms::ShowOwnedModal<TFCompare>(this, *this);
     } else if (Application().AskYesNo(std::string("Fitting is") + (stopped ? " interrupted" : " completed")
                                       + "\rSave results in database?")
                == Dialogs::mrYes) {
@@ -328,8 +328,7 @@ void TFFittingMonitor::ShowSolutionDHR(TComponent *Owner, const PSO_BRDF::TSwarm
     model.SigmaG = p[piSigmaG];
     Global::CurrentModel = model;
     Global::CurrentWavelengthIndex = 0;
-    std::unique_ptr<TFDHRIA> table(new TFDHRIA(Owner));
-    table->ShowModal();
+    Forms::ShowOwnedModal<TFDHRIA>(Owner);
 }
 
 void TFFittingMonitor::btnStopClick(TObject *)

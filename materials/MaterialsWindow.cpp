@@ -25,6 +25,7 @@
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/widgets/OwnedModal.h"
 
 #include <algorithm>
 #include <memory>
@@ -267,8 +268,7 @@ void TFMaterials::ConnectEvents()
         FPlot3D->ShowModal();
     };
     btnModelBuilder->OnClick = [this](TObject *) {
-        std::unique_ptr<TFModelBuilder> w(new TFModelBuilder(this));
-        w->ShowModal();
+        Forms::ShowOwnedModal<TFModelBuilder>(this);
     };
     // The table and plot windows evaluate the current material at its current spectral row.
     auto showModel = [this](auto create) {
@@ -277,8 +277,7 @@ void TFMaterials::ConnectEvents()
             Application().ShowError(error);
             return;
         }
-        auto w = create();
-        w->ShowModal();
+        Forms::ShowOwnedModal(create());
     };
     btnPlotDHRIA->OnClick = [this, showModel](TObject *) {
         showModel([this] { return std::unique_ptr<TFDHRIA>(new TFDHRIA(this)); });
@@ -393,8 +392,7 @@ void TFMaterials::btnEraseClick(TObject *)
     Global::PostIfEditing(*cdsMaterials);
     DeleteRecords::DeleteKind = 6;
     {
-        std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, cdsMaterials));
-        dialog->ShowModal();
+        Forms::ShowOwnedModal<TFDeleteRecords>(this, cdsMaterials);
     }
     // The rows went with the table's handlers idle.
     ShowMaterialState();
@@ -409,8 +407,7 @@ void TFMaterials::btnEraseSPRClick(TObject *)
         TFlagGuard bulk(Global::BulkUpdate);
         DeleteRecords::DeleteKind = 8;
         {
-            std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, cdsSpectral));
-            dialog->ShowModal();
+            Forms::ShowOwnedModal<TFDeleteRecords>(this, cdsSpectral);
         }
         Global::PostIfEditing(*cdsMaterials);
     }

@@ -28,6 +28,7 @@
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/widgets/OwnedModal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -619,11 +620,9 @@ void TFModelBuilder::btnPlotClick(TObject *Sender)
     }
     Global::CurrentWavelengthIndex = cdsSDHR->IsEmpty() ? 0 : std::max(1, CurrentRow() + 1);
     if (Sender == btnPlot2D) {
-        std::unique_ptr<TFPlot2D> w(new TFPlot2D(this));
-        w->ShowModal();
+        Forms::ShowOwnedModal<TFPlot2D>(this);
     } else if (Sender == btnPlotDHRIA) {
-        std::unique_ptr<TFDHRIA> w(new TFDHRIA(this));
-        w->ShowModal();
+        Forms::ShowOwnedModal<TFDHRIA>(this);
     } else if (Sender == btnPlot3D) {
         if (!FPlot3D)
             FPlot3D = Application().CreateForm<TFPlot3D>();
@@ -644,8 +643,7 @@ void TFModelBuilder::btnPlotDHRWLClick(TObject *)
         if (!SysUtils::TryStrToFloat(SysUtils::Trim(edIA0->Text()), ia))
             ia = 0;
         DHRWL::DHRWLIncidenceAngle = ia;
-        std::unique_ptr<TFDHRWL> w(new TFDHRWL(this));
-        w->ShowModal();
+        Forms::ShowOwnedModal<TFDHRWL>(this);
     } else {
         Application().ShowInformation("No spectral data found");
     }

@@ -18,6 +18,7 @@
 #include "controls/RzStatus.h"
 #include "appkit/WindowParts.h"
 #include "platform/db/DBClient.h"
+#include "platform/widgets/OwnedModal.h"
 
 #include <memory>
 
@@ -159,8 +160,7 @@ void TFModelBuilder::btnEraseClick(TObject *)
     Global::PostIfEditing(*cdsSDHR);
     DeleteRecords::DeleteKind = 11;
     {
-        std::unique_ptr<TFDeleteRecords> dialog(new TFDeleteRecords(this, cdsSDHR));
-        dialog->ShowModal();
+        Forms::ShowOwnedModal<TFDeleteRecords>(this, cdsSDHR);
     }
     RefreshSplittingCharts();
     spState->SetCaption("");

@@ -14,6 +14,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/OwnedModal.h"
 #include "platform/widgets/StdCtrls.h"
 
 #include <algorithm>
@@ -545,8 +546,7 @@ void TFPlot3D::CopyBitmap()
 
 void TFPlot3D::ShowCoordinates()
 {
-    std::unique_ptr<TFCoords3D> f(new TFCoords3D(this));
-    f->ShowModal();
+    Forms::ShowOwnedModal<TFCoords3D>(this);
 }
 
 void TFPlot3D::ViewMouseDown(int X, int Y)
