@@ -554,8 +554,9 @@ TEST_F(ComputeWindowTest, PumpsFollowTheRunsClockAndStopIsAnsweredWithinAPumpInt
     std::vector<double> pumpedAt;
     dialogs->OnProcessMessages = [&] {
         pumpedAt.push_back(seconds);
-        if (Global::CurrentWavelengthIndex > 0)
+        if (Global::CurrentWavelengthIndex > 0) {
             EXPECT_EQ(form->lblWL->Caption(), std::to_string(Global::CurrentWavelengthIndex) + " of 2");
+        }
         if (pumpedAt.size() == 40)
             form->btnStop->Click();
     };

@@ -67,7 +67,7 @@ TEST(ModelBuilderWeights, NormalisedBySumAndZeroSumRefused)
     struct Case {
         long double kd, ks, kg, ed, es, eg;
     };
-    for (const Case c : {Case{0.3L, 0.0005L, 0.6995L, 0.3L, 0.0005L, 0.6995L}, Case{1, 1, 2, 0.25L, 0.25L, 0.5L},
+    for (const Case &c : {Case{0.3L, 0.0005L, 0.6995L, 0.3L, 0.0005L, 0.6995L}, Case{1, 1, 2, 0.25L, 0.25L, 0.5L},
                          Case{0, 0, 3, 0, 0, 1}}) {
         long double kd = c.kd, ks = c.ks, kg = c.kg;
         std::string error;

@@ -227,8 +227,9 @@ TEST(LineSeries, ShadowIsTheLineMovedByTheShadowSizes)
     EXPECT_EQ(shadow[0].second, p5);
     // no pointer in the shadow colour, and the shadow comes first
     for (const auto &rec : canvas.Records()) {
-        if (rec.Op == "Rectangle")
+        if (rec.Op == "Rectangle") {
             EXPECT_NE(rec.BrushColor, shadowColor);
+        }
     }
     const auto &recs = canvas.Records();
     const auto firstOf = [&](TColor c) {
