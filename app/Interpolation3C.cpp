@@ -4,7 +4,7 @@
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
 #include "app/PlotAgainstWL.h"
-#include "appkit/PlotPanels.h"
+#include "appkit/WindowParts.h"
 #include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
@@ -59,8 +59,8 @@ void TFInterpolation3C::CreateControls()
     Constraints().MinHeight = 450;
     SetConstraints(Constraints());
 
-    StatusBar = PlotPanels::NewStatusBar(this, this, "StatusBar");
-    TWinControl *bar = PlotPanels::AsControl(StatusBar);
+    StatusBar = WindowParts::MakeStatusBar(this, this, "StatusBar", false);
+    TWinControl *bar = StatusBar;
     spDB = new TRzStatusPane(this);
     spDB->SetName("spDB");
     spDB->SetParent(bar);
@@ -71,8 +71,8 @@ void TFInterpolation3C::CreateControls()
     spInterp->SetParent(bar);
     spInterp->SetAlign(Controls::alClient);
 
-    pnlControls = PlotPanels::NewPanel(this, this, "pnlControls", Controls::alBottom, 46);
-    TWinControl *panel = PlotPanels::AsControl(pnlControls);
+    pnlControls = WindowParts::MakePanel(this, this, "pnlControls", Controls::alBottom, 46);
+    TWinControl *panel = pnlControls;
     comboIsf = new TRzComboBox(this);
     comboIsf->SetName("comboIsf");
     comboIsf->SetParent(panel);

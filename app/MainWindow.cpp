@@ -34,6 +34,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/OwnedModal.h"
 #include "appkit/ScopeGuards.h"
+#include "appkit/WindowParts.h"
 
 
 #include <algorithm>
@@ -44,65 +45,17 @@
 using DB::TClientDataSet;
 using DB::TDataSetState;
 
+using WindowParts::MakeButton;
+using WindowParts::MakeDBEdit;
+using WindowParts::MakeGroup;
+using WindowParts::MakeLabel;
+using WindowParts::MakePanel;
+
 namespace {
 
 constexpr int SliderMax = 1000000000;
 
 std::string FormatBound(long double v) { return SysUtils::FormatFloat("###0.#########", v); }
-
-TRzLabel *Label(TComponent *Owner, TWinControl *Parent, const std::string &Caption, int L, int T, int W = 0)
-{
-    auto *l = new TRzLabel(Owner);
-    l->SetParent(Parent);
-    l->SetCaption(Caption);
-    l->SetBounds(L, T, W > 0 ? W : 8 * int(Caption.size()), 17);
-    return l;
-}
-
-TRzBitBtn *Button(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption, int L,
-                  int T, int W = 90)
-{
-    auto *b = new TRzBitBtn(Owner);
-    b->SetName(Name);
-    b->SetParent(Parent);
-    b->SetCaption(Caption);
-    b->SetBounds(L, T, W, 25);
-    return b;
-}
-
-TRzDBEdit *DBEdit(TComponent *Owner, TWinControl *Parent, const char *Name, DB::TDataSource *Source,
-                  const char *Field, int L, int T, int W, bool ReadOnly = false)
-{
-    auto *e = new TRzDBEdit(Owner);
-    e->SetName(Name);
-    e->SetParent(Parent);
-    e->SetBounds(L, T, W, 21);
-    e->SetDataSource(Source);
-    e->SetDataField(Field);
-    e->SetReadOnly(ReadOnly);
-    return e;
-}
-
-TRzPanel *Panel(TComponent *Owner, TWinControl *Parent, TAlign Align, int Size)
-{
-    auto *p = new TRzPanel(Owner);
-    p->SetParent(Parent);
-    p->SetBorderOuter(RzCommon::fsNone);
-    p->SetBounds(0, 0, Size, Size);
-    p->SetAlign(Align);
-    return p;
-}
-
-TRzGroupBox *Group(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption, int L,
-                   int T, int W, int H)
-{
-    auto *g = new TRzGroupBox(Owner);
-    g->SetName(Name);
-    g->SetParent(Parent);
-    g->SetCaption(Caption);
-    g->SetBounds(L, T, W, H);
-    return g;
-}
 
 // A grid with its navigator and row-position bar at the bottom of a parent.
 struct TGridSet {
@@ -231,18 +184,18 @@ void TFMain::CreateControls()
     spCavityBounds->SetParent(StatusBar);
     spCavityBounds->SetAlign(Controls::alClient);
 
-    TRzPanel *bottom = Panel(this, this, Controls::alBottom, 40);
-    btnExit = Button(this, bottom, "btnExit", "Exit", 8, 8);
-    btnAbout = Button(this, bottom, "btnAbout", "About", 104, 8);
-    btnResults = Button(this, bottom, "btnResults", "RESULTS", 260, 8, 120);
-    btnMaterials = Button(this, bottom, "btnMaterials", "MATERIALS", 386, 8, 120);
-    btnFitting = Button(this, bottom, "btnFitting", "FITTING", 512, 8, 120);
-    btnModelBuilder = Button(this, bottom, "btnModelBuilder", "BRDF Model Builder", 638, 8, 150);
+    TRzPanel *bottom = MakePanel(this, this, "", Controls::alBottom, 40);
+    btnExit = MakeButton(this, bottom, "btnExit", "Exit", 8, 8, 90, 25);
+    btnAbout = MakeButton(this, bottom, "btnAbout", "About", 104, 8, 90, 25);
+    btnResults = MakeButton(this, bottom, "btnResults", "RESULTS", 260, 8, 120, 25);
+    btnMaterials = MakeButton(this, bottom, "btnMaterials", "MATERIALS", 386, 8, 120, 25);
+    btnFitting = MakeButton(this, bottom, "btnFitting", "FITTING", 512, 8, 120, 25);
+    btnModelBuilder = MakeButton(this, bottom, "btnModelBuilder", "BRDF Model Builder", 638, 8, 150, 25);
 
     // Left column.
-    TRzPanel *left = Panel(this, this, Controls::alLeft, 320);
-    TRzPanel *leftTop = Panel(this, left, Controls::alTop, 78);
-    Label(this, leftTop, "Find by Dataset Name: ", 6, 8, 150);
+    TRzPanel *left = MakePanel(this, this, "", Controls::alLeft, 320);
+    TRzPanel *leftTop = MakePanel(this, left, "", Controls::alTop, 78);
+    MakeLabel(this, leftTop, "Find by Dataset Name: ", 6, 8, 150);
     edFind = new TRzEdit(this);
     edFind->SetName("edFind");
     edFind->SetParent(leftTop);
@@ -259,19 +212,19 @@ void TFMain::CreateControls()
     rgSortBy->Items().Add("Date and Time");
     rgSortBy->SetItemIndex(1);
 
-    TRzPanel *leftBottom = Panel(this, left, Controls::alBottom, 178);
-    Label(this, leftBottom, "Comments:", 6, 2, 100);
+    TRzPanel *leftBottom = MakePanel(this, left, "", Controls::alBottom, 178);
+    MakeLabel(this, leftBottom, "Comments:", 6, 2, 100);
     dbmRem = new TRzDBMemo(this);
     dbmRem->SetName("dbmRem");
     dbmRem->SetParent(leftBottom);
     dbmRem->SetBounds(6, 20, 308, 88);
     dbmRem->SetDataSource(dsDatasets);
     dbmRem->SetDataField("Rem");
-    btnLoadIds = Button(this, leftBottom, "btnLoadIds", "Load from *.ids", 6, 114, 150);
-    btnSaveIds = Button(this, leftBottom, "btnSaveIds", "Save in *.ids", 164, 114, 150);
-    btnClone = Button(this, leftBottom, "btnClone", "Clone", 6, 144, 96);
-    btnErase = Button(this, leftBottom, "btnErase", "Erase", 110, 144, 96);
-    btnCompute = Button(this, leftBottom, "btnCompute", "Compute", 214, 144, 100);
+    btnLoadIds = MakeButton(this, leftBottom, "btnLoadIds", "Load from *.ids", 6, 114, 150, 25);
+    btnSaveIds = MakeButton(this, leftBottom, "btnSaveIds", "Save in *.ids", 164, 114, 150, 25);
+    btnClone = MakeButton(this, leftBottom, "btnClone", "Clone", 6, 144, 96, 25);
+    btnErase = MakeButton(this, leftBottom, "btnErase", "Erase", 110, 144, 96, 25);
+    btnCompute = MakeButton(this, leftBottom, "btnCompute", "Compute", 214, 144, 100, 25);
     btnCompute->Font().SetStyle(TFontStyles(Graphics::fsBold));
 
     TGridSet ds = GridSet(this, left, "Datasets", dsDatasets);
@@ -284,14 +237,14 @@ void TFMain::CreateControls()
     grDatasets->AddColumn("DateTime", "Date and Time", 120)->ReadOnly = true;
 
     // Right: the pages over the empty-database label.
-    TRzPanel *right = Panel(this, this, Controls::alClient, 600);
+    TRzPanel *right = MakePanel(this, this, "", Controls::alClient, 600);
     // Tab order: the left column from the find box down, then the pages, the bottom bar
     // last, so the window opens with the focus in the find box and not on Exit.
     left->SetTabOrder(0);
     right->SetTabOrder(1);
     bottom->SetTabOrder(2);
     leftBottom->SetTabOrder(left->ControlCount());
-    lblEmpty = Label(this, right, "DATABASE IS EMPTY", 0, 0, 300);
+    lblEmpty = MakeLabel(this, right, "DATABASE IS EMPTY", 0, 0, 300);
     lblEmpty->SetName("lblEmpty");
     lblEmpty->SetAlign(Controls::alClient);
     lblEmpty->SetAlignment(Controls::taCenter);
@@ -314,28 +267,28 @@ void TFMain::CreateControls()
 
     // ---- "Cavity"
     {
-        TRzPanel *col = Panel(this, tsCavity, Controls::alLeft, 300);
-        gbCylPart = Group(this, col, "gbCylPart", "Cylindrical Part", 4, 4, 292, 132);
-        Label(this, gbCylPart, "Radius: ", 8, 22, 60);
-        dbeR = DBEdit(this, gbCylPart, "dbeR", dsDatasets, "R", 70, 20, 80);
-        Label(this, gbCylPart, "Length: ", 156, 22, 56);
-        dbeLength = DBEdit(this, gbCylPart, "dbeLength", dsDatasets, "Length", 210, 20, 76);
-        dbeMaterialCylPart = DBEdit(this, gbCylPart, "dbeMaterialCylPart", dsDatasets, "MaterialCylPart", 8, 48,
-                                    200, true);
-        btnAssignCylPart = Button(this, gbCylPart, "btnAssignCylPart", "Assign", 214, 46, 72);
-        Label(this, gbCylPart, "Record Creation Time: ", 8, 78, 140);
-        dbeDTCylPart = DBEdit(this, gbCylPart, "dbeDTCylPart", dsDatasets, "DTCylPart", 150, 76, 136, true);
+        TRzPanel *col = MakePanel(this, tsCavity, "", Controls::alLeft, 300);
+        gbCylPart = MakeGroup(this, col, "gbCylPart", "Cylindrical Part", 4, 4, 292, 132);
+        MakeLabel(this, gbCylPart, "Radius: ", 8, 22, 60);
+        dbeR = MakeDBEdit(this, gbCylPart, "dbeR", dsDatasets, "R", 70, 20, 80, 21);
+        MakeLabel(this, gbCylPart, "Length: ", 156, 22, 56);
+        dbeLength = MakeDBEdit(this, gbCylPart, "dbeLength", dsDatasets, "Length", 210, 20, 76, 21);
+        dbeMaterialCylPart = MakeDBEdit(this, gbCylPart, "dbeMaterialCylPart", dsDatasets, "MaterialCylPart", 8, 48,
+                                        200, 21, true);
+        btnAssignCylPart = MakeButton(this, gbCylPart, "btnAssignCylPart", "Assign", 214, 46, 72, 25);
+        MakeLabel(this, gbCylPart, "Record Creation Time: ", 8, 78, 140);
+        dbeDTCylPart = MakeDBEdit(this, gbCylPart, "dbeDTCylPart", dsDatasets, "DTCylPart", 150, 76, 136, 21, true);
 
-        gbBottom = Group(this, col, "gbBottom", "Bottom", 4, 140, 292, 132);
-        Label(this, gbBottom, "Inclination Angle (\xC2\xB0): ", 8, 22, 150);
-        dbeAngle = DBEdit(this, gbBottom, "dbeAngle", dsDatasets, "Angle", 160, 20, 80);
+        gbBottom = MakeGroup(this, col, "gbBottom", "Bottom", 4, 140, 292, 132);
+        MakeLabel(this, gbBottom, "Inclination Angle (\xC2\xB0): ", 8, 22, 150);
+        dbeAngle = MakeDBEdit(this, gbBottom, "dbeAngle", dsDatasets, "Angle", 160, 20, 80, 21);
         dbeMaterialBottom =
-            DBEdit(this, gbBottom, "dbeMaterialBottom", dsDatasets, "MaterialBottom", 8, 48, 200, true);
-        btnAssignBottom = Button(this, gbBottom, "btnAssignBottom", "Assign", 214, 46, 72);
-        Label(this, gbBottom, "Record Creation Time: ", 8, 78, 140);
-        dbeDTBottom = DBEdit(this, gbBottom, "dbeDTBottom", dsDatasets, "DTBottom", 150, 76, 136, true);
+            MakeDBEdit(this, gbBottom, "dbeMaterialBottom", dsDatasets, "MaterialBottom", 8, 48, 200, 21, true);
+        btnAssignBottom = MakeButton(this, gbBottom, "btnAssignBottom", "Assign", 214, 46, 72, 25);
+        MakeLabel(this, gbBottom, "Record Creation Time: ", 8, 78, 140);
+        dbeDTBottom = MakeDBEdit(this, gbBottom, "dbeDTBottom", dsDatasets, "DTBottom", 150, 76, 136, 21, true);
 
-        gbDiaphragm = Group(this, col, "gbDiaphragm", "Diaphragm", 4, 276, 292, 160);
+        gbDiaphragm = MakeGroup(this, col, "gbDiaphragm", "Diaphragm", 4, 276, 292, 160);
         dbcbBaffled = new TRzDBCheckBox(this);
         dbcbBaffled->SetHotTrack(true);
         dbcbBaffled->SetTransparent(true);
@@ -347,18 +300,18 @@ void TFMain::CreateControls()
         dbcbBaffled->SetDataField("Baffled");
         dbcbBaffled->SetValueChecked("True");
         dbcbBaffled->SetValueUnchecked("False");
-        lblRA = Label(this, gbDiaphragm, "Aperture Radius: ", 8, 46, 110);
-        dbeRA = DBEdit(this, gbDiaphragm, "dbeRA", dsDatasets, "RA", 120, 44, 80);
-        gbDiaphragmMaterial = Group(this, gbDiaphragm, "gbDiaphragmMaterial", "", 4, 70, 284, 84);
-        dbeMaterialDiaphragm = DBEdit(this, gbDiaphragmMaterial, "dbeMaterialDiaphragm", dsDatasets,
-                                      "MaterialDiaphragm", 4, 18, 200, true);
-        btnAssignDiaphragm = Button(this, gbDiaphragmMaterial, "btnAssignDiaphragm", "Assign", 208, 16, 72);
-        Label(this, gbDiaphragmMaterial, "Record Creation Time: ", 4, 50, 140);
-        dbeDTDiaphragm = DBEdit(this, gbDiaphragmMaterial, "dbeDTDiaphragm", dsDatasets, "DTDiaphragm", 146, 48,
-                                134, true);
+        lblRA = MakeLabel(this, gbDiaphragm, "Aperture Radius: ", 8, 46, 110);
+        dbeRA = MakeDBEdit(this, gbDiaphragm, "dbeRA", dsDatasets, "RA", 120, 44, 80, 21);
+        gbDiaphragmMaterial = MakeGroup(this, gbDiaphragm, "gbDiaphragmMaterial", "", 4, 70, 284, 84);
+        dbeMaterialDiaphragm = MakeDBEdit(this, gbDiaphragmMaterial, "dbeMaterialDiaphragm", dsDatasets,
+                                          "MaterialDiaphragm", 4, 18, 200, 21, true);
+        btnAssignDiaphragm = MakeButton(this, gbDiaphragmMaterial, "btnAssignDiaphragm", "Assign", 208, 16, 72, 25);
+        MakeLabel(this, gbDiaphragmMaterial, "Record Creation Time: ", 4, 50, 140);
+        dbeDTDiaphragm = MakeDBEdit(this, gbDiaphragmMaterial, "dbeDTDiaphragm", dsDatasets, "DTDiaphragm", 146, 48,
+                                    134, 21, true);
 
-        btnDrawCavity = Button(this, col, "btnDrawCavity", "Draw Cavity", 4, 444, 100);
-        btnAssignAll = Button(this, col, "btnAssignAll", "Assign Material to All Surfaces", 4, 474, 292);
+        btnDrawCavity = MakeButton(this, col, "btnDrawCavity", "Draw Cavity", 4, 444, 100, 25);
+        btnAssignAll = MakeButton(this, col, "btnAssignAll", "Assign Material to All Surfaces", 4, 474, 292, 25);
 
         pcSection = new TRzPageControl(this);
         pcSection->SetName("pcSection");
@@ -388,39 +341,39 @@ void TFMain::CreateControls()
         rgNTD->SetDataSource(dsDatasets);
         rgNTD->SetDataField("NTD");
 
-        pnlTRef = Panel(this, tsTemperatures, Controls::alTop, 32);
+        pnlTRef = MakePanel(this, tsTemperatures, "", Controls::alTop, 32);
         pnlTRef->SetName("pnlTRef");
-        Label(this, pnlTRef, "Reference Temperature (K): ", 6, 8, 180);
-        dbeTRef = DBEdit(this, pnlTRef, "dbeTRef", dsDatasets, "TRef", 186, 5, 90);
-        Label(this, pnlTRef, "Background Temperature (K): ", 296, 8, 190);
-        dbeTBg = DBEdit(this, pnlTRef, "dbeTBg", dsDatasets, "TBg", 486, 5, 90);
+        MakeLabel(this, pnlTRef, "Reference Temperature (K): ", 6, 8, 180);
+        dbeTRef = MakeDBEdit(this, pnlTRef, "dbeTRef", dsDatasets, "TRef", 186, 5, 90, 21);
+        MakeLabel(this, pnlTRef, "Background Temperature (K): ", 296, 8, 190);
+        dbeTBg = MakeDBEdit(this, pnlTRef, "dbeTBg", dsDatasets, "TBg", 486, 5, 90, 21);
 
-        pnlTemperatures = Panel(this, tsTemperatures, Controls::alClient, 600);
+        pnlTemperatures = MakePanel(this, tsTemperatures, "", Controls::alClient, 600);
         pnlTemperatures->SetName("pnlTemperatures");
-        TRzPanel *col = Panel(this, pnlTemperatures, Controls::alLeft, 250);
-        TRzGroupBox *points = Group(this, col, "gbTemperaturePoints", "Temperature Points", 0, 0, 250, 124);
+        TRzPanel *col = MakePanel(this, pnlTemperatures, "", Controls::alLeft, 250);
+        TRzGroupBox *points = MakeGroup(this, col, "gbTemperaturePoints", "Temperature Points", 0, 0, 250, 124);
         points->SetAlign(Controls::alTop);
-        TRzGroupBox *newPoint = Group(this, points, "gbNewPoint", "New Point", 4, 16, 160, 104);
-        Label(this, newPoint, "Xi: ", 6, 22, 24);
+        TRzGroupBox *newPoint = MakeGroup(this, points, "gbNewPoint", "New Point", 4, 16, 160, 104);
+        MakeLabel(this, newPoint, "Xi: ", 6, 22, 24);
         edXi = new TRzEdit(this);
         edXi->SetName("edXi");
         edXi->SetParent(newPoint);
         edXi->SetBounds(30, 20, 124, 21);
         edXi->SetReadOnly(true);
-        Label(this, newPoint, "Z: ", 6, 48, 24);
+        MakeLabel(this, newPoint, "Z: ", 6, 48, 24);
         edZ = new TRzEdit(this);
         edZ->SetName("edZ");
         edZ->SetParent(newPoint);
         edZ->SetBounds(30, 46, 124, 21);
         edZ->SetReadOnly(true);
-        btnAddPoint = Button(this, newPoint, "btnAddPoint", "Add Point", 30, 72, 124);
-        btnAddNodes = Button(this, points, "btnAddNodes", "Add Nodes", 168, 86, 76);
+        btnAddPoint = MakeButton(this, newPoint, "btnAddPoint", "Add Point", 30, 72, 124, 25);
+        btnAddNodes = MakeButton(this, points, "btnAddNodes", "Add Nodes", 168, 86, 76, 25);
 
-        TRzPanel *buttons = Panel(this, col, Controls::alBottom, 60);
-        btnLoadTD = Button(this, buttons, "btnLoadTD", "Load", 2, 2, 60);
-        btnSaveTD = Button(this, buttons, "btnSaveTD", "Save", 66, 2, 60);
-        btnEraseTD = Button(this, buttons, "btnEraseTD", "Erase", 130, 2, 60);
-        btnEraseT = Button(this, buttons, "btnEraseT", "Erase Temperatures", 2, 32, 188);
+        TRzPanel *buttons = MakePanel(this, col, "", Controls::alBottom, 60);
+        btnLoadTD = MakeButton(this, buttons, "btnLoadTD", "Load", 2, 2, 60, 25);
+        btnSaveTD = MakeButton(this, buttons, "btnSaveTD", "Save", 66, 2, 60, 25);
+        btnEraseTD = MakeButton(this, buttons, "btnEraseTD", "Erase", 130, 2, 60, 25);
+        btnEraseT = MakeButton(this, buttons, "btnEraseT", "Erase Temperatures", 2, 32, 188, 25);
         TGridSet td = GridSet(this, col, "TD", dsTD);
         grTD = td.Grid;
         navTD = td.Navigator;
@@ -444,10 +397,9 @@ void TFMain::CreateControls()
         pcTemperatures->SetAlign(Controls::alClient);
         TRzTabSheet *pp = sheet(pcTemperatures, "tsPoints", "Points");
         TRzTabSheet *pt = sheet(pcTemperatures, "tsTemperatureChart", "Temperatures");
-        auto *note = Label(this, pt,
-                           "Vertical blue lines denote: solid line -  interface between cavity bottom and "
-                           "cylindrical part; dashed line - cavity bottom center.",
-                           0, 0, 400);
+        auto *note = MakeLabel(this, pt,
+                               "Vertical blue lines denote: solid line -  interface between cavity bottom and "
+                           "cylindrical part; dashed line - cavity bottom center.", 0, 0, 400);
         note->SetAlign(Controls::alBottom);
         note->SetWordWrap(true);
         note->SetHeight(32);
@@ -472,12 +424,12 @@ void TFMain::CreateControls()
         rgViewIndex->SetDataSource(dsDatasets);
         rgViewIndex->SetDataField("ViewIndex");
 
-        TRzPanel *buttons = Panel(this, tsViewingConditions, Controls::alBottom, 34);
-        btnLoadVC = Button(this, buttons, "btnLoadVC", "Load", 4, 4, 70);
-        btnSaveVC = Button(this, buttons, "btnSaveVC", "Save", 80, 4, 70);
-        btnRegularVC = Button(this, buttons, "btnRegularVC", "Regular", 156, 4, 80);
-        btnEraseVC = Button(this, buttons, "btnEraseVC", "Erase", 242, 4, 70);
-        btnTargeting = Button(this, buttons, "btnTargeting", "Targeting", 318, 4, 90);
+        TRzPanel *buttons = MakePanel(this, tsViewingConditions, "", Controls::alBottom, 34);
+        btnLoadVC = MakeButton(this, buttons, "btnLoadVC", "Load", 4, 4, 70, 25);
+        btnSaveVC = MakeButton(this, buttons, "btnSaveVC", "Save", 80, 4, 70, 25);
+        btnRegularVC = MakeButton(this, buttons, "btnRegularVC", "Regular", 156, 4, 80, 25);
+        btnEraseVC = MakeButton(this, buttons, "btnEraseVC", "Erase", 242, 4, 70, 25);
+        btnTargeting = MakeButton(this, buttons, "btnTargeting", "Targeting", 318, 4, 90, 25);
 
         pcVCPicture = new TRzPageControl(this);
         pcVCPicture->SetName("pcVCPicture");
@@ -514,13 +466,13 @@ void TFMain::CreateControls()
 
     // ---- "Wavelengths"
     {
-        TRzPanel *buttons = Panel(this, tsWavelengths, Controls::alTop, 34);
-        btnRegularWL = Button(this, buttons, "btnRegularWL", "Regular", 4, 4, 80);
-        btnLoadWL = Button(this, buttons, "btnLoadWL", "Load", 90, 4, 70);
-        btnSaveWL = Button(this, buttons, "btnSaveWL", "Save", 166, 4, 70);
-        btnEraseWL = Button(this, buttons, "btnEraseWL", "Erase", 242, 4, 70);
-        btnInterpolate = Button(this, buttons, "btnInterpolate", "Interpolate", 318, 4, 90);
-        TRzPanel *col = Panel(this, tsWavelengths, Controls::alLeft, 220);
+        TRzPanel *buttons = MakePanel(this, tsWavelengths, "", Controls::alTop, 34);
+        btnRegularWL = MakeButton(this, buttons, "btnRegularWL", "Regular", 4, 4, 80, 25);
+        btnLoadWL = MakeButton(this, buttons, "btnLoadWL", "Load", 90, 4, 70, 25);
+        btnSaveWL = MakeButton(this, buttons, "btnSaveWL", "Save", 166, 4, 70, 25);
+        btnEraseWL = MakeButton(this, buttons, "btnEraseWL", "Erase", 242, 4, 70, 25);
+        btnInterpolate = MakeButton(this, buttons, "btnInterpolate", "Interpolate", 318, 4, 90, 25);
+        TRzPanel *col = MakePanel(this, tsWavelengths, "", Controls::alLeft, 220);
         TGridSet wl = GridSet(this, col, "WL", dsWL);
         grWL = wl.Grid;
         navWL = wl.Navigator;

@@ -2,7 +2,7 @@
 
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
-#include "appkit/PlotPanels.h"
+#include "appkit/WindowParts.h"
 #include "app/Results.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
@@ -55,7 +55,7 @@ TFPlotAgainstVC::~TFPlotAgainstVC() = default;
 void TFPlotAgainstVC::CreateControls()
 {
     CreateFrame(PlotAgainstVC::WindowCaption, 780);
-    TWinControl *panel = PlotPanels::AsControl(pnlControls);
+    TWinControl *panel = pnlControls;
     lblWL = new TRzLabel(this);
     lblWL->SetName("lblWL");
     lblWL->SetParent(panel);

@@ -3,7 +3,7 @@
 
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
-#include "appkit/PlotPanels.h"
+#include "appkit/WindowParts.h"
 #include "app/Results.h"
 #include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
@@ -157,8 +157,8 @@ void TRunPlotForm::CreateFrame(const char *Caption, int MinWidth)
     Constraints().MinHeight = 420;
     SetConstraints(Constraints());
 
-    StatusBar = PlotPanels::NewStatusBar(this, this, "StatusBar");
-    TWinControl *bar = PlotPanels::AsControl(StatusBar);
+    StatusBar = WindowParts::MakeStatusBar(this, this, "StatusBar", false);
+    TWinControl *bar = StatusBar;
     spKind = new TRzStatusPane(this);
     spKind->SetName("spKind");
     spKind->SetParent(bar);
@@ -169,13 +169,13 @@ void TRunPlotForm::CreateFrame(const char *Caption, int MinWidth)
     spCount->SetParent(bar);
     spCount->SetAlign(Controls::alClient);
 
-    pnlControls = PlotPanels::NewPanel(this, this, "pnlControls", Controls::alBottom, 46);
+    pnlControls = WindowParts::MakePanel(this, this, "pnlControls", Controls::alBottom, 46);
 }
 
 void TRunPlotForm::CreateButtonsAndPages(int ButtonWidth, const std::array<int, 5> &Lefts,
                                          const std::string &BottomTitle)
 {
-    TWinControl *panel = PlotPanels::AsControl(pnlControls);
+    TWinControl *panel = pnlControls;
     auto button = [this, panel, ButtonWidth](const char *name, const std::string &caption, const std::string &hint,
                                              int left) {
         return PlotWindows::NewButton(this, panel, name, caption, hint, left, ButtonWidth);
@@ -296,7 +296,7 @@ TFPlotAgainstWL::~TFPlotAgainstWL() = default;
 void TFPlotAgainstWL::CreateControls()
 {
     CreateFrame(PlotAgainstWL::WindowCaption, 700);
-    TWinControl *panel = PlotPanels::AsControl(pnlControls);
+    TWinControl *panel = pnlControls;
     lblVC = new TRzLabel(this);
     lblVC->SetName("lblVC");
     lblVC->SetParent(panel);

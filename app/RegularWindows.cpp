@@ -1,6 +1,7 @@
 // The windows of the regular viewing-condition and wavelength sets.
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
+#include "appkit/WindowParts.h"
 #include "app/Main.h"
 #include "app/RegularVC.h"
 #include "app/RegularW.h"
@@ -17,15 +18,6 @@
 #include "platform/db/DBClient.h"
 
 namespace {
-
-TRzLabel *MakeLabel(TComponent *Owner, TWinControl *Parent, const std::string &Caption, int L, int T, int W)
-{
-    auto *l = new TRzLabel(Owner);
-    l->SetParent(Parent);
-    l->SetCaption(Caption);
-    l->SetBounds(L, T, W, 17);
-    return l;
-}
 
 TRzEdit *MakeEdit(TComponent *Owner, TWinControl *Parent, const std::string &Name, int L, int T, int W)
 {
@@ -44,16 +36,6 @@ TRzBitBtn *MakeButton(TComponent *Owner, TWinControl *Parent, const char *Name, 
     b->SetKind(Kind);
     b->SetBounds(L, T, 90, 27);
     return b;
-}
-
-TRzStatusBar *MakeStatusBar(TComponent *Owner, TWinControl *Parent)
-{
-    auto *bar = new TRzStatusBar(Owner);
-    bar->SetName("StatusBar");
-    bar->SetParent(Parent);
-    bar->SetBounds(0, 0, 100, 20);
-    bar->SetAlign(Controls::alBottom);
-    return bar;
 }
 
 TRzStatusPane *MakePane(TComponent *Owner, TWinControl *Parent, const char *Name, TAlign Align, int W)
@@ -92,7 +74,7 @@ TFRegularVC::TFRegularVC(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     kind_ = int(kind);
     SetCaption("VELMORA: Regular " + Global::VCKindNames[kind_]);
 
-    StatusBar = MakeStatusBar(this, this);
+    StatusBar = WindowParts::MakeStatusBar(this, this, "StatusBar", false);
     spDataset = MakePane(this, StatusBar, "spDataset", Controls::alClient, 260);
     spKind = MakePane(this, StatusBar, "spKind", Controls::alLeft, 190);
     spKind->SetCaption(Global::VCKindNames[kind_]);
@@ -119,11 +101,11 @@ TFRegularVC::TFRegularVC(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
         g->SetCaption(captions[kind_][k]);
         g->SetBounds(8 + k * 126, 60, 120, 120);
         gbParam[k] = g;
-        lblMin[k] = MakeLabel(this, g, "Min.:", 6, 22, 36);
+        lblMin[k] = WindowParts::MakeLabel(this, g, "Min.:", 6, 22, 36);
         edMin[k] = MakeEdit(this, g, "edMin" + std::to_string(k + 1), 44, 20, 70);
-        lblMax[k] = MakeLabel(this, g, "Max.:", 6, 50, 36);
+        lblMax[k] = WindowParts::MakeLabel(this, g, "Max.:", 6, 50, 36);
         edMax[k] = MakeEdit(this, g, "edMax" + std::to_string(k + 1), 44, 48, 70);
-        lblN[k] = MakeLabel(this, g, "N:", 6, 78, 36);
+        lblN[k] = WindowParts::MakeLabel(this, g, "N:", 6, 78, 36);
         edN[k] = MakeEdit(this, g, "edN" + std::to_string(k + 1), 44, 76, 70);
         edN[k]->SetText("2");
         g->SetVisible(k < Global::VCParamCount[kind_]);
@@ -196,13 +178,13 @@ TFRegularW::TFRegularW(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     SetClientWidth(420);
     SetClientHeight(250);
 
-    StatusBar = MakeStatusBar(this, this);
+    StatusBar = WindowParts::MakeStatusBar(this, this, "StatusBar", false);
     spDataset = MakePane(this, StatusBar, "spDataset", Controls::alClient, 400);
     spDataset->SetCaption(DatasetText(main_));
 
-    MakeLabel(this, this, "Min. (\xC2\xB5m): ", 12, 14, 80);
+    WindowParts::MakeLabel(this, this, "Min. (\xC2\xB5m): ", 12, 14, 80);
     edMin = MakeEdit(this, this, "edMin", 94, 12, 90);
-    MakeLabel(this, this, "Max. (\xC2\xB5m): ", 208, 14, 80);
+    WindowParts::MakeLabel(this, this, "Max. (\xC2\xB5m): ", 208, 14, 80);
     edMax = MakeEdit(this, this, "edMax", 290, 12, 90);
 
     rgSpecify = new TRzRadioGroup(this);
@@ -226,7 +208,7 @@ TFRegularW::TFRegularW(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     step->SetName("tsStep");
     step->SetPageControl(pcSpecify);
     pcSpecify->HideAllTabs();
-    MakeLabel(this, number, "Number of Wavelengths: ", 4, 12, 150);
+    WindowParts::MakeLabel(this, number, "Number of Wavelengths: ", 4, 12, 150);
     seNumber = new TRzSpinEdit(this);
     seNumber->SetName("seNumber");
     seNumber->SetParent(number);
@@ -236,7 +218,7 @@ TFRegularW::TFRegularW(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     seNumber->SetMin(2);
     seNumber->SetMax(MaxWavelengths);
     seNumber->SetValue(2);
-    MakeLabel(this, step, "Step in \xC2\xB5m: ", 4, 12, 150);
+    WindowParts::MakeLabel(this, step, "Step in \xC2\xB5m: ", 4, 12, 150);
     edStep = MakeEdit(this, step, "edStep", 4, 32, 90);
 
     cbClear = new TRzCheckBox(this);

@@ -6,6 +6,7 @@
 #include "appkit/DeleteRecords.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
+#include "appkit/WindowParts.h"
 #include "app/Main.h"
 #include "app/PlotAgainstVC.h"
 #include "app/PlotAgainstWL.h"
@@ -35,8 +36,7 @@ constexpr int FarDown = 10000;
 
 TRzPanel *Strip(TComponent *Owner, TWinControl *Parent, TAlign Align, int Size)
 {
-    auto *p = new TRzPanel(Owner);
-    p->SetParent(Parent);
+    auto *p = WindowParts::Make<TRzPanel>(Owner, Parent);
     p->SetBorderOuter(RzCommon::fsNone);
     if (Align == Controls::alTop || Align == Controls::alBottom)
         p->SetBounds(0, Align == Controls::alBottom ? FarDown : 0, Parent->ClientWidth(), Size);
@@ -46,50 +46,20 @@ TRzPanel *Strip(TComponent *Owner, TWinControl *Parent, TAlign Align, int Size)
     return p;
 }
 
-TRzBitBtn *Button(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption,
-                  const std::string &Hint, int Left, int Top, int Width)
-{
-    auto *b = new TRzBitBtn(Owner);
-    b->SetName(Name);
-    b->SetParent(Parent);
-    b->SetBounds(Left, Top, Width, 27);
-    b->SetCaption(Caption);
-    b->SetHint(Hint);
-    b->SetShowHint(true);
-    return b;
-}
-
 TRzDBGrid *ReadOnlyGrid(TComponent *Owner, TWinControl *Parent, const char *Name, DB::TDataSource *Source)
 {
-    auto *g = new TRzDBGrid(Owner);
-    g->SetName(Name);
-    g->SetParent(Parent);
-    g->SetAlign(Controls::alClient);
+    auto *g = WindowParts::MakeGrid(Owner, Parent, Name, Source);
     g->SetReadOnly(true);
     TDBGridOptions options = g->Options();
     options.Exclude(RzDBGrid::dgEditing);
     options.Include(RzDBGrid::dgAlwaysShowSelection);
     g->SetOptions(options);
-    g->SetDataSource(Source);
     return g;
-}
-
-TRzStatusBar *PositionBar(TComponent *Owner, TWinControl *Parent, const char *Name)
-{
-    auto *s = new TRzStatusBar(Owner);
-    s->SetName(Name);
-    s->SetParent(Parent);
-    s->SetBounds(0, 0, Parent->ClientWidth(), 20);
-    s->SetAlign(Controls::alBottom);
-    s->SetSimpleStatus(true);
-    return s;
 }
 
 TDBNavigator *Navigator(TComponent *Owner, TWinControl *Parent, const char *Name, DB::TDataSource *Source)
 {
-    auto *n = new TDBNavigator(Owner);
-    n->SetName(Name);
-    n->SetParent(Parent);
+    auto *n = WindowParts::Make<TDBNavigator>(Owner, Parent, Name);
     n->SetVisibleButtons(TButtonSet{RzDBNav::nbFirst, RzDBNav::nbPrior, RzDBNav::nbNext, RzDBNav::nbLast, RzDBNav::nbDelete, RzDBNav::nbCancel});
     n->SetBounds(8, 8, 168, 25);
     n->SetDataSource(Source);
@@ -166,8 +136,8 @@ void TFResults::CreateControls()
 
     TRzPanel *buttons = Strip(this, pnlLeft, Controls::alBottom, 42);
     navResults = Navigator(this, buttons, "navResults", dsResults);
-    btnErase = Button(this, buttons, "btnErase", "Erase", "Delete multiple records", 188, 7, 90);
-    btnClose = Button(this, buttons, "btnClose", "Close", "Close window", 540, 7, 90);
+    btnErase = WindowParts::MakeButton(this, buttons, "btnErase", "Erase", 188, 7, 90, 27, "Delete multiple records");
+    btnClose = WindowParts::MakeButton(this, buttons, "btnClose", "Close", 540, 7, 90, 27, "Close window");
     btnClose->SetAnchors(TAnchors{Controls::akTop, Controls::akRight});
 
     gbComments = new TRzGroupBox(this);
@@ -184,7 +154,7 @@ void TFResults::CreateControls()
     dbmResults->SetDataSource(dsResults);
     dbmResults->SetDataField("Rem");
 
-    sbResults = PositionBar(this, pnlLeft, "sbResults");
+    sbResults = WindowParts::MakeStatusBar(this, pnlLeft, "sbResults");
 
     grdResults = ReadOnlyGrid(this, pnlLeft, "grdResults", dsResults);
     grdResults->AddColumn("DatasetName", "Dataset Name", 200);
@@ -215,14 +185,13 @@ void TFResults::CreateControls()
     navSEERT = Navigator(this, rowButtons, "navSEERT", dsSEERT);
     navSEERT->SetVisibleButtons(TButtonSet{RzDBNav::nbFirst, RzDBNav::nbPrior, RzDBNav::nbNext, RzDBNav::nbLast});
     navSEERT->SetBounds(8, 8, 112, 25);
-    btnSave = Button(this, rowButtons, "btnSave", "Save", "Save results in text file", 132, 7, 90);
-    btnAgainstWL = Button(this, rowButtons, "btnAgainstWL", "Plot vs. WL",
-                          "Plot effective emissivities and radiance temperatures against wavelength", 230, 7, 110);
-    btnAgainstVC = Button(this, rowButtons, "btnAgainstVC", "Plot vs. VC",
-                          "Plot effective emissivities and radiance temperatures against viewomg conditions "
-                          "variable parameter",
-                          348, 7, 110);
-    sbSEERT = PositionBar(this, tsResults, "sbSEERT");
+    btnSave = WindowParts::MakeButton(this, rowButtons, "btnSave", "Save", 132, 7, 90, 27, "Save results in text file");
+    btnAgainstWL = WindowParts::MakeButton(this, rowButtons, "btnAgainstWL", "Plot vs. WL", 230, 7, 110, 27,
+                                           "Plot effective emissivities and radiance temperatures against wavelength");
+    btnAgainstVC = WindowParts::MakeButton(
+        this, rowButtons, "btnAgainstVC", "Plot vs. VC", 348, 7, 110, 27,
+        "Plot effective emissivities and radiance temperatures against viewomg conditions variable parameter");
+    sbSEERT = WindowParts::MakeStatusBar(this, tsResults, "sbSEERT");
     grdSEERT = ReadOnlyGrid(this, tsResults, "grdSEERT", dsSEERT);
     grdSEERT->AddColumn("Wavelength", "Wavelength (\xC2\xB5m)", 100);
     grdSEERT->AddColumn("ivc", "VC #", 50);
@@ -249,7 +218,8 @@ void TFResults::CreateControls()
     cbReadOnly->SetHint("Uncheck to edit");
     cbReadOnly->SetShowHint(true);
     cbReadOnly->SetChecked(true);
-    btnSaveReport = Button(this, reportButtons, "btnSaveReport", "Save", "Save report in text file", 132, 7, 90);
+    btnSaveReport = WindowParts::MakeButton(this, reportButtons, "btnSaveReport", "Save", 132, 7, 90, 27,
+                                            "Save report in text file");
     dbmReport = new TRzDBMemo(this);
     dbmReport->SetName("dbmReport");
     dbmReport->SetParent(tsReport);

@@ -3,7 +3,7 @@
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
 #include "app/Main.h"
-#include "appkit/PlotPanels.h"
+#include "appkit/WindowParts.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -91,8 +91,8 @@ void TFTargeting::CreateControls()
     Constraints().MinHeight = 420;
     SetConstraints(Constraints());
 
-    StatusBar = PlotPanels::NewStatusBar(this, this, "StatusBar");
-    TWinControl *bar = PlotPanels::AsControl(StatusBar);
+    StatusBar = WindowParts::MakeStatusBar(this, this, "StatusBar", false);
+    TWinControl *bar = StatusBar;
     spVC = new TRzStatusPane(this);
     spVC->SetName("spVC");
     spVC->SetParent(bar);
@@ -103,12 +103,12 @@ void TFTargeting::CreateControls()
     spnv->SetParent(bar);
     spnv->SetAlign(Controls::alClient);
 
-    sbWarning = PlotPanels::NewPanel(this, this, "sbWarning", Controls::alBottom, 24);
-    PlotPanels::MakeWarningBar(sbWarning, Targeting::WarningText);
-    PlotPanels::AsControl(sbWarning)->SetVisible(false);
+    sbWarning = WindowParts::MakePanel(this, this, "sbWarning", Controls::alBottom, 24);
+    WindowParts::MakeWarningBar(sbWarning, Targeting::WarningText);
+    sbWarning->SetVisible(false);
 
-    pnlControls = PlotPanels::NewPanel(this, this, "pnlControls", Controls::alBottom, 46);
-    TWinControl *panel = PlotPanels::AsControl(pnlControls);
+    pnlControls = WindowParts::MakePanel(this, this, "pnlControls", Controls::alBottom, 46);
+    TWinControl *panel = pnlControls;
     lblVC = new TRzLabel(this);
     lblVC->SetName("lblVC");
     lblVC->SetParent(panel);
@@ -204,7 +204,7 @@ void TFTargeting::FormShow(TObject *)
     Redraw();
 }
 
-bool TFTargeting::WarningShown() const { return PlotPanels::AsControl(sbWarning)->Visible(); }
+bool TFTargeting::WarningShown() const { return sbWarning->Visible(); }
 
 void TFTargeting::Redraw()
 {
@@ -265,7 +265,7 @@ void TFTargeting::chAfterDraw(TChart &Chart, Targeting::TSection Section)
     TChartAxis &h = *Chart.BottomAxis();
     TChartAxis &w = *Chart.LeftAxis();
     const bool yz = Section == Targeting::TSection::YZ;
-    TWinControl *warning = PlotPanels::AsControl(sbWarning);
+    TWinControl *warning = sbWarning;
     std::string error;
     for (int i = 0; i < Targeting::TargetingRayCount; ++i) {
         long double x0, y0, z0, x1, y1, z1;

@@ -1,4 +1,5 @@
 #include "appkit/PlotWindows.h"
+#include "appkit/WindowParts.h"
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
@@ -36,13 +37,7 @@ TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title
 TRzBitBtn *NewButton(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption,
                      const std::string &Hint, int Left, int Width)
 {
-    auto *b = new TRzBitBtn(Owner);
-    b->SetName(Name);
-    b->SetParent(Parent);
-    b->SetBounds(Left, 9, Width, 27);
-    b->SetCaption(Caption);
-    b->SetHint(Hint);
-    b->SetShowHint(true);
+    auto *b = WindowParts::MakeButton(Owner, Parent, Name, Caption, Left, 9, Width, 27, Hint);
     b->SetAnchors({Controls::akRight, Controls::akTop});
     return b;
 }

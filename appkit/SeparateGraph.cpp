@@ -5,7 +5,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
-#include "appkit/PlotPanels.h"
+#include "appkit/WindowParts.h"
 #include "controls/RzRadChk.h"
 #include "controls/RzStatus.h"
 #include "platform/Forms.h"
@@ -166,8 +166,8 @@ void TFSeparateGraph::CreateControls()
     Constraints().MinHeight = 360;
     SetConstraints(Constraints());
 
-    StatusBar = PlotPanels::NewStatusBar(this, this, "StatusBar");
-    TWinControl *bar = PlotPanels::AsControl(StatusBar);
+    StatusBar = WindowParts::MakeStatusBar(this, this, "StatusBar", false);
+    TWinControl *bar = StatusBar;
     spClock = new TRzClockStatus(this);
     spClock->SetName("spClock");
     spClock->SetParent(bar);
@@ -179,8 +179,8 @@ void TFSeparateGraph::CreateControls()
     spText->SetParent(bar);
     spText->SetAlign(Controls::alClient);
 
-    pnlButtons = PlotPanels::NewPanel(this, this, "pnlButtons", Controls::alBottom, 44);
-    TWinControl *buttons = PlotPanels::AsControl(pnlButtons);
+    pnlButtons = WindowParts::MakePanel(this, this, "pnlButtons", Controls::alBottom, 44);
+    TWinControl *buttons = pnlButtons;
 
     auto button = [this, buttons](const char *name, const std::string &caption, int left) {
         auto *b = new TRzBitBtn(this);

@@ -3,7 +3,7 @@
 #include "appkit/PlotWindows.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
-#include "appkit/PlotPanels.h"
+#include "appkit/WindowParts.h"
 #include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
@@ -75,12 +75,12 @@ void TFDHRWL::CreateControls()
     SetClientWidth(1100);
     SetClientHeight(600);
 
-    TWinControl *panel = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlControls", Controls::alBottom, 80));
-    auto *bar = PlotPanels::NewStatusBar(this, this, "StatusBar");
-    TWinControl *barControl = PlotPanels::AsControl(bar);
+    TWinControl *panel = WindowParts::MakePanel(this, this, "pnlControls", Controls::alBottom, 80);
+    auto *bar = WindowParts::MakeStatusBar(this, this, "StatusBar", false);
+    TWinControl *barControl = bar;
     // Bottom-aligned controls stack by their top: the status bar goes under the controls.
     barControl->SetTop(100000);
-    spClock = PlotPanels::NewClock(this, bar);
+    spClock = WindowParts::MakeClock(this, bar);
     spCount = new TRzStatusPane(this);
     spCount->SetName("spCount");
     spCount->SetParent(barControl);

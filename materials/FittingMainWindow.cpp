@@ -34,24 +34,16 @@
 #include <memory>
 
 using WindowParts::Make;
+using WindowParts::MakeButton;
+using WindowParts::MakeLabel;
+using WindowParts::MakePanel;
 using WindowParts::MakeStatusBar;
 
 namespace {
 
-TRzBitBtn *Button(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption, int Left,
-                  int Top, int Width)
-{
-    auto *b = Make<TRzBitBtn>(Owner, Parent, Name);
-    b->SetBounds(Left, Top, Width, 27);
-    b->SetCaption(Caption);
-    return b;
-}
-
 TRzDBGrid *Grid(TComponent *Owner, TWinControl *Parent, const char *Name, DB::TDataSource *Source)
 {
-    auto *g = Make<TRzDBGrid>(Owner, Parent, Name);
-    g->SetAlign(Controls::alClient);
-    g->SetDataSource(Source);
+    auto *g = WindowParts::MakeGrid(Owner, Parent, Name, Source);
     g->SetAltRowShading(true);
     return g;
 }
@@ -63,27 +55,6 @@ TDBNavigator *Navigator(TComponent *Owner, TWinControl *Parent, const char *Name
     n->SetHeight(25);
     n->SetDataSource(Source);
     return n;
-}
-
-TRzPanel *Panel(TComponent *Owner, TWinControl *Parent, const char *Name, TAlign Align, int Size)
-{
-    auto *p = Make<TRzPanel>(Owner, Parent, Name);
-    p->SetAlign(Align);
-    if (Align == Controls::alLeft || Align == Controls::alRight)
-        p->SetWidth(Size);
-    else
-        p->SetHeight(Size);
-    p->SetBorderOuter(RzCommon::fsNone);
-    return p;
-}
-
-TRzLabel *Label(TComponent *Owner, TWinControl *Parent, const std::string &Caption, int Left, int Top, int Width)
-{
-    auto *l = new TRzLabel(Owner);
-    l->SetParent(Parent);
-    l->SetBounds(Left, Top + 4, Width, 17);
-    l->SetCaption(Caption);
-    return l;
 }
 
 TRzTabSheet *Sheet(TComponent *Owner, TRzPageControl *Pages, const char *Name, const std::string &Caption)
@@ -106,13 +77,9 @@ TRzPageControl *Pages(TComponent *Owner, TWinControl *Parent, const char *Name)
 TRzDBEdit *FieldEdit(TComponent *Owner, TWinControl *Parent, DB::TDataSource *Source, const char *Field,
                      const std::string &Caption, int Left, int Top, int LabelWidth, int EditWidth)
 {
-    Label(Owner, Parent, Caption, Left, Top, LabelWidth);
-    auto *e = Make<TRzDBEdit>(Owner, Parent, (std::string("dbe") + Field).c_str());
-    e->SetBounds(Left + LabelWidth, Top, EditWidth, 23);
-    e->SetDataSource(Source);
-    e->SetDataField(Field);
-    e->SetReadOnly(true);
-    return e;
+    MakeLabel(Owner, Parent, Caption, Left, Top + 4, LabelWidth);
+    return WindowParts::MakeDBEdit(Owner, Parent, std::string("dbe") + Field, Source, Field, Left + LabelWidth, Top,
+                                   EditWidth, 23, true);
 }
 
 } // namespace
@@ -135,16 +102,16 @@ void TFFittingMain::CreateControls()
     spClock->SetAlign(Controls::alRight);
     spClock->SetWidth(150);
     spClock->SetFormat(Global::DateTimeFormat);
-    auto *pnlBottom = Panel(this, this, "pnlBottom", Controls::alBottom, 40);
-    btnClose = Button(this, pnlBottom, "btnClose", "Close", 6, 6, 120);
-    btnNewFit = Button(this, pnlBottom, "btnNewFit", "Fit", 134, 6, 120);
-    btnExport = Button(this, pnlBottom, "btnExport", "Export to MATERIALS DB", 262, 6, 200);
-    btnSave3C = Button(this, pnlBottom, "btnSave3C", "Save", 470, 6, 120);
+    auto *pnlBottom = MakePanel(this, this, "pnlBottom", Controls::alBottom, 40);
+    btnClose = MakeButton(this, pnlBottom, "btnClose", "Close", 6, 6, 120, 27);
+    btnNewFit = MakeButton(this, pnlBottom, "btnNewFit", "Fit", 134, 6, 120, 27);
+    btnExport = MakeButton(this, pnlBottom, "btnExport", "Export to MATERIALS DB", 262, 6, 200, 27);
+    btnSave3C = MakeButton(this, pnlBottom, "btnSave3C", "Save", 470, 6, 120, 27);
 
     // ---- left: the list of fits
-    pnlLeft = Panel(this, this, "pnlLeft", Controls::alLeft, 400);
-    auto *pnlFind = Panel(this, pnlLeft, "pnlFind", Controls::alTop, 96);
-    Label(this, pnlFind, "Find: ", 6, 4, 40);
+    pnlLeft = MakePanel(this, this, "pnlLeft", Controls::alLeft, 400);
+    auto *pnlFind = MakePanel(this, pnlLeft, "pnlFind", Controls::alTop, 96);
+    MakeLabel(this, pnlFind, "Find: ", 6, 8, 40);
     edFind = Make<TRzEdit>(this, pnlFind, "edFind");
     edFind->SetBounds(50, 4, 340, 23);
     rgSort = Make<TRzRadioGroup>(this, pnlFind, "rgSort");
@@ -160,13 +127,13 @@ void TFFittingMain::CreateControls()
     nav3C->SetTop(98);
     // Bottom-aligned parts stack by their tops: the launchers lowest, the position bar
     // right under the grid.
-    auto *pnlLeftButtons = Panel(this, pnlLeft, "pnlLeftButtons", Controls::alBottom, 72);
+    auto *pnlLeftButtons = MakePanel(this, pnlLeft, "pnlLeftButtons", Controls::alBottom, 72);
     pnlLeftButtons->SetTop(30000);
-    btnDeleteMultipleRecords = Button(this, pnlLeftButtons, "btnDeleteMultipleRecords", "Erase", 6, 6, 90);
-    btnPlot2D = Button(this, pnlLeftButtons, "btnPlot2D", "Plot 2D BRDF", 102, 6, 140);
-    btnPlot3D = Button(this, pnlLeftButtons, "btnPlot3D", "Plot 3D BRDF", 248, 6, 140);
-    btnDHRIA = Button(this, pnlLeftButtons, "btnDHRIA", "Plot DHR vs. IA", 102, 38, 140);
-    btnDHRWL = Button(this, pnlLeftButtons, "btnDHRWL", "Plot DHR vs. WL", 248, 38, 140);
+    btnDeleteMultipleRecords = MakeButton(this, pnlLeftButtons, "btnDeleteMultipleRecords", "Erase", 6, 6, 90, 27);
+    btnPlot2D = MakeButton(this, pnlLeftButtons, "btnPlot2D", "Plot 2D BRDF", 102, 6, 140, 27);
+    btnPlot3D = MakeButton(this, pnlLeftButtons, "btnPlot3D", "Plot 3D BRDF", 248, 6, 140, 27);
+    btnDHRIA = MakeButton(this, pnlLeftButtons, "btnDHRIA", "Plot DHR vs. IA", 102, 38, 140, 27);
+    btnDHRWL = MakeButton(this, pnlLeftButtons, "btnDHRWL", "Plot DHR vs. WL", 248, 38, 140, 27);
     auto *gbRem = Make<TRzGroupBox>(this, pnlLeft, "gbRem");
     gbRem->SetAlign(Controls::alBottom);
     gbRem->SetHeight(150);
@@ -214,11 +181,11 @@ void TFFittingMain::CreateControls()
 
 void TFFittingMain::CreateFittingPage()
 {
-    auto *pnlCharts = Panel(this, tsFitting, "pnlCharts", Controls::alTop, 420);
+    auto *pnlCharts = MakePanel(this, tsFitting, "pnlCharts", Controls::alTop, 420);
     pcBRDFCharts = Pages(this, pnlCharts, "pcBRDFCharts");
     tsBRDFs = Sheet(this, pcBRDFCharts, "tsBRDFs", "   BRDFs   ");
     tsResiduals = Sheet(this, pcBRDFCharts, "tsResiduals", "   Residuals   ");
-    auto *pnlBRDFsStrip = Panel(this, tsBRDFs, "pnlBRDFsStrip", Controls::alBottom, 22);
+    auto *pnlBRDFsStrip = MakePanel(this, tsBRDFs, "pnlBRDFsStrip", Controls::alBottom, 22);
     dbcbLogBRDF = Make<TRzDBCheckBox>(this, pnlBRDFsStrip, "dbcbLogBRDF");
     dbcbLogBRDF->SetHotTrack(true);
     dbcbLogBRDF->SetTransparent(true);
@@ -228,27 +195,27 @@ void TFFittingMain::CreateFittingPage()
     dbcbLogBRDF->SetDataSource(ds3C);
     dbcbLogBRDF->SetDataField("LogScale");
     urlChBRDFs = WindowParts::MakeSeparateLink(this, pnlBRDFsStrip, "urlChBRDFs");
-    auto *pnlResidualsStrip = Panel(this, tsResiduals, "pnlResidualsStrip", Controls::alBottom, 22);
+    auto *pnlResidualsStrip = MakePanel(this, tsResiduals, "pnlResidualsStrip", Controls::alBottom, 22);
     urlResiduals = WindowParts::MakeSeparateLink(this, pnlResidualsStrip, "urlResiduals");
-    auto *pnlBRDFsChart = Panel(this, tsBRDFs, "pnlBRDFsChart", Controls::alClient, 0);
+    auto *pnlBRDFsChart = MakePanel(this, tsBRDFs, "pnlBRDFsChart", Controls::alClient, 0);
     // Found again by name when the side charts are made, once the spectral pages exist.
-    Panel(this, tsResiduals, "pnlResidualsChart", Controls::alClient, 0);
+    MakePanel(this, tsResiduals, "pnlResidualsChart", Controls::alClient, 0);
     CreateChart(pnlBRDFsChart);
     pcBRDFCharts->SetActivePage(tsBRDFs);
 
-    auto *pnlFitButtons = Panel(this, tsFitting, "pnlFitButtons", Controls::alBottom, 40);
-    btnLoadBRDF = Button(this, pnlFitButtons, "btnLoadBRDF", "Load Single BRDF", 6, 6, 150);
-    btnLoadBRDFMatrix = Button(this, pnlFitButtons, "btnLoadBRDFMatrix", "Load BRDF Matrix", 162, 6, 150);
-    btnSaveBRDFs = Button(this, pnlFitButtons, "btnSaveBRDFs", "Save", 318, 6, 90);
-    btnEraseFitting = Button(this, pnlFitButtons, "btnEraseFitting", "Erase Fitting Results", 414, 6, 170);
+    auto *pnlFitButtons = MakePanel(this, tsFitting, "pnlFitButtons", Controls::alBottom, 40);
+    btnLoadBRDF = MakeButton(this, pnlFitButtons, "btnLoadBRDF", "Load Single BRDF", 6, 6, 150, 27);
+    btnLoadBRDFMatrix = MakeButton(this, pnlFitButtons, "btnLoadBRDFMatrix", "Load BRDF Matrix", 162, 6, 150, 27);
+    btnSaveBRDFs = MakeButton(this, pnlFitButtons, "btnSaveBRDFs", "Save", 318, 6, 90, 27);
+    btnEraseFitting = MakeButton(this, pnlFitButtons, "btnEraseFitting", "Erase Fitting Results", 414, 6, 170, 27);
 
-    auto *pnlAngles = Panel(this, tsFitting, "pnlAngles", Controls::alLeft, 180);
+    auto *pnlAngles = MakePanel(this, tsFitting, "pnlAngles", Controls::alLeft, 180);
     navAngles = Navigator(this, pnlAngles, "navAngles", dsAngles);
     sbAngles = MakeStatusBar(this, pnlAngles, "sbAngles");
     dbgAngles = Grid(this, pnlAngles, "dbgAngles", dsAngles);
     dbgAngles->AddColumn("IncidenceAngle", "Incidence Angle (\xC2\xB0)", 130);
 
-    auto *pnlBRDF = Panel(this, tsFitting, "pnlBRDF", Controls::alLeft, 370);
+    auto *pnlBRDF = MakePanel(this, tsFitting, "pnlBRDF", Controls::alLeft, 370);
     pnlBRDF->SetLeft(1000);
     navBRDF = Navigator(this, pnlBRDF, "navBRDF", dsBRDF);
     sbBRDF = MakeStatusBar(this, pnlBRDF, "sbBRDF");
@@ -259,7 +226,7 @@ void TFFittingMain::CreateFittingPage()
     // The rows come from the BRDF files and the fit; none is typed here.
     dbgBRDF->SetReadOnly(true);
 
-    auto *pnlParams = Panel(this, tsFitting, "pnlParams", Controls::alClient, 0);
+    auto *pnlParams = MakePanel(this, tsFitting, "pnlParams", Controls::alClient, 0);
     gbFitted = Make<TRzGroupBox>(this, pnlParams, "gbFitted");
     gbFitted->SetBounds(4, 4, 380, 118);
     gbFitted->SetCaption("Fitted Parameters");
@@ -278,7 +245,7 @@ void TFFittingMain::CreateFittingPage()
     FieldEdit(this, gbSettings, ds3C, "StagnationLength", "Stagnation Length: ", 6, 22, 124, 56);
     FieldEdit(this, gbSettings, ds3C, "LimitingSwarmContraction", "Swarm Contraction: ", 192, 22, 126, 56);
     FieldEdit(this, gbSettings, ds3C, "NRestarts", "Number of Restarts: ", 6, 52, 124, 56);
-    Label(this, gbSettings, "Metric: ", 192, 52, 126);
+    MakeLabel(this, gbSettings, "Metric: ", 192, 56, 126);
     edMetric = Make<TRzEdit>(this, gbSettings, "edMetric");
     edMetric->SetBounds(318, 52, 56, 23);
     edMetric->SetReadOnly(true);
@@ -288,18 +255,18 @@ void TFFittingMain::CreateFittingPage()
 
 void TFFittingMain::CreateSplittingPage()
 {
-    auto *pnlTop = Panel(this, tsSplitting, "pnlSplittingTop", Controls::alTop, 40);
-    Label(this, pnlTop, "Incidence Angle, IA (\xC2\xB0): ", 6, 6, 150);
+    auto *pnlTop = MakePanel(this, tsSplitting, "pnlSplittingTop", Controls::alTop, 40);
+    MakeLabel(this, pnlTop, "Incidence Angle, IA (\xC2\xB0): ", 6, 10, 150);
     edIA0 = Make<TRzDBEdit>(this, pnlTop, "edIA0");
     edIA0->SetBounds(156, 6, 70, 23);
     edIA0->SetDataSource(ds3C);
     edIA0->SetDataField("IA0");
-    btnLoadSDHR = Button(this, pnlTop, "btnLoadSDHR", "Load", 236, 6, 80);
-    btnEraseSDHR = Button(this, pnlTop, "btnEraseSDHR", "Erase", 320, 6, 80);
-    btnStopSplitting = Button(this, pnlTop, "btnStop", "Stop", 404, 6, 80);
+    btnLoadSDHR = MakeButton(this, pnlTop, "btnLoadSDHR", "Load", 236, 6, 80, 27);
+    btnEraseSDHR = MakeButton(this, pnlTop, "btnEraseSDHR", "Erase", 320, 6, 80, 27);
+    btnStopSplitting = MakeButton(this, pnlTop, "btnStop", "Stop", 404, 6, 80, 27);
     run_.SetStopButton(btnStopSplitting);
-    btnCompute = Button(this, pnlTop, "btnCompute", "Compute", 488, 6, 80);
-    btnSaveTable = Button(this, pnlTop, "btnSaveTable", "Save Table", 572, 6, 96);
+    btnCompute = MakeButton(this, pnlTop, "btnCompute", "Compute", 488, 6, 80, 27);
+    btnSaveTable = MakeButton(this, pnlTop, "btnSaveTable", "Save Table", 572, 6, 96, 27);
     pbSDHR = Make<TRzProgressBar>(this, pnlTop, "pbSDHR");
     pbSDHR->SetBounds(676, 10, 140, 20);
     spSpectral = Make<TRzStatusBar>(this, pnlTop, "spSpectral");
@@ -307,7 +274,7 @@ void TFFittingMain::CreateSplittingPage()
     spSpectral->SetWidth(112);
     spSpectral->SetSimpleStatus(true);
 
-    auto *pnlGrid = Panel(this, tsSplitting, "pnlSpectralGrid", Controls::alBottom, 300);
+    auto *pnlGrid = MakePanel(this, tsSplitting, "pnlSpectralGrid", Controls::alBottom, 300);
     navSDHR = Navigator(this, pnlGrid, "navSDHR", dsSDHR);
     sbSDHR = MakeStatusBar(this, pnlGrid, "sbSDHR");
     dbsgSDHR = Grid(this, pnlGrid, "dbsgSDHR", dsSDHR);
@@ -321,26 +288,26 @@ void TFFittingMain::CreateSplittingPage()
     pcSpectralCharts = Pages(this, tsSplitting, "pcSpectralCharts");
     tsSDHR = Sheet(this, pcSpectralCharts, "tsSDHR", "   Spectral DHRs   ");
     tsR = Sheet(this, pcSpectralCharts, "tsR", "   Spectral Partial Reflectances   ");
-    auto *pnlSDHRStrip = Panel(this, tsSDHR, "pnlSDHRStrip", Controls::alBottom, 22);
+    auto *pnlSDHRStrip = MakePanel(this, tsSDHR, "pnlSDHRStrip", Controls::alBottom, 22);
     urlSDHR = WindowParts::MakeSeparateLink(this, pnlSDHRStrip, "urlSDHR");
-    auto *pnlRStrip = Panel(this, tsR, "pnlRStrip", Controls::alBottom, 22);
+    auto *pnlRStrip = MakePanel(this, tsR, "pnlRStrip", Controls::alBottom, 22);
     urlR = WindowParts::MakeSeparateLink(this, pnlRStrip, "urlR");
-    auto *pnlSDHRChart = Panel(this, tsSDHR, "pnlSDHRChart", Controls::alClient, 0);
-    auto *pnlRChart = Panel(this, tsR, "pnlRChart", Controls::alClient, 0);
+    auto *pnlSDHRChart = MakePanel(this, tsSDHR, "pnlSDHRChart", Controls::alClient, 0);
+    auto *pnlRChart = MakePanel(this, tsR, "pnlRChart", Controls::alClient, 0);
     CreateSideCharts(dynamic_cast<TWinControl *>(FindComponent("pnlResidualsChart")), pnlSDHRChart, pnlRChart);
     pcSpectralCharts->SetActivePage(tsSDHR);
 }
 
 void TFFittingMain::CreateReportPage()
 {
-    auto *pnlReportBar = Panel(this, tsReport, "pnlReportBar", Controls::alBottom, 40);
+    auto *pnlReportBar = MakePanel(this, tsReport, "pnlReportBar", Controls::alBottom, 40);
     cbReadOnly = Make<TRzCheckBox>(this, pnlReportBar, "cbReadOnly");
     cbReadOnly->SetHotTrack(true);
     cbReadOnly->SetTransparent(true);
     cbReadOnly->SetBounds(6, 10, 120, 19);
     cbReadOnly->SetCaption("Read Only");
     cbReadOnly->SetChecked(true);
-    btnSaveReport = Button(this, pnlReportBar, "btnSaveReport", "Save", 140, 6, 100);
+    btnSaveReport = MakeButton(this, pnlReportBar, "btnSaveReport", "Save", 140, 6, 100, 27);
     dbmReport = Make<TRzDBMemo>(this, tsReport, "dbmReport");
     dbmReport->SetAlign(Controls::alClient);
     dbmReport->SetDataSource(ds3C);

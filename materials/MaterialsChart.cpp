@@ -1,6 +1,4 @@
-// The partial-reflectance chart of the materials window. Kept apart from the window's
-// other controls: the chart's and the control library's bevel enumerations share their
-// names and cannot meet in one file.
+// The partial-reflectance chart of the materials window.
 #include "materials/Materials.h"
 
 #include "appkit/SeparateGraph.h"

@@ -3,7 +3,7 @@
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
-#include "appkit/PlotPanels.h"
+#include "appkit/WindowParts.h"
 #include "appkit/PlotWindows.h"
 #include "appkit/ScopeGuards.h"
 #include "appkit/SeparateGraph.h"
@@ -275,8 +275,8 @@ void TFModelBuilder::CreateControls()
     SetClientWidth(1100);
     SetClientHeight(720);
 
-    auto *bar = PlotPanels::NewStatusBar(this, this, "StatusBar");
-    TWinControl *barControl = PlotPanels::AsControl(bar);
+    auto *bar = WindowParts::MakeStatusBar(this, this, "StatusBar", false);
+    TWinControl *barControl = bar;
     auto pane = [this, barControl](const char *name, int width) {
         auto *p = new TRzStatusPane(this);
         p->SetName(name);
@@ -285,7 +285,7 @@ void TFModelBuilder::CreateControls()
         p->SetAlign(width > 0 ? Controls::alLeft : Controls::alClient);
         return p;
     };
-    spClock = PlotPanels::NewClock(this, bar);
+    spClock = WindowParts::MakeClock(this, bar);
     spNVA = pane("spNVA", 170);
     spNIA = pane("spNIA", 170);
     spState = pane("spState", 0);
@@ -299,7 +299,7 @@ void TFModelBuilder::CreateControls()
         b->SetCaption(caption);
         return b;
     };
-    TWinControl *bottom = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlBottom", Controls::alBottom, 40));
+    TWinControl *bottom = WindowParts::MakePanel(this, this, "pnlBottom", Controls::alBottom, 40);
     btnPlot2D = button(bottom, "btnPlot2D", "Plot 2D BRDF", 8, 6, 120);
     btnPlot3D = button(bottom, "btnPlot3D", "Plot 3D BRDF", 134, 6, 120);
     btnPlotDHRIA = button(bottom, "btnPlotDHRIA", "Plot DHR vs. IA", 260, 6, 130);
@@ -345,7 +345,7 @@ void TFModelBuilder::CreateControls()
         e->SetValue(value);
         return e;
     };
-    TWinControl *model = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsModel, "pnlModel", Controls::alLeft, 290));
+    TWinControl *model = WindowParts::MakePanel(this, tsModel, "pnlModel", Controls::alLeft, 290);
     const ModelBuilder::TModelInput d;
     struct Row {
         TRzSpinEdit **edit;
@@ -450,7 +450,7 @@ void TFModelBuilder::CreateControls()
 
 void TFModelBuilder::CreateSplittingTab()
 {
-    TWinControl *top = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsSplitting, "pnlSplitting", Controls::alTop, 44));
+    TWinControl *top = WindowParts::MakePanel(this, tsSplitting, "pnlSplitting", Controls::alTop, 44);
     auto *lbl = new TRzLabel(this);
     lbl->SetName("lblIA0");
     lbl->SetParent(top);

@@ -3,7 +3,7 @@
 #include "appkit/PlotWindows.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
-#include "appkit/PlotPanels.h"
+#include "appkit/WindowParts.h"
 #include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
@@ -158,8 +158,8 @@ TInPlaneGraph::TInPlaneGraph(TComponent *Owner, TWinControl *Parent, const std::
 
     auto footer = [&](TRzTabSheet *ts, const char *checkName, const char *buttonName, TRzCheckBox *&check,
                       TRzBitBtn *&button) {
-        TWinControl *panel = PlotPanels::AsControl(
-            PlotPanels::NewPanel(Owner, ts, std::string("pnl") + buttonName, Controls::alBottom, 30));
+        TWinControl *panel = 
+            WindowParts::MakePanel(Owner, ts, std::string("pnl") + buttonName, Controls::alBottom, 30);
         check = new TRzCheckBox(Owner);
         check->SetHotTrack(true);
         check->SetTransparent(true);
@@ -300,8 +300,8 @@ void TFPlot2D::CreateControls()
     SetClientWidth(960);
     SetClientHeight(640);
 
-    auto *bar = PlotPanels::NewStatusBar(this, this, "StatusBar");
-    TWinControl *barControl = PlotPanels::AsControl(bar);
+    auto *bar = WindowParts::MakeStatusBar(this, this, "StatusBar", false);
+    TWinControl *barControl = bar;
     auto pane = [this, barControl](const char *name, int width) {
         auto *p = new TRzStatusPane(this);
         p->SetName(name);
@@ -310,12 +310,12 @@ void TFPlot2D::CreateControls()
         p->SetAlign(width > 0 ? Controls::alLeft : Controls::alClient);
         return p;
     };
-    spClock = PlotPanels::NewClock(this, bar);
+    spClock = WindowParts::MakeClock(this, bar);
     spWavelength = pane("spWavelength", 220);
     spNVA = pane("spNVA", 160);
     spNIA = pane("spNIA", 0);
 
-    TWinControl *buttons = PlotPanels::AsControl(PlotPanels::NewPanel(this, this, "pnlButtons", Controls::alBottom, 40));
+    TWinControl *buttons = WindowParts::MakePanel(this, this, "pnlButtons", Controls::alBottom, 40);
     auto button = [this](TWinControl *parent, const char *name, const std::string &caption, int left, int top) {
         auto *b = new TRzBitBtn(this);
         b->SetName(name);
@@ -374,7 +374,7 @@ void TFPlot2D::CreateControls()
     lblAzimuth->SetWidth(500);
 
     // Both pages are reachable here: the graph's tab strip is shown in this window.
-    TWinControl *controls = PlotPanels::AsControl(PlotPanels::NewPanel(this, tsGraphs, "pnlAngles", Controls::alTop, 40));
+    TWinControl *controls = WindowParts::MakePanel(this, tsGraphs, "pnlAngles", Controls::alTop, 40);
     label(controls, "lblIA", "Incidence Angle (\xC2\xB0): ", 8, 8);
     edIA = spin(controls, "edIA", 140, 8, 0, 89, 0, 2, 1);
     label(controls, "lblNIA", "Number: ", 230, 8)->SetWidth(60);
