@@ -19,6 +19,7 @@
 #include "core/Global.h"
 #include "core/MT19937.h"
 #include "materials/Materials.h"
+#include "materials/tests/WindowCheck.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
@@ -908,6 +909,8 @@ TEST_F(ComputeWindowTest, WindowAfterARun)
     EXPECT_EQ(img.height(), form->Height());
     QDir().mkpath("screenshots");
     EXPECT_TRUE(img.save("screenshots/compute-window.png"));
+    WindowCheck::ExpectTextDrawn(img, form->mProgress);
+    WindowCheck::ExpectTextDrawn(img, form->lblWL);
 }
 
 } // namespace

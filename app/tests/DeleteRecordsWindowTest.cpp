@@ -13,6 +13,7 @@
 #include "controls/RzRadGrp.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
+#include "materials/tests/WindowCheck.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
 
@@ -297,6 +298,8 @@ TEST_F(DeleteRecordsWindow, Picture)
     EXPECT_EQ(img.width(), dialog.Width());
     QDir().mkpath("screenshots");
     EXPECT_TRUE(img.save("screenshots/delete-records-dialog.png"));
+    WindowCheck::ExpectTextDrawn(img, dialog.rgRecords);
+    WindowCheck::ExpectTextDrawn(img, dialog.lblFrom);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "controls/RzButton.h"
 #include "controls/RzCmboBx.h"
 #include "controls/RzStatus.h"
+#include "materials/tests/WindowCheck.h"
 #include "platform/tests/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -217,7 +218,9 @@ TEST_F(Interpolation3CWindowTest, GraphPictureSavedCopiedAndShown)
     EXPECT_EQ(dialogs->clipboardImage.width(), form->chSPR->Width());
     form->Show();
     QDir().mkpath("screenshots");
-    EXPECT_TRUE(form->RenderImage().save("screenshots/interpolation3c.png"));
+    const QImage image = form->RenderImage();
+    EXPECT_TRUE(image.save("screenshots/interpolation3c.png"));
+    WindowCheck::ExpectEverySeriesDrawn(image, *form->chSPR);
 }
 
 } // namespace

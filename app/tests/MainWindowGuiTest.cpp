@@ -321,7 +321,10 @@ TEST_F(MainWindowGui, AboutBoxOpensItsLinkAndClosesOnAClick)
         about->urlSite->Click();
         EXPECT_TRUE(about->Visible());
         QDir().mkpath("screenshots");
-        about->RenderImage().save("screenshots/about-box.png");
+        const QImage shot = about->RenderImage();
+        EXPECT_TRUE(shot.save("screenshots/about-box.png"));
+        WindowCheck::ExpectTextDrawn(shot, about->lblProduct);
+        WindowCheck::ExpectTextDrawn(shot, about->lblVersion);
         about->lblDescription->Click();
     });
     FMain->btnAbout->Click();
@@ -345,10 +348,15 @@ TEST_F(MainWindowGui, WindowWithADatasetShown)
     const QImage cavity = FMain->RenderImage();
     EXPECT_EQ(cavity.width(), FMain->Width());
     EXPECT_TRUE(cavity.save("screenshots/main-window-cavity.png"));
+    WindowCheck::ExpectEverySeriesDrawn(cavity, *FMain->chYZ);
     FMain->pcMain->SetActivePageIndex(1);
-    EXPECT_TRUE(FMain->RenderImage().save("screenshots/main-window-temperatures.png"));
+    const QImage temperatures = FMain->RenderImage();
+    EXPECT_TRUE(temperatures.save("screenshots/main-window-temperatures.png"));
+    WindowCheck::ExpectTextDrawn(temperatures, FMain->grTD);
     FMain->pcMain->SetActivePageIndex(2);
-    EXPECT_TRUE(FMain->RenderImage().save("screenshots/main-window-viewing-conditions.png"));
+    const QImage conditions = FMain->RenderImage();
+    EXPECT_TRUE(conditions.save("screenshots/main-window-viewing-conditions.png"));
+    WindowCheck::ExpectTextDrawn(conditions, FMain->grVC[1]); // the dataset views through a cone
 }
 
 // ---------------------------------------------------------------------------------

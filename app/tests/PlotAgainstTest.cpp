@@ -19,6 +19,7 @@
 #include "controls/RzStatus.h"
 #include "controls/RzTabs.h"
 #include "core/Compute.h"
+#include "materials/tests/WindowCheck.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
 
@@ -444,16 +445,21 @@ TEST_F(PlotAgainstTest, PicturesOfBothWindows)
     wl.Show();
     const QImage a = wl.RenderImage();
     EXPECT_TRUE(a.save("screenshots/plot-against-wavelength.png"));
+    WindowCheck::ExpectEverySeriesDrawn(a, *wl.chEE);
     // the isothermal line, red, between its second and third points
     const TRect r = wl.chEE->ChartRect;
     EXPECT_GT(r.Right - r.Left, 400);
     wl.pc->SetActivePageIndex(1);
-    EXPECT_TRUE(wl.RenderImage().save("screenshots/plot-against-wavelength-rt.png"));
+    const QImage rt = wl.RenderImage();
+    EXPECT_TRUE(rt.save("screenshots/plot-against-wavelength-rt.png"));
+    WindowCheck::ExpectEverySeriesDrawn(rt, *wl.chRT);
 
     TFPlotAgainstVC vc(nullptr, *results->cdsResults, *results->cdsSEERT);
     vc.seWL->SetValue(4);
     vc.Show();
-    EXPECT_TRUE(vc.RenderImage().save("screenshots/plot-against-viewing-condition.png"));
+    const QImage v = vc.RenderImage();
+    EXPECT_TRUE(v.save("screenshots/plot-against-viewing-condition.png"));
+    WindowCheck::ExpectEverySeriesDrawn(v, *vc.chEE);
 }
 
 } // namespace

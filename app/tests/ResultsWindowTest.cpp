@@ -19,6 +19,7 @@
 #include "controls/RzRadGrp.h"
 #include "controls/RzStatus.h"
 #include "controls/RzTabs.h"
+#include "materials/tests/WindowCheck.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
@@ -130,13 +131,14 @@ protected:
                 out.push_back(w->grdSEERT->Columns(i)->TitleCaption());
         return out;
     }
-    void Save(const char *file)
+    QImage Save(const char *file)
     {
         QDir().mkpath("screenshots");
         const QImage img = w->RenderImage();
         EXPECT_EQ(img.width(), w->Width());
         EXPECT_EQ(img.height(), w->Height());
         EXPECT_TRUE(img.save(file));
+        return img;
     }
 
     TScriptedDialogs dialogs;
@@ -450,9 +452,9 @@ TEST_F(ResultsWindow, Pictures)
     w->spClock->OnGetDateTime = [](TObject *, SysUtils::TDateTime &t) { t = 45002.25; };
     w->spClock->UpdateClock();
     w->Show();
-    Save("screenshots/results-window.png");
+    WindowCheck::ExpectTextDrawn(Save("screenshots/results-window.png"), w->grdResults);
     w->pcRight->SetActivePage(w->tsReport);
-    Save("screenshots/results-window-report.png");
+    WindowCheck::ExpectTextDrawn(Save("screenshots/results-window-report.png"), w->dbmReport);
     w->Close();
 }
 

@@ -14,6 +14,7 @@
 #include "controls/RzStatus.h"
 #include "controls/RzTabs.h"
 #include "core/MT19937.h"
+#include "materials/tests/WindowCheck.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/tests/ScriptedDialogs.h"
 
@@ -236,7 +237,9 @@ TEST_F(TargetingTest, CopyAndPicture)
     EXPECT_EQ(dialogs->clipboardImage.width(), form->chXZ->Width());
     form->pc->SetActivePageIndex(0);
     QDir().mkpath("screenshots");
-    EXPECT_TRUE(form->RenderImage().save("screenshots/targeting.png"));
+    const QImage image = form->RenderImage();
+    EXPECT_TRUE(image.save("screenshots/targeting.png"));
+    WindowCheck::ExpectEverySeriesDrawn(image, *form->chYZ);
 }
 
 } // namespace

@@ -69,4 +69,21 @@ QPoint PointInWindow(TChart &Chart, int SeriesIndex, int Index)
     return Chart.Host()->mapTo(Chart.Host()->window(), local);
 }
 
+QRect PlotRectInWindow(TChart &Chart)
+{
+    const TChartAxis &x = *Chart.BottomAxis(), &y = *Chart.LeftAxis();
+    const QPoint topLeft = Chart.Host()->mapTo(Chart.Host()->window(), QPoint(x.IStartPos(), y.IStartPos()));
+    return QRect(topLeft, QSize(x.IAxisSize(), y.IAxisSize()));
+}
+
+int SeriesCount(TChart &Chart) { return Chart.SeriesCount(); }
+
+bool SeriesShown(TChart &Chart, int SeriesIndex) { return Chart.SeriesAt(SeriesIndex)->Active(); }
+
+QColor SeriesColour(TChart &Chart, int SeriesIndex)
+{
+    const unsigned rgb = unsigned(Graphics::ColorToRGB(Chart.SeriesAt(SeriesIndex)->SeriesColor()));
+    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+}
+
 } // namespace ChartProbe

@@ -1,8 +1,10 @@
-// Reads of the materials window's chart for the window tests. The chart's headers and
-// the control library's panels cannot meet in one file, so the window tests ask here.
+// Reads of the windows' charts for the window tests: their series, titles and legends, and
+// where a point is drawn, computed from the axes' ranges and pixel extents.
 #pragma once
 
+#include <QColor>
 #include <QPoint>
+#include <QRect>
 
 #include <string>
 #include <utility>
@@ -34,5 +36,12 @@ int LegendItemCount(TChart &Chart);
 // Where the point Index of the chart's series SeriesIndex is drawn, in the coordinates of
 // the window's client area (the chart must have been painted, so that its axes are placed).
 QPoint PointInWindow(TChart &Chart, int SeriesIndex, int Index);
+// The rectangle inside the chart's axes, in the coordinates of the window's client area.
+QRect PlotRectInWindow(TChart &Chart);
+// How many series the chart has, and whether the one of that index is shown.
+int SeriesCount(TChart &Chart);
+bool SeriesShown(TChart &Chart, int SeriesIndex);
+// The colour the chart's series of that index is drawn in.
+QColor SeriesColour(TChart &Chart, int SeriesIndex);
 
 } // namespace ChartProbe

@@ -158,7 +158,12 @@ TEST_F(DHRWindowTest, AgainstIncidenceAngleRunsAsksBeforeErasingAndSaves)
 
     form->Show();
     QDir().mkpath("screenshots");
-    EXPECT_TRUE(form->RenderImage().save("screenshots/dhr-ia-window.png"));
+    const QImage image = form->RenderImage();
+    EXPECT_TRUE(image.save("screenshots/dhr-ia-window.png"));
+    // The total at each angle, in black where the chart puts it.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(WindowCheck::SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chDHR, 0, k), QColor(0, 0, 0)))
+            << "angle " << 10 + 10 * k;
 }
 
 TEST_F(DHRWindowTest, AgainstWavelengthCoversEverySlotAtTheProposedAngle)

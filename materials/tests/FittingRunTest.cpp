@@ -288,7 +288,10 @@ TEST_F(FittingRunTest, RunAndCompareWindowsShowTheirPartsAndComputeTheDHR)
             newRows.push_back(FCompare->edNew[std::size_t(i)]->Text());
         }
         QDir().mkpath("screenshots");
-        EXPECT_TRUE(FCompare->RenderImage().save("screenshots/fitting-compare.png"));
+        const QImage shot = FCompare->RenderImage();
+        EXPECT_TRUE(shot.save("screenshots/fitting-compare.png"));
+        WindowCheck::ExpectTextDrawn(shot, FCompare->edOld[0]);
+        WindowCheck::ExpectTextDrawn(shot, FCompare->edNew[0]);
         QTimer::singleShot(0, [&] {
             auto *table = dynamic_cast<TFDHRIA *>(FCompare->FindComponent("FDHRIA"));
             ASSERT_NE(table, nullptr);
@@ -407,13 +410,16 @@ TEST_F(FittingRunTest, WindowWithAFitLoaded)
                     1e-15);
     }
     QDir().mkpath("screenshots");
-    EXPECT_TRUE(monitor.RenderImage().save("screenshots/fitting-monitor.png"));
+    const QImage shot = monitor.RenderImage();
+    EXPECT_TRUE(shot.save("screenshots/fitting-monitor.png"));
+    WindowCheck::ExpectEverySeriesDrawn(shot, *monitor.chResiduals);
     EXPECT_EQ(ChartProbe::SeriesPointsOf(*form->chResiduals, 0), residuals) << "the window shows the same residuals";
     form->Show();
     const QImage img = form->RenderImage();
     EXPECT_EQ(img.width(), form->Width());
     QDir().mkpath("screenshots");
     EXPECT_TRUE(img.save("screenshots/fitting-window.png"));
+    WindowCheck::ExpectEverySeriesDrawn(img, *form->chBRDFs);
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDra
 
     // Page three: the report, read-only until the box is cleared.
     form->pcFit->SetActivePage(form->tsReport);
-    Shot("fitting-report-page.png");
+    WindowCheck::ExpectTextDrawn(Shot("fitting-report-page.png"), form->dbmReport);
     ExpectPageShownWhole(*form, {form->dbmReport, form->cbReadOnly, form->btnSaveReport});
     EXPECT_TRUE(form->cbReadOnly->Checked());
     EXPECT_TRUE(form->dbmReport->ReadOnly());

@@ -19,6 +19,7 @@
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
 #include "materials/tests/ChartProbe.h"
+#include "materials/tests/WindowCheck.h"
 #include "platform/tests/UserInput.h"
 
 #include <QCoreApplication>
@@ -147,7 +148,15 @@ TEST_F(MaterialsWindowTest, EmptyDatabaseUncoversItsCaptionAndTheLaunchersWait)
     form->rgSortBy->SetItemIndex(0);
     EXPECT_EQ(M().RecordCount(), 0);
     QDir().mkpath("screenshots");
-    EXPECT_TRUE(form->RenderImage().save("screenshots/materials-window-empty.png"));
+    const QImage image = form->RenderImage();
+    EXPECT_TRUE(image.save("screenshots/materials-window-empty.png"));
+    // The caption in the middle of the uncovered panel, and nothing of it a few lines higher.
+    const QRect base = WindowCheck::RectInWindow(form->pnlBase);
+    const QFontMetrics metrics(form->pnlBase->Host()->font());
+    QRect text(0, 0, metrics.horizontalAdvance("Database is Empty"), metrics.height());
+    text.moveCenter(base.center());
+    EXPECT_GT(WindowCheck::DarkPixels(image, text), 0);
+    EXPECT_EQ(WindowCheck::DarkPixels(image, text.translated(0, -3 * text.height())), 0);
 }
 
 TEST_F(MaterialsWindowTest, MaterialTypedIntoTheGridsIsChartedAndPacked)
@@ -476,6 +485,14 @@ TEST_F(MaterialsWindowTest, WindowWithAMaterialLoaded)
     EXPECT_EQ(img.height(), form->Height());
     QDir().mkpath("screenshots");
     EXPECT_TRUE(img.save("screenshots/materials-window.png"));
+    // Each partial reflectance in its colour at the seventh wavelength.
+    const struct {
+        int index;
+        QColor colour;
+    } drawn[] = {{0, QColor(0, 128, 0)}, {1, QColor(255, 0, 0)}, {2, QColor(0, 0, 255)}};
+    for (const auto &d : drawn)
+        EXPECT_TRUE(WindowCheck::SeriesDrawnAt(img, ChartProbe::PointInWindow(*form->chR, d.index, 6), d.colour))
+            << "series " << d.index;
 }
 
 } // namespace

@@ -353,9 +353,13 @@ TEST_F(ModelBuilderWindowTest, LoadsSplitsSavesTheTableAndThe3CFile)
 
     form->Show();
     QDir().mkpath("screenshots");
-    EXPECT_TRUE(form->RenderImage().save("screenshots/model-builder.png"));
+    const QImage model = form->RenderImage();
+    EXPECT_TRUE(model.save("screenshots/model-builder.png"));
+    WindowCheck::ExpectEverySeriesDrawn(model, *form->Graph->ActiveChart());
     form->pcMain->SetActivePage(form->tsSplitting);
-    EXPECT_TRUE(form->RenderImage().save("screenshots/model-builder-splitting.png"));
+    const QImage splitting = form->RenderImage();
+    EXPECT_TRUE(splitting.save("screenshots/model-builder-splitting.png"));
+    WindowCheck::ExpectEverySeriesDrawn(splitting, *form->chSDHR);
 }
 
 // The model page shows only the controls of the "Plot For" choice; the splitting page has

@@ -182,7 +182,9 @@ TEST_F(Plot2DWindowTest, OpensWithBothKindsOfCurvesAndSavesTheVariableOne)
 
     form->Show();
     QDir().mkpath("screenshots");
-    EXPECT_TRUE(form->RenderImage().save("screenshots/plot2d-window.png"));
+    const QImage image = form->RenderImage();
+    EXPECT_TRUE(image.save("screenshots/plot2d-window.png"));
+    WindowCheck::ExpectEverySeriesDrawn(image, *form->Graph->ActiveChart());
 }
 
 // At its opening size both pages of curves show every control, caption and pane whole.

@@ -6,6 +6,7 @@
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 #include "controls/RzRadChk.h"
+#include "materials/tests/ChartProbe.h"
 #include "platform/widgets/StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WindowCheck {
@@ -78,6 +80,80 @@ inline bool SeriesDrawnAt(const QImage &image, QPoint p, QColor colour)
             if (image.valid(p.x() + dx, p.y() + dy) && image.pixelColor(p.x() + dx, p.y() + dy) == colour)
                 return true;
     return false;
+}
+
+// Where the control lies in the picture of its window.
+inline QRect RectInWindow(TControl *c)
+{
+    QWidget *w = c->Host();
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+// How many pixels of the rectangle are dark enough to be text or lines in the window
+// text colour rather than a face, a window background or a bevel.
+inline int DarkPixels(const QImage &image, const QRect &r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.valid(x, y)) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() < 80 && c.green() < 80 && c.blue() < 80;
+            }
+    return n;
+}
+
+// The control's text is drawn: dark pixels inside it, in a picture of its window.
+inline void ExpectTextDrawn(const QImage &image, TControl *c)
+{
+    EXPECT_GT(DarkPixels(image, RectInWindow(c).adjusted(2, 2, -2, -2)), 0) << c->Name() << " shows no text";
+}
+
+// Each series given is drawn in its own colour where its point of that index lies.
+inline void ExpectSeriesDrawn(const QImage &image, TChart &chart, const std::vector<std::pair<int, int>> &points)
+{
+    for (auto [series, index] : points)
+        EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(chart, series, index),
+                                  ChartProbe::SeriesColour(chart, series)))
+            << "series " << series << ", point " << index;
+}
+
+// Every shown series of the chart is drawn in its own colour at its first, middle and
+// last point well inside the axes (an axis or the frame covers a point on the edge), or is
+// covered there by a series drawn after it through the same spot; and the chart shows at
+// least one series with points inside its axes.
+inline void ExpectEverySeriesDrawn(const QImage &image, TChart &chart)
+{
+    const QRect inside = ChartProbe::PlotRectInWindow(chart).adjusted(3, 3, -3, -3);
+    const int count = ChartProbe::SeriesCount(chart);
+    std::vector<std::vector<QPoint>> at(std::size_t(count), std::vector<QPoint>{});
+    for (int i = 0; i < count; ++i)
+        if (ChartProbe::SeriesShown(chart, i))
+            for (int k = 0; k < int(ChartProbe::SeriesPointsOf(chart, i).size()); ++k)
+                at[std::size_t(i)].push_back(ChartProbe::PointInWindow(chart, i, k));
+    const auto coveredLater = [&](int i, QPoint p) {
+        for (int j = i + 1; j < count; ++j)
+            for (QPoint q : at[std::size_t(j)])
+                if ((q - p).manhattanLength() <= 2 && SeriesDrawnAt(image, p, ChartProbe::SeriesColour(chart, j)))
+                    return true;
+        return false;
+    };
+    int probed = 0;
+    for (int i = 0; i < count; ++i) {
+        std::vector<int> within;
+        for (int k = 0; k < int(at[std::size_t(i)].size()); ++k)
+            if (inside.contains(at[std::size_t(i)][std::size_t(k)]))
+                within.push_back(k);
+        if (within.empty())
+            continue;
+        ++probed;
+        for (int k : {within.front(), within[within.size() / 2], within.back()}) {
+            const QPoint p = at[std::size_t(i)][std::size_t(k)];
+            EXPECT_TRUE(SeriesDrawnAt(image, p, ChartProbe::SeriesColour(chart, i)) || coveredLater(i, p))
+                << "series " << i << ", point " << k << " at " << p.x() << "," << p.y();
+        }
+    }
+    EXPECT_GT(probed, 0) << "no series with points inside the axes";
 }
 
 } // namespace WindowCheck

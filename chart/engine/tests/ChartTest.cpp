@@ -374,6 +374,17 @@ TEST(ChartPicture, HiddenSeriesAndZoomRectangle)
     QImage dragging = p.chart.RenderImage();
     dragging.save(ScreenshotDir() + "/line-chart-hidden-series-zoom-drag.png");
     EXPECT_NE(first, dragging);
+    // The unchecked series (red) leaves the plot area; the other one (blue) stays.
+    const auto inPlot = [&](const QImage &img, QRgb rgb) {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                n += (img.pixel(x, y) & 0xFFFFFFu) == rgb;
+        return n;
+    };
+    EXPECT_GT(inPlot(first, 0xFF0000u), 0);
+    EXPECT_EQ(inPlot(dragging, 0xFF0000u), 0);
+    EXPECT_GT(inPlot(dragging, 0x0000FFu), 0);
     p.chart.MouseReleased(Controls::mbLeft, {}, r.Left + 200, r.Top + 150);
     EXPECT_TRUE(p.chart.Zoomed);
     p.chart.RenderImage().save(ScreenshotDir() + "/line-chart-zoomed.png");
