@@ -39,6 +39,12 @@ private:
 
 using TNotifyEvent = std::function<void(TObject *Sender)>;
 
+// The accessors a published event (Q_PROPERTY(TNotifyEvent OnX READ GetOnX WRITE SetOnX))
+// goes through to its public field; put it where the field is declared.
+#define VELMORA_EVENT_ACCESSORS(Event) \
+    TNotifyEvent Get##Event() const { return Event; } \
+    void Set##Event(const TNotifyEvent &Handler) { Event = Handler; }
+
 // A small set over an enumeration whose values are ordinals 0..63.
 template <typename E>
 class TSet {

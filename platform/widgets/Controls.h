@@ -162,6 +162,8 @@ class TControl : public TComponent {
     Q_PROPERTY(TNotifyEvent OnClick READ GetOnClick WRITE SetOnClick)
     Q_PROPERTY(TNotifyEvent OnDblClick READ GetOnDblClick WRITE SetOnDblClick)
     Q_PROPERTY(TNotifyEvent OnResize READ GetOnResize WRITE SetOnResize)
+    Q_PROPERTY(TNotifyEvent OnMouseEnter READ GetOnMouseEnter WRITE SetOnMouseEnter)
+    Q_PROPERTY(TNotifyEvent OnMouseLeave READ GetOnMouseLeave WRITE SetOnMouseLeave)
 public:
     explicit TControl(TComponent *AOwner);
     ~TControl() override;
@@ -287,6 +289,8 @@ public:
     void SetOnDblClick(const TNotifyEvent &Handler) { OnDblClick = Handler; }
     TNotifyEvent GetOnResize() const { return OnResize; }
     void SetOnResize(const TNotifyEvent &Handler) { OnResize = Handler; }
+    VELMORA_EVENT_ACCESSORS(OnMouseEnter)
+    VELMORA_EVENT_ACCESSORS(OnMouseLeave)
 
     // Simulates a click by the user (fires OnClick through the dispatch operation).
     virtual void Click();

@@ -35,6 +35,7 @@ class TCustomEdit : public TWinControl {
     Q_PROPERTY(char PasswordChar READ PasswordChar WRITE SetPasswordChar)
     Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(bool AutoSelect MEMBER AutoSelect)
+    Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
 public:
     explicit TCustomEdit(TComponent *AOwner);
     ~TCustomEdit() override;
@@ -68,6 +69,7 @@ public:
     bool Modified = false;
 
     TNotifyEvent OnChange;
+    VELMORA_EVENT_ACCESSORS(OnChange)
     bool WantsChars() const override { return true; }
 
 protected:
@@ -104,6 +106,7 @@ class TMemo : public TWinControl {
     Q_PROPERTY(StdCtrls::TScrollStyle ScrollBars READ ScrollBars WRITE SetScrollBars)
     Q_PROPERTY(bool WantReturns MEMBER WantReturns)
     Q_PROPERTY(bool WantTabs MEMBER WantTabs)
+    Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
 public:
     explicit TMemo(TComponent *AOwner);
     ~TMemo() override;
@@ -131,6 +134,7 @@ public:
     // The selected text, lines ended by CR LF; empty without a selection.
     std::string SelText() const;
     TNotifyEvent OnChange;
+    VELMORA_EVENT_ACCESSORS(OnChange)
 
     bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
     bool WantsChars() const override { return true; }
@@ -161,6 +165,10 @@ class TComboBox : public TWinControl {
     Q_PROPERTY(int DropDownCount READ DropDownCount WRITE SetDropDownCount)
     Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
     Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+    Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
+    Q_PROPERTY(TNotifyEvent OnSelect READ GetOnSelect WRITE SetOnSelect)
+    Q_PROPERTY(TNotifyEvent OnDropDown READ GetOnDropDown WRITE SetOnDropDown)
+    Q_PROPERTY(TNotifyEvent OnCloseUp READ GetOnCloseUp WRITE SetOnCloseUp)
 public:
     explicit TComboBox(TComponent *AOwner);
     ~TComboBox() override;
@@ -192,10 +200,14 @@ public:
 
     // OnChange: the user changed the text or picked an item; OnSelect: the user picked an item.
     TNotifyEvent OnChange;
+    VELMORA_EVENT_ACCESSORS(OnChange)
     TNotifyEvent OnSelect;
+    VELMORA_EVENT_ACCESSORS(OnSelect)
     // The list is about to open / has closed.
     TNotifyEvent OnDropDown;
+    VELMORA_EVENT_ACCESSORS(OnDropDown)
     TNotifyEvent OnCloseUp;
+    VELMORA_EVENT_ACCESSORS(OnCloseUp)
     // Whether the list is open now.
     bool DroppedDown() const;
     // The caret and selection of the text part (editable styles; 0 otherwise).
@@ -424,6 +436,7 @@ class TScrollBar : public TWinControl {
     Q_PROPERTY(int SmallChange READ SmallChange WRITE SetSmallChange)
     Q_PROPERTY(int LargeChange READ LargeChange WRITE SetLargeChange)
     Q_PROPERTY(int PageSize READ PageSize WRITE SetPageSize)
+    Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
 public:
     explicit TScrollBar(TComponent *AOwner);
     TScrollBarKind Kind() const { return kind_; }
@@ -443,6 +456,7 @@ public:
     int PageSize() const;
     void SetPageSize(int Value);
     TNotifyEvent OnChange;
+    VELMORA_EVENT_ACCESSORS(OnChange)
 
 protected:
     virtual void Change();

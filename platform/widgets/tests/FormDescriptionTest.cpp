@@ -52,9 +52,22 @@ TEST_F(FormDescription, EventHandlersAreBoundByNameAndRunOnRealInput)
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.entered, 1);
     QTest::keyClicks(edit->Host(), "Ada Lovelace");
+    EXPECT_EQ(dialog.changed, 12); // a change for each key
     QTest::mouseClick(ok->Host(), Qt::LeftButton);
     EXPECT_EQ(dialog.accepted, "Ada Lovelace");
     EXPECT_EQ(dialog.ModalResult(), Dialogs::mrOk);
+}
+
+TEST_F(FormDescription, WrittenBackTheDialogNamesItsHandlers)
+{
+    TNameDialog dialog(nullptr);
+    const std::string text = Classes::ComponentToText(&dialog);
+    for (const char *line : {"    OnEnter = NameEntered\n", "    OnChange = NameChanged\n", "      OnClick = OkClick\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " missing in\n" << text;
+    // Read into a second dialog, it writes the same.
+    TNameDialog copy(nullptr);
+    Classes::ReadComponentText(text, &copy);
+    EXPECT_EQ(Classes::ComponentToText(&copy), text);
 }
 
 TEST_F(FormDescription, MissingResourceIsAnError)

@@ -26,4 +26,6 @@ public:
         SetModalResult(Dialogs::mrOk);
     }
     Q_INVOKABLE void NameEntered(TObject *) { ++entered; }
+    int changed = 0;
+    Q_INVOKABLE void NameChanged(TObject *) { ++changed; }
 };
