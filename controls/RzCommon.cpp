@@ -143,6 +143,8 @@ int ThemeColorSchemeOf(std::string_view ColorName)
 
 int ReadThemeColorScheme() { return ThemeColorSchemeOf(""); }
 
+int ThemeColorScheme = ReadThemeColorScheme();
+
 bool ThemesEnabled() { return false; }
 
 TColor SchemeColor(int Scheme, int Column)
@@ -254,6 +256,28 @@ bool CharInCharSet(char C, const TCharSet &Set) { return Set.test(static_cast<un
 int DrawTextIn(TCanvas &Canvas, const std::string &Text, TRect &Rect, unsigned Format)
 {
     return Canvas.DrawText(Text, Rect, Format);
+}
+
+std::unique_ptr<TFont> MakeRotatedFont(const TFont &Font, int Angle)
+{
+    auto f = std::make_unique<TFont>();
+    f->SetName(Font.Name());
+    f->SetHeight(Font.Height());
+    Graphics::TFontStyles style;
+    if (Font.HasStyle(Graphics::fsBold))
+        style |= Graphics::fsBold;
+    if (Font.HasStyle(Graphics::fsItalic))
+        style |= Graphics::fsItalic;
+    if (Font.HasStyle(Graphics::fsUnderline))
+        style |= Graphics::fsUnderline;
+    if (Font.HasStyle(Graphics::fsStrikeOut))
+        style |= Graphics::fsStrikeOut;
+    f->SetStyle(style);
+    f->SetCharset(Font.Charset());
+    f->SetPitch(Font.Pitch());
+    f->SetColor(Font.Color());
+    f->SetOrientation(Angle * 10);
+    return f;
 }
 
 bool FontIsTrueType(const TFont &) { return true; }

@@ -105,6 +105,8 @@ TColor OppositeHueColor(TColor Color, std::uint8_t Luminance);
 int ThemeColorSchemeOf(std::string_view ColorName);
 // The desktop's colour scheme; this platform keeps no theme name, so 0.
 int ReadThemeColorScheme();
+// The scheme read once when the library starts.
+extern int ThemeColorScheme;
 // Whether the desktop draws with visual styles; the library then uses its own look.
 bool ThemesEnabled();
 // The scheme colour table: Scheme 0..2, Column 0..4.
@@ -137,6 +139,9 @@ bool IsLeadByteChar(char C);
 bool CharInCharSet(char C, const TCharSet &Set);
 // Draws (or with DT_CALCRECT measures) Text in Rect; returns the text height.
 int DrawTextIn(TCanvas &Canvas, const std::string &Text, TRect &Rect, unsigned Format);
+// A copy of Font whose text runs Angle degrees counter-clockwise (bold or not, italic,
+// underline, strike-out, character set, pitch and name kept); the caller owns it.
+std::unique_ptr<TFont> MakeRotatedFont(const TFont &Font, int Angle);
 bool FontIsTrueType(const TFont &Font);
 int TextMetricHeight(const TFont &Font);
 
@@ -306,10 +311,22 @@ using TPositionChangingEvent = std::function<void(TObject *Sender, int NewPos, b
 // ---- frame controller, blinking, custom colours and settings storage
 
 class TControl;
+class TReader;
+class TRegIniFile;
 class TTimer;
 class TStringList;
 class TStrings;
 
+
+// Consumes values of properties that earlier versions of the library wrote into form
+// descriptions, so that such forms still load; the values are dropped.
+class TRzOldPropReader {
+public:
+    static void ReadOldBooleanProp(TReader &Reader);
+    static void ReadOldEnumProp(TReader &Reader);
+    static void ReadOldIntegerProp(TReader &Reader);
+    static void ReadOldSetProp(TReader &Reader);
+};
 
 // Controls that read the frame controller's settings themselves.
 class IRzFrameClient {
@@ -406,6 +423,8 @@ public:
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void Loaded() override;
+    // Reads the frame properties of earlier versions of the library.
+    void DefineProperties(TFiler *Filer) override;
 
 private:
     void Push(RzCommon::TRzFrameControllerProperty P) { UpdateFrames(P); }
@@ -496,7 +515,12 @@ private:
     std::uint16_t intervalOff_ = 500, intervalOn_ = 500;
 };
 
-// The settings-storage component; only its properties are used here.
+// The settings file: sections and named values kept in the platform's settings store.
+// A registry path is the key under the root RegKey names (only the current user's and
+// the machine's roots exist; the machine's is read only); an INI-file path is kept as a
+// key of its own below "\Software\VELMORA\Settings files", named after the file.
+// Reads answer their default when the value is missing, unreadable or not allowed;
+// writes report failure by their result and never throw.
 class TRzRegIniFile : public TComponent {
     Q_GADGET
     VELMORA_CLASS
@@ -506,7 +530,8 @@ class TRzRegIniFile : public TComponent {
     Q_PROPERTY(RzCommon::TRzSpecialFolder SpecialFolder READ SpecialFolder WRITE SetSpecialFolder)
     Q_PROPERTY(RzCommon::TRzIniFileEncoding FileEncoding READ FileEncoding WRITE SetFileEncoding)
 public:
-    explicit TRzRegIniFile(TComponent *AOwner) : TComponent(AOwner) { RecordDefaults(); }
+    explicit TRzRegIniFile(TComponent *AOwner);
+    ~TRzRegIniFile() override;
     const std::string &Path() const { return path_; }
     virtual void SetPath(const std::string &Value) { Store(path_, Value); }
     RzCommon::TRzPathType PathType() const { return pathType_; }
@@ -519,8 +544,17 @@ public:
     virtual void SetSpecialFolder(RzCommon::TRzSpecialFolder Value) { Store(specialFolder_, Value); }
     RzCommon::TRzIniFileEncoding FileEncoding() const { return fileEncoding_; }
     virtual void SetFileEncoding(RzCommon::TRzIniFileEncoding Value) { Store(fileEncoding_, Value); }
-    // Set by every change: the storage would be reopened before its next use.
+    // Set by every change: the storage is reopened before its next use.
     bool NeedsRefresh() const { return refresh_; }
+    // The settings-store key the values live under; empty when the root does not exist.
+    std::string StoreKey() const;
+
+    std::string ReadString(const std::string &Section, const std::string &Ident, const std::string &Default);
+    int ReadInteger(const std::string &Section, const std::string &Ident, int Default);
+    bool ReadBool(const std::string &Section, const std::string &Ident, bool Default);
+    bool WriteString(const std::string &Section, const std::string &Ident, const std::string &Value);
+    bool WriteInteger(const std::string &Section, const std::string &Ident, int Value);
+    bool WriteBool(const std::string &Section, const std::string &Ident, bool Value);
 
 private:
     template <typename T>
@@ -531,6 +565,10 @@ private:
             refresh_ = true;
         }
     }
+    // The open storage, reopened after a change; nullptr when there is none to open.
+    TRegIniFile *Storage();
+    bool MayRead() const;
+    bool MayWrite() const;
     std::string path_;
     RzCommon::TRzPathType pathType_ = RzCommon::ptIniFile;
     RzCommon::TRzRegKey regKey_ = RzCommon::hkeyCurrentUser;
@@ -538,6 +576,7 @@ private:
     RzCommon::TRzSpecialFolder specialFolder_ = RzCommon::sfNone;
     RzCommon::TRzIniFileEncoding fileEncoding_ = RzCommon::feDefault;
     bool refresh_ = true;
+    std::unique_ptr<TRegIniFile> storage_;
 };
 
 // The sixteen custom colours of the colour picker: lines "ColorA=FFFFFF" .. "ColorP=...",
@@ -555,6 +594,11 @@ public:
     virtual void SetColors(const TStrings &Value);
     TRzRegIniFile *RegIniFile() const { return regIniFile_; }
     virtual void SetRegIniFile(TRzRegIniFile *Value);
+    // The colours of a section of the settings file (ColorA .. ColorP), normalised as
+    // SetColors does; nothing happens without a settings file.
+    void LoadColors(const std::string &Section);
+    // False without a settings file or when it cannot be written.
+    bool SaveColors(const std::string &Section);
     // Where the first bad colour value of a component is told; the default writes to the
     // standard error stream.
     static std::function<void(const std::string &Message)> Report;

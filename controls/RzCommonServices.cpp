@@ -2,6 +2,7 @@
 // timer, the custom colours and the settings-storage component.
 #include "controls/RzCommon.h"
 
+#include "platform/Registry.h"
 #include "platform/TypInfo.h"
 #include "platform/widgets/Controls.h"
 
@@ -257,6 +258,22 @@ void TRzFrameController::Notification(TComponent *AComponent, TOperation Operati
         controls_.erase(it);
 }
 
+void TRzFrameController::DefineProperties(TFiler *Filer)
+{
+    TComponent::DefineProperties(Filer);
+    Filer->DefineProperty("FrameFlatStyle", TRzOldPropReader::ReadOldEnumProp, nullptr, false);
+    Filer->DefineProperty("FrameFlat", [this](TReader &R) { ReadOldFrameFlat(R.ReadBoolean()); }, nullptr, false);
+    Filer->DefineProperty("FrameFocusStyle", [this](TReader &R) { ReadOldFrameFocusStyle(R.ReadIdent()); }, nullptr,
+                          false);
+}
+
+// ============================================================ TRzOldPropReader
+
+void TRzOldPropReader::ReadOldBooleanProp(TReader &Reader) { Reader.ReadBoolean(); }
+void TRzOldPropReader::ReadOldEnumProp(TReader &Reader) { Reader.ReadIdent(); }
+void TRzOldPropReader::ReadOldIntegerProp(TReader &Reader) { Reader.ReadInteger(); }
+void TRzOldPropReader::ReadOldSetProp(TReader &Reader) { Reader.ReadSet(); }
+
 void TRzFrameController::Loaded()
 {
     TComponent::Loaded();
@@ -426,6 +443,28 @@ void TRzCustomColors::SetColors(const TStrings &Value)
     }
 }
 
+void TRzCustomColors::LoadColors(const std::string &Section)
+{
+    if (!regIniFile_)
+        return;
+    TStringList lines;
+    for (int i = 0; i < colors_->Count(); ++i) {
+        const std::string name = colors_->Names(i);
+        lines.Add(name + "=" + regIniFile_->ReadString(Section, name, colors_->ValueFromIndex(i)));
+    }
+    SetColors(lines);
+}
+
+bool TRzCustomColors::SaveColors(const std::string &Section)
+{
+    if (!regIniFile_)
+        return false;
+    bool ok = true;
+    for (int i = 0; i < colors_->Count(); ++i)
+        ok = regIniFile_->WriteString(Section, colors_->Names(i), colors_->ValueFromIndex(i)) && ok;
+    return ok;
+}
+
 void TRzCustomColors::SetRegIniFile(TRzRegIniFile *Value) { ReplaceReference(this, regIniFile_, Value); }
 
 void TRzCustomColors::Notification(TComponent *AComponent, TOperation Operation)
@@ -433,4 +472,94 @@ void TRzCustomColors::Notification(TComponent *AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation == TOperation::opRemove && AComponent == regIniFile_)
         regIniFile_ = nullptr;
+}
+
+// ============================================================ TRzRegIniFile
+
+TRzRegIniFile::TRzRegIniFile(TComponent *AOwner) : TComponent(AOwner) { RecordDefaults(); }
+
+TRzRegIniFile::~TRzRegIniFile() = default;
+
+std::string TRzRegIniFile::StoreKey() const
+{
+    if (pathType_ == ptIniFile) {
+        // The file's own name, without its folders.
+        std::string name = path_;
+        const size_t slash = name.find_last_of("/\\");
+        if (slash != std::string::npos)
+            name = name.substr(slash + 1);
+        if (name.empty())
+            name = "Default";
+        return "\\Software\\VELMORA\\Settings files\\" + name;
+    }
+    if (regKey_ != hkeyCurrentUser && regKey_ != hkeyLocalMachine)
+        return {};
+    std::string key = path_;
+    if (key.empty() || (key[0] != '\\' && key[0] != '/'))
+        key = "\\" + key;
+    return key;
+}
+
+TRegIniFile *TRzRegIniFile::Storage()
+{
+    if (refresh_) {
+        storage_.reset();
+        refresh_ = false;
+        const std::string key = StoreKey();
+        if (!key.empty()) {
+            const auto root = pathType_ == ptRegistry && regKey_ == hkeyLocalMachine
+                                  ? Registry::TRootKey::HKEY_LOCAL_MACHINE
+                                  : Registry::TRootKey::HKEY_CURRENT_USER;
+            storage_ = std::make_unique<TRegIniFile>(key, root);
+        }
+    }
+    return storage_.get();
+}
+
+bool TRzRegIniFile::MayRead() const
+{
+    return pathType_ == ptIniFile || regAccess_.Contains(keyAllAccess) || regAccess_.Contains(keyRead) ||
+           regAccess_.Contains(keyQueryValue);
+}
+
+bool TRzRegIniFile::MayWrite() const
+{
+    return pathType_ == ptIniFile || regAccess_.Contains(keyAllAccess) || regAccess_.Contains(keyWrite) ||
+           regAccess_.Contains(keySetValue);
+}
+
+std::string TRzRegIniFile::ReadString(const std::string &Section, const std::string &Ident, const std::string &Default)
+{
+    TRegIniFile *s = MayRead() ? Storage() : nullptr;
+    return s ? s->ReadString(Section, Ident, Default) : Default;
+}
+
+int TRzRegIniFile::ReadInteger(const std::string &Section, const std::string &Ident, int Default)
+{
+    TRegIniFile *s = MayRead() ? Storage() : nullptr;
+    return s ? s->ReadInteger(Section, Ident, Default) : Default;
+}
+
+bool TRzRegIniFile::ReadBool(const std::string &Section, const std::string &Ident, bool Default)
+{
+    TRegIniFile *s = MayRead() ? Storage() : nullptr;
+    return s ? s->ReadBool(Section, Ident, Default) : Default;
+}
+
+bool TRzRegIniFile::WriteString(const std::string &Section, const std::string &Ident, const std::string &Value)
+{
+    TRegIniFile *s = MayWrite() ? Storage() : nullptr;
+    return s && s->WriteString(Section, Ident, Value);
+}
+
+bool TRzRegIniFile::WriteInteger(const std::string &Section, const std::string &Ident, int Value)
+{
+    TRegIniFile *s = MayWrite() ? Storage() : nullptr;
+    return s && s->WriteInteger(Section, Ident, Value);
+}
+
+bool TRzRegIniFile::WriteBool(const std::string &Section, const std::string &Ident, bool Value)
+{
+    TRegIniFile *s = MayWrite() ? Storage() : nullptr;
+    return s && s->WriteBool(Section, Ident, Value);
 }

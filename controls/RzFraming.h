@@ -16,6 +16,9 @@ struct TRzBorderFields {
     TColor &Shadow;
 };
 
+// The width a border style takes on each side it is drawn on.
+int FrameStyleWidth(RzCommon::TFrameStyleEx Style, int BevelWidth);
+
 // R shrunk, on each of Sides, by the width of the outer and then of the inner style.
 TRect ShrinkByBorderStyles(TRect R, RzCommon::TFrameStyleEx Outer, RzCommon::TFrameStyleEx Inner,
                            RzCommon::TSides Sides, int BevelWidth);

@@ -406,6 +406,13 @@ void TRzCustomPanel::ApplyFrameController()
                                {borderOuter_, borderSides_, flatColor_, flatColorAdjustment_, borderHighlight_, borderShadow_});
 }
 
+void TRzCustomPanel::DefineProperties(TFiler *Filer)
+{
+    TCustomControl::DefineProperties(Filer);
+    Filer->DefineProperty("FrameSides", TRzOldPropReader::ReadOldSetProp, nullptr, false);
+    Filer->DefineProperty("ThemeAware", TRzOldPropReader::ReadOldBooleanProp, nullptr, false);
+}
+
 void TRzCustomPanel::Notification(TComponent *AComponent, TOperation Operation)
 {
     TCustomControl::Notification(AComponent, Operation);

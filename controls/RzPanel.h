@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/RzCommon.h"
+#include "controls/RzFraming.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ExtCtrls.h"
 
@@ -20,9 +21,6 @@ Q_ENUM_NS(TRzGridStyle)
 enum TRzGroupBoxStyle { gsStandard, gsCustom, gsTopLine, gsFlat, gsBanner, gsUnderline };
 Q_ENUM_NS(TRzGroupBoxStyle)
 } // namespace RzPanel
-
-// The width a border style takes on each side it is drawn on.
-int FrameStyleWidth(RzCommon::TFrameStyleEx Style, int BevelWidth);
 
 class TRzCustomPanel : public TCustomControl, public IRzFrameClient {
     Q_GADGET
@@ -148,6 +146,8 @@ protected:
     void CMMouseEnter() override;
     void CMMouseLeave() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
+    // Drops the frame sides and theme setting that earlier versions of the library stored.
+    void DefineProperties(TFiler *Filer) override;
     // The caption area after the borders and margins, without the caption's height limit.
     TRect CaptionArea() const;
 

@@ -652,6 +652,8 @@ public:
     long double ReadFloat();
     std::string ReadString();
     std::string ReadIdent();
+    // The element names of a set value.
+    std::vector<std::string> ReadSet();
     void ReadListBegin();
     bool EndOfList() const;
     void ReadListEnd();

@@ -1155,6 +1155,14 @@ std::string TReader::ReadIdent()
     return v.Text;
 }
 
+std::vector<std::string> TReader::ReadSet()
+{
+    const TValue &v = NextValue(*state_);
+    if (v.Type != TValueType::vaSet)
+        WrongType();
+    return v.Set;
+}
+
 void TReader::ReadListBegin()
 {
     const TValue &v = NextValue(*state_);

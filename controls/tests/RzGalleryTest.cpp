@@ -3,8 +3,10 @@
 // probed at positions computed from the layout.
 #include "controls/RzBckgnd.h"
 #include "controls/RzBorder.h"
+#include "controls/RzButton.h"
 #include "controls/RzCmboBx.h"
 #include "controls/RzEdit.h"
+#include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 #include "controls/RzPrgres.h"
 #include "controls/RzRadChk.h"
@@ -499,6 +501,157 @@ TEST(RzGallery, ColorPicker)
     EXPECT_EQ(Hex(img.pixel(plain->Left() + sel.Left + 1, plain->Top() + (sel.Top + sel.Bottom) / 2)), Hex(Q(clHighlight)));
     // The custom swatch at the bottom right shows the custom colour.
     EXPECT_EQ(Hex(img.pixel(full->Left() + full->Width() - 14, full->Top() + full->Height() - 14)), Hex(Q(0x336699)));
+}
+
+TEST(RzGallery, Labels)
+{
+    Gallery g(520, 260);
+    const TTextStyle styles[] = {tsNormal, tsRaised, tsRecessed, tsShadow};
+    std::vector<TRzLabel *> labels;
+    for (int i = 0; i < 4; ++i)
+        for (int en = 0; en < 2; ++en) {
+            auto *l = g.Make<TRzLabel>(10 + i * 125, 10 + en * 40, 10, 10);
+            l->Font().SetHeight(-16);
+            l->SetTextStyle(styles[i]);
+            l->SetCaption(en ? "Disabled" : "Style " + std::to_string(i));
+            l->SetEnabled(en == 0);
+            labels.push_back(l);
+        }
+    auto *framed = g.Make<TRzLabel>(10, 90, 120, 30);
+    framed->SetAutoSize(false);
+    framed->SetBorderOuter(fsGroove);
+    framed->SetBorderWidth(2);
+    framed->SetBorderColor(clYellow);
+    framed->SetTextMargin(4);
+    framed->SetLayout(tlCenter);
+    framed->SetCaption("Framed");
+    auto *turned = g.Make<TRzLabel>(150, 90, 10, 10);
+    turned->SetCaption("Turned");
+    turned->SetAngle(90);
+    auto *sloped = g.Make<TRzLabel>(190, 90, 10, 10);
+    sloped->SetCaption("Sloped 30");
+    sloped->SetAngle(30);
+    auto *arc = g.Make<TRzLabel>(300, 90, 120, 120);
+    arc->SetAutoSize(false);
+    arc->SetCaption("Written along an arc");
+    arc->SetRotation(RzLabel::roCurve);
+    arc->SetAngle(70);
+    auto *condensed = g.Make<TRzLabel>(10, 130, 90, 17);
+    condensed->SetCondenseCaption(RzLabel::ccAtEnd);
+    condensed->SetCaption("A caption that does not fit");
+    auto *hot = g.Make<TRzLabel>(10, 160, 10, 10);
+    hot->SetCaption("Hot");
+    hot->SetFlyByEnabled(true);
+    hot->SetFlyByColor(clRed);
+    auto *link = g.Make<TRzURLLabel>(10, 190, 10, 10);
+    link->SetCaption("Unvisited link");
+    auto *visited = g.Make<TRzURLLabel>(150, 190, 10, 10);
+    visited->SetCaption("Visited link");
+    visited->SetVisited(true);
+    Gallery::Hover(hot);
+    const QImage img = g.Shoot("rz-labels");
+    auto has = [&](TControl *c, TColor colour) {
+        for (int y = 0; y < c->Height(); ++y)
+            for (int x = 0; x < c->Width(); ++x)
+                if (img.pixel(c->Left() + x, c->Top() + y) == Q(colour))
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(has(labels[0], clBtnHighlight)) << "normal text has no copies";
+    EXPECT_TRUE(has(labels[2], clBtnHighlight)) << "raised";
+    EXPECT_TRUE(has(labels[2], clBtnShadow)) << "raised";
+    EXPECT_TRUE(has(labels[4], clBtnHighlight)) << "recessed";
+    EXPECT_TRUE(has(labels[6], clBtnShadow)) << "shadow";
+    EXPECT_FALSE(has(labels[6], clBtnHighlight)) << "shadow";
+    for (int i = 1; i < 8; i += 2) {
+        EXPECT_TRUE(has(labels[static_cast<size_t>(i)], clGrayText)) << "disabled " << i;
+        EXPECT_FALSE(has(labels[static_cast<size_t>(i)], clBtnShadow)) << "disabled " << i;
+    }
+    EXPECT_EQ(Hex(img.pixel(framed->Left(), framed->Top() + 15)), Hex(Q(clBtnShadow))) << "the groove";
+    EXPECT_EQ(Hex(img.pixel(framed->Left() + 2, framed->Top() + 15)), Hex(Q(clYellow))) << "the border width";
+    EXPECT_GT(turned->Height(), turned->Width());
+    EXPECT_TRUE(has(hot, clRed)) << "the hover colour";
+    EXPECT_TRUE(has(link, clHighlight));
+    EXPECT_TRUE(has(visited, clPurple));
+    EXPECT_GT(DistinctColours(img, TRect(arc->Left(), arc->Top(), arc->Left() + 120, arc->Top() + 60)), 1);
+}
+
+TEST(RzGallery, Buttons)
+{
+    Gallery g(560, 300);
+    // Rows: hot-track, classic, classic on a tinted face, latched in a group, with a glyph.
+    // Columns: enabled, disabled, focused, hot.
+    std::vector<std::vector<TRzButton *>> rows;
+    for (int row = 0; row < 5; ++row) {
+        rows.emplace_back();
+        for (int col = 0; col < 4; ++col) {
+            TRzButton *b = row == 4 ? g.Make<TRzBitBtn>(10 + col * 130, 10 + row * 50, 110, 32)
+                                    : g.Make<TRzButton>(10 + col * 130, 10 + row * 50, 110, 32);
+            b->SetHotTrack(row == 0 || row == 4);
+            if (row == 2)
+                b->SetColor(0xE0C0A0);
+            if (row == 3) {
+                b->SetGroupIndex(col + 1);
+                b->SetDown(true);
+            }
+            if (row == 4)
+                static_cast<TRzBitBtn *>(b)->SetKind(Buttons::bkCancel);
+            else
+                b->SetCaption(std::vector<std::string>{"Enabled", "Disabled", "Focused", "Hot"}[static_cast<size_t>(col)]);
+            b->SetEnabled(col != 1);
+            rows.back().push_back(b);
+        }
+    }
+    for (int row = 0; row < 5; ++row)
+        Gallery::Hover(rows[static_cast<size_t>(row)][3]);
+    const QImage plain = g.Shoot("rz-buttons-plain");
+    (void)plain;
+    for (int row = 0; row < 5; ++row) {
+        rows[static_cast<size_t>(row)][2]->SetFocus();
+        QCoreApplication::processEvents();
+        const QImage shot = g.form->RenderImage().convertToFormat(QImage::Format_RGB32);
+        const TRzButton *f = rows[static_cast<size_t>(row)][2];
+        const int inset = f->HotTrack() ? 3 : 4;
+        const int shift = row == 3 ? 1 : 0;
+        EXPECT_EQ(Hex(shot.pixel(f->Left() + inset + shift, f->Top() + inset + shift + 1)), Hex(Q(clBlack)))
+            << "the dotted focus of row " << row;
+        if (row == 1)
+            EXPECT_EQ(Hex(shot.pixel(f->Left(), f->Top() + 16)), Hex(Q(clWindowFrame))) << "the classic focus frame";
+    }
+    rows[0][2]->SetFocus();
+    const QImage img = g.Shoot("rz-buttons");
+    const TColor face = clBtnFace;
+    auto at = [&](const TRzButton *b, int x, int y) { return Hex(img.pixel(b->Left() + x, b->Top() + y)); };
+    auto bottomOf = [](const TRzButton *b) { return b->Height(); };
+    // Hot-track look: the rounded corner shows the form, then the dark outer edge, the
+    // inner frame, the two dark bottom rows of the face.
+    const TRzButton *hot = rows[0][0];
+    EXPECT_EQ(at(hot, 0, 0), Hex(Q(face)));
+    EXPECT_EQ(at(hot, 1, 1), Hex(Q(DarkerShade(face, 20))));
+    EXPECT_EQ(at(hot, 0, 16), Hex(Q(DarkerShade(face, 20))));
+    EXPECT_EQ(at(hot, hot->Width() - 1, 16), Hex(Q(LighterShade(face, 20))));
+    EXPECT_EQ(at(hot, 1, 16), Hex(Q(cl3DDkShadow))) << "the inner frame";
+    EXPECT_EQ(at(hot, 30, bottomOf(hot) - 3), Hex(Q(DarkerShade(face, 30))));
+    EXPECT_EQ(at(hot, 30, bottomOf(hot) - 4), Hex(Q(DarkerShade(face, 20))));
+    EXPECT_EQ(at(rows[0][3], 30, bottomOf(hot) - 3), Hex(Q(TColor(0x149BF0)))) << "the hot ring's bottom";
+    EXPECT_EQ(at(rows[0][1], 3, 3), Hex(Q(face))) << "a disabled face is flat";
+    EXPECT_EQ(at(rows[0][1], 0, 16), Hex(Q(face))) << "a disabled outer edge is the parent's colour";
+    // Classic look: the raised bevel; the focused button gets the window frame.
+    const TRzButton *classic = rows[1][0];
+    EXPECT_EQ(at(classic, 0, 16), Hex(Q(clBtnHighlight)));
+    EXPECT_EQ(at(classic, classic->Width() - 1, 16), Hex(Q(cl3DDkShadow)));
+    EXPECT_EQ(at(rows[2][0], 20, 4), Hex(Q(TColor(0xE0C0A0)))) << "a tinted face";
+    // Latched: the 8 x 8 check pattern on the face.
+    const TRzButton *latched = rows[3][0];
+    EXPECT_EQ(at(latched, 4, 4), Hex(Q(TColor(0xC0C0C0))));
+    EXPECT_EQ(at(latched, 5, 4), Hex(Q(face)));
+    // The glyph: the stock cancel mark in its red, and the disabled cell greyed.
+    const auto *glyphed = static_cast<const TRzBitBtn *>(rows[4][0]);
+    const TRect gr = glyphed->LayoutGlyphAndText();
+    EXPECT_EQ(at(glyphed, gr.Left + 8, gr.Top + 8), Hex(Q(TColor(0x0000C0))));
+    const auto *greyed = static_cast<const TRzBitBtn *>(rows[4][1]);
+    const TRect dr = greyed->LayoutGlyphAndText();
+    EXPECT_EQ(at(greyed, dr.Left + 8, dr.Top + 8), Hex(Q(clBtnShadow)));
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST_F(PublishedControls, DescriptionSetsTheControlsThroughTheirSetters)
     EXPECT_TRUE(remark->FrameVisible());
     EXPECT_EQ(remark->FrameSides(), (TSides{RzCommon::sdLeft, RzCommon::sdBottom}));
     EXPECT_EQ(remark->FocusColor(), TColor(255));
-    EXPECT_EQ(caption->TextStyle, RzCommon::tsRaised);
+    EXPECT_EQ(caption->TextStyle(), RzCommon::tsRaised);
     EXPECT_EQ(progress->Percent(), 40);
     EXPECT_EQ(progress->Orientation(), RzCommon::orVertical);
     EXPECT_EQ(edge->BorderSides(), TSides{RzCommon::sdTop});
