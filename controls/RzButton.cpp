@@ -600,13 +600,33 @@ TRzBitBtn::TRzBitBtn(TComponent *AOwner) : TRzButton(AOwner), glyph_(std::make_u
 
 TRzBitBtn::~TRzBitBtn() = default;
 
-TBitBtnKind TRzBitBtn::Kind()
+TBitBtnKind TRzBitBtn::CurrentKind() const
 {
     if (kind_ != Buttons::bkCustom &&
         (Default() != KindIsDefault(kind_) || Cancel() != KindIsCancel(kind_) ||
          ModalResult() != StockKinds[static_cast<size_t>(kind_)].result || modifiedGlyph_))
-        kind_ = Buttons::bkCustom;
+        return Buttons::bkCustom;
     return kind_;
+}
+
+TBitBtnKind TRzBitBtn::Kind()
+{
+    kind_ = CurrentKind();
+    return kind_;
+}
+
+std::optional<bool> TRzBitBtn::PropStored(std::string_view name) const
+{
+    using Classes::SameText;
+    const TBitBtnKind kind = CurrentKind();
+    if (kind != Buttons::bkCustom) {
+        for (const char *own : {"Cancel", "Default", "Glyph", "ModalResult", "NumGlyphs"})
+            if (SameText(name, own))
+                return false;
+        if (SameText(name, "Caption") && Caption() == StockKinds[static_cast<size_t>(kind)].caption)
+            return false;
+    }
+    return TRzButton::PropStored(name);
 }
 
 void TRzBitBtn::SetKind(TBitBtnKind Value)

@@ -8,6 +8,8 @@
 #include "platform/widgets/Controls.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 // The base of the buttons that paint themselves: the pressed look follows the left mouse
 // button while it is held inside, a click comes from a release inside, and the caption
@@ -258,6 +260,8 @@ public:
     TRect LayoutGlyphAndText() const;
     // The cell of the strip drawn now: 3 latched, 2 pressed, 1 disabled, else 0.
     int GlyphCell() const;
+    // A stock kind stores neither its roles, modal result and glyph nor its own caption.
+    std::optional<bool> PropStored(std::string_view name) const override;
 
 protected:
     void DrawButtonCaption(TCanvas &C) override;
@@ -265,6 +269,8 @@ protected:
 
 private:
     bool UsesImageList() const { return images_ && imageIndex_ != -1; }
+    // The kind as Kind would answer it, without storing the answer.
+    TBitBtnKind CurrentKind() const;
     int CaptionHeight() const;
     void DrawImageListGlyph(TCanvas &C, const TRect &R);
     void DrawGlyph(TCanvas &C, const TRect &R);

@@ -192,6 +192,33 @@ end
     EXPECT_TRUE(loaded->HotTrack()) << "the old flat setting is the hot-track look";
 }
 
+TEST_F(ButtonFixture, AStockKindIsStoredByItsKindAlone)
+{
+    RzCommon::RegisterControlClasses();
+    Controls::RegisterStandardClasses();
+    auto *ok = Make<TRzBitBtn>("Accept", 10, 10);
+    ok->SetKind(Buttons::bkOK);
+    auto *renamed = Make<TRzBitBtn>("Renamed", 100, 10);
+    renamed->SetKind(Buttons::bkCancel);
+    renamed->SetCaption("Stop");
+    const std::string text = Classes::ComponentToText(form.get());
+    const size_t at = text.find("object Accept: TRzBitBtn"), end = text.find("end", at);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string accept = text.substr(at, end - at);
+    EXPECT_NE(accept.find("Kind = bkOK"), std::string::npos) << accept;
+    for (const char *own : {"Caption", "Default", "ModalResult", "NumGlyphs"})
+        EXPECT_EQ(accept.find(std::string(" ") + own + " = "), std::string::npos) << own << " in " << accept;
+    EXPECT_NE(text.find("Caption = 'Stop'"), std::string::npos) << text;
+    TForm copy(nullptr);
+    Classes::ReadComponentText(text, &copy);
+    auto *read = dynamic_cast<TRzBitBtn *>(copy.FindComponent("Accept"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Caption(), "OK");
+    EXPECT_TRUE(read->Default());
+    EXPECT_EQ(read->ModalResult(), mrOk);
+    EXPECT_EQ(dynamic_cast<TRzBitBtn *>(copy.FindComponent("Renamed"))->Caption(), "Stop");
+}
+
 struct GlyphCase {
     const char *name;
     int width, height, cells;

@@ -615,8 +615,9 @@ TEST(RzGallery, Buttons)
         const int shift = row == 3 ? 1 : 0;
         EXPECT_EQ(Hex(shot.pixel(f->Left() + inset + shift, f->Top() + inset + shift + 1)), Hex(Q(clBlack)))
             << "the dotted focus of row " << row;
-        if (row == 1)
+        if (row == 1) {
             EXPECT_EQ(Hex(shot.pixel(f->Left(), f->Top() + 16)), Hex(Q(clWindowFrame))) << "the classic focus frame";
+        }
     }
     rows[0][2]->SetFocus();
     const QImage img = g.Shoot("rz-buttons");
