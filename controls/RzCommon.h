@@ -488,6 +488,10 @@ public:
     static TRzBlinkingControlsList *Existing();
     // Frees the shared list when no control remains in it.
     static void FreeBlinkingListIfEmpty();
+    // The shared intervals as the blinking controls publish them: read from the shared
+    // list, written cut to 0..65535 ms.
+    static int SharedInterval(bool On);
+    static void SetSharedInterval(bool On, int Value);
     // Registers with the shared list; unregisters and frees it when it became empty.
     static void Register(TControl *Control);
     static void Unregister(TControl *Control);

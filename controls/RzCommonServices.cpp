@@ -359,6 +359,21 @@ void TRzBlinkingControlsList::Unregister(TControl *Control)
     }
 }
 
+int TRzBlinkingControlsList::SharedInterval(bool On)
+{
+    TRzBlinkingControlsList &list = Instance();
+    return On ? list.IntervalOn() : list.IntervalOff();
+}
+
+void TRzBlinkingControlsList::SetSharedInterval(bool On, int Value)
+{
+    const auto v = static_cast<std::uint16_t>(std::clamp(Value, 0, 0xFFFF));
+    if (On)
+        Instance().SetIntervalOn(v);
+    else
+        Instance().SetIntervalOff(v);
+}
+
 void TRzBlinkingControlsList::Add(TControl *Control) { controls_.push_back(Control); }
 
 void TRzBlinkingControlsList::Remove(TControl *Control)

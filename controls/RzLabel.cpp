@@ -41,6 +41,26 @@ double Radians(double Degrees) { return Degrees * std::numbers::pi / 180.0; }
 
 int Round(double V) { return static_cast<int>(std::lround(V)); }
 
+// The copies a text style draws, then the text itself, each through Draw (dx, dy,
+// colour): raised and recessed copies one pixel either way, the shadow at Shadow, the text
+// at Text.
+template <typename Draw>
+void DrawStyledText(Draw &&Out, TTextStyle Style, bool Light, TColor Highlight, TColor ShadowColor, TPoint Shadow,
+                    TPoint Text, TColor Color)
+{
+    if (Style == tsRaised) {
+        if (!Light)
+            Out(1, 1, ShadowColor);
+        Out(-1, -1, Highlight);
+    } else if (Style == tsRecessed) {
+        Out(1, 1, Highlight);
+        if (!Light)
+            Out(-1, -1, ShadowColor);
+    } else if (Style == tsShadow)
+        Out(Shadow.X, Shadow.Y, ShadowColor);
+    Out(Text.X, Text.Y, Color);
+}
+
 } // namespace
 
 // ============================================================ TRzLabel
@@ -128,16 +148,10 @@ void TRzLabel::SetBlinking(bool Value)
     }
 }
 
-int TRzLabel::BlinkIntervalOff() const { return TRzBlinkingControlsList::Instance().IntervalOff(); }
-void TRzLabel::SetBlinkIntervalOff(int Value)
-{
-    TRzBlinkingControlsList::Instance().SetIntervalOff(static_cast<std::uint16_t>(std::clamp(Value, 0, 0xFFFF)));
-}
-int TRzLabel::BlinkIntervalOn() const { return TRzBlinkingControlsList::Instance().IntervalOn(); }
-void TRzLabel::SetBlinkIntervalOn(int Value)
-{
-    TRzBlinkingControlsList::Instance().SetIntervalOn(static_cast<std::uint16_t>(std::clamp(Value, 0, 0xFFFF)));
-}
+int TRzLabel::BlinkIntervalOff() const { return TRzBlinkingControlsList::SharedInterval(false); }
+void TRzLabel::SetBlinkIntervalOff(int Value) { TRzBlinkingControlsList::SetSharedInterval(false, Value); }
+int TRzLabel::BlinkIntervalOn() const { return TRzBlinkingControlsList::SharedInterval(true); }
+void TRzLabel::SetBlinkIntervalOn(int Value) { TRzBlinkingControlsList::SetSharedInterval(true, Value); }
 
 void TRzLabel::SetBlinkState(bool On)
 {
@@ -291,21 +305,11 @@ void TRzLabel::DrawText(TCanvas &C, TRect T)
         C.Font().SetColor(color);
         DrawTextIn(C, text, q, flags);
     };
-    if (!Enabled()) {
+    if (!Enabled())
         copy(0, 0, clGrayText);
-        return;
-    }
-    if (textStyle_ == tsRaised) {
-        if (!lightTextStyle_)
-            copy(1, 1, shadowColor_);
-        copy(-1, -1, highlightColor_);
-    } else if (textStyle_ == tsRecessed) {
-        copy(1, 1, highlightColor_);
-        if (!lightTextStyle_)
-            copy(-1, -1, shadowColor_);
-    } else if (textStyle_ == tsShadow)
-        copy(shadowDepth_, shadowDepth_, shadowColor_);
-    copy(0, 0, current_);
+    else
+        DrawStyledText(copy, textStyle_, lightTextStyle_, highlightColor_, shadowColor_,
+                       TPoint(shadowDepth_, shadowDepth_), TPoint(0, 0), current_);
 }
 
 void TRzLabel::DrawFlatRotated(TCanvas &C, const TRect &T)
@@ -356,19 +360,9 @@ void TRzLabel::DrawFlatRotated(TCanvas &C, const TRect &T)
     };
     if (!Enabled())
         copy(0, 0, clGrayText);
-    else {
-        if (textStyle_ == tsRaised) {
-            if (!lightTextStyle_)
-                copy(1, 1, shadowColor_);
-            copy(-1, -1, highlightColor_);
-        } else if (textStyle_ == tsRecessed) {
-            copy(1, 1, highlightColor_);
-            if (!lightTextStyle_)
-                copy(-1, -1, shadowColor_);
-        } else if (textStyle_ == tsShadow)
-            copy(e, e, shadowColor_);
-        copy(-e, -e, current_);
-    }
+    else
+        DrawStyledText(copy, textStyle_, lightTextStyle_, highlightColor_, shadowColor_, TPoint(e, e), TPoint(-e, -e),
+                       current_);
     C.SetTextAlign(oldAlign);
 }
 
@@ -397,19 +391,9 @@ void TRzLabel::DrawArc(TCanvas &C)
         if (!Enabled()) {
             out(1, 1, clBtnHighlight);
             out(0, 0, clBtnShadow);
-        } else {
-            if (textStyle_ == tsRaised) {
-                if (!lightTextStyle_)
-                    out(1, 1, shadowColor_);
-                out(-1, -1, highlightColor_);
-            } else if (textStyle_ == tsRecessed) {
-                out(1, 1, highlightColor_);
-                if (!lightTextStyle_)
-                    out(-1, -1, shadowColor_);
-            } else if (textStyle_ == tsShadow)
-                out(shadowDepth_, shadowDepth_, shadowColor_);
-            out(0, 0, current_);
-        }
+        } else
+            DrawStyledText(out, textStyle_, lightTextStyle_, highlightColor_, shadowColor_,
+                           TPoint(shadowDepth_, shadowDepth_), TPoint(0, 0), current_);
         theta -= static_cast<double>(step) / rx;
     }
     C.SetTextAlign(oldAlign);

@@ -104,16 +104,10 @@ void TRzCustomStatusPane::SetBlinking(bool Value)
     }
 }
 
-int TRzCustomStatusPane::BlinkIntervalOff() const { return TRzBlinkingControlsList::Instance().IntervalOff(); }
-void TRzCustomStatusPane::SetBlinkIntervalOff(int Value)
-{
-    TRzBlinkingControlsList::Instance().SetIntervalOff(static_cast<std::uint16_t>(std::clamp(Value, 0, 0xFFFF)));
-}
-int TRzCustomStatusPane::BlinkIntervalOn() const { return TRzBlinkingControlsList::Instance().IntervalOn(); }
-void TRzCustomStatusPane::SetBlinkIntervalOn(int Value)
-{
-    TRzBlinkingControlsList::Instance().SetIntervalOn(static_cast<std::uint16_t>(std::clamp(Value, 0, 0xFFFF)));
-}
+int TRzCustomStatusPane::BlinkIntervalOff() const { return TRzBlinkingControlsList::SharedInterval(false); }
+void TRzCustomStatusPane::SetBlinkIntervalOff(int Value) { TRzBlinkingControlsList::SetSharedInterval(false, Value); }
+int TRzCustomStatusPane::BlinkIntervalOn() const { return TRzBlinkingControlsList::SharedInterval(true); }
+void TRzCustomStatusPane::SetBlinkIntervalOn(int Value) { TRzBlinkingControlsList::SetSharedInterval(true, Value); }
 
 void TRzCustomStatusPane::SetBlinkState(bool On)
 {

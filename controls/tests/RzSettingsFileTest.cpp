@@ -5,45 +5,17 @@
 
 #include "platform/Classes.h"
 #include "platform/Registry.h"
+#include "platform/tests/SettingsHome.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <unistd.h>
 
 using namespace RzCommon;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Points $XDG_CONFIG_HOME at a folder of its own for one test.
-class SettingsFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char *old = std::getenv("XDG_CONFIG_HOME");
-        saved_ = old ? std::optional<std::string>(old) : std::nullopt;
-        home_ = fs::temp_directory_path() / ("velmora-rzini-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(home_);
-        fs::create_directories(home_);
-        ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (saved_)
-            ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(home_);
-    }
-    fs::path home_;
-    std::optional<std::string> saved_;
-};
+using SettingsFile = SettingsHome;
 
 TEST_F(SettingsFile, RegistryPathWritesWhereTheStoreReadsIt)
 {

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/tests/SettingsHome.h"
 
 #include <QtCore/qprocess.h>
 
@@ -12,31 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points $XDG_CONFIG_HOME at a folder of its own for one test.
-class SettingsStore : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char *old = std::getenv("XDG_CONFIG_HOME");
-        saved_ = old ? std::optional<std::string>(old) : std::nullopt;
-        home_ = fs::temp_directory_path() /
-                ("velmora-settings-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(home_);
-        fs::create_directories(home_);
-        ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (saved_)
-            ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(home_);
-    }
-    fs::path home_;
-    std::optional<std::string> saved_;
-};
+using SettingsStore = SettingsHome;
 
 TEST_F(SettingsStore, TypedValuesWithDefaults)
 {
