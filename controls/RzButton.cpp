@@ -506,17 +506,17 @@ struct TStockKind {
     const char *caption;
     TModalResult result;
 };
-const std::array<TStockKind, 11> StockKinds{{{"", mrNone},
-                                             {"OK", mrOk},
-                                             {"Cancel", mrCancel},
-                                             {"&Help", mrNone},
-                                             {"&Yes", mrYes},
-                                             {"&No", mrNo},
-                                             {"&Close", mrNone},
-                                             {"Abort", mrAbort},
-                                             {"&Retry", mrRetry},
-                                             {"&Ignore", mrIgnore},
-                                             {"&All", mrAll}}};
+const std::array<TStockKind, 11> StockKinds{{{"", Dialogs::mrNone},
+                                             {"OK", Dialogs::mrOk},
+                                             {"Cancel", Dialogs::mrCancel},
+                                             {"&Help", Dialogs::mrNone},
+                                             {"&Yes", Dialogs::mrYes},
+                                             {"&No", Dialogs::mrNo},
+                                             {"&Close", Dialogs::mrNone},
+                                             {"Abort", Dialogs::mrAbort},
+                                             {"&Retry", Dialogs::mrRetry},
+                                             {"&Ignore", Dialogs::mrIgnore},
+                                             {"&All", Dialogs::mrAll}}};
 
 bool KindIsDefault(TBitBtnKind K) { return K == Buttons::bkOK || K == Buttons::bkYes; }
 bool KindIsCancel(TBitBtnKind K) { return K == Buttons::bkCancel || K == Buttons::bkNo; }

@@ -205,7 +205,7 @@ private:
     void FocusChanged();
     TAlignment alignment_ = Controls::taCenter;
     bool default_ = false, cancel_ = false;
-    TModalResult modalResult_ = mrNone;
+    TModalResult modalResult_ = Dialogs::mrNone;
     int groupIndex_ = 0;
     bool down_ = false, allowAllUp_ = false;
     TColor frameColor_ = cl3DDkShadow;

@@ -86,10 +86,10 @@ TEST_F(ButtonFixture, EnterAndEscapeGoToTheRightButtons)
     edit->SetBounds(10, 60, 120, 21);
     auto *ok = Make("OK", 10, 10);
     ok->SetDefault(true);
-    ok->SetModalResult(mrOk);
+    ok->SetModalResult(Dialogs::mrOk);
     auto *cancel = Make("Cancel", 100, 10);
     cancel->SetCancel(true);
-    cancel->SetModalResult(mrCancel);
+    cancel->SetModalResult(Dialogs::mrCancel);
     auto *other = Make("Other", 190, 10);
     Show();
 
@@ -97,7 +97,7 @@ TEST_F(ButtonFixture, EnterAndEscapeGoToTheRightButtons)
     EXPECT_TRUE(ok->Active());
     UserInput::Key(Qt::Key_Return);
     EXPECT_EQ(clicked, std::vector<std::string>{"OK"}) << "the default button while an edit has the focus";
-    EXPECT_EQ(form->ModalResult(), mrOk);
+    EXPECT_EQ(form->ModalResult(), Dialogs::mrOk);
 
     clicked.clear();
     other->SetFocus();
@@ -109,7 +109,7 @@ TEST_F(ButtonFixture, EnterAndEscapeGoToTheRightButtons)
     clicked.clear();
     UserInput::Key(Qt::Key_Escape);
     EXPECT_EQ(clicked, std::vector<std::string>{"Cancel"}) << "the cancel button while another has the focus";
-    EXPECT_EQ(form->ModalResult(), mrCancel);
+    EXPECT_EQ(form->ModalResult(), Dialogs::mrCancel);
 
     clicked.clear();
     UserInput::Key(Qt::Key_Return, Qt::ShiftModifier);
@@ -170,7 +170,7 @@ TEST_F(ButtonFixture, StockKindReplacesTheCaptionOnlyAtRunTime)
     EXPECT_EQ(b->Glyph().Width(), 32);
     EXPECT_TRUE(b->Default());
     EXPECT_EQ(b->Kind(), Buttons::bkOK);
-    b->SetModalResult(mrRetry);
+    b->SetModalResult(Dialogs::mrRetry);
     EXPECT_EQ(b->Kind(), Buttons::bkCustom) << "the modal result is no longer the kind's";
 
     RzCommon::RegisterControlClasses();
@@ -188,7 +188,7 @@ end
     auto *loaded = dynamic_cast<TRzBitBtn *>(window.FindComponent("Accept"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->Caption(), "Accept");
-    EXPECT_EQ(loaded->ModalResult(), mrOk);
+    EXPECT_EQ(loaded->ModalResult(), Dialogs::mrOk);
     EXPECT_TRUE(loaded->HotTrack()) << "the old flat setting is the hot-track look";
 }
 
@@ -215,7 +215,7 @@ TEST_F(ButtonFixture, AStockKindIsStoredByItsKindAlone)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Caption(), "OK");
     EXPECT_TRUE(read->Default());
-    EXPECT_EQ(read->ModalResult(), mrOk);
+    EXPECT_EQ(read->ModalResult(), Dialogs::mrOk);
     EXPECT_EQ(dynamic_cast<TRzBitBtn *>(copy.FindComponent("Renamed"))->Caption(), "Stop");
 }
 
