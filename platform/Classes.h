@@ -611,6 +611,9 @@ public:
     void WriteIdent(const std::string &Value);
     void WriteListBegin();
     void WriteListEnd();
+    // A collection value whose items may each be of another class: an item is the
+    // property ClassProperty holding its class name, then its published properties.
+    void WriteClassedItems(const std::vector<TPersistent *> &Items, const std::string &ClassProperty);
 
     void DefineProperty(const std::string &Name, const TReaderProc &ReadData, const TWriterProc &WriteData,
                         bool HasData) override;
@@ -657,6 +660,11 @@ public:
     void ReadListBegin();
     bool EndOfList() const;
     void ReadListEnd();
+    // Reads what WriteClassedItems wrote: Create makes the item of the class an item
+    // names (it raises EClassNotFound for an unknown one), and the item's properties
+    // are read into it. Create is called for every item before any property is read.
+    void ReadClassedItems(const std::string &ClassProperty,
+                          const std::function<TPersistent *(const std::string &ClassName)> &Create);
 
     void DefineProperty(const std::string &Name, const TReaderProc &ReadData, const TWriterProc &WriteData,
                         bool HasData) override;

@@ -833,6 +833,7 @@ struct TWriter::TState {
     std::vector<TPropNode> *props = nullptr;
     std::vector<TValue> stack;     // open lists of a DefineProperty routine
     std::optional<TValue> value;   // what the routine wrote
+    int depth = 0;                 // nesting of the object whose properties are written
 
     void Put(TValue v)
     {
@@ -919,6 +920,8 @@ public:
         return node;
     }
 
+    void ItemProps(TObject *obj, std::vector<TPropNode> &out, int depth) { Props(obj, std::string(), out, depth); }
+
 private:
     void Props(TObject *obj, const std::string &prefix, std::vector<TPropNode> &out, int depth)
     {
@@ -938,11 +941,22 @@ private:
         if (auto *persistent = dynamic_cast<TPersistent *>(obj)) {
             const std::string savedPrefix = s_.prefix;
             std::vector<TPropNode> *savedProps = s_.props;
+            const int savedDepth = s_.depth;
+            std::optional<TValue> savedValue = std::move(s_.value);
+            std::vector<TValue> savedStack = std::move(s_.stack);
+            s_.value.reset();
+            s_.stack.clear();
             s_.prefix = prefix;
             s_.props = &out;
+            s_.depth = depth;
+            TOnExit restored([&] {
+                s_.prefix = savedPrefix;
+                s_.props = savedProps;
+                s_.depth = savedDepth;
+                s_.value = std::move(savedValue);
+                s_.stack = std::move(savedStack);
+            });
             persistent->DefineProperties(&w_);
-            s_.prefix = savedPrefix;
-            s_.props = savedProps;
         }
     }
 
@@ -1036,6 +1050,20 @@ TObjectNode TreeOf(TWriter &w, TWriter::TState &s, TComponent *root)
 
 } // namespace
 
+void TWriter::WriteClassedItems(const std::vector<TPersistent *> &Items, const std::string &ClassProperty)
+{
+    TValue v = TypedValue(TValueType::vaCollection);
+    TTreeBuilder builder(*this, *state_, root_);
+    for (TPersistent *item : Items) {
+        v.Items.emplace_back();
+        v.Items.back().push_back({ClassProperty, TypedValue(TValueType::vaString, ClassNameOf(item))});
+        // The routine that writes this value is itself inside the properties of an
+        // object, so its items sit one level deeper than that object.
+        builder.ItemProps(item, v.Items.back(), state_->depth + 1);
+    }
+    state_->Put(std::move(v));
+}
+
 void TWriter::WriteRootComponent(TComponent *Root)
 {
     root_ = Root;
@@ -1056,6 +1084,9 @@ struct TReader::TState {
     bool valueTaken = false;
     bool matched = false;
     std::vector<TCursor> cursors;
+    // Reads one property into an object below the current one (set while loading).
+    std::function<void(TObject *, const TPropNode &, const std::string &itemPath)> readProp;
+    std::string definedPath; // where the defined property being read sits
 
     // Decisions of the error hook in the scratch pass, kept for the real one.
     std::map<std::string, bool> decisions;
@@ -1186,6 +1217,46 @@ void TReader::ReadListEnd()
     state_->cursors.pop_back();
 }
 
+void TReader::ReadClassedItems(const std::string &ClassProperty,
+                               const std::function<TPersistent *(const std::string &ClassName)> &Create)
+{
+    const TValue &v = NextValue(*state_);
+    if (v.Type != TValueType::vaCollection || !state_->readProp)
+        WrongType();
+    TState &s = *state_;
+    std::vector<TPersistent *> made;
+    for (const std::vector<TPropNode> &item : v.Items) {
+        if (item.empty() || !Classes::SameText(item.front().Name, ClassProperty) ||
+            item.front().Value.Type != TValueType::vaString)
+            WrongType();
+        TPersistent *object = Create(item.front().Value.Text);
+        if (!object)
+            WrongType();
+        made.push_back(object);
+    }
+    // The routine's own reading state is kept across the items' properties, which may
+    // be defined properties themselves.
+    const std::string path = s.definedPath;
+    for (std::size_t i = 0; i < made.size(); ++i)
+        for (std::size_t k = 1; k < v.Items[i].size(); ++k) {
+            const std::string wanted = s.wanted;
+            const TValue *value = s.value;
+            const bool taken = s.valueTaken, matched = s.matched;
+            std::vector<TState::TCursor> cursors = s.cursors;
+            auto readProp = s.readProp;
+            TOnExit restored([&] {
+                s.wanted = wanted;
+                s.value = value;
+                s.valueTaken = taken;
+                s.matched = matched;
+                s.cursors = cursors;
+                s.readProp = readProp;
+                s.definedPath = path;
+            });
+            readProp(made[i], v.Items[i][k], path + "[" + std::to_string(i) + "].");
+        }
+}
+
 void TReader::DefineProperty(const std::string &Name, const TReaderProc &ReadData, const TWriterProc &, bool)
 {
     if (state_->matched || !Classes::SameText(Name, state_->wanted) || !ReadData)
@@ -1261,7 +1332,7 @@ public:
         }
         const std::string name(rest);
         if (!TypInfo::IsPublishedProp(target, name)) {
-            Defined(target, name, p.Value, where);
+            Defined(owner, target, name, p.Value, where, depth);
             return;
         }
         Guarded(where, [&] { SetValue(owner, target, name, p.Value, where, depth); });
@@ -1294,12 +1365,17 @@ private:
         }
     }
 
-    void Defined(TObject *obj, const std::string &name, const TValue &value, const std::string &where)
+    void Defined(TComponent *owner, TObject *obj, const std::string &name, const TValue &value,
+                 const std::string &where, int depth)
     {
         auto *persistent = dynamic_cast<TPersistent *>(obj);
         s_.wanted = name;
         s_.value = &value;
         s_.matched = false;
+        s_.definedPath = where.substr(where.find('.') + 1);
+        s_.readProp = [this, owner, depth](TObject *item, const TPropNode &p, const std::string &itemPath) {
+            Prop(owner, item, p, depth + 1, itemPath);
+        };
         if (persistent)
             Guarded(where, [&] { persistent->DefineProperties(&r_); });
         const bool matched = s_.matched;
@@ -1307,6 +1383,7 @@ private:
         s_.value = nullptr;
         s_.matched = false;
         s_.cursors.clear();
+        s_.readProp = nullptr;
         if (!matched)
             Unknown(where, "Property " + name + " does not exist");
     }

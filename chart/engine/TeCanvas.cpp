@@ -308,37 +308,10 @@ void ResampleBitmap(TBitmap &source, TBitmap &destination) { ResampleBitmapQuali
 
 void BlurBitmap(TBitmap &bitmap, const TRect &rect, int steps, int amount)
 {
-    bitmap.SetPixelFormat(Graphics::pf24bit);
-    const int left = std::max(0, rect.Left), top = std::max(0, rect.Top);
-    const int right = std::min(bitmap.Width() - 1, rect.Right), bottom = std::min(bitmap.Height() - 1, rect.Bottom);
-    if (right - left < 2 || bottom - top < 2 || steps <= 0)
-        return;
-    // weights 1 around a centre of Amount; the rectangle's own border stays as it is
-    const int sum = 8 + amount;
-    if (sum == 0)
-        return;
-    const double inverse = 1.0 / sum;
-    const int w = right - left + 1, h = bottom - top + 1;
-    std::vector<std::uint8_t> in(static_cast<size_t>(w) * h * 3), out;
-    for (int y = 0; y < h; ++y)
-        std::copy_n(bitmap.ScanLine(top + y) + 3 * left, 3 * w, in.begin() + static_cast<long>(y) * w * 3);
-    for (int step = 0; step < steps; ++step) {
-        out = in;
-        for (int y = 1; y < h - 1; ++y)
-            for (int x = 1; x < w - 1; ++x)
-                for (int k = 0; k < 3; ++k) {
-                    int total = 0;
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                            total += (dx == 0 && dy == 0 ? amount : 1) *
-                                     in[(static_cast<size_t>(y + dy) * w + (x + dx)) * 3 + k];
-                    const long v = std::lround(total * inverse);
-                    out[(static_cast<size_t>(y) * w + x) * 3 + k] = static_cast<std::uint8_t>(std::clamp(v, 0L, 255L));
-                }
-        in.swap(out);
-    }
-    for (int y = 1; y < h - 1; ++y)
-        std::copy_n(in.begin() + (static_cast<long>(y) * w + 1) * 3, 3 * (w - 2), bitmap.ScanLine(top + y) + 3 * (left + 1));
+    TBlurFilter blur;
+    blur.SetSteps(steps);
+    blur.SetAmount(amount);
+    blur.ProcessBitmap(bitmap, rect);
 }
 
 } // namespace TeCanvas

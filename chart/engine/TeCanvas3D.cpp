@@ -201,9 +201,10 @@ void TTeeCanvas3D::TextOut(int x, int y, const std::string &text)
             // soften the shadow where it was written, on the off-screen image
             const TRect box = TextBox(sx, sy, text);
             const TSize extent = target_->TextExtent(text);
-            TeCanvas::BlurBitmap(*bitmap_,
-                                 TRect(box.Left - 1, box.Top, box.Left + extent.cx, box.Top + extent.cy - 1),
-                                 shadow->SmoothBlur());
+            TBlurFilter blur;
+            blur.SetSteps(shadow->SmoothBlur());
+            blur.ProcessBitmap(*bitmap_,
+                               TRect(box.Left - 1, box.Top, box.Left + extent.cx, box.Top + extent.cy - 1));
             SetBackgroundMode(cbmTransparent);
         }
     }

@@ -292,6 +292,7 @@ void TCustomTeeGradient::DrawAngled(TTeeCanvas &canvas, const TRect &r)
         TRestore<int> unrotated(angle_, 0);
         Draw(temp, TRect(0, 0, bw, bh));
     }
+    TeeFilters::RegisterStandardFilters();
     if (TeCanvas::GradientRotationHook)
         TeCanvas::GradientRotationHook(bmp, angle_);
     canvas.ClipRectangle(r);
