@@ -1,5 +1,6 @@
 // The legend: layout, drawing, hit testing and check boxes.
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeHtml.h"
 
 #include "chart/engine/TeeConst.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -339,10 +340,7 @@ void TCustomChartLegend::DrawTitleBlock(int titleHeight)
     const int W = c.TextWidth("W");
     const int lh = c.LineHeight();
     if (title_->TextFormat() == TeCanvas::ttfHtml) {
-        std::string all;
-        for (int i = 0; i < title_->Text()->Count(); ++i)
-            all += (i ? "\r" : "") + title_->Text()->Strings(i);
-        c.TextOutHtml(r.Left + W / 2, r.Top + 1, all, TeCanvas::ttfHtml);
+        c.TextOutHtml(r.Left + W / 2, r.Top + 1, TeeHtml::JoinedLines(*title_->Text()), TeCanvas::ttfHtml);
         return;
     }
     for (int i = 0; i < title_->Text()->Count(); ++i) {

@@ -1,5 +1,6 @@
 // Title blocks and walls of the chart.
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeHtml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,11 +153,8 @@ void TChartTitle::DrawTitle()
     c.SetBackgroundMode(cbmTransparent);
     const bool top = onTop_ || customPosition_;
     if (textFormat_ == TeCanvas::ttfHtml) {
-        std::string all;
-        for (int i = 0; i < lines; ++i)
-            all += (i ? "\r" : "") + text_->Strings(i);
-        c.TextOutHtml(ShapeBounds.Left + W / 2, top ? ShapeBounds.Top + F : ShapeBounds.Bottom - H - F, all,
-                      TeCanvas::ttfHtml);
+        c.TextOutHtml(ShapeBounds.Left + W / 2, top ? ShapeBounds.Top + F : ShapeBounds.Bottom - H - F,
+                      TeeHtml::JoinedLines(*text_), TeCanvas::ttfHtml);
     } else
         for (int i = 0; i < lines; ++i) {
             const std::string &s = text_->Strings(i);

@@ -180,7 +180,9 @@ private:
     {
         tokenSavedFont_ = false;
         if (StartsWith(token, "\r\n")) {
-            y_ += c_.LineHeight();
+            // It ends a line that has text; after a line already ended it is an empty line.
+            if (lineH_ == 0)
+                y_ += c_.LineHeight();
             NewLine();
             token.erase(0, 2);
             if (token.empty())
@@ -269,7 +271,13 @@ private:
             Image(token);
         else {
             tag = false;
-            TextPiece(token);
+            // Each CR LF inside the text ends a line too, so texts of several lines
+            // (titles, legend titles) show as lines.
+            std::size_t start = 0;
+            for (std::size_t brk; (brk = token.find("\r\n", start)) != std::string::npos; start = brk + 2)
+                TextPiece(token.substr(start, brk + 2 - start));
+            if (start < token.size())
+                TextPiece(token.substr(start));
         }
         if (tag)
             prevSavedFont_ = tokenSavedFont_;
@@ -475,5 +483,13 @@ void DrawHtmlText(TTeeCanvas &Canvas, int X, int Y, const std::string &Text)
 }
 
 TSize MeasureHtmlText(TTeeCanvas &Canvas, const std::string &Text) { return RenderHtml(Canvas, 0, 0, false, Text); }
+
+std::string JoinedLines(TStrings &Lines)
+{
+    std::string all;
+    for (int i = 0; i < Lines.Count(); ++i)
+        all += (i ? "\r\n" : "") + Lines.Strings(i);
+    return all;
+}
 
 } // namespace TeeHtml

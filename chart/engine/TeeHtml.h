@@ -33,6 +33,9 @@ TSize RenderHtml(TTeeCanvas &Canvas, int X, int Y, bool Drawing, const std::stri
 void DrawHtmlText(TTeeCanvas &Canvas, int X, int Y, const std::string &Text);
 TSize MeasureHtmlText(TTeeCanvas &Canvas, const std::string &Text);
 
+// The lines of a list as one HTML text: joined by CR LF, the renderer's line break.
+std::string JoinedLines(TStrings &Lines);
+
 // "<FONT size=8 name=Tahoma color=0 weight=NORMAL>": how a saved font is kept.
 std::string FontDescription(const TFont &Font);
 // "RED", "#FF0000", "clRed", "255", "$0000FF" as a colour.

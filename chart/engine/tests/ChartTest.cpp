@@ -654,3 +654,28 @@ TEST(SeriesPointer, ThreeDimensionalRectangleIsASolid)
     EXPECT_GE(front, 3);
     EXPECT_GE(back, 2);
 }
+
+// An HTML title of two lines draws them one line height apart, as a plain title does.
+TEST(ChartTitles, HtmlTitleLinesAreDrawnOneBelowTheOther)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    chart.SetAxisVisible(false);
+    chart.Title()->Text()->Clear();
+    chart.Title()->Text()->Add("<b>First</b>");
+    chart.Title()->Text()->Add("Second");
+    chart.Title()->SetTextFormat(TeCanvas::ttfHtml);
+    DrawOn(chart, canvas);
+    const TRecordingCanvas::TRecord *first = nullptr, *second = nullptr;
+    for (const auto &rec : canvas.Records())
+        if (rec.Op == "TextOut" && rec.Text == "First")
+            first = &rec;
+        else if (rec.Op == "TextOut" && rec.Text == "Second")
+            second = &rec;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Args[1] - first->Args[1], 13);
+    EXPECT_EQ(second->Args[0], first->Args[0]);
+}
