@@ -8,6 +8,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/BevelCut.h"
 #include "platform/widgets/Controls.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Streams.h"
 
 #include <functional>
 #include <memory>
@@ -520,6 +522,35 @@ void ChartTextToXML(TMemoryStream &Stream, bool WithHeader);
 // The text as XML character data or attribute value: & < > " and control characters
 // become references (the controls XML cannot hold become U+FFFD).
 std::string XMLEscaped(std::string_view Text);
+
+// Numbers written with "," thousands and "." decimals, to and from the user's separators
+// (nothing changes when the two separators are the same).
+std::string NumberTextToLocal(const std::string &text, const SysUtils::TFormatSettings &fs = {});
+std::string NumberTextToNeutral(const std::string &text, const SysUtils::TFormatSettings &fs = {});
+
+// Translation of the editor's windows and texts, when a translator is installed.
+inline std::function<void(TControl *control, const std::vector<TControl *> &skip)> TranslateControlHook;
+inline std::function<void(std::string &text)> TranslateTextHook;
+void TranslateControl(TControl *control, const std::vector<TControl *> &skip = {});
+inline void TranslateForm(TControl *form) { TranslateControl(form); }
+void TranslateText(std::string &text);
+void EnableControls(bool enabled, const std::vector<TControl *> &controls);
+
+// Choices the chart editor remembers for the user.
+bool ReadEditorBool(const std::string &name, bool defaultValue);
+int ReadEditorInteger(const std::string &name, int defaultValue);
+void WriteEditorBool(const std::string &name, bool value);
+void WriteEditorInteger(const std::string &name, int value);
+// Where the editor keeps them, below the user's SOFTWARE branch.
+inline const std::string EditorKey = "Software\\Velmora\\Chart\\Editor";
+
+// A chart in the component text form, rewritten as XML from the start of the stream.
+void ChartTextToXML(TStream &stream, bool withHeader);
+std::string ChartTextToXMLText(const std::string &text, bool withHeader);
+// Opens a document or address with the desktop's program (through the dialog service).
+void ShellOpen(const std::string &document);
+// Width over height of the canvas's device; 0 for a device of no height.
+double DeviceAspectRatio(TCanvas &canvas);
 
 bool PointNearSegment(int px, int py, int x0, int y0, int x1, int y1, int tolerance);
 inline bool PointNearLine(TPoint p, TPoint a, TPoint b, int tolerance)

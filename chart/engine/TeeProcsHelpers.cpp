@@ -1,6 +1,8 @@
 // Small shared services of the charts.
 #include "chart/engine/TeeProcs.h"
 
+#include "platform/Forms.h"
+#include "platform/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Maths.h"
 
@@ -473,6 +475,308 @@ std::string TStringsStack::PopString()
     std::string s = items_.back();
     items_.pop_back();
     return s;
+}
+
+} // namespace TeeProcs
+
+// ============================================================ texts, translation, editor options, XML
+
+namespace TeeProcs {
+
+std::string NumberTextToLocal(const std::string &text, const SysUtils::TFormatSettings &fs)
+{
+    if (fs.ThousandSeparator == fs.DecimalSeparator)
+        return text;
+    std::string out = text;
+    for (char &c : out)
+        c = c == ',' ? fs.ThousandSeparator : c == '.' ? fs.DecimalSeparator : c;
+    return out;
+}
+
+std::string NumberTextToNeutral(const std::string &text, const SysUtils::TFormatSettings &fs)
+{
+    if (fs.ThousandSeparator == fs.DecimalSeparator)
+        return text;
+    std::string out = text;
+    for (char &c : out)
+        c = c == fs.ThousandSeparator ? ',' : c == fs.DecimalSeparator ? '.' : c;
+    return out;
+}
+
+void TranslateControl(TControl *control, const std::vector<TControl *> &skip)
+{
+    if (TranslateControlHook && control)
+        TranslateControlHook(control, skip);
+}
+
+void TranslateText(std::string &text)
+{
+    if (TranslateTextHook)
+        TranslateTextHook(text);
+}
+
+void EnableControls(bool enabled, const std::vector<TControl *> &controls)
+{
+    for (TControl *c : controls)
+        if (c)
+            c->SetEnabled(enabled);
+}
+
+bool ReadEditorBool(const std::string &name, bool defaultValue)
+{
+    TRegistry r;
+    return r.OpenKeyReadOnly(EditorKey) && r.ValueExists(name) ? r.ReadBool(name, defaultValue) : defaultValue;
+}
+
+int ReadEditorInteger(const std::string &name, int defaultValue)
+{
+    TRegistry r;
+    return r.OpenKeyReadOnly(EditorKey) && r.ValueExists(name) ? r.ReadInteger(name, defaultValue) : defaultValue;
+}
+
+void WriteEditorBool(const std::string &name, bool value)
+{
+    TRegistry r;
+    if (r.OpenKey(EditorKey, true))
+        r.WriteBool(name, value);
+}
+
+void WriteEditorInteger(const std::string &name, int value)
+{
+    TRegistry r;
+    if (r.OpenKey(EditorKey, true))
+        r.WriteInteger(name, value);
+}
+
+void ShellOpen(const std::string &document) { Application().Dialogs().ShellOpen(document); }
+
+double DeviceAspectRatio(TCanvas &canvas)
+{
+    const TSize s = canvas.DeviceSize();
+    return s.cy == 0 ? 0 : double(s.cx) / s.cy;
+}
+
+namespace {
+
+std::string Trimmed(const std::string &s)
+{
+    const std::size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos)
+        return {};
+    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+std::string Escaped(const std::string &s)
+{
+    std::string out;
+    for (char c : s)
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    return out;
+}
+
+bool IsEnd(const std::string &line) { return Classes::SameText(line, "END"); }
+bool IsLastEnd(const std::string &line) { return Classes::SameText(line, "END>"); }
+
+bool StartsWithNoCase(const std::string &s, const std::string &prefix)
+{
+    return s.size() >= prefix.size() && Classes::SameText(std::string_view(s).substr(0, prefix.size()), prefix);
+}
+
+class TXmlWriter {
+public:
+    explicit TXmlWriter(const std::string &text)
+    {
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            lines_.push_back(Trimmed(text.substr(start, end - start)));
+            start = end + 1;
+        }
+    }
+
+    std::string Run(bool withHeader)
+    {
+        if (withHeader)
+            out_ += "<?xml version=\"1.0\" encoding=\"" + XMLEncodingName() + "\"?>\n";
+        while (next_ < lines_.size()) {
+            const std::string line = lines_[next_++];
+            if (line.empty())
+                continue;
+            if (StartsWithNoCase(line, "OBJECT"))
+                Object(line);
+            else if (IsEnd(line))
+                EndObject();
+            else if (line.find('=') != std::string::npos)
+                Property(line);
+        }
+        ClosePaths(0);
+        while (!objects_.empty())
+            EndObject();
+        return out_;
+    }
+
+private:
+    void Line(const std::string &s) { out_ += Spaces(indent_) + s + "\n"; }
+    void Open(const std::string &tag)
+    {
+        Line("<" + tag + ">");
+        indent_ += 2;
+    }
+    void Close(const std::string &tag)
+    {
+        indent_ = std::max(0, indent_ - 2);
+        Line("</" + tag + ">");
+    }
+    void Value(const std::string &tag, const std::string &value) { Line("<" + tag + " value=\"" + Escaped(value) + "\"/>"); }
+
+    void ClosePaths(std::size_t level)
+    {
+        while (paths_.size() > level) {
+            Close(paths_.back());
+            paths_.pop_back();
+        }
+    }
+
+    void Object(const std::string &line)
+    {
+        ClosePaths(0);
+        const std::string rest = line.size() > 6 ? line.substr(6) : std::string();
+        const std::size_t colon = rest.find(':');
+        std::string tag, attributes;
+        if (colon == std::string::npos)
+            tag = Trimmed(rest);
+        else {
+            tag = Trimmed(rest.substr(colon + 1));
+            attributes = " Name=\"" + Escaped(Trimmed(rest.substr(0, colon))) + "\"";
+        }
+        if (next_ < lines_.size() && IsEnd(lines_[next_])) {
+            ++next_;
+            Line("<" + tag + attributes + "/>");
+            return;
+        }
+        Line("<" + tag + attributes + ">");
+        indent_ += 2;
+        objects_.push_back(tag);
+    }
+
+    void EndObject()
+    {
+        ClosePaths(0);
+        if (objects_.empty())
+            return;
+        Close(objects_.back());
+        objects_.pop_back();
+    }
+
+    void Property(const std::string &line)
+    {
+        const std::size_t eq = line.find('=');
+        const std::string name = Trimmed(line.substr(0, eq)), value = Trimmed(line.substr(eq + 1));
+        std::vector<std::string> parts;
+        for (std::size_t start = 0;;) {
+            const std::size_t dot = name.find('.', start);
+            parts.push_back(name.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+            if (dot == std::string::npos)
+                break;
+            start = dot + 1;
+        }
+        const std::string leaf = parts.back();
+        parts.pop_back();
+        std::size_t same = 0;
+        while (same < parts.size() && same < paths_.size() && paths_[same] == parts[same])
+            ++same;
+        ClosePaths(same);
+        for (std::size_t i = same; i < parts.size(); ++i) {
+            Open(parts[i]);
+            paths_.push_back(parts[i]);
+        }
+        if (value == "(" || value == "{")
+            List(leaf);
+        else if (!value.empty() && value[0] == '<' && value != "<>")
+            Collection(leaf);
+        else
+            Value(leaf, value == "<>" ? std::string() : value);
+    }
+
+    // Only the delimiter that ends the list is taken off its last line.
+    void List(const std::string &tag)
+    {
+        Open(tag);
+        while (next_ < lines_.size()) {
+            const std::string line = lines_[next_++];
+            const bool last = !line.empty() && (line.back() == ')' || line.back() == '}');
+            Value("String", last ? line.substr(0, line.size() - 1) : line);
+            if (last)
+                break;
+        }
+        Close(tag);
+    }
+
+    void Collection(const std::string &tag)
+    {
+        Open(tag);
+        std::vector<std::string> items;
+        while (next_ < lines_.size()) {
+            const std::string line = lines_[next_++];
+            if (line.empty())
+                continue;
+            if (IsEnd(line) || IsLastEnd(line)) {
+                if (!items.empty()) {
+                    Close(items.back());
+                    items.pop_back();
+                }
+                if (IsLastEnd(line))
+                    break;
+            } else if (const std::size_t eq = line.find('='); eq != std::string::npos)
+                Value(Trimmed(line.substr(0, eq)), Trimmed(line.substr(eq + 1)));
+            else {
+                Open(line);
+                items.push_back(line);
+            }
+        }
+        while (!items.empty()) {
+            Close(items.back());
+            items.pop_back();
+        }
+        Close(tag);
+    }
+
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+    std::string out_;
+    int indent_ = 0;
+    std::vector<std::string> objects_, paths_;
+};
+
+} // namespace
+
+std::string ChartTextToXMLText(const std::string &text, bool withHeader) { return TXmlWriter(text).Run(withHeader); }
+
+void ChartTextToXML(TStream &stream, bool withHeader)
+{
+    stream.SetPosition(0);
+    std::string text(stream.Size(), '\0');
+    stream.ReadBuffer(text.data(), text.size());
+    const std::string xml = ChartTextToXMLText(text, withHeader);
+    stream.SetPosition(0);
+    stream.WriteBuffer(xml.data(), xml.size());
+    if (auto *memory = dynamic_cast<TMemoryStream *>(&stream))
+        memory->SetSize(xml.size());
 }
 
 } // namespace TeeProcs
