@@ -157,7 +157,7 @@ void TChartBrush::Assign(TPersistent *Source)
 std::optional<bool> TChartBrush::PropStored(std::string_view name) const
 {
     if (Classes::SameText(name, "Image"))
-        return HasImage();
+        return image_ && image_->IsStored();
     return std::nullopt;
 }
 
@@ -613,7 +613,7 @@ std::optional<bool> TTeeFont::PropStored(std::string_view name) const
     if (Classes::SameText(name, "Gradient"))
         return gradient_ != nullptr;
     if (Classes::SameText(name, "Picture"))
-        return picture_ && picture_->HasGraphic();
+        return picture_ && picture_->IsStored();
     return std::nullopt;
 }
 

@@ -734,7 +734,7 @@ std::optional<bool> TCustomTeePanelExtended::PropStored(std::string_view name) c
     if (Classes::SameText(name, "Gradient"))
         return gradient_ != nullptr;
     if (Classes::SameText(name, "BackImage"))
-        return HasBackImage();
+        return backImage_ && backImage_->IsStored();
     return TCustomTeePanel::PropStored(name);
 }
 
@@ -947,7 +947,7 @@ std::optional<bool> TTeeCustomShape::PropStored(std::string_view name) const
     if (Classes::SameText(name, "Gradient"))
         return gradient_ != nullptr;
     if (Classes::SameText(name, "Picture"))
-        return picture_ && picture_->HasGraphic();
+        return picture_ && picture_->IsStored();
     if (Classes::SameText(name, "Transparent"))
         return transparent_ != defaultTransparent_;
     return std::nullopt;
