@@ -45,7 +45,7 @@ void CopyPixels(const TBitmap &source, TBitmap &target, int atX, int atY)
 // The part of a bitmap inside a rectangle (inclusive), as a bitmap of its own.
 TBitmap CopyOfRect(const TBitmap &source, const TRect &r)
 {
-    TBitmap out(r.Right - r.Left + 1, r.Bottom - r.Top + 1, pf24bit);
+    TBitmap out(r.Right - r.Left + 1, r.Bottom - r.Top + 1, Graphics::pf24bit);
     for (int y = r.Top; y <= r.Bottom; ++y) {
         if (y < 0 || y >= source.Height())
             continue;
@@ -94,7 +94,7 @@ void StretchInto(const TBitmap &source, TBitmap &target, const TRect &r)
 
 void ResampleTo(TBitmap &bitmap, int width, int height)
 {
-    TBitmap out(width, height, pf24bit);
+    TBitmap out(width, height, Graphics::pf24bit);
     TeCanvas::ResampleBitmap(bitmap, out);
     bitmap = out;
 }
@@ -188,7 +188,7 @@ void TTeeFilter::FilterBitmap(TBitmap &bitmap)
     ProcessBitmap(bitmap, r);
 }
 
-void TTeeFilter::ProcessBitmap(TBitmap &bitmap, const TRect &) { bitmap.SetPixelFormat(pf24bit); }
+void TTeeFilter::ProcessBitmap(TBitmap &bitmap, const TRect &) { bitmap.SetPixelFormat(Graphics::pf24bit); }
 
 void TTeeFilter::PrepareEditor(IFormCreator &, TNotifyEvent onChange) { onEditorChange_ = std::move(onChange); }
 
@@ -777,7 +777,7 @@ void TCropFilter::ProcessBitmap(TBitmap &bitmap, const TRect &rect)
     if (width_ < 1 || height_ < 1 || bitmap.Empty())
         return;
     // Pixels of the area that fall outside the bitmap stay white.
-    TBitmap area(width_, height_, pf24bit);
+    TBitmap area(width_, height_, Graphics::pf24bit);
     Fill(area, clWhite);
     CopyPixels(CopyOfRect(bitmap, TRect(0, 0, bitmap.Width() - 1, bitmap.Height() - 1)), area, -left_, -top_);
     if (smooth_) {
@@ -835,7 +835,7 @@ void TRotateFilter::ProcessBitmap(TBitmap &bitmap, const TRect &rect)
     }
     rw = std::max(rw, 1);
     rh = std::max(rh, 1);
-    TBitmap result(rw, rh, pf24bit);
+    TBitmap result(rw, rh, Graphics::pf24bit);
     Fill(result, clWhite);
     if (w > 1 && h > 1) {
         if (backColor_ == clNone)
@@ -901,7 +901,7 @@ void TMirrorFilter::ProcessBitmap(TBitmap &bitmap, const TRect &rect)
         TFlipFilter().ProcessBitmap(mirrored, TRect(0, 0, w - 1, h - 1));
     else
         TReverseFilter().ProcessBitmap(mirrored, TRect(0, 0, w - 1, h - 1));
-    TBitmap result(vertical ? w : 2 * w, vertical ? 2 * h : h, pf24bit);
+    TBitmap result(vertical ? w : 2 * w, vertical ? 2 * h : h, Graphics::pf24bit);
     const bool selfFirst = direction_ == TeeFilters::mdDown || direction_ == TeeFilters::mdRight;
     const TBitmap &first = selfFirst ? bitmap : mirrored, &second = selfFirst ? mirrored : bitmap;
     CopyPixels(first, result, 0, 0);
@@ -934,7 +934,7 @@ void TTileFilter::ProcessBitmap(TBitmap &bitmap, const TRect &rect)
     const int tw = (r.Right - r.Left) / numCols_, th = (r.Bottom - r.Top) / numRows_;
     if (tw < 1 || th < 1)
         return;
-    TBitmap tile(tw, th, pf24bit);
+    TBitmap tile(tw, th, Graphics::pf24bit);
     TeCanvas::ResampleBitmap(bitmap, tile);
     for (int row = 0; row < numRows_; ++row)
         for (int col = 0; col < numCols_; ++col)

@@ -12,7 +12,7 @@ namespace {
 // A small 24-bit bitmap given row by row as grey levels (one value for all channels).
 TBitmap Grey(const std::vector<std::vector<int>> &rows)
 {
-    TBitmap b(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()), pf24bit);
+    TBitmap b(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()), Graphics::pf24bit);
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x)
             for (int k = 0; k < 3; ++k)
@@ -22,7 +22,7 @@ TBitmap Grey(const std::vector<std::vector<int>> &rows)
 
 TBitmap Uniform(int w, int h, TColor c)
 {
-    TBitmap b(w, h, pf24bit);
+    TBitmap b(w, h, Graphics::pf24bit);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             std::uint8_t *p = b.ScanLine(y) + 3 * x;
