@@ -544,9 +544,6 @@ void WriteEditorInteger(const std::string &name, int value);
 // Where the editor keeps them, below the user's SOFTWARE branch.
 inline const std::string EditorKey = "Software\\Velmora\\Chart\\Editor";
 
-// A chart in the component text form, rewritten as XML from the start of the stream.
-void ChartTextToXML(TStream &stream, bool withHeader);
-std::string ChartTextToXMLText(const std::string &text, bool withHeader);
 // Opens a document or address with the desktop's program (through the dialog service).
 void ShellOpen(const std::string &document);
 // Width over height of the canvas's device; 0 for a device of no height.
