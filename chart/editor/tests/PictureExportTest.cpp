@@ -100,8 +100,9 @@ TEST(PictureExportFormats, ListedInOrderWithTheirFilterPositions)
     EXPECT_EQ(formats[0]->FilterIndex(), 1);
     EXPECT_EQ(formats[1]->FilterIndex(), 2);
     EXPECT_EQ(formats[1]->PictureExtension(), "emf");
-    if (formats.size() > 2)
+    if (formats.size() > 2) {
         EXPECT_EQ(formats[2]->FilterIndex(), 4);
+    }
     // The metafile's second position is the plain metafile.
     EXPECT_TRUE(formats[1]->OwnsFilterIndex(3));
     EXPECT_EQ(formats[1]->PictureExtension(), "wmf");
