@@ -119,6 +119,8 @@ void TFFittingMain::CreateControls()
     rgSort->SetTransparent(true);
     rgSort->SetBounds(6, 30, 384, 62);
     rgSort->SetCaption("Sort by");
+    // Two columns: three rows do not fit the group, and the chosen key is the last one.
+    rgSort->SetColumns(2);
     rgSort->Items().Add("Dataset Name");
     rgSort->Items().Add("Record Creation Time");
     rgSort->Items().Add("Fitting Finish Time");

@@ -199,6 +199,18 @@ TEST_F(FittingWindowTest, LegendOfALoneMeasuredAngleListsTheAngle)
     EXPECT_EQ(ChartProbe::LegendItemCount(*form->chBRDFs), 1);
 }
 
+// Every sort key can be seen and chosen, the chosen one (the last) too.
+TEST_F(FittingWindowTest, EverySortChoiceIsShownWholeInItsGroup)
+{
+    OpenEmpty();
+    form->Show();
+    form->RenderImage();
+    ASSERT_EQ(form->rgSort->Items().Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        ExpectShownWhole(form->rgSort->Button(i));
+    EXPECT_TRUE(form->rgSort->Button(2)->Checked());
+}
+
 // The BRDF chart carries the legend's scroll bar, inactive: it takes no room and draws
 // nothing until someone switches it on in the chart editor.
 TEST_F(FittingWindowTest, BRDFChartCarriesAnInactiveLegendScrollBar)
