@@ -229,6 +229,8 @@ struct TProgressLook {
 };
 // The text written across a bar: empty, "3 / 8" with ShowParts, else "45%".
 std::string ProgressText(const TProgressLook &Look);
+// The percentage that Parts of Total (not 0) make, rounded to the nearest whole.
+int PartsPercent(unsigned Parts, unsigned Total);
 // The filled part of R for a percentage (all of R from 100 on; from the bottom when vertical).
 TRect ProgressFilledRect(const TRect &R, bool Vertical, int Percent);
 // Two colours split at the filled length, the text in the other colour on each part.

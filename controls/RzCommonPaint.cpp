@@ -599,6 +599,11 @@ void PaintRadioGlyph(TCanvas &Canvas, const TRect &R, bool Checked, int DrawStat
 
 // ---------------------------------------------------------------- progress bars
 
+int PartsPercent(unsigned Parts, unsigned Total)
+{
+    return static_cast<int>(std::nearbyint(static_cast<double>(Parts) / Total * 100.0));
+}
+
 std::string ProgressText(const TProgressLook &K)
 {
     if (!K.ShowPercent)

@@ -457,7 +457,7 @@ void TRzProgressStatus::SetPartsComplete(unsigned Value)
         return;
     partsComplete_ = Value;
     if (!IsLoading() && totalParts_ != 0)
-        SetPercent(static_cast<int>(std::nearbyint(static_cast<double>(partsComplete_) / totalParts_ * 100.0)));
+        SetPercent(RzCommon::PartsPercent(partsComplete_, totalParts_));
     RequestRepaint();
 }
 
