@@ -180,11 +180,20 @@ int MakeCavity(const std::vector<std::string> &args)
     ds.MaterialCylPart = cylinder.Name;
     ds.MaterialDiaphragm = ds.Baffled ? diaphragm.Name : "";
     const std::string base = dir + "/" + kind;
-    ds.SaveToFile(base + ".ids");
-    bottom.SaveToFile(base + "-bottom.3C");
-    cylinder.SaveToFile(base + "-cylinder.3C");
+    // The records' own message is the program's, which shows no name; a command line
+    // user needs to know which file could not be written.
+    const auto save = [](const auto &record, const std::string &file) {
+        try {
+            record.SaveToFile(file);
+        } catch (const SysUtils::EInOutError &) {
+            throw std::runtime_error("cannot write " + file);
+        }
+    };
+    save(ds, base + ".ids");
+    save(bottom, base + "-bottom.3C");
+    save(cylinder, base + "-cylinder.3C");
     if (ds.Baffled)
-        diaphragm.SaveToFile(base + "-diaphragm.3C");
+        save(diaphragm, base + "-diaphragm.3C");
     std::printf("%s.ids %s-bottom.3C %s-cylinder.3C%s\n", base.c_str(), base.c_str(), base.c_str(),
                 ds.Baffled ? (" " + base + "-diaphragm.3C").c_str() : "");
     return 0;
