@@ -1,0 +1,84 @@
+// What the editor tests share: running a script inside a dialog's modal loop, pictures
+// of windows written to the build folder, and pixel probes.
+#pragma once
+
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/CustomForms.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace EditorTestKit {
+
+// The form of the given class the modal loop shows.
+template <typename T>
+T *Shown()
+{
+    return dynamic_cast<T *>(TControl::FromHost(QApplication::activeModalWidget()));
+}
+
+// Runs the script inside the next modal loop of a T; what it leaves open is cancelled.
+template <typename T>
+void WhileShown(const std::function<void(T &)> &Act)
+{
+    QTimer::singleShot(0, [Act] {
+        T *e = Shown<T>();
+        ASSERT_TRUE(e) << "no modal window of the expected class";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(e->Host()));
+        Act(*e);
+        if (e->Modal() && e->ModalResult() == Dialogs::mrNone)
+            e->SetModalResult(Dialogs::mrCancel);
+    });
+}
+
+inline void Click(TControl *c)
+{
+    ASSERT_TRUE(c);
+    QTest::mouseClick(c->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(c->Width() / 2, c->Height() / 2));
+}
+
+inline void ClickAt(TControl *c, int x, int y)
+{
+    ASSERT_TRUE(c);
+    QTest::mouseClick(c->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
+// The window as it shows, saved under <build>/screenshots/editor/<name>.png.
+inline QImage Shot(TControl &c, const std::string &name)
+{
+    QApplication::processEvents();
+    const QImage img = c.Host()->grab().toImage();
+    const QString dir = QDir::currentPath() + "/screenshots/editor";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(img.save(dir + "/" + QString::fromStdString(name) + ".png")) << name;
+    return img;
+}
+
+// The colour of a control's pixel inside a window picture, as TColor ($00BBGGRR).
+inline TColor PixelOf(const QImage &img, TControl &window, TControl &c, int x, int y)
+{
+    const QPoint p = c.Host()->mapTo(window.Host(), QPoint(x, y));
+    const QRgb rgb = img.pixel(p);
+    return TColor(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
+}
+
+inline int DistinctColours(const QImage &img)
+{
+    QList<QRgb> seen;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3)
+            if (!seen.contains(img.pixel(x, y)) && seen.size() < 1000)
+                seen.append(img.pixel(x, y));
+    return int(seen.size());
+}
+
+} // namespace EditorTestKit

@@ -1,0 +1,316 @@
+// The gallery panel and the series gallery as a user drives them: arrow keys, Enter,
+// clicks and double-clicks on the preview charts, the check boxes and the palette.
+#include "chart/editor/TeeGally.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "chart/engine/Series.h"
+#include "chart/engine/TeeConst.h"
+#include "chart/engine/TeeProcs.h"
+#include "platform/Registry.h"
+#include "platform/tests/SettingsHome.h"
+
+#include <fstream>
+
+using namespace EditorTestKit;
+
+namespace {
+
+// Kinds registered on a page of their own for one test and removed afterwards.
+class TestPage {
+public:
+    TestPage(const std::string &name, int kinds) : name_(std::make_unique<std::string>(name))
+    {
+        for (int i = 0; i < kinds; ++i)
+            Chart::AddGalleryEntry(TeeClassOf<TLineSeries>(), {}, &description_, 0, 1, name_.get());
+    }
+    ~TestPage()
+    {
+        Chart::SeriesTypesList().RemoveIf([this](const TTeeSeriesType &t) { return t.GalleryPage == name_.get(); });
+    }
+    const std::string &Name() const { return *name_; }
+
+private:
+    std::unique_ptr<std::string> name_;
+    std::string description_ = "Test\rkind";
+};
+
+struct PanelWindow {
+    PanelWindow()
+    {
+        form.SetBounds(0, 0, 480, 380);
+        panel = new TChartGalleryPanel(&form);
+        panel->SetParent(&form);
+        panel->SetAlign(Controls::alClient);
+        form.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    }
+    TForm form{nullptr};
+    TChartGalleryPanel *panel = nullptr;
+};
+
+int StandardKinds()
+{
+    int n = 0;
+    for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
+        const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
+        n += t->GalleryPage && *t->GalleryPage == TeeConst::TeeMsg_GalleryStandard && !t->FunctionClass;
+    }
+    return n;
+}
+
+} // namespace
+
+class GalleryPanel : public SettingsHome {};
+
+struct RowsCase {
+    const char *name;
+    int kinds, rows;
+};
+
+class GalleryPanelRows : public testing::TestWithParam<RowsCase> {};
+
+TEST_P(GalleryPanelRows, RowsFollowTheNumberOfKinds)
+{
+    const TestPage page(GetParam().name, GetParam().kinds);
+    PanelWindow w;
+    w.panel->CreateGalleryPage(page.Name());
+    EXPECT_EQ(w.panel->Charts.Count(), GetParam().kinds);
+    EXPECT_EQ(w.panel->NumRows(), GetParam().rows);
+    // Chart i sits in column i mod 4, row i div 4, each in a cell of the panel's size.
+    const int cw = (w.panel->Width() - 1) / 4, ch = (w.panel->Height() - 1) / GetParam().rows;
+    TGalleryChart *last = w.panel->ChartAt(GetParam().kinds - 1);
+    EXPECT_EQ(last->Left(), 1 + ((GetParam().kinds - 1) % 4) * cw);
+    EXPECT_EQ(last->Top(), 1 + ((GetParam().kinds - 1) / 4) * ch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, GalleryPanelRows,
+                         testing::Values(RowsCase{"Thirteen", 13, 4}, RowsCase{"Five", 5, 3},
+                                         RowsCase{"Twelve", 12, 3}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GalleryPanel, FirstChartIsSelectedAndArrowsAndEnterDriveTheSelection)
+{
+    PanelWindow w;
+    int changes = 0, chosen = 0;
+    w.panel->OnChangeChart = [&](TObject *) { ++changes; };
+    w.panel->OnSelectedChart = [&](TObject *) { ++chosen; };
+    w.panel->CreateGalleryPage(TeeConst::TeeMsg_GalleryStandard);
+    ASSERT_GE(w.panel->Charts.Count(), 6);
+    EXPECT_EQ(w.panel->Selected, w.panel->ChartAt(0));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(w.panel->ChartAt(0)->Highlighted());
+    EXPECT_EQ(w.panel->ChartAt(0)->Title()->Font()->Size(), 10);
+
+    QTest::keyClick(w.panel->Selected->Host(), Qt::Key_Right);
+    EXPECT_EQ(w.panel->Selected, w.panel->ChartAt(1));
+    EXPECT_FALSE(w.panel->ChartAt(0)->Highlighted());
+    EXPECT_EQ(w.panel->ChartAt(0)->Title()->Font()->Color(), TColor(0x800000));
+    QTest::keyClick(w.panel->Selected->Host(), Qt::Key_Down);
+    EXPECT_EQ(w.panel->Selected, w.panel->ChartAt(5));
+    QTest::keyClick(w.panel->Selected->Host(), Qt::Key_Up);
+    QTest::keyClick(w.panel->Selected->Host(), Qt::Key_Left);
+    QTest::keyClick(w.panel->Selected->Host(), Qt::Key_Left); // stays in column 0
+    EXPECT_EQ(w.panel->Selected, w.panel->ChartAt(0));
+    EXPECT_EQ(chosen, 0);
+    QTest::keyClick(w.panel->Selected->Host(), Qt::Key_Return);
+    EXPECT_EQ(chosen, 1);
+
+    TTeeClassRef series, function;
+    int sub = -1;
+    ASSERT_TRUE(w.panel->GetSelection(series, function, sub));
+    EXPECT_EQ(series.Meta, Chart::SeriesTypesList().GetSeriesType(0)->SeriesClass.Meta);
+    EXPECT_FALSE(function);
+    EXPECT_EQ(sub, 0);
+}
+
+TEST_F(GalleryPanel, ClickingAChartSelectsItAndTheReferenceSeriesPreselects)
+{
+    PanelWindow w;
+    TChart owner(nullptr);
+    TBarSeries bar(nullptr);
+    w.panel->ReferenceSeries = &bar;
+    w.panel->CreateGalleryPage(TeeConst::TeeMsg_GalleryStandard);
+    ASSERT_TRUE(w.panel->Selected);
+    EXPECT_EQ(w.panel->Selected->SeriesAt(0)->ClassType(), &TBarSeries::staticMetaObject);
+    TGalleryChart *third = w.panel->ChartAt(2);
+    ClickAt(third, third->Width() / 2, third->Height() / 2);
+    EXPECT_EQ(w.panel->Selected, third);
+    EXPECT_TRUE(third->Highlighted());
+}
+
+TEST_F(GalleryPanel, SmoothChangedIsRememberedAndUnchangedWritesNothing)
+{
+    {
+        PanelWindow w;
+        w.panel->CreateGalleryPage(TeeConst::TeeMsg_GalleryStandard);
+    }
+    TRegistry r;
+    EXPECT_FALSE(r.OpenKeyReadOnly(TeeProcs::EditorKey) && r.ValueExists("SmoothGallery"));
+    TeeProcs::WriteEditorBool("SmoothGallery", true);
+    {
+        PanelWindow w;
+        EXPECT_TRUE(w.panel->Smooth());
+        w.panel->CreateGalleryPage(TeeConst::TeeMsg_GalleryStandard);
+        EXPECT_TRUE(w.panel->ChartAt(0)->Smooth());
+        w.panel->SetSmooth(false);
+        EXPECT_FALSE(w.panel->ChartAt(0)->Smooth());
+    }
+    EXPECT_FALSE(TeeProcs::ReadEditorBool("SmoothGallery", true));
+}
+
+TEST_F(GalleryPanel, PictureHighlightsTheSelectedChart)
+{
+    PanelWindow w;
+    w.panel->CreateGalleryPage(TeeConst::TeeMsg_GalleryStandard);
+    const QImage img = Shot(w.form, "gallery-panel-standard");
+    TGalleryChart &selected = *w.panel->ChartAt(0), &other = *w.panel->ChartAt(1);
+    // Inside the raised bevel the selected chart shows its silver-to-white gradient; the
+    // others show the panel's own colour there.
+    const TColor a = PixelOf(img, w.form, selected, selected.Width() - 4, selected.Height() - 4);
+    const TColor b = PixelOf(img, w.form, other, other.Width() - 4, other.Height() - 4);
+    EXPECT_NE(a, b);
+    EXPECT_GT(DistinctColours(img), 20);
+}
+
+class SeriesGallery : public SettingsHome {
+protected:
+    void SetUp() override
+    {
+        SettingsHome::SetUp();
+        chart.SetView3D(true);
+    }
+    TChart chart{nullptr};
+};
+
+TEST_F(SeriesGallery, DoubleClickingAKindAddsASeriesOfThatKind)
+{
+    ASSERT_GE(StandardKinds(), 3);
+    const TTeeClassRef third = Chart::SeriesTypesList().GetSeriesType(2)->SeriesClass;
+    WhileShown<TTeeGallery>([](TTeeGallery &g) {
+        EXPECT_EQ(g.TabPages()->Pages(0)->Caption(), TeeConst::TeeMsg_GalleryStandard);
+        EXPECT_EQ(g.TabTypes()->PageCount(), 2);
+        TGalleryChart *c = g.ChartGalleryPanel1()->ChartAt(2);
+        QTest::mouseDClick(c->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(c->Width() / 2, c->Height() / 2));
+    });
+    int sub = -1;
+    TChartSeries *s = TeeGally::CreateSeriesFromGallery(nullptr, nullptr, &chart, sub, false, true);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->ClassType(), third.Meta);
+    EXPECT_EQ(s->ParentChart(), &chart);
+    EXPECT_EQ(chart.SeriesCount(), 1);
+}
+
+TEST_F(SeriesGallery, CancelKeepsPaletteAnd3DAndOkAppliesBoth)
+{
+    auto script = [](TTeeGallery &g) {
+        Click(g.CB3D());
+        EXPECT_FALSE(g.ChartGalleryPanel1()->View3D());
+        g.CBPalette()->SetFocus();
+        QTest::keyClick(g.CBPalette()->Host(), Qt::Key_Down);
+        EXPECT_GE(g.CBPalette()->ItemIndex(), 0);
+    };
+    WhileShown<TTeeGallery>([&](TTeeGallery &g) {
+        script(g);
+        Click(g.Button("Button2"));
+    });
+    int sub = -1;
+    EXPECT_FALSE(TeeGally::CreateSeriesFromGallery(nullptr, nullptr, &chart, sub, false, true));
+    EXPECT_TRUE(chart.View3D());
+    EXPECT_EQ(chart.ColorPaletteIndex(), 0);
+
+    int chosenPalette = 0;
+    WhileShown<TTeeGallery>([&](TTeeGallery &g) {
+        script(g);
+        chosenPalette = int(reinterpret_cast<std::intptr_t>(g.CBPalette()->Items().GetObject(g.CBPalette()->ItemIndex())));
+        Click(g.Button("Button1"));
+    });
+    TChartSeries *s = TeeGally::CreateSeriesFromGallery(nullptr, nullptr, &chart, sub, false, true);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(chart.View3D());
+    EXPECT_EQ(chart.ColorPaletteIndex(), chosenPalette);
+}
+
+TEST_F(SeriesGallery, ChangingAKindOffersNoFunctionsAndKeepsTitleAndData)
+{
+    auto *line = static_cast<TChartSeries *>(Chart::CreateNewSeries(nullptr, &chart, TeeClassOf<TLineSeries>()));
+    line->SetTitle("Measured");
+    line->AddValue(3);
+    line->AddValue(5);
+    WhileShown<TTeeGallery>([](TTeeGallery &g) {
+        EXPECT_EQ(g.TabTypes()->PageCount(), 1);
+        TChartGalleryPanel &p = *g.ChartGalleryPanel1();
+        ASSERT_TRUE(p.Selected);
+        EXPECT_EQ(p.Selected->SeriesAt(0)->ClassType(), &TLineSeries::staticMetaObject); // pre-selected
+        for (int i = 0; i < p.Charts.Count(); ++i)
+            if (p.ChartAt(i)->SeriesAt(0)->ClassType() == &TBarSeries::staticMetaObject)
+                p.SelectChart(p.ChartAt(i));
+        QTest::keyClick(p.Selected->Host(), Qt::Key_Return);
+    });
+    TChartSeries *s = line;
+    TeeGally::ChangeSeriesKind(nullptr, s);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ClassType(), &TBarSeries::staticMetaObject);
+    EXPECT_EQ(s->Title(), "Measured");
+    EXPECT_EQ(s->Count(), 2);
+    EXPECT_EQ(chart.SeriesCount(), 1);
+}
+
+TEST_F(SeriesGallery, RememberedSizeIsAtLeast100AndIsWrittenOnClose)
+{
+    {
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(TeeProcs::EditorKey, true));
+        ASSERT_TRUE(r.WriteInteger("GalleryWidth", 50));
+        ASSERT_TRUE(r.WriteInteger("GalleryHeight", 420));
+    }
+    int width = 0, height = 0;
+    WhileShown<TTeeGallery>([&](TTeeGallery &g) {
+        width = g.Width();
+        height = g.Height();
+        g.SetWidth(520);
+    });
+    int sub = -1;
+    TeeGally::CreateSeriesFromGallery(nullptr, nullptr, &chart, sub, false, true);
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 420);
+    EXPECT_EQ(TeeProcs::ReadEditorInteger("GalleryWidth", 0), 520);
+}
+
+TEST_F(SeriesGallery, UnwritableSettingsStoreNeverStopsTheGallery)
+{
+    const auto blocked = home_ / "blocked";
+    std::ofstream(blocked) << "not a folder";
+    ::setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
+    WhileShown<TTeeGallery>([](TTeeGallery &g) {
+        Click(g.CBSmooth());
+        EXPECT_TRUE(g.ChartGalleryPanel1()->Smooth());
+        QTest::keyClick(g.ChartGalleryPanel1()->Selected->Host(), Qt::Key_Return);
+    });
+    int sub = -1;
+    EXPECT_TRUE(TeeGally::CreateSeriesFromGallery(nullptr, nullptr, &chart, sub, false, true));
+}
+
+TEST_F(SeriesGallery, PictureOfEveryPage)
+{
+    WhileShown<TTeeGallery>([](TTeeGallery &g) {
+        for (int t = 0; t < g.TabTypes()->PageCount(); ++t) {
+            g.TabTypes()->SetActivePageIndex(t);
+            g.TabTypesChange(g.TabTypes());
+            for (int p = 0; p < g.TabPages()->PageCount(); ++p) {
+                g.TabPages()->SetActivePageIndex(p);
+                g.TabPagesChange(g.TabPages());
+                TChartGalleryPanel &panel = *g.ChartGalleryPanel1();
+                const std::string name = "series-gallery-" + g.TabTypes()->Pages(t)->Caption() + "-" +
+                                         g.TabPages()->Pages(p)->Caption();
+                const QImage img = Shot(g, name);
+                ASSERT_TRUE(panel.Selected) << name;
+                // The selected chart's title is drawn bold and black over its gradient.
+                EXPECT_GT(DistinctColours(img), 20) << name;
+                const TColor corner = PixelOf(img, g, *panel.Selected, panel.Selected->Width() - 4,
+                                              panel.Selected->Height() - 4);
+                EXPECT_NE(corner, panel.Selected->Color()) << name;
+            }
+        }
+    });
+    int sub = -1;
+    TeeGally::CreateSeriesFromGallery(nullptr, nullptr, &chart, sub, false, true);
+}
