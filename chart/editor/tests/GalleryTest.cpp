@@ -19,8 +19,9 @@ class TestPage {
 public:
     TestPage(const std::string &name, int kinds) : name_(std::make_unique<std::string>(name))
     {
+        // Distinct styles: the registry keeps one plain entry per class.
         for (int i = 0; i < kinds; ++i)
-            Chart::AddGalleryEntry(TeeClassOf<TLineSeries>(), {}, &description_, 0, 1, name_.get());
+            Chart::AddGalleryEntry(TeeClassOf<TLineSeries>(), {}, &description_, i + 1, 1, name_.get());
     }
     ~TestPage()
     {
