@@ -60,7 +60,7 @@ std::unique_ptr<TChart> Make(const std::string &kind, bool is3D)
             else
                 s->AddPointXY(values[k][i], i, labels[i]);
         }
-        s->Marks.Visible = true;
+        s->Marks.SetVisible(true);
         if (circled)
             break;
     }

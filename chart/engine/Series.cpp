@@ -86,7 +86,34 @@ void TCustomSeries::SetParentChart(TCustomAxisPanel *Value)
     pointer_->SetSeries(this);
 }
 
-int TCustomSeries::MarksOffset() const { return Marks.CalloutLength + Marks.CalloutDistance; }
+int TCustomSeries::MarksOffset() const { return Marks.CalloutLength() + Marks.CalloutDistance(); }
+
+void TCustomSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position)
+{
+    Marks.ZPosition = StartZ;
+    if (YMandatory())
+        Marks.ApplyCallout(Position);
+    TChartSeries::DrawMark(Index, Text, Position);
+}
+
+namespace {
+// Puts a measured mark beside its point (X, Y), vertically centred on it.
+void PlaceBeside(TSeriesMarks &Marks, TSeriesMarkPosition &P, int X, int Y, bool Left)
+{
+    const int d = Marks.CalloutDistance(), gap = Marks.CalloutLength() + d;
+    P.Top = Y - P.Height / 2;
+    P.ArrowFromY = P.ArrowToY = Y;
+    if (Left) {
+        P.Left = X - gap - P.Width;
+        P.ArrowToX = X - gap;
+        P.ArrowFromX = X - d;
+    } else {
+        P.Left = X + gap;
+        P.ArrowToX = X + gap;
+        P.ArrowFromX = X + d;
+    }
+}
+} // namespace
 
 double TCustomSeries::MandatoryExtreme(bool Smallest) const
 {
@@ -258,7 +285,7 @@ void TCustomSeries::HorizontalMargins(int &Left, int &Right)
             Right = std::max(Right, outLine_->Width());
         }
     }
-    if (Marks.Visible && !YMandatory())
+    if (Marks.Visible() && !YMandatory())
         Right = std::max(Right, MarksOffset());
 }
 
@@ -276,7 +303,7 @@ void TCustomSeries::VerticalMargins(int &Top, int &Bottom)
             Bottom = std::max(Bottom, outLine_->Width());
         }
     }
-    if (Marks.Visible && YMandatory())
+    if (Marks.Visible() && YMandatory())
         Top = std::max(Top, MarksOffset());
     if (ParentChart() && ParentChart()->View3D() && lineHeight_ > 0 && !drawArea_)
         Bottom = std::max(Bottom, lineHeight_);
@@ -785,6 +812,14 @@ THorizLineSeries::THorizLineSeries(TComponent *AOwner) : TLineSeries(AOwner)
 
 int THorizLineSeries::MarksOffset() const { return const_cast<THorizLineSeries *>(this)->MaxMarkWidth(); }
 
+void THorizLineSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position)
+{
+    Marks.ZPosition = StartZ;
+    const int x = PointPixelX(Index);
+    PlaceBeside(Marks, Position, x, PointPixelY(Index), x < PointOriginPixel(Index));
+    TChartSeries::DrawMark(Index, Text, Position);
+}
+
 TPointSeries::TPointSeries(TComponent *AOwner) : TCustomSeries(AOwner)
 {
     pointer_->SetVisible(true);
@@ -913,6 +948,13 @@ void TAreaSeries::PaintLegendSymbol(int ValueIndex, const TRect &R)
     c.DrawRect(R);
 }
 
+void THorizAreaSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position)
+{
+    Marks.ZPosition = StartZ;
+    PlaceBeside(Marks, Position, PointPixelX(Index), PointPixelY(Index), false);
+    TChartSeries::DrawMark(Index, Text, Position);
+}
+
 THorizAreaSeries::THorizAreaSeries(TComponent *AOwner) : TAreaSeries(AOwner)
 {
     MakeXMandatory();
@@ -956,7 +998,7 @@ void ListNames(const std::function<void(const std::string &)> &Callback, std::in
 
 void ShowMarks(TChartSeries &s)
 {
-    s.Marks.Visible = true;
+    s.Marks.SetVisible(true);
     s.RepaintChart();
 }
 } // namespace

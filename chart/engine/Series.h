@@ -57,6 +57,8 @@ enum TPieOtherStyle { poNone, poBelowPercent, poBelowValue };
 Q_ENUM_NS(TPieOtherStyle)
 enum TMultiPie { mpAutomatic, mpDisabled };
 Q_ENUM_NS(TMultiPie)
+enum TArrowHeadStyle { ahNone, ahLine, ahSolid };
+Q_ENUM_NS(TArrowHeadStyle)
 } // namespace Series
 using Series::TCustomSeriesStack;
 using Series::TMultiArea;
@@ -146,6 +148,57 @@ private:
 };
 
 // ---------------------------------------------------------------------------------
+// A pointer with an arrow to it: from a point to its mark.
+
+class TCallout : public TSeriesPointer {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TChartPen *Arrow READ Arrow WRITE SetArrow)
+    Q_PROPERTY(Series::TArrowHeadStyle ArrowHead READ ArrowHead WRITE SetArrowHead)
+    Q_PROPERTY(int ArrowHeadSize READ ArrowHeadSize WRITE SetArrowHeadSize)
+    Q_PROPERTY(int Distance READ Distance WRITE SetDistance)
+public:
+    explicit TCallout(TChartSeries *series = nullptr);
+    ~TCallout() override;
+    TChartPen *Arrow() const { return arrow_.get(); }
+    void SetArrow(TChartPen *v) { arrow_->Assign(v); }
+    Series::TArrowHeadStyle ArrowHead() const { return arrowHead_; }
+    void SetArrowHead(Series::TArrowHeadStyle v);
+    int ArrowHeadSize() const { return arrowHeadSize_; }
+    void SetArrowHeadSize(int v);
+    int Distance() const { return distance_; }
+    void SetDistance(int v);
+    // The arrow from S (through M when HasMid) to E, then the pointer at S.
+    void DrawCallout(TColor Color, TPoint S, bool HasMid, int Z, TPoint E, TPoint M);
+    void CopyFrom(TCallout *Source);
+    void Assign(TPersistent *Source) override;
+
+private:
+    std::unique_ptr<TChartPen> arrow_;
+    Series::TArrowHeadStyle arrowHead_ = Series::ahNone;
+    int arrowHeadSize_ = 8;
+    int distance_ = 0;
+};
+
+class TMarksCallout : public TCallout {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Length READ Length WRITE SetLength)
+public:
+    explicit TMarksCallout(TChartSeries *series = nullptr);
+    int Length() const { return length_; }
+    void SetLength(int v);
+    // Lifts the box and the arrow's end by Length + Distance, the arrow's start by Distance.
+    void ApplyToPosition(TSeriesMarkPosition &P) const;
+    void CopyFrom(TMarksCallout *Source);
+    void Assign(TPersistent *Source) override;
+    std::optional<bool> PropStored(std::string_view name) const override;
+
+private:
+    int length_ = 8;
+};
+
+// ---------------------------------------------------------------------------------
 // What every line-like series shares: the line pen and the treatment of null points.
 
 class TCustomLineSeries : public TChartSeries {
@@ -219,6 +272,9 @@ public:
 
     std::function<void(TCustomSeries *, int, int, int)> OnClickPointer;
     std::function<TSeriesPointerStyle(TCustomSeries *, int)> OnGetPointerStyle;
+
+    // Marks sit at the series' front; a vertical series lifts them by the callout.
+    void DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position) override;
 
     // Virtual operations of the family.
     virtual int MarksOffset() const;
@@ -325,6 +381,8 @@ class THorizLineSeries : public TLineSeries {
 public:
     explicit THorizLineSeries(TComponent *AOwner);
     int MarksOffset() const override;
+    // Beside the point, on the side away from the origin.
+    void DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position) override;
 };
 
 class TPointSeries : public TCustomSeries {
@@ -385,6 +443,8 @@ class THorizAreaSeries : public TAreaSeries {
 public:
     explicit THorizAreaSeries(TComponent *AOwner);
     int DefaultSampleCount() const override { return 10; }
+    // Always on the right of the point.
+    void DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position) override;
 };
 
 // ---------------------------------------------------------------------------------
@@ -556,7 +616,7 @@ public:
     void CalcZPositions() override;
     void AssignZOrder() override;
     void DrawPoint(int Index) override;
-    void DrawMark(int Index, const std::string &Text) override;
+    void DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position) override;
     int PointIndexAt(int X, int Y) override;
     int DefaultSampleCount() const override;
     void HorizontalMargins(int &Left, int &Right) override;
@@ -822,7 +882,7 @@ public:
     void BeforeDrawPoints() override;
     void DrawVisiblePoints() override;
     void DrawPoint(int Index) override;
-    void DrawMark(int Index, const std::string &Text) override;
+    void DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position) override;
     int PointIndexAt(int X, int Y) override;
     double LargestX() override;
     double SmallestX() override;

@@ -42,8 +42,8 @@ TCustomBarSeries::TCustomBarSeries(TComponent *AOwner) : TChartSeries(AOwner)
     shadow_ = std::make_unique<TTeeShadow>(changed);
     shadow_->SetDefaults(0x808080, 0);
     tickLines_ = std::make_unique<TChartHiddenPen>(changed);
-    Marks.Visible = true;
-    Marks.CalloutLength = 20;
+    Marks.SetVisible(true);
+    Marks.Callout()->SetLength(20);
     DrawBetweenPoints = false;
 }
 
@@ -471,9 +471,9 @@ int TCustomBarSeries::MarksSpace(int Index)
 
 int TCustomBarSeries::MarksExtent()
 {
-    if (Count() == 0 || !Marks.Visible)
+    if (Count() == 0 || !Marks.Visible())
         return 0;
-    return MarksSpace(-1) + Marks.CalloutLength + (Marks.FrameVisible ? 2 : 0);
+    return MarksSpace(-1) + Marks.CalloutLength() + (Marks.Pen()->Visible() ? 2 : 0);
 }
 
 void TCustomBarSeries::HorizontalMargins(int &Left, int &Right)
@@ -487,7 +487,7 @@ void TCustomBarSeries::HorizontalMargins(int &Left, int &Right)
             below = below || MandatoryValue(i) < yOrigin_;
             above = above || MandatoryValue(i) > yOrigin_;
         }
-        if (Marks.Visible) {
+        if (Marks.Visible()) {
             if (useYOrigin_ && below)
                 (inv ? Right : Left) = m;
             if (!useYOrigin_ || above)
@@ -507,7 +507,7 @@ void TCustomBarSeries::VerticalMargins(int &Top, int &Bottom)
         Top = Bottom = SideExtent();
         return;
     }
-    if (!Marks.Visible)
+    if (!Marks.Visible())
         return;
     const int m = MarksExtent() + 1;
     const bool inv = GetVertAxis() && GetVertAxis()->Inverted();
@@ -776,12 +776,12 @@ void TCustomBarSeries::BarShape(TCanvas3D &c, int Index, const TRect &bounds, TC
     }
 }
 
-void TCustomBarSeries::DrawMark(int Index, const std::string &Text)
+void TCustomBarSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &)
 {
     if (!ParentChart())
         return;
     const TRect r = CalcBarBounds(Index);
-    const int gap = Marks.CalloutLength + Marks.CalloutDistance;
+    const int gap = Marks.CalloutLength() + Marks.CalloutDistance();
     TSeriesMarkPosition p;
     if (!Horizontal()) {
         const int x = BarPosition(Index) + barSize_ / 2;
@@ -792,11 +792,11 @@ void TCustomBarSeries::DrawMark(int Index, const std::string &Text)
             // a bar going down: the mark below its end
             p.Top += gap + p.Height - 1;
             p.ArrowToY += gap;
-            p.ArrowFromY += Marks.CalloutDistance;
+            p.ArrowFromY += Marks.CalloutDistance();
         } else {
             p.Top -= gap;
             p.ArrowToY -= gap;
-            p.ArrowFromY -= Marks.CalloutDistance;
+            p.ArrowFromY -= Marks.CalloutDistance();
         }
     } else {
         const int y = BarPosition(Index) + barSize_ / 2;
@@ -807,11 +807,11 @@ void TCustomBarSeries::DrawMark(int Index, const std::string &Text)
         if (left) {
             p.Left = x - gap - p.Width;
             p.ArrowToX = x - gap;
-            p.ArrowFromX -= Marks.CalloutDistance;
+            p.ArrowFromX -= Marks.CalloutDistance();
         } else {
             p.Left = x + gap;
             p.ArrowToX = x + gap;
-            p.ArrowFromX += Marks.CalloutDistance;
+            p.ArrowFromX += Marks.CalloutDistance();
         }
     }
     if (autoMarkPosition_)

@@ -223,7 +223,7 @@ void TFastLineSeries::ApplyGalleryStyle(int Style)
 {
     switch (Style) {
     case 1:
-        Marks.Visible = true;
+        Marks.SetVisible(true);
         RepaintChart();
         break;
     case 2: LinePen()->SetSmallDots(true); break;

@@ -129,11 +129,11 @@ void TCircledSeries::CalcCircle()
         --r.Bottom;
     r.Right = std::max(r.Right, r.Left + 4);
     r.Bottom = std::max(r.Bottom, r.Top + 4);
-    if (Marks.Visible && AdjustCircleForMarks) {
+    if (Marks.Visible() && AdjustCircleForMarks) {
         TCanvas3D &c = chart->Canvas();
         const int widest = chart->WidestMarkText();
-        const int v = Marks.CalloutLength + (Marks.FrameVisible ? 2 : 0) + c.LineHeight();
-        const int h = c.TextWidth("W") + widest + Marks.CalloutLength;
+        const int v = Marks.CalloutLength() + (Marks.Pen()->Visible() ? 2 : 0) + c.LineHeight();
+        const int h = c.TextWidth("W") + widest + Marks.CalloutLength();
         r = TRect(r.Left + h, r.Top + v, r.Right - h, r.Bottom - v);
     }
     SetCircleRect(r);
@@ -296,8 +296,8 @@ TPieSeries::TPieSeries(TComponent *AOwner) : TCircledSeries(AOwner)
     YValues()->SetName("Pie");
     XValues()->SetName("");
     XValues()->SetOrder(TeEngine::loNone);
-    Marks.Visible = true;
-    Marks.CalloutLength = 8;
+    Marks.SetVisible(true);
+    Marks.Callout()->SetLength(8);
     SetColorEachPoint(true);
     UseSeriesColor = false;
     UseNotMandatory = false;
@@ -335,8 +335,8 @@ void TPieSeries::BeforeChartDraw()
     bool hadSaved = false;
     for (int i = Count() - 1; i >= 0; --i)
         if (IsOtherPoint(i)) {
-            if (i < static_cast<int>(MarkPositions.size()) && MarkPositions[static_cast<std::size_t>(i)].Custom) {
-                saved = MarkPositions[static_cast<std::size_t>(i)];
+            if (const TSeriesMarkPosition *m = Marks.Positions.PositionAt(i); m && m->Custom) {
+                saved = *m;
                 hadSaved = true;
             }
             DeletePoint(i);
@@ -366,11 +366,8 @@ void TPieSeries::BeforeChartDraw()
     if (!any)
         return;
     const int at = AddPointXY(OtherFlag, group, otherSlice_->Text(), otherSlice_->Color());
-    if (hadSaved) {
-        if (static_cast<int>(MarkPositions.size()) <= at)
-            MarkPositions.resize(static_cast<std::size_t>(at) + 1);
-        MarkPositions[static_cast<std::size_t>(at)] = saved;
-    }
+    if (hadSaved)
+        Marks.Positions.SetPosition(at, saved);
 }
 
 void TPieSeries::CalcVisibleRange()
@@ -600,14 +597,14 @@ TPoint TPieSeries::PointPixelPosition(int Index) const
     return PointOnCircle(angles_[static_cast<std::size_t>(Index)].MidAngle, xr, yr);
 }
 
-void TPieSeries::DrawMark(int Index, const std::string &Text)
+void TPieSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &)
 {
     if (!ParentChart() || IsGrouped(Index) || Index >= static_cast<int>(angles_.size()))
         return;
     int xr, yr;
     ExplodedRadii(Index, xr, yr);
     const double angle = angles_[static_cast<std::size_t>(Index)].MidAngle;
-    const int d = Marks.CalloutDistance, len = Marks.CalloutLength;
+    const int d = Marks.CalloutDistance(), len = Marks.CalloutLength();
     const TPoint end = PointOnCircle(angle, xr + len + d, yr + len + d);
     const TPoint start = PointOnCircle(angle, xr + d, yr + d);
     TSeriesMarkPosition p = MeasureMark(Text, end.X, end.Y);
@@ -761,7 +758,7 @@ void TPieSeries::ApplyGalleryStyle(int Style)
     case 2: SetExplodeBiggest(30); break;
     case 3: shadow_->SetBothSizes(10); break;
     case 4:
-        Marks.Visible = true;
+        Marks.SetVisible(true);
         ClearPoints();
         AddValue(30, "A");
         AddValue(72, "B");

@@ -354,3 +354,112 @@ void DrawPointerSymbol(TCanvas3D &canvas, TSeriesPointer &pointer, const TRect &
 }
 
 } // namespace Series
+
+// ---------------------------------------------------------------------------------
+// Callouts
+
+TCallout::TCallout(TChartSeries *series) : TSeriesPointer(series)
+{
+    arrow_ = std::make_unique<TWhitePen>([this](TObject *) { Repaint(); });
+    brush_->SetColor(clBlack);
+    brush_->RecordDefaults();
+    SetStyle(Series::psRectangle);
+    RecordDefaults();
+}
+
+TCallout::~TCallout() = default;
+
+void TCallout::SetArrowHead(Series::TArrowHeadStyle v) { StoreAndRepaint(*this, arrowHead_, v); }
+void TCallout::SetArrowHeadSize(int v) { StoreAndRepaint(*this, arrowHeadSize_, v); }
+void TCallout::SetDistance(int v) { StoreAndRepaint(*this, distance_, v); }
+
+void TCallout::DrawCallout(TColor Color, TPoint S, bool HasMid, int Z, TPoint E, TPoint M)
+{
+    if (!parent_)
+        return;
+    TCanvas3D &c = parent_->Canvas();
+    const bool is3D = parent_->View3D();
+    if (arrow_->Visible()) {
+        c.AssignPenColor(*arrow_, arrow_->Color() == clDefault ? Color : arrow_->Color());
+        if (arrowHead_ == Series::ahSolid) {
+            c.Brush().SetStyle(Graphics::bsSolid);
+            c.Brush().SetColor(arrow_->Color() == clDefault ? Color : arrow_->Color());
+        } else
+            c.Brush().SetStyle(Graphics::bsClear);
+        if (arrowHead_ != Series::ahNone)
+            c.DrawArrow(arrowHead_ == Series::ahSolid, S, E, arrowHeadSize_, arrowHeadSize_, Z);
+        else if (is3D) {
+            c.MoveTo3D(S.X, S.Y, Z);
+            if (HasMid)
+                c.LineTo3D(M.X, M.Y, Z);
+            c.LineTo3D(E.X, E.Y, Z);
+        } else {
+            c.MoveTo(S.X, S.Y);
+            if (HasMid)
+                c.LineTo(M.X, M.Y);
+            c.LineTo(E.X, E.Y);
+        }
+    }
+    if (arrowHead_ == Series::ahNone && Visible()) {
+        const TPoint at = is3D ? c.ProjectPoint(S.X, S.Y, Z) : S;
+        PrepareCanvas(c, FillColor());
+        DrawShape(c, false, at.X, at.Y, HorizSize(), VertSize(), FillColor(), Style());
+    }
+}
+
+void TCallout::CopyFrom(TCallout *Source)
+{
+    if (!Source)
+        return;
+    distance_ = Source->distance_;
+    arrow_->Assign(Source->arrow_.get());
+    arrowHead_ = Source->arrowHead_;
+    arrowHeadSize_ = Source->arrowHeadSize_;
+    TSeriesPointer::CopyFrom(Source);
+}
+
+void TCallout::Assign(TPersistent *Source)
+{
+    if (auto *c = dynamic_cast<TCallout *>(Source))
+        CopyFrom(c);
+    else
+        TSeriesPointer::Assign(Source);
+}
+
+TMarksCallout::TMarksCallout(TChartSeries *series) : TCallout(series)
+{
+    SetVisible(false);
+    RecordDefaults();
+}
+
+void TMarksCallout::SetLength(int v) { StoreAndRepaint(*this, length_, v); }
+
+void TMarksCallout::ApplyToPosition(TSeriesMarkPosition &P) const
+{
+    P.Top -= length_ + Distance();
+    P.ArrowToY -= length_ + Distance();
+    P.ArrowFromY -= Distance();
+}
+
+void TMarksCallout::CopyFrom(TMarksCallout *Source)
+{
+    if (!Source)
+        return;
+    length_ = Source->length_;
+    TCallout::CopyFrom(Source);
+}
+
+void TMarksCallout::Assign(TPersistent *Source)
+{
+    if (auto *c = dynamic_cast<TMarksCallout *>(Source))
+        CopyFrom(c);
+    else
+        TCallout::Assign(Source);
+}
+
+std::optional<bool> TMarksCallout::PropStored(std::string_view name) const
+{
+    if (Classes::SameText(name, "Length"))
+        return length_ != 8;
+    return TCallout::PropStored(name);
+}

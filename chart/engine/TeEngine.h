@@ -84,6 +84,8 @@ enum TSeriesMarksStyle {
     smsPercentRelative
 };
 Q_ENUM_NS(TSeriesMarksStyle)
+enum TMarginUnits { maPercentFont, maPercentSize, maPixels };
+Q_ENUM_NS(TMarginUnits)
 enum TDependentRefresh : unsigned { drOnDelete = 1, drOnModify = 2, drOnInsert = 4, drOnClear = 8 };
 Q_ENUM_NS(TDependentRefresh)
 enum TSeriesGroupActive { gaYes, gaNo, gaSome };
@@ -101,6 +103,7 @@ using TeEngine::THorizAxis;
 using TeEngine::TVertAxis;
 using TeEngine::TLegendTextStyle;
 using TeEngine::TSeriesMarksStyle;
+using TeEngine::TMarginUnits;
 using TeEngine::TDependentRefresh;
 using TeEngine::TSeriesGroupActive;
 using TeEngine::TSeriesEventKind;
@@ -764,6 +767,8 @@ public:
 
     virtual void AttributeChanged(TObject *Sender);
     virtual std::string EditorClassName() const { return {}; }
+    // The editor class name of a class, asked of a scratch instance that has no chart.
+    static std::string EditorClassNameOf(const TObjectFactory &ElementClass);
     bool Active() const { return active_; }
     virtual void SetActive(bool v);
     TCustomAxisPanel *ParentChart() const { return chart_; }
@@ -846,38 +851,256 @@ private:
 
 // Dependent-refresh options.
 
-// The settings of the marks that this layer needs until the marks class lands.
-struct TSeriesMarksSettings {
-    bool Visible = false;
-    TSeriesMarksStyle Style = TeEngine::smsLabel;
-    bool MultiLine = false;
-    int DrawEvery = 1;
-    bool Clip = false;
-    std::vector<std::string> ItemTexts; // custom mark texts by point, empty = none
-    // The callout: its length and the gap between point and arrow.
-    int CalloutLength = 8;
-    int CalloutDistance = 0;
-    bool ArrowVisible = true;
-    TColor ArrowColor = clWhite;
-    // The box: frame, fill (none when transparent) and the space around the text,
-    // left and right, top and bottom, in percent of the font height.
-    bool FrameVisible = true;
-    TColor FrameColor = clBlack;
-    bool Transparent = false;
-    TColor BackColor = clInfoBk;
-    int MarginHoriz = 20, MarginVert = 5;
-    bool Html = false;
-    // The pixel margins those percentages come to for a font height.
-    int MarginPixels(int Percent, int FontHeight) const;
+// Space between a shape's frame and its text, in percent of the font or of the box,
+// or in pixels.
+class TMargins : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(int Right READ Right WRITE SetRight)
+    Q_PROPERTY(int Bottom READ Bottom WRITE SetBottom)
+    Q_PROPERTY(TeEngine::TMarginUnits Units READ Units WRITE SetUnits)
+public:
+    // Left and right share one default, given by the owner (10 for a plain shape).
+    explicit TMargins(TNotifyEvent onChange = {}, int horizDefault = 10);
+    int Left() const { return left_; }
+    void SetLeft(int v) { Set(left_, v); }
+    int Top() const { return top_; }
+    void SetTop(int v) { Set(top_, v); }
+    int Right() const { return right_; }
+    void SetRight(int v) { Set(right_, v); }
+    int Bottom() const { return bottom_; }
+    void SetBottom(int v) { Set(bottom_, v); }
+    TMarginUnits Units() const { return units_; }
+    void SetUnits(TMarginUnits v);
+    void SetHorizontal(int v);
+    // The pixel margins of a box of this size and font height, kept for the sizes below.
+    void CalcPixels(int Width, int Height, int FontHeight);
+    int PixelLeft = 0, PixelTop = 0, PixelRight = 0, PixelBottom = 0;
+    int HorizSize() const { return PixelLeft + PixelRight; }
+    int VertSize() const { return PixelTop + PixelBottom; }
+    void Assign(TPersistent *Source) override;
+    std::optional<bool> PropStored(std::string_view name) const override;
+    TNotifyEvent OnChange;
+
+private:
+    void Set(int &field, int v);
+    int left_, top_ = 5, right_, bottom_ = 5;
+    int horizDefault_;
+    TMarginUnits units_ = TeEngine::maPercentFont;
 };
 
-// Bytes of a mark position in the "Data" stream.
+// Where one mark sits: the arrow from the point (start) to the box (end), the box,
+// and an optional bend of the arrow.
 struct TSeriesMarkPosition {
     std::int32_t ArrowFromX = 0, ArrowFromY = 0;
     bool ArrowFix = false;
     std::int32_t ArrowToX = 0, ArrowToY = 0;
     bool Custom = false;
     std::int32_t Height = 0, Left = 0, Top = 0, Width = 0;
+    std::int32_t MidPointX = 0, MidPointY = 0;
+    bool HasMid = false;
+    TRect BoundsRect() const { return TRect(Left, Top, Left + Width, Top + Height); }
+};
+
+class TSeriesMarks;
+
+// The remembered position of every mark, by point; absent entries are points
+// without a recorded mark.
+class TSeriesMarksPositions {
+public:
+    explicit TSeriesMarksPositions(TSeriesMarks *owner) : owner_(owner) {}
+    int Count() const { return static_cast<int>(items_.size()); }
+    TSeriesMarkPosition *PositionAt(int Index) const;
+    TSeriesMarkPosition *Position(int Index) const { return PositionAt(Index); }
+    // Creates the entry when absent and copies every field of P into it.
+    TSeriesMarkPosition *SetPosition(int Index, const TSeriesMarkPosition &P);
+    bool HasCustom() const;
+    // Centres the box above (X, Y), both arrow ends at the point; a symbol moves with it.
+    void MovePosition(TSeriesMarkPosition &P, int X, int Y) const;
+    void Clear() { items_.clear(); }
+    void Delete(int Index);
+    void DeleteRange(int Start, int Count);
+    // Grows the list with absent entries to Count.
+    void Grow(int Count);
+
+private:
+    TSeriesMarks *owner_;
+    std::vector<std::unique_ptr<TSeriesMarkPosition>> items_;
+};
+
+// The custom look and text of one point's mark.
+class TMarksItem : public TTeeCustomShape {
+    Q_GADGET
+    VELMORA_CLASS
+    VELMORA_SHAPE_PROPERTIES
+    Q_PROPERTY(TStrings *Text READ Text WRITE SetText)
+public:
+    explicit TMarksItem(TCustomTeePanel *parent = nullptr);
+    ~TMarksItem() override;
+    // The text is made on first read; assigning nil frees it.
+    TStrings *Text();
+    void SetText(TStrings *v);
+    TStrings *TextIfAny() const { return text_.get(); }
+    bool TextSet() const { return textSet_ && text_ && text_->Count() > 0; }
+    std::optional<bool> PropStored(std::string_view name) const override;
+    void Assign(TPersistent *Source) override;
+
+protected:
+    void InitShadow(TTeeShadow &shadow) override { shadow.SetDefaults(clGray, 3); }
+
+private:
+    std::unique_ptr<TStringList> text_;
+    bool textSet_ = false;
+};
+
+// An absent item keeps its place in a stream of items with an object of this class.
+class TMarksItemGap : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+};
+
+class TMarksItems {
+public:
+    int Count() const { return static_cast<int>(items_.size()); }
+    TMarksItem *At(int Index) const;
+    // The item of a point, created on first use (the list grows with absent entries).
+    TMarksItem *ItemAt(int Index, TCustomTeePanel *Parent);
+    void Clear() { items_.clear(); }
+    void Delete(int Index);
+    void DeleteRange(int Start, int Count);
+    void SetParentPanel(TCustomTeePanel *p);
+
+private:
+    std::vector<std::unique_ptr<TMarksItem>> items_;
+};
+
+// The colour square drawn inside a mark box.
+class TSeriesMarksSymbol : public TTeeCustomShape {
+    Q_GADGET
+    VELMORA_CLASS
+    VELMORA_SHAPE_PROPERTIES
+public:
+    explicit TSeriesMarksSymbol(TCustomTeePanel *parent = nullptr);
+    bool ShouldDraw() const { return Visible() && !Transparent(); }
+
+protected:
+    void InitShadow(TTeeShadow &shadow) override { shadow.SetDefaults(clBlack, 1); }
+};
+
+class TMarksCallout;
+
+// The labelled boxes a series draws next to its points.
+class TSeriesMarks : public TTeeCustomShape {
+    Q_GADGET
+    VELMORA_CLASS
+    VELMORA_SHAPE_PROPERTIES
+    Q_PROPERTY(int Angle READ Angle WRITE SetAngle)
+    Q_PROPERTY(TChartPen *Arrow READ Arrow WRITE SetArrow)
+    Q_PROPERTY(int ArrowLength READ ArrowLength WRITE SetArrowLength)
+    Q_PROPERTY(TColor BackColor READ Color WRITE SetColor)
+    Q_PROPERTY(TTeeCustomShapeBrushPen *Callout READ CalloutObject WRITE SetCalloutObject)
+    Q_PROPERTY(bool Clip READ Clip WRITE SetClip)
+    Q_PROPERTY(int DrawEvery READ DrawEvery WRITE SetDrawEvery)
+    Q_PROPERTY(TMargins *Margins READ Margins WRITE SetMargins)
+    Q_PROPERTY(bool MultiLine READ MultiLine WRITE SetMultiLine)
+    Q_PROPERTY(TeEngine::TSeriesMarksStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(TTeeCustomShape *Symbol READ SymbolObject WRITE SetSymbolObject)
+    Q_PROPERTY(Controls::TAlignment TextAlign READ TextAlign WRITE SetTextAlign)
+public:
+    explicit TSeriesMarks(TChartSeries *series);
+    ~TSeriesMarks() override;
+    TSeriesMarks(const TSeriesMarks &) = delete;
+    TSeriesMarks &operator=(const TSeriesMarks &) = delete;
+
+    TChartSeries *Series() const { return series_; }
+    TSeriesMarksStyle Style() const { return style_; }
+    void SetStyle(TSeriesMarksStyle v);
+    int Angle() const { return angle_; }
+    void SetAngle(int v);
+    int DrawEvery() const { return drawEvery_; }
+    void SetDrawEvery(int v);
+    // A divisor that is never 0 or below.
+    int DrawEveryStep() const { return drawEvery_ > 0 ? drawEvery_ : 1; }
+    bool Clip() const { return clip_; }
+    void SetClip(bool v);
+    bool MultiLine() const { return multiLine_; }
+    void SetMultiLine(bool v);
+    Controls::TAlignment TextAlign() const { return textAlign_; }
+    void SetTextAlign(Controls::TAlignment v);
+    TMargins *Margins() const { return margins_.get(); }
+    void SetMargins(TMargins *v) { margins_->Assign(v); }
+    // The callout and the symbol are made on first use; assigning nil frees them.
+    TMarksCallout *Callout();
+    TMarksCallout *CalloutIfAny() const { return callout_.get(); }
+    void SetCallout(TMarksCallout *v);
+    // The callout's sizes without making one: a fresh callout has length 8, distance 0.
+    int CalloutLength() const;
+    int CalloutDistance() const;
+    TTeeCustomShapeBrushPen *CalloutObject();
+    void SetCalloutObject(TTeeCustomShapeBrushPen *v);
+    TChartPen *Arrow();
+    void SetArrow(TChartPen *v);
+    int ArrowLength();
+    void SetArrowLength(int v);
+    TSeriesMarksSymbol *Symbol();
+    TSeriesMarksSymbol *SymbolIfAny() const { return symbol_.get(); }
+    void SetSymbol(TSeriesMarksSymbol *v);
+    TTeeCustomShape *SymbolObject() { return Symbol(); }
+    void SetSymbolObject(TTeeCustomShape *v) { SetSymbol(dynamic_cast<TSeriesMarksSymbol *>(v)); }
+    // The text in the point's colour.
+    bool PointColorText() const { return pointColorText_; }
+    void SetPointColorText(bool v) { pointColorText_ = v; }
+    int ZPosition = 0;
+
+    TSeriesMarksPositions Positions{this};
+    TMarksItems Items;
+    TMarksItem *ItemAt(int Index) { return Items.ItemAt(Index, parent_); }
+    // The point's item when it has one, else the marks themselves.
+    TTeeCustomShape *FormatOf(int Index) const;
+
+    // Keeps a computed position for hit tests and streaming; a position the user
+    // moved replaces the computed one, its arrow still starting at the point.
+    void StorePosition(int Index, TSeriesMarkPosition &P);
+    void DrawMark(int Index, TColor Color, TSeriesMarkPosition &P, const std::string &Text);
+    void ApplyCallout(TSeriesMarkPosition &P);
+    // Moves P up or down out of the marks stored from First to Index - 1.
+    void AvoidOverlap(int First, int Index, TSeriesMarkPosition &P) const;
+    // The box on screen, widened by the frame pen and the shadow, shifted by the 3D view.
+    TRect MarkBounds(const TSeriesMarkPosition &P) const;
+    int MarkIndexAt(int X, int Y) const;
+    int MarkTextWidth(int Index) const;
+    void ResetPositions();
+    void ClearPositions();
+    void PaintMark(TTeeCustomShape &Format, TColor Color, TSeriesMarkPosition &P, const std::string &Text);
+    void DrawText(const TRect &R, const std::string &Text);
+    // The offset the 3D view gives a box whose arrow ends at (X, Y).
+    TPoint ProjectionOffset(int X, int Y) const;
+
+    void CopyFrom(TSeriesMarks *Source);
+    void Assign(TPersistent *Source) override;
+    void SetParentPanel(TCustomTeePanel *p) override;
+    std::optional<bool> PropStored(std::string_view name) const override;
+    void DefineProperties(TFiler *Filer) override;
+
+protected:
+    std::unique_ptr<TTeeGradient> GradientClass() override;
+    void InitShadow(TTeeShadow &shadow) override { shadow.SetDefaults(clGray, 3); }
+
+private:
+    void RepaintSeries();
+    void DrawTextIn(TCanvas3D &c, const TRect &R, const std::string &Text, bool Html);
+    TChartSeries *series_;
+    TSeriesMarksStyle style_ = TeEngine::smsLabel;
+    int angle_ = 0;
+    int drawEvery_ = 1;
+    bool clip_ = false, multiLine_ = false, pointColorText_ = false;
+    Controls::TAlignment textAlign_ = Controls::taCenter;
+    std::unique_ptr<TMargins> margins_;
+    std::unique_ptr<TMarksCallout> callout_;
+    std::unique_ptr<TSeriesMarksSymbol> symbol_;
+    bool itemsJustRead_ = false;
 };
 
 class TChartSeries : public TCustomChartSeries {
@@ -890,6 +1113,7 @@ class TChartSeries : public TCustomChartSeries {
     Q_PROPERTY(TeEngine::THorizAxis HorizAxis READ HorizAxis WRITE SetHorizAxis)
     Q_PROPERTY(std::string PercentFormat READ PercentFormat WRITE SetPercentFormat)
     Q_PROPERTY(TColor SeriesColor READ StoredSeriesColor WRITE SetSeriesColor)
+    Q_PROPERTY(TSeriesMarks *Marks READ GetMarks WRITE SetMarks)
     Q_PROPERTY(std::string ValueFormat READ ValueFormat WRITE SetValueFormat)
     Q_PROPERTY(TeEngine::TVertAxis VertAxis READ VertAxis WRITE SetVertAxis)
     Q_PROPERTY(std::string XLabelsSource READ XLabelsSource WRITE SetXLabelsSource)
@@ -982,8 +1206,9 @@ public:
     int Cursor = 0;
     int GetCursor() const { return Cursor; }
     void SetCursor(int v) { Cursor = v; }
-    TSeriesMarksSettings Marks;
-    std::vector<TSeriesMarkPosition> MarkPositions;
+    TSeriesMarks Marks{this};
+    TSeriesMarks *GetMarks() { return &Marks; }
+    void SetMarks(TSeriesMarks *v) { Marks.Assign(v); }
 
     // Axes.
     THorizAxis HorizAxis() const { return horizAxis_; }
@@ -1078,18 +1303,23 @@ public:
     virtual void DrawVisiblePoints();
     virtual void DrawPoint(int) {}
     virtual void DrawAllMarks();
-    virtual void DrawMark(int Index, const std::string &Text);
-    // A mark's box for the text, centred on X with its bottom at Y, both arrow ends at (X, Y).
+    virtual void DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position);
+    // A mark's box for the text in a format, centred on X with its bottom at Y, both
+    // arrow ends at (X, Y).
+    void MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y);
     TSeriesMarkPosition MeasureMark(const std::string &Text, int X, int Y);
-    // Keeps a computed position for hit tests and streaming; a position the user
-    // moved replaces the computed one, its arrow still starting at the point.
-    void StoreMarkPosition(int Index, TSeriesMarkPosition &P);
-    // Moves the box up or down out of the marks stored from First to Index - 1.
-    void AvoidMarkOverlap(int First, int Index, TSeriesMarkPosition &P) const;
+    void StoreMarkPosition(int Index, TSeriesMarkPosition &P) { Marks.StorePosition(Index, P); }
+    void AvoidMarkOverlap(int First, int Index, TSeriesMarkPosition &P) const { Marks.AvoidOverlap(First, Index, P); }
+    // Paints a placed mark in the point's format and colour.
     void PaintMark(int Index, const std::string &Text, TSeriesMarkPosition &P);
     // The mark under a pixel, last drawn first; -1 when none.
-    int MarkIndexAt(int X, int Y) const;
+    int MarkIndexAt(int X, int Y) const { return Marks.MarkIndexAt(X, Y); }
     int MaxMarkWidth();
+    // Indexes of the chart's series A to B - 1, and of the points A to B, in drawing order.
+    virtual std::vector<int> SeriesDrawOrder(int A, int B, int PointIndex) const;
+    virtual std::vector<int> PointDrawOrder(int A, int B) const;
+    int FirstDrawIndex() const { return DrawsForward() ? FirstValueIndex : LastValueIndex; }
+    int LastDrawIndex() const { return DrawsForward() ? LastValueIndex : FirstValueIndex; }
     virtual bool DrawsForward() const;
     bool IsViewFront() const;
     bool DrawBetweenPoints = false;
@@ -1106,6 +1336,9 @@ public:
     double PixelToXValue(int p) const;
     double PixelToYValue(int p) const;
     int MandatoryValueToPixel(double v) const;
+    virtual TPoint PointPixelPosition(int Index) const { return TPoint(PointPixelX(Index), PointPixelY(Index)); }
+    int XExtentInPixels(double Span) const;
+    int YExtentInPixels(double Span) const;
     bool IsPointInChart(int Index) const;
     void PageValueRange(int &First, int &Last) const;
     virtual int PointIndexAt(int, int) { return -1; }

@@ -1024,29 +1024,27 @@ void TChartSeries::DrawVisiblePoints()
 
 void TChartSeries::DrawAllMarks()
 {
-    const int every = std::max(1, Marks.DrawEvery);
+    // One position serves every mark of a drawing.
+    TSeriesMarkPosition p;
+    const int every = Marks.DrawEveryStep();
     for (int i = FirstValueIndex; i >= 0 && i <= LastValueIndex; ++i) {
         if (i % every != 0 || IsNullPoint(i))
             continue;
         const std::string t = MarkText(i);
         if (t.empty())
             continue;
-        DrawMark(i, t);
+        TTeeCustomShape &format = *Marks.FormatOf(i);
+        if (!format.Visible())
+            continue;
+        p = TSeriesMarkPosition();
+        MeasureMark(format, t, p, PointPixelX(i), PointPixelY(i));
+        DrawMark(i, t, p);
     }
 }
 
-void TChartSeries::DrawMark(int Index, const std::string &Text)
+void TChartSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position)
 {
-    if (!chart_)
-        return;
-    TSeriesMarkPosition p = MeasureMark(Text, PointPixelX(Index), PointPixelY(Index));
-    // the callout lifts the box and the arrow's end above the point
-    const int up = Marks.CalloutLength + Marks.CalloutDistance;
-    p.Top -= up;
-    p.ArrowToY -= up;
-    p.ArrowFromY -= Marks.CalloutDistance;
-    StoreMarkPosition(Index, p);
-    PaintMark(Index, Text, p);
+    Marks.DrawMark(Index, PointColor(Index), Position, Text);
 }
 
 bool TChartSeries::IsViewFront() const
@@ -1076,6 +1074,8 @@ int TChartSeries::XValueToPixel(double v) const { return resolvedHoriz_ ? resolv
 int TChartSeries::YValueToPixel(double v) const { return resolvedVert_ ? resolvedVert_->CalcYPixel(v) : 0; }
 double TChartSeries::PixelToXValue(int p) const { return resolvedHoriz_ ? resolvedHoriz_->PixelToValue(p) : 0; }
 double TChartSeries::PixelToYValue(int p) const { return resolvedVert_ ? resolvedVert_->PixelToValue(p) : 0; }
+int TChartSeries::XExtentInPixels(double Span) const { return resolvedHoriz_ ? resolvedHoriz_->ValueExtentInPixels(Span) : 0; }
+int TChartSeries::YExtentInPixels(double Span) const { return resolvedVert_ ? resolvedVert_->ValueExtentInPixels(Span) : 0; }
 
 int TChartSeries::MandatoryValueToPixel(double v) const
 {
@@ -1150,21 +1150,24 @@ std::string TChartSeries::PercentText(int Index, bool WithTotal)
     const double pc = total == 0 ? 100 : std::fabs(MandatoryValue(Index)) * 100 / total;
     std::string s = SysUtils::FormatFloat(percentFormat_, pc);
     if (WithTotal)
-        s += std::string(Marks.MultiLine ? "\r" : " ") + "of " + ValueText(total);
+        s += std::string(Marks.MultiLine() ? "\r" : " ") + "of " + ValueText(total);
     return s;
 }
 
 std::string TChartSeries::MarkText(int Index)
 {
     std::string s;
-    if (Index < static_cast<int>(Marks.ItemTexts.size()) && !Marks.ItemTexts[Index].empty()) {
-        s = Marks.ItemTexts[Index];
+    TMarksItem *item = Marks.Items.At(Index);
+    if (item && item->TextSet()) {
+        TStrings &lines = *item->Text();
+        for (int l = 0; l < lines.Count(); ++l)
+            s += (l ? "\r\n" : "") + lines.Strings(l);
     } else {
-        const std::string sep = Marks.MultiLine ? "\r" : " ";
+        const std::string sep = Marks.MultiLine() ? "\r" : " ";
         const std::string value = ValueText(MarkValue(Index));
         const std::string label = PointLabel(Index);
         const std::string lv = label.empty() ? value : label;
-        switch (Marks.Style) {
+        switch (Marks.Style()) {
         case TeEngine::smsValue: s = value; break;
         case TeEngine::smsPercent: s = PercentText(Index, false); break;
         case TeEngine::smsLabel: s = lv; break;
@@ -1172,7 +1175,7 @@ std::string TChartSeries::MarkText(int Index)
         case TeEngine::smsLabelValue: s = lv + sep + value; break;
         case TeEngine::smsLegend:
             s = chart_ ? chart_->PointLegendText(this, Index) : std::string();
-            if (!Marks.MultiLine)
+            if (!Marks.MultiLine())
                 std::replace(s.begin(), s.end(), '\x06', ' ');
             break;
         case TeEngine::smsPercentTotal: s = PercentText(Index, true); break;

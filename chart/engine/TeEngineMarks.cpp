@@ -1,17 +1,18 @@
-// Placing, stacking apart, drawing and finding the marks of a series' points.
+// Placing, stacking apart, drawing, finding and streaming the marks of a series' points.
+#include "chart/engine/Series.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeHtml.h"
+
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-TRect BoxOf(const TSeriesMarkPosition &p) { return TRect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height); }
-
 bool Intersect(const TRect &a, const TRect &b)
 {
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+    return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) && std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
 }
 
 std::vector<std::string> Lines(const std::string &text)
@@ -29,184 +30,786 @@ std::vector<std::string> Lines(const std::string &text)
     }
 }
 
-void SelectMarksFont(TCanvas3D &c)
-{
-    c.CurrentTeeFont = nullptr;
-    c.Font().SetName(TeCanvas::DefaultFontName());
-    c.Font().SetSize(TeCanvas::DefaultFontSize());
-    c.Font().SetStyle({});
-    c.Font().SetColor(clBlack);
-}
+int NormalAngle(int a) { return ((a % 360) + 360) % 360; }
 
 } // namespace
 
-int TSeriesMarksSettings::MarginPixels(int Percent, int FontHeight) const
+// ============================================================ TMargins
+
+TMargins::TMargins(TNotifyEvent onChange, int horizDefault)
+    : OnChange(std::move(onChange)), left_(horizDefault), right_(horizDefault), horizDefault_(horizDefault)
 {
-    return TeCanvas::Round(Percent * 2 / 100.0 * FontHeight);
 }
 
-TSeriesMarkPosition TChartSeries::MeasureMark(const std::string &Text, int X, int Y)
+void TMargins::Set(int &field, int v)
 {
-    TSeriesMarkPosition p;
-    int w = 0, h = 0;
-    if (chart_) {
-        TCanvas3D &c = chart_->Canvas();
-        SelectMarksFont(c);
-        if (Marks.Html) {
-            const TSize e = TeeHtml::MeasureHtmlText(c, Text);
-            w = e.cx;
-            h = e.cy;
-        } else {
-            int lines = 0;
-            w = chart_->MultiLineTextWidth(Text, lines);
-            h = lines * c.LineHeight();
-        }
-        const int fh = std::abs(c.Font().Height());
-        w += 2 * Marks.MarginPixels(Marks.MarginHoriz, fh);
-        h += 2 * Marks.MarginPixels(Marks.MarginVert, fh);
-    }
-    // a frame pen one pixel wide adds nothing; without a frame the box keeps a pixel
-    if (!Marks.FrameVisible) {
-        ++w;
-        ++h;
-    }
-    p.Width = w;
-    p.Height = h;
-    p.Left = X - w / 2;
-    p.Top = Y - h + 1;
-    p.ArrowFromX = p.ArrowToX = X;
-    p.ArrowFromY = p.ArrowToY = Y;
-    return p;
+    if (field == v)
+        return;
+    field = v;
+    if (OnChange)
+        OnChange(this);
 }
 
-void TChartSeries::StoreMarkPosition(int Index, TSeriesMarkPosition &P)
+void TMargins::SetUnits(TMarginUnits v)
+{
+    if (units_ == v)
+        return;
+    units_ = v;
+    if (OnChange)
+        OnChange(this);
+}
+
+void TMargins::SetHorizontal(int v)
+{
+    left_ = right_ = v;
+    if (OnChange)
+        OnChange(this);
+}
+
+void TMargins::CalcPixels(int Width, int Height, int FontHeight)
+{
+    switch (units_) {
+    case TeEngine::maPercentFont: {
+        const auto px = [FontHeight](int side) { return TeCanvas::Round(side * 2 / 100.0 * FontHeight); };
+        PixelLeft = px(left_);
+        PixelTop = px(top_);
+        PixelRight = px(right_);
+        PixelBottom = px(bottom_);
+        break;
+    }
+    case TeEngine::maPercentSize:
+        PixelLeft = TeCanvas::Round(left_ / 100.0 * Width);
+        PixelRight = TeCanvas::Round(right_ / 100.0 * Width);
+        PixelTop = TeCanvas::Round(top_ / 100.0 * Height);
+        PixelBottom = TeCanvas::Round(bottom_ / 100.0 * Height);
+        break;
+    case TeEngine::maPixels:
+        PixelLeft = left_;
+        PixelTop = top_;
+        PixelRight = right_;
+        PixelBottom = bottom_;
+        break;
+    }
+}
+
+void TMargins::Assign(TPersistent *Source)
+{
+    if (auto *m = dynamic_cast<TMargins *>(Source)) {
+        left_ = m->left_;
+        top_ = m->top_;
+        right_ = m->right_;
+        bottom_ = m->bottom_;
+        units_ = m->units_;
+        if (OnChange)
+            OnChange(this);
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+std::optional<bool> TMargins::PropStored(std::string_view name) const
+{
+    if (Classes::SameText(name, "Left"))
+        return left_ != horizDefault_;
+    if (Classes::SameText(name, "Right"))
+        return right_ != horizDefault_;
+    if (Classes::SameText(name, "Top"))
+        return top_ != 5;
+    if (Classes::SameText(name, "Bottom"))
+        return bottom_ != 5;
+    if (Classes::SameText(name, "Units"))
+        return units_ != TeEngine::maPercentFont;
+    return std::nullopt;
+}
+
+// ============================================================ positions
+
+TSeriesMarkPosition *TSeriesMarksPositions::PositionAt(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        return nullptr;
+    return items_[static_cast<std::size_t>(Index)].get();
+}
+
+void TSeriesMarksPositions::Grow(int N)
+{
+    if (Count() < N)
+        items_.resize(static_cast<std::size_t>(N));
+}
+
+TSeriesMarkPosition *TSeriesMarksPositions::SetPosition(int Index, const TSeriesMarkPosition &P)
+{
+    if (Index < 0)
+        return nullptr;
+    Grow(Index + 1);
+    auto &slot = items_[static_cast<std::size_t>(Index)];
+    if (!slot)
+        slot = std::make_unique<TSeriesMarkPosition>();
+    *slot = P;
+    return slot.get();
+}
+
+bool TSeriesMarksPositions::HasCustom() const
+{
+    return std::any_of(items_.begin(), items_.end(), [](const auto &p) { return p && p->Custom; });
+}
+
+void TSeriesMarksPositions::MovePosition(TSeriesMarkPosition &P, int X, int Y) const
+{
+    P.ArrowFromX = P.ArrowToX = X;
+    P.ArrowFromY = P.ArrowToY = Y;
+    P.Left = X - P.Width / 2;
+    P.Top = Y - P.Height + 1;
+    if (TSeriesMarksSymbol *s = owner_ ? owner_->SymbolIfAny() : nullptr) {
+        const int w = s->BoundsWidth(), h = s->BoundsHeight();
+        s->ShapeBounds.Left = P.Left + 2;
+        s->ShapeBounds.Top = P.Top + 2;
+        s->SetBoundsWidth(w);
+        s->SetBoundsHeight(h);
+    }
+}
+
+void TSeriesMarksPositions::Delete(int Index)
+{
+    if (Index >= 0 && Index < Count())
+        items_.erase(items_.begin() + Index);
+}
+
+void TSeriesMarksPositions::DeleteRange(int Start, int N)
+{
+    if (Start < 0 || Start >= Count() || N <= 0)
+        return;
+    items_.erase(items_.begin() + Start, items_.begin() + std::min(Count(), Start + N));
+}
+
+// ============================================================ items
+
+TMarksItem::TMarksItem(TCustomTeePanel *parent) : TTeeCustomShape(parent)
+{
+    color_ = clInfoBk;
+    InitShadow(*shadow_);
+    RecordDefaults();
+}
+
+TMarksItem::~TMarksItem() = default;
+
+TStrings *TMarksItem::Text()
+{
+    if (!text_) {
+        text_ = std::make_unique<TStringList>();
+        text_->OnChange = [this](TObject *) {
+            textSet_ = true;
+            Repaint();
+        };
+    }
+    return text_.get();
+}
+
+void TMarksItem::SetText(TStrings *v)
+{
+    if (!v) {
+        text_.reset();
+        textSet_ = false;
+        Repaint();
+        return;
+    }
+    Text()->Assign(v);
+    textSet_ = true;
+}
+
+std::optional<bool> TMarksItem::PropStored(std::string_view name) const
+{
+    if (Classes::SameText(name, "Text"))
+        return text_ && text_->Count() > 0;
+    return TTeeCustomShape::PropStored(name);
+}
+
+void TMarksItem::Assign(TPersistent *Source)
+{
+    if (auto *i = dynamic_cast<TMarksItem *>(Source)) {
+        SetText(i->text_.get());
+        textSet_ = i->textSet_;
+    }
+    TTeeCustomShape::Assign(Source);
+    if (auto *i = dynamic_cast<TMarksItem *>(Source))
+        visible_ = i->visible_;
+}
+
+TMarksItem *TMarksItems::At(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        return nullptr;
+    return items_[static_cast<std::size_t>(Index)].get();
+}
+
+TMarksItem *TMarksItems::ItemAt(int Index, TCustomTeePanel *Parent)
+{
+    if (Index < 0)
+        return nullptr;
+    if (Count() <= Index)
+        items_.resize(static_cast<std::size_t>(Index) + 1);
+    auto &slot = items_[static_cast<std::size_t>(Index)];
+    if (!slot)
+        slot = std::make_unique<TMarksItem>(Parent);
+    return slot.get();
+}
+
+void TMarksItems::Delete(int Index)
+{
+    if (Index >= 0 && Index < Count())
+        items_.erase(items_.begin() + Index);
+}
+
+void TMarksItems::DeleteRange(int Start, int N)
+{
+    if (Start < 0 || Start >= Count() || N <= 0)
+        return;
+    items_.erase(items_.begin() + Start, items_.begin() + std::min(Count(), Start + N));
+}
+
+void TMarksItems::SetParentPanel(TCustomTeePanel *p)
+{
+    for (auto &i : items_)
+        if (i)
+            i->SetParentPanel(p);
+}
+
+// ============================================================ symbol
+
+TSeriesMarksSymbol::TSeriesMarksSymbol(TCustomTeePanel *parent) : TTeeCustomShape(parent)
+{
+    visible_ = false;
+    InitShadow(*shadow_);
+    RecordDefaults();
+}
+
+// ============================================================ TSeriesMarks
+
+TSeriesMarks::TSeriesMarks(TChartSeries *series) : TTeeCustomShape(nullptr), series_(series)
+{
+    visible_ = false;
+    color_ = clInfoBk;
+    InitShadow(*shadow_);
+    margins_ = std::make_unique<TMargins>([this](TObject *) { Repaint(); }, 20);
+    RecordDefaults();
+    // Recording read ArrowLength, which makes a callout: marks start without one.
+    callout_.reset();
+}
+
+TSeriesMarks::~TSeriesMarks() = default;
+
+std::unique_ptr<TTeeGradient> TSeriesMarks::GradientClass()
+{
+    auto g = std::make_unique<TTeeGradient>();
+    g->SetDirection(TeCanvas::gdRightLeft);
+    g->SetStartColor(clSilver);
+    g->SetEndColor(clWhite);
+    g->RecordDefaults();
+    g->OnChange = [this](TObject *s) { CanvasChanged(s); };
+    return g;
+}
+
+void TSeriesMarks::RepaintSeries()
+{
+    if (series_)
+        series_->RepaintChart();
+    else
+        Repaint();
+}
+
+void TSeriesMarks::SetStyle(TSeriesMarksStyle v)
+{
+    if (style_ != v) {
+        style_ = v;
+        RepaintSeries();
+    }
+}
+
+void TSeriesMarks::SetAngle(int v)
+{
+    if (series_)
+        series_->SetIntegerAndRepaint(angle_, v);
+    else
+        angle_ = v;
+}
+
+void TSeriesMarks::SetDrawEvery(int v)
+{
+    if (series_)
+        series_->SetIntegerAndRepaint(drawEvery_, v);
+    else
+        drawEvery_ = v;
+}
+
+void TSeriesMarks::SetClip(bool v)
+{
+    if (series_)
+        series_->SetBooleanAndRepaint(clip_, v);
+    else
+        clip_ = v;
+}
+
+void TSeriesMarks::SetMultiLine(bool v)
+{
+    if (series_)
+        series_->SetBooleanAndRepaint(multiLine_, v);
+    else
+        multiLine_ = v;
+}
+
+void TSeriesMarks::SetTextAlign(Controls::TAlignment v)
+{
+    if (textAlign_ != v) {
+        textAlign_ = v;
+        Repaint();
+    }
+}
+
+TMarksCallout *TSeriesMarks::Callout()
+{
+    if (!callout_) {
+        callout_ = std::make_unique<TMarksCallout>(series_);
+        callout_->SetParentPanel(parent_);
+    }
+    return callout_.get();
+}
+
+void TSeriesMarks::SetCallout(TMarksCallout *v)
+{
+    if (!v)
+        callout_.reset();
+    else
+        Callout()->Assign(v);
+}
+
+TTeeCustomShapeBrushPen *TSeriesMarks::CalloutObject() { return Callout(); }
+int TSeriesMarks::CalloutLength() const { return callout_ ? callout_->Length() : 8; }
+int TSeriesMarks::CalloutDistance() const { return callout_ ? callout_->Distance() : 0; }
+
+void TSeriesMarks::SetCalloutObject(TTeeCustomShapeBrushPen *v)
+{
+    if (!v)
+        callout_.reset();
+    else
+        Callout()->Assign(v);
+}
+
+TChartPen *TSeriesMarks::Arrow() { return Callout()->Arrow(); }
+void TSeriesMarks::SetArrow(TChartPen *v) { Callout()->SetArrow(v); }
+int TSeriesMarks::ArrowLength() { return Callout()->Length(); }
+void TSeriesMarks::SetArrowLength(int v) { Callout()->SetLength(v); }
+
+TSeriesMarksSymbol *TSeriesMarks::Symbol()
+{
+    if (!symbol_)
+        symbol_ = std::make_unique<TSeriesMarksSymbol>(parent_);
+    return symbol_.get();
+}
+
+void TSeriesMarks::SetSymbol(TSeriesMarksSymbol *v)
+{
+    if (!v)
+        symbol_.reset();
+    else
+        Symbol()->Assign(v);
+}
+
+void TSeriesMarks::SetParentPanel(TCustomTeePanel *p)
+{
+    TTeeCustomShape::SetParentPanel(p);
+    if (callout_)
+        callout_->SetParentPanel(p);
+    if (symbol_)
+        symbol_->SetParentPanel(p);
+    Items.SetParentPanel(p);
+}
+
+TTeeCustomShape *TSeriesMarks::FormatOf(int Index) const
+{
+    if (TMarksItem *i = Items.At(Index))
+        return i;
+    return const_cast<TSeriesMarks *>(this);
+}
+
+void TSeriesMarks::StorePosition(int Index, TSeriesMarkPosition &P)
 {
     if (Index < 0)
         return;
-    if (static_cast<int>(MarkPositions.size()) <= Index)
-        MarkPositions.resize(static_cast<std::size_t>(Index) + 1);
-    TSeriesMarkPosition &stored = MarkPositions[static_cast<std::size_t>(Index)];
-    if (!stored.Custom) {
-        stored = P;
-        stored.Custom = false;
+    TSeriesMarkPosition *stored = Positions.PositionAt(Index);
+    if (!stored) {
+        TSeriesMarkPosition fresh;
+        stored = Positions.SetPosition(Index, fresh);
+    }
+    if (!stored->Custom) {
+        *stored = P;
         return;
     }
     const bool keep = P.ArrowFix;
     const int fromX = P.ArrowFromX, fromY = P.ArrowFromY;
-    P = stored;
+    P = *stored;
     if (P.ArrowFix) {
         P.ArrowFromX = keep ? fromX : 0;
         P.ArrowFromY = keep ? fromY : 0;
     }
 }
 
-void TChartSeries::AvoidMarkOverlap(int First, int Index, TSeriesMarkPosition &P) const
+void TSeriesMarks::ApplyCallout(TSeriesMarkPosition &P)
 {
-    TRect b = BoxOf(P);
-    if (Marks.FrameVisible) {
-        ++b.Right;
-        ++b.Bottom;
+    if (callout_)
+        callout_->ApplyToPosition(P);
+}
+
+TPoint TSeriesMarks::ProjectionOffset(int X, int Y) const
+{
+    TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
+    if (!chart || !chart->View3D() || chart->Canvas().DrawsText3D())
+        return TPoint(0, 0);
+    const TPoint q = chart->Canvas().ProjectPoint(X, Y, ZPosition);
+    return TPoint(q.X - X, q.Y - Y);
+}
+
+TRect TSeriesMarks::MarkBounds(const TSeriesMarkPosition &P) const
+{
+    TRect r = P.BoundsRect();
+    if (pen_->Visible()) {
+        r.Right += pen_->Width();
+        r.Bottom += pen_->Width();
     }
-    for (int i = std::max(0, First); i < Index && i < static_cast<int>(MarkPositions.size()); ++i) {
-        const TSeriesMarkPosition &other = MarkPositions[static_cast<std::size_t>(i)];
-        if (other.Width <= 0 || other.Height <= 0)
+    if (shadow_ && shadow_->Visible()) {
+        const int h = shadow_->HorizSize(), v = shadow_->VertSize();
+        (h > 0 ? r.Right : r.Left) += h;
+        (v > 0 ? r.Bottom : r.Top) += v;
+    }
+    const TPoint d = ProjectionOffset(P.ArrowToX, P.ArrowToY);
+    return TRect(r.Left + d.X, r.Top + d.Y, r.Right + d.X, r.Bottom + d.Y);
+}
+
+void TSeriesMarks::AvoidOverlap(int First, int Index, TSeriesMarkPosition &P) const
+{
+    const TRect b = MarkBounds(P);
+    for (int i = std::max(0, First); i < Index; ++i) {
+        const TSeriesMarkPosition *other = Positions.PositionAt(i);
+        if (!other)
             continue;
-        const TRect o = BoxOf(other);
+        const TRect o = MarkBounds(*other);
         if (!Intersect(o, b))
             continue;
         const int dy = b.Top < o.Top ? -(b.Bottom - o.Top) : o.Bottom - b.Top;
         P.Top += dy;
         P.ArrowToY += dy;
+        if (P.HasMid)
+            P.MidPointY += dy;
     }
 }
 
-void TChartSeries::PaintMark(int Index, const std::string &Text, TSeriesMarkPosition &P)
+int TSeriesMarks::MarkIndexAt(int X, int Y) const
 {
-    if (!chart_)
-        return;
-    TCanvas3D &c = chart_->Canvas();
-    int dx = 0, dy = 0;
-    if (chart_->View3D() && !c.DrawsText3D()) {
-        const TPoint q = c.ProjectPoint(P.ArrowToX, P.ArrowToY, MiddleZ);
-        dx = q.X - P.ArrowToX;
-        dy = q.Y - P.ArrowToY;
-    }
-    if (Marks.ArrowVisible && (P.ArrowFromX != P.ArrowToX || P.ArrowFromY != P.ArrowToY)) {
-        c.Pen().SetStyle(Graphics::psSolid);
-        c.Pen().SetWidth(1);
-        c.Pen().SetColor(Marks.ArrowColor);
-        if (chart_->View3D()) {
-            c.MoveTo3D(P.ArrowFromX, P.ArrowFromY, MiddleZ);
-            c.LineTo3D(P.ArrowToX, P.ArrowToY, MiddleZ);
-        } else
-            c.Line(P.ArrowFromX, P.ArrowFromY, P.ArrowToX, P.ArrowToY);
-    }
-    const TRect box(P.Left + dx, P.Top + dy, P.Left + dx + P.Width, P.Top + dy + P.Height);
-    if (Marks.Transparent) {
-        c.Brush().SetStyle(Graphics::bsClear);
-        c.SetBackgroundMode(cbmTransparent);
-    } else {
-        c.Brush().SetStyle(Graphics::bsSolid);
-        c.Brush().SetColor(Marks.BackColor);
-    }
-    if (Marks.FrameVisible) {
-        c.Pen().SetStyle(Graphics::psSolid);
-        c.Pen().SetWidth(1);
-        c.Pen().SetColor(Marks.FrameColor);
-    } else
-        c.Pen().SetStyle(Graphics::psClear);
-    if (!Marks.Transparent || Marks.FrameVisible)
-        c.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
-    SelectMarksFont(c);
-    c.Brush().SetStyle(Graphics::bsClear);
-    c.SetBackgroundMode(cbmTransparent);
-    const int fh = std::abs(c.Font().Height());
-    const int mh = Marks.MarginPixels(Marks.MarginHoriz, fh), mv = Marks.MarginPixels(Marks.MarginVert, fh);
-    const int cx = (box.Left + mh + box.Right - mh) / 2;
-    if (Marks.Html) {
-        const TSize e = TeeHtml::MeasureHtmlText(c, Text);
-        TeeHtml::DrawHtmlText(c, cx - e.cx / 2, box.Top + mv, Text);
-        return;
-    }
-    c.SetTextAlign(GDI::TA_CENTER);
-    const int lh = c.LineHeight();
-    const auto lines = Lines(Text);
-    for (std::size_t n = 0; n < lines.size(); ++n)
-        c.TextOut(cx, box.Top + mv + static_cast<int>(n) * lh, lines[n]);
-    c.SetTextAlign(GDI::TA_LEFT);
-    (void)Index;
-}
-
-int TChartSeries::MarkIndexAt(int X, int Y) const
-{
-    const int every = std::max(1, Marks.DrawEvery);
-    for (int i = static_cast<int>(MarkPositions.size()) - 1; i >= 0; --i) {
+    const int every = DrawEveryStep();
+    const TPoint at(X, Y);
+    for (int i = Positions.Count() - 1; i >= 0; --i) {
         if (i % every != 0)
             continue;
-        const TSeriesMarkPosition &p = MarkPositions[static_cast<std::size_t>(i)];
-        if (p.Width <= 0 || p.Height <= 0)
+        const TSeriesMarkPosition *p = Positions.PositionAt(i);
+        if (!p)
             continue;
-        int dx = 0, dy = 0;
-        if (chart_ && chart_->View3D() && !chart_->Canvas().DrawsText3D()) {
-            const TPoint q = chart_->Canvas().ProjectPoint(p.ArrowToX, p.ArrowToY, MiddleZ);
-            dx = q.X - p.ArrowToX;
-            dy = q.Y - p.ArrowToY;
-        }
-        if (X >= p.Left + dx && X <= p.Left + dx + p.Width && Y >= p.Top + dy && Y <= p.Top + dy + p.Height)
+        const TPoint d = ProjectionOffset(p->ArrowToX, p->ArrowToY);
+        const TRect r(p->Left + d.X, p->Top + d.Y, p->Left + d.X + p->Width, p->Top + d.Y + p->Height);
+        if (angle_ > 0) {
+            const auto poly = TeeProcs::RotatedRectCorners(r, NormalAngle(angle_));
+            if (TeCanvas::PointInPolygon(at, poly.data(), 3))
+                return i;
+        } else if (X >= r.Left && X <= r.Right && Y >= r.Top && Y <= r.Bottom)
             return i;
     }
     return -1;
 }
 
+int TSeriesMarks::MarkTextWidth(int Index) const
+{
+    TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
+    if (!chart)
+        return 0;
+    chart->Canvas().AssignFont(*FormatOf(Index)->Font());
+    int lines = 0;
+    return chart->MultiLineTextWidth(series_->MarkText(Index), lines);
+}
+
+void TSeriesMarks::ResetPositions()
+{
+    for (int i = 0; i < Positions.Count(); ++i)
+        if (TSeriesMarkPosition *p = Positions.PositionAt(i))
+            p->Custom = false;
+    RepaintSeries();
+}
+
+void TSeriesMarks::ClearPositions()
+{
+    Positions.Clear();
+    if (itemsJustRead_)
+        itemsJustRead_ = false;
+    else
+        Items.Clear();
+}
+
+void TSeriesMarks::DrawMark(int Index, TColor Color, TSeriesMarkPosition &P, const std::string &Text)
+{
+    StorePosition(Index, P);
+    PaintMark(*FormatOf(Index), Color, P, Text);
+}
+
+void TSeriesMarks::PaintMark(TTeeCustomShape &F, TColor Color, TSeriesMarkPosition &P, const std::string &Text)
+{
+    TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
+    if (!chart)
+        return;
+    TCanvas3D &c = chart->Canvas();
+    if (callout_ && (callout_->Visible() || callout_->Arrow()->Visible())) {
+        callout_->SetParentPanel(chart);
+        callout_->DrawCallout(Color, TPoint(P.ArrowFromX, P.ArrowFromY), P.HasMid, ZPosition,
+                              TPoint(P.ArrowToX, P.ArrowToY), TPoint(P.MidPointX, P.MidPointY));
+    }
+    if (F.Transparent()) {
+        c.Brush().SetStyle(Graphics::bsClear);
+        c.SetBackgroundMode(cbmTransparent);
+    } else
+        c.AssignBrushColor(*F.Brush(), F.Color());
+    c.AssignPen(*F.Pen());
+    const TPoint d = ProjectionOffset(P.ArrowToX, P.ArrowToY);
+    P.Left += d.X;
+    P.Top += d.Y;
+    TRect box(P.Left, P.Top, P.Left + P.Width, P.Top + P.Height);
+    const int angle = NormalAngle(angle_);
+    F.PaintRotatedOnPanel(*chart, box, ZPosition + 1, angle);
+    c.AssignFont(*F.Font());
+    const int h = std::abs(c.Font().Height());
+    TRect text = box;
+    text.Left = box.Left + 2;
+    if (symbol_ && symbol_->ShouldDraw()) {
+        symbol_->SetParentPanel(chart);
+        symbol_->Brush()->SetColor(Color);
+        symbol_->SetColor(Color);
+        symbol_->SetTransparent(false);
+        symbol_->ShapeBounds = TRect(box.Left + 4, box.Top + 3, box.Left + h - 1, box.Top + h - 2);
+        symbol_->PaintRotatedOnPanel(*chart, symbol_->ShapeBounds, ZPosition + 1, angle);
+        text.Left = box.Left + 2 + symbol_->BoundsWidth() + 4;
+    } else
+        text.Left = box.Left;
+    c.Brush().SetStyle(Graphics::bsClear);
+    c.SetBackgroundMode(cbmTransparent);
+    if (pointColorText_)
+        c.Font().SetColor(Color);
+    const bool html = F.TextFormat() == TeCanvas::ttfHtml;
+    DrawTextIn(c, text, Text, html);
+}
+
+void TSeriesMarks::DrawText(const TRect &R, const std::string &Text)
+{
+    TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
+    if (chart)
+        DrawTextIn(chart->Canvas(), R, Text, TextFormat() == TeCanvas::ttfHtml);
+}
+
+void TSeriesMarks::DrawTextIn(TCanvas3D &c, const TRect &R, const std::string &Text, bool Html)
+{
+    const TMargins &m = *margins_;
+    const int cx = (R.Left + m.PixelLeft + R.Right - m.PixelRight) / 2;
+    const int cy = (R.Top + m.PixelTop + R.Bottom - m.PixelBottom) / 2;
+    int x = cx;
+    unsigned align = GDI::TA_CENTER;
+    if (textAlign_ == Controls::taRightJustify) {
+        x = R.Right - m.PixelRight;
+        align = GDI::TA_RIGHT;
+    } else if (textAlign_ == Controls::taLeftJustify) {
+        x = R.Left + m.PixelLeft;
+        align = GDI::TA_LEFT;
+    }
+    if (Html) {
+        const TSize e = TeeHtml::MeasureHtmlText(c, Text);
+        const int left = align == GDI::TA_CENTER ? x - e.cx / 2 : align == GDI::TA_RIGHT ? x - e.cx : x;
+        TeeHtml::DrawHtmlText(c, left, R.Top + m.PixelTop, Text);
+        return;
+    }
+    const int lh = c.LineHeight();
+    const int penTerm = pen_->Visible() ? (pen_->Width() - 1) / 2 : 0;
+    const int angle = NormalAngle(angle_);
+    TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
+    const bool text3D = chart && chart->View3D() && c.DrawsText3D();
+    c.SetTextAlign(align);
+    TOnExit restore([&c] { c.SetTextAlign(GDI::TA_LEFT); });
+    const auto lines = Lines(Text);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const int line = static_cast<int>(n);
+        if (angle == 0) {
+            const int y = R.Top + m.PixelTop + line * lh + penTerm;
+            if (text3D)
+                c.TextOut3D(x, y, ZPosition, lines[n]);
+            else
+                c.TextOut(x, y, lines[n]);
+            continue;
+        }
+        const double a = angle * M_PI / 180;
+        const int dd = line * lh + cy - R.Bottom - m.PixelBottom + penTerm;
+        const int lx = cx + TeCanvas::Round(std::sin(a) * dd) + (angle == 90 ? 1 : 0);
+        const int ly = cy + TeCanvas::Round(std::cos(a) * dd);
+        if (text3D)
+            c.RotatedTextOut3D(lx, ly, ZPosition, lines[n], angle);
+        else
+            c.RotatedTextOut(lx, ly, lines[n], angle);
+    }
+}
+
+void TSeriesMarks::CopyFrom(TSeriesMarks *Source)
+{
+    if (!Source || Source == this)
+        return;
+    angle_ = Source->angle_;
+    if (Source->callout_)
+        Callout()->Assign(Source->callout_.get());
+    else
+        callout_.reset();
+    clip_ = Source->clip_;
+    drawEvery_ = Source->drawEvery_;
+    style_ = Source->style_;
+    margins_->Assign(Source->margins_.get());
+    multiLine_ = Source->multiLine_;
+    if (Source->symbol_)
+        Symbol()->Assign(Source->symbol_.get());
+    else
+        symbol_.reset();
+    textAlign_ = Source->textAlign_;
+    for (int i = 0; i < Source->Items.Count(); ++i)
+        if (TMarksItem *item = Source->Items.At(i))
+            ItemAt(i)->Assign(item);
+    TTeeCustomShape::Assign(Source);
+    visible_ = Source->visible_;
+}
+
+void TSeriesMarks::Assign(TPersistent *Source)
+{
+    if (auto *m = dynamic_cast<TSeriesMarks *>(Source)) {
+        CopyFrom(m);
+        RepaintSeries();
+        return;
+    }
+    TTeeCustomShape::Assign(Source);
+}
+
+std::optional<bool> TSeriesMarks::PropStored(std::string_view name) const
+{
+    // The callout keeps its arrow and length; Color is written as BackColor.
+    if (Classes::SameText(name, "ArrowLength") || Classes::SameText(name, "Arrow") ||
+        Classes::SameText(name, "Color"))
+        return false;
+    if (Classes::SameText(name, "Callout"))
+        return callout_ != nullptr;
+    if (Classes::SameText(name, "Symbol"))
+        return symbol_ != nullptr;
+    return TTeeCustomShape::PropStored(name);
+}
+
+void TSeriesMarks::DefineProperties(TFiler *Filer)
+{
+    TTeeCustomShape::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Items",
+        [this](TReader &r) {
+            // Read into a scratch list, so that a damaged list leaves the items as they were.
+            TMarksItems read;
+            int index = 0;
+            TMarksItemGap gap;
+            r.ReadClassedItems("ItemClass", [&](const std::string &className) -> TPersistent * {
+                const int at = index++;
+                if (className == "TMarksItemGap")
+                    return &gap;
+                if (className != "TMarksItem")
+                    throw EFilerError("Class " + className + " is not a marks item");
+                return read.ItemAt(at, parent_);
+            });
+            Items = std::move(read);
+            itemsJustRead_ = true;
+        },
+        [this](TWriter &w) {
+            TMarksItemGap gap;
+            std::vector<TPersistent *> items;
+            for (int i = 0; i < Items.Count(); ++i)
+                items.push_back(Items.At(i) ? static_cast<TPersistent *>(Items.At(i)) : &gap);
+            w.WriteClassedItems(items, "ItemClass");
+        },
+        Items.Count() > 0);
+}
+
+// ============================================================ the series' side
+
+void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y)
+{
+    int w = 0, h = 0, lh = 0;
+    if (chart_) {
+        TCanvas3D &c = chart_->Canvas();
+        c.AssignFont(*Format.Font());
+        const TView3DOptions *v = chart_->View3DOptions();
+        if (chart_->View3D() && !c.DrawsText3D() && v && v->ZoomText() && v->Zoom() != 100)
+            c.Font().SetSize(std::max(1, TeCanvas::Round(c.Font().Size() * v->Zoom() / 100.0)));
+        lh = c.LineHeight();
+        if (Format.TextFormat() == TeCanvas::ttfHtml) {
+            const TSize e = TeeHtml::MeasureHtmlText(c, Text);
+            w = e.cx;
+            h = e.cy;
+        } else {
+            int lines = 0;
+            w = chart_->MultiLineTextWidth(Text, lines);
+            h = lines * lh;
+        }
+        Marks.Margins()->CalcPixels(w, h, std::abs(c.Font().Height()));
+        w += Marks.Margins()->HorizSize();
+        h += Marks.Margins()->VertSize();
+    }
+    TSeriesMarksSymbol *symbol = Marks.SymbolIfAny();
+    if (symbol && symbol->Visible())
+        w += lh - 4;
+    const TChartPen &frame = *Format.Pen();
+    const int grow = frame.Visible() ? frame.Width() - 1 : 1;
+    w += grow;
+    h += grow;
+    P.Width = w;
+    P.Height = h;
+    if (symbol)
+        symbol->ShapeBounds = TRect(0, 0, lh - 1, lh - 1);
+    Marks.Positions.MovePosition(P, X, Y);
+}
+
+TSeriesMarkPosition TChartSeries::MeasureMark(const std::string &Text, int X, int Y)
+{
+    TSeriesMarkPosition p;
+    MeasureMark(Marks, Text, p, X, Y);
+    return p;
+}
+
+void TChartSeries::PaintMark(int Index, const std::string &Text, TSeriesMarkPosition &P)
+{
+    Marks.PaintMark(*Marks.FormatOf(Index), PointColor(Index), P, Text);
+}
+
 int TChartSeries::MaxMarkWidth()
 {
-    if (!chart_)
-        return 0;
-    SelectMarksFont(chart_->Canvas());
     int w = 0;
-    for (int i = 0; i < PointCount(); ++i) {
-        int lines = 0;
-        w = std::max(w, chart_->MultiLineTextWidth(MarkText(i), lines));
-    }
+    for (int i = 0; i < PointCount(); ++i)
+        if (Marks.FormatOf(i)->Visible())
+            w = std::max(w, Marks.MarkTextWidth(i));
     return w;
+}
+
+std::vector<int> TChartSeries::SeriesDrawOrder(int A, int B, int) const
+{
+    std::vector<int> r;
+    for (int i = A; i < B; ++i)
+        r.push_back(i);
+    return r;
+}
+
+std::vector<int> TChartSeries::PointDrawOrder(int A, int B) const
+{
+    std::vector<int> r;
+    for (int i = A; i <= B; ++i)
+        r.push_back(i);
+    return r;
 }

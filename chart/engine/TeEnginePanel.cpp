@@ -1037,7 +1037,7 @@ void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
         }
         for (TChartSeries *s : row)
             if (s->FirstValueIndex >= 0) {
-                if (s->Marks.Visible)
+                if (s->Marks.Visible())
                     s->DrawAllMarks();
                 s->AfterDrawPoints();
             }
@@ -1053,7 +1053,7 @@ void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
         const SeriesClip clip(*this, Series->DrawsOnAxes() && clipPoints_ && CanClip());
         Series->DrawVisiblePoints();
     }
-    if (Series->PointCount() > 0 && Series->Marks.Visible)
+    if (Series->PointCount() > 0 && Series->Marks.Visible())
         Series->DrawAllMarks();
     Series->AfterDrawPoints();
 }

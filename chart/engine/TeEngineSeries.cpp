@@ -1,6 +1,7 @@
 // Chart elements and the data side of series: points, colours, labels, dependants,
 // data sources, functions, sorting and sample values.
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/Series.h"
 #include "chart/engine/TeeConst.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -43,6 +44,15 @@ void TCustomChartElement::SetActive(bool v)
 void TCustomChartElement::SetParentChart(TCustomAxisPanel *Value)
 {
     chart_ = Value;
+}
+
+std::string TCustomChartElement::EditorClassNameOf(const TObjectFactory &ElementClass)
+{
+    if (!ElementClass)
+        return {};
+    std::unique_ptr<TPersistent> scratch(ElementClass(nullptr));
+    auto *element = dynamic_cast<TCustomChartElement *>(scratch.get());
+    return element ? element->EditorClassName() : std::string();
 }
 
 void TCustomChartElement::CopyFrom(TCustomChartElement *Source)
@@ -379,10 +389,8 @@ void TChartSeries::DeletePoint(int Index)
     if (colors_ && Index < static_cast<int>(colors_->size()))
         colors_->erase(colors_->begin() + Index);
     labels_.DeleteLabel(Index);
-    if (Index < static_cast<int>(MarkPositions.size()))
-        MarkPositions.erase(MarkPositions.begin() + Index);
-    if (Index < static_cast<int>(Marks.ItemTexts.size()))
-        Marks.ItemTexts.erase(Marks.ItemTexts.begin() + Index);
+    Marks.Positions.Delete(Index);
+    Marks.Items.Delete(Index);
     NotifyDependents(2, Index);
     if (Active())
         RepaintChart();
@@ -414,8 +422,8 @@ void TChartSeries::DeletePointRange(int Start, int Count, bool Renumber)
     }
     for (int t = 0; t < Count; ++t)
         labels_.DeleteLabel(Start);
-    cut(MarkPositions);
-    cut(Marks.ItemTexts);
+    Marks.Positions.DeleteRange(Start, Count);
+    Marks.Items.DeleteRange(Start, Count);
     NotifyDependents(2, -1);
     if (Active())
         RepaintChart();
@@ -429,7 +437,7 @@ void TChartSeries::ClearLists()
         l->ClearValues();
     colors_.reset();
     labels_.Clear();
-    MarkPositions.clear();
+    Marks.ClearPositions();
 }
 
 void TChartSeries::ClearPointsQuiet()
@@ -938,7 +946,7 @@ void TChartSeries::CopySettings(TChartSeries *Source)
     colorSource_ = Source->colorSource_;
     for (int t = 2; t < std::min(ValuesListCount(), Source->ValuesListCount()); ++t)
         ValueListAt(t)->CopyFrom(Source->ValueListAt(t));
-    Marks = Source->Marks;
+    Marks.Assign(&Source->Marks);
     seriesColor_ = Source->seriesColor_;
     autoColor_ = Source->autoColor_;
     colorEachPoint_ = Source->colorEachPoint_;
@@ -1002,6 +1010,7 @@ void TChartSeries::SetParentChart(TCustomAxisPanel *Value)
     if (chart_)
         chart_->RemoveSeries(this);
     TCustomChartElement::SetParentChart(Value);
+    Marks.SetParentPanel(Value);
     if (Value)
         Value->InsertSeries(this);
     else
@@ -1123,8 +1132,10 @@ void TChartSeries::FillSampleValues(int Count)
 void TChartSeries::SetupGalleryPreview(bool Enabled)
 {
     FillSampleValues(4);
-    Marks.Visible = false;
-    Marks.DrawEvery = 2;
+    Marks.SetVisible(false);
+    Marks.Font()->SetSize(7);
+    Marks.Callout()->SetLength(4);
+    Marks.SetDrawEvery(2);
     colorEachPoint_ = true;
     if (Enabled) {
         const bool first = chart_ && chart_->SeriesCount() > 0 && chart_->SeriesAt(0) == this;

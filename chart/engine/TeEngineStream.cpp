@@ -60,11 +60,8 @@ int TeEngine::SeriesDataContents(const TChartSeries *Series)
             r |= dcLabels;
             break;
         }
-    for (const TSeriesMarkPosition &p : Series->MarkPositions)
-        if (p.Custom) {
-            r |= dcMarkPositions;
-            break;
-        }
+    if (Series->Marks.Positions.HasCustom())
+        r |= dcMarkPositions;
     return r;
 }
 
@@ -81,8 +78,6 @@ std::vector<std::uint8_t> TChartSeries::WriteDataStream()
     w.WriteInt32(n);
     TChartValueList *nm = NotMandatoryValueList();
     TChartValueList *m = MandatoryValueList();
-    if ((flags & dcMarkPositions) && static_cast<int>(MarkPositions.size()) < n)
-        MarkPositions.resize(static_cast<std::size_t>(n));
     for (int t = 0; t < n; ++t) {
         if (flags & dcNonSequentialX)
             w.WriteDouble(nm->Value(t));
@@ -97,7 +92,10 @@ std::vector<std::uint8_t> TChartSeries::WriteDataStream()
         for (int k = 2; k < ValuesListCount(); ++k)
             w.WriteDouble(valueLists_[static_cast<std::size_t>(k)]->Value(t));
         if (flags & dcMarkPositions) {
-            const TSeriesMarkPosition &p = MarkPositions[static_cast<std::size_t>(t)];
+            TSeriesMarkPosition *stored = Marks.Positions.PositionAt(t);
+            if (!stored)
+                stored = Marks.Positions.SetPosition(t, TSeriesMarkPosition());
+            const TSeriesMarkPosition &p = *stored;
             w.WriteInt32(p.ArrowFromX);
             w.WriteInt32(p.ArrowFromY);
             w.WriteUInt8(p.ArrowFix ? 1 : 0);
@@ -181,7 +179,7 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
                 p.Left = r.ReadInt32();
                 p.Top = r.ReadInt32();
                 p.Width = r.ReadInt32();
-                MarkPositions.push_back(p);
+                Marks.Positions.SetPosition(Marks.Positions.Count(), p);
             }
         }
     }

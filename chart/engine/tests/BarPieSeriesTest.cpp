@@ -27,7 +27,7 @@ struct BarChart {
     {
         auto *s = chart.AddSeriesOfClass<T>();
         s->SetSeriesColor(color);
-        s->Marks.Visible = false;
+        s->Marks.SetVisible(false);
         s->SetMultiBar(mode);
         for (double v : values)
             s->AddValue(v);
@@ -207,20 +207,21 @@ TEST(BarSeries, MarksStandAboveTheBarsAndMoveOutOfEachOther)
     for (bool avoid : {false, true}) {
         BarChart b(160, 300);
         auto *s = b.Add({}, clRed);
-        s->Marks.Visible = true;
+        s->Marks.SetVisible(true);
         s->SetAutoMarkPosition(avoid);
         for (int i = 0; i < 3; ++i)
             s->AddValue(5, "a long label");
         b.Draw();
-        ASSERT_EQ(s->MarkPositions.size(), 3u);
-        const auto &m0 = s->MarkPositions[0], &m1 = s->MarkPositions[1];
+        ASSERT_EQ(s->Marks.Positions.Count(), 3);
+        const auto &m0 = *s->Marks.Positions.PositionAt(0), &m1 = *s->Marks.Positions.PositionAt(1);
         // bottom of the box at the end of a 20-pixel callout above the bar's centre
         EXPECT_EQ(m0.ArrowFromX, s->BarPosition(0) + s->BarSize() / 2);
         EXPECT_EQ(m0.ArrowFromY, b.Y(5));
         EXPECT_EQ(m0.ArrowToY, b.Y(5) - 20);
         EXPECT_EQ(m0.Top + m0.Height - 1, b.Y(5) - 20);
-        // the second box overlaps the first at the same height: it moves below it
-        EXPECT_EQ(m1.Top, avoid ? m0.Top + m0.Height : m0.Top) << avoid;
+        // the second box overlaps the first at the same height: it moves below it,
+        // clear of its frame and shadow
+        EXPECT_EQ(m1.Top, avoid ? m0.Top + m0.Height + 1 + 3 : m0.Top) << avoid;
         EXPECT_EQ(s->MarkIndexAt(m1.Left + m1.Width / 2, m1.Top + 1), 1);
         EXPECT_EQ(s->MarkIndexAt(m1.Left + m1.Width / 2, b.Y(5) + 5), -1);
     }
@@ -236,7 +237,7 @@ struct PieChart : BarChart {
     explicit PieChart(std::initializer_list<double> values) : BarChart(300, 300)
     {
         pie = chart.AddSeriesOfClass<TPieSeries>();
-        pie->Marks.Visible = false;
+        pie->Marks.SetVisible(false);
         for (double v : values)
             pie->AddValue(v);
     }
@@ -362,7 +363,7 @@ TEST(PieSeries, TwoPiesShareThePlotInOneColumn)
 {
     PieChart p({1, 2});
     auto *second = p.chart.AddSeriesOfClass<TPieSeries>();
-    second->Marks.Visible = false;
+    second->Marks.SetVisible(false);
     second->AddValue(3);
     p.Draw();
     const TRect plot = p.chart.ChartRect;
@@ -375,10 +376,10 @@ TEST(PieSeries, TwoPiesShareThePlotInOneColumn)
 TEST(PieSeries, MarksSitOutsideTheCircleAtTheSliceMiddle)
 {
     PieChart p({1, 1});
-    p.pie->Marks.Visible = true;
+    p.pie->Marks.SetVisible(true);
     p.Draw();
-    ASSERT_EQ(p.pie->MarkPositions.size(), 2u);
-    const auto &m = p.pie->MarkPositions[0];
+    ASSERT_EQ(p.pie->Marks.Positions.Count(), 2);
+    const auto &m = *p.pie->Marks.Positions.PositionAt(0);
     const TPoint end = p.pie->PointOnCircle(Pi / 2, p.pie->XRadius() + 8, p.pie->YRadius() + 8);
     EXPECT_EQ(TPoint(m.ArrowToX, m.ArrowToY), end);
     // above the centre: the box stands on the arrow's end; left of it: it ends there

@@ -31,7 +31,7 @@ struct Picture {
         if (setup)
             setup(*chart);
         for (int i = 0; i < chart->SeriesCount() && !marks; ++i)
-            chart->SeriesAt(i)->Marks.Visible = false;
+            chart->SeriesAt(i)->Marks.SetVisible(false);
         ChartSample::Render(*chart, bitmap);
         std::filesystem::create_directories("chart-pictures");
         bitmap.SaveToPngFile("chart-pictures/" + name + (is3D ? "-3d" : "-2d") + ".png");

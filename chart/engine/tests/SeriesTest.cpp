@@ -599,7 +599,7 @@ TEST(SeriesGallery, ApplyingASubStyleSetsWhatItNames)
         {3, [](TLineSeries &s) { return s.LineHeight() == 5; }},
         {4, [](TLineSeries &s) { return s.LineBrush() == Graphics::bsClear; }},
         {5, [](TLineSeries &s) { return s.ColorEachPoint(); }},
-        {6, [](TLineSeries &s) { return s.Marks.Visible; }},
+        {6, [](TLineSeries &s) { return s.Marks.Visible(); }},
         {7, [](TLineSeries &s) { return !s.Pen.Visible(); }},
         {8, [](TLineSeries &s) { return s.OutLine()->Visible(); }},
     };

@@ -552,8 +552,9 @@ TEST(DataStream, GarbageAroundValidPointsIsRefused)
     TChartSeries s(nullptr);
     s.AddPointXY(0, 1, "a");
     s.AddPointXY(1, 2, "bb");
-    s.MarkPositions.resize(2);
-    s.MarkPositions[1].Custom = true;
+    TSeriesMarkPosition moved;
+    moved.Custom = true;
+    s.Marks.Positions.SetPosition(1, moved);
     const auto good = s.WriteDataStream();
     ASSERT_EQ(good[0] & 8, 8) << "the stream carries mark positions";
     // The second point's mark position is the last 34 bytes; its Custom byte is at 17.

@@ -581,11 +581,11 @@ TEST(SeriesTexts, MarkTextsByStyle)
         {TeEngine::smsSeriesTitle, 0, "T 1"},  {TeEngine::smsPointIndex, 1, "1"},        {TeEngine::smsPercentRelative, 1, "300 %"},
     };
     for (const Case &c : cases) {
-        s->Marks.Style = c.style;
+        s->Marks.SetStyle(c.style);
         EXPECT_EQ(s->MarkText(c.index), c.text) << c.style;
     }
-    s->Marks.MultiLine = true;
-    s->Marks.Style = TeEngine::smsLabelValue;
+    s->Marks.SetMultiLine(true);
+    s->Marks.SetStyle(TeEngine::smsLabelValue);
     EXPECT_EQ(s->MarkText(0), "a\r25");
     s->OnGetMarkText = [](TChartSeries *, int i, std::string &t) { t += "!" + std::to_string(i); };
     EXPECT_EQ(s->MarkText(1), "75\r75!1");
@@ -624,7 +624,7 @@ class MarkCounter : public TChartSeries {
 public:
     using TChartSeries::TChartSeries;
     std::vector<int> drawn;
-    void DrawMark(int Index, const std::string &) override { drawn.push_back(Index); }
+    void DrawMark(int Index, const std::string &, TSeriesMarkPosition &) override { drawn.push_back(Index); }
 };
 
 TEST(SeriesTexts, MarksEveryNthVisiblePointSkippingNulls)
@@ -634,11 +634,12 @@ TEST(SeriesTexts, MarksEveryNthVisiblePointSkippingNulls)
         s.AddPointXY(i, i, "", i == 9 ? clNone : clDefault);
     s.FirstValueIndex = 4;
     s.LastValueIndex = 10;
-    s.Marks.DrawEvery = 3;
+    s.Marks.SetVisible(true);
+    s.Marks.SetDrawEvery(3);
     s.DrawAllMarks();
     EXPECT_EQ(s.drawn, (std::vector<int>{6}));
     s.drawn.clear();
-    s.Marks.DrawEvery = 0; // no divisor: every point
+    s.Marks.SetDrawEvery(0); // no divisor: every point
     s.DrawAllMarks();
     EXPECT_EQ(s.drawn, (std::vector<int>{4, 5, 6, 7, 8, 10}));
 }
