@@ -7,6 +7,7 @@
 #include "controls/RzDBChk.h"
 #include "controls/RzDBCmbo.h"
 #include "controls/RzDBEdit.h"
+#include "controls/RzDBGrid.h"
 #include "controls/RzDBNav.h"
 #include "controls/RzDBRGrp.h"
 #include "controls/RzEdit.h"
@@ -35,6 +36,7 @@ void RzCommon::RegisterControlClasses()
         Classes::RegisterClass<TRzDBMemo>();
         Classes::RegisterClass<TDBNavigator>();
         Classes::RegisterClass<TRzDBRadioGroup>();
+        Classes::RegisterClass<TRzDBGrid>();
         Classes::RegisterClass<TRzEdit>();
         Classes::RegisterClass<TRzMemo>();
         Classes::RegisterClass<TRzColorEdit>();

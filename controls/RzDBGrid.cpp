@@ -86,7 +86,7 @@ protected:
             grid_->editorModified_ = true;
             // Text that came without a key (a paste from the menu) also edits the record.
             if (!grid_->CanEditModify()) {
-                grid_->PlaceEditor();
+                grid_->LoadEditor();
                 return;
             }
         }
@@ -99,9 +99,27 @@ private:
 
 // ============================================================ TColumn
 
+void TColumnTitle::Assign(TPersistent *Source)
+{
+    if (auto *t = dynamic_cast<TColumnTitle *>(Source)) {
+        Caption = t->Caption;
+        Alignment = t->Alignment;
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+TColumn::TColumn(TCollection *Collection) : TCollectionItem(Collection) { RecordDefaults(); }
+
+TCustomDBGrid *TColumn::Grid() const
+{
+    return Collection() ? dynamic_cast<TCustomDBGrid *>(Collection()->Owner()) : nullptr;
+}
+
 DB::TField *TColumn::Field() const
 {
-    DB::TDataSet *ds = grid_ ? grid_->DataSet() : nullptr;
+    TCustomDBGrid *grid = Grid();
+    DB::TDataSet *ds = grid ? grid->DataSet() : nullptr;
     return ds && ds->Active() ? ds->FindField(FieldName) : nullptr;
 }
 
@@ -123,23 +141,49 @@ TAlignment TColumn::ShownAlignment() const
     return Controls::taLeftJustify;
 }
 
+std::string TColumn::DisplayName() const { return FieldName.empty() ? TCollectionItem::DisplayName() : FieldName; }
+
+void TColumn::Assign(TPersistent *Source)
+{
+    if (auto *c = dynamic_cast<TColumn *>(Source)) {
+        FieldName = c->FieldName;
+        Title.Assign(&c->Title);
+        Width = c->Width;
+        ReadOnly = c->ReadOnly;
+        Visible = c->Visible;
+        Color = c->Color;
+        HasAlignment = c->HasAlignment;
+        Alignment = c->Alignment;
+        Changed(false);
+        return;
+    }
+    TCollectionItem::Assign(Source);
+}
+
 // ============================================================ TCustomDBGrid
 
-
 TCustomDBGrid::TCustomDBGrid(TComponent *AOwner)
-    : TCustomControl(AOwner), link_(std::make_unique<TGridDataLink>(this)), titleFont_(std::make_unique<TFont>())
+    : TCustomGrid(AOwner), link_(std::make_unique<TGridDataLink>(this)),
+      columns_(std::make_unique<TCollection>(this, CollectionItemClass<TColumn>())),
+      defaultColumns_(std::make_unique<TCollection>(this, CollectionItemClass<TColumn>())),
+      titleFont_(std::make_unique<TFont>())
 {
+    columns_->PropName = "Columns";
+    columns_->OnUpdate = [this](TCollection *, TCollectionItem *) { LayoutChanged(); };
     SetTabStop(true);
     SetColor(clWindow);
     SetBounds(0, 0, 325, 125);
     titleFont_->Assign(Font());
-    editor_ = new TDBGridInplaceEdit(this);
+    UpdateLayout();
+    RecordDefaults();
 }
 
 TCustomDBGrid::~TCustomDBGrid()
 {
     RzDBCommon::ReleaseLinkDataSource(*link_, this);
 }
+
+TCustomEdit *TCustomDBGrid::CreateEditor() { return new TDBGridInplaceEdit(this); }
 
 DB::TDataSource *TCustomDBGrid::DataSource() const { return link_->DataSource(); }
 
@@ -154,66 +198,72 @@ DB::TDataSet *TCustomDBGrid::DataSet() const { return link_->DataSet(); }
 
 void TCustomDBGrid::Notification(TComponent *AComponent, TOperation Operation)
 {
-    TCustomControl::Notification(AComponent, Operation);
+    TCustomGrid::Notification(AComponent, Operation);
     if (RzDBCommon::ForgetFreedSource(*link_, AComponent, Operation)) {
         LinkActive();
     }
 }
 
+void TCustomDBGrid::Loaded()
+{
+    TCustomGrid::Loaded();
+    LinkActive();
+}
+
 std::vector<TColumn *> TCustomDBGrid::shownColumns() const
 {
     std::vector<TColumn *> v;
-    const auto &src = columns_.empty() ? defaultColumns_ : columns_;
-    for (const auto &c : src)
-        if (c->Visible)
-            v.push_back(c.get());
+    const TCollection &src = columns_->Count() == 0 ? *defaultColumns_ : *columns_;
+    for (int i = 0; i < src.Count(); ++i)
+        if (auto *c = static_cast<TColumn *>(src.Items(i)); c->Visible)
+            v.push_back(c);
     return v;
 }
 
 int TCustomDBGrid::ColumnCount() const
 {
-    return static_cast<int>((columns_.empty() ? defaultColumns_ : columns_).size());
+    return (columns_->Count() == 0 ? *defaultColumns_ : *columns_).Count();
 }
 
 TColumn *TCustomDBGrid::Columns(int Index) const
 {
-    const auto &src = columns_.empty() ? defaultColumns_ : columns_;
-    SysUtils::CheckIndex(Index, 0, static_cast<long long>(src.size()) - 1);
-    return src[static_cast<size_t>(Index)].get();
+    const TCollection &src = columns_->Count() == 0 ? *defaultColumns_ : *columns_;
+    SysUtils::CheckIndex(Index, 0, static_cast<long long>(src.Count()) - 1);
+    return static_cast<TColumn *>(src.Items(Index));
 }
 
 int TCustomDBGrid::ColumnIndex(const TColumn *Column) const
 {
-    const auto &src = columns_.empty() ? defaultColumns_ : columns_;
-    for (size_t i = 0; i < src.size(); ++i)
-        if (src[i].get() == Column)
-            return static_cast<int>(i);
+    const TCollection &src = columns_->Count() == 0 ? *defaultColumns_ : *columns_;
+    for (int i = 0; i < src.Count(); ++i)
+        if (src.Items(i) == Column)
+            return i;
     return -1;
 }
 
 TColumn *TCustomDBGrid::AddColumn(const std::string &FieldName, const std::string &Title, int Width)
 {
-    auto c = std::make_unique<TColumn>(this);
+    columns_->BeginUpdate();
+    auto *c = static_cast<TColumn *>(columns_->Add());
     c->FieldName = FieldName;
     c->Title.Caption = Title;
     c->Width = Width;
-    columns_.push_back(std::move(c));
-    Invalidate();
-    return columns_.back().get();
+    columns_->EndUpdate();
+    return c;
 }
 
 void TCustomDBGrid::ClearColumns()
 {
     HideEditor();
-    columns_.clear();
     selectedCol_ = 0;
-    leftCol_ = 0;
-    Invalidate();
+    columns_->Clear();
+    SetLeftCol(0);
+    LayoutChanged();
 }
 
 void TCustomDBGrid::RebuildDefaultColumns()
 {
-    defaultColumns_.clear();
+    defaultColumns_->Clear();
     DB::TDataSet *ds = DataSet();
     if (!ds || !ds->Active())
         return;
@@ -221,9 +271,7 @@ void TCustomDBGrid::RebuildDefaultColumns()
         DB::TField *f = ds->Fields(i);
         if (!f->Visible || f->DataType() == DB::TFieldType::ftDataSet)
             continue;
-        auto c = std::make_unique<TColumn>(this);
-        c->FieldName = f->FieldName();
-        defaultColumns_.push_back(std::move(c));
+        static_cast<TColumn *>(defaultColumns_->Add())->FieldName = f->FieldName();
     }
 }
 
@@ -244,6 +292,7 @@ void TCustomDBGrid::SetOptions(TDBGridOptions Value)
     options_ = Value;
     if (!options_.Contains(RzDBGrid::dgEditing))
         HideEditor();
+    UpdateLayout();
     Invalidate();
 }
 
@@ -254,37 +303,92 @@ void TCustomDBGrid::SetReadOnly(bool Value)
         HideEditor();
 }
 
-void TCustomDBGrid::SetFixedColor(TColor Value)
+void TCustomDBGrid::SetTitleFontObject(TFont *Value)
 {
-    if (fixedColor_ == Value)
-        return;
-    fixedColor_ = Value;
+    if (Value)
+        titleFont_->Assign(Value);
     Invalidate();
 }
 
 void TCustomDBGrid::CMFontChanged()
 {
-    TCustomControl::CMFontChanged();
+    TCustomGrid::CMFontChanged();
     titleFont_->Assign(Font());
     Resize();
 }
 
-int TCustomDBGrid::DefaultRowHeight() const
+int TCustomDBGrid::FontRowHeight() const
 {
     TBitmap bmp(1, 1);
     bmp.Canvas().Font().Assign(Font());
     return bmp.Canvas().TextHeight("Wg") + 4;
 }
 
-int TCustomDBGrid::TitleHeight() const { return options_.Contains(RzDBGrid::dgTitles) ? DefaultRowHeight() : 0; }
+int TCustomDBGrid::TitleHeight() const { return options_.Contains(RzDBGrid::dgTitles) ? FontRowHeight() : 0; }
 int TCustomDBGrid::IndicatorWidth() const { return options_.Contains(RzDBGrid::dgIndicator) ? 11 : 0; }
 
-int TCustomDBGrid::VisibleRowCount() const
+int TCustomDBGrid::FittingRowCount() const
 {
     const int b = BorderInset();
-    const int top = b + (TitleHeight() > 0 ? TitleHeight() + 1 : 0);
-    return std::max(1, (Height() - b - top) / (DefaultRowHeight() + 1));
+    const int titleH = TitleHeight();
+    const int top = b + (titleH > 0 ? titleH + GridLineWidth() : 0);
+    return std::max(1, (Height() - b - top) / (FontRowHeight() + GridLineWidth()));
 }
+
+void TCustomDBGrid::UpdateLayout()
+{
+    if (updatingLayout_)
+        return;
+    TOnExit done([this] { updatingLayout_ = false; });
+    updatingLayout_ = true;
+    // The lines of the data grid's options are the grid's line options.
+    TGridOptions gridOptions;
+    if (options_.Contains(RzDBGrid::dgColLines))
+        gridOptions.Include(Grids::goFixedVertLine).Include(Grids::goVertLine);
+    if (options_.Contains(RzDBGrid::dgRowLines))
+        gridOptions.Include(Grids::goFixedHorzLine).Include(Grids::goHorzLine);
+    if (options_.Contains(RzDBGrid::dgRowSelect))
+        gridOptions.Include(Grids::goRowSelect);
+    if (options_.Contains(RzDBGrid::dgTabs))
+        gridOptions.Include(Grids::goTabs);
+    if (gridOptions != TCustomGrid::Options())
+        TCustomGrid::SetOptions(gridOptions);
+    const auto cols = shownColumns();
+    const int indOff = IndicatorOffset(), titleOff = TitleOffset();
+    const int colCount = indOff + std::max(1, static_cast<int>(cols.size()));
+    const int rowCount = titleOff + FittingRowCount();
+    const int rowH = FontRowHeight();
+    if (DefaultRowHeight() != rowH)
+        SetDefaultRowHeight(rowH);
+    SetColCount(colCount);
+    SetRowCount(rowCount);
+    if (FixedCols() != indOff)
+        SetFixedCols(indOff);
+    if (FixedRows() != titleOff)
+        SetFixedRows(titleOff);
+    auto width = [this](int Col, int W) {
+        if (ColWidths(Col) != W)
+            SetColWidths(Col, W);
+    };
+    if (indOff)
+        width(0, IndicatorWidth());
+    for (int c = 0; c < colCount - indOff; ++c)
+        width(indOff + c, c < static_cast<int>(cols.size()) && cols[static_cast<size_t>(c)]->Width > 0
+                              ? cols[static_cast<size_t>(c)]->Width
+                              : DefaultColWidth());
+    for (int r = 0; r < rowCount; ++r)
+        if (RowHeights(r) != rowH)
+            SetRowHeights(r, rowH);
+    selectedCol_ = std::clamp(selectedCol_, 0, std::max(0, static_cast<int>(cols.size()) - 1));
+    FollowCurrent(false);
+}
+
+void TCustomDBGrid::FollowCurrent(bool Show)
+{
+    MoveColRow(IndicatorOffset() + selectedCol_, TitleOffset() + std::max(0, ActiveRow()), Show);
+}
+
+bool TCustomDBGrid::SelectCell(int, int) { return true; }
 
 int TCustomDBGrid::ShownRowCount() const
 {
@@ -296,59 +400,15 @@ int TCustomDBGrid::ShownRowCount() const
     return n;
 }
 
-int TCustomDBGrid::Row() const { return link_->Active() ? link_->ActiveRecord() : -1; }
+int TCustomDBGrid::ActiveRow() const { return link_->Active() ? link_->ActiveRecord() : -1; }
 
-TRect TCustomDBGrid::CellRect(int Col, int Row) const
+TRect TCustomDBGrid::DataCellRect(int DataCol, int DataRow) const
 {
-    const int b = BorderInset();
-    const int rowH = DefaultRowHeight();
-    const int titleH = TitleHeight();
-    int top, bottom;
-    if (Row < 0) {
-        top = b;
-        bottom = b + titleH;
-    } else {
-        top = b + (titleH > 0 ? titleH + 1 : 0) + Row * (rowH + 1);
-        bottom = top + rowH;
-    }
-    const int indW = IndicatorWidth();
-    if (Col < 0)
-        return TRect(b, top, b + indW, bottom);
-    int x = b + (indW > 0 ? indW + 1 : 0);
-    const auto cols = shownColumns();
-    for (int c = leftCol_; c < static_cast<int>(cols.size()); ++c) {
-        const int w = cols[static_cast<size_t>(c)]->Width > 0 ? cols[static_cast<size_t>(c)]->Width : DefaultColWidth;
-        if (c == Col)
-            return TRect(x, top, x + w, bottom);
-        x += w + 1;
-    }
-    return TRect();
-}
-
-bool TCustomDBGrid::MouseToCell(int X, int Y, int &Col, int &Row) const
-{
-    const int b = BorderInset();
-    const int titleH = TitleHeight();
-    if (Y < b)
-        return false;
-    if (titleH > 0 && Y < b + titleH + 1)
-        Row = -1;
-    else
-        Row = (Y - b - (titleH > 0 ? titleH + 1 : 0)) / (DefaultRowHeight() + 1);
-    const int indW = IndicatorWidth();
-    if (indW > 0 && X < b + indW + 1) {
-        Col = -1;
-        return true;
-    }
-    const int n = shownCount();
-    for (int c = leftCol_; c < n; ++c) {
-        const TRect r = CellRect(c, 0);
-        if (X >= r.Left && X <= r.Right) {
-            Col = c;
-            return true;
-        }
-    }
-    return false;
+    const int col = DataCol < 0 ? (IndicatorOffset() ? 0 : -1) : IndicatorOffset() + DataCol;
+    const int row = DataRow < 0 ? (TitleOffset() ? 0 : -1) : TitleOffset() + DataRow;
+    if (col < 0 || row < 0)
+        return TRect();
+    return CellRect(col, row);
 }
 
 // ---- data link events
@@ -357,22 +417,24 @@ void TCustomDBGrid::LinkActive()
 {
     HideEditor();
     RebuildDefaultColumns();
-    selectedCol_ = std::clamp(selectedCol_, 0, std::max(0, shownCount() - 1));
-    leftCol_ = std::min(leftCol_, selectedCol_);
-    link_->SetBufferCount(VisibleRowCount());
+    UpdateLayout();
+    link_->SetBufferCount(FittingRowCount());
+    FollowCurrent(true);
     Invalidate();
 }
 
 void TCustomDBGrid::LayoutChanged()
 {
     RebuildDefaultColumns();
+    UpdateLayout();
     Invalidate();
 }
 
 void TCustomDBGrid::DataChanged()
 {
+    FollowCurrent(false);
     if (EditorMode() && !editorModified_)
-        PlaceEditor();
+        LoadEditor();
     else if (EditorMode()) {
         DB::TDataSet *ds = DataSet();
         if (!ds || ds->State() == DB::TDataSetState::dsBrowse)
@@ -384,7 +446,7 @@ void TCustomDBGrid::DataChanged()
 void TCustomDBGrid::RecordChanged(DB::TField *)
 {
     if (EditorMode() && !editorModified_)
-        PlaceEditor();
+        LoadEditor();
     Invalidate();
 }
 
@@ -398,8 +460,9 @@ void TCustomDBGrid::EditingChanged()
 
 void TCustomDBGrid::Scrolled(int)
 {
+    FollowCurrent(false);
     if (EditorMode())
-        PlaceEditor();
+        LoadEditor();
     Invalidate();
 }
 
@@ -412,14 +475,12 @@ void TCustomDBGrid::UpdateEditorData()
     DB::TField *f = SelectedField();
     if (!f)
         return;
-    f->SetText(editor_->Text());
+    f->SetText(InplaceEditor()->Text());
     editorModified_ = false;
 }
 
 // ---- editor
 
-bool TCustomDBGrid::EditorMode() const { return editor_ && editor_->Visible(); }
-TCustomEdit *TCustomDBGrid::InplaceEditor() const { return editor_; }
 
 bool TCustomDBGrid::CanEditModify()
 {
@@ -458,13 +519,15 @@ bool TCustomDBGrid::CanEditCell() const
     return !c->ReadOnly && f && f->CanModify();
 }
 
-void TCustomDBGrid::PlaceEditor()
+void TCustomDBGrid::LoadEditor()
 {
     DB::TField *f = SelectedField();
-    const TRect r = CellRect(selectedCol_, Row());
+    FollowCurrent(true);
+    const TRect r = DataCellRect(selectedCol_, ActiveRow());
+    TCustomEdit *editor = Editor();
     showingEditor_ = true;
-    editor_->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    editor_->SetText(f ? f->Text() : std::string());
+    editor->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    editor->SetText(f ? f->Text() : std::string());
     showingEditor_ = false;
     editorModified_ = false;
 }
@@ -478,30 +541,37 @@ void TCustomDBGrid::ShowEditor(const std::string *FirstChar)
         if (!link_->Edit())
             return;
     }
-    PlaceEditor();
-    editor_->SetVisible(true);
+    LoadEditor();
+    TCustomEdit *editor = Editor();
+    editor->SetVisible(true);
     // The editor takes the focus first: entering it selects its whole text, which the
     // typed first character must then replace.
-    if (Focused() && editor_->CanFocus())
-        editor_->SetFocus();
+    if (Focused() && editor->CanFocus())
+        editor->SetFocus();
     if (FirstChar) {
-        editor_->SetText(*FirstChar);
-        editor_->SetSelStart(static_cast<int>(FirstChar->size()));
+        editor->SetText(*FirstChar);
+        editor->SetSelStart(static_cast<int>(FirstChar->size()));
         editorModified_ = true;
     } else
-        editor_->SelectAll();
+        editor->SelectAll();
 }
 
 void TCustomDBGrid::HideEditor()
 {
-    if (!editor_ || !editor_->Visible())
+    // The grid's rows change under the editor while the layout follows the height: the
+    // editor stays and moves with its cell.
+    if (updatingLayout_)
+        return;
+    TCustomEdit *editor = InplaceEditor();
+    if (!editor || !editor->Visible())
         return;
     // The grid takes the focus back before the editor goes, or the window would hand it
     // on to the next control and the grid would be left.
-    if (editor_->Focused() && CanFocus())
+    if (editor->Focused() && CanFocus())
         SetFocus();
-    editor_->SetVisible(false);
+    editor->SetVisible(false);
     editorModified_ = false;
+    Invalidate();
 }
 
 void TCustomDBGrid::SetEditorMode(bool Value)
@@ -546,15 +616,7 @@ void TCustomDBGrid::MoveCol(int Col)
     const bool wasEditor = EditorMode();
     HideEditor();
     selectedCol_ = Col;
-    if (selectedCol_ < leftCol_)
-        leftCol_ = selectedCol_;
-    // Scroll right until the selected column fits.
-    while (leftCol_ < selectedCol_) {
-        const TRect r = CellRect(selectedCol_, 0);
-        if (r.Right <= Width() - BorderInset())
-            break;
-        ++leftCol_;
-    }
+    FollowCurrent(true);
     if (OnColEnter)
         OnColEnter(this);
     if (wasEditor || options_.Contains(RzDBGrid::dgAlwaysShowEditor))
@@ -570,8 +632,8 @@ void TCustomDBGrid::Scroll(TScrollCode Code, int Position)
     switch (Code) {
     case RzDBGrid::SB_LINEUP: MoveRecord(-1); break;
     case RzDBGrid::SB_LINEDOWN: MoveRecord(1); break;
-    case RzDBGrid::SB_PAGEUP: MoveRecord(-VisibleRowCount()); break;
-    case RzDBGrid::SB_PAGEDOWN: MoveRecord(VisibleRowCount()); break;
+    case RzDBGrid::SB_PAGEUP: MoveRecord(-FittingRowCount()); break;
+    case RzDBGrid::SB_PAGEDOWN: MoveRecord(FittingRowCount()); break;
     case RzDBGrid::SB_THUMBPOSITION:
         UpdateEditorData();
         if (Position <= 1)
@@ -597,8 +659,8 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
     switch (Key) {
     case VK::UP: MoveRecord(-1); break;
     case VK::DOWN: MoveRecord(1); break;
-    case VK::PRIOR: MoveRecord(-VisibleRowCount()); break;
-    case VK::NEXT: MoveRecord(VisibleRowCount()); break;
+    case VK::PRIOR: MoveRecord(-FittingRowCount()); break;
+    case VK::NEXT: MoveRecord(FittingRowCount()); break;
     case VK::HOME:
         if (EditorMode())
             return;
@@ -665,8 +727,8 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
         break;
     case VK::ESCAPE:
         if (EditorMode() && editorModified_) {
-            PlaceEditor(); // the field's text again
-            editor_->SelectAll();
+            LoadEditor(); // the field's text again
+            InplaceEditor()->SelectAll();
         } else {
             if (ds->State() == DB::TDataSetState::dsEdit || ds->State() == DB::TDataSetState::dsInsert)
                 ds->Cancel();
@@ -712,7 +774,7 @@ void TCustomDBGrid::KeyPress(char &Key)
 void TCustomDBGrid::CMExit()
 {
     // The editor taking the focus is no exit of the grid.
-    if (editor_ && editor_->Focused()) {
+    if (InplaceEditor() && InplaceEditor()->Focused()) {
         TCustomControl::CMExit();
         return;
     }
@@ -726,10 +788,11 @@ void TCustomDBGrid::CMExit()
 void TCustomDBGrid::Resize()
 {
     TCustomControl::Resize();
+    UpdateLayout();
     if (link_)
-        link_->SetBufferCount(VisibleRowCount());
+        link_->SetBufferCount(FittingRowCount());
     if (EditorMode())
-        PlaceEditor();
+        LoadEditor();
 }
 
 void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -742,6 +805,10 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     int col, row;
     if (!MouseToCell(X, Y, col, row))
         return;
+    col -= IndicatorOffset();
+    row -= TitleOffset();
+    if (col >= shownCount())
+        return;
     if (row < 0) {
         if (col >= 0 && OnTitleClick)
             OnTitleClick(shownColumns()[static_cast<size_t>(col)]);
@@ -749,9 +816,9 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     }
     if (row >= ShownRowCount())
         return;
-    const bool sameCell = row == Row() && col == selectedCol_;
-    if (row != Row())
-        MoveRecord(row - Row());
+    const bool sameCell = row == ActiveRow() && col == selectedCol_;
+    if (row != ActiveRow())
+        MoveRecord(row - ActiveRow());
     if (col >= 0)
         MoveCol(col);
     if (sameCell && !EditorMode())
@@ -779,7 +846,7 @@ bool TCustomDBGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
 void TCustomDBGrid::GridLineColors(bool FixedArea, TColor &Line, TColor &Background) const
 {
     Line = FixedArea ? clBtnShadow : clSilver;
-    Background = FixedArea ? fixedColor_ : Color();
+    Background = FixedArea ? FixedColor() : Color();
 }
 
 void TCustomDBGrid::BeforeCellFill(TCanvas &, int, int, TGridDrawState) {}
@@ -800,7 +867,7 @@ bool TCustomDBGrid::HighlightCell(int DataCol, int DataRow, TGridDrawState State
     (void)DataCol;
     (void)DataRow;
     return options_.Contains(RzDBGrid::dgRowSelect) || options_.Contains(RzDBGrid::dgAlwaysShowSelection) ||
-           const_cast<TCustomDBGrid *>(this)->Focused() || (editor_ && editor_->Focused());
+           const_cast<TCustomDBGrid *>(this)->Focused() || (InplaceEditor() && InplaceEditor()->Focused());
 }
 
 void TCustomDBGrid::PaintIndicator(TCanvas &C, int Row, const TRect &R)
@@ -879,19 +946,19 @@ void TCustomDBGrid::Paint()
     const int b = BorderInset();
     const int right = client.Right - b, bottom = client.Bottom - b;
     DB::TDataSet *ds = DataSet();
-    const bool focused = Focused() || (editor_ && editor_->Focused());
+    const bool focused = Focused() || (InplaceEditor() && InplaceEditor()->Focused());
 
     // Cells of the title row.
     if (titleH > 0) {
         if (indW > 0) {
-            c.Brush().SetColor(fixedColor_);
-            c.FillRect(CellRect(-1, -1));
+            c.Brush().SetColor(FixedColor());
+            c.FillRect(DataCellRect(-1, -1));
         }
-        for (int col = leftCol_; col < static_cast<int>(cols.size()); ++col) {
-            TRect r = CellRect(col, -1);
-            if (r.Left >= right)
+        for (int col = FirstShownColumn(); col < static_cast<int>(cols.size()); ++col) {
+            TRect r = DataCellRect(col, -1);
+            if (r.Right <= r.Left)
                 break;
-            c.Brush().SetColor(fixedColor_);
+            c.Brush().SetColor(FixedColor());
             c.FillRect(r);
             c.Font().Assign(*titleFont_);
             if (!Enabled())
@@ -907,21 +974,25 @@ void TCustomDBGrid::Paint()
 
     // Indicator and data cells, record by record of the window.
     for (int row = 0; row < nRows; ++row) {
-        const TRect ir = CellRect(-1, row);
-        if (ir.Top >= bottom)
+        const TRect ir = DataCellRect(-1, row), first = DataCellRect(FirstShownColumn(), row);
+        if (std::max(ir.Bottom, first.Bottom) <= std::max(ir.Top, first.Top))
             break;
         if (indW > 0) {
-            c.Brush().SetColor(fixedColor_);
+            c.Brush().SetColor(FixedColor());
             c.FillRect(ir);
             PaintIndicator(c, row, ir);
         }
         const bool inserting = ds && ds->State() == DB::TDataSetState::dsInsert && row == link_->ActiveRecord();
         link_->SetActiveRecord(inserting ? -1 : row);
         {
-            TOnExit restored([&] { link_->SetActiveRecord(-1); });
-            for (int col = leftCol_; col < static_cast<int>(cols.size()); ++col) {
-                const TRect r = CellRect(col, row);
-                if (r.Left >= right)
+            paintRow_ = row;
+            TOnExit restored([&] {
+                link_->SetActiveRecord(-1);
+                paintRow_ = -1;
+            });
+            for (int col = FirstShownColumn(); col < static_cast<int>(cols.size()); ++col) {
+                const TRect r = DataCellRect(col, row);
+                if (r.Right <= r.Left)
                     break;
                 TGridDrawState state;
                 const bool current = row == link_->ActiveRecord();
@@ -956,7 +1027,7 @@ void TCustomDBGrid::Paint()
     GridLineColors(false, dataLine, dataBack);
     const bool colLines = options_.Contains(RzDBGrid::dgColLines), rowLines = options_.Contains(RzDBGrid::dgRowLines);
     const int dataTop = b + (titleH > 0 ? titleH + 1 : 0);
-    const int rowsBottom = std::min(bottom, dataTop + nRows * (DefaultRowHeight() + 1));
+    const int rowsBottom = std::min(bottom, dataTop + nRows * (FontRowHeight() + GridLineWidth()));
     auto vline = [&](int x, int y0, int y1, TColor col) {
         c.Pen().SetColor(col);
         c.MoveTo(x, y0);
@@ -968,9 +1039,9 @@ void TCustomDBGrid::Paint()
         c.LineTo(x1, y);
     };
     int lastRight = b + (indW > 0 ? indW + 1 : 0);
-    for (int col = leftCol_; col < static_cast<int>(cols.size()); ++col) {
-        const TRect r = CellRect(col, 0);
-        if (r.Left >= right)
+    for (int col = FirstShownColumn(); col < static_cast<int>(cols.size()); ++col) {
+        const TRect r = DataCellRect(col, 0);
+        if (r.Right <= r.Left)
             break;
         if (titleH > 0)
             vline(r.Right, b, b + titleH + 1, colLines ? fixedLine : fixedBack);
@@ -980,25 +1051,25 @@ void TCustomDBGrid::Paint()
     if (indW > 0) {
         vline(b + indW, b, rowsBottom, colLines ? fixedLine : fixedBack);
         for (int row = 0; row < nRows; ++row) {
-            const TRect r = CellRect(-1, row);
+            const TRect r = DataCellRect(-1, row);
             hline(b, b + indW + 1, r.Bottom, rowLines ? fixedLine : fixedBack);
         }
     }
     if (titleH > 0)
         hline(b, lastRight, b + titleH, rowLines ? fixedLine : fixedBack);
     for (int row = 0; row < nRows; ++row) {
-        const TRect r = CellRect(leftCol_, row);
-        if (r.Top >= bottom)
+        const TRect r = DataCellRect(FirstShownColumn(), row);
+        if (r.Bottom <= r.Top)
             break;
         hline(b + (indW > 0 ? indW + 1 : 0), lastRight, r.Bottom, rowLines ? dataLine : dataBack);
     }
     // Fixed cells are outlined flat in their own colour.
-    c.Pen().SetColor(fixedColor_);
+    c.Pen().SetColor(FixedColor());
     c.Brush().SetStyle(Graphics::bsClear);
     if (titleH > 0)
-        for (int col = leftCol_; col < static_cast<int>(cols.size()); ++col) {
-            const TRect r = CellRect(col, -1);
-            if (r.Left >= right)
+        for (int col = FirstShownColumn(); col < static_cast<int>(cols.size()); ++col) {
+            const TRect r = DataCellRect(col, -1);
+            if (r.Right <= r.Left)
                 break;
             c.Rectangle(r);
         }
@@ -1131,9 +1202,85 @@ TRzDBGrid::TRzDBGrid(TComponent *AOwner)
     : TRzFramed<TCustomDBGrid>(AOwner), quickCompare_(std::make_unique<TRzDBGridQuickCompare>(this))
 {
     SetColor(clWindow);
+    RecordDefaults();
 }
 
-TRzDBGrid::~TRzDBGrid() = default;
+TRzDBGrid::~TRzDBGrid() { frameLink_.Set(nullptr); }
+
+TCustomEdit *TRzDBGrid::CreateEditor()
+{
+    TCustomEdit *editor = TCustomDBGrid::CreateEditor();
+    editor->SetColor(Color());
+    return editor;
+}
+
+void TRzDBGrid::CMColorChanged()
+{
+    if (TCustomEdit *editor = InplaceEditor())
+        editor->SetColor(Color());
+    TRzFramed<TCustomDBGrid>::CMColorChanged();
+}
+
+void TRzDBGrid::SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
+
+void TRzDBGrid::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TRzFramed<TCustomDBGrid>::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove)
+        frameLink_.Removed(AComponent);
+}
+
+bool TRzDBGrid::Controlled(RzCommon::TRzFrameControllerProperty P) const
+{
+    return frameLink_.Get() && frameLink_.Accepts(P);
+}
+
+std::optional<bool> TRzDBGrid::PropStored(std::string_view Name) const
+{
+    using namespace RzCommon;
+    struct Rule {
+        const char *Name;
+        TRzFrameControllerProperty P;
+    };
+    static constexpr Rule controlled[] = {
+        {"DisabledColor", fcpDisabledColor}, {"FrameColor", fcpFrameColor}, {"FrameHotColor", fcpFrameHotColor},
+        {"FrameHotTrack", fcpFrameHotTrack}, {"FrameHotStyle", fcpFrameHotStyle}, {"FrameSides", fcpFrameSides},
+        {"FrameStyle", fcpFrameStyle}, {"FrameVisible", fcpFrameVisible},
+        {"FramingPreference", fcpFramingPreference}};
+    for (const Rule &r : controlled)
+        if (Classes::SameText(Name, r.Name) && Controlled(r.P))
+            return false;
+    if (Classes::SameText(Name, "Color") && (Controlled(fcpColor) || !Enabled()))
+        return false;
+    if (Classes::SameText(Name, "FocusColor")) {
+        if (Controlled(fcpFocusColor))
+            return false;
+        return Graphics::ColorToRGB(FocusColor()) != Graphics::ColorToRGB(NormalColor());
+    }
+    // The grid's own drawing switch is written whatever its value.
+    if (Classes::SameText(Name, "DefaultDrawing"))
+        return true;
+    return TRzFramed<TCustomDBGrid>::PropStored(Name);
+}
+
+void TRzDBGrid::CMMouseEnter()
+{
+    // While the editor has the focus the mouse state stays as it is.
+    if (TCustomEdit *editor = InplaceEditor(); editor && editor->Focused()) {
+        TCustomDBGrid::CMMouseEnter();
+        return;
+    }
+    TRzFramed<TCustomDBGrid>::CMMouseEnter();
+}
+
+void TRzDBGrid::CMMouseLeave()
+{
+    if (TCustomEdit *editor = InplaceEditor(); editor && editor->Focused()) {
+        TCustomDBGrid::CMMouseLeave();
+        return;
+    }
+    TRzFramed<TCustomDBGrid>::CMMouseLeave();
+}
 
 void TRzDBGrid::SetFixedLineColor(TColor Value)
 {
@@ -1209,52 +1356,31 @@ void TRzDBGrid::GridLineColors(bool FixedArea, TColor &Line, TColor &Background)
 
 int TRzDBGrid::BorderInset() const { return FrameVisible() && !UsesThemedFrame() ? 2 : 1; }
 
-void TRzDBGrid::PaintBorder(TCanvas &C)
+void TRzDBGrid::PaintFrame(TCanvas &C)
 {
-    const TRect r = ClientRect();
-    auto ring = [&](const TRect &q, TColor tl, TColor br, TSides sides) {
-        C.Pen().SetColor(tl);
-        if (sides.Contains(RzCommon::sdLeft)) {
-            C.MoveTo(q.Left, q.Top);
-            C.LineTo(q.Left, q.Bottom);
-        }
-        if (sides.Contains(RzCommon::sdTop)) {
-            C.MoveTo(q.Left, q.Top);
-            C.LineTo(q.Right, q.Top);
-        }
-        C.Pen().SetColor(br);
-        if (sides.Contains(RzCommon::sdRight)) {
-            C.MoveTo(q.Right - 1, q.Top);
-            C.LineTo(q.Right - 1, q.Bottom);
-        }
-        if (sides.Contains(RzCommon::sdBottom)) {
-            C.MoveTo(q.Left, q.Bottom - 1);
-            C.LineTo(q.Right, q.Bottom - 1);
-        }
-    };
+    const TRect r(0, 0, Width(), Height());
     if (FrameVisible() && !UsesThemedFrame()) {
         const bool hot = FrameHot();
         const TFrameStyle style = hot ? FrameHotStyle() : FrameStyle();
         const TColor colour = hot ? FrameHotColor() : FrameColor();
-        // Two rings clear the border area: fixed colour top and left, data colour right and bottom.
-        ring(r, FixedColor(), Color(), AllSides);
-        ring(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), FixedColor(), Color(), AllSides);
+        // Two rings clear the border area: the fixed colour at the top and left, the data
+        // colour at the right and bottom; the frame is drawn from the outer edge again.
+        RzCommon::PaintBevel(C, r, FixedColor(), Color(), AllSides, 2);
         switch (style) {
-        case RzCommon::fsNone: break;
-        case RzCommon::fsFlat: ring(r, colour, colour, FrameSides()); break;
-        case RzCommon::fsFlatBold:
-            ring(r, colour, colour, FrameSides());
-            ring(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), colour, colour, FrameSides());
-            break;
-        case RzCommon::fsLowered: case RzCommon::fsButtonDown: case RzCommon::fsStatus: case RzCommon::fsGroove:
-            ring(r, clBtnShadow, clBtnHighlight, FrameSides());
-            break;
-        default:
-            ring(r, clBtnHighlight, clBtnShadow, FrameSides());
-            break;
+        case RzCommon::fsFlat: RzCommon::PaintSides(C, r, colour, colour, FrameSides()); break;
+        case RzCommon::fsFlatBold: RzCommon::PaintBevel(C, r, colour, colour, FrameSides(), 2); break;
+        default: RzCommon::PaintFrameStyle(C, r, style, FrameSides()); break;
         }
-    } else if (RzCommon::ThemesEnabled())
-        ring(r, RzCommon::ThemeElementColor(0), RzCommon::ThemeElementColor(0), AllSides);
+    } else if (RzCommon::ThemesEnabled()) {
+        const TColor edge = RzCommon::ThemeElementColor(0);
+        RzCommon::PaintSides(C, r, edge, edge, AllSides);
+    }
+}
+
+void TRzDBGrid::PaintBorder(TCanvas &C)
+{
+    if ((FrameVisible() && !UsesThemedFrame()) || RzCommon::ThemesEnabled())
+        PaintFrame(C);
     else
         TCustomDBGrid::PaintBorder(C);
 }
@@ -1263,17 +1389,14 @@ void TRzDBGrid::DrawColumnCell(const TRect &Rect, int DataCol, TColumn *Column, 
 {
     TCanvas &c = Canvas();
     DB::TDataSet *ds = DataSet();
-    const int row = link_->ActiveRecord();
-    (void)row;
     // 1. Alternate row shading.
     if (altRowShading_ && Column && Column->Field() && ds) {
+        const int windowRow = PaintingRow();
         bool shaded;
-        // The row being drawn: its place in the window is where the link reads from now.
-        const int windowRow = (Rect.Top - (BorderInset() + (TitleHeight() > 0 ? TitleHeight() + 1 : 0))) /
-                              (DefaultRowHeight() + 1);
         if (altRowShadingFixed_)
             shaded = windowRow % 2 == 0;
         else {
+            // A data set that keeps no record numbers never shades.
             const int recNo = ds->RecNo();
             shaded = recNo >= 0 && (link_->FirstRecord() + windowRow + 1) % 2 == 1;
         }

@@ -17,20 +17,41 @@
 #include "platform/widgets/Grids.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace RzDBGrid {
+Q_NAMESPACE
 enum TDBGridOption { dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines,
                      dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit, dgMultiSelect };
+Q_ENUM_NS(TDBGridOption)
 enum TRzQuickCompareOperation { qcoEqual, qcoLessThan, qcoLessThanOrEqual, qcoGreaterThan, qcoGreaterThanOrEqual,
                                 qcoNotEqual };
+Q_ENUM_NS(TRzQuickCompareOperation)
 // Scroll codes of the vertical scroll bar.
 enum TScrollCode { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
                    SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8 };
+Q_ENUM_NS(TScrollCode)
 } // namespace RzDBGrid
+
+// The options as a published set ("[dgEditing, dgTitles]"): each element is the bit
+// 1 << its ordinal, so the bits are those of TDBGridOptions.
+namespace DBGridOptionSet {
+Q_NAMESPACE
+enum TDBGridOption {
+    dgEditing = 1 << 0, dgAlwaysShowEditor = 1 << 1, dgTitles = 1 << 2, dgIndicator = 1 << 3,
+    dgColumnResize = 1 << 4, dgColLines = 1 << 5, dgRowLines = 1 << 6, dgTabs = 1 << 7, dgRowSelect = 1 << 8,
+    dgAlwaysShowSelection = 1 << 9, dgConfirmDelete = 1 << 10, dgCancelOnExit = 1 << 11, dgMultiSelect = 1 << 12
+};
+Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
+Q_FLAG_NS(TDBGridOptions)
+} // namespace DBGridOptionSet
+Q_DECLARE_OPERATORS_FOR_FLAGS(DBGridOptionSet::TDBGridOptions)
+
 using RzDBGrid::TDBGridOption;
 using RzDBGrid::TRzQuickCompareOperation;
 using RzDBGrid::TScrollCode;
@@ -38,39 +59,71 @@ using TDBGridOptions = TSet<TDBGridOption>;
 
 class TCustomDBGrid;
 
-class TColumnTitle {
+class TColumnTitle : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Caption MEMBER Caption)
+    Q_PROPERTY(Controls::TAlignment Alignment MEMBER Alignment)
 public:
+    TColumnTitle() { RecordDefaults(); }
     // Empty: the field's display label (or its name).
     std::string Caption;
     TAlignment Alignment = Controls::taLeftJustify;
+    void Assign(TPersistent *Source) override;
 };
 
-class TColumn {
+// A column of the data grid, an item of its Columns collection.
+class TColumn : public TCollectionItem {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string FieldName MEMBER FieldName)
+    Q_PROPERTY(TColumnTitle *Title READ TitleObject WRITE SetTitleObject)
+    Q_PROPERTY(int Width MEMBER Width)
+    Q_PROPERTY(bool ReadOnly MEMBER ReadOnly)
+    Q_PROPERTY(bool Visible MEMBER Visible)
+    Q_PROPERTY(TColor Color MEMBER Color)
+    Q_PROPERTY(bool HasAlignment MEMBER HasAlignment)
+    Q_PROPERTY(Controls::TAlignment Alignment MEMBER Alignment)
 public:
-    explicit TColumn(TCustomDBGrid *Grid) : grid_(Grid) {}
+    explicit TColumn(TCollection *Collection);
     std::string FieldName;
     TColumnTitle Title;
-    // Empty text; 0: the default width.
+    // 0: the grid's default width.
     int Width = 0;
     bool ReadOnly = false;
     bool Visible = true;
     TColor Color = clDefault;       // clDefault: the grid's colour
     bool HasAlignment = false;      // false: the field's alignment
     TAlignment Alignment = Controls::taLeftJustify;
+    // The grid the column belongs to.
+    TCustomDBGrid *Grid() const;
     // The field of the grid's dataset named FieldName, nil when none.
     DB::TField *Field() const;
     // The caption shown in the title row.
     std::string TitleCaption() const;
     TAlignment ShownAlignment() const;
-
-private:
-    TCustomDBGrid *grid_;
+    std::string DisplayName() const override;
+    void Assign(TPersistent *Source) override;
+    TColumnTitle *TitleObject() { return &Title; }
+    void SetTitleObject(TColumnTitle *Value) { Title.Assign(Value); }
 };
 
 using TDrawColumnCellEvent =
     std::function<void(TObject *Sender, const TRect &Rect, int DataCol, TColumn *Column, TGridDrawState State)>;
 
-class TCustomDBGrid : public TCustomControl {
+// The data grid on the platform's grid: grid column 0 is the indicator and grid row 0
+// the titles when shown; the other rows are the data link's window of records, the
+// other columns the shown columns. CellRect, MouseToCell, Col and Row are the grid's;
+// DataCellRect and ActiveRow speak of shown columns and rows of the window.
+class TCustomDBGrid : public TCustomGrid {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TCollection *Columns READ ColumnsObject)
+    Q_PROPERTY(DB::TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(TColor FixedColor READ FixedColor WRITE SetFixedColor)
+    Q_PROPERTY(DBGridOptionSet::TDBGridOptions Options READ PublishedOptions WRITE SetPublishedOptions)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(TFont *TitleFont READ TitleFontObject WRITE SetTitleFontObject)
 public:
     explicit TCustomDBGrid(TComponent *AOwner);
     ~TCustomDBGrid() override;
@@ -83,51 +136,59 @@ public:
     // their index, as in the grid's column collection; only drawing and navigation skip them.
     int ColumnCount() const;
     TColumn *Columns(int Index) const;
+    TCollection *ColumnsObject() const { return columns_.get(); }
     // The index of a column of this grid, -1 for any other.
     int ColumnIndex(const TColumn *Column) const;
     TColumn *AddColumn(const std::string &FieldName, const std::string &Title = {}, int Width = 0);
     void ClearColumns();
-    // The column of the focused cell.
+    // The shown column of the focused cell.
     int SelectedIndex() const { return selectedCol_; }
     void SetSelectedIndex(int Value);
     DB::TField *SelectedField() const;
 
     TDBGridOptions Options() const { return options_; }
     void SetOptions(TDBGridOptions Value);
+    DBGridOptionSet::TDBGridOptions PublishedOptions() const
+    {
+        return DBGridOptionSet::TDBGridOptions::fromInt(int(options_.Bits()));
+    }
+    void SetPublishedOptions(DBGridOptionSet::TDBGridOptions Value)
+    {
+        SetOptions(TDBGridOptions::FromBits(std::uint64_t(Value.toInt())));
+    }
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool Value);
-    TColor FixedColor() const { return fixedColor_; }
-    void SetFixedColor(TColor Value);
     TFont &TitleFont() { return *titleFont_; }
-    int DefaultRowHeight() const;
-    int DefaultColWidth = 64;
+    TFont *TitleFontObject() const { return titleFont_.get(); }
+    void SetTitleFontObject(TFont *Value);
 
     // ---- geometry
+    // Grid columns and rows before the data: the indicator column, the title row.
+    int IndicatorOffset() const { return options_.Contains(RzDBGrid::dgIndicator) ? 1 : 0; }
+    int TitleOffset() const { return options_.Contains(RzDBGrid::dgTitles) ? 1 : 0; }
     int TitleHeight() const;
     int IndicatorWidth() const;
-    int VisibleRowCount() const;
-    // The rectangle of a data cell (Row: place in the record window) or, with Row -1, of a title.
-    TRect CellRect(int Col, int Row) const;
-    // Column and row under a client point (row -1: title row; column -1: indicator).
-    bool MouseToCell(int X, int Y, int &Col, int &Row) const;
-    // The place of the current record in the shown window.
-    int Row() const;
+    // The rectangle of a shown column's cell in a row of the record window; column -1 is
+    // the indicator, row -1 the title row. Empty when out of view.
+    TRect DataCellRect(int DataCol, int DataRow) const;
+    // The place of the current record in the shown window (-1 while inactive).
+    int ActiveRow() const;
     // The number of data rows shown now.
     int ShownRowCount() const;
+    // Brings the grid's columns and rows in line with the columns, the options, the
+    // font and the height.
+    void UpdateLayout();
 
     // ---- editing
-    bool EditorMode() const;
-    void SetEditorMode(bool Value);
-    TCustomEdit *InplaceEditor() const;
-    // Whether the focused cell may be edited now.
     bool CanEditCell() const;
     // Whether the focused cell may be changed now, putting its record into edit state
     // when it is not yet.
-    bool CanEditModify();
+    bool CanEditModify() override;
     // Posts the record being edited or inserted (raises what the post raises).
     void PostRow();
     // Writes the editor's pending text into the field (raises what the field raises).
     void UpdateEditorData();
+    void SetEditorMode(bool Value);
 
     // ---- scrolling
     virtual void Scroll(TScrollCode Code, int Position = 0);
@@ -157,15 +218,18 @@ protected:
     friend class TDBGridInplaceEdit;
     void Paint() override;
     void Resize() override;
+    void Loaded() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DblClick() override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void CMFontChanged() override;
+    TCustomEdit *CreateEditor() override;
+    bool SelectCell(int ACol, int ARow) override;
 
     // Inset of the grid's content from its edges (room for the border or the frame).
-    virtual int BorderInset() const { return 1; }
+    int BorderInset() const override { return 1; }
     virtual void PaintBorder(TCanvas &C);
     // Draws one data cell; the brush and font are set for it.
     virtual void DrawColumnCell(const TRect &Rect, int DataCol, TColumn *Column, TGridDrawState State);
@@ -177,30 +241,39 @@ protected:
     virtual void BeforeCellFill(TCanvas &C, int Col, int Row, TGridDrawState State);
     void PaintIndicator(TCanvas &C, int Row, const TRect &R);
     void MoveCol(int Col);
-    void ShowEditor(const std::string *FirstChar = nullptr);
-    void HideEditor();
-    void PlaceEditor();
+    void ShowEditor(const std::string *FirstChar = nullptr) override;
+    void HideEditor() override;
+    // Puts the editor over the focused cell with the field's text.
+    void LoadEditor();
     bool MoveRecord(int Distance);
     std::vector<TColumn *> shownColumns() const;
     int shownCount() const { return static_cast<int>(shownColumns().size()); }
     void RebuildDefaultColumns();
+    // The first shown column in view.
+    int FirstShownColumn() const { return std::max(0, LeftCol() - IndicatorOffset()); }
+    // The row of the record window being painted now (-1 outside painting).
+    int PaintingRow() const { return paintRow_; }
     // Data link of the grid.
     class TGridDataLink;
     std::unique_ptr<TGridDataLink> link_;
-    int leftCol_ = 0;
 
 private:
-    std::vector<std::unique_ptr<TColumn>> columns_;
-    std::vector<std::unique_ptr<TColumn>> defaultColumns_;
+    // Data rows that fit the height below the titles.
+    int FittingRowCount() const;
+    int FontRowHeight() const;
+    // The current cell follows the selected column and the current record.
+    void FollowCurrent(bool Show);
+    std::unique_ptr<TCollection> columns_;
+    std::unique_ptr<TCollection> defaultColumns_;
     TDBGridOptions options_{RzDBGrid::dgEditing, RzDBGrid::dgTitles, RzDBGrid::dgIndicator, RzDBGrid::dgColumnResize, RzDBGrid::dgColLines, RzDBGrid::dgRowLines, RzDBGrid::dgTabs,
                             RzDBGrid::dgConfirmDelete, RzDBGrid::dgCancelOnExit};
     bool readOnly_ = false;
-    TColor fixedColor_ = clBtnFace;
     std::unique_ptr<TFont> titleFont_;
     int selectedCol_ = 0;
-    class TDBGridInplaceEdit *editor_ = nullptr;
+    int paintRow_ = -1;
     bool editorModified_ = false;
     bool showingEditor_ = false;
+    bool updatingLayout_ = false;
 };
 
 class TRzDBGrid;
@@ -208,8 +281,15 @@ class TRzDBGrid;
 // The quick-compare settings of a grid: every row whose value in FieldName compares with
 // FieldValue by Operation is drawn in Color and FontColor.
 class TRzDBGridQuickCompare : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_PROPERTY(std::string FieldName READ FieldName WRITE SetFieldName)
+    Q_PROPERTY(RzDBGrid::TRzQuickCompareOperation Operation READ Operation WRITE SetOperation)
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(TColor FontColor READ FontColor WRITE SetFontColor)
 public:
-    explicit TRzDBGridQuickCompare(TRzDBGrid *Grid) : grid_(Grid) {}
+    explicit TRzDBGridQuickCompare(TRzDBGrid *Grid) : grid_(Grid) { RecordDefaults(); }
     bool Active() const { return active_; }
     void SetActive(bool Value);
     const std::string &FieldName() const { return fieldName_; }
@@ -238,6 +318,27 @@ private:
 };
 
 class TRzDBGrid : public TRzFramed<TCustomDBGrid> {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor)
+    Q_PROPERTY(TColor FocusColor READ FocusColor WRITE SetFocusColor)
+    Q_PROPERTY(TColor FrameColor READ FrameColor WRITE SetFrameColor)
+    Q_PROPERTY(TColor FrameHotColor READ FrameHotColor WRITE SetFrameHotColor)
+    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameHotStyle READ FrameHotStyle WRITE SetFrameHotStyle)
+    Q_PROPERTY(RzSides::TSides FrameSides READ PublishedFrameSides WRITE SetPublishedFrameSides)
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
+    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
+    Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedNotifications WRITE SetPublishedNotifications)
+    Q_PROPERTY(TColor FixedLineColor READ FixedLineColor WRITE SetFixedLineColor)
+    Q_PROPERTY(TColor LineColor READ LineColor WRITE SetLineColor)
+    Q_PROPERTY(bool AltRowShading READ AltRowShading WRITE SetAltRowShading)
+    Q_PROPERTY(TColor AltRowShadingColor READ AltRowShadingColor WRITE SetAltRowShadingColor)
+    Q_PROPERTY(bool AltRowShadingFixed READ AltRowShadingFixed WRITE SetAltRowShadingFixed)
+    Q_PROPERTY(TRzDBGridQuickCompare *QuickCompare READ QuickCompareObject WRITE SetQuickCompare)
+    Q_PROPERTY(bool DefaultDrawing READ DefaultDrawing WRITE SetDefaultDrawing)
 public:
     explicit TRzDBGrid(TComponent *AOwner);
     ~TRzDBGrid() override;
@@ -253,6 +354,7 @@ public:
     bool AltRowShadingFixed() const { return altRowShadingFixed_; }
     void SetAltRowShadingFixed(bool Value);
     TRzDBGridQuickCompare &QuickCompare() { return *quickCompare_; }
+    TRzDBGridQuickCompare *QuickCompareObject() const { return quickCompare_.get(); }
     void SetQuickCompare(TRzDBGridQuickCompare *Value);
     // True: the grid writes the cells itself and OnDrawColumnCell never fires.
     bool DefaultDrawing() const { return defaultDrawing_; }
@@ -260,8 +362,23 @@ public:
     // The colour the data lines are drawn in.
     TColor DataLineColor() const;
 
+    // Shared frame settings: the controller sets the grid's published properties by name.
+    TRzFrameController *FrameController() const { return frameLink_.Get(); }
+    void SetFrameController(TRzFrameController *Value);
+    int PublishedNotifications() const { return int(frameLink_.Notifications.Bits()); }
+    void SetPublishedNotifications(int Value)
+    {
+        frameLink_.Notifications = TRzFrameControllerNotifications::FromBits(std::uint64_t(unsigned(Value)));
+    }
+    std::optional<bool> PropStored(std::string_view Name) const override;
+
     void Scroll(TScrollCode Code, int Position = 0) override;
     void Scrolled(int Distance) override;
+    void CMMouseEnter() override;
+    void CMMouseLeave() override;
+
+    // The frame the grid paints along its edges (the border area of the system's grid).
+    void PaintFrame(TCanvas &C);
 
 protected:
     int BorderInset() const override;
@@ -269,8 +386,13 @@ protected:
     void DrawColumnCell(const TRect &Rect, int DataCol, TColumn *Column, TGridDrawState State) override;
     void GridLineColors(bool FixedArea, TColor &Line, TColor &Background) const override;
     void InvalidateFrame() override { Invalidate(); }
+    TCustomEdit *CreateEditor() override;
+    void CMColorChanged() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
+    // Whether the controller takes care of a setting (it is then not stored).
+    bool Controlled(RzCommon::TRzFrameControllerProperty P) const;
     TColor fixedLineColor_ = clBtnShadow;
     TColor lineColor_ = clBtnFace;
     bool altRowShading_ = false;
@@ -278,4 +400,5 @@ private:
     bool altRowShadingFixed_ = true;
     bool defaultDrawing_ = true;
     std::unique_ptr<TRzDBGridQuickCompare> quickCompare_;
+    TRzFrameControllerLink frameLink_{this};
 };

@@ -105,12 +105,12 @@ TEST_F(GridFixture, ScrollingMovesByRecords)
     for (const auto &s : steps) {
         grid->Scroll(s.code, s.position);
         EXPECT_EQ(WL(), s.wl) << s.code;
-        EXPECT_GE(grid->Row(), 0);
-        EXPECT_LT(grid->Row(), rows);
+        EXPECT_GE(grid->ActiveRow(), 0);
+        EXPECT_LT(grid->ActiveRow(), rows);
     }
     // The window follows: at the last record the last row of the window is current.
     cds->Last();
-    EXPECT_EQ(grid->Row(), rows - 1);
+    EXPECT_EQ(grid->ActiveRow(), rows - 1);
     const auto texts = CellTexts(0);
     EXPECT_EQ(texts.back(), "30");
     EXPECT_EQ(texts.front(), std::to_string(31 - rows));
@@ -309,14 +309,14 @@ TEST_F(GridFixture, RenderedScreenshot)
     };
     // The frame in its colour at the edge, the title row in the fixed colour.
     EXPECT_EQ(img.pixel(0, 60), rgb(0xB99D7F));
-    const TRect title = grid->CellRect(0, -1);
+    const TRect title = grid->DataCellRect(0, -1);
     EXPECT_EQ(img.pixel(title.Right - 3, title.Top + 1), rgb(clBtnFace));
     // The line after the first data column in the data line colour, after the title in the fixed one.
-    const TRect cell = grid->CellRect(0, 2);
+    const TRect cell = grid->DataCellRect(0, 2);
     EXPECT_EQ(img.pixel(cell.Right, (cell.Top + cell.Bottom) / 2), rgb(clInactiveCaption));
     EXPECT_EQ(img.pixel(title.Right, (title.Top + title.Bottom) / 2), rgb(0xB99D7F));
     // The current record (the second) shows the indicator in the fixed column.
-    const TRect ind = grid->CellRect(-1, 1);
+    const TRect ind = grid->DataCellRect(-1, 1);
     bool dark = false;
     for (int y = ind.Top; y < ind.Bottom; ++y)
         for (int x = ind.Left; x < ind.Right; ++x)
@@ -408,7 +408,7 @@ struct GridByHand : ::testing::Test {
 
     void ClickCell(int col, int row)
     {
-        const TRect r = grid->CellRect(col, row);
+        const TRect r = grid->DataCellRect(col, row);
         UserInput::Click(*grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
     void ClickInsert() { UserInput::Click(*nav->Button(RzDBNav::nbInsert)); }
@@ -474,7 +474,7 @@ TEST_F(GridByHand, InsertFromTheNavigatorThenClickAndTypeInTheNewRow)
 {
     ClickInsert();
     ASSERT_EQ(cds->State(), TDataSetState::dsInsert);
-    ClickCell(0, grid->Row());
+    ClickCell(0, grid->ActiveRow());
     UserInput::Type("7");
     EXPECT_EQ(cds->State(), TDataSetState::dsInsert);
     UserInput::Key(Qt::Key_Tab);

@@ -230,7 +230,7 @@ TEST_F(DHRWindowTest, TableShowsTheRunsRowsWithNavigatorAndRecordPosition)
     EXPECT_EQ(t.Data->FieldByName("ia")->DisplayText(), "90.0000");
 
     form->RenderImage();
-    const TRect cell = t.Grid->CellRect(1, 1);
+    const TRect cell = t.Grid->DataCellRect(1, 1);
     QTest::mouseClick(t.Grid->Host(), Qt::LeftButton, {}, QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
     EXPECT_EQ(t.Position->SimpleCaption(), "Record 2 of 3");
     EXPECT_EQ(t.Data->FieldByName("ia")->AsFloat(), 45.0);

@@ -108,7 +108,7 @@ TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDra
     EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chBRDFs, 7, 1), QColor(255, 0, 0)));
     // The BRDF grid is read as a whole: typing into it changes nothing.
     ASSERT_TRUE(UserInput::ShowActive(*form));
-    const TRect measured = form->dbgBRDF->CellRect(1, 0);
+    const TRect measured = form->dbgBRDF->DataCellRect(1, 0);
     UserInput::Click(*form->dbgBRDF, measured.Left + 5, measured.Top + 5);
     UserInput::Type("5");
     UserInput::Key(Qt::Key_Return);
@@ -177,7 +177,7 @@ TEST_F(FittingWindowTest, SpectralRowTypedIntoTheGridIsPostedAndDrawn)
     EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chSDHR, 0, 2), QColor(0, 0, 0)));
 
     // A value typed over the first row's DHR is posted when the focus leaves the grid.
-    const TRect firstDHR = grid.CellRect(1, 0);
+    const TRect firstDHR = grid.DataCellRect(1, 0);
     UserInput::Click(grid, firstDHR.Left + 5, firstDHR.Top + 5);
     UserInput::Type("0.33");
     EXPECT_NE(S().State(), DB::TDataSetState::dsBrowse);

@@ -14,7 +14,7 @@ namespace GridTyping {
 // Tab to the first computed column, where a typed digit opens no editor, and Return.
 inline void TypeSpectralRow(TCustomDBGrid &Grid, int Row, const std::string &Wavelength, const std::string &DHR)
 {
-    const TRect cell = Grid.CellRect(0, Row);
+    const TRect cell = Grid.DataCellRect(0, Row);
     UserInput::Click(Grid, cell.Left + 5, cell.Top + 5);
     ASSERT_TRUE(Grid.Focused());
     UserInput::Key(Qt::Key_Insert);

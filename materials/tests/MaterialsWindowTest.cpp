@@ -218,7 +218,7 @@ TEST_F(MaterialsWindowTest, MaterialMadeByHandInTheShownWindow)
     form->SetBounds(0, 0, 1100, 720);
     ASSERT_TRUE(UserInput::ShowActive(*form));
     auto clickCell = [](TRzDBGrid &g, int col) {
-        const TRect r = g.CellRect(col, g.Row());
+        const TRect r = g.DataCellRect(col, g.ActiveRow());
         UserInput::Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     };
 
@@ -438,7 +438,7 @@ TEST_F(MaterialsWindowTest, SelectionModeHandsThePickToTheOpener)
     QTimer::singleShot(0, [this] {
         EXPECT_TRUE(form->btnSelect->Enabled());
         EXPECT_EQ(form->dbgMaterials->Hint(), "Double click to select material");
-        const TRect cell = form->dbgMaterials->CellRect(0, 1);
+        const TRect cell = form->dbgMaterials->DataCellRect(0, 1);
         DoubleClick(*form->dbgMaterials, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
         if (form->Visible())
             form->Close();
@@ -459,7 +459,7 @@ TEST_F(MaterialsWindowTest, SelectionModeHandsThePickToTheOpener)
     QTimer::singleShot(0, [this] {
         EXPECT_FALSE(form->btnSelect->Enabled());
         EXPECT_EQ(form->dbgMaterials->Hint(), "");
-        const TRect cell = form->dbgMaterials->CellRect(0, 0);
+        const TRect cell = form->dbgMaterials->DataCellRect(0, 0);
         DoubleClick(*form->dbgMaterials, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
         EXPECT_TRUE(form->Visible());
         form->Close();

@@ -45,7 +45,6 @@ TCustomGrid::TCustomGrid(TComponent *AOwner)
     SetTabStop(true);
     SetColor(clWindow);
     SetBounds(0, 0, 320, 120);
-    editor_ = new TGridInplaceEdit(this);
     RecordDefaults();
 }
 
@@ -186,9 +185,16 @@ TGridRect TCustomGrid::Selection() const
 
 // ---------------------------------------------------------------- geometry
 
+TRect TCustomGrid::CellArea() const
+{
+    const int b = BorderInset();
+    const TRect c = ClientRect();
+    return TRect(c.Left + b, c.Top + b, std::max(c.Left + b, c.Right - b), std::max(c.Top + b, c.Bottom - b));
+}
+
 int TCustomGrid::ColLeft(int ACol) const
 {
-    int x = 0;
+    int x = BorderInset();
     for (int c = 0; c < std::min(ACol, fixedCols_); ++c)
         x += colWidths_[std::size_t(c)] + gridLineWidth_;
     for (int c = leftCol_; c < ACol; ++c)
@@ -198,7 +204,7 @@ int TCustomGrid::ColLeft(int ACol) const
 
 int TCustomGrid::RowTop(int ARow) const
 {
-    int y = 0;
+    int y = BorderInset();
     for (int r = 0; r < std::min(ARow, fixedRows_); ++r)
         y += rowHeights_[std::size_t(r)] + gridLineWidth_;
     for (int r = topRow_; r < ARow; ++r)
@@ -213,7 +219,8 @@ TRect TCustomGrid::CellRect(int ACol, int ARow) const
     if ((ACol >= fixedCols_ && ACol < leftCol_) || (ARow >= fixedRows_ && ARow < topRow_))
         return {};
     const int x = ColLeft(ACol), y = RowTop(ARow);
-    if (x >= ClientWidth() || y >= ClientHeight())
+    const TRect area = CellArea();
+    if (x >= area.Right || y >= area.Bottom)
         return {};
     return TRect(x, y, x + colWidths_[std::size_t(ACol)], y + rowHeights_[std::size_t(ARow)]);
 }
@@ -221,8 +228,9 @@ TRect TCustomGrid::CellRect(int ACol, int ARow) const
 bool TCustomGrid::MouseToCell(int X, int Y, int &ACol, int &ARow) const
 {
     ACol = ARow = -1;
-    auto find = [](int At, int Count, int Fixed, int First, const std::vector<int> &Sizes, int Line) {
-        int p = 0;
+    const TRect area = CellArea();
+    auto find = [](int At, int Start, int Count, int Fixed, int First, const std::vector<int> &Sizes, int Line) {
+        int p = Start;
         for (int i = 0; i < Count; ++i) {
             if (i >= Fixed && i < First)
                 continue;
@@ -233,10 +241,10 @@ bool TCustomGrid::MouseToCell(int X, int Y, int &ACol, int &ARow) const
         }
         return -1;
     };
-    if (X < 0 || Y < 0 || X >= ClientWidth() || Y >= ClientHeight())
+    if (X < area.Left || Y < area.Top || X >= area.Right || Y >= area.Bottom)
         return false;
-    const int c = find(X, ColCount(), fixedCols_, leftCol_, colWidths_, gridLineWidth_);
-    const int r = find(Y, RowCount(), fixedRows_, topRow_, rowHeights_, gridLineWidth_);
+    const int c = find(X, area.Left, ColCount(), fixedCols_, leftCol_, colWidths_, gridLineWidth_);
+    const int r = find(Y, area.Top, RowCount(), fixedRows_, topRow_, rowHeights_, gridLineWidth_);
     if (c < 0 || r < 0)
         return false;
     ACol = c;
@@ -247,7 +255,8 @@ bool TCustomGrid::MouseToCell(int X, int Y, int &ACol, int &ARow) const
 int TCustomGrid::VisibleColCount() const
 {
     int n = 0;
-    for (int c = leftCol_; c < ColCount() && ColLeft(c) + colWidths_[std::size_t(c)] <= ClientWidth(); ++c)
+    const int right = CellArea().Right;
+    for (int c = leftCol_; c < ColCount() && ColLeft(c) + colWidths_[std::size_t(c)] <= right; ++c)
         ++n;
     return std::max(n, 1);
 }
@@ -255,7 +264,8 @@ int TCustomGrid::VisibleColCount() const
 int TCustomGrid::VisibleRowCount() const
 {
     int n = 0;
-    for (int r = topRow_; r < RowCount() && RowTop(r) + rowHeights_[std::size_t(r)] <= ClientHeight(); ++r)
+    const int bottom = CellArea().Bottom;
+    for (int r = topRow_; r < RowCount() && RowTop(r) + rowHeights_[std::size_t(r)] <= bottom; ++r)
         ++n;
     return std::max(n, 1);
 }
@@ -286,14 +296,14 @@ void TCustomGrid::ScrollIntoView(int ACol, int ARow)
         if (ACol < leftCol_)
             SetLeftCol(ACol);
         else
-            while (leftCol_ < ACol && ColLeft(ACol) + colWidths_[std::size_t(ACol)] > ClientWidth())
+            while (leftCol_ < ACol && ColLeft(ACol) + colWidths_[std::size_t(ACol)] > CellArea().Right)
                 SetLeftCol(leftCol_ + 1);
     }
     if (ARow >= fixedRows_) {
         if (ARow < topRow_)
             SetTopRow(ARow);
         else
-            while (topRow_ < ARow && RowTop(ARow) + rowHeights_[std::size_t(ARow)] > ClientHeight())
+            while (topRow_ < ARow && RowTop(ARow) + rowHeights_[std::size_t(ARow)] > CellArea().Bottom)
                 SetTopRow(topRow_ + 1);
     }
 }
@@ -314,6 +324,19 @@ bool TCustomGrid::SelectCell(int ACol, int ARow)
     if (OnSelectCell)
         OnSelectCell(this, ACol, ARow, can);
     return can;
+}
+
+void TCustomGrid::MoveColRow(int ACol, int ARow, bool Show)
+{
+    ACol = std::clamp(ACol, fixedCols_, ColCount() - 1);
+    ARow = std::clamp(ARow, fixedRows_, RowCount() - 1);
+    if (ACol == col_ && ARow == row_)
+        return;
+    col_ = ACol;
+    row_ = ARow;
+    if (Show)
+        ScrollIntoView(ACol, ARow);
+    Invalidate();
 }
 
 void TCustomGrid::MoveCurrent(int ACol, int ARow)
@@ -358,6 +381,15 @@ bool TCustomGrid::CanEditShow() const
 
 bool TCustomGrid::EditorMode() const { return editor_ && editor_->Visible(); }
 
+TCustomEdit *TCustomGrid::CreateEditor() { return new TGridInplaceEdit(this); }
+
+TCustomEdit *TCustomGrid::Editor()
+{
+    if (!editor_)
+        editor_ = CreateEditor();
+    return editor_;
+}
+
 void TCustomGrid::SetEditorMode(bool Value)
 {
     if (Value)
@@ -386,6 +418,7 @@ void TCustomGrid::ShowEditor(const std::string *FirstChar)
     const TRect r = CellRect(col_, row_);
     if (r.Width() <= 0)
         return;
+    Editor();
     editStartText_ = GetEditText(col_, row_);
     fillingEditor_ = true;
     editor_->SetText(editStartText_);
@@ -555,7 +588,7 @@ void TCustomGrid::Paint()
     for (int r = 0; r < RowCount(); ++r) {
         if (r >= fixedRows_ && r < topRow_)
             continue;
-        if (RowTop(r) >= ClientHeight())
+        if (RowTop(r) >= CellArea().Bottom)
             break;
         for (int col = 0; col < ColCount(); ++col) {
             const TRect rect = CellRect(col, r);

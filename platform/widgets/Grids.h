@@ -55,18 +55,11 @@ using TSelectCellEvent = std::function<void(TObject *Sender, int ACol, int ARow,
 using TGetEditEvent = std::function<void(TObject *Sender, int ACol, int ARow, std::string &Value)>;
 using TSetEditEvent = std::function<void(TObject *Sender, int ACol, int ARow, const std::string &Value)>;
 
+// The grid base publishes nothing: its descendants publish what they show (a data grid
+// has no column or row counts of its own to store).
 class TCustomGrid : public TCustomControl {
     Q_GADGET
     VELMORA_CLASS
-    Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
-    Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
-    Q_PROPERTY(int FixedCols READ FixedCols WRITE SetFixedCols)
-    Q_PROPERTY(int FixedRows READ FixedRows WRITE SetFixedRows)
-    Q_PROPERTY(int DefaultColWidth READ DefaultColWidth WRITE SetDefaultColWidth)
-    Q_PROPERTY(int DefaultRowHeight READ DefaultRowHeight WRITE SetDefaultRowHeight)
-    Q_PROPERTY(int GridLineWidth READ GridLineWidth WRITE SetGridLineWidth)
-    Q_PROPERTY(TColor FixedColor READ FixedColor WRITE SetFixedColor)
-    Q_PROPERTY(GridOptionSet::TGridOptions Options READ PublishedOptions WRITE SetPublishedOptions)
 public:
     explicit TCustomGrid(TComponent *AOwner);
     ~TCustomGrid() override;
@@ -125,7 +118,7 @@ public:
     bool MouseToCell(int X, int Y, int &ACol, int &ARow) const;
     void InvalidateCell(int ACol, int ARow);
 
-    // The in-place editor.
+    // The in-place editor; nil until it is first shown.
     bool EditorMode() const;
     void SetEditorMode(bool Value);
     TCustomEdit *InplaceEditor() const { return editor_; }
@@ -158,17 +151,30 @@ protected:
     virtual bool CanEditModify() { return true; }
     // After ColCount or RowCount changed; given the counts before.
     virtual void SizeChanged(int /*OldColCount*/, int /*OldRowCount*/) {}
-    void ShowEditor(const std::string *FirstChar = nullptr);
-    void HideEditor();
+    virtual void ShowEditor(const std::string *FirstChar = nullptr);
+    virtual void HideEditor();
     // Writes the editor's text through SetEditText when the user changed it.
     void UpdateEditText();
+    // The editor the grid shows over its current cell, made when it is first needed.
+    virtual TCustomEdit *CreateEditor();
+    // The editor, made now when there is none yet.
+    TCustomEdit *Editor();
+    // The band along the edges the cells leave to the grid's border.
+    virtual int BorderInset() const { return 0; }
+    // The area the cells are laid out in: the client area less the border.
+    TRect CellArea() const;
+    // Makes a cell current without asking SelectCell and without touching the editor (a
+    // descendant whose current cell follows something else, such as a data set); Show
+    // scrolls it into view.
+    void MoveColRow(int ACol, int ARow, bool Show);
+    // Moves the editor with its cell (hides it when the cell is out of view).
+    void PlaceEditor();
+    int ColLeft(int ACol) const;
+    int RowTop(int ARow) const;
 
 private:
     void MoveCurrent(int ACol, int ARow);
     void ScrollIntoView(int ACol, int ARow);
-    void PlaceEditor();
-    int ColLeft(int ACol) const;
-    int RowTop(int ARow) const;
 
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
@@ -195,6 +201,15 @@ public:
 class TStringGrid : public TCustomGrid {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
+    Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
+    Q_PROPERTY(int FixedCols READ FixedCols WRITE SetFixedCols)
+    Q_PROPERTY(int FixedRows READ FixedRows WRITE SetFixedRows)
+    Q_PROPERTY(int DefaultColWidth READ DefaultColWidth WRITE SetDefaultColWidth)
+    Q_PROPERTY(int DefaultRowHeight READ DefaultRowHeight WRITE SetDefaultRowHeight)
+    Q_PROPERTY(int GridLineWidth READ GridLineWidth WRITE SetGridLineWidth)
+    Q_PROPERTY(TColor FixedColor READ FixedColor WRITE SetFixedColor)
+    Q_PROPERTY(GridOptionSet::TGridOptions Options READ PublishedOptions WRITE SetPublishedOptions)
 public:
     explicit TStringGrid(TComponent *AOwner);
 
