@@ -277,6 +277,19 @@ void TCustomDBGrid::RebuildDefaultColumns()
 
 void TCustomDBGrid::SetSelectedIndex(int Value) { MoveCol(Value); }
 
+std::optional<bool> TCustomDBGrid::PropStored(std::string_view Name) const
+{
+    if (Classes::SameText(Name, "Columns"))
+        return columns_->Count() > 0;
+    // The titles are written in their own font only when it is not the grid's.
+    if (Classes::SameText(Name, "TitleFont")) {
+        const TFont &t = *titleFont_, &f = Font();
+        return t.Name() != f.Name() || t.Height() != f.Height() || t.Color() != f.Color() || t.Style() != f.Style() ||
+               t.Charset() != f.Charset() || t.Pitch() != f.Pitch() || t.Orientation() != f.Orientation();
+    }
+    return TCustomGrid::PropStored(Name);
+}
+
 DB::TField *TCustomDBGrid::SelectedField() const
 {
     const auto v = shownColumns();
@@ -358,6 +371,8 @@ void TCustomDBGrid::UpdateLayout()
     const int colCount = indOff + std::max(1, static_cast<int>(cols.size()));
     const int rowCount = titleOff + FittingRowCount();
     const int rowH = FontRowHeight();
+    // The columns in view before the change: the indicator column may have come or gone.
+    const int firstShown = std::max(0, LeftCol() - FixedCols());
     if (DefaultRowHeight() != rowH)
         SetDefaultRowHeight(rowH);
     SetColCount(colCount);
@@ -366,6 +381,9 @@ void TCustomDBGrid::UpdateLayout()
         SetFixedCols(indOff);
     if (FixedRows() != titleOff)
         SetFixedRows(titleOff);
+    // Every row of the window is in view; the first column in view stays the same one.
+    SetTopRow(titleOff);
+    SetLeftCol(indOff + std::min(firstShown, colCount - indOff - 1));
     auto width = [this](int Col, int W) {
         if (ColWidths(Col) != W)
             SetColWidths(Col, W);
@@ -1232,7 +1250,7 @@ void TRzDBGrid::Notification(TComponent *AComponent, TOperation Operation)
 
 bool TRzDBGrid::Controlled(RzCommon::TRzFrameControllerProperty P) const
 {
-    return frameLink_.Get() && frameLink_.Accepts(P);
+    return frameLink_.Get() && FrameControllerNotifications.Contains(P);
 }
 
 std::optional<bool> TRzDBGrid::PropStored(std::string_view Name) const

@@ -161,6 +161,7 @@ public:
     TFont &TitleFont() { return *titleFont_; }
     TFont *TitleFontObject() const { return titleFont_.get(); }
     void SetTitleFontObject(TFont *Value);
+    std::optional<bool> PropStored(std::string_view Name) const override;
 
     // ---- geometry
     // Grid columns and rows before the data: the indicator column, the title row.
@@ -365,10 +366,16 @@ public:
     // Shared frame settings: the controller sets the grid's published properties by name.
     TRzFrameController *FrameController() const { return frameLink_.Get(); }
     void SetFrameController(TRzFrameController *Value);
-    int PublishedNotifications() const { return int(frameLink_.Notifications.Bits()); }
+    // Which settings the controller may push (the framed base's FrameControllerNotifications).
+    void SetFrameControllerNotifications(TRzFrameControllerNotifications Value)
+    {
+        FrameControllerNotifications = Value;
+        frameLink_.Notifications = Value;
+    }
+    int PublishedNotifications() const { return int(FrameControllerNotifications.Bits()); }
     void SetPublishedNotifications(int Value)
     {
-        frameLink_.Notifications = TRzFrameControllerNotifications::FromBits(std::uint64_t(unsigned(Value)));
+        SetFrameControllerNotifications(TRzFrameControllerNotifications::FromBits(std::uint64_t(unsigned(Value))));
     }
     std::optional<bool> PropStored(std::string_view Name) const override;
 

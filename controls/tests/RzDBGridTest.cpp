@@ -8,6 +8,8 @@
 #include "platform/tests/UserInput.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/Classes.h"
+#include "platform/rtl/Streams.h"
 
 #include <QImage>
 #include <QWidget>
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -566,4 +569,271 @@ TEST_F(GridByHand, FocusLeavingTheGridIsOneExit)
     EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
     cds->First();
     EXPECT_EQ(Value("RD"), 0.3);
+}
+
+// ---------------------------------------------------------------------------------
+// The grid on the platform's grid: its rows and columns are the grid's.
+
+TEST_F(GridFixture, GridColumnsAndRowsAreTheIndicatorTitlesColumnsAndWindow)
+{
+    EXPECT_EQ(grid->FixedCols(), 1);
+    EXPECT_EQ(grid->FixedRows(), 1);
+    EXPECT_EQ(grid->ColCount(), 1 + 3);
+    EXPECT_EQ(grid->RowCount(), 1 + grid->VisibleRowCount());
+    EXPECT_EQ(grid->ColWidths(0), grid->IndicatorWidth());
+    EXPECT_EQ(grid->ColWidths(1), 90);
+    EXPECT_EQ(grid->ColWidths(3), 60);
+    // The current cell follows the selected column and the current record.
+    cds->MoveBy(2);
+    grid->SetSelectedIndex(1);
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Row(), 1 + 2);
+    EXPECT_EQ(grid->DataCellRect(1, 2), grid->CellRect(2, 3));
+    int col = -1, row = -1;
+    const TRect r = grid->DataCellRect(2, 1);
+    ASSERT_TRUE(grid->MouseToCell(r.Left + 1, r.Top + 1, col, row));
+    EXPECT_EQ(col, 3);
+    EXPECT_EQ(row, 2);
+    // Without titles and indicator the data starts at the grid's first row and column.
+    grid->SetOptions(grid->Options() - TDBGridOptions{RzDBGrid::dgTitles, RzDBGrid::dgIndicator});
+    EXPECT_EQ(grid->FixedCols(), 0);
+    EXPECT_EQ(grid->FixedRows(), 0);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->DataCellRect(0, 0).Left, 1);
+    EXPECT_EQ(grid->DataCellRect(0, 0).Top, 1);
+    EXPECT_TRUE(grid->DataCellRect(-1, -1).Width() <= 0);
+}
+
+namespace {
+
+// The colour of a pixel of a picture as a TColor.
+TColor PixelColor(const QImage &Img, int X, int Y)
+{
+    const QRgb p = Img.pixel(X, Y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+struct FrameCase {
+    const char *Name;
+    bool Visible;
+    TFrameStyle Style;
+    TSides Sides;
+    bool Hot; // hot tracking on and the grid focused
+    // Expected at the left edge, one pixel in, the right edge, one pixel in, the top and
+    // bottom edges; clNone: not checked.
+    TColor Left, LeftIn, Right, RightIn, Top, Bottom;
+};
+
+constexpr TColor FrameColour = 0xB99D7F;
+constexpr TColor HotColour = 0x0000C0;
+
+class GridFrame : public GridFixture, public ::testing::WithParamInterface<FrameCase> {};
+
+} // namespace
+
+// The frame paints over the border: two rings in the fixed colour (top, left) and the
+// data colour (right, bottom), then the frame in its style from the outer edge.
+TEST_P(GridFrame, EdgePixelsAtTheirPlaces)
+{
+    const FrameCase &c = GetParam();
+    grid->SetFrameColor(FrameColour);
+    grid->SetFrameHotColor(HotColour);
+    grid->SetFrameStyle(c.Style);
+    grid->SetFrameVisible(c.Visible);
+    if (c.Visible)
+        grid->SetFrameSides(c.Sides);
+    if (c.Hot) {
+        grid->SetFrameHotTrack(true);
+        grid->SetFrameSides(c.Sides);
+        grid->CMEnter();
+    }
+    const QImage img = grid->RenderImage();
+    const int w = img.width(), h = img.height(), mx = w / 2 + 7, my = h / 2 + 3;
+    auto rgb = [](TColor v) { return v == clNone ? v : Graphics::ColorToRGB(v); };
+    auto probe = [&](TColor want, int x, int y, const char *where) {
+        if (want != clNone) {
+            EXPECT_EQ(PixelColor(img, x, y), rgb(want)) << where << " (" << x << ", " << y << ")";
+        }
+    };
+    probe(c.Left, 0, my, "left edge");
+    probe(c.LeftIn, 1, my, "inside the left edge");
+    probe(c.Right, w - 1, my, "right edge");
+    probe(c.RightIn, w - 2, my, "inside the right edge");
+    probe(c.Top, mx, 0, "top edge");
+    probe(c.Bottom, mx, h - 1, "bottom edge");
+    // Corners belong to the first side drawn there: the left side's top, the top's right.
+    if (c.Visible && c.Style == RzCommon::fsFlat && c.Sides.Contains(RzCommon::sdLeft) &&
+        c.Sides.Contains(RzCommon::sdTop)) {
+        probe(c.Hot ? HotColour : FrameColour, 0, 0, "top left corner");
+        probe(c.Hot ? HotColour : FrameColour, w - 1, 0, "top right corner");
+        probe(c.Hot ? HotColour : FrameColour, 0, h - 1, "bottom left corner");
+    }
+    // The cells start inside the border: two pixels for the frame, one for the plain border.
+    EXPECT_EQ(grid->DataCellRect(-1, -1).Left, c.Visible || c.Hot ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, GridFrame,
+    ::testing::Values(
+        FrameCase{"FlatAllSides", true, RzCommon::fsFlat, AllSides, false, FrameColour, clBtnFace, FrameColour,
+                  clWindow, FrameColour, FrameColour},
+        FrameCase{"FlatLeftAndTop", true, RzCommon::fsFlat, TSides{RzCommon::sdLeft, RzCommon::sdTop}, false,
+                  FrameColour, clBtnFace, clWindow, clWindow, FrameColour, clWindow},
+        FrameCase{"FlatBold", true, RzCommon::fsFlatBold, AllSides, false, FrameColour, FrameColour, FrameColour,
+                  FrameColour, FrameColour, FrameColour},
+        FrameCase{"NoStyleLeavesTheRings", true, RzCommon::fsNone, AllSides, false, clBtnFace, clBtnFace, clWindow,
+                  clWindow, clBtnFace, clWindow},
+        FrameCase{"HotIsBoldInTheHotColour", false, RzCommon::fsFlat, AllSides, true, HotColour, HotColour,
+                  HotColour, HotColour, HotColour, HotColour},
+        FrameCase{"HiddenFrameShowsThePlainBorder", false, RzCommon::fsFlat, AllSides, false, clBtnShadow, clNone,
+                  clBtnShadow, clNone, clBtnShadow, clBtnShadow}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(GridFixture, FrameControllerSetsTheFrameAndItsSettingsAreNotStored)
+{
+    auto *controller = new TRzFrameController(form.get());
+    controller->SetFrameColor(clRed);
+    controller->SetFrameVisible(true);
+    controller->SetFocusColor(clYellow);
+    grid->SetName("Grid");
+    grid->SetFrameControllerNotifications(
+        AllFrameControllerNotifications - TRzFrameControllerNotifications{RzCommon::fcpFocusColor});
+    grid->SetFrameController(controller);
+    EXPECT_EQ(grid->FrameColor(), clRed);
+    EXPECT_TRUE(grid->FrameVisible());
+    EXPECT_EQ(grid->FocusColor(), clWindow); // that connection is off
+    controller->SetFrameStyle(RzCommon::fsGroove);
+    EXPECT_EQ(grid->FrameStyle(), RzCommon::fsGroove);
+    EXPECT_EQ(grid->PropStored("FrameColor"), std::optional<bool>(false));
+    EXPECT_EQ(grid->PropStored("Color"), std::optional<bool>(false));
+    // The controller going away leaves the grid with its settings and no reference.
+    delete controller;
+    EXPECT_EQ(grid->FrameController(), nullptr);
+    EXPECT_EQ(grid->FrameColor(), clRed);
+    EXPECT_NE(grid->PropStored("FrameColor"), std::optional<bool>(false));
+    // A disabled grid shows its disabled colour, which is not its colour to store.
+    grid->SetEnabled(false);
+    EXPECT_EQ(grid->PropStored("Color"), std::optional<bool>(false));
+}
+
+namespace {
+
+const char *const GridDescription = R"(object Window: TForm
+  Caption = 'Grid'
+  object Source: TDataSource
+  end
+  object Grid: TRzDBGrid
+    Left = 4
+    Top = 8
+    Width = 300
+    Height = 140
+    Columns = <
+      item
+        FieldName = 'WL'
+        Title.Caption = 'Wavelength'
+        Width = 90
+      end
+      item
+        FieldName = 'R'
+        ReadOnly = True
+        Visible = False
+      end>
+    DataSource = Source
+    FixedColor = 15790320
+    Options = [dgEditing, dgTitles, dgColLines, dgRowLines, dgTabs]
+    FrameColor = 12164479
+    FrameHotTrack = True
+    FrameSides = [sdLeft, sdTop]
+    FixedLineColor = 12164479
+    LineColor = -16777213
+    AltRowShading = True
+    QuickCompare.Active = True
+    QuickCompare.FieldName = 'WL'
+    QuickCompare.Operation = qcoGreaterThan
+    DefaultDrawing = True
+  end
+end
+)";
+
+} // namespace
+
+TEST(RzDBGridStreaming, FormDescriptionRoundTripsThroughTextAndBinary)
+{
+    Controls::RegisterStandardClasses();
+    RzCommon::RegisterControlClasses();
+    DB::RegisterDBClasses();
+    TForm first(nullptr);
+    Classes::ReadComponentText(GridDescription, &first);
+    auto *grid = dynamic_cast<TRzDBGrid *>(first.FindComponent("Grid"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->DataSource(), first.FindComponent("Source"));
+    ASSERT_EQ(grid->ColumnCount(), 2);
+    EXPECT_EQ(grid->Columns(0)->Title.Caption, "Wavelength");
+    EXPECT_TRUE(grid->Columns(1)->ReadOnly);
+    EXPECT_FALSE(grid->Columns(1)->Visible);
+    EXPECT_EQ(grid->FixedColor(), TColor(15790320));
+    EXPECT_FALSE(grid->Options().Contains(RzDBGrid::dgIndicator));
+    EXPECT_EQ(grid->FixedCols(), 0);
+    // Hot tracking shows the frame; the sides read after it are kept.
+    EXPECT_TRUE(grid->FrameVisible());
+    EXPECT_EQ(grid->FrameSides(), (TSides{RzCommon::sdLeft, RzCommon::sdTop}));
+    EXPECT_EQ(grid->LineColor(), clInactiveCaption);
+    EXPECT_TRUE(grid->QuickCompare().Active());
+    EXPECT_EQ(grid->QuickCompare().Operation(), RzDBGrid::qcoGreaterThan);
+    EXPECT_TRUE(grid->AltRowShading());
+
+    const std::string text = Classes::ComponentToText(&first);
+    EXPECT_NE(text.find("object Grid: TRzDBGrid"), std::string::npos) << text;
+    EXPECT_NE(text.find("DefaultDrawing = True"), std::string::npos) << text; // always written
+    EXPECT_EQ(text.find("ColCount"), std::string::npos) << text;           // the grid's own counts are not
+    TForm second(nullptr);
+    Classes::ReadComponentText(text, &second);
+    EXPECT_EQ(Classes::ComponentToText(&second), text);
+    // Binary and back gives the same text.
+    TMemoryStream binary;
+    Classes::WriteComponent(binary, &second);
+    binary.SetPosition(0);
+    TForm third(nullptr);
+    Classes::ReadComponent(binary, &third);
+    EXPECT_EQ(Classes::ComponentToText(&third), text);
+}
+
+// Keys on the shown window: the current record, the grid's current cell and the editor
+// over the focused cell follow each key.
+TEST_F(GridByHand, KeysMoveTheGridsCurrentCellAndTheEditorSitsOnIt)
+{
+    ClickCell(1, 1);
+    ASSERT_EQ(UserInput::FocusControl(), grid);
+    EXPECT_EQ(Value("WL"), 2);
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Row(), 2);
+    UserInput::Key(Qt::Key_Up);
+    UserInput::Key(Qt::Key_Left);
+    EXPECT_EQ(Value("WL"), 1);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 1);
+    UserInput::Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Value("WL"), 3);
+    EXPECT_EQ(grid->Row(), 3);
+    UserInput::Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(Value("WL"), 1);
+    EXPECT_EQ(grid->Row(), 1);
+    UserInput::Key(Qt::Key_Tab); // along the row
+    EXPECT_EQ(grid->Col(), 2);
+    UserInput::Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->Col(), 1);
+    UserInput::Key(Qt::Key_PageDown);
+    EXPECT_EQ(Value("WL"), 3);
+    UserInput::Key(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    const TCustomEdit *editor = grid->InplaceEditor();
+    const TRect cell = grid->CellRect(grid->Col(), grid->Row());
+    EXPECT_EQ(editor->Left(), cell.Left);
+    EXPECT_EQ(editor->Top(), cell.Top);
+    EXPECT_EQ(editor->Width(), cell.Width());
+    EXPECT_EQ(editor->Color(), grid->Color());
+    UserInput::Key(Qt::Key_Escape);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(UserInput::FocusControl(), grid);
 }

@@ -160,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedCase{"SeparatorGradient", "TRzSeparator", "ShowGradient", "True"},
                       NamedCase{"StatusBarCaption", "TRzStatusBar", "SimpleCaption", "Ready"},
                       NamedCase{"NavigatorConfirm", "TDBNavigator", "ConfirmDelete", "False"},
-                      NamedCase{"DataEditField", "TRzDBEdit", "DataField", "Name"}),
+                      NamedCase{"DataEditField", "TRzDBEdit", "DataField", "Name"},
+                      NamedCase{"DataGridLineColor", "TRzDBGrid", "LineColor", "255"},
+                      NamedCase{"DataGridOptions", "TRzDBGrid", "Options", "[dgEditing,dgTitles]"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace
@@ -202,7 +204,8 @@ TEST_P(ConstructedControl, WritesOnlyItsPlace)
     control->SetName("Subject");
     control->SetParent(&form);
     const std::string text = Classes::ComponentToText(&form);
-    const std::set<std::string> place{"Left", "Top", "Width", "Height", "TabOrder", "Caption"};
+    // The data grid writes its own drawing switch whatever its value.
+    const std::set<std::string> place{"Left", "Top", "Width", "Height", "TabOrder", "Caption", "DefaultDrawing"};
     for (const std::string &name : WrittenProperties(text, "Subject")) {
         // A control that chose its own font keeps it whole.
         if (name.rfind("Font.", 0) == 0 && !control->ParentFont())
@@ -222,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, ConstructedControl,
                                            "TRzURLLabel", "TRzPanel", "TRzGroupBox", "TRzStatusBar", "TRzProgressBar",
                                            "TRzCheckBox", "TRzRadioButton", "TRzRadioGroup", "TRzCheckGroup",
                                            "TRzSpinEdit", "TRzSpinner", "TRzStatusPane", "TRzClockStatus",
-                                           "TRzProgressStatus", "TRzTabSheet"),
+                                           "TRzProgressStatus", "TRzTabSheet", "TRzDBGrid"),
                          [](const auto &info) { return std::string(info.param); });
 
 } // namespace
