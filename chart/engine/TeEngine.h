@@ -1566,6 +1566,8 @@ public:
     TTeeCustomTool *AddTool(TTeeCustomTool *Tool);
     void Append(TTeeCustomTool *t) { items_.push_back(t); }
     void Remove(TTeeCustomTool *t);
+    // Swaps the drawing order of two tools.
+    void Exchange(int A, int B) { std::swap(items_.at(std::size_t(A)), items_.at(std::size_t(B))); }
     int IndexOf(const TTeeCustomTool *t) const;
     void Clear();
     TCustomAxisPanel *Owner() const { return chart_; }

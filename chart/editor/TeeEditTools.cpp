@@ -1,0 +1,246 @@
+#include "chart/editor/TeeEditTools.h"
+
+#include "chart/editor/TeeToolsGallery.h"
+#include "chart/engine/TeeConst.h"
+#include "chart/engine/TeeProcs.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+
+#include <memory>
+
+namespace {
+
+void Register()
+{
+    static const bool done = [] {
+        Controls::RegisterStandardClasses();
+        Classes::RegisterClass<TFormTeeTools>();
+        return true;
+    }();
+    (void)done;
+}
+
+std::string ToolName(const TTeeCustomTool *Tool)
+{
+    const std::string name = Tool->DisplayName();
+    return name.empty() ? std::string(Classes::UnqualifiedName(Tool->ClassName())) : name;
+}
+
+TObject *AsObject(TTeeCustomTool *Tool) { return Tool; }
+
+} // namespace
+
+TFormTeeTools::TFormTeeTools(TComponent *AOwner) : TForm(AOwner)
+{
+    Register();
+    Classes::ReadComponentResource(this, "TeeEditTools.vfm");
+    if (!LBTools())
+        return; // the reader's scratch copy
+    OnShow = [this](TObject *) { FormShow(); };
+}
+
+TFormTeeTools::~TFormTeeTools() { FreeEditor(); }
+
+TTeeCustomTool *TFormTeeTools::SelectedTool() const
+{
+    const int i = LBTools()->ItemIndex();
+    return i < 0 ? nullptr : dynamic_cast<TTeeCustomTool *>(LBTools()->Items().GetObject(i));
+}
+
+void TFormTeeTools::FormShow()
+{
+    // Tools are never designed in this program: the show-in-editor box stays hidden.
+    TControl *add = Control("BAdd");
+    CBActive()->SetTop(add->Top() + (add->Height() - CBActive()->Height()) / 2);
+    if (Tools) {
+        Control("PBottom")->SetVisible(false);
+        FillAndSelect();
+    }
+    TeeProcs::TranslateForm(this);
+}
+
+void TFormTeeTools::Fill()
+{
+    Control("PBottom")->SetCaption("");
+    TListBox &list = *LBTools();
+    list.Clear();
+    for (int i = 0; i < Tools->Count(); ++i) {
+        TTeeCustomTool *t = Tools->ToolAt(i);
+        if (t->ShowInEditor)
+            list.Items().AddObject(ToolName(t), AsObject(t));
+    }
+    const bool any = list.Items().Count() > 0;
+    CBActive()->SetEnabled(any);
+    Control("BDelete")->SetEnabled(any);
+    Control("BClone")->SetEnabled(any);
+}
+
+void TFormTeeTools::FillAndSelect()
+{
+    Fill();
+    if (LBTools()->Items().Count() > 0) {
+        LBTools()->SetItemIndex(0);
+        LBToolsClick(LBTools());
+    } else {
+        UpdateButtons();
+    }
+}
+
+void TFormTeeTools::UpdateButtons()
+{
+    const int i = LBTools()->ItemIndex(), n = LBTools()->Items().Count();
+    Control("BMoveUp")->SetEnabled(i > 0);
+    Control("BMoveDown")->SetEnabled(i >= 0 && i < n - 1);
+    Control("BDelete")->SetEnabled(i >= 0);
+    Control("BClone")->SetEnabled(i >= 0);
+}
+
+void TFormTeeTools::RefreshTools()
+{
+    if (Tools && ChartOfTools() && LBTools()->Items().Count() != Tools->Count())
+        FillAndSelect();
+    if (LBTools()->ItemIndex() >= 0)
+        LBToolsClick(LBTools());
+}
+
+void TFormTeeTools::FreeEditor()
+{
+    delete editor_;
+    editor_ = nullptr;
+}
+
+void TFormTeeTools::LBToolsClick(TObject *)
+{
+    TTeeCustomTool *tool = SelectedTool();
+    if (!tool)
+        return;
+    CBActive()->SetChecked(tool->Active());
+    FreeEditor();
+    if (const TClassEntry *entry = Classes::GetClass(tool->EditorClassName()); entry && entry->Create) {
+        std::unique_ptr<TPersistent> made(entry->Create(this));
+        if (auto *form = dynamic_cast<TForm *>(made.get())) {
+            made.release();
+            editor_ = form;
+            TeeProcs::TranslateForm(form);
+            form->SetBorderStyle(Forms::bsNone);
+            form->SetParent(static_cast<TWinControl *>(Control("PanelToolEditor")));
+            form->SetAlign(Controls::alClient);
+            form->Show();
+        }
+    }
+    UpdateButtons();
+}
+
+void TFormTeeTools::CBActiveClick(TObject *)
+{
+    if (TTeeCustomTool *t = SelectedTool())
+        t->SetActive(CBActive()->Checked());
+}
+
+void TFormTeeTools::CBShowInEditorClick(TObject *)
+{
+    if (TTeeCustomTool *t = SelectedTool())
+        t->ShowInEditor = Find<TCheckBox>("CBShowInEditor")->Checked();
+}
+
+TTeeCustomTool *TFormTeeTools::AddNewTool()
+{
+    auto gallery = std::make_unique<TTeeToolsGallery>(Owner());
+    gallery->SetPosition(Owner() ? Forms::poOwnerFormCenter : Forms::poScreenCenter);
+    if (gallery->ShowModal() != Dialogs::mrOk)
+        return nullptr;
+    const TTeeClassRef c = gallery->SelectedClass();
+    if (!c)
+        return nullptr;
+    TCustomAxisPanel *chart = ChartOfTools();
+    TComponent *owner = chart ? chart->Owner() : nullptr;
+    if (chart && Tools)
+        for (int i = 0; i < Tools->Count(); ++i)
+            if (Tools->ToolAt(i)->Owner() == chart) {
+                owner = chart;
+                break;
+            }
+    auto *tool = dynamic_cast<TTeeCustomTool *>(c.Create(owner));
+    if (!tool)
+        return nullptr;
+    tool->SetParentChart(chart);
+    tool->SetName(TeeProcs::UniqueComponentName(owner, "ChartTool"));
+    return tool;
+}
+
+TTeeCustomTool *TFormTeeTools::CloneTool(TTeeCustomTool *Tool)
+{
+    TTeeCustomTool *copy = Chart::CloneChartTool(Tool, Tool->Owner());
+    copy->SetParentChart(Tool->ParentChart());
+    return copy;
+}
+
+void TFormTeeTools::BAddClick(TObject *)
+{
+    TTeeCustomTool *tool = AddNewTool();
+    if (!tool)
+        return;
+    if (OnToolAdded)
+        OnToolAdded(tool);
+    Fill();
+    LBTools()->SetItemIndex(LBTools()->Items().Count() - 1);
+    if (LBTools()->CanFocus())
+        LBTools()->SetFocus();
+    LBToolsClick(LBTools());
+}
+
+void TFormTeeTools::BDeleteClick(TObject *)
+{
+    TTeeCustomTool *tool = SelectedTool();
+    if (!tool)
+        return;
+    std::string question = TeeConst::TeeMsg_DeleteSeries;
+    if (const auto at = question.find("%s"); at != std::string::npos)
+        question.replace(at, 2, ToolName(tool));
+    if (Application().Dialogs().MessageBox(question, Application().Title(), TMsgButtons::mbYesNo,
+                                           TMsgDlgType::mtConfirmation) != Dialogs::mrYes)
+        return;
+    const int deleted = LBTools()->ItemIndex();
+    if (OnToolDeleting)
+        OnToolDeleting(tool);
+    FreeEditor();
+    delete tool;
+    Fill();
+    const int n = LBTools()->Items().Count();
+    if (n > 0)
+        LBTools()->SetItemIndex(deleted >= 2 ? deleted - 1 : n - 1);
+    UpdateButtons();
+    if (LBTools()->ItemIndex() >= 0)
+        LBToolsClick(LBTools());
+}
+
+void TFormTeeTools::BCloneClick(TObject *)
+{
+    TTeeCustomTool *tool = SelectedTool();
+    if (!tool)
+        return;
+    TTeeCustomTool *copy = CloneTool(tool);
+    LBTools()->Items().AddObject(ToolName(copy), AsObject(copy));
+    LBTools()->SetItemIndex(LBTools()->Items().Count() - 1);
+    UpdateButtons();
+}
+
+void TFormTeeTools::Move(int Delta)
+{
+    TListBox &list = *LBTools();
+    const int i = list.ItemIndex(), j = i + Delta;
+    if (i < 0 || j < 0 || j >= list.Items().Count())
+        return;
+    auto *a = dynamic_cast<TTeeCustomTool *>(list.Items().GetObject(i));
+    auto *b = dynamic_cast<TTeeCustomTool *>(list.Items().GetObject(j));
+    list.Items().Exchange(i, j);
+    list.SetItemIndex(j);
+    if (Tools && a && b)
+        Tools->Exchange(Tools->IndexOf(a), Tools->IndexOf(b));
+    if (TCustomAxisPanel *chart = ChartOfTools())
+        chart->Invalidate();
+    UpdateButtons();
+}
+
+void TFormTeeTools::BMoveUpClick(TObject *) { Move(-1); }
+void TFormTeeTools::BMoveDownClick(TObject *) { Move(1); }

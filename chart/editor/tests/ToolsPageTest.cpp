@@ -1,0 +1,235 @@
+// The tools page and the tools gallery as a user drives them: Add through the gallery,
+// Delete with its question, Clone, the move buttons and the Active box.
+#include "chart/editor/TeeEditTools.h"
+#include "chart/editor/TeeToolsGallery.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "platform/tests/ScriptedDialogs.h"
+
+using namespace EditorTestKit;
+
+class TTestSeriesTool : public TTeeCustomToolSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    using TTeeCustomToolSeries::TTeeCustomToolSeries;
+    std::string DisplayName() const override { return "Marker"; }
+    std::string DescriptionText() const override { return "Marks a point of a series"; }
+    std::string EditorClassName() const override { return "TTestToolEditor"; }
+};
+
+class TTestAxisTool : public TTeeCustomToolAxis {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    using TTeeCustomToolAxis::TTeeCustomToolAxis;
+    std::string DisplayName() const override { return "Axis Arrow"; }
+};
+
+class TTestOtherTool : public TTeeCustomTool {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    using TTeeCustomTool::TTeeCustomTool;
+    std::string DisplayName() const override { return "Note"; }
+    std::string EditorClassName() const override { return "TNoSuchEditor"; }
+};
+
+class TTestToolEditor : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTestToolEditor(TComponent *AOwner) : TForm(AOwner) { SetColor(0x00FF00); }
+};
+
+namespace {
+
+const bool registered = [] {
+    Chart::RegisterToolClasses({TeeClassOf<TTestSeriesTool>(), TeeClassOf<TTestAxisTool>(), TeeClassOf<TTestOtherTool>()});
+    Classes::RegisterClass<TTestToolEditor>();
+    return true;
+}();
+
+class ToolsPage : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        (void)registered;
+        page.Tools = &chart.Tools();
+        page.SetBounds(0, 0, 460, 280);
+    }
+    template <typename T>
+    T *AddTool()
+    {
+        auto *t = new T(&chart);
+        t->SetParentChart(&chart);
+        return t;
+    }
+    void Show()
+    {
+        page.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.Host()));
+    }
+    // Picks the kind with this display name on the gallery's current tab and presses Add.
+    static void Choose(TTeeToolsGallery &g, int tab, const std::string &name)
+    {
+        g.TabControl1()->SetActivePageIndex(tab);
+        g.TabControl1Change(g.TabControl1());
+        const int i = g.LBTool()->Items().IndexOf(name);
+        ASSERT_GE(i, 0) << name;
+        g.LBTool()->SetItemIndex(i);
+        g.LBToolClick(g.LBTool());
+        Click(g.BOk());
+    }
+    std::vector<std::string> Listed()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < page.LBTools()->Items().Count(); ++i)
+            names.push_back(page.LBTools()->Items().Get(i));
+        return names;
+    }
+    TChart chart{nullptr};
+    TFormTeeTools page{nullptr};
+    TScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(ToolsPage, ChartWithoutToolsDisablesEverythingButAdd)
+{
+    Show();
+    EXPECT_EQ(page.LBTools()->Items().Count(), 0);
+    EXPECT_FALSE(page.CBActive()->Enabled());
+    EXPECT_FALSE(page.Control("BDelete")->Enabled());
+    EXPECT_FALSE(page.Control("BClone")->Enabled());
+    EXPECT_TRUE(page.Control("BAdd")->Enabled());
+}
+
+TEST_F(ToolsPage, GalleryGroupsToolKindsBySeriesAxisAndOther)
+{
+    WhileShown<TTeeToolsGallery>([](TTeeToolsGallery &g) {
+        std::vector<std::vector<std::string>> tabs;
+        for (int t = 0; t < 3; ++t) {
+            g.TabControl1()->SetActivePageIndex(t);
+            g.TabControl1Change(g.TabControl1());
+            std::vector<std::string> names;
+            for (int i = 0; i < g.LBTool()->Items().Count(); ++i)
+                names.push_back(g.LBTool()->Items().Get(i));
+            tabs.push_back(names);
+        }
+        EXPECT_NE(std::find(tabs[0].begin(), tabs[0].end(), "Marker"), tabs[0].end());
+        EXPECT_EQ(tabs[1], std::vector<std::string>{"Axis Arrow"});
+        EXPECT_NE(std::find(tabs[2].begin(), tabs[2].end(), "Note"), tabs[2].end());
+        EXPECT_EQ(std::find(tabs[2].begin(), tabs[2].end(), "Marker"), tabs[2].end());
+        EXPECT_EQ(g.TabControl1()->Pages(0)->Caption(), "Series");
+        EXPECT_FALSE(g.BOk()->Enabled());
+        g.TabControl1()->SetActivePageIndex(0);
+        g.TabControl1Change(g.TabControl1());
+        const int i = g.LBTool()->Items().IndexOf("Marker");
+        g.LBTool()->SetItemIndex(i);
+        g.LBToolClick(g.LBTool());
+        EXPECT_TRUE(g.BOk()->Enabled());
+        EXPECT_EQ(g.MemoDesc()->Text(), "Marks a point of a series");
+        const QImage img = Shot(g, "tools-gallery-series");
+        // The read-only description shows on the info colour.
+        EXPECT_EQ(PixelOf(img, g, *g.MemoDesc(), g.MemoDesc()->Width() - 6, g.MemoDesc()->Height() - 6),
+                  Graphics::ColorToRGB(clInfoBk));
+    });
+    TTeeToolsGallery g(nullptr);
+    g.ShowModal();
+}
+
+TEST_F(ToolsPage, AddingThroughTheGalleryListsSelectsAndEditsTheNewTool)
+{
+    Show();
+    std::vector<TTeeCustomTool *> added;
+    page.OnToolAdded = [&](TTeeCustomTool *t) { added.push_back(t); };
+    WhileShown<TTeeToolsGallery>([](TTeeToolsGallery &g) { Choose(g, 0, "Marker"); });
+    Click(page.Control("BAdd"));
+    ASSERT_EQ(chart.Tools().Count(), 1);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], chart.Tools().ToolAt(0));
+    EXPECT_EQ(added[0]->Name(), "ChartTool1");
+    EXPECT_EQ(Listed(), std::vector<std::string>{"Marker"});
+    EXPECT_EQ(page.LBTools()->ItemIndex(), 0);
+    ASSERT_TRUE(page.ToolEditor());
+    EXPECT_EQ(page.ToolEditor()->ClassType(), &TTestToolEditor::staticMetaObject);
+    EXPECT_TRUE(page.CBActive()->Enabled());
+
+    const QImage img = Shot(page, "tools-page");
+    EXPECT_TRUE(page.ToolEditor()->Host()->isVisible());
+    EXPECT_EQ(page.ToolEditor()->Parent(), page.Control("PanelToolEditor"));
+    // The selected first row is highlighted; the empty rows below show the list's white.
+    EXPECT_NE(PixelOf(img, page, *page.LBTools(), 30, 8), PixelOf(img, page, *page.LBTools(), 30, 120));
+
+    // A kind whose editor is not registered shows none; cancelling adds nothing.
+    WhileShown<TTeeToolsGallery>([](TTeeToolsGallery &g) { Choose(g, 2, "Note"); });
+    Click(page.Control("BAdd"));
+    EXPECT_EQ(page.ToolEditor(), nullptr);
+    WhileShown<TTeeToolsGallery>([](TTeeToolsGallery &g) { Click(g.BCan()); });
+    Click(page.Control("BAdd"));
+    EXPECT_EQ(chart.Tools().Count(), 2);
+    EXPECT_EQ(added.size(), 2u);
+}
+
+struct DeleteCase {
+    const char *name;
+    int deleted, selectedAfter;
+};
+
+class ToolsPageDelete : public ToolsPage, public testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(ToolsPageDelete, DeletingAsksAndSelectsTheNeighbour)
+{
+    AddTool<TTestSeriesTool>();
+    AddTool<TTestAxisTool>();
+    AddTool<TTestOtherTool>();
+    Show();
+    std::vector<TTeeCustomTool *> deleting;
+    page.OnToolDeleting = [&](TTeeCustomTool *t) { deleting.push_back(t); };
+    TTeeCustomTool *victim = chart.Tools().ToolAt(GetParam().deleted);
+    page.LBTools()->SetItemIndex(GetParam().deleted);
+    page.LBToolsClick(page.LBTools());
+    dialogs.ExpectYesNo("Delete " + victim->DisplayName() + " ?", Dialogs::mrNo);
+    Click(page.Control("BDelete"));
+    EXPECT_EQ(chart.Tools().Count(), 3);
+    dialogs.ExpectYesNo("Delete " + victim->DisplayName() + " ?", Dialogs::mrYes);
+    Click(page.Control("BDelete"));
+    EXPECT_EQ(chart.Tools().Count(), 2);
+    EXPECT_EQ(deleting, std::vector<TTeeCustomTool *>{victim});
+    EXPECT_EQ(page.LBTools()->ItemIndex(), GetParam().selectedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolsPageDelete,
+                         testing::Values(DeleteCase{"Second", 1, 1}, DeleteCase{"Third", 2, 1},
+                                         DeleteCase{"First", 0, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ToolsPage, CloneMoveAndActiveActOnTheChartsTools)
+{
+    TTeeCustomTool *marker = AddTool<TTestSeriesTool>();
+    TTeeCustomTool *note = AddTool<TTestOtherTool>();
+    TTeeCustomTool *hidden = AddTool<TTestAxisTool>();
+    hidden->ShowInEditor = false;
+    Show();
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"Marker", "Note"}));
+    EXPECT_FALSE(page.Control("BMoveUp")->Enabled());
+    EXPECT_TRUE(page.Control("BMoveDown")->Enabled());
+
+    Click(page.CBActive());
+    EXPECT_FALSE(marker->Active());
+
+    Click(page.Control("BMoveDown"));
+    EXPECT_EQ(chart.Tools().ToolAt(0), note);
+    EXPECT_EQ(chart.Tools().ToolAt(1), marker);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"Note", "Marker"}));
+    EXPECT_TRUE(page.Control("BMoveUp")->Enabled());
+
+    Click(page.Control("BClone"));
+    ASSERT_EQ(chart.Tools().Count(), 4);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"Note", "Marker", "Marker"}));
+    EXPECT_EQ(page.LBTools()->ItemIndex(), 2);
+    EXPECT_EQ(page.SelectedTool()->ParentChart(), &chart);
+    EXPECT_NE(page.SelectedTool(), marker);
+}
+
+#include "ToolsPageTest.moc"
