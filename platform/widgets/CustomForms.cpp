@@ -54,6 +54,15 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
 void TCustomForm::ApplyWindowFlags()
 {
     bool shown = host_->isVisible();
+    // A form placed inside another control (an editor page in a tab sheet) is a plain
+    // child widget: no window frame, and it follows its parent's layout.
+    if (Parent()) {
+        if (host_->isWindow())
+            host_->setWindowFlags(Qt::Widget);
+        if (shown)
+            host_->show();
+        return;
+    }
     Qt::WindowFlags f = Qt::Window;
     switch (borderStyle_) {
     case Forms::bsNone: f |= Qt::FramelessWindowHint; break;
