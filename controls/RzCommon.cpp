@@ -3,6 +3,7 @@
 #include "platform/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/StdCtrls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -256,6 +257,74 @@ bool CharInCharSet(char C, const TCharSet &Set) { return Set.test(static_cast<un
 int DrawTextIn(TCanvas &Canvas, const std::string &Text, TRect &Rect, unsigned Format)
 {
     return Canvas.DrawText(Text, Rect, Format);
+}
+
+namespace {
+
+// The item list of a combo or list box, nullptr for any other control.
+TStringList *ItemsOf(TControl *Control)
+{
+    if (auto *combo = dynamic_cast<TComboBox *>(Control))
+        return &combo->Items();
+    if (auto *list = dynamic_cast<TListBox *>(Control))
+        return &list->Items();
+    return nullptr;
+}
+
+int FindItem(const TStringList &Items, int After, const std::string &Text, bool Exact)
+{
+    const int n = Items.Count();
+    const std::string wanted = SysUtils::UpperCase(Text);
+    const int start = After < 0 || After >= n ? 0 : After + 1;
+    for (int k = 0; k < n; ++k) {
+        const int i = (start + k) % n;
+        const std::string item = SysUtils::UpperCase(Items.Strings(i));
+        if (Exact ? item == wanted : item.starts_with(wanted))
+            return i;
+    }
+    return -1;
+}
+
+void SelectItem(TControl *Control, int Index)
+{
+    if (auto *combo = dynamic_cast<TComboBox *>(Control))
+        combo->SetItemIndex(Index);
+    else if (auto *list = dynamic_cast<TListBox *>(Control))
+        list->SetItemIndex(Index);
+}
+
+} // namespace
+
+int SendTextMessage(TControl *Control, TTextMessage Msg, int WParam, const std::string &Text)
+{
+    if (!Control)
+        return Msg == tmSetText ? 0 : -1;
+    if (Msg == tmSetText) {
+        Control->SetText(Text);
+        return 1;
+    }
+    if (Msg == tmReplaceSel) {
+        auto *edit = dynamic_cast<TCustomEdit *>(Control);
+        if (!edit)
+            return -1;
+        edit->SetSelText(Text);
+        return 1;
+    }
+    TStringList *items = ItemsOf(Control);
+    if (!items)
+        return -1;
+    switch (Msg) {
+    case tmAddString: return items->Add(Text);
+    case tmFindString: return FindItem(*items, WParam, Text, false);
+    case tmFindStringExact: return FindItem(*items, WParam, Text, true);
+    case tmSelectString: {
+        const int i = FindItem(*items, WParam, Text, false);
+        if (i >= 0)
+            SelectItem(Control, i);
+        return i;
+    }
+    default: return -1;
+    }
 }
 
 std::unique_ptr<TFont> MakeRotatedFont(const TFont &Font, int Angle)

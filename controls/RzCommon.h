@@ -78,6 +78,9 @@ enum TRzIniFileEncoding { feDefault, feUTF8, feUnicode };
 Q_ENUM_NS(TRzIniFileEncoding)
 enum WindowsRelease { wr95, wrNT4, wr98, wrMe, wr2000, wrXP, wr2003, wrVista, wr7 };
 Q_ENUM_NS(WindowsRelease)
+// The requests with a text that SendTextMessage hands to a control.
+enum TTextMessage { tmSetText, tmReplaceSel, tmAddString, tmFindString, tmFindStringExact, tmSelectString };
+Q_ENUM_NS(TTextMessage)
 
 // Registers the controls of the library for streams and form descriptions; once.
 void RegisterControlClasses();
@@ -139,6 +142,18 @@ bool IsLeadByteChar(char C);
 bool CharInCharSet(char C, const TCharSet &Set);
 // Draws (or with DT_CALCRECT measures) Text in Rect; returns the text height.
 int DrawTextIn(TCanvas &Canvas, const std::string &Text, TRect &Rect, unsigned Format);
+// Hands Text to Control the way a window message with a text would, through the
+// control's own properties, and answers what that message answers:
+// - tmSetText: any control's text; 1 (0 without a control).
+// - tmReplaceSel: an edit's selection (or the caret) becomes Text; 1.
+// - tmAddString: appends an item to a combo or list box; its index.
+// - tmFindString, tmFindStringExact: the first item, after index WParam and around to
+//   the start (WParam -1: from the first item), that begins with Text or is Text, in
+//   any letter case; its index or -1.
+// - tmSelectString: finds as tmFindString and selects that item; its index or -1, the
+//   selection unchanged.
+// A request the control does not take answers -1.
+int SendTextMessage(TControl *Control, TTextMessage Msg, int WParam, const std::string &Text);
 // A copy of Font whose text runs Angle degrees counter-clockwise (bold or not, italic,
 // underline, strike-out, character set, pitch and name kept); the caller owns it.
 std::unique_ptr<TFont> MakeRotatedFont(const TFont &Font, int Angle);

@@ -430,7 +430,7 @@ void TRzSplitter::DefineProperties(TFiler *Filer)
     Filer->DefineProperty("LowerRightControls", names(lowerRightNames_), writeNames(lowerRight_), true);
     // Older forms keep these; they are read and dropped.
     for (const char *old : {"PositionMin", "PositionMax"})
-        Filer->DefineProperty(old, [](TReader &R) { R.ReadInteger(); }, {}, false);
+        Filer->DefineProperty(old, TRzOldPropReader::ReadOldIntegerProp, nullptr, false);
 }
 
 void TRzSplitter::Loaded()

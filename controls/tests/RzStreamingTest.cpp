@@ -229,3 +229,60 @@ INSTANTIATE_TEST_SUITE_P(Controls, ConstructedControl,
                          [](const auto &info) { return std::string(info.param); });
 
 } // namespace
+
+namespace {
+
+struct OldPropertyCase {
+    const char *Name;
+    const char *ClassName;
+    const char *OldLines; // properties of an earlier version of the library
+};
+
+class OldProperty : public PublishedControls, public ::testing::WithParamInterface<OldPropertyCase> {};
+
+// A stored window of an earlier version loads: the old properties are read and dropped,
+// the current ones around them keep their values, and nothing old is written back.
+TEST_P(OldProperty, IsReadAndDroppedAroundCurrentOnes)
+{
+    const OldPropertyCase &c = GetParam();
+    const std::string text = std::string("object Window: TForm\n  object Subject: ") + c.ClassName +
+                             "\n    Left = 7\n" + c.OldLines + "    Tag = 3\n  end\nend\n";
+    const std::unique_ptr<TForm> form = Load(text);
+    auto *subject = dynamic_cast<TControl *>(form->FindComponent("Subject"));
+    ASSERT_NE(subject, nullptr) << text;
+    EXPECT_EQ(subject->Left(), 7);
+    EXPECT_EQ(subject->Tag(), 3);
+    const std::string written = Classes::ComponentToText(form.get());
+    for (const std::string &name : WrittenProperties(written, "Subject"))
+        EXPECT_EQ(std::string(c.OldLines).find("    " + name + " = "), std::string::npos) << name << " in\n" << written;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, OldProperty,
+    ::testing::Values(OldPropertyCase{"LabelFrameSides", "TRzLabel", "    FrameSides = [sdLeft, sdTop]\n"},
+                      OldPropertyCase{"PanelFrameSides", "TRzPanel", "    FrameSides = []\n"},
+                      OldPropertyCase{"PanelThemeAware", "TRzPanel", "    ThemeAware = False\n"},
+                      OldPropertyCase{"GroupBoxThemeAware", "TRzGroupBox", "    ThemeAware = True\n"},
+                      OldPropertyCase{"SplitterPositionLimits", "TRzSplitter",
+                                      "    PositionMin = 10\n    PositionMax = -4\n"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+// An old limit of a splitter does not limit its position any more.
+TEST_F(PublishedControls, OldSplitterLimitsLeaveThePositionAlone)
+{
+    const std::unique_ptr<TForm> form = Load(R"(object Window: TForm
+  object Split: TRzSplitter
+    Width = 300
+    Height = 200
+    PositionMin = 100
+    PositionMax = 120
+    Position = 40
+  end
+end
+)");
+    auto *split = dynamic_cast<TRzSplitter *>(form->FindComponent("Split"));
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->Position(), 40);
+}
+
+} // namespace
