@@ -536,6 +536,46 @@ private:
     std::uint16_t intervalOff_ = 500, intervalOn_ = 500;
 };
 
+// The blinking text of labels and status panes: the published blink properties, the
+// colour the text shows now, and the control's place in the shared blinking list from
+// its construction to its destruction, whether it blinks or not.
+class TRzBlinkingText : public IRzBlinker {
+public:
+    explicit TRzBlinkingText(TControl *Owner);
+    ~TRzBlinkingText() override;
+    TRzBlinkingText(const TRzBlinkingText &) = delete;
+    TRzBlinkingText &operator=(const TRzBlinkingText &) = delete;
+
+    bool Blinking() const { return blinking_; }
+    // Stopping shows the normal colour again at once.
+    void SetBlinking(bool Value);
+    TColor BlinkColor() const { return blinkColor_; }
+    void SetBlinkColor(TColor Value);
+    // Shared by every blinking control of the program.
+    int BlinkIntervalOff() const { return TRzBlinkingControlsList::SharedInterval(false); }
+    void SetBlinkIntervalOff(int Value) { TRzBlinkingControlsList::SetSharedInterval(false, Value); }
+    int BlinkIntervalOn() const { return TRzBlinkingControlsList::SharedInterval(true); }
+    void SetBlinkIntervalOn(int Value) { TRzBlinkingControlsList::SetSharedInterval(true, Value); }
+    // The colour the text shows in now: the normal one, or the blink colour while it is on.
+    TColor CurrentTextColor() const { return current_; }
+
+    bool IsBlinking() const override { return blinking_; }
+    void SetBlinkState(bool On) override;
+
+protected:
+    // The font's colour became Color: it is the normal colour, shown at once unless the
+    // text blinks (or always, after loading).
+    void SetNormalTextColor(TColor Color, bool EvenWhileBlinking);
+    // A blink property changed the look: the owner invalidates.
+    virtual void BlinkLookChanged();
+
+private:
+    TControl *owner_;
+    bool blinking_ = false;
+    TColor blinkColor_ = clHighlight;
+    TColor normal_ = clWindowText, current_ = clWindowText;
+};
+
 // The settings file: sections and named values kept in the platform's settings store.
 // A registry path is the key under the root RegKey names (only the current user's and
 // the machine's roots exist; the machine's is read only); an INI-file path is kept as a

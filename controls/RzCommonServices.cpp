@@ -321,6 +321,44 @@ TRzBlinkingControlsList *&SharedBlinkList()
 }
 } // namespace
 
+TRzBlinkingText::TRzBlinkingText(TControl *Owner) : owner_(Owner) { TRzBlinkingControlsList::Register(Owner); }
+
+TRzBlinkingText::~TRzBlinkingText() { TRzBlinkingControlsList::Unregister(owner_); }
+
+void TRzBlinkingText::SetBlinking(bool Value)
+{
+    if (blinking_ == Value)
+        return;
+    blinking_ = Value;
+    if (!Value) {
+        current_ = normal_;
+        owner_->Repaint();
+    }
+}
+
+void TRzBlinkingText::SetBlinkColor(TColor Value)
+{
+    if (blinkColor_ == Value)
+        return;
+    blinkColor_ = Value;
+    BlinkLookChanged();
+}
+
+void TRzBlinkingText::SetBlinkState(bool On)
+{
+    current_ = On ? blinkColor_ : normal_;
+    owner_->Repaint();
+}
+
+void TRzBlinkingText::SetNormalTextColor(TColor Color, bool EvenWhileBlinking)
+{
+    normal_ = Color;
+    if (EvenWhileBlinking || !blinking_)
+        current_ = Color;
+}
+
+void TRzBlinkingText::BlinkLookChanged() { owner_->Invalidate(); }
+
 TRzBlinkingControlsList::TRzBlinkingControlsList() : timer_(std::make_unique<TTimer>(nullptr))
 {
     timer_->SetInterval(intervalOff_);

@@ -65,17 +65,17 @@ void DrawStyledText(Draw &&Out, TTextStyle Style, bool Light, TColor Highlight, 
 
 // ============================================================ TRzLabel
 
-TRzLabel::TRzLabel(TComponent *AOwner) : TLabel(AOwner)
+TRzLabel::TRzLabel(TComponent *AOwner) : TLabel(AOwner), TRzBorderProperties(this, fsNone), TRzBlinkingText(this)
 {
     SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
     SetColor(clBtnFace);
     SetParentColor(true);
-    normal_ = current_ = saved_ = Font().Color();
-    TRzBlinkingControlsList::Register(this);
+    saved_ = Font().Color();
+    SetNormalTextColor(saved_, true);
     RecordDefaults();
 }
 
-TRzLabel::~TRzLabel() { TRzBlinkingControlsList::Unregister(this); }
+TRzLabel::~TRzLabel() = default;
 
 void TRzLabel::UseOutlineFont()
 {
@@ -137,41 +137,11 @@ void TRzLabel::SetFlyByEnabled(bool Value)
     Invalidate();
 }
 
-void TRzLabel::SetBlinking(bool Value)
+void TRzLabel::BorderChanged(TRzBorderChange Change)
 {
-    if (blinking_ == Value)
-        return;
-    blinking_ = Value;
-    if (!Value) {
-        current_ = normal_;
-        Repaint();
-    }
-}
-
-int TRzLabel::BlinkIntervalOff() const { return TRzBlinkingControlsList::SharedInterval(false); }
-void TRzLabel::SetBlinkIntervalOff(int Value) { TRzBlinkingControlsList::SetSharedInterval(false, Value); }
-int TRzLabel::BlinkIntervalOn() const { return TRzBlinkingControlsList::SharedInterval(true); }
-void TRzLabel::SetBlinkIntervalOn(int Value) { TRzBlinkingControlsList::SetSharedInterval(true, Value); }
-
-void TRzLabel::SetBlinkState(bool On)
-{
-    current_ = On ? blinkColor_ : normal_;
-    Repaint();
-}
-
-void TRzLabel::ApplyFrameController()
-{
-    ApplyBorderFrameController(*this, frameLink_,
-                               {borderOuter_, borderSides_, flatColor_, flatColorAdjustment_, borderHighlight_, borderShadow_});
-    AdjustSize();
+    if (Change == TRzBorderChange::Size)
+        AdjustSize();
     Invalidate();
-}
-
-TRect TRzLabel::ShrinkRectByBorders(TRect R, bool WithBorderWidth) const
-{
-    if (WithBorderWidth)
-        R = TRect(R.Left + borderWidth_, R.Top + borderWidth_, R.Right - borderWidth_, R.Bottom - borderWidth_);
-    return ShrinkByBorderStyles(R, borderOuter_, borderInner_, borderSides_, bevelWidth_);
 }
 
 TRect TRzLabel::GrowRectByBorders(TRect R) const
@@ -229,10 +199,11 @@ bool TRzLabel::CanAutoSize(int &NewWidth, int &NewHeight)
 {
     TCanvas &c = Canvas();
     c.Font().Assign(Font());
+    // An empty caption is measured as one space, so the label keeps a line's height.
     std::string t = ShownText();
     if (t.empty())
-        t = " ";
-    TRect r = ShrinkRectByBorders(TRect(0, 0, Width(), Height()), true);
+        t.push_back(' ');
+    TRect r = ShrinkByBorders(TRect(0, 0, Width(), Height()), true);
     r = TRect(0, 0, WordWrap() ? std::max(0, r.Width()) : 0, 0);
     DrawTextIn(c, t, r, GDI::DT_CALCRECT | (CaptionFlags() & ~(GDI::DT_CENTER | GDI::DT_RIGHT)));
     r = GrowRectByBorders(TRect(0, 0, r.Right, r.Bottom));
@@ -252,18 +223,7 @@ TPoint TRzLabel::AnchorPoint() const
 void TRzLabel::Paint()
 {
     TCanvas &c = Canvas();
-    TBorderLook look;
-    look.BorderOuter = borderOuter_;
-    look.BorderInner = borderInner_;
-    look.BorderWidth = borderWidth_;
-    look.BevelWidth = bevelWidth_;
-    look.BorderSides = borderSides_;
-    look.BorderColor = borderColor_;
-    look.BorderHighlight = borderHighlight_;
-    look.BorderShadow = borderShadow_;
-    look.FlatColor = flatColor_;
-    look.FlatColorAdjustment = flatColorAdjustment_;
-    look.ParentColor = Parent() ? Parent()->Color() : clBtnFace;
+    TBorderLook look = BorderLook();
     look.ControlColor = Color();
     look.Transparent = Transparent();
     const TRect inside = PaintInnerOuterBorders(c, TRect(0, 0, Width(), Height()), look);
@@ -276,7 +236,7 @@ void TRzLabel::Paint()
     if (rotation_ == roCurve)
         DrawArc(c);
     else {
-        TRect t = ShrinkRectByBorders(TRect(0, 0, Width(), Height()), true);
+        TRect t = ShrinkByBorders(TRect(0, 0, Width(), Height()), true);
         t = TRect(t.Left + textMargin_, t.Top + textMargin_, t.Right - textMargin_, t.Bottom - textMargin_);
         if (rotation_ == roFlat)
             DrawFlatRotated(c, t);
@@ -309,7 +269,7 @@ void TRzLabel::DrawText(TCanvas &C, TRect T)
         copy(0, 0, clGrayText);
     else
         DrawStyledText(copy, textStyle_, lightTextStyle_, highlightColor_, shadowColor_,
-                       TPoint(shadowDepth_, shadowDepth_), TPoint(0, 0), current_);
+                       TPoint(shadowDepth_, shadowDepth_), TPoint(0, 0), CurrentTextColor());
 }
 
 void TRzLabel::DrawFlatRotated(TCanvas &C, const TRect &T)
@@ -362,7 +322,7 @@ void TRzLabel::DrawFlatRotated(TCanvas &C, const TRect &T)
         copy(0, 0, clGrayText);
     else
         DrawStyledText(copy, textStyle_, lightTextStyle_, highlightColor_, shadowColor_, TPoint(e, e), TPoint(-e, -e),
-                       current_);
+                       CurrentTextColor());
     C.SetTextAlign(oldAlign);
 }
 
@@ -393,7 +353,7 @@ void TRzLabel::DrawArc(TCanvas &C)
             out(0, 0, clBtnShadow);
         } else
             DrawStyledText(out, textStyle_, lightTextStyle_, highlightColor_, shadowColor_,
-                           TPoint(shadowDepth_, shadowDepth_), TPoint(0, 0), current_);
+                           TPoint(shadowDepth_, shadowDepth_), TPoint(0, 0), CurrentTextColor());
         theta -= static_cast<double>(step) / rx;
     }
     C.SetTextAlign(oldAlign);
@@ -406,7 +366,7 @@ void TRzLabel::Loaded()
         rotation_ = roFlat;
     if (rotation_ != roNone && !FontIsTrueType(Font()))
         Font().SetName("Verdana");
-    normal_ = current_ = Font().Color();
+    SetNormalTextColor(Font().Color(), true);
 }
 
 void TRzLabel::CMFontChanged()
@@ -414,8 +374,8 @@ void TRzLabel::CMFontChanged()
     TLabel::CMFontChanged();
     if (IsLoading())
         return;
-    if (!blinking_)
-        normal_ = current_ = Font().Color();
+    if (!Blinking())
+        SetNormalTextColor(Font().Color(), true);
     if (angle_ != 0 && !FontIsTrueType(Font()))
         angle_ = 0;
     Invalidate();
@@ -454,7 +414,7 @@ void TRzLabel::Notification(TComponent *AComponent, TOperation Operation)
 {
     TLabel::Notification(AComponent, Operation);
     if (Operation == TOperation::opRemove)
-        frameLink_.Removed(AComponent);
+        BorderComponentRemoved(AComponent);
 }
 
 void TRzLabel::DefineProperties(TFiler *Filer)

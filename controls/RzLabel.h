@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/RzCommon.h"
+#include "controls/RzFraming.h"
 #include "platform/widgets/StdCtrls.h"
 
 #include <functional>
@@ -21,7 +22,7 @@ enum TRzCondenseCaption { ccNone, ccAtEnd, ccWithinPath };
 Q_ENUM_NS(TRzCondenseCaption)
 } // namespace RzLabel
 
-class TRzLabel : public TLabel, public IRzFrameClient, public IRzBlinker {
+class TRzLabel : public TLabel, public TRzBorderProperties, public TRzBlinkingText {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(int Angle READ Angle WRITE SetAngle)
@@ -80,51 +81,9 @@ public:
     void SetFlyByEnabled(bool Value);
     TColor FlyByColor() const { return flyByColor_; }
     void SetFlyByColor(TColor Value) { Store(flyByColor_, Value); }
-    bool Blinking() const { return blinking_; }
-    void SetBlinking(bool Value);
-    TColor BlinkColor() const { return blinkColor_; }
-    void SetBlinkColor(TColor Value) { Store(blinkColor_, Value); }
-    // Shared by every blinking control of the program.
-    int BlinkIntervalOff() const;
-    void SetBlinkIntervalOff(int Value);
-    int BlinkIntervalOn() const;
-    void SetBlinkIntervalOn(int Value);
 
-    RzCommon::TFrameStyleEx BorderOuter() const { return borderOuter_; }
-    void SetBorderOuter(RzCommon::TFrameStyleEx Value) { StoreSized(borderOuter_, Value); }
-    RzCommon::TFrameStyleEx BorderInner() const { return borderInner_; }
-    void SetBorderInner(RzCommon::TFrameStyleEx Value) { StoreSized(borderInner_, Value); }
-    RzCommon::TSides BorderSides() const { return borderSides_; }
-    void SetBorderSides(RzCommon::TSides Value) { StoreSized(borderSides_, Value); }
-    RzSides::TSides PublishedBorderSides() const { return RzSides::Published(borderSides_); }
-    void SetPublishedBorderSides(RzSides::TSides Value) { SetBorderSides(RzSides::FromPublished(Value)); }
-    int BorderWidth() const { return borderWidth_; }
-    void SetBorderWidth(int Value) { StoreSized(borderWidth_, Value); }
-    int BevelWidth() const { return bevelWidth_; }
-    void SetBevelWidth(int Value) { StoreSized(bevelWidth_, Value); }
-    TColor BorderColor() const { return borderColor_; }
-    void SetBorderColor(TColor Value) { Store(borderColor_, Value); }
-    TColor BorderHighlight() const { return borderHighlight_; }
-    void SetBorderHighlight(TColor Value) { Store(borderHighlight_, Value); }
-    TColor BorderShadow() const { return borderShadow_; }
-    void SetBorderShadow(TColor Value) { Store(borderShadow_, Value); }
-    TColor FlatColor() const { return flatColor_; }
-    void SetFlatColor(TColor Value) { Store(flatColor_, Value); }
-    int FlatColorAdjustment() const { return flatColorAdjustment_; }
-    void SetFlatColorAdjustment(int Value) { Store(flatColorAdjustment_, Value); }
-    TRzFrameController *FrameController() const { return frameLink_.Get(); }
-    void SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
-    TRzFrameControllerNotifications FrameControllerNotifications() const { return frameLink_.Notifications; }
-    void SetFrameControllerNotifications(TRzFrameControllerNotifications Value) { frameLink_.Notifications = Value; }
     TNotifyEvent OnMouseEnter, OnMouseLeave;
 
-    void ApplyFrameController() override;
-    bool IsBlinking() const override { return blinking_; }
-    void SetBlinkState(bool On) override;
-    // The colour the text is drawn in now: the font's, or the blink colour.
-    TColor CurrentColor() const { return current_; }
-    // R shrunk by the border width (optionally) and the borders on their sides.
-    TRect ShrinkRectByBorders(TRect R, bool WithBorderWidth) const;
     // R (from (0, 0)) grown by what surrounds the text: borders, margins, shadow and turn.
     TRect GrowRectByBorders(TRect R) const;
     // Where the text of the caption area T starts, and how a turned caption is anchored.
@@ -140,6 +99,7 @@ protected:
     void CMMouseLeave() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void DefineProperties(TFiler *Filer) override;
+    void BorderChanged(TRzBorderChange Change) override;
     // DT_ flags of the caption: alignment, tabs, word breaks, prefixes and condensing.
     unsigned CaptionFlags() const;
 
@@ -149,15 +109,6 @@ private:
     {
         if (!(Field == Value)) {
             Field = Value;
-            Invalidate();
-        }
-    }
-    template <typename T>
-    void StoreSized(T &Field, const T &Value)
-    {
-        if (!(Field == Value)) {
-            Field = Value;
-            AdjustSize();
             Invalidate();
         }
     }
@@ -178,16 +129,7 @@ private:
     RzLabel::TRzCondenseCaption condense_ = RzLabel::ccNone;
     bool flyBy_ = false;
     TColor flyByColor_ = clHighlight;
-    bool blinking_ = false;
-    TColor blinkColor_ = clHighlight;
-    RzCommon::TFrameStyleEx borderOuter_ = RzCommon::fsNone, borderInner_ = RzCommon::fsNone;
-    RzCommon::TSides borderSides_ = RzCommon::SidesAll;
-    int borderWidth_ = 0, bevelWidth_ = 1;
-    TColor borderColor_ = clBtnFace, borderHighlight_ = clBtnHighlight, borderShadow_ = clBtnShadow;
-    TColor flatColor_ = clBtnShadow;
-    int flatColorAdjustment_ = 30;
-    TRzFrameControllerLink frameLink_{this};
-    TColor normal_ = clWindowText, current_ = clWindowText, saved_ = clWindowText;
+    TColor saved_ = clWindowText;
     bool hovered_ = false;
 };
 

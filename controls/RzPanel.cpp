@@ -13,6 +13,14 @@ using namespace RzCommon;
 using namespace Graphics;
 using namespace Controls;
 
+void SetOpaqueStyle(TControl &Control, bool Opaque)
+{
+    if (Opaque)
+        Control.SetControlStyle(Control.ControlStyle() + TControlStyle{Controls::csOpaque});
+    else
+        Control.SetControlStyle(Control.ControlStyle() - TControlStyle{Controls::csOpaque});
+}
+
 int FrameStyleWidth(TFrameStyleEx Style, int BevelWidth)
 {
     switch (Style) {
@@ -64,11 +72,40 @@ void ApplyBorderFrameController(TControl &Control, const TRzFrameControllerLink 
     Control.Invalidate();
 }
 
+void TRzBorderProperties::ApplyFrameController()
+{
+    ApplyBorderFrameController(*owner_, frameLink_,
+                               {borderOuter_, borderSides_, flatColor_, flatColorAdjustment_, borderHighlight_, borderShadow_});
+    BorderChanged(TRzBorderChange::Size);
+}
+
+TBorderLook TRzBorderProperties::BorderLook() const
+{
+    TBorderLook look;
+    look.BorderOuter = borderOuter_;
+    look.BorderInner = borderInner_;
+    look.BorderWidth = borderWidth_;
+    look.BevelWidth = bevelWidth_;
+    look.BorderSides = borderSides_;
+    look.BorderColor = borderColor_;
+    look.BorderHighlight = borderHighlight_;
+    look.BorderShadow = borderShadow_;
+    look.FlatColor = flatColor_;
+    look.FlatColorAdjustment = flatColorAdjustment_;
+    look.ParentColor = owner_->Parent() ? owner_->Parent()->Color() : clBtnFace;
+    return look;
+}
+
+TRect TRzBorderProperties::ShrinkByBorders(TRect R, bool WithBorderWidth) const
+{
+    if (WithBorderWidth)
+        R = TRect(R.Left + borderWidth_, R.Top + borderWidth_, R.Right - borderWidth_, R.Bottom - borderWidth_);
+    return ShrinkByBorderStyles(R, borderOuter_, borderInner_, borderSides_, bevelWidth_);
+}
+
 namespace {
 
 constexpr std::uint16_t KeySpace = 0x20;
-
-TColor ParentColorOf(const TControl *c) { return c->Parent() ? c->Parent()->Color() : clBtnFace; }
 
 bool Inside(const TRect &r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
@@ -76,7 +113,7 @@ bool Inside(const TRect &r, int x, int y) { return x >= r.Left && x < r.Right &&
 
 // ============================================================ TRzCustomPanel
 
-TRzCustomPanel::TRzCustomPanel(TComponent *AOwner) : TCustomControl(AOwner)
+TRzCustomPanel::TRzCustomPanel(TComponent *AOwner) : TCustomControl(AOwner), TRzBorderProperties(this, fsRaised)
 {
     SetControlStyle(ControlStyle() + TControlStyle{Controls::csAcceptsControls, Controls::csOpaque} - TControlStyle{Controls::csSetCaption});
     SetBounds(0, 0, 185, 41);
@@ -89,50 +126,10 @@ TRzCustomPanel::~TRzCustomPanel()
         entry.first->RemoveFreeNotification(this);
 }
 
-void TRzCustomPanel::SetBorderOuter(TFrameStyleEx Value)
+void TRzCustomPanel::BorderChanged(TRzBorderChange Change)
 {
-    if (borderOuter_ == Value)
-        return;
-    borderOuter_ = Value;
-    Realign();
-    Invalidate();
-}
-
-void TRzCustomPanel::SetBorderInner(TFrameStyleEx Value)
-{
-    if (borderInner_ == Value)
-        return;
-    borderInner_ = Value;
-    Realign();
-    Invalidate();
-}
-
-void TRzCustomPanel::SetBorderSides(TSides Value)
-{
-    if (borderSides_ == Value)
-        return;
-    borderSides_ = Value;
-    Realign();
-    Invalidate();
-}
-
-void TRzCustomPanel::SetBorderWidth(int Value)
-{
-    Value = std::max(0, Value);
-    if (borderWidth_ == Value)
-        return;
-    borderWidth_ = Value;
-    Realign();
-    Invalidate();
-}
-
-void TRzCustomPanel::SetBevelWidth(int Value)
-{
-    Value = std::max(1, Value);
-    if (bevelWidth_ == Value)
-        return;
-    bevelWidth_ = Value;
-    Realign();
+    if (Change == TRzBorderChange::Size)
+        Realign();
     Invalidate();
 }
 
@@ -159,10 +156,7 @@ void TRzCustomPanel::SetTransparent(bool Value)
     if (transparent_ == Value)
         return;
     transparent_ = Value;
-    if (Value)
-        SetControlStyle(ControlStyle() - TControlStyle{Controls::csOpaque});
-    else
-        SetControlStyle(ControlStyle() + TControlStyle{Controls::csOpaque});
+    SetOpaqueStyle(*this, !Value);
     Invalidate();
     for (int i = 0; i < ControlCount(); ++i)
         Controls(i)->Invalidate();
@@ -180,10 +174,7 @@ void TRzCustomPanel::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 
 TRect TRzCustomPanel::AdjustRectForBorder(const TRect &Rect, bool IncludeBorderWidth) const
 {
-    TRect r = Rect;
-    if (IncludeBorderWidth)
-        r = TRect(r.Left + borderWidth_, r.Top + borderWidth_, r.Right - borderWidth_, r.Bottom - borderWidth_);
-    return ShrinkByBorderStyles(r, borderOuter_, borderInner_, borderSides_, bevelWidth_);
+    return ShrinkByBorders(Rect, IncludeBorderWidth);
 }
 
 void TRzCustomPanel::AdjustClientRect(TRect &Rect) const
@@ -221,21 +212,8 @@ void TRzCustomPanel::Paint()
 
 void TRzCustomPanel::PaintPanel(TCanvas &C)
 {
-    TColor flat;
-    int adj;
-    GetFlatColors(flat, adj);
-    TBorderLook look;
-    look.BorderOuter = borderOuter_;
-    look.BorderInner = borderInner_;
-    look.BorderWidth = borderWidth_;
-    look.BevelWidth = bevelWidth_;
-    look.BorderSides = borderSides_;
-    look.BorderColor = borderColor_;
-    look.BorderHighlight = borderHighlight_;
-    look.BorderShadow = borderShadow_;
-    look.FlatColor = flat;
-    look.FlatColorAdjustment = adj;
-    look.ParentColor = ParentColorOf(this);
+    TBorderLook look = BorderLook();
+    GetFlatColors(look.FlatColor, look.FlatColorAdjustment);
     look.ControlColor = Color();
     look.Transparent = transparent_;
     TRect r = PaintInnerOuterBorders(C, TRect(0, 0, Width(), Height()), look);
@@ -263,7 +241,7 @@ void TRzCustomPanel::PaintPanel(TCanvas &C)
             C.FillRect(f);
         }
         if (rounded) {
-            const TColor fc = ShiftLuminance(flat, adj);
+            const TColor fc = ShiftLuminance(look.FlatColor, look.FlatColorAdjustment);
             const bool l = borderSides_.Contains(sdLeft), t = borderSides_.Contains(sdTop),
                        rr = borderSides_.Contains(sdRight), b = borderSides_.Contains(sdBottom);
             if (l && t)
@@ -400,12 +378,6 @@ void TRzCustomPanel::EnableChildControls(bool Enable)
     }
 }
 
-void TRzCustomPanel::ApplyFrameController()
-{
-    ApplyBorderFrameController(*this, frameLink_,
-                               {borderOuter_, borderSides_, flatColor_, flatColorAdjustment_, borderHighlight_, borderShadow_});
-}
-
 void TRzCustomPanel::DefineProperties(TFiler *Filer)
 {
     TCustomControl::DefineProperties(Filer);
@@ -418,7 +390,7 @@ void TRzCustomPanel::Notification(TComponent *AComponent, TOperation Operation)
     TCustomControl::Notification(AComponent, Operation);
     if (Operation != TOperation::opRemove)
         return;
-    frameLink_.Removed(AComponent);
+    BorderComponentRemoved(AComponent);
     std::erase_if(enabledList_, [AComponent](const auto &entry) { return entry.first == AComponent; });
 }
 

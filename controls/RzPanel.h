@@ -22,7 +22,7 @@ enum TRzGroupBoxStyle { gsStandard, gsCustom, gsTopLine, gsFlat, gsBanner, gsUnd
 Q_ENUM_NS(TRzGroupBoxStyle)
 } // namespace RzPanel
 
-class TRzCustomPanel : public TCustomControl, public IRzFrameClient {
+class TRzCustomPanel : public TCustomControl, public TRzBorderProperties {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(RzCommon::TFrameStyleEx BorderOuter READ BorderOuter WRITE SetBorderOuter)
@@ -54,28 +54,6 @@ public:
     explicit TRzCustomPanel(TComponent *AOwner);
     ~TRzCustomPanel() override;
 
-    RzCommon::TFrameStyleEx BorderOuter() const { return borderOuter_; }
-    virtual void SetBorderOuter(RzCommon::TFrameStyleEx Value);
-    RzCommon::TFrameStyleEx BorderInner() const { return borderInner_; }
-    virtual void SetBorderInner(RzCommon::TFrameStyleEx Value);
-    RzCommon::TSides BorderSides() const { return borderSides_; }
-    virtual void SetBorderSides(RzCommon::TSides Value);
-    RzSides::TSides PublishedBorderSides() const { return RzSides::Published(borderSides_); }
-    void SetPublishedBorderSides(RzSides::TSides Value) { SetBorderSides(RzSides::FromPublished(Value)); }
-    int BorderWidth() const { return borderWidth_; }
-    void SetBorderWidth(int Value);
-    int BevelWidth() const { return bevelWidth_; }
-    void SetBevelWidth(int Value);
-    TColor BorderColor() const { return borderColor_; }
-    void SetBorderColor(TColor Value) { Store(borderColor_, Value); }
-    TColor BorderHighlight() const { return borderHighlight_; }
-    void SetBorderHighlight(TColor Value) { Store(borderHighlight_, Value); }
-    TColor BorderShadow() const { return borderShadow_; }
-    void SetBorderShadow(TColor Value) { Store(borderShadow_, Value); }
-    TColor FlatColor() const { return flatColor_; }
-    void SetFlatColor(TColor Value) { Store(flatColor_, Value); }
-    int FlatColorAdjustment() const { return flatColorAdjustment_; }
-    void SetFlatColorAdjustment(int Value) { Store(flatColorAdjustment_, Value); }
     RzCommon::TRzVisualStyle VisualStyle() const { return visualStyle_; }
     void SetVisualStyle(RzCommon::TRzVisualStyle Value) { Store(visualStyle_, Value); }
     RzCommon::TRzGradientColorStyle GradientColorStyle() const { return gradientColorStyle_; }
@@ -110,10 +88,6 @@ public:
     void SetPaintClientArea(bool Value) { Store(paintClientArea_, Value); }
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool Value);
-    TRzFrameController *FrameController() const { return frameLink_.Get(); }
-    void SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
-    TRzFrameControllerNotifications FrameControllerNotifications() const { return frameLink_.Notifications; }
-    void SetFrameControllerNotifications(TRzFrameControllerNotifications Value) { frameLink_.Notifications = Value; }
     TNotifyEvent OnMouseEnter, OnMouseLeave;
 
     // Enable false remembers which children were enabled and disables them all; enable
@@ -123,7 +97,6 @@ public:
     TRect AdjustRectForBorder(const TRect &Rect, bool IncludeBorderWidth) const;
     virtual void GetGradientColors(TColor &Start, TColor &Stop) const;
     virtual void GetFlatColors(TColor &FrameColor, int &Adjustment) const;
-    void ApplyFrameController() override;
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
 protected:
@@ -136,6 +109,7 @@ protected:
         }
     }
     void AdjustClientRect(TRect &Rect) const override;
+    void BorderChanged(TRzBorderChange Change) override;
     void Paint() override;
     // The panel's own drawing: borders, client area, grid and caption.
     void PaintPanel(TCanvas &C);
@@ -152,14 +126,6 @@ protected:
     TRect CaptionArea() const;
 
 private:
-    RzCommon::TFrameStyleEx borderOuter_ = RzCommon::fsRaised;
-    RzCommon::TFrameStyleEx borderInner_ = RzCommon::fsNone;
-    RzCommon::TSides borderSides_ = RzCommon::SidesAll;
-    int borderWidth_ = 0;
-    int bevelWidth_ = 1;
-    TColor borderColor_ = clBtnFace, borderHighlight_ = clBtnHighlight, borderShadow_ = clBtnShadow;
-    TColor flatColor_ = clBtnShadow;
-    int flatColorAdjustment_ = 30;
     RzCommon::TRzVisualStyle visualStyle_ = RzCommon::vsWinXP;
     RzCommon::TRzGradientColorStyle gradientColorStyle_ = RzCommon::gcsSystem;
     TColor gradientColorStart_ = clWhite, gradientColorStop_ = clBtnFace;
@@ -174,7 +140,6 @@ private:
     int gridXSize_ = 8, gridYSize_ = 8;
     bool paintClientArea_ = true;
     bool transparent_ = false;
-    TRzFrameControllerLink frameLink_{this};
     // Children with the enabled state they had when the panel last disabled them.
     std::vector<std::pair<TControl *, bool>> enabledList_;
 };

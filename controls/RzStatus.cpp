@@ -20,18 +20,17 @@ constexpr int GripWidth = 12;
 
 // ============================================================ TRzCustomStatusPane
 
-TRzCustomStatusPane::TRzCustomStatusPane(TComponent *AOwner) : TGraphicControl(AOwner)
+TRzCustomStatusPane::TRzCustomStatusPane(TComponent *AOwner) : TGraphicControl(AOwner), TRzBlinkingText(this)
 {
     SetControlStyle(ControlStyle() - TControlStyle{Controls::csOpaque});
     SetBounds(0, 0, 100, 20);
     SetAlign(alLeft);
     fillColor_ = Color();
-    normal_ = current_ = Font().Color();
-    TRzBlinkingControlsList::Register(this);
+    SetNormalTextColor(Font().Color(), true);
     RecordDefaults();
 }
 
-TRzCustomStatusPane::~TRzCustomStatusPane() { TRzBlinkingControlsList::Unregister(this); }
+TRzCustomStatusPane::~TRzCustomStatusPane() = default;
 
 void TRzCustomStatusPane::RequestRepaint()
 {
@@ -86,33 +85,8 @@ void TRzCustomStatusPane::SetTransparent(bool Value)
     if (transparent_ == Value)
         return;
     transparent_ = Value;
-    if (Value)
-        SetControlStyle(ControlStyle() - TControlStyle{Controls::csOpaque});
-    else
-        SetControlStyle(ControlStyle() + TControlStyle{Controls::csOpaque});
+    SetOpaqueStyle(*this, !Value);
     RequestRepaint();
-}
-
-void TRzCustomStatusPane::SetBlinking(bool Value)
-{
-    if (blinking_ == Value)
-        return;
-    blinking_ = Value;
-    if (!Value) {
-        current_ = normal_;
-        Repaint();
-    }
-}
-
-int TRzCustomStatusPane::BlinkIntervalOff() const { return TRzBlinkingControlsList::SharedInterval(false); }
-void TRzCustomStatusPane::SetBlinkIntervalOff(int Value) { TRzBlinkingControlsList::SetSharedInterval(false, Value); }
-int TRzCustomStatusPane::BlinkIntervalOn() const { return TRzBlinkingControlsList::SharedInterval(true); }
-void TRzCustomStatusPane::SetBlinkIntervalOn(int Value) { TRzBlinkingControlsList::SetSharedInterval(true, Value); }
-
-void TRzCustomStatusPane::SetBlinkState(bool On)
-{
-    current_ = On ? blinkColor_ : normal_;
-    Repaint();
 }
 
 int TRzCustomStatusPane::AutoSizeWidth()
@@ -185,7 +159,7 @@ void TRzCustomStatusPane::DrawFrame(TCanvas &C)
 void TRzCustomStatusPane::DrawCaption(TCanvas &C, const std::string &Text)
 {
     C.Font().Assign(Font());
-    C.Font().SetColor(Enabled() ? current_ : clGrayText);
+    C.Font().SetColor(Enabled() ? CurrentTextColor() : clGrayText);
     const TRect t = TextRect();
     int x;
     unsigned align;
@@ -236,9 +210,7 @@ void TRzCustomStatusPane::CMFontChanged()
     TGraphicControl::CMFontChanged();
     if (IsLoading())
         return;
-    normal_ = Font().Color();
-    if (!blinking_)
-        current_ = normal_;
+    SetNormalTextColor(Font().Color(), false);
     AdjustSize();
 }
 
@@ -316,7 +288,7 @@ void TRzCustomStatusPane::Loaded()
     TGraphicControl::Loaded();
     if (!ParentColor())
         transparent_ = false;
-    normal_ = current_ = Font().Color();
+    SetNormalTextColor(Font().Color(), true);
     AdjustSize();
 }
 

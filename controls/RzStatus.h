@@ -14,7 +14,7 @@
 
 using TRzGetDateTimeEvent = std::function<void(TObject *Sender, SysUtils::TDateTime &DateTime)>;
 
-class TRzCustomStatusPane : public TGraphicControl, public IRzFrameClient, public IRzBlinker {
+class TRzCustomStatusPane : public TGraphicControl, public IRzFrameClient, public TRzBlinkingText {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
@@ -56,15 +56,6 @@ public:
     void SetParentFillColor(bool Value);
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool Value);
-    bool Blinking() const { return blinking_; }
-    void SetBlinking(bool Value);
-    TColor BlinkColor() const { return blinkColor_; }
-    void SetBlinkColor(TColor Value) { Store(blinkColor_, Value); }
-    // Shared by every blinking control of the program.
-    int BlinkIntervalOff() const;
-    void SetBlinkIntervalOff(int Value);
-    int BlinkIntervalOn() const;
-    void SetBlinkIntervalOn(int Value);
     TRzFrameController *FrameController() const { return frameLink_.Get(); }
     void SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
     TRzFrameControllerNotifications FrameControllerNotifications() const { return frameLink_.Notifications; }
@@ -72,8 +63,6 @@ public:
     TNotifyEvent OnMouseEnter, OnMouseLeave;
     // How many times the pane asked to be repainted (a repaint follows each change).
     int RepaintRequests() const { return repaints_; }
-    // The colour the text shows in now (the blink colour while it blinks on).
-    TColor CurrentTextColor() const { return current_; }
 
     // The width AutoSize gives: DefaultWidth without a caption, else the caption's
     // width plus the borders and the offset.
@@ -83,8 +72,6 @@ public:
     // On a status bar showing its grip, with the pane's right edge at the bar's.
     virtual bool IsUnderSizeGrip() const;
     void ApplyFrameController() override;
-    bool IsBlinking() const override { return blinking_; }
-    void SetBlinkState(bool On) override;
 
 protected:
     template <typename T>
@@ -109,6 +96,7 @@ protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void Loaded() override;
     void RequestRepaint();
+    void BlinkLookChanged() override { RequestRepaint(); }
     void AdjustSize();
 
 private:
@@ -123,9 +111,6 @@ private:
     TColor fillColor_ = clBtnFace;
     bool parentFillColor_ = true;
     bool transparent_ = true;
-    bool blinking_ = false;
-    TColor blinkColor_ = clHighlight;
-    TColor normal_ = clWindowText, current_ = clWindowText;
     TRzFrameControllerLink frameLink_{this};
     int repaints_ = 0;
 };
