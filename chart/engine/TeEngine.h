@@ -842,6 +842,7 @@ public:
     // The extra streamed properties "Identifier" and "Style" (Style keeps six bits).
     void ReadStyle(std::int64_t v) { Style = static_cast<unsigned>(v) & 0x3Fu; }
     std::int64_t WriteStyle() const { return Style & 0x3Fu; }
+    void DefineProperties(TFiler *Filer) override;
 
 private:
     bool showInLegend_ = true;
@@ -1098,7 +1099,10 @@ private:
     bool clip_ = false, multiLine_ = false, pointColorText_ = false;
     Controls::TAlignment textAlign_ = Controls::taCenter;
     std::unique_ptr<TMargins> margins_;
-    std::unique_ptr<TMarksCallout> callout_;
+    // The callout, or one with the defaults that is never stored: marks without a
+    // callout of their own are placed and drawn as with a fresh one.
+    TMarksCallout &EffectiveCallout();
+    std::unique_ptr<TMarksCallout> callout_, defaultCallout_;
     std::unique_ptr<TSeriesMarksSymbol> symbol_;
     bool itemsJustRead_ = false;
 };

@@ -453,11 +453,16 @@ void TSeriesMarks::StorePosition(int Index, TSeriesMarkPosition &P)
     }
 }
 
-void TSeriesMarks::ApplyCallout(TSeriesMarkPosition &P)
+TMarksCallout &TSeriesMarks::EffectiveCallout()
 {
     if (callout_)
-        callout_->ApplyToPosition(P);
+        return *callout_;
+    if (!defaultCallout_)
+        defaultCallout_ = std::make_unique<TMarksCallout>(series_);
+    return *defaultCallout_;
 }
+
+void TSeriesMarks::ApplyCallout(TSeriesMarkPosition &P) { EffectiveCallout().ApplyToPosition(P); }
 
 TPoint TSeriesMarks::ProjectionOffset(int X, int Y) const
 {
@@ -563,10 +568,11 @@ void TSeriesMarks::PaintMark(TTeeCustomShape &F, TColor Color, TSeriesMarkPositi
     if (!chart)
         return;
     TCanvas3D &c = chart->Canvas();
-    if (callout_ && (callout_->Visible() || callout_->Arrow()->Visible())) {
-        callout_->SetParentPanel(chart);
-        callout_->DrawCallout(Color, TPoint(P.ArrowFromX, P.ArrowFromY), P.HasMid, ZPosition,
-                              TPoint(P.ArrowToX, P.ArrowToY), TPoint(P.MidPointX, P.MidPointY));
+    TMarksCallout &callout = EffectiveCallout();
+    if (callout.Visible() || callout.Arrow()->Visible()) {
+        callout.SetParentPanel(chart);
+        callout.DrawCallout(Color, TPoint(P.ArrowFromX, P.ArrowFromY), P.HasMid, ZPosition,
+                            TPoint(P.ArrowToX, P.ArrowToY), TPoint(P.MidPointX, P.MidPointY));
     }
     if (F.Transparent()) {
         c.Brush().SetStyle(Graphics::bsClear);
@@ -772,6 +778,8 @@ void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text,
     h += grow;
     P.Width = w;
     P.Height = h;
+    // A measured arrow starts at the point: a mark the user moved keeps that start.
+    P.ArrowFix = true;
     if (symbol)
         symbol->ShapeBounds = TRect(0, 0, lh - 1, lh - 1);
     Marks.Positions.MovePosition(P, X, Y);

@@ -186,6 +186,17 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
     OwnData = true;
 }
 
+void TCustomChartSeries::DefineProperties(TFiler *Filer)
+{
+    TCustomChartElement::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Identifier", [this](TReader &r) { Identifier = r.ReadString(); },
+        [this](TWriter &w) { w.WriteString(Identifier); }, !Identifier.empty());
+    Filer->DefineProperty(
+        "Style", [this](TReader &r) { ReadStyle(r.ReadInteger()); }, [this](TWriter &w) { w.WriteInteger(WriteStyle()); },
+        WriteStyle() != 0);
+}
+
 void TChartSeries::DefineProperties(TFiler *Filer)
 {
     TCustomChartSeries::DefineProperties(Filer);
