@@ -101,6 +101,117 @@ std::string RoundTripName(const testing::TestParamInfo<RoundTripCase> &i)
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ChartStreamRoundTrip, testing::ValuesIn(AllRoundTrips()), RoundTripName);
 
+// A chart whose marks carry everything they stream: moved positions, per-point items
+// with gaps, a callout with an arrow head, a symbol, margins; and a series identifier
+// and style flags.
+std::unique_ptr<TChart> ChartWithMovedMarks()
+{
+    auto c = std::make_unique<TChart>(nullptr);
+    TChartSeries *s = Chart::CreateNewSeries(c.get(), c.get(), TeeClassOf<TLineSeries>());
+    for (int i = 0; i < 4; ++i)
+        s->AddPointXY(i, 10 + i * i, "p" + std::to_string(i));
+    s->OwnData = true;
+    s->Identifier = "curve 7";
+    s->Style = 0x25;
+    TSeriesMarks &m = s->Marks;
+    m.SetVisible(true);
+    m.SetAngle(30);
+    m.SetStyle(TeEngine::smsLabelValue);
+    m.Margins()->SetUnits(TeEngine::maPixels);
+    m.Margins()->SetLeft(3);
+    m.Callout()->SetArrowHead(Series::ahSolid);
+    m.Callout()->SetLength(14);
+    m.Symbol()->SetVisible(true);
+    m.ItemAt(1)->Text()->Add("first line");
+    m.ItemAt(1)->Text()->Add("second line");
+    m.ItemAt(3)->SetColor(clYellow);
+    TSeriesMarkPosition moved;
+    moved.Custom = true;
+    moved.ArrowFix = true;
+    moved.Left = 40;
+    moved.Top = 50;
+    moved.Width = 30;
+    moved.Height = 16;
+    moved.ArrowToX = 55;
+    moved.ArrowToY = 66;
+    m.Positions.SetPosition(2, moved);
+    return c;
+}
+
+class MarksStreamRoundTrip : public testing::TestWithParam<Form> {};
+
+TEST_P(MarksStreamRoundTrip, KeepsMovedPositionsItemsAndMarksObjects)
+{
+    auto original = ChartWithMovedMarks();
+    const bool asText = GetParam() == Form::Text;
+    const Bytes first = Save(original.get(), true, asText);
+    TChart loaded(nullptr);
+    Load(&loaded, GetParam() == Form::BinaryFromText ? Save(original.get(), true, true) : first);
+    ASSERT_EQ(loaded.SeriesCount(), 1);
+    TChartSeries *s = loaded.SeriesAt(0);
+    EXPECT_EQ(s->Identifier, "curve 7");
+    EXPECT_EQ(s->Style, 0x25u);
+    TSeriesMarks &m = s->Marks;
+    EXPECT_TRUE(m.Visible());
+    EXPECT_EQ(m.Angle(), 30);
+    EXPECT_EQ(m.Style(), TeEngine::smsLabelValue);
+    EXPECT_EQ(m.Margins()->Units(), TeEngine::maPixels);
+    EXPECT_EQ(m.Margins()->Left(), 3);
+    ASSERT_NE(m.CalloutIfAny(), nullptr);
+    EXPECT_EQ(m.CalloutIfAny()->ArrowHead(), Series::ahSolid);
+    EXPECT_EQ(m.CalloutIfAny()->Length(), 14);
+    ASSERT_NE(m.SymbolIfAny(), nullptr);
+    EXPECT_TRUE(m.SymbolIfAny()->Visible());
+    ASSERT_EQ(m.Items.Count(), 4);
+    EXPECT_EQ(m.Items.At(0), nullptr);
+    EXPECT_EQ(m.Items.At(2), nullptr);
+    ASSERT_NE(m.Items.At(1), nullptr);
+    EXPECT_EQ(s->MarkText(1), "first line\r\nsecond line");
+    ASSERT_NE(m.Items.At(3), nullptr);
+    EXPECT_EQ(m.Items.At(3)->Color(), clYellow);
+    const TSeriesMarkPosition *p = m.Positions.PositionAt(2);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->Custom);
+    EXPECT_EQ(TRect(p->Left, p->Top, p->Left + p->Width, p->Top + p->Height), TRect(40, 50, 70, 66));
+    EXPECT_EQ(TPoint(p->ArrowToX, p->ArrowToY), TPoint(55, 66));
+    // saving what was loaded gives the same bytes, in the binary form from either form
+    if (GetParam() == Form::BinaryFromText)
+        EXPECT_EQ(Save(&loaded, true, false), Save(original.get(), true, false));
+    else
+        EXPECT_EQ(Save(&loaded, true, asText), first);
+}
+
+std::string FormName(const testing::TestParamInfo<Form> &i)
+{
+    static const char *const forms[] = {"Binary", "Text", "BinaryFromText"};
+    return forms[static_cast<int>(i.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, MarksStreamRoundTrip, testing::Values(Form::Binary, Form::Text, Form::BinaryFromText),
+                         FormName);
+
+TEST(ChartStream, PlainSeriesWriteNoIdentifierStyleOrMarksItems)
+{
+    auto c = ChartSample::Make("TLineSeries", false);
+    const std::string text = AsString(Save(c.get(), true, true));
+    EXPECT_EQ(text.find("Identifier"), std::string::npos);
+    EXPECT_EQ(text.find("\n    Style = "), std::string::npos);
+    EXPECT_EQ(text.find("Items"), std::string::npos);
+    EXPECT_EQ(text.find("Marks.Callout"), std::string::npos);
+}
+
+TEST(ChartStream, ReadingAStyleKeepsItsSixLowBits)
+{
+    auto c = ChartWithMovedMarks();
+    std::string text = AsString(Save(c.get(), true, true));
+    const std::size_t at = text.find("Style = 37");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 10, "Style = 229"); // 0xE5
+    TChart loaded(nullptr);
+    Load(&loaded, FromText(text));
+    EXPECT_EQ(loaded.SeriesAt(0)->Style, 0x25u);
+}
+
 TEST(ChartStream, BinaryFormStartsWithTheChartSignatureThenTheFilerSignature)
 {
     TChart c(nullptr);
