@@ -415,6 +415,13 @@ TRzGroupBox::TRzGroupBox(TComponent *AOwner) : TRzCustomPanel(AOwner), captionFo
     RecordDefaults();
 }
 
+std::optional<bool> TRzGroupBox::PropStored(std::string_view name) const
+{
+    if (name == "CaptionFont")
+        return customCaptionFont_;
+    return TRzCustomPanel::PropStored(name);
+}
+
 TRzGroupBox::~TRzGroupBox() { captionFont_->OnChange = nullptr; }
 
 void TRzGroupBox::SetGroupStyle(RzPanel::TRzGroupBoxStyle Value)

@@ -10,6 +10,8 @@
 #include "platform/widgets/ExtCtrls.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +163,7 @@ class TRzGroupBox : public TRzCustomPanel {
     Q_PROPERTY(bool ShowCheckBox READ ShowCheckBox WRITE SetShowCheckBox)
     Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
     Q_PROPERTY(bool EnableControlsOnCheck READ EnableControlsOnCheck WRITE SetEnableControlsOnCheck)
+    Q_PROPERTY(TFont *CaptionFont READ CaptionFontObject WRITE SetCaptionFontObject)
 public:
     explicit TRzGroupBox(TComponent *AOwner);
     ~TRzGroupBox() override;
@@ -170,6 +173,14 @@ public:
     void SetBannerHeight(int Value);
     // The caption's font: a copy of Font until it is changed on its own.
     TFont &CaptionFont() { return *captionFont_; }
+    TFont *CaptionFontObject() const { return captionFont_.get(); }
+    void SetCaptionFontObject(TFont *Value)
+    {
+        if (Value)
+            captionFont_->Assign(*Value);
+    }
+    // The caption font is stored only once it was changed on its own.
+    std::optional<bool> PropStored(std::string_view name) const override;
     bool ShowCheckBox() const { return showCheckBox_; }
     void SetShowCheckBox(bool Value);
     bool Checked() const { return checked_; }

@@ -105,7 +105,35 @@ void TRzItemGroup::StyleButton(TWinControl *Button)
     b->SetHotTrack(itemHotTrack_);
     b->SetHighlightColor(itemHighlightColor_);
     b->SetHotTrackColor(itemHotTrackColor_);
+    b->SetHotTrackColorType(itemHotTrackColorType_);
+    b->SetLightTextStyle(lightTextStyle_);
+    b->SetTextHighlightColor(textHighlightColor_);
+    b->SetTextShadowColor(textShadowColor_);
+    b->SetTextShadowDepth(textShadowDepth_);
     b->SetReadOnly(readOnly_);
+    b->SetReadOnlyColor(readOnlyColor_);
+    b->SetReadOnlyColorOnFocus(readOnlyColorOnFocus_);
+    b->SetTransparentColor(transparentColor_);
+    b->SetWinMaskColor(winMaskColor_);
+}
+
+std::optional<bool> TRzItemGroup::PropStored(std::string_view name) const
+{
+    if (name == "ItemFont")
+        return customItemFont_;
+    return TRzGroupBox::PropStored(name);
+}
+
+void TRzItemGroup::Loaded()
+{
+    TRzGroupBox::Loaded();
+    ItemsChanged();
+}
+
+void TRzItemGroup::DefineProperties(TFiler *Filer)
+{
+    TRzGroupBox::DefineProperties(Filer);
+    Filer->DefineProperty("Flat", [this](TReader &R) { SetItemHotTrack(R.ReadBoolean()); }, nullptr, false);
 }
 
 void TRzItemGroup::ArrangeButtons()
@@ -286,6 +314,39 @@ bool TRzCheckGroup::ItemEnabled(int Index) const { return GetButton(Index)->Enab
 void TRzCheckGroup::SetItemEnabled(int Index, bool Value) { Button(Index)->SetEnabled(Value); }
 TCheckBoxState TRzCheckGroup::ItemState(int Index) const { return static_cast<TRzCheckBox *>(GetButton(Index))->State(); }
 void TRzCheckGroup::SetItemState(int Index, TCheckBoxState Value) { Button(Index)->SetState(Value); }
+
+void TRzCheckGroup::DefineProperties(TFiler *Filer)
+{
+    TRzItemGroup::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "CheckStates",
+        [this](TReader &R) {
+            pendingStates_.clear();
+            R.ReadListBegin();
+            while (!R.EndOfList()) {
+                const std::int64_t v = R.ReadInteger();
+                // A state that is none of the three is read as unchecked.
+                pendingStates_.push_back(v >= 0 && v <= 2 ? static_cast<int>(v) : 0);
+            }
+            R.ReadListEnd();
+        },
+        [this](TWriter &W) {
+            W.WriteListBegin();
+            for (int i = 0; i < ButtonCount(); ++i)
+                W.WriteInteger(static_cast<int>(ItemState(i)));
+            W.WriteListEnd();
+        },
+        ButtonCount() > 0);
+}
+
+void TRzCheckGroup::Loaded()
+{
+    TRzItemGroup::Loaded();
+    const std::vector<int> states = std::move(pendingStates_);
+    pendingStates_.clear();
+    for (int i = 0; i < static_cast<int>(states.size()) && i < ButtonCount(); ++i)
+        SetItemState(i, static_cast<TCheckBoxState>(states[static_cast<size_t>(i)]));
+}
 
 void TRzCheckGroup::SetAllowGrayed(bool Value)
 {

@@ -8,6 +8,8 @@
 #include "platform/Classes.h"
 
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -17,13 +19,39 @@ using TRzIndexChangingEvent = std::function<void(TObject *Sender, int NewIndex, 
 class TRzItemGroup : public TRzGroupBox {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(TStrings *Items READ ItemsObject WRITE SetItemsObject)
     Q_PROPERTY(int Columns READ Columns WRITE SetColumns)
+    Q_PROPERTY(bool SpaceEvenly READ SpaceEvenly WRITE SetSpaceEvenly)
+    Q_PROPERTY(int StartXPos READ StartXPos WRITE SetStartXPos)
+    Q_PROPERTY(int StartYPos READ StartYPos WRITE SetStartYPos)
+    Q_PROPERTY(int VerticalSpacing READ VerticalSpacing WRITE SetVerticalSpacing)
     Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
+    Q_PROPERTY(TFont *ItemFont READ ItemFontObject WRITE SetItemFontObject)
+    Q_PROPERTY(TColor ItemFrameColor READ ItemFrameColor WRITE SetItemFrameColor)
+    Q_PROPERTY(bool ItemHotTrack READ ItemHotTrack WRITE SetItemHotTrack)
+    Q_PROPERTY(TColor ItemHighlightColor READ ItemHighlightColor WRITE SetItemHighlightColor)
+    Q_PROPERTY(TColor ItemHotTrackColor READ ItemHotTrackColor WRITE SetItemHotTrackColor)
+    Q_PROPERTY(RzCommon::TRzHotTrackColorType ItemHotTrackColorType READ ItemHotTrackColorType WRITE SetItemHotTrackColorType)
+    Q_PROPERTY(bool LightTextStyle READ LightTextStyle WRITE SetLightTextStyle)
+    Q_PROPERTY(RzCommon::TTextStyle TextStyle READ TextStyle WRITE SetTextStyle)
+    Q_PROPERTY(TColor TextHighlightColor READ TextHighlightColor WRITE SetTextHighlightColor)
+    Q_PROPERTY(TColor TextShadowColor READ TextShadowColor WRITE SetTextShadowColor)
+    Q_PROPERTY(int TextShadowDepth READ TextShadowDepth WRITE SetTextShadowDepth)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(TColor ReadOnlyColor READ ReadOnlyColor WRITE SetReadOnlyColor)
+    Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
+    Q_PROPERTY(TColor TransparentColor READ TransparentColor WRITE SetTransparentColor)
+    Q_PROPERTY(TColor WinMaskColor READ WinMaskColor WRITE SetWinMaskColor)
 public:
     explicit TRzItemGroup(TComponent *AOwner);
     ~TRzItemGroup() override;
     TStringList &Items() { return *items_; }
+    TStrings *ItemsObject() const { return items_.get(); }
+    void SetItemsObject(TStrings *Value)
+    {
+        if (Value)
+            items_->Assign(Value);
+    }
     int Columns() const { return columns_; }
     void SetColumns(int Value);
     int ItemHeight() const { return itemHeight_; }
@@ -41,6 +69,12 @@ public:
     void SetVerticalSpacing(int Value) { SetItemValue(verticalSpacing_, Value); }
     // The items' font: a copy of Font until it is changed on its own.
     TFont &ItemFont() { return *itemFont_; }
+    TFont *ItemFontObject() const { return itemFont_.get(); }
+    void SetItemFontObject(TFont *Value)
+    {
+        if (Value)
+            itemFont_->Assign(*Value);
+    }
     bool ItemHotTrack() const { return itemHotTrack_; }
     void SetItemHotTrack(bool Value) { SetItemValue(itemHotTrack_, Value); }
     TColor ItemFrameColor() const { return itemFrameColor_; }
@@ -49,8 +83,26 @@ public:
     void SetItemHighlightColor(TColor Value) { SetItemValue(itemHighlightColor_, Value); }
     TColor ItemHotTrackColor() const { return itemHotTrackColor_; }
     void SetItemHotTrackColor(TColor Value) { SetItemValue(itemHotTrackColor_, Value); }
+    RzCommon::TRzHotTrackColorType ItemHotTrackColorType() const { return itemHotTrackColorType_; }
+    void SetItemHotTrackColorType(RzCommon::TRzHotTrackColorType Value) { SetItemValue(itemHotTrackColorType_, Value); }
     RzCommon::TTextStyle TextStyle() const { return textStyle_; }
     void SetTextStyle(RzCommon::TTextStyle Value) { SetItemValue(textStyle_, Value); }
+    bool LightTextStyle() const { return lightTextStyle_; }
+    void SetLightTextStyle(bool Value) { SetItemValue(lightTextStyle_, Value); }
+    TColor TextHighlightColor() const { return textHighlightColor_; }
+    void SetTextHighlightColor(TColor Value) { SetItemValue(textHighlightColor_, Value); }
+    TColor TextShadowColor() const { return textShadowColor_; }
+    void SetTextShadowColor(TColor Value) { SetItemValue(textShadowColor_, Value); }
+    int TextShadowDepth() const { return textShadowDepth_; }
+    void SetTextShadowDepth(int Value) { SetItemValue(textShadowDepth_, Value); }
+    TColor ReadOnlyColor() const { return readOnlyColor_; }
+    void SetReadOnlyColor(TColor Value) { SetItemValue(readOnlyColor_, Value); }
+    bool ReadOnlyColorOnFocus() const { return readOnlyColorOnFocus_; }
+    void SetReadOnlyColorOnFocus(bool Value) { SetItemValue(readOnlyColorOnFocus_, Value); }
+    TColor TransparentColor() const { return transparentColor_; }
+    void SetTransparentColor(TColor Value) { SetItemValue(transparentColor_, Value); }
+    TColor WinMaskColor() const { return winMaskColor_; }
+    void SetWinMaskColor(TColor Value) { SetItemValue(winMaskColor_, Value); }
     int ButtonCount() const { return static_cast<int>(buttons_.size()); }
     TWinControl *GetButton(int Index) const;
     virtual void ArrangeButtons();
@@ -64,6 +116,12 @@ protected:
     void Resize() override;
     void CMEnabledChanged() override;
     void CMFontChanged() override;
+    // The item font is stored only once it was changed on its own.
+    std::optional<bool> PropStored(std::string_view name) const override;
+    // The items read with the window are made once it has loaded.
+    void Loaded() override;
+    // Reads the old "Flat" as ItemHotTrack.
+    void DefineProperties(TFiler *Filer) override;
     // The styling of the group passed to one item.
     virtual void StyleButton(TWinControl *Button);
     template <typename T>
@@ -88,7 +146,14 @@ private:
     int startXPos_ = 8, startYPos_ = 2, verticalSpacing_ = 3;
     bool itemHotTrack_ = false;
     TColor itemFrameColor_ = clBtnShadow, itemHighlightColor_ = clHighlight, itemHotTrackColor_ = 0x149BF0;
+    RzCommon::TRzHotTrackColorType itemHotTrackColorType_ = RzCommon::htctActual;
     RzCommon::TTextStyle textStyle_ = RzCommon::tsNormal;
+    bool lightTextStyle_ = false;
+    TColor textHighlightColor_ = clBtnHighlight, textShadowColor_ = clBtnShadow;
+    int textShadowDepth_ = 2;
+    TColor readOnlyColor_ = clInfoBk;
+    bool readOnlyColorOnFocus_ = false;
+    TColor transparentColor_ = 0x008080, winMaskColor_ = 0x00FF00;
 };
 
 // The radio item of a radio group: the arrow keys move the selection through the
@@ -162,7 +227,12 @@ public:
 protected:
     TWinControl *CreateButton() override;
     virtual void Change(int Index, TCheckBoxState NewState);
+    // Applies the stored item states through each item's State, so OnChange tells them.
+    void Loaded() override;
+    // "CheckStates": the State of each item (0, 1, 2) in order, written when there are items.
+    void DefineProperties(TFiler *Filer) override;
 
 private:
     bool allowGrayed_ = false;
+    std::vector<int> pendingStates_;
 };

@@ -1,5 +1,7 @@
+#include "controls/RzCommon.h"
 #include "controls/RzRadGrp.h"
 
+#include "platform/Classes.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QWidget>
@@ -161,4 +163,139 @@ TEST(RzPanel, HidingOrDisablingAPanelReachesItsChildren)
     box->SetEnabled(false);
     EXPECT_FALSE(check->Host()->isEnabled());
     form->Hide();
+}
+
+namespace {
+
+// Groups as a stored window holds them: items, item styling and check states.
+struct StoredGroups : ::testing::Test {
+    void SetUp() override
+    {
+        Controls::RegisterStandardClasses();
+        RzCommon::RegisterControlClasses();
+    }
+};
+
+const char *const StoredWindow = R"(object Window: TForm
+  object Lobes: TRzCheckGroup
+    Caption = 'Lobes'
+    Width = 200
+    Height = 120
+    Items.Strings = (
+      'Diffuse'
+      'Quasi-Specular'
+      'Glossy')
+    ItemHotTrackColorType = htctComplement
+    TextStyle = tsRaised
+    CheckStates = (
+      0
+      1
+      2)
+  end
+  object View: TRzRadioGroup
+    Top = 130
+    Width = 200
+    Height = 120
+    Columns = 2
+    Flat = True
+    ItemIndex = 2
+    Items.Strings = (
+      'Normal'
+      'Conical'
+      'Integrated')
+  end
+end
+)";
+
+} // namespace
+
+TEST_F(StoredGroups, ItemsStylingAndStatesComeBackAfterLoading)
+{
+    TForm form(nullptr);
+    std::vector<std::string> changes;
+    Classes::ReadComponentText(StoredWindow, &form);
+    auto *lobes = dynamic_cast<TRzCheckGroup *>(form.FindComponent("Lobes"));
+    auto *view = dynamic_cast<TRzRadioGroup *>(form.FindComponent("View"));
+    ASSERT_TRUE(lobes && view);
+    ASSERT_EQ(lobes->ButtonCount(), 3);
+    EXPECT_EQ(lobes->Button(1)->Caption(), "Quasi-Specular");
+    EXPECT_EQ(lobes->ItemState(0), StdCtrls::cbUnchecked);
+    EXPECT_EQ(lobes->ItemState(1), StdCtrls::cbChecked);
+    // Restored grayed even though the group does not let the user gray an item.
+    EXPECT_FALSE(lobes->AllowGrayed());
+    EXPECT_EQ(lobes->ItemState(2), StdCtrls::cbGrayed);
+    EXPECT_EQ(lobes->Button(0)->HotTrackColorType(), RzCommon::htctComplement);
+    EXPECT_EQ(lobes->Button(2)->TextStyle(), RzCommon::tsRaised);
+    // The old "Flat" is item hot tracking; the index read before the items still selects.
+    EXPECT_TRUE(view->ItemHotTrack());
+    EXPECT_TRUE(view->Button(0)->HotTrack());
+    EXPECT_EQ(view->ItemIndex(), 2);
+    EXPECT_TRUE(view->Button(2)->Checked());
+    EXPECT_GT(view->Button(2)->Left(), view->Button(0)->Left()) << "second column";
+
+    // Written back, the window reads the same, states included and "Flat" not.
+    const std::string text = Classes::ComponentToText(&form);
+    EXPECT_NE(text.find("CheckStates = (\n      0\n      1\n      2)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Flat"), std::string::npos) << text;
+    TForm copy(nullptr);
+    Classes::ReadComponentText(text, &copy);
+    EXPECT_EQ(Classes::ComponentToText(&copy), text);
+}
+
+TEST_F(StoredGroups, StoredStatesReachOnChangeThroughEachItem)
+{
+    TForm form(nullptr);
+    auto *lobes = new TRzCheckGroup(&form);
+    lobes->SetParent(&form);
+    std::vector<std::pair<int, int>> changes;
+    lobes->OnChange = [&](TObject *, int i, TCheckBoxState s) { changes.emplace_back(i, static_cast<int>(s)); };
+    Classes::ReadComponentText(R"(object Lobes: TRzCheckGroup
+  Items.Strings = (
+    'Diffuse'
+    'Quasi-Specular'
+    'Glossy')
+  CheckStates = (
+    1
+    0
+    2)
+end
+)",
+                               lobes);
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 1}, {2, 2}}));
+}
+
+TEST_F(StoredGroups, ItemFontIsStoredOnlyOnceChangedOnItsOwn)
+{
+    TForm form(nullptr);
+    auto *g = new TRzRadioGroup(&form);
+    g->SetName("Group");
+    g->SetParent(&form);
+    EXPECT_EQ(Classes::ComponentToText(&form).find("ItemFont"), std::string::npos);
+    g->ItemFont().SetStyle(Graphics::TFontStyles(Graphics::fsBold));
+    const std::string text = Classes::ComponentToText(&form);
+    EXPECT_NE(text.find("ItemFont.Style = [fsBold]"), std::string::npos) << text;
+    TForm copy(nullptr);
+    Classes::ReadComponentText(text, &copy);
+    auto *g2 = dynamic_cast<TRzRadioGroup *>(copy.FindComponent("Group"));
+    ASSERT_NE(g2, nullptr);
+    EXPECT_TRUE(g2->ItemFont().HasStyle(Graphics::fsBold));
+}
+
+TEST_F(StoredGroups, CaptionFontIsStoredOnlyOnceChangedOnItsOwn)
+{
+    TForm form(nullptr);
+    auto *g = new TRzGroupBox(&form);
+    g->SetName("Box");
+    g->SetParent(&form);
+    g->Font().SetSize(11); // followed by the caption font, which stays unstored
+    EXPECT_EQ(g->CaptionFont().Size(), 11);
+    EXPECT_EQ(Classes::ComponentToText(&form).find("CaptionFont"), std::string::npos);
+    g->CaptionFont().SetColor(clNavy);
+    const std::string text = Classes::ComponentToText(&form);
+    EXPECT_NE(text.find("CaptionFont.Color = 8388608"), std::string::npos) << text; // clNavy
+    TForm copy(nullptr);
+    Classes::ReadComponentText(text, &copy);
+    auto *g2 = dynamic_cast<TRzGroupBox *>(copy.FindComponent("Box"));
+    ASSERT_NE(g2, nullptr);
+    EXPECT_EQ(g2->CaptionFont().Color(), clNavy);
 }
