@@ -89,6 +89,14 @@ void TRzCustomStatusPane::SetTransparent(bool Value)
     RequestRepaint();
 }
 
+bool TRzCustomStatusPane::ShowHintText(const std::string &Hint)
+{
+    if (!AutoHint)
+        return false;
+    SetCaption(Hint);
+    return true;
+}
+
 int TRzCustomStatusPane::AutoSizeWidth()
 {
     if (Caption().empty())

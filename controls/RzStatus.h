@@ -20,6 +20,7 @@ class TRzCustomStatusPane : public TGraphicControl, public IRzFrameClient, publi
     Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool AutoHint MEMBER AutoHint)
     Q_PROPERTY(int CaptionOffset READ CaptionOffset WRITE SetCaptionOffset)
     Q_PROPERTY(int DefaultWidth READ DefaultWidth WRITE SetDefaultWidth)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
@@ -36,6 +37,11 @@ public:
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment Value) { Store(alignment_, Value); }
     bool AutoSize() const { return autoSize_; }
+    // The pane shows the hints of the window's controls (ShowHintText).
+    bool AutoHint = false;
+    // A hint to be shown on the status line: with AutoHint the pane's caption becomes
+    // Hint and the hint counts as shown (true); otherwise nothing happens (false).
+    virtual bool ShowHintText(const std::string &Hint);
     void SetAutoSize(bool Value);
     int CaptionOffset() const { return captionOffset_; }
     void SetCaptionOffset(int Value);

@@ -252,6 +252,20 @@ TEST_F(RzStatusLook, TheGripShowsOnlyOnSizeableWindows)
     EXPECT_FALSE(bar->SizeGripValid());
 }
 
+TEST(RzStatusPanes, AutoHintPaneShowsTheHintAsItsCaption)
+{
+    TRzStatusPane pane(nullptr);
+    pane.SetCaption("Ready");
+    EXPECT_FALSE(pane.ShowHintText("Number of rays"));
+    EXPECT_EQ(pane.Caption(), "Ready");
+    pane.AutoHint = true;
+    pane.SetAutoSize(true);
+    const int before = pane.Width();
+    EXPECT_TRUE(pane.ShowHintText("Number of rays traced per wavelength"));
+    EXPECT_EQ(pane.Caption(), "Number of rays traced per wavelength");
+    EXPECT_GT(pane.Width(), before) << "an auto-sized pane grows with the hint";
+}
+
 TEST(RzStatusPanes, AutoSizedPaneWithoutCaptionTakesTheDefaultWidth)
 {
     TRzStatusPane pane(nullptr);
