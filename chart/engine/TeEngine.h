@@ -1009,6 +1009,7 @@ class TSeriesMarks : public TTeeCustomShape {
     Q_PROPERTY(TeEngine::TSeriesMarksStyle Style READ Style WRITE SetStyle)
     Q_PROPERTY(TTeeCustomShape *Symbol READ SymbolObject WRITE SetSymbolObject)
     Q_PROPERTY(Controls::TAlignment TextAlign READ TextAlign WRITE SetTextAlign)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
 public:
     explicit TSeriesMarks(TChartSeries *series);
     ~TSeriesMarks() override;

@@ -1037,8 +1037,10 @@ void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
         }
         for (TChartSeries *s : row)
             if (s->FirstValueIndex >= 0) {
-                if (s->Marks.Visible())
+                if (s->Marks.Visible()) {
+                    const SeriesClip marksClip(*this, s->Marks.Clip() && CanClip());
                     s->DrawAllMarks();
+                }
                 s->AfterDrawPoints();
             }
         return;
@@ -1053,8 +1055,10 @@ void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
         const SeriesClip clip(*this, Series->DrawsOnAxes() && clipPoints_ && CanClip());
         Series->DrawVisiblePoints();
     }
-    if (Series->PointCount() > 0 && Series->Marks.Visible())
+    if (Series->PointCount() > 0 && Series->Marks.Visible()) {
+        const SeriesClip marksClip(*this, Series->Marks.Clip() && CanClip());
         Series->DrawAllMarks();
+    }
     Series->AfterDrawPoints();
 }
 

@@ -508,3 +508,16 @@ TEST(SeriesGeometry, MaxMarkWidthIsTheWidestVisibleMarkText)
     m.s->ClearPoints();
     EXPECT_EQ(m.s->MaxMarkWidth(), 0);
 }
+
+TEST(SeriesMarks, ClippedMarksAreDrawnUnderAClipOfTheirOwn)
+{
+    std::vector<long> clips;
+    for (bool clip : {false, true}) {
+        MarksChart m;
+        m.s->Marks.SetClip(clip);
+        m.Draw();
+        const auto &recs = m.canvas.Records();
+        clips.push_back(std::count_if(recs.begin(), recs.end(), [](const auto &r) { return r.Op.find("Clip") != std::string::npos; }));
+    }
+    EXPECT_GT(clips[1], clips[0]);
+}
