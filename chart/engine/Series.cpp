@@ -826,6 +826,8 @@ TPointSeries::TPointSeries(TComponent *AOwner) : TCustomSeries(AOwner)
     drawArea_ = false;
     drawLine_ = false;
     clickableLine_ = false;
+    // a point's mark sits right on its pointer
+    Marks.Callout()->SetLength(0);
 }
 
 void TPointSeries::SetColorEachPoint(bool v)
@@ -842,6 +844,8 @@ void TPointSeries::CopyFrom(TCustomChartElement *Source)
     drawArea_ = false;
     drawLine_ = false;
     clickableLine_ = false;
+    // a point's mark sits right on its pointer
+    Marks.Callout()->SetLength(0);
 }
 
 TAreaSeries::TAreaSeries(TComponent *AOwner) : TCustomSeries(AOwner)

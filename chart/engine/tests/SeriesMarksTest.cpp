@@ -521,3 +521,20 @@ TEST(SeriesMarks, ClippedMarksAreDrawnUnderAClipOfTheirOwn)
     }
     EXPECT_GT(clips[1], clips[0]);
 }
+
+TEST(SeriesMarks, PointSeriesMarksHaveNoCalloutLength)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 300, 200);
+    chart.Legend()->SetVisible(false);
+    auto *s = chart.AddSeriesOfClass<TPointSeries>();
+    s->Marks.SetVisible(true);
+    s->AddPointXY(0, 1);
+    s->AddPointXY(1, 2);
+    DrawOn(chart, canvas);
+    EXPECT_EQ(s->Marks.CalloutLength(), 0);
+    const TPoint pt = s->PointPixelPosition(1);
+    const TSeriesMarkPosition &p = *s->Marks.Positions.PositionAt(1);
+    EXPECT_EQ(p.Top + p.Height - 1, pt.Y);
+}
