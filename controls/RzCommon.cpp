@@ -327,6 +327,20 @@ int SendTextMessage(TControl *Control, TTextMessage Msg, int WParam, const std::
     }
 }
 
+bool MoveFocusOnEnter(TWinControl *Control, char &Key)
+{
+    if (Key != '\r' || !Control)
+        return false;
+    Key = 0;
+    // From the control that has the focus, as Tab goes: a group handed the Enter of one
+    // of its items moves on from that item.
+    if (auto *top = dynamic_cast<TWinControl *>(Control->TopLevel())) {
+        TWinControl *from = top->ActiveControl();
+        top->SelectNext(from ? from : Control, true, true);
+    }
+    return true;
+}
+
 std::unique_ptr<TFont> MakeRotatedFont(const TFont &Font, int Angle)
 {
     auto f = std::make_unique<TFont>();

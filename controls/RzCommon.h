@@ -154,6 +154,10 @@ int DrawTextIn(TCanvas &Canvas, const std::string &Text, TRect &Rect, unsigned F
 //   selection unchanged.
 // A request the control does not take answers -1.
 int SendTextMessage(TControl *Control, TTextMessage Msg, int WParam, const std::string &Text);
+// The Enter of a control whose TabOnEnter is set: swallows it (Key becomes 0) and moves
+// the focus on from the focused control as Tab would; false, Key untouched, for any
+// other key.
+bool MoveFocusOnEnter(TWinControl *Control, char &Key);
 // A copy of Font whose text runs Angle degrees counter-clockwise (bold or not, italic,
 // underline, strike-out, character set, pitch and name kept); the caller owns it.
 std::unique_ptr<TFont> MakeRotatedFont(const TFont &Font, int Angle);

@@ -246,12 +246,8 @@ public:
     }
     void KeyPress(char &Key) override
     {
-        if (TabOnEnter && Key == '\r') {
-            Key = 0;
-            if (auto *top = dynamic_cast<TWinControl *>(Base::TopLevel()))
-                top->SelectNext(this, true, true);
+        if (TabOnEnter && RzCommon::MoveFocusOnEnter(this, Key))
             return;
-        }
         Base::KeyPress(Key);
     }
 

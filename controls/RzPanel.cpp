@@ -723,6 +723,19 @@ void TRzGroupBox::KeyUp(std::uint16_t &Key, TShiftState Shift)
     }
 }
 
+bool TRzGroupBox::CMDialogChar(char Key)
+{
+    if (!IsAccel(Key, Caption()) || !CanFocus())
+        return TRzCustomPanel::CMDialogChar(Key);
+    // The first tab stop inside, else the first child that can be focused at all.
+    TWinControl *first = FindNextControl(nullptr, true, true, false);
+    if (!first)
+        first = FindNextControl(nullptr, true, false, false);
+    if (first)
+        first->SetFocus();
+    return true;
+}
+
 void TRzGroupBox::CMFontChanged()
 {
     TRzCustomPanel::CMFontChanged();

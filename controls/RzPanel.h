@@ -205,6 +205,8 @@ protected:
     void KeyUp(std::uint16_t &Key, TShiftState Shift) override;
     void CMFontChanged() override;
     void CMMouseLeave() override;
+    // The caption's accelerator moves the focus to the first child that can take it.
+    bool CMDialogChar(char Key) override;
     virtual void CheckBoxClick();
     // Height of "Yy" in the control's font, which places the client area.
     int FontTextHeight() const;

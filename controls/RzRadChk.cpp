@@ -116,6 +116,13 @@ TRect TRzCustomGlyphButton::GlyphRect() const
     return TRect(x, y, x + glyphWidth_, y + glyphHeight_);
 }
 
+void TRzCustomGlyphButton::KeyPress(char &Key)
+{
+    if (TabOnEnter && RzCommon::MoveFocusOnEnter(this, Key))
+        return;
+    TRzCustomButton::KeyPress(Key);
+}
+
 int TRzCustomGlyphButton::GlyphDrawState() const
 {
     if (!Enabled())

@@ -26,6 +26,7 @@ class TRzCustomGlyphButton : public TRzCustomButton, public IRzFrameClient {
     Q_PROPERTY(RzCommon::TRzButtonHotTrackStyle HotTrackStyle READ HotTrackStyle WRITE SetHotTrackStyle)
     Q_PROPERTY(TColor TransparentColor READ TransparentColor WRITE SetTransparentColor)
     Q_PROPERTY(TColor WinMaskColor READ WinMaskColor WRITE SetWinMaskColor)
+    Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
 public:
     explicit TRzCustomGlyphButton(TComponent *AOwner);
     ~TRzCustomGlyphButton() override;
@@ -79,6 +80,9 @@ public:
     TColor BackgroundColor() const;
     // The drawing state of the glyph: disabled, pressed, hot or normal.
     int GlyphDrawState() const;
+    // Enter moves the focus on as Tab would, for forms filled in from the keyboard.
+    bool TabOnEnter = false;
+    void KeyPress(char &Key) override;
 
 protected:
     // Draws the state glyph into Bitmap (glyph size), TransparentColor where nothing shows.

@@ -357,6 +357,33 @@ void TRzCheckGroup::SetAllowGrayed(bool Value)
 
 // ============================================================ items
 
+void TRzItemGroup::KeyPress(char &Key)
+{
+    if (TabOnEnter && RzCommon::MoveFocusOnEnter(this, Key))
+        return;
+    TRzGroupBox::KeyPress(Key);
+}
+
+void TRzItemGroup::ItemKeyPress(char &Key)
+{
+    if ((Key == '\b' || Key == ' ') && !CanEdit())
+        Key = 0;
+    if (Key != 0)
+        KeyPress(Key);
+}
+
+void TRzGroupButton::KeyPress(char &Key)
+{
+    TRzRadioButton::KeyPress(Key);
+    group_->ItemKeyPress(Key);
+}
+
+void TRzGroupCheck::KeyPress(char &Key)
+{
+    TRzCheckBox::KeyPress(Key);
+    group_->ItemKeyPress(Key);
+}
+
 void TRzGroupButton::PerformClick()
 {
     if (group_->CanEdit())

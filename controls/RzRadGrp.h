@@ -42,6 +42,7 @@ class TRzItemGroup : public TRzGroupBox {
     Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
     Q_PROPERTY(TColor TransparentColor READ TransparentColor WRITE SetTransparentColor)
     Q_PROPERTY(TColor WinMaskColor READ WinMaskColor WRITE SetWinMaskColor)
+    Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
 public:
     explicit TRzItemGroup(TComponent *AOwner);
     ~TRzItemGroup() override;
@@ -108,6 +109,12 @@ public:
     virtual void ArrangeButtons();
     // Whether the user may change the items.
     virtual bool CanEdit() const { return !ReadOnly(); }
+    // Enter in the group or any of its items moves the focus on as Tab would.
+    bool TabOnEnter = false;
+    void KeyPress(char &Key) override;
+    // A character typed into an item, after the item's own handling, goes on to the group;
+    // Backspace and Space go nowhere in a group that cannot be edited.
+    void ItemKeyPress(char &Key);
 
 protected:
     virtual TWinControl *CreateButton() = 0;
@@ -165,6 +172,7 @@ public:
 
 protected:
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
+    void KeyPress(char &Key) override;
 
 private:
     TRzItemGroup *group_;
@@ -175,6 +183,9 @@ class TRzGroupCheck : public TRzCheckBox {
 public:
     explicit TRzGroupCheck(TRzItemGroup *Group) : TRzCheckBox(Group), group_(Group) {}
     void PerformClick() override;
+
+protected:
+    void KeyPress(char &Key) override;
 
 private:
     TRzItemGroup *group_;

@@ -1144,12 +1144,8 @@ void TRzSpinner::KeyDown(std::uint16_t &Key, TShiftState Shift)
 
 void TRzSpinner::KeyPress(char &Key)
 {
-    if (TabOnEnter && Key == '\r') {
-        Key = 0;
-        if (auto *top = dynamic_cast<TWinControl *>(TopLevel()))
-            top->SelectNext(this, true, true);
+    if (TabOnEnter && RzCommon::MoveFocusOnEnter(this, Key))
         return;
-    }
     TCustomControl::KeyPress(Key);
 }
 

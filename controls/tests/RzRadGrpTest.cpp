@@ -1,14 +1,17 @@
 #include "controls/RzCommon.h"
 #include "controls/RzRadGrp.h"
+#include "controls/tests/ControlTestKit.h"
 
 #include "platform/Classes.h"
 #include "platform/widgets/CustomForms.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -298,4 +301,185 @@ TEST_F(StoredGroups, CaptionFontIsStoredOnlyOnceChangedOnItsOwn)
     auto *g2 = dynamic_cast<TRzGroupBox *>(copy.FindComponent("Box"));
     ASSERT_NE(g2, nullptr);
     EXPECT_EQ(g2->CaptionFont().Color(), clNavy);
+}
+
+// ---- Enter as Tab, and the group box's caption accelerator, from the keyboard
+
+namespace {
+
+// A shown window: a check box, a radio button, a radio group, a check group and a last
+// check box, in that tab order.
+struct KeyboardWindow : ::testing::Test {
+    std::unique_ptr<TCustomForm> form = std::make_unique<TCustomForm>(nullptr);
+    TRzCheckBox *check = Make<TRzCheckBox>(10, 10);
+    TRzRadioButton *radio = Make<TRzRadioButton>(10, 35);
+    TRzRadioGroup *radios = Make<TRzRadioGroup>(10, 60);
+    TRzCheckGroup *checks = Make<TRzCheckGroup>(10, 170);
+    TRzCheckBox *last = Make<TRzCheckBox>(10, 280);
+    template <typename T>
+    T *Make(int l, int t)
+    {
+        auto *c = new T(form.get());
+        c->SetParent(form.get());
+        c->SetBounds(l, t, 200, std::is_base_of_v<TRzItemGroup, T> ? 100 : 20);
+        return c;
+    }
+    void SetUp() override
+    {
+        check->SetCaption("Check");
+        radio->SetCaption("Radio");
+        last->SetCaption("Last");
+        for (auto *g : std::initializer_list<TRzItemGroup *>{radios, checks})
+            for (const char *s : {"One", "Two", "Three"})
+                g->Items().Add(s);
+        radios->SetItemIndex(0);
+        form->SetBounds(0, 0, 240, 320);
+        form->Show();
+        QCoreApplication::processEvents();
+    }
+    // The control that has the focus after Key on From.
+    TWinControl *AfterKey(TWinControl *From, int QtKey, const QString &Text)
+    {
+        From->SetFocus();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(From->Focused());
+        ControlTestKit::PressKey(*From, QtKey, Text);
+        QCoreApplication::processEvents();
+        return form->ActiveControl();
+    }
+};
+
+struct EnterCase {
+    const char *name;
+    int start; // 0 check box, 1 radio button, 2 first radio item, 3 first check item
+    bool onControl, onGroup;
+    bool moves;
+};
+
+class EnterAsTab : public KeyboardWindow, public ::testing::WithParamInterface<EnterCase> {
+protected:
+    TWinControl *Start() const
+    {
+        switch (GetParam().start) {
+        case 0: return check;
+        case 1: return radio;
+        case 2: return radios->GetButton(0);
+        default: return checks->GetButton(0);
+        }
+    }
+};
+
+} // namespace
+
+TEST_P(EnterAsTab, EnterGoesWhereTabGoesAndChangesNothing)
+{
+    const EnterCase &c = GetParam();
+    TWinControl *start = Start();
+    if (auto *b = dynamic_cast<TRzCustomGlyphButton *>(start))
+        b->TabOnEnter = c.onControl;
+    radios->TabOnEnter = checks->TabOnEnter = c.onGroup;
+    TWinControl *byTab = AfterKey(start, Qt::Key_Tab, "\t");
+    ASSERT_NE(byTab, start) << "Tab moves on from every start";
+    const bool checkedBefore = check->Checked(), radioBefore = radio->Checked();
+    const int itemBefore = radios->ItemIndex();
+    const auto stateBefore = checks->ItemState(0);
+    TWinControl *byEnter = AfterKey(start, Qt::Key_Return, "\r");
+    EXPECT_EQ(byEnter, c.moves ? byTab : start);
+    EXPECT_EQ(check->Checked(), checkedBefore);
+    EXPECT_EQ(radio->Checked(), radioBefore);
+    EXPECT_EQ(radios->ItemIndex(), itemBefore);
+    EXPECT_EQ(checks->ItemState(0), stateBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EnterAsTab,
+    ::testing::Values(EnterCase{"CheckBoxWithTabOnEnter", 0, true, false, true},
+                      EnterCase{"CheckBoxWithout", 0, false, false, false},
+                      EnterCase{"RadioButtonWithTabOnEnter", 1, true, false, true},
+                      EnterCase{"RadioButtonWithout", 1, false, false, false},
+                      EnterCase{"RadioGroupItemWithGroupTabOnEnter", 2, false, true, true},
+                      EnterCase{"RadioGroupItemWithout", 2, false, false, false},
+                      EnterCase{"CheckGroupItemWithGroupTabOnEnter", 3, false, true, true},
+                      EnterCase{"CheckGroupItemWithout", 3, false, false, false}),
+    [](const ::testing::TestParamInfo<EnterCase> &i) { return std::string(i.param.name); });
+
+TEST_F(KeyboardWindow, TabOnEnterLeavesTheCheckedRadioItemForTheNextControlNotTheNextItem)
+{
+    radios->TabOnEnter = true;
+    EXPECT_EQ(AfterKey(radios->GetButton(0), Qt::Key_Return, "\r"), checks->GetButton(0));
+    EXPECT_EQ(radios->ItemIndex(), 0);
+    // In a check group every item is a stop of its own.
+    checks->TabOnEnter = true;
+    EXPECT_EQ(AfterKey(checks->GetButton(0), Qt::Key_Return, "\r"), checks->GetButton(1));
+}
+
+TEST_F(KeyboardWindow, TabOnEnterIsStoredOnlyWhenSet)
+{
+    Controls::RegisterStandardClasses();
+    RzCommon::RegisterControlClasses();
+    check->SetName("Check");
+    radios->SetName("Radios");
+    checks->SetName("Checks");
+    check->TabOnEnter = true;
+    radios->TabOnEnter = true;
+    const std::string text = Classes::ComponentToText(form.get());
+    EXPECT_NE(text.find("object Check: TRzCheckBox"), std::string::npos) << text;
+    std::size_t at = text.find("object Check:"), end = text.find("end", at);
+    EXPECT_NE(text.substr(at, end - at).find("TabOnEnter = True"), std::string::npos) << text;
+    at = text.find("object Checks:");
+    end = text.find("end", at);
+    EXPECT_EQ(text.substr(at, end - at).find("TabOnEnter"), std::string::npos) << text;
+    // Read back into a window of the class that stored forms name.
+    std::string stored = text;
+    const std::size_t cls = stored.find("TCustomForm");
+    ASSERT_NE(cls, std::string::npos) << text;
+    stored.replace(cls, 11, "TForm");
+    TForm copy(nullptr);
+    Classes::ReadComponentText(stored, &copy);
+    auto *c = dynamic_cast<TRzCheckBox *>(copy.FindComponent("Check"));
+    auto *r = dynamic_cast<TRzRadioGroup *>(copy.FindComponent("Radios"));
+    auto *k = dynamic_cast<TRzCheckGroup *>(copy.FindComponent("Checks"));
+    ASSERT_TRUE(c && r && k);
+    EXPECT_TRUE(c->TabOnEnter);
+    EXPECT_TRUE(r->TabOnEnter);
+    EXPECT_FALSE(k->TabOnEnter);
+}
+
+TEST_F(KeyboardWindow, CaptionAcceleratorOfAGroupBoxFocusesItsFirstChild)
+{
+    auto *box = Make<TRzGroupBox>(10, 300);
+    box->SetCaption("&Options");
+    auto *plain = new TRzRadioButton(form.get());
+    plain->SetParent(box);
+    plain->SetBounds(8, 20, 100, 20);
+    auto *first = new TRzCheckBox(form.get());
+    first->SetParent(box);
+    first->SetBounds(8, 45, 100, 20);
+    plain->SetTabOrder(0);
+    first->SetTabOrder(0);
+    // The first tab stop inside takes the focus, and a check box is not toggled by it.
+    const auto altO = [&] {
+        last->SetFocus();
+        ControlTestKit::PressKey(*last, Qt::Key_O, "o", Qt::AltModifier);
+        QCoreApplication::processEvents();
+        return form->ActiveControl();
+    };
+    EXPECT_EQ(altO(), first);
+    EXPECT_FALSE(first->Checked());
+    // With no tab stop inside, the first child that can take the focus at all.
+    first->SetEnabled(false);
+    EXPECT_EQ(altO(), plain);
+    // A disabled group box leaves the focus where it is.
+    first->SetEnabled(true);
+    box->SetEnabled(false);
+    EXPECT_EQ(altO(), last);
+    // A radio group's caption goes to the checked item, the group's one stop.
+    box->SetEnabled(true);
+    radios->SetCaption("&View");
+    radios->SetItemIndex(1);
+    last->SetFocus();
+    ControlTestKit::PressKey(*last, Qt::Key_V, "v", Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->ActiveControl(), radios->GetButton(1));
+    EXPECT_EQ(radios->ItemIndex(), 1);
 }
