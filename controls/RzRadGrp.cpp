@@ -378,6 +378,11 @@ void TRzGroupButton::KeyPress(char &Key)
     group_->ItemKeyPress(Key);
 }
 
+bool TRzGroupButton::CMDialogChar(char Key)
+{
+    return group_->CanEdit() && TRzRadioButton::CMDialogChar(Key);
+}
+
 void TRzGroupCheck::KeyPress(char &Key)
 {
     TRzCheckBox::KeyPress(Key);

@@ -173,6 +173,8 @@ public:
 protected:
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
     void KeyPress(char &Key) override;
+    // The item's accelerator does nothing while the group cannot be edited.
+    bool CMDialogChar(char Key) override;
 
 private:
     TRzItemGroup *group_;

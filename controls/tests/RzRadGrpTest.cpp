@@ -483,3 +483,21 @@ TEST_F(KeyboardWindow, CaptionAcceleratorOfAGroupBoxFocusesItsFirstChild)
     EXPECT_EQ(form->ActiveControl(), radios->GetButton(1));
     EXPECT_EQ(radios->ItemIndex(), 1);
 }
+
+TEST_F(KeyboardWindow, RadioItemAcceleratorWorksOnlyWhileTheGroupCanBeEdited)
+{
+    radios->Items().SetStrings(1, "&Two");
+    radios->SetItemIndex(0);
+    const auto altT = [&] {
+        last->SetFocus();
+        ControlTestKit::PressKey(*last, Qt::Key_T, "t", Qt::AltModifier);
+        QCoreApplication::processEvents();
+        return form->ActiveControl();
+    };
+    radios->SetReadOnly(true);
+    EXPECT_EQ(altT(), last);
+    EXPECT_EQ(radios->ItemIndex(), 0);
+    radios->SetReadOnly(false);
+    EXPECT_EQ(altT(), radios->GetButton(1));
+    EXPECT_EQ(radios->ItemIndex(), 1);
+}
