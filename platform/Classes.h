@@ -655,6 +655,9 @@ public:
     long double ReadFloat();
     std::string ReadString();
     std::string ReadIdent();
+    // Whether the value to be read next is an identifier (properties whose older forms
+    // wrote either an identifier or a number).
+    bool NextIsIdent() const;
     // The element names of a set value.
     std::vector<std::string> ReadSet();
     void ReadListBegin();

@@ -1186,6 +1186,16 @@ std::string TReader::ReadIdent()
     return v.Text;
 }
 
+bool TReader::NextIsIdent() const
+{
+    const TState &s = *state_;
+    if (!s.cursors.empty()) {
+        const TState::TCursor &c = s.cursors.back();
+        return c.index < c.list->size() && (*c.list)[c.index].Type == TValueType::vaIdent;
+    }
+    return s.value && !s.valueTaken && s.value->Type == TValueType::vaIdent;
+}
+
 std::vector<std::string> TReader::ReadSet()
 {
     const TValue &v = NextValue(*state_);

@@ -384,6 +384,14 @@ private:
     TAlignment textAlignment_ = Controls::taLeftJustify;
 };
 
+// The legend's gradient: silver to white from right to left unless set otherwise.
+class TChartLegendGradient : public TTeeGradient {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TChartLegendGradient(TNotifyEvent onChange = {});
+};
+
 struct TLegendItem {
     TAlignment Align = Controls::taLeftJustify;
     int Left = 0, Top = 0;
@@ -473,6 +481,9 @@ public:
     bool ToggleItem(int index);
     std::string LegendText(int index) const;
     void Assign(TPersistent *Source) override;
+
+protected:
+    std::unique_ptr<TTeeGradient> GradientClass() override;
 
 private:
     template <typename T>
@@ -598,6 +609,12 @@ public:
 
     int ColorPaletteIndex() const { return colorPaletteIndex_; }
     void SetColorPaletteIndex(int v);
+    // Streams "ColorPaletteIndex" (not published) and reads what older forms wrote:
+    // "BackColor" into the back wall, the zoom switches "AllowZoom", "AnimatedZoom",
+    // "AnimatedZoomSteps" into Zoom.
+    void DefineProperties(TFiler *Filer) override;
+    // The legacy back colour: the back wall's colour, solid once the chart is in a window.
+    void ReadBackColor(TColor c);
     std::vector<TColor> CustomColors;
 
     // Zoom and scroll.

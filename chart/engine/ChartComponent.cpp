@@ -7,6 +7,7 @@
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 TCustomChart::TCustomChart(TComponent *AOwner) : TCustomAxisPanel(AOwner)
@@ -42,6 +43,48 @@ void TCustomChart::SetColorPaletteIndex(int v)
     CustomColors = TColorPalettes::PaletteColors(v);
     ColorPalette = CustomColors;
     Invalidate();
+}
+
+namespace {
+int ReadInt32(TReader &r, const char *what)
+{
+    const std::int64_t v = r.ReadInteger();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw EReadError(std::string(what) + " " + std::to_string(v) + " is out of range");
+    return static_cast<int>(v);
+}
+} // namespace
+
+void TCustomChart::ReadBackColor(TColor c)
+{
+    BackWall()->SetColor(c);
+    if (Parent() && !IsLoading())
+        BackWall()->Brush()->SetStyle(Graphics::bsSolid);
+}
+
+void TCustomChart::DefineProperties(TFiler *Filer)
+{
+    TCustomAxisPanel::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "ColorPaletteIndex", [this](TReader &r) { SetColorPaletteIndex(ReadInt32(r, "Palette index")); },
+        [this](TWriter &w) { w.WriteInteger(colorPaletteIndex_); }, colorPaletteIndex_ > 0);
+    Filer->DefineProperty(
+        "BackColor",
+        [this](TReader &r) {
+            TColor c = clNone;
+            if (r.NextIsIdent()) {
+                const std::string ident = r.ReadIdent();
+                if (!Graphics::IdentToColor(ident, c))
+                    throw EReadError("Invalid colour " + ident);
+            } else
+                c = ReadInt32(r, "Colour");
+            ReadBackColor(c);
+        },
+        {}, false);
+    Filer->DefineProperty("AllowZoom", [this](TReader &r) { zoom_.SetAllow(r.ReadBoolean()); }, {}, false);
+    Filer->DefineProperty("AnimatedZoom", [this](TReader &r) { zoom_.SetAnimated(r.ReadBoolean()); }, {}, false);
+    Filer->DefineProperty(
+        "AnimatedZoomSteps", [this](TReader &r) { zoom_.SetAnimatedSteps(ReadInt32(r, "Zoom steps")); }, {}, false);
 }
 
 bool TCustomChart::DrawsOnAxes() const

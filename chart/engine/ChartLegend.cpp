@@ -133,6 +133,19 @@ TCustomChartLegend::TCustomChartLegend(TCustomChart *chart) : TChartPositionedSh
 
 TCustomChartLegend::~TCustomChartLegend() = default;
 
+TChartLegendGradient::TChartLegendGradient(TNotifyEvent onChange) : TTeeGradient(std::move(onChange))
+{
+    direction_ = TeCanvas::gdRightLeft;
+    endColor_ = clWhite;
+    startColor_ = clSilver;
+    RecordDefaults();
+}
+
+std::unique_ptr<TTeeGradient> TCustomChartLegend::GradientClass()
+{
+    return std::make_unique<TChartLegendGradient>([this](TObject *s) { CanvasChanged(s); });
+}
+
 void TCustomChartLegend::SetFirstValue(int v)
 {
     if (v < 0)
@@ -620,30 +633,7 @@ void TCustomChartLegend::DrawLegend()
 
 void TCustomChartLegend::DrawCheckBox(int x, int y, bool checked)
 {
-    TCanvas3D &c = chart_->Canvas();
-    c.Pen().SetStyle(Graphics::psSolid);
-    c.Pen().SetWidth(1);
-    c.Pen().SetColor(clGray);
-    c.Brush().SetStyle(Graphics::bsSolid);
-    c.Brush().SetColor(clWhite);
-    if (checkBoxesStyle_ == Chart::cbsRadio) {
-        c.Ellipse(x, y, x + 13, y + 13);
-        if (checked) {
-            c.Pen().SetColor(clBlack);
-            c.Brush().SetColor(clBlack);
-            c.Ellipse(x + 4, y + 4, x + 9, y + 9);
-        }
-        return;
-    }
-    c.Rectangle(x, y, x + 13, y + 13);
-    if (checked) {
-        c.Pen().SetColor(clBlack);
-        c.Pen().SetWidth(2);
-        c.MoveTo(x + 3, y + 6);
-        c.LineTo(x + 5, y + 9);
-        c.LineTo(x + 10, y + 3);
-        c.Pen().SetWidth(1);
-    }
+    TeeProcs::DrawCheckBox(x, y, chart_->Canvas(), checkBoxesStyle_ != Chart::cbsRadio, checked);
 }
 
 void TCustomChartLegend::DrawItem(int index, int position)

@@ -568,6 +568,41 @@ int TTeeCanvas::TextWidth(const std::string &text)
     return w;
 }
 
+namespace {
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD so no measured text is cut short.
+std::string Utf8Of(const std::u16string &text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+} // namespace
+
+int TTeeCanvas::TextWidthW(const std::u16string &text) { return TextWidth(Utf8Of(text)); }
+int TTeeCanvas::TextHeightW(const std::u16string &text) { return TextHeight(Utf8Of(text)); }
+
 int TTeeCanvas::TextHeight(const std::string &text)
 {
     int h = target_->TextExtent(text).cy;

@@ -7,6 +7,8 @@
 #include "chart/engine/TeeFilters.h"
 #include "platform/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/TypInfo.h"
+#include "platform/widgets/StdCtrls.h"
 
 #include <array>
 #include <cmath>
@@ -524,6 +526,9 @@ public:
     virtual void TextOut(int x, int y, const std::string &text) = 0;
     virtual int TextWidth(const std::string &text);
     virtual int TextHeight(const std::string &text);
+    // The same for 16-bit text.
+    int TextWidthW(const std::u16string &text);
+    int TextHeightW(const std::u16string &text);
     virtual void ClipRectangle(const TRect &r) = 0;
     virtual void ClipRoundRectangle(const TRect &r, int cornerSize);
     virtual void ClipEllipse(const TRect &r, bool invert = false);
@@ -856,4 +861,107 @@ void ResampleBitmapQuality(TBitmap &source, TBitmap &destination, bool fast);
 // Rounds halves to the even neighbour, as every rounding of the charts does.
 int Round(double v);
 
+} // namespace TeCanvas
+
+namespace TeCanvas {
+// The colour dialog (through the application's dialog service) preset with the colour:
+// the chosen colour, or the given one when the user cancels.
+TColor EditColor(TComponent *AOwner, TColor AColor);
+// EditColor, true when the colour changed (AColor then holds it).
+bool EditColorChanged(TComponent *AOwner, TColor &AColor);
+} // namespace TeCanvas
+
+// ============================================================ small editor controls
+
+// A push button of the editor pages, optionally linked to a published property of any
+// object, that draws a symbol at its right end.
+class TTeeButton : public TButton {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTeeButton(TComponent *AOwner);
+
+    // Links the button to Instance's published property PropName (none for an empty
+    // name or a name the object does not publish) and repaints.
+    void LinkProperty(TObject *Instance, const std::string &PropName);
+    TObject *Instance() const { return instance_; }
+    // The linked property, empty when none.
+    const std::optional<TypInfo::TPropInfo> &Info() const { return info_; }
+    // The 13-pixel-wide area at the right over the middle half of the height.
+    TRect SymbolRect() const;
+
+protected:
+    virtual void DrawSymbol(TTeeCanvas &) {}
+    bool PaintsOver() const override { return true; }
+    // Text and enabled changes repaint the whole button, symbol included (the base does).
+    void PaintOver(TCanvas &Canvas) override;
+
+    TObject *instance_ = nullptr;
+    std::optional<TypInfo::TPropInfo> info_;
+};
+
+// A TTeeButton that shows a colour swatch and edits the colour with the colour dialog.
+class TButtonColor : public TTeeButton {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TButtonColor(TComponent *AOwner);
+
+    // Asked first for the colour shown, when assigned.
+    std::function<TColor()> OnGetColor;
+    // OnGetColor's colour, else the linked property's (as RGB), else the kept colour.
+    TColor CurrentColor() const;
+    // Writes the linked property, or keeps the colour when none is linked.
+    void SetCurrentColor(TColor Value);
+    // Opens the colour dialog; a new colour is stored and OnClick follows.
+    void Click() override;
+
+protected:
+    void DrawSymbol(TTeeCanvas &Canvas) override;
+
+private:
+    TColor color_ = clNone;
+};
+
+// A drop-down list drawn flat until the mouse is over it or it has the focus.
+class TComboFlat : public TComboBox {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
+    Q_PROPERTY(int DropDownWidth READ DropDownWidth WRITE SetDropDownWidth)
+public:
+    explicit TComboFlat(TComponent *AOwner);
+
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int Value);
+    // The width of the dropped list; the combo's width unless set otherwise.
+    int DropDownWidth() const;
+    void SetDropDownWidth(int Value);
+    bool MouseInside() const { return mouseInside_; }
+
+    void AddItem(const std::string &Text, TObject *AObject = nullptr);
+    // The selected item's text, empty when none is selected.
+    std::string SelectedText() const;
+    // The object of the selected item, nullptr when none.
+    TObject *SelectedObject() const;
+    // DropDownWidth is written only when it differs from Width.
+    std::optional<bool> PropStored(std::string_view name) const override;
+
+    void CMMouseEnter() override;
+    void CMMouseLeave() override;
+    void CMEnter() override;
+    void CMExit() override;
+
+protected:
+    bool PaintsOver() const override { return true; }
+    void PaintOver(TCanvas &Canvas) override;
+
+private:
+    int itemHeight_ = 13;
+    bool mouseInside_ = false;
+};
+
+namespace TeCanvas {
+// Makes the editor controls known to form descriptions.
+void RegisterEditorControls();
 } // namespace TeCanvas

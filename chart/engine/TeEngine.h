@@ -1569,6 +1569,14 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     TTeeCustomTool *ToolAt(int Index) const;
     TTeeCustomTool *AddTool(TTeeCustomTool *Tool);
+    // Makes a tool by its class's factory, owned by the chart, and adds it; what the
+    // factory makes that is no tool is freed and nullptr returned.
+    TTeeCustomTool *AddToolOfClass(const TObjectFactory &Create);
+    template <typename T>
+    T *AddToolOfClass()
+    {
+        return static_cast<T *>(AddToolOfClass([](TComponent *Owner) -> TPersistent * { return new T(Owner); }));
+    }
     void Append(TTeeCustomTool *t) { items_.push_back(t); }
     void Remove(TTeeCustomTool *t);
     // Swaps the drawing order of two tools.
@@ -1592,6 +1600,8 @@ public:
     virtual void SetActive(bool v);
     virtual bool Available(TCustomAxisPanel *) const { return true; }
     virtual std::string Description() const { return {}; }
+    // The class name of the source's editor page, empty for none.
+    virtual std::string EditorClass() const { return {}; }
     virtual bool HasNew() const { return false; }
     virtual bool HasSeries(TChartSeries *s) const;
     virtual void Deactivate();

@@ -299,6 +299,16 @@ TTeeCustomTool *TChartTools::AddTool(TTeeCustomTool *Tool)
     return Tool;
 }
 
+TTeeCustomTool *TChartTools::AddToolOfClass(const TObjectFactory &Create)
+{
+    std::unique_ptr<TPersistent> made(Create ? Create(chart_) : nullptr);
+    auto *tool = dynamic_cast<TTeeCustomTool *>(made.get());
+    if (!tool)
+        return nullptr;
+    made.release();
+    return AddTool(tool);
+}
+
 void TChartTools::Remove(TTeeCustomTool *t)
 {
     items_.erase(std::remove(items_.begin(), items_.end(), t), items_.end());

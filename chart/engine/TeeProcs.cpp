@@ -521,7 +521,37 @@ void TCustomTeePanel::Assign(TPersistent *Source)
     TCustomControl::Assign(Source);
 }
 
-void TCustomTeePanel::DefineProperties(TFiler *Filer) { TCustomControl::DefineProperties(Filer); }
+void TCustomTeePanel::DefineProperties(TFiler *Filer)
+{
+    TCustomControl::DefineProperties(Filer);
+    Filer->DefineProperty("BorderStyle", [this](TReader &r) { ReadBorderStyle(r.ReadIdent()); }, {}, false);
+    const auto allDefault = [this] {
+        return PrintMargins.Left == 15 && PrintMargins.Top == 15 && PrintMargins.Right == 15 &&
+               PrintMargins.Bottom == 15;
+    };
+    Filer->DefineProperty(
+        "PrintMargins",
+        [this](TReader &r) {
+            // Read whole before anything changes, each side a percentage of the page.
+            int side[4];
+            r.ReadListBegin();
+            for (int &v : side) {
+                const std::int64_t n = r.ReadInteger();
+                if (n < 0 || n > 100)
+                    throw EReadError("Print margin " + std::to_string(n) + " is out of range");
+                v = static_cast<int>(n);
+            }
+            r.ReadListEnd();
+            PrintMargins = TRect(side[0], side[1], side[2], side[3]);
+        },
+        [this](TWriter &w) {
+            w.WriteListBegin();
+            for (int v : {PrintMargins.Left, PrintMargins.Top, PrintMargins.Right, PrintMargins.Bottom})
+                w.WriteInteger(v);
+            w.WriteListEnd();
+        },
+        !allDefault());
+}
 
 void TCustomTeePanel::ReadBorderStyle(const std::string &ident) { border_->SetVisible(ident == "bsSingle"); }
 
@@ -729,8 +759,24 @@ void TCustomTeePanelExtended::SetBackImage(TBackImage *v)
     Invalidate();
 }
 
+bool TCustomTeePanelExtended::BackImageTransp() const
+{
+    return HasBackImage() && backImage_->Graphic()->Transparent();
+}
+
+void TCustomTeePanelExtended::SetBackImageTransp(bool v)
+{
+    if (!HasBackImage() || backImage_->Graphic()->Transparent() == v)
+        return;
+    backImage_->Graphic()->SetTransparent(v);
+    Invalidate();
+}
+
 std::optional<bool> TCustomTeePanelExtended::PropStored(std::string_view name) const
 {
+    // The back image writes its own mode and placement; the panel's names are for reading.
+    if (Classes::SameText(name, "BackImageInside") || Classes::SameText(name, "BackImageMode"))
+        return false;
     if (Classes::SameText(name, "Gradient"))
         return gradient_ != nullptr;
     if (Classes::SameText(name, "BackImage"))

@@ -274,6 +274,9 @@ class TCustomTeePanelExtended : public TCustomTeePanel {
     Q_PROPERTY(TeeProcs::TPanningMode AllowPanning READ AllowPanning WRITE SetAllowPanning)
     Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
     Q_PROPERTY(TBackImage *BackImage READ BackImage WRITE SetBackImage)
+    Q_PROPERTY(bool BackImageInside READ BackImageInside WRITE SetBackImageInside)
+    Q_PROPERTY(TeeProcs::TTeeBackImageMode BackImageMode READ BackImageMode WRITE SetBackImageMode)
+    Q_PROPERTY(bool BackImageTransp READ BackImageTransp WRITE SetBackImageTransp)
 public:
     explicit TCustomTeePanelExtended(TComponent *AOwner);
     ~TCustomTeePanelExtended() override;
@@ -287,6 +290,14 @@ public:
     void SetBackImage(TBackImage *v);
     TBackImage *BackImageIfAny() const { return backImage_.get(); }
     bool HasBackImage() const { return backImage_ && backImage_->HasGraphic(); }
+    // The back image's settings as the panel publishes them (older streams name them so).
+    // Inside and Transp read False without a graphic; Transp is ignored without one.
+    bool BackImageInside() const { return HasBackImage() && backImage_->Inside(); }
+    void SetBackImageInside(bool v) { BackImage()->SetInside(v); }
+    TTeeBackImageMode BackImageMode() const { return backImage_ ? backImage_->Mode() : TeeProcs::pbmStretch; }
+    void SetBackImageMode(TTeeBackImageMode v) { BackImage()->SetMode(v); }
+    bool BackImageTransp() const;
+    void SetBackImageTransp(bool v);
     bool Zoomed = false;
     TNotifyEvent OnAfterDraw, OnScroll, OnUndoZoom, OnZoom;
 
@@ -548,6 +559,8 @@ inline const std::string EditorKey = "Software\\Velmora\\Chart\\Editor";
 void ShellOpen(const std::string &document);
 // Width over height of the canvas's device; 0 for a device of no height.
 double DeviceAspectRatio(TCanvas &canvas);
+// A 13 x 13 check box (Check) or radio button at (left, top), ticked when Checked.
+void DrawCheckBox(int left, int top, TTeeCanvas &canvas, bool Check, bool Checked);
 
 bool PointNearSegment(int px, int py, int x0, int y0, int x1, int y1, int tolerance);
 inline bool PointNearLine(TPoint p, TPoint a, TPoint b, int tolerance)

@@ -550,6 +550,34 @@ void WriteEditorInteger(const std::string &name, int value)
 
 void ShellOpen(const std::string &document) { Application().Dialogs().ShellOpen(document); }
 
+void DrawCheckBox(int left, int top, TTeeCanvas &canvas, bool Check, bool Checked)
+{
+    const int x = left, y = top;
+    canvas.Pen().SetStyle(Graphics::psSolid);
+    canvas.Pen().SetWidth(1);
+    canvas.Pen().SetColor(clGray);
+    canvas.Brush().SetStyle(Graphics::bsSolid);
+    canvas.Brush().SetColor(clWhite);
+    if (!Check) {
+        canvas.Ellipse(x, y, x + 13, y + 13);
+        if (Checked) {
+            canvas.Pen().SetColor(clBlack);
+            canvas.Brush().SetColor(clBlack);
+            canvas.Ellipse(x + 4, y + 4, x + 9, y + 9);
+        }
+        return;
+    }
+    canvas.Rectangle(x, y, x + 13, y + 13);
+    if (Checked) {
+        canvas.Pen().SetColor(clBlack);
+        canvas.Pen().SetWidth(2);
+        canvas.MoveTo(x + 3, y + 6);
+        canvas.LineTo(x + 5, y + 9);
+        canvas.LineTo(x + 10, y + 3);
+        canvas.Pen().SetWidth(1);
+    }
+}
+
 double DeviceAspectRatio(TCanvas &canvas)
 {
     const TSize s = canvas.DeviceSize();

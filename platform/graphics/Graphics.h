@@ -14,6 +14,7 @@
 #include <memory>
 #include <QtCore/qflags.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TCanvas;
@@ -33,6 +34,9 @@ public:
 namespace Graphics {
 // Resolves a system colour to its RGB value; RGB values pass unchanged.
 TColor ColorToRGB(TColor color);
+// The colour an identifier of the colour constants names ("clRed", "clBtnFace"; case is
+// ignored); false for any other text.
+bool IdentToColor(std::string_view ident, TColor &color);
 // Logical pixels per inch of every canvas: layouts are the same on every machine.
 constexpr int ScreenPixelsPerInch = 96;
 int MulDiv(int number, int numerator, int denominator);

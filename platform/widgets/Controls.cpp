@@ -1086,6 +1086,27 @@ void TControl::PaintHost(QPainter &P)
     P.drawImage(0, 0, paintBuffer_->ImageData().image);
 }
 
+void WidgetsImpl::PaintFaceAndOver(TControl *c, QWidget *w, const std::function<void(QPainter &)> &Face)
+{
+    const int width = w->width(), height = w->height();
+    if (width <= 0 || height <= 0)
+        return;
+    // The face goes into a bitmap of our own, so the control draws over it with the
+    // device-context rules and pictures of the control show both.
+    TBitmap face(width, height, Graphics::pf32bit);
+    QImage &image = face.ImageData().image;
+    image.fill(w->palette().color(w->backgroundRole()));
+    {
+        QPainter p(&image);
+        Face(p);
+    }
+    TCanvas &canvas = face.Canvas();
+    canvas.Font().Assign(*c->font_);
+    c->PaintOver(canvas);
+    QPainter p(w);
+    p.drawImage(0, 0, face.ImageData().image);
+}
+
 void TControl::ApplyColorToHost() {}
 
 void TControl::ApplyFontToHost()

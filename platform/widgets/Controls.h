@@ -373,6 +373,10 @@ protected:
     // Painting: controls that draw themselves override Paint and draw on Canvas().
     virtual void Paint() {}
     virtual bool PaintsItself() const { return false; }
+    // Controls over Qt widgets that add to the face the widget draws: when PaintsOver is
+    // true the face is drawn into a canvas first and PaintOver draws on top of it.
+    virtual bool PaintsOver() const { return false; }
+    virtual void PaintOver(TCanvas &) {}
     TCanvas &Canvas();
     // Colour and font to the Qt host (controls over Qt widgets refine it).
     virtual void ApplyColorToHost();

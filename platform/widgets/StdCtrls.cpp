@@ -13,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -301,6 +303,24 @@ namespace {
 class TComboHost : public QComboBox {
 public:
     TComboBox *Combo = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        if (!WidgetsImpl::PaintsOver(Combo)) {
+            QComboBox::paintEvent(e);
+            return;
+        }
+        WidgetsImpl::PaintFaceAndOver(Combo, this, [this](QPainter &p) {
+            p.setPen(palette().color(QPalette::Text));
+            QStyleOptionComboBox opt;
+            initStyleOption(&opt);
+            style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
+            style()->drawControl(QStyle::CE_ComboBoxLabel, &opt, &p, this);
+        });
+    }
+
+public:
     void showPopup() override
     {
         if (Combo)
@@ -691,7 +711,29 @@ bool TRadioButton::CMDialogChar(char Key)
 
 #define PUSH static_cast<QPushButton *>(host_)
 
-TButton::TButton(TComponent *AOwner) : TButton(AOwner, new QPushButton) {}
+namespace {
+// The push button's widget; a button that paints over its face gets it drawn first.
+class TButtonHost : public QPushButton {
+public:
+    TButton *Button = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        if (!WidgetsImpl::PaintsOver(Button)) {
+            QPushButton::paintEvent(e);
+            return;
+        }
+        WidgetsImpl::PaintFaceAndOver(Button, this, [this](QPainter &p) {
+            QStyleOptionButton opt;
+            initStyleOption(&opt);
+            style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
+        });
+    }
+};
+} // namespace
+
+TButton::TButton(TComponent *AOwner) : TButton(AOwner, new TButtonHost) {}
 
 TButton::TButton(TComponent *AOwner, QWidget *AHost) : TWinControl(AOwner, AHost)
 {
@@ -701,6 +743,8 @@ TButton::TButton(TComponent *AOwner, QWidget *AHost) : TWinControl(AOwner, AHost
 
 void TButton::Init()
 {
+    if (auto *h = dynamic_cast<TButtonHost *>(host_))
+        h->Button = this;
     SetTabStop(true);
     SetBounds(0, 0, 75, 25);
     PUSH->setAutoDefault(false);

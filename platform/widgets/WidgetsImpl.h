@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QPainter;
 
 inline QString QStr(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -26,6 +28,10 @@ struct WidgetsImpl {
     // The caption with our accelerator marks as Qt shows them ("&" stays, as Qt uses it too).
     static QString QtCaption(const std::string &caption) { return QStr(caption); }
     static void PaintHost(TControl *c, QPainter &p) { c->PaintHost(p); }
+    static bool PaintsOver(const TControl *c) { return c && c->PaintsOver(); }
+    // Draws the face Face paints into a canvas, lets the control paint over it and shows
+    // the result on the widget (called from the widget's paint event).
+    static void PaintFaceAndOver(TControl *c, QWidget *w, const std::function<void(QPainter &)> &Face);
 };
 
 // Host of a control that draws itself: copies the control's off-screen picture.

@@ -1,0 +1,195 @@
+#include "chart/engine/TeCanvas.h"
+#include "platform/Classes.h"
+#include "platform/Forms.h"
+#include "platform/widgets/CommonDialogs.h"
+#include "platform/widgets/CustomForms.h"
+
+#include <memory>
+
+// ---------------------------------------------------------------- colour dialog
+
+TColor TeCanvas::EditColor(TComponent *AOwner, TColor AColor)
+{
+    TColorDialog dialog(AOwner);
+    dialog.Color = AColor;
+    return dialog.Execute() ? dialog.Color : AColor;
+}
+
+bool TeCanvas::EditColorChanged(TComponent *AOwner, TColor &AColor)
+{
+    const TColor chosen = EditColor(AOwner, AColor);
+    if (chosen == AColor)
+        return false;
+    AColor = chosen;
+    return true;
+}
+
+// ---------------------------------------------------------------- TTeeButton
+
+TTeeButton::TTeeButton(TComponent *AOwner) : TButton(AOwner) { RecordDefaults(); }
+
+void TTeeButton::LinkProperty(TObject *Instance, const std::string &PropName)
+{
+    instance_ = Instance;
+    if (!Instance)
+        return;
+    // A name the object does not publish links nothing rather than failing the page.
+    if (!PropName.empty() && TypInfo::IsPublishedProp(Instance, PropName))
+        info_ = TypInfo::GetPropInfo(Instance, PropName);
+    else
+        info_.reset();
+    Repaint();
+}
+
+TRect TTeeButton::SymbolRect() const
+{
+    const int h = Height(), w = Width();
+    return TRect(w - 19, h - (h / 4) * 3, w - 6, h - h / 4);
+}
+
+void TTeeButton::PaintOver(TCanvas &Canvas)
+{
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.AttachCanvas(&Canvas);
+    DrawSymbol(canvas);
+    canvas.AttachCanvas(nullptr);
+}
+
+// ---------------------------------------------------------------- TButtonColor
+
+TButtonColor::TButtonColor(TComponent *AOwner) : TTeeButton(AOwner) { RecordDefaults(); }
+
+TColor TButtonColor::CurrentColor() const
+{
+    if (OnGetColor)
+        return OnGetColor();
+    if (instance_ && info_)
+        return Graphics::ColorToRGB(static_cast<TColor>(TypInfo::GetOrdProp(instance_, info_->Name)));
+    return color_;
+}
+
+void TButtonColor::SetCurrentColor(TColor Value)
+{
+    if (instance_ && info_)
+        TypInfo::SetOrdProp(instance_, info_->Name, Value);
+    else
+        color_ = Value;
+}
+
+void TButtonColor::Click()
+{
+    TColor c = CurrentColor();
+    if (!TeCanvas::EditColorChanged(this, c))
+        return;
+    SetCurrentColor(c);
+    Repaint();
+    TTeeButton::Click();
+}
+
+void TButtonColor::DrawSymbol(TTeeCanvas &Canvas)
+{
+    const TColor c = CurrentColor();
+    if (c == clNone)
+        return;
+    Canvas.Brush().SetStyle(Graphics::bsSolid);
+    Canvas.Brush().SetColor(c);
+    Canvas.Pen().SetColor(clBlack);
+    Canvas.Pen().SetStyle(Enabled() ? Graphics::psSolid : Graphics::psClear);
+    Canvas.DrawRect(SymbolRect());
+}
+
+// ---------------------------------------------------------------- TComboFlat
+
+TComboFlat::TComboFlat(TComponent *AOwner) : TComboBox(AOwner)
+{
+    SetStyle(StdCtrls::csDropDownList);
+    SetHeight(21);
+    RecordDefaults();
+}
+
+void TComboFlat::SetItemHeight(int Value) { itemHeight_ = Value; }
+
+int TComboFlat::DropDownWidth() const { return DroppedWidth() > 0 ? DroppedWidth() : Width(); }
+
+void TComboFlat::SetDropDownWidth(int Value) { SetDroppedWidth(Value); }
+
+std::optional<bool> TComboFlat::PropStored(std::string_view name) const
+{
+    if (name == "DropDownWidth")
+        return DropDownWidth() != Width();
+    return TComboBox::PropStored(name);
+}
+
+void TComboFlat::AddItem(const std::string &Text, TObject *AObject) { Items().AddObject(Text, AObject); }
+
+std::string TComboFlat::SelectedText() const
+{
+    const int i = ItemIndex();
+    return i >= 0 && i < ItemsObject()->Count() ? ItemsObject()->Get(i) : std::string();
+}
+
+TObject *TComboFlat::SelectedObject() const
+{
+    const int i = ItemIndex();
+    return i >= 0 && i < ItemsObject()->Count() ? ItemsObject()->GetObject(i) : nullptr;
+}
+
+void TComboFlat::CMMouseEnter()
+{
+    mouseInside_ = true;
+    Repaint();
+    TComboBox::CMMouseEnter();
+}
+
+void TComboFlat::CMMouseLeave()
+{
+    mouseInside_ = false;
+    Repaint();
+    TComboBox::CMMouseLeave();
+}
+
+void TComboFlat::CMEnter()
+{
+    mouseInside_ = false;
+    Repaint();
+    TComboBox::CMEnter();
+}
+
+void TComboFlat::CMExit()
+{
+    mouseInside_ = false;
+    Repaint();
+    TComboBox::CMExit();
+}
+
+void TComboFlat::PaintOver(TCanvas &Canvas)
+{
+    if (mouseInside_ || Focused())
+        return;
+    TRect r = ClientRect();
+    Canvas.Brush().SetStyle(Graphics::bsClear);
+    Canvas.Pen().SetStyle(Graphics::psSolid);
+    Canvas.Pen().SetWidth(1);
+    Canvas.Pen().SetColor(clBtnFace);
+    Canvas.Rectangle(r);
+    Canvas.Rectangle(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    // The drop-down button keeps a flat frame in the window colour.
+    Canvas.Pen().SetColor(clWindow);
+    const int left = r.Right - Forms::GetSystemMetrics(Forms::TSystemMetric::SM_CXSIZE) - 2;
+    Canvas.Rectangle(left, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    Canvas.MoveTo(r.Right - 2, r.Top);
+    Canvas.LineTo(r.Right - 2, r.Bottom);
+}
+
+void TeCanvas::RegisterEditorControls()
+{
+    static const bool done = [] {
+        Controls::RegisterStandardClasses();
+        Classes::RegisterClass<TTeeButton>();
+        Classes::RegisterClass<TButtonColor>();
+        Classes::RegisterClass<TComboFlat>();
+        return true;
+    }();
+    (void)done;
+}
