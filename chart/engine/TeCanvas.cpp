@@ -1,6 +1,7 @@
 // The abstract canvas's shared behaviour and the free geometry and colour helpers.
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeHtml.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Maths.h"
 
 #include <algorithm>
@@ -580,21 +581,7 @@ std::string Utf8Of(const std::u16string &text)
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         else if (c >= 0xD800 && c <= 0xDFFF)
             c = 0xFFFD;
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        CodePage::AppendUtf8(out, c);
     }
     return out;
 }
