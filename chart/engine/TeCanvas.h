@@ -957,6 +957,7 @@ protected:
     void PaintOver(TCanvas &Canvas) override;
 
 private:
+    void SetMouseInside(bool Value);
     int itemHeight_ = 13;
     bool mouseInside_ = false;
 };

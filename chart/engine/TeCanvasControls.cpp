@@ -135,31 +135,34 @@ TObject *TComboFlat::SelectedObject() const
     return i >= 0 && i < ItemsObject()->Count() ? ItemsObject()->GetObject(i) : nullptr;
 }
 
+void TComboFlat::SetMouseInside(bool Value)
+{
+    mouseInside_ = Value;
+    Repaint();
+}
+
 void TComboFlat::CMMouseEnter()
 {
-    mouseInside_ = true;
-    Repaint();
+    SetMouseInside(true);
     TComboBox::CMMouseEnter();
 }
 
 void TComboFlat::CMMouseLeave()
 {
-    mouseInside_ = false;
-    Repaint();
+    SetMouseInside(false);
     TComboBox::CMMouseLeave();
 }
 
+// Any change of the focus ends the hot look; the focused look is the control's own.
 void TComboFlat::CMEnter()
 {
-    mouseInside_ = false;
-    Repaint();
+    SetMouseInside(false);
     TComboBox::CMEnter();
 }
 
 void TComboFlat::CMExit()
 {
-    mouseInside_ = false;
-    Repaint();
+    SetMouseInside(false);
     TComboBox::CMExit();
 }
 

@@ -49,16 +49,8 @@ bool Graphics::IdentToColor(std::string_view ident, TColor &color)
         {"clGradientActiveCaption", clGradientActiveCaption},
         {"clGradientInactiveCaption", clGradientInactiveCaption}, {"clMenuHighlight", clMenuHighlight},
         {"clMenuBar", clMenuBar}};
-    const auto same = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-                return false;
-        return true;
-    };
     for (const auto &[name, value] : names)
-        if (same(ident, name)) {
+        if (Classes::SameText(ident, name)) {
             color = value;
             return true;
         }
