@@ -784,7 +784,7 @@ bool TFMain::WriteDatasetRecord(const DatasetRecord &Record, std::string &ErrorT
 
 bool TFMain::InsertDetails(const DatasetRecord &Record, std::string &ErrorText)
 {
-    auto insertRows = [](TClientDataSet &t, int count, const char *error, std::string &ErrorText,
+    auto insertRows = [](TClientDataSet &t, int count, const char *error, std::string &errorText,
                          const std::function<void(TClientDataSet &, int)> &fill) {
         TTableVisit visit(t);
         for (int i = 1; i <= count; ++i) {
@@ -795,7 +795,7 @@ bool TFMain::InsertDetails(const DatasetRecord &Record, std::string &ErrorText)
             } catch (const std::exception &) {
                 if (t.State() == TDataSetState::dsInsert)
                     t.Cancel();
-                ErrorText = error;
+                errorText = error;
                 return false;
             }
         }

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds VELMORA into build/ (RelWithDebInfo unless BUILD_TYPE says otherwise).
+# WARNINGS_FATAL=1 (set by .ci/run) fails the build when the compiler, moc or the linker
+# printed any warning; a local build only prints them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -11,4 +13,16 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type"
 fi
-cmake --build "$build" --parallel "$(nproc)" "$@"
+if [ "${WARNINGS_FATAL:-0}" != 1 ]; then
+  cmake --build "$build" --parallel "$(nproc)" "$@"
+  exit
+fi
+# ccache replays a cached compile's warnings, so a build from a fresh directory shows every
+# warning of every file even when nothing is compiled anew.
+log="$build/build-output.log"
+cmake --build "$build" --parallel "$(nproc)" "$@" 2>&1 | tee "$log"
+if grep -Eq '(^|[: ])[Ww]arning:' "$log"; then
+  echo "The build printed warnings (listed in $log); the build must stay free of them:" >&2
+  grep -E '(^|[: ])[Ww]arning:' "$log" | sort -u >&2
+  exit 1
+fi

@@ -328,17 +328,17 @@ TEST_F(SeparateGraphTest, SaveGraphWritesABitmapNamedOnce)
         const char *chosen, *written;
     };
     const Case cases[] = {{"plain", "plain.bmp"}, {"given.bmp", "given.bmp"}, {"upper.BMP", "upper.BMP"}};
-    for (const Case &c : cases) {
-        dialogs->ExpectSaveFile("Save Graph", (folder / c.chosen).string());
+    for (const Case &name : cases) {
+        dialogs->ExpectSaveFile("Save Graph", (folder / name.chosen).string());
         form->btnSaveGraph->Click();
         const TFileDialogOptions &o = dialogs->Log().back().options;
         EXPECT_EQ(o.FileName, "Graph");
         EXPECT_EQ(o.Filter, "Bitmap Files (*.bmp)|*.bmp");
         EXPECT_EQ(o.InitialDir, Global::ImagesFolder);
         EXPECT_TRUE(o.OverwritePrompt);
-        EXPECT_TRUE(fs::exists(folder / c.written)) << c.chosen;
-        QImage img(QString::fromStdString((folder / c.written).string()));
-        EXPECT_EQ(img.width(), form->ch->Width()) << c.chosen;
+        EXPECT_TRUE(fs::exists(folder / name.written)) << name.chosen;
+        QImage img(QString::fromStdString((folder / name.written).string()));
+        EXPECT_EQ(img.width(), form->ch->Width()) << name.chosen;
     }
     EXPECT_FALSE(fs::exists(folder / "given.bmp.bmp"));
     // Cancelled: nothing.

@@ -1012,9 +1012,9 @@ void TLineSeries::ListGalleryStyles(const std::function<void(const std::string &
     ListNames(Callback, {"Stairs", "Points", "Height", "Hollow", "Colors", "Marks", "No Border", "Outline"});
 }
 
-void TLineSeries::ApplyGalleryStyle(int Style)
+void TLineSeries::ApplyGalleryStyle(int Choice)
 {
-    switch (Style) {
+    switch (Choice) {
     case 1: SetStairs(true); break;
     case 2: Pointer()->SetVisible(true); break;
     case 3: SetLineHeight(5); break;
@@ -1035,10 +1035,10 @@ void TPointSeries::ListGalleryStyles(const std::function<void(const std::string 
             Callback(n);
 }
 
-void TPointSeries::ApplyGalleryStyle(int Style)
+void TPointSeries::ApplyGalleryStyle(int Choice)
 {
     TSeriesPointer *p = Pointer();
-    switch (Style) {
+    switch (Choice) {
     case 1: SetColorEachPoint(true); break;
     case 2: ShowMarks(*this); break;
     case 3: p->Brush()->SetStyle(Graphics::bsClear); break;
@@ -1047,7 +1047,7 @@ void TPointSeries::ApplyGalleryStyle(int Style)
     default:
         if (!OffersPointerStyles())
             break;
-        switch (Style) {
+        switch (Choice) {
         case 6: p->SetDraw3D(false); break;
         case 7: p->SetStyle(Series::psTriangle); break;
         case 8: p->SetStyle(Series::psStar); break;
@@ -1070,9 +1070,9 @@ void TAreaSeries::ListGalleryStyles(const std::function<void(const std::string &
     ListNames(Callback, {"Stairs", "Marks", "Colors", "Hollow", "No Lines", "Stack", "Stack 100%", "Points", "Gradient"});
 }
 
-void TAreaSeries::ApplyGalleryStyle(int Style)
+void TAreaSeries::ApplyGalleryStyle(int Choice)
 {
-    switch (Style) {
+    switch (Choice) {
     case 1: SetStairs(true); break;
     case 2: ShowMarks(*this); break;
     case 3: SetColorEachPoint(true); break;

@@ -895,19 +895,19 @@ void TCustomBarSeries::ListGalleryStyles(const std::function<void(const std::str
     Callback("Side All");
 }
 
-void TCustomBarSeries::ApplyGalleryStyle(int Style)
+void TCustomBarSeries::ApplyGalleryStyle(int Choice)
 {
     static const TBarStyle shapes[] = {Series::bsPyramid, Series::bsEllipse, Series::bsInvPyramid,
                                        Series::bsRectGradient};
-    if (Style == 1)
+    if (Choice == 1)
         SetColorEachPoint(true);
-    else if (Style >= 2 && Style <= 5)
-        SetBarStyle(shapes[Style - 2]);
-    else if (Style >= 6) {
+    else if (Choice >= 2 && Choice <= 5)
+        SetBarStyle(shapes[Choice - 2]);
+    else if (Choice >= 6) {
         static const TMultiBar plain[] = {Series::mbStacked, Series::mbStacked100, Series::mbSelfStack,
                                           Series::mbSide, Series::mbSideAll};
         static const TMultiBar other[] = {Series::mbSide, Series::mbSideAll};
-        const int k = Style - 6;
+        const int k = Choice - 6;
         if (PlainBarFlag() ? k < 5 : k < 2)
             SetMultiBar(PlainBarFlag() ? plain[k] : other[k]);
     }

@@ -219,9 +219,9 @@ void TFastLineSeries::ListGalleryStyles(const std::function<void(const std::stri
         Callback(n);
 }
 
-void TFastLineSeries::ApplyGalleryStyle(int Style)
+void TFastLineSeries::ApplyGalleryStyle(int Choice)
 {
-    switch (Style) {
+    switch (Choice) {
     case 1:
         Marks.SetVisible(true);
         RepaintChart();

@@ -748,9 +748,9 @@ void TPieSeries::ListGalleryStyles(const std::function<void(const std::string &)
         Callback(n);
 }
 
-void TPieSeries::ApplyGalleryStyle(int Style)
+void TPieSeries::ApplyGalleryStyle(int Choice)
 {
-    switch (Style) {
+    switch (Choice) {
     case 1:
         SetUsePatterns(true);
         gradient_->SetVisible(false);

@@ -1197,11 +1197,11 @@ std::string TChartSeries::MarkText(int Index)
     return s;
 }
 
-std::string TChartSeries::LegendItemText(int Index, TLegendTextStyle Style)
+std::string TChartSeries::LegendItemText(int Index, TLegendTextStyle TextStyle)
 {
     const int i = LegendToValueIndex(Index);
     const std::string label = PointLabel(i);
-    if (Style == TeEngine::ltsPlain)
+    if (TextStyle == TeEngine::ltsPlain)
         return label;
     const double v = MandatoryValue(i);
     const std::string sep = "\x06";
@@ -1213,7 +1213,7 @@ std::string TChartSeries::LegendItemText(int Index, TLegendTextStyle Style)
     const double total = MandatoryValueList()->SumOfAbsValues();
     const std::string percent = SysUtils::FormatFloat(percentFormat_, total == 0 ? 100 : v * 100 / total);
     const std::string x = XText(xValues_->ValueAt(i));
-    switch (Style) {
+    switch (TextStyle) {
     case TeEngine::ltsLeftValue: return label.empty() ? value : value + sep + label;
     case TeEngine::ltsRightValue: return label.empty() ? value : label + sep + value;
     case TeEngine::ltsLeftPercent: return label.empty() ? percent : percent + sep + label;

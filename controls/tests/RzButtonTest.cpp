@@ -7,6 +7,7 @@
 
 #include "platform/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/tests/CaseName.h"
 #include "platform/tests/UserInput.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
@@ -237,7 +238,7 @@ TEST_P(GlyphStrip, CellsFollowTheStripShape)
 INSTANTIATE_TEST_SUITE_P(Buttons, GlyphStrip,
                          ::testing::Values(GlyphCase{"FourSquares", 64, 16, 4}, GlyphCase{"FiveSquares", 80, 16, 1},
                                            GlyphCase{"NotSquares", 40, 16, 3}, GlyphCase{"OneSquare", 16, 16, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName::ByName());
 
 TEST_F(ButtonFixture, GlyphCellFollowsTheState)
 {

@@ -3,6 +3,7 @@
 #include "controls/RzBorder.h"
 
 #include "controls/tests/ControlTestKit.h"
+#include "platform/rtl/tests/CaseName.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QCoreApplication>
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"DownFromBottomRowToCustom", false, false, true, false, 34, Qt::Key_Down, -2},
                       KeyCase{"LeftFromCustomToLastSystem", false, false, true, true, -2, Qt::Key_Left, 69},
                       KeyCase{"UpFromCustomToLastStandard", false, false, true, false, -2, Qt::Key_Up, 39}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName::ByName());
 
 TEST_F(PickerFixture, SelectedColorFindsTheCellOrTheCustomSwatch)
 {

@@ -688,7 +688,7 @@ INSTANTIATE_TEST_SUITE_P(
                   HotColour, HotColour, HotColour, HotColour},
         FrameCase{"HiddenFrameShowsThePlainBorder", false, RzCommon::fsFlat, AllSides, false, clBtnShadow, clNone,
                   clBtnShadow, clNone, clBtnShadow, clBtnShadow}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &named) { return std::string(named.param.Name); });
 
 TEST_F(GridFixture, FrameControllerSetsTheFrameAndItsSettingsAreNotStored)
 {

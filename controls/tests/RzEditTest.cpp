@@ -3,6 +3,7 @@
 #include "controls/RzEdit.h"
 
 #include "controls/tests/ControlTestKit.h"
+#include "platform/rtl/tests/CaseName.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QCoreApplication>
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(RzEdit, EditColours,
                                            ColourCase{"ReadOnlyFocusedKeepsItsColour", true, true, true, true, clInfoBk},
                                            ColourCase{"Disabled", false, false, false, false, clSilver},
                                            ColourCase{"DisabledReadOnly", false, false, true, false, clSilver}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName::ByName());
 
 TEST_F(EditFixture, TextHintShowsWhileEmptyAndHidesOnFocusUnlessAsked)
 {

@@ -6,6 +6,7 @@
 
 #include "platform/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/tests/CaseName.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QCoreApplication>
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Labels, LabelAngle,
                          ::testing::Values(AngleCase{"MinusNinety", -90, 270}, AngleCase{"FourFifty", 450, 90},
                                            AngleCase{"MinusFourFifty", -450, 270}, AngleCase{"FullTurn", 720, 0},
                                            AngleCase{"Thirty", 30, 30}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName::ByName());
 
 TEST_F(LabelFixture, ChoosingFlatRotationStartsUnturnedAtTheCentre)
 {
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"Recessed", tsRecessed, false, true, 1, 1, true, -1, -1},
                       StyleCase{"RecessedLight", tsRecessed, true, true, 1, 1, false, 0, 0},
                       StyleCase{"Shadow", tsShadow, false, false, 0, 0, true, 3, 3}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName::ByName());
 
 TEST_F(LabelFixture, ADisabledLabelIsGreyWithoutCopies)
 {

@@ -5,6 +5,7 @@
 #include "controls/RzGrafx.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_P(FrameStyleTest, CornerAndEdgePixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, FrameStyleTest, ::testing::ValuesIn(kFrames),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName::ByName());
 
 TEST(RzPaintFrames, SidesInClNoneDrawNothingButStillShrink)
 {

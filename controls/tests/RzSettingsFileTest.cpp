@@ -5,6 +5,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Registry.h"
+#include "platform/rtl/tests/CaseName.h"
 #include "platform/tests/SettingsHome.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"MachineRootIsReadOnly", hkeyLocalMachine, {keyAllAccess}},
                       RefusalCase{"NoSuchRoot", hkeyUsers, {keyAllAccess}},
                       RefusalCase{"ReadAccessOnly", hkeyCurrentUser, {keyRead, keyQueryValue}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName::ByName());
 
 TEST_F(SettingsFile, ChangingThePathReopensTheStorage)
 {

@@ -1,6 +1,7 @@
 #include "controls/RzSpnEdt.h"
 
 #include "ControlTestKit.h"
+#include "platform/rtl/tests/CaseName.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QMouseEvent>
@@ -452,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpinnerKeyCase{"PageDown", Qt::Key_PageDown, Qt::NoModifier, 40},
                       SpinnerKeyCase{"KeypadPlus", Qt::Key_Plus, Qt::KeypadModifier, 51},
                       SpinnerKeyCase{"KeypadMinus", Qt::Key_Minus, Qt::KeypadModifier, 49}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName::ByName());
 
 TEST_F(SpinnerFixture, ClickStepsOnTheReleaseOverThePressedButton)
 {

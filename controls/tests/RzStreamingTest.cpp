@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedCase{"DataEditField", "TRzDBEdit", "DataField", "Name"},
                       NamedCase{"DataGridLineColor", "TRzDBGrid", "LineColor", "255"},
                       NamedCase{"DataGridOptions", "TRzDBGrid", "Options", "[dgEditing,dgTitles]"}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &named) { return std::string(named.param.Name); });
 
 } // namespace
 
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, ConstructedControl,
                                            "TRzCheckBox", "TRzRadioButton", "TRzRadioGroup", "TRzCheckGroup",
                                            "TRzSpinEdit", "TRzSpinner", "TRzStatusPane", "TRzClockStatus",
                                            "TRzProgressStatus", "TRzTabSheet", "TRzDBGrid"),
-                         [](const auto &info) { return std::string(info.param); });
+                         [](const auto &named) { return std::string(named.param); });
 
 } // namespace
 
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OldPropertyCase{"GroupBoxThemeAware", "TRzGroupBox", "    ThemeAware = True\n"},
                       OldPropertyCase{"SplitterPositionLimits", "TRzSplitter",
                                       "    PositionMin = 10\n    PositionMax = -4\n"}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &named) { return std::string(named.param.Name); });
 
 // An old limit of a splitter does not limit its position any more.
 TEST_F(PublishedControls, OldSplitterLimitsLeaveThePositionAlone)

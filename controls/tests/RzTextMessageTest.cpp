@@ -4,6 +4,7 @@
 #include "controls/RzCommon.h"
 #include "controls/RzEdit.h"
 
+#include "platform/rtl/tests/CaseName.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
 
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"ExactWhole", tmFindStringExact, -1, "alphabet", 2},
                       FindCase{"ExactMissing", tmFindStringExact, -1, "alph", -1},
                       FindCase{"IndexBeyondTheListSearchesAll", tmFindString, 99, "gam", 3}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName::ByName());
 
 TEST_F(TextMessages, SelectStringSelectsTheItemTheUserThenSees)
 {

@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{"tee", "bars.tee", "2 series, 10 points"},
                       GoodCase{"tee", "bars-empty.tee", "2 series, 0 points"},
                       GoodCase{"tee", "pie.txt", "1 series, 5 points"}),
-    [](const auto &info) {
-        std::string name = std::string(info.param.Kind) + "_" + info.param.File;
+    [](const auto &named) {
+        std::string name = std::string(named.param.Kind) + "_" + named.param.File;
         for (char &ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch)))
                 ch = '_';
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ChartAsXml", "tee", "<?xml version=\"1.0\"?>\n<TChart/>\n", "Wrong *.tee file format"},
         BadCase{"ChartEmpty", "tee", "", "Empty *.tee file"},
         BadCase{"ChartOfAnotherClass", "tee", "object Seed: TForm\nend\n", "not a TChart"}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &named) { return std::string(named.param.Name); });
 
 TEST(FileCheck, MissingFileOfEveryKindIsAnError)
 {

@@ -6,6 +6,7 @@
 #include "chart/engine/TeeConst.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/Registry.h"
+#include "platform/rtl/tests/CaseName.h"
 #include "platform/tests/SettingsHome.h"
 
 #include <fstream>
@@ -86,7 +87,7 @@ TEST_P(GalleryPanelRows, RowsFollowTheNumberOfKinds)
 INSTANTIATE_TEST_SUITE_P(Pages, GalleryPanelRows,
                          testing::Values(RowsCase{"Thirteen", 13, 4}, RowsCase{"Five", 5, 3},
                                          RowsCase{"Twelve", 12, 3}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName::ByName());
 
 TEST_F(GalleryPanel, FirstChartIsSelectedAndArrowsAndEnterDriveTheSelection)
 {

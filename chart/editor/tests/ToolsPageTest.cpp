@@ -3,6 +3,7 @@
 #include "chart/editor/TeeEditTools.h"
 #include "chart/editor/TeeToolsGallery.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "platform/rtl/tests/CaseName.h"
 #include "platform/tests/ScriptedDialogs.h"
 
 using namespace EditorTestKit;
@@ -202,7 +203,7 @@ TEST_P(ToolsPageDelete, DeletingAsksAndSelectsTheNeighbour)
 INSTANTIATE_TEST_SUITE_P(Tools, ToolsPageDelete,
                          testing::Values(DeleteCase{"Second", 1, 1}, DeleteCase{"Third", 2, 1},
                                          DeleteCase{"First", 0, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName::ByName());
 
 TEST_F(ToolsPage, CloneMoveAndActiveActOnTheChartsTools)
 {

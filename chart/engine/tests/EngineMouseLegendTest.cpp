@@ -16,9 +16,9 @@ public:
     int PointIndexAt(int X, int) override { return X < 50 ? 0 : -1; }
     TBrushStyle adjusted = Graphics::bsSolid;
     TColor adjustedBack = clDefault;
-    void AdjustLegendSymbol(int, TColor &Back, TBrushStyle &Style) override
+    void AdjustLegendSymbol(int, TColor &Back, TBrushStyle &Symbol) override
     {
-        Style = adjusted;
+        Symbol = adjusted;
         if (adjustedBack != clDefault)
             Back = adjustedBack;
     }

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"EntitiesReplacedOnce", "a&amp;lt;b &LT;", {"TextOut(0,0,'a&lt;b &LT;')"}, {88, 16}},
         RunCase{"HeadingSize", "<H1>Wd", {"TextOut(0,0,'Wd')"}, {96, 96}},
         RunCase{"EmptyCloseWithNothingOpenIsText", "</>x", {"TextOut(0,0,'</')", "TextOut(16,0,'x')"}, {24, 16}}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &named) { return std::string(named.param.Name); });
 
 TEST_F(HtmlCanvas, StylesAndColoursOfEachPiece)
 {

@@ -1,5 +1,6 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeFilters.h"
+#include "platform/rtl/tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST_P(GreyFilterTest, GivesTheHandComputedPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, GreyFilterTest, ::testing::ValuesIn(kGreyCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName::ByName());
 
 TEST(ImageFilters, GrayScaleMethodsWeighTheChannels)
 {

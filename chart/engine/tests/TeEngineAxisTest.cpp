@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
         DistinctCase{"WholeNumberFormat", "0", 0, 3, {"3", "2", "1", "0"}},
         DistinctCase{"FormatFineEnoughKeepsTheStep", "0.0000", 0.9990, 0.9998,
                      {"0.9998", "0.9997", "0.9996", "0.9995", "0.9994", "0.9993", "0.9992", "0.9991", "0.9990"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName::ByName());
 
 TEST(DateTimeSteps, CalendarTableSteps)
 {

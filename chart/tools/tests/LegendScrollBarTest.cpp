@@ -5,6 +5,7 @@
 #include "chart/engine/Series.h"
 #include "chart/tools/TeeLegendScrollBar.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/rtl/tests/CaseName.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"SecondArrowStepsOn", 0, 1, 0, 1, true},
                       ScrollCase{"SecondArrowAtTheEndStaysAndFires", -1, 1, 0, -1, true},
                       ScrollCase{"TrackBelowTheThumbPagesOn", 0, 3, 0, 100, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName::ByName());
 
 TEST(LegendScrollBar, DraggingTheThumbAccumulatesAndStaysInsideTheBar)
 {
