@@ -210,6 +210,10 @@ public:
     virtual void SetName(const std::string &NewName);
     int Tag() const { return tag_; }
     void SetTag(int value) { tag_ = value; }
+    // An object the component is tagged with (the object an embedded editor edits);
+    // not owned, not streamed.
+    TObject *TagObject() const { return tagObject_; }
+    void SetTagObject(TObject *value) { tagObject_ = value; }
 
     // AComponent hears (Notification opRemove) when this component is destroyed, and
     // this one when AComponent is.
@@ -254,6 +258,7 @@ private:
     std::vector<TComponent *> freeNotifies_;
     std::string name_;
     int tag_ = 0;
+    TObject *tagObject_ = nullptr;
     TComponentState state_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/TypInfo.h"
 
+#include <algorithm>
+
 #include "platform/Classes.h"
 
 #include <QtCore/qmetaobject.h>
@@ -357,6 +359,28 @@ std::string GetEnumProp(const TObject *Instance, std::string_view PropName)
     const std::int64_t value = OrdinalOf(Read(Instance, prop));
     const char *key = e.isValid() ? e.valueToKey(static_cast<int>(value)) : nullptr;
     return key ? std::string(key) : std::to_string(value);
+}
+
+std::vector<std::string> GetEnumNames(const TObject *Instance, std::string_view PropName)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    const TTypeKind kind = KindOf(prop);
+    if (kind == TTypeKind::tkBool)
+        return {"False", "True"};
+    if (kind != TTypeKind::tkEnumeration)
+        Invalid();
+    std::vector<std::string> names;
+    const QMetaEnum e = EnumOf(prop);
+    if (!e.isValid())
+        return names;
+    std::vector<std::pair<int, std::string>> byValue;
+    for (int i = 0; i < e.keyCount(); ++i)
+        byValue.emplace_back(e.value(i), e.key(i));
+    std::stable_sort(byValue.begin(), byValue.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (auto &[value, name] : byValue)
+        names.push_back(std::move(name));
+    return names;
 }
 
 void SetEnumProp(TObject *Instance, std::string_view PropName, std::string_view Value)

@@ -65,6 +65,9 @@ std::int64_t GetOrdProp(const TObject *Instance, std::string_view PropName);
 void SetOrdProp(TObject *Instance, std::string_view PropName, std::int64_t Value);
 std::string GetEnumProp(const TObject *Instance, std::string_view PropName);
 void SetEnumProp(TObject *Instance, std::string_view PropName, std::string_view Value);
+// The identifiers of an enumerated property's type, by ordinal from the lowest; a truth
+// value gives "False", "True". Raises EPropertyError for a property of another kind.
+std::vector<std::string> GetEnumNames(const TObject *Instance, std::string_view PropName);
 // Set in the form "[a,b]" (elements in declaration order); Brackets false leaves them off.
 std::string GetSetProp(const TObject *Instance, std::string_view PropName, bool Brackets = true);
 void SetSetProp(TObject *Instance, std::string_view PropName, std::string_view Value);

@@ -864,6 +864,8 @@ int Round(double v);
 } // namespace TeCanvas
 
 namespace TeCanvas {
+// Every pen style draws at any width and pens have end styles on this platform.
+inline bool IsWindowsNT = true;
 // The colour dialog (through the application's dialog service) preset with the colour:
 // the chosen colour, or the given one when the user cancels.
 TColor EditColor(TComponent *AOwner, TColor AColor);
@@ -889,9 +891,10 @@ public:
     const std::optional<TypInfo::TPropInfo> &Info() const { return info_; }
     // The 13-pixel-wide area at the right over the middle half of the height.
     TRect SymbolRect() const;
+    // Draws what the button edits into SymbolRect; nothing here.
+    virtual void DrawSymbol(TTeeCanvas &) {}
 
 protected:
-    virtual void DrawSymbol(TTeeCanvas &) {}
     bool PaintsOver() const override { return true; }
     // Text and enabled changes repaint the whole button, symbol included (the base does).
     void PaintOver(TCanvas &Canvas) override;

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <charconv>
 
 // ============================================================ TTabSheet
 
@@ -256,6 +257,18 @@ TUpDown::TUpDown(TComponent *AOwner) : TCustomControl(AOwner)
     RecordDefaults();
 }
 
+int TUpDown::Position() const
+{
+    if (!associate_)
+        return position_;
+    const std::string text = associate_->Text();
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return position_;
+    return std::clamp(value, std::min(Min, Max), std::max(Min, Max));
+}
+
 void TUpDown::SetPosition(int Value)
 {
     position_ = std::clamp(Value, std::min(Min, Max), std::max(Min, Max));
@@ -295,7 +308,7 @@ void TUpDown::Step(TUDBtnType Button)
     if (!allow)
         return;
     int lo = std::min(Min, Max), hi = std::max(Min, Max);
-    int next = position_ + (Button == ComCtrls::btNext ? Increment : -Increment);
+    int next = Position() + (Button == ComCtrls::btNext ? Increment : -Increment);
     if (next > hi)
         next = Wrap ? lo : hi;
     else if (next < lo)

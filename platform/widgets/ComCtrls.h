@@ -131,7 +131,9 @@ public:
     int Max = 100;
     int Increment = 1;
     bool Wrap = false;
-    int Position() const { return position_; }
+    // With an associated edit, the whole number typed there (kept inside Min..Max), as
+    // the up-down reads its buddy; otherwise, or while the text is no number, the last one set.
+    int Position() const;
     void SetPosition(int Value);
     TWinControl *Associate() const { return associate_; }
     void SetAssociate(TWinControl *Value);

@@ -186,6 +186,64 @@ int Controls::QtCursorShape(TCursor c)
     }
 }
 
+namespace {
+struct TCursorIdent {
+    TCursor Cursor;
+    const char *Ident;
+};
+constexpr TCursorIdent CursorIdents[] = {
+    {crDefault, "crDefault"},     {crNone, "crNone"},         {crArrow, "crArrow"},
+    {crCross, "crCross"},         {crIBeam, "crIBeam"},       {crSizeNESW, "crSizeNESW"},
+    {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"}, {crSizeWE, "crSizeWE"},
+    {crUpArrow, "crUpArrow"},     {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+    {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},     {crVSplit, "crVSplit"},
+    {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},   {crNo, "crNo"},
+    {crAppStart, "crAppStart"},   {crHelp, "crHelp"},         {crHandPoint, "crHandPoint"},
+    {crSizeAll, "crSizeAll"},
+};
+} // namespace
+
+bool Controls::CursorToIdent(TCursor Cursor, std::string &Ident)
+{
+    for (const auto &c : CursorIdents)
+        if (c.Cursor == Cursor) {
+            Ident = c.Ident;
+            return true;
+        }
+    return false;
+}
+
+bool Controls::IdentToCursor(const std::string &Ident, TCursor &Cursor)
+{
+    for (const auto &c : CursorIdents)
+        if (Classes::SameText(Ident, c.Ident)) {
+            Cursor = c.Cursor;
+            return true;
+        }
+    return false;
+}
+
+void Controls::GetCursorValues(const std::function<void(const std::string &Ident)> &Proc)
+{
+    for (const auto &c : CursorIdents)
+        Proc(c.Ident);
+}
+
+bool Controls::CursorPicture(TCursor Cursor, TBitmap &Picture)
+{
+    const QPixmap pixmap = QCursor(static_cast<Qt::CursorShape>(QtCursorShape(Cursor))).pixmap();
+    if (pixmap.isNull())
+        return false;
+    Picture.SetSize(Forms::GetSystemMetrics(Forms::TSystemMetric::SM_CXCURSOR),
+                    Forms::GetSystemMetrics(Forms::TSystemMetric::SM_CYCURSOR));
+    Picture.SetPixelFormat(Graphics::pf32bit);
+    QImage &image = Picture.ImageData().image;
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.drawPixmap(0, 0, pixmap);
+    return true;
+}
+
 TWinControl *Controls::FocusedControl()
 {
     for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())

@@ -633,6 +633,15 @@ namespace Controls {
 std::uint16_t VirtualKeyOf(int QtKey);
 // The Qt cursor shape of one of our cursors.
 int QtCursorShape(TCursor Cursor);
+// The identifiers of the stock cursors ("crDefault", "crHandPoint" ...): false when the
+// number or the text names no stock cursor. GetCursorValues lists them in the
+// library's order.
+bool CursorToIdent(TCursor Cursor, std::string &Ident);
+bool IdentToCursor(const std::string &Ident, TCursor &Cursor);
+void GetCursorValues(const std::function<void(const std::string &Ident)> &Proc);
+// The picture of a cursor, of the system cursor size, when the windowing system has
+// one; false (and the bitmap unchanged) otherwise.
+bool CursorPicture(TCursor Cursor, TBitmap &Picture);
 // The focused control of the application, nullptr when none of ours has the focus.
 TWinControl *FocusedControl();
 // Registers the control, form, dialog and menu classes of the library, so that form

@@ -95,10 +95,17 @@ TRect TCustomForm::ScreenRect()
 void TCustomForm::PlaceOnShow()
 {
     switch (position_) {
+    case Forms::poOwnerFormCenter:
+        // On the form that owns the window when it shows, else as on the screen.
+        if (auto *owner = dynamic_cast<TCustomForm *>(Owner()); owner && owner->Showing()) {
+            SetBounds(owner->Left() + (owner->Width() - Width()) / 2, owner->Top() + (owner->Height() - Height()) / 2,
+                      Width(), Height());
+            break;
+        }
+        [[fallthrough]];
     case Forms::poScreenCenter:
     case Forms::poDesktopCenter:
-    case Forms::poMainFormCenter:
-    case Forms::poOwnerFormCenter: {
+    case Forms::poMainFormCenter: {
         TRect s = ScreenRect();
         SetBounds(s.Left + (s.Width() - Width()) / 2, s.Top + (s.Height() - Height()) / 2, Width(), Height());
         break;
@@ -111,7 +118,8 @@ void TCustomForm::CMVisibleChanged()
 {
     if (Visible()) {
         ApplyWindowFlags();
-        PlaceOnShow();
+        if (!Parent())
+            PlaceOnShow();
         host_->move(Left(), Top());
         host_->resize(Width(), Height());
         host_->show();
