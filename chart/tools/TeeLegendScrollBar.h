@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "platform/widgets/BevelCut.h"
 
 #include <array>
@@ -194,11 +195,8 @@ public:
     ~TLegendScrollBar() override;
 
     void SetParentChart(TCustomAxisPanel *Value) override;
-    std::string DisplayName() const override { return "Legend Scrollbar"; }
-    std::string DescriptionText() const override
-    {
-        return "Displays a scrollbar at Chart Legend to enable scroll it by dragging the mouse.";
-    }
+    std::string DisplayName() const override { return TeeProTexts::Text(151); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(190); }
     int PageSize() const override;
     int LargeChange() const override;
     int Position() const override;
