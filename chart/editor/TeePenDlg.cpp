@@ -317,8 +317,7 @@ void SetControlsVisible(bool Visible, std::initializer_list<TControl *> Controls
 
 bool AskYesNo(const std::string &Message, TControl *)
 {
-    return Application().Dialogs().MessageBox(Message, "Confirm", Dialogs::TMsgButtons::mbYesNo,
-                                              Dialogs::TMsgDlgType::mtConfirmation) == Dialogs::mrYes;
+    return Application().AskYesNo(Message) == Dialogs::mrYes;
 }
 
 bool ConfirmDelete(const std::string &Name, TControl *Control)
