@@ -26,6 +26,8 @@ class TRzCustomComboBox : public TRzFramed<TComboBox> {
     Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
     Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
     Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(bool AutoComplete MEMBER AutoComplete)
     Q_PROPERTY(bool AllowEdit MEMBER AllowEdit)

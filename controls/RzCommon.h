@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -348,6 +349,18 @@ public:
     static void ReadOldIntegerProp(TReader &Reader);
     static void ReadOldSetProp(TReader &Reader);
 };
+
+namespace RzCommon {
+// The frame controller's connection that sets the property of that name; none for
+// other names.
+std::optional<TRzFrameControllerProperty> FrameControllerConnectionOf(std::string_view Name);
+// The frame style of that name; none for an unknown name.
+std::optional<TFrameStyleEx> FrameStyleNamed(const std::string &Ident);
+// Registers the readers of the frame properties of earlier versions of the library:
+// "FrameFlatStyle" is dropped, "FrameFlat" and "FrameFocusStyle" are handed over.
+void DefineOldFrameProperties(TFiler *Filer, const std::function<void(bool)> &FrameFlat,
+                              const std::function<void(const std::string &)> &FrameFocusStyle);
+} // namespace RzCommon
 
 // Controls that read the frame controller's settings themselves.
 class IRzFrameClient {

@@ -39,6 +39,7 @@ void RzCommon::RegisterControlClasses()
         Classes::RegisterClass<TRzDBGrid>();
         Classes::RegisterClass<TRzEdit>();
         Classes::RegisterClass<TRzMemo>();
+        Classes::RegisterClass<TRzRichEdit>();
         Classes::RegisterClass<TRzColorEdit>();
         Classes::RegisterClass<TRzLabel>();
         Classes::RegisterClass<TRzURLLabel>();

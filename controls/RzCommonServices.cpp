@@ -241,9 +241,40 @@ void TRzFrameController::ReadOldFrameFlat(bool Value)
 
 void TRzFrameController::ReadOldFrameFocusStyle(const std::string &Ident)
 {
+    if (const auto style = FrameStyleNamed(Ident))
+        frameHotStyle_ = *style;
+}
+
+std::optional<TFrameStyleEx> RzCommon::FrameStyleNamed(const std::string &Ident)
+{
     const int v = TypInfo::GetEnumValue(&RzCommon::staticMetaObject, "TFrameStyleEx", Ident);
     if (v >= 0 && v <= fsFlatBold)
-        frameHotStyle_ = static_cast<TFrameStyleEx>(v);
+        return static_cast<TFrameStyleEx>(v);
+    return std::nullopt;
+}
+
+std::optional<TRzFrameControllerProperty> RzCommon::FrameControllerConnectionOf(std::string_view Name)
+{
+    static const std::pair<TRzFrameControllerProperty, const char *> names[] = {
+        {fcpColor, "Color"}, {fcpFocusColor, "FocusColor"}, {fcpDisabledColor, "DisabledColor"},
+        {fcpReadOnlyColor, "ReadOnlyColor"}, {fcpReadOnlyColorOnFocus, "ReadOnlyColorOnFocus"},
+        {fcpParentColor, "ParentColor"}, {fcpFlatButtonColor, "FlatButtonColor"}, {fcpFlatButtons, "FlatButtons"},
+        {fcpFrameColor, "FrameColor"}, {fcpFrameHotColor, "FrameHotColor"}, {fcpFrameHotTrack, "FrameHotTrack"},
+        {fcpFrameHotStyle, "FrameHotStyle"}, {fcpFrameSides, "FrameSides"}, {fcpFrameStyle, "FrameStyle"},
+        {fcpFrameVisible, "FrameVisible"}, {fcpFramingPreference, "FramingPreference"}};
+    for (const auto &[connection, name] : names)
+        if (Classes::SameText(Name, name))
+            return connection;
+    return std::nullopt;
+}
+
+void RzCommon::DefineOldFrameProperties(TFiler *Filer, const std::function<void(bool)> &FrameFlat,
+                                        const std::function<void(const std::string &)> &FrameFocusStyle)
+{
+    Filer->DefineProperty("FrameFlatStyle", TRzOldPropReader::ReadOldEnumProp, nullptr, false);
+    Filer->DefineProperty("FrameFlat", [FrameFlat](TReader &R) { FrameFlat(R.ReadBoolean()); }, nullptr, false);
+    Filer->DefineProperty("FrameFocusStyle", [FrameFocusStyle](TReader &R) { FrameFocusStyle(R.ReadIdent()); },
+                          nullptr, false);
 }
 
 void TRzFrameController::Notification(TComponent *AComponent, TOperation Operation)
@@ -261,10 +292,9 @@ void TRzFrameController::Notification(TComponent *AComponent, TOperation Operati
 void TRzFrameController::DefineProperties(TFiler *Filer)
 {
     TComponent::DefineProperties(Filer);
-    Filer->DefineProperty("FrameFlatStyle", TRzOldPropReader::ReadOldEnumProp, nullptr, false);
-    Filer->DefineProperty("FrameFlat", [this](TReader &R) { ReadOldFrameFlat(R.ReadBoolean()); }, nullptr, false);
-    Filer->DefineProperty("FrameFocusStyle", [this](TReader &R) { ReadOldFrameFocusStyle(R.ReadIdent()); }, nullptr,
-                          false);
+    DefineOldFrameProperties(
+        Filer, [this](bool Value) { ReadOldFrameFlat(Value); },
+        [this](const std::string &Ident) { ReadOldFrameFocusStyle(Ident); });
 }
 
 // ============================================================ TRzOldPropReader

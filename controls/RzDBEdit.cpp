@@ -87,6 +87,7 @@ void TRzDBEdit::DataChange()
                 fieldAlignment_ = a;
                 SetAlignment(a);
             }
+            SetEditMask(f->EditMask);
             if (IsStringField(f) && MaxLength() == 0)
                 SetMaxLength(f->Size());
             if (focused_ && link_->CanModify())
@@ -99,6 +100,7 @@ void TRzDBEdit::DataChange()
         } else {
             fieldAlignment_ = Controls::taLeftJustify;
             SetAlignment(Controls::taLeftJustify);
+            SetEditMask("");
             SetText("");
         }
     }
@@ -108,6 +110,7 @@ void TRzDBEdit::EditingChange() { TCustomEdit::SetReadOnly(!link_->Editing()); }
 
 void TRzDBEdit::UpdateData()
 {
+    ValidateEdit();
     if (DB::TField *f = link_->Field())
         f->SetText(Text());
 }

@@ -111,6 +111,16 @@ void TRzCustomEdit::CMEnter()
     ApplyTextHint();
 }
 
+void TRzCustomEdit::ValidateError()
+{
+    std::string message;
+    if (OnGetErrorText)
+        OnGetErrorText(this, message);
+    if (!message.empty())
+        throw EDBEditError(message);
+    TRzFramed<TCustomEdit>::ValidateError();
+}
+
 void TRzCustomEdit::CMExit()
 {
     TRzFramed<TCustomEdit>::CMExit();
@@ -259,7 +269,7 @@ void TRzCustomEdit::KeyDown(std::uint16_t &Key, TShiftState Shift)
 
 // ============================================================ TRzMemo
 
-TRzMemo::TRzMemo(TComponent *AOwner) : TRzFramed<TMemo>(AOwner)
+TRzMemo::TRzMemo(TComponent *AOwner) : TRzFramedMemo<TMemo>(AOwner)
 {
     SetColor(clWindow);
     UseNonClientBand();
@@ -272,6 +282,36 @@ void TRzMemo::SetReadOnly(bool Value)
         return;
     TMemo::SetReadOnly(Value);
     UpdateColors();
+}
+
+// ============================================================ TRzRichEdit
+
+TRzRichEdit::TRzRichEdit(TComponent *AOwner) : TRzFramedMemo<TRichEdit>(AOwner)
+{
+    SetColor(clWindow);
+    UseNonClientBand();
+    RecordDefaults();
+}
+
+void TRzRichEdit::SetReadOnly(bool Value)
+{
+    if (Value == TMemo::ReadOnly())
+        return;
+    TMemo::SetReadOnly(Value);
+    UpdateColors();
+}
+
+void TRzRichEdit::SetLineColumn(int L, int C)
+{
+    SetLine(L);
+    if (GetLine() == L)
+        SetColumn(C);
+}
+
+void TRzRichEdit::SelectionChange()
+{
+    TRzFramedMemo<TRichEdit>::SelectionChange();
+    ClipboardChange();
 }
 
 // ============================================================ TRzColorEdit

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "controls/RzCommon.h"
+#include "platform/Forms.h"
+#include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/graphics/Regions.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -82,7 +84,21 @@ public:
     {
         if (Classes::SameText(name, "Color") && Base::Color() != normalColor_)
             return false;
+        // What an attached controller sets is the controller's to store.
+        if (frameLink_.Get())
+            if (const auto connection = RzCommon::FrameControllerConnectionOf(name))
+                if (FrameControllerNotifications.Contains(*connection))
+                    return false;
         return Base::PropStored(name);
+    }
+
+    // Shared frame settings; the controller sets the accepted properties by name.
+    TRzFrameController *FrameController() const { return frameLink_.Get(); }
+    void SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
+    int PublishedFrameControllerNotifications() const { return int(FrameControllerNotifications.Bits()); }
+    void SetPublishedFrameControllerNotifications(int Value)
+    {
+        FrameControllerNotifications = TRzFrameControllerNotifications::FromBits(std::uint64_t(Value) & 0xFFFFu);
     }
 
     bool FrameVisible() const { return frameVisible_; }
@@ -187,6 +203,21 @@ public:
                                  hot ? frameHotColor_ : frameColor_, Base::Color(), hot ? frameHotStyle_ : frameStyle_);
     }
     virtual bool IsReadOnly() const { return false; }
+    // The old "FrameFlat" property of stored forms: hot tracking with the status look.
+    void ReadOldFrameFlat(bool Value)
+    {
+        SetFrameHotTrack(Value);
+        if (Value) {
+            frameStyle_ = RzCommon::fsStatus;
+            frameHotStyle_ = RzCommon::fsLowered;
+        }
+    }
+    // The old "FrameFocusStyle" property: the hot style by name.
+    void ReadOldFrameFocusStyle(const std::string &Ident)
+    {
+        if (const auto style = RzCommon::FrameStyleNamed(Ident))
+            frameHotStyle_ = *style;
+    }
     // Called when a key is refused; beeps unless switched off.
     virtual void InvalidKeyBeep()
     {
@@ -259,6 +290,20 @@ protected:
         UpdateMouseState(false, false);
         UpdateBand();
     }
+    void Notification(TComponent *AComponent, TOperation Operation) override
+    {
+        Base::Notification(AComponent, Operation);
+        if (Operation == TOperation::opRemove)
+            frameLink_.Removed(AComponent);
+    }
+    // Frame properties of earlier versions of the library, read and never written.
+    void DefineProperties(TFiler *Filer) override
+    {
+        Base::DefineProperties(Filer);
+        RzCommon::DefineOldFrameProperties(
+            Filer, [this](bool Value) { ReadOldFrameFlat(Value); },
+            [this](const std::string &Ident) { ReadOldFrameFocusStyle(Ident); });
+    }
     void Resize() override
     {
         Base::Resize();
@@ -324,6 +369,7 @@ private:
     int invalidKeyCount_ = 0;
     bool usesBand_ = false;
     TRzNonClientBand *band_ = nullptr;
+    TRzFrameControllerLink frameLink_{this};
 };
 
 // The single-line framed edit; the base of the spin, data-bound and colour edits.
@@ -343,6 +389,8 @@ class TRzCustomEdit : public TRzFramed<TCustomEdit> {
     Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
     Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
     Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(std::string TextHint READ TextHint WRITE SetTextHint)
     Q_PROPERTY(bool TextHintVisibleOnFocus READ TextHintVisibleOnFocus WRITE SetTextHintVisibleOnFocus)
@@ -375,6 +423,9 @@ public:
     // Runs the drop-down sequence: button pressed, DropDown, CloseUp, button released.
     void PerformDropDown();
     TNotifyEvent OnDropDown, OnCloseUp;
+    // Asked for the message when the text does not fill the mask; an empty answer
+    // keeps the masked edit's own message.
+    std::function<void(TObject *Sender, std::string &Message)> OnGetErrorText;
 
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
     void CMEnter() override;
@@ -382,6 +433,7 @@ public:
     void UpdateMouseState(bool IsMouse, bool Value) override;
 
 protected:
+    void ValidateError() override;
     virtual void ReadOnlyChanged();
     virtual void ApplyTextHint();
     virtual void DropDown();
@@ -412,8 +464,104 @@ public:
     explicit TRzEdit(TComponent *AOwner) : TRzCustomEdit(AOwner) { RecordDefaults(); }
 };
 
+// The caret's line and column, 1-based, with an event after each move; a clipboard-state
+// event; the wheel scrolling whole lines. What the framed memo and the rich edit share.
+template <typename Base>
+class TRzFramedMemo : public TRzFramed<Base> {
+public:
+    using TLineColChangeEvent = std::function<void(TObject *Sender, int Line, int Column)>;
+    using TClipboardChangeEvent = std::function<void(TObject *Sender, bool HasSelection, bool HasText)>;
+
+    explicit TRzFramedMemo(TComponent *AOwner) : TRzFramed<Base>(AOwner) {}
+
+    virtual int GetLine() const { return Base::CaretPos().Y + 1; }
+    virtual int GetColumn() const { return Base::CaretPos().X + 1; }
+    // Puts the caret at column C of its line; a column past the line's end (or before
+    // its start) leaves it where it was and reports nothing.
+    virtual void SetColumn(int C)
+    {
+        const int start = Base::LineIndex(GetLine() - 1);
+        if (start < 0 || C < 1 || C > Base::LineLength(start) + 1)
+            return;
+        MoveCaret(start + C - 1);
+    }
+    // Puts the caret at the start of line L and scrolls it to the top; a line the text
+    // does not have changes nothing.
+    virtual void SetLine(int L)
+    {
+        const int start = Base::LineIndex(L - 1);
+        if (start < 0)
+            return;
+        MoveCaret(start, [this, L] { Base::LineScroll(L - Base::FirstVisibleLine() - 1); });
+    }
+    int Line() const { return GetLine(); }
+    int Column() const { return GetColumn(); }
+    TLineColChangeEvent OnLineColChange;
+    TClipboardChangeEvent OnClipboardChange;
+
+protected:
+    virtual void LineColChange()
+    {
+        if (OnLineColChange)
+            OnLineColChange(this, GetLine(), GetColumn());
+        ClipboardChange();
+    }
+    virtual void ClipboardChange()
+    {
+        if (OnClipboardChange)
+            OnClipboardChange(this, Base::SelLength() != 0, !Application().Dialogs().ClipboardText().empty());
+    }
+    void CaretMoved() override
+    {
+        Base::CaretMoved();
+        if (!movingCaret_ && !Base::IsLoading())
+            LineColChange();
+    }
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override
+    {
+        Base::MouseUp(Button, Shift, X, Y);
+        ClipboardChange();
+    }
+    void Loaded() override
+    {
+        TRzFramed<Base>::Loaded();
+        LineColChange();
+    }
+    // Whole lines per notch (the desktop's setting), or pages; a handler of OnMouseWheel
+    // takes the wheel instead.
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override
+    {
+        if (Base::OnMouseWheel)
+            return Base::DoMouseWheel(Shift, WheelDelta, MousePos);
+        int n = WheelDelta / 120;
+        const int lines = ::MouseWheelScrollLines();
+        const bool page = lines <= 0;
+        if (!page)
+            n *= lines;
+        const bool down = n <= 0;
+        for (int i = 0, count = n < 0 ? -n : n; i < count; ++i)
+            if (!Base::ScrollStep(down, page))
+                break;
+        return true;
+    }
+
+private:
+    template <typename After = void (*)()>
+    void MoveCaret(int Position, After after = [] {})
+    {
+        {
+            TOnExit done([this] { movingCaret_ = false; });
+            movingCaret_ = true;
+            Base::SetSel(Position, 0);
+        }
+        after();
+        LineColChange();
+    }
+    bool movingCaret_ = false;
+};
+
 // The framed multi-line memo.
-class TRzMemo : public TRzFramed<TMemo> {
+class TRzMemo : public TRzFramedMemo<TMemo> {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor)
@@ -429,12 +577,46 @@ class TRzMemo : public TRzFramed<TMemo> {
     Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
     Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
     Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TRzMemo(TComponent *AOwner);
     bool ReadOnly() const { return TMemo::ReadOnly(); }
     void SetReadOnly(bool Value);
     bool IsReadOnly() const override { return TMemo::ReadOnly(); }
+};
+
+// The framed rich edit: a disabled one keeps its text colours.
+class TRzRichEdit : public TRzFramedMemo<TRichEdit> {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor)
+    Q_PROPERTY(TColor FocusColor READ FocusColor WRITE SetFocusColor)
+    Q_PROPERTY(TColor ReadOnlyColor READ ReadOnlyColor WRITE SetReadOnlyColor)
+    Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
+    Q_PROPERTY(TColor FrameColor READ FrameColor WRITE SetFrameColor)
+    Q_PROPERTY(TColor FrameHotColor READ FrameHotColor WRITE SetFrameHotColor)
+    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameHotStyle READ FrameHotStyle WRITE SetFrameHotStyle)
+    Q_PROPERTY(RzSides::TSides FrameSides READ PublishedFrameSides WRITE SetPublishedFrameSides)
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
+    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
+    Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
+    Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+public:
+    explicit TRzRichEdit(TComponent *AOwner);
+    bool ReadOnly() const { return TMemo::ReadOnly(); }
+    void SetReadOnly(bool Value);
+    bool IsReadOnly() const override { return TMemo::ReadOnly(); }
+    // Line L, then column C when the line exists.
+    virtual void SetLineColumn(int L, int C);
+
+protected:
+    void SelectionChange() override;
 };
 
 // An edit that shows a colour instead of text; the user picks it from a colour picker

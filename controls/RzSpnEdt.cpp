@@ -1162,3 +1162,17 @@ bool TRzSpinner::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
     IncrementValue(Shift.Contains(Controls::ssCtrl) ? PageSize : Increment);
     return true;
 }
+
+void TRzSpinEdit::DefineProperties(TFiler *Filer)
+{
+    TRzCustomEdit::DefineProperties(Filer);
+    Filer->DefineProperty("FlatButtonParentColor", TRzOldPropReader::ReadOldBooleanProp, nullptr, false);
+}
+
+void TRzSpinner::DefineProperties(TFiler *Filer)
+{
+    TCustomControl::DefineProperties(Filer);
+    Filer->DefineProperty("NumGlyphsMinus", TRzOldPropReader::ReadOldIntegerProp, nullptr, false);
+    Filer->DefineProperty("NumGlyphsPlus", TRzOldPropReader::ReadOldIntegerProp, nullptr, false);
+    Filer->DefineProperty("Flat", TRzOldPropReader::ReadOldBooleanProp, nullptr, false);
+}

@@ -210,6 +210,9 @@ class TRzSpinEdit : public TRzCustomEdit {
     Q_PROPERTY(RzCommon::TOrientation Orientation READ Orientation WRITE SetOrientation)
     Q_PROPERTY(long double PageSize MEMBER PageSize)
     Q_PROPERTY(long double Value READ Value WRITE SetValue)
+    Q_PROPERTY(TColor FlatButtonColor MEMBER FlatButtonColor)
+    Q_PROPERTY(int ButtonUpNumGlyphs READ ButtonUpNumGlyphs WRITE SetButtonUpNumGlyphs)
+    Q_PROPERTY(int ButtonDownNumGlyphs READ ButtonDownNumGlyphs WRITE SetButtonDownNumGlyphs)
 public:
     explicit TRzSpinEdit(TComponent *AOwner);
     ~TRzSpinEdit() override;
@@ -244,6 +247,16 @@ public:
     void SetOrientation(TOrientation Value);
     bool FlatButtons() const { return flatButtons_; }
     void SetFlatButtons(bool Value);
+    // Custom glyphs of the buttons (forwarded to the spin buttons); an empty bitmap or
+    // nullptr brings the arrow back.
+    TBitmap &ButtonUpGlyph() const { return buttons_->UpRightButton()->Glyph(); }
+    void SetButtonUpGlyph(const TBitmap *Value) { buttons_->SetGlyphUpRight(Value); }
+    TBitmap &ButtonDownGlyph() const { return buttons_->DownLeftButton()->Glyph(); }
+    void SetButtonDownGlyph(const TBitmap *Value) { buttons_->SetGlyphDownLeft(Value); }
+    int ButtonUpNumGlyphs() const { return buttons_->NumGlyphsUpRight(); }
+    void SetButtonUpNumGlyphs(int Value) { buttons_->SetNumGlyphsUpRight(Value); }
+    int ButtonDownNumGlyphs() const { return buttons_->NumGlyphsDownLeft(); }
+    void SetButtonDownNumGlyphs(int Value) { buttons_->SetNumGlyphsDownLeft(Value); }
     TColor FlatButtonColor = clBtnFace;
     long double Increment = 1;
     long double PageSize = 10;
@@ -287,6 +300,7 @@ protected:
     void Resize() override;
     void Loaded() override;
     void ReadOnlyChanged() override;
+    void DefineProperties(TFiler *Filer) override;
     void PositionButtons();
     void UpdateEditMargins();
 
@@ -393,6 +407,8 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+    // Glyph counts and the flat look of earlier versions of the library, read and dropped.
+    void DefineProperties(TFiler *Filer) override;
 
 private:
     template <typename T>

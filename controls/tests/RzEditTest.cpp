@@ -222,3 +222,70 @@ TEST_F(EditFixture, ColourEditTakesOnlyItsDropKeysAndShowsTheSwatch)
     PressKey(*ce, Qt::Key_F4);
     EXPECT_EQ(asked, 2);
 }
+
+// ---------------------------------------------------------------- masks
+
+#include "platform/Forms.h"
+
+struct MaskCase {
+    const char *name;
+    const char *mask;
+    const char *typed;
+    const char *expected;
+};
+class EditMasks : public EditFixture, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(EditMasks, TypingThatDoesNotFitTheMaskIsRefused)
+{
+    const MaskCase &c = GetParam();
+    edit->SetEditMask(c.mask);
+    edit->SetFocus();
+    PressKey(*edit, Qt::Key_Home);
+    Type(*edit, c.typed);
+    EXPECT_EQ(edit->Text(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(RzEdit, EditMasks,
+                         ::testing::Values(MaskCase{"DigitsRefuseLetters", "000-0000;1;_", "12a3x4567", "123-4567"},
+                                           MaskCase{"LettersRefuseDigits", "LLL;1;_", "a1b2c", "abc"},
+                                           MaskCase{"UpperCase", ">LL;1;_", "xy", "XY"},
+                                           MaskCase{"LiteralKept", "\\D00;1;_", "42", "D42"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(EditFixture, LeavingAnUnfilledMaskRaisesAndKeepsTheFocus)
+{
+    std::vector<std::string> errors;
+    Application().OnException = [&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const EDBEditError &x) {
+            errors.push_back(x.what());
+        } catch (...) {
+            errors.push_back("other");
+        }
+    };
+    TOnExit restored([] { Application().OnException = nullptr; });
+    edit->SetEditMask("000-0000;1;_");
+    edit->SetFocus();
+    PressKey(*edit, Qt::Key_Home);
+    Type(*edit, "12");
+    PressKey(*edit, Qt::Key_Tab); // the user moves on
+    QCoreApplication::processEvents();
+    ASSERT_EQ(errors, std::vector<std::string>{StdCtrls::SMaskEditErr});
+    EXPECT_TRUE(edit->Focused()) << "the focus comes back to the text to mend";
+    // The hook may name the error itself.
+    edit->OnGetErrorText = [](TObject *, std::string &m) { m = "Seven digits, please"; };
+    EXPECT_THROW(edit->ValidateEdit(), EDBEditError);
+    try {
+        edit->ValidateEdit();
+    } catch (const EDBEditError &x) {
+        EXPECT_STREQ(x.what(), "Seven digits, please");
+    }
+    // Filled, it leaves quietly; text written by code is not checked.
+    PressKey(*edit, Qt::Key_Home);
+    Type(*edit, "1234567");
+    EXPECT_EQ(edit->Text(), "123-4567");
+    EXPECT_NO_THROW(edit->ValidateEdit());
+    edit->SetText("1");
+    EXPECT_NO_THROW(edit->ValidateEdit());
+}

@@ -154,6 +154,8 @@ public:
     std::string DisplayLabel;
     std::string DisplayFormat;
     std::string EditFormat;
+    // The input mask data-bound edits take (the masked edit's syntax).
+    std::string EditMask;
     std::string DefaultExpression;
     double MinValue = 0, MaxValue = 0;
     int Precision = 15;

@@ -352,21 +352,14 @@ class TRichEdit : public TMemo {
 public:
     explicit TRichEdit(TComponent *AOwner);
 
-    // X is the character in the line, Y the line; a position past the text is taken to
-    // its end.
-    TPoint CaretPos() const;
-    void SetCaretPos(TPoint Value);
-    int SelStart() const;
-    void SetSelStart(int Value);
-    int SelLength() const;
-    void SetSelLength(int Value);
+    // The selected text, lines ended by LF as the rich text ends them.
     std::string SelText() const;
-    // Replaces the selection with the text, as typing would.
-    void SetSelText(const std::string &Value);
 
     TNotifyEvent OnSelectionChange;
 
 protected:
+    void CaretMoved() override;
+    void SelectionChanged() override;
     virtual void SelectionChange();
 
 private:

@@ -51,6 +51,24 @@ void TSizeConstraints::Apply(int &Width, int &Height) const
         Height = MinHeight;
 }
 
+namespace {
+// Qt keeps no page setting: a page is remembered here.
+bool &WheelScrollsPages()
+{
+    static bool pages = false;
+    return pages;
+}
+} // namespace
+
+int MouseWheelScrollLines() { return WheelScrollsPages() ? 0 : QApplication::wheelScrollLines(); }
+
+void SetMouseWheelScrollLines(int Lines)
+{
+    WheelScrollsPages() = Lines <= 0;
+    if (Lines > 0)
+        QApplication::setWheelScrollLines(Lines);
+}
+
 char AcceleratorOf(const std::string &Caption)
 {
     for (size_t i = 0; i + 1 < Caption.size(); ++i) {

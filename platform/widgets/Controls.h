@@ -126,6 +126,11 @@ public:
     void Assign(TPersistent *Source) override;
 };
 
+// The lines one notch of the mouse wheel scrolls (the desktop's setting); 0 or less
+// stands for a page.
+int MouseWheelScrollLines();
+void SetMouseWheelScrollLines(int Lines);
+
 // The accelerator character of a caption: the character after a single "&", upper-cased;
 // 0 when there is none ("&&" is a literal ampersand).
 char AcceleratorOf(const std::string &Caption);

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/WidgetsImpl.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QTextBlock>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -55,8 +57,98 @@ TCustomEdit::TCustomEdit(TComponent *AOwner) : TWinControl(AOwner, new QLineEdit
 
 TCustomEdit::~TCustomEdit() = default;
 
+const char *const StdCtrls::SMaskEditErr = "Invalid input value.  Use escape key to abandon changes";
+
+std::string StdCtrls::TextWindowMask(const std::string &EditMask)
+{
+    if (EditMask.empty())
+        return {};
+    // The fields after the mask: whether literals are saved (the text keeps them here
+    // in any case) and the blank character.
+    std::string mask = EditMask, blank;
+    if (const auto semi = EditMask.find(';'); semi != std::string::npos) {
+        mask = EditMask.substr(0, semi);
+        const std::string rest = EditMask.substr(semi + 1);
+        if (const auto second = rest.find(';'); second != std::string::npos && second + 1 < rest.size())
+            blank = rest.substr(second + 1, 1);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        const char c = mask[i];
+        switch (c) {
+        case '!': break; // leading blanks: the text window has no such mode
+        case '>': out += '>'; break;
+        case '<':
+            if (i + 1 < mask.size() && mask[i + 1] == '>') {
+                out += '!';
+                ++i;
+            } else
+                out += '<';
+            break;
+        case 'L': out += 'A'; break;
+        case 'l': out += 'a'; break;
+        case 'A': out += 'N'; break;
+        case 'a': out += 'n'; break;
+        case 'C': out += 'X'; break;
+        case 'c': out += 'x'; break;
+        case '0': out += '9'; break;
+        case '9': out += '0'; break;
+        case '#': out += '#'; break;
+        case '_': out += ' '; break;
+        case '\\':
+            if (++i < mask.size())
+                out += std::string("\\") + mask[i];
+            break;
+        default:
+            // Characters the text window reads as mask characters are literals here.
+            if (std::string_view("AaNnXx90Dd#HhBb><!\\[]{}").find(c) != std::string_view::npos)
+                out += '\\';
+            out += c;
+            break;
+        }
+    }
+    if (!blank.empty() && blank[0] != ' ')
+        out += ";" + blank;
+    return out;
+}
+
+void TCustomEdit::SetEditMask(const std::string &Value)
+{
+    if (editMask_ == Value)
+        return;
+    editMask_ = Value;
+    EDIT->setInputMask(QStr(StdCtrls::TextWindowMask(Value)));
+}
+
+void TCustomEdit::ValidateEdit()
+{
+    // Only what the user changed is checked, as the text written by code is the program's.
+    if (IsMasked() && Modified && !EDIT->hasAcceptableInput())
+        ValidateError();
+}
+
+void TCustomEdit::ValidateError() { throw EDBEditError(StdCtrls::SMaskEditErr); }
+
+void TCustomEdit::CMExit()
+{
+    TWinControl::CMExit();
+    if (!IsMasked())
+        return;
+    // The text stays for the user to mend; the focus comes back to it.
+    TOnFailure back([this] {
+        if (CanFocus())
+            SetFocus();
+    });
+    ValidateEdit();
+}
+
 std::string TCustomEdit::GetText() const { return StdStr(EDIT->text()); }
-void TCustomEdit::SetTextBuf(const std::string &Value) { EDIT->setText(QStr(Value)); }
+// Text written by code is not the user's change.
+void TCustomEdit::SetTextBuf(const std::string &Value)
+{
+    EDIT->setText(QStr(Value));
+    Modified = false;
+}
 
 void TCustomEdit::Change()
 {
@@ -201,6 +293,25 @@ private:
     TMemo *memo_;
 };
 
+namespace {
+// The memo's text area takes the wheel before the memo sees it: it goes to the
+// control's wheel handling first, and scrolls as usual only when that left it alone.
+class TWheelToControl : public QObject {
+public:
+    TWheelToControl(QObject *Parent, std::function<bool(QWheelEvent *)> Handler)
+        : QObject(Parent), handler_(std::move(Handler))
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::Wheel && handler_(static_cast<QWheelEvent *>(event));
+    }
+
+private:
+    std::function<bool(QWheelEvent *)> handler_;
+};
+} // namespace
+
 TMemo::TMemo(TComponent *AOwner) : TWinControl(AOwner, new QPlainTextEdit), lines_(std::make_unique<TMemoStrings>(this))
 {
     SetTabStop(true);
@@ -209,7 +320,108 @@ TMemo::TMemo(TComponent *AOwner) : TWinControl(AOwner, new QPlainTextEdit), line
     MEMO->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     SetScrollBars(StdCtrls::ssNone);
     QObject::connect(MEMO, &QPlainTextEdit::textChanged, host_, [this] { Change(); });
+    QObject::connect(MEMO, &QPlainTextEdit::cursorPositionChanged, host_, [this] { CaretMoved(); });
+    QObject::connect(MEMO, &QPlainTextEdit::selectionChanged, host_, [this] { SelectionChanged(); });
+    MEMO->viewport()->installEventFilter(new TWheelToControl(host_, [this](QWheelEvent *e) {
+        if (!host_->isEnabled())
+            return true;
+        const QPoint gp = e->globalPosition().toPoint();
+        return DoMouseWheel(WidgetsImpl::ShiftOf(e->modifiers(), e->buttons()), e->angleDelta().y(),
+                            Point(gp.x(), gp.y()));
+    }));
     RecordDefaults();
+}
+
+int TMemo::SelStart() const { return MEMO->textCursor().selectionStart(); }
+
+void TMemo::SetSelStart(int Value) { SetSel(Value, 0); }
+
+int TMemo::SelLength() const
+{
+    const QTextCursor c = MEMO->textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void TMemo::SetSelLength(int Value) { SetSel(SelStart(), Value); }
+
+void TMemo::SetSel(int Start, int Length)
+{
+    const int last = MEMO->document()->characterCount() - 1;
+    QTextCursor c = MEMO->textCursor();
+    const int start = std::clamp(Start, 0, last);
+    c.setPosition(start);
+    c.setPosition(std::clamp(start + std::max(Length, 0), 0, last), QTextCursor::KeepAnchor);
+    MEMO->setTextCursor(c);
+}
+
+void TMemo::SetSelText(const std::string &Value)
+{
+    QTextCursor c = MEMO->textCursor();
+    c.insertText(QStr(Value));
+    MEMO->setTextCursor(c);
+}
+
+TPoint TMemo::CaretPos() const
+{
+    const QTextCursor c = MEMO->textCursor();
+    return TPoint(c.positionInBlock(), c.blockNumber());
+}
+
+void TMemo::SetCaretPos(TPoint Value)
+{
+    QTextDocument *doc = MEMO->document();
+    const int line = std::clamp(Value.Y, 0, std::max(doc->blockCount() - 1, 0));
+    const QTextBlock block = doc->findBlockByNumber(line);
+    const int column = std::clamp(Value.X, 0, std::max(block.length() - 1, 0));
+    QTextCursor c(doc);
+    c.setPosition(block.position() + column);
+    MEMO->setTextCursor(c);
+}
+
+int TMemo::LineCount() const { return MEMO->document()->blockCount(); }
+
+int TMemo::LineFromChar(int Index) const
+{
+    const QTextDocument *doc = MEMO->document();
+    if (Index < 0 || Index >= doc->characterCount())
+        return -1;
+    return doc->findBlock(Index).blockNumber();
+}
+
+int TMemo::LineIndex(int Line) const
+{
+    const QTextDocument *doc = MEMO->document();
+    if (Line < 0 || Line >= doc->blockCount())
+        return -1;
+    return doc->findBlockByNumber(Line).position();
+}
+
+int TMemo::LineLength(int Index) const
+{
+    const QTextBlock b = MEMO->document()->findBlock(std::max(Index, 0));
+    return b.isValid() ? b.length() - 1 : 0;
+}
+
+int TMemo::FirstVisibleLine() const
+{
+    return MEMO->cursorForPosition(QPoint(0, 0)).blockNumber();
+}
+
+int TMemo::LineScroll(int Lines)
+{
+    QScrollBar *bar = MEMO->verticalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before + Lines);
+    return bar->value() - before;
+}
+
+bool TMemo::ScrollStep(bool Down, bool Page)
+{
+    QScrollBar *bar = MEMO->verticalScrollBar();
+    const int before = bar->value();
+    bar->triggerAction(Page ? (Down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub)
+                            : (Down ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub));
+    return bar->value() != before;
 }
 
 TMemo::~TMemo() = default;

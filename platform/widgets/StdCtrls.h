@@ -26,6 +26,23 @@ using StdCtrls::TScrollBarKind;
 
 // ---------------------------------------------------------------- edits
 
+// A masked edit's text does not fill its mask.
+class EDBEditError : public SysUtils::Exception {
+public:
+    using SysUtils::Exception::Exception;
+};
+
+namespace StdCtrls {
+// The masked edit's message for a text that does not fill its mask.
+extern const char *const SMaskEditErr;
+// An edit mask ("mask;save literals;blank") as the text window takes it: 0 a digit,
+// 9 an optional digit, # an optional digit or sign, L/l a (optional) letter, A/a a
+// (optional) letter or digit, C/c any (optional) character, > upper case, < lower
+// case, <> as typed, \ the next character as it is, _ a blank; other characters are
+// shown as they are. Empty for an empty mask.
+std::string TextWindowMask(const std::string &EditMask);
+} // namespace StdCtrls
+
 class TCustomEdit : public TWinControl {
     Q_GADGET
     VELMORA_CLASS
@@ -35,10 +52,19 @@ class TCustomEdit : public TWinControl {
     Q_PROPERTY(char PasswordChar READ PasswordChar WRITE SetPasswordChar)
     Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(bool AutoSelect MEMBER AutoSelect)
+    Q_PROPERTY(std::string EditMask READ EditMask WRITE SetEditMask)
     Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
 public:
     explicit TCustomEdit(TComponent *AOwner);
     ~TCustomEdit() override;
+
+    // The input mask (see StdCtrls::TextWindowMask); typing that does not fit it is
+    // refused, and leaving an edit whose text does not fill it raises EDBEditError.
+    const std::string &EditMask() const { return editMask_; }
+    void SetEditMask(const std::string &Value);
+    bool IsMasked() const { return !editMask_.empty(); }
+    // Raises through ValidateError when the text does not fill the mask.
+    virtual void ValidateEdit();
 
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool Value);
@@ -80,8 +106,12 @@ protected:
     void CMEnter() override;
     // Fires OnChange after every change of the text, by the user or by code.
     virtual void Change();
+    // The text does not fill the mask: raises EDBEditError with SMaskEditErr.
+    virtual void ValidateError();
+    void CMExit() override;
 
 private:
+    std::string editMask_;
     bool readOnly_ = false;
     int maxLength_ = 0;
     char passwordChar_ = 0;
@@ -133,6 +163,36 @@ public:
     void SelectAll();
     // The selected text, lines ended by CR LF; empty without a selection.
     std::string SelText() const;
+    // Replaces the selection with the text, as typing would.
+    void SetSelText(const std::string &Value);
+    // Character positions count one character for each line break.
+    int SelStart() const;
+    void SetSelStart(int Value);
+    int SelLength() const;
+    void SetSelLength(int Value);
+    // Selects Length characters from Start (the caret at the end); out-of-range values
+    // are taken to the text's ends.
+    void SetSel(int Start, int Length);
+
+    // ---- lines: numbered from 0, the text's own lines
+    // X is the character in the line, Y the line; a position past the text is taken to
+    // its end.
+    TPoint CaretPos() const;
+    void SetCaretPos(TPoint Value);
+    int LineCount() const;
+    // The line holding character Index; -1 past the text.
+    int LineFromChar(int Index) const;
+    // The position of the first character of Line; -1 when there is no such line.
+    int LineIndex(int Line) const;
+    // The length of the line holding character Index, without its line break.
+    int LineLength(int Index) const;
+    // The first line shown at the top.
+    int FirstVisibleLine() const;
+    // Scrolls by Lines (down when positive); the lines it could scroll.
+    int LineScroll(int Lines);
+    // Scrolls one line or one page up or down; false when there was nothing to scroll.
+    bool ScrollStep(bool Down, bool Page);
+
     TNotifyEvent OnChange;
     VELMORA_EVENT_ACCESSORS(OnChange)
 
@@ -144,6 +204,9 @@ protected:
     void SetTextBuf(const std::string &Value) override;
     void ApplyColorToHost() override;
     virtual void Change();
+    // The caret moved or the selection changed (by the user or by code).
+    virtual void CaretMoved() {}
+    virtual void SelectionChanged() {}
 
 private:
     bool readOnly_ = false;
