@@ -33,6 +33,8 @@ class TRzCustomComboBox : public TRzFramed<TComboBox> {
     Q_PROPERTY(bool AllowEdit MEMBER AllowEdit)
     Q_PROPERTY(bool KeepSearchCase MEMBER KeepSearchCase)
     Q_PROPERTY(int DropDownWidth MEMBER DropDownWidth)
+    Q_PROPERTY(bool FlatButtons MEMBER FlatButtons)
+    Q_PROPERTY(TColor FlatButtonColor MEMBER FlatButtonColor)
 public:
     explicit TRzCustomComboBox(TComponent *AOwner);
     ~TRzCustomComboBox() override;
@@ -56,6 +58,9 @@ public:
     bool KeepSearchCase = false;
     // Width of the dropped list; 0 or less: the widest item's.
     int DropDownWidth = 0;
+    // The drop button drawn flat until the control is hot, in FlatButtonColor then.
+    bool FlatButtons = false;
+    TColor FlatButtonColor = clBtnFace;
     // The width the list took when it last dropped down.
     int ActualDropDownWidth() const { return actualDropDownWidth_; }
     // The exact (letter case ignored) index of S among the items, -1 when none.

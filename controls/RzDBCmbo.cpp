@@ -1,6 +1,7 @@
 #include "controls/RzDBCmbo.h"
 
 #include "controls/RzDBCommon.h"
+#include "platform/widgets/CustomForms.h"
 #include "platform/rtl/ScopeGuards.h"
 
 TRzDBComboBox::TRzDBComboBox(TComponent *AOwner) : TRzComboBox(AOwner), link_(std::make_unique<DB::TFieldDataLink>())
@@ -200,4 +201,64 @@ void TRzDBComboBox::CMExit()
         link_->UpdateRecord();
     }
     TRzComboBox::CMExit();
+}
+
+// ============================================================ painted copy
+
+void TRzPaintComboBox::DrawSelf(TCanvas &Canvas)
+{
+    auto *combo = dynamic_cast<TRzDBComboBox *>(Owner());
+    if (!combo)
+        return;
+    const int w = Bounds.Width(), h = Bounds.Height();
+    const int arrow = Forms::GetSystemMetrics(Forms::TSystemMetric::SM_CXVSCROLL);
+    const TColor color = combo->Color();
+    Canvas.Font().Assign(combo->Font());
+    Canvas.Brush().SetStyle(Graphics::bsSolid);
+    Canvas.Brush().SetColor(color);
+    const TRect all(0, 0, w, h);
+    Canvas.FillRect(all);
+    const TRect text(2, 2, w - 2 - arrow, h - 2);
+    const TRect button(w - arrow - 2, 2, w - 2, h - 2);
+    Canvas.FillRect(button);
+    const int cx = (button.Left + button.Right) / 2, cy = (button.Top + button.Bottom) / 2;
+    const TPoint triangle[3] = {TPoint(cx, cy + 2), TPoint(cx - 5, cy - 3), TPoint(cx + 5, cy - 3)};
+    Canvas.Pen().SetColor(color);
+    Canvas.Brush().SetColor(clBlack);
+    Canvas.Polygon(triangle, 3);
+    Canvas.Brush().SetColor(color);
+    const bool ownFrame = combo->FrameVisible() && !combo->UsesThemedFrame();
+    if (!ownFrame) {
+        if (combo->UsesThemedFrame())
+            RzCommon::PaintDropDownArrow(Canvas, button, 1, combo->Enabled());
+        else
+            RzCommon::PaintThreeDBevel(Canvas, all, true);
+    } else {
+        const TSides sides = combo->FrameSides();
+        const TColor frame = combo->FrameColor();
+        if (combo->FrameStyle() == RzCommon::fsFlat)
+            RzCommon::PaintSides(Canvas, all, frame, frame, sides);
+        else if (combo->FrameStyle() == RzCommon::fsFlatBold)
+            RzCommon::PaintBevel(Canvas, all, frame, frame, sides, 2);
+        else if (color == clWindow)
+            RzCommon::PaintFrameStyle(Canvas, all, combo->FrameStyle(), sides);
+        else
+            RzCommon::PaintTintedFrameStyle(Canvas, all, color, combo->FrameStyle(), sides);
+        if (combo->FlatButtons)
+            RzCommon::PaintBevel(Canvas, button, color, color, RzCommon::SidesAll, 2);
+    }
+    const bool dropDown = combo->Style() == StdCtrls::csDropDown;
+    const int y = (h - Canvas.TextHeight("Yy")) / 2 - (dropDown ? 1 : 0);
+    if (RzCommon::ThemesEnabled())
+        Canvas.Brush().SetStyle(Graphics::bsClear);
+    Canvas.TextRect(text, dropDown ? 3 : 4, y, Caption);
+}
+
+void TRzDBComboBox::PaintCopy(TCanvas &Canvas)
+{
+    const DB::TField *f = link_->Field();
+    paint_->Bounds = BoundsRect();
+    paint_->Alignment = f ? ControlAlignmentOf(f->Alignment) : Controls::taLeftJustify;
+    paint_->Caption = f ? f->Text() : std::string();
+    paint_->DrawSelf(Canvas);
 }

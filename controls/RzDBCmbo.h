@@ -3,9 +3,18 @@
 #pragma once
 
 #include "controls/RzCmboBx.h"
+#include "controls/RzDBEdit.h"
 #include "platform/db/DB.h"
 
 #include <memory>
+
+// The data-bound combo box's copy (see TRzPaintEdit): frame, drop button and the
+// field's text.
+class TRzPaintComboBox : public TRzPaintEdit {
+public:
+    using TRzPaintEdit::TRzPaintEdit;
+    void DrawSelf(TCanvas &Canvas) override;
+};
 
 class TRzDBComboBox : public TRzComboBox {
     Q_GADGET
@@ -31,6 +40,10 @@ public:
     // Text of the combo as the field shows it: the edit text, or the selected item of a list.
     std::string GetComboText() const;
     void SetComboText(const std::string &S);
+    // Draws the combo as a copy of itself into Canvas: frame, drop button and the
+    // field's edit text.
+    void PaintCopy(TCanvas &Canvas);
+    TRzPaintComboBox &PaintControl() const { return *paint_; }
 
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
     void KeyPress(char &Key) override;
@@ -52,5 +65,6 @@ protected:
 
 private:
     std::unique_ptr<DB::TFieldDataLink> link_;
+    TRzPaintComboBox *paint_ = new TRzPaintComboBox(this);
     bool inDataChange_ = false;
 };

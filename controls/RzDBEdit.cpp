@@ -320,3 +320,118 @@ void TRzDBMemo::CMExit()
     }
     TRzMemo::CMExit();
 }
+
+// ============================================================ painted copies
+
+void TRzPaintEdit::PaintBackgroundAndFrame(TCanvas &Canvas, TControl &Owner, bool FrameVisible, TFrameStyle Style,
+                                           TColor FrameColor, TSides Sides)
+{
+    const TRect all(0, 0, Bounds.Width(), Bounds.Height());
+    Canvas.Font().Assign(Owner.Font());
+    Canvas.Brush().SetStyle(Graphics::bsSolid);
+    Canvas.Brush().SetColor(Owner.Color());
+    Canvas.FillRect(all);
+    if (!FrameVisible)
+        return;
+    if (Style == RzCommon::fsFlat)
+        RzCommon::PaintSides(Canvas, all, FrameColor, FrameColor, Sides);
+    else if (Owner.Color() == clWindow)
+        RzCommon::PaintFrameStyle(Canvas, all, Style, Sides);
+    else
+        RzCommon::PaintTintedFrameStyle(Canvas, all, Owner.Color(), Style, Sides);
+}
+
+void TRzPaintEdit::DrawSelf(TCanvas &Canvas)
+{
+    auto *edit = dynamic_cast<TRzDBEdit *>(Owner());
+    if (!edit)
+        return;
+    const bool framed = edit->FrameVisible();
+    PaintBackgroundAndFrame(Canvas, *edit, framed, edit->FrameStyle(), edit->FrameColor(), edit->FrameSides());
+    TRect r = framed ? TRect(2, 2, Bounds.Width() - 2, Bounds.Height() - 2) : TRect(0, 0, Bounds.Width(), Bounds.Height());
+    int x = framed ? r.Left : r.Left + 1;
+    unsigned align = GDI::TA_LEFT;
+    if (Alignment == Controls::taRightJustify) {
+        align = GDI::TA_RIGHT;
+        x = framed ? r.Right - 1 : r.Right - 2;
+    } else if (Alignment == Controls::taCenter) {
+        align = GDI::TA_CENTER;
+        x = (r.Left + r.Right) / 2;
+    }
+    const int y = r.Top + (r.Height() - Canvas.TextHeight("Pp")) / 2 - 1;
+    if (RzCommon::ThemesEnabled())
+        Canvas.Brush().SetStyle(Graphics::bsClear);
+    const unsigned saved = Canvas.GetTextAlign();
+    Canvas.SetTextAlign(align);
+    Canvas.TextRect(r, x, y, Caption);
+    Canvas.SetTextAlign(saved);
+}
+
+void TRzPaintMemo::DrawSelf(TCanvas &Canvas)
+{
+    auto *memo = dynamic_cast<TRzDBMemo *>(Owner());
+    if (!memo)
+        return;
+    const bool framed = memo->FrameVisible();
+    PaintBackgroundAndFrame(Canvas, *memo, framed, memo->FrameStyle(), memo->FrameColor(), memo->FrameSides());
+    const int dy = framed ? 2 : 1;
+    TRect r(1 + 1, dy, Bounds.Width() - 1 - 4, Bounds.Height() - dy);
+    unsigned format = GDI::DT_WORDBREAK | GDI::DT_EXPANDTABS | GDI::DT_EDITCONTROL;
+    format |= Alignment == Controls::taRightJustify ? GDI::DT_RIGHT
+              : Alignment == Controls::taCenter     ? GDI::DT_CENTER
+                                                    : GDI::DT_LEFT;
+    Canvas.DrawText(Caption, r, format);
+}
+
+std::string TRzDBEdit::PaintCopyText() const
+{
+    const DB::TField *f = link_->Field();
+    if (!f)
+        return {};
+    std::string text = f->DisplayText();
+    if (PasswordChar() != 0)
+        text.assign(text.size(), PasswordChar());
+    return text;
+}
+
+void TRzDBEdit::PaintCopy(TCanvas &Canvas)
+{
+    const DB::TField *f = link_->Field();
+    SetAlignment(f ? ControlAlignmentOf(f->Alignment) : Controls::taLeftJustify);
+    paint_->Bounds = BoundsRect();
+    paint_->Alignment = Alignment();
+    paint_->Caption = PaintCopyText();
+    paint_->DrawSelf(Canvas);
+}
+
+std::string TRzDBMemo::PaintCopyText() const
+{
+    const DB::TField *f = link_->Field();
+    if (!f)
+        return {};
+    if (f->DataType() != DB::TFieldType::ftMemo)
+        return f->DisplayText();
+    if (!AutoDisplay)
+        return "(" + (f->DisplayLabel.empty() ? f->FieldName() : f->DisplayLabel) + ")";
+    // Line breaks of the stored text become CR LF, as the memo shows them.
+    std::string out;
+    const std::string s = f->AsString();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' || s[i] == '\n') {
+            out += "\r\n";
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+                ++i;
+        } else
+            out += s[i];
+    }
+    return out;
+}
+
+void TRzDBMemo::PaintCopy(TCanvas &Canvas)
+{
+    const DB::TField *f = link_->Field();
+    paint_->Bounds = BoundsRect();
+    paint_->Alignment = f ? ControlAlignmentOf(f->Alignment) : Controls::taLeftJustify;
+    paint_->Caption = PaintCopyText();
+    paint_->DrawSelf(Canvas);
+}

@@ -13,6 +13,31 @@
 // Alignment of a field as the controls use it.
 TAlignment ControlAlignmentOf(DB::TAlignment A);
 
+// What a data-bound control paints when it is drawn as a copy of itself (a grid of
+// replicated controls draws one control once for each record): its look and the
+// field's text, with no window of its own. The owner sets Bounds, Alignment and
+// Caption and draws it into the canvas it is given.
+class TRzPaintEdit : public TComponent {
+public:
+    explicit TRzPaintEdit(TComponent *AOwner) : TComponent(AOwner) {}
+    TRect Bounds;
+    TAlignment Alignment = Controls::taLeftJustify;
+    std::string Caption;
+    virtual void DrawSelf(TCanvas &Canvas);
+
+protected:
+    // Background and own frame of the owner, shared by the painted copies.
+    void PaintBackgroundAndFrame(TCanvas &Canvas, TControl &Owner, bool FrameVisible, TFrameStyle Style,
+                                 TColor FrameColor, TSides Sides);
+};
+
+// The data-bound memo's copy: its text wrapped in the memo's area.
+class TRzPaintMemo : public TRzPaintEdit {
+public:
+    using TRzPaintEdit::TRzPaintEdit;
+    void DrawSelf(TCanvas &Canvas) override;
+};
+
 class TRzDBEdit : public TRzCustomEdit {
     Q_GADGET
     VELMORA_CLASS
@@ -35,6 +60,12 @@ public:
     DB::TFieldDataLink &DataLink() { return *link_; }
     // Shows the field's value again, dropping what was typed.
     void Reset();
+    // Draws the edit as a copy of itself into Canvas: its frame and the field's display
+    // text (every character hidden by the password character), at its place.
+    void PaintCopy(TCanvas &Canvas);
+    // The text a copy shows.
+    virtual std::string PaintCopyText() const;
+    TRzPaintEdit &PaintControl() const { return *paint_; }
 
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
     void KeyPress(char &Key) override;
@@ -54,6 +85,7 @@ protected:
 
 private:
     std::unique_ptr<DB::TFieldDataLink> link_;
+    TRzPaintEdit *paint_ = new TRzPaintEdit(this);
     bool focused_ = false;
     bool showing_ = false;
     TAlignment fieldAlignment_ = Controls::taLeftJustify;
@@ -80,6 +112,13 @@ public:
     DB::TField *Field() const { return link_->Field(); }
     DB::TFieldDataLink &DataLink() { return *link_; }
     void Reset();
+    // Shows a memo field's text in full; without it a copy names the field instead.
+    bool AutoDisplay = true;
+    // Draws the memo as a copy of itself into Canvas: its frame and the field's text
+    // wrapped in its area.
+    void PaintCopy(TCanvas &Canvas);
+    std::string PaintCopyText() const;
+    TRzPaintMemo &PaintControl() const { return *paint_; }
 
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
     void KeyPress(char &Key) override;
@@ -95,6 +134,7 @@ protected:
 
 private:
     std::unique_ptr<DB::TFieldDataLink> link_;
+    TRzPaintMemo *paint_ = new TRzPaintMemo(this);
     bool showing_ = false;
     // A long text costs much to lay out: a memo that is not showing takes the field's
     // text only when it is shown.

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/ScopeGuards.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,15 @@ bool TRzPopupPanel::Popup(TControl *Caller, int X, int Y)
         left = a.X + X;
         top = a.Y + Y;
     }
+    // Inside the work area of the monitor it opens on: past the bottom it opens above
+    // the caller.
+    const TRect work = Screen().MonitorWorkArea(TPoint(left, top));
+    if (left + w > work.Right)
+        left = work.Right - w;
+    if (top + h > work.Bottom)
+        top = a.Y - h;
+    left = std::max(left, work.Left);
+    top = std::max(top, work.Top);
     window->SetBounds(left, top, w, h);
     TRzPopup *shown = window.get();
     {
@@ -123,6 +133,8 @@ bool TRzPopupPanel::Popup(TControl *Caller, int X, int Y)
             if (receiver)
                 receiver->OnKeyDown = previous;
         });
+        // A press anywhere else cancels, and goes no further.
+        TOutsidePressWatch outside(shown, [shown] { shown->SetModalResult(Dialogs::mrCancel); });
         shown->ShowModal();
     }
     if (OnClose)

@@ -256,3 +256,69 @@ TEST_F(DataFixture, ComboBoxShowsTheItemOfTheFieldsValueAndStoresValues)
     EXPECT_EQ(combo->ItemIndex(), 0);
     EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
 }
+
+// ---------------------------------------------------------------- painted copies
+
+#include "platform/graphics/RecordingCanvas.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+bool HasCall(const TRecordingCanvas &c, const std::string &prefix)
+{
+    const auto calls = c.Calls();
+    return std::any_of(calls.begin(), calls.end(), [&](const std::string &s) { return s.rfind(prefix, 0) == 0; });
+}
+std::string TextOf(const TRecordingCanvas &c)
+{
+    for (const auto &r : c.Records())
+        if (r.Op == "TextRect" || r.Op == "DrawText" || r.Op == "TextOut")
+            return r.Text;
+    return "<none>";
+}
+} // namespace
+
+TEST_F(DataFixture, PaintedCopiesShowTheFieldsTextInTheControlsLook)
+{
+    auto *edit = Bound<TRzDBEdit>("Kd");
+    edit->SetBounds(0, 0, 100, 22);
+    edit->SetColor(clYellow);
+    edit->SetFrameVisible(true);
+    edit->SetFrameColor(clRed);
+    TRecordingCanvas canvas;
+    edit->PaintCopy(canvas);
+    ASSERT_FALSE(canvas.Records().empty());
+    EXPECT_EQ(canvas.Records().front().Call(), "FillRect(0,0,100,22)");
+    EXPECT_EQ(canvas.Records().front().BrushColor, clYellow);
+    EXPECT_EQ(TextOf(canvas), cds->FieldByName("Kd")->DisplayText());
+    const bool redFrame = std::any_of(canvas.Records().begin(), canvas.Records().end(),
+                                      [](const auto &r) { return r.PenColor == clRed || r.BrushColor == clRed; });
+    EXPECT_TRUE(redFrame) << "the flat frame in the frame colour";
+    EXPECT_EQ(edit->Alignment(), Controls::taRightJustify) << "a number field aligns the copy to the right";
+    // A password hides every character.
+    auto *name = Bound<TRzDBEdit>("Name");
+    name->SetPasswordChar('*');
+    canvas.Clear();
+    name->PaintCopy(canvas);
+    EXPECT_EQ(TextOf(canvas), "****");
+
+    auto *memo = Bound<TRzDBMemo>("Rem");
+    memo->SetBounds(0, 0, 120, 60);
+    canvas.Clear();
+    memo->PaintCopy(canvas);
+    EXPECT_EQ(TextOf(canvas), "first\r\nsecond") << "line breaks of the stored text as CR LF";
+    EXPECT_TRUE(HasCall(canvas, "DrawText"));
+    memo->AutoDisplay = false;
+    canvas.Clear();
+    memo->PaintCopy(canvas);
+    EXPECT_EQ(TextOf(canvas), "(Rem)");
+
+    auto *combo = Bound<TRzDBComboBox>("LogScale");
+    combo->SetBounds(0, 0, 100, 22);
+    canvas.Clear();
+    combo->PaintCopy(canvas);
+    EXPECT_EQ(TextOf(canvas), "True");
+    EXPECT_TRUE(HasCall(canvas, "Polygon")) << "the drop button's arrow";
+}

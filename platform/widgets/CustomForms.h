@@ -149,3 +149,17 @@ public:
 };
 
 TScreen &Screen();
+
+// While it lives, a press of any mouse button on a window other than Inside (or a
+// control inside it) is swallowed and reported: a dropped-down window closes on it.
+class TOutsidePressWatch {
+public:
+    TOutsidePressWatch(TControl *Inside, std::function<void()> OnOutsidePress);
+    ~TOutsidePressWatch();
+    TOutsidePressWatch(const TOutsidePressWatch &) = delete;
+    TOutsidePressWatch &operator=(const TOutsidePressWatch &) = delete;
+
+private:
+    struct Filter;
+    std::unique_ptr<Filter> filter_;
+};

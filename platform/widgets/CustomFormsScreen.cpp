@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 namespace {
 
@@ -107,4 +108,48 @@ TScreen &Screen()
 {
     static TScreen screen;
     return screen;
+}
+
+// ============================================================ TOutsidePressWatch
+
+struct TOutsidePressWatch::Filter : QObject {
+    Filter(TControl *Inside, std::function<void()> OnOutside) : inside_(Inside), onOutside_(std::move(OnOutside)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+            break;
+        default:
+            return false;
+        }
+        // The window the press is delivered through is no window of ours: the widget
+        // under it gets the press next and decides.
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (!target)
+            return false;
+        const QWidget *inside = inside_->Host();
+        if (target == inside || inside->isAncestorOf(target))
+            return false;
+        if (onOutside_)
+            onOutside_();
+        return true;
+    }
+    TControl *inside_;
+    std::function<void()> onOutside_;
+};
+
+TOutsidePressWatch::TOutsidePressWatch(TControl *Inside, std::function<void()> OnOutsidePress)
+    : filter_(std::make_unique<Filter>(Inside, std::move(OnOutsidePress)))
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(filter_.get());
+}
+
+TOutsidePressWatch::~TOutsidePressWatch()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(filter_.get());
 }
