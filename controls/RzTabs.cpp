@@ -1,9 +1,11 @@
 // Tab control: data, properties, selection, keyboard, mouse, hot tracking and scrolling.
 #include "controls/RzTabs.h"
 
+#include "controls/RzClock.h"
 #include "controls/RzCommon.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -680,6 +682,7 @@ void TRzCustomTabControl::MouseUp(TMouseButton Button, TShiftState Shift, int X,
     if (!dragging_)
         return;
     dragging_ = false;
+    StopDragScroll();
     if (indicatorShown_)
         DrawDragIndicator(indicatorRect_);
     lastDropTarget_ = -1;
@@ -797,6 +800,14 @@ void TRzCustomTabControl::MouseMove(TShiftState Shift, int X, int Y)
         }
         if (dragging_) {
             const int t = TabAtPoint(X, Y);
+            if (t == -1) {
+                if (!dragScrollTimer_) {
+                    dragScrollTimer_ = std::make_unique<TRzRepeatTimer>();
+                    dragScrollTimer_->OnTick = [this] { DragScrollTick(); };
+                }
+                if (!dragScrollTimer_->Running())
+                    dragScrollTimer_->Start(400);
+            }
             if (t != lastDropTarget_) {
                 lastDropTarget_ = t;
                 if (indicatorShown_)
@@ -831,7 +842,45 @@ void TRzCustomTabControl::MouseMove(TShiftState Shift, int X, int Y)
             const TFlagGuard tabHint(showingTabHint_);
             SetHint(tabs_.Items(t)->Hint);
         }
+        if (!hotTrackTimer_) {
+            hotTrackTimer_ = std::make_unique<TRzRepeatTimer>();
+            hotTrackTimer_->OnTick = [this] { HotTrackTick(); };
+        }
+        if (!hotTrackTimer_->Running())
+            hotTrackTimer_->Start(60);
     }
+}
+
+void TRzCustomTabControl::HotTrackTick()
+{
+    const TPoint p = ScreenToClient(Screen().CursorPos());
+    if (TabAtPoint(p.X, p.Y) == -1)
+        ClearHotTrack();
+}
+
+void TRzCustomTabControl::DragScrollTick()
+{
+    dragScrollTimer_->SetInterval(300);
+    if (!dragging_)
+        return;
+    const TOnFailure stop([this] { StopDragScroll(); });
+    const TPoint p = ScreenToClient(Screen().CursorPos());
+    int d = 0;
+    switch (tabOrientation_) {
+    case toLeft: d = p.Y < 0 ? 1 : p.Y > Height() ? -1 : 0; break;
+    case toRight: d = p.Y < 0 ? -1 : p.Y > Height() ? 1 : 0; break;
+    default: d = p.X < 0 ? -1 : p.X > Width() ? 1 : 0; break;
+    }
+    if (tabSequence_ == tsReverse)
+        d = -d;
+    if (d != 0)
+        ScrollTabs(d > 0);
+}
+
+void TRzCustomTabControl::StopDragScroll()
+{
+    if (dragScrollTimer_)
+        dragScrollTimer_->Stop();
 }
 
 void TRzCustomTabControl::CMMouseLeave()
@@ -843,6 +892,8 @@ void TRzCustomTabControl::CMMouseLeave()
 
 void TRzCustomTabControl::ClearHotTrack()
 {
+    if (hotTrackTimer_)
+        hotTrackTimer_->Stop();
     const bool was = hotTab_ != -1;
     hotTab_ = -1;
     if (was)

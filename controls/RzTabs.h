@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class TRzRepeatTimer;
+
 class TImageList;
 class TRzPageControl;
 class TRzCustomTabControl;
@@ -500,6 +502,12 @@ protected:
     // in from the band's far end.
     TPoint BandButtonOrigin(int Length, int Across, int Offset);
     void ClearHotTrack();
+    // The mouse can leave the tabs without a leave message (moved off fast, or the window
+    // lost it): while a tab is hot a short timer checks where the cursor is.
+    void HotTrackTick();
+    // While a dragged tab is held beyond the band's ends the tabs scroll toward it.
+    void DragScrollTick();
+    void StopDragScroll();
     int FirstVisibleTab() const;
     int LastVisibleTab() const;
     int VisibleTabCount() const;
@@ -516,6 +524,8 @@ protected:
     int lastDropTarget_ = -1;
     TRect indicatorRect_;
     int dragSourceTab_ = -1;
+    std::unique_ptr<TRzRepeatTimer> hotTrackTimer_;
+    std::unique_ptr<TRzRepeatTimer> dragScrollTimer_;
 
 private:
     int TabLength(int Index, const TSize &Size) const;

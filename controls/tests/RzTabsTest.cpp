@@ -2,6 +2,7 @@
 // one row, several rows and a scrolled row, hit tests of the tab shapes against an
 // independent point-in-polygon test for every style, orientation and running direction,
 // the selection by mouse and keyboard, and the page control's rules.
+#include "controls/RzClock.h"
 #include "controls/RzCommon.h"
 #include "controls/RzTabs.h"
 
@@ -930,3 +931,96 @@ TEST(RzTabsGallery, InactiveTabsShadedOrFlat)
         }
     }
 }
+
+// ---------------------------------------------------------------------------------
+// The timers of hot tracking and of scrolling while a tab is dragged run on the manual
+// clock, so the tests step the time instead of waiting.
+
+TEST(RzTabsHotTrack, TheHotTabGoesWhenTheCursorLeftWithoutALeaveMessage)
+{
+    TRzManualClock clock;
+    Pages p({"One", "Two", "Three"});
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    QCoreApplication::processEvents();
+    const TRect t = p.pc->TabClientRect(1);
+    const TPoint over((t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2);
+    QMouseEvent e(QEvent::MouseMove, QPointF(over.X, over.Y), p.pc->Host()->mapToGlobal(QPointF(over.X, over.Y)),
+                  Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(p.pc->Host(), &e);
+    ASSERT_EQ(p.pc->HotTab(), 1);
+    // While the cursor stays on the tab the ticks keep it hot.
+    Screen().SetCursorPos(p.pc->ClientToScreen(over));
+    ASSERT_EQ(p.pc->ScreenToClient(Screen().CursorPos()), over);
+    clock.Advance(60 * 3);
+    EXPECT_EQ(p.pc->HotTab(), 1);
+    // The cursor gone off the control with no message: the next tick ends the hot look.
+    Screen().SetCursorPos(p.pc->ClientToScreen(TPoint(p.pc->Width() + 30, p.pc->Height() + 30)));
+    clock.Advance(59);
+    EXPECT_EQ(p.pc->HotTab(), 1);
+    clock.Advance(1);
+    EXPECT_EQ(p.pc->HotTab(), -1);
+}
+
+namespace {
+
+struct DragScrollCase {
+    const char *Name;
+    TRzTabOrientation Orientation;
+    TRzTabSequence Sequence;
+    // Where the cursor is held, relative to the control: -1 before its start (left or
+    // top), +1 beyond its end (right or bottom).
+    int Side;
+};
+
+class RzTabsDragScroll : public ::testing::TestWithParam<DragScrollCase> {};
+
+} // namespace
+
+// A tab dragged beyond the band's end scrolls the tabs toward that end: once after
+// 400 ms, then every 300 ms, until the tab is dropped.
+TEST_P(RzTabsDragScroll, TheTabsScrollTowardTheHeldCursor)
+{
+    const DragScrollCase &c = GetParam();
+    TRzManualClock clock;
+    std::vector<std::string> caps;
+    for (int i = 0; i < 10; ++i)
+        caps.push_back("Wavelength " + std::to_string(i));
+    const bool vertical = c.Orientation == toLeft || c.Orientation == toRight;
+    Pages p(caps, vertical ? 200 : 300, vertical ? 300 : 150);
+    p.pc->SetTabOrientation(c.Orientation);
+    p.pc->SetTabSequence(c.Sequence);
+    p.pc->AllowTabDragging = true;
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p.pc->ScrollNeeded());
+    ASSERT_EQ(p.pc->FirstInView(), 0);
+    const TRect first = p.pc->TabClientRect(0);
+    const QPoint from((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
+    const QPoint held = vertical ? QPoint(from.x(), c.Side < 0 ? -20 : p.pc->Height() + 20)
+                                 : QPoint(c.Side < 0 ? -20 : p.pc->Width() + 20, from.y());
+    QTest::mousePress(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent e(QEvent::MouseMove, QPointF(held), p.pc->Host()->mapToGlobal(QPointF(held)), Qt::NoButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(p.pc->Host(), &e);
+    Screen().SetCursorPos(p.pc->ClientToScreen(TPoint(held.x(), held.y())));
+    clock.Advance(399);
+    EXPECT_EQ(p.pc->FirstInView(), 0);
+    clock.Advance(1);
+    EXPECT_EQ(p.pc->FirstInView(), 1);
+    clock.Advance(300);
+    EXPECT_EQ(p.pc->FirstInView(), 2);
+    // Dropped outside the tabs: nothing moves and the scrolling stops.
+    QTest::mouseRelease(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, held);
+    clock.Advance(3000);
+    EXPECT_EQ(p.pc->FirstInView(), 2);
+    EXPECT_EQ(p.pc->GetPage(0), p.sheets[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, RzTabsDragScroll,
+    ::testing::Values(DragScrollCase{"TopBeyondTheRight", toTop, tsStandard, +1},
+                      DragScrollCase{"BottomBeyondTheRight", toBottom, tsStandard, +1},
+                      DragScrollCase{"TopReversedBeforeTheLeft", toTop, tsReverse, -1},
+                      DragScrollCase{"LeftAboveTheTop", toLeft, tsStandard, -1},
+                      DragScrollCase{"RightBelowTheBottom", toRight, tsStandard, +1}),
+    [](const auto &info) { return std::string(info.param.Name); });
