@@ -778,6 +778,7 @@ class TRzPageControl : public TRzCustomTabControl {
     Q_PROPERTY(TRzTabSheet *ActivePage READ ActivePage WRITE SetActivePage)
     Q_PROPERTY(TRzTabSheet *ActivePageDefault READ ActivePageDefault WRITE SetActivePageDefault)
     Q_PROPERTY(bool SaveResources READ SaveResources WRITE SetSaveResources)
+    Q_PROPERTY(bool DblClickUndocks MEMBER DblClickUndocks)
 public:
     explicit TRzPageControl(TComponent *AOwner);
     ~TRzPageControl() override;
@@ -807,6 +808,15 @@ public:
     void CMColorChanged() override;
     void SetUseColoredTabs(bool Value) override;
 
+    // ---- docking (with DockSite): each docked control gets a page of its own.
+    // A double click on such a page's tab undocks its control.
+    bool DblClickUndocks = true;
+    // The page whose content a docked control is, nullptr for any other control.
+    TRzTabSheet *PageOfDockClient(const TControl *Client) const;
+    void DockClient(TControl *Client) override;
+    void UnDockClient(TControl *Client) override;
+    void DockNotification(TControl *Client, Controls::TDockNotification What) override;
+
 protected:
     friend class TRzTabSheet;
     void DoChanging(int NewIndex, bool &AllowChange) override;
@@ -819,6 +829,7 @@ protected:
     void Loaded() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void CMEnter() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void ChangeActivePage(TRzTabSheet *Sheet);
     void AddPage(TRzTabSheet *Sheet);
     void RemovePage(TRzTabSheet *Sheet);

@@ -475,3 +475,75 @@ void TRzPageControl::CMEnter()
                 break;
             }
 }
+
+// ---------------------------------------------------------------- docking
+
+TRzTabSheet *TRzPageControl::PageOfDockClient(const TControl *Client) const
+{
+    if (!Client || Client->HostDockSite() != this)
+        return nullptr;
+    for (TRzTabSheet *page : pages_)
+        if (Client->Parent() == page)
+            return page;
+    return nullptr;
+}
+
+void TRzPageControl::DockClient(TControl *Client)
+{
+    auto *sheet = new TRzTabSheet(this);
+    // A page that cannot take its client goes again.
+    TOnFailure freed([sheet] { delete sheet; });
+    if (dynamic_cast<TCustomForm *>(Client))
+        sheet->SetCaption(Client->Caption());
+    sheet->SetPageControl(this);
+    Client->SetParent(sheet);
+    sheet->SetTabVisible(Client->Visible());
+    if (Client->Visible())
+        SetActivePage(sheet);
+    Client->SetAlign(Controls::alClient);
+}
+
+void TRzPageControl::UnDockClient(TControl *Client)
+{
+    TRzTabSheet *page = nullptr;
+    for (TRzTabSheet *p : pages_)
+        if (Client->Parent() == p)
+            page = p;
+    Client->SetAlign(Controls::alNone);
+    if (!page || IsDestroying())
+        return;
+    // The client leaves its page before the page goes, or it would go with it.
+    Client->SetParent(nullptr);
+    if (activePage_ == page)
+        if (TRzTabSheet *next = FindNextPage(page, true, true); next && next != page)
+            SetActivePage(next);
+    delete page;
+}
+
+void TRzPageControl::DockNotification(TControl *Client, Controls::TDockNotification What)
+{
+    TRzTabSheet *page = PageOfDockClient(Client);
+    if (!page)
+        return;
+    if (What == Controls::dnCaptionChanged) {
+        // The tab shows the first line of the client's caption.
+        const std::string caption = Client->Caption();
+        page->SetCaption(caption.substr(0, caption.find_first_of("\r\n")));
+    } else
+        page->SetTabVisible(Client->Visible());
+}
+
+void TRzPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    // A double click on the tab of a page that hosts a docked control undocks it.
+    if (Button == Controls::mbLeft && Shift.Contains(Controls::ssDouble) && DblClickUndocks) {
+        if (TRzTabSheet *page = PageOfTab(TabAtPoint(X, Y)); page && page->ControlCount() > 0) {
+            TControl *client = page->Controls(0);
+            if (client->HostDockSite() == this) {
+                client->ManualFloat();
+                return;
+            }
+        }
+    }
+    TRzCustomTabControl::MouseDown(Button, Shift, X, Y);
+}

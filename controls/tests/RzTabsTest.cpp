@@ -12,6 +12,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/tests/UserInput.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/StdCtrls.h"
 
@@ -1024,3 +1025,51 @@ INSTANTIATE_TEST_SUITE_P(
                       DragScrollCase{"LeftAboveTheTop", toLeft, tsStandard, -1},
                       DragScrollCase{"RightBelowTheBottom", toRight, tsStandard, +1}),
     [](const auto &info) { return std::string(info.param.Name); });
+
+// Docking: with DockSite each control docked into the page control gets a page of its
+// own, its caption and visibility follow to the tab, and a double click on the tab
+// undocks it.
+TEST(RzTabsDocking, ADockedControlHasItsOwnPageUntilItIsUndocked)
+{
+    Pages p({"One", "Two"});
+    p.pc->SetDockSite(true);
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    auto *client = new TPanel(p.form.get());
+    client->SetCaption("Results");
+    client->ManualDock(p.pc);
+    ASSERT_EQ(p.pc->PageCount(), 3);
+    TRzTabSheet *page = p.pc->Pages(2);
+    EXPECT_EQ(p.pc->PageOfDockClient(client), page);
+    EXPECT_EQ(client->Parent(), page);
+    EXPECT_EQ(client->HostDockSite(), p.pc);
+    EXPECT_EQ(client->Align(), Controls::alClient);
+    EXPECT_EQ(p.pc->ActivePage(), page);
+    // The tab shows the first line of the caption; a hidden client hides its tab.
+    client->SetCaption("Run 3\nfinished");
+    EXPECT_EQ(page->Caption(), "Run 3");
+    client->SetVisible(false);
+    EXPECT_FALSE(page->TabVisible());
+    client->SetVisible(true);
+    EXPECT_TRUE(page->TabVisible());
+    QCoreApplication::processEvents();
+    // A double click on the tab undocks the control; its page goes and the next page
+    // with a tab is shown.
+    const TRect tab = p.pc->TabClientRect(page->TabIndexOfSheet());
+    QTest::mouseDClick(p.pc->Host(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    EXPECT_EQ(client->HostDockSite(), nullptr);
+    EXPECT_EQ(client->Parent(), nullptr);
+    EXPECT_EQ(client->Align(), Controls::alNone);
+    ASSERT_EQ(p.pc->PageCount(), 2);
+    EXPECT_EQ(p.pc->ActivePage(), p.sheets[0]);
+    // With DblClickUndocks off the double click leaves a docked control where it is.
+    p.pc->DblClickUndocks = false;
+    client->ManualDock(p.pc);
+    QCoreApplication::processEvents();
+    const TRect again = p.pc->TabClientRect(p.pc->Pages(2)->TabIndexOfSheet());
+    QTest::mouseDClick(p.pc->Host(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint((again.Left + again.Right) / 2, (again.Top + again.Bottom) / 2));
+    EXPECT_EQ(client->HostDockSite(), p.pc);
+    delete client; // a docked control that goes leaves its site knowing nothing of it
+    EXPECT_TRUE(p.pc->DockClients().empty());
+}

@@ -555,6 +555,8 @@ void TControl::Init()
 
 TControl::~TControl()
 {
+    if (hostDockSite_)
+        std::erase(hostDockSite_->dockClients_, this);
     if (host_)
         host_->removeEventFilter(filter_->filter.get());
     if (auto *ph = dynamic_cast<TPaintHost *>(host_))
@@ -823,6 +825,35 @@ void TControl::SetVisible(bool Value)
     CMVisibleChanged();
     if (parent_)
         parent_->AlignControl(this);
+    if (hostDockSite_)
+        hostDockSite_->DockNotification(this, Controls::dnVisibleChanged);
+}
+
+void TControl::ManualDock(TWinControl *NewDockSite)
+{
+    if (!NewDockSite || NewDockSite == hostDockSite_)
+        return;
+    if (hostDockSite_)
+        ManualFloat();
+    hostDockSite_ = NewDockSite;
+    NewDockSite->dockClients_.push_back(this);
+    // A site that cannot take the client leaves it undocked.
+    TOnFailure undone([this, NewDockSite] {
+        std::erase(NewDockSite->dockClients_, this);
+        hostDockSite_ = nullptr;
+    });
+    NewDockSite->DockClient(this);
+}
+
+void TControl::ManualFloat()
+{
+    TWinControl *site = hostDockSite_;
+    if (!site)
+        return;
+    std::erase(site->dockClients_, this);
+    hostDockSite_ = nullptr;
+    site->UnDockClient(this);
+    SetParent(nullptr);
 }
 
 void TControl::CMVisibleChanged()
@@ -918,6 +949,8 @@ void TControl::SetText(const std::string &Value)
         return;
     SetTextBuf(Value);
     CMTextChanged();
+    if (hostDockSite_)
+        hostDockSite_->DockNotification(this, Controls::dnCaptionChanged);
 }
 
 void TControl::CMTextChanged()
@@ -1201,8 +1234,15 @@ TWinControl::TWinControl(TComponent *AOwner, QWidget *AHost) : TControl(AOwner, 
     RecordDefaults();
 }
 
+void TWinControl::DockClient(TControl *Client) { Client->SetParent(this); }
+
+void TWinControl::UnDockClient(TControl *) {}
+
 TWinControl::~TWinControl()
 {
+    for (TControl *c : dockClients_)
+        c->hostDockSite_ = nullptr;
+    dockClients_.clear();
     destroyingChildren_ = true;
     if (host_)
         host_->removeEventFilter(filter_->filter.get());

@@ -37,6 +37,9 @@ namespace Controls {
 Q_NAMESPACE
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 Q_ENUM_NS(TAlign)
+// What a docked control tells its dock site about itself.
+enum TDockNotification { dnCaptionChanged, dnVisibleChanged };
+Q_ENUM_NS(TDockNotification)
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 Q_ENUM_NS(TAlignment)
 enum TTextLayout { tlTop, tlCenter, tlBottom };
@@ -249,6 +252,14 @@ public:
     void SetCaption(const std::string &Value) { SetText(Value); }
     std::string Text() const { return GetText(); }
     void SetText(const std::string &Value);
+    // ---- docking: a control docked into a dock site (a window that set DockSite) lives
+    // in whatever parent the site gives it, and the site hears its caption and visibility.
+    TWinControl *HostDockSite() const { return hostDockSite_; }
+    // Docks into NewDockSite (first undocking from the site it is in).
+    void ManualDock(TWinControl *NewDockSite);
+    // Leaves its dock site; a control that shows as a window (a form) stands on its own
+    // again, any other is left without a parent.
+    void ManualFloat();
     const std::string &Hint() const { return hint_; }
     void SetHint(const std::string &Value);
     bool ShowHint() const;
@@ -403,6 +414,7 @@ private:
     void Init();
 
     TWinControl *parent_ = nullptr;
+    TWinControl *hostDockSite_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TAlign align_ = Controls::alNone;
     TAnchors anchors_{Controls::akLeft, Controls::akTop};
@@ -437,6 +449,7 @@ class TWinControl : public TControl {
     VELMORA_CLASS
     Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
     Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+    Q_PROPERTY(bool DockSite READ DockSite WRITE SetDockSite)
     Q_PROPERTY(TNotifyEvent OnEnter READ GetOnEnter WRITE SetOnEnter)
     Q_PROPERTY(TNotifyEvent OnExit READ GetOnExit WRITE SetOnExit)
 public:
@@ -476,6 +489,17 @@ public:
     void SetWindowRgn(const TRegion *Region);
     // The region set, nullptr when none.
     const TRegion *WindowRgn() const { return windowRgn_.get(); }
+
+    // ---- docking
+    bool DockSite() const { return dockSite_; }
+    void SetDockSite(bool Value) { dockSite_ = Value; }
+    // The controls docked here, in the order they came.
+    const std::vector<TControl *> &DockClients() const { return dockClients_; }
+    // A client comes (the default makes it a child) or goes (the default does nothing).
+    virtual void DockClient(TControl *Client);
+    virtual void UnDockClient(TControl *Client);
+    // A docked client's caption or visibility changed.
+    virtual void DockNotification(TControl * /*Client*/, Controls::TDockNotification /*What*/) {}
 
     // ---- alignment
     void Realign();
@@ -535,6 +559,8 @@ protected:
 private:
     void UpdateZOrder();
     void ChildAligned(TControl *AControl);
+    bool dockSite_ = false;
+    std::vector<TControl *> dockClients_;
     std::vector<TControl *> controls_;   // z-order: first at the bottom
     std::vector<TWinControl *> tabList_; // tab order
     bool tabStop_ = false;
