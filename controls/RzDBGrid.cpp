@@ -1241,6 +1241,14 @@ void TRzDBGrid::CMColorChanged()
 
 void TRzDBGrid::SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
 
+void TRzDBGrid::InvalidateFrame()
+{
+    UpdateLayout();
+    if (link_)
+        link_->SetBufferCount(RowCount() - TitleOffset());
+    Invalidate();
+}
+
 void TRzDBGrid::Notification(TComponent *AComponent, TOperation Operation)
 {
     TRzFramed<TCustomDBGrid>::Notification(AComponent, Operation);

@@ -363,6 +363,16 @@ public:
     // The colour the data lines are drawn in.
     TColor DataLineColor() const;
 
+    void SetFrameVisible(bool Value)
+    {
+        TRzFramed<TCustomDBGrid>::SetFrameVisible(Value);
+        InvalidateFrame();
+    }
+    void SetFramingPreference(TFramingPreference Value)
+    {
+        TRzFramed<TCustomDBGrid>::SetFramingPreference(Value);
+        InvalidateFrame();
+    }
     // Shared frame settings: the controller sets the grid's published properties by name.
     TRzFrameController *FrameController() const { return frameLink_.Get(); }
     void SetFrameController(TRzFrameController *Value);
@@ -392,7 +402,8 @@ protected:
     void PaintBorder(TCanvas &C) override;
     void DrawColumnCell(const TRect &Rect, int DataCol, TColumn *Column, TGridDrawState State) override;
     void GridLineColors(bool FixedArea, TColor &Line, TColor &Background) const override;
-    void InvalidateFrame() override { Invalidate(); }
+    // The frame's width moves the cells: a change of the frame lays the grid out again.
+    void InvalidateFrame() override;
     TCustomEdit *CreateEditor() override;
     void CMColorChanged() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
