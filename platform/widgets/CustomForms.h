@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Forms {
 Q_NAMESPACE
@@ -146,6 +148,8 @@ public:
     // The mouse pointer in screen coordinates.
     TPoint CursorPos() const;
     void SetCursorPos(TPoint Pos);
+    // The names of the installed font families, sorted.
+    std::vector<std::string> Fonts() const;
 };
 
 TScreen &Screen();

@@ -2,6 +2,7 @@
 #include "platform/widgets/CustomForms.h"
 
 #include <QCursor>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -86,6 +87,14 @@ int TScreen::Height() const
 {
     const QScreen *s = ScreenAt(TPoint());
     return s ? s->geometry().height() : NoScreen.Bottom;
+}
+
+std::vector<std::string> TScreen::Fonts() const
+{
+    std::vector<std::string> names;
+    for (const QString &family : QFontDatabase::families())
+        names.push_back(family.toStdString());
+    return names;
 }
 
 TRect TScreen::WorkAreaRect() const { return MonitorWorkArea(TPoint()); }

@@ -1,0 +1,172 @@
+// The gradient editor opened through its entry routine and driven by clicks and keys;
+// Cancel takes every change back, presets included.
+#include "chart/editor/TeeEdiGrad.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "platform/tests/ScriptedDialogs.h"
+
+#include <QListWidget>
+
+using namespace EditorTestKit;
+
+namespace {
+
+void ClickListItem(TListBox *list, const std::string &text)
+{
+    auto *w = qobject_cast<QListWidget *>(list->Host());
+    ASSERT_TRUE(w);
+    const int i = list->Items().IndexOf(text);
+    ASSERT_GE(i, 0) << text;
+    const QRect r = w->visualItemRect(w->item(i));
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+void ShowPage(TTeeGradientEditor &e, const char *sheet)
+{
+    e.Find<TPageControl>("PageControl1")->SetActivePage(e.Find<TTabSheet>(sheet));
+    QApplication::processEvents();
+}
+
+class GradientEditor : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        gradient.SetVisible(true);
+        gradient.SetStartColor(0x0000FF);
+        gradient.SetEndColor(0xFF0000);
+        gradient.SetMidColor(0x00FF00);
+        gradient.SetDirection(TeCanvas::gdTopBottom);
+        gradient.SetBalance(40);
+        gradient.OnChange = [this](TObject *) { ++changes; };
+        original.Assign(&gradient);
+    }
+    void ExpectRestored()
+    {
+        EXPECT_EQ(gradient.Direction(), original.Direction());
+        EXPECT_EQ(gradient.StartColor(), original.StartColor());
+        EXPECT_EQ(gradient.MidColor(), original.MidColor());
+        EXPECT_EQ(gradient.EndColor(), original.EndColor());
+        EXPECT_EQ(gradient.Balance(), original.Balance());
+        EXPECT_EQ(gradient.Visible(), original.Visible());
+    }
+    TTeeGradient gradient;
+    TTeeGradient original;
+    int changes = 0;
+    TScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(GradientEditor, RadialDirectionEnablesOffsetsAndCancelRestores)
+{
+    WhileShown<TTeeGradientEditor>([](TTeeGradientEditor &e) {
+        ShowPage(e, "TabSheet2");
+        EXPECT_FALSE(e.Find<TControl>("TrackBar1")->Enabled());
+        auto *combo = e.Find<TComboFlat>("CBDirection");
+        combo->SetFocus();
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(combo->Host(), Qt::Key_Down);
+        EXPECT_EQ(combo->ItemIndex(), 7);
+        EXPECT_EQ(e.Gradient()->Direction(), TeCanvas::gdRadial);
+        EXPECT_TRUE(e.Find<TControl>("TrackBar1")->Enabled());
+        EXPECT_FALSE(e.Find<TControl>("BMid")->Enabled());
+        EXPECT_EQ(e.Directions()->Selected, e.Directions()->ChartAt(7));
+        Click(e.Find<TControl>("BCancel"));
+    });
+    EXPECT_FALSE(TeeEdiGrad::EditGradient(nullptr, &gradient));
+    ExpectRestored();
+    EXPECT_GT(changes, 0);
+}
+
+TEST_F(GradientEditor, CancelAlsoUndoesAPreset)
+{
+    WhileShown<TTeeGradientEditor>([](TTeeGradientEditor &e) {
+        ShowPage(e, "TabSheet3");
+        ClickListItem(e.Find<TListBox>("Gallery"), "Hot");
+        EXPECT_EQ(e.Gradient()->MidColor(), clNone);
+        EXPECT_EQ(e.Gradient()->StartColor(), TColor(0x0000FF));
+        EXPECT_EQ(e.Gradient()->EndColor(), TColor(0x00FFFF));
+        ClickListItem(e.Find<TListBox>("Gallery"), "Space");
+        EXPECT_EQ(e.Gradient()->Direction(), TeCanvas::gdFromTopLeft);
+        EXPECT_EQ(e.Gradient()->Balance(), 50);
+        Click(e.Find<TControl>("BCancel"));
+    });
+    EXPECT_FALSE(TeeEdiGrad::EditGradient(nullptr, &gradient));
+    ExpectRestored();
+}
+
+TEST_F(GradientEditor, DirectionsGalleryAndOkKeepTheChoice)
+{
+    WhileShown<TTeeGradientEditor>([](TTeeGradientEditor &e) {
+        ShowPage(e, "TabSheet4");
+        TGalleryChart *eighth = e.Directions()->ChartAt(7);
+        ClickAt(eighth, eighth->Width() / 2, eighth->Height() / 2);
+        EXPECT_EQ(e.Gradient()->Direction(), TeCanvas::gdRadial);
+        EXPECT_EQ(e.Find<TComboFlat>("CBDirection")->SelectedText(), "Radial");
+        Shot(e, "gradient-editor-directions");
+        Click(e.Find<TControl>("BOk"));
+    });
+    EXPECT_TRUE(TeeEdiGrad::EditGradient(nullptr, &gradient));
+    EXPECT_EQ(gradient.Direction(), TeCanvas::gdRadial);
+}
+
+TEST_F(GradientEditor, NoMiddleBalanceAndVisibility)
+{
+    WhileShown<TTeeGradientEditor>([](TTeeGradientEditor &e) {
+        ShowPage(e, "TabSheet1");
+        Click(e.Find<TControl>("CBMid"));
+        EXPECT_EQ(e.Gradient()->MidColor(), clNone);
+        Click(e.Find<TControl>("CBMid"));
+        EXPECT_EQ(e.Gradient()->MidColor(), TColor(0x00FF00)); // the middle colour it had comes back
+        ShowPage(e, "TabSheet2");
+        e.Find<TScrollBar>("SBBalance")->SetFocus();
+        auto *bar = e.Find<TScrollBar>("SBBalance");
+        // Whichever arrow lowers the position on this platform's scroll bar.
+        QTest::keyClick(bar->Host(), Qt::Key_Left);
+        const Qt::Key lower = bar->Position() < 40 ? Qt::Key_Left : Qt::Key_Right;
+        for (int i = 0; i < 60 && bar->Position() != 25; ++i)
+            QTest::keyClick(bar->Host(), lower);
+        EXPECT_EQ(e.Gradient()->Balance(), 25);
+        EXPECT_EQ(e.Find<TLabel>("LabelBalance")->Caption(), "25 %");
+        Click(e.Find<TControl>("CBVisible"));
+        EXPECT_FALSE(e.Gradient()->Visible());
+        EXPECT_FALSE(e.Find<TControl>("CBDirection")->Enabled());
+        EXPECT_FALSE(e.Find<TControl>("BSwap")->Enabled());
+        Click(e.Find<TControl>("BCancel"));
+    });
+    EXPECT_FALSE(TeeEdiGrad::EditGradient(nullptr, &gradient));
+    ExpectRestored();
+}
+
+TEST_F(GradientEditor, FixedEndColourHidesEndAndSwapAndKeepsColoursEnabled)
+{
+    gradient.SetVisible(false);
+    WhileShown<TTeeGradientEditor>([](TTeeGradientEditor &e) {
+        EXPECT_FALSE(e.Find<TControl>("BEnd")->Visible());
+        EXPECT_FALSE(e.Find<TControl>("BSwap")->Visible());
+        EXPECT_TRUE(e.Find<TControl>("BStart")->Enabled());
+        EXPECT_FALSE(e.Find<TControl>("CBVisible")->Visible());
+    });
+    TeeEdiGrad::EditGradient(nullptr, &gradient, true, true);
+}
+
+TEST_F(GradientEditor, SwapAndPreviewPicture)
+{
+    gradient.SetMidColor(clNone);
+    WhileShown<TTeeGradientEditor>([](TTeeGradientEditor &e) {
+        ShowPage(e, "TabSheet1");
+        Click(e.Find<TControl>("BSwap"));
+        EXPECT_EQ(e.Gradient()->StartColor(), TColor(0xFF0000));
+        EXPECT_EQ(e.Gradient()->EndColor(), TColor(0x0000FF));
+        ShowPage(e, "TabSheet3");
+        const QImage img = Shot(e, "gradient-editor-default");
+        TPreviewGradient &p = *e.Preview();
+        // The two ends of the preview show the two colours, blue and red.
+        const TColor top = PixelOf(img, e, p, p.Width() / 2, 3), bottom = PixelOf(img, e, p, p.Width() / 2, p.Height() - 4);
+        const TColor blue = ((top >> 16) & 0xFF) > 0x80 ? top : bottom, red = blue == top ? bottom : top;
+        EXPECT_GT((blue >> 16) & 0xFF, 200u) << std::hex << top << " " << bottom;
+        EXPECT_GT(red & 0xFF, 200u) << std::hex << top << " " << bottom;
+        Click(e.Find<TControl>("BCancel"));
+    });
+    TeeEdiGrad::EditGradient(nullptr, &gradient);
+    EXPECT_EQ(gradient.StartColor(), TColor(0x0000FF));
+}
