@@ -10,10 +10,7 @@ namespace {
 void Register()
 {
     static const bool done = [] {
-        Controls::RegisterStandardClasses();
-        Classes::RegisterClass<TButtonColor>();
-        Classes::RegisterClass<TComboFlat>();
-        Classes::RegisterClass<TButtonPen>();
+        TeePenDlg::RegisterEditorControls();
         Classes::RegisterClass<TChartGalleryPanel>();
         Classes::RegisterClass<TButtonGradient>();
         Classes::RegisterClass<TTeeGradientEditor>();

@@ -15,11 +15,7 @@ namespace {
 void Register()
 {
     static const bool done = [] {
-        Controls::RegisterStandardClasses();
-        Classes::RegisterClass<TComboFlat>();
-        Classes::RegisterClass<TTeeButton>();
-        Classes::RegisterClass<TButtonColor>();
-        Classes::RegisterClass<TButtonPen>();
+        TeePenDlg::RegisterEditorControls();
         Classes::RegisterClass<TPenDialog>();
         return true;
     }();
@@ -29,6 +25,16 @@ void Register()
 constexpr int StyleItemCount = 5;
 
 } // namespace
+
+void TeePenDlg::RegisterEditorControls()
+{
+    static const bool done = [] {
+        TeCanvas::RegisterEditorControls();
+        Classes::RegisterClass<TButtonPen>();
+        return true;
+    }();
+    (void)done;
+}
 
 // ============================================================ TPenDialog
 

@@ -87,6 +87,9 @@ private:
 
 namespace TeePenDlg {
 
+// Makes the editor buttons, the flat combo and the pen button known to form
+// descriptions; every editor form calls it before it loads.
+void RegisterEditorControls();
 // Centred on the owner form when there is one, else on the screen.
 void CenterDialog(TCustomForm &Form);
 // The control's form, or the control itself when it has none.

@@ -13,8 +13,7 @@ void Register()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
-        TeCanvas::RegisterEditorControls();
-        Classes::RegisterClass<TButtonPen>();
+        TeePenDlg::RegisterEditorControls();
         Classes::RegisterClass<TTeeFontEditor>();
         return true;
     }();
