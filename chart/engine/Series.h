@@ -372,7 +372,7 @@ public:
     explicit TLineSeries(TComponent *AOwner);
     TBrushStyle AdjustLegendSymbol(TColor &Color) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
-    void ApplyGalleryStyle(int Style) override;
+    void ApplyGalleryStyle(int Choice) override;
 };
 
 class THorizLineSeries : public TLineSeries {
@@ -397,7 +397,7 @@ public:
     void SetColorEachPoint(bool v) override;
     virtual bool OffersPointerStyles() const { return true; }
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
-    void ApplyGalleryStyle(int Style) override;
+    void ApplyGalleryStyle(int Choice) override;
     void CopyFrom(TCustomChartElement *Source) override;
 };
 
@@ -429,7 +429,7 @@ public:
     TBrushStyle AdjustLegendSymbol(TColor &Color) override;
     void PaintLegendSymbol(int ValueIndex, const TRect &R) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
-    void ApplyGalleryStyle(int Style) override;
+    void ApplyGalleryStyle(int Choice) override;
 
 private:
     double yOrigin_ = 0;
@@ -489,7 +489,7 @@ public:
 
     int AddPointXY(double X, double Y, const std::string &Label = {}, TColor Color = clDefault) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
-    void ApplyGalleryStyle(int Style) override;
+    void ApplyGalleryStyle(int Choice) override;
 
 private:
     void PointAdded(int Index);
@@ -630,7 +630,7 @@ public:
     void SetParentChart(TCustomAxisPanel *Value) override;
     void CopyFrom(TCustomChartElement *Source) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
-    void ApplyGalleryStyle(int Style) override;
+    void ApplyGalleryStyle(int Choice) override;
     void PaintLegendSymbol(int Index, const TRect &Rect) override;
 
 protected:
@@ -899,7 +899,7 @@ public:
     int LegendToValueIndex(int Index) const override;
     void CopyFrom(TCustomChartElement *Source) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
-    void ApplyGalleryStyle(int Style) override;
+    void ApplyGalleryStyle(int Choice) override;
 
 private:
     int angleSize_ = 360;

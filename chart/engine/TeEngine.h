@@ -1373,7 +1373,7 @@ public:
     virtual int LegendItemCount() const { return PointCount(); }
     virtual int LegendToValueIndex(int Index) const { return Index; }
     virtual TColor LegendItemColor(int Index) const { return PointColor(Index); }
-    virtual std::string LegendItemText(int Index, TLegendTextStyle Style);
+    virtual std::string LegendItemText(int Index, TLegendTextStyle TextStyle);
     std::string ValueText(double v) const;
     std::string XText(double v) const;
 
@@ -1392,7 +1392,7 @@ public:
     // The chart editor's gallery: the sub-styles this kind offers, "Normal" first,
     // and applying one by its place in that list (0, "Normal", changes nothing).
     virtual void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) { Callback("Normal"); }
-    virtual void ApplyGalleryStyle(int Style) { (void)Style; }
+    virtual void ApplyGalleryStyle(int Choice) { (void)Choice; }
 
     // Point data kept with the series' stream.
     bool OwnData = false;

@@ -5,6 +5,7 @@
 #include "chart/engine/tests/ChartTestHelpers.h"
 
 #include "platform/Classes.h"
+#include "platform/rtl/tests/CaseName.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ const LegacyCase kLegacyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Charts, LegacyStream, ::testing::ValuesIn(kLegacyCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName::ByName());
 
 // A value of the wrong kind, out of range or naming no colour fails the read, and the
 // chart keeps what it had.
@@ -101,7 +102,7 @@ const HostileCase kHostileCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Charts, HostileLegacyStream, ::testing::ValuesIn(kHostileCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName::ByName());
 
 TEST(LegacyStream, PaletteAndMarginsAreWrittenOnlyWhenSet)
 {
