@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(RzEdit, EditMasks,
                                            MaskCase{"LettersRefuseDigits", "LLL;1;_", "a1b2c", "abc"},
                                            MaskCase{"UpperCase", ">LL;1;_", "xy", "XY"},
                                            MaskCase{"LiteralKept", "\\D00;1;_", "42", "D42"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &named) { return std::string(named.param.name); });
 
 TEST_F(EditFixture, LeavingAnUnfilledMaskRaisesAndKeepsTheFocus)
 {

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(RzMemo, MemoWheel,
                                            WheelCase{"OneLinePerNotchTwice", 1, 2, 2},
                                            WheelCase{"PastTheEnd", 3, 30, -1},
                                            WheelCase{"PageMode", 0, 1, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &named) { return std::string(named.param.name); });
 
 TEST_F(MemoFixture, OnMouseWheelTakesTheWheelInstead)
 {

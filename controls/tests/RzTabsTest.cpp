@@ -1024,7 +1024,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DragScrollCase{"TopReversedBeforeTheLeft", toTop, tsReverse, -1},
                       DragScrollCase{"LeftAboveTheTop", toLeft, tsStandard, -1},
                       DragScrollCase{"RightBelowTheBottom", toRight, tsStandard, +1}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &named) { return std::string(named.param.Name); });
 
 // Docking: with DockSite each control docked into the page control gets a page of its
 // own, its caption and visibility follow to the tab, and a double click on the tab

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BuildCase{"NoDigitsWithThousands", 0, true, 0, false, false, "#,###"},
                     BuildCase{"TwoDigitsTwoDecimals", 2, false, 2, false, false, "00.##"},
                     BuildCase{"FixedDecimalsAndCurrency", 1, false, 2, true, true, "$0.00"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &named) { return std::string(named.param.name); });
 
 TEST(FormatEditor, CancelReturnsTheGivenFormatAfterChanges)
 {

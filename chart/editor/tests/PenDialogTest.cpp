@@ -270,7 +270,7 @@ TEST_P(Embed, FormSitsAtTheLeftAndNearTheTopOfThePageAndReadsItsObject)
 INSTANTIATE_TEST_SUITE_P(PageHeights, Embed,
                          testing::Values(EmbedCase{"MuchTaller", 400, 4}, EmbedCase{"TwoPixelsTaller", 102, 1},
                                          EmbedCase{"Equal", 100, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &named) { return std::string(named.param.name); });
 
 // ---------------------------------------------------------------- routines
 
@@ -481,6 +481,6 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"AllLowerCase", "lowercase", "lowercase"},
                     NameCase{"NoBlankBeforeTheLastCharacter", "mdUpX", "UpX"}, NameCase{"OneWord", "mdDown", "Down"},
                     NameCase{"ThreeWords", "gdFromTopLeft", "From Top Left"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &named) { return std::string(named.param.name); });
 
 } // namespace

@@ -67,6 +67,6 @@ TEST_P(ToolStream, ChartWithAToolLoadsBackWithItAndSavesTheSameBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ToolStream, testing::Values(false, true),
-                         [](const auto &info) { return std::string(info.param ? "Text" : "Binary"); });
+                         [](const auto &named) { return std::string(named.param ? "Text" : "Binary"); });
 
 } // namespace
