@@ -276,14 +276,6 @@ TRzMemo::TRzMemo(TComponent *AOwner) : TRzFramedMemo<TMemo>(AOwner)
     RecordDefaults();
 }
 
-void TRzMemo::SetReadOnly(bool Value)
-{
-    if (Value == TMemo::ReadOnly())
-        return;
-    TMemo::SetReadOnly(Value);
-    UpdateColors();
-}
-
 // ============================================================ TRzRichEdit
 
 TRzRichEdit::TRzRichEdit(TComponent *AOwner) : TRzFramedMemo<TRichEdit>(AOwner)
@@ -291,14 +283,6 @@ TRzRichEdit::TRzRichEdit(TComponent *AOwner) : TRzFramedMemo<TRichEdit>(AOwner)
     SetColor(clWindow);
     UseNonClientBand();
     RecordDefaults();
-}
-
-void TRzRichEdit::SetReadOnly(bool Value)
-{
-    if (Value == TMemo::ReadOnly())
-        return;
-    TMemo::SetReadOnly(Value);
-    UpdateColors();
 }
 
 void TRzRichEdit::SetLineColumn(int L, int C)

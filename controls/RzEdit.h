@@ -474,6 +474,17 @@ public:
 
     explicit TRzFramedMemo(TComponent *AOwner) : TRzFramed<Base>(AOwner) {}
 
+    bool ReadOnly() const { return Base::ReadOnly(); }
+    // A change of ReadOnly shows at once in the read-only colour.
+    void SetReadOnly(bool Value)
+    {
+        if (Value == Base::ReadOnly())
+            return;
+        Base::SetReadOnly(Value);
+        this->UpdateColors();
+    }
+    bool IsReadOnly() const override { return Base::ReadOnly(); }
+
     virtual int GetLine() const { return Base::CaretPos().Y + 1; }
     virtual int GetColumn() const { return Base::CaretPos().X + 1; }
     // Puts the caret at column C of its line; a column past the line's end (or before
@@ -582,9 +593,6 @@ class TRzMemo : public TRzFramedMemo<TMemo> {
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TRzMemo(TComponent *AOwner);
-    bool ReadOnly() const { return TMemo::ReadOnly(); }
-    void SetReadOnly(bool Value);
-    bool IsReadOnly() const override { return TMemo::ReadOnly(); }
 };
 
 // The framed rich edit: a disabled one keeps its text colours.
@@ -609,9 +617,6 @@ class TRzRichEdit : public TRzFramedMemo<TRichEdit> {
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TRzRichEdit(TComponent *AOwner);
-    bool ReadOnly() const { return TMemo::ReadOnly(); }
-    void SetReadOnly(bool Value);
-    bool IsReadOnly() const override { return TMemo::ReadOnly(); }
     // Line L, then column C when the line exists.
     virtual void SetLineColumn(int L, int C);
 
