@@ -1,0 +1,112 @@
+#include "chart/editor/TeeEdit.h"
+
+#include "chart/editor/TeeEditCha.h"
+#include "chart/engine/TeeProcs.h"
+#include "platform/rtl/ScopeGuards.h"
+
+#include <memory>
+
+TCustomChartEditor::TCustomChartEditor(TComponent *AOwner) : TComponent(AOwner) {}
+
+TCustomChartEditor::~TCustomChartEditor() { SetChart(nullptr); }
+
+void TCustomChartEditor::SetChart(TCustomChart *Value)
+{
+    if (chart_ == Value)
+        return;
+    if (chart_)
+        chart_->RemoveFreeNotification(this);
+    chart_ = Value;
+    if (chart_)
+        chart_->FreeNotification(this);
+}
+
+void TCustomChartEditor::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == chart_)
+        chart_ = nullptr;
+}
+
+TChartEditor::TChartEditor(TComponent *AOwner) : TCustomChartEditor(AOwner) {}
+
+TChartEditor::~TChartEditor() { SetSeries(nullptr); }
+
+void TChartEditor::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TCustomChartEditor::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == series_)
+        series_ = nullptr;
+}
+
+void TChartEditor::SetChart(TCustomChart *Value)
+{
+    TCustomChartEditor::SetChart(Value);
+    if (Value && series_ && series_->ParentChart() != Value)
+        SetSeries(nullptr);
+}
+
+void TChartEditor::SetSeries(TChartSeries *Value)
+{
+    if (series_ == Value)
+        return;
+    if (series_)
+        series_->RemoveFreeNotification(this);
+    series_ = Value;
+    if (series_)
+        series_->FreeNotification(this);
+    if (series_ && Chart() && Chart() != series_->ParentChart())
+        SetChart(dynamic_cast<TCustomChart *>(series_->ParentChart()));
+}
+
+void TChartEditor::Execute()
+{
+    TCustomChart *chart = Chart();
+    if (!chart)
+        return;
+    auto form = std::make_unique<TChartEditForm>(nullptr);
+    // Whatever happens while the dialog shows, the window hears that it closed, and a
+    // chart whose repainting was held repaints again.
+    TOnExit close([&] {
+        dialog_ = nullptr;
+        if (OnClose)
+            OnClose(form.get());
+        form.reset();
+    });
+    dialog_ = form.get();
+    form->RememberPosition = RememberPosition;
+    form->SetCaption(Title);
+    form->Options = Options;
+    form->SetChart(chart);
+    form->HighLightTabs = HighLightTabs;
+    form->EditSeries = series_;
+    form->ApplyHelpOption();
+    form->DefaultTab = int(DefaultTab);
+    form->HideTabs = HideTabs;
+    form->LBSeries()->OnChangeOrder = [this](TChartListBox *Sender, TChartSeries *A, TChartSeries *B) {
+        if (OnChangeSeriesOrder)
+            OnChangeSeriesOrder(Sender, A, B);
+    };
+    if (OnShow)
+        OnShow(form.get());
+    const bool holdRepaint = !AutoRepaint;
+    const bool oldRepaint = chart->AutoRepaint;
+    TOnExit repaint([&] {
+        if (!holdRepaint)
+            return;
+        // The chart may have gone with the dialog still open.
+        if (TCustomChart *c = Chart()) {
+            c->AutoRepaint = oldRepaint;
+            c->Invalidate();
+        }
+    });
+    if (holdRepaint)
+        chart->AutoRepaint = false;
+    TeeProcs::TranslateForm(form.get());
+    // PixelsPerInch: every form lays itself out at the canvases' one logical resolution,
+    // so a different value scales nothing here.
+    form->ShowModal();
+    // Reached only when the dialog closed normally: the click that opened it is spent.
+    if (Chart())
+        Chart()->CancelMouse = true;
+}

@@ -1,0 +1,593 @@
+#include "chart/editor/TeeEditCha.h"
+
+#include "chart/editor/TeeEditTools.h"
+#include "chart/editor/TeePenDlg.h"
+#include "chart/engine/TeeConst.h"
+#include "chart/engine/TeeProcs.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+
+using namespace TeeEdit;
+
+namespace {
+
+std::map<int, TeeEditCha::TChartPageMaker> &Makers()
+{
+    static std::map<int, TeeEditCha::TChartPageMaker> makers;
+    return makers;
+}
+
+// The sub pages of the "Chart" page in page-index order.
+constexpr const char *SubSheets[] = {"TabSeriesList", "TabGeneral", "TabAxis",    "TabTitle", "TabLegend",
+                                     "TabPanel",      "TabPaging",  "TabWalls",   "Tab3D"};
+constexpr int SubSheetCount = int(std::size(SubSheets));
+
+// The size the dialog is designed at, before scaling to the screen.
+constexpr int DesignWidth = 414, DesignHeight = 347;
+constexpr int Missing = INT_MIN;
+
+} // namespace
+
+void TeeEditCha::RegisterChartPage(TChartEditorTab Tab, TChartPageMaker Maker) { Makers()[int(Tab)] = std::move(Maker); }
+
+const TeeEditCha::TChartPageMaker *TeeEditCha::ChartPageMaker(TChartEditorTab Tab)
+{
+    const auto it = Makers().find(int(Tab));
+    return it == Makers().end() || !it->second.Create ? nullptr : &it->second;
+}
+
+TChartEditForm::TChartEditForm(TComponent *AOwner) : TForm(AOwner)
+{
+    TeeEditCha::Register();
+    Classes::ReadComponentResource(this, "TeeEditCha.vfm");
+    if (!MainPage())
+        return; // the reader's scratch copy
+    const int ppi = Screen().PixelsPerInch();
+    SetBounds(Left(), Top(), DesignWidth * ppi / 96,
+              DesignHeight * ppi / 96 + Forms::GetSystemMetrics(Forms::TSystemMetric::SM_CYSIZE) - 18);
+    SetCaption("");
+    MainPage()->SetActivePage(Tab("TabChart"));
+    SubPage()->SetActivePage(Tab("TabSeriesList"));
+    RememberPosition = TeeProcs::ReadEditorBool("RememberPosition", true);
+    RememberSize = TeeProcs::ReadEditorBool("RememberSize", true);
+    if (TeeProcs::ReadEditorBool("SeriesGroups", false))
+        Options.Include(ceGroups);
+
+    MainPage()->OnChange = [this](TObject *Sender) { MainPageChange(Sender); };
+    MainPage()->OnChanging = [this](TObject *Sender, bool &Allow) { MainPageChanging(Sender, Allow); };
+    SubPage()->OnChange = [this](TObject *Sender) { SubPageChange(Sender); };
+    SubPage()->OnChanging = [this](TObject *Sender, bool &Allow) { SubPageChanging(Sender, Allow); };
+    LBSeries()->OnRefresh = [this](TObject *Sender) { LBSeriesRefreshButtons(Sender); };
+    LBSeries()->OnClick = [this](TObject *Sender) { LBSeriesRefreshButtons(Sender); };
+    LBSeries()->OnDblClickSeries = [this](TChartListBox *Sender, int Row) { LBSeriesEditSeries(Sender, Row); };
+    LBSeries()->OnChangeActive = [this](TChartListBox *, TChartSeries *) {
+        if (Control("PanelGroups")->Visible())
+            FillGroups();
+    };
+    Groups()->OnClickCheck = [this](TObject *) { GroupsClickCheck(); };
+    OnShow = [this](TObject *) { FormShow(); };
+    OnCloseQuery = [this](TObject *, bool &CanClose) { CanClose = FormCloseQuery(); };
+}
+
+TChartEditForm::~TChartEditForm()
+{
+    if (MainPage())
+        SavePlace();
+    SetChart(nullptr);
+}
+
+void TChartEditForm::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TForm::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == chart_)
+        chart_ = nullptr;
+}
+
+void TChartEditForm::SetChart(TCustomChart *Value)
+{
+    if (chart_ == Value)
+        return;
+    if (chart_)
+        chart_->RemoveFreeNotification(this);
+    chart_ = Value;
+    if (chart_)
+        chart_->FreeNotification(this);
+    if (!MainPage())
+        return;
+    LBSeries()->SetChart(chart_);
+    MainPage()->SetEnabled(chart_ != nullptr);
+    SubPage()->SetEnabled(chart_ != nullptr);
+    if (chart_)
+        RestorePlace();
+}
+
+void TChartEditForm::RestorePlace()
+{
+    if (!RememberPosition && !RememberSize)
+        return;
+    if (RememberPosition) {
+        const int left = TeeProcs::ReadEditorInteger("Left", Missing);
+        if (left != Missing) {
+            SetPosition(Forms::poDesigned);
+            SetLeft(std::max(0, left));
+            SetTop(std::max(0, TeeProcs::ReadEditorInteger("Top", 0)));
+        }
+    }
+    if (RememberSize) {
+        if (const int w = TeeProcs::ReadEditorInteger("Width", Missing); w != Missing)
+            SetWidth(std::max(100, w));
+        if (const int h = TeeProcs::ReadEditorInteger("Height", Missing); h != Missing)
+            SetHeight(std::max(100, h));
+    }
+    if (Screen().Width() < Left())
+        SetLeft(Screen().Width() - Width());
+    if (Screen().Height() < Top())
+        SetTop(Screen().Height() - Height());
+}
+
+void TChartEditForm::SavePlace()
+{
+    TeeProcs::WriteEditorBool("SeriesGroups", Options.Contains(ceGroups));
+    if (!chart_ || (!RememberPosition && !RememberSize))
+        return;
+    if (RememberPosition) {
+        TeeProcs::WriteEditorInteger("Left", Left());
+        TeeProcs::WriteEditorInteger("Top", Top());
+    }
+    if (RememberSize) {
+        if (Width() != DesignWidth)
+            TeeProcs::WriteEditorInteger("Width", Width());
+        if (Height() != DesignHeight)
+            TeeProcs::WriteEditorInteger("Height", Height());
+    }
+}
+
+void TChartEditForm::ApplyHelpOption()
+{
+    // No help file ships with the program: the button only shows what the option asks.
+    Control("ButtonHelp")->SetVisible(Options.Contains(ceHelp));
+}
+
+TTabSheet *TChartEditForm::SheetOf(TChartEditorTab Value) const
+{
+    if (int(Value) < SubSheetCount)
+        return Tab(SubSheets[int(Value)]);
+    switch (Value) {
+    case cetSeriesData:
+        return Tab("TabData");
+    case cetExport:
+        return Tab("TabExport");
+    case cetTools:
+        return Tab("TabTools");
+    case cetPrintPreview:
+        return Tab("TabPrint");
+    case cetAllSeries:
+        return Tab("TabSeries");
+    default:
+        return nullptr;
+    }
+}
+
+TCustomForm *TChartEditForm::PageForm(TTabSheet *Sheet) const
+{
+    if (!Sheet)
+        return nullptr;
+    for (int i = 0; i < Sheet->ControlCount(); ++i)
+        if (auto *f = dynamic_cast<TCustomForm *>(Sheet->Controls(i)))
+            return f;
+    return nullptr;
+}
+
+void TChartEditForm::FormShow()
+{
+    if (!chart_)
+        return;
+    if (Chart::ToolTypesList().Count() == 0)
+        Tab("TabTools")->SetTabVisible(false);
+    LBSeries()->SetChart(chart_);
+    if (Caption().empty())
+        SetCaption(TeeConst::TeeMsg_Editing.substr(0, TeeConst::TeeMsg_Editing.find("%s")) + chart_->Name());
+    ApplyHideTabs();
+    UpdateGroupControls();
+    if (DefaultTab != -1)
+        SelectDefaultTab();
+    if (EditSeries) {
+        const int row = LBSeries()->Items().IndexOfObject(EditSeries);
+        if (row >= 0) {
+            LBSeries()->SelectRow(row);
+            LBSeriesEditSeries(LBSeries(), row);
+        }
+    } else if (DefaultTab == -1) {
+        SelectFirstSeries();
+    }
+    if (Tab("TabSeriesList")->Showing()) {
+        if (LBSeries()->Items().Count() == 0)
+            LBSeriesRefreshButtons(LBSeries());
+        else if (DefaultTab != cetSeriesGeneral && DefaultTab != cetSeriesMarks)
+            SelectFirstSeries();
+        else {
+            LBSeriesEditSeries(LBSeries(), std::max(0, LBSeries()->ItemIndex()));
+            ShowSeriesTab(DefaultTab == cetSeriesMarks ? "TabMarks" : "TabGeneral");
+        }
+    } else {
+        LBSeriesRefreshButtons(LBSeries());
+    }
+}
+
+void TChartEditForm::ApplyHideTabs()
+{
+    for (int t = cetMain; t <= cetPrintPreview; ++t)
+        if (TTabSheet *sheet = SheetOf(TChartEditorTab(t)); sheet && HideTabs.Contains(TChartEditorTab(t)))
+            sheet->SetTabVisible(false);
+    // A page nothing can fill is not offered.
+    for (TChartEditorTab t : {cetSeriesData, cetExport, cetPrintPreview})
+        if (!TeeEditCha::ChartPageMaker(t))
+            SheetOf(t)->SetTabVisible(false);
+    bool anySub = false;
+    for (int i = 0; i < SubPage()->PageCount(); ++i)
+        anySub = anySub || SubPage()->Pages(i)->TabVisible();
+    if (!anySub)
+        Tab("TabChart")->SetTabVisible(false);
+}
+
+void TChartEditForm::SelectDefaultTab()
+{
+    switch (DefaultTab) {
+    case cetSeriesData:
+    case cetExport:
+    case cetTools:
+    case cetPrintPreview:
+        MainPage()->SetActivePage(SheetOf(TChartEditorTab(DefaultTab)));
+        MainPageChange(MainPage());
+        return;
+    case cetSeriesGeneral:
+    case cetSeriesMarks:
+    case cetAllSeries:
+    case cetExportNative:
+        return;
+    default:
+        break;
+    }
+    int found = DefaultTab;
+    while (found < SubSheetCount - 1 && !Tab(SubSheets[found])->TabVisible())
+        ++found;
+    if (!Tab(SubSheets[found])->TabVisible()) {
+        found = DefaultTab;
+        while (found > 0 && !Tab(SubSheets[found])->TabVisible())
+            --found;
+    }
+    DefaultTab = found;
+    if (Tab(SubSheets[found])->TabVisible()) {
+        SubPage()->SetActivePage(Tab(SubSheets[found]));
+        SubPageChange(SubPage());
+        return;
+    }
+    for (const char *name : {"TabData", "TabTools", "TabExport", "TabPrint"})
+        if (Tab(name)->TabVisible()) {
+            MainPage()->SetActivePage(Tab(name));
+            MainPageChange(MainPage());
+            return;
+        }
+}
+
+void TChartEditForm::SelectFirstSeries()
+{
+    TChartListBox &list = *LBSeries();
+    if (list.Items().Count() == 0)
+        return;
+    if (list.CanFocus())
+        list.SetFocus();
+    list.SelectRow(0);
+    LBSeriesRefreshButtons(&list);
+}
+
+void TChartEditForm::Highlight(TTabSheet *, bool)
+{
+    // The page control draws the active tab of a highlighting dialog in its hot colour;
+    // nothing else changes.
+}
+
+void TChartEditForm::SubPageChanging(TObject *, bool &) {}
+
+void TChartEditForm::SubPageChange(TObject *)
+{
+    TTabSheet *sheet = SubPage()->ActivePage();
+    const int index = SubPage()->ActivePageIndex();
+    if (!chart_ || !sheet || index <= 0)
+        return;
+    const TeeEditCha::TChartPageMaker *maker = TeeEditCha::ChartPageMaker(TChartEditorTab(index));
+    if (!maker)
+        return;
+    TCustomForm *page = PageForm(sheet);
+    if (!page) {
+        if (!EditAxis)
+            EditAxis = chart_->LeftAxis();
+        if (!EditTitle)
+            EditTitle = chart_->Title();
+        if (!EditWall)
+            EditWall = &chart_->Walls().Left;
+        page = maker->Create(*this);
+        if (!page)
+            return;
+        page->SetParentColor(true);
+        page->SetBorderStyle(Forms::bsNone);
+        page->SetAlign(Controls::alClient);
+        page->SetParent(sheet);
+        TeePenDlg::ScaleToParentForm(*page);
+        page->Show();
+        TeeProcs::TranslateForm(page);
+    }
+    if (maker->Entered)
+        maker->Entered(*this, *page);
+}
+
+void TChartEditForm::MainPageChanging(TObject *, bool &AllowChange)
+{
+    AllowChange = SeriesPageAllowsChange();
+}
+
+void TChartEditForm::MainPageChange(TObject *)
+{
+    TTabSheet *sheet = MainPage()->ActivePage();
+    if (!sheet || !chart_)
+        return;
+    if (sheet == Tab("TabSeries")) {
+        ShowSeriesPage();
+    } else if (sheet == Tab("TabTools")) {
+        if (toolsPage_) {
+            toolsPage_->RefreshTools();
+        } else {
+            toolsPage_ = new TFormTeeTools(this);
+            toolsPage_->Tools = &chart_->Tools();
+            toolsPage_->SetAlign(Controls::alClient);
+            TeePenDlg::EmbedForm(*toolsPage_, *sheet);
+        }
+    } else {
+        for (TChartEditorTab t : {cetSeriesData, cetExport, cetPrintPreview})
+            if (sheet == SheetOf(t))
+                if (const TeeEditCha::TChartPageMaker *maker = TeeEditCha::ChartPageMaker(t)) {
+                    TCustomForm *page = PageForm(sheet);
+                    if (!page && (page = maker->Create(*this))) {
+                        page->SetAlign(Controls::alClient);
+                        TeePenDlg::EmbedFormWithTag(*page, *sheet, chart_);
+                    }
+                    if (page && maker->Entered)
+                        maker->Entered(*this, *page);
+                }
+    }
+}
+
+void TChartEditForm::BCloseClick(TObject *) { SetModalResult(Dialogs::mrCancel); }
+
+// ---------------------------------------------------------------- series list
+
+void TChartEditForm::LBSeriesRefreshButtons(TObject *)
+{
+    TChartListBox &list = *LBSeries();
+    const bool selection = chart_ && chart_->SeriesCount() > 0 && list.CanFocus() && list.ItemIndex() >= 0;
+    TChartSeries *s = selection ? list.SelectedSeries() : nullptr;
+    // Series of this program come from no ancestor form and carry no editing restrictions.
+    const bool inherited = false;
+    const int selected = list.SelCount();
+    const int n = list.Items().Count(), i = list.ItemIndex();
+
+    const bool add = Options.Contains(ceAdd);
+    Control("BAddSeries")->SetEnabled(add);
+    list.AllowAddSeries = add;
+    const bool del = selection && !inherited && Options.Contains(ceDelete) && s;
+    Control("BDeleteSeries")->SetEnabled(del);
+    list.AllowDeleteSeries = del;
+    Control("BRenameSeries")->SetEnabled(selection && selected < 2 && Options.Contains(ceTitle));
+    Control("BChangeTypeSeries")
+        ->SetEnabled(selection && !inherited && Options.Contains(ceChange) && s);
+    Control("BCloneSeries")
+        ->SetEnabled(selection && selected <= 1 && Options.Contains(ceClone) && s);
+    Control("BMoveDown")->SetEnabled(selection && selected <= 1 && i < n - 1);
+    Control("BMoveUP")->SetEnabled(selection && selected <= 1 && i > 0);
+    list.AskDelete = Options.Contains(ceAskDelete);
+    const bool order = Options.Contains(ceOrderSeries);
+    Control("BMoveUP")->SetVisible(order);
+    Control("BMoveDown")->SetVisible(order);
+}
+
+void TChartEditForm::LBSeriesEditSeries(TChartListBox *, int Row)
+{
+    if (Row < 0 || Row >= LBSeries()->Items().Count())
+        return;
+    MainPage()->SetActivePage(Tab("TabSeries"));
+    MainPageChange(MainPage());
+}
+
+void TChartEditForm::BMoveUPClick(TObject *)
+{
+    LBSeries()->MoveUp();
+    LBSeriesRefreshButtons(LBSeries());
+}
+
+void TChartEditForm::BMoveDownClick(TObject *)
+{
+    LBSeries()->MoveDown();
+    LBSeriesRefreshButtons(LBSeries());
+}
+
+void TChartEditForm::BAddSeriesClick(TObject *)
+{
+    TChartSeries *added = LBSeries()->AddSeries();
+    if (added) {
+        if (TSeriesGroup *g = CurrentGroup()) {
+            g->AppendSeries(added);
+            FillGroups();
+        }
+        if (added->FunctionType()) {
+            MainPage()->SetActivePage(Tab("TabSeries"));
+            MainPageChange(MainPage());
+            ShowSeriesTab("TabDataSource");
+        }
+    }
+    if (LBSeries()->CanFocus())
+        LBSeries()->SetFocus();
+    LBSeriesRefreshButtons(LBSeries());
+}
+
+void TChartEditForm::BDeleteSeriesClick(TObject *)
+{
+    LBSeries()->DeleteSelected();
+    LBSeriesRefreshButtons(LBSeries());
+}
+
+void TChartEditForm::BRenameSeriesClick(TObject *)
+{
+    LBSeries()->RenameSeries();
+    LBSeriesRefreshButtons(LBSeries());
+}
+
+void TChartEditForm::BCloneSeriesClick(TObject *)
+{
+    LBSeries()->CloneSelected();
+    LBSeriesRefreshButtons(LBSeries());
+}
+
+void TChartEditForm::BChangeTypeSeriesClick(TObject *)
+{
+    LBSeries()->ChangeType();
+    LBSeriesRefreshButtons(LBSeries());
+}
+
+// ---------------------------------------------------------------- series groups
+
+int TChartEditForm::GroupOffset() const { return Options.Contains(ceGroupAll) ? 1 : 0; }
+
+TSeriesGroup *TChartEditForm::CurrentGroup() const
+{
+    if (!chart_ || !Control("PanelGroups")->Visible())
+        return nullptr;
+    const int i = Groups()->ItemIndex() - GroupOffset();
+    TSeriesGroups *groups = chart_->SeriesList().Groups();
+    return i < 0 || i >= groups->Count() ? nullptr : groups->GetGroup(i);
+}
+
+void TChartEditForm::UpdateGroupControls()
+{
+    const bool on = Options.Contains(ceGroups);
+    for (const char *name : {"BAddGroup", "BDeleteGroup", "BRenameGroup", "PanelGroups", "PanTop"})
+        Control(name)->SetVisible(on);
+    if (on)
+        FillGroups();
+    else
+        LBSeries()->SetGroup(nullptr);
+}
+
+void TChartEditForm::FillGroups()
+{
+    if (!chart_)
+        return;
+    TCheckListBox &list = *Groups();
+    const int current = std::max(0, list.ItemIndex());
+    list.Clear();
+    if (Options.Contains(ceGroupAll)) {
+        list.Items().Add("(all)");
+        list.SetChecked(0, chart_->SeriesList().AllActive());
+    }
+    TSeriesGroups *groups = chart_->SeriesList().Groups();
+    for (int i = 0; i < groups->Count(); ++i) {
+        TSeriesGroup *g = groups->GetGroup(i);
+        const int row = list.Items().Add(g->Name);
+        list.SetState(row, g->Active() == TeEngine::gaYes  ? StdCtrls::cbChecked
+                           : g->Active() == TeEngine::gaNo ? StdCtrls::cbUnchecked
+                                                           : StdCtrls::cbGrayed);
+    }
+    list.SetItemIndex(std::min(current, list.Items().Count() - 1));
+    GroupsClick(&list);
+}
+
+void TChartEditForm::GroupsClick(TObject *)
+{
+    LBSeries()->SetGroup(CurrentGroup());
+    const bool canEdit = Groups()->ItemIndex() >= GroupOffset();
+    Control("BDeleteGroup")->SetEnabled(canEdit);
+    Control("BRenameGroup")->SetEnabled(canEdit);
+    LBSeriesRefreshButtons(LBSeries());
+}
+
+void TChartEditForm::GroupsClickCheck()
+{
+    TCheckListBox &list = *Groups();
+    const int i = list.ItemIndex();
+    if (i < 0 || !chart_)
+        return;
+    if (i < GroupOffset()) {
+        chart_->SeriesList().SetAllActive(list.Checked(i));
+    } else if (TSeriesGroup *g = CurrentGroup()) {
+        const auto state = list.State(i);
+        g->SetActive(state == StdCtrls::cbUnchecked ? TeEngine::gaNo
+                     : state == StdCtrls::cbChecked ? TeEngine::gaYes
+                                                    : TeEngine::gaSome);
+    }
+    FillGroups();
+    LBSeries()->Refill();
+}
+
+void TChartEditForm::BAddGroupClick(TObject *)
+{
+    if (!chart_)
+        return;
+    std::string name;
+    do {
+        if (!Application().Dialogs().InputQuery(TeeConst::TeeMsg_AddNewGroup, TeeConst::TeeMsg_GroupName, name))
+            return;
+    } while (name.empty());
+    chart_->SeriesList().AddGroup(name);
+    FillGroups();
+    Groups()->SetItemIndex(Groups()->Items().Count() - 1);
+    GroupsClick(Groups());
+}
+
+void TChartEditForm::BRenameGroupClick(TObject *)
+{
+    TSeriesGroup *g = CurrentGroup();
+    if (!g)
+        return;
+    std::string name = Groups()->Items()[Groups()->ItemIndex()];
+    if (Application().Dialogs().InputQuery(TeeConst::TeeMsg_ChangeGroupName, TeeConst::TeeMsg_GroupName, name)) {
+        g->Name = name;
+        FillGroups();
+    }
+}
+
+void TChartEditForm::BDeleteGroupClick(TObject *)
+{
+    TSeriesGroup *g = CurrentGroup();
+    if (!g || !TeePenDlg::ConfirmDelete(Groups()->Items()[Groups()->ItemIndex()], this))
+        return;
+    delete g; // leaves its collection as it goes
+    FillGroups();
+}
+
+bool TChartEditForm::FormCloseQuery() { return SeriesPageAllowsChange(); }
+
+void TeeEditCha::Register()
+{
+    static const bool done = [] {
+        Controls::RegisterStandardClasses();
+        TeePenDlg::RegisterEditorControls();
+        Classes::RegisterClass<TChartListBox>();
+        Classes::RegisterClass<TCheckListBox>();
+        Classes::RegisterClass<TChartEditForm>();
+        RegisterOwnPages();
+        return true;
+    }();
+    (void)done;
+}
+
+// ---------------------------------------------------------------- series page
+
+bool TChartEditForm::SeriesPageAllowsChange() const { return true; }
+
+void TChartEditForm::ShowSeriesPage() {}
+
+void TChartEditForm::ShowSeriesTab(const char *) {}

@@ -1,0 +1,130 @@
+// The chart editor dialog: the "Chart" page with the series list and the chart's own
+// pages, the series page, and the data, tools, export and print pages. Each page is its
+// own form, made the first time its tab shows and kept until the dialog closes; every
+// change a page makes goes straight to the chart.
+#pragma once
+
+#include "chart/editor/TeeEdit.h"
+#include "chart/editor/TeeLisB.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/CheckLst.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <functional>
+
+class TFormTeeSeries;
+class TFormTeeTools;
+
+class TChartEditForm : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TChartEditForm(TComponent *AOwner);
+    ~TChartEditForm() override;
+
+    TCustomChart *Chart() const { return chart_; }
+    void SetChart(TCustomChart *Value);
+
+    TChartSeries *EditSeries = nullptr;
+    int DefaultTab = -1;
+    TChartEditorHiddenTabs HideTabs;
+    TChartEditorOptions Options = TeeEdit::DefaultOptions;
+    bool HighLightTabs = false;
+    bool RememberPosition = false;
+    bool RememberSize = false;
+    // What the axis, titles and walls pages open on; the chart's left axis, title and
+    // left wall when not set before the page is made.
+    TChartAxis *EditAxis = nullptr;
+    TChartTitle *EditTitle = nullptr;
+    TChartWall *EditWall = nullptr;
+    // The series page, nullptr until first needed.
+    TFormTeeSeries *SeriesPage() const { return seriesPage_; }
+
+    template <typename T = TControl>
+    T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
+    TPageControl *MainPage() const { return Control<TPageControl>("MainPage"); }
+    TPageControl *SubPage() const { return Control<TPageControl>("SubPage"); }
+    TTabSheet *Tab(const char *Name) const { return Control<TTabSheet>(Name); }
+    TChartListBox *LBSeries() const { return Control<TChartListBox>("LBSeries"); }
+    TCheckListBox *Groups() const { return Control<TCheckListBox>("Groups"); }
+    TButton *BClose() const { return Control<TButton>("BClose"); }
+    // The tab sheet of a tab value; nullptr for the values that name no sheet.
+    TTabSheet *SheetOf(TeeEdit::TChartEditorTab Tab) const;
+    // The page form a sub page holds, nullptr before it is made.
+    TCustomForm *PageForm(TTabSheet *Sheet) const;
+
+    // Shows the Help button when ceHelp is in Options.
+    void ApplyHelpOption();
+    void SubPageChange(TObject *Sender);
+    void MainPageChange(TObject *Sender);
+    void MainPageChanging(TObject *Sender, bool &AllowChange);
+    void SubPageChanging(TObject *Sender, bool &AllowChange);
+    void LBSeriesRefreshButtons(TObject *Sender);
+    void LBSeriesEditSeries(TChartListBox *Sender, int Row);
+    // Puts the series page on the "Series" tab and shows the series selected in the list.
+    void ShowSeriesPage();
+
+    Q_INVOKABLE void BCloseClick(TObject *Sender);
+    Q_INVOKABLE void BMoveUPClick(TObject *Sender);
+    Q_INVOKABLE void BMoveDownClick(TObject *Sender);
+    Q_INVOKABLE void BAddSeriesClick(TObject *Sender);
+    Q_INVOKABLE void BDeleteSeriesClick(TObject *Sender);
+    Q_INVOKABLE void BRenameSeriesClick(TObject *Sender);
+    Q_INVOKABLE void BCloneSeriesClick(TObject *Sender);
+    Q_INVOKABLE void BChangeTypeSeriesClick(TObject *Sender);
+    Q_INVOKABLE void BAddGroupClick(TObject *Sender);
+    Q_INVOKABLE void BDeleteGroupClick(TObject *Sender);
+    Q_INVOKABLE void BRenameGroupClick(TObject *Sender);
+    Q_INVOKABLE void GroupsClick(TObject *Sender);
+    void GroupsClickCheck();
+    // Shows a tab of the series page by its sheet name ("TabGeneral", "TabMarks", ...).
+    void ShowSeriesTab(const char *SheetName);
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    void FormShow();
+    bool FormCloseQuery();
+    bool SeriesPageAllowsChange() const;
+    void ApplyHideTabs();
+    void SelectDefaultTab();
+    void SelectFirstSeries();
+    void UpdateGroupControls();
+    void FillGroups();
+    TSeriesGroup *CurrentGroup() const;
+    int GroupOffset() const;
+    void RestorePlace();
+    void SavePlace();
+    void Highlight(TTabSheet *Sheet, bool On);
+
+    TCustomChart *chart_ = nullptr;
+    TFormTeeSeries *seriesPage_ = nullptr;
+    TFormTeeTools *toolsPage_ = nullptr;
+};
+
+namespace TeeEditCha {
+
+// How the dialog fills one tab of its "Chart" page: Create makes the page's form, owned
+// by the dialog, for what the dialog edits (its chart, EditAxis, EditTitle, EditWall);
+// Entered, when set, runs each time the tab becomes active, after the form exists.
+struct TChartPageMaker {
+    std::function<TCustomForm *(TChartEditForm &Editor)> Create;
+    std::function<void(TChartEditForm &Editor, TCustomForm &Page)> Entered;
+};
+// Tabs from cetGeneral to cet3D; a later registration of the same tab replaces the earlier.
+void RegisterChartPage(TeeEdit::TChartEditorTab Tab, TChartPageMaker Maker);
+// nullptr when nothing is registered for the tab.
+const TChartPageMaker *ChartPageMaker(TeeEdit::TChartEditorTab Tab);
+// Registers the pages of the editor's own units and the dialog class; runs once.
+void Register();
+// The pages of the "Chart" tab the editor's own units provide (one line per page).
+void RegisterOwnPages();
+
+} // namespace TeeEditCha
