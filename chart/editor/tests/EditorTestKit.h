@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -50,6 +51,21 @@ inline void ClickAt(TControl *c, int x, int y)
 {
     ASSERT_TRUE(c);
     QTest::mouseClick(c->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
+// Clicks the tab of the page the way a user switches pages.
+inline void ClickTab(TControl *pageControl, const std::string &caption)
+{
+    ASSERT_TRUE(pageControl);
+    auto *bar = pageControl->Host()->findChild<QTabBar *>();
+    ASSERT_TRUE(bar);
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i).remove('&').toStdString() == caption) {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+            QApplication::processEvents();
+            return;
+        }
+    ADD_FAILURE() << "no tab " << caption;
 }
 
 // The window as it shows, saved under <build>/screenshots/editor/<name>.png.

@@ -1,7 +1,6 @@
 #include "chart/editor/TeeBackImage.h"
 
 #include "chart/editor/TeeBrushDlg.h"
-#include "chart/editor/TeeFiltersEditor.h"
 #include "chart/editor/TeeMargins.h"
 #include "controls/RzRadGrp.h"
 #include "platform/widgets/ExtCtrls.h"
@@ -137,14 +136,6 @@ void TBackImageEditor::CBTranspClick(TObject *)
     if (picture_ && picture_->HasGraphic() && transp->Enabled()) {
         picture_->Graphic()->SetTransparent(transp->Checked());
         picture_->NotifyChanged();
-    }
-}
-
-void TBackImageEditor::Button1Click(TObject *)
-{
-    if (picture_ && TeeFiltersEditor::EditPictureFilters(this, picture_)) {
-        picture_->NotifyChanged();
-        RefreshPreview();
     }
 }
 

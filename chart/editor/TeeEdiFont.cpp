@@ -31,6 +31,7 @@ TTeeFontEditor::TTeeFontEditor(TComponent *AOwner) : TForm(AOwner)
     TControl *panel = Control("PanelButtons");
     panel->SetVisible(false);
     SetHeight(Height() - panel->Height());
+    Control<TPageControl>("PageControl1")->SetActivePage(Control<TTabSheet>("TabSheet1"));
     Control<TPageControl>("PageControl1")->OnChange = [this](TObject *Sender) { PageControl1Change(Sender); };
     OnShow = [this](TObject *) { FormShow(); };
 }
@@ -190,7 +191,11 @@ bool EditFont(TComponent *Owner, TTeeFont *Font)
     editor->SetBorderStyle(Forms::bsDialog);
     editor->SetFont(Font);
     editor->ShowButtons();
-    return editor->ShowModal() == Dialogs::mrOk;
+    if (editor->ShowModal() == Dialogs::mrOk)
+        return true;
+    // Closed by the title bar as well as by Cancel: the font is left as it came.
+    editor->Button2Click(nullptr);
+    return false;
 }
 
 } // namespace TeeEdiFont
