@@ -5,6 +5,7 @@
 #include "app/Results.h"
 #include "appkit/SeparateGraph.h"
 #include "imaging/GIFImage.h"
+#include "chart/editor/TeeStore.h"
 #include "chart/tools/TeeLegendScrollBar.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
@@ -57,6 +58,9 @@ int main(int argc, char **argv)
     // picture registry register themselves here, so the linker keeps them.
     GIFImage::Register();
     TeeLegendScrollBar::Register();
+    // The series and function kinds of the chart editor's library, for galleries and
+    // stored charts.
+    TeeStore::RegisterChartClasses();
 
     Application().SetTitle("VELMORA");
     // The windows live until the process ends; the first one is the main form.

@@ -1,5 +1,6 @@
 #include "chart/editor/TeeStore.h"
 
+#include "chart/editor/TeeFunci.h"
 #include "chart/engine/Series.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -71,6 +72,7 @@ void RegisterChartClasses()
 {
     static const bool done = [] {
         Series::RegisterBasicSeries();
+        TeeFunci::Register();
         Classes::RegisterClass<TChart>();
         Classes::RegisterClass<TChartChart>();
         Classes::RegisterClass<TODBCChart>();
