@@ -1,0 +1,192 @@
+// The text box editor: in its own page control, with its pages moved into a host's
+// page control, and as a dialog; driven by clicks and keys on its controls.
+#include "chart/editor/TeeBackImage.h"
+#include "chart/editor/TeeCustomShapeEditor.h"
+#include "chart/editor/TeeEdiFont.h"
+#include "chart/editor/TeeEdiGrad.h"
+#include "chart/editor/TeeShadowEditor.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "platform/tests/ScriptedDialogs.h"
+
+using namespace EditorTestKit;
+
+namespace {
+
+void TypeInto(TControl *edit, const std::string &text)
+{
+    ASSERT_TRUE(edit);
+    dynamic_cast<TWinControl *>(edit)->SetFocus();
+    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit->Host(), QString::fromStdString(text));
+}
+
+std::vector<std::string> TabCaptions(TPageControl &pages)
+{
+    std::vector<std::string> captions;
+    for (int i = 0; i < pages.PageCount(); ++i)
+        if (pages.Pages(i)->TabVisible())
+            captions.push_back(pages.Pages(i)->Caption());
+    return captions;
+}
+
+// A shown form with a page control holding one page of its own.
+struct Host {
+    Host()
+    {
+        form.SetBounds(0, 0, 380, 300);
+        pages = new TPageControl(&form);
+        pages->SetParent(&form);
+        pages->SetAlign(Controls::alClient);
+        own = new TTabSheet(&form);
+        own->SetPageControl(pages);
+        own->SetCaption("Style");
+        form.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    }
+    TForm form{nullptr};
+    TPageControl *pages = nullptr;
+    TTabSheet *own = nullptr;
+};
+
+class ShapeEditor : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        shape.SetColor(0x00FFFF);
+        shape.SetBevel(ExtCtrls::bvNone);
+        shape.SetBevelWidth(3);
+        shape.SetRoundSize(12);
+        shape.SetTransparency(20);
+        shape.SetShapeStyle(TeeProcs::fosEllipse);
+    }
+    TTeeShape shape;
+    TScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(ShapeEditor, PagesMovedIntoTheHostAreDrivenThroughItsPageControl)
+{
+    Host h;
+    TFormTeeShape *e = TeeCustomShapeEditor::EmbedShapeEditorPages(*h.pages, &shape);
+    h.pages->OnChange = [e](TObject *Sender) { e->PC1Change(Sender); };
+    EXPECT_EQ(TabCaptions(*h.pages),
+              (std::vector<std::string>{"Style", "Format", "Border", "Text", "Gradient", "Shadow", "Picture"}));
+    EXPECT_EQ(h.pages->ActivePage(), h.own);
+    // Binding wrote nothing back.
+    EXPECT_EQ(shape.ShapeStyle(), TeeProcs::fosEllipse);
+    EXPECT_EQ(shape.BevelWidth(), 3);
+    EXPECT_EQ(shape.RoundSize(), 12);
+
+    ClickTab(h.pages, "Text");
+    TTeeFontEditor *font = e->FontEditor();
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->Font(), shape.Font());
+    ClickTab(h.pages, "Format");
+    ClickTab(h.pages, "Text");
+    EXPECT_EQ(e->FontEditor(), font); // one font editor only
+    EXPECT_EQ(e->Control<TTabSheet>("TabText")->ControlCount(), 1);
+    Click(font->Control("CBBold"));
+    EXPECT_TRUE(shape.Font()->Style().testFlag(Graphics::fsBold));
+
+    ClickTab(h.pages, "Gradient");
+    ASSERT_TRUE(e->GradientEditor());
+    EXPECT_EQ(e->GradientEditor()->Gradient(), shape.Gradient());
+    ClickTab(h.pages, "Shadow");
+    ASSERT_TRUE(e->ShadowEditor());
+    EXPECT_EQ(e->ShadowEditor()->Shadow(), shape.Shadow());
+    ClickTab(h.pages, "Picture");
+    ASSERT_TRUE(e->PictureEditor());
+    EXPECT_EQ(e->PictureEditor()->Picture(), shape.Picture());
+    EXPECT_TRUE(e->PictureEditor()->Control("GBPosition")->Visible()); // a shape's picture is placed
+
+    // Binding another shape re-binds the editors made so far.
+    TTeeShape other;
+    e->BindShape(&other);
+    EXPECT_EQ(e->FontEditor()->Font(), other.Font());
+    EXPECT_EQ(e->ShadowEditor()->Shadow(), other.Shadow());
+    EXPECT_EQ(e->GradientEditor()->Gradient(), other.Gradient());
+    EXPECT_EQ(e->PictureEditor()->Picture(), other.Picture());
+}
+
+TEST_F(ShapeEditor, BorderAndFormatControlsEditTheShapeAtOnce)
+{
+    Host h;
+    TFormTeeShape *e = TeeCustomShapeEditor::EmbedShapeEditorPages(*h.pages, &shape);
+    h.pages->OnChange = [e](TObject *Sender) { e->PC1Change(Sender); };
+
+    ClickTab(h.pages, "Border");
+    EXPECT_FALSE(e->Control<TCheckBox>("CBRound")->Checked()); // an ellipse is no round frame
+    EXPECT_FALSE(e->Control("EBevWidth")->Enabled());
+    auto *bevel = e->Control<TComboFlat>("CBBevel");
+    bevel->SetFocus();
+    QTest::keyClick(bevel->Host(), Qt::Key_Down);
+    QTest::keyClick(bevel->Host(), Qt::Key_Down);
+    EXPECT_EQ(shape.Bevel(), ExtCtrls::bvRaised);
+    EXPECT_TRUE(e->Control("EBevWidth")->Enabled());
+    TypeInto(e->Control("EBevWidth"), "7");
+    EXPECT_EQ(shape.BevelWidth(), 7);
+
+    Click(e->Control("CBRound"));
+    EXPECT_EQ(shape.ShapeStyle(), TeeProcs::fosRoundRectangle);
+    EXPECT_TRUE(e->Control("ERoundSize")->Enabled());
+    TypeInto(e->Control("ERoundSize"), "30");
+    EXPECT_EQ(shape.RoundSize(), 30);
+    Click(e->Control("CBRound"));
+    EXPECT_EQ(shape.ShapeStyle(), TeeProcs::fosRectangle);
+    EXPECT_FALSE(e->Control("ERoundSize")->Enabled());
+
+    ClickTab(h.pages, "Format");
+    Click(e->Control("CBTransparent"));
+    EXPECT_TRUE(shape.Transparent());
+    TypeInto(e->Control("EShadowTransp"), "55");
+    EXPECT_EQ(shape.Transparency(), 55);
+
+    const QImage img = Shot(h.form, "shape-editor-format");
+    // The colour button's sample shows the box colour.
+    auto &color = *e->Control<TButtonColor>("BBackColor");
+    const TRect r = color.SymbolRect();
+    EXPECT_EQ(PixelOf(img, h.form, color, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), TColor(0x00FFFF));
+
+    // A host's own Visible box hides the shape through the editor.
+    auto *visible = new TCheckBox(&h.form);
+    visible->SetParent(h.own);
+    visible->SetChecked(true);
+    visible->OnClick = [e](TObject *Sender) { e->CBVisibleChecked(Sender); };
+    ClickTab(h.pages, "Style");
+    ClickAt(visible, 7, visible->Height() / 2); // its box
+
+    EXPECT_FALSE(shape.Visible());
+}
+
+TEST_F(ShapeEditor, DialogWithoutTextAndShadowPagesAndItsOwnPageControl)
+{
+    WhileShown<TFormTeeShape>([](TFormTeeShape &e) {
+        auto *pages = e.Control<TPageControl>("PC1");
+        EXPECT_EQ(TabCaptions(*pages), (std::vector<std::string>{"Format", "Border", "Gradient", "Picture"}));
+        EXPECT_EQ(pages->ActivePage(), e.Control<TTabSheet>("TabFormat"));
+        ClickTab(pages, "Gradient");
+        ASSERT_TRUE(e.GradientEditor());
+        Shot(e, "shape-editor-gradient");
+        EXPECT_TRUE(e.GradientEditor()->Showing());
+        ClickTab(pages, "Border");
+        Click(e.Control("CBRound"));
+        EXPECT_EQ(e.Shape()->ShapeStyle(), TeeProcs::fosRoundRectangle);
+        Click(e.Control("BOK"));
+    });
+    TeeCustomShapeEditor::EditShape(nullptr, &shape, true);
+    EXPECT_EQ(shape.ShapeStyle(), TeeProcs::fosRoundRectangle);
+}
+
+TEST_F(ShapeEditor, InATabSheetItIsShownAndBound)
+{
+    shape.SetBevel(ExtCtrls::bvLowered);
+    Host h;
+    TFormTeeShape *e = TeeCustomShapeEditor::CreateShapeEditor(&h.form, &shape, h.own);
+    EXPECT_TRUE(e->Visible());
+    EXPECT_EQ(e->Control<TComboFlat>("CBBevel")->ItemIndex(), 1);
+    EXPECT_EQ(e->Control<TUpDown>("UDBevW")->Position(), 3);
+    EXPECT_TRUE(e->Control("EBevWidth")->Enabled());
+    EXPECT_EQ(e->Control<TUpDown>("UDShadowTransp")->Position(), 20);
+    EXPECT_EQ(shape.BevelWidth(), 3);
+}
