@@ -7,6 +7,7 @@
 #include "imaging/GIFImage.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/tools/TeeLegendScrollBar.h"
+#include "chart/tools/TeeTools.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     // The series and function kinds of the chart editor's library, for galleries and
     // stored charts.
     TeeStore::RegisterChartClasses();
+    TeeTools::Register();
 
     Application().SetTitle("VELMORA");
     // The windows live until the process ends; the first one is the main form.

@@ -1,0 +1,230 @@
+// The annotation and rectangle boxes and the cursor tool, used with the mouse on a
+// shown chart; the tool registry and the chart stream that keeps them.
+#include "chart/tools/tests/ToolsTestKit.h"
+
+#include "platform/Classes.h"
+
+#include <gtest/gtest.h>
+
+
+using ToolsTestKit::Rgb;
+using ToolsTestKit::ShownChart;
+
+namespace {
+
+TEST(StandardTools, TheRegistryOffersEveryToolByItsGalleryName)
+{
+    TeeTools::Register();
+    std::vector<std::string> names;
+    for (int i = 0; i < Chart::ToolTypesList().Count(); ++i)
+        names.push_back(Chart::ToolTypesList().GetToolClass(i).Name());
+    for (const char *cls : {"TCursorTool", "TAnnotationTool", "TRectangleTool"})
+        EXPECT_NE(std::find(names.begin(), names.end(), cls), names.end()) << cls;
+    TCursorTool cursor(nullptr);
+    EXPECT_EQ(cursor.DisplayName(), "Cursor");
+    EXPECT_EQ(cursor.EditorClassName(), "TCursorToolEditor");
+    TRectangleTool rect(nullptr);
+    EXPECT_EQ(rect.DisplayName(), "Rectangle");
+    EXPECT_EQ(rect.EditorClassName(), "TAnnotationToolEdit");
+}
+
+TEST(AnnotationTool, TheBoxStandsTenPixelsInAtTheLeftTopAndFlushAtTheRightBottom)
+{
+    ShownChart t;
+    auto *a = t.Add<TAnnotationTool>("Note");
+    a->SetText("Hello");
+    a->Shape()->SetColor(clRed);
+    a->Shape()->Shadow()->SetBothSizes(0);
+    t.Settle();
+    const TRect b = a->Bounds();
+    EXPECT_EQ(b.Left, t.chart->ChartBounds.Left + 10);
+    EXPECT_EQ(b.Top, t.chart->ChartBounds.Top + 10);
+    EXPECT_EQ(t.Pixel(b.Left + 3, b.Bottom - 2), Rgb(clRed));
+    EXPECT_NE(t.Pixel(b.Right + 3, b.Bottom - 2), Rgb(clRed));
+
+    a->SetPosition(TeeTools::ppRightBottom);
+    t.Settle();
+    const TRect rb = a->Bounds();
+    EXPECT_EQ(rb.Right, t.chart->ChartBounds.Right);
+    EXPECT_EQ(rb.Bottom, t.chart->ChartBounds.Bottom);
+    EXPECT_EQ(t.Pixel(rb.Right - 3, rb.Bottom - 3), Rgb(clRed));
+}
+
+TEST(AnnotationTool, WritingTheWidthTurnsAutoSizeOffAndStoresTheSize)
+{
+    TAnnotationTool a(nullptr);
+    EXPECT_EQ(Classes::ComponentToText(&a).find("Width"), std::string::npos);
+    a.SetWidth(80);
+    EXPECT_FALSE(a.AutoSize());
+    EXPECT_NE(Classes::ComponentToText(&a).find("Width = 80"), std::string::npos) << Classes::ComponentToText(&a);
+}
+
+TEST(AnnotationTool, AClickInsideTheBoxFiresOnClick)
+{
+    ShownChart t;
+    auto *a = t.Add<TAnnotationTool>("Note");
+    a->SetText("Click me");
+    t.Settle();
+    int clicks = 0;
+    a->OnClick = [&](TAnnotationTool *, TMouseButton, TShiftState, int, int) { ++clicks; };
+    const TRect b = a->Bounds();
+    QTest::mouseClick(t.Host(), Qt::LeftButton, Qt::NoModifier, QPoint(b.Left + 4, b.Top + 4));
+    QTest::mouseClick(t.Host(), Qt::LeftButton, Qt::NoModifier, QPoint(b.Right + 20, b.Bottom + 20));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(RectangleTool, DraggingTheBoxMovesItAndDraggingAnEdgeResizesIt)
+{
+    ShownChart t;
+    auto *r = t.Add<TRectangleTool>("Box");
+    r->Shape()->SetColor(clBlue);
+    r->Shape()->SetTransparency(0);
+    t.Settle();
+    EXPECT_EQ(r->Bounds(), TRect(10, 10, 59, 59));
+    int dragged = 0, resized = 0;
+    r->OnDragged = [&](TObject *) { ++dragged; };
+    r->OnResized = [&](TObject *) { ++resized; };
+    t.Drag(30, 30, 130, 80);
+    EXPECT_EQ(dragged, 1);
+    EXPECT_EQ(r->Bounds(), TRect(110, 60, 159, 109));
+    t.Settle();
+    EXPECT_EQ(t.Pixel(135, 85), Rgb(clBlue));
+    EXPECT_NE(t.Pixel(30, 30), Rgb(clBlue));
+
+    // the right edge, 40 pixels further: 40 pixels wider
+    t.Drag(159, 85, 199, 85);
+    EXPECT_EQ(resized, 1);
+    EXPECT_EQ(r->Bounds(), TRect(110, 60, 199, 109));
+    EXPECT_FALSE(r->AutoSize());
+    // past the left edge: never narrower than 3 pixels
+    t.Drag(199, 85, 20, 85);
+    EXPECT_EQ(r->Bounds().Right, 113);
+}
+
+TEST(RectangleTool, ARightButtonPressNeitherMovesNorResizes)
+{
+    ShownChart t;
+    auto *r = t.Add<TRectangleTool>("Box");
+    t.Drag(30, 30, 130, 80, Qt::RightButton);
+    EXPECT_EQ(r->Bounds(), TRect(10, 10, 59, 59));
+}
+
+TEST(CursorTool, ANewCursorStandsAtTheCentreOfTheAxesAndReportsOnce)
+{
+    ShownChart t;
+    auto *c = new TCursorTool(t.form.get());
+    int changes = 0, index = 99;
+    c->OnChange = [&](TCursorTool *, int, int, double, double, TChartSeries *, int i) {
+        ++changes;
+        index = i;
+    };
+    c->SetParentChart(t.chart);
+    t.Settle();
+    TChartAxis *h = t.chart->BottomAxis(), *v = t.chart->LeftAxis();
+    EXPECT_EQ(c->Position(), TPoint((h->IStartPos() + h->IEndPos()) / 2, (v->IStartPos() + v->IEndPos()) / 2));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(index, -1);
+}
+
+// Grabbing the vertical line and letting it go near X = 3.4: it snaps to the point at X = 3.
+TEST(CursorTool, DraggingTheLineSnapsToTheNearestPointAtItsPixels)
+{
+    ShownChart t;
+    auto *c = t.Add<TCursorTool>("Cursor1");
+    c->SetSeries(t.series);
+    c->SetSnap(true);
+    c->SetStyle(TeeTools::cssVertical);
+    c->Pen.SetColor(clRed);
+    t.chart->BottomAxis()->Grid.SetVisible(false);
+    t.Settle();
+    const TPoint start = c->Position();
+    int lastIndex = -2, snaps = 0;
+    c->OnChange = [&](TCursorTool *, int, int, double, double, TChartSeries *, int i) { lastIndex = i; };
+    c->OnSnapChange = [&](TCursorTool *, int, int, double, double, TChartSeries *, int) { ++snaps; };
+    const int y = t.YPixel(5);
+    t.Press(start.X + 1, y);
+    EXPECT_EQ(c->DragState(), 2);
+    t.Move(t.XPixel(3.3), y);
+    t.Move(t.XPixel(3.4), y);
+    t.Release(t.XPixel(3.4), y);
+    EXPECT_EQ(lastIndex, 3);
+    EXPECT_EQ(snaps, 1);
+    EXPECT_DOUBLE_EQ(c->XValue, 3);
+    EXPECT_EQ(c->Position().X, t.XPixel(3));
+    EXPECT_EQ(c->DragState(), 0);
+    t.Settle();
+    // the line is drawn over the chart's back at the snapped column, and no longer
+    // at the column it started from
+    const int probeY = (t.chart->ChartRect.Top + t.chart->ChartRect.Bottom) / 2 + 7;
+    const QRgb back = t.Pixel(t.XPixel(3) + 3, probeY);
+    EXPECT_NE(t.Pixel(t.XPixel(3), probeY), back);
+    EXPECT_EQ(t.Pixel(start.X, probeY), back);
+}
+
+TEST(CursorTool, WithFollowMouseEveryMoveInsideTheAreaMovesItAndPressesNeverGrab)
+{
+    ShownChart t;
+    auto *c = t.Add<TCursorTool>("Cursor1");
+    c->SetFollowMouse(true);
+    t.Press(t.XPixel(1), t.YPixel(4));
+    EXPECT_EQ(c->DragState(), 0);
+    t.Release(t.XPixel(1), t.YPixel(4));
+    t.Move(t.XPixel(3), t.YPixel(6));
+    EXPECT_EQ(c->Position(), TPoint(t.XPixel(3), t.YPixel(6)));
+    // outside the axes' area: it stays
+    t.Move(2, 2);
+    EXPECT_EQ(c->Position(), TPoint(t.XPixel(3), t.YPixel(6)));
+}
+
+TEST(CursorTool, TiesSnapToTheLowerIndex)
+{
+    ShownChart t({{0, 0}, {1, 4}, {2, 6}});
+    auto *c = t.Add<TCursorTool>("Cursor1");
+    c->SetSeries(t.series);
+    c->SetSnap(true);
+    c->SetSnapStyle(TeeTools::ssHorizontal);
+    c->YValue = 5;
+    EXPECT_EQ(c->SnapToPoint(), 1);
+    EXPECT_DOUBLE_EQ(c->YValue, 4);
+}
+
+// A chart with its tools goes through the binary and the text form unchanged.
+TEST(StandardTools, AChartWithItsToolsIsStoredAndLoadedBackUnchanged)
+{
+    ShownChart t;
+    auto *c = t.Add<TCursorTool>("Cursor1");
+    c->SetSeries(t.series);
+    c->SetStyle(TeeTools::cssScope);
+    c->SetScopeStyle(TeeTools::scsDiamond);
+    c->SetSnap(true);
+    auto *a = t.Add<TAnnotationTool>("Note");
+    a->SetText("Peak");
+    a->SetPosition(TeeTools::ppRightTop);
+    a->Callout()->SetXPosition(120);
+    a->Callout()->SetVisible(true);
+    auto *r = t.Add<TRectangleTool>("Box");
+    r->SetAllowResize(false);
+    r->SetLeft(40);
+    const std::string text = Classes::ComponentToText(t.form.get());
+    for (const char *must : {"TCursorTool", "Series = Series1", "ScopeStyle = scsDiamond", "TAnnotationTool",
+                             "Text = 'Peak'", "XPosition = 120", "TRectangleTool", "AllowResize = False"})
+        EXPECT_NE(text.find(must), std::string::npos) << must << "\n" << text;
+
+    TCustomForm back(nullptr);
+    Classes::ReadComponentText(text, &back);
+    EXPECT_EQ(Classes::ComponentToText(&back), text);
+    auto *c2 = dynamic_cast<TCursorTool *>(back.FindComponent("Cursor1"));
+    ASSERT_NE(c2, nullptr);
+    EXPECT_EQ(c2->Series(), back.FindComponent("Series1"));
+    ASSERT_NE(c2->ParentChart(), nullptr);
+    EXPECT_EQ(c2->ParentChart()->Tools().Count(), 3);
+
+    TMemoryStream binary;
+    Classes::WriteComponent(binary, t.form.get());
+    binary.SetPosition(0);
+    TCustomForm fromBinary(nullptr);
+    Classes::ReadComponent(binary, &fromBinary);
+    EXPECT_EQ(Classes::ComponentToText(&fromBinary), text);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// A chart on a shown form, driven by real mouse events, for the tool tests.
+#pragma once
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "chart/tools/TeeTools.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/CustomForms.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+namespace ToolsTestKit {
+
+inline QRgb Rgb(TColor c)
+{
+    const TColor v = Graphics::ColorToRGB(c);
+    return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+// A 400 × 300 flat chart without margins, bevel or legend, with one line series
+// "Series1" of the given points, on a shown form that owns everything.
+struct ShownChart {
+    std::unique_ptr<TCustomForm> form;
+    TChart *chart = nullptr;
+    TLineSeries *series = nullptr;
+    explicit ShownChart(const std::vector<std::pair<double, double>> &points = {{0, 0}, {1, 10}, {2, 5}, {3, 8}, {4, 2}})
+    {
+        TeeTools::Register();
+        static const bool classes = [] {
+            Classes::RegisterClass<TCustomForm>();
+            Classes::RegisterClass<TChart>();
+            Classes::RegisterClass<TLineSeries>();
+            return true;
+        }();
+        (void)classes;
+        form = std::make_unique<TCustomForm>(nullptr);
+        form->SetBounds(0, 0, 420, 320);
+        chart = new TChart(form.get());
+        chart->SetName("Chart1");
+        chart->SetParent(form.get());
+        chart->SetBounds(0, 0, 400, 300);
+        chart->SetBevelOuter(ExtCtrls::bvNone);
+        chart->SetView3D(false);
+        chart->Legend()->SetVisible(false);
+        series = new TLineSeries(form.get());
+        series->SetName("Series1");
+        series->SetParentChart(chart);
+        for (const auto &[x, y] : points)
+            series->AddPointXY(x, y);
+        form->Show();
+        Settle();
+    }
+    ~ShownChart()
+    {
+        if (form)
+            form->Hide();
+    }
+    template <typename T>
+    T *Add(const std::string &name)
+    {
+        auto *t = new T(form.get());
+        t->SetName(name);
+        t->SetParentChart(chart);
+        Settle();
+        return t;
+    }
+    void Settle()
+    {
+        chart->Invalidate();
+        QCoreApplication::processEvents();
+        image = chart->RenderImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QRgb Pixel(int x, int y) const { return image.pixel(x, y); }
+    QWidget *Host() const { return chart->Host(); }
+    void Press(int x, int y, Qt::MouseButton b = Qt::LeftButton)
+    {
+        QTest::mousePress(Host(), b, Qt::NoModifier, QPoint(x, y));
+    }
+    void Move(int x, int y) { QTest::mouseMove(Host(), QPoint(x, y)); }
+    void Release(int x, int y, Qt::MouseButton b = Qt::LeftButton)
+    {
+        QTest::mouseRelease(Host(), b, Qt::NoModifier, QPoint(x, y));
+    }
+    void Drag(int x0, int y0, int x1, int y1, Qt::MouseButton b = Qt::LeftButton)
+    {
+        Press(x0, y0, b);
+        Move((x0 + x1) / 2, (y0 + y1) / 2);
+        Move(x1, y1);
+        Release(x1, y1, b);
+    }
+    int XPixel(double v) const { return chart->BottomAxis()->CalcXPixel(v); }
+    int YPixel(double v) const { return chart->LeftAxis()->CalcYPixel(v); }
+    QImage image;
+};
+
+} // namespace ToolsTestKit
