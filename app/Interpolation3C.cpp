@@ -6,6 +6,7 @@
 #include "app/PlotAgainstWL.h"
 #include "appkit/WindowParts.h"
 #include "appkit/SeparateGraph.h"
+#include "materials/PlotEditing.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -91,8 +92,7 @@ void TFInterpolation3C::CreateControls()
     btnCopyGraph = button("btnCopyGraph", "Copy Graph", "Copy bitmap to clipboard", 566);
     btnSaveGraph = button("btnSaveGraph", "Save Graph", "Save image in *.bmp file", 662);
     btnClose = button("btnClose", "Close", "Close window", 760);
-    // The chart editor is not part of the program yet.
-    btnEditGraph->SetEnabled(false);
+    ce = PlotEditing::NewChartEditor(this);
 
     chSPR = new TChart(this);
     chSPR->SetName("chSPR");
@@ -201,6 +201,10 @@ void TFInterpolation3C::btnSaveGraphClick(TObject *) { SeparateGraph::SaveGraphB
 
 void TFInterpolation3C::btnCopyGraphClick(TObject *) { chSPR->CopyBitmapToClipboard(); }
 
-void TFInterpolation3C::btnEditGraphClick(TObject *) {}
+void TFInterpolation3C::btnEditGraphClick(TObject *)
+{
+    ce->SetChart(chSPR);
+    ce->Execute();
+}
 
 void TFInterpolation3C::btnCloseClick(TObject *) { Close(); }

@@ -11,6 +11,7 @@
 #include <string>
 
 class TChart;
+class TChartEditor;
 class TLineSeries;
 class TRzBitBtn;
 class TRzComboBox;
@@ -47,6 +48,7 @@ public:
     TRzPanel *pnlControls = nullptr;
     TRzComboBox *comboIsf = nullptr;
     TRzBitBtn *btnEditGraph = nullptr;
+    TChartEditor *ce = nullptr;
     TRzBitBtn *btnSaveData = nullptr;
     TRzBitBtn *btnCopyGraph = nullptr;
     TRzBitBtn *btnSaveGraph = nullptr;

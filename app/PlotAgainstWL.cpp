@@ -6,6 +6,7 @@
 #include "appkit/WindowParts.h"
 #include "app/Results.h"
 #include "appkit/SeparateGraph.h"
+#include "materials/PlotEditing.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -185,8 +186,7 @@ void TRunPlotForm::CreateButtonsAndPages(int ButtonWidth, const std::array<int, 
     btnSaveGraph = button("btnSaveGraph", "Save Graph", "Save image in *.bmp file", Lefts[2]);
     btnCopyGraph = button("btnCopyGraph", "Copy Graph", "Copy bitmap to clipboard", Lefts[3]);
     btnClose = button("btnClose", "Close", "Close window", Lefts[4]);
-    // The chart editor is not part of the program yet.
-    btnEditGraph->SetEnabled(false);
+    ce = PlotEditing::NewChartEditor(this);
 
     pc = new TRzPageControl(this);
     pc->SetName("pc");
@@ -273,7 +273,11 @@ void TRunPlotForm::btnSaveGraphClick(TObject *)
 
 void TRunPlotForm::btnCopyGraphClick(TObject *) { ActiveChart()->CopyBitmapToClipboard(); }
 
-void TRunPlotForm::btnEditGraphClick(TObject *) {}
+void TRunPlotForm::btnEditGraphClick(TObject *)
+{
+    ce->SetChart(ActiveChart());
+    ce->Execute();
+}
 
 void TRunPlotForm::btnCloseClick(TObject *) { Close(); }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TChart;
+class TChartEditor;
 class TCustomChart;
 class TLineSeries;
 class TRzBitBtn;
@@ -94,6 +95,7 @@ public:
     TRzPanel *pnlControls = nullptr;
     TRzBitBtn *btnClose = nullptr;
     TRzBitBtn *btnEditGraph = nullptr;
+    TChartEditor *ce = nullptr;
     TRzBitBtn *btnSaveData = nullptr;
     TRzBitBtn *btnSaveGraph = nullptr;
     TRzBitBtn *btnCopyGraph = nullptr;

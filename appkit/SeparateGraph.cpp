@@ -204,8 +204,7 @@ void TFSeparateGraph::CreateControls()
     btnClose = button("btnClose", "&Close", 754);
     for (TRzBitBtn *b : {btnEditGraph, btnSaveData, btnSaveGraph, btnCopyGraph, btnClose})
         b->SetAnchors(TAnchors{Controls::akRight, Controls::akTop});
-    // The chart editor is not part of the program yet.
-    btnEditGraph->SetEnabled(false);
+    btnEditGraph->SetEnabled(bool(SeparateGraph::EditChart));
 
     ch = new TChart(this);
     ch->SetName("ch");
@@ -296,7 +295,11 @@ void TFSeparateGraph::btnSaveGraphClick(TObject *) { SeparateGraph::SaveGraphBit
 
 void TFSeparateGraph::btnCopyGraphClick(TObject *) { ch->CopyBitmapToClipboard(); }
 
-void TFSeparateGraph::btnEditGraphClick(TObject *) {}
+void TFSeparateGraph::btnEditGraphClick(TObject *)
+{
+    if (SeparateGraph::EditChart)
+        SeparateGraph::EditChart(this, ch);
+}
 
 void TFSeparateGraph::btnCloseClick(TObject *) { Close(); }
 

@@ -6,6 +6,7 @@
 
 #include "platform/widgets/CustomForms.h"
 
+#include <functional>
 #include <string>
 
 class TChart;
@@ -66,6 +67,10 @@ void SaveGraphData(TCustomChart &Chart);
 // The picture save dialog in the images folder proposing the name, then the chart as a
 // bitmap under the chosen name (see BitmapFileName).
 void SaveGraphBitmap(TCustomChart &Chart, const std::string &Proposal, const std::string &DefaultExt);
+
+// Opens the chart editor on a chart; the window's "Edit Graph" button is enabled only
+// when the program has set it (the editor lives in a library above this one).
+inline std::function<void(TComponent *Owner, TCustomChart *Chart)> EditChart;
 
 // A copy of the chart in a separate graph window, shown modally and freed: nothing done
 // there reaches the chart itself.

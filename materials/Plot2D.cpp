@@ -5,6 +5,7 @@
 #include "appkit/GlobalInit.h"
 #include "appkit/WindowParts.h"
 #include "appkit/SeparateGraph.h"
+#include "materials/PlotEditing.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -354,8 +355,7 @@ void TFPlot2D::CreateControls()
     btnSaveGraph = button(buttons, "btnSaveGraph", "Save Graph", 562, 6);
     btnCopyGraph = button(buttons, "btnCopyGraph", "Copy Graph", 658, 6);
     btnClose = button(buttons, "btnClose", "Close", 760, 6);
-    // The chart editor is not part of the program yet.
-    btnEditGraph->SetEnabled(false);
+    ce = PlotEditing::NewChartEditor(this);
 
     pcOuter = new TRzPageControl(this);
     pcOuter->SetName("pcOuter");
@@ -404,6 +404,7 @@ void TFPlot2D::CreateControls()
     btnSaveData->OnClick = [this](TObject *s) { btnSaveDataClick(s); };
     btnSaveGraph->OnClick = [this](TObject *s) { btnSaveGraphClick(s); };
     btnCopyGraph->OnClick = [this](TObject *) { Graph->ActiveChart()->CopyBitmapToClipboard(); };
+    btnEditGraph->OnClick = [this](TObject *s) { btnEditGraphClick(s); };
     btnClose->OnClick = [this](TObject *) { Close(); };
     pcOuter->OnChange = [this](TObject *s) { pcOuterChange(s); };
 }
@@ -476,6 +477,12 @@ void TFPlot2D::btnSaveDataClick(TObject *)
             ? Plot2D::VariableDataText(Graph->ThetaV(), Graph->VA(), Graph->VariableValues())
             : Plot2D::MultipleDataText(Graph->IA(), Graph->VA(), Graph->MultipleValues());
     SeparateGraph::WriteTextFile(file, text);
+}
+
+void TFPlot2D::btnEditGraphClick(TObject *)
+{
+    ce->SetChart(Graph->ActiveChart());
+    ce->Execute();
 }
 
 void TFPlot2D::btnSaveGraphClick(TObject *) { SeparateGraph::SaveGraphBitmap(*Graph->ActiveChart(), ProposedName(), ""); }

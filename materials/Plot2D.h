@@ -13,6 +13,7 @@
 #include <vector>
 
 class TChart;
+class TChartEditor;
 class TLineSeries;
 class TRzBitBtn;
 class TRzCheckBox;
@@ -118,6 +119,7 @@ public:
     TRzBitBtn *btnSaveGraph = nullptr;
     TRzBitBtn *btnCopyGraph = nullptr;
     TRzBitBtn *btnClose = nullptr;
+    TChartEditor *ce = nullptr;
     TRzStatusPane *spWavelength = nullptr;
     TRzStatusPane *spNVA = nullptr;
     TRzStatusPane *spNIA = nullptr;
@@ -130,6 +132,7 @@ public:
     void btnPlotClick(TObject *Sender);
     void btnSaveDataClick(TObject *Sender);
     void btnSaveGraphClick(TObject *Sender);
+    void btnEditGraphClick(TObject *Sender);
     void pcOuterChange(TObject *Sender);
     // The proposed name of Save Data and Save Graph for the active tab.
     std::string ProposedName() const;

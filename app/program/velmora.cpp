@@ -11,6 +11,7 @@
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
+#include "materials/PlotEditing.h"
 #include "platform/Forms.h"
 #include "platform/QtApplication.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
     // stored charts.
     TeeStore::RegisterChartClasses();
     TeeTools::Register();
+    PlotEditing::Register();
 
     Application().SetTitle("VELMORA");
     // The windows live until the process ends; the first one is the main form.

@@ -7,6 +7,7 @@
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
 #include "app/tests/ChartTestSupport.h"
+#include "chart/editor/TeeEdit.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
@@ -129,7 +130,8 @@ TEST_F(Interpolation3CWindowTest, ShowsStoredAndInterpolatedReflectances)
     EXPECT_EQ((*form->chSPR->Title()->Text())[0], "Grey cavity; 03/15/2023 06:00:00");
     EXPECT_EQ((*form->chSPR->SubTitle()->Text())[0], "Paint; 07/06/2009 00:00:00");
     EXPECT_EQ(form->comboIsf->Hint(), "Select Surface #");
-    EXPECT_FALSE(form->btnEditGraph->Enabled());
+    EXPECT_TRUE(form->btnEditGraph->Enabled());
+    EXPECT_EQ(form->ce->Title, "Edit Graph");
 
     // The cylindrical part: every component weighted.
     form->comboIsf->SetItemIndex(1);

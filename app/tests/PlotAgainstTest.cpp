@@ -9,6 +9,7 @@
 #include "appkit/GlobalInit.h"
 #include "app/Results.h"
 #include "app/tests/ChartTestSupport.h"
+#include "chart/editor/TeeEdit.h"
 #include "app/tests/DatasetRecordSupport.h"
 #include "app/tests/FileTestSupport.h"
 #include "chart/engine/Chart.h"
@@ -167,7 +168,8 @@ TEST_F(PlotAgainstTest, WavelengthWindowPlotsTheChosenCondition)
     EXPECT_FALSE(f.chRT->Legend()->Visible());
     EXPECT_EQ(f.chEE->BottomAxis()->Title.Caption(), "Wavelength (\xC2\xB5m)");
     EXPECT_EQ(f.chEE->BottomAxis()->AxisValuesFormat(), "##0.######");
-    EXPECT_FALSE(f.btnEditGraph->Enabled());
+    EXPECT_TRUE(f.btnEditGraph->Enabled());
+    EXPECT_EQ(f.ce->Title, "Edit Graph");
 
     const double wl[] = {0.65, 0.9, 1.6};
     for (int v : {1, 3, 2}) {

@@ -9,6 +9,7 @@
 #include "chart/engine/Series.h"
 #include "controls/RzButton.h"
 #include "controls/RzRadChk.h"
+#include "materials/PlotEditing.h"
 #include "platform/tests/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,7 @@ protected:
         c->SetActive(false);
         c->SetShowInLegend(false);
         c->ShowInEditor = false;
+        PlotEditing::Register();
         form = std::make_unique<TFSeparateGraph>(nullptr);
     }
 
@@ -190,9 +192,9 @@ TEST_F(SeparateGraphTest, WindowCarriesItsControls)
     EXPECT_FALSE(form->ch->View3D());
     EXPECT_EQ(form->btnClose->Caption(), "&Close");
     EXPECT_EQ(form->cbLog->Caption(), "Logarithmic Scale for Vertical Axis");
-    // The chart editor is not there yet.
+    // The program gives the window its editor at start-up.
     EXPECT_EQ(form->btnEditGraph->Caption(), "Edit Graph");
-    EXPECT_FALSE(form->btnEditGraph->Enabled());
+    EXPECT_TRUE(form->btnEditGraph->Enabled());
 }
 
 TEST_F(SeparateGraphTest, LoadChartShowsACopy)
