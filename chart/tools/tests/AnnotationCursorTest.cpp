@@ -18,7 +18,8 @@ TEST(StandardTools, TheRegistryOffersEveryToolByItsGalleryName)
     std::vector<std::string> names;
     for (int i = 0; i < Chart::ToolTypesList().Count(); ++i)
         names.push_back(Chart::ToolTypesList().GetToolClass(i).Name());
-    for (const char *cls : {"TCursorTool", "TAnnotationTool", "TRectangleTool"})
+    for (const char *cls : {"TCursorTool", "TDragMarksTool", "TAxisArrowTool", "TDrawLineTool", "TNearestTool",
+                            "TRotateTool", "TMarksTipTool", "TAnnotationTool", "TAxisScrollTool", "TRectangleTool"})
         EXPECT_NE(std::find(names.begin(), names.end(), cls), names.end()) << cls;
     TCursorTool cursor(nullptr);
     EXPECT_EQ(cursor.DisplayName(), "Cursor");
@@ -205,11 +206,31 @@ TEST(StandardTools, AChartWithItsToolsIsStoredAndLoadedBackUnchanged)
     auto *r = t.Add<TRectangleTool>("Box");
     r->SetAllowResize(false);
     r->SetLeft(40);
+    auto *arrows = t.Add<TAxisArrowTool>("Arrows");
+    arrows->SetAxis(t.chart->LeftAxis());
+    arrows->SetPosition(TeeTools::aaEnd);
+    t.Add<TAxisScrollTool>("Scroll")->SetScrollInverted(true);
+    auto *lines = t.Add<TDrawLineTool>("Lines");
+    lines->SetStyle(TeeTools::dlEllipse);
+    auto *line = static_cast<TDrawLine *>(lines->Lines()->Add());
+    line->SetX0(0.5);
+    line->SetY1(7.25);
+    line->SetStyle(TeeTools::dlRectangle);
+    auto *nearest = t.Add<TNearestTool>("Nearest");
+    nearest->SetSeries(t.series);
+    nearest->SetStyle(TeeTools::hsDiamond);
+    t.Add<TMarksTipTool>("Tips")->SetStyle(TeEngine::smsXY);
+    t.Add<TDragMarksTool>("DragMarks")->SetSeries(t.series);
+    t.Add<TRotateTool>("Rotate")->SetInertia(30);
     const std::string text = Classes::ComponentToText(t.form.get());
     for (const char *must : {"TCursorTool", "Series = Series1", "ScopeStyle = scsDiamond", "TAnnotationTool",
-                             "Text = 'Peak'", "XPosition = 120", "TRectangleTool", "AllowResize = False"})
+                             "Text = 'Peak'", "XPosition = 120", "TRectangleTool", "AllowResize = False",
+                             "Position = aaEnd", "ScrollInverted = True", "Style = dlRectangle", "Style = hsDiamond",
+                             "Style = smsXY", "Inertia = 30", "TDragMarksTool"})
         EXPECT_NE(text.find(must), std::string::npos) << must << "\n" << text;
 
+    const std::string axisID = "AxisID = " + std::to_string(t.chart->Axes().IndexOf(t.chart->LeftAxis()));
+    EXPECT_NE(text.find(axisID), std::string::npos) << text;
     TCustomForm back(nullptr);
     Classes::ReadComponentText(text, &back);
     EXPECT_EQ(Classes::ComponentToText(&back), text);
@@ -217,7 +238,15 @@ TEST(StandardTools, AChartWithItsToolsIsStoredAndLoadedBackUnchanged)
     ASSERT_NE(c2, nullptr);
     EXPECT_EQ(c2->Series(), back.FindComponent("Series1"));
     ASSERT_NE(c2->ParentChart(), nullptr);
-    EXPECT_EQ(c2->ParentChart()->Tools().Count(), 3);
+    EXPECT_EQ(c2->ParentChart()->Tools().Count(), 10);
+    auto *arrows2 = dynamic_cast<TAxisArrowTool *>(back.FindComponent("Arrows"));
+    ASSERT_NE(arrows2, nullptr);
+    EXPECT_EQ(arrows2->Axis(), c2->ParentChart()->LeftAxis());
+    auto *lines2 = dynamic_cast<TDrawLineTool *>(back.FindComponent("Lines"));
+    ASSERT_NE(lines2, nullptr);
+    ASSERT_EQ(lines2->Lines()->Count(), 1);
+    EXPECT_EQ(lines2->Lines()->Line(0)->X0(), 0.5);
+    EXPECT_EQ(lines2->Lines()->Line(0)->Style(), TeeTools::dlRectangle);
 
     TMemoryStream binary;
     Classes::WriteComponent(binary, t.form.get());
