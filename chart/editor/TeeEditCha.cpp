@@ -1,5 +1,6 @@
 #include "chart/editor/TeeEditCha.h"
 
+#include "chart/editor/TeeEdiSeri.h"
 #include "chart/editor/TeeEditTools.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/engine/TeeConst.h"
@@ -586,8 +587,39 @@ void TeeEditCha::Register()
 
 // ---------------------------------------------------------------- series page
 
-bool TChartEditForm::SeriesPageAllowsChange() const { return true; }
+bool TChartEditForm::SeriesPageAllowsChange() const { return !seriesPage_ || seriesPage_->CanChangePage(); }
 
-void TChartEditForm::ShowSeriesPage() {}
+void TChartEditForm::ShowSeriesPage()
+{
+    TChartSeries *selected = LBSeries()->ItemIndex() >= 0 ? LBSeries()->SelectedSeries() : nullptr;
+    if (!seriesPage_) {
+        seriesPage_ = new TFormTeeSeries(this);
+        LBSeries()->OtherItems = &seriesPage_->CBSeries()->Items();
+        seriesPage_->SeriesList = LBSeries();
+        seriesPage_->SetBorderStyle(Forms::bsNone);
+        seriesPage_->SetParentColor(true);
+        seriesPage_->SetAlign(Controls::alClient);
+        seriesPage_->SetParent(Tab("TabSeries"));
+        seriesPage_->AllowDataSource = Options.Contains(ceDataSource);
+        seriesPage_->ShowGeneral = !HideTabs.Contains(cetSeriesGeneral);
+        seriesPage_->ShowMarks = !HideTabs.Contains(cetSeriesMarks);
+        seriesPage_->TheSeries = selected;
+        LBSeries()->FillSeries(selected);
+        TeePenDlg::ScaleToParentForm(*seriesPage_);
+        seriesPage_->Show();
+        TeeProcs::TranslateForm(seriesPage_);
+    } else {
+        seriesPage_->TheSeries = selected;
+    }
+    seriesPage_->ShowCurrentSeries();
+}
 
-void TChartEditForm::ShowSeriesTab(const char *) {}
+void TChartEditForm::ShowSeriesTab(const char *SheetName)
+{
+    if (!seriesPage_)
+        return;
+    if (TTabSheet *sheet = seriesPage_->Sheet(SheetName); sheet && sheet->TabVisible()) {
+        seriesPage_->PageSeries()->SetActivePage(sheet);
+        seriesPage_->PageSeriesChange(seriesPage_->PageSeries());
+    }
+}

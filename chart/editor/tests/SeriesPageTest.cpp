@@ -1,0 +1,265 @@
+// The series page inside the chart editor dialog, driven with the mouse and keyboard:
+// the kind's own editor found by name, the common settings, the marks and the source
+// of the points, each checked on the series and the chart it draws on.
+#include "chart/editor/TeeEdiSeri.h"
+#include "chart/editor/TeeEdit.h"
+#include "chart/editor/TeeEditCha.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "chart/engine/Series.h"
+#include "platform/tests/ScriptedDialogs.h"
+
+using namespace EditorTestKit;
+using namespace TeeEdit;
+
+// A kind whose editor is registered by name.
+class TEditedLineSeries : public TLineSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    using TLineSeries::TLineSeries;
+    std::string EditorClassName() const override { return "TTestKindEditor"; }
+};
+
+// A kind whose editor nobody registered.
+class TUneditedLineSeries : public TLineSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    using TLineSeries::TLineSeries;
+    std::string EditorClassName() const override { return "TNoSuchKindEditor"; }
+};
+
+class TTestKindEditor : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTestKindEditor(TComponent *AOwner) : TForm(AOwner) {}
+};
+
+namespace {
+
+const bool registered = [] {
+    Classes::RegisterClass<TTestKindEditor>();
+    return true;
+}();
+
+class SeriesPage : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        (void)registered;
+        chart.SetName("Chart1");
+        chart.SetBounds(0, 0, 300, 200);
+        edited = Add<TEditedLineSeries>("Edited");
+        plain = Add<TUneditedLineSeries>("Plain");
+        ce.SetChart(&chart);
+    }
+    template <typename T>
+    T *Add(const std::string &name)
+    {
+        auto *s = new T(&chart);
+        s->SetName(name);
+        s->SetParentChart(&chart);
+        for (int i = 0; i < 5; ++i)
+            s->AddPointXY(i, i * i);
+        return s;
+    }
+    // Opens the editor on the series and runs the script on its series page.
+    void OnPage(TChartSeries *s, const std::function<void(TChartEditForm &, TFormTeeSeries &)> &Act)
+    {
+        ce.SetSeries(s);
+        WhileShown<TChartEditForm>([Act](TChartEditForm &f) {
+            ASSERT_EQ(f.MainPage()->ActivePage(), f.Tab("TabSeries"));
+            ASSERT_TRUE(f.SeriesPage());
+            Act(f, *f.SeriesPage());
+        });
+        ce.Execute();
+    }
+    static void ShowTab(TFormTeeSeries &p, const char *sheet)
+    {
+        p.PageSeries()->SetActivePage(p.Sheet(sheet));
+        p.PageSeriesChange(p.PageSeries());
+        QApplication::processEvents();
+    }
+    static void Pick(TComboBox *combo, const std::string &item)
+    {
+        combo->SetItemIndex(combo->Items().IndexOf(item));
+        ASSERT_GE(combo->ItemIndex(), 0) << item;
+        if (combo->OnChange)
+            combo->OnChange(combo);
+    }
+    static void Type(TEdit *edit, const std::string &text)
+    {
+        edit->SetFocus();
+        QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit->Host(), QString::fromStdString(text));
+    }
+    TChart chart{nullptr};
+    TEditedLineSeries *edited = nullptr;
+    TUneditedLineSeries *plain = nullptr;
+    TChartEditor ce{nullptr};
+    TScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(SeriesPage, KindEditorFoundByNameEditsTheSeries)
+{
+    OnPage(edited, [this](TChartEditForm &f, TFormTeeSeries &p) {
+        auto *kind = dynamic_cast<TTestKindEditor *>(p.KindEditor());
+        ASSERT_TRUE(kind);
+        EXPECT_EQ(kind->TagObject(), edited);
+        EXPECT_EQ(p.PageSeries()->ActivePage(), p.Sheet("TheTabSheet"));
+        const std::string label = p.Control<TLabel>("LabelSeriesClass")->Caption();
+        EXPECT_EQ(label.substr(label.size() - 8), ": Edited");
+        Shot(f, "series-page-format");
+    });
+}
+
+TEST_F(SeriesPage, KindWithoutEditorOpensOnGeneral)
+{
+    OnPage(plain, [](TChartEditForm &f, TFormTeeSeries &p) {
+        EXPECT_EQ(p.KindEditor(), nullptr);
+        EXPECT_FALSE(p.Sheet("TheTabSheet")->TabVisible());
+        EXPECT_EQ(p.PageSeries()->ActivePage(), p.Sheet("TabGeneral"));
+        Shot(f, "series-page-general");
+    });
+}
+
+TEST_F(SeriesPage, ChoosingAnotherSeriesInTheComboRebindsThePage)
+{
+    OnPage(edited, [this](TChartEditForm &f, TFormTeeSeries &p) {
+        Pick(p.CBSeries(), "Plain");
+        EXPECT_EQ(p.TheSeries, plain);
+        EXPECT_EQ(p.KindEditor(), nullptr);
+        EXPECT_EQ(f.LBSeries()->SelectedSeries(), plain);
+    });
+}
+
+TEST_F(SeriesPage, ShowInLegendBoxHidesTheSeriesFromTheLegend)
+{
+    OnPage(plain, [this](TChartEditForm &, TFormTeeSeries &p) {
+        auto *box = p.Control<TCheckBox>("CBShowInLegend");
+        EXPECT_TRUE(box->Checked());
+        Click(box);
+        EXPECT_FALSE(plain->ShowInLegend());
+    });
+}
+
+TEST_F(SeriesPage, VerticalAxisListMovesTheSeriesToTheRightAxis)
+{
+    OnPage(plain, [this](TChartEditForm &, TFormTeeSeries &p) {
+        Pick(p.Control<TComboBox>("CBVertAxis"), "Right");
+        EXPECT_EQ(plain->VertAxis(), TeEngine::aRightAxis);
+        EXPECT_TRUE(plain->UsesAxis(chart.RightAxis()));
+    });
+}
+
+TEST_F(SeriesPage, CustomAxesFollowTheThreeStandardItems)
+{
+    TChartAxis *h = chart.CustomAxes().AddAxis();
+    h->SetHorizontal(true);
+    chart.CustomAxes().AddAxis()->SetHorizontal(false);
+    OnPage(plain, [](TChartEditForm &, TFormTeeSeries &p) {
+        auto *hl = p.Control<TComboBox>("CBHorizAxis");
+        auto *vl = p.Control<TComboBox>("CBVertAxis");
+        ASSERT_EQ(hl->Items().Count(), 4);
+        ASSERT_EQ(vl->Items().Count(), 4) << vl->Items().Text();
+        EXPECT_EQ(hl->Items()[3], "Custom  0");
+        EXPECT_EQ(vl->Items()[3], "Custom  1");
+    });
+}
+
+TEST_F(SeriesPage, ColourSwatchAsksForTheSeriesColour)
+{
+    dialogs.ExpectColor("", clBlue);
+    OnPage(plain, [this](TChartEditForm &, TFormTeeSeries &p) {
+        Click(p.Control("PaintBox1"));
+        EXPECT_EQ(plain->SeriesColor(), clBlue);
+        EXPECT_EQ(p.Control("PaintBox1")->Color(), clBlue);
+    });
+}
+
+TEST_F(SeriesPage, MarksStyleDecidesWhetherMultiLineApplies)
+{
+    OnPage(plain, [this](TChartEditForm &f, TFormTeeSeries &p) {
+        ShowTab(p, "TabMarks");
+        Pick(p.Control<TComboBox>("RGMarkStyle"), "X and Y values");
+        EXPECT_EQ(plain->Marks.Style(), TeEngine::smsXY);
+        EXPECT_TRUE(p.Control("CBMultiLine")->Enabled());
+        Pick(p.Control<TComboBox>("RGMarkStyle"), "Value");
+        EXPECT_FALSE(p.Control("CBMultiLine")->Enabled());
+        Shot(f, "series-page-marks");
+    });
+}
+
+TEST_F(SeriesPage, MarksVisibleBoxShowsMarksAndAllSeriesBoxFollows)
+{
+    OnPage(plain, [this](TChartEditForm &, TFormTeeSeries &p) {
+        ShowTab(p, "TabMarks");
+        EXPECT_FALSE(p.Control<TCheckBox>("CBAllVisible")->Checked());
+        Click(p.Control("CBMarksVisible"));
+        EXPECT_TRUE(plain->Marks.Visible());
+        EXPECT_FALSE(p.Control<TCheckBox>("CBAllVisible")->Checked()); // "Edited" still hides them
+        Click(p.Control("CBAllVisible"));
+        EXPECT_TRUE(edited->Marks.Visible());
+        EXPECT_TRUE(p.Control<TCheckBox>("CBMarksVisible")->Checked());
+    });
+}
+
+TEST_F(SeriesPage, SampleValuesOpenOnRandomAndManualIsRemembered)
+{
+    OnPage(plain, [](TChartEditForm &f, TFormTeeSeries &p) {
+        ShowTab(p, "TabDataSource");
+        auto *style = p.Control<TComboBox>("CBDataSourcestyle");
+        EXPECT_EQ(style->Text(), "Random");
+        EXPECT_TRUE(p.Control("PanelRandomSource")->Visible());
+        Shot(f, "series-page-data-source");
+        Pick(style, "Manual");
+        ShowTab(p, "TabGeneral");
+        ShowTab(p, "TabDataSource");
+        EXPECT_EQ(style->Text(), "Manual");
+    });
+}
+
+TEST_F(SeriesPage, TypedSampleCountIsAppliedAndNonsenseMeansDefault)
+{
+    OnPage(plain, [this](TChartEditForm &, TFormTeeSeries &p) {
+        ShowTab(p, "TabDataSource");
+        auto *samples = p.Control<TEdit>("ESamples");
+        Type(samples, "abc");
+        EXPECT_TRUE(p.Control<TCheckBox>("CBSamplesDefault")->Checked());
+        Type(samples, "12");
+        EXPECT_FALSE(p.Control<TCheckBox>("CBSamplesDefault")->Checked());
+        EXPECT_TRUE(p.Control("BApplyRandom")->Enabled());
+        Click(p.Control("BApplyRandom"));
+        EXPECT_EQ(plain->Count(), 12);
+    });
+}
+
+TEST_F(SeriesPage, AnotherSeriesFeedsThePoints)
+{
+    OnPage(plain, [this](TChartEditForm &, TFormTeeSeries &p) {
+        ShowTab(p, "TabDataSource");
+        Pick(p.Control<TComboBox>("CBDataSourcestyle"), "Series");
+        auto *list = p.Control<TComboBox>("CBSeriesSource");
+        EXPECT_EQ(list->Items().Count(), 1);
+        Pick(list, "Edited");
+        Click(p.Control("BApplySource"));
+        EXPECT_EQ(plain->DataSource(), edited);
+        Click(p.Control("BClearSource"));
+        EXPECT_EQ(plain->DataSource(), nullptr);
+    });
+}
+
+TEST_F(SeriesPage, DeletingTheShownSeriesEmptiesThePage)
+{
+    OnPage(plain, [this](TChartEditForm &, TFormTeeSeries &p) {
+        delete plain;
+        plain = nullptr;
+        EXPECT_EQ(p.TheSeries, nullptr);
+        EXPECT_FALSE(p.PageSeries()->Visible());
+    });
+}
+
+#include "SeriesPageTest.moc"
