@@ -7,6 +7,7 @@
 #include "imaging/GIFImage.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/tools/TeeLegendScrollBar.h"
+#include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTools.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv)
     // stored charts.
     TeeStore::RegisterChartClasses();
     TeeTools::Register();
+    TeeSelectorTool::Register();
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");

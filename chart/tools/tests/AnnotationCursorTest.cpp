@@ -1,5 +1,6 @@
 // The annotation and rectangle boxes and the cursor tool, used with the mouse on a
 // shown chart; the tool registry and the chart stream that keeps them.
+#include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/tests/ToolsTestKit.h"
 
 #include "platform/Classes.h"
@@ -222,11 +223,13 @@ TEST(StandardTools, AChartWithItsToolsIsStoredAndLoadedBackUnchanged)
     t.Add<TMarksTipTool>("Tips")->SetStyle(TeEngine::smsXY);
     t.Add<TDragMarksTool>("DragMarks")->SetSeries(t.series);
     t.Add<TRotateTool>("Rotate")->SetInertia(30);
+    TeeSelectorTool::Register();
+    t.Add<TSelectorTool>("Selector")->SetAllowResizeChart(true);
     const std::string text = Classes::ComponentToText(t.form.get());
     for (const char *must : {"TCursorTool", "Series = Series1", "ScopeStyle = scsDiamond", "TAnnotationTool",
                              "Text = 'Peak'", "XPosition = 120", "TRectangleTool", "AllowResize = False",
                              "Position = aaEnd", "ScrollInverted = True", "Style = dlRectangle", "Style = hsDiamond",
-                             "Style = smsXY", "Inertia = 30", "TDragMarksTool"})
+                             "Style = smsXY", "Inertia = 30", "TDragMarksTool", "AllowResizeChart = True"})
         EXPECT_NE(text.find(must), std::string::npos) << must << "\n" << text;
 
     const std::string axisID = "AxisID = " + std::to_string(t.chart->Axes().IndexOf(t.chart->LeftAxis()));
@@ -238,7 +241,7 @@ TEST(StandardTools, AChartWithItsToolsIsStoredAndLoadedBackUnchanged)
     ASSERT_NE(c2, nullptr);
     EXPECT_EQ(c2->Series(), back.FindComponent("Series1"));
     ASSERT_NE(c2->ParentChart(), nullptr);
-    EXPECT_EQ(c2->ParentChart()->Tools().Count(), 10);
+    EXPECT_EQ(c2->ParentChart()->Tools().Count(), 11);
     auto *arrows2 = dynamic_cast<TAxisArrowTool *>(back.FindComponent("Arrows"));
     ASSERT_NE(arrows2, nullptr);
     EXPECT_EQ(arrows2->Axis(), c2->ParentChart()->LeftAxis());
