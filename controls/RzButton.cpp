@@ -596,7 +596,12 @@ const TBitmap &StockGlyph(TBitBtnKind Kind)
 
 } // namespace
 
-TRzBitBtn::TRzBitBtn(TComponent *AOwner) : TRzButton(AOwner), glyph_(std::make_unique<TBitmap>()) { RecordDefaults(); }
+TRzBitBtn::TRzBitBtn(TComponent *AOwner)
+    : TRzButton(AOwner), glyph_(std::make_unique<TBitmap>()), imagesLink_(std::make_unique<TChangeLink>())
+{
+    imagesLink_->OnChange = [this] { Invalidate(); };
+    RecordDefaults();
+}
 
 TRzBitBtn::~TRzBitBtn() = default;
 
@@ -676,25 +681,32 @@ void TRzBitBtn::SetImages(TImageList *Value)
 {
     if (images_ == Value)
         return;
-    if (images_)
+    if (images_) {
+        images_->UnRegisterChanges(imagesLink_.get());
         images_->RemoveFreeNotification(this);
+    }
     images_ = Value;
-    if (images_)
+    if (images_) {
+        images_->RegisterChanges(imagesLink_.get());
         images_->FreeNotification(this);
+    }
     Invalidate();
 }
 
 void TRzBitBtn::Notification(TComponent *AComponent, TOperation Operation)
 {
     TRzButton::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == images_)
+    // The list is already being torn down: it has dropped the link itself.
+    if (Operation == TOperation::opRemove && AComponent == images_) {
         images_ = nullptr;
+        Invalidate();
+    }
 }
 
 TSize TRzBitBtn::GlyphSize() const
 {
     if (UsesImageList())
-        return TSize(images_->Width, images_->Height);
+        return TSize(images_->Width(), images_->Height());
     return TSize(glyph_->Width() / std::max(1, numGlyphs_), glyph_->Height());
 }
 

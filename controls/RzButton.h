@@ -5,6 +5,7 @@
 #include "controls/RzCommon.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/Controls.h"
 
 #include <memory>
@@ -115,7 +116,6 @@ Q_ENUM_NS(TButtonLayout)
 } // namespace RzButton
 using RzButton::TButtonLayout;
 
-class TImageList;
 
 // The painted push button: Enter clicks the active button (the focused one, or the
 // default one while no button has the focus), Escape the cancel button; a button with a
@@ -224,6 +224,7 @@ class TRzBitBtn : public TRzButton {
     Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE SetNumGlyphs)
     Q_PROPERTY(int Margin READ Margin WRITE SetMargin)
     Q_PROPERTY(int Spacing READ Spacing WRITE SetSpacing)
+    Q_PROPERTY(TImageList *Images READ Images WRITE SetImages)
     Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
     Q_PROPERTY(int DisabledIndex READ DisabledIndex WRITE SetDisabledIndex)
 public:
@@ -280,6 +281,7 @@ private:
     TButtonLayout layout_ = RzButton::blGlyphLeft;
     int margin_ = 2, spacing_ = 4;
     TImageList *images_ = nullptr;
+    std::unique_ptr<TChangeLink> imagesLink_;
     int imageIndex_ = -1, disabledIndex_ = -1;
     bool modifiedGlyph_ = false;
 };

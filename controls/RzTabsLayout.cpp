@@ -125,8 +125,8 @@ TSize TRzCustomTabControl::TabContentSize(int Index)
     const TRzTabData *t = tabs_.Items(Index);
     int iw = 0, ih = 0;
     if (images_ && t->ImageIndex != -1) {
-        iw = images_->Width;
-        ih = images_->Height;
+        iw = images_->Width();
+        ih = images_->Height();
     }
     const bool horz = textOrientation_ == RzCommon::orHorizontal;
     TSize text = t->Caption.empty() ? TSize(0, 0) : MeasureText(t->Caption, horz, boldCurrentTab_);

@@ -399,7 +399,7 @@ void TRzCustomTabControl::PaintTabContent(TCanvas &C, int Index, const TRect &R)
         Shrink(c, 1, 1);
 
     const bool hasImage = images_ && t->ImageIndex != -1;
-    const int iw = hasImage ? images_->Width : 0, ih = hasImage ? images_->Height : 0;
+    const int iw = hasImage ? images_->Width() : 0, ih = hasImage ? images_->Height() : 0;
     const int m = t->ImageIndex == -1 ? 0 : imageMargin_;
     TRect tr = c;
     switch (imagePosition_) {

@@ -357,15 +357,49 @@ void TUpDown::Paint()
 
 // ============================================================ TImageList
 
+TChangeLink::~TChangeLink()
+{
+    if (sender_)
+        sender_->UnRegisterChanges(this);
+}
+
 TImageList::TImageList(TComponent *AOwner) : TComponent(AOwner) { RecordDefaults(); }
-TImageList::~TImageList() = default;
+
+TImageList::~TImageList()
+{
+    for (TChangeLink *link : links_)
+        link->sender_ = nullptr;
+}
+
+void TImageList::SetSize(int AWidth, int AHeight)
+{
+    AWidth = std::max(1, AWidth);
+    AHeight = std::max(1, AHeight);
+    if (AWidth == width_ && AHeight == height_)
+        return;
+    width_ = AWidth;
+    height_ = AHeight;
+    images_.clear();
+    Change();
+}
 
 int TImageList::AddMasked(const TBitmap &Image, TColor MaskColor)
 {
-    auto copy = std::make_unique<TBitmap>(Width, Height, Graphics::pf32bit);
-    copy->Canvas().StretchDraw(Rect(0, 0, Width, Height), const_cast<TBitmap *>(&Image));
+    auto copy = std::make_unique<TBitmap>(width_, height_, Graphics::pf32bit);
+    copy->Canvas().StretchDraw(Rect(0, 0, width_, height_), const_cast<TBitmap *>(&Image));
     images_.push_back(Entry{std::move(copy), MaskColor});
+    Change();
     return Count() - 1;
+}
+
+void TImageList::Replace(int Index, const TBitmap &Image, TColor MaskColor)
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    Entry &e = images_[static_cast<size_t>(Index)];
+    e.image->Canvas().StretchDraw(Rect(0, 0, width_, height_), const_cast<TBitmap *>(&Image));
+    e.mask = MaskColor;
+    Change();
 }
 
 void TImageList::Delete(int Index)
@@ -373,9 +407,46 @@ void TImageList::Delete(int Index)
     if (Index < 0 || Index >= Count())
         throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     images_.erase(images_.begin() + Index);
+    Change();
 }
 
-void TImageList::Clear() { images_.clear(); }
+void TImageList::Clear()
+{
+    if (images_.empty())
+        return;
+    images_.clear();
+    Change();
+}
+
+void TImageList::RegisterChanges(TChangeLink *Link)
+{
+    if (!Link || Link->sender_ == this)
+        return;
+    if (Link->sender_)
+        Link->sender_->UnRegisterChanges(Link);
+    Link->sender_ = this;
+    links_.push_back(Link);
+}
+
+void TImageList::UnRegisterChanges(TChangeLink *Link)
+{
+    auto it = std::find(links_.begin(), links_.end(), Link);
+    if (it == links_.end())
+        return;
+    links_.erase(it);
+    Link->sender_ = nullptr;
+}
+
+void TImageList::Change()
+{
+    // A client may unregister from inside its handler: walk a copy.
+    const std::vector<TChangeLink *> links = links_;
+    for (TChangeLink *link : links)
+        if (std::find(links_.begin(), links_.end(), link) != links_.end())
+            link->Change();
+    if (OnChange)
+        OnChange(this);
+}
 
 void TImageList::Draw(TCanvas &Canvas, int X, int Y, int Index, bool Enabled) const
 {

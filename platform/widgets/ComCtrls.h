@@ -4,6 +4,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -155,31 +156,71 @@ private:
 };
 
 // Equal-sized pictures drawn by index.
+class TImageList;
+
+// A client's subscription to an image list's changes. The link unregisters itself when it
+// is freed, so a client that dies first leaves the list nothing dangling.
+class TChangeLink {
+public:
+    TChangeLink() = default;
+    ~TChangeLink();
+    TChangeLink(const TChangeLink &) = delete;
+    TChangeLink &operator=(const TChangeLink &) = delete;
+    TImageList *Sender() const { return sender_; }
+    std::function<void()> OnChange;
+    void Change() const
+    {
+        if (OnChange)
+            OnChange();
+    }
+
+private:
+    friend class TImageList;
+    TImageList *sender_ = nullptr;
+};
+
 class TImageList : public TComponent {
     Q_GADGET
     VELMORA_CLASS
-    Q_PROPERTY(int Width MEMBER Width)
-    Q_PROPERTY(int Height MEMBER Height)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
 public:
     explicit TImageList(TComponent *AOwner);
     ~TImageList() override;
-    int Width = 16;
-    int Height = 16;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // A new size drops every image, as the cells no longer fit.
+    void SetWidth(int Value) { SetSize(Value, height_); }
+    void SetHeight(int Value) { SetSize(width_, Value); }
+    void SetSize(int AWidth, int AHeight);
     int Count() const { return static_cast<int>(images_.size()); }
     // Adds a copy; MaskColor (clNone: none) is drawn transparent. Returns the index.
     int AddMasked(const TBitmap &Image, TColor MaskColor);
     int Add(const TBitmap &Image) { return AddMasked(Image, clNone); }
+    // Replaces the image at Index (out of range: EListError).
+    void Replace(int Index, const TBitmap &Image, TColor MaskColor = clNone);
     void Delete(int Index);
     void Clear();
+    // A disabled image is drawn in grey; an index out of range draws nothing.
     void Draw(TCanvas &Canvas, int X, int Y, int Index, bool Enabled = true) const;
     void GetBitmap(int Index, TBitmap &Image) const;
+
+    // Every change of the images or their size tells the registered links, then OnChange.
+    void RegisterChanges(TChangeLink *Link);
+    void UnRegisterChanges(TChangeLink *Link);
+    TNotifyEvent OnChange;
+
+protected:
+    void Change();
 
 private:
     struct Entry {
         std::unique_ptr<TBitmap> image;
         TColor mask;
     };
+    int width_ = 16, height_ = 16;
     std::vector<Entry> images_;
+    std::vector<TChangeLink *> links_;
 };
 
 // ---------------------------------------------------------------- tree view
