@@ -9,7 +9,10 @@
 #include "appkit/GlobalInit.h"
 #include "app/Results.h"
 #include "app/tests/ChartTestSupport.h"
+#include "chart/editor/TeeEdiSeri.h"
 #include "chart/editor/TeeEdit.h"
+#include "chart/editor/TeeEditCha.h"
+#include "chart/editor/tests/EditorTestKit.h"
 #include "app/tests/DatasetRecordSupport.h"
 #include "app/tests/FileTestSupport.h"
 #include "chart/engine/Chart.h"
@@ -269,6 +272,49 @@ TEST_F(PlotAgainstTest, SaveGraphAndCopyGraphUseTheActivePage)
     EXPECT_TRUE(fs::exists(folder / "rt.bmp"));
     f.btnCopyGraph->Click();
     EXPECT_EQ(dialogs->clipboardImage.width(), f.chRT->Width());
+}
+
+// The editor works on the window's own chart: what the user changes there is what the
+// window shows and what Save Graph writes.
+TEST_F(PlotAgainstTest, EditGraphChangesShowInTheWindowAndItsSavedPicture)
+{
+    StoreNormalRun(true);
+    TFPlotAgainstWL f(nullptr, *results->cdsResults, *results->cdsSEERT);
+    f.SetBounds(0, 0, 800, 560);
+    f.Show();
+    ASSERT_TRUE(f.btnEditGraph->Enabled());
+    dialogs->ExpectInput("New Series Title:", "Hot run");
+    dialogs->ExpectColor("", clLime);
+    EditorTestKit::WhileShown<TChartEditForm>([](TChartEditForm &e) {
+        EXPECT_EQ(e.Caption(), "Edit Graph");
+        EXPECT_EQ(e.Chart()->Name(), "chEE");
+        e.LBSeries()->SelectRow(0);
+        EditorTestKit::Click(e.Control("BRenameSeries"));
+        e.MainPage()->SetActivePage(e.Tab("TabSeries"));
+        e.MainPageChange(e.MainPage());
+        ASSERT_TRUE(e.SeriesPage());
+        EditorTestKit::Click(e.SeriesPage()->Control("PaintBox1"));
+        EditorTestKit::Shot(e, "plot-window-editor-series");
+        EditorTestKit::Click(e.BClose());
+    });
+    f.btnEditGraph->Click();
+    ASSERT_TRUE(dialogs->Done());
+    EXPECT_EQ(f.seIsothermal->Title(), "Hot run");
+    EXPECT_EQ(f.seIsothermal->SeriesColor(), clLime);
+
+    auto limePixels = [](const QImage &img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixel(x, y) == qRgb(0, 255, 0);
+        return n;
+    };
+    EXPECT_GT(limePixels(f.chEE->Host()->grab().toImage()), 20);
+    dialogs->ExpectSaveFile("Save Graph", (folder / "ee").string());
+    f.btnSaveGraph->Click();
+    const QImage saved(QString::fromStdString((folder / "ee.bmp").string()));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_GT(limePixels(saved), 20);
 }
 
 // A run whose nested rows are not nwl x nv is refused instead of being read out of step.
