@@ -1,4 +1,13 @@
 // Which form fills each tab of the chart editor's "Chart" page.
 #include "chart/editor/TeeEditCha.h"
 
-void TeeEditCha::RegisterOwnPages() {}
+#include "chart/editor/TeeEdiAxis.h"
+
+void TeeEditCha::RegisterOwnPages()
+{
+    RegisterChartPage(TeeEdit::cetAxis,
+                      {[](TChartEditForm &e) -> TCustomForm * { return TFormTeeAxis::CreateForAxis(&e, e.EditAxis); },
+                       [](TChartEditForm &, TCustomForm &page) {
+                           static_cast<TFormTeeAxis &>(page).PageAxisChange(&page);
+                       }});
+}

@@ -2,6 +2,8 @@
 // the boxes and buttons, keys typed into the edits, then the chart's axis and what
 // the chart draws.
 #include "chart/editor/TeeAxisIncr.h"
+#include "chart/editor/TeeEdit.h"
+#include "chart/editor/TeeEditCha.h"
 #include "chart/editor/TeeEdiAxis.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/engine/Chart.h"
@@ -423,3 +425,23 @@ INSTANTIATE_TEST_SUITE_P(
                     IncrementTextCase{"FormattedThatReadsBack", false, false, "0.0", 2.5, "2.5"},
                     IncrementTextCase{"GroupedThousands", false, false, "#,##0", 2000, "2000"}),
     CaseName::ByName());
+
+// ---------------------------------------------------------------- in the editor dialog
+
+TEST_F(AxisPage, EditorDialogHostsThePageOnItsAxisTab)
+{
+    TChartEditor editor(nullptr);
+    editor.SetChart(&chart);
+    editor.DefaultTab = TeeEdit::cetAxis;
+    TScriptedDialogs dialogs;
+    WhileShown<TChartEditForm>([&](TChartEditForm &f) {
+        auto *axisPage = dynamic_cast<TFormTeeAxis *>(f.PageForm(f.Tab("TabAxis")));
+        ASSERT_TRUE(axisPage);
+        EXPECT_EQ(axisPage->TheAxis, chart.LeftAxis());
+        EXPECT_EQ(axisPage->Control<TListBox>("LBAxes")->ItemIndex(), 0);
+        Click(axisPage->Check("CBInverted"));
+        Shot(f, "editor-axis-tab");
+    });
+    editor.Execute();
+    EXPECT_TRUE(chart.LeftAxis()->Inverted());
+}
