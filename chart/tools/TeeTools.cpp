@@ -17,9 +17,11 @@ void Register()
         // The gallery's order.
         Chart::RegisterToolClasses({TeeClassOf<TCursorTool>(), TeeClassOf<TDragMarksTool>(),
                                     TeeClassOf<TAxisArrowTool>(), TeeClassOf<TDrawLineTool>(),
-                                    TeeClassOf<TNearestTool>(), TeeClassOf<TRotateTool>(),
+                                    TeeClassOf<TNearestTool>(), TeeClassOf<TColorBandTool>(),
+                                    TeeClassOf<TColorLineTool>(), TeeClassOf<TRotateTool>(),
                                     TeeClassOf<TMarksTipTool>(), TeeClassOf<TAnnotationTool>(),
-                                    TeeClassOf<TAxisScrollTool>(), TeeClassOf<TRectangleTool>()});
+                                    TeeClassOf<TGridBandTool>(), TeeClassOf<TAxisScrollTool>(),
+                                    TeeClassOf<TRectangleTool>()});
         return true;
     }();
     (void)done;

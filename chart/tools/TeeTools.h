@@ -35,6 +35,8 @@ enum TAxisArrowToolPosition { aaStart, aaEnd, aaBoth };
 Q_ENUM_NS(TAxisArrowToolPosition)
 enum TDrawLineStyle { dlLine, dlHorizParallel, dlVertParallel, dlRectangle, dlEllipse };
 Q_ENUM_NS(TDrawLineStyle)
+enum TColorLineStyle { clCustom, clMaximum, clCenter, clMinimum };
+Q_ENUM_NS(TColorLineStyle)
 
 // Registers the standard tools with the tool registry (for the gallery and for
 // streaming), once; the program calls it at start-up.
@@ -582,6 +584,206 @@ private:
     bool scrollInverted_ = false;
     TChartAxis *dragging_ = nullptr;
     TPoint last_;
+};
+
+// ================================================================ bands and lines
+
+class TColorLineTool;
+using TColorLineToolOnDrag = std::function<void(TColorLineTool *Sender)>;
+
+class TColorLineTool : public TAxisToolBase {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool AllowDrag READ AllowDrag WRITE SetAllowDrag)
+    Q_PROPERTY(bool DragRepaint READ DragRepaint WRITE SetDragRepaint)
+    Q_PROPERTY(bool Draw3D READ Draw3D WRITE SetDraw3D)
+    Q_PROPERTY(bool DrawBehind READ DrawBehind WRITE SetDrawBehind)
+    Q_PROPERTY(bool NoLimitDrag READ NoLimitDrag WRITE SetNoLimitDrag)
+    Q_PROPERTY(TeeTools::TColorLineStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(double Value READ Value WRITE SetValue)
+public:
+    explicit TColorLineTool(TComponent *AOwner);
+    bool AllowDrag() const { return allowDrag_; }
+    void SetAllowDrag(bool v) { allowDrag_ = v; }
+    bool DragRepaint() const { return dragRepaint_; }
+    void SetDragRepaint(bool v) { dragRepaint_ = v; }
+    bool Draw3D() const { return draw3D_; }
+    void SetDraw3D(bool v) { SetBooleanAndRepaint(draw3D_, v); }
+    bool DrawBehind() const { return drawBehind_; }
+    void SetDrawBehind(bool v) { SetBooleanAndRepaint(drawBehind_, v); }
+    bool NoLimitDrag() const { return noLimitDrag_; }
+    void SetNoLimitDrag(bool v) { noLimitDrag_ = v; }
+    TeeTools::TColorLineStyle Style() const { return style_; }
+    void SetStyle(TeeTools::TColorLineStyle v);
+    double Value() const { return value_; }
+    void SetValue(double v);
+
+    TColorLineToolOnDrag OnBeginDragLine, OnDragLine, OnEndDragLine;
+    std::function<void(TColorLineTool *)> EndDragHook; // for a band's edge lines
+
+    bool Dragging() const { return dragging_; }
+    // The value the line stands at, and its pixel.
+    double LineValue() const;
+    int LinePixel() const;
+    double LimitValue(double v) const;
+    bool Clicked(int X, int Y) const;
+    void DrawLinePart(bool Behind);
+    TCustomAxisPanel *DrawingChart() const { return drawingChart_ ? drawingChart_ : chart_; }
+    virtual void DoEndDragLine();
+    virtual void SetDrawingChart(TCustomAxisPanel *Chart) { drawingChart_ = Chart; }
+
+    void CopyFrom(TCustomChartElement *Source) override;
+    std::string EditorClassName() const override { return "TColorLineToolEditor"; }
+    void ChartNotify(int Stage) override;
+    void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
+    std::string DisplayName() const override { return "Color Line"; }
+    std::string DescriptionText() const override { return "Displays a draggable line across axes."; }
+
+private:
+    bool allowDrag_ = true, dragRepaint_ = false, draw3D_ = true, drawBehind_ = false, noLimitDrag_ = false;
+    TeeTools::TColorLineStyle style_ = TeeTools::clCustom;
+    double value_ = 0;
+    bool dragging_ = false;
+    TCustomAxisPanel *drawingChart_ = nullptr;
+};
+
+class TColorBandTool : public TAxisToolBase {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(int Cursor READ Cursor WRITE SetCursor)
+    Q_PROPERTY(bool DrawBehind READ DrawBehind WRITE SetDrawBehind)
+    Q_PROPERTY(bool DrawBehindAxes READ DrawBehindAxes WRITE SetDrawBehindAxes)
+    Q_PROPERTY(TChartPen *EndLinePen READ EndLinePen WRITE SetEndLinePen)
+    Q_PROPERTY(double EndValue READ EndValue WRITE SetEndValue)
+    Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
+    Q_PROPERTY(TTeePicture *Picture READ Picture WRITE SetPicture)
+    Q_PROPERTY(bool ResizeEnd READ ResizeEnd WRITE SetResizeEnd)
+    Q_PROPERTY(bool ResizeStart READ ResizeStart WRITE SetResizeStart)
+    Q_PROPERTY(TChartPen *StartLinePen READ StartLinePen WRITE SetStartLinePen)
+    Q_PROPERTY(double StartValue READ StartValue WRITE SetStartValue)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
+public:
+    explicit TColorBandTool(TComponent *AOwner);
+    ~TColorBandTool() override;
+    TColor Color() const { return color_; }
+    void SetColor(TColor v) { SetColorAndRepaint(color_, v); }
+    int Cursor() const { return cursor_; }
+    void SetCursor(int v) { cursor_ = v; }
+    bool DrawBehind() const { return drawBehind_; }
+    void SetDrawBehind(bool v) { SetBooleanAndRepaint(drawBehind_, v); }
+    bool DrawBehindAxes() const { return drawBehindAxes_; }
+    void SetDrawBehindAxes(bool v) { SetBooleanAndRepaint(drawBehindAxes_, v); }
+    TChartPen *EndLinePen() const { return &endLine_->Pen; }
+    void SetEndLinePen(TChartPen *v) { endLine_->Pen.Assign(v); }
+    double EndValue() const { return endValue_; }
+    void SetEndValue(double v);
+    TTeeGradient *Gradient() const { return gradient_.get(); }
+    void SetGradient(TTeeGradient *v) { gradient_->Assign(v); }
+    TTeePicture *Picture();
+    void SetPicture(TTeePicture *v);
+    bool ResizeEnd() const { return endLine_->Active(); }
+    void SetResizeEnd(bool v) { endLine_->SetActive(v); }
+    bool ResizeStart() const { return startLine_->Active(); }
+    void SetResizeStart(bool v) { startLine_->SetActive(v); }
+    TChartPen *StartLinePen() const { return &startLine_->Pen; }
+    void SetStartLinePen(TChartPen *v) { startLine_->Pen.Assign(v); }
+    double StartValue() const { return startValue_; }
+    void SetStartValue(double v);
+    int Transparency() const { return transparency_; }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, v); }
+
+    std::function<void(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnClick;
+    TNotifyEvent OnResized;
+
+    TColorLineTool *StartLine() const { return startLine_.get(); }
+    TColorLineTool *EndLine() const { return endLine_.get(); }
+    // The band's rectangle in chart pixels; empty when it lies outside the axis.
+    TRect BoundsRect() const;
+    bool Contains(int X, int Y) const;
+
+    void SetAxis(TChartAxis *a) override;
+    void SetParentChart(TCustomAxisPanel *Value) override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    std::string EditorClassName() const override { return "TColorBandToolEditor"; }
+    void ChartNotify(int Stage) override;
+    void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
+    std::string DisplayName() const override { return "Color Band"; }
+    std::string DescriptionText() const override
+    {
+        return "Displays a coloured rectangle (band) at the specified axis and position.";
+    }
+    std::optional<bool> PropStored(std::string_view name) const override;
+    void Loaded() override;
+
+private:
+    void DrawBand();
+    void SyncLines();
+    TColor color_ = clWhite;
+    int cursor_ = 0;
+    bool drawBehind_ = true, drawBehindAxes_ = false;
+    double startValue_ = 0, endValue_ = 0;
+    std::unique_ptr<TTeeGradient> gradient_;
+    std::unique_ptr<TTeePicture> picture_;
+    int transparency_ = 0;
+    std::unique_ptr<TColorLineTool> startLine_, endLine_;
+};
+
+class TGridBandBrush : public TChartBrush {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
+public:
+    explicit TGridBandBrush(TNotifyEvent onChange = {});
+    ~TGridBandBrush() override;
+    TTeeGradient *Gradient() const { return gradient_.get(); }
+    void SetGradient(TTeeGradient *v) { gradient_->Assign(v); }
+    int Transparency() const { return transparency_; }
+    void SetTransparency(int v);
+    void Assign(TPersistent *Source) override;
+
+private:
+    TNotifyEvent changed_;
+    std::unique_ptr<TTeeGradient> gradient_;
+    int transparency_ = 0;
+};
+
+class TGridBandTool : public TAxisToolBase {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TGridBandBrush *Band1 READ Band1 WRITE SetBand1)
+    Q_PROPERTY(TGridBandBrush *Band2 READ Band2 WRITE SetBand2)
+public:
+    explicit TGridBandTool(TComponent *AOwner);
+    ~TGridBandTool() override;
+    TGridBandBrush *Band1() const { return band1_.get(); }
+    void SetBand1(TGridBandBrush *v) { band1_->Assign(v); }
+    TGridBandBrush *Band2() const { return band2_.get(); }
+    void SetBand2(TGridBandBrush *v) { band2_->Assign(v); }
+    int AcrossStart = 0, AcrossEnd = 0; // both 0: the chart rectangle
+
+    // The stripes of the last painting, in chart pixels, with the band of each.
+    std::vector<std::pair<TRect, int>> Stripes;
+
+    void SetAxis(TChartAxis *a) override;
+    void SetActive(bool v) override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    std::string EditorClassName() const override { return "TGridBandToolEdit"; }
+    std::string DisplayName() const override { return "Grid Band"; }
+    std::string DescriptionText() const override
+    {
+        return "Grid Band tool, use it to display a coloured rectangles (bands) at the grid lines of the "
+               "specified axis and position.";
+    }
+
+private:
+    void Hook(TChartAxis *a);
+    void Unhook();
+    void Paint(TChartAxis *a);
+    std::unique_ptr<TGridBandBrush> band1_, band2_;
+    TChartAxis *hooked_ = nullptr;
+    std::function<void(TChartAxis *)> previous_;
 };
 
 // ================================================================ draw line

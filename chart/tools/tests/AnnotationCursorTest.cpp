@@ -20,7 +20,8 @@ TEST(StandardTools, TheRegistryOffersEveryToolByItsGalleryName)
     for (int i = 0; i < Chart::ToolTypesList().Count(); ++i)
         names.push_back(Chart::ToolTypesList().GetToolClass(i).Name());
     for (const char *cls : {"TCursorTool", "TDragMarksTool", "TAxisArrowTool", "TDrawLineTool", "TNearestTool",
-                            "TRotateTool", "TMarksTipTool", "TAnnotationTool", "TAxisScrollTool", "TRectangleTool"})
+                            "TRotateTool", "TMarksTipTool", "TAnnotationTool", "TAxisScrollTool", "TRectangleTool",
+                            "TColorBandTool", "TColorLineTool", "TGridBandTool"})
         EXPECT_NE(std::find(names.begin(), names.end(), cls), names.end()) << cls;
     TCursorTool cursor(nullptr);
     EXPECT_EQ(cursor.DisplayName(), "Cursor");
