@@ -2,6 +2,7 @@
 #include "chart/editor/TeeEditCha.h"
 
 #include "chart/editor/TeeEdiAxis.h"
+#include "chart/editor/TeeEdiWall.h"
 
 void TeeEditCha::RegisterOwnPages()
 {
@@ -10,4 +11,10 @@ void TeeEditCha::RegisterOwnPages()
                        [](TChartEditForm &, TCustomForm &page) {
                            static_cast<TFormTeeAxis &>(page).PageAxisChange(&page);
                        }});
+    RegisterChartPage(TeeEdit::cetWalls, {[](TChartEditForm &Editor) -> TCustomForm * {
+                                              auto *page = new TFormTeeWall(&Editor);
+                                              page->BindWall(Editor.EditWall);
+                                              return page;
+                                          },
+                                          {}});
 }
