@@ -1,6 +1,7 @@
 // Which form fills each tab of the chart editor's "Chart" page.
 #include "chart/editor/TeeEditCha.h"
 
+#include "chart/editor/TeeEdi3D.h"
 #include "chart/editor/TeeEdiAxis.h"
 #include "chart/editor/TeeEdiWall.h"
 
@@ -17,4 +18,15 @@ void TeeEditCha::RegisterOwnPages()
                                               return page;
                                           },
                                           {}});
+    RegisterChartPage(TeeEdit::cet3D, {[](TChartEditForm &Editor) -> TCustomForm * {
+                                           auto *page = new TFormTee3D(&Editor);
+                                           page->BindChart(Editor.Chart());
+                                           return page;
+                                       },
+                                       [](TChartEditForm &, TCustomForm &Page) {
+                                           auto &page = static_cast<TFormTee3D &>(Page);
+                                           // Back on "Options", which reads the chart afresh.
+                                           page.PageControl1()->SetActivePage(page.Control<TTabSheet>("TabOptions"));
+                                           page.Fill();
+                                       }});
 }

@@ -1,6 +1,8 @@
 // The chart's own pages of the editor (walls, 3D, general, paging) as a user drives
 // them in the dialog, each checked on the chart and, where it draws, on its pixels.
+#include "chart/editor/TeeEdi3D.h"
 #include "chart/editor/TeeEdiWall.h"
+#include "chart/editor/TeeGalleryPanel.h"
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/tests/EditorTestKit.h"
@@ -142,5 +144,74 @@ TEST_F(ChartPages, VisibleWallsBoxSwitchesTheChartsWalls)
         EXPECT_TRUE(chart.View3DWalls());
         Click(p.Control("CBView3dWalls"));
         EXPECT_FALSE(chart.View3DWalls());
+    });
+}
+
+// ---------------------------------------------------------------- 3D
+
+TEST_F(ChartPages, ThreeDimensionsBoxFlattensTheChartAndDisablesTheViewControls)
+{
+    chart.SetView3D(true);
+    const QImage before = Painted();
+    OnPage<TFormTee3D>(cet3D, [this](TChartEditForm &f, TFormTee3D &p) {
+        EXPECT_TRUE(p.Control<TCheckBox>("CBView3d")->Checked());
+        EXPECT_TRUE(p.Control("CBOrthogonal")->Enabled());
+        Shot(f, "chart-page-3d");
+        Click(p.Control("CBView3d"));
+        EXPECT_FALSE(chart.View3D());
+        EXPECT_FALSE(p.Control("CBOrthogonal")->Enabled());
+        EXPECT_FALSE(p.Control("SBElevation")->Enabled());
+        EXPECT_FALSE(p.Control("SBRotation")->Enabled());
+    });
+    // The 3D frame (the walls' depth) is gone from the picture.
+    EXPECT_NE(Painted(), before);
+}
+
+TEST_F(ChartPages, DepthPercentAndOrthogonalAngleAreTyped)
+{
+    chart.SetView3D(true);
+    OnPage<TFormTee3D>(cet3D, [this](TChartEditForm &, TFormTee3D &p) {
+        Type(p.Control<TEdit>("SE3d"), "40");
+        EXPECT_EQ(chart.Chart3DPercent(), 40);
+        Type(p.Control<TEdit>("EOrthoAngle"), "60");
+        EXPECT_EQ(chart.View3DOptions()->OrthoAngle(), 60);
+    });
+}
+
+TEST_F(ChartPages, RotationFollowsTheBarOnceTheViewIsNotOrthogonal)
+{
+    chart.SetView3D(true);
+    OnPage<TFormTee3D>(cet3D, [this](TChartEditForm &, TFormTee3D &p) {
+        ASSERT_TRUE(chart.View3DOptions()->Orthogonal());
+        EXPECT_FALSE(p.Control("SBRotation")->Enabled());
+        Click(p.Control("CBOrthogonal"));
+        EXPECT_FALSE(chart.View3DOptions()->Orthogonal());
+        ASSERT_TRUE(p.Control("SBRotation")->Enabled());
+        auto *bar = p.Control<TTrackBar>("SBRotation");
+        const int start = bar->Position();
+        bar->SetFocus();
+        QTest::keyClick(bar->Host(), Qt::Key_PageDown);
+        EXPECT_NE(bar->Position(), start);
+        EXPECT_EQ(chart.View3DOptions()->Rotation(), bar->Position());
+        EXPECT_EQ(p.Control<TLabel>("LRotation")->Caption(), std::to_string(bar->Position()));
+    });
+}
+
+TEST_F(ChartPages, ChoosingTheFlatViewMakesTheChart2D)
+{
+    chart.SetView3D(true);
+    OnPage<TFormTee3D>(cet3D, [this](TChartEditForm &f, TFormTee3D &p) {
+        p.PageControl1()->SetActivePage(p.Control<TTabSheet>("TabViews"));
+        p.PageControl1Change(p.PageControl1());
+        TChartGalleryPanel &views = *p.Views();
+        if (views.Charts.Count() == 0)
+            GTEST_SKIP() << "no series kind registered for the miniatures";
+        ASSERT_EQ(views.Charts.Count(), 6);
+        // The chart is orthogonal at 345/345 in 3D: "Ortho Right".
+        ASSERT_TRUE(views.Selected);
+        EXPECT_EQ((*views.Selected->Title()->Text())[0], "Ortho Right");
+        Shot(f, "chart-page-3d-views");
+        Click(views.Charts.Items(0));
+        EXPECT_FALSE(chart.View3D());
     });
 }
