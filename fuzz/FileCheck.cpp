@@ -4,6 +4,8 @@
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
+#include "chart/tools/TeeSelectorTool.h"
+#include "chart/tools/TeeTools.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
 #include "imaging/GIFImage.h"
@@ -231,6 +233,9 @@ std::string CheckChartData(const std::string &FileName)
 // A chart stream of either form, loaded into a chart that is then drawn once.
 std::string CheckChart(const std::string &FileName)
 {
+    // Stored charts may carry any of the program's tools.
+    TeeTools::Register();
+    TeeSelectorTool::Register();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     TBitmap picture(64, 48);

@@ -120,7 +120,11 @@ public:
     void SetYPosition(int v) { Set(y_, v); }
     int ZPosition() const { return z_; }
     void SetZPosition(int v) { Set(z_, v); }
-    void SetChart(TCustomTeePanel *Chart) { chart_ = Chart; }
+    void SetChart(TCustomTeePanel *Chart)
+    {
+        chart_ = Chart;
+        SetParentPanel(Chart);
+    }
     void CopyFrom(TAnnotationCallout *Source);
     void Assign(TPersistent *Source) override;
 

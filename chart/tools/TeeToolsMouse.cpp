@@ -515,7 +515,12 @@ void TAxisToolBase::DefineProperties(TFiler *Filer)
 {
     TTeeCustomToolAxis::DefineProperties(Filer);
     Filer->DefineProperty(
-        "AxisID", [this](TReader &R) { pendingAxis_ = int(R.ReadInteger()); },
+        "AxisID",
+        [this](TReader &R) {
+            // Out of the axis list's range (or of int's) means no axis at all.
+            const std::int64_t v = R.ReadInteger();
+            pendingAxis_ = (v >= 0 && v <= 1000000) ? int(v) : -1;
+        },
         [this](TWriter &W) { W.WriteInteger(AxisID()); }, AxisID() >= 0);
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 
 using ToolsTestKit::Rgb;
 using ToolsTestKit::ShownChart;
@@ -258,6 +260,66 @@ TEST(StandardTools, AChartWithItsToolsIsStoredAndLoadedBackUnchanged)
     TCustomForm fromBinary(nullptr);
     Classes::ReadComponent(binary, &fromBinary);
     EXPECT_EQ(Classes::ComponentToText(&fromBinary), text);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AnnotationTool, ACalloutWithADistanceStopsShortOfItsTarget)
+{
+    ShownChart t;
+    auto *a = t.Add<TAnnotationTool>("Note");
+    a->SetText("Look");
+    a->Callout()->Arrow()->SetVisible(true);
+    a->Callout()->Arrow()->SetColor(clBlue);
+    a->Callout()->Arrow()->SetWidth(1);
+    a->Callout()->SetXPosition(300);
+    a->Callout()->SetYPosition(a->Bounds().Top + (a->Bounds().Bottom - a->Bounds().Top) / 2);
+    a->Callout()->SetDistance(20);
+    t.Settle();
+    const TRect b = a->Bounds();
+    const int y = (b.Top + b.Bottom) / 2;
+    EXPECT_EQ(t.Pixel(b.Right + 10, y), Rgb(clBlue));
+    EXPECT_EQ(t.Pixel(275, y), Rgb(clBlue));
+    EXPECT_NE(t.Pixel(290, y), Rgb(clBlue));
+}
+
+TEST(AnnotationTool, CentredAndPercentPositions)
+{
+    ShownChart t;
+    auto *a = t.Add<TAnnotationTool>("Note");
+    a->SetText("Mid");
+    a->SetPosition(TeeTools::ppCenter);
+    const TRect b = a->Bounds();
+    const TRect R = t.chart->ChartBounds;
+    // the bare text is centred, so the box sits within a few pixels of the middle
+    EXPECT_NEAR((b.Left + b.Right) / 2.0, (R.Left + R.Right) / 2.0, 12);
+    EXPECT_NEAR((b.Top + b.Bottom) / 2.0, (R.Top + R.Bottom) / 2.0, 12);
+    a->SetPositionUnits(TeeProcs::muPercent);
+    a->Shape()->SetLeft(50);
+    a->Shape()->SetTop(25);
+    const TRect p = a->Bounds();
+    EXPECT_EQ(p.Left, int(std::nearbyint(50 * (R.Right - R.Left + 1) * 0.01)));
+    EXPECT_EQ(p.Top, int(std::nearbyint(25 * (R.Bottom - R.Top + 1) * 0.01)));
+    // setting the position again drops the custom place
+    a->SetPosition(TeeTools::ppLeftTop);
+    EXPECT_FALSE(a->Shape()->CustomPosition());
+}
+
+TEST(TextShape, AutoSizeTakesTheTextWithItsMarginsAndAnEmptyTextIsOneLine)
+{
+    ShownChart t;
+    TTextShape shape(t.chart);
+    shape.SetText("");
+    shape.CalcAutoSize(t.chart);
+    EXPECT_EQ(shape.Lines, 1);
+    const int h1 = shape.BoundsHeight();
+    shape.SetText(std::string("one") + TeeProcs::TeeLineSeparator + "two");
+    shape.CalcAutoSize(t.chart);
+    EXPECT_EQ(shape.Lines, 2);
+    EXPECT_GT(shape.BoundsHeight(), h1);
+    EXPECT_EQ(shape.ShapeBounds.Left, 0);
 }
 
 } // namespace

@@ -356,3 +356,64 @@ TEST(DrawLineTool, ALinesOwnPenIsMadeOnTheFirstReadAndOnlyThenStored)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RotateTool, InertiaKeepsTurningAfterTheReleaseAndAPressStopsIt)
+{
+    ShownChart t;
+    t.chart->SetView3D(true);
+    auto *r = t.Add<TRotateTool>("Rotate");
+    r->SetInertia(100);
+    t.Drag(100, 100, 140, 100);
+    TTimer *timer = r->InertiaTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 1);
+    TView3DOptions *o = t.chart->View3DOptions();
+    const double before = o->RotationValue();
+    const double step = r->RotationStep();
+    EXPECT_NEAR(step, 40 * 90.0 / 400 * 0.5, 1e-9); // the last move of the drag was 20 pixels
+    timer->Timer();
+    double expected = before + step;
+    if (expected > 360)
+        expected -= 360;
+    EXPECT_NEAR(o->RotationValue(), expected, 1e-9);
+    // Inertia 100 never decays
+    r->ChartNotify(0);
+    EXPECT_NEAR(r->RotationStep(), step, 1e-12);
+    t.Press(200, 200);
+    EXPECT_FALSE(timer->Enabled());
+    t.Release(200, 200);
+}
+
+TEST(RotateTool, SmallerInertiaDecaysTheSpin)
+{
+    TRotateTool r(nullptr);
+    r.SetInertia(50);
+    EXPECT_EQ(r.RotationStep(), 0);
+    r.ChartNotify(0);
+    EXPECT_EQ(r.RotationStep(), 0);
+}
+
+TEST(MarksTipTool, TheSameTipIsNotShownAgainAndSwitchingOffRemovesIt)
+{
+    ShownChart t;
+    t.series->Pointer()->SetVisible(true);
+    t.Settle();
+    auto *tip = t.Add<TMarksTipTool>("Tips");
+    tip->SetStyle(TeEngine::smsValue);
+    int cancels = 0;
+    tip->OnCancelHint = [&](TObject *) { ++cancels; };
+    t.Move(t.XPixel(3), t.YPixel(8));
+    const TRect shown = tip->TipWindow()->BoundsRect();
+    t.Move(t.XPixel(3) + 1, t.YPixel(8));
+    // the same text: the tip stays where it first showed
+    EXPECT_EQ(tip->TipWindow()->BoundsRect(), shown);
+    EXPECT_EQ(t.chart->Hint(), "8");
+    tip->SetActive(false);
+    EXPECT_EQ(t.chart->Hint(), "");
+    EXPECT_EQ(cancels, 1);
+}
+
+} // namespace
