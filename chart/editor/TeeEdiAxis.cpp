@@ -1,6 +1,8 @@
 #include "chart/editor/TeeEdiAxis.h"
 
 #include "chart/editor/TeeAxisIncr.h"
+#include "chart/editor/TeeCustomShapeEditor.h"
+#include "chart/editor/TeeEdiFont.h"
 #include "chart/editor/TeeFormatting.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
@@ -257,6 +259,8 @@ void TFormTeeAxis::FillLabels()
         items.Add(current);
     formats->SetItemIndex(items.IndexOf(current));
     formats->SetText(current);
+    if (fontEditor_)
+        fontEditor_->BindFont(&a.LabelsFont);
 }
 
 void TFormTeeAxis::FillTitle()
@@ -266,6 +270,8 @@ void TFormTeeAxis::FillTitle()
     SetUD("UDTitleAngle", t.Angle());
     SetUD("UDTitleSize", TheAxis->TitleSize());
     SetCheck("CBTitleVisible", t.Visible());
+    if (titleEditor_)
+        titleEditor_->BindShape(&t);
 }
 
 void TFormTeeAxis::FillTicks()
@@ -525,10 +531,18 @@ void TFormTeeAxis::CBTitleVisibleClick(TObject *)
         TheAxis->Title.SetVisible(Check("CBTitleVisible")->Checked());
 }
 
-void TFormTeeAxis::PageTitleChange(TObject *)
+void TFormTeeAxis::PageTitleChange(TObject *Sender)
 {
-    // The look of the title's text box is edited by the text-box editor's pages,
-    // which the Format tab takes in once that editor exists.
+    auto *format = Control<TPageControl>("PageTitleFormat");
+    if (!TheAxis || Control<TPageControl>("PageTitle")->ActivePage() != Control<TTabSheet>("TabTitleFormat") ||
+        format->PageCount() > 0)
+        return;
+    (void)Sender;
+    titleEditor_ = TeeCustomShapeEditor::EmbedShapeEditorPages(*format, &TheAxis->Title);
+    format->OnChange = [this](TObject *S) {
+        if (titleEditor_)
+            titleEditor_->PC1Change(S);
+    };
 }
 
 // ------------------------------------------------------------ labels
@@ -629,8 +643,11 @@ void TFormTeeAxis::Button1Click(TObject *)
 
 void TFormTeeAxis::PageLabelsChange(TObject *)
 {
-    // The labels' font is edited by the font editor, which the Text tab takes in
-    // once that editor exists.
+    auto *text = Control<TTabSheet>("TabLabelsText");
+    if (!TheAxis || Control<TPageControl>("PageLabels")->ActivePage() != text || fontEditor_)
+        return;
+    fontEditor_ = TeeEdiFont::EmbedFontEditor(*text);
+    fontEditor_->BindFont(&TheAxis->LabelsFont);
 }
 
 // ------------------------------------------------------------ ticks and grid

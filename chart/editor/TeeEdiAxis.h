@@ -10,6 +10,8 @@
 
 class TChartAxis;
 class TCustomAxisPanel;
+class TFormTeeShape;
+class TTeeFontEditor;
 
 class TFormTeeAxis : public TForm {
     Q_GADGET
@@ -116,6 +118,8 @@ private:
     void FillPositions();
     void UpdateLogBase();
     void ChangeRange(bool Maximum);
+    TFormTeeShape *titleEditor_ = nullptr;
+    TTeeFontEditor *fontEditor_ = nullptr;
 };
 
 namespace TeeEdiAxis {

@@ -4,6 +4,7 @@
 #include "chart/editor/TeeEdi3D.h"
 #include "chart/editor/TeeEdiAxis.h"
 #include "chart/editor/TeeEdiWall.h"
+#include "chart/editor/TeeEdiTitl.h"
 
 void TeeEditCha::RegisterOwnPages()
 {
@@ -29,4 +30,8 @@ void TeeEditCha::RegisterOwnPages()
                                            page.PageControl1()->SetActivePage(page.Control<TTabSheet>("TabOptions"));
                                            page.Fill();
                                        }});
+    RegisterChartPage(TeeEdit::cetTitles, {[](TChartEditForm &e) -> TCustomForm * {
+                                              return new TFormTeeTitle(&e, e.EditTitle, e.Chart());
+                                          },
+                                           {}});
 }
