@@ -3,8 +3,8 @@
 
 #include "chart/editor/TeeEdi3D.h"
 #include "chart/editor/TeeEdiAxis.h"
-#include "chart/editor/TeeEdiWall.h"
 #include "chart/editor/TeeEdiTitl.h"
+#include "chart/editor/TeeEdiWall.h"
 
 void TeeEditCha::RegisterOwnPages()
 {
