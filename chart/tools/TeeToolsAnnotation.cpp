@@ -565,12 +565,14 @@ TBitmap *TRectangleTool::CaptureBitmap(bool FromChart)
     auto *bmp = new TBitmap(std::max(1, Width()), std::max(1, Height()));
     if (!chart_)
         return bmp;
-    if (FromChart) {
-        const bool was = Active();
-        TOnExit back([&] { StoreActive(was); });
+    // From the chart: the picture under the box without the box itself. Otherwise
+    // what the screen shows there, the box included.
+    const bool was = Active();
+    TOnExit back([&] { StoreActive(was); });
+    if (FromChart)
         StoreActive(false);
-        std::unique_ptr<TBitmap> whole(chart_->RenderRectToBitmap(chart_->Color(), chart_->ChartBounds));
-        bmp->Canvas().CopyRect(TRect(0, 0, bmp->Width(), bmp->Height()), whole->Canvas(), b);
-    }
+    std::unique_ptr<TBitmap> whole(chart_->RenderRectToBitmap(chart_->Color(), chart_->ChartBounds));
+    bmp->Canvas().CopyRect(TRect(0, 0, bmp->Width(), bmp->Height()), whole->Canvas(),
+                           TRect(b.Left, b.Top, b.Left + bmp->Width(), b.Top + bmp->Height()));
     return bmp;
 }

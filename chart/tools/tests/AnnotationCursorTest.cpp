@@ -323,3 +323,24 @@ TEST(TextShape, AutoSizeTakesTheTextWithItsMarginsAndAnEmptyTextIsOneLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RectangleTool, CapturingTakesThePictureUnderTheBoxWithOrWithoutIt)
+{
+    ShownChart t;
+    auto *r = t.Add<TRectangleTool>("Box");
+    r->Shape()->SetColor(clBlue);
+    r->Shape()->SetTransparency(0);
+    r->Shape()->Shadow()->SetBothSizes(0);
+    t.Settle();
+    std::unique_ptr<TBitmap> under(r->CaptureBitmap(true));
+    std::unique_ptr<TBitmap> shown(r->CaptureBitmap(false));
+    EXPECT_EQ(under->Width(), 50);
+    EXPECT_EQ(under->Height(), 50);
+    EXPECT_TRUE(r->Active());
+    EXPECT_NE(Rgb(under->Canvas().Pixels(25, 25)), Rgb(clBlue));
+    EXPECT_EQ(Rgb(shown->Canvas().Pixels(25, 25)), Rgb(clBlue));
+}
+
+} // namespace

@@ -417,3 +417,42 @@ TEST(MarksTipTool, TheSameTipIsNotShownAgainAndSwitchingOffRemovesIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RotateTool, TheTurnedChartLooksDifferent)
+{
+    ShownChart t;
+    t.chart->SetView3D(true);
+    t.Add<TRotateTool>("Rotate");
+    const QImage before = t.image;
+    t.Drag(100, 150, 180, 120);
+    t.Settle();
+    int differing = 0;
+    for (int y = 0; y < before.height(); y += 2)
+        for (int x = 0; x < before.width(); x += 2)
+            differing += before.pixel(x, y) != t.image.pixel(x, y);
+    EXPECT_GT(differing, 500);
+    EXPECT_FALSE(t.chart->View3DOptions()->Orthogonal());
+}
+
+} // namespace
+
+namespace {
+
+TEST(RotateTool, WithAVisiblePenTheChartWaitsForTheReleaseToRepaint)
+{
+    ShownChart t;
+    t.chart->SetView3D(true);
+    auto *r = t.Add<TRotateTool>("Rotate");
+    r->Pen.SetVisible(true);
+    t.Press(100, 100);
+    t.Move(130, 100);
+    EXPECT_FALSE(t.chart->AutoRepaint);
+    t.Move(150, 100);
+    EXPECT_FALSE(t.chart->AutoRepaint);
+    t.Release(150, 100);
+    EXPECT_TRUE(t.chart->AutoRepaint);
+}
+
+} // namespace
