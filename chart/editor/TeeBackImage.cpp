@@ -1,6 +1,7 @@
 #include "chart/editor/TeeBackImage.h"
 
 #include "chart/editor/TeeBrushDlg.h"
+#include "chart/editor/TeeFiltersEditor.h"
 #include "chart/editor/TeeMargins.h"
 #include "controls/RzRadGrp.h"
 #include "platform/widgets/ExtCtrls.h"
@@ -137,6 +138,13 @@ void TBackImageEditor::CBTranspClick(TObject *)
         picture_->Graphic()->SetTransparent(transp->Checked());
         picture_->NotifyChanged();
     }
+}
+
+void TBackImageEditor::Button1Click(TObject *)
+{
+    // Confirming already told the picture; its filtered graphic is new now.
+    if (picture_ && TeeFiltersEditor::EditPictureFilters(this, picture_))
+        RefreshPreview();
 }
 
 void TBackImageEditor::ELeftChange(TObject *)

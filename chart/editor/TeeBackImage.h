@@ -26,6 +26,7 @@ public:
     void RGBitmapClick(TObject *Sender);
     Q_INVOKABLE void BBrowseClick(TObject *Sender);
     Q_INVOKABLE void CBTranspClick(TObject *Sender);
+    Q_INVOKABLE void Button1Click(TObject *Sender);
     Q_INVOKABLE void ELeftChange(TObject *Sender);
     Q_INVOKABLE void ETopChange(TObject *Sender);
 

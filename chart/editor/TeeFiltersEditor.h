@@ -1,3 +1,7 @@
+// The editor of a picture's image filters: add filters of every registered kind,
+// enable, order and delete them, set each one's options and region, and watch the
+// filtered picture in a preview. Every change goes into the caller's list at once.
+//
 // The builder through which an image filter asks for the controls of its options:
 // check boxes, colour buttons, combo boxes, numeric edits and scroll bars placed one
 // below the other on a page and bound to the filter's published properties by name.
@@ -5,8 +9,10 @@
 
 #include "chart/engine/TeeFilters.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +54,75 @@ private:
     std::vector<TItem> items_;
 };
 
+class TCheckListBox;
+class TDraw3D;
+class TMenuItem;
+class TPageControl;
+class TPopupMenu;
+
+class TFiltersEditor : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TFiltersEditor(TComponent *AOwner);
+    ~TFiltersEditor() override;
+
+    // What is filtered and the list edited; set before showing.
+    TGraphic *Graphic = nullptr;
+    TFilterItems *FilterList = nullptr;
+
+    template <typename T = TControl>
+    T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
+    TCheckListBox *Filters() const;
+    TDraw3D *Preview() const;
+    TPageControl *PageProps() const;
+    TFormCreator *Creator() const { return creator_; }
+    // The menu of filter kinds "+" opens; filled when the editor shows.
+    TPopupMenu *MenuFilters() const { return menuFilters_; }
+    TMenuItem *ScaledItem() const { return scaled1_; }
+    // The selected filter, nullptr when none.
+    TTeeFilter *Selected() const;
+
+    Q_INVOKABLE void FiltersClick(TObject *Sender);
+    Q_INVOKABLE void BAddClick(TObject *Sender);
+    Q_INVOKABLE void BDeleteClick(TObject *Sender);
+    Q_INVOKABLE void BMoveUpClick(TObject *Sender);
+    Q_INVOKABLE void BMoveDownClick(TObject *Sender);
+    Q_INVOKABLE void ELeftChange(TObject *Sender);
+    Q_INVOKABLE void ETopChange(TObject *Sender);
+    Q_INVOKABLE void EWidthChange(TObject *Sender);
+    Q_INVOKABLE void EHeightChange(TObject *Sender);
+    Q_INVOKABLE void CBPreviewClick(TObject *Sender);
+    Q_INVOKABLE void CBScaledClick(TObject *Sender);
+    void FiltersClickCheck(TObject *Sender);
+    void Scaled1Click(TObject *Sender);
+    void AddFilterClick(TObject *Sender);
+    void RefreshPreview();
+
+private:
+    void FormShow();
+    void EnableButtons();
+    void ClearOptions();
+    void Exchange(int From, int To);
+    void RegionSide(const char *UpDown, void (TFilterRegion::*Set)(int));
+    TFormCreator *creator_ = nullptr;
+    TPopupMenu *menuFilters_ = nullptr;
+    TPopupMenu *popupMenu1_ = nullptr;
+    TMenuItem *scaled1_ = nullptr;
+    std::unique_ptr<TBitmap> cached_;
+    bool updating_ = true;
+};
+
 namespace TeeFiltersEditor {
+// True when closed with OK. The list keeps every change whatever closed the window.
+bool EditFilters(TComponent *Owner, TGraphic *Graphic, TFilterItems *Filters);
+// EditFilters on the picture's graphic and its filter list; when confirmed the
+// picture hears of the change, so that its filtered graphic is made again.
+bool EditPictureFilters(TComponent *Owner, TTeePicture *Picture);
+
 // An enumeration identifier as the option combos show it: "gdTopBottom" reads
 // "Top Bottom".
 std::string ReadableEnumName(const std::string &Name);

@@ -257,16 +257,37 @@ std::vector<std::vector<Contribution>> Weights(int S, int D, bool fast)
     double scale = double(D - 1) / double(S - 1);
     double fs = std::min(scale, 1.0);
     std::vector<std::vector<Contribution>> out(D);
+    std::vector<std::pair<int, double>> taps;
     for (int i = 0; i < D; ++i) {
-        double centre = i / scale, half = support / scale;
+        // The kernel spans its support in source pixels when enlarging and widens by the
+        // reduction when shrinking; its weights are scaled to sum to one, so that a
+        // uniform picture stays uniform whatever the sizes.
+        const double centre = i / scale, half = support / fs;
+        taps.clear();
+        double total = 0;
         for (int j = int(std::floor(centre - half)); j <= int(std::ceil(centre + half)); ++j) {
-            int w = Round(filter(fs * (centre - j)) * fs * 1024);
+            const double w = filter(fs * (centre - j));
             if (w == 0)
                 continue;
             int k = j < 0 ? -j : (j >= S ? 2 * S - j - 1 : j);
             k = std::clamp(k, 0, S - 1);
-            out[i].push_back({k, w});
+            taps.emplace_back(k, w);
+            total += w;
         }
+        if (total == 0)
+            continue;
+        int sum = 0;
+        size_t largest = 0;
+        for (size_t t = 0; t < taps.size(); ++t) {
+            const int w = Round(taps[t].second / total * 1024);
+            if (w != 0)
+                out[i].push_back({taps[t].first, w});
+            sum += w;
+            if (!out[i].empty() && std::abs(w) >= std::abs(out[i][largest].weight))
+                largest = out[i].size() - 1;
+        }
+        if (!out[i].empty())
+            out[i][largest].weight += 1024 - sum;
     }
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -556,6 +557,23 @@ TEST(Pixels, BlurredShadowDarkensBesideTheShape)
     EXPECT_LT(near, 200);
     EXPECT_EQ(far, 255);
     EXPECT_EQ(GetRValue(PixelAt(off, 5, 5)), 255);
+}
+
+// A uniform picture has no edges to ring at: enlarged or reduced it keeps its colour
+// in every pixel.
+TEST(Pixels, ResampleKeepsAUniformColour)
+{
+    for (const auto &[sw, sh, dw, dh] : {std::array<int, 4>{8, 8, 272, 262}, std::array<int, 4>{40, 40, 7, 9},
+                                         std::array<int, 4>{5, 30, 61, 4}}) {
+        TBitmap src(sw, sh), dst(dw, dh);
+        Fill(src, RGB(32, 64, 96));
+        Fill(dst, clWhite);
+        TeCanvas::ResampleBitmap(src, dst);
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x)
+                ASSERT_EQ(PixelAt(dst, x, y), RGB(32, 64, 96))
+                    << sw << "x" << sh << " to " << dw << "x" << dh << " at " << x << "," << y;
+    }
 }
 
 TEST(Pixels, ResampleIdentityAndOnePixelSource)
