@@ -1,5 +1,7 @@
 #include "chart/editor/TeeGally.h"
 
+#include "chart/editor/TeeLisB.h"
+
 #include "chart/engine/TeeConst.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/Dialogs.h"
@@ -269,6 +271,43 @@ TTeeClassRef ChooseFunctionClass(TComponent *Owner)
     if (!gallery->ChartGalleryPanel1()->GetSelection(seriesClass, functionClass, subIndex))
         return {};
     return functionClass;
+}
+
+TChartSeries *AddSeriesHook(TComponent *Owner, TCustomChart *Chart, TChartSeries *Series)
+{
+    if (!Chart)
+        return nullptr;
+    int subIndex = -1;
+    return CreateSeriesFromGallery(Owner, Series, Chart, subIndex, false, true);
+}
+
+TTeeClassRef ChangeSeriesHook(TComponent *Owner, TChartSeries *Series)
+{
+    if (!Series)
+        return {};
+    // The list box swaps the series for one of the class returned, for every series it
+    // has selected; here the kind is only chosen, with the chart's 3D and palette.
+    TCustomAxisPanel *chart = Series->ParentChart();
+    auto *custom = dynamic_cast<TCustomChart *>(chart);
+    bool view3D = chart ? chart->View3D() : true;
+    int palette = custom ? custom->ColorPaletteIndex() : 0;
+    int subIndex = -1;
+    TTeeClassRef seriesClass, functionClass;
+    if (!ChooseSeriesKind(Owner, Series, false, palette, subIndex, true, functionClass, view3D, seriesClass))
+        return {};
+    if (chart)
+        chart->SetView3D(view3D);
+    if (custom)
+        custom->SetColorPaletteIndex(palette);
+    if (Series->ClassType() == seriesClass.Meta)
+        return {};
+    return seriesClass;
+}
+
+void InstallHooks()
+{
+    TeeLisB::AddSeriesHook = &AddSeriesHook;
+    TeeLisB::ChangeSeriesTypeHook = &ChangeSeriesHook;
 }
 
 } // namespace TeeGally

@@ -60,4 +60,11 @@ void ChangeSeriesKind(TComponent *Owner, TChartSeries *&Series);
 // The chosen function class; empty when cancelled.
 TTeeClassRef ChooseFunctionClass(TComponent *Owner);
 
+// The chart list box's gallery hooks: adding a series of a chosen kind, and choosing the
+// new kind of a series (the list box replaces the series itself).
+TChartSeries *AddSeriesHook(TComponent *Owner, TCustomChart *Chart, TChartSeries *Series);
+TTeeClassRef ChangeSeriesHook(TComponent *Owner, TChartSeries *Series);
+// Puts both into the chart list box; done once at start-up.
+void InstallHooks();
+
 } // namespace TeeGally

@@ -1,6 +1,7 @@
 #include "chart/editor/TeeStore.h"
 
 #include "chart/editor/TeeFunci.h"
+#include "chart/editor/TeeGally.h"
 #include "chart/engine/Series.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -73,6 +74,7 @@ void RegisterChartClasses()
     static const bool done = [] {
         Series::RegisterBasicSeries();
         TeeFunci::Register();
+        TeeGally::InstallHooks();
         Classes::RegisterClass<TChart>();
         Classes::RegisterClass<TChartChart>();
         Classes::RegisterClass<TODBCChart>();

@@ -138,7 +138,7 @@ std::string WrongFormatMessage();
 std::string InvalidChartMessage();
 
 // Makes the chart and basic series classes known to the class registry (the readers
-// below do it themselves).
+// below do it themselves) and gives the chart list box its gallery.
 void RegisterChartClasses();
 
 void WriteChartSignature(TStream &Stream);

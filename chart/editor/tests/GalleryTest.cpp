@@ -1,6 +1,8 @@
 // The gallery panel and the series gallery as a user drives them: arrow keys, Enter,
 // clicks and double-clicks on the preview charts, the check boxes and the palette.
 #include "chart/editor/TeeGally.h"
+#include "chart/editor/TeeLisB.h"
+#include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/engine/Series.h"
 #include "chart/engine/TeeConst.h"
@@ -315,4 +317,68 @@ TEST_F(SeriesGallery, PictureOfEveryPage)
     });
     int sub = -1;
     TeeGally::CreateSeriesFromGallery(nullptr, nullptr, &chart, sub, false, true);
+}
+
+TEST_F(SeriesGallery, TheSeriesListAddsAndChangesKindsThroughTheGallery)
+{
+    TeeStore::RegisterChartClasses(); // start-up puts the gallery into the list box
+    auto *line = static_cast<TChartSeries *>(Chart::CreateNewSeries(nullptr, &chart, TeeClassOf<TLineSeries>()));
+    line->SetTitle("Measured");
+    line->AddValue(3);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 240, 200);
+    auto *list = new TChartListBox(&form);
+    list->SetParent(&form);
+    list->SetAlign(Controls::alClient);
+    list->SetChart(&chart);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+
+    // Insert in the list opens the gallery; the kind clicked is added.
+    WhileShown<TTeeGallery>([](TTeeGallery &g) {
+        TChartGalleryPanel &p = *g.ChartGalleryPanel1();
+        for (int i = 0; i < p.Charts.Count(); ++i)
+            if (p.ChartAt(i)->SeriesAt(0)->ClassType() == &TBarSeries::staticMetaObject) {
+                TGalleryChart *c = p.ChartAt(i);
+                QTest::mouseDClick(c->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(c->Width() / 2, c->Height() / 2));
+                return;
+            }
+        ADD_FAILURE() << "no bar kind on the first page";
+    });
+    list->SetFocus();
+    QTest::keyClick(list->Host(), Qt::Key_Insert);
+    ASSERT_EQ(chart.SeriesCount(), 2);
+    EXPECT_EQ(chart.SeriesAt(1)->ClassType(), &TBarSeries::staticMetaObject);
+    EXPECT_EQ(list->SelectedSeries(), chart.SeriesAt(1));
+
+    // Changing the line's kind: no functions offered, title and data kept.
+    for (int row = 0; row < chart.SeriesCount(); ++row)
+        if (list->SeriesAt(row) == line)
+            QTest::mouseClick(list->Host(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(list->Width() / 2, row * TChartListBox::ItemHeight + TChartListBox::ItemHeight / 2));
+    ASSERT_EQ(list->SelectedSeries(), line);
+    WhileShown<TTeeGallery>([](TTeeGallery &g) {
+        EXPECT_EQ(g.TabTypes()->PageCount(), 1);
+        TChartGalleryPanel &p = *g.ChartGalleryPanel1();
+        for (int i = 0; i < p.Charts.Count(); ++i)
+            if (p.ChartAt(i)->SeriesAt(0)->ClassType() == &TBarSeries::staticMetaObject)
+                p.SelectChart(p.ChartAt(i));
+        QTest::keyClick(p.Selected->Host(), Qt::Key_Return);
+    });
+    list->ChangeType();
+    ASSERT_EQ(chart.SeriesCount(), 2);
+    TChartSeries *changed = list->SelectedSeries();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->ClassType(), &TBarSeries::staticMetaObject);
+    EXPECT_EQ(changed->Title(), "Measured");
+    EXPECT_EQ(changed->Count(), 1);
+
+    // Choosing the kind it already has changes nothing.
+    TChartSeries *before = list->SelectedSeries();
+    WhileShown<TTeeGallery>([](TTeeGallery &g) {
+        QTest::keyClick(g.ChartGalleryPanel1()->Selected->Host(), Qt::Key_Return);
+    });
+    list->ChangeType();
+    EXPECT_EQ(list->SelectedSeries(), before);
+    EXPECT_EQ(before->ClassType(), &TBarSeries::staticMetaObject);
 }
