@@ -3,6 +3,7 @@
 
 #include "chart/editor/TeeEdi3D.h"
 #include "chart/editor/TeeEdiAxis.h"
+#include "chart/editor/TeeEdiLege.h"
 #include "chart/editor/TeeEdiTitl.h"
 #include "chart/editor/TeeEdiWall.h"
 
@@ -32,6 +33,10 @@ void TeeEditCha::RegisterOwnPages()
                                        }});
     RegisterChartPage(TeeEdit::cetTitles, {[](TChartEditForm &e) -> TCustomForm * {
                                               return new TFormTeeTitle(&e, e.EditTitle, e.Chart());
+                                          },
+                                           {}});
+    RegisterChartPage(TeeEdit::cetLegend, {[](TChartEditForm &e) -> TCustomForm * {
+                                              return TFormTeeLegend::CreateForLegend(&e, e.Chart()->Legend());
                                           },
                                            {}});
 }
