@@ -3,17 +3,35 @@
 
 #include "chart/editor/TeeEdi3D.h"
 #include "chart/editor/TeeEdiAxis.h"
+#include "chart/editor/TeeEdiGene.h"
+#include "chart/editor/TeeEdiPage.h"
 #include "chart/editor/TeeEdiLege.h"
 #include "chart/editor/TeeEdiTitl.h"
 #include "chart/editor/TeeEdiWall.h"
 
 void TeeEditCha::RegisterOwnPages()
 {
+    RegisterChartPage(TeeEdit::cetGeneral, {[](TChartEditForm &Editor) -> TCustomForm * {
+                                                auto *page = new TFormTeeGeneral(&Editor);
+                                                page->BindChart(Editor.Chart());
+                                                return page;
+                                            },
+                                            [](TChartEditForm &, TCustomForm &Page) {
+                                                static_cast<TFormTeeGeneral &>(Page).Fill();
+                                            }});
     RegisterChartPage(TeeEdit::cetAxis,
                       {[](TChartEditForm &e) -> TCustomForm * { return TFormTeeAxis::CreateForAxis(&e, e.EditAxis); },
                        [](TChartEditForm &, TCustomForm &page) {
                            static_cast<TFormTeeAxis &>(page).PageAxisChange(&page);
                        }});
+    RegisterChartPage(TeeEdit::cetPaging, {[](TChartEditForm &Editor) -> TCustomForm * {
+                                               auto *page = new TFormTeePage(&Editor);
+                                               page->BindChart(Editor.Chart());
+                                               return page;
+                                           },
+                                           [](TChartEditForm &, TCustomForm &Page) {
+                                               static_cast<TFormTeePage &>(Page).Fill();
+                                           }});
     RegisterChartPage(TeeEdit::cetWalls, {[](TChartEditForm &Editor) -> TCustomForm * {
                                               auto *page = new TFormTeeWall(&Editor);
                                               page->BindWall(Editor.EditWall);

@@ -1,6 +1,9 @@
 // The chart's own pages of the editor (walls, 3D, general, paging) as a user drives
 // them in the dialog, each checked on the chart and, where it draws, on its pixels.
 #include "chart/editor/TeeEdi3D.h"
+#include "chart/editor/TeeEdiFont.h"
+#include "chart/editor/TeeEdiGene.h"
+#include "chart/editor/TeeEdiPage.h"
 #include "chart/editor/TeeEdiWall.h"
 #include "chart/editor/TeeGalleryPanel.h"
 #include "chart/editor/TeeEdit.h"
@@ -213,5 +216,118 @@ TEST_F(ChartPages, ChoosingTheFlatViewMakesTheChart2D)
         Shot(f, "chart-page-3d-views");
         Click(views.Charts.Items(0));
         EXPECT_FALSE(chart.View3D());
+    });
+}
+
+// ---------------------------------------------------------------- general
+
+TEST_F(ChartPages, ZoomSettingsFollowTheAllowBox)
+{
+    chart.Zoom()->SetAllow(false);
+    OnPage<TFormTeeGeneral>(cetGeneral, [this](TChartEditForm &f, TFormTeeGeneral &p) {
+        for (const char *name : {"CBAnimatedZoom", "SEAniZoomSteps", "EMinPix", "BZoomPen", "BZoomColor", "CBDir",
+                                 "CBZoomMouse", "CBUpLeft"})
+            EXPECT_FALSE(p.Control(name)->Enabled()) << name;
+        Shot(f, "chart-page-general");
+        Click(p.Control("CBAllowZoom"));
+        EXPECT_TRUE(chart.Zoom()->Allow());
+        EXPECT_TRUE(p.Control("CBDir")->Enabled());
+        Type(p.Control<TEdit>("EMinPix"), "30");
+        EXPECT_EQ(chart.Zoom()->MinimumPixels(), 30);
+    });
+}
+
+TEST_F(ChartPages, ScrollNoneDisablesItsMouseButton)
+{
+    OnPage<TFormTeeGeneral>(cetGeneral, [this](TChartEditForm &, TFormTeeGeneral &p) {
+        auto *panning = p.Control<TComboBox>("RGPanning");
+        panning->SetItemIndex(0);
+        panning->OnChange(panning);
+        EXPECT_EQ(chart.AllowPanning(), TeeProcs::pmNone);
+        EXPECT_FALSE(p.Control("CBScrollMouse")->Enabled());
+        panning->SetItemIndex(2);
+        panning->OnChange(panning);
+        EXPECT_EQ(chart.AllowPanning(), TeeProcs::pmVertical);
+        EXPECT_TRUE(p.Control("CBScrollMouse")->Enabled());
+    });
+}
+
+TEST_F(ChartPages, FontListNamesEveryTextPart)
+{
+    OnPage<TFormTeeGeneral>(cetGeneral, [this](TChartEditForm &, TFormTeeGeneral &p) {
+        const TStrings &items = p.LBFonts()->Items();
+        for (const char *name : {"Legend", "Legend title", "Title", "Footer", "SubTitle", "SubFooter", "Left axis",
+                                 "Left axis (Axis Title)", "Depth axis"})
+            EXPECT_GE(items.IndexOf(name), 0) << name;
+        // A series without a font of its own brings only its marks.
+        const std::string title = series->TitleOrName();
+        EXPECT_LT(items.IndexOf(title), 0);
+        EXPECT_GE(items.IndexOf(title + " (marks)"), 0);
+        EXPECT_EQ(p.EditedFont(), chart.Title()->Font());
+    });
+}
+
+TEST_F(ChartPages, BoldTitleFontIsCopiedToTheOtherSelectedFont)
+{
+    chart.LeftAxis()->GetLabelsFont()->SetSize(13);
+    OnPage<TFormTeeGeneral>(cetGeneral, [this](TChartEditForm &, TFormTeeGeneral &p) {
+        p.Control<TPageControl>("PageControl1")->SetActivePage(p.Control<TTabSheet>("TabFonts"));
+        QApplication::processEvents();
+        TListBox &list = *p.LBFonts();
+        list.SetSelected(list.Items().IndexOf("Left axis"), true);
+        ASSERT_TRUE(p.FontEditor());
+        Click(p.FontEditor()->Control("CBBold"));
+        EXPECT_TRUE(chart.Title()->Font()->HasStyle(Graphics::fsBold));
+        EXPECT_TRUE(chart.LeftAxis()->GetLabelsFont()->HasStyle(Graphics::fsBold));
+        EXPECT_EQ(chart.LeftAxis()->GetLabelsFont()->Size(), 13); // only what changed is copied
+        EXPECT_FALSE(chart.BottomAxis()->GetLabelsFont()->HasStyle(Graphics::fsBold));
+    });
+}
+
+// ---------------------------------------------------------------- paging
+
+TEST_F(ChartPages, NoPagingShowsOnePageAndLocksTheNoPagesBox)
+{
+    OnPage<TFormTeePage>(cetPaging, [](TChartEditForm &f, TFormTeePage &p) {
+        EXPECT_EQ(p.Control<TLabel>("LabelPages")->Caption(), "Page 1 of 1");
+        EXPECT_TRUE(p.Control<TCheckBox>("CBNoPages")->Checked());
+        EXPECT_FALSE(p.Control("CBNoPages")->Enabled());
+        Shot(f, "chart-page-paging");
+    });
+}
+
+TEST_F(ChartPages, PointsPerPageSplitTheChartAndTheNavigatorMovesThroughIt)
+{
+    OnPage<TFormTeePage>(cetPaging, [this](TChartEditForm &, TFormTeePage &p) {
+        Type(p.Control<TEdit>("SEPointsPerPage"), "10");
+        EXPECT_EQ(chart.Pages().MaxPointsPerPage(), 10);
+        EXPECT_EQ(p.Control<TLabel>("LabelPages")->Caption(), "Page 1 of 4");
+        EXPECT_FALSE(p.Control<TCheckBox>("CBNoPages")->Checked());
+        TChartPageNavigator &nav = *p.Navigator();
+        EXPECT_FALSE(nav.Button(TChartPageNavigator::nbFirst)->Enabled());
+        EXPECT_FALSE(nav.Button(TChartPageNavigator::nbPrior)->Enabled());
+        Click(nav.Button(TChartPageNavigator::nbNext));
+        EXPECT_EQ(chart.Pages().Current(), 2);
+        EXPECT_EQ(p.Control<TLabel>("LabelPages")->Caption(), "Page 2 of 4");
+        Click(nav.Button(TChartPageNavigator::nbLast));
+        EXPECT_EQ(chart.Pages().Current(), 4);
+        EXPECT_FALSE(nav.Button(TChartPageNavigator::nbNext)->Enabled());
+        Click(p.Control("CBNoPages"));
+        EXPECT_EQ(chart.Pages().MaxPointsPerPage(), 0);
+        EXPECT_EQ(p.Control<TLabel>("LabelPages")->Caption(), "Page 1 of 1");
+    });
+}
+
+TEST_F(ChartPages, PageBoxesWriteTheChartsPaging)
+{
+    OnPage<TFormTeePage>(cetPaging, [this](TChartEditForm &, TFormTeePage &p) {
+        const bool scale = chart.Pages().ScaleLastPage();
+        Click(p.Control("CBScaleLast"));
+        EXPECT_NE(chart.Pages().ScaleLastPage(), scale);
+        Click(p.Control("CBAutoScale"));
+        EXPECT_TRUE(chart.Pages().AutoScale());
+        const bool legend = chart.Legend()->CurrentPage();
+        Click(p.Control("CBPageLegend"));
+        EXPECT_NE(chart.Legend()->CurrentPage(), legend);
     });
 }
