@@ -1,7 +1,11 @@
 #include "chart/editor/TeeStore.h"
 
+#include "chart/editor/ArrowCha.h"
+#include "chart/editor/BubbleCh.h"
+#include "chart/editor/GanttCh.h"
 #include "chart/editor/TeeFunci.h"
 #include "chart/editor/TeeGally.h"
+#include "chart/editor/TeeShape.h"
 #include "chart/engine/Series.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -75,6 +79,10 @@ void RegisterChartClasses()
         Series::RegisterBasicSeries();
         TeeFunci::Register();
         TeeGally::InstallHooks();
+        TeeShape::Register();
+        GanttCh::Register();
+        ArrowCha::Register();
+        BubbleCh::Register();
         Classes::RegisterClass<TChart>();
         Classes::RegisterClass<TChartChart>();
         Classes::RegisterClass<TODBCChart>();

@@ -1027,6 +1027,15 @@ void TLineSeries::ApplyGalleryStyle(int Choice)
     }
 }
 
+void TPointSeries::SetupGalleryPreview(bool Enabled)
+{
+    TCustomSeries::SetupGalleryPreview(Enabled);
+    TCustomAxisPanel *chart = ParentChart();
+    pointer_->SetBothSizes(chart && chart->Width() < 50 ? 4 : 6);
+    if (chart && chart->SeriesCount() > 1 && chart->SeriesAt(1) == this)
+        pointer_->SetStyle(Series::psTriangle);
+}
+
 void TPointSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
     ListNames(Callback, {"Colors", "Marks", "Hollow", "No Border", "Gradient"});

@@ -396,6 +396,7 @@ public:
     void SetTransparency(int v) override { pointer_->SetTransparency(v); }
     void SetColorEachPoint(bool v) override;
     virtual bool OffersPointerStyles() const { return true; }
+    void SetupGalleryPreview(bool Enabled) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
     void CopyFrom(TCustomChartElement *Source) override;

@@ -1282,9 +1282,10 @@ public:
     };
     TSeriesRandomBounds SampleValueRange(int Count);
     static int RandomBelow(int Limit);
-    void SetupGalleryPreview(bool Enabled);
+    virtual void SetupGalleryPreview(bool Enabled);
     int NumSampleValues = 0;
-    bool IsCompatibleKind(TChartSeries *Other) const { return Other != this; }
+    // Whether the gallery offers this kind as a replacement for the other series.
+    virtual bool IsCompatibleKind(TChartSeries *Other) const { return Other != this; }
 
     // Drawing helpers used by the chart.
     virtual bool DrawsOnAxes() const { return true; }
