@@ -6,6 +6,7 @@
 #include "chart/editor/TeeEdiGene.h"
 #include "chart/editor/TeeEdiPage.h"
 #include "chart/editor/TeeEdiLege.h"
+#include "chart/editor/TeeEdiPane.h"
 #include "chart/editor/TeeEdiTitl.h"
 #include "chart/editor/TeeEdiWall.h"
 
@@ -57,4 +58,8 @@ void TeeEditCha::RegisterOwnPages()
                                               return TFormTeeLegend::CreateForLegend(&e, e.Chart()->Legend());
                                           },
                                            {}});
+    RegisterChartPage(TeeEdit::cetPanel, {[](TChartEditForm &e) -> TCustomForm * {
+                                             return new TFormTeePanel(&e, e.Chart());
+                                         },
+                                          {}});
 }
