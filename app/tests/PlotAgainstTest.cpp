@@ -11,6 +11,9 @@
 #include "app/tests/ChartTestSupport.h"
 #include "chart/editor/TeeEdiSeri.h"
 #include "chart/editor/TeeEdit.h"
+#include "chart/editor/TeeAxisIncr.h"
+#include "chart/editor/TeeEdiAxis.h"
+#include "chart/editor/TeeEdiTitl.h"
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "app/tests/DatasetRecordSupport.h"
@@ -274,6 +277,14 @@ TEST_F(PlotAgainstTest, SaveGraphAndCopyGraphUseTheActivePage)
     EXPECT_EQ(dialogs->clipboardImage.width(), f.chRT->Width());
 }
 
+void Type(TWinControl *edit, const std::string &text)
+{
+    ASSERT_TRUE(edit);
+    edit->SetFocus();
+    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit->Host(), QString::fromStdString(text));
+}
+
 // The editor works on the window's own chart: what the user changes there is what the
 // window shows and what Save Graph writes.
 TEST_F(PlotAgainstTest, EditGraphChangesShowInTheWindowAndItsSavedPicture)
@@ -295,12 +306,40 @@ TEST_F(PlotAgainstTest, EditGraphChangesShowInTheWindowAndItsSavedPicture)
         ASSERT_TRUE(e.SeriesPage());
         EditorTestKit::Click(e.SeriesPage()->Control("PaintBox1"));
         EditorTestKit::Shot(e, "plot-window-editor-series");
+
+        // The chart's title, typed on the Titles tab.
+        e.MainPage()->SetActivePage(e.Tab("TabChart"));
+        e.MainPageChange(e.MainPage());
+        e.SubPage()->SetActivePage(e.Tab("TabTitle"));
+        e.SubPageChange(e.SubPage());
+        auto *titles = dynamic_cast<TFormTeeTitle *>(e.PageForm(e.Tab("TabTitle")));
+        ASSERT_TRUE(titles);
+        Type(titles->Control<TWinControl>("MText"), "Edited run");
+
+        // The left axis's range, through the maximum dialog of the Axis tab.
+        e.SubPage()->SetActivePage(e.Tab("TabAxis"));
+        e.SubPageChange(e.SubPage());
+        auto *axis = dynamic_cast<TFormTeeAxis *>(e.PageForm(e.Tab("TabAxis")));
+        ASSERT_TRUE(axis);
+        auto *pages = axis->Control<TPageControl>("PageAxis");
+        pages->SetActivePage(axis->Control<TTabSheet>("TabScales"));
+        axis->PageAxisChange(pages);
+        EditorTestKit::WhileShown<TAxisMaxMin>([](TAxisMaxMin &d) {
+            Type(d.Control<TWinControl>("EMaximum"), "1.5");
+            EditorTestKit::Click(d.Control("BitBtn1"));
+        });
+        EditorTestKit::Click(axis->Control("BAxisMax"));
         EditorTestKit::Click(e.BClose());
     });
     f.btnEditGraph->Click();
     ASSERT_TRUE(dialogs->Done());
     EXPECT_EQ(f.seIsothermal->Title(), "Hot run");
     EXPECT_EQ(f.seIsothermal->SeriesColor(), clLime);
+    EXPECT_EQ((*f.chEE->Title()->Text())[0], "Edited run");
+    EXPECT_EQ(f.chEE->LeftAxis()->Maximum(), 1.5);
+    EXPECT_FALSE(f.chEE->LeftAxis()->AutomaticMaximum());
+    // The top of the left axis stands for 1.5 now.
+    EXPECT_EQ(f.chEE->LeftAxis()->CalcYPixel(1.5), f.chEE->LeftAxis()->IStartPos());
 
     auto limePixels = [](const QImage &img) {
         int n = 0;
@@ -312,9 +351,9 @@ TEST_F(PlotAgainstTest, EditGraphChangesShowInTheWindowAndItsSavedPicture)
     EXPECT_GT(limePixels(f.chEE->Host()->grab().toImage()), 20);
     dialogs->ExpectSaveFile("Save Graph", (folder / "ee").string());
     f.btnSaveGraph->Click();
-    const QImage saved(QString::fromStdString((folder / "ee.bmp").string()));
-    ASSERT_FALSE(saved.isNull());
-    EXPECT_GT(limePixels(saved), 20);
+    const QImage picture(QString::fromStdString((folder / "ee.bmp").string()));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(limePixels(picture), 20);
 }
 
 // A run whose nested rows are not nwl x nv is refused instead of being read out of step.
