@@ -2,6 +2,8 @@
 
 #include "app/DatasetFiles.h"
 #include "chart/editor/TeeStore.h"
+#include "chart/tools/TeeSelectorTool.h"
+#include "chart/tools/TeeTools.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "core/DatasetRecord.h"
@@ -369,7 +371,51 @@ void Form(const std::string &Dir)
     WriteText(In(Dir, "window.txt"), Classes::ComponentToText(form.get()));
 }
 
-// Charts of two kinds in both forms, with and without their points.
+} // namespace
+
+std::unique_ptr<TChart> ToolsChart()
+{
+    TeeTools::Register();
+    TeeSelectorTool::Register();
+    auto chart = ChartSample::Make("TLineSeries", false);
+    TChartSeries *series = chart->SeriesAt(0);
+    TChart *c = chart.get();
+    const auto add = [c](TTeeCustomTool *t, const std::string &name) {
+        t->SetName(name);
+        t->SetParentChart(c);
+        return t;
+    };
+    auto *cursor = static_cast<TCursorTool *>(add(new TCursorTool(c), "Cursor"));
+    cursor->SetSeries(series);
+    cursor->SetStyle(TeeTools::cssScope);
+    auto *note = static_cast<TAnnotationTool *>(add(new TAnnotationTool(c), "Note"));
+    note->SetText("Peak");
+    note->Callout()->SetXPosition(80);
+    static_cast<TRectangleTool *>(add(new TRectangleTool(c), "Box"))->SetLeft(30);
+    static_cast<TNearestTool *>(add(new TNearestTool(c), "Nearest"))->SetSeries(series);
+    static_cast<TMarksTipTool *>(add(new TMarksTipTool(c), "Tips"))->SetStyle(TeEngine::smsValue);
+    static_cast<TDragMarksTool *>(add(new TDragMarksTool(c), "DragMarks"))->SetSeries(series);
+    static_cast<TRotateTool *>(add(new TRotateTool(c), "Rotate"))->SetInertia(20);
+    static_cast<TAxisArrowTool *>(add(new TAxisArrowTool(c), "Arrows"))->SetAxis(c->LeftAxis());
+    static_cast<TAxisScrollTool *>(add(new TAxisScrollTool(c), "Scroll"))->SetAxis(c->BottomAxis());
+    auto *lines = static_cast<TDrawLineTool *>(add(new TDrawLineTool(c), "Lines"));
+    auto *line = static_cast<TDrawLine *>(lines->Lines()->Add());
+    line->SetX1(3);
+    line->SetY1(4);
+    auto *band = static_cast<TColorBandTool *>(add(new TColorBandTool(c), "Band"));
+    band->SetAxis(c->BottomAxis());
+    band->SetStartValue(1);
+    band->SetEndValue(2);
+    static_cast<TColorLineTool *>(add(new TColorLineTool(c), "Line"))->SetAxis(c->LeftAxis());
+    static_cast<TGridBandTool *>(add(new TGridBandTool(c), "Grid"))->SetAxis(c->LeftAxis());
+    static_cast<TSelectorTool *>(add(new TSelectorTool(c), "Selector"))->SetHandleSize(4);
+    return chart;
+}
+
+namespace {
+
+// Charts of two kinds in both forms, with and without their points, and a chart with
+// every tool.
 void Tee(const std::string &Dir)
 {
     const auto bars = ChartSample::Make("TBarSeries", false);
@@ -377,6 +423,9 @@ void Tee(const std::string &Dir)
     TeeStore::SaveChartToFile(bars.get(), In(Dir, "bars-empty.tee"), false, false);
     const auto pie = ChartSample::Make("TPieSeries", true);
     TeeStore::SaveChartToFile(pie.get(), In(Dir, "pie.txt"), true, true);
+    const auto tools = FuzzSeeds::ToolsChart();
+    TeeStore::SaveChartToFile(tools.get(), In(Dir, "tools.tee"), true, false);
+    TeeStore::SaveChartToFile(tools.get(), In(Dir, "tools.txt"), true, true);
 }
 
 const std::map<std::string, TWriter> &Writers()

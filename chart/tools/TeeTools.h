@@ -366,6 +366,7 @@ public:
 
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TMarksTipToolEdit"; }
+    std::optional<bool> PropStored(std::string_view name) const override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     std::string DisplayName() const override { return "Mark Tips"; }
     std::string DescriptionText() const override
@@ -411,6 +412,7 @@ public:
     static int NearestPoint(TChartSeries *Series, int X, int Y, bool IncludeNulls);
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TNearestToolEdit"; }
+    std::optional<bool> PropStored(std::string_view name) const override;
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     std::string DisplayName() const override { return "Nearest Point"; }

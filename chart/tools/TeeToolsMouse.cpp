@@ -20,9 +20,16 @@ bool UsesAxis(TChartSeries *s, TChartAxis *a) { return s->GetHorizAxis() == a ||
 TMarksTipTool::TMarksTipTool(TComponent *AOwner) : TTeeCustomToolSeries(AOwner)
 {
     RecordDefaults();
-    // They live in the process, not in the tool: never written.
-    ClearDefault("HideDelay");
-    ClearDefault("MouseDelay");
+}
+
+std::optional<bool> TMarksTipTool::PropStored(std::string_view name) const
+{
+    // They live in the process: written when they differ from the process's first values.
+    if (name == "HideDelay")
+        return TeeTools::HintHidePause != 2500;
+    if (name == "MouseDelay")
+        return TeeTools::HintPause != 500;
+    return TTeeCustomToolSeries::PropStored(name);
 }
 
 TMarksTipTool::~TMarksTipTool() = default;
@@ -142,7 +149,14 @@ TNearestTool::TNearestTool(TComponent *AOwner)
     Pen.RecordDefaults();
     linePen_->RecordDefaults();
     RecordDefaults();
-    ClearDefault("DrawLine");
+}
+
+std::optional<bool> TNearestTool::PropStored(std::string_view name) const
+{
+    // The line pen's visibility, stored with the pen.
+    if (name == "DrawLine")
+        return false;
+    return TTeeCustomToolSeries::PropStored(name);
 }
 
 TNearestTool::~TNearestTool() = default;

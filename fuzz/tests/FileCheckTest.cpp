@@ -3,6 +3,11 @@
 #include "fuzz/FileCheck.h"
 #include "fuzz/FuzzSeeds.h"
 
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/Chart.h"
+#include "platform/OffscreenApplication.h"
+#include "platform/rtl/Streams.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{"form", "window.txt", "form \"Seed\": 3 components"},
                       GoodCase{"tee", "bars.tee", "2 series, 10 points"},
                       GoodCase{"tee", "bars-empty.tee", "2 series, 0 points"},
-                      GoodCase{"tee", "pie.txt", "1 series, 5 points"}),
+                      GoodCase{"tee", "pie.txt", "1 series, 5 points"},
+                      GoodCase{"tee", "tools.tee", "2 series, 10 points"},
+                      GoodCase{"tee", "tools.txt", "2 series, 10 points"}),
     [](const auto &named) {
         std::string name = std::string(named.param.Kind) + "_" + named.param.File;
         for (char &ch : name)
@@ -158,6 +165,31 @@ TEST(FileCheck, BytesAreCheckedAsTheFileWouldBe)
         FileCheck::CheckBytes("wl", reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
     EXPECT_TRUE(r.Ok) << r.Text;
     EXPECT_EQ(r.Text, "2 wavelengths");
+}
+
+} // namespace
+
+namespace {
+
+// Every chart tool goes through the chart stream, binary and text, and comes back the same.
+TEST(ChartStreamTools, AChartWithEveryToolIsSavedAndLoadedBackUnchanged)
+{
+    OffscreenApplication::Ensure();
+    const std::unique_ptr<TChart> chart = FuzzSeeds::ToolsChart();
+    ASSERT_EQ(chart->Tools().Count(), 14);
+    for (const bool asText : {false, true}) {
+        TMemoryStream first;
+        TeeStore::WriteChartStream(chart.get(), first, true, asText);
+        first.SetPosition(0);
+        TChart back(nullptr);
+        TeeStore::LoadChartFromStream(&back, first);
+        EXPECT_EQ(back.Tools().Count(), 14);
+        TMemoryStream second;
+        TeeStore::WriteChartStream(&back, second, true, asText);
+        EXPECT_EQ(std::string(second.Memory(), second.Memory() + second.Size()),
+                  std::string(first.Memory(), first.Memory() + first.Size()))
+            << (asText ? "text" : "binary");
+    }
 }
 
 } // namespace
