@@ -1,5 +1,6 @@
 #include "chart/editor/TeeGally.h"
 
+#include "chart/editor/TeeGalleryAlternate.h"
 #include "chart/editor/TeeLisB.h"
 
 #include "chart/engine/TeeConst.h"
@@ -201,8 +202,17 @@ bool TakeSelection(TChartGalleryPanel &Panel, bool ThreeD, bool &View3D, int &Su
 bool ChooseSeriesKind(TComponent *Owner, TChartSeries *Series, bool AddingNew, int &Palette, int &SubIndex,
                       bool CheckSeries, TTeeClassRef &FunctionClass, bool &View3D, TTeeClassRef &SeriesClass)
 {
-    // The alternative layout ("GalleryMode" other than 0) is not offered: the tabbed
-    // gallery serves every caller.
+    if (TeeProcs::ReadEditorInteger("GalleryMode", 0) != 0) {
+        // The kinds in a list and their styles beside it: no palette, no reference series.
+        auto form = std::make_unique<TTeeGalleryForm>(Owner);
+        CenterOn(*form, Owner);
+        form->CB3D()->SetChecked(View3D);
+        TeeProcs::TranslateForm(form.get());
+        if (form->ShowModal() != Dialogs::mrOk)
+            return false;
+        return TakeSelection(*form->ChartGalleryPanel1(), form->CB3D()->Checked(), View3D, SubIndex, FunctionClass,
+                             SeriesClass);
+    }
     auto gallery = std::make_unique<TTeeGallery>(Owner);
     CenterOn(*gallery, Owner);
     gallery->CB3D()->SetChecked(View3D);

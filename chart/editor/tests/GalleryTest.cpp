@@ -1,6 +1,7 @@
 // The gallery panel and the series gallery as a user drives them: arrow keys, Enter,
 // clicks and double-clicks on the preview charts, the check boxes and the palette.
 #include "chart/editor/TeeGally.h"
+#include "chart/editor/TeeGalleryAlternate.h"
 #include "chart/editor/TeeLisB.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
@@ -381,4 +382,71 @@ TEST_F(SeriesGallery, TheSeriesListAddsAndChangesKindsThroughTheGallery)
     list->ChangeType();
     EXPECT_EQ(list->SelectedSeries(), before);
     EXPECT_EQ(before->ClassType(), &TBarSeries::staticMetaObject);
+}
+
+TEST_F(SeriesGallery, GalleryModeOneListsTheKindsAndTheStylesOfTheChosenOne)
+{
+    TeeProcs::WriteEditorInteger("GalleryMode", 1);
+    TestPage page("Testing", 2);
+    WhileShown<TTeeGalleryForm>([&page](TTeeGalleryForm &g) {
+        EXPECT_EQ(g.CBPage()->SelectedText(), TeeConst::TeeMsg_GalleryStandard);
+        EXPECT_EQ(g.CBPage()->Items()[0], TeeConst::TeeMsg_All);
+        TChartListBox &list = *g.ChartListBox1();
+        const int standard = g.Kinds()->SeriesCount();
+        EXPECT_EQ(standard, StandardKinds());
+        // The kinds are listed by name.
+        for (int i = 1; i < standard; ++i)
+            EXPECT_LE(list.SeriesAt(i - 1)->Title(), list.SeriesAt(i)->Title());
+
+        // Choosing the bar kind shows its styles, the first selected.
+        int barRow = -1;
+        for (int i = 0; i < standard; ++i)
+            if (list.SeriesAt(i)->ClassType() == &TBarSeries::staticMetaObject)
+                barRow = i;
+        ASSERT_GE(barRow, 0);
+        QTest::mouseClick(list.Host(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(list.Width() / 2, barRow * TChartListBox::ItemHeight + TChartListBox::ItemHeight / 2));
+        TChartGalleryPanel &panel = *g.ChartGalleryPanel1();
+        ASSERT_GT(panel.Charts.Count(), 2);
+        EXPECT_FALSE(panel.DisplaySub);
+        EXPECT_EQ(panel.ChartAt(0)->SeriesAt(0)->ClassType(), &TBarSeries::staticMetaObject);
+        EXPECT_EQ(panel.Selected, panel.ChartAt(0));
+        EXPECT_GE(panel.NumRows() * panel.NumCols(), panel.Charts.Count());
+        const QImage img = Shot(g, "series-gallery-alternate");
+        // The selected style's cell is highlighted, unlike the second one's.
+        TGalleryChart &first = *panel.ChartAt(0), &second = *panel.ChartAt(1);
+        EXPECT_NE(PixelOf(img, g, first, first.Width() - 4, first.Height() - 4),
+                  PixelOf(img, g, second, second.Width() - 4, second.Height() - 4));
+        EXPECT_GT(DistinctColours(img), 20);
+
+        // A page whose entries are all styles of a kind lists no kind; "(all)" lists
+        // every plain series kind of the registry.
+        g.CBPage()->SetItemIndex(g.CBPage()->Items().IndexOf(page.Name()));
+        g.CBPageChange(g.CBPage());
+        EXPECT_EQ(g.Kinds()->SeriesCount(), 0);
+        EXPECT_EQ(g.ChartGalleryPanel1()->Charts.Count() > 0, true); // the styles shown stay
+        g.CBPage()->SetItemIndex(0);
+        g.CBPageChange(g.CBPage());
+        int plain = 0;
+        for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
+            const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
+            plain += !t->FunctionClass && t->SubIndex == 0 && t->GalleryPage;
+        }
+        EXPECT_EQ(g.Kinds()->SeriesCount(), plain);
+        EXPECT_GE(plain, standard);
+
+        // Back to the bar styles; the third style is double-clicked.
+        g.CBPage()->SetItemIndex(g.CBPage()->Items().IndexOf(TeeConst::TeeMsg_GalleryStandard));
+        g.CBPageChange(g.CBPage());
+        QTest::mouseClick(list.Host(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(list.Width() / 2, barRow * TChartListBox::ItemHeight + TChartListBox::ItemHeight / 2));
+        TGalleryChart *third = panel.ChartAt(2);
+        QTest::mouseDClick(third->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(third->Width() / 2, third->Height() / 2));
+    });
+    int sub = -1;
+    TChartSeries *s = TeeGally::CreateSeriesFromGallery(nullptr, nullptr, &chart, sub, false, true);
+    TeeProcs::WriteEditorInteger("GalleryMode", 0);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->ClassType(), &TBarSeries::staticMetaObject);
+    EXPECT_EQ(sub, 2);
 }
