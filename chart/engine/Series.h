@@ -633,6 +633,10 @@ public:
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
     void PaintLegendSymbol(int Index, const TRect &Rect) override;
+    // Stacks are drawn from the origin outwards: what lies below it in reverse order.
+    std::vector<int> SeriesDrawOrder(int A, int B, int PointIndex) const override;
+    std::vector<int> PointDrawOrder(int A, int B) const override;
+    bool IsViewFront() const override;
 
 protected:
     bool Stacking() const { return multiBar_ == Series::mbStacked || multiBar_ == Series::mbStacked100; }

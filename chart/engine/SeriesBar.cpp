@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 using Series::TBarStyle;
 using Series::TMultiBar;
@@ -928,4 +929,57 @@ THorizBarSeries::THorizBarSeries(TComponent *AOwner) : TCustomBarSeries(AOwner)
     XValues()->SetOrder(TeEngine::loNone);
     YValues()->SetOrder(TeEngine::loAscending);
     gradient_->SetDirection(TeCanvas::gdLeftRight);
+}
+
+namespace {
+
+// Those below the origin first, farthest first, then the rest in order; the two groups
+// change places on an inverted value axis.
+std::vector<int> OutwardsFromOrigin(const std::vector<int> &order, const std::function<bool(int)> &below,
+                                    bool inverted)
+{
+    std::vector<int> under, over;
+    for (int i : order)
+        (below(i) ? under : over).push_back(i);
+    std::reverse(under.begin(), under.end());
+    std::vector<int> r = inverted ? over : under;
+    const std::vector<int> &second = inverted ? under : over;
+    r.insert(r.end(), second.begin(), second.end());
+    return r;
+}
+
+} // namespace
+
+std::vector<int> TCustomBarSeries::SeriesDrawOrder(int A, int B, int PointIndex) const
+{
+    std::vector<int> order = TChartSeries::SeriesDrawOrder(A, B, PointIndex);
+    TCustomAxisPanel *chart = ParentChart();
+    if (!Stacking() || !chart)
+        return order;
+    return OutwardsFromOrigin(
+        order,
+        [&](int i) {
+            TChartSeries *s = chart->SeriesAt(i);
+            return PointIndex < s->Count() && s->MarkValue(PointIndex) < yOrigin_;
+        },
+        false);
+}
+
+std::vector<int> TCustomBarSeries::PointDrawOrder(int A, int B) const
+{
+    std::vector<int> order = TChartSeries::PointDrawOrder(A, B);
+    if (multiBar_ != Series::mbSelfStack)
+        return order;
+    TChartAxis *valueAxis = Horizontal() ? GetHorizAxis() : GetVertAxis();
+    return OutwardsFromOrigin(
+        order, [&](int i) { return i < Count() && MarkValue(i) < yOrigin_; },
+        valueAxis && valueAxis->Inverted());
+}
+
+bool TCustomBarSeries::IsViewFront() const
+{
+    if (multiBar_ == Series::mbSelfStack)
+        return true;
+    TChartAxis *standing = Horizontal() ? GetVertAxis() : GetHorizAxis();
+    return !(standing && standing->Inverted());
 }

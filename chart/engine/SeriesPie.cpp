@@ -614,15 +614,22 @@ void TPieSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPositio
     p.ArrowToY = end.Y;
     p.Left = end.X > xCenter_ ? end.X : end.X - p.Width;
     p.Top = end.Y > yCenter_ ? end.Y : end.Y - p.Height;
-    if (pieMarks_->VertCenter()) {
-        const int shift = p.Height / 2 * (end.Y > yCenter_ ? -1 : 1);
-        p.Top += shift;
-    }
+    if (pieMarks_->VertCenter())
+        // the box stays; the arrow then meets it half-way up its side
+        p.ArrowToY += p.Height / 2 * (end.Y > yCenter_ ? 1 : -1);
     if (pieMarks_->LegSize() > 0) {
-        // a horizontal leg: the box moves out by the leg's length
-        const int leg = pieMarks_->LegSize() * (end.X > xCenter_ ? 1 : -1);
-        p.Left += leg;
-        p.ArrowToX += leg;
+        // A horizontal leg ends the callout at the box. Where the leg would reach back past
+        // the arrow's start, it starts there instead and the box moves out by its length.
+        const bool right = end.X > xCenter_;
+        const int leg = pieMarks_->LegSize() * (right ? 1 : -1);
+        p.HasMid = true;
+        p.MidPointX = p.ArrowToX - leg;
+        p.MidPointY = p.ArrowToY;
+        if (right ? p.MidPointX < p.ArrowFromX : p.MidPointX > p.ArrowFromX) {
+            p.MidPointX = p.ArrowFromX;
+            p.ArrowToX += leg;
+            p.Left += leg;
+        }
     }
     if (autoMarkPosition_)
         AvoidMarkOverlap(FirstValueIndex, Index, p);

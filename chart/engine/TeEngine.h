@@ -1327,7 +1327,7 @@ public:
     int FirstDrawIndex() const { return DrawsForward() ? FirstValueIndex : LastValueIndex; }
     int LastDrawIndex() const { return DrawsForward() ? LastValueIndex : FirstValueIndex; }
     virtual bool DrawsForward() const;
-    bool IsViewFront() const;
+    virtual bool IsViewFront() const;
     bool DrawBetweenPoints = false;
     bool CalcVisiblePoints = true;
     bool UseSeriesColor = true;

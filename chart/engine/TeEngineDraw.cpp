@@ -1014,12 +1014,11 @@ void TChartSeries::DrawVisiblePoints()
 {
     if (FirstValueIndex < 0)
         return;
-    if (DrawsForward())
-        for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
-            DrawPoint(i);
-    else
-        for (int i = LastValueIndex; i >= FirstValueIndex; --i)
-            DrawPoint(i);
+    std::vector<int> order = PointDrawOrder(FirstValueIndex, LastValueIndex);
+    if (!DrawsForward())
+        std::reverse(order.begin(), order.end());
+    for (int i : order)
+        DrawPoint(i);
 }
 
 void TChartSeries::DrawAllMarks()

@@ -568,11 +568,18 @@ void TSeriesMarks::PaintMark(TTeeCustomShape &F, TColor Color, TSeriesMarkPositi
     if (!chart)
         return;
     TCanvas3D &c = chart->Canvas();
+    // A moved mark is kept relative to the chart's own drawing area, so it follows the chart
+    // when that is drawn somewhere else (a print, a picture into part of a page). Computed
+    // positions come from the axes, which already stand in that area; so does an arrow start
+    // that was taken from the point.
+    const TPoint origin = P.Custom ? TPoint(chart->ChartBounds.Left, chart->ChartBounds.Top) : TPoint(0, 0);
+    const TPoint fromOrigin = P.ArrowFix ? TPoint(0, 0) : origin;
     TMarksCallout &callout = EffectiveCallout();
     if (callout.Visible() || callout.Arrow()->Visible()) {
         callout.SetParentPanel(chart);
-        callout.DrawCallout(Color, TPoint(P.ArrowFromX, P.ArrowFromY), P.HasMid, ZPosition,
-                            TPoint(P.ArrowToX, P.ArrowToY), TPoint(P.MidPointX, P.MidPointY));
+        callout.DrawCallout(Color, TPoint(P.ArrowFromX + fromOrigin.X, P.ArrowFromY + fromOrigin.Y), P.HasMid,
+                            ZPosition, TPoint(P.ArrowToX + origin.X, P.ArrowToY + origin.Y),
+                            TPoint(P.MidPointX + origin.X, P.MidPointY + origin.Y));
     }
     if (F.Transparent()) {
         c.Brush().SetStyle(Graphics::bsClear);
@@ -583,7 +590,7 @@ void TSeriesMarks::PaintMark(TTeeCustomShape &F, TColor Color, TSeriesMarkPositi
     const TPoint d = ProjectionOffset(P.ArrowToX, P.ArrowToY);
     P.Left += d.X;
     P.Top += d.Y;
-    TRect box(P.Left, P.Top, P.Left + P.Width, P.Top + P.Height);
+    TRect box(P.Left + origin.X, P.Top + origin.Y, P.Left + origin.X + P.Width, P.Top + origin.Y + P.Height);
     const int angle = NormalAngle(angle_);
     F.PaintRotatedOnPanel(*chart, box, ZPosition + 1, angle);
     c.AssignFont(*F.Font());

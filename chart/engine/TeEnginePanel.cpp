@@ -1030,9 +1030,17 @@ void TCustomAxisPanel::DrawOneSeries(TChartSeries *Series)
             const bool forward = Series->DrawsForward();
             for (int k = 0; k <= last - first; ++k) {
                 const int idx = forward ? first + k : last - k;
-                for (TChartSeries *s : row)
-                    if (idx < s->PointCount())
+                std::vector<int> order = Series->SeriesDrawOrder(start, SeriesCount(), idx);
+                // Seen from behind, the row's points overlap the other way round, unless the
+                // first series has no point there; a series with an order of its own keeps it.
+                if (std::is_sorted(order.begin(), order.end()) && !Series->IsViewFront() &&
+                    idx < Series->PointCount())
+                    std::reverse(order.begin(), order.end());
+                for (int i : order) {
+                    TChartSeries *s = SeriesAt(i);
+                    if (std::find(row.begin(), row.end(), s) != row.end() && idx < s->PointCount())
                         s->DrawPoint(idx);
+                }
             }
         }
         for (TChartSeries *s : row)

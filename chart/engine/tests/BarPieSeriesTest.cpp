@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -386,3 +387,108 @@ TEST(PieSeries, MarksSitOutsideTheCircleAtTheSliceMiddle)
     EXPECT_EQ(m.Top + m.Height, end.Y);
     EXPECT_EQ(m.Left + m.Width, end.X);
 }
+
+TEST(BarSeries, StacksAreDrawnFromTheOriginOutwards)
+{
+    BarChart b;
+    auto *s0 = b.Add({-1}, RGB(200, 0, 0), Series::mbStacked);
+    b.Add({2}, RGB(0, 200, 0), Series::mbStacked);
+    b.Add({-3}, RGB(0, 0, 200), Series::mbStacked);
+    // below the origin the nearest bar goes last, so that the one farther out is covered by it
+    EXPECT_EQ(s0->SeriesDrawOrder(0, 3, 0), (std::vector<int>{2, 0, 1}));
+    s0->SetMultiBar(Series::mbSide);
+    EXPECT_EQ(s0->SeriesDrawOrder(0, 3, 0), (std::vector<int>{0, 1, 2}));
+    s0->SetMultiBar(Series::mbStacked);
+
+    // in 3D the stacked series share one depth row and are drawn point by point in that order
+    b.chart.SetView3D(true);
+    b.Draw();
+    std::vector<TColor> order;
+    for (const auto &rec : b.canvas.Records()) {
+        const TColor c = rec.BrushColor;
+        if ((c == RGB(200, 0, 0) || c == RGB(0, 200, 0) || c == RGB(0, 0, 200)) &&
+            std::find(order.begin(), order.end(), c) == order.end())
+            order.push_back(c);
+    }
+    EXPECT_EQ(order, (std::vector<TColor>{RGB(0, 0, 200), RGB(200, 0, 0), RGB(0, 200, 0)}));
+}
+
+TEST(BarSeries, SelfStackedPointsAreDrawnFromTheOriginOutwards)
+{
+    BarChart b;
+    auto *s = b.Add({1, -2, 3, -4}, clRed, Series::mbSelfStack);
+    b.Draw();
+    EXPECT_EQ(s->PointDrawOrder(0, 3), (std::vector<int>{3, 1, 0, 2}));
+    b.chart.LeftAxis()->SetInverted(true);
+    b.Draw();
+    EXPECT_EQ(s->PointDrawOrder(0, 3), (std::vector<int>{0, 2, 3, 1}));
+}
+
+namespace {
+
+struct LegCase {
+    const char *name;
+    int leg;
+    bool vertCenter;
+};
+
+class PieMarkLegs : public ::testing::TestWithParam<LegCase> {};
+
+} // namespace
+
+// Slice 0 of values 1 and 3 has its middle at 45 degrees: right of and above the centre.
+TEST_P(PieMarkLegs, TheLegEndsTheCalloutAtTheBox)
+{
+    const LegCase k = GetParam();
+    PieChart p({1, 3});
+    p.pie->Marks.SetVisible(true);
+    p.pie->PieMarks()->SetLegSize(k.leg);
+    p.pie->PieMarks()->SetVertCenter(k.vertCenter);
+    p.Draw();
+    const auto &m = *p.pie->Marks.Positions.PositionAt(0);
+    const int xr = p.pie->XRadius(), yr = p.pie->YRadius();
+    const TPoint end = p.pie->PointOnCircle(Pi / 4, xr + 8, yr + 8);
+    const TPoint start = p.pie->PointOnCircle(Pi / 4, xr, yr);
+    ASSERT_EQ(TPoint(m.ArrowFromX, m.ArrowFromY), start);
+    // above the centre the box stands on the arrow's end; VertCenter moves the end, not the box
+    EXPECT_EQ(m.Top + m.Height, end.Y);
+    const int endY = k.vertCenter ? end.Y - m.Height / 2 : end.Y;
+    EXPECT_EQ(m.ArrowToY, endY);
+    if (k.leg == 0) {
+        EXPECT_FALSE(m.HasMid);
+        EXPECT_EQ(m.Left, end.X);
+        return;
+    }
+    ASSERT_TRUE(m.HasMid);
+    EXPECT_EQ(m.MidPointY, endY);
+    if (end.X - k.leg >= start.X) {
+        EXPECT_EQ(m.MidPointX, end.X - k.leg);
+        EXPECT_EQ(m.ArrowToX, end.X);
+        EXPECT_EQ(m.Left, end.X);
+    } else {
+        // the leg would reach back past the arrow's start: it starts there, the box moves out
+        EXPECT_EQ(m.MidPointX, start.X);
+        EXPECT_EQ(m.ArrowToX, end.X + k.leg);
+        EXPECT_EQ(m.Left, end.X + k.leg);
+    }
+    // the callout is drawn through the leg point
+    bool through = false;
+    TPoint at;
+    for (const auto &rec : p.canvas.Records()) {
+        if (rec.Op == "MoveTo")
+            at = TPoint(rec.Args[0], rec.Args[1]);
+        if (rec.Op == "LineTo") {
+            if (at == start && TPoint(rec.Args[0], rec.Args[1]) == TPoint(m.MidPointX, m.MidPointY))
+                through = true;
+            at = TPoint(rec.Args[0], rec.Args[1]);
+        }
+    }
+    EXPECT_TRUE(through);
+}
+
+INSTANTIATE_TEST_SUITE_P(PieSeries, PieMarkLegs,
+                         ::testing::Values(LegCase{"NoLeg", 0, false}, LegCase{"ShortLeg", 3, false},
+                                           LegCase{"LegPastTheStart", 20, false},
+                                           LegCase{"VertCentredWithLeg", 3, true},
+                                           LegCase{"VertCentred", 0, true}),
+                         [](const auto &c) { return std::string(c.param.name); });

@@ -538,3 +538,39 @@ TEST(SeriesMarks, PointSeriesMarksHaveNoCalloutLength)
     const TSeriesMarkPosition &p = *s->Marks.Positions.PositionAt(1);
     EXPECT_EQ(p.Top + p.Height - 1, pt.Y);
 }
+
+TEST(SeriesMarks, AMovedMarkFollowsTheChartDrawnAwayFromTheCorner)
+{
+    MarksChart m;
+    m.Draw();
+    TSeriesMarkPosition moved = m.At(1);
+    moved.Left += 40;
+    moved.Top -= 30;
+    moved.ArrowToX += 40;
+    moved.ArrowToY -= 30;
+    moved.Custom = true;
+    moved.ArrowFix = true;
+    m.s->Marks.Positions.SetPosition(1, moved);
+
+    // the same chart drawn with its top-left corner at (30, 20)
+    const TPoint o(30, 20);
+    m.chart.SetBufferedDisplay(false);
+    m.canvas.Clear();
+    m.chart.DrawUnbuffered(&m.canvas, TRect(o.X, o.Y, o.X + m.chart.Width(), o.Y + m.chart.Height()));
+    ASSERT_EQ(m.chart.ChartBounds.Left, o.X);
+    ASSERT_EQ(m.chart.ChartBounds.Top, o.Y);
+    const TPoint pt = m.s->PointPixelPosition(1);
+    // the arrow still starts at the point (which moved with the chart) and ends at the box,
+    // which moved with the chart too; the stored position is left as the user placed it
+    EXPECT_TRUE(Has(SegmentsIn(m.canvas, clWhite), {pt, {moved.ArrowToX + o.X, moved.ArrowToY + o.Y}}));
+    EXPECT_EQ(m.At(1).Left, moved.Left);
+    EXPECT_EQ(m.At(1).Top, moved.Top);
+    bool boxDrawn = false;
+    for (const auto &rec : m.canvas.Records())
+        if (rec.Op == "Rectangle" && rec.Args[0] == moved.Left + o.X && rec.Args[1] == moved.Top + o.Y)
+            boxDrawn = true;
+    EXPECT_TRUE(boxDrawn);
+    // a computed mark is not shifted twice: its box still stands above its own point
+    const TPoint p0 = m.s->PointPixelPosition(0);
+    EXPECT_EQ(m.At(0).Left, p0.X - m.At(0).Width / 2);
+}
