@@ -16,20 +16,6 @@ namespace {
 
 std::string TempFile(const std::string &name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
-struct Host {
-    Host()
-    {
-        form.SetBounds(0, 0, 360, 220);
-        page = new TPanel(&form);
-        page->SetParent(&form);
-        page->SetAlign(Controls::alClient);
-        form.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
-    }
-    TForm form{nullptr};
-    TPanel *page = nullptr;
-};
-
 // A 6x4 bitmap, red on the left half and blue on the right.
 std::string WriteBitmap()
 {
@@ -51,7 +37,7 @@ TEST(BackImageEditor, BrowseModePositionAndClear)
     TScriptedDialogs dialogs;
     int changes = 0;
     TBackImage image([&changes](TObject *) { ++changes; });
-    Host h;
+    PageHost h(360, 220);
     TBackImageEditor *e = TeeBackImage::EmbedBackImageEditor(*h.page);
     e->BindBackImage(&image);
     // Nothing to place yet.
@@ -106,7 +92,7 @@ TEST(BackImageEditor, BindingShowsTheModeAndWritesNothingBack)
     image.SetMode(TeeProcs::pbmCenter);
     image.SetLeft(12);
     image.SetTop(30);
-    Host h;
+    PageHost h(360, 220);
     TBackImageEditor *e = TeeBackImage::EmbedBackImageEditor(*h.page);
     e->BindBackImage(&image);
     EXPECT_EQ(e->RGBitmap()->ItemIndex(), 2);
@@ -121,7 +107,7 @@ TEST(BackImageEditor, PlainPictureHasNoPlacementAndABadFileKeepsItEmpty)
 {
     TScriptedDialogs dialogs;
     TTeePicture picture;
-    Host h;
+    PageHost h(360, 220);
     TBackImageEditor *e = TeeBackImage::EmbedBackImageEditor(*h.page);
     e->BindBackImage(&picture);
     EXPECT_FALSE(e->RGBitmap()->Visible());

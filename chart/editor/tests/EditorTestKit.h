@@ -4,6 +4,7 @@
 
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/ExtCtrls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +53,30 @@ inline void ClickAt(TControl *c, int x, int y)
     ASSERT_TRUE(c);
     QTest::mouseClick(c->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
 }
+
+// Replaces an edit's text by typing, as a user selects all and types over it.
+inline void TypeOver(TControl *edit, const std::string &text)
+{
+    ASSERT_TRUE(edit);
+    dynamic_cast<TWinControl *>(edit)->SetFocus();
+    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit->Host(), QString::fromStdString(text));
+}
+
+// A shown window whose client area is one page to embed an editor into.
+struct PageHost {
+    PageHost(int width, int height)
+    {
+        form.SetBounds(0, 0, width, height);
+        page = new TPanel(&form);
+        page->SetParent(&form);
+        page->SetAlign(Controls::alClient);
+        form.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    }
+    TForm form{nullptr};
+    TPanel *page = nullptr;
+};
 
 // Clicks the tab of the page the way a user switches pages.
 inline void ClickTab(TControl *pageControl, const std::string &caption)

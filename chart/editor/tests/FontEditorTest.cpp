@@ -12,14 +12,6 @@ using namespace EditorTestKit;
 
 namespace {
 
-void TypeInto(TControl *edit, const std::string &text)
-{
-    ASSERT_TRUE(edit);
-    dynamic_cast<TWinControl *>(edit)->SetFocus();
-    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit->Host(), QString::fromStdString(text));
-}
-
 class FontEditor : public testing::Test {
 protected:
     void SetUp() override
@@ -44,21 +36,6 @@ protected:
     TScriptedDialogs dialogs;
 };
 
-// A form with a page to embed into, shown.
-struct Host {
-    Host()
-    {
-        form.SetBounds(0, 0, 360, 300);
-        page = new TPanel(&form);
-        page->SetParent(&form);
-        page->SetAlign(Controls::alClient);
-        form.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
-    }
-    TForm form{nullptr};
-    TPanel *page = nullptr;
-};
-
 } // namespace
 
 TEST_F(FontEditor, BoldKeepsItalicSizeAndSpacingAreTypedAndCancelRestores)
@@ -69,7 +46,7 @@ TEST_F(FontEditor, BoldKeepsItalicSizeAndSpacingAreTypedAndCancelRestores)
         EXPECT_EQ(e.Control<TComboFlat>("CBName")->SelectedText(), "DejaVu Sans");
         Click(e.Control("CBBold"));
         EXPECT_EQ(e.Font()->Style(), TFontStyles(Graphics::fsItalic) | Graphics::fsBold);
-        TypeInto(e.Control("ESize"), "24");
+        TypeOver(e.Control("ESize"), "24");
         EXPECT_EQ(e.Font()->Size(), 24);
         const QImage img = Shot(e, "font-editor");
         // The colour button's sample shows the font's colour.
@@ -77,7 +54,7 @@ TEST_F(FontEditor, BoldKeepsItalicSizeAndSpacingAreTypedAndCancelRestores)
         const TRect r = color.SymbolRect();
         EXPECT_EQ(PixelOf(img, e, color, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), TColor(0x0000FF));
         ClickTab(e.Control("PageControl1"), "Options");
-        TypeInto(e.Control("EInter"), "7");
+        TypeOver(e.Control("EInter"), "7");
         EXPECT_EQ(e.Font()->InterCharSize(), 7);
         ClickTab(e.Control("PageControl1"), "Shadow");
         ASSERT_TRUE(e.ShadowEditor());
@@ -134,7 +111,7 @@ TEST_F(FontEditor, ClosingTheWindowWithoutOkAlsoRestores)
 
 TEST_F(FontEditor, EmbeddedHasNoButtonsAndBindsEachPageOnce)
 {
-    Host h;
+    PageHost h(360, 300);
     TTeeFontEditor *e = TeeEdiFont::EmbedFontEditor(*h.page);
     EXPECT_FALSE(e->Control("PanelButtons")->Visible());
     TTeeFontEditor other(nullptr);
@@ -186,7 +163,7 @@ TEST_F(FontEditor, EmbeddedHasNoButtonsAndBindsEachPageOnce)
 TEST_F(FontEditor, AFontNotInstalledSelectsNoName)
 {
     font.SetName("No Such Font Anywhere");
-    Host h;
+    PageHost h(360, 300);
     TTeeFontEditor *e = TeeEdiFont::EmbedFontEditor(*h.page);
     e->BindFont(&font);
     EXPECT_GT(e->Control<TComboFlat>("CBName")->Items().Count(), 0);

@@ -6,31 +6,13 @@
 
 using namespace EditorTestKit;
 
-namespace {
-
-struct Host {
-    Host()
-    {
-        form.SetBounds(0, 0, 300, 160);
-        page = new TPanel(&form);
-        page->SetParent(&form);
-        page->SetAlign(Controls::alClient);
-        form.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
-    }
-    TForm form{nullptr};
-    TPanel *page = nullptr;
-};
-
-} // namespace
-
 TEST(MarginsEditor, BindsShowsAndEditsTheMarginsAtOnce)
 {
     TMargins margins;
     margins.SetUnits(TeEngine::maPixels);
     margins.SetLeft(7);
     margins.SetTop(3);
-    Host h;
+    PageHost h(300, 160);
     TMarginsEditor *e = TeeMargins::EmbedMarginsEditor(h.page, &margins);
     EXPECT_EQ(e->RGUnits()->ItemIndex(), 2); // "P&ixels"
     EXPECT_EQ(e->UpDown("UDLeft")->Position(), 7);

@@ -10,14 +10,6 @@ using namespace EditorTestKit;
 
 namespace {
 
-void TypeInto(TControl *edit, const std::string &text)
-{
-    ASSERT_TRUE(edit);
-    dynamic_cast<TWinControl *>(edit)->SetFocus();
-    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit->Host(), QString::fromStdString(text));
-}
-
 void Slide(TTrackBar *bar, Qt::Key key)
 {
     bar->SetFocus();
@@ -60,9 +52,9 @@ TEST_F(ShadowEditor, SmoothEnablesBlurAndClipAndOkConfirms)
         EXPECT_NE(e.Shadow()->SmoothBlur(), 0);
         ClickAt(e.Control("CBClip"), 7, e.Control("CBClip")->Height() / 2);
         EXPECT_TRUE(e.Shadow()->Clip());
-        TypeInto(e.Control("Edit1"), "-12");
+        TypeOver(e.Control("Edit1"), "-12");
         EXPECT_EQ(e.Shadow()->HorizSize(), -12);
-        TypeInto(e.Control("EShadowTransp"), "40");
+        TypeOver(e.Control("EShadowTransp"), "40");
         EXPECT_EQ(e.Shadow()->Transparency(), 40);
         Shot(e, "shadow-editor");
         Click(e.Control("BOK"));

@@ -12,14 +12,6 @@ using namespace EditorTestKit;
 
 namespace {
 
-void TypeInto(TControl *edit, const std::string &text)
-{
-    ASSERT_TRUE(edit);
-    dynamic_cast<TWinControl *>(edit)->SetFocus();
-    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit->Host(), QString::fromStdString(text));
-}
-
 std::vector<std::string> TabCaptions(TPageControl &pages)
 {
     std::vector<std::string> captions;
@@ -124,13 +116,13 @@ TEST_F(ShapeEditor, BorderAndFormatControlsEditTheShapeAtOnce)
     QTest::keyClick(bevel->Host(), Qt::Key_Down);
     EXPECT_EQ(shape.Bevel(), ExtCtrls::bvRaised);
     EXPECT_TRUE(e->Control("EBevWidth")->Enabled());
-    TypeInto(e->Control("EBevWidth"), "7");
+    TypeOver(e->Control("EBevWidth"), "7");
     EXPECT_EQ(shape.BevelWidth(), 7);
 
     Click(e->Control("CBRound"));
     EXPECT_EQ(shape.ShapeStyle(), TeeProcs::fosRoundRectangle);
     EXPECT_TRUE(e->Control("ERoundSize")->Enabled());
-    TypeInto(e->Control("ERoundSize"), "30");
+    TypeOver(e->Control("ERoundSize"), "30");
     EXPECT_EQ(shape.RoundSize(), 30);
     Click(e->Control("CBRound"));
     EXPECT_EQ(shape.ShapeStyle(), TeeProcs::fosRectangle);
@@ -139,7 +131,7 @@ TEST_F(ShapeEditor, BorderAndFormatControlsEditTheShapeAtOnce)
     ClickTab(h.pages, "Format");
     Click(e->Control("CBTransparent"));
     EXPECT_TRUE(shape.Transparent());
-    TypeInto(e->Control("EShadowTransp"), "55");
+    TypeOver(e->Control("EShadowTransp"), "55");
     EXPECT_EQ(shape.Transparency(), 55);
 
     const QImage img = Shot(h.form, "shape-editor-format");
