@@ -43,6 +43,11 @@ TPenDialog::TPenDialog(TComponent *AOwner) : TForm(AOwner)
     Register();
     Classes::ReadComponentResource(this, "PenDialog.vfm");
     SetBorderStyle(Forms::bsDialog);
+    // A bare instance made to learn the form's defaults has no controls.
+    if (TComboFlat *styles = CBStyle())
+        styles->OnDrawItem = [this, styles](TWinControl *, int Index, const TRect &Rect, TOwnerDrawState State) {
+            CBStyleDrawItem(styles->Canvas(), Index, Rect, State.Contains(StdCtrls::odSelected));
+        };
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
 }
 
@@ -178,8 +183,8 @@ void TPenDialog::BCancelClick(TObject *)
 
 void TPenDialog::CBStyleDrawItem(TCanvas &Canvas, int Index, const TRect &Rect, bool Selected)
 {
+    // The combo has given the brush its colour, the highlight for the selected item.
     Canvas.Brush().SetStyle(Graphics::bsSolid);
-    Canvas.Brush().SetColor(CBStyle()->Color());
     Canvas.FillRect(Rect);
     const bool smallDots = IsSmallDotsItem(Index);
     TColor color = pen_ ? pen_->Color() : clBlack;

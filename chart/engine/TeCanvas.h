@@ -930,13 +930,10 @@ private:
 class TComboFlat : public TComboBox {
     Q_GADGET
     VELMORA_CLASS
-    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
     Q_PROPERTY(int DropDownWidth READ DropDownWidth WRITE SetDropDownWidth)
 public:
     explicit TComboFlat(TComponent *AOwner);
 
-    int ItemHeight() const { return itemHeight_; }
-    void SetItemHeight(int Value);
     // The width of the dropped list; the combo's width unless set otherwise.
     int DropDownWidth() const;
     void SetDropDownWidth(int Value);
@@ -961,7 +958,6 @@ protected:
 
 private:
     void SetMouseInside(bool Value);
-    int itemHeight_ = 13;
     bool mouseInside_ = false;
 };
 

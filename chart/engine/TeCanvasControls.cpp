@@ -105,10 +105,9 @@ TComboFlat::TComboFlat(TComponent *AOwner) : TComboBox(AOwner)
 {
     SetStyle(StdCtrls::csDropDownList);
     SetHeight(21);
+    SetItemHeight(13);
     RecordDefaults();
 }
-
-void TComboFlat::SetItemHeight(int Value) { itemHeight_ = Value; }
 
 int TComboFlat::DropDownWidth() const { return DroppedWidth() > 0 ? DroppedWidth() : Width(); }
 

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
@@ -519,16 +520,43 @@ public:
 protected:
     void paintEvent(QPaintEvent *e) override
     {
+        const bool ownerDraws = Combo && Combo->OwnerDraws();
         if (!WidgetsImpl::PaintsOver(Combo)) {
-            QComboBox::paintEvent(e);
+            if (!ownerDraws) {
+                QComboBox::paintEvent(e);
+                return;
+            }
+            QPainter p(this);
+            PaintFace(p);
             return;
         }
-        WidgetsImpl::PaintFaceAndOver(Combo, this, [this](QPainter &p) {
-            p.setPen(palette().color(QPalette::Text));
-            QStyleOptionComboBox opt;
-            initStyleOption(&opt);
+        WidgetsImpl::PaintFaceAndOver(Combo, this, [this](QPainter &p) { PaintFace(p); });
+    }
+
+    // The frame and button as the style draws them; the selected item as the style
+    // writes it, or, owner-drawn, as the control draws it.
+    void PaintFace(QPainter &p)
+    {
+        p.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        if (!Combo || !Combo->OwnerDraws()) {
             style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
             style()->drawControl(QStyle::CE_ComboBoxLabel, &opt, &p, this);
+            return;
+        }
+        opt.currentText.clear();
+        opt.currentIcon = QIcon();
+        style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        TOwnerDrawState state{StdCtrls::odComboBoxEdit};
+        if (!isEnabled())
+            state.Include(StdCtrls::odDisabled);
+        else if (hasFocus() && !Combo->DroppedDown())
+            state = state + TOwnerDrawState{StdCtrls::odSelected, StdCtrls::odFocused};
+        const int index = currentIndex();
+        WidgetsImpl::PaintOnCanvas(p, field, [&](TCanvas &canvas, const TRect &r) {
+            Combo->PaintItem(canvas, index, r, state);
         });
     }
 
@@ -573,7 +601,21 @@ TComboBox::~TComboBox() { items_->OnChange = nullptr; }
 void TComboBox::SetStyle(TComboBoxStyle Value)
 {
     style_ = Value;
-    bool editable = Value != StdCtrls::csDropDownList;
+    if (OwnerDraws() && !standardDelegate_) {
+        standardDelegate_ = COMBO->itemDelegate();
+        COMBO->setItemDelegate(WidgetsImpl::OwnerDrawDelegate(
+            COMBO, [this] { return OwnerDraws(); },
+            [this](TCanvas &c, int i, const TRect &r, TOwnerDrawState s) { PaintItem(c, i, r, s); },
+            [this](int i) { return MeasuredItemHeight(i); }));
+    } else if (!OwnerDraws() && standardDelegate_) {
+        // The standard look of the list comes back with the delegate the combo had.
+        QAbstractItemDelegate *own = COMBO->itemDelegate();
+        COMBO->setItemDelegate(standardDelegate_);
+        standardDelegate_ = nullptr;
+        delete own;
+    }
+    host_->update();
+    bool editable = Editable();
     if (COMBO->isEditable() != editable) {
         int idx = COMBO->currentIndex();
         COMBO->setEditable(editable);
@@ -601,7 +643,7 @@ void TComboBox::Refill()
     else {
         COMBO->setCurrentIndex(-1);
         if (COMBO->isEditable())
-            COMBO->setEditText(style_ == StdCtrls::csDropDownList ? QString() : text);
+            COMBO->setEditText(Editable() ? text : QString());
     }
     filling_ = false;
 }

@@ -12,8 +12,18 @@ namespace StdCtrls {
 Q_NAMESPACE
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 Q_ENUM_NS(TScrollStyle)
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 Q_ENUM_NS(TComboBoxStyle)
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+Q_ENUM_NS(TListBoxStyle)
+// What an owner-drawn item is: chosen, shown greyed or disabled, checked, the focused
+// item, the default one, under the mouse, in an inactive list, without accelerator or
+// focus cues, or the item shown in a combo box's own face.
+enum TOwnerDrawStateFlag {
+    odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive,
+    odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
+};
+Q_ENUM_NS(TOwnerDrawStateFlag)
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 Q_ENUM_NS(TCheckBoxState)
 enum TScrollBarKind { sbHorizontal, sbVertical };
@@ -21,6 +31,14 @@ Q_ENUM_NS(TScrollBarKind)
 } // namespace StdCtrls
 using StdCtrls::TScrollStyle;
 using StdCtrls::TComboBoxStyle;
+using StdCtrls::TListBoxStyle;
+using TOwnerDrawState = TSet<StdCtrls::TOwnerDrawStateFlag>;
+// Draws item Index of an owner-drawn list into Rect on the control's Canvas(); Rect is
+// in the list's (or, for the face of a combo box, the combo's) client coordinates.
+using TDrawItemEvent =
+    std::function<void(TWinControl *Control, int Index, const TRect &Rect, TOwnerDrawState State)>;
+// Tells the height of item Index of a list of variable item heights.
+using TMeasureItemEvent = std::function<void(TWinControl *Control, int Index, int &Height)>;
 using StdCtrls::TCheckBoxState;
 using StdCtrls::TScrollBarKind;
 
@@ -226,6 +244,7 @@ class TComboBox : public TWinControl {
     Q_PROPERTY(TStrings *Items READ ItemsObject WRITE SetItemsObject)
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
     Q_PROPERTY(int DropDownCount READ DropDownCount WRITE SetDropDownCount)
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
     Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
     Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
     Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
@@ -285,10 +304,37 @@ public:
     // Called as the list opens and after it closed; the defaults fire the events.
     virtual void DropDown();
     virtual void CloseUp();
-    bool WantsChars() const override { return style_ != StdCtrls::csDropDownList; }
+    // Whether the user types into the combo (csDropDown, csSimple).
+    bool Editable() const { return style_ == StdCtrls::csDropDown || style_ == StdCtrls::csSimple; }
+    bool WantsChars() const override { return Editable(); }
+
+    // Owner drawing (csOwnerDrawFixed, csOwnerDrawVariable): each item of the list and
+    // the selected one in the combo's face are drawn by DrawItem (OnDrawItem) on
+    // Canvas(); the list's items are ItemHeight high, or as MeasureItem
+    // (OnMeasureItem) says with csOwnerDrawVariable.
+    bool OwnerDraws() const { return style_ == StdCtrls::csOwnerDrawFixed || style_ == StdCtrls::csOwnerDrawVariable; }
+    int ItemHeight() const { return itemHeight_; }
+    virtual void SetItemHeight(int Value);
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+    // The canvas of the item being drawn; outside drawing the control's own.
+    TCanvas &Canvas() { return itemCanvas_ ? *itemCanvas_ : TWinControl::Canvas(); }
+    // Runs the drawing of one item (Index -1: no item) on Canvas, as the list does.
+    void PaintItem(TCanvas &Canvas, int Index, const TRect &Rect, TOwnerDrawState State);
+    // The height the list gives item Index.
+    int MeasuredItemHeight(int Index);
+    // Where the face shows the selected item, in client coordinates.
+    TRect FaceItemRect() const;
 
 protected:
-    bool PublishesText() const override { return style_ != StdCtrls::csDropDownList; }
+    // Prepares the canvas (font, brush; highlight colours for a selected item), draws
+    // the item by DrawItem or fills the rectangle when there is none, and draws a focus
+    // rectangle around a focused item.
+    virtual void DrawItemState(int Index, const TRect &Rect, TOwnerDrawState State);
+    // OnDrawItem, or the item's text on the brush.
+    virtual void DrawItem(int Index, const TRect &Rect, TOwnerDrawState State);
+    virtual void MeasureItem(int Index, int &Height);
+    bool PublishesText() const override { return Editable(); }
     std::string GetText() const override;
     void SetTextBuf(const std::string &Value) override;
     void ApplyColorToHost() override;
@@ -303,6 +349,9 @@ private:
     int dropDownCount_ = 8;
     int maxLength_ = 0;
     int droppedWidth_ = 0;
+    int itemHeight_ = 16;
+    TCanvas *itemCanvas_ = nullptr;
+    class QAbstractItemDelegate *standardDelegate_ = nullptr;
     bool filling_ = false;
 };
 
@@ -313,6 +362,8 @@ class TListBox : public TWinControl {
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
     Q_PROPERTY(bool MultiSelect READ MultiSelect WRITE SetMultiSelect)
     Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
+    Q_PROPERTY(StdCtrls::TListBoxStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
 public:
     explicit TListBox(TComponent *AOwner);
     ~TListBox() override;
@@ -337,16 +388,55 @@ public:
     bool Sorted() const { return items_->Sorted(); }
     void SetSorted(bool Value) { items_->SetSorted(Value); }
 
+    // Owner drawing (lbOwnerDrawFixed, lbOwnerDrawVariable): each item is drawn by
+    // DrawItem (OnDrawItem) on Canvas(), ItemHeight high or as MeasureItem
+    // (OnMeasureItem) says with lbOwnerDrawVariable.
+    TListBoxStyle Style() const { return style_; }
+    void SetStyle(TListBoxStyle Value);
+    bool OwnerDraws() const { return style_ != StdCtrls::lbStandard; }
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int Value);
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+    // The canvas of the item being drawn; outside drawing the control's own.
+    TCanvas &Canvas() { return itemCanvas_ ? *itemCanvas_ : TWinControl::Canvas(); }
+    // Runs the drawing of one item on Canvas, as the list does.
+    void PaintItem(TCanvas &Canvas, int Index, const TRect &Rect, TOwnerDrawState State);
+    int MeasuredItemHeight(int Index);
+    // The item's rectangle in client coordinates (empty when it is not laid out).
+    TRect ItemRect(int Index) const;
+    // The first item shown.
+    int TopIndex() const;
+
 protected:
     bool NativeClicks() const override { return true; }
     void ApplyColorToHost() override;
+    // As TComboBox's.
+    virtual void DrawItemState(int Index, const TRect &Rect, TOwnerDrawState State);
+    virtual void DrawItem(int Index, const TRect &Rect, TOwnerDrawState State);
+    virtual void MeasureItem(int Index, int &Height);
 
 private:
     void Refill();
     std::unique_ptr<TStringList> items_;
     bool multiSelect_ = false;
     bool filling_ = false;
+    TListBoxStyle style_ = StdCtrls::lbStandard;
+    int itemHeight_ = 16;
+    TCanvas *itemCanvas_ = nullptr;
+    class QAbstractItemDelegate *standardDelegate_ = nullptr;
 };
+
+namespace StdCtrls {
+// The class library's steps around drawing one owner-drawn item: the canvas takes the
+// control's font and colour (the highlight colours for a selected item), Draw draws
+// an item (Index >= 0) or the rectangle is filled, and a focused item gets a focus
+// rectangle.
+void DrawOwnerDrawnItem(TCanvas &Canvas, const TControl &Control, int Index, const TRect &Rect,
+                        TOwnerDrawState State, const std::function<void()> &Draw);
+// The plain look of an item: the rectangle filled, the text 2 pixels in.
+void DrawPlainItem(TCanvas &Canvas, const TRect &Rect, const std::string &Text);
+} // namespace StdCtrls
 
 // ---------------------------------------------------------------- buttons
 

@@ -1,7 +1,7 @@
 // Qt side of the controls; included only by the widget library's own sources.
 #pragma once
 
-#include "platform/widgets/Controls.h"
+#include "platform/widgets/StdCtrls.h"
 
 #include <QColor>
 #include <QFont>
@@ -32,6 +32,15 @@ struct WidgetsImpl {
     // Draws the face Face paints into a canvas, lets the control paint over it and shows
     // the result on the widget (called from the widget's paint event).
     static void PaintFaceAndOver(TControl *c, QWidget *w, const std::function<void(QPainter &)> &Face);
+    // Lets Draw paint the rectangle R of the painter's device on a canvas whose logical
+    // coordinates are the device's, and shows the result there.
+    static void PaintOnCanvas(QPainter &p, const QRect &R, const std::function<void(TCanvas &, const TRect &)> &Draw);
+    // The delegate that draws the items of an owner-drawn combo or list box: Active tells
+    // whether the control draws them now, Paint draws an item, Height measures one.
+    static class QAbstractItemDelegate *
+    OwnerDrawDelegate(QObject *Parent, std::function<bool()> Active,
+                      std::function<void(TCanvas &, int, const TRect &, TOwnerDrawState)> Paint,
+                      std::function<int(int)> Height);
 };
 
 // Host of a control that draws itself: copies the control's off-screen picture.

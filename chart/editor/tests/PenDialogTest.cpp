@@ -10,6 +10,8 @@
 #include "platform/widgets/ExtCtrls.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -231,6 +233,49 @@ TEST_F(PenEditor, StyleItemsDrawTheirSampleInAColourThatShowsOnTheSelection)
         }
     EXPECT_TRUE(line);
 }
+
+// The style combo is owner-drawn: its face shows the chosen style's sample line in the
+// pen's colour, solid as a whole line and dotted with gaps.
+struct StyleSampleCase {
+    const char *name;
+    int index;
+    int minRed, maxRed; // red pixels along the 28-pixel sample
+};
+
+class PenStyleSamples : public testing::TestWithParam<StyleSampleCase> {};
+
+TEST_P(PenStyleSamples, FaceDrawsTheSampleOfTheChosenStyle)
+{
+    const StyleSampleCase &c = GetParam();
+    TForm owner(nullptr);
+    TPen plain;
+    plain.SetColor(clRed);
+    plain.SetStyle(static_cast<TPenStyle>(c.index)); // the dialog selects the pen's style
+    auto dialog = TeePenDlg::CreatePenDialog(&owner, &plain);
+    TComboFlat *combo = dialog->CBStyle();
+    EXPECT_EQ(combo->Style(), StdCtrls::csOwnerDrawFixed);
+    EXPECT_EQ(combo->ItemHeight(), 15);
+    dialog->Show();
+    ASSERT_EQ(combo->ItemIndex(), c.index);
+    const QImage image = combo->Host()->grab().toImage();
+    const TRect r = combo->FaceItemRect();
+    const int y = r.Top + 8;
+    int red = 0;
+    for (int x = r.Left + 2; x < r.Left + 30; ++x)
+        if (QColor(image.pixel(x, y)) == QColor(255, 0, 0))
+            ++red;
+    EXPECT_GE(red, c.minRed) << "style " << c.name;
+    EXPECT_LE(red, c.maxRed) << "style " << c.name;
+    // Nothing red beside the sample: the line stops where the item text begins.
+    for (int x = r.Left + 31; x < r.Right; ++x)
+        EXPECT_NE(QColor(image.pixel(x, y)), QColor(255, 0, 0)) << "x " << x;
+    dialog->Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(PenEditor, PenStyleSamples,
+                         testing::Values(StyleSampleCase{"Solid", 0, 28, 28}, StyleSampleCase{"Dash", 1, 14, 27},
+                                         StyleSampleCase{"Dot", 2, 6, 22}),
+                         [](const testing::TestParamInfo<StyleSampleCase> &p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- embedding
 
