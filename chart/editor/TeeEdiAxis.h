@@ -29,6 +29,9 @@ public:
     }
     TCheckBox *Check(const char *Name) const { return Control<TCheckBox>(Name); }
     TUpDown *UpDown(const char *Name) const { return Control<TUpDown>(Name); }
+    // The editors the Title's Format tab and the Labels' Text tab take in on first use.
+    TFormTeeShape *TitleShapeEditor() const { return titleEditor_; }
+    TTeeFontEditor *LabelsFontEditor() const { return fontEditor_; }
 
     TChartAxis *TheAxis = nullptr;
     bool Filling = true;

@@ -2,6 +2,8 @@
 // the boxes and buttons, keys typed into the edits, then the chart's axis and what
 // the chart draws.
 #include "chart/editor/TeeAxisIncr.h"
+#include "chart/editor/TeeCustomShapeEditor.h"
+#include "chart/editor/TeeEdiFont.h"
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/TeeEdiAxis.h"
@@ -259,6 +261,36 @@ TEST_F(AxisPage, TitleTabWritesTheCaptionTheChartDraws)
     charttest::DrawOn(chart, canvas);
     EXPECT_TRUE(Drew(canvas, "Volts"));
     Shot(host, "axis-page-title");
+}
+
+TEST_F(AxisPage, FormatAndTextTabsTakeInTheTitleBoxAndFontEditorsForTheChosenAxis)
+{
+    Open(chart.LeftAxis());
+    Tab("TabTitle");
+    auto *title = page->Control<TPageControl>("PageTitle");
+    title->SetActivePage(page->Control<TTabSheet>("TabTitleFormat"));
+    page->PageTitleChange(title);
+    QApplication::processEvents();
+    ASSERT_TRUE(page->TitleShapeEditor());
+    EXPECT_GT(page->Control<TPageControl>("PageTitleFormat")->PageCount(), 0);
+    EXPECT_EQ(page->TitleShapeEditor()->Shape(), &chart.LeftAxis()->Title);
+
+    Tab("TabLabels");
+    auto *labels = page->Control<TPageControl>("PageLabels");
+    labels->SetActivePage(page->Control<TTabSheet>("TabLabelsText"));
+    page->PageLabelsChange(labels);
+    QApplication::processEvents();
+    ASSERT_TRUE(page->LabelsFontEditor());
+    EXPECT_EQ(page->LabelsFontEditor()->Font(), &chart.LeftAxis()->LabelsFont);
+    Shot(host, "axis-page-labels-text");
+
+    // Another axis: both editors follow it.
+    auto *list = page->Control<TListBox>("LBAxes");
+    list->SetItemIndex(3);
+    page->LBAxesClick(list);
+    EXPECT_EQ(page->LabelsFontEditor()->Font(), &chart.BottomAxis()->LabelsFont);
+    Tab("TabTitle");
+    EXPECT_EQ(page->TitleShapeEditor()->Shape(), &chart.BottomAxis()->Title);
 }
 
 TEST_F(AxisPage, TicksAndGridTabsWriteLengthsCountAndCentring)
