@@ -38,9 +38,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,30 @@ TEST_F(PlotAgainstTest, SaveGraphAndCopyGraphUseTheActivePage)
     EXPECT_EQ(dialogs->clipboardImage.width(), f.chRT->Width());
 }
 
+// The editor keeps its settings in the store: this test writes them into a folder of
+// its own rather than the user's.
+struct TOwnSettings {
+    TOwnSettings()
+    {
+        if (const char *old = std::getenv("XDG_CONFIG_HOME"))
+            saved = old;
+        home = fs::temp_directory_path() / ("velmora-plot-settings-" + std::to_string(::getpid()));
+        fs::create_directories(home);
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    }
+    ~TOwnSettings()
+    {
+        if (saved)
+            ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
+    fs::path home;
+    std::optional<std::string> saved;
+};
+
 void Type(TWinControl *edit, const std::string &text)
 {
     ASSERT_TRUE(edit);
@@ -289,6 +315,7 @@ void Type(TWinControl *edit, const std::string &text)
 // window shows and what Save Graph writes.
 TEST_F(PlotAgainstTest, EditGraphChangesShowInTheWindowAndItsSavedPicture)
 {
+    const TOwnSettings settings;
     StoreNormalRun(true);
     TFPlotAgainstWL f(nullptr, *results->cdsResults, *results->cdsSEERT);
     f.SetBounds(0, 0, 800, 560);

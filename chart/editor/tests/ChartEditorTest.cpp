@@ -5,7 +5,9 @@
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/TeeEditTools.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "platform/tests/SettingsHome.h"
 #include "chart/engine/Series.h"
+#include "platform/tests/ScriptedDialogs.h"
 
 using namespace EditorTestKit;
 using namespace TeeEdit;
@@ -21,10 +23,12 @@ void AsPlotWindow(TChartEditor &ce)
     ce.HighLightTabs = true;
 }
 
-class ChartEditor : public testing::Test {
+class ChartEditor : public SettingsHome {
 protected:
     void SetUp() override
     {
+        // The dialog keeps its settings in the store: each test has a store of its own.
+        SettingsHome::SetUp();
         chart.SetName("Chart1");
         chart.SetBounds(0, 0, 300, 200);
         series = new TLineSeries(&chart);
@@ -200,5 +204,95 @@ TEST_F(ChartEditor, DefaultTabSkipsHiddenTabsUpwards)
     ce.DefaultTab = cetGeneral;
     ce.HideTabs = {cetGeneral};
     WhileShown<TChartEditForm>([](TChartEditForm &f) { EXPECT_EQ(f.SubPage()->ActivePage(), f.Tab("TabAxis")); });
+    ce.Execute();
+}
+
+// ---------------------------------------------------------------- series groups
+
+namespace {
+
+class SeriesGroups : public ChartEditor {
+protected:
+    void SetUp() override
+    {
+        ChartEditor::SetUp();
+        second = new TLineSeries(&chart);
+        second->SetName("Series2");
+        second->SetParentChart(&chart);
+        ce.SetChart(&chart);
+        ce.Options.Include(ceGroups);
+    }
+    TLineSeries *second = nullptr;
+    TScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(SeriesGroups, EmptyNameIsAskedAgainAndCancelAddsNothing)
+{
+    dialogs.ExpectInput("Group name:", "").ExpectInput("Group name:", "", false);
+    dialogs.ExpectInput("Group name:", "Hot");
+    WhileShown<TChartEditForm>([this](TChartEditForm &f) {
+        EXPECT_TRUE(f.Control("PanelGroups")->Visible());
+        Click(f.Control("BAddGroup"));
+        EXPECT_EQ(chart.SeriesList().Groups()->Count(), 0);
+        Click(f.Control("BAddGroup"));
+        ASSERT_EQ(chart.SeriesList().Groups()->Count(), 1);
+        EXPECT_EQ(chart.SeriesList().Groups()->GetGroup(0)->Name, "Hot");
+        // "(all)" first, then the new group, which is current and shows no series yet.
+        EXPECT_EQ(f.Groups()->Items()[0], "(all)");
+        EXPECT_EQ(f.Groups()->ItemIndex(), 1);
+        EXPECT_EQ(f.LBSeries()->Items().Count(), 0);
+        EXPECT_TRUE(f.Control("BDeleteGroup")->Enabled());
+        Shot(f, "chart-editor-series-groups");
+    });
+    ce.Execute();
+}
+
+TEST_F(SeriesGroups, AllItemIsNeverDeletedButTheFirstGroupIsWithoutIt)
+{
+    chart.SeriesList().AddGroup("Hot")->AppendSeries(series);
+    WhileShown<TChartEditForm>([](TChartEditForm &f) {
+        f.Groups()->SetItemIndex(0);
+        f.GroupsClick(f.Groups());
+        EXPECT_FALSE(f.Control("BDeleteGroup")->Enabled());
+        EXPECT_FALSE(f.Control("BRenameGroup")->Enabled());
+        EXPECT_EQ(f.LBSeries()->Items().Count(), 2); // "(all)" lists every series
+        f.Groups()->SetItemIndex(1);
+        f.GroupsClick(f.Groups());
+        EXPECT_EQ(f.LBSeries()->Items().Count(), 1);
+    });
+    ce.Execute();
+    ce.Options.Exclude(ceGroupAll);
+    dialogs.ExpectYesNo("Delete Hot ?", Dialogs::mrYes);
+    WhileShown<TChartEditForm>([this](TChartEditForm &f) {
+        EXPECT_EQ(f.Groups()->Items()[0], "Hot");
+        f.Groups()->SetItemIndex(0);
+        f.GroupsClick(f.Groups());
+        EXPECT_TRUE(f.Control("BDeleteGroup")->Enabled());
+        Click(f.Control("BDeleteGroup"));
+        EXPECT_EQ(chart.SeriesList().Groups()->Count(), 0);
+    });
+    ce.Execute();
+}
+
+TEST_F(SeriesGroups, CheckingAGroupSwitchesItsSeries)
+{
+    chart.SeriesList().AddGroup("Hot")->AppendSeries(series);
+    WhileShown<TChartEditForm>([this](TChartEditForm &f) {
+        TCheckListBox &g = *f.Groups();
+        EXPECT_TRUE(g.Checked(0));
+        EXPECT_TRUE(g.Checked(1));
+        g.SetItemIndex(1);
+        g.SetChecked(1, false);
+        f.GroupsClickCheck();
+        EXPECT_FALSE(series->Active());
+        EXPECT_TRUE(second->Active());
+        EXPECT_FALSE(g.Checked(0)); // not every series is active any more
+        g.SetItemIndex(0);
+        g.SetChecked(0, true);
+        f.GroupsClickCheck();
+        EXPECT_TRUE(series->Active());
+    });
     ce.Execute();
 }

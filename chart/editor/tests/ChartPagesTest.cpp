@@ -9,6 +9,7 @@
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "platform/tests/SettingsHome.h"
 #include "chart/engine/Series.h"
 #include "platform/tests/ScriptedDialogs.h"
 
@@ -17,10 +18,12 @@ using namespace TeeEdit;
 
 namespace {
 
-class ChartPages : public testing::Test {
+class ChartPages : public SettingsHome {
 protected:
     void SetUp() override
     {
+        // The dialog keeps its settings in the store: each test has a store of its own.
+        SettingsHome::SetUp();
         chart.SetName("Chart1");
         chart.SetBounds(0, 0, 320, 240);
         series = new TLineSeries(&chart);

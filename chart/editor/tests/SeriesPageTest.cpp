@@ -5,6 +5,7 @@
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "platform/tests/SettingsHome.h"
 #include "chart/engine/Series.h"
 #include "platform/tests/ScriptedDialogs.h"
 
@@ -43,10 +44,12 @@ const bool registered = [] {
     return true;
 }();
 
-class SeriesPage : public testing::Test {
+class SeriesPage : public SettingsHome {
 protected:
     void SetUp() override
     {
+        // The dialog keeps its settings in the store: each test has a store of its own.
+        SettingsHome::SetUp();
         (void)registered;
         chart.SetName("Chart1");
         chart.SetBounds(0, 0, 300, 200);
