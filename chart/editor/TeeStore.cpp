@@ -2,6 +2,7 @@
 
 #include "chart/editor/ArrowCha.h"
 #include "chart/editor/BubbleCh.h"
+#include "chart/editor/TeeBaseFuncEdit.h"
 #include "chart/editor/GanttCh.h"
 #include "chart/editor/TeeFunci.h"
 #include "chart/editor/TeeGally.h"
@@ -83,6 +84,7 @@ void RegisterChartClasses()
         GanttCh::Register();
         ArrowCha::Register();
         BubbleCh::Register();
+        TeeBaseFuncEdit::Register();
         Classes::RegisterClass<TChart>();
         Classes::RegisterClass<TChartChart>();
         Classes::RegisterClass<TODBCChart>();
