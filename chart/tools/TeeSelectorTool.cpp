@@ -133,7 +133,7 @@ std::vector<TRect> TSelectorTool::HandleRects()
     auto *chart = dynamic_cast<TCustomChart *>(chart_);
     if (!chart)
         return out;
-    const int H = handleSize_;
+    const int H = TeeTools::SafePixels(handleSize_);
     const auto handle = [&](TPoint p) { out.emplace_back(p.X - H, p.Y - H, p.X + H, p.Y + H); };
     const auto corners = [&](const TRect &r) {
         if (r.Right - r.Left <= 0)

@@ -113,13 +113,14 @@ TRect TCursorTool::Area() const
 TRect TCursorTool::LineRect(int px, int py) const
 {
     TRect r = Area();
-    if (horizSize_ != 0) {
-        r.Left = px - horizSize_;
-        r.Right = px + horizSize_;
+    const int h = TeeTools::SafePixels(horizSize_), v = TeeTools::SafePixels(vertSize_);
+    if (h != 0) {
+        r.Left = px - h;
+        r.Right = px + h;
     }
-    if (vertSize_ != 0) {
-        r.Top = py - vertSize_;
-        r.Bottom = py + vertSize_;
+    if (v != 0) {
+        r.Top = py - v;
+        r.Bottom = py + v;
     }
     return r;
 }
@@ -227,7 +228,8 @@ void TCursorTool::DrawCursor()
         else
             c.VerticalLine(x, y0, y1);
     };
-    const int S = scopeSize_, H = horizSize_, V = vertSize_;
+    const int S = TeeTools::SafePixels(scopeSize_), H = TeeTools::SafePixels(horizSize_),
+              V = TeeTools::SafePixels(vertSize_);
     const auto scope = [&] {
         if (scopeStyle_ == TeeTools::scsCamera) {
             const TRect cam(x_ - H - S, y_ - V - S, x_ + H + S, y_ + V + S);

@@ -46,6 +46,9 @@ void Register();
 // every marks tip tool of the process.
 inline int HintPause = 500;
 inline int HintHidePause = 2500;
+
+// Sizes and places that come from stored charts, kept where pixel sums cannot overflow.
+inline int SafePixels(int v) { return v < -1000000 ? -1000000 : v > 1000000 ? 1000000 : v; }
 } // namespace TeeTools
 
 // ================================================================ text shape

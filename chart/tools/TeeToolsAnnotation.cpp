@@ -234,6 +234,7 @@ void TAnnotationTool::SetPositionUnits(TeeProcs::TTeeUnits v)
 
 void TAnnotationTool::SetHeight(int v)
 {
+    v = TeeTools::SafePixels(v);
     if (v != Height()) {
         shape_->SetAutoSize(false);
         shape_->SetBoundsHeight(v);
@@ -243,6 +244,7 @@ void TAnnotationTool::SetHeight(int v)
 
 void TAnnotationTool::SetWidth(int v)
 {
+    v = TeeTools::SafePixels(v);
     if (v != Width()) {
         shape_->SetAutoSize(false);
         shape_->SetBoundsWidth(v);
@@ -296,20 +298,21 @@ TRect TAnnotationTool::GetTextBounds(int &NumLines, int &X, int &Y)
         chart_->MultiLineTextWidth(text, NumLines);
     }
     if (!shape_->AutoSize()) {
-        w = shape_->BoundsWidth();
-        h = shape_->BoundsHeight();
+        w = TeeTools::SafePixels(shape_->BoundsWidth());
+        h = TeeTools::SafePixels(shape_->BoundsHeight());
     }
     const int W = R.Right - R.Left + 1, H = R.Bottom - R.Top + 1;
     TMargins &m = *shape_->Margins();
     m.CalcPixels(w, h, lh);
     int x = 0, y = 0;
     if (shape_->CustomPosition()) {
+        const int left = TeeTools::SafePixels(shape_->Left()), top = TeeTools::SafePixels(shape_->Top());
         if (units_ == TeeProcs::muPixels) {
-            x = shape_->Left();
-            y = shape_->Top();
+            x = left;
+            y = top;
         } else {
-            x = RoundEven(shape_->Left() * W * 0.01);
-            y = RoundEven(shape_->Top() * H * 0.01);
+            x = RoundEven(left * W * 0.01);
+            y = RoundEven(top * H * 0.01);
         }
     } else {
         const int right = R.Left + W - w - m.HorizSize();
@@ -342,8 +345,8 @@ TRect TAnnotationTool::GetTextBounds(int &NumLines, int &X, int &Y)
         width = m.HorizSize() + w;
         height = m.VertSize() + h;
     } else {
-        width = shape_->BoundsWidth();
-        height = shape_->BoundsHeight();
+        width = TeeTools::SafePixels(shape_->BoundsWidth());
+        height = TeeTools::SafePixels(shape_->BoundsHeight());
     }
     const TRect bounds(x, y, x + width - 1, y + height - 1);
     X = x + p / 2;

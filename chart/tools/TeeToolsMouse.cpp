@@ -218,7 +218,7 @@ void TNearestTool::PaintHint()
     const TPoint p = s->PointPixelPosition(Point);
     const int z = s->StartZ;
     const bool in3D = chart_->View3D();
-    const int S = size_;
+    const int S = TeeTools::SafePixels(size_);
     if (style_ != TeeTools::hsNone) {
         c.AssignBrushColor(Brush, clBlack);
         c.SetBackgroundMode(cbmTransparent);
@@ -459,7 +459,8 @@ void TRotateTool::ChartNotify(int Stage)
             timer_->SetEnabled(false);
         return;
     }
-    const double c = (100 - inertia_) * 0.001;
+    // Beyond 100 the spin would grow instead of decaying.
+    const double c = (100 - std::min(inertia_, 100)) * 0.001;
     rotStep_ = small(rotStep_) ? 0 : rotStep_ - rotStep_ * c;
     elevStep_ = small(elevStep_) ? 0 : elevStep_ - elevStep_ * c;
 }
@@ -565,10 +566,10 @@ int TAxisArrowTool::ClickedArrow(int X, int Y) const
     const int along = a->Horizontal() ? X : Y;
     if (std::abs(across - a->PosAxis) >= 3)
         return -1;
-    const int first = a->IStartPos(), last = a->IEndPos();
-    if (position_ != TeeTools::aaEnd && first < along && along < first + length_)
+    const int first = a->IStartPos(), last = a->IEndPos(), length = TeeTools::SafePixels(length_);
+    if (position_ != TeeTools::aaEnd && first < along && along < first + length)
         return 0;
-    if (position_ != TeeTools::aaStart && last - length_ < along && along < last)
+    if (position_ != TeeTools::aaStart && last - length < along && along < last)
         return 1;
     return -1;
 }
@@ -619,11 +620,12 @@ void TAxisArrowTool::ChartNotify(int Stage)
     c.AssignPen(Pen);
     const int z = (chart_->View3D() && a->OtherSide()) ? chart_->Width3D : 0;
     const auto pt = [&](int along) { return a->Horizontal() ? TPoint(along, a->PosAxis) : TPoint(a->PosAxis, along); };
-    const int first = a->IStartPos(), last = a->IEndPos();
+    const int first = a->IStartPos(), last = a->IEndPos(), length = TeeTools::SafePixels(length_);
+    const int head = TeeTools::SafePixels(headWidth_);
     if (position_ != TeeTools::aaEnd)
-        c.Arrow(true, pt(first + length_), pt(first), headWidth_, headWidth_, z, sizePercent_);
+        c.Arrow(true, pt(first + length), pt(first), head, head, z, sizePercent_);
     if (position_ != TeeTools::aaStart)
-        c.Arrow(true, pt(last - length_), pt(last), headWidth_, headWidth_, z, sizePercent_);
+        c.Arrow(true, pt(last - length), pt(last), head, head, z, sizePercent_);
 }
 
 void TAxisArrowTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y)
