@@ -20,22 +20,6 @@ using namespace EditorTestKit;
 
 namespace {
 
-void TypeInto(TControl *edit, const std::string &text)
-{
-    ASSERT_TRUE(edit);
-    dynamic_cast<TWinControl *>(edit)->SetFocus();
-    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit->Host(), QString::fromStdString(text));
-}
-
-bool Drew(const TRecordingCanvas &canvas, const std::string &text)
-{
-    for (const auto &r : canvas.Records())
-        if (r.Op == "TextOut" && r.Text == text)
-            return true;
-    return false;
-}
-
 class AxisPage : public testing::Test {
 protected:
     void SetUp() override
@@ -45,17 +29,11 @@ protected:
         series->SetParentChart(&chart);
         for (int i = 0; i < 10; ++i)
             series->AddPointXY(i, 10 + 3 * i);
-        host.SetBounds(0, 0, 480, 300);
-        sheet = new TPanel(&host);
-        sheet->SetParent(&host);
-        sheet->SetAlign(Controls::alClient);
     }
     void Open(TChartAxis *axis)
     {
-        page = TFormTeeAxis::CreateForAxis(&host, axis);
-        host.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.Host()));
-        TeePenDlg::EmbedForm(*page, *sheet);
+        page = TFormTeeAxis::CreateForAxis(&view.form, axis);
+        TeePenDlg::EmbedForm(*page, *view.page);
         QApplication::processEvents();
     }
     void Tab(const char *name)
@@ -67,8 +45,7 @@ protected:
     }
     TChart chart{nullptr};
     TLineSeries *series = nullptr;
-    TForm host{nullptr};
-    TPanel *sheet = nullptr;
+    PageHost view{480, 300};
     TFormTeeAxis *page = nullptr;
 };
 
@@ -88,7 +65,7 @@ TEST_F(AxisPage, ListsTheStandardAxesAndShowsTheChosenOne)
     EXPECT_TRUE(chart.BottomAxis()->Inverted());
     Click(page->Check("CBShow"));
     EXPECT_FALSE(chart.Axes().ChartAxisVisible());
-    const QImage img = Shot(host, "axis-page-scales");
+    const QImage img = Shot(view.form, "axis-page-scales");
     // The Options tab shows its boxes: the checked "Automatic" box has a dark tick.
     TCheckBox &automatic = *page->Check("CBAutomatic");
     EXPECT_TRUE(automatic.Host()->isVisible());
@@ -135,7 +112,7 @@ TEST_F(AxisPage, StandardAxisOffersNoSideOrDirection)
     Tab("TabPositions");
     EXPECT_FALSE(page->Control("CBOtherSide")->Enabled());
     EXPECT_FALSE(page->Control("CBHorizAxis")->Enabled());
-    Shot(host, "axis-page-position");
+    Shot(view.form, "axis-page-position");
 }
 
 struct LogBaseCase {
@@ -151,7 +128,7 @@ TEST_P(AxisLogBase, OnlyABaseALogarithmHasIsTaken)
     chart.LeftAxis()->SetLogarithmic(true);
     Open(chart.LeftAxis());
     EXPECT_TRUE(page->Control("ELogBase")->Enabled());
-    TypeInto(page->Control("ELogBase"), GetParam().typed);
+    TypeOver(page->Control("ELogBase"), GetParam().typed);
     EXPECT_DOUBLE_EQ(chart.LeftAxis()->LogarithmicBase(), GetParam().expected);
 }
 
@@ -204,14 +181,14 @@ TEST_F(AxisPage, CrossingStartAndEndAreToldAndUndone)
     {
         TScriptedDialogs dialogs;
         dialogs.ExpectMessage("The start position of an axis must be below its end position (50).");
-        TypeInto(page->Control("EStart"), "70"); // "7" is taken, "70" is refused
+        TypeOver(page->Control("EStart"), "70"); // "7" is taken, "70" is refused
     }
     EXPECT_EQ(chart.LeftAxis()->StartPosition(), 7);
     EXPECT_EQ(page->UpDown("UDStart")->Position(), 7);
     {
         TScriptedDialogs dialogs;
         dialogs.ExpectMessage("The end position of an axis must be above its start position (7).");
-        TypeInto(page->Control("EEnd"), "5");
+        TypeOver(page->Control("EEnd"), "5");
     }
     EXPECT_EQ(chart.LeftAxis()->EndPosition(), 50);
     EXPECT_EQ(page->UpDown("UDEnd")->Position(), 50);
@@ -230,7 +207,7 @@ TEST_F(AxisPage, LabelsTabWritesStyleAngleAndSeparation)
     EXPECT_EQ(chart.LeftAxis()->LabelsSeparation(), 25); // opening writes nothing
     Tab("TabLabels");
     EXPECT_EQ(page->UpDown("UDSepar")->Position(), 25);
-    TypeInto(page->Control("SESepar"), "0");
+    TypeOver(page->Control("SESepar"), "0");
     EXPECT_EQ(chart.LeftAxis()->LabelsSeparation(), 0);
     Tab("TabScales");
     EXPECT_TRUE(page->Check("CBShowAll")->Checked());
@@ -243,24 +220,24 @@ TEST_F(AxisPage, LabelsTabWritesStyleAngleAndSeparation)
     EXPECT_EQ(chart.LeftAxis()->LabelsAngle(), 90);
     TRecordingCanvas canvas;
     charttest::DrawOn(chart, canvas);
-    EXPECT_TRUE(Drew(canvas, "20"));
+    EXPECT_TRUE(DrawnText(canvas, "20"));
     Click(page->Check("CBLabels"));
     EXPECT_FALSE(chart.LeftAxis()->Labels());
     charttest::DrawOn(chart, canvas);
-    EXPECT_FALSE(Drew(canvas, "20")); // a label of the left axis only
-    Shot(host, "axis-page-labels");
+    EXPECT_FALSE(DrawnText(canvas, "20")); // a label of the left axis only
+    Shot(view.form, "axis-page-labels");
 }
 
 TEST_F(AxisPage, TitleTabWritesTheCaptionTheChartDraws)
 {
     Open(chart.LeftAxis());
     Tab("TabTitle");
-    TypeInto(page->Control("ETitle"), "Volts");
+    TypeOver(page->Control("ETitle"), "Volts");
     EXPECT_EQ(chart.LeftAxis()->Title.Caption(), "Volts");
     TRecordingCanvas canvas;
     charttest::DrawOn(chart, canvas);
-    EXPECT_TRUE(Drew(canvas, "Volts"));
-    Shot(host, "axis-page-title");
+    EXPECT_TRUE(DrawnText(canvas, "Volts"));
+    Shot(view.form, "axis-page-title");
 }
 
 TEST_F(AxisPage, FormatAndTextTabsTakeInTheTitleBoxAndFontEditorsForTheChosenAxis)
@@ -268,21 +245,17 @@ TEST_F(AxisPage, FormatAndTextTabsTakeInTheTitleBoxAndFontEditorsForTheChosenAxi
     Open(chart.LeftAxis());
     Tab("TabTitle");
     auto *title = page->Control<TPageControl>("PageTitle");
-    title->SetActivePage(page->Control<TTabSheet>("TabTitleFormat"));
-    page->PageTitleChange(title);
-    QApplication::processEvents();
+    ClickTab(title, "Format");
     ASSERT_TRUE(page->TitleShapeEditor());
     EXPECT_GT(page->Control<TPageControl>("PageTitleFormat")->PageCount(), 0);
     EXPECT_EQ(page->TitleShapeEditor()->Shape(), &chart.LeftAxis()->Title);
 
     Tab("TabLabels");
     auto *labels = page->Control<TPageControl>("PageLabels");
-    labels->SetActivePage(page->Control<TTabSheet>("TabLabelsText"));
-    page->PageLabelsChange(labels);
-    QApplication::processEvents();
+    ClickTab(labels, "Text");
     ASSERT_TRUE(page->LabelsFontEditor());
     EXPECT_EQ(page->LabelsFontEditor()->Font(), &chart.LeftAxis()->LabelsFont);
-    Shot(host, "axis-page-labels-text");
+    Shot(view.form, "axis-page-labels-text");
 
     // Another axis: both editors follow it.
     auto *list = page->Control<TListBox>("LBAxes");
@@ -297,18 +270,18 @@ TEST_F(AxisPage, TicksAndGridTabsWriteLengthsCountAndCentring)
 {
     Open(chart.BottomAxis());
     Tab("TabTicks");
-    TypeInto(page->Control("SEAxisTickLength"), "9");
+    TypeOver(page->Control("SEAxisTickLength"), "9");
     EXPECT_EQ(chart.BottomAxis()->TickLength(), 9);
-    TypeInto(page->Control("Edit3"), "5");
+    TypeOver(page->Control("Edit3"), "5");
     EXPECT_EQ(chart.BottomAxis()->MinorTickCount(), 5);
-    Shot(host, "axis-page-ticks");
+    Shot(view.form, "axis-page-ticks");
     Tab("TabMinorTicks");
     EXPECT_EQ(page->UpDown("UDMinorCount")->Position(), 5);
     Click(page->Check("CBGridCentered"));
     EXPECT_TRUE(chart.BottomAxis()->Grid.Centered());
-    TypeInto(page->Control("EMarksEvery"), "2");
+    TypeOver(page->Control("EMarksEvery"), "2");
     EXPECT_EQ(chart.BottomAxis()->Grid.DrawEvery(), 2);
-    Shot(host, "axis-page-grid");
+    Shot(view.form, "axis-page-grid");
 }
 
 TEST_F(AxisPage, MaximumDialogRefusesTextAndSetsTheNumberTheAxisShows)
@@ -321,11 +294,11 @@ TEST_F(AxisPage, MaximumDialogRefusesTextAndSetsTheNumberTheAxisShows)
     WhileShown<TAxisMaxMin>([&](TAxisMaxMin &d) {
         EXPECT_EQ(d.Caption(), "Maximum Left Axis");
         EXPECT_FALSE(d.Control("EMinimum")->Visible());
-        TypeInto(d.Control("EMaximum"), "abc");
+        TypeOver(d.Control("EMaximum"), "abc");
         Click(d.Control("BitBtn1"));
         stayedOpen = d.ModalResult() == Dialogs::mrNone;
         Shot(d, "axis-maximum-dialog");
-        TypeInto(d.Control("EMaximum"), "100");
+        TypeOver(d.Control("EMaximum"), "100");
         Click(d.Control("BitBtn1"));
     });
     Click(page->Control("BAxisMax"));
@@ -337,7 +310,7 @@ TEST_F(AxisPage, MaximumDialogRefusesTextAndSetsTheNumberTheAxisShows)
 
     TRecordingCanvas canvas;
     charttest::DrawOn(chart, canvas);
-    EXPECT_TRUE(Drew(canvas, "100"));
+    EXPECT_TRUE(DrawnText(canvas, "100"));
     EXPECT_EQ(chart.LeftAxis()->CalcYPixel(100), chart.LeftAxis()->IStartPos());
 }
 
@@ -348,8 +321,8 @@ TEST_F(AxisPage, DateTimeMaximumWithoutADateIsATimeOfDay)
     TScriptedDialogs dialogs;
     WhileShown<TAxisMaxMin>([&](TAxisMaxMin &d) {
         EXPECT_TRUE(d.Control("EMinimum")->Visible());
-        TypeInto(d.Control("EMaximum"), "");
-        TypeInto(d.Control("EMinimum"), "12:00");
+        TypeOver(d.Control("EMaximum"), "");
+        TypeOver(d.Control("EMinimum"), "12:00");
         Click(d.Control("BitBtn1"));
     });
     Click(page->Control("BAxisMax"));
@@ -393,10 +366,10 @@ TEST_F(AxisPage, CustomDurationIsReadAsDaysAndTimeAndBadTextKeepsTheDialogOpen)
     WhileShown<TAxisIncrement>([&](TAxisIncrement &d) {
         EXPECT_TRUE(d.Control<TRadioButton>("RBCustom")->Checked());
         EXPECT_EQ(d.Control<TEdit>("ECustom")->Text(), "1 12:00:00");
-        TypeInto(d.Control("ECustom"), "x");
+        TypeOver(d.Control("ECustom"), "x");
         Click(d.Control("BOk"));
         stayedOpen = d.ModalResult() == Dialogs::mrNone;
-        TypeInto(d.Control("ECustom"), "2 06:00:00");
+        TypeOver(d.Control("ECustom"), "2 06:00:00");
         Click(d.Control("BOk"));
     });
     Click(page->Control("BIncre"));
@@ -412,22 +385,22 @@ TEST_F(AxisPage, ValueIncrementIsTypedAsANumberAndCancelChangesNothing)
     WhileShown<TAxisIncrement>([&](TAxisIncrement &d) {
         EXPECT_FALSE(d.Control("RadioGroup1")->Visible());
         EXPECT_EQ(d.Control("ECustom")->Top(), 40);
-        TypeInto(d.Control("ECustom"), "7");
+        TypeOver(d.Control("ECustom"), "7");
         Click(d.Control("BCancel"));
     });
     Click(page->Control("BIncre"));
     EXPECT_EQ(chart.LeftAxis()->Increment(), 0);
 
     WhileShown<TAxisIncrement>([&](TAxisIncrement &d) {
-        TypeInto(d.Control("ECustom"), "5");
+        TypeOver(d.Control("ECustom"), "5");
         Click(d.Control("BOk"));
     });
     Click(page->Control("BIncre"));
     EXPECT_EQ(chart.LeftAxis()->Increment(), 5);
     TRecordingCanvas canvas;
     charttest::DrawOn(chart, canvas);
-    EXPECT_TRUE(Drew(canvas, "15"));
-    EXPECT_TRUE(Drew(canvas, "20"));
+    EXPECT_TRUE(DrawnText(canvas, "15"));
+    EXPECT_TRUE(DrawnText(canvas, "20"));
 }
 
 struct IncrementTextCase {

@@ -2,6 +2,7 @@
 // of windows written to the build folder, and pixel probes.
 #pragma once
 
+#include "platform/graphics/RecordingCanvas.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/ExtCtrls.h"
@@ -61,6 +62,15 @@ inline void TypeOver(TControl *edit, const std::string &text)
     dynamic_cast<TWinControl *>(edit)->SetFocus();
     QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit->Host(), QString::fromStdString(text));
+}
+
+// The record of the text where a recorded drawing wrote it, nullptr when it did not.
+inline const TRecordingCanvas::TRecord *DrawnText(const TRecordingCanvas &canvas, const std::string &text)
+{
+    for (const auto &r : canvas.Records())
+        if (r.Op == "TextOut" && r.Text == text)
+            return &r;
+    return nullptr;
 }
 
 // A shown window whose client area is one page to embed an editor into.

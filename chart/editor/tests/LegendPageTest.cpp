@@ -17,22 +17,6 @@ using namespace EditorTestKit;
 
 namespace {
 
-void TypeInto(TControl *edit, const std::string &text)
-{
-    ASSERT_TRUE(edit);
-    dynamic_cast<TWinControl *>(edit)->SetFocus();
-    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit->Host(), QString::fromStdString(text));
-}
-
-const TRecordingCanvas::TRecord *DrawnText(const TRecordingCanvas &canvas, const std::string &text)
-{
-    for (const auto &r : canvas.Records())
-        if (r.Op == "TextOut" && r.Text == text)
-            return &r;
-    return nullptr;
-}
-
 class LegendPage : public testing::Test {
 protected:
     void SetUp() override
@@ -45,18 +29,12 @@ protected:
             s->AddPointXY(0, 1);
             s->AddPointXY(1, 2);
         }
-        host.SetBounds(0, 0, 420, 320);
-        sheet = new TPanel(&host);
-        sheet->SetParent(&host);
-        sheet->SetAlign(Controls::alClient);
     }
     TChartLegend &Legend() { return *chart.Legend(); }
     void Open()
     {
-        page = TFormTeeLegend::CreateForLegend(&host, &Legend());
-        host.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.Host()));
-        TeePenDlg::EmbedForm(*page, *sheet);
+        page = TFormTeeLegend::CreateForLegend(&view.form, &Legend());
+        TeePenDlg::EmbedForm(*page, *view.page);
         QApplication::processEvents();
     }
     void ShowTab(const char *name)
@@ -66,8 +44,7 @@ protected:
         QApplication::processEvents();
     }
     TChart chart{nullptr};
-    TForm host{nullptr};
-    TPanel *sheet = nullptr;
+    PageHost view{420, 320};
     TFormTeeLegend *page = nullptr;
 };
 
@@ -89,7 +66,7 @@ TEST_F(LegendPage, VisibleBoxAndStyleComboChangeWhatTheLegendDraws)
     EXPECT_FALSE(Legend().Visible());
     charttest::DrawOn(chart, canvas);
     EXPECT_FALSE(DrawnText(canvas, "Wall"));
-    const QImage img = Shot(host, "legend-page-style");
+    const QImage img = Shot(view.form, "legend-page-style");
     EXPECT_GT(DistinctColours(img), 4);
 }
 
@@ -111,14 +88,14 @@ TEST_F(LegendPage, MarginEditsTheMarginOfTheLegendsSide)
     Open();
     ShowTab("TabSheet3");
     ASSERT_EQ(Legend().Alignment(), Chart::laRight);
-    TypeInto(page->Control("SEMargin"), "12");
+    TypeOver(page->Control("SEMargin"), "12");
     EXPECT_EQ(Legend().HorizMargin(), 12);
 
     auto *position = page->Control<TRzRadioGroup>("RGPosition");
     Click(position->Button(2)); // "Top"
     EXPECT_EQ(Legend().Alignment(), Chart::laTop);
     const int vert = Legend().VertMargin();
-    TypeInto(page->Control("SEMargin"), "7");
+    TypeOver(page->Control("SEMargin"), "7");
     EXPECT_EQ(Legend().VertMargin(), 7);
     EXPECT_EQ(Legend().HorizMargin(), 12);
     EXPECT_NE(vert, 7);
@@ -129,7 +106,7 @@ TEST_F(LegendPage, MarginEditsTheMarginOfTheLegendsSide)
     const auto *item = DrawnText(canvas, "Wall");
     ASSERT_TRUE(item);
     EXPECT_LT(item->Args[1], chart.ChartRect.Top);
-    const QImage img = Shot(host, "legend-page-position");
+    const QImage img = Shot(view.form, "legend-page-position");
     EXPECT_GT(DistinctColours(img), 4);
 }
 
@@ -149,7 +126,7 @@ TEST_F(LegendPage, CustomPositionSwitchesResizingOffAndWritesPercentOrPixels)
     Legend().SetPositionUnits(TeeProcs::muPixels);
     page->FormShow(page);
     EXPECT_FALSE(page->Check("CBPosPercent")->Checked());
-    TypeInto(page->Control("ECustLeft"), "25");
+    TypeOver(page->Control("ECustLeft"), "25");
     EXPECT_EQ(Legend().Left(), 25);
     TRecordingCanvas canvas;
     charttest::DrawOn(chart, canvas);
@@ -160,7 +137,7 @@ TEST_F(LegendPage, CustomPositionSwitchesResizingOffAndWritesPercentOrPixels)
 
     Click(page->Check("CBPosPercent"));
     EXPECT_EQ(Legend().PositionUnits(), TeeProcs::muPercent);
-    TypeInto(page->Control("ECustLeft"), "50");
+    TypeOver(page->Control("ECustLeft"), "50");
     EXPECT_EQ(Legend().LeftPercent(), 50);
     EXPECT_EQ(Legend().Left(), 25);
 }
@@ -170,7 +147,7 @@ TEST_F(LegendPage, TitleMemoLosesItsLineFeeds)
     Open();
     ShowTab("TabTitle");
     auto *memo = page->Control<TMemo>("MemoText");
-    TypeInto(memo, "Runs");
+    TypeOver(memo, "Runs");
     QTest::keyClick(memo->Host(), Qt::Key_Return);
     QTest::keyClicks(memo->Host(), "2026");
     const std::string text = Legend().Title()->Text()->Text();
@@ -201,7 +178,7 @@ TEST_F(LegendPage, SymbolEditorOnItsTabSetsTheSymbolTheLegendDraws)
     units->SetFocus();
     QTest::keyClick(units->Host(), Qt::Key_End); // "Pixels"
     EXPECT_EQ(Legend().Symbol()->WidthUnits(), Chart::lcsPixels);
-    TypeInto(symbols->Control("SEColWi"), "30");
+    TypeOver(symbols->Control("SEColWi"), "30");
     EXPECT_EQ(Legend().Symbol()->Width(), 30);
 
     TRecordingCanvas canvas;
@@ -216,7 +193,7 @@ TEST_F(LegendPage, SymbolEditorOnItsTabSetsTheSymbolTheLegendDraws)
     Click(symbols->Check("CBSquared"));
     EXPECT_TRUE(Legend().Symbol()->Squared());
     EXPECT_FALSE(symbols->Control("SEColWi")->Enabled());
-    const QImage img = Shot(host, "legend-page-symbols");
+    const QImage img = Shot(view.form, "legend-page-symbols");
     EXPECT_GT(DistinctColours(img), 4);
 }
 

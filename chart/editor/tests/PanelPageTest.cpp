@@ -19,14 +19,6 @@ using namespace EditorTestKit;
 
 namespace {
 
-void TypeInto(TControl *edit, const std::string &text)
-{
-    ASSERT_TRUE(edit);
-    dynamic_cast<TWinControl *>(edit)->SetFocus();
-    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit->Host(), QString::fromStdString(text));
-}
-
 class PanelPage : public testing::Test {
 protected:
     void SetUp() override
@@ -36,16 +28,10 @@ protected:
         s->SetParentChart(&chart);
         s->AddPointXY(0, 1);
         s->AddPointXY(1, 2);
-        host.SetBounds(0, 0, 420, 320);
-        sheet = new TPanel(&host);
-        sheet->SetParent(&host);
-        sheet->SetAlign(Controls::alClient);
     }
     void Open()
     {
-        host.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.Host()));
-        page = TeeEdiPane::EmbedPanelEditor(&host, *sheet, &chart);
+        page = TeeEdiPane::EmbedPanelEditor(&view.form, *view.page, &chart);
         QApplication::processEvents();
     }
     void ShowTab(const char *name)
@@ -62,8 +48,7 @@ protected:
         return bitmap->Canvas().GetPixel(x, y);
     }
     TChart chart{nullptr};
-    TForm host{nullptr};
-    TPanel *sheet = nullptr;
+    PageHost view{420, 320};
     TFormTeePanel *page = nullptr;
 };
 
@@ -89,7 +74,7 @@ TEST_F(PanelPage, PickedColourShowsAndDefaultPutsTheButtonFaceBack)
     EXPECT_EQ(chart.Color(), clBtnFace);
     EXPECT_FALSE(page->Control("CBColorDef")->Enabled());
     EXPECT_EQ(ChartPixel(2, 100), Graphics::ColorToRGB(clBtnFace));
-    const QImage img = Shot(host, "panel-page-color");
+    const QImage img = Shot(view.form, "panel-page-color");
     EXPECT_GT(DistinctColours(img), 4);
 }
 
@@ -108,11 +93,11 @@ TEST_F(PanelPage, BordersTabWritesBevelsWidthAndRoundness)
     // A lowered bevel darkens the panel's left edge.
     EXPECT_NE(ChartPixel(0, 100), clWhite);
 
-    TypeInto(page->Control("SEPanelWi"), "3");
+    TypeOver(page->Control("SEPanelWi"), "3");
     EXPECT_EQ(chart.BevelWidth(), 3);
-    TypeInto(page->Control("ERound"), "12");
+    TypeOver(page->Control("ERound"), "12");
     EXPECT_EQ(chart.BorderRound(), 12);
-    const QImage img = Shot(host, "panel-page-borders");
+    const QImage img = Shot(view.form, "panel-page-borders");
     EXPECT_GT(DistinctColours(img), 4);
 }
 
@@ -134,7 +119,7 @@ TEST_P(PanelMargins, OppositeMarginsLeaveRoomInPercentOnly)
     chart.SetMarginRight(3);
     Open();
     ShowTab("TabSheet1");
-    TypeInto(page->Control("SERightMa"), c.typedRight);
+    TypeOver(page->Control("SERightMa"), c.typedRight);
     EXPECT_EQ(chart.MarginRight(), c.expectedRight);
     EXPECT_EQ(page->UpDown("UDRightMa")->Position(), c.expectedRight);
     EXPECT_EQ(chart.MarginLeft(), c.left);
@@ -160,7 +145,7 @@ TEST_F(PanelPage, UnitsComboSwitchesTheMarginLimits)
     EXPECT_EQ(chart.MarginUnits(), TeeProcs::muPixels);
     EXPECT_EQ(page->UpDown("UDTopMa")->Max, 2000);
     EXPECT_EQ(page->UpDown("UDTopMa")->Min, -2000);
-    const QImage img = Shot(host, "panel-page-margins");
+    const QImage img = Shot(view.form, "panel-page-margins");
     EXPECT_GT(DistinctColours(img), 4);
 }
 
@@ -180,7 +165,7 @@ TEST_F(PanelPage, GradientShadowAndImageTabsAreFilledOnFirstUse)
     EXPECT_EQ(page->ShadowEditor()->Shadow(), chart.Shadow());
     ShowTab("TabImage");
     ASSERT_TRUE(page->ImageEditor());
-    const QImage img = Shot(host, "panel-page-image");
+    const QImage img = Shot(view.form, "panel-page-image");
     EXPECT_GT(DistinctColours(img), 4);
 }
 
@@ -196,7 +181,7 @@ TEST_F(PanelPage, EditorDialogHostsThePageOnItsPanelTab)
         auto *pages = panel->Control<TPageControl>("PageControl1");
         pages->SetActivePage(panel->Control<TTabSheet>("TabBorders"));
         QApplication::processEvents();
-        TypeInto(panel->Control("SEPanelBor"), "4");
+        TypeOver(panel->Control("SEPanelBor"), "4");
         Shot(f, "editor-panel-tab");
     });
     editor.Execute();

@@ -15,23 +15,6 @@ using namespace EditorTestKit;
 
 namespace {
 
-void TypeInto(TControl *edit, const std::string &text)
-{
-    ASSERT_TRUE(edit);
-    dynamic_cast<TWinControl *>(edit)->SetFocus();
-    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit->Host(), QString::fromStdString(text));
-}
-
-// Where the text was drawn, or nothing.
-const TRecordingCanvas::TRecord *DrawnText(const TRecordingCanvas &canvas, const std::string &text)
-{
-    for (const auto &r : canvas.Records())
-        if (r.Op == "TextOut" && r.Text == text)
-            return &r;
-    return nullptr;
-}
-
 class TitlesPage : public testing::Test {
 protected:
     void SetUp() override
@@ -42,17 +25,11 @@ protected:
         s->SetParentChart(&chart);
         s->AddPointXY(0, 1);
         s->AddPointXY(1, 2);
-        host.SetBounds(0, 0, 420, 320);
-        sheet = new TPanel(&host);
-        sheet->SetParent(&host);
-        sheet->SetAlign(Controls::alClient);
     }
     void Open(TChartTitle *title)
     {
-        page = new TFormTeeTitle(&host, title, &chart);
-        host.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.Host()));
-        TeePenDlg::EmbedForm(*page, *sheet);
+        page = new TFormTeeTitle(&view.form, title, &chart);
+        TeePenDlg::EmbedForm(*page, *view.page);
         QApplication::processEvents();
     }
     void ShowTab(const char *name)
@@ -62,8 +39,7 @@ protected:
         QApplication::processEvents();
     }
     TChart chart{nullptr};
-    TForm host{nullptr};
-    TPanel *sheet = nullptr;
+    PageHost view{420, 320};
     TFormTeeTitle *page = nullptr;
 };
 
@@ -74,7 +50,7 @@ TEST_F(TitlesPage, TypedTextIsTheTitleTheChartDraws)
     Open(chart.Title());
     auto *memo = page->Control<TMemo>("MText");
     EXPECT_EQ(memo->Lines().Text(), chart.Title()->Text()->Text());
-    TypeInto(memo, "Emissivity");
+    TypeOver(memo, "Emissivity");
     EXPECT_EQ(chart.Title()->Text()->Count(), 1);
     EXPECT_EQ((*chart.Title()->Text())[0], "Emissivity");
     TRecordingCanvas canvas;
@@ -106,7 +82,7 @@ TEST_F(TitlesPage, LeftAlignmentMovesTheTitleToTheLeft)
     const auto *left = DrawnText(canvas, "Hello");
     ASSERT_TRUE(left);
     EXPECT_LT(left->Args[0], centredX);
-    const QImage img = Shot(host, "titles-page-style");
+    const QImage img = Shot(view.form, "titles-page-style");
     EXPECT_GT(DistinctColours(img), 4);
 }
 
@@ -119,7 +95,7 @@ TEST_F(TitlesPage, ComboChoosesTheFooterAndAnUnlistedTitleShowsAsFoot)
     QTest::keyClick(titles->Host(), Qt::Key_End);
     EXPECT_EQ(titles->Text(), "Foot");
     EXPECT_EQ(page->TheTitle, chart.Foot());
-    TypeInto(page->Control("MText"), "Bottom line");
+    TypeOver(page->Control("MText"), "Bottom line");
     EXPECT_EQ(chart.Foot()->Text()->Text(), "Bottom line\r\n");
     EXPECT_EQ(chart.Title()->Text()->Text(), "Hello\r\n");
 
@@ -143,9 +119,9 @@ TEST_F(TitlesPage, CustomPositionEnablesTheEditsWithTheTitlesPlace)
     EXPECT_TRUE(page->Control("ECustLeft")->Enabled());
     EXPECT_EQ(page->UpDown("UDLeft")->Position(), left0);
 
-    TypeInto(page->Control("ECustLeft"), "30");
+    TypeOver(page->Control("ECustLeft"), "30");
     EXPECT_EQ(chart.Title()->Left(), 30);
-    TypeInto(page->Control("ECustTop"), "40");
+    TypeOver(page->Control("ECustTop"), "40");
     EXPECT_EQ(chart.Title()->Top(), 40);
     charttest::DrawOn(chart, canvas);
     const auto *drawn = DrawnText(canvas, "Hello");
@@ -154,7 +130,7 @@ TEST_F(TitlesPage, CustomPositionEnablesTheEditsWithTheTitlesPlace)
     EXPECT_GE(drawn->Args[1], 40);
     EXPECT_LT(drawn->Args[1], 40 + 20);
 
-    const QImage img = Shot(host, "titles-page-position");
+    const QImage img = Shot(view.form, "titles-page-position");
     EXPECT_GT(DistinctColours(img), 4);
 }
 
@@ -180,7 +156,7 @@ TEST_F(TitlesPage, EditorDialogHostsThePageOnItsTitlesTab)
         auto *titles = dynamic_cast<TFormTeeTitle *>(f.PageForm(f.Tab("TabTitle")));
         ASSERT_TRUE(titles);
         EXPECT_EQ(titles->TheTitle, chart.Title());
-        TypeInto(titles->Control("MText"), "Edited");
+        TypeOver(titles->Control("MText"), "Edited");
         Shot(f, "editor-titles-tab");
     });
     editor.Execute();
