@@ -2,7 +2,9 @@
 
 #include "chart/editor/ArrowCha.h"
 #include "chart/editor/BubbleCh.h"
+#include "chart/editor/TeeArrowEdi.h"
 #include "chart/editor/TeeBaseFuncEdit.h"
+#include "chart/editor/TeeGanttEdi.h"
 #include "chart/editor/GanttCh.h"
 #include "chart/editor/TeeFunci.h"
 #include "chart/editor/TeeGally.h"
@@ -85,6 +87,8 @@ void RegisterChartClasses()
         ArrowCha::Register();
         BubbleCh::Register();
         TeeBaseFuncEdit::Register();
+        TeeArrowEdi::Register();
+        TeeGanttEdi::Register();
         Classes::RegisterClass<TChart>();
         Classes::RegisterClass<TChartChart>();
         Classes::RegisterClass<TODBCChart>();

@@ -1,0 +1,65 @@
+#include "chart/editor/TeeGanttEdi.h"
+
+#include "chart/editor/TeeMargins.h"
+#include "chart/editor/TeePenDlg.h"
+#include "chart/engine/TeeProcs.h"
+
+TGanttSeriesEditor::TGanttSeriesEditor(TComponent *AOwner) : TForm(AOwner)
+{
+    TeeGanttEdi::Register();
+    Classes::ReadComponentResource(this, "TeeGanttEdi.vfm");
+    if (!Control("BConnLines"))
+        return; // the reader's scratch copy
+    SetBorderStyle(Forms::bsDialog);
+    OnShow = [this](TObject *Sender) { FormShow(Sender); };
+}
+
+void TGanttSeriesEditor::FormShow(TObject *)
+{
+    gantt_ = dynamic_cast<TGanttSeries *>(TagObject());
+    if (!gantt_)
+        return;
+    showing_ = false;
+    Control<TUpDown>("UDPointVertSize")->SetPosition(gantt_->Pointer()->VertSize());
+    Control<TCheckBox>("CBColorEach")->SetChecked(gantt_->ColorEachPoint());
+    Control<TUpDown>("UpDown1")->SetPosition(gantt_->Transparency());
+    Control<TButtonPen>("BConnLines")->LinkPen(gantt_->ConnectingPen());
+    Control<TButtonColor>("BColor")->LinkProperty(gantt_, "SeriesColor");
+    Control("BColor")->SetEnabled(!gantt_->ColorEachPoint());
+    TeeProcs::TranslateForm(this);
+    showing_ = true;
+}
+
+void TGanttSeriesEditor::SEPointVertSizeChange(TObject *)
+{
+    if (showing_ && gantt_)
+        gantt_->Pointer()->SetVertSize(TeeMargins::UpDownValue(*Control<TUpDown>("UDPointVertSize")));
+}
+
+void TGanttSeriesEditor::Edit1Change(TObject *)
+{
+    if (showing_ && gantt_)
+        gantt_->SetTransparency(TeeMargins::UpDownValue(*Control<TUpDown>("UpDown1")));
+}
+
+void TGanttSeriesEditor::CBColorEachClick(TObject *)
+{
+    if (!showing_ || !gantt_)
+        return;
+    gantt_->SetColorEachPoint(Control<TCheckBox>("CBColorEach")->Checked());
+    Control("BColor")->SetEnabled(!gantt_->ColorEachPoint());
+}
+
+namespace TeeGanttEdi {
+
+void Register()
+{
+    static const bool done = [] {
+        TeePenDlg::RegisterEditorControls();
+        Classes::RegisterClass<TGanttSeriesEditor>();
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace TeeGanttEdi

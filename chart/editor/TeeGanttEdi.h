@@ -1,0 +1,34 @@
+// The Gantt series' editor: bar height, links, colours and transparency.
+#pragma once
+
+#include "chart/editor/GanttCh.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/StdCtrls.h"
+
+class TGanttSeriesEditor : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TGanttSeriesEditor(TComponent *AOwner);
+
+    template <typename T = TControl>
+    T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
+    TGanttSeries *Gantt() const { return gantt_; }
+
+    Q_INVOKABLE void FormShow(TObject *Sender);
+    Q_INVOKABLE void SEPointVertSizeChange(TObject *Sender);
+    Q_INVOKABLE void Edit1Change(TObject *Sender);
+    Q_INVOKABLE void CBColorEachClick(TObject *Sender);
+
+private:
+    TGanttSeries *gantt_ = nullptr;
+    bool showing_ = false;
+};
+
+namespace TeeGanttEdi {
+void Register();
+} // namespace TeeGanttEdi

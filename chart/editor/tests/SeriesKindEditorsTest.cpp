@@ -1,0 +1,112 @@
+// The arrow and Gantt series editors embedded as the series page embeds them, driven by
+// keys and clicks, with pictures of each.
+#include "chart/editor/TeeArrowEdi.h"
+#include "chart/editor/TeeGanttEdi.h"
+#include "chart/editor/TeePenDlg.h"
+#include "chart/editor/TeeStore.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "platform/widgets/ExtCtrls.h"
+
+using namespace EditorTestKit;
+
+namespace {
+
+struct Page {
+    Page()
+    {
+        TeeStore::RegisterChartClasses();
+        form.SetBounds(0, 0, 320, 180);
+        panel = new TPanel(&form);
+        panel->SetParent(&form);
+        panel->SetAlign(Controls::alClient);
+        form.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    }
+    // The editor the series names, made by its class name and embedded with the series.
+    template <typename E>
+    E *EditorFor(TChartSeries *s)
+    {
+        const TClassEntry *c = Classes::GetClass(s->EditorClassName());
+        EXPECT_NE(c, nullptr) << s->EditorClassName();
+        if (!c)
+            return nullptr;
+        auto *e = dynamic_cast<E *>(c->Create(&form));
+        EXPECT_NE(e, nullptr);
+        TeePenDlg::EmbedFormWithTag(*e, *panel, s);
+        return e;
+    }
+    TForm form{nullptr};
+    TPanel *panel = nullptr;
+    TChart chart{nullptr};
+};
+
+void Retype(TControl *edit, const char *text)
+{
+    dynamic_cast<TWinControl *>(edit)->SetFocus();
+    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit->Host(), Qt::Key_Delete);
+    QTest::keyClicks(edit->Host(), text);
+}
+
+} // namespace
+
+TEST(SeriesKindEditors, ArrowEditorEditsHeadBodyAndColours)
+{
+    Page p;
+    auto *a = p.chart.AddSeriesOfClass<TArrowSeries>();
+    a->AddArrow(1, 1, 5, 5);
+    a->SetArrowWidth(6);
+    auto *e = p.EditorFor<TArrowSeriesEditor>(a);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Arrow(), a);
+    EXPECT_EQ(e->Control<TEdit>("SEArrowWidth")->Text(), "6");
+    EXPECT_EQ(e->Control<TLabel>("LPercent")->Caption(), "50%");
+    EXPECT_EQ(a->ArrowPercent(), 50); // showing changes nothing
+
+    Retype(e->Control("SEArrowHeight"), "9");
+    EXPECT_EQ(a->ArrowHeight(), 9);
+    e->Control<TScrollBar>("SBPercent")->SetPosition(75);
+    EXPECT_EQ(a->ArrowPercent(), 75);
+    EXPECT_EQ(e->Control<TLabel>("LPercent")->Caption(), "75%");
+
+    EXPECT_TRUE(e->Control("BArrowColor")->Enabled());
+    a->Pointer()->ChangeFillColor(clRed);
+    Click(e->Control("CBColorEach"));
+    EXPECT_TRUE(a->ColorEachPoint());
+    EXPECT_FALSE(e->Control("BArrowColor")->Enabled());
+    EXPECT_EQ(a->Pointer()->FillColor(), clDefault);
+    const QImage img = Shot(p.form, "arrow-series-editor");
+    EXPECT_GT(DistinctColours(img), 3);
+}
+
+TEST(SeriesKindEditors, GanttEditorEditsBarHeightAndColours)
+{
+    Page p;
+    auto *g = p.chart.AddSeriesOfClass<TGanttSeries>();
+    g->AddGantt(1, 3, 0);
+    g->Pointer()->SetVertSize(5);
+    auto *e = p.EditorFor<TGanttSeriesEditor>(g);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Control<TEdit>("SEPointVertSize")->Text(), "5");
+    EXPECT_TRUE(e->Control<TCheckBox>("CBColorEach")->Checked());
+    EXPECT_FALSE(e->Control("BColor")->Enabled());
+
+    Retype(e->Control("SEPointVertSize"), "12");
+    EXPECT_EQ(g->Pointer()->VertSize(), 12);
+    Retype(e->Control("Edit1"), "40");
+    EXPECT_EQ(g->Transparency(), 40);
+    Click(e->Control("CBColorEach"));
+    EXPECT_FALSE(g->ColorEachPoint());
+    EXPECT_TRUE(e->Control("BColor")->Enabled());
+    const QImage img = Shot(p.form, "gantt-series-editor");
+    EXPECT_GT(DistinctColours(img), 3);
+}
+
+TEST(SeriesKindEditors, WithoutASeriesNothingHappens)
+{
+    Page p;
+    auto *e = new TArrowSeriesEditor(&p.form);
+    TeePenDlg::EmbedFormWithTag(*e, *p.panel, nullptr);
+    EXPECT_EQ(e->Arrow(), nullptr);
+    Retype(e->Control("SEArrowWidth"), "9"); // no series to write to
+}
