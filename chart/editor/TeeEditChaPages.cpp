@@ -7,6 +7,7 @@
 #include "chart/editor/TeeEdiPage.h"
 #include "chart/editor/TeeEdiLege.h"
 #include "chart/editor/TeeEdiPane.h"
+#include "chart/editor/TeeEdiSeri.h"
 #include "chart/editor/TeeEdiTitl.h"
 #include "chart/editor/TeeEdiWall.h"
 
@@ -21,7 +22,15 @@ void TeeEditCha::RegisterOwnPages()
                                                 static_cast<TFormTeeGeneral &>(Page).Fill();
                                             }});
     RegisterChartPage(TeeEdit::cetAxis,
-                      {[](TChartEditForm &e) -> TCustomForm * { return TFormTeeAxis::CreateForAxis(&e, e.EditAxis); },
+                      {[](TChartEditForm &e) -> TCustomForm * {
+                           TFormTeeAxis *page = TFormTeeAxis::CreateForAxis(&e, e.EditAxis);
+                           // A custom axis that turns lists under the other direction of the series page.
+                           page->OnAxisChanged = [&e](TChartAxis *) {
+                               if (e.SeriesPage())
+                                   e.SeriesPage()->RefreshAxisLists();
+                           };
+                           return page;
+                       },
                        [](TChartEditForm &, TCustomForm &page) {
                            static_cast<TFormTeeAxis &>(page).PageAxisChange(&page);
                        }});

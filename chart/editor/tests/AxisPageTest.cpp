@@ -4,6 +4,7 @@
 #include "chart/editor/TeeAxisIncr.h"
 #include "chart/editor/TeeCustomShapeEditor.h"
 #include "chart/editor/TeeEdiFont.h"
+#include "chart/editor/TeeEdiSeri.h"
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/TeeEdiAxis.h"
@@ -449,4 +450,29 @@ TEST_F(AxisPage, EditorDialogHostsThePageOnItsAxisTab)
     });
     editor.Execute();
     EXPECT_TRUE(chart.LeftAxis()->Inverted());
+}
+
+TEST_F(AxisPage, CustomAxisTurnedVerticalIsOfferedToTheSeriesPage)
+{
+    TChartEditor editor(nullptr);
+    editor.SetChart(&chart);
+    TScriptedDialogs dialogs;
+    WhileShown<TChartEditForm>([&](TChartEditForm &f) {
+        f.ShowSeriesPage();
+        ASSERT_TRUE(f.SeriesPage());
+        auto *vert = f.SeriesPage()->Control<TComboBox>("CBVertAxis");
+        const int before = vert->Items().Count();
+        f.SubPage()->SetActivePage(f.Tab("TabAxis"));
+        f.SubPageChange(f.SubPage());
+        auto *axisPage = dynamic_cast<TFormTeeAxis *>(f.PageForm(f.Tab("TabAxis")));
+        ASSERT_TRUE(axisPage);
+        Click(axisPage->Control("BAdd"));
+        ClickTab(axisPage->Control("PageAxis"), "Position");
+        ASSERT_TRUE(axisPage->Check("CBHorizAxis")->Checked());
+        Click(axisPage->Check("CBHorizAxis"));
+        EXPECT_FALSE(chart.CustomAxes().AxisAt(0)->Horizontal());
+        ASSERT_EQ(vert->Items().Count(), before + 1);
+        EXPECT_EQ(vert->Items().GetObject(before), chart.CustomAxes().AxisAt(0));
+    });
+    editor.Execute();
 }
