@@ -37,6 +37,92 @@ void TRzCustomComboBox::SetReadOnly(bool Value)
         return;
     readOnly_ = Value;
     UpdateColors();
+    UpdateBand();
+    Invalidate();
+}
+
+void TRzCustomComboBox::SetFlatButtons(bool Value)
+{
+    if (flatButtons_ == Value)
+        return;
+    flatButtons_ = Value;
+    UpdateBand();
+    Invalidate();
+}
+
+// Flat buttons are drawn by the control; a read-only combo that can be typed into
+// covers its button with its colour, so the list cannot be opened.
+bool TRzCustomComboBox::PaintsDropButton() const
+{
+    return readOnly_ ? Style() != StdCtrls::csDropDownList : flatButtons_;
+}
+
+int TRzCustomComboBox::BandRightExtra() const { return PaintsDropButton() ? RzEdit::DropButtonWidth : 0; }
+
+TRect TRzCustomComboBox::DropButtonRect() const
+{
+    if (!PaintsDropButton())
+        return TRect();
+    return TRect(Width() - 2 - RzEdit::DropButtonWidth, 2, Width() - 2, Height() - 2);
+}
+
+void TRzCustomComboBox::PaintNonClient(TCanvas &Canvas)
+{
+    TRzFramed<TComboBox>::PaintNonClient(Canvas);
+    if (!FrameVisible() || UsesThemedFrame())
+        RzCommon::PaintThreeDBevel(Canvas, Rect(0, 0, Width(), Height()), true);
+    if (!PaintsDropButton())
+        return;
+    const TRect b = DropButtonRect();
+    if (readOnly_) {
+        Canvas.Brush().SetStyle(Graphics::bsSolid);
+        Canvas.Brush().SetColor(Color());
+        Canvas.FillRect(b);
+        return;
+    }
+    RzEdit::PaintDropButton(Canvas, b, true, InControl() || OverControl(), DroppedDown(), FlatButtonColor, Color(),
+                            Enabled());
+}
+
+void TRzCustomComboBox::BandMouse(TMouseButton Button, bool Pressed, int X, int Y)
+{
+    if (!Pressed || Button != Controls::mbLeft || !Enabled() || readOnly_)
+        return;
+    const TRect b = DropButtonRect();
+    if (X < b.Left || X >= b.Right || Y < 0 || Y >= Height())
+        return;
+    if (CanFocus() && !Focused())
+        SetFocus();
+    SetDroppedDown(!DroppedDown());
+}
+
+void TRzCustomComboBox::UpdateMouseState(bool IsMouse, bool Value)
+{
+    TRzFramed<TComboBox>::UpdateMouseState(IsMouse, Value);
+    // The flat button shows whether the control is hot; the open list keeps it pressed.
+    if (flatButtons_ && !DroppedDown())
+        InvalidateFrame();
+}
+
+void TRzCustomComboBox::DrawItemState(int Index, const TRect &Rect, TOwnerDrawState State)
+{
+    TCanvas &canvas = Canvas();
+    canvas.Font().Assign(Font());
+    canvas.Brush().SetStyle(Graphics::bsSolid);
+    canvas.Brush().SetColor(Color());
+    const bool selected = State.Contains(StdCtrls::odSelected);
+    if (selected) {
+        canvas.Brush().SetColor(clHighlight);
+        canvas.Font().SetColor(clHighlightText);
+    }
+    if (Index >= 0) {
+        DrawItem(Index, Rect, State);
+        if (selected && ShowFocus)
+            canvas.DrawFocusRect(Rect);
+    } else if (selected)
+        canvas.DrawFocusRect(Rect);
+    else
+        canvas.FillRect(Rect);
 }
 
 int TRzCustomComboBox::FindItem(const std::string &S) const
@@ -271,6 +357,7 @@ void TRzCustomComboBox::DropDown()
     }
     actualDropDownWidth_ = w;
     SetDroppedWidth(w);
+    InvalidateFrame();
 }
 
 void TRzCustomComboBox::CloseUp()
@@ -280,6 +367,7 @@ void TRzCustomComboBox::CloseUp()
         SelEndCancel();
     selected_ = false;
     Invalidate();
+    InvalidateFrame();
 }
 
 bool TRzCustomComboBox::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)

@@ -33,7 +33,7 @@ class TRzCustomComboBox : public TRzFramed<TComboBox> {
     Q_PROPERTY(bool AllowEdit MEMBER AllowEdit)
     Q_PROPERTY(bool KeepSearchCase MEMBER KeepSearchCase)
     Q_PROPERTY(int DropDownWidth MEMBER DropDownWidth)
-    Q_PROPERTY(bool FlatButtons MEMBER FlatButtons)
+    Q_PROPERTY(bool FlatButtons READ FlatButtons WRITE SetFlatButtons)
     Q_PROPERTY(TColor FlatButtonColor MEMBER FlatButtonColor)
 public:
     explicit TRzCustomComboBox(TComponent *AOwner);
@@ -59,8 +59,16 @@ public:
     // Width of the dropped list; 0 or less: the widest item's.
     int DropDownWidth = 0;
     // The drop button drawn flat until the control is hot, in FlatButtonColor then.
-    bool FlatButtons = false;
+    bool FlatButtons() const { return flatButtons_; }
+    void SetFlatButtons(bool Value);
     TColor FlatButtonColor = clBtnFace;
+    // Selected owner-drawn items get a focus rectangle.
+    bool ShowFocus = true;
+    // The drop button's column when the control draws it itself (flat buttons, or a
+    // read-only combo that hides it); empty when the combo's own button shows.
+    TRect DropButtonRect() const;
+    void PaintNonClient(TCanvas &Canvas) override;
+    void UpdateMouseState(bool IsMouse, bool Value) override;
     // The width the list took when it last dropped down.
     int ActualDropDownWidth() const { return actualDropDownWidth_; }
     // The exact (letter case ignored) index of S among the items, -1 when none.
@@ -92,8 +100,13 @@ protected:
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     // The user picked or stepped to an item: OnClick then OnChange, as a click does.
     void UserSelected();
+    void DrawItemState(int Index, const TRect &Rect, TOwnerDrawState State) override;
+    int BandRightExtra() const override;
+    void BandMouse(TMouseButton Button, bool Pressed, int X, int Y) override;
 
 private:
+    bool PaintsDropButton() const;
+    bool flatButtons_ = false;
     bool readOnly_ = false;
     bool selected_ = false;
     int actualDropDownWidth_ = 0;

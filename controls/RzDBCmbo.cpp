@@ -244,7 +244,7 @@ void TRzPaintComboBox::DrawSelf(TCanvas &Canvas)
             RzCommon::PaintFrameStyle(Canvas, all, combo->FrameStyle(), sides);
         else
             RzCommon::PaintTintedFrameStyle(Canvas, all, color, combo->FrameStyle(), sides);
-        if (combo->FlatButtons)
+        if (combo->FlatButtons())
             RzCommon::PaintBevel(Canvas, button, color, color, RzCommon::SidesAll, 2);
     }
     const bool dropDown = combo->Style() == StdCtrls::csDropDown;

@@ -7,7 +7,7 @@
 
 namespace {
 // The width of the system's scroll-bar arrows, which the drop button takes.
-constexpr int ScrollArrowWidth = 17;
+constexpr int ScrollArrowWidth = RzEdit::DropButtonWidth;
 constexpr std::uint16_t KeyF4 = VK::F1 + 3;
 } // namespace
 
@@ -191,26 +191,30 @@ void TRzCustomEdit::PaintNonClient(TCanvas &Canvas)
         DrawFrameAndButton(Canvas, DropButtonRect());
 }
 
-void TRzCustomEdit::DrawFrameAndButton(TCanvas &Canvas, TRect B)
+void RzEdit::PaintDropButton(TCanvas &Canvas, TRect B, bool Flat, bool Hot, bool Down, TColor FlatButtonColor,
+                             TColor Face, bool Enabled)
 {
-    const bool hot = InControl() || OverControl();
     Canvas.Brush().SetStyle(Graphics::bsSolid);
-    if (!flatButtons_) {
-        B = buttonDown_ ? RzCommon::PaintBoxLine(Canvas, B, clBtnShadow)
-                        : RzCommon::PaintFrameStyle(Canvas, B, RzCommon::fsButtonUp);
+    if (!Flat) {
+        B = Down ? RzCommon::PaintBoxLine(Canvas, B, clBtnShadow) : RzCommon::PaintFrameStyle(Canvas, B, RzCommon::fsButtonUp);
         Canvas.Brush().SetColor(clBtnFace);
-    } else if (hot) {
+    } else if (Hot) {
         if (FlatButtonColor == clBtnFace) {
-            B = RzCommon::PaintBevel(Canvas, B, buttonDown_ ? clBtnShadow : clBtnHighlight,
-                                     buttonDown_ ? clBtnHighlight : clBtnShadow, RzCommon::SidesAll, 1);
+            B = RzCommon::PaintBevel(Canvas, B, Down ? clBtnShadow : clBtnHighlight, Down ? clBtnHighlight : clBtnShadow,
+                                     RzCommon::SidesAll, 1);
         } else
-            B = RzCommon::PaintTintedFrameStyle(Canvas, B, FlatButtonColor,
-                                                buttonDown_ ? RzCommon::fsStatus : RzCommon::fsPopup);
+            B = RzCommon::PaintTintedFrameStyle(Canvas, B, FlatButtonColor, Down ? RzCommon::fsStatus : RzCommon::fsPopup);
         Canvas.Brush().SetColor(FlatButtonColor);
     } else
-        Canvas.Brush().SetColor(StateColor());
+        Canvas.Brush().SetColor(Face);
     Canvas.FillRect(B);
-    RzCommon::PaintDropDownArrow(Canvas, B, 0, Enabled());
+    RzCommon::PaintDropDownArrow(Canvas, B, 0, Enabled);
+}
+
+void TRzCustomEdit::DrawFrameAndButton(TCanvas &Canvas, TRect B)
+{
+    RzEdit::PaintDropButton(Canvas, B, flatButtons_, InControl() || OverControl(), buttonDown_, FlatButtonColor,
+                            StateColor(), Enabled());
 }
 
 void TRzCustomEdit::DropDown()

@@ -372,6 +372,16 @@ private:
     TRzFrameControllerLink frameLink_{this};
 };
 
+namespace RzEdit {
+// The width of a drop button's column.
+constexpr int DropButtonWidth = 17;
+// A drop button in B: raised (a box while Down) unless Flat; flat, a bevel (swapped
+// while Down) or tinted frame in FlatButtonColor while Hot, else only Face; then the
+// arrow.
+void PaintDropButton(TCanvas &Canvas, TRect B, bool Flat, bool Hot, bool Down, TColor FlatButtonColor, TColor Face,
+                     bool Enabled);
+} // namespace RzEdit
+
 // The single-line framed edit; the base of the spin, data-bound and colour edits.
 class TRzCustomEdit : public TRzFramed<TCustomEdit> {
     Q_GADGET

@@ -859,8 +859,13 @@ int SaturatedSum(int A, long long B)
 }
 } // namespace
 
-TRzSpinner::TRzSpinner(TComponent *AOwner) : TCustomControl(AOwner)
+TRzSpinner::TRzSpinner(TComponent *AOwner)
+    : TCustomControl(AOwner), imagesLink_(std::make_unique<TChangeLink>()), oldGlyph_(std::make_unique<TBitmap>())
 {
+    imagesLink_->OnChange = [this] {
+        FitToImages();
+        Invalidate();
+    };
     SetTabStop(true);
     SetParentColor(false);
     SetColor(clWindow);
@@ -868,7 +873,64 @@ TRzSpinner::TRzSpinner(TComponent *AOwner) : TCustomControl(AOwner)
     RecordDefaults();
 }
 
-TRzSpinner::~TRzSpinner() = default;
+TRzSpinner::~TRzSpinner()
+{
+    if (images_)
+        images_->UnRegisterChanges(imagesLink_.get());
+}
+
+void TRzSpinner::SetImages(TImageList *Value)
+{
+    if (images_ == Value)
+        return;
+    if (images_) {
+        images_->UnRegisterChanges(imagesLink_.get());
+        images_->RemoveFreeNotification(this);
+    }
+    images_ = Value;
+    if (images_) {
+        images_->RegisterChanges(imagesLink_.get());
+        images_->FreeNotification(this);
+        FitToImages();
+    }
+    Invalidate();
+}
+
+void TRzSpinner::FitToImages()
+{
+    if (!images_)
+        return;
+    if (buttonWidth_ < images_->Width())
+        SetButtonWidth(images_->Width() + 4);
+    if (Height() < images_->Height())
+        SetHeight(images_->Height() + 4);
+}
+
+void TRzSpinner::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove)
+        return;
+    if (AComponent == images_)
+        SetImages(nullptr);
+    frameLink_.Removed(AComponent);
+}
+
+void TRzSpinner::ApplyFrameController()
+{
+    TRzFrameController *fc = frameLink_.Get();
+    if (!fc || !fc->FrameVisible())
+        return;
+    if (frameLink_.Accepts(RzCommon::fcpFrameColor))
+        frameColor_ = fc->FrameColor();
+    if (frameLink_.Accepts(RzCommon::fcpFlatButtonColor))
+        buttonColor_ = fc->FlatButtonColor();
+    if (frameLink_.Accepts(RzCommon::fcpColor))
+        SetColor(fc->Color());
+    if (frameLink_.Accepts(RzCommon::fcpParentColor))
+        SetParentColor(fc->ParentColor());
+    Invalidate();
+}
 
 int TRzSpinner::CheckValue(int V) const
 {
@@ -1027,7 +1089,12 @@ void TRzSpinner::DrawButton(THotArea Which, bool Down, TRect R)
     c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(fill);
     c.FillRect(R);
-    RzCommon::PaintSpinArrow(c, R, 0, Enabled(), Which == haMinus ? 2 : 3);
+    const int image = Which == haMinus ? imageIndexMinus_ : imageIndexPlus_;
+    if (images_ && image != -1)
+        images_->Draw(c, R.Left + (R.Width() - images_->Width()) / 2, R.Top + (R.Height() - images_->Height()) / 2, image,
+                      Enabled());
+    else
+        RzCommon::PaintSpinArrow(c, R, 0, Enabled(), Which == haMinus ? 2 : 3);
     c.Pen().SetColor(clWindowText);
     c.Brush().SetColor(clWindow);
 }

@@ -320,9 +320,14 @@ private:
 // An integer between a minus button at the left and a plus button at the right; clicks,
 // auto-repeat, keys and the wheel step it inside Min..Max (no bounds when both are 0 and
 // CheckRange is off), and OnChanging may veto each change.
-class TRzSpinner : public TCustomControl {
+class TRzSpinner : public TCustomControl, public IRzFrameClient {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(TImageList *Images READ Images WRITE SetImages)
+    Q_PROPERTY(int ImageIndexMinus READ ImageIndexMinus WRITE SetImageIndexMinus)
+    Q_PROPERTY(int ImageIndexPlus READ ImageIndexPlus WRITE SetImageIndexPlus)
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
     Q_PROPERTY(TColor ButtonColor READ ButtonColor WRITE SetButtonColor)
     Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth)
     Q_PROPERTY(bool CheckRange READ CheckRange WRITE SetCheckRange)
@@ -366,6 +371,27 @@ public:
     void SetHexValuePrefix(const std::string &Value) { Store(hexValuePrefix_, Value); }
     bool ThemeAware() const { return themeAware_; }
     void SetThemeAware(bool Value) { Store(themeAware_, Value); }
+    // Images of the two buttons (-1: the arrow); a list with larger images widens the
+    // buttons and heightens the control to fit them.
+    TImageList *Images() const { return images_; }
+    void SetImages(TImageList *Value);
+    int ImageIndexMinus() const { return imageIndexMinus_; }
+    void SetImageIndexMinus(int Value) { Store(imageIndexMinus_, Value); }
+    int ImageIndexPlus() const { return imageIndexPlus_; }
+    void SetImageIndexPlus(int Value) { Store(imageIndexPlus_, Value); }
+    // The glyphs of earlier versions: both are one bitmap that painting never uses.
+    TBitmap &GlyphMinus() const { return *oldGlyph_; }
+    TBitmap &GlyphPlus() const { return *oldGlyph_; }
+    // Shared frame settings: frame colour, flat button colour (the buttons' face), colour
+    // and parent colour, taken while the controller's frame is shown.
+    TRzFrameController *FrameController() const { return frameLink_.Get(); }
+    void SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
+    int PublishedFrameControllerNotifications() const { return int(frameLink_.Notifications.Bits()); }
+    void SetPublishedFrameControllerNotifications(int Value)
+    {
+        frameLink_.Notifications = TRzFrameControllerNotifications::FromBits(std::uint64_t(Value) & 0xFFFFu);
+    }
+    void ApplyFrameController() override;
     int Increment = 1;
     int PageSize = 10;
     bool TabOnEnter = false;
@@ -409,8 +435,15 @@ protected:
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     // Glyph counts and the flat look of earlier versions of the library, read and dropped.
     void DefineProperties(TFiler *Filer) override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
+    void FitToImages();
+    TImageList *images_ = nullptr;
+    std::unique_ptr<TChangeLink> imagesLink_;
+    int imageIndexMinus_ = -1, imageIndexPlus_ = -1;
+    std::unique_ptr<TBitmap> oldGlyph_;
+    TRzFrameControllerLink frameLink_{this};
     template <typename T>
     void Store(T &Field, const T &Value)
     {

@@ -2,7 +2,11 @@
 
 #include "ControlTestKit.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/RecordingCanvas.h"
 #include "platform/widgets/CustomForms.h"
+
+#include <QEnterEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -257,4 +261,181 @@ TEST_F(TypingFixture, DroppedListIsAsWideAsTheWidestItem)
     combo->OnSelEndOk = [&](TObject *) { ends.push_back("ok"); };
     combo->CloseUp();
     EXPECT_EQ(ends, (std::vector<std::string>{"cancel"}));
+}
+
+// ---------------------------------------------------------------- flat drop button and owner draw
+
+namespace {
+
+struct FlatComboFixture : ::testing::Test {
+    std::unique_ptr<TCustomForm> form = std::make_unique<TCustomForm>(nullptr);
+    TRzComboBox *combo = nullptr;
+    void SetUp() override
+    {
+        form->SetBounds(0, 0, 200, 80);
+        form->SetColor(clBtnFace);
+        combo = new TRzComboBox(form.get());
+        combo->SetParent(form.get());
+        combo->SetBounds(10, 10, 150, 24);
+        combo->Items().SetCommaText("Alpha,Beta,Gamma");
+        combo->SetItemIndex(0);
+        // The focus rests elsewhere: a focused combo counts as hot.
+        other = new TEdit(form.get());
+        other->SetParent(form.get());
+        other->SetBounds(10, 50, 60, 21);
+        form->Show();
+        other->SetFocus();
+        QCoreApplication::processEvents();
+    }
+    TEdit *other = nullptr;
+    void TearDown() override { form->Hide(); }
+    QRgb At(int x, int y) { return form->RenderImage().convertToFormat(QImage::Format_RGB32).pixel(10 + x, 10 + y); }
+    void Hover(bool Inside)
+    {
+        if (Inside) {
+            QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+            QCoreApplication::sendEvent(combo->Host(), &e);
+        } else {
+            QEvent e(QEvent::Leave);
+            QCoreApplication::sendEvent(combo->Host(), &e);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(FlatComboFixture, FlatButtonIsPlainUntilHotThenRaised)
+{
+    combo->SetFlatButtons(true);
+    const TRect b = combo->DropButtonRect();
+    ASSERT_EQ(b.Right, combo->Width() - 2);
+    ASSERT_EQ(b.Right - b.Left, 17);
+    using ControlTestKit::Hex;
+    using ControlTestKit::Q;
+    // Not hot: the button's column shows the combo's colour around the arrow.
+    EXPECT_EQ(Hex(At(b.Left, b.Top + 2)), Hex(Q(clWindow)));
+    EXPECT_EQ(Hex(At(b.Right - 1, b.Bottom - 2)), Hex(Q(clWindow)));
+    const int midX = (b.Left + b.Right) / 2, midY = (b.Top + b.Bottom) / 2;
+    int dark = 0;
+    for (int y = midY - 3; y <= midY + 3; ++y)
+        if (qGray(At(midX, y)) < 100)
+            ++dark;
+    EXPECT_GT(dark, 0) << "the arrow";
+    Hover(true);
+    EXPECT_TRUE(combo->OverControl());
+    // Hot: a one-pixel bevel, light at the top left, dark at the bottom right, face inside.
+    EXPECT_EQ(Hex(At(b.Left, b.Top + 2)), Hex(Q(clBtnHighlight)));
+    EXPECT_EQ(Hex(At(b.Right - 1, b.Bottom - 2)), Hex(Q(clBtnShadow)));
+    EXPECT_EQ(Hex(At(b.Left + 2, b.Top + 2)), Hex(Q(clBtnFace)));
+    Hover(false);
+    EXPECT_EQ(Hex(At(b.Left, b.Top + 2)), Hex(Q(clWindow)));
+}
+
+TEST_F(FlatComboFixture, AClickOnTheFlatButtonOpensTheList)
+{
+    combo->SetFlatButtons(true);
+    int drops = 0;
+    combo->OnDropDown = [&](TObject *) { ++drops; };
+    const TRect b = combo->DropButtonRect();
+    TRzNonClientBand *band = combo->NonClientBand();
+    ASSERT_NE(band, nullptr);
+    QTest::mouseClick(band->Host(), Qt::LeftButton, {}, QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+    EXPECT_EQ(drops, 1);
+    EXPECT_TRUE(combo->DroppedDown());
+    combo->SetDroppedDown(false);
+    EXPECT_FALSE(combo->DroppedDown());
+    // A click on the text part of the band's edge does not open it.
+    QTest::mouseClick(band->Host(), Qt::LeftButton, {}, QPoint(1, 5));
+    EXPECT_EQ(drops, 1);
+}
+
+TEST_F(FlatComboFixture, ReadOnlyEditableComboCoversItsButton)
+{
+    combo->SetReadOnly(true);
+    const TRect b = combo->DropButtonRect();
+    ASSERT_FALSE(b.Right == b.Left);
+    using ControlTestKit::Hex;
+    using ControlTestKit::Q;
+    for (int y = b.Top; y < b.Bottom; y += 3)
+        for (int x = b.Left; x < b.Right; x += 3)
+            EXPECT_EQ(Hex(At(x, y)), Hex(Q(combo->ReadOnlyColor()))) << x << "," << y;
+    // Focused, it takes the focus colour, the button's column too.
+    combo->SetFocus();
+    EXPECT_EQ(Hex(At((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2)), Hex(Q(combo->FocusColor())));
+    int drops = 0;
+    combo->OnDropDown = [&](TObject *) { ++drops; };
+    QTest::mouseClick(combo->NonClientBand()->Host(), Qt::LeftButton, {}, QPoint(b.Left + 5, b.Top + 5));
+    EXPECT_EQ(drops, 0);
+    // A read-only drop-down list keeps its own button.
+    combo->SetStyle(StdCtrls::csDropDownList);
+    combo->SetReadOnly(false);
+    combo->SetReadOnly(true);
+    EXPECT_EQ(combo->DropButtonRect().Right, combo->DropButtonRect().Left);
+}
+
+struct OwnerDrawCase {
+    const char *name;
+    int index;
+    bool selected, showFocus;
+    std::vector<std::string> ops;
+};
+
+class RzComboOwnerDraw : public ::testing::TestWithParam<OwnerDrawCase> {};
+
+TEST_P(RzComboOwnerDraw, SelectedItemsGetTheHighlightAndAFocusRectangle)
+{
+    const OwnerDrawCase &c = GetParam();
+    TRzComboBox combo(nullptr);
+    combo.SetStyle(StdCtrls::csOwnerDrawFixed);
+    combo.Items().SetCommaText("One,Two");
+    combo.ShowFocus = c.showFocus;
+    TRecordingCanvas canvas;
+    TOwnerDrawState state{StdCtrls::odComboBoxEdit};
+    if (c.selected)
+        state.Include(StdCtrls::odSelected);
+    combo.PaintItem(canvas, c.index, TRect(3, 3, 120, 19), state);
+    std::vector<std::string> ops;
+    for (const auto &r : canvas.Records())
+        ops.push_back(r.Call());
+    EXPECT_EQ(ops, c.ops);
+    if (!canvas.Records().empty()) {
+        EXPECT_EQ(canvas.Records().front().BrushColor, c.selected ? clHighlight : clWindow);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RzComboBox, RzComboOwnerDraw,
+    ::testing::Values(
+        OwnerDrawCase{"SelectedWithFocus", 1, true, true,
+                      {"FillRect(3,3,120,19)", "TextOut(5,3,'Two')", "DrawFocusRect(3,3,120,19)"}},
+        OwnerDrawCase{"SelectedWithoutFocus", 1, true, false, {"FillRect(3,3,120,19)", "TextOut(5,3,'Two')"}},
+        OwnerDrawCase{"NotSelected", 0, false, true, {"FillRect(3,3,120,19)", "TextOut(5,3,'One')"}},
+        OwnerDrawCase{"NoItemSelected", -1, true, true, {"DrawFocusRect(3,3,120,19)"}},
+        OwnerDrawCase{"NoItem", -1, false, true, {"FillRect(3,3,120,19)"}}),
+    [](const ::testing::TestParamInfo<OwnerDrawCase> &p) { return std::string(p.param.name); });
+
+TEST(RzComboBoxOwnerDraw, TheHandlerDrawsTheItemsOfTheLiveList)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 200, 60);
+    auto *combo = new TRzComboBox(&form);
+    combo->SetParent(&form);
+    combo->SetBounds(10, 10, 150, 24);
+    combo->SetStyle(StdCtrls::csOwnerDrawFixed);
+    combo->Items().SetCommaText("Red,Green");
+    combo->SetItemIndex(1);
+    std::vector<int> drawn;
+    combo->OnDrawItem = [&](TWinControl *, int Index, const TRect &Rect, TOwnerDrawState) {
+        drawn.push_back(Index);
+        combo->Canvas().Brush().SetColor(Index == 0 ? clRed : clLime);
+        combo->Canvas().FillRect(Rect);
+    };
+    form.Show();
+    const QImage img = form.RenderImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back(), 1);
+    const TRect r = combo->FaceItemRect();
+    EXPECT_EQ(ControlTestKit::Hex(img.pixel(10 + (r.Left + r.Right) / 2, 10 + (r.Top + r.Bottom) / 2)),
+              ControlTestKit::Hex(ControlTestKit::Q(clLime)));
+    form.Hide();
 }

@@ -655,4 +655,77 @@ TEST(RzGallery, Buttons)
     EXPECT_EQ(at(greyed, dr.Left + 8, dr.Top + 8), Hex(Q(clBtnShadow)));
 }
 
+// Framed combo boxes in their styles: the combo's own button, a flat button at rest and
+// hot, a read-only combo that hides its button, owner-drawn items and a drop-down list;
+// and a spinner whose buttons show images.
+TEST(RzGallery, ComboBoxesAndImageSpinner)
+{
+    Gallery g(340, 190);
+    auto make = [&](int l, int t, const char *text) {
+        auto *c = g.Make<TRzComboBox>(l, t, 150, 24);
+        c->Items().SetCommaText("Alpha,Beta,Gamma");
+        c->SetText(text);
+        c->SetFrameVisible(true);
+        c->SetFrameColor(clNavy);
+        return c;
+    };
+    auto *plain = make(10, 10, "Own button");
+    auto *flat = make(10, 44, "Flat button");
+    flat->SetFlatButtons(true);
+    auto *hot = make(10, 78, "Flat, hot");
+    hot->SetFlatButtons(true);
+    auto *readOnly = make(10, 112, "Read-only");
+    readOnly->SetReadOnly(true);
+    auto *owner = make(170, 10, "");
+    owner->SetStyle(StdCtrls::csOwnerDrawFixed);
+    owner->SetItemIndex(1);
+    owner->OnDrawItem = [owner](TWinControl *, int Index, const TRect &Rect, TOwnerDrawState) {
+        TCanvas &c = owner->Canvas();
+        c.FillRect(Rect);
+        c.Brush().SetColor(Index == 1 ? clLime : clRed);
+        c.FillRect(TRect(Rect.Left + 2, Rect.Top + 2, Rect.Left + 14, Rect.Bottom - 2));
+        c.Brush().SetStyle(Graphics::bsClear);
+        c.TextOut(Rect.Left + 18, Rect.Top + 1, owner->Items().Get(Index));
+    };
+    auto *list = make(170, 44, "");
+    list->SetStyle(StdCtrls::csDropDownList);
+    list->SetItemIndex(2);
+    auto *images = new TImageList(g.form.get());
+    images->SetSize(10, 10);
+    for (TColor colour : {clRed, clGreen}) {
+        TBitmap square(10, 10);
+        square.Canvas().Brush().SetColor(colour);
+        square.Canvas().FillRect(TRect(0, 0, 10, 10));
+        images->Add(square);
+    }
+    auto *spinner = g.Make<TRzSpinner>(170, 78, 150, 23);
+    spinner->SetImages(images);
+    spinner->SetImageIndexMinus(0);
+    spinner->SetImageIndexPlus(1);
+    spinner->SetValue(12);
+    g.form->Show();
+    spinner->SetFocus(); // a focused combo would count as hot
+    Gallery::Hover(hot);
+    const QImage img = g.Shoot("rz-combo-boxes");
+    auto at = [&](TControl *c, int x, int y) { return Hex(img.pixel(c->Left() + x, c->Top() + y)); };
+    // The own frame of every combo.
+    for (TControl *c : std::initializer_list<TControl *>{plain, flat, hot, readOnly, owner, list})
+        EXPECT_EQ(at(c, 0, 12), Hex(Q(clNavy))) << c->Name();
+    // Flat at rest: the button column in the combo's colour; hot: the raised bevel.
+    const TRect fb = flat->DropButtonRect();
+    EXPECT_EQ(at(flat, fb.Left, fb.Top + 2), Hex(Q(clWindow)));
+    const TRect hb = hot->DropButtonRect();
+    EXPECT_EQ(at(hot, hb.Left, hb.Top + 2), Hex(Q(clBtnHighlight)));
+    EXPECT_EQ(at(hot, hb.Left + 2, hb.Top + 2), Hex(Q(clBtnFace)));
+    // Read-only: no button, the read-only colour over its column.
+    const TRect rb = readOnly->DropButtonRect();
+    EXPECT_EQ(at(readOnly, (rb.Left + rb.Right) / 2, (rb.Top + rb.Bottom) / 2), Hex(Q(clInfoBk)));
+    // The owner-drawn face shows the chosen item's swatch.
+    const TRect face = owner->FaceItemRect();
+    EXPECT_EQ(at(owner, face.Left + 6, (face.Top + face.Bottom) / 2), Hex(Q(clLime)));
+    // The spinner's images, centred on the buttons.
+    EXPECT_EQ(at(spinner, 1 + (spinner->ButtonWidth() - 2) / 2, 11), Hex(Q(clRed)));
+    EXPECT_EQ(at(spinner, spinner->Width() - 1 - (spinner->ButtonWidth() - 2) / 2, 11), Hex(Q(clGreen)));
+}
+
 } // namespace

@@ -560,3 +560,98 @@ TEST_F(SpinnerFixture, WheelAndHexDisplay)
     Wheel(*s, 120);
     EXPECT_EQ(s->Value(), 90);
 }
+
+// ---------------------------------------------------------------- spinner images and frame controller
+
+namespace {
+// A square image of one colour.
+TBitmap Square(int Size, TColor Colour)
+{
+    TBitmap b(Size, Size);
+    b.Canvas().Brush().SetColor(Colour);
+    b.Canvas().FillRect(TRect(0, 0, Size, Size));
+    return b;
+}
+} // namespace
+
+TEST_F(SpinnerFixture, LargerImagesWidenTheButtonsAndHeightenTheControl)
+{
+    auto *images = new TImageList(form.get());
+    images->SetSize(20, 20);
+    s->SetImages(images);
+    EXPECT_EQ(s->ButtonWidth(), 24); // 18 is narrower than 20: 20 + 4
+    EXPECT_EQ(s->Height(), 21);      // 21 already holds 20
+    images->SetSize(24, 24);         // the list tells the spinner
+    EXPECT_EQ(s->ButtonWidth(), 24); // as wide as the images: kept
+    EXPECT_EQ(s->Height(), 28);
+    images->SetSize(26, 26);
+    EXPECT_EQ(s->ButtonWidth(), 30);
+    EXPECT_EQ(s->Height(), 28); // 28 holds 26
+    delete images; // freed: the spinner forgets it
+    EXPECT_EQ(s->Images(), nullptr);
+}
+
+TEST_F(SpinnerFixture, ButtonsShowTheirImageInsteadOfTheArrow)
+{
+    auto *images = new TImageList(form.get());
+    images->SetSize(8, 8);
+    images->Add(Square(8, clRed));
+    s->SetButtonWidth(20);
+    s->SetImages(images);
+    s->SetImageIndexPlus(0);
+    form->Show();
+    const QImage img = form->RenderImage().convertToFormat(QImage::Format_RGB32);
+    using ControlTestKit::Hex;
+    using ControlTestKit::Q;
+    const int y = 10 + s->Height() / 2;
+    // The plus button (x from Width - ButtonWidth + 1 to Width - 1) has the red square
+    // centred; the minus button keeps its arrow on the button face.
+    const int plusCentre = 10 + s->Width() - 1 - (s->ButtonWidth() - 2) / 2;
+    EXPECT_EQ(Hex(img.pixel(plusCentre, y)), Hex(Q(clRed)));
+    const int minusCentre = 10 + 1 + (s->ButtonWidth() - 2) / 2;
+    EXPECT_NE(Hex(img.pixel(minusCentre, y)), Hex(Q(clRed)));
+    for (int x = 11; x < 10 + s->ButtonWidth() - 1; ++x)
+        EXPECT_NE(Hex(img.pixel(x, y)), Hex(Q(clRed))) << x;
+    form->Hide();
+}
+
+TEST_F(SpinnerFixture, OldGlyphsAreOneUnusedBitmap)
+{
+    EXPECT_EQ(&s->GlyphMinus(), &s->GlyphPlus());
+    EXPECT_TRUE(s->GlyphMinus().Empty());
+}
+
+struct SpinnerFrameCase {
+    const char *name;
+    bool frameVisible;
+    TRzFrameControllerNotifications accepted;
+    TColor frame, button, colour;
+};
+
+class SpinnerFrameController : public SpinnerFixture, public ::testing::WithParamInterface<SpinnerFrameCase> {};
+
+TEST_P(SpinnerFrameController, TakesTheAcceptedSettingsWhileTheFrameShows)
+{
+    const SpinnerFrameCase &c = GetParam();
+    auto *fc = new TRzFrameController(form.get());
+    fc->SetFrameVisible(c.frameVisible);
+    fc->SetFrameColor(clRed);
+    fc->SetFlatButtonColor(clYellow);
+    fc->SetColor(clAqua);
+    s->SetPublishedFrameControllerNotifications(int(c.accepted.Bits()));
+    s->SetFrameController(fc);
+    EXPECT_EQ(s->FrameColor(), c.frame);
+    EXPECT_EQ(s->ButtonColor(), c.button);
+    EXPECT_EQ(s->Color(), c.colour);
+    delete fc;
+    EXPECT_EQ(s->FrameController(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RzSpinner, SpinnerFrameController,
+    ::testing::Values(SpinnerFrameCase{"All", true, AllFrameControllerNotifications, clRed, clYellow, clAqua},
+                      SpinnerFrameCase{"FrameHidden", false, AllFrameControllerNotifications, clBtnShadow, clBtnFace,
+                                       clWindow},
+                      SpinnerFrameCase{"OnlyFrameColour", true, TRzFrameControllerNotifications{RzCommon::fcpFrameColor},
+                                       clRed, clBtnFace, clWindow}),
+    [](const ::testing::TestParamInfo<SpinnerFrameCase> &p) { return std::string(p.param.name); });

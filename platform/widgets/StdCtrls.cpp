@@ -732,6 +732,16 @@ void TComboBox::CloseUp()
 
 bool TComboBox::DroppedDown() const { return COMBO->view() && COMBO->view()->isVisible(); }
 
+void TComboBox::SetDroppedDown(bool Value)
+{
+    if (Value == DroppedDown())
+        return;
+    if (Value)
+        COMBO->showPopup();
+    else
+        COMBO->hidePopup();
+}
+
 int TComboBox::SelStart() const
 {
     const QLineEdit *e = COMBO->lineEdit();

@@ -290,8 +290,9 @@ public:
     VELMORA_EVENT_ACCESSORS(OnDropDown)
     TNotifyEvent OnCloseUp;
     VELMORA_EVENT_ACCESSORS(OnCloseUp)
-    // Whether the list is open now.
+    // Whether the list is open now; opens or closes it.
     bool DroppedDown() const;
+    void SetDroppedDown(bool Value);
     // The caret and selection of the text part (editable styles; 0 otherwise).
     int SelStart() const;
     int SelLength() const;
