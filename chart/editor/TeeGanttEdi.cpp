@@ -2,6 +2,7 @@
 
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
+#include "chart/editor/TeePoEdi.h"
 #include "chart/engine/TeeProcs.h"
 
 TGanttSeriesEditor::TGanttSeriesEditor(TComponent *AOwner) : TForm(AOwner)
@@ -12,6 +13,15 @@ TGanttSeriesEditor::TGanttSeriesEditor(TComponent *AOwner) : TForm(AOwner)
         return; // the reader's scratch copy
     SetBorderStyle(Forms::bsDialog);
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
+}
+
+TGanttSeriesEditor::~TGanttSeriesEditor() { delete pointerPage_; }
+
+void TGanttSeriesEditor::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TForm::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == pointerPage_)
+        pointerPage_ = nullptr;
 }
 
 void TGanttSeriesEditor::FormShow(TObject *)
@@ -26,6 +36,14 @@ void TGanttSeriesEditor::FormShow(TObject *)
     Control<TButtonPen>("BConnLines")->LinkPen(gantt_->ConnectingPen());
     Control<TButtonColor>("BColor")->LinkProperty(gantt_, "SeriesColor");
     Control("BColor")->SetEnabled(!gantt_->ColorEachPoint());
+    if (!pointerPage_ && Parent()) {
+        TSeriesPointerEditor *page = TeePoEdi::AddPointerEditorPage(this, gantt_->Pointer(), "Gantt");
+        pointerPage_ = page;
+        if (page) {
+            page->FreeNotification(this);
+            page->HideSizeControls();
+        }
+    }
     TeeProcs::TranslateForm(this);
     showing_ = true;
 }

@@ -11,6 +11,9 @@ class TGanttSeriesEditor : public TForm {
     VELMORA_CLASS
 public:
     explicit TGanttSeriesEditor(TComponent *AOwner);
+    ~TGanttSeriesEditor() override;
+    // The "Gantt" page of the bars' pointer, added on the first show.
+    TForm *PointerPage() const { return pointerPage_; }
 
     template <typename T = TControl>
     T *Control(const char *Name) const
@@ -24,8 +27,12 @@ public:
     Q_INVOKABLE void Edit1Change(TObject *Sender);
     Q_INVOKABLE void CBColorEachClick(TObject *Sender);
 
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
 private:
     TGanttSeries *gantt_ = nullptr;
+    TForm *pointerPage_ = nullptr;
     bool showing_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "chart/editor/BubbleCh.h"
 #include "chart/editor/TeeArrowEdi.h"
 #include "chart/editor/TeeBaseFuncEdit.h"
+#include "chart/editor/TeeBubbleEdit.h"
 #include "chart/editor/TeeGanttEdi.h"
 #include "chart/editor/GanttCh.h"
 #include "chart/editor/TeeFunci.h"
@@ -89,6 +90,7 @@ void RegisterChartClasses()
         TeeBaseFuncEdit::Register();
         TeeArrowEdi::Register();
         TeeGanttEdi::Register();
+        TeeBubbleEdit::Register();
         Classes::RegisterClass<TChart>();
         Classes::RegisterClass<TChartChart>();
         Classes::RegisterClass<TODBCChart>();

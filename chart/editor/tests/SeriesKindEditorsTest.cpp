@@ -1,6 +1,8 @@
 // The arrow and Gantt series editors embedded as the series page embeds them, driven by
 // keys and clicks, with pictures of each.
 #include "chart/editor/TeeArrowEdi.h"
+#include "chart/editor/BubbleCh.h"
+#include "chart/editor/TeeBubbleEdit.h"
 #include "chart/editor/TeeGanttEdi.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
@@ -109,4 +111,84 @@ TEST(SeriesKindEditors, WithoutASeriesNothingHappens)
     TeePenDlg::EmbedFormWithTag(*e, *p.panel, nullptr);
     EXPECT_EQ(e->Arrow(), nullptr);
     Retype(e->Control("SEArrowWidth"), "9"); // no series to write to
+}
+
+TEST(SeriesKindEditors, GanttEditorAddsOnePointerPageWithoutSizes)
+{
+    Page p;
+    auto *g = p.chart.AddSeriesOfClass<TGanttSeries>();
+    auto *e = p.EditorFor<TGanttSeriesEditor>(g);
+    ASSERT_NE(e, nullptr);
+    auto *page = dynamic_cast<TSeriesPointerEditor *>(e->PointerPage());
+    ASSERT_NE(page, nullptr);
+    e->Hide();
+    e->Show();
+    EXPECT_EQ(e->PointerPage(), page); // shown again, still the one page
+    TeePenDlg::EmbedFormWithTag(*page, *p.panel, g->Pointer());
+    EXPECT_EQ(page->Pointer(), g->Pointer());
+    EXPECT_FALSE(page->Control("SEPointHorizSize")->Visible());
+    EXPECT_FALSE(page->Control("LHeight")->Visible());
+}
+
+TEST(SeriesKindEditors, PointerEditorFollowsVisibilityAndDefaultColours)
+{
+    Page p;
+    p.chart.SetView3D(true);
+    auto *s = p.chart.AddSeriesOfClass<TPointSeries>();
+    s->Pointer()->Pen()->SetColor(clDefault);
+    s->Pointer()->ChangeFillColor(clDefault);
+    auto *e = new TSeriesPointerEditor(&p.form);
+    TeePenDlg::EmbedFormWithTag(*e, *p.panel, s);
+    EXPECT_EQ(e->Series(), s);
+    EXPECT_TRUE(e->Control("CBColorEach")->Visible());
+    EXPECT_TRUE(e->Control<TCheckBox>("CBDefBrushColor")->Checked());
+    EXPECT_TRUE(e->Control("CB3dPoint")->Enabled()); // a square in a 3D chart
+
+    // "Star" has no 3D look
+    auto *style = e->Control<TComboFlat>("CBStyle");
+    style->SetFocus();
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(style->Host(), Qt::Key_Down);
+    EXPECT_EQ(s->Pointer()->Style(), Series::psStar);
+    EXPECT_FALSE(e->Control("CB3dPoint")->Enabled());
+
+    // unchecking the automatic colours gives a black border
+    Click(e->Control("CBDefBrushColor"));
+    EXPECT_EQ(s->Pointer()->Pen()->Color(), clBlack);
+
+    Retype(e->Control("SEPointHorizSize"), "9");
+    EXPECT_EQ(s->Pointer()->HorizSize(), 9);
+
+    // a hidden pointer leaves only visibility and shadow usable
+    Click(e->Control("CBDrawPoint"));
+    EXPECT_FALSE(s->Pointer()->Visible());
+    EXPECT_FALSE(e->Control("CBStyle")->Enabled());
+    EXPECT_FALSE(e->Control("SEPointHorizSize")->Enabled());
+    EXPECT_TRUE(e->Control("CBDrawPoint")->Enabled());
+    EXPECT_TRUE(e->Control("Button2")->Enabled());
+    const QImage img = Shot(p.form, "pointer-editor");
+    EXPECT_GT(DistinctColours(img), 3);
+
+    // a bare pointer has no series settings
+    std::unique_ptr<TSeriesPointerEditor> bare(new TSeriesPointerEditor(nullptr));
+    TeePenDlg::EmbedFormWithTag(*bare, *p.panel, s->Pointer());
+    EXPECT_FALSE(bare->Control("CBColorEach")->Visible());
+    EXPECT_FALSE(bare->Control("CBIgnoreNulls")->Visible());
+}
+
+TEST(SeriesKindEditors, BubbleEditorHidesVisibilityAndSizes)
+{
+    Page p;
+    auto *b = p.chart.AddSeriesOfClass<TBubbleSeries>();
+    b->AddBubble(1, 2, 3);
+    auto *e = p.EditorFor<TBubbleSeriesEditor>(b);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Pointer(), b->Pointer());
+    EXPECT_FALSE(e->Control("CBDrawPoint")->Visible());
+    EXPECT_FALSE(e->Control("SEPointVertSize")->Visible());
+    EXPECT_TRUE(e->Control("CBColorEach")->Visible());
+    Click(e->Control("CBIgnoreNulls"));
+    EXPECT_EQ(b->TreatNulls(), Series::tnIgnore);
+    const QImage img = Shot(p.form, "bubble-series-editor");
+    EXPECT_GT(DistinctColours(img), 3);
 }
