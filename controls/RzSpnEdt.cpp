@@ -4,6 +4,7 @@
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
+#include <sstream>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -1230,10 +1231,66 @@ bool TRzSpinner::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
     return true;
 }
 
+namespace {
+// A bitmap's picture as its own file writes it.
+std::string PictureOf(const TBitmap &Bitmap)
+{
+    std::ostringstream out;
+    Bitmap.SaveToStream(out);
+    return out.str();
+}
+
+// A glyph kept in a form description: a 4-byte little-endian length, then the bitmap
+// file. The glyph is replaced only when the whole record reads; the bytes are kept to
+// be written back unchanged while the glyph still shows what they held.
+void DefineGlyph(TFiler *Filer, const std::string &Name, bool Stored, const std::function<TBitmap &()> &Glyph,
+                 const std::function<void(const TBitmap &)> &SetGlyph, std::vector<std::uint8_t> &Bytes,
+                 std::string &Picture)
+{
+    Filer->DefineBinaryProperty(
+        Name,
+        [&, SetGlyph, Glyph](TStream &Stream) {
+            std::vector<std::uint8_t> data = Stream.ReadBytes(Stream.Remaining());
+            if (data.size() < 4)
+                throw EReadError("Bitmap image is not valid");
+            const std::uint32_t size = std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 |
+                                       std::uint32_t(data[2]) << 16 | std::uint32_t(data[3]) << 24;
+            if (size > data.size() - 4)
+                throw EReadError("Bitmap image is not valid");
+            std::istringstream in(std::string(reinterpret_cast<const char *>(data.data()) + 4, size));
+            TBitmap read;
+            read.LoadFromStream(in);
+            SetGlyph(read);
+            Bytes = std::move(data);
+            Picture = PictureOf(Glyph());
+        },
+        [&, Glyph](TStream &Stream) {
+            const std::string picture = PictureOf(Glyph());
+            if (!Bytes.empty() && picture == Picture) {
+                Stream.WriteBytes(Bytes);
+                return;
+            }
+            const auto size = static_cast<std::uint32_t>(picture.size());
+            const std::uint8_t length[4] = {std::uint8_t(size), std::uint8_t(size >> 8), std::uint8_t(size >> 16),
+                                            std::uint8_t(size >> 24)};
+            Stream.Write(length, 4);
+            Stream.Write(picture.data(), picture.size());
+        },
+        Stored);
+}
+} // namespace
+
 void TRzSpinEdit::DefineProperties(TFiler *Filer)
 {
     TRzCustomEdit::DefineProperties(Filer);
     Filer->DefineProperty("FlatButtonParentColor", TRzOldPropReader::ReadOldBooleanProp, nullptr, false);
+    DefineGlyph(
+        Filer, "ButtonUpGlyph.Data", buttons_->CustomUpRightGlyph(), [this]() -> TBitmap & { return ButtonUpGlyph(); },
+        [this](const TBitmap &B) { SetButtonUpGlyph(&B); }, storedUp_.Bytes, storedUp_.Picture);
+    DefineGlyph(
+        Filer, "ButtonDownGlyph.Data", buttons_->CustomDownLeftGlyph(),
+        [this]() -> TBitmap & { return ButtonDownGlyph(); }, [this](const TBitmap &B) { SetButtonDownGlyph(&B); },
+        storedDown_.Bytes, storedDown_.Picture);
 }
 
 void TRzSpinner::DefineProperties(TFiler *Filer)

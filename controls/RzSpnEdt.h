@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace RzSpnEdt {
 Q_NAMESPACE
@@ -301,6 +302,13 @@ protected:
     void Loaded() override;
     void ReadOnlyChanged() override;
     void DefineProperties(TFiler *Filer) override;
+    // The bytes a glyph was read from, and its picture then: written back unchanged
+    // while the glyph still shows that picture.
+    struct TStoredGlyph {
+        std::vector<std::uint8_t> Bytes;
+        std::string Picture;
+    };
+    TStoredGlyph storedUp_, storedDown_;
     void PositionButtons();
     void UpdateEditMargins();
 

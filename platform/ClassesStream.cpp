@@ -1330,8 +1330,14 @@ public:
             if (dot == std::string_view::npos)
                 break;
             const std::string head(rest.substr(0, dot));
+            // A path the object does not publish may be one its own defined properties
+            // answer under the whole dotted name (a sub-object kept in its own form).
+            if (!TypInfo::IsPublishedProp(target, head)) {
+                Defined(owner, target, std::string(rest), p.Value, where, depth);
+                return;
+            }
             TObject *sub = nullptr;
-            if (TypInfo::IsPublishedProp(target, head) && TypInfo::PropType(target, head) == TTypeKind::tkClass)
+            if (TypInfo::PropType(target, head) == TTypeKind::tkClass)
                 sub = TypInfo::GetObjectProp(target, head);
             if (!sub || dynamic_cast<TComponent *>(sub)) {
                 Unknown(where, "Property " + head + " does not exist");

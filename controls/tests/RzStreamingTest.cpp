@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -286,3 +288,117 @@ end
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- spin-edit glyphs
+
+namespace {
+// A stored glyph: the length, then the bitmap file, whose unused header field (bytes
+// 6-9) holds a mark the program's own writing would not put there.
+std::vector<std::uint8_t> GlyphRecord(TColor Colour)
+{
+    TBitmap b(8, 6);
+    b.Canvas().Brush().SetColor(Colour);
+    b.Canvas().FillRect(TRect(0, 0, 8, 6));
+    std::ostringstream out;
+    b.SaveToStream(out);
+    std::string file = out.str();
+    file[6] = 'V';
+    file[7] = 'M';
+    std::vector<std::uint8_t> record;
+    record.reserve(file.size() + 4);
+    const auto size = static_cast<std::uint32_t>(file.size());
+    for (int i = 0; i < 4; ++i)
+        record.push_back(std::uint8_t(size >> (8 * i)));
+    for (char c : file)
+        record.push_back(static_cast<std::uint8_t>(c));
+    return record;
+}
+
+std::string HexOf(const std::vector<std::uint8_t> &Bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (std::uint8_t b : Bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s;
+}
+
+std::string WithoutSpace(const std::string &Text)
+{
+    std::string s;
+    for (char c : Text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            s += c;
+    return s;
+}
+
+std::string SpinEditWithGlyph(const std::string &Property, const std::string &Hex)
+{
+    return "object Window: TForm\n  object Amount: TRzSpinEdit\n    " + Property + " = {" + Hex + "}\n  end\nend\n";
+}
+} // namespace
+
+TEST_F(PublishedControls, SpinEditGlyphsAreReadAndWrittenBackAsTheyWere)
+{
+    const std::string up = HexOf(GlyphRecord(clRed));
+    const std::string down = HexOf(GlyphRecord(clBlue));
+    const std::string text = "object Window: TForm\n  object Amount: TRzSpinEdit\n    ButtonUpGlyph.Data = {" + up +
+                             "}\n    ButtonDownGlyph.Data = {" + down + "}\n  end\nend\n";
+    const std::unique_ptr<TForm> form = Load(text);
+    auto *edit = dynamic_cast<TRzSpinEdit *>(form->FindComponent("Amount"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->ButtonUpGlyph().Width(), 8);
+    EXPECT_EQ(edit->ButtonUpGlyph().Canvas().Pixels(3, 3), clRed);
+    EXPECT_EQ(edit->ButtonDownGlyph().Canvas().Pixels(3, 3), clBlue);
+    EXPECT_EQ(edit->UpButton()->Style(), RzSpnEdt::cbsNone) << "a custom glyph replaces the arrow";
+    const std::string written = WithoutSpace(Classes::ComponentToText(form.get()));
+    EXPECT_NE(written.find("ButtonUpGlyph.Data={" + up + "}"), std::string::npos) << written;
+    EXPECT_NE(written.find("ButtonDownGlyph.Data={" + down + "}"), std::string::npos) << written;
+    // A changed glyph is written as it is now; no glyph, nothing.
+    TBitmap green(4, 4);
+    green.Canvas().Brush().SetColor(clGreen);
+    green.Canvas().FillRect(TRect(0, 0, 4, 4));
+    edit->SetButtonUpGlyph(&green);
+    edit->SetButtonDownGlyph(nullptr);
+    const std::string changed = Classes::ComponentToText(form.get());
+    EXPECT_EQ(WithoutSpace(changed).find(up), std::string::npos);
+    EXPECT_EQ(changed.find("ButtonDownGlyph"), std::string::npos) << changed;
+    const std::unique_ptr<TForm> again = Load(changed);
+    auto *reread = dynamic_cast<TRzSpinEdit *>(again->FindComponent("Amount"));
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->ButtonUpGlyph().Width(), 4);
+    EXPECT_EQ(reread->ButtonUpGlyph().Canvas().Pixels(1, 1), clGreen);
+}
+
+struct DamagedGlyphCase {
+    const char *name;
+    std::string hex;
+};
+
+class DamagedGlyph : public PublishedControls, public ::testing::WithParamInterface<DamagedGlyphCase> {};
+
+TEST_P(DamagedGlyph, FailsTheReadAndLeavesNoGlyph)
+{
+    TForm form(nullptr);
+    EXPECT_ANY_THROW(Classes::ReadComponentText(SpinEditWithGlyph("ButtonUpGlyph.Data", GetParam().hex), &form));
+    auto *edit = dynamic_cast<TRzSpinEdit *>(form.FindComponent("Amount"));
+    if (edit) {
+        EXPECT_TRUE(edit->ButtonUpGlyph().Empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RzSpinEdit, DamagedGlyph,
+    ::testing::Values(DamagedGlyphCase{"ShorterThanItsLength", HexOf(GlyphRecord(clRed)).substr(0, 80)},
+                      DamagedGlyphCase{"NoLength", "0102"},
+                      DamagedGlyphCase{"LengthBeyondTheData", "FFFFFF7F00"},
+                      DamagedGlyphCase{"NotABitmap", "040000004142434445"}),
+    [](const ::testing::TestParamInfo<DamagedGlyphCase> &p) { return std::string(p.param.name); });
+
+TEST_F(PublishedControls, UnknownDottedPropertyIsStillAnError)
+{
+    TForm form(nullptr);
+    EXPECT_ANY_THROW(Classes::ReadComponentText(SpinEditWithGlyph("ButtonSideGlyph.Data", "00"), &form));
+}
