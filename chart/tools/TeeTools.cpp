@@ -21,7 +21,9 @@ void Register()
                                     TeeClassOf<TColorLineTool>(), TeeClassOf<TRotateTool>(),
                                     TeeClassOf<TMarksTipTool>(), TeeClassOf<TAnnotationTool>(),
                                     TeeClassOf<TGridBandTool>(), TeeClassOf<TAxisScrollTool>(),
-                                    TeeClassOf<TRectangleTool>()});
+                                    TeeClassOf<TRectangleTool>(), TeeClassOf<TChartImageTool>(),
+                                    TeeClassOf<TSeriesAnimationTool>(), TeeClassOf<TClipSeriesTool>(),
+                                    TeeClassOf<TFullScreenTool>()});
         return true;
     }();
     (void)done;

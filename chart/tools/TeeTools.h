@@ -13,6 +13,7 @@
 #include <vector>
 
 class TTimer;
+class TCustomForm;
 class THintWindow;
 
 namespace TeeTools {
@@ -37,6 +38,8 @@ enum TDrawLineStyle { dlLine, dlHorizParallel, dlVertParallel, dlRectangle, dlEl
 Q_ENUM_NS(TDrawLineStyle)
 enum TColorLineStyle { clCustom, clMaximum, clCenter, clMinimum };
 Q_ENUM_NS(TColorLineStyle)
+enum TSeriesAnimationLoop { salNo, salOneWay, salCircular };
+Q_ENUM_NS(TSeriesAnimationLoop)
 
 // Registers the standard tools with the tool registry (for the gallery and for
 // streaming), once; the program calls it at start-up.
@@ -917,4 +920,142 @@ private:
     bool drawing_ = false, dragged_ = false;
     int part_ = 0;
     TPoint start_, end_, last_;
+};
+
+// ================================================================ picture, animation, clipping, full screen
+
+// A picture stretched over the value range of a series (or of the axes), drawn behind
+// the series so that it follows zooming and scrolling.
+class TChartImageTool : public TTeeCustomToolSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TTeePicture *Picture READ Picture WRITE SetPicture)
+    Q_PROPERTY(TChartSeries *Series READ Series WRITE SetSeries)
+public:
+    explicit TChartImageTool(TComponent *AOwner);
+    ~TChartImageTool() override;
+    TTeePicture *Picture() const { return picture_.get(); }
+    void SetPicture(TTeePicture *v);
+    void SetSeries(TChartSeries *s) override;
+    // The rectangle the picture is stretched into, in chart pixels at depth 0.
+    TRect ImageRect() const;
+    void CopyFrom(TCustomChartElement *Source) override;
+    std::string EditorClassName() const override { return "TChartImageToolEditor"; }
+    std::optional<bool> PropStored(std::string_view name) const override;
+    void ChartNotify(int Stage) override;
+    std::string DisplayName() const override { return "Image"; }
+    std::string DescriptionText() const override { return "Displays a picture using the specified Series axes as boundaries."; }
+
+private:
+    void DrawImage();
+    std::unique_ptr<TTeePicture> picture_;
+};
+
+class TSeriesAnimationTool;
+using TSeriesAnimationStep = std::function<void(TSeriesAnimationTool *Sender, int Step)>;
+
+// Replays a series growing from a start value to its own values. The run stays inside
+// Execute and lets pending messages through between frames, so the user can call Stop.
+class TSeriesAnimationTool : public TTeeCustomToolSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Delay READ Delay WRITE SetDelay)
+    Q_PROPERTY(int DrawEvery READ DrawEvery WRITE SetDrawEvery)
+    Q_PROPERTY(TeeTools::TSeriesAnimationLoop Loop READ Loop WRITE SetLoop)
+    Q_PROPERTY(TChartSeries *Series READ Series WRITE SetSeries)
+    Q_PROPERTY(bool StartAtMin READ StartAtMin WRITE SetStartAtMin)
+    Q_PROPERTY(double StartValue READ StartValue WRITE SetStartValue)
+    Q_PROPERTY(int Steps READ Steps WRITE SetSteps)
+public:
+    explicit TSeriesAnimationTool(TComponent *AOwner);
+    ~TSeriesAnimationTool() override;
+    int Delay() const { return delay_; }
+    void SetDelay(int v) { delay_ = v; }
+    int DrawEvery() const { return drawEvery_; }
+    void SetDrawEvery(int v) { drawEvery_ = v; }
+    TeeTools::TSeriesAnimationLoop Loop() const { return loop_; }
+    void SetLoop(TeeTools::TSeriesAnimationLoop v) { loop_ = v; }
+    bool StartAtMin() const { return startAtMin_; }
+    void SetStartAtMin(bool v) { startAtMin_ = v; }
+    double StartValue() const { return startValue_; }
+    void SetStartValue(double v) { startValue_ = v; }
+    int Steps() const { return steps_; }
+    void SetSteps(int v) { steps_ = v; }
+
+    TNotifyEvent OnStart, OnStop;
+    TSeriesAnimationStep OnStep;
+
+    // A run with fewer than one step would divide by zero: it animates nothing and the
+    // series keeps its values.
+    virtual void Execute();
+    void Stop();
+    bool Running() const { return !stopped_; }
+
+    void CopyFrom(TCustomChartElement *Source) override;
+    std::string EditorClassName() const override { return "TSeriesAnimToolEditor"; }
+    std::string DisplayName() const override { return "Series Animation"; }
+    std::string DescriptionText() const override { return "Animates series points."; }
+
+private:
+    void RunPass(bool Forward);
+    void Wait();
+    void RestoreSaved();
+    int delay_ = 0, drawEvery_ = 0, steps_ = 100;
+    TeeTools::TSeriesAnimationLoop loop_ = TeeTools::salNo;
+    bool startAtMin_ = true;
+    double startValue_ = 0;
+    bool stopped_ = true;
+    TChartSeries *running_ = nullptr;
+    std::vector<double> saved_;
+};
+
+// Clips the drawing of its series to the rectangle of the series' axes.
+class TClipSeriesTool : public TTeeCustomToolSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TChartSeries *Series READ Series WRITE SetSeries)
+public:
+    explicit TClipSeriesTool(TComponent *AOwner);
+    TRect ClipRect() const;
+    void SeriesNotify(TChartSeries *S, int Kind) override;
+    std::string DisplayName() const override { return "Clip Series"; }
+    std::string DescriptionText() const override { return "Clips Series points to their axes boundaries."; }
+
+private:
+    bool clipped_ = false;
+};
+
+// Shows its chart alone on a borderless window over the whole screen until the
+// release key is pressed or the window is closed.
+class TFullScreenTool : public TTeeCustomTool {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int ReleaseKey READ ReleaseKey WRITE SetReleaseKey)
+public:
+    explicit TFullScreenTool(TComponent *AOwner);
+    ~TFullScreenTool() override;
+    int ReleaseKey() const { return releaseKey_; }
+    void SetReleaseKey(int v) { releaseKey_ = v; }
+    void SetActive(bool v) override;
+    // The window the chart is shown on while the tool is on; nullptr otherwise.
+    TCustomForm *Window() const { return form_; }
+    void CopyFrom(TCustomChartElement *Source) override;
+    std::string EditorClassName() const override { return "TFullScreenToolEditor"; }
+    std::optional<bool> PropStored(std::string_view name) const override;
+    void Loaded() override;
+    std::string DisplayName() const override { return "Full Screen"; }
+    std::string DescriptionText() const override { return "Shows the Chart in full screen mode."; }
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    void GoFullScreen();
+    void Restore();
+    int releaseKey_ = 27;
+    TCustomForm *form_ = nullptr;
+    TWinControl *oldParent_ = nullptr;
+    TRect oldBounds_;
+    TAlign oldAlign_ = Controls::alNone;
+    bool freeForm_ = true;
 };
