@@ -1243,13 +1243,15 @@ std::string PictureOf(const TBitmap &Bitmap)
 // A glyph kept in a form description: a 4-byte little-endian length, then the bitmap
 // file. The glyph is replaced only when the whole record reads; the bytes are kept to
 // be written back unchanged while the glyph still shows what they held.
-void DefineGlyph(TFiler *Filer, const std::string &Name, bool Stored, const std::function<TBitmap &()> &Glyph,
-                 const std::function<void(const TBitmap &)> &SetGlyph, std::vector<std::uint8_t> &Bytes,
-                 std::string &Picture)
+} // namespace
+
+void RzSpnEdt::DefineGlyph(TFiler *Filer, const std::string &Name, bool Stored, const std::function<TBitmap &()> &Glyph,
+                           const std::function<void(const TBitmap &)> &SetGlyph, TStoredGlyph &Kept)
 {
+    // Both run at once, inside this call.
     Filer->DefineBinaryProperty(
         Name,
-        [&, SetGlyph, Glyph](TStream &Stream) {
+        [&Kept, &SetGlyph, &Glyph](TStream &Stream) {
             std::vector<std::uint8_t> data = Stream.ReadBytes(Stream.Remaining());
             if (data.size() < 4)
                 throw EReadError("Bitmap image is not valid");
@@ -1261,13 +1263,13 @@ void DefineGlyph(TFiler *Filer, const std::string &Name, bool Stored, const std:
             TBitmap read;
             read.LoadFromStream(in);
             SetGlyph(read);
-            Bytes = std::move(data);
-            Picture = PictureOf(Glyph());
+            Kept.Bytes = std::move(data);
+            Kept.Picture = PictureOf(Glyph());
         },
-        [&, Glyph](TStream &Stream) {
+        [&Kept, &Glyph](TStream &Stream) {
             const std::string picture = PictureOf(Glyph());
-            if (!Bytes.empty() && picture == Picture) {
-                Stream.WriteBytes(Bytes);
+            if (!Kept.Bytes.empty() && picture == Kept.Picture) {
+                Stream.WriteBytes(Kept.Bytes);
                 return;
             }
             const auto size = static_cast<std::uint32_t>(picture.size());
@@ -1278,19 +1280,18 @@ void DefineGlyph(TFiler *Filer, const std::string &Name, bool Stored, const std:
         },
         Stored);
 }
-} // namespace
 
 void TRzSpinEdit::DefineProperties(TFiler *Filer)
 {
     TRzCustomEdit::DefineProperties(Filer);
     Filer->DefineProperty("FlatButtonParentColor", TRzOldPropReader::ReadOldBooleanProp, nullptr, false);
-    DefineGlyph(
+    RzSpnEdt::DefineGlyph(
         Filer, "ButtonUpGlyph.Data", buttons_->CustomUpRightGlyph(), [this]() -> TBitmap & { return ButtonUpGlyph(); },
-        [this](const TBitmap &B) { SetButtonUpGlyph(&B); }, storedUp_.Bytes, storedUp_.Picture);
-    DefineGlyph(
+        [this](const TBitmap &B) { SetButtonUpGlyph(&B); }, storedUp_);
+    RzSpnEdt::DefineGlyph(
         Filer, "ButtonDownGlyph.Data", buttons_->CustomDownLeftGlyph(),
         [this]() -> TBitmap & { return ButtonDownGlyph(); }, [this](const TBitmap &B) { SetButtonDownGlyph(&B); },
-        storedDown_.Bytes, storedDown_.Picture);
+        storedDown_);
 }
 
 void TRzSpinner::DefineProperties(TFiler *Filer)
@@ -1299,4 +1300,23 @@ void TRzSpinner::DefineProperties(TFiler *Filer)
     Filer->DefineProperty("NumGlyphsMinus", TRzOldPropReader::ReadOldIntegerProp, nullptr, false);
     Filer->DefineProperty("NumGlyphsPlus", TRzOldPropReader::ReadOldIntegerProp, nullptr, false);
     Filer->DefineProperty("Flat", TRzOldPropReader::ReadOldBooleanProp, nullptr, false);
+}
+
+void TRzControlButton::DefineProperties(TFiler *Filer)
+{
+    TGraphicControl::DefineProperties(Filer);
+    RzSpnEdt::DefineGlyph(
+        Filer, "Glyph.Data", !glyph_->Empty(), [this]() -> TBitmap & { return *glyph_; },
+        [this](const TBitmap &B) { SetGlyph(&B); }, storedGlyph_);
+}
+
+void TRzSpinButtons::DefineProperties(TFiler *Filer)
+{
+    TCustomControl::DefineProperties(Filer);
+    RzSpnEdt::DefineGlyph(
+        Filer, "GlyphUpRight.Data", customUpRight_, [this]() -> TBitmap & { return upRight_->Glyph(); },
+        [this](const TBitmap &B) { SetGlyphUpRight(&B); }, storedUpRight_);
+    RzSpnEdt::DefineGlyph(
+        Filer, "GlyphDownLeft.Data", customDownLeft_, [this]() -> TBitmap & { return downLeft_->Glyph(); },
+        [this](const TBitmap &B) { SetGlyphDownLeft(&B); }, storedDownLeft_);
 }

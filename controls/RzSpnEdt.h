@@ -25,6 +25,19 @@ using RzSpnEdt::TRzControlButtonStyle;
 using RzSpnEdt::TSpinButtonType;
 using RzSpnEdt::TSpinDirection;
 
+namespace RzSpnEdt {
+// What a glyph was read from in a form description, and its picture then: written back
+// byte for byte while the glyph still shows that picture.
+struct TStoredGlyph {
+    std::vector<std::uint8_t> Bytes;
+    std::string Picture;
+};
+// Defines the glyph property Name ("Glyph.Data"): a 4-byte little-endian length, then
+// the bitmap file. A record that does not read whole leaves the glyph as it was.
+void DefineGlyph(TFiler *Filer, const std::string &Name, bool Stored, const std::function<TBitmap &()> &Glyph,
+                 const std::function<void(const TBitmap &)> &SetGlyph, TStoredGlyph &Kept);
+} // namespace RzSpnEdt
+
 using TSpinChangingEvent = std::function<void(TObject *Sender, long double NewValue, bool &AllowChange)>;
 using TSpinButtonEvent = std::function<void(TObject *Sender, TSpinButtonType Button)>;
 using TRzSpinnerEvent = std::function<void(TObject *Sender, int NewValue, bool &AllowChange)>;
@@ -77,8 +90,10 @@ protected:
     virtual void DrawDropDownButton(TRect &R);
     virtual void DrawGlyph(const TRect &R);
     TSize GlyphSize() const;
+    void DefineProperties(TFiler *Filer) override;
 
 private:
+    RzSpnEdt::TStoredGlyph storedGlyph_;
     void RepeatStep();
     void GlyphChanged();
     // The face of a classic button: its border, then the inside filled; R becomes the inside.
@@ -146,8 +161,10 @@ protected:
     void FitButtons(int Width, int Height);
     void Loaded() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
+    void DefineProperties(TFiler *Filer) override;
 
 private:
+    RzSpnEdt::TStoredGlyph storedUpRight_, storedDownLeft_;
     TRzControlButton *CreateButton();
     void ButtonMouseDown(TMouseButton Button);
     void RestoreArrows();
@@ -302,13 +319,7 @@ protected:
     void Loaded() override;
     void ReadOnlyChanged() override;
     void DefineProperties(TFiler *Filer) override;
-    // The bytes a glyph was read from, and its picture then: written back unchanged
-    // while the glyph still shows that picture.
-    struct TStoredGlyph {
-        std::vector<std::uint8_t> Bytes;
-        std::string Picture;
-    };
-    TStoredGlyph storedUp_, storedDown_;
+    RzSpnEdt::TStoredGlyph storedUp_, storedDown_;
     void PositionButtons();
     void UpdateEditMargins();
 

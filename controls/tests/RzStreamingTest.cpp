@@ -402,3 +402,24 @@ TEST_F(PublishedControls, UnknownDottedPropertyIsStillAnError)
     TForm form(nullptr);
     EXPECT_ANY_THROW(Classes::ReadComponentText(SpinEditWithGlyph("ButtonSideGlyph.Data", "00"), &form));
 }
+
+TEST_F(PublishedControls, SpinButtonAndControlButtonGlyphsComeBackAsTheyWere)
+{
+    const std::string up = HexOf(GlyphRecord(clRed));
+    const std::string glyph = HexOf(GlyphRecord(clLime));
+    Classes::RegisterClass<TRzControlButton>(); // other controls make theirs; a window may hold one
+    const std::string text = "object Window: TForm\n  object Pair: TRzSpinButtons\n    GlyphUpRight.Data = {" + up +
+                             "}\n  end\n  object Single: TRzControlButton\n    Glyph.Data = {" + glyph + "}\n  end\nend\n";
+    const std::unique_ptr<TForm> form = Load(text);
+    auto *pair = dynamic_cast<TRzSpinButtons *>(form->FindComponent("Pair"));
+    auto *single = dynamic_cast<TRzControlButton *>(form->FindComponent("Single"));
+    ASSERT_NE(pair, nullptr);
+    ASSERT_NE(single, nullptr);
+    EXPECT_TRUE(pair->CustomUpRightGlyph());
+    EXPECT_FALSE(pair->CustomDownLeftGlyph());
+    EXPECT_EQ(single->Glyph().Canvas().Pixels(2, 2), clLime);
+    const std::string written = WithoutSpace(Classes::ComponentToText(form.get()));
+    EXPECT_NE(written.find("GlyphUpRight.Data={" + up + "}"), std::string::npos) << written;
+    EXPECT_EQ(written.find("GlyphDownLeft"), std::string::npos) << written;
+    EXPECT_NE(written.find("Glyph.Data={" + glyph + "}"), std::string::npos) << written;
+}
