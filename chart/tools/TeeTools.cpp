@@ -1,5 +1,7 @@
 #include "chart/tools/TeeTools.h"
 
+#include "chart/tools/TeeAntiAlias.h"
+
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeProcs.h"
 
@@ -24,6 +26,7 @@ void Register()
                                     TeeClassOf<TRectangleTool>(), TeeClassOf<TChartImageTool>(),
                                     TeeClassOf<TSeriesAnimationTool>(), TeeClassOf<TClipSeriesTool>(),
                                     TeeClassOf<TFullScreenTool>()});
+        TeeAntiAlias::Register();
         return true;
     }();
     (void)done;
