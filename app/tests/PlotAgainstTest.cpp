@@ -303,14 +303,6 @@ struct TOwnSettings {
     std::optional<std::string> saved;
 };
 
-void Type(TWinControl *edit, const std::string &text)
-{
-    ASSERT_TRUE(edit);
-    edit->SetFocus();
-    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit->Host(), QString::fromStdString(text));
-}
-
 // The editor works on the window's own chart: what the user changes there is what the
 // window shows and what Save Graph writes.
 TEST_F(PlotAgainstTest, EditGraphChangesShowInTheWindowAndItsSavedPicture)
@@ -341,7 +333,7 @@ TEST_F(PlotAgainstTest, EditGraphChangesShowInTheWindowAndItsSavedPicture)
         e.SubPageChange(e.SubPage());
         auto *titles = dynamic_cast<TFormTeeTitle *>(e.PageForm(e.Tab("TabTitle")));
         ASSERT_TRUE(titles);
-        Type(titles->Control<TWinControl>("MText"), "Edited run");
+        EditorTestKit::TypeOver(titles->Control("MText"), "Edited run");
 
         // The left axis's range, through the maximum dialog of the Axis tab.
         e.SubPage()->SetActivePage(e.Tab("TabAxis"));
@@ -352,7 +344,7 @@ TEST_F(PlotAgainstTest, EditGraphChangesShowInTheWindowAndItsSavedPicture)
         pages->SetActivePage(axis->Control<TTabSheet>("TabScales"));
         axis->PageAxisChange(pages);
         EditorTestKit::WhileShown<TAxisMaxMin>([](TAxisMaxMin &d) {
-            Type(d.Control<TWinControl>("EMaximum"), "1.5");
+            EditorTestKit::TypeOver(d.Control("EMaximum"), "1.5");
             EditorTestKit::Click(d.Control("BitBtn1"));
         });
         EditorTestKit::Click(axis->Control("BAxisMax"));

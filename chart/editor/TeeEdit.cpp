@@ -110,3 +110,41 @@ void TChartEditor::Execute()
     if (Chart())
         Chart()->CancelMouse = true;
 }
+
+TChartEditorPanel::TChartEditorPanel(TComponent *AOwner) : TPanel(AOwner)
+{
+    SetBevelOuter(ExtCtrls::bvLowered);
+    SetBounds(Left(), Top(), 409, 291);
+    editor_ = new TChartEditForm(this);
+    TeeProcs::TranslateForm(editor_);
+    editor_->RememberPosition = false;
+    editor_->RememberSize = false;
+    editor_->SetBorderStyle(Forms::bsNone);
+    editor_->Control("PanBottom")->SetVisible(false);
+    editor_->SetAlign(Controls::alClient);
+    editor_->SetParent(this);
+    editor_->Show();
+}
+
+TChartEditorPanel::~TChartEditorPanel() { SetChart(nullptr); }
+
+void TChartEditorPanel::SetChart(TCustomChart *Value)
+{
+    if (chart_ == Value)
+        return;
+    if (chart_)
+        chart_->RemoveFreeNotification(this);
+    chart_ = Value;
+    if (chart_)
+        chart_->FreeNotification(this);
+    editor_->SetChart(chart_);
+}
+
+void TChartEditorPanel::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TPanel::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == chart_) {
+        chart_ = nullptr;
+        editor_->SetChart(nullptr);
+    }
+}

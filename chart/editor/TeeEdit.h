@@ -5,6 +5,7 @@
 #include "chart/editor/TeeLisB.h"
 #include "chart/engine/Chart.h"
 #include "platform/Classes.h"
+#include "platform/widgets/ExtCtrls.h"
 
 #include <functional>
 #include <string>
@@ -96,4 +97,24 @@ protected:
 private:
     TChartSeries *series_ = nullptr;
     TChartEditForm *dialog_ = nullptr;
+};
+
+// A panel that holds the editor dialog, borderless and always present, for a chart.
+class TChartEditorPanel : public TPanel {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TChartEditorPanel(TComponent *AOwner);
+    ~TChartEditorPanel() override;
+
+    TCustomChart *Chart() const { return chart_; }
+    void SetChart(TCustomChart *Value);
+    TChartEditForm *Editor() const { return editor_; }
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    TCustomChart *chart_ = nullptr;
+    TChartEditForm *editor_ = nullptr;
 };

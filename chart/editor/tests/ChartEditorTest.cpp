@@ -296,3 +296,24 @@ TEST_F(SeriesGroups, CheckingAGroupSwitchesItsSeries)
     });
     ce.Execute();
 }
+
+// ---------------------------------------------------------------- editor panel
+
+TEST_F(ChartEditor, PanelHoldsTheDialogWithoutItsCloseBar)
+{
+    PageHost host(420, 300);
+    auto *panel = new TChartEditorPanel(&host.form);
+    panel->SetParent(host.page);
+    panel->SetAlign(Controls::alClient);
+    panel->SetChart(&chart);
+    TChartEditForm &e = *panel->Editor();
+    EXPECT_EQ(e.Chart(), &chart);
+    EXPECT_EQ(e.BorderStyle(), Forms::bsNone);
+    EXPECT_FALSE(e.Control("PanBottom")->Visible());
+    EXPECT_EQ(e.LBSeries()->Chart(), &chart);
+    auto other = std::make_unique<TChart>(nullptr);
+    panel->SetChart(other.get());
+    other.reset();
+    EXPECT_EQ(panel->Chart(), nullptr);
+    EXPECT_EQ(e.Chart(), nullptr);
+}

@@ -51,12 +51,6 @@ protected:
         });
         ce.Execute();
     }
-    static void Type(TEdit *edit, const std::string &text)
-    {
-        edit->SetFocus();
-        QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit->Host(), QString::fromStdString(text));
-    }
     // The chart as it paints now.
     QImage Painted()
     {
@@ -104,7 +98,7 @@ TEST_F(ChartPages, WallSizeEnablesDark3D)
     OnPage<TFormTeeWall>(cetWalls, [this](TChartEditForm &, TFormTeeWall &p) {
         ASSERT_EQ(chart.Walls().Left.Size(), 0);
         EXPECT_FALSE(p.Control("CBDark3D")->Enabled());
-        Type(p.Control<TEdit>("SEWallSize"), "6");
+        TypeOver(p.Control<TEdit>("SEWallSize"), "6");
         EXPECT_EQ(chart.Walls().Left.Size(), 6);
         EXPECT_TRUE(p.Control("CBDark3D")->Enabled());
     });
@@ -113,7 +107,7 @@ TEST_F(ChartPages, WallSizeEnablesDark3D)
 TEST_F(ChartPages, OneSizeForAllWallsShowsOnEveryTab)
 {
     OnPage<TFormTeeWall>(cetWalls, [this](TChartEditForm &, TFormTeeWall &p) {
-        Type(p.Control<TEdit>("EAllSize"), "10");
+        TypeOver(p.Control<TEdit>("EAllSize"), "10");
         for (int tab = 0; tab < 4; ++tab) {
             p.TabSubWalls()->SetActivePageIndex(tab);
             p.TabSubWallsChange(p.TabSubWalls());
@@ -177,9 +171,9 @@ TEST_F(ChartPages, DepthPercentAndOrthogonalAngleAreTyped)
 {
     chart.SetView3D(true);
     OnPage<TFormTee3D>(cet3D, [this](TChartEditForm &, TFormTee3D &p) {
-        Type(p.Control<TEdit>("SE3d"), "40");
+        TypeOver(p.Control<TEdit>("SE3d"), "40");
         EXPECT_EQ(chart.Chart3DPercent(), 40);
-        Type(p.Control<TEdit>("EOrthoAngle"), "60");
+        TypeOver(p.Control<TEdit>("EOrthoAngle"), "60");
         EXPECT_EQ(chart.View3DOptions()->OrthoAngle(), 60);
     });
 }
@@ -235,7 +229,7 @@ TEST_F(ChartPages, ZoomSettingsFollowTheAllowBox)
         Click(p.Control("CBAllowZoom"));
         EXPECT_TRUE(chart.Zoom()->Allow());
         EXPECT_TRUE(p.Control("CBDir")->Enabled());
-        Type(p.Control<TEdit>("EMinPix"), "30");
+        TypeOver(p.Control<TEdit>("EMinPix"), "30");
         EXPECT_EQ(chart.Zoom()->MinimumPixels(), 30);
     });
 }
@@ -302,7 +296,7 @@ TEST_F(ChartPages, NoPagingShowsOnePageAndLocksTheNoPagesBox)
 TEST_F(ChartPages, PointsPerPageSplitTheChartAndTheNavigatorMovesThroughIt)
 {
     OnPage<TFormTeePage>(cetPaging, [this](TChartEditForm &, TFormTeePage &p) {
-        Type(p.Control<TEdit>("SEPointsPerPage"), "10");
+        TypeOver(p.Control<TEdit>("SEPointsPerPage"), "10");
         EXPECT_EQ(chart.Pages().MaxPointsPerPage(), 10);
         EXPECT_EQ(p.Control<TLabel>("LabelPages")->Caption(), "Page 1 of 4");
         EXPECT_FALSE(p.Control<TCheckBox>("CBNoPages")->Checked());

@@ -91,12 +91,6 @@ protected:
         if (combo->OnChange)
             combo->OnChange(combo);
     }
-    static void Type(TEdit *edit, const std::string &text)
-    {
-        edit->SetFocus();
-        QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit->Host(), QString::fromStdString(text));
-    }
     TChart chart{nullptr};
     TEditedLineSeries *edited = nullptr;
     TUneditedLineSeries *plain = nullptr;
@@ -230,9 +224,9 @@ TEST_F(SeriesPage, TypedSampleCountIsAppliedAndNonsenseMeansDefault)
     OnPage(plain, [this](TChartEditForm &, TFormTeeSeries &p) {
         ShowTab(p, "TabDataSource");
         auto *samples = p.Control<TEdit>("ESamples");
-        Type(samples, "abc");
+        TypeOver(samples, "abc");
         EXPECT_TRUE(p.Control<TCheckBox>("CBSamplesDefault")->Checked());
-        Type(samples, "12");
+        TypeOver(samples, "12");
         EXPECT_FALSE(p.Control<TCheckBox>("CBSamplesDefault")->Checked());
         EXPECT_TRUE(p.Control("BApplyRandom")->Enabled());
         Click(p.Control("BApplyRandom"));
