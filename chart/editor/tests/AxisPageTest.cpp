@@ -107,6 +107,20 @@ TEST_F(AxisPage, AddedCustomAxisIsEditableAndDeletingItPutsItsSeriesBackOnTheSta
     EXPECT_EQ(series->PointPixelY(0), chart.LeftAxis()->CalcYPixel(10));
 }
 
+TEST_F(AxisPage, DepthAxisCannotBeLogarithmicNorMovedInDepth)
+{
+    Open(chart.LeftAxis());
+    auto *list = page->Control<TListBox>("LBAxes");
+    list->SetItemIndex(4);
+    page->LBAxesClick(list);
+    EXPECT_EQ(page->TheAxis, chart.DepthAxis());
+    EXPECT_FALSE(page->Control("CBLogarithmic")->Enabled());
+    Tab("TabPositions");
+    EXPECT_FALSE(page->Control("Edit1")->Enabled());
+    EXPECT_FALSE(page->Control("UDZ")->Enabled());
+    EXPECT_TRUE(page->Control("EPos")->Enabled());
+}
+
 TEST_F(AxisPage, StandardAxisOffersNoSideOrDirection)
 {
     Open(chart.RightAxis());

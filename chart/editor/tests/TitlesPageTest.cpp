@@ -64,6 +64,29 @@ TEST_F(TitlesPage, TypedTextIsTheTitleTheChartDraws)
     EXPECT_FALSE(DrawnText(canvas, "Emissivity"));
 }
 
+TEST_F(TitlesPage, MemoHoldingTheTitlesTextAgainLeavesTheTitleAlone)
+{
+    Open(chart.Title());
+    int changes = 0;
+    TStringList &text = *chart.Title()->Text();
+    const TNotifyEvent repaint = text.OnChange;
+    text.OnChange = [&](TObject *Sender) {
+        ++changes;
+        if (repaint)
+            repaint(Sender);
+    };
+    auto *memo = page->Control<TMemo>("MText");
+    ASSERT_EQ(memo->Lines().Text(), text.Text());
+    page->MTextChange(memo); // the memo tells of a change that leaves the same lines
+    EXPECT_EQ(changes, 0);
+    memo->SetFocus();
+    QTest::keyClick(memo->Host(), Qt::Key_End);
+    QTest::keyClicks(memo->Host(), "!");
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(text[0], "Hello!");
+    text.OnChange = repaint;
+}
+
 TEST_F(TitlesPage, LeftAlignmentMovesTheTitleToTheLeft)
 {
     Open(chart.Title());
