@@ -136,13 +136,8 @@ void TFiltersEditor::EnableButtons()
 void TFiltersEditor::ClearOptions()
 {
     auto *page = Control<TTabSheet>("Properties");
-    while (page->ControlCount() > 0) {
-        // Out of the page while still whole: leaving its parent hides the control and
-        // moves the focus, which it must live through.
-        TControl *c = page->Controls(page->ControlCount() - 1);
-        c->SetParent(nullptr);
-        delete c;
-    }
+    while (page->ControlCount() > 0)
+        delete page->Controls(page->ControlCount() - 1);
 }
 
 void TFiltersEditor::FiltersClick(TObject *)

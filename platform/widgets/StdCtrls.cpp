@@ -596,7 +596,13 @@ TComboBox::TComboBox(TComponent *AOwner)
     RecordDefaults();
 }
 
-TComboBox::~TComboBox() { items_->OnChange = nullptr; }
+TComboBox::~TComboBox()
+{
+    items_->OnChange = nullptr;
+    // The widget outlives this part of the control: leaving its parent hides it, which
+    // closes the list, and that must not call back into a combo box being destroyed.
+    static_cast<TComboHost *>(host_)->Combo = nullptr;
+}
 
 void TComboBox::SetStyle(TComboBoxStyle Value)
 {

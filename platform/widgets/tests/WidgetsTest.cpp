@@ -103,6 +103,27 @@ TEST(ComboBox, ValuesItemIndexAndDropDownList)
     EXPECT_EQ(cb->Value(), "12345");
 }
 
+// A page that rebuilds its controls frees them while it stays on screen.
+TEST(ComboBox, FreedWhileItsShownParentStays)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    auto *panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetAlign(Controls::alClient);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    auto *cb = new TComboBox(panel);
+    cb->SetParent(panel);
+    cb->Items().Add("one");
+    int closed = 0;
+    cb->OnCloseUp = [&closed](TObject *) { ++closed; };
+    QApplication::processEvents();
+    delete cb;
+    EXPECT_EQ(panel->ControlCount(), 0);
+    EXPECT_EQ(closed, 0);
+}
+
 TEST(Edits, CheckBoxWritesClickAndMemoLinesAndEditLimits)
 {
     TCustomForm form(nullptr);
