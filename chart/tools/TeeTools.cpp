@@ -1,6 +1,7 @@
 #include "chart/tools/TeeTools.h"
 
 #include "chart/tools/TeeAntiAlias.h"
+#include "chart/tools/TeeDataTableTool.h"
 
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeProcs.h"
@@ -27,6 +28,7 @@ void Register()
                                     TeeClassOf<TSeriesAnimationTool>(), TeeClassOf<TClipSeriesTool>(),
                                     TeeClassOf<TFullScreenTool>()});
         TeeAntiAlias::Register();
+        TeeDataTableTool::Register();
         return true;
     }();
     (void)done;

@@ -1,0 +1,134 @@
+// The data table under the bottom axis: the room the chart keeps for it, the grid
+// lines between its rows, the values in its cells, and its storing.
+#include "chart/tools/tests/ToolsTestKit.h"
+
+#include "chart/tools/TeeDataTableTool.h"
+#include "platform/Classes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using ToolsTestKit::Rgb;
+using ToolsTestKit::ShownChart;
+
+namespace {
+
+// Two line series of 10 points each on the bottom axis.
+std::unique_ptr<ShownChart> TwoSeries()
+{
+    std::vector<std::pair<double, double>> a, b;
+    for (int i = 0; i < 10; ++i) {
+        a.push_back({double(i), double(i % 3 + 1)});
+        b.push_back({double(i), double(i % 4 + 5)});
+    }
+    auto t = std::make_unique<ShownChart>(a);
+    auto *s2 = new TLineSeries(t->form.get());
+    s2->SetName("Series2");
+    s2->SetParentChart(t->chart);
+    for (const auto &[x, y] : b)
+        s2->AddPointXY(x, y);
+    t->chart->SetMarginBottom(0);
+    t->Settle();
+    return t;
+}
+
+int Bottom(ShownChart &t) { return t.chart->ChartRect.Bottom; }
+
+TEST(DataTableTool, TheChartKeepsRoomForOneRowPerSeries)
+{
+    auto t = TwoSeries();
+    const int without = Bottom(*t);
+    auto *table = t->Add<TDataTableTool>("Table");
+    const int rowH = table->RowHeight();
+    EXPECT_GT(rowH, 5);
+    EXPECT_EQ(table->TableAxis(), t->chart->BottomAxis());
+    EXPECT_EQ(without - Bottom(*t), rowH * 2 + 10);
+
+    // A handler that hides the second series takes its row away.
+    table->OnFilterSeries = [](TDataTableTool *, TChartSeries *S, bool &Show) {
+        if (S->Name() == "Series2")
+            Show = false;
+    };
+    t->Settle();
+    EXPECT_EQ(without - Bottom(*t), rowH + 10);
+
+    // Placed by hand, the table takes no room.
+    table->OnFilterSeries = nullptr;
+    table->SetAutoPosition(false);
+    t->Settle();
+    EXPECT_EQ(Bottom(*t), without);
+}
+
+TEST(DataTableTool, DrawsRowLinesAndTheValuesUnderTheLabelledPositions)
+{
+    auto t = TwoSeries();
+    auto *table = t->Add<TDataTableTool>("Table");
+    table->Legend()->SetVisible(false);
+    table->RowPen()->SetColor(clRed);
+    table->ColumnPen()->SetColor(clBlue);
+    t->Settle();
+    QDir().mkpath("screenshots");
+    t->image.save("screenshots/data-table.png");
+    TChartAxis *bottom = t->chart->BottomAxis();
+    const int rowH = table->RowHeight();
+    const int offset = bottom->LabelsExtent() + std::abs(bottom->PosLabels - bottom->PosAxis);
+    const int base = bottom->PosAxis;
+    EXPECT_EQ(table->Top(), base);
+    // Away from the columns of values: between the first two labelled positions.
+    const std::vector<int> ticks = bottom->TickPixels();
+    ASSERT_GE(ticks.size(), 3u);
+    const int x = (ticks[0] + ticks[1]) / 2 + 4;
+    for (int k : {0, 1, 2})
+        EXPECT_EQ(t->Pixel(x, base + offset + k * rowH), Rgb(clRed)) << "row line " << k;
+    EXPECT_LT(base + offset + 2 * rowH, t->chart->Height());
+    // A column line halfway between two labelled positions.
+    const int mid = (ticks[1] + ticks[2]) / 2;
+    EXPECT_EQ(t->Pixel(mid, base + offset + rowH / 2), Rgb(clBlue));
+    // Text in both rows at a labelled position, none halfway between.
+    for (int k : {0, 1}) {
+        int dark = 0;
+        for (int y = base + offset + k * rowH + 1; y < base + offset + (k + 1) * rowH; ++y)
+            for (int dx = -4; dx <= 4; ++dx)
+                dark += qGray(t->Pixel(ticks[1] + dx, y)) < 100 ? 1 : 0;
+        EXPECT_GT(dark, 3) << "row " << k;
+    }
+}
+
+TEST(DataTableTool, ASeriesWithZValuesHasNoRow)
+{
+    auto t = TwoSeries();
+    auto *table = t->Add<TDataTableTool>("Table");
+    EXPECT_EQ(table->ShownCount(), 2);
+    static_cast<TChartSeries *>(t->form->FindComponent("Series2"))->HasZValues = true;
+    EXPECT_EQ(table->ShownCount(), 1);
+}
+
+TEST(DataTableTool, IsStoredAndLoadedBackUnchanged)
+{
+    auto t = TwoSeries();
+    auto *table = t->Add<TDataTableTool>("Table");
+    table->SetInverted(true);
+    table->Legend()->SetFontSeriesColor(true);
+    table->Legend()->SetOtherSide(true);
+    table->ColumnPen()->SetColor(clGreen);
+    table->SetAutoPosition(false);
+    table->SetLeft(12);
+    table->SetTop(250);
+    const std::string text = Classes::ComponentToText(t->form.get());
+    for (const char *must : {"Inverted = True", "Legend.FontSeriesColor = True", "Legend.OtherSide = True",
+                             "ColumnPen.Color = 32768", "AutoPosition = False", "Left = 12", "Top = 250"})
+        EXPECT_NE(text.find(must), std::string::npos) << must << "\n" << text;
+    TCustomForm back(nullptr);
+    Classes::ReadComponentText(text, &back);
+    EXPECT_EQ(Classes::ComponentToText(&back), text);
+
+    TMemoryStream binary;
+    Classes::WriteComponent(binary, t->form.get());
+    binary.SetPosition(0);
+    TCustomForm fromBinary(nullptr);
+    Classes::ReadComponent(binary, &fromBinary);
+    EXPECT_EQ(Classes::ComponentToText(&fromBinary), text);
+}
+
+} // namespace
