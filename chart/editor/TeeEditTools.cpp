@@ -36,6 +36,10 @@ TFormTeeTools::TFormTeeTools(TComponent *AOwner) : TForm(AOwner)
     Classes::ReadComponentResource(this, "TeeEditTools.vfm");
     if (!LBTools())
         return; // the reader's scratch copy
+    TeeToolsGallery::OwnerDrawTools(*LBTools(), [this](int Index, TObject *&Tool) -> std::unique_ptr<TObject> {
+        Tool = LBTools()->Items().GetObject(Index);
+        return nullptr;
+    });
     OnShow = [this](TObject *) { FormShow(); };
 }
 

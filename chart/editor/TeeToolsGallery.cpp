@@ -43,6 +43,32 @@ std::string ToolDisplayName(const TTeeClassRef &ToolClass)
     return name.empty() ? ToolClass.Name() : name;
 }
 
+void DrawToolItem(TListBox &List, int Index, const TRect &Rect, const TObject *Tool, bool Selected)
+{
+    TCanvas &c = List.Canvas();
+    c.Brush().SetStyle(Graphics::bsSolid);
+    c.Brush().SetColor(Selected ? clHighlight : List.Color());
+    c.FillRect(Rect);
+    TBitmap icon;
+    if (Tool && TeeProcs::LoadSeriesBitmap(Tool, icon))
+        c.Draw(Rect.Left + 2, Rect.Top + 1, &icon);
+    c.Font().SetColor(Selected ? clHighlightText : List.Font().Color());
+    c.Brush().SetStyle(Graphics::bsClear);
+    c.TextOut(Rect.Left + 22, Rect.Top + 2, List.Items()[Index]);
+}
+
+void OwnerDrawTools(TListBox &List, std::function<std::unique_ptr<TObject>(int Index, TObject *&Tool)> ToolOf)
+{
+    List.SetStyle(StdCtrls::lbOwnerDrawFixed);
+    List.SetItemHeight(18);
+    TListBox *list = &List;
+    List.OnDrawItem = [list, ToolOf](TWinControl *, int Index, const TRect &Rect, TOwnerDrawState State) {
+        TObject *tool = nullptr;
+        const std::unique_ptr<TObject> made = ToolOf(Index, tool);
+        DrawToolItem(*list, Index, Rect, tool, State.Contains(StdCtrls::odSelected));
+    };
+}
+
 } // namespace TeeToolsGallery
 
 TTeeToolsGallery::TTeeToolsGallery(TComponent *AOwner) : TForm(AOwner)
@@ -51,6 +77,13 @@ TTeeToolsGallery::TTeeToolsGallery(TComponent *AOwner) : TForm(AOwner)
     Classes::ReadComponentResource(this, "TeeToolsGallery.vfm");
     if (!LBTool())
         return; // the reader's scratch copy
+    // Each kind is drawn from a temporary tool of its class.
+    TeeToolsGallery::OwnerDrawTools(*LBTool(), [this](int Index, TObject *&Tool) -> std::unique_ptr<TObject> {
+        const int kind = int(reinterpret_cast<std::intptr_t>(LBTool()->Items().GetObject(Index)));
+        std::unique_ptr<TObject> made(Probe(Chart::ToolTypesList().GetToolClass(kind)).release());
+        Tool = made.get();
+        return made;
+    });
     MemoDesc()->SetColor(clInfoBk);
     Find<TControl>("PanelDemos")->SetColor(clWhite);
     TabControl1()->OnChange = [this](TObject *Sender) { TabControl1Change(Sender); };

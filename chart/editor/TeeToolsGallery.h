@@ -2,6 +2,9 @@
 // classes in three groups (bound to a series, bound to an axis, the others).
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "chart/engine/Chart.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
@@ -40,4 +43,9 @@ namespace TeeToolsGallery {
 int ToolGroup(const TTeeClassRef &ToolClass);
 // The kind's display name, from a temporary instance (its class name when it has none).
 std::string ToolDisplayName(const TTeeClassRef &ToolClass);
+// Draws a list item of a tool kind: the highlight or list colour, the kind's icon at
+// the left and its text; lists of tools and of tool kinds share it.
+void DrawToolItem(TListBox &List, int Index, const TRect &Rect, const TObject *Tool, bool Selected);
+// Makes the list draw its items so: fixed items 18 high; ToolOf gives the tool of an item.
+void OwnerDrawTools(TListBox &List, std::function<std::unique_ptr<TObject>(int Index, TObject *&Tool)> ToolOf);
 } // namespace TeeToolsGallery

@@ -3,6 +3,7 @@
 #include "chart/editor/TeeEditTools.h"
 #include "chart/editor/TeeToolsGallery.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "chart/engine/TeeProcs.h"
 #include "platform/rtl/tests/CaseName.h"
 #include "platform/tests/ScriptedDialogs.h"
 
@@ -95,6 +96,40 @@ protected:
 
 } // namespace
 
+// A kind with an icon shows it left of its name, in the gallery and on the page.
+TEST_F(ToolsPage, KindIconsAreDrawnBesideTheNames)
+{
+    TeeProcs::RegisterBitmapResource("TTestAxisTool", [](TBitmap &b) {
+        b.SetSize(16, 16);
+        b.Canvas().Brush().SetColor(0x0000FF);
+        b.Canvas().FillRect(TRect(0, 0, 16, 16));
+        return true;
+    });
+    WhileShown<TTeeToolsGallery>([](TTeeToolsGallery &g) {
+        g.TabControl1()->SetActivePageIndex(1);
+        g.TabControl1Change(g.TabControl1());
+        TListBox &list = *g.LBTool();
+        ASSERT_EQ(list.Items().Count(), 1);
+        EXPECT_EQ(list.ItemHeight(), 18);
+        const QImage img = Shot(g, "tools-gallery-axis");
+        // The icon at (2, 1) of the first row; the text starts at 22.
+        EXPECT_EQ(PixelOf(img, g, list, 2 + 8, 1 + 8), TColor(0x0000FF));
+        EXPECT_NE(PixelOf(img, g, list, 22 + 60, 9), TColor(0x0000FF));
+    });
+    TTeeToolsGallery gallery(nullptr);
+    gallery.ShowModal();
+
+    AddTool<TTestAxisTool>();
+    AddTool<TTestOtherTool>();
+    Show();
+    const QImage img = Shot(page, "tools-page-icons");
+    TListBox &tools = *page.LBTools();
+    ASSERT_EQ(tools.Items().Count(), 2);
+    EXPECT_EQ(PixelOf(img, page, tools, 2 + 8, 1 + 8), TColor(0x0000FF));
+    // The other kind has no icon: its row shows no red there.
+    EXPECT_NE(PixelOf(img, page, tools, 2 + 8, 18 + 1 + 8), TColor(0x0000FF));
+}
+
 TEST_F(ToolsPage, ChartWithoutToolsDisablesEverythingButAdd)
 {
     Show();
@@ -160,7 +195,9 @@ TEST_F(ToolsPage, AddingThroughTheGalleryListsSelectsAndEditsTheNewTool)
     EXPECT_TRUE(page.ToolEditor()->Host()->isVisible());
     EXPECT_EQ(page.ToolEditor()->Parent(), page.Control("PanelToolEditor"));
     // The selected first row is highlighted; the empty rows below show the list's white.
-    EXPECT_NE(PixelOf(img, page, *page.LBTools(), 30, 8), PixelOf(img, page, *page.LBTools(), 30, 120));
+    // (Right of the text, which starts after the icon.)
+    const int x = page.LBTools()->Width() - 10;
+    EXPECT_NE(PixelOf(img, page, *page.LBTools(), x, 8), PixelOf(img, page, *page.LBTools(), x, 120));
 
     // A kind whose editor is not registered shows none; cancelling adds nothing.
     WhileShown<TTeeToolsGallery>([](TTeeToolsGallery &g) { Choose(g, 2, "Note"); });
