@@ -58,13 +58,6 @@ struct FunctionPage {
     TChartSeries *source = nullptr, *computed = nullptr;
 };
 
-void Retype(TControl *edit, const char *text)
-{
-    dynamic_cast<TWinControl *>(edit)->SetFocus();
-    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit->Host(), Qt::Key_Delete);
-    QTest::keyClicks(edit->Host(), text);
-}
 
 } // namespace
 
@@ -85,7 +78,7 @@ TEST(FunctionEditors, PeriodEditorShowsTheFunctionAndLeavesApplyOff)
     EXPECT_FALSE(p.apply->Enabled());
     EXPECT_GT(DistinctColours(Shot(p.form, "function-period-editor")), 3);
 
-    Retype(e->Control("ENum"), "3");
+    TypeOver(e->Control("ENum"), "3");
     EXPECT_TRUE(p.apply->Enabled());
     EXPECT_EQ(f->Period(), 2.5); // nothing stored before Apply
     EXPECT_TRUE(e->FormCloseQuery());
@@ -117,7 +110,7 @@ TEST(FunctionEditors, AllPointsClearsThePeriodAndARangeOffersTheDialog)
     QTest::keyClick(style->Host(), Qt::Key_Down); // "Every range"
     EXPECT_EQ(style->ItemIndex(), 2);
     EXPECT_TRUE(e->Control("BChange")->Enabled());
-    Retype(e->Control("ENum"), "2");
+    TypeOver(e->Control("ENum"), "2");
     e->FormCloseQuery();
     EXPECT_EQ(f->PeriodStyle(), TeEngine::psRange);
     EXPECT_EQ(f->Period(), 2);
@@ -146,12 +139,12 @@ TEST(FunctionEditors, ANegativePeriodChangesNothing)
     auto *align = e->Control<TComboFlat>("CBAlign");
     align->SetFocus();
     QTest::keyClick(align->Host(), Qt::Key_Up); // "First"
-    Retype(e->Control("ENum"), "-1");
+    TypeOver(e->Control("ENum"), "-1");
     EXPECT_THROW(e->FormCloseQuery(), ChartException);
     EXPECT_EQ(f->Period(), 2);
     EXPECT_EQ(f->PeriodAlign(), TeEngine::paCenter);
     // text that is no number means all points
-    Retype(e->Control("ENum"), "x");
+    TypeOver(e->Control("ENum"), "x");
     e->FormCloseQuery();
     EXPECT_EQ(f->Period(), 0);
     EXPECT_EQ(f->PeriodAlign(), TeEngine::paFirst);
@@ -186,9 +179,9 @@ TEST(FunctionEditors, FormulaEditorReadsEveryFieldBeforeStoringAny)
     EXPECT_FALSE(p.apply->Enabled());
     EXPECT_GT(DistinctColours(Shot(p.form, "function-formula-editor")), 3);
 
-    Retype(e->Control("EStart"), "5");
-    Retype(e->Control("EStep"), "abc");
-    Retype(e->Control("ENum"), "4");
+    TypeOver(e->Control("EStart"), "5");
+    TypeOver(e->Control("EStep"), "abc");
+    TypeOver(e->Control("ENum"), "4");
     EXPECT_TRUE(p.apply->Enabled());
     EXPECT_THROW(e->FormCloseQuery(), SysUtils::EConvertError);
     // the start before the bad step is not stored either
@@ -196,7 +189,7 @@ TEST(FunctionEditors, FormulaEditorReadsEveryFieldBeforeStoringAny)
     EXPECT_EQ(f->NumPoints(), 100);
     EXPECT_EQ(p.computed->PointCount(), 100);
 
-    Retype(e->Control("EStep"), "0.5");
+    TypeOver(e->Control("EStep"), "0.5");
     e->FormCloseQuery();
     EXPECT_EQ(f->StartX(), 5);
     EXPECT_EQ(f->Period(), 0.5);

@@ -42,13 +42,6 @@ struct Page {
     TChart chart{nullptr};
 };
 
-void Retype(TControl *edit, const char *text)
-{
-    dynamic_cast<TWinControl *>(edit)->SetFocus();
-    QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit->Host(), Qt::Key_Delete);
-    QTest::keyClicks(edit->Host(), text);
-}
 
 } // namespace
 
@@ -65,7 +58,7 @@ TEST(SeriesKindEditors, ArrowEditorEditsHeadBodyAndColours)
     EXPECT_EQ(e->Control<TLabel>("LPercent")->Caption(), "50%");
     EXPECT_EQ(a->ArrowPercent(), 50); // showing changes nothing
 
-    Retype(e->Control("SEArrowHeight"), "9");
+    TypeOver(e->Control("SEArrowHeight"), "9");
     EXPECT_EQ(a->ArrowHeight(), 9);
     e->Control<TScrollBar>("SBPercent")->SetPosition(75);
     EXPECT_EQ(a->ArrowPercent(), 75);
@@ -93,9 +86,9 @@ TEST(SeriesKindEditors, GanttEditorEditsBarHeightAndColours)
     EXPECT_TRUE(e->Control<TCheckBox>("CBColorEach")->Checked());
     EXPECT_FALSE(e->Control("BColor")->Enabled());
 
-    Retype(e->Control("SEPointVertSize"), "12");
+    TypeOver(e->Control("SEPointVertSize"), "12");
     EXPECT_EQ(g->Pointer()->VertSize(), 12);
-    Retype(e->Control("Edit1"), "40");
+    TypeOver(e->Control("Edit1"), "40");
     EXPECT_EQ(g->Transparency(), 40);
     Click(e->Control("CBColorEach"));
     EXPECT_FALSE(g->ColorEachPoint());
@@ -110,7 +103,7 @@ TEST(SeriesKindEditors, WithoutASeriesNothingHappens)
     auto *e = new TArrowSeriesEditor(&p.form);
     TeePenDlg::EmbedFormWithTag(*e, *p.panel, nullptr);
     EXPECT_EQ(e->Arrow(), nullptr);
-    Retype(e->Control("SEArrowWidth"), "9"); // no series to write to
+    TypeOver(e->Control("SEArrowWidth"), "9"); // no series to write to
 }
 
 TEST(SeriesKindEditors, GanttEditorAddsOnePointerPageWithoutSizes)
@@ -156,7 +149,7 @@ TEST(SeriesKindEditors, PointerEditorFollowsVisibilityAndDefaultColours)
     Click(e->Control("CBDefBrushColor"));
     EXPECT_EQ(s->Pointer()->Pen()->Color(), clBlack);
 
-    Retype(e->Control("SEPointHorizSize"), "9");
+    TypeOver(e->Control("SEPointHorizSize"), "9");
     EXPECT_EQ(s->Pointer()->HorizSize(), 9);
 
     // a hidden pointer leaves only visibility and shadow usable
