@@ -2,6 +2,7 @@
 
 #include "chart/tools/TeeAntiAlias.h"
 #include "chart/tools/TeeDataTableTool.h"
+#include "chart/tools/TeeEditPro.h"
 
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeProcs.h"
@@ -29,6 +30,7 @@ void Register()
                                     TeeClassOf<TFullScreenTool>()});
         TeeAntiAlias::Register();
         TeeDataTableTool::Register();
+        TeeEditPro::Register();
         return true;
     }();
     (void)done;
