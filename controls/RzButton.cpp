@@ -21,6 +21,49 @@ TRzCustomButton::TRzCustomButton(TComponent *AOwner) : TCustomControl(AOwner)
     RecordDefaults();
 }
 
+TRzCustomButton::~TRzCustomButton() = default;
+
+void TRzCustomButton::SetAction(TBasicAction *Value)
+{
+    if (Action() == Value)
+        return;
+    if (!Value) {
+        actionLink_.reset();
+        return;
+    }
+    if (!actionLink_)
+        actionLink_ = CreateActionLink();
+    actionLink_->SetAction(Value);
+    ActionChange(Value, Value->IsLoading());
+}
+
+std::unique_ptr<TControlActionLink> TRzCustomButton::CreateActionLink()
+{
+    return std::make_unique<TControlActionLink>(this);
+}
+
+void TRzCustomButton::ActionChange(TBasicAction *Sender, bool CheckDefaults)
+{
+    auto *a = dynamic_cast<TCustomAction *>(Sender);
+    if (!a)
+        return;
+    if (!CheckDefaults || Caption().empty())
+        SetCaption(a->Caption());
+    if (!CheckDefaults || Enabled())
+        SetEnabled(a->Enabled());
+    if (!CheckDefaults || Hint().empty())
+        SetHint(a->Hint());
+    if (!CheckDefaults || Visible())
+        SetVisible(a->Visible());
+}
+
+void TRzCustomButton::Click()
+{
+    if (!OnClick && actionLink_ && actionLink_->Execute())
+        return;
+    TCustomControl::Click();
+}
+
 void TRzCustomButton::SetTransparent(bool Value)
 {
     if (transparent_ == Value)
@@ -701,6 +744,37 @@ void TRzBitBtn::Notification(TComponent *AComponent, TOperation Operation)
         images_ = nullptr;
         Invalidate();
     }
+}
+
+namespace {
+
+// A glyph button's image follows the action's while the two agree.
+class TBitBtnActionLink : public TControlActionLink {
+public:
+    explicit TBitBtnActionLink(TRzBitBtn *Client) : TControlActionLink(Client), button_(Client) {}
+    bool IsImageIndexLinked() const override
+    {
+        return TControlActionLink::IsImageIndexLinked() && button_->ImageIndex() == CustomAction()->ImageIndex();
+    }
+    void SetImageIndex(int Value) override
+    {
+        if (IsImageIndexLinked())
+            button_->SetImageIndex(Value);
+    }
+
+private:
+    TRzBitBtn *button_;
+};
+
+} // namespace
+
+std::unique_ptr<TControlActionLink> TRzBitBtn::CreateActionLink() { return std::make_unique<TBitBtnActionLink>(this); }
+
+void TRzBitBtn::ActionChange(TBasicAction *Sender, bool CheckDefaults)
+{
+    TRzButton::ActionChange(Sender, CheckDefaults);
+    if (auto *a = dynamic_cast<TCustomAction *>(Sender); a && (!CheckDefaults || imageIndex_ == -1))
+        SetImageIndex(a->ImageIndex());
 }
 
 TSize TRzBitBtn::GlyphSize() const

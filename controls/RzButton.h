@@ -4,6 +4,7 @@
 
 #include "controls/RzCommon.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/widgets/ActnList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/Controls.h"
@@ -30,8 +31,17 @@ class TRzCustomButton : public TCustomControl {
     Q_PROPERTY(int TextShadowDepth READ TextShadowDepth WRITE SetTextShadowDepth)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
     Q_PROPERTY(bool ThemeAware READ ThemeAware WRITE SetThemeAware)
+    Q_PROPERTY(TBasicAction *Action READ Action WRITE SetAction)
 public:
     explicit TRzCustomButton(TComponent *AOwner);
+    ~TRzCustomButton() override;
+    // The button shows and runs an action: its caption, enabled state, hint and visibility
+    // follow the action's while they agree with it.
+    TBasicAction *Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+    void SetAction(TBasicAction *Value);
+    TControlActionLink *ActionLink() const { return actionLink_.get(); }
+    // OnClick, or the action when there is no OnClick.
+    void Click() override;
     RzCommon::TAlignmentVertical AlignmentVertical() const { return alignmentVertical_; }
     void SetAlignmentVertical(RzCommon::TAlignmentVertical Value) { Store(alignmentVertical_, Value); }
     bool HotTrack() const { return hotTrack_; }
@@ -75,6 +85,10 @@ protected:
             Invalidate();
         }
     }
+    virtual std::unique_ptr<TControlActionLink> CreateActionLink();
+    // Takes the action's settings; with CheckDefaults only where the button still has its
+    // own defaults (a form being read keeps what it set).
+    virtual void ActionChange(TBasicAction *Sender, bool CheckDefaults);
     // Clicks come from PerformClick, not from every release of the mouse.
     bool NativeClicks() const override { return true; }
     virtual void RefreshAfterClick() {}
@@ -107,6 +121,7 @@ private:
     int textShadowDepth_ = 2;
     bool transparent_ = false;
     bool themeAware_ = true;
+    std::unique_ptr<TControlActionLink> actionLink_;
 };
 
 namespace RzButton {
@@ -267,6 +282,9 @@ public:
 protected:
     void DrawButtonCaption(TCanvas &C) override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
+    // Also the action's image, unless the button has one of its own.
+    void ActionChange(TBasicAction *Sender, bool CheckDefaults) override;
 
 private:
     bool UsesImageList() const { return images_ && imageIndex_ != -1; }

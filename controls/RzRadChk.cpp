@@ -1,6 +1,7 @@
 #include "controls/RzRadChk.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -42,10 +43,98 @@ TRzCustomGlyphButton::TRzCustomGlyphButton(TComponent *AOwner)
     SetControlStyle(ControlStyle() + TControlStyle{Controls::csSetCaption});
     SetColor(clWindow);
     SetAlignmentVertical(avTop);
+    imagesLink_.OnChange = [this] { GlyphSourceChanged(); };
     RecordDefaults();
 }
 
 TRzCustomGlyphButton::~TRzCustomGlyphButton() = default;
+
+void TRzCustomGlyphButton::Click()
+{
+    if (!clicksDisabled_)
+        TRzCustomButton::Click();
+}
+
+std::unique_ptr<TControlActionLink> TRzCustomGlyphButton::CreateActionLink()
+{
+    return std::make_unique<TRzCheckedActionLink>(this);
+}
+
+void TRzCustomGlyphButton::ActionChange(TBasicAction *Sender, bool CheckDefaults)
+{
+    TRzCustomButton::ActionChange(Sender, CheckDefaults);
+    auto *a = dynamic_cast<TCustomAction *>(Sender);
+    if (!a || (CheckDefaults && Checked()))
+        return;
+    const TFlagGuard noClicks(clicksDisabled_);
+    SetChecked(a->Checked());
+}
+
+TRzCheckedActionLink::TRzCheckedActionLink(TRzCustomGlyphButton *Client) : TControlActionLink(Client), client_(Client)
+{
+}
+
+bool TRzCheckedActionLink::IsCheckedLinked() const
+{
+    return TControlActionLink::IsCheckedLinked() && client_->Checked() == CustomAction()->Checked();
+}
+
+void TRzCheckedActionLink::SetChecked(bool Value)
+{
+    if (!IsCheckedLinked())
+        return;
+    const TFlagGuard noClicks(client_->clicksDisabled_);
+    client_->SetChecked(Value);
+}
+
+void TRzCustomGlyphButton::SetCustomGlyphImages(TImageList *Value)
+{
+    if (customGlyphImages_ == Value)
+        return;
+    if (customGlyphImages_) {
+        customGlyphImages_->UnRegisterChanges(&imagesLink_);
+        customGlyphImages_->RemoveFreeNotification(this);
+    }
+    customGlyphImages_ = Value;
+    if (customGlyphImages_) {
+        customGlyphImages_->RegisterChanges(&imagesLink_);
+        customGlyphImages_->FreeNotification(this);
+    }
+    GlyphSourceChanged();
+}
+
+bool TRzCustomGlyphButton::UsesImageList() const
+{
+    return customGlyphImages_ && customGlyphImages_->Width() > 0 && customGlyphImages_->Height() > 0 &&
+           customGlyphImages_->Count() > 0;
+}
+
+bool TRzCustomGlyphButton::DrawCustomGlyph(TBitmap &Bitmap, int Normal, int Hot, int Pressed, int Disabled,
+                                           int HotAbove, int StripNormal, int StripPressed, int StripDisabled)
+{
+    if (!useCustomGlyphs_)
+        return false;
+    const int drawState = GlyphDrawState();
+    if (UsesImageList()) {
+        int index = Normal;
+        if (drawState == GlyphDisabled)
+            index = Disabled;
+        else if (drawState == GlyphPressed)
+            index = Pressed;
+        else if (drawState == GlyphHot && HotTrack() && customGlyphImages_->Count() > HotAbove)
+            index = Hot;
+        TCanvas &c = Bitmap.Canvas();
+        c.Brush().SetColor(TransparentColor());
+        c.FillRect(TRect(0, 0, Bitmap.Width(), Bitmap.Height()));
+        customGlyphImages_->Draw(c, 0, 0, index, true);
+        return true;
+    }
+    ExtractGlyph(drawState == GlyphDisabled  ? StripDisabled
+                 : drawState == GlyphPressed ? StripPressed
+                                             : StripNormal,
+                 Bitmap);
+    return true;
+}
 
 void TRzCustomGlyphButton::SetAlignment(TAlignment Value)
 {
@@ -79,8 +168,11 @@ void TRzCustomGlyphButton::SetCustomGlyphs(const TBitmap &Value)
 
 void TRzCustomGlyphButton::GlyphSourceChanged()
 {
-    useCustomGlyphs_ = !customGlyphs_->Empty();
-    if (useCustomGlyphs_) {
+    useCustomGlyphs_ = UsesImageList() || !customGlyphs_->Empty();
+    if (UsesImageList()) {
+        glyphWidth_ = customGlyphImages_->Width();
+        glyphHeight_ = customGlyphImages_->Height();
+    } else if (useCustomGlyphs_) {
         glyphWidth_ = customGlyphs_->Width() / glyphCount_;
         glyphHeight_ = customGlyphs_->Height();
     } else {
@@ -245,6 +337,11 @@ void TRzCustomGlyphButton::Notification(TComponent *AComponent, TOperation Opera
     TRzCustomButton::Notification(AComponent, Operation);
     if (Operation == TOperation::opRemove)
         frameLink_.Removed(AComponent);
+    // the list drops the link itself as it goes
+    if (Operation == TOperation::opRemove && AComponent == customGlyphImages_) {
+        customGlyphImages_ = nullptr;
+        GlyphSourceChanged();
+    }
 }
 
 namespace {
@@ -305,12 +402,9 @@ void TRzCheckBox::PerformClick()
 void TRzCheckBox::SelectGlyph(TBitmap &Bitmap)
 {
     const int drawState = GlyphDrawState();
-    if (UseCustomGlyphs()) {
-        const int base = state_ == cbChecked ? 1 : state_ == cbGrayed ? 2 : 0;
-        const int offset = drawState == GlyphDisabled ? 6 : drawState == GlyphPressed ? 3 : 0;
-        ExtractGlyph(base + offset, Bitmap);
+    const int base = state_ == cbChecked ? 1 : state_ == cbGrayed ? 2 : 0;
+    if (DrawCustomGlyph(Bitmap, base, base + 9, base + 3, base + 6, 9, base, base + 3, base + 6))
         return;
-    }
     TCanvas &c = Bitmap.Canvas();
     const TRect r(0, 0, GlyphWidth(), GlyphHeight());
     if (HotTrack()) {
@@ -426,11 +520,9 @@ void TRzRadioButton::PerformClick()
 void TRzRadioButton::SelectGlyph(TBitmap &Bitmap)
 {
     const int drawState = GlyphDrawState();
-    if (UseCustomGlyphs()) {
-        const int offset = drawState == GlyphDisabled ? 4 : drawState == GlyphPressed ? 2 : 0;
-        ExtractGlyph((checked_ ? 1 : 0) + offset, Bitmap);
+    const int base = checked_ ? 1 : 0;
+    if (DrawCustomGlyph(Bitmap, base, base + 6, base + 2, base + 4, 6, base, base + 2, base + 4))
         return;
-    }
     const TRect r(0, 0, GlyphWidth(), GlyphHeight());
     if (HotTrack()) {
         TGlyphColors k = GlyphColorsOf(*this, HighlightColor());

@@ -22,6 +22,7 @@ class TRzCustomGlyphButton : public TRzCustomButton, public IRzFrameClient {
     Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(TColor ReadOnlyColor READ ReadOnlyColor WRITE SetReadOnlyColor)
+    Q_PROPERTY(TImageList *CustomGlyphImages READ CustomGlyphImages WRITE SetCustomGlyphImages)
     Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
     Q_PROPERTY(RzCommon::TRzButtonHotTrackStyle HotTrackStyle READ HotTrackStyle WRITE SetHotTrackStyle)
     Q_PROPERTY(TColor TransparentColor READ TransparentColor WRITE SetTransparentColor)
@@ -61,6 +62,9 @@ public:
     // A strip of equal glyph cells; the glyph size follows it.
     TBitmap &CustomGlyphs() { return *customGlyphs_; }
     void SetCustomGlyphs(const TBitmap &Value);
+    // Glyph images of a list instead of the strip: a list with sized images wins.
+    TImageList *CustomGlyphImages() const { return customGlyphImages_; }
+    void SetCustomGlyphImages(TImageList *Value);
     bool UseCustomGlyphs() const { return useCustomGlyphs_; }
     int GlyphWidth() const { return glyphWidth_; }
     int GlyphHeight() const { return glyphHeight_; }
@@ -71,6 +75,11 @@ public:
     TRzFrameControllerNotifications FrameControllerNotifications() const { return frameLink_.Notifications; }
     void SetFrameControllerNotifications(TRzFrameControllerNotifications Value) { frameLink_.Notifications = Value; }
     void ApplyFrameController() override;
+    // The check state of the concrete control (none in the base).
+    virtual bool Checked() const { return false; }
+    virtual void SetChecked(bool) {}
+    // No click while an action link writes the check state.
+    void Click() override;
     // Fits the bounds to the glyph and the caption (with AutoSize); a glyph at the right
     // keeps the right edge.
     void AdjustBounds();
@@ -89,6 +98,14 @@ protected:
     virtual void SelectGlyph(TBitmap &Bitmap) = 0;
     virtual void SmoothGlyphEdges(TBitmap &) {}
     void ExtractGlyph(int Index, TBitmap &Bitmap);
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
+    // Also the action's check state, unless the button is already checked.
+    void ActionChange(TBasicAction *Sender, bool CheckDefaults) override;
+    // With custom glyphs, draws the cell or image for the state (indices into the image
+    // list; Cells are the strip's normal, pressed and disabled cells); false without them.
+    // A hot image needs hot tracking and a list of more than HotAbove images.
+    bool DrawCustomGlyph(TBitmap &Bitmap, int Normal, int Hot, int Pressed, int Disabled, int HotAbove,
+                         int StripNormal, int StripPressed, int StripDisabled);
     void Paint() override;
     void CMTextChanged() override;
     void CMFontChanged() override;
@@ -108,11 +125,29 @@ private:
     RzCommon::TRzButtonHotTrackStyle hotTrackStyle_ = RzCommon::htsInterior;
     TColor transparentColor_ = RzCommon::TransparentGlyphColor;
     TColor winMaskColor_ = 0x00FF00;
+    bool UsesImageList() const;
     std::unique_ptr<TBitmap> customGlyphs_;
+    TImageList *customGlyphImages_ = nullptr;
+    TChangeLink imagesLink_;
     bool useCustomGlyphs_ = false;
     int glyphWidth_ = 13, glyphHeight_ = 13;
     bool adjusting_ = false;
     TRzFrameControllerLink frameLink_{this};
+    friend class TRzCheckedActionLink;
+    bool clicksDisabled_ = false;
+};
+
+// Ties a glyph button's check state to its action's while the two agree; a state written
+// by the link fires no click.
+class TRzCheckedActionLink : public TControlActionLink {
+public:
+    explicit TRzCheckedActionLink(TRzCustomGlyphButton *Client);
+    TRzCustomGlyphButton *Client() const { return client_; }
+    bool IsCheckedLinked() const override;
+    void SetChecked(bool Value) override;
+
+private:
+    TRzCustomGlyphButton *client_;
 };
 
 class TRzCheckBox : public TRzCustomGlyphButton {
@@ -126,8 +161,8 @@ public:
     TCheckBoxState State() const { return state_; }
     // A change paints and fires OnClick.
     void SetState(TCheckBoxState Value);
-    bool Checked() const { return state_ == StdCtrls::cbChecked; }
-    void SetChecked(bool Value) { SetState(Value ? StdCtrls::cbChecked : StdCtrls::cbUnchecked); }
+    bool Checked() const override { return state_ == StdCtrls::cbChecked; }
+    void SetChecked(bool Value) override { SetState(Value ? StdCtrls::cbChecked : StdCtrls::cbUnchecked); }
     bool AllowGrayed() const { return allowGrayed_; }
     void SetAllowGrayed(bool Value) { allowGrayed_ = Value; }
     // The next state of a click: unchecked -> grayed (with AllowGrayed) -> checked -> unchecked.
@@ -155,8 +190,8 @@ class TRzRadioButton : public TRzCustomGlyphButton {
     Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
 public:
     explicit TRzRadioButton(TComponent *AOwner);
-    bool Checked() const { return checked_; }
-    void SetChecked(bool Value);
+    bool Checked() const override { return checked_; }
+    void SetChecked(bool Value) override;
     // Read-only is shared by the radio buttons of one parent.
     void SetReadOnly(bool Value) override;
     void PerformClick() override;

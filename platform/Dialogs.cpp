@@ -316,6 +316,10 @@ TBusyCursor::~TBusyCursor() { Application().Dialogs().SetBusy(false); }
 // ---------------------------------------------------------------------------------
 
 bool TDialogService::ChooseColor(const std::string &, std::int32_t &) { return false; }
+bool TDialogService::ChooseColorCustom(const std::string &Title, std::int32_t &Color, std::vector<std::int32_t> &)
+{
+    return ChooseColor(Title, Color);
+}
 bool TDialogService::ChooseFont(const std::string &, TFontChoice &) { return false; }
 bool TDialogService::PrinterSetup(const std::string &, TPrinterChoice &) { return false; }
 
@@ -329,6 +333,26 @@ bool TQtDialogService::ChooseColor(const std::string &Title, std::int32_t &Color
         return false;
     Color = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
     return true;
+}
+
+bool TQtDialogService::ChooseColorCustom(const std::string &Title, std::int32_t &Color,
+                                         std::vector<std::int32_t> &CustomColors)
+{
+    // The dialog's custom row is Qt's process-wide one: load it with ours, read it back.
+    const int n = std::min(static_cast<int>(CustomColors.size()), QColorDialog::customCount());
+    const auto toQt = [](std::int32_t c) {
+        const std::int32_t rgb = (c < 0 || (c & 0xFF000000)) ? 0xFFFFFF : c;
+        return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    };
+    for (int i = 0; i < n; ++i)
+        QColorDialog::setCustomColor(i, toQt(CustomColors[static_cast<std::size_t>(i)]));
+    const bool ok = ChooseColor(Title, Color);
+    CustomColors.resize(static_cast<std::size_t>(QColorDialog::customCount()));
+    for (int i = 0; i < QColorDialog::customCount(); ++i) {
+        const QColor c = QColorDialog::customColor(i);
+        CustomColors[static_cast<std::size_t>(i)] = c.red() | (c.green() << 8) | (c.blue() << 16);
+    }
+    return ok;
 }
 
 bool TQtDialogService::ChooseFont(const std::string &Title, TFontChoice &Font)

@@ -75,6 +75,11 @@ public:
     // user pressed OK, false and the value unchanged otherwise. A service that has no
     // such dialog answers as if it was cancelled.
     virtual bool ChooseColor(const std::string &Title, std::int32_t &Color);
+    // The colour dialog with its row of custom colours: they come in as the dialog shows
+    // them and go out as the user left them, also when cancelled. A service without
+    // custom colours leaves them as they are and shows the plain colour dialog.
+    virtual bool ChooseColorCustom(const std::string &Title, std::int32_t &Color,
+                                   std::vector<std::int32_t> &CustomColors);
     virtual bool ChooseFont(const std::string &Title, TFontChoice &Font);
     virtual bool PrinterSetup(const std::string &Title, TPrinterChoice &Printer);
 
@@ -113,6 +118,8 @@ public:
     std::string OpenFileName(const TFileDialogOptions &Options) override;
     std::string SaveFileName(const TFileDialogOptions &Options) override;
     bool ChooseColor(const std::string &Title, std::int32_t &Color) override;
+    bool ChooseColorCustom(const std::string &Title, std::int32_t &Color,
+                           std::vector<std::int32_t> &CustomColors) override;
     bool ChooseFont(const std::string &Title, TFontChoice &Font) override;
     bool PrinterSetup(const std::string &Title, TPrinterChoice &Printer) override;
     std::string ClipboardText() override;

@@ -869,6 +869,8 @@ inline bool IsWindowsNT = true;
 // The colour dialog (through the application's dialog service) preset with the colour:
 // the chosen colour, or the given one when the user cancels.
 TColor EditColor(TComponent *AOwner, TColor AColor);
+// The colour dialog's custom colours, kept for the whole run between EditColor calls.
+std::vector<TColor> &CustomColorList();
 // EditColor, true when the colour changed (AColor then holds it).
 bool EditColorChanged(TComponent *AOwner, TColor &AColor);
 } // namespace TeCanvas

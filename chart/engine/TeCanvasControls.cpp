@@ -8,11 +8,21 @@
 
 // ---------------------------------------------------------------- colour dialog
 
+std::vector<TColor> &TeCanvas::CustomColorList()
+{
+    static std::vector<TColor> list;
+    return list;
+}
+
 TColor TeCanvas::EditColor(TComponent *AOwner, TColor AColor)
 {
     TColorDialog dialog(AOwner);
     dialog.Color = AColor;
-    return dialog.Execute() ? dialog.Color : AColor;
+    dialog.CustomColors = CustomColorList();
+    const bool ok = dialog.Execute();
+    // the user's custom colours are offered again next time, whatever the answer
+    CustomColorList() = dialog.CustomColors;
+    return ok ? dialog.Color : AColor;
 }
 
 bool TeCanvas::EditColorChanged(TComponent *AOwner, TColor &AColor)

@@ -319,3 +319,39 @@ TEST_F(ButtonFixture, RightAlignedShadowTextStandsDepthPixelsLeft)
 }
 
 } // namespace
+
+TEST_F(ButtonFixture, AButtonRunsItsActionAndShowsItsImage)
+{
+    TAction action(form.get());
+    action.SetCaption("Run");
+    action.SetHint("Runs the model");
+    action.SetImageIndex(2);
+    int runs = 0;
+    action.OnExecute = [&](TObject *) { ++runs; };
+    auto *b = Make<TRzBitBtn>("Button", 10, 10);
+    b->OnClick = nullptr;
+    b->SetAction(&action);
+    EXPECT_EQ(b->Caption(), "Run");
+    EXPECT_EQ(b->Hint(), "Runs the model");
+    EXPECT_EQ(b->ImageIndex(), 2);
+    Show();
+    UserInput::Click(*b);
+    EXPECT_EQ(runs, 1);
+    action.SetImageIndex(3);
+    EXPECT_EQ(b->ImageIndex(), 3);
+
+    // a disabled action disables the button: a click then runs nothing
+    action.SetEnabled(false);
+    EXPECT_FALSE(b->Enabled());
+    UserInput::Click(*b);
+    EXPECT_EQ(runs, 1);
+    action.SetEnabled(true);
+
+    // an OnClick of its own wins over the action
+    b->OnClick = [this](TObject *) { clicked.push_back("own"); };
+    UserInput::Click(*b);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(clicked, std::vector<std::string>{"own"});
+    b->SetAction(nullptr);
+    EXPECT_EQ(b->Action(), nullptr);
+}

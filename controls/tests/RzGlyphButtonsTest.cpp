@@ -5,6 +5,8 @@
 
 #include "controls/tests/ControlTestKit.h"
 
+#include "platform/widgets/ActnList.h"
+#include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QCoreApplication>
@@ -114,6 +116,115 @@ TEST_F(ButtonsFixture, ACustomStripGivesTheGlyphSize)
     EXPECT_TRUE(r->UseCustomGlyphs());
     EXPECT_EQ(r->GlyphWidth(), 10);
     EXPECT_EQ(r->GlyphHeight(), 13);
+}
+
+TEST_F(ButtonsFixture, GlyphImagesOfAListAreDrawnByState)
+{
+    // eleven images of one flat colour each: index i is RGB(10 * i, 0, 0) + blue 200
+    TImageList list(form.get());
+    list.SetSize(11, 11);
+    for (int i = 0; i < 11; ++i) {
+        TBitmap cell(11, 11, Graphics::pf32bit);
+        cell.Canvas().Brush().SetColor(RGB(10 * i, 0, 200));
+        cell.Canvas().FillRect(TRect(0, 0, 11, 11));
+        list.Add(cell);
+    }
+    auto *box = Make<TRzCheckBox>(form.get(), 10, 10, 120, 17);
+    box->SetCaption("Show");
+    box->SetCustomGlyphImages(&list);
+    EXPECT_TRUE(box->UseCustomGlyphs());
+    EXPECT_EQ(box->GlyphWidth(), 11);
+    EXPECT_EQ(box->GlyphHeight(), 11);
+    const auto glyphColour = [&] {
+        const QImage img = form->RenderImage().convertToFormat(QImage::Format_RGB32);
+        const TRect g = box->GlyphRect();
+        return img.pixel(box->Left() + (g.Left + g.Right) / 2, box->Top() + (g.Top + g.Bottom) / 2);
+    };
+    EXPECT_EQ(glyphColour(), ControlTestKit::Q(RGB(0, 0, 200))); // unchecked: image 0
+    ClickOn(box);
+    EXPECT_EQ(glyphColour(), ControlTestKit::Q(RGB(10, 0, 200))); // checked: image 1
+    box->SetEnabled(false);
+    EXPECT_EQ(glyphColour(), ControlTestKit::Q(RGB(70, 0, 200))); // checked, disabled: image 7
+    box->SetEnabled(true);
+
+    // a list change reaches the box; a freed list leaves the built-in glyph
+    list.SetSize(9, 9);
+    EXPECT_FALSE(box->UseCustomGlyphs());
+    EXPECT_EQ(box->GlyphWidth(), 13);
+    auto other = std::make_unique<TImageList>(nullptr);
+    other->SetSize(15, 15);
+    other->Add(TBitmap(15, 15, Graphics::pf32bit));
+    box->SetCustomGlyphImages(other.get());
+    EXPECT_EQ(box->GlyphWidth(), 15);
+    other.reset();
+    EXPECT_EQ(box->CustomGlyphImages(), nullptr);
+    EXPECT_EQ(box->GlyphWidth(), 13);
+}
+
+TEST_F(ButtonsFixture, ACheckBoxFollowsItsCheckedAction)
+{
+    TAction action(form.get());
+    action.SetCaption("Log scale");
+    action.SetAutoCheck(true);
+    int executed = 0;
+    action.OnExecute = [&](TObject *) { ++executed; };
+    auto *box = Make<TRzCheckBox>(form.get(), 10, 10, 120, 17);
+    int clicks = 0;
+    box->SetAction(&action);
+    EXPECT_EQ(box->Caption(), "Log scale");
+    EXPECT_FALSE(box->Checked());
+
+    // the user's click runs the action, which checks itself along with the box
+    ClickOn(box);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_TRUE(action.Checked());
+    EXPECT_EQ(executed, 1);
+
+    // the action unchecked from code: the box follows without a click of its own
+    box->OnClick = [&](TObject *) { ++clicks; };
+    action.SetChecked(false);
+    EXPECT_FALSE(box->Checked());
+    EXPECT_EQ(clicks, 0);
+    action.SetCaption("Logarithmic");
+    EXPECT_EQ(box->Caption(), "Logarithmic");
+    action.SetEnabled(false);
+    EXPECT_FALSE(box->Enabled());
+    action.SetEnabled(true);
+
+    // a caption of its own breaks that one tie only
+    box->SetCaption("Mine");
+    action.SetCaption("Other");
+    EXPECT_EQ(box->Caption(), "Mine");
+    action.SetChecked(true);
+    EXPECT_TRUE(box->Checked());
+}
+
+TEST_F(ButtonsFixture, RadioButtonsOfGroupedActionsMoveTogether)
+{
+    TAction a(form.get()), b(form.get());
+    a.SetGroupIndex(1);
+    b.SetGroupIndex(1);
+    a.SetAutoCheck(true);
+    b.SetAutoCheck(true);
+    a.SetChecked(true);
+    auto *ra = Make<TRzRadioButton>(form.get(), 10, 10, 100, 17);
+    auto *rb = Make<TRzRadioButton>(form.get(), 10, 40, 100, 17);
+    ra->SetAction(&a);
+    rb->SetAction(&b);
+    EXPECT_TRUE(ra->Checked());
+    ClickOn(rb);
+    EXPECT_TRUE(rb->Checked());
+    EXPECT_FALSE(ra->Checked());
+    EXPECT_TRUE(b.Checked());
+    EXPECT_FALSE(a.Checked());
+    // a freed action leaves the button as it was, without an action
+    {
+        TAction gone(form.get());
+        gone.SetCaption("Temporary");
+        ra->SetAction(&gone);
+    }
+    EXPECT_EQ(ra->Action(), nullptr);
+    EXPECT_EQ(ra->Caption(), "Temporary");
 }
 
 struct GroupFixture : ButtonsFixture {

@@ -34,6 +34,8 @@ public:
         std::int32_t color = 0;    // colour dialog: the colour picked
         TFontChoice font;          // font dialog: the font picked
         TPrinterChoice printer;    // print set-up: the settings chosen
+        bool setsCustomColors = false;             // colour dialog: the custom row is edited
+        std::vector<std::int32_t> customColors;    // and left like this (also when cancelled)
     };
 
     struct Shown {
@@ -90,6 +92,19 @@ public:
         s.text = title;
         s.color = color;
         s.ok = ok;
+        return Add(std::move(s));
+    }
+    // The colour dialog where the user also leaves its custom row as given.
+    TScriptedDialogs &ExpectColorAndCustom(const std::string &title, std::int32_t color,
+                                           std::vector<std::int32_t> custom, bool ok = true)
+    {
+        Step s;
+        s.kind = Kind::Color;
+        s.text = title;
+        s.color = color;
+        s.ok = ok;
+        s.setsCustomColors = true;
+        s.customColors = std::move(custom);
         return Add(std::move(s));
     }
     TScriptedDialogs &ExpectFont(const std::string &title, const TFontChoice &font, bool ok = true)
@@ -149,6 +164,22 @@ public:
         log_.push_back({Kind::Color, Title, Title, TMsgDlgType::mtInformation, {}});
         return Choose(Kind::Color, Title, [&](const Step &s) { Color = s.color; });
     }
+    bool ChooseColorCustom(const std::string &Title, std::int32_t &Color,
+                           std::vector<std::int32_t> &CustomColors) override
+    {
+        customColorsShown = CustomColors;
+        log_.push_back({Kind::Color, Title, Title, TMsgDlgType::mtInformation, {}});
+        const Step *s = Next(Kind::Color, Title);
+        if (!s)
+            return false;
+        if (s->setsCustomColors)
+            CustomColors = s->customColors;
+        const bool ok = s->ok;
+        if (ok)
+            Color = s->color;
+        steps_.pop_front();
+        return ok;
+    }
     bool ChooseFont(const std::string &Title, TFontChoice &Font) override
     {
         log_.push_back({Kind::Font, Title, Title, TMsgDlgType::mtInformation, {}});
@@ -202,6 +233,8 @@ public:
     SysUtils::TDateTime Now() override { return now; }
 
     std::string clipboardText;
+    // The custom colours the last colour dialog was shown with.
+    std::vector<std::int32_t> customColorsShown;
     QImage clipboardImage;
     std::map<std::string, std::vector<std::uint8_t>> clipboardData;
     int busyDepth = 0;

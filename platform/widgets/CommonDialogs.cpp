@@ -67,8 +67,10 @@ TColorDialog::TColorDialog(TComponent *AOwner) : TCommonDialog(AOwner) { RecordD
 bool TColorDialog::Execute()
 {
     std::int32_t c = Color;
+    std::vector<std::int32_t> custom(CustomColors.begin(), CustomColors.end());
     DoShow();
-    const bool ok = Application().Dialogs().ChooseColor(Title, c);
+    const bool ok = Application().Dialogs().ChooseColorCustom(Title, c, custom);
+    CustomColors.assign(custom.begin(), custom.end());
     DoClose();
     if (ok)
         Color = c;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TCommonDialog : public TComponent {
     Q_GADGET
@@ -65,6 +66,8 @@ public:
     explicit TColorDialog(TComponent *AOwner);
     bool Execute() override;
     TColor Color = clBlack;
+    // The dialog's row of custom colours, as shown and as the user left it.
+    std::vector<TColor> CustomColors;
 };
 
 class TFontDialog : public TCommonDialog {

@@ -1,6 +1,7 @@
 #include "platform/widgets/CustomForms.h"
 
 #include "platform/Forms.h"
+#include "platform/widgets/ActnList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CheckLst.h"
 #include "platform/widgets/CommonDialogs.h"
@@ -343,6 +344,8 @@ void Controls::RegisterStandardClasses()
         Classes::RegisterClass<TTrackBar>();
         Classes::RegisterClass<TUpDown>();
         Classes::RegisterClass<TImageList>();
+        Classes::RegisterClass<TAction>();
+        Classes::RegisterClass<TActionList>();
         Classes::RegisterClass<TTreeView>();
         Classes::RegisterClass<TOpenDialog>();
         Classes::RegisterClass<TSaveDialog>();

@@ -230,4 +230,32 @@ TEST(EditColor, CancelKeepsTheColourAndTheSameChoiceIsNoChange)
     EXPECT_EQ(c, clNavy);
 }
 
+TEST(EditColor, TheDialogsCustomColoursAreOfferedAgainNextTime)
+{
+    TeCanvas::CustomColorList().clear();
+    TScriptedDialogs dialogs;
+    const std::vector<std::int32_t> mine{RGB(1, 2, 3), RGB(200, 100, 50)};
+    // the user defines two custom colours and picks one of them
+    dialogs.ExpectColorAndCustom("", RGB(1, 2, 3), mine);
+    EXPECT_EQ(TeCanvas::EditColor(nullptr, clGreen), RGB(1, 2, 3));
+    EXPECT_TRUE(dialogs.customColorsShown.empty());
+    EXPECT_EQ(TeCanvas::CustomColorList(), (std::vector<TColor>{RGB(1, 2, 3), RGB(200, 100, 50)}));
+
+    // the next dialog shows them; changing the row and then cancelling still keeps the row
+    const std::vector<std::int32_t> changed{RGB(9, 9, 9)};
+    dialogs.ExpectColorAndCustom("", clRed, changed, false);
+    TColor c = clGreen;
+    EXPECT_FALSE(TeCanvas::EditColorChanged(nullptr, c));
+    EXPECT_EQ(dialogs.customColorsShown, mine);
+    EXPECT_EQ(TeCanvas::CustomColorList(), (std::vector<TColor>{RGB(9, 9, 9)}));
+
+    // a dialog that does not touch the row leaves it as it was
+    dialogs.ExpectColor("", clRed);
+    EXPECT_EQ(TeCanvas::EditColor(nullptr, clGreen), clRed);
+    EXPECT_EQ(dialogs.customColorsShown, changed);
+    EXPECT_EQ(TeCanvas::CustomColorList(), (std::vector<TColor>{RGB(9, 9, 9)}));
+    EXPECT_TRUE(dialogs.Done());
+    TeCanvas::CustomColorList().clear();
+}
+
 } // namespace
