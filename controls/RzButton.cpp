@@ -777,6 +777,14 @@ void TRzBitBtn::ActionChange(TBasicAction *Sender, bool CheckDefaults)
         SetImageIndex(a->ImageIndex());
 }
 
+void TRzBitBtn::ChangeScale(int M, int D)
+{
+    if (D == 0)
+        return;
+    SetMargin(Graphics::MulDiv(margin_, M, D));
+    SetSpacing(Graphics::MulDiv(spacing_, M, D));
+}
+
 TSize TRzBitBtn::GlyphSize() const
 {
     if (UsesImageList())

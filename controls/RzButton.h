@@ -270,6 +270,8 @@ public:
     int DisabledIndex() const { return disabledIndex_; }
     void SetDisabledIndex(int Value) { Store(disabledIndex_, Value); }
 
+    // Scaling the button by M/D scales the glyph's margin and spacing.
+    void ChangeScale(int M, int D);
     TSize GlyphSize() const;
     TRect FaceContentRect() const override;
     // Where the glyph goes.

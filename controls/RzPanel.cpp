@@ -453,6 +453,12 @@ void TRzGroupBox::SetShowCheckBox(bool Value)
     Invalidate();
 }
 
+void TRzGroupBox::ChangeScale(int M, int D)
+{
+    if (customCaptionFont_ && D != 0)
+        captionFont_->SetSize(Graphics::MulDiv(captionFont_->Size(), M, D));
+}
+
 void TRzGroupBox::SetChecked(bool Value)
 {
     if (checked_ == Value)

@@ -188,6 +188,9 @@ public:
     bool EnableControlsOnCheck() const { return enableControlsOnCheck_; }
     void SetEnableControlsOnCheck(bool Value);
     virtual void ToggleChecked() { SetChecked(!checked_); }
+    // Scaling the control by M/D (a form read at another screen density) scales a caption
+    // font of its own; one that follows Font follows it.
+    void ChangeScale(int M, int D);
     TNotifyEvent OnCheckBoxClick;
     // The caption area of the last paint; the check box's hit area.
     const TRect &CaptionRect() const { return captionRect_; }

@@ -355,3 +355,13 @@ TEST_F(ButtonFixture, AButtonRunsItsActionAndShowsItsImage)
     b->SetAction(nullptr);
     EXPECT_EQ(b->Action(), nullptr);
 }
+
+TEST_F(ButtonFixture, ScalingAGlyphButtonScalesItsMarginAndSpacing)
+{
+    auto *b = Make<TRzBitBtn>("Glyph", 10, 10);
+    b->SetMargin(4);
+    b->SetSpacing(5);
+    b->ChangeScale(3, 2);
+    EXPECT_EQ(b->Margin(), 6);
+    EXPECT_EQ(b->Spacing(), 8); // 7.5 rounds away from zero
+}

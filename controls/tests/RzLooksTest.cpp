@@ -161,6 +161,23 @@ TEST_F(RzGroupBoxLook, CaptionCheckBoxEnablesTheChildren)
     EXPECT_FALSE(b->Enabled()) << "only the children enabled before come back";
 }
 
+TEST_F(RzGroupBoxLook, ScalingScalesOnlyACaptionFontOfItsOwn)
+{
+    auto *follows = Make<TRzGroupBox>(form.get(), 10, 10, 200, 100);
+    auto *own = Make<TRzGroupBox>(form.get(), 10, 120, 200, 100);
+    follows->Font().SetSize(8);
+    own->Font().SetSize(8);
+    own->CaptionFont().SetSize(10);
+    own->CaptionFont().SetStyle(TFontStyles(Graphics::fsBold));
+    follows->ChangeScale(120, 96);
+    own->ChangeScale(120, 96);
+    EXPECT_EQ(follows->CaptionFont().Size(), 8) << "follows Font, which the form scales";
+    EXPECT_EQ(own->CaptionFont().Size(), 13) << "MulDiv(10, 120, 96) = 12.5 rounds away from zero";
+    EXPECT_TRUE(own->CaptionFont().Style().testFlag(Graphics::fsBold));
+    own->ChangeScale(1, 0); // no divisor: nothing
+    EXPECT_EQ(own->CaptionFont().Size(), 13);
+}
+
 TEST_F(RzGroupBoxLook, BannerClientAreaStartsBelowTheBanner)
 {
     auto *g = Make<TRzGroupBox>(form.get(), 0, 0, 200, 100);

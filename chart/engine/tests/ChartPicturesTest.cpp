@@ -122,3 +122,46 @@ TEST(ChartPictures, LineAndAreaThroughTheirPoints)
         }
     }
 }
+
+// Marks with callouts over a line and an area: each box shows its back colour inside its
+// frame and each arrow its own colour half-way from the point to the box.
+TEST(ChartPictures, MarksWithCalloutsOnLineAndArea)
+{
+    const TColor back = RGB(250, 240, 10), arrow = RGB(200, 0, 220);
+    for (const char *kind : {"TLineSeries", "TAreaSeries"}) {
+        for (bool is3D : {false, true}) {
+            auto chart = ChartSample::Make(kind, is3D);
+            TChartSeries *s = chart->SeriesAt(chart->SeriesCount() - 1);
+            for (int i = 0; i + 1 < chart->SeriesCount(); ++i)
+                chart->SeriesAt(i)->Marks.SetVisible(false);
+            s->Marks.SetVisible(true);
+            s->Marks.SetColor(back);
+            s->Marks.Shadow()->SetVisible(false);
+            s->Marks.Callout()->SetLength(24);
+            s->Marks.Callout()->SetVisible(true);
+            s->Marks.Arrow()->SetColor(arrow);
+            s->Marks.Arrow()->SetVisible(true);
+            TBitmap bitmap(500, 360);
+            ChartSample::Render(*chart, bitmap);
+            std::filesystem::create_directories("chart-pictures");
+            const std::string name = std::string(kind[1] == 'L' ? "line" : "area") + "-callouts" + (is3D ? "-3d" : "-2d");
+            bitmap.SaveToPngFile("chart-pictures/" + name + ".png");
+            if (is3D)
+                continue; // for people to look at
+            int probed = 0;
+            for (int i = s->FirstValueIndex; i >= 0 && i <= s->LastValueIndex; ++i) {
+                const TSeriesMarkPosition *p = s->Marks.Positions.PositionAt(i);
+                if (!p)
+                    continue;
+                EXPECT_EQ(PixelAt(bitmap, TPoint(p->Left + 3, p->Top + 3)), back) << name << " mark " << i;
+                // the arrow stands upright from the point to the box's bottom
+                ASSERT_EQ(p->ArrowFromX, p->ArrowToX) << name;
+                const TPoint mid(p->ArrowFromX, (p->ArrowFromY + p->ArrowToY) / 2);
+                EXPECT_EQ(PixelAt(bitmap, mid), arrow) << name << " arrow " << i;
+                EXPECT_EQ(p->ArrowFromY - p->ArrowToY, 24) << name;
+                ++probed;
+            }
+            EXPECT_GT(probed, 2) << name;
+        }
+    }
+}
