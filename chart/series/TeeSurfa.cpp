@@ -1,0 +1,1046 @@
+#include "chart/series/TeeSurfa.h"
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/TeeProcs.h"
+#include "platform/rtl/ScopeGuards.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+int RedOf(TColor c) { return int(c & 0xFF); }
+int GreenOf(TColor c) { return int((c >> 8) & 0xFF); }
+int BlueOf(TColor c) { return int((c >> 16) & 0xFF); }
+TColor RGBColor(int r, int g, int b)
+{
+    return TColor(std::clamp(r, 0, 255) | (std::clamp(g, 0, 255) << 8) | (std::clamp(b, 0, 255) << 16));
+}
+
+// Round halves to the even neighbour, as the colour scale and the grid do.
+long long RoundEven(double v) { return std::llrint(v); }
+
+} // namespace
+
+namespace TeeSurfa {
+
+const TColor RainbowPalette[25] = {0x000099, 0x0000C3, 0x0000EE, 0x001AFF, 0x0046FF, 0x0073FF, 0x009FFF,
+                                   0x00CBFF, 0x00F7FF, 0x08F4E3, 0x11E7C3, 0x1BDAA3, 0x25CD83, 0x2EC063,
+                                   0x38B342, 0x42A622, 0x4B9A02, 0x6A870C, 0x8A751A, 0xAA6328, 0xCB5036,
+                                   0xEB3E44, 0xFF2A61, 0xFF1596, 0xFF00CC};
+
+} // namespace TeeSurfa
+
+// ---- TCustom3DSeries
+
+TCustom3DSeries::TCustom3DSeries(TComponent *AOwner) : TChartSeries(AOwner)
+{
+    zValues_ = new TChartValueList(this, "Z");
+    HasZValues = true;
+    CalcVisiblePoints = false;
+    xValues_->SetOrder(TeEngine::loNone);
+    RecordDefaults();
+}
+
+int TCustom3DSeries::AddXYZ(double X, double Y, double Z, const std::string &Label, TColor Color)
+{
+    zValues_->TempValue = Z;
+    return AddPointXY(X, Y, Label, Color);
+}
+
+int TCustom3DSeries::CalcZPos(int Index) const
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart || !chart->DepthAxis())
+        return 0;
+    return chart->DepthAxis()->CalcPixel(zValues_->Value(Index));
+}
+
+bool TCustom3DSeries::DepthReversed() const
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart)
+        return false;
+    const bool inverted = chart->DepthAxis() && chart->DepthAxis()->Inverted();
+    const int r = chart->View3DOptions()->Rotation();
+    return (r > 90 && r < 270) ? !inverted : inverted;
+}
+
+double TCustom3DSeries::LargestZ() { return zValues_->HighestValue(); }
+double TCustom3DSeries::SmallestZ() { return zValues_->LowestValue(); }
+
+TChartValueList *TCustom3DSeries::ValueListForAxis(TChartAxis *Axis)
+{
+    if (Axis && Axis->IsDepthAxis())
+        return zValues_;
+    return TChartSeries::ValueListForAxis(Axis);
+}
+
+bool TCustom3DSeries::UsesAxis(TChartAxis *Axis) const
+{
+    return (Axis && Axis->IsDepthAxis()) || TChartSeries::UsesAxis(Axis);
+}
+
+void TCustom3DSeries::AssignZOrder()
+{
+    TChartSeries::AssignZOrder();
+    if (TCustomAxisPanel *chart = ParentChart())
+        chart->MaxZOrder = timesZOrder_;
+}
+
+bool TCustom3DSeries::IsValidSourceOf(TChartSeries *Series) const
+{
+    return Series != this && dynamic_cast<TCustom3DSeries *>(Series) != nullptr;
+}
+
+void TCustom3DSeries::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *s = dynamic_cast<TCustom3DSeries *>(Source)) {
+        timesZOrder_ = s->timesZOrder_;
+    }
+    TChartSeries::CopyFrom(Source);
+}
+
+// ---- TCustom3DPaletteSeries
+
+TCustom3DPaletteSeries::TCustom3DPaletteSeries(TComponent *AOwner) : TCustom3DSeries(AOwner)
+{
+    RecalcColorRange();
+    RecordDefaults();
+}
+
+void TCustom3DPaletteSeries::RecalcColorRange()
+{
+    end_[0] = RedOf(endColor_);
+    end_[1] = GreenOf(endColor_);
+    end_[2] = BlueOf(endColor_);
+    start_[0] = RedOf(startColor_);
+    start_[1] = GreenOf(startColor_);
+    start_[2] = BlueOf(startColor_);
+    mid_[0] = RedOf(midColor_);
+    mid_[1] = GreenOf(midColor_);
+    mid_[2] = BlueOf(midColor_);
+    RecalcInverseRange();
+}
+
+void TCustom3DPaletteSeries::RecalcInverseRange()
+{
+    TChartValueList *l = MandatoryValueList();
+    const double range = l->Count() > 0 ? l->HighestValue() - l->LowestValue() : 0;
+    inverseRange_ = range > 0 ? 1.0 / range : 0;
+}
+
+void TCustom3DPaletteSeries::SetStartColor(TColor v)
+{
+    SetColorAndRepaint(startColor_, v);
+    RecalcColorRange();
+}
+
+void TCustom3DPaletteSeries::SetMidColor(TColor v)
+{
+    SetColorAndRepaint(midColor_, v);
+    RecalcColorRange();
+}
+
+void TCustom3DPaletteSeries::SetEndColor(TColor v)
+{
+    SetColorAndRepaint(endColor_, v);
+    RecalcColorRange();
+}
+
+void TCustom3DPaletteSeries::SetUseColorRange(bool v)
+{
+    SetBooleanAndRepaint(useColorRange_, v);
+    if (v)
+        SetColorEachPoint(false);
+}
+
+void TCustom3DPaletteSeries::SetUsePalette(bool v)
+{
+    SetBooleanAndRepaint(usePalette_, v);
+    if (v) {
+        SetColorEachPoint(false);
+        if (PointCount() > 0 && palette_.empty())
+            CreateDefaultPalette();
+    }
+}
+
+void TCustom3DPaletteSeries::SetPaletteSteps(int v)
+{
+    paletteSteps_ = std::max(1, v);
+    CreateDefaultPalette();
+}
+
+void TCustom3DPaletteSeries::SetPaletteMin(double v)
+{
+    paletteMin_ = v;
+    CreateDefaultPalette();
+}
+
+void TCustom3DPaletteSeries::SetUsePaletteMin(bool v)
+{
+    usePaletteMin_ = v;
+    CreateDefaultPalette();
+}
+
+void TCustom3DPaletteSeries::SetPaletteStep(double v)
+{
+    paletteStep_ = v;
+    CreateDefaultPalette();
+}
+
+void TCustom3DPaletteSeries::SetPaletteStyle(TeeSurfa::TTeePaletteStyle v)
+{
+    if (v == paletteStyle_)
+        return;
+    paletteStyle_ = v;
+    if (v != TeeSurfa::psCustom)
+        palette_.clear();
+    RepaintChart();
+}
+
+TColor TCustom3DPaletteSeries::RangeColor(double t) const
+{
+    int c[3];
+    const bool hasMid = midColor_ != clNone;
+    for (int k = 0; k < 3; ++k) {
+        if (!hasMid)
+            c[k] = end_[k] + int(RoundEven(t * (start_[k] - end_[k])));
+        else if (t < 0.5)
+            c[k] = end_[k] + int(RoundEven(2 * t * (mid_[k] - end_[k])));
+        else
+            c[k] = mid_[k] + int(RoundEven(2 * (t - 0.5) * (start_[k] - mid_[k])));
+    }
+    return RGBColor(c[0], c[1], c[2]);
+}
+
+TColor TCustom3DPaletteSeries::ColorForValue(double Value) const
+{
+    if (useColorRange_) {
+        if (inverseRange_ == 0)
+            return endColor_;
+        TChartValueList *l = MandatoryValueList();
+        const double d = Value - l->LowestValue();
+        if (d < 0)
+            return endColor_;
+        if (Value > l->HighestValue())
+            return startColor_;
+        return RangeColor(std::min(d * inverseRange_, 1.0));
+    }
+    if (usePalette_ && !palette_.empty()) {
+        for (const TTeePaletteEntry &e : palette_)
+            if (e.UpToValue > Value)
+                return e.Color;
+        return palette_.back().Color;
+    }
+    return SeriesColor();
+}
+
+int TCustom3DPaletteSeries::AddPaletteEntry(double Value, TColor Color)
+{
+    auto it = std::find_if(palette_.begin(), palette_.end(),
+                           [Value](const TTeePaletteEntry &e) { return e.UpToValue > Value; });
+    it = palette_.insert(it, TTeePaletteEntry{Value, Color});
+    return int(it - palette_.begin());
+}
+
+void TCustom3DPaletteSeries::CreateDefaultPalette(int Steps)
+{
+    // A palette always has at least one step, also when there are no points yet.
+    const int n = std::max(1, Steps != 0 ? Steps : paletteSteps_);
+    TChartValueList *l = MandatoryValueList();
+    const double low = l->Count() > 0 ? l->LowestValue() : 0;
+    const double high = l->Count() > 0 ? l->HighestValue() : 0;
+    const double step = paletteStep_ != 0 ? paletteStep_ : (high - low) / std::max(1, n - 1);
+    const double first = usePaletteMin_ ? paletteMin_ : low;
+    if (paletteStyle_ == TeeSurfa::psCustom) {
+        const std::size_t old = palette_.size();
+        palette_.resize(std::size_t(n));
+        for (std::size_t i = 0; i < palette_.size(); ++i) {
+            palette_[i].UpToValue = first + double(i) * step;
+            if (i >= old)
+                palette_[i].Color = old > 0 ? palette_[i % old].Color : 0;
+        }
+    } else {
+        palette_.clear();
+        TCustomAxisPanel *chart = ParentChart();
+        if (paletteStyle_ != TeeSurfa::psRainbow || chart) {
+            for (int b = 0; b < n; ++b) {
+                TColor color = 0;
+                switch (paletteStyle_) {
+                case TeeSurfa::psPale:
+                case TeeSurfa::psStrong: {
+                    const double a = b * (paletteStyle_ == TeeSurfa::psPale ? M_PI : 2 * M_PI) / n;
+                    color = RGBColor(int((std::sin(a / divisors_[0]) + 1) * 127),
+                                     int((std::sin(a / divisors_[1]) + 1) * 127),
+                                     int((std::cos(a / divisors_[2]) + 1) * 127));
+                    break;
+                }
+                case TeeSurfa::psGrayScale: {
+                    const int v = int(RoundEven(b * 255.0 / n));
+                    color = RGBColor(v, v, v);
+                    break;
+                }
+                case TeeSurfa::psInvGray: {
+                    const int v = 255 - int(RoundEven(b * 255.0 / n));
+                    color = RGBColor(v, v, v);
+                    break;
+                }
+                default: color = TeeSurfa::RainbowPalette[b % 25]; break;
+                }
+                AddPaletteEntry(first + b * step, color);
+            }
+        }
+    }
+    RepaintChart();
+}
+
+void TCustom3DPaletteSeries::SetPaletteColors(const std::vector<TColor> &Colors)
+{
+    if (Colors.empty())
+        return;
+    CreateDefaultPalette();
+    // A palette left short (a rainbow without a chart) gets only the entries it has.
+    const std::size_t n = std::min(palette_.size(), std::size_t(paletteSteps_));
+    for (std::size_t i = 0; i < n; ++i)
+        palette_[i].Color = Colors[i % Colors.size()];
+    RepaintChart();
+}
+
+void TCustom3DPaletteSeries::UseChartPalette()
+{
+    auto *chart = dynamic_cast<TCustomChart *>(ParentChart());
+    if (chart && chart->ColorPaletteIndex() != 0) {
+        SetPaletteStyle(TeeSurfa::psCustom);
+        SetPaletteColors(chart->ColorPalette);
+    } else
+        SetPaletteStyle(TeeSurfa::psRainbow);
+}
+
+void TCustom3DPaletteSeries::ApplyColorRangeToPalette()
+{
+    for (TTeePaletteEntry &e : palette_)
+        e.Color = ColorForValue(e.UpToValue);
+}
+
+void TCustom3DPaletteSeries::InvertPalette()
+{
+    const std::size_t n = palette_.size();
+    for (std::size_t i = 0; i < n / 2; ++i)
+        std::swap(palette_[i].Color, palette_[n - 1 - i].Color);
+    RepaintChart();
+}
+
+TColor TCustom3DPaletteSeries::PointColor(int Index) const
+{
+    TColor c = StoredPointColor(Index);
+    if (c == clDefault) {
+        if (ColorEachPoint() || !UsesValueColors())
+            c = TCustom3DSeries::PointColor(Index);
+        else
+            c = ColorForValue(MandatoryValue(Index));
+    }
+    if (OnGetColor)
+        OnGetColor(const_cast<TCustom3DPaletteSeries *>(this), Index, c);
+    return c;
+}
+
+int TCustom3DPaletteSeries::LegendItemCount() const
+{
+    if (PointCount() == 0 || !UsesValueColors())
+        return TCustom3DSeries::LegendItemCount();
+    const int n = int(palette_.size());
+    return legendEvery_ <= 1 ? n : n / legendEvery_ + 1;
+}
+
+int TCustom3DPaletteSeries::LegendPaletteIndex(int Index) const
+{
+    if (Index < 0 || Index >= LegendItemCount())
+        return -1;
+    const int e = int(palette_.size()) - 1 - Index * legendEvery_;
+    return e >= 0 && e < int(palette_.size()) ? e : -1;
+}
+
+std::string TCustom3DPaletteSeries::LegendItemText(int Index, TLegendTextStyle TextStyle)
+{
+    if (PointCount() == 0 || !UsesValueColors())
+        return TCustom3DSeries::LegendItemText(Index, TextStyle);
+    const int e = LegendPaletteIndex(Index);
+    return e < 0 ? std::string() : ValueText(palette_[std::size_t(e)].UpToValue);
+}
+
+TColor TCustom3DPaletteSeries::LegendItemColor(int Index) const
+{
+    if (PointCount() == 0 || !UsesValueColors())
+        return TCustom3DSeries::LegendItemColor(Index);
+    const int e = LegendPaletteIndex(Index);
+    if (e < 0)
+        return Index >= 0 && Index < PointCount() ? TCustom3DSeries::LegendItemColor(Index) : SeriesColor();
+    if (useColorRange_)
+        return ColorForValue(palette_[std::size_t(e)].UpToValue);
+    return palette_[std::size_t(e)].Color;
+}
+
+void TCustom3DPaletteSeries::ClearPoints()
+{
+    TCustom3DSeries::ClearPoints();
+    if (usePalette_ && paletteStyle_ != TeeSurfa::psCustom)
+        palette_.clear();
+}
+
+void TCustom3DPaletteSeries::BeforeChartDraw()
+{
+    TCustom3DSeries::BeforeChartDraw();
+    if (PointCount() > 0 && palette_.empty())
+        CreateDefaultPalette();
+    RecalcInverseRange();
+}
+
+void TCustom3DPaletteSeries::CopyAllFromSource(TChartSeries *Source)
+{
+    TCustom3DSeries::CopyAllFromSource(Source);
+    CreateDefaultPalette();
+}
+
+void TCustom3DPaletteSeries::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *s = dynamic_cast<TCustom3DPaletteSeries *>(Source)) {
+        usePalette_ = s->usePalette_;
+        useColorRange_ = s->useColorRange_;
+        startColor_ = s->startColor_;
+        endColor_ = s->endColor_;
+        midColor_ = s->midColor_;
+        legendEvery_ = s->legendEvery_;
+        paletteSteps_ = s->paletteSteps_;
+        palette_ = s->palette_;
+        usePaletteMin_ = s->usePaletteMin_;
+        paletteStep_ = s->paletteStep_;
+        paletteMin_ = s->paletteMin_;
+        paletteStyle_ = s->paletteStyle_;
+        RecalcColorRange();
+    }
+    TCustom3DSeries::CopyFrom(Source);
+}
+
+void TCustom3DPaletteSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
+{
+    Callback("Normal");
+    Callback("Color Range");
+}
+
+void TCustom3DPaletteSeries::ApplyGalleryStyle(int Choice)
+{
+    if (Choice == 1) {
+        SetUseColorRange(true);
+        SetUsePalette(false);
+    } else
+        TCustom3DSeries::ApplyGalleryStyle(Choice);
+}
+
+void TCustom3DPaletteSeries::SetupGalleryPreview(bool Enabled)
+{
+    TCustom3DSeries::SetupGalleryPreview(Enabled);
+    SetUseColorRange(false);
+    Pen.SetColor(Enabled ? clBlack : TColor(0x808080));
+    SetUsePalette(Enabled);
+    UseChartPalette();
+}
+
+std::vector<std::uint8_t> TCustom3DPaletteSeries::WritePalette(const TCustom3DPalette &Palette)
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(4 + Palette.size() * 12);
+    auto put = [&out](const void *p, std::size_t n) {
+        const auto *b = static_cast<const std::uint8_t *>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    // stored little-endian, the layout of the machines the format comes from
+    static_assert(std::endian::native == std::endian::little);
+    const std::int32_t count = std::int32_t(Palette.size());
+    put(&count, 4);
+    for (const TTeePaletteEntry &e : Palette) {
+        const std::int32_t color = std::int32_t(e.Color);
+        put(&e.UpToValue, 8);
+        put(&color, 4);
+    }
+    return out;
+}
+
+TCustom3DPalette TCustom3DPaletteSeries::ReadPalette(const std::vector<std::uint8_t> &Bytes)
+{
+    if (Bytes.size() < 4)
+        throw EFilerError("The stored palette is cut short");
+    std::int32_t count = 0;
+    std::memcpy(&count, Bytes.data(), 4);
+    // The count must match the entries actually present, so a damaged count can
+    // neither read past the bytes nor reserve memory for entries that are not there.
+    if (count < 0 || std::uint64_t(count) * 12 != Bytes.size() - 4)
+        throw EFilerError("The stored palette's entry count does not match its colours");
+    TCustom3DPalette p(static_cast<std::size_t>(count));
+    const std::uint8_t *at = Bytes.data() + 4;
+    for (TTeePaletteEntry &e : p) {
+        std::int32_t color = 0;
+        std::memcpy(&e.UpToValue, at, 8);
+        std::memcpy(&color, at + 8, 4);
+        e.Color = TColor(color);
+        at += 12;
+    }
+    return p;
+}
+
+void TCustom3DPaletteSeries::DefineProperties(TFiler *Filer)
+{
+    TCustom3DSeries::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        "CustomPalette", [this](TStream &Stream) { palette_ = ReadPalette(Stream.ReadBytes(Stream.Remaining())); },
+        [this](TStream &Stream) { Stream.WriteBytes(WritePalette(palette_)); },
+        paletteStyle_ == TeeSurfa::psCustom);
+}
+
+// ---- TCustom3DGridSeries
+
+TCustom3DGridSeries::TCustom3DGridSeries(TComponent *AOwner) : TCustom3DPaletteSeries(AOwner)
+{
+    ResetGridIndex(numX_, numZ_);
+    RecordDefaults();
+}
+
+void TCustom3DGridSeries::ResetGridIndex(int Columns, int Rows)
+{
+    gridColumns_ = std::max(0, Columns);
+    gridRows_ = std::max(0, Rows);
+    grid_.assign(std::size_t(gridColumns_ + 1) * std::size_t(gridRows_ + 1), -1);
+}
+
+int TCustom3DGridSeries::GridIndex(int X, int Z) const
+{
+    if (X < 0 || Z < 0 || X > gridColumns_ || Z > gridRows_)
+        return -1;
+    return grid_[std::size_t(Z) * std::size_t(gridColumns_ + 1) + std::size_t(X)];
+}
+
+void TCustom3DGridSeries::SetNumXValues(int v)
+{
+    if (v == numX_)
+        return;
+    numX_ = v;
+    ClearPoints();
+    CreateValues(numX_, numZ_);
+}
+
+void TCustom3DGridSeries::SetNumZValues(int v)
+{
+    if (v == numZ_)
+        return;
+    numZ_ = v;
+    ClearPoints();
+    CreateValues(numX_, numZ_);
+}
+
+void TCustom3DGridSeries::BuildGridIndex(int FirstIndex)
+{
+    const int count = PointCount();
+    auto refuse = [](long long columns, long long rows) {
+        throw ChartException("The grid of " + std::to_string(columns) + " x " + std::to_string(rows) +
+                             " cells is too large to index");
+    };
+    std::vector<int> cellX(std::size_t(std::max(0, count))), cellZ(cellX.size());
+    long long columns = 0, rows = 0;
+    if (!irregular_) {
+        const double lowX = xValues_->LowestValue(), lowZ = zValues_->LowestValue();
+        const double highX = xValues_->HighestValue(), highZ = zValues_->HighestValue();
+        XIndexOffset = lowX != 0 ? 1 : 0;
+        ZIndexOffset = lowZ != 0 ? 1 : 0;
+        // Positions outside what a table can hold are refused before any rounding.
+        const double limit = double(MaxGridCells);
+        if (count > 0 && !(std::abs(lowX) < limit && std::abs(highX) < limit && std::abs(lowZ) < limit &&
+                           std::abs(highZ) < limit))
+            refuse(0, 0);
+        const long long x0 = count > 0 ? RoundEven(lowX) - 1 : 0, z0 = count > 0 ? RoundEven(lowZ) - 1 : 0;
+        columns = count > 0 ? RoundEven(highX) - x0 : 0;
+        rows = count > 0 ? RoundEven(highZ) - z0 : 0;
+        if ((columns + 1) * (rows + 1) > MaxGridCells)
+            refuse(columns, rows);
+        for (int i = 0; i < count; ++i) {
+            cellX[std::size_t(i)] = int(RoundEven(xValues_->Value(i)) - x0);
+            cellZ[std::size_t(i)] = int(RoundEven(zValues_->Value(i)) - z0);
+        }
+    } else {
+        // The distinct values grow with the data; no fixed ceiling.
+        auto distinct = [count](TChartValueList *l) {
+            std::vector<double> v;
+            v.reserve(std::size_t(std::max(0, count)));
+            for (int i = 0; i < count; ++i)
+                v.push_back(l->Value(i));
+            std::sort(v.begin(), v.end());
+            v.erase(std::unique(v.begin(), v.end()), v.end());
+            return v;
+        };
+        const std::vector<double> xs = distinct(xValues_), zs = distinct(zValues_);
+        columns = (long long)xs.size();
+        rows = (long long)zs.size();
+        if ((columns + 1) * (rows + 1) > MaxGridCells)
+            refuse(columns, rows);
+        for (int i = 0; i < count; ++i) {
+            const double x = xValues_->Value(i), z = zValues_->Value(i);
+            const auto ix = std::lower_bound(xs.begin(), xs.end(), x);
+            const auto iz = std::lower_bound(zs.begin(), zs.end(), z);
+            const bool found = ix != xs.end() && *ix == x && iz != zs.end() && *iz == z;
+            cellX[std::size_t(i)] = found ? int(ix - xs.begin()) + 1 : -1;
+            cellZ[std::size_t(i)] = found ? int(iz - zs.begin()) + 1 : -1;
+        }
+    }
+    ResetGridIndex(int(columns), int(rows));
+    for (int i = std::max(0, FirstIndex); i < count; ++i) {
+        const int cx = cellX[std::size_t(i)], cz = cellZ[std::size_t(i)];
+        if (cx >= 1 && cz >= 1 && cx <= gridColumns_ && cz <= gridRows_)
+            grid_[std::size_t(cz) * std::size_t(gridColumns_ + 1) + std::size_t(cx)] = i;
+    }
+    numX_ = gridColumns_;
+    numZ_ = gridRows_;
+}
+
+void TCustom3DGridSeries::CreateValues(int NumX, int NumZ)
+{
+    if (!OnGetYValue && !SampleMode)
+        return;
+    numX_ = NumX;
+    numZ_ = NumZ;
+    ClearPoints();
+    SuspendUpdates();
+    {
+        TOnExit resume([this] { ResumeUpdates(); });
+        for (int z = 1; z <= NumZ; ++z)
+            for (int x = 1; x <= NumX; ++x)
+                AddPointXYZ(x, GetYValue(x, z), z);
+    }
+    CreateDefaultPalette();
+}
+
+double TCustom3DGridSeries::GetYValue(int X, int Z)
+{
+    if (OnGetYValue)
+        return OnGetYValue(this, X, Z);
+    if (!SampleMode)
+        return 0;
+    const double cx = std::cos(X / (0.2 * numX_)), cz = std::cos(Z / (0.2 * numZ_));
+    return 0.5 * cx * cx + cz * cz - std::cos(Z / (0.5 * numZ_));
+}
+
+bool TCustom3DGridSeries::GetCellPoints(int X, int Z)
+{
+    CellPoints[0] = GridIndex(X, Z);
+    if (CellPoints[0] < 0)
+        return false;
+    CellPoints[1] = GridIndex(X + CellDX, Z);
+    if (CellPoints[1] < 0)
+        return false;
+    CellPoints[2] = GridIndex(X + CellDX, Z + CellDZ);
+    if (CellPoints[2] < 0)
+        return false;
+    CellPoints[3] = GridIndex(X, Z + CellDZ);
+    return CellPoints[3] >= 0;
+}
+
+void TCustom3DGridSeries::ClearPoints()
+{
+    TCustom3DPaletteSeries::ClearPoints();
+    xValues_->SetOrder(TeEngine::loNone);
+    ResetGridIndex(numX_, numZ_);
+}
+
+void TCustom3DGridSeries::CopyAllFromSource(TChartSeries *Source)
+{
+    if (auto *g = dynamic_cast<TCustom3DGridSeries *>(Source)) {
+        numX_ = g->numX_;
+        numZ_ = g->numZ_;
+    }
+    TCustom3DPaletteSeries::CopyAllFromSource(Source);
+    BuildGridIndex();
+    RepaintChart();
+}
+
+void TCustom3DGridSeries::BeforeChartDraw()
+{
+    TCustom3DPaletteSeries::BeforeChartDraw();
+    if (PointCount() == 0)
+        return;
+    try {
+        BuildGridIndex();
+    } catch (const ChartException &) {
+        // A grid too large to index is not drawn rather than allowed to exhaust memory.
+        ResetGridIndex(0, 0);
+    }
+}
+
+void TCustom3DGridSeries::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *g = dynamic_cast<TCustom3DGridSeries *>(Source)) {
+        numX_ = g->numX_;
+        numZ_ = g->numZ_;
+        irregular_ = g->irregular_;
+    }
+    TCustom3DPaletteSeries::CopyFrom(Source);
+}
+
+bool TCustom3DGridSeries::IsValidSourceOf(TChartSeries *Series) const
+{
+    return Series != this && dynamic_cast<TCustom3DGridSeries *>(Series) != nullptr;
+}
+
+void TCustom3DGridSeries::AddSamplePoints(int Count, bool)
+{
+    if (Count <= 0)
+        return;
+    TFlagGuard sampling(SampleMode);
+    CreateValues(Count, Count);
+}
+
+// ---- TSurfaceSeries
+
+TSurfaceSeries::TSurfaceSeries(TComponent *AOwner) : TCustom3DGridSeries(AOwner)
+{
+    CellDX = -1;
+    CellDZ = -1;
+    sideBrush_.SetStyle(Graphics::bsClear);
+    sideLines_.SetVisible(false);
+    RecordDefaults();
+}
+
+void TSurfaceSeries::SetWireFrame(bool v)
+{
+    if (v) {
+        Pen.SetVisible(true);
+        dotFrame_ = false;
+    }
+    SetBooleanAndRepaint(wireFrame_, v);
+}
+
+void TSurfaceSeries::SetDotFrame(bool v)
+{
+    if (v) {
+        Pen.SetVisible(true);
+        wireFrame_ = false;
+    }
+    SetBooleanAndRepaint(dotFrame_, v);
+}
+
+void TSurfaceSeries::DrawRanges(std::vector<int> &Columns, std::vector<int> &Rows)
+{
+    const int nx = NumXValues(), nz = NumZValues();
+    Columns.clear();
+    Rows.clear();
+    if (DepthReversed()) {
+        CellDZ = 1;
+        for (int z = 1; z <= (WaterFall() ? nz : nz - 1); ++z)
+            Rows.push_back(z);
+    } else {
+        CellDZ = -1;
+        for (int z = nz; z >= (WaterFall() ? 1 : 2); --z)
+            Rows.push_back(z);
+    }
+    if (DrawsForward()) {
+        CellDX = -1;
+        for (int x = 2; x <= nx; ++x)
+            Columns.push_back(x);
+    } else {
+        CellDX = 1;
+        for (int x = nx - 1; x >= 1; --x)
+            Columns.push_back(x);
+    }
+}
+
+std::vector<std::pair<int, int>> TSurfaceSeries::CellDrawOrder()
+{
+    std::vector<int> cols, rows;
+    DrawRanges(cols, rows);
+    TCustomAxisPanel *chart = ParentChart();
+    const int rotation = chart ? ((chart->View3DOptions()->Rotation() % 360) + 360) % 360 : 0;
+    const bool true3D = chart && chart->Canvas().DrawsInTrue3D();
+    if (chart && !true3D && chart->View3D() && chart->View3DOptions()->Perspective() > 0 &&
+        (rotation == 0 || rotation == 180)) {
+        // Seen straight on with perspective, the middle columns hide the outer ones,
+        // so columns are taken from both ends towards the middle.
+        std::vector<int> alternate;
+        for (std::size_t lo = 0, hi = cols.size(); lo < hi;) {
+            alternate.push_back(cols[lo++]);
+            if (lo < hi)
+                alternate.push_back(cols[--hi]);
+        }
+        cols = alternate;
+    }
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(cols.size() * rows.size());
+    for (int x : cols)
+        for (int z : rows)
+            cells.emplace_back(x, z);
+    if (hideCells_ && !WaterFall() && (rotation < 30 || rotation > 330 || (rotation >= 151 && rotation <= 209))) {
+        std::vector<std::pair<int, int>> listed;
+        for (const auto &c : cells)
+            if (GetCellPoints(c.first, c.second))
+                listed.push_back(c);
+        bool ascending = rotation >= 151 && rotation <= 209;
+        if (chart && chart->DepthAxis() && chart->DepthAxis()->Inverted())
+            ascending = !ascending;
+        auto zOf = [this](const std::pair<int, int> &c) { return zValues_->Value(GridIndex(c.first, c.second)); };
+        std::stable_sort(listed.begin(), listed.end(), [&](const auto &a, const auto &b) {
+            return ascending ? zOf(a) < zOf(b) : zOf(a) > zOf(b);
+        });
+        return listed;
+    }
+    return cells;
+}
+
+TPoint TSurfaceSeries::CellCorner(int Index) const
+{
+    return TPoint(XValueToPixel(xValues_->Value(Index)), YValueToPixel(yValues_->Value(Index)));
+}
+
+void TSurfaceSeries::DrawVisiblePoints()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart || PointCount() == 0)
+        return;
+    TCanvas3D &c = chart->Canvas();
+    if (Pen.Visible() || wireFrame_ || dotFrame_)
+        c.AssignPen(Pen);
+    else
+        c.Pen().SetStyle(Graphics::psClear);
+    c.AssignBrush(Brush, SeriesColor());
+    singleColor_ = !UsesValueColors() || Brush.HasImage();
+    if (wireFrame_ || dotFrame_)
+        c.Brush().SetStyle(Graphics::bsClear);
+    c.SetBackgroundMode(cbmTransparent);
+    for (const auto &cell : CellDrawOrder())
+        DrawCell(cell.first, cell.second);
+}
+
+void TSurfaceSeries::DrawCell(int X, int Z)
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart)
+        return;
+    TCanvas3D &c = chart->Canvas();
+    TPoint p[4];
+    if (WaterFall()) {
+        CellPoints[0] = GridIndex(X, Z);
+        CellPoints[1] = GridIndex(X + CellDX, Z);
+        if (CellPoints[0] < 0 || CellPoints[1] < 0)
+            return;
+        CellPoints[2] = CellPoints[1];
+        CellPoints[3] = CellPoints[0];
+    } else if (!GetCellPoints(X, Z))
+        return;
+    for (int k = 0; k < 4; ++k)
+        p[k] = CellCorner(CellPoints[k]);
+    // the corner with the lower X index and the higher Z index gives the colour
+    int colorPoint;
+    if (WaterFall())
+        colorPoint = CellDX == 1 ? CellPoints[0] : CellPoints[1];
+    else if (CellDX == 1)
+        colorPoint = CellDZ == 1 ? CellPoints[3] : CellPoints[0];
+    else
+        colorPoint = CellDZ == 1 ? CellPoints[2] : CellPoints[1];
+    TColor color = PointColor(colorPoint);
+    if (color == clNone)
+        return;
+    const int z0 = CalcZPos(CellPoints[0]);
+    if (!singleColor_) {
+        if (smoothPalette_ && !WaterFall()) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += yValues_->Value(CellPoints[k]);
+            color = ColorForValue(0.25 * sum);
+        }
+        if (wireFrame_)
+            c.AssignPenColor(Pen, color);
+        else if (c.Brush().Style() != Graphics::bsClear)
+            c.Brush().SetColor(color);
+    }
+    auto blended = [&](const TPoint *q, int n, int z, auto draw) {
+        if (transparency_ <= 0) {
+            draw();
+            return;
+        }
+        TRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (int k = 0; k < n; ++k) {
+            const TPoint s = c.ProjectPoint(q[k].X, q[k].Y, z);
+            r.Left = std::min(r.Left, s.X);
+            r.Top = std::min(r.Top, s.Y);
+            r.Right = std::max(r.Right, s.X);
+            r.Bottom = std::max(r.Bottom, s.Y);
+        }
+        TTeeBlend *blend = c.BeginBlend(r, transparency_);
+        draw();
+        c.EndBlend(blend);
+    };
+    if (WaterFall()) {
+        const int bottom = GetVertAxis() ? GetVertAxis()->IEndPos() : p[0].Y;
+        if (!dotFrame_) {
+            if (!wireFrame_) {
+                c.Pen().SetStyle(Graphics::psClear);
+                const TPoint band[4] = {p[0], p[1], TPoint(p[1].X, bottom), TPoint(p[0].X, bottom)};
+                blended(band, 4, z0, [&] { c.QuadAtZ(band[0], band[1], band[2], band[3], z0); });
+                c.AssignPen(Pen);
+            }
+            c.LineAtZ(p[0].X, p[0].Y, p[1].X, p[1].Y, z0);
+        }
+        if (waterLines_.Visible()) {
+            c.AssignPen(waterLines_);
+            c.LineAtZ(p[0].X, p[0].Y, p[0].X, bottom, z0);
+            c.LineAtZ(p[1].X, p[1].Y, p[1].X, bottom, z0);
+            c.AssignPen(Pen);
+        }
+        if (dotFrame_) {
+            c.SetPixel3D(p[0].X, p[0].Y, z0, PointColor(CellPoints[0]));
+            c.SetPixel3D(p[1].X, p[1].Y, z0, PointColor(CellPoints[1]));
+        }
+        return;
+    }
+    const int z1 = CalcZPos(CellPoints[2]);
+    if (dotFrame_) {
+        c.SetPixel3D(p[0].X, p[0].Y, z0, PointColor(CellPoints[0]));
+        c.SetPixel3D(p[1].X, p[1].Y, z0, PointColor(CellPoints[1]));
+        c.SetPixel3D(p[2].X, p[2].Y, z1, PointColor(CellPoints[2]));
+        c.SetPixel3D(p[3].X, p[3].Y, z1, PointColor(CellPoints[3]));
+        return;
+    }
+    const TQuadPoints quad{p[0], p[1], p[2], p[3]};
+    blended(p, 4, z0, [&] { c.QuadTwoDepths(quad, z0, z1); });
+}
+
+void TSurfaceSeries::DrawPoint(int Index)
+{
+    DrawCell(int(RoundEven(xValues_->Value(Index))), int(RoundEven(zValues_->Value(Index))));
+}
+
+int TSurfaceSeries::PointIndexAt(int X, int Y)
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart || PointCount() == 0)
+        return -1;
+    try {
+        BuildGridIndex();
+    } catch (const ChartException &) {
+        return -1;
+    }
+    std::vector<int> cols, rows;
+    DrawRanges(cols, rows);
+    // the nearest cells first: the reverse of the drawing order along Z, each cell
+    // now reaching towards the far side
+    CellDZ = -CellDZ;
+    rows.clear();
+    const int nz = NumZValues();
+    if (CellDZ == 1)
+        for (int z = 1; z < nz; ++z)
+            rows.push_back(z);
+    else
+        for (int z = nz; z >= 2; --z)
+            rows.push_back(z);
+    TCanvas3D &c = chart->Canvas();
+    for (int z : rows)
+        for (int x : cols) {
+            if (!GetCellPoints(x, z))
+                continue;
+            const int z0 = CalcZPos(CellPoints[0]), z1 = CalcZPos(CellPoints[2]);
+            const TPoint q[4] = {c.ProjectPointAtZ(CellCorner(CellPoints[0]), z0),
+                                 c.ProjectPointAtZ(CellCorner(CellPoints[1]), z0),
+                                 c.ProjectPointAtZ(CellCorner(CellPoints[2]), z1),
+                                 c.ProjectPointAtZ(CellCorner(CellPoints[3]), z1)};
+            if (TeeProcs::PolygonContainsPoint(q, 3, TPoint(X, Y)))
+                return CellPoints[0];
+        }
+    return -1;
+}
+
+void TSurfaceSeries::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *s = dynamic_cast<TSurfaceSeries *>(Source)) {
+        dotFrame_ = s->dotFrame_;
+        hideCells_ = s->hideCells_;
+        sideBrush_.Assign(&s->sideBrush_);
+        sideLines_.Assign(&s->sideLines_);
+        smoothPalette_ = s->smoothPalette_;
+        transparency_ = s->transparency_;
+        waterLines_.Assign(&s->waterLines_);
+        wireFrame_ = s->wireFrame_;
+        waterFall_ = false;
+    }
+    TCustom3DGridSeries::CopyFrom(Source);
+}
+
+void TSurfaceSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
+{
+    TCustom3DGridSeries::ListGalleryStyles(Callback);
+    for (const char *s : {"Wireframe", "Dot Frame", "Sides", "No Border"})
+        Callback(s);
+}
+
+void TSurfaceSeries::ApplyGalleryStyle(int Choice)
+{
+    switch (Choice) {
+    case 2: SetWireFrame(true); break;
+    case 3: SetDotFrame(true); break;
+    case 4: sideBrush_.SetStyle(Graphics::bsSolid); break;
+    case 5: Pen.SetVisible(false); break;
+    default: TCustom3DGridSeries::ApplyGalleryStyle(Choice);
+    }
+}
+
+void TSurfaceSeries::SetupGalleryPreview(bool Enabled)
+{
+    TCustom3DGridSeries::SetupGalleryPreview(Enabled);
+    TFlagGuard sampling(SampleMode);
+    CreateValues(10, 10);
+}
+
+// ---- TWaterFallSeries
+
+TWaterFallSeries::TWaterFallSeries(TComponent *AOwner) : TSurfaceSeries(AOwner)
+{
+    SetWaterFall(true);
+    RecordDefaults();
+}
+
+void TWaterFallSeries::CopyFrom(TCustomChartElement *Source)
+{
+    TSurfaceSeries::CopyFrom(Source);
+    SetWaterFall(true);
+}
+
+void TWaterFallSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
+{
+    TSurfaceSeries::ListGalleryStyles(Callback);
+    Callback("No Lines");
+}
+
+void TWaterFallSeries::ApplyGalleryStyle(int Choice)
+{
+    if (Choice == 6)
+        waterLines_.SetVisible(false);
+    else
+        TSurfaceSeries::ApplyGalleryStyle(Choice);
+}
+
+// ---- registration
+
+namespace TeeSurfa {
+
+namespace {
+std::string msgSurface = "Surface", msgWaterFall = "Water Fall", msgPage3D = "3D";
+} // namespace
+
+void Register()
+{
+    static const bool done = [] {
+        Chart::RegisterSeriesClass(TeeClassOf<TSurfaceSeries>(), &msgSurface, &msgPage3D, 1);
+        Chart::RegisterSeriesClass(TeeClassOf<TWaterFallSeries>(), &msgWaterFall, &msgPage3D, 1);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace TeeSurfa

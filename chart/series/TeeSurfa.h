@@ -1,0 +1,283 @@
+// Series whose points carry a Z value drawn along the depth axis and take their
+// colours from a colour scale: the shared bases (Z values, colour range and stepped
+// palette, X/Z grid) and the surface and water-fall series built on them.
+#pragma once
+
+#include "chart/engine/Series.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TeeSurfa {
+Q_NAMESPACE
+enum TTeePaletteStyle { psPale, psStrong, psGrayScale, psInvGray, psRainbow, psCustom };
+Q_ENUM_NS(TTeePaletteStyle)
+
+// The 25 colours a rainbow palette cycles through, lowest values first.
+extern const TColor RainbowPalette[25];
+
+void Register();
+} // namespace TeeSurfa
+
+class TCustom3DSeries : public TChartSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int TimesZOrder READ TimesZOrder WRITE SetTimesZOrder)
+    Q_PROPERTY(TChartValueList *ZValues READ ZValues WRITE SetZValues)
+public:
+    explicit TCustom3DSeries(TComponent *AOwner);
+
+    TChartValueList *ZValues() const { return zValues_; }
+    void SetZValues(TChartValueList *v) { AssignValueList(zValues_, v); }
+    int TimesZOrder() const { return timesZOrder_; }
+    void SetTimesZOrder(int v) { SetIntegerAndRepaint(timesZOrder_, v); }
+
+    virtual int AddXYZ(double X, double Y, double Z, const std::string &Label = {}, TColor Color = clDefault);
+    int AddPointXYZ(double X, double Y, double Z) { return AddXYZ(X, Y, Z); }
+    // The depth-axis pixel of a point's Z value.
+    int CalcZPos(int Index) const;
+    // Whether the far end of the depth axis faces the viewer, so rows are drawn from
+    // the other end.
+    bool DepthReversed() const;
+
+    double LargestZ() override;
+    double SmallestZ() override;
+    TChartValueList *ValueListForAxis(TChartAxis *Axis) override;
+    bool UsesAxis(TChartAxis *Axis) const override;
+    void AssignZOrder() override;
+    bool IsValidSourceOf(TChartSeries *Series) const override;
+    void CopyFrom(TCustomChartElement *Source) override;
+
+protected:
+    TChartValueList *zValues_ = nullptr;
+
+private:
+    int timesZOrder_ = 3;
+};
+
+struct TTeePaletteEntry {
+    double UpToValue = 0;
+    TColor Color = 0;
+    bool operator==(const TTeePaletteEntry &) const = default;
+};
+using TCustom3DPalette = std::vector<TTeePaletteEntry>;
+
+class TCustom3DPaletteSeries : public TCustom3DSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor EndColor READ EndColor WRITE SetEndColor)
+    Q_PROPERTY(int LegendEvery READ LegendEvery WRITE SetLegendEvery)
+    Q_PROPERTY(TColor MidColor READ MidColor WRITE SetMidColor)
+    Q_PROPERTY(double PaletteMin READ PaletteMin WRITE SetPaletteMin)
+    Q_PROPERTY(double PaletteStep READ PaletteStep WRITE SetPaletteStep)
+    Q_PROPERTY(int PaletteSteps READ PaletteSteps WRITE SetPaletteSteps)
+    Q_PROPERTY(TeeSurfa::TTeePaletteStyle PaletteStyle READ PaletteStyle WRITE SetPaletteStyle)
+    Q_PROPERTY(TColor StartColor READ StartColor WRITE SetStartColor)
+    Q_PROPERTY(bool UseColorRange READ UseColorRange WRITE SetUseColorRange)
+    Q_PROPERTY(bool UsePalette READ UsePalette WRITE SetUsePalette)
+    Q_PROPERTY(bool UsePaletteMin READ UsePaletteMin WRITE SetUsePaletteMin)
+public:
+    explicit TCustom3DPaletteSeries(TComponent *AOwner);
+    std::string EditorClassName() const override { return "TGrid3DSeriesEditor"; }
+
+    TColor StartColor() const { return startColor_; }
+    void SetStartColor(TColor v);
+    TColor MidColor() const { return midColor_; }
+    void SetMidColor(TColor v);
+    TColor EndColor() const { return endColor_; }
+    void SetEndColor(TColor v);
+    bool UseColorRange() const { return useColorRange_; }
+    void SetUseColorRange(bool v);
+    bool UsePalette() const { return usePalette_; }
+    void SetUsePalette(bool v);
+    int PaletteSteps() const { return paletteSteps_; }
+    // Counts below 1 are taken as one step: a palette always has an entry to colour by.
+    void SetPaletteSteps(int v);
+    TeeSurfa::TTeePaletteStyle PaletteStyle() const { return paletteStyle_; }
+    void SetPaletteStyle(TeeSurfa::TTeePaletteStyle v);
+    double PaletteMin() const { return paletteMin_; }
+    void SetPaletteMin(double v);
+    bool UsePaletteMin() const { return usePaletteMin_; }
+    void SetUsePaletteMin(bool v);
+    double PaletteStep() const { return paletteStep_; }
+    void SetPaletteStep(double v);
+    int LegendEvery() const { return legendEvery_; }
+    void SetLegendEvery(int v) { SetIntegerAndRepaint(legendEvery_, std::max(1, v)); }
+
+    // The last word on every point colour: (series, point index, colour in and out).
+    std::function<void(TChartSeries *, int, TColor &)> OnGetColor;
+
+    const TCustom3DPalette &Palette() const { return palette_; }
+    TColor ColorForValue(double Value) const;
+    // The colour at a fraction t (0..1) of the way from EndColor to StartColor.
+    TColor RangeColor(double t) const;
+    void CreateDefaultPalette(int Steps = 0);
+    int AddPaletteEntry(double Value, TColor Color);
+    void ClearPalette() { palette_.clear(); }
+    void SetPaletteColors(const std::vector<TColor> &Colors);
+    void UseChartPalette();
+    void ApplyColorRangeToPalette();
+    void InvertPalette();
+    void AssignPaletteEntries(const TCustom3DPalette &Entries) { palette_ = Entries; }
+
+    TColor PointColor(int Index) const override;
+    int LegendItemCount() const override;
+    std::string LegendItemText(int Index, TLegendTextStyle TextStyle) override;
+    TColor LegendItemColor(int Index) const override;
+    void ClearPoints() override;
+    void BeforeChartDraw() override;
+    void CopyAllFromSource(TChartSeries *Source) override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
+    void ApplyGalleryStyle(int Choice) override;
+    void SetupGalleryPreview(bool Enabled) override;
+    // A custom palette travels with the chart as the binary property "CustomPalette".
+    void DefineProperties(TFiler *Filer) override;
+    static std::vector<std::uint8_t> WritePalette(const TCustom3DPalette &Palette);
+    // Reads the stored form; throws EFilerError when the count and the bytes disagree.
+    static TCustom3DPalette ReadPalette(const std::vector<std::uint8_t> &Bytes);
+
+protected:
+    bool UsesValueColors() const { return useColorRange_ || usePalette_; }
+    // The palette entry a legend item stands for, or -1 when the item is not there.
+    int LegendPaletteIndex(int Index) const;
+
+private:
+    void RecalcColorRange();
+    void RecalcInverseRange();
+    TCustom3DPalette palette_;
+    TColor startColor_ = 0x800000, midColor_ = clNone, endColor_ = 0xFFFFFF;
+    bool useColorRange_ = true, usePalette_ = false, usePaletteMin_ = false;
+    int paletteSteps_ = 32, legendEvery_ = 1;
+    TeeSurfa::TTeePaletteStyle paletteStyle_ = TeeSurfa::psPale;
+    double paletteMin_ = 0, paletteStep_ = 0;
+    double inverseRange_ = 0;
+    int end_[3]{}, mid_[3]{}, start_[3]{};
+    double divisors_[3] = {2, 1, 1};
+};
+
+class TCustom3DGridSeries : public TCustom3DPaletteSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool IrregularGrid READ IrregularGrid WRITE SetIrregularGrid)
+    Q_PROPERTY(int NumXValues READ NumXValues WRITE SetNumXValues)
+    Q_PROPERTY(int NumZValues READ NumZValues WRITE SetNumZValues)
+public:
+    explicit TCustom3DGridSeries(TComponent *AOwner);
+
+    int NumXValues() const { return numX_; }
+    void SetNumXValues(int v);
+    int NumZValues() const { return numZ_; }
+    void SetNumZValues(int v);
+    bool IrregularGrid() const { return irregular_; }
+    void SetIrregularGrid(bool v) { SetBooleanAndRepaint(irregular_, v); }
+    std::function<double(TChartSeries *, int, int)> OnGetYValue;
+
+    // A grid index larger than this many cells is refused rather than allocated.
+    static constexpr long long MaxGridCells = 16 * 1024 * 1024;
+    // Rebuilds the grid index from the points; throws ChartException when the points
+    // would need a table beyond MaxGridCells (a few points far apart on a regular grid).
+    void BuildGridIndex(int FirstIndex = 0);
+    // The point at grid column X and row Z (1-based), -1 when none or outside.
+    int GridIndex(int X, int Z) const;
+    virtual void CreateValues(int NumX, int NumZ);
+    virtual double GetYValue(int X, int Z);
+    bool GetCellPoints(int X, int Z);
+    int XIndexOffset = 0, ZIndexOffset = 0;
+    int CellDX = 1, CellDZ = 1;
+    int CellPoints[4] = {-1, -1, -1, -1};
+    bool SampleMode = false;
+
+    void ClearPoints() override;
+    void CopyAllFromSource(TChartSeries *Source) override;
+    void BeforeChartDraw() override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    bool IsValidSourceOf(TChartSeries *Series) const override;
+    int DefaultSampleCount() const override { return numX_; }
+    void AddSamplePoints(int Count, bool ValuesOnly) override;
+
+private:
+    void ResetGridIndex(int Columns, int Rows);
+    int numX_ = 10, numZ_ = 10;
+    bool irregular_ = false;
+    int gridColumns_ = 0, gridRows_ = 0;
+    std::vector<int> grid_;
+};
+
+class TSurfaceSeries : public TCustom3DGridSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool DotFrame READ DotFrame WRITE SetDotFrame)
+    Q_PROPERTY(bool FastBrush READ FastBrush WRITE SetFastBrush)
+    Q_PROPERTY(bool HideCells READ HideCells WRITE SetHideCells)
+    Q_PROPERTY(TChartBrush *SideBrush READ SideBrush WRITE SetSideBrush)
+    Q_PROPERTY(TChartPen *SideLines READ SideLines WRITE SetSideLines)
+    Q_PROPERTY(bool SmoothPalette READ SmoothPalette WRITE SetSmoothPalette)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
+    Q_PROPERTY(bool WireFrame READ WireFrame WRITE SetWireFrame)
+public:
+    explicit TSurfaceSeries(TComponent *AOwner);
+    std::string EditorClassName() const override { return "TSurfaceSeriesEditor"; }
+
+    bool WireFrame() const { return wireFrame_; }
+    void SetWireFrame(bool v);
+    bool DotFrame() const { return dotFrame_; }
+    void SetDotFrame(bool v);
+    bool SmoothPalette() const { return smoothPalette_; }
+    void SetSmoothPalette(bool v) { SetBooleanAndRepaint(smoothPalette_, v); }
+    bool HideCells() const { return hideCells_; }
+    void SetHideCells(bool v) { SetBooleanAndRepaint(hideCells_, v); }
+    // Our canvas has no cheaper per-cell brush, so the setting is kept only for
+    // stored charts and changes nothing.
+    bool FastBrush() const { return fastBrush_; }
+    void SetFastBrush(bool v) { fastBrush_ = v; }
+    bool WaterFall() const { return waterFall_; }
+    void SetWaterFall(bool v) { SetBooleanAndRepaint(waterFall_, v); }
+    int Transparency() const { return transparency_; }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, std::clamp(v, 0, 100)); }
+    TChartBrush *SideBrush() { return &sideBrush_; }
+    void SetSideBrush(TChartBrush *v) { sideBrush_.Assign(v); }
+    TChartPen *SideLines() { return &sideLines_; }
+    void SetSideLines(TChartPen *v) { sideLines_.Assign(v); }
+    TChartPen *WaterLines() { return &waterLines_; }
+    void SetWaterLines(TChartPen *v) { waterLines_.Assign(v); }
+
+    // The cells in drawing order, as (column, row) of their first corner.
+    std::vector<std::pair<int, int>> CellDrawOrder();
+    void DrawVisiblePoints() override;
+    virtual void DrawCell(int X, int Z);
+    void DrawPoint(int Index) override;
+    int PointIndexAt(int X, int Y) override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
+    void ApplyGalleryStyle(int Choice) override;
+    void SetupGalleryPreview(bool Enabled) override;
+
+protected:
+    // Fixes CellDX/CellDZ and the column and row runs for the current view.
+    void DrawRanges(std::vector<int> &Columns, std::vector<int> &Rows);
+    TPoint CellCorner(int Index) const;
+    TChartBrush sideBrush_{[this](TObject *s) { AttributeChanged(s); }};
+    TChartHiddenPen sideLines_{[this](TObject *s) { AttributeChanged(s); }};
+    TChartPen waterLines_{[this](TObject *s) { AttributeChanged(s); }};
+
+private:
+    bool wireFrame_ = false, dotFrame_ = false, smoothPalette_ = false, hideCells_ = false;
+    bool fastBrush_ = false, waterFall_ = false, singleColor_ = false;
+    int transparency_ = 0;
+};
+
+class TWaterFallSeries : public TSurfaceSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool WaterFall READ WaterFall WRITE SetWaterFall)
+    Q_PROPERTY(TChartPen *WaterLines READ WaterLines WRITE SetWaterLines)
+public:
+    explicit TWaterFallSeries(TComponent *AOwner);
+    std::string EditorClassName() const override { return "TWaterFallEditor"; }
+    void CopyFrom(TCustomChartElement *Source) override;
+    void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
+    void ApplyGalleryStyle(int Choice) override;
+};
