@@ -151,12 +151,7 @@ TEST(AntiAliasTool, IsStoredWithItsFiltersAndLoadedBackUnchanged)
     ASSERT_NE(aa2->ParentChart(), nullptr);
     EXPECT_EQ(&aa2->ParentChart()->Canvas(), aa2->Canvas());
 
-    TMemoryStream binary;
-    Classes::WriteComponent(binary, t->form.get());
-    binary.SetPosition(0);
-    TCustomForm fromBinary(nullptr);
-    Classes::ReadComponent(binary, &fromBinary);
-    EXPECT_EQ(Classes::ComponentToText(&fromBinary), text);
+    ToolsTestKit::ExpectStoredUnchanged(t->form.get(), text);
 }
 
 } // namespace

@@ -119,16 +119,7 @@ TEST(DataTableTool, IsStoredAndLoadedBackUnchanged)
     for (const char *must : {"Inverted = True", "Legend.FontSeriesColor = True", "Legend.OtherSide = True",
                              "ColumnPen.Color = 32768", "AutoPosition = False", "Left = 12", "Top = 250"})
         EXPECT_NE(text.find(must), std::string::npos) << must << "\n" << text;
-    TCustomForm back(nullptr);
-    Classes::ReadComponentText(text, &back);
-    EXPECT_EQ(Classes::ComponentToText(&back), text);
-
-    TMemoryStream binary;
-    Classes::WriteComponent(binary, t->form.get());
-    binary.SetPosition(0);
-    TCustomForm fromBinary(nullptr);
-    Classes::ReadComponent(binary, &fromBinary);
-    EXPECT_EQ(Classes::ComponentToText(&fromBinary), text);
+    ToolsTestKit::ExpectStoredUnchanged(t->form.get(), text);
 }
 
 } // namespace

@@ -376,12 +376,7 @@ TEST(SeriesTools, PictureAnimationClipAndFullScreenToolsAreStoredAndLoadedBack)
     EXPECT_FALSE(f2->Active());
     EXPECT_EQ(f2->Window(), nullptr);
 
-    TMemoryStream binary;
-    Classes::WriteComponent(binary, t.form.get());
-    binary.SetPosition(0);
-    TCustomForm fromBinary(nullptr);
-    Classes::ReadComponent(binary, &fromBinary);
-    EXPECT_EQ(Classes::ComponentToText(&fromBinary), text);
+    ToolsTestKit::ExpectStoredUnchanged(t.form.get(), text);
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "chart/tools/TeeTools.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/Classes.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
@@ -98,5 +101,20 @@ struct ShownChart {
     int YPixel(double v) const { return chart->LeftAxis()->CalcYPixel(v); }
     QImage image;
 };
+
+// A form stored as text, read back from that text and from its binary stream, writes
+// the same text again.
+inline void ExpectStoredUnchanged(TComponent *Form, const std::string &Text)
+{
+    TCustomForm fromText(nullptr);
+    Classes::ReadComponentText(Text, &fromText);
+    EXPECT_EQ(Classes::ComponentToText(&fromText), Text);
+    TMemoryStream binary;
+    Classes::WriteComponent(binary, Form);
+    binary.SetPosition(0);
+    TCustomForm fromBinary(nullptr);
+    Classes::ReadComponent(binary, &fromBinary);
+    EXPECT_EQ(Classes::ComponentToText(&fromBinary), Text);
+}
 
 } // namespace ToolsTestKit
