@@ -3,11 +3,13 @@
 // chart's margins, and where the chart goes and comes back from the full-screen window.
 #include "chart/tools/tests/ToolsTestKit.h"
 
+#include "chart/editor/TeeStore.h"
 #include "platform/Classes.h"
 #include "platform/rtl/tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTest>
 
 using ToolsTestKit::Rgb;
@@ -377,6 +379,58 @@ TEST(SeriesTools, PictureAnimationClipAndFullScreenToolsAreStoredAndLoadedBack)
     EXPECT_EQ(f2->Window(), nullptr);
 
     ToolsTestKit::ExpectStoredUnchanged(t.form.get(), text);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChartTools, AChartWithEveryRegisteredToolIsStoredAndLoadedBackUnchanged)
+{
+    ShownChart t;
+    TTeeToolTypes &types = Chart::ToolTypesList();
+    ASSERT_GE(types.Count(), 19);
+    // Owned by the chart, series and tools go into the chart's own stream.
+    auto *series = new TLineSeries(t.chart);
+    series->SetName("Line1");
+    series->SetParentChart(t.chart);
+    for (int i = 0; i < 6; ++i)
+        series->AddPointXY(i, (i * 7) % 5 + 1);
+    for (int i = 0; i < types.Count(); ++i) {
+        auto *tool = dynamic_cast<TTeeCustomTool *>(types.GetToolClass(i).Create(t.chart));
+        ASSERT_NE(tool, nullptr) << types.GetToolClass(i).Name();
+        tool->SetName("Tool" + std::to_string(i + 1));
+        tool->SetParentChart(t.chart);
+        if (auto *s = dynamic_cast<TTeeCustomToolSeries *>(tool))
+            s->SetSeries(series);
+    }
+    t.Settle();
+    EXPECT_EQ(t.chart->Tools().Count(), types.Count());
+    ToolsTestKit::ExpectStoredUnchanged(t.form.get(), Classes::ComponentToText(t.form.get()));
+
+    auto streamText = [](TChart *c) {
+        TMemoryStream s;
+        TeeStore::WriteChartStream(c, s, true, true);
+        return std::string(reinterpret_cast<const char *>(s.Memory()), s.Size());
+    };
+    std::string text = streamText(t.chart);
+    // The shown chart has a tab position on its form; a loaded chart has no parent.
+    text.erase(text.find("  TabOrder = 0\n"), 15);
+    for (int i = 0; i < types.Count(); ++i)
+        EXPECT_NE(text.find(types.GetToolClass(i).Name()), std::string::npos) << types.GetToolClass(i).Name();
+    for (const bool asText : {true, false}) {
+        TMemoryStream s;
+        TeeStore::WriteChartStream(t.chart, s, true, asText);
+        s.SetPosition(0);
+        TChart back(nullptr);
+        TeeStore::LoadChartFromStream(&back, s);
+        EXPECT_EQ(back.Tools().Count(), types.Count());
+        EXPECT_EQ(streamText(&back), text) << (asText ? "text" : "binary");
+    }
+    QDir().mkpath("screenshots");
+    t.image.save("screenshots/every-tool.png");
+    // Kept beside the picture for the file checker.
+    TeeStore::SaveChartToFile(t.chart, "screenshots/every-tool", true, false);
 }
 
 } // namespace
