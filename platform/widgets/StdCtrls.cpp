@@ -629,6 +629,7 @@ void TComboBox::SetStyle(TComboBoxStyle Value)
     }
     if (editable && COMBO->lineEdit()) {
         COMBO->lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+        COMBO->lineEdit()->setPlaceholderText(QStr(textHint_));
         // One connection per line edit: a lambda cannot be a unique connection, so the old
         // one goes first (a change of style may keep the same line edit).
         QObject::disconnect(COMBO->lineEdit(), &QLineEdit::textEdited, host_, nullptr);
@@ -737,6 +738,14 @@ void TComboBox::CloseUp()
 }
 
 bool TComboBox::DroppedDown() const { return COMBO->view() && COMBO->view()->isVisible(); }
+
+void TComboBox::SetTextHint(const std::string &Value)
+{
+    textHint_ = Value;
+    COMBO->setPlaceholderText(QStr(Value));
+    if (COMBO->lineEdit())
+        COMBO->lineEdit()->setPlaceholderText(QStr(Value));
+}
 
 void TComboBox::SetDroppedDown(bool Value)
 {

@@ -247,6 +247,7 @@ class TComboBox : public TWinControl {
     Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
     Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
     Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+    Q_PROPERTY(std::string TextHint READ TextHint WRITE SetTextHint)
     Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
     Q_PROPERTY(TNotifyEvent OnSelect READ GetOnSelect WRITE SetOnSelect)
     Q_PROPERTY(TNotifyEvent OnDropDown READ GetOnDropDown WRITE SetOnDropDown)
@@ -305,6 +306,9 @@ public:
     // Called as the list opens and after it closed; the defaults fire the events.
     virtual void DropDown();
     virtual void CloseUp();
+    // The cue shown while the combo shows no text.
+    const std::string &TextHint() const { return textHint_; }
+    void SetTextHint(const std::string &Value);
     // Whether the user types into the combo (csDropDown, csSimple).
     bool Editable() const { return style_ == StdCtrls::csDropDown || style_ == StdCtrls::csSimple; }
     bool WantsChars() const override { return Editable(); }
@@ -354,6 +358,7 @@ private:
     TCanvas *itemCanvas_ = nullptr;
     class QAbstractItemDelegate *standardDelegate_ = nullptr;
     bool filling_ = false;
+    std::string textHint_;
 };
 
 class TListBox : public TWinControl {

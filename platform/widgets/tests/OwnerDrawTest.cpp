@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -276,6 +277,29 @@ TEST_F(OwnerDrawnCombo, StyleStreamsByName)
     EXPECT_EQ(TypInfo::GetEnumProp(combo, "Style"), "csOwnerDrawVariable");
     TypInfo::SetEnumProp(combo, "Style", "csOwnerDrawFixed");
     EXPECT_EQ(combo->Style(), StdCtrls::csOwnerDrawFixed);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComboBoxTextHint, ShowsInTheEditAndInAListWithoutChoice)
+{
+    TForm form(nullptr);
+    auto *combo = new TComboBox(&form);
+    combo->SetParent(&form);
+    combo->Items().SetCommaText("One,Two");
+    combo->SetTextHint("Pick one");
+    auto *qt = static_cast<QComboBox *>(combo->Host());
+    ASSERT_NE(qt->lineEdit(), nullptr);
+    EXPECT_EQ(qt->lineEdit()->placeholderText(), "Pick one");
+    // The hint follows the combo into another style.
+    combo->SetStyle(StdCtrls::csDropDownList);
+    EXPECT_EQ(qt->placeholderText(), "Pick one");
+    combo->SetStyle(StdCtrls::csDropDown);
+    ASSERT_NE(qt->lineEdit(), nullptr);
+    EXPECT_EQ(qt->lineEdit()->placeholderText(), "Pick one");
+    EXPECT_EQ(TypInfo::GetStrProp(combo, "TextHint"), "Pick one");
 }
 
 } // namespace
