@@ -816,6 +816,9 @@ public:
     void DockClient(TControl *Client) override;
     void UnDockClient(TControl *Client) override;
     void DockNotification(TControl *Client, Controls::TDockNotification What) override;
+    void GetSiteInfo(TControl *Client, TRect &InfluenceRect, TPoint MousePos, bool &CanDock) override;
+    // The docked control a tab's page hosts, nullptr when none.
+    TControl *DockClientOfTab(int Tab) const;
 
 protected:
     friend class TRzTabSheet;

@@ -533,17 +533,32 @@ void TRzPageControl::DockNotification(TControl *Client, Controls::TDockNotificat
         page->SetTabVisible(Client->Visible());
 }
 
+void TRzPageControl::GetSiteInfo(TControl *Client, TRect &InfluenceRect, TPoint MousePos, bool &CanDock)
+{
+    // A control that already has a page here is not docked a second time.
+    CanDock = PageOfDockClient(Client) == nullptr;
+    TRzCustomTabControl::GetSiteInfo(Client, InfluenceRect, MousePos, CanDock);
+}
+
+TControl *TRzPageControl::DockClientOfTab(int Tab) const
+{
+    TRzTabSheet *page = PageOfTab(Tab);
+    if (!page || page->ControlCount() == 0)
+        return nullptr;
+    TControl *client = page->Controls(0);
+    return client->HostDockSite() == this ? client : nullptr;
+}
+
 void TRzPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    TControl *client = Button == Controls::mbLeft ? DockClientOfTab(TabAtPoint(X, Y)) : nullptr;
     // A double click on the tab of a page that hosts a docked control undocks it.
-    if (Button == Controls::mbLeft && Shift.Contains(Controls::ssDouble) && DblClickUndocks) {
-        if (TRzTabSheet *page = PageOfTab(TabAtPoint(X, Y)); page && page->ControlCount() > 0) {
-            TControl *client = page->Controls(0);
-            if (client->HostDockSite() == this) {
-                client->ManualFloat();
-                return;
-            }
-        }
+    if (client && Shift.Contains(Controls::ssDouble) && DblClickUndocks) {
+        client->ManualFloat();
+        return;
     }
     TRzCustomTabControl::MouseDown(Button, Shift, X, Y);
+    // A press on such a tab drags the docked control out once the mouse moves.
+    if (client && !Shift.Contains(Controls::ssDouble) && client->HostDockSite() == this)
+        client->BeginDrag(false);
 }

@@ -1058,8 +1058,11 @@ TEST(RzTabsDocking, ADockedControlHasItsOwnPageUntilItIsUndocked)
     QTest::mouseDClick(p.pc->Host(), Qt::LeftButton, Qt::NoModifier,
                        QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
     EXPECT_EQ(client->HostDockSite(), nullptr);
-    EXPECT_EQ(client->Parent(), nullptr);
-    EXPECT_EQ(client->Align(), Controls::alNone);
+    // It floats in a window of its own that shows its caption.
+    ASSERT_NE(client->FloatHost(), nullptr);
+    EXPECT_EQ(client->Parent(), client->FloatHost());
+    EXPECT_TRUE(client->FloatHost()->Visible());
+    EXPECT_EQ(client->FloatHost()->Caption(), "Run 3");
     ASSERT_EQ(p.pc->PageCount(), 2);
     EXPECT_EQ(p.pc->ActivePage(), p.sheets[0]);
     // With DblClickUndocks off the double click leaves a docked control where it is.
@@ -1072,4 +1075,58 @@ TEST(RzTabsDocking, ADockedControlHasItsOwnPageUntilItIsUndocked)
     EXPECT_EQ(client->HostDockSite(), p.pc);
     delete client; // a docked control that goes leaves its site knowing nothing of it
     EXPECT_TRUE(p.pc->DockClients().empty());
+}
+
+// Docking with the mouse: a control dragged onto the page control gets a page; a press
+// on that page's tab drags the control out again, and over its own page control it
+// finds no site, so it floats.
+TEST(RzTabsDocking, AControlDraggedInGetsAPageAndDraggedByItsTabFloats)
+{
+    Pages p({"One", "Two"});
+    p.pc->SetDockSite(true);
+    TCustomForm tools(nullptr);
+    tools.SetBounds(500, 0, 200, 200);
+    auto *tool = new TPanel(&tools);
+    tool->SetBounds(10, 10, 100, 60);
+    tool->SetDragKind(Controls::dkDock);
+    tool->SetDragMode(Controls::dmAutomatic);
+    tool->SetParent(&tools);
+    ASSERT_TRUE(UserInput::ShowActive(tools));
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    auto at = [](TControl *from, TControl *of, QPoint pt) {
+        return from->Host()->mapFromGlobal(of->Host()->mapToGlobal(pt));
+    };
+    QWidget *h = tool->Host();
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(h, at(tool, p.pc, QPoint(100, 60)));
+    ASSERT_NE(Controls::DockDragObject(), nullptr);
+    EXPECT_EQ(Controls::DockDragObject()->DragTarget(), p.pc);
+    // The dock rectangle is the page control's window rectangle.
+    const QPoint pcAt = p.pc->Host()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(Controls::DragRectShown(), Bounds(pcAt.x(), pcAt.y(), p.pc->Width(), p.pc->Height()));
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, at(tool, p.pc, QPoint(100, 60)));
+    ASSERT_EQ(p.pc->PageCount(), 3);
+    TRzTabSheet *page = p.pc->Pages(2);
+    EXPECT_EQ(tool->HostDockSite(), p.pc);
+    EXPECT_EQ(tool->Parent(), page);
+    EXPECT_EQ(p.pc->ActivePage(), page);
+    QCoreApplication::processEvents();
+    p.pc->UpdateAfterLayout();
+    // Pressed on its tab and dragged over the page control: no site takes it.
+    const TRect tab = p.pc->TabClientRect(page->TabIndexOfSheet());
+    const QPoint onTab((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2);
+    QWidget *pch = p.pc->Host();
+    QTest::mousePress(pch, Qt::LeftButton, Qt::NoModifier, onTab);
+    QTest::mouseMove(pch, QPoint(150, 90));
+    ASSERT_NE(Controls::DockDragObject(), nullptr);
+    EXPECT_EQ(Controls::DockDragObject()->Control(), tool);
+    EXPECT_EQ(Controls::DockDragObject()->DragTarget(), nullptr);
+    QTest::mouseMove(pch, QPoint(400, 90));
+    QTest::mouseRelease(pch, Qt::LeftButton, Qt::NoModifier, QPoint(400, 90));
+    EXPECT_EQ(tool->HostDockSite(), nullptr);
+    ASSERT_EQ(p.pc->PageCount(), 2);
+    EXPECT_TRUE(tool->Floating());
+    ASSERT_NE(tool->FloatHost(), nullptr);
+    EXPECT_TRUE(tool->FloatHost()->Visible());
+    delete tool;
 }

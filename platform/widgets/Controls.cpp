@@ -319,6 +319,17 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        WidgetsImpl::NoteMouse(static_cast<QMouseEvent *>(event)->globalPosition().toPoint(),
+                               event->type() == QEvent::MouseButtonPress ? w : nullptr);
+        break;
+    default:
+        break;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto *e = static_cast<QMouseEvent *>(event);
         TMouseButton b = e->button() == Qt::RightButton ? Controls::mbRight : e->button() == Qt::MiddleButton ? Controls::mbMiddle : Controls::mbLeft;
@@ -354,6 +365,8 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
         } else if (b == Controls::mbLeft)
             c->clicked_ = true;
         c->MouseDown(b, s, p.x(), p.y());
+        if (b == Controls::mbLeft && !dbl)
+            WidgetsImpl::PressedForDrag(c);
         return false;
     }
     case QEvent::MouseButtonRelease: {
@@ -555,6 +568,7 @@ void TControl::Init()
 
 TControl::~TControl()
 {
+    WidgetsImpl::ControlGoneFromDrag(this);
     if (hostDockSite_)
         std::erase(hostDockSite_->dockClients_, this);
     if (host_)
@@ -565,6 +579,8 @@ TControl::~TControl()
         popupMenu_->RemoveFreeNotification(this);
     if (parent_)
         parent_->RemoveControl(this);
+    // The floating window goes with the control it held.
+    delete floatHost_;
     if (host_) {
         host_->setProperty(kControlProperty, QVariant());
         delete host_;
@@ -827,33 +843,9 @@ void TControl::SetVisible(bool Value)
         parent_->AlignControl(this);
     if (hostDockSite_)
         hostDockSite_->DockNotification(this, Controls::dnVisibleChanged);
-}
-
-void TControl::ManualDock(TWinControl *NewDockSite)
-{
-    if (!NewDockSite || NewDockSite == hostDockSite_)
-        return;
-    if (hostDockSite_)
-        ManualFloat();
-    hostDockSite_ = NewDockSite;
-    NewDockSite->dockClients_.push_back(this);
-    // A site that cannot take the client leaves it undocked.
-    TOnFailure undone([this, NewDockSite] {
-        std::erase(NewDockSite->dockClients_, this);
-        hostDockSite_ = nullptr;
-    });
-    NewDockSite->DockClient(this);
-}
-
-void TControl::ManualFloat()
-{
-    TWinControl *site = hostDockSite_;
-    if (!site)
-        return;
-    std::erase(site->dockClients_, this);
-    hostDockSite_ = nullptr;
-    site->UnDockClient(this);
-    SetParent(nullptr);
+    // A floating control's window comes and goes with it.
+    if (floatHost_ && parent_ == floatHost_)
+        floatHost_->SetVisible(Value);
 }
 
 void TControl::CMVisibleChanged()
@@ -951,6 +943,8 @@ void TControl::SetText(const std::string &Value)
     CMTextChanged();
     if (hostDockSite_)
         hostDockSite_->DockNotification(this, Controls::dnCaptionChanged);
+    if (floatHost_ && parent_ == floatHost_)
+        floatHost_->SetCaption(Value.substr(0, Value.find_first_of("\r\n")));
 }
 
 void TControl::CMTextChanged()
@@ -1233,10 +1227,6 @@ TWinControl::TWinControl(TComponent *AOwner, QWidget *AHost) : TControl(AOwner, 
     controlStyle_.Include(Controls::csAcceptsControls);
     RecordDefaults();
 }
-
-void TWinControl::DockClient(TControl *Client) { Client->SetParent(this); }
-
-void TWinControl::UnDockClient(TControl *) {}
 
 TWinControl::~TWinControl()
 {

@@ -40,6 +40,14 @@ Q_ENUM_NS(TAlign)
 // What a docked control tells its dock site about itself.
 enum TDockNotification { dnCaptionChanged, dnVisibleChanged };
 Q_ENUM_NS(TDockNotification)
+// What a drag with the mouse does: drag and drop onto a control, or dock into a dock site.
+enum TDragKind { dkDrag, dkDock };
+Q_ENUM_NS(TDragKind)
+// dmAutomatic starts a drag on every left press; dmManual leaves it to BeginDrag.
+enum TDragMode { dmManual, dmAutomatic };
+Q_ENUM_NS(TDragMode)
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+Q_ENUM_NS(TDragState)
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 Q_ENUM_NS(TAlignment)
 enum TTextLayout { tlTop, tlCenter, tlBottom };
@@ -73,6 +81,9 @@ using Controls::TAnchorKind;
 using Controls::TMouseButton;
 using Controls::TShiftStateFlag;
 using Controls::TControlStyleFlag;
+using Controls::TDragKind;
+using Controls::TDragMode;
+using Controls::TDragState;
 
 using TAnchors = TSet<TAnchorKind>;
 
@@ -113,6 +124,51 @@ using TMouseWheelUpDownEvent = std::function<void(TObject *Sender, TShiftState S
 using TKeyEvent = std::function<void(TObject *Sender, std::uint16_t &Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject *Sender, char &Key)>;
 using TCanResizeEvent = std::function<void(TObject *Sender, int &NewWidth, int &NewHeight, bool &Resize)>;
+
+// One docking drag: the control dragged, where it would go and the rectangle shown for it.
+class TDragDockObject {
+public:
+    explicit TDragDockObject(TControl *AControl) : control_(AControl) {}
+    TControl *Control() const { return control_; }
+    // The dock site the control is over and that accepts it, nullptr when it would float.
+    TWinControl *DragTarget() const { return dragTarget_; }
+    void SetDragTarget(TWinControl *Value) { dragTarget_ = Value; }
+    // The mouse position in screen coordinates.
+    TPoint DragPos() const { return dragPos_; }
+    void SetDragPos(TPoint Value) { dragPos_ = Value; }
+    // The rectangle the control would take, in screen coordinates: the site's rectangle
+    // over a dock site, the floating window's otherwise.
+    TRect DockRect() const { return dockRect_; }
+    void SetDockRect(const TRect &Value) { dockRect_ = Value; }
+    // The mouse's offset from the top-left corner of the floating rectangle.
+    TPoint GrabOffset() const { return grabOffset_; }
+    void SetGrabOffset(TPoint Value) { grabOffset_ = Value; }
+    // True when a release now floats the control.
+    bool Floating() const { return dragTarget_ == nullptr; }
+    bool Cancelled() const { return cancelled_; }
+    void SetCancelled(bool Value) { cancelled_ = Value; }
+
+private:
+    TControl *control_;
+    TWinControl *dragTarget_ = nullptr;
+    TPoint dragPos_, grabOffset_;
+    TRect dockRect_;
+    bool cancelled_ = false;
+};
+
+using TStartDockEvent = std::function<void(TObject *Sender, TDragDockObject *DragObject)>;
+using TStartDragEvent = std::function<void(TObject *Sender)>;
+// Target is the control the drag ended on, nullptr when it was cancelled or dropped nowhere.
+using TEndDragEvent = std::function<void(TObject *Sender, TObject *Target, int X, int Y)>;
+using TDragOverEvent =
+    std::function<void(TObject *Sender, TObject *Source, int X, int Y, TDragState State, bool &Accept)>;
+using TDragDropEvent = std::function<void(TObject *Sender, TObject *Source, int X, int Y)>;
+using TDockOverEvent =
+    std::function<void(TObject *Sender, TDragDockObject *Source, int X, int Y, TDragState State, bool &Accept)>;
+using TDockDropEvent = std::function<void(TObject *Sender, TDragDockObject *Source, int X, int Y)>;
+using TUnDockEvent = std::function<void(TObject *Sender, TControl *Client, TWinControl *NewTarget, bool &Allow)>;
+using TGetSiteInfoEvent = std::function<void(TObject *Sender, TControl *DockClient, TRect &InfluenceRect,
+                                             TPoint MousePos, bool &CanDock)>;
 
 // Size limits of a control; 0 means no limit.
 class TSizeConstraints : public TPersistent {
@@ -166,6 +222,9 @@ class TControl : public TComponent {
     Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
     Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint)
     Q_PROPERTY(int Cursor READ Cursor WRITE SetCursor)
+    Q_PROPERTY(int DragCursor READ DragCursor WRITE SetDragCursor)
+    Q_PROPERTY(Controls::TDragKind DragKind READ DragKind WRITE SetDragKind)
+    Q_PROPERTY(Controls::TDragMode DragMode READ DragMode WRITE SetDragMode)
     Q_PROPERTY(TPopupMenu *PopupMenu READ PopupMenu WRITE SetPopupMenu)
     Q_PROPERTY(TNotifyEvent OnClick READ GetOnClick WRITE SetOnClick)
     Q_PROPERTY(TNotifyEvent OnDblClick READ GetOnDblClick WRITE SetOnDblClick)
@@ -257,9 +316,38 @@ public:
     TWinControl *HostDockSite() const { return hostDockSite_; }
     // Docks into NewDockSite (first undocking from the site it is in).
     void ManualDock(TWinControl *NewDockSite);
-    // Leaves its dock site; a control that shows as a window (a form) stands on its own
-    // again, any other is left without a parent.
+    // Leaves its dock site and floats: a control that shows as a window (a form) stands
+    // on its own again, any other goes into a floating window of its own that shows its
+    // caption. Without a rectangle it floats where it is now on the screen.
     void ManualFloat();
+    void ManualFloat(const TRect &ScreenRect);
+    // The floating window that holds the control while it floats, nullptr when none.
+    TCustomForm *FloatHost() const { return floatHost_; }
+    bool Floating() const;
+
+    // ---- dragging with the mouse (DragKind decides between drag and drop and docking)
+    TDragKind DragKind() const { return dragKind_; }
+    void SetDragKind(TDragKind Value) { dragKind_ = Value; }
+    TDragMode DragMode() const { return dragMode_; }
+    void SetDragMode(TDragMode Value) { dragMode_ = Value; }
+    TCursor DragCursor() const { return dragCursor_; }
+    void SetDragCursor(TCursor Value) { dragCursor_ = Value; }
+    // Starts a drag from the mouse position now; unless Immediate it begins only once the
+    // mouse has moved Threshold pixels (-1: the library's threshold) with the button held.
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    // Ends the drag of this control: Drop drops where the mouse is, else it is cancelled.
+    void EndDrag(bool Drop);
+    bool Dragging() const;
+    TStartDockEvent OnStartDock;
+    TEndDragEvent OnEndDock;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    // Drag and drop onto this control: X and Y in client coordinates. DragOver's default
+    // accepts when an OnDragOver handler is assigned and lets the handler decide.
+    virtual void DragOver(TObject *Source, int X, int Y, TDragState State, bool &Accept);
+    virtual void DragDrop(TObject *Source, int X, int Y);
     const std::string &Hint() const { return hint_; }
     void SetHint(const std::string &Value);
     bool ShowHint() const;
@@ -415,6 +503,13 @@ private:
 
     TWinControl *parent_ = nullptr;
     TWinControl *hostDockSite_ = nullptr;
+    TCustomForm *floatHost_ = nullptr;
+    TDragKind dragKind_ = Controls::dkDrag;
+    TDragMode dragMode_ = Controls::dmManual;
+    TCursor dragCursor_ = crDrag;
+    // Leaves the dock site for NewTarget (nullptr: to float); false when the site refuses.
+    bool LeaveDockSite(TWinControl *NewTarget);
+    friend struct DockImpl;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TAlign align_ = Controls::alNone;
     TAnchors anchors_{Controls::akLeft, Controls::akTop};
@@ -500,6 +595,21 @@ public:
     virtual void UnDockClient(TControl *Client);
     // A docked client's caption or visibility changed.
     virtual void DockNotification(TControl * /*Client*/, Controls::TDockNotification /*What*/) {}
+    // Docking with the mouse. GetSiteInfo: whether Client may dock here with the mouse at
+    // MousePos (screen), and the screen rectangle where the mouse counts as over the site
+    // (default: the site's rectangle); fires OnGetSiteInfo.
+    virtual void GetSiteInfo(TControl *Client, TRect &InfluenceRect, TPoint MousePos, bool &CanDock);
+    // The drag moves over the site: X and Y in client coordinates; the default shows the
+    // site's rectangle as the dock rectangle and fires OnDockOver.
+    virtual void DockOver(TDragDockObject *Source, int X, int Y, TDragState State, bool &Accept);
+    // The drag is released over the site: the control docks here, then OnDockDrop fires.
+    virtual void DockDrop(TDragDockObject *Source, int X, int Y);
+    // A client leaves for NewTarget (nullptr: it floats); OnUnDock may refuse.
+    virtual bool DoUnDock(TWinControl *NewTarget, TControl *Client);
+    TGetSiteInfoEvent OnGetSiteInfo;
+    TDockOverEvent OnDockOver;
+    TDockDropEvent OnDockDrop;
+    TUnDockEvent OnUnDock;
 
     // ---- alignment
     void Realign();
@@ -557,6 +667,7 @@ protected:
     void AlignControl(TControl *AControl);
 
 private:
+    friend struct DockImpl;
     void UpdateZOrder();
     void ChildAligned(TControl *AControl);
     bool dockSite_ = false;
@@ -675,6 +786,12 @@ void GetCursorValues(const std::function<void(const std::string &Ident)> &Proc);
 bool CursorPicture(TCursor Cursor, TBitmap &Picture);
 // The focused control of the application, nullptr when none of ours has the focus.
 TWinControl *FocusedControl();
+// The docking drag in progress, nullptr when none; and the drag rectangle shown for it
+// (screen coordinates, empty when none shows).
+TDragDockObject *DockDragObject();
+TRect DragRectShown();
+// The pixels a mouse must travel with the button held before a drag begins.
+constexpr int DragThreshold = 5;
 // Registers the control, form, dialog and menu classes of the library, so that form
 // descriptions can create them by class name. Runs once; later calls do nothing.
 void RegisterStandardClasses();

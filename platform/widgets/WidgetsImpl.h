@@ -28,6 +28,11 @@ struct WidgetsImpl {
     // The caption with our accelerator marks as Qt shows them ("&" stays, as Qt uses it too).
     static QString QtCaption(const std::string &caption) { return QStr(caption); }
     static void PaintHost(TControl *c, QPainter &p) { c->PaintHost(p); }
+    // A left press on a control that drags by itself; a control that goes during a drag.
+    static void PressedForDrag(TControl *c);
+    static void ControlGoneFromDrag(TControl *c);
+    // Where our controls last saw the mouse (screen coordinates): a drag starts there.
+    static void NoteMouse(QPoint Global, QWidget *Pressed);
     static bool PaintsOver(const TControl *c) { return c && c->PaintsOver(); }
     // Draws the face Face paints into a canvas, lets the control paint over it and shows
     // the result on the widget (called from the widget's paint event).

@@ -1,0 +1,282 @@
+// Docking and dragging with the mouse: a control dragged onto a dock site docks there,
+// dragged out of it floats in a window of its own, Escape cancels, the site's and the
+// control's events fire in order; drag and drop onto a control that accepts.
+#include "platform/tests/UserInput.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/ExtCtrls.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A window with a dock site on the right and a control on the left that docks.
+struct DockWindow {
+    TCustomForm form{nullptr};
+    TPanel *site;
+    TPanel *tool;
+    std::vector<std::string> log;
+
+    DockWindow()
+    {
+        form.SetBounds(100, 80, 400, 300);
+        site = new TPanel(&form);
+        site->SetBounds(200, 0, 200, 300);
+        site->SetDockSite(true);
+        site->SetParent(&form);
+        tool = new TPanel(&form);
+        tool->SetCaption("Tool");
+        tool->SetBounds(10, 10, 120, 80);
+        tool->SetDragKind(Controls::dkDock);
+        tool->SetDragMode(Controls::dmAutomatic);
+        tool->SetParent(&form);
+        site->OnDockOver = [this](TObject *, TDragDockObject *, int, int, TDragState State, bool &) {
+            log.push_back(State == Controls::dsDragEnter ? "enter" : State == Controls::dsDragLeave ? "leave" : "move");
+        };
+        site->OnDockDrop = [this](TObject *, TDragDockObject *Source, int, int) {
+            log.push_back(Source->Control() == tool ? "drop tool" : "drop ?");
+        };
+        site->OnUnDock = [this](TObject *, TControl *, TWinControl *NewTarget, bool &) {
+            log.push_back(NewTarget ? "undock to a site" : "undock to float");
+        };
+        tool->OnEndDock = [this](TObject *, TObject *Target, int, int) {
+            log.push_back(!Target                         ? "end nowhere"
+                          : Target == site                 ? "end on site"
+                          : Target == tool->FloatHost() ? "end floating"
+                                                        : "end ?");
+        };
+    }
+};
+
+// A point of Of in Source's coordinates (the mouse stays with the pressed control).
+QPoint Local(TControl *Source, TControl *Of, QPoint InOf)
+{
+    return Source->Host()->mapFromGlobal(Of->Host()->mapToGlobal(InOf));
+}
+
+TRect ScreenRect(TControl *C)
+{
+    const QPoint p = C->Host()->mapToGlobal(QPoint(0, 0));
+    return Bounds(p.x(), p.y(), C->Width(), C->Height());
+}
+
+TEST(Docking, ADraggedControlDocksIntoTheSiteUnderTheMouse)
+{
+    DockWindow w;
+    ASSERT_TRUE(UserInput::ShowActive(w.form));
+    QWidget *h = w.tool->Host();
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    // Less than the threshold: no drag yet.
+    QTest::mouseMove(h, QPoint(23, 22));
+    EXPECT_EQ(Controls::DockDragObject(), nullptr);
+    EXPECT_FALSE(w.tool->Dragging());
+    // Past it: the floating rectangle follows the mouse, the control's own size, held
+    // where it was pressed.
+    QTest::mouseMove(h, QPoint(40, 30));
+    ASSERT_NE(Controls::DockDragObject(), nullptr);
+    EXPECT_TRUE(w.tool->Dragging());
+    EXPECT_TRUE(Controls::DockDragObject()->Floating());
+    const QPoint g = h->mapToGlobal(QPoint(40, 30));
+    EXPECT_EQ(Controls::DragRectShown(), Bounds(g.x() - 20, g.y() - 20, 120, 80));
+    // Over the site: the site's rectangle shows.
+    QTest::mouseMove(h, Local(w.tool, w.site, QPoint(50, 50)));
+    QTest::mouseMove(h, Local(w.tool, w.site, QPoint(60, 70)));
+    ASSERT_NE(Controls::DockDragObject(), nullptr);
+    EXPECT_EQ(Controls::DockDragObject()->DragTarget(), w.site);
+    EXPECT_EQ(Controls::DragRectShown(), ScreenRect(w.site));
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, Local(w.tool, w.site, QPoint(60, 70)));
+    EXPECT_EQ(Controls::DockDragObject(), nullptr);
+    EXPECT_TRUE(Controls::DragRectShown().IsEmpty());
+    EXPECT_FALSE(w.tool->Dragging());
+    EXPECT_EQ(w.tool->HostDockSite(), w.site);
+    EXPECT_EQ(w.tool->Parent(), w.site);
+    ASSERT_EQ(w.site->DockClients().size(), 1u);
+    EXPECT_EQ((std::vector<std::string>{"enter", "move", "drop tool", "end on site"}), w.log);
+}
+
+TEST(Docking, DraggedOutOfItsSiteTheControlFloatsInAWindowWithItsCaption)
+{
+    DockWindow w;
+    ASSERT_TRUE(UserInput::ShowActive(w.form));
+    w.tool->ManualDock(w.site);
+    ASSERT_EQ(w.tool->HostDockSite(), w.site);
+    w.tool->SetBounds(0, 0, 150, 100);
+    QWidget *h = w.tool->Host();
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
+    // Out of the window altogether, to the right of it.
+    const QPoint out(w.form.Width() + 50, 40);
+    const QPoint outLocal = Local(w.tool, &w.form, out);
+    QTest::mouseMove(h, outLocal - QPoint(20, 0));
+    QTest::mouseMove(h, outLocal);
+    const TRect shown = Controls::DragRectShown();
+    const QPoint g = w.form.Host()->mapToGlobal(out);
+    EXPECT_EQ(shown, Bounds(g.x() - 30, g.y() - 10, 150, 100));
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, outLocal);
+    EXPECT_EQ(w.tool->HostDockSite(), nullptr);
+    EXPECT_TRUE(w.site->DockClients().empty());
+    ASSERT_NE(w.tool->FloatHost(), nullptr);
+    EXPECT_TRUE(w.tool->Floating());
+    TCustomForm *floating = w.tool->FloatHost();
+    EXPECT_EQ(w.tool->Parent(), floating);
+    EXPECT_TRUE(floating->Visible());
+    EXPECT_EQ(floating->Caption(), "Tool");
+    // The control takes the rectangle shown when it was let go.
+    EXPECT_EQ(ScreenRect(w.tool), shown);
+    EXPECT_EQ((std::vector<std::string>{"undock to float", "end floating"}), w.log);
+    // The window follows the control's caption (its first line) and visibility; closing
+    // the window hides the control.
+    w.tool->SetCaption("Results\nof run 4");
+    EXPECT_EQ(floating->Caption(), "Results");
+    floating->Close();
+    EXPECT_FALSE(w.tool->Visible());
+    EXPECT_FALSE(floating->Visible());
+    w.tool->Show();
+    EXPECT_TRUE(floating->Visible());
+    // Docked again, the floating window goes out of sight.
+    w.tool->ManualDock(w.site);
+    EXPECT_EQ(w.tool->Parent(), w.site);
+    EXPECT_FALSE(floating->Visible());
+    EXPECT_FALSE(w.tool->Floating());
+}
+
+TEST(Docking, EscapeCancelsTheDragAndNothingMoves)
+{
+    DockWindow w;
+    ASSERT_TRUE(UserInput::ShowActive(w.form));
+    QWidget *h = w.tool->Host();
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseMove(h, Local(w.tool, w.site, QPoint(40, 40)));
+    QTest::mouseMove(h, Local(w.tool, w.site, QPoint(50, 50)));
+    ASSERT_EQ(Controls::DockDragObject()->DragTarget(), w.site);
+    QTest::keyClick(w.form.Host(), Qt::Key_Escape);
+    EXPECT_EQ(Controls::DockDragObject(), nullptr);
+    EXPECT_TRUE(Controls::DragRectShown().IsEmpty());
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, Local(w.tool, w.site, QPoint(50, 50)));
+    EXPECT_EQ(w.tool->Parent(), &w.form);
+    EXPECT_EQ(w.tool->HostDockSite(), nullptr);
+    EXPECT_EQ(w.tool->FloatHost(), nullptr);
+    EXPECT_EQ((std::vector<std::string>{"enter", "move", "leave", "end nowhere"}), w.log);
+}
+
+TEST(Docking, ASiteThatRefusesIsNoTargetAndASiteThatKeepsItsClientHoldsIt)
+{
+    DockWindow w;
+    ASSERT_TRUE(UserInput::ShowActive(w.form));
+    // Refused by the site's information: the control floats over it.
+    w.site->OnGetSiteInfo = [](TObject *, TControl *, TRect &, TPoint, bool &CanDock) { CanDock = false; };
+    QWidget *h = w.tool->Host();
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseMove(h, Local(w.tool, w.site, QPoint(40, 40)));
+    ASSERT_NE(Controls::DockDragObject(), nullptr);
+    EXPECT_EQ(Controls::DockDragObject()->DragTarget(), nullptr);
+    EXPECT_EQ(Controls::DragRectShown().Width(), 120);
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, Local(w.tool, w.site, QPoint(40, 40)));
+    EXPECT_TRUE(w.tool->Floating());
+    EXPECT_EQ(w.tool->HostDockSite(), nullptr);
+    w.site->OnGetSiteInfo = nullptr;
+    w.tool->ManualDock(w.site);
+    EXPECT_FALSE(w.tool->Floating());
+    // A site whose OnUnDock says no keeps its client.
+    w.site->OnUnDock = [](TObject *, TControl *, TWinControl *, bool &Allow) { Allow = false; };
+    w.tool->ManualFloat();
+    EXPECT_EQ(w.tool->HostDockSite(), w.site);
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseMove(h, QPoint(-150, 5));
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, QPoint(-150, 5));
+    EXPECT_EQ(w.tool->HostDockSite(), w.site);
+    EXPECT_EQ(w.tool->Parent(), w.site);
+}
+
+TEST(Docking, TheInnermostSiteUnderTheMouseTakesTheControl)
+{
+    DockWindow w;
+    auto *inner = new TPanel(&w.form);
+    inner->SetBounds(20, 20, 100, 100);
+    inner->SetDockSite(true);
+    inner->SetParent(w.site);
+    ASSERT_TRUE(UserInput::ShowActive(w.form));
+    QWidget *h = w.tool->Host();
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseMove(h, Local(w.tool, inner, QPoint(50, 50)));
+    ASSERT_NE(Controls::DockDragObject(), nullptr);
+    EXPECT_EQ(Controls::DockDragObject()->DragTarget(), inner);
+    QTest::mouseMove(h, Local(w.tool, w.site, QPoint(150, 250)));
+    EXPECT_EQ(Controls::DockDragObject()->DragTarget(), w.site);
+    QTest::mouseMove(h, Local(w.tool, inner, QPoint(10, 90)));
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, Local(w.tool, inner, QPoint(10, 90)));
+    EXPECT_EQ(w.tool->HostDockSite(), inner);
+    // The outer site heard the drag come and go.
+    EXPECT_EQ((std::vector<std::string>{"enter", "leave", "end ?"}), w.log);
+}
+
+TEST(Docking, AClickWithoutTheDragDistanceIsAClick)
+{
+    DockWindow w;
+    int clicks = 0;
+    w.tool->OnClick = [&clicks](TObject *) { ++clicks; };
+    ASSERT_TRUE(UserInput::ShowActive(w.form));
+    QTest::mouseClick(w.tool->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(w.tool->Parent(), &w.form);
+    EXPECT_TRUE(w.log.empty());
+    // After a real drag the release is no click.
+    QWidget *h = w.tool->Host();
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseMove(h, QPoint(60, 20));
+    QTest::mouseMove(h, QPoint(30, 20));
+    QTest::keyClick(w.form.Host(), Qt::Key_Escape);
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, QPoint(30, 20));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(DragAndDrop, AControlDroppedOnOneThatAcceptsIsHandedToIt)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(100, 80, 400, 300);
+    auto *source = new TPanel(&form);
+    source->SetBounds(10, 10, 80, 80);
+    source->SetDragMode(Controls::dmAutomatic);
+    source->SetParent(&form);
+    auto *taker = new TPanel(&form);
+    taker->SetBounds(150, 10, 80, 80);
+    taker->SetParent(&form);
+    auto *refuser = new TPanel(&form);
+    refuser->SetBounds(250, 10, 80, 80);
+    refuser->SetParent(&form);
+    std::vector<std::string> log;
+    taker->OnDragOver = [&log, source](TObject *, TObject *Source, int X, int Y, TDragState State, bool &Accept) {
+        Accept = Source == source;
+        log.push_back(std::string(State == Controls::dsDragEnter ? "enter " : State == Controls::dsDragLeave ? "leave " : "move ") +
+                      std::to_string(X) + "," + std::to_string(Y));
+    };
+    taker->OnDragDrop = [&log](TObject *, TObject *, int X, int Y) {
+        log.push_back("drop " + std::to_string(X) + "," + std::to_string(Y));
+    };
+    TObject *endedOn = source;
+    source->OnEndDrag = [&endedOn](TObject *, TObject *Target, int, int) { endedOn = Target; };
+    ASSERT_TRUE(UserInput::ShowActive(form));
+    QWidget *h = source->Host();
+    // Onto a control without an OnDragOver handler: refused, ends on nothing.
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(h, Local(source, refuser, QPoint(20, 20)));
+    EXPECT_TRUE(source->Dragging());
+    EXPECT_EQ(Controls::DockDragObject(), nullptr);
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, Local(source, refuser, QPoint(20, 20)));
+    EXPECT_EQ(endedOn, nullptr);
+    EXPECT_TRUE(log.empty());
+    // Onto the one that takes it.
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(h, Local(source, taker, QPoint(20, 20)));
+    QTest::mouseMove(h, Local(source, taker, QPoint(30, 25)));
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, Local(source, taker, QPoint(30, 25)));
+    EXPECT_EQ(endedOn, taker);
+    EXPECT_EQ((std::vector<std::string>{"enter 20,20", "move 30,25", "drop 30,25"}), log);
+    EXPECT_EQ(source->Parent(), &form); // drag and drop moves nothing by itself
+}
+
+} // namespace
