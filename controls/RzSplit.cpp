@@ -48,8 +48,51 @@ TRzSplitterPane::TRzSplitterPane(TComponent *AOwner) : TRzCustomPanel(AOwner)
 void TRzSplitterPane::CMVisibleChanged()
 {
     TRzCustomPanel::CMVisibleChanged();
-    if (auto *s = dynamic_cast<TRzSplitter *>(Parent()))
+    if (TRzSplitter *s = Splitter())
         s->AlignPanes();
+}
+
+TRzSplitter *TRzSplitterPane::Splitter() const { return dynamic_cast<TRzSplitter *>(Parent()); }
+
+void TRzSplitterPane::SetShowDockClientCaptions(bool Value)
+{
+    if (showDockClientCaptions_ == Value)
+        return;
+    showDockClientCaptions_ = Value;
+    Invalidate();
+}
+
+void TRzSplitterPane::DockClient(TControl *Client)
+{
+    TRzCustomPanel::DockClient(Client);
+    Client->SetAlign(Controls::alClient);
+}
+
+void TRzSplitterPane::UnDockClient(TControl *Client)
+{
+    Client->SetAlign(Controls::alNone);
+    TRzCustomPanel::UnDockClient(Client);
+}
+
+void TRzSplitterPane::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TRzCustomPanel::MouseDown(Button, Shift, X, Y);
+    if (TRzSplitter *s = Splitter(); s && !DockSite())
+        s->MouseDown(Button, Shift, X + Left(), Y + Top());
+}
+
+void TRzSplitterPane::MouseMove(TShiftState Shift, int X, int Y)
+{
+    TRzCustomPanel::MouseMove(Shift, X, Y);
+    if (TRzSplitter *s = Splitter(); s && !DockSite())
+        s->MouseMove(Shift, X + Left(), Y + Top());
+}
+
+void TRzSplitterPane::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TRzCustomPanel::MouseUp(Button, Shift, X, Y);
+    if (TRzSplitter *s = Splitter(); s && !DockSite())
+        s->MouseUp(Button, Shift, X + Left(), Y + Top());
 }
 
 void TRzPaneData::Assign(TPersistent *Source)
@@ -62,6 +105,8 @@ void TRzPaneData::Assign(TPersistent *Source)
         SetColor(d->Color());
         SetFlatColor(d->FlatColor());
         SetFlatColorAdjustment(d->FlatColorAdjustment());
+        SetDockSite(d->DockSite());
+        SetShowDockClientCaptions(d->ShowDockClientCaptions());
         SetVisible(d->Visible());
         return;
     }
@@ -81,6 +126,10 @@ TRzSplitter::TRzSplitter(TComponent *AOwner) : TRzCustomPanel(AOwner)
     lowerRight_->SetParent(this);
     upperLeftData_ = std::make_unique<TRzPaneData>(upperLeft_);
     lowerRightData_ = std::make_unique<TRzPaneData>(lowerRight_);
+    PassDockEventsOn(upperLeft_, &TRzSplitter::OnULGetSiteInfo, &TRzSplitter::OnULDockOver,
+                     &TRzSplitter::OnULDockDrop, &TRzSplitter::OnULUnDock);
+    PassDockEventsOn(lowerRight_, &TRzSplitter::OnLRGetSiteInfo, &TRzSplitter::OnLRDockOver,
+                     &TRzSplitter::OnLRDockDrop, &TRzSplitter::OnLRUnDock);
     sizingBar_ = new TSizingBar(this);
     sizingBar_->SetVisible(false);
     sizingBar_->SetParent(this);
@@ -89,6 +138,28 @@ TRzSplitter::TRzSplitter(TComponent *AOwner) : TRzCustomPanel(AOwner)
 }
 
 TRzSplitter::~TRzSplitter() = default;
+
+void TRzSplitter::PassDockEventsOn(TRzSplitterPane *Pane, TGetSiteInfoEvent TRzSplitter::*SiteInfo,
+                                   TDockOverEvent TRzSplitter::*Over, TDockDropEvent TRzSplitter::*Drop,
+                                   TUnDockEvent TRzSplitter::*UnDock)
+{
+    Pane->OnGetSiteInfo = [this, SiteInfo](TObject *, TControl *Client, TRect &Influence, TPoint Mouse, bool &Can) {
+        if (this->*SiteInfo)
+            (this->*SiteInfo)(this, Client, Influence, Mouse, Can);
+    };
+    Pane->OnDockOver = [this, Over](TObject *, TDragDockObject *Source, int X, int Y, TDragState State, bool &Accept) {
+        if (this->*Over)
+            (this->*Over)(this, Source, X, Y, State, Accept);
+    };
+    Pane->OnDockDrop = [this, Drop](TObject *, TDragDockObject *Source, int X, int Y) {
+        if (this->*Drop)
+            (this->*Drop)(this, Source, X, Y);
+    };
+    Pane->OnUnDock = [this, UnDock](TObject *, TControl *Client, TWinControl *NewTarget, bool &Allow) {
+        if (this->*UnDock)
+            (this->*UnDock)(this, Client, NewTarget, Allow);
+    };
+}
 
 void TRzSplitter::SetUpperLeftData(TRzPaneData *Value)
 {
@@ -104,7 +175,12 @@ void TRzSplitter::SetLowerRightData(TRzPaneData *Value)
 
 int TRzSplitter::Size() const { return orientation_ == RzCommon::orHorizontal ? Width() : Height(); }
 
-TRect TRzSplitter::SplitterClientRect() const { return AdjustRectForBorder(TRect(0, 0, Width(), Height()), true); }
+TRect TRzSplitter::SplitterClientRect() const
+{
+    // A splitter that is a dock site gives its panes the whole of itself.
+    const TRect all(0, 0, Width(), Height());
+    return DockSite() ? all : AdjustRectForBorder(all, true);
+}
 
 int TRzSplitter::FrameThickness() const
 {
@@ -642,7 +718,8 @@ void TRzSplitter::DrawBar(TCanvas &C)
         TColor start = GradientColorStart(), stop = GradientColorStop();
         if (GradientColorStyle() != RzCommon::gcsCustom)
             RzCommon::GroupBarGradientColors(GradientColorStyle(), start, stop);
-        RzCommon::PaintGroupBarBackground(C, b, VisualStyle(), start, stop, false, GradientColorStyle());
+        RzCommon::PaintGroupBarBackground(C, b, VisualStyle(), start, stop, gradientPath_ == RzCommon::gpBottomToTop,
+                                          GradientColorStyle());
     } else {
         C.Brush().SetStyle(Graphics::bsSolid);
         C.Brush().SetColor(Color());

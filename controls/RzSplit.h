@@ -31,9 +31,25 @@ class TRzSplitter;
 class TRzSplitterPane : public TRzCustomPanel {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(bool ShowDockClientCaptions READ ShowDockClientCaptions WRITE SetShowDockClientCaptions)
 public:
     explicit TRzSplitterPane(TComponent *AOwner);
     void CMVisibleChanged() override;
+    bool ShowDockClientCaptions() const { return showDockClientCaptions_; }
+    void SetShowDockClientCaptions(bool Value);
+    // A pane that is a dock site fills itself with the control docked into it.
+    void DockClient(TControl *Client) override;
+    void UnDockClient(TControl *Client) override;
+
+protected:
+    // Unless it is a dock site, the mouse on the pane's empty area is the splitter's.
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+    TRzSplitter *Splitter() const;
+    bool showDockClientCaptions_ = true;
 };
 
 // The settings of one pane as the splitter publishes them.
@@ -47,6 +63,8 @@ class TRzPaneData : public TPersistent {
     Q_PROPERTY(TColor Color READ Color WRITE SetColor)
     Q_PROPERTY(TColor FlatColor READ FlatColor WRITE SetFlatColor)
     Q_PROPERTY(int FlatColorAdjustment READ FlatColorAdjustment WRITE SetFlatColorAdjustment)
+    Q_PROPERTY(bool DockSite READ DockSite WRITE SetDockSite)
+    Q_PROPERTY(bool ShowDockClientCaptions READ ShowDockClientCaptions WRITE SetShowDockClientCaptions)
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
 public:
     explicit TRzPaneData(TRzSplitterPane *Pane = nullptr) : pane_(Pane)
@@ -68,6 +86,10 @@ public:
     void SetFlatColor(TColor V) { pane_->SetFlatColor(V); }
     int FlatColorAdjustment() const { return pane_->FlatColorAdjustment(); }
     void SetFlatColorAdjustment(int V) { pane_->SetFlatColorAdjustment(V); }
+    bool DockSite() const { return pane_->DockSite(); }
+    void SetDockSite(bool V) { pane_->SetDockSite(V); }
+    bool ShowDockClientCaptions() const { return pane_->ShowDockClientCaptions(); }
+    void SetShowDockClientCaptions(bool V) { pane_->SetShowDockClientCaptions(V); }
     bool Visible() const { return pane_->Visible(); }
     void SetVisible(bool V) { pane_->SetVisible(V); }
     void Assign(TPersistent *Source) override;
@@ -102,6 +124,8 @@ class TRzSplitter : public TRzCustomPanel {
     Q_PROPERTY(int SplitterWidth READ SplitterWidth WRITE SetSplitterWidth)
     Q_PROPERTY(TRzPaneData *UpperLeft READ UpperLeftData WRITE SetUpperLeftData)
     Q_PROPERTY(bool UsePercent READ UsePercent WRITE SetUsePercent)
+    Q_PROPERTY(int GradientColorAdjustment READ GradientColorAdjustment WRITE SetGradientColorAdjustment)
+    Q_PROPERTY(RzCommon::TRzGroupBarGradientPath GradientPath READ GradientPath WRITE SetGradientPath)
 public:
     explicit TRzSplitter(TComponent *AOwner);
     ~TRzSplitter() override;
@@ -142,6 +166,15 @@ public:
     void SetRealTimeDrag(bool Value) { realTimeDrag_ = Value; }
     RzSplit::TSplitterStyle SplitterStyle() const { return splitterStyle_; }
     void SetSplitterStyle(RzSplit::TSplitterStyle Value);
+    int GradientColorAdjustment() const { return gradientColorAdjustment_; }
+    void SetGradientColorAdjustment(int Value) { Store(gradientColorAdjustment_, Value); }
+    // Which way the group-bar style's gradient runs over the bar.
+    RzCommon::TRzGroupBarGradientPath GradientPath() const { return gradientPath_; }
+    void SetGradientPath(RzCommon::TRzGroupBarGradientPath Value) { Store(gradientPath_, Value); }
+    // The pane chosen in the form designer; only stored at run time.
+    RzSplit::TSelectedPane SelectedPane() const { return selectedPane_; }
+    void SetSelectedPane(RzSplit::TSelectedPane Value) { selectedPane_ = Value; }
+    TRzSplitterPane *ActivePane() const { return selectedPane_ == RzSplit::spUpperLeft ? upperLeft_ : lowerRight_; }
     bool HotSpotVisible() const { return hotSpotVisible_; }
     void SetHotSpotVisible(bool Value);
     TColor HotSpotColor() const { return hotSpotColor_; }
@@ -180,6 +213,12 @@ public:
     TNotifyEvent OnChange;
     TPositionChangingEvent OnChanging;
     TNotifyEvent OnHotSpotClick;
+    // The panes' dock events, with the splitter as the sender (UL: upper or left pane,
+    // LR: lower or right pane).
+    TGetSiteInfoEvent OnULGetSiteInfo, OnLRGetSiteInfo;
+    TDockOverEvent OnULDockOver, OnLRDockOver;
+    TDockDropEvent OnULDockDrop, OnLRDockDrop;
+    TUnDockEvent OnULUnDock, OnLRUnDock;
 
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
 
@@ -200,6 +239,10 @@ protected:
     void UpdateFixedSize();
 
 private:
+    friend class TRzSplitterPane;
+    void PassDockEventsOn(TRzSplitterPane *Pane, TGetSiteInfoEvent TRzSplitter::*SiteInfo,
+                          TDockOverEvent TRzSplitter::*Over, TDockDropEvent TRzSplitter::*Drop,
+                          TUnDockEvent TRzSplitter::*UnDock);
     int Size() const;
     TRect SplitterClientRect() const;
     bool OnBar(int X, int Y) const;
@@ -220,6 +263,9 @@ private:
     bool usePercent_ = false;
     bool lockBar_ = false, realTimeDrag_ = false;
     RzSplit::TSplitterStyle splitterStyle_ = RzSplit::ssStandard;
+    int gradientColorAdjustment_ = 30;
+    RzCommon::TRzGroupBarGradientPath gradientPath_ = RzCommon::gpTopToBottom;
+    RzSplit::TSelectedPane selectedPane_ = RzSplit::spUpperLeft;
     bool hotSpotVisible_ = false;
     TColor hotSpotColor_ = clBtnFace, hotSpotDotColor_ = clHighlight, hotSpotFrameColor_ = clBtnShadow,
            hotSpotHighlight_ = clWindow;

@@ -421,6 +421,8 @@ public:
     TRzTabDraggingEvent OnTabDragging;
     TRzTabOrderChangeEvent OnTabOrderChange;
     TNotifyEvent OnScrolledTabs;
+    // Fires after the pages or other children were placed in the page area.
+    TNotifyEvent OnAlignControls;
 
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
     bool CMDialogChar(char Key) override;
@@ -468,6 +470,7 @@ protected:
     void Paint() override;
     void Resize() override;
     void AdjustClientRect(TRect &Rect) const override;
+    void AlignControls(TControl *AControl, TRect &Rect) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void CMMouseLeave() override;

@@ -287,6 +287,13 @@ TRect TRzCustomTabControl::PageRect() const
     return r;
 }
 
+void TRzCustomTabControl::AlignControls(TControl *AControl, TRect &Rect)
+{
+    TCustomControl::AlignControls(AControl, Rect);
+    if (OnAlignControls && !IsLoading())
+        OnAlignControls(this);
+}
+
 void TRzCustomTabControl::AdjustClientRect(TRect &Rect) const
 {
     // Pages made in code are aligned before the first paint: lay the tabs out for them.

@@ -351,3 +351,114 @@ TEST(RzSplitterGallery, BarAndHotSpot)
     EXPECT_NE(Hex(at(side, m - 3, 20)), Hex(Q(clBtnFace)));
     EXPECT_EQ(Hex(at(side, g.Left, 20)), Hex(Q(clBtnFace)));
 }
+
+// Panes as dock sites: a control dragged onto a pane that is a dock site fills it; the
+// pane's dock events reach the splitter's handlers with the splitter as the sender; a
+// pane that is no dock site takes nothing.
+TEST_F(ProgramSplitter, APaneThatIsADockSiteTakesADraggedControl)
+{
+    TCustomForm tools(nullptr);
+    tools.SetBounds(500, 0, 200, 200);
+    auto *tool = new TEdit(&tools);
+    tool->SetBounds(10, 10, 100, 24);
+    tool->SetDragKind(Controls::dkDock);
+    tool->SetDragMode(Controls::dmAutomatic);
+    tool->SetParent(&tools);
+    s->LowerRightData()->SetDockSite(true);
+    EXPECT_TRUE(s->LowerRight()->DockSite());
+    EXPECT_FALSE(s->UpperLeft()->DockSite());
+    std::vector<std::string> log;
+    int asked = 0; // every move asks every dock site
+    s->OnLRGetSiteInfo = [&asked, this](TObject *Sender, TControl *, TRect &, TPoint, bool &) {
+        asked += Sender == s ? 1 : 1000;
+    };
+    s->OnLRDockOver = [&log, this](TObject *Sender, TDragDockObject *, int, int, TDragState, bool &) {
+        log.push_back(Sender == s ? "over" : "over from ?");
+    };
+    s->OnLRDockDrop = [&log, this](TObject *Sender, TDragDockObject *, int, int) {
+        log.push_back(Sender == s ? "drop" : "drop from ?");
+    };
+    s->OnLRUnDock = [&log, this](TObject *Sender, TControl *, TWinControl *, bool &) {
+        log.push_back(Sender == s ? "undock" : "undock from ?");
+    };
+    ASSERT_TRUE(UserInput::ShowActive(tools));
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    auto at = [tool](TControl *of, QPoint pt) { return tool->Host()->mapFromGlobal(of->Host()->mapToGlobal(pt)); };
+    QWidget *h = tool->Host();
+    // Over the upper pane nothing takes it.
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseMove(h, at(s->UpperLeft(), QPoint(50, 50)));
+    ASSERT_NE(Controls::DockDragObject(), nullptr);
+    EXPECT_EQ(Controls::DockDragObject()->DragTarget(), nullptr);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(asked, 1);
+    // Over the lower one it does.
+    QTest::mouseMove(h, at(s->LowerRight(), QPoint(50, 50)));
+    EXPECT_EQ(Controls::DockDragObject()->DragTarget(), s->LowerRight());
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, at(s->LowerRight(), QPoint(50, 50)));
+    EXPECT_EQ(tool->HostDockSite(), s->LowerRight());
+    EXPECT_EQ(tool->Parent(), s->LowerRight());
+    EXPECT_EQ(tool->Align(), Controls::alClient);
+    EXPECT_EQ(tool->BoundsRect(), s->LowerRight()->ClientRect());
+    // The pane keeps it filled when the bar moves.
+    s->SetPosition(200);
+    EXPECT_EQ(tool->BoundsRect(), s->LowerRight()->ClientRect());
+    EXPECT_EQ((std::vector<std::string>{"over", "drop"}), log);
+    EXPECT_EQ(asked, 2);
+    // Floated again, it leaves its filling behind.
+    tool->ManualFloat();
+    EXPECT_EQ(log.back(), "undock");
+    EXPECT_EQ(tool->HostDockSite(), nullptr);
+    EXPECT_TRUE(tool->Floating());
+    delete tool;
+}
+
+// The mouse on a pane's empty area is the splitter's.
+TEST_F(ProgramSplitter, TheMouseOnAPaneIsTheSplitters)
+{
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    QWidget *pane = s->LowerRight()->Host();
+    std::vector<int> seen;
+    s->OnMouseMove = [&seen](TObject *, TShiftState, int, int Y) { seen.push_back(Y); };
+    QMouseEvent e(QEvent::MouseMove, QPointF(20, 30), pane->mapToGlobal(QPointF(20, 30)), Qt::NoButton,
+                  Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane, &e);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], s->LowerRight()->Top() + 30);
+    // A pane that is a dock site keeps its mouse.
+    s->LowerRight()->SetDockSite(true);
+    QCoreApplication::sendEvent(pane, &e);
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+// The group-bar style's gradient runs from its start colour at the top down to its stop
+// colour, or the other way up with the bottom-to-top path.
+TEST(RzSplitterGallery, GroupBarGradientFollowsItsPath)
+{
+    for (const bool up : {false, true}) {
+        TCustomForm form(nullptr);
+        form.SetBounds(0, 0, 220, 220);
+        auto *s = new TRzSplitter(&form);
+        s->SetParent(&form);
+        s->SetBounds(10, 10, 200, 200);
+        s->SetSplitterWidth(10);
+        s->SetPosition(90);
+        s->SetSplitterStyle(ssGroupBar);
+        s->SetVisualStyle(RzCommon::vsGradient);
+        s->SetGradientColorStyle(RzCommon::gcsCustom);
+        s->SetGradientColorStart(clWhite);
+        s->SetGradientColorStop(clBlack);
+        s->SetGradientPath(up ? RzCommon::gpBottomToTop : RzCommon::gpTopToBottom);
+        form.Show();
+        QCoreApplication::processEvents();
+        const QImage img = form.RenderImage().convertToFormat(QImage::Format_RGB32);
+        const TRect b = s->BarRect();
+        const int x = s->Left() + (b.Left + b.Right) / 2;
+        const int top = qGray(img.pixel(x, s->Top() + b.Top + 1)), bottom = qGray(img.pixel(x, s->Top() + b.Bottom - 2));
+        if (up)
+            EXPECT_LT(top + 100, bottom);
+        else
+            EXPECT_GT(top, bottom + 100);
+        form.Hide();
+    }
+}

@@ -1130,3 +1130,18 @@ TEST(RzTabsDocking, AControlDraggedInGetsAPageAndDraggedByItsTabFloats)
     EXPECT_TRUE(tool->FloatHost()->Visible());
     delete tool;
 }
+
+// OnAlignControls fires once the pages were placed in the page area again.
+TEST(RzTabsPages, AlignControlsFiresAfterThePagesArePlaced)
+{
+    Pages p({"One", "Two"});
+    std::vector<TRect> placed;
+    p.pc->OnAlignControls = [&placed, &p](TObject *Sender) {
+        EXPECT_EQ(Sender, p.pc);
+        placed.push_back(p.sheets[0]->BoundsRect());
+    };
+    p.pc->SetBounds(10, 10, 260, 120);
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ(placed.back(), p.sheets[0]->BoundsRect());
+    EXPECT_LE(placed.back().Right, 260);
+}

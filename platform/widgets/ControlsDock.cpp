@@ -309,6 +309,9 @@ bool TControl::Dragging() const { return run && run->Source == this && run->Star
 
 void TControl::BeginDrag(bool Immediate, int Threshold)
 {
+    // A drag that never got going (its release went elsewhere) gives way to the new one.
+    if (run && !run->Started)
+        DockImpl::Finish(false);
     if (run)
         return; // one drag at a time
     run = std::make_unique<TDragRun>();
@@ -349,8 +352,10 @@ bool TDragFilter::eventFilter(QObject *watched, QEvent *event)
         const QPoint g = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         const TPoint p(g.x(), g.y());
         if (!run->Started) {
-            if (!(static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton))
+            if (!(static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
+                DockImpl::Finish(false); // the button went up where we did not see it
                 return false;
+            }
             if (std::abs(p.X - run->StartPos.X) < run->Threshold && std::abs(p.Y - run->StartPos.Y) < run->Threshold)
                 return false;
             run->LastPos = p;
@@ -519,6 +524,8 @@ void DockImpl::Finish(bool Drop)
     // The drag ends before any handler runs, so that a handler may start the next one.
     std::unique_ptr<TDragRun> r = std::move(run);
     qApp->removeEventFilter(r->Filter.get());
+    // The filter may be the caller: it goes once the event is through.
+    r->Filter.release()->deleteLater();
     if (r->OverrideCursor)
         QGuiApplication::restoreOverrideCursor();
     if (r->Frame)
@@ -605,6 +612,7 @@ void WidgetsImpl::ControlGoneFromDrag(TControl *C)
         return;
     if (run->Source == C) {
         qApp->removeEventFilter(run->Filter.get());
+        run->Filter.release()->deleteLater();
         if (run->OverrideCursor)
             QGuiApplication::restoreOverrideCursor();
         run.reset();

@@ -234,6 +234,24 @@ TEST(Docking, AClickWithoutTheDragDistanceIsAClick)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(Docking, AWindowFloatsAsItselfWhereItIsAsked)
+{
+    DockWindow w;
+    ASSERT_TRUE(UserInput::ShowActive(w.form));
+    TCustomForm tool(nullptr);
+    tool.SetCaption("Palette");
+    tool.SetBounds(600, 50, 160, 120);
+    tool.ManualDock(w.site);
+    EXPECT_EQ(tool.Parent(), w.site);
+    EXPECT_FALSE(tool.Floating());
+    tool.ManualFloat(Bounds(620, 300, 160, 120));
+    EXPECT_EQ(tool.Parent(), nullptr);
+    EXPECT_EQ(tool.FloatHost(), nullptr); // a window needs no window around it
+    EXPECT_TRUE(tool.Floating());
+    EXPECT_EQ(tool.BoundsRect(), Bounds(620, 300, 160, 120));
+    EXPECT_EQ((std::vector<std::string>{"undock to float"}), w.log);
+}
+
 TEST(DragAndDrop, AControlDroppedOnOneThatAcceptsIsHandedToIt)
 {
     TCustomForm form(nullptr);
