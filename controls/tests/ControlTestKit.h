@@ -4,6 +4,8 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/ExtCtrls.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -62,6 +64,28 @@ inline std::string Hex(QRgb c)
     char b[16];
     std::snprintf(b, sizeof b, "%02X%02X%02X", qRed(c), qGreen(c), qBlue(c));
     return b;
+}
+
+// A window of its own beside the one tested, with one control that docks when the mouse
+// drags it.
+struct DockToolWindow {
+    TCustomForm form{nullptr};
+    TPanel *tool = new TPanel(&form);
+    DockToolWindow(int Width, int Height)
+    {
+        form.SetBounds(500, 0, 200, 200);
+        tool->SetBounds(10, 10, Width, Height);
+        tool->SetDragKind(Controls::dkDock);
+        tool->SetDragMode(Controls::dmAutomatic);
+        tool->SetParent(&form);
+    }
+    ~DockToolWindow() { form.Hide(); }
+};
+
+// A point of Of in From's coordinates: the mouse events of a drag go to the control pressed.
+inline QPoint PointIn(TControl *From, TControl *Of, QPoint InOf)
+{
+    return From->Host()->mapFromGlobal(Of->Host()->mapToGlobal(InOf));
 }
 
 } // namespace ControlTestKit

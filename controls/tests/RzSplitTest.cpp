@@ -357,13 +357,8 @@ TEST(RzSplitterGallery, BarAndHotSpot)
 // pane that is no dock site takes nothing.
 TEST_F(ProgramSplitter, APaneThatIsADockSiteTakesADraggedControl)
 {
-    TCustomForm tools(nullptr);
-    tools.SetBounds(500, 0, 200, 200);
-    auto *tool = new TEdit(&tools);
-    tool->SetBounds(10, 10, 100, 24);
-    tool->SetDragKind(Controls::dkDock);
-    tool->SetDragMode(Controls::dmAutomatic);
-    tool->SetParent(&tools);
+    ControlTestKit::DockToolWindow tools(100, 24);
+    TPanel *tool = tools.tool;
     s->LowerRightData()->SetDockSite(true);
     EXPECT_TRUE(s->LowerRight()->DockSite());
     EXPECT_FALSE(s->UpperLeft()->DockSite());
@@ -381,9 +376,9 @@ TEST_F(ProgramSplitter, APaneThatIsADockSiteTakesADraggedControl)
     s->OnLRUnDock = [&log, this](TObject *Sender, TControl *, TWinControl *, bool &) {
         log.push_back(Sender == s ? "undock" : "undock from ?");
     };
-    ASSERT_TRUE(UserInput::ShowActive(tools));
+    ASSERT_TRUE(UserInput::ShowActive(tools.form));
     ASSERT_TRUE(UserInput::ShowActive(*form));
-    auto at = [tool](TControl *of, QPoint pt) { return tool->Host()->mapFromGlobal(of->Host()->mapToGlobal(pt)); };
+    auto at = [tool](TControl *of, QPoint pt) { return ControlTestKit::PointIn(tool, of, pt); };
     QWidget *h = tool->Host();
     // Over the upper pane nothing takes it.
     QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));

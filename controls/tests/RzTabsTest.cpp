@@ -1084,18 +1084,11 @@ TEST(RzTabsDocking, AControlDraggedInGetsAPageAndDraggedByItsTabFloats)
 {
     Pages p({"One", "Two"});
     p.pc->SetDockSite(true);
-    TCustomForm tools(nullptr);
-    tools.SetBounds(500, 0, 200, 200);
-    auto *tool = new TPanel(&tools);
-    tool->SetBounds(10, 10, 100, 60);
-    tool->SetDragKind(Controls::dkDock);
-    tool->SetDragMode(Controls::dmAutomatic);
-    tool->SetParent(&tools);
-    ASSERT_TRUE(UserInput::ShowActive(tools));
+    ControlTestKit::DockToolWindow tools(100, 60);
+    TPanel *tool = tools.tool;
+    ASSERT_TRUE(UserInput::ShowActive(tools.form));
     ASSERT_TRUE(UserInput::ShowActive(*p.form));
-    auto at = [](TControl *from, TControl *of, QPoint pt) {
-        return from->Host()->mapFromGlobal(of->Host()->mapToGlobal(pt));
-    };
+    auto at = ControlTestKit::PointIn;
     QWidget *h = tool->Host();
     QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QTest::mouseMove(h, at(tool, p.pc, QPoint(100, 60)));

@@ -5,6 +5,8 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/ExtCtrls.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -142,6 +144,43 @@ TEST(Docking, DraggedOutOfItsSiteTheControlFloatsInAWindowWithItsCaption)
     EXPECT_EQ(w.tool->Parent(), w.site);
     EXPECT_FALSE(floating->Visible());
     EXPECT_FALSE(w.tool->Floating());
+}
+
+// The drag rectangle as the user sees it: a half-tone frame, three pixels thick while the
+// control would float and one pixel over a dock site.
+int BlackInRow(int Y)
+{
+    const TRect r = Controls::DragRectShown();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->geometry() == QRect(r.Left, r.Top, r.Width(), r.Height()) &&
+            !TControl::FromHost(top)) {
+            const QImage img = top->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            int n = 0;
+            for (int x = 4; x < img.width() - 4; ++x)
+                if (qAlpha(img.pixel(x, Y)) == 255 && qGray(img.pixel(x, Y)) < 64)
+                    ++n;
+            return n;
+        }
+    return -1;
+}
+
+TEST(Docking, TheDragRectangleIsThickWhileFloatingAndThinOverASite)
+{
+    DockWindow w;
+    ASSERT_TRUE(UserInput::ShowActive(w.form));
+    QWidget *h = w.tool->Host();
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseMove(h, QPoint(40, 30));
+    const int width = Controls::DragRectShown().Width() - 8;
+    // Half of each frame row is black: the rows of the thick frame, not beyond.
+    EXPECT_NEAR(BlackInRow(0), width / 2, 1);
+    EXPECT_NEAR(BlackInRow(2), width / 2, 1);
+    EXPECT_EQ(BlackInRow(3), 0);
+    QTest::mouseMove(h, Local(w.tool, w.site, QPoint(50, 50)));
+    EXPECT_NEAR(BlackInRow(0), (Controls::DragRectShown().Width() - 8) / 2, 1);
+    EXPECT_EQ(BlackInRow(1), 0);
+    QTest::keyClick(w.form.Host(), Qt::Key_Escape);
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
 }
 
 TEST(Docking, EscapeCancelsTheDragAndNothingMoves)
