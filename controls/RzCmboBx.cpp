@@ -26,10 +26,68 @@ TRzCustomComboBox::TRzCustomComboBox(TComponent *AOwner)
     searchTimer_->OnTick = [this] { SearchTimerExpired(); };
     UseNonClientBand();
     SetBuiltInCompletion(false);
+    // Items that leave the list hand their data to OnDeleteItem: what the list held is
+    // taken as the change begins and compared once it is done.
+    Items().OnChanging = [this](TObject *) {
+        itemData_.clear();
+        for (int i = 0; i < Items().Count(); ++i)
+            if (TObject *data = Items().GetObject(i))
+                itemData_.push_back(data);
+    };
+    Items().OnChange = [this, refill = Items().OnChange](TObject *Sender) {
+        std::vector<TObject *> gone;
+        gone.swap(itemData_);
+        for (int i = 0; i < Items().Count() && !gone.empty(); ++i)
+            if (auto it = std::find(gone.begin(), gone.end(), Items().GetObject(i)); it != gone.end())
+                gone.erase(it);
+        if (refill)
+            refill(Sender);
+        for (TObject *data : gone)
+            DeleteItem(data);
+    };
     RecordDefaults();
 }
 
-TRzCustomComboBox::~TRzCustomComboBox() = default;
+TRzCustomComboBox::~TRzCustomComboBox()
+{
+    Items().OnChanging = nullptr;
+    Items().OnChange = nullptr;
+}
+
+void TRzCustomComboBox::DeleteItem(TObject *Data)
+{
+    if (OnDeleteItem)
+        OnDeleteItem(this, Data);
+}
+
+char TRzCustomComboBox::CasedChar(char Key) const
+{
+    const auto c = static_cast<unsigned char>(Key);
+    switch (charCase_) {
+    case RzCmboBx::ecUpperCase: return static_cast<char>(std::toupper(c));
+    case RzCmboBx::ecLowerCase: return static_cast<char>(std::tolower(c));
+    default: return Key;
+    }
+}
+
+std::string TRzCustomComboBox::CasedText(std::string S) const
+{
+    for (char &c : S)
+        c = CasedChar(c);
+    return S;
+}
+
+void TRzCustomComboBox::SetCharCase(RzCmboBx::TEditCharCase Value)
+{
+    if (charCase_ == Value)
+        return;
+    charCase_ = Value;
+    if (Style() == StdCtrls::csDropDown || Style() == StdCtrls::csSimple) {
+        const std::string cased = CasedText(Text());
+        if (cased != Text())
+            SetText(cased);
+    }
+}
 
 void TRzCustomComboBox::SetReadOnly(bool Value)
 {
@@ -271,11 +329,17 @@ void TRzCustomComboBox::KeyPress(char &Key)
         return;
     }
     if (Style() != StdCtrls::csDropDownList) {
+        if (static_cast<unsigned char>(Key) >= 32)
+            Key = CasedChar(Key);
+        const char typed = Key;
         if (AutoComplete)
             CompleteTyped(Key);
+        if (AutoDropDown)
+            DropDownOnKey(typed);
         return;
     }
     // A drop-down list searches its items while the user keeps typing.
+    const char typed = Key;
     if (Key == '\b') {
         Key = 0;
         if (search_.empty()) {
@@ -297,6 +361,16 @@ void TRzCustomComboBox::KeyPress(char &Key)
         SelectSearchMatch(t);
         searchTimer_->Start(1500);
     }
+    if (AutoDropDown)
+        DropDownOnKey(typed);
+}
+
+void TRzCustomComboBox::DropDownOnKey(char Key)
+{
+    if (Key == '\t')
+        SetDroppedDown(false);
+    else if (Key != '\b' && Key != '\x1b')
+        SetDroppedDown(true);
 }
 
 void TRzCustomComboBox::CMExit()

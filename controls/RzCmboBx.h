@@ -7,8 +7,20 @@
 #include "controls/RzClock.h"
 #include "controls/RzEdit.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace RzCmboBx {
+Q_NAMESPACE
+// The letter case typed text is converted to.
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+Q_ENUM_NS(TEditCharCase)
+} // namespace RzCmboBx
+
+// Sender, and the data of the item being deleted.
+using TRzDeleteComboItemEvent = std::function<void(TObject *Sender, TObject *Item)>;
 
 class TRzCustomComboBox : public TRzFramed<TComboBox> {
     Q_GADGET
@@ -35,6 +47,8 @@ class TRzCustomComboBox : public TRzFramed<TComboBox> {
     Q_PROPERTY(int DropDownWidth MEMBER DropDownWidth)
     Q_PROPERTY(bool FlatButtons READ FlatButtons WRITE SetFlatButtons)
     Q_PROPERTY(TColor FlatButtonColor MEMBER FlatButtonColor)
+    Q_PROPERTY(RzCmboBx::TEditCharCase CharCase READ CharCase WRITE SetCharCase)
+    Q_PROPERTY(bool AutoDropDown MEMBER AutoDropDown)
 public:
     explicit TRzCustomComboBox(TComponent *AOwner);
     ~TRzCustomComboBox() override;
@@ -62,6 +76,13 @@ public:
     bool FlatButtons() const { return flatButtons_; }
     void SetFlatButtons(bool Value);
     TColor FlatButtonColor = clBtnFace;
+    // Typed text, and the text there is when the case is chosen, in this letter case.
+    RzCmboBx::TEditCharCase CharCase() const { return charCase_; }
+    void SetCharCase(RzCmboBx::TEditCharCase Value);
+    // Typing drops the list (Tab closes it).
+    bool AutoDropDown = false;
+    // Fired for each deleted item that carried data, so its owner can let go of it.
+    TRzDeleteComboItemEvent OnDeleteItem;
     // Selected owner-drawn items get a focus rectangle.
     bool ShowFocus = true;
     // The drop button's column when the control draws it itself (flat buttons, or a
@@ -92,8 +113,11 @@ protected:
     virtual void NotInList();
     virtual void SelEndOk();
     virtual void SelEndCancel();
+    virtual void DeleteItem(TObject *Data);
     void Select() override;
     void SelectSearchMatch(const std::string &S);
+    // Typing opens the list, Tab closes it.
+    void DropDownOnKey(char Key);
     // Typed characters in an editable combo: completed, typed as they are, or refused.
     void CompleteTyped(char &Key);
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
@@ -106,6 +130,10 @@ protected:
 
 private:
     bool PaintsDropButton() const;
+    char CasedChar(char Key) const;
+    std::string CasedText(std::string S) const;
+    RzCmboBx::TEditCharCase charCase_ = RzCmboBx::ecNormal;
+    std::vector<TObject *> itemData_; // the items' data before a change of the list
     bool flatButtons_ = false;
     bool readOnly_ = false;
     bool selected_ = false;

@@ -2,6 +2,7 @@
 
 #include "ControlTestKit.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/Classes.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -261,6 +262,122 @@ TEST_F(TypingFixture, DroppedListIsAsWideAsTheWidestItem)
     combo->OnSelEndOk = [&](TObject *) { ends.push_back("ok"); };
     combo->CloseUp();
     EXPECT_EQ(ends, (std::vector<std::string>{"cancel"}));
+}
+
+// ---------------------------------------------------------------- letter case, dropping by keys, item data
+
+struct CharCaseCase {
+    const char *name;
+    RzCmboBx::TEditCharCase charCase;
+    const char *typed;
+    const char *shown;
+};
+
+class RzComboCharCase : public TypingFixture, public ::testing::WithParamInterface<CharCaseCase> {};
+
+TEST_P(RzComboCharCase, TypedLettersTakeTheChosenCase)
+{
+    combo->AutoComplete = false;
+    combo->SetCharCase(GetParam().charCase);
+    Type(*combo, GetParam().typed);
+    EXPECT_EQ(combo->Text(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RzComboCharCase,
+                         ::testing::Values(CharCaseCase{"Normal", RzCmboBx::ecNormal, "MiX 1z", "MiX 1z"},
+                                           CharCaseCase{"Upper", RzCmboBx::ecUpperCase, "MiX 1z", "MIX 1Z"},
+                                           CharCaseCase{"Lower", RzCmboBx::ecLowerCase, "MiX 1z", "mix 1z"}),
+                         [](const ::testing::TestParamInfo<CharCaseCase> &p) { return std::string(p.param.name); });
+
+TEST_F(TypingFixture, CharCaseConvertsTheTextThereIsAndCompletesInIt)
+{
+    combo->SetText("Mixed");
+    combo->SetCharCase(RzCmboBx::ecUpperCase);
+    EXPECT_EQ(combo->Text(), "MIXED");
+    combo->SetText("");
+    combo->KeepSearchCase = true;
+    Type(*combo, "be");
+    EXPECT_EQ(Shown(), "BE[ta]") << "the typed letters in upper case, the item's tail after them";
+}
+
+TEST_F(TypingFixture, AutoDropDownOpensTheListOnTypingButNotOnBackspace)
+{
+    combo->AutoDropDown = true;
+    Type(*combo, "\b");
+    EXPECT_FALSE(combo->DroppedDown());
+    Type(*combo, "b");
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(Shown(), "B[eta]") << "the completion still works";
+    combo->SetDroppedDown(false);
+    combo->AutoDropDown = false;
+    Type(*combo, "e");
+    EXPECT_FALSE(combo->DroppedDown());
+}
+
+TEST_F(TypingFixture, AutoDropDownOpensADropDownListOnItsSearch)
+{
+    combo->SetStyle(StdCtrls::csDropDownList);
+    combo->AutoDropDown = true;
+    Type(*combo, "b");
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    combo->SetDroppedDown(false);
+}
+
+TEST_F(TypingFixture, DeletedItemsWithDataAreReported)
+{
+    TStringList first, third;
+    std::vector<TObject *> deleted;
+    combo->OnDeleteItem = [&](TObject *Sender, TObject *Item) {
+        EXPECT_EQ(Sender, combo);
+        deleted.push_back(Item);
+    };
+    combo->Items().Clear();
+    combo->Items().AddObject("First", &first);
+    combo->Items().Add("Second");
+    combo->Items().AddObject("Third", &third);
+    combo->SetItemIndex(0);
+    combo->Items().Delete(1);
+    EXPECT_TRUE(deleted.empty()) << "an item without data is not reported";
+    combo->Items().Delete(0);
+    EXPECT_EQ(deleted, (std::vector<TObject *>{&first}));
+    EXPECT_EQ(combo->Items().Count(), 1);
+    combo->Items().Clear();
+    EXPECT_EQ(deleted, (std::vector<TObject *>{&first, &third}));
+    // A refill keeps the data that stays.
+    combo->Items().AddObject("Kept", &first);
+    deleted.clear();
+    combo->Items().Add("More");
+    EXPECT_TRUE(deleted.empty());
+    combo->SetText("");
+    Type(*combo, "k");
+    EXPECT_EQ(Shown(), "K[ept]") << "the list still works after the deletions";
+}
+
+TEST(RzComboStreaming, CharCaseAndAutoDropDownAreReadAndWritten)
+{
+    Controls::RegisterStandardClasses();
+    RzCommon::RegisterControlClasses();
+    TForm form(nullptr);
+    Classes::ReadComponentText(R"(object Form: TForm
+  object Choice: TRzComboBox
+    AutoDropDown = True
+    CharCase = ecUpperCase
+  end
+end
+)",
+                               &form);
+    auto *choice = dynamic_cast<TRzComboBox *>(form.FindComponent("Choice"));
+    ASSERT_TRUE(choice);
+    EXPECT_TRUE(choice->AutoDropDown);
+    EXPECT_EQ(choice->CharCase(), RzCmboBx::ecUpperCase);
+    const std::string written = Classes::ComponentToText(&form);
+    EXPECT_NE(written.find("CharCase = ecUpperCase"), std::string::npos) << written;
+    EXPECT_NE(written.find("AutoDropDown = True"), std::string::npos) << written;
+    TRzComboBox plain(nullptr);
+    const std::string plainText = Classes::ComponentToText(&plain);
+    EXPECT_EQ(plainText.find("CharCase"), std::string::npos) << "the default is not stored";
+    EXPECT_EQ(plainText.find("AutoDropDown"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- flat drop button and owner draw
