@@ -164,9 +164,17 @@ void TRzDBComboBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
         }
     }
     TRzComboBox::KeyDown(Key, Shift);
-    if (Style() == StdCtrls::csDropDownList && Key == VK::ESCAPE) {
-        link_->Reset();
-        Key = 0;
+    if (Style() == StdCtrls::csDropDownList || OwnerDraws()) {
+        if (Key == VK::ESCAPE) {
+            link_->Reset();
+            Key = 0;
+        } else if (Key == VK::DELETE_ && link_->Editing()) {
+            // Delete clears the choice; the field is told, or leaving would keep the old
+            // value under an empty face.
+            SetItemIndex(-1);
+            link_->Modified();
+            Key = 0;
+        }
     }
 }
 

@@ -257,6 +257,35 @@ TEST_F(DataFixture, ComboBoxShowsTheItemOfTheFieldsValueAndStoresValues)
     EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
 }
 
+TEST_F(DataFixture, DeleteClearsTheChoiceOfAListAndTheField)
+{
+    auto *combo = new TRzDBComboBox(form.get());
+    combo->SetParent(form.get());
+    combo->SetBounds(10, 10, 120, 22);
+    combo->SetStyle(StdCtrls::csDropDownList);
+    combo->Items().SetCommaText("True,false");
+    combo->SetDataSource(ds);
+    combo->SetDataField("LogScale");
+    auto *other = Bound<TRzDBComboBox>("Name");
+    other->SetBounds(10, 40, 120, 22);
+    form->Show();
+    combo->SetFocus();
+    ASSERT_EQ(combo->ItemIndex(), 0);
+    ControlTestKit::PressKey(*combo, Qt::Key_Delete);
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    EXPECT_EQ(cds->State(), TDataSetState::dsEdit);
+    other->SetFocus();
+    EXPECT_EQ(cds->FieldByName("LogScale")->AsString(), "");
+    cds->Cancel();
+    EXPECT_EQ(combo->ItemIndex(), 0) << "cancelling shows the stored choice again";
+    // A read-only dataset keeps the choice.
+    cds->ReadOnly = true;
+    combo->SetFocus();
+    ControlTestKit::PressKey(*combo, Qt::Key_Delete);
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+}
+
 // ---------------------------------------------------------------- painted copies
 
 #include "platform/graphics/RecordingCanvas.h"
