@@ -182,7 +182,14 @@ void TRzDBComboBox::KeyPress(char &Key)
 {
     const unsigned char k = static_cast<unsigned char>(Key);
     if (Key == 27) {
-        link_->Reset();
+        // Escape first closes an open list; then it gives up the user's changes.
+        if (DroppedDown())
+            SetDroppedDown(false);
+        else {
+            link_->Reset();
+            if (Editable())
+                SetSel(0, static_cast<int>(Text().size()));
+        }
         Key = 0;
         return;
     }

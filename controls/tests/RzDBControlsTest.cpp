@@ -286,6 +286,23 @@ TEST_F(DataFixture, DeleteClearsTheChoiceOfAListAndTheField)
     EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
 }
 
+TEST_F(DataFixture, EscapeInATypedComboShowsTheFieldAgainSelected)
+{
+    auto *combo = Bound<TRzDBComboBox>("Name");
+    combo->SetBounds(10, 10, 120, 22);
+    form->Show();
+    combo->SetFocus();
+    ASSERT_EQ(combo->Text(), "Gold");
+    combo->SetSel(4, 0);
+    Type(*combo, "en");
+    EXPECT_EQ(combo->Text(), "Golden");
+    EXPECT_EQ(cds->State(), TDataSetState::dsEdit);
+    PressKey(*combo, Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_EQ(combo->Text(), "Gold");
+    EXPECT_EQ(combo->SelStart(), 0);
+    EXPECT_EQ(combo->SelLength(), 4) << "the restored text is selected";
+}
+
 // ---------------------------------------------------------------- painted copies
 
 #include "platform/graphics/RecordingCanvas.h"
