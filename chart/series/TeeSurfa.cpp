@@ -1025,12 +1025,235 @@ void TWaterFallSeries::ApplyGalleryStyle(int Choice)
         TSurfaceSeries::ApplyGalleryStyle(Choice);
 }
 
+// ---- TColorGridSeries
+
+TColorGridSeries::TColorGridSeries(TComponent *AOwner) : TCustom3DGridSeries(AOwner)
+{
+    frame_.SetVisible(false);
+    Marks.SetArrowLength(0);
+    Marks.RecordDefault("ArrowLength");
+    RecordDefaults();
+}
+
+void TColorGridSeries::SetDrawPlane3D(TCanvas3DPlane v)
+{
+    if (v == plane_)
+        return;
+    plane_ = v;
+    RepaintChart();
+}
+
+double TColorGridSeries::UniformSpacing(TChartValueList *List)
+{
+    std::vector<double> v;
+    for (int i = 0; i < List->Count(); ++i)
+        v.push_back(List->Value(i));
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    if (v.size() < 2)
+        return 1;
+    const double last = std::abs(v[v.size() - 1] - v[v.size() - 2]);
+    for (std::size_t i = 1; i < v.size(); ++i)
+        if (std::abs(std::abs(v[i] - v[i - 1]) - last) > 1e-12)
+            return 0;
+    return last < 1e-12 ? 1 : last;
+}
+
+// The far edge of the last cell along a list.
+double TColorGridSeries::CellEnd(TChartValueList *List)
+{
+    const double c = centered_ ? 0.5 : 0;
+    if (!IrregularGrid())
+        return List->HighestValue() + 1 - c;
+    return List->HighestValue() + UniformSpacing(List) - c;
+}
+
+double TColorGridSeries::SmallestX() { return xValues_->LowestValue() - (centered_ ? 0.5 : 0); }
+double TColorGridSeries::LargestX() { return PointCount() > 0 ? CellEnd(xValues_) : 0; }
+double TColorGridSeries::SmallestY() { return zValues_->LowestValue() - (centered_ ? 0.5 : 0); }
+double TColorGridSeries::LargestY() { return PointCount() > 0 ? CellEnd(zValues_) : 0; }
+
+int TColorGridSeries::PointPixelX(int Index) const
+{
+    return XValueToPixel(xValues_->Value(Index) + (centered_ ? 0 : 0.5));
+}
+
+int TColorGridSeries::PointPixelY(int Index) const
+{
+    return YValueToPixel(zValues_->Value(Index) + (centered_ ? 0 : 0.5));
+}
+
+std::vector<double> TColorGridSeries::ColumnValues(bool Rows) const
+{
+    const int n = Rows ? NumZValues() : NumXValues();
+    std::vector<double> v(std::size_t(std::max(0, n)) + 2, std::nan(""));
+    for (int a = 1; a <= n; ++a)
+        for (int b = 1; b <= (Rows ? NumXValues() : NumZValues()); ++b) {
+            const int i = Rows ? GridIndex(b, a) : GridIndex(a, b);
+            if (i >= 0) {
+                v[std::size_t(a)] = (Rows ? zValues_ : xValues_)->Value(i);
+                break;
+            }
+        }
+    return v;
+}
+
+void TColorGridSeries::DrawVisiblePoints()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart || PointCount() == 0)
+        return;
+    TCanvas3D &c = chart->Canvas();
+    const double half = centered_ ? 0.5 : 0;
+    const int nx = NumXValues(), nz = NumZValues();
+    const std::vector<double> cols = ColumnValues(false), rows = ColumnValues(true);
+    // A column's (row's) far edge is where the next one starts; the last one, or one
+    // whose neighbour is empty, is as wide as a uniform step of the grid.
+    auto edges = [half](const std::vector<double> &at, int n, double end) {
+        std::vector<double> e(std::size_t(n) + 2, std::nan(""));
+        for (int k = 1; k <= n; ++k) {
+            const double next = at[std::size_t(k + 1)];
+            if (k < n && !std::isnan(next))
+                e[std::size_t(k)] = next - half;
+            else if (k == n)
+                e[std::size_t(k)] = end;
+            else if (k > 1 && !std::isnan(at[std::size_t(k - 1)]))
+                e[std::size_t(k)] = at[std::size_t(k)] + (at[std::size_t(k)] - at[std::size_t(k - 1)]) - half;
+            else
+                e[std::size_t(k)] = at[std::size_t(k)] + 1 - half;
+        }
+        return e;
+    };
+    const std::vector<double> right = edges(cols, nx, LargestX()), bottom = edges(rows, nz, LargestY());
+    const int z = MiddleZ;
+    const bool flat = !chart->View3D();
+    TRect map(XValueToPixel(SmallestX()), YValueToPixel(LargestY()), XValueToPixel(LargestX()),
+              YValueToPixel(SmallestY()));
+    TTeeBlend *blend = transparency_ > 0 ? c.BeginBlend(map, transparency_) : nullptr;
+    c.Pen().SetStyle(Graphics::psClear);
+    c.Brush().SetStyle(Graphics::bsSolid);
+    for (int gz = 1; gz <= nz; ++gz)
+        for (int gx = 1; gx <= nx; ++gx) {
+            const int i = GridIndex(gx, gz);
+            if (i < 0)
+                continue;
+            const TColor color = PointColor(i);
+            if (color == clNone)
+                continue;
+            c.Brush().SetColor(color);
+            const int l = XValueToPixel(xValues_->Value(i) - half), r = XValueToPixel(right[std::size_t(gx)]);
+            const int b = YValueToPixel(zValues_->Value(i) - half), t = YValueToPixel(bottom[std::size_t(gz)]);
+            const TRect cell(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b));
+            if (flat)
+                c.DrawRect(cell);
+            else
+                c.RectangleAtZ(cell, z);
+        }
+    if (blend)
+        c.EndBlend(blend);
+    if (Pen.Visible()) {
+        c.AssignPen(Pen);
+        for (int gz = 1; gz <= nz; gz += zGridEvery_)
+            if (!std::isnan(rows[std::size_t(gz)])) {
+                const int y = YValueToPixel(rows[std::size_t(gz)] - half);
+                c.LineAtZ(map.Left, y, map.Right, y, z);
+            }
+        for (int gx = 1; gx <= nx; gx += xGridEvery_)
+            if (!std::isnan(cols[std::size_t(gx)])) {
+                const int x = XValueToPixel(cols[std::size_t(gx)] - half);
+                c.LineAtZ(x, map.Top, x, map.Bottom, z);
+            }
+    }
+    if (frame_.Visible()) {
+        c.Brush().SetStyle(Graphics::bsClear);
+        c.SetBackgroundMode(cbmTransparent);
+        c.AssignPen(frame_);
+        if (flat)
+            c.DrawRect(map);
+        else
+            c.RectangleAtZ(map, z);
+    }
+}
+
+int TColorGridSeries::PointIndexAt(int X, int Y)
+{
+    if (PointCount() == 0 || !GetHorizAxis() || !GetVertAxis())
+        return -1;
+    try {
+        BuildGridIndex();
+    } catch (const ChartException &) {
+        return -1;
+    }
+    const double x = PixelToXValue(X), z = PixelToYValue(Y);
+    const double c = centered_ ? 0.5 : 0;
+    const double sx = UniformSpacing(xValues_), sz = UniformSpacing(zValues_);
+    if (!IrregularGrid() || (sx > 0 && sz > 0)) {
+        const double stepX = IrregularGrid() ? sx : 1, stepZ = IrregularGrid() ? sz : 1;
+        const double fx = std::trunc((x + c * stepX - xValues_->LowestValue()) / stepX);
+        const double fz = std::trunc((z + c * stepZ - zValues_->LowestValue()) / stepZ);
+        if (!(fx >= 0 && fx < NumXValues() && fz >= 0 && fz < NumZValues()) ||
+            x + c * stepX < xValues_->LowestValue() || z + c * stepZ < zValues_->LowestValue())
+            return -1;
+        return GridIndex(int(fx) + 1, int(fz) + 1);
+    }
+    // uneven spacing: find the row, then the column, whose range holds the value
+    auto find = [](const std::vector<double> &at, int n, double v, double spacing) {
+        for (int k = 1; k <= n; ++k) {
+            const double from = at[std::size_t(k)];
+            const double to = k < n ? at[std::size_t(k + 1)] : from + spacing;
+            if (!std::isnan(from) && v >= from && v < to)
+                return k;
+        }
+        return -1;
+    };
+    const int row = find(ColumnValues(true), NumZValues(), z + c, sz);
+    const int col = find(ColumnValues(false), NumXValues(), x + c, sx);
+    return row < 0 || col < 0 ? -1 : GridIndex(col, row);
+}
+
+void TColorGridSeries::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *s = dynamic_cast<TColorGridSeries *>(Source)) {
+        centered_ = s->centered_;
+        smoothBitmap_ = s->smoothBitmap_;
+        frame_.Assign(&s->frame_);
+        plane_ = s->plane_;
+        drawPosition_ = s->drawPosition_;
+        transparency_ = s->transparency_;
+    }
+    TCustom3DGridSeries::CopyFrom(Source);
+}
+
+void TColorGridSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
+{
+    TCustom3DGridSeries::ListGalleryStyles(Callback);
+    for (const char *s : {"No Grid", "Bottom Axis", "Left Axis"})
+        Callback(s);
+}
+
+void TColorGridSeries::ApplyGalleryStyle(int Choice)
+{
+    switch (Choice) {
+    case 2: Pen.SetVisible(false); break;
+    case 3: SetDrawPlane3D(TeCanvas::cpY); break;
+    case 4: SetDrawPlane3D(TeCanvas::cpX); break;
+    default: TCustom3DGridSeries::ApplyGalleryStyle(Choice);
+    }
+}
+
+void TColorGridSeries::SetupGalleryPreview(bool Enabled)
+{
+    TCustom3DGridSeries::SetupGalleryPreview(Enabled);
+    TFlagGuard sampling(SampleMode);
+    CreateValues(8, 4);
+}
+
 // ---- registration
 
 namespace TeeSurfa {
 
 namespace {
-std::string msgSurface = "Surface", msgWaterFall = "Water Fall", msgPage3D = "3D";
+std::string msgSurface = "Surface", msgWaterFall = "Water Fall", msgColorGrid = "Color Grid", msgPage3D = "3D";
 } // namespace
 
 void Register()
@@ -1038,6 +1261,7 @@ void Register()
     static const bool done = [] {
         Chart::RegisterSeriesClass(TeeClassOf<TSurfaceSeries>(), &msgSurface, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TWaterFallSeries>(), &msgWaterFall, &msgPage3D, 1);
+        Chart::RegisterSeriesClass(TeeClassOf<TColorGridSeries>(), &msgColorGrid, &msgPage3D, 1);
         return true;
     }();
     (void)done;

@@ -281,3 +281,61 @@ public:
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
 };
+
+class TColorGridSeries : public TCustom3DGridSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool CenteredPoints READ CenteredPoints WRITE SetCenteredPoints)
+    Q_PROPERTY(TeCanvas::TCanvas3DPlane DrawPlane3D READ DrawPlane3D WRITE SetDrawPlane3D)
+    Q_PROPERTY(int DrawPosition READ DrawPosition WRITE SetDrawPosition)
+    Q_PROPERTY(TChartPen *Frame READ Frame WRITE SetFrame)
+    Q_PROPERTY(bool SmoothBitmap READ SmoothBitmap WRITE SetSmoothBitmap)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
+    Q_PROPERTY(int XGridEvery READ XGridEvery WRITE SetXGridEvery)
+    Q_PROPERTY(int ZGridEvery READ ZGridEvery WRITE SetZGridEvery)
+public:
+    explicit TColorGridSeries(TComponent *AOwner);
+    std::string EditorClassName() const override { return "TColorGridEditor"; }
+
+    bool CenteredPoints() const { return centered_; }
+    void SetCenteredPoints(bool v) { SetBooleanAndRepaint(centered_, v); }
+    bool SmoothBitmap() const { return smoothBitmap_; }
+    void SetSmoothBitmap(bool v) { SetBooleanAndRepaint(smoothBitmap_, v); }
+    // Every N-th grid line; values below 1 are taken as 1.
+    int XGridEvery() const { return xGridEvery_; }
+    void SetXGridEvery(int v) { SetIntegerAndRepaint(xGridEvery_, std::max(1, v)); }
+    int ZGridEvery() const { return zGridEvery_; }
+    void SetZGridEvery(int v) { SetIntegerAndRepaint(zGridEvery_, std::max(1, v)); }
+    TCanvas3DPlane DrawPlane3D() const { return plane_; }
+    void SetDrawPlane3D(TCanvas3DPlane v);
+    int DrawPosition() const { return drawPosition_; }
+    void SetDrawPosition(int v) { SetIntegerAndRepaint(drawPosition_, v); }
+    int Transparency() const { return transparency_; }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, std::clamp(v, 0, 100)); }
+    TChartPen *Frame() { return &frame_; }
+    void SetFrame(TChartPen *v) { frame_.Assign(v); }
+
+    double SmallestX() override;
+    double LargestX() override;
+    double SmallestY() override;
+    double LargestY() override;
+    int PointPixelX(int Index) const override;
+    int PointPixelY(int Index) const override;
+    void DrawVisiblePoints() override;
+    int PointIndexAt(int X, int Y) override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
+    void ApplyGalleryStyle(int Choice) override;
+    void SetupGalleryPreview(bool Enabled) override;
+
+private:
+    // The value a column (row) stands at, from any point in it; NaN when it is empty.
+    std::vector<double> ColumnValues(bool Rows) const;
+    // The distance between evenly spaced distinct values, or 0 when they are not.
+    static double UniformSpacing(TChartValueList *List);
+    double CellEnd(TChartValueList *List);
+    TChartHiddenPen frame_{[this](TObject *s) { AttributeChanged(s); }};
+    bool centered_ = false, smoothBitmap_ = false;
+    int xGridEvery_ = 1, zGridEvery_ = 1, drawPosition_ = 0, transparency_ = 0;
+    TCanvas3DPlane plane_ = TeCanvas::cpZ;
+};
