@@ -5,6 +5,7 @@
 #include "chart/editor/TeeArrowEdi.h"
 #include "chart/editor/TeeBaseFuncEdit.h"
 #include "chart/editor/TeeBubbleEdit.h"
+#include "chart/editor/TeeCustEdit.h"
 #include "chart/editor/TeeGanttEdi.h"
 #include "chart/editor/GanttCh.h"
 #include "chart/editor/TeeFunci.h"
@@ -91,6 +92,7 @@ void RegisterChartClasses()
         TeeArrowEdi::Register();
         TeeGanttEdi::Register();
         TeeBubbleEdit::Register();
+        TeeCustEdit::Register();
         Classes::RegisterClass<TChart>();
         Classes::RegisterClass<TChartChart>();
         Classes::RegisterClass<TODBCChart>();
