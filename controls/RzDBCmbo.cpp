@@ -210,6 +210,8 @@ void TRzDBComboBox::CMExit()
     {
         // A value the field refuses keeps the focus here for the user to mend.
         TOnFailure refocus([this] {
+            if (Editable())
+                SetSel(0, static_cast<int>(Text().size()));
             if (CanFocus())
                 SetFocus();
         });

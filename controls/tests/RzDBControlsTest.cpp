@@ -303,6 +303,24 @@ TEST_F(DataFixture, EscapeInATypedComboShowsTheFieldAgainSelected)
     EXPECT_EQ(combo->SelLength(), 4) << "the restored text is selected";
 }
 
+TEST_F(DataFixture, ComboTextTheFieldRefusesStaysSelectedOnExit)
+{
+    auto *combo = Bound<TRzDBComboBox>("Kd");
+    combo->SetBounds(10, 10, 120, 22);
+    form->Show();
+    combo->SetFocus();
+    combo->SetSel(0, static_cast<int>(combo->Text().size()));
+    Type(*combo, "12");
+    EXPECT_EQ(cds->State(), TDataSetState::dsEdit);
+    combo->SetText("1x2"); // a text the float field cannot take
+    combo->SetSel(3, 0);
+    EXPECT_THROW(combo->CMExit(), SysUtils::Exception);
+    EXPECT_EQ(combo->Text(), "1x2");
+    EXPECT_EQ(combo->SelStart(), 0);
+    EXPECT_EQ(combo->SelLength(), 3) << "the refused text is selected for the user to mend";
+    EXPECT_DOUBLE_EQ(cds->FieldByName("Kd")->AsFloat(), 0.25);
+}
+
 // ---------------------------------------------------------------- painted copies
 
 #include "platform/graphics/RecordingCanvas.h"
