@@ -95,6 +95,29 @@ TEST(DataTableTool, DrawsRowLinesAndTheValuesUnderTheLabelledPositions)
     }
 }
 
+TEST(DataTableTool, ASeriesAlongTheVerticalAxisGetsItsTableBesideTheLeftAxis)
+{
+    ShownChart t(std::vector<std::pair<double, double>>{});
+    t.series->SetActive(false);
+    auto *h = new THorizLineSeries(t.form.get());
+    h->SetName("Across");
+    h->SetParentChart(t.chart);
+    for (int i = 0; i < 5; ++i)
+        h->AddPointXY(i * 2 + 1, i);
+    t.chart->SetMarginLeft(0);
+    t.Settle();
+    const int without = t.chart->ChartRect.Left;
+    auto *table = t.Add<TDataTableTool>("Table");
+    table->Legend()->SetVisible(false);
+    t.Settle();
+    EXPECT_EQ(table->TableAxis(), t.chart->LeftAxis());
+    // The widest value text and half a line: the column's width.
+    EXPECT_EQ(t.chart->ChartRect.Left - without, table->RowHeight() + 16);
+    EXPECT_EQ(table->Left(), t.chart->LeftAxis()->PosAxis);
+    QDir().mkpath("screenshots");
+    t.image.save("screenshots/data-table-vertical.png");
+}
+
 TEST(DataTableTool, ASeriesWithZValuesHasNoRow)
 {
     auto t = TwoSeries();
