@@ -1,0 +1,402 @@
+// The chart data grid and its navigator driven as a user does: clicks on cells, typed
+// keys, the navigator's buttons; what the series and the chart then hold.
+#include "chart/editor/ZezIdadeGrid.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "chart/engine/Series.h"
+#include "platform/tests/ScriptedDialogs.h"
+#include "platform/widgets/CustomForms.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class ChartGridFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(40, 40, 520, 460);
+        chart = new TChart(form.get());
+        chart->SetParent(form.get());
+        chart->SetBounds(0, 230, 500, 200);
+        first = chart->AddSeriesOfClass<TLineSeries>();
+        first->SetTitle("First");
+        for (double v : {10.0, 20.0, 30.0})
+            first->AddValue(v);
+        second = chart->AddSeriesOfClass<TLineSeries>();
+        second->SetTitle("Second");
+        for (double v : {1.0, 2.0, 3.0, 4.0, 5.0})
+            second->AddValue(v);
+        grid = new TChartGrid(form.get());
+        grid->SetParent(form.get());
+        grid->SetBounds(0, 0, 400, 200);
+        nav = new TChartGridNavigator(form.get());
+        nav->SetParent(form.get());
+        nav->SetBounds(0, 202, 241, 25);
+        nav->SetGrid(grid);
+        grid->SetChart(chart);
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Host()));
+    }
+    void ClickCell(int col, int row)
+    {
+        const TRect r = grid->CellRect(col, row);
+        ASSERT_GT(r.Width(), 0);
+        QTest::mouseClick(grid->Host(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        QApplication::processEvents();
+    }
+    // Keys go where the focus is, as they do for a user (the cell editor once it shows).
+    static void Type(const std::string &text)
+    {
+        for (char ch : text) {
+            QWidget *w = QApplication::focusWidget();
+            ASSERT_TRUE(w);
+            QTest::keyClick(w, ch);
+        }
+    }
+    static void Key(Qt::Key key)
+    {
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_TRUE(w);
+        QTest::keyClick(w, key);
+        QApplication::processEvents();
+    }
+    void ClickButton(TeeNavigator::TTeeNavigateBtn b)
+    {
+        EditorTestKit::Click(nav->Buttons(b));
+        QApplication::processEvents();
+    }
+    // Header rows: the series title row and the column names.
+    static constexpr int H = 2;
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TForm> form;
+    TChart *chart = nullptr;
+    TLineSeries *first = nullptr, *second = nullptr;
+    TChartGrid *grid = nullptr;
+    TChartGridNavigator *nav = nullptr;
+};
+
+using ChartGrid = ChartGridFixture;
+
+TEST_F(ChartGrid, TwoSeriesGiveIndexLabelAndOneColumnEach)
+{
+    EXPECT_EQ(grid->ColCount(), 4);
+    EXPECT_EQ(grid->RowCount(), H + 5);
+    EXPECT_EQ(grid->CellText(0, 1), "#");
+    EXPECT_EQ(grid->CellText(1, 1), "Text");
+    EXPECT_EQ(grid->CellText(2, 1), "Y");
+    EXPECT_EQ(grid->CellText(0, H + 4), "4");
+    EXPECT_EQ(grid->CellText(2, H + 2), "30");
+    EXPECT_EQ(grid->CellText(2, H + 3), "");
+    EXPECT_EQ(grid->CellText(3, H + 4), "5");
+
+    grid->SetShowColors(true);
+    EXPECT_EQ(grid->ColCount(), 5);
+    EXPECT_EQ(grid->ColorColumn(), 1);
+    EXPECT_EQ(grid->LabelsColumn(), 2);
+    EXPECT_EQ(grid->ColWidths(1), 40);
+    // X values that are not 0, 1, 2 ... get their own column.
+    first->XValues()->SetValueAt(1, 7);
+    grid->RecalcDimensions();
+    EXPECT_EQ(grid->ColCount(), 6);
+    EXPECT_EQ(grid->CellText(3, 1), "X");
+    EXPECT_EQ(grid->CellText(3, H + 1), "7");
+}
+
+TEST_F(ChartGrid, TypedNumberChangesTheSeriesAndTheChart)
+{
+    const QImage before = chart->Host()->grab().toImage();
+    const int yBefore = first->PointPixelY(1);
+    ClickCell(2, H + 1);
+    Type("95");
+    Key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(first->YValues()->ValueAt(1), 95.0);
+    EXPECT_EQ(grid->CellText(2, H + 1), "95");
+    EXPECT_FALSE(grid->EditorMode());
+    QApplication::processEvents();
+    const QImage after = chart->Host()->grab().toImage();
+    EXPECT_NE(before, after);
+    // A larger value is drawn higher up.
+    EXPECT_LT(first->PointPixelY(1), yBefore);
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
+struct BadEntry {
+    const char *name;
+    const char *typed;
+};
+
+class ChartGridRefuses : public ChartGridFixture, public testing::WithParamInterface<BadEntry> {};
+
+TEST_P(ChartGridRefuses, TextThatIsNoNumberKeepsTheOldValue)
+{
+    const std::string typed = GetParam().typed;
+    dialogs.ExpectMessage("'" + typed + "' is not a valid floating point value");
+    ClickCell(3, H + 2);
+    Type(typed);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_DOUBLE_EQ(second->YValues()->ValueAt(2), 3.0);
+    EXPECT_FALSE(second->IsNullPoint(2));
+    EXPECT_EQ(grid->CellText(3, H + 2), "3");
+    EXPECT_EQ(second->PointCount(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ChartGridRefuses,
+                         testing::Values(BadEntry{"Letters", "abc"}, BadEntry{"NumberThenLetter", "12x"},
+                                         BadEntry{"TwoPoints", "1.2.3"}),
+                         [](const testing::TestParamInfo<BadEntry> &p) { return std::string(p.param.name); });
+
+TEST_F(ChartGrid, InvalidTextStoredOutsideTheEditorIsRefusedToo)
+{
+    dialogs.ExpectMessage("'abc' is not a valid floating point value");
+    grid->ApplyText(2, H + 0, "abc");
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_DOUBLE_EQ(first->YValues()->ValueAt(0), 10.0);
+}
+
+TEST_F(ChartGrid, DateListRefusesTextThatIsNoDate)
+{
+    first->YValues()->SetDateTime(true);
+    dialogs.ExpectMessage("'tomorrow' is not a valid date and time");
+    grid->ApplyText(2, H + 0, "tomorrow");
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_DOUBLE_EQ(first->YValues()->ValueAt(0), 10.0);
+}
+
+TEST_F(ChartGrid, ClearedCellMakesANullPointAndANumberRestoresIt)
+{
+    grid->ApplyText(2, H + 1, "");
+    EXPECT_TRUE(first->IsNullPoint(1));
+    grid->ApplyText(2, H + 1, "12.5");
+    EXPECT_FALSE(first->IsNullPoint(1));
+    EXPECT_DOUBLE_EQ(first->YValues()->ValueAt(1), 12.5);
+}
+
+TEST_F(ChartGrid, TypingBelowTheLastPointAppendsNullPoints)
+{
+    ClickCell(2, H + 4);
+    Type("8");
+    Key(Qt::Key_Return);
+    ASSERT_EQ(first->PointCount(), 5);
+    EXPECT_TRUE(first->IsNullPoint(3));
+    EXPECT_FALSE(first->IsNullPoint(4));
+    EXPECT_DOUBLE_EQ(first->YValues()->ValueAt(4), 8.0);
+    EXPECT_TRUE(first->OwnData);
+}
+
+TEST_F(ChartGrid, LabelColumnLabelsEverySeries)
+{
+    ClickCell(1, H + 0);
+    Type("Jan");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(first->PointLabel(0), "Jan");
+    EXPECT_EQ(second->PointLabel(0), "Jan");
+    EXPECT_EQ(grid->CellText(1, H + 0), "Jan");
+}
+
+TEST_F(ChartGrid, DownAtTheLastRowAppendsOnlyWhenInsertingIsAllowed)
+{
+    ClickCell(3, H + 4);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->RowCount(), H + 5);
+    EXPECT_EQ(second->PointCount(), 5);
+
+    grid->AllowInsertSeries = true;
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->RowCount(), H + 6);
+    ASSERT_EQ(second->PointCount(), 6);
+    EXPECT_TRUE(second->IsNullPoint(5));
+    EXPECT_EQ(grid->Row(), H + 5);
+    // Up on that empty, unlabelled row takes it away again.
+    Key(Qt::Key_Up);
+    EXPECT_EQ(grid->RowCount(), H + 5);
+    EXPECT_EQ(second->PointCount(), 5);
+}
+
+TEST_F(ChartGrid, EscapeWhileEditingPutsTheOldValueBack)
+{
+    ClickCell(3, H + 0);
+    Type("77");
+    EXPECT_DOUBLE_EQ(second->YValues()->ValueAt(0), 77.0);
+    Key(Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(second->YValues()->ValueAt(0), 1.0);
+    EXPECT_FALSE(grid->EditorMode());
+}
+
+TEST_F(ChartGrid, RemovedSeriesLeavesTheLayout)
+{
+    delete second;
+    QApplication::processEvents();
+    EXPECT_EQ(grid->ColCount(), 3);
+    EXPECT_EQ(grid->RowCount(), H + 3);
+}
+
+TEST_F(ChartGrid, Picture)
+{
+    grid->SetShowColors(true);
+    const QImage img = EditorTestKit::Shot(*form, "chart-data-grid");
+    // The colour cell of the first point shows the first series' colour.
+    const TRect r = grid->CellRect(1, H + 0);
+    EXPECT_EQ(EditorTestKit::PixelOf(img, *form, *grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2),
+              first->PointColor(0));
+}
+
+// ---------------------------------------------------------------- navigator
+
+TEST_F(ChartGrid, NavigatorMovesThroughTheRows)
+{
+    ClickCell(2, H + 2);
+    ClickButton(TeeNavigator::nbFirst);
+    EXPECT_EQ(grid->Row(), H);
+    EXPECT_FALSE(nav->Buttons(TeeNavigator::nbPrior)->Enabled());
+    ClickButton(TeeNavigator::nbNext);
+    EXPECT_EQ(grid->Row(), H + 1);
+    ClickButton(TeeNavigator::nbLast);
+    EXPECT_EQ(grid->Row(), H + 4);
+    EXPECT_FALSE(nav->Buttons(TeeNavigator::nbNext)->Enabled());
+    EXPECT_FALSE(nav->Buttons(TeeNavigator::nbLast)->Enabled());
+    ClickButton(TeeNavigator::nbPrior);
+    EXPECT_EQ(grid->Row(), H + 3);
+    EXPECT_TRUE(nav->Buttons(TeeNavigator::nbFirst)->Enabled());
+}
+
+TEST_F(ChartGrid, NavigatorInsertsAndDeletesRows)
+{
+    ClickButton(TeeNavigator::nbInsert);
+    EXPECT_EQ(first->PointCount(), 4);
+    EXPECT_EQ(second->PointCount(), 6);
+    EXPECT_EQ(grid->RowCount(), H + 6);
+    EXPECT_EQ(grid->Row(), H + 5);
+    EXPECT_DOUBLE_EQ(second->XValues()->ValueAt(5), 5.0);
+
+    ClickCell(2, H + 0);
+    ClickButton(TeeNavigator::nbDelete);
+    ASSERT_EQ(first->PointCount(), 3);
+    EXPECT_DOUBLE_EQ(first->YValues()->ValueAt(0), 20.0);
+    // X stays 0, 1, 2 ... after the deletion.
+    EXPECT_DOUBLE_EQ(first->XValues()->ValueAt(0), 0.0);
+    EXPECT_EQ(second->PointCount(), 5);
+    EXPECT_EQ(grid->RowCount(), H + 5);
+}
+
+TEST_F(ChartGrid, NavigatorEditPostAndCancel)
+{
+    ClickCell(3, H + 1);
+    EXPECT_FALSE(nav->Buttons(TeeNavigator::nbPost)->Enabled());
+    ClickButton(TeeNavigator::nbEdit);
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_TRUE(nav->Buttons(TeeNavigator::nbPost)->Enabled());
+    EXPECT_TRUE(nav->Buttons(TeeNavigator::nbCancel)->Enabled());
+    EditorTestKit::TypeOver(grid->InplaceEditor(), "40");
+    ClickButton(TeeNavigator::nbPost);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_DOUBLE_EQ(second->YValues()->ValueAt(1), 40.0);
+
+    ClickButton(TeeNavigator::nbEdit);
+    EditorTestKit::TypeOver(grid->InplaceEditor(), "41");
+    ClickButton(TeeNavigator::nbCancel);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_DOUBLE_EQ(second->YValues()->ValueAt(1), 40.0);
+}
+
+TEST_F(ChartGrid, NavigatorWithoutSeriesOffersNoEditing)
+{
+    auto *empty = new TChart(form.get());
+    grid->SetChart(empty);
+    for (auto b : {TeeNavigator::nbInsert, TeeNavigator::nbDelete, TeeNavigator::nbEdit})
+        EXPECT_FALSE(nav->Buttons(b)->Enabled()) << b;
+    grid->SetChart(chart);
+    EXPECT_TRUE(nav->Buttons(TeeNavigator::nbInsert)->Enabled());
+}
+
+TEST_F(ChartGrid, NavigatorKeysMoveTheFocusAndSpaceClicks)
+{
+    ClickCell(2, H + 0);
+    nav->SetTabStop(true);
+    nav->SetFocus();
+    QApplication::processEvents();
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(nav->FocusedButton(), TeeNavigator::nbNext);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(grid->Row(), H + 1);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(nav->FocusedButton(), TeeNavigator::nbFirst);
+}
+
+TEST_F(ChartGrid, HeldNextButtonRepeats)
+{
+    ClickCell(2, H + 0);
+    TTeeNavButton *next = nav->Buttons(TeeNavigator::nbNext);
+    const QPoint mid(next->Width() / 2, next->Height() / 2);
+    QTest::mousePress(next->Host(), Qt::LeftButton, Qt::NoModifier, mid);
+    EXPECT_EQ(grid->Row(), H);
+    QTest::qWait(550);
+    EXPECT_TRUE(next->Repeating());
+    QTest::mouseRelease(next->Host(), Qt::LeftButton, Qt::NoModifier, mid);
+    EXPECT_FALSE(next->Repeating());
+    // The held button moved at least once before the release added its own click.
+    EXPECT_GE(grid->Row(), H + 2);
+
+    // Held down to the last row, the button stops as it is disabled.
+    QTest::mousePress(next->Host(), Qt::LeftButton, Qt::NoModifier, mid);
+    QTest::qWait(900);
+    EXPECT_EQ(grid->Row(), H + 4);
+    EXPECT_FALSE(next->Enabled());
+    EXPECT_FALSE(next->Repeating());
+    QTest::mouseRelease(next->Host(), Qt::LeftButton, Qt::NoModifier, mid);
+}
+
+struct NavLayout {
+    const char *name;
+    Controls::TAlign align;
+    int width;
+    int expectedWidth;
+    int wider; // buttons one pixel wider than the rest
+};
+
+class NavigatorLayout : public testing::TestWithParam<NavLayout> {};
+
+TEST_P(NavigatorLayout, SpreadsTheLeftOverPixels)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 100);
+    auto *host = new TPanel(&form);
+    host->SetParent(&form);
+    host->SetBevelOuter(ExtCtrls::bvNone);
+    host->SetBounds(0, 0, GetParam().width, 60);
+    TCustomTeeNavigator nav(&form);
+    nav.SetParent(host);
+    nav.SetAlign(GetParam().align);
+    nav.SetBounds(0, 0, GetParam().width, 25);
+    EXPECT_EQ(nav.Width(), GetParam().expectedWidth);
+    const int w = nav.Width();
+    const int n = 4;
+    int wider = 0, sum = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += nav.Buttons(i)->Width();
+        wider += nav.Buttons(i)->Width() > w / n ? 1 : 0;
+    }
+    EXPECT_EQ(sum, w);
+    EXPECT_EQ(wider, GetParam().wider);
+    EXPECT_FALSE(nav.Buttons(TeeNavigator::nbInsert)->Visible());
+    EXPECT_EQ(nav.Buttons(TeeNavigator::nbInsert)->Left(), w + 1);
+    EXPECT_EQ(nav.Buttons(0)->Hint(), "First");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, NavigatorLayout,
+                         testing::Values(NavLayout{"NotAligned", Controls::alNone, 241, 240, 0},
+                                         NavLayout{"AlignedTop", Controls::alTop, 241, 241, 1}),
+                         [](const testing::TestParamInfo<NavLayout> &p) { return std::string(p.param.name); });
+
+} // namespace
