@@ -140,8 +140,67 @@ bool TCustomChartGrid::XFlag(TChartSeries *s) const
     return std::find(xFlagged_.begin(), xFlagged_.end(), s) != xFlagged_.end();
 }
 
+TChartSeries *TCustomChartGrid::ZSeries() const
+{
+    if (series_ && series_->HasZValues && series_->ValuesListCount() > 2)
+        return series_;
+    if (chart_)
+        for (int i = 0; i < chart_->SeriesCount(); ++i)
+            if (TChartSeries *s = chart_->SeriesAt(i);
+                s && s != leaving_ && !s->IsDestroying() && s->HasZValues && s->ValuesListCount() > 2)
+                return s;
+    return nullptr;
+}
+
+// The matrix: one column per distinct X value and one row per distinct Z value, both
+// ascending, each cell the Y of the point at that X and Z.
+void TCustomChartGrid::RecalcMatrix()
+{
+    xs_.clear();
+    zs_.clear();
+    showLabels_ = false;
+    showColors_ = false;
+    TChartSeries *s = ZSeries();
+    if (s) {
+        TChartValueList *z = s->ValueListAt(2);
+        for (int i = 0; i < s->PointCount(); ++i) {
+            xs_.push_back(s->XValues()->ValueAt(i));
+            zs_.push_back(z->ValueAt(i));
+        }
+        for (auto *v : {&xs_, &zs_}) {
+            std::sort(v->begin(), v->end());
+            v->erase(std::unique(v->begin(), v->end()), v->end());
+        }
+        SetColCount(std::max(int(xs_.size()) + 1, 2));
+        SetRowCount(2 + std::max(int(zs_.size()), 1));
+        SetColWidths(0, 30);
+        if (ColCount() > 2)
+            SetColWidths(1, ColWidths(2));
+    }
+    SetFixedRows(2);
+    if (Col() == 0)
+        SetCol(1);
+}
+
+int TCustomChartGrid::MatrixPoint(int ACol, int ARow) const
+{
+    TChartSeries *s = ZSeries();
+    const int c = ACol - 1, r = ARow - 2;
+    if (!s || c < 0 || r < 0 || c >= int(xs_.size()) || r >= int(zs_.size()))
+        return -1;
+    TChartValueList *z = s->ValueListAt(2);
+    for (int i = 0; i < s->PointCount(); ++i)
+        if (s->XValues()->ValueAt(i) == xs_[std::size_t(c)] && z->ValueAt(i) == zs_[std::size_t(r)])
+            return i;
+    return -1;
+}
+
 void TCustomChartGrid::RecalcDimensions()
 {
+    if (xyz_) {
+        RecalcMatrix();
+        return;
+    }
     const auto shown = ShownSeries();
     xFlagged_.clear();
     int cols = 1 + (showLabels_ ? 1 : 0) + (showColors_ ? 1 : 0);
@@ -249,6 +308,18 @@ bool TCustomChartGrid::ColumnSeries(int ACol, TChartSeries *&Series, TChartValue
 
 std::string TCustomChartGrid::GetEditText(int ACol, int ARow)
 {
+    if (xyz_) {
+        TChartSeries *s = ZSeries();
+        if (!s)
+            return {};
+        if (ACol == 0)
+            return ARow >= 2 && ARow - 2 < int(zs_.size()) ? SysUtils::FormatFloat(s->ValueFormat(), zs_[std::size_t(ARow - 2)])
+                                                           : (ARow == 1 ? "#" : "");
+        if (ARow == 1)
+            return ACol - 1 < int(xs_.size()) ? SysUtils::FormatFloat(s->ValueFormat(), xs_[std::size_t(ACol - 1)]) : "";
+        const int i = MatrixPoint(ACol, ARow);
+        return i < 0 ? std::string() : SysUtils::FormatFloat(s->ValueFormat(), s->YValues()->ValueAt(i));
+    }
     const int header = HeaderRowCount();
     const int nameRow = header - 1;
     if (ACol == 0)
@@ -319,6 +390,10 @@ void TCustomChartGrid::SetEditText(int ACol, int ARow, const std::string &Value)
     TCustomGrid::SetEditText(ACol, ARow, Value);
     if (!chart_ && !series_)
         return;
+    if (xyz_) {
+        SetMatrixText(ACol, ARow, Value);
+        return;
+    }
     const int i = PointIndex(ARow);
     if (i < 0)
         return;
@@ -389,6 +464,34 @@ void TCustomChartGrid::SetEditText(int ACol, int ARow, const std::string &Value)
         OnSetEditText(this, ACol, ARow, Value);
 }
 
+// A matrix cell holds the Y of an existing point; a cell without a point takes nothing.
+void TCustomChartGrid::SetMatrixText(int ACol, int ARow, const std::string &Value)
+{
+    TChartSeries *s = ZSeries();
+    const int i = MatrixPoint(ACol, ARow);
+    if (!s || i < 0 || SysUtils::Trim(Value).empty())
+        return;
+    double v = 0;
+    std::string error;
+    if (!ConvertText(s->YValues(), Value, v, error)) {
+        if (EditorMode() && !refusing_) {
+            pendingInvalid_ = true;
+            pendingError_ = error;
+        } else if (!refusing_)
+            Application().Dialogs().MessageBox(error, Application().Title(), TMsgButtons::mbOK, TMsgDlgType::mtError);
+        return;
+    }
+    pendingInvalid_ = false;
+    s->OwnData = true;
+    s->YValues()->SetValueAt(i, v);
+    s->YValues()->MarkModified();
+    if (s->IsNullPoint(i))
+        s->SetPointColor(i, clDefault);
+    s->RepaintChart();
+    if (OnSetEditText)
+        OnSetEditText(this, ACol, ARow, Value);
+}
+
 // ---------------------------------------------------------------- editing
 
 bool TCustomChartGrid::SelectCell(int ACol, int ARow)
@@ -454,7 +557,10 @@ void TCustomChartGrid::StartEdit()
     if (s && s->DataSource())
         return;
     const int i = PointIndex(Row());
-    newCell_ = !s || i >= s->PointCount() || s->IsNullPoint(i);
+    if (xyz_)
+        newCell_ = MatrixPoint(Col(), Row()) < 0;
+    else
+        newCell_ = !s || i >= s->PointCount() || s->IsNullPoint(i);
     ShowEditor();
     if (newCell_ && InplaceEditor())
         InplaceEditor()->SetText("");
@@ -491,7 +597,8 @@ void TCustomChartGrid::AppendRow()
 
 void TCustomChartGrid::InsertRow()
 {
-    if (ReadOnly())
+    // The matrix has no row of its own to add: its rows are the series' Z values.
+    if (ReadOnly() || xyz_)
         return;
     bool had = false;
     for (TChartSeries *s : ShownSeries()) {
@@ -506,7 +613,7 @@ void TCustomChartGrid::InsertRow()
 
 void TCustomChartGrid::DeleteRow()
 {
-    if (ReadOnly())
+    if (ReadOnly() || xyz_)
         return;
     const int i = PointIndex(Row());
     for (TChartSeries *s : ShownSeries())
@@ -600,6 +707,21 @@ void TCustomChartGrid::ChooseColor()
 
 // ---------------------------------------------------------------- painting
 
+// The series' legend symbol and its title, one line, in a header cell.
+void TCustomChartGrid::DrawSeriesTitle(TChartSeries *Series, const TRect &ARect)
+{
+    TCanvas &c = Canvas();
+    Chart::PaintSeriesLegendSymbol(Series, &c, Rect(ARect.Left + 4, ARect.Top + 4, ARect.Left + 16, ARect.Top + 16),
+                                   nullptr);
+    std::string title = Series->TitleOrName();
+    std::replace_if(title.begin(), title.end(), [](char ch) { return ch == '\r' || ch == '\n' || ch == 6; }, ' ');
+    c.Brush().SetStyle(Graphics::bsClear);
+    c.Pen().SetStyle(Graphics::psSolid);
+    c.Font().SetColor(Font().Color());
+    c.TextOut(ARect.Left + 18, ARect.Top + 4, title);
+    c.Brush().SetStyle(Graphics::bsSolid);
+}
+
 void TCustomChartGrid::DrawCell(int ACol, int ARow, const TRect &ARect, TGridDrawState AState)
 {
     TCustomGrid::DrawCell(ACol, ARow, ARect, AState);
@@ -609,6 +731,25 @@ void TCustomChartGrid::DrawCell(int ACol, int ARow, const TRect &ARect, TGridDra
     const int header = HeaderRowCount();
     TChartSeries *s = nullptr;
     TChartValueList *l = nullptr;
+    if (xyz_) {
+        s = ZSeries();
+        if (ARow == 0) {
+            if (ACol == 1 && s)
+                DrawSeriesTitle(s, ARect);
+            return;
+        }
+        if (ACol == 0 || ARow == 1) {
+            c.Brush().SetStyle(Graphics::bsSolid);
+            c.Brush().SetColor(FixedColor());
+            c.FillRect(ARect);
+        }
+        const std::string text = GetEditText(ACol, ARow);
+        c.Brush().SetStyle(Graphics::bsClear);
+        c.Font().SetColor(Font().Color());
+        c.TextOut(ARect.Right - 2 - c.TextWidth(text), ARect.Top + 2, text);
+        c.Brush().SetStyle(Graphics::bsSolid);
+        return;
+    }
     if (ARow == 0 && ACol > 0 && ColumnSeries(ACol, s, l)) {
         if (series_ && !titleRow_) {
             c.Brush().SetStyle(Graphics::bsClear);
@@ -618,18 +759,8 @@ void TCustomChartGrid::DrawCell(int ACol, int ARow, const TRect &ARect, TGridDra
         TChartSeries *before = nullptr;
         TChartValueList *bl = nullptr;
         const bool first = !ColumnSeries(ACol - 1, before, bl) || before != s;
-        if (first) {
-            Chart::PaintSeriesLegendSymbol(s, &c, Rect(ARect.Left + 4, ARect.Top + 4, ARect.Left + 16, ARect.Top + 16),
-                                           nullptr);
-            std::string title = s->TitleOrName();
-            std::replace_if(title.begin(), title.end(), [](char ch) { return ch == '\r' || ch == '\n' || ch == 6; },
-                            ' ');
-            c.Brush().SetStyle(Graphics::bsClear);
-            c.Pen().SetStyle(Graphics::psSolid);
-            c.Font().SetColor(Font().Color());
-            c.TextOut(ARect.Left + 18, ARect.Top + 4, title);
-            c.Brush().SetStyle(Graphics::bsSolid);
-        }
+        if (first)
+            DrawSeriesTitle(s, ARect);
         return;
     }
     if (ACol == 0 || (titleRow_ && ARow == header - 1)) {
@@ -730,7 +861,7 @@ void TCustomChartGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
         }
         break;
     case VK::UP:
-        if (Row() == RowCount() - 1 && Row() > HeaderRowCount() && !EditorMode()) {
+        if (!xyz_ && Row() == RowCount() - 1 && Row() > HeaderRowCount() && !EditorMode()) {
             TChartSeries *s = RowSeries(Col());
             const int i = PointIndex(Row());
             if (s && i < s->PointCount() && s->IsNullPoint(i) &&

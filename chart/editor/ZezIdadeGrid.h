@@ -45,11 +45,16 @@ public:
     bool ReadOnly() const { return !Options().Contains(Grids::goEditing); }
     bool XYZMode() const { return xyz_; }
     void SetXYZMode(bool Value);
+    // The series the matrix view shows: the grid's series when it has Z values, else
+    // the chart's first series with Z values.
+    TChartSeries *ZSeries() const;
+    // The point a matrix cell shows, -1 for none.
+    int MatrixPoint(int ACol, int ARow) const;
 
     bool AllowSeriesColor = true;
     bool AllowInsertSeries = false;
 
-    int HeaderRowCount() const { return titleRow_ ? 2 : 1; }
+    int HeaderRowCount() const { return titleRow_ || xyz_ ? 2 : 1; }
     int ColorColumn() const { return showColors_ ? 1 : -1; }
     int LabelsColumn() const { return showLabels_ ? (showColors_ ? 2 : 1) : -1; }
 
@@ -106,6 +111,9 @@ private:
     TChartSeries *SeriesOfColorCell() const;
     TChartSeries *ColorColumnSeries() const;
     TChartSeries *RowSeries(int ACol) const;
+    void RecalcMatrix();
+    void DrawSeriesTitle(TChartSeries *Series, const TRect &ARect);
+    void SetMatrixText(int ACol, int ARow, const std::string &Value);
     bool IsSymbolCell(int ACol, int ARow, int X, int Y) const;
     // Converts a value cell's text; false (and a message shown) when it is no number or date.
     bool ConvertText(TChartValueList *List, const std::string &Text, double &Value, std::string &Error) const;
@@ -127,6 +135,8 @@ private:
     bool refusing_ = false;
     TChartGridNavigator *navigator_ = nullptr;
     TChartSeries *leaving_ = nullptr;
+    // The matrix view's distinct X (columns) and Z (rows) values.
+    std::vector<double> xs_, zs_;
 };
 
 class TChartGrid : public TCustomChartGrid {

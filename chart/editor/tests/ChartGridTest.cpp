@@ -249,6 +249,51 @@ TEST_F(ChartGrid, Picture)
               first->PointColor(0));
 }
 
+// A matrix of Y values: columns by X, rows by Z.
+TEST_F(ChartGrid, XYZModeShowsTheFirstSeriesWithZValuesAsAMatrix)
+{
+    auto *surface = chart->AddSeriesOfClass<TPointSeries>();
+    auto *z = new TChartValueList(surface, "Z");
+    surface->HasZValues = true;
+    // X 1..3 by Z 1..2, Y = 10 X + Z, without the point at X 3, Z 2.
+    for (int zi = 1; zi <= 2; ++zi)
+        for (int xi = 1; xi <= 3; ++xi)
+            if (!(xi == 3 && zi == 2)) {
+                z->TempValue = zi;
+                surface->AddPointXY(xi, 10 * xi + zi);
+            }
+    grid->SetXYZMode(true);
+    EXPECT_EQ(grid->ZSeries(), surface);
+    EXPECT_EQ(grid->ColCount(), 4);
+    EXPECT_EQ(grid->RowCount(), 4);
+    EXPECT_FALSE(grid->ShowLabels());
+    EXPECT_EQ(grid->CellText(0, 1), "#");
+    EXPECT_EQ(grid->CellText(3, 1), "3");
+    EXPECT_EQ(grid->CellText(0, 3), "2");
+    EXPECT_EQ(grid->CellText(2, 3), "22");
+    EXPECT_EQ(grid->CellText(3, 2), "31");
+    EXPECT_EQ(grid->CellText(3, 3), "");
+
+    ClickCell(2, 3);
+    Type("5");
+    Key(Qt::Key_Return);
+    const int i = grid->MatrixPoint(2, 3);
+    ASSERT_GE(i, 0);
+    EXPECT_DOUBLE_EQ(surface->YValues()->ValueAt(i), 5.0);
+    // A cell without a point takes nothing.
+    grid->ApplyText(3, 3, "9");
+    EXPECT_EQ(surface->PointCount(), 5);
+    EXPECT_EQ(grid->CellText(3, 3), "");
+
+    dialogs.ExpectMessage("'x' is not a valid floating point value");
+    ClickCell(1, 2);
+    Type("x");
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(grid->CellText(1, 2), "11");
+    EditorTestKit::Shot(*form, "chart-data-grid-matrix");
+}
+
 // ---------------------------------------------------------------- navigator
 
 TEST_F(ChartGrid, NavigatorMovesThroughTheRows)
