@@ -6,6 +6,8 @@
 #include "chart/engine/Series.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTools.h"
+#include "chart/series/TeeSpline.h"
+#include "chart/series/TeeSurfa.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
 #include "imaging/GIFImage.h"
@@ -233,9 +235,11 @@ std::string CheckChartData(const std::string &FileName)
 // A chart stream of either form, loaded into a chart that is then drawn once.
 std::string CheckChart(const std::string &FileName)
 {
-    // Stored charts may carry any of the program's tools.
+    // Stored charts may carry any of the program's tools and series kinds.
     TeeTools::Register();
     TeeSelectorTool::Register();
+    TeeSurfa::Register();
+    TeeSpline::Register();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     TBitmap picture(64, 48);

@@ -4,6 +4,7 @@
 #include "chart/editor/TeeStore.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTools.h"
+#include "chart/series/TeeSurfa.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "core/DatasetRecord.h"
@@ -426,6 +427,16 @@ void Tee(const std::string &Dir)
     const auto tools = FuzzSeeds::ToolsChart();
     TeeStore::SaveChartToFile(tools.get(), In(Dir, "tools.tee"), true, false);
     TeeStore::SaveChartToFile(tools.get(), In(Dir, "tools.txt"), true, true);
+    // A surface with a palette of its own, which is stored as a binary property.
+    TeeSurfa::Register();
+    TChart surface(nullptr);
+    auto *s = static_cast<TSurfaceSeries *>(
+        Chart::CreateNewSeries(&surface, &surface, TeeClassOf<TSurfaceSeries>()));
+    s->FillSampleValues(4);
+    s->SetPaletteStyle(TeeSurfa::psCustom);
+    s->SetPaletteColors({0x0000FF, 0x00FF00, 0xFF0000});
+    TeeStore::SaveChartToFile(&surface, In(Dir, "surface.tee"), true, false);
+    TeeStore::SaveChartToFile(&surface, In(Dir, "surface.txt"), true, true);
 }
 
 const std::map<std::string, TWriter> &Writers()

@@ -9,6 +9,8 @@
 #include "chart/tools/TeeLegendScrollBar.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTools.h"
+#include "chart/series/TeeSpline.h"
+#include "chart/series/TeeSurfa.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
@@ -66,6 +68,8 @@ int main(int argc, char **argv)
     TeeStore::RegisterChartClasses();
     TeeTools::Register();
     TeeSelectorTool::Register();
+    TeeSurfa::Register();
+    TeeSpline::Register();
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");
