@@ -95,7 +95,14 @@ TFormTeeAxis::TFormTeeAxis(TComponent *AOwner, TChartAxis *Axis) : TForm(AOwner)
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
 }
 
-TFormTeeAxis::~TFormTeeAxis() = default;
+TFormTeeAxis::~TFormTeeAxis()
+{
+    // The editor's tree may still hold the page control; it goes with this form.
+    if (auto *pages = Control<TPageControl>("PageAxis"); pages && pages->Parent() != this) {
+        pages->SetParent(this);
+        pages->SetAlign(Controls::alClient);
+    }
+}
 
 TFormTeeAxis *TFormTeeAxis::CreateForAxis(TComponent *Owner, TChartAxis *Axis)
 {

@@ -1,6 +1,9 @@
 #include "chart/editor/TeeEdiSeri.h"
 
+#include "chart/editor/TeeCustomShapeEditor.h"
+#include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
+#include "chart/editor/TeePoEdi.h"
 #include "chart/engine/Series.h"
 #include "chart/engine/TeeConst.h"
 #include "chart/engine/TeeProcs.h"
@@ -435,6 +438,41 @@ void TFormTeeSeries::EnableMultiLine()
                                        style == smsXY);
 }
 
+// The text box, symbol and margins pages cost a form each, so they wait for the first
+// look at the "Marks" tab.
+void TFormTeeSeries::CreateMarksEditors()
+{
+    if (marksShapeEditor_)
+        return;
+    auto *pages = Control<TPageControl>("PageControlMarks");
+    TTabSheet *active = pages->ActivePage();
+    marksShapeEditor_ = TeeCustomShapeEditor::EmbedShapeEditorPages(*pages, &TheSeries->Marks);
+    // Embedding activates the first page; the user stays where he was.
+    pages->SetActivePage(active ? active : Sheet("TabSheet1"));
+    pages->OnChange = [this](TObject *Sender) {
+        if (marksShapeEditor_)
+            marksShapeEditor_->PC1Change(Sender);
+    };
+
+    // The symbol takes the colour of its series' point, so its colour button makes no
+    // sense; its place holds the symbol's own visibility instead.
+    symbolEditor_ = TeeCustomShapeEditor::CreateShapeEditor(this, TheSeries->Marks.Symbol(), Sheet("TabSymbol"));
+    TControl *color = symbolEditor_->Control("BBackColor");
+    color->SetVisible(false);
+    symbolEditor_->Control<TTabSheet>("TabText")->SetTabVisible(false);
+    symbolVisible_ = new TCheckBox(symbolEditor_);
+    symbolVisible_->SetName("CBSymbolVisible");
+    symbolVisible_->SetParent(color->Parent());
+    symbolVisible_->SetBounds(color->Left(), color->Top(), color->Width(), symbolVisible_->Height());
+    symbolVisible_->SetCaption("&Visible");
+    symbolVisible_->OnClick = [this](TObject *) {
+        if (TheSeries && !updating_)
+            TheSeries->Marks.Symbol()->SetVisible(symbolVisible_->Checked());
+    };
+
+    marginsEditor_ = TeeMargins::EmbedMarginsEditor(Sheet("TabMargins"), TheSeries->Marks.Margins());
+}
+
 void TFormTeeSeries::FillMarks()
 {
     if (!TheSeries)
@@ -442,6 +480,7 @@ void TFormTeeSeries::FillMarks()
     const bool was = updating_;
     updating_ = true;
     TOnExit done([this, was] { updating_ = was; });
+    CreateMarksEditors();
     TSeriesMarks &m = TheSeries->Marks;
     Control<TComboBox>("RGMarkStyle")->SetItemIndex(int(m.Style()));
     Control<TUpDown>("UDArrowsLength")->SetPosition(m.CalloutLength());
@@ -456,6 +495,14 @@ void TFormTeeSeries::FillMarks()
     Control<TCheckBox>("CBFontSeriesColor")->SetChecked(m.PointColorText());
     Control<TCheckBox>("CBAllVisible")->SetChecked(AllMarksVisible());
     EnableMultiLine();
+    TMarksCallout *callout = m.Callout();
+    Control<TButtonPen>("BMarkLinCol")->LinkPen(callout->Arrow());
+    Control<TComboBox>("CBHead")->SetItemIndex(int(callout->ArrowHead()));
+    Control<TUpDown>("UDHeadSize")->SetPosition(callout->ArrowHeadSize());
+    marginsEditor_->BindMargins(m.Margins());
+    marksShapeEditor_->BindShape(&m);
+    symbolEditor_->BindShape(m.Symbol());
+    symbolVisible_->SetChecked(m.Symbol()->Visible());
 }
 
 void TFormTeeSeries::RGMarkStyleClick(TObject *)
@@ -544,6 +591,27 @@ void TFormTeeSeries::EArrowDistChange(TObject *)
 {
     if (!Quiet())
         TheSeries->Marks.Callout()->SetDistance(Control<TUpDown>("UDArrowDist")->Position());
+}
+
+void TFormTeeSeries::CBHeadChange(TObject *)
+{
+    const int i = Control<TComboBox>("CBHead")->ItemIndex();
+    if (!Quiet() && i >= 0)
+        TheSeries->Marks.Callout()->SetArrowHead(Series::TArrowHeadStyle(i));
+}
+
+void TFormTeeSeries::Edit1Change(TObject *)
+{
+    if (!Quiet())
+        TheSeries->Marks.Callout()->SetArrowHeadSize(Control<TUpDown>("UDHeadSize")->Position());
+}
+
+void TFormTeeSeries::BCalloutPointerClick(TObject *)
+{
+    if (!TheSeries)
+        return;
+    TeePoEdi::Register();
+    TeePoEdi::EditPointer(this, TheSeries->Marks.Callout());
 }
 
 // ---------------------------------------------------------------- Data source

@@ -11,6 +11,9 @@
 #include "platform/widgets/StdCtrls.h"
 
 #include <functional>
+
+class TFormTeeShape;
+class TMarginsEditor;
 #include <set>
 
 class TFormTeeSeries : public TForm, public ITeeEventListener {
@@ -78,6 +81,14 @@ public:
     Q_INVOKABLE void CBTextAlignChange(TObject *Sender);
     Q_INVOKABLE void SEArrowLengthChange(TObject *Sender);
     Q_INVOKABLE void EArrowDistChange(TObject *Sender);
+    Q_INVOKABLE void CBHeadChange(TObject *Sender);
+    Q_INVOKABLE void Edit1Change(TObject *Sender);
+    Q_INVOKABLE void BCalloutPointerClick(TObject *Sender);
+    // The marks' text-box, symbol and margins editors, once the "Marks" tab was shown.
+    TFormTeeShape *MarksShapeEditor() const { return marksShapeEditor_; }
+    TFormTeeShape *SymbolEditor() const { return symbolEditor_; }
+    TMarginsEditor *MarginsEditor() const { return marginsEditor_; }
+    TCheckBox *SymbolVisible() const { return symbolVisible_; }
     // Data source
     Q_INVOKABLE void CBDataSourcestyleChange(TObject *Sender);
     Q_INVOKABLE void ESamplesChange(TObject *Sender);
@@ -94,6 +105,7 @@ private:
     void RemoveKindPages();
     void FillGeneral();
     void FillMarks();
+    void CreateMarksEditors();
     void EnableMultiLine();
     bool AllMarksVisible() const;
     void SelectSourceStyle();
@@ -109,6 +121,10 @@ private:
     TChartSeries *lastShown_ = nullptr;
     TCustomAxisPanel *listenedChart_ = nullptr;
     TCustomForm *kindEditor_ = nullptr;
+    TFormTeeShape *marksShapeEditor_ = nullptr;
+    TFormTeeShape *symbolEditor_ = nullptr;
+    TMarginsEditor *marginsEditor_ = nullptr;
+    TCheckBox *symbolVisible_ = nullptr;
     int samples_ = 0;
     int sourceStyle_ = -1;
     // Series whose points the user chose to type in (the engine keeps no such mark).

@@ -74,6 +74,7 @@ void TChartEditor::Execute()
         form.reset();
     });
     dialog_ = form.get();
+    form->Tree()->SetVisible(TreeView);
     form->RememberPosition = RememberPosition;
     form->SetCaption(Title);
     form->Options = Options;
@@ -121,6 +122,8 @@ TChartEditorPanel::TChartEditorPanel(TComponent *AOwner) : TPanel(AOwner)
     editor_->RememberSize = false;
     editor_->SetBorderStyle(Forms::bsNone);
     editor_->Control("PanBottom")->SetVisible(false);
+    // The panel shows before it has a chart, so it has no tree to offer.
+    editor_->Tree()->SetVisible(false);
     editor_->SetAlign(Controls::alClient);
     editor_->SetParent(this);
     editor_->Show();

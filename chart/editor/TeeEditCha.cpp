@@ -58,6 +58,8 @@ TChartEditForm::TChartEditForm(TComponent *AOwner) : TForm(AOwner)
     RememberSize = TeeProcs::ReadEditorBool("RememberSize", true);
     if (TeeProcs::ReadEditorBool("SeriesGroups", false))
         Options.Include(ceGroups);
+    Tree()->SetVisible(TeeProcs::ReadEditorBool("TreeMode", true));
+    Tree()->SetWidth(TeeProcs::ReadEditorInteger("TreeWidth", Tree()->Width()));
 
     MainPage()->OnChange = [this](TObject *Sender) { MainPageChange(Sender); };
     MainPage()->OnChanging = [this](TObject *Sender, bool &Allow) { MainPageChanging(Sender, Allow); };
@@ -77,8 +79,10 @@ TChartEditForm::TChartEditForm(TComponent *AOwner) : TForm(AOwner)
 
 TChartEditForm::~TChartEditForm()
 {
-    if (MainPage())
+    if (MainPage()) {
+        LeaveTree();
         SavePlace();
+    }
     SetChart(nullptr);
 }
 
@@ -124,6 +128,8 @@ void TChartEditForm::RestorePlace()
             SetWidth(std::max(100, w));
         if (const int h = TeeProcs::ReadEditorInteger("Height", Missing); h != Missing)
             SetHeight(std::max(100, h));
+        if (const int w = TeeProcs::ReadEditorInteger("TreeWidth", Missing); w != Missing)
+            Tree()->SetWidth(std::max(10, w));
     }
     if (Screen().Width() < Left())
         SetLeft(Screen().Width() - Width());
@@ -195,6 +201,8 @@ void TChartEditForm::FormShow()
         SetCaption(TeeConst::TeeMsg_Editing.substr(0, TeeConst::TeeMsg_Editing.find("%s")) + chart_->Name());
     ApplyHideTabs();
     UpdateGroupControls();
+    if (TreeMode())
+        BuildTree();
     if (DefaultTab != -1)
         SelectDefaultTab();
     if (EditSeries) {
@@ -295,9 +303,11 @@ void TChartEditForm::Highlight(TTabSheet *, bool)
 
 void TChartEditForm::SubPageChanging(TObject *, bool &) {}
 
-void TChartEditForm::SubPageChange(TObject *)
+void TChartEditForm::SubPageChange(TObject *Sender)
 {
     TTabSheet *sheet = SubPage()->ActivePage();
+    if (Sender == SubPage())
+        SelectNodeOf(sheet);
     const int index = SubPage()->ActivePageIndex();
     if (!chart_ || !sheet || index <= 0)
         return;
@@ -332,11 +342,13 @@ void TChartEditForm::MainPageChanging(TObject *, bool &AllowChange)
     AllowChange = SeriesPageAllowsChange();
 }
 
-void TChartEditForm::MainPageChange(TObject *)
+void TChartEditForm::MainPageChange(TObject *Sender)
 {
     TTabSheet *sheet = MainPage()->ActivePage();
     if (!sheet || !chart_)
         return;
+    if (Sender == MainPage())
+        SelectNodeOf(sheet);
     if (sheet == Tab("TabSeries")) {
         ShowSeriesPage();
     } else if (sheet == Tab("TabTools")) {
@@ -345,6 +357,8 @@ void TChartEditForm::MainPageChange(TObject *)
         } else {
             toolsPage_ = new TFormTeeTools(this);
             toolsPage_->Tools = &chart_->Tools();
+            toolsPage_->OnToolAdded = [this](TTeeCustomTool *Tool) { AddToolNode(Tool); };
+            toolsPage_->OnToolDeleting = [this](TTeeCustomTool *Tool) { DeleteToolNode(Tool); };
             toolsPage_->SetAlign(Controls::alClient);
             TeePenDlg::EmbedForm(*toolsPage_, *sheet);
         }
@@ -394,6 +408,8 @@ void TChartEditForm::LBSeriesRefreshButtons(TObject *)
     const bool order = Options.Contains(ceOrderSeries);
     Control("BMoveUP")->SetVisible(order);
     Control("BMoveDown")->SetVisible(order);
+    if (TreeMode() && seriesNode_ && n != seriesNode_->Count())
+        FillSeriesNodes();
 }
 
 void TChartEditForm::LBSeriesEditSeries(TChartListBox *, int Row)
@@ -408,12 +424,16 @@ void TChartEditForm::BMoveUPClick(TObject *)
 {
     LBSeries()->MoveUp();
     LBSeriesRefreshButtons(LBSeries());
+    if (TreeMode())
+        FillSeriesNodes();
 }
 
 void TChartEditForm::BMoveDownClick(TObject *)
 {
     LBSeries()->MoveDown();
     LBSeriesRefreshButtons(LBSeries());
+    if (TreeMode())
+        FillSeriesNodes();
 }
 
 void TChartEditForm::BAddSeriesClick(TObject *)
@@ -445,6 +465,13 @@ void TChartEditForm::BRenameSeriesClick(TObject *)
 {
     LBSeries()->RenameSeries();
     LBSeriesRefreshButtons(LBSeries());
+    // The tree's node of the series reads like its list item.
+    if (TreeMode() && seriesNode_ && LBSeries()->ItemIndex() >= 0) {
+        TChartSeries *s = LBSeries()->SelectedSeries();
+        for (int i = 0; i < seriesNode_->Count(); ++i)
+            if (NodeObject(seriesNode_->Item(i)) == s)
+                seriesNode_->Item(i)->SetText(LBSeries()->Items()[LBSeries()->ItemIndex()]);
+    }
 }
 
 void TChartEditForm::BCloneSeriesClick(TObject *)

@@ -14,6 +14,7 @@
 #include "platform/widgets/StdCtrls.h"
 
 #include <functional>
+#include <map>
 
 class TFormTeeSeries;
 class TFormTeeTools;
@@ -86,6 +87,19 @@ public:
     // Shows a tab of the series page by its sheet name ("TabGeneral", "TabMarks", ...).
     void ShowSeriesTab(const char *SheetName);
 
+    // Tree mode: the tree lists the pages, series, axes, titles, walls and tools, and the
+    // page of the chosen node fills TreePanel in place of the page controls.
+    TTreeView *Tree() const { return Control<TTreeView>("Tree"); }
+    bool TreeMode() const { return Tree()->Visible(); }
+    TPanel *TreePanel() const { return treePanel_; }
+    TTreeNode *SeriesNode() const { return seriesNode_; }
+    TTreeNode *ToolsNode() const { return toolsNode_; }
+    // What a node stands for: a tab sheet, SubPage, a series, tool, axis, title or wall.
+    static TObject *NodeObject(const TTreeNode *Node) { return Node ? static_cast<TObject *>(Node->Data) : nullptr; }
+    int WidthBeforeTree = 0;
+    void FillSeriesNodes();
+    void TreeChange(TObject *Sender, TTreeNode *Node);
+
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
@@ -103,10 +117,35 @@ private:
     void RestorePlace();
     void SavePlace();
     void Highlight(TTabSheet *Sheet, bool On);
+    void BuildTree();
+    void LeaveTree();
+    void SelectNodeOf(TObject *Object);
+    void PutSubPagesBack();
+    void TreeSelectSheet(TTabSheet *Sheet);
+    void TreeSelectSeries(TChartSeries *Series);
+    void TreeSelectChartPage();
+    void TreeSelectTool(TTeeCustomTool *Tool);
+    void TreeSelectAxis(TTreeNode *Node, TChartAxis *Axis);
+    void TreeSelectTitle(TTreeNode *Node, TChartTitle *Title);
+    void TreeSelectWall(TTreeNode *Node, TChartWall *Wall);
+    void Borrow(TControl *Control);
+    void AddToolNode(TTeeCustomTool *Tool);
+    void DeleteToolNode(TTeeCustomTool *Tool);
 
     TCustomChart *chart_ = nullptr;
     TFormTeeSeries *seriesPage_ = nullptr;
     TFormTeeTools *toolsPage_ = nullptr;
+    TPanel *treePanel_ = nullptr;
+    TTreeNode *seriesNode_ = nullptr;
+    TTreeNode *toolsNode_ = nullptr;
+    // Set while the tree itself moves the page controls, so they do not select back.
+    bool treeSelecting_ = false;
+    // Where each control the tree borrowed lives outside it.
+    struct THome {
+        TWinControl *Parent;
+        Controls::TAlign Align;
+    };
+    std::map<TControl *, THome> treeHomes_;
 };
 
 namespace TeeEditCha {

@@ -189,8 +189,10 @@ void TPageControl::AlignControls(TControl *AControl, TRect &Rect)
     // Other children first; the sheets then fill the page area whatever their anchors say.
     TRect pageArea = Rect;
     TWinControl::AlignControls(AControl, Rect);
+    // A sheet lent to another parent is laid out there.
     for (TTabSheet *p : pages_)
-        p->AlignBounds(pageArea.Left, pageArea.Top, pageArea.Width(), pageArea.Height());
+        if (p->Parent() == this)
+            p->AlignBounds(pageArea.Left, pageArea.Top, pageArea.Width(), pageArea.Height());
     if (impl_ && impl_->bar)
         impl_->bar->setGeometry(2, 0, std::max(0, Width() - 4), impl_->bar->sizeHint().height());
 }

@@ -1,7 +1,10 @@
 // The series page inside the chart editor dialog, driven with the mouse and keyboard:
 // the kind's own editor found by name, the common settings, the marks and the source
 // of the points, each checked on the series and the chart it draws on.
+#include "chart/editor/TeeCustomShapeEditor.h"
 #include "chart/editor/TeeEdiSeri.h"
+#include "chart/editor/TeeMargins.h"
+#include "chart/editor/TeePoEdi.h"
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/tests/EditorTestKit.h"
@@ -260,3 +263,73 @@ TEST_F(SeriesPage, DeletingTheShownSeriesEmptiesThePage)
 }
 
 #include "SeriesPageTest.moc"
+
+TEST_F(SeriesPage, ArrowsTabSetsTheCalloutHeadAndItsPointer)
+{
+    OnPage(plain, [this](TChartEditForm &f, TFormTeeSeries &p) {
+        ShowTab(p, "TabMarks");
+        ClickTab(p.Control("PageControlMarks"), "Arrows");
+        auto *head = p.Control<TComboBox>("CBHead");
+        head->SetFocus();
+        QTest::keyClick(head->Host(), Qt::Key_Down);
+        QTest::keyClick(head->Host(), Qt::Key_Down);
+        EXPECT_EQ(plain->Marks.Callout()->ArrowHead(), Series::ahSolid);
+        TypeOver(p.Control("Edit1"), "13");
+        EXPECT_EQ(plain->Marks.Callout()->ArrowHeadSize(), 13);
+        EXPECT_EQ(p.Control<TButtonPen>("BMarkLinCol")->Pen(), plain->Marks.Callout()->Arrow());
+
+        const bool before = plain->Marks.Callout()->Visible();
+        WhileShown<TSeriesPointerEditor>([](TSeriesPointerEditor &e) {
+            Click(e.Control("CBDrawPoint"));
+            e.SetModalResult(Dialogs::mrOk);
+        });
+        Click(p.Control("BCalloutPointer"));
+        EXPECT_NE(plain->Marks.Callout()->Visible(), before);
+        Shot(f, "series-page-marks-arrows");
+    });
+}
+
+TEST_F(SeriesPage, SymbolMarginsAndTextBoxPagesEditTheMarks)
+{
+    OnPage(plain, [this](TChartEditForm &f, TFormTeeSeries &p) {
+        ShowTab(p, "TabMarks");
+        auto *marks = p.Control<TPageControl>("PageControlMarks");
+        // The text box's own pages follow the series page's four.
+        ASSERT_EQ(marks->PageCount(), 10);
+        EXPECT_EQ(marks->ActivePage(), p.Sheet("TabSheet1"));
+
+        ClickTab(marks, "Symbol");
+        TFormTeeShape *symbol = p.SymbolEditor();
+        ASSERT_TRUE(symbol);
+        EXPECT_FALSE(symbol->Control("BBackColor")->Visible());
+        EXPECT_FALSE(symbol->Control<TTabSheet>("TabText")->TabVisible());
+        EXPECT_EQ(p.SymbolVisible()->Left(), symbol->Control("BBackColor")->Left());
+        const bool shown = plain->Marks.Symbol()->Visible();
+        Click(p.SymbolVisible());
+        EXPECT_NE(plain->Marks.Symbol()->Visible(), shown);
+        Shot(f, "series-page-marks-symbol");
+
+        ClickTab(marks, "Margins");
+        TypeOver(dynamic_cast<TControl *>(p.MarginsEditor()->FindComponent("ELeft")), "31");
+        EXPECT_EQ(plain->Marks.Margins()->Left(), 31);
+
+        ClickTab(marks, "Format");
+        const bool transparent = plain->Marks.Transparent();
+        Click(p.MarksShapeEditor()->Control("CBTransparent"));
+        EXPECT_NE(plain->Marks.Transparent(), transparent);
+    });
+}
+
+TEST_F(SeriesPage, MarksPagesFollowTheChosenSeries)
+{
+    OnPage(plain, [this](TChartEditForm &, TFormTeeSeries &p) {
+        ShowTab(p, "TabMarks");
+        Pick(p.CBSeries(), "Edited");
+        ShowTab(p, "TabMarks");
+        ClickTab(p.Control("PageControlMarks"), "Margins");
+        TypeOver(dynamic_cast<TControl *>(p.MarginsEditor()->FindComponent("ETop")), "27");
+        EXPECT_EQ(edited->Marks.Margins()->Top(), 27);
+        EXPECT_NE(plain->Marks.Margins()->Top(), 27);
+        EXPECT_EQ(p.SymbolEditor()->Shape(), edited->Marks.Symbol());
+    });
+}
