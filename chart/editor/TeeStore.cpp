@@ -5,6 +5,7 @@
 #include "chart/editor/TeeArrowEdi.h"
 #include "chart/editor/TeeBaseFuncEdit.h"
 #include "chart/editor/TeeBubbleEdit.h"
+#include "chart/editor/TeeAreaEdit.h"
 #include "chart/editor/TeeCustEdit.h"
 #include "chart/editor/TeeGanttEdi.h"
 #include "chart/editor/GanttCh.h"
@@ -93,6 +94,7 @@ void RegisterChartClasses()
         TeeGanttEdi::Register();
         TeeBubbleEdit::Register();
         TeeCustEdit::Register();
+        TeeAreaEdit::Register();
         Classes::RegisterClass<TChart>();
         Classes::RegisterClass<TChartChart>();
         Classes::RegisterClass<TODBCChart>();
