@@ -1,8 +1,7 @@
 #include "chart/editor/TeeNavigator.h"
 
+#include "controls/RzClock.h"
 #include "platform/rtl/ScopeGuards.h"
-
-#include <QTimer>
 
 #include <algorithm>
 
@@ -17,13 +16,13 @@ TTeeNavButton::TTeeNavButton(TComponent *AOwner) : TSpeedButton(AOwner) { Flat =
 
 TTeeNavButton::~TTeeNavButton() = default;
 
-bool TTeeNavButton::Repeating() const { return repeat_ && repeat_->isActive(); }
+bool TTeeNavButton::Repeating() const { return repeat_ && repeat_->Running(); }
 
 void TTeeNavButton::StopRepeat()
 {
     held_ = false;
     if (repeat_)
-        repeat_->stop();
+        repeat_->Stop();
 }
 
 void TTeeNavButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -34,17 +33,17 @@ void TTeeNavButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     if (auto *nav = dynamic_cast<TCustomTeeNavigator *>(Parent()))
         nav->ButtonPressed(this);
     if (!repeat_) {
-        repeat_ = std::make_unique<QTimer>();
-        QObject::connect(repeat_.get(), &QTimer::timeout, [this] {
-            repeat_->setInterval(100);
+        repeat_ = std::make_unique<TRzRepeatTimer>();
+        repeat_->OnTick = [this] {
+            repeat_->SetInterval(100);
             if (held_ && Enabled())
                 Click();
             else
                 StopRepeat();
-        });
+        };
     }
     held_ = true;
-    repeat_->start(400);
+    repeat_->Start(400);
 }
 
 // A button disabled while held (the last row reached) gets no release.

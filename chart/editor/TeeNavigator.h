@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class QTimer;
+class TRzRepeatTimer;
 class TCustomTeeNavigator;
 
 namespace TeeNavigator {
@@ -43,7 +43,7 @@ protected:
 
 private:
     void StopRepeat();
-    std::unique_ptr<QTimer> repeat_;
+    std::unique_ptr<TRzRepeatTimer> repeat_;
     bool held_ = false;
 };
 

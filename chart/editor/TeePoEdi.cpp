@@ -226,6 +226,8 @@ namespace TeePoEdi {
 
 bool EditPointer(TComponent *Parent, TSeriesPointer *Pointer)
 {
+    // The form's reader looks its classes up by name, so they must be known before it runs.
+    Register();
     auto editor = TeePenDlg::CreateEditorDialog<TSeriesPointerEditor>(Parent);
     editor->SetCaption("Pointer");
     editor->SetTagObject(Pointer);

@@ -3,6 +3,7 @@
 #include "chart/editor/ZezIdadeGrid.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/engine/Series.h"
+#include "controls/RzClock.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -382,20 +383,31 @@ TEST_F(ChartGrid, NavigatorKeysMoveTheFocusAndSpaceClicks)
 TEST_F(ChartGrid, HeldNextButtonRepeats)
 {
     ClickCell(2, H + 0);
+    // The repeat runs on a clock the test moves, so no real time passes.
+    TRzManualClock clock;
     TTeeNavButton *next = nav->Buttons(TeeNavigator::nbNext);
     const QPoint mid(next->Width() / 2, next->Height() / 2);
     QTest::mousePress(next->Host(), Qt::LeftButton, Qt::NoModifier, mid);
     EXPECT_EQ(grid->Row(), H);
-    QTest::qWait(550);
+    clock.Advance(399);
+    EXPECT_EQ(grid->Row(), H);
     EXPECT_TRUE(next->Repeating());
+    clock.Advance(1);
+    EXPECT_EQ(grid->Row(), H + 1);
+    clock.Advance(99);
+    EXPECT_EQ(grid->Row(), H + 1);
+    clock.Advance(1);
+    EXPECT_EQ(grid->Row(), H + 2);
     QTest::mouseRelease(next->Host(), Qt::LeftButton, Qt::NoModifier, mid);
     EXPECT_FALSE(next->Repeating());
-    // The held button moved at least once before the release added its own click.
-    EXPECT_GE(grid->Row(), H + 2);
+    const int afterRelease = grid->Row();
+    EXPECT_GE(afterRelease, H + 2);
+    clock.Advance(1000);
+    EXPECT_EQ(grid->Row(), afterRelease);
 
     // Held down to the last row, the button stops as it is disabled.
     QTest::mousePress(next->Host(), Qt::LeftButton, Qt::NoModifier, mid);
-    QTest::qWait(900);
+    clock.Advance(1000);
     EXPECT_EQ(grid->Row(), H + 4);
     EXPECT_FALSE(next->Enabled());
     EXPECT_FALSE(next->Repeating());
