@@ -368,6 +368,9 @@ void TChartListBox::DrawRow(TCanvas &C, int Row, const TRect &R)
     }
     if (ShowSeriesTitle()) {
         C.Brush().SetStyle(Graphics::bsClear);
+        // A pointer symbol sets the background mode behind the brush's back, so a brush
+        // already clear would still leave the text on the symbol's colour.
+        C.SetBkMode(GDI::TRANSPARENT);
         C.Font().Assign(Font());
         if (selected)
             C.Font().SetColor(clHighlightText);

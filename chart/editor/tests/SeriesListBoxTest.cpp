@@ -202,6 +202,27 @@ TEST_F(SeriesListBox, HiddenIconAndCheckColumnsMoveColourAndTitleLeft)
     EXPECT_GE(firstDark, 27);
 }
 
+TEST_F(SeriesListBox, TitleIsWrittenOnTheListNotOnTheSeriesColour)
+{
+    // The colour symbol drawn just before the title must not leave its colour behind the text.
+    S(1)->SetSeriesColor(clRed);
+    static_cast<TLineSeries *>(S(1))->Pointer()->SetVisible(true);
+    list->Repaint();
+    QImage image = list->RenderImage();
+    const int left = list->ColumnOffset(TChartListBox::colTitle);
+    int red = 0, dark = 0;
+    for (int x = left; x < left + 60; ++x)
+        for (int y = TChartListBox::ItemHeight; y < 2 * TChartListBox::ItemHeight; ++y) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60)
+                ++red;
+            if (qGray(p) < 100)
+                ++dark;
+        }
+    EXPECT_GT(dark, 0); // the title is there
+    EXPECT_EQ(red, 0);
+}
+
 TEST_F(SeriesListBox, ChartFreedEmptiesTheList)
 {
     delete chart;
