@@ -1,6 +1,7 @@
 #include "chart/editor/TeeEdit.h"
 
 #include "chart/editor/TeeEditCha.h"
+#include "chart/editor/TeePenDlg.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -12,13 +13,8 @@ TCustomChartEditor::~TCustomChartEditor() { SetChart(nullptr); }
 
 void TCustomChartEditor::SetChart(TCustomChart *Value)
 {
-    if (chart_ == Value)
+    if (!TeePenDlg::SetNotifiedLink(this, chart_, Value))
         return;
-    if (chart_)
-        chart_->RemoveFreeNotification(this);
-    chart_ = Value;
-    if (chart_)
-        chart_->FreeNotification(this);
 }
 
 void TCustomChartEditor::Notification(TComponent *AComponent, TOperation Operation)
@@ -133,13 +129,8 @@ TChartEditorPanel::~TChartEditorPanel() { SetChart(nullptr); }
 
 void TChartEditorPanel::SetChart(TCustomChart *Value)
 {
-    if (chart_ == Value)
+    if (!TeePenDlg::SetNotifiedLink(this, chart_, Value))
         return;
-    if (chart_)
-        chart_->RemoveFreeNotification(this);
-    chart_ = Value;
-    if (chart_)
-        chart_->FreeNotification(this);
     editor_->SetChart(chart_);
 }
 

@@ -95,13 +95,8 @@ void TChartEditForm::Notification(TComponent *AComponent, TOperation Operation)
 
 void TChartEditForm::SetChart(TCustomChart *Value)
 {
-    if (chart_ == Value)
+    if (!TeePenDlg::SetNotifiedLink(this, chart_, Value))
         return;
-    if (chart_)
-        chart_->RemoveFreeNotification(this);
-    chart_ = Value;
-    if (chart_)
-        chart_->FreeNotification(this);
     if (!MainPage())
         return;
     LBSeries()->SetChart(chart_);

@@ -87,6 +87,20 @@ private:
 
 namespace TeePenDlg {
 
+// Points Field at Value and moves the free notification that clears the pointer when its
+// target goes; false when Field held Value already.
+template <class T> bool SetNotifiedLink(TComponent *Self, T *&Field, T *Value)
+{
+    if (Field == Value)
+        return false;
+    if (Field)
+        Field->RemoveFreeNotification(Self);
+    Field = Value;
+    if (Field)
+        Field->FreeNotification(Self);
+    return true;
+}
+
 // Makes the editor buttons, the flat combo and the pen button known to form
 // descriptions; every editor form calls it before it loads.
 void RegisterEditorControls();
