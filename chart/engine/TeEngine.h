@@ -1553,7 +1553,8 @@ public:
     using TTeeCustomTool::TTeeCustomTool;
     TChartAxis *Axis() const { return axis_; }
     virtual void SetAxis(TChartAxis *a);
-    void ForgetAxis() { axis_ = nullptr; }
+    // The axis is going away: nothing of it may be touched any more.
+    virtual void ForgetAxis() { axis_ = nullptr; }
     std::string EditorClassName() const override { return "TAxisToolEditor"; }
     void CopyFrom(TCustomChartElement *Source) override;
     // "AxisID": the axis's index in the chart's axes list; -1 when none.

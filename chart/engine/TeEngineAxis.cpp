@@ -240,6 +240,10 @@ TChartAxis::~TChartAxis()
     if (chart_) {
         for (int i = 0; i < chart_->SeriesCount(); ++i)
             chart_->SeriesAt(i)->ForgetAxis(this);
+        // Tools that act on this axis may have hooked it; they must not reach it later.
+        for (int i = 0; i < chart_->Tools().Count(); ++i)
+            if (auto *t = dynamic_cast<TTeeCustomToolAxis *>(chart_->Tools().ToolAt(i)); t && t->Axis() == this)
+                t->ForgetAxis();
         chart_->Axes().Remove(this);
     }
 }

@@ -779,6 +779,7 @@ public:
     std::vector<std::pair<TRect, int>> Stripes;
 
     void SetAxis(TChartAxis *a) override;
+    void ForgetAxis() override;
     void SetActive(bool v) override;
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TGridBandToolEdit"; }

@@ -466,6 +466,14 @@ void TGridBandTool::Unhook()
     previous_ = nullptr;
 }
 
+// The hooked axis is being freed: its handler goes with it, so there is nothing to put back.
+void TGridBandTool::ForgetAxis()
+{
+    hooked_ = nullptr;
+    previous_ = nullptr;
+    TAxisToolBase::ForgetAxis();
+}
+
 void TGridBandTool::SetAxis(TChartAxis *a)
 {
     TAxisToolBase::SetAxis(a);

@@ -178,6 +178,20 @@ TEST(GridBandTool, TheUsersGridHandlerKeepsBeingCalledAndComesBack)
     EXPECT_GE(userCalls, 1);
 }
 
+TEST(GridBandTool, AFreedAxisIsLetGoAndTheChartStillDraws)
+{
+    ShownChart t;
+    TChartAxis *custom = t.chart->CustomAxes().AddAxis();
+    auto *g = t.Add<TGridBandTool>("Grid");
+    g->SetAxis(custom);
+    t.Settle();
+    delete custom;
+    EXPECT_EQ(g->Axis(), nullptr);
+    t.Settle();
+    // Freeing the tool afterwards puts nothing back into the freed axis.
+    delete g;
+}
+
 TEST(BandTools, BandsAndLinesAreStoredAndLoadedBackUnchanged)
 {
     ShownChart t;
