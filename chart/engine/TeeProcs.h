@@ -12,6 +12,7 @@
 #include "platform/rtl/Streams.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -380,10 +381,12 @@ public:
     void SetTransparency(int v);
 
     TRect ShapeBounds;
-    int BoundsWidth() const { return ShapeBounds.Right - ShapeBounds.Left + 1; }
-    int BoundsHeight() const { return ShapeBounds.Bottom - ShapeBounds.Top + 1; }
-    void SetBoundsWidth(int w) { ShapeBounds.Right = ShapeBounds.Left + w - 1; }
-    void SetBoundsHeight(int h) { ShapeBounds.Bottom = ShapeBounds.Top + h - 1; }
+    // Stored charts can place a shape anywhere in the int range, so edges and sizes are
+    // worked out wide and held within it.
+    int BoundsWidth() const { return Saturated(0LL + ShapeBounds.Right - ShapeBounds.Left + 1); }
+    int BoundsHeight() const { return Saturated(0LL + ShapeBounds.Bottom - ShapeBounds.Top + 1); }
+    void SetBoundsWidth(int w) { ShapeBounds.Right = Saturated(0LL + ShapeBounds.Left + w - 1); }
+    void SetBoundsHeight(int h) { ShapeBounds.Bottom = Saturated(0LL + ShapeBounds.Top + h - 1); }
 
     void DrawSelf() { PaintRotated(ShapeBounds, 0, 0); }
     void PaintRotated(const TRect &r, double angle, int z);
@@ -413,6 +416,13 @@ protected:
     std::unique_ptr<TTeeGradient> gradient_;
     std::unique_ptr<TBackImage> picture_;
     int transparency_ = 0;
+
+    static int Saturated(long long v)
+    {
+        return v < std::numeric_limits<int>::min()   ? std::numeric_limits<int>::min()
+               : v > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                     : static_cast<int>(v);
+    }
 };
 
 #define VELMORA_SHAPE_PROPERTIES \
