@@ -382,26 +382,30 @@ void PaintDropButton(TCanvas &Canvas, TRect B, bool Flat, bool Hot, bool Down, T
                      bool Enabled);
 } // namespace RzEdit
 
+// The published settings every framed edit, memo and combo box shares, in their stream order.
+#define VELMORA_FRAMED_EDIT_PROPERTIES \
+    Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor) \
+    Q_PROPERTY(TColor FocusColor READ FocusColor WRITE SetFocusColor) \
+    Q_PROPERTY(TColor ReadOnlyColor READ ReadOnlyColor WRITE SetReadOnlyColor) \
+    Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus) \
+    Q_PROPERTY(TColor FrameColor READ FrameColor WRITE SetFrameColor) \
+    Q_PROPERTY(TColor FrameHotColor READ FrameHotColor WRITE SetFrameHotColor) \
+    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack) \
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameHotStyle READ FrameHotStyle WRITE SetFrameHotStyle) \
+    Q_PROPERTY(RzSides::TSides FrameSides READ PublishedFrameSides WRITE SetPublishedFrameSides) \
+    Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle) \
+    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible) \
+    Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference) \
+    Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter) \
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController) \
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications) \
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+
 // The single-line framed edit; the base of the spin, data-bound and colour edits.
 class TRzCustomEdit : public TRzFramed<TCustomEdit> {
     Q_GADGET
     VELMORA_CLASS
-    Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor)
-    Q_PROPERTY(TColor FocusColor READ FocusColor WRITE SetFocusColor)
-    Q_PROPERTY(TColor ReadOnlyColor READ ReadOnlyColor WRITE SetReadOnlyColor)
-    Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
-    Q_PROPERTY(TColor FrameColor READ FrameColor WRITE SetFrameColor)
-    Q_PROPERTY(TColor FrameHotColor READ FrameHotColor WRITE SetFrameHotColor)
-    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
-    Q_PROPERTY(RzCommon::TFrameStyleEx FrameHotStyle READ FrameHotStyle WRITE SetFrameHotStyle)
-    Q_PROPERTY(RzSides::TSides FrameSides READ PublishedFrameSides WRITE SetPublishedFrameSides)
-    Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
-    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
-    Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
-    Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
-    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
-    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    VELMORA_FRAMED_EDIT_PROPERTIES
     Q_PROPERTY(std::string TextHint READ TextHint WRITE SetTextHint)
     Q_PROPERTY(bool TextHintVisibleOnFocus READ TextHintVisibleOnFocus WRITE SetTextHintVisibleOnFocus)
 public:
@@ -585,22 +589,7 @@ private:
 class TRzMemo : public TRzFramedMemo<TMemo> {
     Q_GADGET
     VELMORA_CLASS
-    Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor)
-    Q_PROPERTY(TColor FocusColor READ FocusColor WRITE SetFocusColor)
-    Q_PROPERTY(TColor ReadOnlyColor READ ReadOnlyColor WRITE SetReadOnlyColor)
-    Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
-    Q_PROPERTY(TColor FrameColor READ FrameColor WRITE SetFrameColor)
-    Q_PROPERTY(TColor FrameHotColor READ FrameHotColor WRITE SetFrameHotColor)
-    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
-    Q_PROPERTY(RzCommon::TFrameStyleEx FrameHotStyle READ FrameHotStyle WRITE SetFrameHotStyle)
-    Q_PROPERTY(RzSides::TSides FrameSides READ PublishedFrameSides WRITE SetPublishedFrameSides)
-    Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
-    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
-    Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
-    Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
-    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
-    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    VELMORA_FRAMED_EDIT_PROPERTIES
 public:
     explicit TRzMemo(TComponent *AOwner);
 };
@@ -609,22 +598,7 @@ public:
 class TRzRichEdit : public TRzFramedMemo<TRichEdit> {
     Q_GADGET
     VELMORA_CLASS
-    Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor)
-    Q_PROPERTY(TColor FocusColor READ FocusColor WRITE SetFocusColor)
-    Q_PROPERTY(TColor ReadOnlyColor READ ReadOnlyColor WRITE SetReadOnlyColor)
-    Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
-    Q_PROPERTY(TColor FrameColor READ FrameColor WRITE SetFrameColor)
-    Q_PROPERTY(TColor FrameHotColor READ FrameHotColor WRITE SetFrameHotColor)
-    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
-    Q_PROPERTY(RzCommon::TFrameStyleEx FrameHotStyle READ FrameHotStyle WRITE SetFrameHotStyle)
-    Q_PROPERTY(RzSides::TSides FrameSides READ PublishedFrameSides WRITE SetPublishedFrameSides)
-    Q_PROPERTY(RzCommon::TFrameStyleEx FrameStyle READ FrameStyle WRITE SetFrameStyle)
-    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
-    Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
-    Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
-    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
-    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    VELMORA_FRAMED_EDIT_PROPERTIES
 public:
     explicit TRzRichEdit(TComponent *AOwner);
     // Line L, then column C when the line exists.
