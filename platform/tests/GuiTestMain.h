@@ -1,6 +1,8 @@
 // The body of every GUI test program: one application object for all the tests, on Qt's
 // offscreen platform unless the environment asks for another (test discovery runs
-// without the CTest environment), and a strict dialog service for the whole run.
+// without the CTest environment), a strict dialog service for the whole run, and a
+// settings folder of the run's own, so that no test reads or writes the settings of the
+// user who runs it (a test that needs a folder of its own still sets one per test).
 // Each test program's main.cpp includes this once and calls RunGuiTests.
 #pragma once
 
@@ -8,10 +10,12 @@
 #include "platform/tests/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace GuiTestMain {
@@ -49,6 +53,9 @@ int RunGuiTests(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settingsHome;
+    if (settingsHome.isValid())
+        ::setenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit().constData(), 1);
     App app(argc, argv);
     TStrictDialogs dialogs;
     ::testing::InitGoogleTest(&argc, argv);
