@@ -8,6 +8,7 @@
 #include "chart/tools/TeeTools.h"
 #include "chart/series/TeeSpline.h"
 #include "chart/series/TeeSurfa.h"
+#include "chart/series/TeeTriSurface.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
 #include "imaging/GIFImage.h"
@@ -240,6 +241,7 @@ std::string CheckChart(const std::string &FileName)
     TeeSelectorTool::Register();
     TeeSurfa::Register();
     TeeSpline::Register();
+    TeeTriSurface::Register();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     TBitmap picture(64, 48);

@@ -5,6 +5,7 @@
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTools.h"
 #include "chart/series/TeeSurfa.h"
+#include "chart/series/TeeTriSurface.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "core/DatasetRecord.h"
@@ -437,6 +438,16 @@ void Tee(const std::string &Dir)
     s->SetPaletteColors({0x0000FF, 0x00FF00, 0xFF0000});
     TeeStore::SaveChartToFile(&surface, In(Dir, "surface.tee"), true, false);
     TeeStore::SaveChartToFile(&surface, In(Dir, "surface.txt"), true, true);
+    // Scattered points joined into triangles, with a repeated position.
+    TeeTriSurface::Register();
+    TChart triangles(nullptr);
+    auto *t = static_cast<TTriSurfaceSeries *>(
+        Chart::CreateNewSeries(&triangles, &triangles, TeeClassOf<TTriSurfaceSeries>()));
+    t->FillSampleValues(6);
+    t->AddXYZ(t->XValues()->Value(0), 1, t->ZValues()->Value(0));
+    t->Border()->SetVisible(true);
+    TeeStore::SaveChartToFile(&triangles, In(Dir, "trisurface.tee"), true, false);
+    TeeStore::SaveChartToFile(&triangles, In(Dir, "trisurface.txt"), true, true);
 }
 
 const std::map<std::string, TWriter> &Writers()

@@ -11,6 +11,7 @@
 #include "chart/tools/TeeTools.h"
 #include "chart/series/TeeSpline.h"
 #include "chart/series/TeeSurfa.h"
+#include "chart/series/TeeTriSurface.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
     TeeSelectorTool::Register();
     TeeSurfa::Register();
     TeeSpline::Register();
+    TeeTriSurface::Register();
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");
