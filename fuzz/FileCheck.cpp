@@ -9,6 +9,7 @@
 #include "chart/series/TeeSpline.h"
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
+#include "chart/series/TeePoin3.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
 #include "imaging/GIFImage.h"
@@ -242,6 +243,7 @@ std::string CheckChart(const std::string &FileName)
     TeeSurfa::Register();
     TeeSpline::Register();
     TeeTriSurface::Register();
+    TeePoin3::Register();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     TBitmap picture(64, 48);

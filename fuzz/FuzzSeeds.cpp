@@ -6,6 +6,7 @@
 #include "chart/tools/TeeTools.h"
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
+#include "chart/series/TeePoin3.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "core/DatasetRecord.h"
@@ -448,6 +449,13 @@ void Tee(const std::string &Dir)
     t->Border()->SetVisible(true);
     TeeStore::SaveChartToFile(&triangles, In(Dir, "trisurface.tee"), true, false);
     TeeStore::SaveChartToFile(&triangles, In(Dir, "trisurface.txt"), true, true);
+    // Markers and bubbles placed in depth.
+    TeePoin3::Register();
+    TChart points(nullptr);
+    Chart::CreateNewSeries(&points, &points, TeeClassOf<TPoint3DSeries>())->FillSampleValues(5);
+    Chart::CreateNewSeries(&points, &points, TeeClassOf<TBubble3DSeries>())->FillSampleValues(4);
+    TeeStore::SaveChartToFile(&points, In(Dir, "points3d.tee"), true, false);
+    TeeStore::SaveChartToFile(&points, In(Dir, "points3d.txt"), true, true);
 }
 
 const std::map<std::string, TWriter> &Writers()

@@ -12,6 +12,7 @@
 #include "chart/series/TeeSpline.h"
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
+#include "chart/series/TeePoin3.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
@@ -72,6 +73,7 @@ int main(int argc, char **argv)
     TeeSurfa::Register();
     TeeSpline::Register();
     TeeTriSurface::Register();
+    TeePoin3::Register();
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");
