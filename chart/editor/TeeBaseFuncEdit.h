@@ -33,6 +33,8 @@ public:
     // function of the chosen kind is made when there is none, and the settings are
     // stored with recalculation held until the last one.
     bool FormCloseQuery();
+    // Reads every field without storing; raises what a field that cannot be read raises.
+    void CheckFields() { CheckSettings(); }
     // Enables the page's Apply button; every control change calls it.
     void EnableApply();
     // The page's Apply button ("BApply" of the owner), nullptr without one.

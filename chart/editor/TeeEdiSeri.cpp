@@ -1,9 +1,11 @@
 #include "chart/editor/TeeEdiSeri.h"
 
 #include "chart/editor/TeeCustomShapeEditor.h"
+#include "chart/editor/TeeFuncEdit.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeePoEdi.h"
+#include "chart/editor/ZezIdadeGrid.h"
 #include "chart/engine/Series.h"
 #include "chart/engine/TeeConst.h"
 #include "chart/engine/TeeProcs.h"
@@ -62,6 +64,17 @@ TFormTeeSeries::TFormTeeSeries(TComponent *AOwner) : TForm(AOwner)
     };
     OnShow = [this](TObject *) { updating_ = false; };
     OnCloseQuery = [this](TObject *, bool &CanClose) { CanClose = CanChangePage(); };
+    ChartGrid1()->OnSetEditText = [this](TObject *, int, int, const std::string &) {
+        if (TChartSeries *s = ChartGrid1()->Series())
+            s->PropagateValueChange();
+    };
+}
+
+TChartGrid *TFormTeeSeries::ChartGrid1() const { return Control<TChartGrid>("ChartGrid1"); }
+
+TChartGridNavigator *TFormTeeSeries::ChartGridNavigator1() const
+{
+    return Control<TChartGridNavigator>("ChartGridNavigator1");
 }
 
 TFormTeeSeries::~TFormTeeSeries()
@@ -81,7 +94,7 @@ void TFormTeeSeries::Unlisten()
     listenedChart_ = nullptr;
 }
 
-bool TFormTeeSeries::CanChangePage() { return true; }
+bool TFormTeeSeries::CanChangePage() { return !sourceEditor_ || sourceEditor_->FormCloseQuery(); }
 
 void TFormTeeSeries::ShowCurrentSeries()
 {
@@ -171,6 +184,7 @@ void TFormTeeSeries::BuildPages()
     }
     Sheet("TheTabSheet")->SetTabVisible(kindEditor_ != nullptr);
     sourceStyle_ = -1;
+    ListSourceClasses();
 }
 
 void TFormTeeSeries::RemoveKindPages()
@@ -212,6 +226,8 @@ void TFormTeeSeries::TeeEvent(TTeeEvent &Event)
             PaintSwatch();
         else if (e->Event == TeEngine::seRemove && e->Series && e->Series == TheSeries) {
             RemoveKindPages();
+            delete sourceEditor_; // it edits the series that goes
+            sourceEditor_ = nullptr;
             TheSeries = nullptr;
             lastShown_ = nullptr;
             const int row = CBSeries()->Items().IndexOfObject(e->Series);
@@ -616,18 +632,44 @@ void TFormTeeSeries::BCalloutPointerClick(TObject *)
 
 // ---------------------------------------------------------------- Data source
 
+void TFormTeeSeries::ListSourceClasses()
+{
+    TStrings &items = Control<TComboBox>("CBDataSourcestyle")->Items();
+    while (items.Count() > dsFunction + 1)
+        items.Delete(items.Count() - 1);
+    sourceClasses_.clear();
+    TCustomAxisPanel *chart = TheSeries ? TheSeries->ParentChart() : nullptr;
+    for (const std::string &name : TeEngine::SeriesSourceClasses()) {
+        const TClassEntry *entry = Classes::GetClass(name);
+        if (!entry || !entry->Create ||
+            std::find(sourceClasses_.begin(), sourceClasses_.end(), name) != sourceClasses_.end())
+            continue;
+        std::unique_ptr<TPersistent> probe(entry->Create(nullptr));
+        auto *source = dynamic_cast<TTeeSeriesSource *>(probe.get());
+        if (!source || (chart && !source->Available(chart)))
+            continue;
+        sourceClasses_.push_back(name);
+        items.Add(source->Description().empty() ? name : source->Description());
+    }
+}
+
 void TFormTeeSeries::SelectSourceStyle()
 {
     if (!TheSeries)
         return;
     const int before = sourceStyle_;
     int style = dsManual;
+    TComponent *source = TheSeries->DataSource();
     if (TheSeries->FunctionType())
         style = dsFunction;
-    else if (!TheSeries->DataSource())
+    else if (!source)
         style = TheSeries->Count() > 0 && !manual_.count(TheSeries) ? dsRandom : dsManual;
-    else if (dynamic_cast<TChartSeries *>(TheSeries->DataSource()))
+    else if (dynamic_cast<TChartSeries *>(source))
         style = dsSeries;
+    else
+        for (std::size_t i = 0; i < sourceClasses_.size() && style == dsManual; ++i)
+            if (source->ClassName() == sourceClasses_[i])
+                style = dsFunction + 1 + int(i);
     sourceStyle_ = style;
     {
         const bool was = updating_;
@@ -641,7 +683,13 @@ void TFormTeeSeries::SelectSourceStyle()
 
 void TFormTeeSeries::RemoveOwnSource()
 {
-    if (TheSeries->DataSource() && !dynamic_cast<TChartSeries *>(TheSeries->DataSource())) {
+    TComponent *source = TheSeries->DataSource();
+    if (auto *own = dynamic_cast<TTeeSeriesSource *>(source); own && own->Owner() == TheSeries) {
+        own->SetSeries(nullptr);
+        delete own;
+        TheSeries->SetDataSource(nullptr);
+        TheSeries->ClearPoints();
+    } else if (source && !dynamic_cast<TChartSeries *>(source)) {
         TheSeries->SetDataSource(nullptr);
         TheSeries->ClearPoints();
     }
@@ -652,6 +700,8 @@ void TFormTeeSeries::CBDataSourcestyleChange(TObject *)
 {
     if (!TheSeries || updating_)
         return;
+    if (sourceEditor_)
+        sourceEditor_->BApply()->SetEnabled(false);
     sourceStyle_ = Control<TComboBox>("CBDataSourcestyle")->ItemIndex();
     if (sourceStyle_ == dsManual) {
         RemoveOwnSource();
@@ -662,30 +712,68 @@ void TFormTeeSeries::CBDataSourcestyleChange(TObject *)
     RebuildSourcePanel();
 }
 
+bool TFormTeeSeries::FreeSourceEditor()
+{
+    if (sourceEditor_ && !sourceEditor_->FormCloseQuery())
+        return false;
+    delete sourceEditor_;
+    sourceEditor_ = nullptr;
+    return true;
+}
+
 void TFormTeeSeries::RebuildSourcePanel()
 {
-    Control("PanelRandomSource")->SetVisible(false);
-    Control("PanelSeriesSource")->SetVisible(false);
+    if (!FreeSourceEditor())
+        return;
+    for (const char *name : {"NewDataButton", "EditDataButton", "DeleteDataButton", "PanelRandomSource",
+                             "PanelSeriesSource", "ChartGrid1", "ChartGridNavigator1", "Panel2"})
+        Control(name)->SetVisible(false);
     const bool was = updating_;
     updating_ = true;
     TOnExit done([this, was] { updating_ = was; });
-    if (sourceStyle_ == dsRandom) {
+    if (sourceStyle_ == dsManual) {
+        ChartGrid1()->SetChart(dynamic_cast<TCustomChart *>(TheSeries->ParentChart()));
+        ChartGrid1()->SetSeries(TheSeries);
+        ChartGridNavigator1()->SetGrid(ChartGrid1());
+        Control("Panel2")->SetVisible(true);
+        ChartGrid1()->SetVisible(true);
+        ChartGridNavigator1()->SetVisible(true);
+    } else if (sourceStyle_ == dsRandom) {
         Control("PanelRandomSource")->SetVisible(true);
         const int count = samples_ ? samples_ : TheSeries->DefaultSampleCount();
         UpdateSamplesDefault();
         Control<TEdit>("ESamples")->SetText(std::to_string(count));
         Control("BApplyRandom")->SetEnabled(false);
+        Control("PanelRandomSource")->BringToFront();
     } else if (sourceStyle_ == dsSeries) {
         Control("PanelSeriesSource")->SetVisible(true);
         auto *combo = Control<TComboBox>("CBSeriesSource");
         combo->Items().Clear();
-        if (TCustomAxisPanel *chart = TheSeries->ParentChart())
-            for (int i = 0; i < chart->SeriesCount(); ++i)
-                if (TChartSeries *c = chart->SeriesAt(i); c != TheSeries && c->DataSource() != TheSeries)
-                    combo->Items().AddObject(c->TitleOrName(), c);
+        TeeFuncEdit::ListSourceCandidates(nullptr, &combo->Items(), TheSeries);
         combo->SetItemIndex(combo->Items().IndexOfObject(TheSeries->DataSource()));
+        Control("PanelSeriesSource")->BringToFront();
         Control("BClearSource")->SetEnabled(combo->ItemIndex() >= 0);
         Control("BApplySource")->SetEnabled(false);
+    } else if (sourceStyle_ >= dsFunction) {
+        std::unique_ptr<TPersistent> made;
+        if (sourceStyle_ == dsFunction) {
+            made = std::make_unique<TTeeFuncEditor>(this);
+        } else if (std::size_t(sourceStyle_ - dsFunction - 1) < sourceClasses_.size()) {
+            const TClassEntry *entry = Classes::GetClass(sourceClasses_[std::size_t(sourceStyle_ - dsFunction - 1)]);
+            std::unique_ptr<TPersistent> probe(entry && entry->Create ? entry->Create(nullptr) : nullptr);
+            auto *source = dynamic_cast<TTeeSeriesSource *>(probe.get());
+            const TClassEntry *editor = source ? Classes::GetClass(source->EditorClass()) : nullptr;
+            if (editor && editor->Create)
+                made.reset(editor->Create(this));
+        }
+        if (auto *form = dynamic_cast<TBaseSourceEditor *>(made.get())) {
+            made.release();
+            sourceEditor_ = form;
+            form->SetAlign(Controls::alClient);
+            Control("Panel2")->SetVisible(true);
+            TeePenDlg::EmbedFormWithTag(*form, *Control<TPanel>("Panel2"), TheSeries);
+            TeeProcs::TranslateForm(form);
+        }
     }
 }
 

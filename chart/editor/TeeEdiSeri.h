@@ -12,9 +12,15 @@
 
 #include <functional>
 
+#include <set>
+#include <string>
+#include <vector>
+
 class TFormTeeShape;
 class TMarginsEditor;
-#include <set>
+class TBaseSourceEditor;
+class TChartGrid;
+class TChartGridNavigator;
 
 class TFormTeeSeries : public TForm, public ITeeEventListener {
     Q_GADGET
@@ -89,7 +95,11 @@ public:
     TFormTeeShape *SymbolEditor() const { return symbolEditor_; }
     TMarginsEditor *MarginsEditor() const { return marginsEditor_; }
     TCheckBox *SymbolVisible() const { return symbolVisible_; }
-    // Data source
+    // Data source: the embedded source page of "Function" or of a registered source
+    // class (nullptr for the other styles), and the grid of "Manual".
+    TBaseSourceEditor *SourceEditor() const { return sourceEditor_; }
+    TChartGrid *ChartGrid1() const;
+    TChartGridNavigator *ChartGridNavigator1() const;
     Q_INVOKABLE void CBDataSourcestyleChange(TObject *Sender);
     Q_INVOKABLE void ESamplesChange(TObject *Sender);
     Q_INVOKABLE void CBSamplesDefaultClick(TObject *Sender);
@@ -111,6 +121,8 @@ private:
     void SelectSourceStyle();
     void RebuildSourcePanel();
     void RemoveOwnSource();
+    void ListSourceClasses();
+    bool FreeSourceEditor();
     void UpdateSamplesDefault();
     void PaintSwatch();
     void Unlisten();
@@ -127,6 +139,9 @@ private:
     TCheckBox *symbolVisible_ = nullptr;
     int samples_ = 0;
     int sourceStyle_ = -1;
+    TBaseSourceEditor *sourceEditor_ = nullptr;
+    // The registered source classes offered after "Function", in list order.
+    std::vector<std::string> sourceClasses_;
     // Series whose points the user chose to type in (the engine keeps no such mark).
     std::set<TChartSeries *> manual_;
 };
