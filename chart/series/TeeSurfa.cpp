@@ -128,7 +128,7 @@ void TCustom3DPaletteSeries::RecalcColorRange()
 
 void TCustom3DPaletteSeries::RecalcInverseRange()
 {
-    TChartValueList *l = MandatoryValueList();
+    TChartValueList *l = ColorValueList();
     const double range = l->Count() > 0 ? l->HighestValue() - l->LowestValue() : 0;
     inverseRange_ = range > 0 ? 1.0 / range : 0;
 }
@@ -222,7 +222,7 @@ TColor TCustom3DPaletteSeries::ColorForValue(double Value) const
     if (useColorRange_) {
         if (inverseRange_ == 0)
             return endColor_;
-        TChartValueList *l = MandatoryValueList();
+        TChartValueList *l = ColorValueList();
         const double d = Value - l->LowestValue();
         if (d < 0)
             return endColor_;
@@ -251,7 +251,7 @@ void TCustom3DPaletteSeries::CreateDefaultPalette(int Steps)
 {
     // A palette always has at least one step, also when there are no points yet.
     const int n = std::max(1, Steps != 0 ? Steps : paletteSteps_);
-    TChartValueList *l = MandatoryValueList();
+    TChartValueList *l = ColorValueList();
     const double low = l->Count() > 0 ? l->LowestValue() : 0;
     const double high = l->Count() > 0 ? l->HighestValue() : 0;
     const double step = paletteStep_ != 0 ? paletteStep_ : (high - low) / std::max(1, n - 1);
@@ -341,7 +341,7 @@ TColor TCustom3DPaletteSeries::PointColor(int Index) const
         if (ColorEachPoint() || !UsesValueColors())
             c = TCustom3DSeries::PointColor(Index);
         else
-            c = ColorForValue(MandatoryValue(Index));
+            c = ColorForValue(ColorValueList()->ValueAt(Index));
     }
     if (OnGetColor)
         OnGetColor(const_cast<TCustom3DPaletteSeries *>(this), Index, c);

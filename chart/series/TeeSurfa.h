@@ -140,6 +140,9 @@ public:
     static TCustom3DPalette ReadPalette(const std::vector<std::uint8_t> &Bytes);
 
 protected:
+    // The values the colour scale spans: the mandatory ones, unless a kind colours by
+    // another list.
+    virtual TChartValueList *ColorValueList() const { return MandatoryValueList(); }
     bool UsesValueColors() const { return useColorRange_ || usePalette_; }
     // The palette entry a legend item stands for, or -1 when the item is not there.
     int LegendPaletteIndex(int Index) const;
