@@ -456,6 +456,18 @@ void Tee(const std::string &Dir)
     Chart::CreateNewSeries(&points, &points, TeeClassOf<TBubble3DSeries>())->FillSampleValues(4);
     TeeStore::SaveChartToFile(&points, In(Dir, "points3d.tee"), true, false);
     TeeStore::SaveChartToFile(&points, In(Dir, "points3d.txt"), true, true);
+    // Contour levels set by hand (a collection with pens), towers and vectors.
+    TChart specialised(nullptr);
+    auto *contour = static_cast<TContourSeries *>(
+        Chart::CreateNewSeries(&specialised, &specialised, TeeClassOf<TContourSeries>()));
+    contour->FillSampleValues(4);
+    contour->Levels()->Clear();
+    static_cast<TContourLevel *>(contour->Levels()->Add())->SetUpToValue(0.5);
+    static_cast<TContourLevel *>(contour->Levels()->Add())->Pen()->SetWidth(2);
+    Chart::CreateNewSeries(&specialised, &specialised, TeeClassOf<TTowerSeries>())->FillSampleValues(3);
+    Chart::CreateNewSeries(&specialised, &specialised, TeeClassOf<TVector3DSeries>())->FillSampleValues(5);
+    TeeStore::SaveChartToFile(&specialised, In(Dir, "contour-tower-vector.tee"), true, false);
+    TeeStore::SaveChartToFile(&specialised, In(Dir, "contour-tower-vector.txt"), true, true);
 }
 
 const std::map<std::string, TWriter> &Writers()

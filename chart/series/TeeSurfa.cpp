@@ -1254,6 +1254,7 @@ namespace TeeSurfa {
 
 namespace {
 std::string msgSurface = "Surface", msgWaterFall = "Water Fall", msgColorGrid = "Color Grid", msgPage3D = "3D";
+std::string msgContour = "Contour", msgTower = "Tower", msgVector3D = "Vector 3D";
 } // namespace
 
 void Register()
@@ -1262,6 +1263,9 @@ void Register()
         Chart::RegisterSeriesClass(TeeClassOf<TSurfaceSeries>(), &msgSurface, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TWaterFallSeries>(), &msgWaterFall, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TColorGridSeries>(), &msgColorGrid, &msgPage3D, 1);
+        Chart::RegisterSeriesClass(TeeClassOf<TContourSeries>(), &msgContour, &msgPage3D, 1);
+        Chart::RegisterSeriesClass(TeeClassOf<TTowerSeries>(), &msgTower, &msgPage3D, 1);
+        Chart::RegisterSeriesClass(TeeClassOf<TVector3DSeries>(), &msgVector3D, &msgPage3D, 1);
         return true;
     }();
     (void)done;

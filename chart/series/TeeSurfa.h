@@ -1,9 +1,12 @@
 // Series whose points carry a Z value drawn along the depth axis and take their
 // colours from a colour scale: the shared bases (Z values, colour range and stepped
-// palette, X/Z grid) and the surface and water-fall series built on them.
+// palette, X/Z grid) and the surface, water-fall, colour grid, contour, tower and
+// vector series built on them.
 #pragma once
 
 #include "chart/engine/Series.h"
+
+#include <memory>
 
 #include <algorithm>
 #include <functional>
@@ -14,6 +17,8 @@ namespace TeeSurfa {
 Q_NAMESPACE
 enum TTeePaletteStyle { psPale, psStrong, psGrayScale, psInvGray, psRainbow, psCustom };
 Q_ENUM_NS(TTeePaletteStyle)
+enum TTowerStyle { tsCube, tsRectangle, tsCover, tsCylinder, tsArrow, tsCone, tsPyramid, tsSlantCube };
+Q_ENUM_NS(TTowerStyle)
 
 // The 25 colours a rainbow palette cycles through, lowest values first.
 extern const TColor RainbowPalette[25];
@@ -341,4 +346,326 @@ private:
     bool centered_ = false, smoothBitmap_ = false;
     int xGridEvery_ = 1, zGridEvery_ = 1, drawPosition_ = 0, transparency_ = 0;
     TCanvas3DPlane plane_ = TeCanvas::cpZ;
+};
+
+// ---- contours
+
+struct TLevelPoint {
+    double X = 0, Z = 0;
+};
+// One traced polyline of a level, in data units.
+struct TLevelSegment {
+    std::vector<TLevelPoint> Points;
+    int Count() const { return int(Points.size()); }
+};
+using TLevelSegments = std::vector<TLevelSegment>;
+
+class TContourSeries;
+
+class TContourLevel : public TCollectionItem {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(TChartPen *Pen READ Pen WRITE SetPen)
+    Q_PROPERTY(double UpToValue READ UpToValue WRITE SetUpToValue)
+public:
+    explicit TContourLevel(TCollection *Collection);
+    ~TContourLevel() override;
+    TColor Color() const { return color_; }
+    void SetColor(TColor v);
+    double UpToValue() const { return upToValue_; }
+    void SetUpToValue(double v);
+    // The level's own pen, made on first read in the level's colour; nullptr removes it.
+    TChartPen *Pen();
+    void SetPen(TChartPen *v);
+    bool HasPen() const { return pen_ != nullptr; }
+    // Color, or the chart's palette colour of the level's index for clDefault.
+    TColor EffectiveColor() const;
+    TContourSeries *Series() const;
+    void Assign(TPersistent *Source) override;
+    std::optional<bool> PropStored(std::string_view name) const override;
+
+    TLevelSegments Segments;
+
+private:
+    friend class TContourSeries;
+    void Changed();
+    TColor color_ = clDefault;
+    double upToValue_ = 0;
+    std::unique_ptr<TChartPen> pen_;
+};
+
+class TContourLevels : public TCollection {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TContourLevels(TContourSeries *Owner);
+    TContourLevel *Level(int Index) const { return static_cast<TContourLevel *>(Items(Index)); }
+    TContourSeries *Series() const { return series_; }
+    void Forget() { series_ = nullptr; }
+
+protected:
+    void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
+
+private:
+    TContourSeries *series_;
+};
+
+class TContourMarks : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool AntiOverlap READ AntiOverlap WRITE SetAntiOverlap)
+    Q_PROPERTY(bool AtSegments READ AtSegments WRITE SetAtSegments)
+    Q_PROPERTY(bool ColorLevel READ ColorLevel WRITE SetColorLevel)
+    Q_PROPERTY(int Density READ Density WRITE SetDensity)
+    Q_PROPERTY(int Margin READ Margin WRITE SetMargin)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible STORED false)
+public:
+    explicit TContourMarks(TContourSeries *Owner);
+    bool AntiOverlap() const { return antiOverlap_; }
+    void SetAntiOverlap(bool v) { Set(antiOverlap_, v); }
+    bool AtSegments() const { return atSegments_; }
+    void SetAtSegments(bool v) { Set(atSegments_, v); }
+    bool ColorLevel() const { return colorLevel_; }
+    void SetColorLevel(bool v) { Set(colorLevel_, v); }
+    int Density() const { return density_; }
+    void SetDensity(int v);
+    int Margin() const { return margin_; }
+    void SetMargin(int v);
+    bool Visible() const;
+    void SetVisible(bool v);
+    void Assign(TPersistent *Source) override;
+
+private:
+    void Set(bool &Field, bool Value);
+    TContourSeries *series_;
+    bool antiOverlap_ = false, atSegments_ = true, colorLevel_ = false;
+    int density_ = 4, margin_ = 0;
+};
+
+class TSmoothPoints : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_PROPERTY(bool Interpolate READ Interpolate WRITE SetInterpolate)
+public:
+    explicit TSmoothPoints(std::function<void()> OnChange = {}) : onChange_(std::move(OnChange)) { RecordDefaults(); }
+    bool Active() const { return active_; }
+    void SetActive(bool v);
+    bool Interpolate() const { return interpolate_; }
+    void SetInterpolate(bool v);
+    int Factor = 4;
+    void Assign(TPersistent *Source) override;
+
+private:
+    std::function<void()> onChange_;
+    bool active_ = false, interpolate_ = false;
+};
+
+class TContourSeries : public TCustom3DGridSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool AutomaticLevels READ AutomaticLevels WRITE SetAutomaticLevels)
+    Q_PROPERTY(TContourMarks *ContourMarks READ ContourMarks WRITE SetContourMarks)
+    Q_PROPERTY(TChartPen *Frame READ Frame WRITE SetFrame)
+    Q_PROPERTY(bool LegendLines READ LegendLines WRITE SetLegendLines)
+    Q_PROPERTY(TContourLevels *Levels READ Levels WRITE SetLevels)
+    Q_PROPERTY(TColor LinesColor READ LinesColor WRITE SetLinesColor)
+    Q_PROPERTY(int NumLevels READ NumLevels WRITE SetNumLevels)
+    Q_PROPERTY(TSeriesPointer *Pointer READ Pointer WRITE SetPointer)
+    Q_PROPERTY(TSmoothPoints *Smoothing READ Smoothing WRITE SetSmoothing)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
+    Q_PROPERTY(double YPosition READ YPosition WRITE SetYPosition)
+    Q_PROPERTY(bool YPositionLevel READ YPositionLevel WRITE SetYPositionLevel)
+public:
+    explicit TContourSeries(TComponent *AOwner);
+    ~TContourSeries() override;
+    std::string EditorClassName() const override { return "TContourSeriesEditor"; }
+
+    int NumLevels() const;
+    void SetNumLevels(int v);
+    bool AutomaticLevels() const { return automaticLevels_; }
+    void SetAutomaticLevels(bool v);
+    TContourLevels *Levels() const { return levels_.get(); }
+    void SetLevels(TContourLevels *v) { levels_->Assign(v); }
+    TContourMarks *ContourMarks() { return &contourMarks_; }
+    void SetContourMarks(TContourMarks *v) { contourMarks_.Assign(v); }
+    TSmoothPoints *Smoothing() { return &smoothing_; }
+    void SetSmoothing(TSmoothPoints *v) { smoothing_.Assign(v); }
+    TSeriesPointer *Pointer() const { return pointer_.get(); }
+    void SetPointer(TSeriesPointer *v) { pointer_->Assign(v); }
+    TChartPen *Frame() { return &frame_; }
+    void SetFrame(TChartPen *v) { frame_.Assign(v); }
+    TColor LinesColor() const { return linesColor_; }
+    void SetLinesColor(TColor v) { SetColorAndRepaint(linesColor_, v); }
+    bool LegendLines() const { return legendLines_; }
+    void SetLegendLines(bool v) { SetBooleanAndRepaint(legendLines_, v); }
+    double YPosition() const { return yPosition_; }
+    void SetYPosition(double v) { SetDoubleAndRepaint(yPosition_, v); }
+    bool YPositionLevel() const { return yPositionLevel_; }
+    void SetYPositionLevel(bool v) { SetBooleanAndRepaint(yPositionLevel_, v); }
+    int Transparency() const { return transparency_; }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, std::clamp(v, 0, 100)); }
+
+    // (series, level index, value in and out, colour in and out)
+    std::function<void(TContourSeries *, int, double &, TColor &)> OnGetLevel;
+    std::function<void(TContourSeries *, int)> OnBeforeDrawLevel;
+
+    void CreateAutoLevels();
+    void RefreshAutoLevels();
+    // Traces every level's polylines from the current points (done by each drawing).
+    void TraceLevels();
+    // A level changed by hand: the levels are no longer generated.
+    void LevelEdited();
+
+    double LargestY() override;
+    double SmallestY() override;
+    TChartAxis *ZAxis() const;
+    void BeforeChartDraw() override;
+    void DrawVisiblePoints() override;
+    void DrawAllMarks() override;
+    int PointIndexAt(int X, int Y) override;
+    int LegendItemCount() const override;
+    std::string LegendItemText(int Index, TLegendTextStyle TextStyle) override;
+    TColor LegendItemColor(int Index) const override;
+    void PaintLegendSymbol(int Index, const TRect &Rect) override;
+    void SetParentChart(TCustomAxisPanel *Value) override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    void AddSamplePoints(int Count, bool ValuesOnly) override;
+    void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
+    void ApplyGalleryStyle(int Choice) override;
+    void SetupGalleryPreview(bool Enabled) override;
+    std::optional<bool> PropStored(std::string_view name) const override;
+
+private:
+    friend class TContourLevel;
+    // The legend item's level, -1 when none.
+    int LegendLevel(int Index) const;
+    void AddSegment(TContourLevel &Level, TLevelPoint P, TLevelPoint Q);
+    std::vector<TPoint> ScreenPoints(const TLevelSegment &Segment) const;
+    void DrawLine(const std::vector<TPoint> &Points, int Level, bool WithMarks, const std::string &MarkText,
+                  TSeriesMarkPosition &Mark, TColor LevelColor, const TChartPen &LinePen);
+    void DrawContourMark(int X, int Y, double Angle, const std::string &Text, TSeriesMarkPosition Mark,
+                         TColor LevelColor, const TChartPen &LinePen);
+    void DrawFilledBands();
+    std::unique_ptr<TContourLevels> levels_;
+    TContourMarks contourMarks_{this};
+    TSmoothPoints smoothing_{[this] { RepaintChart(); }};
+    std::unique_ptr<TSeriesPointer> pointer_;
+    TChartHiddenPen frame_{[this](TObject *s) { AttributeChanged(s); }};
+    int numLevels_ = 10, transparency_ = 0, planeY_ = 0;
+    bool automaticLevels_ = true, legendLines_ = false, yPositionLevel_ = false, regenerating_ = false;
+    TColor linesColor_ = clBlack;
+    double yPosition_ = 0;
+    std::vector<TRect> drawnMarks_;
+};
+
+// ---- towers and vectors
+
+class TTowerSeries : public TCustom3DGridSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Dark3D READ Dark3D WRITE SetDark3D)
+    Q_PROPERTY(double Origin READ Origin WRITE SetOrigin)
+    Q_PROPERTY(int PercentDepth READ PercentDepth WRITE SetPercentDepth)
+    Q_PROPERTY(int PercentWidth READ PercentWidth WRITE SetPercentWidth)
+    Q_PROPERTY(TeeSurfa::TTowerStyle TowerStyle READ TowerStyle WRITE SetTowerStyle)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
+    Q_PROPERTY(bool UseOrigin READ UseOrigin WRITE SetUseOrigin)
+public:
+    explicit TTowerSeries(TComponent *AOwner);
+    std::string EditorClassName() const override { return "TTowerSeriesEditor"; }
+
+    bool Dark3D() const { return dark3D_; }
+    void SetDark3D(bool v) { SetBooleanAndRepaint(dark3D_, v); }
+    double Origin() const { return origin_; }
+    void SetOrigin(double v) { SetDoubleAndRepaint(origin_, v); }
+    int PercentDepth() const { return percentDepth_; }
+    void SetPercentDepth(int v) { SetIntegerAndRepaint(percentDepth_, v); }
+    int PercentWidth() const { return percentWidth_; }
+    void SetPercentWidth(int v) { SetIntegerAndRepaint(percentWidth_, v); }
+    TeeSurfa::TTowerStyle TowerStyle() const { return towerStyle_; }
+    void SetTowerStyle(TeeSurfa::TTowerStyle v);
+    int Transparency() const { return transparency_; }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, std::clamp(v, 0, 100)); }
+    bool UseOrigin() const { return useOrigin_; }
+    void SetUseOrigin(bool v) { SetBooleanAndRepaint(useOrigin_, v); }
+
+    // The screen box of a point's tower: left..right, top..bottom, depths Z0..Z1.
+    struct TTowerBox {
+        TRect R;
+        int Z0 = 0, Z1 = 0;
+    };
+    TTowerBox TowerBox(int Index) const;
+    // The grid cells (column, row) in drawing order.
+    std::vector<std::pair<int, int>> TowerDrawOrder() const;
+
+    double SmallestX() override { return xValues_->LowestValue() - 0.5; }
+    double LargestX() override { return xValues_->HighestValue() + 0.5; }
+    double SmallestZ() override { return zValues_->LowestValue() - 0.5; }
+    double LargestZ() override { return zValues_->HighestValue() + 0.5; }
+    void DrawVisiblePoints() override;
+    int PointIndexAt(int X, int Y) override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
+    void ApplyGalleryStyle(int Choice) override;
+    void SetupGalleryPreview(bool Enabled) override;
+
+private:
+    void DrawTower(int Index);
+    bool dark3D_ = true, useOrigin_ = false;
+    double origin_ = 0;
+    int percentDepth_ = 100, percentWidth_ = 100, transparency_ = 0;
+    TeeSurfa::TTowerStyle towerStyle_ = TeeSurfa::tsCube;
+};
+
+class TVector3DSeries : public TCustom3DPaletteSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int ArrowHeight READ ArrowHeight WRITE SetArrowHeight)
+    Q_PROPERTY(int ArrowWidth READ ArrowWidth WRITE SetArrowWidth)
+    Q_PROPERTY(TChartPen *EndArrow READ EndArrow WRITE SetEndArrow)
+    Q_PROPERTY(TChartValueList *EndXValues READ EndXValues WRITE SetEndXValues)
+    Q_PROPERTY(TChartValueList *EndYValues READ EndYValues WRITE SetEndYValues)
+    Q_PROPERTY(TChartValueList *EndZValues READ EndZValues WRITE SetEndZValues)
+    Q_PROPERTY(TChartPen *StartArrow READ StartArrow WRITE SetStartArrow)
+public:
+    explicit TVector3DSeries(TComponent *AOwner);
+    std::string EditorClassName() const override { return "TVectorSeriesEditor"; }
+
+    int ArrowHeight() const { return arrowHeight_; }
+    void SetArrowHeight(int v) { SetIntegerAndRepaint(arrowHeight_, v); }
+    int ArrowWidth() const { return arrowWidth_; }
+    void SetArrowWidth(int v) { SetIntegerAndRepaint(arrowWidth_, v); }
+    TChartPen *StartArrow() { return &startArrow_; }
+    void SetStartArrow(TChartPen *v) { startArrow_.Assign(v); }
+    TChartPen *EndArrow() { return &endArrow_; }
+    void SetEndArrow(TChartPen *v) { endArrow_.Assign(v); }
+    TChartValueList *EndXValues() const { return endX_; }
+    void SetEndXValues(TChartValueList *v) { AssignValueList(endX_, v); }
+    TChartValueList *EndYValues() const { return endY_; }
+    void SetEndYValues(TChartValueList *v) { AssignValueList(endY_, v); }
+    TChartValueList *EndZValues() const { return endZ_; }
+    void SetEndZValues(TChartValueList *v) { AssignValueList(endZ_, v); }
+
+    int AddVector(double X0, double Y0, double Z0, double X1, double Y1, double Z1, const std::string &Label = {},
+                  TColor Color = clDefault);
+
+    double LargestX() override;
+    double SmallestX() override;
+    double LargestY() override;
+    double SmallestY() override;
+    double LargestZ() override;
+    double SmallestZ() override;
+    void DrawPoint(int Index) override;
+    bool IsValidSourceOf(TChartSeries *Series) const override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    int DefaultSampleCount() const override { return 250; }
+    void AddSamplePoints(int Count, bool ValuesOnly) override;
+
+private:
+    TChartValueList *endX_ = nullptr, *endY_ = nullptr, *endZ_ = nullptr;
+    TChartHiddenPen startArrow_{[this](TObject *s) { AttributeChanged(s); }};
+    TChartPen endArrow_{[this](TObject *s) { AttributeChanged(s); }};
+    int arrowHeight_ = 4, arrowWidth_ = 4;
 };
