@@ -730,6 +730,8 @@ public:
     // Sets the circle rectangle, its centre and radii from a rectangle.
     void SetCircleRect(const TRect &R);
     void CalcCircle();
+    // Shadow and gradient behind the circle; a tilted 3D view gets neither.
+    virtual void DrawCircleBackground();
 
     bool DrawsOnAxes() const override { return false; }
     bool UsesAxis(TChartAxis *) const override { return true; }
@@ -881,6 +883,8 @@ public:
     int SliceIndexAt(int X, int Y);
     TPoint PointPixelPosition(int Index) const;
     virtual void DrawSlice(int Index);
+    // Only the shadow: the pie's gradient colours its slices.
+    void DrawCircleBackground() override;
 
     void BeforeChartDraw() override;
     void CalcVisibleRange() override;
@@ -926,4 +930,10 @@ void RegisterBasicSeries();
 // The pointer symbol of a legend item: centred in R, no larger than the pointer.
 void DrawPointerSymbol(TCanvas3D &canvas, TSeriesPointer &pointer, const TRect &R, TColor color,
                        TSeriesPointerStyle style, bool linePenVisible);
+// Horizontal over vertical size of one device pixel of the canvas: the printer's
+// when the canvas draws on the page being printed, else 1 (screen pixels are square).
+double PixelAspect(TCanvas3D &canvas);
+// Narrows R, a circle's bounding rectangle of radii XRadius and YRadius, so that
+// the circle comes out round on the canvas' device.
+void FitRectToScreenAspect(TCanvas3D &canvas, int XRadius, TRect &R, int YRadius);
 } // namespace Series

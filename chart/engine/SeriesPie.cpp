@@ -139,14 +139,63 @@ void TCircledSeries::CalcCircle()
     SetCircleRect(r);
     xRadius_ = customXRadius_ != 0 ? customXRadius_ : circleWidth_ / 2;
     yRadius_ = customYRadius_ != 0 ? customYRadius_ : circleHeight_ / 2;
-    if (circled_) {
-        // a round circle on a screen with square pixels
-        xRadius_ = yRadius_ = std::min(xRadius_, yRadius_);
-    }
     circleRect_ = TRect(xCenter_ - xRadius_, yCenter_ - yRadius_, xCenter_ + xRadius_, yCenter_ + yRadius_);
+    if (circled_) {
+        Series::FitRectToScreenAspect(chart->Canvas(), xRadius_, circleRect_, yRadius_);
+        SetCircleRect(TeCanvas::NormalizeRect(circleRect_));
+    }
     circleWidth_ = 2 * xRadius_;
     circleHeight_ = 2 * yRadius_;
 }
+
+void TCircledSeries::DrawCircleBackground()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart || (chart->View3D() && !chart->View3DOptions()->Orthogonal()))
+        return;
+    TCanvas3D &c = chart->Canvas();
+    if (shadow_->Visible() && (shadow_->HorizSize() != 0 || shadow_->VertSize() != 0))
+        shadow_->DrawEllipseShadow(c, circleRect_, EndZ);
+    if (!gradient_->Visible())
+        return;
+    TRect clip = chart->View3D() ? c.ProjectRect(circleRect_, EndZ) : circleRect_;
+    clip.Right += 2;
+    clip.Bottom += 2;
+    c.ClipEllipse(clip);
+    gradient_->Draw(c, circleRect_);
+    c.RemoveClip();
+}
+
+namespace Series {
+
+double PixelAspect(TCanvas3D &canvas)
+{
+    TCanvas *page = TeeProcs::Printer.Canvas ? TeeProcs::Printer.Canvas() : nullptr;
+    if (page && page == canvas.TargetCanvas() && TeeProcs::Printer.PageInfo) {
+        int w = 0, h = 0;
+        double aspect = 1;
+        if (TeeProcs::Printer.PageInfo(w, h, aspect) && std::isfinite(aspect) && aspect > 0)
+            return aspect;
+    }
+    return 1;
+}
+
+void FitRectToScreenAspect(TCanvas3D &canvas, int XRadius, TRect &R, int YRadius)
+{
+    const double aspect = PixelAspect(canvas);
+    if (YRadius * aspect < XRadius) {
+        const int d = XRadius - Rnd(YRadius * aspect);
+        R.Left += d;
+        R.Right -= d;
+    } else {
+        const int d = YRadius - Rnd(XRadius / aspect);
+        R.Top += d;
+        R.Bottom -= d;
+    }
+    R = TeCanvas::NormalizeRect(R);
+}
+
+} // namespace Series
 
 void TCircledSeries::BeforeDrawPoints()
 {
@@ -483,6 +532,13 @@ void TPieSeries::BeforeDrawPoints()
     }
 }
 
+void TPieSeries::DrawCircleBackground()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (chart && shadow_->Visible() && (shadow_->HorizSize() != 0 || shadow_->VertSize() != 0))
+        shadow_->DrawEllipseShadow(chart->Canvas(), circleRect_, EndZ - 10);
+}
+
 void TPieSeries::DrawVisiblePoints()
 {
     TCustomAxisPanel *chart = ParentChart();
@@ -503,9 +559,8 @@ void TPieSeries::DrawVisiblePoints()
         const TRect r = circleRect_;
         SetCircleRect(TRect(r.Left + dx, r.Top + dy, r.Right - dx, r.Bottom - dy));
     }
+    DrawCircleBackground();
     TCanvas3D &c = chart->Canvas();
-    if (shadow_->Visible() && (shadow_->HorizSize() != 0 || shadow_->VertSize() != 0))
-        shadow_->DrawEllipseShadow(c, circleRect_, EndZ - 10);
     const bool plainOrder = !chart->View3D() || (!isExploded_ && donutPercent_ == 0 && angleSize_ == 360) ||
                             c.DrawsInTrue3D();
     if (plainOrder) {

@@ -492,3 +492,126 @@ INSTANTIATE_TEST_SUITE_P(PieSeries, PieMarkLegs,
                                            LegCase{"VertCentredWithLeg", 3, true},
                                            LegCase{"VertCentred", 0, true}),
                          [](const auto &c) { return std::string(c.param.name); });
+
+namespace {
+
+// A circled series that draws nothing but its circle's background.
+class TDiscSeries : public TCircledSeries {
+public:
+    using TCircledSeries::TCircledSeries;
+    void DrawVisiblePoints() override { DrawCircleBackground(); }
+};
+
+TColor BitmapPixel(TBitmap &b, TPoint p)
+{
+    const std::uint8_t *row = b.ScanLine(p.Y) + 3 * p.X;
+    return RGB(row[2], row[1], row[0]);
+}
+
+struct DiscChart {
+    TChart chart{nullptr};
+    TDiscSeries *disc = new TDiscSeries(nullptr);
+    TBitmap bitmap{400, 300};
+    DiscChart()
+    {
+        Prepare(chart, 400, 300);
+        chart.Legend()->SetVisible(false);
+        chart.SetColor(clWhite);
+        chart.AddSeries(disc);
+        disc->Marks.SetVisible(false);
+        disc->AddValue(1);
+        disc->Gradient()->SetVisible(true);
+        disc->Gradient()->SetStartColor(clRed);
+        disc->Gradient()->SetEndColor(clRed);
+        disc->Shadow()->SetBothSizes(0);
+    }
+    void Draw()
+    {
+        bitmap.Canvas().Brush().SetColor(clWhite);
+        bitmap.Canvas().FillRect(TRect(0, 0, 400, 300));
+        chart.SetBufferedDisplay(false);
+        chart.DrawUnbuffered(&bitmap.Canvas(), TRect(0, 0, 400, 300));
+    }
+};
+
+} // namespace
+
+TEST(CircledSeries, GradientFillsTheCircleAndNothingOutsideIt)
+{
+    DiscChart d;
+    d.Draw();
+    const TRect r = d.disc->CircleRect();
+    const TPoint c(d.disc->CircleXCenter(), d.disc->CircleYCenter());
+    EXPECT_EQ(BitmapPixel(d.bitmap, c), clRed);
+    // just inside the ellipse on each axis, and at the rectangle's corners, which lie outside it
+    EXPECT_EQ(BitmapPixel(d.bitmap, TPoint(c.X, r.Top + 2)), clRed);
+    EXPECT_EQ(BitmapPixel(d.bitmap, TPoint(r.Left + 2, c.Y)), clRed);
+    EXPECT_EQ(BitmapPixel(d.bitmap, TPoint(r.Left + 3, r.Top + 3)), clWhite);
+    EXPECT_EQ(BitmapPixel(d.bitmap, TPoint(r.Right - 3, r.Bottom - 3)), clWhite);
+}
+
+TEST(CircledSeries, ATiltedThreeDimensionalViewGetsNoBackground)
+{
+    DiscChart d;
+    d.chart.SetView3D(true);
+    d.chart.View3DOptions()->SetOrthogonal(false);
+    d.Draw();
+    EXPECT_EQ(BitmapPixel(d.bitmap, TPoint(d.disc->CircleXCenter(), d.disc->CircleYCenter())), clWhite);
+}
+
+TEST(CircledSeries, ShadowLiesBelowAndRightOfTheCircle)
+{
+    DiscChart d;
+    d.disc->Gradient()->SetVisible(false);
+    d.disc->Shadow()->SetBothSizes(6);
+    d.disc->Shadow()->SetColor(clBlue);
+    d.disc->Shadow()->SetTransparency(0);
+    for (int i = 0; i < 4; ++i)
+        d.chart.SetMarginValue(i, 20);
+    d.Draw();
+    const int cx = d.disc->CircleXCenter(), bottom = d.disc->CircleRect().Bottom;
+    // the shadow shows below the ellipse's lowest point, in blue
+    const TColor below = BitmapPixel(d.bitmap, TPoint(cx + 6, bottom + 3));
+    EXPECT_NE(below, clWhite);
+    EXPECT_EQ(below & 0x00FFFF, 0);
+    EXPECT_EQ(BitmapPixel(d.bitmap, TPoint(cx, d.disc->CircleRect().Top - 2)), clWhite);
+}
+
+struct AspectCase {
+    const char *name;
+    TRect in;
+    int xRadius, yRadius;
+    TRect out;
+};
+
+class FitToScreenAspect : public ::testing::TestWithParam<AspectCase> {};
+
+TEST_P(FitToScreenAspect, SquarePixelsGiveASquareAroundTheSameCentre)
+{
+    const AspectCase &k = GetParam();
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    chart.Canvas().AttachCanvas(&canvas);
+    TRect r = k.in;
+    Series::FitRectToScreenAspect(chart.Canvas(), k.xRadius, r, k.yRadius);
+    EXPECT_EQ(r, k.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rects, FitToScreenAspect,
+                         ::testing::Values(AspectCase{"wide", TRect(0, 0, 200, 100), 100, 50, TRect(50, 0, 150, 100)},
+                                           AspectCase{"tall", TRect(10, 0, 50, 100), 20, 50, TRect(10, 30, 50, 70)},
+                                           AspectCase{"square", TRect(0, 0, 60, 60), 30, 30, TRect(0, 0, 60, 60)}),
+                         [](const ::testing::TestParamInfo<AspectCase> &p) { return std::string(p.param.name); });
+
+TEST(PieSeries, CircledPieIsRoundAroundThePlotCentre)
+{
+    PieChart p({1, 2});
+    p.chart.SetBounds(0, 0, 400, 300);
+    p.pie->SetCircled(true);
+    p.Draw();
+    const TRect plot = p.chart.ChartRect;
+    EXPECT_EQ(p.pie->XRadius(), p.pie->YRadius());
+    EXPECT_EQ(p.pie->CircleRect().Right - p.pie->CircleRect().Left, 2 * p.pie->XRadius());
+    EXPECT_NEAR(p.pie->CircleXCenter(), (plot.Left + plot.Right) / 2, 1);
+    EXPECT_EQ(p.pie->YRadius(), (plot.Bottom - plot.Top) / 2);
+}
