@@ -9,6 +9,7 @@
 #include "chart/series/TeeSpline.h"
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
+#include "chart/series/TeeMapSeries.h"
 #include "chart/series/TeePoin3.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
@@ -244,6 +245,7 @@ std::string CheckChart(const std::string &FileName)
     TeeSpline::Register();
     TeeTriSurface::Register();
     TeePoin3::Register();
+    TeeMapSeries::Register();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     TBitmap picture(64, 48);

@@ -6,6 +6,7 @@
 #include "chart/tools/TeeTools.h"
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
+#include "chart/series/TeeMapSeries.h"
 #include "chart/series/TeePoin3.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
@@ -468,6 +469,15 @@ void Tee(const std::string &Dir)
     Chart::CreateNewSeries(&specialised, &specialised, TeeClassOf<TVector3DSeries>())->FillSampleValues(5);
     TeeStore::SaveChartToFile(&specialised, In(Dir, "contour-tower-vector.tee"), true, false);
     TeeStore::SaveChartToFile(&specialised, In(Dir, "contour-tower-vector.txt"), true, true);
+    // Map shapes, whose outlines travel inside each shape.
+    TeeMapSeries::Register();
+    TChart map(nullptr);
+    auto *m = static_cast<TMapSeries *>(Chart::CreateNewSeries(&map, &map, TeeClassOf<TMapSeries>()));
+    m->FillSampleValues(3);
+    m->Shapes()->Polygon(1)->SetParentPen(false);
+    m->Shapes()->Polygon(2)->Gradient()->SetVisible(true);
+    TeeStore::SaveChartToFile(&map, In(Dir, "map.tee"), true, false);
+    TeeStore::SaveChartToFile(&map, In(Dir, "map.txt"), true, true);
 }
 
 const std::map<std::string, TWriter> &Writers()

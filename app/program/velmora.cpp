@@ -12,6 +12,7 @@
 #include "chart/series/TeeSpline.h"
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
+#include "chart/series/TeeMapSeries.h"
 #include "chart/series/TeePoin3.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
@@ -74,6 +75,7 @@ int main(int argc, char **argv)
     TeeSpline::Register();
     TeeTriSurface::Register();
     TeePoin3::Register();
+    TeeMapSeries::Register();
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");

@@ -1,0 +1,88 @@
+// The triangle surface, point 3D, bubble 3D and map kinds in the chart editor's
+// gallery: each has a preview chart on its page, and the preview's series puts pixels
+// of its own into the picture.
+#include "chart/editor/TeeGalleryPanel.h"
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/ChartSample.h"
+#include "chart/series/TeeMapSeries.h"
+#include "chart/series/TeePoin3.h"
+#include "chart/series/TeeTriSurface.h"
+#include "platform/widgets/CustomForms.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct GalleryCase {
+    const char *cls, *page, *description;
+};
+
+class ScatterKindsGallery : public ::testing::TestWithParam<GalleryCase> {};
+
+int DifferingPixels(TBitmap &a, TBitmap &b, const TRect &r)
+{
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            n += a.Canvas().Pixels(x, y) != b.Canvas().Pixels(x, y);
+    return n;
+}
+
+} // namespace
+
+TEST_P(ScatterKindsGallery, PreviewShowsTheSeries)
+{
+    TeeStore::RegisterChartClasses();
+    TeeTriSurface::Register();
+    TeePoin3::Register();
+    TeeMapSeries::Register();
+    const GalleryCase &k = GetParam();
+    int registered = 0;
+    for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
+        const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
+        if (t->SeriesClass && t->SeriesClass.Name() == k.cls && !t->FunctionClass) {
+            ++registered;
+            EXPECT_EQ(*t->Description, k.description);
+            EXPECT_EQ(*t->GalleryPage, k.page);
+            EXPECT_EQ(t->NumGallerySeries, 1);
+        }
+    }
+    EXPECT_EQ(registered, 1);
+
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 640, 480);
+    auto *panel = new TChartGalleryPanel(&form);
+    panel->SetParent(&form);
+    panel->SetAlign(Controls::alClient);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    panel->CreateGalleryPage(k.page);
+    TGalleryChart *found = nullptr;
+    for (int i = 0; i < panel->Charts.Count(); ++i) {
+        TGalleryChart *c = panel->Charts.Items(i);
+        if (c->SeriesCount() > 0 && c->SeriesAt(0)->ClassName() == k.cls)
+            found = c;
+    }
+    ASSERT_NE(found, nullptr) << k.cls;
+    const int w = std::max(found->Width(), 80), h = std::max(found->Height(), 60);
+    TBitmap with(w, h), without(w, h);
+    ChartSample::Render(*found, with);
+    const TRect plot = found->ChartRect;
+    for (int i = 0; i < found->SeriesCount(); ++i)
+        found->SeriesAt(i)->SetActive(false);
+    ChartSample::Render(*found, without);
+    with.SaveToPngFile(std::string("gallery-") + k.cls + ".png");
+    EXPECT_GT(DifferingPixels(with, without, plot), 30) << k.cls;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScatterKindsGallery,
+                         ::testing::Values(GalleryCase{"TTriSurfaceSeries", "3D", "Triangle Surf."},
+                                           GalleryCase{"TPoint3DSeries", "3D", "Point 3D"},
+                                           GalleryCase{"TBubble3DSeries", "3D", "Bubble 3D"},
+                                           GalleryCase{"TMapSeries", "Extended", "Map"}),
+                         [](const ::testing::TestParamInfo<GalleryCase> &p) {
+                             return std::string(p.param.cls + 1);
+                         });
