@@ -1,6 +1,7 @@
 #include "chart/series/TeePoin3.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeePoin3Edit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -330,6 +331,7 @@ std::string msgPoint3D = "Point 3D", msgBubble3D = "Bubble 3D", msgPage3D = "3D"
 void Register()
 {
     static const bool done = [] {
+        TeePoin3Edit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TPoint3DSeries>(), &msgPoint3D, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TBubble3DSeries>(), &msgBubble3D, &msgPage3D, 1);
         return true;

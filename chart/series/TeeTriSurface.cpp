@@ -2,6 +2,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
+#include "chart/series/TeeTriSurfaceEdit.h"
 
 #include <algorithm>
 #include <climits>
@@ -497,6 +498,7 @@ std::string msgTriSurface = "Triangle Surf.", msgPage3D = "3D";
 void Register()
 {
     static const bool done = [] {
+        TeeTriSurfaceEdit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TTriSurfaceSeries>(), &msgTriSurface, &msgPage3D, 1);
         return true;
     }();
