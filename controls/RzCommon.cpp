@@ -431,4 +431,27 @@ void InvalidateTransparentChildren(TWinControl *Container)
 
 void NotifyDesignerModified(TControl *) {}
 
+std::vector<int> SpreadButtonWidths(int Total, int Count)
+{
+    std::vector<int> widths;
+    if (Count <= 0)
+        return widths;
+    const int w = Total / Count;
+    const int remainder = Total - Count * w;
+    int counter = Count / 2;
+    widths.reserve(std::size_t(Count));
+    for (int i = 0; i < Count; ++i) {
+        int bw = w;
+        if (remainder != 0) {
+            counter -= remainder;
+            if (counter < 0) {
+                counter += Count;
+                ++bw;
+            }
+        }
+        widths.push_back(bw);
+    }
+    return widths;
+}
+
 } // namespace RzCommon

@@ -360,6 +360,9 @@ std::optional<TFrameStyleEx> FrameStyleNamed(const std::string &Ident);
 // "FrameFlatStyle" is dropped, "FrameFlat" and "FrameFocusStyle" are handed over.
 void DefineOldFrameProperties(TFiler *Filer, const std::function<void(bool)> &FrameFlat,
                               const std::function<void(const std::string &)> &FrameFocusStyle);
+// The widths of Count buttons side by side over Total pixels: each gets Total / Count,
+// and the pixels the division leaves over go one each to buttons spread along the row.
+std::vector<int> SpreadButtonWidths(int Total, int Count);
 } // namespace RzCommon
 
 // Controls that read the frame controller's settings themselves.

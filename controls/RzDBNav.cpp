@@ -1,6 +1,7 @@
 #include "controls/RzDBNav.h"
 
 #include "controls/RzDBCommon.h"
+#include "controls/RzCommon.h"
 #include "controls/RzDBGrid.h"
 
 #include "platform/Forms.h"
@@ -179,8 +180,8 @@ void TDBNavigator::PlaceButtons()
             ++n;
     n = std::max(n, 1);
     const int w = Width() / n;
-    int remainder = Width() - n * w;
-    int counter = n / 2;
+    const std::vector<int> widths = RzCommon::SpreadButtonWidths(Width(), n);
+    std::size_t next = 0;
     int x = 0;
     for (int i = 0; i < 9; ++i) {
         TRzRapidFireButton *b = buttons_[i];
@@ -189,14 +190,7 @@ void TDBNavigator::PlaceButtons()
             b->SetBounds(Width() + 1, 0, w, Height());
             continue;
         }
-        int bw = w;
-        if (remainder != 0) {
-            counter -= remainder;
-            if (counter < 0) {
-                counter += n;
-                ++bw;
-            }
-        }
+        const int bw = widths[next++];
         b->SetVisible(true);
         b->SetBounds(x, 0, bw, Height());
         x += bw;

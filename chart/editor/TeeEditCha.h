@@ -15,9 +15,15 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 class TFormTeeSeries;
 class TFormTeeTools;
+class TChartGrid;
+class TChartGridNavigator;
+class TPopupMenu;
+class TMenuItem;
 
 class TChartEditForm : public TForm {
     Q_GADGET
@@ -146,6 +152,42 @@ private:
         Controls::TAlign Align;
     };
     std::map<TControl *, THome> treeHomes_;
+};
+
+// The dialog's "Data" tab: the points of every series of the chart in a grid, a
+// navigator under it and toggles for what the grid shows.
+class TChartEditDataPage : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TChartEditDataPage(TComponent *AOwner);
+
+    template <typename T = TControl>
+    T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
+    TChartGrid *ChartGrid1() const;
+    TChartGridNavigator *ChartGridNavigator1() const;
+    TPopupMenu *PopupData() const { return popup_; }
+    TMenuItem *MenuItem(const std::string &Name) const;
+
+    // Shows the chart's points; each time the tab becomes active.
+    void Fill(TCustomChart *Chart, bool Focus);
+
+    Q_INVOKABLE void SBGridTextClick(TObject *Sender);
+    Q_INVOKABLE void SBGridColClick(TObject *Sender);
+    Q_INVOKABLE void SBGrid3DClick(TObject *Sender);
+    Q_INVOKABLE void SBGridXClick(TObject *Sender);
+    Q_INVOKABLE void SBCopyDataClick(TObject *Sender);
+    // Which popup items apply to the cell under the cursor.
+    void PopupDataPopup(TObject *Sender);
+    void TextFontClick(TObject *Sender);
+
+private:
+    TChartSeries *FirstSeries() const;
+    TPopupMenu *popup_ = nullptr;
+    std::vector<TMenuItem *> items_;
 };
 
 namespace TeeEditCha {

@@ -67,6 +67,12 @@ void TeeEditCha::RegisterOwnPages()
                                               return TFormTeeLegend::CreateForLegend(&e, e.Chart()->Legend());
                                           },
                                            {}});
+    RegisterChartPage(TeeEdit::cetSeriesData, {[](TChartEditForm &e) -> TCustomForm * {
+                                                   return new TChartEditDataPage(&e);
+                                               },
+                                               [](TChartEditForm &e, TCustomForm &Page) {
+                                                   static_cast<TChartEditDataPage &>(Page).Fill(e.Chart(), !e.TreeMode());
+                                               }});
     RegisterChartPage(TeeEdit::cetPanel, {[](TChartEditForm &e) -> TCustomForm * {
                                              return new TFormTeePanel(&e, e.Chart());
                                          },

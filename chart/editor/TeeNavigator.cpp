@@ -1,6 +1,7 @@
 #include "chart/editor/TeeNavigator.h"
 
 #include "controls/RzClock.h"
+#include "controls/RzCommon.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
@@ -226,23 +227,15 @@ void TCustomTeeNavigator::ComputeLayout(int &W, int &H)
     const int w = W / n;
     if (Align() == Controls::alNone)
         W = n * w;
-    int remainder = W - n * w;
-    // The pixels the division leaves over go to buttons spread along the strip.
-    int counter = n / 2;
+    const std::vector<int> widths = RzCommon::SpreadButtonWidths(W, n);
+    std::size_t next = 0;
     int x = 0;
     for (auto *b : buttons_) {
         if (!b->Visible()) {
             b->SetBounds(W + 1, 0, w, H);
             continue;
         }
-        int bw = w;
-        if (remainder != 0) {
-            counter -= remainder;
-            if (counter < 0) {
-                counter += n;
-                ++bw;
-            }
-        }
+        const int bw = widths[next++];
         b->SetBounds(x, 0, bw, H);
         x += bw;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace RzCommon;
@@ -206,3 +207,40 @@ TEST(RzCommonVersion, ExactAndAtLeastTests)
     EXPECT_FALSE(IsWindowsVersionOrLater(wrXP, w2000));
     EXPECT_TRUE(IsWindowsVersionOrLater(wrVista)); // the running release has every modern look
 }
+
+struct SpreadCase {
+    const char *name;
+    int total, count;
+};
+
+class RzCommonSpread : public ::testing::TestWithParam<SpreadCase> {};
+
+// Every pixel is used once, no two buttons differ by more than one pixel, and the wider
+// ones are spread out rather than bunched at one end.
+TEST_P(RzCommonSpread, WidthsFillTheRowEvenly)
+{
+    const auto [name, total, count] = GetParam();
+    (void)name;
+    const std::vector<int> w = SpreadButtonWidths(total, count);
+    ASSERT_EQ(int(w.size()), count);
+    int sum = 0;
+    for (int x : w) {
+        EXPECT_TRUE(x == total / count || x == total / count + 1) << x;
+        sum += x;
+    }
+    EXPECT_EQ(sum, total);
+    const int wide = total % count;
+    if (wide > 0 && wide < count) {
+        // the wide buttons are not all in the first or the last places
+        EXPECT_FALSE(std::all_of(w.begin(), w.begin() + wide, [&](int x) { return x > total / count; }) &&
+                     wide > 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RzCommonSpread,
+                         ::testing::Values(SpreadCase{"Exact", 180, 9}, SpreadCase{"OneLeft", 181, 9},
+                                           SpreadCase{"FourLeft", 184, 9}, SpreadCase{"EightLeft", 188, 9},
+                                           SpreadCase{"SingleButton", 37, 1}, SpreadCase{"ThreeOfFive", 103, 5}),
+                         [](const ::testing::TestParamInfo<SpreadCase> &c) { return std::string(c.param.name); });
+
+TEST(RzCommonSpreadNone, NoButtonsNoWidths) { EXPECT_TRUE(SpreadButtonWidths(100, 0).empty()); }
