@@ -1,0 +1,162 @@
+// Polar grid series: cells between tracks across sectors, their palette colours, labels
+// and hit test, and the stored form.
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/Chart.h"
+#include "chart/series/TeePolarGrid.h"
+#include "platform/graphics/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct GridChart {
+    TRecordingCanvas canvas;
+    TChart chart{nullptr};
+    TPolarGridSeries *grid;
+    GridChart()
+    {
+        chart.SetBevelOuter(ExtCtrls::bvNone);
+        chart.SetView3D(false);
+        chart.Legend()->SetVisible(false);
+        chart.SetBounds(0, 0, 400, 300);
+        chart.LeftAxis()->SetRange(0, 4);
+        grid = chart.AddSeriesOfClass<TPolarGridSeries>();
+        grid->Marks.SetVisible(false);
+    }
+    void Draw()
+    {
+        chart.SetBufferedDisplay(false);
+        canvas.Clear();
+        chart.DrawUnbuffered(&canvas, TRect(0, 0, chart.Width(), chart.Height()));
+        chart.Canvas().AttachCanvas(&canvas);
+    }
+};
+
+} // namespace
+
+TEST(PolarGridSeries, ACellIsTheQuadrilateralBetweenTwoTracksAcrossOneSector)
+{
+    GridChart g;
+    g.grid->SetNumSectors(4);
+    g.grid->AddCell(0, 2, 1);
+    g.grid->AddCell(1, 1, 2);
+    g.grid->AddCell(2, 0, 3);
+    g.Draw();
+    const TCustomPolarSeries &s = *g.grid;
+    // centred: sector 0 spans -45..45 degrees, here turned by the rotation of 90
+    const auto cell = g.grid->CellPolygon(0);
+    EXPECT_EQ(cell[0], s.PolarPosition(2, -45));
+    EXPECT_EQ(cell[1], s.PolarPosition(2, 45));
+    EXPECT_EQ(cell[2], s.PolarPosition(1, 45));
+    EXPECT_EQ(cell[3], s.PolarPosition(1, -45));
+    // track 1 on an axis from 0 is a triangle with its tip at the centre
+    const TPoint centre(s.CircleXCenter(), s.CircleYCenter());
+    const auto tri = g.grid->CellPolygon(1);
+    EXPECT_EQ(tri[2], centre);
+    EXPECT_EQ(tri[3], centre);
+    // track 0 has every corner at the centre
+    for (const TPoint &p : g.grid->CellPolygon(2))
+        EXPECT_EQ(p, centre);
+    // the cells are filled in their palette colours
+    std::vector<TColor> fills;
+    for (const auto &r : g.canvas.Records())
+        if (r.Op == "Polygon" && r.Args.size() == 8)
+            fills.push_back(r.BrushColor);
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0], g.grid->PaletteSeries()->ColorForValue(1));
+    EXPECT_EQ(fills[2], g.grid->PaletteSeries()->ColorForValue(3));
+    EXPECT_NE(fills[0], fills[2]);
+}
+
+TEST(PolarGridSeries, EqualValuesStillDraw)
+{
+    GridChart g;
+    g.grid->AddCell(0, 1, 5);
+    g.grid->AddCell(1, 1, 5);
+    g.Draw();
+    int polygons = 0;
+    for (const auto &r : g.canvas.Records())
+        polygons += r.Op == "Polygon";
+    EXPECT_EQ(polygons, 2);
+}
+
+TEST(PolarGridSeries, ClockwiseLabelsCountTheSectorsBackwards)
+{
+    GridChart g;
+    g.grid->SetClockWiseLabels(true);
+    EXPECT_EQ(g.grid->CircleLabelText(1, 0), "9");
+    EXPECT_EQ(g.grid->CircleLabelText(0, 0), "0");
+    g.grid->SetClockWiseLabels(false);
+    EXPECT_EQ(g.grid->CircleLabelText(1, 0), "1");
+}
+
+TEST(PolarGridSeries, TheClickedCellIsTheOneWhosePolygonHoldsThePoint)
+{
+    GridChart g;
+    g.grid->SetNumSectors(4);
+    g.grid->AddCell(0, 2, 1);
+    g.grid->AddCell(2, 2, 1);
+    g.Draw();
+    const auto a = g.grid->CellPolygon(0);
+    const TPoint inside((a[0].X + a[1].X + a[2].X + a[3].X) / 4, (a[0].Y + a[1].Y + a[2].Y + a[3].Y) / 4);
+    EXPECT_EQ(g.grid->PointIndexAt(inside.X, inside.Y), 0);
+    const auto b = g.grid->CellPolygon(1);
+    const TPoint other((b[0].X + b[1].X + b[2].X + b[3].X) / 4, (b[0].Y + b[1].Y + b[2].Y + b[3].Y) / 4);
+    EXPECT_EQ(g.grid->PointIndexAt(other.X, other.Y), 1);
+    EXPECT_EQ(g.grid->PointIndexAt(g.grid->CircleXCenter(), g.grid->CircleYCenter() - 2), -1);
+}
+
+TEST(PolarGridSeries, SampleValuesFillEveryCell)
+{
+    TPolarGridSeries s(nullptr);
+    s.FillSampleValues(6);
+    EXPECT_EQ(s.Count(), 36);
+    EXPECT_EQ(s.NumSectors(), 6);
+    const double n = 6, a = std::cos(2 / (0.2 * n)), b = std::cos(3 / (0.2 * n));
+    EXPECT_DOUBLE_EQ(s.CellValues()->Value(2 * 6 + 3), a * a * 0.5 + b * b - std::cos(3 / (0.5 * n)));
+}
+
+TEST(PolarGridSeries, RegisteredAndStoredUnchanged)
+{
+    TeeStore::RegisterChartClasses();
+    TeePolarGrid::Register();
+    int found = 0;
+    for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
+        const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
+        if (t->SeriesClass && t->SeriesClass.Name() == "TPolarGridSeries") {
+            ++found;
+            EXPECT_EQ(*t->Description, "Polar Grid");
+            EXPECT_EQ(*t->GalleryPage, "3D");
+            EXPECT_EQ(t->NumGallerySeries, 1);
+        }
+    }
+    EXPECT_EQ(found, 1);
+    for (bool asText : {false, true}) {
+        TChart original(nullptr);
+        auto *s = static_cast<TPolarGridSeries *>(Chart::CreateNewSeries(&original, &original, TeeClassOf<TPolarGridSeries>()));
+        s->FillSampleValues(3);
+        s->SetCentered(false);
+        s->Palette()->SetStartColor(0x0000FF);
+        s->Palette()->SetPaletteSteps(7);
+        TMemoryStream out;
+        TeeStore::WriteChartStream(&original, out, true, asText);
+        const std::vector<std::uint8_t> first = out.TakeBytes();
+        TChart loaded(nullptr);
+        TMemoryStream in(first);
+        TeeStore::ReadChartStream(&loaded, in);
+        ASSERT_EQ(loaded.SeriesCount(), 1);
+        auto *l = dynamic_cast<TPolarGridSeries *>(loaded.SeriesAt(0));
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Count(), 9);
+        EXPECT_EQ(l->CellValues()->Value(5), s->CellValues()->Value(5));
+        EXPECT_EQ(l->NumSectors(), 3);
+        EXPECT_FALSE(l->Centered());
+        EXPECT_EQ(l->Palette()->StartColor(), TColor(0x0000FF));
+        EXPECT_EQ(l->Palette()->PaletteSteps(), 7);
+        TMemoryStream again;
+        TeeStore::WriteChartStream(&loaded, again, true, asText);
+        EXPECT_EQ(again.TakeBytes(), first) << (asText ? "text" : "binary");
+    }
+}
