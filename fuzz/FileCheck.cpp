@@ -11,6 +11,10 @@
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/TeePoin3.h"
+#include "chart/series/TeePolar.h"
+#include "chart/series/TeePolarGrid.h"
+#include "chart/series/TeeRose.h"
+#include "chart/series/TeeSmith.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
 #include "imaging/GIFImage.h"
@@ -246,6 +250,10 @@ std::string CheckChart(const std::string &FileName)
     TeeTriSurface::Register();
     TeePoin3::Register();
     TeeMapSeries::Register();
+    TeePolar::Register();
+    TeeRose::Register();
+    TeeSmith::Register();
+    TeePolarGrid::Register();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     TBitmap picture(64, 48);

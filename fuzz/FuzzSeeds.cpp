@@ -8,6 +8,10 @@
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/TeePoin3.h"
+#include "chart/series/TeePolar.h"
+#include "chart/series/TeePolarGrid.h"
+#include "chart/series/TeeRose.h"
+#include "chart/series/TeeSmith.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "core/DatasetRecord.h"
@@ -478,6 +482,31 @@ void Tee(const std::string &Dir)
     m->Shapes()->Polygon(2)->Gradient()->SetVisible(true);
     TeeStore::SaveChartToFile(&map, In(Dir, "map.tee"), true, false);
     TeeStore::SaveChartToFile(&map, In(Dir, "map.txt"), true, true);
+    // Points by angle and radius, a radar, a wind rose, a clock, a Smith chart and a
+    // polar grid with a palette of its own, one of each on a chart.
+    TeePolar::Register();
+    TeeRose::Register();
+    TeeSmith::Register();
+    TeePolarGrid::Register();
+    TChart polar(nullptr);
+    auto *p = static_cast<TPolarSeries *>(Chart::CreateNewSeries(&polar, &polar, TeeClassOf<TPolarSeries>()));
+    p->FillSampleValues(6);
+    p->SetCircleLabels(true);
+    Chart::CreateNewSeries(&polar, &polar, TeeClassOf<TRadarSeries>())->FillSampleValues(5);
+    Chart::CreateNewSeries(&polar, &polar, TeeClassOf<TPolarBarSeries>())->FillSampleValues(4);
+    Chart::CreateNewSeries(&polar, &polar, TeeClassOf<TWindRoseSeries>())->FillSampleValues(8);
+    Chart::CreateNewSeries(&polar, &polar, TeeClassOf<TClockSeries>());
+    TeeStore::SaveChartToFile(&polar, In(Dir, "polar.tee"), true, false);
+    TeeStore::SaveChartToFile(&polar, In(Dir, "polar.txt"), true, true);
+    TChart smith(nullptr);
+    auto *z = static_cast<TSmithSeries *>(Chart::CreateNewSeries(&smith, &smith, TeeClassOf<TSmithSeries>()));
+    z->FillSampleValues(5);
+    z->SetImagSymbol("j");
+    auto *g = static_cast<TPolarGridSeries *>(Chart::CreateNewSeries(&smith, &smith, TeeClassOf<TPolarGridSeries>()));
+    g->FillSampleValues(4);
+    g->Palette()->SetUsePalette(true);
+    TeeStore::SaveChartToFile(&smith, In(Dir, "smith-polargrid.tee"), true, false);
+    TeeStore::SaveChartToFile(&smith, In(Dir, "smith-polargrid.txt"), true, true);
 }
 
 const std::map<std::string, TWriter> &Writers()

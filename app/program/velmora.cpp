@@ -14,6 +14,10 @@
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/TeePoin3.h"
+#include "chart/series/TeePolar.h"
+#include "chart/series/TeePolarGrid.h"
+#include "chart/series/TeeRose.h"
+#include "chart/series/TeeSmith.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
@@ -76,6 +80,10 @@ int main(int argc, char **argv)
     TeeTriSurface::Register();
     TeePoin3::Register();
     TeeMapSeries::Register();
+    TeePolar::Register();
+    TeeRose::Register();
+    TeeSmith::Register();
+    TeePolarGrid::Register();
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");
