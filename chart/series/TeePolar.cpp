@@ -345,23 +345,7 @@ void TCustomPolarSeries::DrawAngleLabel(int LabelIndex, double Angle)
         }
         return;
     }
-    if (g == 0 || g == 180)
-        p.Y -= h / 2;
-    else if (g > 0 && g < 180)
-        p.Y -= h;
-    unsigned align;
-    if (g == 90 || g == 270)
-        align = GDI::TA_CENTER;
-    else {
-        const bool rightSide = g <= 90 || g >= 270;
-        align = rightSide != labelsInside_ ? GDI::TA_LEFT : GDI::TA_RIGHT;
-    }
-    if (g == 0)
-        p.X += c.TextWidth("0") / 2;
-    else if (g == 180)
-        p.X -= c.TextWidth("0") / 2;
-    c.SetTextAlign(align);
-    c.TextOut3D(p.X, p.Y, StartZ, text);
+    TeePolar::DrawLevelLabel(c, p, g, labelsInside_, text, StartZ);
 }
 
 void TCustomPolarSeries::DrawPolarGrid()
@@ -784,6 +768,28 @@ std::optional<bool> TRadarSeries::PropStored(std::string_view name) const
 // ---------------------------------------------------------------------------------
 
 namespace TeePolar {
+
+void DrawLevelLabel(TCanvas3D &Canvas, TPoint At, double Angle, bool Inside, const std::string &Text, int Z)
+{
+    const int h = Canvas.LineHeight();
+    if (Angle == 0 || Angle == 180)
+        At.Y -= h / 2;
+    else if (Angle > 0 && Angle < 180)
+        At.Y -= h;
+    unsigned align;
+    if (Angle == 90 || Angle == 270)
+        align = GDI::TA_CENTER;
+    else {
+        const bool rightSide = Angle <= 90 || Angle >= 270;
+        align = rightSide != Inside ? GDI::TA_LEFT : GDI::TA_RIGHT;
+    }
+    if (Angle == 0)
+        At.X += Canvas.TextWidth("0") / 2;
+    else if (Angle == 180)
+        At.X -= Canvas.TextWidth("0") / 2;
+    Canvas.SetTextAlign(align);
+    Canvas.TextOut3D(At.X, At.Y, Z, Text);
+}
 
 std::string msgPolar = "Polar", msgRadar = "Radar", msgPolarBar = "Polar Bar";
 

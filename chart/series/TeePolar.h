@@ -11,6 +11,10 @@
 
 namespace TeePolar {
 void Register();
+// An unrotated label whose anchor lies at an angle (degrees, 0 at three o'clock,
+// counter-clockwise) around a circle: raised and aligned so that it stands clear of
+// the circle (or inside it).
+void DrawLevelLabel(TCanvas3D &Canvas, TPoint At, double Angle, bool Inside, const std::string &Text, int Z);
 } // namespace TeePolar
 
 class TCustomPolarSeries : public TCircledSeries {

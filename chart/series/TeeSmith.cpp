@@ -1,6 +1,7 @@
 // Smith chart series: impedances at their reflection coefficient, with the grid of
 // constant-resistance circles and constant-reactance arcs.
 #include "chart/series/TeeSmith.h"
+#include "chart/series/TeePolar.h"
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeConst.h"
@@ -196,27 +197,11 @@ void TSmithSeries::DrawReactanceLabel(double Value, TPoint At)
     TCanvas3D &c = ParentChart()->Canvas();
     c.AssignFont(*CLabelsFont());
     const std::string text = SysUtils::FloatToStr(Value) + imagSymbol_;
-    const int h = c.LineHeight();
     double g = std::atan2(double(yCenter_ - At.Y), double(At.X - xCenter_)) * 180 / Pi;
     if (g < 0)
         g += 360;
     g = std::round(g * 1e6) / 1e6;
-    TPoint p = At;
-    if (g == 0 || g == 180)
-        p.Y -= h / 2;
-    else if (g > 0 && g < 180)
-        p.Y -= h;
-    unsigned align;
-    if (g == 90 || g == 270)
-        align = GDI::TA_CENTER;
-    else
-        align = (g <= 90 || g >= 270) ? GDI::TA_LEFT : GDI::TA_RIGHT;
-    if (g == 0)
-        p.X += c.TextWidth("0") / 2;
-    else if (g == 180)
-        p.X -= c.TextWidth("0") / 2;
-    c.SetTextAlign(align);
-    c.TextOut3D(p.X, p.Y, StartZ, text);
+    TeePolar::DrawLevelLabel(c, At, g, false, text, StartZ);
 }
 
 void TSmithSeries::DrawSmithGrid()

@@ -3,6 +3,7 @@
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/TeePolarGrid.h"
+#include "chart/series/tests/KindChecks.h"
 #include "platform/graphics/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -122,17 +123,7 @@ TEST(PolarGridSeries, RegisteredAndStoredUnchanged)
 {
     TeeStore::RegisterChartClasses();
     TeePolarGrid::Register();
-    int found = 0;
-    for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
-        const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
-        if (t->SeriesClass && t->SeriesClass.Name() == "TPolarGridSeries") {
-            ++found;
-            EXPECT_EQ(*t->Description, "Polar Grid");
-            EXPECT_EQ(*t->GalleryPage, "3D");
-            EXPECT_EQ(t->NumGallerySeries, 1);
-        }
-    }
-    EXPECT_EQ(found, 1);
+    kindchecks::ExpectRegistered({"TPolarGridSeries", "Polar Grid", "3D", "TPolarGridEditor", 1});
     for (bool asText : {false, true}) {
         TChart original(nullptr);
         auto *s = static_cast<TPolarGridSeries *>(Chart::CreateNewSeries(&original, &original, TeeClassOf<TPolarGridSeries>()));
@@ -140,12 +131,9 @@ TEST(PolarGridSeries, RegisteredAndStoredUnchanged)
         s->SetCentered(false);
         s->Palette()->SetStartColor(0x0000FF);
         s->Palette()->SetPaletteSteps(7);
-        TMemoryStream out;
-        TeeStore::WriteChartStream(&original, out, true, asText);
-        const std::vector<std::uint8_t> first = out.TakeBytes();
+        const std::string first = kindchecks::Written(original, asText);
         TChart loaded(nullptr);
-        TMemoryStream in(first);
-        TeeStore::ReadChartStream(&loaded, in);
+        kindchecks::Read(first, loaded);
         ASSERT_EQ(loaded.SeriesCount(), 1);
         auto *l = dynamic_cast<TPolarGridSeries *>(loaded.SeriesAt(0));
         ASSERT_NE(l, nullptr);
@@ -155,8 +143,6 @@ TEST(PolarGridSeries, RegisteredAndStoredUnchanged)
         EXPECT_FALSE(l->Centered());
         EXPECT_EQ(l->Palette()->StartColor(), TColor(0x0000FF));
         EXPECT_EQ(l->Palette()->PaletteSteps(), 7);
-        TMemoryStream again;
-        TeeStore::WriteChartStream(&loaded, again, true, asText);
-        EXPECT_EQ(again.TakeBytes(), first) << (asText ? "text" : "binary");
+        EXPECT_EQ(kindchecks::Written(loaded, asText), first) << (asText ? "text" : "binary");
     }
 }

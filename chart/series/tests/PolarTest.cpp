@@ -4,6 +4,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeeRose.h"
+#include "chart/series/tests/KindChecks.h"
 #include "platform/graphics/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -401,31 +402,13 @@ TEST(PolarKinds, RegisteredWithTheirPagesAndEditors)
     TeeStore::RegisterChartClasses();
     TeePolar::Register();
     TeeRose::Register();
-    struct Expected {
-        const char *cls, *description, *page, *editor;
-        int samples;
-    };
-    for (const Expected &e : {Expected{"TPolarSeries", "Polar", "Extended", "TPolarSeriesEditor", 2},
-                              Expected{"TRadarSeries", "Radar", "Extended", "TPolarSeriesEditor", 2},
-                              Expected{"TPolarBarSeries", "Polar Bar", "Extended", "TPolarSeriesEditor", 2},
-                              Expected{"TWindRoseSeries", "Wind Rose", "Other", "TWindRoseEditor", 1},
-                              Expected{"TClockSeries", "Clock", "Other", "TClockEditor", 1}}) {
-        int found = 0;
-        for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
-            const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
-            if (t->SeriesClass && t->SeriesClass.Name() == e.cls) {
-                ++found;
-                EXPECT_EQ(*t->Description, e.description);
-                EXPECT_EQ(*t->GalleryPage, e.page);
-                EXPECT_EQ(t->NumGallerySeries, e.samples);
-            }
-        }
-        EXPECT_EQ(found, 1) << e.cls;
-        const TClassEntry *cls = Classes::GetClass(e.cls);
-        ASSERT_NE(cls, nullptr) << e.cls;
-        std::unique_ptr<TPersistent> made(cls->Create(nullptr));
-        EXPECT_EQ(dynamic_cast<TCustomChartElement *>(made.get())->EditorClassName(), e.editor);
-    }
+    using kindchecks::Entry;
+    for (const Entry &e : {Entry{"TPolarSeries", "Polar", "Extended", "TPolarSeriesEditor", 2},
+                           Entry{"TRadarSeries", "Radar", "Extended", "TPolarSeriesEditor", 2},
+                           Entry{"TPolarBarSeries", "Polar Bar", "Extended", "TPolarSeriesEditor", 2},
+                           Entry{"TWindRoseSeries", "Wind Rose", "Other", "TWindRoseEditor", 1},
+                           Entry{"TClockSeries", "Clock", "Other", "TClockEditor", 1}})
+        kindchecks::ExpectRegistered(e);
 }
 
 class PolarStream : public ::testing::TestWithParam<bool> {};
@@ -461,12 +444,9 @@ TEST_P(PolarStream, EveryKindComesBackUnchanged)
     clock->PenSeconds()->SetColor(0x00FF00);
     const bool asText = GetParam();
 
-    TMemoryStream out;
-    TeeStore::WriteChartStream(&original, out, true, asText);
-    const std::vector<std::uint8_t> first = out.TakeBytes();
+    const std::string first = kindchecks::Written(original, asText);
     TChart loaded(nullptr);
-    TMemoryStream in(first);
-    TeeStore::ReadChartStream(&loaded, in);
+    kindchecks::Read(first, loaded);
     ASSERT_EQ(loaded.SeriesCount(), 5);
     auto *p2 = dynamic_cast<TPolarSeries *>(loaded.SeriesAt(0));
     ASSERT_NE(p2, nullptr);
@@ -494,10 +474,7 @@ TEST_P(PolarStream, EveryKindComesBackUnchanged)
     EXPECT_EQ(c2->Style(), TeeRose::cssDecimal);
     EXPECT_EQ(c2->PenSeconds()->Color(), TColor(0x00FF00));
 
-    TMemoryStream again;
-    TeeStore::WriteChartStream(&loaded, again, true, asText);
-    const std::vector<std::uint8_t> second = again.TakeBytes();
-    EXPECT_EQ(std::string(second.begin(), second.end()), std::string(first.begin(), first.end()));
+    EXPECT_EQ(kindchecks::Written(loaded, asText), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, PolarStream, ::testing::Values(false, true),

@@ -3,6 +3,7 @@
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/TeeSmith.h"
+#include "chart/series/tests/KindChecks.h"
 #include "platform/graphics/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -209,16 +210,7 @@ TEST(SmithSeries, RegisteredAndStoredUnchanged)
 {
     TeeStore::RegisterChartClasses();
     TeeSmith::Register();
-    int found = 0;
-    for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
-        const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
-        if (t->SeriesClass && t->SeriesClass.Name() == "TSmithSeries") {
-            ++found;
-            EXPECT_EQ(*t->Description, "Smith");
-            EXPECT_EQ(*t->GalleryPage, "Extended");
-        }
-    }
-    EXPECT_EQ(found, 1);
+    kindchecks::ExpectRegistered({"TSmithSeries", "Smith", "Extended", "TSmithSeriesEdit", 2});
     for (bool asText : {false, true}) {
         TChart original(nullptr);
         auto *s = static_cast<TSmithSeries *>(Chart::CreateNewSeries(&original, &original, TeeClassOf<TSmithSeries>()));
@@ -228,12 +220,9 @@ TEST(SmithSeries, RegisteredAndStoredUnchanged)
         s->CirclePen()->SetColor(0x345678);
         s->SetCLabels(false);
         s->CCirclePen()->SetColor(0x00AA00);
-        TMemoryStream out;
-        TeeStore::WriteChartStream(&original, out, true, asText);
-        const std::vector<std::uint8_t> first = out.TakeBytes();
+        const std::string first = kindchecks::Written(original, asText);
         TChart loaded(nullptr);
-        TMemoryStream in(first);
-        TeeStore::ReadChartStream(&loaded, in);
+        kindchecks::Read(first, loaded);
         ASSERT_EQ(loaded.SeriesCount(), 1);
         auto *l = dynamic_cast<TSmithSeries *>(loaded.SeriesAt(0));
         ASSERT_NE(l, nullptr);
@@ -244,8 +233,6 @@ TEST(SmithSeries, RegisteredAndStoredUnchanged)
         EXPECT_EQ(l->CirclePen()->Color(), TColor(0x345678));
         EXPECT_FALSE(l->CLabels());
         EXPECT_EQ(l->CCirclePen()->Color(), TColor(0x00AA00));
-        TMemoryStream again;
-        TeeStore::WriteChartStream(&loaded, again, true, asText);
-        EXPECT_EQ(again.TakeBytes(), first) << (asText ? "text" : "binary");
+        EXPECT_EQ(kindchecks::Written(loaded, asText), first) << (asText ? "text" : "binary");
     }
 }

@@ -1,0 +1,56 @@
+// What every series kind of the circular family is checked for: its gallery entry
+// and editor name, and a chart written, read back and written again.
+#pragma once
+
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/Chart.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kindchecks {
+
+struct Entry {
+    const char *cls, *description, *page, *editor;
+    int samples;
+};
+
+// The kind is listed once on its page, and a new one names its editor.
+inline void ExpectRegistered(const Entry &e)
+{
+    int found = 0;
+    for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
+        const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
+        if (t->SeriesClass && t->SeriesClass.Name() == e.cls) {
+            ++found;
+            EXPECT_EQ(*t->Description, e.description);
+            EXPECT_EQ(*t->GalleryPage, e.page);
+            EXPECT_EQ(t->NumGallerySeries, e.samples);
+        }
+    }
+    EXPECT_EQ(found, 1) << e.cls;
+    const TClassEntry *cls = Classes::GetClass(e.cls);
+    ASSERT_NE(cls, nullptr) << e.cls;
+    std::unique_ptr<TPersistent> made(cls->Create(nullptr));
+    EXPECT_EQ(dynamic_cast<TCustomChartElement *>(made.get())->EditorClassName(), e.editor);
+}
+
+inline std::string Written(TChart &chart, bool asText)
+{
+    TMemoryStream out;
+    TeeStore::WriteChartStream(&chart, out, true, asText);
+    const std::vector<std::uint8_t> bytes = out.TakeBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Reads a written chart into another chart.
+inline void Read(const std::string &bytes, TChart &into)
+{
+    TMemoryStream in(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    TeeStore::ReadChartStream(&into, in);
+}
+
+} // namespace kindchecks
