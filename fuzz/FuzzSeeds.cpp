@@ -471,8 +471,12 @@ void Tee(const std::string &Dir)
     static_cast<TContourLevel *>(contour->Levels()->Add())->Pen()->SetWidth(2);
     Chart::CreateNewSeries(&specialised, &specialised, TeeClassOf<TTowerSeries>())->FillSampleValues(3);
     Chart::CreateNewSeries(&specialised, &specialised, TeeClassOf<TVector3DSeries>())->FillSampleValues(5);
-    TeeStore::SaveChartToFile(&specialised, In(Dir, "contour-tower-vector.tee"), true, false);
-    TeeStore::SaveChartToFile(&specialised, In(Dir, "contour-tower-vector.txt"), true, true);
+    auto *iso = static_cast<TIsoSurfaceSeries *>(
+        Chart::CreateNewSeries(&specialised, &specialised, TeeClassOf<TIsoSurfaceSeries>()));
+    iso->FillSampleValues(3);
+    iso->Sides()->Pen()->SetVisible(true);
+    TeeStore::SaveChartToFile(&specialised, In(Dir, "specialised-grids.tee"), true, false);
+    TeeStore::SaveChartToFile(&specialised, In(Dir, "specialised-grids.txt"), true, true);
     // Map shapes, whose outlines travel inside each shape.
     TeeMapSeries::Register();
     TChart map(nullptr);

@@ -706,6 +706,7 @@ TSurfaceSeries::TSurfaceSeries(TComponent *AOwner) : TCustom3DGridSeries(AOwner)
     CellDX = -1;
     CellDZ = -1;
     sideBrush_.SetStyle(Graphics::bsClear);
+    sideBrush_.RecordDefault("Style");
     sideLines_.SetVisible(false);
     RecordDefaults();
 }
@@ -799,12 +800,9 @@ TPoint TSurfaceSeries::CellCorner(int Index) const
     return TPoint(XValueToPixel(xValues_->Value(Index)), YValueToPixel(yValues_->Value(Index)));
 }
 
-void TSurfaceSeries::DrawVisiblePoints()
+void TSurfaceSeries::PrepareCanvas()
 {
-    TCustomAxisPanel *chart = ParentChart();
-    if (!chart || PointCount() == 0)
-        return;
-    TCanvas3D &c = chart->Canvas();
+    TCanvas3D &c = ParentChart()->Canvas();
     if (Pen.Visible() || wireFrame_ || dotFrame_)
         c.AssignPen(Pen);
     else
@@ -814,8 +812,87 @@ void TSurfaceSeries::DrawVisiblePoints()
     if (wireFrame_ || dotFrame_)
         c.Brush().SetStyle(Graphics::bsClear);
     c.SetBackgroundMode(cbmTransparent);
-    for (const auto &cell : CellDrawOrder())
+}
+
+void TSurfaceSeries::DrawVisiblePoints()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart || PointCount() == 0)
+        return;
+    PrepareCanvas();
+    const std::vector<std::pair<int, int>> cells = CellDrawOrder();
+    const bool sides = HasSides();
+    if (sides) {
+        DrawSides(false);
+        PrepareCanvas();
+    }
+    for (const auto &cell : cells)
         DrawCell(cell.first, cell.second);
+    if (sides)
+        DrawSides(true);
+}
+
+bool TSurfaceSeries::HasSides() const { return sideBrush_.Style() != Graphics::bsClear || sideLines_.Visible(); }
+
+void TSurfaceSeries::DrawSidePanel(const TQuadPoints &P, int Z0, int Z1)
+{
+    ParentChart()->Canvas().QuadTwoDepths(P, Z0, Z1);
+}
+
+void TSurfaceSeries::DrawSides(bool Front)
+{
+    TCustomAxisPanel *panel = ParentChart();
+    TCanvas3D &c = panel->Canvas();
+    auto *chart = dynamic_cast<TCustomChart *>(panel);
+    TChartAxis *vert = GetVertAxis(), *horiz = GetHorizAxis();
+    TChartAxis *depth = panel->DepthAxis();
+    if (!vert || !horiz)
+        return;
+    c.AssignBrush(sideBrush_, sideBrush_.Color());
+    if (sideLines_.Visible())
+        c.AssignPen(sideLines_);
+    else
+        c.Pen().SetStyle(Graphics::psClear);
+    const int floor = YValueToPixel(vert->Inverted() ? yValues_->HighestValue() : yValues_->LowestValue());
+    const int nx = NumXValues(), nz = NumZValues();
+    auto panelBetween = [&](int a, int b) {
+        if (a < 0 || b < 0)
+            return;
+        const TPoint pa = CellCorner(a), pb = CellCorner(b);
+        const TQuadPoints q{pa, TPoint(pa.X, floor), TPoint(pb.X, floor), pb};
+        DrawSidePanel(q, CalcZPos(a), CalcZPos(b));
+    };
+    auto facesAway = [&](int z) {
+        const TRect &r = panel->ChartRect;
+        const int bottom = r.Bottom + panel->WallSizeForAxis(panel->BottomAxis());
+        return TeCanvas::FacesAway(c.ProjectPoint(r.Right, r.Top, z), c.ProjectPoint(r.Right, bottom, z),
+                                   c.ProjectPoint(r.Left, bottom, z));
+    };
+    const bool leftFront = chart && chart->IsLeftWallHidden();
+    const bool rightFront = chart && chart->IsRightWallHidden();
+    const bool hInv = horiz->Inverted(), dInv = depth && depth->Inverted();
+    const int firstCol = hInv ? nx : 1, lastCol = hInv ? 1 : nx;
+    const int farRow = dInv ? 1 : nz, nearRow = dInv ? nz : 1;
+    if (leftFront == Front)
+        for (int z = nz; z >= 2; --z)
+            panelBetween(GridIndex(firstCol, z), GridIndex(firstCol, z - 1));
+    if (rightFront == Front)
+        for (int z = nz; z >= 2; --z)
+            panelBetween(GridIndex(lastCol, z), GridIndex(lastCol, z - 1));
+    if (!facesAway(EndZ) == Front)
+        for (int x = 2; x <= nx; ++x)
+            panelBetween(GridIndex(x - 1, farRow), GridIndex(x, farRow));
+    if (facesAway(0) == Front) {
+        for (int x = 2; x <= nx; ++x)
+            panelBetween(GridIndex(x - 1, nearRow), GridIndex(x, nearRow));
+        const int corner = GridIndex(nx, nearRow);
+        if (corner >= 0) {
+            c.AssignPen(sideLines_);
+            c.Pen().SetStyle(Graphics::psSolid);
+            const TPoint p = CellCorner(corner);
+            c.LineAtZ(p.X, p.Y, p.X, floor, CalcZPos(corner));
+        }
+    }
 }
 
 void TSurfaceSeries::DrawCell(int X, int Z)
@@ -1254,7 +1331,8 @@ namespace TeeSurfa {
 
 namespace {
 std::string msgSurface = "Surface", msgWaterFall = "Water Fall", msgColorGrid = "Color Grid", msgPage3D = "3D";
-std::string msgContour = "Contour", msgTower = "Tower", msgVector3D = "Vector 3D";
+std::string msgContour = "Contour", msgTower = "Tower", msgVector3D = "Vector 3D",
+            msgIsoSurface = "Iso-Surface";
 } // namespace
 
 void Register()
@@ -1266,6 +1344,7 @@ void Register()
         Chart::RegisterSeriesClass(TeeClassOf<TContourSeries>(), &msgContour, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TTowerSeries>(), &msgTower, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TVector3DSeries>(), &msgVector3D, &msgPage3D, 1);
+        Chart::RegisterSeriesClass(TeeClassOf<TIsoSurfaceSeries>(), &msgIsoSurface, &msgPage3D, 1);
         return true;
     }();
     (void)done;

@@ -263,10 +263,18 @@ public:
     void ApplyGalleryStyle(int Choice) override;
     void SetupGalleryPreview(bool Enabled) override;
 
+    // Whether the grid's borders are drawn down to the floor.
+    virtual bool HasSides() const;
+    // One panel of a side: the first two points at depth Z0, the last two at Z1.
+    virtual void DrawSidePanel(const TQuadPoints &P, int Z0, int Z1);
+
 protected:
     // Fixes CellDX/CellDZ and the column and row runs for the current view.
     void DrawRanges(std::vector<int> &Columns, std::vector<int> &Rows);
     TPoint CellCorner(int Index) const;
+    // The side panels along the borders that belong to the back (or front) pass.
+    void DrawSides(bool Front);
+    void PrepareCanvas();
     TChartBrush sideBrush_{[this](TObject *s) { AttributeChanged(s); }};
     TChartHiddenPen sideLines_{[this](TObject *s) { AttributeChanged(s); }};
     TChartPen waterLines_{[this](TObject *s) { AttributeChanged(s); }};
@@ -668,4 +676,72 @@ private:
     TChartHiddenPen startArrow_{[this](TObject *s) { AttributeChanged(s); }};
     TChartPen endArrow_{[this](TObject *s) { AttributeChanged(s); }};
     int arrowHeight_ = 4, arrowWidth_ = 4;
+};
+
+// ---- iso-surfaces
+
+class TIsoSurfaceSeries;
+
+class TSurfaceSides : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    // the series' SideBrush under another name: stored there
+    Q_PROPERTY(TChartBrush *Brush READ Brush WRITE SetBrush STORED false)
+    Q_PROPERTY(bool Levels READ Levels WRITE SetLevels)
+    Q_PROPERTY(TChartPen *Pen READ Pen WRITE SetPen)
+public:
+    explicit TSurfaceSides(TSurfaceSeries *Owner);
+    TChartBrush *Brush() const { return series_->SideBrush(); }
+    void SetBrush(TChartBrush *v) { series_->SetSideBrush(v); }
+    bool Levels() const { return levels_; }
+    void SetLevels(bool v);
+    TChartPen *Pen() { return &pen_; }
+    void SetPen(TChartPen *v) { pen_.Assign(v); }
+    void Assign(TPersistent *Source) override;
+
+private:
+    TSurfaceSeries *series_;
+    TChartHiddenPen pen_;
+    bool levels_ = true;
+};
+
+class TIsoSurfaceSeries : public TSurfaceSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TChartPen *BandPen READ BandPen WRITE SetBandPen)
+    Q_PROPERTY(TSurfaceSides *Sides READ Sides WRITE SetSides)
+    Q_PROPERTY(bool UseYPosition READ UseYPosition WRITE SetUseYPosition)
+    Q_PROPERTY(double YPosition READ YPosition WRITE SetYPosition)
+public:
+    explicit TIsoSurfaceSeries(TComponent *AOwner);
+    std::string EditorClassName() const override { return "TIsoSurfaceEditor"; }
+
+    TChartPen *BandPen() { return &bandPen_; }
+    void SetBandPen(TChartPen *v) { bandPen_.Assign(v); }
+    TSurfaceSides *Sides() { return &sides_; }
+    void SetSides(TSurfaceSides *v) { sides_.Assign(v); }
+    bool UseYPosition() const { return useYPosition_; }
+    void SetUseYPosition(bool v) { SetBooleanAndRepaint(useYPosition_, v); }
+    double YPosition() const { return yPosition_; }
+    void SetYPosition(double v) { SetDoubleAndRepaint(yPosition_, v); }
+
+    bool HasSides() const override;
+    void DrawVisiblePoints() override;
+    void DrawCell(int X, int Z) override;
+    void DrawSidePanel(const TQuadPoints &P, int Z0, int Z1) override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    void SetupGalleryPreview(bool Enabled) override;
+
+    // A corner or crossing of a cell: screen X, depth (3D) or vertical pixel (2D),
+    // and the value it stands at.
+    struct TBandVertex {
+        double X = 0, D = 0, V = 0;
+    };
+
+private:
+    void DrawOutline(const std::vector<TBandVertex> &Cell, bool In3D);
+    TChartPen bandPen_{[this](TObject *s) { AttributeChanged(s); }};
+    TSurfaceSides sides_{this};
+    bool useYPosition_ = false;
+    double yPosition_ = 0;
 };

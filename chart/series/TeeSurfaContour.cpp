@@ -192,6 +192,8 @@ TContourSeries::TContourSeries(TComponent *AOwner)
     pointer_->SetVertSize(2);
     pointer_->Pen()->SetVisible(false);
     pointer_->SetVisible(false);
+    pointer_->RecordDefaults();
+    pointer_->Pen()->RecordDefault("Visible");
     frame_.SetVisible(false);
     RecordDefaults();
 }
@@ -707,8 +709,6 @@ void TContourSeries::DrawVisiblePoints()
             c.DrawRect(TRect(std::min(l, r), std::min(a, b), std::max(l, r), std::max(a, b)));
     }
 }
-
-void TContourSeries::DrawFilledBands() {}
 
 void TContourSeries::DrawAllMarks()
 {

@@ -215,7 +215,9 @@ TVector3DSeries::TVector3DSeries(TComponent *AOwner) : TCustom3DPaletteSeries(AO
     endZ_ = new TChartValueList(this, "EndZ");
     startArrow_.SetVisible(false);
     startArrow_.SetColor(clDefault);
+    startArrow_.RecordDefault("Color");
     endArrow_.SetColor(clDefault);
+    endArrow_.RecordDefault("Color");
     RecordDefaults();
 }
 

@@ -465,6 +465,7 @@ TEST_P(SurfaceStream, SettingsPointsAndCustomPaletteComeBack)
     s->OnGetYValue = nullptr;
     s->SetWireFrame(true);
     s->SetSmoothPalette(true);
+    s->SideBrush()->SetStyle(Graphics::bsSolid);
     s->SetTransparency(40);
     s->SetMidColor(0x00FF00);
     s->SetLegendEvery(2);
@@ -496,6 +497,8 @@ TEST_P(SurfaceStream, SettingsPointsAndCustomPaletteComeBack)
     EXPECT_EQ(s2->ZValues()->Value(11), 4);
     EXPECT_TRUE(s2->WireFrame());
     EXPECT_TRUE(s2->SmoothPalette());
+    // a solid side brush differs from the surface's clear default, so it is kept
+    EXPECT_EQ(s2->SideBrush()->Style(), Graphics::bsSolid);
     EXPECT_EQ(s2->Transparency(), 40);
     EXPECT_EQ(s2->MidColor(), TColor(0x00FF00));
     EXPECT_EQ(s2->LegendEvery(), 2);

@@ -197,7 +197,8 @@ TEST(SpecialisedGrid, NewKindsAreOnTheThreeDPage)
     };
     for (const Expected &e : {Expected{"TContourSeries", "Contour", "TContourSeriesEditor"},
                               Expected{"TTowerSeries", "Tower", "TTowerSeriesEditor"},
-                              Expected{"TVector3DSeries", "Vector 3D", "TVectorSeriesEditor"}}) {
+                              Expected{"TVector3DSeries", "Vector 3D", "TVectorSeriesEditor"},
+                              Expected{"TIsoSurfaceSeries", "Iso-Surface", "TIsoSurfaceEditor"}}) {
         int found = 0;
         for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
             const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
