@@ -1,6 +1,7 @@
 // Polar, radar and polar bar series: placing points by angle and radius, the star
 // polygon between them, the rings, spokes and angle labels of the polar grid.
 #include "chart/series/TeePolar.h"
+#include "chart/series/TeePolarEdit.h"
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeConst.h"
@@ -799,6 +800,7 @@ void Register()
         Chart::RegisterSeriesClass(TeeClassOf<TPolarSeries>(), &msgPolar, &TeeConst::TeeMsg_GalleryExtended, 2);
         Chart::RegisterSeriesClass(TeeClassOf<TRadarSeries>(), &msgRadar, &TeeConst::TeeMsg_GalleryExtended, 2);
         Chart::RegisterSeriesClass(TeeClassOf<TPolarBarSeries>(), &msgPolarBar, &TeeConst::TeeMsg_GalleryExtended, 2);
+        TeePolarEdit::Register();
         return true;
     }();
     (void)done;

@@ -1,6 +1,7 @@
 // Polar grid series: cells between two tracks across one sector, coloured by value
 // through the palette of a palette series of its own.
 #include "chart/series/TeePolarGrid.h"
+#include "chart/series/TeePolarEdit.h"
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeConst.h"
@@ -253,6 +254,7 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterSeriesClass(TeeClassOf<TPolarGridSeries>(), &msgPolarGrid, &msgPage3D, 1);
+        TeePolarEdit::Register();
         return true;
     }();
     (void)done;

@@ -1,6 +1,7 @@
 // Wind rose and clock series: compass labels, and a dial with hour, minute and
 // second hands repainted every second.
 #include "chart/series/TeeRose.h"
+#include "chart/series/TeePolarEdit.h"
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeConst.h"
@@ -296,6 +297,7 @@ void Register()
     static const bool done = [] {
         Chart::RegisterSeriesClass(TeeClassOf<TWindRoseSeries>(), &msgWindRose, &TeeConst::TeeMsg_GalleryOther, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TClockSeries>(), &msgClock, &TeeConst::TeeMsg_GalleryOther, 1);
+        TeePolarEdit::Register();
         return true;
     }();
     (void)done;

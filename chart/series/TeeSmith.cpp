@@ -1,6 +1,7 @@
 // Smith chart series: impedances at their reflection coefficient, with the grid of
 // constant-resistance circles and constant-reactance arcs.
 #include "chart/series/TeeSmith.h"
+#include "chart/series/TeeSmithEdit.h"
 #include "chart/series/TeePolar.h"
 
 #include "chart/engine/Chart.h"
@@ -401,6 +402,7 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterSeriesClass(TeeClassOf<TSmithSeries>(), &msgSmith, &TeeConst::TeeMsg_GalleryExtended, 2);
+        TeeSmithEdit::Register();
         return true;
     }();
     (void)done;

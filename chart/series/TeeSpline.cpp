@@ -1,4 +1,5 @@
 #include "chart/series/TeeSpline.h"
+#include "chart/series/TeeSmoothFuncEdit.h"
 
 #include "chart/engine/Chart.h"
 
@@ -204,6 +205,7 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterFunctionClass(TeeClassOf<TSmoothingFunction>(), &msgSmoothing, &msgPageExtended, 1);
+        TeeSmoothFuncEdit::Register();
         return true;
     }();
     (void)done;
