@@ -2,6 +2,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
+#include "chart/series/TeeMapSeriesEdit.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
@@ -695,6 +696,7 @@ std::string msgMap = "Map", msgPageExtended = "Extended";
 void Register()
 {
     static const bool done = [] {
+        TeeMapSeriesEdit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TMapSeries>(), &msgMap, &msgPageExtended, 1);
         return true;
     }();

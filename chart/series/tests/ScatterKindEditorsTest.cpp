@@ -3,9 +3,13 @@
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "chart/editor/ZezIdadeGrid.h"
+#include "chart/series/TeeMapSeriesEdit.h"
 #include "chart/series/TeePoin3Edit.h"
 #include "chart/series/TeeTriSurfaceEdit.h"
 #include "platform/widgets/ExtCtrls.h"
+
+#include <QListWidget>
 
 using namespace EditorTestKit;
 
@@ -17,7 +21,8 @@ struct Page {
         TeeStore::RegisterChartClasses();
         TeePoin3::Register();
         TeeTriSurface::Register();
-        form.SetBounds(0, 0, 320, 180);
+        TeeMapSeries::Register();
+        form.SetBounds(0, 0, 440, 280);
         panel = new TPanel(&form);
         panel->SetParent(&form);
         panel->SetAlign(Controls::alClient);
@@ -107,4 +112,112 @@ TEST(ScatterKindEditors, WithoutASeriesTheFormsStayEmpty)
     EXPECT_EQ(e1.Series(), nullptr);
     TTriSurfaceSeriesEditor e2(&p.form);
     EXPECT_EQ(e2.Series(), nullptr);
+}
+
+namespace {
+
+void ClickRow(TListBox *list, const std::string &text)
+{
+    auto *w = qobject_cast<QListWidget *>(list->Host());
+    ASSERT_TRUE(w);
+    const int i = list->Items().IndexOf(text);
+    ASSERT_GE(i, 0) << text;
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, w->visualItemRect(w->item(i)).center());
+}
+
+std::vector<std::string> ListItems(TMapSeriesEditor &e)
+{
+    std::vector<std::string> r;
+    TStringList &items = e.Control<TListBox>("LBShapes")->Items();
+    for (int i = 0; i < items.Count(); ++i)
+        r.push_back(items.Strings(i));
+    return r;
+}
+
+} // namespace
+
+TEST(ScatterKindEditors, MapEditorAddsAndDeletesShapes)
+{
+    Page p;
+    auto *m = p.chart.AddSeriesOfClass<TMapSeries>();
+    auto *e = p.EditorFor<TMapSeriesEditor>(m);
+    ASSERT_NE(e, nullptr);
+    ClickTab(e->Control("PageControl1"), "Shapes");
+    EXPECT_FALSE(e->Control("SBDelete")->Enabled());
+    EXPECT_FALSE(e->Control("TabValues")->Enabled());
+    for (int k = 0; k < 3; ++k)
+        Click(e->Control("SBAdd"));
+    EXPECT_EQ(ListItems(*e), (std::vector<std::string>{"0", "1", "2"}));
+    ASSERT_EQ(m->Shapes()->Count(), 3);
+    EXPECT_EQ(m->Shapes()->Polygon(2)->Text(), "2");
+    EXPECT_EQ(e->Selected(), m->Shapes()->Polygon(2));
+    EXPECT_TRUE(e->Control("TabValues")->Enabled());
+
+    // deleting the last entry selects the new last one
+    Click(e->Control("SBDelete"));
+    EXPECT_EQ(m->PointCount(), 2);
+    EXPECT_EQ(e->Selected(), m->Shapes()->Polygon(1));
+    // deleting from the front selects the entry that moved into its place
+    e->Control<TListBox>("LBShapes")->SetItemIndex(0);
+    Click(e->Control("SBDelete"));
+    ASSERT_EQ(m->Shapes()->Count(), 1);
+    EXPECT_EQ(m->Shapes()->Polygon(0)->Text(), "1");
+    EXPECT_EQ(e->Selected(), m->Shapes()->Polygon(0));
+    Click(e->Control("SBDelete"));
+    EXPECT_EQ(e->Selected(), nullptr);
+    EXPECT_EQ(e->Control<TListBox>("LBShapes")->ItemIndex(), -1);
+    EXPECT_FALSE(e->Control("SBDelete")->Enabled());
+}
+
+TEST(ScatterKindEditors, MapEditorEditsTheSelectedShape)
+{
+    Page p;
+    auto *m = p.chart.AddSeriesOfClass<TMapSeries>();
+    TTeePolygon *a = m->Shapes()->Add();
+    a->AddXY(1, 1);
+    a->AddXY(3, 1);
+    a->AddXY(2, 3);
+    TTeePolygon *b = m->Shapes()->Add();
+    b->SetText("South");
+    b->SetColor(0x00FF00);
+    auto *e = p.EditorFor<TMapSeriesEditor>(m);
+    ASSERT_NE(e, nullptr);
+    ClickTab(e->Control("PageControl1"), "Shapes");
+    // an empty text shows the index
+    EXPECT_EQ(ListItems(*e), (std::vector<std::string>{"0", "South"}));
+    EXPECT_EQ(e->Selected(), a);
+    EXPECT_EQ(e->Grid()->Series(), a->Points());
+    TypeOver(e->Control("EText"), "North");
+    EXPECT_EQ(a->Text(), "North");
+    EXPECT_EQ(ListItems(*e)[0], "North");
+    TypeOver(e->Control("EditZ"), "4.5");
+    EXPECT_EQ(a->Z(), 4.5);
+    TypeOver(e->Control("EditZ"), "x");
+    EXPECT_EQ(a->Z(), 4.5);
+
+    ClickRow(e->Control<TListBox>("LBShapes"), "South");
+    ASSERT_EQ(e->Selected(), b);
+    ClickTab(e->Control("PageShapes"), "Format");
+    EXPECT_FALSE(e->Control<TCheckBox>("CBDefaultColor")->Checked());
+    EXPECT_TRUE(e->Control("CBDefaultColor")->Enabled());
+    Click(e->Control("CBDefaultColor"));
+    EXPECT_EQ(b->Color(), clDefault);
+    EXPECT_FALSE(e->Control("CBDefaultColor")->Enabled());
+    Click(e->Control("CBClosed"));
+    EXPECT_FALSE(b->Closed());
+    Click(e->Control("CBGlobalPen"));
+    EXPECT_FALSE(b->ParentPen());
+    Click(e->Control("CBVisible"));
+    EXPECT_FALSE(b->Points()->Active());
+    TypeOver(e->Control("ETransp"), "30");
+    EXPECT_EQ(b->Transparency(), 30);
+
+    ClickTab(e->Control("PageControl1"), "Global");
+    Click(e->Control("CBTransp"));
+    EXPECT_TRUE(m->Transparent());
+    EXPECT_TRUE(a->Transparent());
+    TypeOver(e->Control("EPointSize"), "5");
+    EXPECT_EQ(m->PointSize(), 5);
+    const QImage img = Shot(p.form, "map-series-editor");
+    EXPECT_GT(DistinctColours(img), 3);
 }
