@@ -434,6 +434,22 @@ void Tee(const std::string &Dir)
     const auto tools = FuzzSeeds::ToolsChart();
     TeeStore::SaveChartToFile(tools.get(), In(Dir, "tools.tee"), true, false);
     TeeStore::SaveChartToFile(tools.get(), In(Dir, "tools.txt"), true, true);
+    // Pictures kept inside the chart: a bitmap behind a series and one in a colour band.
+    const auto pictures = ChartSample::Make("TLineSeries", false);
+    TBitmap picture(6, 4, Graphics::pf24bit);
+    picture.Canvas().Brush().SetColor(clTeal);
+    picture.Canvas().FillRect(Rect(0, 0, 6, 4));
+    auto *image = new TChartImageTool(pictures.get());
+    image->SetName("Image");
+    image->SetParentChart(pictures.get());
+    image->Picture()->SetGraphic(&picture);
+    auto *pictureBand = new TColorBandTool(pictures.get());
+    pictureBand->SetName("Band");
+    pictureBand->SetParentChart(pictures.get());
+    pictureBand->SetAxis(pictures->LeftAxis());
+    pictureBand->Picture()->SetGraphic(&picture);
+    TeeStore::SaveChartToFile(pictures.get(), In(Dir, "pictures.tee"), true, false);
+    TeeStore::SaveChartToFile(pictures.get(), In(Dir, "pictures.txt"), true, true);
     // A surface with a palette of its own, which is stored as a binary property.
     TeeSurfa::Register();
     TChart surface(nullptr);

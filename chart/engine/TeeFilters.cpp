@@ -2,11 +2,13 @@
 
 #include "chart/engine/TeCanvas.h"
 #include "platform/rtl/Maths.h"
+#include "platform/graphics/PictureData.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 using TeCanvas::Round;
 
@@ -252,12 +254,22 @@ void TFilterItems::Assign(TPersistent *Source)
 
 // ============================================================ TTeePicture
 
+namespace {
+// What each picture read from a stream, for the byte-identical write back; only
+// pictures that were read have an entry, and it goes with the picture.
+std::unordered_map<const TTeePicture *, PictureData::TKept> &KeptData()
+{
+    static std::unordered_map<const TTeePicture *, PictureData::TKept> kept;
+    return kept;
+}
+} // namespace
+
 TTeePicture::TTeePicture(TNotifyEvent onChange) : OnChange(std::move(onChange))
 {
     picture_.OnChange = [this](TObject *) { Changed(); };
 }
 
-TTeePicture::~TTeePicture() = default;
+TTeePicture::~TTeePicture() { KeptData().erase(this); }
 
 TFilterItems *TTeePicture::Filters()
 {
@@ -306,6 +318,10 @@ void TTeePicture::Assign(TPersistent *Source)
     if (auto *p = dynamic_cast<TTeePicture *>(Source)) {
         SetFilters(p->filters_.get());
         picture_.Assign(p->picture_);
+        if (const auto kept = KeptData().find(p); kept != KeptData().end())
+            KeptData()[this] = kept->second;
+        else
+            KeptData().erase(this);
         Changed();
         return;
     }
@@ -315,6 +331,13 @@ void TTeePicture::Assign(TPersistent *Source)
 void TTeePicture::DefineProperties(TFiler *Filer)
 {
     TPersistent::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        "Data", [this](TStream &s) { PictureData::Read(picture_, KeptData()[this], s); },
+        [this](TStream &s) {
+            const auto kept = KeptData().find(this);
+            PictureData::Write(picture_, kept == KeptData().end() ? PictureData::TKept() : kept->second, s);
+        },
+        PictureData::HasData(picture_));
     Filer->DefineProperty(
         "FilterItems", [this](TReader &r) { ReadFilters(r); }, [this](TWriter &w) { WriteFilters(w); },
         HasFilters());

@@ -1,6 +1,8 @@
 #include "chart/tools/TeeAntiAlias.h"
 
+#include "chart/editor/TeePenDlg.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeAntiAliasHook.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/graphics/SmoothPainter.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -10,13 +12,29 @@
 
 namespace TeeAntiAlias {
 
+namespace {
+bool registered = false;
+} // namespace
+
 void Register()
 {
-    static const bool done = [] {
-        Chart::RegisterToolClasses({TeeClassOf<TAntiAliasTool>()});
-        return true;
-    }();
-    (void)done;
+    if (registered)
+        return;
+    registered = true;
+    Chart::RegisterToolClasses({TeeClassOf<TAntiAliasTool>()});
+    TeCanvas::AntiAliasCanvasClassHook = [] { return std::make_unique<TAntiAliasCanvas>(); };
+    Controls::RegisterStandardClasses();
+    TeePenDlg::RegisterEditorControls();
+    Classes::RegisterClass<TAntiAliasEditor>();
+}
+
+void Unregister()
+{
+    if (!registered)
+        return;
+    registered = false;
+    TeCanvas::AntiAliasCanvasClassHook = nullptr;
+    Chart::UnregisterToolClasses({TeeClassOf<TAntiAliasTool>()});
 }
 
 } // namespace TeeAntiAlias

@@ -6,14 +6,17 @@
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeFilters.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <memory>
 
 class TAntiAliasTool;
 
 namespace TeeAntiAlias {
-// Registers the anti-alias tool with the tool registry, once.
+// Registers the anti-alias tool with the tool registry and its editor, and offers the
+// anti-aliased canvas through the engine's hook; Unregister takes both back.
 void Register();
+void Unregister();
 } // namespace TeeAntiAlias
 
 class TAntiAliasCanvas : public TTeeCanvas3D {
@@ -84,4 +87,28 @@ private:
     TAntiAliasCanvas *canvas_ = nullptr;       // the tool's canvas, installed or not
     std::unique_ptr<TAntiAliasCanvas> owned_; // while not installed in a chart
     std::unique_ptr<TTeePicture> filters_;    // keeps the filter list and its streaming
+};
+
+// The anti-alias tool's editor: switches the smoothing and edits the filters run on the
+// finished chart, previewed on a picture of the chart drawn without them.
+class TAntiAliasEditor : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TAntiAliasEditor(TComponent *AOwner);
+    TAntiAliasTool *Tool() const { return tool_; }
+    template <typename T = TControl>
+    T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
+
+    Q_INVOKABLE void CBAntiAliasClick(TObject *Sender);
+    Q_INVOKABLE void BFiltersClick(TObject *Sender);
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    TAntiAliasTool *tool_ = nullptr;
 };

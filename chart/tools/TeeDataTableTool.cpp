@@ -1,4 +1,5 @@
 #include "chart/tools/TeeDataTableTool.h"
+#include "chart/tools/TeeDataTableEditor.h"
 
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
@@ -13,6 +14,7 @@ void Register()
     static const bool done = [] {
         Classes::RegisterClass<TTableLegend>();
         Chart::RegisterToolClasses({TeeClassOf<TDataTableTool>()});
+        TeeDataTableEditor::Register();
         return true;
     }();
     (void)done;

@@ -12,7 +12,8 @@ namespace TeeEditPro {
 void Register()
 {
     static const bool done = [] {
-        TPicture::RegisterFileFormat("tee", "Charts", "TChartImage", [] { return std::make_unique<TChartImage>(); });
+        TPicture::RegisterFileFormat(TeeStore::TeeExtension(), "ZezIdade", "TChartImage",
+                                     [] { return std::make_unique<TChartImage>(); });
         return true;
     }();
     (void)done;

@@ -71,6 +71,8 @@ void Register()
     static const bool done = [] {
         Classes::RegisterClass<TLegendScrollBar>();
         Chart::RegisterToolClasses({TeeClassOf<TLegendScrollBar>()});
+        TScrollbarEditor::RegisterControls();
+        Classes::RegisterClass<TScrollbarEditor>();
         return true;
     }();
     (void)done;

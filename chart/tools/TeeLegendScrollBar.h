@@ -7,6 +7,7 @@
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeProTexts.h"
 #include "platform/widgets/BevelCut.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <array>
 #include <functional>
@@ -210,4 +211,43 @@ private:
     void InstallHook(TCustomAxisPanel *Chart);
     void RemoveHook(TCustomAxisPanel *Chart);
     TCustomChartLegend *legend_ = nullptr;
+};
+
+// The scroll bar's editor: size, repeat, pens, brushes, colours and gradients of the bar
+// and its thumb, and the thumb's picture, each applied at once. The bar arrives in the
+// form's tag object.
+class TScrollbarEditor : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TScrollbarEditor(TComponent *AOwner);
+    // The classes of the form's description, known to the reader.
+    static void RegisterControls();
+    TTeeScrollBar *ScrollBar() const { return bar_; }
+    template <typename T = TControl>
+    T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
+
+    Q_INVOKABLE void ESizeChange(TObject *Sender);
+    Q_INVOKABLE void EDelayChange(TObject *Sender);
+    Q_INVOKABLE void CBAutoRepeatClick(TObject *Sender);
+    Q_INVOKABLE void BBackClick(TObject *Sender);
+    Q_INVOKABLE void BArrowsClick(TObject *Sender);
+    Q_INVOKABLE void EThumbSizeChange(TObject *Sender);
+    Q_INVOKABLE void CBBevelChange(TObject *Sender);
+    Q_INVOKABLE void BThumbBrushClick(TObject *Sender);
+    Q_INVOKABLE void CBThumbStyleChange(TObject *Sender);
+    Q_INVOKABLE void BBrowseClick(TObject *Sender);
+    Q_INVOKABLE void BFiltersClick(TObject *Sender);
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    void FormShow();
+    void EnableFilters();
+    TTeeScrollBar *bar_ = nullptr;
+    bool showing_ = false;
 };

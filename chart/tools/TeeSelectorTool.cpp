@@ -1,5 +1,6 @@
 #include "chart/tools/TeeSelectorTool.h"
 
+#include "chart/editor/TeePenDlg.h"
 #include "chart/engine/TeCanvas.h"
 #include "chart/tools/TeeTools.h"
 
@@ -12,6 +13,9 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterToolClasses({TeeClassOf<TSelectorTool>()});
+        Controls::RegisterStandardClasses();
+        TeePenDlg::RegisterEditorControls();
+        Classes::RegisterClass<TSelectorToolEditor>();
         return true;
     }();
     (void)done;

@@ -6,6 +6,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/widgets/CustomForms.h"
 
 class TAnnotationTool;
 
@@ -70,4 +71,32 @@ private:
     bool dragging_ = false, moved_ = false, resizing_ = false, resized_ = false;
     int offsetX_ = 0, offsetY_ = 0;
     bool destroying_ = false;
+};
+
+// The selector's editor: handle pen and colour, handle size, dragging, resizing and the
+// cursor, each applied at once. The tool arrives in the form's tag object.
+class TSelectorToolEditor : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TSelectorToolEditor(TComponent *AOwner);
+    TSelectorTool *Tool() const { return tool_; }
+    template <typename T = TControl>
+    T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
+
+    Q_INVOKABLE void ESizeChange(TObject *Sender);
+    Q_INVOKABLE void CBAllowDragClick(TObject *Sender);
+    Q_INVOKABLE void CBAllowResizeClick(TObject *Sender);
+    Q_INVOKABLE void CBCursorChange(TObject *Sender);
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    void FormShow();
+    TSelectorTool *tool_ = nullptr;
+    bool showing_ = false;
 };

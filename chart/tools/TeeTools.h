@@ -337,6 +337,16 @@ private:
 
 // ================================================================ tips and nearest point
 
+// A chart canvas that keeps the tips of the points itself (a picture exporter that
+// shows them with the picture) offers this: a marks tip tool then hands it the tip of
+// every visible point while the chart is drawn, instead of showing tips live.
+class ITipCollector {
+public:
+    virtual ~ITipCollector() = default;
+    // Name is the series' name (or its default name), "_" and the point's index.
+    virtual void AddTip(const std::string &Name, const std::string &Text) = 0;
+};
+
 class TMarksTipTool;
 using TMarksTipGetText = std::function<void(TMarksTipTool *Sender, std::string &Text)>;
 
@@ -374,6 +384,9 @@ public:
     std::string EditorClassName() const override { return "TMarksTipToolEdit"; }
     std::optional<bool> PropStored(std::string_view name) const override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
+    void ChartNotify(int Stage) override;
+    // The tip collector the chart's canvas offers, nullptr when it offers none.
+    ITipCollector *TipCollector() const;
     std::string DisplayName() const override { return "Mark Tips"; }
     std::string DescriptionText() const override
     {

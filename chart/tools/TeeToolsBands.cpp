@@ -234,7 +234,7 @@ void TColorBandTool::SetPicture(TTeePicture *v)
 std::optional<bool> TColorBandTool::PropStored(std::string_view name) const
 {
     if (name == "Picture")
-        return picture_ && picture_->HasGraphic();
+        return picture_ && picture_->IsStored();
     return TAxisToolBase::PropStored(name);
 }
 

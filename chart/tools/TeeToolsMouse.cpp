@@ -91,11 +91,36 @@ std::string TMarksTipTool::TipText(TChartSeries *S, int Index)
     return text;
 }
 
+ITipCollector *TMarksTipTool::TipCollector() const
+{
+    TCustomAxisPanel *c = Chart();
+    return c ? dynamic_cast<ITipCollector *>(&c->Canvas()) : nullptr;
+}
+
+void TMarksTipTool::ChartNotify(int Stage)
+{
+    TTeeCustomToolSeries::ChartNotify(Stage);
+    ITipCollector *collector = Stage == 0 ? TipCollector() : nullptr;
+    if (!collector)
+        return;
+    TCustomAxisPanel *c = Chart();
+    const auto collect = [this, collector](TChartSeries *S) {
+        for (int i = std::max(0, S->FirstValueIndex); i <= S->LastValueIndex && i < S->Count(); ++i)
+            collector->AddTip(S->NameOrDefault() + "_" + std::to_string(i), TipText(S, i));
+    };
+    if (Series())
+        collect(Series());
+    else
+        for (int i = 0; i < c->SeriesCount(); ++i)
+            collect(c->SeriesAt(i));
+}
+
 void TMarksTipTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y)
 {
     TTeeCustomToolSeries::ChartMouseNotify(Kind, Button, Shift, X, Y);
     TCustomAxisPanel *c = Chart();
-    if (!c)
+    // A canvas that collects the tips has them all already.
+    if (!c || TipCollector())
         return;
     if (!((Kind == 1 && action_ == TeeTools::mtmMove) || (Kind == 0 && action_ == TeeTools::mtmClick)))
         return;

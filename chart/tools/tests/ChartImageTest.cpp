@@ -119,6 +119,7 @@ TEST(ChartImage, ThePictureRegistryOpensChartFiles)
     image.SaveToFile(name); // the extension is added
     EXPECT_TRUE(QFile::exists(QString::fromStdString(name + ".tee")));
     EXPECT_NE(dynamic_cast<TChartImage *>(TPicture::CreateForExtension("TEE").get()), nullptr);
+    EXPECT_NE(TPicture::GraphicFilter().find("|ZezIdade (*.tee)|*.tee"), std::string::npos);
     TPicture picture;
     picture.LoadFromFile(name + ".tee");
     auto *loaded = dynamic_cast<TChartImage *>(picture.Graphic());

@@ -381,6 +381,60 @@ TEST(SeriesTools, PictureAnimationClipAndFullScreenToolsAreStoredAndLoadedBack)
     ToolsTestKit::ExpectStoredUnchanged(t.form.get(), text);
 }
 
+// The pictures go into the chart's own stream with their filters: the image tool's and
+// a colour band's come back with the same pixels, in both forms of the stream.
+TEST(SeriesTools, PicturesOfTheImageToolAndOfAColourBandAreStoredWithTheChart)
+{
+    TeeTools::Register();
+    TChart chart(nullptr);
+    // Owned by the chart, so that the chart's stream holds them.
+    auto *img = new TChartImageTool(&chart);
+    img->SetName("Image1");
+    img->SetParentChart(&chart);
+    TBitmap pic = Uniform(5, 4, clLime);
+    pic.Canvas().SetPixel(4, 3, clMaroon);
+    img->Picture()->SetGraphic(&pic);
+    img->Picture()->Filters()->Add<TInvertFilter>();
+    auto *band = new TColorBandTool(&chart);
+    band->SetName("Band1");
+    band->SetParentChart(&chart);
+    band->SetAxis(chart.LeftAxis());
+    const TBitmap bandPic = Uniform(2, 2, clTeal);
+    band->Picture()->SetGraphic(&bandPic);
+    for (const bool asText : {false, true}) {
+        TMemoryStream first;
+        TeeStore::WriteChartStream(&chart, first, false, asText);
+        first.SetPosition(0);
+        TChart back(nullptr);
+        TeeStore::LoadChartFromStream(&back, first);
+        TChartImageTool *img2 = nullptr;
+        TColorBandTool *band2 = nullptr;
+        for (int i = 0; i < back.Tools().Count(); ++i) {
+            if (auto *a = dynamic_cast<TChartImageTool *>(back.Tools().ToolAt(i)))
+                img2 = a;
+            if (auto *b = dynamic_cast<TColorBandTool *>(back.Tools().ToolAt(i)))
+                band2 = b;
+        }
+        ASSERT_NE(img2, nullptr);
+        ASSERT_NE(band2, nullptr);
+        auto *got = dynamic_cast<TBitmap *>(img2->Picture()->Graphic());
+        ASSERT_NE(got, nullptr) << (asText ? "text" : "binary");
+        EXPECT_EQ(got->Width(), 5);
+        EXPECT_EQ(got->Height(), 4);
+        EXPECT_EQ(got->Canvas().Pixels(0, 0), clLime);
+        EXPECT_EQ(got->Canvas().Pixels(4, 3), clMaroon);
+        ASSERT_TRUE(img2->Picture()->HasFilters());
+        EXPECT_NE(dynamic_cast<TInvertFilter *>(img2->Picture()->Filters()->GetItem(0)), nullptr);
+        auto *gotBand = dynamic_cast<TBitmap *>(band2->Picture()->Graphic());
+        ASSERT_NE(gotBand, nullptr);
+        EXPECT_EQ(gotBand->Canvas().Pixels(1, 1), clTeal);
+        TMemoryStream second;
+        TeeStore::WriteChartStream(&back, second, false, asText);
+        EXPECT_EQ(std::string(second.Memory(), second.Memory() + second.Size()),
+                  std::string(first.Memory(), first.Memory() + first.Size()));
+    }
+}
+
 } // namespace
 
 namespace {
