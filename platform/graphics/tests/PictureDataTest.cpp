@@ -48,8 +48,10 @@ Bytes TopDownBmp()
 
 Bytes Record(const std::string &className, const Bytes &payload, std::optional<std::int64_t> statedLength)
 {
-    Bytes b{static_cast<std::uint8_t>(className.size())};
-    b.insert(b.end(), className.begin(), className.end());
+    Bytes b;
+    b.push_back(static_cast<std::uint8_t>(className.size()));
+    for (const char c : className)
+        b.push_back(static_cast<std::uint8_t>(c));
     if (statedLength)
         Put32(b, static_cast<std::uint32_t>(*statedLength));
     b.insert(b.end(), payload.begin(), payload.end());
