@@ -126,6 +126,8 @@ void TFormTeeTools::LBToolsClick(TObject *)
             made.release();
             editor_ = form;
             TeeProcs::TranslateForm(form);
+            // The editor takes the tool it edits from its tag when it shows.
+            form->SetTagObject(tool);
             form->SetBorderStyle(Forms::bsNone);
             form->SetParent(static_cast<TWinControl *>(Control("PanelToolEditor")));
             form->SetAlign(Controls::alClient);

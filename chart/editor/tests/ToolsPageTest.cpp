@@ -130,6 +130,20 @@ TEST_F(ToolsPage, KindIconsAreDrawnBesideTheNames)
     EXPECT_NE(PixelOf(img, page, tools, 2 + 8, 18 + 1 + 8), TColor(0x0000FF));
 }
 
+// The selected tool's editor is embedded in the page and shown with that tool.
+TEST_F(ToolsPage, TheSelectedToolsEditorShowsWithTheTool)
+{
+    AddTool<TTestAxisTool>();
+    auto *tool = AddTool<TTestSeriesTool>();
+    Show();
+    page.LBTools()->SetItemIndex(1);
+    page.LBToolsClick(page.LBTools());
+    auto *editor = dynamic_cast<TTestToolEditor *>(page.ToolEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->TagObject(), tool);
+    EXPECT_TRUE(editor->Showing());
+}
+
 TEST_F(ToolsPage, ChartWithoutToolsDisablesEverythingButAdd)
 {
     Show();
