@@ -6,7 +6,6 @@
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <numeric>
 
@@ -391,17 +390,7 @@ int TMapSeries::PointPixelY(int Index) const { return Centroid(ScreenPoints(Inde
 
 namespace {
 
-TRect BoundsOf(const std::vector<TPoint> &P)
-{
-    TRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
-    for (const TPoint &p : P) {
-        r.Left = std::min(r.Left, p.X);
-        r.Top = std::min(r.Top, p.Y);
-        r.Right = std::max(r.Right, p.X);
-        r.Bottom = std::max(r.Bottom, p.Y);
-    }
-    return r;
-}
+TRect BoundsOf(const std::vector<TPoint> &P) { return TeCanvas::PointsBoundingRect(P.data(), int(P.size()) - 1); }
 
 } // namespace
 

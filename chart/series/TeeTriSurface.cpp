@@ -5,7 +5,6 @@
 #include "chart/series/TeeTriSurfaceEdit.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace TeeTriSurface {
@@ -350,15 +349,8 @@ void TCustomTriSurfaceSeries::FillTriangle(const std::array<TPoint, 3> &Screen, 
         Draw();
         return;
     }
-    TRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
-    for (const TPoint &s : Screen) {
-        r.Left = std::min(r.Left, s.X);
-        r.Top = std::min(r.Top, s.Y);
-        r.Right = std::max(r.Right, s.X);
-        r.Bottom = std::max(r.Bottom, s.Y);
-    }
     TCanvas3D &c = ParentChart()->Canvas();
-    TTeeBlend *blend = c.BeginBlend(r, transparency_);
+    TTeeBlend *blend = c.BeginBlend(TeCanvas::PointsBoundingRect(Screen.data(), 2), transparency_);
     Draw();
     c.EndBlend(blend);
 }

@@ -4,6 +4,7 @@
 #include "chart/series/TeeMapSeries.h"
 
 #include "chart/editor/TeeStore.h"
+#include "chart/series/tests/KindChecks.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
 
@@ -227,12 +228,9 @@ TEST_P(MapStream, ShapesWithTheirOutlinesComeBack)
     b->Gradient()->SetVisible(true);
     s->SetPointSize(3);
     const bool asText = GetParam();
-    TMemoryStream out;
-    TeeStore::WriteChartStream(&original, out, true, asText);
-    const std::vector<std::uint8_t> first = out.TakeBytes();
+    const std::string first = kindchecks::Written(original, asText);
     TChart loaded(nullptr);
-    TMemoryStream in(first);
-    TeeStore::ReadChartStream(&loaded, in);
+    kindchecks::Read(first, loaded);
     ASSERT_EQ(loaded.SeriesCount(), 1);
     auto *s2 = dynamic_cast<TMapSeries *>(loaded.SeriesAt(0));
     ASSERT_NE(s2, nullptr);
@@ -251,9 +249,7 @@ TEST_P(MapStream, ShapesWithTheirOutlinesComeBack)
     ASSERT_TRUE(b2->HasGradient());
     EXPECT_TRUE(b2->Gradient()->Visible());
     EXPECT_EQ(s2->PointSize(), 3);
-    TMemoryStream again;
-    TeeStore::WriteChartStream(&loaded, again, true, asText);
-    EXPECT_EQ(again.TakeBytes(), first);
+    EXPECT_EQ(kindchecks::Written(loaded, asText), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, MapStream, ::testing::Values(false, true),

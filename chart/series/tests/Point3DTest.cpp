@@ -3,6 +3,7 @@
 #include "chart/series/TeePoin3.h"
 
 #include "chart/editor/TeeStore.h"
+#include "chart/series/tests/KindChecks.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -189,12 +190,9 @@ TEST_P(Point3DStream, SettingsAndPointsComeBack)
     b->AddBubble(1, 2, 3, 4);
     b->AddBubble(5, 6, 7, 0.5);
     const bool asText = GetParam();
-    TMemoryStream out;
-    TeeStore::WriteChartStream(&original, out, true, asText);
-    const std::vector<std::uint8_t> first = out.TakeBytes();
+    const std::string first = kindchecks::Written(original, asText);
     TChart loaded(nullptr);
-    TMemoryStream in(first);
-    TeeStore::ReadChartStream(&loaded, in);
+    kindchecks::Read(first, loaded);
     ASSERT_EQ(loaded.SeriesCount(), 2);
     auto *p2 = dynamic_cast<TPoint3DSeries *>(loaded.SeriesAt(0));
     auto *b2 = dynamic_cast<TBubble3DSeries *>(loaded.SeriesAt(1));
@@ -208,9 +206,7 @@ TEST_P(Point3DStream, SettingsAndPointsComeBack)
     ASSERT_EQ(b2->PointCount(), 2);
     EXPECT_EQ(b2->RadiusValues()->Value(1), 0.5);
     EXPECT_EQ(b2->ZValues()->Value(1), 7);
-    TMemoryStream again;
-    TeeStore::WriteChartStream(&loaded, again, true, asText);
-    EXPECT_EQ(again.TakeBytes(), first);
+    EXPECT_EQ(kindchecks::Written(loaded, asText), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Point3DStream, ::testing::Values(false, true),

@@ -7,6 +7,7 @@
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeeTriSurface.h"
+#include "chart/series/tests/KindChecks.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QTest>
@@ -17,7 +18,7 @@
 namespace {
 
 struct GalleryCase {
-    const char *cls, *page, *description;
+    const char *cls, *page, *description, *editor;
 };
 
 class ScatterKindsGallery : public ::testing::TestWithParam<GalleryCase> {};
@@ -40,17 +41,7 @@ TEST_P(ScatterKindsGallery, PreviewShowsTheSeries)
     TeePoin3::Register();
     TeeMapSeries::Register();
     const GalleryCase &k = GetParam();
-    int registered = 0;
-    for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
-        const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
-        if (t->SeriesClass && t->SeriesClass.Name() == k.cls && !t->FunctionClass) {
-            ++registered;
-            EXPECT_EQ(*t->Description, k.description);
-            EXPECT_EQ(*t->GalleryPage, k.page);
-            EXPECT_EQ(t->NumGallerySeries, 1);
-        }
-    }
-    EXPECT_EQ(registered, 1);
+    kindchecks::ExpectRegistered({k.cls, k.description, k.page, k.editor, 1});
 
     TForm form(nullptr);
     form.SetBounds(0, 0, 640, 480);
@@ -79,10 +70,10 @@ TEST_P(ScatterKindsGallery, PreviewShowsTheSeries)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ScatterKindsGallery,
-                         ::testing::Values(GalleryCase{"TTriSurfaceSeries", "3D", "Triangle Surf."},
-                                           GalleryCase{"TPoint3DSeries", "3D", "Point 3D"},
-                                           GalleryCase{"TBubble3DSeries", "3D", "Bubble 3D"},
-                                           GalleryCase{"TMapSeries", "Extended", "Map"}),
+                         ::testing::Values(GalleryCase{"TTriSurfaceSeries", "3D", "Triangle Surf.", "TTriSurfaceSeriesEditor"},
+                                           GalleryCase{"TPoint3DSeries", "3D", "Point 3D", "TPoint3DSeriesEditor"},
+                                           GalleryCase{"TBubble3DSeries", "3D", "Bubble 3D", "TPoint3DSeriesEditor"},
+                                           GalleryCase{"TMapSeries", "Extended", "Map", "TMapSeriesEditor"}),
                          [](const ::testing::TestParamInfo<GalleryCase> &p) {
                              return std::string(p.param.cls + 1);
                          });

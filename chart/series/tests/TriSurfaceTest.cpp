@@ -4,6 +4,7 @@
 #include "chart/series/TeeTriSurface.h"
 
 #include "chart/editor/TeeStore.h"
+#include "chart/series/tests/KindChecks.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
 
@@ -378,12 +379,9 @@ TEST_P(TriSurfaceStream, SettingsAndPointsComeBack)
     s->SetFastBrush(true);
     s->SetStartColor(0x00FF00);
     const bool asText = GetParam();
-    TMemoryStream out;
-    TeeStore::WriteChartStream(&original, out, true, asText);
-    const std::vector<std::uint8_t> first = out.TakeBytes();
+    const std::string first = kindchecks::Written(original, asText);
     TChart loaded(nullptr);
-    TMemoryStream in(first);
-    TeeStore::ReadChartStream(&loaded, in);
+    kindchecks::Read(first, loaded);
     ASSERT_EQ(loaded.SeriesCount(), 1);
     auto *s2 = dynamic_cast<TTriSurfaceSeries *>(loaded.SeriesAt(0));
     ASSERT_NE(s2, nullptr);
@@ -395,9 +393,7 @@ TEST_P(TriSurfaceStream, SettingsAndPointsComeBack)
     EXPECT_EQ(s2->Border()->Color(), TColor(0xFFFFFF));
     EXPECT_TRUE(s2->FastBrush());
     EXPECT_EQ(s2->StartColor(), TColor(0x00FF00));
-    TMemoryStream again;
-    TeeStore::WriteChartStream(&loaded, again, true, asText);
-    EXPECT_EQ(again.TakeBytes(), first);
+    EXPECT_EQ(kindchecks::Written(loaded, asText), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, TriSurfaceStream, ::testing::Values(false, true),
