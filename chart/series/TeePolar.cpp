@@ -19,6 +19,8 @@ constexpr double DegToRad = Pi / 180;
 
 int Rnd(double v) { return TeCanvas::Round(v); }
 
+constexpr double MaxSpokes = 3600;
+
 // Axes scaled to the circle are drawn from the centre outwards; these keep an axis'
 // pixel span and flags for the moment.
 struct AxisSpanSaver {
@@ -362,6 +364,10 @@ void TCustomPolarSeries::DrawPolarGrid()
     if (horiz->Grid.Visible() || circleLabels_) {
         double step = horiz->Increment();
         if (!(step > 0))
+            step = 10;
+        // a stored increment too fine to draw gives the default spokes instead of
+        // millions of lines
+        if (360 / step > MaxSpokes)
             step = 10;
         c.AssignPen(horiz->Grid);
         if (horiz->Grid.Color() == clDefault)

@@ -227,8 +227,7 @@ void TPolarGridSeries::AddSamplePoints(int Count, bool ValuesOnly)
     (void)ValuesOnly;
     if (Count <= 0)
         return;
-    numSectors_ = Count;
-    numTracks_ = Count;
+    numSectors_ = numTracks_ = std::clamp(Count, 1, MaxSectors);
     SuspendUpdates();
     const double n = Count;
     for (int i = 0; i < Count; ++i)

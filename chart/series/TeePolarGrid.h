@@ -85,10 +85,12 @@ public:
     bool Centered() const { return centered_; }
     void SetCentered(bool v) { SetBooleanAndRepaint(centered_, v); }
     int NumSectors() const { return numSectors_; }
-    // At least one sector: the angles are divided by the count.
-    void SetNumSectors(int v) { SetIntegerAndRepaint(numSectors_, std::max(1, v)); }
+    // At least one sector, as the angles are divided by the count, and no more than
+    // MaxSectors, as each ring is drawn sector by sector.
+    void SetNumSectors(int v) { SetIntegerAndRepaint(numSectors_, std::clamp(v, 1, MaxSectors)); }
     int NumTracks() const { return numTracks_; }
-    void SetNumTracks(int v) { SetIntegerAndRepaint(numTracks_, std::max(1, v)); }
+    void SetNumTracks(int v) { SetIntegerAndRepaint(numTracks_, std::clamp(v, 1, MaxSectors)); }
+    static constexpr int MaxSectors = 36000;
     TGridColorPalette *Palette() const { return palette_.get(); }
     void SetPalette(TGridColorPalette *v) { palette_->Assign(v); }
     TPaletteSeries *PaletteSeries() const { return paletteSeries_.get(); }

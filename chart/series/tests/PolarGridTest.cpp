@@ -109,6 +109,15 @@ TEST(PolarGridSeries, TheClickedCellIsTheOneWhosePolygonHoldsThePoint)
     EXPECT_EQ(g.grid->PointIndexAt(g.grid->CircleXCenter(), g.grid->CircleYCenter() - 2), -1);
 }
 
+TEST(PolarGridSeries, SectorCountsStayDrawable)
+{
+    TPolarGridSeries s(nullptr);
+    s.SetNumSectors(0);
+    EXPECT_EQ(s.NumSectors(), 1);
+    s.SetNumSectors(2000000000);
+    EXPECT_EQ(s.NumSectors(), TPolarGridSeries::MaxSectors);
+}
+
 TEST(PolarGridSeries, SampleValuesFillEveryCell)
 {
     TPolarGridSeries s(nullptr);

@@ -211,6 +211,22 @@ TEST(PolarSeries, SpokesFallEveryTenDegreesWithoutAnIncrement)
     EXPECT_EQ(ends[9], s->PointOnCircle(Pi / 2, s->XRadius(), s->YRadius()));
 }
 
+TEST(PolarSeries, AnIncrementTooFineToDrawGivesTheDefaultSpokes)
+{
+    PolarChart p;
+    auto *s = p.Add();
+    s->AddPolar(0, 10);
+    p.chart.LeftAxis()->Grid.SetVisible(false);
+    p.chart.BottomAxis()->Grid.SetVisible(true);
+    p.chart.BottomAxis()->Grid.SetColor(0x0000FE);
+    p.chart.BottomAxis()->SetIncrement(1e-300);
+    p.Draw();
+    int spokes = 0;
+    for (const auto &r : p.Ops("LineTo"))
+        spokes += r.PenColor == 0x0000FE;
+    EXPECT_EQ(spokes, 36);
+}
+
 TEST(PolarSeries, RingsStandAtTheRadiusLabels)
 {
     PolarChart p;
