@@ -56,6 +56,15 @@ void TMapSeriesEditor::FormShow(TObject *)
         grid_ = new TChartGrid(this);
         grid_->SetParent(Control<TTabSheet>("TabPoints"));
         grid_->SetAlign(Controls::alClient);
+        // every typed value shows on the map at once
+        grid_->OnSetEditText = [this](TObject *, int, int, const std::string &) {
+            if (map_)
+                map_->RepaintChart();
+        };
+        auto *navigator = new TChartGridNavigator(this);
+        navigator->SetParent(Control<TTabSheet>("TabPoints"));
+        navigator->SetAlign(Controls::alBottom);
+        navigator->SetGrid(grid_);
     }
     Control<TPageControl>("PageShapes")->SetActivePage(Control<TTabSheet>("TabValues"));
     FillList();

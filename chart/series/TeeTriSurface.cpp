@@ -410,6 +410,7 @@ void TCustomTriSurfaceSeries::DrawVisiblePoints()
 void TCustomTriSurfaceSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position)
 {
     Marks.ZPosition = CalcZPos(Index);
+    Marks.ApplyCallout(Position);
     TCustom3DPaletteSeries::DrawMark(Index, Text, Position);
 }
 
