@@ -156,6 +156,25 @@ void TAntiAliasCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x
     SmoothPainter::Arc(*target_, x1, y1, x2, y2, a0, Sweep(a0, AngleOf(cx, cy, x4, y4)));
 }
 
+void TAntiAliasCanvas::RingSector(int cx, int cy, int rx, int ry, double startAngle, double endAngle,
+                                  double holePercent)
+{
+    if (!FillThenOutline([&] { TTeeCanvas3D::RingSector(cx, cy, rx, ry, startAngle, endAngle, holePercent); }))
+        return;
+    // The outer arc, back along the inner one, and the two radial edges between them.
+    const double a0 = startAngle * 180 / M_PI, a1 = endAngle * 180 / M_PI;
+    const int irx = TeCanvas::Round(rx * holePercent * 0.01), iry = TeCanvas::Round(ry * holePercent * 0.01);
+    SmoothPainter::Arc(*target_, cx - rx, cy - ry, cx + rx, cy + ry, a0, a1 - a0);
+    if (irx > 0 && iry > 0)
+        SmoothPainter::Arc(*target_, cx - irx, cy - iry, cx + irx, cy + iry, a0, a1 - a0);
+    for (const double a : {startAngle, endAngle}) {
+        const TPoint edge[2] = {
+            TPoint(cx + TeCanvas::Round(std::cos(a) * irx), cy - TeCanvas::Round(std::sin(a) * iry)),
+            TPoint(cx + TeCanvas::Round(std::cos(a) * rx), cy - TeCanvas::Round(std::sin(a) * ry))};
+        SmoothPainter::Polyline(*target_, edge, 2, false);
+    }
+}
+
 void TAntiAliasCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
     if (!FillThenOutline([&] { TTeeCanvas3D::Pie(x1, y1, x2, y2, x3, y3, x4, y4); }))

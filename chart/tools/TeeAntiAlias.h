@@ -39,6 +39,8 @@ public:
     void LineTo(int x, int y) override;
     void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
     void RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) override;
+    void RingSector(int cx, int cy, int rx, int ry, double startAngle, double endAngle,
+                    double holePercent) override;
     void GradientFill(const TRect &r, TColor startColor, TColor endColor, TGradientDirection direction,
                       int balance = 50, int radialX = 0, int radialY = 0) override;
     void Polyline(const TPoint *points, int lastIndex) override;

@@ -121,6 +121,49 @@ TEST(AntiAliasTool, ItsFiltersRunOnTheFinishedPicture)
     }
 }
 
+// A ring sector (a donut slice) gets smooth outer and inner arcs at the same radii.
+TEST(AntiAliasTool, SmoothsTheArcsOfARingSector)
+{
+    ShownChart t;
+    const int cx = 200, cy = 150, r = 80;
+    t.chart->OnAfterDraw = [&t](TObject *) {
+        TCanvas3D &c = t.chart->Canvas();
+        c.Pen().SetColor(clBlack);
+        c.Pen().SetStyle(Graphics::psSolid);
+        c.Pen().SetWidth(1);
+        c.Brush().SetStyle(Graphics::bsSolid);
+        c.Brush().SetColor(clWhite);
+        c.RingSector(cx, cy, r, r, 0.1, 1.4, 50);
+    };
+    t.Settle();
+    const QImage plain = t.image;
+    t.Add<TAntiAliasTool>("AntiAlias");
+    const QImage smooth = t.image;
+    // Along rays inside the slice, across the outer arc and the inner arc.
+    const auto crossing = [](const QImage &img, double radius, double angle, int &greys) {
+        double dark = 0, weighted = 0;
+        for (double d = radius - 4; d <= radius + 4; d += 1) {
+            const int x = int(std::lround(cx + std::cos(angle) * d)), y = int(std::lround(cy - std::sin(angle) * d));
+            const int g = 255 - (qRed(img.pixel(x, y)) + qGreen(img.pixel(x, y)) + qBlue(img.pixel(x, y))) / 3;
+            if (g > 25 && g < 230)
+                ++greys;
+            dark += g;
+            weighted += g * d;
+        }
+        return dark > 0 ? weighted / dark : 0.0;
+    };
+    int plainGreys = 0, smoothGreys = 0;
+    for (const double angle : {0.35, 0.6, 0.85, 1.1}) {
+        for (const double radius : {double(r), r * 0.5}) {
+            const double atPlain = crossing(plain, radius, angle, plainGreys);
+            const double atSmooth = crossing(smooth, radius, angle, smoothGreys);
+            // Within the half pixel by which the plain arcs' ends and edges round.
+            EXPECT_NEAR(atSmooth, atPlain, radius == r ? 1.0 : 2.0) << angle << " " << radius;
+        }
+    }
+    EXPECT_GT(smoothGreys, plainGreys);
+}
+
 TEST(AntiAliasTool, FreeingTheToolLeavesItsCanvasInTheChart)
 {
     auto t = SlantedLine();
