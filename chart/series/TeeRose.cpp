@@ -161,7 +161,8 @@ void TClockSeries::SetParentChart(TCustomAxisPanel *Value)
     TCustomAxisPanel *old = ParentChart();
     if (old == Value)
         return;
-    if (old)
+    // a chart going away needs no axes back
+    if (old && !old->IsDestroying())
         old->SetAxisVisible(oldAxisVisible_);
     TCustom2DPolarSeries::SetParentChart(Value);
     if (Value) {

@@ -32,14 +32,14 @@ bool ShowsNear(TBitmap &b, TPoint p, TColor color)
 struct Picture {
     std::unique_ptr<TChart> chart;
     TBitmap bitmap{500, 360};
-    explicit Picture(const std::string &kind, const std::function<void(TChart &)> &setup = {})
+    explicit Picture(const std::string &kind, const std::function<void(TChart &)> &setup = {}, bool is3D = false)
     {
         TeeStore::RegisterChartClasses();
         TeePolar::Register();
         TeeRose::Register();
         TeeSmith::Register();
         TeePolarGrid::Register();
-        chart = ChartSample::Make(kind, false);
+        chart = ChartSample::Make(kind, is3D);
         for (int i = 0; i < chart->SeriesCount(); ++i) {
             chart->SeriesAt(i)->Marks.SetVisible(false);
             // the sample's angles 0 to 4 would all lie on the radius axis
@@ -55,7 +55,7 @@ struct Picture {
             setup(*chart);
         ChartSample::Render(*chart, bitmap);
         std::filesystem::create_directories("chart-pictures");
-        bitmap.SaveToPngFile("chart-pictures/" + kind + ".png");
+        bitmap.SaveToPngFile("chart-pictures/" + kind + (is3D ? "-3d" : "") + ".png");
     }
 };
 
@@ -127,4 +127,17 @@ TEST(PolarPictures, ClockHandsAtAFixedTime)
     EXPECT_EQ(end.X, k->CircleXCenter());
     const TPoint mid(k->CircleXCenter(), (k->CircleYCenter() + end.Y) / 2);
     EXPECT_TRUE(ShowsNear(pic.bitmap, mid, 0x0000FF));
+}
+
+TEST(PolarPictures, ThreeDimensionalPolarKeepsItsPointsOnTheFlatCircle)
+{
+    Picture pic("TPolarSeries", {}, true);
+    auto *s = dynamic_cast<TCustomPolarSeries *>(pic.chart->SeriesAt(0));
+    ASSERT_NE(s, nullptr);
+    // each marker stands where the front of the series projects its point
+    TCanvas3D &c = pic.chart->Canvas();
+    for (int i = 0; i < s->Count(); ++i) {
+        const TPoint p = s->PointPixelPosition(i), at = c.ProjectPoint(p.X, p.Y, s->StartZ);
+        EXPECT_TRUE(ShowsNear(pic.bitmap, at, s->FillColor(i))) << i;
+    }
 }

@@ -6,6 +6,7 @@
 #include "chart/series/TeeRose.h"
 #include "chart/series/tests/KindChecks.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/widgets/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +397,21 @@ TEST(ClockSeries, HandsPointAtTheTime)
     s->SetStyle(TeeRose::cssRoman);
     EXPECT_EQ(s->CircleLabelText(0, 0), "XII");
     EXPECT_EQ(s->CircleLabelText(1, 330), "I");
+}
+
+TEST(ClockSeries, TicksEverySecondAndListsTheTimeShown)
+{
+    PolarChart p;
+    auto *s = p.Add<TClockSeries>();
+    EXPECT_EQ(s->Timer()->Interval(), 1000);
+    EXPECT_TRUE(s->Timer()->Enabled());
+    s->OnGetTime = [](TClockSeries *, double &t) { t = (14 * 3600 + 5 * 60 + 9) / 86400.0; };
+    EXPECT_EQ(s->LegendItemCount(), 1);
+    EXPECT_EQ(s->LegendItemColor(0), clNone);
+    EXPECT_EQ(s->LegendItemText(0, TeEngine::ltsPlain), "14:05:09");
+    // a tick repaints and leaves the timer running
+    s->Timer()->Timer();
+    EXPECT_TRUE(s->Timer()->Enabled());
 }
 
 TEST(ClockSeries, LeavingTheChartGivesBackItsAxes)
