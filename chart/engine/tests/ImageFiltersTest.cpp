@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -385,6 +386,39 @@ TEST(ImageFilters, FilterListIsWrittenAndReadBack)
     TChart fromBinary(nullptr);
     Classes::ReadComponent(stream, &fromBinary);
     EXPECT_EQ(fromBinary.BackImage()->Filters()->Count(), 3);
+}
+
+// The panel's back picture itself goes with the chart, in both forms, and is drawn
+// behind the chart once loaded.
+TEST(ImageFilters, ABackImageIsStoredWithThePanelAndDrawnAfterLoading)
+{
+    RegisterChartClass();
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, 200, 150);
+    TBitmap picture(6, 4, Graphics::pf24bit);
+    picture.Canvas().Brush().SetColor(RGB(0x30, 0x90, 0x60));
+    picture.Canvas().FillRect(TRect(0, 0, 6, 4));
+    chart.BackImage()->SetGraphic(&picture);
+    const std::string text = Classes::ComponentToText(&chart);
+    EXPECT_NE(text.find("BackImage.Data = {"), std::string::npos) << text;
+
+    TMemoryStream stream;
+    Classes::WriteComponent(stream, &chart);
+    stream.SetPosition(0);
+    TChart fromBinary(nullptr);
+    Classes::ReadComponent(stream, &fromBinary);
+    TChart fromText(nullptr);
+    Classes::ReadComponentText(text, &fromText);
+    for (TChart *back : {&fromBinary, &fromText}) {
+        auto *read = dynamic_cast<TBitmap *>(back->BackImage()->Graphic());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Width(), 6);
+        EXPECT_EQ(read->Canvas().GetPixel(5, 3), RGB(0x30, 0x90, 0x60));
+        EXPECT_EQ(Classes::ComponentToText(back), text);
+        // Stretched over the panel: a corner of the panel shows the picture.
+        const std::unique_ptr<TBitmap> drawn(back->RenderToBitmap());
+        EXPECT_EQ(drawn->Canvas().GetPixel(3, drawn->Height() - 4), RGB(0x30, 0x90, 0x60));
+    }
 }
 
 TEST(ImageFilters, UnknownFilterClassFailsTheReadAndChangesNothing)
