@@ -398,3 +398,25 @@ TEST_P(TriSurfaceStream, SettingsAndPointsComeBack)
 
 INSTANTIATE_TEST_SUITE_P(Forms, TriSurfaceStream, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "Text" : "Binary"; });
+
+TEST(TriSurface, WithoutPaintersOrderEveryTriangleIsDrawnInNumberOrder)
+{
+    TriChart c;
+    c.s->SetHideTriangles(false);
+    c.s->AddXYZ(1, 1, 0, {}, 0x0000FF);
+    c.s->AddXYZ(9, 1, 0, {}, 0x00FF00);
+    c.s->AddXYZ(5, 9, 3, {}, 0xFF0000);
+    c.s->AddXYZ(5, 5, 1, {}, 0x00FFFF);
+    c.Draw();
+    ASSERT_EQ(c.s->NumTriangles(), 3);
+    EXPECT_TRUE(c.s->PaintOrder().empty());
+    const std::vector<Rec> polys = c.Polygons();
+    ASSERT_EQ(polys.size(), 3u);
+    for (std::size_t i = 0; i < polys.size(); ++i)
+        EXPECT_EQ(polys[i].BrushColor, c.s->PointColor(c.s->Triangles()[i].P[0]));
+    // without a depth list a click tests the triangles in number order
+    const TPoint probe = c.At(5, 3);
+    const int hit = c.s->PointIndexAt(probe.X, probe.Y);
+    EXPECT_GE(hit, 1);
+    EXPECT_LE(hit, 3);
+}
