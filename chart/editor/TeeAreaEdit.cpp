@@ -113,15 +113,9 @@ void TAreaSeriesEditor::RGMultiAreaClick(TObject *Sender)
 {
     if (!Guarded())
         return;
-    // the clicked button decides, and the others of the group are cleared so that each
-    // can be clicked again
-    for (int i = 0; i < 3; ++i) {
-        auto *button = Control<TRadioButton>(kMultiAreaButtons[i]);
-        if (Sender == button)
-            area_->SetMultiArea(TMultiArea(i));
-        else
-            button->SetChecked(false);
-    }
+    const int i = TeePenDlg::ChosenRadioButton(*this, Sender, {"RBNone", "RBStacked", "RBStacked100"});
+    if (i >= 0)
+        area_->SetMultiArea(TMultiArea(i));
     EnableGroup();
 }
 

@@ -1,5 +1,6 @@
 #include "chart/editor/TeePenDlg.h"
 
+#include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/Dialogs.h"
@@ -42,6 +43,13 @@ TPenDialog::TPenDialog(TComponent *AOwner) : TForm(AOwner)
 {
     Register();
     Classes::ReadComponentResource(this, "PenDialog.vfm");
+    Init();
+}
+
+TPenDialog::TPenDialog(TComponent *AOwner, std::nullptr_t) : TForm(AOwner) {}
+
+void TPenDialog::Init()
+{
     SetBorderStyle(Forms::bsDialog);
     // A bare instance made to learn the form's defaults has no controls.
     if (TComboFlat *styles = CBStyle())
@@ -300,6 +308,26 @@ void EmbedFormWithTag(TCustomForm &Form, TWinControl &Parent, TObject *Tagged)
                    Form.Height());
     ScaleToParentForm(Form);
     Form.Show();
+}
+
+void LinkSeriesColor(TButtonColor &Button, TChartSeries *Series)
+{
+    Button.OnGetColor = [Series] { return Series->SeriesColor(); };
+    Button.LinkProperty(Series, "SeriesColor");
+}
+
+int ChosenRadioButton(TComponent &Form, TObject *Sender, std::initializer_list<const char *> Names)
+{
+    int chosen = -1, i = 0;
+    for (const char *name : Names) {
+        auto *button = dynamic_cast<TRadioButton *>(Form.FindComponent(name));
+        if (button && Sender == button)
+            chosen = i;
+        else if (button)
+            button->SetChecked(false);
+        ++i;
+    }
+    return chosen;
 }
 
 void EmbedForm(TCustomForm &Form, TWinControl &Parent) { EmbedFormWithTag(Form, Parent, nullptr); }

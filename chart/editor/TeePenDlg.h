@@ -9,11 +9,13 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
+class TChartSeries;
 class TPicture;
 
 class TPenDialog : public TForm {
@@ -52,6 +54,11 @@ public:
     Q_INVOKABLE void ESpaceChange(TObject *Sender);
     // Paints one item of the style combo: a sample line in the pen's colour and the text.
     void CBStyleDrawItem(TCanvas &Canvas, int Index, const TRect &Rect, bool Selected);
+
+protected:
+    // For a descendant that reads its own form description, then calls Init.
+    TPenDialog(TComponent *AOwner, std::nullptr_t);
+    void Init();
 
 private:
     TChartPen *ChartPen() const { return dynamic_cast<TChartPen *>(pen_); }
@@ -119,6 +126,9 @@ std::unique_ptr<FormClass> CreateEditorDialog(TComponent *Control)
     form->SetBorderStyle(Forms::bsDialog);
     return form;
 }
+// Links the button to the series' colour; an automatic colour shows as the colour the
+// series draws in.
+void LinkSeriesColor(TButtonColor &Button, TChartSeries *Series);
 std::unique_ptr<TPenDialog> CreatePenDialog(TComponent *Control, TPen *Pen, bool HideColor = false);
 
 // Makes the form a borderless child of the page and shows it; Tagged is the object it
@@ -130,6 +140,10 @@ TCustomForm *ParentFormOf(TControl *Form);
 void ScaleToParentForm(TCustomForm &Form);
 
 void SetControlsVisible(bool Visible, std::initializer_list<TControl *> Controls);
+// For radio buttons that act as one group: the index of the clicked one among the
+// named buttons of Form, -1 when it is none of them. The others are unchecked, so
+// that each can be clicked again.
+int ChosenRadioButton(TComponent &Form, TObject *Sender, std::initializer_list<const char *> Names);
 // A Yes/No question; true on Yes.
 bool AskYesNo(const std::string &Message, TControl *Control = nullptr);
 // "Delete <name> ?"

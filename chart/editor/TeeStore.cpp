@@ -6,6 +6,10 @@
 #include "chart/editor/TeeBaseFuncEdit.h"
 #include "chart/editor/TeeBubbleEdit.h"
 #include "chart/editor/TeeAreaEdit.h"
+#include "chart/editor/TeeBarEdit.h"
+#include "chart/editor/TeeFLineEdi.h"
+#include "chart/editor/TeePieEdit.h"
+#include "chart/editor/TeeShapeEdi.h"
 #include "chart/editor/TeeCustEdit.h"
 #include "chart/editor/TeeGanttEdi.h"
 #include "chart/editor/GanttCh.h"
@@ -95,6 +99,10 @@ void RegisterChartClasses()
         TeeBubbleEdit::Register();
         TeeCustEdit::Register();
         TeeAreaEdit::Register();
+        TeeFLineEdi::Register();
+        TeeBarEdit::Register();
+        TeePieEdit::Register();
+        TeeShapeEdi::Register();
         Classes::RegisterClass<TChart>();
         Classes::RegisterClass<TChartChart>();
         Classes::RegisterClass<TODBCChart>();

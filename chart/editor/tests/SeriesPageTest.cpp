@@ -7,6 +7,7 @@
 #include "chart/editor/TeePoEdi.h"
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeEditCha.h"
+#include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "platform/tests/SettingsHome.h"
 #include "chart/engine/Series.h"
@@ -333,3 +334,33 @@ TEST_F(SeriesPage, MarksPagesFollowTheChosenSeries)
         EXPECT_EQ(p.SymbolEditor()->Shape(), edited->Marks.Symbol());
     });
 }
+
+struct KindPagesCase {
+    const char *name;
+    std::function<TChartSeries *(TChart &)> make;
+    const char *extraTab;
+};
+
+class SeriesPageKindTabs : public SeriesPage, public ::testing::WithParamInterface<KindPagesCase> {};
+
+TEST_P(SeriesPageKindTabs, KindEditorBringsItsOwnTab)
+{
+    TeeStore::RegisterChartClasses();
+    TChartSeries *s = GetParam().make(chart);
+    s->SetParentChart(&chart);
+    OnPage(s, [s](TChartEditForm &f, TFormTeeSeries &p) {
+        ASSERT_TRUE(p.KindEditor());
+        EXPECT_EQ(Classes::UnqualifiedName(p.KindEditor()->ClassType()->className()), s->EditorClassName());
+        std::vector<std::string> tabs;
+        for (int i = 0; i < p.PageSeries()->PageCount(); ++i)
+            tabs.push_back(p.PageSeries()->Pages(i)->Caption());
+        EXPECT_EQ(std::count(tabs.begin(), tabs.end(), GetParam().extraTab), 1);
+        Shot(f, std::string("series-page-") + GetParam().name);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SeriesPageKindTabs,
+    ::testing::Values(KindPagesCase{"bar", [](TChart &c) -> TChartSeries * { return new TBarSeries(&c); }, "Stack"},
+                      KindPagesCase{"pie", [](TChart &c) -> TChartSeries * { return new TPieSeries(&c); }, "Circled"}),
+    [](const ::testing::TestParamInfo<KindPagesCase> &p) { return std::string(p.param.name); });
