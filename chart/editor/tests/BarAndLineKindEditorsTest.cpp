@@ -15,35 +15,16 @@ using namespace EditorTestKit;
 
 namespace {
 
-// Picks a list's item as a user does: to the first item, then down.
-void PickItem(TComboBox *list, int index)
-{
-    ASSERT_TRUE(list);
-    list->SetFocus();
-    QTest::keyClick(list->Host(), Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(list->Host(), Qt::Key_Down);
-}
-
 struct KindEditor : ::testing::Test {
     KindEditor()
     {
         TeeStore::RegisterChartClasses();
         charttest::Prepare(chart, 300, 200);
     }
-    // The editor the series names, made by its class name and embedded with the series.
     template <typename E>
     E *Open(TChartSeries *s)
     {
-        const TClassEntry *c = Classes::GetClass(s->EditorClassName());
-        EXPECT_NE(c, nullptr) << s->EditorClassName();
-        if (!c)
-            return nullptr;
-        auto *e = dynamic_cast<E *>(c->Create(&host.form));
-        EXPECT_NE(e, nullptr);
-        if (e)
-            TeePenDlg::EmbedFormWithTag(*e, *host.page, s);
-        return e;
+        return OpenKindEditor<E>(s, host.form, *host.page);
     }
     PageHost host{380, 260};
     TChart chart{nullptr};

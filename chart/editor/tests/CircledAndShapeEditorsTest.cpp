@@ -15,15 +15,6 @@ using namespace EditorTestKit;
 
 namespace {
 
-void PickItem(TComboBox *list, int index)
-{
-    ASSERT_TRUE(list);
-    list->SetFocus();
-    QTest::keyClick(list->Host(), Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(list->Host(), Qt::Key_Down);
-}
-
 struct CircledEditors : ::testing::Test {
     CircledEditors()
     {
@@ -33,15 +24,7 @@ struct CircledEditors : ::testing::Test {
     template <typename E>
     E *Open(TChartSeries *s)
     {
-        const TClassEntry *c = Classes::GetClass(s->EditorClassName());
-        EXPECT_NE(c, nullptr) << s->EditorClassName();
-        if (!c)
-            return nullptr;
-        auto *e = dynamic_cast<E *>(c->Create(&host.form));
-        EXPECT_NE(e, nullptr);
-        if (e)
-            TeePenDlg::EmbedFormWithTag(*e, *host.page, s);
-        return e;
+        return OpenKindEditor<E>(s, host.form, *host.page);
     }
     TCircledSeriesEditor *OpenCircled(TCircledSeries *s)
     {

@@ -2,6 +2,8 @@
 // of windows written to the build folder, and pixel probes.
 #pragma once
 
+#include "chart/editor/TeePenDlg.h"
+#include "chart/engine/TeEngine.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/CustomForms.h"
@@ -62,6 +64,33 @@ inline void TypeOver(TControl *edit, const std::string &text)
     dynamic_cast<TWinControl *>(edit)->SetFocus();
     QTest::keyClick(edit->Host(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit->Host(), QString::fromStdString(text));
+}
+
+// Picks a list's item as a user does: to the first item, then down.
+inline void PickItem(TComboBox *list, int index)
+{
+    ASSERT_TRUE(list);
+    list->SetFocus();
+    QTest::keyClick(list->Host(), Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list->Host(), Qt::Key_Down);
+}
+
+// The editor the series names, made by its class name, owned by Owner and embedded in
+// the page with the series as the series page embeds it; nullptr (and a failure) when
+// there is no such editor.
+template <typename E>
+E *OpenKindEditor(TChartSeries *s, TComponent &Owner, TWinControl &Page)
+{
+    const TClassEntry *c = Classes::GetClass(s->EditorClassName());
+    EXPECT_NE(c, nullptr) << s->EditorClassName();
+    if (!c)
+        return nullptr;
+    auto *e = dynamic_cast<E *>(c->Create(&Owner));
+    EXPECT_NE(e, nullptr);
+    if (e)
+        TeePenDlg::EmbedFormWithTag(*e, Page, s);
+    return e;
 }
 
 // The record of the text where a recorded drawing wrote it, nullptr when it did not.
