@@ -1,5 +1,7 @@
 #include "chart/series/TeeSurfa.h"
 
+#include "chart/series/TeeSurfaceTool.h"
+
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -22,6 +24,18 @@ TColor RGBColor(int r, int g, int b)
 
 // Round halves to the even neighbour, as the colour scale and the grid do.
 long long RoundEven(double v) { return std::llrint(v); }
+
+// The values of a list in ascending order, each once.
+std::vector<double> DistinctValues(const TChartValueList *List)
+{
+    std::vector<double> v;
+    v.reserve(std::size_t(std::max(0, List->Count())));
+    for (int i = 0; i < List->Count(); ++i)
+        v.push_back(List->Value(i));
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
 
 } // namespace
 
@@ -570,16 +584,7 @@ void TCustom3DGridSeries::BuildGridIndex(int FirstIndex)
         }
     } else {
         // The distinct values grow with the data; no fixed ceiling.
-        auto distinct = [count](TChartValueList *l) {
-            std::vector<double> v;
-            v.reserve(std::size_t(std::max(0, count)));
-            for (int i = 0; i < count; ++i)
-                v.push_back(l->Value(i));
-            std::sort(v.begin(), v.end());
-            v.erase(std::unique(v.begin(), v.end()), v.end());
-            return v;
-        };
-        const std::vector<double> xs = distinct(xValues_), zs = distinct(zValues_);
+        const std::vector<double> xs = DistinctValues(xValues_), zs = DistinctValues(zValues_);
         columns = (long long)xs.size();
         rows = (long long)zs.size();
         if ((columns + 1) * (rows + 1) > MaxGridCells)
@@ -1122,11 +1127,7 @@ void TColorGridSeries::SetDrawPlane3D(TCanvas3DPlane v)
 
 double TColorGridSeries::UniformSpacing(TChartValueList *List)
 {
-    std::vector<double> v;
-    for (int i = 0; i < List->Count(); ++i)
-        v.push_back(List->Value(i));
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
+    const std::vector<double> v = DistinctValues(List);
     if (v.size() < 2)
         return 1;
     const double last = std::abs(v[v.size() - 1] - v[v.size() - 2]);
@@ -1345,6 +1346,7 @@ void Register()
         Chart::RegisterSeriesClass(TeeClassOf<TTowerSeries>(), &msgTower, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TVector3DSeries>(), &msgVector3D, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TIsoSurfaceSeries>(), &msgIsoSurface, &msgPage3D, 1);
+        TeeSurfaceTool::Register();
         return true;
     }();
     (void)done;

@@ -268,9 +268,10 @@ public:
     // One panel of a side: the first two points at depth Z0, the last two at Z1.
     virtual void DrawSidePanel(const TQuadPoints &P, int Z0, int Z1);
 
-protected:
     // Fixes CellDX/CellDZ and the column and row runs for the current view.
     void DrawRanges(std::vector<int> &Columns, std::vector<int> &Rows);
+
+protected:
     TPoint CellCorner(int Index) const;
     // The side panels along the borders that belong to the back (or front) pass.
     void DrawSides(bool Front);
