@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 
 using TeCanvas::Round;
@@ -256,11 +257,32 @@ void TFilterItems::Assign(TPersistent *Source)
 
 namespace {
 // What each picture read from a stream, for the byte-identical write back; only
-// pictures that were read have an entry, and it goes with the picture.
+// pictures that were read have an entry, and it goes with the picture. Charts may be
+// loaded on more than one thread, so the table is locked. Both live to the very end of
+// the process: a picture may be freed while statics are torn down.
+std::mutex &KeptLock()
+{
+    static auto *lock = new std::mutex;
+    return *lock;
+}
 std::unordered_map<const TTeePicture *, PictureData::TKept> &KeptData()
 {
-    static std::unordered_map<const TTeePicture *, PictureData::TKept> kept;
-    return kept;
+    static auto *kept = new std::unordered_map<const TTeePicture *, PictureData::TKept>;
+    return *kept;
+}
+PictureData::TKept KeptOf(const TTeePicture *Picture)
+{
+    const std::lock_guard<std::mutex> hold(KeptLock());
+    const auto it = KeptData().find(Picture);
+    return it == KeptData().end() ? PictureData::TKept() : it->second;
+}
+void Keep(const TTeePicture *Picture, PictureData::TKept Kept)
+{
+    const std::lock_guard<std::mutex> hold(KeptLock());
+    if (Kept.Data.empty())
+        KeptData().erase(Picture);
+    else
+        KeptData()[Picture] = std::move(Kept);
 }
 } // namespace
 
@@ -269,7 +291,7 @@ TTeePicture::TTeePicture(TNotifyEvent onChange) : OnChange(std::move(onChange))
     picture_.OnChange = [this](TObject *) { Changed(); };
 }
 
-TTeePicture::~TTeePicture() { KeptData().erase(this); }
+TTeePicture::~TTeePicture() { Keep(this, {}); }
 
 TFilterItems *TTeePicture::Filters()
 {
@@ -318,10 +340,7 @@ void TTeePicture::Assign(TPersistent *Source)
     if (auto *p = dynamic_cast<TTeePicture *>(Source)) {
         SetFilters(p->filters_.get());
         picture_.Assign(p->picture_);
-        if (const auto kept = KeptData().find(p); kept != KeptData().end())
-            KeptData()[this] = kept->second;
-        else
-            KeptData().erase(this);
+        Keep(this, KeptOf(p));
         Changed();
         return;
     }
@@ -332,11 +351,13 @@ void TTeePicture::DefineProperties(TFiler *Filer)
 {
     TPersistent::DefineProperties(Filer);
     Filer->DefineBinaryProperty(
-        "Data", [this](TStream &s) { PictureData::Read(picture_, KeptData()[this], s); },
+        "Data",
         [this](TStream &s) {
-            const auto kept = KeptData().find(this);
-            PictureData::Write(picture_, kept == KeptData().end() ? PictureData::TKept() : kept->second, s);
+            PictureData::TKept kept;
+            PictureData::Read(picture_, kept, s);
+            Keep(this, std::move(kept));
         },
+        [this](TStream &s) { PictureData::Write(picture_, KeptOf(this), s); },
         PictureData::HasData(picture_));
     Filer->DefineProperty(
         "FilterItems", [this](TReader &r) { ReadFilters(r); }, [this](TWriter &w) { WriteFilters(w); },
