@@ -220,14 +220,24 @@ void TCustomPolarSeries::BeforeDrawPoints()
         chart->ChartRect = saved;
     }
     DrawCircleBackground();
-    if (chart->AxisBehind())
+    if (GridBehind())
         DrawPolarGrid();
+}
+
+bool TCustomPolarSeries::GridBehind() const
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart)
+        return true;
+    // seen from behind in a tilted view, what stood behind the points comes in front
+    const bool turned = chart->View3D() && !chart->View3DOptions()->Orthogonal() && chart->IsBackFacing(chart->Width3D);
+    return chart->AxisBehind() != turned;
 }
 
 void TCustomPolarSeries::AfterDrawPoints()
 {
     TCustomAxisPanel *chart = ParentChart();
-    if (chart && !chart->AxisBehind() && IsLastOfKind())
+    if (chart && !GridBehind() && IsLastOfKind())
         DrawPolarGrid();
     TCircledSeries::AfterDrawPoints();
 }
@@ -244,6 +254,19 @@ void TCustomPolarSeries::DrawCircleBackground()
     } else
         c.Brush().SetStyle(Graphics::bsClear);
     const bool flat = !chart->View3D() || chart->View3DOptions()->Orthogonal();
+    if (flat && chart->BackImageInside()) {
+        // the chart's picture shows through the circle only
+        const TColor color = c.Brush().Color();
+        const TBrushStyle style = c.Brush().Style();
+        TRect r(circleRect_.Left - 1, circleRect_.Top - 1, circleRect_.Right + 1, circleRect_.Bottom + 1);
+        if (chart->View3D())
+            r = c.ProjectRect(r, EndZ);
+        c.ClipEllipse(r);
+        chart->DrawBackImage(chart->ChartRect, EndZ);
+        c.RemoveClip();
+        c.Brush().SetColor(color);
+        c.Brush().SetStyle(style);
+    }
     if (gradient_->Visible() && flat) {
         if (sides_ > 0) {
             // the gradient fills the polygon the rings are drawn as

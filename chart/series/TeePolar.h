@@ -121,6 +121,8 @@ public:
 
 protected:
     bool IsFirstOfKind() const;
+    // Whether the grid goes behind the points (drawn before them) this time.
+    bool GridBehind() const;
     bool IsLastOfKind() const;
     void DrawAngleLabel(int LabelIndex, double Angle);
     void FillTriangle(TPoint A, TPoint B, TColor Color);

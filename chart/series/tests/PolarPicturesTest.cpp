@@ -141,3 +141,23 @@ TEST(PolarPictures, ThreeDimensionalPolarKeepsItsPointsOnTheFlatCircle)
         EXPECT_TRUE(ShowsNear(pic.bitmap, at, s->FillColor(i))) << i;
     }
 }
+
+TEST(PolarPictures, TheChartsPictureShowsThroughTheCircleOnly)
+{
+    TBitmap green(8, 8);
+    green.Canvas().Brush().SetColor(0x00C000);
+    green.Canvas().FillRect(TRect(0, 0, 8, 8));
+    Picture pic("TPolarSeries", [&green](TChart &c) {
+        c.BackImage()->SetGraphic(&green);
+        c.SetBackImageInside(true);
+        c.LeftAxis()->Grid.SetVisible(false);
+        c.BottomAxis()->Grid.SetVisible(false);
+    });
+    auto *s = dynamic_cast<TCustomPolarSeries *>(pic.chart->SeriesAt(0));
+    ASSERT_NE(s, nullptr);
+    const int cx = s->CircleXCenter(), cy = s->CircleYCenter(), rx = s->XRadius(), ry = s->YRadius();
+    EXPECT_EQ(PixelAt(pic.bitmap, TPoint(cx - rx / 2, cy - ry / 2)), TColor(0x00C000));
+    // the corners of the circle's rectangle lie outside the ellipse
+    EXPECT_NE(PixelAt(pic.bitmap, TPoint(cx - rx + 3, cy - ry + 3)), TColor(0x00C000));
+    EXPECT_NE(PixelAt(pic.bitmap, TPoint(cx + rx - 3, cy + ry - 3)), TColor(0x00C000));
+}
