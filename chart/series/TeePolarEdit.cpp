@@ -1,6 +1,7 @@
 #include "chart/series/TeePolarEdit.h"
 
 #include "chart/editor/TeeBrushDlg.h"
+#include "chart/editor/TeeCircledEdit.h"
 #include "chart/editor/TeeEdiFont.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
@@ -37,13 +38,19 @@ TPolarSeriesEditor::TPolarSeriesEditor(TComponent *AOwner) : TForm(AOwner)
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
 }
 
-TPolarSeriesEditor::~TPolarSeriesEditor() { delete pointerPage_; }
+TPolarSeriesEditor::~TPolarSeriesEditor()
+{
+    delete pointerPage_;
+    delete circledPage_;
+}
 
 void TPolarSeriesEditor::Notification(TComponent *AComponent, TOperation Operation)
 {
     TForm::Notification(AComponent, Operation);
     if (Operation == TOperation::opRemove && AComponent == pointerPage_)
         pointerPage_ = nullptr;
+    if (Operation == TOperation::opRemove && AComponent == circledPage_)
+        circledPage_ = nullptr;
 }
 
 void TPolarSeriesEditor::FormShow(TObject *)
@@ -73,6 +80,11 @@ void TPolarSeriesEditor::FormShow(TObject *)
         fontEditor_ = TeeEdiFont::EmbedFontEditor(*tab);
         if (fontEditor_)
             fontEditor_->BindFont(s.CircleLabelsFont());
+    }
+    if (!circledPage_ && Parent()) {
+        circledPage_ = TeeCircledEdit::AddCircledEditorPage(this, &s);
+        if (circledPage_)
+            circledPage_->FreeNotification(this);
     }
     if (!pointerPage_ && Parent()) {
         pointerPage_ = TeePoEdi::AddPointerEditorPage(this, s.Pointer(), "Point");
@@ -252,6 +264,7 @@ void Register()
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
         TeePoEdi::Register();
+        TeeCircledEdit::Register();
         Classes::RegisterClass<TPolarSeriesEditor>();
         Classes::RegisterClass<TClockEditor>();
         Classes::RegisterClass<TWindRoseEditor>();

@@ -5,6 +5,7 @@
 #include "chart/series/TeePolar.h"
 #include "platform/widgets/CustomForms.h"
 
+class TCircledSeriesEditor;
 class TSeriesPointerEditor;
 class TTeeFontEditor;
 
@@ -21,6 +22,7 @@ public:
     }
     TCustomPolarSeries *Series() const { return series_; }
     TForm *PointerPage() const { return pointerPage_; }
+    TCircledSeriesEditor *CircledPage() const { return circledPage_; }
 
     Q_INVOKABLE void FormShow(TObject *Sender);
     Q_INVOKABLE void CBCloseClick(TObject *Sender);
@@ -51,6 +53,7 @@ protected:
 
 private:
     TForm *pointerPage_ = nullptr;
+    TCircledSeriesEditor *circledPage_ = nullptr;
     TTeeFontEditor *fontEditor_ = nullptr;
     bool showing_ = false;
 };

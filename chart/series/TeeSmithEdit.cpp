@@ -1,5 +1,6 @@
 #include "chart/series/TeeSmithEdit.h"
 
+#include "chart/editor/TeeCircledEdit.h"
 #include "chart/editor/TeeEdiFont.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/engine/TeeProcs.h"
@@ -13,6 +14,15 @@ TSmithSeriesEdit::TSmithSeriesEdit(TComponent *AOwner) : TForm(AOwner)
         return; // the reader's scratch copy
     SetAlign(Controls::alClient);
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
+}
+
+TSmithSeriesEdit::~TSmithSeriesEdit() { delete circledPage_; }
+
+void TSmithSeriesEdit::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TForm::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == circledPage_)
+        circledPage_ = nullptr;
 }
 
 void TSmithSeriesEdit::FormShow(TObject *)
@@ -29,6 +39,11 @@ void TSmithSeriesEdit::FormShow(TObject *)
     Control<TButtonPen>("BBorder")->LinkPen(&series_->Pen);
     Control<TCheckBox>("CBColorEach")->SetChecked(series_->ColorEachPoint());
     Control<TEdit>("EImag")->SetText(series_->ImagSymbol());
+    if (!circledPage_ && Parent()) {
+        circledPage_ = TeeCircledEdit::AddCircledEditorPage(this, series_);
+        if (circledPage_)
+            circledPage_->FreeNotification(this);
+    }
     TeeProcs::TranslateForm(this);
     showing_ = true;
 }
@@ -75,6 +90,7 @@ void Register()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
+        TeeCircledEdit::Register();
         Classes::RegisterClass<TSmithSeriesEdit>();
         return true;
     }();

@@ -5,17 +5,21 @@
 #include "chart/series/TeeSmith.h"
 #include "platform/widgets/CustomForms.h"
 
+class TCircledSeriesEditor;
+
 class TSmithSeriesEdit : public TForm {
     Q_GADGET
     VELMORA_CLASS
 public:
     explicit TSmithSeriesEdit(TComponent *AOwner);
+    ~TSmithSeriesEdit() override;
 
     template <typename T = TControl> T *Control(const char *Name) const
     {
         return dynamic_cast<T *>(FindComponent(Name));
     }
     TSmithSeries *Series() const { return series_; }
+    TCircledSeriesEditor *CircledPage() const { return circledPage_; }
 
     Q_INVOKABLE void FormShow(TObject *Sender);
     Q_INVOKABLE void CBCClick(TObject *Sender);
@@ -25,9 +29,13 @@ public:
     Q_INVOKABLE void CBColorEachClick(TObject *Sender);
     Q_INVOKABLE void EImagChange(TObject *Sender);
 
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
 private:
     bool Guarded() const { return showing_ && series_; }
     TSmithSeries *series_ = nullptr;
+    TCircledSeriesEditor *circledPage_ = nullptr;
     bool showing_ = false;
 };
 

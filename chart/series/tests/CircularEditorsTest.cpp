@@ -1,6 +1,7 @@
 // The polar, clock, wind rose, polar grid and Smith editors and the smoothing
 // function's editor, made by the class names their objects answer and driven by
 // clicks and typing.
+#include "chart/editor/TeeCircledEdit.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
@@ -84,6 +85,13 @@ TEST(CircularEditors, PolarEditorEditsTheSeries)
     TypeOver(e->Control("SERadiusInc"), "2.5");
     EXPECT_EQ(s->RadiusIncrement(), 2.5);
     EXPECT_TRUE(e->Control("CBClose")->Host()->isVisible());
+    // the circle's own settings come on a page of their own, once
+    ASSERT_NE(e->CircledPage(), nullptr);
+    EXPECT_EQ(e->CircledPage()->Caption(), "Circled");
+    auto *circled = e->CircledPage();
+    e->Hide();
+    e->Show();
+    EXPECT_EQ(e->CircledPage(), circled);
     EXPECT_GT(DistinctColours(Shot(p.form, "polar-series-editor")), 3);
 }
 
@@ -170,6 +178,7 @@ TEST(CircularEditors, SmithEditorEditsLabelsAndSymbol)
     EXPECT_TRUE(e->Control<TCheckBox>("CBC")->Checked());
     EXPECT_EQ(e->Control<TEdit>("EImag")->Text(), "i");
     EXPECT_EQ(e->Control<TButtonPen>("BRPen")->Pen(), s->RCirclePen());
+    ASSERT_NE(e->CircledPage(), nullptr);
     Click(e->Control("CBC"));
     EXPECT_FALSE(s->CLabels());
     EXPECT_FALSE(p.chart.LeftAxis()->Labels());
