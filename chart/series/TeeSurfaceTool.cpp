@@ -1,4 +1,5 @@
 #include "chart/series/TeeSurfaceTool.h"
+#include "chart/series/TeeSurfaceToolEdit.h"
 
 #include "chart/engine/Chart.h"
 #include "chart/series/TeeSurfa.h"
@@ -68,6 +69,7 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterToolClasses({TeeClassOf<TSurfaceNearestTool>()});
+        TeeSurfaceToolEdit::Register();
         return true;
     }();
     (void)done;

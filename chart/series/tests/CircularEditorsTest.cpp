@@ -11,6 +11,9 @@
 #include "chart/series/TeeSmithEdit.h"
 #include "chart/series/TeeSmoothFuncEdit.h"
 #include "chart/series/TeeSpline.h"
+#include "chart/series/TeeSurfa.h"
+#include "chart/series/TeeSurfaceToolEdit.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
@@ -27,6 +30,8 @@ struct Page {
         TeeSmith::Register();
         TeePolarGrid::Register();
         TeeSpline::Register();
+        TeeSurfa::Register();
+        TeeSurfaceTool::Register();
         form.SetBounds(0, 0, 380, 280);
         apply = new TButton(&form);
         apply->SetName("BApply");
@@ -225,4 +230,42 @@ TEST(CircularEditors, WithoutAnObjectTheFormsStayEmpty)
     TSmithSeriesEdit e2(&p.form);
     TeePenDlg::EmbedFormWithTag(e2, *p.panel, nullptr);
     EXPECT_EQ(e2.Series(), nullptr);
+}
+
+TEST(CircularEditors, SurfaceNearestEditorListsSurfacesAndSetsColours)
+{
+    Page p;
+    auto *surface = p.chart.AddSeriesOfClass<TSurfaceSeries>();
+    surface->SetTitle("Heights");
+    p.chart.AddSeriesOfClass<TPolarSeries>();
+    auto *tool = new TSurfaceNearestTool(&p.chart);
+    tool->SetParentChart(&p.chart);
+    tool->SetSeries(surface);
+    tool->SetCellColor(clDefault);
+    tool->SetRowColor(clNone);
+    auto *e = p.EditorFor<TSurfaceNearest>(tool);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Tool(), tool);
+    auto *combo = e->Control<TComboFlat>("CBSeries");
+    ASSERT_EQ(combo->Items().Count(), 1);
+    EXPECT_EQ(combo->Items().Get(0), "Heights");
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(e->Control<TLabel>("LSeries")->Caption(), "&Series:");
+    EXPECT_TRUE(e->Control<TCheckBox>("CBCellDefault")->Checked());
+    EXPECT_FALSE(e->Control<TCheckBox>("CBCellNone")->Checked());
+    EXPECT_TRUE(e->Control<TCheckBox>("CBRowNone")->Checked());
+    EXPECT_FALSE(e->Control<TCheckBox>("CBColumnDefault")->Checked());
+
+    Click(e->Control("CBColumnNone"));
+    EXPECT_EQ(tool->ColumnColor(), clNone);
+    Click(e->Control("CBRowDefault"));
+    EXPECT_EQ(tool->RowColor(), clDefault);
+    EXPECT_FALSE(e->Control<TCheckBox>("CBRowNone")->Checked());
+    // a colour picked for the cell is no longer the default one
+    TScriptedDialogs dialogs;
+    dialogs.ExpectColor("", 0x00A0FF);
+    Click(e->Control("BCell"));
+    EXPECT_EQ(tool->CellColor(), TColor(0x00A0FF));
+    EXPECT_FALSE(e->Control<TCheckBox>("CBCellDefault")->Checked());
+    EXPECT_GT(DistinctColours(Shot(p.form, "surface-nearest-editor")), 3);
 }

@@ -1,0 +1,43 @@
+// The surface nearest tool's editor: the surface it follows and the colours of the
+// cell, row and column it marks, each with "Default" and "None" boxes.
+#pragma once
+
+#include "chart/series/TeeSurfaceTool.h"
+#include "platform/widgets/CustomForms.h"
+
+class TSurfaceNearest : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TSurfaceNearest(TComponent *AOwner);
+    TSurfaceNearestTool *Tool() const { return tool_; }
+    template <typename T = TControl> T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
+
+    Q_INVOKABLE void CBSeriesChange(TObject *Sender);
+    Q_INVOKABLE void BCellClick(TObject *Sender);
+    Q_INVOKABLE void BRowClick(TObject *Sender);
+    Q_INVOKABLE void BColumnClick(TObject *Sender);
+    Q_INVOKABLE void CBCellDefaultClick(TObject *Sender);
+    Q_INVOKABLE void CBCellNoneClick(TObject *Sender);
+    Q_INVOKABLE void CBRowDefaultClick(TObject *Sender);
+    Q_INVOKABLE void CBRowNoneClick(TObject *Sender);
+    Q_INVOKABLE void CBColumnDefaultClick(TObject *Sender);
+    Q_INVOKABLE void CBColumnNoneClick(TObject *Sender);
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    void FormShow();
+    // A row's boxes: a ticked box sets its colour, and the other box of the row goes off.
+    void BoxClicked(const char *Box, const char *Other, TColor Value, void (TSurfaceNearestTool::*Set)(TColor));
+    TSurfaceNearestTool *tool_ = nullptr;
+    bool showing_ = false;
+};
+
+namespace TeeSurfaceToolEdit {
+void Register();
+} // namespace TeeSurfaceToolEdit
