@@ -1,6 +1,8 @@
 #include "chart/series/TeeSurfa.h"
 
 #include "chart/series/TeeSurfaceTool.h"
+#include "chart/series/TeeTowerEdit.h"
+#include "chart/series/TeeVectorEdit.h"
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
@@ -1347,6 +1349,8 @@ void Register()
         Chart::RegisterSeriesClass(TeeClassOf<TVector3DSeries>(), &msgVector3D, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TIsoSurfaceSeries>(), &msgIsoSurface, &msgPage3D, 1);
         TeeSurfaceTool::Register();
+        TeeTowerEdit::Register();
+        TeeVectorEdit::Register();
         return true;
     }();
     (void)done;

@@ -1,0 +1,98 @@
+// The tower and vector series editors embedded as the series page embeds them, driven
+// by keys and clicks.
+#include "chart/editor/TeePenDlg.h"
+#include "chart/editor/TeeStore.h"
+#include "chart/series/TeeTowerEdit.h"
+#include "chart/series/TeeVectorEdit.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "platform/widgets/ExtCtrls.h"
+
+using namespace EditorTestKit;
+
+namespace {
+
+struct Page {
+    Page()
+    {
+        TeeStore::RegisterChartClasses();
+        TeeSurfa::Register();
+        form.SetBounds(0, 0, 340, 200);
+        panel = new TPanel(&form);
+        panel->SetParent(&form);
+        panel->SetAlign(Controls::alClient);
+        form.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    }
+    // The editor the series names, made by its class name and embedded with the series.
+    template <typename E>
+    E *EditorFor(TChartSeries *s)
+    {
+        const TClassEntry *c = Classes::GetClass(s->EditorClassName());
+        EXPECT_NE(c, nullptr) << s->EditorClassName();
+        if (!c)
+            return nullptr;
+        auto *e = dynamic_cast<E *>(c->Create(&form));
+        EXPECT_NE(e, nullptr);
+        TeePenDlg::EmbedFormWithTag(*e, *panel, s);
+        return e;
+    }
+    TForm form{nullptr};
+    TPanel *panel = nullptr;
+    TChart chart{nullptr};
+};
+
+} // namespace
+
+TEST(Grid3DEditors, TowerEditorEditsShapeSizesAndOrigin)
+{
+    Page p;
+    auto *t = p.chart.AddSeriesOfClass<TTowerSeries>();
+    t->FillSampleValues(3);
+    t->SetPercentWidth(60);
+    auto *e = p.EditorFor<TTowerSeriesEditor>(t);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Tower(), t);
+    EXPECT_EQ(e->Control<TEdit>("EWidth")->Text(), "60");
+    EXPECT_EQ(e->Control<TComboBox>("CBStyle")->ItemIndex(), 0);
+    EXPECT_FALSE(e->Control("EOrigin")->Enabled());
+    EXPECT_EQ(t->PercentWidth(), 60); // showing changes nothing
+
+    PickItem(e->Control<TComboBox>("CBStyle"), 5);
+    EXPECT_EQ(t->TowerStyle(), TeeSurfa::tsCone);
+    TypeOver(e->Control("EDepth"), "40");
+    EXPECT_EQ(t->PercentDepth(), 40);
+    Click(e->Control("CBDark"));
+    EXPECT_FALSE(t->Dark3D());
+    Click(e->Control("CBOrigin"));
+    EXPECT_TRUE(t->UseOrigin());
+    ASSERT_TRUE(e->Control("EOrigin")->Enabled());
+    TypeOver(e->Control("EOrigin"), "2.5");
+    EXPECT_EQ(t->Origin(), 2.5);
+    // text that is no number keeps the value
+    TypeOver(e->Control("EOrigin"), "x");
+    EXPECT_EQ(t->Origin(), 2.5);
+    TypeOver(e->Control("ETransp"), "35");
+    EXPECT_EQ(t->Transparency(), 35);
+}
+
+TEST(Grid3DEditors, VectorEditorEditsHeadsAndTheirColours)
+{
+    Page p;
+    auto *v = p.chart.AddSeriesOfClass<TVector3DSeries>();
+    v->AddVector(0, 0, 0, 1, 1, 1);
+    v->StartArrow()->SetColor(0x00FF00);
+    auto *e = p.EditorFor<TVectorSeriesEditor>(v);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Vector(), v);
+    EXPECT_FALSE(e->Control<TCheckBox>("CBStartDefault")->Checked());
+    EXPECT_TRUE(e->Control<TCheckBox>("CBEndDefault")->Checked());
+
+    Click(e->Control("CBEndDefault"));
+    EXPECT_EQ(v->EndArrow()->Color(), clBlack);
+    Click(e->Control("CBStartDefault"));
+    EXPECT_EQ(v->StartArrow()->Color(), clDefault);
+    TypeOver(e->Control("EArrowWidth"), "12");
+    EXPECT_EQ(v->ArrowWidth(), 12);
+    TypeOver(e->Control("EArrowHeight"), "7");
+    EXPECT_EQ(v->ArrowHeight(), 7);
+}
