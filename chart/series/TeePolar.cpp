@@ -21,6 +21,10 @@ int Rnd(double v) { return TeCanvas::Round(v); }
 
 constexpr double MaxSpokes = 3600;
 
+// A pixel offset from the centre; values far beyond the axis stay far off the
+// picture without overflowing the coordinates.
+int Offset(double v) { return Rnd(std::clamp(v, -1e8, 1e8)); }
+
 // Axes scaled to the circle are drawn from the centre outwards; these keep an axis'
 // pixel span and flags for the moment.
 struct AxisSpanSaver {
@@ -151,7 +155,7 @@ TPoint TCustomPolarSeries::PolarPosition(double Value, double AngleDegrees) cons
         return TPoint(xCenter_, yCenter_);
     const double t = rotationRadians_ + AngleDegrees * DegToRad;
     const double rx = RadiusPixels(Value, xRadius_), ry = RadiusPixels(Value, yRadius_);
-    return TPoint(xCenter_ + Rnd(std::cos(t) * rx), yCenter_ - Rnd(std::sin(t) * ry));
+    return TPoint(xCenter_ + Offset(std::cos(t) * rx), yCenter_ - Offset(std::sin(t) * ry));
 }
 
 TPoint TCustomPolarSeries::PointPixelPosition(int Index) const

@@ -5,6 +5,7 @@
 
 #include "chart/engine/Series.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,7 +64,8 @@ public:
     bool CloseCircle() const { return closeCircle_; }
     void SetCloseCircle(bool v) { SetBooleanAndRepaint(closeCircle_, v); }
     int LabelsMargin() const { return labelsMargin_; }
-    void SetLabelsMargin(int v) { SetIntegerAndRepaint(labelsMargin_, v); }
+    // Kept within -1000 .. 1000 percent, so that labels stay at drawable positions.
+    void SetLabelsMargin(int v) { SetIntegerAndRepaint(labelsMargin_, std::clamp(v, -1000, 1000)); }
     TSeriesPointer *Pointer() const { return pointer_.get(); }
     void SetPointer(TSeriesPointer *v) { pointer_->Assign(v); }
     int Transparency() const { return transparency_; }

@@ -8,6 +8,7 @@
 #include "chart/engine/TeeConst.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -133,7 +134,9 @@ TPoint TSmithSeries::ZToPos(double Resistance, double Reactance) const
     if (!std::isfinite(e) || d == 0)
         return TPoint(xCenter_, yCenter_);
     const double c = 1 / d;
-    return TPoint(xCenter_ + Rnd(xRadius_ * (e - 1) * c), yCenter_ - Rnd(yRadius_ * 2 * Reactance * c));
+    // near z = -1 the coefficient grows without bound: far off the picture, never overflowing
+    const auto offset = [](double v) { return Rnd(std::clamp(v, -1e8, 1e8)); };
+    return TPoint(xCenter_ + offset(xRadius_ * (e - 1) * c), yCenter_ - offset(yRadius_ * 2 * Reactance * c));
 }
 
 bool TSmithSeries::HasPosition(int Index) const

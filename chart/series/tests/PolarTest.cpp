@@ -106,6 +106,20 @@ TEST(PolarSeries, ValuesBelowTheAxisOrOnAFlatAxisLieAtTheCentre)
     EXPECT_EQ(s->PointPixelPosition(1), centre);
 }
 
+TEST(PolarSeries, RadiiFarBeyondTheAxisStayFiniteAndMarginsStayDrawable)
+{
+    PolarChart p;
+    auto *s = p.Add();
+    s->AddPolar(0, 1e300);
+    s->SetLabelsMargin(2000000000);
+    EXPECT_EQ(s->LabelsMargin(), 1000);
+    s->SetCircleLabels(true);
+    p.Draw();
+    const TPoint far = s->PointPixelPosition(0);
+    EXPECT_EQ(far.X, s->CircleXCenter() + 100000000);
+    EXPECT_EQ(far.Y, s->CircleYCenter());
+}
+
 TEST(PolarSeries, LogarithmicRadiusFollowsTheLogarithm)
 {
     PolarChart p;
