@@ -1,6 +1,7 @@
 #include "chart/series/TeeSurfa.h"
 
 #include "chart/series/TeeSurfaceTool.h"
+#include "chart/series/TeeSurfEdit.h"
 #include "chart/series/TeeTowerEdit.h"
 #include "chart/series/TeeVectorEdit.h"
 
@@ -1350,6 +1351,7 @@ void Register()
         Chart::RegisterSeriesClass(TeeClassOf<TIsoSurfaceSeries>(), &msgIsoSurface, &msgPage3D, 1);
         TeeSurfaceTool::Register();
         TeeTowerEdit::Register();
+        TeeSurfEdit::Register();
         TeeVectorEdit::Register();
         return true;
     }();

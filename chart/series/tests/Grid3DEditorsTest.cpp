@@ -1,7 +1,8 @@
-// The tower and vector series editors embedded as the series page embeds them, driven
+// The surface, water fall, iso-surface, tower and vector series editors embedded as the series page embeds them, driven
 // by keys and clicks.
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
+#include "chart/series/TeeSurfEdit.h"
 #include "chart/series/TeeTowerEdit.h"
 #include "chart/series/TeeVectorEdit.h"
 #include "chart/editor/tests/EditorTestKit.h"
@@ -95,4 +96,54 @@ TEST(Grid3DEditors, VectorEditorEditsHeadsAndTheirColours)
     EXPECT_EQ(v->ArrowWidth(), 12);
     TypeOver(e->Control("EArrowHeight"), "7");
     EXPECT_EQ(v->ArrowHeight(), 7);
+}
+
+TEST(Grid3DEditors, SurfaceEditorEditsModeSidesAndTransparency)
+{
+    Page p;
+    auto *s = p.chart.AddSeriesOfClass<TSurfaceSeries>();
+    s->FillSampleValues(3);
+    s->SetHideCells(true);
+    auto *e = p.EditorFor<TSurfaceSeriesEditor>(s);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Surface(), s);
+    EXPECT_EQ(e->Control<TComboBox>("CBMode")->ItemIndex(), 0);
+    EXPECT_TRUE(e->Control<TCheckBox>("CBHideCells")->Checked());
+    EXPECT_FALSE(e->Control("BWaterLines")->Visible());
+    EXPECT_FALSE(e->Control("BBandPen")->Visible());
+
+    PickItem(e->Control<TComboBox>("CBMode"), 1);
+    EXPECT_TRUE(s->WireFrame());
+    PickItem(e->Control<TComboBox>("CBMode"), 2);
+    EXPECT_TRUE(s->DotFrame());
+    EXPECT_FALSE(s->WireFrame());
+    PickItem(e->Control<TComboBox>("CBMode"), 0);
+    EXPECT_FALSE(s->DotFrame());
+    EXPECT_FALSE(s->WireFrame());
+    Click(e->Control("CBSmooth"));
+    EXPECT_TRUE(s->SmoothPalette());
+    Click(e->Control("CBHideCells"));
+    EXPECT_FALSE(s->HideCells());
+    TypeOver(e->Control("ETransp"), "25");
+    EXPECT_EQ(s->Transparency(), 25);
+    EXPECT_EQ(e->Control<TButtonPen>("BSideLines")->Pen(), s->SideLines());
+}
+
+TEST(Grid3DEditors, WaterFallAndIsoSurfaceAddTheirPens)
+{
+    Page p;
+    auto *w = p.chart.AddSeriesOfClass<TWaterFallSeries>();
+    auto *we = p.EditorFor<TWaterFallEditor>(w);
+    ASSERT_NE(we, nullptr);
+    EXPECT_TRUE(we->Control("BWaterLines")->Visible());
+    EXPECT_EQ(we->Control<TButtonPen>("BWaterLines")->Pen(), w->WaterLines());
+    EXPECT_TRUE(we->Control("CBSmooth")->Visible());
+
+    Page q;
+    auto *iso = q.chart.AddSeriesOfClass<TIsoSurfaceSeries>();
+    auto *ie = q.EditorFor<TIsoSurfaceEditor>(iso);
+    ASSERT_NE(ie, nullptr);
+    EXPECT_FALSE(ie->Control("CBSmooth")->Visible());
+    EXPECT_TRUE(ie->Control("BBandPen")->Visible());
+    EXPECT_EQ(ie->Control<TButtonPen>("BBandPen")->Pen(), iso->BandPen());
 }
