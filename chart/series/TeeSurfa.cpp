@@ -1,6 +1,7 @@
 #include "chart/series/TeeSurfa.h"
 
 #include "chart/series/TeeSurfaceTool.h"
+#include "chart/series/TeeColorGridEditor.h"
 #include "chart/series/TeeSurfEdit.h"
 #include "chart/series/TeeTowerEdit.h"
 #include "chart/series/TeeVectorEdit.h"
@@ -1352,6 +1353,7 @@ void Register()
         TeeSurfaceTool::Register();
         TeeTowerEdit::Register();
         TeeSurfEdit::Register();
+        TeeColorGridEditor::Register();
         TeeVectorEdit::Register();
         return true;
     }();

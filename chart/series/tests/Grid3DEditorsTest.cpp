@@ -1,7 +1,8 @@
-// The surface, water fall, iso-surface, tower and vector series editors embedded as the series page embeds them, driven
+// The surface, water fall, iso-surface, colour grid, tower and vector series editors embedded as the series page embeds them, driven
 // by keys and clicks.
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
+#include "chart/series/TeeColorGridEditor.h"
 #include "chart/series/TeeSurfEdit.h"
 #include "chart/series/TeeTowerEdit.h"
 #include "chart/series/TeeVectorEdit.h"
@@ -146,4 +147,34 @@ TEST(Grid3DEditors, WaterFallAndIsoSurfaceAddTheirPens)
     EXPECT_FALSE(ie->Control("CBSmooth")->Visible());
     EXPECT_TRUE(ie->Control("BBandPen")->Visible());
     EXPECT_EQ(ie->Control<TButtonPen>("BBandPen")->Pen(), iso->BandPen());
+}
+
+TEST(Grid3DEditors, ColorGridEditorEditsLookGridAndPosition)
+{
+    Page p;
+    auto *g = p.chart.AddSeriesOfClass<TColorGridSeries>();
+    g->FillSampleValues(3);
+    g->SetZGridEvery(3);
+    auto *e = p.EditorFor<TColorGridEditor>(g);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Grid(), g);
+    EXPECT_EQ(e->Control<TEdit>("EZEvery")->Text(), "3");
+    EXPECT_EQ(e->Control<TComboBox>("CBPlane")->ItemIndex(), 2);
+    EXPECT_EQ(g->ZGridEvery(), 3); // showing changes nothing
+
+    Click(e->Control("CBSmooth"));
+    EXPECT_TRUE(g->SmoothBitmap());
+    TypeOver(e->Control("ETransp"), "50");
+    EXPECT_EQ(g->Transparency(), 50);
+    EXPECT_EQ(e->Control<TButtonPen>("BFrame")->Pen(), g->Frame());
+    e->Control<TPageControl>("PageControl1")->SetActivePageIndex(1);
+    TypeOver(e->Control("EXEvery"), "2");
+    EXPECT_EQ(g->XGridEvery(), 2);
+    e->Control<TPageControl>("PageControl1")->SetActivePageIndex(2);
+    TypeOver(e->Control("EPosition"), "-40");
+    EXPECT_EQ(g->DrawPosition(), -40);
+    PickItem(e->Control<TComboBox>("CBPlane"), 1);
+    EXPECT_EQ(g->DrawPlane3D(), TeCanvas::cpY);
+    Click(e->Control("CBCentered"));
+    EXPECT_TRUE(g->CenteredPoints());
 }
