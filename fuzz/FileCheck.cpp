@@ -10,6 +10,7 @@
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
+#include "chart/series/StatCharPrice.h"
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeePolarGrid.h"
@@ -254,6 +255,7 @@ std::string CheckChart(const std::string &FileName)
     TeeRose::Register();
     TeeSmith::Register();
     TeePolarGrid::Register();
+    StatCharPrice::Register();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     TBitmap picture(64, 48);

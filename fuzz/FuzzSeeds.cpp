@@ -7,6 +7,8 @@
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
+#include "chart/series/CandleCh.h"
+#include "chart/series/StatCharPrice.h"
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeePolarGrid.h"
@@ -518,6 +520,22 @@ void Tee(const std::string &Dir)
     Chart::CreateNewSeries(&polar, &polar, TeeClassOf<TClockSeries>());
     TeeStore::SaveChartToFile(&polar, In(Dir, "polar.tee"), true, false);
     TeeStore::SaveChartToFile(&polar, In(Dir, "polar.txt"), true, true);
+    // Candles with their volumes, and indicators that keep lines of their own.
+    StatCharPrice::Register();
+    TChart financial(nullptr);
+    auto *candles = static_cast<TCandleSeries *>(
+        Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TCandleSeries>()));
+    candles->FillSampleValues(30);
+    candles->SetCandleStyle(CandleCh::csCandleBar);
+    Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TVolumeSeries>())->FillSampleValues(30);
+    TChartSeries *macdLine = Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TLineSeries>());
+    macdLine->SetFunction(new TMACDFunction(&financial));
+    macdLine->SetDataSource(candles);
+    TChartSeries *bands = Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TLineSeries>());
+    bands->SetFunction(new TBollingerFunction(&financial));
+    bands->SetDataSource(candles);
+    TeeStore::SaveChartToFile(&financial, In(Dir, "financial.tee"), true, false);
+    TeeStore::SaveChartToFile(&financial, In(Dir, "financial.txt"), true, true);
     TChart smith(nullptr);
     auto *z = static_cast<TSmithSeries *>(Chart::CreateNewSeries(&smith, &smith, TeeClassOf<TSmithSeries>()));
     z->FillSampleValues(5);

@@ -13,6 +13,7 @@
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
+#include "chart/series/StatCharPrice.h"
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeePolarGrid.h"
@@ -84,6 +85,7 @@ int main(int argc, char **argv)
     TeeRose::Register();
     TeeSmith::Register();
     TeePolarGrid::Register();
+    StatCharPrice::Register();
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");
