@@ -2,6 +2,7 @@
 
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
+#include "chart/series/TeeGriEd.h"
 #include "chart/engine/TeeProcs.h"
 
 TColorGridEditor::TColorGridEditor(TComponent *AOwner) : TForm(AOwner)
@@ -29,6 +30,7 @@ void TColorGridEditor::FormShow(TObject *)
     Control<TUpDown>("UDPosition")->SetPosition(grid_->DrawPosition());
     Control<TComboBox>("CBPlane")->SetItemIndex(int(grid_->DrawPlane3D()));
     Control<TCheckBox>("CBCentered")->SetChecked(grid_->CenteredPoints());
+    TGrid3DSeriesEditor::AddPage(this, grid_, gridPage_);
     TeeProcs::TranslateForm(this);
     showing_ = true;
 }

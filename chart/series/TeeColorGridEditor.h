@@ -31,6 +31,7 @@ public:
 private:
     TColorGridSeries *grid_ = nullptr;
     bool showing_ = false;
+    TForm *gridPage_ = nullptr; // the palette page, added on the first showing
 };
 
 namespace TeeColorGridEditor {

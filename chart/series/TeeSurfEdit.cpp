@@ -3,6 +3,7 @@
 #include "chart/editor/TeeBrushDlg.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
+#include "chart/series/TeeGriEd.h"
 #include "chart/engine/TeeProcs.h"
 
 TSurfaceSeriesEditor::TSurfaceSeriesEditor(TComponent *AOwner) : TForm(AOwner)
@@ -28,6 +29,7 @@ void TSurfaceSeriesEditor::FormShow(TObject *)
     Control<TUpDown>("UDTransp")->SetPosition(surface_->Transparency());
     Control<TCheckBox>("CBFastBrush")->SetChecked(surface_->FastBrush());
     Control<TCheckBox>("CBHideCells")->SetChecked(surface_->HideCells());
+    TGrid3DSeriesEditor::AddPage(this, surface_, gridPage_);
     ShowKind();
     TeeProcs::TranslateForm(this);
     showing_ = true;

@@ -36,6 +36,7 @@ protected:
 private:
     TSurfaceSeries *surface_ = nullptr;
     bool showing_ = false;
+    TForm *gridPage_ = nullptr; // the palette page, added on the first showing
 };
 
 class TWaterFallEditor : public TSurfaceSeriesEditor {

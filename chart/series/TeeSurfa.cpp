@@ -2,6 +2,7 @@
 
 #include "chart/series/TeeSurfaceTool.h"
 #include "chart/series/TeeColorGridEditor.h"
+#include "chart/series/TeeGriEd.h"
 #include "chart/series/TeeSurfEdit.h"
 #include "chart/series/TeeTowerEdit.h"
 #include "chart/series/TeeVectorEdit.h"
@@ -1354,6 +1355,7 @@ void Register()
         TeeTowerEdit::Register();
         TeeSurfEdit::Register();
         TeeColorGridEditor::Register();
+        TeeGriEd::Register();
         TeeVectorEdit::Register();
         return true;
     }();

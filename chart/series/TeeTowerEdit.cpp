@@ -3,6 +3,7 @@
 #include "chart/editor/TeeBrushDlg.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
+#include "chart/series/TeeGriEd.h"
 #include "chart/engine/TeeProcs.h"
 
 #include "platform/rtl/SysUtils.h"
@@ -35,6 +36,7 @@ void TTowerSeriesEditor::FormShow(TObject *)
     Control<TUpDown>("UDDepth")->SetPosition(tower_->PercentDepth());
     Control<TUpDown>("UDWidth")->SetPosition(tower_->PercentWidth());
     Control<TUpDown>("UDTransp")->SetPosition(tower_->Transparency());
+    TGrid3DSeriesEditor::AddPage(this, tower_, gridPage_);
     TeeProcs::TranslateForm(this);
     showing_ = true;
 }

@@ -33,6 +33,7 @@ public:
 private:
     TTowerSeries *tower_ = nullptr;
     bool showing_ = false;
+    TForm *gridPage_ = nullptr; // the palette page, added on the first showing
 };
 
 namespace TeeTowerEdit {

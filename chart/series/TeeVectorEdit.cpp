@@ -2,6 +2,7 @@
 
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
+#include "chart/series/TeeGriEd.h"
 #include "chart/engine/TeeProcs.h"
 
 TVectorSeriesEditor::TVectorSeriesEditor(TComponent *AOwner) : TForm(AOwner)
@@ -26,6 +27,7 @@ void TVectorSeriesEditor::FormShow(TObject *)
     Control<TCheckBox>("CBEndDefault")->SetChecked(vector_->EndArrow()->Color() == clDefault);
     Control<TUpDown>("UDArrowWidth")->SetPosition(vector_->ArrowWidth());
     Control<TUpDown>("UDArrowHeight")->SetPosition(vector_->ArrowHeight());
+    TGrid3DSeriesEditor::AddPage(this, vector_, gridPage_);
     TeeProcs::TranslateForm(this);
     showing_ = true;
 }

@@ -28,6 +28,7 @@ public:
 private:
     TVector3DSeries *vector_ = nullptr;
     bool showing_ = false;
+    TForm *gridPage_ = nullptr; // the palette page, added on the first showing
 };
 
 namespace TeeVectorEdit {

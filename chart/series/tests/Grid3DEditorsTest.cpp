@@ -1,8 +1,10 @@
-// The surface, water fall, iso-surface, colour grid, tower and vector series editors embedded as the series page embeds them, driven
+// The palette page and the surface, water fall, iso-surface, colour grid, tower and
+// vector series editors embedded as the series page embeds them, driven
 // by keys and clicks.
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/series/TeeColorGridEditor.h"
+#include "chart/series/TeeGriEd.h"
 #include "chart/series/TeeSurfEdit.h"
 #include "chart/series/TeeTowerEdit.h"
 #include "chart/series/TeeVectorEdit.h"
@@ -35,6 +37,14 @@ struct Page {
             return nullptr;
         auto *e = dynamic_cast<E *>(c->Create(&form));
         EXPECT_NE(e, nullptr);
+        TeePenDlg::EmbedFormWithTag(*e, *panel, s);
+        return e;
+    }
+    // A form of the given class embedded with the series, as a kind's editor adds it.
+    template <typename E>
+    E *Embed(TChartSeries *s)
+    {
+        auto *e = new E(&form);
         TeePenDlg::EmbedFormWithTag(*e, *panel, s);
         return e;
     }
@@ -177,4 +187,91 @@ TEST(Grid3DEditors, ColorGridEditorEditsLookGridAndPosition)
     EXPECT_EQ(g->DrawPlane3D(), TeCanvas::cpY);
     Click(e->Control("CBCentered"));
     EXPECT_TRUE(g->CenteredPoints());
+}
+
+TEST(Grid3DEditors, PalettePageSwitchesColouringAndEditsThePalette)
+{
+    Page p;
+    auto *s = p.chart.AddSeriesOfClass<TSurfaceSeries>();
+    s->FillSampleValues(4);
+    s->SetPaletteStyle(TeeSurfa::psGrayScale);
+    auto *e = p.Embed<TGrid3DSeriesEditor>(s);
+    ASSERT_NE(e, nullptr);
+    auto *pages = e->Control<TPageControl>("PageControl1");
+    // a surface colours by range at first: the page shows it
+    EXPECT_EQ(pages->ActivePageIndex(), 1);
+    EXPECT_TRUE(e->Control<TCheckBox>("CBNoMid")->Checked());
+    EXPECT_FALSE(e->Control("CBNoMid")->Enabled());
+    EXPECT_FALSE(e->Control("EX")->Enabled()); // no function to fill itself from
+
+    Click(e->Control("BSwap"));
+    EXPECT_EQ(s->StartColor(), TColor(0xFFFFFF));
+    EXPECT_EQ(s->EndColor(), TColor(0x800000));
+
+    // choosing the palette page colours by palette and builds one
+    s->ClearPalette();
+    pages->SetActivePageIndex(2);
+    if (pages->OnChange)
+        pages->OnChange(pages);
+    EXPECT_TRUE(s->UsePalette());
+    EXPECT_FALSE(s->UseColorRange());
+    EXPECT_EQ(int(s->Palette().size()), s->PaletteSteps());
+    TypeOver(e->Control("ESteps"), "5");
+    EXPECT_EQ(s->PaletteSteps(), 5);
+    ASSERT_EQ(s->Palette().size(), 5u);
+    const TColor first = s->Palette().front().Color, last = s->Palette().back().Color;
+    Click(e->Control("BInvert"));
+    EXPECT_EQ(s->Palette().front().Color, last);
+    EXPECT_EQ(s->Palette().back().Color, first);
+    EXPECT_EQ(s->PaletteStyle(), TeeSurfa::psCustom);
+    EXPECT_EQ(e->Control<TComboBox>("CBStyle")->ItemIndex(), int(TeeSurfa::psCustom));
+    TypeOver(e->Control("ELegend"), "3");
+    EXPECT_EQ(s->LegendEvery(), 3);
+    Click(e->Control("CBUseMin"));
+    EXPECT_TRUE(s->UsePaletteMin());
+    TypeOver(e->Control("EMin"), "-2.5");
+    EXPECT_EQ(s->PaletteMin(), -2.5);
+    TypeOver(e->Control("EMin"), "abc");
+    EXPECT_EQ(s->PaletteMin(), -2.5);
+
+    // the single page turns value colours off
+    pages->SetActivePageIndex(0);
+    if (pages->OnChange)
+        pages->OnChange(pages);
+    EXPECT_FALSE(s->UsePalette());
+    EXPECT_FALSE(s->UseColorRange());
+    TypeOver(e->Control("EDepth"), "5");
+    EXPECT_EQ(s->TimesZOrder(), 5);
+}
+
+TEST(Grid3DEditors, GridSizeRefillsASeriesThatCanFillItself)
+{
+    Page p;
+    auto *s = p.chart.AddSeriesOfClass<TSurfaceSeries>();
+    s->OnGetYValue = [](TChartSeries *, int x, int z) { return double(x + z); };
+    s->CreateValues(3, 3);
+    s->SetPointColor(0, 0x00FF00);
+    auto *e = p.Embed<TGrid3DSeriesEditor>(s);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->Control("EX")->Enabled());
+    EXPECT_TRUE(e->Control("BRemove")->Enabled());
+    TypeOver(e->Control("EX"), "6");
+    EXPECT_EQ(s->NumXValues(), 6);
+    EXPECT_EQ(s->PointCount(), 18);
+    Click(e->Control("CBIrregular"));
+    EXPECT_TRUE(s->IrregularGrid());
+}
+
+TEST(Grid3DEditors, KindEditorsAddThePalettePage)
+{
+    Page p;
+    auto *t = p.chart.AddSeriesOfClass<TTowerSeries>();
+    auto *e = p.EditorFor<TTowerSeriesEditor>(t);
+    ASSERT_NE(e, nullptr);
+    int pages = 0;
+    for (int i = 0; i < p.form.ComponentCount(); ++i)
+        pages += dynamic_cast<TGrid3DSeriesEditor *>(p.form.Components(i)) != nullptr;
+    for (int i = 0; i < e->ComponentCount(); ++i)
+        pages += dynamic_cast<TGrid3DSeriesEditor *>(e->Components(i)) != nullptr;
+    EXPECT_EQ(pages, 1);
 }

@@ -1,0 +1,54 @@
+// The palette and grid page of the 3D grid family: one colour, a colour range or a
+// stepped palette, and the grid's size. The kinds' own editors add it as a tab.
+#pragma once
+
+#include "chart/series/TeeSurfa.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/StdCtrls.h"
+
+class TGrid3DSeriesEditor : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TGrid3DSeriesEditor(TComponent *AOwner);
+
+    template <typename T = TControl>
+    T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
+    TCustom3DPaletteSeries *Series() const { return series_; }
+
+    Q_INVOKABLE void FormShow(TObject *Sender);
+    void PageControl1Change(TObject *Sender);
+    Q_INVOKABLE void BRemoveClick(TObject *Sender);
+    Q_INVOKABLE void BMidClick(TObject *Sender);
+    Q_INVOKABLE void CBNoMidClick(TObject *Sender);
+    Q_INVOKABLE void BSwapClick(TObject *Sender);
+    Q_INVOKABLE void EStepsChange(TObject *Sender);
+    Q_INVOKABLE void CBUseMinClick(TObject *Sender);
+    Q_INVOKABLE void EMinChange(TObject *Sender);
+    Q_INVOKABLE void EStepChange(TObject *Sender);
+    Q_INVOKABLE void ELegendChange(TObject *Sender);
+    Q_INVOKABLE void CBStyleChange(TObject *Sender);
+    Q_INVOKABLE void BInvertClick(TObject *Sender);
+    Q_INVOKABLE void EXChange(TObject *Sender);
+    Q_INVOKABLE void EZChange(TObject *Sender);
+    Q_INVOKABLE void EDepthChange(TObject *Sender);
+    Q_INVOKABLE void CBIrregularClick(TObject *Sender);
+
+    // Adds the page as a "Grid 3D" tab beside a kind's own editor, once.
+    static TForm *AddPage(TForm *Editor, TCustom3DPaletteSeries *Series, TForm *&Page);
+
+private:
+    void ShowMiddle();
+    void ShowRemove();
+    TCustom3DGridSeries *Grid() const { return dynamic_cast<TCustom3DGridSeries *>(series_); }
+    TCustom3DPaletteSeries *series_ = nullptr;
+    bool showing_ = false;
+};
+
+namespace TeeGriEd {
+void Register();
+} // namespace TeeGriEd
