@@ -16,6 +16,11 @@
 #include "chart/series/TeePolarGrid.h"
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
+#include "chart/series/StatCharStats.h"
+#include "chart/series/TeeCount.h"
+#include "chart/series/TeeCumu.h"
+#include "chart/series/TeeHistogram.h"
+#include "chart/series/CurvFitt.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
 #include "imaging/GIFImage.h"
@@ -256,6 +261,11 @@ std::string CheckChart(const std::string &FileName)
     TeeSmith::Register();
     TeePolarGrid::Register();
     StatCharPrice::Register();
+    StatCharStats::Register();
+    TeeCount::Register();
+    TeeCumu::Register();
+    TeeHistogram::Register();
+    CurvFitt::Register();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     TBitmap picture(64, 48);

@@ -19,6 +19,11 @@
 #include "chart/series/TeePolarGrid.h"
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
+#include "chart/series/StatCharStats.h"
+#include "chart/series/TeeCount.h"
+#include "chart/series/TeeCumu.h"
+#include "chart/series/TeeHistogram.h"
+#include "chart/series/CurvFitt.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
@@ -86,6 +91,11 @@ int main(int argc, char **argv)
     TeeSmith::Register();
     TeePolarGrid::Register();
     StatCharPrice::Register();
+    StatCharStats::Register();
+    TeeCount::Register();
+    TeeCumu::Register();
+    TeeHistogram::Register();
+    CurvFitt::Register();
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");

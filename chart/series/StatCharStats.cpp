@@ -1,0 +1,245 @@
+#include "chart/series/StatCharStats.h"
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/TeCanvas.h"
+#include "chart/engine/TeeProcs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The window [First, Last] of a source, -1 standing for the whole series.
+void Window(TChartSeries *Source, int &First, int &Last)
+{
+    if (First == -1)
+        First = 0;
+    if (Last == -1)
+        Last = Source->PointCount() - 1;
+    First = std::max(First, 0);
+    Last = std::min(Last, Source->PointCount() - 1);
+}
+
+} // namespace
+
+// ---- Standard deviation and root mean square
+
+TCustomRMSFunction::TCustomRMSFunction(TComponent *AOwner) : TTeeFunction(AOwner) {}
+
+void TCustomRMSFunction::SetComplete(bool v)
+{
+    if (complete_ == v)
+        return;
+    complete_ = v;
+    RequestRecalc();
+}
+
+double TCustomRMSFunction::Calculate(TChartSeries *Source, int First, int Last)
+{
+    Window(Source, First, Last);
+    n_ = 0;
+    sum_ = sumSquares_ = 0;
+    TChartValueList *V = SourceValueList(Source);
+    if (!V)
+        return 0;
+    for (int i = First; i <= Last; ++i) {
+        const double v = V->Value(i);
+        ++n_;
+        sum_ += v;
+        sumSquares_ += v * v;
+    }
+    return n_ < 2 ? 0 : Result();
+}
+
+double TCustomRMSFunction::CalculateMany(const std::vector<TChartSeries *> &Sources, int Index)
+{
+    n_ = 0;
+    sum_ = sumSquares_ = 0;
+    for (TChartSeries *s : Sources) {
+        TChartValueList *V = SourceValueList(s);
+        if (!V || Index >= V->Count())
+            continue;
+        const double v = V->Value(Index);
+        ++n_;
+        sum_ += v;
+        sumSquares_ += v * v;
+    }
+    return n_ < 2 ? 0 : Result();
+}
+
+TStdDeviationFunction::TStdDeviationFunction(TComponent *AOwner) : TCustomRMSFunction(AOwner) { RecordDefaults(); }
+
+double TStdDeviationFunction::Result() const
+{
+    const double n = double(n_);
+    const double d = Complete() ? n * n : n * (n - 1);
+    const double radicand = (n * sumSquares_ - sum_ * sum_) / d;
+    return radicand < 0 ? 0 : std::sqrt(radicand);
+}
+
+TRMSFunction::TRMSFunction(TComponent *AOwner) : TCustomRMSFunction(AOwner) { RecordDefaults(); }
+
+double TRMSFunction::Result() const
+{
+    const double d = Complete() ? double(n_) : double(n_ - 1);
+    return d == 0 ? 0 : std::sqrt(sumSquares_ / d);
+}
+
+// ---- Variance
+
+TVarianceFunction::TVarianceFunction(TComponent *AOwner) : TTeeFunction(AOwner) { RecordDefaults(); }
+
+double TVarianceFunction::Calculate(TChartSeries *Source, int First, int Last)
+{
+    Window(Source, First, Last);
+    const int n = Last - First + 1;
+    if (n <= 0)
+        return 0;
+    TChartValueList *V = Source->MandatoryValueList();
+    double mean;
+    if (n == Source->PointCount())
+        mean = V->SumOfValues() / n;
+    else {
+        double sum = 0;
+        for (int i = First; i <= Last; ++i)
+            sum += V->Value(i);
+        mean = sum / n;
+    }
+    double squares = 0;
+    for (int i = First; i <= Last; ++i)
+        squares += (V->Value(i) - mean) * (V->Value(i) - mean);
+    return squares / n;
+}
+
+double TVarianceFunction::CalculateMany(const std::vector<TChartSeries *> &Sources, int Index)
+{
+    // A source shorter than the index has no value there and is left out, as the
+    // standard deviation does.
+    std::vector<double> values;
+    for (TChartSeries *s : Sources) {
+        TChartValueList *V = s->MandatoryValueList();
+        if (Index < V->Count())
+            values.push_back(V->Value(Index));
+    }
+    if (values.empty())
+        return 0;
+    double mean = 0;
+    for (double v : values)
+        mean += v;
+    mean /= double(values.size());
+    double squares = 0;
+    for (double v : values)
+        squares += (v - mean) * (v - mean);
+    return squares / double(values.size());
+}
+
+// ---- Performance
+
+TPerformanceFunction::TPerformanceFunction(TComponent *AOwner) : TTeeMovingFunction(AOwner) { RecordDefaults(); }
+
+double TPerformanceFunction::Calculate(TChartSeries *Source, int First, int Last)
+{
+    (void)First;
+    TChartValueList *V = SourceValueList(Source);
+    if (!V || V->Count() == 0)
+        return 0;
+    if (Last == -1 || Last >= V->Count())
+        Last = V->Count() - 1;
+    const double first = V->Value(0);
+    return first == 0 ? 0 : (V->Value(Last) - first) * 100 / first;
+}
+
+// ---- Cross points
+
+TCrossPointsFunction::TCrossPointsFunction(TComponent *AOwner) : TTeeFunction(AOwner)
+{
+    CanUsePeriod = false;
+    RecordDefaults();
+}
+
+void TCrossPointsFunction::CalculateFromSource(TChartSeries *)
+{
+    TChartSeries *out = ParentSeries();
+    if (!out)
+        return;
+    TDataSourcesList &list = out->DataSources();
+    if (list.Count() != 2)
+        return;
+    auto *a = dynamic_cast<TChartSeries *>(list.Items(0));
+    auto *b = dynamic_cast<TChartSeries *>(list.Items(1));
+    out->ClearPoints();
+    if (!a || !b || a->PointCount() < 2 || b->PointCount() < 2)
+        return;
+    TChartValueList *ay = SourceValueList(a), *by = SourceValueList(b);
+    TChartValueList *ax = a->NotMandatoryValueList(), *bx = b->NotMandatoryValueList();
+    if (!ay || !by)
+        return;
+    const int lastA = a->PointCount() - 1, lastB = b->PointCount() - 1;
+    int i = 0, j = 0;
+    while (i < lastA && j < lastB) {
+        double x = 0, y = 0;
+        if (TeeProcs::SegmentsCross(ax->Value(i), ay->Value(i), ax->Value(i + 1), ay->Value(i + 1), bx->Value(j),
+                                    by->Value(j), bx->Value(j + 1), by->Value(j + 1), x, y))
+            AddOutputPoint(a->YMandatory(), y, x);
+        if (bx->Value(j + 1) < ax->Value(i + 1))
+            ++j;
+        else
+            ++i;
+    }
+}
+
+// ---- Perimeter
+
+TPerimeterFunction::TPerimeterFunction(TComponent *AOwner) : TTeeFunction(AOwner)
+{
+    CanUsePeriod = false;
+    SingleSource = true;
+    RecordDefaults();
+}
+
+void TPerimeterFunction::CalculateFromSource(TChartSeries *Source)
+{
+    TChartSeries *out = ParentSeries();
+    if (!out || !Source)
+        return;
+    out->ClearPoints();
+    if (Source->PointCount() == 0)
+        return;
+    for (TChartAxis *axis : {Source->GetHorizAxis(), Source->GetVertAxis()})
+        if (axis && (axis->IAxisSize() == 0 || axis->Range() == 0))
+            axis->RecalcMinMax();
+    TPointArray points;
+    for (int i = 0; i < Source->PointCount(); ++i)
+        points.push_back(TPoint(Source->PointPixelX(i), Source->PointPixelY(i)));
+    TeCanvas::ConvexHull(points);
+    if (points.empty())
+        return;
+    out->XValues()->SetOrder(TeEngine::loNone);
+    points.push_back(points.front());
+    for (const TPoint &p : points)
+        out->AddPointXY(out->PixelToXValue(p.X), out->PixelToYValue(p.Y), {}, clDefault);
+}
+
+namespace StatCharStats {
+
+namespace {
+std::string msgStdDev = "Standard\rDeviation", msgRMS = "Root Mean\rSquare", msgCross = "Cross Points",
+            msgPerformance = "Performance", msgVariance = "Variance", msgPerimeter = "Perimeter",
+            msgPageExtended = "Extended";
+} // namespace
+
+void Register()
+{
+    static const bool done = [] {
+        Chart::RegisterFunctionClass(TeeClassOf<TStdDeviationFunction>(), &msgStdDev, &msgPageExtended, 1);
+        Chart::RegisterFunctionClass(TeeClassOf<TRMSFunction>(), &msgRMS, &msgPageExtended, 1);
+        Chart::RegisterFunctionClass(TeeClassOf<TCrossPointsFunction>(), &msgCross, &msgPageExtended, 1);
+        Chart::RegisterFunctionClass(TeeClassOf<TPerformanceFunction>(), &msgPerformance, &msgPageExtended, 1);
+        Chart::RegisterFunctionClass(TeeClassOf<TVarianceFunction>(), &msgVariance, &msgPageExtended, 1);
+        Chart::RegisterFunctionClass(TeeClassOf<TPerimeterFunction>(), &msgPerimeter, &msgPageExtended, 1);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace StatCharStats

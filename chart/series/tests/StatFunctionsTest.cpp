@@ -1,0 +1,234 @@
+// The statistical functions on small tables whose results are worked out by hand.
+#include "chart/series/StatCharStats.h"
+#include "chart/series/TeeCount.h"
+#include "chart/series/TeeCumu.h"
+#include "chart/series/TeeHistogram.h"
+
+#include "chart/editor/TeeFunci.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A source with the values at X = 0, 1, 2 ... and an output series computing f from it.
+struct Fixture {
+    TChart chart{nullptr};
+    TLineSeries *source = chart.AddSeriesOfClass<TLineSeries>();
+    TLineSeries *out = chart.AddSeriesOfClass<TLineSeries>();
+
+    explicit Fixture(const std::vector<double> &values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            source->AddPointXY(double(i), values[i]);
+    }
+    template <typename F>
+    F *Use()
+    {
+        auto *f = new F(out);
+        out->SetFunction(f);
+        // attaching the source computes the output
+        out->SetDataSource(source);
+        return f;
+    }
+    std::vector<double> Ys() const
+    {
+        std::vector<double> r;
+        for (int i = 0; i < out->PointCount(); ++i)
+            r.push_back(out->YValues()->Value(i));
+        return r;
+    }
+};
+
+double Whole(TTeeFunction &f, TChartSeries *s) { return f.Calculate(s, -1, -1); }
+
+} // namespace
+
+TEST(StatFunctions, StandardDeviationSampleAndPopulation)
+{
+    Fixture one({5});
+    TStdDeviationFunction f(nullptr);
+    EXPECT_EQ(Whole(f, one.source), 0);
+    Fixture t({1, 2, 3});
+    EXPECT_DOUBLE_EQ(Whole(f, t.source), 1);
+    f.SetComplete(true);
+    EXPECT_DOUBLE_EQ(Whole(f, t.source), std::sqrt(2.0 / 3));
+    // 2, 4, 4, 4, 5, 5, 7, 9: population deviation 2 exactly
+    Fixture g({2, 4, 4, 4, 5, 5, 7, 9});
+    EXPECT_DOUBLE_EQ(Whole(f, g.source), 2);
+    f.SetComplete(false);
+    EXPECT_DOUBLE_EQ(Whole(f, g.source), std::sqrt(32.0 / 7));
+}
+
+TEST(StatFunctions, RootMeanSquare)
+{
+    Fixture t({3, 4});
+    TRMSFunction f(nullptr);
+    f.SetComplete(true);
+    EXPECT_DOUBLE_EQ(Whole(f, t.source), std::sqrt(12.5));
+    f.SetComplete(false);
+    EXPECT_DOUBLE_EQ(Whole(f, t.source), 5);
+    EXPECT_EQ(f.EditorClassName(), "TRMSFuncEditor");
+}
+
+TEST(StatFunctions, VarianceIsThePopulationVariance)
+{
+    Fixture g({2, 4, 4, 4, 5, 5, 7, 9});
+    TVarianceFunction f(nullptr);
+    EXPECT_DOUBLE_EQ(Whole(f, g.source), 4);
+    // the window 1..3 holds 4, 4, 4
+    EXPECT_DOUBLE_EQ(f.Calculate(g.source, 1, 3), 0);
+    EXPECT_DOUBLE_EQ(f.Calculate(g.source, 6, 7), 1);
+}
+
+TEST(StatFunctions, VarianceAcrossSourcesLeavesShortSourcesOut)
+{
+    Fixture a({1, 10}), b({3});
+    TVarianceFunction f(nullptr);
+    EXPECT_DOUBLE_EQ(f.CalculateMany({a.source, b.source}, 0), 1);
+    EXPECT_DOUBLE_EQ(f.CalculateMany({a.source, b.source}, 1), 0);
+}
+
+TEST(StatFunctions, MeanMedianAndModeOfASmallTable)
+{
+    Fixture g({2, 4, 4, 4, 5, 5, 7, 9});
+    TAverageTeeFunction mean(nullptr);
+    TMedianTeeFunction median(nullptr);
+    TModeTeeFunction mode(nullptr);
+    EXPECT_DOUBLE_EQ(Whole(mean, g.source), 5);
+    EXPECT_DOUBLE_EQ(Whole(median, g.source), 4.5);
+    EXPECT_DOUBLE_EQ(Whole(mode, g.source), 4);
+}
+
+TEST(StatFunctions, PerformanceIsMeasuredFromTheFirstValue)
+{
+    Fixture g({50, 60, 40, 75});
+    TPerformanceFunction f(nullptr);
+    EXPECT_DOUBLE_EQ(f.Calculate(g.source, 2, 3), 50);
+    EXPECT_DOUBLE_EQ(f.Calculate(g.source, 1, 2), -20);
+    Fixture z({0, 5});
+    EXPECT_EQ(f.Calculate(z.source, 0, 1), 0);
+}
+
+TEST(StatFunctions, CountAndCumulative)
+{
+    Fixture g({1, 2, 3});
+    TCountTeeFunction count(nullptr);
+    EXPECT_EQ(Whole(count, g.source), 3);
+    EXPECT_EQ(count.Calculate(g.source, 1, 2), 2);
+    Fixture c({1, 2, 3});
+    c.Use<TCumulative>();
+    EXPECT_EQ(c.Ys(), (std::vector<double>{1, 3, 6}));
+}
+
+TEST(StatFunctions, CrossPointsOfTwoLines)
+{
+    TChart chart(nullptr);
+    auto *a = chart.AddSeriesOfClass<TLineSeries>();
+    auto *b = chart.AddSeriesOfClass<TLineSeries>();
+    auto *out = chart.AddSeriesOfClass<TLineSeries>();
+    // a rises 0..4, b falls 3.5..-0.5 over X 0..4: they cross once, inside a segment
+    for (int i = 0; i <= 4; ++i) {
+        a->AddPointXY(i, i);
+        b->AddPointXY(i, 3.5 - i);
+    }
+    auto *f = new TCrossPointsFunction(out);
+    out->SetFunction(f);
+    out->DataSources().Add(a);
+    out->DataSources().Add(b);
+    f->CalculateFromSource(a);
+    ASSERT_EQ(out->PointCount(), 1);
+    EXPECT_NEAR(out->XValues()->Value(0), 1.75, 1e-12);
+    EXPECT_NEAR(out->YValues()->Value(0), 1.75, 1e-12);
+}
+
+struct HistogramCase {
+    const char *name;
+    std::vector<double> values;
+    int bins;
+    bool cumulative;
+    TeeHistogram::TDataStyle style;
+    std::vector<double> counts, centres;
+};
+
+class HistogramBins : public ::testing::TestWithParam<HistogramCase> {};
+
+TEST_P(HistogramBins, CountsAndCentres)
+{
+    const HistogramCase &c = GetParam();
+    Fixture g(c.values);
+    auto *f = new THistogramFunction(g.out);
+    f->SetNumBins(c.bins);
+    f->SetCumulative(c.cumulative);
+    f->SetDataStyle(c.style);
+    g.out->SetFunction(f);
+    f->CalculateFromSource(g.source);
+    EXPECT_EQ(g.Ys(), c.counts);
+    ASSERT_EQ(g.out->PointCount(), int(c.centres.size()));
+    for (int i = 0; i < g.out->PointCount(); ++i)
+        EXPECT_DOUBLE_EQ(g.out->XValues()->Value(i), c.centres[std::size_t(i)]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, HistogramBins,
+    ::testing::Values(
+        // 0..10 in 5 bins of width 2: 10 lands in the last bin
+        HistogramCase{"Truncated", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 5, false, TeeHistogram::hdsTruncate,
+                      {2, 2, 2, 2, 3}, {1, 3, 5, 7, 9}},
+        HistogramCase{"Cumulative", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 5, true, TeeHistogram::hdsTruncate,
+                      {2, 4, 6, 8, 11}, {1, 3, 5, 7, 9}},
+        // 1 sits at 0.5 of a bin and rounds to the even bin 0; 3 at 1.5 rounds to 2
+        HistogramCase{"Rounded", {0, 1, 3, 4}, 2, false, TeeHistogram::hdsRound, {2, 2}, {1, 3}},
+        // constant values: the range widens by half the bins on each side
+        HistogramCase{"Constant", {5, 5, 5}, 4, false, TeeHistogram::hdsTruncate, {0, 0, 3, 0},
+                      {3.125, 4.375, 5.625, 6.875}}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+TEST(StatFunctions, HistogramOfAConstantSeriesWithTwentyBins)
+{
+    Fixture g({5, 5});
+    auto *f = g.Use<THistogramFunction>();
+    EXPECT_EQ(f->NumBins(), 20);
+    ASSERT_EQ(g.out->PointCount(), 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(g.out->YValues()->Value(i), i == 10 ? 2 : 0) << i;
+    EXPECT_DOUBLE_EQ(g.out->XValues()->Value(0), 5 - 10.5 + 21.0 / 40);
+    f->SetNumBins(0);
+    EXPECT_EQ(f->NumBins(), 1);
+}
+
+TEST(StatFunctions, KindsAreRegisteredOnTheirPages)
+{
+    StatCharStats::Register();
+    TeeCount::Register();
+    TeeCumu::Register();
+    TeeHistogram::Register();
+    struct Want {
+        const char *cls, *description, *page;
+    };
+    for (const Want &w : {Want{"TStdDeviationFunction", "Standard\rDeviation", "Extended"},
+                          Want{"TRMSFunction", "Root Mean\rSquare", "Extended"},
+                          Want{"TCrossPointsFunction", "Cross Points", "Extended"},
+                          Want{"TPerformanceFunction", "Performance", "Extended"},
+                          Want{"TVarianceFunction", "Variance", "Extended"},
+                          Want{"TPerimeterFunction", "Perimeter", "Extended"},
+                          Want{"TCountTeeFunction", "Count", "Standard"},
+                          Want{"TCumulative", "Cumulative", "Extended"},
+                          Want{"THistogramFunction", "Histogram", "Extended"}}) {
+        int found = 0;
+        for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
+            const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
+            if (t->FunctionClass && t->FunctionClass.Name() == w.cls) {
+                ++found;
+                EXPECT_EQ(*t->Description, w.description);
+                EXPECT_EQ(*t->GalleryPage, w.page);
+            }
+        }
+        EXPECT_GE(found, 1) << w.cls;
+    }
+}
