@@ -2,6 +2,7 @@
 
 #include "chart/series/TeeSurfaceTool.h"
 #include "chart/series/TeeColorGridEditor.h"
+#include "chart/series/TeeContourEdit.h"
 #include "chart/series/TeeGriEd.h"
 #include "chart/series/TeeSurfEdit.h"
 #include "chart/series/TeeTowerEdit.h"
@@ -1356,6 +1357,7 @@ void Register()
         TeeSurfEdit::Register();
         TeeColorGridEditor::Register();
         TeeGriEd::Register();
+        TeeContourEdit::Register();
         TeeVectorEdit::Register();
         return true;
     }();

@@ -1,9 +1,10 @@
-// The palette page and the surface, water fall, iso-surface, colour grid, tower and
+// The palette page and the contour, surface, water fall, iso-surface, colour grid, tower and
 // vector series editors embedded as the series page embeds them, driven
 // by keys and clicks.
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/series/TeeColorGridEditor.h"
+#include "chart/series/TeeContourEdit.h"
 #include "chart/series/TeeGriEd.h"
 #include "chart/series/TeeSurfEdit.h"
 #include "chart/series/TeeTowerEdit.h"
@@ -274,4 +275,62 @@ TEST(Grid3DEditors, KindEditorsAddThePalettePage)
     for (int i = 0; i < e->ComponentCount(); ++i)
         pages += dynamic_cast<TGrid3DSeriesEditor *>(e->Components(i)) != nullptr;
     EXPECT_EQ(pages, 1);
+}
+
+TEST(Grid3DEditors, ContourEditorEditsLevelsAndFollowsAutomatic)
+{
+    Page p;
+    auto *c = p.chart.AddSeriesOfClass<TContourSeries>();
+    for (int z = 1; z <= 3; ++z)
+        for (int x = 1; x <= 3; ++x)
+            c->AddXYZ(x, x + z, z);
+    auto *e = p.EditorFor<TContourSeriesEditor>(c);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Contour(), c);
+    EXPECT_TRUE(e->Control<TCheckBox>("CBAutoLevels")->Checked());
+    EXPECT_TRUE(e->Control("ENum")->Enabled());
+    EXPECT_TRUE(e->Control("CBColorEach")->Enabled());
+    ASSERT_EQ(c->Levels()->Count(), 10);
+    EXPECT_EQ(e->Control<TEdit>("EValue")->Text(), "2");
+
+    e->Control<TPageControl>("PageControl1")->SetActivePageIndex(1);
+    TypeOver(e->Control("ENum"), "5");
+    EXPECT_EQ(c->NumLevels(), 5);
+    EXPECT_EQ(c->Levels()->Count(), 5);
+    EXPECT_EQ(e->Control<TUpDown>("UDLevel")->Max, 4);
+    TypeOver(e->Control("ELevel"), "2");
+    ASSERT_EQ(e->SelectedLevel(), c->Levels()->Level(2));
+    EXPECT_EQ(e->Control<TEdit>("EValue")->Text(), "4");
+    // editing a level by hand stops the generation, and the box says so
+    TypeOver(e->Control("EValue"), "4.25");
+    EXPECT_EQ(c->Levels()->Level(2)->UpToValue(), 4.25);
+    EXPECT_FALSE(c->AutomaticLevels());
+    EXPECT_FALSE(e->Control<TCheckBox>("CBAutoLevels")->Checked());
+    EXPECT_FALSE(e->Control("ENum")->Enabled());
+    Click(e->Control("CBEmpty"));
+    EXPECT_EQ(c->Levels()->Level(2)->Color(), clNone);
+    Click(e->Control("cbDefaultPen"));
+    EXPECT_TRUE(c->Levels()->Level(2)->HasPen());
+    EXPECT_TRUE(e->Control("BLevelPen")->Enabled());
+}
+
+TEST(Grid3DEditors, ContourAtBottomMovesThePlaneToTheLowestValue)
+{
+    Page p;
+    auto *c = p.chart.AddSeriesOfClass<TContourSeries>();
+    for (int z = 1; z <= 3; ++z)
+        for (int x = 1; x <= 3; ++x)
+            c->AddXYZ(x, 2.0 * x + z, z);
+    c->SetYPosition(7);
+    auto *e = p.EditorFor<TContourSeriesEditor>(c);
+    ASSERT_NE(e, nullptr);
+    e->Control<TPageControl>("PageControl1")->SetActivePageIndex(3);
+    EXPECT_TRUE(e->Control("CBBottom")->Enabled());
+    Click(e->Control("CBBottom"));
+    EXPECT_EQ(c->YPosition(), 3);
+    EXPECT_TRUE(e->Control<TCheckBox>("CBBottom")->Checked());
+    EXPECT_FALSE(e->Control("CBBottom")->Enabled());
+    Click(e->Control("CBYPosLevel"));
+    EXPECT_TRUE(c->YPositionLevel());
+    EXPECT_FALSE(e->Control("SEYPos")->Enabled());
 }
