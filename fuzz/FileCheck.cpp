@@ -35,6 +35,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/Cursors.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -228,6 +229,19 @@ std::string CheckGif(const std::string &FileName)
     return PictureSize(g) + " pixels, " + Plural(std::size_t(g.Count()), "frame", "frames");
 }
 
+std::string CheckCursor(const std::string &FileName)
+{
+    // Loaded under a number of its own and forgotten again, as the chart editor loads it.
+    constexpr TCursor Probe = 1;
+    if (!Cursors::LoadFromFile(Probe, FileName))
+        throw std::runtime_error("Cursor file is not valid");
+    TBitmap image;
+    TPoint hot;
+    Cursors::Picture(Probe, image, hot);
+    Cursors::Unload(Probe);
+    return PictureSize(image) + " pixels, hot spot " + std::to_string(hot.X) + ", " + std::to_string(hot.Y);
+}
+
 std::string CheckMetafile(const std::string &FileName)
 {
     TMetafile m;
@@ -323,7 +337,7 @@ const std::vector<TKind> &Kinds()
         {"dbs", CheckDatabase},   {"bmp", CheckBmp},
         {"jpeg", CheckJpeg},         {"gif", CheckGif},        {"metafile", CheckMetafile},
         {"chart-data", CheckChartData}, {"component", CheckComponent}, {"form", CheckFormText},
-        {"tee", CheckChart},
+        {"tee", CheckChart},       {"cursor", CheckCursor},
     };
     return kinds;
 }

@@ -313,6 +313,23 @@ void Gif(const std::string &Dir)
     two.SaveToFile(In(Dir, "two.gif"));
 }
 
+// A 4 x 4 Windows cursor of 32-bit pixels with its hot spot at (1, 2), byte by byte,
+// and a plain bitmap, which is also taken as a cursor picture.
+void Cursor(const std::string &Dir)
+{
+    std::vector<std::uint8_t> dib = {40, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0, 1, 0, 32, 0};
+    dib.resize(40, 0);
+    for (int i = 0; i < 16; ++i)
+        dib.insert(dib.end(), {0x00, 0x00, 0xff, 0xff});
+    dib.resize(dib.size() + 4 * 4, 0); // the AND mask, rows padded to 4 bytes
+    std::vector<std::uint8_t> file = {0, 0, 2, 0, 1, 0, 4, 4, 0, 0, 1, 0, 2, 0};
+    const auto size = std::uint32_t(dib.size());
+    file.insert(file.end(), {std::uint8_t(size), std::uint8_t(size >> 8), 0, 0, 22, 0, 0, 0});
+    file.insert(file.end(), dib.begin(), dib.end());
+    WriteBytes(In(Dir, "arrow.cur"), file);
+    Picture().SaveToFile(In(Dir, "picture.bmp"));
+}
+
 void Metafile(const std::string &Dir)
 {
     TMetafile m;
@@ -554,7 +571,7 @@ const std::map<std::string, TWriter> &Writers()
         {"td", TD},           {"spr", Spectral},  {"sdhr", SpectralDHR}, {"brdf", BRDF}, {"brdf-matrix", BRDFMatrix}, {"dbs", Database},
         {"bmp", Bmp},         {"jpeg", Jpeg},     {"gif", Gif},         {"metafile", Metafile},
         {"chart-data", ChartData}, {"component", Component}, {"form", Form},
-        {"tee", Tee},
+        {"tee", Tee},         {"cursor", Cursor},
     };
     return writers;
 }

@@ -27,6 +27,8 @@ struct TView {
     const char *Title;
     bool View3D, Orthogonal;
     int OrthoAngle, Rotation, Elevation;
+    // Depth positions of the right and left axes in percent; negative leaves them.
+    double RightZ = -1, LeftZ = -1;
 };
 
 // Charts here draw through the 2D canvas with a projection: never a true 3D one.
@@ -231,8 +233,8 @@ namespace {
 
 const TView ReadyViews[] = {
     {"2D", false, true, 45, 345, 345},          {"Ortho Right", true, true, 45, 345, 345},
-    {"Ortho Left", true, true, 135, 345, 345},  {"3D Front", true, false, 45, 360, 360},
-    {"3D Right", true, false, 45, 300, 360},    {"3D Left", true, false, 45, 45, 360},
+    {"Ortho Left", true, true, 135, 345, 345, 0},  {"3D Front", true, false, 45, 360, 360, 0},
+    {"3D Right", true, false, 45, 300, 360, 100}, {"3D Left", true, false, 45, 45, 360, 0, 100},
 };
 
 } // namespace
@@ -258,6 +260,10 @@ void TFormTee3D::MakeViews()
         c->View3DOptions()->SetRotation(v.Rotation);
         c->View3DOptions()->SetElevation(v.Elevation);
         c->LeftAxis()->SetLabels(true);
+        if (v.RightZ >= 0)
+            c->RightAxis()->SetZPosition(v.RightZ);
+        if (v.LeftZ >= 0)
+            c->LeftAxis()->SetZPosition(v.LeftZ);
         const std::string title = v.Title;
         if (title == "Ortho Left" || title == "3D Left") {
             c->Walls().Left.SetVisible(false);

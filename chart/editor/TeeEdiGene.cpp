@@ -4,8 +4,10 @@
 #include "chart/editor/TeeEdiFont.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/Forms.h"
 #include "platform/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/widgets/Cursors.h"
 #include "platform/widgets/ExtCtrls.h"
 
 #include <algorithm>
@@ -190,6 +192,28 @@ void TFormTeeGeneral::CBCursorChange(TObject *)
     if (!chart_ || filling_)
         return;
     const TCursor c = TeePenDlg::CursorFromShortName(chart_->Cursor(), Control<TComboBox>("CBCursor")->Text());
+    chart_->SetCursor(c);
+    chart_->OriginalCursor = c;
+    ShowCursorPreview();
+}
+
+void TFormTeeGeneral::BLoadClick(TObject *)
+{
+    if (!chart_)
+        return;
+    TFileDialogOptions o;
+    o.Filter = "Cursor files (*.cur)|*.cur|Animated Cursor files (*.ani)|*.ani";
+    o.FileMustExist = true;
+    const std::string file = Application().Dialogs().OpenFileName(o);
+    if (file.empty())
+        return;
+    constexpr TCursor FirstLoadedCursor = 2021;
+    const TCursor c = Cursors::FirstFree(FirstLoadedCursor);
+    // A file that gives no cursor leaves the chart's cursor as it was.
+    if (!Cursors::LoadFromFile(c, file)) {
+        Application().ShowError("The cursor file " + file + " cannot be loaded.");
+        return;
+    }
     chart_->SetCursor(c);
     chart_->OriginalCursor = c;
     ShowCursorPreview();

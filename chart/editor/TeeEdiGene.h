@@ -47,6 +47,9 @@ public:
     Q_INVOKABLE void RGPanningClick(TObject *Sender);
     Q_INVOKABLE void CBScrollMouseChange(TObject *Sender);
     Q_INVOKABLE void CBCursorChange(TObject *Sender);
+    // Loads a cursor file under the first free cursor number from 2021 up and gives the
+    // chart that cursor.
+    Q_INVOKABLE void BLoadClick(TObject *Sender);
 
 private:
     void FillFonts();

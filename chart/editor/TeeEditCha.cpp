@@ -60,6 +60,7 @@ TChartEditForm::TChartEditForm(TComponent *AOwner) : TForm(AOwner)
         Options.Include(ceGroups);
     Tree()->SetVisible(TeeProcs::ReadEditorBool("TreeMode", true));
     Tree()->SetWidth(TeeProcs::ReadEditorInteger("TreeWidth", Tree()->Width()));
+    BindTreeSplitter();
 
     MainPage()->OnChange = [this](TObject *Sender) { MainPageChange(Sender); };
     MainPage()->OnChanging = [this](TObject *Sender, bool &Allow) { MainPageChanging(Sender, Allow); };
@@ -205,6 +206,9 @@ void TChartEditForm::FormShow()
         if (row >= 0) {
             LBSeries()->SelectRow(row);
             LBSeriesEditSeries(LBSeries(), row);
+            // In tree mode the series' node shows its page, so the tree does not stay
+            // on "Series" while the series is edited.
+            SelectNodeOf(EditSeries);
         }
     } else if (DefaultTab == -1) {
         SelectFirstSeries();

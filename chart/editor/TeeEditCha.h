@@ -124,6 +124,8 @@ private:
     void SavePlace();
     void Highlight(TTabSheet *Sheet, bool On);
     void BuildTree();
+    // The bar between the tree and the pages drags the tree wider or narrower.
+    void BindTreeSplitter();
     void LeaveTree();
     void SelectNodeOf(TObject *Object);
     void PutSubPagesBack();
@@ -142,6 +144,8 @@ private:
     TFormTeeSeries *seriesPage_ = nullptr;
     TFormTeeTools *toolsPage_ = nullptr;
     TPanel *treePanel_ = nullptr;
+    // Where the mouse took hold of the splitter, -1 while it is not dragged.
+    int splitterGrab_ = -1;
     TTreeNode *seriesNode_ = nullptr;
     TTreeNode *toolsNode_ = nullptr;
     // Set while the tree itself moves the page controls, so they do not select back.

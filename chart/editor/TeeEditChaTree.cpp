@@ -14,6 +14,8 @@
 #include "chart/engine/TeeProcs.h"
 #include "platform/rtl/ScopeGuards.h"
 
+#include <algorithm>
+
 namespace {
 
 void *Obj(TObject *Object) { return Object; }
@@ -297,6 +299,29 @@ void TChartEditForm::TreeSelectWall(TTreeNode *Node, TChartWall *Wall)
     Borrow(dynamic_cast<TTabSheet *>(NodeObject(Node->Parent())));
     if (auto *page = dynamic_cast<TFormTeeWall *>(PageForm(Tab("TabWalls"))))
         page->BindWall(Wall);
+}
+
+void TChartEditForm::BindTreeSplitter()
+{
+    TControl *splitter = Control("TreeSplitter");
+    splitter->SetCursor(crHSplit);
+    splitter->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState, int X, int) {
+        if (Button == Controls::mbLeft)
+            splitterGrab_ = X;
+    };
+    splitter->OnMouseMove = [this](TObject *, TShiftState, int X, int) {
+        if (splitterGrab_ < 0)
+            return;
+        // The pages keep room for their controls; the tree keeps room for its nodes.
+        constexpr int MinTree = 30, MinPages = 120;
+        const int room = ClientWidth() - Control("TreeSplitter")->Width() - MinPages;
+        const int w = std::clamp(Tree()->Width() + X - splitterGrab_, MinTree, std::max(MinTree, room));
+        if (w == Tree()->Width())
+            return;
+        Tree()->SetWidth(w);
+        WidthBeforeTree = Width() - w - Control("TreeSplitter")->Width();
+    };
+    splitter->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int, int) { splitterGrab_ = -1; };
 }
 
 void TChartEditForm::LeaveTree()

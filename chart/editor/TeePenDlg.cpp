@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/widgets/Cursors.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -473,7 +474,7 @@ void DrawCursorPicture(TCursor Cursor, TPicture &Picture)
 {
     std::string ident;
     TBitmap image;
-    if (CursorToIdent(Cursor, ident) && Controls::CursorPicture(Cursor, image))
+    if ((CursorToIdent(Cursor, ident) || Cursors::Loaded(Cursor)) && Controls::CursorPicture(Cursor, image))
         Picture.SetGraphic(&image);
     else
         Picture.SetGraphic(std::unique_ptr<TGraphic>());

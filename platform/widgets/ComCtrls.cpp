@@ -793,6 +793,10 @@ TTreeNode *TTreeView::NodeOf(QTreeWidgetItem *Item)
 
 TTreeNode *TTreeView::Selected() const { return NodeOf(TREE->currentItem()); }
 
+int TTreeView::Indent() const { return TREE->indentation(); }
+
+void TTreeView::SetIndent(int Value) { TREE->setIndentation(std::max(0, Value)); }
+
 void TTreeView::SetSelected(TTreeNode *Node)
 {
     if (Node == Selected() || (Node && Node->owner_ != items_.get()))

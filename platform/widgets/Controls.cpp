@@ -1,4 +1,5 @@
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/Cursors.h"
 #include "platform/graphics/QtBridge.h"
 
 #include "platform/graphics/GraphicsImpl.h"
@@ -249,6 +250,8 @@ void Controls::GetCursorValues(const std::function<void(const std::string &Ident
 
 bool Controls::CursorPicture(TCursor Cursor, TBitmap &Picture)
 {
+    if (TPoint hot; Cursors::Picture(Cursor, Picture, hot))
+        return true;
     const QPixmap pixmap = QCursor(static_cast<Qt::CursorShape>(QtCursorShape(Cursor))).pixmap();
     if (pixmap.isNull())
         return false;
@@ -1010,7 +1013,7 @@ void TControl::ApplyCursor()
 {
     if (cursor_ == crDefault)
         host_->unsetCursor();
-    else
+    else if (!Cursors::ApplyTo(*host_, cursor_))
         host_->setCursor(QCursor(static_cast<Qt::CursorShape>(Controls::QtCursorShape(cursor_))));
 }
 

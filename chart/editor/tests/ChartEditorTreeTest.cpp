@@ -228,3 +228,52 @@ TEST_P(ChartEditorTreeSeriesCount, ManySeriesLeaveTheirNodeClosed)
 
 INSTANTIATE_TEST_SUITE_P(Counts, ChartEditorTreeSeriesCount, ::testing::Values(10, 11),
                          [](const ::testing::TestParamInfo<int> &p) { return "Series" + std::to_string(p.param); });
+
+TEST_F(ChartEditorTree, SeriesToEditIsTheSelectedNodeAndItsPageShows)
+{
+    auto *second = AddSeries("Series2");
+    ce.SetSeries(second);
+    Run([second](TChartEditForm &f) {
+        ASSERT_TRUE(f.Tree()->Selected());
+        EXPECT_EQ(f.Tree()->Selected()->Text(), "Series2");
+        EXPECT_EQ(f.Tree()->Selected()->Parent(), f.SeriesNode());
+        EXPECT_EQ(Shown(f), f.Tab("TabSeries"));
+        ASSERT_TRUE(f.SeriesPage());
+        EXPECT_EQ(f.SeriesPage()->TheSeries, second);
+    });
+}
+
+TEST_F(ChartEditorTree, SplitterDragsTheTreeWiderAndTheWidthIsKept)
+{
+    int dragged = 0;
+    Run([&dragged](TChartEditForm &f) {
+        EXPECT_EQ(f.Tree()->Indent(), 19);
+        EXPECT_EQ(TreeWidget(f)->indentation(), 19);
+        TControl *splitter = f.Control("TreeSplitter");
+        ASSERT_TRUE(splitter->Visible());
+        const int before = f.Tree()->Width();
+        const int pagesBefore = f.WidthBeforeTree;
+        QWidget *bar = splitter->Host();
+        const QPoint grab(splitter->Width() / 2, splitter->Height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, grab);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(40, 0)), bar->mapToGlobal(QPointF(grab + QPoint(40, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, grab + QPoint(40, 0));
+        QApplication::processEvents();
+        EXPECT_EQ(f.Tree()->Width(), before + 40);
+        // the dialog keeps its width; the pages gave the room
+        EXPECT_EQ(f.WidthBeforeTree, pagesBefore - 40);
+        // a drag far to the right stops before the pages lose their room
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, grab);
+        QMouseEvent far(QEvent::MouseMove, QPointF(grab + QPoint(5000, 0)), bar->mapToGlobal(QPointF(grab + QPoint(5000, 0))),
+                        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &far);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, grab);
+        EXPECT_LT(f.Tree()->Width(), f.ClientWidth());
+        EXPECT_GE(f.ClientWidth() - f.Tree()->Width() - splitter->Width(), 120);
+        dragged = f.Tree()->Width();
+    });
+    // the next dialog opens with the dragged width
+    Run([dragged](TChartEditForm &f) { EXPECT_EQ(f.Tree()->Width(), dragged); });
+}

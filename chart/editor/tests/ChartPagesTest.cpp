@@ -12,6 +12,9 @@
 #include "platform/tests/SettingsHome.h"
 #include "chart/engine/Series.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/widgets/Cursors.h"
+
+#include <QTemporaryDir>
 
 using namespace EditorTestKit;
 using namespace TeeEdit;
@@ -211,6 +214,17 @@ TEST_F(ChartPages, ChoosingTheFlatViewMakesTheChart2D)
         ASSERT_TRUE(views.Selected);
         EXPECT_EQ((*views.Selected->Title()->Text())[0], "Ortho Right");
         Shot(f, "chart-page-3d-views");
+        // The views that turn the chart also set where the vertical axes stand in depth.
+        const struct {
+            int index;
+            double right, left;
+        } depths[] = {{2, 0, 0}, {3, 0, 0}, {4, 100, 0}, {5, 0, 100}};
+        for (const auto &d : depths) {
+            TGalleryChart *c = views.Charts.Items(d.index);
+            // (the axis keeps a front position as 0.01)
+            EXPECT_NEAR(c->RightAxis()->ZPosition(), d.right, 0.01) << (*c->Title()->Text())[0];
+            EXPECT_NEAR(c->LeftAxis()->ZPosition(), d.left, 0.01) << (*c->Title()->Text())[0];
+        }
         Click(views.Charts.Items(0));
         EXPECT_FALSE(chart.View3D());
     });
@@ -231,6 +245,44 @@ TEST_F(ChartPages, ZoomSettingsFollowTheAllowBox)
         EXPECT_TRUE(p.Control("CBDir")->Enabled());
         TypeOver(p.Control<TEdit>("EMinPix"), "30");
         EXPECT_EQ(chart.Zoom()->MinimumPixels(), 30);
+    });
+}
+
+TEST_F(ChartPages, LoadedCursorFilesTakeTheirOwnNumbersAndABadOneChangesNothing)
+{
+    QTemporaryDir dir;
+    const auto picture = [&dir](const char *name, QColor colour) {
+        QImage img(20, 20, QImage::Format_ARGB32);
+        img.fill(colour);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(img.save(path, "PNG"));
+        return path.toStdString();
+    };
+    const std::string first = picture("first.png", Qt::red), second = picture("second.png", Qt::blue);
+    const std::string bad = dir.filePath("bad.cur").toStdString();
+    QFile(QString::fromStdString(bad)).open(QIODevice::WriteOnly);
+    OnPage<TFormTeeGeneral>(cetGeneral, [&](TChartEditForm &, TFormTeeGeneral &p) {
+        dialogs.ExpectOpenFile("", first);
+        Click(p.Control("BLoad"));
+        const TCursor one = chart.Cursor();
+        EXPECT_GE(one, 2021);
+        EXPECT_TRUE(Cursors::Loaded(one));
+        EXPECT_EQ(chart.OriginalCursor, one);
+        // the preview shows the loaded picture
+        auto *preview = p.Control<TImage>("ImageCursor");
+        ASSERT_TRUE(preview->Picture().Graphic());
+        dialogs.ExpectOpenFile("", second);
+        Click(p.Control("BLoad"));
+        const TCursor two = chart.Cursor();
+        EXPECT_NE(two, one);
+        EXPECT_GE(two, 2021);
+        dialogs.ExpectOpenFile("", bad);
+        dialogs.ExpectMessage("cannot be loaded", true);
+        Click(p.Control("BLoad"));
+        EXPECT_EQ(chart.Cursor(), two);
+        EXPECT_TRUE(dialogs.Done());
+        Cursors::Unload(one);
+        Cursors::Unload(two);
     });
 }
 
