@@ -773,6 +773,8 @@ TTreeView::TTreeView(TComponent *AOwner) : TWinControl(AOwner, new QTreeWidget),
     TREE->setHeaderHidden(true);
     TREE->setColumnCount(1);
     TREE->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A child node stands 19 pixels in from its parent, as the common tree control's do.
+    TREE->setIndentation(19);
     QObject::connect(TREE, &QTreeWidget::currentItemChanged, host_,
                      [this](QTreeWidgetItem *cur, QTreeWidgetItem *prev) { CurrentChanged(cur, prev); });
     QObject::connect(TREE, &QTreeWidget::itemExpanded, host_, [this](QTreeWidgetItem *i) { ItemExpanded(i, true); });
@@ -793,9 +795,6 @@ TTreeNode *TTreeView::NodeOf(QTreeWidgetItem *Item)
 
 TTreeNode *TTreeView::Selected() const { return NodeOf(TREE->currentItem()); }
 
-int TTreeView::Indent() const { return TREE->indentation(); }
-
-void TTreeView::SetIndent(int Value) { TREE->setIndentation(std::max(0, Value)); }
 
 void TTreeView::SetSelected(TTreeNode *Node)
 {

@@ -332,7 +332,6 @@ class TTreeView : public TWinControl {
     Q_PROPERTY(bool ShowLines READ ShowLines WRITE SetShowLines)
     Q_PROPERTY(bool ShowRoot READ ShowRoot WRITE SetShowRoot)
     Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
-    Q_PROPERTY(int Indent READ Indent WRITE SetIndent)
 public:
     explicit TTreeView(TComponent *AOwner);
     ~TTreeView() override;
@@ -354,9 +353,6 @@ public:
     void SetShowRoot(bool Value);
     bool HideSelection() const { return hideSelection_; }
     void SetHideSelection(bool Value) { hideSelection_ = Value; }
-    // Pixels a child node is indented by from its parent.
-    int Indent() const;
-    void SetIndent(int Value);
 
     TTVChangedEvent OnChange;
     TTVChangingEvent OnChanging;

@@ -247,7 +247,6 @@ TEST_F(ChartEditorTree, SplitterDragsTheTreeWiderAndTheWidthIsKept)
 {
     int dragged = 0;
     Run([&dragged](TChartEditForm &f) {
-        EXPECT_EQ(f.Tree()->Indent(), 19);
         EXPECT_EQ(TreeWidget(f)->indentation(), 19);
         TControl *splitter = f.Control("TreeSplitter");
         ASSERT_TRUE(splitter->Visible());
