@@ -41,6 +41,8 @@ void TRzBorder::Paint()
     // opaque, so its inside is left alone.
     look.ControlColor = 0x00FFFF;
     look.Transparent = true;
+    // What lies behind the border shows through its inside.
+    PaintParentBackground(Canvas());
     PaintInnerOuterBorders(Canvas(), TRect(0, 0, Width(), Height()), look);
 }
 

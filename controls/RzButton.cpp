@@ -23,47 +23,6 @@ TRzCustomButton::TRzCustomButton(TComponent *AOwner) : TCustomControl(AOwner)
 
 TRzCustomButton::~TRzCustomButton() = default;
 
-void TRzCustomButton::SetAction(TBasicAction *Value)
-{
-    if (Action() == Value)
-        return;
-    if (!Value) {
-        actionLink_.reset();
-        return;
-    }
-    if (!actionLink_)
-        actionLink_ = CreateActionLink();
-    actionLink_->SetAction(Value);
-    ActionChange(Value, Value->IsLoading());
-}
-
-std::unique_ptr<TControlActionLink> TRzCustomButton::CreateActionLink()
-{
-    return std::make_unique<TControlActionLink>(this);
-}
-
-void TRzCustomButton::ActionChange(TBasicAction *Sender, bool CheckDefaults)
-{
-    auto *a = dynamic_cast<TCustomAction *>(Sender);
-    if (!a)
-        return;
-    if (!CheckDefaults || Caption().empty())
-        SetCaption(a->Caption());
-    if (!CheckDefaults || Enabled())
-        SetEnabled(a->Enabled());
-    if (!CheckDefaults || Hint().empty())
-        SetHint(a->Hint());
-    if (!CheckDefaults || Visible())
-        SetVisible(a->Visible());
-}
-
-void TRzCustomButton::Click()
-{
-    if (!OnClick && actionLink_ && actionLink_->Execute())
-        return;
-    TCustomControl::Click();
-}
-
 void TRzCustomButton::SetTransparent(bool Value)
 {
     if (transparent_ == Value)

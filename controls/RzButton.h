@@ -35,13 +35,6 @@ class TRzCustomButton : public TCustomControl {
 public:
     explicit TRzCustomButton(TComponent *AOwner);
     ~TRzCustomButton() override;
-    // The button shows and runs an action: its caption, enabled state, hint and visibility
-    // follow the action's while they agree with it.
-    TBasicAction *Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
-    void SetAction(TBasicAction *Value);
-    TControlActionLink *ActionLink() const { return actionLink_.get(); }
-    // OnClick, or the action when there is no OnClick.
-    void Click() override;
     RzCommon::TAlignmentVertical AlignmentVertical() const { return alignmentVertical_; }
     void SetAlignmentVertical(RzCommon::TAlignmentVertical Value) { Store(alignmentVertical_, Value); }
     bool HotTrack() const { return hotTrack_; }
@@ -85,10 +78,6 @@ protected:
             Invalidate();
         }
     }
-    virtual std::unique_ptr<TControlActionLink> CreateActionLink();
-    // Takes the action's settings; with CheckDefaults only where the button still has its
-    // own defaults (a form being read keeps what it set).
-    virtual void ActionChange(TBasicAction *Sender, bool CheckDefaults);
     // Clicks come from PerformClick, not from every release of the mouse.
     bool NativeClicks() const override { return true; }
     virtual void RefreshAfterClick() {}
@@ -121,7 +110,6 @@ private:
     int textShadowDepth_ = 2;
     bool transparent_ = false;
     bool themeAware_ = true;
-    std::unique_ptr<TControlActionLink> actionLink_;
 };
 
 namespace RzButton {
@@ -271,7 +259,7 @@ public:
     void SetDisabledIndex(int Value) { Store(disabledIndex_, Value); }
 
     // Scaling the button by M/D scales the glyph's margin and spacing.
-    void ChangeScale(int M, int D);
+    void ChangeScale(int M, int D) override;
     TSize GlyphSize() const;
     TRect FaceContentRect() const override;
     // Where the glyph goes.

@@ -226,6 +226,8 @@ void TRzLabel::Paint()
     TBorderLook look = BorderLook();
     look.ControlColor = Color();
     look.Transparent = Transparent();
+    if (Transparent())
+        PaintParentBackground(c);
     const TRect inside = PaintInnerOuterBorders(c, TRect(0, 0, Width(), Height()), look);
     if (!Transparent()) {
         c.Brush().SetColor(Color());

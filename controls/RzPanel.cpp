@@ -216,6 +216,8 @@ void TRzCustomPanel::PaintPanel(TCanvas &C)
     GetFlatColors(look.FlatColor, look.FlatColorAdjustment);
     look.ControlColor = Color();
     look.Transparent = transparent_;
+    if (transparent_)
+        PaintParentBackground(C);
     TRect r = PaintInnerOuterBorders(C, TRect(0, 0, Width(), Height()), look);
     if (!transparent_ && paintClientArea_) {
         const bool rounded =
@@ -453,6 +455,12 @@ void TRzGroupBox::SetShowCheckBox(bool Value)
     Invalidate();
 }
 
+void TRzGroupBox::ApplyFrameController()
+{
+    if (groupStyle_ == RzPanel::gsCustom)
+        TRzCustomPanel::ApplyFrameController();
+}
+
 void TRzGroupBox::ChangeScale(int M, int D)
 {
     if (customCaptionFont_ && D != 0)
@@ -551,6 +559,8 @@ void TRzGroupBox::Paint()
         C.Brush().SetStyle(bsSolid);
         C.Brush().SetColor(Color());
         C.FillRect(TRect(0, 0, W, H));
+    } else {
+        PaintParentBackground(C);
     }
     const int saved = C.SaveDC();
     if (Transparent() && groupStyle_ != RzPanel::gsBanner)

@@ -190,7 +190,9 @@ public:
     virtual void ToggleChecked() { SetChecked(!checked_); }
     // Scaling the control by M/D (a form read at another screen density) scales a caption
     // font of its own; one that follows Font follows it.
-    void ChangeScale(int M, int D);
+    void ChangeScale(int M, int D) override;
+    // A frame controller draws only a custom-styled group's frame.
+    void ApplyFrameController() override;
     TNotifyEvent OnCheckBoxClick;
     // The caption area of the last paint; the check box's hit area.
     const TRect &CaptionRect() const { return captionRect_; }

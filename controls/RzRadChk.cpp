@@ -103,16 +103,18 @@ void TRzCustomGlyphButton::SetCustomGlyphImages(TImageList *Value)
     GlyphSourceChanged();
 }
 
-bool TRzCustomGlyphButton::UsesImageList() const
+bool TRzCustomGlyphButton::DrawsCustomGlyphs() const
 {
-    return customGlyphImages_ && customGlyphImages_->Width() > 0 && customGlyphImages_->Height() > 0 &&
-           customGlyphImages_->Count() > 0;
+    // Without a source the standard glyph is drawn, whatever UseCustomGlyphs says.
+    return useCustomGlyphs_ && (UsesImageList() || !customGlyphs_->Empty());
 }
+
+bool TRzCustomGlyphButton::UsesImageList() const { return RzRadChk::HoldsGlyphImages(customGlyphImages_); }
 
 bool TRzCustomGlyphButton::DrawCustomGlyph(TBitmap &Bitmap, int Normal, int Hot, int Pressed, int Disabled,
                                            int HotAbove, int StripNormal, int StripPressed, int StripDisabled)
 {
-    if (!useCustomGlyphs_)
+    if (!DrawsCustomGlyphs())
         return false;
     const int drawState = GlyphDrawState();
     if (UsesImageList()) {
@@ -166,18 +168,29 @@ void TRzCustomGlyphButton::SetCustomGlyphs(const TBitmap &Value)
     GlyphSourceChanged();
 }
 
-void TRzCustomGlyphButton::GlyphSourceChanged()
+void TRzCustomGlyphButton::GlyphSourceChanged() { SetUseCustomGlyphs(UsesImageList() || !customGlyphs_->Empty()); }
+
+bool RzRadChk::HoldsGlyphImages(const TImageList *List)
 {
-    useCustomGlyphs_ = UsesImageList() || !customGlyphs_->Empty();
-    if (UsesImageList()) {
-        glyphWidth_ = customGlyphImages_->Width();
-        glyphHeight_ = customGlyphImages_->Height();
-    } else if (useCustomGlyphs_) {
-        glyphWidth_ = customGlyphs_->Width() / glyphCount_;
-        glyphHeight_ = customGlyphs_->Height();
-    } else {
-        glyphWidth_ = glyphHeight_ = 13;
-    }
+    return List && List->Width() > 0 && List->Height() > 0 && List->Count() > 0;
+}
+
+TSize RzRadChk::CustomGlyphSize(bool Use, const TImageList *List, const TBitmap &Strip, int Count)
+{
+    if (Use && HoldsGlyphImages(List))
+        return TSize(List->Width(), List->Height());
+    // a strip narrower than its cells still gets a glyph of one pixel
+    if (Use && !Strip.Empty())
+        return TSize(std::max(1, Strip.Width() / std::max(1, Count)), Strip.Height());
+    return TSize(13, 13);
+}
+
+void TRzCustomGlyphButton::SetUseCustomGlyphs(bool Value)
+{
+    useCustomGlyphs_ = Value;
+    const TSize size = RzRadChk::CustomGlyphSize(Value, customGlyphImages_, *customGlyphs_, glyphCount_);
+    glyphWidth_ = size.cx;
+    glyphHeight_ = size.cy;
     if (!IsLoading())
         AdjustBounds();
     Invalidate();
@@ -258,14 +271,16 @@ void TRzCustomGlyphButton::Paint()
     C.Brush().SetStyle(bsSolid);
     C.Brush().SetColor(BackgroundColor());
     C.FillRect(TRect(0, 0, W, H));
+    if (Transparent())
+        PaintParentBackground(C);
     // The glyph, composed off-screen: TransparentColor marks what the background shows.
     TBitmap g(glyphWidth_, glyphHeight_, Graphics::pf32bit);
     g.Canvas().Brush().SetColor(transparentColor_);
     g.Canvas().FillRect(TRect(0, 0, glyphWidth_, glyphHeight_));
     SelectGlyph(g);
-    if (useCustomGlyphs_)
+    if (DrawsCustomGlyphs())
         ReplaceColor(g, winMaskColor_, clWindow);
-    if (Transparent() && !useCustomGlyphs_)
+    if (Transparent() && !DrawsCustomGlyphs())
         SmoothGlyphEdges(g);
     const TRect gr = GlyphRect();
     if (Transparent()) {

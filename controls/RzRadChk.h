@@ -10,6 +10,14 @@
 
 using TStateChangeEvent = std::function<void(TObject *Sender, int Index, TCheckBoxState NewState)>;
 
+namespace RzRadChk {
+// Whether a glyph image list has images to draw (a size and at least one image).
+bool HoldsGlyphImages(const TImageList *List);
+// The glyph size custom glyphs give: the list's image size, else a cell of a strip of
+// Count cells (at least one pixel wide), else 13 x 13 (also when Use is false).
+TSize CustomGlyphSize(bool Use, const TImageList *List, const TBitmap &Strip, int Count);
+} // namespace RzRadChk
+
 class TRzCustomGlyphButton : public TRzCustomButton, public IRzFrameClient {
     Q_GADGET
     VELMORA_CLASS
@@ -23,6 +31,7 @@ class TRzCustomGlyphButton : public TRzCustomButton, public IRzFrameClient {
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(TColor ReadOnlyColor READ ReadOnlyColor WRITE SetReadOnlyColor)
     Q_PROPERTY(TImageList *CustomGlyphImages READ CustomGlyphImages WRITE SetCustomGlyphImages)
+    Q_PROPERTY(bool UseCustomGlyphs READ UseCustomGlyphs WRITE SetUseCustomGlyphs)
     Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
     Q_PROPERTY(RzCommon::TRzButtonHotTrackStyle HotTrackStyle READ HotTrackStyle WRITE SetHotTrackStyle)
     Q_PROPERTY(TColor TransparentColor READ TransparentColor WRITE SetTransparentColor)
@@ -66,6 +75,9 @@ public:
     TImageList *CustomGlyphImages() const { return customGlyphImages_; }
     void SetCustomGlyphImages(TImageList *Value);
     bool UseCustomGlyphs() const { return useCustomGlyphs_; }
+    // Follows the glyph sources on its own; setting it (even unchanged) re-reads the glyph
+    // size: the list's image size, a strip cell, or 13 x 13 without custom glyphs.
+    void SetUseCustomGlyphs(bool Value);
     int GlyphWidth() const { return glyphWidth_; }
     int GlyphHeight() const { return glyphHeight_; }
     // Cells in a custom strip: 6 for radio buttons, 9 for check boxes.
@@ -126,6 +138,7 @@ private:
     TColor transparentColor_ = RzCommon::TransparentGlyphColor;
     TColor winMaskColor_ = 0x00FF00;
     bool UsesImageList() const;
+    bool DrawsCustomGlyphs() const;
     std::unique_ptr<TBitmap> customGlyphs_;
     TImageList *customGlyphImages_ = nullptr;
     TChangeLink imagesLink_;

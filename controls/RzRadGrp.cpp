@@ -10,9 +10,13 @@ using namespace Controls;
 
 // ============================================================ TRzItemGroup
 
+using RzRadChk::HoldsGlyphImages;
+
 TRzItemGroup::TRzItemGroup(TComponent *AOwner)
-    : TRzGroupBox(AOwner), items_(std::make_unique<TStringList>()), itemFont_(std::make_unique<TFont>())
+    : TRzGroupBox(AOwner), items_(std::make_unique<TStringList>()), itemFont_(std::make_unique<TFont>()),
+      customGlyphs_(std::make_unique<TBitmap>())
 {
+    imagesLink_.OnChange = [this] { SetUseCustomGlyphs(HoldsGlyphImages(customGlyphImages_)); };
     SetControlStyle(ControlStyle() - TControlStyle{Controls::csReplicatable});
     items_->OnChange = [this](TObject *) {
         if (!IsLoading())
@@ -37,6 +41,78 @@ TRzItemGroup::~TRzItemGroup()
 }
 
 void TRzItemGroup::SetReadOnly(bool Value) { SetItemValue(readOnly_, Value); }
+
+void TRzItemGroup::SetCustomGlyphs(const TBitmap &Value)
+{
+    customGlyphs_->Assign(Value);
+    SetUseCustomGlyphs(!customGlyphs_->Empty());
+    Invalidate();
+}
+
+void TRzItemGroup::SetCustomGlyphImages(TImageList *Value)
+{
+    if (customGlyphImages_ == Value)
+        return;
+    if (customGlyphImages_) {
+        customGlyphImages_->UnRegisterChanges(&imagesLink_);
+        customGlyphImages_->RemoveFreeNotification(this);
+    }
+    customGlyphImages_ = Value;
+    if (customGlyphImages_) {
+        customGlyphImages_->RegisterChanges(&imagesLink_);
+        customGlyphImages_->FreeNotification(this);
+    }
+    SetUseCustomGlyphs(HoldsGlyphImages(customGlyphImages_));
+}
+
+void TRzItemGroup::SetUseCustomGlyphs(bool Value)
+{
+    useCustomGlyphs_ = Value;
+    const TSize size = RzRadChk::CustomGlyphSize(Value, customGlyphImages_, *customGlyphs_, ItemGlyphCount());
+    itemGlyphWidth_ = size.cx;
+    itemGlyphHeight_ = size.cy;
+    ArrangeButtons();
+}
+
+void TRzItemGroup::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TRzGroupBox::Notification(AComponent, Operation);
+    // the list drops the link itself as it goes
+    if (Operation == TOperation::opRemove && AComponent == customGlyphImages_) {
+        customGlyphImages_ = nullptr;
+        for (TWinControl *b : buttons_)
+            static_cast<TRzCustomGlyphButton *>(b)->SetCustomGlyphImages(nullptr);
+        SetUseCustomGlyphs(!customGlyphs_->Empty());
+    }
+}
+
+void TRzItemGroup::ApplyFrameController()
+{
+    TRzFrameController *fc = FrameController();
+    if (!fc || !fc->FrameVisible())
+        return;
+    TRzGroupBox::ApplyFrameController();
+    SetItemFrameColor(fc->FrameColor());
+    for (TWinControl *b : buttons_)
+        static_cast<TRzCustomGlyphButton *>(b)->SetDisabledColor(fc->DisabledColor());
+}
+
+void TRzItemGroup::ChangeScale(int M, int D)
+{
+    TRzGroupBox::ChangeScale(M, D);
+    if (D == 0)
+        return;
+    // The row height is scaled once: a new item font would otherwise set it from the
+    // scaled font and the scaling would then apply a second time.
+    const int itemHeight = itemHeight_;
+    if (customItemFont_)
+        itemFont_->SetSize(Graphics::MulDiv(itemFont_->Size(), M, D));
+    verticalSpacing_ = Graphics::MulDiv(verticalSpacing_, M, D);
+    itemHeight_ = std::max(1, Graphics::MulDiv(itemHeight, M, D));
+    startYPos_ = Graphics::MulDiv(startYPos_, M, D);
+    startXPos_ = Graphics::MulDiv(startXPos_, M, D);
+    ArrangeButtons();
+}
 
 void TRzItemGroup::CMFontChanged()
 {
@@ -115,6 +191,10 @@ void TRzItemGroup::StyleButton(TWinControl *Button)
     b->SetReadOnlyColorOnFocus(readOnlyColorOnFocus_);
     b->SetTransparentColor(transparentColor_);
     b->SetWinMaskColor(winMaskColor_);
+    if (!customGlyphs_->Empty())
+        b->SetCustomGlyphs(*customGlyphs_);
+    b->SetCustomGlyphImages(customGlyphImages_);
+    b->SetUseCustomGlyphs(useCustomGlyphs_);
 }
 
 std::optional<bool> TRzItemGroup::PropStored(std::string_view name) const
@@ -163,7 +243,7 @@ void TRzItemGroup::ArrangeButtons()
             DrawTextIn(bmp.Canvas(), caption.empty() ? std::string(" ") : caption, r,
                        GDI::DT_CALCRECT | GDI::DT_EXPANDTABS | GDI::DT_NOPREFIX);
             int &w = widths[static_cast<size_t>(i / rows)];
-            w = std::max(w, r.Width() + 13 + 12);
+            w = std::max(w, r.Width() + itemGlyphWidth_ + 12);
         }
     }
     int x0 = 0;
@@ -383,6 +463,12 @@ bool TRzGroupButton::CMDialogChar(char Key)
     return group_->CanEdit() && TRzRadioButton::CMDialogChar(Key);
 }
 
+void TRzGroupCheck::KeyDown(std::uint16_t &Key, TShiftState Shift)
+{
+    TRzCheckBox::KeyDown(Key, Shift);
+    group_->ItemKeyDown(Key, Shift);
+}
+
 void TRzGroupCheck::KeyPress(char &Key)
 {
     TRzCheckBox::KeyPress(Key);
@@ -400,6 +486,7 @@ void TRzGroupButton::KeyDown(std::uint16_t &Key, TShiftState Shift)
     constexpr std::uint16_t Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28;
     if (Key != Left && Key != Up && Key != Right && Key != Down) {
         TRzRadioButton::KeyDown(Key, Shift);
+        group_->ItemKeyDown(Key, Shift);
         return;
     }
     const std::uint16_t key = Key;

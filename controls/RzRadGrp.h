@@ -42,6 +42,8 @@ class TRzItemGroup : public TRzGroupBox {
     Q_PROPERTY(bool ReadOnlyColorOnFocus READ ReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
     Q_PROPERTY(TColor TransparentColor READ TransparentColor WRITE SetTransparentColor)
     Q_PROPERTY(TColor WinMaskColor READ WinMaskColor WRITE SetWinMaskColor)
+    Q_PROPERTY(TImageList *CustomGlyphImages READ CustomGlyphImages WRITE SetCustomGlyphImages)
+    Q_PROPERTY(bool UseCustomGlyphs READ UseCustomGlyphs WRITE SetUseCustomGlyphs)
     Q_PROPERTY(bool TabOnEnter MEMBER TabOnEnter)
 public:
     explicit TRzItemGroup(TComponent *AOwner);
@@ -104,6 +106,24 @@ public:
     void SetTransparentColor(TColor Value) { SetItemValue(transparentColor_, Value); }
     TColor WinMaskColor() const { return winMaskColor_; }
     void SetWinMaskColor(TColor Value) { SetItemValue(winMaskColor_, Value); }
+    // Custom item glyphs, passed to every item: a strip of equal cells (6 for radio
+    // items, 9 for check items) or an image list, which wins when it holds images.
+    TBitmap &CustomGlyphs() { return *customGlyphs_; }
+    void SetCustomGlyphs(const TBitmap &Value);
+    TImageList *CustomGlyphImages() const { return customGlyphImages_; }
+    void SetCustomGlyphImages(TImageList *Value);
+    bool UseCustomGlyphs() const { return useCustomGlyphs_; }
+    // Also sets the item glyph size from the sources.
+    void SetUseCustomGlyphs(bool Value);
+    int ItemGlyphWidth() const { return itemGlyphWidth_; }
+    int ItemGlyphHeight() const { return itemGlyphHeight_; }
+    virtual int ItemGlyphCount() const = 0;
+    // The group box's scaling, then the item font of its own, the spacing, the row
+    // height and the first item's offset.
+    void ChangeScale(int M, int D) override;
+    // Also the items' frame colour and their disabled colour, while the controller's frame
+    // is shown.
+    void ApplyFrameController() override;
     int ButtonCount() const { return static_cast<int>(buttons_.size()); }
     TWinControl *GetButton(int Index) const;
     virtual void ArrangeButtons();
@@ -115,12 +135,19 @@ public:
     // A character typed into an item, after the item's own handling, goes on to the group;
     // Backspace and Space go nowhere in a group that cannot be edited.
     void ItemKeyPress(char &Key);
+    // A key pressed in an item, after the item's own handling, goes on to the group.
+    void ItemKeyDown(std::uint16_t &Key, TShiftState Shift)
+    {
+        if (Key != 0)
+            KeyDown(Key, Shift);
+    }
 
 protected:
     virtual TWinControl *CreateButton() = 0;
     virtual void UpdateButtons();
     virtual void ItemsChanged() { UpdateButtons(); }
     void Resize() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
     void CMEnabledChanged() override;
     void CMFontChanged() override;
     // The item font is stored only once it was changed on its own.
@@ -161,6 +188,11 @@ private:
     TColor readOnlyColor_ = clInfoBk;
     bool readOnlyColorOnFocus_ = false;
     TColor transparentColor_ = 0x008080, winMaskColor_ = 0x00FF00;
+    std::unique_ptr<TBitmap> customGlyphs_;
+    TImageList *customGlyphImages_ = nullptr;
+    TChangeLink imagesLink_;
+    bool useCustomGlyphs_ = false;
+    int itemGlyphWidth_ = 13, itemGlyphHeight_ = 13;
 };
 
 // The radio item of a radio group: the arrow keys move the selection through the
@@ -188,6 +220,7 @@ public:
 
 protected:
     void KeyPress(char &Key) override;
+    void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
 
 private:
     TRzItemGroup *group_;
@@ -207,6 +240,7 @@ public:
     virtual void SetItemIndex(int Value);
     TRzIndexChangingEvent OnChanging;
     TRzRadioButton *Button(int Index) const { return static_cast<TRzRadioButton *>(GetButton(Index)); }
+    int ItemGlyphCount() const override { return 6; }
 
 protected:
     virtual bool CanChange(int NewIndex);
@@ -236,6 +270,7 @@ public:
     // After an item's state changed.
     TStateChangeEvent OnChange;
     TRzCheckBox *Button(int Index) const { return static_cast<TRzCheckBox *>(GetButton(Index)); }
+    int ItemGlyphCount() const override { return 9; }
 
 protected:
     TWinControl *CreateButton() override;

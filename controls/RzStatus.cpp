@@ -1,6 +1,7 @@
 #include "controls/RzStatus.h"
 
 #include "controls/RzPanel.h"
+#include "platform/widgets/ActnList.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -97,6 +98,13 @@ bool TRzCustomStatusPane::ShowHintText(const std::string &Hint)
     return true;
 }
 
+bool TRzCustomStatusPane::ExecuteAction(TBasicAction *AAction)
+{
+    if (auto *hint = dynamic_cast<THintAction *>(AAction); hint && ShowHintText(hint->Hint()))
+        return true;
+    return TGraphicControl::ExecuteAction(AAction);
+}
+
 int TRzCustomStatusPane::AutoSizeWidth()
 {
     if (Caption().empty())
@@ -136,6 +144,8 @@ void TRzCustomStatusPane::DrawFrame(TCanvas &C)
         C.Brush().SetStyle(bsSolid);
         C.Brush().SetColor(Color());
         C.FillRect(r);
+    } else {
+        PaintParentBackground(C);
     }
     C.Pen().SetWidth(1);
     r = TRect(r.Left + borderWidth_, r.Top + borderWidth_, r.Right - borderWidth_, r.Bottom - borderWidth_);

@@ -42,6 +42,8 @@ public:
     // A hint to be shown on the status line: with AutoHint the pane's caption becomes
     // Hint and the hint counts as shown (true); otherwise nothing happens (false).
     virtual bool ShowHintText(const std::string &Hint);
+    // A hint action (the hint of the control under the mouse) goes to ShowHintText.
+    bool ExecuteAction(TBasicAction *AAction) override;
     void SetAutoSize(bool Value);
     int CaptionOffset() const { return captionOffset_; }
     void SetCaptionOffset(int Value);

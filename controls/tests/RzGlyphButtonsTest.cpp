@@ -1,6 +1,7 @@
 // Check boxes, radio buttons and the radio and check groups used as a person uses them:
 // mouse clicks and keys on the real controls.
 #include "controls/RzRadChk.h"
+#include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
 
 #include "controls/tests/ControlTestKit.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace RzCommon;
 using namespace Controls;
@@ -161,6 +163,28 @@ TEST_F(ButtonsFixture, GlyphImagesOfAListAreDrawnByState)
     EXPECT_EQ(box->GlyphWidth(), 13);
 }
 
+TEST_F(ButtonsFixture, ATransparentCheckBoxShowsTheGradientOfItsPanel)
+{
+    auto *panel = Make<TRzPanel>(form.get(), 0, 0, 300, 200);
+    panel->SetVisualStyle(vsGradient);
+    panel->SetGradientColorStyle(gcsCustom);
+    panel->SetGradientColorStart(RGB(255, 0, 0));
+    panel->SetGradientColorStop(RGB(0, 0, 255));
+    panel->SetGradientDirection(gdHorizontalEnd);
+    auto *box = Make<TRzCheckBox>(panel, 40, 90, 120, 17);
+    box->SetCaption("Glossy");
+    box->SetTransparent(true);
+    // between the glyph and the caption, on the top row, the box draws nothing of its own
+    const TPoint probe = form->ScreenToClient(box->ClientToScreen(TPoint(box->GlyphWidth() + 2, 0)));
+    const QImage with = form->RenderImage().convertToFormat(QImage::Format_RGB32);
+    box->SetVisible(false);
+    const QImage without = form->RenderImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(ControlTestKit::Hex(without.pixel(probe.X, probe.Y)), ControlTestKit::Hex(ControlTestKit::Q(panel->Color())))
+        << "the probe lies on the gradient";
+    EXPECT_EQ(ControlTestKit::Hex(with.pixel(probe.X, probe.Y)), ControlTestKit::Hex(without.pixel(probe.X, probe.Y)));
+    EXPECT_EQ(ControlTestKit::Hex(with.pixel(probe.X, probe.Y + 15)), ControlTestKit::Hex(without.pixel(probe.X, probe.Y + 15)));
+}
+
 TEST_F(ButtonsFixture, ACheckBoxFollowsItsCheckedAction)
 {
     TAction action(form.get());
@@ -257,6 +281,129 @@ TEST_F(GroupFixture, HiddenItemsLeaveNoGap)
     group->GetButton(1)->SetVisible(false);
     group->ArrangeButtons();
     EXPECT_EQ(group->GetButton(2)->Top(), top1);
+}
+
+// Seven images of one flat colour each: index i is RGB(10 * i, 0, 200).
+void FillList(TImageList &List, int Count, int Size)
+{
+    List.SetSize(Size, Size);
+    for (int i = 0; i < Count; ++i) {
+        TBitmap cell(Size, Size, Graphics::pf32bit);
+        cell.Canvas().Brush().SetColor(RGB(10 * i, 0, 200));
+        cell.Canvas().FillRect(TRect(0, 0, Size, Size));
+        List.Add(cell);
+    }
+}
+
+TEST_F(GroupFixture, ItemsDrawTheGroupsGlyphImagesAndMakeRoomForThem)
+{
+    auto list = std::make_unique<TImageList>(nullptr);
+    FillList(*list, 7, 11);
+    group->SetCustomGlyphImages(list.get());
+    EXPECT_TRUE(group->UseCustomGlyphs());
+    EXPECT_EQ(group->ItemGlyphWidth(), 11);
+    EXPECT_EQ(group->ItemGlyphHeight(), 11);
+    const auto *item = static_cast<TRzRadioButton *>(group->GetButton(2));
+    EXPECT_EQ(item->CustomGlyphImages(), list.get());
+    EXPECT_EQ(item->GlyphWidth(), 11);
+    // a column fitted to its widest caption: caption + glyph + 12, less 4
+    TBitmap probe(1, 1);
+    probe.Canvas().Font().Assign(group->ItemFont());
+    TRect r(0, 0, 400, 100);
+    DrawTextIn(probe.Canvas(), "Integrated", r, GDI::DT_CALCRECT | GDI::DT_EXPANDTABS | GDI::DT_NOPREFIX);
+    EXPECT_EQ(item->Width(), r.Width() + 11 + 12 - 4);
+
+    const auto glyphColour = [&](int Index) {
+        const auto *b = static_cast<TRzRadioButton *>(group->GetButton(Index));
+        const QImage img = form->RenderImage().convertToFormat(QImage::Format_RGB32);
+        const TRect g = b->GlyphRect();
+        const TPoint at = form->ScreenToClient(b->ClientToScreen(TPoint((g.Left + g.Right) / 2, (g.Top + g.Bottom) / 2)));
+        return ControlTestKit::Hex(img.pixel(at.X, at.Y));
+    };
+    EXPECT_EQ(glyphColour(1), ControlTestKit::Hex(ControlTestKit::Q(RGB(0, 0, 200)))); // unchecked: image 0
+    ClickOn(group->GetButton(1));
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(glyphColour(1), ControlTestKit::Hex(ControlTestKit::Q(RGB(10, 0, 200)))); // checked: image 1
+
+    // the list freed: the items take the built-in glyph again
+    list.reset();
+    EXPECT_EQ(group->CustomGlyphImages(), nullptr);
+    EXPECT_FALSE(group->UseCustomGlyphs());
+    EXPECT_EQ(item->CustomGlyphImages(), nullptr);
+    EXPECT_EQ(item->GlyphWidth(), 13);
+}
+
+TEST_F(ButtonsFixture, CheckGroupItemsCutTheirGlyphsFromTheGroupsStrip)
+{
+    auto *checks = Make<TRzCheckGroup>(form.get(), 10, 10, 300, 120);
+    for (const char *s : {"Diffuse", "Quasi-Specular", "Glossy"})
+        checks->Items().Add(s);
+    TBitmap strip(9 * 12, 12, Graphics::pf32bit);
+    for (int i = 0; i < 9; ++i) {
+        strip.Canvas().Brush().SetColor(RGB(0, 20 * i, 100));
+        strip.Canvas().FillRect(TRect(12 * i, 0, 12 * i + 12, 12));
+    }
+    checks->SetCustomGlyphs(strip);
+    EXPECT_TRUE(checks->UseCustomGlyphs());
+    EXPECT_EQ(checks->ItemGlyphWidth(), 12);
+    const auto *item = static_cast<TRzCheckBox *>(checks->GetButton(0));
+    EXPECT_EQ(item->GlyphWidth(), 12);
+    ClickOn(checks->GetButton(0));
+    EXPECT_EQ(checks->ItemState(0), cbChecked);
+    const QImage img = form->RenderImage().convertToFormat(QImage::Format_RGB32);
+    const TRect g = item->GlyphRect();
+    const TPoint at = form->ScreenToClient(item->ClientToScreen(TPoint(g.Left + 6, g.Top + 6)));
+    EXPECT_EQ(ControlTestKit::Hex(img.pixel(at.X, at.Y)), ControlTestKit::Hex(ControlTestKit::Q(RGB(0, 20, 100))))
+        << "checked: cell 1 of the strip";
+}
+
+TEST_F(GroupFixture, AWindowScaledUpScalesTheRowsAndTheFirstItemsOffset)
+{
+    const int top0 = group->GetButton(0)->Top();
+    const int rowBefore = group->GetButton(1)->Top() - top0;
+    EXPECT_EQ(rowBefore, 17 + 3);
+    group->ScaleBy(3, 2);
+    EXPECT_EQ(group->ItemHeight(), 26) << "MulDiv(17, 3, 2)";
+    EXPECT_EQ(group->VerticalSpacing(), 5) << "MulDiv(3, 3, 2)";
+    EXPECT_EQ(group->StartXPos(), 12);
+    EXPECT_EQ(group->StartYPos(), 3);
+    EXPECT_EQ(group->GetButton(1)->Top() - group->GetButton(0)->Top(), 26 + 5);
+    EXPECT_EQ(group->GetButton(0)->Left(), group->BorderWidth() + 12);
+    EXPECT_EQ(group->GetButton(0)->Height(), 26);
+
+    // an item font of its own is scaled with the rows, and the rows only once
+    group->ItemFont().SetSize(10);
+    const int height = group->ItemHeight();
+    group->ScaleBy(2, 1);
+    EXPECT_EQ(group->ItemFont().Size(), 20);
+    EXPECT_EQ(group->ItemHeight(), 2 * height);
+}
+
+TEST_F(GroupFixture, AFrameControllerColoursTheItemsFramesAndDisabledFaces)
+{
+    TRzFrameController fc(form.get());
+    fc.SetFrameColor(RGB(12, 34, 56));
+    fc.SetDisabledColor(RGB(200, 100, 50));
+    fc.SetFrameVisible(false);
+    group->SetFrameController(&fc);
+    group->ApplyFrameController();
+    EXPECT_EQ(group->ItemFrameColor(), clBtnShadow) << "a hidden controller frame changes nothing";
+    fc.SetFrameVisible(true);
+    group->ApplyFrameController();
+    EXPECT_EQ(group->ItemFrameColor(), RGB(12, 34, 56));
+    const auto *item = static_cast<TRzRadioButton *>(group->GetButton(1));
+    EXPECT_EQ(item->FrameColor(), RGB(12, 34, 56));
+    EXPECT_EQ(item->DisabledColor(), RGB(200, 100, 50));
+    EXPECT_NE(group->FlatColor(), RGB(12, 34, 56)) << "a flat group keeps its own frame";
+}
+
+TEST_F(GroupFixture, KeysPressedInAnItemReachTheGroup)
+{
+    std::vector<std::uint16_t> keys;
+    group->OnKeyDown = [&](TObject *, std::uint16_t &Key, TShiftState) { keys.push_back(Key); };
+    ControlTestKit::PressKey(*group->GetButton(0), Qt::Key_F2);
+    ControlTestKit::PressKey(*group->GetButton(0), Qt::Key_Down); // moves the selection only
+    EXPECT_EQ(keys, (std::vector<std::uint16_t>{0x71}));
 }
 
 TEST_F(GroupFixture, ArrowKeysMoveTheSelectionUnlessReadOnly)

@@ -14,6 +14,7 @@
 #include "platform/widgets/StdCtrls.h"
 
 #include <QImage>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QCoreApplication>
 #include <QTest>
@@ -281,6 +282,23 @@ TEST(RzStatusPanes, AutoHintPaneShowsTheHintAsItsCaption)
     EXPECT_TRUE(pane.ShowHintText("Number of rays traced per wavelength"));
     EXPECT_EQ(pane.Caption(), "Number of rays traced per wavelength");
     EXPECT_GT(pane.Width(), before) << "an auto-sized pane grows with the hint";
+}
+
+TEST_F(RzStatusLook, AutoHintPaneShowsTheLongHintOfTheControlUnderTheMouse)
+{
+    auto *bar = Make<TRzStatusBar>(form.get(), 0, 0, 400, 19);
+    auto *pane = Make<TRzStatusPane>(bar, 0, 0, 300, 19);
+    auto *quiet = Make<TRzStatusPane>(bar, 0, 0, 80, 19);
+    quiet->SetCaption("Idle");
+    pane->AutoHint = true;
+    auto *edit = Make<TEdit>(form.get(), 10, 40, 120, 21);
+    edit->SetHint("Rays|Number of rays traced per wavelength");
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Host()));
+    QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(edit->Host(), &e);
+    EXPECT_EQ(pane->Caption(), "Number of rays traced per wavelength");
+    EXPECT_EQ(quiet->Caption(), "Idle") << "a pane without AutoHint keeps its caption";
 }
 
 TEST(RzStatusPanes, AutoSizedPaneWithoutCaptionTakesTheDefaultWidth)

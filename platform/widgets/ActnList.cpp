@@ -156,6 +156,34 @@ bool TCustomAction::Execute()
 
 TAction::TAction(TComponent *AOwner) : TCustomAction(AOwner) { RecordDefaults(); }
 
+THintAction::THintAction(TComponent *AOwner) : TCustomAction(AOwner) { RecordDefaults(); }
+
+namespace {
+bool OfferTo(TControl *C, TBasicAction *Action)
+{
+    if (C->ExecuteAction(Action))
+        return true;
+    if (auto *w = dynamic_cast<TWinControl *>(C))
+        for (int i = 0; i < w->ControlCount(); ++i)
+            if (OfferTo(w->Controls(i), Action))
+                return true;
+    return false;
+}
+} // namespace
+
+bool OfferHint(TControl *Over, const std::string &Hint)
+{
+    if (!Over)
+        return false;
+    TControl *top = Over;
+    while (top->Parent())
+        top = top->Parent();
+    const std::size_t bar = Hint.find('|');
+    THintAction action(nullptr);
+    action.SetHint(bar == std::string::npos ? Hint : Hint.substr(bar + 1));
+    return OfferTo(top, &action);
+}
+
 // ============================================================ TActionList
 
 TActionList::TActionList(TComponent *AOwner) : TComponent(AOwner) { RecordDefaults(); }

@@ -93,6 +93,19 @@ public:
     explicit TAction(TComponent *AOwner);
 };
 
+// The long hint of the control under the mouse, offered to the controls of its window;
+// a status line that shows hints takes it.
+class THintAction : public TCustomAction {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit THintAction(TComponent *AOwner);
+};
+
+// Offers the long part of a hint (after "|", or the whole hint) to the controls of
+// Over's window, first to last, until one takes it; false when none did.
+bool OfferHint(TControl *Over, const std::string &Hint);
+
 // The actions of a window, in order.
 class TActionList : public TComponent {
     Q_GADGET

@@ -3,6 +3,7 @@
 #include "platform/graphics/QtBridge.h"
 
 #include "platform/graphics/GraphicsImpl.h"
+#include "platform/widgets/ActnList.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/WidgetsImpl.h"
@@ -396,9 +397,16 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
         c->MouseMove(WidgetsImpl::ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
         return false;
     }
-    case QEvent::Enter:
+    case QEvent::Enter: {
         c->CMMouseEnter();
+        // The window's status line shows the hint of what the mouse is over, or of the
+        // nearest parent that has one.
+        const TControl *withHint = c;
+        while (withHint && withHint->Hint().empty())
+            withHint = withHint->Parent();
+        OfferHint(c, withHint ? withHint->Hint() : std::string());
         return false;
+    }
     case QEvent::Leave:
         c->CMMouseLeave();
         return false;
@@ -1053,6 +1061,20 @@ void TControl::Repaint()
         host_->repaint();
 }
 
+void TControl::PaintParentBackground(TCanvas &Canvas) const
+{
+    if (!parent_ || !parent_->host_ || !host_ || width_ <= 0 || height_ <= 0)
+        return;
+    QWidget *back = parent_->host_;
+    const QPoint at = back->mapFromGlobal(host_->mapToGlobal(QPoint(0, 0)));
+    QImage face(width_, height_, QImage::Format_RGB32);
+    const TColor c = Graphics::ColorToRGB(parent_->Color());
+    face.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+    // Only the parent itself: its children (this control among them) stay out.
+    back->render(&face, QPoint(), QRegion(QRect(at, QSize(width_, height_))), QWidget::DrawWindowBackground);
+    GraphicsImpl::PaintOn(Canvas, false, [&](QPainter &P) { P.drawImage(0, 0, face); });
+}
+
 QImage TControl::RenderImage()
 {
     if (!host_)
@@ -1084,8 +1106,71 @@ void TControl::SendToBack()
 
 void TControl::Click()
 {
+    if (!OnClick && actionLink_ && actionLink_->Execute())
+        return;
     if (OnClick)
         OnClick(this);
+}
+
+TBasicAction *TControl::Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction *Value)
+{
+    if (Action() == Value)
+        return;
+    if (!Value) {
+        actionLink_.reset();
+        return;
+    }
+    if (!actionLink_)
+        actionLink_ = CreateActionLink();
+    actionLink_->SetAction(Value);
+    ActionChange(Value, Value->IsLoading());
+}
+
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() { return std::make_unique<TControlActionLink>(this); }
+
+void TControl::ActionChange(TBasicAction *Sender, bool CheckDefaults)
+{
+    auto *a = dynamic_cast<TCustomAction *>(Sender);
+    if (!a)
+        return;
+    if (!CheckDefaults || Caption().empty())
+        SetCaption(a->Caption());
+    if (!CheckDefaults || Enabled())
+        SetEnabled(a->Enabled());
+    if (!CheckDefaults || Hint().empty())
+        SetHint(a->Hint());
+    if (!CheckDefaults || Visible())
+        SetVisible(a->Visible());
+}
+
+bool TControl::ExecuteAction(TBasicAction *) { return false; }
+
+void TControl::ScaleBy(int M, int D)
+{
+    if (D == 0 || M == D)
+        return;
+    ScaleTree(M, D, BoundsRect());
+}
+
+void TControl::ScaleTree(int M, int D, const TRect &Was)
+{
+    // The children's bounds are taken before this control changes size, which moves
+    // anchored children on its own; each child then gets its scaled bounds outright.
+    std::vector<std::pair<TControl *, TRect>> children;
+    if (auto *w = dynamic_cast<TWinControl *>(this))
+        for (int i = 0; i < w->ControlCount(); ++i)
+            children.emplace_back(w->Controls(i), w->Controls(i)->BoundsRect());
+    // A window's font is its own even when it would follow a parent it does not have.
+    if (!parentFont_ || !parent_)
+        font_->SetSize(Graphics::MulDiv(font_->Size(), M, D));
+    SetBounds(Graphics::MulDiv(Was.Left, M, D), Graphics::MulDiv(Was.Top, M, D), Graphics::MulDiv(Was.Width(), M, D),
+              Graphics::MulDiv(Was.Height(), M, D));
+    for (const auto &[child, bounds] : children)
+        child->ScaleTree(M, D, bounds);
+    // Last, so that a control that lays out its children here has the last word.
+    ChangeScale(M, D);
 }
 
 void TControl::Resize()

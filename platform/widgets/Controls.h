@@ -31,6 +31,8 @@ class TWinControl;
 class TControl;
 class TCustomForm;
 class TPopupMenu;
+class TBasicAction;
+class TControlActionLink;
 
 // The enumerations that form descriptions write by name.
 namespace Controls {
@@ -202,6 +204,7 @@ class TControl : public TComponent {
     Q_GADGET
     VELMORA_CLASS
     Q_MOC_INCLUDE("platform/widgets/Menus.h")
+    Q_MOC_INCLUDE("platform/widgets/ActnList.h")
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
     Q_PROPERTY(int Top READ Top WRITE SetTop)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
@@ -396,8 +399,29 @@ public:
     VELMORA_EVENT_ACCESSORS(OnMouseEnter)
     VELMORA_EVENT_ACCESSORS(OnMouseLeave)
 
-    // Simulates a click by the user (fires OnClick through the dispatch operation).
+    // Simulates a click by the user (fires OnClick through the dispatch operation; a
+    // control without OnClick runs its action).
     virtual void Click();
+
+    // ---- actions: the control shows and runs an action; its caption, enabled state,
+    // hint and visibility follow the action's while they agree with it.
+    TBasicAction *Action() const;
+    void SetAction(TBasicAction *Value);
+    TControlActionLink *ActionLink() const { return actionLink_.get(); }
+    // An action offered to the control (a hint to show, say): true when it took it.
+    virtual bool ExecuteAction(TBasicAction *AAction);
+
+    // What the parent draws of itself (its face, without its children) under the
+    // control, painted onto Canvas at the control's own coordinates: the background a
+    // control that shows through lies on. Nothing without a parent.
+    void PaintParentBackground(TCanvas &Canvas) const;
+
+    // ---- scaling: a window made for another pixel density. ScaleBy scales the
+    // control and its children by M/D (bounds, fonts of their own) and lets each refine
+    // it in ChangeScale; nothing when D is 0 or M equals D.
+    void ScaleBy(int M, int D);
+    // What a control scales beyond its bounds and font; called after its children.
+    virtual void ChangeScale(int, int) {}
 
     // The Qt widget that hosts the control (an implementation detail for platform code).
     QWidget *Host() const { return host_; }
@@ -456,6 +480,11 @@ protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     // Any other event of the Qt host; true swallows it.
     virtual bool HostEvent(QEvent *) { return false; }
+    // The link a new action gets (controls that follow more of the action make their own).
+    virtual std::unique_ptr<TControlActionLink> CreateActionLink();
+    // Takes the action's settings; with CheckDefaults only where the control still has
+    // its own defaults (a form being read keeps what it set).
+    virtual void ActionChange(TBasicAction *Sender, bool CheckDefaults);
     // True for controls whose text is edited by the user (edits, combo boxes): they
     // stream Text rather than Caption.
     virtual bool PublishesText() const { return false; }
@@ -535,6 +564,8 @@ private:
     // Mouse state between press and release.
     bool clicked_ = false;
     std::unique_ptr<TBitmap> paintBuffer_;
+    std::unique_ptr<TControlActionLink> actionLink_;
+    void ScaleTree(int M, int D, const TRect &Was);
     struct FilterHolder;
     std::unique_ptr<FilterHolder> filter_;
 };

@@ -280,6 +280,16 @@ void TCustomForm::EndApplicationIfMain()
         app->Terminate();
 }
 
+void TCustomForm::Loaded()
+{
+    TWinControl::Loaded();
+    const int screen = Screen().PixelsPerInch();
+    if (scaled_ && pixelsPerInch_ > 0 && pixelsPerInch_ != screen) {
+        ScaleBy(screen, pixelsPerInch_);
+        pixelsPerInch_ = screen;
+    }
+}
+
 std::optional<bool> TCustomForm::PropStored(std::string_view name) const
 {
     if (Classes::SameText(name, "ClientWidth") || Classes::SameText(name, "ClientHeight"))

@@ -41,6 +41,8 @@ class TCustomForm : public TWinControl {
     Q_PROPERTY(TWinControl *ActiveControl READ ActiveControl WRITE SetActiveControl)
     Q_PROPERTY(int ClientWidth READ ClientWidth WRITE SetClientWidth)
     Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight)
+    Q_PROPERTY(int PixelsPerInch READ PixelsPerInch WRITE SetPixelsPerInch)
+    Q_PROPERTY(bool Scaled READ Scaled WRITE SetScaled)
 public:
     explicit TCustomForm(TComponent *AOwner);
     ~TCustomForm() override;
@@ -51,6 +53,13 @@ public:
     void SetPosition(TPosition Value) { position_ = Value; }
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool Value) { keyPreview_ = Value; }
+    // The pixel density the window's description was made at (0: not given). With
+    // Scaled, a window read at another density of the screen is scaled to it once it
+    // has loaded, and then has the screen's.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(int Value) { pixelsPerInch_ = Value > 0 ? Value : 0; }
+    bool Scaled() const { return scaled_; }
+    void SetScaled(bool Value) { scaled_ = Value; }
 
     // Shows the window and runs its own message loop until ModalResult is set (by a
     // button with a ModalResult, by Close, or by code) and the window may close.
@@ -91,6 +100,7 @@ protected:
     void CMVisibleChanged() override;
     void SetTextBuf(const std::string &Value) override;
     bool HostEvent(QEvent *e) override;
+    void Loaded() override;
     void Paint() override;
     bool PaintsItself() const override { return true; }
     virtual void DoClose(TCloseAction &Action);
@@ -105,6 +115,8 @@ private:
     TFormBorderStyle borderStyle_ = Forms::bsSizeable;
     TPosition position_ = Forms::poDesigned;
     bool keyPreview_ = false;
+    int pixelsPerInch_ = 0;
+    bool scaled_ = true;
     TModalResult modalResult_ = Dialogs::mrNone;
     bool inModal_ = false;
     bool closing_ = false;
