@@ -385,6 +385,13 @@ void TRzCustomPanel::DefineProperties(TFiler *Filer)
     TCustomControl::DefineProperties(Filer);
     Filer->DefineProperty("FrameSides", TRzOldPropReader::ReadOldSetProp, nullptr, false);
     Filer->DefineProperty("ThemeAware", TRzOldPropReader::ReadOldBooleanProp, nullptr, false);
+    Filer->DefineProperty(
+        "UseGradients",
+        [this](TReader &R) {
+            if (R.ReadBoolean())
+                SetVisualStyle(vsGradient);
+        },
+        nullptr, false);
 }
 
 void TRzCustomPanel::Notification(TComponent *AComponent, TOperation Operation)

@@ -50,6 +50,9 @@ class TRzCustomPanel : public TCustomControl, public TRzBorderProperties {
     Q_PROPERTY(bool ShowGrid READ ShowGrid WRITE SetShowGrid)
     Q_PROPERTY(TColor GridColor READ GridColor WRITE SetGridColor)
     Q_PROPERTY(RzPanel::TRzGridStyle GridStyle READ GridStyle WRITE SetGridStyle)
+    Q_PROPERTY(int GridXSize READ GridXSize WRITE SetGridXSize)
+    Q_PROPERTY(int GridYSize READ GridYSize WRITE SetGridYSize)
+    Q_PROPERTY(TNotifyEvent OnPaint READ GetOnPaint WRITE SetOnPaint)
     Q_PROPERTY(bool PaintClientArea READ PaintClientArea WRITE SetPaintClientArea)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
 public:
@@ -91,6 +94,8 @@ public:
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool Value);
     TNotifyEvent OnMouseEnter, OnMouseLeave;
+    // The control's OnPaint, named by form descriptions: runs after the face is painted.
+    VELMORA_EVENT_ACCESSORS(OnPaint)
 
     // Enable false remembers which children were enabled and disables them all; enable
     // true gives every remembered child its state back and enables the others.

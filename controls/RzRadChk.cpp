@@ -87,20 +87,26 @@ void TRzCheckedActionLink::SetChecked(bool Value)
     client_->SetChecked(Value);
 }
 
+bool RzRadChk::ChangeGlyphImages(TComponent *Client, TChangeLink &Link, TImageList *&Field, TImageList *Value)
+{
+    if (Field == Value)
+        return false;
+    if (Field) {
+        Field->UnRegisterChanges(&Link);
+        Field->RemoveFreeNotification(Client);
+    }
+    Field = Value;
+    if (Field) {
+        Field->RegisterChanges(&Link);
+        Field->FreeNotification(Client);
+    }
+    return true;
+}
+
 void TRzCustomGlyphButton::SetCustomGlyphImages(TImageList *Value)
 {
-    if (customGlyphImages_ == Value)
-        return;
-    if (customGlyphImages_) {
-        customGlyphImages_->UnRegisterChanges(&imagesLink_);
-        customGlyphImages_->RemoveFreeNotification(this);
-    }
-    customGlyphImages_ = Value;
-    if (customGlyphImages_) {
-        customGlyphImages_->RegisterChanges(&imagesLink_);
-        customGlyphImages_->FreeNotification(this);
-    }
-    GlyphSourceChanged();
+    if (RzRadChk::ChangeGlyphImages(this, imagesLink_, customGlyphImages_, Value))
+        GlyphSourceChanged();
 }
 
 bool TRzCustomGlyphButton::DrawsCustomGlyphs() const
@@ -347,6 +353,20 @@ void TRzCustomGlyphButton::ApplyFrameController()
     Invalidate();
 }
 
+void TRzCustomGlyphButton::Loaded()
+{
+    TRzCustomButton::Loaded();
+    if (TextMetricHeight(Font()) < Height())
+        SetWordWrap(true);
+    AdjustBounds();
+}
+
+void TRzCustomGlyphButton::DefineProperties(TFiler *Filer)
+{
+    TRzCustomButton::DefineProperties(Filer);
+    Filer->DefineProperty("Flat", [this](TReader &R) { SetHotTrack(R.ReadBoolean()); }, nullptr, false);
+}
+
 void TRzCustomGlyphButton::Notification(TComponent *AComponent, TOperation Operation)
 {
     TRzCustomButton::Notification(AComponent, Operation);
@@ -577,6 +597,17 @@ void TRzRadioButton::CMEnter()
     // Arriving by the keyboard checks the button; a mouse press checks it by its click.
     if (!mouseDownFlag_ && !ReadOnly())
         SetChecked(true);
+}
+
+bool TRzRadioButton::CMDialogKey(std::uint16_t Key, TShiftState Shift)
+{
+    constexpr std::uint16_t KeyDown = 0x28;
+    const bool shifted = Shift.Contains(ssShift) || Shift.Contains(ssAlt) || Shift.Contains(ssCtrl);
+    // Dialog keys go to every control of the window: only the focused button answers.
+    if (Key != KeyDown || shifted || !Focused())
+        return TRzCustomGlyphButton::CMDialogKey(Key, Shift);
+    Click();
+    return true;
 }
 
 bool TRzRadioButton::CMDialogChar(char Key)

@@ -16,6 +16,9 @@ bool HoldsGlyphImages(const TImageList *List);
 // The glyph size custom glyphs give: the list's image size, else a cell of a strip of
 // Count cells (at least one pixel wide), else 13 x 13 (also when Use is false).
 TSize CustomGlyphSize(bool Use, const TImageList *List, const TBitmap &Strip, int Count);
+// Moves Client's link and free notification from the list in Field to Value and stores
+// it; false when Value is already there.
+bool ChangeGlyphImages(TComponent *Client, TChangeLink &Link, TImageList *&Field, TImageList *Value);
 } // namespace RzRadChk
 
 class TRzCustomGlyphButton : public TRzCustomButton, public IRzFrameClient {
@@ -122,6 +125,10 @@ protected:
     void CMTextChanged() override;
     void CMFontChanged() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
+    // A caption taller than one line of the font wraps; then the size fits it.
+    void Loaded() override;
+    // Reads the old "Flat" as HotTrack.
+    void DefineProperties(TFiler *Filer) override;
     bool GlyphAtRight() const { return alignment_ == Controls::taLeftJustify; }
     int glyphCount_ = 2;
 
@@ -214,6 +221,8 @@ protected:
     void SmoothGlyphEdges(TBitmap &Bitmap) override;
     void CMEnter() override;
     bool CMDialogChar(char Key) override;
+    // Down without shift keys clicks the focused button and is taken.
+    bool CMDialogKey(std::uint16_t Key, TShiftState Shift) override;
 
 private:
     bool checked_ = false;

@@ -51,18 +51,8 @@ void TRzItemGroup::SetCustomGlyphs(const TBitmap &Value)
 
 void TRzItemGroup::SetCustomGlyphImages(TImageList *Value)
 {
-    if (customGlyphImages_ == Value)
-        return;
-    if (customGlyphImages_) {
-        customGlyphImages_->UnRegisterChanges(&imagesLink_);
-        customGlyphImages_->RemoveFreeNotification(this);
-    }
-    customGlyphImages_ = Value;
-    if (customGlyphImages_) {
-        customGlyphImages_->RegisterChanges(&imagesLink_);
-        customGlyphImages_->FreeNotification(this);
-    }
-    SetUseCustomGlyphs(HoldsGlyphImages(customGlyphImages_));
+    if (RzRadChk::ChangeGlyphImages(this, imagesLink_, customGlyphImages_, Value))
+        SetUseCustomGlyphs(HoldsGlyphImages(customGlyphImages_));
 }
 
 void TRzItemGroup::SetUseCustomGlyphs(bool Value)
@@ -157,6 +147,8 @@ void TRzItemGroup::UpdateButtons()
         TWinControl *b = CreateButton();
         b->SetParent(this);
         b->SetEnabled(Enabled());
+        // an item shows hints only when it is given one of its own
+        b->SetParentShowHint(false);
         buttons_.push_back(b);
     }
     while (static_cast<int>(buttons_.size()) > n) {

@@ -100,6 +100,24 @@ TEST_F(ButtonsFixture, CheckingOneRadioButtonUnchecksItsSiblings)
     EXPECT_TRUE(b->Checked());
 }
 
+TEST_F(ButtonsFixture, DownOnAFocusedRadioButtonClicksItAndIsTaken)
+{
+    auto *a = Make<TRzRadioButton>(form.get(), 10, 10, 100, 17);
+    auto *b = Make<TRzRadioButton>(form.get(), 10, 40, 100, 17);
+    a->SetCaption("Normal");
+    b->SetCaption("Conical");
+    int clicksA = 0, clicksB = 0;
+    a->SetFocus();
+    QCoreApplication::processEvents();
+    a->OnClick = [&](TObject *) { ++clicksA; };
+    b->OnClick = [&](TObject *) { ++clicksB; };
+    ControlTestKit::PressKey(*a, Qt::Key_Down);
+    EXPECT_EQ(clicksA, 1);
+    EXPECT_EQ(clicksB, 0) << "only the focused button answers";
+    ControlTestKit::PressKey(*a, Qt::Key_Down, QString(), Qt::ShiftModifier);
+    EXPECT_EQ(clicksA, 1) << "not with a shift key";
+}
+
 TEST_F(ButtonsFixture, AutoSizeWithTheGlyphAtTheRightKeepsTheRightEdge)
 {
     auto *box = Make<TRzCheckBox>(form.get(), 100, 10, 200, 17);

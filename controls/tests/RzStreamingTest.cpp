@@ -6,6 +6,7 @@
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 #include "controls/RzPrgres.h"
+#include "controls/RzRadChk.h"
 #include "controls/RzSplit.h"
 #include "controls/RzSpnEdt.h"
 #include "platform/Classes.h"
@@ -268,6 +269,48 @@ INSTANTIATE_TEST_SUITE_P(
                       OldPropertyCase{"SplitterPositionLimits", "TRzSplitter",
                                       "    PositionMin = 10\n    PositionMax = -4\n"}),
     [](const auto &named) { return std::string(named.param.Name); });
+
+// A check box of an earlier version takes its old "Flat" as hot tracking; one stored
+// taller than a line of its font wraps its caption and is fitted to it after loading.
+TEST_F(PublishedControls, CheckBoxTakesOldFlatAndWrapsACaptionStoredTallerThanALine)
+{
+    const std::unique_ptr<TForm> form = Load("object Window: TForm\n"
+                                             "  object Flat: TRzCheckBox\n    Left = 7\n    Width = 90\n    Height = 12\n"
+                                             "    Caption = 'Glossy'\n    Flat = True\n  end\n"
+                                             "  object Tall: TRzCheckBox\n    Left = 7\n    Top = 30\n    Width = 90\n"
+                                             "    Height = 60\n    AutoSize = False\n"
+                                             "    Caption = 'Quasi-specular lobe of the reflectance model'\n  end\n"
+                                             "end\n");
+    auto *flat = dynamic_cast<TRzCheckBox *>(form->FindComponent("Flat"));
+    auto *tall = dynamic_cast<TRzCheckBox *>(form->FindComponent("Tall"));
+    ASSERT_TRUE(flat && tall);
+    EXPECT_TRUE(flat->HotTrack());
+    EXPECT_FALSE(flat->WordWrap()) << "12 is not taller than a line";
+    EXPECT_TRUE(tall->WordWrap());
+    EXPECT_EQ(Classes::ComponentToText(form.get()).find("Flat = "), std::string::npos);
+}
+
+// A panel of an earlier version that used gradients keeps its gradient face; its grid
+// pitch is read and written like the other settings.
+TEST_F(PublishedControls, PanelTakesOldUseGradientsAndItsGridPitch)
+{
+    const std::unique_ptr<TForm> form = Load("object Window: TForm\n"
+                                             "  object Bar: TRzPanel\n    UseGradients = True\n    GridXSize = 5\n"
+                                             "    GridYSize = 12\n  end\n"
+                                             "  object Plain: TRzPanel\n    UseGradients = False\n  end\n"
+                                             "end\n");
+    auto *bar = dynamic_cast<TRzPanel *>(form->FindComponent("Bar"));
+    auto *plain = dynamic_cast<TRzPanel *>(form->FindComponent("Plain"));
+    ASSERT_TRUE(bar && plain);
+    EXPECT_EQ(bar->VisualStyle(), RzCommon::vsGradient);
+    EXPECT_EQ(plain->VisualStyle(), RzCommon::vsWinXP);
+    EXPECT_EQ(bar->GridXSize(), 5);
+    EXPECT_EQ(bar->GridYSize(), 12);
+    const std::string written = Classes::ComponentToText(form.get());
+    EXPECT_EQ(written.find("UseGradients"), std::string::npos) << written;
+    EXPECT_NE(written.find("GridXSize = 5"), std::string::npos) << written;
+    EXPECT_EQ(written.find("GridXSize = 8"), std::string::npos) << "the default pitch is not written";
+}
 
 // An old limit of a splitter does not limit its position any more.
 TEST_F(PublishedControls, OldSplitterLimitsLeaveThePositionAlone)
