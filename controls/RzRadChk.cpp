@@ -599,12 +599,22 @@ void TRzRadioButton::CMEnter()
         SetChecked(true);
 }
 
+namespace {
+bool IsPlainDown(std::uint16_t Key, TShiftState Shift)
+{
+    return Key == 0x28 && !Shift.Contains(ssShift) && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl);
+}
+} // namespace
+
+bool TRzRadioButton::WantsKey(std::uint16_t Key, TShiftState Shift) const
+{
+    return !IsPlainDown(Key, Shift) && TRzCustomGlyphButton::WantsKey(Key, Shift);
+}
+
 bool TRzRadioButton::CMDialogKey(std::uint16_t Key, TShiftState Shift)
 {
-    constexpr std::uint16_t KeyDown = 0x28;
-    const bool shifted = Shift.Contains(ssShift) || Shift.Contains(ssAlt) || Shift.Contains(ssCtrl);
     // Dialog keys go to every control of the window: only the focused button answers.
-    if (Key != KeyDown || shifted || !Focused())
+    if (!IsPlainDown(Key, Shift) || !Focused())
         return TRzCustomGlyphButton::CMDialogKey(Key, Shift);
     Click();
     return true;

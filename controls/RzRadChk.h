@@ -223,6 +223,8 @@ protected:
     bool CMDialogChar(char Key) override;
     // Down without shift keys clicks the focused button and is taken.
     bool CMDialogKey(std::uint16_t Key, TShiftState Shift) override;
+    // Down without shift keys goes to the window as a dialog key.
+    bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
 
 private:
     bool checked_ = false;
