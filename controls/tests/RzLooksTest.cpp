@@ -3,6 +3,7 @@
 // are rendered from the real controls on a shown form and probed at computed positions.
 #include "controls/RzBckgnd.h"
 #include "controls/RzBorder.h"
+#include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 #include "controls/RzPrgres.h"
 #include "controls/RzStatus.h"
@@ -490,6 +491,49 @@ TEST_F(RzProgressLook, LedBarLightsWholeSegments)
 // ---------------------------------------------------------------- border and separator
 
 using RzBorderLook = FormFixture;
+
+// Controls that show through (a border's inside, a transparent label, group box or status
+// pane) show the gradient of the panel they lie on, pixel for pixel.
+TEST_F(RzBorderLook, ControlsThatShowThroughShowTheirPanelsGradient)
+{
+    auto *panel = Make<TRzPanel>(form.get(), 0, 0, 400, 280);
+    panel->SetVisualStyle(vsGradient);
+    panel->SetGradientColorStyle(gcsCustom);
+    panel->SetGradientColorStart(RGB(250, 240, 20));
+    panel->SetGradientColorStop(RGB(20, 60, 200));
+    panel->SetGradientDirection(gdHorizontalEnd);
+    auto *border = Make<TRzBorder>(panel, 10, 10, 60, 60);
+    auto *label = Make<TRzLabel>(panel, 100, 10, 80, 30);
+    label->SetAutoSize(false);
+    label->SetTransparent(true);
+    auto *box = Make<TRzGroupBox>(panel, 10, 100, 150, 100);
+    box->SetTransparent(true);
+    auto *bar = Make<TRzStatusBar>(panel, 0, 0, 300, 19);
+    bar->SetAlign(alNone);
+    bar->SetBounds(200, 100, 180, 40);
+    bar->SetVisualStyle(vsClassic);
+    auto *pane = Make<TRzStatusPane>(bar, 0, 0, 100, 40);
+    pane->SetAlign(alNone);
+    pane->SetTransparent(true);
+    bar->SetTransparent(true);
+    form->Show();
+    QCoreApplication::processEvents();
+    struct Probe {
+        TControl *control;
+        TPoint at; // inside the control, where it draws nothing of its own
+    };
+    const Probe probes[] = {{border, {30, 30}}, {label, {70, 25}}, {box, {70, 60}}, {pane, {60, 30}}};
+    const QImage with = form->RenderImage().convertToFormat(QImage::Format_RGB32);
+    for (const Probe &p : probes)
+        p.control->SetVisible(false);
+    bar->SetVisible(false);
+    const QImage without = form->RenderImage().convertToFormat(QImage::Format_RGB32);
+    for (const Probe &p : probes) {
+        const TPoint at = form->ScreenToClient(p.control->ClientToScreen(p.at));
+        EXPECT_NE(Hex(without.pixel(at.X, at.Y)), Hex(Q(panel->Color()))) << p.control->ClassName();
+        EXPECT_EQ(Hex(with.pixel(at.X, at.Y)), Hex(without.pixel(at.X, at.Y))) << p.control->ClassName();
+    }
+}
 
 TEST_F(RzBorderLook, BumpOnTheSidesOnlyDrawsTwoVerticalLines)
 {
