@@ -1,5 +1,7 @@
 #include "chart/editor/TeeEditCha.h"
 
+#include "platform/widgets/Menus.h"
+
 #include "chart/editor/TeeEdiSeri.h"
 #include "chart/editor/TeeEditTools.h"
 #include "chart/editor/TeePenDlg.h"
@@ -61,6 +63,20 @@ TChartEditForm::TChartEditForm(TComponent *AOwner) : TForm(AOwner)
     Tree()->SetVisible(TeeProcs::ReadEditorBool("TreeMode", true));
     Tree()->SetWidth(TeeProcs::ReadEditorInteger("TreeWidth", Tree()->Width()));
     BindTreeSplitter();
+    popupSeries_ = new TPopupMenu(this);
+    viewNames_ = new TMenuItem(this);
+    viewNames_->Caption = "View Series &Names";
+    viewNames_->OnClick = [this](TObject *Sender) { ViewSeriesNames1Click(Sender); };
+    viewGroups_ = new TMenuItem(this);
+    viewGroups_->Caption = "View Series &Groups";
+    viewGroups_->OnClick = [this](TObject *Sender) { ViewSeriesGroups1Click(Sender); };
+    popupSeries_->Items()->Add(viewNames_);
+    popupSeries_->Items()->Add(viewGroups_);
+    Control("SpeedSeries")->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int, int) {
+        TControl *view = Control("SpeedSeries");
+        const TPoint at = view->ClientToScreen(TPoint{0, view->Height()});
+        popupSeries_->Popup(at.X, at.Y);
+    };
 
     MainPage()->OnChange = [this](TObject *Sender) { MainPageChange(Sender); };
     MainPage()->OnChanging = [this](TObject *Sender, bool &Allow) { MainPageChanging(Sender, Allow); };
@@ -498,9 +514,27 @@ TSeriesGroup *TChartEditForm::CurrentGroup() const
     return i < 0 || i >= groups->Count() ? nullptr : groups->GetGroup(i);
 }
 
+void TChartEditForm::ViewSeriesNames1Click(TObject *)
+{
+    viewNames_->Checked = !viewNames_->Checked;
+    LBSeries()->SetNames(viewNames_->Checked);
+    Control<TButton>("BRenameSeries")->SetCaption(viewNames_->Checked ? "&Name..." : "&Title...");
+}
+
+void TChartEditForm::ViewSeriesGroups1Click(TObject *)
+{
+    viewGroups_->Checked = !viewGroups_->Checked;
+    if (viewGroups_->Checked)
+        Options.Include(ceGroups);
+    else
+        Options.Exclude(ceGroups);
+    UpdateGroupControls();
+}
+
 void TChartEditForm::UpdateGroupControls()
 {
     const bool on = Options.Contains(ceGroups);
+    viewGroups_->Checked = on;
     for (const char *name : {"BAddGroup", "BDeleteGroup", "BRenameGroup", "PanelGroups", "PanTop"})
         Control(name)->SetVisible(on);
     if (on)

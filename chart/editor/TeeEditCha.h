@@ -93,6 +93,13 @@ public:
     // Shows a tab of the series page by its sheet name ("TabGeneral", "TabMarks", ...).
     void ShowSeriesTab(const char *SheetName);
 
+    // The "View" button's menu: series names instead of titles, and the series groups.
+    TPopupMenu *PopupSeries() const { return popupSeries_; }
+    TMenuItem *ViewSeriesNames1() const { return viewNames_; }
+    TMenuItem *ViewSeriesGroups1() const { return viewGroups_; }
+    void ViewSeriesNames1Click(TObject *Sender);
+    void ViewSeriesGroups1Click(TObject *Sender);
+
     // Tree mode: the tree lists the pages, series, axes, titles, walls and tools, and the
     // page of the chosen node fills TreePanel in place of the page controls.
     TTreeView *Tree() const { return Control<TTreeView>("Tree"); }
@@ -146,6 +153,9 @@ private:
     TPanel *treePanel_ = nullptr;
     // Where the mouse took hold of the splitter, -1 while it is not dragged.
     int splitterGrab_ = -1;
+    TPopupMenu *popupSeries_ = nullptr;
+    TMenuItem *viewNames_ = nullptr;
+    TMenuItem *viewGroups_ = nullptr;
     TTreeNode *seriesNode_ = nullptr;
     TTreeNode *toolsNode_ = nullptr;
     // Set while the tree itself moves the page controls, so they do not select back.

@@ -8,6 +8,7 @@
 #include "platform/tests/SettingsHome.h"
 #include "chart/engine/Series.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/widgets/Menus.h"
 
 using namespace EditorTestKit;
 using namespace TeeEdit;
@@ -316,4 +317,30 @@ TEST_F(ChartEditor, PanelHoldsTheDialogWithoutItsCloseBar)
     other.reset();
     EXPECT_EQ(panel->Chart(), nullptr);
     EXPECT_EQ(e.Chart(), nullptr);
+}
+
+TEST_F(ChartEditor, ViewMenuShowsNamesAndTurnsTheGroupsOff)
+{
+    series->SetTitle("Pressure");
+    ce.SetChart(&chart);
+    ce.Options.Include(ceGroups);
+    ce.TreeView = false;
+    WhileShown<TChartEditForm>([](TChartEditForm &f) {
+        TControl *view = f.Control("SpeedSeries");
+        ASSERT_TRUE(view->Showing());
+        ASSERT_TRUE(f.ViewSeriesGroups1()->Checked);
+        EXPECT_EQ(f.LBSeries()->Items()[0], "Pressure");
+        f.ViewSeriesNames1()->Click();
+        EXPECT_TRUE(f.ViewSeriesNames1()->Checked);
+        EXPECT_EQ(f.LBSeries()->Items()[0], "Series1");
+        EXPECT_EQ(f.Control<TButton>("BRenameSeries")->Caption(), "&Name...");
+        f.ViewSeriesNames1()->Click();
+        EXPECT_EQ(f.LBSeries()->Items()[0], "Pressure");
+        EXPECT_EQ(f.Control<TButton>("BRenameSeries")->Caption(), "&Title...");
+        f.ViewSeriesGroups1()->Click();
+        EXPECT_FALSE(f.Options.Contains(ceGroups));
+        EXPECT_FALSE(f.Control("PanelGroups")->Visible());
+        EXPECT_FALSE(view->Showing());
+    });
+    ce.Execute();
 }
