@@ -1152,6 +1152,24 @@ double TColorGridSeries::CellEnd(TChartValueList *List)
     return List->HighestValue() + UniformSpacing(List) - c;
 }
 
+void TColorGridSeries::LoadBitmap(const TGraphic &Picture)
+{
+    TBitmap bitmap;
+    bitmap.Assign(Picture);
+    const int w = bitmap.Width(), h = bitmap.Height();
+    SuspendUpdates();
+    TOnExit resume([this] { ResumeUpdates(); });
+    ClearPoints();
+    centered_ = true;
+    SetNumXValues(w);
+    SetNumZValues(h);
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < h; ++j) {
+            const TColor c = bitmap.Canvas().Pixels(i, j);
+            AddXYZ(i + 1, double(c), j + 1, {}, c);
+        }
+}
+
 double TColorGridSeries::SmallestX() { return xValues_->LowestValue() - (centered_ ? 0.5 : 0); }
 double TColorGridSeries::LargestX() { return PointCount() > 0 ? CellEnd(xValues_) : 0; }
 double TColorGridSeries::SmallestY() { return zValues_->LowestValue() - (centered_ ? 0.5 : 0); }

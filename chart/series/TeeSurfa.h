@@ -332,6 +332,10 @@ public:
     TChartPen *Frame() { return &frame_; }
     void SetFrame(TChartPen *v) { frame_.Assign(v); }
 
+    // Fills the grid from a picture, one centred point per pixel in the pixel's colour,
+    // its value the colour's number.
+    void LoadBitmap(const TGraphic &Picture);
+
     double SmallestX() override;
     double LargestX() override;
     double SmallestY() override;

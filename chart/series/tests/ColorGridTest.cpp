@@ -193,3 +193,24 @@ TEST(ColorGrid, RegisteredAndStored)
         EXPECT_EQ(again.TakeBytes(), first);
     }
 }
+
+TEST(ColorGrid, PictureGivesOneCentredPointPerPixel)
+{
+    GridChart g;
+    TBitmap picture(3, 2);
+    const TColor colors[2][3] = {{0x0000FF, 0x00FF00, 0xFF0000}, {0x00FFFF, 0xFF00FF, 0x123456}};
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i)
+            picture.Canvas().SetPixel(i, j, colors[j][i]);
+    g.s->LoadBitmap(picture);
+    ASSERT_EQ(g.s->PointCount(), 6);
+    EXPECT_TRUE(g.s->CenteredPoints());
+    EXPECT_EQ(g.s->NumXValues(), 3);
+    EXPECT_EQ(g.s->NumZValues(), 2);
+    for (int k = 0; k < 6; ++k) {
+        const int i = int(g.s->XValues()->Value(k)) - 1, j = int(g.s->ZValues()->Value(k)) - 1;
+        ASSERT_TRUE(i >= 0 && i < 3 && j >= 0 && j < 2) << k;
+        EXPECT_EQ(g.s->StoredPointColor(k), colors[j][i]) << k;
+        EXPECT_EQ(g.s->YValues()->Value(k), double(colors[j][i])) << k;
+    }
+}
