@@ -3,9 +3,12 @@
 #include "ControlTestKit.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/Classes.h"
+#include "platform/TypInfo.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/widgets/CustomForms.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QTest>
 
@@ -555,4 +558,66 @@ TEST(RzComboBoxOwnerDraw, TheHandlerDrawsTheItemsOfTheLiveList)
     EXPECT_EQ(ControlTestKit::Hex(img.pixel(10 + (r.Left + r.Right) / 2, 10 + (r.Top + r.Bottom) / 2)),
               ControlTestKit::Hex(ControlTestKit::Q(clLime)));
     form.Hide();
+}
+
+// ---------------------------------------------------------------- closing the list as the keys move
+
+namespace {
+struct AutoCloseUpCase {
+    const char *name;
+    bool autoCloseUp;
+    bool closes;
+};
+class RzComboAutoCloseUp : public TypingFixture, public ::testing::WithParamInterface<AutoCloseUpCase> {};
+} // namespace
+
+TEST_P(RzComboAutoCloseUp, ADownKeyInTheOpenListPicksAndClosesOnlyWhenAsked)
+{
+    const AutoCloseUpCase &k = GetParam();
+    combo->SetStyle(StdCtrls::csDropDownList);
+    combo->SetItemIndex(0);
+    TypInfo::SetOrdProp(combo, "AutoCloseUp", k.autoCloseUp ? 1 : 0);
+    combo->OnChange = [this](TObject *) { events.push_back("change " + combo->Text()); };
+    combo->OnSelEndOk = [this](TObject *) { events.push_back("end ok"); };
+    combo->OnSelEndCancel = [this](TObject *) { events.push_back("end cancel"); };
+    combo->OnCloseUp = [this](TObject *) { events.push_back("close up"); };
+    auto *qt = static_cast<QComboBox *>(combo->Host());
+    QTest::keyClick(qt, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(combo->DroppedDown());
+    QTest::keyClick(qt->view(), Qt::Key_Down);
+    EXPECT_EQ(combo->DroppedDown(), !k.closes);
+    if (k.closes) {
+        EXPECT_EQ(combo->ItemIndex(), 1);
+        EXPECT_EQ(events, (std::vector<std::string>{"end ok", "change Beta", "close up"}));
+    } else {
+        EXPECT_EQ(combo->ItemIndex(), 0) << "nothing is chosen while the list stays open";
+        EXPECT_TRUE(events.empty());
+        // Enter picks what the keys moved to.
+        QTest::keyClick(qt->view(), Qt::Key_Return);
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_EQ(combo->ItemIndex(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RzComboAutoCloseUp,
+                         ::testing::Values(AutoCloseUpCase{"On", true, true}, AutoCloseUpCase{"Off", false, false}),
+                         [](const ::testing::TestParamInfo<AutoCloseUpCase> &p) { return std::string(p.param.name); });
+
+TEST_F(TypingFixture, TheMouseOverTheOpenListDoesNotCloseIt)
+{
+    combo->SetStyle(StdCtrls::csDropDownList);
+    combo->SetItemIndex(0);
+    combo->AutoCloseUp = true;
+    auto *qt = static_cast<QComboBox *>(combo->Host());
+    QTest::keyClick(qt, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(combo->DroppedDown());
+    QAbstractItemView *view = qt->view();
+    const QRect third = view->visualRect(qt->model()->index(2, 0));
+    QTest::mouseMove(view->viewport(), third.center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(combo->DroppedDown()) << "passing over an item is not a choice";
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, third.center());
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 2);
 }

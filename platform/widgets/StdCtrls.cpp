@@ -563,16 +563,46 @@ protected:
 public:
     void showPopup() override
     {
+        keyMoved = false;
         if (Combo)
             Combo->DropDown();
         QComboBox::showPopup();
     }
+    // Set while a key goes to the open list, cleared by the mouse over it, so a change
+    // of the list's current item is known to come from the keyboard.
+    bool keyMoved = false;
     void hidePopup() override
     {
         QComboBox::hidePopup();
         if (Combo)
             Combo->CloseUp();
     }
+};
+// Tells the combo whether the open list's current item moves by key or by mouse.
+class TListInputWatch : public QObject {
+public:
+    explicit TListInputWatch(TComboHost *Host) : QObject(Host), host_(Host) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            host_->keyMoved = true;
+            break;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            host_->keyMoved = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TComboHost *host_;
 };
 } // namespace
 
@@ -591,6 +621,16 @@ TComboBox::TComboBox(TComponent *AOwner)
     QObject::connect(COMBO, &QComboBox::activated, host_, [this](int) {
         Select();
         Change();
+    });
+    auto *comboHost = static_cast<TComboHost *>(host_);
+    auto *watch = new TListInputWatch(comboHost);
+    COMBO->view()->installEventFilter(watch);
+    COMBO->view()->viewport()->installEventFilter(watch);
+    QObject::connect(COMBO, &QComboBox::highlighted, host_, [this, comboHost](int Index) {
+        if (!comboHost->keyMoved || !DroppedDown() || filling_)
+            return;
+        comboHost->keyMoved = false;
+        ListSelChange(Index);
     });
     SetStyle(StdCtrls::csDropDown);
     RecordDefaults();
@@ -735,6 +775,18 @@ void TComboBox::CloseUp()
 {
     if (OnCloseUp && !IsLoading())
         OnCloseUp(this);
+}
+
+void TComboBox::ListSelChange(int Index)
+{
+    if (!AutoCloseUp || Index < 0 || Index >= COMBO->count())
+        return;
+    COMBO->setCurrentIndex(Index);
+    Select();
+    Change();
+    // The user may have closed the list from a handler already.
+    if (DroppedDown())
+        COMBO->hidePopup();
 }
 
 bool TComboBox::DroppedDown() const { return COMBO->view() && COMBO->view()->isVisible(); }

@@ -248,6 +248,7 @@ class TComboBox : public TWinControl {
     Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
     Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
     Q_PROPERTY(std::string TextHint READ TextHint WRITE SetTextHint)
+    Q_PROPERTY(bool AutoCloseUp MEMBER AutoCloseUp)
     Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
     Q_PROPERTY(TNotifyEvent OnSelect READ GetOnSelect WRITE SetOnSelect)
     Q_PROPERTY(TNotifyEvent OnDropDown READ GetOnDropDown WRITE SetOnDropDown)
@@ -306,6 +307,12 @@ public:
     // Called as the list opens and after it closed; the defaults fire the events.
     virtual void DropDown();
     virtual void CloseUp();
+    // A key moved the open list's current item to Index (the mouse passing over the
+    // list does not count). The default picks the item and closes the list when
+    // AutoCloseUp is on; otherwise the list stays open and nothing is chosen yet.
+    virtual void ListSelChange(int Index);
+    // Moving through the open list with the keys picks the item and closes the list.
+    bool AutoCloseUp = false;
     // The cue shown while the combo shows no text.
     const std::string &TextHint() const { return textHint_; }
     void SetTextHint(const std::string &Value);

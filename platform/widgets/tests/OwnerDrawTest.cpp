@@ -271,6 +271,26 @@ TEST_F(OwnerDrawnCombo, KeysStepThroughTheItemsAndTheFaceFollows)
     EXPECT_TRUE(drawn.back().State.Contains(StdCtrls::odComboBoxEdit));
 }
 
+TEST_F(OwnerDrawnCombo, PageDownInTheOpenListPicksAndClosesWithAutoCloseUp)
+{
+    combo->SetStyle(StdCtrls::csDropDownList);
+    combo->SetItemIndex(0);
+    EXPECT_FALSE(combo->AutoCloseUp);
+    TypInfo::SetOrdProp(combo, "AutoCloseUp", 1);
+    std::vector<std::string> events;
+    combo->OnSelect = [&](TObject *) { events.push_back("select " + std::to_string(combo->ItemIndex())); };
+    combo->OnChange = [&](TObject *) { events.push_back("change"); };
+    combo->OnCloseUp = [&](TObject *) { events.push_back("close up"); };
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    combo->SetFocus();
+    QTest::keyClick(qt, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(combo->DroppedDown());
+    QTest::keyClick(qt->view(), Qt::Key_End);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 3);
+    EXPECT_EQ(events, (std::vector<std::string>{"select 3", "change", "close up"}));
+}
+
 TEST_F(OwnerDrawnCombo, StyleStreamsByName)
 {
     combo->SetStyle(StdCtrls::csOwnerDrawVariable);
