@@ -5,6 +5,7 @@
 #include "controls/RzCommon.h"
 #include "controls/RzFraming.h"
 #include "controls/RzPanel.h"
+#include "platform/widgets/CommonDialogs.h"
 #include "platform/widgets/Controls.h"
 
 #include <memory>
@@ -62,6 +63,8 @@ class TRzColorPicker : public TRzCustomPanel {
     Q_PROPERTY(std::string CustomColorCaption READ CustomColorCaption WRITE SetCustomColorCaption)
     Q_PROPERTY(TColor ButtonColor READ ButtonColor WRITE SetButtonColor)
     Q_PROPERTY(TColor ButtonFontColor READ ButtonFontColor WRITE SetButtonFontColor)
+    Q_PROPERTY(TRzCustomColors *CustomColors READ CustomColors WRITE SetCustomColors)
+    Q_PROPERTY(ColorDialogSet::TColorDialogOptions ColorDlgOptions MEMBER ColorDlgOptions)
 public:
     // Indexes besides the cells 0..69.
     static constexpr int NoColorIndex = -1, CustomSwatchIndex = -2, CustomButtonIndex = -3, DefaultIndex = -4,
@@ -99,8 +102,11 @@ public:
     void SetButtonColor(TColor Value) { Store(buttonColor_, Value); }
     TColor ButtonFontColor() const { return buttonFontColor_; }
     void SetButtonFontColor(TColor Value) { Store(buttonFontColor_, Value); }
-    // The sixteen custom colours of the colour dialog.
-    TColor CustomColors[16] = {};
+    // Where the colour dialog's custom row comes from and goes back to; nullptr: the
+    // dialog shows its own.
+    TRzCustomColors *CustomColors() const { return customColors_; }
+    void SetCustomColors(TRzCustomColors *Value);
+    ColorDialogSet::TColorDialogOptions ColorDlgOptions = ColorDialogSet::cdFullOpen;
     // Set by a hosting popup: a click then does not take the focus.
     bool PopupMode = false;
 
@@ -133,6 +139,7 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     void SetRow(bool &Field, bool Value);
@@ -153,4 +160,5 @@ private:
     std::string hintText_;
     TPoint hintPos_{-1, -1};
     std::unique_ptr<THintWindow> hint_;
+    TRzCustomColors *customColors_ = nullptr;
 };

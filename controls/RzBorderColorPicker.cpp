@@ -4,6 +4,7 @@
 #include "platform/widgets/CommonDialogs.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -240,12 +241,64 @@ bool TRzColorPicker::CanAutoSize(int &NewWidth, int &NewHeight)
     return true;
 }
 
+namespace {
+// The dialog's row from the lines "ColorA=BBGGRR" .. "ColorP=..." and back.
+std::vector<TColor> RowOf(TRzCustomColors &Colors)
+{
+    std::vector<TColor> row;
+    TStringList &lines = Colors.Colors();
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string line = lines.Get(i);
+        const std::size_t eq = line.find('=');
+        const std::string hex = eq == std::string::npos ? std::string() : line.substr(eq + 1);
+        char *end = nullptr;
+        const unsigned long v = hex.empty() ? 0xFFFFFFul : std::strtoul(hex.c_str(), &end, 16);
+        row.push_back(static_cast<TColor>(v & 0xFFFFFFul));
+    }
+    return row;
+}
+
+void StoreRow(TRzCustomColors &Colors, const std::vector<TColor> &Row)
+{
+    TStringList lines;
+    for (std::size_t i = 0; i < Row.size() && i < 16; ++i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(Row[i]) & 0xFFFFFFu);
+        lines.Add(std::string("Color") + static_cast<char>('A' + i) + "=" + text);
+    }
+    Colors.SetColors(lines);
+}
+} // namespace
+
+void TRzColorPicker::SetCustomColors(TRzCustomColors *Value)
+{
+    if (Value == customColors_)
+        return;
+    if (customColors_)
+        customColors_->RemoveFreeNotification(this);
+    customColors_ = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TRzColorPicker::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TRzCustomPanel::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == customColors_)
+        customColors_ = nullptr;
+}
+
 void TRzColorPicker::ShowColorDialog()
 {
     TColorDialog dialog(nullptr);
     dialog.Color = SelectedColor();
+    dialog.Options = ColorDlgOptions;
+    if (customColors_)
+        dialog.CustomColors = RowOf(*customColors_);
     if (!dialog.Execute())
         return;
+    if (customColors_)
+        StoreRow(*customColors_, dialog.CustomColors);
     customColor_ = dialog.Color;
     SetSelectedIndex(CustomSwatchIndex);
 }

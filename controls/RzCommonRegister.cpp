@@ -57,6 +57,7 @@ void RzCommon::RegisterControlClasses()
         Classes::RegisterClass<TRzSpinButtons>();
         Classes::RegisterClass<TRzRapidFireButton>();
         Classes::RegisterClass<TRzColorPicker>();
+        Classes::RegisterClass<TRzCustomColors>();
         Classes::RegisterClass<TRzPopupPanel>();
         Classes::RegisterClass<TRzStatusPane>();
         Classes::RegisterClass<TRzClockStatus>();

@@ -313,6 +313,24 @@ TRzColorEdit::TRzColorEdit(TComponent *AOwner) : TRzCustomEdit(AOwner)
     RecordDefaults();
 }
 
+void TRzColorEdit::SetCustomColors(TRzCustomColors *Value)
+{
+    if (Value == customColors_)
+        return;
+    if (customColors_)
+        customColors_->RemoveFreeNotification(this);
+    customColors_ = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TRzColorEdit::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TRzCustomEdit::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == customColors_)
+        customColors_ = nullptr;
+}
+
 void TRzColorEdit::SetSelectedColor(TColor Value)
 {
     if (selectedColor_ == Value)
@@ -361,7 +379,8 @@ bool TRzColorEdit::ShowPicker(TColor &Color)
     picker->SetCustomColor(CustomColor);
     picker->SetDefaultColor(DefaultColor);
     picker->SetSelectedColor(selectedColor_);
-    std::copy(std::begin(CustomColors), std::end(CustomColors), std::begin(picker->CustomColors));
+    picker->SetCustomColors(customColors_);
+    picker->ColorDlgOptions = ColorDlgOptions;
     if ((FrameVisible() && !UsesThemedFrame() && FrameStyle() == RzCommon::fsFlat) ||
         FrameStyle() == RzCommon::fsFlatBold) {
         picker->SetBorderOuter(RzCommon::fsFlat);
@@ -375,7 +394,6 @@ bool TRzColorEdit::ShowPicker(TColor &Color)
         return false;
     Color = picker->SelectedColor();
     CustomColor = picker->CustomColor();
-    std::copy(std::begin(picker->CustomColors), std::end(picker->CustomColors), std::begin(CustomColors));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "controls/RzCommon.h"
 #include "platform/Forms.h"
 #include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/CommonDialogs.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/graphics/Regions.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -626,6 +627,8 @@ class TRzColorEdit : public TRzCustomEdit {
     Q_PROPERTY(std::string CustomColorCaption MEMBER CustomColorCaption)
     Q_PROPERTY(TColor PopupButtonColor MEMBER PopupButtonColor)
     Q_PROPERTY(TColor PopupButtonFontColor MEMBER PopupButtonFontColor)
+    Q_PROPERTY(TRzCustomColors *CustomColors READ CustomColors WRITE SetCustomColors)
+    Q_PROPERTY(ColorDialogSet::TColorDialogOptions ColorDlgOptions MEMBER ColorDlgOptions)
 public:
     explicit TRzColorEdit(TComponent *AOwner);
     TColor SelectedColor() const { return selectedColor_; }
@@ -643,8 +646,10 @@ public:
     std::string NoColorCaption, DefaultColorCaption, CustomColorCaption;
     TColor PopupButtonColor = clBtnFace;
     TColor PopupButtonFontColor = clWindowText;
-    // The sixteen custom colours of the picker.
-    TColor CustomColors[16] = {};
+    // Handed to the picker for its colour dialog's custom row.
+    TRzCustomColors *CustomColors() const { return customColors_; }
+    void SetCustomColors(TRzCustomColors *Value);
+    ColorDialogSet::TColorDialogOptions ColorDlgOptions = ColorDialogSet::cdFullOpen;
     // Asked instead of the drop-down picker when assigned: the colour chosen, false to
     // keep the colour.
     std::function<bool(TRzColorEdit *Sender, TColor &Color)> OnPickColor;
@@ -664,7 +669,9 @@ protected:
     int BandWidth() const override { return 1 << 14; } // the swatch covers the whole control
     // A press anywhere on the control opens the picker.
     void BandMouse(TMouseButton Button, bool Pressed, int X, int Y) override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     TColor selectedColor_ = clNone;
+    TRzCustomColors *customColors_ = nullptr;
 };

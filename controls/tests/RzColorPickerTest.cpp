@@ -4,6 +4,8 @@
 
 #include "controls/tests/ControlTestKit.h"
 #include "platform/rtl/tests/CaseName.h"
+#include "platform/Classes.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QCoreApplication>
@@ -153,6 +155,36 @@ TEST_F(PickerFixture, RowsGrowTheControlAndTakeTheirClicks)
     EXPECT_EQ(picker->IndexAt(picker->Width() / 2, picker->Height() - 1), TRzColorPicker::NoColorIndex);
 }
 
+TEST_F(PickerFixture, TheCustomButtonTakesTheDialogsRowFromAndBackToTheCustomColours)
+{
+    auto *colours = new TRzCustomColors(form.get());
+    TStringList lines;
+    lines.SetCommaText("ColorA=0000FF,ColorB=00FF00");
+    colours->SetColors(lines);
+    picker->SetCustomColors(colours);
+    picker->SetShowCustomColor(true);
+    TScriptedDialogs dialogs;
+    dialogs.ExpectColorAndCustom("", 0x123456, {0x111111, 0x222222});
+    // The custom row's button sits at its right end.
+    TPoint button(-1, -1);
+    for (int x = picker->Width() - 1; x > 0 && button.X < 0; --x)
+        for (int y = picker->Height() - 1; y > picker->Height() - 40 && button.X < 0; --y)
+            if (picker->IndexAt(x, y) == TRzColorPicker::CustomButtonIndex)
+                button = TPoint(x - 3, y - 3);
+    ASSERT_GE(button.X, 0);
+    ClickAt(button);
+    EXPECT_TRUE(dialogs.Done());
+    ASSERT_GE(dialogs.customColorsShown.size(), 2u);
+    EXPECT_EQ(dialogs.customColorsShown[0], 0x0000FF);
+    EXPECT_EQ(dialogs.customColorsShown[1], 0x00FF00);
+    EXPECT_EQ(colours->Colors().Get(0), "ColorA=111111");
+    EXPECT_EQ(colours->Colors().Get(1), "ColorB=222222");
+    EXPECT_EQ(picker->CustomColor(), 0x123456);
+    EXPECT_EQ(picker->SelectedIndex(), TRzColorPicker::CustomSwatchIndex);
+    delete colours;
+    EXPECT_EQ(picker->CustomColors(), nullptr) << "a freed list is let go";
+}
+
 // ---------------------------------------------------------------- dropped down from the colour edit
 
 #include "controls/RzEdit.h"
@@ -235,4 +267,49 @@ TEST_F(DropFixture, MouseChoiceAndEscape)
     PressKey(*edit, Qt::Key_F4);
     EXPECT_EQ(edit->SelectedColor(), clBlue) << "cancelled: nothing changes";
     EXPECT_EQ(changes, 1);
+}
+
+TEST(RzColorEditStreaming, CustomColoursAndDialogOptionsReachTheDroppedPicker)
+{
+    Controls::RegisterStandardClasses();
+    RzCommon::RegisterControlClasses();
+    TForm form(nullptr);
+    Classes::ReadComponentText(R"(object Form: TForm
+  Width = 300
+  Height = 300
+  object Colours: TRzCustomColors
+  end
+  object Edit: TRzColorEdit
+    Left = 20
+    Top = 20
+    Width = 120
+    Height = 22
+    CustomColors = Colours
+    ColorDlgOptions = [cdFullOpen, cdAnyColor]
+  end
+end
+)",
+                               &form);
+    auto *edit = dynamic_cast<TRzColorEdit *>(form.FindComponent("Edit"));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->CustomColors(), form.FindComponent("Colours"));
+    EXPECT_EQ(edit->ColorDlgOptions, ColorDialogSet::cdFullOpen | ColorDialogSet::cdAnyColor);
+    const std::string written = Classes::ComponentToText(&form);
+    EXPECT_NE(written.find("CustomColors = Colours"), std::string::npos) << written;
+    EXPECT_NE(written.find("ColorDlgOptions = [cdFullOpen, cdAnyColor]"), std::string::npos) << written;
+    TRzColorEdit plain(nullptr);
+    EXPECT_EQ(Classes::ComponentToText(&plain).find("ColorDlgOptions"), std::string::npos) << "the default is not stored";
+    form.Show();
+    edit->SetFocus();
+    bool seen = false;
+    QTimer::singleShot(0, edit->Host(), [&] {
+        ASSERT_NE(edit->Picker, nullptr);
+        seen = true;
+        EXPECT_EQ(edit->Picker->CustomColors(), edit->CustomColors());
+        EXPECT_EQ(edit->Picker->ColorDlgOptions, edit->ColorDlgOptions);
+        PressKey(*edit->Picker, Qt::Key_Escape);
+    });
+    PressKey(*edit, Qt::Key_F4);
+    EXPECT_TRUE(seen);
+    form.Hide();
 }

@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+// What the colour dialog offers: opened with its custom-colour part, that part
+// refused, a help button, solid colours only, any colour.
+namespace ColorDialogSet {
+Q_NAMESPACE
+enum TColorDialogOption { cdFullOpen = 1, cdPreventFullOpen = 2, cdShowHelp = 4, cdSolidColor = 8, cdAnyColor = 16 };
+Q_DECLARE_FLAGS(TColorDialogOptions, TColorDialogOption)
+Q_FLAG_NS(TColorDialogOptions)
+} // namespace ColorDialogSet
+Q_DECLARE_OPERATORS_FOR_FLAGS(ColorDialogSet::TColorDialogOptions)
+
 class TCommonDialog : public TComponent {
     Q_GADGET
     VELMORA_CLASS
@@ -62,10 +72,14 @@ class TColorDialog : public TCommonDialog {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(TColor Color MEMBER Color)
+    Q_PROPERTY(ColorDialogSet::TColorDialogOptions Options MEMBER Options)
 public:
     explicit TColorDialog(TComponent *AOwner);
     bool Execute() override;
     TColor Color = clBlack;
+    // Kept for the form descriptions that set them; the dialog service always offers the
+    // whole dialog with its custom row.
+    ColorDialogSet::TColorDialogOptions Options;
     // The dialog's row of custom colours, as shown and as the user left it.
     std::vector<TColor> CustomColors;
 };
