@@ -447,6 +447,14 @@ void TRzRapidFireButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
     TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
 
+void TRzRapidFireButton::SetScrollStyle(RzSpnEdt::TRzScrollStyle Value)
+{
+    if (Value == scrollStyle_)
+        return;
+    scrollStyle_ = Value;
+    Invalidate();
+}
+
 void TRzRapidFireButton::Paint()
 {
     TCanvas &c = Canvas();
@@ -462,7 +470,14 @@ void TRzRapidFireButton::Paint()
         c.LineTo(r.Right - 1, r.Bottom - 1);
         c.LineTo(r.Left, r.Bottom - 1);
     }
-    if (!Caption().empty()) {
+    if (scrollStyle_ != RzSpnEdt::scsNone) {
+        // The arrow of a scroll bar's button, pushed in with the button.
+        static const int direction[] = {0, 2, 0, 3, 1};
+        TRect ar = r;
+        if (down_)
+            ar = Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1);
+        RzCommon::PaintSpinArrow(c, ar, 0, Enabled(), direction[scrollStyle_]);
+    } else if (!Caption().empty()) {
         TRect tr = r;
         c.Brush().SetStyle(Graphics::bsClear);
         c.Font().Assign(Font());

@@ -20,6 +20,9 @@ enum TSpinDirection { sdUpDown, sdLeftRight };
 Q_ENUM_NS(TSpinDirection)
 enum TRzControlButtonStyle { cbsNone, cbsLeft, cbsUp, cbsRight, cbsDown, cbsDropDown };
 Q_ENUM_NS(TRzControlButtonStyle)
+// The scroll-bar arrow a repeat button shows.
+enum TRzScrollStyle { scsNone, scsLeft, scsUp, scsRight, scsDown };
+Q_ENUM_NS(TRzScrollStyle)
 } // namespace RzSpnEdt
 using RzSpnEdt::TRzControlButtonStyle;
 using RzSpnEdt::TSpinButtonType;
@@ -185,8 +188,12 @@ class TRzRapidFireButton : public TGraphicControl {
     Q_PROPERTY(bool Flat MEMBER Flat)
     Q_PROPERTY(int InitialDelay MEMBER InitialDelay)
     Q_PROPERTY(bool RepeatClicks MEMBER RepeatClicks)
+    Q_PROPERTY(RzSpnEdt::TRzScrollStyle ScrollStyle READ ScrollStyle WRITE SetScrollStyle)
 public:
     explicit TRzRapidFireButton(TComponent *AOwner);
+    // A scroll-bar arrow in place of the caption; scsNone: none.
+    RzSpnEdt::TRzScrollStyle ScrollStyle() const { return scrollStyle_; }
+    void SetScrollStyle(RzSpnEdt::TRzScrollStyle Value);
     ~TRzRapidFireButton() override;
     int InitialDelay = 400;
     int Delay = 100;
@@ -207,6 +214,7 @@ protected:
 
 private:
     bool down_ = false;
+    RzSpnEdt::TRzScrollStyle scrollStyle_ = RzSpnEdt::scsNone;
     std::unique_ptr<TRzRepeatTimer> timer_;
 };
 

@@ -2,7 +2,10 @@
 
 #include "ControlTestKit.h"
 #include "platform/rtl/tests/CaseName.h"
+#include "platform/TypInfo.h"
 #include "platform/widgets/CustomForms.h"
+
+#include <QImage>
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -407,6 +410,80 @@ TEST(RzRapidFireButton, ClicksAtThePressThenRepeatsOnTheClock)
     EXPECT_EQ(clicks, 5);
     EXPECT_EQ(b->RepeatInterval(), 0);
 }
+
+namespace {
+struct ScrollStyleCase {
+    const char *name;
+    RzSpnEdt::TRzScrollStyle style;
+    bool pointsAlongX; // left or right: the arrow is taller than wide
+    bool narrowEndFirst; // the tip is at the top or left
+};
+class RzRapidFireScrollStyle : public ::testing::TestWithParam<ScrollStyleCase> {};
+
+// The bounding box of the dark pixels of the button at (10, 10) and the dark pixel count
+// of its first and last row (column for arrows pointing along x).
+struct ArrowShape {
+    QRect box;
+    int first = 0, last = 0;
+};
+ArrowShape DarkShape(TCustomForm &form, const TControl &b, bool alongX)
+{
+    const QImage img = form.RenderImage().convertToFormat(QImage::Format_RGB32);
+    ArrowShape a;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            if (qGray(img.pixel(10 + x, 10 + y)) < 60)
+                a.box |= QRect(x, y, 1, 1);
+    if (a.box.isEmpty())
+        return a;
+    for (int i = 0; i < (alongX ? a.box.height() : a.box.width()); ++i) {
+        const auto dark = [&](int x, int y) { return qGray(img.pixel(10 + x, 10 + y)) < 60 ? 1 : 0; };
+        if (alongX) {
+            a.first += dark(a.box.left(), a.box.top() + i);
+            a.last += dark(a.box.right(), a.box.top() + i);
+        } else {
+            a.first += dark(a.box.left() + i, a.box.top());
+            a.last += dark(a.box.left() + i, a.box.bottom());
+        }
+    }
+    return a;
+}
+} // namespace
+
+TEST_P(RzRapidFireScrollStyle, ShowsTheArrowPointingItsWayAndPushedInWhileHeld)
+{
+    const ScrollStyleCase &k = GetParam();
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 60, 60);
+    form.SetColor(clBtnFace);
+    auto *b = new TRzRapidFireButton(&form);
+    b->SetParent(&form);
+    b->SetBounds(10, 10, 23, 22);
+    b->SetCaption("X");
+    form.Show();
+    TypInfo::SetEnumProp(b, "ScrollStyle", std::string("scs") + k.name);
+    EXPECT_EQ(b->ScrollStyle(), k.style);
+    const ArrowShape up = DarkShape(form, *b, k.pointsAlongX);
+    ASSERT_FALSE(up.box.isEmpty());
+    EXPECT_LT(up.box.width(), 12) << "an arrow, not the caption's letter and the frame";
+    EXPECT_EQ(up.box.height() > up.box.width(), k.pointsAlongX);
+    EXPECT_EQ(up.first < up.last, k.narrowEndFirst) << "first " << up.first << " last " << up.last;
+    // Centred on the button within two pixels (sums of both edges: within four).
+    EXPECT_LE(std::abs((up.box.left() + up.box.right()) - (b->Width() - 1)), 4);
+    EXPECT_LE(std::abs((up.box.top() + up.box.bottom()) - (b->Height() - 1)), 4);
+    Press(*b, 4, 4);
+    const ArrowShape down = DarkShape(form, *b, k.pointsAlongX);
+    Release(*b, 4, 4);
+    EXPECT_EQ(down.box, up.box.translated(1, 1));
+    form.Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, RzRapidFireScrollStyle,
+                         ::testing::Values(ScrollStyleCase{"Left", RzSpnEdt::scsLeft, true, true},
+                                           ScrollStyleCase{"Up", RzSpnEdt::scsUp, false, true},
+                                           ScrollStyleCase{"Right", RzSpnEdt::scsRight, true, false},
+                                           ScrollStyleCase{"Down", RzSpnEdt::scsDown, false, false}),
+                         [](const ::testing::TestParamInfo<ScrollStyleCase> &p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- spinner
 
