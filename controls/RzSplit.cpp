@@ -2,6 +2,7 @@
 
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <algorithm>
 #include <climits>
@@ -354,6 +355,20 @@ void TRzSplitter::SetHotSpotSizePercent(int Value)
 }
 
 void TRzSplitter::ResetHotSpotState() { hotSpotClosed_ = hotSpotClosedToMin_ = hotSpotClosedToMax_ = false; }
+
+void TRzSplitter::ShowControl(TControl *AControl)
+{
+    if (AControl && (AControl == upperLeft_ || AControl == lowerRight_) && !IsLoading() && !AControl->Visible()) {
+        // The focus may sit in the other pane, which gives up room: it rests on the
+        // splitter itself until the user moves it.
+        if (TCustomForm *form = ParentForm())
+            if (form->ActiveControl() && ContainsControl(form->ActiveControl()) && CanFocus())
+                form->SetActiveControl(this);
+        AControl->SetVisible(true);
+    }
+    // The splitter itself may sit on a page that is not shown.
+    TRzCustomPanel::ShowControl(AControl);
+}
 
 void TRzSplitter::AlignPanes()
 {

@@ -129,6 +129,8 @@ class TRzSplitter : public TRzCustomPanel {
 public:
     explicit TRzSplitter(TComponent *AOwner);
     ~TRzSplitter() override;
+    // Showing a control inside a hidden pane shows the pane.
+    void ShowControl(TControl *AControl) override;
 
     TRzSplitterPane *UpperLeft() const { return upperLeft_; }
     TRzSplitterPane *LowerRight() const { return lowerRight_; }

@@ -816,6 +816,8 @@ public:
     bool DblClickUndocks = true;
     // The page whose content a docked control is, nullptr for any other control.
     TRzTabSheet *PageOfDockClient(const TControl *Client) const;
+    // Showing a control on a page that is not active activates the page.
+    void ShowControl(TControl *AControl) override;
     void DockClient(TControl *Client) override;
     void UnDockClient(TControl *Client) override;
     void DockNotification(TControl *Client, Controls::TDockNotification What) override;

@@ -488,6 +488,13 @@ TRzTabSheet *TRzPageControl::PageOfDockClient(const TControl *Client) const
     return nullptr;
 }
 
+void TRzPageControl::ShowControl(TControl *AControl)
+{
+    if (auto *sheet = dynamic_cast<TRzTabSheet *>(AControl); sheet && sheet->PageControl() == this)
+        SetActivePage(sheet);
+    TRzCustomTabControl::ShowControl(AControl);
+}
+
 void TRzPageControl::DockClient(TControl *Client)
 {
     auto *sheet = new TRzTabSheet(this);

@@ -457,3 +457,29 @@ TEST(RzSplitterGallery, GroupBarGradientFollowsItsPath)
         form.Hide();
     }
 }
+
+TEST_F(ProgramSplitter, ShowingAControlInAHiddenPaneShowsThePaneAndTakesTheFocusOffTheOther)
+{
+    auto *upperEdit = new TEdit(form.get());
+    upperEdit->SetParent(s->UpperLeft());
+    upperEdit->SetBounds(4, 4, 80, 21);
+    auto *lowerEdit = new TEdit(form.get());
+    lowerEdit->SetParent(s->LowerRight());
+    lowerEdit->SetBounds(4, 4, 80, 21);
+    lowerEdit->SetVisible(false);
+    s->LowerRightData()->SetVisible(false);
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    upperEdit->SetFocus();
+    ASSERT_EQ(form->ActiveControl(), upperEdit);
+    EXPECT_EQ(s->UpperLeft()->Height(), 590) << "the visible pane fills the splitter";
+    lowerEdit->Show();
+    EXPECT_TRUE(s->LowerRight()->Visible());
+    EXPECT_TRUE(lowerEdit->Visible());
+    EXPECT_EQ(form->ActiveControl(), s) << "the focus leaves the pane that gives up room";
+    EXPECT_EQ(s->UpperLeft()->Height(), s->Position()) << "both panes share the splitter again";
+    // A plain SetVisible leaves a hidden pane hidden.
+    s->LowerRightData()->SetVisible(false);
+    lowerEdit->SetVisible(false);
+    lowerEdit->SetVisible(true);
+    EXPECT_FALSE(s->LowerRight()->Visible());
+}

@@ -1138,3 +1138,52 @@ TEST(RzTabsPages, AlignControlsFiresAfterThePagesArePlaced)
     EXPECT_EQ(placed.back(), p.sheets[0]->BoundsRect());
     EXPECT_LE(placed.back().Right, 260);
 }
+
+TEST(RzPageControl, ShowingAControlOnAnInactivePageActivatesThePageThroughNestedPages)
+{
+    Pages p({"One", "Two", "Three"});
+    // A page control on the third page, whose second page holds an edit in a panel.
+    auto *inner = new TRzPageControl(p.form.get());
+    inner->SetParent(p.sheets[2]);
+    inner->SetBounds(0, 0, 200, 100);
+    std::vector<TRzTabSheet *> innerSheets;
+    for (const char *cap : {"A", "B"}) {
+        auto *s = new TRzTabSheet(p.form.get());
+        s->SetCaption(cap);
+        s->SetPageControl(inner);
+        innerSheets.push_back(s);
+    }
+    auto *panel = new TPanel(p.form.get());
+    panel->SetParent(innerSheets[1]);
+    auto *edit = new TEdit(p.form.get());
+    edit->SetParent(panel);
+    edit->SetVisible(false);
+    p.pc->SetActivePageIndex(0);
+    inner->SetActivePageIndex(0);
+    int outerChanges = 0, innerChanges = 0;
+    p.pc->OnPageChange = [&](TObject *) { ++outerChanges; };
+    inner->OnPageChange = [&](TObject *) { ++innerChanges; };
+    p.form->Show();
+    edit->Show();
+    EXPECT_TRUE(edit->Visible());
+    EXPECT_EQ(p.pc->ActivePage(), p.sheets[2]);
+    EXPECT_EQ(inner->ActivePage(), innerSheets[1]);
+    EXPECT_TRUE(edit->Showing());
+    EXPECT_EQ(outerChanges, 1);
+    EXPECT_EQ(innerChanges, 1);
+    // Shown again where it already shows: nothing changes.
+    edit->Show();
+    EXPECT_EQ(outerChanges, 1);
+    // Hidden tabs: the page still comes forward.
+    p.pc->HideAllTabs();
+    p.pc->SetActivePageIndex(0);
+    outerChanges = 0;
+    edit->Show();
+    EXPECT_EQ(p.pc->ActivePage(), p.sheets[2]);
+    EXPECT_EQ(outerChanges, 1);
+    // Setting Visible alone is no request to be brought into view.
+    p.pc->SetActivePageIndex(0);
+    edit->SetVisible(false);
+    edit->SetVisible(true);
+    EXPECT_EQ(p.pc->ActivePage(), p.sheets[0]);
+}

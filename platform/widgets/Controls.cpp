@@ -844,6 +844,19 @@ bool TControl::Showing() const
     return host_ && host_->isVisible();
 }
 
+void TControl::Show()
+{
+    if (parent_)
+        parent_->ShowControl(this);
+    SetVisible(true);
+}
+
+void TWinControl::ShowControl(TControl *)
+{
+    if (Parent())
+        Parent()->ShowControl(this);
+}
+
 void TControl::SetVisible(bool Value)
 {
     if (visible_ == Value)

@@ -289,7 +289,10 @@ public:
     // ---- state
     bool Visible() const { return visible_; }
     void SetVisible(bool Value);
-    void Show() { SetVisible(true); }
+    // Shows the control and brings it into view: each parent up the chain hears
+    // ShowControl first, so a container that shows one child at a time (pages, panes)
+    // can make the way to it visible.
+    void Show();
     void Hide() { SetVisible(false); }
     // Visible and every parent visible (a window: shown on the screen).
     bool Showing() const;
@@ -615,6 +618,10 @@ public:
     void SetWindowRgn(const TRegion *Region);
     // The region set, nullptr when none.
     const TRegion *WindowRgn() const { return windowRgn_.get(); }
+
+    // AControl, a child, is being shown by Show; the default passes the request on to
+    // this control's parent.
+    virtual void ShowControl(TControl *AControl);
 
     // ---- docking
     bool DockSite() const { return dockSite_; }
