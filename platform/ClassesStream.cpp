@@ -1457,6 +1457,18 @@ private:
             }
             if (v.Type != TValueType::vaIdent)
                 WrongType();
+            if (!TypInfo::IsNotifyEventProp(obj, name)) {
+                // Another signature: bound to the root's method of that signature. A
+                // reader that finds plain handlers itself only says whether the name is known.
+                if (r_.OnFindMethod) {
+                    if (!r_.OnFindMethod(r_, v.Text))
+                        throw EPropertyError("Method " + v.Text + " not found");
+                    return;
+                }
+                if (!TypInfo::BindMethodProp(obj, name, r_.Root(), v.Text))
+                    throw EPropertyError("Method " + v.Text + " not found");
+                return;
+            }
             TNotifyEvent handler = r_.FindMethod(v.Text);
             if (!handler)
                 throw EPropertyError("Method " + v.Text + " not found");

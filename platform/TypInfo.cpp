@@ -48,6 +48,24 @@ QMetaProperty FindProp(const TObject *Instance, std::string_view name)
     return meta->property(i);
 }
 
+// The registered event types, by the name of their meta-type.
+std::vector<std::pair<std::string, TEventBinding>> &EventBindings()
+{
+    static std::vector<std::pair<std::string, TEventBinding>> bindings;
+    return bindings;
+}
+
+const TEventBinding *BindingOf(const QMetaProperty &prop)
+{
+    const char *name = prop.metaType().name();
+    if (!name)
+        return nullptr;
+    for (const auto &[typeName, binding] : EventBindings())
+        if (typeName == name)
+            return &binding;
+    return nullptr;
+}
+
 // The enumeration behind an enum or flag property, also when it is declared in a namespace.
 QMetaEnum EnumOf(const QMetaProperty &prop)
 {
@@ -113,7 +131,7 @@ TTypeKind KindOf(const QMetaProperty &prop)
     }
     if (type == QMetaType::fromType<long double>())
         return TTypeKind::tkFloat;
-    if (type == QMetaType::fromType<TNotifyEvent>())
+    if (type == QMetaType::fromType<TNotifyEvent>() || BindingOf(prop))
         return TTypeKind::tkMethod;
     if (type == QMetaType::fromType<std::string>())
         return TTypeKind::tkString;
@@ -512,7 +530,80 @@ void SetMethodProp(TObject *Instance, std::string_view PropName, const TNotifyEv
     const QMetaProperty prop = FindProp(Instance, PropName);
     if (KindOf(prop) != TTypeKind::tkMethod)
         Invalid();
+    if (prop.metaType() != QMetaType::fromType<TNotifyEvent>()) {
+        // Another signature: only clearing it is possible this way.
+        if (Value)
+            Invalid();
+        Write(Instance, prop, QVariant(prop.metaType()));
+        return;
+    }
     Write(Instance, prop, QVariant::fromValue(Value));
+}
+
+void RegisterEventBinding(const std::string &TypeName, TEventBinding Binding)
+{
+    for (auto &[typeName, binding] : EventBindings())
+        if (typeName == TypeName) {
+            binding = std::move(Binding);
+            return;
+        }
+    EventBindings().emplace_back(TypeName, std::move(Binding));
+}
+
+int FindInvokable(const TObject *Root, std::string_view Method, int Count, std::string &Spelling)
+{
+    if (!Root)
+        return -1;
+    const QMetaObject *meta = Root->ClassType();
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.parameterCount() != Count || !Classes::SameText(m.name().toStdString(), Method))
+            continue;
+        Spelling = m.name().toStdString();
+        return i;
+    }
+    return -1;
+}
+
+void CallInvokable(TObject *Root, int Index, int Count, void *const *Args)
+{
+    const QMetaMethod m = Root->ClassType()->method(Index);
+    constexpr int kMost = 10;
+    if (Count > kMost || Count != m.parameterCount())
+        throw EPropertyError("Method " + m.name().toStdString() + " cannot be called with these arguments");
+    // The names must outlive the call; the arguments are passed as the caller holds them,
+    // so a reference argument reaches the method as that reference.
+    QByteArray names[kMost];
+    QGenericArgument a[kMost];
+    for (int i = 0; i < Count; ++i) {
+        names[i] = m.parameterTypeName(i);
+        a[i] = QGenericArgument(names[i].constData(), Args[i]);
+    }
+    m.invokeOnGadget(Root, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+}
+
+bool BindMethodProp(TObject *Instance, std::string_view PropName, TObject *Root, const std::string &MethodName)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    if (KindOf(prop) != TTypeKind::tkMethod)
+        Invalid();
+    if (const TEventBinding *binding = BindingOf(prop); binding && prop.metaType() != QMetaType::fromType<TNotifyEvent>()) {
+        QVariant handler(prop.metaType());
+        if (!binding->Bind(handler.data(), Root, MethodName))
+            return false;
+        Write(Instance, prop, handler);
+        return true;
+    }
+    TNotifyEvent handler = MethodHandler(Root, MethodName);
+    if (!handler)
+        return false;
+    Write(Instance, prop, QVariant::fromValue(NamedHandler(HandlerName(handler), std::move(handler))));
+    return true;
+}
+
+bool IsNotifyEventProp(const TObject *Instance, std::string_view PropName)
+{
+    return FindProp(Instance, PropName).metaType() == QMetaType::fromType<TNotifyEvent>();
 }
 
 TNotifyEvent MethodHandler(TObject *Instance, std::string_view MethodName)
@@ -584,6 +675,11 @@ std::string GetPropText(const TObject *Instance, std::string_view PropName)
         return "(" + obj->ClassName() + ")";
     }
     case TTypeKind::tkMethod:
+        if (prop.metaType() != QMetaType::fromType<TNotifyEvent>()) {
+            const TEventBinding *binding = BindingOf(prop);
+            const QVariant handler = Read(Instance, prop);
+            return binding && handler.isValid() ? binding->Name(handler.constData()) : std::string();
+        }
         return HandlerName(Read(Instance, prop).value<TNotifyEvent>());
     case TTypeKind::tkUnknown:
         break;

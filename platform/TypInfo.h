@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,7 @@ enum class TTypeKind {
     tkSet,
     tkString,
     tkClass,
-    tkMethod // an event: a TNotifyEvent property
+    tkMethod // an event: a TNotifyEvent property, or one of a registered event type
 };
 
 struct TPropInfo {
@@ -90,6 +91,72 @@ TNotifyEvent MethodHandler(TObject *Instance, std::string_view MethodName);
 TNotifyEvent NamedHandler(const std::string &MethodName, TNotifyEvent Handler);
 // The name a handler was bound by; empty for none or for one made in code.
 std::string HandlerName(const TNotifyEvent &Handler);
+
+// Events of other signatures (std::function<void(A...)>) are published the same way
+// once their type is registered under its meta-type's name: a
+// form description binds one to a method of the root declared Q_INVOKABLE with the
+// event's arguments (references where the event has them), and writes that method's
+// name back.
+struct TEventBinding {
+    // Makes the handler at Handler call Root's method Method; false when Root has none.
+    std::function<bool(void *Handler, TObject *Root, const std::string &Method)> Bind;
+    // The method the handler at Handler was bound to; empty for none or one made in code.
+    std::function<std::string(const void *Handler)> Name;
+};
+void RegisterEventBinding(const std::string &TypeName, TEventBinding Binding);
+// The index of Root's invokable method Method (letter case ignored) taking Count
+// arguments, with the method's own spelling; -1 when there is none.
+int FindInvokable(const TObject *Root, std::string_view Method, int Count, std::string &Spelling);
+// Calls method Index of Root; Args point at its Count arguments.
+void CallInvokable(TObject *Root, int Index, int Count, void *const *Args);
+// Binds the event PropName of Instance to the method MethodName of Root, whatever the
+// event's signature; false (and nothing changed) when Root has no such method.
+bool BindMethodProp(TObject *Instance, std::string_view PropName, TObject *Root, const std::string &MethodName);
+// Whether PropName is an event of the one-argument TNotifyEvent signature.
+bool IsNotifyEventProp(const TObject *Instance, std::string_view PropName);
+
+template <typename Fn>
+struct TEventType;
+
+template <typename... A>
+struct TEventType<std::function<void(A...)>> {
+    static void Register(const std::string &TypeName)
+    {
+        static_assert(sizeof...(A) > 0, "an event has at least its sender");
+        struct TNamed {
+            std::string Name;
+            TObject *Root;
+            int Index;
+            void operator()(A... a) const
+            {
+                void *const args[] = {const_cast<void *>(static_cast<const void *>(std::addressof(a)))...};
+                CallInvokable(Root, Index, static_cast<int>(sizeof...(A)), args);
+            }
+        };
+        using Fn = std::function<void(A...)>;
+        TEventBinding b;
+        b.Bind = [](void *Handler, TObject *Root, const std::string &Method) {
+            std::string spelling;
+            const int index = FindInvokable(Root, Method, static_cast<int>(sizeof...(A)), spelling);
+            if (index < 0)
+                return false;
+            *static_cast<Fn *>(Handler) = TNamed{spelling, Root, index};
+            return true;
+        };
+        b.Name = [](const void *Handler) {
+            const TNamed *named = static_cast<const Fn *>(Handler)->template target<TNamed>();
+            return named ? named->Name : std::string();
+        };
+        RegisterEventBinding(TypeName, std::move(b));
+    }
+};
+
+// Registers the event type Fn, a std::function<void(A...)>, under TypeName.
+template <typename Fn>
+void RegisterEventType(const std::string &TypeName)
+{
+    TEventType<Fn>::Register(TypeName);
+}
 
 // Floats as text forms write them: the shortest text that reads back to the same
 // value (18 to 21 significant digits for Extended); the reverse raises

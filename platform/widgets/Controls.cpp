@@ -1,4 +1,5 @@
 #include "platform/widgets/Controls.h"
+#include "platform/TypInfo.h"
 #include "platform/widgets/Cursors.h"
 #include "platform/graphics/QtBridge.h"
 
@@ -843,6 +844,21 @@ bool TControl::Showing() const
         return parent_->Showing();
     return host_ && host_->isVisible();
 }
+
+namespace {
+// The drag and dock events are bound by name in form descriptions like the plain ones.
+const bool dragAndDockEventsBindable = [] {
+    TypInfo::RegisterEventType<TDragOverEvent>(QMetaType::fromType<TDragOverEvent>().name());
+    TypInfo::RegisterEventType<TDragDropEvent>(QMetaType::fromType<TDragDropEvent>().name());
+    TypInfo::RegisterEventType<TEndDragEvent>(QMetaType::fromType<TEndDragEvent>().name());
+    TypInfo::RegisterEventType<TStartDockEvent>(QMetaType::fromType<TStartDockEvent>().name());
+    TypInfo::RegisterEventType<TDockOverEvent>(QMetaType::fromType<TDockOverEvent>().name());
+    TypInfo::RegisterEventType<TDockDropEvent>(QMetaType::fromType<TDockDropEvent>().name());
+    TypInfo::RegisterEventType<TUnDockEvent>(QMetaType::fromType<TUnDockEvent>().name());
+    TypInfo::RegisterEventType<TGetSiteInfoEvent>(QMetaType::fromType<TGetSiteInfoEvent>().name());
+    return true;
+}();
+} // namespace
 
 void TControl::Show()
 {

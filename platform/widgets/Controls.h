@@ -158,6 +158,11 @@ private:
     bool cancelled_ = false;
 };
 
+// The accessors of a published event of another signature than TNotifyEvent.
+#define VELMORA_TYPED_EVENT_ACCESSORS(Type, Event) \
+    Type Get##Event() const { return Event; } \
+    void Set##Event(const Type &Handler) { Event = Handler; }
+
 using TStartDockEvent = std::function<void(TObject *Sender, TDragDockObject *DragObject)>;
 using TStartDragEvent = std::function<void(TObject *Sender)>;
 // Target is the control the drag ended on, nullptr when it was cancelled or dropped nowhere.
@@ -234,6 +239,12 @@ class TControl : public TComponent {
     Q_PROPERTY(TNotifyEvent OnResize READ GetOnResize WRITE SetOnResize)
     Q_PROPERTY(TNotifyEvent OnMouseEnter READ GetOnMouseEnter WRITE SetOnMouseEnter)
     Q_PROPERTY(TNotifyEvent OnMouseLeave READ GetOnMouseLeave WRITE SetOnMouseLeave)
+    Q_PROPERTY(TDragDropEvent OnDragDrop READ GetOnDragDrop WRITE SetOnDragDrop)
+    Q_PROPERTY(TDragOverEvent OnDragOver READ GetOnDragOver WRITE SetOnDragOver)
+    Q_PROPERTY(TEndDragEvent OnEndDrag READ GetOnEndDrag WRITE SetOnEndDrag)
+    Q_PROPERTY(TStartDragEvent OnStartDrag READ GetOnStartDrag WRITE SetOnStartDrag)
+    Q_PROPERTY(TEndDragEvent OnEndDock READ GetOnEndDock WRITE SetOnEndDock)
+    Q_PROPERTY(TStartDockEvent OnStartDock READ GetOnStartDock WRITE SetOnStartDock)
 public:
     explicit TControl(TComponent *AOwner);
     ~TControl() override;
@@ -350,6 +361,12 @@ public:
     TEndDragEvent OnEndDrag;
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
+    VELMORA_TYPED_EVENT_ACCESSORS(TStartDockEvent, OnStartDock)
+    VELMORA_TYPED_EVENT_ACCESSORS(TEndDragEvent, OnEndDock)
+    VELMORA_TYPED_EVENT_ACCESSORS(TStartDragEvent, OnStartDrag)
+    VELMORA_TYPED_EVENT_ACCESSORS(TEndDragEvent, OnEndDrag)
+    VELMORA_TYPED_EVENT_ACCESSORS(TDragOverEvent, OnDragOver)
+    VELMORA_TYPED_EVENT_ACCESSORS(TDragDropEvent, OnDragDrop)
     // Drag and drop onto this control: X and Y in client coordinates. DragOver's default
     // accepts when an OnDragOver handler is assigned and lets the handler decide.
     virtual void DragOver(TObject *Source, int X, int Y, TDragState State, bool &Accept);
@@ -581,6 +598,10 @@ class TWinControl : public TControl {
     Q_PROPERTY(bool DockSite READ DockSite WRITE SetDockSite)
     Q_PROPERTY(TNotifyEvent OnEnter READ GetOnEnter WRITE SetOnEnter)
     Q_PROPERTY(TNotifyEvent OnExit READ GetOnExit WRITE SetOnExit)
+    Q_PROPERTY(TDockDropEvent OnDockDrop READ GetOnDockDrop WRITE SetOnDockDrop)
+    Q_PROPERTY(TDockOverEvent OnDockOver READ GetOnDockOver WRITE SetOnDockOver)
+    Q_PROPERTY(TGetSiteInfoEvent OnGetSiteInfo READ GetOnGetSiteInfo WRITE SetOnGetSiteInfo)
+    Q_PROPERTY(TUnDockEvent OnUnDock READ GetOnUnDock WRITE SetOnUnDock)
 public:
     explicit TWinControl(TComponent *AOwner);
     ~TWinControl() override;
@@ -648,6 +669,10 @@ public:
     TDockOverEvent OnDockOver;
     TDockDropEvent OnDockDrop;
     TUnDockEvent OnUnDock;
+    VELMORA_TYPED_EVENT_ACCESSORS(TGetSiteInfoEvent, OnGetSiteInfo)
+    VELMORA_TYPED_EVENT_ACCESSORS(TDockOverEvent, OnDockOver)
+    VELMORA_TYPED_EVENT_ACCESSORS(TDockDropEvent, OnDockDrop)
+    VELMORA_TYPED_EVENT_ACCESSORS(TUnDockEvent, OnUnDock)
 
     // ---- alignment
     void Realign();

@@ -1,7 +1,10 @@
 // Docking and dragging with the mouse: a control dragged onto a dock site docks there,
 // dragged out of it floats in a window of its own, Escape cancels, the site's and the
 // control's events fire in order; drag and drop onto a control that accepts.
+#include "platform/Classes.h"
+#include "platform/TypInfo.h"
 #include "platform/tests/UserInput.h"
+#include "platform/widgets/tests/DockForm.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/ExtCtrls.h"
 
@@ -337,3 +340,125 @@ TEST(DragAndDrop, AControlDroppedOnOneThatAcceptsIsHandedToIt)
 }
 
 } // namespace
+
+namespace {
+
+const char *const kDockFormText = R"(object DockForm: TDockForm
+  Left = 100
+  Top = 80
+  Width = 400
+  Height = 300
+  object Source: TPanel
+    Left = 10
+    Top = 10
+    Width = 80
+    Height = 80
+    DragMode = dmAutomatic
+    OnEndDrag = SourceEndDrag
+  end
+  object Taker: TPanel
+    Left = 150
+    Top = 10
+    Width = 80
+    Height = 80
+    OnDragDrop = TakerDragDrop
+    OnDragOver = TakerDragOver
+  end
+  object Site: TPanel
+    Left = 250
+    Top = 100
+    Width = 100
+    Height = 100
+    DockSite = True
+    OnGetSiteInfo = SiteGetSiteInfo
+    OnUnDock = SiteUnDock
+  end
+end
+)";
+
+void RegisterDockForm()
+{
+    Controls::RegisterStandardClasses();
+    Classes::RegisterClass<TDockForm>();
+}
+
+} // namespace
+
+TEST(DragAndDockEvents, BoundByNameInAFormDescriptionTheyRunTheFormsMethods)
+{
+    RegisterDockForm();
+    TDockForm form(nullptr);
+    Classes::ReadComponentText(kDockFormText, &form);
+    auto *source = static_cast<TPanel *>(form.FindComponent("Source"));
+    auto *taker = static_cast<TPanel *>(form.FindComponent("Taker"));
+    auto *site = static_cast<TPanel *>(form.FindComponent("Site"));
+    ASSERT_TRUE(source && taker && site);
+    ASSERT_TRUE(taker->OnDragOver);
+    ASSERT_TRUE(UserInput::ShowActive(form));
+    QWidget *h = source->Host();
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(h, Local(source, taker, QPoint(20, 20)));
+    QTest::mouseMove(h, Local(source, taker, QPoint(30, 25)));
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, Local(source, taker, QPoint(30, 25)));
+    EXPECT_EQ((std::vector<std::string>{"Taker enter Source 20,20", "Taker move Source 30,25",
+                                        "Taker drop Source 30,25", "Source ended on Taker"}),
+              form.log);
+    // The reference arguments reach the method as the caller's own variables.
+    TRect influence(0, 0, 0, 0);
+    bool canDock = true;
+    site->OnGetSiteInfo(site, source, influence, TPoint(0, 0), canDock);
+    EXPECT_EQ(influence, TRect(1, 2, 3, 4));
+    EXPECT_FALSE(canDock);
+    form.acceptDrops = false;
+    form.log.clear();
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(h, Local(source, taker, QPoint(20, 20)));
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, Local(source, taker, QPoint(20, 20)));
+    EXPECT_EQ((std::vector<std::string>{"Taker enter Source 20,20", "Taker leave Source 20,20", "Source ended on nothing"}),
+              form.log)
+        << "a refused drop is no drop";
+    form.Hide();
+}
+
+TEST(DragAndDockEvents, AreWrittenBackByTheNameTheyWereBoundBy)
+{
+    RegisterDockForm();
+    TDockForm form(nullptr);
+    Classes::ReadComponentText(kDockFormText, &form);
+    const std::string text = Classes::ComponentToText(&form);
+    for (const char *line : {"OnEndDrag = SourceEndDrag", "OnDragDrop = TakerDragDrop", "OnDragOver = TakerDragOver",
+                             "OnGetSiteInfo = SiteGetSiteInfo", "OnUnDock = SiteUnDock"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    // A handler made in code has no name to write.
+    auto *taker = static_cast<TPanel *>(form.FindComponent("Taker"));
+    taker->OnDragOver = [](TObject *, TObject *, int, int, TDragState, bool &) {};
+    EXPECT_EQ(Classes::ComponentToText(&form).find("OnDragOver"), std::string::npos);
+    EXPECT_EQ(TypInfo::GetPropText(taker, "OnDragDrop"), "TakerDragDrop");
+    TypInfo::SetMethodProp(taker, "OnDragDrop", {});
+    EXPECT_FALSE(taker->OnDragDrop);
+}
+
+struct BadDockEventCase {
+    const char *name;
+    const char *from, *to;
+};
+class BadDockEvent : public ::testing::TestWithParam<BadDockEventCase> {};
+
+TEST_P(BadDockEvent, FailsTheReadAndLeavesTheFormAsItWas)
+{
+    RegisterDockForm();
+    std::string text = kDockFormText;
+    const std::size_t at = text.find(GetParam().from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string(GetParam().from).size(), GetParam().to);
+    TDockForm form(nullptr);
+    EXPECT_THROW(Classes::ReadComponentText(text, &form), SysUtils::Exception);
+    EXPECT_EQ(form.FindComponent("Taker"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadDockEvent,
+    ::testing::Values(BadDockEventCase{"UnknownMethod", "OnDragOver = TakerDragOver", "OnDragOver = Nowhere"},
+                      BadDockEventCase{"MethodOfOtherArguments", "OnDragOver = TakerDragOver", "OnDragOver = TakerDragDrop"},
+                      BadDockEventCase{"NotAName", "OnUnDock = SiteUnDock", "OnUnDock = 5"}),
+    [](const ::testing::TestParamInfo<BadDockEventCase> &p) { return std::string(p.param.name); });
