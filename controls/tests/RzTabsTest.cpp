@@ -1187,3 +1187,36 @@ TEST(RzPageControl, ShowingAControlOnAnInactivePageActivatesThePageThroughNested
     edit->SetVisible(true);
     EXPECT_EQ(p.pc->ActivePage(), p.sheets[0]);
 }
+
+TEST(RzPageControl, PagesTellWhenTheyShowAndMayPaintTheirOwnBackground)
+{
+    Pages p({"One", "Two", "Three"});
+    std::vector<std::string> log;
+    for (TRzTabSheet *s : p.sheets) {
+        s->OnShow = [&log, s](TObject *) { log.push_back("show " + s->Caption()); };
+        s->OnHide = [&log, s](TObject *) { log.push_back("hide " + s->Caption()); };
+    }
+    p.sheets[1]->OnPaintBackground = [](TObject *, TCanvas &C, const TRect &R, bool &Handled) {
+        C.Brush().SetColor(clLime);
+        C.FillRect(TRect(R.Left, R.Top, (R.Left + R.Right) / 2, R.Bottom));
+        Handled = true;
+    };
+    p.pc->SetActivePageIndex(0);
+    auto *edit = new TEdit(p.form.get());
+    edit->SetParent(p.sheets[0]);
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    edit->SetFocus();
+    log.clear();
+    QTest::keyClick(edit->Host(), Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(p.pc->GetActivePageIndex(), 1);
+    EXPECT_EQ((std::vector<std::string>{"show Two", "hide One"}), log);
+    // The handler painted the left half only; the right half shows no fill of the page's colour.
+    const QImage img = p.form->RenderImage().convertToFormat(QImage::Format_RGB32);
+    const TRect card = p.pc->CardRect(0);
+    const int y = 10 + (card.Top + card.Bottom) / 2;
+    const TPoint sheetOrigin = p.sheets[1]->ClientToScreen(TPoint(0, 0)), formOrigin = p.form->ClientToScreen(TPoint(0, 0));
+    const TPoint sheetAt(sheetOrigin.X - formOrigin.X, sheetOrigin.Y - formOrigin.Y);
+    EXPECT_EQ(ControlTestKit::Hex(img.pixel(sheetAt.X + 5, y)), ControlTestKit::Hex(ControlTestKit::Q(clLime)));
+    EXPECT_NE(ControlTestKit::Hex(img.pixel(sheetAt.X + p.sheets[1]->Width() - 5, y)),
+              ControlTestKit::Hex(ControlTestKit::Q(clLime)));
+}
