@@ -862,7 +862,8 @@ const bool dragAndDockEventsBindable = [] {
 
 void TControl::Show()
 {
-    if (parent_)
+    // A window shows itself only; one embedded in a page does not switch the page.
+    if (parent_ && !ShowsAsWindow())
         parent_->ShowControl(this);
     SetVisible(true);
 }
