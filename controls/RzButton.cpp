@@ -5,6 +5,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/PaintRegions.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <array>
@@ -134,8 +135,10 @@ void TRzCustomButton::CMMouseEnter()
     if (OnMouseEnter)
         OnMouseEnter(this);
     if (hotTrack_ || UseThemes())
-        Invalidate();
+        InvalidateContent();
 }
+
+void TRzCustomButton::InvalidateContent() { PaintRegions::InvalidateRect(*this, ContentRect()); }
 
 void TRzCustomButton::CMMouseLeave()
 {
@@ -144,7 +147,7 @@ void TRzCustomButton::CMMouseLeave()
     if (OnMouseLeave)
         OnMouseLeave(this);
     if (hotTrack_ || UseThemes())
-        Invalidate();
+        InvalidateContent();
 }
 
 void TRzCustomButton::CMEnabledChanged()

@@ -82,6 +82,10 @@ protected:
     bool NativeClicks() const override { return true; }
     virtual void RefreshAfterClick() {}
     virtual void RepaintButton() { Invalidate(); }
+    // What hot tracking changes: entering or leaving repaints only this, without erasing.
+    virtual TRect ContentRect() const { return ClientRect(); }
+    // Asks for ContentRect to be painted again over what is there.
+    virtual void InvalidateContent();
     // Draws the caption into Rect, placed vertically by AlignmentVertical, with the text
     // style's copies.
     virtual void DrawCaption(TCanvas &C, TRect Rect, unsigned Flags);

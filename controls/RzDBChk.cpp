@@ -42,7 +42,7 @@ std::string FirstValue(const std::string &List) { return Parts(List).front(); }
 
 } // namespace RzDBChk
 
-TRzDBCheckBox::TRzDBCheckBox(TComponent *AOwner) : TRzCheckBox(AOwner), link_(std::make_unique<DB::TFieldDataLink>())
+TRzDBCheckBox::TRzDBCheckBox(TComponent *AOwner) : TRzCustomCheckBox(AOwner), link_(std::make_unique<DB::TFieldDataLink>())
 {
     RzDBCommon::BindFieldLink(*link_, this, [this] { DataChange(); }, [this] { UpdateData(); });
     SetState(StdCtrls::cbUnchecked);
@@ -63,13 +63,13 @@ void TRzDBCheckBox::SetDataField(const std::string &Value) { link_->SetFieldName
 
 void TRzDBCheckBox::SetReadOnly(bool Value)
 {
-    TRzCheckBox::SetReadOnly(Value);
+    TRzCustomCheckBox::SetReadOnly(Value);
     link_->SetReadOnly(Value);
 }
 
 void TRzDBCheckBox::Notification(TComponent *AComponent, TOperation Operation)
 {
-    TRzCheckBox::Notification(AComponent, Operation);
+    TRzCustomCheckBox::Notification(AComponent, Operation);
     RzDBCommon::ForgetFreedSource(*link_, AComponent, Operation);
 }
 
@@ -130,7 +130,7 @@ void TRzDBCheckBox::Click()
         }
         link_->Modified();
     }
-    TRzCheckBox::Click();
+    TRzCustomCheckBox::Click();
 }
 
 void TRzDBCheckBox::UpdateData()
@@ -150,12 +150,12 @@ void TRzDBCheckBox::PerformClick()
 {
     if (!link_->Edit())
         return;
-    TRzCheckBox::PerformClick();
+    TRzCustomCheckBox::PerformClick();
 }
 
 void TRzDBCheckBox::KeyPress(char &Key)
 {
-    TRzCheckBox::KeyPress(Key);
+    TRzCustomCheckBox::KeyPress(Key);
     if (Key == '\b' || Key == ' ')
         link_->Edit();
     else if (Key == 27)
@@ -171,5 +171,5 @@ void TRzDBCheckBox::CMExit()
         });
         link_->UpdateRecord();
     }
-    TRzCheckBox::CMExit();
+    TRzCustomCheckBox::CMExit();
 }

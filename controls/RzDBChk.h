@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-class TRzDBCheckBox : public TRzCheckBox {
+class TRzDBCheckBox : public TRzCustomCheckBox {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(std::string DataField READ DataField WRITE SetDataField)

@@ -4,7 +4,7 @@
 #include "platform/rtl/ScopeGuards.h"
 
 TRzDBRadioGroup::TRzDBRadioGroup(TComponent *AOwner)
-    : TRzRadioGroup(AOwner), link_(std::make_unique<DB::TFieldDataLink>()), values_(std::make_unique<TStringList>())
+    : TRzCustomRadioGroup(AOwner), link_(std::make_unique<DB::TFieldDataLink>()), values_(std::make_unique<TStringList>())
 {
     RzDBCommon::BindFieldLink(*link_, this, [this] { DataChange(); }, [this] { UpdateData(); }, {},
                               [this] { ActiveChange(); });
@@ -30,13 +30,13 @@ void TRzDBRadioGroup::SetDataField(const std::string &Value) { link_->SetFieldNa
 
 void TRzDBRadioGroup::SetReadOnly(bool Value)
 {
-    TRzRadioGroup::SetReadOnly(Value);
+    TRzCustomRadioGroup::SetReadOnly(Value);
     link_->SetReadOnly(Value);
 }
 
 void TRzDBRadioGroup::Notification(TComponent *AComponent, TOperation Operation)
 {
-    TRzRadioGroup::Notification(AComponent, Operation);
+    TRzCustomRadioGroup::Notification(AComponent, Operation);
     if (RzDBCommon::ForgetFreedSource(*link_, AComponent, Operation)) {
         ActiveChange();
     }
@@ -100,11 +100,11 @@ void TRzDBRadioGroup::UpdateData()
 
 void TRzDBRadioGroup::ActiveChange() { SetEnabled(link_->DataSource() != nullptr && link_->Active()); }
 
-bool TRzDBRadioGroup::CanEdit() const { return TRzRadioGroup::CanEdit() && link_->Edit(); }
+bool TRzDBRadioGroup::CanEdit() const { return TRzCustomRadioGroup::CanEdit() && link_->Edit(); }
 
 void TRzDBRadioGroup::ItemsChanged()
 {
-    TRzRadioGroup::ItemsChanged();
+    TRzCustomRadioGroup::ItemsChanged();
     const std::string v = value_;
     value_.assign(1, '\x01'); // forces the items to be chosen again from the value
     SetValue(v);
@@ -114,7 +114,7 @@ void TRzDBRadioGroup::Click()
 {
     if (inSetValue_)
         return;
-    TRzRadioGroup::Click();
+    TRzCustomRadioGroup::Click();
     if (ItemIndex() >= 0) {
         inSetValue_ = true;
         value_ = GetButtonValue(ItemIndex());
@@ -127,7 +127,7 @@ void TRzDBRadioGroup::Click()
 
 void TRzDBRadioGroup::KeyPress(char &Key)
 {
-    TRzRadioGroup::KeyPress(Key);
+    TRzCustomRadioGroup::KeyPress(Key);
     if (Key == '\b' || Key == ' ')
         link_->Edit();
     else if (Key == 27)
@@ -146,5 +146,5 @@ void TRzDBRadioGroup::CMExit()
         });
         link_->UpdateRecord();
     }
-    TRzRadioGroup::CMExit();
+    TRzCustomRadioGroup::CMExit();
 }

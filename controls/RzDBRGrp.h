@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-class TRzDBRadioGroup : public TRzRadioGroup {
+class TRzDBRadioGroup : public TRzCustomRadioGroup {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(std::string DataField READ DataField WRITE SetDataField)

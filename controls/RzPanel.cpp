@@ -5,6 +5,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/PaintRegions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,7 +170,27 @@ void TRzCustomPanel::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         ATop = Top() + Height() - AHeight;
     if (Align() == alRight && AWidth != Width() && Width() > 0)
         ALeft = Left() + Width() - AWidth;
+    const int oldWidth = Width(), oldHeight = Height();
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (Width() == oldWidth && Height() == oldHeight)
+        return;
+    if (fullRepaint_ || !Caption().empty()) {
+        Invalidate();
+        return;
+    }
+    // The face keeps its place; only the right and bottom borders travel with the size.
+    const TRect inner = AdjustRectForBorder(TRect(0, 0, oldWidth, oldHeight), true);
+    const TPoint unit = UnitPoint();
+    if (Width() != oldWidth)
+        PaintRegions::InvalidateRect(*this, TRect(inner.Right - unit.X, 0, oldWidth, oldHeight));
+    if (Height() != oldHeight)
+        PaintRegions::InvalidateRect(*this, TRect(0, inner.Bottom - unit.Y, oldWidth, oldHeight));
+}
+
+void TRzCustomPanel::SetFullRepaint(bool Value)
+{
+    fullRepaint_ = Value;
+    PaintRegions::SetStaticContents(*this, !Value);
 }
 
 TRect TRzCustomPanel::AdjustRectForBorder(const TRect &Rect, bool IncludeBorderWidth) const
@@ -405,9 +426,11 @@ void TRzCustomPanel::Notification(TComponent *AComponent, TOperation Operation)
 
 TRzPanel::TRzPanel(TComponent *AOwner) : TRzCustomPanel(AOwner) { RecordDefaults(); }
 
-// ============================================================ TRzGroupBox
+TRzGroupBox::TRzGroupBox(TComponent *AOwner) : TRzCustomGroupBox(AOwner) { RecordDefaults(); }
 
-TRzGroupBox::TRzGroupBox(TComponent *AOwner) : TRzCustomPanel(AOwner), captionFont_(std::make_unique<TFont>())
+// ============================================================ TRzCustomGroupBox
+
+TRzCustomGroupBox::TRzCustomGroupBox(TComponent *AOwner) : TRzCustomPanel(AOwner), captionFont_(std::make_unique<TFont>())
 {
     SetControlStyle(ControlStyle() + TControlStyle{Controls::csSetCaption, Controls::csDoubleClicks});
     SetBorderOuter(fsNone);
@@ -424,16 +447,16 @@ TRzGroupBox::TRzGroupBox(TComponent *AOwner) : TRzCustomPanel(AOwner), captionFo
     RecordDefaults();
 }
 
-std::optional<bool> TRzGroupBox::PropStored(std::string_view name) const
+std::optional<bool> TRzCustomGroupBox::PropStored(std::string_view name) const
 {
     if (name == "CaptionFont")
         return customCaptionFont_;
     return TRzCustomPanel::PropStored(name);
 }
 
-TRzGroupBox::~TRzGroupBox() { captionFont_->OnChange = nullptr; }
+TRzCustomGroupBox::~TRzCustomGroupBox() { captionFont_->OnChange = nullptr; }
 
-void TRzGroupBox::SetGroupStyle(RzPanel::TRzGroupBoxStyle Value)
+void TRzCustomGroupBox::SetGroupStyle(RzPanel::TRzGroupBoxStyle Value)
 {
     if (groupStyle_ == Value)
         return;
@@ -442,7 +465,7 @@ void TRzGroupBox::SetGroupStyle(RzPanel::TRzGroupBoxStyle Value)
     Invalidate();
 }
 
-void TRzGroupBox::SetBannerHeight(int Value)
+void TRzCustomGroupBox::SetBannerHeight(int Value)
 {
     if (bannerHeight_ == Value)
         return;
@@ -451,7 +474,7 @@ void TRzGroupBox::SetBannerHeight(int Value)
     Invalidate();
 }
 
-void TRzGroupBox::SetShowCheckBox(bool Value)
+void TRzCustomGroupBox::SetShowCheckBox(bool Value)
 {
     if (showCheckBox_ == Value)
         return;
@@ -462,19 +485,19 @@ void TRzGroupBox::SetShowCheckBox(bool Value)
     Invalidate();
 }
 
-void TRzGroupBox::ApplyFrameController()
+void TRzCustomGroupBox::ApplyFrameController()
 {
     if (groupStyle_ == RzPanel::gsCustom)
         TRzCustomPanel::ApplyFrameController();
 }
 
-void TRzGroupBox::ChangeScale(int M, int D)
+void TRzCustomGroupBox::ChangeScale(int M, int D)
 {
     if (customCaptionFont_ && D != 0)
         captionFont_->SetSize(Graphics::MulDiv(captionFont_->Size(), M, D));
 }
 
-void TRzGroupBox::SetChecked(bool Value)
+void TRzCustomGroupBox::SetChecked(bool Value)
 {
     if (checked_ == Value)
         return;
@@ -485,7 +508,7 @@ void TRzGroupBox::SetChecked(bool Value)
     CheckBoxClick();
 }
 
-void TRzGroupBox::SetEnableControlsOnCheck(bool Value)
+void TRzCustomGroupBox::SetEnableControlsOnCheck(bool Value)
 {
     if (enableControlsOnCheck_ == Value)
         return;
@@ -494,20 +517,20 @@ void TRzGroupBox::SetEnableControlsOnCheck(bool Value)
         EnableChildControls(checked_);
 }
 
-void TRzGroupBox::CheckBoxClick()
+void TRzCustomGroupBox::CheckBoxClick()
 {
     if (OnCheckBoxClick)
         OnCheckBoxClick(this);
 }
 
-int TRzGroupBox::FontTextHeight() const
+int TRzCustomGroupBox::FontTextHeight() const
 {
     TBitmap bmp(1, 1);
-    bmp.Canvas().Font().Assign(const_cast<TRzGroupBox *>(this)->Font());
+    bmp.Canvas().Font().Assign(const_cast<TRzCustomGroupBox *>(this)->Font());
     return bmp.Canvas().TextHeight("Yy");
 }
 
-void TRzGroupBox::AdjustClientRect(TRect &Rect) const
+void TRzCustomGroupBox::AdjustClientRect(TRect &Rect) const
 {
     TRzCustomPanel::AdjustClientRect(Rect);
     const int h = FontTextHeight();
@@ -531,7 +554,7 @@ void TRzGroupBox::AdjustClientRect(TRect &Rect) const
     }
 }
 
-TRect TRzGroupBox::ComputeCaptionRect(TCanvas &C) const
+TRect TRzCustomGroupBox::ComputeCaptionRect(TCanvas &C) const
 {
     if (Caption().empty() || groupStyle_ == RzPanel::gsCustom)
         return TRect(0, 0, 0, 0);
@@ -548,7 +571,7 @@ TRect TRzGroupBox::ComputeCaptionRect(TCanvas &C) const
     }
 }
 
-void TRzGroupBox::Paint()
+void TRzCustomGroupBox::Paint()
 {
     TCanvas &C = Canvas();
     C.Font().Assign(*captionFont_);
@@ -682,7 +705,7 @@ void TRzGroupBox::Paint()
     TCustomControl::Paint();
 }
 
-void TRzGroupBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+void TRzCustomGroupBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TRzCustomPanel::MouseDown(Button, Shift, X, Y);
     if (!showCheckBox_ || Button != Controls::mbLeft || !Enabled() || !checkHot_)
@@ -693,7 +716,7 @@ void TRzGroupBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     Invalidate();
 }
 
-void TRzGroupBox::MouseMove(TShiftState Shift, int X, int Y)
+void TRzCustomGroupBox::MouseMove(TShiftState Shift, int X, int Y)
 {
     TRzCustomPanel::MouseMove(Shift, X, Y);
     if (!showCheckBox_)
@@ -712,7 +735,7 @@ void TRzGroupBox::MouseMove(TShiftState Shift, int X, int Y)
     }
 }
 
-void TRzGroupBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+void TRzCustomGroupBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TRzCustomPanel::MouseUp(Button, Shift, X, Y);
     if (!showCheckBox_ || !checkTracking_)
@@ -723,7 +746,7 @@ void TRzGroupBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     Invalidate();
 }
 
-void TRzGroupBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
+void TRzCustomGroupBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
     TRzCustomPanel::KeyDown(Key, Shift);
     if (showCheckBox_ && Key == KeySpace) {
@@ -732,7 +755,7 @@ void TRzGroupBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
     }
 }
 
-void TRzGroupBox::KeyUp(std::uint16_t &Key, TShiftState Shift)
+void TRzCustomGroupBox::KeyUp(std::uint16_t &Key, TShiftState Shift)
 {
     TRzCustomPanel::KeyUp(Key, Shift);
     if (showCheckBox_ && Key == KeySpace) {
@@ -746,7 +769,7 @@ void TRzGroupBox::KeyUp(std::uint16_t &Key, TShiftState Shift)
     }
 }
 
-bool TRzGroupBox::CMDialogChar(char Key)
+bool TRzCustomGroupBox::CMDialogChar(char Key)
 {
     if (!IsAccel(Key, Caption()) || !CanFocus())
         return TRzCustomPanel::CMDialogChar(Key);
@@ -759,7 +782,7 @@ bool TRzGroupBox::CMDialogChar(char Key)
     return true;
 }
 
-void TRzGroupBox::CMFontChanged()
+void TRzCustomGroupBox::CMFontChanged()
 {
     TRzCustomPanel::CMFontChanged();
     if (!customCaptionFont_) {
@@ -770,7 +793,7 @@ void TRzGroupBox::CMFontChanged()
     Invalidate();
 }
 
-void TRzGroupBox::CMMouseLeave()
+void TRzCustomGroupBox::CMMouseLeave()
 {
     TRzCustomPanel::CMMouseLeave();
     checkHot_ = false;

@@ -55,6 +55,8 @@ class TRzCustomPanel : public TCustomControl, public TRzBorderProperties {
     Q_PROPERTY(TNotifyEvent OnPaint READ GetOnPaint WRITE SetOnPaint)
     Q_PROPERTY(bool PaintClientArea READ PaintClientArea WRITE SetPaintClientArea)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool FullRepaint READ FullRepaint WRITE SetFullRepaint)
+    Q_PROPERTY(bool Locked READ Locked WRITE SetLocked)
 public:
     explicit TRzCustomPanel(TComponent *AOwner);
     ~TRzCustomPanel() override;
@@ -93,6 +95,13 @@ public:
     void SetPaintClientArea(bool Value) { Store(paintClientArea_, Value); }
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool Value);
+    // Without it (and without a caption) a resize repaints only the border strips that
+    // move; the rest of the picture stays.
+    bool FullRepaint() const { return fullRepaint_; }
+    void SetFullRepaint(bool Value);
+    // Kept for the forms that store it; a panel here is never replaced in place.
+    bool Locked() const { return locked_; }
+    void SetLocked(bool Value) { locked_ = Value; }
     TNotifyEvent OnMouseEnter, OnMouseLeave;
     // The control's OnPaint, named by form descriptions: runs after the face is painted.
     VELMORA_EVENT_ACCESSORS(OnPaint)
@@ -104,6 +113,8 @@ public:
     TRect AdjustRectForBorder(const TRect &Rect, bool IncludeBorderWidth) const;
     virtual void GetGradientColors(TColor &Start, TColor &Stop) const;
     virtual void GetFlatColors(TColor &FrameColor, int &Adjustment) const;
+    // The width and height of the strip repainted inside a border edge that moves.
+    virtual TPoint UnitPoint() const { return TPoint(1, 1); }
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
 protected:
@@ -147,6 +158,8 @@ private:
     int gridXSize_ = 8, gridYSize_ = 8;
     bool paintClientArea_ = true;
     bool transparent_ = false;
+    bool fullRepaint_ = true;
+    bool locked_ = false;
     // Children with the enabled state they had when the panel last disabled them.
     std::vector<std::pair<TControl *, bool>> enabledList_;
 };
@@ -160,7 +173,7 @@ public:
 
 // A captioned frame around a group of controls, in six styles, with an optional check
 // box in the caption that enables and disables the children.
-class TRzGroupBox : public TRzCustomPanel {
+class TRzCustomGroupBox : public TRzCustomPanel {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(RzPanel::TRzGroupBoxStyle GroupStyle READ GroupStyle WRITE SetGroupStyle)
@@ -170,8 +183,8 @@ class TRzGroupBox : public TRzCustomPanel {
     Q_PROPERTY(bool EnableControlsOnCheck READ EnableControlsOnCheck WRITE SetEnableControlsOnCheck)
     Q_PROPERTY(TFont *CaptionFont READ CaptionFontObject WRITE SetCaptionFontObject)
 public:
-    explicit TRzGroupBox(TComponent *AOwner);
-    ~TRzGroupBox() override;
+    explicit TRzCustomGroupBox(TComponent *AOwner);
+    ~TRzCustomGroupBox() override;
     RzPanel::TRzGroupBoxStyle GroupStyle() const { return groupStyle_; }
     void SetGroupStyle(RzPanel::TRzGroupBoxStyle Value);
     int BannerHeight() const { return bannerHeight_; }
@@ -234,6 +247,13 @@ private:
     bool enableControlsOnCheck_ = true;
     TRect captionRect_;
     bool checkHot_ = false, checkPressing_ = false, checkTracking_ = false, checkKeyToggle_ = false;
+};
+
+class TRzGroupBox : public TRzCustomGroupBox {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TRzGroupBox(TComponent *AOwner);
 };
 
 // The bar at the bottom of a window that holds the status panes, with a size grip.

@@ -9,26 +9,26 @@ using namespace RzCommon;
 using namespace Graphics;
 using namespace Controls;
 
-TRzProgressBar::TRzProgressBar(TComponent *AOwner) : TGraphicControl(AOwner)
+TRzCustomProgressBar::TRzCustomProgressBar(TComponent *AOwner) : TGraphicControl(AOwner)
 {
     SetBounds(0, 0, 200, 24);
     Font().SetColor(barColor_);
     RecordDefaults();
 }
 
-void TRzProgressBar::Changed()
+void TRzCustomProgressBar::Changed()
 {
     ++repaints_;
     Repaint();
 }
 
-void TRzProgressBar::Change()
+void TRzCustomProgressBar::Change()
 {
     if (OnChange)
         OnChange(this, percent_);
 }
 
-void TRzProgressBar::SetPercent(int Value)
+void TRzCustomProgressBar::SetPercent(int Value)
 {
     Value = std::clamp(Value, 0, 0xFFFF);
     if (percent_ == Value)
@@ -38,7 +38,7 @@ void TRzProgressBar::SetPercent(int Value)
     Changed();
 }
 
-void TRzProgressBar::SetPartsComplete(unsigned Value)
+void TRzCustomProgressBar::SetPartsComplete(unsigned Value)
 {
     Value = std::min(Value, totalParts_);
     if (partsComplete_ == Value)
@@ -49,7 +49,7 @@ void TRzProgressBar::SetPartsComplete(unsigned Value)
     Changed();
 }
 
-void TRzProgressBar::SetTotalParts(unsigned Value)
+void TRzCustomProgressBar::SetTotalParts(unsigned Value)
 {
     if (totalParts_ == Value)
         return;
@@ -61,7 +61,7 @@ void TRzProgressBar::SetTotalParts(unsigned Value)
     Changed();
 }
 
-void TRzProgressBar::SetProgress(long long PartsComplete, long long TotalParts)
+void TRzCustomProgressBar::SetProgress(long long PartsComplete, long long TotalParts)
 {
     if (TotalParts <= 0) {
         SetPercent(0);
@@ -72,7 +72,7 @@ void TRzProgressBar::SetProgress(long long PartsComplete, long long TotalParts)
     SetPartsComplete(static_cast<unsigned>(std::clamp(PartsComplete, 0LL, total)));
 }
 
-void TRzProgressBar::SetBarStyle(TBarStyle Value)
+void TRzCustomProgressBar::SetBarStyle(TBarStyle Value)
 {
     if (barStyle_ == Value)
         return;
@@ -82,7 +82,7 @@ void TRzProgressBar::SetBarStyle(TBarStyle Value)
     Changed();
 }
 
-void TRzProgressBar::SetBarColor(TColor Value)
+void TRzCustomProgressBar::SetBarColor(TColor Value)
 {
     if (barColor_ == Value)
         return;
@@ -91,13 +91,13 @@ void TRzProgressBar::SetBarColor(TColor Value)
     Changed();
 }
 
-void TRzProgressBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+void TRzCustomProgressBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     SetOrientation(Width() < Height() ? orVertical : orHorizontal);
 }
 
-std::string TRzProgressBar::PercentText() const
+std::string TRzCustomProgressBar::PercentText() const
 {
     TProgressLook k;
     k.ShowPercent = true;
@@ -108,7 +108,7 @@ std::string TRzProgressBar::PercentText() const
     return ProgressText(k);
 }
 
-void TRzProgressBar::Paint()
+void TRzCustomProgressBar::Paint()
 {
     // Composed off-screen and copied in one operation.
     TBitmap bmp(std::max(Width(), 1), std::max(Height(), 1), Graphics::pf32bit);
@@ -122,6 +122,7 @@ void TRzProgressBar::Paint()
     look.BorderOuter = borderOuter_;
     look.BorderInner = borderInner_;
     look.BorderWidth = borderWidth_;
+    look.BevelWidth = bevelWidth_;
     look.BorderColor = borderColor_;
     look.FlatColor = flatColor_;
     look.FlatColorAdjustment = flatColorAdjustment_;
@@ -151,7 +152,7 @@ void TRzProgressBar::Paint()
     Canvas().Draw(0, 0, &bmp);
 }
 
-void TRzProgressBar::ApplyFrameController()
+void TRzCustomProgressBar::ApplyFrameController()
 {
     TRzFrameController *fc = FrameController();
     if (!fc || !fc->FrameVisible())
@@ -169,9 +170,11 @@ void TRzProgressBar::ApplyFrameController()
     Invalidate();
 }
 
-void TRzProgressBar::Notification(TComponent *AComponent, TOperation Operation)
+void TRzCustomProgressBar::Notification(TComponent *AComponent, TOperation Operation)
 {
     TGraphicControl::Notification(AComponent, Operation);
     if (Operation == TOperation::opRemove)
         frameLink_.Removed(AComponent);
 }
+
+TRzProgressBar::TRzProgressBar(TComponent *AOwner) : TRzCustomProgressBar(AOwner) { RecordDefaults(); }

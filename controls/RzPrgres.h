@@ -6,11 +6,12 @@
 #include "controls/RzCommon.h"
 #include "platform/widgets/Controls.h"
 
+#include <algorithm>
 #include <functional>
 
 using TProgressChangeEvent = std::function<void(TObject *Sender, int Percent)>;
 
-class TRzProgressBar : public TGraphicControl, public IRzFrameClient {
+class TRzCustomProgressBar : public TGraphicControl, public IRzFrameClient {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(TColor BackColor READ BackColor WRITE SetBackColor)
@@ -28,8 +29,16 @@ class TRzProgressBar : public TGraphicControl, public IRzFrameClient {
     Q_PROPERTY(RzCommon::TFrameStyleEx BorderOuter READ BorderOuter WRITE SetBorderOuter)
     Q_PROPERTY(RzCommon::TFrameStyleEx BorderInner READ BorderInner WRITE SetBorderInner)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(int BevelWidth READ BevelWidth WRITE SetBevelWidth)
+    Q_PROPERTY(TColor BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(TColor FlatColor READ FlatColor WRITE SetFlatColor)
+    Q_PROPERTY(int FlatColorAdjustment READ FlatColorAdjustment WRITE SetFlatColorAdjustment)
+    // The total before the parts done: a stored count of parts is limited by it.
+    Q_PROPERTY(unsigned TotalParts READ TotalParts WRITE SetTotalParts)
+    Q_PROPERTY(unsigned PartsComplete READ PartsComplete WRITE SetPartsComplete)
+    Q_PROPERTY(bool ThemeAware READ ThemeAware WRITE SetThemeAware)
 public:
-    explicit TRzProgressBar(TComponent *AOwner);
+    explicit TRzCustomProgressBar(TComponent *AOwner);
     int Percent() const { return percent_; }
     // Kept inside 0..65535; a change fires OnChange and repaints at once.
     void SetPercent(int Value);
@@ -71,6 +80,12 @@ public:
     void SetBorderInner(RzCommon::TFrameStyleEx Value) { Store(borderInner_, Value); }
     int BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int Value) { Store(borderWidth_, Value); }
+    // The width of the status and popup border styles.
+    int BevelWidth() const { return bevelWidth_; }
+    void SetBevelWidth(int Value) { Store(bevelWidth_, std::max(Value, 0)); }
+    // Kept for stored windows: the library draws no visual styles.
+    bool ThemeAware() const { return themeAware_; }
+    void SetThemeAware(bool Value) { themeAware_ = Value; }
     TColor BorderColor() const { return borderColor_; }
     void SetBorderColor(TColor Value) { Store(borderColor_, Value); }
     TColor FlatColor() const { return flatColor_; }
@@ -117,9 +132,18 @@ private:
     bool showPercent_ = true;
     RzCommon::TFrameStyleEx borderOuter_ = RzCommon::fsLowered, borderInner_ = RzCommon::fsNone;
     int borderWidth_ = 0;
+    int bevelWidth_ = 1;
+    bool themeAware_ = true;
     TColor borderColor_ = clBtnFace;
     TColor flatColor_ = clBtnShadow;
     int flatColorAdjustment_ = 30;
     TRzFrameControllerLink frameLink_{this};
     int repaints_ = 0;
+};
+
+class TRzProgressBar : public TRzCustomProgressBar {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TRzProgressBar(TComponent *AOwner);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/widgets/PaintRegions.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -174,7 +175,57 @@ void TRzCustomGlyphButton::SetCustomGlyphs(const TBitmap &Value)
     GlyphSourceChanged();
 }
 
-void TRzCustomGlyphButton::GlyphSourceChanged() { SetUseCustomGlyphs(UsesImageList() || !customGlyphs_->Empty()); }
+void TRzCustomGlyphButton::GlyphSourceChanged()
+{
+    backgroundStale_ = true;
+    SetUseCustomGlyphs(UsesImageList() || !customGlyphs_->Empty());
+}
+
+void TRzCustomGlyphButton::SetTransparent(bool Value)
+{
+    if (Value != Transparent())
+        backgroundStale_ = true;
+    TRzCustomButton::SetTransparent(Value);
+}
+
+void TRzCustomGlyphButton::PaintAtOnce()
+{
+    keepBackground_ = true;
+    Repaint();
+    keepBackground_ = false;
+}
+
+void TRzCustomGlyphButton::InvalidateContent()
+{
+    keepBackground_ = true;
+    TRzCustomButton::InvalidateContent();
+}
+
+void TRzCustomGlyphButton::Resize()
+{
+    backgroundStale_ = true;
+    TRzCustomButton::Resize();
+}
+
+void TRzCustomGlyphButton::CMEnabledChanged()
+{
+    backgroundStale_ = true;
+    TRzCustomButton::CMEnabledChanged();
+}
+
+void TRzCustomGlyphButton::CMColorChanged()
+{
+    backgroundStale_ = true;
+    TRzCustomButton::CMColorChanged();
+    Invalidate();
+}
+
+void TRzCustomGlyphButton::CMParentColorChanged()
+{
+    backgroundStale_ = true;
+    TRzCustomButton::CMParentColorChanged();
+    Invalidate();
+}
 
 bool RzRadChk::HoldsGlyphImages(const TImageList *List)
 {
@@ -272,13 +323,30 @@ void TRzCustomGlyphButton::AdjustBounds()
 
 void TRzCustomGlyphButton::Paint()
 {
-    TCanvas &C = Canvas();
     const int W = Width(), H = Height();
-    C.Brush().SetStyle(bsSolid);
-    C.Brush().SetColor(BackgroundColor());
-    C.FillRect(TRect(0, 0, W, H));
-    if (Transparent())
-        PaintParentBackground(C);
+    // A paint of its own (a click, a key, the mouse over the glyph) draws over the kept
+    // background; any other paint comes with the background erased and takes it again.
+    if (!keepBackground_)
+        backgroundStale_ = true;
+    keepBackground_ = false;
+    if (backgroundStale_ || !background_ || background_->Width() != W || background_->Height() != H) {
+        if (!background_)
+            background_ = std::make_unique<TBitmap>(W, H, Graphics::pf32bit);
+        else
+            background_->SetSize(W, H);
+        TCanvas &bc = background_->Canvas();
+        bc.Brush().SetStyle(bsSolid);
+        bc.Brush().SetColor(BackgroundColor());
+        bc.FillRect(TRect(0, 0, W, H));
+        if (Transparent())
+            PaintParentBackground(bc);
+        backgroundStale_ = false;
+        ++backgroundCaptures_;
+    }
+    TBitmap face(W, H, Graphics::pf32bit);
+    TCanvas &C = face.Canvas();
+    C.Draw(0, 0, background_.get());
+    C.Font().Assign(Font());
     // The glyph, composed off-screen: TransparentColor marks what the background shows.
     TBitmap g(glyphWidth_, glyphHeight_, Graphics::pf32bit);
     g.Canvas().Brush().SetColor(transparentColor_);
@@ -313,6 +381,7 @@ void TRzCustomGlyphButton::Paint()
     DrawCaption(C, t, flags);
     if (Focused() && !Caption().empty())
         PaintDottedFocus(C, TRect(t.Left - 1, t.Top - 1, t.Right + 1, t.Bottom + 1));
+    Canvas().Draw(0, 0, &face);
     TCustomControl::Paint();
 }
 
@@ -400,16 +469,18 @@ TGlyphColors GlyphColorsOf(const TRzCustomGlyphButton &b, TColor mark)
 }
 } // namespace
 
-// ============================================================ TRzCheckBox
+TRzCheckBox::TRzCheckBox(TComponent *AOwner) : TRzCustomCheckBox(AOwner) { RecordDefaults(); }
 
-TRzCheckBox::TRzCheckBox(TComponent *AOwner) : TRzCustomGlyphButton(AOwner)
+// ============================================================ TRzCustomCheckBox
+
+TRzCustomCheckBox::TRzCustomCheckBox(TComponent *AOwner) : TRzCustomGlyphButton(AOwner)
 {
     glyphCount_ = 9;
     SetBounds(0, 0, 115, 17);
     RecordDefaults();
 }
 
-TCheckBoxState TRzCheckBox::NextState() const
+TCheckBoxState TRzCustomCheckBox::NextState() const
 {
     switch (state_) {
     case cbUnchecked: return allowGrayed_ ? cbGrayed : cbChecked;
@@ -418,23 +489,23 @@ TCheckBoxState TRzCheckBox::NextState() const
     }
 }
 
-void TRzCheckBox::SetState(TCheckBoxState Value)
+void TRzCustomCheckBox::SetState(TCheckBoxState Value)
 {
     if (state_ == Value)
         return;
     state_ = Value;
-    Invalidate();
+    PaintAtOnce();
     Click();
 }
 
-void TRzCheckBox::PerformClick()
+void TRzCustomCheckBox::PerformClick()
 {
     if (ReadOnly())
         return;
     SetState(NextState());
 }
 
-void TRzCheckBox::SelectGlyph(TBitmap &Bitmap)
+void TRzCustomCheckBox::SelectGlyph(TBitmap &Bitmap)
 {
     const int drawState = GlyphDrawState();
     const int base = state_ == cbChecked ? 1 : state_ == cbGrayed ? 2 : 0;
@@ -461,7 +532,7 @@ void TRzCheckBox::SelectGlyph(TBitmap &Bitmap)
     }
 }
 
-void TRzCheckBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
+void TRzCustomCheckBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
     TRzCustomGlyphButton::KeyDown(Key, Shift);
     if (ReadOnly())
@@ -469,15 +540,15 @@ void TRzCheckBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
     if (Key == KeySpace) {
         keyToggle_ = true;
         showDown_ = true;
-        Invalidate();
+        PaintAtOnce();
     } else if (Key == KeyEscape) {
         keyToggle_ = false;
         showDown_ = false;
-        Invalidate();
+        PaintAtOnce();
     }
 }
 
-void TRzCheckBox::KeyUp(std::uint16_t &Key, TShiftState Shift)
+void TRzCustomCheckBox::KeyUp(std::uint16_t &Key, TShiftState Shift)
 {
     TRzCustomGlyphButton::KeyUp(Key, Shift);
     if (ReadOnly() || Key != KeySpace)
@@ -488,18 +559,18 @@ void TRzCheckBox::KeyUp(std::uint16_t &Key, TShiftState Shift)
         keyToggle_ = false;
         PerformClick();
     }
-    Invalidate();
+    PaintAtOnce();
 }
 
-void TRzCheckBox::CMExit()
+void TRzCustomCheckBox::CMExit()
 {
     TRzCustomGlyphButton::CMExit();
     keyToggle_ = false;
     showDown_ = false;
-    Invalidate();
+    PaintAtOnce();
 }
 
-bool TRzCheckBox::CMDialogChar(char Key)
+bool TRzCustomCheckBox::CMDialogChar(char Key)
 {
     if (!IsAccel(Key, Caption()) || !CanFocus())
         return TRzCustomGlyphButton::CMDialogChar(Key);
@@ -525,7 +596,7 @@ void TRzRadioButton::SetChecked(bool Value)
         return;
     checked_ = Value;
     SetTabStop(Value);
-    Invalidate();
+    PaintAtOnce();
     if (!Value)
         return;
     if (TWinControl *p = Parent())

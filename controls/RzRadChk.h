@@ -107,8 +107,24 @@ public:
     // Enter moves the focus on as Tab would, for forms filled in from the keyboard.
     bool TabOnEnter = false;
     void KeyPress(char &Key) override;
+    void SetTransparent(bool Value) override;
+    // How often the picture behind the glyph and caption was taken again: only when it
+    // may have changed (erased, resized, recoloured, enabled, new glyphs), not when the
+    // button itself repaints after a click, a key or the mouse passing over its glyph.
+    int BackgroundCaptures() const { return backgroundCaptures_; }
 
 protected:
+    // Paints now over the kept background, as the button's own changes of state do.
+    void PaintAtOnce();
+    // Click and focus changes paint at once over the kept background.
+    void RefreshAfterClick() override { PaintAtOnce(); }
+    void RepaintButton() override { PaintAtOnce(); }
+    TRect ContentRect() const override { return GlyphRect(); }
+    void InvalidateContent() override;
+    void Resize() override;
+    void CMEnabledChanged() override;
+    void CMColorChanged() override;
+    void CMParentColorChanged() override;
     // Draws the state glyph into Bitmap (glyph size), TransparentColor where nothing shows.
     virtual void SelectGlyph(TBitmap &Bitmap) = 0;
     virtual void SmoothGlyphEdges(TBitmap &) {}
@@ -152,6 +168,11 @@ private:
     bool useCustomGlyphs_ = false;
     int glyphWidth_ = 13, glyphHeight_ = 13;
     bool adjusting_ = false;
+    // The control's background as it was last erased; the face is composed over a copy.
+    std::unique_ptr<TBitmap> background_;
+    bool backgroundStale_ = true;
+    bool keepBackground_ = false;
+    int backgroundCaptures_ = 0;
     TRzFrameControllerLink frameLink_{this};
     friend class TRzCheckedActionLink;
     bool clicksDisabled_ = false;
@@ -170,14 +191,14 @@ private:
     TRzCustomGlyphButton *client_;
 };
 
-class TRzCheckBox : public TRzCustomGlyphButton {
+class TRzCustomCheckBox : public TRzCustomGlyphButton {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
     Q_PROPERTY(StdCtrls::TCheckBoxState State READ State WRITE SetState)
     Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
 public:
-    explicit TRzCheckBox(TComponent *AOwner);
+    explicit TRzCustomCheckBox(TComponent *AOwner);
     TCheckBoxState State() const { return state_; }
     // A change paints and fires OnClick.
     void SetState(TCheckBoxState Value);
@@ -201,6 +222,13 @@ private:
     TCheckBoxState state_ = StdCtrls::cbUnchecked;
     bool allowGrayed_ = false;
     bool keyToggle_ = false;
+};
+
+class TRzCheckBox : public TRzCustomCheckBox {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TRzCheckBox(TComponent *AOwner);
 };
 
 // Checking one radio button unchecks every other radio button of the same parent.

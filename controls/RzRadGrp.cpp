@@ -13,7 +13,7 @@ using namespace Controls;
 using RzRadChk::HoldsGlyphImages;
 
 TRzItemGroup::TRzItemGroup(TComponent *AOwner)
-    : TRzGroupBox(AOwner), items_(std::make_unique<TStringList>()), itemFont_(std::make_unique<TFont>()),
+    : TRzCustomGroupBox(AOwner), items_(std::make_unique<TStringList>()), itemFont_(std::make_unique<TFont>()),
       customGlyphs_(std::make_unique<TBitmap>())
 {
     imagesLink_.OnChange = [this] { SetUseCustomGlyphs(HoldsGlyphImages(customGlyphImages_)); };
@@ -66,7 +66,7 @@ void TRzItemGroup::SetUseCustomGlyphs(bool Value)
 
 void TRzItemGroup::Notification(TComponent *AComponent, TOperation Operation)
 {
-    TRzGroupBox::Notification(AComponent, Operation);
+    TRzCustomGroupBox::Notification(AComponent, Operation);
     // the list drops the link itself as it goes
     if (Operation == TOperation::opRemove && AComponent == customGlyphImages_) {
         customGlyphImages_ = nullptr;
@@ -81,7 +81,7 @@ void TRzItemGroup::ApplyFrameController()
     TRzFrameController *fc = FrameController();
     if (!fc || !fc->FrameVisible())
         return;
-    TRzGroupBox::ApplyFrameController();
+    TRzCustomGroupBox::ApplyFrameController();
     SetItemFrameColor(fc->FrameColor());
     for (TWinControl *b : buttons_)
         static_cast<TRzCustomGlyphButton *>(b)->SetDisabledColor(fc->DisabledColor());
@@ -89,7 +89,7 @@ void TRzItemGroup::ApplyFrameController()
 
 void TRzItemGroup::ChangeScale(int M, int D)
 {
-    TRzGroupBox::ChangeScale(M, D);
+    TRzCustomGroupBox::ChangeScale(M, D);
     if (D == 0)
         return;
     // The row height is scaled once: a new item font would otherwise set it from the
@@ -106,7 +106,7 @@ void TRzItemGroup::ChangeScale(int M, int D)
 
 void TRzItemGroup::CMFontChanged()
 {
-    TRzGroupBox::CMFontChanged();
+    TRzCustomGroupBox::CMFontChanged();
     if (!customItemFont_) {
         copyingFont_ = true;
         itemFont_->Assign(Font());
@@ -193,18 +193,18 @@ std::optional<bool> TRzItemGroup::PropStored(std::string_view name) const
 {
     if (name == "ItemFont")
         return customItemFont_;
-    return TRzGroupBox::PropStored(name);
+    return TRzCustomGroupBox::PropStored(name);
 }
 
 void TRzItemGroup::Loaded()
 {
-    TRzGroupBox::Loaded();
+    TRzCustomGroupBox::Loaded();
     ItemsChanged();
 }
 
 void TRzItemGroup::DefineProperties(TFiler *Filer)
 {
-    TRzGroupBox::DefineProperties(Filer);
+    TRzCustomGroupBox::DefineProperties(Filer);
     Filer->DefineProperty("Flat", [this](TReader &R) { SetItemHotTrack(R.ReadBoolean()); }, nullptr, false);
 }
 
@@ -261,23 +261,23 @@ void TRzItemGroup::ArrangeButtons()
 
 void TRzItemGroup::Resize()
 {
-    TRzGroupBox::Resize();
+    TRzCustomGroupBox::Resize();
     ArrangeButtons();
 }
 
 void TRzItemGroup::CMEnabledChanged()
 {
-    TRzGroupBox::CMEnabledChanged();
+    TRzCustomGroupBox::CMEnabledChanged();
     for (TWinControl *b : buttons_)
         b->SetEnabled(Enabled());
 }
 
-// ============================================================ TRzRadioGroup
+// ============================================================ TRzCustomRadioGroup
 
-TRzRadioGroup::TRzRadioGroup(TComponent *AOwner) : TRzItemGroup(AOwner) { RecordDefaults(); }
-TRzRadioGroup::~TRzRadioGroup() = default;
+TRzCustomRadioGroup::TRzCustomRadioGroup(TComponent *AOwner) : TRzItemGroup(AOwner) { RecordDefaults(); }
+TRzCustomRadioGroup::~TRzCustomRadioGroup() = default;
 
-TWinControl *TRzRadioGroup::CreateButton()
+TWinControl *TRzCustomRadioGroup::CreateButton()
 {
     auto *b = new TRzGroupButton(this);
     b->SetAlignmentVertical(avCenter);
@@ -291,7 +291,7 @@ TWinControl *TRzRadioGroup::CreateButton()
     return b;
 }
 
-bool TRzRadioGroup::CanChange(int NewIndex)
+bool TRzCustomRadioGroup::CanChange(int NewIndex)
 {
     bool allow = true;
     if (OnChanging)
@@ -299,7 +299,7 @@ bool TRzRadioGroup::CanChange(int NewIndex)
     return allow;
 }
 
-void TRzRadioGroup::ItemClicked(int Index)
+void TRzCustomRadioGroup::ItemClicked(int Index)
 {
     if (Index == itemIndex_)
         return;
@@ -317,7 +317,7 @@ void TRzRadioGroup::ItemClicked(int Index)
     updating_ = false;
 }
 
-void TRzRadioGroup::SetItemIndex(int Value)
+void TRzCustomRadioGroup::SetItemIndex(int Value)
 {
     if (IsLoading()) {
         itemIndex_ = Value;
@@ -338,7 +338,7 @@ void TRzRadioGroup::SetItemIndex(int Value)
     Click();
 }
 
-void TRzRadioGroup::UpdateButtons()
+void TRzCustomRadioGroup::UpdateButtons()
 {
     TRzItemGroup::UpdateButtons();
     updating_ = true;
@@ -347,19 +347,19 @@ void TRzRadioGroup::UpdateButtons()
     updating_ = false;
 }
 
-void TRzRadioGroup::ItemsChanged()
+void TRzCustomRadioGroup::ItemsChanged()
 {
     if (itemIndex_ >= Items().Count())
         itemIndex_ = Items().Count() - 1;
     TRzItemGroup::ItemsChanged();
 }
 
-// ============================================================ TRzCheckGroup
+// ============================================================ TRzCustomCheckGroup
 
-TRzCheckGroup::TRzCheckGroup(TComponent *AOwner) : TRzItemGroup(AOwner) { RecordDefaults(); }
-TRzCheckGroup::~TRzCheckGroup() = default;
+TRzCustomCheckGroup::TRzCustomCheckGroup(TComponent *AOwner) : TRzItemGroup(AOwner) { RecordDefaults(); }
+TRzCustomCheckGroup::~TRzCustomCheckGroup() = default;
 
-TWinControl *TRzCheckGroup::CreateButton()
+TWinControl *TRzCustomCheckGroup::CreateButton()
 {
     auto *b = new TRzGroupCheck(this);
     b->SetAlignmentVertical(avCenter);
@@ -374,20 +374,20 @@ TWinControl *TRzCheckGroup::CreateButton()
     return b;
 }
 
-void TRzCheckGroup::Change(int Index, TCheckBoxState NewState)
+void TRzCustomCheckGroup::Change(int Index, TCheckBoxState NewState)
 {
     if (OnChange)
         OnChange(this, Index, NewState);
 }
 
-bool TRzCheckGroup::ItemChecked(int Index) const { return static_cast<TRzCheckBox *>(GetButton(Index))->Checked(); }
-void TRzCheckGroup::SetItemChecked(int Index, bool Value) { Button(Index)->SetChecked(Value); }
-bool TRzCheckGroup::ItemEnabled(int Index) const { return GetButton(Index)->Enabled(); }
-void TRzCheckGroup::SetItemEnabled(int Index, bool Value) { Button(Index)->SetEnabled(Value); }
-TCheckBoxState TRzCheckGroup::ItemState(int Index) const { return static_cast<TRzCheckBox *>(GetButton(Index))->State(); }
-void TRzCheckGroup::SetItemState(int Index, TCheckBoxState Value) { Button(Index)->SetState(Value); }
+bool TRzCustomCheckGroup::ItemChecked(int Index) const { return static_cast<TRzCheckBox *>(GetButton(Index))->Checked(); }
+void TRzCustomCheckGroup::SetItemChecked(int Index, bool Value) { Button(Index)->SetChecked(Value); }
+bool TRzCustomCheckGroup::ItemEnabled(int Index) const { return GetButton(Index)->Enabled(); }
+void TRzCustomCheckGroup::SetItemEnabled(int Index, bool Value) { Button(Index)->SetEnabled(Value); }
+TCheckBoxState TRzCustomCheckGroup::ItemState(int Index) const { return static_cast<TRzCheckBox *>(GetButton(Index))->State(); }
+void TRzCustomCheckGroup::SetItemState(int Index, TCheckBoxState Value) { Button(Index)->SetState(Value); }
 
-void TRzCheckGroup::DefineProperties(TFiler *Filer)
+void TRzCustomCheckGroup::DefineProperties(TFiler *Filer)
 {
     TRzItemGroup::DefineProperties(Filer);
     Filer->DefineProperty(
@@ -411,7 +411,7 @@ void TRzCheckGroup::DefineProperties(TFiler *Filer)
         ButtonCount() > 0);
 }
 
-void TRzCheckGroup::Loaded()
+void TRzCustomCheckGroup::Loaded()
 {
     TRzItemGroup::Loaded();
     const std::vector<int> states = std::move(pendingStates_);
@@ -420,7 +420,7 @@ void TRzCheckGroup::Loaded()
         SetItemState(i, static_cast<TCheckBoxState>(states[static_cast<size_t>(i)]));
 }
 
-void TRzCheckGroup::SetAllowGrayed(bool Value)
+void TRzCustomCheckGroup::SetAllowGrayed(bool Value)
 {
     allowGrayed_ = Value;
     for (int i = 0; i < ButtonCount(); ++i)
@@ -433,7 +433,7 @@ void TRzItemGroup::KeyPress(char &Key)
 {
     if (TabOnEnter && RzCommon::MoveFocusOnEnter(this, Key))
         return;
-    TRzGroupBox::KeyPress(Key);
+    TRzCustomGroupBox::KeyPress(Key);
 }
 
 void TRzItemGroup::ItemKeyPress(char &Key)
@@ -505,3 +505,7 @@ void TRzGroupCheck::PerformClick()
     if (group_->CanEdit())
         TRzCheckBox::PerformClick();
 }
+
+TRzRadioGroup::TRzRadioGroup(TComponent *AOwner) : TRzCustomRadioGroup(AOwner) { RecordDefaults(); }
+
+TRzCheckGroup::TRzCheckGroup(TComponent *AOwner) : TRzCustomCheckGroup(AOwner) { RecordDefaults(); }

@@ -16,7 +16,7 @@
 using TRzIndexChangingEvent = std::function<void(TObject *Sender, int NewIndex, bool &AllowChange)>;
 
 // Lays the item controls of a group out in columns and passes the item styling down.
-class TRzItemGroup : public TRzGroupBox {
+class TRzItemGroup : public TRzCustomGroupBox {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(TStrings *Items READ ItemsObject WRITE SetItemsObject)
@@ -226,13 +226,13 @@ private:
     TRzItemGroup *group_;
 };
 
-class TRzRadioGroup : public TRzItemGroup {
+class TRzCustomRadioGroup : public TRzItemGroup {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
 public:
-    explicit TRzRadioGroup(TComponent *AOwner);
-    ~TRzRadioGroup() override;
+    explicit TRzCustomRadioGroup(TComponent *AOwner);
+    ~TRzCustomRadioGroup() override;
     // -1 when no item is selected.
     int ItemIndex() const { return itemIndex_; }
     // Clamped to -1..count-1; asks OnChanging first, then checks the new item and fires
@@ -252,13 +252,13 @@ protected:
     int itemIndex_ = -1;
 };
 
-class TRzCheckGroup : public TRzItemGroup {
+class TRzCustomCheckGroup : public TRzItemGroup {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
 public:
-    explicit TRzCheckGroup(TComponent *AOwner);
-    ~TRzCheckGroup() override;
+    explicit TRzCustomCheckGroup(TComponent *AOwner);
+    ~TRzCustomCheckGroup() override;
     bool ItemChecked(int Index) const;
     void SetItemChecked(int Index, bool Value);
     bool ItemEnabled(int Index) const;
@@ -283,4 +283,18 @@ protected:
 private:
     bool allowGrayed_ = false;
     std::vector<int> pendingStates_;
+};
+
+class TRzRadioGroup : public TRzCustomRadioGroup {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TRzRadioGroup(TComponent *AOwner);
+};
+
+class TRzCheckGroup : public TRzCustomCheckGroup {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TRzCheckGroup(TComponent *AOwner);
 };

@@ -11,6 +11,9 @@
 #include "platform/widgets/CustomForms.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -201,6 +204,50 @@ TEST_F(ButtonsFixture, ATransparentCheckBoxShowsTheGradientOfItsPanel)
         << "the probe lies on the gradient";
     EXPECT_EQ(ControlTestKit::Hex(with.pixel(probe.X, probe.Y)), ControlTestKit::Hex(without.pixel(probe.X, probe.Y)));
     EXPECT_EQ(ControlTestKit::Hex(with.pixel(probe.X, probe.Y + 15)), ControlTestKit::Hex(without.pixel(probe.X, probe.Y + 15)));
+}
+
+TEST_F(ButtonsFixture, APassingMouseAndClicksPaintOverTheKeptBackground)
+{
+    auto *panel = Make<TRzPanel>(form.get(), 0, 0, 300, 200);
+    panel->SetVisualStyle(vsGradient);
+    auto *box = Make<TRzCheckBox>(panel, 40, 90, 120, 17);
+    box->SetCaption("Glossy");
+    box->SetTransparent(true);
+    box->SetHotTrack(true);
+    QCoreApplication::processEvents();
+    const int taken = box->BackgroundCaptures();
+    ASSERT_GT(taken, 0);
+    QRegion painted;
+    struct Spy : QObject {
+        QRegion *region;
+        explicit Spy(QRegion *r) : region(r) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                *region += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } spy(&painted);
+    box->Host()->installEventFilter(&spy);
+    QEnterEvent enter(QPointF(5, 8), QPointF(5, 8), QPointF(5, 8));
+    QCoreApplication::sendEvent(box->Host(), &enter);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box->MouseOverButton());
+    const TRect glyph = box->GlyphRect();
+    EXPECT_EQ(painted.boundingRect(), QRect(glyph.Left, glyph.Top, glyph.Width(), glyph.Height()))
+        << "only the glyph is painted again";
+    ClickOn(box);
+    QCoreApplication::processEvents();
+    box->Host()->removeEventFilter(&spy);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(box->BackgroundCaptures(), taken) << "hot tracking and the click reuse the background";
+
+    box->SetBounds(40, 90, 140, 17);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->BackgroundCaptures(), taken + 1) << "a new size takes it again";
+    box->SetEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->BackgroundCaptures(), taken + 2) << "so does a change of the enabled state";
 }
 
 TEST_F(ButtonsFixture, ACheckBoxFollowsItsCheckedAction)

@@ -16,6 +16,8 @@
 
 #include <QImage>
 #include <QEnterEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QMouseEvent>
 #include <QCoreApplication>
 #include <QTest>
@@ -131,6 +133,57 @@ TEST_F(RzPanelLook, RaisedBorderPixels)
     EXPECT_EQ(Hex(img.pixel(38, 10)), Hex(Q(clBtnShadow)));
     EXPECT_EQ(Hex(img.pixel(20, 15)), Hex(Q(p->Color())));
 }
+
+// Collects what a control's window was asked to paint.
+struct PaintedRegion : QObject {
+    QRegion region;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+};
+
+struct ResizeRepaintCase {
+    const char *name;
+    bool fullRepaint;
+    const char *caption;
+    int newWidth, newHeight;
+    QRect strip; // the part painted again; empty: the whole panel
+};
+
+class RzPanelResize : public FormFixture, public ::testing::WithParamInterface<ResizeRepaintCase> {};
+
+TEST_P(RzPanelResize, RepaintsOnlyTheBordersThatMove)
+{
+    const ResizeRepaintCase &k = GetParam();
+    auto *p = Make<TRzPanel>(form.get(), 0, 0, 100, 60);
+    p->SetFullRepaint(k.fullRepaint);
+    p->SetCaption(k.caption);
+    Render(p);
+    PaintedRegion painted;
+    p->Host()->installEventFilter(&painted);
+    p->SetBounds(0, 0, k.newWidth, k.newHeight);
+    QCoreApplication::processEvents();
+    p->Host()->removeEventFilter(&painted);
+    // Raised outer border, 2 pixels: the inside ends at 98 x 58 of the old 100 x 60, and
+    // the strip starts a pixel inside that.
+    const QRect whole(0, 0, k.newWidth, k.newHeight);
+    const QRect expected = k.strip.isEmpty() ? whole : k.strip;
+    EXPECT_EQ(painted.region.boundingRect(), expected);
+    if (!k.strip.isEmpty()) {
+        EXPECT_FALSE(painted.region.contains(QPoint(40, 30))) << "the face keeps its picture";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, RzPanelResize,
+    ::testing::Values(ResizeRepaintCase{"Wider", false, "", 120, 60, QRect(QPoint(97, 0), QPoint(119, 59))},
+                      ResizeRepaintCase{"Taller", false, "", 100, 75, QRect(QPoint(0, 57), QPoint(99, 74))},
+                      ResizeRepaintCase{"FullRepaint", true, "", 120, 60, QRect()},
+                      ResizeRepaintCase{"WithCaption", false, "Rays", 120, 60, QRect()}),
+    [](const ::testing::TestParamInfo<ResizeRepaintCase> &p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- group box
 
@@ -468,6 +521,24 @@ TEST_F(RzProgressLook, HalfFilledTraditionalBar)
     EXPECT_EQ(Hex(img.pixel(51, 12)), Hex(qRgb(0, 0, 200)));
     EXPECT_EQ(Hex(img.pixel(52, 12)), Hex(qRgb(255, 255, 255)));
     EXPECT_EQ(Hex(img.pixel(0, 12)), Hex(Q(clBtnShadow)));
+}
+
+TEST_F(RzProgressLook, StatusBorderIsAsWideAsTheBevel)
+{
+    auto *bar = Make<TRzProgressBar>(form.get(), 0, 0, 104, 24);
+    bar->SetShowPercent(false);
+    bar->SetBorderOuter(fsStatus);
+    bar->SetBorderColor(RGB(255, 0, 255));
+    bar->SetBarColor(RGB(0, 0, 200));
+    bar->SetPercent(100);
+    const QImage thin = Render(bar);
+    EXPECT_EQ(Hex(thin.pixel(1, 12)), Hex(qRgb(0, 0, 200))) << "a 1-pixel border by default";
+    bar->SetBevelWidth(3);
+    const QImage wide = Render(bar);
+    EXPECT_NE(Hex(wide.pixel(2, 12)), Hex(qRgb(0, 0, 200)));
+    EXPECT_EQ(Hex(wide.pixel(3, 12)), Hex(qRgb(0, 0, 200))) << "the bar starts inside 3 pixels";
+    EXPECT_EQ(Hex(wide.pixel(100, 12)), Hex(qRgb(0, 0, 200)));
+    EXPECT_NE(Hex(wide.pixel(101, 12)), Hex(qRgb(0, 0, 200)));
 }
 
 TEST_F(RzProgressLook, LedBarLightsWholeSegments)

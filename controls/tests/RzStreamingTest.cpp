@@ -160,6 +160,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedCase{"ClockFormat", "TRzClockStatus", "Format", "hh:nn"},
                       NamedCase{"CheckGroupGrayed", "TRzCheckGroup", "AllowGrayed", "True"},
                       NamedCase{"RadioGroupColumns", "TRzRadioGroup", "Columns", "2"},
+                      NamedCase{"PanelFullRepaint", "TRzPanel", "FullRepaint", "False"},
+                      NamedCase{"PanelLocked", "TRzPanel", "Locked", "True"},
+                      NamedCase{"StatusBarFullRepaint", "TRzStatusBar", "FullRepaint", "False"},
+                      NamedCase{"GroupBoxStyle", "TRzGroupBox", "GroupStyle", "gsBanner"},
+                      NamedCase{"CheckBoxState", "TRzCheckBox", "State", "cbGrayed"},
+                      NamedCase{"ProgressBarPercent", "TRzProgressBar", "Percent", "40"},
+                      NamedCase{"ProgressBarBevel", "TRzProgressBar", "BevelWidth", "3"},
+                      NamedCase{"ProgressBarTotal", "TRzProgressBar", "TotalParts", "8"},
+                      NamedCase{"ProgressBarFlatColor", "TRzProgressBar", "FlatColor", "255"},
                       NamedCase{"SeparatorGradient", "TRzSeparator", "ShowGradient", "True"},
                       NamedCase{"StatusBarCaption", "TRzStatusBar", "SimpleCaption", "Ready"},
                       NamedCase{"NavigatorConfirm", "TDBNavigator", "ConfirmDelete", "False"},
@@ -167,6 +176,36 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedCase{"DataGridLineColor", "TRzDBGrid", "LineColor", "255"},
                       NamedCase{"DataGridOptions", "TRzDBGrid", "Options", "[dgEditing,dgTitles]"}),
     [](const auto &named) { return std::string(named.param.Name); });
+
+struct AncestryCase {
+    const char *ClassName;
+    const char *Base;
+};
+
+class PublishedOverBase : public PublishedControls, public ::testing::WithParamInterface<AncestryCase> {};
+
+// The published controls only publish: their behaviour lives in the base the data-aware
+// and group controls share.
+TEST_P(PublishedOverBase, NamesItsBaseInItsAncestry)
+{
+    TForm form(nullptr);
+    auto *control = dynamic_cast<TControl *>(Classes::CreateObject(GetParam().ClassName, &form));
+    ASSERT_NE(control, nullptr);
+    const std::vector<std::string> ancestry = TypInfo::ClassAncestry(control);
+    ASSERT_GE(ancestry.size(), 2u);
+    EXPECT_EQ(ancestry[0], GetParam().ClassName);
+    EXPECT_EQ(ancestry[1], GetParam().Base);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, PublishedOverBase,
+                         ::testing::Values(AncestryCase{"TRzGroupBox", "TRzCustomGroupBox"},
+                                           AncestryCase{"TRzCheckBox", "TRzCustomCheckBox"},
+                                           AncestryCase{"TRzDBCheckBox", "TRzCustomCheckBox"},
+                                           AncestryCase{"TRzRadioGroup", "TRzCustomRadioGroup"},
+                                           AncestryCase{"TRzDBRadioGroup", "TRzCustomRadioGroup"},
+                                           AncestryCase{"TRzCheckGroup", "TRzCustomCheckGroup"},
+                                           AncestryCase{"TRzProgressBar", "TRzCustomProgressBar"}),
+                         [](const auto &named) { return std::string(named.param.ClassName); });
 
 } // namespace
 

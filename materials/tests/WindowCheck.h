@@ -55,7 +55,7 @@ inline void ExpectShownWhole(TControl *c)
     const std::string caption = StripAccelerator(c->Caption());
     if (!caption.empty() && (dynamic_cast<TLabel *>(c) || dynamic_cast<TButton *>(c) || dynamic_cast<TCheckBox *>(c)
                              || dynamic_cast<TRadioButton *>(c) || dynamic_cast<TGroupBox *>(c)
-                             || dynamic_cast<TRzGroupBox *>(c))) {
+                             || dynamic_cast<TRzCustomGroupBox *>(c))) {
         // A pixel for the rounding of fractional advances.
         EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(caption)), c->Width() + 1)
             << c->Name() << " \"" << caption << "\" is cut";
