@@ -1,5 +1,7 @@
 #include "controls/RzPrgres.h"
 
+#include "controls/RzStatus.h"
+
 #include "platform/graphics/Graphics.h"
 
 #include <algorithm>
@@ -168,6 +170,14 @@ void TRzCustomProgressBar::ApplyFrameController()
     if (frameLink_.Accepts(fcpParentColor))
         SetParentColor(fc->ParentColor());
     Invalidate();
+}
+
+void TRzCustomProgressBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    // The size grip of a status bar works through the bar's right end.
+    if (X >= Width() - RzStatus::GripWidth && RzStatus::PassToSizeGrip(*this, Button, Left() + X))
+        return;
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TRzCustomProgressBar::Notification(TComponent *AComponent, TOperation Operation)

@@ -106,6 +106,8 @@ public:
 
 protected:
     void Paint() override;
+    // A press on the right end of a bar on a status bar goes to the bar's size grip.
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     virtual void Change();
     void Notification(TComponent *AComponent, TOperation Operation) override;
 

@@ -14,10 +14,17 @@ using namespace RzCommon;
 using namespace Graphics;
 using namespace Controls;
 
-namespace {
-// The strip at the right end of a status bar that belongs to its size grip.
-constexpr int GripWidth = 12;
-} // namespace
+using RzStatus::GripWidth;
+
+bool RzStatus::PassToSizeGrip(const TControl &Control, TMouseButton Button, int BarX)
+{
+    auto *bar = dynamic_cast<TRzStatusBar *>(Control.Parent());
+    if (!bar || Button != Controls::mbLeft || !bar->ShowSizeGrip() || !bar->SizeGripValid()
+        || BarX < bar->ClientWidth() - GripWidth)
+        return false;
+    bar->BeginSizeGrip();
+    return true;
+}
 
 // ============================================================ TRzCustomStatusPane
 
@@ -265,14 +272,8 @@ void TRzCustomStatusPane::CMMouseLeave()
 void TRzCustomStatusPane::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     // The bar's size grip works through a pane that covers it.
-    if (IsUnderSizeGrip()) {
-        auto *bar = static_cast<TRzStatusBar *>(Parent());
-        const int barX = Left() + X;
-        if (Button == Controls::mbLeft && barX >= bar->ClientWidth() - GripWidth) {
-            bar->BeginSizeGrip();
-            return;
-        }
-    }
+    if (IsUnderSizeGrip() && RzStatus::PassToSizeGrip(*this, Button, Left() + X))
+        return;
     TGraphicControl::MouseDown(Button, Shift, X, Y);
 }
 

@@ -14,6 +14,14 @@
 
 using TRzGetDateTimeEvent = std::function<void(TObject *Sender, SysUtils::TDateTime &DateTime)>;
 
+namespace RzStatus {
+// The strip at the right end of a status bar that belongs to its size grip.
+constexpr int GripWidth = 12;
+// A left press at BarX (status bar coordinates) on a control of a status bar starts
+// sizing the window when it falls on the bar's size grip; true when it did.
+bool PassToSizeGrip(const TControl &Control, TMouseButton Button, int BarX);
+} // namespace RzStatus
+
 class TRzCustomStatusPane : public TGraphicControl, public IRzFrameClient, public TRzBlinkingText {
     Q_GADGET
     VELMORA_CLASS

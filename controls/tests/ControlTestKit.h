@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdio>
@@ -65,6 +67,20 @@ inline std::string Hex(QRgb c)
     std::snprintf(b, sizeof b, "%02X%02X%02X", qRed(c), qGreen(c), qBlue(c));
     return b;
 }
+
+// Collects what a control's window is asked to paint while it watches it.
+struct PaintedRegion : QObject {
+    QRegion region;
+    QWidget *watched;
+    explicit PaintedRegion(TControl &c) : watched(c.Host()) { watched->installEventFilter(this); }
+    ~PaintedRegion() override { watched->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+};
 
 // A window of its own beside the one tested, with one control that docks when the mouse
 // drags it.

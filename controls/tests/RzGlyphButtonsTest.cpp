@@ -217,28 +217,18 @@ TEST_F(ButtonsFixture, APassingMouseAndClicksPaintOverTheKeptBackground)
     QCoreApplication::processEvents();
     const int taken = box->BackgroundCaptures();
     ASSERT_GT(taken, 0);
-    QRegion painted;
-    struct Spy : QObject {
-        QRegion *region;
-        explicit Spy(QRegion *r) : region(r) {}
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                *region += static_cast<QPaintEvent *>(e)->region();
-            return false;
-        }
-    } spy(&painted);
-    box->Host()->installEventFilter(&spy);
-    QEnterEvent enter(QPointF(5, 8), QPointF(5, 8), QPointF(5, 8));
-    QCoreApplication::sendEvent(box->Host(), &enter);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(box->MouseOverButton());
-    const TRect glyph = box->GlyphRect();
-    EXPECT_EQ(painted.boundingRect(), QRect(glyph.Left, glyph.Top, glyph.Width(), glyph.Height()))
-        << "only the glyph is painted again";
+    {
+        ControlTestKit::PaintedRegion painted(*box);
+        QEnterEvent enter(QPointF(5, 8), QPointF(5, 8), QPointF(5, 8));
+        QCoreApplication::sendEvent(box->Host(), &enter);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(box->MouseOverButton());
+        const TRect glyph = box->GlyphRect();
+        EXPECT_EQ(painted.region.boundingRect(), QRect(glyph.Left, glyph.Top, glyph.Width(), glyph.Height()))
+            << "only the glyph is painted again";
+    }
     ClickOn(box);
     QCoreApplication::processEvents();
-    box->Host()->removeEventFilter(&spy);
     EXPECT_TRUE(box->Checked());
     EXPECT_EQ(box->BackgroundCaptures(), taken) << "hot tracking and the click reuse the background";
 

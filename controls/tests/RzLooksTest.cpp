@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace RzCommon;
 using namespace Controls;
@@ -134,17 +135,6 @@ TEST_F(RzPanelLook, RaisedBorderPixels)
     EXPECT_EQ(Hex(img.pixel(20, 15)), Hex(Q(p->Color())));
 }
 
-// Collects what a control's window was asked to paint.
-struct PaintedRegion : QObject {
-    QRegion region;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            region += static_cast<QPaintEvent *>(e)->region();
-        return false;
-    }
-};
-
 struct ResizeRepaintCase {
     const char *name;
     bool fullRepaint;
@@ -162,11 +152,9 @@ TEST_P(RzPanelResize, RepaintsOnlyTheBordersThatMove)
     p->SetFullRepaint(k.fullRepaint);
     p->SetCaption(k.caption);
     Render(p);
-    PaintedRegion painted;
-    p->Host()->installEventFilter(&painted);
+    ControlTestKit::PaintedRegion painted(*p);
     p->SetBounds(0, 0, k.newWidth, k.newHeight);
     QCoreApplication::processEvents();
-    p->Host()->removeEventFilter(&painted);
     // Raised outer border, 2 pixels: the inside ends at 98 x 58 of the old 100 x 60, and
     // the strip starts a pixel inside that.
     const QRect whole(0, 0, k.newWidth, k.newHeight);
@@ -322,6 +310,24 @@ TEST_F(RzStatusLook, TheGripShowsOnlyOnSizeableWindows)
     EXPECT_EQ(Hex(img.pixel(W - 6, 19 - 1 - 5)), Hex(Q(clBtnShadow)));
     form->SetBorderStyle(Forms::bsDialog);
     EXPECT_FALSE(bar->SizeGripValid());
+}
+
+TEST_F(RzStatusLook, TheGripWorksThroughTheRightEndOfAProgressBar)
+{
+    auto *bar = Make<TRzStatusBar>(form.get(), 0, 0, 300, 19);
+    auto *progress = Make<TRzProgressBar>(bar, 0, 0, 100, 17);
+    progress->SetAlign(alRight);
+    std::vector<int> presses;
+    progress->OnMouseDown = [&](TObject *, TMouseButton, TShiftState, int X, int) { presses.push_back(X); };
+    Render(bar);
+    ASSERT_TRUE(bar->SizeGripValid());
+    auto pressAt = [&](int x) { QTest::mouseClick(progress->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(x, 8)); };
+    pressAt(50);
+    pressAt(progress->Width() - 3);
+    EXPECT_EQ(presses, std::vector<int>{50}) << "the grip takes the press at the right end";
+    form->SetBorderStyle(Forms::bsDialog);
+    pressAt(progress->Width() - 3);
+    EXPECT_EQ(presses, (std::vector<int>{50, progress->Width() - 3})) << "no grip on a fixed window";
 }
 
 TEST(RzStatusPanes, AutoHintPaneShowsTheHintAsItsCaption)
