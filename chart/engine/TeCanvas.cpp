@@ -786,7 +786,10 @@ void TCanvas3D::DrawGraphicInPlane(const TRect &r, TGraphic *graphic, TCanvas3DP
             double x0 = r.Left + col * sx, x1 = r.Left + (col + 1) * sx;
             double y0 = r.Top + row * sy, y1 = r.Top + (row + 1) * sy;
             TPoint q[4] = {project(x0, y0), project(x1, y0), project(x1, y1), project(x0, y1)};
-            Brush().SetColor(RGB(line[3 * col + 2], line[3 * col + 1], line[3 * col]));
+            const TColor color = RGB(line[3 * col + 2], line[3 * col + 1], line[3 * col]);
+            if (bmp.Transparent() && color == Graphics::ColorToRGB(bmp.TransparentColor()))
+                continue;
+            Brush().SetColor(color);
             Brush().SetStyle(Graphics::bsSolid);
             Polygon(q, 3);
         }

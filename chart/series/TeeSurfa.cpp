@@ -10,6 +10,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
@@ -1157,6 +1158,10 @@ void TColorGridSeries::LoadBitmap(const TGraphic &Picture)
     TBitmap bitmap;
     bitmap.Assign(Picture);
     const int w = bitmap.Width(), h = bitmap.Height();
+    // One point per pixel: a picture the grid index cannot hold is refused before anything changes.
+    if ((long long)(w + 1) * (long long)(h + 1) > MaxGridCells)
+        throw ChartException("The picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                             " pixels is too large for the grid");
     SuspendUpdates();
     TOnExit resume([this] { ResumeUpdates(); });
     ClearPoints();
@@ -1200,6 +1205,19 @@ std::vector<double> TColorGridSeries::ColumnValues(bool Rows) const
     return v;
 }
 
+namespace {
+
+// Metafiles and command recordings keep shapes, never pictures of them.
+bool TakesPictures(TCanvas3D &Canvas)
+{
+    if (Canvas.IsVectorOnly() || Canvas.MakingMetafile)
+        return false;
+    auto *recording = dynamic_cast<TRecordingCanvas *>(Canvas.TargetCanvas());
+    return !recording || !recording->VectorOnly;
+}
+
+} // namespace
+
 void TColorGridSeries::DrawVisiblePoints()
 {
     TCustomAxisPanel *chart = ParentChart();
@@ -1232,9 +1250,10 @@ void TColorGridSeries::DrawVisiblePoints()
     TRect map(XValueToPixel(SmallestX()), YValueToPixel(LargestY()), XValueToPixel(LargestX()),
               YValueToPixel(SmallestY()));
     TTeeBlend *blend = transparency_ > 0 ? c.BeginBlend(map, transparency_) : nullptr;
+    const bool cellByCell = !TakesPictures(c) || IrregularGrid() || !DrawCellBitmap(z + drawPosition_);
     c.Pen().SetStyle(Graphics::psClear);
     c.Brush().SetStyle(Graphics::bsSolid);
-    for (int gz = 1; gz <= nz; ++gz)
+    for (int gz = 1; cellByCell && gz <= nz; ++gz)
         for (int gx = 1; gx <= nx; ++gx) {
             const int i = GridIndex(gx, gz);
             if (i < 0)
@@ -1275,6 +1294,91 @@ void TColorGridSeries::DrawVisiblePoints()
         else
             c.RectangleAtZ(map, z);
     }
+}
+
+bool TColorGridSeries::DrawCellBitmap(int Depth)
+{
+    TCustomAxisPanel *chart = ParentChart();
+    TChartAxis *horiz = GetHorizAxis(), *vert = GetVertAxis();
+    if (!chart || !horiz || !vert)
+        return false;
+    TCanvas3D &c = chart->Canvas();
+    const bool flat = !chart->View3D();
+    const bool orthogonal = flat || chart->View3DOptions()->Orthogonal();
+    if (!flat && plane_ != TeCanvas::cpZ)
+        return false;
+    const double half = centered_ ? 0.5 : 0;
+    const double lowX = xValues_->LowestValue(), lowZ = zValues_->LowestValue();
+    // The columns (rows) of the grid index that the axis shows, 1 being the lowest value.
+    auto window = [half](TChartAxis *axis, double low, int n, int &from, int &to) {
+        const double a = std::min(axis->Minimum(), axis->Maximum()) + half - low;
+        const double b = std::max(axis->Minimum(), axis->Maximum()) + half - low;
+        from = int(std::clamp(std::floor(a), -1.0, double(n))) + 1;
+        to = int(std::clamp(std::ceil(b), 0.0, double(n) + 1));
+        from = std::max(from, 1);
+        to = std::min(to, n);
+    };
+    int fromX = 0, toX = 0, fromZ = 0, toZ = 0;
+    window(horiz, lowX, NumXValues(), fromX, toX);
+    window(vert, lowZ, NumZValues(), fromZ, toZ);
+    if (fromX > toX || fromZ > toZ)
+        return true;
+    const int xa = XValueToPixel(lowX + fromX - 1 - half), xb = XValueToPixel(lowX + toX - half);
+    const int ya = YValueToPixel(lowZ + fromZ - 1 - half), yb = YValueToPixel(lowZ + toZ - half);
+    const bool leftToRight = xa <= xb, topDown = yb <= ya;
+    const int w = toX - fromX + 1, h = toZ - fromZ + 1;
+    std::vector<TColor> cells(std::size_t(w) * std::size_t(h), clNone);
+    std::vector<TColor> used;
+    bool holes = false;
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            const int gx = leftToRight ? fromX + col : toX - col, gz = topDown ? toZ - row : fromZ + row;
+            const int i = GridIndex(gx, gz);
+            const TColor color = i < 0 ? clNone : PointColor(i);
+            cells[std::size_t(row) * std::size_t(w) + std::size_t(col)] = color;
+            if (color == clNone)
+                holes = true;
+            else
+                used.push_back(Graphics::ColorToRGB(color));
+        }
+    // Holes are keyed by a colour no cell uses, so a white cell is not punched out with them.
+    TColor key = clWhite;
+    if (holes) {
+        std::sort(used.begin(), used.end());
+        while (key > 0 && std::binary_search(used.begin(), used.end(), key))
+            --key;
+    }
+    TBitmap bitmap(w, h, Graphics::pf24bit);
+    for (int row = 0; row < h; ++row) {
+        std::uint8_t *line = bitmap.ScanLine(row);
+        for (int col = 0; col < w; ++col) {
+            const TColor color = cells[std::size_t(row) * std::size_t(w) + std::size_t(col)];
+            TeCanvas::ColorToPixelBytes(color == clNone ? key : color, line[3 * col],
+                                        line[3 * col + 1], line[3 * col + 2]);
+        }
+    }
+    if (holes) {
+        bitmap.SetTransparentColor(key);
+        bitmap.SetTransparentMode(Graphics::tmFixed);
+        bitmap.SetTransparent(true);
+    }
+    const TRect rect(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb));
+    const TRect target = flat ? rect : orthogonal ? c.ProjectRect(rect, Depth) : rect;
+    TBitmap smooth;
+    TBitmap *picture = &bitmap;
+    if (smoothBitmap_ && w >= 2 && h >= 2 && target.Right - target.Left > 0 && target.Bottom - target.Top > 0) {
+        smooth.SetSize(target.Right - target.Left, target.Bottom - target.Top);
+        TeCanvas::ResampleBitmapQuality(bitmap, smooth, true);
+        smooth.SetTransparentColor(bitmap.TransparentColor());
+        smooth.SetTransparentMode(bitmap.TransparentMode());
+        smooth.SetTransparent(bitmap.Transparent());
+        picture = &smooth;
+    }
+    if (orthogonal)
+        c.StretchDraw(target, picture);
+    else
+        c.DrawGraphicInPlane(rect, picture, TeCanvas::cpZ, Depth);
+    return true;
 }
 
 int TColorGridSeries::PointIndexAt(int X, int Y)

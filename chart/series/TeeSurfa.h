@@ -355,6 +355,9 @@ private:
     // The distance between evenly spaced distinct values, or 0 when they are not.
     static double UniformSpacing(TChartValueList *List);
     double CellEnd(TChartValueList *List);
+    // Draws a regular grid's visible cells through one picture with a pixel per cell;
+    // false when the map's plane needs the cells drawn one by one.
+    bool DrawCellBitmap(int Depth);
     TChartHiddenPen frame_{[this](TObject *s) { AttributeChanged(s); }};
     bool centered_ = false, smoothBitmap_ = false;
     int xGridEvery_ = 1, zGridEvery_ = 1, drawPosition_ = 0, transparency_ = 0;

@@ -40,6 +40,9 @@ public:
     const std::vector<TRecord> &Records() const { return records_; }
     std::vector<std::string> Calls() const;
     void Clear() { records_.clear(); }
+    // A recording is a list of commands, like a metafile: drawing that could go through a
+    // picture is asked to keep its shapes unless this is switched off.
+    bool VectorOnly = true;
     // Reads of GetPixel return this colour.
     TColor PixelColor = clWhite;
 

@@ -214,3 +214,133 @@ TEST(ColorGrid, PictureGivesOneCentredPointPerPixel)
         EXPECT_EQ(g.s->YValues()->Value(k), double(colors[j][i])) << k;
     }
 }
+
+namespace {
+
+struct FastPathCase {
+    const char *Name;
+    bool Centered, Hole, InvertedX, View3D, Smooth;
+};
+
+// A 4 x 3 grid of distinct colours, one of them white, drawn on real pixels.
+struct PixelGrid {
+    GridChart g;
+    TBitmap picture{400, 300};
+    explicit PixelGrid(const FastPathCase &k)
+    {
+        g.s->SetUseColorRange(false);
+        g.s->SetCenteredPoints(k.Centered);
+        g.s->SetSmoothBitmap(k.Smooth);
+        for (int z = 1; z <= 3; ++z)
+            for (int x = 1; x <= 4; ++x)
+                g.s->AddXYZ(x, x + 10 * z, z, {}, x == 2 && z == 2 ? clWhite : TColor(RGB(40 * x, 60 * z, 200)));
+        if (k.Hole)
+            g.s->SetPointColor(0, clNone);
+        g.chart.BottomAxis()->SetInverted(k.InvertedX);
+        g.chart.BottomAxis()->SetRange(0, 6);
+        g.chart.LeftAxis()->SetRange(0, 5);
+        g.chart.SetView3D(k.View3D);
+        g.chart.View3DOptions()->SetOrthogonal(true);
+    }
+    void Draw(bool vectorOnly)
+    {
+        picture.Canvas().Brush().SetColor(clWhite);
+        picture.Canvas().FillRect(TRect(0, 0, 400, 300));
+        g.chart.SetBufferedDisplay(false);
+        g.chart.Canvas().MakingMetafile = vectorOnly;
+        g.chart.DrawUnbuffered(&picture.Canvas(), TRect(0, 0, 400, 300));
+        g.chart.Canvas().MakingMetafile = false;
+    }
+    // The screen centre of a cell, projected as the series draws it.
+    TPoint Centre(int x, int z)
+    {
+        const double half = g.s->CenteredPoints() ? 0 : 0.5;
+        return g.chart.Canvas().ProjectPoint(g.X(x + half), g.Y(z + half), g.s->MiddleZ);
+    }
+};
+
+class ColorGridFastPath : public ::testing::TestWithParam<FastPathCase> {};
+
+} // namespace
+
+TEST_P(ColorGridFastPath, PictureEqualsTheCellByCellPictureAtEveryCellCentre)
+{
+    PixelGrid p(GetParam());
+    p.Draw(true);
+    std::vector<TColor> cells;
+    for (int z = 1; z <= 3; ++z)
+        for (int x = 1; x <= 4; ++x)
+            cells.push_back(p.picture.Canvas().Pixels(p.Centre(x, z).X, p.Centre(x, z).Y));
+    p.Draw(false);
+    for (int z = 1; z <= 3; ++z)
+        for (int x = 1; x <= 4; ++x) {
+            const TPoint c = p.Centre(x, z);
+            const TColor fast = p.picture.Canvas().Pixels(c.X, c.Y);
+            EXPECT_EQ(fast, cells[std::size_t((z - 1) * 4 + x - 1)]) << x << "," << z;
+            // a cell shows its point's colour, white ones too when the map has holes
+            const int i = p.g.s->GridIndex(x, z);
+            if (p.g.s->PointColor(i) != clNone) {
+                EXPECT_EQ(fast, Graphics::ColorToRGB(p.g.s->PointColor(i))) << x << "," << z;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColorGridFastPath,
+    ::testing::Values(FastPathCase{"Plain", false, false, false, false, false},
+                      FastPathCase{"Centred", true, false, false, false, false},
+                      FastPathCase{"HoleBesideAWhiteCell", false, true, false, false, false},
+                      FastPathCase{"InvertedAxis", false, true, true, false, false},
+                      FastPathCase{"Orthogonal3D", false, true, false, true, false}),
+    [](const ::testing::TestParamInfo<FastPathCase> &p) { return std::string(p.param.Name); });
+
+TEST(ColorGrid, PictureIsUsedOnlyForRegularGridsOnCanvasesThatTakePictures)
+{
+    GridChart g;
+    g.canvas.VectorOnly = false;
+    for (int z = 1; z <= 3; ++z)
+        for (int x = 1; x <= 4; ++x)
+            g.s->AddXYZ(x, x * z, z);
+    g.chart.BottomAxis()->SetRange(0, 6);
+    g.chart.LeftAxis()->SetRange(0, 5);
+    auto count = [&g](const std::string &op) {
+        int n = 0;
+        for (const Rec &r : g.canvas.Records())
+            n += r.Op == op && (op != "Rectangle" || r.BrushStyle == Graphics::bsSolid);
+        return n;
+    };
+    g.Draw();
+    ASSERT_EQ(count("StretchDraw"), 1);
+    EXPECT_EQ(count("Rectangle"), 0);
+    for (const Rec &r : g.canvas.Records())
+        if (r.Op == "StretchDraw") {
+            EXPECT_EQ(r.Args, (std::vector<int>{g.X(1), g.Y(4), g.X(5), g.Y(1)}));
+        }
+    // an axis showing part of the grid gets only the cells it shows
+    g.chart.BottomAxis()->SetRange(2.5, 6);
+    g.Draw();
+    for (const Rec &r : g.canvas.Records())
+        if (r.Op == "StretchDraw") {
+            EXPECT_EQ(r.Args, (std::vector<int>{g.X(2), g.Y(4), g.X(5), g.Y(1)}));
+        }
+    g.chart.BottomAxis()->SetRange(0, 6);
+    // a smoothed picture is resampled to the map's size before it is drawn over it
+    g.s->SetSmoothBitmap(true);
+    g.Draw();
+    ASSERT_EQ(count("StretchDraw"), 1);
+    for (const Rec &r : g.canvas.Records())
+        if (r.Op == "StretchDraw") {
+            EXPECT_EQ(r.Args, (std::vector<int>{g.X(1), g.Y(4), g.X(5), g.Y(1)}));
+        }
+    g.s->SetSmoothBitmap(false);
+    // an irregular grid, a vector-only canvas and a metafile are drawn cell by cell
+    g.s->SetIrregularGrid(true);
+    g.Draw();
+    EXPECT_EQ(count("StretchDraw"), 0);
+    EXPECT_EQ(count("Rectangle"), 12);
+    g.s->SetIrregularGrid(false);
+    g.canvas.VectorOnly = true;
+    g.Draw();
+    EXPECT_EQ(count("StretchDraw"), 0);
+    EXPECT_EQ(count("Rectangle"), 12);
+}
