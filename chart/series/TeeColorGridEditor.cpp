@@ -1,9 +1,13 @@
 #include "chart/series/TeeColorGridEditor.h"
 
+#include "chart/editor/TeeBrushDlg.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/series/TeeGriEd.h"
+#include "chart/engine/TeeFilters.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
 
 TColorGridEditor::TColorGridEditor(TComponent *AOwner) : TForm(AOwner)
 {
@@ -75,6 +79,24 @@ void TColorGridEditor::CBCenteredClick(TObject *)
 {
     if (showing_ && grid_)
         grid_->SetCenteredPoints(Control<TCheckBox>("CBCentered")->Checked());
+}
+
+void TColorGridEditor::BLoadClick(TObject *)
+{
+    if (!grid_)
+        return;
+    const std::string file = TeeBrushDlg::AskPictureFileName(this);
+    TTeePicture picture;
+    if (file.empty() || !TeeBrushDlg::LoadPictureFile(picture, file) || !picture.HasGraphic())
+        return;
+    try {
+        grid_->LoadBitmap(*picture.Graphic());
+    } catch (const ChartException &e) {
+        Application().Dialogs().MessageBox(e.what(), Application().Title(), TMsgButtons::mbOK, TMsgDlgType::mtError);
+        return;
+    }
+    if (auto *page = dynamic_cast<TGrid3DSeriesEditor *>(gridPage_))
+        page->ShowRemove();
 }
 
 namespace TeeColorGridEditor {

@@ -27,6 +27,7 @@ public:
     Q_INVOKABLE void EPositionChange(TObject *Sender);
     Q_INVOKABLE void CBPlaneChange(TObject *Sender);
     Q_INVOKABLE void CBCenteredClick(TObject *Sender);
+    Q_INVOKABLE void BLoadClick(TObject *Sender);
 
 private:
     TColorGridSeries *grid_ = nullptr;

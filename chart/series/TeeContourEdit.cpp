@@ -106,12 +106,14 @@ void TContourSeriesEditor::ShowLevels()
     Control("UDNum")->SetEnabled(automatic);
     Control("CBColorEach")->SetEnabled(automatic);
     Control<TUpDown>("UDLevel")->Max = std::max(0, contour_->NumLevels() - 1);
+    Control<TScrollBar>("SBLevel")->SetMax(std::max(0, contour_->NumLevels() - 1));
     ShowLevel();
 }
 
 void TContourSeriesEditor::ShowLevel()
 {
     TRestore<bool> quiet(filling_, true);
+    Control<TScrollBar>("SBLevel")->SetPosition(TeeMargins::UpDownValue(*Control<TUpDown>("UDLevel")));
     TContourLevel *l = SelectedLevel();
     for (const char *name : {"SHColor", "CBEmpty", "EValue", "cbDefaultPen", "BLevelPen"})
         Control(name)->SetEnabled(l != nullptr);
@@ -197,6 +199,12 @@ void TContourSeriesEditor::ELevelChange(TObject *)
 {
     if (!filling_ && contour_)
         ShowLevel();
+}
+
+void TContourSeriesEditor::SBLevelChange(TObject *)
+{
+    if (!filling_ && contour_)
+        Control<TUpDown>("UDLevel")->SetPosition(Control<TScrollBar>("SBLevel")->Position());
 }
 
 void TContourSeriesEditor::SHColorClick(TObject *)

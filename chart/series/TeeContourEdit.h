@@ -31,6 +31,7 @@ public:
     Q_INVOKABLE void CBAutoLevelsClick(TObject *Sender);
     Q_INVOKABLE void ENumChange(TObject *Sender);
     Q_INVOKABLE void ELevelChange(TObject *Sender);
+    Q_INVOKABLE void SBLevelChange(TObject *Sender);
     Q_INVOKABLE void SHColorClick(TObject *Sender);
     Q_INVOKABLE void CBEmptyClick(TObject *Sender);
     Q_INVOKABLE void EValueChange(TObject *Sender);

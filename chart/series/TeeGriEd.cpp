@@ -3,7 +3,10 @@
 #include "chart/editor/TeeEdiSeri.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
+#include "chart/editor/TeeEdiGrad.h"
+#include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/widgets/Grids.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -33,6 +36,16 @@ TGrid3DSeriesEditor::TGrid3DSeriesEditor(TComponent *AOwner) : TForm(AOwner)
         return; // the reader's scratch copy
     SetAlign(Controls::alClient);
     Control<TPageControl>("PageControl1")->OnChange = [this](TObject *Sender) { PageControl1Change(Sender); };
+    auto *grid = Control<TStringGrid>("GColors");
+    grid->OnDblClick = [this](TObject *Sender) { GColorsDblClick(Sender); };
+    grid->OnDrawCell = [this, grid](TObject *, int ACol, int ARow, const TRect &Rect, TGridDrawState) {
+        if (!series_ || ACol != 1 || ARow < 1 || ARow > int(series_->Palette().size()))
+            return;
+        const TRect swatch(Rect.Left + 2, Rect.Top + 2, Rect.Right - 2, Rect.Bottom - 2);
+        grid->Canvas().Brush().SetStyle(Graphics::bsSolid);
+        grid->Canvas().Brush().SetColor(series_->Palette()[std::size_t(ARow - 1)].Color);
+        grid->Canvas().FillRect(swatch);
+    };
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
 }
 
@@ -56,6 +69,10 @@ void TGrid3DSeriesEditor::FormShow(TObject *)
     Control<TUpDown>("UDLegend")->SetPosition(series_->LegendEvery());
     Control<TComboBox>("CBStyle")->SetItemIndex(int(series_->PaletteStyle()));
     Control<TUpDown>("UDDepth")->SetPosition(series_->TimesZOrder());
+    auto *custom = Control<TComboBox>("CBCustom");
+    custom->Items().Clear();
+    TColorPalettes::ListPaletteNames(custom->Items(), true);
+    ShowColors();
     TCustom3DGridSeries *grid = Grid();
     Control("GBGrid")->SetVisible(grid != nullptr);
     if (grid) {
@@ -95,9 +112,114 @@ void TGrid3DSeriesEditor::PageControl1Change(TObject *)
             series_->ClearPalette();
         if (series_->PointCount() > 0 && series_->Palette().empty())
             series_->CreateDefaultPalette();
+        ShowColors();
         break;
     default: break;
     }
+}
+
+void TGrid3DSeriesEditor::ShowColors()
+{
+    if (!series_)
+        return;
+    const bool custom = series_->PaletteStyle() == TeeSurfa::psCustom;
+    if (!custom && series_->Palette().empty() && series_->PointCount() > 0)
+        series_->CreateDefaultPalette();
+    auto *grid = Control<TStringGrid>("GColors");
+    const TCustom3DPalette &palette = series_->Palette();
+    grid->SetRowCount(std::max(2, int(palette.size()) + 1));
+    grid->SetCells(0, 0, "Up to Value");
+    grid->SetCells(1, 0, "Color");
+    for (int row = 1; row < grid->RowCount(); ++row) {
+        const std::size_t i = std::size_t(row - 1);
+        grid->SetCells(0, row, i < palette.size() ? SysUtils::FloatToStr(palette[i].UpToValue) : std::string());
+        grid->SetCells(1, row, std::string());
+    }
+    Control("CBCustom")->SetEnabled(custom);
+    grid->Invalidate();
+}
+
+void TGrid3DSeriesEditor::GColorsDblClick(TObject *)
+{
+    // Only the colours of a custom palette are the user's to change.
+    auto *grid = Control<TStringGrid>("GColors");
+    if (!series_ || series_->PaletteStyle() != TeeSurfa::psCustom || grid->Col() != 1)
+        return;
+    const int row = grid->Row();
+    if (row < 1 || row > int(series_->Palette().size()))
+        return;
+    TCustom3DPalette entries = series_->Palette();
+    TColor color = entries[std::size_t(row - 1)].Color;
+    if (!TeCanvas::EditColorChanged(this, color))
+        return;
+    entries[std::size_t(row - 1)].Color = color;
+    series_->AssignPaletteEntries(entries);
+    series_->RepaintChart();
+    grid->Invalidate();
+}
+
+void TGrid3DSeriesEditor::BGalleryClick(TObject *)
+{
+    if (!series_)
+        return;
+    TTeeGradient gradient;
+    gradient.SetStartColor(series_->StartColor());
+    gradient.SetMidColor(series_->MidColor());
+    gradient.SetEndColor(series_->EndColor());
+    if (!TeeEdiGrad::EditGradient(this, &gradient, false, true))
+        return;
+    series_->SetStartColor(gradient.StartColor());
+    series_->SetMidColor(gradient.MidColor());
+    series_->SetEndColor(gradient.EndColor());
+    for (const char *name : {"BStart", "BMid", "BEnd"})
+        Control(name)->Invalidate();
+    ShowMiddle();
+}
+
+void TGrid3DSeriesEditor::BNewClick(TObject *)
+{
+    if (!series_)
+        return;
+    TTeeGradient gradient;
+    gradient.SetStartColor(0x0000FF);
+    gradient.SetMidColor(0x00FFFF);
+    gradient.SetEndColor(0x008000);
+    if (!TeeEdiGrad::EditGradient(this, &gradient, false, true))
+        return;
+    series_->SetPaletteStyle(TeeSurfa::psCustom);
+    if (series_->Palette().empty())
+        series_->CreateDefaultPalette();
+    // The entries take the range between the chosen colours; the series keeps its own three.
+    const TColor start = series_->StartColor(), middle = series_->MidColor(), end = series_->EndColor();
+    series_->SetStartColor(gradient.StartColor());
+    series_->SetMidColor(gradient.MidColor());
+    series_->SetEndColor(gradient.EndColor());
+    TCustom3DPalette entries = series_->Palette();
+    const double first = entries.front().UpToValue, span = entries.back().UpToValue - first;
+    for (TTeePaletteEntry &e : entries)
+        e.Color = series_->RangeColor(span > 0 ? (e.UpToValue - first) / span : 0);
+    series_->SetStartColor(start);
+    series_->SetMidColor(middle);
+    series_->SetEndColor(end);
+    series_->AssignPaletteEntries(entries);
+    series_->SetUsePalette(true);
+    series_->SetUseColorRange(false);
+    series_->RepaintChart();
+    TRestore<bool> quiet(showing_, false);
+    Control<TComboBox>("CBStyle")->SetItemIndex(int(TeeSurfa::psCustom));
+    ShowColors();
+}
+
+void TGrid3DSeriesEditor::CBCustomChange(TObject *)
+{
+    if (!showing_ || !series_)
+        return;
+    const int item = Control<TComboBox>("CBCustom")->ItemIndex();
+    if (item < 0)
+        return;
+    // the first entry is the chart's own default colours, then the named palettes by number
+    series_->SetPaletteColors(item == 0 ? TeeProcs::TeeDefaultPalette : TColorPalettes::PaletteColors(item));
+    ShowColors();
 }
 
 void TGrid3DSeriesEditor::ShowMiddle()
@@ -110,9 +232,13 @@ void TGrid3DSeriesEditor::ShowMiddle()
 
 void TGrid3DSeriesEditor::ShowRemove()
 {
+    // A kind's editor may ask before this page was ever shown.
+    auto *series = series_ ? series_ : dynamic_cast<TCustom3DPaletteSeries *>(TagObject());
+    if (!series)
+        return;
     bool own = false;
-    for (int i = 0; i < series_->PointCount() && !own; ++i)
-        own = series_->StoredPointColor(i) != clDefault;
+    for (int i = 0; i < series->PointCount() && !own; ++i)
+        own = series->StoredPointColor(i) != clDefault;
     Control("BRemove")->SetEnabled(own);
 }
 
@@ -155,7 +281,10 @@ void TGrid3DSeriesEditor::BSwapClick(TObject *)
 void TGrid3DSeriesEditor::EStepsChange(TObject *)
 {
     if (showing_ && series_)
+    {
         series_->SetPaletteSteps(TeeMargins::UpDownValue(*Control<TUpDown>("UDSteps")));
+        ShowColors();
+    }
 }
 
 void TGrid3DSeriesEditor::CBUseMinClick(TObject *)
@@ -189,7 +318,10 @@ void TGrid3DSeriesEditor::ELegendChange(TObject *)
 void TGrid3DSeriesEditor::CBStyleChange(TObject *)
 {
     if (showing_ && series_)
+    {
         series_->SetPaletteStyle(TeeSurfa::TTeePaletteStyle(Control<TComboBox>("CBStyle")->ItemIndex()));
+        ShowColors();
+    }
 }
 
 void TGrid3DSeriesEditor::BInvertClick(TObject *)
@@ -202,6 +334,7 @@ void TGrid3DSeriesEditor::BInvertClick(TObject *)
     series_->SetPaletteStyle(TeeSurfa::psCustom);
     TRestore<bool> quiet(showing_, false);
     Control<TComboBox>("CBStyle")->SetItemIndex(int(TeeSurfa::psCustom));
+    ShowColors();
 }
 
 void TGrid3DSeriesEditor::EXChange(TObject *)
@@ -243,6 +376,7 @@ void Register()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
+        Classes::RegisterClass<TStringGrid>();
         Classes::RegisterClass<TGrid3DSeriesEditor>();
         return true;
     }();

@@ -37,13 +37,22 @@ public:
     Q_INVOKABLE void EZChange(TObject *Sender);
     Q_INVOKABLE void EDepthChange(TObject *Sender);
     Q_INVOKABLE void CBIrregularClick(TObject *Sender);
+    Q_INVOKABLE void BGalleryClick(TObject *Sender);
+    Q_INVOKABLE void BNewClick(TObject *Sender);
+    Q_INVOKABLE void CBCustomChange(TObject *Sender);
+    void GColorsDblClick(TObject *Sender);
 
     // Adds the page as a "Grid 3D" tab beside a kind's own editor, once.
     static TForm *AddPage(TForm *Editor, TCustom3DPaletteSeries *Series, TForm *&Page);
 
+    // "Remove custom colors" is offered while some point has a colour of its own.
+    void ShowRemove();
+
+    // The palette's entries in the colour list, built first when the style makes them.
+    void ShowColors();
+
 private:
     void ShowMiddle();
-    void ShowRemove();
     TCustom3DGridSeries *Grid() const { return dynamic_cast<TCustom3DGridSeries *>(series_); }
     TCustom3DPaletteSeries *series_ = nullptr;
     bool showing_ = false;

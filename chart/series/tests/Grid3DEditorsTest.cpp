@@ -3,6 +3,8 @@
 // by keys and clicks.
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
+#include "chart/editor/TeeEdiGrad.h"
+#include "chart/engine/Chart.h"
 #include "chart/series/TeeColorGridEditor.h"
 #include "chart/series/TeeContourEdit.h"
 #include "chart/series/TeeGriEd.h"
@@ -10,7 +12,12 @@
 #include "chart/series/TeeTowerEdit.h"
 #include "chart/series/TeeVectorEdit.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/Grids.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <fstream>
 
 using namespace EditorTestKit;
 
@@ -190,6 +197,66 @@ TEST(Grid3DEditors, ColorGridEditorEditsLookGridAndPosition)
     EXPECT_TRUE(g->CenteredPoints());
 }
 
+TEST(Grid3DEditors, ColorGridLoadFillsTheGridFromAPictureFile)
+{
+    Page p;
+    auto *g = p.chart.AddSeriesOfClass<TColorGridSeries>();
+    g->FillSampleValues(3);
+    auto *e = p.EditorFor<TColorGridEditor>(g);
+    ASSERT_NE(e, nullptr);
+    TGrid3DSeriesEditor *page = nullptr;
+    for (int i = 0; i < p.form.ComponentCount() && !page; ++i)
+        page = dynamic_cast<TGrid3DSeriesEditor *>(p.form.Components(i));
+    for (int i = 0; i < e->ComponentCount() && !page; ++i)
+        page = dynamic_cast<TGrid3DSeriesEditor *>(e->Components(i));
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < g->PointCount(); ++i)
+        g->SetPointColor(i, clDefault);
+    page->ShowRemove();
+    EXPECT_FALSE(page->Control("BRemove")->Enabled());
+    const int samples = g->PointCount();
+
+    const std::string good = ::testing::TempDir() + "colorgrid_load.bmp";
+    const std::string bad = ::testing::TempDir() + "colorgrid_load_bad.bmp";
+    TBitmap picture(3, 2);
+    const TColor colors[2][3] = {{0x0000FF, 0x00FF00, 0xFF0000}, {0x00FFFF, 0xFF00FF, 0x123456}};
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i)
+            picture.Canvas().SetPixel(i, j, colors[j][i]);
+    picture.SaveToFile(good);
+    std::ofstream(bad, std::ios::binary) << "BM not really a picture";
+
+    {
+        // an unreadable file is reported and the grid keeps its points
+        TScriptedDialogs dialogs;
+        dialogs.ExpectOpenFile("Open picture", bad).ExpectMessage("", true);
+        Click(e->Control("BLoad"));
+    }
+    EXPECT_EQ(g->PointCount(), samples);
+    EXPECT_FALSE(g->CenteredPoints());
+    {
+        TScriptedDialogs dialogs;
+        dialogs.ExpectOpenFile("Open picture", "");
+        Click(e->Control("BLoad"));
+    }
+    EXPECT_EQ(g->PointCount(), samples);
+    {
+        TScriptedDialogs dialogs;
+        dialogs.ExpectOpenFile("Open picture", good);
+        Click(e->Control("BLoad"));
+    }
+    ASSERT_EQ(g->PointCount(), 6);
+    EXPECT_TRUE(g->CenteredPoints());
+    EXPECT_EQ(g->NumXValues(), 3);
+    EXPECT_EQ(g->NumZValues(), 2);
+    for (int k = 0; k < 6; ++k) {
+        const int i = int(g->XValues()->Value(k)) - 1, j = int(g->ZValues()->Value(k)) - 1;
+        EXPECT_EQ(g->StoredPointColor(k), colors[j][i]) << k;
+    }
+    // the pixels' colours are the points' own: the palette page offers to remove them
+    EXPECT_TRUE(page->Control("BRemove")->Enabled());
+}
+
 TEST(Grid3DEditors, PalettePageSwitchesColouringAndEditsThePalette)
 {
     Page p;
@@ -301,6 +368,20 @@ TEST(Grid3DEditors, ContourEditorEditsLevelsAndFollowsAutomatic)
     TypeOver(e->Control("ELevel"), "2");
     ASSERT_EQ(e->SelectedLevel(), c->Levels()->Level(2));
     EXPECT_EQ(e->Control<TEdit>("EValue")->Text(), "4");
+    // the scroll bar beside the index follows it, and moving the bar picks the level
+    auto *bar = e->Control<TScrollBar>("SBLevel");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Max(), 4);
+    EXPECT_EQ(bar->Position(), 2);
+    bar->SetFocus();
+    QTest::keyClick(bar->Host(), Qt::Key_End);
+    EXPECT_EQ(bar->Position(), 4);
+    EXPECT_EQ(e->Control<TEdit>("ELevel")->Text(), "4");
+    EXPECT_EQ(e->SelectedLevel(), c->Levels()->Level(4));
+    QTest::keyClick(bar->Host(), Qt::Key_Home);
+    EXPECT_EQ(e->SelectedLevel(), c->Levels()->Level(0));
+    TypeOver(e->Control("ELevel"), "2");
+    EXPECT_EQ(bar->Position(), 2);
     // editing a level by hand stops the generation, and the box says so
     TypeOver(e->Control("EValue"), "4.25");
     EXPECT_EQ(c->Levels()->Level(2)->UpToValue(), 4.25);
@@ -333,4 +414,123 @@ TEST(Grid3DEditors, ContourAtBottomMovesThePlaneToTheLowestValue)
     Click(e->Control("CBYPosLevel"));
     EXPECT_TRUE(c->YPositionLevel());
     EXPECT_FALSE(e->Control("SEYPos")->Enabled());
+}
+
+namespace {
+
+QPoint CellCentre(TStringGrid *grid, int col, int row)
+{
+    const TRect r = grid->CellRect(col, row);
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+} // namespace
+
+TEST(Grid3DEditors, PaletteColorsPageListsEntriesAndAppliesNamedPalettes)
+{
+    Page p;
+    p.form.SetBounds(0, 0, 380, 260);
+    auto *s = p.chart.AddSeriesOfClass<TSurfaceSeries>();
+    s->FillSampleValues(4);
+    s->SetPaletteSteps(6);
+    auto *e = p.Embed<TGrid3DSeriesEditor>(s);
+    ASSERT_NE(e, nullptr);
+    ClickTab(e->Control("PageControl1"), "Palette");
+    ClickTab(e->Control("PCPalette"), "Colors");
+    ASSERT_TRUE(s->UsePalette());
+    ASSERT_EQ(s->Palette().size(), 6u);
+    auto *grid = e->Control<TStringGrid>("GColors");
+    ASSERT_EQ(grid->RowCount(), 7);
+    EXPECT_EQ(grid->Cells(0, 0), "Up to Value");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(grid->Cells(0, i + 1), SysUtils::FloatToStr(s->Palette()[std::size_t(i)].UpToValue)) << i;
+    // a style's own palette is not for editing: no named palettes, no colour changes
+    EXPECT_FALSE(e->Control("CBCustom")->Enabled());
+    const TColor before = s->Palette()[1].Color;
+    {
+        TScriptedDialogs dialogs; // no dialog may come
+        QTest::mouseDClick(grid->Host(), Qt::LeftButton, Qt::NoModifier, CellCentre(grid, 1, 2));
+    }
+    EXPECT_EQ(s->Palette()[1].Color, before);
+
+    ClickTab(e->Control("PCPalette"), "Steps");
+    PickItem(e->Control<TComboBox>("CBStyle"), int(TeeSurfa::psCustom));
+    ASSERT_EQ(s->PaletteStyle(), TeeSurfa::psCustom);
+    ClickTab(e->Control("PCPalette"), "Colors");
+    ASSERT_TRUE(e->Control("CBCustom")->Enabled());
+    auto *names = e->Control<TComboBox>("CBCustom");
+    ASSERT_EQ(names->Items().Count(), int(TColorPalettes::Names().size()) + 1);
+    PickItem(names, 5);
+    const std::vector<TColor> five = TColorPalettes::PaletteColors(5);
+    ASSERT_FALSE(five.empty());
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(s->Palette()[i].Color, five[i % five.size()]) << i;
+    PickItem(names, 0);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(s->Palette()[i].Color, TeeProcs::TeeDefaultPalette[i % TeeProcs::TeeDefaultPalette.size()]) << i;
+
+    // a custom entry's colour is changed from its swatch
+    {
+        TScriptedDialogs dialogs;
+        dialogs.ExpectColor("", 0x123456);
+        QTest::mouseDClick(grid->Host(), Qt::LeftButton, Qt::NoModifier, CellCentre(grid, 1, 2));
+    }
+    EXPECT_EQ(s->Palette()[1].Color, TColor(0x123456));
+    EXPECT_EQ(s->Palette()[0].Color, TeeProcs::TeeDefaultPalette[0]);
+}
+
+TEST(Grid3DEditors, NewPaletteTakesTheRangeOfThreeColoursAndGalleryEditsTheRange)
+{
+    Page p;
+    p.form.SetBounds(0, 0, 380, 260);
+    auto *s = p.chart.AddSeriesOfClass<TSurfaceSeries>();
+    s->FillSampleValues(4);
+    s->SetPaletteSteps(5);
+    auto *e = p.Embed<TGrid3DSeriesEditor>(s);
+    ASSERT_NE(e, nullptr);
+    const TColor start = s->StartColor(), middle = s->MidColor(), end = s->EndColor();
+    ClickTab(e->Control("PageControl1"), "Palette");
+    ClickTab(e->Control("PCPalette"), "Colors");
+    const TCustom3DPalette built = s->Palette();
+    ASSERT_EQ(built.size(), 5u);
+
+    // cancelled: nothing changes
+    WhileShown<TTeeGradientEditor>([](TTeeGradientEditor &g) { Click(g.Find<TControl>("BCancel")); });
+    Click(e->Control("BNew"));
+    EXPECT_NE(s->PaletteStyle(), TeeSurfa::psCustom);
+    EXPECT_EQ(s->Palette()[0].Color, built[0].Color);
+
+    WhileShown<TTeeGradientEditor>([](TTeeGradientEditor &g) { Click(g.Find<TControl>("BOk")); });
+    Click(e->Control("BNew"));
+    EXPECT_EQ(s->PaletteStyle(), TeeSurfa::psCustom);
+    EXPECT_TRUE(s->UsePalette());
+    EXPECT_FALSE(s->UseColorRange());
+    ASSERT_EQ(s->Palette().size(), 5u);
+    // lowest entry green, highest red, the middle one yellow; the series' own range stays
+    EXPECT_EQ(s->Palette().front().Color, TColor(0x008000));
+    EXPECT_EQ(s->Palette().back().Color, TColor(0x0000FF));
+    EXPECT_EQ(s->Palette()[2].Color, TColor(0x00FFFF));
+    EXPECT_EQ(s->StartColor(), start);
+    EXPECT_EQ(s->MidColor(), middle);
+    EXPECT_EQ(s->EndColor(), end);
+    EXPECT_EQ(e->Control<TComboBox>("CBStyle")->ItemIndex(), int(TeeSurfa::psCustom));
+
+    // the range's gallery edits the three colours
+    ClickTab(e->Control("PageControl1"), "Range");
+    WhileShown<TTeeGradientEditor>([](TTeeGradientEditor &g) {
+        g.Gradient()->SetStartColor(0x0A0B0C);
+        g.Gradient()->SetMidColor(0x112233);
+        Click(g.Find<TControl>("BOk"));
+    });
+    Click(e->Control("BGallery"));
+    EXPECT_EQ(s->StartColor(), TColor(0x0A0B0C));
+    EXPECT_EQ(s->MidColor(), TColor(0x112233));
+    EXPECT_EQ(s->EndColor(), end);
+    EXPECT_FALSE(e->Control<TCheckBox>("CBNoMid")->Checked());
+    WhileShown<TTeeGradientEditor>([](TTeeGradientEditor &g) {
+        g.Gradient()->SetStartColor(0x445566);
+        Click(g.Find<TControl>("BCancel"));
+    });
+    Click(e->Control("BGallery"));
+    EXPECT_EQ(s->StartColor(), TColor(0x0A0B0C));
 }
