@@ -3,6 +3,7 @@
 #include "chart/tools/TeeAntiAlias.h"
 #include "chart/tools/TeeDataTableTool.h"
 #include "chart/tools/TeeEditPro.h"
+#include "chart/tools/TeeToolSeriesEdit.h"
 
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeProcs.h"
@@ -31,6 +32,7 @@ void Register()
         TeeAntiAlias::Register();
         TeeDataTableTool::Register();
         TeeEditPro::Register();
+        TeeToolSeriesEdit::Register();
         return true;
     }();
     (void)done;
