@@ -2,12 +2,14 @@
 
 #include "chart/editor/TeeBrushDlg.h"
 #include "chart/editor/TeeCircledEdit.h"
+#include "chart/editor/TeeEdiSeri.h"
 #include "chart/editor/TeeEdiFont.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeePoEdi.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeePolarGrid.h"
+#include "chart/series/TeeGriEd.h"
 #include "chart/series/TeeRose.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/ComCtrls.h"
@@ -255,6 +257,12 @@ void TPolarGridEditor::AdaptToKind()
         return;
     Control("CBCentered")->SetVisible(true);
     Control<TCheckBox>("CBCentered")->SetChecked(grid->Centered());
+    if (!palettePage_ && Parent()) {
+        // The page edits the grid's palette series, which is no 3D grid: the page shows no
+        // grid size for it.
+        palettePage_ = dynamic_cast<TForm *>(TeeEdiSeri::AddEditorPage(
+            this, TeeClassOf<TGrid3DSeriesEditor>(), 1, "Palette", grid->PaletteSeries()));
+    }
 }
 
 namespace TeePolarEdit {

@@ -83,9 +83,13 @@ class TPolarGridEditor : public TPolarSeriesEditor {
     VELMORA_CLASS
 public:
     explicit TPolarGridEditor(TComponent *AOwner) : TPolarSeriesEditor(AOwner) {}
+    TForm *PalettePage() const { return palettePage_; }
 
 protected:
     void AdaptToKind() override;
+
+private:
+    TForm *palettePage_ = nullptr; // the palette's own page, added on the first showing
 };
 
 namespace TeePolarEdit {

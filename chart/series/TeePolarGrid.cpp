@@ -33,13 +33,33 @@ void TGridColorPalette::Assign(TPersistent *Source)
     TPersistent::Assign(Source);
 }
 
+// The palette series needs a chart of its own (a rainbow is only built on a chart), but not
+// the grid's: there it would be one more series to draw and list. A change to the palette
+// repaints the grid's chart instead.
+class TSpecialChart : public TCustomChart {
+public:
+    explicit TSpecialChart(TPolarGridSeries *Grid) : TCustomChart(nullptr), grid_(Grid) {}
+    void Invalidate() override
+    {
+        if (grid_ && grid_->ParentChart())
+            grid_->ParentChart()->Invalidate();
+    }
+    // The grid going away may be its own chart going away: nothing is repainted then.
+    void Forget() { grid_ = nullptr; }
+
+private:
+    TPolarGridSeries *grid_;
+};
+
 TPolarGridSeries::TPolarGridSeries(TComponent *AOwner) : TCustomPolarSeries(AOwner)
 {
     XValues()->SetName("Sectors");
     XValues()->SetOrder(TeEngine::loNone);
     YValues()->SetName("Tracks");
     cellValues_ = new TChartValueList(this, "Values");
+    specialChart_ = std::make_unique<TSpecialChart>(this);
     paletteSeries_ = std::make_unique<TPaletteSeries>(nullptr);
+    paletteSeries_->SetParentChart(specialChart_.get());
     palette_ = std::make_unique<TGridColorPalette>(paletteSeries_.get());
     SetRotationAngle(90);
     Pen.SetColor(clBlack);
@@ -51,7 +71,10 @@ TPolarGridSeries::TPolarGridSeries(TComponent *AOwner) : TCustomPolarSeries(AOwn
     closeCircle_ = false;
 }
 
-TPolarGridSeries::~TPolarGridSeries() = default;
+TPolarGridSeries::~TPolarGridSeries()
+{
+    specialChart_->Forget();
+}
 
 int TPolarGridSeries::AddCell(double Sector, double Track, double Value)
 {

@@ -11,6 +11,8 @@ namespace TeePolarGrid {
 void Register();
 } // namespace TeePolarGrid
 
+class TSpecialChart;
+
 // The palette behind a polar grid: a palette series of its own.
 class TPaletteSeries : public TCustom3DPaletteSeries {
     Q_GADGET
@@ -119,6 +121,8 @@ public:
 private:
     double SectorAngle(double Sector, double Step) const;
     TChartValueList *cellValues_ = nullptr;
+    // Declared before the palette series so the series leaves it before it goes.
+    std::unique_ptr<TSpecialChart> specialChart_;
     std::unique_ptr<TPaletteSeries> paletteSeries_;
     std::unique_ptr<TGridColorPalette> palette_;
     bool centered_ = true;

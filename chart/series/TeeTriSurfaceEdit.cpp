@@ -3,6 +3,7 @@
 #include "chart/editor/TeeBrushDlg.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
+#include "chart/series/TeeGriEd.h"
 #include "chart/engine/TeeProcs.h"
 
 TTriSurfaceSeriesEditor::TTriSurfaceSeriesEditor(TComponent *AOwner) : TForm(AOwner)
@@ -26,6 +27,7 @@ void TTriSurfaceSeriesEditor::FormShow(TObject *)
     Control<TCheckBox>("CBFastBrush")->SetChecked(series_->FastBrush());
     Control<TCheckBox>("CBHide")->SetChecked(series_->HideTriangles());
     Control<TUpDown>("UDTransp")->SetPosition(series_->Transparency());
+    TGrid3DSeriesEditor::AddPage(this, series_, gridPage_);
     TeeProcs::TranslateForm(this);
     showing_ = true;
 }

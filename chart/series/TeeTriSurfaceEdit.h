@@ -18,6 +18,7 @@ public:
         return dynamic_cast<T *>(FindComponent(Name));
     }
     TCustomTriSurfaceSeries *Series() const { return series_; }
+    TForm *GridPage() const { return gridPage_; }
 
     Q_INVOKABLE void FormShow(TObject *Sender);
     Q_INVOKABLE void Button3Click(TObject *Sender);
@@ -27,6 +28,7 @@ public:
 
 private:
     TCustomTriSurfaceSeries *series_ = nullptr;
+    TForm *gridPage_ = nullptr; // the palette page, added on the first showing
     bool showing_ = false;
 };
 

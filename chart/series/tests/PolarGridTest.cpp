@@ -71,6 +71,37 @@ TEST(PolarGridSeries, ACellIsTheQuadrilateralBetweenTwoTracksAcrossOneSector)
     EXPECT_NE(fills[0], fills[2]);
 }
 
+// A rainbow needs its palette series to sit on a chart: the grid's private one gives it
+// the rainbow's own colours, lowest values first.
+TEST(PolarGridSeries, RainbowPaletteFillsTheCellsInRainbowColours)
+{
+    GridChart g;
+    g.grid->SetNumSectors(4);
+    TGridColorPalette *pal = g.grid->Palette();
+    pal->SetUseColorRange(false);
+    pal->SetUsePalette(true);
+    pal->SetPaletteSteps(4);
+    pal->SetPaletteStyle(TeeSurfa::psRainbow);
+    // values 0 .. 3 in four steps: entries up to 0, 1, 2 and 3
+    g.grid->AddCell(0, 2, 0);
+    g.grid->AddCell(1, 2, 0.5);
+    g.grid->AddCell(2, 2, 1.5);
+    g.grid->AddCell(3, 2, 3);
+    g.Draw();
+    ASSERT_EQ(pal->PaletteCopy().size(), 4u);
+    std::vector<TColor> fills;
+    for (const auto &r : g.canvas.Records())
+        if (r.Op == "Polygon" && r.Args.size() == 8)
+            fills.push_back(r.BrushColor);
+    ASSERT_EQ(fills.size(), 4u);
+    EXPECT_EQ(fills[0], TeeSurfa::RainbowPalette[1]);
+    EXPECT_EQ(fills[1], TeeSurfa::RainbowPalette[1]);
+    EXPECT_EQ(fills[2], TeeSurfa::RainbowPalette[2]);
+    EXPECT_EQ(fills[3], TeeSurfa::RainbowPalette[3]);
+    // the grid's own chart holds the grid alone
+    EXPECT_EQ(g.chart.SeriesCount(), 1);
+}
+
 TEST(PolarGridSeries, EqualValuesStillDraw)
 {
     GridChart g;
