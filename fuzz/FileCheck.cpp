@@ -21,6 +21,8 @@
 #include "chart/series/TeeCumu.h"
 #include "chart/series/TeeHistogram.h"
 #include "chart/series/CurvFitt.h"
+#include "chart/series/StatCharHisto.h"
+#include "chart/series/TeeBoxPlot.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
 #include "imaging/GIFImage.h"
@@ -280,6 +282,8 @@ std::string CheckChart(const std::string &FileName)
     TeeCumu::Register();
     TeeHistogram::Register();
     CurvFitt::Register();
+    StatCharHisto::Register();
+    TeeBoxPlot::Register();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     TBitmap picture(64, 48);

@@ -14,6 +14,9 @@
 #include "chart/series/TeePolarGrid.h"
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
+#include "chart/series/CurvFitt.h"
+#include "chart/series/StatCharHisto.h"
+#include "chart/series/TeeBoxPlot.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "core/DatasetRecord.h"
@@ -562,6 +565,26 @@ void Tee(const std::string &Dir)
     g->Palette()->SetUsePalette(true);
     TeeStore::SaveChartToFile(&smith, In(Dir, "smith-polargrid.tee"), true, false);
     TeeStore::SaveChartToFile(&smith, In(Dir, "smith-polargrid.txt"), true, true);
+    // Box plots (one with statistics of its own), a histogram and a fitted curve.
+    TeeBoxPlot::Register();
+    StatCharHisto::Register();
+    CurvFitt::Register();
+    TChart stats(nullptr);
+    Chart::CreateNewSeries(&stats, &stats, TeeClassOf<TBoxSeries>())->FillSampleValues(9);
+    auto *hb = static_cast<THorizBoxSeries *>(Chart::CreateNewSeries(&stats, &stats, TeeClassOf<THorizBoxSeries>()));
+    hb->FillSampleValues(6);
+    hb->SetUseCustomValues(true);
+    hb->SetMedian(2);
+    auto *hist = Chart::CreateNewSeries(&stats, &stats, TeeClassOf<THistogramSeries>());
+    hist->FillSampleValues(8);
+    auto *fitted = Chart::CreateNewSeries(&stats, &stats, TeeClassOf<TLineSeries>());
+    auto *fit = new TCurveFittingFunction(&stats);
+    fit->SetName("Fit");
+    fit->SetPolyDegree(3);
+    fitted->SetFunction(fit);
+    fitted->SetDataSource(hist);
+    TeeStore::SaveChartToFile(&stats, In(Dir, "statistics.tee"), true, false);
+    TeeStore::SaveChartToFile(&stats, In(Dir, "statistics.txt"), true, true);
 }
 
 const std::map<std::string, TWriter> &Writers()

@@ -24,6 +24,8 @@
 #include "chart/series/TeeCumu.h"
 #include "chart/series/TeeHistogram.h"
 #include "chart/series/CurvFitt.h"
+#include "chart/series/StatCharHisto.h"
+#include "chart/series/TeeBoxPlot.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
@@ -96,6 +98,8 @@ int main(int argc, char **argv)
     TeeCumu::Register();
     TeeHistogram::Register();
     CurvFitt::Register();
+    StatCharHisto::Register();
+    TeeBoxPlot::Register();
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");
