@@ -21,6 +21,7 @@
 #include "chart/series/TeeCumu.h"
 #include "chart/series/TeeHistogram.h"
 #include "chart/series/CurvFitt.h"
+#include "chart/series/TeeDownSampling.h"
 #include "chart/series/StatCharHisto.h"
 #include "chart/series/TeeBoxPlot.h"
 #include "core/DatasetRecord.h"
@@ -282,6 +283,7 @@ std::string CheckChart(const std::string &FileName)
     TeeCumu::Register();
     TeeHistogram::Register();
     CurvFitt::Register();
+    TeeDownSampling::Register();
     StatCharHisto::Register();
     TeeBoxPlot::Register();
     TChart chart(nullptr);

@@ -24,6 +24,7 @@
 #include "chart/series/TeeCumu.h"
 #include "chart/series/TeeHistogram.h"
 #include "chart/series/CurvFitt.h"
+#include "chart/series/TeeDownSampling.h"
 #include "chart/series/StatCharHisto.h"
 #include "chart/series/TeeBoxPlot.h"
 #include "materials/FittingMain.h"
@@ -98,6 +99,7 @@ int main(int argc, char **argv)
     TeeCumu::Register();
     TeeHistogram::Register();
     CurvFitt::Register();
+    TeeDownSampling::Register();
     StatCharHisto::Register();
     TeeBoxPlot::Register();
     PlotEditing::Register();

@@ -1,4 +1,5 @@
 #include "chart/series/CurvFitt.h"
+#include "chart/series/TeeCurveFitEdit.h"
 
 #include "chart/engine/Chart.h"
 #include "platform/rtl/SysUtils.h"
@@ -264,6 +265,7 @@ std::string msgCurveFitting = "Curve Fitting", msgTrend = "Trend", msgExpTrend =
 void Register()
 {
     static const bool done = [] {
+        TeeCurveFitEdit::Register();
         Chart::RegisterFunctionClass(TeeClassOf<TCurveFittingFunction>(), &msgCurveFitting, &msgPageExtended, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TTrendFunction>(), &msgTrend, &msgPageExtended, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TExpTrendFunction>(), &msgExpTrend, &msgPageExtended, 1);

@@ -1,4 +1,5 @@
 #include "chart/series/StatCharStats.h"
+#include "chart/series/TeeRMSFuncEdit.h"
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeCanvas.h"
@@ -231,6 +232,7 @@ std::string msgStdDev = "Standard\rDeviation", msgRMS = "Root Mean\rSquare", msg
 void Register()
 {
     static const bool done = [] {
+        TeeRMSFuncEdit::Register();
         Chart::RegisterFunctionClass(TeeClassOf<TStdDeviationFunction>(), &msgStdDev, &msgPageExtended, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TRMSFunction>(), &msgRMS, &msgPageExtended, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TCrossPointsFunction>(), &msgCross, &msgPageExtended, 1);

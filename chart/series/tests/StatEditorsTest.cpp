@@ -1,0 +1,114 @@
+// The curve-fitting and root-mean-square editors, found by the names their functions
+// answer and driven by typing and clicks.
+#include "chart/editor/TeePenDlg.h"
+#include "chart/editor/TeeStore.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "chart/series/CurvFitt.h"
+#include "chart/series/StatCharStats.h"
+#include "chart/series/TeeCurveFitEdit.h"
+#include "chart/series/TeeRMSFuncEdit.h"
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <QTest>
+
+using namespace EditorTestKit;
+
+namespace {
+
+struct Page {
+    Page()
+    {
+        TeeStore::RegisterChartClasses();
+        TeeCurveFitEdit::Register();
+        TeeRMSFuncEdit::Register();
+        form.SetBounds(0, 0, 380, 280);
+        apply = new TButton(&form);
+        apply->SetName("BApply");
+        apply->SetParent(&form);
+        apply->SetBounds(290, 250, 75, 25);
+        panel = new TPanel(&form);
+        panel->SetParent(&form);
+        panel->SetBounds(0, 0, 380, 245);
+        form.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    }
+    template <typename E>
+    E *EditorFor(TTeeFunction *f, TChartSeries *s)
+    {
+        const TClassEntry *c = Classes::GetClass(f->EditorClassName());
+        EXPECT_NE(c, nullptr) << f->EditorClassName();
+        if (!c)
+            return nullptr;
+        auto *e = dynamic_cast<E *>(c->Create(&form));
+        EXPECT_NE(e, nullptr) << f->EditorClassName();
+        if (e) {
+            e->Series = s;
+            TeePenDlg::EmbedFormWithTag(*e, *panel, f);
+        }
+        return e;
+    }
+    TForm form{nullptr};
+    TButton *apply = nullptr;
+    TPanel *panel = nullptr;
+    TChart chart{nullptr};
+};
+
+} // namespace
+
+TEST(StatEditors, CurveFittingEditorLoadsAndStoresOnApply)
+{
+    Page p;
+    auto *source = p.chart.AddSeries(new TLineSeries(nullptr));
+    for (int i = 0; i < 8; ++i)
+        source->AddPointXY(i, i * i);
+    auto *fitted = p.chart.AddSeries(new TLineSeries(nullptr));
+    auto *f = new TCurveFittingFunction(nullptr);
+    fitted->SetFunction(f);
+    fitted->SetDataSource(source);
+    f->SetPolyDegree(3);
+    f->SetFirstPoint(1);
+    f->SetLastPoint(5);
+    auto *e = p.EditorFor<TCurveFittingEditor>(f, fitted);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Control<TEdit>("EDegree")->Text(), "3");
+    EXPECT_EQ(e->Control<TEdit>("EFirst")->Text(), "1");
+    EXPECT_TRUE(e->Control<TCheckBox>("CBAllCalc")->Checked());
+    EXPECT_FALSE(e->Control<TCheckBox>("CBAllDisp")->Checked());
+    EXPECT_FALSE(p.apply->Enabled());
+    TypeOver(e->Control("EDegree"), "4");
+    EXPECT_TRUE(p.apply->Enabled());
+    EXPECT_EQ(f->PolyDegree(), 3);
+    TypeOver(e->Control("EFactor"), "3");
+    Click(e->Control("CBAllDisp"));
+    EXPECT_EQ(e->Control<TEdit>("EFirst")->Text(), "-1");
+    EXPECT_TRUE(e->FormCloseQuery());
+    EXPECT_EQ(f->PolyDegree(), 4);
+    EXPECT_EQ(f->Factor(), 3);
+    EXPECT_EQ(f->FirstPoint(), -1);
+    EXPECT_EQ(f->LastPoint(), -1);
+}
+
+TEST(StatEditors, RMSEditorSetsCompleteOfEitherFunction)
+{
+    Page p;
+    auto *source = p.chart.AddSeries(new TLineSeries(nullptr));
+    for (int i = 0; i < 4; ++i)
+        source->AddPointXY(i, i);
+    for (bool deviation : {false, true}) {
+        auto *out = p.chart.AddSeries(new TLineSeries(nullptr));
+        TCustomRMSFunction *f = deviation ? static_cast<TCustomRMSFunction *>(new TStdDeviationFunction(nullptr))
+                                          : new TRMSFunction(nullptr);
+        out->SetFunction(f);
+        out->SetDataSource(source);
+        auto *e = p.EditorFor<TRMSFuncEditor>(f, out);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->Control<TCheckBox>("CBComplete")->Checked());
+        Click(e->Control("CBComplete"));
+        EXPECT_TRUE(p.apply->Enabled());
+        EXPECT_FALSE(f->Complete());
+        EXPECT_TRUE(e->FormCloseQuery());
+        EXPECT_TRUE(f->Complete()) << deviation;
+        delete e;
+    }
+}
