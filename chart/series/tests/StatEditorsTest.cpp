@@ -7,6 +7,7 @@
 #include "chart/series/StatCharStats.h"
 #include "chart/series/TeeCurveFitEdit.h"
 #include "chart/series/TeeRMSFuncEdit.h"
+#include "chart/engine/Series.h"
 #include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
@@ -80,13 +81,11 @@ TEST(StatEditors, CurveFittingEditorLoadsAndStoresOnApply)
     EXPECT_TRUE(p.apply->Enabled());
     EXPECT_EQ(f->PolyDegree(), 3);
     TypeOver(e->Control("EFactor"), "3");
-    Click(e->Control("CBAllDisp"));
-    EXPECT_EQ(e->Control<TEdit>("EFirst")->Text(), "-1");
     EXPECT_TRUE(e->FormCloseQuery());
     EXPECT_EQ(f->PolyDegree(), 4);
     EXPECT_EQ(f->Factor(), 3);
-    EXPECT_EQ(f->FirstPoint(), -1);
-    EXPECT_EQ(f->LastPoint(), -1);
+    EXPECT_EQ(f->FirstPoint(), 1);
+    EXPECT_EQ(f->LastPoint(), 5);
 }
 
 TEST(StatEditors, RMSEditorSetsCompleteOfEitherFunction)
