@@ -424,19 +424,29 @@ QPoint CellCentre(TStringGrid *grid, int col, int row)
     return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
+// A sampled surface with a palette of the given steps, its palette page open on "Colors".
+TGrid3DSeriesEditor *OpenPaletteColors(Page &p, TSurfaceSeries *&s, int steps)
+{
+    p.form.SetBounds(0, 0, 380, 260);
+    s = p.chart.AddSeriesOfClass<TSurfaceSeries>();
+    s->FillSampleValues(4);
+    s->SetPaletteSteps(steps);
+    auto *e = p.Embed<TGrid3DSeriesEditor>(s);
+    if (e) {
+        ClickTab(e->Control("PageControl1"), "Palette");
+        ClickTab(e->Control("PCPalette"), "Colors");
+    }
+    return e;
+}
+
 } // namespace
 
 TEST(Grid3DEditors, PaletteColorsPageListsEntriesAndAppliesNamedPalettes)
 {
     Page p;
-    p.form.SetBounds(0, 0, 380, 260);
-    auto *s = p.chart.AddSeriesOfClass<TSurfaceSeries>();
-    s->FillSampleValues(4);
-    s->SetPaletteSteps(6);
-    auto *e = p.Embed<TGrid3DSeriesEditor>(s);
+    TSurfaceSeries *s = nullptr;
+    auto *e = OpenPaletteColors(p, s, 6);
     ASSERT_NE(e, nullptr);
-    ClickTab(e->Control("PageControl1"), "Palette");
-    ClickTab(e->Control("PCPalette"), "Colors");
     ASSERT_TRUE(s->UsePalette());
     ASSERT_EQ(s->Palette().size(), 6u);
     auto *grid = e->Control<TStringGrid>("GColors");
@@ -482,15 +492,10 @@ TEST(Grid3DEditors, PaletteColorsPageListsEntriesAndAppliesNamedPalettes)
 TEST(Grid3DEditors, NewPaletteTakesTheRangeOfThreeColoursAndGalleryEditsTheRange)
 {
     Page p;
-    p.form.SetBounds(0, 0, 380, 260);
-    auto *s = p.chart.AddSeriesOfClass<TSurfaceSeries>();
-    s->FillSampleValues(4);
-    s->SetPaletteSteps(5);
-    auto *e = p.Embed<TGrid3DSeriesEditor>(s);
+    TSurfaceSeries *s = nullptr;
+    auto *e = OpenPaletteColors(p, s, 5);
     ASSERT_NE(e, nullptr);
     const TColor start = s->StartColor(), middle = s->MidColor(), end = s->EndColor();
-    ClickTab(e->Control("PageControl1"), "Palette");
-    ClickTab(e->Control("PCPalette"), "Colors");
     const TCustom3DPalette built = s->Palette();
     ASSERT_EQ(built.size(), 5u);
 
