@@ -27,26 +27,11 @@
 using EditorTestKit::Click;
 using EditorTestKit::PageHost;
 using EditorTestKit::TypeOver;
+using ToolsTestKit::EmbeddedEditor;
 using ToolsTestKit::Rgb;
 using ToolsTestKit::ShownChart;
 
 namespace {
-
-// The editor the tools page would make for the tool, embedded in a page of its own.
-template <typename Editor>
-Editor *EmbeddedEditor(PageHost &host, TTeeCustomTool *tool)
-{
-    const TClassEntry *entry = Classes::GetClass(tool->EditorClassName());
-    EXPECT_TRUE(entry && entry->Create) << tool->EditorClassName();
-    if (!entry || !entry->Create)
-        return nullptr;
-    auto *editor = dynamic_cast<Editor *>(entry->Create(&host.form));
-    EXPECT_NE(editor, nullptr);
-    if (editor)
-        TeePenDlg::EmbedFormWithTag(*editor, *host.page, tool);
-    QApplication::processEvents();
-    return editor;
-}
 
 // ---------------------------------------------------------------- selector
 

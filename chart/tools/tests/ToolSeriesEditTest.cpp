@@ -14,27 +14,11 @@ using EditorTestKit::Click;
 using EditorTestKit::PageHost;
 using EditorTestKit::PickItem;
 using EditorTestKit::TypeOver;
+using ToolsTestKit::EmbeddedEditor;
 using ToolsTestKit::Rgb;
 using ToolsTestKit::ShownChart;
 
 namespace {
-
-template <typename Editor>
-Editor *EmbeddedEditor(PageHost &host, TTeeCustomTool *tool, std::string className = {})
-{
-    if (className.empty())
-        className = tool->EditorClassName();
-    const TClassEntry *entry = Classes::GetClass(className);
-    EXPECT_TRUE(entry && entry->Create) << className;
-    if (!entry || !entry->Create)
-        return nullptr;
-    auto *editor = dynamic_cast<Editor *>(entry->Create(&host.form));
-    EXPECT_NE(editor, nullptr);
-    if (editor)
-        TeePenDlg::EmbedFormWithTag(*editor, *host.page, tool);
-    QApplication::processEvents();
-    return editor;
-}
 
 std::vector<std::string> ItemsOf(TComboBox *c)
 {

@@ -1,6 +1,8 @@
 // A chart on a shown form, driven by real mouse events, for the tool tests.
 #pragma once
 
+#include "chart/editor/TeePenDlg.h"
+#include "chart/editor/tests/EditorTestKit.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "chart/tools/TeeTools.h"
@@ -115,6 +117,25 @@ inline void ExpectStoredUnchanged(TComponent *Form, const std::string &Text)
     TCustomForm fromBinary(nullptr);
     Classes::ReadComponent(binary, &fromBinary);
     EXPECT_EQ(Classes::ComponentToText(&fromBinary), Text);
+}
+
+// The editor the tools page would make for the tool (or the named editor class),
+// embedded in a page of its own.
+template <typename Editor>
+Editor *EmbeddedEditor(EditorTestKit::PageHost &host, TTeeCustomTool *tool, std::string className = {})
+{
+    if (className.empty())
+        className = tool->EditorClassName();
+    const TClassEntry *entry = Classes::GetClass(className);
+    EXPECT_TRUE(entry && entry->Create) << className;
+    if (!entry || !entry->Create)
+        return nullptr;
+    auto *editor = dynamic_cast<Editor *>(entry->Create(&host.form));
+    EXPECT_NE(editor, nullptr);
+    if (editor)
+        TeePenDlg::EmbedFormWithTag(*editor, *host.page, tool);
+    QApplication::processEvents();
+    return editor;
 }
 
 } // namespace ToolsTestKit
