@@ -14,6 +14,11 @@
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeePolarGrid.h"
+#include "chart/series/TeeDonut.h"
+#include "chart/series/TeeBezie.h"
+#include "chart/series/MyPoint.h"
+#include "chart/series/TeePyramid.h"
+#include "chart/series/TeeFunnel.h"
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
 #include "chart/series/StatCharStats.h"
@@ -277,6 +282,11 @@ std::string CheckChart(const std::string &FileName)
     TeeRose::Register();
     TeeSmith::Register();
     TeePolarGrid::Register();
+    TeeDonut::Register();
+    TeeBezie::Register();
+    MyPoint::Register();
+    TeePyramid::Register();
+    TeeFunnel::Register();
     StatCharPrice::Register();
     StatCharStats::Register();
     TeeCount::Register();

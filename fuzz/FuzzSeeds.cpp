@@ -12,6 +12,11 @@
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeePolarGrid.h"
+#include "chart/series/MyPoint.h"
+#include "chart/series/TeeBezie.h"
+#include "chart/series/TeeDonut.h"
+#include "chart/series/TeeFunnel.h"
+#include "chart/series/TeePyramid.h"
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
 #include "chart/series/CurvFitt.h"
@@ -540,6 +545,25 @@ void Tee(const std::string &Dir)
     Chart::CreateNewSeries(&polar, &polar, TeeClassOf<TClockSeries>());
     TeeStore::SaveChartToFile(&polar, In(Dir, "polar.tee"), true, false);
     TeeStore::SaveChartToFile(&polar, In(Dir, "polar.txt"), true, true);
+    // A donut, Bezier curves, drop lines, joined bars, a pyramid and a funnel.
+    TeeDonut::Register();
+    TeeBezie::Register();
+    MyPoint::Register();
+    TeePyramid::Register();
+    TeeFunnel::Register();
+    TChart shapes(nullptr);
+    auto *donut = static_cast<TDonutSeries *>(Chart::CreateNewSeries(&shapes, &shapes, TeeClassOf<TDonutSeries>()));
+    donut->FillSampleValues(5);
+    donut->SetDonutPercent(30);
+    auto *bezier = static_cast<TBezierSeries *>(Chart::CreateNewSeries(&shapes, &shapes, TeeClassOf<TBezierSeries>()));
+    bezier->FillSampleValues(7);
+    bezier->SetBezierStyle(TeeBezie::bsBezier4);
+    Chart::CreateNewSeries(&shapes, &shapes, TeeClassOf<TMyPointSeries>())->FillSampleValues(4);
+    Chart::CreateNewSeries(&shapes, &shapes, TeeClassOf<TBarJoinSeries>())->FillSampleValues(3);
+    Chart::CreateNewSeries(&shapes, &shapes, TeeClassOf<TPyramidSeries>())->FillSampleValues(4);
+    Chart::CreateNewSeries(&shapes, &shapes, TeeClassOf<TFunnelSeries>())->FillSampleValues(4);
+    TeeStore::SaveChartToFile(&shapes, In(Dir, "shapes.tee"), true, false);
+    TeeStore::SaveChartToFile(&shapes, In(Dir, "shapes.txt"), true, true);
     // Candles with their volumes, and indicators that keep lines of their own.
     StatCharPrice::Register();
     TChart financial(nullptr);

@@ -1,0 +1,235 @@
+#include "chart/series/TeeFunnel.h"
+
+#include "chart/engine/Chart.h"
+#include "platform/rtl/SysUtils.h"
+
+TFunnelSeries::TFunnelSeries(TComponent *AOwner) : TChartSeries(AOwner)
+{
+    yValues_->SetName("QuoteValues");
+    yValues_->SetOrder(TeEngine::loDescending);
+    xValues_->SetOrder(TeEngine::loNone);
+    opportunities_ = new TChartValueList(this, "OpportunityValues");
+    SetPercentFormat("0.00 %");
+    RecordDefaults();
+}
+
+void TFunnelSeries::SetDifferenceLimit(double v)
+{
+    if (v == differenceLimit_)
+        return;
+    differenceLimit_ = v;
+    if (autoUpdate_)
+        UpdateBounds();
+    RepaintChart();
+}
+
+void TFunnelSeries::SetAutoUpdate(bool v)
+{
+    autoUpdate_ = v;
+    if (v)
+        UpdateBounds();
+}
+
+void TFunnelSeries::SortQuotes()
+{
+    yValues_->SortByOrder();
+    xValues_->FillSequence();
+    sorted_ = true;
+}
+
+int TFunnelSeries::AddSegment(double Quote, double Opportunity, const std::string &Label, TColor Color)
+{
+    opportunities_->TempValue = Opportunity;
+    const int index = AddValue(Quote, Label, Color);
+    if (!quotesSorted_)
+        SortQuotes();
+    if (autoUpdate_)
+        UpdateBounds();
+    return index;
+}
+
+void TFunnelSeries::UpdateBounds()
+{
+    if (!sorted_ && !quotesSorted_)
+        SortQuotes();
+    const int n = PointCount();
+    if (n > 0) {
+        first_ = yValues_->Value(0);
+        last_ = yValues_->Value(n - 1);
+        slope_ = (first_ - last_) * 0.5 / n;
+    }
+}
+
+double TFunnelSeries::Ratio(int Index) const
+{
+    const double quote = yValues_->Value(Index);
+    return quote == 0 ? 0 : opportunities_->Value(Index) / quote;
+}
+
+TColor TFunnelSeries::StatusColor(int Index) const
+{
+    const double r = Ratio(Index);
+    if (r >= 1)
+        return aboveColor_;
+    return (1 - r) * 100 > differenceLimit_ ? belowColor_ : withinColor_;
+}
+
+std::vector<TPoint> TFunnelSeries::Outline(int i) const
+{
+    const double F = first_, s = slope_;
+    return {TPoint(XValueToPixel(i - 0.5), YValueToPixel(F - i * s)),
+            TPoint(XValueToPixel(i + 0.5), YValueToPixel(F - (i + 1) * s)),
+            TPoint(XValueToPixel(i + 0.5), YValueToPixel((i + 1) * s)),
+            TPoint(XValueToPixel(i - 0.5), YValueToPixel(i * s))};
+}
+
+std::vector<TPoint> TFunnelSeries::FilledPolygon(int i) const
+{
+    const std::vector<TPoint> P = Outline(i);
+    const double F = first_, s = slope_, r = Ratio(i);
+    const double height = F - 2 * s * i;
+    const int f = YValueToPixel(height * r + i * s);
+    if (f <= P[0].Y)
+        return P;
+    // with every quote equal the funnel has no slope: its edges are flat and the
+    // fill ends at the segment's right edge
+    const auto across = [&](double share) {
+        return s == 0 ? P[1].X : XValueToPixel(i - 0.5 + height * share / s);
+    };
+    if (P[1].Y >= f)
+        return {TPoint(P[0].X, f), TPoint(across(1 - r), f), P[1], P[2], P[3]};
+    if (P[2].Y < f)
+        return {TPoint(P[0].X, f), TPoint(across(r), f), P[3]};
+    return {TPoint(P[0].X, f), TPoint(P[1].X, f), P[2], P[3]};
+}
+
+std::string TFunnelSeries::RatioText(int Index) const
+{
+    return SysUtils::FormatFloat(PercentFormat(), Ratio(Index) * 100);
+}
+
+void TFunnelSeries::BeforeChartDraw()
+{
+    if (Active() && GetVertAxis())
+        GetVertAxis()->SetVisible(false);
+}
+
+void TFunnelSeries::DrawPoint(int Index)
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart || IsNullPoint(Index))
+        return;
+    TCanvas3D &c = chart->Canvas();
+    c.AssignBrushColor(Brush, StatusColor(Index));
+    c.AssignPen(Pen);
+    const std::vector<TPoint> p = FilledPolygon(Index);
+    if (chart->View3D())
+        c.PolygonAtZ(p.data(), int(p.size()) - 1, StartZ);
+    else
+        c.Polygon(p);
+}
+
+void TFunnelSeries::DrawVisiblePoints()
+{
+    if (!sorted_ && !quotesSorted_)
+        UpdateBounds();
+    TChartSeries::DrawVisiblePoints();
+    TCustomAxisPanel *chart = ParentChart();
+    const int n = PointCount();
+    if (!chart || n == 0)
+        return;
+    TCanvas3D &c = chart->Canvas();
+    const bool is3D = chart->View3D();
+    c.AssignPen(Pen);
+    c.Brush().SetStyle(Graphics::bsClear);
+    const TPoint outline[4] = {TPoint(XValueToPixel(-0.5), YValueToPixel(first_)),
+                               TPoint(XValueToPixel(n - 0.5), YValueToPixel((first_ + last_) * 0.5)),
+                               TPoint(XValueToPixel(n - 0.5), YValueToPixel((first_ - last_) * 0.5)),
+                               TPoint(XValueToPixel(-0.5), YValueToPixel(0))};
+    if (is3D)
+        c.PolygonAtZ(outline, 3, StartZ);
+    else
+        c.Polygon(outline, 3);
+    if (!linesPen_.Visible())
+        return;
+    c.AssignPen(linesPen_);
+    for (int i = std::max(0, FirstValueIndex); i <= LastValueIndex && i < n - 1; ++i) {
+        const int x = XValueToPixel(i + 0.5);
+        const int y0 = YValueToPixel(first_ - (i + 1) * slope_), y1 = YValueToPixel((i + 1) * slope_);
+        if (is3D)
+            c.LineAtZ(x, y0, x, y1, StartZ);
+        else
+            c.Line(x, y0, x, y1);
+    }
+}
+
+void TFunnelSeries::DrawMark(int Index, const std::string &, TSeriesMarkPosition &)
+{
+    TSeriesMarkPosition p = MeasureMark(RatioText(Index), XValueToPixel(Index), YValueToPixel(first_ * 0.5));
+    TChartSeries::DrawMark(Index, RatioText(Index), p);
+}
+
+int TFunnelSeries::PointIndexAt(int X, int Y)
+{
+    const int common = TChartSeries::PointIndexAt(X, Y);
+    if (common != -1)
+        return common;
+    for (int i = std::max(0, FirstValueIndex); i <= LastValueIndex && i < PointCount(); ++i) {
+        const std::vector<TPoint> p = FilledPolygon(i);
+        if (TeCanvas::PointInPolygon(TPoint(X, Y), p.data(), int(p.size()) - 1))
+            return i;
+    }
+    return -1;
+}
+
+TColor TFunnelSeries::LegendItemColor(int Index) const
+{
+    return Index == 0 ? aboveColor_ : Index == 1 ? withinColor_ : belowColor_;
+}
+
+std::string TFunnelSeries::LegendItemText(int Index, TLegendTextStyle)
+{
+    if (Index == 0)
+        return "Exceeds quota";
+    const std::string limit = SysUtils::FormatFloat(PercentFormat(), differenceLimit_);
+    return limit + (Index == 1 ? " within quota" : " or more below quota");
+}
+
+void TFunnelSeries::AddSamplePoints(int Count, bool)
+{
+    for (int k = 0; k < Count; ++k)
+        AddSegment(Count * 2.3 * (k + 1), (2.3 - RandomBelow(2)) * Count * (k + 2),
+                   "Segment " + std::to_string(k + 1));
+    UpdateBounds();
+}
+
+void TFunnelSeries::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *f = dynamic_cast<TFunnelSeries *>(Source)) {
+        aboveColor_ = f->aboveColor_;
+        withinColor_ = f->withinColor_;
+        belowColor_ = f->belowColor_;
+        differenceLimit_ = f->differenceLimit_;
+        autoUpdate_ = f->autoUpdate_;
+        quotesSorted_ = f->quotesSorted_;
+        linesPen_.Assign(&f->linesPen_);
+    }
+    TChartSeries::CopyFrom(Source);
+}
+
+namespace TeeFunnel {
+
+namespace {
+std::string msgFunnel = "Funnel", msgPageStats = "Stats";
+} // namespace
+
+void Register()
+{
+    static const bool done = [] {
+        Chart::RegisterSeriesClass(TeeClassOf<TFunnelSeries>(), &msgFunnel, &msgPageStats, 1);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace TeeFunnel
