@@ -11,6 +11,7 @@
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/StatCharPrice.h"
+#include "chart/series/TeeOHLCIndicators.h"
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeePolarGrid.h"
@@ -296,6 +297,7 @@ std::string CheckChart(const std::string &FileName)
     TeeDownSampling::Register();
     StatCharHisto::Register();
     TeeBoxPlot::Register();
+    TeeOHLCIndicators::Register();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     TBitmap picture(64, 48);

@@ -14,6 +14,7 @@
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/StatCharPrice.h"
+#include "chart/series/TeeOHLCIndicators.h"
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeePolarGrid.h"
@@ -112,6 +113,7 @@ int main(int argc, char **argv)
     TeeDownSampling::Register();
     StatCharHisto::Register();
     TeeBoxPlot::Register();
+    TeeOHLCIndicators::Register();
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");

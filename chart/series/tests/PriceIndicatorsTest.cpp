@@ -5,6 +5,7 @@
 #include "chart/editor/TeeStore.h"
 #include "chart/series/CandleCh.h"
 #include "chart/series/tests/KindChecks.h"
+#include "chart/series/tests/PriceTable.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,12 @@
 
 namespace {
 
-// date, open, high, low, close
-struct Day {
-    double o, h, l, c;
-};
-const std::vector<Day> Table = {
-    {10.0, 11.5, 9.5, 11.0}, {11.0, 12.0, 10.5, 11.8}, {11.8, 12.4, 11.0, 11.2}, {11.2, 11.6, 10.1, 10.4},
-    {10.4, 11.9, 10.2, 11.7}, {11.7, 13.0, 11.5, 12.8}, {12.8, 13.1, 12.0, 12.2}, {12.2, 12.5, 11.1, 11.3},
-    {11.3, 12.9, 11.2, 12.6}, {12.6, 14.0, 12.4, 13.9}, {13.9, 14.2, 13.0, 13.1}, {13.1, 13.5, 12.2, 12.4},
-};
+using pricetable::Table;
 
 std::vector<double> Closes()
 {
     std::vector<double> c;
-    for (const Day &d : Table)
+    for (const pricetable::Day &d : Table)
         c.push_back(d.c);
     return c;
 }

@@ -1,0 +1,18 @@
+// Twelve trading days of open, high, low and close prices, shared by the indicator tests.
+#pragma once
+
+#include <vector>
+
+namespace pricetable {
+
+struct Day {
+    double o, h, l, c;
+};
+
+inline const std::vector<Day> Table = {
+    {10.0, 11.5, 9.5, 11.0}, {11.0, 12.0, 10.5, 11.8}, {11.8, 12.4, 11.0, 11.2}, {11.2, 11.6, 10.1, 10.4},
+    {10.4, 11.9, 10.2, 11.7}, {11.7, 13.0, 11.5, 12.8}, {12.8, 13.1, 12.0, 12.2}, {12.2, 12.5, 11.1, 11.3},
+    {11.3, 12.9, 11.2, 12.6}, {12.6, 14.0, 12.4, 13.9}, {13.9, 14.2, 13.0, 13.1}, {13.1, 13.5, 12.2, 12.4},
+};
+
+} // namespace pricetable
