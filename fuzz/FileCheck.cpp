@@ -11,7 +11,10 @@
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/StatCharPrice.h"
+#include "chart/series/TeeKagiSeries.h"
 #include "chart/series/TeeOHLCIndicators.h"
+#include "chart/series/TeePointFigure.h"
+#include "chart/series/TeeRenkoSeries.h"
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeePolarGrid.h"
@@ -298,6 +301,9 @@ std::string CheckChart(const std::string &FileName)
     StatCharHisto::Register();
     TeeBoxPlot::Register();
     TeeOHLCIndicators::Register();
+    TeeRenkoSeries::Register();
+    TeeKagiSeries::Register();
+    TeePointFigure::Register();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     TBitmap picture(64, 48);

@@ -9,6 +9,9 @@
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/CandleCh.h"
 #include "chart/series/StatCharPrice.h"
+#include "chart/series/TeeKagiSeries.h"
+#include "chart/series/TeePointFigure.h"
+#include "chart/series/TeeRenkoSeries.h"
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeePolarGrid.h"
@@ -578,6 +581,13 @@ void Tee(const std::string &Dir)
     TChartSeries *bands = Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TLineSeries>());
     bands->SetFunction(new TBollingerFunction(&financial));
     bands->SetDataSource(candles);
+    // Bricks, a reversing line and columns of symbols built from prices.
+    TeeRenkoSeries::Register();
+    TeeKagiSeries::Register();
+    TeePointFigure::Register();
+    Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TRenkoSeries>())->FillSampleValues(8);
+    Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TKagiSeries>())->FillSampleValues(10);
+    Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TPointFigureSeries>())->FillSampleValues(20);
     TeeStore::SaveChartToFile(&financial, In(Dir, "financial.tee"), true, false);
     TeeStore::SaveChartToFile(&financial, In(Dir, "financial.txt"), true, true);
     TChart smith(nullptr);

@@ -14,7 +14,10 @@
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/StatCharPrice.h"
+#include "chart/series/TeeKagiSeries.h"
 #include "chart/series/TeeOHLCIndicators.h"
+#include "chart/series/TeePointFigure.h"
+#include "chart/series/TeeRenkoSeries.h"
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeePolarGrid.h"
@@ -114,6 +117,9 @@ int main(int argc, char **argv)
     StatCharHisto::Register();
     TeeBoxPlot::Register();
     TeeOHLCIndicators::Register();
+    TeeRenkoSeries::Register();
+    TeeKagiSeries::Register();
+    TeePointFigure::Register();
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");

@@ -4,6 +4,9 @@
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/series/CandleCh.h"
+#include "chart/series/TeeKagiSeries.h"
+#include "chart/series/TeePointFigure.h"
+#include "chart/series/TeeRenkoSeries.h"
 #include "chart/series/tests/KindChecks.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -35,6 +38,9 @@ TEST_P(FinancialGallery, PreviewShowsTheSeries)
 {
     TeeStore::RegisterChartClasses();
     CandleCh::Register();
+    TeeRenkoSeries::Register();
+    TeeKagiSeries::Register();
+    TeePointFigure::Register();
     const GalleryCase &k = GetParam();
     kindchecks::ExpectRegistered({k.cls, k.description, k.page, k.editor, 1});
 
@@ -66,7 +72,11 @@ TEST_P(FinancialGallery, PreviewShowsTheSeries)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FinancialGallery,
                          ::testing::Values(GalleryCase{"TCandleSeries", "Financial", "Candle", "TCandleEditor"},
-                                           GalleryCase{"TVolumeSeries", "Financial", "Volume", "TVolumeSeriesEditor"}),
+                                           GalleryCase{"TVolumeSeries", "Financial", "Volume", "TVolumeSeriesEditor"},
+                                           GalleryCase{"TRenkoSeries", "Financial", "Renko", "TRenkoSeriesEditor"},
+                                           GalleryCase{"TKagiSeries", "Financial", "Kagi", "TKagiSeriesEditor"},
+                                           GalleryCase{"TPointFigureSeries", "Financial", "Point & Figure",
+                                                       "TPointFigureEditor"}),
                          [](const ::testing::TestParamInfo<GalleryCase> &p) {
                              return std::string(p.param.cls + 1);
                          });
