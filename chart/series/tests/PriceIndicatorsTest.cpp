@@ -16,6 +16,8 @@
 
 namespace {
 
+using pricetable::Ema;
+using pricetable::ExpectNear;
 using pricetable::Table;
 
 std::vector<double> Closes()
@@ -52,22 +54,6 @@ struct Fixture {
         return r;
     }
 };
-
-void ExpectNear(const std::vector<double> &got, const std::vector<double> &want)
-{
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < got.size(); ++i)
-        EXPECT_NEAR(got[i], want[i], 1e-9) << "at " << i;
-}
-
-std::vector<double> Ema(const std::vector<double> &v, double period)
-{
-    std::vector<double> r;
-    const double k = 2 / (period + 1);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        r.push_back(i == 0 ? v[0] : k * v[i] + (1 - k) * r.back());
-    return r;
-}
 
 } // namespace
 
