@@ -10,6 +10,7 @@
 #include "chart/editor/TeeEdiSeri.h"
 #include "chart/editor/TeeEdiTitl.h"
 #include "chart/editor/TeeEdiWall.h"
+#include "chart/editor/TeePrevi.h"
 
 void TeeEditCha::RegisterOwnPages()
 {
@@ -77,4 +78,10 @@ void TeeEditCha::RegisterOwnPages()
                                              return new TFormTeePanel(&e, e.Chart());
                                          },
                                           {}});
+    RegisterChartPage(TeeEdit::cetPrintPreview, {[](TChartEditForm &e) -> TCustomForm * {
+                                                     auto *page = new TChartPreview(&e);
+                                                     page->HideCloseButton();
+                                                     return page;
+                                                 },
+                                                 {}});
 }

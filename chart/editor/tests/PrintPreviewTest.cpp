@@ -1,0 +1,319 @@
+// The print preview as a user works it: the sheet's place for pages of either
+// orientation, the chart drawn inside the typed or dragged margins, and printing into a
+// PDF file with the chart where the margins put it.
+#include "chart/editor/TeeEdit.h"
+#include "chart/editor/TeeEditCha.h"
+#include "chart/editor/TeePrevi.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "chart/engine/Chart.h"
+#include "controls/RzRadGrp.h"
+#include "platform/graphics/Printers.h"
+#include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/SettingsHome.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace EditorTestKit;
+namespace TP = TeePreviewPanel;
+using TP::SheetRect;
+using TP::HitTest;
+using TP::DraggedRect;
+using TP::PercentMargins;
+
+namespace {
+
+// ---------------------------------------------------------------- the sheet
+
+struct SheetCase {
+    const char *name;
+    int w, h, pageW, pageH;
+    TRect sheet;
+};
+
+class Sheet : public ::testing::TestWithParam<SheetCase> {};
+
+TEST_P(Sheet, SitsCentredWithATenthLeftAround)
+{
+    const SheetCase &c = GetParam();
+    EXPECT_EQ(SheetRect(c.w, c.h, c.pageW, c.pageH), c.sheet);
+}
+
+// Portrait A4 (210 x 297) in 500 x 400: 320 high from 40, 320 * 210 / 297 = 226.3 wide.
+// Landscape: 400 wide from 50, 400 * 210 / 297 = 282.8 high, centred at (400 - 283) / 2.
+// A page of no size leaves the control's own height rather than dividing by zero.
+INSTANTIATE_TEST_SUITE_P(PreviewPanel, Sheet,
+                         ::testing::Values(SheetCase{"Portrait", 500, 400, 210, 297, TRect(137, 40, 363, 360)},
+                                           SheetCase{"Landscape", 500, 400, 297, 210, TRect(50, 58, 450, 341)},
+                                           SheetCase{"HalfRoundsToEven", 25, 25, 1, 2, TRect(7, 2, 17, 22)},
+                                           SheetCase{"NoPage", 500, 400, 0, 0, TRect(50, 0, 450, 400)},
+                                           SheetCase{"NoPageHeight", 500, 400, 100, 0, TRect(50, 200, 450, 200)}),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+struct HitCase {
+    const char *name;
+    int x, y;
+    bool allowMove, allowResize;
+    TP::TDragMode mode;
+};
+
+class Hit : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(Hit, FindsWhatAPressDrags)
+{
+    const HitCase &c = GetParam();
+    EXPECT_EQ(HitTest(TRect(100, 100, 200, 200), c.x, c.y, c.allowMove, c.allowResize), c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(PreviewPanel, Hit,
+                         ::testing::Values(HitCase{"TopLeft", 103, 96, true, true, TP::dmTopLeft},
+                                           HitCase{"BottomRight", 204, 204, true, true, TP::dmBottomRight},
+                                           HitCase{"Left", 96, 150, true, true, TP::dmLeft},
+                                           HitCase{"FiveAwayIsOff", 95, 150, true, true, TP::dmNone},
+                                           HitCase{"Bottom", 150, 203, true, true, TP::dmBottom},
+                                           HitCase{"Inside", 150, 150, true, true, TP::dmMove},
+                                           HitCase{"InsideWithoutMove", 150, 150, false, true, TP::dmNone},
+                                           HitCase{"EdgeWithoutResize", 100, 150, true, false, TP::dmNone}),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(PreviewPanel, DragsStayOnTheSheetAndNeverCrossTheOppositeEdge)
+{
+    const TRect sheet(10, 10, 310, 410), m(60, 60, 260, 360);
+    // past the right edge: refused
+    EXPECT_EQ(DraggedRect(TP::dmLeft, sheet, m, {}, {}, 270, 100), m);
+    EXPECT_EQ(DraggedRect(TP::dmLeft, sheet, m, {}, {}, 80, 100).Left, 80);
+    EXPECT_EQ(DraggedRect(TP::dmBottomRight, sheet, m, {}, {}, 300, 400), TRect(60, 60, 300, 400));
+    // a move keeps the size and stops at the sheet
+    EXPECT_EQ(DraggedRect(TP::dmMove, sheet, m, TPoint(100, 100), m, 120, 90), TRect(80, 50, 280, 350));
+    EXPECT_EQ(DraggedRect(TP::dmMove, sheet, m, TPoint(100, 100), m, 0, 100), TRect(10, 60, 210, 360));
+    EXPECT_EQ(PercentMargins(TRect(0, 0, 0, 0), m), TRect(0, 0, 0, 0));
+}
+
+TEST(PreviewPanel, PanelIsForgottenWhenFreed)
+{
+    TTeePreviewPanel preview(nullptr);
+    auto *chart = new TChart(nullptr);
+    preview.SetPanel(chart);
+    EXPECT_EQ(preview.Panel(), chart);
+    delete chart;
+    EXPECT_EQ(preview.Panel(), nullptr);
+}
+
+// ---------------------------------------------------------------- the window
+
+int Pc(int size, int percent) { return int(std::lround(size * percent / 100.0)); }
+
+class PrintPreview : public SettingsHome {
+protected:
+    void SetUp() override
+    {
+        SettingsHome::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        pdf = dir.filePath("chart.pdf").toStdString();
+        printer.SetFileName(pdf);
+        chart.SetName("Chart1");
+        chart.SetBounds(0, 0, 400, 300);
+        chart.SetColor(clRed);
+        chart.SetView3D(false);
+        form.Preview()->SetPreviewPrinter(&printer);
+        form.SetTagObject(&chart);
+        form.SetBounds(0, 0, 640, 420);
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    }
+    TControl *C(const char *name) { return form.Control(name); }
+    std::string FieldText(const char *name) { return dynamic_cast<TEdit *>(C(name))->Text(); }
+    void Orient(int index)
+    {
+        Click(form.Orientation()->Button(index));
+        QApplication::processEvents();
+    }
+    // Where the sheet and the chart are, worked out from the printer's page and the margins.
+    TRect ExpectedSheet()
+    {
+        const int W = form.Preview()->ClientWidth(), H = form.Preview()->ClientHeight();
+        const double pw = printer.PageWidth(), ph = printer.PageHeight();
+        if (pw * H < ph * W) {
+            const int top = int(std::nearbyint(H / 10.0)), h = H - int(std::nearbyint(H / 5.0));
+            const int w = int(std::lround(h * pw / ph)), left = (W - w) / 2;
+            return TRect(left, top, left + w, top + h);
+        }
+        const int left = int(std::nearbyint(W / 10.0)), w = W - int(std::nearbyint(W / 5.0));
+        const int h = int(std::lround(w * ph / pw)), top = (H - h) / 2;
+        return TRect(left, top, left + w, top + h);
+    }
+    TRect ExpectedChart(const TRect &s, const TRect &m)
+    {
+        return TRect(s.Left + Pc(s.Width(), m.Left), s.Top + Pc(s.Height(), m.Top), s.Right - Pc(s.Width(), m.Right),
+                     s.Bottom - Pc(s.Height(), m.Bottom));
+    }
+    void TypeMargins(int left, int top, int right, int bottom)
+    {
+        TypeOver(C("SELeftMa"), std::to_string(left));
+        TypeOver(C("SETopMa"), std::to_string(top));
+        TypeOver(C("SERightMa"), std::to_string(right));
+        TypeOver(C("SEBotMa"), std::to_string(bottom));
+        QApplication::processEvents();
+    }
+    // The chart shows red just inside its rectangle, the paper white just outside.
+    void ExpectChartAt(const TRect &r, const std::string &shot)
+    {
+        const QImage img = Shot(*form.Preview(), shot);
+        const QColor red(Qt::red), white(Qt::white);
+        for (const QPoint p : {QPoint(r.Left + 3, r.Top + 3), QPoint(r.Right - 4, r.Bottom - 4)})
+            EXPECT_EQ(img.pixelColor(p), red) << shot << " inside at " << p.x() << "," << p.y();
+        for (const QPoint p : {QPoint(r.Left - 4, r.Top + 10), QPoint(r.Right + 3, r.Bottom - 10)})
+            EXPECT_EQ(img.pixelColor(p), white) << shot << " outside at " << p.x() << "," << p.y();
+    }
+
+    QTemporaryDir dir;
+    std::string pdf;
+    TPrinter printer{true};
+    TChart chart{nullptr};
+    TScriptedDialogs dialogs;
+    TChartPreview form{nullptr};
+};
+
+TEST_F(PrintPreview, TypedMarginsAndOrientationPlaceTheChartOnTheSheet)
+{
+    EXPECT_EQ(form.Orientation()->ItemIndex(), 1);
+    EXPECT_EQ(printer.Orientation(), Printers::TPrinterOrientation::poLandscape);
+    Click(C("CBProp"));
+    EXPECT_FALSE(chart.PrintProportional());
+    TypeMargins(10, 20, 30, 15);
+    EXPECT_EQ(chart.PrintMargins, TRect(10, 20, 30, 15));
+    EXPECT_TRUE(C("BReset")->Enabled());
+
+    TRect sheet = ExpectedSheet();
+    EXPECT_GT(sheet.Width(), sheet.Height());
+    EXPECT_EQ(form.Preview()->PaperRect(), sheet);
+    ExpectChartAt(ExpectedChart(sheet, chart.PrintMargins), "print-preview-landscape");
+
+    Orient(0);
+    EXPECT_EQ(printer.Orientation(), Printers::TPrinterOrientation::poPortrait);
+    sheet = ExpectedSheet();
+    EXPECT_LT(sheet.Width(), sheet.Height());
+    EXPECT_EQ(form.Preview()->PaperRect(), sheet);
+    ExpectChartAt(ExpectedChart(sheet, chart.PrintMargins), "print-preview-portrait");
+
+    Click(C("BReset"));
+    EXPECT_EQ(FieldText("SELeftMa"), std::to_string(chart.PrintMargins.Left));
+    EXPECT_FALSE(C("BReset")->Enabled());
+}
+
+TEST_F(PrintPreview, AMarginThatLeavesNoRoomIsRefused)
+{
+    Click(C("CBProp"));
+    TypeMargins(10, 20, 10, 40);
+    TypeOver(C("SETopMa"), "60");
+    QApplication::processEvents();
+    EXPECT_LE(chart.PrintMargins.Top + chart.PrintMargins.Bottom, 99);
+    EXPECT_EQ(chart.PrintMargins.Bottom, 40);
+    EXPECT_EQ(FieldText("SETopMa"), std::to_string(chart.PrintMargins.Top));
+    // pasted at once, the field goes back to what it held
+    TypeOver(C("SETopMa"), "20");
+    dynamic_cast<TEdit *>(C("SETopMa"))->SetText("60");
+    QApplication::processEvents();
+    EXPECT_EQ(chart.PrintMargins.Top, 20);
+    EXPECT_EQ(FieldText("SETopMa"), "20");
+}
+
+TEST_F(PrintPreview, DraggingTheLeftMarginLineMovesTheMargin)
+{
+    Click(C("CBProp"));
+    TypeMargins(10, 10, 10, 10);
+    Click(C("CBProp"));
+    EXPECT_TRUE(chart.PrintProportional());
+    QApplication::processEvents();
+    (void)Shot(*form.Preview(), "print-preview-before-drag");
+    const TRect sheet = form.Preview()->PaperRect(), m = form.Preview()->MarginRect();
+    QWidget *w = form.Preview()->Host();
+    const int y = (m.Top + m.Bottom) / 2, x = m.Left + 30;
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(m.Left, y));
+    EXPECT_EQ(form.Preview()->DragMode(), TP::dmLeft);
+    QTest::mouseMove(w, QPoint(x, y));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QApplication::processEvents();
+    const int expected = int(std::lround(100.0 * (x - sheet.Left) / sheet.Width()));
+    EXPECT_EQ(chart.PrintMargins.Left, expected);
+    EXPECT_EQ(FieldText("SELeftMa"), std::to_string(expected));
+    EXPECT_FALSE(chart.PrintProportional());
+    EXPECT_FALSE(form.CheckBox("CBProp")->Checked());
+    EXPECT_EQ(form.Preview()->MarginRect().Left, sheet.Left + Pc(sheet.Width(), expected));
+
+    // past the right line: the margin stays
+    const TRect before = chart.PrintMargins;
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QTest::mouseMove(w, QPoint(m.Right + 10, y));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(m.Right + 10, y));
+    EXPECT_EQ(chart.PrintMargins, before);
+}
+
+TEST_F(PrintPreview, PrintWritesThePdfWithTheChartAtTheMargins)
+{
+    Click(C("CBProp"));
+    TypeMargins(10, 20, 30, 15);
+    TRect printed;
+    chart.OnBeforePrint = [&](TCustomTeePanel *, TCanvas *, const TRect &r) {
+        if (printer.Printing())
+            printed = r;
+    };
+    Click(C("BPrint"));
+    EXPECT_EQ(printer.Title, "Chart1");
+    EXPECT_FALSE(printer.Printing());
+    const int pw = printer.PageWidth(), ph = printer.PageHeight();
+    EXPECT_GT(pw, ph); // landscape
+    EXPECT_EQ(printed, TRect(Pc(pw, 10), Pc(ph, 20), pw - Pc(pw, 30), ph - Pc(ph, 15)));
+    QFile f(QString::fromStdString(pdf));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.contains("/Type /Page"));
+}
+
+TEST_F(PrintPreview, PrintingIntoANewPdfAsksForItsName)
+{
+    printer.SetFileName({});
+    const std::string other = dir.filePath("asked.pdf").toStdString();
+    form.Hide();
+    form.Show();
+    const int items = form.CBPrinters()->Items().Count();
+    EXPECT_EQ(form.CBPrinters()->Items()[items - 1], TChartPreview::PdfFileItem);
+    PickItem(form.CBPrinters(), items - 1);
+    dialogs.ExpectSaveFile("Print to PDF", other);
+    Click(C("BPrint"));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(other)));
+}
+
+// ---------------------------------------------------------------- in the editor
+
+class EditorPrintPage : public SettingsHome {};
+
+TEST_F(EditorPrintPage, ThePrintTabEmbedsThePreviewOfTheChart)
+{
+    TChart chart(nullptr);
+    chart.SetName("Chart1");
+    chart.SetBounds(0, 0, 300, 200);
+    TChartEditor ce(nullptr);
+    ce.SetChart(&chart);
+    ce.DefaultTab = TeeEdit::cetPrintPreview;
+    bool seen = false;
+    WhileShown<TChartEditForm>([&](TChartEditForm &f) {
+        ASSERT_TRUE(f.Tab("TabPrint")->TabVisible());
+        ASSERT_EQ(f.MainPage()->ActivePage(), f.Tab("TabPrint"));
+        auto *page = dynamic_cast<TChartPreview *>(f.PageForm(f.Tab("TabPrint")));
+        ASSERT_TRUE(page);
+        QApplication::processEvents();
+        EXPECT_FALSE(page->Control("PanelClose")->Visible());
+        EXPECT_EQ(page->Preview()->Panel(), &chart);
+        (void)Shot(f, "print-preview-in-editor");
+        seen = true;
+    });
+    ce.Execute();
+    EXPECT_TRUE(seen);
+}
+
+} // namespace
