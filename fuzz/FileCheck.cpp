@@ -23,6 +23,7 @@
 #include "chart/series/MyPoint.h"
 #include "chart/series/TeePyramid.h"
 #include "chart/series/TeeFunnel.h"
+#include "chart/series/TeeGauges.h"
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
 #include "chart/series/StatCharStats.h"
@@ -291,6 +292,7 @@ std::string CheckChart(const std::string &FileName)
     MyPoint::Register();
     TeePyramid::Register();
     TeeFunnel::Register();
+    TeeGauges::Register();
     StatCharPrice::Register();
     StatCharStats::Register();
     TeeCount::Register();

@@ -26,6 +26,7 @@
 #include "chart/series/MyPoint.h"
 #include "chart/series/TeePyramid.h"
 #include "chart/series/TeeFunnel.h"
+#include "chart/series/TeeGauges.h"
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
 #include "chart/series/StatCharStats.h"
@@ -107,6 +108,7 @@ int main(int argc, char **argv)
     MyPoint::Register();
     TeePyramid::Register();
     TeeFunnel::Register();
+    TeeGauges::Register();
     StatCharPrice::Register();
     StatCharStats::Register();
     TeeCount::Register();

@@ -1,0 +1,323 @@
+#include "chart/series/TeeGauges.h"
+
+#include "chart/engine/Chart.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double Pi = 3.14159265358979323846;
+int RoundEven(double v) { return int(std::lrint(v)); }
+} // namespace
+
+TGaugeSeries::TGaugeSeries(TComponent *AOwner) : TCircledSeries(AOwner)
+{
+    center_ = std::make_unique<TSeriesPointer>(this);
+    center_->SetStyle(Series::psCircle);
+    center_->SetHorizSize(8);
+    center_->SetVertSize(8);
+    center_->Brush()->SetStyle(Graphics::bsSolid);
+    center_->Brush()->SetColor(clBlack);
+    center_->Gradient()->SetVisible(true);
+    center_->RecordDefaults();
+    endPoint_ = std::make_unique<TSeriesPointer>(this);
+    endPoint_->SetStyle(Series::psCircle);
+    endPoint_->SetHorizSize(3);
+    endPoint_->SetVertSize(3);
+    endPoint_->Brush()->SetStyle(Graphics::bsSolid);
+    endPoint_->Brush()->SetColor(clWhite);
+    endPoint_->SetVisible(false);
+    endPoint_->RecordDefaults();
+    SetRotationAngle(135);
+    SetCircled(true);
+    SetShowInLegend(false);
+    RecordDefaults();
+}
+
+TGaugeSeries::~TGaugeSeries() = default;
+
+void TGaugeSeries::Changed()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+double TGaugeSeries::Value()
+{
+    if (PointCount() == 0)
+        TCircledSeries::AddValue(0);
+    return YValueAt(0);
+}
+
+void TGaugeSeries::SetValue(double v)
+{
+    if (PointCount() == 0) {
+        TCircledSeries::AddValue(v);
+    } else {
+        if (YValueAt(0) == v)
+            return;
+        SetYValueAt(0, v);
+    }
+    // the whole chart is drawn again: the hand is never left behind in a stale picture
+    RepaintChart();
+    Changed();
+}
+
+int TGaugeSeries::AddValue(double Value, const std::string &Label, TColor Color)
+{
+    if (PointCount() == 0)
+        return TCircledSeries::AddValue(Value, Label, Color);
+    SetValue(Value);
+    return 0;
+}
+
+void TGaugeSeries::SetMinimum(double v)
+{
+    SetDoubleAndRepaint(minimum_, v);
+    if (PointCount() > 0 && YValueAt(0) < minimum_)
+        SetValue(minimum_);
+}
+
+void TGaugeSeries::SetMaximum(double v)
+{
+    SetDoubleAndRepaint(maximum_, v);
+    if (PointCount() > 0 && YValueAt(0) > maximum_)
+        SetValue(maximum_);
+}
+
+void TGaugeSeries::SetHandStyle(TeeGauges::THandStyle v)
+{
+    if (v == handStyle_)
+        return;
+    handStyle_ = v;
+    RepaintChart();
+}
+
+double TGaugeSeries::ValueAngle(double v) const
+{
+    const double range = maximum_ - minimum_;
+    if (range == 0)
+        return 90;
+    return 360 - (totalAngle_ - totalAngle_ * (v - minimum_) / range) + RotationAngle();
+}
+
+TPoint TGaugeSeries::GaugePoint(double Angle, double XRadius, double YRadius) const
+{
+    const double a = Angle * Pi / 180;
+    return TPoint(CircleXCenter() - RoundEven(std::cos(a) * XRadius), CircleYCenter() - RoundEven(std::sin(a) * YRadius));
+}
+
+void TGaugeSeries::SetParentChart(TCustomAxisPanel *Value)
+{
+    TCircledSeries::SetParentChart(Value);
+    center_->SetSeries(this);
+    endPoint_->SetSeries(this);
+    if (!Value)
+        return;
+    Value->SetView3D(false);
+    Value->SetView3DWalls(false);
+    ResolveAxes();
+    if (TChartAxis *axis = GetVertAxis()) {
+        axis->SetTickLength(14);
+        axis->SetMinorTickLength(6);
+    }
+}
+
+void TGaugeSeries::CalcHand()
+{
+    const double angle = ValueAngle(PointCount() > 0 ? YValueAt(0) : 0);
+    handEnd_ = GaugePoint(angle, XRadius(), YRadius());
+    int back = handDistance_;
+    if (endPoint_->Visible())
+        back += 2 * endPoint_->VertSize() + (endPoint_->Pen()->Visible() ? endPoint_->Pen()->Width() : 0);
+    if (back > 0)
+        handEnd_ = GaugePoint(angle, std::max(0, XRadius() - back), std::max(0, YRadius() - back));
+    handStart_ = TPoint(CircleXCenter(), CircleYCenter());
+    if (center_->Visible() && center_->Style() == Series::psCircle)
+        handStart_ = GaugePoint(angle, center_->VertSize(), center_->VertSize());
+}
+
+void TGaugeSeries::DrawScale(TCanvas3D &c, TChartAxis *axis)
+{
+    labelled_.clear();
+    const double range = maximum_ - minimum_;
+    const double inc = axis->Increment() == 0 ? 10 : axis->Increment();
+    // a hostile increment could ask for millions of ticks; no dial shows more than this
+    if (range <= 0 || range / inc > 10000)
+        return;
+    TCustomAxisPanel *chart = ParentChart();
+    if (axis->Ticks.Visible() || axis->Labels()) {
+        c.AssignFont(axis->LabelsFont);
+        c.AssignPen(axis->Ticks);
+        c.SetBackgroundMode(cbmTransparent);
+        const int tickLength = axis->TickLength();
+        const int fontHeight = c.LineHeight();
+        int index = 0;
+        for (double v = minimum_;; v += inc) {
+            if (index > 0 && (totalAngle_ >= 360 ? v >= maximum_ : v > maximum_))
+                break;
+            double angle = ValueAngle(v);
+            const TPoint inner = GaugePoint(angle, XRadius() - tickLength, YRadius() - tickLength);
+            if (axis->Ticks.Visible())
+                c.Line(inner.X, inner.Y, GaugePoint(angle, XRadius(), YRadius()).X,
+                       GaugePoint(angle, XRadius(), YRadius()).Y);
+            if (axis->Labels()) {
+                std::string text = SysUtils::FormatFloat(ValueFormat(), v);
+                if (chart->OnGetAxisLabel)
+                    chart->OnGetAxisLabel(axis, nullptr, index, text);
+                TPoint at = labelsInside_ ? inner
+                                          : GaugePoint(angle, XRadius() + fontHeight, YRadius() + fontHeight);
+                const int w = c.TextWidth(text);
+                at.X -= RoundEven(w * 0.5);
+                if (labelsInside_) {
+                    angle = std::fmod(angle, 360.0);
+                    if (angle < 0)
+                        angle += 360;
+                    at.X += RoundEven(w * 0.5 * std::cos(angle * Pi / 180));
+                }
+                if (angle > 180 && angle < 360)
+                    at.Y += RoundEven(fontHeight * std::sin(angle * Pi / 180));
+                c.TextOut(at.X, at.Y, text);
+                labelled_.push_back(v);
+            }
+            ++index;
+        }
+    }
+    if (axis->MinorTicks.Visible() && axis->MinorTickCount() > 0) {
+        c.AssignPen(axis->MinorTicks);
+        const double step = inc / (axis->MinorTickCount() + 1);
+        for (double v = minimum_; v < maximum_; v += inc)
+            for (int i = 1; i <= axis->MinorTickCount(); ++i) {
+                const double m = v + i * step;
+                if (m > maximum_)
+                    break;
+                const double angle = ValueAngle(m);
+                const int d0 = minorTickDistance_, d1 = axis->MinorTickLength() + minorTickDistance_;
+                const TPoint p0 = GaugePoint(angle, XRadius() - d0, YRadius() - d0);
+                const TPoint p1 = GaugePoint(angle, XRadius() - d1, YRadius() - d1);
+                c.Line(p0.X, p0.Y, p1.X, p1.Y);
+            }
+    }
+}
+
+void TGaugeSeries::DrawHand(TCanvas3D &c)
+{
+    c.AssignPen(Pen);
+    c.Pen().SetMode(fullRepaint_ ? Graphics::pmCopy : Graphics::pmNotXor);
+    if (handStyle_ == TeeGauges::hsLine) {
+        c.Line(handStart_.X, handStart_.Y, handEnd_.X, handEnd_.Y);
+    } else {
+        // the base stands across the hand, 4 pixels on each side of its start
+        const double dx = handEnd_.X - handStart_.X, dy = handEnd_.Y - handStart_.Y;
+        const double len = std::max(1.0, std::hypot(dx, dy));
+        const int ox = RoundEven(-dy / len * 4), oy = RoundEven(dx / len * 4);
+        const TPoint tri[3] = {handEnd_, TPoint(handStart_.X + ox, handStart_.Y + oy),
+                               TPoint(handStart_.X - ox, handStart_.Y - oy)};
+        c.AssignBrushColor(Brush, SeriesColor());
+        c.Polygon(tri, 2);
+    }
+    if (endPoint_->Visible()) {
+        const double angle = ValueAngle(PointCount() > 0 ? YValueAt(0) : 0);
+        const double a = angle * Pi / 180;
+        const int half = endPoint_->VertSize();
+        const TPoint at(handEnd_.X - RoundEven(std::cos(a) * half), handEnd_.Y - RoundEven(std::sin(a) * half));
+        endPoint_->PrepareCanvas(c, endPoint_->FillColor());
+        if (!fullRepaint_)
+            c.Brush().SetStyle(Graphics::bsClear);
+        c.Pen().SetMode(fullRepaint_ ? Graphics::pmCopy : Graphics::pmNotXor);
+        endPoint_->DrawAt(at.X, at.Y);
+    }
+    c.Pen().SetMode(Graphics::pmCopy);
+}
+
+void TGaugeSeries::DrawVisiblePoints()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart)
+        return;
+    TCanvas3D &c = chart->Canvas();
+    DrawCircleBackground();
+    if (center_->Visible()) {
+        center_->PrepareCanvas(c, center_->FillColor());
+        center_->DrawAt(CircleXCenter(), CircleYCenter());
+    }
+    TChartAxis *axis = GetVertAxis();
+    if (axis)
+        DrawScale(c, axis);
+    if (axis && axis->Axis.Visible() && maximum_ != minimum_) {
+        c.AssignPen(axis->Axis);
+        c.Brush().SetStyle(Graphics::bsClear);
+        const TRect r = CircleRect();
+        // the canvas counts angles from the right, the dial from the left
+        c.ArcByAngles(r.Left, r.Top, r.Right, r.Bottom, 180 - ValueAngle(maximum_), 180 - ValueAngle(minimum_));
+    }
+    CalcHand();
+    if (Pen.Visible())
+        DrawHand(c);
+}
+
+int TGaugeSeries::PointIndexAt(int X, int Y)
+{
+    // distance from the hand's segment
+    const double ax = handStart_.X, ay = handStart_.Y, bx = handEnd_.X, by = handEnd_.Y;
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    double t = len2 == 0 ? 0 : ((X - ax) * dx + (Y - ay) * dy) / len2;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(X - (ax + t * dx), Y - (ay + t * dy)) <= 2 ? 0 : -1;
+}
+
+void TGaugeSeries::AddSamplePoints(int, bool)
+{
+    SetValue(minimum_ + RandomBelow(1000) / 1000.0 * (maximum_ - minimum_));
+}
+
+void TGaugeSeries::SetupGalleryPreview(bool Enabled)
+{
+    TCircledSeries::SetupGalleryPreview(Enabled);
+    if (TChartAxis *axis = GetVertAxis()) {
+        axis->SetMinorTickCount(1);
+        axis->SetTickLength(4);
+        axis->SetMinorTickLength(2);
+        axis->SetIncrement(25);
+    }
+    handDistance_ = 3;
+    center_->SetHorizSize(2);
+    center_->SetVertSize(2);
+    fullRepaint_ = true;
+    Pen.SetColor(Enabled ? clBlue : TColor(0x808080));
+}
+
+void TGaugeSeries::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *g = dynamic_cast<TGaugeSeries *>(Source)) {
+        minimum_ = g->minimum_;
+        maximum_ = g->maximum_;
+        totalAngle_ = g->totalAngle_;
+        handStyle_ = g->handStyle_;
+        handDistance_ = g->handDistance_;
+        minorTickDistance_ = g->minorTickDistance_;
+        labelsInside_ = g->labelsInside_;
+        fullRepaint_ = g->fullRepaint_;
+        center_->Assign(g->center_.get());
+        endPoint_->Assign(g->endPoint_.get());
+    }
+    TCircledSeries::CopyFrom(Source);
+}
+
+namespace TeeGauges {
+
+namespace {
+std::string msgGauge = "Gauge", msgPageGauges = "Gauges";
+} // namespace
+
+void Register()
+{
+    static const bool done = [] {
+        Chart::RegisterSeriesClass(TeeClassOf<TGaugeSeries>(), &msgGauge, &msgPageGauges, 1);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace TeeGauges
