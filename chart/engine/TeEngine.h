@@ -836,7 +836,7 @@ public:
     virtual void AttachedToChart() {}
     virtual void DetachedFromChart();
     void NotifyDesigner();
-    void SetGalleryView3D(bool Is3D);
+    virtual void SetGalleryView3D(bool Is3D);
     bool IsSameKind(const TCustomChartSeries *Other) const;
     void CopyFrom(TCustomChartElement *Source) override;
     // The extra streamed properties "Identifier" and "Style" (Style keeps six bits).

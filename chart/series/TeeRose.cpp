@@ -53,6 +53,15 @@ void TCustom2DPolarSeries::SetupGalleryPreview(bool Enabled)
         ParentChart()->SetView3D(false);
 }
 
+void TCustom2DPolarSeries::SetGalleryView3D(bool Is3D)
+{
+    // The gallery's 3D switch still runs its common step, but a compass or a clock face only
+    // reads right flat.
+    TCustomPolarSeries::SetGalleryView3D(Is3D);
+    if (ParentChart())
+        ParentChart()->SetView3D(false);
+}
+
 // ---------------------------------------------------------------------------------
 // TWindRoseSeries
 

@@ -26,6 +26,7 @@ class TCustom2DPolarSeries : public TCustomPolarSeries {
 public:
     explicit TCustom2DPolarSeries(TComponent *AOwner) : TCustomPolarSeries(AOwner) {}
     void SetupGalleryPreview(bool Enabled) override;
+    void SetGalleryView3D(bool Is3D) override;
 };
 
 class TWindRoseSeries : public TCustom2DPolarSeries {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -525,3 +526,36 @@ TEST_P(PolarStream, EveryKindComesBackUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(Forms, PolarStream, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "Text" : "Binary"; });
+
+// ---------------------------------------------------------------------------------
+// The gallery's 2D/3D switch, called as the gallery calls it: through the common series type
+
+namespace {
+
+struct GallerySwitchCase {
+    const char *name;
+    std::function<TCustomChartSeries *(PolarChart &)> add;
+    bool follows3D;
+};
+
+class PolarGallerySwitch : public ::testing::TestWithParam<GallerySwitchCase> {};
+
+} // namespace
+
+TEST_P(PolarGallerySwitch, ThreeDFollowsTheSwitchOnlyWhereTheKindAllowsIt)
+{
+    PolarChart c;
+    TCustomChartSeries *s = GetParam().add(c);
+    s->SetGalleryView3D(true);
+    EXPECT_EQ(c.chart.View3D(), GetParam().follows3D);
+    s->SetGalleryView3D(false);
+    EXPECT_FALSE(c.chart.View3D());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PolarGallerySwitch,
+    ::testing::Values(GallerySwitchCase{"Polar", [](PolarChart &c) -> TCustomChartSeries * { return c.Add<TPolarSeries>(); }, true},
+                      GallerySwitchCase{"Radar", [](PolarChart &c) -> TCustomChartSeries * { return c.Add<TRadarSeries>(); }, true},
+                      GallerySwitchCase{"WindRose", [](PolarChart &c) -> TCustomChartSeries * { return c.Add<TWindRoseSeries>(); }, false},
+                      GallerySwitchCase{"Clock", [](PolarChart &c) -> TCustomChartSeries * { return c.Add<TClockSeries>(); }, false}),
+    [](const ::testing::TestParamInfo<GallerySwitchCase> &p) { return std::string(p.param.name); });
