@@ -1160,6 +1160,27 @@ bool IsValidIdent(std::string_view Ident)
     return true;
 }
 
+namespace {
+std::vector<TIdentToInt> &IntegerIdents()
+{
+    static std::vector<TIdentToInt> families;
+    return families;
+}
+} // namespace
+
+void RegisterIntegerIdents(TIdentToInt IdentToInt)
+{
+    IntegerIdents().push_back(std::move(IdentToInt));
+}
+
+bool IdentToInt(std::string_view Ident, std::int64_t &Value)
+{
+    for (const TIdentToInt &family : IntegerIdents())
+        if (family(Ident, Value))
+            return true;
+    return false;
+}
+
 void RegisterClass(const std::string &Name, const QMetaObject *Meta, TObjectFactory Create)
 {
     const std::string name(UnqualifiedName(Name));

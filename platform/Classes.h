@@ -505,6 +505,17 @@ struct TClassEntry {
 
 namespace Classes {
 
+// Named integer constants (colour names such as clInfoBk) that a stream may give for an
+// integer property. Integer properties carry no type of their own here, so every
+// registered family is asked in turn; their names never overlap.
+using TIdentToInt = std::function<bool(std::string_view Ident, std::int64_t &Value)>;
+void RegisterIntegerIdents(TIdentToInt IdentToInt);
+bool IdentToInt(std::string_view Ident, std::int64_t &Value);
+
+} // namespace Classes
+
+namespace Classes {
+
 // Registers a class under its name without namespace.
 void RegisterClass(const std::string &Name, const QMetaObject *Meta, TObjectFactory Create);
 

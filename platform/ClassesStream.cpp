@@ -1410,14 +1410,19 @@ private:
         const TTypeKind kind = TypInfo::PropType(obj, name);
         switch (kind) {
         case TTypeKind::tkInteger:
-        case TTypeKind::tkInt64:
-            if (v.Type != TValueType::vaInt32 && v.Type != TValueType::vaInt64)
+        case TTypeKind::tkInt64: {
+            std::int64_t value = v.Int;
+            if (v.Type == TValueType::vaIdent) {
+                if (!Classes::IdentToInt(v.Text, value))
+                    throw EPropertyError("Invalid value " + v.Text + " for property " + name);
+            } else if (v.Type != TValueType::vaInt32 && v.Type != TValueType::vaInt64)
                 WrongType();
             if (kind == TTypeKind::tkInteger &&
-                (v.Int < std::numeric_limits<std::int32_t>::min() || v.Int > std::numeric_limits<std::int32_t>::max()))
-                throw SysUtils::ERangeError("Value " + std::to_string(v.Int) + " is out of range");
-            TypInfo::SetOrdProp(obj, name, v.Int);
+                (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()))
+                throw SysUtils::ERangeError("Value " + std::to_string(value) + " is out of range");
+            TypInfo::SetOrdProp(obj, name, value);
             return;
+        }
         case TTypeKind::tkBool:
             if (v.Type != TValueType::vaTrue && v.Type != TValueType::vaFalse)
                 WrongType();

@@ -28,6 +28,21 @@ constexpr TColor kSystemColors[31] = {
     0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0};
 } // namespace
 
+namespace {
+// Forms name colours as a person writes them (Color = clInfoBk); this file is linked
+// wherever colours are, so its registration is always in place before a form is read.
+[[maybe_unused]] const bool colourNamesRegistered = [] {
+    Classes::RegisterIntegerIdents([](std::string_view ident, std::int64_t &value) {
+        TColor color = clNone;
+        if (!Graphics::IdentToColor(ident, color))
+            return false;
+        value = color;
+        return true;
+    });
+    return true;
+}();
+} // namespace
+
 bool Graphics::IdentToColor(std::string_view ident, TColor &color)
 {
     static const std::pair<const char *, TColor> names[] = {

@@ -70,6 +70,27 @@ TEST_F(FormDescription, WrittenBackTheDialogNamesItsHandlers)
     EXPECT_EQ(Classes::ComponentToText(&copy), text);
 }
 
+TEST_F(FormDescription, ColoursMayBeGivenByName)
+{
+    TForm form(nullptr);
+    Classes::ReadComponentText("object Tip: TForm\n  Color = clInfoBk\n"
+                               "  object Band: TPanel\n    Color = 255\n  end\nend\n",
+                               &form);
+    auto *band = dynamic_cast<TPanel *>(form.FindComponent("Band"));
+    ASSERT_TRUE(band);
+    EXPECT_EQ(form.Color(), clInfoBk);
+    EXPECT_EQ(band->Color(), clRed);
+
+    TForm other(nullptr);
+    try {
+        Classes::ReadComponentText("object Tip: TForm\n  Color = clNoSuchColour\nend\n", &other);
+        FAIL() << "an unknown colour name was accepted";
+    } catch (const std::exception &e) {
+        EXPECT_NE(std::string(e.what()).find("clNoSuchColour"), std::string::npos) << e.what();
+    }
+    EXPECT_NE(other.Color(), clInfoBk);
+}
+
 TEST_F(FormDescription, MissingResourceIsAnError)
 {
     TForm form(nullptr);
