@@ -19,6 +19,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace Dialogs {
 
@@ -219,6 +221,26 @@ std::string TQtDialogService::SaveFileName(const TFileDialogOptions &Options)
 }
 
 bool TDialogService::ShellOpen(const std::string &) { return false; }
+
+bool TDialogService::MailAvailable() { return false; }
+
+bool TDialogService::SendMail(const std::string &, const std::string &) { return false; }
+
+bool TQtDialogService::MailAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
+}
+
+bool TQtDialogService::SendMail(const std::string &Subject, const std::string &Attachment)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (program.isEmpty())
+        return false;
+    // the arguments go to the program as they are: no shell sees the file name
+    const int code = QProcess::execute(program, {QStringLiteral("--subject"), QString::fromStdString(Subject),
+                                                 QStringLiteral("--attach"), QString::fromStdString(Attachment)});
+    return code == 0;
+}
 
 bool TQtDialogService::ShellOpen(const std::string &Address)
 {

@@ -101,6 +101,12 @@ public:
     // Opens an address (web page, document) with the desktop's program for it; false
     // when nothing could open it. A service without a desktop opens nothing.
     virtual bool ShellOpen(const std::string &Address);
+    // The desktop's mail composer with one file attached: whether there is one, and
+    // composing a message; SendMail returns when the composer has taken the message,
+    // false when it could not be started or reported a failure. A service without a
+    // desktop has no composer.
+    virtual bool MailAvailable();
+    virtual bool SendMail(const std::string &Subject, const std::string &Attachment);
 
     // Hourglass while Busy is true; calls nest.
     virtual void SetBusy(bool Busy) = 0;
@@ -131,6 +137,9 @@ public:
     bool ClipboardHasData(const std::string &Format) override;
     std::vector<std::uint8_t> ClipboardData(const std::string &Format) override;
     bool ShellOpen(const std::string &Address) override;
+    // Through xdg-email, when it is installed.
+    bool MailAvailable() override;
+    bool SendMail(const std::string &Subject, const std::string &Attachment) override;
     void SetBusy(bool Busy) override;
     void ProcessMessages() override;
     SysUtils::TDateTime Now() override;

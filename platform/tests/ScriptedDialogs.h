@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <string>
@@ -218,6 +219,29 @@ public:
         return true;
     }
     std::vector<std::string> opened;
+    // The mail composer: absent unless a test gives one; a message sent records the
+    // subject and the attachment's contents, read while the attachment exists.
+    bool mailAvailable = false;
+    bool mailSucceeds = true;
+    struct Mail {
+        std::string subject, attachment, contents;
+    };
+    std::vector<Mail> mails;
+    bool MailAvailable() override { return mailAvailable; }
+    bool SendMail(const std::string &Subject, const std::string &Attachment) override
+    {
+        if (!mailAvailable)
+            ADD_FAILURE() << "mail sent without a composer";
+        std::string contents;
+        if (std::FILE *f = std::fopen(Attachment.c_str(), "rb")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+                contents.append(buffer, n);
+            std::fclose(f);
+        }
+        mails.push_back({Subject, Attachment, contents});
+        return mailSucceeds;
+    }
     void SetBusy(bool Busy) override
     {
         busyDepth += Busy ? 1 : -1;

@@ -1,0 +1,211 @@
+// The export dialog driven as a user drives it: a chart saved as a picture, as a native
+// chart and as data through the save dialog, copied, and mailed; every file is read back
+// by an independent reader.
+#include "chart/editor/TeExport.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "chart/engine/tests/ChartTestHelpers.h"
+#include "platform/tests/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace EditorTestKit;
+
+namespace {
+
+std::string ReadFile(const std::string &name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct ExportDialog : ::testing::Test {
+    ExportDialog()
+    {
+        TeeStore::RegisterChartClasses();
+        charttest::Prepare(chart, 600, 300);
+        chart.SetName("Chart1");
+        auto *s = chart.AddSeriesOfClass<TLineSeries>();
+        s->SetName("Series1");
+        s->AddPointXY(1, 10, "a");
+        s->AddPointXY(2, 20, "b");
+        s->AddPointXY(3, 15, "c");
+        form = new TTeeExportForm(&host.form);
+        TeePenDlg::EmbedFormWithTag(*form, *host.page, &chart);
+    }
+    std::string Path(const char *name) const { return (dir.path() + "/" + name).toStdString(); }
+    PageHost host{420, 300};
+    TChart chart{nullptr};
+    TTeeExportForm *form = nullptr;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ExportDialog, ShowsThePanelsSizeFormatsAndSeries)
+{
+    EXPECT_EQ(form->Panel(), &chart);
+    EXPECT_EQ(form->Control<TEdit>("EWidth")->Text(), "600");
+    EXPECT_EQ(form->Control<TEdit>("EHeight")->Text(), "300");
+    auto *formats = form->Control<TListBox>("LBFormat");
+    EXPECT_GE(formats->Items().Count(), 4);
+    EXPECT_GE(formats->Items().IndexOf("as Bitmap"), 0);
+    auto *series = form->Control<TComboFlat>("CBSeries");
+    EXPECT_EQ(series->Items().Get(0), "(all)");
+    EXPECT_EQ(series->Items().Get(1), "Series1");
+    EXPECT_EQ(form->Control<TComboFlat>("CBDelim")->ItemIndex(), 1); // Tab
+    EXPECT_TRUE(form->Control("BCopy")->Enabled());
+    const QImage img = Shot(host.form, "export-dialog");
+    EXPECT_GT(DistinctColours(img), 3);
+}
+
+TEST_F(ExportDialog, KeepsTheAspectRatioWhileTyping)
+{
+    TypeOver(form->Control("EWidth"), "400");
+    EXPECT_EQ(form->Control<TEdit>("EHeight")->Text(), "200");
+    TypeOver(form->Control("EHeight"), "150");
+    EXPECT_EQ(form->Control<TEdit>("EWidth")->Text(), "300");
+    Click(form->Control("CBAspect"));
+    TypeOver(form->Control("EWidth"), "500");
+    EXPECT_EQ(form->Control<TEdit>("EHeight")->Text(), "150");
+}
+
+TEST_F(ExportDialog, SavesThePictureAtTheTypedSize)
+{
+    TypeOver(form->Control("EWidth"), "300");
+    auto *formats = form->Control<TListBox>("LBFormat");
+    formats->SetItemIndex(formats->Items().IndexOf("as Bitmap"));
+    Click(form->Control("CBPicSize"));
+    EXPECT_NE(form->Control<TLabel>("LabelPicSize")->Caption(), "?");
+    TScriptedDialogs dialogs;
+    dialogs.ExpectSaveFile("", Path("plot.bmp"));
+    Click(form->Control("BSave"));
+    QImageReader reader(QString::fromStdString(Path("plot.bmp")));
+    const QImage img = reader.read();
+    ASSERT_FALSE(img.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(img.width(), 300);
+    EXPECT_EQ(img.height(), 150);
+    // the extension picks the format even when another one is selected
+    dialogs.ExpectSaveFile("", Path("plot.jpg"));
+    Click(form->Control("BSave"));
+    EXPECT_EQ(QImageReader(QString::fromStdString(Path("plot.jpg"))).format(), "jpeg");
+}
+
+TEST_F(ExportDialog, SavesTheNativeChartUnderItsFormsExtension)
+{
+    ClickTab(form->Control("PageControl1"), "Native");
+    ClickAt(form->Control("RBText"), 6, 8); // on its round mark
+    EXPECT_TRUE(form->Control("BViewNative")->Enabled());
+    TScriptedDialogs dialogs;
+    dialogs.ExpectSaveFile("", Path("result.dat"));
+    Click(form->Control("BSave"));
+    EXPECT_FALSE(std::filesystem::exists(Path("result.dat")));
+    ASSERT_TRUE(std::filesystem::exists(Path("result.txt")));
+    // the text form, which the chart reader takes back
+    const std::string text = ReadFile(Path("result.txt"));
+    EXPECT_EQ(text.rfind("object ", 0), 0u) << text.substr(0, 80);
+    TChart loaded(nullptr);
+    TeeStore::LoadChartFromFile(&loaded, Path("result.txt"));
+    EXPECT_EQ(loaded.Width(), 600);
+}
+
+TEST_F(ExportDialog, SavesDataAsTextAndTheExtensionChoosesXML)
+{
+    ClickTab(form->Control("PageControl1"), "Data");
+    PickItem(form->Control<TComboFlat>("CBDelim"), 2); // Comma
+    TScriptedDialogs dialogs;
+    dialogs.ExpectSaveFile("", Path("points.csv"));
+    Click(form->Control("BSave"));
+    std::istringstream lines(ReadFile(Path("points.csv")));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(lines, row);)
+        if (!row.empty() && row != "\r")
+            rows.push_back(row.substr(0, row.find('\r')));
+    ASSERT_EQ(rows.size(), 4u); // header and three points
+    EXPECT_NE(rows[2].find("b"), std::string::npos);
+    EXPECT_NE(rows[2].find("20"), std::string::npos);
+    EXPECT_NE(rows[2].find(","), std::string::npos);
+
+    dialogs.ExpectSaveFile("", Path("points.xml"));
+    Click(form->Control("BSave"));
+    EXPECT_EQ(form->DataFormat(), 1);
+    EXPECT_TRUE(form->Control<TRadioButton>("RBDataXML")->Checked());
+    const QString xml = QString::fromStdString(ReadFile(Path("points.xml")));
+    EXPECT_TRUE(xml.startsWith("<?xml"));
+    EXPECT_TRUE(xml.contains("20"));
+}
+
+TEST_F(ExportDialog, ExcelCanBeSavedButNotCopied)
+{
+    ClickTab(form->Control("PageControl1"), "Data");
+    ClickAt(form->Control("RBDataExcel"), 6, 8); // on its round mark
+    EXPECT_FALSE(form->Control("BCopy")->Enabled());
+    EXPECT_TRUE(form->Control("BSave")->Enabled());
+    ClickAt(form->Control("RBDataText"), 6, 8); // on its round mark
+    EXPECT_TRUE(form->Control("BCopy")->Enabled());
+    EXPECT_FALSE(form->Control<TRadioButton>("RBDataExcel")->Checked());
+    TScriptedDialogs dialogs;
+    Click(form->Control("BCopy"));
+    EXPECT_NE(dialogs.clipboardText.find("15"), std::string::npos);
+}
+
+TEST_F(ExportDialog, MailGoesThroughAPrivateFileThatIsRemovedAfterwards)
+{
+    TScriptedDialogs dialogs;
+    dialogs.mailAvailable = true;
+    ClickTab(form->Control("PageControl1"), "Data");
+    ClickTab(form->Control("PageControl1"), "Native"); // buttons follow the mail service
+    ClickTab(form->Control("PageControl1"), "Data");
+    ASSERT_TRUE(form->Control("BSend")->Enabled());
+    Click(form->Control("BSend"));
+    ASSERT_EQ(dialogs.mails.size(), 1u);
+    const auto &mail = dialogs.mails[0];
+    EXPECT_EQ(mail.subject, "ZezIdade");
+    EXPECT_EQ(std::filesystem::path(mail.attachment).filename(), "ZezIdade.txt");
+    EXPECT_NE(std::filesystem::path(mail.attachment).parent_path(), std::filesystem::temp_directory_path());
+    EXPECT_NE(mail.contents.find("20"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(mail.attachment));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(mail.attachment).parent_path()));
+
+    // a failing mail program is reported and the file is removed all the same
+    dialogs.mailSucceeds = false;
+    dialogs.ExpectMessage("Can not email ZezIdade", true);
+    Click(form->Control("BSend"));
+    ASSERT_EQ(dialogs.mails.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(dialogs.mails[1].attachment));
+}
+
+TEST_F(ExportDialog, WithoutAMailProgramSendIsDisabledWithAReason)
+{
+    TScriptedDialogs dialogs;
+    form->UpdateButtons();
+    EXPECT_FALSE(form->Control("BSend")->Enabled());
+    dialogs.ExpectMessage("xdg-email", true);
+    form->BSendClick(nullptr);
+    EXPECT_TRUE(dialogs.mails.empty());
+}
+
+TEST_F(ExportDialog, FormatsAndFilterAreBuiltAnewAtEveryShow)
+{
+    const std::string first = form->PictureFilter();
+    const int count = form->Control<TListBox>("LBFormat")->Items().Count();
+    form->Hide();
+    form->Show();
+    EXPECT_EQ(form->PictureFilter(), first);
+    EXPECT_EQ(form->Control<TListBox>("LBFormat")->Items().Count(), count);
+    // the filter index of the selected format points at its own entry
+    TTeeExportFormat *format = form->SelectedFormat();
+    ASSERT_NE(format, nullptr);
+    const auto entries = Dialogs::ParseFilter(first);
+    ASSERT_GE(int(entries.size()), format->FilterIndex());
+    EXPECT_NE(entries[std::size_t(format->FilterIndex() - 1)].Patterns.at(0).find(format->PictureExtension()),
+              std::string::npos);
+}
+
