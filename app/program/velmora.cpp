@@ -9,34 +9,7 @@
 #include "chart/tools/TeeLegendScrollBar.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTools.h"
-#include "chart/series/TeeSpline.h"
-#include "chart/series/TeeSurfa.h"
-#include "chart/series/TeeTriSurface.h"
-#include "chart/series/TeeMapSeries.h"
-#include "chart/series/StatCharPrice.h"
-#include "chart/series/TeeKagiSeries.h"
-#include "chart/series/TeeOHLCIndicators.h"
-#include "chart/series/TeePointFigure.h"
-#include "chart/series/TeeRenkoSeries.h"
-#include "chart/series/TeePoin3.h"
-#include "chart/series/TeePolar.h"
-#include "chart/series/TeePolarGrid.h"
-#include "chart/series/TeeDonut.h"
-#include "chart/series/TeeBezie.h"
-#include "chart/series/MyPoint.h"
-#include "chart/series/TeePyramid.h"
-#include "chart/series/TeeFunnel.h"
-#include "chart/series/TeeGauges.h"
-#include "chart/series/TeeRose.h"
-#include "chart/series/TeeSmith.h"
-#include "chart/series/StatCharStats.h"
-#include "chart/series/TeeCount.h"
-#include "chart/series/TeeCumu.h"
-#include "chart/series/TeeHistogram.h"
-#include "chart/series/CurvFitt.h"
-#include "chart/series/TeeDownSampling.h"
-#include "chart/series/StatCharHisto.h"
-#include "chart/series/TeeBoxPlot.h"
+#include "chart/series/TeeSeriesKinds.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
@@ -94,34 +67,7 @@ int main(int argc, char **argv)
     TeeStore::RegisterChartClasses();
     TeeTools::Register();
     TeeSelectorTool::Register();
-    TeeSurfa::Register();
-    TeeSpline::Register();
-    TeeTriSurface::Register();
-    TeePoin3::Register();
-    TeeMapSeries::Register();
-    TeePolar::Register();
-    TeeRose::Register();
-    TeeSmith::Register();
-    TeePolarGrid::Register();
-    TeeDonut::Register();
-    TeeBezie::Register();
-    MyPoint::Register();
-    TeePyramid::Register();
-    TeeFunnel::Register();
-    TeeGauges::Register();
-    StatCharPrice::Register();
-    StatCharStats::Register();
-    TeeCount::Register();
-    TeeCumu::Register();
-    TeeHistogram::Register();
-    CurvFitt::Register();
-    TeeDownSampling::Register();
-    StatCharHisto::Register();
-    TeeBoxPlot::Register();
-    TeeOHLCIndicators::Register();
-    TeeRenkoSeries::Register();
-    TeeKagiSeries::Register();
-    TeePointFigure::Register();
+    TeeSeriesKinds::Register();
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");
