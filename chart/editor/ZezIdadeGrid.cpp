@@ -716,6 +716,9 @@ void TCustomChartGrid::DrawSeriesTitle(TChartSeries *Series, const TRect &ARect)
     std::string title = Series->TitleOrName();
     std::replace_if(title.begin(), title.end(), [](char ch) { return ch == '\r' || ch == '\n' || ch == 6; }, ' ');
     c.Brush().SetStyle(Graphics::bsClear);
+    // A pointer symbol sets the background mode behind the brush's back; left opaque,
+    // this title and every cell drawn after it would be written on the symbol's colour.
+    c.SetBkMode(GDI::TRANSPARENT);
     c.Pen().SetStyle(Graphics::psSolid);
     c.Font().SetColor(Font().Color());
     c.TextOut(ARect.Left + 18, ARect.Top + 4, title);
@@ -787,6 +790,7 @@ void TCustomChartGrid::DrawCell(int ACol, int ARow, const TRect &ARect, TGridDra
     }
     const std::string text = GetEditText(ACol, ARow);
     c.Brush().SetStyle(Graphics::bsClear);
+    c.SetBkMode(GDI::TRANSPARENT);
     c.Font().SetColor(Font().Color());
     if (ACol == LabelsColumn())
         c.TextOut(ARect.Left + 2, ARect.Top + 3, text);

@@ -250,6 +250,30 @@ TEST_F(ChartGrid, Picture)
               first->PointColor(0));
 }
 
+TEST_F(ChartGrid, ValuesAreWrittenOnTheCellsNotOnTheSeriesColour)
+{
+    // The last title's pointer symbol must not leave its colour behind the text of the
+    // cells drawn after it.
+    second->SetSeriesColor(clBlue);
+    second->Pointer()->SetVisible(true);
+    const QImage img = EditorTestKit::Shot(*form, "chart-data-grid-pointer");
+    int blue = 0, dark = 0;
+    for (int col = 1; col < grid->ColCount(); ++col)
+        for (int row = H - 1; row < H + 3; ++row) {
+            const TRect r = grid->CellRect(col, row);
+            for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+                for (int x = r.Left + 1; x < r.Right - 1; ++x) {
+                    const TColor p = EditorTestKit::PixelOf(img, *form, *grid, x, y);
+                    if (p == clBlue)
+                        ++blue;
+                    if (GetRValue(p) < 100 && GetGValue(p) < 100 && GetBValue(p) < 100)
+                        ++dark;
+                }
+        }
+    EXPECT_GT(dark, 0); // the values are there
+    EXPECT_EQ(blue, 0);
+}
+
 // A matrix of Y values: columns by X, rows by Z.
 TEST_F(ChartGrid, XYZModeShowsTheFirstSeriesWithZValuesAsAMatrix)
 {
