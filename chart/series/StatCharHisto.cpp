@@ -69,6 +69,19 @@ void THistogramSeries::VerticalMargins(int &Top, int &Bottom)
         Top = Pen.Width();
 }
 
+int THistogramSeries::HalfStep(int Index, int First, bool Forward, int (TChartSeries::*Pixel)(int) const)
+{
+    auto half = [&](int a, int b) { return int(std::lround(((this->*Pixel)(b) - (this->*Pixel)(a)) / 2.0)); };
+    const bool next = (Forward && Index == First) || (!Forward && Index != First);
+    if (next && Index + 1 < PointCount())
+        return half(Index, Index + 1);
+    if (Index > 0)
+        return half(Index - 1, Index);
+    if (Index + 1 < PointCount())
+        return half(Index, Index + 1);
+    return 0;
+}
+
 TRect THistogramSeries::BarBounds(int Index)
 {
     if (BarCount() == 0)
@@ -76,15 +89,7 @@ TRect THistogramSeries::BarBounds(int Index)
     const bool forward = DrawsForward();
     const int first = FirstDrawIndex();
     const int x = PointPixelX(Index);
-    auto half = [&](int a, int b) { return int(std::lround((PointPixelX(b) - PointPixelX(a)) / 2.0)); };
-    int h = 0;
-    const bool next = (forward && Index == first) || (!forward && Index != first);
-    if (next && Index + 1 < PointCount())
-        h = half(Index, Index + 1);
-    else if (Index > 0)
-        h = half(Index - 1, Index);
-    else if (Index + 1 < PointCount())
-        h = half(Index, Index + 1);
+    const int h = HalfStep(Index, first, forward, &THistogramSeries::PointPixelX);
     TRect r;
     if (Index == first) {
         r.Left = forward ? x - h - 1 : x + h + 1;
@@ -107,15 +112,7 @@ TRect THorizHistogramSeries::BarBounds(int Index)
     const bool forward = DrawsForward();
     const int first = FirstDrawIndex();
     const int y = PointPixelY(Index);
-    auto half = [&](int a, int b) { return int(std::lround((PointPixelY(b) - PointPixelY(a)) / 2.0)); };
-    int h = 0;
-    const bool next = (forward && Index == first) || (!forward && Index != first);
-    if (next && Index + 1 < PointCount())
-        h = half(Index, Index + 1);
-    else if (Index > 0)
-        h = half(Index - 1, Index);
-    else if (Index + 1 < PointCount())
-        h = half(Index, Index + 1);
+    const int h = HalfStep(Index, first, forward, &THistogramSeries::PointPixelY);
     // Y pixels fall as values rise: the "forward" edge is the top one.
     TRect r;
     if (Index == first) {

@@ -36,6 +36,9 @@ public:
 protected:
     int BarCount() const;
     void CategoryMargins(int &Low, int &High);
+    // Half the pixel step to the neighbour a bar reaches towards (the next point for the
+    // first bar drawn forward, else the previous one), in the pixels of Pixel.
+    int HalfStep(int Index, int First, bool Forward, int (TChartSeries::*Pixel)(int) const);
     int previousEdge_ = 0;
     // The previously drawn bar's top (or right) edge, for the steps and separators.
     int previousTop_ = 0;

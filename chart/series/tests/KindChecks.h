@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kindchecks {
@@ -36,6 +37,24 @@ inline void ExpectRegistered(const Entry &e)
     ASSERT_NE(cls, nullptr) << e.cls;
     std::unique_ptr<TPersistent> made(cls->Create(nullptr));
     EXPECT_EQ(dynamic_cast<TCustomChartElement *>(made.get())->EditorClassName(), e.editor);
+}
+
+// Each function class is listed once, under its description, on the page.
+inline void ExpectFunctionsRegistered(const std::vector<std::pair<std::string, std::string>> &Want,
+                                      const std::string &Page)
+{
+    for (const auto &[cls, description] : Want) {
+        int found = 0;
+        for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
+            const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
+            if (t->FunctionClass && t->FunctionClass.Name() == cls) {
+                ++found;
+                EXPECT_EQ(*t->Description, description);
+                EXPECT_EQ(*t->GalleryPage, Page);
+            }
+        }
+        EXPECT_EQ(found, 1) << cls;
+    }
 }
 
 inline std::string Written(TChart &chart, bool asText)

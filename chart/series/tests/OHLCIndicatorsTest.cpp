@@ -323,18 +323,7 @@ TEST(OHLCIndicators, OnlyCandleSourcesAndGalleryEntries)
         {"TCLVFunction", "Close Location\rValue"}, {"TOBVFunction", "On Balance\rVolume"},
         {"TCCIFunction", "Commodity\rChannel Index"}, {"TPVOFunction", "Volume\rOscillator"},
         {"TSARFunction", "SAR"}, {"TCompressFunction", "Compression"}};
-    for (const auto &[cls, description] : want) {
-        int found = 0;
-        for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
-            const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
-            if (t->FunctionClass && t->FunctionClass.Name() == cls) {
-                ++found;
-                EXPECT_EQ(*t->Description, description);
-                EXPECT_EQ(*t->GalleryPage, "Financial");
-            }
-        }
-        EXPECT_EQ(found, 1) << cls;
-    }
+    kindchecks::ExpectFunctionsRegistered(want, "Financial");
 }
 
 class OHLCIndicatorStream : public ::testing::TestWithParam<bool> {};

@@ -384,18 +384,7 @@ TEST(PriceIndicators, RegisteredInTheFunctionGallery)
         {"TMACDFunction", "MACD"},                     {"TStochasticFunction", "Stochastic"},
         {"TBollingerFunction", "Bollinger\rbands"},    {"TADXFunction", "ADX"},
         {"TRSIFunction", "R.S.I."}};
-    for (const auto &[cls, description] : want) {
-        int found = 0;
-        for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
-            const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
-            if (t->FunctionClass && t->FunctionClass.Name() == cls) {
-                ++found;
-                EXPECT_EQ(*t->Description, description);
-                EXPECT_EQ(*t->GalleryPage, "Financial");
-            }
-        }
-        EXPECT_EQ(found, 1) << cls;
-    }
+    kindchecks::ExpectFunctionsRegistered(want, "Financial");
 }
 
 class IndicatorStream : public ::testing::TestWithParam<bool> {};
