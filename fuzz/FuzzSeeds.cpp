@@ -24,6 +24,7 @@
 #include "chart/series/TeeSmith.h"
 #include "chart/series/CurvFitt.h"
 #include "chart/series/StatCharHisto.h"
+#include "chart/series/ErrorBar.h"
 #include "chart/series/TeeBoxPlot.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
@@ -617,6 +618,15 @@ void Tee(const std::string &Dir)
     fit->SetPolyDegree(3);
     fitted->SetFunction(fit);
     fitted->SetDataSource(hist);
+    // Whiskers with and without their bars, and a filled high-low band.
+    ErrorBar::Register();
+    Chart::CreateNewSeries(&stats, &stats, TeeClassOf<TErrorBarSeries>())->FillSampleValues(5);
+    auto *whiskers = static_cast<TErrorSeries *>(Chart::CreateNewSeries(&stats, &stats, TeeClassOf<TErrorSeries>()));
+    whiskers->FillSampleValues(5);
+    whiskers->SetErrorStyle(ErrorBar::essLeftRight);
+    auto *band = static_cast<THighLowSeries *>(Chart::CreateNewSeries(&stats, &stats, TeeClassOf<THighLowSeries>()));
+    band->FillSampleValues(6);
+    band->HighBrush()->SetStyle(Graphics::bsSolid);
     TeeStore::SaveChartToFile(&stats, In(Dir, "statistics.tee"), true, false);
     TeeStore::SaveChartToFile(&stats, In(Dir, "statistics.txt"), true, true);
 }

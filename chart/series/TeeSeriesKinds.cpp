@@ -1,6 +1,7 @@
 #include "chart/series/TeeSeriesKinds.h"
 
 #include "chart/series/CurvFitt.h"
+#include "chart/series/ErrorBar.h"
 #include "chart/series/MyPoint.h"
 #include "chart/series/StatCharHisto.h"
 #include "chart/series/StatCharPrice.h"
@@ -55,6 +56,7 @@ void TeeSeriesKinds::Register()
     TeeDownSampling::Register();
     StatCharHisto::Register();
     TeeBoxPlot::Register();
+    ErrorBar::Register();
     TeeOHLCIndicators::Register();
     TeeRenkoSeries::Register();
     TeeKagiSeries::Register();
