@@ -7,6 +7,7 @@
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
+#include "chart/series/BigCandl.h"
 #include "chart/series/CandleCh.h"
 #include "chart/series/StatCharPrice.h"
 #include "chart/series/TeeKagiSeries.h"
@@ -589,6 +590,10 @@ void Tee(const std::string &Dir)
     Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TRenkoSeries>())->FillSampleValues(8);
     Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TKagiSeries>())->FillSampleValues(10);
     Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TPointFigureSeries>())->FillSampleValues(20);
+    // Candles with boxes, and candles that write their four values.
+    BigCandl::Register();
+    Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TDarvasSeries>())->FillSampleValues(20);
+    Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TBigCandleSeries>())->FillSampleValues(3);
     TeeStore::SaveChartToFile(&financial, In(Dir, "financial.tee"), true, false);
     TeeStore::SaveChartToFile(&financial, In(Dir, "financial.txt"), true, true);
     TChart smith(nullptr);

@@ -343,11 +343,10 @@ void TCandleSeries::ListGalleryStyles(const std::function<void(const std::string
         Callback(s);
 }
 
-void TCandleSeries::ApplyGalleryView3D(bool Is3D)
+void TCandleSeries::SetGalleryView3D(bool Is3D)
 {
-    TCustomAxisPanel *chart = ParentChart();
-    SetGalleryView3D(Is3D);
-    if (chart) {
+    TOHLCSeries::SetGalleryView3D(Is3D);
+    if (TCustomAxisPanel *chart = ParentChart()) {
         SetDownCloseColor(chart->PaletteColor(0));
         SetUpCloseColor(chart->PaletteColor(4));
     }
@@ -358,7 +357,7 @@ void TCandleSeries::ApplyGalleryStyle(int Choice)
     if (Choice <= 0)
         return;
     TCustomAxisPanel *chart = ParentChart();
-    ApplyGalleryView3D(chart && chart->View3D());
+    SetGalleryView3D(chart && chart->View3D());
     switch (Choice) {
     case 1:
         SetCandleStyle(CandleCh::csCandleBar);
@@ -395,6 +394,138 @@ void TCandleSeries::SetupGalleryPreview(bool Enabled)
         SetUpCloseColor(clSilver);
         SetDownCloseColor(clGray);
         pointer_->Pen()->SetColor(clGray);
+    }
+}
+
+// ---- Darvas boxes
+
+std::vector<CandleCh::TDarvasBox> CandleCh::DarvasBoxes(const TChartValueList &High, const TChartValueList &Low)
+{
+    std::vector<TDarvasBox> out;
+    const int n = std::min(High.Count(), Low.Count());
+    if (n <= 0)
+        return out;
+    int i = 0, state = 0, b = 0, t = 0, m = 0;
+    double top = 0, bottom = 0;
+    // states 3 and 4 share the step after the bottom: a new top restarts the box
+    auto commonStep = [&](int next) {
+        if (i + 1 < n) {
+            if (High.Value(i + 1) >= top)
+                state = 1;
+            else if (Low.Value(i + 1) > bottom)
+                state = next;
+            else
+                state = 3;
+        }
+        ++i;
+    };
+    for (;;) {
+        switch (state) {
+        case 0:
+            b = i;
+            state = 1;
+            break;
+        case 1:
+            if (i >= n) {
+                state = 5;
+                break;
+            }
+            top = High.Value(i);
+            t = m = i;
+            if (i + 1 < n)
+                state = High.Value(i + 1) >= top ? 1 : 2;
+            ++i;
+            break;
+        case 2:
+            if (i >= n) {
+                state = 5;
+                break;
+            }
+            if (i + 1 < n)
+                state = High.Value(i + 1) >= top ? 1 : 3;
+            ++i;
+            break;
+        case 3:
+            if (i >= n) {
+                state = 5;
+                break;
+            }
+            bottom = Low.Value(i);
+            m = i;
+            commonStep(4);
+            break;
+        case 4:
+            if (i >= n) {
+                state = 5;
+                break;
+            }
+            commonStep(5);
+            break;
+        case 5:
+            if (i >= n) {
+                state = 6;
+                break;
+            }
+            if (i + 1 < n)
+                state = High.Value(i + 1) > top || Low.Value(i + 1) < bottom ? 6 : 5;
+            ++i;
+            break;
+        default:
+            out.push_back({b, t, i >= n ? n - 1 : i, m});
+            if (i >= n)
+                return out;
+            state = 0;
+            break;
+        }
+    }
+}
+
+TDarvasSeries::TDarvasSeries(TComponent *AOwner) : TCandleSeries(AOwner)
+{
+    auto changed = [this](TObject *o) { AttributeChanged(o); };
+    boxBrush_ = std::make_unique<TChartBrush>(changed);
+    boxPen_ = std::make_unique<TChartPen>(changed);
+    boxBrush_->SetBackColor(clDefault);
+    transparency_ = 70;
+    RecordDefaults();
+}
+
+TDarvasSeries::~TDarvasSeries() = default;
+
+void TDarvasSeries::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *s = dynamic_cast<TDarvasSeries *>(Source)) {
+        boxBrush_->Assign(s->boxBrush_.get());
+        boxPen_->Assign(s->boxPen_.get());
+    }
+    TCandleSeries::CopyFrom(Source);
+}
+
+void TDarvasSeries::DrawVisiblePoints()
+{
+    TCandleSeries::DrawVisiblePoints();
+    TCustomAxisPanel *chart = ParentChart();
+    boxes_ = CandleCh::DarvasBoxes(*HighValues(), *LowValues());
+    boxRects_.clear();
+    if (!chart)
+        return;
+    TCanvas3D &c = chart->Canvas();
+    const TColor back = boxBrush_->BackColor() == clDefault ? chart->PaletteColor(1) : boxBrush_->BackColor();
+    for (const CandleCh::TDarvasBox &box : boxes_) {
+        const TRect r(XValueToPixel(DateValues()->Value(box.Start)), YValueToPixel(HighValues()->Value(box.Top)),
+                      XValueToPixel(DateValues()->Value(box.End)), YValueToPixel(LowValues()->Value(box.Bottom)));
+        boxRects_.push_back(r);
+        TTeeBlend *blend = nullptr;
+        if (transparency_ > 0)
+            blend = c.BeginBlend(chart->View3D() ? c.ProjectRect(r, StartZ) : r, transparency_);
+        c.AssignPen(*boxPen_);
+        c.AssignBrushColor(*boxBrush_, back);
+        if (chart->View3D())
+            c.RectangleAtZ(r, StartZ);
+        else
+            c.DrawRect(r);
+        if (blend)
+            c.EndBlend(blend);
     }
 }
 
@@ -541,7 +672,7 @@ void TVolumeSeries::ApplyGalleryStyle(int Choice)
 namespace CandleCh {
 
 namespace {
-std::string msgCandle = "Candle", msgVolume = "Volume", msgPageFinancial = "Financial";
+std::string msgCandle = "Candle", msgVolume = "Volume", msgDarvas = "Darvas", msgPageFinancial = "Financial";
 } // namespace
 
 void Register()
@@ -550,6 +681,7 @@ void Register()
         OHLChart::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TCandleSeries>(), &msgCandle, &msgPageFinancial, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TVolumeSeries>(), &msgVolume, &msgPageFinancial, 1);
+        Chart::RegisterSeriesClass(TeeClassOf<TDarvasSeries>(), &msgDarvas, &msgPageFinancial, 1);
         return true;
     }();
     (void)done;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace CandleCh {
 Q_NAMESPACE
@@ -14,6 +15,13 @@ enum TCandleStyle { csCandleStick, csCandleBar, csOpenClose, csLine };
 Q_ENUM_NS(TCandleStyle)
 enum TCandleColorStyle { cssRelativeToOpen, cssRelativeToClose };
 Q_ENUM_NS(TCandleColorStyle)
+// One Darvas box by point index: where it starts, its top, where it ends, its bottom.
+struct TDarvasBox {
+    int Start, Top, End, Bottom;
+};
+// The boxes over all points; the point that breaks a box starts the next one, and the
+// last, unfinished box counts too.
+std::vector<TDarvasBox> DarvasBoxes(const TChartValueList &High, const TChartValueList &Low);
 void Register();
 } // namespace CandleCh
 
@@ -82,8 +90,8 @@ public:
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
     void SetupGalleryPreview(bool Enabled) override;
-    // The preview's 2D or 3D look, with the up and down colours from the palette.
-    void ApplyGalleryView3D(bool Is3D);
+    // The preview's 2D or 3D look also takes the up and down colours from the palette.
+    void SetGalleryView3D(bool Is3D) override;
 
 private:
     struct Geometry {
@@ -104,6 +112,35 @@ private:
     std::unique_ptr<TTeeGradient> up_, down_;
     std::unique_ptr<TChartPen> highLow_;
     TPoint prevLine_;
+};
+
+// Candles with the boxes of the Darvas method drawn over them.
+class TDarvasSeries : public TCandleSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TChartBrush *BoxBrush READ BoxBrush WRITE SetBoxBrush)
+    Q_PROPERTY(TChartPen *BoxPen READ BoxPen WRITE SetBoxPen)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
+public:
+    explicit TDarvasSeries(TComponent *AOwner);
+    ~TDarvasSeries() override;
+
+    TChartBrush *BoxBrush() const { return boxBrush_.get(); }
+    void SetBoxBrush(TChartBrush *v) { boxBrush_->Assign(v); }
+    TChartPen *BoxPen() const { return boxPen_.get(); }
+    void SetBoxPen(TChartPen *v) { boxPen_->Assign(v); }
+    // The boxes and their screen rectangles of the last drawing.
+    const std::vector<CandleCh::TDarvasBox> &Boxes() const { return boxes_; }
+    const std::vector<TRect> &BoxRects() const { return boxRects_; }
+
+    void CopyFrom(TCustomChartElement *Source) override;
+    void DrawVisiblePoints() override;
+
+private:
+    std::unique_ptr<TChartBrush> boxBrush_;
+    std::unique_ptr<TChartPen> boxPen_;
+    std::vector<CandleCh::TDarvasBox> boxes_;
+    std::vector<TRect> boxRects_;
 };
 
 class TVolumeSeries : public TCustomSeries {

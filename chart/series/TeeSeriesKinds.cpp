@@ -1,5 +1,6 @@
 #include "chart/series/TeeSeriesKinds.h"
 
+#include "chart/series/BigCandl.h"
 #include "chart/series/CurvFitt.h"
 #include "chart/series/ErrorBar.h"
 #include "chart/series/MyPoint.h"
@@ -61,4 +62,5 @@ void TeeSeriesKinds::Register()
     TeeRenkoSeries::Register();
     TeeKagiSeries::Register();
     TeePointFigure::Register();
+    BigCandl::Register();
 }

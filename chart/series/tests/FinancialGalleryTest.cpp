@@ -1,6 +1,7 @@
 // The financial kinds in the chart editor's gallery: each is registered on its page
 // with its editor's name, and its preview chart shows pixels of its own.
 #include "chart/editor/TeeStore.h"
+#include "chart/series/BigCandl.h"
 #include "chart/series/CandleCh.h"
 #include "chart/series/TeeKagiSeries.h"
 #include "chart/series/TeePointFigure.h"
@@ -26,6 +27,7 @@ TEST_P(FinancialGallery, PreviewShowsTheSeries)
 {
     TeeStore::RegisterChartClasses();
     CandleCh::Register();
+    BigCandl::Register();
     TeeRenkoSeries::Register();
     TeeKagiSeries::Register();
     TeePointFigure::Register();
@@ -41,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FinancialGallery,
                                            GalleryCase{"TRenkoSeries", "Financial", "Renko", "TRenkoSeriesEditor"},
                                            GalleryCase{"TKagiSeries", "Financial", "Kagi", "TKagiSeriesEditor"},
                                            GalleryCase{"TPointFigureSeries", "Financial", "Point & Figure",
-                                                       "TPointFigureEditor"}),
+                                                       "TPointFigureEditor"},
+                                           GalleryCase{"TDarvasSeries", "Financial", "Darvas", "TCandleEditor"},
+                                           GalleryCase{"TBigCandleSeries", "Other", "Big Candle", "TCandleEditor"}),
                          [](const ::testing::TestParamInfo<GalleryCase> &p) {
                              return std::string(p.param.cls + 1);
                          });
