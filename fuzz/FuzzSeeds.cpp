@@ -3,6 +3,8 @@
 #include "app/DatasetFiles.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/tools/TeeSelectorTool.h"
+#include "chart/tools/TeeSeriesBandTool.h"
+#include "chart/tools/TeeSeriesRegion.h"
 #include "chart/tools/TeeTools.h"
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
@@ -449,6 +451,13 @@ std::unique_ptr<TChart> ToolsChart()
     static_cast<TColorLineTool *>(add(new TColorLineTool(c), "Line"))->SetAxis(c->LeftAxis());
     static_cast<TGridBandTool *>(add(new TGridBandTool(c), "Grid"))->SetAxis(c->LeftAxis());
     static_cast<TSelectorTool *>(add(new TSelectorTool(c), "Selector"))->SetHandleSize(4);
+    auto *seriesBand = static_cast<TSeriesBandTool *>(add(new TSeriesBandTool(c), "SeriesBand"));
+    seriesBand->SetSeries(series);
+    seriesBand->SetBoundValue(1);
+    auto *region = static_cast<TSeriesRegionTool *>(add(new TSeriesRegionTool(c), "Region"));
+    region->SetSeries(series);
+    region->SetAutoBounds(false);
+    region->SetUpperBound(3);
     return chart;
 }
 

@@ -3,6 +3,8 @@
 #include "chart/tools/TeeAntiAlias.h"
 #include "chart/tools/TeeDataTableTool.h"
 #include "chart/tools/TeeEditPro.h"
+#include "chart/tools/TeeSeriesBandTool.h"
+#include "chart/tools/TeeSeriesRegion.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 #include "chart/engine/TeCanvas.h"
@@ -33,6 +35,8 @@ void Register()
         TeeDataTableTool::Register();
         TeeEditPro::Register();
         TeeToolSeriesEdit::Register();
+        TeeSeriesBandTool::Register();
+        TeeSeriesRegion::Register();
         return true;
     }();
     (void)done;

@@ -1,0 +1,113 @@
+// Fills the area between two series, or between one series and a constant value,
+// from inside the drawing of the series themselves: the tool takes over their
+// before- and after-values events and keeps calling the handlers they had.
+#pragma once
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/TeCanvas.h"
+#include "chart/engine/TeEngine.h"
+#include "chart/tools/TeeToolSeriesEdit.h"
+
+#include <functional>
+#include <memory>
+
+namespace TeeSeriesBandTool {
+// Registers the tool and its editor, once.
+void Register();
+
+// Fills Points (chart pixels) at depth Z with Brush (fill colour Fill), or with Gradient
+// when it is visible and the view allows one, outlines it with Pen, optionally blended,
+// all clipped to the chart rectangle projected at Z.
+void FillArea(TCustomAxisPanel &Chart, const TPointArray &Points, int Z, TChartBrush &Brush, TColor Fill,
+              TChartPen &Pen, TTeeGradient &Gradient, int Transparency);
+} // namespace TeeSeriesBandTool
+
+// A series' values-drawing events taken over by a tool: the tool's handler runs first,
+// then the one the series had, which is put back when the tool lets go.
+class TSeriesDrawHook {
+public:
+    using Handler = std::function<void(TChartSeries *)>;
+    TSeriesDrawHook() = default;
+    TSeriesDrawHook(const TSeriesDrawHook &) = delete;
+    TSeriesDrawHook &operator=(const TSeriesDrawHook &) = delete;
+    ~TSeriesDrawHook() { Detach(); }
+    void Attach(TChartSeries *S, Handler Before, Handler After);
+    void Detach();
+    // The series is being freed: its handlers go with it.
+    void Forget();
+    TChartSeries *Series() const { return series_; }
+
+private:
+    TChartSeries *series_ = nullptr;
+    Handler before_, after_;
+};
+
+class TSeriesBandTool : public TTeeCustomToolSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(double BoundValue READ BoundValue WRITE SetBoundValue)
+    Q_PROPERTY(bool DrawBehindSeries READ DrawBehindSeries WRITE SetDrawBehindSeries)
+    Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
+    Q_PROPERTY(TChartSeries *Series READ Series WRITE SetSeries)
+    Q_PROPERTY(TChartSeries *Series2 READ Series2 WRITE SetSeries2)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
+public:
+    explicit TSeriesBandTool(TComponent *AOwner);
+    ~TSeriesBandTool() override;
+
+    double BoundValue() const { return boundValue_; }
+    void SetBoundValue(double v) { SetDoubleAndRepaint(boundValue_, v); }
+    bool DrawBehindSeries() const { return drawBehind_; }
+    void SetDrawBehindSeries(bool v) { SetBooleanAndRepaint(drawBehind_, v); }
+    TTeeGradient *Gradient() const { return gradient_.get(); }
+    void SetGradient(TTeeGradient *v) { gradient_->Assign(v); }
+    void SetSeries(TChartSeries *s) override;
+    TChartSeries *Series2() const { return series2_; }
+    virtual void SetSeries2(TChartSeries *s);
+    int Transparency() const { return transparency_; }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, std::clamp(v, 0, 100)); }
+
+    // Draws the band now.
+    virtual void DrawBand();
+    // How many times the band was drawn (for whoever watches the drawing order).
+    int DrawCount = 0;
+
+    void CopyFrom(TCustomChartElement *Source) override;
+    void ChartNotify(int Stage) override;
+    std::string EditorClassName() const override { return "TSeriesBandToolEdit"; }
+    std::string DisplayName() const override { return "Series Band"; }
+    std::string DescriptionText() const override { return "Fills the region between two Series."; }
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    void Rehook();
+    void BeforeValues(TChartSeries *S);
+    void AfterValues(TChartSeries *S);
+    void Reached(TChartSeries *S);
+    double boundValue_ = 0;
+    bool drawBehind_ = true;
+    std::unique_ptr<TTeeGradient> gradient_;
+    TChartSeries *series2_ = nullptr;
+    int transparency_ = 0;
+    bool reached1_ = false, reached2_ = false;
+    TSeriesDrawHook hook1_, hook2_;
+};
+
+class TSeriesBandToolEdit : public TSeriesToolEditor {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TSeriesBandToolEdit(TComponent *AOwner);
+    Q_INVOKABLE void CBSeries2Change(TObject *Sender);
+    Q_INVOKABLE void BBrushClick(TObject *Sender);
+    Q_INVOKABLE void CBDrawBehindClick(TObject *Sender);
+    Q_INVOKABLE void ETransparencyChange(TObject *Sender);
+
+protected:
+    void FillControls() override;
+
+private:
+    TSeriesBandTool *Band() const;
+};

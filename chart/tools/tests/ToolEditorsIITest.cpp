@@ -1,0 +1,164 @@
+// The editors of the area, frame, pie, drag, paging, transpose, lighting and legend
+// tools, worked with the mouse and keyboard; and each of those tools added through the
+// tools gallery, changed in its editor and seen on the chart.
+#include "chart/tools/tests/ToolsTestKit.h"
+
+#include "chart/editor/TeeEditTools.h"
+#include "chart/editor/TeeToolsGallery.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "chart/tools/TeeSeriesBandTool.h"
+#include "chart/tools/TeeSeriesRegion.h"
+#include "platform/rtl/tests/CaseName.h"
+#include "platform/tests/ScriptedDialogs.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <gtest/gtest.h>
+
+using EditorTestKit::Click;
+using EditorTestKit::ClickTab;
+using EditorTestKit::PageHost;
+using EditorTestKit::PickItem;
+using EditorTestKit::TypeOver;
+using EditorTestKit::WhileShown;
+using ToolsTestKit::EmbeddedEditor;
+using ToolsTestKit::Rgb;
+using ToolsTestKit::ShownChart;
+
+namespace {
+
+std::vector<std::string> ItemsOf(TComboBox *c)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < c->Items().Count(); ++i)
+        out.push_back(c->Items()[i]);
+    return out;
+}
+
+TLineSeries *AddFlatSeries(ShownChart &t, const std::string &name, double y)
+{
+    auto *s = new TLineSeries(t.form.get());
+    s->SetName(name);
+    s->SetParentChart(t.chart);
+    for (int x = 0; x <= 4; ++x)
+        s->AddPointXY(x, y);
+    return s;
+}
+
+// ---------------------------------------------------------------- band and region
+
+TEST(SeriesBandToolEdit, ChoosesTheSecondSeriesAndWritesEachSwitchAtOnce)
+{
+    ShownChart t;
+    TLineSeries *lower = AddFlatSeries(t, "Lower", 1);
+    auto *band = t.Add<TSeriesBandTool>("Band");
+    band->SetSeries(t.series);
+    PageHost host(320, 200);
+    auto *e = EmbeddedEditor<TSeriesBandToolEdit>(host, band);
+    ASSERT_NE(e, nullptr);
+    auto *second = e->Control<TComboBox>("CBSeries2");
+    EXPECT_EQ(ItemsOf(second), (std::vector<std::string>{"(none)", "Series1", "Lower"}));
+    EXPECT_EQ(second->ItemIndex(), 0);
+    EXPECT_EQ(e->Control<TComboBox>("CBSeries")->ItemIndex(), 1);
+    EXPECT_TRUE(e->Control<TCheckBox>("CBDrawBehind")->Checked());
+
+    PickItem(second, 2);
+    EXPECT_EQ(band->Series2(), lower);
+    Click(e->Control("CBDrawBehind"));
+    EXPECT_FALSE(band->DrawBehindSeries());
+    TypeOver(e->Control("ETransparency"), "40");
+    EXPECT_EQ(band->Transparency(), 40);
+    PickItem(second, 0);
+    EXPECT_EQ(band->Series2(), nullptr);
+}
+
+TEST(SeriesRegionEditor, BoundsAreEditableOnlyWithoutAutomaticAndBadTextKeepsTheValue)
+{
+    ShownChart t;
+    auto *region = t.Add<TSeriesRegionTool>("Region");
+    region->SetSeries(t.series);
+    PageHost host(320, 260);
+    auto *e = EmbeddedEditor<TSeriesRegionEditor>(host, region);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->Control<TCheckBox>("CBAuto")->Checked());
+    EXPECT_FALSE(e->Control("ELower")->Enabled());
+    Click(e->Control("CBAuto"));
+    EXPECT_FALSE(region->AutoBounds());
+    EXPECT_TRUE(e->Control("ELower")->Enabled());
+    TypeOver(e->Control("ELower"), "1.5");
+    EXPECT_DOUBLE_EQ(region->LowerBound(), 1.5);
+    TypeOver(e->Control("EUpper"), "x");
+    EXPECT_DOUBLE_EQ(region->UpperBound(), 0);
+    TypeOver(e->Control("EUpper"), "3");
+    EXPECT_DOUBLE_EQ(region->UpperBound(), 3);
+    Click(e->Control("CBUseOrigin"));
+    EXPECT_FALSE(region->UseOrigin());
+    ClickTab(e->Control("PageControl1"), "Format");
+    TypeOver(e->Control("ETransparency"), "25");
+    EXPECT_EQ(region->Transparency(), 25);
+    Click(e->Control("CBDrawBehind"));
+    EXPECT_FALSE(region->DrawBehindSeries());
+}
+
+// ---------------------------------------------------------------- through the gallery
+
+struct GalleryCase {
+    const char *name; // the gallery's name of the tool
+    int tab;          // 0 series tools, 2 other tools
+    // Changes one property in the tool's editor as a user does.
+    std::function<void(TForm &Editor, ShownChart &)> edit;
+    // The change as seen on the chart.
+    std::function<void(ShownChart &)> check;
+};
+
+class ToolFromGallery : public ::testing::TestWithParam<GalleryCase> {};
+
+TEST_P(ToolFromGallery, IsAddedEditedAndSeenOnTheChart)
+{
+    ShownChart t({{0, 4}, {1, 10}, {2, 6}, {3, 8}, {4, 4}});
+    TScriptedDialogs dialogs;
+    TFormTeeTools page(nullptr);
+    page.Tools = &t.chart->Tools();
+    page.SetBounds(0, 0, 520, 360);
+    page.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.Host()));
+    const GalleryCase &c = GetParam();
+    WhileShown<TTeeToolsGallery>([&c](TTeeToolsGallery &g) {
+        g.TabControl1()->SetActivePageIndex(c.tab);
+        g.TabControl1Change(g.TabControl1());
+        const int i = g.LBTool()->Items().IndexOf(c.name);
+        ASSERT_GE(i, 0) << c.name;
+        g.LBTool()->SetItemIndex(i);
+        g.LBToolClick(g.LBTool());
+        Click(g.BOk());
+    });
+    Click(page.Control("BAdd"));
+    ASSERT_EQ(t.chart->Tools().Count(), 1);
+    ASSERT_NE(page.ToolEditor(), nullptr);
+    QApplication::processEvents();
+    c.edit(*page.ToolEditor(), t);
+    QApplication::processEvents();
+    t.Settle();
+    c.check(t);
+}
+
+const GalleryCase galleryCases[] = {
+    {"Series Band", 0,
+     [](TForm &e, ShownChart &) { PickItem(dynamic_cast<TComboBox *>(e.FindComponent("CBSeries")), 1); },
+     [](ShownChart &t) {
+         // The white band fills the area under the line down to zero, which is off the axis here.
+         EXPECT_EQ(t.Pixel(t.XPixel(2), t.YPixel(5)), Rgb(clWhite));
+         EXPECT_NE(t.Pixel(t.XPixel(2), t.YPixel(7)), Rgb(clWhite));
+     }},
+    {"Region", 0,
+     [](TForm &e, ShownChart &) { PickItem(dynamic_cast<TComboBox *>(e.FindComponent("CBSeries")), 1); },
+     [](ShownChart &t) {
+         EXPECT_EQ(t.Pixel(t.XPixel(2), t.YPixel(5)), Rgb(clWhite));
+         EXPECT_NE(t.Pixel(t.XPixel(2), t.YPixel(7)), Rgb(clWhite));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolFromGallery, ::testing::ValuesIn(galleryCases),
+                         [](const auto &p) { return CaseName::FromText(p.param.name); });
+
+} // namespace
