@@ -28,6 +28,7 @@
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
 #include "chart/series/TeeSpline.h"
+#include "chart/series/TeeSubsetEditor.h"
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
 
@@ -52,6 +53,7 @@ void TeeSeriesKinds::Register()
     StatCharStats::Register();
     TeeCount::Register();
     TeeCumu::Register();
+    TeeSubsetEditor::Register();
     TeeHistogram::Register();
     CurvFitt::Register();
     TeeDownSampling::Register();

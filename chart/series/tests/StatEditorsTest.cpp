@@ -7,6 +7,8 @@
 #include "chart/series/StatCharStats.h"
 #include "chart/series/TeeCurveFitEdit.h"
 #include "chart/series/TeeRMSFuncEdit.h"
+#include "chart/series/TeeSubsetEditor.h"
+#include "platform/rtl/SysUtils.h"
 #include "chart/engine/Series.h"
 #include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
@@ -23,6 +25,7 @@ struct Page {
         TeeStore::RegisterChartClasses();
         TeeCurveFitEdit::Register();
         TeeRMSFuncEdit::Register();
+        TeeSubsetEditor::Register();
         form.SetBounds(0, 0, 380, 280);
         apply = new TButton(&form);
         apply->SetName("BApply");
@@ -110,4 +113,53 @@ TEST(StatEditors, RMSEditorSetsCompleteOfEitherFunction)
         EXPECT_TRUE(f->Complete()) << deviation;
         delete e;
     }
+}
+
+TEST(StatEditors, SubsetEditorOffersTheRangeOfTheChosenList)
+{
+    Page p;
+    auto *source = p.chart.AddSeries(new TLineSeries(nullptr));
+    for (int i = 0; i < 8; ++i)
+        source->AddPointXY(i, 10 * i);
+    auto *out = p.chart.AddSeries(new TLineSeries(nullptr));
+    auto *f = new TSubsetTeeFunction(nullptr);
+    f->SetStartValue(2);
+    f->SetEndValue(5);
+    out->SetFunction(f);
+    out->SetDataSource(source);
+    ASSERT_EQ(out->Count(), 4);
+    auto *e = p.EditorFor<TSubsetFuncEditor>(f, out);
+    ASSERT_NE(e, nullptr);
+    auto *values = e->Control<TComboBox>("CBValues");
+    ASSERT_EQ(values->Items().Count(), 2);
+    EXPECT_EQ(values->Items().Get(0), "X");
+    EXPECT_EQ(values->Items().Get(1), "Y");
+    EXPECT_EQ(values->ItemIndex(), 0);
+    // no list chosen yet: the edits show the range of the first list
+    EXPECT_EQ(e->Control<TEdit>("EStart")->Text(), "2");
+    EXPECT_EQ(e->Control<TEdit>("EEnd")->Text(), "5");
+    EXPECT_FALSE(p.apply->Enabled());
+    PickItem(values, 1);
+    EXPECT_EQ(e->Control<TEdit>("EStart")->Text(), "20");
+    EXPECT_EQ(e->Control<TEdit>("EEnd")->Text(), "50");
+    EXPECT_TRUE(p.apply->Enabled());
+    // a start that is no number is refused as a whole
+    TypeOver(e->Control("EStart"), "abc");
+    TypeOver(e->Control("EEnd"), "6");
+    EXPECT_THROW(e->FormCloseQuery(), SysUtils::EConvertError);
+    EXPECT_EQ(f->EndValue(), 5);
+    EXPECT_EQ(out->YValues()->ValueSource(), "");
+    TypeOver(e->Control("EStart"), "1");
+    EXPECT_TRUE(e->FormCloseQuery());
+    EXPECT_EQ(f->StartValue(), 1);
+    EXPECT_EQ(f->EndValue(), 6);
+    EXPECT_EQ(out->YValues()->ValueSource(), "Y");
+    EXPECT_EQ(out->Count(), 6);
+    delete e;
+    // opened again, the chosen list stays and the range is the function's
+    auto *again = p.EditorFor<TSubsetFuncEditor>(f, out);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Control<TComboBox>("CBValues")->ItemIndex(), 1);
+    EXPECT_EQ(again->Control<TEdit>("EStart")->Text(), "1");
+    EXPECT_EQ(again->Control<TEdit>("EEnd")->Text(), "6");
 }

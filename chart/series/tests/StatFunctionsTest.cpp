@@ -3,6 +3,8 @@
 #include "chart/series/TeeCount.h"
 #include "chart/series/TeeCumu.h"
 #include "chart/series/TeeHistogram.h"
+#include "chart/series/TeeSubsetEditor.h"
+#include "chart/series/ErrorBar.h"
 
 #include "chart/editor/TeeFunci.h"
 #include "chart/engine/Chart.h"
@@ -202,12 +204,58 @@ TEST(StatFunctions, HistogramOfAConstantSeriesWithTwentyBins)
     EXPECT_EQ(f->NumBins(), 1);
 }
 
+TEST(StatFunctions, SubsetKeepsThePointsInsideTheRange)
+{
+    Fixture f({10, 11, 12, 13, 14, 15});
+    auto *subset = f.Use<TSubsetTeeFunction>();
+    EXPECT_FALSE(subset->CanUsePeriod);
+    // the default range [0, 0] keeps only X = 0
+    EXPECT_EQ(f.Ys(), std::vector<double>{10});
+    subset->SetStartValue(1.5);
+    subset->SetEndValue(4);
+    EXPECT_EQ(f.Ys(), (std::vector<double>{12, 13, 14}));
+    EXPECT_EQ(f.out->XValues()->Value(0), 2);
+    subset->SetStartValue(9);
+    EXPECT_TRUE(f.Ys().empty());
+}
+
+TEST(StatFunctions, SubsetTakesItsValuesFromTheListTheParentNames)
+{
+    TChart chart(nullptr);
+    auto *band = chart.AddSeriesOfClass<THighLowSeries>();
+    for (int i = 0; i < 5; ++i)
+        band->AddHighLow(i, 100 + i, 50 + i);
+    auto *out = chart.AddSeriesOfClass<TLineSeries>();
+    out->YValues()->SetValueSource("Low");
+    auto *subset = new TSubsetTeeFunction(out);
+    subset->SetEndValue(2);
+    out->SetFunction(subset);
+    out->SetDataSource(band);
+    ASSERT_EQ(out->Count(), 3);
+    EXPECT_EQ(out->YValues()->Value(2), 52);
+    // a name the source does not have gives nothing
+    out->YValues()->SetValueSource("Volume");
+    subset->SetEndValue(3);
+    EXPECT_EQ(out->Count(), 0);
+    // a horizontal parent gets the values across
+    auto *across = chart.AddSeriesOfClass<THorizBarSeries>();
+    auto *turned = new TSubsetTeeFunction(across);
+    turned->SetStartValue(3);
+    turned->SetEndValue(4);
+    across->SetFunction(turned);
+    across->SetDataSource(band);
+    ASSERT_EQ(across->Count(), 2);
+    EXPECT_EQ(across->XValues()->Value(0), 103);
+    EXPECT_EQ(across->YValues()->Value(0), 3);
+}
+
 TEST(StatFunctions, KindsAreRegisteredOnTheirPages)
 {
     StatCharStats::Register();
     TeeCount::Register();
     TeeCumu::Register();
     TeeHistogram::Register();
+    TeeSubsetEditor::Register();
     struct Want {
         const char *cls, *description, *page;
     };
@@ -219,6 +267,7 @@ TEST(StatFunctions, KindsAreRegisteredOnTheirPages)
                           Want{"TPerimeterFunction", "Perimeter", "Extended"},
                           Want{"TCountTeeFunction", "Count", "Standard"},
                           Want{"TCumulative", "Cumulative", "Extended"},
+                          Want{"TSubsetTeeFunction", "Subset", "Standard"},
                           Want{"THistogramFunction", "Histogram", "Extended"}}) {
         int found = 0;
         for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
