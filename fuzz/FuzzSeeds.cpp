@@ -2,6 +2,7 @@
 
 #include "app/DatasetFiles.h"
 #include "chart/editor/TeeStore.h"
+#include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
@@ -458,6 +459,9 @@ std::unique_ptr<TChart> ToolsChart()
     region->SetSeries(series);
     region->SetAutoBounds(false);
     region->SetUpperBound(3);
+    auto *frame = static_cast<TFrameTool *>(add(new TFrameTool(c), "Frame"));
+    frame->SetStyle(5);
+    frame->SetSize(10);
     return chart;
 }
 

@@ -3,6 +3,7 @@
 #include "chart/tools/TeeAntiAlias.h"
 #include "chart/tools/TeeDataTableTool.h"
 #include "chart/tools/TeeEditPro.h"
+#include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
@@ -37,6 +38,7 @@ void Register()
         TeeToolSeriesEdit::Register();
         TeeSeriesBandTool::Register();
         TeeSeriesRegion::Register();
+        TeeFrameTool::Register();
         return true;
     }();
     (void)done;

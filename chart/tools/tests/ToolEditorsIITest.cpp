@@ -6,6 +6,7 @@
 #include "chart/editor/TeeEditTools.h"
 #include "chart/editor/TeeToolsGallery.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
 #include "platform/rtl/tests/CaseName.h"
@@ -100,6 +101,45 @@ TEST(SeriesRegionEditor, BoundsAreEditableOnlyWithoutAutomaticAndBadTextKeepsThe
     EXPECT_FALSE(region->DrawBehindSeries());
 }
 
+// ---------------------------------------------------------------- frame
+
+TEST(FrameToolEditor, SizeStyleMatAndColourWriteBackAtOnce)
+{
+    ShownChart t;
+    auto *frame = t.Add<TFrameTool>("Frame");
+    PageHost host(320, 240);
+    auto *e = EmbeddedEditor<TFrameToolEditor>(host, frame);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Control<TScrollBar>("SBSize")->Position(), 16);
+    EXPECT_EQ(e->Control<TComboBox>("CBStyle")->ItemIndex(), 1);
+    EXPECT_FALSE(e->Control("BBrowse")->Enabled());
+
+    e->Control<TScrollBar>("SBSize")->SetPosition(40);
+    EXPECT_EQ(frame->Size(), 40);
+    EXPECT_EQ(e->Control<TLabel>("LSizeValue")->Caption(), "40");
+    EXPECT_EQ(t.chart->MarginLeft(), 40);
+    PickItem(e->Control<TComboBox>("CBStyle"), 4);
+    EXPECT_EQ(frame->Style(), 4);
+    PickItem(e->Control<TComboBox>("CBStyle"), 0);
+    EXPECT_EQ(frame->Style(), 0);
+    EXPECT_TRUE(e->Control("BBrowse")->Enabled());
+    Click(e->Control("CBResize"));
+    EXPECT_FALSE(frame->ResizeChart());
+
+    ClickTab(e->Control("PageControl1"), "Color");
+    EXPECT_FALSE(e->Control("SBRed")->Enabled());
+    Click(e->Control("CBChangeColor"));
+    ASSERT_TRUE(frame->Frame()->HasFilters());
+    auto *filter = dynamic_cast<TColorFilter *>(frame->Frame()->Filters()->GetItem(0));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_TRUE(e->Control("SBRed")->Enabled());
+    e->Control<TScrollBar>("SBGreen")->SetPosition(-100);
+    EXPECT_EQ(filter->Green(), -100);
+    Click(e->Control("CBChangeColor"));
+    EXPECT_FALSE(filter->Enabled());
+    EXPECT_EQ(e->Control<TScrollBar>("SBGreen")->Position(), 0);
+}
+
 // ---------------------------------------------------------------- through the gallery
 
 struct GalleryCase {
@@ -157,6 +197,23 @@ const GalleryCase galleryCases[] = {
          EXPECT_NE(t.Pixel(t.XPixel(2), t.YPixel(7)), Rgb(clWhite));
      }},
 };
+
+const GalleryCase otherCases[] = {
+    {"Frame", 2,
+     [](TForm &e, ShownChart &t) {
+         t.chart->SetColor(clWhite);
+         dynamic_cast<TScrollBar *>(e.FindComponent("SBSize"))->SetPosition(30);
+     },
+     [](ShownChart &t) {
+         EXPECT_EQ(t.chart->MarginLeft(), 30);
+         const int H = t.chart->Height();
+         EXPECT_NE(t.Pixel(28, H / 2), Rgb(clWhite));
+         EXPECT_EQ(t.Pixel(32, H / 2), Rgb(clWhite));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(OtherTools, ToolFromGallery, ::testing::ValuesIn(otherCases),
+                         [](const auto &p) { return CaseName::FromText(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolFromGallery, ::testing::ValuesIn(galleryCases),
                          [](const auto &p) { return CaseName::FromText(p.param.name); });
