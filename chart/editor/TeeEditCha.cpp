@@ -63,6 +63,7 @@ TChartEditForm::TChartEditForm(TComponent *AOwner) : TForm(AOwner)
     Tree()->SetVisible(TeeProcs::ReadEditorBool("TreeMode", true));
     Tree()->SetWidth(TeeProcs::ReadEditorInteger("TreeWidth", Tree()->Width()));
     BindTreeSplitter();
+    BindGroupsSplitter();
     popupSeries_ = new TPopupMenu(this);
     viewNames_ = new TMenuItem(this);
     viewNames_->Caption = "View Series &Names";
@@ -88,6 +89,11 @@ TChartEditForm::TChartEditForm(TComponent *AOwner) : TForm(AOwner)
     LBSeries()->OnChangeActive = [this](TChartListBox *, TChartSeries *) {
         if (Control("PanelGroups")->Visible())
             FillGroups();
+    };
+    LBSeries()->OnOtherItemsChange = [this](TObject *Sender) { LBSeriesOtherItemsChange(Sender); };
+    LBSeries()->OnRemovedSeries = [this](TChartListBox *, TChartSeries *) {
+        if (TreeMode())
+            FillSeriesNodes();
     };
     Groups()->OnClickCheck = [this](TObject *) { GroupsClickCheck(); };
     OnShow = [this](TObject *) { FormShow(); };
@@ -431,6 +437,13 @@ void TChartEditForm::LBSeriesEditSeries(TChartListBox *, int Row)
 {
     if (Row < 0 || Row >= LBSeries()->Items().Count())
         return;
+    // In tree mode the series' own node brings its page, as a click on it would.
+    if (TreeMode() && seriesNode_)
+        for (int i = 0; i < seriesNode_->Count(); ++i)
+            if (NodeObject(seriesNode_->Item(i)) == LBSeries()->SeriesAt(Row)) {
+                Tree()->SetSelected(seriesNode_->Item(i));
+                return;
+            }
     MainPage()->SetActivePage(Tab("TabSeries"));
     MainPageChange(MainPage());
 }
@@ -451,8 +464,17 @@ void TChartEditForm::BMoveDownClick(TObject *)
         FillSeriesNodes();
 }
 
+void TChartEditForm::LBSeriesOtherItemsChange(TObject *)
+{
+    // The sheet the tree borrows keeps a parent all the while, so it stays where it is.
+    if (!seriesPage_)
+        return;
+    seriesPage_->CBSeries()->SetItemIndex(LBSeries()->ItemIndex());
+}
+
 void TChartEditForm::BAddSeriesClick(TObject *)
 {
+    PutTabSeriesBack();
     TChartSeries *added = LBSeries()->AddSeries();
     if (added) {
         if (TSeriesGroup *g = CurrentGroup()) {
@@ -472,7 +494,13 @@ void TChartEditForm::BAddSeriesClick(TObject *)
 
 void TChartEditForm::BDeleteSeriesClick(TObject *)
 {
+    PutTabSeriesBack();
     LBSeries()->DeleteSelected();
+    if (seriesPage_) {
+        // the page forgets the series it showed and takes the one now selected
+        seriesPage_->TheSeries = LBSeries()->ItemIndex() >= 0 ? LBSeries()->SelectedSeries() : nullptr;
+        seriesPage_->ShowCurrentSeries();
+    }
     LBSeriesRefreshButtons(LBSeries());
 }
 
@@ -517,8 +545,12 @@ TSeriesGroup *TChartEditForm::CurrentGroup() const
 void TChartEditForm::ViewSeriesNames1Click(TObject *)
 {
     viewNames_->Checked = !viewNames_->Checked;
+    PutTabSeriesBack();
     LBSeries()->SetNames(viewNames_->Checked);
-    Control<TButton>("BRenameSeries")->SetCaption(viewNames_->Checked ? "&Name..." : "&Title...");
+    std::string rename = viewNames_->Checked ? "&Name..." : "&Title...";
+    TeeProcs::TranslateText(rename);
+    Control<TButton>("BRenameSeries")->SetCaption(rename);
+    Control<TSpeedButton>("SpeedSeries")->SetDown(false);
 }
 
 void TChartEditForm::ViewSeriesGroups1Click(TObject *)
@@ -529,18 +561,40 @@ void TChartEditForm::ViewSeriesGroups1Click(TObject *)
     else
         Options.Exclude(ceGroups);
     UpdateGroupControls();
+    Control<TSpeedButton>("SpeedSeries")->SetDown(false);
 }
 
 void TChartEditForm::UpdateGroupControls()
 {
     const bool on = Options.Contains(ceGroups);
     viewGroups_->Checked = on;
-    for (const char *name : {"BAddGroup", "BDeleteGroup", "BRenameGroup", "PanelGroups", "PanTop"})
+    for (const char *name : {"BAddGroup", "BDeleteGroup", "BRenameGroup", "PanelGroups", "Splitter1", "PanTop"})
         Control(name)->SetVisible(on);
+    PlaceViewButton();
     if (on)
         FillGroups();
     else
         LBSeries()->SetGroup(nullptr);
+}
+
+void TChartEditForm::PlaceViewButton()
+{
+    TControl *groups = Control("PanelGroups");
+    Control("SpeedSeries")
+        ->SetLeft(groups->Visible() ? groups->Width() + Control("Splitter1")->Width() : LBSeries()->Left());
+}
+
+void TChartEditForm::BindGroupsSplitter()
+{
+    // The series list keeps room for a title and its check box.
+    constexpr int MinGroups = 30, MinList = 60;
+    BindSplitter(
+        Control("Splitter1"), Control("PanelGroups"), MinGroups,
+        [this] {
+            return Tab("TabSeriesList")->ClientWidth() - Control("PanRight")->Width() -
+                   Control("Splitter1")->Width() - MinList;
+        },
+        [this] { PlaceViewButton(); });
 }
 
 void TChartEditForm::FillGroups()
@@ -665,6 +719,12 @@ void TChartEditForm::ShowSeriesPage()
         seriesPage_->ShowMarks = !HideTabs.Contains(cetSeriesMarks);
         seriesPage_->TheSeries = selected;
         LBSeries()->FillSeries(selected);
+        seriesPage_->OnSeriesEvent = [this](TFormTeeSeries *, TTeeEvent &Event) {
+            const auto *e = dynamic_cast<TTeeSeriesEvent *>(&Event);
+            if (e && TreeMode() &&
+                (e->Event == TeEngine::seAdd || e->Event == TeEngine::seRemove || e->Event == TeEngine::seSwap))
+                FillSeriesNodes();
+        };
         TeePenDlg::ScaleToParentForm(*seriesPage_);
         seriesPage_->Show();
         TeeProcs::TranslateForm(seriesPage_);

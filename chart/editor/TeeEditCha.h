@@ -74,6 +74,7 @@ public:
     void SubPageChanging(TObject *Sender, bool &AllowChange);
     void LBSeriesRefreshButtons(TObject *Sender);
     void LBSeriesEditSeries(TChartListBox *Sender, int Row);
+    void LBSeriesOtherItemsChange(TObject *Sender);
     // Puts the series page on the "Series" tab and shows the series selected in the list.
     void ShowSeriesPage();
 
@@ -124,6 +125,8 @@ private:
     void SelectDefaultTab();
     void SelectFirstSeries();
     void UpdateGroupControls();
+    // The "View" button stands at the left edge of the series list.
+    void PlaceViewButton();
     void FillGroups();
     TSeriesGroup *CurrentGroup() const;
     int GroupOffset() const;
@@ -131,11 +134,21 @@ private:
     void SavePlace();
     void Highlight(TTabSheet *Sheet, bool On);
     void BuildTree();
+    // Dragging the bar with the mouse makes the sized control wider or narrower, within
+    // MinWidth and what MaxWidth answers at the time; Moved runs after each change.
+    void BindSplitter(TControl *Bar, TControl *Sized, int MinWidth, std::function<int()> MaxWidth,
+                      std::function<void()> Moved);
     // The bar between the tree and the pages drags the tree wider or narrower.
     void BindTreeSplitter();
+    // The bar between the groups and the series list drags the groups wider or narrower.
+    void BindGroupsSplitter();
     void LeaveTree();
     void SelectNodeOf(TObject *Object);
     void PutSubPagesBack();
+    // The series page's sheet back in the main page control when the tree holds it.
+    void PutTabSeriesBack();
+    // Back where it was before the tree borrowed it; false when the tree does not hold it.
+    bool GiveBack(TControl *Control);
     void TreeSelectSheet(TTabSheet *Sheet);
     void TreeSelectSeries(TChartSeries *Series);
     void TreeSelectChartPage();
@@ -151,8 +164,6 @@ private:
     TFormTeeSeries *seriesPage_ = nullptr;
     TFormTeeTools *toolsPage_ = nullptr;
     TPanel *treePanel_ = nullptr;
-    // Where the mouse took hold of the splitter, -1 while it is not dragged.
-    int splitterGrab_ = -1;
     TPopupMenu *popupSeries_ = nullptr;
     TMenuItem *viewNames_ = nullptr;
     TMenuItem *viewGroups_ = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -149,27 +150,33 @@ void TChartEditForm::SelectNodeOf(TObject *Object)
         }
 }
 
-// Gives every borrowed control back to its home. A sheet back in its page control shows
-// only when it is that control's active page.
+// Gives every borrowed control back to its home.
 void TChartEditForm::PutSubPagesBack()
 {
     if (!treePanel_)
         return;
-    auto &homes = treeHomes_;
     while (treePanel_->ControlCount() > 0) {
         TControl *c = treePanel_->Controls(treePanel_->ControlCount() - 1);
-        const auto home = homes.find(c);
-        if (home == homes.end()) {
+        if (!GiveBack(c))
             c->SetParent(nullptr);
-            continue;
-        }
-        c->SetParent(home->second.Parent);
-        c->SetAlign(home->second.Align);
-        if (auto *sheet = dynamic_cast<TTabSheet *>(c); sheet && sheet->PageControl())
-            sheet->SetVisible(sheet->PageControl()->ActivePage() == sheet);
-        homes.erase(home);
     }
 }
+
+// A sheet back in its page control shows only when it is that control's active page.
+bool TChartEditForm::GiveBack(TControl *Control)
+{
+    const auto home = treeHomes_.find(Control);
+    if (home == treeHomes_.end())
+        return false;
+    Control->SetParent(home->second.Parent);
+    Control->SetAlign(home->second.Align);
+    if (auto *sheet = dynamic_cast<TTabSheet *>(Control); sheet && sheet->PageControl())
+        sheet->SetVisible(sheet->PageControl()->ActivePage() == sheet);
+    treeHomes_.erase(home);
+    return true;
+}
+
+void TChartEditForm::PutTabSeriesBack() { GiveBack(Tab("TabSeries")); }
 
 void TChartEditForm::Borrow(TControl *Control)
 {
@@ -301,27 +308,37 @@ void TChartEditForm::TreeSelectWall(TTreeNode *Node, TChartWall *Wall)
         page->BindWall(Wall);
 }
 
+void TChartEditForm::BindSplitter(TControl *Bar, TControl *Sized, int MinWidth, std::function<int()> MaxWidth,
+                                  std::function<void()> Moved)
+{
+    // Where the mouse took hold of the bar, -1 while it is not dragged.
+    auto grab = std::make_shared<int>(-1);
+    Bar->SetCursor(crHSplit);
+    Bar->OnMouseDown = [grab](TObject *, TMouseButton Button, TShiftState, int X, int) {
+        if (Button == Controls::mbLeft)
+            *grab = X;
+    };
+    Bar->OnMouseMove = [grab, Sized, MinWidth, MaxWidth, Moved](TObject *, TShiftState, int X, int) {
+        if (*grab < 0)
+            return;
+        const int w = std::clamp(Sized->Width() + X - *grab, MinWidth, std::max(MinWidth, MaxWidth()));
+        if (w == Sized->Width())
+            return;
+        Sized->SetWidth(w);
+        if (Moved)
+            Moved();
+    };
+    Bar->OnMouseUp = [grab](TObject *, TMouseButton, TShiftState, int, int) { *grab = -1; };
+}
+
 void TChartEditForm::BindTreeSplitter()
 {
-    TControl *splitter = Control("TreeSplitter");
-    splitter->SetCursor(crHSplit);
-    splitter->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState, int X, int) {
-        if (Button == Controls::mbLeft)
-            splitterGrab_ = X;
-    };
-    splitter->OnMouseMove = [this](TObject *, TShiftState, int X, int) {
-        if (splitterGrab_ < 0)
-            return;
-        // The pages keep room for their controls; the tree keeps room for its nodes.
-        constexpr int MinTree = 30, MinPages = 120;
-        const int room = ClientWidth() - Control("TreeSplitter")->Width() - MinPages;
-        const int w = std::clamp(Tree()->Width() + X - splitterGrab_, MinTree, std::max(MinTree, room));
-        if (w == Tree()->Width())
-            return;
-        Tree()->SetWidth(w);
-        WidthBeforeTree = Width() - w - Control("TreeSplitter")->Width();
-    };
-    splitter->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int, int) { splitterGrab_ = -1; };
+    // The pages keep room for their controls; the tree keeps room for its nodes.
+    constexpr int MinTree = 30, MinPages = 120;
+    BindSplitter(
+        Control("TreeSplitter"), Tree(), MinTree,
+        [this] { return ClientWidth() - Control("TreeSplitter")->Width() - MinPages; },
+        [this] { WidthBeforeTree = Width() - Tree()->Width() - Control("TreeSplitter")->Width(); });
 }
 
 void TChartEditForm::LeaveTree()

@@ -229,6 +229,46 @@ protected:
 
 } // namespace
 
+TEST_F(SeriesGroups, SplitterDragsTheGroupsWiderWithinTheirLimits)
+{
+    ce.TreeView = false;
+    WhileShown<TChartEditForm>([](TChartEditForm &f) {
+        TControl *bar = f.Control("Splitter1");
+        TControl *groups = f.Control("PanelGroups");
+        TControl *list = f.LBSeries();
+        ASSERT_TRUE(bar->Showing());
+        EXPECT_EQ(bar->Left(), groups->Left() + groups->Width());
+        EXPECT_EQ(f.Control("SpeedSeries")->Left(), list->Left());
+        const int groupsBefore = groups->Width(), listBefore = list->Width();
+        DragBar(bar, 40);
+        EXPECT_EQ(groups->Width(), groupsBefore + 40);
+        EXPECT_EQ(list->Width(), listBefore - 40);
+        EXPECT_EQ(list->Left(), bar->Left() + bar->Width());
+        // the "View" button keeps to the list's left edge
+        EXPECT_EQ(f.Control("SpeedSeries")->Left(), list->Left());
+        // far to the right the list keeps room for its items, far to the left the groups theirs
+        DragBar(bar, 5000);
+        EXPECT_EQ(list->Width(), 60);
+        DragBar(bar, -5000);
+        EXPECT_EQ(groups->Width(), 30);
+        EXPECT_EQ(list->Width(), groupsBefore + listBefore - 30);
+        Shot(f, "chart-editor-series-groups");
+    });
+    ce.Execute();
+}
+
+TEST_F(SeriesGroups, SplitterHidesWithTheGroups)
+{
+    ce.TreeView = false;
+    WhileShown<TChartEditForm>([](TChartEditForm &f) {
+        EXPECT_TRUE(f.Control("Splitter1")->Visible());
+        f.ViewSeriesGroups1()->Click();
+        EXPECT_FALSE(f.Control("Splitter1")->Visible());
+        EXPECT_EQ(f.LBSeries()->Left(), 0);
+    });
+    ce.Execute();
+}
+
 TEST_F(SeriesGroups, EmptyNameIsAskedAgainAndCancelAddsNothing)
 {
     dialogs.ExpectInput("Group name:", "").ExpectInput("Group name:", "", false);

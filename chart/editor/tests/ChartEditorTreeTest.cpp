@@ -11,6 +11,7 @@
 #include "chart/engine/Series.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/tests/SettingsHome.h"
+#include "platform/widgets/Menus.h"
 
 #include <QTreeWidget>
 
@@ -275,4 +276,58 @@ TEST_F(ChartEditorTree, SplitterDragsTheTreeWiderAndTheWidthIsKept)
     });
     // the next dialog opens with the dragged width
     Run([dragged](TChartEditForm &f) { EXPECT_EQ(f.Tree()->Width(), dragged); });
+}
+
+namespace {
+
+// The "View" button's menu used with the mouse while the tree shows the series list.
+void ChooseFromView(TChartEditForm &f, const std::string &Item)
+{
+    TControl *view = f.Control("SpeedSeries");
+    ASSERT_TRUE(view->Showing());
+    QTest::mousePress(view->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(view->Width() / 2, view->Height() / 2));
+    QTest::mouseRelease(view->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(view->Width() / 2, view->Height() / 2));
+    ChooseMenuItem(Item);
+}
+
+} // namespace
+
+TEST_F(ChartEditorTree, ViewMenuLeavesTheSeriesPageAtHomeAndReachable)
+{
+    ce.Options.Include(ceGroups);
+    AddSeries("Series2")->SetTitle("Heat");
+    Run([this](TChartEditForm &f) {
+        ClickNode(f, {"Series", "Heat"});
+        EXPECT_EQ(Shown(f), f.Tab("TabSeries"));
+        ClickNode(f, {"Series"});
+        EXPECT_EQ(Shown(f), f.Tab("TabSeriesList"));
+        EXPECT_EQ(f.Tab("TabSeries")->Parent(), f.MainPage());
+
+        ChooseFromView(f, "View Series Names");
+        EXPECT_TRUE(f.ViewSeriesNames1()->Checked);
+        EXPECT_EQ(f.LBSeries()->Items()[1], "Series2");
+        EXPECT_EQ(f.Control<TButton>("BRenameSeries")->Caption(), "&Name...");
+        EXPECT_FALSE(f.Control<TSpeedButton>("SpeedSeries")->Down());
+        // the tree still shows the list, and the series page is in its own tab
+        EXPECT_EQ(Shown(f), f.Tab("TabSeriesList"));
+        EXPECT_EQ(f.Tab("TabSeries")->Parent(), f.MainPage());
+
+        ChooseFromView(f, "View Series Groups");
+        EXPECT_FALSE(f.Options.Contains(ceGroups));
+        EXPECT_FALSE(f.Control("PanelGroups")->Visible());
+        EXPECT_FALSE(f.Control("Splitter1")->Visible());
+        EXPECT_EQ(Shown(f), f.Tab("TabSeriesList"));
+
+        // a double click on a series in the list brings its node and its page
+        const int row = 1;
+        const QPoint at(f.LBSeries()->Width() / 2, row * TChartListBox::ItemHeight + TChartListBox::ItemHeight / 2);
+        QTest::mouseClick(f.LBSeries()->Host(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(f.LBSeries()->Host(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        ASSERT_TRUE(f.Tree()->Selected());
+        EXPECT_EQ(TChartEditForm::NodeObject(f.Tree()->Selected()), chart.SeriesAt(1));
+        EXPECT_EQ(Shown(f), f.Tab("TabSeries"));
+        ASSERT_TRUE(f.SeriesPage());
+        EXPECT_EQ(f.SeriesPage()->TheSeries, chart.SeriesAt(1));
+    });
 }

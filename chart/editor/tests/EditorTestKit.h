@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -130,6 +132,44 @@ inline void ClickTab(TControl *pageControl, const std::string &caption)
             return;
         }
     ADD_FAILURE() << "no tab " << caption;
+}
+
+// The popup menu on the screen, nullptr when none shows.
+inline QMenu *ShownMenu()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+            return m;
+    return nullptr;
+}
+
+// Clicks the item of the popup menu on the screen; the menu is closed when it has none.
+inline void ChooseMenuItem(const std::string &caption)
+{
+    QMenu *menu = ShownMenu();
+    ASSERT_TRUE(menu) << "no menu shows";
+    for (QAction *a : menu->actions())
+        if (a->text().remove('&').toStdString() == caption) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+            QApplication::processEvents();
+            return;
+        }
+    menu->close();
+    ADD_FAILURE() << "no item " << caption;
+}
+
+// Drags a splitter bar sideways with the left button held, as a user does.
+inline void DragBar(TControl *bar, int dx)
+{
+    ASSERT_TRUE(bar);
+    QWidget *w = bar->Host();
+    const QPoint grab(bar->Width() / 2, bar->Height() / 2);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, grab);
+    const QPointF to(grab + QPoint(dx, 0));
+    QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, grab + QPoint(dx, 0));
+    QApplication::processEvents();
 }
 
 // The window as it shows, saved under <build>/screenshots/editor/<name>.png.

@@ -18,28 +18,11 @@ using namespace EditorTestKit;
 
 namespace {
 
-QMenu *ShownMenu()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
-            return m;
-    return nullptr;
-}
-
 // Opens "+" and clicks the kind in the menu that drops down.
 void AddFromMenu(TFiltersEditor &e, const std::string &caption)
 {
     Click(e.Control("BAdd"));
-    QMenu *menu = ShownMenu();
-    ASSERT_TRUE(menu) << "no menu of filter kinds";
-    for (QAction *a : menu->actions())
-        if (a->text().remove('&').toStdString() == caption) {
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-            QApplication::processEvents();
-            return;
-        }
-    menu->close();
-    ADD_FAILURE() << "no kind " << caption;
+    ChooseMenuItem(caption);
 }
 
 void ClickItem(TCheckListBox *list, int index)
