@@ -21,7 +21,9 @@
 #include "chart/series/TeePolarGrid.h"
 #include "chart/series/MyPoint.h"
 #include "chart/series/TeeBezie.h"
+#include "chart/series/TeeCircularGauge.h"
 #include "chart/series/TeeDonut.h"
+#include "chart/series/TeeGauges.h"
 #include "chart/series/TeeFunnel.h"
 #include "chart/series/TeePyramid.h"
 #include "chart/series/TeeRose.h"
@@ -582,6 +584,27 @@ void Tee(const std::string &Dir)
     Chart::CreateNewSeries(&shapes, &shapes, TeeClassOf<TFunnelSeries>())->FillSampleValues(4);
     TeeStore::SaveChartToFile(&shapes, In(Dir, "shapes.tee"), true, false);
     TeeStore::SaveChartToFile(&shapes, In(Dir, "shapes.txt"), true, true);
+    // The gauges: a dial, a numeric gauge with its text markers, a vertical bar and a
+    // round dial of the framed family.
+    TeeGauges::Register();
+    TeeCircularGauge::Register();
+    TChart gauges(nullptr);
+    auto *dial = static_cast<TGaugeSeries *>(Chart::CreateNewSeries(&gauges, &gauges, TeeClassOf<TGaugeSeries>()));
+    dial->SetValue(42);
+    dial->SetHandStyle(TeeGauges::hsTriangle);
+    auto *numeric =
+        static_cast<TNumericGauge *>(Chart::CreateNewSeries(&gauges, &gauges, TeeClassOf<TNumericGauge>()));
+    numeric->SetValue(7);
+    numeric->UnitsMarker()->SetText("rpm");
+    auto *linear = static_cast<TLinearGauge *>(Chart::CreateNewSeries(&gauges, &gauges, TeeClassOf<TLinearGauge>()));
+    linear->SetHorizontal(false);
+    linear->SetValue(33);
+    auto *circular =
+        static_cast<TCircularGauge *>(Chart::CreateNewSeries(&gauges, &gauges, TeeClassOf<TCircularGauge>()));
+    circular->SetValue(64);
+    circular->SetRotateLabels(false);
+    TeeStore::SaveChartToFile(&gauges, In(Dir, "gauges.tee"), true, false);
+    TeeStore::SaveChartToFile(&gauges, In(Dir, "gauges.txt"), true, true);
     // Candles with their volumes, and indicators that keep lines of their own.
     StatCharPrice::Register();
     TChart financial(nullptr);

@@ -288,6 +288,13 @@ void TGaugeSeries::SetupGalleryPreview(bool Enabled)
     Pen.SetColor(Enabled ? clBlue : TColor(0x808080));
 }
 
+void TGaugeSeries::SetGalleryView3D(bool)
+{
+    if (ParentChart())
+        ParentChart()->SetView3D(false);
+    SetCircled(true);
+}
+
 void TGaugeSeries::CopyFrom(TCustomChartElement *Source)
 {
     if (auto *g = dynamic_cast<TGaugeSeries *>(Source)) {

@@ -81,6 +81,8 @@ public:
     int DefaultSampleCount() const override { return 1; }
     void AddSamplePoints(int Count, bool ValuesOnly) override;
     void SetupGalleryPreview(bool Enabled) override;
+    // A dial only reads right flat and round, whatever the gallery's 3D switch says.
+    void SetGalleryView3D(bool Is3D) override;
     void CopyFrom(TCustomChartElement *Source) override;
 
 private:

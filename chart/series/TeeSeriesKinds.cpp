@@ -9,6 +9,7 @@
 #include "chart/series/StatCharStats.h"
 #include "chart/series/TeeBezie.h"
 #include "chart/series/TeeBoxPlot.h"
+#include "chart/series/TeeCircularGauge.h"
 #include "chart/series/TeeCount.h"
 #include "chart/series/TeeCumu.h"
 #include "chart/series/TeeDonut.h"
@@ -49,6 +50,7 @@ void TeeSeriesKinds::Register()
     TeePyramid::Register();
     TeeFunnel::Register();
     TeeGauges::Register();
+    TeeCircularGauge::Register();
     StatCharPrice::Register();
     StatCharStats::Register();
     TeeCount::Register();

@@ -164,3 +164,33 @@ TEST(Gauge, RegisteredWrittenBackAndPictured)
     }
     kindchecks::ExpectPreviewShowsSeries("TGaugeSeries", "Gauges");
 }
+
+TEST(Gauge, StaysFlatAndRoundOnTheGallerysThreeDSwitch)
+{
+    TeeStore::RegisterChartClasses();
+    TeeGauges::Register();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 640, 480);
+    auto *panel = new TChartGalleryPanel(&form);
+    panel->SetParent(&form);
+    panel->SetAlign(Controls::alClient);
+    form.Show();
+    panel->CreateGalleryPage("Gauges");
+    TGalleryChart *dial = nullptr;
+    for (int i = 0; i < panel->Charts.Count(); ++i)
+        if (panel->Charts.Items(i)->SeriesCount() > 0 &&
+            panel->Charts.Items(i)->SeriesAt(0)->ClassName() == "TGaugeSeries")
+            dial = panel->Charts.Items(i);
+    ASSERT_NE(dial, nullptr);
+    auto *g = static_cast<TGaugeSeries *>(dial->SeriesAt(0));
+    panel->SetView3D(false);
+    g->SetCircled(false);
+    panel->SetView3D(true);
+    EXPECT_FALSE(dial->View3D());
+    EXPECT_TRUE(g->Circled());
+    // another kind on the same switch does turn 3D: the switch itself works
+    GaugeChart other;
+    TLineSeries *line = other.chart.AddSeriesOfClass<TLineSeries>();
+    line->SetGalleryView3D(true);
+    EXPECT_TRUE(other.chart.View3D());
+}
