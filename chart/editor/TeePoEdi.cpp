@@ -239,8 +239,13 @@ bool EditPointer(TComponent *Parent, TSeriesPointer *Pointer)
 
 TSeriesPointerEditor *AddPointerEditorPage(TControl *Control, TSeriesPointer *Pointer, const std::string &Caption)
 {
-    return dynamic_cast<TSeriesPointerEditor *>(
+    auto *page = dynamic_cast<TSeriesPointerEditor *>(
         TeeEdiSeri::AddEditorPage(Control, TeeClassOf<TSeriesPointerEditor>(), 1, Caption, Pointer));
+    // A kind with several symbols adds several of these pages to one owner: the
+    // description's form name may be taken only once there.
+    if (page)
+        page->SetName("");
+    return page;
 }
 
 void Register()

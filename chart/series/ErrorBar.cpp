@@ -2,6 +2,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
+#include "chart/series/TeeErrorBarEdit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -508,6 +509,7 @@ std::string msgErrorBar = "Error Bar", msgError = "Error", msgHighLow = "High-Lo
 void Register()
 {
     static const bool done = [] {
+        TeeErrorBarEdit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TErrorBarSeries>(), &msgErrorBar, &msgPageStats, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TErrorSeries>(), &msgError, &msgPageStats, 1);
         Chart::RegisterSeriesClass(TeeClassOf<THighLowSeries>(), &msgHighLow, &msgPageStats, 1);

@@ -2,6 +2,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
+#include "chart/series/TeeHistoEdit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -278,6 +279,7 @@ std::string msgHistogram = "Histogram", msgHorizHistogram = "Horizontal\rHistogr
 void Register()
 {
     static const bool done = [] {
+        TeeHistoEdit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<THistogramSeries>(), &msgHistogram, &msgPageStats, 1);
         Chart::RegisterSeriesClass(TeeClassOf<THorizHistogramSeries>(), &msgHorizHistogram, &msgPageStats, 1);
         return true;

@@ -2,6 +2,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
+#include "chart/series/TeeBoxPlotEdit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,6 +364,7 @@ std::string msgBox = "BoxPlot", msgHorizBox = "Horizontal\rBoxPlot", msgPageStat
 void Register()
 {
     static const bool done = [] {
+        TeeBoxPlotEdit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TBoxSeries>(), &msgBox, &msgPageStats, 2);
         Chart::RegisterSeriesClass(TeeClassOf<THorizBoxSeries>(), &msgHorizBox, &msgPageStats, 2);
         return true;
