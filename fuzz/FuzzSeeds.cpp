@@ -10,7 +10,11 @@
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
+#include "chart/series/Bar3D.h"
 #include "chart/series/BigCandl.h"
+#include "chart/series/ImaPoint.h"
+#include "chart/series/ImageBar.h"
+#include "chart/series/TeeHighLowLine.h"
 #include "chart/series/CandleCh.h"
 #include "chart/series/StatCharPrice.h"
 #include "chart/series/TeeKagiSeries.h"
@@ -630,6 +634,24 @@ void Tee(const std::string &Dir)
     BigCandl::Register();
     Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TDarvasSeries>())->FillSampleValues(20);
     Chart::CreateNewSeries(&financial, &financial, TeeClassOf<TBigCandleSeries>())->FillSampleValues(3);
+    TeeHighLowLine::Register();
+    Chart::CreateNewSeries(&financial, &financial, TeeClassOf<THighLowLineSeries>())->FillSampleValues(6);
+    // Bars from offsets, bars and points that show pictures (stored with the chart).
+    Bar3D::Register();
+    ImageBar::Register();
+    ImaPoint::Register();
+    TChart pictureSeries(nullptr);
+    Chart::CreateNewSeries(&pictureSeries, &pictureSeries, TeeClassOf<TBar3DSeries>())->FillSampleValues(4);
+    auto *imageBar = Chart::CreateNewSeries(&pictureSeries, &pictureSeries, TeeClassOf<TImageBarSeries>());
+    imageBar->FillSampleValues(3);
+    static_cast<TImageBarSeries *>(imageBar)->SetImageTiled(true);
+    Chart::CreateNewSeries(&pictureSeries, &pictureSeries, TeeClassOf<TImagePointSeries>())->FillSampleValues(3);
+    auto *delta = static_cast<TDeltaPointSeries *>(
+        Chart::CreateNewSeries(&pictureSeries, &pictureSeries, TeeClassOf<TDeltaPointSeries>()));
+    delta->FillSampleValues(5);
+    delta->SetImageStyle(ImaPoint::disHands);
+    TeeStore::SaveChartToFile(&pictureSeries, In(Dir, "picture-series.tee"), true, false);
+    TeeStore::SaveChartToFile(&pictureSeries, In(Dir, "picture-series.txt"), true, true);
     TeeStore::SaveChartToFile(&financial, In(Dir, "financial.tee"), true, false);
     TeeStore::SaveChartToFile(&financial, In(Dir, "financial.txt"), true, true);
     TChart smith(nullptr);

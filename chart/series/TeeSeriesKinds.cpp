@@ -1,8 +1,11 @@
 #include "chart/series/TeeSeriesKinds.h"
 
+#include "chart/series/Bar3D.h"
 #include "chart/series/BigCandl.h"
 #include "chart/series/CurvFitt.h"
 #include "chart/series/ErrorBar.h"
+#include "chart/series/ImaPoint.h"
+#include "chart/series/ImageBar.h"
 #include "chart/series/MyPoint.h"
 #include "chart/series/StatCharHisto.h"
 #include "chart/series/StatCharPrice.h"
@@ -17,6 +20,7 @@
 #include "chart/series/TeeFunnel.h"
 #include "chart/series/TeeGauges.h"
 #include "chart/series/TeeHistogram.h"
+#include "chart/series/TeeHighLowLine.h"
 #include "chart/series/TeeKagiSeries.h"
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/TeeOHLCIndicators.h"
@@ -67,4 +71,8 @@ void TeeSeriesKinds::Register()
     TeeKagiSeries::Register();
     TeePointFigure::Register();
     BigCandl::Register();
+    TeeHighLowLine::Register();
+    Bar3D::Register();
+    ImageBar::Register();
+    ImaPoint::Register();
 }
