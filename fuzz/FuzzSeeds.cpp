@@ -3,6 +3,7 @@
 #include "app/DatasetFiles.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/tools/TeeFrameTool.h"
+#include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
@@ -468,6 +469,9 @@ std::unique_ptr<TChart> ToolsChart()
     auto *frame = static_cast<TFrameTool *>(add(new TFrameTool(c), "Frame"));
     frame->SetStyle(5);
     frame->SetSize(10);
+    auto *slices = static_cast<TPieTool *>(add(new TPieTool(c), "Slices"));
+    slices->SetSeries(series);
+    slices->SetStyle(TeePieTool::ptExplode);
     return chart;
 }
 

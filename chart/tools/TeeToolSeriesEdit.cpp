@@ -41,6 +41,19 @@ void FillSeriesList(TComboBox &Combo, TCustomAxisPanel *Chart, TChartSeries *Sel
     Combo.SetItemIndex(at < 0 ? 0 : at);
 }
 
+void FillSeriesCombo(TComboBox &Combo, TCustomAxisPanel *Chart, const std::function<bool(TChartSeries *)> &Accepts,
+                     TChartSeries *Selected)
+{
+    TStringList &items = Combo.Items();
+    items.Clear();
+    if (Chart)
+        for (int i = 0; i < Chart->SeriesCount(); ++i)
+            if (TChartSeries *s = Chart->SeriesAt(i); s->ShowInEditor && Accepts(s))
+                items.AddObject(s->TitleOrName(), s);
+    Combo.SetEnabled(items.Count() > 0);
+    Combo.SetItemIndex(Selected ? items.IndexOfObject(Selected) : -1);
+}
+
 } // namespace TeeToolSeriesEdit
 
 // ---------------------------------------------------------------- series tools

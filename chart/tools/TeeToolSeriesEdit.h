@@ -7,6 +7,7 @@
 #include "platform/widgets/CustomForms.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class TComboBox;
@@ -23,6 +24,10 @@ void Register();
 // Selected (the first item when none).
 void FillSeriesList(TComboBox &Combo, TCustomAxisPanel *Chart, TChartSeries *Selected,
                     const std::string &FirstItem = "(none)");
+// Fills Combo with the chart's series of one kind (those Accepts takes, by title),
+// enables it when it has items and selects Selected.
+void FillSeriesCombo(TComboBox &Combo, TCustomAxisPanel *Chart, const std::function<bool(TChartSeries *)> &Accepts,
+                     TChartSeries *Selected);
 } // namespace TeeToolSeriesEdit
 
 // Base of the editors whose tool acts on one series.

@@ -4,6 +4,7 @@
 #include "chart/tools/TeeDataTableTool.h"
 #include "chart/tools/TeeEditPro.h"
 #include "chart/tools/TeeFrameTool.h"
+#include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
@@ -39,6 +40,7 @@ void Register()
         TeeSeriesBandTool::Register();
         TeeSeriesRegion::Register();
         TeeFrameTool::Register();
+        TeePieTool::Register();
         return true;
     }();
     (void)done;

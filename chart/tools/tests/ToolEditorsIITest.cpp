@@ -7,6 +7,7 @@
 #include "chart/editor/TeeToolsGallery.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/tools/TeeFrameTool.h"
+#include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
 #include "platform/rtl/tests/CaseName.h"
@@ -140,11 +141,53 @@ TEST(FrameToolEditor, SizeStyleMatAndColourWriteBackAtOnce)
     EXPECT_EQ(e->Control<TScrollBar>("SBGreen")->Position(), 0);
 }
 
+// ---------------------------------------------------------------- pie slices
+
+// Replaces the chart's line by a pie of four coloured slices.
+TPieSeries *MakePie(ShownChart &t)
+{
+    delete t.series;
+    t.series = nullptr;
+    auto *pie = new TPieSeries(t.form.get());
+    pie->SetName("Pie1");
+    pie->SetParentChart(t.chart);
+    pie->Marks.SetVisible(false);
+    for (TColor c : {clRed, clGreen, clBlue, clSilver})
+        pie->AddValue(25, {}, c);
+    t.Settle();
+    return pie;
+}
+
+TEST(PieToolEditor, ListsOnlyPiesAndSwitchesTheStyle)
+{
+    ShownChart t;
+    TPieSeries *pie = MakePie(t);
+    auto *line = new TLineSeries(t.form.get());
+    line->SetName("Line1");
+    line->SetParentChart(t.chart);
+    auto *tool = t.Add<TPieTool>("Slices");
+    PageHost host(320, 160);
+    auto *e = EmbeddedEditor<TPieToolEditor>(host, tool);
+    ASSERT_NE(e, nullptr);
+    auto *combo = e->Control<TComboBox>("CBSeries");
+    EXPECT_EQ(ItemsOf(combo), std::vector<std::string>{"Pie1"});
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    EXPECT_TRUE(e->Control<TRadioButton>("RBFocus")->Checked());
+    PickItem(combo, 0);
+    EXPECT_EQ(tool->Series(), pie);
+    Click(e->Control("RBExplode"));
+    EXPECT_EQ(tool->Style(), TeePieTool::ptExplode);
+    Click(e->Control("RBFocus"));
+    EXPECT_EQ(tool->Style(), TeePieTool::ptFocus);
+}
+
 // ---------------------------------------------------------------- through the gallery
 
 struct GalleryCase {
     const char *name; // the gallery's name of the tool
     int tab;          // 0 series tools, 2 other tools
+    // Sets the chart up for the tool before it is added, when set.
+    std::function<void(ShownChart &)> prepare;
     // Changes one property in the tool's editor as a user does.
     std::function<void(TForm &Editor, ShownChart &)> edit;
     // The change as seen on the chart.
@@ -163,6 +206,8 @@ TEST_P(ToolFromGallery, IsAddedEditedAndSeenOnTheChart)
     page.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.Host()));
     const GalleryCase &c = GetParam();
+    if (c.prepare)
+        c.prepare(t);
     WhileShown<TTeeToolsGallery>([&c](TTeeToolsGallery &g) {
         g.TabControl1()->SetActivePageIndex(c.tab);
         g.TabControl1Change(g.TabControl1());
@@ -183,14 +228,34 @@ TEST_P(ToolFromGallery, IsAddedEditedAndSeenOnTheChart)
 }
 
 const GalleryCase galleryCases[] = {
-    {"Series Band", 0,
+    {"Series Band", 0, {},
      [](TForm &e, ShownChart &) { PickItem(dynamic_cast<TComboBox *>(e.FindComponent("CBSeries")), 1); },
      [](ShownChart &t) {
          // The white band fills the area under the line down to zero, which is off the axis here.
          EXPECT_EQ(t.Pixel(t.XPixel(2), t.YPixel(5)), Rgb(clWhite));
          EXPECT_NE(t.Pixel(t.XPixel(2), t.YPixel(7)), Rgb(clWhite));
      }},
-    {"Region", 0,
+    {"Pie Slices", 0, [](ShownChart &t) { MakePie(t); },
+     [](TForm &e, ShownChart &) {
+         PickItem(dynamic_cast<TComboBox *>(e.FindComponent("CBSeries")), 0);
+         Click(dynamic_cast<TControl *>(e.FindComponent("RBExplode")));
+     },
+     [](ShownChart &t) {
+         auto *tool = dynamic_cast<TPieTool *>(t.chart->Tools().ToolAt(0));
+         ASSERT_NE(tool, nullptr);
+         tool->StepDelay = 0;
+         TPieSeries *pie = tool->Pie();
+         ASSERT_NE(pie, nullptr);
+         const double mid = pie->Angles()[2].MidAngle;
+         const TPoint inside = pie->PointOnCircle(mid, pie->XRadius() / 2.0, pie->YRadius() / 2.0);
+         const TPoint beyond = pie->PointOnCircle(mid, pie->XRadius() * 1.2, pie->YRadius() * 1.2);
+         EXPECT_NE(t.Pixel(beyond.X, beyond.Y), Rgb(clBlue));
+         t.Move(inside.X + 1, inside.Y);
+         t.Move(inside.X, inside.Y);
+         t.Settle();
+         EXPECT_EQ(t.Pixel(beyond.X, beyond.Y), Rgb(clBlue)); // pulled out of the pie
+     }},
+    {"Region", 0, {},
      [](TForm &e, ShownChart &) { PickItem(dynamic_cast<TComboBox *>(e.FindComponent("CBSeries")), 1); },
      [](ShownChart &t) {
          EXPECT_EQ(t.Pixel(t.XPixel(2), t.YPixel(5)), Rgb(clWhite));
@@ -199,7 +264,7 @@ const GalleryCase galleryCases[] = {
 };
 
 const GalleryCase otherCases[] = {
-    {"Frame", 2,
+    {"Frame", 2, {},
      [](TForm &e, ShownChart &t) {
          t.chart->SetColor(clWhite);
          dynamic_cast<TScrollBar *>(e.FindComponent("SBSize"))->SetPosition(30);
