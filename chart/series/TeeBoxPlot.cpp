@@ -80,6 +80,11 @@ TCustomBoxSeries::TCustomBoxSeries(TComponent *AOwner) : TPointSeries(AOwner)
     pointer_->StoreHorizSize(15);
     pointer_->StoreVertSize(15);
     pointer_->Brush()->SetColor(TColor(0xFFFFFF));
+    // a median pen or box brush set back to a plain pen's or brush's value is a change
+    // from the box's own start, and must be written
+    medianPen_.RecordDefault("Style");
+    pointer_->Pen()->RecordDefault("Width");
+    pointer_->Brush()->RecordDefault("Color");
     Marks.SetVisible(false);
     Marks.Callout()->SetLength(0);
     XValues()->SetName("");

@@ -163,3 +163,44 @@ TEST(StatEditors, SubsetEditorOffersTheRangeOfTheChosenList)
     EXPECT_EQ(again->Control<TEdit>("EStart")->Text(), "1");
     EXPECT_EQ(again->Control<TEdit>("EEnd")->Text(), "6");
 }
+
+TEST(StatEditors, CurveFittingDisplayAllDrawsOverTheWholeSource)
+{
+    Page p;
+    auto *source = p.chart.AddSeries(new TLineSeries(nullptr));
+    for (int i = 0; i < 8; ++i)
+        source->AddPointXY(i, 2 * i + 1);
+    auto *fitted = p.chart.AddSeries(new TLineSeries(nullptr));
+    auto *f = new TCurveFittingFunction(nullptr);
+    f->SetPolyDegree(2); // two terms: a straight line
+    f->SetFirstPoint(1);
+    f->SetLastPoint(5);
+    fitted->SetFunction(f);
+    fitted->SetDataSource(source);
+    ASSERT_EQ(fitted->Count(), 5);
+    auto *e = p.EditorFor<TCurveFittingEditor>(f, fitted);
+    ASSERT_NE(e, nullptr);
+    auto *all = e->Control<TCheckBox>("CBAllDisp");
+    EXPECT_FALSE(all->Checked());
+    // on the box itself: the caption is short
+    ClickAt(all, 6, all->Height() / 2);
+    EXPECT_TRUE(all->Checked());
+    EXPECT_EQ(e->Control<TEdit>("EFirst")->Text(), "-1");
+    EXPECT_EQ(e->Control<TEdit>("ELast")->Text(), "-1");
+    EXPECT_TRUE(p.apply->Enabled());
+    // the calculation range is left alone
+    EXPECT_EQ(e->Control<TEdit>("EFirstCalc")->Text(), "-1");
+    EXPECT_EQ(f->FirstPoint(), 1);
+    EXPECT_TRUE(e->FormCloseQuery());
+    EXPECT_EQ(f->FirstPoint(), -1);
+    EXPECT_EQ(f->LastPoint(), -1);
+    // the fitted line y = 2x + 1 now runs from the first source point to the last
+    ASSERT_EQ(fitted->Count(), 8);
+    EXPECT_NEAR(fitted->YValues()->Value(0), 1, 1e-9);
+    EXPECT_NEAR(fitted->YValues()->Value(7), 15, 1e-9);
+    delete e;
+    // opened again, the box shows that everything is drawn
+    auto *again = p.EditorFor<TCurveFittingEditor>(f, fitted);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->Control<TCheckBox>("CBAllDisp")->Checked());
+}

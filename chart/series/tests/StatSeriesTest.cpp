@@ -5,6 +5,7 @@
 #include "chart/series/StatCharHisto.h"
 #include "chart/series/TeeBoxPlot.h"
 #include "chart/series/tests/KindChecks.h"
+#include "chart/engine/tests/ChartTestHelpers.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QTest>
@@ -160,6 +161,47 @@ TEST(BoxPlot, DrawsTheBoxAndWhiskersWhereTheStatisticsSay)
     EXPECT_NE(picture.Canvas().Pixels(x - box->MildOut()->HorizSize(), mild), back);
     EXPECT_NE(picture.Canvas().Pixels(x, extreme), back);
 }
+
+// Marks of a box stand at the box's position, each at the height of its sample.
+class BoxMarks : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BoxMarks, MarksStandOnTheBoxPosition)
+{
+    RegisterKinds();
+    const bool horizontal = GetParam();
+    TChart chart(nullptr);
+    charttest::Prepare(chart, 300, 300);
+    chart.Legend()->SetVisible(false);
+    TCustomBoxSeries *box = horizontal
+                                ? static_cast<TCustomBoxSeries *>(chart.AddSeriesOfClass<THorizBoxSeries>())
+                                : static_cast<TCustomBoxSeries *>(chart.AddSeriesOfClass<TBoxSeries>());
+    for (double v : {-3.0, 1.0, 2.0, 4.0, 7.0, 15.0, 30.0})
+        box->AddValue(v);
+    box->SetPosition(1);
+    box->Marks.SetVisible(true);
+    TRecordingCanvas canvas;
+    charttest::DrawOn(chart, canvas);
+    const int position = horizontal ? box->YValueToPixel(1) : box->XValueToPixel(1);
+    for (int i = 0; i < box->Count(); ++i) {
+        const std::string text = box->MarkText(i);
+        const TSeriesMarkPosition *stored = box->Marks.Positions.PositionAt(i);
+        ASSERT_NE(stored, nullptr) << text;
+        const TSeriesMarkPosition &m = *stored;
+        const int across = horizontal ? m.Top + m.Height / 2 : m.Left + m.Width / 2;
+        EXPECT_NEAR(across, position, 1) << text;
+        // the mark still points along the axis at its own sample
+        const int along = horizontal ? box->XValueToPixel(box->SampleValues()->Value(i))
+                                     : box->YValueToPixel(box->SampleValues()->Value(i));
+        EXPECT_EQ(horizontal ? m.ArrowFromX : m.ArrowFromY, along) << text;
+        bool drawn = false;
+        for (const auto &r : canvas.Records())
+            drawn = drawn || (r.Op == "TextOut" && r.Text == text);
+        EXPECT_TRUE(drawn) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, BoxMarks, ::testing::Bool(),
+                         [](const auto &p) { return p.param ? std::string("Horizontal") : std::string("Vertical"); });
 
 class HistogramBars : public ::testing::TestWithParam<bool> {};
 
@@ -322,6 +364,34 @@ TEST_P(StatSeriesStream, BoxesAndHistogramsSurviveARoundTrip)
     EXPECT_TRUE(h2->LinesPen()->Visible());
     EXPECT_EQ(h2->Transparency(), 40);
     EXPECT_NE(dynamic_cast<THorizHistogramSeries *>(back.SeriesAt(3)), nullptr);
+    EXPECT_EQ(kindchecks::Written(back, GetParam()), first);
+}
+
+// Settings put back to what a plain pen or symbol has are written too: the box's own
+// starting values differ from those.
+TEST_P(StatSeriesStream, BoxSettingsBackAtPlainDefaultsSurvive)
+{
+    RegisterKinds();
+    TChart chart(nullptr);
+    auto *box = static_cast<TBoxSeries *>(Chart::CreateNewSeries(&chart, &chart, TeeClassOf<TBoxSeries>()));
+    box->FillSampleValues(6);
+    box->MedianPen()->SetStyle(Graphics::psSolid);
+    box->MildOut()->SetStyle(Series::psRectangle);
+    box->ExtrOut()->SetStyle(Series::psRectangle);
+    box->Pointer()->SetDraw3D(true);
+    box->Pointer()->Brush()->SetColor(clDefault);
+    box->Marks.SetVisible(true);
+    const std::string first = kindchecks::Written(chart, GetParam());
+    TChart back(nullptr);
+    kindchecks::Read(first, back);
+    auto *b = dynamic_cast<TBoxSeries *>(back.SeriesAt(0));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->MedianPen()->Style(), Graphics::psSolid);
+    EXPECT_EQ(b->MildOut()->Style(), Series::psRectangle);
+    EXPECT_EQ(b->ExtrOut()->Style(), Series::psRectangle);
+    EXPECT_TRUE(b->Pointer()->Draw3D());
+    EXPECT_EQ(b->Pointer()->Brush()->Color(), clDefault);
+    EXPECT_TRUE(b->Marks.Visible());
     EXPECT_EQ(kindchecks::Written(back, GetParam()), first);
 }
 
