@@ -1,6 +1,7 @@
 #include "chart/series/TeeGauges.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeeGaugeEditor.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -322,6 +323,7 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterSeriesClass(TeeClassOf<TGaugeSeries>(), &msgGauge, &msgPageGauges, 1);
+        TeeGaugeEditor::Register();
         return true;
     }();
     (void)done;
