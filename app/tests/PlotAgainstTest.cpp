@@ -15,6 +15,7 @@
 #include "chart/editor/TeeEdiAxis.h"
 #include "chart/editor/TeeEdiTitl.h"
 #include "chart/editor/TeeEditCha.h"
+#include "chart/editor/TeExport.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "app/tests/DatasetRecordSupport.h"
 #include "app/tests/FileTestSupport.h"
@@ -28,12 +29,14 @@
 #include "core/Compute.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/db/DBClient.h"
+#include "platform/tests/PdfFacts.h"
 #include "platform/tests/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 
 #include <unistd.h>
 
@@ -373,6 +376,71 @@ TEST_F(PlotAgainstTest, EditGraphChangesShowInTheWindowAndItsSavedPicture)
     const QImage picture(QString::fromStdString((folder / "ee.bmp").string()));
     ASSERT_FALSE(picture.isNull());
     EXPECT_GT(limePixels(picture), 20);
+}
+
+// The editor's Export page writes the window's chart as a picture, a document and data.
+TEST_F(PlotAgainstTest, EditGraphExportsThePlotAsPngPdfAndText)
+{
+    const TOwnSettings settings;
+    StoreNormalRun(true);
+    TFPlotAgainstWL f(nullptr, *results->cdsResults, *results->cdsSEERT);
+    f.SetBounds(0, 0, 800, 560);
+    f.Show();
+    const fs::path png = folder / "plot.png", pdf = folder / "plot.pdf", text = folder / "plot.txt";
+    dialogs->ExpectSaveFile("", png.string());
+    dialogs->ExpectSaveFile("", pdf.string());
+    dialogs->ExpectSaveFile("", text.string());
+    EditorTestKit::WhileShown<TChartEditForm>([](TChartEditForm &e) {
+        EditorTestKit::ClickTab(e.MainPage(), "Export");
+        auto *page = dynamic_cast<TTeeExportForm *>(e.PageForm(e.Tab("TabExport")));
+        ASSERT_TRUE(page);
+        auto *formats = page->Control<TListBox>("LBFormat");
+        for (const char *format : {"as PNG", "as PDF"}) {
+            formats->SetItemIndex(formats->Items().IndexOf(format));
+            page->RGFormatClick(formats);
+            EditorTestKit::Click(page->Control("BSave"));
+        }
+        EditorTestKit::ClickTab(page->Control("PageControl1"), "Data");
+        EditorTestKit::Click(page->Control("BSave"));
+        EditorTestKit::Click(e.BClose());
+    });
+    f.btnEditGraph->Click();
+    ASSERT_TRUE(dialogs->Done());
+
+    QImageReader reader(QString::fromStdString(png.string()));
+    EXPECT_EQ(reader.format(), "png");
+    const QImage image = reader.read();
+    EXPECT_EQ(image.size(), QSize(f.chEE->Width(), f.chEE->Height()));
+    // the picture is the window's chart: nearly every pixel as the window shows it
+    const QImage shown = f.chEE->Host()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage written = image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(written.size(), shown.size());
+    long same = 0;
+    for (int y = 0; y < written.height(); ++y)
+        for (int x = 0; x < written.width(); ++x)
+            same += written.pixel(x, y) == shown.pixel(x, y);
+    EXPECT_GT(double(same) / (written.width() * written.height()), 0.98) << same;
+
+    std::ifstream pdfIn(pdf, std::ios::binary);
+    const std::string pdfBytes((std::istreambuf_iterator<char>(pdfIn)), std::istreambuf_iterator<char>());
+    const TPdfFacts facts = ReadPdfFacts(pdfBytes);
+    EXPECT_TRUE(facts.Header);
+    EXPECT_TRUE(facts.CrossReference);
+    EXPECT_EQ(facts.Pages, 1);
+
+    // one line of titles, then one line per point of the longest series
+    std::ifstream textIn(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(textIn, line);)
+        if (!line.empty() && line != "\r")
+            lines.push_back(line);
+    int most = 0;
+    for (int i = 0; i < f.chEE->SeriesCount(); ++i)
+        most = std::max(most, f.chEE->SeriesAt(i)->Count());
+    ASSERT_GT(most, 0);
+    EXPECT_EQ(int(lines.size()), most + 1);
+    EXPECT_NE(lines[0].find(f.chEE->SeriesAt(0)->Title()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find('\t'), std::string::npos);
 }
 
 // A run whose nested rows are not nwl x nv is refused instead of being read out of step.

@@ -173,9 +173,20 @@ void TTeeExportForm::UpdateButtons()
 
 void TTeeExportForm::RGFormatClick(TObject *)
 {
-    // no format here has options of its own: the size is what can be set
-    Control<TTabSheet>("TabOptions")->SetTabVisible(false);
-    Control<TPageControl>("PageOptions")->SetActivePage(Control<TTabSheet>("TabSize"));
+    auto *sheet = Control<TTabSheet>("TabOptions");
+    for (int i = 0; i < sheet->ControlCount(); ++i)
+        sheet->Controls(i)->SetVisible(false);
+    TTeeExportFormat *format = SelectedFormat();
+    TCustomForm *options = format ? format->OptionsForm(true) : nullptr;
+    const bool own = options && options->ControlCount() > 0;
+    sheet->SetTabVisible(own);
+    if (own) {
+        Control<TPageControl>("PageOptions")->SetActivePage(sheet);
+        TeePenDlg::EmbedForm(*options, *sheet);
+        TeeProcs::TranslateForm(options);
+    } else {
+        Control<TPageControl>("PageOptions")->SetActivePage(Control<TTabSheet>("TabSize"));
+    }
     RefreshPictureSize();
     UpdateButtons();
 }

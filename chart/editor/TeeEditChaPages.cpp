@@ -10,6 +10,7 @@
 #include "chart/editor/TeeEdiSeri.h"
 #include "chart/editor/TeeEdiTitl.h"
 #include "chart/editor/TeeEdiWall.h"
+#include "chart/editor/TeExport.h"
 #include "chart/editor/TeePrevi.h"
 
 void TeeEditCha::RegisterOwnPages()
@@ -78,6 +79,19 @@ void TeeEditCha::RegisterOwnPages()
                                              return new TFormTeePanel(&e, e.Chart());
                                          },
                                           {}});
+    RegisterChartPage(TeeEdit::cetExport, {[](TChartEditForm &e) -> TCustomForm * {
+                                               auto *page = new TTeeExportForm(&e);
+                                               // the dialog's own "Close" closes the page
+                                               page->Control("BClose")->SetVisible(false);
+                                               return page;
+                                           },
+                                           [](TChartEditForm &e, TCustomForm &Page) {
+                                               auto &page = static_cast<TTeeExportForm &>(Page);
+                                               page.Control<TCheckBox>("CBFileSize")->SetChecked(false);
+                                               if (e.HideTabs.Contains(TeeEdit::cetExportNative))
+                                                   page.Control<TTabSheet>("TabNative")->SetTabVisible(false);
+                                               page.UpdateButtons();
+                                           }});
     RegisterChartPage(TeeEdit::cetPrintPreview, {[](TChartEditForm &e) -> TCustomForm * {
                                                      auto *page = new TChartPreview(&e);
                                                      page->HideCloseButton();

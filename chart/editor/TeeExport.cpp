@@ -1,18 +1,41 @@
 #include "chart/editor/TeeExport.h"
 
+#include "chart/editor/TeeBmpOptions.h"
+#include "chart/editor/TeeEmfOptions.h"
 #include "chart/editor/TeeStore.h"
+#include "chart/engine/TeeFilters.h"
 #include "imaging/GIFImage.h"
 #include "platform/Forms.h"
 #include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/PngCodec.h"
+#include "platform/graphics/Printers.h"
 #include "platform/graphics/QtBridge.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <system_error>
 #include <utility>
+
+TTeeExportFormat::TTeeExportFormat() = default;
+
+TTeeExportFormat::~TTeeExportFormat() = default;
+
+TCustomForm *TTeeExportFormat::OptionsForm(bool) { return nullptr; }
+
+void TTeeExportFormat::CopyPanelPicture() const
+{
+    Application().Dialogs().SetClipboardImage(QtBridge::ToQImage(*PanelBitmap(Graphics::pf24bit)));
+}
 
 std::unique_ptr<TBitmap> TTeeExportFormat::PanelBitmap(TPixelFormat Format) const
 {
@@ -52,7 +75,9 @@ TRegistry &Registry()
     static TRegistry r{{{"TBMPExportFormat", Factory<TBMPExportFormat>()},
                         {"TEMFExportFormat", Factory<TEMFExportFormat>()},
                         {"TJPEGExportFormat", Factory<TJPEGExportFormat>()},
-                        {"TGIFExportFormat", Factory<TGIFExportFormat>()}}};
+                        {"TGIFExportFormat", Factory<TGIFExportFormat>()},
+                        {"TPNGExportFormat", Factory<TPNGExportFormat>()},
+                        {"TPDFExportFormat", Factory<TPDFExportFormat>()}}};
     return r;
 }
 
@@ -60,6 +85,7 @@ void Prepare(TTeeExportFormat &Format)
 {
     if (!Format.Panel)
         throw SysUtils::Exception("Panel property is not set in Export format");
+    Format.OptionsForm(true);
     if (Format.Width == 0)
         Format.Width = Format.Panel->Width();
     if (Format.Height == 0)
@@ -123,13 +149,49 @@ std::unique_ptr<TGraphic> PictureForExtension(const std::string &Extension)
 
 // ------------------------------------------------------------------ bitmap
 
-std::unique_ptr<TBitmap> TBMPExportFormat::Bitmap() const
+TBMPExportFormat::TBMPExportFormat() : filters_(std::make_unique<TFilterItems>(nullptr)) {}
+
+TBMPExportFormat::~TBMPExportFormat()
 {
+    // the options form points at the format: it goes first
+    optionsForm_.reset();
+}
+
+TCustomForm *TBMPExportFormat::OptionsForm(bool Create)
+{
+    if (!optionsForm_ && Create) {
+        auto *form = new TBMPOptions(nullptr);
+        form->Format = this;
+        optionsForm_.reset(form);
+    }
+    return optionsForm_.get();
+}
+
+std::unique_ptr<TBitmap> TBMPExportFormat::UnfilteredBitmap()
+{
+    auto *options = static_cast<TBMPOptions *>(OptionsForm(true));
+    if (Width == 0)
+        Width = Panel->Width();
+    if (Height == 0)
+        Height = Panel->Height();
     std::unique_ptr<TBitmap> b = PanelBitmap(Graphics::pf24bit);
-    if (Monochrome)
+    if (options->CBMono()->Checked()) {
         b->SetMonochrome(true);
-    else if (PixelFormat != Graphics::pfDevice && b->PixelFormat() != PixelFormat && !Panel->Canvas().DrawsInTrue3D())
-        b->SetPixelFormat(PixelFormat);
+    } else {
+        TPixelFormat format = options->ChosenPixelFormat();
+        // a chart drawn in true 3D keeps its shading
+        if (Panel->Canvas().DrawsInTrue3D())
+            format = Graphics::pf24bit;
+        if (format != Graphics::pfDevice && b->PixelFormat() != format)
+            b->SetPixelFormat(format);
+    }
+    return b;
+}
+
+std::unique_ptr<TBitmap> TBMPExportFormat::Bitmap()
+{
+    std::unique_ptr<TBitmap> b = UnfilteredBitmap();
+    filters_->FilterBitmap(*b);
     return b;
 }
 
@@ -140,6 +202,23 @@ std::unique_ptr<TGraphic> TBMPExportFormat::NewPictureGraphic() const { return s
 void TBMPExportFormat::WritePicture(std::ostream &Stream) { Bitmap()->SaveToStream(Stream); }
 
 // ------------------------------------------------------------------ metafile
+
+TCustomForm *TEMFExportFormat::OptionsForm(bool Create)
+{
+    if (!optionsForm_ && Create)
+        optionsForm_.reset(new TEMFOptions(nullptr));
+    return optionsForm_.get();
+}
+
+bool TEMFExportFormat::Enhanced() const
+{
+    return !optionsForm_ || static_cast<TEMFOptions &>(*optionsForm_).CBEnhanced()->Checked();
+}
+
+void TEMFExportFormat::SetEnhanced(bool Value)
+{
+    static_cast<TEMFOptions *>(OptionsForm(true))->CBEnhanced()->SetChecked(Value);
+}
 
 void TEMFExportFormat::TakeFilterIndices(int &Counter)
 {
@@ -152,7 +231,7 @@ bool TEMFExportFormat::OwnsFilterIndex(int Index)
     if (Index == filterIndex_)
         return true;
     if (Index == filterIndex_ + 1) {
-        Enhanced = false;
+        SetEnhanced(false);
         return true;
     }
     return false;
@@ -162,14 +241,14 @@ std::unique_ptr<TGraphic> TEMFExportFormat::NewPictureGraphic() const { return s
 
 void TEMFExportFormat::WritePicture(std::ostream &Stream)
 {
-    std::unique_ptr<TMetafile> m(Panel->ExportMetafile(Enhanced, PictureRect()));
+    std::unique_ptr<TMetafile> m(Panel->ExportMetafile(Enhanced(), PictureRect()));
     m->SaveToStream(Stream);
 }
 
 void TEMFExportFormat::CopyPictureToClipboard()
 {
-    std::unique_ptr<TMetafile> m(Panel->ExportMetafile(Enhanced, PictureRect()));
-    Application().Dialogs().SetClipboardData(Enhanced ? "Enhanced Metafile" : "Metafile", BytesOf(*m),
+    std::unique_ptr<TMetafile> m(Panel->ExportMetafile(Enhanced(), PictureRect()));
+    Application().Dialogs().SetClipboardData(Enhanced() ? "Enhanced Metafile" : "Metafile", BytesOf(*m),
                                              QtBridge::ToQImage(*PanelBitmap(Graphics::pf24bit)));
 }
 
@@ -185,10 +264,7 @@ void TJPEGExportFormat::WritePicture(std::ostream &Stream)
     j.SaveToStream(Stream);
 }
 
-void TJPEGExportFormat::CopyPictureToClipboard()
-{
-    Application().Dialogs().SetClipboardImage(QtBridge::ToQImage(*PanelBitmap(Graphics::pf24bit)));
-}
+void TJPEGExportFormat::CopyPictureToClipboard() { CopyPanelPicture(); }
 
 std::unique_ptr<TGraphic> TGIFExportFormat::NewPictureGraphic() const { return std::make_unique<TGIFImage>(); }
 
@@ -215,4 +291,65 @@ void TGIFExportFormat::CopyPictureToClipboard()
     const std::unique_ptr<TBitmap> b = PanelBitmap(Graphics::pf24bit);
     AssignQuantized(g, *b);
     Application().Dialogs().SetClipboardData("GIF Image", BytesOf(g), QtBridge::ToQImage(*b));
+}
+
+// ------------------------------------------------------------------ PNG and PDF
+
+void TPNGExportFormat::WritePicture(std::ostream &Stream)
+{
+    const std::vector<std::uint8_t> bytes = PngCodec::Encode(*PanelBitmap(Graphics::pf24bit));
+    Stream.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void TPNGExportFormat::CopyPictureToClipboard() { CopyPanelPicture(); }
+
+void TPDFExportFormat::WritePicture(std::ostream &Stream)
+{
+    if (Width <= 0 || Height <= 0)
+        throw EInvalidGraphicOperation("Cannot print an empty chart");
+    // The printer writes files only: it gets a folder of our own, gone afterwards.
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-pdf-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw EInvalidGraphicOperation("Can not find Temp folder");
+    const std::filesystem::path folder(pattern);
+    TOnExit cleanUp([folder] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    const std::string file = (folder / "chart.pdf").string();
+    {
+        TPrinter printer(true);
+        printer.SetFileName(file);
+        printer.SetOrientation(Height > Width ? Printers::TPrinterOrientation::poPortrait
+                                              : Printers::TPrinterOrientation::poLandscape);
+        printer.Title = Panel->Name();
+        printer.BeginDoc();
+        TOnExit endJob([&printer] {
+            if (printer.Printing())
+                printer.Abort();
+        });
+        // Half an inch of margin all round; the chart as large as fits, centred.
+        const int marginX = printer.PixelsPerInchX() / 2, marginY = printer.PixelsPerInchY() / 2;
+        const int roomW = std::max(1, printer.PageWidth() - 2 * marginX);
+        const int roomH = std::max(1, printer.PageHeight() - 2 * marginY);
+        const double scale = std::min(double(roomW) / Width, double(roomH) / Height);
+        const int w = std::max(1, int(std::lround(Width * scale))), h = std::max(1, int(std::lround(Height * scale)));
+        const int left = marginX + (roomW - w) / 2, top = marginY + (roomH - h) / 2;
+        Panel->PrintInCanvas(&printer.Canvas(), TRect(left, top, left + w, top + h));
+        printer.EndDoc();
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw EInvalidGraphicOperation("Cannot write " + file);
+    Stream << in.rdbuf();
+}
+
+void TPDFExportFormat::CopyPictureToClipboard()
+{
+    // Other programs take the document's bytes; those that cannot, its picture.
+    std::ostringstream out;
+    WritePicture(out);
+    const std::string s = out.str();
+    Application().Dialogs().SetClipboardData("application/pdf", std::vector<std::uint8_t>(s.begin(), s.end()),
+                                             QtBridge::ToQImage(*PanelBitmap(Graphics::pf24bit)));
 }

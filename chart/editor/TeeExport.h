@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+class TCustomForm;
+class TFilterItems;
+
 class TTeeExportFormat : public TObject {
 public:
-    ~TTeeExportFormat() override = default;
+    TTeeExportFormat();
+    // Frees the options form when there is one.
+    ~TTeeExportFormat() override;
 
     virtual void CopyPictureToClipboard() = 0;
     virtual int FilterIndex() const { return filterIndex_; }
@@ -27,6 +32,9 @@ public:
     // A new, empty picture of the kind that reads this format's files; none by default.
     virtual std::unique_ptr<TGraphic> NewPictureGraphic() const { return nullptr; }
     virtual void WritePicture(std::ostream &Stream) = 0;
+    // The small form of the format's own settings, made first when Create asks for it and
+    // there is none yet; nullptr for a format without settings.
+    virtual TCustomForm *OptionsForm(bool Create);
 
     // The panel to export (not owned) and the picture size; 0 takes the panel's own.
     TCustomTeePanel *Panel = nullptr;
@@ -36,8 +44,11 @@ protected:
     // The panel drawn over the whole size, into a bitmap filled with its colour.
     std::unique_ptr<TBitmap> PanelBitmap(TPixelFormat Format) const;
     TRect PictureRect() const { return TRect(0, 0, Width, Height); }
+    // The panel's picture on the clipboard, for formats that other programs do not read.
+    void CopyPanelPicture() const;
 
     int filterIndex_ = 0;
+    std::unique_ptr<TCustomForm> optionsForm_;
 };
 
 namespace TeeExport {
@@ -68,29 +79,41 @@ public:
     std::string PictureFilter() const override { return "Bitmaps (*.bmp)|*.bmp"; }
     std::unique_ptr<TGraphic> NewPictureGraphic() const override;
     void WritePicture(std::ostream &Stream) override;
+    TCustomForm *OptionsForm(bool Create) override;
 
-    TPixelFormat PixelFormat = Graphics::pfDevice;
-    bool Monochrome = false;
-    std::unique_ptr<TBitmap> Bitmap() const;
+    TBMPExportFormat();
+    ~TBMPExportFormat() override;
+    // Run over the picture in list order before it is written or copied.
+    TFilterItems &Filters() const { return *filters_; }
+    // The chart at the size asked, in the colours the options choose, before the filters.
+    std::unique_ptr<TBitmap> UnfilteredBitmap();
+    // What is written and copied: the unfiltered bitmap after the filters.
+    std::unique_ptr<TBitmap> Bitmap();
+
+private:
+    std::unique_ptr<TFilterItems> filters_;
 };
 
 // The chart as our recorded drawing, enhanced (emf) or plain (wmf).
 class TEMFExportFormat : public TTeeExportFormat {
 public:
     void CopyPictureToClipboard() override;
-    int FilterIndex() const override { return Enhanced ? filterIndex_ : filterIndex_ + 1; }
+    int FilterIndex() const override { return Enhanced() ? filterIndex_ : filterIndex_ + 1; }
     void TakeFilterIndices(int &Counter) override;
     bool OwnsFilterIndex(int Index) override;
     std::string PictureDescription() const override { return "as &Metafile"; }
-    std::string PictureExtension() const override { return Enhanced ? "emf" : "wmf"; }
+    std::string PictureExtension() const override { return Enhanced() ? "emf" : "wmf"; }
     std::string PictureFilter() const override
     {
         return "Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf";
     }
     std::unique_ptr<TGraphic> NewPictureGraphic() const override;
     void WritePicture(std::ostream &Stream) override;
+    TCustomForm *OptionsForm(bool Create) override;
 
-    bool Enhanced = true;
+    // Enhanced until the options form says otherwise.
+    bool Enhanced() const;
+    void SetEnhanced(bool Value);
 };
 
 // The chart as a JPEG picture.
@@ -114,5 +137,26 @@ public:
     std::string PictureExtension() const override { return "gif"; }
     std::string PictureFilter() const override { return "GIF files (*.gif)|*.gif"; }
     std::unique_ptr<TGraphic> NewPictureGraphic() const override;
+    void WritePicture(std::ostream &Stream) override;
+};
+
+// The chart as a PNG picture.
+class TPNGExportFormat : public TTeeExportFormat {
+public:
+    void CopyPictureToClipboard() override;
+    std::string PictureDescription() const override { return "as &PNG"; }
+    std::string PictureExtension() const override { return "png"; }
+    std::string PictureFilter() const override { return "PNG files (*.png)|*.png"; }
+    void WritePicture(std::ostream &Stream) override;
+};
+
+// The chart printed on one page of a PDF document, as large as the page's margins let
+// it be without changing its shape; pages are portrait for tall charts, else landscape.
+class TPDFExportFormat : public TTeeExportFormat {
+public:
+    void CopyPictureToClipboard() override;
+    std::string PictureDescription() const override { return "as &PDF"; }
+    std::string PictureExtension() const override { return "pdf"; }
+    std::string PictureFilter() const override { return "PDF files (*.pdf)|*.pdf"; }
     void WritePicture(std::ostream &Stream) override;
 };

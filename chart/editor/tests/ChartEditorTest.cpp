@@ -4,11 +4,14 @@
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/TeeEditTools.h"
+#include "chart/editor/TeExport.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "platform/tests/SettingsHome.h"
 #include "chart/engine/Series.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/Menus.h"
+
+#include <filesystem>
 
 using namespace EditorTestKit;
 using namespace TeeEdit;
@@ -109,6 +112,43 @@ TEST_F(ChartEditor, PlotWindowSettingsShowOnlyTheirTabs)
     ce.Execute();
     EXPECT_TRUE(closed);
     EXPECT_TRUE(chart.CancelMouse);
+}
+
+TEST_F(ChartEditor, ExportPageHoldsTheExportDialogForTheChart)
+{
+    AsPlotWindow(ce);
+    ce.TreeView = false;
+    ce.SetChart(&chart);
+    const std::string file = (std::filesystem::temp_directory_path() / "velmora-editor-export.png").string();
+    std::filesystem::remove(file);
+    WhileShown<TChartEditForm>([this, file](TChartEditForm &f) {
+        ASSERT_TRUE(f.Tab("TabExport")->TabVisible());
+        ClickTab(f.MainPage(), "Export");
+        auto *page = dynamic_cast<TTeeExportForm *>(f.PageForm(f.Tab("TabExport")));
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->Showing());
+        EXPECT_EQ(page->Panel(), &chart);
+        EXPECT_FALSE(page->Control("BClose")->Visible());
+        EXPECT_FALSE(page->Control<TCheckBox>("CBFileSize")->Checked());
+        // the plot windows keep the native chart to themselves
+        EXPECT_FALSE(page->Control<TTabSheet>("TabNative")->TabVisible());
+        EXPECT_TRUE(page->Control<TTabSheet>("TabData")->TabVisible());
+        Shot(f, "chart-editor-export");
+        auto *formats = page->Control<TListBox>("LBFormat");
+        formats->SetItemIndex(formats->Items().IndexOf("as PNG"));
+        page->RGFormatClick(formats);
+        TScriptedDialogs dialogs;
+        dialogs.ExpectSaveFile("", file);
+        Click(page->Control("BSave"));
+        // a second visit finds the same page
+        ClickTab(f.MainPage(), "Series");
+        ClickTab(f.MainPage(), "Export");
+        EXPECT_EQ(f.PageForm(f.Tab("TabExport")), page);
+    });
+    ce.Execute();
+    const QImage image(QString::fromStdString(file));
+    std::filesystem::remove(file);
+    EXPECT_EQ(image.size(), QSize(300, 200));
 }
 
 TEST_F(ChartEditor, DefaultCaptionNamesTheChart)

@@ -2,11 +2,14 @@
 // chart and as data through the save dialog, copied, and mailed; every file is read back
 // by an independent reader.
 #include "chart/editor/TeExport.h"
+#include "chart/editor/TeeBmpOptions.h"
+#include "platform/tests/PdfFacts.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
 #include "platform/tests/ScriptedDialogs.h"
 
 #include <QFile>
+#include <QListWidget>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -96,6 +99,71 @@ TEST_F(ExportDialog, SavesThePictureAtTheTypedSize)
     dialogs.ExpectSaveFile("", Path("plot.jpg"));
     Click(form->Control("BSave"));
     EXPECT_EQ(QImageReader(QString::fromStdString(Path("plot.jpg"))).format(), "jpeg");
+}
+
+TEST_F(ExportDialog, EachFormatShowsItsOwnOptionsOrTheSize)
+{
+    auto *formats = form->Control<TListBox>("LBFormat");
+    auto *pages = form->Control<TPageControl>("PageOptions");
+    auto *options = form->Control<TTabSheet>("TabOptions");
+    auto choose = [&](const char *Description) {
+        const int row = formats->Items().IndexOf(Description);
+        ASSERT_GE(row, 0) << Description;
+        auto *list = qobject_cast<QListWidget *>(formats->Host());
+        ASSERT_TRUE(list);
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+        QApplication::processEvents();
+    };
+    choose("as Bitmap");
+    ASSERT_EQ(form->SelectedFormat()->PictureExtension(), "bmp");
+    EXPECT_TRUE(options->TabVisible());
+    EXPECT_EQ(pages->ActivePage(), options);
+    auto *bmp = dynamic_cast<TBMPOptions *>(form->SelectedFormat()->OptionsForm(false));
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->Parent(), options);
+    EXPECT_TRUE(bmp->Showing());
+    Shot(host.form, "export-dialog-bitmap-options");
+    Click(bmp->CBMono());
+    TScriptedDialogs dialogs;
+    dialogs.ExpectSaveFile("", Path("mono.bmp"));
+    Click(form->Control("BSave"));
+    const QImage mono(QString::fromStdString(Path("mono.bmp")));
+    ASSERT_FALSE(mono.isNull());
+    EXPECT_EQ(mono.depth(), 1);
+
+    choose("as Metafile");
+    EXPECT_TRUE(options->TabVisible());
+    EXPECT_FALSE(bmp->Visible()); // the previous format's options make room
+
+    choose("as JPEG");
+    EXPECT_FALSE(options->TabVisible());
+    EXPECT_EQ(pages->ActivePage(), form->Control("TabSize"));
+}
+
+TEST_F(ExportDialog, SavesPngAndPdfThatReadersOpen)
+{
+    auto *formats = form->Control<TListBox>("LBFormat");
+    formats->SetItemIndex(formats->Items().IndexOf("as PNG"));
+    form->RGFormatClick(formats);
+    TypeOver(form->Control("EWidth"), "300");
+    TScriptedDialogs dialogs;
+    dialogs.ExpectSaveFile("", Path("plot.png"));
+    Click(form->Control("BSave"));
+    QImageReader png(QString::fromStdString(Path("plot.png")));
+    EXPECT_EQ(png.format(), "png");
+    EXPECT_EQ(png.read().size(), QSize(300, 150));
+
+    formats->SetItemIndex(formats->Items().IndexOf("as PDF"));
+    form->RGFormatClick(formats);
+    dialogs.ExpectSaveFile("", Path("plot.pdf"));
+    Click(form->Control("BSave"));
+    const TPdfFacts pdf = ReadPdfFacts(ReadFile(Path("plot.pdf")));
+    EXPECT_TRUE(pdf.Header);
+    EXPECT_TRUE(pdf.CrossReference);
+    EXPECT_EQ(pdf.Pages, 1);
+    ASSERT_EQ(pdf.MediaBoxes.size(), 1u);
+    EXPECT_GT(pdf.MediaBoxes[0].Width, pdf.MediaBoxes[0].Height); // a wide chart on a landscape page
 }
 
 TEST_F(ExportDialog, SavesTheNativeChartUnderItsFormsExtension)

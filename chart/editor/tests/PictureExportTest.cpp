@@ -1,7 +1,12 @@
 // Picture export formats: files written through each format, opened by Qt's image
 // readers (our own reader for the metafile) and probed at computed positions.
+#include "chart/editor/TeeBmpOptions.h"
+#include "chart/editor/TeeEmfOptions.h"
 #include "chart/editor/TeeExport.h"
 #include "chart/engine/ChartSample.h"
+#include "chart/engine/TeCanvas.h"
+#include "chart/engine/TeeFilters.h"
+#include "platform/tests/PdfFacts.h"
 #include "platform/tests/ScriptedDialogs.h"
 
 #include <QImage>
@@ -10,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -85,7 +92,8 @@ TEST_P(PictureExport, WritesAPictureOfTheAskedSizeThatAReaderOpens)
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureExport,
                          testing::Values(FormatCase{"Bitmap", "bmp", "bmp", 0}, FormatCase{"Jpeg", "jpg", "jpeg", 12},
-                                         FormatCase{"Gif", "gif", "gif", 8}, FormatCase{"Metafile", "emf", "", 0}),
+                                         FormatCase{"Gif", "gif", "gif", 8}, FormatCase{"Png", "png", "png", 0},
+                                         FormatCase{"Metafile", "emf", "", 0}),
                          [](const testing::TestParamInfo<FormatCase> &i) { return std::string(i.param.Name); });
 
 TEST(PictureExportFormats, ListedInOrderWithTheirFilterPositions)
@@ -168,6 +176,110 @@ TEST(PictureExportFormats, CopiedToTheClipboardAsPictureAndAsTheirOwnData)
     const std::vector<std::uint8_t> data = dialogs.ClipboardData("GIF Image");
     const QImage fromData = QImage::fromData(data.data(), static_cast<int>(data.size()), "GIF");
     EXPECT_EQ(fromData.size(), QSize(80, 60));
+}
+
+} // namespace
+
+namespace {
+
+std::string FileBytes(const std::filesystem::path &File)
+{
+    std::ifstream in(File, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct PdfCase {
+    const char *Name;
+    int Width, Height;
+    bool Landscape;
+};
+
+void PrintTo(const PdfCase &c, std::ostream *os) { *os << c.Name; }
+
+class PdfExport : public testing::TestWithParam<PdfCase> {};
+
+TEST_P(PdfExport, OnePageTurnedToTheChartsShape)
+{
+    auto chart = ChartSample::Make("TBarSeries", false);
+    chart->SetBounds(0, 0, GetParam().Width, GetParam().Height);
+    TPDFExportFormat f;
+    f.Panel = chart.get();
+    const auto file = std::filesystem::temp_directory_path() / ("velmora-pdf-export-" + std::string(GetParam().Name) + ".pdf");
+    TeeExport::SaveFormatToFile(f, file.string());
+    const std::string pdf = FileBytes(file);
+    std::filesystem::remove(file);
+    const TPdfFacts facts = ReadPdfFacts(pdf);
+    EXPECT_TRUE(facts.Header);
+    EXPECT_TRUE(facts.CrossReference);
+    EXPECT_EQ(facts.Pages, 1);
+    ASSERT_FALSE(facts.MediaBoxes.empty());
+    EXPECT_EQ(facts.MediaBoxes[0].Width > facts.MediaBoxes[0].Height, GetParam().Landscape);
+    // the page holds the drawing, not an empty content stream
+    EXPECT_GT(pdf.size(), 2000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PdfExport,
+                         testing::Values(PdfCase{"Wide", 500, 300, true}, PdfCase{"Tall", 300, 500, false}),
+                         [](const testing::TestParamInfo<PdfCase> &i) { return std::string(i.param.Name); });
+
+// The bit count of a bitmap file's header.
+int BitCount(const std::string &Bmp) { return Bmp.size() > 29 ? (unsigned char)Bmp[28] | ((unsigned char)Bmp[29] << 8) : 0; }
+
+TEST(PictureExportFormats, BitmapOptionsChooseTheDepthMonochromeAndFilters)
+{
+    auto chart = ChartSample::Make("TBarSeries", false);
+    chart->SetBounds(0, 0, 200, 150);
+    chart->SetColor(TColor(0x30C0F0));
+    TBMPExportFormat f;
+    f.Panel = chart.get();
+    auto *options = dynamic_cast<TBMPOptions *>(f.OptionsForm(true));
+    ASSERT_TRUE(options);
+    EXPECT_EQ(f.OptionsForm(false), options);
+    EXPECT_EQ(options->CBColors()->Items().Count(), 8);
+    EXPECT_EQ(options->CBColors()->ItemIndex(), 0);
+    const auto file = std::filesystem::temp_directory_path() / "velmora-bmp-options.bmp";
+
+    options->CBColors()->SetItemIndex(3); // 256 (8 bit)
+    TeeExport::SaveFormatToFile(f, file.string());
+    EXPECT_EQ(BitCount(FileBytes(file)), 8);
+
+    options->CBMono()->SetChecked(true); // the depth no longer counts
+    EXPECT_FALSE(options->CBColors()->Enabled());
+    TeeExport::SaveFormatToFile(f, file.string());
+    EXPECT_EQ(BitCount(FileBytes(file)), 1);
+    options->CBMono()->SetChecked(false);
+    EXPECT_TRUE(options->CBColors()->Enabled());
+
+    options->CBColors()->SetItemIndex(0);
+    f.Filters().Add<TInvertFilter>();
+    TeeExport::SaveFormatToFile(f, file.string());
+    const QImage image(QString::fromStdString(file.string()));
+    std::filesystem::remove(file);
+    ASSERT_FALSE(image.isNull());
+    // the panel colour inverted, at a corner
+    const QColor corner = image.pixelColor(2, 2);
+    EXPECT_EQ(corner.red(), 0xFF - 0xF0);
+    EXPECT_EQ(corner.green(), 0xFF - 0xC0);
+    EXPECT_EQ(corner.blue(), 0xFF - 0x30);
+}
+
+TEST(PictureExportFormats, MetafileOptionsSwitchBetweenEnhancedAndPlain)
+{
+    TEMFExportFormat f;
+    EXPECT_FALSE(f.OptionsForm(false));
+    EXPECT_TRUE(f.Enhanced());
+    auto *options = dynamic_cast<TEMFOptions *>(f.OptionsForm(true));
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->CBEnhanced()->Checked());
+    options->CBEnhanced()->SetChecked(false);
+    EXPECT_EQ(f.PictureExtension(), "wmf");
+    options->CBEnhanced()->SetChecked(true);
+    EXPECT_EQ(f.PictureExtension(), "emf");
+    // formats without settings have no form
+    TPNGExportFormat png;
+    EXPECT_FALSE(png.OptionsForm(true));
 }
 
 } // namespace
