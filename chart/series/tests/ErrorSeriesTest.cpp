@@ -5,7 +5,6 @@
 
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
-#include "chart/series/tests/GalleryChecks.h"
 #include "chart/series/tests/KindChecks.h"
 
 #include <gtest/gtest.h>
@@ -420,31 +419,8 @@ TEST(HighLow, CopyTakesPensBrushAndTransparency)
     EXPECT_EQ(f.ErrorWidthUnits(), ErrorBar::ewuPixels);
 }
 
-// ---- registration, gallery, streams
-
-namespace {
-
-struct Kind {
-    const char *cls, *description, *editor;
-};
-
-} // namespace
-
-class ErrorKinds : public ::testing::TestWithParam<Kind> {};
-
-TEST_P(ErrorKinds, RegisteredAndShownInTheGallery)
-{
-    TeeStore::RegisterChartClasses();
-    ErrorBar::Register();
-    kindchecks::ExpectRegistered({GetParam().cls, GetParam().description, "Stats", GetParam().editor, 1});
-    kindchecks::ExpectPreviewShowsSeries(GetParam().cls, "Stats");
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, ErrorKinds,
-                         ::testing::Values(Kind{"TErrorBarSeries", "Error Bar", "TErrorSeriesEditor"},
-                                           Kind{"TErrorSeries", "Error", "TErrorSeriesEditor"},
-                                           Kind{"THighLowSeries", "High-Low", "THighLowEditor"}),
-                         [](const auto &p) { return std::string(p.param.cls + 1); });
+// ---- streams (registration and the gallery picture are checked with the other
+// statistical kinds)
 
 class ErrorStream : public ::testing::TestWithParam<bool> {};
 

@@ -11,8 +11,7 @@
 #include "chart/series/TeePolarGrid.h"
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeTriSurfaceEdit.h"
-#include "platform/tests/ScriptedDialogs.h"
-#include "platform/tests/SettingsHome.h"
+#include "chart/series/tests/SeriesPageChecks.h"
 
 #include <functional>
 
@@ -30,30 +29,17 @@ struct PaletteTabCase {
     std::function<TForm *(TCustomForm *)> page;
 };
 
-class PaletteTabs : public SettingsHome, public ::testing::WithParamInterface<PaletteTabCase> {
+class PaletteTabs : public kindchecks::ChartEditorFixture, public ::testing::WithParamInterface<PaletteTabCase> {
 protected:
     void SetUp() override
     {
-        SettingsHome::SetUp();
-        TeeStore::RegisterChartClasses();
+        ChartEditorFixture::SetUp();
         TeePolarGrid::Register();
         TeeTriSurface::Register();
-        chart.SetName("Chart1");
-        chart.SetBounds(0, 0, 300, 200);
-        ce.SetChart(&chart);
     }
-    TChart chart{nullptr};
-    TChartEditor ce{nullptr};
-    TScriptedDialogs dialogs;
 };
 
-int TabsCaptioned(TFormTeeSeries &p, const std::string &caption)
-{
-    int n = 0;
-    for (int i = 0; i < p.PageSeries()->PageCount(); ++i)
-        n += p.PageSeries()->Pages(i)->Caption() == caption;
-    return n;
-}
+using kindchecks::TabsCaptioned;
 
 } // namespace
 

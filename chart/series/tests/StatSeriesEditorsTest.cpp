@@ -16,7 +16,7 @@
 #include "chart/series/TeeHistoEdit.h"
 #include "controls/RzRadGrp.h"
 #include "platform/tests/ScriptedDialogs.h"
-#include "platform/tests/SettingsHome.h"
+#include "chart/series/tests/SeriesPageChecks.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
@@ -220,30 +220,17 @@ struct KindTabsCase {
     std::vector<std::string> tabs;
 };
 
-class KindTabs : public SettingsHome, public ::testing::WithParamInterface<KindTabsCase> {
+class KindTabs : public kindchecks::ChartEditorFixture, public ::testing::WithParamInterface<KindTabsCase> {
 protected:
     void SetUp() override
     {
-        SettingsHome::SetUp();
-        TeeStore::RegisterChartClasses();
+        ChartEditorFixture::SetUp();
         ErrorBar::Register();
         TeeBoxPlot::Register();
-        chart.SetName("Chart1");
-        chart.SetBounds(0, 0, 300, 200);
-        ce.SetChart(&chart);
     }
-    TChart chart{nullptr};
-    TChartEditor ce{nullptr};
-    TScriptedDialogs dialogs;
 };
 
-int TabsCaptioned(TFormTeeSeries &p, const std::string &caption)
-{
-    int n = 0;
-    for (int i = 0; i < p.PageSeries()->PageCount(); ++i)
-        n += p.PageSeries()->Pages(i)->Caption() == caption;
-    return n;
-}
+using kindchecks::TabsCaptioned;
 
 } // namespace
 

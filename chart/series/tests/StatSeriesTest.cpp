@@ -1,14 +1,13 @@
 // Box plots and histogram series: the box statistics against the quartile rule,
 // the bars' geometry, the gallery pictures and stored charts.
-#include "chart/editor/TeeGalleryPanel.h"
 #include "chart/engine/ChartSample.h"
+#include "chart/series/ErrorBar.h"
 #include "chart/series/StatCharHisto.h"
 #include "chart/series/TeeBoxPlot.h"
+#include "chart/series/tests/GalleryChecks.h"
 #include "chart/series/tests/KindChecks.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
-#include "platform/widgets/CustomForms.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +20,7 @@ void RegisterKinds()
     TeeStore::RegisterChartClasses();
     TeeBoxPlot::Register();
     StatCharHisto::Register();
+    ErrorBar::Register();
 }
 
 TBoxStatistics Stats(const std::vector<double> &v, double whisker = 1.5)
@@ -268,15 +268,6 @@ struct StatKind {
     int samples;
 };
 
-int DifferingPixels(TBitmap &a, TBitmap &b, const TRect &r)
-{
-    int n = 0;
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x)
-            n += a.Canvas().Pixels(x, y) != b.Canvas().Pixels(x, y);
-    return n;
-}
-
 } // namespace
 
 class StatKindsGallery : public ::testing::TestWithParam<StatKind> {};
@@ -286,37 +277,17 @@ TEST_P(StatKindsGallery, PreviewShowsTheSeries)
     RegisterKinds();
     const StatKind &k = GetParam();
     kindchecks::ExpectRegistered({k.cls, k.description, "Stats", k.editor, k.samples});
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 640, 480);
-    auto *panel = new TChartGalleryPanel(&form);
-    panel->SetParent(&form);
-    panel->SetAlign(Controls::alClient);
-    form.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
-    panel->CreateGalleryPage("Stats");
-    TGalleryChart *found = nullptr;
-    for (int i = 0; i < panel->Charts.Count(); ++i) {
-        TGalleryChart *c = panel->Charts.Items(i);
-        if (c->SeriesCount() > 0 && c->SeriesAt(0)->ClassName() == k.cls)
-            found = c;
-    }
-    ASSERT_NE(found, nullptr) << k.cls;
-    const int w = std::max(found->Width(), 80), h = std::max(found->Height(), 60);
-    TBitmap with(w, h), without(w, h);
-    ChartSample::Render(*found, with);
-    const TRect plot = found->ChartRect;
-    for (int i = 0; i < found->SeriesCount(); ++i)
-        found->SeriesAt(i)->SetActive(false);
-    ChartSample::Render(*found, without);
-    with.SaveToPngFile(std::string("gallery-") + k.cls + ".png");
-    EXPECT_GT(DifferingPixels(with, without, plot), 30) << k.cls;
+    kindchecks::ExpectPreviewShowsSeries(k.cls, "Stats");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StatKindsGallery,
                          ::testing::Values(StatKind{"THistogramSeries", "Histogram", "THistogramSeriesEditor", 1},
                                            StatKind{"THorizHistogramSeries", "Horizontal\rHistogram", "THistogramSeriesEditor", 1},
                                            StatKind{"TBoxSeries", "BoxPlot", "TBoxSeriesEditor", 2},
-                                           StatKind{"THorizBoxSeries", "Horizontal\rBoxPlot", "TBoxSeriesEditor", 2}),
+                                           StatKind{"THorizBoxSeries", "Horizontal\rBoxPlot", "TBoxSeriesEditor", 2},
+                                           StatKind{"TErrorBarSeries", "Error Bar", "TErrorSeriesEditor", 1},
+                                           StatKind{"TErrorSeries", "Error", "TErrorSeriesEditor", 1},
+                                           StatKind{"THighLowSeries", "High-Low", "THighLowEditor", 1}),
                          [](const auto &p) { return std::string(p.param.cls + 1); });
 
 class StatSeriesStream : public ::testing::TestWithParam<bool> {};
