@@ -2,6 +2,8 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
+#include "chart/series/TeeCandlEdi.h"
+#include "chart/series/TeeVolEd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -679,6 +681,8 @@ void Register()
 {
     static const bool done = [] {
         OHLChart::Register();
+        TeeCandlEdi::Register();
+        TeeVolEd::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TCandleSeries>(), &msgCandle, &msgPageFinancial, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TVolumeSeries>(), &msgVolume, &msgPageFinancial, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TDarvasSeries>(), &msgDarvas, &msgPageFinancial, 1);

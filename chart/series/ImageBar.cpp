@@ -2,6 +2,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
+#include "chart/series/TeeImaEd.h"
 
 #include <cmath>
 #include <vector>
@@ -241,6 +242,7 @@ std::string msgImageBar = "ImageBar", msgPageOther = "Other";
 void Register()
 {
     static const bool done = [] {
+        TeeImaEd::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TImageBarSeries>(), &msgImageBar, &msgPageOther, 1);
         return true;
     }();

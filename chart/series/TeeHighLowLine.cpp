@@ -1,6 +1,7 @@
 #include "chart/series/TeeHighLowLine.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeePriceSeriesEdit.h"
 #include "chart/engine/TeeProcs.h"
 
 #include <algorithm>
@@ -108,6 +109,7 @@ std::string msgHighLowLine = "HighLow Line", msgPageStats = "Stats";
 void Register()
 {
     static const bool done = [] {
+        TeePriceSeriesEdit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<THighLowLineSeries>(), &msgHighLowLine, &msgPageStats, 1);
         return true;
     }();

@@ -1,6 +1,7 @@
 #include "chart/series/TeeKagiSeries.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeePriceSeriesEdit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +156,7 @@ std::string msgKagi = "Kagi", msgFinancial = "Financial";
 void Register()
 {
     static const bool done = [] {
+        TeePriceSeriesEdit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TKagiSeries>(), &msgKagi, &msgFinancial, 1);
         return true;
     }();

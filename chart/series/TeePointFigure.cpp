@@ -1,6 +1,7 @@
 #include "chart/series/TeePointFigure.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeePriceSeriesEdit.h"
 
 #include <cmath>
 
@@ -130,6 +131,7 @@ std::string msgPointFigure = "Point & Figure", msgFinancial = "Financial";
 void Register()
 {
     static const bool done = [] {
+        TeePriceSeriesEdit::Register();
         OHLChart::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TPointFigureSeries>(), &msgPointFigure, &msgFinancial, 1);
         return true;

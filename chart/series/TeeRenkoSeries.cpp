@@ -1,6 +1,7 @@
 #include "chart/series/TeeRenkoSeries.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeePriceSeriesEdit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +153,7 @@ std::string msgRenko = "Renko", msgFinancial = "Financial";
 void Register()
 {
     static const bool done = [] {
+        TeePriceSeriesEdit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TRenkoSeries>(), &msgRenko, &msgFinancial, 1);
         return true;
     }();
