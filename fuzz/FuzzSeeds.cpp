@@ -2,7 +2,9 @@
 
 #include "app/DatasetFiles.h"
 #include "chart/editor/TeeStore.h"
+#include "chart/tools/TeeDragPoint.h"
 #include "chart/tools/TeeFrameTool.h"
+#include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
@@ -472,6 +474,12 @@ std::unique_ptr<TChart> ToolsChart()
     auto *slices = static_cast<TPieTool *>(add(new TPieTool(c), "Slices"));
     slices->SetSeries(series);
     slices->SetStyle(TeePieTool::ptExplode);
+    auto *gantt = static_cast<TGanttTool *>(add(new TGanttTool(c), "GanttDrag"));
+    gantt->SetMinPixels(8);
+    gantt->SetAllowResize(false);
+    auto *dragPoint = static_cast<TDragPointTool *>(add(new TDragPointTool(c), "DragPoint"));
+    dragPoint->SetSeries(series);
+    dragPoint->SetDragStyle(TeeDragPoint::dsY);
     return chart;
 }
 

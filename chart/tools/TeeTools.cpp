@@ -3,7 +3,9 @@
 #include "chart/tools/TeeAntiAlias.h"
 #include "chart/tools/TeeDataTableTool.h"
 #include "chart/tools/TeeEditPro.h"
+#include "chart/tools/TeeDragPoint.h"
 #include "chart/tools/TeeFrameTool.h"
+#include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
@@ -41,6 +43,8 @@ void Register()
         TeeSeriesRegion::Register();
         TeeFrameTool::Register();
         TeePieTool::Register();
+        TeeGanttTool::Register();
+        TeeDragPoint::Register();
         return true;
     }();
     (void)done;

@@ -13,23 +13,12 @@ using ToolsTestKit::ShownChart;
 
 namespace {
 
-void Range(TChartAxis *a, double lo, double hi)
-{
-    a->SetAutomatic(false);
-    if (hi > a->Maximum()) {
-        a->SetMaximum(hi);
-        a->SetMinimum(lo);
-    } else {
-        a->SetMinimum(lo);
-        a->SetMaximum(hi);
-    }
-}
 
 // A chart whose left axis runs from 0 to 12, so that the zero line is the axis' end.
 struct BandChart : ShownChart {
     BandChart() : ShownChart({{0, 4}, {1, 10}, {2, 6}, {3, 8}, {4, 4}})
     {
-        Range(chart->LeftAxis(), 0, 12);
+        ToolsTestKit::SetAxisRange(chart->LeftAxis(), 0, 12);
         series->SetSeriesColor(clBlue);
         Settle();
     }
@@ -107,7 +96,7 @@ TEST(SeriesBandTool, ScrolledOutSeriesGivesNoBand)
     auto *b = t.Add<TSeriesBandTool>("Band");
     b->SetSeries(t.series);
     b->Brush.SetColor(clYellow);
-    Range(t.chart->BottomAxis(), 10, 20);
+    ToolsTestKit::SetAxisRange(t.chart->BottomAxis(), 10, 20);
     b->DrawCount = 0;
     t.Settle();
     EXPECT_EQ(b->DrawCount, 0);
@@ -174,7 +163,7 @@ TEST(SeriesRegionTool, InterpolatesTheBoundsAndFillsDownToTheOrigin)
     ShownChart t(std::vector<std::pair<double, double>>{});
     for (int x = 0; x <= 10; ++x)
         t.series->AddPointXY(x, x % 2 ? 8 : 4);
-    Range(t.chart->LeftAxis(), 0, 10);
+    ToolsTestKit::SetAxisRange(t.chart->LeftAxis(), 0, 10);
     auto *r = t.Add<TSeriesRegionTool>("Region");
     r->SetSeries(t.series);
     r->SetAutoBounds(false);
@@ -235,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, SeriesRegionBounds,
 TEST(SeriesRegionTool, BehindTheSeriesTheLineShowsInFrontTheRegionCoversIt)
 {
     ShownChart t({{0, 5}, {4, 5}});
-    Range(t.chart->LeftAxis(), 0, 10);
+    ToolsTestKit::SetAxisRange(t.chart->LeftAxis(), 0, 10);
     t.series->SetSeriesColor(clBlue);
     auto *r = t.Add<TSeriesRegionTool>("Region");
     r->SetSeries(t.series);

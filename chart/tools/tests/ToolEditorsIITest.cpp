@@ -6,7 +6,9 @@
 #include "chart/editor/TeeEditTools.h"
 #include "chart/editor/TeeToolsGallery.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "chart/tools/TeeDragPoint.h"
 #include "chart/tools/TeeFrameTool.h"
+#include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
@@ -181,6 +183,69 @@ TEST(PieToolEditor, ListsOnlyPiesAndSwitchesTheStyle)
     EXPECT_EQ(tool->Style(), TeePieTool::ptFocus);
 }
 
+// ---------------------------------------------------------------- gantt and drag point
+
+
+// Replaces the chart's line by a Gantt series of one bar from 2 to 6 on row 1.
+TGanttSeries *MakeGantt(ShownChart &t)
+{
+    delete t.series;
+    t.series = nullptr;
+    auto *g = new TGanttSeries(t.form.get());
+    g->SetName("Gantt1");
+    g->SetParentChart(t.chart);
+    g->Marks.SetVisible(false);
+    g->AddGanttColor(2, 6, 1, {}, clRed);
+    ToolsTestKit::SetAxisRange(t.chart->BottomAxis(), 0, 10);
+    ToolsTestKit::SetAxisRange(t.chart->LeftAxis(), 0, 2);
+    t.Settle();
+    return g;
+}
+
+TEST(GanttToolEditor, ListsOnlyGanttSeriesAndWritesEachSettingAtOnce)
+{
+    ShownChart t;
+    TGanttSeries *g = MakeGantt(t);
+    auto *other = new TLineSeries(t.form.get());
+    other->SetName("Line1");
+    other->SetParentChart(t.chart);
+    auto *tool = t.Add<TGanttTool>("Gantt");
+    PageHost host(320, 200);
+    auto *e = EmbeddedEditor<TGanttToolEditor>(host, tool);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(ItemsOf(e->Control<TComboBox>("CBSeries")), std::vector<std::string>{"Gantt1"});
+    PickItem(e->Control<TComboBox>("CBSeries"), 0);
+    EXPECT_EQ(tool->Series(), g);
+    EXPECT_EQ(e->Control<TEdit>("EPixels")->Text(), "5");
+    TypeOver(e->Control("EPixels"), "12");
+    EXPECT_EQ(tool->MinPixels(), 12);
+    Click(e->Control("CBAllowDrag"));
+    EXPECT_FALSE(tool->AllowDrag());
+    Click(e->Control("CBAllowResize"));
+    EXPECT_FALSE(tool->AllowResize());
+    EXPECT_EQ(e->Control<TComboBox>("CBCursorDrag")->Text(), "HandPoint");
+    PickItem(e->Control<TComboBox>("CBCursorResize"), 0);
+    EXPECT_NE(tool->CursorResize(), -9);
+}
+
+TEST(DragPointToolEdit, StyleAndTheSeriesCursor)
+{
+    ShownChart t;
+    auto *tool = t.Add<TDragPointTool>("Drag");
+    PageHost host(320, 160);
+    auto *e = EmbeddedEditor<TDragPointToolEdit>(host, tool);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->Control<TRadioButton>("RBBoth")->Checked());
+    EXPECT_FALSE(e->Control("CBCursor")->Enabled()); // no series yet
+    PickItem(e->Control<TComboBox>("CBSeries"), 1);
+    EXPECT_EQ(tool->Series(), t.series);
+    EXPECT_TRUE(e->Control("CBCursor")->Enabled());
+    Click(e->Control("RBX"));
+    EXPECT_EQ(tool->DragStyle(), TeeDragPoint::dsX);
+    PickItem(e->Control<TComboBox>("CBCursor"), 3);
+    EXPECT_NE(t.series->Cursor, 0);
+}
+
 // ---------------------------------------------------------------- through the gallery
 
 struct GalleryCase {
@@ -254,6 +319,37 @@ const GalleryCase galleryCases[] = {
          t.Move(inside.X, inside.Y);
          t.Settle();
          EXPECT_EQ(t.Pixel(beyond.X, beyond.Y), Rgb(clBlue)); // pulled out of the pie
+     }},
+    {"Gantt Drag", 0, [](ShownChart &t) { MakeGantt(t); },
+     [](TForm &e, ShownChart &) {
+         PickItem(dynamic_cast<TComboBox *>(e.FindComponent("CBSeries")), 0);
+         TypeOver(dynamic_cast<TControl *>(e.FindComponent("EPixels")), "10");
+     },
+     [](ShownChart &t) {
+         const int y = t.YPixel(1);
+         const QRgb back = t.Pixel(t.XPixel(1.2), y);
+         // Eight pixels inside the bar is near its start now: the press stretches it.
+         t.Drag(t.XPixel(2) + 8, y, t.XPixel(1) + 8, y);
+         auto *g = dynamic_cast<TGanttSeries *>(t.chart->SeriesAt(0));
+         EXPECT_NEAR(g->XValues()->Value(0), 1, 0.05);
+         EXPECT_NEAR(g->EndValues()->Value(0), 6, 1e-9);
+         t.Settle();
+         EXPECT_NE(t.Pixel(t.XPixel(1.2), y), back);
+     }},
+    {"Drag Point", 0, {},
+     [](TForm &e, ShownChart &) {
+         PickItem(dynamic_cast<TComboBox *>(e.FindComponent("CBSeries")), 1);
+         Click(dynamic_cast<TControl *>(e.FindComponent("RBY")));
+     },
+     [](ShownChart &t) {
+         EXPECT_EQ(dynamic_cast<TDragPointTool *>(t.chart->Tools().ToolAt(0))->DragStyle(), TeeDragPoint::dsY);
+         ToolsTestKit::SetAxisRange(t.chart->LeftAxis(), 0, 12);
+         t.Settle();
+         t.Drag(t.XPixel(2), t.YPixel(6), t.XPixel(2.5), t.YPixel(11));
+         EXPECT_DOUBLE_EQ(t.series->XValues()->Value(2), 2);
+         EXPECT_NEAR(t.series->YValues()->Value(2), 11, 0.1);
+         t.Settle();
+         EXPECT_EQ(t.Pixel(t.XPixel(2), t.YPixel(11)), Rgb(t.series->SeriesColor()));
      }},
     {"Region", 0, {},
      [](TForm &e, ShownChart &) { PickItem(dynamic_cast<TComboBox *>(e.FindComponent("CBSeries")), 1); },

@@ -28,6 +28,19 @@ inline QRgb Rgb(TColor c)
     return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
+// Fixes the axis to run from Lo to Hi, in the order the axis accepts from its current range.
+inline void SetAxisRange(TChartAxis *Axis, double Lo, double Hi)
+{
+    Axis->SetAutomatic(false);
+    if (Hi > Axis->Maximum()) {
+        Axis->SetMaximum(Hi);
+        Axis->SetMinimum(Lo);
+    } else {
+        Axis->SetMinimum(Lo);
+        Axis->SetMaximum(Hi);
+    }
+}
+
 // A 400 × 300 flat chart without margins, bevel or legend, with one line series
 // "Series1" of the given points, on a shown form that owns everything.
 struct ShownChart {
