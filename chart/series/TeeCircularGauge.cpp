@@ -1,6 +1,7 @@
 #include "chart/series/TeeCircularGauge.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeeCircularGaugeEdit.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -398,6 +399,7 @@ void Register()
 {
     static const bool done = [] {
         TeeLinearGauge::Register();
+        TeeCircularGaugeEdit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TCircularGauge>(), &msgCircular, &msgPageGauges, 1);
         return true;
     }();

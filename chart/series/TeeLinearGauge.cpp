@@ -1,6 +1,7 @@
 #include "chart/series/TeeLinearGauge.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeeLinearGaugeEdit.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -500,6 +501,7 @@ void Register()
 {
     static const bool done = [] {
         TeeNumericGauge::Register();
+        TeeLinearGaugeEdit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TLinearGauge>(), &msgLinear, &msgPageGauges, 1);
         Chart::AddGalleryEntry(TeeClassOf<TLinearGauge>(), {}, &msgVertical, 1, 1, &msgPageGauges);
         return true;

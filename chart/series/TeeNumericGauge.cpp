@@ -1,6 +1,7 @@
 #include "chart/series/TeeNumericGauge.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeeNumericGaugeEdit.h"
 #include "platform/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Streams.h"
@@ -635,6 +636,7 @@ void Register()
 {
     static const bool done = [] {
         Classes::RegisterClass<TNumericMarker>();
+        TeeNumericGaugeEdit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TNumericGauge>(), &msgNumeric, &msgPageGauges, 1);
         return true;
     }();

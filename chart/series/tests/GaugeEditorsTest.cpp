@@ -5,6 +5,8 @@
 #include "chart/editor/TeePoEdi.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "chart/editor/TeeBrushDlg.h"
+#include "chart/series/TeeCircularGaugeEdit.h"
 #include "chart/series/TeeGaugeEditor.h"
 #include "chart/series/TeeGauges.h"
 #include "platform/widgets/ExtCtrls.h"
@@ -22,6 +24,14 @@ struct Page : PageHost {
     }
     TChart chart{nullptr};
 };
+
+// A check box or radio button is clicked on its box: a short caption leaves the middle
+// of the control empty.
+void ClickBox(TControl *c)
+{
+    ASSERT_TRUE(c);
+    ClickAt(c, 6, c->Height() / 2);
+}
 
 } // namespace
 
@@ -51,8 +61,7 @@ TEST(GaugeEditors, DialEditorEditsTheGaugeAndItsScale)
     ClickTab(e->Control("PageControl1"), "Labels");
     Click(e->Control("CheckBox1"));
     EXPECT_FALSE(p.chart.LeftAxis()->Labels());
-    // on its box: a short caption leaves the middle of the control empty
-    ClickAt(e->Control("CBInside"), 6, e->Control("CBInside")->Height() / 2);
+    ClickBox(e->Control("CBInside"));
     EXPECT_FALSE(g->LabelsInside());
     TypeOver(e->Control("Edit1"), "0.0");
     EXPECT_EQ(g->ValueFormat(), "0.0");
@@ -102,4 +111,133 @@ TEST(GaugeEditors, DialCircledPageOffersNoRoundnessOr3DSwitch)
     // the centre symbol's dialog edits the gauge's centre
     WhileShown<TSeriesPointerEditor>([&](TSeriesPointerEditor &d) { EXPECT_EQ(d.Pointer(), g->Center()); });
     Click(e->Control("Button1"));
+}
+
+TEST(GaugeEditors, NumericEditorEditsValuePaletteFontAndMarkers)
+{
+    Page p;
+    TeeCircularGauge::Register();
+    auto *g = p.chart.AddSeriesOfClass<TNumericGauge>();
+    g->SetValue(7);
+    auto *e = OpenKindEditor<TNumericGaugeEditor>(g, p.form, *p.page);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Control<TEdit>("EValue")->Text(), "7");
+    EXPECT_EQ(e->Control<TComboBox>("CBPalette")->ItemIndex(), 1);
+    TypeOver(e->Control("EValue"), "12");
+    EXPECT_EQ(g->Value(), 12);
+    TypeOver(e->Control("EValue"), "abc");
+    EXPECT_EQ(g->Value(), 12);
+    Click(e->Control("SpeedButton1"));
+    EXPECT_EQ(g->Value(), 13);
+    EXPECT_EQ(e->Control<TEdit>("EValue")->Text(), "13");
+    Click(e->Control("SpeedButton2"));
+    Click(e->Control("SpeedButton2"));
+    EXPECT_EQ(g->Value(), 11);
+    // "Current" hands the colours over to the chart's palette
+    PickItem(e->Control<TComboBox>("CBPalette"), 0);
+    EXPECT_TRUE(g->Palette().empty());
+    EXPECT_EQ(g->PaletteColor(3), p.chart.PaletteColor(3));
+    EXPECT_EQ(g->Face()->Gradient()->StartColor(), p.chart.PaletteColor(3));
+    PickItem(e->Control<TComboBox>("CBPalette"), 2);
+    EXPECT_EQ(g->Palette(), TeeNumericGauge::LEDPalette());
+    ClickBox(e->Control("RBDot"));
+    EXPECT_EQ(g->DigitalFont(), TeeNumericGauge::dfDot);
+
+    ClickTab(e->Control("PageControl1"), "Markers");
+    auto *list = e->Control<TListBox>("LBMarkers");
+    ASSERT_EQ(list->Items().Count(), 3);
+    Click(e->Control("BNewMarker"));
+    ASSERT_EQ(g->Markers().Count(), 4);
+    EXPECT_EQ(g->Markers().At(3)->Text(), "Marker");
+    TypeOver(e->Control("EMarkerText"), "kHz");
+    EXPECT_EQ(g->Markers().At(3)->Text(), "kHz");
+    EXPECT_EQ(list->Items().Strings(3), "kHz");
+    Click(e->Control("BDeleteMarker"));
+    EXPECT_EQ(g->Markers().Count(), 3);
+    EXPECT_EQ(list->Items().Count(), 3);
+
+    ClickTab(e->Control("PageControl1"), "Frame");
+    TypeOver(e->Control("EWidth"), "4");
+    EXPECT_EQ(g->Frame()->Width(), 4);
+    ClickBox(e->Control("CBFrameVisible"));
+    EXPECT_FALSE(g->Frame()->Visible());
+    ASSERT_NE(e->RingEditor(0), nullptr);
+    EXPECT_EQ(e->RingEditor(0)->Brush(), g->Frame()->OuterBrush());
+    EXPECT_EQ(e->RingEditor(2)->Brush(), g->Frame()->InnerBrush());
+    EXPECT_FALSE(e->RingEditor(0)->Control("PanelOk")->Visible());
+}
+
+TEST(GaugeEditors, LinearEditorIgnoresTextThatIsNoNumber)
+{
+    Page p;
+    TeeCircularGauge::Register();
+    auto *g = p.chart.AddSeriesOfClass<TLinearGauge>();
+    auto *e = OpenKindEditor<TLinearGaugeEditor>(g, p.form, *p.page);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->Control("RGFont")->Visible());
+    EXPECT_FALSE(e->Control<TTabSheet>("TabMarkers")->TabVisible());
+    ClickTab(e->Control("PageControl1"), "Axis");
+    TypeOver(e->Control("EMax"), "abc");
+    EXPECT_EQ(g->Maximum(), 100);
+    TypeOver(e->Control("EMax"), "250");
+    EXPECT_EQ(g->Maximum(), 250);
+    TypeOver(e->Control("EMin"), "-5");
+    EXPECT_EQ(g->Minimum(), -5);
+    TypeOver(e->Control("ETicks"), "14");
+    EXPECT_EQ(g->Ticks()->VertSize(), 14);
+    TypeOver(e->Control("Edit2"), "3");
+    EXPECT_EQ(g->MinorTicks()->HorizSize(), 3);
+    EXPECT_EQ(g->MinorTicks()->VertSize(), 3);
+    TypeOver(e->Control("EMinor"), "2");
+    EXPECT_EQ(p.chart.BottomAxis()->MinorTickCount(), 2);
+
+    ClickTab(e->Control("PageControl1"), "Green Line");
+    EXPECT_EQ(e->Control<TEdit>("EEndGreen")->Text(), "40");
+    TypeOver(e->Control("EEndGreen"), "55");
+    EXPECT_EQ(g->GreenLine()->EndValue(), 55);
+    TypeOver(e->Control("EEndGreen"), "x");
+    EXPECT_EQ(g->GreenLine()->EndValue(), 55);
+    ClickBox(e->Control("CBGreenVisible"));
+    EXPECT_FALSE(g->GreenLine()->Visible());
+    ClickTab(e->Control("PageControl1"), "Red Line");
+    TypeOver(e->Control("EStartRed"), "70");
+    EXPECT_EQ(g->RedLine()->StartValue(), 70);
+    // the hand's dialog edits the gauge's hand
+    ClickTab(e->Control("PageControl1"), "Options");
+    WhileShown<TSeriesPointerEditor>([&](TSeriesPointerEditor &d) { EXPECT_EQ(d.Pointer(), g->Hand()); });
+    Click(e->Control("BLinearHand"));
+}
+
+TEST(GaugeEditors, CircularEditorHidesTheBarButtonsAndEditsTheDial)
+{
+    Page p;
+    TeeCircularGauge::Register();
+    auto *g = p.chart.AddSeriesOfClass<TCircularGauge>();
+    auto *e = OpenKindEditor<TCircularGaugeEditor>(g, p.form, *p.page);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Control<TEdit>("ETotalAngle")->Text(), "300");
+    // the bar's buttons go one millisecond after showing
+    ASSERT_TRUE(e->HideTimer().Pending());
+    EXPECT_EQ(e->HideTimer().Interval(), 1);
+    EXPECT_TRUE(e->Control("BValueArea")->Visible());
+    e->HideTimer().Fire();
+    for (const char *name : {"BLinearHand", "BValueArea", "BMaxIndicator"})
+        EXPECT_FALSE(e->Control(name)->Visible()) << name;
+    TypeOver(e->Control("ETotalAngle"), "270");
+    EXPECT_EQ(g->TotalAngle(), 270);
+    TypeOver(e->Control("Edit4"), "15");
+    EXPECT_EQ(g->RotationAngle(), 15);
+    TypeOver(e->Control("Edit1"), "40");
+    EXPECT_EQ(g->CircularHand()->Distance(), 40);
+    TypeOver(e->Control("Edit3"), "20");
+    EXPECT_EQ(g->CircularHand()->Offset(), 20);
+    Click(e->Control("CBRotateLabels"));
+    EXPECT_FALSE(g->RotateLabels());
+    Click(e->Control("CBLabelsInside"));
+    EXPECT_FALSE(g->LabelsInside());
+    ClickBox(e->Control("CBCircled"));
+    EXPECT_FALSE(g->Circled());
+    WhileShown<TSeriesPointerEditor>([&](TSeriesPointerEditor &d) { EXPECT_EQ(d.Pointer(), g->Center()); });
+    Click(e->Control("BCenter"));
+    Shot(p.form, "circular-gauge-editor");
 }
