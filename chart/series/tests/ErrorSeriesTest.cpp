@@ -236,6 +236,44 @@ TEST(ErrorSeries, ExtremesIncludeTheErrors)
     EXPECT_EQ(bars.SmallestY(), -3);
 }
 
+TEST(ErrorSeries, MarginsMakeRoomForThePenOnTheWhiskersSides)
+{
+    TErrorSeries s(nullptr);
+    s.ErrorPen()->SetWidth(5);
+    int top = -1, bottom = -1;
+    s.VerticalMargins(top, bottom);
+    EXPECT_EQ(top, 5);
+    EXPECT_EQ(bottom, 5);
+    s.SetErrorStyle(ErrorBar::essTop);
+    s.VerticalMargins(top, bottom);
+    EXPECT_EQ(top, 5);
+    EXPECT_EQ(bottom, 0);
+    s.SetErrorStyle(ErrorBar::essLeft);
+    s.VerticalMargins(top, bottom);
+    EXPECT_EQ(top, 0);
+}
+
+TEST(ErrorSeries, SampleValuesFollowTheRange)
+{
+    TChart chart(nullptr);
+    auto *alone = chart.AddSeriesOfClass<TErrorSeries>();
+    alone->FillSampleValues(20);
+    ASSERT_EQ(alone->Count(), 20);
+    // an empty chart offers values 0 to 1000: errors between 1000 / 23 and 1000 / 20
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_GE(alone->YValues()->Value(i), 0);
+        EXPECT_LT(alone->YValues()->Value(i), 1000);
+        EXPECT_GE(alone->ErrorValues()->Value(i), 1000.0 / 23);
+        EXPECT_LE(alone->ErrorValues()->Value(i), 1000.0 / 20);
+    }
+    TChart other(nullptr);
+    auto *band = other.AddSeriesOfClass<THighLowSeries>();
+    band->FillSampleValues(15);
+    ASSERT_EQ(band->Count(), 15);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_LE(band->LowValues()->Value(i), band->HighValues()->Value(i)) << i;
+}
+
 TEST(ErrorSeries, HitsOnWhiskersAndBars)
 {
     ErrorChart<TErrorBarSeries> c;

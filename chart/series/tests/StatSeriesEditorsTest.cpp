@@ -105,6 +105,7 @@ TEST_F(Editors, ErrorEditorSetsWidthUnitsStyleAndPen)
     EXPECT_EQ(style->ItemIndex(), int(ErrorBar::essTopBottom));
     EXPECT_TRUE(style->Host()->isVisible());
     EXPECT_EQ(e->BarPage(), nullptr);
+    EXPECT_GT(DistinctColours(Shot(host.form, "error-series-editor")), 3);
     TypeOver(e->Control("SEBarwidth"), "40");
     EXPECT_EQ(s->ErrorWidth(), 40);
     Click(units->Button(1));
@@ -164,6 +165,7 @@ TEST_F(Editors, HighLowEditorBindsPensBrushesAndTransparency)
     EXPECT_EQ(e->Control<TButtonPen>("BPen")->Pen(), &s->Pen);
     EXPECT_EQ(e->Control<TButtonPen>("BHighPen")->Pen(), s->HighPen());
     EXPECT_EQ(e->Control<TButtonPen>("BLowPen")->Pen(), s->LowPen());
+    EXPECT_GT(DistinctColours(Shot(host.form, "high-low-editor")), 3);
     NextPenDialogTypesWidth("4");
     Click(e->Control("BHighPen"));
     EXPECT_EQ(s->HighPen()->Width(), 4);
