@@ -38,6 +38,7 @@
 #include "chart/series/CurvFitt.h"
 #include "chart/series/StatCharHisto.h"
 #include "chart/series/ErrorBar.h"
+#include "chart/series/TeeSubsetEditor.h"
 #include "chart/series/TeeBoxPlot.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
@@ -702,6 +703,16 @@ void Tee(const std::string &Dir)
     auto *band = static_cast<THighLowSeries *>(Chart::CreateNewSeries(&stats, &stats, TeeClassOf<THighLowSeries>()));
     band->FillSampleValues(6);
     band->HighBrush()->SetStyle(Graphics::bsSolid);
+    // The lows of the band between two X values.
+    TeeSubsetEditor::Register();
+    auto *lows = Chart::CreateNewSeries(&stats, &stats, TeeClassOf<TLineSeries>());
+    auto *subset = new TSubsetTeeFunction(&stats);
+    subset->SetName("Subset");
+    subset->SetStartValue(1);
+    subset->SetEndValue(4);
+    lows->YValues()->SetValueSource("Low");
+    lows->SetFunction(subset);
+    lows->SetDataSource(band);
     TeeStore::SaveChartToFile(&stats, In(Dir, "statistics.tee"), true, false);
     TeeStore::SaveChartToFile(&stats, In(Dir, "statistics.txt"), true, true);
 }

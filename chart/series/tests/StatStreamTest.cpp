@@ -6,6 +6,7 @@
 #include "chart/series/TeeCount.h"
 #include "chart/series/TeeCumu.h"
 #include "chart/series/TeeHistogram.h"
+#include "chart/series/TeeSubsetEditor.h"
 
 #include "chart/engine/Series.h"
 
@@ -20,6 +21,7 @@ void Register()
     TeeCumu::Register();
     TeeHistogram::Register();
     CurvFitt::Register();
+    TeeSubsetEditor::Register();
 }
 
 // A source and one output series per function, the functions away from defaults.
@@ -55,6 +57,11 @@ void Build(TChart &chart)
     add(sd, "Dev");
     add(new TExpTrendFunction(&chart), "ExpTrend");
     add(new TCumulative(&chart), "Cumu");
+    auto *subset = new TSubsetTeeFunction(&chart);
+    subset->SetStartValue(2.5);
+    subset->SetEndValue(8);
+    add(subset, "Subset");
+    chart.SeriesAt(chart.SeriesCount() - 1)->YValues()->SetValueSource("Y");
 }
 
 } // namespace
@@ -81,6 +88,12 @@ TEST_P(StatStream, FunctionsSurviveARoundTrip)
     EXPECT_EQ(hist->NumBins(), 6);
     EXPECT_TRUE(hist->Cumulative());
     EXPECT_EQ(hist->DataStyle(), TeeHistogram::hdsRound);
+    auto *subset = dynamic_cast<TSubsetTeeFunction *>(back.SeriesAt(back.SeriesCount() - 1)->FunctionType());
+    ASSERT_NE(subset, nullptr);
+    EXPECT_EQ(subset->StartValue(), 2.5);
+    EXPECT_EQ(subset->EndValue(), 8);
+    EXPECT_EQ(back.SeriesAt(back.SeriesCount() - 1)->YValues()->ValueSource(), "Y");
+    EXPECT_EQ(back.SeriesAt(back.SeriesCount() - 1)->Count(), 6);
     EXPECT_EQ(kindchecks::Written(back, GetParam()), first);
 }
 
