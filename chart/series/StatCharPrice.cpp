@@ -2,6 +2,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/series/CandleCh.h"
+#include "chart/series/TeeFinancialFuncEdit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -573,6 +574,7 @@ void Register()
 {
     static const bool done = [] {
         CandleCh::Register();
+        TeeFinancialFuncEdit::Register();
         Chart::RegisterFunctionClass(TeeClassOf<TMovingAverageFunction>(), &msgMovAve, &msgFinancial, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TExpMovAveFunction>(), &msgExpMovAve, &msgFinancial, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TExpAverageFunction>(), &msgExpAve, &msgExtended, 1);
