@@ -5,6 +5,7 @@
 #include "chart/tools/TeeDragPoint.h"
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeGanttTool.h"
+#include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
@@ -481,6 +482,9 @@ std::unique_ptr<TChart> ToolsChart()
     auto *dragPoint = static_cast<TDragPointTool *>(add(new TDragPointTool(c), "DragPoint"));
     dragPoint->SetSeries(series);
     dragPoint->SetDragStyle(TeeDragPoint::dsY);
+    auto *pages = static_cast<TPageNumTool *>(add(new TPageNumTool(c), "Pages"));
+    pages->SetFormat("%d / %d %s");
+    pages->SetButtonWidth(9);
     return chart;
 }
 

@@ -6,6 +6,7 @@
 #include "chart/tools/TeeDragPoint.h"
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeGanttTool.h"
+#include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
@@ -45,6 +46,7 @@ void Register()
         TeePieTool::Register();
         TeeGanttTool::Register();
         TeeDragPoint::Register();
+        TeePageNumTool::Register();
         return true;
     }();
     (void)done;

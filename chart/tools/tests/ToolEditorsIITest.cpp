@@ -3,12 +3,14 @@
 // tools gallery, changed in its editor and seen on the chart.
 #include "chart/tools/tests/ToolsTestKit.h"
 
+#include "chart/editor/TeeEdiGrad.h"
 #include "chart/editor/TeeEditTools.h"
 #include "chart/editor/TeeToolsGallery.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/tools/TeeDragPoint.h"
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeGanttTool.h"
+#include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
@@ -246,6 +248,26 @@ TEST(DragPointToolEdit, StyleAndTheSeriesCursor)
     EXPECT_NE(t.series->Cursor, 0);
 }
 
+// ---------------------------------------------------------------- page number
+
+TEST(PageNumToolEdit, ButtonsWidthAndFormatWriteBackAtOnce)
+{
+    ShownChart t;
+    auto *tool = t.Add<TPageNumTool>("Pages");
+    PageHost host(320, 200);
+    auto *e = EmbeddedEditor<TPageNumToolEdit>(host, tool);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->Control<TCheckBox>("CBShowButtons")->Checked());
+    EXPECT_EQ(e->Control<TEdit>("EWidth")->Text(), "12");
+    TypeOver(e->Control("EWidth"), "20");
+    EXPECT_EQ(tool->ButtonWidth(), 20);
+    TypeOver(e->Control("EFormat"), "%d of %d %s");
+    EXPECT_EQ(tool->Text(), "1 of 1 %s");
+    Click(e->Control("CBShowButtons"));
+    EXPECT_FALSE(tool->ShowButtons());
+    EXPECT_EQ(e->Control<TButtonGradient>("BEnabled")->Gradient(), tool->EnabledButton());
+}
+
 // ---------------------------------------------------------------- through the gallery
 
 struct GalleryCase {
@@ -370,6 +392,18 @@ const GalleryCase otherCases[] = {
          const int H = t.chart->Height();
          EXPECT_NE(t.Pixel(28, H / 2), Rgb(clWhite));
          EXPECT_EQ(t.Pixel(32, H / 2), Rgb(clWhite));
+     }},
+
+    {"Page Number", 2, {},
+     [](TForm &e, ShownChart &) { TypeOver(dynamic_cast<TControl *>(e.FindComponent("EWidth")), "20"); },
+     [](ShownChart &t) {
+         auto *tool = dynamic_cast<TPageNumTool *>(t.chart->Tools().ToolAt(0));
+         ASSERT_NE(tool, nullptr);
+         EXPECT_EQ(tool->ButtonWidth(), 20);
+         const TPageNumTool::TTriangle b = tool->PreviousButton();
+         EXPECT_EQ(b[1].X - b[0].X, 20);
+         const QRgb p = t.Pixel((b[0].X + b[1].X + b[2].X) / 3, (b[0].Y + b[1].Y + b[2].Y) / 3);
+         EXPECT_GT(qRed(p) + qGreen(p) + qBlue(p), 400); // the disabled gradient, on page 1
      }},
 };
 
