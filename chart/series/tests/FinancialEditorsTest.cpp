@@ -14,6 +14,7 @@
 #include "chart/series/TeeImaEd.h"
 #include "chart/series/TeePriceSeriesEdit.h"
 #include "chart/series/TeeVolEd.h"
+#include "chart/series/tests/SeriesPageChecks.h"
 #include "controls/RzRadGrp.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/SettingsHome.h"
@@ -294,28 +295,15 @@ struct KindTabsCase {
     std::vector<std::string> tabs;
 };
 
-class FinancialKindTabs : public SettingsHome, public ::testing::WithParamInterface<KindTabsCase> {
+class FinancialKindTabs : public kindchecks::ChartEditorFixture,
+                          public ::testing::WithParamInterface<KindTabsCase> {
 protected:
     void SetUp() override
     {
-        SettingsHome::SetUp();
+        ChartEditorFixture::SetUp();
         RegisterKinds();
-        chart.SetName("Chart1");
-        chart.SetBounds(0, 0, 300, 200);
-        ce.SetChart(&chart);
     }
-    TChart chart{nullptr};
-    TChartEditor ce{nullptr};
-    TScriptedDialogs dialogs;
 };
-
-int TabsCaptioned(TFormTeeSeries &p, const std::string &caption)
-{
-    int n = 0;
-    for (int i = 0; i < p.PageSeries()->PageCount(); ++i)
-        n += p.PageSeries()->Pages(i)->Caption() == caption;
-    return n;
-}
 
 } // namespace
 
@@ -324,19 +312,7 @@ TEST_P(FinancialKindTabs, TheKindsEditorAndPagesShowInTheSeriesPage)
     TChartSeries *s = GetParam().make(chart);
     s->SetParentChart(&chart);
     s->FillSampleValues(8);
-    ce.SetSeries(s);
-    WhileShown<TChartEditForm>([s](TChartEditForm &f) {
-        TFormTeeSeries *p = f.SeriesPage();
-        ASSERT_TRUE(p);
-        ASSERT_TRUE(p->KindEditor());
-        EXPECT_EQ(p->KindEditor()->ClassName(), s->EditorClassName());
-        for (const std::string &tab : GetParam().tabs) {
-            EXPECT_EQ(TabsCaptioned(*p, tab), 1) << tab;
-            ClickTab(p->PageSeries(), tab);
-        }
-        Shot(f, std::string("kind-tabs-") + GetParam().name);
-    });
-    ce.Execute();
+    kindchecks::ExpectKindTabs(ce, s, GetParam().tabs, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(

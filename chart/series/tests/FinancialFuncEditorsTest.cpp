@@ -9,6 +9,7 @@
 #include "chart/series/StatCharPrice.h"
 #include "chart/series/TeeFinancialFuncEdit.h"
 #include "chart/series/TeeOHLCIndicators.h"
+#include "chart/series/tests/FunctionPageChecks.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/ExtCtrls.h"
@@ -23,21 +24,11 @@ using namespace EditorTestKit;
 
 namespace {
 
-struct FuncPage {
-    FuncPage()
+struct FuncPage : kindchecks::FunctionEditorPage {
+    FuncPage() : FunctionEditorPage(400, 300)
     {
         TeeStore::RegisterChartClasses();
         TeeOHLCIndicators::Register();
-        form.SetBounds(0, 0, 400, 300);
-        apply = new TButton(&form);
-        apply->SetName("BApply");
-        apply->SetParent(&form);
-        apply->SetBounds(300, 265, 75, 25);
-        panel = new TPanel(&form);
-        panel->SetParent(&form);
-        panel->SetBounds(0, 0, 400, 260);
-        form.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
     }
     // A line series of the chart computed by the function, and the function's editor.
     template <typename E = TIndicatorFuncEditor>
@@ -45,22 +36,8 @@ struct FuncPage {
     {
         out = chart.AddSeries(new TLineSeries(nullptr));
         out->SetFunction(f);
-        const TClassEntry *c = Classes::GetClass(f->EditorClassName());
-        EXPECT_NE(c, nullptr) << f->EditorClassName();
-        if (!c)
-            return nullptr;
-        auto *e = dynamic_cast<E *>(c->Create(&form));
-        EXPECT_NE(e, nullptr) << f->EditorClassName();
-        if (e) {
-            e->Series = out;
-            TeePenDlg::EmbedFormWithTag(*e, *panel, f);
-        }
-        return e;
+        return FunctionEditorPage::EditorFor<E>(f, out);
     }
-    TForm form{nullptr};
-    TButton *apply = nullptr;
-    TPanel *panel = nullptr;
-    TChart chart{nullptr};
     TChartSeries *out = nullptr;
 };
 

@@ -6,10 +6,12 @@
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/TeeStore.h"
+#include "chart/editor/tests/EditorTestKit.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/SettingsHome.h"
 
 #include <string>
+#include <vector>
 
 namespace kindchecks {
 
@@ -35,6 +37,26 @@ inline int TabsCaptioned(TFormTeeSeries &p, const std::string &caption)
     for (int i = 0; i < p.PageSeries()->PageCount(); ++i)
         n += p.PageSeries()->Pages(i)->Caption() == caption;
     return n;
+}
+
+// Opens the chart editor on the series: its series page shows the kind's editor, and
+// each tab named is there once and is clicked; the window is kept as kind-tabs-<Shot>.
+inline void ExpectKindTabs(TChartEditor &Editor, TChartSeries *Series, const std::vector<std::string> &Tabs,
+                           const std::string &Shot)
+{
+    Editor.SetSeries(Series);
+    EditorTestKit::WhileShown<TChartEditForm>([&](TChartEditForm &f) {
+        TFormTeeSeries *p = f.SeriesPage();
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->KindEditor());
+        EXPECT_EQ(p->KindEditor()->ClassName(), Series->EditorClassName());
+        for (const std::string &tab : Tabs) {
+            EXPECT_EQ(TabsCaptioned(*p, tab), 1) << tab;
+            EditorTestKit::ClickTab(p->PageSeries(), tab);
+        }
+        EditorTestKit::Shot(f, "kind-tabs-" + Shot);
+    });
+    Editor.Execute();
 }
 
 } // namespace kindchecks

@@ -8,6 +8,7 @@
 #include "chart/series/TeeCurveFitEdit.h"
 #include "chart/series/TeeRMSFuncEdit.h"
 #include "chart/series/TeeSubsetEditor.h"
+#include "chart/series/tests/FunctionPageChecks.h"
 #include "platform/rtl/SysUtils.h"
 #include "chart/engine/Series.h"
 #include "platform/widgets/ExtCtrls.h"
@@ -19,43 +20,14 @@ using namespace EditorTestKit;
 
 namespace {
 
-struct Page {
-    Page()
+struct Page : kindchecks::FunctionEditorPage {
+    Page() : FunctionEditorPage(380, 280)
     {
         TeeStore::RegisterChartClasses();
         TeeCurveFitEdit::Register();
         TeeRMSFuncEdit::Register();
         TeeSubsetEditor::Register();
-        form.SetBounds(0, 0, 380, 280);
-        apply = new TButton(&form);
-        apply->SetName("BApply");
-        apply->SetParent(&form);
-        apply->SetBounds(290, 250, 75, 25);
-        panel = new TPanel(&form);
-        panel->SetParent(&form);
-        panel->SetBounds(0, 0, 380, 245);
-        form.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
     }
-    template <typename E>
-    E *EditorFor(TTeeFunction *f, TChartSeries *s)
-    {
-        const TClassEntry *c = Classes::GetClass(f->EditorClassName());
-        EXPECT_NE(c, nullptr) << f->EditorClassName();
-        if (!c)
-            return nullptr;
-        auto *e = dynamic_cast<E *>(c->Create(&form));
-        EXPECT_NE(e, nullptr) << f->EditorClassName();
-        if (e) {
-            e->Series = s;
-            TeePenDlg::EmbedFormWithTag(*e, *panel, f);
-        }
-        return e;
-    }
-    TForm form{nullptr};
-    TButton *apply = nullptr;
-    TPanel *panel = nullptr;
-    TChart chart{nullptr};
 };
 
 } // namespace

@@ -232,7 +232,6 @@ protected:
     }
 };
 
-using kindchecks::TabsCaptioned;
 
 } // namespace
 
@@ -241,18 +240,7 @@ TEST_P(KindTabs, TheKindsPagesAreTabsOfTheSeriesPage)
     TChartSeries *s = GetParam().make(chart);
     s->SetParentChart(&chart);
     s->FillSampleValues(6);
-    ce.SetSeries(s);
-    WhileShown<TChartEditForm>([](TChartEditForm &f) {
-        TFormTeeSeries *p = f.SeriesPage();
-        ASSERT_TRUE(p);
-        ASSERT_TRUE(p->KindEditor());
-        for (const std::string &tab : GetParam().tabs) {
-            EXPECT_EQ(TabsCaptioned(*p, tab), 1) << tab;
-            ClickTab(p->PageSeries(), tab);
-        }
-        Shot(f, std::string("kind-tabs-") + GetParam().name);
-    });
-    ce.Execute();
+    kindchecks::ExpectKindTabs(ce, s, GetParam().tabs, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
