@@ -4,6 +4,7 @@
 #include "chart/series/ErrorBar.h"
 
 #include "chart/editor/TeeStore.h"
+#include "chart/engine/ChartSample.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
 #include "chart/series/tests/KindChecks.h"
 
@@ -396,6 +397,48 @@ TEST(HighLow, FillUsesTheBrushOfTheSegmentsDirection)
     c.s->LowBrush()->SetStyle(Graphics::bsClear);
     c.Draw();
     EXPECT_EQ(Ops(c.canvas, "Polygon").size(), 1u);
+}
+
+TEST(HighLow, DrawnBackwardsOnAnInvertedAxis)
+{
+    HighLowChart c;
+    c.chart.BottomAxis()->SetInverted(true);
+    c.s->HighBrush()->SetStyle(Graphics::bsSolid);
+    c.s->AddHighLow(1, 80, 20, {}, 0x112233);
+    c.s->AddHighLow(2, 70, 30, {}, 0x223344);
+    c.s->AddHighLow(3, 90, 10, {}, 0x334455);
+    c.Draw();
+    // the last point comes first: each fill takes the colour of the point drawn before
+    const std::vector<Rec> fills = Ops(c.canvas, "Polygon");
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].BrushColor, TColor(0x334455));
+    EXPECT_EQ(fills[1].BrushColor, TColor(0x223344));
+    const std::vector<Segment> connectors = LinesIn(c.canvas, connectorColour);
+    ASSERT_EQ(connectors.size(), 3u);
+    EXPECT_EQ(connectors[0].X0, c.X(3));
+    EXPECT_EQ(connectors[2].X0, c.X(1));
+}
+
+TEST(HighLow, TransparentFillLetsTheBackShowThrough)
+{
+    HighLowChart c;
+    c.chart.SetColor(clWhite);
+    c.chart.BackWall()->SetVisible(false);
+    c.chart.LeftAxis()->Grid.SetVisible(false);
+    c.chart.BottomAxis()->Grid.SetVisible(false);
+    c.s->HighBrush()->SetStyle(Graphics::bsSolid);
+    c.s->AddHighLow(1, 80, 20, {}, clRed);
+    c.s->AddHighLow(3, 80, 20, {}, clRed);
+    TBitmap solid(400, 300), seeThrough(400, 300);
+    ChartSample::Render(c.chart, solid);
+    c.s->SetTransparency(50);
+    ChartSample::Render(c.chart, seeThrough);
+    const int x = c.X(2), y = c.Y(50);
+    EXPECT_EQ(solid.Canvas().Pixels(x, y), clRed);
+    const TColor mixed = seeThrough.Canvas().Pixels(x, y);
+    EXPECT_NEAR(mixed & 0xFF, 255, 2);
+    EXPECT_NEAR((mixed >> 8) & 0xFF, 128, 3);
+    EXPECT_NEAR((mixed >> 16) & 0xFF, 128, 3);
 }
 
 TEST(HighLow, ExtremesAndHits)
