@@ -40,29 +40,11 @@ void RegisterKinds()
     ImageBar::Register();
 }
 
-struct FinancialEditors : ::testing::Test {
-    FinancialEditors()
-    {
-        RegisterKinds();
-        chart.SetBounds(0, 0, 300, 200);
-    }
-    template <typename E, typename S>
-    E *Open(S *s)
-    {
-        return OpenKindEditor<E>(s, host.form, *host.page);
-    }
-    PageHost host{460, 340};
-    TChart chart{nullptr};
-    TScriptedDialogs dialogs;
+struct FinancialEditors : kindchecks::KindEditorFixture {
+    FinancialEditors() : KindEditorFixture(460, 340) { RegisterKinds(); }
 };
 
-void NextPenDialogTypesWidth(const std::string &width)
-{
-    WhileShown<TPenDialog>([width](TPenDialog &d) {
-        TypeOver(d.SEWidth(), width);
-        Click(d.Control("BOk"));
-    });
-}
+using kindchecks::NextPenDialogTypesWidth;
 
 } // namespace
 

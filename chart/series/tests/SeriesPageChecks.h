@@ -31,6 +31,33 @@ protected:
     TScriptedDialogs dialogs;
 };
 
+// A kind's editor made by the name its series answers and embedded in a page of its
+// own, as the series page embeds it. Derived fixtures register their kinds.
+struct KindEditorFixture : ::testing::Test {
+    KindEditorFixture(int Width, int Height) : host(Width, Height)
+    {
+        TeeStore::RegisterChartClasses();
+        chart.SetBounds(0, 0, 300, 200);
+    }
+    template <typename E, typename S>
+    E *Open(S *s)
+    {
+        return EditorTestKit::OpenKindEditor<E>(s, host.form, *host.page);
+    }
+    EditorTestKit::PageHost host;
+    TChart chart{nullptr};
+    TScriptedDialogs dialogs;
+};
+
+// Presses OK in the next pen dialog after typing a width into it.
+inline void NextPenDialogTypesWidth(const std::string &Width)
+{
+    EditorTestKit::WhileShown<TPenDialog>([Width](TPenDialog &d) {
+        EditorTestKit::TypeOver(d.SEWidth(), Width);
+        EditorTestKit::Click(d.Control("BOk"));
+    });
+}
+
 inline int TabsCaptioned(TFormTeeSeries &p, const std::string &caption)
 {
     int n = 0;

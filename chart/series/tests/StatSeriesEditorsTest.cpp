@@ -26,33 +26,16 @@ using namespace EditorTestKit;
 
 namespace {
 
-struct Editors : ::testing::Test {
-    Editors()
+struct Editors : kindchecks::KindEditorFixture {
+    Editors() : KindEditorFixture(420, 320)
     {
-        TeeStore::RegisterChartClasses();
         ErrorBar::Register();
         StatCharHisto::Register();
         TeeBoxPlot::Register();
-        chart.SetBounds(0, 0, 300, 200);
     }
-    template <typename E, typename S>
-    E *Open(S *s)
-    {
-        return OpenKindEditor<E>(s, host.form, *host.page);
-    }
-    PageHost host{420, 320};
-    TChart chart{nullptr};
-    TScriptedDialogs dialogs;
 };
 
-// Presses OK in the next pen dialog after typing a width into it.
-void NextPenDialogTypesWidth(const std::string &width)
-{
-    WhileShown<TPenDialog>([width](TPenDialog &d) {
-        TypeOver(d.SEWidth(), width);
-        Click(d.Control("BOk"));
-    });
-}
+using kindchecks::NextPenDialogTypesWidth;
 
 } // namespace
 
