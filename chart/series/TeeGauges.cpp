@@ -53,13 +53,8 @@ double TGaugeSeries::Value()
 
 void TGaugeSeries::SetValue(double v)
 {
-    if (PointCount() == 0) {
-        TCircledSeries::AddValue(v);
-    } else {
-        if (YValueAt(0) == v)
-            return;
-        SetYValueAt(0, v);
-    }
+    if (!TeeGauges::StoreValue(*this, v))
+        return;
     // the whole chart is drawn again: the hand is never left behind in a stale picture
     RepaintChart();
     Changed();
@@ -314,6 +309,19 @@ void TGaugeSeries::CopyFrom(TCustomChartElement *Source)
 }
 
 namespace TeeGauges {
+
+bool StoreValue(TChartSeries &Gauge, double Value)
+{
+    if (Gauge.PointCount() == 0) {
+        // the plain adding of the series: a gauge's own AddValue comes back here
+        Gauge.TChartSeries::AddValue(Value);
+        return true;
+    }
+    if (Gauge.YValueAt(0) == Value)
+        return false;
+    Gauge.SetYValueAt(0, Value);
+    return true;
+}
 
 namespace {
 std::string msgGauge = "Gauge", msgPageGauges = "Gauges";

@@ -14,6 +14,10 @@ Q_NAMESPACE
 enum THandStyle { hsLine, hsTriangle };
 Q_ENUM_NS(THandStyle)
 
+// Sets the one value a gauge holds: an empty gauge gets it added. False when the
+// gauge already had it (nothing to repaint or report).
+bool StoreValue(TChartSeries &Gauge, double Value);
+
 void Register();
 } // namespace TeeGauges
 

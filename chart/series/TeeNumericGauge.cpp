@@ -1,6 +1,7 @@
 #include "chart/series/TeeNumericGauge.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeeGauges.h"
 #include "chart/series/TeeNumericGaugeEdit.h"
 #include "platform/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -226,14 +227,9 @@ void TCustomGauge::Changed()
 
 void TCustomGauge::SetValue(double v)
 {
-    if (PointCount() == 0) {
-        TChartSeries::AddValue(v);
-    } else {
-        if (YValueAt(0) == v)
-            return;
-        SetYValueAt(0, v);
-        RepaintChart();
-    }
+    if (!TeeGauges::StoreValue(*this, v))
+        return;
+    RepaintChart();
     Changed();
 }
 

@@ -5,6 +5,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/series/TeeCircularGauge.h"
 #include "chart/series/tests/GalleryChecks.h"
+#include "chart/series/tests/GaugeCharts.h"
 #include "chart/series/tests/KindChecks.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/Streams.h"
@@ -13,46 +14,9 @@
 
 #include <cmath>
 
-namespace {
+using gaugecharts::GaugeChart;
 
-template <typename T>
-struct GaugeChart {
-    TRecordingCanvas canvas;
-    TChart chart{nullptr};
-    T *gauge;
-    GaugeChart()
-    {
-        TeeStore::RegisterChartClasses();
-        TeeCircularGauge::Register();
-        chart.SetBevelOuter(ExtCtrls::bvNone);
-        chart.Legend()->SetVisible(false);
-        chart.Title()->SetVisible(false);
-        chart.SetBounds(0, 0, 400, 400);
-        gauge = chart.AddSeriesOfClass<T>();
-    }
-    void Draw()
-    {
-        chart.SetBufferedDisplay(false);
-        canvas.Clear();
-        chart.DrawUnbuffered(&canvas, TRect(0, 0, chart.Width(), chart.Height()));
-        chart.Canvas().AttachCanvas(&canvas);
-    }
-    bool Drew(const std::string &Op, const std::vector<int> &Args) const
-    {
-        for (const auto &r : canvas.Records())
-            if (r.Op == Op && r.Args == Args)
-                return true;
-        return false;
-    }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> t;
-        for (const auto &r : canvas.Records())
-            if (r.Op == "TextOut")
-                t.push_back(r.Text);
-        return t;
-    }
-};
+namespace {
 
 struct DialCase {
     const char *name;

@@ -4,6 +4,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/series/TeeGauges.h"
 #include "chart/series/tests/GalleryChecks.h"
+#include "chart/series/tests/GaugeCharts.h"
 #include "chart/series/tests/KindChecks.h"
 #include "platform/graphics/RecordingCanvas.h"
 
@@ -13,26 +14,7 @@
 
 namespace {
 
-struct GaugeChart {
-    TRecordingCanvas canvas;
-    TChart chart{nullptr};
-    TGaugeSeries *gauge;
-    GaugeChart()
-    {
-        TeeStore::RegisterChartClasses();
-        TeeGauges::Register();
-        chart.SetBevelOuter(ExtCtrls::bvNone);
-        chart.Legend()->SetVisible(false);
-        chart.SetBounds(0, 0, 400, 400);
-        gauge = chart.AddSeriesOfClass<TGaugeSeries>();
-    }
-    void Draw()
-    {
-        chart.SetBufferedDisplay(false);
-        canvas.Clear();
-        chart.DrawUnbuffered(&canvas, TRect(0, 0, chart.Width(), chart.Height()));
-        chart.Canvas().AttachCanvas(&canvas);
-    }
+struct GaugeChart : gaugecharts::GaugeChart<TGaugeSeries> {
     // The hand's direction seen from the centre: 0 degrees left, 90 up.
     double HandDegrees() const
     {
