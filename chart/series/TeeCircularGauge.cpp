@@ -1,6 +1,7 @@
 #include "chart/series/TeeCircularGauge.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeeGauges.h"
 #include "chart/series/TeeCircularGaugeEdit.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 constexpr double Pi = 3.14159265358979323846;
-constexpr double MaxTicks = 10000;
 int RoundEven(double v) { return int(std::lrint(std::clamp(v, -1e9, 1e9))); }
 } // namespace
 
@@ -239,7 +239,8 @@ void TCircularGauge::DrawScale()
                   (gaugeBounds_.Top + gaugeBounds_.Bottom) / 2 - RoundEven(c.LineHeight() * 0.5), t);
     }
     const double R = range_;
-    const bool ranged = R != 0 && inc != 0 && std::fabs(R / inc) <= MaxTicks && R / inc > 0;
+    const int steps = TeeGauges::ScaleSteps(R, inc);
+    const bool ranged = steps >= 0;
     if (ticks_->Pen()->Visible() || axis->Labels()) {
         axis->SetTickLength(ticks_->VertSize());
         axis->Ticks.Assign(ticks_->Pen());
@@ -249,7 +250,8 @@ void TCircularGauge::DrawScale()
         const int f = c.LineHeight();
         int index = 0;
         if (ranged)
-            for (double v = minimum_; v <= maximum_ + std::fabs(inc) * 1e-9; v += inc) {
+            for (int k = 0; k <= steps; ++k) {
+                const double v = minimum_ + k * inc;
                 const double th = ValueAngle(v);
                 if (ticks_->Pen()->Visible()) {
                     const double h = ticks_->HorizSize();
@@ -308,9 +310,9 @@ void TCircularGauge::DrawScale()
         const int count = axis->MinorTickCount();
         const double step = inc / (count + 1);
         minorTicks_->PrepareCanvas(c, minorTicks_->FillColor());
-        for (double v = minimum_; v <= maximum_ - inc + std::fabs(inc) * 1e-9; v += inc)
+        for (int k = 0; k < steps; ++k)
             for (int i = 1; i <= count; ++i) {
-                const TPoint p = DialPoint(ValueAngle(v + i * step), px - minorTickDistance_, py - minorTickDistance_);
+                const TPoint p = DialPoint(ValueAngle(minimum_ + k * inc + i * step), px - minorTickDistance_, py - minorTickDistance_);
                 minorTicks_->DrawShape(c, false, p.X, p.Y, minorTicks_->HorizSize(), minorTicks_->VertSize(),
                                        minorTicks_->FillColor(), Series::psCircle);
             }

@@ -139,8 +139,8 @@ void TGaugeSeries::DrawScale(TCanvas3D &c, TChartAxis *axis)
     labelled_.clear();
     const double range = maximum_ - minimum_;
     const double inc = axis->Increment() == 0 ? 10 : axis->Increment();
-    // a hostile increment could ask for millions of ticks; no dial shows more than this
-    if (range <= 0 || range / inc > 10000)
+    const int steps = TeeGauges::ScaleSteps(range, inc);
+    if (steps < 0)
         return;
     TCustomAxisPanel *chart = ParentChart();
     if (axis->Ticks.Visible() || axis->Labels()) {
@@ -150,8 +150,10 @@ void TGaugeSeries::DrawScale(TCanvas3D &c, TChartAxis *axis)
         const int tickLength = axis->TickLength();
         const int fontHeight = c.LineHeight();
         int index = 0;
-        for (double v = minimum_;; v += inc) {
-            if (index > 0 && (totalAngle_ >= 360 ? v >= maximum_ : v > maximum_))
+        for (int k = 0; k <= steps; ++k) {
+            const double v = minimum_ + k * inc;
+            // a full circle would label its end where its start is
+            if (k > 0 && totalAngle_ >= 360 && v >= maximum_ - inc * 1e-9)
                 break;
             double angle = ValueAngle(v);
             const TPoint inner = GaugePoint(angle, XRadius() - tickLength, YRadius() - tickLength);
@@ -183,8 +185,9 @@ void TGaugeSeries::DrawScale(TCanvas3D &c, TChartAxis *axis)
     if (axis->MinorTicks.Visible() && axis->MinorTickCount() > 0) {
         c.AssignPen(axis->MinorTicks);
         const double step = inc / (axis->MinorTickCount() + 1);
-        for (double v = minimum_; v < maximum_; v += inc)
+        for (int k = 0; k <= steps && minimum_ + k * inc < maximum_; ++k)
             for (int i = 1; i <= axis->MinorTickCount(); ++i) {
+                const double v = minimum_ + k * inc;
                 const double m = v + i * step;
                 if (m > maximum_)
                     break;
@@ -309,6 +312,15 @@ void TGaugeSeries::CopyFrom(TCustomChartElement *Source)
 }
 
 namespace TeeGauges {
+
+int ScaleSteps(double Range, double Increment)
+{
+    // a hostile stream's increment could ask for millions of ticks, or for steps too
+    // small to move a value at all
+    if (!(Range > 0) || !(Increment > 0) || !(Range / Increment <= 10000))
+        return -1;
+    return int(std::floor(Range / Increment + 1e-9));
+}
 
 bool StoreValue(TChartSeries &Gauge, double Value)
 {

@@ -18,6 +18,11 @@ Q_ENUM_NS(THandStyle)
 // gauge already had it (nothing to repaint or report).
 bool StoreValue(TChartSeries &Gauge, double Value);
 
+// How many increments a scale holds: its values are the start plus k increments,
+// k = 0 .. the result. -1 when it cannot be stepped: an empty or reversed range, an
+// increment that is not positive, or more steps than any gauge shows.
+int ScaleSteps(double Range, double Increment);
+
 void Register();
 } // namespace TeeGauges
 

@@ -1,6 +1,7 @@
 #include "chart/series/TeeLinearGauge.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeeGauges.h"
 #include "chart/series/TeeLinearGaugeEdit.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -10,8 +11,6 @@
 namespace {
 int RoundEven(double v) { return int(std::lrint(v)); }
 
-// A scale with more ticks than this is a hostile stream's, not a gauge anybody reads.
-constexpr double MaxTicks = 10000;
 } // namespace
 
 namespace TeeLinearGauge {
@@ -371,7 +370,8 @@ void TLinearGauge::DrawScale()
         else
             c.TextOut(bar_.Right + fh + 10, bar_.Top + L / 2, axis->Title.Caption());
     }
-    const bool ranged = R != 0 && inc != 0 && R / inc <= MaxTicks;
+    const int steps = TeeGauges::ScaleSteps(R, inc);
+    const bool ranged = steps >= 0;
     if (ticks_->Pen()->Visible() || axis->Labels()) {
         axis->SetTickLength(ticks_->VertSize());
         axis->Ticks.Assign(ticks_->Pen());
@@ -380,9 +380,9 @@ void TLinearGauge::DrawScale()
         if (ranged) {
             const double step = inc * L / R;
             const int half = RoundEven(ticks_->HorizSize() * 0.5);
-            int k = 0;
-            for (double v = horizontal_ ? Low() : High(); horizontal_ ? v <= High() + inc * 1e-9 : v >= Low() - inc * 1e-9;
-                 v += horizontal_ ? inc : -inc, ++k) {
+            for (int k = 0; k <= steps; ++k) {
+                // a vertical bar is labelled from its top, the maximum, downwards
+                const double v = horizontal_ ? Low() + k * inc : High() - k * inc;
                 const int at = (horizontal_ ? bar_.Left : bar_.Top) + RoundEven(k * step);
                 if (ticks_->Pen()->Visible()) {
                     c.AssignPen(*ticks_->Pen());
@@ -421,9 +421,9 @@ void TLinearGauge::DrawScale()
         const int thickness = horizontal_ ? bar_.Bottom - bar_.Top : bar_.Right - bar_.Left;
         const int across = minorTickDistance_ + (thickness - penWidth) / 2;
         minorTicks_->PrepareCanvas(c, minorTicks_->FillColor());
-        for (double v = Low(); v <= High() - inc; v += inc)
+        for (int k = 0; k < steps; ++k)
             for (int i = 1; i <= count; ++i) {
-                const int p = ValuePosition(v) + RoundEven(i * inc / (count + 1) * L / R);
+                const int p = ValuePosition(Low() + k * inc) + RoundEven(i * inc / (count + 1) * L / R);
                 if (horizontal_)
                     minorTicks_->DrawShape(c, false, bar_.Left + p, bar_.Top + across, minorTicks_->HorizSize(),
                                            minorTicks_->VertSize(), minorTicks_->FillColor(), Series::psCircle);

@@ -381,3 +381,49 @@ TEST(GaugeFamily, PictureShowsNeedleAndIndicatorWhereComputed)
     EXPECT_EQ(strip.Canvas().Pixels(b.Left + p / 2, y), TColor(0xFF0000));
     EXPECT_NE(strip.Canvas().Pixels(b.Left + p + (b.Right - b.Left - p) / 2, y), TColor(0xFF0000));
 }
+
+namespace {
+struct ScaleCase {
+    const char *name;
+    double minimum, maximum, increment;
+    int majors; // scale values the dial and the dial gauge write
+};
+class HostileScale : public ::testing::TestWithParam<ScaleCase> {};
+} // namespace
+
+// Scales a stored chart may hold: every gauge draws them in bounded time, writing
+// only the values a sane scale has.
+TEST_P(HostileScale, IsDrawnInBoundedSteps)
+{
+    const ScaleCase &k = GetParam();
+    EXPECT_EQ(TeeGauges::ScaleSteps(k.maximum - k.minimum, k.increment), k.majors - 1);
+    GaugeChart<TGaugeSeries> dial;
+    dial.gauge->SetMaximum(k.maximum);
+    dial.gauge->SetMinimum(k.minimum);
+    dial.chart.LeftAxis()->SetIncrement(k.increment);
+    dial.chart.LeftAxis()->SetMinorTickCount(3);
+    dial.Draw();
+    EXPECT_EQ(int(dial.gauge->LabelledValues().size()), std::max(0, k.majors));
+    GaugeChart<TCircularGauge> round;
+    round.gauge->SetMaximum(k.maximum);
+    round.gauge->SetMinimum(k.minimum);
+    round.chart.BottomAxis()->SetIncrement(k.increment);
+    round.chart.BottomAxis()->SetMinorTickCount(3);
+    round.Draw();
+    EXPECT_EQ(int(round.gauge->Labels().size()), std::max(0, k.majors));
+    // the bar takes a tenth of its range as its increment
+    GaugeChart<TLinearGauge> bar;
+    bar.gauge->SetMaximum(k.maximum);
+    bar.gauge->SetMinimum(k.minimum);
+    bar.chart.BottomAxis()->SetMinorTickCount(3);
+    bar.Draw();
+    EXPECT_LE(bar.gauge->LabelledValues().size(), 11u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, HostileScale,
+                         ::testing::Values(ScaleCase{"Plain", 0, 100, 25, 5},
+                                           ScaleCase{"EmptyRange", 5, 5, 10, 0},
+                                           ScaleCase{"TooManyTicks", 0, 1e9, 1, 0},
+                                           ScaleCase{"StepsTooSmallToMoveTheValue", 1e12, 1e12 + 2.44140625e-4, 5e-5, 5},
+                                           ScaleCase{"HugeRange", -1e308, 1e308, 1e300, 0}),
+                         [](const ::testing::TestParamInfo<ScaleCase> &p) { return std::string(p.param.name); });
