@@ -4,6 +4,7 @@
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeImaEd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -217,13 +218,25 @@ void TImageBarSeries::DrawImage(int Index, const TRect &Bar)
         return;
     // copies stack from the bar's base: upward for a bar above its origin
     const bool upward = BarValuePixel(Index) <= BarOriginPixel(Index);
+    // only the copies on the chart are drawn: a bar reaching far beyond it costs no more
+    // than one that fits
+    const long long top = std::max<long long>(r.Top, 0), bottom = std::min<long long>(r.Bottom, chart->Height());
+    if (top >= bottom)
+        return;
     c.ClipRectangle(r);
-    if (upward)
-        for (int y = r.Bottom - h; y + h > r.Top; y -= h)
-            c.StretchDraw(TRect(r.Left, y, r.Right, y + h), g);
-    else
-        for (int y = r.Top; y < r.Bottom; y += h)
-            c.StretchDraw(TRect(r.Left, y, r.Right, y + h), g);
+    if (upward) {
+        long long y = r.Bottom - h;
+        if (y > bottom)
+            y -= (y - bottom) / h * h;
+        for (; y + h > top; y -= h)
+            c.StretchDraw(TRect(r.Left, int(y), r.Right, int(y + h)), g);
+    } else {
+        long long y = r.Top;
+        if (y + h < top)
+            y += (top - y) / h * h;
+        for (; y < bottom; y += h)
+            c.StretchDraw(TRect(r.Left, int(y), r.Right, int(y + h)), g);
+    }
     c.RemoveClip();
 }
 

@@ -155,6 +155,15 @@ TEST(ImageBar, TiledCopiesStackFromTheBase)
     EXPECT_EQ(downCopies[0].Args[1], down.Top); // a bar below the origin hangs from it
     for (const Rec &r : upCopies)
         EXPECT_EQ(r.Args[2] - r.Args[0], up.Width());
+    // a bar reaching far beyond the chart gets copies on the chart only
+
+    s->YValues()->SetValueAt(0, 1e7);
+    k.Draw();
+    int copies = 0;
+    for (const Rec &r : k.Ops("StretchDraw"))
+        copies += r.Args[0] == up.Left;
+    EXPECT_GT(copies, 0);
+    EXPECT_LE(copies, k.chart.Height() / h + 2);
 }
 
 // ---- image and delta points
