@@ -8,10 +8,12 @@
 #include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSelectorTool.h"
+#include "chart/tools/TeeTransposeSeries.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
 #include "chart/tools/TeeTools.h"
 #include "chart/series/TeeSurfa.h"
+#include "chart/series/TeeTransposeTool.h"
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/Bar3D.h"
@@ -431,6 +433,7 @@ std::unique_ptr<TChart> ToolsChart()
 {
     TeeTools::Register();
     TeeSelectorTool::Register();
+    TeeTransposeTool::Register();
     auto chart = ChartSample::Make("TLineSeries", false);
     TChartSeries *series = chart->SeriesAt(0);
     TChart *c = chart.get();
@@ -485,6 +488,8 @@ std::unique_ptr<TChart> ToolsChart()
     auto *pages = static_cast<TPageNumTool *>(add(new TPageNumTool(c), "Pages"));
     pages->SetFormat("%d / %d %s");
     pages->SetButtonWidth(9);
+    add(new TTransposeSeriesTool(c), "TransposeSeries");
+    add(new TGridTransposeTool(c), "TransposeGrid");
     return chart;
 }
 

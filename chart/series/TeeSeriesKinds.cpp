@@ -35,11 +35,13 @@
 #include "chart/series/TeeSpline.h"
 #include "chart/series/TeeSubsetEditor.h"
 #include "chart/series/TeeSurfa.h"
+#include "chart/series/TeeTransposeTool.h"
 #include "chart/series/TeeTriSurface.h"
 
 void TeeSeriesKinds::Register()
 {
     TeeSurfa::Register();
+    TeeTransposeTool::Register();
     TeeSpline::Register();
     TeeTriSurface::Register();
     TeePoin3::Register();

@@ -7,6 +7,7 @@
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeePageNumTool.h"
+#include "chart/tools/TeeTransposeSeries.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
@@ -47,6 +48,7 @@ void Register()
         TeeGanttTool::Register();
         TeeDragPoint::Register();
         TeePageNumTool::Register();
+        TeeTransposeSeries::Register();
         return true;
     }();
     (void)done;

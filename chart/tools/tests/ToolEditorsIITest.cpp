@@ -14,6 +14,7 @@
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
+#include "chart/tools/TeeTransposeSeries.h"
 #include "platform/rtl/tests/CaseName.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/ComCtrls.h"
@@ -404,6 +405,17 @@ const GalleryCase otherCases[] = {
          EXPECT_EQ(b[1].X - b[0].X, 20);
          const QRgb p = t.Pixel((b[0].X + b[1].X + b[2].X) / 3, (b[0].Y + b[1].Y + b[2].Y) / 3);
          EXPECT_GT(qRed(p) + qGreen(p) + qBlue(p), 400); // the disabled gradient, on page 1
+     }},
+    {"Transpose Series", 2, {},
+     [](TForm &e, ShownChart &) { Click(dynamic_cast<TControl *>(e.FindComponent("BTranspose"))); },
+     [](ShownChart &t) {
+         // One series of five points became five series of one.
+         ASSERT_EQ(t.chart->SeriesCount(), 5);
+         const double values[] = {4, 10, 6, 8, 4};
+         for (int k = 0; k < 5; ++k) {
+             ASSERT_EQ(t.chart->SeriesAt(k)->Count(), 1);
+             EXPECT_DOUBLE_EQ(t.chart->SeriesAt(k)->YValues()->Value(0), values[k]);
+         }
      }},
 };
 
