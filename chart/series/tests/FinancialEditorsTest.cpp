@@ -132,6 +132,12 @@ TEST_F(FinancialEditors, VolumeEditorEditsThePenColourEachAndOrigin)
     EXPECT_FALSE(e->Control("EOrigin")->Enabled());
     TypeOver(e->SEWidth(), "4");
     EXPECT_EQ(s->LinePen()->Width(), 4);
+    // the pen's colour becomes the series' colour
+    dialogs.ExpectColor("", clRed);
+    Click(e->BColor());
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(s->LinePen()->Color(), clRed);
+    EXPECT_EQ(s->SeriesColor(), clRed);
     Click(e->Control("CBColorEach"));
     EXPECT_TRUE(s->ColorEachPoint());
     EXPECT_FALSE(e->BColor()->Enabled());
@@ -265,6 +271,19 @@ TEST_F(FinancialEditors, ImageBarEditorClearsAndTogglesThePicture)
     EXPECT_EQ(browse->Caption(), "B&rowse...");
     EXPECT_FALSE(e->Control("CBTiled")->Enabled());
     EXPECT_EQ(e->Control<TImage>("Image1")->Picture().Graphic(), nullptr);
+    // without a picture the button asks for a file
+    TBitmap file(6, 4);
+    file.Canvas().Brush().SetColor(0x0000FF);
+    file.Canvas().FillRect(TRect(0, 0, 6, 4));
+    file.SaveToFile("imagebar-browse.bmp");
+    dialogs.ExpectOpenFile("Open picture", "imagebar-browse.bmp");
+    Click(browse);
+    EXPECT_TRUE(dialogs.Done());
+    ASSERT_TRUE(s->Image()->HasGraphic());
+    EXPECT_EQ(s->Image()->Width(), 6);
+    EXPECT_EQ(browse->Caption(), "Clea&r");
+    EXPECT_TRUE(e->Control("CBTiled")->Enabled());
+    EXPECT_EQ(e->Control<TImage>("Image1")->Picture().Width(), 6);
 }
 
 // ---- inside the chart editor

@@ -193,6 +193,18 @@ TEST(ImagePoint, ThePictureIsCentredOnThePoint)
     EXPECT_EQ(stretched[0].Args[2] - stretched[0].Args[0], 10);
 }
 
+TEST(ImagePoint, MadeWithAPictureIsSizedToIt)
+{
+    TPicture given;
+    TBitmap b(12, 7);
+    given.SetGraphic(&b);
+    TImagePointSeries s(nullptr, &given);
+    EXPECT_EQ(s.ImagePoint()->Width(), 12);
+    EXPECT_EQ(s.Pointer()->HorizSize(), 12);
+    EXPECT_EQ(s.Pointer()->VertSize(), 7);
+    EXPECT_TRUE(s.ImageTransparent());
+}
+
 TEST(ImagePoint, TheProgramMayChangeEachPointsPicture)
 {
     KindChart k;
