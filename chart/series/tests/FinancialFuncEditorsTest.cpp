@@ -1,6 +1,7 @@
 // The editors of the price, candle and volume indicators, found by the names their
 // functions answer, driven by typing, clicks and keys, and checked on the functions
 // once the page applies.
+#include "chart/editor/TeeFuncEdit.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
@@ -15,6 +16,7 @@
 #include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <functional>
@@ -260,3 +262,53 @@ TEST(IndicatorEditors, CompressionChoosesDateTimeOrPointPeriods)
     EXPECT_TRUE(e->Control<TRadioButton>("RadioTime")->Checked());
     EXPECT_EQ(e->Control<TComboFlat>("CBTimePeriod")->ItemIndex(), 9);
 }
+
+// ---- on the chart editor's function page
+
+namespace {
+struct OptionsCase {
+    const char *editor;
+    TTeeClassRef (*cls)();
+};
+class IndicatorOptionsPage : public ::testing::TestWithParam<OptionsCase> {};
+} // namespace
+
+TEST_P(IndicatorOptionsPage, ChoosingTheFunctionShowsItsEditor)
+{
+    TeeStore::RegisterChartClasses();
+    TeeOHLCIndicators::Register();
+    TeeFuncEdit::Register();
+    PageHost host{460, 300};
+    TChart chart{nullptr};
+    chart.SetBounds(0, 0, 300, 200);
+    auto *target = new TLineSeries(&chart);
+    target->SetParentChart(&chart);
+    auto *page = new TTeeFuncEditor(&host.form);
+    TeePenDlg::EmbedFormWithTag(*page, *host.page, target);
+    QApplication::processEvents();
+    page->ChooseClass(GetParam().cls());
+    TCustomForm *options = page->OptionsEditor();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->ClassName(), GetParam().editor);
+    EXPECT_EQ(options->TagObject(), target->FunctionType());
+    auto *e = dynamic_cast<TBaseFunctionEditor *>(options);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Series, target);
+    page->Control<TPageControl>("PageControl1")->SetActivePage(page->Control<TTabSheet>("TabOptions"));
+    Shot(host.form, std::string("function-options-") + (GetParam().editor + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, IndicatorOptionsPage,
+    ::testing::Values(OptionsCase{"TADXFuncEditor", [] { return TeeClassOf<TADXFunction>(); }},
+                      OptionsCase{"TMovAveFuncEditor", [] { return TeeClassOf<TMovingAverageFunction>(); }},
+                      OptionsCase{"TExpAveFuncEditor", [] { return TeeClassOf<TExpAverageFunction>(); }},
+                      OptionsCase{"TMACDFuncEditor", [] { return TeeClassOf<TMACDFunction>(); }},
+                      OptionsCase{"TBollingerFuncEditor", [] { return TeeClassOf<TBollingerFunction>(); }},
+                      OptionsCase{"TCLVFuncEditor", [] { return TeeClassOf<TCLVFunction>(); }},
+                      OptionsCase{"TOBVFuncEditor", [] { return TeeClassOf<TOBVFunction>(); }},
+                      OptionsCase{"TCCIFuncEditor", [] { return TeeClassOf<TCCIFunction>(); }},
+                      OptionsCase{"TPVOFuncEditor", [] { return TeeClassOf<TPVOFunction>(); }},
+                      OptionsCase{"TSARFuncEditor", [] { return TeeClassOf<TSARFunction>(); }},
+                      OptionsCase{"TCompressFuncEditor", [] { return TeeClassOf<TCompressFunction>(); }}),
+    [](const ::testing::TestParamInfo<OptionsCase> &p) { return std::string(p.param.editor + 1); });
