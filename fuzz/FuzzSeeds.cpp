@@ -7,6 +7,7 @@
 #include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeePieTool.h"
+#include "chart/tools/TeeLighting.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTransposeSeries.h"
 #include "chart/tools/TeeSeriesBandTool.h"
@@ -490,6 +491,9 @@ std::unique_ptr<TChart> ToolsChart()
     pages->SetButtonWidth(9);
     add(new TTransposeSeriesTool(c), "TransposeSeries");
     add(new TGridTransposeTool(c), "TransposeGrid");
+    auto *light = static_cast<TLightTool *>(add(new TLightTool(c), "Light"));
+    light->SetStyle(TeeLighting::lsSpotLight);
+    light->SetFactor(5);
     return chart;
 }
 

@@ -6,6 +6,7 @@
 #include "chart/tools/TeeDragPoint.h"
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeGanttTool.h"
+#include "chart/tools/TeeLighting.h"
 #include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeeTransposeSeries.h"
 #include "chart/tools/TeePieTool.h"
@@ -49,6 +50,7 @@ void Register()
         TeeDragPoint::Register();
         TeePageNumTool::Register();
         TeeTransposeSeries::Register();
+        TeeLighting::Register();
         return true;
     }();
     (void)done;

@@ -10,6 +10,7 @@
 #include "chart/tools/TeeDragPoint.h"
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeGanttTool.h"
+#include "chart/tools/TeeLighting.h"
 #include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
@@ -269,6 +270,30 @@ TEST(PageNumToolEdit, ButtonsWidthAndFormatWriteBackAtOnce)
     EXPECT_EQ(e->Control<TButtonGradient>("BEnabled")->Gradient(), tool->EnabledButton());
 }
 
+// ---------------------------------------------------------------- lighting
+
+TEST(LightToolEditor, TrackBarsStartAtTheMiddleAndWriteTheLight)
+{
+    ShownChart t;
+    auto *light = t.Add<TLightTool>("Light");
+    PageHost host(320, 200);
+    auto *e = EmbeddedEditor<TLightToolEditor>(host, light);
+    ASSERT_NE(e, nullptr);
+    auto *left = e->Control<TTrackBar>("TBLeft");
+    EXPECT_EQ(left->Max(), 400);
+    EXPECT_EQ(left->Position(), 200);
+    EXPECT_EQ(e->Control<TTrackBar>("TBTop")->Position(), 150);
+    EXPECT_EQ(light->Left(), -1); // filling wrote nothing back
+    e->Control<TTrackBar>("TBTop")->SetPosition(40);
+    EXPECT_EQ(light->Top(), 40);
+    e->Control<TTrackBar>("TBFactor")->SetPosition(25);
+    EXPECT_EQ(light->Factor(), 25);
+    PickItem(e->Control<TComboBox>("CBStyle"), 1);
+    EXPECT_EQ(light->Style(), TeeLighting::lsSpotLight);
+    Click(e->Control("CBFollow"));
+    EXPECT_TRUE(light->FollowMouse());
+}
+
 // ---------------------------------------------------------------- through the gallery
 
 struct GalleryCase {
@@ -416,6 +441,15 @@ const GalleryCase otherCases[] = {
              ASSERT_EQ(t.chart->SeriesAt(k)->Count(), 1);
              EXPECT_DOUBLE_EQ(t.chart->SeriesAt(k)->YValues()->Value(0), values[k]);
          }
+     }},
+    {"2D Lighting", 2, {},
+     [](TForm &e, ShownChart &) { dynamic_cast<TTrackBar *>(e.FindComponent("TBFactor"))->SetPosition(50); },
+     [](ShownChart &t) {
+         // Ten times 0.2 per pixel of distance: the corner, 250 away, loses 500 and is black.
+         EXPECT_EQ(t.Pixel(0, 0), qRgb(0, 0, 0));
+         EXPECT_EQ(t.Pixel(399, 299), qRgb(0, 0, 0));
+         const QRgb near = t.Pixel(201, 150);
+         EXPECT_GT(qRed(near) + qGreen(near) + qBlue(near), 0);
      }},
 };
 
