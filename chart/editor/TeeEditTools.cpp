@@ -34,6 +34,13 @@ TFormTeeTools::TFormTeeTools(TComponent *AOwner) : TForm(AOwner)
 {
     Register();
     Classes::ReadComponentResource(this, "TeeEditTools.vfm");
+    Init();
+}
+
+TFormTeeTools::TFormTeeTools(TComponent *AOwner, std::nullptr_t) : TForm(AOwner) { Register(); }
+
+void TFormTeeTools::Init()
+{
     if (!LBTools())
         return; // the reader's scratch copy
     TeeToolsGallery::OwnerDrawTools(*LBTools(), [this](int Index, TObject *&Tool) -> std::unique_ptr<TObject> {

@@ -8,6 +8,8 @@
 #include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <cstddef>
+
 class TFormTeeTools : public TForm {
     Q_GADGET
     VELMORA_CLASS
@@ -38,6 +40,11 @@ public:
     Q_INVOKABLE void BCloneClick(TObject *Sender);
     Q_INVOKABLE void BMoveUpClick(TObject *Sender);
     Q_INVOKABLE void BMoveDownClick(TObject *Sender);
+
+protected:
+    // A page of another tool list reads its own form (the stream names its class), then Init.
+    TFormTeeTools(TComponent *AOwner, std::nullptr_t);
+    void Init();
 
 private:
     template <typename T>

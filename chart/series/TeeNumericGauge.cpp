@@ -391,16 +391,14 @@ TNumericMarkers::~TNumericMarkers() { Clear(); }
 void TNumericMarkers::Append(TNumericMarker *m)
 {
     m->SetGauge(gauge_);
-    items_.push_back(m);
+    TChartTools::Append(m);
 }
-
-void TNumericMarkers::Forget(TNumericMarker *m) { items_.erase(std::remove(items_.begin(), items_.end(), m), items_.end()); }
 
 void TNumericMarkers::Clear()
 {
-    std::vector<TNumericMarker *> old;
-    old.swap(items_);
-    for (TNumericMarker *m : old) {
+    while (Count() > 0) {
+        TNumericMarker *m = At(Count() - 1);
+        Remove(m);
         m->SetGauge(nullptr);
         delete m;
     }

@@ -166,16 +166,17 @@ private:
     TNumericGauge *gauge_ = nullptr;
 };
 
-// The markers of one gauge; the list owns them.
-class TNumericMarkers {
+// The markers of one gauge, a tool list of their own (not the chart's); the list owns them.
+class TNumericMarkers : public TChartTools {
 public:
-    explicit TNumericMarkers(TNumericGauge *Gauge) : gauge_(Gauge) {}
+    explicit TNumericMarkers(TNumericGauge *Gauge) : TChartTools(nullptr), gauge_(Gauge) {}
     ~TNumericMarkers();
-    int Count() const { return int(items_.size()); }
-    TNumericMarker *At(int Index) const { return items_.at(std::size_t(Index)); }
+    TNumericMarkers(const TNumericMarkers &) = delete;
+    TNumericMarkers &operator=(const TNumericMarkers &) = delete;
+    TNumericMarker *At(int Index) const { return static_cast<TNumericMarker *>(ToolAt(Index)); }
     void Append(TNumericMarker *m);
     // Takes a marker out without freeing it (the marker is going away).
-    void Forget(TNumericMarker *m);
+    void Forget(TNumericMarker *m) { Remove(m); }
     void Clear();
     // Replaces the markers by others (the list takes them).
     void Replace(std::vector<TNumericMarker *> Markers);
@@ -183,7 +184,6 @@ public:
 
 private:
     TNumericGauge *gauge_;
-    std::vector<TNumericMarker *> items_;
 };
 
 class TNumericGauge : public TCustomGauge {

@@ -12,6 +12,34 @@
 
 #include <cmath>
 
+TMarkersEditor::TMarkersEditor(TComponent *AOwner) : TFormTeeTools(AOwner, nullptr)
+{
+    TeeNumericGaugeEdit::Register();
+    Classes::ReadComponentResource(this, "TeeMarkersEditor.vfm");
+    Init();
+}
+
+TTeeCustomTool *TMarkersEditor::AddNewTool()
+{
+    if (!Gauge)
+        return nullptr;
+    TNumericMarker *m = Gauge->AddMarker("Marker");
+    Gauge->RepaintChart();
+    return m;
+}
+
+TTeeCustomTool *TMarkersEditor::CloneTool(TTeeCustomTool *Tool)
+{
+    if (!Gauge)
+        return nullptr;
+    // the copy is the gauge's like the original, not a tool of the chart
+    TNumericMarker *m = Gauge->AddMarker({});
+    m->Assign(Tool);
+    m->SetParentChart(Gauge->ParentChart());
+    Gauge->RepaintChart();
+    return m;
+}
+
 TNumericGaugeEditor::TNumericGaugeEditor(TComponent *AOwner) : TForm(AOwner)
 {
     TeeNumericGaugeEdit::Register();
@@ -67,7 +95,13 @@ void TNumericGaugeEditor::FormShow()
         Control<TRadioButton>("RBBar")->SetChecked(numeric->DigitalFont() == TeeNumericGauge::dfBar);
         Control<TRadioButton>("RBDot")->SetChecked(numeric->DigitalFont() == TeeNumericGauge::dfDot);
         Control<TRadioButton>("RBCustom")->SetChecked(numeric->DigitalFont() == TeeNumericGauge::dfCustom);
-        ShowMarkers(0);
+        if (!markersPage_) {
+            markersPage_ = new TMarkersEditor(this);
+            TeePenDlg::EmbedForm(*markersPage_, *Control<TTabSheet>("TabMarkers"));
+        }
+        markersPage_->Gauge = numeric;
+        markersPage_->Tools = &numeric->Markers();
+        markersPage_->FormShow();
     }
     TFramedBorder *frame = gauge_->Frame();
     Control<TCheckBox>("CBFrameVisible")->SetChecked(frame->Visible());
@@ -172,70 +206,6 @@ void TNumericGaugeEditor::RGFontClick(TObject *)
         numeric->SetDigitalFont(TeeNumericGauge::dfCustom);
 }
 
-void TNumericGaugeEditor::ShowMarkers(int Selected)
-{
-    auto *numeric = dynamic_cast<TNumericGauge *>(gauge_);
-    auto *list = Control<TListBox>("LBMarkers");
-    const bool was = filling_;
-    filling_ = true;
-    list->Items().Clear();
-    for (int i = 0; numeric && i < numeric->Markers().Count(); ++i)
-        list->Items().Add(numeric->Markers().At(i)->Text());
-    list->SetItemIndex(list->Items().Count() > 0 ? std::min(Selected, list->Items().Count() - 1) : -1);
-    TNumericMarker *m = SelectedMarker();
-    Control<TEdit>("EMarkerText")->SetText(m ? m->Text() : std::string());
-    Control("EMarkerText")->SetEnabled(m != nullptr);
-    Control("BDeleteMarker")->SetEnabled(m != nullptr);
-    filling_ = was;
-}
-
-TNumericMarker *TNumericGaugeEditor::SelectedMarker() const
-{
-    auto *numeric = dynamic_cast<TNumericGauge *>(gauge_);
-    const int i = Control<TListBox>("LBMarkers")->ItemIndex();
-    return numeric && i >= 0 && i < numeric->Markers().Count() ? numeric->Markers().At(i) : nullptr;
-}
-
-void TNumericGaugeEditor::LBMarkersClick(TObject *)
-{
-    if (Guarded())
-        ShowMarkers(Control<TListBox>("LBMarkers")->ItemIndex());
-}
-
-void TNumericGaugeEditor::BNewMarkerClick(TObject *)
-{
-    auto *numeric = dynamic_cast<TNumericGauge *>(gauge_);
-    if (!numeric)
-        return;
-    numeric->AddMarker("Marker");
-    numeric->RepaintChart();
-    ShowMarkers(numeric->Markers().Count() - 1);
-}
-
-void TNumericGaugeEditor::BDeleteMarkerClick(TObject *)
-{
-    TNumericMarker *m = SelectedMarker();
-    if (!m)
-        return;
-    const int i = Control<TListBox>("LBMarkers")->ItemIndex();
-    delete m; // leaves its gauge's list
-    gauge_->RepaintChart();
-    ShowMarkers(std::max(0, i - 1));
-}
-
-void TNumericGaugeEditor::EMarkerTextChange(TObject *)
-{
-    TNumericMarker *m = SelectedMarker();
-    if (!Guarded() || !m)
-        return;
-    m->SetText(Control<TEdit>("EMarkerText")->Text());
-    gauge_->RepaintChart();
-    const bool was = filling_;
-    filling_ = true;
-    Control<TListBox>("LBMarkers")->Items().Put(Control<TListBox>("LBMarkers")->ItemIndex(), m->Text());
-    filling_ = was;
-}
-
 void TNumericGaugeEditor::CBFrameVisibleClick(TObject *)
 {
     if (Guarded())
@@ -262,6 +232,7 @@ void Register()
         TeePenDlg::RegisterEditorControls();
         Classes::RegisterClass<TButtonGradient>();
         Classes::RegisterClass<TNumericGaugeEditor>();
+        Classes::RegisterClass<TMarkersEditor>();
         return true;
     }();
     (void)done;

@@ -3,6 +3,7 @@
 // gauges' editors build on it.
 #pragma once
 
+#include "chart/editor/TeeEditTools.h"
 #include "chart/series/TeeNumericGauge.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
@@ -13,6 +14,17 @@
 class TBrushDialog;
 class TTeeShadowEditor;
 class TFormTeeShape;
+
+// The tools page working on a numeric gauge's markers: a new tool is a marker.
+class TMarkersEditor : public TFormTeeTools {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TMarkersEditor(TComponent *AOwner);
+    TNumericGauge *Gauge = nullptr;
+    TTeeCustomTool *AddNewTool() override;
+    TTeeCustomTool *CloneTool(TTeeCustomTool *Tool) override;
+};
 
 class TNumericGaugeEditor : public TForm {
     Q_GADGET
@@ -29,16 +41,14 @@ public:
     TCustomGauge *Gauge() const { return gauge_; }
     // The ring brushes' editors of the Outer, Middle and Inner pages.
     TBrushDialog *RingEditor(int Index) const { return rings_[Index]; }
+    // The markers page, made when a numeric gauge is first shown.
+    TMarkersEditor *MarkersPage() const { return markersPage_; }
 
     Q_INVOKABLE void EValueChange(TObject *Sender);
     Q_INVOKABLE void SpeedButton1Click(TObject *Sender);
     Q_INVOKABLE void SpeedButton2Click(TObject *Sender);
     Q_INVOKABLE void CBPaletteChange(TObject *Sender);
     Q_INVOKABLE void RGFontClick(TObject *Sender);
-    Q_INVOKABLE void LBMarkersClick(TObject *Sender);
-    Q_INVOKABLE void BNewMarkerClick(TObject *Sender);
-    Q_INVOKABLE void BDeleteMarkerClick(TObject *Sender);
-    Q_INVOKABLE void EMarkerTextChange(TObject *Sender);
     Q_INVOKABLE void CBFrameVisibleClick(TObject *Sender);
     Q_INVOKABLE void EWidthChange(TObject *Sender);
     Q_INVOKABLE void BBrushClick(TObject *Sender);
@@ -57,11 +67,10 @@ protected:
 
 private:
     void ShowValue();
-    void ShowMarkers(int Selected);
-    TNumericMarker *SelectedMarker() const;
     TBrushDialog *rings_[3] = {};
     TTeeShadowEditor *shadowEditor_ = nullptr;
     TFormTeeShape *faceEditor_ = nullptr;
+    TMarkersEditor *markersPage_ = nullptr;
 };
 
 namespace TeeNumericGaugeEdit {

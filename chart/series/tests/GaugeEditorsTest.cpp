@@ -9,6 +9,7 @@
 #include "chart/series/TeeCircularGaugeEdit.h"
 #include "chart/series/TeeGaugeEditor.h"
 #include "chart/series/TeeGauges.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
@@ -143,18 +144,27 @@ TEST(GaugeEditors, NumericEditorEditsValuePaletteFontAndMarkers)
     ClickBox(e->Control("RBDot"));
     EXPECT_EQ(g->DigitalFont(), TeeNumericGauge::dfDot);
 
+    // the markers are edited on a tools page of their own
     ClickTab(e->Control("PageControl1"), "Markers");
-    auto *list = e->Control<TListBox>("LBMarkers");
-    ASSERT_EQ(list->Items().Count(), 3);
-    Click(e->Control("BNewMarker"));
+    TMarkersEditor *markers = e->MarkersPage();
+    ASSERT_NE(markers, nullptr);
+    ASSERT_EQ(markers->LBTools()->Items().Count(), 3);
+    Click(markers->Control("BAdd"));
     ASSERT_EQ(g->Markers().Count(), 4);
     EXPECT_EQ(g->Markers().At(3)->Text(), "Marker");
-    TypeOver(e->Control("EMarkerText"), "kHz");
-    EXPECT_EQ(g->Markers().At(3)->Text(), "kHz");
-    EXPECT_EQ(list->Items().Strings(3), "kHz");
-    Click(e->Control("BDeleteMarker"));
-    EXPECT_EQ(g->Markers().Count(), 3);
-    EXPECT_EQ(list->Items().Count(), 3);
+    EXPECT_EQ(markers->LBTools()->Items().Count(), 4);
+    Click(markers->Control("BClone"));
+    ASSERT_EQ(g->Markers().Count(), 5);
+    EXPECT_EQ(g->Markers().At(4)->Text(), "Marker");
+    EXPECT_EQ(g->Markers().At(4)->Gauge(), g);
+    EXPECT_EQ(p.chart.Tools().Count(), 0);
+    {
+        TScriptedDialogs dialogs;
+        dialogs.ExpectYesNo("Delete Annotation", Dialogs::mrYes, true);
+        Click(markers->Control("BDelete"));
+    }
+    EXPECT_EQ(g->Markers().Count(), 4);
+    EXPECT_EQ(markers->LBTools()->Items().Count(), 4);
 
     ClickTab(e->Control("PageControl1"), "Frame");
     TypeOver(e->Control("EWidth"), "4");
