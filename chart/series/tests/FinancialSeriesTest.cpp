@@ -21,30 +21,13 @@ namespace {
 
 using Rec = TRecordingCanvas::TRecord;
 
-struct CandleChart {
-    TChart chart{nullptr};
-    TRecordingCanvas canvas;
+struct CandleChart : kindchecks::RecordedChart {
     TCandleSeries *s;
     CandleChart()
     {
-        TeeStore::RegisterChartClasses();
         CandleCh::Register();
-        Prepare(chart, 400, 300);
-        chart.Legend()->SetVisible(false);
         s = chart.AddSeriesOfClass<TCandleSeries>();
-        chart.BottomAxis()->SetRange(0, 10);
-        chart.LeftAxis()->SetRange(0, 100);
-    }
-    void Draw() { DrawOn(chart, canvas); }
-    int X(double v) const { return chart.BottomAxis()->CalcXPixel(v); }
-    int Y(double v) const { return chart.LeftAxis()->CalcYPixel(v); }
-    std::vector<Rec> Ops(const std::string &op) const
-    {
-        std::vector<Rec> r;
-        for (const Rec &rec : canvas.Records())
-            if (rec.Op == op)
-                r.push_back(rec);
-        return r;
+        Fix(0, 10, 0, 100);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/tests/ChartTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -71,5 +72,34 @@ inline void Read(const std::string &bytes, TChart &into)
     TMemoryStream in(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     TeeStore::ReadChartStream(&into, in);
 }
+
+// A chart without legend drawn on the recording canvas, with its axes' pixels and the
+// records of one operation at hand.
+struct RecordedChart {
+    explicit RecordedChart(int Width = 400, int Height = 300)
+    {
+        TeeStore::RegisterChartClasses();
+        charttest::Prepare(chart, Width, Height);
+        chart.Legend()->SetVisible(false);
+    }
+    void Fix(double X0, double X1, double Y0, double Y1)
+    {
+        chart.BottomAxis()->SetRange(X0, X1);
+        chart.LeftAxis()->SetRange(Y0, Y1);
+    }
+    void Draw() { charttest::DrawOn(chart, canvas); }
+    int X(double v) const { return chart.BottomAxis()->CalcXPixel(v); }
+    int Y(double v) const { return chart.LeftAxis()->CalcYPixel(v); }
+    std::vector<TRecordingCanvas::TRecord> Ops(const std::string &op) const
+    {
+        std::vector<TRecordingCanvas::TRecord> r;
+        for (const auto &rec : canvas.Records())
+            if (rec.Op == op)
+                r.push_back(rec);
+        return r;
+    }
+    TChart chart{nullptr};
+    TRecordingCanvas canvas;
+};
 
 } // namespace kindchecks

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-using charttest::DrawOn;
-using charttest::Prepare;
 
 namespace {
 
@@ -31,31 +29,8 @@ void RegisterKinds()
     TeeHighLowLine::Register();
 }
 
-struct KindChart {
-    TChart chart{nullptr};
-    TRecordingCanvas canvas;
-    KindChart()
-    {
-        RegisterKinds();
-        Prepare(chart, 400, 300);
-        chart.Legend()->SetVisible(false);
-    }
-    void Fix(double x0, double x1, double y0, double y1)
-    {
-        chart.BottomAxis()->SetRange(x0, x1);
-        chart.LeftAxis()->SetRange(y0, y1);
-    }
-    void Draw() { DrawOn(chart, canvas); }
-    int X(double v) const { return chart.BottomAxis()->CalcXPixel(v); }
-    int Y(double v) const { return chart.LeftAxis()->CalcYPixel(v); }
-    std::vector<Rec> Ops(const std::string &op) const
-    {
-        std::vector<Rec> r;
-        for (const Rec &rec : canvas.Records())
-            if (rec.Op == op)
-                r.push_back(rec);
-        return r;
-    }
+struct KindChart : kindchecks::RecordedChart {
+    KindChart() { RegisterKinds(); }
     // The chart drawn on a bitmap, for pixel probes.
     TBitmap Picture()
     {
