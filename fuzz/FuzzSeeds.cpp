@@ -3,6 +3,7 @@
 #include "app/DatasetFiles.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/tools/TeeDragPoint.h"
+#include "chart/tools/TeeExtraLegendTool.h"
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeePageNumTool.h"
@@ -494,6 +495,10 @@ std::unique_ptr<TChart> ToolsChart()
     auto *light = static_cast<TLightTool *>(add(new TLightTool(c), "Light"));
     light->SetStyle(TeeLighting::lsSpotLight);
     light->SetFactor(5);
+    auto *extra = static_cast<TExtraLegendTool *>(add(new TExtraLegendTool(c), "ExtraLegend"));
+    extra->SetSeries(series);
+    extra->Legend()->SetLeft(20);
+    extra->Legend()->SetColor(clYellow);
     return chart;
 }
 

@@ -4,6 +4,7 @@
 #include "chart/tools/TeeDataTableTool.h"
 #include "chart/tools/TeeEditPro.h"
 #include "chart/tools/TeeDragPoint.h"
+#include "chart/tools/TeeExtraLegendTool.h"
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeeLighting.h"
@@ -51,6 +52,7 @@ void Register()
         TeePageNumTool::Register();
         TeeTransposeSeries::Register();
         TeeLighting::Register();
+        TeeExtraLegendTool::Register();
         return true;
     }();
     (void)done;

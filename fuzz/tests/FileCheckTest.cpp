@@ -176,14 +176,14 @@ TEST(ChartStreamTools, AChartWithEveryToolIsSavedAndLoadedBackUnchanged)
 {
     OffscreenApplication::Ensure();
     const std::unique_ptr<TChart> chart = FuzzSeeds::ToolsChart();
-    ASSERT_EQ(chart->Tools().Count(), 24);
+    ASSERT_EQ(chart->Tools().Count(), 25);
     for (const bool asText : {false, true}) {
         TMemoryStream first;
         TeeStore::WriteChartStream(chart.get(), first, true, asText);
         first.SetPosition(0);
         TChart back(nullptr);
         TeeStore::LoadChartFromStream(&back, first);
-        EXPECT_EQ(back.Tools().Count(), 24);
+        EXPECT_EQ(back.Tools().Count(), 25);
         TMemoryStream second;
         TeeStore::WriteChartStream(&back, second, true, asText);
         EXPECT_EQ(std::string(second.Memory(), second.Memory() + second.Size()),

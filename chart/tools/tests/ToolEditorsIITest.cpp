@@ -4,10 +4,12 @@
 #include "chart/tools/tests/ToolsTestKit.h"
 
 #include "chart/editor/TeeEdiGrad.h"
+#include "chart/editor/TeeEdiLege.h"
 #include "chart/editor/TeeEditTools.h"
 #include "chart/editor/TeeToolsGallery.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/tools/TeeDragPoint.h"
+#include "chart/tools/TeeExtraLegendTool.h"
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeeLighting.h"
@@ -294,6 +296,27 @@ TEST(LightToolEditor, TrackBarsStartAtTheMiddleAndWriteTheLight)
     EXPECT_TRUE(light->FollowMouse());
 }
 
+// ---------------------------------------------------------------- extra legend
+
+TEST(ExtraLegendEditor, EmbedsTheLegendPageBoundToTheToolsLegend)
+{
+    ShownChart t;
+    auto *tool = t.Add<TExtraLegendTool>("Extra");
+    tool->SetSeries(t.series);
+    PageHost host(460, 420);
+    auto *e = EmbeddedEditor<TExtraLegendEditor>(host, tool);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->LegendPage(), nullptr);
+    EXPECT_EQ(e->LegendPage()->TheLegend, tool->Legend());
+    EXPECT_EQ(e->Control<TComboBox>("CBSeries")->ItemIndex(), 1);
+    auto *show = e->LegendPage()->Check("CBShow");
+    ASSERT_NE(show, nullptr);
+    EXPECT_TRUE(show->Checked());
+    Click(show);
+    EXPECT_FALSE(tool->Legend()->Visible());
+    EXPECT_TRUE(t.chart->Legend() != tool->Legend());
+}
+
 // ---------------------------------------------------------------- through the gallery
 
 struct GalleryCase {
@@ -398,6 +421,20 @@ const GalleryCase galleryCases[] = {
          EXPECT_NEAR(t.series->YValues()->Value(2), 11, 0.1);
          t.Settle();
          EXPECT_EQ(t.Pixel(t.XPixel(2), t.YPixel(11)), Rgb(t.series->SeriesColor()));
+     }},
+    {"Extra Legend", 0, {},
+     [](TForm &e, ShownChart &) { PickItem(dynamic_cast<TComboBox *>(e.FindComponent("CBSeries")), 1); },
+     [](ShownChart &t) {
+         auto *tool = dynamic_cast<TExtraLegendTool *>(t.chart->Tools().ToolAt(0));
+         ASSERT_NE(tool, nullptr);
+         EXPECT_EQ(tool->Series(), t.series);
+         // Where the legend lies, the picture changes when it is hidden.
+         const TRect box = tool->Legend()->ShapeBounds;
+         const int x = (box.Left + box.Right) / 2, y = box.Top + 3;
+         const QRgb shown = t.Pixel(x, y);
+         tool->Legend()->SetVisible(false);
+         t.Settle();
+         EXPECT_NE(t.Pixel(x, y), shown);
      }},
     {"Region", 0, {},
      [](TForm &e, ShownChart &) { PickItem(dynamic_cast<TComboBox *>(e.FindComponent("CBSeries")), 1); },
