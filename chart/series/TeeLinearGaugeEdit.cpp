@@ -1,6 +1,7 @@
 #include "chart/series/TeeLinearGaugeEdit.h"
 
 #include "chart/editor/TeeCustomShapeEditor.h"
+#include "chart/editor/TeeEdiAxis.h"
 #include "chart/editor/TeeEdiFont.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeePoEdi.h"
@@ -36,15 +37,13 @@ void TLinearGaugeEditor::FormShow()
     Control<TEdit>("EMax")->SetText(SysUtils::FloatToStr(g->Maximum()));
     Control<TEdit>("EMin")->SetText(SysUtils::FloatToStr(g->Minimum()));
     TChartAxis *axis = Axis();
-    for (const char *name : {"EMinor", "UDMinorCount", "BAxis", "CBLabels", "EFormat", "Button6", "CBTitleVisible",
-                             "ETitle", "BTitleFont"})
+    for (const char *name : {"EMinor", "UDMinorCount", "BAxis", "CBLabels", "EFormat", "Button6"})
         Control(name)->SetEnabled(axis != nullptr);
     if (axis) {
         Control<TUpDown>("UDMinorCount")->SetPosition(axis->MinorTickCount());
         Control<TButtonPen>("BAxis")->LinkPen(&axis->Axis);
         Control<TCheckBox>("CBLabels")->SetChecked(axis->Labels());
-        Control<TCheckBox>("CBTitleVisible")->SetChecked(axis->Title.Visible());
-        Control<TEdit>("ETitle")->SetText(axis->Title.Caption());
+        ShowTitlePage(axis);
     }
     Control<TEdit>("EFormat")->SetText(g->ValueFormat());
     const struct {
@@ -61,6 +60,21 @@ void TLinearGaugeEditor::FormShow()
     for (const char *name : {"BValueArea", "BMaxIndicator", "BLinearHand"})
         Control(name)->SetEnabled(linear);
     filling_ = false;
+}
+
+void TLinearGaugeEditor::ShowTitlePage(TChartAxis *Axis)
+{
+    if (!titlePage_) {
+        titlePage_ = TFormTeeAxis::CreateForAxis(this, Axis);
+        titlePage_->SetName("AxisTitlePage");
+        titlePage_->Control("PanelAxes")->SetVisible(false);
+        for (const char *tab : {"TabScales", "TabLabels", "TabTicks", "TabMinorTicks", "TabPositions"})
+            titlePage_->Control<TTabSheet>(tab)->SetTabVisible(false);
+        TeePenDlg::EmbedForm(*titlePage_, *Control<TTabSheet>("TabTitle"));
+    }
+    titlePage_->TheAxis = Axis;
+    titlePage_->Control<TPageControl>("PageAxis")->SetActivePage(titlePage_->Control<TTabSheet>("TabTitle"));
+    titlePage_->PageAxisChange(this);
 }
 
 void TLinearGaugeEditor::BValueAreaClick(TObject *)
@@ -147,24 +161,6 @@ void TLinearGaugeEditor::Button6Click(TObject *)
 {
     if (Axis())
         TeeEdiFont::EditFont(this, &Axis()->LabelsFont);
-}
-
-void TLinearGaugeEditor::CBTitleVisibleClick(TObject *)
-{
-    if (Guarded() && Axis())
-        Axis()->Title.SetVisible(Control<TCheckBox>("CBTitleVisible")->Checked());
-}
-
-void TLinearGaugeEditor::ETitleChange(TObject *)
-{
-    if (Guarded() && Axis())
-        Axis()->Title.SetCaption(Control<TEdit>("ETitle")->Text());
-}
-
-void TLinearGaugeEditor::BTitleFontClick(TObject *)
-{
-    if (Axis())
-        TeeEdiFont::EditFont(this, Axis()->Title.Font());
 }
 
 void TLinearGaugeEditor::BGreenClick(TObject *)

@@ -5,12 +5,16 @@
 #include "chart/series/TeeLinearGauge.h"
 #include "chart/series/TeeNumericGaugeEdit.h"
 
+class TFormTeeAxis;
+
 class TLinearGaugeEditor : public TNumericGaugeEditor {
     Q_GADGET
     VELMORA_CLASS
 public:
     explicit TLinearGaugeEditor(TComponent *AOwner);
     TCustomGaugeMinMax *ScaleGauge() const { return dynamic_cast<TCustomGaugeMinMax *>(gauge_); }
+    // The axis editor showing only its title page, for the scale axis.
+    TFormTeeAxis *TitlePage() const { return titlePage_; }
 
     Q_INVOKABLE void BValueAreaClick(TObject *Sender);
     Q_INVOKABLE void BMaxIndicatorClick(TObject *Sender);
@@ -26,9 +30,6 @@ public:
     Q_INVOKABLE void CBLabelsClick(TObject *Sender);
     Q_INVOKABLE void EFormatChange(TObject *Sender);
     Q_INVOKABLE void Button6Click(TObject *Sender);
-    Q_INVOKABLE void CBTitleVisibleClick(TObject *Sender);
-    Q_INVOKABLE void ETitleChange(TObject *Sender);
-    Q_INVOKABLE void BTitleFontClick(TObject *Sender);
     Q_INVOKABLE void BGreenClick(TObject *Sender);
     Q_INVOKABLE void BRedClick(TObject *Sender);
     Q_INVOKABLE void CBGreenVisibleClick(TObject *Sender);
@@ -45,6 +46,8 @@ protected:
 private:
     TChartAxis *Axis() const;
     void RangeValue(const char *Edit, TGaugePointerRange *Range, bool Start);
+    void ShowTitlePage(TChartAxis *Axis);
+    TFormTeeAxis *titlePage_ = nullptr;
 };
 
 namespace TeeLinearGaugeEdit {

@@ -1,6 +1,7 @@
 // The gauges' editors, made by the class names their gauges answer and driven by
 // clicks and typing.
 #include "chart/editor/TeeCircledEdit.h"
+#include "chart/editor/TeeEdiAxis.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeePoEdi.h"
 #include "chart/editor/TeeStore.h"
@@ -200,6 +201,17 @@ TEST(GaugeEditors, LinearEditorIgnoresTextThatIsNoNumber)
     EXPECT_EQ(g->MinorTicks()->VertSize(), 3);
     TypeOver(e->Control("EMinor"), "2");
     EXPECT_EQ(p.chart.BottomAxis()->MinorTickCount(), 2);
+
+    // the title is the axis editor's own title page, for the scale axis
+    ClickTab(e->Control("PageControl3"), "Title");
+    TFormTeeAxis *title = e->TitlePage();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->TheAxis, p.chart.BottomAxis());
+    EXPECT_FALSE(title->Control<TTabSheet>("TabScales")->TabVisible());
+    EXPECT_EQ(title->Control<TEdit>("ETitle")->Text(), "Axis Title %");
+    TypeOver(title->Control("ETitle"), "Speed");
+    EXPECT_EQ(p.chart.BottomAxis()->Title.Caption(), "Speed");
+    Shot(p.form, "linear-gauge-editor-title");
 
     ClickTab(e->Control("PageControl1"), "Green Line");
     EXPECT_EQ(e->Control<TEdit>("EEndGreen")->Text(), "40");
