@@ -50,6 +50,13 @@ void TRzSeparator::SetOrientation(TOrientation Value)
     Invalidate();
 }
 
+std::optional<bool> TRzSeparator::PropStored(std::string_view name) const
+{
+    if (name == "ShowGradient")
+        return true;
+    return TGraphicControl::PropStored(name);
+}
+
 void TRzSeparator::SetShowGradient(bool Value)
 {
     if (showGradient_ != Value) {

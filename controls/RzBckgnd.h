@@ -17,6 +17,7 @@ class TRzSeparator : public TGraphicControl {
     Q_PROPERTY(RzCommon::TOrientation Orientation READ Orientation WRITE SetOrientation)
     Q_PROPERTY(bool ShowGradient READ ShowGradient WRITE SetShowGradient)
     Q_PROPERTY(TColor HighlightColor READ HighlightColor WRITE SetHighlightColor)
+    Q_PROPERTY(RzBckgnd::TRzHighlightLocation HighlightLocation READ HighlightLocation WRITE SetHighlightLocation)
 public:
     explicit TRzSeparator(TComponent *AOwner);
     RzCommon::TOrientation Orientation() const { return orientation_; }
@@ -32,6 +33,8 @@ public:
     RzCommon::TGradientDirection ShadeDirection() const { return direction_; }
     TColor ShadeA() const { return a_; }
     TColor ShadeB() const { return b_; }
+    // The gradient switch is written whatever its value.
+    std::optional<bool> PropStored(std::string_view name) const override;
 
 protected:
     void Paint() override;

@@ -24,6 +24,8 @@ class TRzBorder : public TGraphicControl, public TRzBorderProperties {
     Q_PROPERTY(TColor BorderShadow READ BorderShadow WRITE SetBorderShadow)
     Q_PROPERTY(TColor FlatColor READ FlatColor WRITE SetFlatColor)
     Q_PROPERTY(int FlatColorAdjustment READ FlatColorAdjustment WRITE SetFlatColorAdjustment)
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
 public:
     explicit TRzBorder(TComponent *AOwner);
     TNotifyEvent OnMouseEnter, OnMouseLeave;

@@ -98,6 +98,11 @@ void TRzCustomButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     mouseDownFlag_ = true;
     if (CanFocus() && !Focused())
         SetFocus();
+    // A control that would not let the focus go keeps it, and the press pushes nothing.
+    if (!Focused()) {
+        mouseDownFlag_ = false;
+        return;
+    }
     showDown_ = true;
     RefreshAfterClick();
     dragging_ = true;
@@ -154,6 +159,12 @@ void TRzCustomButton::CMEnabledChanged()
 {
     TCustomControl::CMEnabledChanged();
     Invalidate();
+    // A disabled button cannot keep the keyboard: the next control of the window takes it
+    // (or none, when no other can).
+    if (!Enabled() && Parent() && Focused())
+        if (auto *window = dynamic_cast<TWinControl *>(TopLevel()); window && window != this)
+            if (!window->SelectNext(this, true, true))
+                window->SetActiveControl(nullptr);
 }
 
 void TRzCustomButton::CMTextChanged()

@@ -327,6 +327,20 @@ using TRzFrameControllerNotifications = TSet<TRzFrameControllerProperty>;
 // Every connection (fcpColor..fcpFramingPreference), the default of each control.
 constexpr TRzFrameControllerNotifications AllFrameControllerNotifications = TRzFrameControllerNotifications::FromBits(0xFFFF);
 
+// The access rights as a published set ("[keyQueryValue, keySetValue]"): each element is
+// the bit 1 << its ordinal, so the bits are those of TSet<TRzRegAccessKey>.
+namespace RzRegAccessSet {
+Q_NAMESPACE
+enum TRzRegAccessKey {
+    keyQueryValue = 1 << 0, keySetValue = 1 << 1, keyCreateSubKey = 1 << 2, keyEnumerateSubKeys = 1 << 3,
+    keyNotify = 1 << 4, keyCreateLink = 1 << 5, keyRead = 1 << 6, keyWrite = 1 << 7, keyExecute = 1 << 8,
+    keyAllAccess = 1 << 9
+};
+Q_DECLARE_FLAGS(TRzRegAccess, TRzRegAccessKey)
+Q_FLAG_NS(TRzRegAccess)
+} // namespace RzRegAccessSet
+Q_DECLARE_OPERATORS_FOR_FLAGS(RzRegAccessSet::TRzRegAccess)
+
 // Events of the unit.
 using TPositionChangingEvent = std::function<void(TObject *Sender, int NewPos, bool &AllowChange)>;
 
@@ -397,6 +411,7 @@ class TRzFrameController : public TComponent {
     Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
     Q_PROPERTY(RzCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(TRzRegIniFile *RegIniFile READ RegIniFile WRITE SetRegIniFile)
 public:
     explicit TRzFrameController(TComponent *AOwner);
     ~TRzFrameController() override;
@@ -457,6 +472,9 @@ public:
     // The old "FrameFocusStyle" property: the hot style by name.
     void ReadOldFrameFocusStyle(const std::string &Ident);
 
+    // The colour is written only when the controls do not follow their parents' colours.
+    std::optional<bool> PropStored(std::string_view name) const override;
+
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void Loaded() override;
@@ -500,6 +518,12 @@ public:
     bool Removed(TComponent *AComponent);
     TRzFrameControllerNotifications Notifications = AllFrameControllerNotifications;
     bool Accepts(RzCommon::TRzFrameControllerProperty P) const { return Notifications.Contains(P); }
+    // The accepted connections as the published integer (bit i: connection i).
+    int PublishedNotifications() const { return int(Notifications.Bits()); }
+    void SetPublishedNotifications(int Value)
+    {
+        Notifications = TRzFrameControllerNotifications::FromBits(std::uint64_t(unsigned(Value)) & 0xFFFFu);
+    }
 
 private:
     TControl *owner_;
@@ -608,6 +632,7 @@ class TRzRegIniFile : public TComponent {
     Q_PROPERTY(std::string Path READ Path WRITE SetPath)
     Q_PROPERTY(RzCommon::TRzPathType PathType READ PathType WRITE SetPathType)
     Q_PROPERTY(RzCommon::TRzRegKey RegKey READ RegKey WRITE SetRegKey)
+    Q_PROPERTY(RzRegAccessSet::TRzRegAccess RegAccess READ PublishedRegAccess WRITE SetPublishedRegAccess)
     Q_PROPERTY(RzCommon::TRzSpecialFolder SpecialFolder READ SpecialFolder WRITE SetSpecialFolder)
     Q_PROPERTY(RzCommon::TRzIniFileEncoding FileEncoding READ FileEncoding WRITE SetFileEncoding)
 public:
@@ -621,6 +646,14 @@ public:
     virtual void SetRegKey(RzCommon::TRzRegKey Value) { Store(regKey_, Value); }
     TSet<RzCommon::TRzRegAccessKey> RegAccess() const { return regAccess_; }
     virtual void SetRegAccess(TSet<RzCommon::TRzRegAccessKey> Value) { Store(regAccess_, Value); }
+    RzRegAccessSet::TRzRegAccess PublishedRegAccess() const
+    {
+        return RzRegAccessSet::TRzRegAccess::fromInt(int(regAccess_.Bits()));
+    }
+    void SetPublishedRegAccess(RzRegAccessSet::TRzRegAccess Value)
+    {
+        SetRegAccess(TSet<RzCommon::TRzRegAccessKey>::FromBits(std::uint64_t(unsigned(Value.toInt()))));
+    }
     RzCommon::TRzSpecialFolder SpecialFolder() const { return specialFolder_; }
     virtual void SetSpecialFolder(RzCommon::TRzSpecialFolder Value) { Store(specialFolder_, Value); }
     RzCommon::TRzIniFileEncoding FileEncoding() const { return fileEncoding_; }
@@ -665,6 +698,8 @@ private:
 class TRzCustomColors : public TComponent {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(TStrings *Colors READ ColorsObject WRITE SetColorsObject)
+    Q_PROPERTY(TRzRegIniFile *RegIniFile READ RegIniFile WRITE SetRegIniFile)
 public:
     explicit TRzCustomColors(TComponent *AOwner);
     ~TRzCustomColors() override;
@@ -673,6 +708,8 @@ public:
     // bits. A value that is not hexadecimal keeps the default colour, and the first such
     // value is reported through Report.
     virtual void SetColors(const TStrings &Value);
+    TStrings *ColorsObject() const;
+    void SetColorsObject(TStrings *Value);
     TRzRegIniFile *RegIniFile() const { return regIniFile_; }
     virtual void SetRegIniFile(TRzRegIniFile *Value);
     // The colours of a section of the settings file (ColorA .. ColorP), normalised as
@@ -687,6 +724,8 @@ public:
 protected:
     virtual void FillDefaultColors();
     void Notification(TComponent *AComponent, TOperation Operation) override;
+    // Lines read from a stored window are normalised as if they had been assigned.
+    void Loaded() override;
 
 private:
     std::unique_ptr<TStringList> colors_;

@@ -58,6 +58,8 @@ void RzCommon::RegisterControlClasses()
         Classes::RegisterClass<TRzRapidFireButton>();
         Classes::RegisterClass<TRzColorPicker>();
         Classes::RegisterClass<TRzCustomColors>();
+        Classes::RegisterClass<TRzFrameController>();
+        Classes::RegisterClass<TRzRegIniFile>();
         Classes::RegisterClass<TRzPopupPanel>();
         Classes::RegisterClass<TRzStatusPane>();
         Classes::RegisterClass<TRzClockStatus>();

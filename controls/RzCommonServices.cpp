@@ -277,6 +277,13 @@ void RzCommon::DefineOldFrameProperties(TFiler *Filer, const std::function<void(
                           nullptr, false);
 }
 
+std::optional<bool> TRzFrameController::PropStored(std::string_view name) const
+{
+    if (name == "Color" && parentColor_)
+        return false;
+    return TComponent::PropStored(name);
+}
+
 void TRzFrameController::Notification(TComponent *AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
@@ -549,6 +556,23 @@ bool TRzCustomColors::SaveColors(const std::string &Section)
 }
 
 void TRzCustomColors::SetRegIniFile(TRzRegIniFile *Value) { ReplaceReference(this, regIniFile_, Value); }
+
+TStrings *TRzCustomColors::ColorsObject() const { return colors_.get(); }
+
+void TRzCustomColors::SetColorsObject(TStrings *Value)
+{
+    if (Value)
+        SetColors(*Value);
+}
+
+void TRzCustomColors::Loaded()
+{
+    TComponent::Loaded();
+    // A stored window fills the list line by line, past the normalising setter.
+    TStringList lines;
+    lines.Assign(colors_.get());
+    SetColors(lines);
+}
 
 void TRzCustomColors::Notification(TComponent *AComponent, TOperation Operation)
 {

@@ -72,6 +72,8 @@ public:
     void SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
     TRzFrameControllerNotifications FrameControllerNotifications() const { return frameLink_.Notifications; }
     void SetFrameControllerNotifications(TRzFrameControllerNotifications Value) { frameLink_.Notifications = Value; }
+    int PublishedFrameControllerNotifications() const { return frameLink_.PublishedNotifications(); }
+    void SetPublishedFrameControllerNotifications(int Value) { frameLink_.SetPublishedNotifications(Value); }
 
     // The controller's frame style, sides and colours (while its frame is shown), then
     // the control re-measures and repaints.

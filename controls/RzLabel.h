@@ -51,6 +51,8 @@ class TRzLabel : public TLabel, public TRzBorderProperties, public TRzBlinkingTe
     Q_PROPERTY(TColor BorderShadow READ BorderShadow WRITE SetBorderShadow)
     Q_PROPERTY(TColor FlatColor READ FlatColor WRITE SetFlatColor)
     Q_PROPERTY(int FlatColorAdjustment READ FlatColorAdjustment WRITE SetFlatColorAdjustment)
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
 public:
     explicit TRzLabel(TComponent *AOwner);
     ~TRzLabel() override;

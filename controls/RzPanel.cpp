@@ -811,6 +811,13 @@ TRzStatusBar::TRzStatusBar(TComponent *AOwner) : TRzCustomPanel(AOwner)
     RecordDefaults();
 }
 
+std::optional<bool> TRzStatusBar::PropStored(std::string_view name) const
+{
+    if (name == "BorderInner" || name == "BorderOuter" || name == "BorderSides" || name == "BorderWidth")
+        return true;
+    return TRzCustomPanel::PropStored(name);
+}
+
 void TRzStatusBar::SetBorderOuter(TFrameStyleEx Value)
 {
     if (Value == BorderOuter())

@@ -37,6 +37,8 @@ class TRzCustomPanel : public TCustomControl, public TRzBorderProperties {
     Q_PROPERTY(TColor BorderShadow READ BorderShadow WRITE SetBorderShadow)
     Q_PROPERTY(TColor FlatColor READ FlatColor WRITE SetFlatColor)
     Q_PROPERTY(int FlatColorAdjustment READ FlatColorAdjustment WRITE SetFlatColorAdjustment)
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
     Q_PROPERTY(RzCommon::TRzVisualStyle VisualStyle READ VisualStyle WRITE SetVisualStyle)
     Q_PROPERTY(RzCommon::TRzGradientColorStyle GradientColorStyle READ GradientColorStyle WRITE SetGradientColorStyle)
     Q_PROPERTY(TColor GradientColorStart READ GradientColorStart WRITE SetGradientColorStart)
@@ -290,6 +292,8 @@ public:
     // Starts sizing the parent form from its bottom-right corner (a press on the grip).
     void BeginSizeGrip();
     void GetGradientColors(TColor &Start, TColor &Stop) const override;
+    // The borders have no default: they are written whatever their value.
+    std::optional<bool> PropStored(std::string_view name) const override;
 
 protected:
     void Paint() override;

@@ -180,6 +180,13 @@ void TRzCustomProgressBar::MouseDown(TMouseButton Button, TShiftState Shift, int
     TGraphicControl::MouseDown(Button, Shift, X, Y);
 }
 
+std::optional<bool> TRzCustomProgressBar::PropStored(std::string_view name) const
+{
+    if (name == "InteriorOffset" || name == "BorderWidth")
+        return true;
+    return TGraphicControl::PropStored(name);
+}
+
 void TRzCustomProgressBar::Notification(TComponent *AComponent, TOperation Operation)
 {
     TGraphicControl::Notification(AComponent, Operation);

@@ -33,6 +33,8 @@ class TRzCustomProgressBar : public TGraphicControl, public IRzFrameClient {
     Q_PROPERTY(TColor BorderColor READ BorderColor WRITE SetBorderColor)
     Q_PROPERTY(TColor FlatColor READ FlatColor WRITE SetFlatColor)
     Q_PROPERTY(int FlatColorAdjustment READ FlatColorAdjustment WRITE SetFlatColorAdjustment)
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
     // The total before the parts done: a stored count of parts is limited by it.
     Q_PROPERTY(unsigned TotalParts READ TotalParts WRITE SetTotalParts)
     Q_PROPERTY(unsigned PartsComplete READ PartsComplete WRITE SetPartsComplete)
@@ -96,6 +98,8 @@ public:
     void SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
     TRzFrameControllerNotifications FrameControllerNotifications() const { return frameLink_.Notifications; }
     void SetFrameControllerNotifications(TRzFrameControllerNotifications Value) { frameLink_.Notifications = Value; }
+    int PublishedFrameControllerNotifications() const { return frameLink_.PublishedNotifications(); }
+    void SetPublishedFrameControllerNotifications(int Value) { frameLink_.SetPublishedNotifications(Value); }
     TProgressChangeEvent OnChange;
     // The text written across the bar.
     std::string PercentText() const;
@@ -103,6 +107,9 @@ public:
     // A bar narrower than high turns vertical.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void ApplyFrameController() override;
+
+    // The interior offset and the border width are written whatever their value.
+    std::optional<bool> PropStored(std::string_view name) const override;
 
 protected:
     void Paint() override;

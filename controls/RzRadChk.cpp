@@ -480,6 +480,13 @@ TRzCustomCheckBox::TRzCustomCheckBox(TComponent *AOwner) : TRzCustomGlyphButton(
     RecordDefaults();
 }
 
+std::optional<bool> TRzCustomCheckBox::PropStored(std::string_view name) const
+{
+    if (name == "State")
+        return true;
+    return TRzCustomGlyphButton::PropStored(name);
+}
+
 TCheckBoxState TRzCustomCheckBox::NextState() const
 {
     switch (state_) {

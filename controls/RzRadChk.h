@@ -29,6 +29,8 @@ class TRzCustomGlyphButton : public TRzCustomButton, public IRzFrameClient {
     Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
     Q_PROPERTY(TColor FillColor READ FillColor WRITE SetFillColor)
     Q_PROPERTY(TColor FocusColor READ FocusColor WRITE SetFocusColor)
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
     Q_PROPERTY(TColor FrameColor READ FrameColor WRITE SetFrameColor)
     Q_PROPERTY(TColor DisabledColor READ DisabledColor WRITE SetDisabledColor)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
@@ -89,6 +91,8 @@ public:
     void SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
     TRzFrameControllerNotifications FrameControllerNotifications() const { return frameLink_.Notifications; }
     void SetFrameControllerNotifications(TRzFrameControllerNotifications Value) { frameLink_.Notifications = Value; }
+    int PublishedFrameControllerNotifications() const { return frameLink_.PublishedNotifications(); }
+    void SetPublishedFrameControllerNotifications(int Value) { frameLink_.SetPublishedNotifications(Value); }
     void ApplyFrameController() override;
     // The check state of the concrete control (none in the base).
     virtual bool Checked() const { return false; }
@@ -210,6 +214,8 @@ public:
     TCheckBoxState NextState() const;
     // A click by the user: moves to the next state (not from the mouse of a read-only box).
     void PerformClick() override;
+    // The state is written whatever its value.
+    std::optional<bool> PropStored(std::string_view name) const override;
 
 protected:
     void SelectGlyph(TBitmap &Bitmap) override;

@@ -193,6 +193,8 @@ std::optional<bool> TRzItemGroup::PropStored(std::string_view name) const
 {
     if (name == "ItemFont")
         return customItemFont_;
+    if (name == "ItemHeight")
+        return true;
     return TRzCustomGroupBox::PropStored(name);
 }
 

@@ -277,6 +277,13 @@ void TRzCustomStatusPane::MouseDown(TMouseButton Button, TShiftState Shift, int 
     TGraphicControl::MouseDown(Button, Shift, X, Y);
 }
 
+std::optional<bool> TRzCustomStatusPane::PropStored(std::string_view name) const
+{
+    if (name == "FillColor" && parentFillColor_)
+        return false;
+    return TGraphicControl::PropStored(name);
+}
+
 void TRzCustomStatusPane::ApplyFrameController()
 {
     TRzFrameController *fc = FrameController();

@@ -34,6 +34,8 @@ class TRzCustomStatusPane : public TGraphicControl, public IRzFrameClient, publi
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
     Q_PROPERTY(TColor FlatColor READ FlatColor WRITE SetFlatColor)
     Q_PROPERTY(int FlatColorAdjustment READ FlatColorAdjustment WRITE SetFlatColorAdjustment)
+    Q_PROPERTY(TRzFrameController *FrameController READ FrameController WRITE SetFrameController)
+    Q_PROPERTY(int FrameControllerNotifications READ PublishedFrameControllerNotifications WRITE SetPublishedFrameControllerNotifications)
     Q_PROPERTY(TColor FillColor READ FillColor WRITE SetFillColor)
     Q_PROPERTY(bool ParentFillColor READ ParentFillColor WRITE SetParentFillColor)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
@@ -76,6 +78,8 @@ public:
     void SetFrameController(TRzFrameController *Value) { frameLink_.Set(Value); }
     TRzFrameControllerNotifications FrameControllerNotifications() const { return frameLink_.Notifications; }
     void SetFrameControllerNotifications(TRzFrameControllerNotifications Value) { frameLink_.Notifications = Value; }
+    int PublishedFrameControllerNotifications() const { return frameLink_.PublishedNotifications(); }
+    void SetPublishedFrameControllerNotifications(int Value) { frameLink_.SetPublishedNotifications(Value); }
     TNotifyEvent OnMouseEnter, OnMouseLeave;
     // How many times the pane asked to be repainted (a repaint follows each change).
     int RepaintRequests() const { return repaints_; }
@@ -88,6 +92,8 @@ public:
     // On a status bar showing its grip, with the pane's right edge at the bar's.
     virtual bool IsUnderSizeGrip() const;
     void ApplyFrameController() override;
+    // The fill colour is written only when the pane does not follow its parent's.
+    std::optional<bool> PropStored(std::string_view name) const override;
 
 protected:
     template <typename T>

@@ -162,6 +162,66 @@ TEST_F(ButtonFixture, OnlyAGroupedButtonGoesDown)
     EXPECT_FALSE(b->Down());
 }
 
+// An edit that will not let the focus go (its exit handler takes it back) keeps it when
+// a button is pressed: the button neither goes down nor clicks. Once the edit lets go,
+// the same press pushes and clicks.
+TEST_F(ButtonFixture, APressPushesOnlyAButtonThatTookTheFocus)
+{
+    auto *entry = new TEdit(form.get());
+    entry->SetParent(form.get());
+    entry->SetBounds(10, 10, 100, 21);
+    bool refuse = true;
+    int exits = 0;
+    entry->OnExit = [entry, &refuse, &exits](TObject *) {
+        ++exits;
+        if (refuse)
+            entry->SetFocus();
+    };
+    auto *b = Make("Run", 10, 50);
+    Show();
+    entry->SetFocus();
+    ASSERT_TRUE(entry->Focused());
+
+    QTest::mousePress(b->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_FALSE(b->ShowDownVersion());
+    EXPECT_FALSE(b->Focused());
+    EXPECT_TRUE(entry->Focused());
+    EXPECT_TRUE(entry->Host()->hasFocus()) << "the keyboard stays with the edit too";
+    QTest::mouseRelease(b->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_GE(exits, 1);
+
+    refuse = false;
+    UserInput::Click(*b, 10, 10);
+    EXPECT_EQ(clicked, std::vector<std::string>{"Run"});
+    EXPECT_TRUE(b->Focused());
+}
+
+// A focused button that is disabled hands the keyboard to the next control in the tab
+// order, which then takes the keys; a disabled button that is not focused moves nothing.
+TEST_F(ButtonFixture, DisablingTheFocusedButtonMovesTheFocusOn)
+{
+    auto *first = Make("First", 10, 10);
+    auto *second = Make("Second", 100, 10);
+    auto *third = Make("Third", 190, 10);
+    Show();
+    first->SetFocus();
+    third->SetEnabled(false);
+    EXPECT_TRUE(first->Focused());
+
+    first->SetEnabled(false);
+    EXPECT_FALSE(first->Focused());
+    EXPECT_TRUE(second->Focused());
+    EXPECT_TRUE(second->Host()->hasFocus());
+    QTest::keyClick(second->Host(), Qt::Key_Space);
+    EXPECT_EQ(clicked, std::vector<std::string>{"Second"});
+
+    // The last one that can take the focus leaves the window without one.
+    second->SetEnabled(false);
+    EXPECT_FALSE(second->Focused());
+    EXPECT_FALSE(first->Focused() || third->Focused());
+}
+
 TEST_F(ButtonFixture, StockKindReplacesTheCaptionOnlyAtRunTime)
 {
     auto *b = Make<TRzBitBtn>("Go", 10, 10);

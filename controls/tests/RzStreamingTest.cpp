@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <sstream>
@@ -235,9 +236,28 @@ std::vector<std::string> WrittenProperties(const std::string &Text, const std::s
 
 class ConstructedControl : public PublishedControls, public ::testing::WithParamInterface<const char *> {};
 
-// A control as its constructor made it writes its place and nothing else: each of its
-// other properties equals the default it recorded. A state colour the control shows
-// (a colour edit is read-only) is not written as its colour.
+// The properties a control writes whatever their value.
+std::set<std::string> AlwaysWritten(const std::string &ClassName)
+{
+    if (ClassName == "TRzDBGrid")
+        return {"DefaultDrawing"};
+    if (ClassName == "TRzProgressBar")
+        return {"InteriorOffset", "BorderWidth"};
+    if (ClassName == "TRzStatusBar")
+        return {"BorderInner", "BorderOuter", "BorderSides", "BorderWidth"};
+    if (ClassName == "TRzSeparator")
+        return {"ShowGradient"};
+    if (ClassName == "TRzCheckBox" || ClassName == "TRzDBCheckBox")
+        return {"State"};
+    if (ClassName == "TRzRadioGroup" || ClassName == "TRzCheckGroup" || ClassName == "TRzDBRadioGroup")
+        return {"ItemHeight"};
+    return {};
+}
+
+// A control as its constructor made it writes its place, the properties it always
+// writes, and nothing else: each of its other properties equals the default it
+// recorded. A state colour the control shows (a colour edit is read-only) is not
+// written as its colour.
 TEST_P(ConstructedControl, WritesOnlyItsPlace)
 {
     TForm form(nullptr);
@@ -246,14 +266,18 @@ TEST_P(ConstructedControl, WritesOnlyItsPlace)
     control->SetName("Subject");
     control->SetParent(&form);
     const std::string text = Classes::ComponentToText(&form);
-    // The data grid writes its own drawing switch whatever its value.
-    const std::set<std::string> place{"Left", "Top", "Width", "Height", "TabOrder", "Caption", "DefaultDrawing"};
-    for (const std::string &name : WrittenProperties(text, "Subject")) {
+    const std::set<std::string> always = AlwaysWritten(GetParam());
+    std::set<std::string> place{"Left", "Top", "Width", "Height", "TabOrder", "Caption"};
+    place.insert(always.begin(), always.end());
+    const std::vector<std::string> written = WrittenProperties(text, "Subject");
+    for (const std::string &name : written) {
         // A control that chose its own font keeps it whole.
         if (name.rfind("Font.", 0) == 0 && !control->ParentFont())
             continue;
         EXPECT_TRUE(place.count(name)) << name << " written in\n" << text;
     }
+    for (const std::string &name : always)
+        EXPECT_NE(std::find(written.begin(), written.end(), name), written.end()) << name << " missing in\n" << text;
     // What was written reads back into the same text.
     TForm copy(nullptr);
     Classes::ReadComponentText(text, &copy);

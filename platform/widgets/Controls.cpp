@@ -1498,14 +1498,35 @@ bool TWinControl::Focused() const
 void TWinControl::SetFocus()
 {
     auto *top = dynamic_cast<TWinControl *>(TopLevel());
-    if (top && top != this)
+    if (top && top != this) {
         top->SetActiveControl(this);
+        // An exit handler of the control that had the focus kept it (or sent it on).
+        if (top->activeControl_ != this)
+            return;
+    }
     if (host_)
         host_->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+// A window's focus change while the controls it leaves are told: an exit handler that
+// moves the focus (back to its own control, say) redirects this change instead of
+// starting a second one inside it.
+struct TFocusChange {
+    const TWinControl *Window;
+    TWinControl *Requested;
+    TFocusChange *Outer;
+};
+TFocusChange *focusChanges = nullptr;
+} // namespace
+
 void TWinControl::SetActiveControl(TWinControl *Control)
 {
+    for (TFocusChange *f = focusChanges; f; f = f->Outer)
+        if (f->Window == this) {
+            f->Requested = Control;
+            return;
+        }
     if (activeControl_ == Control)
         return;
     TWinControl *old = activeControl_;
@@ -1520,8 +1541,32 @@ void TWinControl::SetActiveControl(TWinControl *Control)
                 return true;
         return false;
     };
-    for (TWinControl *c = old; c && c != this && !holds(c, Control); c = c->Parent())
-        c->CMExit();
+    TFocusChange change{this, Control, focusChanges};
+    // Nothing was entered: the focus stays with the old control or goes on from it.
+    auto redirected = [this, old, &change] {
+        activeControl_ = old;
+        if (change.Requested != old)
+            SetActiveControl(change.Requested);
+        else if (old && old->host_ && !old->host_->hasFocus())
+            old->host_->setFocus(Qt::OtherFocusReason);
+    };
+    {
+        // An exit handler that fails after taking the focus back keeps it too.
+        const TOnFailure failed([&change, Control, &redirected] {
+            if (change.Requested != Control)
+                redirected();
+        });
+        const TRestore<TFocusChange *> current(focusChanges, &change);
+        for (TWinControl *c = old; c && c != this && !holds(c, Control); c = c->Parent()) {
+            c->CMExit();
+            if (change.Requested != Control)
+                break;
+        }
+    }
+    if (change.Requested != Control) {
+        redirected();
+        return;
+    }
     if (Control) {
         std::vector<TWinControl *> entered;
         for (TWinControl *c = Control; c && c != this && !holds(c, old); c = c->Parent())
