@@ -602,6 +602,10 @@ public:
     void SetBlinkIntervalOn(int Value) { TRzBlinkingControlsList::SetSharedInterval(true, Value); }
     // The colour the text shows in now: the normal one, or the blink colour while it is on.
     TColor CurrentTextColor() const { return current_; }
+    // Whether a shared blink interval is written: only when it is not the 500 ms every
+    // fresh list starts with (what another window set is no default of this control).
+    // None for other properties.
+    static std::optional<bool> BlinkIntervalStored(std::string_view Name);
 
     bool IsBlinking() const override { return blinking_; }
     void SetBlinkState(bool On) override;

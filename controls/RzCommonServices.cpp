@@ -396,6 +396,15 @@ void TRzBlinkingText::SetNormalTextColor(TColor Color, bool EvenWhileBlinking)
 
 void TRzBlinkingText::BlinkLookChanged() { owner_->Invalidate(); }
 
+std::optional<bool> TRzBlinkingText::BlinkIntervalStored(std::string_view Name)
+{
+    if (Name == "BlinkIntervalOff")
+        return TRzBlinkingControlsList::SharedInterval(false) != 500;
+    if (Name == "BlinkIntervalOn")
+        return TRzBlinkingControlsList::SharedInterval(true) != 500;
+    return std::nullopt;
+}
+
 TRzBlinkingControlsList::TRzBlinkingControlsList() : timer_(std::make_unique<TTimer>(nullptr))
 {
     timer_->SetInterval(intervalOff_);
@@ -436,17 +445,24 @@ void TRzBlinkingControlsList::Unregister(TControl *Control)
 
 int TRzBlinkingControlsList::SharedInterval(bool On)
 {
-    TRzBlinkingControlsList &list = Instance();
-    return On ? list.IntervalOn() : list.IntervalOff();
+    // Read without making a list: a control asked while it is being destroyed, after the
+    // list went with the last registration, must not leave a new one behind.
+    const TRzBlinkingControlsList *list = Existing();
+    if (!list)
+        return 500;
+    return On ? list->IntervalOn() : list->IntervalOff();
 }
 
 void TRzBlinkingControlsList::SetSharedInterval(bool On, int Value)
 {
+    TRzBlinkingControlsList *list = Existing();
+    if (!list)
+        return;
     const auto v = static_cast<std::uint16_t>(std::clamp(Value, 0, 0xFFFF));
     if (On)
-        Instance().SetIntervalOn(v);
+        list->SetIntervalOn(v);
     else
-        Instance().SetIntervalOff(v);
+        list->SetIntervalOff(v);
 }
 
 void TRzBlinkingControlsList::Add(TControl *Control) { controls_.push_back(Control); }

@@ -412,6 +412,13 @@ void TRzLabel::CMMouseLeave()
         OnMouseLeave(this);
 }
 
+std::optional<bool> TRzLabel::PropStored(std::string_view name) const
+{
+    if (const std::optional<bool> shared = BlinkIntervalStored(name))
+        return shared;
+    return TLabel::PropStored(name);
+}
+
 void TRzLabel::Notification(TComponent *AComponent, TOperation Operation)
 {
     TLabel::Notification(AComponent, Operation);

@@ -90,6 +90,7 @@ public:
     TRect GrowRectByBorders(TRect R) const;
     // Where the text of the caption area T starts, and how a turned caption is anchored.
     TPoint AnchorPoint() const;
+    std::optional<bool> PropStored(std::string_view name) const override;
 
 protected:
     void Paint() override;

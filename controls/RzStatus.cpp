@@ -281,6 +281,8 @@ std::optional<bool> TRzCustomStatusPane::PropStored(std::string_view name) const
 {
     if (name == "FillColor" && parentFillColor_)
         return false;
+    if (const std::optional<bool> shared = BlinkIntervalStored(name))
+        return shared;
     return TGraphicControl::PropStored(name);
 }
 
@@ -383,6 +385,15 @@ void TRzPollingStatus::SetActive(bool Value) { TRzPollingList::Instance().SetAct
 int TRzPollingStatus::Interval() const { return TRzPollingList::Instance().Interval(); }
 void TRzPollingStatus::SetInterval(int Value) { TRzPollingList::Instance().SetInterval(Value); }
 
+std::optional<bool> TRzPollingStatus::PropStored(std::string_view name) const
+{
+    if (name == "Active")
+        return !Active();
+    if (name == "Interval")
+        return Interval() != 500;
+    return TRzCustomStatusPane::PropStored(name);
+}
+
 void TRzPollingStatus::TimerExpired()
 {
     if (OnTimerExpired)
@@ -414,6 +425,13 @@ void TRzClockStatus::UpdateClock()
         AdjustSize();
         RequestRepaint();
     }
+}
+
+void TRzClockStatus::Loaded()
+{
+    TRzPollingStatus::Loaded();
+    UpdateClock();
+    AdjustSize();
 }
 
 void TRzClockStatus::TimerExpired()

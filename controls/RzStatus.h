@@ -41,6 +41,8 @@ class TRzCustomStatusPane : public TGraphicControl, public IRzFrameClient, publi
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
     Q_PROPERTY(bool Blinking READ Blinking WRITE SetBlinking)
     Q_PROPERTY(TColor BlinkColor READ BlinkColor WRITE SetBlinkColor)
+    Q_PROPERTY(int BlinkIntervalOff READ BlinkIntervalOff WRITE SetBlinkIntervalOff)
+    Q_PROPERTY(int BlinkIntervalOn READ BlinkIntervalOn WRITE SetBlinkIntervalOn)
 public:
     explicit TRzCustomStatusPane(TComponent *AOwner);
     ~TRzCustomStatusPane() override;
@@ -170,6 +172,8 @@ private:
 class TRzPollingStatus : public TRzCustomStatusPane {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_PROPERTY(int Interval READ Interval WRITE SetInterval)
 public:
     explicit TRzPollingStatus(TComponent *AOwner);
     ~TRzPollingStatus() override;
@@ -180,6 +184,8 @@ public:
     void SetInterval(int Value);
     TNotifyEvent OnTimerExpired;
     virtual void TimerExpired();
+    // The shared polling settings are written when they differ from a fresh list's.
+    std::optional<bool> PropStored(std::string_view name) const override;
 };
 
 // Shows the current date and time in Format; the time comes from the application's
@@ -202,6 +208,8 @@ public:
 
 protected:
     std::string ShownText() const override { return shown_; }
+    // A loaded clock shows the time at once, not only from the next tick.
+    void Loaded() override;
 
 private:
     std::string format_;
@@ -213,11 +221,19 @@ class TRzProgressStatus : public TRzCustomStatusPane {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(TColor BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(TColor BackColorStop READ BackColorStop WRITE SetBackColorStop)
     Q_PROPERTY(TColor BarColor READ BarColor WRITE SetBarColor)
+    Q_PROPERTY(TColor BarColorStop READ BarColorStop WRITE SetBarColorStop)
     Q_PROPERTY(RzCommon::TBarStyle BarStyle READ BarStyle WRITE SetBarStyle)
-    Q_PROPERTY(int Percent READ Percent WRITE SetPercent)
-    Q_PROPERTY(bool ShowPercent READ ShowPercent WRITE SetShowPercent)
+    Q_PROPERTY(RzCommon::TGradientDirection GradientDirection READ GradientDirection WRITE SetGradientDirection)
     Q_PROPERTY(int NumSegments READ NumSegments WRITE SetNumSegments)
+    // The total before the parts done: a stored count of parts is limited by it.
+    Q_PROPERTY(unsigned TotalParts READ TotalParts WRITE SetTotalParts)
+    Q_PROPERTY(unsigned PartsComplete READ PartsComplete WRITE SetPartsComplete)
+    Q_PROPERTY(int Percent READ Percent WRITE SetPercent)
+    // After the bar style, which hides the percentage.
+    Q_PROPERTY(bool ShowPercent READ ShowPercent WRITE SetShowPercent)
+    Q_PROPERTY(bool ShowParts READ ShowParts WRITE SetShowParts)
 public:
     explicit TRzProgressStatus(TComponent *AOwner);
     int Percent() const { return percent_; }

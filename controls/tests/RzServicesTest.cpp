@@ -214,6 +214,21 @@ TEST(RzBlinkingList, IntervalsAreSharedAndResetWithAFreshList)
     EXPECT_EQ(TRzBlinkingControlsList::Instance().IntervalOff(), 500);
 }
 
+// Asking for the shared intervals when no blinking control exists answers the
+// intervals a fresh list would have and leaves no list behind; setting them then
+// changes nothing.
+TEST(RzBlinkingList, IntervalsAskedWithoutAListMakeNone)
+{
+    ASSERT_EQ(TRzBlinkingControlsList::Existing(), nullptr);
+    EXPECT_EQ(TRzBlinkingControlsList::SharedInterval(true), 500);
+    TRzBlinkingControlsList::SetSharedInterval(false, 120);
+    EXPECT_EQ(TRzBlinkingControlsList::Existing(), nullptr);
+    auto a = std::make_unique<BlinkProbe>(nullptr);
+    EXPECT_EQ(TRzBlinkingControlsList::SharedInterval(false), 500);
+    TRzBlinkingControlsList::SetSharedInterval(false, 120);
+    EXPECT_EQ(TRzBlinkingControlsList::Existing()->IntervalOff(), 120);
+}
+
 TEST(RzBlinkingList, RemovingAnUnregisteredControlDoesNothing)
 {
     auto a = std::make_unique<BlinkProbe>(nullptr);

@@ -9,6 +9,7 @@
 #include "controls/RzRadChk.h"
 #include "controls/RzSplit.h"
 #include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
 #include "platform/Classes.h"
 #include "platform/TypInfo.h"
 #include "platform/widgets/CustomForms.h"
@@ -373,6 +374,61 @@ TEST_F(PublishedControls, PanelTakesOldUseGradientsAndItsGridPitch)
     EXPECT_EQ(written.find("UseGradients"), std::string::npos) << written;
     EXPECT_NE(written.find("GridXSize = 5"), std::string::npos) << written;
     EXPECT_EQ(written.find("GridXSize = 8"), std::string::npos) << "the default pitch is not written";
+}
+
+// Status panes read every setting they publish: the progress pane its total before the
+// parts done and its percentage shown after the bar style that would hide it, the
+// clock its shared polling interval (and it shows the time as soon as it is loaded),
+// the text pane the shared blink intervals.
+TEST_F(PublishedControls, StatusPanesReadTheirStoredSettings)
+{
+    const std::unique_ptr<TForm> form = Load(R"(object Window: TForm
+  object Bar: TRzStatusBar
+    object Progress: TRzProgressStatus
+      BackColorStop = 255
+      BarColorStop = 65280
+      BarStyle = bsGradient
+      GradientDirection = gdVerticalEnd
+      TotalParts = 8
+      PartsComplete = 3
+      Percent = 38
+      ShowPercent = True
+      ShowParts = True
+    end
+    object Clock: TRzClockStatus
+      Format = 'yyyy'
+      Interval = 250
+    end
+    object Text: TRzStatusPane
+      BlinkIntervalOn = 300
+    end
+  end
+end
+)");
+    auto *progress = dynamic_cast<TRzProgressStatus *>(form->FindComponent("Progress"));
+    auto *clock = dynamic_cast<TRzClockStatus *>(form->FindComponent("Clock"));
+    auto *text = dynamic_cast<TRzStatusPane *>(form->FindComponent("Text"));
+    ASSERT_TRUE(progress && clock && text);
+    EXPECT_EQ(progress->BackColorStop(), TColor(255));
+    EXPECT_EQ(progress->BarColorStop(), TColor(65280));
+    EXPECT_EQ(progress->GradientDirection(), RzCommon::gdVerticalEnd);
+    EXPECT_EQ(progress->TotalParts(), 8u);
+    EXPECT_EQ(progress->PartsComplete(), 3u);
+    EXPECT_EQ(progress->Percent(), 38);
+    EXPECT_TRUE(progress->ShowPercent());
+    EXPECT_TRUE(progress->ShowParts());
+    EXPECT_EQ(clock->Interval(), 250);
+    EXPECT_EQ(clock->ShownTime().size(), 4u) << "the year shows before the first tick";
+    EXPECT_EQ(text->BlinkIntervalOn(), 300);
+
+    const std::string written = Classes::ComponentToText(form.get());
+    EXPECT_NE(written.find("PartsComplete = 3"), std::string::npos) << written;
+    EXPECT_NE(written.find("Interval = 250"), std::string::npos) << written;
+    const std::unique_ptr<TForm> again = Load(written);
+    EXPECT_EQ(Classes::ComponentToText(again.get()), written);
+    // Both are shared by every clock and every blinking control of the program.
+    clock->SetInterval(500);
+    text->SetBlinkIntervalOn(500);
 }
 
 // An old limit of a splitter does not limit its position any more.
