@@ -96,12 +96,13 @@ void TRzCustomButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     if (Button != Controls::mbLeft || !Enabled())
         return;
     mouseDownFlag_ = true;
-    if (CanFocus() && !Focused())
+    if (CanFocus() && !Focused()) {
         SetFocus();
-    // A control that would not let the focus go keeps it, and the press pushes nothing.
-    if (!Focused()) {
-        mouseDownFlag_ = false;
-        return;
+        // A control that would not let the focus go keeps it, and the press pushes nothing.
+        if (!Focused()) {
+            mouseDownFlag_ = false;
+            return;
+        }
     }
     showDown_ = true;
     RefreshAfterClick();
