@@ -38,6 +38,7 @@
 #include "chart/series/TeeGauges.h"
 #include "chart/series/TeeFunnel.h"
 #include "chart/series/TeePyramid.h"
+#include "chart/series/TeeVolumePipe.h"
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
 #include "chart/series/CurvFitt.h"
@@ -619,6 +620,15 @@ void Tee(const std::string &Dir)
     Chart::CreateNewSeries(&shapes, &shapes, TeeClassOf<TFunnelSeries>())->FillSampleValues(4);
     TeeStore::SaveChartToFile(&shapes, In(Dir, "shapes.tee"), true, false);
     TeeStore::SaveChartToFile(&shapes, In(Dir, "shapes.txt"), true, true);
+    // The specialised kinds drawn without axes: a volume pipe.
+    TeeVolumePipe::Register();
+    TChart special(nullptr);
+    auto *pipe =
+        static_cast<TVolumePipeSeries *>(Chart::CreateNewSeries(&special, &special, TeeClassOf<TVolumePipeSeries>()));
+    pipe->FillSampleValues(5);
+    pipe->SetConePercent(40);
+    TeeStore::SaveChartToFile(&special, In(Dir, "special.tee"), true, false);
+    TeeStore::SaveChartToFile(&special, In(Dir, "special.txt"), true, true);
     // The gauges: a dial, a numeric gauge with its text markers, a vertical bar and a
     // round dial of the framed family.
     TeeGauges::Register();

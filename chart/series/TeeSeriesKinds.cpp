@@ -37,6 +37,7 @@
 #include "chart/series/TeeSurfa.h"
 #include "chart/series/TeeTransposeTool.h"
 #include "chart/series/TeeTriSurface.h"
+#include "chart/series/TeeVolumePipe.h"
 
 void TeeSeriesKinds::Register()
 {
@@ -77,4 +78,5 @@ void TeeSeriesKinds::Register()
     Bar3D::Register();
     ImageBar::Register();
     ImaPoint::Register();
+    TeeVolumePipe::Register();
 }
