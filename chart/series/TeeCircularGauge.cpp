@@ -30,22 +30,6 @@ TGaugeHand::TGaugeHand(TChartSeries *series) : TGaugeSeriesPointer(series, TeeLi
     Shadow()->SetBothSizes(5);
 }
 
-void TGaugeHand::SetDistance(int v)
-{
-    if (v != distance_) {
-        distance_ = v;
-        Repaint();
-    }
-}
-
-void TGaugeHand::SetOffset(int v)
-{
-    if (v != offset_) {
-        offset_ = v;
-        Repaint();
-    }
-}
-
 void TGaugeHand::Assign(TPersistent *Source)
 {
     if (auto *h = dynamic_cast<TGaugeHand *>(Source)) {

@@ -20,9 +20,9 @@ public:
     // Gap between the tip and the scale, and the tail behind the centre, in percent
     // of the scale radius.
     int Distance() const { return distance_; }
-    void SetDistance(int v);
+    void SetDistance(int v) { SetAndRepaint(distance_, v); }
     int Offset() const { return offset_; }
-    void SetOffset(int v);
+    void SetOffset(int v) { SetAndRepaint(offset_, v); }
     void Assign(TPersistent *Source) override;
     std::optional<bool> PropStored(std::string_view name) const override;
 

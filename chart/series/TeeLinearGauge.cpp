@@ -33,14 +33,6 @@ TGaugeSeriesPointer::TGaugeSeriesPointer(TChartSeries *series, TeeLinearGauge::T
 {
 }
 
-void TGaugeSeriesPointer::SetGaugeStyle(TeeLinearGauge::TGaugePointerStyles v)
-{
-    if (v != gaugeStyle_) {
-        gaugeStyle_ = v;
-        Repaint();
-    }
-}
-
 void TGaugeSeriesPointer::Assign(TPersistent *Source)
 {
     if (auto *p = dynamic_cast<TGaugeSeriesPointer *>(Source))
@@ -50,22 +42,6 @@ void TGaugeSeriesPointer::Assign(TPersistent *Source)
 
 TGaugePointerRange::TGaugePointerRange(TChartSeries *series) : TGaugeSeriesPointer(series, TeeLinearGauge::gpColorLine)
 {
-}
-
-void TGaugePointerRange::SetStartValue(double v)
-{
-    if (v != start_) {
-        start_ = v;
-        Repaint();
-    }
-}
-
-void TGaugePointerRange::SetEndValue(double v)
-{
-    if (v != end_) {
-        end_ = v;
-        Repaint();
-    }
 }
 
 void TGaugePointerRange::Assign(TPersistent *Source)

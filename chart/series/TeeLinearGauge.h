@@ -23,8 +23,19 @@ public:
     explicit TGaugeSeriesPointer(TChartSeries *series = nullptr, TeeLinearGauge::TGaugePointerStyles Style =
                                                                      TeeLinearGauge::gpHand);
     TeeLinearGauge::TGaugePointerStyles GaugeStyle() const { return gaugeStyle_; }
-    void SetGaugeStyle(TeeLinearGauge::TGaugePointerStyles v);
+    void SetGaugeStyle(TeeLinearGauge::TGaugePointerStyles v) { SetAndRepaint(gaugeStyle_, v); }
     void Assign(TPersistent *Source) override;
+
+protected:
+    // Stores a setting and repaints, only when it changes.
+    template <typename T>
+    void SetAndRepaint(T &Field, T Value)
+    {
+        if (Field != Value) {
+            Field = Value;
+            Repaint();
+        }
+    }
 
 private:
     TeeLinearGauge::TGaugePointerStyles gaugeStyle_;
@@ -39,9 +50,9 @@ class TGaugePointerRange : public TGaugeSeriesPointer {
 public:
     explicit TGaugePointerRange(TChartSeries *series = nullptr);
     double StartValue() const { return start_; }
-    void SetStartValue(double v);
+    void SetStartValue(double v) { SetAndRepaint(start_, v); }
     double EndValue() const { return end_; }
-    void SetEndValue(double v);
+    void SetEndValue(double v) { SetAndRepaint(end_, v); }
     void Assign(TPersistent *Source) override;
 
 private:

@@ -92,30 +92,6 @@ void TFramedBorder::Changed(TObject *)
         gauge_->RepaintChart();
 }
 
-void TFramedBorder::SetVisible(bool v)
-{
-    if (v != visible_) {
-        visible_ = v;
-        Changed();
-    }
-}
-
-void TFramedBorder::SetWidth(int v)
-{
-    if (v != width_) {
-        width_ = v;
-        Changed();
-    }
-}
-
-void TFramedBorder::SetCircled(bool v)
-{
-    if (v != circled_) {
-        circled_ = v;
-        Changed();
-    }
-}
-
 std::optional<bool> TFramedBorder::PropStored(std::string_view name) const
 {
     if (name == "Circled")

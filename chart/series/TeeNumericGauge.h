@@ -64,11 +64,11 @@ public:
     ~TFramedBorder() override;
 
     bool Visible() const { return visible_; }
-    void SetVisible(bool v);
+    void SetVisible(bool v) { Set(visible_, v); }
     int Width() const { return width_; }
-    void SetWidth(int v);
+    void SetWidth(int v) { Set(width_, v); }
     bool Circled() const { return circled_; }
-    void SetCircled(bool v);
+    void SetCircled(bool v) { Set(circled_, v); }
     // The value of Circled the owning gauge class starts with: only a difference is stored.
     void SetDefaultCircled(bool v) { defaultCircled_ = v; }
     TFrameBrush *Brush() const { return brush_.get(); }
@@ -89,6 +89,14 @@ public:
     std::optional<bool> PropStored(std::string_view name) const override;
 
 private:
+    template <typename T>
+    void Set(T &Field, T Value)
+    {
+        if (Field != Value) {
+            Field = Value;
+            Changed();
+        }
+    }
     void Changed(TObject * = nullptr);
     void Fill(TCanvas3D &c, TFrameBrush &b, const TRect &R);
     TCustomGauge *gauge_;
