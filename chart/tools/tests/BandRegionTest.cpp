@@ -24,9 +24,7 @@ struct BandChart : ShownChart {
     }
     TLineSeries *AddLower()
     {
-        auto *s = new TLineSeries(form.get());
-        s->SetName("Lower");
-        s->SetParentChart(chart);
+        auto *s = AddSeries<TLineSeries>("Lower");
         for (int x = 0; x <= 4; ++x)
             s->AddPointXY(x, 2);
         s->SetSeriesColor(clRed);

@@ -19,12 +19,7 @@ struct GanttChart : ShownChart {
     TGanttTool *tool = nullptr;
     GanttChart()
     {
-        delete series;
-        series = nullptr;
-        gantt = new TGanttSeries(form.get());
-        gantt->SetName("Gantt1");
-        gantt->SetParentChart(chart);
-        gantt->Marks.SetVisible(false);
+        gantt = ReplaceSeries<TGanttSeries>("Gantt1");
         gantt->AddGantt(2, 6, 1);
         gantt->AddGantt(7, 9, 2);
         ToolsTestKit::SetAxisRange(chart->BottomAxis(), 0, 10);

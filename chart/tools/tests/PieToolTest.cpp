@@ -20,12 +20,7 @@ struct PieChart : ShownChart {
     TPieTool *tool = nullptr;
     PieChart()
     {
-        delete series;
-        series = nullptr;
-        pie = new TPieSeries(form.get());
-        pie->SetName("Pie1");
-        pie->SetParentChart(chart);
-        pie->Marks.SetVisible(false);
+        pie = ReplaceSeries<TPieSeries>("Pie1");
         for (TColor c : sliceColours)
             pie->AddValue(25, {}, c);
         tool = Add<TPieTool>("Slices");

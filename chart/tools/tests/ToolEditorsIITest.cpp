@@ -31,43 +31,28 @@ using EditorTestKit::PageHost;
 using EditorTestKit::PickItem;
 using EditorTestKit::TypeOver;
 using EditorTestKit::WhileShown;
+using ToolsTestKit::ComboItems;
 using ToolsTestKit::EmbeddedEditor;
 using ToolsTestKit::Rgb;
 using ToolsTestKit::ShownChart;
 
 namespace {
 
-std::vector<std::string> ItemsOf(TComboBox *c)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < c->Items().Count(); ++i)
-        out.push_back(c->Items()[i]);
-    return out;
-}
-
-TLineSeries *AddFlatSeries(ShownChart &t, const std::string &name, double y)
-{
-    auto *s = new TLineSeries(t.form.get());
-    s->SetName(name);
-    s->SetParentChart(t.chart);
-    for (int x = 0; x <= 4; ++x)
-        s->AddPointXY(x, y);
-    return s;
-}
-
 // ---------------------------------------------------------------- band and region
 
 TEST(SeriesBandToolEdit, ChoosesTheSecondSeriesAndWritesEachSwitchAtOnce)
 {
     ShownChart t;
-    TLineSeries *lower = AddFlatSeries(t, "Lower", 1);
+    auto *lower = t.AddSeries<TLineSeries>("Lower");
+    for (int x = 0; x <= 4; ++x)
+        lower->AddPointXY(x, 1);
     auto *band = t.Add<TSeriesBandTool>("Band");
     band->SetSeries(t.series);
     PageHost host(320, 200);
     auto *e = EmbeddedEditor<TSeriesBandToolEdit>(host, band);
     ASSERT_NE(e, nullptr);
     auto *second = e->Control<TComboBox>("CBSeries2");
-    EXPECT_EQ(ItemsOf(second), (std::vector<std::string>{"(none)", "Series1", "Lower"}));
+    EXPECT_EQ(ComboItems(second), (std::vector<std::string>{"(none)", "Series1", "Lower"}));
     EXPECT_EQ(second->ItemIndex(), 0);
     EXPECT_EQ(e->Control<TComboBox>("CBSeries")->ItemIndex(), 1);
     EXPECT_TRUE(e->Control<TCheckBox>("CBDrawBehind")->Checked());
@@ -154,12 +139,7 @@ TEST(FrameToolEditor, SizeStyleMatAndColourWriteBackAtOnce)
 // Replaces the chart's line by a pie of four coloured slices.
 TPieSeries *MakePie(ShownChart &t)
 {
-    delete t.series;
-    t.series = nullptr;
-    auto *pie = new TPieSeries(t.form.get());
-    pie->SetName("Pie1");
-    pie->SetParentChart(t.chart);
-    pie->Marks.SetVisible(false);
+    auto *pie = t.ReplaceSeries<TPieSeries>("Pie1");
     for (TColor c : {clRed, clGreen, clBlue, clSilver})
         pie->AddValue(25, {}, c);
     t.Settle();
@@ -170,15 +150,13 @@ TEST(PieToolEditor, ListsOnlyPiesAndSwitchesTheStyle)
 {
     ShownChart t;
     TPieSeries *pie = MakePie(t);
-    auto *line = new TLineSeries(t.form.get());
-    line->SetName("Line1");
-    line->SetParentChart(t.chart);
+    t.AddSeries<TLineSeries>("Line1");
     auto *tool = t.Add<TPieTool>("Slices");
     PageHost host(320, 160);
     auto *e = EmbeddedEditor<TPieToolEditor>(host, tool);
     ASSERT_NE(e, nullptr);
     auto *combo = e->Control<TComboBox>("CBSeries");
-    EXPECT_EQ(ItemsOf(combo), std::vector<std::string>{"Pie1"});
+    EXPECT_EQ(ComboItems(combo), std::vector<std::string>{"Pie1"});
     EXPECT_EQ(combo->ItemIndex(), -1);
     EXPECT_TRUE(e->Control<TRadioButton>("RBFocus")->Checked());
     PickItem(combo, 0);
@@ -195,12 +173,7 @@ TEST(PieToolEditor, ListsOnlyPiesAndSwitchesTheStyle)
 // Replaces the chart's line by a Gantt series of one bar from 2 to 6 on row 1.
 TGanttSeries *MakeGantt(ShownChart &t)
 {
-    delete t.series;
-    t.series = nullptr;
-    auto *g = new TGanttSeries(t.form.get());
-    g->SetName("Gantt1");
-    g->SetParentChart(t.chart);
-    g->Marks.SetVisible(false);
+    auto *g = t.ReplaceSeries<TGanttSeries>("Gantt1");
     g->AddGanttColor(2, 6, 1, {}, clRed);
     ToolsTestKit::SetAxisRange(t.chart->BottomAxis(), 0, 10);
     ToolsTestKit::SetAxisRange(t.chart->LeftAxis(), 0, 2);
@@ -212,14 +185,12 @@ TEST(GanttToolEditor, ListsOnlyGanttSeriesAndWritesEachSettingAtOnce)
 {
     ShownChart t;
     TGanttSeries *g = MakeGantt(t);
-    auto *other = new TLineSeries(t.form.get());
-    other->SetName("Line1");
-    other->SetParentChart(t.chart);
+    t.AddSeries<TLineSeries>("Line1");
     auto *tool = t.Add<TGanttTool>("Gantt");
     PageHost host(320, 200);
     auto *e = EmbeddedEditor<TGanttToolEditor>(host, tool);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(ItemsOf(e->Control<TComboBox>("CBSeries")), std::vector<std::string>{"Gantt1"});
+    EXPECT_EQ(ComboItems(e->Control<TComboBox>("CBSeries")), std::vector<std::string>{"Gantt1"});
     PickItem(e->Control<TComboBox>("CBSeries"), 0);
     EXPECT_EQ(tool->Series(), g);
     EXPECT_EQ(e->Control<TEdit>("EPixels")->Text(), "5");

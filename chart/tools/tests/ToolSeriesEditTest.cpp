@@ -14,19 +14,12 @@ using EditorTestKit::Click;
 using EditorTestKit::PageHost;
 using EditorTestKit::PickItem;
 using EditorTestKit::TypeOver;
+using ToolsTestKit::ComboItems;
 using ToolsTestKit::EmbeddedEditor;
 using ToolsTestKit::Rgb;
 using ToolsTestKit::ShownChart;
 
 namespace {
-
-std::vector<std::string> ItemsOf(TComboBox *c)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < c->Items().Count(); ++i)
-        out.push_back(c->Items()[i]);
-    return out;
-}
 
 // ---------------------------------------------------------------- series tools
 
@@ -43,7 +36,7 @@ TEST(SeriesToolEditor, ListsTheSeriesAfterNoneAndSetsTheChosenOne)
     auto *e = EmbeddedEditor<TSeriesToolEditor>(host, tool, "TSeriesToolEditor");
     ASSERT_NE(e, nullptr);
     auto *combo = e->Control<TComboBox>("CBSeries");
-    EXPECT_EQ(ItemsOf(combo), (std::vector<std::string>{"(none)", "Series1", "Prices"}));
+    EXPECT_EQ(ComboItems(combo), (std::vector<std::string>{"(none)", "Series1", "Prices"}));
     EXPECT_TRUE(combo->Enabled());
     EXPECT_EQ(combo->ItemIndex(), 2);
     EXPECT_EQ(tool->Series(), second); // filling wrote nothing back

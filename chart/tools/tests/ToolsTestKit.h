@@ -8,6 +8,7 @@
 #include "chart/tools/TeeTools.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/StdCtrls.h"
 #include "platform/Classes.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,24 @@ struct ShownChart {
         if (form)
             form->Hide();
     }
+    // A further series of the kind, named, on the chart and without marks.
+    template <typename S>
+    S *AddSeries(const std::string &name)
+    {
+        auto *s = new S(form.get());
+        s->SetName(name);
+        s->SetParentChart(chart);
+        s->Marks.SetVisible(false);
+        return s;
+    }
+    // The line series makes way for a series of the kind.
+    template <typename S>
+    S *ReplaceSeries(const std::string &name)
+    {
+        delete series;
+        series = nullptr;
+        return AddSeries<S>(name);
+    }
     template <typename T>
     T *Add(const std::string &name)
     {
@@ -116,6 +135,15 @@ struct ShownChart {
     int YPixel(double v) const { return chart->LeftAxis()->CalcYPixel(v); }
     QImage image;
 };
+
+// The items of a list, in order.
+inline std::vector<std::string> ComboItems(TComboBox *c)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < c->Items().Count(); ++i)
+        out.push_back(c->Items()[i]);
+    return out;
+}
 
 // A form stored as text, read back from that text and from its binary stream, writes
 // the same text again.
