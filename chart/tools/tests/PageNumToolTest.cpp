@@ -2,6 +2,8 @@
 // clicked and hovered) and the format text that is never handed to a formatter.
 #include "chart/tools/tests/ToolsTestKit.h"
 
+#include "chart/editor/TeeEdiPage.h"
+#include "chart/editor/tests/EditorTestKit.h"
 #include "chart/tools/TeePageNumTool.h"
 #include "platform/rtl/tests/CaseName.h"
 
@@ -130,6 +132,32 @@ TEST(PageNumTool, StoresItsFormatAndButtons)
         EXPECT_NE(text.find(must), std::string::npos) << must << "\n" << text;
     EXPECT_EQ(text.find("DisabledButton"), std::string::npos) << text;
     ToolsTestKit::ExpectStoredUnchanged(t.form.get(), text);
+}
+
+TEST(PageNumTool, TheEditorsPagingPageSwitchesAPageNumberOnAndOff)
+{
+    PagedChart t;
+    delete t.tool;
+    TFormTeePage page(nullptr);
+    page.SetBounds(0, 0, 420, 260);
+    page.BindChart(t.chart);
+    page.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.Host()));
+    auto *box = page.Control<TCheckBox>("CBPageNum");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->Visible());
+    EXPECT_FALSE(box->Checked());
+    EditorTestKit::Click(box);
+    ASSERT_EQ(t.chart->Tools().Count(), 1);
+    auto *made = dynamic_cast<TPageNumTool *>(t.chart->Tools().ToolAt(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->Active());
+    EXPECT_EQ(made->Name().rfind("ChartTool", 0), 0u) << made->Name();
+    t.Settle();
+    EXPECT_EQ(made->Text(), "Page 1 of 3");
+    EditorTestKit::Click(box);
+    EXPECT_FALSE(made->Active());
+    EXPECT_EQ(t.chart->Tools().Count(), 1);
 }
 
 } // namespace
