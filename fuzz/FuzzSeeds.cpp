@@ -39,6 +39,7 @@
 #include "chart/series/TeeFunnel.h"
 #include "chart/series/TeePyramid.h"
 #include "chart/series/TeeVolumePipe.h"
+#include "chart/series/TeeTagCloud.h"
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
 #include "chart/series/CurvFitt.h"
@@ -620,13 +621,17 @@ void Tee(const std::string &Dir)
     Chart::CreateNewSeries(&shapes, &shapes, TeeClassOf<TFunnelSeries>())->FillSampleValues(4);
     TeeStore::SaveChartToFile(&shapes, In(Dir, "shapes.tee"), true, false);
     TeeStore::SaveChartToFile(&shapes, In(Dir, "shapes.txt"), true, true);
-    // The specialised kinds drawn without axes: a volume pipe.
+    // The specialised kinds drawn without axes: a volume pipe and a tag cloud.
     TeeVolumePipe::Register();
+    TeeTagCloud::Register();
     TChart special(nullptr);
     auto *pipe =
         static_cast<TVolumePipeSeries *>(Chart::CreateNewSeries(&special, &special, TeeClassOf<TVolumePipeSeries>()));
     pipe->FillSampleValues(5);
     pipe->SetConePercent(40);
+    auto *cloud = static_cast<TTagCloudSeries *>(Chart::CreateNewSeries(&special, &special, TeeClassOf<TTagCloudSeries>()));
+    cloud->FillSampleValues(6);
+    cloud->SetFilter("a");
     TeeStore::SaveChartToFile(&special, In(Dir, "special.tee"), true, false);
     TeeStore::SaveChartToFile(&special, In(Dir, "special.txt"), true, true);
     // The gauges: a dial, a numeric gauge with its text markers, a vertical bar and a

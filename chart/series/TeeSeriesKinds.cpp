@@ -35,6 +35,7 @@
 #include "chart/series/TeeSpline.h"
 #include "chart/series/TeeSubsetEditor.h"
 #include "chart/series/TeeSurfa.h"
+#include "chart/series/TeeTagCloud.h"
 #include "chart/series/TeeTransposeTool.h"
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeVolumePipe.h"
@@ -79,4 +80,5 @@ void TeeSeriesKinds::Register()
     ImageBar::Register();
     ImaPoint::Register();
     TeeVolumePipe::Register();
+    TeeTagCloud::Register();
 }

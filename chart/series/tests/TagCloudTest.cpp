@@ -1,0 +1,250 @@
+// The tag cloud: tag sizes against the closed form, the filter, rows inside the chart
+// rectangle without overlaps, a tag too wide for any row, tags past the bottom, its
+// picture, registration and streams, and its editor.
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/Chart.h"
+#include "chart/editor/TeeBrushDlg.h"
+#include "chart/editor/TeeEdiFont.h"
+#include "chart/editor/TeeEdiGrad.h"
+#include "chart/series/TeeGriEd.h"
+#include "chart/series/TeeTagCloud.h"
+#include "chart/series/TeeTagCloudEdit.h"
+#include "chart/series/tests/SeriesPageChecks.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/StdCtrls.h"
+#include "chart/series/tests/GalleryChecks.h"
+#include "chart/series/tests/KindChecks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CloudChart {
+    TChart chart{nullptr};
+    TTagCloudSeries *cloud = nullptr;
+    CloudChart(int Width = 400, int Height = 300)
+    {
+        TeeStore::RegisterChartClasses();
+        TeeTagCloud::Register();
+        chart.SetBevelOuter(ExtCtrls::bvNone);
+        chart.SetView3D(false);
+        chart.Legend()->SetVisible(false);
+        chart.SetBounds(0, 0, Width, Height);
+        cloud = chart.AddSeriesOfClass<TTagCloudSeries>();
+        cloud->Marks.SetVisible(false);
+    }
+    TBitmap Draw()
+    {
+        TBitmap b(chart.Width(), chart.Height());
+        ChartSample::Render(chart, b);
+        return b;
+    }
+};
+
+bool Overlap(const TRect &a, const TRect &b)
+{
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+} // namespace
+
+struct SizeCase {
+    const char *name;
+    std::vector<double> values;
+    std::vector<int> sizes;
+};
+
+class TagCloudSizes : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(TagCloudSizes, GrowWithTheValueFromAQuarterToTheFullSize)
+{
+    CloudChart c;
+    for (double v : GetParam().values)
+        c.cloud->AddTag("tag", v);
+    for (std::size_t i = 0; i < GetParam().sizes.size(); ++i)
+        EXPECT_EQ(c.cloud->TagFontSize(int(i)), GetParam().sizes[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TagCloudSizes,
+                         ::testing::Values(SizeCase{"Spread", {10, 20, 30}, {8, 20, 32}},
+                                           SizeCase{"AllEqual", {7, 7, 7}, {32, 32, 32}},
+                                           SizeCase{"Single", {3}, {32}}),
+                         [](const ::testing::TestParamInfo<SizeCase> &p) { return std::string(p.param.name); });
+
+TEST(TagCloud, WordsStayInsideTheChartAndNeverOverlap)
+{
+    CloudChart c;
+    const char *words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota", "kappa"};
+    int k = 0;
+    for (const char *w : words)
+        c.cloud->AddTag(w, 1 + (k++ * 7) % 10);
+    c.cloud->Font()->SetSize(18);
+    TBitmap b = c.Draw();
+    const TRect R = c.chart.ChartRect;
+    std::vector<TRect> drawn;
+    for (int i = 0; i < c.cloud->PointCount(); ++i) {
+        const TRect r = c.cloud->TagRect(i);
+        ASSERT_GT(r.Right, r.Left) << i;
+        EXPECT_GE(r.Left, R.Left) << i;
+        EXPECT_LE(r.Right, R.Right) << i;
+        EXPECT_GE(r.Top, R.Top) << i;
+        EXPECT_LE(r.Bottom, R.Bottom) << i;
+        for (const TRect &o : drawn)
+            EXPECT_FALSE(Overlap(r, o)) << i;
+        drawn.push_back(r);
+        EXPECT_EQ(c.cloud->PointIndexAt(c.cloud->PointPixelX(i), c.cloud->PointPixelY(i)), i);
+        // the word was written inside its rectangle in a colour of its own
+        int inked = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                inked += b.Canvas().Pixels(x, y) != c.chart.Color();
+        EXPECT_GT(inked, 5) << i;
+    }
+    // rows run left to right: the first tag opens the first row at the rectangle's corner
+    EXPECT_EQ(c.cloud->TagRect(0).Left, R.Left);
+}
+
+TEST(TagCloud, TagsOfARowStandOnOneBottomLineSeparatedByTheGap)
+{
+    CloudChart c;
+    c.cloud->AddTag("small", 1);
+    c.cloud->AddTag("large", 4);
+    c.Draw();
+    const TRect a = c.cloud->TagRect(0), b = c.cloud->TagRect(1);
+    EXPECT_EQ(a.Bottom, b.Bottom);
+    EXPECT_LT(b.Top, a.Top);
+    EXPECT_GT(b.Left, a.Right);
+}
+
+TEST(TagCloud, AFilterShowsOnlyTagsContainingItInAnyCase)
+{
+    CloudChart c;
+    c.cloud->AddTag("Apple", 1);
+    c.cloud->AddTag("grAPe", 2);
+    c.cloud->AddTag("Melon", 3);
+    c.cloud->SetFilter("ap");
+    c.Draw();
+    EXPECT_FALSE(c.cloud->TagRect(0).IsEmpty());
+    EXPECT_FALSE(c.cloud->TagRect(1).IsEmpty());
+    EXPECT_TRUE(c.cloud->TagRect(2).IsEmpty());
+}
+
+TEST(TagCloud, ATagWiderThanTheChartStandsAloneInItsRow)
+{
+    CloudChart c(200, 200);
+    c.cloud->AddTag("a", 1);
+    c.cloud->AddTag("an extraordinarily long phrase", 10);
+    c.cloud->AddTag("b", 1);
+    c.Draw();
+    const TRect R = c.chart.ChartRect;
+    const TRect wide = c.cloud->TagRect(1);
+    EXPECT_EQ(wide.Left, R.Left);
+    EXPECT_GT(wide.Right, R.Right);
+    EXPECT_GE(wide.Top, c.cloud->TagRect(0).Bottom);
+    EXPECT_GE(c.cloud->TagRect(2).Top, wide.Bottom);
+}
+
+TEST(TagCloud, TagsPastTheBottomAreNotDrawnNorFound)
+{
+    CloudChart c(160, 120);
+    for (int i = 0; i < 30; ++i)
+        c.cloud->AddTag("word" + std::to_string(i), 5);
+    c.Draw();
+    const int last = c.cloud->PointCount() - 1;
+    EXPECT_TRUE(c.cloud->TagRect(last).IsEmpty());
+    EXPECT_FALSE(c.cloud->TagRect(0).IsEmpty());
+    EXPECT_EQ(c.cloud->PointIndexAt(c.chart.ChartRect.Right - 1, c.chart.ChartRect.Bottom + 5), -1);
+}
+
+TEST(TagCloud, SortingByValueOrLabel)
+{
+    CloudChart c;
+    c.cloud->AddTag("b", 3);
+    c.cloud->AddTag("c", 1);
+    c.cloud->AddTag("a", 2);
+    c.cloud->SortTags(1, TeEngine::loAscending);
+    EXPECT_EQ(c.cloud->PointLabel(0), "c");
+    EXPECT_EQ(c.cloud->PointLabel(2), "b");
+    c.cloud->SortTags(0, TeEngine::loDescending);
+    EXPECT_EQ(c.cloud->PointLabel(0), "c");
+    EXPECT_EQ(c.cloud->PointLabel(2), "a");
+}
+
+TEST(TagCloud, RegisteredAndWrittenBackUnchanged)
+{
+    TeeStore::RegisterChartClasses();
+    TeeTagCloud::Register();
+    kindchecks::ExpectRegistered({"TTagCloudSeries", "Tag Cloud", "Other", "TTagCloudEditor", 1});
+    TChart chart(nullptr);
+    auto *s = static_cast<TTagCloudSeries *>(Chart::CreateNewSeries(&chart, &chart, TeeClassOf<TTagCloudSeries>()));
+    s->FillSampleValues(8);
+    ASSERT_EQ(s->PointCount(), 8);
+    for (int i = 1; i < 8; ++i)
+        EXPECT_LE(s->PointLabel(i - 1), s->PointLabel(i));
+    EXPECT_EQ(s->EndColor(), 0x144CF1);
+    s->SetFilter("e");
+    s->SetTagSeparation(12);
+    s->Font()->SetSize(20);
+    s->Gradient()->SetVisible(true);
+    for (bool asText : {false, true}) {
+        const std::string written = kindchecks::Written(chart, asText);
+        TChart loaded(nullptr);
+        kindchecks::Read(written, loaded);
+        ASSERT_EQ(loaded.SeriesCount(), 1);
+        auto *l = dynamic_cast<TTagCloudSeries *>(loaded.SeriesAt(0));
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Filter(), "e");
+        EXPECT_EQ(l->TagSeparation(), 12);
+        EXPECT_EQ(l->Font()->Size(), 20);
+        EXPECT_TRUE(l->Gradient()->Visible());
+        EXPECT_EQ(l->PointLabel(3), s->PointLabel(3));
+        EXPECT_EQ(kindchecks::Written(loaded, asText), written) << (asText ? "text" : "binary");
+    }
+}
+
+TEST(TagCloud, GalleryPreviewShowsTheTags)
+{
+    TeeStore::RegisterChartClasses();
+    TeeTagCloud::Register();
+    kindchecks::ExpectPreviewShowsSeries("TTagCloudSeries", "Other");
+}
+
+// ---- editor
+
+namespace {
+struct CloudEditor : kindchecks::KindEditorFixture {
+    CloudEditor() : KindEditorFixture(420, 320) { TeeTagCloud::Register(); }
+};
+} // namespace
+
+TEST_F(CloudEditor, BindsFilterClipSeparationFontGradientAndPalette)
+{
+    using namespace EditorTestKit;
+    auto *s = chart.AddSeriesOfClass<TTagCloudSeries>();
+    s->AddTag("one", 1);
+    s->SetTagSeparation(10);
+    auto *e = Open<TTagCloudEditor>(s);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Series(), s);
+    EXPECT_EQ(e->Control<TEdit>("ESep")->Text(), "10");
+    EXPECT_EQ(e->Control<TButtonPen>("ButtonPen1")->Pen(), &s->Pen);
+    ASSERT_NE(e->FontEditor(), nullptr);
+    ASSERT_NE(e->GradientEditor(), nullptr);
+    EXPECT_EQ(e->GradientEditor()->Gradient(), s->Gradient());
+    auto *palette = dynamic_cast<TGrid3DSeriesEditor *>(e->PalettePage());
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(e->Control<TPageControl>("PageControl1")->ActivePage(), e->Control<TTabSheet>("TabOptions"));
+    TypeOver(e->Control("EFilter"), "on");
+    EXPECT_EQ(s->Filter(), "on");
+    TypeOver(e->Control("ESep"), "25");
+    EXPECT_EQ(s->TagSeparation(), 25);
+    EXPECT_EQ(e->Control<TCheckBox>("CBClip")->Checked(), chart.ClipPoints());
+    const bool clip = chart.ClipPoints();
+    TControl *box = e->Control("CBClip");
+    ClickAt(box, 6, box->Height() / 2);
+    EXPECT_EQ(chart.ClipPoints(), !clip);
+    bool patternOfTheSeries = false;
+    WhileShown<TBrushDialog>([&](TBrushDialog &d) { patternOfTheSeries = d.Brush() == &s->Brush; });
+    Click(e->Control("Button1"));
+    EXPECT_TRUE(patternOfTheSeries);
+}
