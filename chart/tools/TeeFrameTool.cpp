@@ -106,6 +106,7 @@ TFrameTool::TFrameTool(TComponent *AOwner)
     TBitmap metal;
     TeeFrameTool::BuiltInFrame(1, metal);
     frame_->SetGraphic(&metal);
+    Brush.RecordDefaults();
     RecordDefaults();
 }
 

@@ -2,6 +2,7 @@
 
 #include "chart/editor/TeePenDlg.h"
 #include "chart/engine/TeCanvas.h"
+#include "chart/engine/TeeProcs.h"
 #include "platform/widgets/StdCtrls.h"
 
 #include <chrono>
@@ -26,6 +27,7 @@ void Register()
 TPieTool::TPieTool(TComponent *AOwner) : TTeeCustomToolSeries(AOwner)
 {
     Pen.SetWidth(4);
+    Pen.RecordDefaults();
     RecordDefaults();
 }
 
@@ -46,14 +48,14 @@ TColor TPieTool::OutlineColor(int Index) const
     return Graphics::ColorToRGB(pen) == Graphics::ColorToRGB(clBlack) ? clWhite : clBlack;
 }
 
-TPointArray TPieTool::SliceOutline(int Index) const
+TPointArray TPieTool::SliceOutline(int Index, bool Exploded) const
 {
     TPointArray p;
     TPieSeries *pie = Pie();
     if (!pie || !chart_ || Index < 0 || Index >= int(pie->Angles().size()))
         return p;
     const TPieAngle &a = pie->Angles()[std::size_t(Index)];
-    const TPoint o = pie->ExplodeOffset(Index);
+    const TPoint o = Exploded ? pie->ExplodeOffset(Index) : TPoint(0, 0);
     TCanvas3D &c = chart_->Canvas();
     const bool in3D = chart_->View3D();
     const auto place = [&](TPoint q) {
@@ -65,6 +67,22 @@ TPointArray TPieTool::SliceOutline(int Index) const
     for (int k = 0; k <= 30; ++k)
         p.push_back(place(pie->PointOnCircle(a.StartAngle + k * step, pie->XRadius(), pie->YRadius())));
     return p;
+}
+
+int TPieTool::SliceAt(int X, int Y) const
+{
+    TPieSeries *pie = Pie();
+    if (!pie)
+        return -1;
+    const int drawn = pie->SliceIndexAt(X, Y);
+    if (drawn != -1)
+        return drawn;
+    for (int i = 0; i < pie->Count() && i < int(pie->Angles().size()); ++i) {
+        const TPointArray p = SliceOutline(i, false);
+        if (!pie->IsGrouped(i) && !p.empty() && TeeProcs::PolygonContainsPoint(p.data(), int(p.size()) - 1, TPoint(X, Y)))
+            return i;
+    }
+    return -1;
 }
 
 void TPieTool::Highlight(int Index, bool On)
@@ -110,7 +128,7 @@ void TPieTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y)
     TPieSeries *pie = Pie();
     if (Kind != 1 || !pie)
         return;
-    int at = pie->SliceIndexAt(X, Y);
+    int at = SliceAt(X, Y);
     if (at == slice_)
         return;
     if (slice_ != -1) {
@@ -118,7 +136,7 @@ void TPieTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y)
         slice_ = -1;
         Highlight(old, false);
         // Collapsing the old slice may have moved what lies under the mouse.
-        at = pie->SliceIndexAt(X, Y);
+        at = SliceAt(X, Y);
     }
     slice_ = at;
     if (at != -1)

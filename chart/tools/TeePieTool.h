@@ -33,8 +33,11 @@ public:
     int StepDelay = 1;
     // The pen's colour, or black (white for a black pen) where the slice has it.
     TColor OutlineColor(int Index) const;
-    // The outline of the slice as drawn, in chart pixels.
-    TPointArray SliceOutline(int Index) const;
+    // The outline of the slice as drawn (or where it lies unexploded), in chart pixels.
+    TPointArray SliceOutline(int Index, bool Exploded = true) const;
+    // The slice under the point: as drawn, else as it lies unexploded (so that a slice
+    // pulled away from under the mouse stays the current one); -1 when none.
+    int SliceAt(int X, int Y) const;
 
     void SetSeries(TChartSeries *s) override;
     void ChartNotify(int Stage) override;

@@ -103,6 +103,8 @@ TSeriesBandTool::TSeriesBandTool(TComponent *AOwner)
 {
     Brush.SetColor(clWhite);
     Pen.SetVisible(false);
+    Brush.RecordDefaults();
+    Pen.RecordDefaults();
     RecordDefaults();
 }
 

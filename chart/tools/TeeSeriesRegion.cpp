@@ -28,6 +28,7 @@ TSeriesRegionTool::TSeriesRegionTool(TComponent *AOwner)
     : TTeeCustomToolSeries(AOwner), gradient_(std::make_unique<TTeeGradient>([this](TObject *) { RepaintChart(); }))
 {
     Brush.SetBackColor(clWhite);
+    Brush.RecordDefaults();
     RecordDefaults();
 }
 

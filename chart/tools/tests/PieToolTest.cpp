@@ -113,6 +113,22 @@ TEST(PieTool, ExplodingMovesTheSliceOutAndBackWhenTheMouseGoesToItsNeighbour)
     EXPECT_EQ(t.pie->ExplodedSlice().Value(3), 0);
 }
 
+TEST(PieTool, APointTheExplodedSliceMovedAwayFromKeepsItOut)
+{
+    PieChart t;
+    t.tool->SetStyle(TeePieTool::ptExplode);
+    t.MoveTo(t.Inside(2));
+    ASSERT_EQ(t.pie->ExplodedSlice().Value(2), 40);
+    t.Settle();
+    // Just off the centre inside the slice's old place: the moved slice no longer
+    // covers it, yet it stays out instead of flickering back and forth.
+    const TPoint nearCentre = t.pie->PointOnCircle(t.pie->Angles()[2].MidAngle, 8, 8);
+    ASSERT_EQ(t.pie->SliceIndexAt(nearCentre.X, nearCentre.Y), -1);
+    t.Move(nearCentre.X, nearCentre.Y);
+    EXPECT_EQ(t.tool->Slice(), 2);
+    EXPECT_EQ(t.pie->ExplodedSlice().Value(2), 40);
+}
+
 TEST(PieTool, DoesNothingForASeriesThatIsNoPie)
 {
     ShownChart t;
