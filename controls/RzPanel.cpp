@@ -118,6 +118,7 @@ TRzCustomPanel::TRzCustomPanel(TComponent *AOwner) : TCustomControl(AOwner), TRz
 {
     SetControlStyle(ControlStyle() + TControlStyle{Controls::csAcceptsControls, Controls::csOpaque} - TControlStyle{Controls::csSetCaption});
     SetBounds(0, 0, 185, 41);
+    SetUseDockManager(true);
     RecordDefaults();
 }
 

@@ -59,6 +59,7 @@ class TRzCustomPanel : public TCustomControl, public TRzBorderProperties {
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
     Q_PROPERTY(bool FullRepaint READ FullRepaint WRITE SetFullRepaint)
     Q_PROPERTY(bool Locked READ Locked WRITE SetLocked)
+    Q_PROPERTY(bool ShowDockClientCaptions READ ShowDockClientCaptions WRITE SetShowDockClientCaptions)
 public:
     explicit TRzCustomPanel(TComponent *AOwner);
     ~TRzCustomPanel() override;
@@ -104,6 +105,10 @@ public:
     // Kept for the forms that store it; a panel here is never replaced in place.
     bool Locked() const { return locked_; }
     void SetLocked(bool Value) { locked_ = Value; }
+    // A dock site's grabbers carry their client's caption and a close box; without it
+    // they are the plain ones.
+    bool ShowDockClientCaptions() const { return showDockClientCaptions_; }
+    void SetShowDockClientCaptions(bool Value) { Store(showDockClientCaptions_, Value); }
     TNotifyEvent OnMouseEnter, OnMouseLeave;
     // The control's OnPaint, named by form descriptions: runs after the face is painted.
     VELMORA_EVENT_ACCESSORS(OnPaint)
@@ -130,6 +135,7 @@ protected:
     }
     void AdjustClientRect(TRect &Rect) const override;
     void BorderChanged(TRzBorderChange Change) override;
+    std::unique_ptr<TDockTree> CreateDockManager() override;
     void Paint() override;
     // The panel's own drawing: borders, client area, grid and caption.
     void PaintPanel(TCanvas &C);
@@ -162,6 +168,7 @@ private:
     bool transparent_ = false;
     bool fullRepaint_ = true;
     bool locked_ = false;
+    bool showDockClientCaptions_ = true;
     // Children with the enabled state they had when the panel last disabled them.
     std::vector<std::pair<TControl *, bool>> enabledList_;
 };
@@ -312,4 +319,20 @@ private:
     bool autoScalePanes_ = false;
     bool first_ = true;
     int lastWidth_ = 0;
+};
+
+// The dock manager of a panel that is a dock site: the grabbers are caption bars with the
+// client's caption, in the active caption colours while the focus is in the client, and
+// a close cross.
+class TRzPanelDockManager : public TDockTree {
+public:
+    explicit TRzPanelDockManager(TRzCustomPanel *APanel);
+    ~TRzPanelDockManager() override;
+    TRzCustomPanel *Panel() const { return panel_; }
+    TRect CloseBoxRect(const TControl *Client) const override;
+    void PaintDockFrame(TCanvas &Canvas, TControl *Control, const TRect &ARect) override;
+
+private:
+    TRzCustomPanel *panel_;
+    std::unique_ptr<TFont> captionFont_;
 };

@@ -55,26 +55,6 @@ void TRzSplitterPane::CMVisibleChanged()
 
 TRzSplitter *TRzSplitterPane::Splitter() const { return dynamic_cast<TRzSplitter *>(Parent()); }
 
-void TRzSplitterPane::SetShowDockClientCaptions(bool Value)
-{
-    if (showDockClientCaptions_ == Value)
-        return;
-    showDockClientCaptions_ = Value;
-    Invalidate();
-}
-
-void TRzSplitterPane::DockClient(TControl *Client)
-{
-    TRzCustomPanel::DockClient(Client);
-    Client->SetAlign(Controls::alClient);
-}
-
-void TRzSplitterPane::UnDockClient(TControl *Client)
-{
-    Client->SetAlign(Controls::alNone);
-    TRzCustomPanel::UnDockClient(Client);
-}
-
 void TRzSplitterPane::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TRzCustomPanel::MouseDown(Button, Shift, X, Y);

@@ -31,15 +31,9 @@ class TRzSplitter;
 class TRzSplitterPane : public TRzCustomPanel {
     Q_GADGET
     VELMORA_CLASS
-    Q_PROPERTY(bool ShowDockClientCaptions READ ShowDockClientCaptions WRITE SetShowDockClientCaptions)
 public:
     explicit TRzSplitterPane(TComponent *AOwner);
     void CMVisibleChanged() override;
-    bool ShowDockClientCaptions() const { return showDockClientCaptions_; }
-    void SetShowDockClientCaptions(bool Value);
-    // A pane that is a dock site fills itself with the control docked into it.
-    void DockClient(TControl *Client) override;
-    void UnDockClient(TControl *Client) override;
 
 protected:
     // Unless it is a dock site, the mouse on the pane's empty area is the splitter's.
@@ -49,7 +43,6 @@ protected:
 
 private:
     TRzSplitter *Splitter() const;
-    bool showDockClientCaptions_ = true;
 };
 
 // The settings of one pane as the splitter publishes them.

@@ -10,6 +10,7 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -393,11 +394,17 @@ TEST_F(ProgramSplitter, APaneThatIsADockSiteTakesADraggedControl)
     QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, at(s->LowerRight(), QPoint(50, 50)));
     EXPECT_EQ(tool->HostDockSite(), s->LowerRight());
     EXPECT_EQ(tool->Parent(), s->LowerRight());
-    EXPECT_EQ(tool->Align(), Controls::alClient);
-    EXPECT_EQ(tool->BoundsRect(), s->LowerRight()->ClientRect());
+    // The pane's dock manager gives it the pane below its caption bar.
+    auto belowCaption = [this] {
+        TRect r = s->LowerRight()->ClientRect();
+        r.Top += 14;
+        return r;
+    };
+    EXPECT_EQ(tool->Align(), Controls::alNone);
+    EXPECT_EQ(tool->BoundsRect(), belowCaption());
     // The pane keeps it filled when the bar moves.
     s->SetPosition(200);
-    EXPECT_EQ(tool->BoundsRect(), s->LowerRight()->ClientRect());
+    EXPECT_EQ(tool->BoundsRect(), belowCaption());
     EXPECT_EQ((std::vector<std::string>{"over", "drop"}), log);
     EXPECT_EQ(asked, 2);
     // Floated again, it leaves its filling behind.
@@ -406,6 +413,155 @@ TEST_F(ProgramSplitter, APaneThatIsADockSiteTakesADraggedControl)
     EXPECT_EQ(tool->HostDockSite(), nullptr);
     EXPECT_TRUE(tool->Floating());
     delete tool;
+}
+
+namespace {
+
+// A splitter whose lower pane is a dock site holding a captioned tool with a button.
+struct DockingPane : ProgramSplitter {
+    TPanel *tool = nullptr;
+    TButton *button = nullptr;
+    TButton *outside = nullptr;
+    void SetUp() override
+    {
+        ProgramSplitter::SetUp();
+        outside = new TButton(form.get());
+        outside->SetBounds(10, 10, 60, 22);
+        outside->SetParent(s->UpperLeft());
+        s->LowerRightData()->SetDockSite(true);
+        tool = new TPanel(form.get());
+        tool->SetCaption("Tool");
+        tool->SetBounds(0, 0, 100, 60);
+        button = new TButton(form.get());
+        button->SetBounds(10, 30, 60, 22);
+        button->SetParent(tool);
+        tool->ManualDock(s->LowerRight());
+    }
+    TRzSplitterPane *Pane() const { return s->LowerRight(); }
+    TDockTree *Manager() const { return Pane()->DockManager(); }
+    QImage Picture() const { return Pane()->RenderImage().convertToFormat(QImage::Format_RGB32); }
+    static std::string At(const QImage &I, int X, int Y) { return ControlTestKit::Hex(I.pixel(X, Y)); }
+    static std::string Of(TColor C) { return ControlTestKit::Hex(ControlTestKit::Q(C)); }
+    // The pixels of a colour in a rectangle of the picture.
+    static int Count(const QImage &I, const TRect &R, TColor C)
+    {
+        int n = 0;
+        for (int y = R.Top; y < R.Bottom; ++y)
+            for (int x = R.Left; x < R.Right; ++x)
+                n += (I.pixel(x, y) & 0xFFFFFF) == (ControlTestKit::Q(C) & 0xFFFFFF);
+        return n;
+    }
+};
+
+} // namespace
+
+// A docked client's grabber is a caption bar 14 pixels high with its caption and a close
+// cross, in the inactive caption colours until the focus goes into the client.
+TEST_F(DockingPane, TheGrabberIsACaptionBarThatShowsWhereTheFocusIs)
+{
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    outside->SetFocus();
+    QCoreApplication::processEvents();
+    ASSERT_NE(dynamic_cast<TRzPanelDockManager *>(Manager()), nullptr);
+    EXPECT_EQ(Manager()->GrabberSize(), 14);
+    const TRect zone = Manager()->ZoneRect(tool);
+    EXPECT_EQ(zone, Pane()->ClientRect());
+    const TRect bar(zone.Left, zone.Top, zone.Right, zone.Top + 14);
+    const TRect box = Manager()->CloseBoxRect(tool);
+    EXPECT_EQ(box, TRect(zone.Right - 15, zone.Top + 1, zone.Right - 2, zone.Top + 12));
+    QImage img = Picture();
+    // The bar's ground between the caption and the close box; the caption starts at
+    // x = 2; the cross lies in the box.
+    const int textEnd = zone.Left + 2 + 40;
+    EXPECT_EQ(At(img, (textEnd + box.Left) / 2, zone.Top + 7), Of(clInactiveCaption));
+    EXPECT_GT(Count(img, TRect(zone.Left + 2, zone.Top, textEnd, bar.Bottom), clInactiveCaptionText), 8);
+    EXPECT_EQ(Count(img, TRect(zone.Left, zone.Top, zone.Left + 2, bar.Bottom), clInactiveCaptionText), 0);
+    EXPECT_GT(Count(img, box, clInactiveCaptionText), 8);
+    const int cx = (box.Left + box.Right) / 2, cy = (box.Top + box.Bottom) / 2;
+    EXPECT_EQ(At(img, cx, cy), Of(clInactiveCaptionText));
+    // Below the bar the client begins.
+    EXPECT_EQ(tool->Top(), bar.Bottom);
+    // The focus in the client's button: the active caption colours.
+    button->SetFocus();
+    QCoreApplication::processEvents();
+    img = Picture();
+    EXPECT_EQ(At(img, (textEnd + box.Left) / 2, zone.Top + 7), Of(clActiveCaption));
+    EXPECT_GT(Count(img, TRect(zone.Left + 2, zone.Top, textEnd, bar.Bottom), clCaptionText), 8);
+    // A new caption shows at once.
+    tool->SetCaption("");
+    img = Picture();
+    EXPECT_EQ(Count(img, TRect(zone.Left, zone.Top, box.Left - 1, bar.Bottom), clCaptionText), 0);
+    // Without client captions the plain grabber: no caption bar.
+    Pane()->SetShowDockClientCaptions(false);
+    img = Picture();
+    EXPECT_EQ(Count(img, TRect(zone.Left, zone.Top, box.Left - 1, bar.Bottom), clActiveCaption), 0);
+}
+
+// A pane aligned to the top would put the bar on the left; a panel aligned to the top
+// does: its caption runs upward from the bar's bottom.
+TEST(PanelDockManager, APanelAlignedToTheTopHasItsCaptionBarsOnTheLeft)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto *site = new TRzPanel(&form);
+    site->SetBorderOuter(RzCommon::fsNone);
+    site->SetParent(&form);
+    site->SetAlign(Controls::alTop);
+    site->SetHeight(120);
+    site->SetDockSite(true);
+    auto *tool = new TPanel(&form);
+    tool->SetCaption("Tool");
+    tool->ManualDock(site);
+    ASSERT_TRUE(UserInput::ShowActive(form));
+    TDockTree *m = site->DockManager();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->GrabberOnLeft());
+    const TRect zone = m->ZoneRect(tool);
+    EXPECT_EQ(tool->BoundsRect(), TRect(zone.Left + 14, zone.Top, zone.Right, zone.Bottom));
+    EXPECT_EQ(m->CloseBoxRect(tool), TRect(zone.Left + 1, zone.Top + 1, zone.Left + 12, zone.Top + 12));
+    const QImage img = site->RenderImage().convertToFormat(QImage::Format_RGB32);
+    auto count = [&img](const TRect &R, TColor C) {
+        int n = 0;
+        for (int y = R.Top; y < R.Bottom; ++y)
+            for (int x = R.Left; x < R.Right; ++x)
+                n += (img.pixel(x, y) & 0xFFFFFF) == (ControlTestKit::Q(C) & 0xFFFFFF);
+        return n;
+    };
+    // The caption's letters lie in the bar's lower part, from 3 pixels above its bottom
+    // upward; the ground between them and the close box shows the caption colour.
+    EXPECT_GT(count(TRect(zone.Left, zone.Bottom - 45, zone.Left + 14, zone.Bottom - 3), clCaptionText), 8);
+    EXPECT_EQ(count(TRect(zone.Left, zone.Bottom - 3, zone.Left + 14, zone.Bottom), clCaptionText), 0);
+    EXPECT_EQ(ControlTestKit::Hex(img.pixel(zone.Left + 7, zone.Top + 40)),
+              ControlTestKit::Hex(ControlTestKit::Q(clInactiveCaption)));
+    form.Hide();
+}
+
+// The caption bar is the client's handle: dragged by it out of the window the client
+// floats; its close cross hides it and gives the room back.
+TEST_F(DockingPane, DraggedByItsCaptionBarTheClientFloats)
+{
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    QWidget *h = Pane()->Host();
+    const TRect zone = Manager()->ZoneRect(tool);
+    const QPoint p(zone.Left + 60, zone.Top + 6);
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, p);
+    const QPoint out = ControlTestKit::PointIn(Pane(), form.get(), QPoint(form->Width() + 80, 50));
+    QTest::mouseMove(h, out - QPoint(30, 0));
+    QTest::mouseMove(h, out);
+    ASSERT_NE(Controls::DockDragObject(), nullptr);
+    EXPECT_EQ(Controls::DockDragObject()->Control(), tool);
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, out);
+    EXPECT_EQ(tool->HostDockSite(), nullptr);
+    EXPECT_TRUE(tool->Floating());
+    // Docked again, the close cross hides it.
+    tool->ManualDock(Pane());
+    ASSERT_EQ(tool->HostDockSite(), Pane());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const TRect box = Manager()->CloseBoxRect(tool);
+    QTest::mouseClick(h, Qt::LeftButton, Qt::NoModifier, QPoint((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2));
+    EXPECT_FALSE(tool->Visible());
+    EXPECT_EQ(tool->HostDockSite(), Pane());
+    EXPECT_TRUE(Manager()->ZoneRect(tool).IsEmpty());
 }
 
 // The mouse on a pane's empty area is the splitter's.

@@ -363,6 +363,10 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
             lastPressTime_ = e->timestamp();
             lastPressPos_ = e->globalPosition().toPoint();
         }
+        // A press on a docked client's grabber is the dock manager's.
+        if (auto *site = dynamic_cast<TWinControl *>(c);
+            site && site->dockManager_ && site->dockManager_->MouseDown(b, dbl, TPoint(p.x(), p.y())))
+            return true;
         if (dbl) {
             c->clicked_ = false;
             c->DblClick();
@@ -379,6 +383,9 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
         TMouseButton b = e->button() == Qt::RightButton ? Controls::mbRight : e->button() == Qt::MiddleButton ? Controls::mbMiddle : Controls::mbLeft;
         TShiftState s = WidgetsImpl::ShiftOf(e->modifiers(), e->buttons());
         QPoint p = e->position().toPoint();
+        if (auto *site = dynamic_cast<TWinControl *>(c);
+            site && site->dockManager_ && site->dockManager_->MouseUp(b, TPoint(p.x(), p.y())))
+            return true;
         if (b == Controls::mbLeft && c->clicked_) {
             c->clicked_ = false;
             TRect r = c->GetClientRect();
@@ -581,8 +588,11 @@ void TControl::Init()
 TControl::~TControl()
 {
     WidgetsImpl::ControlGoneFromDrag(this);
-    if (hostDockSite_)
+    if (hostDockSite_) {
         std::erase(hostDockSite_->dockClients_, this);
+        if (hostDockSite_->dockManager_)
+            hostDockSite_->dockManager_->RemoveControl(this);
+    }
     if (host_)
         host_->removeEventFilter(filter_->filter.get());
     if (auto *ph = dynamic_cast<TPaintHost *>(host_))
@@ -982,8 +992,11 @@ void TControl::SetText(const std::string &Value)
         return;
     SetTextBuf(Value);
     CMTextChanged();
-    if (hostDockSite_)
+    if (hostDockSite_) {
         hostDockSite_->DockNotification(this, Controls::dnCaptionChanged);
+        if (hostDockSite_->dockManager_)
+            hostDockSite_->Invalidate(); // the grabber shows the caption
+    }
     if (floatHost_ && parent_ == floatHost_)
         floatHost_->SetCaption(Value.substr(0, Value.find_first_of("\r\n")));
 }
@@ -1304,6 +1317,9 @@ void TControl::PaintHost(QPainter &P)
     c.Pen().SetStyle(Graphics::psSolid);
     c.Pen().SetWidth(1);
     Paint();
+    // A dock site's grabbers lie over its face.
+    if (auto *site = dynamic_cast<TWinControl *>(this); site && site->dockManager_)
+        site->dockManager_->PaintSite(c);
     P.drawImage(0, 0, paintBuffer_->ImageData().image);
 }
 
@@ -1348,6 +1364,7 @@ TWinControl::TWinControl(TComponent *AOwner, QWidget *AHost) : TControl(AOwner, 
 
 TWinControl::~TWinControl()
 {
+    dockManager_.reset();
     for (TControl *c : dockClients_)
         c->hostDockSite_ = nullptr;
     dockClients_.clear();
@@ -1733,6 +1750,8 @@ void TWinControl::AlignControl(TControl *AControl)
         TRect r = GetClientRect();
         AdjustClientRect(r);
         AlignControls(AControl, r);
+        if (dockManager_)
+            dockManager_->ResetBounds(false);
     }
     if (AutoSize())
         AdjustSize();

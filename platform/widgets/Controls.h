@@ -33,6 +33,7 @@ class TCustomForm;
 class TPopupMenu;
 class TBasicAction;
 class TControlActionLink;
+class TDockTree;
 
 // The enumerations that form descriptions write by name.
 namespace Controls {
@@ -45,6 +46,10 @@ Q_ENUM_NS(TDockNotification)
 // What a drag with the mouse does: drag and drop onto a control, or dock into a dock site.
 enum TDragKind { dkDrag, dkDock };
 Q_ENUM_NS(TDragKind)
+// What lies under a point of a dock site whose dock manager places the clients: nothing of
+// the manager's, a client's grabber strip, or the close box on it.
+enum TDockHit { dhNone, dhGrabber, dhClose };
+Q_ENUM_NS(TDockHit)
 // dmAutomatic starts a drag on every left press; dmManual leaves it to BeginDrag.
 enum TDragMode { dmManual, dmAutomatic };
 Q_ENUM_NS(TDragMode)
@@ -596,6 +601,7 @@ class TWinControl : public TControl {
     Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
     Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
     Q_PROPERTY(bool DockSite READ DockSite WRITE SetDockSite)
+    Q_PROPERTY(bool UseDockManager READ UseDockManager WRITE SetUseDockManager)
     Q_PROPERTY(TNotifyEvent OnEnter READ GetOnEnter WRITE SetOnEnter)
     Q_PROPERTY(TNotifyEvent OnExit READ GetOnExit WRITE SetOnExit)
     Q_PROPERTY(TDockDropEvent OnDockDrop READ GetOnDockDrop WRITE SetOnDockDrop)
@@ -646,7 +652,12 @@ public:
 
     // ---- docking
     bool DockSite() const { return dockSite_; }
-    void SetDockSite(bool Value) { dockSite_ = Value; }
+    void SetDockSite(bool Value);
+    // A dock site with UseDockManager has a dock manager that places its clients, each
+    // below (or beside) a grabber strip; without it a client keeps the rectangle it got.
+    bool UseDockManager() const { return useDockManager_; }
+    void SetUseDockManager(bool Value);
+    TDockTree *DockManager() const { return dockManager_.get(); }
     // The controls docked here, in the order they came.
     const std::vector<TControl *> &DockClients() const { return dockClients_; }
     // A client comes (the default makes it a child) or goes (the default does nothing).
@@ -714,6 +725,10 @@ protected:
     TWinControl(TComponent *AOwner, QWidget *AHost);
     friend class TControl;
     friend class TControlHostFilter;
+    friend class TDockTree;
+    // The manager a dock site with UseDockManager gets; the default places the clients
+    // with plain grabbers.
+    virtual std::unique_ptr<TDockTree> CreateDockManager();
 
     // The client rectangle that the alignment engine fills, after the borders.
     virtual void AdjustClientRect(TRect &Rect) const;
@@ -733,7 +748,10 @@ private:
     friend struct DockImpl;
     void UpdateZOrder();
     void ChildAligned(TControl *AControl);
+    void UpdateDockManager();
     bool dockSite_ = false;
+    bool useDockManager_ = false;
+    std::unique_ptr<TDockTree> dockManager_;
     std::vector<TControl *> dockClients_;
     std::vector<TControl *> controls_;   // z-order: first at the bottom
     std::vector<TWinControl *> tabList_; // tab order
@@ -744,6 +762,59 @@ private:
     bool destroyingChildren_ = false;
     TWinControl *activeControl_ = nullptr;
     std::unique_ptr<TRegion> windowRgn_;
+};
+
+// The dock manager of a dock site: every visible client gets a zone of the site's client
+// area (zones side by side when the site is aligned to the top or bottom, else one above
+// the other), a grabber strip along the zone's top (or left) edge and the rest of the zone.
+// A press on the grabber drags the client out, a double click floats it, a click on the
+// grabber's close box closes a form or hides any other client.
+class TDockTree {
+public:
+    explicit TDockTree(TWinControl *ADockSite);
+    virtual ~TDockTree();
+    TDockTree(const TDockTree &) = delete;
+    TDockTree &operator=(const TDockTree &) = delete;
+
+    TWinControl *DockSite() const { return site_; }
+    int GrabberSize() const { return grabberSize_; }
+    void SetGrabberSize(int Value);
+    // Whether the grabber of the zones lies on the left (sites aligned to the top or the
+    // bottom) rather than on top.
+    bool GrabberOnLeft() const;
+    // The zone of a visible client in the site's client coordinates, empty for others.
+    TRect ZoneRect(const TControl *Client) const;
+    // The grabber strip of a client's zone and its close box.
+    TRect GrabberRect(const TControl *Client) const;
+    virtual TRect CloseBoxRect(const TControl *Client) const;
+    // The part of a zone the client takes: all but the grabber.
+    virtual void AdjustDockRect(TControl *Control, TRect &ARect) const;
+    // Paints a client's grabber; ARect is the client's zone.
+    virtual void PaintDockFrame(TCanvas &Canvas, TControl *Control, const TRect &ARect);
+    // Paints the grabbers of every visible client (after the site painted itself).
+    virtual void PaintSite(TCanvas &Canvas);
+    virtual void InsertControl(TControl *Control);
+    virtual void RemoveControl(TControl *Control);
+    // Places the clients again; Force also when the site's client area did not change.
+    virtual void ResetBounds(bool Force);
+    // The client whose grabber lies under a point of the site, and what of it.
+    TControl *HitTest(TPoint P, Controls::TDockHit &Hit) const;
+    // The site's mouse; true when the manager took it.
+    bool MouseDown(Controls::TMouseButton Button, bool Double, TPoint P);
+    bool MouseUp(Controls::TMouseButton Button, TPoint P);
+
+protected:
+    // The clients in zone order.
+    const std::vector<TControl *> &Clients() const { return clients_; }
+    std::vector<TControl *> VisibleClients() const;
+
+private:
+    TWinControl *site_;
+    int grabberSize_ = 12;
+    std::vector<TControl *> clients_;
+    TControl *closePressed_ = nullptr;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // A windowed control that draws itself on its canvas.

@@ -119,6 +119,7 @@ struct TDragRun {
     TPoint StartPos;
     TPoint LastPos;
     int Threshold = Controls::DragThreshold;
+    bool ForceDock = false; // a docking drag whatever the control's DragKind
     // Docking.
     std::unique_ptr<TDragDockObject> Dock;
     TWinControl *OverSite = nullptr; // the site under the mouse, accepting or not
@@ -184,6 +185,8 @@ bool TControl::LeaveDockSite(TWinControl *NewTarget)
         return false;
     std::erase(site->dockClients_, this);
     hostDockSite_ = nullptr;
+    if (site->dockManager_)
+        site->dockManager_->RemoveControl(this);
     site->UnDockClient(this);
     return true;
 }
@@ -250,6 +253,10 @@ void TControl::ManualFloat(const TRect &ScreenRect)
 void TWinControl::DockClient(TControl *Client)
 {
     Client->SetParent(this);
+    if (dockManager_) {
+        dockManager_->InsertControl(Client);
+        return;
+    }
     // Dropped with the mouse: the control takes the rectangle shown for it.
     if (const TDragDockObject *d = Controls::DockDragObject(); d && d->Control() == Client && d->DragTarget() == this) {
         const TRect r = d->DockRect();
@@ -399,7 +406,7 @@ void DockImpl::Start()
     // Once the control is dragged, letting the button go is no click.
     c->clicked_ = false;
     ClearClicked(lastPressed.data());
-    if (c->dragKind_ == Controls::dkDock) {
+    if (c->dragKind_ == Controls::dkDock || run->ForceDock) {
         run->Dock = std::make_unique<TDragDockObject>(c);
         const TRect b = ScreenBounds(c);
         const int w = std::max(1, b.Width()), h = std::max(1, b.Height());
@@ -597,6 +604,13 @@ void WidgetsImpl::NoteMouse(QPoint Global, QWidget *Pressed)
     mouseSeen = true;
     if (Pressed)
         lastPressed = Pressed;
+}
+
+void WidgetsImpl::BeginDockDrag(TControl *C)
+{
+    C->BeginDrag(false);
+    if (run && run->Source == C)
+        run->ForceDock = true;
 }
 
 void WidgetsImpl::PressedForDrag(TControl *C)

@@ -30,6 +30,8 @@ struct WidgetsImpl {
     static void PaintHost(TControl *c, QPainter &p) { c->PaintHost(p); }
     // A left press on a control that drags by itself; a control that goes during a drag.
     static void PressedForDrag(TControl *c);
+    // Starts a docking drag of c whatever its DragKind (a dock manager's grabber).
+    static void BeginDockDrag(TControl *c);
     static void ControlGoneFromDrag(TControl *c);
     // Where our controls last saw the mouse (screen coordinates): a drag starts there.
     static void NoteMouse(QPoint Global, QWidget *Pressed);

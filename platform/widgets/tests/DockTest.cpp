@@ -462,3 +462,157 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDockEventCase{"MethodOfOtherArguments", "OnDragOver = TakerDragOver", "OnDragOver = TakerDragDrop"},
                       BadDockEventCase{"NotAName", "OnUnDock = SiteUnDock", "OnUnDock = 5"}),
     [](const ::testing::TestParamInfo<BadDockEventCase> &p) { return std::string(p.param.name); });
+
+namespace {
+
+// A window whose dock site places its clients with a dock manager: two tools docked.
+struct ManagedSite {
+    TCustomForm form{nullptr};
+    TPanel *site;
+    TPanel *first;
+    TPanel *second;
+
+    ManagedSite()
+    {
+        form.SetBounds(100, 80, 400, 300);
+        site = new TPanel(&form);
+        site->SetBounds(200, 0, 200, 300);
+        site->SetBevelOuter(ExtCtrls::bvNone);
+        site->SetParent(&form);
+        site->SetUseDockManager(true);
+        site->SetDockSite(true);
+        first = Tool("First");
+        second = Tool("Second");
+    }
+    TPanel *Tool(const char *Caption)
+    {
+        auto *t = new TPanel(&form);
+        t->SetCaption(Caption);
+        t->SetBounds(10, 10, 120, 80);
+        t->SetParent(&form);
+        return t;
+    }
+    QPoint Centre(const TRect &R) const { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+};
+
+} // namespace
+
+// Docked clients share the site one above the other, each below a grabber strip; a hidden
+// client gives its room back, and so does one that leaves.
+TEST(DockManager, ClientsShareTheSiteBelowTheirGrabbers)
+{
+    ManagedSite w;
+    ASSERT_NE(w.site->DockManager(), nullptr);
+    w.first->ManualDock(w.site);
+    w.second->ManualDock(w.site);
+    TDockTree *m = w.site->DockManager();
+    const int g = m->GrabberSize();
+    EXPECT_EQ(g, 12);
+    EXPECT_FALSE(m->GrabberOnLeft());
+    const TRect a = w.site->ClientRect();
+    const int half = a.Top + a.Height() / 2;
+    EXPECT_EQ(w.first->BoundsRect(), TRect(a.Left, a.Top + g, a.Right, half));
+    EXPECT_EQ(w.second->BoundsRect(), TRect(a.Left, half + g, a.Right, a.Bottom));
+    EXPECT_EQ(w.first->Align(), Controls::alNone);
+    EXPECT_EQ(m->GrabberRect(w.second), TRect(a.Left, half, a.Right, half + g));
+    // The close box sits at the grabber's far end.
+    const TRect box = m->CloseBoxRect(w.second);
+    EXPECT_EQ(box.Right, a.Right - 1);
+    EXPECT_EQ(box.Top, half + 1);
+    w.first->Hide();
+    EXPECT_EQ(w.second->BoundsRect(), TRect(a.Left, a.Top + g, a.Right, a.Bottom));
+    w.first->Show();
+    EXPECT_EQ(w.second->BoundsRect(), TRect(a.Left, half + g, a.Right, a.Bottom));
+    // A site aligned to the top puts the zones side by side, each grabber on the left.
+    w.site->SetAlign(Controls::alTop);
+    EXPECT_TRUE(m->GrabberOnLeft());
+    const TRect b = w.site->ClientRect();
+    const int mid = b.Left + b.Width() / 2;
+    EXPECT_EQ(w.first->BoundsRect(), TRect(b.Left + g, b.Top, mid, b.Bottom));
+    EXPECT_EQ(w.second->BoundsRect(), TRect(mid + g, b.Top, b.Right, b.Bottom));
+    w.site->SetAlign(Controls::alNone);
+    w.first->ManualFloat();
+    EXPECT_EQ(w.second->BoundsRect(), TRect(b.Left, b.Top + g, b.Right, b.Bottom));
+    delete w.first;
+}
+
+// The grabber is the client's handle: pressing it and dragging out of the window floats
+// the client; a click on its close box hides it; a double click floats it.
+TEST(DockManager, TheGrabberDragsClosesAndFloatsItsClient)
+{
+    ManagedSite w;
+    w.first->ManualDock(w.site);
+    w.second->ManualDock(w.site);
+    ASSERT_TRUE(UserInput::ShowActive(w.form));
+    TDockTree *m = w.site->DockManager();
+    QWidget *h = w.site->Host();
+    const TRect grab = m->GrabberRect(w.second);
+    const QPoint p(grab.Left + 20, grab.Top + 5);
+    Controls::TDockHit hit;
+    EXPECT_EQ(m->HitTest(TPoint(p.x(), p.y()), hit), w.second);
+    EXPECT_EQ(hit, Controls::dhGrabber);
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, p);
+    const QPoint out = Local(w.site, &w.form, QPoint(w.form.Width() + 60, 40));
+    QTest::mouseMove(h, out - QPoint(30, 0));
+    QTest::mouseMove(h, out);
+    ASSERT_NE(Controls::DockDragObject(), nullptr);
+    EXPECT_EQ(Controls::DockDragObject()->Control(), w.second);
+    EXPECT_TRUE(Controls::DockDragObject()->Floating());
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, out);
+    EXPECT_EQ(w.second->HostDockSite(), nullptr);
+    EXPECT_TRUE(w.second->Floating());
+    ASSERT_EQ(w.site->DockClients().size(), 1u);
+    const TRect a = w.site->ClientRect();
+    EXPECT_EQ(w.first->BoundsRect(), TRect(a.Left, a.Top + m->GrabberSize(), a.Right, a.Bottom));
+    // Docked again, the close box hides it and it stays docked.
+    w.second->ManualDock(w.site);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const TRect box = m->CloseBoxRect(w.second);
+    EXPECT_EQ(m->HitTest(TPoint(box.Left + 2, box.Top + 2), hit), w.second);
+    EXPECT_EQ(hit, Controls::dhClose);
+    QTest::mouseClick(h, Qt::LeftButton, Qt::NoModifier, w.Centre(box));
+    EXPECT_FALSE(w.second->Visible());
+    EXPECT_EQ(w.second->HostDockSite(), w.site);
+    EXPECT_EQ(w.first->BoundsRect(), TRect(a.Left, a.Top + m->GrabberSize(), a.Right, a.Bottom));
+    // Pressed on the close box and let go elsewhere: nothing closes.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const TRect box1 = m->CloseBoxRect(w.first);
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, w.Centre(box1));
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, QPoint(box1.Left - 40, box1.Top + 2));
+    EXPECT_TRUE(w.first->Visible());
+    // A double click on the grabber floats the client.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const TRect grab1 = m->GrabberRect(w.first);
+    QTest::mouseDClick(h, Qt::LeftButton, Qt::NoModifier, QPoint(grab1.Left + 10, grab1.Top + 5));
+    EXPECT_EQ(w.first->HostDockSite(), nullptr);
+    EXPECT_TRUE(w.first->Floating());
+    // The hidden client stays docked.
+    EXPECT_EQ((std::vector<TControl *>{w.second}), w.site->DockClients());
+    delete w.first;
+    delete w.second;
+}
+
+// The plain grabber: two raised bars along the strip and a framed close box with a cross.
+TEST(DockManager, PaintsPlainGrabbersOverTheSite)
+{
+    ManagedSite w;
+    w.first->ManualDock(w.site);
+    ASSERT_TRUE(UserInput::ShowActive(w.form));
+    TDockTree *m = w.site->DockManager();
+    const QImage img = w.site->RenderImage().convertToFormat(QImage::Format_RGB32);
+    const TRect box = m->CloseBoxRect(w.first);
+    const TRect grab = m->GrabberRect(w.first);
+    auto rgb = [](TColor c) {
+        const TColor v = Graphics::ColorToRGB(c);
+        return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
+    };
+    auto at = [&img](int x, int y) { return img.pixel(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(at(box.Left, box.Top + 4), rgb(clBtnShadow) & 0xFFFFFF);
+    EXPECT_EQ(at(box.Left + 2, box.Top + 2), rgb(clBtnText) & 0xFFFFFF);
+    // The first bar: highlight on its top edge, shadow on its bottom edge.
+    EXPECT_EQ(at(grab.Left + 10, grab.Top + 3), rgb(clBtnHighlight) & 0xFFFFFF);
+    EXPECT_EQ(at(grab.Left + 10, grab.Top + 5), rgb(clBtnShadow) & 0xFFFFFF);
+    // Below the grabber the client covers the site.
+    EXPECT_EQ(w.first->Top(), grab.Bottom);
+    delete w.first;
+}
