@@ -24,6 +24,12 @@ void Register()
         Classes::RegisterClass<TColorLineToolEditor>();
         Classes::RegisterClass<TDragMarksToolEditor>();
         Classes::RegisterClass<TNearestToolEdit>();
+        Classes::RegisterClass<TCursorToolEditor>();
+        Classes::RegisterClass<TDrawLineEdit>();
+        Classes::RegisterClass<TMarksTipToolEdit>();
+        Classes::RegisterClass<TSeriesAnimToolEditor>();
+        Classes::RegisterClass<TAxisArrowToolEditor>();
+        Classes::RegisterClass<TRotateToolEditor>();
         return true;
     }();
     (void)done;
@@ -74,6 +80,9 @@ void TSeriesToolEditor::Load(const char *Resource)
     if (!Control("CBSeries"))
         return; // the reader's scratch copy
     loaded_ = true;
+    // A paged editor opens on its first page.
+    if (auto *pages = Control<TPageControl>("PageControl1"); pages && pages->ActivePageIndex() < 0)
+        pages->SetActivePageIndex(0);
     SetAlign(Controls::alClient);
     OnShow = [this](TObject *) { FormShow(); };
 }
@@ -105,6 +114,7 @@ void TSeriesToolEditor::CBSeriesChange(TObject *)
     auto *combo = Control<TComboBox>("CBSeries");
     const int item = combo->ItemIndex();
     tool_->SetSeries(item > 0 ? dynamic_cast<TChartSeries *>(combo->Items().GetObject(item)) : nullptr);
+    SeriesChanged();
 }
 
 // ---------------------------------------------------------------- axis tools

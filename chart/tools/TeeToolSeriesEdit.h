@@ -8,9 +8,17 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 
 class TComboBox;
+class TLabel;
+class TAxisArrowTool;
+class TCursorTool;
+class TDrawLineTool;
+class TMarksTipTool;
+class TRotateTool;
+class TSeriesAnimationTool;
 class TAxisScrollTool;
 class TColorLineTool;
 class TDragMarksTool;
@@ -28,6 +36,21 @@ void FillSeriesList(TComboBox &Combo, TCustomAxisPanel *Chart, TChartSeries *Sel
 // enables it when it has items and selects Selected.
 void FillSeriesCombo(TComboBox &Combo, TCustomAxisPanel *Chart, const std::function<bool(TChartSeries *)> &Accepts,
                      TChartSeries *Selected);
+
+// A control of an editor that shows one property of its tool and writes it back at
+// once: a check box (a Boolean), a combo or radio group (the item is the ordinal) or an
+// edit with its up-down (the up-down's position); a radio button stands for the ordinal
+// Item and writes it when checked.
+struct TBoundControl {
+    const char *Control;
+    const char *Prop;
+    const char *UpDown = nullptr;
+    int Item = 0;
+};
+// Loads every bound control from Tool's properties.
+void FillBound(TComponent &Form, TObject *Tool, std::span<const TBoundControl> Bound);
+// Writes the property bound to Sender; false when Sender is bound to none.
+bool WriteBound(TComponent &Form, TObject *Tool, std::span<const TBoundControl> Bound, TObject *Sender);
 } // namespace TeeToolSeriesEdit
 
 // Base of the editors whose tool acts on one series.
@@ -53,6 +76,8 @@ protected:
     // Fills the controls from the tool; showing_ is off meanwhile.
     virtual void FillControls() {}
     virtual std::string FirstSeriesItem() const { return "(none)"; }
+    // After the user chose another series.
+    virtual void SeriesChanged() {}
     bool loaded_ = false;
     bool showing_ = false;
 
@@ -147,4 +172,118 @@ protected:
 
 private:
     TNearestTool *Nearest() const;
+};
+
+// Writes the controls of its table straight into the tool's property of the same row.
+class TBoundToolEditor : public TSeriesToolEditor {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    Q_INVOKABLE void BoundChange(TObject *Sender);
+
+protected:
+    TBoundToolEditor(TComponent *AOwner, std::span<const TeeToolSeriesEdit::TBoundControl> Bound)
+        : TSeriesToolEditor(AOwner, nullptr), bound_(Bound)
+    {
+    }
+    void FillControls() override;
+    // After a bound control wrote its property.
+    virtual void BoundChanged(TObject * /*Sender*/) {}
+
+private:
+    std::span<const TeeToolSeriesEdit::TBoundControl> bound_;
+};
+
+class TCursorToolEditor : public TBoundToolEditor {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TCursorToolEditor(TComponent *AOwner);
+
+protected:
+    void FillControls() override;
+    void SeriesChanged() override;
+    void BoundChanged(TObject *Sender) override;
+
+private:
+    TCursorTool *Cursor() const;
+    void EnableControls();
+};
+
+class TDrawLineEdit : public TBoundToolEditor {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TDrawLineEdit(TComponent *AOwner);
+
+protected:
+    void FillControls() override;
+};
+
+class TMarksTipToolEdit : public TBoundToolEditor {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TMarksTipToolEdit(TComponent *AOwner);
+
+protected:
+    std::string FirstSeriesItem() const override { return "(all)"; }
+};
+
+class TSeriesAnimToolEditor : public TBoundToolEditor {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TSeriesAnimToolEditor(TComponent *AOwner);
+    Q_INVOKABLE void SBStepsChange(TObject *Sender);
+    Q_INVOKABLE void EStartValueChange(TObject *Sender);
+    Q_INVOKABLE void BExecuteClick(TObject *Sender);
+
+protected:
+    void FillControls() override;
+    void SeriesChanged() override { EnableControls(); }
+    void BoundChanged(TObject *Sender) override;
+
+private:
+    TSeriesAnimationTool *Anim() const;
+    void EnableControls();
+};
+
+class TAxisArrowToolEditor : public TAxisToolEditor {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TAxisArrowToolEditor(TComponent *AOwner);
+    Q_INVOKABLE void BoundChange(TObject *Sender);
+    Q_INVOKABLE void BBrushClick(TObject *Sender);
+
+protected:
+    void FillControls() override;
+};
+
+// The rotate tool acts on the whole chart: no series or axis to choose.
+class TRotateToolEditor : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TRotateToolEditor(TComponent *AOwner);
+    TRotateTool *Tool() const { return tool_; }
+    template <typename T = TControl>
+    T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
+    Q_INVOKABLE void BoundChange(TObject *Sender);
+    Q_INVOKABLE void CBButtonChange(TObject *Sender);
+    Q_INVOKABLE void SBInertiaChange(TObject *Sender);
+    Q_INVOKABLE void CBCursorChange(TObject *Sender);
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    void FormShow();
+    void ShowCursor();
+    TRotateTool *tool_ = nullptr;
+    bool showing_ = false;
 };
