@@ -5,12 +5,28 @@
 #include "controls/RzCommon.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/ComCtrls.h"
+#include "platform/TypInfoEvents.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 using namespace RzTabs;
+
+namespace {
+// Form descriptions bind the tab controls' events by name like the plain ones.
+const bool tabEventsBindable = [] {
+    TypInfo::RegisterPublishedEventType<TRzTabChangingEvent>();
+    TypInfo::RegisterPublishedEventType<TRzTabCloseEvent>();
+    TypInfo::RegisterPublishedEventType<TRzTabDraggingEvent>();
+    TypInfo::RegisterPublishedEventType<TRzTabOrderChangeEvent>();
+    TypInfo::RegisterPublishedEventType<TRzGetTextColorEvent>();
+    TypInfo::RegisterPublishedEventType<TRzPaintBackgroundEvent>();
+    TypInfo::RegisterPublishedEventType<TRzPaintCardBackgroundEvent>();
+    TypInfo::RegisterPublishedEventType<TRzPaintTabBackgroundEvent>();
+    return true;
+}();
+} // namespace
 
 namespace {
 bool IsRoundedStyle(TRzTabStyle S) { return S == tsRoundCorners || S == tsSquareCorners; }

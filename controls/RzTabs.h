@@ -16,7 +16,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TRzRepeatTimer;
@@ -211,6 +213,8 @@ class TRzCustomTabControl : public TCustomControl {
     Q_PROPERTY(int RowOverlap READ RowOverlap WRITE SetRowOverlap)
     Q_PROPERTY(bool ShowCardFrame READ ShowCardFrame WRITE SetShowCardFrame)
     Q_PROPERTY(bool ShowCloseButton READ ShowCloseButton WRITE SetShowCloseButton)
+    Q_PROPERTY(bool ShowCloseButtonOnActiveTab READ ShowCloseButtonOnActiveTab WRITE SetShowCloseButtonOnActiveTab)
+    Q_PROPERTY(bool ShowMenuButton READ ShowMenuButton WRITE SetShowMenuButton)
     Q_PROPERTY(bool ShowFocusRect READ ShowFocusRect WRITE SetShowFocusRect)
     Q_PROPERTY(bool ShowFullFrame READ ShowFullFrame WRITE SetShowFullFrame)
     Q_PROPERTY(bool ShowShadow READ ShowShadow WRITE SetShowShadow)
@@ -233,6 +237,23 @@ class TRzCustomTabControl : public TCustomControl {
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
     Q_PROPERTY(bool UseColoredTabs READ UseColoredTabs WRITE SetUseColoredTabs)
     Q_PROPERTY(bool UseGradients READ UseGradients WRITE SetUseGradients)
+    Q_PROPERTY(bool AllowTabDragging MEMBER AllowTabDragging)
+    Q_PROPERTY(TColor DragIndicatorColor MEMBER DragIndicatorColor)
+    Q_PROPERTY(TNotifyEvent OnAlignControls READ GetOnAlignControls WRITE SetOnAlignControls)
+    Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
+    Q_PROPERTY(TRzTabChangingEvent OnChanging READ GetOnChanging WRITE SetOnChanging)
+    Q_PROPERTY(TRzTabCloseEvent OnClose READ GetOnClose WRITE SetOnClose)
+    Q_PROPERTY(TRzGetTextColorEvent OnGetTextColor READ GetOnGetTextColor WRITE SetOnGetTextColor)
+    Q_PROPERTY(TNotifyEvent OnPageChange READ GetOnPageChange WRITE SetOnPageChange)
+    Q_PROPERTY(TRzPaintBackgroundEvent OnPaintBackground READ GetOnPaintBackground WRITE SetOnPaintBackground)
+    Q_PROPERTY(TRzPaintCardBackgroundEvent OnPaintCardBackground READ GetOnPaintCardBackground WRITE
+                   SetOnPaintCardBackground)
+    Q_PROPERTY(TRzPaintTabBackgroundEvent OnPaintTabBackground READ GetOnPaintTabBackground WRITE
+                   SetOnPaintTabBackground)
+    Q_PROPERTY(TNotifyEvent OnTabClick READ GetOnTabClick WRITE SetOnTabClick)
+    Q_PROPERTY(TRzTabDraggingEvent OnTabDragging READ GetOnTabDragging WRITE SetOnTabDragging)
+    Q_PROPERTY(TRzTabOrderChangeEvent OnTabOrderChange READ GetOnTabOrderChange WRITE SetOnTabOrderChange)
+    Q_PROPERTY(TNotifyEvent OnScrolledTabs READ GetOnScrolledTabs WRITE SetOnScrolledTabs)
 public:
     explicit TRzCustomTabControl(TComponent *AOwner);
     ~TRzCustomTabControl() override;
@@ -423,6 +444,20 @@ public:
     TNotifyEvent OnScrolledTabs;
     // Fires after the pages or other children were placed in the page area.
     TNotifyEvent OnAlignControls;
+    // The events as form descriptions name them.
+    VELMORA_EVENT_ACCESSORS(OnAlignControls)
+    VELMORA_EVENT_ACCESSORS(OnChange)
+    VELMORA_TYPED_EVENT_ACCESSORS(TRzTabChangingEvent, OnChanging)
+    VELMORA_TYPED_EVENT_ACCESSORS(TRzTabCloseEvent, OnClose)
+    VELMORA_TYPED_EVENT_ACCESSORS(TRzGetTextColorEvent, OnGetTextColor)
+    VELMORA_EVENT_ACCESSORS(OnPageChange)
+    VELMORA_TYPED_EVENT_ACCESSORS(TRzPaintBackgroundEvent, OnPaintBackground)
+    VELMORA_TYPED_EVENT_ACCESSORS(TRzPaintCardBackgroundEvent, OnPaintCardBackground)
+    VELMORA_TYPED_EVENT_ACCESSORS(TRzPaintTabBackgroundEvent, OnPaintTabBackground)
+    VELMORA_EVENT_ACCESSORS(OnTabClick)
+    VELMORA_TYPED_EVENT_ACCESSORS(TRzTabDraggingEvent, OnTabDragging)
+    VELMORA_TYPED_EVENT_ACCESSORS(TRzTabOrderChangeEvent, OnTabOrderChange)
+    VELMORA_EVENT_ACCESSORS(OnScrolledTabs)
 
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
     bool CMDialogChar(char Key) override;
@@ -734,6 +769,10 @@ class TRzTabSheet : public TCustomControl {
     Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
     Q_PROPERTY(bool TabEnabled READ TabEnabled WRITE SetTabEnabled)
     Q_PROPERTY(bool TabVisible READ TabVisible WRITE SetTabVisible)
+    Q_PROPERTY(int PageIndex READ PageIndex WRITE SetPageIndex STORED false)
+    Q_PROPERTY(TRzPaintBackgroundEvent OnPaintBackground READ GetOnPaintBackground WRITE SetOnPaintBackground)
+    Q_PROPERTY(TNotifyEvent OnHide READ GetOnHide WRITE SetOnHide)
+    Q_PROPERTY(TNotifyEvent OnShow READ GetOnShow WRITE SetOnShow)
 public:
     explicit TRzTabSheet(TComponent *AOwner);
     ~TRzTabSheet() override;
@@ -757,8 +796,13 @@ public:
     void SetParent(TWinControl *AParent) override;
     TRzPaintBackgroundEvent OnPaintBackground;
     TNotifyEvent OnShow, OnHide;
+    VELMORA_TYPED_EVENT_ACCESSORS(TRzPaintBackgroundEvent, OnPaintBackground)
+    VELMORA_EVENT_ACCESSORS(OnShow)
+    VELMORA_EVENT_ACCESSORS(OnHide)
 
 protected:
+    // A page's bounds follow its page control: they are not stored.
+    std::optional<bool> PropStored(std::string_view name) const override;
     void Paint() override;
     void CMTextChanged() override;
     void CMColorChanged() override;

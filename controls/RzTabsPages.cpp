@@ -3,6 +3,7 @@
 #include "controls/RzTabs.h"
 
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/Forms.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <algorithm>
@@ -169,8 +170,19 @@ void TRzTabSheet::CMColorChanged()
 void TRzTabSheet::CMVisibleChanged()
 {
     TCustomControl::CMVisibleChanged();
-    if (Visible() ? OnShow : OnHide)
-        (Visible() ? OnShow : OnHide)(this);
+    const TNotifyEvent &handler = Visible() ? OnShow : OnHide;
+    if (!handler)
+        return;
+    // The page switch that showed or hid the page is done; a failing handler is
+    // reported and does not undo it.
+    Application().SafeNotify(handler, this);
+}
+
+std::optional<bool> TRzTabSheet::PropStored(std::string_view name) const
+{
+    if (name == "Left" || name == "Top" || name == "Width" || name == "Height")
+        return false;
+    return TCustomControl::PropStored(name);
 }
 
 void TRzTabSheet::Paint()

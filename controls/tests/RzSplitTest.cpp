@@ -481,6 +481,9 @@ TEST_F(DockingPane, TheGrabberIsACaptionBarThatShowsWhereTheFocusIs)
     EXPECT_EQ(At(img, cx, cy), Of(clInactiveCaptionText));
     // Below the bar the client begins.
     EXPECT_EQ(tool->Top(), bar.Bottom);
+    const QString dir = QDir::currentPath() + "/screenshots";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(form->RenderImage().save(dir + "/docked-pane.png"));
     // The focus in the client's button: the active caption colours.
     button->SetFocus();
     QCoreApplication::processEvents();
