@@ -164,7 +164,10 @@ void TSeriesRegionEditor::FillControls()
     Control<TButtonPen>("BPen")->LinkPen(&t->Pen);
     Control<TButtonColor>("BColor")->LinkProperty(t, "Color");
     Control<TCheckBox>("CBDrawBehind")->SetChecked(t->DrawBehindSeries());
-    Control<TButtonGradient>("BGradient")->LinkGradient(t->Gradient());
+    if (!gradientEditor_) {
+        gradientEditor_ = new TTeeGradientEditor(this, t->Gradient());
+        TeePenDlg::EmbedForm(*gradientEditor_, *Control<TWinControl>("TabGradient"));
+    }
 }
 
 void TSeriesRegionEditor::CBAutoClick(TObject *)

@@ -74,11 +74,15 @@ private:
     int transparency_ = 0;
 };
 
+class TTeeGradientEditor;
+
 class TSeriesRegionEditor : public TSeriesToolEditor {
     Q_GADGET
     VELMORA_CLASS
 public:
     explicit TSeriesRegionEditor(TComponent *AOwner);
+    // The gradient editor on the "Gradient" tab, bound to the tool's gradient.
+    TTeeGradientEditor *GradientEditor() const { return gradientEditor_; }
     Q_INVOKABLE void CBAutoClick(TObject *Sender);
     Q_INVOKABLE void EBoundChange(TObject *Sender);
     Q_INVOKABLE void CBUseOriginClick(TObject *Sender);
@@ -92,4 +96,5 @@ protected:
 
 private:
     TSeriesRegionTool *Region() const;
+    TTeeGradientEditor *gradientEditor_ = nullptr;
 };

@@ -93,6 +93,11 @@ TEST(SeriesRegionEditor, BoundsAreEditableOnlyWithoutAutomaticAndBadTextKeepsThe
     EXPECT_EQ(region->Transparency(), 25);
     Click(e->Control("CBDrawBehind"));
     EXPECT_FALSE(region->DrawBehindSeries());
+    ClickTab(e->Control("PageControl1"), "Gradient");
+    ASSERT_NE(e->GradientEditor(), nullptr);
+    EXPECT_EQ(e->GradientEditor()->Gradient(), region->Gradient());
+    Click(e->GradientEditor()->Find<TControl>("CBVisible"));
+    EXPECT_TRUE(region->Gradient()->Visible());
 }
 
 // ---------------------------------------------------------------- frame
