@@ -3,6 +3,7 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/rtl/tests/CaseName.h"
+#include "platform/tests/UserInput.h"
 
 #include <QTest>
 #include <QTimer>
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,58 @@ TEST(Focus, EnterAndExitFollowTheFocus)
     EXPECT_EQ(log, (std::vector<std::string>{"edit enter", "edit exit", "check enter", "edit enter"}));
     EXPECT_TRUE(d.edit->Focused());
     EXPECT_FALSE(d.check->Focused());
+}
+
+// An exit handler that takes the focus back keeps it where it was: the control asked for
+// is neither entered nor given the keyboard. One that sends it to a third control sends
+// it there, and one that fails after taking it back leaves it where it was too.
+TEST(Focus, AnExitHandlerKeepsOrRedirectsTheFocus)
+{
+    DialogForm d;
+    std::vector<std::string> log;
+    enum class Exit { Leave, Keep, ToCancel, KeepAndFail } exit = Exit::Keep;
+    d.edit->OnExit = [&](TObject *) {
+        log.push_back("edit exit");
+        if (exit == Exit::Keep || exit == Exit::KeepAndFail)
+            d.edit->SetFocus();
+        else if (exit == Exit::ToCancel)
+            d.cancel->SetFocus();
+        if (exit == Exit::KeepAndFail)
+            throw std::runtime_error("not left");
+    };
+    d.edit->OnEnter = [&](TObject *) { log.push_back("edit enter"); };
+    d.check->OnEnter = [&](TObject *) { log.push_back("check enter"); };
+    d.cancel->OnEnter = [&](TObject *) { log.push_back("cancel enter"); };
+    ASSERT_TRUE(UserInput::ShowActive(d.form));
+    d.edit->SetFocus();
+    ASSERT_TRUE(d.edit->Focused());
+    log.clear();
+
+    d.check->SetFocus();
+    EXPECT_EQ(log, std::vector<std::string>{"edit exit"});
+    EXPECT_TRUE(d.edit->Focused());
+    EXPECT_TRUE(d.edit->Host()->hasFocus());
+
+    log.clear();
+    exit = Exit::KeepAndFail;
+    EXPECT_THROW(d.check->SetFocus(), std::runtime_error);
+    EXPECT_EQ(log, std::vector<std::string>{"edit exit"});
+    EXPECT_TRUE(d.edit->Focused());
+
+    log.clear();
+    exit = Exit::ToCancel;
+    d.check->SetFocus();
+    EXPECT_TRUE(d.cancel->Focused());
+    EXPECT_TRUE(d.cancel->Host()->hasFocus());
+    EXPECT_EQ(log.back(), "cancel enter");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "check enter"), 0);
+
+    log.clear();
+    exit = Exit::Leave;
+    d.edit->SetFocus();
+    d.check->SetFocus();
+    EXPECT_EQ(log, (std::vector<std::string>{"edit enter", "edit exit", "check enter"}));
+    EXPECT_TRUE(d.check->Focused());
 }
 
 struct DialogKeyCase {
