@@ -1,6 +1,7 @@
 #include "controls/RzButton.h"
 
 #include "controls/RzGrafx.h"
+#include "controls/RzSpnEdt.h"
 
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/ComCtrls.h"
@@ -621,6 +622,16 @@ TRzBitBtn::TRzBitBtn(TComponent *AOwner)
 }
 
 TRzBitBtn::~TRzBitBtn() = default;
+
+void TRzBitBtn::DefineProperties(TFiler *Filer)
+{
+    TRzButton::DefineProperties(Filer);
+    if (!storedGlyph_)
+        storedGlyph_ = std::make_unique<RzSpnEdt::TStoredGlyph>();
+    RzSpnEdt::DefineGlyph(
+        Filer, "Glyph.Data", CurrentKind() == Buttons::bkCustom && !glyph_->Empty(),
+        [this]() -> TBitmap & { return *glyph_; }, [this](const TBitmap &B) { SetGlyph(B); }, *storedGlyph_);
+}
 
 TBitBtnKind TRzBitBtn::CurrentKind() const
 {

@@ -223,6 +223,10 @@ private:
 // A push button with a glyph: a strip of up to four cells (up, disabled, pressed,
 // latched) or an image of an image list, beside, above or below the caption. The stock
 // kinds give a caption, a glyph, a modal result and the default or cancel role.
+namespace RzSpnEdt {
+struct TStoredGlyph;
+} // namespace RzSpnEdt
+
 class TRzBitBtn : public TRzButton {
     Q_GADGET
     VELMORA_CLASS
@@ -277,6 +281,8 @@ protected:
     void DrawButtonCaption(TCanvas &C) override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
     std::unique_ptr<TControlActionLink> CreateActionLink() override;
+    // The glyph strip of a custom button is stored as "Glyph.Data", a bitmap file.
+    void DefineProperties(TFiler *Filer) override;
     // Also the action's image, unless the button has one of its own.
     void ActionChange(TBasicAction *Sender, bool CheckDefaults) override;
 
@@ -296,4 +302,5 @@ private:
     std::unique_ptr<TChangeLink> imagesLink_;
     int imageIndex_ = -1, disabledIndex_ = -1;
     bool modifiedGlyph_ = false;
+    std::unique_ptr<RzSpnEdt::TStoredGlyph> storedGlyph_;
 };

@@ -280,6 +280,39 @@ TEST_F(ButtonFixture, AStockKindIsStoredByItsKindAlone)
     EXPECT_EQ(dynamic_cast<TRzBitBtn *>(copy.FindComponent("Renamed"))->Caption(), "Stop");
 }
 
+// A custom glyph strip is written with its button as a bitmap file and read back cell
+// for cell; a stock kind writes no glyph, as its kind brings it back.
+TEST_F(ButtonFixture, ACustomGlyphIsWrittenAndReadBack)
+{
+    RzCommon::RegisterControlClasses();
+    Controls::RegisterStandardClasses();
+    auto *custom = Make<TRzBitBtn>("Custom", 10, 10);
+    TBitmap strip(24, 12);
+    strip.Canvas().Brush().SetColor(RGB(0, 0, 255));
+    strip.Canvas().FillRect(TRect(0, 0, 12, 12));
+    strip.Canvas().Brush().SetColor(RGB(0, 160, 0));
+    strip.Canvas().FillRect(TRect(12, 0, 24, 12));
+    custom->SetGlyph(strip);
+    auto *stock = Make<TRzBitBtn>("Stock", 100, 10);
+    stock->SetKind(Buttons::bkOK);
+    const std::string text = Classes::ComponentToText(form.get());
+    const size_t at = text.find("object Stock: TRzBitBtn");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NE(text.find("Glyph.Data = {"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Glyph.Data", at), std::string::npos) << "the stock glyph is the kind's";
+
+    TForm copy(nullptr);
+    Classes::ReadComponentText(text, &copy);
+    auto *read = dynamic_cast<TRzBitBtn *>(copy.FindComponent("Custom"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->Glyph().Width(), 24);
+    EXPECT_EQ(read->NumGlyphs(), 2);
+    EXPECT_EQ(read->Glyph().Canvas().GetPixel(3, 3), RGB(0, 0, 255));
+    EXPECT_EQ(read->Glyph().Canvas().GetPixel(20, 3), RGB(0, 160, 0));
+    EXPECT_EQ(dynamic_cast<TRzBitBtn *>(copy.FindComponent("Stock"))->Kind(), Buttons::bkOK);
+    EXPECT_EQ(Classes::ComponentToText(&copy), text);
+}
+
 struct GlyphCase {
     const char *name;
     int width, height, cells;
