@@ -30,6 +30,8 @@ void Register()
         Classes::RegisterClass<TSeriesAnimToolEditor>();
         Classes::RegisterClass<TAxisArrowToolEditor>();
         Classes::RegisterClass<TRotateToolEditor>();
+        Classes::RegisterClass<TColorBandToolEditor>();
+        Classes::RegisterClass<TGridBandToolEdit>();
         return true;
     }();
     (void)done;

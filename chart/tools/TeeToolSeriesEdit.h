@@ -14,6 +14,10 @@
 class TComboBox;
 class TLabel;
 class TAxisArrowTool;
+class TBackImageEditor;
+class TColorBandTool;
+class TGridBandBrush;
+class TGridBandTool;
 class TCursorTool;
 class TDrawLineTool;
 class TMarksTipTool;
@@ -286,4 +290,42 @@ private:
     void ShowCursor();
     TRotateTool *tool_ = nullptr;
     bool showing_ = false;
+};
+
+class TColorBandToolEditor : public TAxisToolEditor {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TColorBandToolEditor(TComponent *AOwner);
+    TBackImageEditor *PictureEditor() const { return picture_; }
+    Q_INVOKABLE void BoundChange(TObject *Sender);
+    Q_INVOKABLE void EValueChange(TObject *Sender);
+    Q_INVOKABLE void CBActiveClick(TObject *Sender);
+    Q_INVOKABLE void CBCursorChange(TObject *Sender);
+    Q_INVOKABLE void BBrushClick(TObject *Sender);
+
+protected:
+    void FillControls() override;
+
+private:
+    TColorBandTool *Band() const;
+    TBackImageEditor *picture_ = nullptr;
+};
+
+// Both bands share the controls below the tabs; the tab chooses the band they edit.
+class TGridBandToolEdit : public TAxisToolEditor {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TGridBandToolEdit(TComponent *AOwner);
+    TGridBandBrush *CurrentBand() const;
+    Q_INVOKABLE void TabChange(TObject *Sender);
+    Q_INVOKABLE void ETransparencyChange(TObject *Sender);
+    Q_INVOKABLE void BBrushClick(TObject *Sender);
+
+protected:
+    void FillControls() override;
+
+private:
+    TGridBandTool *Grid() const;
 };

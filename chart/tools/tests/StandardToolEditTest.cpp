@@ -2,6 +2,7 @@
 // and clip series tools, worked with the mouse and keyboard as the tools page shows them.
 #include "chart/tools/tests/ToolsTestKit.h"
 
+#include "chart/editor/TeeBackImage.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
@@ -153,7 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
                   4},
         BoundCase{"animation circular loop", Make<TSeriesAnimationTool>, "", "CBLoop", Act::Pick, 2, "", "Loop",
                   TeeTools::salCircular},
-        BoundCase{"animation delay", Make<TSeriesAnimationTool>, "", "EDelay", Act::Type, 0, "250", "Delay", 250}),
+        BoundCase{"animation delay", Make<TSeriesAnimationTool>, "", "EDelay", Act::Type, 0, "250", "Delay", 250},
+        BoundCase{"band transparency", Make<TColorBandTool>, "Band", "ETransparency", Act::Type, 0, "40",
+                  "Transparency", 40},
+        BoundCase{"band draw behind", Make<TColorBandTool>, "Band", "CBDrawBehind", Act::Check, 0, "", "DrawBehind",
+                  0},
+        BoundCase{"band draw behind axes", Make<TColorBandTool>, "Band", "CBDrawBehindAxes", Act::Check, 0, "",
+                  "DrawBehindAxes", 1},
+        BoundCase{"band start drag", Make<TColorBandTool>, "Lines", "CBResizeStart", Act::Check, 0, "", "ResizeStart",
+                  1},
+        BoundCase{"band end drag", Make<TColorBandTool>, "Lines", "CBResizeEnd", Act::Check, 0, "", "ResizeEnd", 1}),
     [](const auto &p) { return CaseName::FromText(p.param.name); });
 
 // ---------------------------------------------------------------- cursor
@@ -384,6 +394,88 @@ TEST(SeriesAnimToolEditor, ExecuteRunsTheAnimationReadsStopMeanwhileAndKeepsTheF
     EXPECT_EQ(button->Caption(), "&Execute !");
     EXPECT_DOUBLE_EQ(t.series->YValues()->Value(1), 10);
     EXPECT_TRUE(e->CloseQuery());
+}
+
+// ---------------------------------------------------------------- colour band
+
+TEST(ColorBandToolEditor, TypedLimitsMoveTheBandAndTheActiveBoxesAreTheDragSwitches)
+{
+    ShownChart t;
+    auto *b = t.Add<TColorBandTool>("Band");
+    b->SetAxis(t.chart->BottomAxis());
+    b->SetColor(clYellow);
+    b->Pen.SetVisible(false);
+    b->SetStartValue(1);
+    b->SetEndValue(2);
+    PageHost host(340, 280);
+    auto *e = EmbeddedEditor<TColorBandToolEditor>(host, b);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Control<TEdit>("EStart")->Text(), "1");
+    EXPECT_EQ(e->Control<TEdit>("EEnd")->Text(), "2");
+    EXPECT_EQ(e->Control<TButtonPen>("BStartPen")->Pen(), b->StartLinePen());
+    EXPECT_EQ(e->Control<TButtonPen>("BEndPen")->Pen(), b->EndLinePen());
+    ASSERT_NE(e->PictureEditor(), nullptr);
+    EXPECT_EQ(e->PictureEditor()->Picture(), b->Picture());
+
+    TypeOver(e->Control("EEnd"), "3.5");
+    EXPECT_DOUBLE_EQ(b->EndValue(), 3.5);
+    TypeOver(e->Control("EStart"), "2.5");
+    EXPECT_DOUBLE_EQ(b->StartValue(), 2.5);
+    TypeOver(e->Control("EStart"), "-");
+    EXPECT_DOUBLE_EQ(b->StartValue(), 2.5);
+    t.Settle();
+    const int y = (t.chart->ChartRect.Top + t.chart->ChartRect.Bottom) / 2;
+    EXPECT_EQ(t.Pixel(t.XPixel(3.2), y), Rgb(clYellow));
+    EXPECT_NE(t.Pixel(t.XPixel(1.5), y), Rgb(clYellow));
+
+    ClickTab(e->Control("PageControl1"), "Lines");
+    Toggle(e->Control("CBStartActive"));
+    EXPECT_TRUE(b->StartLine()->Active());
+    EXPECT_TRUE(b->ResizeStart());
+    EXPECT_TRUE(e->Control<TCheckBox>("CBResizeStart")->Checked());
+    Toggle(e->Control("CBResizeStart"));
+    EXPECT_FALSE(b->ResizeStart());
+    EXPECT_FALSE(e->Control<TCheckBox>("CBStartActive")->Checked());
+}
+
+// ---------------------------------------------------------------- grid band
+
+TEST(GridBandToolEdit, TheTabChoosesTheBandTheControlsEdit)
+{
+    ShownChart t;
+    auto *g = t.Add<TGridBandTool>("Grid");
+    g->SetAxis(t.chart->LeftAxis());
+    g->Band1()->SetColor(clYellow);
+    g->Band2()->SetColor(clAqua);
+    t.Settle();
+    ASSERT_GE(g->Stripes.size(), 2u);
+    PageHost host(320, 180);
+    auto *e = EmbeddedEditor<TGridBandToolEdit>(host, g);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->Control("BPen")->Visible());
+    EXPECT_EQ(e->CurrentBand(), g->Band1());
+    EXPECT_EQ(e->Control<TButtonColor>("BColor")->Instance(), g->Band1());
+
+    ClickTab(e->Control("PageControl1"), "Band 2");
+    EXPECT_EQ(e->CurrentBand(), g->Band2());
+    EXPECT_EQ(e->Control<TButtonColor>("BBack")->Instance(), g->Band2());
+    TypeOver(e->Control("ETransparency"), "100");
+    EXPECT_EQ(g->Band2()->Transparency(), 100);
+    EXPECT_EQ(g->Band1()->Transparency(), 0);
+    // A wholly transparent second band leaves its stripes without the band's colour.
+    t.Settle();
+    int probed = 0;
+    for (const auto &[r, band] : g->Stripes) {
+        if (r.Bottom - r.Top < 6)
+            continue;
+        ++probed;
+        if (band == 2) {
+            EXPECT_NE(t.Pixel(r.Left + 3, r.Top + 3), Rgb(clAqua));
+        } else {
+            EXPECT_EQ(t.Pixel(r.Left + 3, r.Top + 3), Rgb(clYellow));
+        }
+    }
+    EXPECT_GE(probed, 2);
 }
 
 // ---------------------------------------------------------------- clip series
