@@ -5,6 +5,7 @@
 #include "chart/tools/TeeEditPro.h"
 #include "chart/tools/TeeDragPoint.h"
 #include "chart/tools/TeeExtraLegendTool.h"
+#include "chart/tools/TeeFibonacci.h"
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeeLighting.h"
@@ -13,6 +14,7 @@
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
+#include "chart/tools/TeeSeriesStats.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 #include "chart/engine/TeCanvas.h"
@@ -53,6 +55,8 @@ void Register()
         TeeTransposeSeries::Register();
         TeeLighting::Register();
         TeeExtraLegendTool::Register();
+        TeeSeriesStats::Register();
+        TeeFibonacci::Register();
         return true;
     }();
     (void)done;
