@@ -40,6 +40,7 @@
 #include "chart/series/TeePyramid.h"
 #include "chart/series/TeeVolumePipe.h"
 #include "chart/series/TeeTagCloud.h"
+#include "chart/series/TeeCalendar.h"
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
 #include "chart/series/CurvFitt.h"
@@ -621,9 +622,10 @@ void Tee(const std::string &Dir)
     Chart::CreateNewSeries(&shapes, &shapes, TeeClassOf<TFunnelSeries>())->FillSampleValues(4);
     TeeStore::SaveChartToFile(&shapes, In(Dir, "shapes.tee"), true, false);
     TeeStore::SaveChartToFile(&shapes, In(Dir, "shapes.txt"), true, true);
-    // The specialised kinds drawn without axes: a volume pipe and a tag cloud.
+    // The specialised kinds drawn without axes: a volume pipe, a tag cloud and a calendar.
     TeeVolumePipe::Register();
     TeeTagCloud::Register();
+    TeeCalendar::Register();
     TChart special(nullptr);
     auto *pipe =
         static_cast<TVolumePipeSeries *>(Chart::CreateNewSeries(&special, &special, TeeClassOf<TVolumePipeSeries>()));
@@ -632,6 +634,10 @@ void Tee(const std::string &Dir)
     auto *cloud = static_cast<TTagCloudSeries *>(Chart::CreateNewSeries(&special, &special, TeeClassOf<TTagCloudSeries>()));
     cloud->FillSampleValues(6);
     cloud->SetFilter("a");
+    auto *calendar =
+        static_cast<TCalendarSeries *>(Chart::CreateNewSeries(&special, &special, TeeClassOf<TCalendarSeries>()));
+    calendar->SetDate(SysUtils::EncodeDate(2026, 2, 15));
+    calendar->Months()->SetUpperCase(true);
     TeeStore::SaveChartToFile(&special, In(Dir, "special.tee"), true, false);
     TeeStore::SaveChartToFile(&special, In(Dir, "special.txt"), true, true);
     // The gauges: a dial, a numeric gauge with its text markers, a vertical bar and a

@@ -12,6 +12,7 @@
 #include "chart/series/StatCharStats.h"
 #include "chart/series/TeeBezie.h"
 #include "chart/series/TeeBoxPlot.h"
+#include "chart/series/TeeCalendar.h"
 #include "chart/series/TeeCircularGauge.h"
 #include "chart/series/TeeCount.h"
 #include "chart/series/TeeCumu.h"
@@ -81,4 +82,5 @@ void TeeSeriesKinds::Register()
     ImaPoint::Register();
     TeeVolumePipe::Register();
     TeeTagCloud::Register();
+    TeeCalendar::Register();
 }

@@ -1,0 +1,316 @@
+// The calendar: the cells of a known month at pixels computed from the axes, the days
+// of the neighbouring months, clicks on days, the title menu and the month buttons,
+// the change event, its picture, registration and streams.
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartSample.h"
+#include "chart/editor/TeeCustomShapeEditor.h"
+#include "chart/series/TeeCalendar.h"
+#include "chart/series/TeeCalendarEditor.h"
+#include "chart/series/tests/SeriesPageChecks.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/StdCtrls.h"
+#include "chart/series/tests/GalleryChecks.h"
+#include "chart/series/tests/KindChecks.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/Menus.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+using SysUtils::TDateTime;
+
+namespace {
+
+struct CalendarChart {
+    TRecordingCanvas canvas;
+    TChart chart{nullptr};
+    TCalendarSeries *cal = nullptr;
+    CalendarChart()
+    {
+        TeeStore::RegisterChartClasses();
+        TeeCalendar::Register();
+        chart.SetBevelOuter(ExtCtrls::bvNone);
+        chart.SetView3D(false);
+        chart.Legend()->SetVisible(false);
+        chart.SetBounds(0, 0, 420, 320);
+        cal = chart.AddSeriesOfClass<TCalendarSeries>();
+        cal->FirstDayOfWeek = 0;
+        // February 2026 begins on a Sunday
+        cal->SetDate(SysUtils::EncodeDate(2026, 2, 15));
+    }
+    void Record()
+    {
+        chart.SetBufferedDisplay(false);
+        canvas.Clear();
+        chart.DrawUnbuffered(&canvas, TRect(0, 0, chart.Width(), chart.Height()));
+        chart.Canvas().AttachCanvas(&canvas);
+    }
+    // Pixel of a column or row boundary, from the axes alone.
+    int ColumnX(double c) const
+    {
+        const TChartAxis *a = chart.BottomAxis();
+        return int(std::lrint(a->IAxisSize() * c / 7)) + a->IStartPos();
+    }
+    int RowY(double r, int rows = 8) const
+    {
+        const TChartAxis *a = chart.LeftAxis();
+        return int(std::lrint(a->IAxisSize() * r / rows)) + a->IStartPos();
+    }
+    // Texts written, by text, with their position; the last one wins.
+    std::multimap<std::string, TPoint> Texts() const
+    {
+        std::multimap<std::string, TPoint> t;
+        for (const auto &r : canvas.Records())
+            if (r.Op == "TextOut" && r.Args.size() >= 2)
+                t.emplace(r.Text, TPoint(r.Args[0], r.Args[1]));
+        return t;
+    }
+    TPoint CellCentre(int c, int r) const { return TPoint((ColumnX(c - 1) + ColumnX(c)) / 2, (RowY(r - 1) + RowY(r)) / 2); }
+};
+
+bool WrittenAt(const std::multimap<std::string, TPoint> &t, const std::string &text, int x)
+{
+    auto [a, b] = t.equal_range(text);
+    for (auto i = a; i != b; ++i)
+        if (i->second.X == x)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(Calendar, AKnownMonthPutsItsDaysInTheirCells)
+{
+    CalendarChart c;
+    c.Record();
+    EXPECT_EQ(c.cal->Rows(), 8);
+    EXPECT_EQ(c.cal->FirstDayColumn(), 7);
+    EXPECT_EQ(c.cal->FirstWeekRow(), 3);
+    const auto t = c.Texts();
+    // the title and the weekday names
+    ASSERT_EQ(t.count("February, 2026"), 1u);
+    EXPECT_EQ(t.find("February, 2026")->second.X, c.ColumnX(3.5));
+    EXPECT_TRUE(WrittenAt(t, "Mon", c.ColumnX(0.5)));
+    EXPECT_TRUE(WrittenAt(t, "Sun", c.ColumnX(6.5)));
+    // day 1 on the Sunday column, the six days before from January
+    EXPECT_TRUE(WrittenAt(t, "1", c.ColumnX(6.5)));
+    for (int col = 1; col <= 6; ++col)
+        EXPECT_TRUE(WrittenAt(t, std::to_string(25 + col), c.ColumnX(col - 0.5))) << col;
+    // the 15th on the Sunday of the third week row, the 28th on the Saturday of row 7
+    const auto fifteenth = t.find("15");
+    ASSERT_NE(fifteenth, t.end());
+    EXPECT_EQ(fifteenth->second.X, c.ColumnX(6.5));
+    c.chart.Canvas().AssignFont(*c.cal->Today()->Font());
+    EXPECT_EQ(fifteenth->second.Y, c.RowY(4.5) - c.chart.Canvas().TextHeight("W") / 2);
+    EXPECT_TRUE(WrittenAt(t, "28", c.ColumnX(5.5)));
+    // the cells of a day lie one pixel inside the grid lines
+    EXPECT_EQ(c.cal->CellRect(7, 5), TRect(c.ColumnX(6) + 1, c.RowY(4) + 1, c.ColumnX(7) - 1, c.RowY(5) - 1));
+    EXPECT_EQ(c.cal->Today()->ShapeBounds.Left, c.ColumnX(6) + 1);
+    EXPECT_EQ(c.cal->Today()->ShapeBounds.Top, c.RowY(4) + 1);
+}
+
+TEST(Calendar, TodayIsFilledWithItsPaletteColour)
+{
+    CalendarChart c;
+    TBitmap b(c.chart.Width(), c.chart.Height());
+    ChartSample::Render(c.chart, b);
+    EXPECT_EQ(c.cal->Today()->Color(), c.chart.PaletteColor(3));
+    // a corner of the 15th's cell, away from its number
+    EXPECT_EQ(b.Canvas().Pixels(c.ColumnX(6) + 3, c.RowY(4) + 3), c.chart.PaletteColor(3));
+    // an ordinary day is transparent: the chart's back shows
+    EXPECT_NE(b.Canvas().Pixels(c.ColumnX(1) + 3, c.RowY(4) + 3), c.chart.PaletteColor(3));
+}
+
+TEST(Calendar, ClickingADayOfTheNextMonthMovesIntoIt)
+{
+    CalendarChart c;
+    c.Record();
+    // row 7 column 7 holds 1 March
+    const TPoint p = c.CellCentre(7, 7);
+    c.cal->Click(p.X, p.Y);
+    EXPECT_EQ(c.cal->Date(), SysUtils::EncodeDate(2026, 3, 1));
+    c.Record();
+    EXPECT_EQ(c.Texts().count("March, 2026"), 1u);
+    // a click on a January day goes back two months
+    const TPoint q = c.CellCentre(1, 3);
+    c.cal->Click(q.X, q.Y);
+    EXPECT_EQ(c.cal->Date(), SysUtils::EncodeDate(2026, 2, 23));
+}
+
+TEST(Calendar, WithoutTrailingDaysTheEmptyCellsKeepTheDate)
+{
+    CalendarChart c;
+    c.cal->Trailing()->SetVisible(false);
+    c.Record();
+    const TDateTime before = c.cal->Date();
+    for (const TPoint p : {c.CellCentre(2, 3), c.CellCentre(7, 7), c.CellCentre(3, 8)})
+        c.cal->Click(p.X, p.Y);
+    EXPECT_EQ(c.cal->Date(), before);
+    const TPoint day = c.CellCentre(2, 4);
+    c.cal->Click(day.X, day.Y);
+    EXPECT_EQ(c.cal->Date(), SysUtils::EncodeDate(2026, 2, 3));
+}
+
+TEST(Calendar, ATitleMenuChoiceKeepsTheDayWithinTheMonth)
+{
+    CalendarChart c;
+    c.cal->SetDate(SysUtils::EncodeDate(2024, 3, 31));
+    c.Record();
+    const TRect title = c.cal->Months()->ShapeBounds;
+    c.cal->Click((title.Left + title.Right) / 2, (title.Top + title.Bottom) / 2);
+    ASSERT_NE(c.cal->MonthsMenu(), nullptr);
+    TMenuItem *items = c.cal->MonthsMenu()->Items();
+    ASSERT_EQ(items->Count(), 12);
+    EXPECT_EQ(items->Items(1)->Caption, "February");
+    items->Items(1)->Click();
+    EXPECT_EQ(c.cal->Date(), SysUtils::EncodeDate(2024, 2, 29));
+}
+
+TEST(Calendar, TheButtonsStepAMonthClampingTheDay)
+{
+    CalendarChart c;
+    c.cal->SetDate(SysUtils::EncodeDate(2025, 12, 31));
+    ASSERT_NE(c.cal->NextButton(), nullptr);
+    ASSERT_NE(c.cal->PreviousButton(), nullptr);
+    EXPECT_EQ(c.cal->PreviousButton()->Left(), 6);
+    EXPECT_EQ(c.cal->NextButton()->Left(), 30);
+    c.cal->NextButton()->Click();
+    EXPECT_EQ(c.cal->Date(), SysUtils::EncodeDate(2026, 1, 31));
+    c.cal->NextButton()->Click();
+    EXPECT_EQ(c.cal->Date(), SysUtils::EncodeDate(2026, 2, 28));
+    c.cal->PreviousButton()->Click();
+    EXPECT_EQ(c.cal->Date(), SysUtils::EncodeDate(2026, 1, 28));
+    c.cal->SetActive(false);
+    EXPECT_FALSE(c.cal->NextButton()->Visible());
+    c.cal->SetActive(true);
+    c.cal->SetNextButtonVisible(false);
+    EXPECT_FALSE(c.cal->NextButton()->Visible());
+    EXPECT_TRUE(c.cal->PreviousButton()->Visible());
+}
+
+TEST(Calendar, OnChangeMayReplaceTheNewDateAndSameDateIsQuiet)
+{
+    CalendarChart c;
+    int calls = 0;
+    c.cal->OnChange = [&](TCalendarSeries *, TDateTime &v) {
+        ++calls;
+        v = SysUtils::EncodeDate(2030, 1, 1);
+    };
+    c.cal->SetDate(SysUtils::EncodeDate(2026, 5, 5));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(c.cal->Date(), SysUtils::EncodeDate(2030, 1, 1));
+    c.cal->SetDate(SysUtils::EncodeDate(2030, 1, 1));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Calendar, WithoutHeaderRowsTheWeeksShareTheHeight)
+{
+    CalendarChart c;
+    c.cal->WeekDays()->SetVisible(false);
+    c.cal->Months()->SetVisible(false);
+    c.Record();
+    EXPECT_EQ(c.cal->Rows(), 6);
+    EXPECT_EQ(c.cal->FirstWeekRow(), 1);
+    const int size = c.chart.LeftAxis()->IAxisSize();
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_NEAR(c.cal->RowPixel(r) - c.cal->RowPixel(r - 1), size / 6.0, 1) << r;
+    const auto t = c.Texts();
+    EXPECT_EQ(t.count("February, 2026"), 0u);
+    EXPECT_EQ(t.count("Mon"), 0u);
+    EXPECT_TRUE(WrittenAt(t, "1", c.ColumnX(6.5)));
+}
+
+TEST(Calendar, ASundayFirstWeekMovesTheColumns)
+{
+    CalendarChart c;
+    c.cal->FirstDayOfWeek = 6;
+    c.Record();
+    EXPECT_EQ(c.cal->FirstDayColumn(), 1);
+    const auto t = c.Texts();
+    EXPECT_TRUE(WrittenAt(t, "Sun", c.ColumnX(0.5)));
+    EXPECT_TRUE(WrittenAt(t, "Sat", c.ColumnX(6.5)));
+}
+
+TEST(Calendar, RegisteredAndWrittenBackUnchanged)
+{
+    TeeStore::RegisterChartClasses();
+    TeeCalendar::Register();
+    kindchecks::ExpectRegistered({"TCalendarSeries", "Calendar", "Other", "TCalendarSeriesEditor", 1});
+    TChart chart(nullptr);
+    auto *s = static_cast<TCalendarSeries *>(Chart::CreateNewSeries(&chart, &chart, TeeClassOf<TCalendarSeries>()));
+    s->SetDate(SysUtils::EncodeDate(2019, 7, 4));
+    s->WeekDays()->SetUpperCase(true);
+    s->Months()->SetFormat("mmm yyyy");
+    s->Trailing()->SetVisible(false);
+    s->Sunday()->Font()->SetSize(13);
+    for (bool asText : {false, true}) {
+        const std::string written = kindchecks::Written(chart, asText);
+        TChart loaded(nullptr);
+        kindchecks::Read(written, loaded);
+        ASSERT_EQ(loaded.SeriesCount(), 1);
+        auto *l = dynamic_cast<TCalendarSeries *>(loaded.SeriesAt(0));
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Date(), SysUtils::EncodeDate(2019, 7, 4));
+        EXPECT_TRUE(l->WeekDays()->UpperCase());
+        EXPECT_EQ(l->Months()->Format(), "mmm yyyy");
+        EXPECT_FALSE(l->Trailing()->Visible());
+        EXPECT_EQ(l->Sunday()->Font()->Size(), 13);
+        EXPECT_EQ(kindchecks::Written(loaded, asText), written) << (asText ? "text" : "binary");
+    }
+}
+
+TEST(Calendar, GalleryPreviewShowsTheMonth)
+{
+    TeeStore::RegisterChartClasses();
+    TeeCalendar::Register();
+    kindchecks::ExpectPreviewShowsSeries("TCalendarSeries", "Other");
+}
+
+// ---- editor
+
+namespace {
+struct CalendarEditor : kindchecks::KindEditorFixture {
+    CalendarEditor() : KindEditorFixture(420, 320) { TeeCalendar::Register(); }
+};
+} // namespace
+
+TEST_F(CalendarEditor, ChecksShowRowsDaysAndButtonsAndTabsEditTheCells)
+{
+    using namespace EditorTestKit;
+    auto *s = chart.AddSeriesOfClass<TCalendarSeries>();
+    s->Trailing()->SetVisible(false);
+    auto *e = Open<TCalendarSeriesEditor>(s);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Series(), s);
+    EXPECT_FALSE(e->Control<TCheckBox>("CBTrailing")->Checked());
+    EXPECT_TRUE(e->Control<TCheckBox>("CBWeekDays")->Checked());
+    EXPECT_EQ(e->Control<TButtonPen>("BLines")->Pen(), &s->Pen);
+    EXPECT_FALSE(s->Trailing()->Visible());
+    const auto tick = [&](const char *name) {
+        TControl *box = e->Control(name);
+        ClickAt(box, 6, box->Height() / 2);
+    };
+    tick("CBTrailing");
+    EXPECT_TRUE(s->Trailing()->Visible());
+    tick("CBWeekUpper");
+    EXPECT_TRUE(s->WeekDays()->UpperCase());
+    tick("CBMonths");
+    EXPECT_FALSE(s->Months()->Visible());
+    tick("CBNext");
+    EXPECT_FALSE(s->NextButtonVisible());
+    // a cell's tab gets the shape pages bound to that cell when first shown
+    auto *pages = e->Control<TPageControl>("PageControl1");
+    EXPECT_EQ(e->CellEditor("TabSunday"), nullptr);
+    for (int i = 0; i < pages->PageCount(); ++i)
+        if (pages->Pages(i)->Caption() == "Sunday") {
+            pages->SetActivePage(pages->Pages(i));
+            if (pages->OnChange)
+                pages->OnChange(pages);
+        }
+    ASSERT_NE(e->CellEditor("TabSunday"), nullptr);
+    EXPECT_EQ(e->CellEditor("TabSunday")->Shape(), s->Sunday());
+}
