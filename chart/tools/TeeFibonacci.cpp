@@ -1,9 +1,15 @@
 #include "chart/tools/TeeFibonacci.h"
 
+#include "chart/editor/TeeEdiFont.h"
+#include "chart/editor/TeeMargins.h"
+#include "chart/editor/TeePenDlg.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/StdCtrls.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TeeFibonacci {
@@ -12,6 +18,9 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterToolClasses({TeeClassOf<TFibonacciTool>()});
+        TeeToolSeriesEdit::Register();
+        TeePenDlg::RegisterEditorControls();
+        Classes::RegisterClass<TFibonacciEditor>();
         return true;
     }();
     (void)done;
@@ -202,4 +211,133 @@ void TFibonacciTool::CopyFrom(TCustomChartElement *Source)
         trendPen_->Assign(t->trendPen_.get());
     }
     TTeeCustomToolSeries::CopyFrom(Source);
+}
+
+// ---------------------------------------------------------------- editor
+
+namespace {
+const TeeToolSeriesEdit::TBoundControl fibonacciBound[] = {
+    {"RBArc", "DrawStyle", nullptr, 0},
+    {"RBFan", "DrawStyle", nullptr, 1},
+    {"CBLabels", "ShowLabels"},
+    {"EAngle", "LabelsAngle", "UDAngle"},
+};
+
+std::string ShortFloat(double v) { return SysUtils::FloatToStr(v); }
+} // namespace
+
+TFibonacciEditor::TFibonacciEditor(TComponent *AOwner) : TBoundToolEditor(AOwner, fibonacciBound)
+{
+    TeeFibonacci::Register();
+    Load("TeeFibonacciEdit.vfm");
+}
+
+TFibonacciTool *TFibonacciEditor::Fibonacci() const { return dynamic_cast<TFibonacciTool *>(Tool()); }
+
+void TFibonacciEditor::FillControls()
+{
+    TBoundToolEditor::FillControls();
+    TFibonacciTool *t = Fibonacci();
+    if (!t)
+        return;
+    Control<TButtonPen>("BTrendPen")->LinkPen(t->TrendPen());
+    Control<TEdit>("EXStart")->SetText(ShortFloat(t->StartX()));
+    Control<TEdit>("EYStart")->SetText(ShortFloat(t->StartY()));
+    Control<TEdit>("EXEnd")->SetText(ShortFloat(t->EndX()));
+    Control<TEdit>("EYEnd")->SetText(ShortFloat(t->EndY()));
+    ShowLevel(0);
+}
+
+// A text that is not a number leaves the point as it was.
+void TFibonacciEditor::EPointChange(TObject *Sender)
+{
+    TFibonacciTool *t = Fibonacci();
+    auto *edit = dynamic_cast<TEdit *>(Sender);
+    long double v = 0;
+    if (!t || !showing_ || !edit || !SysUtils::TryStrToFloat(edit->Text(), v))
+        return;
+    const std::string name = edit->Name();
+    if (name == "EXStart")
+        t->SetStartX(double(v));
+    else if (name == "EYStart")
+        t->SetStartY(double(v));
+    else if (name == "EXEnd")
+        t->SetEndX(double(v));
+    else if (name == "EYEnd")
+        t->SetEndY(double(v));
+}
+
+int TFibonacciEditor::SelectedLevel() const
+{
+    TFibonacciTool *t = Fibonacci();
+    if (!t || t->Levels()->Count() == 0)
+        return -1;
+    return std::clamp(TeeMargins::UpDownValue(*Control<TUpDown>("UDLevel")), 0, t->Levels()->Count() - 1);
+}
+
+void TFibonacciEditor::ShowLevel(int Index)
+{
+    TFibonacciTool *t = Fibonacci();
+    if (!t)
+        return;
+    const int count = t->Levels()->Count();
+    const bool any = count > 0;
+    for (const char *name : {"GBLevels", "ELevel", "UDLevel", "ELevelValue", "BLevelPen", "BRemoveLevel"})
+        Control(name)->SetEnabled(any);
+    auto *ud = Control<TUpDown>("UDLevel");
+    ud->Min = 0;
+    ud->Max = std::max(0, count - 1);
+    if (!any) {
+        Control<TEdit>("ELevelValue")->SetText("");
+        Control<TButtonPen>("BLevelPen")->LinkPen(nullptr);
+        return;
+    }
+    Index = std::clamp(Index, 0, count - 1);
+    ud->SetPosition(Index);
+    TFibonacciItem *level = t->Levels()->Level(Index);
+    Control<TEdit>("ELevelValue")->SetText(ShortFloat(level->Value()));
+    Control<TButtonPen>("BLevelPen")->LinkPen(level->Pen());
+}
+
+void TFibonacciEditor::ELevelChange(TObject *)
+{
+    if (showing_)
+        ShowLevel(SelectedLevel());
+}
+
+void TFibonacciEditor::Button1Click(TObject *)
+{
+    if (TFibonacciTool *t = Fibonacci()) {
+        t->Levels()->Add();
+        t->RepaintChart();
+        ShowLevel(t->Levels()->Count() - 1);
+    }
+}
+
+void TFibonacciEditor::BRemoveLevelClick(TObject *)
+{
+    TFibonacciTool *t = Fibonacci();
+    const int index = SelectedLevel();
+    if (!t || index < 0)
+        return;
+    Control<TButtonPen>("BLevelPen")->LinkPen(nullptr);
+    t->Levels()->Delete(index);
+    t->RepaintChart();
+    ShowLevel(index);
+}
+
+void TFibonacciEditor::Button3Click(TObject *)
+{
+    if (TFibonacciTool *t = Fibonacci()) {
+        Control<TButtonPen>("BLevelPen")->LinkPen(nullptr);
+        t->ResetLevels();
+        t->RepaintChart();
+        ShowLevel(0);
+    }
+}
+
+void TFibonacciEditor::Button2Click(TObject *)
+{
+    if (TFibonacciTool *t = Fibonacci())
+        TeeEdiFont::EditFont(this, t->LabelsFont());
 }

@@ -6,6 +6,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/tools/TeeToolSeriesEdit.h"
 
 #include <QtCore/qobjectdefs.h>
 
@@ -108,6 +109,7 @@ public:
 
     void ChartNotify(int Stage) override;
     void CopyFrom(TCustomChartElement *Source) override;
+    std::string EditorClassName() const override { return "TFibonacciEditor"; }
     std::string DisplayName() const override { return "Fibonacci"; }
     std::string DescriptionText() const override { return "Draws Fibonacci arcs and fans over financial data."; }
 
@@ -121,4 +123,28 @@ private:
     int labelsAngle_ = 90;
     bool showLabels_ = true;
     TPoint centre_{-1, -1};
+};
+
+// Pages "Trendline", "Levels" and "Labels"; each control writes back at once.
+class TFibonacciEditor : public TBoundToolEditor {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TFibonacciEditor(TComponent *AOwner);
+    Q_INVOKABLE void EPointChange(TObject *Sender);
+    Q_INVOKABLE void ELevelChange(TObject *Sender);
+    Q_INVOKABLE void Button1Click(TObject *Sender);
+    Q_INVOKABLE void BRemoveLevelClick(TObject *Sender);
+    Q_INVOKABLE void Button3Click(TObject *Sender);
+    Q_INVOKABLE void Button2Click(TObject *Sender);
+    // The level the level page shows; -1 when there is none.
+    int SelectedLevel() const;
+
+protected:
+    void FillControls() override;
+
+private:
+    TFibonacciTool *Fibonacci() const;
+    // Enables the level controls and shows the level at Index.
+    void ShowLevel(int Index);
 };
