@@ -41,6 +41,7 @@
 #include "chart/series/TeeVolumePipe.h"
 #include "chart/series/TeeTagCloud.h"
 #include "chart/series/TeeCalendar.h"
+#include "chart/series/TeeOrgSeries.h"
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
 #include "chart/series/CurvFitt.h"
@@ -622,8 +623,10 @@ void Tee(const std::string &Dir)
     Chart::CreateNewSeries(&shapes, &shapes, TeeClassOf<TFunnelSeries>())->FillSampleValues(4);
     TeeStore::SaveChartToFile(&shapes, In(Dir, "shapes.tee"), true, false);
     TeeStore::SaveChartToFile(&shapes, In(Dir, "shapes.txt"), true, true);
-    // The specialised kinds drawn without axes: a volume pipe, a tag cloud and a calendar.
+    // The specialised kinds drawn without axes: a volume pipe, a tag cloud, a calendar
+    // and an organisation chart.
     TeeVolumePipe::Register();
+    TeeOrgSeries::Register();
     TeeTagCloud::Register();
     TeeCalendar::Register();
     TChart special(nullptr);
@@ -638,6 +641,9 @@ void Tee(const std::string &Dir)
         static_cast<TCalendarSeries *>(Chart::CreateNewSeries(&special, &special, TeeClassOf<TCalendarSeries>()));
     calendar->SetDate(SysUtils::EncodeDate(2026, 2, 15));
     calendar->Months()->SetUpperCase(true);
+    auto *org = static_cast<TOrgSeries *>(Chart::CreateNewSeries(&special, &special, TeeClassOf<TOrgSeries>()));
+    org->FillSampleValues();
+    org->SetLineStyle(TeeOrgSeries::lsDiagonal);
     TeeStore::SaveChartToFile(&special, In(Dir, "special.tee"), true, false);
     TeeStore::SaveChartToFile(&special, In(Dir, "special.txt"), true, true);
     // The gauges: a dial, a numeric gauge with its text markers, a vertical bar and a

@@ -25,6 +25,7 @@
 #include "chart/series/TeeKagiSeries.h"
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/TeeOHLCIndicators.h"
+#include "chart/series/TeeOrgSeries.h"
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeePointFigure.h"
 #include "chart/series/TeePolar.h"
@@ -83,4 +84,5 @@ void TeeSeriesKinds::Register()
     TeeVolumePipe::Register();
     TeeTagCloud::Register();
     TeeCalendar::Register();
+    TeeOrgSeries::Register();
 }

@@ -1,0 +1,237 @@
+// The organisation chart: node boxes of a small tree at positions worked out from the
+// chart rectangle, sizes and spacing; connector lines; deleting subtrees; loops in the
+// parent links; its picture, registration and streams.
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/Chart.h"
+#include "chart/series/TeeOrgSeries.h"
+#include "chart/series/tests/GalleryChecks.h"
+#include "chart/series/tests/KindChecks.h"
+#include "platform/graphics/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int BoxW = 60, BoxH = 30;
+
+struct OrgChart {
+    TRecordingCanvas canvas;
+    TChart chart{nullptr};
+    TOrgSeries *org = nullptr;
+    OrgChart()
+    {
+        TeeStore::RegisterChartClasses();
+        TeeOrgSeries::Register();
+        chart.SetBevelOuter(ExtCtrls::bvNone);
+        chart.SetView3D(false);
+        chart.Legend()->SetVisible(false);
+        chart.SetBounds(0, 0, 500, 360);
+        org = chart.AddSeriesOfClass<TOrgSeries>();
+        org->Marks.SetVisible(false);
+        org->Pen.SetColor(0x0000FF);
+        // boxes of one fixed size, so that positions follow from the spacing alone
+        org->Format()->SetAutoSize(false);
+        org->Format()->ShapeBounds = TRect(0, 0, BoxW - 1, BoxH - 1);
+    }
+    void Draw()
+    {
+        chart.SetBufferedDisplay(false);
+        canvas.Clear();
+        chart.DrawUnbuffered(&canvas, TRect(0, 0, chart.Width(), chart.Height()));
+        chart.Canvas().AttachCanvas(&canvas);
+    }
+    int Centre() const { return (chart.ChartRect.Left + chart.ChartRect.Right) / 2; }
+    int Top() const { return chart.ChartRect.Top; }
+    // Lines drawn in the series' pen as (x0, y0, x1, y1): a move and a line to.
+    std::vector<std::vector<int>> Lines() const
+    {
+        std::vector<std::vector<int>> r;
+        const auto &recs = canvas.Records();
+        for (std::size_t k = 0; k + 1 < recs.size(); ++k)
+            if (recs[k].Op == "MoveTo" && recs[k + 1].Op == "LineTo" && recs[k + 1].PenColor == 0x0000FF)
+                r.push_back({recs[k].Args[0], recs[k].Args[1], recs[k + 1].Args[0], recs[k + 1].Args[1]});
+        return r;
+    }
+    bool HasLine(int x0, int y0, int x1, int y1) const
+    {
+        for (const auto &l : Lines())
+            if (l.size() >= 4 && ((l[0] == x0 && l[1] == y0 && l[2] == x1 && l[3] == y1) ||
+                                  (l[0] == x1 && l[1] == y1 && l[2] == x0 && l[3] == y0)))
+                return true;
+        return false;
+    }
+};
+
+TRect Box(int left, int top) { return TRect(left, top, left + BoxW - 1, top + BoxH - 1); }
+
+} // namespace
+
+TEST(OrgChart, ASmallTreeIsLaidOutLevelByLevel)
+{
+    OrgChart c;
+    const int a = c.org->AddNode("A", -1);
+    const int b = c.org->AddNode("B", a);
+    const int d = c.org->AddNode("C", a);
+    c.org->AddNode("D", d);
+    c.Draw();
+    const int t = c.Top(), cx = c.Centre();
+    const TRect root = Box(cx - BoxW / 2, t);
+    EXPECT_EQ(c.org->NodeBounds(a), root);
+    // two children: 8 pixels apart, centred under the root's centre, 16 pixels lower
+    const int rc = (root.Left + root.Right) / 2, t2 = t + BoxH + 16;
+    const int x0 = rc - (2 * BoxW + 8) / 2;
+    EXPECT_EQ(c.org->NodeBounds(b), Box(x0, t2));
+    EXPECT_EQ(c.org->NodeBounds(d), Box(x0 + BoxW + 8, t2));
+    // one grandchild straight under its parent
+    const TRect cBox = c.org->NodeBounds(d);
+    const int cc = (cBox.Left + cBox.Right) / 2;
+    EXPECT_EQ(c.org->NodeBounds(3), Box(cc - BoxW / 2, t2 + BoxH + 16));
+    EXPECT_EQ(c.org->PointPixelX(d), cc);
+    EXPECT_EQ(c.org->PointPixelY(d), cBox.Bottom);
+    EXPECT_EQ(c.org->PointIndexAt(cBox.Left, cBox.Top), d);
+    EXPECT_EQ(c.org->PointIndexAt(cBox.Right, cBox.Bottom), d);
+    EXPECT_EQ(c.org->PointIndexAt(cBox.Right + 2, cBox.Bottom), -1);
+    // squared lines: the root's drop, the bar over its children, a short line into each,
+    // and one straight line from C down to its only child
+    const int barY = t2 - 8;
+    const TRect bBox = c.org->NodeBounds(b);
+    const int bc = (bBox.Left + bBox.Right) / 2;
+    EXPECT_TRUE(c.HasLine(rc, root.Bottom, rc, t + BoxH + 8));
+    EXPECT_TRUE(c.HasLine(bc, barY, cc, barY));
+    EXPECT_TRUE(c.HasLine(bc, barY, bc, t2));
+    EXPECT_TRUE(c.HasLine(cc, barY, cc, t2));
+    const TRect g = c.org->NodeBounds(3);
+    const int gc = (g.Left + g.Right) / 2;
+    EXPECT_EQ(g.Top, cBox.Bottom + 17);
+    EXPECT_TRUE(c.HasLine(gc, cBox.Bottom, gc, g.Top));
+}
+
+TEST(OrgChart, DiagonalLinesRunFromEachBoxToItsParentsCentre)
+{
+    OrgChart c;
+    c.org->SetLineStyle(TeeOrgSeries::lsDiagonal);
+    c.org->AddNode("A", -1);
+    c.org->AddNode("B", 0);
+    c.org->AddNode("C", 0);
+    c.org->AddNode("D", 2);
+    c.Draw();
+    const TRect a = c.org->NodeBounds(0), b = c.org->NodeBounds(1), d = c.org->NodeBounds(2), e = c.org->NodeBounds(3);
+    const int ac = (a.Left + a.Right) / 2, dc = (d.Left + d.Right) / 2;
+    EXPECT_TRUE(c.HasLine((b.Left + b.Right) / 2, b.Top, ac, a.Bottom));
+    EXPECT_TRUE(c.HasLine(dc, d.Top, ac, a.Bottom));
+    // an only child: one vertical segment from the parent's centre
+    EXPECT_TRUE(c.HasLine(dc, e.Top, dc, d.Bottom));
+}
+
+TEST(OrgChart, TwoRootsStandSideBySideUnjoined)
+{
+    OrgChart c;
+    c.org->AddNode("A", -1);
+    c.org->AddNode("B", -1);
+    c.Draw();
+    const int x0 = c.Centre() - (2 * BoxW + 8) / 2;
+    EXPECT_EQ(c.org->NodeBounds(0), Box(x0, c.Top()));
+    EXPECT_EQ(c.org->NodeBounds(1), Box(x0 + BoxW + 8, c.Top()));
+    EXPECT_TRUE(c.Lines().empty());
+}
+
+TEST(OrgChart, AHiddenNodeTakesItsSubtreeAlong)
+{
+    OrgChart c;
+    c.org->AddNode("A", -1);
+    c.org->AddNode("B", 0);
+    c.org->AddNode("C", 0);
+    c.org->AddNode("D", 1);
+    c.org->Items()->Item(1)->Format()->SetVisible(false);
+    c.Draw();
+    // C is now the only child, straight under A; D under the hidden B is not placed
+    const TRect a = c.org->NodeBounds(0), cBox = c.org->NodeBounds(2);
+    EXPECT_EQ(cBox.Left, (a.Left + a.Right) / 2 - BoxW / 2);
+    EXPECT_EQ(c.org->NodeBounds(3), TRect(0, 0, BoxW - 1, BoxH - 1));
+}
+
+TEST(OrgChart, DeletingANodeTakesItsSubtreeAndRenumbersParents)
+{
+    OrgChart c;
+    c.org->FillSampleValues();
+    ASSERT_EQ(c.org->PointCount(), 6);
+    ASSERT_EQ(c.org->Items()->Count(), 6);
+    EXPECT_EQ(c.org->ParentOf(3), 2);
+    EXPECT_EQ(c.org->ParentOf(5), 4);
+    EXPECT_NE(c.org->PointLabel(0).find("President"), std::string::npos);
+    c.org->DeletePoint(1);
+    ASSERT_EQ(c.org->PointCount(), 5);
+    EXPECT_EQ(c.org->Items()->Count(), 5);
+    EXPECT_EQ(c.org->ParentOf(2), 1);
+    EXPECT_EQ(c.org->ParentOf(4), 3);
+    EXPECT_NE(c.org->PointLabel(1).find("Product Manager"), std::string::npos);
+    c.org->DeletePoint(0);
+    EXPECT_EQ(c.org->PointCount(), 0);
+    EXPECT_EQ(c.org->Items()->Count(), 0);
+}
+
+// Parent links that loop are cut once: every node is drawn, none twice, and the caller
+// hears of each cut.
+TEST(OrgChart, ALoopInTheParentLinksIsCutAndReported)
+{
+    OrgChart c;
+    c.org->AddNode("R", -1);
+    c.org->AddNode("X", 2);
+    c.org->AddNode("Y", 1);
+    c.org->AddNode("Z", 3);
+    c.org->AddNode("W", 2);
+    std::vector<int> told;
+    c.org->OnCycle = [&](TOrgSeries *, int i) { told.push_back(i); };
+    EXPECT_EQ(c.org->CycleBreaks(), (std::vector<int>{1, 3}));
+    c.Draw();
+    EXPECT_EQ(told, (std::vector<int>{1, 3}));
+    int texts = 0;
+    for (const auto &r : c.canvas.Records())
+        texts += r.Op == "TextOut" && r.Text.size() == 1;
+    EXPECT_EQ(texts, 5);
+    // the cut nodes stand as roots beside the true one; Y hangs under X, W under Y
+    const TRect r = c.org->NodeBounds(0), x = c.org->NodeBounds(1), y = c.org->NodeBounds(2), w = c.org->NodeBounds(4);
+    EXPECT_EQ(x.Top, r.Top);
+    EXPECT_GT(y.Top, x.Bottom);
+    EXPECT_GT(w.Top, y.Bottom);
+    // deleting in a loop ends too
+    c.org->DeletePoint(3);
+    EXPECT_EQ(c.org->PointCount(), 4);
+}
+
+TEST(OrgChart, RegisteredAndWrittenBackUnchanged)
+{
+    TeeStore::RegisterChartClasses();
+    TeeOrgSeries::Register();
+    kindchecks::ExpectRegistered({"TOrgSeries", "Org.Chart", "Extended", "TOrgSeriesEditor", 1});
+    TChart chart(nullptr);
+    auto *s = static_cast<TOrgSeries *>(Chart::CreateNewSeries(&chart, &chart, TeeClassOf<TOrgSeries>()));
+    s->FillSampleValues();
+    s->SetLineStyle(TeeOrgSeries::lsDiagonal);
+    s->Spacing()->SetVertical(30);
+    s->Items()->Item(2)->Format()->SetColor(0x00FF00);
+    for (bool asText : {false, true}) {
+        const std::string written = kindchecks::Written(chart, asText);
+        TChart loaded(nullptr);
+        kindchecks::Read(written, loaded);
+        ASSERT_EQ(loaded.SeriesCount(), 1);
+        auto *l = dynamic_cast<TOrgSeries *>(loaded.SeriesAt(0));
+        ASSERT_NE(l, nullptr);
+        ASSERT_EQ(l->PointCount(), 6);
+        ASSERT_EQ(l->Items()->Count(), 6);
+        EXPECT_EQ(l->LineStyle(), TeeOrgSeries::lsDiagonal);
+        EXPECT_EQ(l->Spacing()->Vertical(), 30);
+        EXPECT_EQ(l->Items()->Item(2)->Format()->Color(), 0x00FF00);
+        EXPECT_EQ(l->ParentOf(5), 4);
+        EXPECT_EQ(kindchecks::Written(loaded, asText), written) << (asText ? "text" : "binary");
+    }
+}
+
+TEST(OrgChart, GalleryPreviewShowsTheTree)
+{
+    TeeStore::RegisterChartClasses();
+    TeeOrgSeries::Register();
+    kindchecks::ExpectPreviewShowsSeries("TOrgSeries", "Extended");
+}
