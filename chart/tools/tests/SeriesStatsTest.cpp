@@ -1,6 +1,10 @@
 // The statistics tool: its text against values worked out by hand, and its storage.
 #include "chart/tools/tests/ToolsTestKit.h"
 
+#include "chart/editor/tests/EditorTestKit.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/StdCtrls.h"
+
 #include "chart/series/CurvFitt.h"
 #include "chart/series/StatCharStats.h"
 #include "chart/tools/TeeSeriesStats.h"
@@ -100,4 +104,59 @@ TEST(SeriesStatsTool, IsInTheGalleryAndStoresItsSeries)
     for (const char *must : {"TSeriesStatsTool", "Series = Series1"})
         EXPECT_NE(text.find(must), std::string::npos) << must << "\n" << text;
     ToolsTestKit::ExpectStoredUnchanged(t.form.get(), text);
+}
+
+// ---------------------------------------------------------------- editor
+
+namespace {
+
+struct StatsEditing : StatsChart {
+    EditorTestKit::PageHost host{320, 260};
+    TSeriesStatsEditor *editor = nullptr;
+    StatsEditing() : StatsChart({{0, 3}, {1, 7}, {2, 7}, {3, 1}})
+    {
+        editor = ToolsTestKit::EmbeddedEditor<TSeriesStatsEditor>(host, tool);
+    }
+};
+
+} // namespace
+
+TEST(SeriesStatsEditor, TrendBoxMakesAFollowingSeriesThenHidesAndShowsIt)
+{
+    StatsEditing t;
+    ASSERT_NE(t.editor, nullptr);
+    EXPECT_FALSE(t.editor->Control("BTrend")->Enabled());
+    const int before = t.chart->SeriesCount();
+    EditorTestKit::ClickAt(t.editor->Control("CBTrend"), 7, 8); // on the box itself
+    ASSERT_EQ(t.chart->SeriesCount(), before + 1);
+    TChartSeries *trend = t.editor->FunctionSeries(1);
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(trend->DataSource(), t.series);
+    EXPECT_EQ(trend->FunctionType()->ClassName(), std::string("TTrendFunction"));
+    EXPECT_FALSE(trend->ShowInEditor);
+    EXPECT_NE(dynamic_cast<TLineSeries *>(trend), nullptr);
+    EXPECT_TRUE(t.editor->Control("BTrend")->Enabled());
+    // The trend of 3, 7, 7, 1 at x = 0..3: slope −3/5, through (1.5, 4.5), so 5.4 at x = 0.
+    ASSERT_EQ(trend->Count(), 2);
+    EXPECT_NEAR(trend->YValues()->Value(0), 5.4, 1e-9);
+    EditorTestKit::ClickAt(t.editor->Control("CBTrend"), 7, 8); // on the box itself
+    EXPECT_EQ(t.chart->SeriesCount(), before + 1);
+    EXPECT_FALSE(trend->Active());
+    EXPECT_FALSE(t.editor->Control("BTrend")->Enabled());
+    EditorTestKit::ClickAt(t.editor->Control("CBTrend"), 7, 8); // on the box itself
+    EXPECT_TRUE(trend->Active());
+    EXPECT_EQ(t.editor->FunctionSeries(1), trend);
+}
+
+TEST(SeriesStatsEditor, WithoutASeriesTheBoxesAreDisabledAndTheInfoEmpty)
+{
+    StatsEditing t;
+    ASSERT_NE(t.editor, nullptr);
+    EditorTestKit::ClickTab(t.editor->Control("PageControl1"), "Info");
+    EXPECT_EQ(t.editor->Control<TMemo>("MemoInfo")->Lines()[0], "Number of values: 4");
+    EditorTestKit::PickItem(t.editor->Control<TComboBox>("CBSeries"), 0); // "(none)"
+    EXPECT_EQ(t.tool->Series(), nullptr);
+    EXPECT_FALSE(t.editor->Control("CBAverage")->Enabled());
+    EXPECT_FALSE(t.editor->Control("CBCurve")->Enabled());
+    EXPECT_EQ(t.editor->Control<TMemo>("MemoInfo")->Lines().Count(), 0);
 }
