@@ -6,6 +6,7 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Menus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -21,7 +22,8 @@ int IsoWeekDay(TDateTime d) { return (SysUtils::DayOfWeek(d) + 5) % 7 + 1; }
 // Day D of the month Months away from Year/Month, the day lowered to that month's last.
 TDateTime ShiftedDate(int Year, int Month, int Day, int Months)
 {
-    int m = Year * 12 + (Month - 1) + Months;
+    // dates stay within years 1 to 9999: stepping past either end stays in its last month
+    int m = std::clamp(Year * 12 + (Month - 1) + Months, 12, 9999 * 12 + 11);
     const int y = m / 12;
     m = m % 12 + 1;
     return SysUtils::EncodeDate(y, m, std::min(Day, TeeCalendar::DaysInMonth(y, m)));
@@ -121,7 +123,9 @@ std::optional<bool> TCalendarSeries::PropStored(std::string_view name) const
 
 void TCalendarSeries::SetDate(TDateTime v)
 {
-    if (v == date_)
+    // a stored or given date outside years 1 to 9999 has no month to show: it is ignored
+    static const TDateTime first = SysUtils::EncodeDate(1, 1, 1), last = SysUtils::EncodeDate(9999, 12, 31) + 1;
+    if (v == date_ || !std::isfinite(v) || v < first || v >= last)
         return;
     if (OnChange)
         OnChange(this, v);
@@ -259,7 +263,11 @@ TDateTime TCalendarSeries::DateAt(int X, int Y) const
         const TDateTime previous = ShiftedDate(y, m, 1, -1);
         int py = 0, pm = 0, pd = 0;
         SysUtils::DecodeDate(previous, py, pm, pd);
-        return SysUtils::EncodeDate(py, pm, column + TeeCalendar::DaysInMonth(py, pm) + 1 - firstColumn_);
+        if (pm == m)
+            return date_; // no month before January of year 1
+        TDateTime result = date_;
+        SysUtils::TryEncodeDate(py, pm, column + TeeCalendar::DaysInMonth(py, pm) + 1 - firstColumn_, result);
+        return result;
     }
     const int day = column + 7 * (row - firstRow_) - firstColumn_ + 1;
     if (day > length) {
@@ -268,7 +276,11 @@ TDateTime TCalendarSeries::DateAt(int X, int Y) const
         const TDateTime next = ShiftedDate(y, m, 1, 1);
         int ny = 0, nm = 0, nd = 0;
         SysUtils::DecodeDate(next, ny, nm, nd);
-        return SysUtils::EncodeDate(ny, nm, std::min(day - length, TeeCalendar::DaysInMonth(ny, nm)));
+        if (nm == m)
+            return date_; // no month after December 9999
+        TDateTime result = date_;
+        SysUtils::TryEncodeDate(ny, nm, std::min(day - length, TeeCalendar::DaysInMonth(ny, nm)), result);
+        return result;
     }
     return SysUtils::EncodeDate(y, m, day);
 }

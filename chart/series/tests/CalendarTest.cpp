@@ -235,6 +235,28 @@ TEST(Calendar, ASundayFirstWeekMovesTheColumns)
     EXPECT_TRUE(WrittenAt(t, "Sat", c.ColumnX(6.5)));
 }
 
+// Dates outside years 1 to 9999 have no month to show: they are refused, and stepping or
+// clicking past the last month stays in it instead of failing.
+TEST(Calendar, DatesStayWithinTheYearsThatHaveMonths)
+{
+    CalendarChart c;
+    const TDateTime before = c.cal->Date();
+    for (double bad : {1e300, -1e9, std::nan("")})
+        c.cal->SetDate(bad);
+    EXPECT_EQ(c.cal->Date(), before);
+    c.cal->SetDate(SysUtils::EncodeDate(9999, 12, 15));
+    c.cal->NextMonth();
+    EXPECT_EQ(c.cal->Date(), SysUtils::EncodeDate(9999, 12, 15));
+    c.Record();
+    // December 9999 starts on a Wednesday: the next month's days fill rows 7 and 8
+    const TPoint p = c.CellCentre(7, 8);
+    c.cal->Click(p.X, p.Y);
+    EXPECT_EQ(c.cal->Date(), SysUtils::EncodeDate(9999, 12, 15));
+    c.cal->SetDate(SysUtils::EncodeDate(1, 1, 10));
+    c.cal->PreviousMonth();
+    EXPECT_EQ(c.cal->Date(), SysUtils::EncodeDate(1, 1, 10));
+}
+
 TEST(Calendar, RegisteredAndWrittenBackUnchanged)
 {
     TeeStore::RegisterChartClasses();
