@@ -2,6 +2,7 @@
 
 #include "chart/editor/TeeCircledEdit.h"
 #include "chart/editor/TeeEdiGrad.h"
+#include "chart/editor/TeeEdiLege.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/engine/Chart.h"
@@ -156,6 +157,17 @@ void TPieSeriesEditor::EOtherLabelChange(TObject *)
 {
     if (Guarded())
         pie_->OtherSlice()->SetText(Control<TEdit>("EOtherLabel")->Text());
+}
+
+void TPieSeriesEditor::Button2Click(TObject *)
+{
+    if (!pie_)
+        return;
+    const std::unique_ptr<TFormTeeLegend> page(TFormTeeLegend::CreateForLegend(this, pie_->OtherSlice()->Legend()));
+    page->SetAlign(Controls::alNone);
+    page->SetBorderStyle(Forms::bsDialog);
+    TeePenDlg::CenterDialog(*page);
+    page->ShowModal();
 }
 
 void TPieSeriesEditor::CBColorEachClick(TObject *)

@@ -36,6 +36,8 @@ public:
     Q_INVOKABLE void CBOtherChange(TObject *Sender);
     Q_INVOKABLE void EOtherValueChange(TObject *Sender);
     Q_INVOKABLE void EOtherLabelChange(TObject *Sender);
+    // The legend of the grouped slices, edited in the legend page shown as a dialog.
+    Q_INVOKABLE void Button2Click(TObject *Sender);
     Q_INVOKABLE void CBColorEachClick(TObject *Sender);
     Q_INVOKABLE void CBPaletteChange(TObject *Sender);
     Q_INVOKABLE void CBMarksAutoPositionClick(TObject *Sender);

@@ -752,6 +752,7 @@ protected:
 };
 
 class TPieSeries;
+class TChartLegend;
 
 class TPieOtherSlice : public TPersistent {
     Q_GADGET
@@ -761,7 +762,8 @@ class TPieOtherSlice : public TPersistent {
     Q_PROPERTY(std::string Text READ Text WRITE SetText)
     Q_PROPERTY(double Value READ Value WRITE SetValue)
 public:
-    explicit TPieOtherSlice(TPieSeries *owner) : owner_(owner) {}
+    explicit TPieOtherSlice(TPieSeries *owner);
+    ~TPieOtherSlice() override;
     Series::TPieOtherStyle Style() const { return style_; }
     void SetStyle(Series::TPieOtherStyle v);
     // "Other" while no text is set.
@@ -771,12 +773,18 @@ public:
     void SetValue(double v);
     TColor Color() const { return color_; }
     void SetColor(TColor v);
+    // The legend of the grouped slices, made hidden on the pie's chart at the first ask.
+    TChartLegend *Legend();
+    // Copies the settings of another legend; nullptr frees this one.
+    void SetLegend(TChartLegend *v);
+    TChartLegend *LegendIfAny() const { return legend_.get(); }
     void Assign(TPersistent *Source) override;
     std::optional<bool> PropStored(std::string_view name) const override;
 
 private:
     void Changed();
     TPieSeries *owner_;
+    std::unique_ptr<TChartLegend> legend_;
     Series::TPieOtherStyle style_ = Series::poNone;
     std::string text_;
     double value_ = 0;
@@ -906,6 +914,10 @@ public:
     void AddSamplePoints(int Count, bool ValuesOnly) override;
     int LegendItemCount() const override;
     int LegendToValueIndex(int Index) const override;
+    // True while the legend of the grouped slices draws: the legend then lists those.
+    bool DrawingOtherLegend() const { return drawingOtherLegend_; }
+    // The slices from the back of the pie to its front, so that nearer ones cover farther.
+    void DrawPointsFarthestFirst();
     void CopyFrom(TCustomChartElement *Source) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
@@ -920,6 +932,7 @@ private:
     TSliceValueList exploded_{this}, heights_{this};
     std::vector<TPieAngle> angles_;
     bool isExploded_ = false;
+    bool drawingOtherLegend_ = false;
     TRect savedChartRect_;
     bool chartRectSaved_ = false;
 };

@@ -3,6 +3,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "chart/engine/TeeConst.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,6 +221,31 @@ void TCircledSeries::CopyFrom(TCustomChartElement *Source)
 
 // ---------------------------------------------------------------------------------
 // Pie settings
+
+TPieOtherSlice::TPieOtherSlice(TPieSeries *owner) : owner_(owner) {}
+
+TPieOtherSlice::~TPieOtherSlice() = default;
+
+TChartLegend *TPieOtherSlice::Legend()
+{
+    if (!legend_) {
+        legend_ = std::make_unique<TChartLegend>(owner_ ? dynamic_cast<TCustomChart *>(owner_->ParentChart()) : nullptr);
+        legend_->SetVisible(false);
+        legend_->SetLegendStyle(Chart::lsValues);
+        legend_->SetSeries(owner_);
+    }
+    return legend_.get();
+}
+
+void TPieOtherSlice::SetLegend(TChartLegend *v)
+{
+    if (!v) {
+        legend_.reset();
+        Changed();
+        return;
+    }
+    Legend()->Assign(v);
+}
 
 void TPieOtherSlice::Changed()
 {
@@ -563,10 +589,25 @@ void TPieSeries::DrawVisiblePoints()
     TCanvas3D &c = chart->Canvas();
     const bool plainOrder = !chart->View3D() || (!isExploded_ && donutPercent_ == 0 && angleSize_ == 360) ||
                             c.DrawsInTrue3D();
-    if (plainOrder) {
+    if (plainOrder)
         TChartSeries::DrawVisiblePoints();
-        return;
+    else
+        DrawPointsFarthestFirst();
+    TChartLegend *other = otherSlice_->LegendIfAny();
+    if (other && other->Visible() && other->Chart()) {
+        // the plot area is laid out already: this legend takes no room from it
+        const TRect plot = chart->ChartRect;
+        drawingOtherLegend_ = true;
+        TOnExit done([this, chart, plot] {
+            drawingOtherLegend_ = false;
+            chart->ChartRect = plot;
+        });
+        other->DrawLegend();
     }
+}
+
+void TPieSeries::DrawPointsFarthestFirst()
+{
     std::vector<int> order;
     for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
         order.push_back(i);
@@ -771,7 +812,7 @@ int TPieSeries::LegendItemCount() const
 {
     int n = 0;
     for (int i = 0; i < Count(); ++i)
-        if (!IsGrouped(i))
+        if (IsGrouped(i) == drawingOtherLegend_)
             ++n;
     return n;
 }
@@ -779,7 +820,7 @@ int TPieSeries::LegendItemCount() const
 int TPieSeries::LegendToValueIndex(int Index) const
 {
     for (int i = 0, n = 0; i < Count(); ++i)
-        if (!IsGrouped(i) && n++ == Index)
+        if (IsGrouped(i) == drawingOtherLegend_ && n++ == Index)
             return i;
     return Index;
 }

@@ -2,6 +2,7 @@
 // driven by keys and clicks, checked on the series and the chart.
 #include "chart/editor/TeeCircledEdit.h"
 #include "chart/editor/TeeEdiFont.h"
+#include "chart/editor/TeeEdiLege.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeePieEdit.h"
 #include "chart/editor/TeeShapeEdi.h"
@@ -211,6 +212,67 @@ TEST_F(CircledEditors, GroupedSliceSettings)
     PickItem(e->Control<TComboFlat>("CBOther"), 0);
     EXPECT_FALSE(e->Control("EOtherValue")->Enabled());
     EXPECT_FALSE(e->Control("EOtherLabel")->Enabled());
+}
+
+namespace {
+
+bool WroteTextHolding(const TRecordingCanvas &Canvas, const std::string &Part)
+{
+    for (const auto &r : Canvas.Records())
+        if (r.Op == "TextOut" && r.Text.find(Part) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(CircledEditors, LegendButtonEditsTheLegendOfTheGroupedSlices)
+{
+    auto *p = chart.AddSeriesOfClass<TPieSeries>();
+    p->AddValue(1, "Ant");
+    p->AddValue(2, "Bee");
+    p->AddValue(97, "Cow");
+    p->OtherSlice()->SetStyle(Series::poBelowPercent);
+    p->OtherSlice()->SetValue(5);
+    p->Marks.SetVisible(false);
+    auto *e = Open<TPieSeriesEditor>(p);
+    ASSERT_NE(e, nullptr);
+    ClickTab(e->Control("PageControl1"), "Group Slices");
+    EXPECT_FALSE(p->OtherSlice()->LegendIfAny());
+    WhileShown<TFormTeeLegend>([p](TFormTeeLegend &l) {
+        // made by the first ask, hidden, for the pie
+        ASSERT_TRUE(p->OtherSlice()->LegendIfAny());
+        EXPECT_EQ(l.TheLegend, p->OtherSlice()->LegendIfAny());
+        EXPECT_EQ(l.TheLegend->Series(), p);
+        EXPECT_FALSE(l.Check("CBShow")->Checked());
+        Click(l.Check("CBShow"));
+        Shot(l, "pie-grouped-slices-legend");
+        l.SetModalResult(Dialogs::mrOk);
+    });
+    Click(e->Control("Button2"));
+    TChartLegend *other = p->OtherSlice()->LegendIfAny();
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->Visible());
+
+    // the chart's legend lists the big slice and the group, the other legend the grouped ones
+    TRecordingCanvas shown;
+    charttest::DrawOn(chart, shown);
+    EXPECT_TRUE(WroteTextHolding(shown, "Cow"));
+    EXPECT_TRUE(WroteTextHolding(shown, "Other"));
+    EXPECT_TRUE(WroteTextHolding(shown, "Ant"));
+    EXPECT_TRUE(WroteTextHolding(shown, "Bee"));
+    EXPECT_EQ(p->LegendItemCount(), 2);
+    EXPECT_FALSE(p->DrawingOtherLegend());
+
+    other->SetVisible(false);
+    TRecordingCanvas hidden;
+    charttest::DrawOn(chart, hidden);
+    EXPECT_TRUE(WroteTextHolding(hidden, "Cow"));
+    EXPECT_FALSE(WroteTextHolding(hidden, "Ant"));
+
+    // setting no legend frees it
+    p->OtherSlice()->SetLegend(nullptr);
+    EXPECT_FALSE(p->OtherSlice()->LegendIfAny());
 }
 
 TEST_F(CircledEditors, PieWithoutChartHasNoPalette)
