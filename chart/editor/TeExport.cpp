@@ -1,5 +1,6 @@
 #include "chart/editor/TeExport.h"
 
+#include "chart/editor/TeeFormatting.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStringsEditor.h"
 #include "chart/engine/Chart.h"
@@ -292,6 +293,9 @@ void TTeeExportForm::RGTextClick(TObject *Sender)
 {
     if (const int i = ButtonIndex(*this, Sender, kDataButtons, 4); i >= 0)
         dataFormat_ = i;
+    // only plain text has delimiters
+    Control("CBDelim")->SetEnabled(dataFormat_ == 0);
+    Control("ECustom")->SetEnabled(dataFormat_ == 0 && Control<TComboFlat>("CBDelim")->ItemIndex() == 4);
     UpdateButtons();
 }
 
@@ -304,6 +308,15 @@ void TTeeExportForm::CBUseSeriesFormatClick(TObject *)
 {
     const bool own = !Control<TCheckBox>("CBUseSeriesFormat")->Checked();
     Control("SeriesValueFormat")->SetEnabled(own);
+    Control("BFormat")->SetEnabled(own);
+}
+
+void TTeeExportForm::BFormatClick(TObject *)
+{
+    auto *format = Control<TComboBox>("SeriesValueFormat");
+    std::string result;
+    if (TeeFormatting::EditFormat(this, format->Text(), result, true))
+        format->SetText(result);
 }
 
 std::unique_ptr<TSeriesData> TTeeExportForm::CreateDataWriter()

@@ -57,6 +57,7 @@ public:
     Q_INVOKABLE void RGTextClick(TObject *Sender);
     Q_INVOKABLE void CBDelimChange(TObject *Sender);
     Q_INVOKABLE void CBUseSeriesFormatClick(TObject *Sender);
+    Q_INVOKABLE void BFormatClick(TObject *Sender);
     Q_INVOKABLE void BCopyClick(TObject *Sender);
     Q_INVOKABLE void BSaveClick(TObject *Sender);
     Q_INVOKABLE void BSendClick(TObject *Sender);

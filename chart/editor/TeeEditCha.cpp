@@ -96,6 +96,10 @@ TChartEditForm::TChartEditForm(TComponent *AOwner) : TForm(AOwner)
             FillSeriesNodes();
     };
     Groups()->OnClickCheck = [this](TObject *) { GroupsClickCheck(); };
+    Groups()->OnDragOver = [this](TObject *, TObject *Source, int X, int Y, TDragState, bool &Accept) {
+        Accept = GroupsAcceptDrop(Source, X, Y);
+    };
+    Groups()->OnDragDrop = [this](TObject *, TObject *Source, int X, int Y) { GroupsDragDrop(Source, X, Y); };
     OnShow = [this](TObject *) { FormShow(); };
     OnCloseQuery = [this](TObject *, bool &CanClose) { CanClose = FormCloseQuery(); };
 }
@@ -645,6 +649,40 @@ void TChartEditForm::GroupsClickCheck()
     }
     FillGroups();
     LBSeries()->Refill();
+}
+
+bool TChartEditForm::GroupsAcceptDrop(TObject *Source, int X, int Y) const
+{
+    auto *list = dynamic_cast<TChartListBox *>(Source);
+    const int item = Groups()->ItemAtPos(TPoint(X, Y), true);
+    if (!list || !chart_ || item < 0)
+        return false;
+    if (item < GroupOffset())
+        return true; // "(all)"
+    TChartSeries *s = list->ItemIndex() >= 0 ? list->SelectedSeries() : nullptr;
+    const TSeriesGroup *g = chart_->SeriesList().Groups()->GetGroup(item - GroupOffset());
+    return s && std::find(g->Series.begin(), g->Series.end(), s) == g->Series.end();
+}
+
+// A series dropped on a group joins it; when the list shows one group, the series leaves
+// that group, so that a drop moves it from the shown group to the target.
+void TChartEditForm::GroupsDragDrop(TObject *Source, int X, int Y)
+{
+    auto *list = dynamic_cast<TChartListBox *>(Source);
+    const int item = Groups()->ItemAtPos(TPoint(X, Y), true);
+    if (!list || !chart_ || item < 0 || list->ItemIndex() < 0)
+        return;
+    TChartSeries *s = list->SelectedSeries();
+    if (item >= GroupOffset()) {
+        TSeriesGroup *target = chart_->SeriesList().Groups()->GetGroup(item - GroupOffset());
+        if (std::find(target->Series.begin(), target->Series.end(), s) == target->Series.end())
+            target->AppendSeries(s);
+    }
+    if (TSeriesGroup *shown = CurrentGroup(); shown && item - GroupOffset() != shown->Index())
+        shown->Series.erase(std::remove(shown->Series.begin(), shown->Series.end(), s), shown->Series.end());
+    FillGroups();
+    Groups()->SetItemIndex(item);
+    GroupsClick(Groups());
 }
 
 void TChartEditForm::BAddGroupClick(TObject *)

@@ -91,6 +91,10 @@ public:
     Q_INVOKABLE void BRenameGroupClick(TObject *Sender);
     Q_INVOKABLE void GroupsClick(TObject *Sender);
     void GroupsClickCheck();
+    // A series dragged from the list onto a group: accepted over "(all)" and over a group
+    // that does not hold it yet.
+    bool GroupsAcceptDrop(TObject *Source, int X, int Y) const;
+    void GroupsDragDrop(TObject *Source, int X, int Y);
     // Shows a tab of the series page by its sheet name ("TabGeneral", "TabMarks", ...).
     void ShowSeriesTab(const char *SheetName);
 

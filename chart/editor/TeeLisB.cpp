@@ -432,6 +432,12 @@ void TChartListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
 void TChartListBox::MouseMove(TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseMove(Shift, X, Y);
+    // A row dragged out of the list is carried to whatever control takes series.
+    if (dragRow_ >= 0 && (X < 0 || Y < 0 || X >= Width() || Y >= Height())) {
+        dragRow_ = -1;
+        BeginDrag(true);
+        return;
+    }
     const TColumn column = ColumnAt(X);
     const bool hand = RowAt(Y) >= 0 && ((column == colIcon && ShowSeriesIcon() && EnableChangeType) ||
                                         (column == colColor && ShowSeriesColor() && EnableChangeColor));

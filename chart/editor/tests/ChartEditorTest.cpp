@@ -11,6 +11,8 @@
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/Menus.h"
 
+#include <QListWidget>
+
 #include <filesystem>
 
 using namespace EditorTestKit;
@@ -293,6 +295,66 @@ TEST_F(SeriesGroups, SplitterDragsTheGroupsWiderWithinTheirLimits)
         EXPECT_EQ(groups->Width(), 30);
         EXPECT_EQ(list->Width(), groupsBefore + listBefore - 30);
         Shot(f, "chart-editor-series-groups");
+    });
+    ce.Execute();
+}
+
+namespace {
+
+// Drags the list's row out onto an item of the group list, with the left button held.
+void DragSeriesOntoGroup(TChartEditForm &f, int Row, int GroupItem)
+{
+    QWidget *from = f.LBSeries()->Host();
+    auto *groups = qobject_cast<QListWidget *>(f.Groups()->Host());
+    ASSERT_TRUE(groups);
+    const QPoint press(f.LBSeries()->Width() / 2, Row * TChartListBox::ItemHeight + TChartListBox::ItemHeight / 2);
+    const QPoint target = from->mapFromGlobal(
+        groups->viewport()->mapToGlobal(groups->visualItemRect(groups->item(GroupItem)).center()));
+    QTest::mousePress(from, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(from, target);
+    QTest::mouseMove(from, target + QPoint(1, 0));
+    QTest::mouseRelease(from, Qt::LeftButton, Qt::NoModifier, target + QPoint(1, 0));
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(SeriesGroups, DraggingASeriesOntoAGroupMovesItFromTheShownGroup)
+{
+    ce.TreeView = false;
+    chart.SeriesList().AddGroup("Hot");
+    chart.SeriesList().AddGroup("Cold");
+    TSeriesGroups &groups = *chart.SeriesList().Groups();
+    groups.GetGroup(0)->AppendSeries(series);
+    WhileShown<TChartEditForm>([this, &groups](TChartEditForm &f) {
+        ASSERT_EQ(f.Groups()->Items().Count(), 3); // "(all)", "Hot", "Cold"
+        // from "(all)" onto "Cold": only added
+        DragSeriesOntoGroup(f, 1, 2);
+        ASSERT_EQ(groups.GetGroup(1)->Series.size(), 1u);
+        EXPECT_EQ(groups.GetGroup(1)->Series[0], second);
+        EXPECT_EQ(f.Groups()->ItemIndex(), 2);
+        EXPECT_EQ(f.LBSeries()->Items().Count(), 1); // the list shows "Cold"
+
+        // "Hot" shown: its series dragged onto "Cold" leaves "Hot"
+        f.Groups()->SetItemIndex(1);
+        f.GroupsClick(f.Groups());
+        ASSERT_EQ(f.LBSeries()->Items().Count(), 1);
+        DragSeriesOntoGroup(f, 0, 2);
+        EXPECT_TRUE(groups.GetGroup(0)->Series.empty());
+        EXPECT_EQ(groups.GetGroup(1)->Series.size(), 2u);
+        EXPECT_EQ(f.LBSeries()->Items().Count(), 2);
+
+        // a series is not dropped twice on its group; "(all)" takes any series
+        f.LBSeries()->SelectRow(0);
+        auto *list = qobject_cast<QListWidget *>(f.Groups()->Host());
+        const QPoint cold = list->visualItemRect(list->item(2)).center(), all = list->visualItemRect(list->item(0)).center();
+        EXPECT_FALSE(f.GroupsAcceptDrop(f.LBSeries(), cold.x(), cold.y()));
+        EXPECT_TRUE(f.GroupsAcceptDrop(f.LBSeries(), all.x(), all.y()));
+        EXPECT_FALSE(f.GroupsAcceptDrop(f.Groups(), all.x(), all.y()));
+        // from "Cold" onto "(all)": only taken out of "Cold"
+        DragSeriesOntoGroup(f, 0, 0);
+        EXPECT_EQ(groups.GetGroup(1)->Series.size(), 1u);
+        EXPECT_EQ(f.Groups()->ItemIndex(), 0);
     });
     ce.Execute();
 }

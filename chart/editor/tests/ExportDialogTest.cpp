@@ -3,6 +3,7 @@
 // by an independent reader.
 #include "chart/editor/TeExport.h"
 #include "chart/editor/TeeBmpOptions.h"
+#include "chart/editor/TeeFormatting.h"
 #include "platform/tests/PdfFacts.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
@@ -164,6 +165,31 @@ TEST_F(ExportDialog, SavesPngAndPdfThatReadersOpen)
     EXPECT_EQ(pdf.Pages, 1);
     ASSERT_EQ(pdf.MediaBoxes.size(), 1u);
     EXPECT_GT(pdf.MediaBoxes[0].Width, pdf.MediaBoxes[0].Height); // a wide chart on a landscape page
+}
+
+TEST_F(ExportDialog, DataFormatChoosesWhatCanBeSetAndTheFormatEditorFillsTheValueFormat)
+{
+    ClickTab(form->Control("PageControl1"), "Data");
+    EXPECT_TRUE(form->Control("CBDelim")->Enabled());
+    ClickAt(form->Control("RBDataXML"), 6, 8);
+    EXPECT_EQ(form->DataFormat(), 1);
+    EXPECT_FALSE(form->Control("CBDelim")->Enabled());
+    EXPECT_FALSE(form->Control("ECustom")->Enabled());
+    ClickAt(form->Control("RBDataText"), 6, 8);
+    EXPECT_TRUE(form->Control("CBDelim")->Enabled());
+
+    EXPECT_TRUE(form->Control("BFormat")->Enabled());
+    TypeOver(form->Control("SeriesValueFormat"), "0.0%");
+    WhileShown<TFormatEditor>([](TFormatEditor &e) {
+        // the editor opens on the typed format; OK gives it back
+        EXPECT_TRUE(e.Control<TCheckBox>("CBPercent")->Checked());
+        Click(e.Control("Button1"));
+    });
+    Click(form->Control("BFormat"));
+    EXPECT_EQ(form->Control<TComboBox>("SeriesValueFormat")->Text(), "0.0%");
+    Click(form->Control("CBUseSeriesFormat"));
+    EXPECT_FALSE(form->Control("BFormat")->Enabled());
+    EXPECT_FALSE(form->Control("SeriesValueFormat")->Enabled());
 }
 
 TEST_F(ExportDialog, SavesTheNativeChartUnderItsFormsExtension)
