@@ -418,6 +418,32 @@ const GalleryCase galleryCases[] = {
          EXPECT_EQ(t.Pixel(t.XPixel(2), t.YPixel(5)), Rgb(clWhite));
          EXPECT_NE(t.Pixel(t.XPixel(2), t.YPixel(7)), Rgb(clWhite));
      }},
+    {"Statistics", 0, {},
+     [](TForm &e, ShownChart &) {
+         PickItem(dynamic_cast<TComboBox *>(e.FindComponent("CBSeries")), 1);
+         EditorTestKit::ClickAt(dynamic_cast<TControl *>(e.FindComponent("CBAverage")), 7, 8);
+     },
+     [](ShownChart &t) {
+         // The average of 4, 10, 6, 8 and 4 follows the series as a series of its own.
+         ASSERT_EQ(t.chart->SeriesCount(), 2);
+         TChartSeries *average = t.chart->SeriesAt(1);
+         EXPECT_EQ(average->DataSource(), t.series);
+         ASSERT_GE(average->Count(), 1);
+         EXPECT_DOUBLE_EQ(average->YValues()->Value(0), 6.4);
+     }},
+    {"Fibonacci", 0, {},
+     [](TForm &e, ShownChart &) {
+         TypeOver(dynamic_cast<TControl *>(e.FindComponent("EXEnd")), "4");
+         TypeOver(dynamic_cast<TControl *>(e.FindComponent("EYEnd")), "10");
+     },
+     [](ShownChart &t) {
+         // The red trend from (0, 0) to (4, 10) passes (2, 5), within a pixel.
+         bool red = false;
+         for (int dx = -1; dx <= 1; ++dx)
+             for (int dy = -1; dy <= 1; ++dy)
+                 red = red || t.Pixel(t.XPixel(2) + dx, t.YPixel(5) + dy) == Rgb(clRed);
+         EXPECT_TRUE(red);
+     }},
 };
 
 const GalleryCase otherCases[] = {
