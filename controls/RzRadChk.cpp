@@ -397,6 +397,13 @@ void TRzCustomGlyphButton::CMFontChanged()
     AdjustBounds();
 }
 
+std::optional<bool> TRzCustomGlyphButton::PropStored(std::string_view name) const
+{
+    if (name == "Checked" && ActionLink() && ActionLink()->IsCheckedLinked())
+        return false;
+    return TRzCustomButton::PropStored(name);
+}
+
 void TRzCustomGlyphButton::ApplyFrameController()
 {
     TRzFrameController *fc = FrameController();

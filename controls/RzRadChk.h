@@ -97,6 +97,8 @@ public:
     // The check state of the concrete control (none in the base).
     virtual bool Checked() const { return false; }
     virtual void SetChecked(bool) {}
+    // The check state an action supplies is the action's to store.
+    std::optional<bool> PropStored(std::string_view name) const override;
     // No click while an action link writes the check state.
     void Click() override;
     // Fits the bounds to the glyph and the caption (with AutoSize); a glyph at the right

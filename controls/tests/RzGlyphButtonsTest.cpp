@@ -240,6 +240,29 @@ TEST_F(ButtonsFixture, APassingMouseAndClicksPaintOverTheKeptBackground)
     EXPECT_EQ(box->BackgroundCaptures(), taken + 2) << "so does a change of the enabled state";
 }
 
+// A box whose check state comes from its action leaves that state to the action when
+// the window is written; without the action its own state is written again.
+TEST_F(ButtonsFixture, AStateSuppliedByAnActionIsNotWrittenWithTheBox)
+{
+    auto *action = new TAction(form.get());
+    action->SetName("LogScale");
+    action->SetChecked(true);
+    auto *box = Make<TRzRadioButton>(form.get(), 10, 10, 120, 17);
+    box->SetName("Box");
+    box->SetAction(action);
+    ASSERT_TRUE(box->Checked());
+    // The box's own lines: the action above it stores its check state itself.
+    auto boxLines = [this] {
+        const std::string text = Classes::ComponentToText(form.get());
+        return text.substr(text.find("object Box: TRzRadioButton"));
+    };
+    const std::string linked = boxLines();
+    EXPECT_NE(linked.find("Action = LogScale"), std::string::npos) << linked;
+    EXPECT_EQ(linked.find("Checked = True"), std::string::npos) << linked;
+    box->SetAction(nullptr);
+    EXPECT_NE(boxLines().find("Checked = True"), std::string::npos) << boxLines();
+}
+
 TEST_F(ButtonsFixture, ACheckBoxFollowsItsCheckedAction)
 {
     TAction action(form.get());
