@@ -1,7 +1,9 @@
 // The statistics tool: its text against values worked out by hand, and its storage.
 #include "chart/tools/tests/ToolsTestKit.h"
 
+#include "chart/editor/TeeEditCha.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
@@ -159,4 +161,19 @@ TEST(SeriesStatsEditor, WithoutASeriesTheBoxesAreDisabledAndTheInfoEmpty)
     EXPECT_FALSE(t.editor->Control("CBAverage")->Enabled());
     EXPECT_FALSE(t.editor->Control("CBCurve")->Enabled());
     EXPECT_EQ(t.editor->Control<TMemo>("MemoInfo")->Lines().Count(), 0);
+}
+
+TEST(SeriesStatsEditor, EditOpensTheChartEditorOnTheFunctionSeries)
+{
+    StatsEditing t;
+    ASSERT_NE(t.editor, nullptr);
+    EditorTestKit::ClickAt(t.editor->Control("CBMedian"), 7, 8);
+    TChartSeries *median = t.editor->FunctionSeries(4);
+    ASSERT_NE(median, nullptr);
+    EXPECT_DOUBLE_EQ(median->YValues()->Value(0), 5); // 1 3 7 7
+    TScriptedDialogs dialogs;
+    TChartSeries *edited = nullptr;
+    EditorTestKit::WhileShown<TChartEditForm>([&edited](TChartEditForm &f) { edited = f.EditSeries; });
+    EditorTestKit::Click(t.editor->Control("BMedian"));
+    EXPECT_EQ(edited, median);
 }
