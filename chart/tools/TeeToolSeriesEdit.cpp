@@ -32,6 +32,7 @@ void Register()
         Classes::RegisterClass<TRotateToolEditor>();
         Classes::RegisterClass<TColorBandToolEditor>();
         Classes::RegisterClass<TGridBandToolEdit>();
+        Classes::RegisterClass<TChartImageToolEditor>();
         return true;
     }();
     (void)done;

@@ -15,6 +15,7 @@ class TComboBox;
 class TLabel;
 class TAxisArrowTool;
 class TBackImageEditor;
+class TChartImageTool;
 class TColorBandTool;
 class TGridBandBrush;
 class TGridBandTool;
@@ -328,4 +329,21 @@ protected:
 
 private:
     TGridBandTool *Grid() const;
+};
+
+class TChartImageToolEditor : public TSeriesToolEditor {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TChartImageToolEditor(TComponent *AOwner);
+    Q_INVOKABLE void BBrowseClick(TObject *Sender);
+    Q_INVOKABLE void BSaveClick(TObject *Sender);
+    Q_INVOKABLE void BFiltersClick(TObject *Sender);
+
+protected:
+    void FillControls() override;
+
+private:
+    TChartImageTool *Image() const;
+    void RefreshPreview();
 };

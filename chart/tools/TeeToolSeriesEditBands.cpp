@@ -4,10 +4,13 @@
 #include "chart/editor/TeeBackImage.h"
 #include "chart/editor/TeeBrushDlg.h"
 #include "chart/editor/TeeEdiGrad.h"
+#include "chart/editor/TeeFiltersEditor.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/tools/TeeTools.h"
+#include "platform/Forms.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
@@ -150,5 +153,70 @@ void TGridBandToolEdit::BBrushClick(TObject *)
 {
     TGridBandTool *t = Grid();
     if (TGridBandBrush *band = CurrentBand(); band && TeeBrushDlg::EditBrush(this, band) && t->ParentChart())
+        t->ParentChart()->Invalidate();
+}
+
+// ---------------------------------------------------------------- chart image
+
+TChartImageToolEditor::TChartImageToolEditor(TComponent *AOwner) : TSeriesToolEditor(AOwner, nullptr)
+{
+    Load("TeeChartImageEdit.vfm");
+}
+
+TChartImageTool *TChartImageToolEditor::Image() const { return dynamic_cast<TChartImageTool *>(Tool()); }
+
+void TChartImageToolEditor::FillControls()
+{
+    if (TChartImageTool *t = Image())
+        Control<TButtonPen>("BPen")->LinkPen(&t->Pen);
+    RefreshPreview();
+}
+
+void TChartImageToolEditor::RefreshPreview()
+{
+    TChartImageTool *t = Image();
+    const bool has = t && t->Picture()->HasGraphic();
+    auto *preview = Control<TImage>("IPreview");
+    preview->Picture().SetGraphic(has ? t->Picture()->ProcessedGraphic() : nullptr);
+    preview->Invalidate();
+    Control("BBrowse")->SetCaption(has ? "Clea&r" : "B&rowse...");
+    Control("BSave")->SetEnabled(has);
+}
+
+void TChartImageToolEditor::BBrowseClick(TObject *)
+{
+    TChartImageTool *t = Image();
+    if (!t)
+        return;
+    TeeBrushDlg::TogglePicture(this, *t->Picture());
+    RefreshPreview();
+    if (t->ParentChart())
+        t->ParentChart()->Invalidate();
+}
+
+void TChartImageToolEditor::BSaveClick(TObject *)
+{
+    TChartImageTool *t = Image();
+    if (!t || !t->Picture()->HasGraphic())
+        return;
+    const TGraphic &graphic = *t->Picture()->Graphic();
+    const std::string ext = TeeBackImage::ExtensionOf(graphic);
+    TFileDialogOptions o;
+    o.Title = "Save picture";
+    o.Filter = SysUtils::UpperCase(ext) + " files (*." + ext + ")|*." + ext;
+    o.DefaultExt = ext;
+    o.OverwritePrompt = true;
+    const std::string name = Application().Dialogs().SaveFileName(o);
+    if (!name.empty())
+        graphic.SaveToFile(name);
+}
+
+void TChartImageToolEditor::BFiltersClick(TObject *)
+{
+    TChartImageTool *t = Image();
+    if (!t || !TeeFiltersEditor::EditPictureFilters(this, t->Picture()))
+        return;
+    RefreshPreview();
+    if (t->ParentChart())
         t->ParentChart()->Invalidate();
 }

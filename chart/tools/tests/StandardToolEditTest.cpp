@@ -8,11 +8,14 @@
 #include "chart/tools/TeeToolSeriesEdit.h"
 #include "platform/TypInfo.h"
 #include "platform/rtl/tests/CaseName.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using EditorTestKit::Click;
 using EditorTestKit::ClickTab;
@@ -476,6 +479,59 @@ TEST(GridBandToolEdit, TheTabChoosesTheBandTheControlsEdit)
         }
     }
     EXPECT_GE(probed, 2);
+}
+
+// ---------------------------------------------------------------- chart image
+
+TEST(ChartImageToolEditor, BrowseShowsThePictureOnTheChartSaveWritesItAndClearTakesItAway)
+{
+    TScriptedDialogs dialogs;
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string in = (dir / "velmora-image-tool-in.bmp").string();
+    const std::string out = (dir / "velmora-image-tool-out.bmp").string();
+    {
+        TBitmap b;
+        b.SetSize(4, 4);
+        b.Canvas().Brush().SetColor(clRed);
+        b.Canvas().FillRect(TRect(0, 0, 4, 4));
+        b.SaveToFile(in);
+    }
+    std::filesystem::remove(out);
+    ShownChart t;
+    auto *img = t.Add<TChartImageTool>("Image");
+    img->SetSeries(t.series);
+    PageHost host(320, 200);
+    auto *e = EmbeddedEditor<TChartImageToolEditor>(host, img);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Control("BBrowse")->Caption(), "B&rowse...");
+    EXPECT_FALSE(e->Control("BSave")->Enabled());
+    EXPECT_EQ(e->Control<TButtonPen>("BPen")->Pen(), &img->Pen);
+
+    dialogs.ExpectOpenFile("Open picture", in);
+    Click(e->Control("BBrowse"));
+    ASSERT_TRUE(img->Picture()->HasGraphic());
+    EXPECT_EQ(e->Control("BBrowse")->Caption(), "Clea&r");
+    EXPECT_TRUE(e->Control("BSave")->Enabled());
+    EXPECT_NE(e->Control<TImage>("IPreview")->Picture().Graphic(), nullptr);
+    t.Settle();
+    const TRect r = img->ImageRect();
+    const int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    EXPECT_EQ(t.Pixel(cx, (cy + r.Top) / 2), Rgb(clRed));
+
+    dialogs.ExpectSaveFile("Save picture", out);
+    Click(e->Control("BSave"));
+    ASSERT_TRUE(std::filesystem::exists(out));
+    TBitmap back;
+    back.LoadFromFile(out);
+    EXPECT_EQ(back.Width(), 4);
+
+    Click(e->Control("BBrowse"));
+    EXPECT_FALSE(img->Picture()->HasGraphic());
+    EXPECT_EQ(e->Control("BBrowse")->Caption(), "B&rowse...");
+    t.Settle();
+    EXPECT_NE(t.Pixel(cx, (cy + r.Top) / 2), Rgb(clRed));
+    std::filesystem::remove(in);
+    std::filesystem::remove(out);
 }
 
 // ---------------------------------------------------------------- clip series
