@@ -257,6 +257,9 @@ struct TCanvas::State {
     std::vector<SavedState> saved;
     int stylePhase = 0; // position in the dash pattern of the current polyline
     TColor textColor = clBlack;
+    bool dcBrush = false;          // the stock brush of settable colour is selected
+    std::uint64_t dcBrushSince = 0; // the brush's change count when it was
+    TColor dcBrushColor = clWhite;  // its colour, white as the platform's stock one starts
 };
 
 // ============================================================ rasterising helpers
@@ -524,6 +527,8 @@ struct CanvasEngine {
     // Brush as a Qt brush; nullopt when the brush paints nothing.
     std::optional<QBrush> brush()
     {
+        if (c.DCBrushSelected())
+            return QBrush(QColor(GraphicsImpl::ToQRgb(st().dcBrushColor)));
         const TBrush &b = c.brush_;
         QRgb bk = GraphicsImpl::ToQRgb(c.bkColor_);
         std::optional<QRgb> back;
@@ -940,6 +945,16 @@ TCanvas::TCanvas() : state_(std::make_unique<State>())
 }
 
 TCanvas::~TCanvas() = default;
+
+void TCanvas::SelectDCBrush(bool Selected)
+{
+    state_->dcBrush = Selected;
+    state_->dcBrushSince = brush_.Changes();
+}
+void TCanvas::SetDCBrushColor(TColor Color) { state_->dcBrushColor = Graphics::ColorToRGB(Color); }
+// Any change of the canvas' brush selects that brush in place of the stock one.
+bool TCanvas::DCBrushSelected() const { return state_->dcBrush && brush_.Changes() == state_->dcBrushSince; }
+TColor TCanvas::DCBrushColor() const { return state_->dcBrushColor; }
 
 void TCanvas::SetDevice(std::shared_ptr<Device> device) { device_ = std::move(device); }
 bool TCanvas::HandleAllocated() const { return device_ != nullptr; }

@@ -92,13 +92,19 @@ class TGraphicsObject : public TPersistent {
     VELMORA_CLASS
 public:
     TNotifyEvent OnChange;
+    // Counts the changes, whoever listens to them.
+    std::uint64_t Changes() const { return changes_; }
 
 protected:
     void Changed()
     {
+        ++changes_;
         if (OnChange)
             OnChange(this);
     }
+
+private:
+    std::uint64_t changes_ = 0;
 };
 
 class TPen : public TGraphicsObject {
@@ -372,6 +378,14 @@ public:
     // Constant-alpha blend: each channel d becomes (s * alpha + d * (255 - alpha) + 127) div 255.
     virtual bool AlphaBlend(int x, int y, int w, int h, TCanvas &source, int sx, int sy, int sw, int sh,
                             std::uint8_t alpha);
+
+    // The device context's stock brush, whose colour is set directly: while it is selected
+    // figures are filled solid in its colour instead of with Brush(), so a run of figures in
+    // many colours makes no brush for each. Changing Brush() selects that brush again.
+    virtual void SelectDCBrush(bool Selected);
+    virtual void SetDCBrushColor(TColor Color);
+    bool DCBrushSelected() const;
+    TColor DCBrushColor() const;
 
     // Wraps drawing that changes many pixels, for owners that repaint on change.
     std::function<void(TCanvas *)> OnChange;

@@ -51,14 +51,27 @@ void TRecordingCanvas::Log(const std::string &op, std::vector<int> args, const s
     r.PenWidth = Pen().Width();
     r.PenStyle = Pen().Style();
     r.PenMode = Pen().Mode();
-    r.BrushColor = Brush().Color();
-    r.BrushStyle = Brush().Style();
+    // figures are filled with the stock brush while it is selected
+    r.BrushColor = DCBrushSelected() ? DCBrushColor() : Brush().Color();
+    r.BrushStyle = DCBrushSelected() ? Graphics::bsSolid : Brush().Style();
     r.FontName = Font().Name();
     r.FontSize = Font().Size();
     r.FontColor = Font().Color();
     r.FontStyle = Font().Style();
     r.FontOrientation = Font().Orientation();
     records_.push_back(std::move(r));
+}
+
+void TRecordingCanvas::SelectDCBrush(bool Selected)
+{
+    TCanvas::SelectDCBrush(Selected);
+    Log("SelectDCBrush", {Selected ? 1 : 0});
+}
+
+void TRecordingCanvas::SetDCBrushColor(TColor Color)
+{
+    TCanvas::SetDCBrushColor(Color);
+    Log("SetDCBrushColor", {int(DCBrushColor())});
 }
 
 void TRecordingCanvas::LogPoints(const std::string &op, const TPoint *points, int count)

@@ -63,6 +63,8 @@ public:
     void Polyline(const TPoint *points, int count) override;
     void Polygon(const TPoint *points, int count) override;
     void PolyBezier(const TPoint *points, int count) override;
+    void SelectDCBrush(bool Selected) override;
+    void SetDCBrushColor(TColor Color) override;
     TColor GetPixel(int x, int y) override;
     void SetPixel(int x, int y, TColor color) override;
     void DrawFocusRect(const TRect &r) override;

@@ -282,3 +282,29 @@ TEST(CanvasRules, PixelsOutsideTheBitmapReadAsInvalid)
     b.Canvas().SetPixel(1, 1, kPen);
     EXPECT_EQ(b.Canvas().Pixels(1, 1), kPen);
 }
+
+TEST(CanvasRules, StockBrushFillsInItsOwnColourUntilTheBrushChanges)
+{
+    TBitmap b = Blank(6, 3);
+    TCanvas &c = b.Canvas();
+    SetPenBrush(c, Graphics::psClear);
+    c.SetDCBrushColor(clBlue);
+    EXPECT_FALSE(c.DCBrushSelected());
+    c.SelectDCBrush(true);
+    // the canvas' own brush keeps its colour; the figure takes the stock brush's
+    c.Rectangle(0, 0, 3, 2);
+    EXPECT_EQ(c.Brush().Color(), kFill);
+    c.SetDCBrushColor(kPen);
+    c.FillRect(Rect(3, 0, 4, 3));
+    // changing the canvas' brush selects it again, even when it ends as it was
+    EXPECT_TRUE(c.DCBrushSelected());
+    c.Brush().SetColor(clBlue);
+    c.Brush().SetColor(kFill);
+    EXPECT_FALSE(c.DCBrushSelected());
+    c.FillRect(Rect(4, 0, 6, 3));
+    EXPECT_EQ(Picture(b, kLegend), (std::vector<std::string>{
+                                       "bb.#oo",
+                                       "...#oo",
+                                       "...#oo",
+                                   }));
+}
