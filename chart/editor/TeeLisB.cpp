@@ -208,6 +208,25 @@ void TChartListBox::ClearItems()
     Invalidate();
 }
 
+void TChartListBox::AddRow(const std::string &Text, TChartSeries *Series)
+{
+    items_.AddObject(Text, Series);
+    selected_.resize(static_cast<size_t>(items_.Count()));
+    if (OtherItems)
+        OtherItems->AddObject(Text, Series);
+    Invalidate();
+}
+
+void TChartListBox::SetRowText(int Row, const std::string &Text)
+{
+    if (Row < 0 || Row >= items_.Count())
+        return;
+    items_.Put(Row, Text);
+    if (OtherItems && Row < OtherItems->Count())
+        OtherItems->Put(Row, Text);
+    Invalidate();
+}
+
 void TChartListBox::FillSeries(TChartSeries *Current)
 {
     ClearItems();

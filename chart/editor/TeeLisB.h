@@ -90,6 +90,9 @@ public:
     TColumn ColumnAt(int X) const;
 
     void ClearItems();
+    // A row put in by hand, for series that belong to no chart (a map's shapes).
+    void AddRow(const std::string &Text, TChartSeries *Series);
+    void SetRowText(int Row, const std::string &Text);
     TChartSeries *SelectedSeries() const;
     void FillSeries(TChartSeries *Current);
     void Refill();

@@ -6,6 +6,7 @@
 #include "chart/editor/TeeEdiGrad.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
+#include "chart/editor/ZezIdadeGrid.h"
 #include "platform/widgets/Grids.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
@@ -36,15 +37,21 @@ TGrid3DSeriesEditor::TGrid3DSeriesEditor(TComponent *AOwner) : TForm(AOwner)
         return; // the reader's scratch copy
     SetAlign(Controls::alClient);
     Control<TPageControl>("PageControl1")->OnChange = [this](TObject *Sender) { PageControl1Change(Sender); };
-    auto *grid = Control<TStringGrid>("GColors");
-    grid->OnDblClick = [this](TObject *Sender) { GColorsDblClick(Sender); };
-    grid->OnDrawCell = [this, grid](TObject *, int ACol, int ARow, const TRect &Rect, TGridDrawState) {
-        if (!series_ || ACol != 1 || ARow < 1 || ARow > int(series_->Palette().size()))
+    colors_ = std::make_unique<TChartSeries>(nullptr);
+    colors_->SetTitle("Palette");
+    colors_->YValues()->SetName("Up to Value");
+    auto *grid = Control<TChartGrid>("GColors");
+    grid->SetSeries(colors_.get());
+    // the values are the palette's own; only a custom palette's colours are the user's
+    grid->OnEditingCell = [](TObject *, int, int, bool &Allow) { Allow = false; };
+    grid->OnChangeColor = [this](TObject *) {
+        if (!series_ || series_->PaletteStyle() != TeeSurfa::psCustom)
             return;
-        const TRect swatch(Rect.Left + 2, Rect.Top + 2, Rect.Right - 2, Rect.Bottom - 2);
-        grid->Canvas().Brush().SetStyle(Graphics::bsSolid);
-        grid->Canvas().Brush().SetColor(series_->Palette()[std::size_t(ARow - 1)].Color);
-        grid->Canvas().FillRect(swatch);
+        TCustom3DPalette entries = series_->Palette();
+        for (std::size_t i = 0; i < entries.size() && int(i) < colors_->PointCount(); ++i)
+            entries[i].Color = colors_->StoredPointColor(int(i));
+        series_->AssignPaletteEntries(entries);
+        series_->RepaintChart();
     };
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
 }
@@ -125,37 +132,21 @@ void TGrid3DSeriesEditor::ShowColors()
     const bool custom = series_->PaletteStyle() == TeeSurfa::psCustom;
     if (!custom && series_->Palette().empty() && series_->PointCount() > 0)
         series_->CreateDefaultPalette();
-    auto *grid = Control<TStringGrid>("GColors");
-    const TCustom3DPalette &palette = series_->Palette();
-    grid->SetRowCount(std::max(2, int(palette.size()) + 1));
-    grid->SetCells(0, 0, "Up to Value");
-    grid->SetCells(1, 0, "Color");
-    for (int row = 1; row < grid->RowCount(); ++row) {
-        const std::size_t i = std::size_t(row - 1);
-        grid->SetCells(0, row, i < palette.size() ? SysUtils::FloatToStr(palette[i].UpToValue) : std::string());
-        grid->SetCells(1, row, std::string());
-    }
-    Control("CBCustom")->SetEnabled(custom);
+    colors_->ClearPoints();
+    colors_->SetValueFormat(series_->ValueFormat());
+    for (const TTeePaletteEntry &e : series_->Palette())
+        colors_->AddValue(e.UpToValue, {}, e.Color);
+    auto *grid = Control<TChartGrid>("GColors");
+    grid->SetReadOnly(!custom);
+    grid->Rebuild();
     grid->Invalidate();
+    Control("CBCustom")->SetEnabled(custom);
 }
 
-void TGrid3DSeriesEditor::GColorsDblClick(TObject *)
+TGrid3DSeriesEditor::~TGrid3DSeriesEditor()
 {
-    // Only the colours of a custom palette are the user's to change.
-    auto *grid = Control<TStringGrid>("GColors");
-    if (!series_ || series_->PaletteStyle() != TeeSurfa::psCustom || grid->Col() != 1)
-        return;
-    const int row = grid->Row();
-    if (row < 1 || row > int(series_->Palette().size()))
-        return;
-    TCustom3DPalette entries = series_->Palette();
-    TColor color = entries[std::size_t(row - 1)].Color;
-    if (!TeCanvas::EditColorChanged(this, color))
-        return;
-    entries[std::size_t(row - 1)].Color = color;
-    series_->AssignPaletteEntries(entries);
-    series_->RepaintChart();
-    grid->Invalidate();
+    if (auto *grid = Control<TChartGrid>("GColors"))
+        grid->SetSeries(nullptr);
 }
 
 void TGrid3DSeriesEditor::BGalleryClick(TObject *)
@@ -376,7 +367,7 @@ void Register()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
-        Classes::RegisterClass<TStringGrid>();
+        Classes::RegisterClass<TChartGrid>();
         Classes::RegisterClass<TGrid3DSeriesEditor>();
         return true;
     }();

@@ -7,11 +7,16 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <memory>
+
+class TChartGrid;
+
 class TGrid3DSeriesEditor : public TForm {
     Q_GADGET
     VELMORA_CLASS
 public:
     explicit TGrid3DSeriesEditor(TComponent *AOwner);
+    ~TGrid3DSeriesEditor() override;
 
     template <typename T = TControl>
     T *Control(const char *Name) const
@@ -40,7 +45,8 @@ public:
     Q_INVOKABLE void BGalleryClick(TObject *Sender);
     Q_INVOKABLE void BNewClick(TObject *Sender);
     Q_INVOKABLE void CBCustomChange(TObject *Sender);
-    void GColorsDblClick(TObject *Sender);
+    // The palette's entries as points of a series of their own, for the colour grid.
+    TChartSeries *PaletteColors() const { return colors_.get(); }
 
     // Adds the page as a "Grid 3D" tab beside a kind's own editor, once.
     static TForm *AddPage(TForm *Editor, TCustom3DPaletteSeries *Series, TForm *&Page);
@@ -56,6 +62,7 @@ private:
     TCustom3DGridSeries *Grid() const { return dynamic_cast<TCustom3DGridSeries *>(series_); }
     TCustom3DPaletteSeries *series_ = nullptr;
     bool showing_ = false;
+    std::unique_ptr<TChartSeries> colors_;
 };
 
 namespace TeeGriEd {

@@ -641,6 +641,15 @@ void TMapSeries::SetupGalleryPreview(bool Enabled)
     greyPreview_ = !Enabled;
 }
 
+void TMapSeries::SetGalleryView3D(bool Is3D)
+{
+    // A flat map is read as drawn; only the 3D look takes the palette kinds' rotated view.
+    if (Is3D)
+        TCustom3DPaletteSeries::SetGalleryView3D(true);
+    else if (ParentChart())
+        ParentChart()->SetView3D(false);
+}
+
 namespace {
 
 // Passes every definition on except the series' own points, which the shapes carry.

@@ -167,6 +167,7 @@ public:
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
     void SetupGalleryPreview(bool Enabled) override;
+    void SetGalleryView3D(bool Is3D) override;
     void DefineProperties(TFiler *Filer) override;
 
 protected:

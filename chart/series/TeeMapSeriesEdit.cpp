@@ -2,6 +2,7 @@
 
 #include "chart/editor/TeeBrushDlg.h"
 #include "chart/editor/TeeEdiGrad.h"
+#include "chart/editor/TeeLisB.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeShadowEditor.h"
@@ -18,11 +19,22 @@ TMapSeriesEditor::TMapSeriesEditor(TComponent *AOwner) : TForm(AOwner)
         return; // the reader's scratch copy
     if (Parent())
         SetAlign(Controls::alClient);
-    Control("LBShapes")->OnClick = [this](TObject *) { SelectShape(Control<TListBox>("LBShapes")->ItemIndex()); };
+    auto *list = Control<TChartListBox>("LBShapes");
+    list->OnOtherItemsChange = [this, list](TObject *) {
+        if (map_ && list->ItemIndex() != shown_)
+            SelectShape(list->ItemIndex());
+    };
+    // a shape's check box shows or hides it on the map
+    list->OnChangeActive = [this](TChartListBox *, TChartSeries *Series) {
+        if (TTeePolygon *shape = Selected(); shape && shape->Points() == Series) {
+            TRestore<bool> quiet(filling_, true);
+            Control<TCheckBox>("CBVisible")->SetChecked(Series->Active());
+        }
+    };
     Control<TPageControl>("PageControl1")->OnChange = [this](TObject *) {
         // shapes added elsewhere show up when the list is looked at again
         if (map_ && Control<TPageControl>("PageControl1")->ActivePage() == Control("TabShapes") &&
-            Control<TListBox>("LBShapes")->Items().Count() != map_->Shapes()->Count())
+            Control<TChartListBox>("LBShapes")->Items().Count() != map_->Shapes()->Count())
             FillList();
     };
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
@@ -30,7 +42,7 @@ TMapSeriesEditor::TMapSeriesEditor(TComponent *AOwner) : TForm(AOwner)
 
 TTeePolygon *TMapSeriesEditor::Selected() const
 {
-    const int i = Control<TListBox>("LBShapes")->ItemIndex();
+    const int i = Control<TChartListBox>("LBShapes")->ItemIndex();
     return map_ && i >= 0 && i < map_->Shapes()->Count() ? map_->Shapes()->Polygon(i) : nullptr;
 }
 
@@ -73,12 +85,15 @@ void TMapSeriesEditor::FormShow(TObject *)
 
 void TMapSeriesEditor::FillList()
 {
-    TListBox *list = Control<TListBox>("LBShapes");
+    TChartListBox *list = Control<TChartListBox>("LBShapes");
     const int keep = list->ItemIndex();
-    list->Clear();
+    list->ClearItems();
+    // the shapes' outline series have no chart: their colour symbols are drawn on the map's
+    list->ReferenceChart = map_->ParentChart();
     for (int i = 0; i < map_->Shapes()->Count(); ++i) {
-        const std::string text = map_->Shapes()->Polygon(i)->Text();
-        list->Items().Add(text.empty() ? std::to_string(i) : text);
+        TTeePolygon *shape = map_->Shapes()->Polygon(i);
+        const std::string text = shape->Text();
+        list->AddRow(text.empty() ? std::to_string(i) : text, shape->Points());
     }
     int select = keep;
     if (Preselect && Preselect->Collection() == map_->Shapes()) {
@@ -103,7 +118,8 @@ void TMapSeriesEditor::SelectShape(int Index)
     const bool wasFilling = filling_;
     filling_ = true;
     TOnExit filled([this, wasFilling] { filling_ = wasFilling; });
-    Control<TListBox>("LBShapes")->SetItemIndex(Index);
+    Control<TChartListBox>("LBShapes")->SetItemIndex(Index);
+    shown_ = Control<TChartListBox>("LBShapes")->ItemIndex();
     EnableShapeTabs();
     TTeePolygon *shape = Selected();
     Control<TLabel>("ShapeIndex")->SetCaption("Shape Index: " + (shape ? std::to_string(Index) : std::string()));
@@ -161,7 +177,7 @@ void TMapSeriesEditor::SBAddClick(TObject *)
     map_->Shapes()->Add()->SetText(std::to_string(before));
     FillList();
     SelectShape(map_->Shapes()->Count() - 1);
-    Control<TListBox>("LBShapes")->SetFocus();
+    Control<TChartListBox>("LBShapes")->SetFocus();
 }
 
 void TMapSeriesEditor::SBDeleteClick(TObject *)
@@ -185,9 +201,9 @@ void TMapSeriesEditor::ETextChange(TObject *)
     if (shape->Text() == text)
         return;
     shape->SetText(text);
-    TListBox *list = Control<TListBox>("LBShapes");
+    TChartListBox *list = Control<TChartListBox>("LBShapes");
     const int i = shape->Index();
-    list->Items().Put(i, text.empty() ? std::to_string(i) : text);
+    list->SetRowText(i, text.empty() ? std::to_string(i) : text);
     list->SetItemIndex(i);
 }
 
@@ -270,8 +286,10 @@ void TMapSeriesEditor::CBClosedClick(TObject *)
 
 void TMapSeriesEditor::CBVisibleClick(TObject *)
 {
-    if (TTeePolygon *shape = Selected(); Editing() && shape)
+    if (TTeePolygon *shape = Selected(); Editing() && shape) {
         shape->Points()->SetActive(Control<TCheckBox>("CBVisible")->Checked());
+        Control("LBShapes")->Invalidate();
+    }
 }
 
 void TMapSeriesEditor::ETranspChange(TObject *)
@@ -286,6 +304,7 @@ void Register()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
+        Classes::RegisterClass<TChartListBox>();
         Classes::RegisterClass<TMapSeriesEditor>();
         return true;
     }();

@@ -56,6 +56,7 @@ private:
     TChartGrid *grid_ = nullptr;
     bool filling_ = true;
     bool shadowEmbedded_ = false;
+    int shown_ = -1; // the list row whose shape the tabs show
 };
 
 namespace TeeMapSeriesEdit {

@@ -470,6 +470,20 @@ void TCustom3DPaletteSeries::SetupGalleryPreview(bool Enabled)
     UseChartPalette();
 }
 
+void TCustom3DPaletteSeries::SetGalleryView3D(bool Is3D)
+{
+    if (TCustomAxisPanel *chart = ParentChart()) {
+        chart->SetView3D(true);
+        TView3DOptions *view = chart->View3DOptions();
+        view->SetZoom(60);
+        view->SetVertOffset(-2);
+        view->SetRotation(Is3D ? 335 : 0);
+        view->SetElevation(Is3D ? 340 : 270);
+        view->SetPerspective(Is3D ? 160 : 0);
+    }
+    UseChartPalette();
+}
+
 std::vector<std::uint8_t> TCustom3DPaletteSeries::WritePalette(const TCustom3DPalette &Palette)
 {
     std::vector<std::uint8_t> out;
@@ -832,16 +846,43 @@ void TSurfaceSeries::DrawVisiblePoints()
     if (!chart || PointCount() == 0)
         return;
     PrepareCanvas();
+    TCanvas3D &c = chart->Canvas();
     const std::vector<std::pair<int, int>> cells = CellDrawOrder();
     const bool sides = HasSides();
     if (sides) {
         DrawSides(false);
         PrepareCanvas();
     }
-    for (const auto &cell : cells)
-        DrawCell(cell.first, cell.second);
+    {
+        // The stock brush is selected once and only its colour changes from cell to cell.
+        TCanvas *dc = c.TargetCanvas();
+        if (fastBrush_ && !wireFrame_ && dc && c.Brush().Style() == Graphics::bsSolid && !Brush.HasImage()) {
+            dc->SetDCBrushColor(c.Brush().Color());
+            dc->SelectDCBrush(true);
+            fastDC_ = dc;
+        }
+        TOnExit slow([this] {
+            if (fastDC_)
+                fastDC_->SelectDCBrush(false);
+            fastDC_ = nullptr;
+        });
+        for (const auto &cell : cells)
+            DrawCell(cell.first, cell.second);
+    }
     if (sides)
         DrawSides(true);
+}
+
+void TSurfaceSeries::SetCellColor(TCanvas3D &Canvas, TColor Color)
+{
+    if (!fastDC_) {
+        Canvas.Brush().SetColor(Color);
+        return;
+    }
+    fastDC_->SetDCBrushColor(Color);
+    // a figure drawn with a brush of its own in between selected that brush again
+    if (!fastDC_->DCBrushSelected())
+        fastDC_->SelectDCBrush(true);
 }
 
 bool TSurfaceSeries::HasSides() const { return sideBrush_.Style() != Graphics::bsClear || sideLines_.Visible(); }
@@ -946,8 +987,8 @@ void TSurfaceSeries::DrawCell(int X, int Z)
         }
         if (wireFrame_)
             c.AssignPenColor(Pen, color);
-        else if (c.Brush().Style() != Graphics::bsClear)
-            c.Brush().SetColor(color);
+        else if (fastDC_ || c.Brush().Style() != Graphics::bsClear)
+            SetCellColor(c, color);
     }
     auto blended = [&](const TPoint *q, int n, int z, auto draw) {
         if (transparency_ <= 0) {
@@ -1106,6 +1147,13 @@ void TWaterFallSeries::ListGalleryStyles(const std::function<void(const std::str
     Callback("No Lines");
 }
 
+void TWaterFallSeries::SetGalleryView3D(bool Is3D)
+{
+    TSurfaceSeries::SetGalleryView3D(Is3D);
+    if (ParentChart())
+        ParentChart()->SetView3D(Is3D);
+}
+
 void TWaterFallSeries::ApplyGalleryStyle(int Choice)
 {
     if (Choice == 6)
@@ -1218,6 +1266,97 @@ bool TakesPictures(TCanvas3D &Canvas)
 
 } // namespace
 
+TColorGridSeries::TMapPlane TColorGridSeries::MapPlane()
+{
+    TMapPlane m;
+    TCustomAxisPanel *chart = ParentChart();
+    TChartAxis *horiz = GetHorizAxis(), *vert = GetVertAxis();
+    m.Map = TRect(XValueToPixel(SmallestX()), YValueToPixel(LargestY()),
+                  XValueToPixel(LargestX()), YValueToPixel(SmallestY()));
+    if (!chart || !chart->View3D()) {
+        m.Flat = true;
+        m.Fixed = MiddleZ;
+        return m;
+    }
+    m.Plane = plane_;
+    TChartAxis *depth = chart->DepthAxis();
+    switch (plane_) {
+    case TeCanvas::cpX:
+        // upright along the depth axis in the middle of the horizontal one; the map's width
+        // runs through the depth that its Z values cover
+        m.Fixed = (horiz ? horiz->IStartPos() + horiz->IAxisSize() / 2 : 0) + drawPosition_;
+        m.DepthFrom = depth ? depth->CalcPixel(SmallestY()) : 0;
+        m.DepthTo = depth ? depth->CalcPixel(LargestY()) : 0;
+        m.From = m.Map.Left;
+        m.To = m.Map.Right;
+        break;
+    case TeCanvas::cpY:
+        // lying flat in the middle of the vertical axis, Z going into the depth
+        m.Fixed = (vert ? vert->IStartPos() + vert->IAxisSize() / 2 : 0) + drawPosition_;
+        m.DepthFrom = depth ? depth->CalcPixel(SmallestY()) : 0;
+        m.DepthTo = depth ? depth->CalcPixel(LargestY()) : 0;
+        m.From = m.Map.Bottom;
+        m.To = m.Map.Top;
+        break;
+    default: m.Fixed = MiddleZ + drawPosition_; break;
+    }
+    return m;
+}
+
+int TColorGridSeries::TMapPlane::DepthOf(int Pixel) const
+{
+    if (To == From)
+        return DepthFrom;
+    return DepthFrom + TeCanvas::Round(double(Pixel - From) * (DepthTo - DepthFrom) / double(To - From));
+}
+
+TIntPoint3D TColorGridSeries::TMapPlane::At(int X, int Y) const
+{
+    switch (Plane) {
+    case TeCanvas::cpX: return {Fixed, Y, DepthOf(X)};
+    case TeCanvas::cpY: return {X, Fixed, DepthOf(Y)};
+    default: return {X, Y, Fixed};
+    }
+}
+
+TRect TColorGridSeries::TMapPlane::ScreenBounds(TCanvas3D &Canvas) const
+{
+    if (Flat)
+        return Map;
+    TRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    for (const TPoint &corner : {TPoint(Map.Left, Map.Top), TPoint(Map.Right, Map.Top), TPoint(Map.Right, Map.Bottom),
+                                 TPoint(Map.Left, Map.Bottom)}) {
+        const TPoint p = Canvas.ProjectPoint3D(At(corner.X, corner.Y));
+        r.Left = std::min(r.Left, p.X);
+        r.Top = std::min(r.Top, p.Y);
+        r.Right = std::max(r.Right, p.X);
+        r.Bottom = std::max(r.Bottom, p.Y);
+    }
+    return r;
+}
+
+void TColorGridSeries::TMapPlane::Rectangle(TCanvas3D &Canvas, const TRect &R) const
+{
+    if (Flat)
+        Canvas.DrawRect(R);
+    else if (Plane == TeCanvas::cpX)
+        Canvas.RectangleAtX(Fixed, R.Top, R.Bottom, DepthOf(R.Left), DepthOf(R.Right));
+    else if (Plane == TeCanvas::cpY)
+        Canvas.RectangleAtY(R.Left, Fixed, R.Right, DepthOf(R.Bottom), DepthOf(R.Top));
+    else
+        Canvas.RectangleAtZ(R, Fixed);
+}
+
+void TColorGridSeries::TMapPlane::Line(TCanvas3D &Canvas, int X0, int Y0, int X1, int Y1) const
+{
+    if (Flat || Plane == TeCanvas::cpZ) {
+        Canvas.LineAtZ(X0, Y0, X1, Y1, Fixed);
+        return;
+    }
+    Canvas.MoveToPoint3D(At(X0, Y0));
+    Canvas.LineToPoint3D(At(X1, Y1));
+}
+
 void TColorGridSeries::DrawVisiblePoints()
 {
     TCustomAxisPanel *chart = ParentChart();
@@ -1245,14 +1384,16 @@ void TColorGridSeries::DrawVisiblePoints()
         return e;
     };
     const std::vector<double> right = edges(cols, nx, LargestX()), bottom = edges(rows, nz, LargestY());
-    const int z = MiddleZ;
-    const bool flat = !chart->View3D();
-    TRect map(XValueToPixel(SmallestX()), YValueToPixel(LargestY()), XValueToPixel(LargestX()),
-              YValueToPixel(SmallestY()));
-    TTeeBlend *blend = transparency_ > 0 ? c.BeginBlend(map, transparency_) : nullptr;
-    const bool cellByCell = !TakesPictures(c) || IrregularGrid() || !DrawCellBitmap(z + drawPosition_);
+    const TMapPlane plane = MapPlane();
+    const TRect map = plane.Map;
+    TTeeBlend *blend = transparency_ > 0 ? c.BeginBlend(plane.ScreenBounds(c), transparency_) : nullptr;
+    const bool cellByCell = !TakesPictures(c) || IrregularGrid() || !DrawCellBitmap(plane);
     c.Pen().SetStyle(Graphics::psClear);
     c.Brush().SetStyle(Graphics::bsSolid);
+    // on pixels the cells share the device's stock brush, recoloured for each
+    TCanvas *dc = cellByCell && TakesPictures(c) ? c.TargetCanvas() : nullptr;
+    if (dc)
+        dc->SelectDCBrush(true);
     for (int gz = 1; cellByCell && gz <= nz; ++gz)
         for (int gx = 1; gx <= nx; ++gx) {
             const int i = GridIndex(gx, gz);
@@ -1261,15 +1402,16 @@ void TColorGridSeries::DrawVisiblePoints()
             const TColor color = PointColor(i);
             if (color == clNone)
                 continue;
-            c.Brush().SetColor(color);
+            if (dc)
+                dc->SetDCBrushColor(color);
+            else
+                c.Brush().SetColor(color);
             const int l = XValueToPixel(xValues_->Value(i) - half), r = XValueToPixel(right[std::size_t(gx)]);
             const int b = YValueToPixel(zValues_->Value(i) - half), t = YValueToPixel(bottom[std::size_t(gz)]);
-            const TRect cell(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b));
-            if (flat)
-                c.DrawRect(cell);
-            else
-                c.RectangleAtZ(cell, z);
+            plane.Rectangle(c, TRect(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)));
         }
+    if (dc)
+        dc->SelectDCBrush(false);
     if (blend)
         c.EndBlend(blend);
     if (Pen.Visible()) {
@@ -1277,36 +1419,35 @@ void TColorGridSeries::DrawVisiblePoints()
         for (int gz = 1; gz <= nz; gz += zGridEvery_)
             if (!std::isnan(rows[std::size_t(gz)])) {
                 const int y = YValueToPixel(rows[std::size_t(gz)] - half);
-                c.LineAtZ(map.Left, y, map.Right, y, z);
+                plane.Line(c, map.Left, y, map.Right, y);
             }
         for (int gx = 1; gx <= nx; gx += xGridEvery_)
             if (!std::isnan(cols[std::size_t(gx)])) {
                 const int x = XValueToPixel(cols[std::size_t(gx)] - half);
-                c.LineAtZ(x, map.Top, x, map.Bottom, z);
+                plane.Line(c, x, map.Top, x, map.Bottom);
             }
     }
     if (frame_.Visible()) {
         c.Brush().SetStyle(Graphics::bsClear);
         c.SetBackgroundMode(cbmTransparent);
         c.AssignPen(frame_);
-        if (flat)
-            c.DrawRect(map);
-        else
-            c.RectangleAtZ(map, z);
+        plane.Rectangle(c, map);
     }
 }
 
-bool TColorGridSeries::DrawCellBitmap(int Depth)
+bool TColorGridSeries::DrawCellBitmap(const TMapPlane &Plane)
 {
     TCustomAxisPanel *chart = ParentChart();
     TChartAxis *horiz = GetHorizAxis(), *vert = GetVertAxis();
     if (!chart || !horiz || !vert)
         return false;
     TCanvas3D &c = chart->Canvas();
-    const bool flat = !chart->View3D();
-    const bool orthogonal = flat || chart->View3DOptions()->Orthogonal();
-    if (!flat && plane_ != TeCanvas::cpZ)
-        return false;
+    const bool flat = Plane.Flat;
+    // only a map facing the viewer in an oblique view is a plain stretched picture
+    const bool stretched = flat || (chart->View3DOptions()->Orthogonal() && Plane.Plane == TeCanvas::cpZ);
+    // a clear brush leaves every pixel of the picture transparent
+    if (Brush.Style() == Graphics::bsClear)
+        return true;
     const double half = centered_ ? 0.5 : 0;
     const double lowX = xValues_->LowestValue(), lowZ = zValues_->LowestValue();
     // The columns (rows) of the grid index that the axis shows, 1 being the lowest value.
@@ -1363,7 +1504,7 @@ bool TColorGridSeries::DrawCellBitmap(int Depth)
         bitmap.SetTransparent(true);
     }
     const TRect rect(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb));
-    const TRect target = flat ? rect : orthogonal ? c.ProjectRect(rect, Depth) : rect;
+    const TRect target = flat ? rect : stretched ? c.ProjectRect(rect, Plane.Fixed) : rect;
     TBitmap smooth;
     TBitmap *picture = &bitmap;
     if (smoothBitmap_ && w >= 2 && h >= 2 && target.Right - target.Left > 0 && target.Bottom - target.Top > 0) {
@@ -1374,10 +1515,18 @@ bool TColorGridSeries::DrawCellBitmap(int Depth)
         smooth.SetTransparent(bitmap.Transparent());
         picture = &smooth;
     }
-    if (orthogonal)
+    if (stretched)
         c.StretchDraw(target, picture);
+    else if (Plane.Plane == TeCanvas::cpX)
+        // the picture's columns run through the depth, its rows down the screen
+        c.DrawGraphicInPlane(TRect(Plane.DepthOf(rect.Left), rect.Top, Plane.DepthOf(rect.Right), rect.Bottom),
+                             picture, TeCanvas::cpX, Plane.Fixed);
+    else if (Plane.Plane == TeCanvas::cpY)
+        // its top row lies at the far end of the floor
+        c.DrawGraphicInPlane(TRect(rect.Left, Plane.DepthOf(rect.Top), rect.Right, Plane.DepthOf(rect.Bottom)),
+                             picture, TeCanvas::cpY, Plane.Fixed);
     else
-        c.DrawGraphicInPlane(rect, picture, TeCanvas::cpZ, Depth);
+        c.DrawGraphicInPlane(rect, picture, TeCanvas::cpZ, Plane.Fixed);
     return true;
 }
 
@@ -1454,6 +1603,15 @@ void TColorGridSeries::SetupGalleryPreview(bool Enabled)
     CreateValues(8, 4);
 }
 
+void TColorGridSeries::SetGalleryView3D(bool Is3D)
+{
+    TCustom3DGridSeries::SetGalleryView3D(Is3D);
+    if (TCustomAxisPanel *chart = ParentChart()) {
+        chart->SetView3D(Is3D);
+        chart->SetClipPoints(true);
+    }
+}
+
 // ---- registration
 
 namespace TeeSurfa {
@@ -1467,12 +1625,13 @@ std::string msgContour = "Contour", msgTower = "Tower", msgVector3D = "Vector 3D
 void Register()
 {
     static const bool done = [] {
+        // the gallery shows them in this order
         Chart::RegisterSeriesClass(TeeClassOf<TSurfaceSeries>(), &msgSurface, &msgPage3D, 1);
+        Chart::RegisterSeriesClass(TeeClassOf<TContourSeries>(), &msgContour, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TWaterFallSeries>(), &msgWaterFall, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TColorGridSeries>(), &msgColorGrid, &msgPage3D, 1);
-        Chart::RegisterSeriesClass(TeeClassOf<TContourSeries>(), &msgContour, &msgPage3D, 1);
-        Chart::RegisterSeriesClass(TeeClassOf<TTowerSeries>(), &msgTower, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TVector3DSeries>(), &msgVector3D, &msgPage3D, 1);
+        Chart::RegisterSeriesClass(TeeClassOf<TTowerSeries>(), &msgTower, &msgPage3D, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TIsoSurfaceSeries>(), &msgIsoSurface, &msgPage3D, 1);
         TeeSurfaceTool::Register();
         TeeTowerEdit::Register();

@@ -138,6 +138,9 @@ public:
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
     void SetupGalleryPreview(bool Enabled) override;
+    // Grids and maps read best in a rotated view: the flat look is the same view seen
+    // from above, so the chart stays in 3D either way.
+    void SetGalleryView3D(bool Is3D) override;
     // A custom palette travels with the chart as the binary property "CustomPalette".
     void DefineProperties(TFiler *Filer) override;
     static std::vector<std::uint8_t> WritePalette(const TCustom3DPalette &Palette);
@@ -276,6 +279,11 @@ protected:
     // The side panels along the borders that belong to the back (or front) pass.
     void DrawSides(bool Front);
     void PrepareCanvas();
+    // Paints the figures that follow in a cell's colour: on the device's stock brush while
+    // the fast brush is in use, else on the canvas' brush.
+    void SetCellColor(TCanvas3D &Canvas, TColor Color);
+    // The device whose stock brush takes the cell colours during a drawing, or none.
+    TCanvas *fastDC_ = nullptr;
     TChartBrush sideBrush_{[this](TObject *s) { AttributeChanged(s); }};
     TChartHiddenPen sideLines_{[this](TObject *s) { AttributeChanged(s); }};
     TChartPen waterLines_{[this](TObject *s) { AttributeChanged(s); }};
@@ -297,6 +305,7 @@ public:
     void CopyFrom(TCustomChartElement *Source) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
+    void SetGalleryView3D(bool Is3D) override;
 };
 
 class TColorGridSeries : public TCustom3DGridSeries {
@@ -348,6 +357,7 @@ public:
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
     void SetupGalleryPreview(bool Enabled) override;
+    void SetGalleryView3D(bool Is3D) override;
 
 private:
     // The value a column (row) stands at, from any point in it; NaN when it is empty.
@@ -355,9 +365,25 @@ private:
     // The distance between evenly spaced distinct values, or 0 when they are not.
     static double UniformSpacing(TChartValueList *List);
     double CellEnd(TChartValueList *List);
-    // Draws a regular grid's visible cells through one picture with a pixel per cell;
-    // false when the map's plane needs the cells drawn one by one.
-    bool DrawCellBitmap(int Depth);
+    // Where the map lies: flat, or on one of the three planes of a 3D chart, with its
+    // screen rectangle (as in 2D) carried onto that plane.
+    struct TMapPlane {
+        bool Flat = false;
+        TCanvas3DPlane Plane = TeCanvas::cpZ;
+        TRect Map;     // the whole map as it shows in 2D
+        int Fixed = 0; // the plane's position: x, y or depth
+        // the screen span (x for cpX, y for cpY) and the depths it is carried to
+        int From = 0, To = 0, DepthFrom = 0, DepthTo = 0;
+        int DepthOf(int Pixel) const;
+        TIntPoint3D At(int X, int Y) const;
+        // where the whole map shows on the screen
+        TRect ScreenBounds(TCanvas3D &Canvas) const;
+        void Rectangle(TCanvas3D &Canvas, const TRect &R) const;
+        void Line(TCanvas3D &Canvas, int X0, int Y0, int X1, int Y1) const;
+    };
+    TMapPlane MapPlane();
+    // Draws a regular grid's visible cells through one picture with a pixel per cell.
+    bool DrawCellBitmap(const TMapPlane &Plane);
     TChartHiddenPen frame_{[this](TObject *s) { AttributeChanged(s); }};
     bool centered_ = false, smoothBitmap_ = false;
     int xGridEvery_ = 1, zGridEvery_ = 1, drawPosition_ = 0, transparency_ = 0;

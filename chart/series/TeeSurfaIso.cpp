@@ -169,7 +169,7 @@ void TIsoSurfaceSeries::DrawCell(int X, int Z)
         if (own != clNone) {
             c.Brush().SetStyle(Brush.Style());
             if (!Brush.HasImage())
-                c.Brush().SetColor(own);
+                SetCellColor(c, own);
             DrawOutline(cell, in3D);
         }
     } else if (first < palette.size()) {
@@ -186,7 +186,7 @@ void TIsoSurfaceSeries::DrawCell(int X, int Z)
             else {
                 c.Brush().SetStyle(Brush.Style());
                 if (!Brush.HasImage())
-                    c.Brush().SetColor(color);
+                    SetCellColor(c, color);
             }
             for (const TBandPolygon &piece : pieces)
                 fill(Clip(piece, v, true), screenY(v));

@@ -3,6 +3,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeTriSurfaceEdit.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -389,10 +390,24 @@ void TCustomTriSurfaceSeries::DrawVisiblePoints()
             }
         } else {
             BuildDepthList();
+            // The stock brush is selected once and only its colour changes per triangle.
+            TCanvas *dc = fastBrush_ ? c.TargetCanvas() : nullptr;
+            if (dc)
+                dc->SelectDCBrush(true);
+            TOnExit slow([dc] {
+                if (dc)
+                    dc->SelectDCBrush(false);
+            });
             for (const TDepthEntry &e : depthList_) {
                 if (e.Color == clNone)
                     continue;
-                c.Brush().SetColor(e.Color);
+                if (!dc)
+                    c.Brush().SetColor(e.Color);
+                else {
+                    dc->SetDCBrushColor(e.Color);
+                    if (!dc->DCBrushSelected())
+                        dc->SelectDCBrush(true);
+                }
                 FillTriangle(e.Screen, [&] { c.Polygon(e.Screen.data(), 2); });
             }
         }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using charttest::DrawOn;
@@ -220,6 +222,8 @@ namespace {
 struct FastPathCase {
     const char *Name;
     bool Centered, Hole, InvertedX, View3D, Smooth;
+    TCanvas3DPlane Plane = TeCanvas::cpZ;
+    bool Rotated = false;
 };
 
 // A 4 x 3 grid of distinct colours, one of them white, drawn on real pixels.
@@ -240,7 +244,15 @@ struct PixelGrid {
         g.chart.BottomAxis()->SetRange(0, 6);
         g.chart.LeftAxis()->SetRange(0, 5);
         g.chart.SetView3D(k.View3D);
-        g.chart.View3DOptions()->SetOrthogonal(true);
+        g.chart.View3DOptions()->SetOrthogonal(!k.Rotated);
+        if (k.Rotated) {
+            g.chart.View3DOptions()->SetRotation(340);
+            g.chart.View3DOptions()->SetElevation(330);
+            g.chart.View3DOptions()->SetPerspective(0);
+        }
+        // a deep chart gives the cells lying in the depth room to be probed
+        g.chart.SetChart3DPercent(k.Plane == TeCanvas::cpZ ? 15 : 60);
+        g.s->SetDrawPlane3D(k.Plane);
     }
     void Draw(bool vectorOnly)
     {
@@ -251,11 +263,28 @@ struct PixelGrid {
         g.chart.DrawUnbuffered(&picture.Canvas(), TRect(0, 0, 400, 300));
         g.chart.Canvas().MakingMetafile = false;
     }
-    // The screen centre of a cell, projected as the series draws it.
+    // The screen centre of a cell on the map's plane: its 2D position, and on the X (Y)
+    // plane its horizontal (vertical) place carried linearly onto the depth of the Z range.
     TPoint Centre(int x, int z)
     {
         const double half = g.s->CenteredPoints() ? 0 : 0.5;
-        return g.chart.Canvas().ProjectPoint(g.X(x + half), g.Y(z + half), g.s->MiddleZ);
+        const int sx = g.X(x + half), sy = g.Y(z + half);
+        TChartAxis *bottom = g.chart.BottomAxis(), *left = g.chart.LeftAxis();
+        const int d0 = g.chart.DepthAxis()->CalcPixel(g.s->SmallestY());
+        const int d1 = g.chart.DepthAxis()->CalcPixel(g.s->LargestY());
+        auto along = [d0, d1](int p, int from, int to) { return d0 + double(p - from) * (d1 - d0) / (to - from); };
+        TCanvas3D &c = g.chart.Canvas();
+        switch (g.s->DrawPlane3D()) {
+        case TeCanvas::cpX: {
+            const int fixed = bottom->IStartPos() + bottom->IAxisSize() / 2;
+            return c.ProjectPoint(fixed, sy, int(std::lround(along(sx, g.X(g.s->SmallestX()), g.X(g.s->LargestX())))));
+        }
+        case TeCanvas::cpY: {
+            const int fixed = left->IStartPos() + left->IAxisSize() / 2;
+            return c.ProjectPoint(sx, fixed, int(std::lround(along(sy, g.Y(g.s->SmallestY()), g.Y(g.s->LargestY())))));
+        }
+        default: return c.ProjectPoint(sx, sy, g.s->MiddleZ);
+        }
     }
 };
 
@@ -291,7 +320,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FastPathCase{"Centred", true, false, false, false, false},
                       FastPathCase{"HoleBesideAWhiteCell", false, true, false, false, false},
                       FastPathCase{"InvertedAxis", false, true, true, false, false},
-                      FastPathCase{"Orthogonal3D", false, true, false, true, false}),
+                      FastPathCase{"Orthogonal3D", false, true, false, true, false},
+                      FastPathCase{"UprightOnTheXPlane", false, true, false, true, false, TeCanvas::cpX},
+                      FastPathCase{"LyingOnTheYPlane", false, true, false, true, false, TeCanvas::cpY},
+                      FastPathCase{"CentredOnTheYPlaneRotated", true, false, false, true, false, TeCanvas::cpY, true},
+                      FastPathCase{"XPlaneRotated", false, false, true, true, false, TeCanvas::cpX, true}),
     [](const ::testing::TestParamInfo<FastPathCase> &p) { return std::string(p.param.Name); });
 
 TEST(ColorGrid, PictureIsUsedOnlyForRegularGridsOnCanvasesThatTakePictures)
@@ -344,3 +377,117 @@ TEST(ColorGrid, PictureIsUsedOnlyForRegularGridsOnCanvasesThatTakePictures)
     EXPECT_EQ(count("StretchDraw"), 0);
     EXPECT_EQ(count("Rectangle"), 12);
 }
+
+TEST(ColorGrid, SmoothedPictureBlendsNeighbouringCellsLinearly)
+{
+    // A 3 x 2 grid of distinct colours filling the whole plot of a flat chart: smoothed,
+    // the picture is stretched to the map's pixels by linear interpolation between the
+    // cells, the first and last pixel of each direction on the outer cells' colours.
+    GridChart g;
+    g.s->SetUseColorRange(false);
+    g.s->SetSmoothBitmap(true);
+    const int src[2][3][3] = {{{200, 0, 0}, {0, 200, 40}, {20, 40, 240}}, {{250, 250, 0}, {0, 0, 0}, {90, 160, 30}}};
+    // row 0 of src is the top row of the map: the highest Z
+    for (int z = 1; z <= 2; ++z)
+        for (int x = 1; x <= 3; ++x) {
+            const int *c = src[2 - z][x - 1];
+            g.s->AddXYZ(x, x + z, z, {}, TColor(RGB(c[0], c[1], c[2])));
+        }
+    g.chart.BottomAxis()->SetRange(1, 4);
+    g.chart.LeftAxis()->SetRange(1, 3);
+    g.chart.SetBufferedDisplay(false);
+    TBitmap picture(400, 300);
+    picture.Canvas().Brush().SetColor(clWhite);
+    picture.Canvas().FillRect(TRect(0, 0, 400, 300));
+    g.chart.DrawUnbuffered(&picture.Canvas(), TRect(0, 0, 400, 300));
+    const TRect map(g.X(1), g.Y(3), g.X(4), g.Y(1));
+    const int w = map.Right - map.Left, h = map.Bottom - map.Top;
+    ASSERT_GT(w, 20);
+    ASSERT_GT(h, 20);
+    // the closed form: pixel i of w lies at source position i (n - 1) / (w - 1)
+    auto expected = [&](int i, int k, int channel) {
+        const double u = double(i) * 2 / (w - 1), v = double(k) * 1 / (h - 1);
+        const int u0 = std::min(int(u), 1), v0 = std::min(int(v), 0);
+        const double fu = u - u0, fv = v - v0;
+        auto at = [&](int row, int col) { return double(src[row][col][channel]); };
+        const double top = at(v0, u0) * (1 - fu) + at(v0, u0 + 1) * fu;
+        const double bottom = at(v0 + 1, u0) * (1 - fu) + at(v0 + 1, u0 + 1) * fu;
+        return top * (1 - fv) + bottom * fv;
+    };
+    int blended = 0;
+    for (int k : {1, h / 4, h / 2, 3 * h / 4, h - 2})
+        for (int i : {1, w / 5, w / 3, w / 2, 2 * w / 3, 4 * w / 5, w - 2}) {
+            const TColor c = Graphics::ColorToRGB(picture.Canvas().Pixels(map.Left + i, map.Top + k));
+            const int got[3] = {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR(got[ch], expected(i, k, ch), 2.0) << i << "," << k << " channel " << ch;
+            // away from the cell centres the colour is none of the cells' own
+            bool own = false;
+            for (const auto &row : src)
+                for (const auto &cell : row)
+                    own = own || (got[0] == cell[0] && got[1] == cell[1] && got[2] == cell[2]);
+            blended += !own;
+        }
+    EXPECT_GT(blended, 25);
+}
+
+namespace {
+
+class ColorGridPlaneFrame : public ::testing::TestWithParam<TCanvas3DPlane> {};
+
+} // namespace
+
+TEST_P(ColorGridPlaneFrame, FrameLiesOnTheMapsPlane)
+{
+    // The frame's corners: on the X plane upright in the middle of the horizontal axis,
+    // on the Y plane flat in the middle of the vertical one, across the depth of the Z range.
+    GridChart g;
+    g.chart.SetView3D(true);
+    g.chart.View3DOptions()->SetOrthogonal(true);
+    g.chart.SetChart3DPercent(50);
+    g.s->SetDrawPlane3D(GetParam());
+    g.s->SetDrawPosition(7);
+    g.s->Frame()->SetVisible(true);
+    g.s->Frame()->SetColor(0x0A0B0C);
+    for (int z = 1; z <= 3; ++z)
+        for (int x = 1; x <= 4; ++x)
+            g.s->AddXYZ(x, x + z, z);
+    g.chart.BottomAxis()->SetRange(0, 6);
+    g.chart.LeftAxis()->SetRange(0, 5);
+    g.Draw();
+    TChartAxis *bottom = g.chart.BottomAxis(), *left = g.chart.LeftAxis(), *depth = g.chart.DepthAxis();
+    const int near = depth->CalcPixel(1), far = depth->CalcPixel(4);
+    ASSERT_LT(near, far);
+    std::vector<TPoint> corners;
+    TCanvas3D &c = g.chart.Canvas();
+    if (GetParam() == TeCanvas::cpX) {
+        const int x = bottom->IStartPos() + bottom->IAxisSize() / 2 + 7;
+        for (int y : {g.Y(1), g.Y(4)})
+            for (int d : {near, far})
+                corners.push_back(c.ProjectPoint(x, y, d));
+    } else {
+        const int y = left->IStartPos() + left->IAxisSize() / 2 + 7;
+        for (int x : {g.X(1), g.X(5)})
+            for (int d : {near, far})
+                corners.push_back(c.ProjectPoint(x, y, d));
+    }
+    int frames = 0;
+    for (const Rec &r : g.canvas.Records()) {
+        if (r.Op != "Polygon" || r.PenColor != 0x0A0B0C || r.BrushStyle != Graphics::bsClear)
+            continue;
+        ++frames;
+        ASSERT_GE(r.Args.size(), 8u);
+        for (const TPoint &p : corners) {
+            bool found = false;
+            for (std::size_t k = 0; k + 1 < r.Args.size(); k += 2)
+                found = found || (std::abs(r.Args[k] - p.X) <= 1 && std::abs(r.Args[k + 1] - p.Y) <= 1);
+            EXPECT_TRUE(found) << p.X << "," << p.Y;
+        }
+    }
+    EXPECT_EQ(frames, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planes, ColorGridPlaneFrame, ::testing::Values(TeCanvas::cpX, TeCanvas::cpY),
+                         [](const ::testing::TestParamInfo<TCanvas3DPlane> &p) {
+                             return std::string(p.param == TeCanvas::cpX ? "X" : "Y");
+                         });

@@ -4,6 +4,7 @@
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/TeeEdiGrad.h"
+#include "chart/editor/ZezIdadeGrid.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/TeeColorGridEditor.h"
 #include "chart/series/TeeContourEdit.h"
@@ -16,6 +17,8 @@
 #include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/Grids.h"
 #include "platform/rtl/SysUtils.h"
+
+#include <QApplication>
 
 #include <fstream>
 
@@ -418,10 +421,17 @@ TEST(Grid3DEditors, ContourAtBottomMovesThePlaneToTheLowestValue)
 
 namespace {
 
-QPoint CellCentre(TStringGrid *grid, int col, int row)
+QPoint CellCentre(TCustomGrid *grid, int col, int row)
 {
     const TRect r = grid->CellRect(col, row);
     return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+// The user's double click on a cell: its first click takes the cell.
+void DoubleClickCell(TCustomGrid *grid, int col, int row)
+{
+    QTest::mouseClick(grid->Host(), Qt::LeftButton, Qt::NoModifier, CellCentre(grid, col, row));
+    QTest::mouseDClick(grid->Host(), Qt::LeftButton, Qt::NoModifier, CellCentre(grid, col, row));
 }
 
 // A sampled surface with a palette of the given steps, its palette page open on "Colors".
@@ -449,19 +459,35 @@ TEST(Grid3DEditors, PaletteColorsPageListsEntriesAndAppliesNamedPalettes)
     ASSERT_NE(e, nullptr);
     ASSERT_TRUE(s->UsePalette());
     ASSERT_EQ(s->Palette().size(), 6u);
-    auto *grid = e->Control<TStringGrid>("GColors");
-    ASSERT_EQ(grid->RowCount(), 7);
-    EXPECT_EQ(grid->Cells(0, 0), "Up to Value");
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(grid->Cells(0, i + 1), SysUtils::FloatToStr(s->Palette()[std::size_t(i)].UpToValue)) << i;
+    // the list is the data grid of a helper series: one point per entry, its value the
+    // entry's upper value and its colour the entry's
+    auto *grid = e->Control<TChartGrid>("GColors");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->Series(), e->PaletteColors());
+    ASSERT_EQ(e->PaletteColors()->PointCount(), 6);
+    const int colour = grid->ColorColumn(), value = colour + 1, first = grid->HeaderRowCount();
+    ASSERT_EQ(grid->RowCount(), first + 6);
+    EXPECT_EQ(grid->CellText(value, first - 1), "Up to Value");
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(grid->CellText(value, first + i),
+                  SysUtils::FormatFloat(s->ValueFormat(), s->Palette()[std::size_t(i)].UpToValue)) << i;
+        EXPECT_EQ(e->PaletteColors()->PointColor(i), s->Palette()[std::size_t(i)].Color) << i;
+    }
+    // the swatch of an entry is painted in its colour
+    {
+        const TRect r = grid->CellRect(colour, first + 2);
+        const QImage shot = grid->Host()->grab().toImage();
+        const QRgb px = shot.pixel((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        EXPECT_EQ(TColor(RGB(qRed(px), qGreen(px), qBlue(px))), Graphics::ColorToRGB(s->Palette()[2].Color));
+    }
     // a style's own palette is not for editing: no named palettes, no colour changes
     EXPECT_FALSE(e->Control("CBCustom")->Enabled());
-    const TColor before = s->Palette()[1].Color;
+    const TColor before = s->Palette()[3].Color;
     {
         TScriptedDialogs dialogs; // no dialog may come
-        QTest::mouseDClick(grid->Host(), Qt::LeftButton, Qt::NoModifier, CellCentre(grid, 1, 2));
+        DoubleClickCell(grid, colour, first + 3);
     }
-    EXPECT_EQ(s->Palette()[1].Color, before);
+    EXPECT_EQ(s->Palette()[3].Color, before);
 
     ClickTab(e->Control("PCPalette"), "Steps");
     PickItem(e->Control<TComboBox>("CBStyle"), int(TeeSurfa::psCustom));
@@ -483,9 +509,16 @@ TEST(Grid3DEditors, PaletteColorsPageListsEntriesAndAppliesNamedPalettes)
     {
         TScriptedDialogs dialogs;
         dialogs.ExpectColor("", 0x123456);
-        QTest::mouseDClick(grid->Host(), Qt::LeftButton, Qt::NoModifier, CellCentre(grid, 1, 2));
+        DoubleClickCell(grid, colour, first + 1);
     }
     EXPECT_EQ(s->Palette()[1].Color, TColor(0x123456));
+    EXPECT_EQ(e->PaletteColors()->PointColor(1), TColor(0x123456));
+    // even in a custom palette the values are not for typing over
+    DoubleClickCell(grid, value, first + 1);
+    QTest::keyClicks(grid->Host(), "99");
+    QTest::keyClick(grid->Host(), Qt::Key_Return);
+    EXPECT_EQ(grid->CellText(value, first + 1),
+              SysUtils::FormatFloat(s->ValueFormat(), s->Palette()[1].UpToValue));
     EXPECT_EQ(s->Palette()[0].Color, TeeProcs::TeeDefaultPalette[0]);
 }
 

@@ -1,6 +1,7 @@
 // The point 3D and triangle surface editors, made by the class name their series
 // answer and embedded as the series page embeds them, driven by clicks and typing.
 #include "chart/editor/TeePenDlg.h"
+#include "chart/editor/TeeLisB.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/editor/ZezIdadeGrid.h"
@@ -9,7 +10,7 @@
 #include "chart/series/TeeTriSurfaceEdit.h"
 #include "platform/widgets/ExtCtrls.h"
 
-#include <QListWidget>
+#include "chart/engine/ChartSample.h"
 
 using namespace EditorTestKit;
 
@@ -116,19 +117,19 @@ TEST(ScatterKindEditors, WithoutASeriesTheFormsStayEmpty)
 
 namespace {
 
-void ClickRow(TListBox *list, const std::string &text)
+// A click on a shape's row of the list, in one of its columns.
+void ClickRow(TChartListBox *list, const std::string &text, TChartListBox::TColumn column = TChartListBox::colTitle)
 {
-    auto *w = qobject_cast<QListWidget *>(list->Host());
-    ASSERT_TRUE(w);
     const int i = list->Items().IndexOf(text);
     ASSERT_GE(i, 0) << text;
-    QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, w->visualItemRect(w->item(i)).center());
+    QTest::mouseClick(list->Host(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(list->ColumnOffset(column) + 6, i * TChartListBox::ItemHeight + TChartListBox::ItemHeight / 2));
 }
 
 std::vector<std::string> ListItems(TMapSeriesEditor &e)
 {
     std::vector<std::string> r;
-    TStringList &items = e.Control<TListBox>("LBShapes")->Items();
+    const TStringList &items = e.Control<TChartListBox>("LBShapes")->Items();
     for (int i = 0; i < items.Count(); ++i)
         r.push_back(items.Strings(i));
     return r;
@@ -158,14 +159,14 @@ TEST(ScatterKindEditors, MapEditorAddsAndDeletesShapes)
     EXPECT_EQ(m->PointCount(), 2);
     EXPECT_EQ(e->Selected(), m->Shapes()->Polygon(1));
     // deleting from the front selects the entry that moved into its place
-    e->Control<TListBox>("LBShapes")->SetItemIndex(0);
+    e->Control<TChartListBox>("LBShapes")->SetItemIndex(0);
     Click(e->Control("SBDelete"));
     ASSERT_EQ(m->Shapes()->Count(), 1);
     EXPECT_EQ(m->Shapes()->Polygon(0)->Text(), "1");
     EXPECT_EQ(e->Selected(), m->Shapes()->Polygon(0));
     Click(e->Control("SBDelete"));
     EXPECT_EQ(e->Selected(), nullptr);
-    EXPECT_EQ(e->Control<TListBox>("LBShapes")->ItemIndex(), -1);
+    EXPECT_EQ(e->Control<TChartListBox>("LBShapes")->ItemIndex(), -1);
     EXPECT_FALSE(e->Control("SBDelete")->Enabled());
 }
 
@@ -195,7 +196,7 @@ TEST(ScatterKindEditors, MapEditorEditsTheSelectedShape)
     TypeOver(e->Control("EditZ"), "x");
     EXPECT_EQ(a->Z(), 4.5);
 
-    ClickRow(e->Control<TListBox>("LBShapes"), "South");
+    ClickRow(e->Control<TChartListBox>("LBShapes"), "South");
     ASSERT_EQ(e->Selected(), b);
     ClickTab(e->Control("PageShapes"), "Format");
     EXPECT_FALSE(e->Control<TCheckBox>("CBDefaultColor")->Checked());
@@ -220,4 +221,67 @@ TEST(ScatterKindEditors, MapEditorEditsTheSelectedShape)
     EXPECT_EQ(m->PointSize(), 5);
     const QImage img = Shot(p.form, "map-series-editor");
     EXPECT_GT(DistinctColours(img), 3);
+}
+
+TEST(ScatterKindEditors, MapEditorShapeChecksShowAndHideTheirShapes)
+{
+    Page p;
+    p.chart.SetBounds(0, 0, 200, 200);
+    p.chart.Legend()->SetVisible(false);
+    p.chart.SetView3D(false);
+    auto *m = p.chart.AddSeriesOfClass<TMapSeries>();
+    m->SetUseColorRange(false);
+    p.chart.BottomAxis()->SetRange(0, 10);
+    p.chart.LeftAxis()->SetRange(0, 10);
+    const TColor colours[2] = {0x0000FF, 0xFF0000};
+    for (int k = 0; k < 2; ++k) {
+        TTeePolygon *shape = m->Shapes()->Add();
+        shape->SetText(k == 0 ? "West" : "East");
+        shape->SetColor(colours[k]);
+        const double x = k == 0 ? 1 : 6;
+        for (auto [dx, dy] : {std::pair{0.0, 1.0}, {3.0, 1.0}, {3.0, 9.0}, {0.0, 9.0}})
+            shape->AddXY(x + dx, dy);
+    }
+    auto *e = p.EditorFor<TMapSeriesEditor>(m);
+    ASSERT_NE(e, nullptr);
+    ClickTab(e->Control("PageControl1"), "Shapes");
+    auto *list = e->Control<TChartListBox>("LBShapes");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->ShowActiveCheck());
+    // the fill at the middle of each shape, on a picture of the chart
+    auto fillAt = [&](int k) {
+        TBitmap picture(200, 200);
+        ChartSample::Render(p.chart, picture);
+        const int x = p.chart.BottomAxis()->CalcXPixel(k == 0 ? 2.5 : 7.5), y = p.chart.LeftAxis()->CalcYPixel(5);
+        return Graphics::ColorToRGB(picture.Canvas().Pixels(x, y));
+    };
+    EXPECT_EQ(fillAt(0), colours[0]);
+    EXPECT_EQ(fillAt(1), colours[1]);
+
+    // unticking the second entry hides its shape and selects it, its "Visible" box following
+    ClickRow(list, "East", TChartListBox::colCheck);
+    EXPECT_FALSE(m->Shapes()->Polygon(1)->Points()->Active());
+    EXPECT_TRUE(m->Shapes()->Polygon(0)->Points()->Active());
+    EXPECT_EQ(e->Selected(), m->Shapes()->Polygon(1));
+    EXPECT_FALSE(e->Control<TCheckBox>("CBVisible")->Checked());
+    EXPECT_EQ(fillAt(0), colours[0]);
+    EXPECT_NE(fillAt(1), colours[1]);
+    const QImage img = Shot(p.form, "map-series-editor-hidden-shape");
+    EXPECT_GT(DistinctColours(img), 3);
+
+    // ticking it again brings it back
+    ClickRow(list, "East", TChartListBox::colCheck);
+    EXPECT_TRUE(m->Shapes()->Polygon(1)->Points()->Active());
+    EXPECT_TRUE(e->Control<TCheckBox>("CBVisible")->Checked());
+    EXPECT_EQ(fillAt(1), colours[1]);
+
+    // the "Visible" box unticks the entry's check
+    ClickRow(list, "West");
+    ASSERT_EQ(e->Selected(), m->Shapes()->Polygon(0));
+    ClickTab(e->Control("PageShapes"), "Format");
+    Click(e->Control("CBVisible"));
+    EXPECT_FALSE(m->Shapes()->Polygon(0)->Points()->Active());
+    EXPECT_FALSE(list->SeriesAt(0)->Active());
+    EXPECT_NE(fillAt(0), colours[0]);
+    EXPECT_EQ(fillAt(1), colours[1]);
 }
