@@ -8,6 +8,7 @@
 #include "chart/engine/TeeProcs.h"
 #include "chart/editor/ZezIdadeGrid.h"
 #include "platform/widgets/Grids.h"
+#include "platform/widgets/Menus.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -42,6 +43,13 @@ TGrid3DSeriesEditor::TGrid3DSeriesEditor(TComponent *AOwner) : TForm(AOwner)
     colors_->YValues()->SetName("Up to Value");
     auto *grid = Control<TChartGrid>("GColors");
     grid->SetSeries(colors_.get());
+    auto *menu = new TPopupMenu(this);
+    auto *invert = new TMenuItem(this);
+    invert->SetName("Invert1");
+    invert->Caption = "&Invert";
+    invert->OnClick = [this](TObject *Sender) { BInvertClick(Sender); };
+    menu->Items()->Add(invert);
+    grid->SetPopupMenu(menu);
     // the values are the palette's own; only a custom palette's colours are the user's
     grid->OnEditingCell = [](TObject *, int, int, bool &Allow) { Allow = false; };
     grid->OnChangeColor = [this](TObject *) {

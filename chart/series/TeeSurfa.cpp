@@ -1279,27 +1279,20 @@ TColorGridSeries::TMapPlane TColorGridSeries::MapPlane()
         return m;
     }
     m.Plane = plane_;
-    TChartAxis *depth = chart->DepthAxis();
-    switch (plane_) {
-    case TeCanvas::cpX:
-        // upright along the depth axis in the middle of the horizontal one; the map's width
-        // runs through the depth that its Z values cover
-        m.Fixed = (horiz ? horiz->IStartPos() + horiz->IAxisSize() / 2 : 0) + drawPosition_;
-        m.DepthFrom = depth ? depth->CalcPixel(SmallestY()) : 0;
-        m.DepthTo = depth ? depth->CalcPixel(LargestY()) : 0;
-        m.From = m.Map.Left;
-        m.To = m.Map.Right;
-        break;
-    case TeCanvas::cpY:
-        // lying flat in the middle of the vertical axis, Z going into the depth
-        m.Fixed = (vert ? vert->IStartPos() + vert->IAxisSize() / 2 : 0) + drawPosition_;
-        m.DepthFrom = depth ? depth->CalcPixel(SmallestY()) : 0;
-        m.DepthTo = depth ? depth->CalcPixel(LargestY()) : 0;
-        m.From = m.Map.Bottom;
-        m.To = m.Map.Top;
-        break;
-    default: m.Fixed = MiddleZ + drawPosition_; break;
+    if (plane_ == TeCanvas::cpZ) {
+        m.Fixed = MiddleZ + drawPosition_;
+        return m;
     }
+    // Upright along the depth axis in the middle of the horizontal one, the map's width
+    // running through the depth its Z values cover; or lying flat in the middle of the
+    // vertical axis, Z going into the depth.
+    const bool upright = plane_ == TeCanvas::cpX;
+    TChartAxis *across = upright ? horiz : vert, *depth = chart->DepthAxis();
+    m.Fixed = (across ? across->IStartPos() + across->IAxisSize() / 2 : 0) + drawPosition_;
+    m.DepthFrom = depth ? depth->CalcPixel(SmallestY()) : 0;
+    m.DepthTo = depth ? depth->CalcPixel(LargestY()) : 0;
+    m.From = upright ? m.Map.Left : m.Map.Bottom;
+    m.To = upright ? m.Map.Right : m.Map.Top;
     return m;
 }
 

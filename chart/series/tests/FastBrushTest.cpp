@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,19 @@ template <typename T> void Grid(T *s, int n)
     for (int z = 1; z <= n; ++z)
         for (int x = 1; x <= n; ++x)
             s->AddXYZ(x, std::sin(x * 0.9) * 3 + z * 0.7, z);
+}
+
+// A grid kind filled with n x n points of a wavy surface, after its own settings.
+template <typename T>
+std::function<TChartSeries *(TChart &)> GridOf(int n, std::function<void(T *)> Setup = {})
+{
+    return [n, Setup](TChart &c) -> TChartSeries * {
+        auto *s = c.AddSeriesOfClass<T>();
+        if (Setup)
+            Setup(s);
+        Grid(s, n);
+        return s;
+    };
 }
 
 template <typename T> std::function<void(TChartSeries *, bool)> FastOf()
@@ -139,46 +153,24 @@ TEST_P(FastBrush, StockBrushTakesEachColourAndThePictureStaysTheSame)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FastBrush,
     ::testing::Values(
-        FastCase{"Surface",
-                 [](TChart &c) -> TChartSeries * {
-                     auto *s = c.AddSeriesOfClass<TSurfaceSeries>();
-                     Grid(s, 5);
-                     return s;
-                 },
-                 FastOf<TSurfaceSeries>(), true},
+        FastCase{"Surface", GridOf<TSurfaceSeries>(5), FastOf<TSurfaceSeries>(), true},
         FastCase{"SurfaceSmoothPalette",
-                 [](TChart &c) -> TChartSeries * {
-                     auto *s = c.AddSeriesOfClass<TSurfaceSeries>();
-                     s->SetSmoothPalette(true);
-                     s->SetUseColorRange(false);
-                     s->SetUsePalette(true);
-                     Grid(s, 4);
-                     return s;
-                 },
+                 GridOf<TSurfaceSeries>(4,
+                                        [](TSurfaceSeries *s) {
+                                            s->SetSmoothPalette(true);
+                                            s->SetUseColorRange(false);
+                                            s->SetUsePalette(true);
+                                        }),
                  FastOf<TSurfaceSeries>(), true},
-        FastCase{"WaterFall",
-                 [](TChart &c) -> TChartSeries * {
-                     auto *s = c.AddSeriesOfClass<TWaterFallSeries>();
-                     Grid(s, 4);
-                     return s;
-                 },
-                 FastOf<TSurfaceSeries>(), true},
-        FastCase{"IsoSurface",
-                 [](TChart &c) -> TChartSeries * {
-                     auto *s = c.AddSeriesOfClass<TIsoSurfaceSeries>();
-                     Grid(s, 4);
-                     return s;
-                 },
-                 FastOf<TSurfaceSeries>(), true},
+        FastCase{"WaterFall", GridOf<TWaterFallSeries>(4), FastOf<TSurfaceSeries>(), true},
+        FastCase{"IsoSurface", GridOf<TIsoSurfaceSeries>(4), FastOf<TSurfaceSeries>(), true},
+        // a wire frame fills nothing; the sides give the filled figures
         FastCase{"WireFrameKeepsThePen",
-                 [](TChart &c) -> TChartSeries * {
-                     auto *s = c.AddSeriesOfClass<TSurfaceSeries>();
-                     s->SetWireFrame(true);
-                     // a wire frame fills nothing; the sides give the filled figures
-                     s->SideBrush()->SetStyle(Graphics::bsSolid);
-                     Grid(s, 4);
-                     return s;
-                 },
+                 GridOf<TSurfaceSeries>(4,
+                                        [](TSurfaceSeries *s) {
+                                            s->SetWireFrame(true);
+                                            s->SideBrush()->SetStyle(Graphics::bsSolid);
+                                        }),
                  FastOf<TSurfaceSeries>(), false},
         FastCase{"TriangleSurface",
                  [](TChart &c) -> TChartSeries * {

@@ -19,6 +19,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
+#include <QMenu>
 
 #include <fstream>
 
@@ -520,6 +521,22 @@ TEST(Grid3DEditors, PaletteColorsPageListsEntriesAndAppliesNamedPalettes)
     EXPECT_EQ(grid->CellText(value, first + 1),
               SysUtils::FormatFloat(s->ValueFormat(), s->Palette()[1].UpToValue));
     EXPECT_EQ(s->Palette()[0].Color, TeeProcs::TeeDefaultPalette[0]);
+
+    // the list's own menu inverts the palette as the button does
+    const TColor top = s->Palette().front().Color, bottom = s->Palette().back().Color;
+    QTest::mouseClick(grid->Host(), Qt::RightButton, Qt::NoModifier, CellCentre(grid, colour, first + 2));
+    QMenu *shown = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+            shown = m;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->actions().size(), 1);
+    EXPECT_EQ(shown->actions()[0]->text().toStdString(), "&Invert");
+    shown->actions()[0]->trigger();
+    shown->close();
+    EXPECT_EQ(s->Palette().front().Color, bottom);
+    EXPECT_EQ(s->Palette().back().Color, top);
+    EXPECT_EQ(e->PaletteColors()->PointColor(0), bottom);
 }
 
 TEST(Grid3DEditors, NewPaletteTakesTheRangeOfThreeColoursAndGalleryEditsTheRange)
