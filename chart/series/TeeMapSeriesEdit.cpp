@@ -7,6 +7,7 @@
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeShadowEditor.h"
 #include "chart/editor/ZezIdadeGrid.h"
+#include "chart/series/TeeGriEd.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
@@ -80,6 +81,7 @@ void TMapSeriesEditor::FormShow(TObject *)
     }
     Control<TPageControl>("PageShapes")->SetActivePage(Control<TTabSheet>("TabValues"));
     FillList();
+    TGrid3DSeriesEditor::AddPage(this, map_, gridPage_);
     TeeProcs::TranslateForm(this);
 }
 

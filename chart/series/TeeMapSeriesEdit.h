@@ -26,6 +26,8 @@ public:
     // The selected shape, or none.
     TTeePolygon *Selected() const;
     TChartGrid *Grid() const { return grid_; }
+    // The palette page added beside this one, once shown.
+    TForm *GridPage() const { return gridPage_; }
 
     Q_INVOKABLE void FormShow(TObject *Sender);
     Q_INVOKABLE void BMapBrushClick(TObject *Sender);
@@ -57,6 +59,7 @@ private:
     bool filling_ = true;
     bool shadowEmbedded_ = false;
     int shown_ = -1; // the list row whose shape the tabs show
+    TForm *gridPage_ = nullptr;
 };
 
 namespace TeeMapSeriesEdit {

@@ -1,4 +1,4 @@
-// The palette page as the triangle surface and polar grid editors add it to the chart
+// The palette page as the triangle surface, polar grid and map editors add it to the chart
 // editor's series page: reached by clicking its tab, and edits made there reach the series
 // whose colours it sets.
 #include "chart/editor/TeeEdiSeri.h"
@@ -7,6 +7,7 @@
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/series/TeeGriEd.h"
+#include "chart/series/TeeMapSeriesEdit.h"
 #include "chart/series/TeePolarEdit.h"
 #include "chart/series/TeePolarGrid.h"
 #include "chart/series/TeeTriSurface.h"
@@ -36,6 +37,7 @@ protected:
         ChartEditorFixture::SetUp();
         TeePolarGrid::Register();
         TeeTriSurface::Register();
+        TeeMapSeries::Register();
     }
 };
 
@@ -92,5 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                        [](TCustomForm *e) -> TForm * {
                            auto *g = dynamic_cast<TPolarGridEditor *>(e);
                            return g ? g->PalettePage() : nullptr;
+                       }},
+        PaletteTabCase{"Map", [](TChart &c) -> TChartSeries * { return new TMapSeries(&c); }, "Grid 3D",
+                       [](TChartSeries *s) -> TCustom3DPaletteSeries * { return dynamic_cast<TMapSeries *>(s); },
+                       [](TCustomForm *e) -> TForm * {
+                           auto *m = dynamic_cast<TMapSeriesEditor *>(e);
+                           return m ? m->GridPage() : nullptr;
                        }}),
     [](const ::testing::TestParamInfo<PaletteTabCase> &p) { return std::string(p.param.name); });
