@@ -709,6 +709,8 @@ private:
 };
 
 class TChartCustomAxes : public TCollection {
+    Q_GADGET
+    VELMORA_CLASS
 public:
     explicit TChartCustomAxes(TCustomAxisPanel *Chart);
     TChartAxis *AxisAt(int Index) const { return static_cast<TChartAxis *>(Items(Index)); }
@@ -1114,6 +1116,7 @@ class TChartSeries : public TCustomChartSeries {
     Q_PROPERTY(bool ColorEachPoint READ ColorEachPoint WRITE SetColorEachPoint)
     Q_PROPERTY(std::string ColorSource READ ColorSource WRITE SetColorSource)
     Q_PROPERTY(int Cursor READ GetCursor WRITE SetCursor)
+    Q_PROPERTY(TComponent *DataSource READ DataSource WRITE SetDataSource)
     Q_PROPERTY(int Depth READ Depth WRITE SetDepth)
     Q_PROPERTY(TeEngine::THorizAxis HorizAxis READ HorizAxis WRITE SetHorizAxis)
     Q_PROPERTY(std::string PercentFormat READ PercentFormat WRITE SetPercentFormat)
@@ -1403,13 +1406,19 @@ public:
     bool DataIsStored() const { return ForceSaveValues || (OwnData && !DontSaveValues); }
     std::vector<std::uint8_t> WriteDataStream();
     void ReadDataStream(const std::vector<std::uint8_t> &Data);
-    // The points travel in a component stream as the binary property "Data".
+    // The points travel in a component stream as the binary property "Data"; several
+    // sources as "DataSources", custom axes by their index as "CustomHorizAxis" and
+    // "CustomVertAxis".
     void DefineProperties(TFiler *Filer) override;
+    // A single source is the published DataSource; several go through "DataSources".
+    std::optional<bool> PropStored(std::string_view name) const override;
 
     // Counted repaint requests when the series has no chart (for quiet tests).
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
 protected:
+    // Links what a stream named (sources, custom axes) once every component is there.
+    void Loaded() override;
     std::vector<TChartValueList *> valueLists_;
     TChartValueList *xValues_ = nullptr;
     TChartValueList *yValues_ = nullptr;
@@ -1428,6 +1437,9 @@ private:
     TChartAxis *customHorizAxis_ = nullptr, *customVertAxis_ = nullptr;
     TChartAxis *resolvedHoriz_ = nullptr, *resolvedVert_ = nullptr;
     TDataSourcesList dataSources_;
+    // What a stream named, kept until Loaded links it.
+    std::vector<std::string> streamedSourceNames_;
+    std::optional<std::int64_t> streamedHorizAxis_, streamedVertAxis_;
     std::vector<TChartSeries *> linked_;
     TTeeFunction *function_ = nullptr;
     std::string colorSource_, xLabelsSource_;
@@ -1629,8 +1641,13 @@ private:
 class TSeriesGroup : public TCollectionItem {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(std::string Name MEMBER Name)
 public:
     explicit TSeriesGroup(TCollection *Collection);
+    // The series travel in a stream by name, as "Series"; the chart links them once
+    // every series is loaded.
+    void DefineProperties(TFiler *Filer) override;
+    std::vector<std::string> StreamedSeries;
     std::string Name;
     std::vector<TChartSeries *> Series;
     TSeriesGroupActive Active() const;
@@ -1644,6 +1661,8 @@ public:
 };
 
 class TSeriesGroups : public TCollection {
+    Q_GADGET
+    VELMORA_CLASS
 public:
     explicit TSeriesGroups(TPersistent *Owner);
     TSeriesGroup *GetGroup(int Index) const { return static_cast<TSeriesGroup *>(Items(Index)); }
@@ -1684,9 +1703,16 @@ private:
 // ---------------------------------------------------------------------------------
 // Paging
 
-class TChartPage {
+class TChartPage : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool AutoScale READ AutoScale WRITE SetAutoScale)
+    Q_PROPERTY(int Current READ Current WRITE SetCurrent)
+    Q_PROPERTY(int MaxPointsPerPage READ MaxPointsPerPage WRITE SetMaxPointsPerPage)
+    Q_PROPERTY(bool ScaleLastPage READ ScaleLastPage WRITE SetScaleLastPage)
 public:
-    explicit TChartPage(TCustomAxisPanel *Chart) : chart_(Chart) {}
+    explicit TChartPage(TCustomAxisPanel *Chart);
+    void Assign(TPersistent *Source) override;
     bool AutoScale() const { return autoScale_; }
     void SetAutoScale(bool v);
     int Current() const { return current_; }
@@ -1738,10 +1764,13 @@ class TCustomAxisPanel : public TCustomTeePanelExtended {
     Q_PROPERTY(TChartAxis *BottomAxis READ BottomAxis WRITE SetBottomAxis)
     Q_PROPERTY(int Chart3DPercent READ Chart3DPercent WRITE SetChart3DPercent)
     Q_PROPERTY(bool ClipPoints READ ClipPoints WRITE SetClipPoints)
+    Q_PROPERTY(TChartCustomAxes *CustomAxes READ GetCustomAxes WRITE SetCustomAxes)
     Q_PROPERTY(TChartAxis *DepthAxis READ DepthAxis WRITE SetDepthAxis)
     Q_PROPERTY(TChartAxis *DepthTopAxis READ DepthTopAxis WRITE SetDepthTopAxis)
     Q_PROPERTY(TChartAxis *LeftAxis READ LeftAxis WRITE SetLeftAxis)
+    Q_PROPERTY(TChartPage *Pages READ GetPages WRITE SetPages)
     Q_PROPERTY(TChartAxis *RightAxis READ RightAxis WRITE SetRightAxis)
+    Q_PROPERTY(TSeriesGroups *SeriesGroups READ GetSeriesGroups WRITE SetSeriesGroups)
     Q_PROPERTY(TChartAxis *TopAxis READ TopAxis WRITE SetTopAxis)
     Q_PROPERTY(bool View3DWalls READ View3DWalls WRITE SetView3DWalls)
 public:
@@ -1785,6 +1814,15 @@ public:
     TChartTools &Tools() { return *tools_; }
     TChartPage &Pages() { return *pages_; }
     const TChartPage &Pages() const { return *pages_; }
+    // The published faces of the lists above; writing one copies the given one.
+    TChartCustomAxes *GetCustomAxes() { return customAxes_.get(); }
+    void SetCustomAxes(TChartCustomAxes *v);
+    TChartPage *GetPages() { return pages_.get(); }
+    void SetPages(TChartPage *v) { pages_->Assign(v); }
+    TSeriesGroups *GetSeriesGroups() { return seriesList_.Groups(); }
+    void SetSeriesGroups(TSeriesGroups *v);
+    // Custom axes and series groups are written only when there are some.
+    std::optional<bool> PropStored(std::string_view name) const override;
 
     // Events.
     std::function<void(TChartSeries *)> OnAddSeries, OnRemoveSeries;
@@ -1884,6 +1922,8 @@ public:
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
+    // Links the series groups to the loaded series and holds the page within range.
+    void Loaded() override;
 
 private:
     int chart3DPercent_ = 15;

@@ -504,6 +504,27 @@ TSeriesGroup::TSeriesGroup(TCollection *Collection) : TCollectionItem(Collection
     Name = "Group" + std::to_string(Collection ? Collection->Count() : 1);
 }
 
+void TSeriesGroup::DefineProperties(TFiler *Filer)
+{
+    TCollectionItem::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Series",
+        [this](TReader &r) {
+            StreamedSeries.clear();
+            r.ReadListBegin();
+            while (!r.EndOfList())
+                StreamedSeries.push_back(r.ReadString());
+            r.ReadListEnd();
+        },
+        [this](TWriter &w) {
+            w.WriteListBegin();
+            for (TChartSeries *s : Series)
+                w.WriteString(s->Name());
+            w.WriteListEnd();
+        },
+        !Series.empty());
+}
+
 TSeriesGroupActive TSeriesGroup::Active() const
 {
     int on = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <utility>
 
 // ---------------------------------------------------------------------------------
 // Axes list and custom axes
@@ -78,6 +79,18 @@ void TChartCustomAxes::FollowRange(TChartAxis *Axis)
 // ---------------------------------------------------------------------------------
 // Paging
 
+TChartPage::TChartPage(TCustomAxisPanel *Chart) : chart_(Chart) { RecordDefaults(); }
+
+void TChartPage::Assign(TPersistent *Source)
+{
+    if (auto *page = dynamic_cast<TChartPage *>(Source)) {
+        CopyFrom(*page);
+        chart_->Invalidate();
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
 void TChartPage::SetAutoScale(bool v)
 {
     if (autoScale_ != v) {
@@ -96,6 +109,12 @@ void TChartPage::SetScaleLastPage(bool v)
 
 void TChartPage::SetCurrent(int v)
 {
+    // While loading, the series that make the pages are not there yet: the chart holds
+    // the page within range once they are.
+    if (chart_->IsLoading()) {
+        current_ = std::max(1, v);
+        return;
+    }
     v = std::clamp(v, 1, std::max(1, PageCount()));
     if (v == current_)
         return;
@@ -122,6 +141,8 @@ void TChartPage::SetMaxPointsPerPage(int v)
         maxPoints_ = v;
         chart_->Invalidate();
     }
+    if (chart_->IsLoading())
+        return;
     const int n = PageCount();
     if (n < current_)
         current_ = n;
@@ -1124,4 +1145,54 @@ void TCustomAxisPanel::CopyFrom(TCustomAxisPanel *Source)
     }
     pages_->CopyFrom(*Source->pages_);
     TCustomTeePanelExtended::Assign(Source);
+}
+
+// ---------------------------------------------------------------------------------
+// The published lists
+
+void TCustomAxisPanel::SetCustomAxes(TChartCustomAxes *v)
+{
+    if (!v || v == customAxes_.get())
+        return;
+    customAxes_->Clear();
+    for (int i = 0; i < v->Count(); ++i)
+        customAxes_->AddAxis()->CopyFrom(v->AxisAt(i));
+}
+
+void TCustomAxisPanel::SetSeriesGroups(TSeriesGroups *v)
+{
+    TSeriesGroups *own = seriesList_.Groups();
+    if (!v || v == own)
+        return;
+    own->Clear();
+    for (int i = 0; i < v->Count(); ++i)
+        static_cast<TSeriesGroup *>(own->Add())->CopyFrom(v->GetGroup(i));
+}
+
+std::optional<bool> TCustomAxisPanel::PropStored(std::string_view name) const
+{
+    if (name == "CustomAxes")
+        return customAxes_->Count() > 0;
+    if (name == "SeriesGroups")
+        return seriesList_.Groups()->Count() > 0;
+    return TCustomTeePanelExtended::PropStored(name);
+}
+
+void TCustomAxisPanel::Loaded()
+{
+    TCustomTeePanelExtended::Loaded();
+    TSeriesGroups *groups = seriesList_.Groups();
+    for (int g = 0; g < groups->Count(); ++g) {
+        TSeriesGroup *group = groups->GetGroup(g);
+        // A name no series of this chart has (an edited stream) is passed over.
+        for (const std::string &name : std::exchange(group->StreamedSeries, {}))
+            for (int i = 0; i < SeriesCount(); ++i)
+                if (TChartSeries *s = SeriesAt(i); Classes::SameText(s->Name(), name)) {
+                    if (std::find(group->Series.begin(), group->Series.end(), s) == group->Series.end())
+                        group->AppendSeries(s);
+                    break;
+                }
+    }
+    const int page = pages_->Current();
+    pages_->SetCurrent(page);
 }

@@ -912,8 +912,15 @@ void TChartSeries::AfterStreamLoad(const std::vector<std::string> &DataSourceNam
         dataSources_.ClearNoNotify();
         if (TComponent *own = Owner())
             for (const std::string &n : DataSourceNames)
-                if (TComponent *c = own->FindComponent(n))
-                    AddDataSource(c);
+                if (TComponent *c = own->FindComponent(n)) {
+                    // A stream may name this series itself, a loop of sources or a
+                    // component no function accepts: such a name is passed over, as
+                    // one that is not found, rather than linked unchecked.
+                    try {
+                        InstallDataSource(c, false);
+                    } catch (const ChartException &) {
+                    }
+                }
     }
     RequestDataRefresh();
 }

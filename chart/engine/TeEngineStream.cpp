@@ -4,6 +4,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/ScopeGuards.h"
 
+#include <utility>
+
 namespace {
 
 // The series' own message for damaged data.
@@ -212,4 +214,52 @@ void TChartSeries::DefineProperties(TFiler *Filer)
             }
         },
         [this](TStream &Stream) { Stream.WriteBytes(WriteDataStream()); }, DataIsStored());
+    Filer->DefineProperty(
+        "DataSources",
+        [this](TReader &r) {
+            streamedSourceNames_.clear();
+            r.ReadListBegin();
+            while (!r.EndOfList())
+                streamedSourceNames_.push_back(r.ReadString());
+            r.ReadListEnd();
+        },
+        [this](TWriter &w) {
+            w.WriteListBegin();
+            for (int i = 0; i < dataSources_.Count(); ++i)
+                w.WriteString(dataSources_.Items(i)->Name());
+            w.WriteListEnd();
+        },
+        dataSources_.Count() > 1);
+    const auto defineAxis = [&](const char *Name, TChartAxis *Axis, std::optional<std::int64_t> &Streamed) {
+        Filer->DefineProperty(
+            Name, [&Streamed](TReader &r) { Streamed = r.ReadInteger(); },
+            [Axis](TWriter &w) { w.WriteInteger(Axis->Index()); }, Axis && Axis->IsCustom());
+    };
+    defineAxis("CustomHorizAxis", customHorizAxis_, streamedHorizAxis_);
+    defineAxis("CustomVertAxis", customVertAxis_, streamedVertAxis_);
+}
+
+std::optional<bool> TChartSeries::PropStored(std::string_view name) const
+{
+    if (name == "DataSource")
+        return dataSources_.Count() == 1;
+    return TCustomChartSeries::PropStored(name);
+}
+
+void TChartSeries::Loaded()
+{
+    TCustomChartSeries::Loaded();
+    // An index the chart has no custom axis for (an edited or damaged stream) leaves the
+    // series on its standard axis rather than on nothing.
+    const auto customAxis = [this](std::optional<std::int64_t> &Streamed) -> TChartAxis * {
+        const std::optional<std::int64_t> index = std::exchange(Streamed, std::nullopt);
+        if (!index || !chart_ || *index < 0 || *index >= chart_->CustomAxes().Count())
+            return nullptr;
+        return chart_->CustomAxes().AxisAt(static_cast<int>(*index));
+    };
+    if (TChartAxis *a = customAxis(streamedHorizAxis_))
+        SetCustomHorizAxis(a);
+    if (TChartAxis *a = customAxis(streamedVertAxis_))
+        SetCustomVertAxis(a);
+    AfterStreamLoad(std::exchange(streamedSourceNames_, {}));
 }

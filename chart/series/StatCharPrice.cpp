@@ -417,9 +417,12 @@ void TBollingerFunction::CalculateFromSource(TChartSeries *Source)
     if (!Source || !parent || !lower_)
         return;
     TInternalLines::Prepare(lower_, parent);
-    lower_->SetSeriesColor(parent->SeriesColor());
-    if (lower_->IsSameKind(parent))
-        lower_->Pen.Assign(&parent->Pen);
+    if (!bandStyled_) {
+        lower_->SetSeriesColor(parent->SeriesColor());
+        if (lower_->IsSameKind(parent))
+            lower_->Pen.Assign(&parent->Pen);
+        bandStyled_ = true;
+    }
     TChartValueList *v = SourceValueList(Source);
     Band(Source, v, parent, deviation_);
     Band(Source, v, lower_, -deviation_);

@@ -188,6 +188,7 @@ public:
     {
         if (lower_)
             lower_->Pen.Assign(v);
+        bandStyled_ = true;
     }
     TFastLineSeries *LowerBand() const { return lower_; }
     void CalculateFromSource(TChartSeries *Source) override;
@@ -201,6 +202,9 @@ private:
     double deviation_ = 2;
     bool exponential_ = true;
     TFastLineSeries *lower_ = nullptr;
+    // The lower band takes the parent's look once; after that its pen is the user's (or
+    // the stored one), which a recalculation must not undo.
+    bool bandStyled_ = false;
 };
 
 class TADXFunction : public TTeeFunction {

@@ -1,6 +1,7 @@
 // Charts kept in streams and files: round trips of every series kind in each form,
 // the signature and form recognition, names, and damaged streams refused whole.
 #include "chart/editor/TeeStore.h"
+#include "chart/editor/TeeFunci.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 
@@ -541,3 +542,185 @@ TEST(ChartXml, AnObjectWithoutPropertiesIsOneSelfClosingElement)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------
+// What links series to each other and to custom axes survives a stored chart.
+
+namespace {
+
+// Two plain series, a third that adds up its sources through a function, a fourth on a
+// custom vertical axis; the first two in a group, and the points paged two at a time.
+std::unique_ptr<TChart> LinkedChart(bool TwoSources)
+{
+    auto chart = std::make_unique<TChart>(nullptr);
+    chart->SetName("Chart1");
+    const auto series = [&](const char *Name, std::initializer_list<double> Values) {
+        auto *s = new TLineSeries(chart.get());
+        s->SetName(Name);
+        s->SetParentChart(chart.get());
+        for (double v : Values)
+            s->AddValue(v);
+        return s;
+    };
+    TLineSeries *a = series("Series1", {1, 2, 4});
+    TLineSeries *b = series("Series2", {10, 20, 40});
+    TLineSeries *sum = series("Series3", {});
+    auto *f = new TAddTeeFunction(chart.get());
+    f->SetName("TeeFunction1");
+    sum->SetFunction(f);
+    sum->SetDataSource(a);
+    if (TwoSources)
+        sum->DataSources().AddSource(b);
+    TLineSeries *onAxis = series("Series4", {5, 6});
+    chart->CustomAxes().AddAxis();
+    onAxis->SetCustomVertAxis(chart->CustomAxes().AddAxis());
+    chart->CustomAxes().AxisAt(1)->SetPositionPercent(30);
+    TSeriesGroup *group = chart->SeriesList().AddGroup("Plain");
+    group->AppendSeries(a);
+    group->AppendSeries(b);
+    chart->Pages().SetMaxPointsPerPage(2);
+    chart->Pages().SetCurrent(2);
+    return chart;
+}
+
+std::vector<std::string> SourceNames(TChartSeries *s)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < s->DataSources().Count(); ++i)
+        out.push_back(s->DataSources().Items(i)->Name());
+    return out;
+}
+
+std::vector<double> YOf(TChartSeries *s)
+{
+    std::vector<double> out;
+    for (int i = 0; i < s->PointCount(); ++i)
+        out.push_back(s->YValues()->Value(i));
+    return out;
+}
+
+struct LinkCase {
+    const char *Name;
+    bool TwoSources;
+    bool AsText;
+    bool WithData;
+};
+void PrintTo(const LinkCase &c, std::ostream *os) { *os << c.Name; }
+
+class ChartStreamLinks : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(ChartStreamLinks, FunctionSourcesAndCustomAxesAreKept)
+{
+    const LinkCase &p = GetParam();
+    auto original = LinkedChart(p.TwoSources);
+    const Bytes saved = Save(original.get(), p.WithData, p.AsText);
+    TChart back(nullptr);
+    Load(&back, saved);
+    ASSERT_EQ(back.SeriesCount(), 4);
+    TChartSeries *sum = back.SeriesAt(2);
+    ASSERT_NE(sum->FunctionType(), nullptr);
+    const std::vector<std::string> expected =
+        p.TwoSources ? std::vector<std::string>{"Series1", "Series2"} : std::vector<std::string>{"Series1"};
+    EXPECT_EQ(SourceNames(sum), expected);
+    // The sum is worked out again from the loaded sources, point by point.
+    // The function's points are worked out again from the loaded sources: as in the
+    // chart that was saved, and for two sources as their sums point by point.
+    if (p.WithData) {
+        EXPECT_EQ(YOf(sum), YOf(original->SeriesAt(2)));
+        if (p.TwoSources)
+            EXPECT_EQ(YOf(sum), (std::vector<double>{11, 22, 44}));
+        // A change of a source reaches the loaded function series as the saved one.
+        back.SeriesAt(0)->AddValue(8);
+        original->SeriesAt(0)->AddValue(8);
+        EXPECT_EQ(YOf(sum), YOf(original->SeriesAt(2)));
+    }
+    EXPECT_EQ(back.SeriesAt(3)->CustomVertAxis(), back.CustomAxes().AxisAt(1));
+    EXPECT_EQ(back.SeriesAt(3)->GetVertAxis(), back.CustomAxes().AxisAt(1));
+    EXPECT_EQ(back.CustomAxes().AxisAt(1)->PositionPercent(), 30);
+    ASSERT_EQ(back.SeriesList().Groups()->Count(), 1);
+    const TSeriesGroup *group = back.SeriesList().Groups()->GetGroup(0);
+    EXPECT_EQ(group->Name, "Plain");
+    EXPECT_EQ(group->Series, (std::vector<TChartSeries *>{back.SeriesAt(0), back.SeriesAt(1)}));
+    EXPECT_EQ(back.Pages().MaxPointsPerPage(), 2);
+    // Without the points there is one page.
+    EXPECT_EQ(back.Pages().Current(), p.WithData ? 2 : 1);
+    EXPECT_EQ(Save(LinkedChart(p.TwoSources).get(), p.WithData, p.AsText), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ChartStreamLinks,
+                         testing::Values(LinkCase{"OneSourceBinary", false, false, true},
+                                         LinkCase{"OneSourceTextNoData", false, true, false},
+                                         LinkCase{"TwoSourcesBinary", true, false, true},
+                                         LinkCase{"TwoSourcesText", true, true, true}),
+                         [](const testing::TestParamInfo<LinkCase> &i) { return std::string(i.param.Name); });
+
+TEST(ChartStreamLinks, ASingleSourceIsThePublishedPropertyAndSeveralTheExtraList)
+{
+    const std::string one = AsString(Save(LinkedChart(false).get(), false, true));
+    EXPECT_NE(one.find("DataSource = Series1"), std::string::npos);
+    EXPECT_EQ(one.find("DataSources"), std::string::npos);
+    const std::string two = AsString(Save(LinkedChart(true).get(), false, true));
+    EXPECT_EQ(two.find("DataSource = "), std::string::npos);
+    EXPECT_NE(two.find("DataSources = (\n      'Series1'\n      'Series2')"), std::string::npos) << two;
+    EXPECT_NE(two.find("CustomVertAxis = 1"), std::string::npos);
+    EXPECT_EQ(two.find("CustomHorizAxis"), std::string::npos);
+}
+
+// Names and indexes an edited stream may hold: the chart reader passes over what it
+// cannot link, and the rest loads.
+struct OddLink {
+    const char *Name;
+    const char *Extra; // properties of Series2
+};
+void PrintTo(const OddLink &o, std::ostream *os) { *os << o.Name; }
+class ChartStreamOddLinks : public testing::TestWithParam<OddLink> {};
+
+TEST_P(ChartStreamOddLinks, AreLeftUnlinked)
+{
+    const std::string text = std::string("object TChart\n"
+                                         "  object Series1: TLineSeries\n  end\n"
+                                         "  object Series2: TLineSeries\n") +
+                             GetParam().Extra +
+                             "    object TeeFunction1: TAddTeeFunction\n    end\n  end\nend\n";
+    TChart back(nullptr);
+    Load(&back, FromText(text));
+    ASSERT_EQ(back.SeriesCount(), 2);
+    TChartSeries *s = back.SeriesAt(1);
+    for (int i = 0; i < s->DataSources().Count(); ++i)
+        EXPECT_NE(s->DataSources().Items(i), s);
+    EXPECT_EQ(s->GetVertAxis(), back.LeftAxis());
+    EXPECT_EQ(s->GetHorizAxis(), back.BottomAxis());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ChartStreamOddLinks,
+    testing::Values(OddLink{"ItselfAmongSources", "    DataSources = (\n      'Series2'\n      'Series1')\n"},
+                    OddLink{"ItselfAsItsOnlySource", "    DataSource = Series2\n"},
+                    OddLink{"UnknownSourceName", "    DataSources = (\n      'Nothing'\n      'Series1')\n"},
+                    OddLink{"AxisIndexPastTheEnd", "    VertAxis = aCustomVertAxis\n    CustomVertAxis = 7\n"},
+                    OddLink{"NegativeAxisIndex", "    HorizAxis = aCustomHorizAxis\n    CustomHorizAxis = -1\n"}),
+    [](const testing::TestParamInfo<OddLink> &i) { return std::string(i.param.Name); });
+
+} // namespace
+
+TEST(ChartStreamLinks, AGroupKeepsOnlyTheSeriesFoundAndThePageStaysInRange)
+{
+    const std::string text = "object TChart\n"
+                             "  Pages.Current = 2147483647\n"
+                             "  Pages.MaxPointsPerPage = 2\n"
+                             "  SeriesGroups = <\n"
+                             "    item\n"
+                             "      Name = 'G'\n"
+                             "      Series = (\n        'Nothing'\n        'Series1'\n        'series1')\n"
+                             "    end>\n"
+                             "  object Series1: TLineSeries\n"
+                             "    Data = {\n      0003000000000000000000F03F00000000000000400000000000001040}\n"
+                             "  end\n"
+                             "end\n";
+    TChart back(nullptr);
+    Load(&back, FromText(text));
+    ASSERT_EQ(back.SeriesList().Groups()->Count(), 1);
+    EXPECT_EQ(back.SeriesList().Groups()->GetGroup(0)->Series, std::vector<TChartSeries *>{back.SeriesAt(0)});
+    // Three points, two to a page.
+    EXPECT_EQ(back.Pages().Current(), 2);
+}

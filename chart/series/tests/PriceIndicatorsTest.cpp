@@ -312,6 +312,22 @@ INSTANTIATE_TEST_SUITE_P(Averages, Bollinger,
                          ::testing::Values(BollingerCase{"Simple", false}, BollingerCase{"Exponential", true}),
                          [](const ::testing::TestParamInfo<BollingerCase> &p) { return std::string(p.param.name); });
 
+TEST(PriceIndicators, ALowerBandPenChosenByTheUserOutlivesARecalculation)
+{
+    Fixture f;
+    auto *fn = new TBollingerFunction(f.out);
+    f.Use(fn);
+    // The first calculation gives the band the parent's look.
+    EXPECT_EQ(fn->LowBandPen()->Color(), f.out->SeriesColor());
+    fn->LowBandPen()->SetColor(clLime);
+    fn->LowBandPen()->SetWidth(3);
+    f.prices->AddOHLC(200, 10, 12, 9, 11);
+    f.out->SetSeriesColor(clNavy);
+    fn->SetDeviation(1);
+    EXPECT_EQ(fn->LowBandPen()->Color(), clLime);
+    EXPECT_EQ(fn->LowBandPen()->Width(), 3);
+}
+
 TEST(PriceIndicators, ADXDirectionalLinesAndAverage)
 {
     Fixture f;
