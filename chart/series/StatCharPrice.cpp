@@ -339,7 +339,15 @@ TBollingerFunction::TBollingerFunction(TComponent *AOwner) : TTeeFunction(AOwner
     InternalSetPeriod(10);
     SingleSource = true;
     lower_ = TInternalLines::MakeLine(this, clDefault);
+    initialBandColor_ = lower_->Pen.Color();
     RecordDefaults();
+}
+
+void TBollingerFunction::Loaded()
+{
+    TTeeFunction::Loaded();
+    if (lower_ && lower_->Pen.Color() != initialBandColor_)
+        bandStyled_ = true;
 }
 
 TBollingerFunction::~TBollingerFunction() { TInternalLines::Detach(lower_); }
@@ -417,7 +425,8 @@ void TBollingerFunction::CalculateFromSource(TChartSeries *Source)
     if (!Source || !parent || !lower_)
         return;
     TInternalLines::Prepare(lower_, parent);
-    if (!bandStyled_) {
+    // While the function is still being read, its stored band pen is not final yet.
+    if (!bandStyled_ && !IsLoading()) {
         lower_->SetSeriesColor(parent->SeriesColor());
         if (lower_->IsSameKind(parent))
             lower_->Pen.Assign(&parent->Pen);

@@ -196,6 +196,8 @@ public:
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
+    // A band pen read with the function counts as chosen by its user.
+    void Loaded() override;
 
 private:
     void Band(TChartSeries *Source, TChartValueList *Values, TChartSeries *Target, double Factor);
@@ -205,6 +207,7 @@ private:
     // The lower band takes the parent's look once; after that its pen is the user's (or
     // the stored one), which a recalculation must not undo.
     bool bandStyled_ = false;
+    TColor initialBandColor_ = clDefault;
 };
 
 class TADXFunction : public TTeeFunction {

@@ -15,6 +15,8 @@
 #include <ostream>
 #include <string>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,8 +25,10 @@ class FileCheckFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The process number keeps two runs of the suite (two build trees) apart.
         dir_ = fs::temp_directory_path()
-               / ("velmora-filecheck-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               / ("velmora-filecheck-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                  + "-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -627,8 +627,9 @@ TEST_P(ChartStreamLinks, FunctionSourcesAndCustomAxesAreKept)
     // chart that was saved, and for two sources as their sums point by point.
     if (p.WithData) {
         EXPECT_EQ(YOf(sum), YOf(original->SeriesAt(2)));
-        if (p.TwoSources)
+        if (p.TwoSources) {
             EXPECT_EQ(YOf(sum), (std::vector<double>{11, 22, 44}));
+        }
         // A change of a source reaches the loaded function series as the saved one.
         back.SeriesAt(0)->AddValue(8);
         original->SeriesAt(0)->AddValue(8);
