@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1320,7 +1321,30 @@ void TGroupBox::Paint()
 
 #define SCROLL static_cast<QScrollBar *>(host_)
 
-TScrollBar::TScrollBar(TComponent *AOwner) : TWinControl(AOwner, new QScrollBar(Qt::Horizontal))
+namespace {
+// Qt's scroll bar inverts its key controls so that Up and Page Up move towards the top;
+// on a horizontal bar that also turns Left and Right round. Left steps towards the
+// minimum and Right towards the maximum, as on every other horizontal bar.
+class THostScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if (orientation() == Qt::Horizontal && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+            const bool towardsMax = (key == Qt::Key_Right) != isRightToLeft();
+            triggerAction(towardsMax ? SliderSingleStepAdd : SliderSingleStepSub);
+            event->accept();
+            return;
+        }
+        QScrollBar::keyPressEvent(event);
+    }
+};
+} // namespace
+
+TScrollBar::TScrollBar(TComponent *AOwner) : TWinControl(AOwner, new THostScrollBar(Qt::Horizontal))
 {
     SetTabStop(true);
     SetBounds(0, 0, 121, 17);

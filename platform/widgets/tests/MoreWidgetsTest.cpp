@@ -194,6 +194,35 @@ TEST(ScrollBar, PositionStaysInsideTheRange)
     EXPECT_EQ(changes, before + 1);
 }
 
+TEST(ScrollBar, ArrowKeysStepTowardsTheirEnds)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto *sb = new TScrollBar(&form);
+    sb->SetParent(&form);
+    sb->SetParams(50, 0, 100);
+    form.Show();
+    sb->SetFocus();
+    struct Step {
+        Qt::Key key;
+        int expected;
+    };
+    for (const Step &s : {Step{Qt::Key_Right, 51}, Step{Qt::Key_Left, 50}, Step{Qt::Key_Left, 49},
+                          Step{Qt::Key_End, 100}, Step{Qt::Key_Home, 0}}) {
+        QTest::keyClick(sb->Host(), s.key);
+        EXPECT_EQ(sb->Position(), s.expected) << QTest::toString(s.key);
+    }
+    // Standing, Up and Page Up move towards the top (the minimum).
+    sb->SetKind(StdCtrls::sbVertical);
+    sb->SetParams(50, 0, 100);
+    sb->SetLargeChange(10);
+    for (const Step &s : {Step{Qt::Key_Up, 49}, Step{Qt::Key_Down, 50}, Step{Qt::Key_PageUp, 40},
+                          Step{Qt::Key_PageDown, 50}}) {
+        QTest::keyClick(sb->Host(), s.key);
+        EXPECT_EQ(sb->Position(), s.expected) << QTest::toString(s.key);
+    }
+}
+
 TEST(PopupMenu, ItemsShowInTheMenuAndClicksReachTheHandler)
 {
     TForm form(nullptr);
