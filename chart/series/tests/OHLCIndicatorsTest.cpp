@@ -22,34 +22,15 @@ namespace {
 
 const std::vector<double> Volumes = {500, 700, 650, 900, 400, 1200, 800, 750, 600, 1500, 900, 1000};
 
-struct Fixture {
-    TChart chart{nullptr};
-    TCandleSeries *prices;
+// The price chart with a volume series of the same days.
+struct Fixture : pricetable::PriceChart {
     TVolumeSeries *volume;
-    TLineSeries *out;
     Fixture()
     {
-        TeeStore::RegisterChartClasses();
         TeeOHLCIndicators::Register();
-        prices = chart.AddSeriesOfClass<TCandleSeries>();
         volume = chart.AddSeriesOfClass<TVolumeSeries>();
-        for (std::size_t i = 0; i < Table.size(); ++i) {
-            prices->AddOHLC(double(100 + i), Table[i].o, Table[i].h, Table[i].l, Table[i].c);
+        for (std::size_t i = 0; i < Table.size(); ++i)
             volume->AddPointXY(double(100 + i), Volumes[i]);
-        }
-        out = chart.AddSeriesOfClass<TLineSeries>();
-    }
-    void Use(TTeeFunction *f)
-    {
-        out->SetFunction(f);
-        out->SetDataSource(prices);
-    }
-    std::vector<double> Ys() const
-    {
-        std::vector<double> r;
-        for (int i = 0; i < out->PointCount(); ++i)
-            r.push_back(out->YValues()->Value(i));
-        return r;
     }
 };
 

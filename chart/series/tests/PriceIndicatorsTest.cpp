@@ -28,31 +28,8 @@ std::vector<double> Closes()
     return c;
 }
 
-struct Fixture {
-    TChart chart{nullptr};
-    TCandleSeries *prices;
-    TLineSeries *out;
-    Fixture()
-    {
-        TeeStore::RegisterChartClasses();
-        StatCharPrice::Register();
-        prices = chart.AddSeriesOfClass<TCandleSeries>();
-        for (std::size_t i = 0; i < Table.size(); ++i)
-            prices->AddOHLC(double(100 + i), Table[i].o, Table[i].h, Table[i].l, Table[i].c);
-        out = chart.AddSeriesOfClass<TLineSeries>();
-    }
-    void Use(TTeeFunction *f)
-    {
-        out->SetFunction(f);
-        out->SetDataSource(prices);
-    }
-    std::vector<double> Ys() const
-    {
-        std::vector<double> r;
-        for (int i = 0; i < out->PointCount(); ++i)
-            r.push_back(out->YValues()->Value(i));
-        return r;
-    }
+struct Fixture : pricetable::PriceChart {
+    Fixture() { StatCharPrice::Register(); }
 };
 
 } // namespace

@@ -1,6 +1,11 @@
 // Twelve trading days of open, high, low and close prices, shared by the indicator tests.
 #pragma once
 
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "chart/series/CandleCh.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -34,5 +39,33 @@ inline void ExpectNear(const std::vector<double> &got, const std::vector<double>
     for (std::size_t i = 0; i < got.size(); ++i)
         EXPECT_NEAR(got[i], want[i], 1e-9) << "at " << i;
 }
+
+// A chart with the table as candles from day 100 on, and a line series the function
+// under test fills from them.
+struct PriceChart {
+    TChart chart{nullptr};
+    TCandleSeries *prices;
+    TLineSeries *out;
+    PriceChart()
+    {
+        TeeStore::RegisterChartClasses();
+        prices = chart.AddSeriesOfClass<TCandleSeries>();
+        for (std::size_t i = 0; i < Table.size(); ++i)
+            prices->AddOHLC(double(100 + i), Table[i].o, Table[i].h, Table[i].l, Table[i].c);
+        out = chart.AddSeriesOfClass<TLineSeries>();
+    }
+    void Use(TTeeFunction *f)
+    {
+        out->SetFunction(f);
+        out->SetDataSource(prices);
+    }
+    std::vector<double> Ys() const
+    {
+        std::vector<double> r;
+        for (int i = 0; i < out->PointCount(); ++i)
+            r.push_back(out->YValues()->Value(i));
+        return r;
+    }
+};
 
 } // namespace pricetable
