@@ -13,32 +13,17 @@ using namespace EditorTestKit;
 
 namespace {
 
-struct Page {
-    Page()
+struct Page : PageHost {
+    Page() : PageHost(320, 180)
     {
         TeeStore::RegisterChartClasses();
-        form.SetBounds(0, 0, 320, 180);
-        panel = new TPanel(&form);
-        panel->SetParent(&form);
-        panel->SetAlign(Controls::alClient);
-        form.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
     }
     // The editor the series names, made by its class name and embedded with the series.
     template <typename E>
     E *EditorFor(TChartSeries *s)
     {
-        const TClassEntry *c = Classes::GetClass(s->EditorClassName());
-        EXPECT_NE(c, nullptr) << s->EditorClassName();
-        if (!c)
-            return nullptr;
-        auto *e = dynamic_cast<E *>(c->Create(&form));
-        EXPECT_NE(e, nullptr);
-        TeePenDlg::EmbedFormWithTag(*e, *panel, s);
-        return e;
+        return OpenKindEditor<E>(s, form, *page);
     }
-    TForm form{nullptr};
-    TPanel *panel = nullptr;
     TChart chart{nullptr};
 };
 
@@ -101,7 +86,7 @@ TEST(SeriesKindEditors, WithoutASeriesNothingHappens)
 {
     Page p;
     auto *e = new TArrowSeriesEditor(&p.form);
-    TeePenDlg::EmbedFormWithTag(*e, *p.panel, nullptr);
+    TeePenDlg::EmbedFormWithTag(*e, *p.page, nullptr);
     EXPECT_EQ(e->Arrow(), nullptr);
     TypeOver(e->Control("SEArrowWidth"), "9"); // no series to write to
 }
@@ -117,7 +102,7 @@ TEST(SeriesKindEditors, GanttEditorAddsOnePointerPageWithoutSizes)
     e->Hide();
     e->Show();
     EXPECT_EQ(e->PointerPage(), page); // shown again, still the one page
-    TeePenDlg::EmbedFormWithTag(*page, *p.panel, g->Pointer());
+    TeePenDlg::EmbedFormWithTag(*page, *p.page, g->Pointer());
     EXPECT_EQ(page->Pointer(), g->Pointer());
     EXPECT_FALSE(page->Control("SEPointHorizSize")->Visible());
     EXPECT_FALSE(page->Control("LHeight")->Visible());
@@ -131,7 +116,7 @@ TEST(SeriesKindEditors, PointerEditorFollowsVisibilityAndDefaultColours)
     s->Pointer()->Pen()->SetColor(clDefault);
     s->Pointer()->ChangeFillColor(clDefault);
     auto *e = new TSeriesPointerEditor(&p.form);
-    TeePenDlg::EmbedFormWithTag(*e, *p.panel, s);
+    TeePenDlg::EmbedFormWithTag(*e, *p.page, s);
     EXPECT_EQ(e->Series(), s);
     EXPECT_TRUE(e->Control("CBColorEach")->Visible());
     EXPECT_TRUE(e->Control<TCheckBox>("CBDefBrushColor")->Checked());
@@ -164,7 +149,7 @@ TEST(SeriesKindEditors, PointerEditorFollowsVisibilityAndDefaultColours)
 
     // a bare pointer has no series settings
     std::unique_ptr<TSeriesPointerEditor> bare(new TSeriesPointerEditor(nullptr));
-    TeePenDlg::EmbedFormWithTag(*bare, *p.panel, s->Pointer());
+    TeePenDlg::EmbedFormWithTag(*bare, *p.page, s->Pointer());
     EXPECT_FALSE(bare->Control("CBColorEach")->Visible());
     EXPECT_FALSE(bare->Control("CBIgnoreNulls")->Visible());
 }

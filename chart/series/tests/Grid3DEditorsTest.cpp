@@ -27,41 +27,26 @@ using namespace EditorTestKit;
 
 namespace {
 
-struct Page {
-    Page()
+struct Page : PageHost {
+    Page() : PageHost(340, 200)
     {
         TeeStore::RegisterChartClasses();
         TeeSurfa::Register();
-        form.SetBounds(0, 0, 340, 200);
-        panel = new TPanel(&form);
-        panel->SetParent(&form);
-        panel->SetAlign(Controls::alClient);
-        form.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
     }
     // The editor the series names, made by its class name and embedded with the series.
     template <typename E>
     E *EditorFor(TChartSeries *s)
     {
-        const TClassEntry *c = Classes::GetClass(s->EditorClassName());
-        EXPECT_NE(c, nullptr) << s->EditorClassName();
-        if (!c)
-            return nullptr;
-        auto *e = dynamic_cast<E *>(c->Create(&form));
-        EXPECT_NE(e, nullptr);
-        TeePenDlg::EmbedFormWithTag(*e, *panel, s);
-        return e;
+        return OpenKindEditor<E>(s, form, *page);
     }
     // A form of the given class embedded with the series, as a kind's editor adds it.
     template <typename E>
     E *Embed(TChartSeries *s)
     {
         auto *e = new E(&form);
-        TeePenDlg::EmbedFormWithTag(*e, *panel, s);
+        TeePenDlg::EmbedFormWithTag(*e, *page, s);
         return e;
     }
-    TForm form{nullptr};
-    TPanel *panel = nullptr;
     TChart chart{nullptr};
 };
 

@@ -16,34 +16,20 @@ using namespace EditorTestKit;
 
 namespace {
 
-struct Page {
-    Page()
+struct Page : PageHost {
+    Page() : PageHost(440, 280)
     {
         TeeStore::RegisterChartClasses();
         TeePoin3::Register();
         TeeTriSurface::Register();
         TeeMapSeries::Register();
-        form.SetBounds(0, 0, 440, 280);
-        panel = new TPanel(&form);
-        panel->SetParent(&form);
-        panel->SetAlign(Controls::alClient);
-        form.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
     }
+    // The editor the series names, made by its class name and embedded with the series.
     template <typename E>
     E *EditorFor(TChartSeries *s)
     {
-        const TClassEntry *c = Classes::GetClass(s->EditorClassName());
-        EXPECT_NE(c, nullptr) << s->EditorClassName();
-        if (!c)
-            return nullptr;
-        auto *e = dynamic_cast<E *>(c->Create(&form));
-        EXPECT_NE(e, nullptr);
-        TeePenDlg::EmbedFormWithTag(*e, *panel, s);
-        return e;
+        return OpenKindEditor<E>(s, form, *page);
     }
-    TForm form{nullptr};
-    TPanel *panel = nullptr;
     TChart chart{nullptr};
 };
 
@@ -109,7 +95,7 @@ TEST(ScatterKindEditors, WithoutASeriesTheFormsStayEmpty)
 {
     Page p;
     TPoint3DSeriesEditor e1(&p.form);
-    TeePenDlg::EmbedFormWithTag(e1, *p.panel, nullptr);
+    TeePenDlg::EmbedFormWithTag(e1, *p.page, nullptr);
     EXPECT_EQ(e1.Series(), nullptr);
     TTriSurfaceSeriesEditor e2(&p.form);
     EXPECT_EQ(e2.Series(), nullptr);
