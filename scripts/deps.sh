@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # libqt6gui6 carries Qt's GIF reader and imagemagick an independent GIF writer and reader, which
-# the GIF tests check our codec against.
+# the GIF tests check our codec against. minizip and freexl read spreadsheets for the spreadsheet
+# series source; ffmpeg's ffprobe independently checks the AVI files the video recorder writes.
 packages=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev libqt6gui6 libgl-dev libosmesa6-dev libglu1-mesa-dev
@@ -12,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xauth xvfb
   imagemagick
+  libminizip-dev libfreexl-dev ffmpeg
 )
 
 missing=()
