@@ -9,6 +9,7 @@
 #include "chart/series/TeeSeriesKinds.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
+#include "imaging/AviFile.h"
 #include "imaging/GIFImage.h"
 #include "materials/FittingMain.h"
 #include "materials/Materials.h"
@@ -215,6 +216,21 @@ std::string CheckGif(const std::string &FileName)
     return PictureSize(g) + " pixels, " + Plural(std::size_t(g.Count()), "frame", "frames");
 }
 
+// Every frame is decoded, as the video player would show it.
+std::string CheckAvi(const std::string &FileName)
+{
+    AviFile::TAviReader r;
+    r.Open(FileName);
+    TBitmap frame;
+    for (int i = 0; i < r.FrameCount(); ++i)
+        r.ReadFrame(i, frame);
+    const AviFile::TAviStreamInfo &info = r.Info();
+    return std::to_string(info.Width) + " x " + std::to_string(info.Height) + " pixels, "
+           + Plural(std::size_t(r.FrameCount()), "frame", "frames") + ", "
+           + (info.Compression ? "Motion JPEG" : std::to_string(info.BitCount) + " bits uncompressed") + ", "
+           + SysUtils::FloatToStr(info.FramesPerSecond()) + " frames per second";
+}
+
 std::string CheckCursor(const std::string &FileName)
 {
     // Loaded under a number of its own and forgotten again, as the chart editor loads it.
@@ -307,7 +323,8 @@ const std::vector<TKind> &Kinds()
         {"wl", CheckWL},             {"td", CheckTD},          {"spr", CheckSpectral},
         {"sdhr", CheckSpectralDHR},  {"brdf", CheckBRDF},      {"brdf-matrix", CheckBRDFMatrix},
         {"dbs", CheckDatabase},   {"bmp", CheckBmp},
-        {"jpeg", CheckJpeg},         {"gif", CheckGif},        {"metafile", CheckMetafile},
+        {"jpeg", CheckJpeg},         {"gif", CheckGif},        {"avi", CheckAvi},
+        {"metafile", CheckMetafile},
         {"chart-data", CheckChartData}, {"component", CheckComponent}, {"form", CheckFormText},
         {"tee", CheckChart},       {"cursor", CheckCursor},
     };

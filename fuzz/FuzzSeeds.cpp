@@ -53,6 +53,7 @@
 #include "chart/engine/Series.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
+#include "imaging/AviFile.h"
 #include "imaging/GIFImage.h"
 #include "materials/Materials.h"
 #include "platform/OffscreenApplication.h"
@@ -346,6 +347,23 @@ void Gif(const std::string &Dir)
     two.Add(Picture());
     two.Add(Picture());
     two.SaveToFile(In(Dir, "two.gif"));
+}
+
+// Two small videos of two frames, uncompressed and Motion JPEG.
+void Avi(const std::string &Dir)
+{
+    for (const std::uint32_t compression : {std::uint32_t(0), AviFile::MotionJpeg}) {
+        AviFile::TAviStreamFormat f;
+        f.Width = 6;
+        f.Height = 4;
+        f.Scale = 50;
+        f.Rate = 1000;
+        f.Compression = compression;
+        AviFile::TAviWriter w(AviFile::CreateFileTarget(In(Dir, compression ? "mjpg.avi" : "raw.avi")), f);
+        w.AddFrame(Picture());
+        w.AddFrame(Picture());
+        w.Finish();
+    }
 }
 
 // A 4 x 4 Windows cursor of 32-bit pixels with its hot spot at (1, 2), byte by byte,
@@ -767,7 +785,7 @@ const std::map<std::string, TWriter> &Writers()
     static const std::map<std::string, TWriter> writers = {
         {"ids", Ids},         {"3c", ThreeC},     {"vc", VC},           {"wl", WL},
         {"td", TD},           {"spr", Spectral},  {"sdhr", SpectralDHR}, {"brdf", BRDF}, {"brdf-matrix", BRDFMatrix}, {"dbs", Database},
-        {"bmp", Bmp},         {"jpeg", Jpeg},     {"gif", Gif},         {"metafile", Metafile},
+        {"bmp", Bmp},         {"jpeg", Jpeg},     {"gif", Gif},         {"avi", Avi},         {"metafile", Metafile},
         {"chart-data", ChartData}, {"component", Component}, {"form", Form},
         {"tee", Tee},         {"cursor", Cursor},
     };
