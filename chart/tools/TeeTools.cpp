@@ -16,6 +16,7 @@
 #include "chart/tools/TeeSeriesRegion.h"
 #include "chart/tools/TeeSeriesStats.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
+#include "chart/tools/TeeURL.h"
 
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeProcs.h"
@@ -57,6 +58,7 @@ void Register()
         TeeExtraLegendTool::Register();
         TeeSeriesStats::Register();
         TeeFibonacci::Register();
+        TeeURL::Register();
         return true;
     }();
     (void)done;

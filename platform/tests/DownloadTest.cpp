@@ -1,8 +1,7 @@
 #include "platform/Download.h"
+#include "platform/tests/LoopbackHttpServer.h"
 
 #include <QtCore/qtimer.h>
-#include <QtNetwork/qtcpserver.h>
-#include <QtNetwork/qtcpsocket.h>
 #include <QtTest/qtest.h>
 #include <QtWidgets/qapplication.h>
 #include <QtWidgets/qprogressdialog.h>
@@ -13,50 +12,6 @@
 #include <memory>
 
 namespace {
-
-// A small HTTP server on 127.0.0.1 that answers by path: "/ok" a short text,
-// "/missing" 404, "/big" a body larger than the tests' limit, "/silent" nothing.
-class TLoopbackServer {
-public:
-    TLoopbackServer()
-    {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = server_.nextPendingConnection()) {
-                sockets_.emplace_back(socket);
-                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { Answer(socket); });
-            }
-        });
-    }
-    std::string Url(const std::string &path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
-    }
-    bool Listening() const { return server_.isListening(); }
-
-private:
-    void Answer(QTcpSocket *socket)
-    {
-        const QByteArray request = socket->readAll();
-        const QByteArray path = request.split(' ').value(1);
-        if (path == "/silent")
-            return;
-        QByteArray status = "200 OK", body = "hello, loopback";
-        if (path == "/missing") {
-            status = "404 Not Found";
-            body = "no such page";
-        } else if (path == "/big") {
-            body = QByteArray(4096, 'x');
-        }
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->flush();
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer server_;
-    std::vector<std::unique_ptr<QTcpSocket>> sockets_;
-};
 
 Download::TOptions Quiet(int timeoutMs = 10000)
 {
@@ -71,7 +26,7 @@ std::string Text(const TMemoryStream &s) { return std::string(s.Bytes().begin(),
 
 TEST(DownloadHelper, AnswersOfALoopbackServer)
 {
-    TLoopbackServer server;
+    TLoopbackHttpServer server;
     ASSERT_TRUE(server.Listening());
     struct Case {
         const char *name;
@@ -95,6 +50,9 @@ TEST(DownloadHelper, AnswersOfALoopbackServer)
         EXPECT_EQ(Text(target), c.body);
         EXPECT_EQ(o.Ok(), o.Message.empty());
     }
+    // the two addresses that are not http never reach the server
+    EXPECT_EQ(server.Requests(), 4);
+    EXPECT_EQ(server.Requests("/ok"), 1);
     TMemoryStream target;
     const Download::TOutcome missing = Download::DownloadURL(server.Url("/missing"), target, Quiet());
     EXPECT_EQ(missing.Status, 404);
@@ -103,7 +61,7 @@ TEST(DownloadHelper, AnswersOfALoopbackServer)
 
 TEST(DownloadHelper, CancelInTheProgressWindowStopsTheDownload)
 {
-    TLoopbackServer server;
+    TLoopbackHttpServer server;
     Download::TOptions options = Quiet(60000);
     options.ShowProgress = true;
     // The user presses Cancel once the modal progress window is up.

@@ -1,0 +1,262 @@
+#include "chart/tools/TeeURL.h"
+
+#include "chart/engine/TeeHtml.h"
+#include "platform/Classes.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <vector>
+
+namespace TeeURL {
+
+namespace {
+
+bool StartsWithText(const std::string &Name, std::string_view Prefix)
+{
+    const std::string name = SysUtils::Trim(Name);
+    return name.size() >= Prefix.size() && Classes::SameText(std::string_view(name).substr(0, Prefix.size()), Prefix);
+}
+
+using TBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+struct TEntry {
+    std::string Address;
+    TBytes Bytes;
+};
+
+// The documents in the order they came: the front is the oldest.
+struct TCache {
+    std::mutex Lock;
+    std::deque<TEntry> Entries;
+    std::size_t Bytes = 0;
+    TCacheLimits Limits;
+    TDownloader Downloader;
+};
+
+TCache &Cache()
+{
+    static TCache cache;
+    return cache;
+}
+
+// Drops the oldest documents until the bounds hold; the lock is held.
+void Trim(TCache &c)
+{
+    while (!c.Entries.empty() && (c.Entries.size() > c.Limits.MaxEntries || c.Bytes > c.Limits.MaxBytes)) {
+        c.Bytes -= c.Entries.front().Bytes->size();
+        c.Entries.pop_front();
+    }
+}
+
+void WriteAll(TStream &Target, const std::vector<std::uint8_t> &Bytes)
+{
+    if (!Bytes.empty())
+        Target.WriteBuffer(Bytes.data(), Bytes.size());
+}
+
+Download::TOutcome Fetch(const std::string &Address, TStream &Target, const Download::TOptions &Options)
+{
+    TCache &c = Cache();
+    TDownloader download;
+    TBytes found;
+    {
+        std::lock_guard<std::mutex> hold(c.Lock);
+        for (const TEntry &e : c.Entries)
+            if (e.Address == Address) {
+                found = e.Bytes;
+                break;
+            }
+        download = c.Downloader;
+    }
+    Download::TOutcome outcome;
+    if (found) {
+        outcome.Result = Download::TResult::drOk;
+        WriteAll(Target, *found);
+        return outcome;
+    }
+    // The download runs unlocked: a slow server must not hold up the other charts.
+    TMemoryStream fetched;
+    outcome = download ? download(Address, fetched, Options) : Download::DownloadURL(Address, fetched, Options);
+    if (!outcome.Ok())
+        return outcome;
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(fetched.TakeBytes());
+    {
+        std::lock_guard<std::mutex> hold(c.Lock);
+        const bool present = std::any_of(c.Entries.begin(), c.Entries.end(),
+                                         [&](const TEntry &e) { return e.Address == Address; });
+        if (!present && bytes->size() <= c.Limits.MaxBytes && c.Limits.MaxEntries > 0) {
+            c.Entries.push_back({Address, bytes});
+            c.Bytes += bytes->size();
+            Trim(c);
+        }
+    }
+    WriteAll(Target, *bytes);
+    return outcome;
+}
+
+// The points of a series, kept aside while a load replaces them.
+std::unique_ptr<TChartSeries> Snapshot(TChartSeries *Series)
+{
+    const TClassEntry *entry = Classes::GetClass(Classes::UnqualifiedName(Series->ClassName()));
+    if (!entry || !entry->Create)
+        return nullptr;
+    std::unique_ptr<TPersistent> made(entry->Create(nullptr));
+    auto *copy = dynamic_cast<TChartSeries *>(made.get());
+    if (!copy)
+        return nullptr;
+    made.release();
+    std::unique_ptr<TChartSeries> kept(copy);
+    kept->CopyAllFromSource(Series);
+    return kept;
+}
+
+bool hookInstalled = false;
+
+} // namespace
+
+bool IsWebAddress(const std::string &Name) { return StartsWithText(Name, "http://") || StartsWithText(Name, "https://"); }
+
+bool IsFtpAddress(const std::string &Name) { return StartsWithText(Name, "ftp://"); }
+
+Download::TOptions &DownloadOptions()
+{
+    static Download::TOptions options;
+    return options;
+}
+
+TCacheLimits &CacheLimits()
+{
+    // The bounds are read under the lock; callers set them between loads.
+    return Cache().Limits;
+}
+
+std::size_t CachedCount()
+{
+    TCache &c = Cache();
+    std::lock_guard<std::mutex> hold(c.Lock);
+    return c.Entries.size();
+}
+
+std::size_t CachedBytes()
+{
+    TCache &c = Cache();
+    std::lock_guard<std::mutex> hold(c.Lock);
+    return c.Bytes;
+}
+
+bool IsCached(const std::string &Address)
+{
+    TCache &c = Cache();
+    std::lock_guard<std::mutex> hold(c.Lock);
+    return std::any_of(c.Entries.begin(), c.Entries.end(), [&](const TEntry &e) { return e.Address == Address; });
+}
+
+void ClearCache()
+{
+    TCache &c = Cache();
+    std::lock_guard<std::mutex> hold(c.Lock);
+    c.Entries.clear();
+    c.Bytes = 0;
+}
+
+void SetDownloader(TDownloader Downloader)
+{
+    TCache &c = Cache();
+    std::lock_guard<std::mutex> hold(c.Lock);
+    c.Downloader = std::move(Downloader);
+}
+
+Download::TOutcome CachedDownload(const std::string &Address, TStream &Target)
+{
+    return Fetch(Address, Target, DownloadOptions());
+}
+
+int LoadSourceToStream(const std::string &Source, std::ostream &Stream)
+{
+    try {
+        TMemoryStream data;
+        if (IsFtpAddress(Source))
+            return -1;
+        if (IsWebAddress(Source)) {
+            // A picture is fetched while painting: no modal window there.
+            Download::TOptions quiet = DownloadOptions();
+            quiet.ShowProgress = false;
+            const Download::TOutcome o = Fetch(SysUtils::Trim(Source), data, quiet);
+            if (!o.Ok())
+                return o.Status >= 400 ? o.Status : -1;
+        } else {
+            data.LoadFromFile(Source);
+        }
+        Stream.write(reinterpret_cast<const char *>(data.Memory()), static_cast<std::streamsize>(data.Size()));
+        return Stream ? 0 : -1;
+    } catch (const std::exception &) {
+        return -1; // the picture shows its placeholder
+    }
+}
+
+void Register()
+{
+    if (hookInstalled)
+        return;
+    hookInstalled = true;
+    TeeHtml::LoadSourceToStream = &LoadSourceToStream;
+}
+
+void Unregister()
+{
+    if (hookInstalled) {
+        hookInstalled = false;
+        TeeHtml::LoadSourceToStream = nullptr;
+    }
+    ClearCache();
+}
+
+} // namespace TeeURL
+
+TTeeSeriesSourceFile::TTeeSeriesSourceFile(TComponent *AOwner) : TTeeSeriesSource(AOwner) {}
+
+void TTeeSeriesSourceFile::SetFileName(const std::string &Value) { fileName_ = Value; }
+
+void TTeeSeriesSourceFile::LoadFromStream(TStream &)
+{
+    if (!Series())
+        throw SysUtils::Exception("No Series selected");
+}
+
+void TTeeSeriesSourceFile::Load()
+{
+    TChartSeries *series = Series();
+    if (!series || fileName_.empty())
+        return;
+    const std::string address = SysUtils::Trim(fileName_);
+    if (TeeURL::IsFtpAddress(address))
+        throw ChartException("FTP addresses are not supported: " + address);
+    // The whole document arrives before the series is touched.
+    std::unique_ptr<TStream> data;
+    if (TeeURL::IsWebAddress(address)) {
+        auto fetched = std::make_unique<TMemoryStream>();
+        const Download::TOutcome o = TeeURL::CachedDownload(address, *fetched);
+        if (!o.Ok()) {
+            const int code = o.Status >= 400 ? o.Status : -1;
+            throw ChartException("Error code: " + std::to_string(code) + " downloading Series data from URL: " +
+                                 address + " " + o.Message);
+        }
+        fetched->SetPosition(0);
+        data = std::move(fetched);
+    } else {
+        data = std::make_unique<TFileStream>(fileName_, Streams::TFileMode::fmOpenRead);
+    }
+    // A parser that fails half-way gives the series its old points back.
+    std::unique_ptr<TChartSeries> before = TeeURL::Snapshot(series);
+    TOnFailure restore([&] {
+        if (before && Series() == series)
+            series->CopyAllFromSource(before.get());
+    });
+    LoadFromStream(*data);
+}

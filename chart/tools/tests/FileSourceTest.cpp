@@ -1,0 +1,364 @@
+// Series data from files and web addresses: a CSV parser written here on top of the
+// file source, fed by a loopback HTTP server that counts the requests it gets, and the
+// download cache behind it (bounds, letter case, two loads at once, the picture hook).
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "chart/engine/TeeHtml.h"
+#include "chart/tools/TeeTools.h"
+#include "chart/tools/TeeURL.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/tests/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// "x,y" lines into the series; any other line is an error.
+class TCsvSource : public TTeeSeriesSourceFile {
+public:
+    using TTeeSeriesSourceFile::TTeeSeriesSourceFile;
+    void LoadFromStream(TStream &AStream) override
+    {
+        TTeeSeriesSourceFile::LoadFromStream(AStream);
+        std::istringstream text(AStream.ReadString(AStream.Remaining()));
+        Series()->ClearPoints();
+        std::string line;
+        while (std::getline(text, line)) {
+            if (line.empty())
+                continue;
+            const std::size_t comma = line.find(',');
+            if (comma == std::string::npos)
+                throw SysUtils::Exception("not a CSV line: " + line);
+            Series()->AddPointXY(std::stod(line.substr(0, comma)), std::stod(line.substr(comma + 1)));
+        }
+    }
+};
+
+using TPoints = std::vector<std::pair<double, double>>;
+
+TPoints PointsOf(const TChartSeries *s)
+{
+    TPoints r;
+    for (int i = 0; i < s->PointCount(); ++i)
+        r.emplace_back(s->XValues()->Value(i), s->YValues()->Value(i));
+    return r;
+}
+
+// A chart with one line series of two points and a CSV source on it; the downloads
+// are quiet (no progress window), limited to 1 KB and 5 seconds.
+struct FileSource : ::testing::Test {
+    TLoopbackHttpServer server;
+    TChart chart{nullptr};
+    TLineSeries *series = nullptr;
+    TCsvSource *source = nullptr;
+    Download::TOptions savedOptions = TeeURL::DownloadOptions();
+    const TPoints before{{0, 1}, {1, 2}};
+
+    FileSource()
+    {
+        TeeTools::Register();
+        TeeURL::ClearCache();
+        TeeURL::CacheLimits() = {};
+        Download::TOptions &o = TeeURL::DownloadOptions();
+        o.MaxBytes = 1024;
+        o.TimeoutMs = 5000;
+        o.ShowProgress = false;
+        series = new TLineSeries(&chart);
+        series->SetParentChart(&chart);
+        for (const auto &[x, y] : before)
+            series->AddPointXY(x, y);
+        source = new TCsvSource(&chart);
+        source->SetSeries(series);
+        server.Route("/data.csv", {200, "OK", "1,10\n2,20\n3,15\n"});
+    }
+    ~FileSource() override
+    {
+        TeeURL::DownloadOptions() = savedOptions;
+        TeeURL::CacheLimits() = {};
+        TeeURL::ClearCache();
+    }
+    // The message of what loading the name raised, empty when it loaded.
+    std::string LoadError(const std::string &name)
+    {
+        source->SetFileName(name);
+        try {
+            source->Load();
+        } catch (const std::exception &e) {
+            return e.what();
+        }
+        return {};
+    }
+};
+
+TEST_F(FileSource, ReadsACsvOverHttpIntoTheSeries)
+{
+    ASSERT_TRUE(server.Listening());
+    EXPECT_EQ(LoadError(server.Url("/data.csv")), "");
+    EXPECT_EQ(PointsOf(series), (TPoints{{1, 10}, {2, 20}, {3, 15}}));
+    EXPECT_EQ(server.Requests("/data.csv"), 1);
+    // opening the source loads it the same way, now from the cache; closing empties it
+    source->Open();
+    EXPECT_EQ(PointsOf(series), (TPoints{{1, 10}, {2, 20}, {3, 15}}));
+    EXPECT_EQ(server.Requests(), 1);
+    source->Close();
+    EXPECT_EQ(series->PointCount(), 0);
+}
+
+TEST_F(FileSource, AnEmptyDocumentEmptiesTheSeries)
+{
+    server.Route("/empty.csv", {200, "OK", ""});
+    EXPECT_EQ(LoadError(server.Url("/empty.csv")), "");
+    EXPECT_EQ(series->PointCount(), 0);
+}
+
+TEST_F(FileSource, NoSeriesOrNoNameDoesNothing)
+{
+    source->SetFileName("");
+    source->Load();
+    EXPECT_EQ(PointsOf(series), before);
+    TCsvSource alone(nullptr);
+    alone.SetFileName(server.Url("/data.csv"));
+    alone.Load();
+    EXPECT_EQ(server.Requests(), 0);
+    // the parser's base refuses to run without a series
+    TMemoryStream data;
+    try {
+        alone.LoadFromStream(data);
+        ADD_FAILURE() << "loaded without a series";
+    } catch (const SysUtils::Exception &e) {
+        EXPECT_STREQ(e.what(), "No Series selected");
+    }
+}
+
+// Downloads that fail: the error names the address, its status (or -1) and the reason,
+// and the series keeps its points.
+struct FailedLoad {
+    const char *Name;
+    TLoopbackHttpServer::TAnswer Answer;
+    int TimeoutMs;
+    const char *Code;
+    const char *Reason;
+};
+
+struct FailedDownload : FileSource, ::testing::WithParamInterface<FailedLoad> {};
+
+TEST_P(FailedDownload, ReportsTheReasonAndLeavesTheSeries)
+{
+    const FailedLoad &c = GetParam();
+    server.Route("/x.csv", c.Answer);
+    TeeURL::DownloadOptions().TimeoutMs = c.TimeoutMs;
+    const std::string address = server.Url("/x.csv");
+    const std::string message = LoadError(address);
+    EXPECT_EQ(message.rfind(std::string("Error code: ") + c.Code + " downloading Series data from URL: " + address, 0),
+              0u)
+        << message;
+    EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+    EXPECT_EQ(PointsOf(series), before);
+    EXPECT_FALSE(TeeURL::IsCached(address));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FailedDownload,
+    ::testing::Values(FailedLoad{"NotFound", {404, "Not Found", "1,1\n"}, 5000, "404", "404 Not Found"},
+                      FailedLoad{"ServerError", {500, "Internal Server Error", ""}, 5000, "500", "500"},
+                      FailedLoad{"BodyOverTheSizeLimit", {200, "OK", std::string(5000, '1')}, 5000, "-1",
+                                 "larger than 1024 bytes"},
+                      FailedLoad{"SlowerThanTheTimeLimit", {200, "OK", "1,1\n", 4000}, 300, "-1", "did not answer"}),
+    [](const ::testing::TestParamInfo<FailedLoad> &p) { return std::string(p.param.Name); });
+
+TEST_F(FileSource, AParserThatFailsGivesTheSeriesItsPointsBack)
+{
+    server.Route("/broken.csv", {200, "OK", "5,50\n6,60\nno comma here\n"});
+    EXPECT_EQ(LoadError(server.Url("/broken.csv")), "not a CSV line: no comma here");
+    EXPECT_EQ(PointsOf(series), before);
+}
+
+TEST_F(FileSource, TwoChartsLoadingOneAddressMakeOneRequest)
+{
+    TChart other(nullptr);
+    auto *second = new TLineSeries(&other);
+    second->SetParentChart(&other);
+    auto *secondSource = new TCsvSource(&other);
+    secondSource->SetSeries(second);
+    secondSource->SetFileName(server.Url("/data.csv"));
+    EXPECT_EQ(LoadError(server.Url("/data.csv")), "");
+    secondSource->Load();
+    EXPECT_EQ(PointsOf(second), PointsOf(series));
+    EXPECT_EQ(series->PointCount(), 3);
+    EXPECT_EQ(server.Requests("/data.csv"), 1);
+}
+
+TEST_F(FileSource, AnotherLetterCaseIsAnotherEntry)
+{
+    const std::string lower = server.Url("/data.csv");
+    const std::string upper = "HTTP" + lower.substr(4);
+    EXPECT_EQ(LoadError(lower), "");
+    EXPECT_EQ(LoadError("  " + upper + " "), "");
+    EXPECT_EQ(PointsOf(series), (TPoints{{1, 10}, {2, 20}, {3, 15}}));
+    EXPECT_EQ(server.Requests("/data.csv"), 2);
+    EXPECT_TRUE(TeeURL::IsCached(lower));
+    EXPECT_TRUE(TeeURL::IsCached(upper));
+    EXPECT_EQ(TeeURL::CachedCount(), 2u);
+}
+
+TEST_F(FileSource, TheCacheDropsTheOldestBeyondItsBounds)
+{
+    for (const char *p : {"/a", "/b", "/c", "/d"})
+        server.Route(p, {200, "OK", std::string(16, p[1])});
+    TeeURL::CacheLimits().MaxEntries = 2;
+    TMemoryStream sink;
+    for (const char *p : {"/a", "/b", "/c"})
+        ASSERT_TRUE(TeeURL::CachedDownload(server.Url(p), sink).Ok());
+    EXPECT_FALSE(TeeURL::IsCached(server.Url("/a")));
+    EXPECT_TRUE(TeeURL::IsCached(server.Url("/b")));
+    EXPECT_TRUE(TeeURL::IsCached(server.Url("/c")));
+    EXPECT_EQ(TeeURL::CachedBytes(), 32u);
+
+    // by bytes: 40 hold two documents of 16
+    TeeURL::ClearCache();
+    TeeURL::CacheLimits() = {};
+    TeeURL::CacheLimits().MaxBytes = 40;
+    for (const char *p : {"/a", "/b", "/c"})
+        ASSERT_TRUE(TeeURL::CachedDownload(server.Url(p), sink).Ok());
+    EXPECT_EQ(TeeURL::CachedCount(), 2u);
+    EXPECT_FALSE(TeeURL::IsCached(server.Url("/a")));
+    // a document over the byte bound is handed out but not kept, and evicts nothing
+    server.Route("/huge", {200, "OK", std::string(100, 'h')});
+    TMemoryStream huge;
+    ASSERT_TRUE(TeeURL::CachedDownload(server.Url("/huge"), huge).Ok());
+    EXPECT_EQ(huge.Size(), 100u);
+    EXPECT_FALSE(TeeURL::IsCached(server.Url("/huge")));
+    EXPECT_EQ(TeeURL::CachedCount(), 2u);
+    // the evicted one is fetched again
+    const int asked = server.Requests("/a");
+    ASSERT_TRUE(TeeURL::CachedDownload(server.Url("/a"), sink).Ok());
+    EXPECT_EQ(server.Requests("/a"), asked + 1);
+}
+
+TEST_F(FileSource, LocalPathsAreFilesEvenWithAnAddressInside)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string base = dir.path().toStdString();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("data-http:"));
+    std::ofstream(base + "/data-http:/x.csv") << "7,70\n8,80\n";
+    EXPECT_EQ(LoadError(base + "/data-http://x.csv"), "");
+    EXPECT_EQ(PointsOf(series), (TPoints{{7, 70}, {8, 80}}));
+    EXPECT_EQ(server.Requests(), 0);
+    // a missing file is the stream's open error, and the series stays
+    EXPECT_NE(LoadError(base + "/none.csv").find("none.csv"), std::string::npos);
+    EXPECT_EQ(PointsOf(series), (TPoints{{7, 70}, {8, 80}}));
+}
+
+TEST_F(FileSource, FtpAddressesAreRefused)
+{
+    for (const char *name : {"ftp://example.org/data.csv", "  FTP://example.org/data.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(LoadError(name).find("FTP addresses are not supported"), std::string::npos);
+        EXPECT_EQ(PointsOf(series), before);
+    }
+}
+
+struct AddressCase {
+    const char *Name;
+    const char *Text;
+    bool Web;
+};
+
+struct AddressKind : ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(AddressKind, OnlyTheSchemeAtTheStartCounts)
+{
+    EXPECT_EQ(TeeURL::IsWebAddress(GetParam().Text), GetParam().Web);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AddressKind,
+    ::testing::Values(AddressCase{"Http", "http://example.org/a.csv", true},
+                      AddressCase{"HttpsUpperCase", "HTTPS://example.org/a.csv", true},
+                      AddressCase{"BlanksAround", "  hTtP://example.org/a.csv  ", true},
+                      AddressCase{"PathWithAnAddressInside", "/data/http://x.csv", false},
+                      AddressCase{"FileNameWithAnAddressInside", "data-http://x.csv", false},
+                      AddressCase{"Ftp", "ftp://example.org/a.csv", false},
+                      AddressCase{"FileScheme", "file:///tmp/a.csv", false},
+                      AddressCase{"Empty", "", false}),
+    [](const ::testing::TestParamInfo<AddressCase> &p) { return std::string(p.param.Name); });
+
+// Two threads missing the same address at once: both get the document, one entry stays.
+TEST(DownloadCache, TwoLoadsAtOnceKeepOneEntry)
+{
+    TeeURL::ClearCache();
+    std::atomic<int> downloads{0};
+    TeeURL::SetDownloader([&](const std::string &, TStream &target, const Download::TOptions &) {
+        ++downloads;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        target.WriteString("1,2\n");
+        Download::TOutcome o;
+        o.Result = Download::TResult::drOk;
+        return o;
+    });
+    std::string got[2];
+    auto load = [&](int i) {
+        TMemoryStream m;
+        if (TeeURL::CachedDownload("http://example.org/same.csv", m).Ok())
+            got[i] = std::string(m.Bytes().begin(), m.Bytes().end());
+    };
+    std::thread a(load, 0), b(load, 1);
+    a.join();
+    b.join();
+    TeeURL::SetDownloader(nullptr);
+    EXPECT_EQ(got[0], "1,2\n");
+    EXPECT_EQ(got[1], "1,2\n");
+    EXPECT_EQ(TeeURL::CachedCount(), 1u);
+    EXPECT_GE(downloads.load(), 1);
+    TeeURL::ClearCache();
+}
+
+// The engine's picture hook: addresses through the cache, files from disk.
+TEST_F(FileSource, ThePictureHookFetchesThroughTheCache)
+{
+    ASSERT_TRUE(TeeHtml::LoadSourceToStream);
+    TBitmap picture(3, 2);
+    std::ostringstream saved;
+    picture.SaveToStream(saved);
+    server.Route("/p.bmp", {200, "OK", saved.str(), 0, false, "image/bmp"});
+    for (int i = 0; i < 2; ++i) {
+        std::ostringstream out;
+        EXPECT_EQ(TeeHtml::LoadSourceToStream(server.Url("/p.bmp"), out), 0);
+        EXPECT_EQ(out.str(), saved.str());
+    }
+    EXPECT_EQ(server.Requests("/p.bmp"), 1);
+    std::ostringstream missing;
+    EXPECT_EQ(TeeHtml::LoadSourceToStream(server.Url("/missing"), missing), 404);
+    EXPECT_EQ(TeeHtml::LoadSourceToStream("ftp://example.org/p.bmp", missing), -1);
+
+    // an IMG tag naming a file draws the picture the hook read
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/p.bmp";
+    std::ofstream(file, std::ios::binary) << saved.str();
+    TeeHtml::GraphicForExtension = [](const std::string &ext) -> std::unique_ptr<TGraphic> {
+        return ext == ".BMP" ? std::make_unique<TBitmap>() : nullptr;
+    };
+    TRecordingCanvas rec;
+    TTeeCanvas3D canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.AttachCanvas(&rec);
+    TeeHtml::DrawHtmlText(canvas, 4, 5, "<img src=\"" + file + "\">");
+    TeeHtml::GraphicForExtension = nullptr;
+    bool drawn = false;
+    for (const auto &r : rec.Records())
+        drawn = drawn || (r.Op == "Draw" && r.Args[0] == 4 && r.Args[1] == 5);
+    EXPECT_TRUE(drawn);
+}
+
+} // namespace
