@@ -1,6 +1,7 @@
 #include "chart/series/TeeOrgSeries.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeeOrgSeriesEdit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -380,6 +381,7 @@ std::string msgOrgChart = "Org.Chart", msgPageExtended = "Extended";
 void Register()
 {
     static const bool done = [] {
+        TeeOrgSeriesEdit::Register();
         Chart::RegisterSeriesClass(TeeClassOf<TOrgSeries>(), &msgOrgChart, &msgPageExtended, 1);
         return true;
     }();

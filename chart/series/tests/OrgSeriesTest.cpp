@@ -1,11 +1,15 @@
 // The organisation chart: node boxes of a small tree at positions worked out from the
 // chart rectangle, sizes and spacing; connector lines; deleting subtrees; loops in the
-// parent links; its picture, registration and streams.
+// parent links; its picture, registration and streams; its editor used with keys and
+// clicks.
+#include "chart/editor/TeeCustomShapeEditor.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/TeeOrgSeries.h"
+#include "chart/series/TeeOrgSeriesEdit.h"
 #include "chart/series/tests/GalleryChecks.h"
 #include "chart/series/tests/KindChecks.h"
+#include "chart/series/tests/SeriesPageChecks.h"
 #include "platform/graphics/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -234,4 +238,220 @@ TEST(OrgChart, GalleryPreviewShowsTheTree)
     TeeStore::RegisterChartClasses();
     TeeOrgSeries::Register();
     kindchecks::ExpectPreviewShowsSeries("TOrgSeries", "Extended");
+}
+
+// ---- editor
+
+namespace {
+
+struct OrgEditor : kindchecks::KindEditorFixture {
+    OrgEditor() : KindEditorFixture(480, 320)
+    {
+        TeeOrgSeries::Register();
+        chart.SetBevelOuter(ExtCtrls::bvNone);
+        chart.SetView3D(false);
+        chart.Legend()->SetVisible(false);
+        chart.SetBounds(0, 0, 500, 360);
+        org = chart.AddSeriesOfClass<TOrgSeries>();
+        org->Marks.SetVisible(false);
+        org->Format()->SetAutoSize(false);
+        org->Format()->ShapeBounds = TRect(0, 0, BoxW - 1, BoxH - 1);
+    }
+    void Draw()
+    {
+        chart.SetBufferedDisplay(false);
+        canvas.Clear();
+        chart.DrawUnbuffered(&canvas, TRect(0, 0, chart.Width(), chart.Height()));
+        chart.Canvas().AttachCanvas(&canvas);
+    }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> r;
+        auto *list = e->Control<TListBox>("LBNodes");
+        for (int i = 0; i < list->Items().Count(); ++i)
+            r.push_back(list->Items().Get(i));
+        return r;
+    }
+    // Moves the list's selection with the keys, as a user picks a node.
+    void PickEntry(int Index)
+    {
+        auto *list = e->Control<TListBox>("LBNodes");
+        list->SetFocus();
+        QTest::keyClick(list->Host(), Qt::Key_Home);
+        for (int i = 0; i < Index; ++i)
+            QTest::keyClick(list->Host(), Qt::Key_Down);
+        ASSERT_EQ(list->ItemIndex(), Index);
+    }
+    void Press(const char *Button) { EditorTestKit::Click(e->Control(Button)); }
+    TOrgSeries *org = nullptr;
+    TOrgSeriesEditor *e = nullptr;
+    TRecordingCanvas canvas;
+};
+
+} // namespace
+
+// A user grows a tree from nothing with "+", names and places nodes, deletes a branch
+// with "-", and the chart shows the boxes where the layout puts them.
+TEST_F(OrgEditor, PlusAndMinusBuildTheTreeTheChartDraws)
+{
+    using namespace EditorTestKit;
+    e = Open<TOrgSeriesEditor>(org);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Series(), org);
+    ClickTab(e->Control("PageOrg"), "Nodes");
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_FALSE(e->Control("PageControl1")->Visible());
+    EXPECT_TRUE(e->Control("BAdd")->Enabled());
+    EXPECT_FALSE(e->Control("BDelete")->Enabled());
+
+    // the first node is a root, selected and ready for its text
+    Press("BAdd");
+    ASSERT_EQ(org->PointCount(), 1);
+    EXPECT_EQ(org->ParentOf(0), -1);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"#0"}));
+    EXPECT_TRUE(e->Control("PageControl1")->Visible());
+    EXPECT_EQ(e->Control<TMemo>("Memo1")->Lines().Text().substr(0, 2), "#0");
+    TypeOver(e->Control("Memo1"), "Boss");
+    EXPECT_EQ(org->PointLabel(0), "Boss");
+    EXPECT_EQ(org->Items()->Item(0)->Format()->Text(), "Boss");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Boss"}));
+
+    // "+" hangs a new node under the selected one and selects it
+    Press("BAdd");
+    EXPECT_EQ(org->ParentOf(1), 0);
+    EXPECT_EQ(e->SelectedNode(), 1);
+    TypeOver(e->Control("Memo1"), "Left");
+    PickEntry(0);
+    Press("BAdd");
+    EXPECT_EQ(org->ParentOf(2), 0);
+    TypeOver(e->Control("Memo1"), "Right");
+    PickEntry(1);
+    ASSERT_EQ(e->SelectedNode(), 1);
+    Press("BAdd");
+    EXPECT_EQ(org->ParentOf(3), 1);
+    EXPECT_EQ(org->PointLabel(3), "#3");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Boss", " Left", "  #3", " Right"}));
+    Shot(host.form, "org-editor-nodes");
+
+    // the chart: the root centred at the top, its two children a row lower, #3 under Left
+    Draw();
+    const int t = chart.ChartRect.Top, cx = (chart.ChartRect.Left + chart.ChartRect.Right) / 2;
+    const TRect root = Box(cx - BoxW / 2, t);
+    EXPECT_EQ(org->NodeBounds(0), root);
+    const int rc = (root.Left + root.Right) / 2, t2 = t + BoxH + 16;
+    const int x0 = rc - (2 * BoxW + 8) / 2;
+    EXPECT_EQ(org->NodeBounds(1), Box(x0, t2));
+    EXPECT_EQ(org->NodeBounds(2), Box(x0 + BoxW + 8, t2));
+    const int lc = (org->NodeBounds(1).Left + org->NodeBounds(1).Right) / 2;
+    EXPECT_EQ(org->NodeBounds(3), Box(lc - BoxW / 2, t2 + BoxH + 16));
+    const auto *boss = DrawnText(canvas, "Boss");
+    ASSERT_NE(boss, nullptr);
+    EXPECT_GE(boss->Args[0], root.Left);
+    EXPECT_LE(boss->Args[0], root.Right);
+
+    // "-" takes Left with its child; the entry before it is selected
+    PickEntry(1);
+    Press("BDelete");
+    ASSERT_EQ(org->PointCount(), 2);
+    EXPECT_EQ(org->PointLabel(1), "Right");
+    EXPECT_EQ(org->ParentOf(1), 0);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Boss", " Right"}));
+    EXPECT_EQ(e->SelectedNode(), 0);
+    EXPECT_TRUE(e->Control("BDelete")->Enabled());
+    Draw();
+    // Right is now the only child, straight under the root
+    EXPECT_EQ(org->NodeBounds(1), Box(rc - BoxW / 2, t2));
+    Press("BDelete");
+    EXPECT_EQ(org->PointCount(), 0);
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_FALSE(e->Control("BDelete")->Enabled());
+    EXPECT_FALSE(e->Control("PageControl1")->Visible());
+}
+
+// The node's own settings: a typed width fixes the box size and stops automatic sizing;
+// the check boxes and the alignment reach the node's box, and the options page the series.
+TEST_F(OrgEditor, NodeAndOptionControlsWriteTheSeries)
+{
+    using namespace EditorTestKit;
+    org->AddNode("Top\nline two", -1);
+    org->AddNode("Child", 0);
+    org->Items()->Item(1)->Format()->SetAutoSize(true);
+    e = Open<TOrgSeriesEditor>(org);
+    ASSERT_NE(e, nullptr);
+    ClickTab(e->Control("PageOrg"), "Nodes");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Top", " Child"}));
+    EXPECT_EQ(e->SelectedNode(), 0);
+    PickEntry(1);
+    TOrgShape *child = org->Items()->Item(1)->Format();
+    EXPECT_TRUE(e->Control<TCheckBox>("CBAutoSize")->Checked());
+    EXPECT_EQ(e->ShapeEditor()->Shape(), child);
+    TypeOver(e->Control("EWidth"), "90");
+    EXPECT_EQ(child->BoundsWidth(), 90);
+    EXPECT_FALSE(child->AutoSize());
+    EXPECT_FALSE(e->Control<TCheckBox>("CBAutoSize")->Checked());
+    TypeOver(e->Control("EHeight"), "44");
+    EXPECT_EQ(child->BoundsHeight(), 44);
+    Draw();
+    EXPECT_EQ(org->NodeBounds(1).Right - org->NodeBounds(1).Left + 1, 90);
+    EXPECT_EQ(org->NodeBounds(1).Bottom - org->NodeBounds(1).Top + 1, 44);
+    const auto tick = [&](const char *name) {
+        TControl *box = e->Control(name);
+        ClickAt(box, 6, box->Height() / 2);
+    };
+    tick("CBClip");
+    EXPECT_FALSE(child->ClipText());
+    PickItem(e->Control<TComboBox>("ComboFlat1"), 2);
+    EXPECT_EQ(child->TextAlignment(), Controls::taRightJustify);
+    tick("CBVisible");
+    EXPECT_FALSE(child->Visible());
+    // the root's settings were left alone
+    EXPECT_TRUE(org->Items()->Item(0)->Format()->Visible());
+    EXPECT_EQ(org->Items()->Item(0)->Format()->TextAlignment(), Controls::taCenter);
+
+    ClickTab(e->Control("PageOrg"), "Options");
+    EXPECT_EQ(e->Control<TButtonPen>("ButtonPen1")->Pen(), &org->Pen);
+    PickItem(e->Control<TComboBox>("CBLineStyle"), 1);
+    EXPECT_EQ(org->LineStyle(), TeeOrgSeries::lsDiagonal);
+    auto *bar = e->Control("ScrollBar2");
+    dynamic_cast<TWinControl *>(bar)->SetFocus();
+    QTest::keyClick(bar->Host(), Qt::Key_Right);
+    EXPECT_EQ(org->Spacing()->Vertical(), 17);
+    EXPECT_EQ(org->Spacing()->Horizontal(), 8);
+
+    // a node added elsewhere shows in the list when the page comes back
+    org->AddNode("Late", 0);
+    ClickTab(e->Control("PageOrg"), "Nodes");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Top", " Child", " Late"}));
+}
+
+TEST(OrgEditorList, LoopingLinksListEveryNodeOnce)
+{
+    TeeStore::RegisterChartClasses();
+    TeeOrgSeries::Register();
+    TChart chart(nullptr);
+    auto *org = chart.AddSeriesOfClass<TOrgSeries>();
+    org->AddNode("R", -1);
+    org->AddNode("X", 2);
+    org->AddNode("Y", 1);
+    std::vector<int> nodes;
+    for (const auto &entry : TeeOrgSeriesEdit::TreeEntries(*org))
+        nodes.push_back(entry.first);
+    EXPECT_EQ(nodes, (std::vector<int>{0, 1, 2}));
+}
+
+namespace {
+struct OrgSeriesPage : kindchecks::ChartEditorFixture {
+    void SetUp() override
+    {
+        ChartEditorFixture::SetUp();
+        TeeOrgSeries::Register();
+    }
+};
+} // namespace
+
+TEST_F(OrgSeriesPage, TheChartEditorsSeriesPageShowsTheOrgEditor)
+{
+    auto *s = chart.AddSeriesOfClass<TOrgSeries>();
+    s->FillSampleValues();
+    kindchecks::ExpectKindTabs(ce, s, {}, "OrgChart");
 }
