@@ -74,10 +74,11 @@ bool TBaseSourceEditor::FormCloseQuery()
 void TBaseSourceEditor::ApplySource(TComponent *Source)
 {
     if (!TheSeries && TheChart) {
+        // The new series belongs to the chart's owner, so it is stored with the chart.
         TTeeSeriesTypes &kinds = Chart::SeriesTypesList();
         for (int i = 0; i < kinds.Count() && !TheSeries; ++i)
             if (TTeeSeriesType *t = kinds.GetSeriesType(i); t->SeriesClass && !t->FunctionClass)
-                TheSeries = Chart::CreateNewSeries(nullptr, TheChart, t->SeriesClass);
+                TheSeries = Chart::CreateNewSeries(TheChart->Owner(), TheChart, t->SeriesClass);
     }
     if (!TheSeries || TheSeries->DataSource() == Source)
         return;

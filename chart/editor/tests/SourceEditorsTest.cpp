@@ -298,6 +298,22 @@ TEST_F(FunctionPage, ApplyingASourceToAChartWithoutSeriesMakesItsFirstSeries)
     delete source;
 }
 
+TEST_F(FunctionPage, TheFirstSeriesOfAChartBelongsToTheChartsOwner)
+{
+    auto *owned = new TChart(&host.form);
+    owned->SetName("Owned");
+    auto *editor = new TTestSourceEditor(&host.form);
+    TeePenDlg::EmbedFormWithTag(*editor, *host.page, owned);
+    auto *source = new TTestPointSource(nullptr);
+    editor->ApplySource(source);
+    ASSERT_EQ(owned->SeriesCount(), 1);
+    TChartSeries *made = owned->SeriesAt(0);
+    EXPECT_EQ(made->Owner(), &host.form);
+    EXPECT_EQ(host.form.FindComponent(made->Name()), made);
+    delete source;
+    EXPECT_EQ(made->DataSource(), nullptr);
+}
+
 TEST_F(FunctionPage, YesToTheCloseQuestionWithAFailingApplyKeepsThePageOpen)
 {
     auto *editor = new TTestSourceEditor(&host.form);
