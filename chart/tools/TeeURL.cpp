@@ -236,7 +236,7 @@ void TTeeSeriesSourceFile::Load()
         return;
     const std::string address = SysUtils::Trim(fileName_);
     if (TeeURL::IsFtpAddress(address))
-        throw ChartException("FTP addresses are not supported: " + address);
+        throw ChartException(std::string(TeeURL::FtpNotSupported) + ": " + address);
     // The whole document arrives before the series is touched.
     std::unique_ptr<TStream> data;
     if (TeeURL::IsWebAddress(address)) {

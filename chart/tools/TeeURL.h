@@ -45,6 +45,9 @@ namespace TeeURL {
 bool IsWebAddress(const std::string &Name);
 // "ftp://" at the start of the trimmed name: refused, there is no FTP client.
 bool IsFtpAddress(const std::string &Name);
+// What a load of an FTP address raises (followed by the address); source editors
+// show it as a hint too.
+inline constexpr const char *FtpNotSupported = "FTP addresses are not supported";
 
 // The limits and the progress window of every download (process-wide).
 Download::TOptions &DownloadOptions();

@@ -294,6 +294,19 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"Empty", "", false}),
     [](const ::testing::TestParamInfo<AddressCase> &p) { return std::string(p.param.Name); });
 
+TEST_F(FileSource, ShutdownTakesTheHookBackAndEmptiesTheCache)
+{
+    TMemoryStream sink;
+    ASSERT_TRUE(TeeURL::CachedDownload(server.Url("/ok"), sink).Ok());
+    ASSERT_TRUE(TeeHtml::LoadSourceToStream);
+    TeeURL::Unregister();
+    EXPECT_FALSE(TeeHtml::LoadSourceToStream);
+    EXPECT_EQ(TeeURL::CachedCount(), 0u);
+    EXPECT_EQ(TeeURL::CachedBytes(), 0u);
+    TeeURL::Register();
+    EXPECT_TRUE(TeeHtml::LoadSourceToStream);
+}
+
 // Two threads missing the same address at once: both get the document, one entry stays.
 TEST(DownloadCache, TwoLoadsAtOnceKeepOneEntry)
 {
