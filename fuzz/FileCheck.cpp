@@ -17,6 +17,7 @@
 #include "platform/OffscreenApplication.h"
 #include "platform/db/DBClient.h"
 #include "platform/Classes.h"
+#include "platform/Workbook.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/rtl/Streams.h"
@@ -311,6 +312,24 @@ std::string CheckFormText(const std::string &FileName)
     return FormSummary(form);
 }
 
+// A workbook of the kind's format: its worksheets, how many cells each holds, and the first
+// corner of the first one read as a range would be.
+std::string CheckWorkbook(const std::string &FileName, Workbook::TFormat Format)
+{
+    const auto book = Workbook::TWorkbook::OpenFile(FileName);
+    if (book->Format() != Format)
+        throw ERefused(Format == Workbook::TFormat::Xlsx ? "Not an .xlsx workbook" : "Not an .xls workbook");
+    std::size_t cells = 0;
+    for (const std::string &sheet : book->SheetNames())
+        cells += book->Summary(sheet).Cells;
+    if (!book->SheetNames().empty())
+        (void)book->ReadRange(book->SheetNames().front(), "A1", "J100");
+    return Plural(book->SheetNames().size(), "worksheet", "worksheets") + ", " + Plural(cells, "cell", "cells");
+}
+
+std::string CheckXlsx(const std::string &FileName) { return CheckWorkbook(FileName, Workbook::TFormat::Xlsx); }
+std::string CheckXls(const std::string &FileName) { return CheckWorkbook(FileName, Workbook::TFormat::Xls); }
+
 struct TKind {
     std::string Name;
     TReader Read;
@@ -327,6 +346,7 @@ const std::vector<TKind> &Kinds()
         {"metafile", CheckMetafile},
         {"chart-data", CheckChartData}, {"component", CheckComponent}, {"form", CheckFormText},
         {"tee", CheckChart},       {"cursor", CheckCursor},
+        {"xlsx", CheckXlsx},       {"xls", CheckXls},
     };
     return kinds;
 }

@@ -64,6 +64,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/tests/XlsxWriter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -780,6 +781,24 @@ void Tee(const std::string &Dir)
     TeeStore::SaveChartToFile(&stats, In(Dir, "statistics.txt"), true, true);
 }
 
+void Xlsx(const std::string &Dir)
+{
+    XlsxWriter::WriteWorkbook(In(Dir, "two-sheets.xlsx"),
+                              {{"Data",
+                                {{"A1", "10"}, {"B1", "0", 's'}, {"C1", "1.5"}, {"A2", "20"}, {"B2", "1", 's'},
+                                 {"C2", "TRUE", 'i'}, {"A3", "1", 'b'}, {"B3", "#N/A", 'e'}, {"C3", "x", 'f'}}},
+                               {"Second", {{"B2", "42"}}}},
+                              {"one", "two"});
+    XlsxWriter::WriteZip(In(Dir, "stored.xlsx"), XlsxWriter::WorkbookParts({{"Only", {{"A1", "-2.5E3"}}}}), true);
+}
+
+// Legacy workbooks come from another program; the one kept with the tests is the seed.
+void Xls(const std::string &Dir)
+{
+    std::filesystem::copy_file(std::filesystem::path(VELMORA_SOURCE_ROOT) / "platform/tests/data/sample.xls",
+                               In(Dir, "sample.xls"), std::filesystem::copy_options::overwrite_existing);
+}
+
 const std::map<std::string, TWriter> &Writers()
 {
     static const std::map<std::string, TWriter> writers = {
@@ -788,6 +807,7 @@ const std::map<std::string, TWriter> &Writers()
         {"bmp", Bmp},         {"jpeg", Jpeg},     {"gif", Gif},         {"avi", Avi},         {"metafile", Metafile},
         {"chart-data", ChartData}, {"component", Component}, {"form", Form},
         {"tee", Tee},         {"cursor", Cursor},
+        {"xlsx", Xlsx},       {"xls", Xls},
     };
     return writers;
 }

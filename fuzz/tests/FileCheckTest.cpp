@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{"tee", "bars-empty.tee", "2 series, 0 points"},
                       GoodCase{"tee", "pie.txt", "1 series, 5 points"},
                       GoodCase{"tee", "tools.tee", "2 series, 10 points"},
-                      GoodCase{"tee", "tools.txt", "2 series, 10 points"}),
+                      GoodCase{"tee", "tools.txt", "2 series, 10 points"},
+                      GoodCase{"xlsx", "two-sheets.xlsx", "2 worksheets, 10 cells"},
+                      GoodCase{"xlsx", "stored.xlsx", "1 worksheet, 1 cell"},
+                      GoodCase{"xls", "sample.xls", "2 worksheets, 12 cells"}),
     [](const auto &named) {
         std::string name = std::string(named.param.Kind) + "_" + named.param.File;
         for (char &ch : name)
@@ -148,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FormOfAnUnknownClass", "form", "object Seed: TNoSuchWindow\nend\n", "TNoSuchWindow"},
         BadCase{"ChartAsXml", "tee", "<?xml version=\"1.0\"?>\n<TChart/>\n", "Wrong *.tee file format"},
         BadCase{"ChartEmpty", "tee", "", "Empty *.tee file"},
-        BadCase{"ChartOfAnotherClass", "tee", "object Seed: TForm\nend\n", "not a TChart"}),
+        BadCase{"ChartOfAnotherClass", "tee", "object Seed: TForm\nend\n", "not a TChart"},
+        BadCase{"WorkbookOfText", "xlsx", "a,b\n", "is not a workbook"},
+        BadCase{"WorkbookZipCutShort", "xlsx", std::string("PK\3\4\24\0\0\0", 8), "is damaged"},
+        BadCase{"LegacyWorkbookHeaderOnly", "xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "is not a readable workbook"},
+        BadCase{"LegacyKindGivenAZip", "xls", "PK\3\4", "is damaged"}),
     [](const auto &named) { return std::string(named.param.Name); });
 
 TEST(FileCheck, MissingFileOfEveryKindIsAnError)
