@@ -191,7 +191,12 @@ int LoadSourceToStream(const std::string &Source, std::ostream &Stream)
             if (!o.Ok())
                 return o.Status >= 400 ? o.Status : -1;
         } else {
-            data.LoadFromFile(Source);
+            // A stored chart names the file: a huge one shows the placeholder rather
+            // than filling the memory.
+            TFileStream file(Source, Streams::TFileMode::fmOpenRead);
+            if (file.Size() > DownloadOptions().MaxBytes)
+                return -1;
+            data.CopyFrom(file, 0);
         }
         Stream.write(reinterpret_cast<const char *>(data.Memory()), static_cast<std::streamsize>(data.Size()));
         return Stream ? 0 : -1;

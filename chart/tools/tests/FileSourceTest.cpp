@@ -368,6 +368,14 @@ TEST_F(FileSource, ThePictureHookFetchesThroughTheCache)
     canvas.AttachCanvas(&rec);
     TeeHtml::DrawHtmlText(canvas, 4, 5, "<img src=\"" + file + "\">");
     TeeHtml::GraphicForExtension = nullptr;
+    std::ostringstream fromFile;
+    EXPECT_EQ(TeeHtml::LoadSourceToStream(file, fromFile), 0);
+    EXPECT_EQ(fromFile.str(), saved.str());
+    // a file over the size limit is not read
+    TeeURL::DownloadOptions().MaxBytes = saved.str().size() - 1;
+    std::ostringstream tooLarge;
+    EXPECT_EQ(TeeHtml::LoadSourceToStream(file, tooLarge), -1);
+    EXPECT_EQ(tooLarge.str(), "");
     bool drawn = false;
     for (const auto &r : rec.Records())
         drawn = drawn || (r.Op == "Draw" && r.Args[0] == 4 && r.Args[1] == 5);
