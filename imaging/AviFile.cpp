@@ -461,6 +461,8 @@ bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
 TAviReader::TAviReader() = default;
 TAviReader::~TAviReader() = default;
+TAviReader::TAviReader(TAviReader &&) noexcept = default;
+TAviReader &TAviReader::operator=(TAviReader &&) noexcept = default;
 
 void TAviReader::Open(const std::string &FileName)
 {

@@ -143,6 +143,8 @@ public:
     ~TAviReader();
     TAviReader(const TAviReader &) = delete;
     TAviReader &operator=(const TAviReader &) = delete;
+    TAviReader(TAviReader &&) noexcept;
+    TAviReader &operator=(TAviReader &&) noexcept;
 
     // EAviError (or EInOutError when the file cannot be opened) on failure.
     void Open(const std::string &FileName);

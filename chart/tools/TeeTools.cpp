@@ -11,6 +11,7 @@
 #include "chart/tools/TeeLighting.h"
 #include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeeTransposeSeries.h"
+#include "chart/tools/TeeVideo.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
@@ -59,6 +60,7 @@ void Register()
         TeeSeriesStats::Register();
         TeeFibonacci::Register();
         TeeURL::Register();
+        TeeVideo::Register();
         return true;
     }();
     (void)done;

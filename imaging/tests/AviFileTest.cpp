@@ -16,6 +16,7 @@
 namespace {
 
 using namespace AviFile;
+using AviProbe::TSharedTarget;
 
 constexpr int W = 40, H = 30;
 
@@ -66,18 +67,6 @@ TAviStreamFormat Format(std::uint32_t Compression = 0, std::uint32_t Scale = 50)
     f.Quality = 9000;
     return f;
 }
-
-// The writer owns its target; the bytes are taken from a target that outlives it.
-class TSharedTarget : public TAviTarget {
-public:
-    explicit TSharedTarget(TMemoryTarget &Into) : into_(Into) {}
-    bool Write(std::uint64_t Offset, const void *Data, std::size_t Size) override { return into_.Write(Offset, Data, Size); }
-    bool Truncate(std::uint64_t Size) override { return into_.Truncate(Size); }
-    std::string LastError() const override { return into_.LastError(); }
-
-private:
-    TMemoryTarget &into_;
-};
 
 std::vector<std::uint8_t> Written(int Frames, std::uint32_t Compression = 0, std::uint32_t Scale = 50)
 {

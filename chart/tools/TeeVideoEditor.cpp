@@ -1,0 +1,195 @@
+#include "chart/tools/TeeVideo.h"
+
+#include "chart/editor/TeePenDlg.h"
+#include "chart/engine/TeeProcs.h"
+#include "platform/Forms.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <algorithm>
+
+TVideoToolEditor::TVideoToolEditor(TComponent *AOwner) : TForm(AOwner)
+{
+    TeeVideo::Register();
+    Classes::ReadComponentResource(this, "TeeVideoToolEditor.vfm");
+    if (!Control("EFile"))
+        return; // the reader's scratch copy
+    SetAlign(Controls::alClient);
+    OnShow = [this](TObject *Sender) { FormShow(Sender); };
+}
+
+TVideoToolEditor::~TVideoToolEditor() { Unchain(); }
+
+void TVideoToolEditor::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TForm::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == tool_) {
+        tool_ = nullptr;
+        chained_ = false;
+    }
+}
+
+void TVideoToolEditor::DoClose(TCloseAction &Action)
+{
+    Unchain();
+    TForm::DoClose(Action);
+}
+
+void TVideoToolEditor::FormShow(TObject *)
+{
+    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TVideoTool *>(TagObject()));
+    if (!tool_)
+        return;
+    const TFlagGuard filling(filling_);
+    Control<TEdit>("EFile")->SetText(tool_->FileName());
+    Control<TScrollBar>("SBMsec")->SetPosition(std::clamp(tool_->FrameDuration(), 1, 1000));
+    Control<TLabel>("Label2")->SetCaption(std::to_string(Control<TScrollBar>("SBMsec")->Position()));
+    auto *compress = Control<TComboBox>("CBCompress");
+    // A compressor already chosen is shown by its entry, which needs the list.
+    if (!tool_->Compression().empty())
+        ListCompressors();
+    else if (!listed_)
+        compress->SetItemIndex(0);
+    auto *quality = Control<TComboBox>("CBQuality");
+    const int *q = std::find(std::begin(TeeVideo::QualityValues), std::end(TeeVideo::QualityValues),
+                             tool_->CompressionQuality());
+    quality->SetItemIndex(q == std::end(TeeVideo::QualityValues) ? 0 : int(q - std::begin(TeeVideo::QualityValues)));
+    if (tool_->Recording() && !chained_) {
+        previous_ = tool_->OnNewFrame;
+        tool_->OnNewFrame = [this](TObject *Sender) {
+            if (previous_)
+                previous_(Sender);
+            ShowFrames();
+        };
+        chained_ = true;
+    }
+    ShowFrames();
+    EnableButtons();
+    TeeProcs::TranslateForm(this);
+}
+
+void TVideoToolEditor::ListCompressors()
+{
+    auto *compress = Control<TComboBox>("CBCompress");
+    if (!listed_) {
+        listed_ = true;
+        Application().Dialogs().SetBusy(true);
+        const TOnExit idle([] { Application().Dialogs().SetBusy(false); });
+        TStringList items;
+        if (tool_)
+            tool_->ListCompressors(items);
+        else
+            items.Add(TeeVideo::NoCompression);
+        compress->Items().Assign(&items);
+    }
+    int index = 0;
+    if (tool_ && !tool_->Compression().empty())
+        for (int i = 1; i < compress->Items().Count(); ++i)
+            if (AviFile::FourCCOf(compress->Items().Get(i)) == AviFile::FourCCOf(tool_->Compression()))
+                index = i;
+    const TFlagGuard filling(filling_);
+    compress->SetItemIndex(index);
+    Control("BEdit")->SetEnabled(index > 0);
+}
+
+void TVideoToolEditor::EnableButtons()
+{
+    const bool recording = tool_ && tool_->Recording();
+    Control("BStart")->SetEnabled(tool_ && !recording && !Control<TEdit>("EFile")->Text().empty());
+    Control("BStop")->SetEnabled(recording);
+    Control("BEdit")->SetEnabled(Control<TComboBox>("CBCompress")->ItemIndex() > 0);
+}
+
+void TVideoToolEditor::ShowFrames()
+{
+    Control<TLabel>("LFrame")->SetCaption(tool_ ? std::to_string(tool_->Frames()) : std::string());
+}
+
+void TVideoToolEditor::Unchain()
+{
+    if (!chained_)
+        return;
+    chained_ = false;
+    if (tool_)
+        tool_->OnNewFrame = std::exchange(previous_, nullptr);
+}
+
+void TVideoToolEditor::EFileChange(TObject *) { EnableButtons(); }
+
+void TVideoToolEditor::SpeedButton1Click(TObject *)
+{
+    TFileDialogOptions o;
+    o.Title = "Select AVI file to store video";
+    o.Filter = "AVI file|*.avi";
+    o.DefaultExt = "avi";
+    o.FileName = Control<TEdit>("EFile")->Text();
+    const std::string file = Application().Dialogs().OpenFileName(o);
+    if (!file.empty())
+        Control<TEdit>("EFile")->SetText(file);
+}
+
+void TVideoToolEditor::SBMsecChange(TObject *)
+{
+    const int v = Control<TScrollBar>("SBMsec")->Position();
+    Control<TLabel>("Label2")->SetCaption(std::to_string(v));
+    if (tool_ && !filling_)
+        tool_->SetFrameDuration(v);
+}
+
+void TVideoToolEditor::CBCompressDropDown(TObject *) { ListCompressors(); }
+
+void TVideoToolEditor::CBCompressChange(TObject *)
+{
+    const int index = Control<TComboBox>("CBCompress")->ItemIndex();
+    Control("BEdit")->SetEnabled(index > 0);
+    if (!tool_ || filling_ || index < 0)
+        return;
+    tool_->SetCompression(index == 0 ? std::string() : Control<TComboBox>("CBCompress")->Items().Get(index).substr(0, 4));
+}
+
+void TVideoToolEditor::BEditClick(TObject *)
+{
+    if (tool_)
+        tool_->ConfigureCompressor();
+}
+
+void TVideoToolEditor::CBQualityChange(TObject *)
+{
+    const int index = Control<TComboBox>("CBQuality")->ItemIndex();
+    if (tool_ && !filling_ && index >= 0 && index < 5)
+        tool_->SetCompressionQuality(TeeVideo::QualityValues[index]);
+}
+
+void TVideoToolEditor::BStartClick(TObject *)
+{
+    if (!tool_)
+        return;
+    if (!chained_) {
+        previous_ = tool_->OnNewFrame;
+        tool_->OnNewFrame = [this](TObject *Sender) {
+            if (previous_)
+                previous_(Sender);
+            ShowFrames();
+        };
+        chained_ = true;
+    }
+    const TOnFailure unchain([this] { Unchain(); });
+    const TOnExit refresh([this] {
+        ShowFrames();
+        EnableButtons();
+    });
+    tool_->StartRecording(Control<TEdit>("EFile")->Text());
+}
+
+void TVideoToolEditor::BStopClick(TObject *)
+{
+    if (!tool_)
+        return;
+    const TOnExit refresh([this] {
+        Unchain();
+        ShowFrames();
+        EnableButtons();
+    });
+    tool_->StopRecording();
+}
