@@ -2,6 +2,7 @@
 
 #include "controls/RzFraming.h"
 
+#include "platform/Addresses.h"
 #include "platform/Forms.h"
 #include "platform/graphics/Graphics.h"
 
@@ -478,16 +479,7 @@ void TRzURLLabel::SetUnvisitedColor(TColor Value)
 
 bool TRzURLLabel::IsOpenableURL(const std::string &URL)
 {
-    std::string lower = URL;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const size_t start = lower.find_first_not_of(" \t");
-    if (start == std::string::npos)
-        return false;
-    lower = lower.substr(start);
-    for (const char *scheme : {"http://", "https://", "mailto:", "file:"})
-        if (lower.rfind(scheme, 0) == 0 && lower.size() > std::char_traits<char>::length(scheme))
-            return true;
-    return false;
+    return Addresses::HasScheme(URL, {"http://", "https://", "mailto:", "file:"});
 }
 
 void TRzURLLabel::Click()

@@ -1,14 +1,17 @@
 #include "chart/tools/TeeTools.h"
 
 #include "chart/tools/TeeAntiAlias.h"
+#include "chart/tools/TeeBannerTool.h"
 #include "chart/tools/TeeDataTableTool.h"
 #include "chart/tools/TeeEditPro.h"
 #include "chart/tools/TeeDragPoint.h"
 #include "chart/tools/TeeExtraLegendTool.h"
+#include "chart/tools/TeeFaderTool.h"
 #include "chart/tools/TeeFibonacci.h"
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeeLighting.h"
+#include "chart/tools/TeeLinkTool.h"
 #include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeeTransposeSeries.h"
 #include "chart/tools/TeeVideo.h"
@@ -61,6 +64,9 @@ void Register()
         TeeFibonacci::Register();
         TeeURL::Register();
         TeeVideo::Register();
+        TeeBannerTool::Register();
+        TeeLinkTool::Register();
+        TeeFaderTool::Register();
         return true;
     }();
     (void)done;

@@ -1,0 +1,72 @@
+// A short animation over the chart: the picture fades in from a colour or out into it,
+// one blended frame per tick of a timer of the user-interface thread.
+#pragma once
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/TeEngine.h"
+
+#include <memory>
+
+class TTimer;
+class TBitmap;
+
+namespace TeeFaderTool {
+Q_NAMESPACE
+enum TFaderStyle { fsFadeIn, fsFadeOut };
+Q_ENUM_NS(TFaderStyle)
+// Registers the tool and its editor, once.
+void Register();
+} // namespace TeeFaderTool
+
+class TFaderTool : public TTeeCustomTool {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(int InitialDelay READ InitialDelay WRITE SetInitialDelay)
+    Q_PROPERTY(double Speed READ Speed WRITE SetSpeed)
+    Q_PROPERTY(TeeFaderTool::TFaderStyle Style READ Style WRITE SetStyle)
+public:
+    explicit TFaderTool(TComponent *AOwner);
+    ~TFaderTool() override;
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor v) { color_ = v; }
+    int InitialDelay() const { return initialDelay_; }
+    void SetInitialDelay(int v) { initialDelay_ = v; }
+    double Speed() const { return speed_; }
+    void SetSpeed(double v) { speed_ = v; }
+    TeeFaderTool::TFaderStyle Style() const { return style_; }
+    void SetStyle(TeeFaderTool::TFaderStyle v) { style_ = v; }
+    // Fired when the fade has shown its last frame.
+    TNotifyEvent OnStop;
+
+    // Starts the fade from its beginning, also during one.
+    void Start();
+    bool Running() const;
+    // The timer (nullptr before the first start), whose Timer() is one tick.
+    TTimer *FaderTimer() const { return timer_.get(); }
+    // Progress in percent, 0 to 100.
+    double Progress() const { return progress_; }
+    // The last frame painted over the chart (nullptr before the first).
+    TBitmap *Frame() const { return frame_.get(); }
+
+    void ChartNotify(int Stage) override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    std::string EditorClassName() const override { return "TFaderEditor"; }
+    std::string DisplayName() const override { return "Fader"; }
+    std::string DescriptionText() const override { return "Fade-in or fade-out Chart animation"; }
+
+private:
+    void Tick();
+    void PaintFrame();
+    std::unique_ptr<TTimer> timer_;
+    std::unique_ptr<TBitmap> frame_;
+    double progress_ = 0;
+    bool firstFrame_ = false;
+    // The percentage of the colour in the frame the next drawing shows; -1 for none.
+    int pending_ = -1;
+    TColor color_ = 0;
+    int initialDelay_ = 100;
+    double speed_ = 3;
+    TeeFaderTool::TFaderStyle style_ = TeeFaderTool::fsFadeIn;
+};

@@ -1,0 +1,107 @@
+#include "chart/tools/TeeLinkTool.h"
+
+#include "chart/engine/TeeProcs.h"
+#include "platform/Addresses.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace TeeLinkTool {
+
+void Register()
+{
+    static const bool done = [] {
+        Chart::RegisterToolClasses({TeeClassOf<TLinkTool>()});
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace TeeLinkTool
+
+TLinkTool::TLinkTool(TComponent *AOwner) : TAnnotationTool(AOwner)
+{
+    shape_->SetCursor(crHandPoint);
+    shape_->SetTransparentByDefault();
+    shape_->Shadow()->SetVisible(false);
+    shape_->Font()->SetColor(0x800000);
+    shape_->Font()->SetStyle(Graphics::TFontStyles(Graphics::fsUnderline));
+    shape_->Font()->RecordDefaults();
+    shape_->Shadow()->RecordDefaults();
+    shape_->RecordDefaults();
+    RecordDefaults();
+}
+
+TLinkTool::~TLinkTool()
+{
+    // The chart keeps its own hint, also when the link goes while its hint shows.
+    RestoreHint();
+}
+
+void TLinkTool::SetParentChart(TCustomAxisPanel *Value)
+{
+    if (Value != chart_)
+        RestoreHint();
+    TAnnotationTool::SetParentChart(Value);
+}
+
+void TLinkTool::RestoreHint()
+{
+    if (hintShown_ && chart_ && chart_->Hint() == hint_)
+        chart_->SetHint(savedHint_);
+    hintShown_ = false;
+}
+
+void TLinkTool::SetURL(const std::string &v)
+{
+    if (url_ == v)
+        return;
+    url_ = v;
+    if (shape_->Text().empty() && !v.empty())
+        SetText(v);
+}
+
+std::string TLinkTool::Target() const
+{
+    std::string target = SysUtils::Trim(url_);
+    if (target.empty()) {
+        const std::string text = SysUtils::Trim(shape_->Text());
+        const std::string upper = SysUtils::UpperCase(text);
+        if (upper.rfind("WWW.", 0) == 0 || upper.rfind("HTTP://", 0) == 0)
+            target = text;
+    }
+    // Only a web or mail address leaves the program: never a command, a file or a
+    // scheme-less "www." text the desktop would have to guess at.
+    return Addresses::IsWebOrMailAddress(target) ? target : std::string();
+}
+
+void TLinkTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y)
+{
+    TAnnotationTool::ChartMouseNotify(Kind, Button, Shift, X, Y);
+    if (!chart_ || !Active())
+        return;
+    if (Kind == 0) {
+        if (TMouseButton(Button) != Controls::mbLeft || !ContainsPoint(X, Y))
+            return;
+        if (const std::string target = Target(); !target.empty())
+            TeeProcs::ShellOpen(target);
+        chart_->CancelMouse = true;
+    } else if (Kind == 1 && !hint_.empty()) {
+        const bool inside = ContainsPoint(X, Y);
+        if (inside && chart_->Hint() != hint_) {
+            savedHint_ = chart_->Hint();
+            chart_->SetShowHint(true);
+            chart_->SetHint(hint_);
+            hintShown_ = true;
+        } else if (!inside && hintShown_) {
+            RestoreHint();
+        }
+    }
+}
+
+void TLinkTool::CopyFrom(TCustomChartElement *Source)
+{
+    if (auto *t = dynamic_cast<TLinkTool *>(Source)) {
+        hint_ = t->hint_;
+        url_ = t->url_;
+    }
+    TAnnotationTool::CopyFrom(Source);
+}

@@ -1,0 +1,48 @@
+// A text box that behaves as a hyperlink: underlined navy text, the hand cursor over
+// it, a hint of its own, and a left click that opens its web or mail address.
+#pragma once
+
+#include "chart/tools/TeeTools.h"
+
+#include <string>
+
+namespace TeeLinkTool {
+// Registers the tool and its editor, once.
+void Register();
+} // namespace TeeLinkTool
+
+class TLinkTool : public TAnnotationTool {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(std::string Hint READ Hint WRITE SetHint)
+    Q_PROPERTY(std::string URL READ URL WRITE SetURL)
+public:
+    explicit TLinkTool(TComponent *AOwner);
+    ~TLinkTool() override;
+
+    const std::string &Hint() const { return hint_; }
+    void SetHint(const std::string &v) { hint_ = v; }
+    const std::string &URL() const { return url_; }
+    // A new, non-empty address also becomes the text of a link that has none.
+    void SetURL(const std::string &v);
+    // What a click opens: the address, else a text that looks like one; empty when
+    // that is no http, https or mail address.
+    std::string Target() const;
+
+    void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
+    void SetParentChart(TCustomAxisPanel *Value) override;
+    void CopyFrom(TCustomChartElement *Source) override;
+    std::string EditorClassName() const override { return "TLinkToolEditor"; }
+    std::string DisplayName() const override { return "Link"; }
+    std::string DescriptionText() const override
+    {
+        return "Displays clickable text to navigate to a URL internet address.";
+    }
+
+private:
+    void RestoreHint();
+    std::string hint_, url_;
+    // The chart's own hint while the link's is shown in its place.
+    std::string savedHint_;
+    bool hintShown_ = false;
+};
