@@ -15,6 +15,7 @@
 #include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeeTransposeSeries.h"
 #include "chart/tools/TeeVideo.h"
+#include "chart/tools/TeeVideoPlayer.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
@@ -67,6 +68,7 @@ void Register()
         TeeBannerTool::Register();
         TeeLinkTool::Register();
         TeeFaderTool::Register();
+        TeeVideoPlayer::Register();
         return true;
     }();
     (void)done;
