@@ -391,6 +391,8 @@ void TNumericMarkers::Replace(std::vector<TNumericMarker *> Markers)
 
 TNumericGauge::TNumericGauge(TComponent *AOwner) : TCustomGauge(AOwner)
 {
+    // a gauge made before the font service ran still finds its fonts
+    TeeNumericGauge::InstallDigitFonts();
     palette_ = TeeNumericGauge::DefaultPalette();
     const bool loading = AOwner && AOwner->IsLoading();
     if (!loading) {
@@ -604,6 +606,7 @@ std::string msgNumeric = "Numeric\rGauge", msgPageGauges = "Gauges";
 
 void Register()
 {
+    TeeNumericGauge::InstallDigitFonts();
     static const bool done = [] {
         Classes::RegisterClass<TNumericMarker>();
         TeeNumericGaugeEdit::Register();

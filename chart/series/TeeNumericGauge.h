@@ -4,6 +4,7 @@
 
 #include "chart/engine/Series.h"
 #include "chart/tools/TeeTools.h"
+#include "platform/graphics/OutlineFont.h"
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,26 @@ const std::vector<TColor> &LEDPalette();
 void RecordDefaultsDeep(TPersistent *Object, int Depth);
 
 void Register();
+
+// ---- the digit fonts, drawn by our own outlines (1000 units to the em, 800 above the
+// baseline) and offered to the font service under the two family names above.
+
+// The bar-segment font: seven bars per character cell 600 units wide.
+const OutlineFont::TOutlineFont &LEDFontOutline();
+// Bit i (0..6 for bars a..g: top, upper right, lower right, bottom, lower left, upper
+// left, middle) is set when the character lights that bar; 0 for characters without bars.
+unsigned SegmentsOf(char32_t Code);
+// The centre of bar i in font units.
+OutlineFont::TOutlinePoint SegmentCentre(int Segment);
+
+// The dot-matrix font: five columns by seven rows of dots per cell 650 units wide.
+const OutlineFont::TOutlineFont &LCDFontOutline();
+// Row r (0 at the top) of the character's dots: bit 4 is the left column, bit 0 the right.
+unsigned DotRow(char32_t Code, int Row);
+OutlineFont::TOutlinePoint DotCentre(int Column, int Row);
+
+// Makes both fonts available once a font service runs; true when they are.
+bool InstallDigitFonts();
 } // namespace TeeNumericGauge
 
 class TCustomGauge;

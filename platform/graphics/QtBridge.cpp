@@ -60,10 +60,21 @@ void QtBridge::AssignQImage(TBitmap &bitmap, const QImage &image)
     bitmap.ImageData().image = image.isNull() ? QImage() : GraphicsImpl::ToFormat(image, f, {});
 }
 
+namespace {
+std::mutex familyLock;
+QHash<QString, QString> knownFamilies;
+} // namespace
+
+void QtBridge::ForgetFontFamilies()
+{
+    std::lock_guard<std::mutex> guard(familyLock);
+    knownFamilies.clear();
+}
+
 QString QtBridge::FontFamilyFor(const std::string &name)
 {
-    static std::mutex lock;
-    static QHash<QString, QString> known;
+    std::mutex &lock = familyLock;
+    QHash<QString, QString> &known = knownFamilies;
     const QString asked = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     std::lock_guard<std::mutex> guard(lock);
     auto it = known.constFind(asked);

@@ -23,4 +23,6 @@ void AssignQImage(TBitmap &bitmap, const QImage &image);
 // installed, else the DejaVu face of the same kind (mono, serif or sans). Answers
 // are remembered, since asking the font database is slow and windows ask often.
 QString FontFamilyFor(const std::string &name);
+// Drops the remembered answers, after fonts came or went.
+void ForgetFontFamilies();
 } // namespace QtBridge

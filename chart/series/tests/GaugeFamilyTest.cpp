@@ -1,12 +1,15 @@
 // The framed gauges: the dial's needle at the angle of its value, the linear bar's
 // indicator length, the numeric gauge's texts, bands of several gauges, and each
-// kind written and read back.
+// kind written and read back; the digit fonts lit where their outlines put bars and dots.
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartSample.h"
 #include "chart/series/TeeCircularGauge.h"
+#include "chart/series/TeeNumericGauge.h"
 #include "chart/series/tests/GalleryChecks.h"
 #include "chart/series/tests/GaugeCharts.h"
 #include "chart/series/tests/KindChecks.h"
+#include "platform/graphics/QtBridge.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/Streams.h"
 
@@ -427,3 +430,124 @@ INSTANTIATE_TEST_SUITE_P(Scales, HostileScale,
                                            ScaleCase{"StepsTooSmallToMoveTheValue", 1e12, 1e12 + 2.44140625e-4, 5e-5, 5},
                                            ScaleCase{"HugeRange", -1e308, 1e308, 1e300, 0}),
                          [](const ::testing::TestParamInfo<ScaleCase> &p) { return std::string(p.param.name); });
+
+// ---- the digit fonts
+
+namespace {
+
+// The named font at 100 pixels to the em: font units map to pixels by a tenth.
+TBitmap TextPicture(const char *Family, const std::string &Text, int X, int Y)
+{
+    TBitmap b(400, 160, Graphics::pf24bit);
+    TCanvas &c = b.Canvas();
+    c.Brush().SetColor(clWhite);
+    c.FillRect(Rect(0, 0, b.Width(), b.Height()));
+    c.Brush().SetStyle(Graphics::bsClear);
+    c.Font().SetName(Family);
+    c.Font().SetHeight(-100);
+    c.Font().SetColor(clBlack);
+    c.TextOut(X, Y, Text);
+    return b;
+}
+
+// A font-unit point of a character drawn with its cell's top left at (X, Y).
+TColor PixelAt(TBitmap &b, int X, int Y, OutlineFont::TOutlinePoint p)
+{
+    return b.Canvas().Pixels(X + p.X / 10, Y + 80 - p.Y / 10);
+}
+
+struct DigitCase {
+    const char *name;
+    char digit;
+};
+
+class SegmentDigit : public ::testing::TestWithParam<DigitCase> {};
+class DotDigit : public ::testing::TestWithParam<DigitCase> {};
+
+} // namespace
+
+TEST(DigitFonts, TheGaugesFontNamesResolveToTheirOwnFamilies)
+{
+    TeeNumericGauge::Register();
+    EXPECT_EQ(QtBridge::FontFamilyFor(TeeNumericGauge::LEDFontName).toStdString(), TeeNumericGauge::LEDFontName);
+    EXPECT_EQ(QtBridge::FontFamilyFor(TeeNumericGauge::LCDFontName).toStdString(), TeeNumericGauge::LCDFontName);
+    // every digit has a glyph of its own in both
+    for (char d = '0'; d <= '9'; ++d) {
+        EXPECT_NE(TeeNumericGauge::SegmentsOf(char32_t(d)), 0u) << d;
+        EXPECT_NE(TeeNumericGauge::DotRow(char32_t(d), 3) | TeeNumericGauge::DotRow(char32_t(d), 0), 0u) << d;
+    }
+}
+
+// Each bar of a digit is lit exactly when the digit uses it.
+TEST_P(SegmentDigit, LightsItsBarsOnly)
+{
+    TeeNumericGauge::Register();
+    const char d = GetParam().digit;
+    TBitmap b = TextPicture(TeeNumericGauge::LEDFontName, std::string(1, d), 20, 20);
+    const unsigned bars = TeeNumericGauge::SegmentsOf(char32_t(d));
+    for (int s = 0; s < 7; ++s)
+        EXPECT_EQ(PixelAt(b, 20, 20, TeeNumericGauge::SegmentCentre(s)), (bars >> s) & 1 ? clBlack : clWhite)
+            << "bar " << s;
+    // between the bars the cell stays empty
+    EXPECT_EQ(PixelAt(b, 20, 20, {300, 500}), clWhite);
+    EXPECT_EQ(PixelAt(b, 20, 20, {300, 200}), clWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Digits, SegmentDigit,
+                         ::testing::Values(DigitCase{"One", '1'}, DigitCase{"Two", '2'}, DigitCase{"Four", '4'},
+                                           DigitCase{"Seven", '7'}, DigitCase{"Eight", '8'}, DigitCase{"Zero", '0'}),
+                         [](const ::testing::TestParamInfo<DigitCase> &p) { return std::string(p.param.name); });
+
+// The dot-matrix font lights the dots of its five-by-seven picture.
+TEST_P(DotDigit, LightsItsDotsOnly)
+{
+    TeeNumericGauge::Register();
+    const char d = GetParam().digit;
+    TBitmap b = TextPicture(TeeNumericGauge::LCDFontName, std::string(1, d), 20, 20);
+    for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 5; ++col) {
+            const bool on = TeeNumericGauge::DotRow(char32_t(d), row) & (0x10u >> col);
+            EXPECT_EQ(PixelAt(b, 20, 20, TeeNumericGauge::DotCentre(col, row)), on ? clBlack : clWhite)
+                << "row " << row << " column " << col;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Digits, DotDigit,
+                         ::testing::Values(DigitCase{"One", '1'}, DigitCase{"Three", '3'}, DigitCase{"Eight", '8'}),
+                         [](const ::testing::TestParamInfo<DigitCase> &p) { return std::string(p.param.name); });
+
+// The gauge's value marker draws in the bar font: the bars of "7" are lit in the cell
+// where its text was written, the others are not.
+TEST(DigitFonts, TheNumericGaugeShowsItsValueInBars)
+{
+    GaugeChart<TNumericGauge> g;
+    g.gauge->SetValueFormat("0");
+    g.gauge->SetValue(7);
+    g.gauge->ValueMarker()->Shape()->Font()->SetHeight(-100);
+    g.gauge->ValueMarker()->Shape()->Font()->SetColor(clBlack);
+    // the recording measures text as the bitmap will
+    g.canvas.TextMetrics = [](const std::string &text, const TFont &font) {
+        TBitmap m(1, 1);
+        m.Canvas().Font().Assign(const_cast<TFont *>(&font));
+        return m.Canvas().TextExtent(text);
+    };
+    g.Draw();
+    const TRecordingCanvas::TRecord *seven = nullptr;
+    for (const auto &r : g.canvas.Records())
+        if (r.Op == "TextOut" && r.Text == "7")
+            seven = &r;
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven->FontName, TeeNumericGauge::LEDFontName);
+    TBitmap b(g.chart.Width(), g.chart.Height());
+    ChartSample::Render(g.chart, b);
+    // the marker's box fits its text, which starts at the point written to
+    const int x = seven->Args[0], y = seven->Args[1];
+    const unsigned bars = TeeNumericGauge::SegmentsOf(U'7');
+    for (int s = 0; s < 7; ++s) {
+        const TColor c = PixelAt(b, x, y, TeeNumericGauge::SegmentCentre(s));
+        if ((bars >> s) & 1)
+            EXPECT_EQ(c, clBlack) << "bar " << s;
+        else
+            EXPECT_NE(c, clBlack) << "bar " << s;
+    }
+}
