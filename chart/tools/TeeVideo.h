@@ -108,17 +108,17 @@ public:
     Q_INVOKABLE void BStartClick(TObject *Sender);
     Q_INVOKABLE void BStopClick(TObject *Sender);
     TVideoTool *Tool() const { return tool_; }
+    template <typename T = TControl>
+    T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
 
 protected:
     void DoClose(TCloseAction &Action) override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
-    template <typename T = TControl>
-    T *Control(const char *Name) const
-    {
-        return dynamic_cast<T *>(FindComponent(Name));
-    }
     void EnableButtons();
     void ShowFrames();
     void ListCompressors();

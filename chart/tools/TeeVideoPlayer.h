@@ -110,17 +110,17 @@ public:
     Q_INVOKABLE void CBDisplayChange(TObject *Sender);
     Q_INVOKABLE void CBItemChange(TObject *Sender);
     TVideoPlayerTool *Tool() const { return tool_; }
+    template <typename T = TControl>
+    T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
 
 protected:
     void DoClose(TCloseAction &Action) override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
-    template <typename T = TControl>
-    T *Control(const char *Name) const
-    {
-        return dynamic_cast<T *>(FindComponent(Name));
-    }
     void FormShow();
     void ShowTarget();
     void FillItems(const std::string &Display);
