@@ -2,6 +2,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeConst.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,11 +69,13 @@ void TGanttSeries::DrawPoint(int Index)
     pointer_->DrawShape(c, chart->View3D(), x0 + half, y, half, pointer_->VertSize(), color, PointerStyleAt(Index));
     if (!ConnectingPen()->Visible())
         return;
+    // the stored value is rounded to a task index (half to even); what rounds outside
+    // the points, or is no number, links nothing
     const double next = next_->Value(Index);
-    if (!(next >= 0 && next < PointCount()))
+    if (!(next > -1 && next < PointCount()))
         return;
-    const int n = int(std::lround(next));
-    if (n >= PointCount())
+    const int n = int(SysUtils::Round(next));
+    if (n < 0 || n >= PointCount())
         return;
     c.AssignPen(*ConnectingPen());
     c.Brush().SetStyle(Graphics::bsClear);

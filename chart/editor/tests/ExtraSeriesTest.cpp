@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -441,6 +442,50 @@ TEST(GanttSeries, NoLinkForAMissingOrOutOfRangeTask)
     }
 }
 
+// A link back to an earlier task turns the same way, leftwards; the stored task number
+// is rounded half to even, so -0.3 and 0.5 both name the first task.
+TEST(GanttSeries, ALinkBackToAnEarlierTaskRunsLeftwards)
+{
+    for (double next : {0.0, -0.3, 0.5}) {
+        PlotChart p;
+        auto *g = p.chart.AddSeriesOfClass<TGanttSeries>();
+        g->ConnectingPen()->SetColor(TColor(0x00AA00));
+        g->AddGantt(1, 4, 2);
+        g->AddGantt(6, 9, 7);
+        g->NextTask()->SetValueAt(1, next);
+        p.Draw();
+        const int x1 = p.X(9), y = p.Y(7), gx = p.X(1), gy = p.Y(2), mx = x1 + (gx - x1) / 2;
+        ASSERT_LT(gx, x1);
+        EXPECT_EQ(p.PathIn(TColor(0x00AA00)), (std::vector<TPoint>{{x1, y}, {mx, y}, {mx, gy}, {gx, gy}})) << next;
+    }
+    // 1.5 rounds to 2, past the last task; a value that is no number links nothing
+    for (double next : {1.5, std::nan("")}) {
+        PlotChart p;
+        auto *g = p.chart.AddSeriesOfClass<TGanttSeries>();
+        g->ConnectingPen()->SetColor(TColor(0x00AA00));
+        g->AddGantt(1, 4, 2);
+        g->AddGantt(6, 9, 7);
+        g->NextTask()->SetValueAt(0, next);
+        p.Draw();
+        EXPECT_TRUE(p.PathIn(TColor(0x00AA00)).empty()) << next;
+    }
+}
+
+// A task that ends before it starts still draws its bar, from the end to the start.
+TEST(GanttSeries, ATaskEndingBeforeItsStartSpansBackwards)
+{
+    PlotChart p;
+    auto *g = p.chart.AddSeriesOfClass<TGanttSeries>();
+    g->Pointer()->SetVertSize(5);
+    g->AddGantt(8, 2, 5);
+    p.chart.BottomAxis()->SetRange(0, 10);
+    p.Draw();
+    const int x0 = p.X(8), x1 = p.X(2), y = p.Y(5), half = (x1 - x0) / 2;
+    ASSERT_LT(half, 0);
+    // the figure about the bar's middle with a negative half width: from the start leftwards
+    EXPECT_TRUE(p.Drew("Rectangle", {x0, y - 5, x0 + 2 * half + 1, y + 5 + 1})) << Dump(p);
+}
+
 TEST(GanttSeries, PointsAddedAnyWayHaveNoNextTask)
 {
     TGanttSeries g(nullptr);
@@ -538,6 +583,52 @@ TEST(BubbleSeries, CircleAsLargeAsTheRadiusInAxisUnits)
     EXPECT_EQ(b->PointIndexAt(x + h - 2, y), 0);
     EXPECT_EQ(b->PointIndexAt(x + h - 2, y + r - 2), -1);
 }
+
+namespace {
+
+struct HitCase {
+    const char *name;
+    TSeriesPointerStyle style;
+    // the mouse at the centre, near the top left corner, the bottom left corner, the
+    // middle of the left edge and the middle of the top edge of the bubble's square
+    bool centre, topLeft, bottomLeft, leftMiddle, topMiddle;
+};
+
+class BubbleHit : public ::testing::TestWithParam<HitCase> {};
+
+} // namespace
+
+// Each figure is hit inside its own outline: the corners of the bubble's square belong
+// to a square, to the base of a triangle, and to no round or diamond figure.
+TEST_P(BubbleHit, FollowsTheFigure)
+{
+    PlotChart p;
+    auto *b = p.chart.AddSeriesOfClass<TBubbleSeries>();
+    b->Pointer()->SetStyle(GetParam().style);
+    b->AddBubble(5, 5, 3);
+    p.Draw();
+    const int x = p.X(5), y = p.Y(5), r = p.chart.LeftAxis()->ValueExtentInPixels(3), in = 3;
+    ASSERT_GT(r, 20);
+    const auto hit = [&](int mx, int my) { return b->IsPointerHit(0, x, y, mx, my); };
+    EXPECT_EQ(hit(x, y), GetParam().centre);
+    EXPECT_EQ(hit(x - r + in, y - r + in), GetParam().topLeft);
+    EXPECT_EQ(hit(x - r + in, y + r - in), GetParam().bottomLeft);
+    EXPECT_EQ(hit(x - r + in, y), GetParam().leftMiddle);
+    EXPECT_EQ(hit(x, y - r + in), GetParam().topMiddle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, BubbleHit,
+    ::testing::Values(HitCase{"Circle", Series::psCircle, true, false, false, true, true},
+                      HitCase{"Hexagon", Series::psHexagon, true, false, false, true, true},
+                      HitCase{"Rectangle", Series::psRectangle, true, true, true, true, true},
+                      HitCase{"Triangle", Series::psTriangle, true, false, true, false, true},
+                      HitCase{"DownTriangle", Series::psDownTriangle, true, true, false, false, true},
+                      HitCase{"LeftTriangle", Series::psLeftTriangle, true, false, false, true, false},
+                      HitCase{"RightTriangle", Series::psRightTriangle, true, true, true, true, false},
+                      HitCase{"Diamond", Series::psDiamond, true, false, false, true, true},
+                      HitCase{"Nothing", Series::psNothing, false, false, false, false, false}),
+    [](const ::testing::TestParamInfo<HitCase> &c) { return std::string(c.param.name); });
 
 TEST(BubbleSeries, ExtremesIncludeTheRadiiAndZeroRadiusIsNeverHit)
 {
