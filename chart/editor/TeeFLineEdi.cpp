@@ -34,6 +34,9 @@ void TFastLineSeriesEditor::BLineColorClick(TObject *Sender)
     BColorClick(Sender);
     if (series_ && Pen())
         series_->SetSeriesColor(Pen()->Color());
+    // The style samples are drawn in the pen's colour.
+    if (CBStyle())
+        CBStyle()->Invalidate();
 }
 
 void TFastLineSeriesEditor::CBDrawAllClick(TObject *)

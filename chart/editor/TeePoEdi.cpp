@@ -6,6 +6,7 @@
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeShadowEditor.h"
+#include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/Dialogs.h"
 
@@ -25,6 +26,10 @@ void TSeriesPointerEditor::Init()
         return; // the reader's scratch copy
     SetAlign(Controls::alClient);
     Control<TTrackBar>("TBTransp")->OnChange = [this](TObject *Sender) { TBTranspChange(Sender); };
+    if (auto *styles = Control<TComboFlat>("CBStyle"))
+        styles->OnDrawItem = [this, styles](TWinControl *, int Index, const TRect &Rect, TOwnerDrawState) {
+            CBStyleDrawItem(styles->Canvas(), Index, Rect);
+        };
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
 }
 
@@ -105,6 +110,38 @@ void TSeriesPointerEditor::UpdateDefaultBox()
     Control<TCheckBox>("CBDefBrushColor")
         ->SetChecked(pointer_->FillColor() == clDefault && pointer_->Pen()->Color() == clDefault);
     showing_ = was;
+}
+
+void TSeriesPointerEditor::CBStyleDrawItem(TCanvas &Canvas, int Index, const TRect &Rect)
+{
+    // The combo has given the brush its colour, the highlight for the selected item.
+    const TColor back = Canvas.Brush().Color();
+    Canvas.Brush().SetStyle(Graphics::bsSolid);
+    Canvas.FillRect(Rect);
+    auto *styles = Control<TComboFlat>("CBStyle");
+    if (Index < 0 || !styles || Index >= styles->Items().Count())
+        return;
+    if (pointer_ && Index <= int(Series::psHexagon)) {
+        TColor color = pointer_->FillColor();
+        if (color == clDefault && pointer_->Series())
+            color = pointer_->Series()->SeriesColor();
+        TTeeCanvas3D figure;
+        figure.AttachCanvas(&Canvas);
+        pointer_->PrepareCanvas(figure, color);
+        const auto style = TSeriesPointerStyle(Index);
+        // Figures made of lines alone would not show without a pen.
+        const bool linesOnly = style == Series::psCross || style == Series::psDiagCross || style == Series::psStar ||
+                               style == Series::psSmallDot;
+        if (linesOnly && !pointer_->Pen()->Visible()) {
+            figure.Pen().SetStyle(Graphics::psSolid);
+            figure.Pen().SetWidth(1);
+            figure.Pen().SetColor(color);
+        }
+        pointer_->DrawShape(figure, false, Rect.Left + 6, Rect.Top + 8, 4, 4, color, style);
+    }
+    Canvas.Brush().SetStyle(Graphics::bsSolid);
+    Canvas.Brush().SetColor(back);
+    Canvas.TextOut(Rect.Left + 14, Rect.Top + 2, styles->Items().Get(Index));
 }
 
 void TSeriesPointerEditor::CBDrawPointClick(TObject *)

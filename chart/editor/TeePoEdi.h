@@ -44,6 +44,8 @@ public:
     void TBTranspChange(TObject *Sender);
     // Hides the width and height labels, edits and up-down buttons.
     void HideSizeControls();
+    // One row of the style list: the figure in the pointer's colours, then its name.
+    void CBStyleDrawItem(TCanvas &Canvas, int Index, const TRect &Rect);
 
 protected:
     TSeriesPointerEditor(TComponent *AOwner, std::nullptr_t);

@@ -168,19 +168,38 @@ bool PrinterAvailable(const TPrinter &Printer)
     return !Printer.FileName().empty() || !Printers::PrinterNames().empty();
 }
 
-void PageSize(const TPrinter &Printer, int &Width, int &Height)
+void PageSize(const std::function<void(int &, int &)> &Read, int &Width, int &Height, std::string *Error)
 {
     Width = TeeProcs::ScreenWidth;
     Height = TeeProcs::ScreenHeight;
-    if (!PrinterAvailable(Printer))
-        return;
+    if (Error)
+        Error->clear();
     try {
-        const int w = Printer.PageWidth(), h = Printer.PageHeight();
+        int w = 0, h = 0;
+        Read(w, h);
         Width = w;
         Height = h;
-    } catch (const EPrinter &) {
-        // A printer that cannot tell its page leaves the screen's proportions.
+    } catch (const std::exception &e) {
+        // A printer that cannot tell its page leaves the screen's proportions; the
+        // reason is handed back, since raising it would end the paint that asked.
+        if (Error)
+            *Error = e.what();
     }
+}
+
+void PageSize(const TPrinter &Printer, int &Width, int &Height, std::string *Error)
+{
+    if (!PrinterAvailable(Printer)) {
+        Width = TeeProcs::ScreenWidth;
+        Height = TeeProcs::ScreenHeight;
+        if (Error)
+            Error->clear();
+        return;
+    }
+    PageSize([&Printer](int &w, int &h) {
+        w = Printer.PageWidth();
+        h = Printer.PageHeight();
+    }, Width, Height, Error);
 }
 
 } // namespace TeePreviewPanel
@@ -261,11 +280,19 @@ TRect TTeePreviewPanel::PaperRect()
 {
     ApplyOrientation();
     int pw, ph;
-    TeePreviewPanel::PageSize(PreviewPrinter(), pw, ph);
+    ReadPageSize(pw, ph);
     TRect r = TeePreviewPanel::SheetRect(ClientWidth(), ClientHeight(), pw, ph);
     if (OnGetPaperRect)
         OnGetPaperRect(this, r);
     return r;
+}
+
+void TTeePreviewPanel::ReadPageSize(int &Width, int &Height)
+{
+    if (PageReader)
+        TeePreviewPanel::PageSize(PageReader, Width, Height, &pageError_);
+    else
+        TeePreviewPanel::PageSize(PreviewPrinter(), Width, Height, &pageError_);
 }
 
 TRect TTeePreviewPanel::PanelRectOnSheet(TCustomTeePanel *APanel, const TRect &Sheet)
@@ -276,8 +303,8 @@ TRect TTeePreviewPanel::PanelRectOnSheet(TCustomTeePanel *APanel, const TRect &S
     if (APanel->PrintProportional() && TeePreviewPanel::PrinterAvailable(p)) {
         // The proportional margins follow this printer's page, not whichever is installed.
         TRestore<decltype(TeeProcs::Printer.PageInfo)> info(TeeProcs::Printer.PageInfo);
-        TeeProcs::Printer.PageInfo = [&p](int &w, int &h, double &aspect) {
-            TeePreviewPanel::PageSize(p, w, h);
+        TeeProcs::Printer.PageInfo = [this](int &w, int &h, double &aspect) {
+            ReadPageSize(w, h);
             aspect = 1;
             return w > 0 && h > 0;
         };
@@ -353,6 +380,12 @@ void TTeePreviewPanel::DrawContents(const TRect &r)
     }
     if (margins_->Visible())
         DrawMarginLines(C);
+    if (!pageError_.empty()) {
+        // The sheet is only the screen's shape: say why, on the sheet itself.
+        C.Brush().SetStyle(Graphics::bsClear);
+        C.Font().SetColor(clRed);
+        C.TextOut(sheet_.Left + 4, sheet_.Top + 4, pageError_);
+    }
     canvas.ResetState();
     if (OnAfterDraw)
         OnAfterDraw(this);

@@ -38,8 +38,12 @@ TRect DraggedRect(TDragMode Mode, const TRect &Sheet, const TRect &Current, cons
 // True when the printer can print: a printer is installed or it prints into a file.
 bool PrinterAvailable(const TPrinter &Printer);
 // The printer's page in pixels; the screen's size without a printer or when the
-// printer cannot tell.
-void PageSize(const TPrinter &Printer, int &Width, int &Height);
+// printer cannot tell. A failed read puts its message into Error (when given) instead
+// of raising it: the page size is read while painting.
+void PageSize(const TPrinter &Printer, int &Width, int &Height, std::string *Error = nullptr);
+// The same with the page read by Read instead of by the printer.
+void PageSize(const std::function<void(int &Width, int &Height)> &Read, int &Width, int &Height,
+              std::string *Error = nullptr);
 } // namespace TeePreviewPanel
 
 // The pen of the margin lines: dotted unless changed.
@@ -96,6 +100,11 @@ public:
     void SetPreviewPrinter(TPrinter *Value) { printer_ = Value; }
     // The printer takes the orientation asked for, when there is one.
     void ApplyOrientation();
+    // Reads the page size in place of the printer (a printer driver's stand-in).
+    std::function<void(int &Width, int &Height)> PageReader;
+    // Why the printer's page could not be read when the sheet was last laid out; empty
+    // when it could. The sheet then has the screen's proportions and shows this text.
+    const std::string &PageError() const { return pageError_; }
 
     // The sheet and the margin rectangle as last drawn, in control pixels.
     TRect PaperRect();
@@ -127,4 +136,6 @@ private:
     TeePreviewPanel::TDragMode drag_ = TeePreviewPanel::dmNone;
     TPoint pressed_;
     TRect pressedRect_;
+    std::string pageError_;
+    void ReadPageSize(int &Width, int &Height);
 };

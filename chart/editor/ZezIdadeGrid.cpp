@@ -897,9 +897,12 @@ void TCustomChartGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
 
 bool TCustomChartGrid::IsSymbolCell(int ACol, int ARow, int X, int Y) const
 {
-    TChartSeries *s;
-    TChartValueList *l;
-    if (ARow != 0 || !ColumnSeries(ACol, s, l))
+    TChartSeries *s, *before = nullptr;
+    TChartValueList *l, *bl = nullptr;
+    if (ARow != 0 || xyz_ || !ColumnSeries(ACol, s, l) || (series_ && !titleRow_))
+        return false;
+    // Only a series' first column carries its symbol.
+    if (ColumnSeries(ACol - 1, before, bl) && before == s)
         return false;
     const TRect r = CellRect(ACol, ARow);
     return X >= r.Left + 4 && X < r.Left + 16 && Y >= r.Top + 4 && Y < r.Top + 16;
@@ -907,6 +910,11 @@ bool TCustomChartGrid::IsSymbolCell(int ACol, int ARow, int X, int Y) const
 
 void TCustomChartGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    if (doubleClicked_) {
+        doubleClicked_ = false;
+        if (!SymbolDoubleClicked(X, Y))
+            TCustomGrid::DblClick();
+    }
     TCustomGrid::MouseDown(Button, Shift, X, Y);
     int c = -1, r = -1;
     if (Button == Controls::mbLeft && MouseToCell(X, Y, c, r) && r < HeaderRowCount() && c > FixedCols() - 1 &&
@@ -932,13 +940,30 @@ void TCustomChartGrid::MouseMove(TShiftState Shift, int X, int Y)
     SetCursor(hand ? crHandPoint : crDefault);
 }
 
+// The platform reports a double click before the press that carries its position, so
+// what it does is decided in MouseDown, which follows at once.
 void TCustomChartGrid::DblClick()
 {
     if (showColors_ && Col() == ColorColumn() && !ReadOnly()) {
         ChooseColor();
         return;
     }
-    TCustomGrid::DblClick();
+    doubleClicked_ = true;
+}
+
+bool TCustomChartGrid::SymbolDoubleClicked(int X, int Y)
+{
+    int c = -1, r = -1;
+    TChartSeries *s = nullptr;
+    TChartValueList *l = nullptr;
+    if (!AllowSeriesColor || !MouseToCell(X, Y, c, r) || !IsSymbolCell(c, r, X, Y) || !ColumnSeries(c, s, l))
+        return false;
+    TColor color = s->SeriesColor();
+    if (TeCanvas::EditColorChanged(this, color)) {
+        s->SetSeriesColor(color);
+        Invalidate();
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- navigator

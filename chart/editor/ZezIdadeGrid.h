@@ -115,6 +115,8 @@ private:
     void DrawSeriesTitle(TChartSeries *Series, const TRect &ARect);
     void SetMatrixText(int ACol, int ARow, const std::string &Value);
     bool IsSymbolCell(int ACol, int ARow, int X, int Y) const;
+    // A double click at X, Y on a series symbol picks that series' colour; false elsewhere.
+    bool SymbolDoubleClicked(int X, int Y);
     // Converts a value cell's text; false (and a message shown) when it is no number or date.
     bool ConvertText(TChartValueList *List, const std::string &Text, double &Value, std::string &Error) const;
     void RepaintShown();
@@ -135,6 +137,7 @@ private:
     bool refusing_ = false;
     TChartGridNavigator *navigator_ = nullptr;
     TChartSeries *leaving_ = nullptr;
+    bool doubleClicked_ = false;
     // The matrix view's distinct X (columns) and Z (rows) values.
     std::vector<double> xs_, zs_;
 };

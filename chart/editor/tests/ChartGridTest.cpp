@@ -274,6 +274,39 @@ TEST_F(ChartGrid, ValuesAreWrittenOnTheCellsNotOnTheSeriesColour)
     EXPECT_EQ(blue, 0);
 }
 
+// The series symbol in the title row picks the series colour; the rest of that row,
+// and the columns after a series' first, do not.
+TEST_F(ChartGrid, DoubleClickOnASeriesSymbolPicksTheSeriesColour)
+{
+    const TRect r = grid->CellRect(3, 0);
+    ASSERT_GT(r.Width(), 0);
+    dialogs.ExpectColor("", clYellow);
+    QTest::mouseDClick(grid->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Left + 9, r.Top + 9));
+    QApplication::processEvents();
+    EXPECT_EQ(second->SeriesColor(), clYellow);
+    EXPECT_TRUE(dialogs.Done());
+    // The symbol shows the new colour.
+    const QImage img = EditorTestKit::Shot(*form, "chart-data-grid-series-colour");
+    int yellow = 0;
+    for (int y = r.Top + 4; y < r.Top + 16; ++y)
+        for (int x = r.Left + 4; x < r.Left + 16; ++x)
+            yellow += EditorTestKit::PixelOf(img, *form, *grid, x, y) == clYellow;
+    EXPECT_GT(yellow, 0);
+
+    // Beside the symbol (on the title) nothing is asked.
+    const TColor firstColour = first->SeriesColor();
+    const TRect t = grid->CellRect(2, 0);
+    QTest::mouseDClick(grid->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(t.Left + 40, t.Top + 9));
+    QApplication::processEvents();
+    EXPECT_EQ(first->SeriesColor(), firstColour);
+
+    grid->AllowSeriesColor = false;
+    QTest::mouseDClick(grid->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(t.Left + 9, t.Top + 9));
+    QApplication::processEvents();
+    EXPECT_EQ(first->SeriesColor(), firstColour);
+    EXPECT_TRUE(dialogs.Log().size() == 1u);
+}
+
 // A matrix of Y values: columns by X, rows by Z.
 TEST_F(ChartGrid, XYZModeShowsTheFirstSeriesWithZValuesAsAMatrix)
 {

@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace EditorTestKit;
 namespace TP = TeePreviewPanel;
@@ -202,6 +206,37 @@ TEST_F(PrintPreview, TypedMarginsAndOrientationPlaceTheChartOnTheSheet)
     Click(C("BReset"));
     EXPECT_EQ(FieldText("SELeftMa"), std::to_string(chart.PrintMargins.Left));
     EXPECT_FALSE(C("BReset")->Enabled());
+}
+
+// A printer that fails while telling its page leaves the screen's proportions and its
+// message on the sheet; nothing is raised out of the paint, whatever the failure is.
+TEST_F(PrintPreview, APrinterThatCannotTellItsPageIsReportedOnTheSheet)
+{
+    const std::vector<std::pair<std::string, std::function<void(int &, int &)>>> failures = {
+        {"printer-error", [](int &, int &) { throw EPrinter("Printer is offline"); }},
+        {"other-error", [](int &, int &) { throw std::runtime_error("Driver went away"); }},
+    };
+    const TRect screenSheet = SheetRect(form.Preview()->ClientWidth(), form.Preview()->ClientHeight(),
+                                        TeeProcs::ScreenWidth, TeeProcs::ScreenHeight);
+    for (const auto &[name, fail] : failures) {
+        form.Preview()->PageReader = fail;
+        form.Preview()->Invalidate();
+        const QImage img = Shot(*form.Preview(), "print-preview-" + name);
+        EXPECT_FALSE(form.Preview()->PageError().empty()) << name;
+        EXPECT_EQ(form.Preview()->PaperRect(), screenSheet) << name;
+        int red = 0;
+        for (int y = screenSheet.Top + 4; y < screenSheet.Top + 18; ++y)
+            for (int x = screenSheet.Left + 4; x < screenSheet.Left + 120; ++x)
+                red += img.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+        EXPECT_GT(red, 10) << name;
+    }
+    EXPECT_EQ(form.Preview()->PageError(), "Driver went away");
+    EXPECT_TRUE(dialogs.Log().empty());
+
+    // A printer that answers again clears the report.
+    form.Preview()->PageReader = [](int &w, int &h) { w = 210; h = 297; };
+    form.Preview()->PaperRect();
+    EXPECT_TRUE(form.Preview()->PageError().empty());
 }
 
 TEST_F(PrintPreview, AMarginThatLeavesNoRoomIsRefused)

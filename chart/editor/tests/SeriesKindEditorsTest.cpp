@@ -7,6 +7,7 @@
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "platform/graphics/RecordingCanvas.h"
 #include "platform/widgets/ExtCtrls.h"
 
 using namespace EditorTestKit;
@@ -152,6 +153,52 @@ TEST(SeriesKindEditors, PointerEditorFollowsVisibilityAndDefaultColours)
     TeePenDlg::EmbedFormWithTag(*bare, *p.page, s->Pointer());
     EXPECT_FALSE(bare->Control("CBColorEach")->Visible());
     EXPECT_FALSE(bare->Control("CBIgnoreNulls")->Visible());
+}
+
+// Each row of the style list shows its figure in the pointer's colours; the figures
+// made of lines alone still show when the pointer has no border.
+TEST(SeriesKindEditors, PointerStyleListDrawsEachFigureInThePointersColour)
+{
+    Page p;
+    auto *s = p.chart.AddSeriesOfClass<TPointSeries>();
+    s->SetSeriesColor(clGreen);
+    s->Pointer()->ChangeFillColor(clDefault);
+    s->Pointer()->Pen()->SetVisible(false);
+    auto *e = new TSeriesPointerEditor(&p.form);
+    TeePenDlg::EmbedFormWithTag(*e, *p.page, s);
+    auto *style = e->Control<TComboFlat>("CBStyle");
+    ASSERT_TRUE(style->OwnerDraws());
+
+    auto figureOps = [&](int index) {
+        TRecordingCanvas rec;
+        rec.Brush().SetColor(clWhite);
+        style->PaintItem(rec, index, TRect(0, 0, 120, 16), {});
+        std::vector<TRecordingCanvas::TRecord> out;
+        bool named = false;
+        for (const auto &r : rec.Records()) {
+            if (r.Op == "TextOut")
+                named = named || r.Call() == "TextOut(14,2,'" + style->Items().Get(index) + "')";
+            else if (r.Op != "FillRect")
+                out.push_back(r);
+        }
+        EXPECT_TRUE(named) << index;
+        return out;
+    };
+    const auto dot = figureOps(Series::psSmallDot);
+    ASSERT_FALSE(dot.empty());
+    for (const auto &r : dot) {
+        EXPECT_EQ(r.PenStyle, Graphics::psSolid) << r.Call();
+        EXPECT_EQ(r.PenColor, clGreen) << r.Call();
+    }
+    bool filled = false;
+    for (const auto &r : figureOps(Series::psRectangle))
+        filled = filled || (r.BrushColor == clGreen && r.BrushStyle == Graphics::bsSolid);
+    EXPECT_TRUE(filled);
+
+    // The combo's face shows the chosen figure: a square centred 6 in and 8 down.
+    const TRect face = style->FaceItemRect();
+    const QImage img = Shot(p.form, "pointer-style-list");
+    EXPECT_EQ(PixelOf(img, p.form, *style, face.Left + 6, face.Top + 8), clGreen);
 }
 
 TEST(SeriesKindEditors, BubbleEditorHidesVisibilityAndSizes)
