@@ -1,6 +1,7 @@
 #include "chart/series/TeeOrgSeries.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeOrgSeriesEdit.h"
 
 #include <algorithm>
@@ -323,8 +324,9 @@ void TOrgSeries::DrawVisiblePoints()
                     line(centre, lineY, centre, b.Top);
                 }
             }
-            std::string text = s->Text().empty() ? std::string(" ") : s->Text();
-            const int lines = int(std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r')) + 1;
+            const std::string &text = s->Text();
+            // the box splits its text at the line separator only (a line feed is dropped)
+            const int lines = int(std::count(text.begin(), text.end(), TeeProcs::TeeLineSeparator)) + 1;
             s->DrawText(*chart, b, lines, 0);
             c.AssignPen(Pen);
             H = std::max(H, b.Bottom - b.Top + 1);
@@ -353,7 +355,9 @@ void TOrgSeries::AddSamplePoints(int, bool)
 {
     static const char *const first[] = {"John", "Anne", "Peter", "Mary", "David", "Laura", "Paul", "Susan", "Mark"};
     static const char *const last[] = {"Smith", "Brown", "Taylor", "Wilson", "Clark", "Hall", "Young", "King", "Wright"};
-    const auto name = [] { return std::string(first[RandomBelow(9)]) + " " + last[RandomBelow(9)] + "\n"; };
+    const auto name = [] {
+        return std::string(first[RandomBelow(9)]) + " " + last[RandomBelow(9)] + TeeProcs::TeeLineSeparator;
+    };
     const int president = AddNode(name() + "President", -1);
     AddNode(name() + "Sales Director", president);
     const int product = AddNode(name() + "Product Manager\rUSA", president);

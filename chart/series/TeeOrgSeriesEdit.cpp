@@ -23,12 +23,15 @@ TAlignment AlignOfItem(int i)
 
 std::string FirstLine(const std::string &Text) { return Text.substr(0, Text.find_first_of("\r\n")); }
 
-// The memo's lines as a node text: one line feed between lines, as the drawing splits them.
+// The memo's lines as a node text, split where the node's box splits its lines.
 std::string NodeText(TStrings &Lines)
 {
     std::string text;
-    for (int i = 0; i < Lines.Count(); ++i)
-        text += (i ? "\n" : "") + Lines.Get(i);
+    for (int i = 0; i < Lines.Count(); ++i) {
+        if (i)
+            text += TeeProcs::TeeLineSeparator;
+        text += Lines.Get(i);
+    }
     return text;
 }
 

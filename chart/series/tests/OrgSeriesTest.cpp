@@ -4,6 +4,7 @@
 // clicks.
 #include "chart/editor/TeeCustomShapeEditor.h"
 #include "chart/editor/TeeStore.h"
+#include "chart/editor/TeeStringsEditor.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/TeeOrgSeries.h"
 #include "chart/series/TeeOrgSeriesEdit.h"
@@ -154,6 +155,24 @@ TEST(OrgChart, AHiddenNodeTakesItsSubtreeAlong)
     const TRect a = c.org->NodeBounds(0), cBox = c.org->NodeBounds(2);
     EXPECT_EQ(cBox.Left, (a.Left + a.Right) / 2 - BoxW / 2);
     EXPECT_EQ(c.org->NodeBounds(3), TRect(0, 0, BoxW - 1, BoxH - 1));
+}
+
+// The sample nodes hold a name and a role on two lines of their box; "Product Manager"
+// has a third line.
+TEST(OrgChart, SampleNodesShowNameAndRoleOnLinesOfTheirOwn)
+{
+    OrgChart c;
+    c.org->Format()->SetAutoSize(true);
+    c.org->FillSampleValues();
+    c.Draw();
+    for (const char *role : {"President", "Sales Director", "Product Manager", "USA", "Asian Sales"}) {
+        const auto *r = EditorTestKit::DrawnText(c.canvas, role);
+        ASSERT_NE(r, nullptr) << role;
+    }
+    const auto *president = EditorTestKit::DrawnText(c.canvas, "President");
+    const TRect root = c.org->NodeBounds(0);
+    EXPECT_GT(president->Args[1], root.Top);
+    EXPECT_LT(president->Args[1], root.Bottom);
 }
 
 TEST(OrgChart, DeletingANodeTakesItsSubtreeAndRenumbersParents)
@@ -373,7 +392,7 @@ TEST_F(OrgEditor, PlusAndMinusBuildTheTreeTheChartDraws)
 TEST_F(OrgEditor, NodeAndOptionControlsWriteTheSeries)
 {
     using namespace EditorTestKit;
-    org->AddNode("Top\nline two", -1);
+    org->AddNode("Top\rline two", -1);
     org->AddNode("Child", 0);
     org->Items()->Item(1)->Format()->SetAutoSize(true);
     e = Open<TOrgSeriesEditor>(org);
@@ -422,6 +441,36 @@ TEST_F(OrgEditor, NodeAndOptionControlsWriteTheSeries)
     org->AddNode("Late", 0);
     ClickTab(e->Control("PageOrg"), "Nodes");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"Top", " Child", " Late"}));
+}
+
+// "Edit..." opens the text dialog on the node's text; a second line typed there reaches
+// the node and its label, and the list keeps showing the first line.
+TEST_F(OrgEditor, TheTextDialogEditsTheNodesLines)
+{
+    using namespace EditorTestKit;
+    org->AddNode("Boss", -1);
+    e = Open<TOrgSeriesEditor>(org);
+    ASSERT_NE(e, nullptr);
+    ClickTab(e->Control("PageOrg"), "Nodes");
+    ASSERT_EQ(e->SelectedNode(), 0);
+    WhileShown<TStringsEditor>([](TStringsEditor &d) {
+        QTest::keyClick(d.Memo1()->Host(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(d.Memo1()->Host(), Qt::Key_Return);
+        QTest::keyClicks(d.Memo1()->Host(), "Head office");
+        Click(d.Button("Button1"));
+    });
+    Click(e->Control("Button1"));
+    EXPECT_EQ(org->PointLabel(0), "Boss\rHead office");
+    EXPECT_EQ(org->Items()->Item(0)->Format()->Text(), "Boss\rHead office");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Boss"}));
+    // both lines are drawn in the node's box
+    Draw();
+    const auto *first = DrawnText(canvas, "Boss");
+    const auto *second = DrawnText(canvas, "Head office");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_GT(second->Args[1], first->Args[1]);
+    EXPECT_LE(second->Args[1], org->NodeBounds(0).Bottom);
 }
 
 TEST(OrgEditorList, LoopingLinksListEveryNodeOnce)
