@@ -9,6 +9,7 @@
 #include "chart/tools/TeeLegendScrollBar.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTools.h"
+#include "chart/tools/TeeExcelSource.h"
 #include "chart/tools/TeeURL.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "materials/FittingMain.h"
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
     const int code = Application().Run();
     // The windows go before the Qt application object does.
     Application().DestroyComponents();
+    TeeExcelSource::Unregister();
     TeeURL::Unregister();
     return code;
 }

@@ -21,6 +21,7 @@
 #include "chart/tools/TeeSeriesRegion.h"
 #include "chart/tools/TeeSeriesStats.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
+#include "chart/tools/TeeExcelSource.h"
 #include "chart/tools/TeeURL.h"
 
 #include "chart/engine/TeCanvas.h"
@@ -69,6 +70,7 @@ void Register()
         TeeLinkTool::Register();
         TeeFaderTool::Register();
         TeeVideoPlayer::Register();
+        TeeExcelSource::Register();
         return true;
     }();
     (void)done;

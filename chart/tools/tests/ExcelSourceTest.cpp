@@ -1,0 +1,505 @@
+// The spreadsheet source: workbooks written here as XML parts in a zip, and the legacy
+// workbook kept with the platform tests (made by another program), read into a series;
+// every failure leaves the series as it was. The editor page is driven with clicks and keys.
+#include "chart/editor/TeePenDlg.h"
+#include "chart/editor/TeeStore.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "chart/tools/TeeExcelSource.h"
+#include "chart/tools/TeeTools.h"
+#include "chart/tools/TeeURL.h"
+#include "platform/Forms.h"
+#include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/XlsxWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace EditorTestKit;
+
+namespace {
+
+std::string Scratch(const std::string &Name) { return ::testing::TempDir() + "velmora_excel_" + Name; }
+
+std::string LegacyBook()
+{
+    return (std::filesystem::path(std::getenv("VELMORA_SOURCE_DIR")) / "platform/tests/data/sample.xls").string();
+}
+
+// Sheet "Data" as in the legacy workbook (A1:A3 10, 20, 30; B1:B3 one, two, three; C1:C3
+// 1.5, 2.5, 3.5; A4 "oops") plus D1:D5 5..9; "Grid" 1..6 in A1:C2; "Second" 1..8 in B2:B9.
+std::string Book()
+{
+    const std::string name = Scratch("book.xlsx");
+    std::vector<XlsxWriter::TCellText> second;
+    for (int i = 0; i < 8; ++i)
+        second.push_back({"B" + std::to_string(i + 2), std::to_string(i + 1)});
+    XlsxWriter::WriteWorkbook(name,
+                              {{"Data",
+                                {{"A1", "10"}, {"B1", "0", 's'}, {"C1", "1.5"}, {"D1", "5"},
+                                 {"A2", "20"}, {"B2", "1", 's'}, {"C2", "2.5"}, {"D2", "6"},
+                                 {"A3", "30"}, {"B3", "three", 'i'}, {"C3", "3.5"}, {"D3", "7"},
+                                 {"A4", "oops", 'i'}, {"D4", "8"}, {"D5", "9"}}},
+                               {"Grid", {{"A1", "1"}, {"B1", "2"}, {"C1", "3"}, {"A2", "4"}, {"B2", "5"}, {"C2", "6"}}},
+                               {"Second", second}},
+                              {"one", "two"});
+    return name;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string &FileName)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+using TPoints = std::vector<std::pair<double, double>>;
+
+TPoints PointsOf(const TChartSeries *s)
+{
+    TPoints r;
+    for (int i = 0; i < s->PointCount(); ++i)
+        r.emplace_back(s->XValues()->Value(i), s->YValues()->Value(i));
+    return r;
+}
+
+std::vector<std::string> LabelsOf(const TChartSeries *s)
+{
+    std::vector<std::string> r;
+    for (int i = 0; i < s->PointCount(); ++i)
+        r.push_back(s->Labels().LabelAt(i));
+    return r;
+}
+
+// A line series of two points with a spreadsheet source on it.
+struct ExcelSource : ::testing::Test {
+    TChart chart{nullptr};
+    TLineSeries *series = nullptr;
+    TTeeExcelSource *source = nullptr;
+    const TPoints before{{0, 1}, {1, 2}};
+
+    ExcelSource()
+    {
+        TeeTools::Register();
+        series = new TLineSeries(&chart);
+        series->SetName("Series1");
+        series->SetParentChart(&chart);
+        for (const auto &[x, y] : before)
+            series->AddPointXY(x, y, "old");
+        source = new TTeeExcelSource(series);
+        source->SetSeries(series);
+    }
+    void Set(const std::string &File, const std::string &Sheet, const std::string &From, const std::string &To)
+    {
+        source->SetFileName(File);
+        source->SetWorkSheet(Sheet);
+        source->SetRangeFrom(From);
+        source->SetRangeTo(To);
+    }
+    // The message of what loading raised, empty when it loaded.
+    std::string LoadError()
+    {
+        try {
+            source->Load();
+        } catch (const std::exception &e) {
+            return e.what();
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+// Values ranges of either format and the points they give.
+struct TRangeCase {
+    const char *Name;
+    bool Legacy;
+    const char *Sheet, *From, *To;
+    TPoints Points;
+};
+
+void PrintTo(const TRangeCase &C, std::ostream *Out) { *Out << C.Name; }
+
+class ExcelRanges : public ExcelSource, public ::testing::WithParamInterface<TRangeCase> {};
+
+TEST_P(ExcelRanges, ValuesOfTheRangeBecomeThePoints)
+{
+    const TRangeCase &c = GetParam();
+    Set(c.Legacy ? LegacyBook() : Book(), c.Sheet, c.From, c.To);
+    ASSERT_EQ(LoadError(), "");
+    EXPECT_EQ(PointsOf(series), c.Points);
+    for (const std::string &label : LabelsOf(series))
+        EXPECT_EQ(label, "");
+}
+
+const TRangeCase RangeCases[] = {
+    {"OneColumn", false, "Data", "A1", "A3", {{0, 10}, {1, 20}, {2, 30}}},
+    {"OneColumnOfTheLegacyBook", true, "Data", "A1", "A3", {{0, 10}, {1, 20}, {2, 30}}},
+    {"SeveralColumnsTakeTheFirstRow", false, "Grid", "A1", "C2", {{0, 1}, {1, 2}, {2, 3}}},
+    {"OneRow", true, "Data", "C1", "C3", {{0, 1.5}, {1, 2.5}, {2, 3.5}}},
+    {"EmptyCellsAreZero", true, "Second", "B2", "B4", {{0, 42}, {1, 0}, {2, 0}}},
+    {"CornersUpsideDown", false, "Data", "A3", "A1", {{0, 10}, {1, 20}, {2, 30}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExcelRanges, ::testing::ValuesIn(RangeCases),
+                         [](const auto &p) { return std::string(p.param.Name); });
+
+TEST_F(ExcelSource, WithoutARangeTheValueListNamesIt)
+{
+    Set(Book(), "Second", "", "");
+    series->YValues()->SetValueSource("B2:B9");
+    ASSERT_EQ(LoadError(), "");
+    EXPECT_EQ(source->RangeFrom(), "B2");
+    EXPECT_EQ(source->RangeTo(), "B9");
+    ASSERT_EQ(series->PointCount(), 8);
+    EXPECT_EQ(series->YValues()->Value(7), 8);
+}
+
+TEST_F(ExcelSource, OtherValueListsTakeTheirOwnRangeForTheExistingPointsOnly)
+{
+    Set(Book(), "Data", "A1", "A3");
+    series->XValues()->SetValueSource("D1:D5"); // five cells for three points
+    ASSERT_EQ(LoadError(), "");
+    EXPECT_EQ(PointsOf(series), (TPoints{{5, 10}, {6, 20}, {7, 30}}));
+    // a list without a "From:To" keeps the point numbers
+    series->XValues()->SetValueSource("D1");
+    ASSERT_EQ(LoadError(), "");
+    EXPECT_EQ(PointsOf(series), (TPoints{{0, 10}, {1, 20}, {2, 30}}));
+}
+
+TEST_F(ExcelSource, LabelsComeFromTheFirstColumnOfTheirRange)
+{
+    Set(Book(), "Data", "A1", "A3");
+    source->SetLabelsFrom("B1");
+    source->SetLabelsTo("C3");
+    ASSERT_EQ(LoadError(), "");
+    EXPECT_EQ(LabelsOf(series), (std::vector<std::string>{"one", "two", "three"}));
+    // numbers are shown as text; only one corner given means no labels
+    source->SetLabelsFrom("C1");
+    ASSERT_EQ(LoadError(), "");
+    EXPECT_EQ(LabelsOf(series), (std::vector<std::string>{"1.5", "2.5", "3.5"}));
+    source->SetLabelsTo("");
+    ASSERT_EQ(LoadError(), "");
+    EXPECT_EQ(LabelsOf(series), (std::vector<std::string>{"", "", ""}));
+}
+
+TEST_F(ExcelSource, ActivatingLoadsAndAnyChangedSettingCloses)
+{
+    Set(Book(), "Data", "A1", "A3");
+    source->SetActive(true);
+    EXPECT_EQ(series->PointCount(), 3);
+    source->SetRangeTo("A3"); // the same text: nothing changes
+    EXPECT_TRUE(source->Active());
+    source->SetRangeTo("A2");
+    EXPECT_FALSE(source->Active());
+    EXPECT_EQ(series->PointCount(), 0);
+    EXPECT_EQ(source->RangeTo(), "A2");
+    for (const auto &change : std::vector<std::function<void()>>{
+             [&] {
+                 std::filesystem::copy_file(Book(), Scratch("copy.xlsx"), std::filesystem::copy_options::overwrite_existing);
+                 source->SetFileName(Scratch("copy.xlsx"));
+             },
+             [&] { source->SetWorkSheet("Grid"); },
+             [&] { source->SetRangeFrom("B1"); }, [&] { source->SetLabelsFrom("B1"); },
+             [&] { source->SetLabelsTo("B2"); }}) {
+        source->SetActive(true);
+        ASSERT_TRUE(source->Active());
+        change();
+        EXPECT_FALSE(source->Active());
+    }
+}
+
+TEST_F(ExcelSource, AWebAddressIsDownloadedAndReadFromMemory)
+{
+    const std::vector<std::uint8_t> book = Bytes(Book());
+    int fetched = 0;
+    TeeURL::ClearCache();
+    TeeURL::SetDownloader([&](const std::string &, TStream &Target, const Download::TOptions &) {
+        ++fetched;
+        Target.WriteBuffer(book.data(), book.size());
+        Download::TOutcome o;
+        o.Result = Download::TResult::drOk;
+        return o;
+    });
+    Set("  https://example.invalid/book.xlsx ", "Grid", "A2", "C2");
+    EXPECT_EQ(LoadError(), "");
+    TeeURL::SetDownloader(nullptr);
+    TeeURL::ClearCache();
+    EXPECT_EQ(fetched, 1);
+    EXPECT_EQ(PointsOf(series), (TPoints{{0, 4}, {1, 5}, {2, 6}}));
+}
+
+// Loads that fail: the message says why, and the series keeps its points and labels.
+struct TFailure {
+    const char *Name;
+    std::function<void(ExcelSource &)> Arrange;
+    const char *Message; // contained in the text raised
+};
+
+void PrintTo(const TFailure &F, std::ostream *Out) { *Out << F.Name; }
+
+class ExcelFailures : public ExcelSource, public ::testing::WithParamInterface<TFailure> {};
+
+TEST_P(ExcelFailures, SeriesUnchangedAndTheReasonTold)
+{
+    GetParam().Arrange(*this);
+    const std::string error = LoadError();
+    EXPECT_NE(error.find(GetParam().Message), std::string::npos) << error;
+    EXPECT_EQ(PointsOf(series), before);
+    EXPECT_EQ(LabelsOf(series), (std::vector<std::string>{"old", "old"}));
+}
+
+const TFailure Failures[] = {
+    {"NoFileName", [](ExcelSource &t) { t.Set("", "Data", "A1", "A3"); }, "Excel file empty"},
+    {"MissingFile", [](ExcelSource &t) { t.Set(Scratch("none.xlsx"), "Data", "A1", "A3"); },
+     "Workbook file not found"},
+    {"CorruptZip",
+     [](ExcelSource &t) {
+         std::vector<std::uint8_t> b = Bytes(Book());
+         b.resize(b.size() / 2);
+         std::ofstream(Scratch("half.xlsx"), std::ios::binary).write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
+         t.Set(Scratch("half.xlsx"), "Data", "A1", "A3");
+     },
+     "is damaged"},
+    {"NotAWorkbook",
+     [](ExcelSource &t) {
+         std::ofstream(Scratch("text.xlsx")) << "x,y\n1,2\n";
+         t.Set(Scratch("text.xlsx"), "Data", "A1", "A3");
+     },
+     "is not a workbook"},
+    {"NoWorksheetNamed", [](ExcelSource &t) { t.Set(Book(), "Sheet9", "A1", "A3"); }, "No worksheet \"Sheet9\""},
+    {"NoWorksheetGiven", [](ExcelSource &t) { t.Set(Book(), "", "A1", "A3"); }, "Excel WorkSheet must be specified"},
+    {"NoRange", [](ExcelSource &t) { t.Set(Book(), "Data", "", ""); }, "Range must be specified. (ie: From A1 to A10)"},
+    {"InvalidCellReference", [](ExcelSource &t) { t.Set(Book(), "Data", "A1", "3A"); }, "Invalid cell reference: \"3A\""},
+    {"TextInTheValues", [](ExcelSource &t) { t.Set(Book(), "Data", "A1", "A4"); },
+     "The cell A4 of the worksheet \"Data\" is not a number: \"oops\""},
+    {"TextInTheLegacyValues", [](ExcelSource &t) { t.Set(LegacyBook(), "Data", "B1", "B3"); },
+     "The cell B1 of the worksheet \"Data\" is not a number: \"one\""},
+    {"TextInAnotherValueList",
+     [](ExcelSource &t) {
+         t.Set(Book(), "Data", "A1", "A3");
+         t.series->XValues()->SetValueSource("B1:B3");
+     },
+     "The cell B1 of the worksheet \"Data\" is not a number"},
+    {"BadLabelsRange",
+     [](ExcelSource &t) {
+         t.Set(Book(), "Data", "A1", "A3");
+         t.source->SetLabelsFrom("B1");
+         t.source->SetLabelsTo("B0");
+     },
+     "Invalid cell reference: \"B0\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Loads, ExcelFailures, ::testing::ValuesIn(Failures),
+                         [](const auto &p) { return std::string(p.param.Name); });
+
+TEST_F(ExcelSource, KnownAsASeriesSourceAndStoredWithTheChart)
+{
+    EXPECT_EQ(source->Description(), "Excel");
+    EXPECT_EQ(source->EditorClass(), "TExcelSourceForm");
+    const auto &list = TeEngine::SeriesSourceClasses();
+    EXPECT_EQ(std::count(list.begin(), list.end(), "TTeeExcelSource"), 1);
+    TeeExcelSource::Unregister();
+    EXPECT_EQ(std::count(list.begin(), list.end(), "TTeeExcelSource"), 0);
+    TeeExcelSource::Register();
+    EXPECT_EQ(std::count(list.begin(), list.end(), "TTeeExcelSource"), 1);
+    ASSERT_NE(Classes::GetClass("TTeeExcelSource"), nullptr);
+    ASSERT_NE(Classes::GetClass("TExcelSourceForm"), nullptr);
+}
+
+// ---------------------------------------------------------------- the editor page
+
+namespace {
+
+struct ExcelPage : ::testing::Test {
+    TScriptedDialogs dialogs;
+    PageHost host{460, 300};
+    TChart chart{nullptr};
+    TLineSeries *series = nullptr;
+    TExcelSourceForm *page = nullptr;
+
+    ExcelPage()
+    {
+        TeeTools::Register();
+        chart.SetBounds(0, 0, 300, 200);
+        series = new TLineSeries(&chart);
+        series->SetName("Series1");
+        series->SetParentChart(&chart);
+        series->AddPointXY(0, 1, "old");
+    }
+    TExcelSourceForm &Open()
+    {
+        delete page;
+        page = new TExcelSourceForm(&host.form);
+        TeePenDlg::EmbedFormWithTag(*page, *host.page, series);
+        QApplication::processEvents();
+        return *page;
+    }
+    TEdit *Edit(const char *Name) { return page->Control<TEdit>(Name); }
+    TComboBox *Sheets() { return page->Control<TComboBox>("CBWorkSheet"); }
+    std::vector<std::string> SheetItems()
+    {
+        std::vector<std::string> r;
+        for (int i = 0; i < Sheets()->Items().Count(); ++i)
+            r.push_back(Sheets()->Items()[i]);
+        return r;
+    }
+    // Chooses the file in the open dialog; a file that cannot be read is told.
+    void Browse(const std::string &File, const std::string &Refusal = {})
+    {
+        dialogs.ExpectOpenFile("Open", File);
+        if (!Refusal.empty())
+            dialogs.ExpectMessage(Refusal, true);
+        Click(page->Control("Button1"));
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(ExcelPage, ChooseTheFilePickASheetTypeRangesAndApply)
+{
+    Open();
+    EXPECT_FALSE(page->CBSources()->Visible());
+    EXPECT_FALSE(page->Control("LLabel")->Visible());
+    EXPECT_TRUE(page->Control("LFtp")->Visible());
+    EXPECT_EQ(page->Control("LFtp")->Caption(), "FTP addresses are not supported");
+    EXPECT_TRUE(page->BApply()->Enabled()); // the series has no spreadsheet source yet
+    EXPECT_FALSE(Sheets()->Enabled());
+    EXPECT_FALSE(Edit("EValFrom")->Enabled());
+
+    const std::string file = Book();
+    Browse(file);
+    EXPECT_EQ(Edit("EFileName")->Text(), file);
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_NE(dialogs.Log()[0].options.Filter.find("*.xlsx"), std::string::npos);
+    EXPECT_NE(dialogs.Log()[0].options.Filter.find("*.xls"), std::string::npos);
+    EXPECT_EQ(SheetItems(), (std::vector<std::string>{"Data", "Grid", "Second"}));
+    EXPECT_TRUE(Sheets()->Enabled());
+
+    // Apply without a worksheet is refused
+    dialogs.ExpectMessage("Excel WorkSheet must be specified");
+    Click(page->BApply());
+    EXPECT_EQ(series->DataSource(), nullptr);
+
+    PickItem(Sheets(), 0);
+    EXPECT_TRUE(Edit("EValFrom")->Enabled());
+    EXPECT_TRUE(Edit("ELabTo")->Enabled());
+    dialogs.ExpectMessage("Range must be specified. (ie: From A1 to A10)");
+    Click(page->BApply());
+
+    TypeOver(Edit("EValFrom"), "A1");
+    TypeOver(Edit("EValTo"), "A3");
+    TypeOver(Edit("ELabFrom"), "B1");
+    TypeOver(Edit("ELabTo"), "B3");
+    Click(page->BApply());
+    EXPECT_FALSE(page->BApply()->Enabled());
+    ASSERT_EQ(series->DataSource(), page->Source());
+    EXPECT_EQ(page->Source()->Owner(), series);
+    EXPECT_TRUE(page->Source()->Active());
+    EXPECT_EQ(PointsOf(series), (TPoints{{0, 10}, {1, 20}, {2, 30}}));
+    EXPECT_EQ(LabelsOf(series), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(page->Source()->WorkSheet(), "Data");
+
+    // Shown again, the page holds the source's settings with nothing pending.
+    Open();
+    EXPECT_EQ(Edit("EFileName")->Text(), file);
+    EXPECT_EQ(Sheets()->Text(), "Data");
+    EXPECT_EQ(Edit("EValTo")->Text(), "A3");
+    EXPECT_EQ(Edit("ELabFrom")->Text(), "B1");
+    EXPECT_TRUE(Edit("EValFrom")->Enabled());
+    EXPECT_FALSE(page->BApply()->Enabled());
+    TypeOver(Edit("EValTo"), "A2");
+    EXPECT_TRUE(page->BApply()->Enabled());
+    Click(page->BApply());
+    EXPECT_EQ(PointsOf(series), (TPoints{{0, 10}, {1, 20}}));
+}
+
+TEST_F(ExcelPage, AFailedApplyToldAndTheSeriesKept)
+{
+    Open();
+    Browse(Book());
+    PickItem(Sheets(), 0);
+    TypeOver(Edit("EValFrom"), "A1");
+    TypeOver(Edit("EValTo"), "A4");
+    dialogs.ExpectMessage("The cell A4 of the worksheet \"Data\" is not a number: \"oops\"");
+    Click(page->BApply());
+    EXPECT_EQ(PointsOf(series), (TPoints{{0, 1}}));
+    EXPECT_EQ(LabelsOf(series), (std::vector<std::string>{"old"}));
+    EXPECT_TRUE(page->BApply()->Enabled()); // still pending
+
+    // an empty file name is refused with the focus put on it
+    TypeOver(Edit("EFileName"), "");
+    QTest::keyClick(Edit("EFileName")->Host(), Qt::Key_Delete);
+    ASSERT_EQ(Edit("EFileName")->Text(), "");
+    page->BApply()->SetFocus();
+    dialogs.ExpectMessage("Excel file empty");
+    Click(page->BApply());
+    EXPECT_TRUE(Edit("EFileName")->Focused());
+}
+
+TEST_F(ExcelPage, AFileThatIsNoWorkbookLeavesTheSheetListEmpty)
+{
+    Open();
+    const std::string text = Scratch("notes.xls");
+    std::ofstream(text) << "just text\n";
+    Browse(text, "is not a workbook");
+    EXPECT_TRUE(SheetItems().empty());
+    EXPECT_FALSE(Sheets()->Enabled());
+    // the legacy workbook lists its sheets
+    Browse(LegacyBook());
+    EXPECT_EQ(SheetItems(), (std::vector<std::string>{"Data", "Second"}));
+    EXPECT_TRUE(Sheets()->Enabled());
+}
+
+TEST(ExcelSourceStream, TheSettingsTravelInAComponentStreamAndLoadWhenRead)
+{
+    TeeTools::Register();
+    static const bool classes = [] {
+        Classes::RegisterClass<TForm>();
+        Classes::RegisterClass<TChart>();
+        Classes::RegisterClass<TLineSeries>();
+        return true;
+    }();
+    (void)classes;
+    const std::string file = Book();
+    std::string text;
+    {
+        TForm form(nullptr);
+        form.SetName("Holder");
+        auto *chart = new TChart(&form);
+        chart->SetName("Chart1");
+        chart->SetParent(&form);
+        auto *series = new TLineSeries(&form);
+        series->SetName("Series1");
+        series->SetParentChart(chart);
+        auto *source = new TTeeExcelSource(&form);
+        source->SetName("Excel1");
+        source->SetSeries(series);
+        source->SetFileName(file);
+        source->SetWorkSheet("Data");
+        source->SetRangeFrom("A1");
+        source->SetRangeTo("A3");
+        source->SetLabelsFrom("B1");
+        source->SetLabelsTo("B3");
+        source->SetActive(true);
+        text = Classes::ComponentToText(&form);
+    }
+    EXPECT_NE(text.find("object Excel1: TTeeExcelSource"), std::string::npos) << text;
+    EXPECT_NE(text.find("WorkSheet = 'Data'"), std::string::npos) << text;
+    TForm back(nullptr);
+    Classes::ReadComponentText(text, &back);
+    auto *source = dynamic_cast<TTeeExcelSource *>(back.FindComponent("Excel1"));
+    auto *series = dynamic_cast<TLineSeries *>(back.FindComponent("Series1"));
+    ASSERT_TRUE(source && series);
+    EXPECT_EQ(source->Series(), series);
+    EXPECT_EQ(source->FileName(), file);
+    EXPECT_EQ(source->LabelsTo(), "B3");
+    EXPECT_TRUE(source->Active());
+    EXPECT_EQ(PointsOf(series), (TPoints{{0, 10}, {1, 20}, {2, 30}}));
+    EXPECT_EQ(LabelsOf(series), (std::vector<std::string>{"one", "two", "three"}));
+}
