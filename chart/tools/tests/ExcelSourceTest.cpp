@@ -271,6 +271,8 @@ const TFailure Failures[] = {
          t.Set(Scratch("text.xlsx"), "Data", "A1", "A3");
      },
      "is not a workbook"},
+    {"FtpAddress", [](ExcelSource &t) { t.Set("ftp://example.invalid/book.xlsx", "Data", "A1", "A3"); },
+     "FTP addresses are not supported"},
     {"NoWorksheetNamed", [](ExcelSource &t) { t.Set(Book(), "Sheet9", "A1", "A3"); }, "No worksheet \"Sheet9\""},
     {"NoWorksheetGiven", [](ExcelSource &t) { t.Set(Book(), "", "A1", "A3"); }, "Excel WorkSheet must be specified"},
     {"NoRange", [](ExcelSource &t) { t.Set(Book(), "Data", "", ""); }, "Range must be specified. (ie: From A1 to A10)"},
@@ -404,6 +406,7 @@ TEST_F(ExcelPage, ChooseTheFilePickASheetTypeRangesAndApply)
     EXPECT_EQ(PointsOf(series), (TPoints{{0, 10}, {1, 20}, {2, 30}}));
     EXPECT_EQ(LabelsOf(series), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(page->Source()->WorkSheet(), "Data");
+    Shot(host.form, "excel-source-page");
 
     // Shown again, the page holds the source's settings with nothing pending.
     Open();
