@@ -407,6 +407,27 @@ TEST(ChartShape, GalleryStylesSetTheFigureAndHollowToggles)
 // ---------------------------------------------------------------------------------
 // Gantt
 
+namespace {
+
+// Two tasks, 1..4 on row 2 and 6..9 on row 7, their link pen green; Next is the
+// following-task number stored for task Task.
+struct TwoTasks : PlotChart {
+    TGanttSeries *g;
+    TwoTasks(int Task, double Next)
+    {
+        g = chart.AddSeriesOfClass<TGanttSeries>();
+        g->ConnectingPen()->SetColor(TColor(0x00AA00));
+        g->AddGantt(1, 4, 2);
+        g->AddGantt(6, 9, 7);
+        g->NextTask()->SetValueAt(Task, Next);
+        chart.BottomAxis()->SetRange(0, 10); // date-time X must not widen the range
+        Draw();
+    }
+    std::vector<TPoint> Link() const { return PathIn(TColor(0x00AA00)); }
+};
+
+} // namespace
+
 TEST(GanttSeries, BarsSpanTheirTasksAndLinksTurnTwice)
 {
     PlotChart p;
@@ -430,16 +451,9 @@ TEST(GanttSeries, BarsSpanTheirTasksAndLinksTurnTwice)
 
 TEST(GanttSeries, NoLinkForAMissingOrOutOfRangeTask)
 {
-    for (double next : {-1.0, 2.0, 5.0}) {
-        PlotChart p;
-        auto *g = p.chart.AddSeriesOfClass<TGanttSeries>();
-        g->ConnectingPen()->SetColor(TColor(0x00AA00));
-        g->AddGantt(1, 4, 2);
-        g->AddGantt(6, 9, 7);
-        g->NextTask()->SetValueAt(0, next);
-        p.Draw();
-        EXPECT_TRUE(p.PathIn(TColor(0x00AA00)).empty()) << next;
-    }
+    // 1.5 rounds to 2, past the last task; a value that is no number links nothing
+    for (double next : {-1.0, 2.0, 5.0, 1.5, std::nan("")})
+        EXPECT_TRUE(TwoTasks(0, next).Link().empty()) << next;
 }
 
 // A link back to an earlier task turns the same way, leftwards; the stored task number
@@ -447,27 +461,10 @@ TEST(GanttSeries, NoLinkForAMissingOrOutOfRangeTask)
 TEST(GanttSeries, ALinkBackToAnEarlierTaskRunsLeftwards)
 {
     for (double next : {0.0, -0.3, 0.5}) {
-        PlotChart p;
-        auto *g = p.chart.AddSeriesOfClass<TGanttSeries>();
-        g->ConnectingPen()->SetColor(TColor(0x00AA00));
-        g->AddGantt(1, 4, 2);
-        g->AddGantt(6, 9, 7);
-        g->NextTask()->SetValueAt(1, next);
-        p.Draw();
+        TwoTasks p(1, next);
         const int x1 = p.X(9), y = p.Y(7), gx = p.X(1), gy = p.Y(2), mx = x1 + (gx - x1) / 2;
         ASSERT_LT(gx, x1);
-        EXPECT_EQ(p.PathIn(TColor(0x00AA00)), (std::vector<TPoint>{{x1, y}, {mx, y}, {mx, gy}, {gx, gy}})) << next;
-    }
-    // 1.5 rounds to 2, past the last task; a value that is no number links nothing
-    for (double next : {1.5, std::nan("")}) {
-        PlotChart p;
-        auto *g = p.chart.AddSeriesOfClass<TGanttSeries>();
-        g->ConnectingPen()->SetColor(TColor(0x00AA00));
-        g->AddGantt(1, 4, 2);
-        g->AddGantt(6, 9, 7);
-        g->NextTask()->SetValueAt(0, next);
-        p.Draw();
-        EXPECT_TRUE(p.PathIn(TColor(0x00AA00)).empty()) << next;
+        EXPECT_EQ(p.Link(), (std::vector<TPoint>{{x1, y}, {mx, y}, {mx, gy}, {gx, gy}})) << next;
     }
 }
 

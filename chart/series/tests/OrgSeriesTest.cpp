@@ -263,26 +263,14 @@ TEST(OrgChart, GalleryPreviewShowsTheTree)
 
 namespace {
 
-struct OrgEditor : kindchecks::KindEditorFixture {
-    OrgEditor() : KindEditorFixture(480, 320)
+struct OrgEditor : ::testing::Test {
+    OrgEditor() { TeeOrgSeries::Register(); }
+    template <typename E>
+    E *Open(TOrgSeries *s)
     {
-        TeeOrgSeries::Register();
-        chart.SetBevelOuter(ExtCtrls::bvNone);
-        chart.SetView3D(false);
-        chart.Legend()->SetVisible(false);
-        chart.SetBounds(0, 0, 500, 360);
-        org = chart.AddSeriesOfClass<TOrgSeries>();
-        org->Marks.SetVisible(false);
-        org->Format()->SetAutoSize(false);
-        org->Format()->ShapeBounds = TRect(0, 0, BoxW - 1, BoxH - 1);
+        return EditorTestKit::OpenKindEditor<E>(s, host.form, *host.page);
     }
-    void Draw()
-    {
-        chart.SetBufferedDisplay(false);
-        canvas.Clear();
-        chart.DrawUnbuffered(&canvas, TRect(0, 0, chart.Width(), chart.Height()));
-        chart.Canvas().AttachCanvas(&canvas);
-    }
+    void Draw() { c.Draw(); }
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> r;
@@ -302,9 +290,13 @@ struct OrgEditor : kindchecks::KindEditorFixture {
         ASSERT_EQ(list->ItemIndex(), Index);
     }
     void Press(const char *Button) { EditorTestKit::Click(e->Control(Button)); }
-    TOrgSeries *org = nullptr;
+    EditorTestKit::PageHost host{480, 320};
+    TScriptedDialogs dialogs;
+    OrgChart c;
+    TChart &chart = c.chart;
+    TRecordingCanvas &canvas = c.canvas;
+    TOrgSeries *org = c.org;
     TOrgSeriesEditor *e = nullptr;
-    TRecordingCanvas canvas;
 };
 
 } // namespace
