@@ -426,6 +426,19 @@ struct TwoTasks : PlotChart {
     std::vector<TPoint> Link() const { return PathIn(TColor(0x00AA00)); }
 };
 
+// One task from Start to End on a row, its bar VertSize pixels high above and below.
+struct OneTask : PlotChart {
+    TGanttSeries *g;
+    OneTask(double Start, double End, double Row, int VertSize)
+    {
+        g = chart.AddSeriesOfClass<TGanttSeries>();
+        g->Pointer()->SetVertSize(VertSize);
+        g->AddGantt(Start, End, Row);
+        chart.BottomAxis()->SetRange(0, 10);
+        Draw();
+    }
+};
+
 } // namespace
 
 TEST(GanttSeries, BarsSpanTheirTasksAndLinksTurnTwice)
@@ -471,12 +484,7 @@ TEST(GanttSeries, ALinkBackToAnEarlierTaskRunsLeftwards)
 // A task that ends before it starts still draws its bar, from the end to the start.
 TEST(GanttSeries, ATaskEndingBeforeItsStartSpansBackwards)
 {
-    PlotChart p;
-    auto *g = p.chart.AddSeriesOfClass<TGanttSeries>();
-    g->Pointer()->SetVertSize(5);
-    g->AddGantt(8, 2, 5);
-    p.chart.BottomAxis()->SetRange(0, 10);
-    p.Draw();
+    OneTask p(8, 2, 5, 5);
     const int x0 = p.X(8), x1 = p.X(2), y = p.Y(5), half = (x1 - x0) / 2;
     ASSERT_LT(half, 0);
     // the figure about the bar's middle with a negative half width: from the start leftwards
@@ -499,12 +507,8 @@ TEST(GanttSeries, PointsAddedAnyWayHaveNoNextTask)
 
 TEST(GanttSeries, HitTestCoversTheBarFromStartToEnd)
 {
-    PlotChart p;
-    auto *g = p.chart.AddSeriesOfClass<TGanttSeries>();
-    g->Pointer()->SetVertSize(4);
-    g->AddGantt(2, 6, 5);
-    p.chart.BottomAxis()->SetRange(0, 10);
-    p.Draw();
+    OneTask p(2, 6, 5, 4);
+    TGanttSeries *g = p.g;
     const int y = p.Y(5);
     EXPECT_EQ(g->PointIndexAt(p.X(4), y + 3), 0);
     EXPECT_EQ(g->PointIndexAt(p.X(6), y), 0);
