@@ -612,7 +612,9 @@ void TAviReader::ReadFrame(int Index, TBitmap &Into) const
     const TFrame &f = frames_[std::size_t(Index)];
     const int w = info_.Width, h = info_.Height;
     const std::string which = "AVI frame " + std::to_string(Index);
-    TBitmap picture(w, h, Graphics::pf24bit);
+    // The picture is made only once the frame's data has proved to be of its size: a
+    // header may declare a large frame that a few bytes of data cannot fill.
+    TBitmap picture;
     if (info_.Compression == 0) {
         const std::size_t bytes = std::size_t(info_.BitCount / 8);
         const std::size_t stride = (std::size_t(w) * bytes + 3) & ~std::size_t(3);
@@ -621,6 +623,7 @@ void TAviReader::ReadFrame(int Index, TBitmap &Into) const
         std::vector<std::uint8_t> bits(stride * std::size_t(h));
         if (!source_->Read(f.Offset, bits.data(), bits.size()))
             throw EAviError(which + " cannot be read");
+        picture = TBitmap(w, h, Graphics::pf24bit);
         for (int y = 0; y < h; ++y) {
             const std::uint8_t *s = bits.data() + std::size_t(bottomUp_ ? h - 1 - y : y) * stride;
             std::uint8_t *d = picture.ScanLine(y);
@@ -633,14 +636,18 @@ void TAviReader::ReadFrame(int Index, TBitmap &Into) const
             throw EAviError(which + " cannot be read");
         BmpCodec::TDib dib;
         try {
+            // A frame of another size is refused before it is decoded.
+            const TSize declared = JpegCodec::ReadSize(data.data(), data.size());
+            if (declared.cx != w || declared.cy != h)
+                throw EAviError(which + " is damaged: " + std::to_string(declared.cx) + " x "
+                                + std::to_string(declared.cy) + " pixels in a video of " + std::to_string(w) + " x "
+                                + std::to_string(h));
             dib = JpegCodec::Decode(data.data(), data.size());
         } catch (const EInvalidGraphic &e) {
             throw EAviError(which + " is damaged: " + e.Message());
         }
-        if (dib.Width != w || dib.Height != h)
-            throw EAviError(which + " is damaged: " + std::to_string(dib.Width) + " x " + std::to_string(dib.Height)
-                            + " pixels in a video of " + std::to_string(w) + " x " + std::to_string(h));
         const std::size_t stride = BmpCodec::Stride(dib.Width, dib.BitCount);
+        picture = TBitmap(w, h, Graphics::pf24bit);
         for (int y = 0; y < h; ++y) {
             const std::uint8_t *s = dib.Bits.data() + std::size_t(y) * stride;
             std::uint8_t *d = picture.ScanLine(y);

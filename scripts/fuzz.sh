@@ -14,7 +14,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
-kinds=(ids 3c vc wl td spr sdhr brdf brdf-matrix dbs bmp jpeg gif metafile chart-data)
+kinds=(ids 3c vc wl td spr sdhr brdf brdf-matrix dbs bmp jpeg gif avi metafile chart-data)
 
 if [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh KIND[,KIND...]|all SECONDS [AT_ONCE]" >&2

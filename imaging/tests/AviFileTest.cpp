@@ -409,3 +409,23 @@ TEST(AviFile, DamagedMotionJpegFrameIsAnErrorOfThatFrame)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AviFile, MotionJpegFrameOfAnotherSizeIsRefusedUndecoded)
+{
+    std::vector<std::uint8_t> b = Written(1, AviFile::MotionJpeg);
+    Set32(b, 176, W / 2); // the stream now says 20 pixels wide
+    AviFile::TAviReader r;
+    r.Open(b);
+    TBitmap f;
+    try {
+        r.ReadFrame(0, f);
+        ADD_FAILURE() << "read";
+    } catch (const EAviError &e) {
+        EXPECT_NE(std::string(e.what()).find("40 x 30 pixels in a video of 20 x 30"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(f.Empty());
+}
+
+} // namespace

@@ -320,3 +320,43 @@ TEST(VideoPlayer, PlaysARecordingOfTheChartAsTheChartDrewIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VideoTools, StoreTheirSettingsButNotThePlayersFilters)
+{
+    TeeVideo::Register();
+    TeeVideoPlayer::Register();
+    ShownChart t;
+    auto *video = t.Add<TVideoTool>("Video1");
+    video->SetFileName("out.avi");
+    video->SetFrameDuration(40);
+    video->SetCompression("MJPG");
+    video->SetCompressionQuality(4000);
+    auto *player = t.Add<TVideoPlayerTool>("Player1");
+    player->SetFileName("in.avi");
+    player->SetDelay(25);
+    player->SetLoop(true);
+    player->Filters()->Add<TInvertFilter>();
+    const std::string text = Classes::ComponentToText(t.form.get());
+    for (const char *must : {"TVideoTool", "FileName = 'out.avi'", "FrameDuration = 40", "Compression = 'MJPG'",
+                             "CompressionQuality = 4000", "TVideoPlayerTool", "FileName = 'in.avi'", "Delay = 25",
+                             "Loop = True"})
+        EXPECT_NE(text.find(must), std::string::npos) << must << "\n" << text;
+    EXPECT_EQ(text.find("Filter"), std::string::npos) << text;
+    ToolsTestKit::ExpectStoredUnchanged(t.form.get(), text);
+}
+
+TEST(VideoTools, DefaultsAreNotStored)
+{
+    TeeVideo::Register();
+    TeeVideoPlayer::Register();
+    ShownChart t;
+    t.Add<TVideoTool>("Video1");
+    t.Add<TVideoPlayerTool>("Player1");
+    const std::string text = Classes::ComponentToText(t.form.get());
+    for (const char *mustNot : {"FrameDuration", "CompressionQuality", "Delay", "Loop"})
+        EXPECT_EQ(text.find(mustNot), std::string::npos) << mustNot << "\n" << text;
+}
+
+} // namespace
