@@ -174,12 +174,13 @@ void TVideoToolEditor::BStartClick(TObject *)
         };
         chained_ = true;
     }
-    const TOnFailure unchain([this] { Unchain(); });
     const TOnExit refresh([this] {
         ShowFrames();
         EnableButtons();
     });
-    tool_->StartRecording(Control<TEdit>("EFile")->Text());
+    // A file that cannot be made is shown here, and the editor lets go of the tool's event.
+    if (!Application().SafeCall([this] { tool_->StartRecording(Control<TEdit>("EFile")->Text()); }))
+        Unchain();
 }
 
 void TVideoToolEditor::BStopClick(TObject *)
@@ -191,5 +192,5 @@ void TVideoToolEditor::BStopClick(TObject *)
         ShowFrames();
         EnableButtons();
     });
-    tool_->StopRecording();
+    Application().SafeCall([this] { tool_->StopRecording(); });
 }

@@ -7,7 +7,6 @@
 #include "chart/engine/TeeProcs.h"
 #include "chart/tools/TeeTools.h"
 #include "platform/Forms.h"
-#include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/StdCtrls.h"
@@ -238,9 +237,11 @@ void TVideoPlayerEditor::BPlayClick(TObject *)
         return;
     }
     Chain();
-    const TOnFailure unchain([this] { Unchain(); });
-    tool_->Play();
-    play->SetCaption("Stop");
+    // A file that does not play is shown here, and the editor lets go of the tool's event.
+    if (Application().SafeCall([this] { tool_->Play(); }))
+        play->SetCaption("Stop");
+    else
+        Unchain();
 }
 
 void TVideoPlayerEditor::Button1Click(TObject *)

@@ -15,6 +15,8 @@
 
 #include <QTemporaryDir>
 
+#include <fstream>
+
 using EditorTestKit::Click;
 using EditorTestKit::PageHost;
 using EditorTestKit::PickItem;
@@ -139,6 +141,26 @@ TEST(VideoToolEditor, FileStartAndStopRecordTheChart)
     AviFile::TAviReader r;
     r.Open(path);
     EXPECT_EQ(r.FrameCount(), 2);
+}
+
+TEST(VideoToolEditor, FileThatCannotBeMadeIsReportedAndNothingRecords)
+{
+    RecorderEditing t;
+    TypeOver(t.editor->Control("EFile"), t.dir.filePath("no/such/folder/x.avi").toStdString());
+    int handler = 0;
+    t.tool->OnNewFrame = [&](TObject *) { ++handler; };
+    TScriptedDialogs dialogs;
+    dialogs.ExpectMessage("Cannot create file", true);
+    Click(t.editor->Control("BStart"));
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_FALSE(t.tool->Recording());
+    EXPECT_TRUE(t.editor->Control("BStart")->Enabled());
+    // The editor left the tool's handler as it was.
+    t.tool->StartRecording(t.dir.filePath("fine.avi").toStdString());
+    t.Settle();
+    t.tool->StopRecording();
+    EXPECT_EQ(handler, 1);
+    EXPECT_EQ(t.editor->Control<TLabel>("LFrame")->Caption(), "0");
 }
 
 TEST(VideoToolEditor, ScrollBarSetsTheFrameDuration)
@@ -301,6 +323,26 @@ TEST(VideoPlayerEditor, PlayStopLoopDelayAndFile)
     EXPECT_EQ(earlier, 3);
     EXPECT_EQ(t.editor->Control<TLabel>("LFrame")->Caption(), "");
     t.tool->Stop();
+}
+
+TEST(VideoPlayerEditor, FileThatDoesNotPlayIsReported)
+{
+    PlayerEditing t;
+    std::ofstream(t.path, std::ios::trunc) << "no video";
+    t.tool->SetFileName(t.path);
+    int handler = 0;
+    t.tool->OnFrame = [&](TObject *) { ++handler; };
+    t.Open();
+    TScriptedDialogs dialogs;
+    dialogs.ExpectMessage("Not an AVI file");
+    Click(t.editor->Control("BPlay"));
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_FALSE(t.tool->Playing());
+    EXPECT_EQ(t.editor->Control<TButton>("BPlay")->Caption(), "&Play");
+    ASSERT_TRUE(t.tool->OnFrame);
+    t.tool->OnFrame(t.tool);
+    EXPECT_EQ(handler, 1);
+    EXPECT_EQ(t.editor->Control<TLabel>("LFrame")->Caption(), "");
 }
 
 TEST(VideoPlayerEditor, FiltersButtonEditsTheToolsFilters)
