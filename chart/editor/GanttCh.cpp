@@ -122,6 +122,11 @@ void TGanttSeries::AddSamplePoints(int Count, bool)
         const double start = today + 3 * i + RandomBelow(5);
         const double end = start + 9 + RandomBelow(16);
         const int m = AddGantt(start, end, i % 10, *rows[i % 10]);
+        // a task that starts before earlier ones goes in among them (starts are kept in
+        // order): the links to the tasks it pushed along follow them
+        for (int j = 0; j < PointCount(); ++j)
+            if (j != m && next_->Value(j) >= m)
+                next_->SetValueAt(j, next_->Value(j) + 1);
         for (int j = 0; j < PointCount(); ++j)
             if (j != m && next_->Value(j) == -1 && end_->Value(j) < start) {
                 next_->SetValueAt(j, m);

@@ -6,11 +6,13 @@
 #include "chart/editor/TeeShape.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -489,6 +491,69 @@ TEST(GanttSeries, ATaskEndingBeforeItsStartSpansBackwards)
     ASSERT_LT(half, 0);
     // the figure about the bar's middle with a negative half width: from the start leftwards
     EXPECT_TRUE(p.Drew("Rectangle", {x0, y - 5, x0 + 2 * half + 1, y + 5 + 1})) << Dump(p);
+}
+
+// A task's mark sits centred on its bar, not above its start.
+TEST(GanttSeries, MarkIsCentredOnTheBar)
+{
+    PlotChart p;
+    auto *g = p.chart.AddSeriesOfClass<TGanttSeries>();
+    g->AddGantt(2, 8, 5, "Build");
+    g->Marks.SetVisible(true);
+    g->Marks.SetStyle(TeEngine::smsLabel);
+    p.chart.BottomAxis()->SetRange(0, 10);
+    p.Draw();
+    const int x0 = p.X(2), x1 = p.X(8), y = p.Y(5);
+    // the label is written centred, in the middle of the bar and across its row
+    int tx = -1;
+    for (const Rec &r : p.Ops("TextOut"))
+        if (r.Text == "Build")
+            tx = std::max(tx, r.Args[0]);
+    EXPECT_NEAR(tx, (x0 + x1) / 2, 1) << Dump(p);
+    bool framed = false;
+    for (const Rec &r : p.Ops("Rectangle"))
+        framed = framed || (r.Args[0] < tx && r.Args[2] > tx && r.Args[1] < y && r.Args[3] > y &&
+                            r.Args[2] - r.Args[0] < x1 - x0);
+    EXPECT_TRUE(framed) << Dump(p);
+}
+
+// Sample tasks: 9 to 24 days long, named after ten rows, kept in order of their starts;
+// a task follows only one that ended before it starts, and each is followed once at most,
+// also when a task starting early went in among the earlier ones.
+TEST(GanttSeries, SampleTasksFollowTasksThatEndedBeforeThem)
+{
+    const std::set<std::string> rows = {"Design",  "Prototyping", "Development", "Sales",       "Marketing",
+                                        "Testing", "Manufac.",    "Debugging",   "New Version", "Banking"};
+    for (int round = 0; round < 20; ++round) {
+        TGanttSeries g(nullptr);
+        g.FillSampleValues(40);
+        const int n = g.PointCount();
+        ASSERT_GE(n, 11);
+        ASSERT_LE(n, 30);
+        std::vector<int> followers(std::size_t(n), 0);
+        int links = 0;
+        for (int j = 0; j < n; ++j) {
+            const double start = g.XValueAt(j), end = g.EndValues()->ValueAt(j);
+            EXPECT_GE(end - start, 9) << j;
+            EXPECT_LE(end - start, 24) << j;
+            EXPECT_EQ(rows.count(g.PointLabel(j)), 1u) << g.PointLabel(j);
+            if (j > 0) {
+                EXPECT_LE(g.XValueAt(j - 1), start);
+            }
+            const double next = g.NextTask()->ValueAt(j);
+            if (next == -1)
+                continue;
+            ASSERT_GE(next, 0) << j;
+            ASSERT_LT(next, n) << j;
+            const int m = int(next);
+            EXPECT_LT(end, g.XValueAt(m)) << j << " -> " << m;
+            ++followers[std::size_t(m)];
+            ++links;
+        }
+        EXPECT_GT(links, 0);
+        for (int m = 0; m < n; ++m)
+            EXPECT_LE(followers[std::size_t(m)], 1) << m;
+    }
 }
 
 TEST(GanttSeries, PointsAddedAnyWayHaveNoNextTask)
