@@ -10,6 +10,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// A period as a whole number of points, halves to the even neighbour. A period read
+// from a stored chart may be too large for an integer or no number at all: the first
+// stays as large, the second counts as none, so that the editor still opens.
+double WholePoints(double Period) { return std::isfinite(Period) ? std::nearbyint(Period) : 0; }
+
+} // namespace
+
 TTeeFunctionEditor::TTeeFunctionEditor(TComponent *AOwner) : TBaseFunctionEditor(AOwner)
 {
     Load("TeeFunctionEditor.vfm");
@@ -25,7 +34,7 @@ void TTeeFunctionEditor::LoadSettings()
     if (f->PeriodStyle() == TeEngine::psRange && !dynamic_cast<TTeeMovingFunction *>(f))
         style = 2;
     else
-        style = SysUtils::Round(f->Period()) != 0 ? 1 : 0;
+        style = WholePoints(f->Period()) != 0 ? 1 : 0;
     Control<TComboFlat>("CBStyle")->SetItemIndex(style);
     Control<TComboFlat>("CBAlign")->SetItemIndex(int(f->PeriodAlign()));
     Control("ENum")->SetEnabled(style != 0);
@@ -43,7 +52,7 @@ void TTeeFunctionEditor::CBStyleChange(TObject *)
     if (style <= 0)
         num->SetText("");
     else if (style == 1)
-        num->SetText(std::to_string(SysUtils::Round(std::max(p, 0.0))));
+        num->SetText(SysUtils::FloatToStr(WholePoints(std::max(p, 0.0))));
     else
         num->SetText(SysUtils::FloatToStr(p));
     if (num->Enabled() && num->CanFocus())

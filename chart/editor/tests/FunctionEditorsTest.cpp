@@ -9,6 +9,8 @@
 #include "chart/engine/Series.h"
 #include "platform/widgets/ExtCtrls.h"
 
+#include <cmath>
+
 using namespace EditorTestKit;
 
 namespace {
@@ -87,6 +89,28 @@ TEST(FunctionEditors, PeriodEditorShowsTheFunctionAndLeavesApplyOff)
     // three whole periods of three points: 0+1+4, 9+16+25, 36+49+64
     ASSERT_EQ(p.computed->PointCount(), 3);
     EXPECT_EQ(p.computed->YValueAt(1), 9 + 16 + 25);
+}
+
+// A period too large for a whole number, or no number at all, still opens the editor:
+// the first as a number of points, the second as none.
+TEST(FunctionEditors, PeriodsBeyondAnyCountStillOpen)
+{
+    struct Case {
+        double period;
+        int style;
+        const char *text;
+    };
+    for (const Case &c : {Case{1e300, 1, "1E300"}, Case{std::nan(""), 0, ""}, Case{3.5, 1, "4"}}) {
+        FunctionPage p;
+        // not fed yet, so nothing is computed with the period
+        auto *f = new TAddTeeFunction(nullptr);
+        f->SetPeriod(c.period);
+        p.computed->SetFunction(f);
+        auto *e = p.Embed<TTeeFunctionEditor>(f);
+        EXPECT_EQ(e->Control<TComboFlat>("CBStyle")->ItemIndex(), c.style) << c.period;
+        EXPECT_EQ(e->Control<TEdit>("ENum")->Text(), c.text) << c.period;
+        EXPECT_FALSE(p.apply->Enabled());
+    }
 }
 
 TEST(FunctionEditors, AllPointsClearsThePeriodAndARangeOffersTheDialog)

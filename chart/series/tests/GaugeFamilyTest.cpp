@@ -12,9 +12,11 @@
 #include "platform/graphics/QtBridge.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/Streams.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using gaugecharts::GaugeChart;
@@ -471,6 +473,10 @@ TEST(DigitFonts, TheGaugesFontNamesResolveToTheirOwnFamilies)
     TeeNumericGauge::Register();
     EXPECT_EQ(QtBridge::FontFamilyFor(TeeNumericGauge::LEDFontName).toStdString(), TeeNumericGauge::LEDFontName);
     EXPECT_EQ(QtBridge::FontFamilyFor(TeeNumericGauge::LCDFontName).toStdString(), TeeNumericGauge::LCDFontName);
+    // the font editors' name lists offer both
+    const std::vector<std::string> fonts = Screen().Fonts();
+    for (const char *name : {TeeNumericGauge::LEDFontName, TeeNumericGauge::LCDFontName})
+        EXPECT_NE(std::find(fonts.begin(), fonts.end(), name), fonts.end()) << name;
     // every digit has a glyph of its own in both
     for (char d = '0'; d <= '9'; ++d) {
         EXPECT_NE(TeeNumericGauge::SegmentsOf(char32_t(d)), 0u) << d;

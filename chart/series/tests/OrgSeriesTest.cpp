@@ -3,6 +3,7 @@
 // parent links; its picture, registration and streams; its editor used with keys and
 // clicks.
 #include "chart/editor/TeeCustomShapeEditor.h"
+#include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/TeeStringsEditor.h"
 #include "chart/engine/Chart.h"
@@ -396,6 +397,7 @@ TEST_F(OrgEditor, NodeAndOptionControlsWriteTheSeries)
     TOrgShape *child = org->Items()->Item(1)->Format();
     EXPECT_TRUE(e->Control<TCheckBox>("CBAutoSize")->Checked());
     EXPECT_EQ(e->ShapeEditor()->Shape(), child);
+    EXPECT_EQ(e->MarginsEditor()->Margins(), child->Margins());
     TypeOver(e->Control("EWidth"), "90");
     EXPECT_EQ(child->BoundsWidth(), 90);
     EXPECT_FALSE(child->AutoSize());
