@@ -1,6 +1,10 @@
 #include "chart/tools/TeeBannerTool.h"
 
+#include "chart/editor/TeeMargins.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/StdCtrls.h"
 
 namespace TeeBannerTool {
 
@@ -8,6 +12,8 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterToolClasses({TeeClassOf<TBannerTool>()});
+        TeeAnnToolEdit::Register();
+        Classes::RegisterClass<TBannerEditor>();
         return true;
     }();
     (void)done;
@@ -124,4 +130,61 @@ void TBannerTool::CopyFrom(TCustomChartElement *Source)
         scrollTimer_->SetInterval(t->ScrollDelay());
     }
     TAnnotationTool::CopyFrom(Source);
+}
+
+// ---------------------------------------------------------------- editor
+
+TBannerEditor::TBannerEditor(TComponent *AOwner) : TAnnotationToolEdit(AOwner, nullptr) { Load("TeeBannerEdit.vfm"); }
+
+void TBannerEditor::ToolShown()
+{
+    PutFirst(Control<TTabSheet>("TabBanner"));
+    TBannerTool *b = Banner();
+    if (!b)
+        return;
+    updating_ = true;
+    TOnExit filled([this] { updating_ = false; });
+    Control<TCheckBox>("CBScroll")->SetChecked(b->Scroll());
+    Control<TUpDown>("UDDelay")->SetPosition(b->ScrollDelay());
+    Control<TCheckBox>("CBBlink")->SetChecked(b->Blink());
+    Control<TUpDown>("UDBlinkOn")->SetPosition(b->BlinkDelayOn());
+    Control<TUpDown>("UDBlinkOff")->SetPosition(b->BlinkDelayOff());
+    Control<TComboBox>("CBDirection")->SetItemIndex(int(b->ScrollDirection()));
+}
+
+void TBannerEditor::CBScrollClick(TObject *)
+{
+    if (Writable())
+        Banner()->SetScroll(Control<TCheckBox>("CBScroll")->Checked());
+}
+
+void TBannerEditor::EDelayChange(TObject *)
+{
+    if (Writable())
+        Banner()->SetScrollDelay(TeeMargins::UpDownValue(*Control<TUpDown>("UDDelay")));
+}
+
+void TBannerEditor::CBBlinkClick(TObject *)
+{
+    if (Writable())
+        Banner()->SetBlink(Control<TCheckBox>("CBBlink")->Checked());
+}
+
+void TBannerEditor::EBlinkOnChange(TObject *)
+{
+    if (Writable())
+        Banner()->SetBlinkDelayOn(TeeMargins::UpDownValue(*Control<TUpDown>("UDBlinkOn")));
+}
+
+void TBannerEditor::EBlinkOffChange(TObject *)
+{
+    if (Writable())
+        Banner()->SetBlinkDelayOff(TeeMargins::UpDownValue(*Control<TUpDown>("UDBlinkOff")));
+}
+
+void TBannerEditor::CBDirectionChange(TObject *)
+{
+    if (Writable())
+        Banner()->SetScrollDirection(Control<TComboBox>("CBDirection")->ItemIndex() == 0 ? TeeBannerTool::sdRightLeft
+                                                                                         : TeeBannerTool::sdLeftRight);
 }

@@ -2,6 +2,7 @@
 // user-interface thread drive it and every tick repaints the chart.
 #pragma once
 
+#include "chart/tools/TeeAnnToolEdit.h"
 #include "chart/tools/TeeTools.h"
 
 #include <memory>
@@ -65,4 +66,25 @@ private:
     bool shown_ = true;
     int blinkOn_ = 1000, blinkOff_ = 1000;
     TeeBannerTool::TScrollDirection direction_ = TeeBannerTool::sdRightLeft;
+};
+
+// The annotation editor with a first page for the scrolling and the blinking.
+class TBannerEditor : public TAnnotationToolEdit {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TBannerEditor(TComponent *AOwner);
+    Q_INVOKABLE void CBScrollClick(TObject *Sender);
+    Q_INVOKABLE void EDelayChange(TObject *Sender);
+    Q_INVOKABLE void CBBlinkClick(TObject *Sender);
+    Q_INVOKABLE void EBlinkOnChange(TObject *Sender);
+    Q_INVOKABLE void EBlinkOffChange(TObject *Sender);
+    Q_INVOKABLE void CBDirectionChange(TObject *Sender);
+
+protected:
+    void ToolShown() override;
+
+private:
+    TBannerTool *Banner() const { return dynamic_cast<TBannerTool *>(Tool()); }
+    bool Writable() const { return Banner() && showing_ && !updating_; }
 };

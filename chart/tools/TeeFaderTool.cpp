@@ -2,7 +2,14 @@
 
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeProcs.h"
+#include "chart/editor/TeeMargins.h"
+#include "chart/editor/TeePenDlg.h"
+#include "controls/RzRadGrp.h"
+#include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +20,10 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterToolClasses({TeeClassOf<TFaderTool>()});
+        Controls::RegisterStandardClasses();
+        TeePenDlg::RegisterEditorControls();
+        Classes::RegisterClass<TRzRadioGroup>();
+        Classes::RegisterClass<TFaderEditor>();
         return true;
     }();
     (void)done;
@@ -105,4 +116,111 @@ void TFaderTool::PaintFrame()
     f.FillRect(TRect(0, 0, frame_->Width(), frame_->Height()));
     TeCanvas::BlendBitmap(*picture, *frame_, TPoint(0, 0), percent);
     c->Draw(0, 0, frame_.get());
+}
+
+// ---------------------------------------------------------------- editor
+
+TFaderEditor::TFaderEditor(TComponent *AOwner) : TForm(AOwner)
+{
+    TeeFaderTool::Register();
+    Classes::ReadComponentResource(this, "TeeFaderEdit.vfm");
+    auto *style = Control<TRzRadioGroup>("RGStyle");
+    if (!style)
+        return; // the reader's scratch copy
+    for (const char *item : {"Fade &In", "Fade &Out"})
+        style->Items().Add(item);
+    style->OnClick = [this](TObject *Sender) { RGStyleClick(Sender); };
+    SetAlign(Controls::alClient);
+    OnShow = [this](TObject *) { FormShow(); };
+}
+
+TFaderEditor::~TFaderEditor() { GiveBackOnStop(); }
+
+void TFaderEditor::GiveBackOnStop()
+{
+    if (tool_ && hooked_)
+        tool_->OnStop = previousOnStop_;
+    hooked_ = false;
+    previousOnStop_ = nullptr;
+}
+
+void TFaderEditor::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TForm::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == tool_) {
+        tool_ = nullptr;
+        hooked_ = false;
+        previousOnStop_ = nullptr;
+    }
+}
+
+void TFaderEditor::FormShow()
+{
+    auto *tool = dynamic_cast<TFaderTool *>(TagObject());
+    if (tool != tool_)
+        GiveBackOnStop();
+    TeePenDlg::SetNotifiedLink(this, tool_, tool);
+    if (!tool_)
+        return;
+    showing_ = false;
+    if (!hooked_) {
+        previousOnStop_ = tool_->OnStop;
+        hooked_ = true;
+        tool_->OnStop = [this](TObject *Sender) {
+            Control("BStart")->SetEnabled(true);
+            Control("BReset")->SetEnabled(true);
+            if (previousOnStop_)
+                previousOnStop_(Sender);
+        };
+    }
+    Control<TScrollBar>("SBSpeed")->SetPosition(int(std::lround(tool_->Speed() * 10)));
+    ShowSpeed();
+    Control<TButtonColor>("ButtonColor1")->LinkProperty(tool_, "Color");
+    Control<TRzRadioGroup>("RGStyle")->SetItemIndex(int(tool_->Style()));
+    Control<TUpDown>("UDDelay")->SetPosition(tool_->InitialDelay());
+    TeeProcs::TranslateForm(this);
+    showing_ = true;
+}
+
+void TFaderEditor::ShowSpeed()
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", tool_ ? tool_->Speed() : 0.0);
+    Control("Label2")->SetCaption(text);
+}
+
+void TFaderEditor::SBSpeedChange(TObject *)
+{
+    if (!tool_ || !showing_)
+        return;
+    tool_->SetSpeed(Control<TScrollBar>("SBSpeed")->Position() * 0.1);
+    ShowSpeed();
+}
+
+void TFaderEditor::RGStyleClick(TObject *)
+{
+    const int item = Control<TRzRadioGroup>("RGStyle")->ItemIndex();
+    if (tool_ && showing_ && item >= 0)
+        tool_->SetStyle(TeeFaderTool::TFaderStyle(item));
+}
+
+void TFaderEditor::EDelayChange(TObject *)
+{
+    if (tool_ && showing_)
+        tool_->SetInitialDelay(TeeMargins::UpDownValue(*Control<TUpDown>("UDDelay")));
+}
+
+void TFaderEditor::BStartClick(TObject *)
+{
+    if (!tool_)
+        return;
+    Control("BStart")->SetEnabled(false);
+    Control("BReset")->SetEnabled(false);
+    tool_->Start();
+}
+
+void TFaderEditor::BResetClick(TObject *)
+{
+    if (tool_ && tool_->ParentChart())
+        tool_->ParentChart()->Invalidate();
 }

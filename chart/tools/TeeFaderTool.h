@@ -4,6 +4,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <memory>
 
@@ -69,4 +70,38 @@ private:
     int initialDelay_ = 100;
     double speed_ = 3;
     TeeFaderTool::TFaderStyle style_ = TeeFaderTool::fsFadeIn;
+};
+
+// Speed, colour, direction and first delay of the fade, and buttons that play it and
+// that give the chart back its plain picture. While the form exists it hears the end
+// of the fade before whoever listened to it already.
+class TFaderEditor : public TForm {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TFaderEditor(TComponent *AOwner);
+    ~TFaderEditor() override;
+    TFaderTool *Tool() const { return tool_; }
+    template <typename T = TControl>
+    T *Control(const char *Name) const
+    {
+        return dynamic_cast<T *>(FindComponent(Name));
+    }
+    Q_INVOKABLE void SBSpeedChange(TObject *Sender);
+    Q_INVOKABLE void EDelayChange(TObject *Sender);
+    Q_INVOKABLE void BStartClick(TObject *Sender);
+    Q_INVOKABLE void BResetClick(TObject *Sender);
+    void RGStyleClick(TObject *Sender);
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    void FormShow();
+    void GiveBackOnStop();
+    void ShowSpeed();
+    TFaderTool *tool_ = nullptr;
+    TNotifyEvent previousOnStop_;
+    bool hooked_ = false;
+    bool showing_ = false;
 };

@@ -2,7 +2,10 @@
 
 #include "chart/engine/TeeProcs.h"
 #include "platform/Addresses.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/StdCtrls.h"
 
 namespace TeeLinkTool {
 
@@ -10,6 +13,8 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterToolClasses({TeeClassOf<TLinkTool>()});
+        TeeAnnToolEdit::Register();
+        Classes::RegisterClass<TLinkToolEditor>();
         return true;
     }();
     (void)done;
@@ -104,4 +109,39 @@ void TLinkTool::CopyFrom(TCustomChartElement *Source)
         url_ = t->url_;
     }
     TAnnotationTool::CopyFrom(Source);
+}
+
+// ---------------------------------------------------------------- editor
+
+TLinkToolEditor::TLinkToolEditor(TComponent *AOwner) : TAnnotationToolEdit(AOwner, nullptr) { Load("TeeLinkToolEdit.vfm"); }
+
+void TLinkToolEditor::ToolShown()
+{
+    TLinkTool *l = Link();
+    if (!l)
+        return;
+    updating_ = true;
+    TOnExit filled([this] { updating_ = false; });
+    Control<TEdit>("EURL")->SetText(l->URL());
+    Control<TEdit>("EHint")->SetText(l->Hint());
+    Control<TEdit>("EText")->SetText(l->Text());
+    Control<TPageControl>("PageControl1")->SetActivePage(Control<TTabSheet>("TabLink"));
+}
+
+void TLinkToolEditor::EURLChange(TObject *)
+{
+    if (Writable())
+        Link()->SetURL(Control<TEdit>("EURL")->Text());
+}
+
+void TLinkToolEditor::EHintChange(TObject *)
+{
+    if (Writable())
+        Link()->SetHint(Control<TEdit>("EHint")->Text());
+}
+
+void TLinkToolEditor::ETextChange(TObject *)
+{
+    if (Writable())
+        Link()->SetText(Control<TEdit>("EText")->Text());
 }

@@ -2,6 +2,7 @@
 // it, a hint of its own, and a left click that opens its web or mail address.
 #pragma once
 
+#include "chart/tools/TeeAnnToolEdit.h"
 #include "chart/tools/TeeTools.h"
 
 #include <string>
@@ -45,4 +46,22 @@ private:
     // The chart's own hint while the link's is shown in its place.
     std::string savedHint_;
     bool hintShown_ = false;
+};
+
+// The annotation editor with a page for the address, the hint and the text.
+class TLinkToolEditor : public TAnnotationToolEdit {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TLinkToolEditor(TComponent *AOwner);
+    Q_INVOKABLE void EURLChange(TObject *Sender);
+    Q_INVOKABLE void EHintChange(TObject *Sender);
+    Q_INVOKABLE void ETextChange(TObject *Sender);
+
+protected:
+    void ToolShown() override;
+
+private:
+    TLinkTool *Link() const { return dynamic_cast<TLinkTool *>(Tool()); }
+    bool Writable() const { return Link() && showing_ && !updating_; }
 };

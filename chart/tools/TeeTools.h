@@ -1060,7 +1060,8 @@ public:
     // The window the chart is shown on while the tool is on; nullptr otherwise.
     TCustomForm *Window() const { return form_; }
     void CopyFrom(TCustomChartElement *Source) override;
-    std::string EditorClassName() const override { return "TFullScreenToolEditor"; }
+    // Nothing to set but the release key: no editor form.
+    std::string EditorClassName() const override { return {}; }
     std::optional<bool> PropStored(std::string_view name) const override;
     void Loaded() override;
     std::string DisplayName() const override { return "Full Screen"; }

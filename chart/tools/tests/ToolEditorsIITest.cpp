@@ -8,11 +8,14 @@
 #include "chart/editor/TeeEditTools.h"
 #include "chart/editor/TeeToolsGallery.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "chart/tools/TeeBannerTool.h"
 #include "chart/tools/TeeDragPoint.h"
 #include "chart/tools/TeeExtraLegendTool.h"
+#include "chart/tools/TeeFaderTool.h"
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeeLighting.h"
+#include "chart/tools/TeeLinkTool.h"
 #include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
@@ -496,6 +499,91 @@ INSTANTIATE_TEST_SUITE_P(OtherTools, ToolFromGallery, ::testing::ValuesIn(otherC
                          [](const auto &p) { return CaseName::FromText(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolFromGallery, ::testing::ValuesIn(galleryCases),
+                         [](const auto &p) { return CaseName::FromText(p.param.name); });
+
+// The text-box tools and the fader; the tool is at index 0 of the chart's tools.
+template <typename T>
+T *FirstTool(ShownChart &t)
+{
+    return dynamic_cast<T *>(t.chart->Tools().ToolAt(0));
+}
+
+// Whether a pixel of the colour lies in the rectangle.
+bool Shows(const ShownChart &t, const TRect &r, TColor colour)
+{
+    for (int x = std::max(0, r.Left); x <= r.Right && x < t.image.width(); ++x)
+        for (int y = std::max(0, r.Top); y <= r.Bottom && y < t.image.height(); ++y)
+            if (t.Pixel(x, y) == Rgb(colour))
+                return true;
+    return false;
+}
+
+constexpr TColor BannerText = 0x1010E0;
+
+const GalleryCase textAndFadeCases[] = {
+    {"Banner", 2, {},
+     [](TForm &e, ShownChart &t) {
+         auto *b = FirstTool<TBannerTool>(t);
+         ASSERT_NE(b, nullptr);
+         b->SetScrollDelay(1000000); // no tick while the test runs
+         // Back to the start, whatever the real timer did before.
+         b->SetScrollDirection(TeeBannerTool::sdLeftRight);
+         b->SetScrollDirection(TeeBannerTool::sdRightLeft);
+         b->SetText("Banner");
+         b->Shape()->Font()->SetColor(BannerText);
+         t.Settle();
+         // Scrolling, the text starts a box width to the right of the box: unseen.
+         EXPECT_FALSE(Shows(t, b->Bounds(), BannerText));
+         EditorTestKit::ClickAt(dynamic_cast<TControl *>(e.FindComponent("CBScroll")), 7, 8);
+     },
+     [](ShownChart &t) {
+         auto *b = FirstTool<TBannerTool>(t);
+         EXPECT_FALSE(b->Scroll());
+         EXPECT_TRUE(Shows(t, b->Bounds(), BannerText));
+     }},
+    {"Link", 2, {},
+     [](TForm &e, ShownChart &) {
+         TypeOver(dynamic_cast<TControl *>(e.FindComponent("EText")), "Example");
+         TypeOver(dynamic_cast<TControl *>(e.FindComponent("EURL")), "https://example.org");
+     },
+     [](ShownChart &t) {
+         auto *l = FirstTool<TLinkTool>(t);
+         ASSERT_NE(l, nullptr);
+         // The text is drawn in navy where the link lies; a click opens the address.
+         EXPECT_EQ(l->Text(), "Example");
+         EXPECT_TRUE(Shows(t, l->Bounds(), TColor(0x800000)));
+         TScriptedDialogs opened;
+         const TRect r = l->Bounds();
+         QTest::mouseClick(t.Host(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Left + 8, (r.Top + r.Bottom) / 2));
+         EXPECT_EQ(opened.opened, std::vector<std::string>{"https://example.org"});
+     }},
+    {"Fader", 2, {},
+     [](TForm &e, ShownChart &) {
+         TypeOver(dynamic_cast<TControl *>(e.FindComponent("EDelay")), "30000");
+         dynamic_cast<TScrollBar *>(e.FindComponent("SBSpeed"))->SetPosition(1000);
+         Click(dynamic_cast<TControl *>(e.FindComponent("BStart")));
+     },
+     [](ShownChart &t) {
+         auto *f = FirstTool<TFaderTool>(t);
+         ASSERT_NE(f, nullptr);
+         EXPECT_DOUBLE_EQ(f->Speed(), 100);
+         ASSERT_NE(f->FaderTimer(), nullptr);
+         EXPECT_EQ(f->InitialDelay(), 30000);
+         // The real timer may have shown a frame already: the fade starts over with the
+         // ticks taken from here.
+         f->Start();
+         f->FaderTimer()->SetInterval(1000000);
+         f->FaderTimer()->Timer();
+         t.image = t.chart->RenderImage().convertToFormat(QImage::Format_RGB32);
+         EXPECT_EQ(t.Pixel(200, 150), qRgb(0, 0, 0)); // fading in from black
+         f->FaderTimer()->Timer();
+         EXPECT_FALSE(f->Running());
+         t.image = t.chart->RenderImage().convertToFormat(QImage::Format_RGB32);
+         EXPECT_NE(t.Pixel(200, 150), qRgb(0, 0, 0));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(TextAndFadeTools, ToolFromGallery, ::testing::ValuesIn(textAndFadeCases),
                          [](const auto &p) { return CaseName::FromText(p.param.name); });
 
 } // namespace
