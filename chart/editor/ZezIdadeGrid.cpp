@@ -917,9 +917,16 @@ void TCustomChartGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     }
     TCustomGrid::MouseDown(Button, Shift, X, Y);
     int c = -1, r = -1;
-    if (Button == Controls::mbLeft && MouseToCell(X, Y, c, r) && r < HeaderRowCount() && c > FixedCols() - 1 &&
-        c > 0 && !IsSymbolCell(c, r, X, Y))
-        MoveColRow(c, std::max(Row(), HeaderRowCount()), true);
+    // A click on a column's header selects its values; a second one goes back to the
+    // current row's cell. (The first scrolling column counts too: it holds values.)
+    if (Button == Controls::mbLeft && MouseToCell(X, Y, c, r) && r < HeaderRowCount() && c >= FixedCols() &&
+        c > 0 && !IsSymbolCell(c, r, X, Y)) {
+        const TGridRect column{c, HeaderRowCount(), c, RowCount() - 1};
+        if (Selection() == column)
+            SetSelection({c, Row(), c, Row()});
+        else
+            SetSelection(column);
+    }
     RefreshNavigator();
 }
 

@@ -180,7 +180,26 @@ TGridRect TCustomGrid::Selection() const
 {
     if (options_.Contains(Grids::goRowSelect))
         return {fixedCols_, row_, ColCount() - 1, row_};
+    if (hasRange_ && options_.Contains(Grids::goRangeSelect)) {
+        // The counts may have shrunk since the block was chosen.
+        const int lastCol = ColCount() - 1, lastRow = RowCount() - 1;
+        return {std::clamp(range_.Left, fixedCols_, lastCol), std::clamp(range_.Top, fixedRows_, lastRow),
+                std::clamp(range_.Right, fixedCols_, lastCol), std::clamp(range_.Bottom, fixedRows_, lastRow)};
+    }
     return {col_, row_, col_, row_};
+}
+
+void TCustomGrid::SetSelection(const TGridRect &Value)
+{
+    const int lastCol = ColCount() - 1, lastRow = RowCount() - 1;
+    TGridRect r{std::clamp(std::min(Value.Left, Value.Right), fixedCols_, lastCol),
+                std::clamp(std::min(Value.Top, Value.Bottom), fixedRows_, lastRow),
+                std::clamp(std::max(Value.Left, Value.Right), fixedCols_, lastCol),
+                std::clamp(std::max(Value.Top, Value.Bottom), fixedRows_, lastRow)};
+    MoveColRow(std::clamp(col_, r.Left, r.Right), std::clamp(row_, r.Top, r.Bottom), true);
+    range_ = r;
+    hasRange_ = r.Left != r.Right || r.Top != r.Bottom;
+    Invalidate();
 }
 
 // ---------------------------------------------------------------- geometry
@@ -330,6 +349,7 @@ void TCustomGrid::MoveColRow(int ACol, int ARow, bool Show)
 {
     ACol = std::clamp(ACol, fixedCols_, ColCount() - 1);
     ARow = std::clamp(ARow, fixedRows_, RowCount() - 1);
+    hasRange_ = false;
     if (ACol == col_ && ARow == row_)
         return;
     col_ = ACol;
@@ -343,10 +363,16 @@ void TCustomGrid::MoveCurrent(int ACol, int ARow)
 {
     ACol = std::clamp(ACol, fixedCols_, ColCount() - 1);
     ARow = std::clamp(ARow, fixedRows_, RowCount() - 1);
-    if (ACol == col_ && ARow == row_)
+    if (ACol == col_ && ARow == row_) {
+        if (hasRange_) {
+            hasRange_ = false;
+            Invalidate();
+        }
         return;
+    }
     if (!SelectCell(ACol, ARow))
         return;
+    hasRange_ = false;
     const bool editing = EditorMode();
     HideEditor();
     col_ = ACol;

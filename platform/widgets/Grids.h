@@ -103,7 +103,11 @@ public:
     int Row() const { return row_; }
     void SetRow(int Value) { MoveCurrent(col_, Value); }
     void FocusCell(int ACol, int ARow) { MoveCurrent(ACol, ARow); }
+    // The selected block: the current cell, its row with goRowSelect, or a block set
+    // by SetSelection (with goRangeSelect) until the current cell moves.
     TGridRect Selection() const;
+    // Selects a block of scrolling cells; the current cell moves to its nearest cell.
+    void SetSelection(const TGridRect &Value);
     // The first scrolling column and row in view.
     int LeftCol() const { return leftCol_; }
     void SetLeftCol(int Value);
@@ -186,6 +190,8 @@ private:
                           Grids::goRangeSelect};
     int col_ = 1, row_ = 1;
     int leftCol_ = 1, topRow_ = 1;
+    TGridRect range_;
+    bool hasRange_ = false;
     TCustomEdit *editor_ = nullptr;
     std::string editStartText_;
     bool editorModified_ = false;

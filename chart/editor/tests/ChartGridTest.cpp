@@ -274,6 +274,35 @@ TEST_F(ChartGrid, ValuesAreWrittenOnTheCellsNotOnTheSeriesColour)
     EXPECT_EQ(blue, 0);
 }
 
+// A click on a column's header selects the column's values; clicking it again leaves
+// only the current row's cell selected.
+TEST_F(ChartGrid, HeaderClickSelectsTheColumnAndASecondClickOnlyTheCurrentCell)
+{
+    ClickCell(2, H + 2);
+    const TRect name = grid->CellRect(3, H - 1);
+    QTest::mouseClick(grid->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(name.Left + 30, name.Top + 8));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Selection(), (TGridRect{3, H, 3, H + 4}));
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->Row(), H + 2);
+    const QImage img = EditorTestKit::Shot(*form, "chart-data-grid-column");
+    const TRect other = grid->CellRect(3, H + 4), beside = grid->CellRect(2, H + 4);
+    EXPECT_EQ(EditorTestKit::PixelOf(img, *form, *grid, other.Left + 3, other.Top + 3),
+              Graphics::ColorToRGB(clHighlight));
+    EXPECT_EQ(EditorTestKit::PixelOf(img, *form, *grid, beside.Left + 3, beside.Top + 3), TColor(clWhite));
+
+    QTest::mouseClick(grid->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(name.Left + 30, name.Top + 8));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Selection(), (TGridRect{3, H + 2, 3, H + 2}));
+
+    // The series symbol is no header click.
+    const TRect title = grid->CellRect(2, 0);
+    QTest::mouseClick(grid->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(title.Left + 9, title.Top + 9));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Selection(), (TGridRect{3, H + 2, 3, H + 2}));
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
 // The series symbol in the title row picks the series colour; the rest of that row,
 // and the columns after a series' first, do not.
 TEST_F(ChartGrid, DoubleClickOnASeriesSymbolPicksTheSeriesColour)

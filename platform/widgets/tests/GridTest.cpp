@@ -105,6 +105,35 @@ TEST_F(GridWindow, FixedCellsAndLinesArePainted)
     EXPECT_EQ(QColor(img.pixel(200, 2 * 21 - 1)), QColor(0xC0, 0xC0, 0xC0));
 }
 
+// A block chosen by the program is highlighted until the current cell moves; the
+// current cell comes into the block at its nearest cell.
+TEST_F(GridWindow, SelectedBlockIsHighlightedUntilTheCurrentCellMoves)
+{
+    grid->FocusCell(3, 4);
+    grid->SetSelection({2, 5, 2, 1});
+    EXPECT_EQ(grid->Selection(), (TGridRect{2, 1, 2, 5}));
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Row(), 4);
+    const TRect inBlock = grid->CellRect(2, 2), outside = grid->CellRect(3, 2);
+    QImage img = form->RenderImage();
+    const TColor hl = Graphics::ColorToRGB(clHighlight);
+    const QColor highlight(GetRValue(hl), GetGValue(hl), GetBValue(hl));
+    EXPECT_EQ(QColor(img.pixel(inBlock.Left + 3, inBlock.Top + 3)), highlight);
+    EXPECT_EQ(QColor(img.pixel(outside.Left + 3, outside.Top + 3)), QColor(Qt::white));
+    // Without range selection only the current cell is selected.
+    grid->SetOptions(grid->Options().Exclude(Grids::goRangeSelect));
+    EXPECT_EQ(grid->Selection(), (TGridRect{2, 4, 2, 4}));
+    grid->SetOptions(grid->Options().Include(Grids::goRangeSelect));
+    EXPECT_EQ(grid->Selection(), (TGridRect{2, 1, 2, 5}));
+    // Fewer rows shrink the block with them.
+    grid->SetRowCount(4);
+    EXPECT_EQ(grid->Selection(), (TGridRect{2, 1, 2, 3}));
+    UserInput::Key(Qt::Key_Up);
+    EXPECT_EQ(grid->Selection(), (TGridRect{2, 2, 2, 2}));
+    img = form->RenderImage();
+    EXPECT_EQ(QColor(img.pixel(inBlock.Left + 3, grid->CellRect(2, 1).Top + 3)), QColor(Qt::white));
+}
+
 TEST_F(GridWindow, CountsKeepTheCurrentCellInside)
 {
     grid->FocusCell(3, 5);
