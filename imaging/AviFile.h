@@ -70,6 +70,19 @@ public:
     std::string LastError() const override { return "No space left"; }
 };
 
+// Passes everything on to a target the caller keeps: the writer owns the target it is
+// given and lets it go when it finishes, this one stays readable afterwards.
+class TTargetRef : public TAviTarget {
+public:
+    explicit TTargetRef(TAviTarget &Into) : into_(Into) {}
+    bool Write(std::uint64_t Offset, const void *Data, std::size_t Size) override { return into_.Write(Offset, Data, Size); }
+    bool Truncate(std::uint64_t Size) override { return into_.Truncate(Size); }
+    std::string LastError() const override { return into_.LastError(); }
+
+private:
+    TAviTarget &into_;
+};
+
 struct TAviStreamFormat {
     int Width = 0;
     int Height = 0;

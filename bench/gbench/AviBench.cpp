@@ -68,16 +68,7 @@ void BM_AviReadFrame(benchmark::State &state)
     const std::uint32_t compression = state.range(0) ? AviFile::MotionJpeg : 0;
     AviFile::TMemoryTarget memory;
     {
-        class TInto : public AviFile::TAviTarget {
-        public:
-            explicit TInto(AviFile::TMemoryTarget &M) : m_(M) {}
-            bool Write(std::uint64_t O, const void *D, std::size_t S) override { return m_.Write(O, D, S); }
-            bool Truncate(std::uint64_t S) override { return m_.Truncate(S); }
-
-        private:
-            AviFile::TMemoryTarget &m_;
-        };
-        AviFile::TAviWriter w(std::make_unique<TInto>(memory), Format(compression));
+        AviFile::TAviWriter w(std::make_unique<AviFile::TTargetRef>(memory), Format(compression));
         const TBitmap frame = ChartSizedFrame();
         for (int i = 0; i < 20; ++i)
             w.AddFrame(frame);

@@ -16,7 +16,6 @@
 namespace {
 
 using namespace AviFile;
-using AviProbe::TSharedTarget;
 
 constexpr int W = 40, H = 30;
 
@@ -71,7 +70,7 @@ TAviStreamFormat Format(std::uint32_t Compression = 0, std::uint32_t Scale = 50)
 std::vector<std::uint8_t> Written(int Frames, std::uint32_t Compression = 0, std::uint32_t Scale = 50)
 {
     TMemoryTarget bytes;
-    TAviWriter w(std::make_unique<TSharedTarget>(bytes), Format(Compression, Scale));
+    TAviWriter w(std::make_unique<TTargetRef>(bytes), Format(Compression, Scale));
     for (int k = 0; k < Frames; ++k)
         w.AddFrame(Compression ? Blocks(k) : Gradient(k));
     w.Finish();
@@ -198,7 +197,7 @@ TEST(AviFile, FrameOfAnotherSizeIsScaledToTheStream)
 {
     TMemoryTarget bytes;
     {
-        TAviWriter w(std::make_unique<TSharedTarget>(bytes), Format());
+        TAviWriter w(std::make_unique<TTargetRef>(bytes), Format());
         w.AddFrame(Gradient(0));
         // Half the size, in 32 bits: left half red, right half blue.
         TBitmap half(W / 2, H / 2, Graphics::pf32bit);
@@ -229,7 +228,7 @@ TEST(AviFile, RefusedWriteLeavesPlayableFileOfTheFramesBefore)
     TMemoryTarget bytes;
     // Room for the headers and three frames and a half, as on a disk that fills up.
     bytes.Limit = 224 + 3 * frameBytes + frameBytes / 2;
-    TAviWriter w(std::make_unique<TSharedTarget>(bytes), Format());
+    TAviWriter w(std::make_unique<TTargetRef>(bytes), Format());
     int added = 0;
     try {
         for (; added < 6; ++added)

@@ -2,9 +2,9 @@
 // stream's codec, size, rate and counted frames, and its frames decoded to RGB bytes.
 #pragma once
 
-#include "imaging/AviFile.h"
-
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -74,18 +74,5 @@ inline std::vector<std::vector<std::uint8_t>> DecodeRgb(const std::string &FileN
         frames.emplace_back(out.begin() + std::ptrdiff_t(at), out.begin() + std::ptrdiff_t(at + size));
     return frames;
 }
-
-// A target that a test keeps: the writer owns the one it is given, this one writes into
-// a memory target that outlives the writer.
-class TSharedTarget : public AviFile::TAviTarget {
-public:
-    explicit TSharedTarget(AviFile::TMemoryTarget &Into) : into_(Into) {}
-    bool Write(std::uint64_t Offset, const void *Data, std::size_t Size) override { return into_.Write(Offset, Data, Size); }
-    bool Truncate(std::uint64_t Size) override { return into_.Truncate(Size); }
-    std::string LastError() const override { return into_.LastError(); }
-
-private:
-    AviFile::TMemoryTarget &into_;
-};
 
 } // namespace AviProbe

@@ -188,7 +188,7 @@ TEST(VideoTool, WriteErrorStopsWithAMessageAndKeepsTheFramesWritten)
     bytes.Limit = 224 + 2 * frame + frame / 3;
     int stops = 0;
     r.video->OnStop = [&](TObject *) { ++stops; };
-    r.video->StartRecording(std::make_unique<AviProbe::TSharedTarget>(bytes));
+    r.video->StartRecording(std::make_unique<AviFile::TTargetRef>(bytes));
     TScriptedDialogs dialogs;
     dialogs.ExpectMessage("Cannot write frame 3 of the video file", true);
     for (int i = 0; i < 4; ++i)
