@@ -313,7 +313,7 @@ TRect TTeePreviewPanel::PanelRectOnSheet(TCustomTeePanel *APanel, const TRect &S
     return TeePreviewPanel::MarginsRect(Sheet, APanel->PrintMargins);
 }
 
-void TTeePreviewPanel::DrawPanel(TCanvas &C, TCustomTeePanel &P, const TRect &R)
+void TTeePreviewPanel::DrawPanel(TCanvas &C, TCustomTeePanel &P, const TRect &R, bool Smooth)
 {
     TRect size = P.PanelRect();
     int sw, sh;
@@ -321,7 +321,12 @@ void TTeePreviewPanel::DrawPanel(TCanvas &C, TCustomTeePanel &P, const TRect &R)
     const TRect logical(0, 0, std::max(1, sw), std::max(1, sh));
     if (asBitmap_) {
         std::unique_ptr<TBitmap> bmp(P.RenderRectToBitmap(paperColor_, logical));
-        C.StretchDraw(R, bmp.get());
+        if (Smooth && R.Width() > 1 && R.Height() > 1) {
+            TBitmap smooth(R.Width(), R.Height(), Graphics::pf24bit);
+            TeCanvas::ResampleBitmapQuality(*bmp, smooth, false);
+            C.Draw(R.Left, R.Top, &smooth);
+        } else
+            C.StretchDraw(R, bmp.get());
     } else {
         std::unique_ptr<TMetafile> mf(P.ExportMetafile(true, logical));
         C.StretchDraw(R, mf.get());
@@ -330,8 +335,9 @@ void TTeePreviewPanel::DrawPanel(TCanvas &C, TCustomTeePanel &P, const TRect &R)
 
 void TTeePreviewPanel::PrintPanel(TCanvas &C, TCustomTeePanel &P, const TRect &R)
 {
+    // The page is large: the printer's own stretching serves there.
     if (asBitmap_)
-        DrawPanel(C, P, R);
+        DrawPanel(C, P, R, false);
     else
         P.PrintInCanvas(&C, R);
 }
@@ -375,8 +381,12 @@ void TTeePreviewPanel::DrawContents(const TRect &r)
     marginRect_ = PanelRectOnSheet(Panel(), sheet_);
     for (TCustomTeePanel *p : panels_) {
         const TRect pr = PanelRectOnSheet(p, sheet_);
+        // What the chart draws past its rectangle is cut there, or at the sheet when it
+        // cannot be clipped now.
+        canvas.ClipRectangle(p->CanClip() ? pr : sheet_);
+        TOnExit unclip([&canvas] { canvas.RemoveClip(); });
         if (showImage_)
-            DrawPanel(C, *p, pr);
+            DrawPanel(C, *p, pr, smoothBitmap_);
     }
     if (margins_->Visible())
         DrawMarginLines(C);

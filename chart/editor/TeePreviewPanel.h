@@ -122,7 +122,7 @@ protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
-    void DrawPanel(TCanvas &Canvas, TCustomTeePanel &APanel, const TRect &R);
+    void DrawPanel(TCanvas &Canvas, TCustomTeePanel &APanel, const TRect &R, bool Smooth);
     void PrintPanel(TCanvas &Canvas, TCustomTeePanel &APanel, const TRect &R);
     void DrawMarginLines(TCanvas &Canvas);
     std::vector<TCustomTeePanel *> panels_;

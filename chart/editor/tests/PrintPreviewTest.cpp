@@ -239,6 +239,26 @@ TEST_F(PrintPreview, APrinterThatCannotTellItsPageIsReportedOnTheSheet)
     EXPECT_TRUE(form.Preview()->PageError().empty());
 }
 
+// As a picture, resampled or stretched, the chart fills its margins exactly.
+TEST_F(PrintPreview, ChartAsAPictureFillsItsMargins)
+{
+    Click(C("CBProp"));
+    TypeMargins(10, 20, 30, 15);
+    for (const bool smooth : {true, false}) {
+        form.Preview()->SetSmoothBitmap(smooth);
+        // The box sits low in the left column: the keyboard reaches it wherever it is.
+        if (!form.CheckBox("CBBitmap")->Checked()) {
+            form.CheckBox("CBBitmap")->SetFocus();
+            QTest::keyClick(C("CBBitmap")->Host(), Qt::Key_Space);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(form.Preview()->AsBitmap());
+        const TRect sheet = ExpectedSheet();
+        ExpectChartAt(ExpectedChart(sheet, chart.PrintMargins),
+                      smooth ? "print-preview-bitmap-smooth" : "print-preview-bitmap-stretched");
+    }
+}
+
 TEST_F(PrintPreview, AMarginThatLeavesNoRoomIsRefused)
 {
     Click(C("CBProp"));
