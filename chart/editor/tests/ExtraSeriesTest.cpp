@@ -696,6 +696,23 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"Nothing", Series::psNothing, false, false, false, false, false}),
     [](const ::testing::TestParamInfo<HitCase> &c) { return std::string(c.param.name); });
 
+// Only bubbles whose centres lie within the horizontal axis range are drawn, even when a
+// big one just outside would reach in.
+TEST(BubbleSeries, BubblesCentredBeyondTheAxisEdgesAreLeftOut)
+{
+    PlotChart p;
+    auto *b = p.chart.AddSeriesOfClass<TBubbleSeries>();
+    b->AddBubble(-1, 5, 3);
+    b->AddBubble(5, 5, 1);
+    b->AddBubble(11, 5, 3);
+    p.chart.BottomAxis()->SetRange(0, 10);
+    p.chart.LeftAxis()->SetRange(0, 10);
+    p.Draw();
+    const std::vector<Rec> drawn = p.Ops("Ellipse");
+    ASSERT_EQ(drawn.size(), 1u) << Dump(p);
+    EXPECT_EQ((drawn[0].Args[0] + drawn[0].Args[2]) / 2, p.X(5));
+}
+
 TEST(BubbleSeries, ExtremesIncludeTheRadiiAndZeroRadiusIsNeverHit)
 {
     PlotChart p;
