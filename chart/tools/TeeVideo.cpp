@@ -76,6 +76,8 @@ void TVideoTool::StartRecording(const std::string &AFileName)
     fileName_ = AFileName;
     if (!chart_)
         return;
+    // The file under way is finished before a new one is made, which may be the same.
+    StopRecording();
     StartRecording(AviFile::CreateFileTarget(AFileName));
 }
 

@@ -294,3 +294,32 @@ TEST(VideoTool, CompressorsAndTheirCodes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VideoTool, StartingAgainFinishesTheFileUnderWay)
+{
+    Recorder r;
+    int stops = 0;
+    r.video->OnStop = [&](TObject *) { ++stops; };
+    const std::string other = r.dir.filePath("other.avi").toStdString();
+    r.video->StartRecording(other);
+    r.Repaint();
+    r.Repaint();
+    r.video->StartRecording(r.path);
+    EXPECT_EQ(stops, 1);
+    r.Repaint();
+    // The same file again: what was under way is finished first, then emptied.
+    r.video->StartRecording(r.path);
+    EXPECT_EQ(stops, 2);
+    r.Repaint();
+    r.Repaint();
+    r.Repaint();
+    r.video->StopRecording();
+    AviFile::TAviReader first;
+    first.Open(other);
+    EXPECT_EQ(first.FrameCount(), 2);
+    EXPECT_EQ(r.Read().FrameCount(), 3);
+}
+
+} // namespace
