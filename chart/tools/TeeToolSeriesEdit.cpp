@@ -1,5 +1,7 @@
 #include "chart/tools/TeeToolSeriesEdit.h"
 
+#include "chart/editor/TeeDraw3D.h"
+
 #include "chart/editor/TeeBrushDlg.h"
 #include "chart/editor/TeeEdiAxis.h"
 #include "chart/editor/TeeMargins.h"
@@ -31,6 +33,7 @@ void Register()
         Classes::RegisterClass<TAxisArrowToolEditor>();
         Classes::RegisterClass<TRotateToolEditor>();
         Classes::RegisterClass<TColorBandToolEditor>();
+        Classes::RegisterClass<TDraw3D>();
         Classes::RegisterClass<TGridBandToolEdit>();
         Classes::RegisterClass<TChartImageToolEditor>();
         return true;

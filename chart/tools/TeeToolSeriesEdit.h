@@ -27,6 +27,8 @@ class TSeriesAnimationTool;
 class TAxisScrollTool;
 class TColorLineTool;
 class TDragMarksTool;
+class TDraw3D;
+class TCanvas3D;
 class TNearestTool;
 
 namespace TeeToolSeriesEdit {
@@ -323,12 +325,17 @@ public:
     Q_INVOKABLE void TabChange(TObject *Sender);
     Q_INVOKABLE void ETransparencyChange(TObject *Sender);
     Q_INVOKABLE void BBrushClick(TObject *Sender);
+    // The chosen band as it looks: its gradient, or a rectangle of its brush; a click
+    // on it asks for the band's colour.
+    TDraw3D *Preview() const;
+    void PreviewClick(TObject *Sender);
 
 protected:
     void FillControls() override;
 
 private:
     TGridBandTool *Grid() const;
+    void PaintPreview(TCanvas3D &Canvas, const TRect &Rect);
 };
 
 class TChartImageToolEditor : public TSeriesToolEditor {

@@ -3,6 +3,7 @@
 
 #include "chart/editor/TeeBackImage.h"
 #include "chart/editor/TeeBrushDlg.h"
+#include "chart/editor/TeeDraw3D.h"
 #include "chart/editor/TeeEdiGrad.h"
 #include "chart/editor/TeeFiltersEditor.h"
 #include "chart/editor/TeeMargins.h"
@@ -114,6 +115,45 @@ TGridBandToolEdit::TGridBandToolEdit(TComponent *AOwner) : TAxisToolEditor(AOwne
     auto *tabs = Control<TPageControl>("PageControl1");
     tabs->SetActivePageIndex(0);
     tabs->OnChange = [this](TObject *Sender) { TabChange(Sender); };
+    Preview()->OnPaint = [this](TObject *, const TRect &r) { PaintPreview(Preview()->Canvas(), r); };
+    Preview()->OnClick = [this](TObject *Sender) { PreviewClick(Sender); };
+    // Whatever changes the band shows in the preview at once.
+    for (const char *name : {"BColor", "BBack", "BGradient", "BPattern"}) {
+        TControl *button = Control(name);
+        button->OnClick = [this, before = button->OnClick](TObject *Sender) {
+            if (before)
+                before(Sender);
+            Preview()->Invalidate();
+        };
+    }
+}
+
+TDraw3D *TGridBandToolEdit::Preview() const { return Control<TDraw3D>("Preview"); }
+
+void TGridBandToolEdit::PaintPreview(TCanvas3D &Canvas, const TRect &Rect)
+{
+    TGridBandBrush *band = CurrentBand();
+    if (!band)
+        return;
+    const TRect r(Rect.Left + 2, Rect.Top + 2, Rect.Right - 2, Rect.Bottom - 2);
+    if (band->Gradient()->Visible()) {
+        band->Gradient()->Draw(Canvas, r);
+        return;
+    }
+    Canvas.SelectBrushColors(*band, band->Color(), band->BackColor() == clNone ? clWhite : band->BackColor());
+    Canvas.Pen().SetStyle(Graphics::psClear);
+    Canvas.Rectangle(r.Left, r.Top, r.Right + 1, r.Bottom + 1);
+}
+
+void TGridBandToolEdit::PreviewClick(TObject *)
+{
+    TGridBandBrush *band = CurrentBand();
+    if (!band)
+        return;
+    TColor colour = band->Color();
+    if (TeCanvas::EditColorChanged(this, colour))
+        band->SetColor(colour);
+    Preview()->Invalidate();
 }
 
 TGridBandTool *TGridBandToolEdit::Grid() const { return dynamic_cast<TGridBandTool *>(Tool()); }
@@ -138,6 +178,7 @@ void TGridBandToolEdit::FillControls()
     Control<TButtonColor>("BBack")->LinkProperty(band, "BackColor");
     Control<TButtonColor>("BColor")->LinkProperty(band, "Color");
     Control<TButtonGradient>("BGradient")->LinkGradient(band->Gradient());
+    Preview()->Invalidate();
     showing_ = was;
 }
 
@@ -145,8 +186,10 @@ void TGridBandToolEdit::TabChange(TObject *) { FillControls(); }
 
 void TGridBandToolEdit::ETransparencyChange(TObject *)
 {
-    if (TGridBandBrush *band = CurrentBand(); band && showing_)
+    if (TGridBandBrush *band = CurrentBand(); band && showing_) {
         band->SetTransparency(TeeMargins::UpDownValue(*Control<TUpDown>("UDTransparency")));
+        Preview()->Invalidate();
+    }
 }
 
 void TGridBandToolEdit::BBrushClick(TObject *)

@@ -3,6 +3,7 @@
 #include "chart/tools/tests/ToolsTestKit.h"
 
 #include "chart/editor/TeeBackImage.h"
+#include "chart/editor/TeeDraw3D.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
@@ -479,6 +480,46 @@ TEST(GridBandToolEdit, TheTabChoosesTheBandTheControlsEdit)
         }
     }
     EXPECT_GE(probed, 2);
+}
+
+TEST(GridBandToolEdit, ThePreviewShowsTheChosenBandAndAClickChangesItsColour)
+{
+    TScriptedDialogs dialogs;
+    ShownChart t;
+    auto *g = t.Add<TGridBandTool>("Grid");
+    g->SetAxis(t.chart->LeftAxis());
+    g->Band1()->SetColor(clYellow);
+    g->Band2()->SetColor(clAqua);
+    g->Band2()->Gradient()->SetStartColor(clRed);
+    g->Band2()->Gradient()->SetEndColor(clBlue);
+    PageHost host(320, 200);
+    auto *e = EmbeddedEditor<TGridBandToolEdit>(host, g);
+    ASSERT_NE(e, nullptr);
+    TDraw3D *preview = e->Preview();
+    ASSERT_NE(preview, nullptr);
+    const auto middle = [preview] {
+        const QImage img = preview->RenderImage().convertToFormat(QImage::Format_RGB32);
+        return img.pixel(img.width() / 2, img.height() / 2);
+    };
+    EXPECT_EQ(middle(), Rgb(clYellow));
+    ClickTab(e->Control("PageControl1"), "Band 2");
+    EXPECT_EQ(middle(), Rgb(clAqua));
+    // A visible gradient is shown instead of the brush: red at one end, blue at the other.
+    g->Band2()->Gradient()->SetVisible(true);
+    preview->Invalidate(); // the gradient button does so after its editor
+    {
+        const QImage img = preview->RenderImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb top = img.pixel(img.width() / 2, 3), bottom = img.pixel(img.width() / 2, img.height() - 4);
+        EXPECT_NE(top, Rgb(clAqua));
+        EXPECT_GT(std::abs(qRed(top) - qRed(bottom)), 200);
+        EXPECT_GT(std::abs(qBlue(top) - qBlue(bottom)), 200);
+    }
+    g->Band2()->Gradient()->SetVisible(false);
+    dialogs.ExpectColor("", clGreen);
+    Click(preview);
+    EXPECT_EQ(g->Band2()->Color(), clGreen);
+    EXPECT_EQ(g->Band1()->Color(), clYellow);
+    EXPECT_EQ(middle(), Rgb(clGreen));
 }
 
 // ---------------------------------------------------------------- chart image
