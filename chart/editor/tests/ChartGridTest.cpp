@@ -439,6 +439,67 @@ TEST_F(ChartGrid, NavigatorEditPostAndCancel)
     EXPECT_DOUBLE_EQ(second->YValues()->ValueAt(1), 40.0);
 }
 
+// Right past the last column adds a series like the last one; Left there takes an
+// empty last series away again, and never one that has points.
+TEST_F(ChartGrid, RightAndLeftAtTheLastColumnAddAndRemoveAnEmptySeries)
+{
+    grid->AllowInsertSeries = true;
+    ClickCell(3, H + 0);
+    Key(Qt::Key_Right);
+    ASSERT_EQ(chart->SeriesCount(), 3);
+    auto *added = chart->SeriesAt(2);
+    EXPECT_NE(dynamic_cast<TLineSeries *>(added), nullptr);
+    EXPECT_EQ(added->PointCount(), 0);
+    EXPECT_EQ(grid->ColCount(), 5);
+    EXPECT_EQ(grid->Col(), 4);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(chart->SeriesCount(), 2);
+    EXPECT_EQ(grid->ColCount(), 4);
+    // A last series with points stays: Left only moves.
+    Key(Qt::Key_Left);
+    EXPECT_EQ(chart->SeriesCount(), 2);
+    EXPECT_EQ(grid->Col(), 2);
+}
+
+TEST_F(ChartGrid, InsertKeyAddsANullPointToEverySeries)
+{
+    ClickCell(2, H + 1);
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(first->PointCount(), 4);
+    EXPECT_EQ(second->PointCount(), 6);
+    EXPECT_TRUE(first->IsNullPoint(3));
+    EXPECT_DOUBLE_EQ(second->XValues()->ValueAt(5), 5.0);
+    EXPECT_EQ(grid->RowCount(), H + 6);
+    EXPECT_EQ(grid->Row(), H + 5);
+}
+
+// Space on a colour cell picks that point's colour; F2 elsewhere starts editing with
+// the cell's text, which Escape gives back.
+TEST_F(ChartGrid, SpaceOnAColourCellPicksThePointColourAndF2Edits)
+{
+    grid->SetShowColors(true);
+    int changed = 0;
+    grid->OnChangeColor = [&](TObject *) { ++changed; };
+    ClickCell(1, H + 1);
+    dialogs.ExpectColor("", clLime);
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(first->PointColor(1), clLime);
+    EXPECT_EQ(changed, 1);
+    const QImage img = EditorTestKit::Shot(*form, "chart-data-grid-point-colour");
+    const TRect cell = grid->CellRect(1, H + 1);
+    EXPECT_EQ(EditorTestKit::PixelOf(img, *form, *grid, cell.Left + 5, cell.Top + 5), clLime);
+
+    ClickCell(3, H + 1);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    ASSERT_TRUE(grid->InplaceEditor());
+    EXPECT_EQ(grid->InplaceEditor()->Text(), "20");
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_DOUBLE_EQ(first->YValues()->ValueAt(1), 20.0);
+}
+
 TEST_F(ChartGrid, NavigatorWithoutSeriesOffersNoEditing)
 {
     auto *empty = new TChart(form.get());
