@@ -5,6 +5,7 @@
 
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/widgets/ActnList.h"
+#include "platform/Forms.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/WidgetsImpl.h"
@@ -1911,7 +1912,9 @@ struct TTimer::Impl {
 
 TTimer::TTimer(TComponent *AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>())
 {
-    QObject::connect(&impl_->timer, &QTimer::timeout, [this] { Timer(); });
+    // A tick comes from the event loop, so the handler's exception ends here, in the
+    // application's boundary, and never unwinds through Qt's signal machinery.
+    QObject::connect(&impl_->timer, &QTimer::timeout, [this] { Application().SafeCall([this] { Timer(); }); });
     RecordDefaults();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/Menus.h"
 
+#include "platform/Forms.h"
 #include "platform/widgets/WidgetsImpl.h"
 
 #include <QAction>
@@ -93,7 +94,9 @@ void Fill(QMenu *menu, TMenuItem *item)
         a->setEnabled(c->Enabled);
         a->setCheckable(c->Checked || c->RadioItem);
         a->setChecked(c->Checked);
-        QObject::connect(a, &QAction::triggered, menu, [c] { c->Click(); });
+        // The item's handler runs inside the application's boundary: a choice comes
+        // from the menu's own event loop, which an exception must not unwind.
+        QObject::connect(a, &QAction::triggered, menu, [c] { Application().SafeCall([c] { c->Click(); }); });
     }
 }
 } // namespace

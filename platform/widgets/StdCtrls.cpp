@@ -1,5 +1,6 @@
 #include "platform/widgets/StdCtrls.h"
 
+#include "platform/Forms.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/WidgetsImpl.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -1080,7 +1081,10 @@ void TButton::Init()
     SetTabStop(true);
     SetBounds(0, 0, 75, 25);
     PUSH->setAutoDefault(false);
-    QObject::connect(PUSH, &QPushButton::clicked, host_, [this] { Click(); });
+    // Only a press (mouse, key, shortcut) emits clicked: its handler's exception stays
+    // in the application's boundary instead of unwinding through Qt. Click() called
+    // directly still throws to its caller.
+    QObject::connect(PUSH, &QPushButton::clicked, host_, [this] { Application().SafeCall([this] { Click(); }); });
 }
 
 void TButton::SetDefault(bool Value)

@@ -2,9 +2,13 @@
 // keyboard events, driven with Qt's test tools on the offscreen platform.
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/widgets/Menus.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/rtl/tests/CaseName.h"
 #include "platform/tests/UserInput.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -519,6 +523,76 @@ TEST(Timer, RunsOnlyWhenEnabledWithIntervalAndHandler)
     EXPECT_FALSE(t.Running());
     t.Timer();
     EXPECT_EQ(ticks, 1);
+}
+
+// Handlers run from the event loop keep their exceptions inside the application's
+// boundary: the message is shown and nothing unwinds through Qt (this program runs
+// under a plain QApplication, which would let an escaped exception end the test).
+TEST(HandlerExceptions, ATimerTickThatThrowsIsShownAndTheTimerRunsOn)
+{
+    TScriptedDialogs dialogs;
+    dialogs.ExpectMessage("tick failed").ExpectMessage("tick failed");
+    TTimer t(nullptr);
+    t.SetInterval(5);
+    int ticks = 0;
+    bool runningAtSecondTick = false;
+    t.SetOnTimer([&](TObject *) {
+        if (++ticks == 2) {
+            runningAtSecondTick = t.Running() && t.Enabled() && t.Interval() == 5;
+            t.SetEnabled(false);
+        }
+        throw std::runtime_error("tick failed");
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000));
+    EXPECT_EQ(ticks, 2);
+    EXPECT_TRUE(runningAtSecondTick);
+    EXPECT_FALSE(t.Running());
+    // Fired directly, the tick is the caller's: its exception reaches the caller.
+    EXPECT_THROW(t.Timer(), std::runtime_error);
+}
+
+TEST(HandlerExceptions, AButtonPressThatThrowsIsShownAndTheButtonWorksOn)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    auto *button = new TButton(&form);
+    button->SetCaption("Run");
+    button->SetParent(&form);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    TScriptedDialogs dialogs;
+    dialogs.ExpectMessage("press failed");
+    int presses = 0;
+    button->OnClick = [&](TObject *) {
+        ++presses;
+        throw std::runtime_error("press failed");
+    };
+    QTest::mouseClick(button->Host(), Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    button->OnClick = [&](TObject *) { ++presses; };
+    QTest::mouseClick(button->Host(), Qt::LeftButton);
+    EXPECT_EQ(presses, 2);
+}
+
+TEST(HandlerExceptions, AMenuChoiceThatThrowsIsShown)
+{
+    TForm form(nullptr);
+    TScriptedDialogs dialogs;
+    dialogs.ExpectMessage("choice failed");
+    auto *menu = new TPopupMenu(&form);
+    auto *item = new TMenuItem(&form);
+    item->Caption = "&Copy";
+    item->OnClick = [](TObject *) { throw std::runtime_error("choice failed"); };
+    menu->Items()->Add(item);
+    menu->Popup(10, 10);
+    QMenu *shown = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+            shown = m;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->actions().size(), 1);
+    shown->actions()[0]->trigger();
+    shown->close();
 }
 
 } // namespace
