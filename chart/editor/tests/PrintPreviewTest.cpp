@@ -329,6 +329,40 @@ TEST_F(PrintPreview, PrintWritesThePdfWithTheChartAtTheMargins)
     EXPECT_TRUE(bytes.contains("/Type /Page"));
 }
 
+// A chart that fails while printing ends the job unfinished; the user is told, the
+// printer is free for the next job and the preview's cursor is back.
+TEST_F(PrintPreview, AFailureWhilePrintingAbortsTheJobAndIsReported)
+{
+    const TCursor cursor = form.Preview()->Cursor();
+    chart.OnBeforePrint = [&](TCustomTeePanel *, TCanvas *, const TRect &) {
+        if (printer.Printing())
+            throw std::runtime_error("Out of paper");
+    };
+    // Print hands the failure on after ending the job...
+    EXPECT_THROW(form.Preview()->Print(), std::runtime_error);
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_TRUE(printer.Aborted());
+    EXPECT_EQ(form.Preview()->Cursor(), cursor);
+    // ...and the program's event boundary (which this test's application object lacks)
+    // shows it when the button is pressed.
+    dialogs.ExpectMessage("Out of paper");
+    EXPECT_FALSE(Application().SafeCall([&] { Click(C("BPrint")); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_TRUE(printer.Aborted());
+    EXPECT_EQ(form.Preview()->Cursor(), cursor);
+
+    // The next job prints.
+    chart.OnBeforePrint = nullptr;
+    Click(C("BPrint"));
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_FALSE(printer.Aborted());
+    QFile f(QString::fromStdString(pdf));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF-"));
+}
+
 TEST_F(PrintPreview, PrintingIntoANewPdfAsksForItsName)
 {
     printer.SetFileName({});
