@@ -7,7 +7,9 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace TeeLighting {
 
@@ -135,18 +137,45 @@ void TLightTool::ChartNotify(int Stage)
         Apply();
 }
 
-// The light lies over the picture the chart has just drawn into its buffer; a canvas
-// that keeps no picture (a metafile or a printer) gets none.
+// The light lies over the finished picture of the chart. On the screen that picture is
+// the chart's buffer, lit where it lies. A drawing straight onto another canvas (a
+// bitmap being exported, a printer page) gets the chart drawn once more into a bitmap
+// of its own, lit and laid over the drawing. A metafile being recorded stays without:
+// it keeps the chart's vectors, and a picture over them would hide them.
 void TLightTool::Apply()
 {
     if (!chart_ || applying_)
         return;
-    auto *c = dynamic_cast<TTeeCanvas3D *>(&chart_->Canvas());
-    if (!c || !c->OffscreenBitmap())
+    TCanvas3D &canvas = chart_->Canvas();
+    if (canvas.MakingMetafile && !chart_->Printing)
         return;
     applying_ = true;
     TOnExit done([this] { applying_ = false; });
-    filter_->FilterBitmap(*c->OffscreenBitmap());
+    auto *c = dynamic_cast<TTeeCanvas3D *>(&canvas);
+    if (TBitmap *buffer = c ? c->OffscreenBitmap() : nullptr; buffer && canvas.TargetCanvas() == &buffer->Canvas()) {
+        filter_->FilterBitmap(*buffer);
+        return;
+    }
+    TCanvas *target = canvas.TargetCanvas();
+    if (!target)
+        return;
+    // The nested drawing lays the chart out for its own bitmap: the drawing under way
+    // gets its target and its layout back before the lit picture goes onto it.
+    // Nor may it ask for a repaint, which would draw it all again.
+    const TRect bounds = chart_->ChartBounds, chartRect = chart_->ChartRect;
+    const int w = std::max(1, bounds.Width()), h = std::max(1, bounds.Height());
+    const bool repaints = chart_->AutoRepaint;
+    chart_->AutoRepaint = false;
+    std::unique_ptr<TBitmap> picture;
+    {
+        TOnExit back([this, repaints] { chart_->AutoRepaint = repaints; });
+        picture.reset(chart_->RenderRectToBitmap(chart_->Color(), TRect(0, 0, w, h)));
+    }
+    canvas.AttachCanvas(target);
+    chart_->ChartBounds = bounds;
+    chart_->ChartRect = chartRect;
+    filter_->FilterBitmap(*picture);
+    target->StretchDraw(bounds, picture.get());
 }
 
 void TLightTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y)

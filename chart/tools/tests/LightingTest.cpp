@@ -3,9 +3,14 @@
 #include "chart/tools/tests/ToolsTestKit.h"
 
 #include "chart/tools/TeeLighting.h"
+#include "platform/graphics/QtBridge.h"
 #include "platform/rtl/tests/CaseName.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <tuple>
 
 using ToolsTestKit::ShownChart;
 
@@ -104,6 +109,96 @@ TEST(LightTool, StoresItsLight)
         EXPECT_NE(text.find(must), std::string::npos) << must << "\n" << text;
     EXPECT_EQ(text.find("Top ="), text.find("Top = ")); // only where something else has one
     ToolsTestKit::ExpectStoredUnchanged(t.form.get(), text);
+}
+
+} // namespace
+
+namespace {
+
+// The chart drawn onto a canvas other than the screen: exported as a bitmap, printed on
+// a page, recorded as a metafile and played back. The light darkens the first two, as
+// on the screen; the metafile keeps the chart's vectors and no light.
+struct LightOutput {
+    const char *name;
+    bool lit;
+    std::function<QImage(ShownChart &)> draw;
+};
+
+QImage Printed(ShownChart &t)
+{
+    TBitmap page(400, 300, Graphics::pf24bit);
+    page.Canvas().Brush().SetColor(clWhite);
+    page.Canvas().FillRect(TRect(0, 0, 400, 300));
+    t.chart->PrintInCanvas(&page.Canvas(), TRect(0, 0, 400, 300));
+    return QtBridge::ToQImage(page).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Exported(ShownChart &t)
+{
+    std::unique_ptr<TBitmap> b(t.chart->RenderToBitmap());
+    return QtBridge::ToQImage(*b).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Played(ShownChart &t)
+{
+    std::unique_ptr<TMetafile> mf(t.chart->ExportMetafile(true, t.chart->PanelRect()));
+    TBitmap page(400, 300, Graphics::pf24bit);
+    page.Canvas().Brush().SetColor(clWhite);
+    page.Canvas().FillRect(TRect(0, 0, 400, 300));
+    mf->Draw(page.Canvas(), TRect(0, 0, 400, 300));
+    return QtBridge::ToQImage(page).convertToFormat(QImage::Format_RGB32);
+}
+
+class LightOnOtherCanvases : public ::testing::TestWithParam<LightOutput> {};
+
+TEST_P(LightOnOtherCanvases, DarkensWhatIsDrawnAsOnTheScreen)
+{
+    ShownChart t;
+    t.chart->SetColor(clWhite);
+    t.Settle();
+    const LightOutput &c = GetParam();
+    const QImage plain = c.draw(t);
+    auto *light = t.Add<TLightTool>("Light");
+    (void)light;
+    const QImage drawn = c.draw(t);
+    ASSERT_EQ(drawn.size(), plain.size());
+    // 400 x 300: the corner, 250 from the centre, loses 100 in each colour; the
+    // opposite one, sqrt(199^2 + 149^2) = 248.6 away, round(99.4) = 99.
+    for (const auto &[x, y, loss] : {std::tuple{0, 0, 100}, std::tuple{399, 299, 99}, std::tuple{200, 150, 0}}) {
+        const QRgb was = plain.pixel(x, y), now = drawn.pixel(x, y);
+        const int want = c.lit ? loss : 0;
+        EXPECT_EQ(qRed(now), std::max(0, qRed(was) - want)) << x << ", " << y;
+        EXPECT_EQ(qGreen(now), std::max(0, qGreen(was) - want)) << x << ", " << y;
+        EXPECT_EQ(qBlue(now), std::max(0, qBlue(was) - want)) << x << ", " << y;
+    }
+    // The screen is still lit and the drawing under way got its layout back.
+    t.Settle();
+    EXPECT_EQ(qRed(t.Pixel(0, 0)), 255 - 100);
+    EXPECT_FALSE(t.chart->Canvas().MakingMetafile);
+    EXPECT_FALSE(t.chart->Printing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, LightOnOtherCanvases,
+                         ::testing::Values(LightOutput{"exported bitmap", true, Exported},
+                                           LightOutput{"printed page", true, Printed},
+                                           LightOutput{"metafile", false, Played}),
+                         [](const auto &p) { return CaseName::FromText(p.param.name); });
+
+TEST(LightTool, AnUnbufferedChartIsLitOnTheScreenWithoutRepaintingForever)
+{
+    ShownChart t;
+    t.chart->SetColor(clWhite);
+    t.chart->SetBufferedDisplay(false);
+    t.Settle();
+    int drawings = 0;
+    t.chart->OnAfterDraw = [&drawings](TObject *) { ++drawings; };
+    t.Add<TLightTool>("Light");
+    t.Settle();
+    EXPECT_EQ(qRed(t.Pixel(0, 0)), 255 - 100);
+    drawings = 0;
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(drawings, 0);
 }
 
 } // namespace
