@@ -14,7 +14,14 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
-kinds=(ids 3c vc wl td spr sdhr brdf brdf-matrix dbs bmp jpeg gif avi metafile chart-data)
+# The kinds are those the fuzz build makes targets for: the list VELMORA_FUZZ_KINDS in
+# fuzz/CMakeLists.txt, which a test keeps equal to the kinds of "velmora-bench check-file".
+read -r -a kinds <<< "$(sed -n '/^set(VELMORA_FUZZ_KINDS/,/)/p' "$root/fuzz/CMakeLists.txt" |
+  tr '\n' ' ' | sed -e 's/^set(VELMORA_FUZZ_KINDS//' -e 's/).*$//')"
+if [ "${#kinds[@]}" -eq 0 ]; then
+  echo "scripts/fuzz.sh: no VELMORA_FUZZ_KINDS list in fuzz/CMakeLists.txt" >&2
+  exit 2
+fi
 
 if [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh KIND[,KIND...]|all SECONDS [AT_ONCE]" >&2
@@ -28,6 +35,12 @@ if [ "$what" = all ]; then
   selected=("${kinds[@]}")
 else
   IFS=, read -r -a selected <<< "$what"
+  for k in "${selected[@]}"; do
+    if [[ " ${kinds[*]} " != *" $k "* ]]; then
+      echo "scripts/fuzz.sh: unknown kind '$k'; kinds: ${kinds[*]}" >&2
+      exit 2
+    fi
+  done
 fi
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"

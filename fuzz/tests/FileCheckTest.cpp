@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -180,6 +182,17 @@ TEST(FileCheck, BytesAreCheckedAsTheFileWouldBe)
         FileCheck::CheckBytes("wl", reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
     EXPECT_TRUE(r.Ok) << r.Text;
     EXPECT_EQ(r.Text, "2 wavelengths");
+}
+
+// The fuzz build makes a target (and scripts/fuzz.sh a run) for each kind of its list: a
+// kind the command knows but the list lacks would go unfuzzed.
+TEST(FileCheck, TheFuzzKindsAreTheCommandsKinds)
+{
+    std::vector<std::string> listed;
+    std::istringstream in(VELMORA_FUZZ_KINDS);
+    for (std::string k; in >> k;)
+        listed.push_back(k);
+    EXPECT_EQ(listed, FileCheck::KindNames());
 }
 
 } // namespace
