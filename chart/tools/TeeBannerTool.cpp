@@ -57,6 +57,14 @@ void TBannerTool::SetBlinkDelayOn(int v)
     SetIntegerAndRepaint(blinkOn_, v);
 }
 
+// A stored blinking banner reads Blink before its delays: its first interval is set
+// once everything is read.
+void TBannerTool::Loaded()
+{
+    TAnnotationTool::Loaded();
+    blinkTimer_->SetInterval(shown_ ? blinkOn_ : blinkOff_);
+}
+
 bool TBannerTool::Scroll() const { return scrollTimer_->Enabled(); }
 
 void TBannerTool::SetScroll(bool v)
@@ -125,6 +133,7 @@ void TBannerTool::CopyFrom(TCustomChartElement *Source)
         blinkOff_ = t->blinkOff_;
         blinkOn_ = t->blinkOn_;
         direction_ = t->direction_;
+        blinkTimer_->SetInterval(shown_ ? blinkOn_ : blinkOff_);
         blinkTimer_->SetEnabled(t->Blink());
         scrollTimer_->SetEnabled(t->Scroll());
         scrollTimer_->SetInterval(t->ScrollDelay());

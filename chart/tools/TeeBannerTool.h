@@ -58,6 +58,9 @@ public:
     std::string DisplayName() const override { return "Banner"; }
     std::string DescriptionText() const override { return "Scrolling and blinking text"; }
 
+protected:
+    void Loaded() override;
+
 private:
     void ScrollTick();
     void BlinkTick();

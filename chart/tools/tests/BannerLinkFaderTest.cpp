@@ -170,11 +170,13 @@ TEST(BannerTool, IsStoredAndLoadedBack)
     t.banner->SetScrollDelay(80);
     t.banner->SetScrollDirection(TeeBannerTool::sdLeftRight);
     t.banner->SetBlinkDelayOff(300);
+    t.banner->SetBlinkDelayOn(30000);
+    t.banner->SetBlink(true);
     const std::string text = Classes::ComponentToText(t.form.get());
     for (const char *must : {"TBannerTool", "Scroll = False", "ScrollDelay = 80", "ScrollDirection = sdLeftRight",
                              "BlinkDelayOff = 300", "Text = 'III'"})
         EXPECT_NE(text.find(must), std::string::npos) << must << "\n" << text;
-    EXPECT_EQ(text.find("Blink ="), std::string::npos) << text;
+    EXPECT_NE(text.find("Blink = True"), std::string::npos) << text;
     ToolsTestKit::ExpectStoredUnchanged(t.form.get(), text);
     TCustomForm back(nullptr);
     Classes::ReadComponentText(text, &back);
@@ -183,11 +185,15 @@ TEST(BannerTool, IsStoredAndLoadedBack)
     EXPECT_FALSE(b->Scroll());
     EXPECT_EQ(b->ScrollDelay(), 80);
     EXPECT_EQ(b->ScrollDirection(), TeeBannerTool::sdLeftRight);
+    EXPECT_TRUE(b->Blink());
+    EXPECT_EQ(b->BlinkTimer()->Interval(), 30000); // its first interval is the shown phase's
+    b->SetBlink(false);
     TBannerTool copy(nullptr);
     copy.Assign(t.banner);
     EXPECT_EQ(copy.ScrollDelay(), 80);
     EXPECT_EQ(copy.BlinkDelayOff(), 300);
     EXPECT_FALSE(copy.Scroll());
+    t.banner->SetBlink(false);
 }
 
 // ---------------------------------------------------------------- link

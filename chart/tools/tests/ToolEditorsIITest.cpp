@@ -521,6 +521,16 @@ bool Shows(const ShownChart &t, const TRect &r, TColor colour)
 constexpr TColor BannerText = 0x1010E0;
 
 const GalleryCase textAndFadeCases[] = {
+    {"Annotation", 2, {},
+     [](TForm &e, ShownChart &) { TypeOver(dynamic_cast<TControl *>(e.FindComponent("MemoText")), "Hello there"); },
+     [](ShownChart &t) {
+         auto *a = FirstTool<TAnnotationTool>(t);
+         ASSERT_NE(a, nullptr);
+         EXPECT_EQ(a->Text(), "Hello there");
+         const TRect r = a->Bounds();
+         EXPECT_GT(r.Right - r.Left, 40);
+         EXPECT_TRUE(Shows(t, TRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2), clBlack));
+     }},
     {"Banner", 2, {},
      [](TForm &e, ShownChart &t) {
          auto *b = FirstTool<TBannerTool>(t);
