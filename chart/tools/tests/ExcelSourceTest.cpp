@@ -506,3 +506,41 @@ TEST(ExcelSourceStream, TheSettingsTravelInAComponentStreamAndLoadWhenRead)
     EXPECT_EQ(PointsOf(series), (TPoints{{0, 10}, {1, 20}, {2, 30}}));
     EXPECT_EQ(LabelsOf(series), (std::vector<std::string>{"one", "two", "three"}));
 }
+
+TEST_F(ExcelPage, OnAChartWithoutSeriesApplyMakesTheSeriesThatOwnsTheSource)
+{
+    delete series;
+    series = nullptr;
+    page = new TExcelSourceForm(&host.form);
+    TeePenDlg::EmbedFormWithTag(*page, *host.page, &chart);
+    QApplication::processEvents();
+    EXPECT_TRUE(page->BApply()->Enabled());
+    Browse(Book());
+    PickItem(Sheets(), 1); // "Grid"
+    TypeOver(Edit("EValFrom"), "A1");
+    TypeOver(Edit("EValTo"), "C1");
+    Click(page->BApply());
+    ASSERT_EQ(chart.SeriesCount(), 1);
+    TChartSeries *made = chart.SeriesAt(0);
+    EXPECT_EQ(made->DataSource(), page->Source());
+    EXPECT_EQ(page->Source()->Owner(), made);
+    EXPECT_EQ(PointsOf(made), (TPoints{{0, 1}, {1, 2}, {2, 3}}));
+    EXPECT_FALSE(page->BApply()->Enabled());
+}
+
+TEST_F(ExcelPage, ClosingWithAnApplyThatFailsKeepsThePageOpen)
+{
+    Open();
+    Browse(Book());
+    PickItem(Sheets(), 0);
+    TypeOver(Edit("EValFrom"), "A1");
+    TypeOver(Edit("EValTo"), "A4"); // "oops" in A4
+    dialogs.ExpectYesNoCancel("Apply Changes ?", Dialogs::mrYes)
+        .ExpectMessage("The cell A4 of the worksheet \"Data\" is not a number: \"oops\"");
+    EXPECT_FALSE(page->FormCloseQuery());
+    EXPECT_EQ(PointsOf(series), (TPoints{{0, 1}}));
+    TypeOver(Edit("EValTo"), "A3");
+    dialogs.ExpectYesNoCancel("Apply Changes ?", Dialogs::mrYes);
+    EXPECT_TRUE(page->FormCloseQuery());
+    EXPECT_EQ(series->PointCount(), 3);
+}
