@@ -9,6 +9,7 @@
 #include "chart/tools/TeeExcelSource.h"
 #include "chart/tools/TeeTools.h"
 #include "chart/tools/TeeURL.h"
+#include "chart/tools/tests/ToolsTestKit.h"
 #include "platform/Forms.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/XlsxWriter.h"
@@ -57,15 +58,8 @@ std::vector<std::uint8_t> Bytes(const std::string &FileName)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-using TPoints = std::vector<std::pair<double, double>>;
-
-TPoints PointsOf(const TChartSeries *s)
-{
-    TPoints r;
-    for (int i = 0; i < s->PointCount(); ++i)
-        r.emplace_back(s->XValues()->Value(i), s->YValues()->Value(i));
-    return r;
-}
+using ToolsTestKit::PointsOf;
+using ToolsTestKit::TPoints;
 
 std::vector<std::string> LabelsOf(const TChartSeries *s)
 {

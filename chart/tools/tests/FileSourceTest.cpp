@@ -6,6 +6,7 @@
 #include "chart/engine/TeeHtml.h"
 #include "chart/tools/TeeTools.h"
 #include "chart/tools/TeeURL.h"
+#include "chart/tools/tests/ToolsTestKit.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/tests/LoopbackHttpServer.h"
@@ -44,15 +45,8 @@ public:
     }
 };
 
-using TPoints = std::vector<std::pair<double, double>>;
-
-TPoints PointsOf(const TChartSeries *s)
-{
-    TPoints r;
-    for (int i = 0; i < s->PointCount(); ++i)
-        r.emplace_back(s->XValues()->Value(i), s->YValues()->Value(i));
-    return r;
-}
+using ToolsTestKit::PointsOf;
+using ToolsTestKit::TPoints;
 
 // A chart with one line series of two points and a CSV source on it; the downloads
 // are quiet (no progress window), limited to 1 KB and 5 seconds.

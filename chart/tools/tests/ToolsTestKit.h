@@ -20,6 +20,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ToolsTestKit {
 
@@ -177,6 +179,16 @@ Editor *EmbeddedEditor(EditorTestKit::PageHost &host, TTeeCustomTool *tool, std:
         TeePenDlg::EmbedFormWithTag(*editor, *host.page, tool);
     QApplication::processEvents();
     return editor;
+}
+
+// The (X, Y) of every point of a series, for comparing what a source loaded.
+using TPoints = std::vector<std::pair<double, double>>;
+inline TPoints PointsOf(const TChartSeries *s)
+{
+    TPoints r;
+    for (int i = 0; i < s->PointCount(); ++i)
+        r.emplace_back(s->XValues()->Value(i), s->YValues()->Value(i));
+    return r;
 }
 
 } // namespace ToolsTestKit
