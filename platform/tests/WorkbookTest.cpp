@@ -13,12 +13,17 @@
 #include <functional>
 #include <iterator>
 
+#include <unistd.h>
+
 using namespace Workbook;
 using XlsxWriter::TCellText;
 
 namespace {
 
-std::string Scratch(const std::string &Name) { return ::testing::TempDir() + "velmora_workbook_" + Name; }
+std::string Scratch(const std::string &Name) {
+    // The suites run as processes of their own at once, and other build trees run them too.
+    return ::testing::TempDir() + "velmora_workbook_" + std::to_string(::getpid()) + "_" + Name;
+}
 
 std::string SampleXls()
 {

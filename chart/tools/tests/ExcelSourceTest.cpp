@@ -21,11 +21,16 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 using namespace EditorTestKit;
 
 namespace {
 
-std::string Scratch(const std::string &Name) { return ::testing::TempDir() + "velmora_excel_" + Name; }
+std::string Scratch(const std::string &Name) {
+    // The suites run as processes of their own at once, and other build trees run them too.
+    return ::testing::TempDir() + "velmora_excel_" + std::to_string(::getpid()) + "_" + Name;
+}
 
 std::string LegacyBook()
 {
