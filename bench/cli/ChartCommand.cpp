@@ -7,6 +7,10 @@
 
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/ChartSample.h"
+#include "chart/engine/Series.h"
+#include "chart/series/TeeSeriesKinds.h"
+#include "chart/tools/TeeSelectorTool.h"
+#include "chart/tools/TeeTools.h"
 #include "platform/OffscreenApplication.h"
 
 #include <cstdio>
@@ -46,8 +50,19 @@ int Size(const BenchCommand::Options &opt, const std::string &name, int fallback
     return static_cast<int>(v);
 }
 
+// Every kind the program registers, so that any of them can be sampled and any stored
+// chart rendered. The engine's own kinds come first: the list keeps their order.
+void RegisterKinds()
+{
+    Series::RegisterBasicSeries();
+    TeeTools::Register();
+    TeeSelectorTool::Register();
+    TeeSeriesKinds::Register();
+}
+
 int Run(const std::vector<std::string> &args)
 {
+    RegisterKinds();
     if (args.empty())
         throw std::invalid_argument("a sub-command is required: kinds, sample, render or convert");
     const std::string sub = args[0];
