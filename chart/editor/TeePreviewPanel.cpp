@@ -218,6 +218,8 @@ TTeePreviewPanel::TTeePreviewPanel(TComponent *AOwner)
     paperShadow_->SetDefaults(0x808080, 4);
     SetWidth(432);
     SetHeight(312);
+    // What is left as made here is not written with the form.
+    RecordDefaults();
 }
 
 TTeePreviewPanel::~TTeePreviewPanel()

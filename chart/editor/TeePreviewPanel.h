@@ -65,6 +65,9 @@ class TTeePreviewPanel : public TCustomTeePanelExtended {
     Q_PROPERTY(TColor PaperColor READ PaperColor WRITE SetPaperColor)
     Q_PROPERTY(bool ShowImage READ ShowImage WRITE SetShowImage)
     Q_PROPERTY(bool SmoothBitmap READ SmoothBitmap WRITE SetSmoothBitmap)
+    Q_PROPERTY(TChartPen *Margins READ Margins WRITE SetMargins)
+    Q_PROPERTY(TTeeShadow *PaperShadow READ PaperShadow WRITE SetPaperShadow)
+    Q_PROPERTY(std::string Title MEMBER Title)
 public:
     explicit TTeePreviewPanel(TComponent *AOwner);
     ~TTeePreviewPanel() override;
@@ -87,7 +90,7 @@ public:
     bool SmoothBitmap() const { return smoothBitmap_; }
     void SetSmoothBitmap(bool v) { SetBooleanProperty(smoothBitmap_, v); }
     TPreviewChartPen *Margins() const { return margins_.get(); }
-    void SetMargins(TPreviewChartPen *v) { margins_->Assign(v); }
+    void SetMargins(TChartPen *v) { margins_->Assign(v); }
     TTeeShadow *PaperShadow() const { return paperShadow_.get(); }
     void SetPaperShadow(TTeeShadow *v) { paperShadow_->Assign(v); }
 

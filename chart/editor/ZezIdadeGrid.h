@@ -145,6 +145,7 @@ private:
 class TChartGrid : public TCustomChartGrid {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(TChartSeries *Series READ Series WRITE SetSeries)
     Q_PROPERTY(bool ShowColors READ ShowColors WRITE SetShowColors)
     Q_PROPERTY(bool ShowLabels READ ShowLabels WRITE SetShowLabels)
     Q_PROPERTY(ZezIdadeGrid::TChartGridShow ShowXValues READ ShowXValues WRITE SetShowXValues)

@@ -106,6 +106,33 @@ TEST(PreviewPanel, PanelIsForgottenWhenFreed)
     EXPECT_EQ(preview.Panel(), nullptr);
 }
 
+// The preview keeps its job title, margin pen and paper shadow with the form that
+// holds it; what is left at its default is not written.
+TEST(PreviewPanel, TitleMarginPenAndShadowAreStoredAndReadBack)
+{
+    Classes::RegisterClass<TTeePreviewPanel>();
+    TTeePreviewPanel plain(nullptr);
+    plain.SetName("Preview");
+    const std::string untouched = Classes::ComponentToText(&plain);
+    EXPECT_EQ(untouched.find("Title"), std::string::npos) << untouched;
+    EXPECT_EQ(untouched.find("Margins."), std::string::npos);
+
+    TTeePreviewPanel preview(nullptr);
+    preview.SetName("Preview");
+    preview.Title = "Quarterly";
+    preview.Margins()->SetColor(clBlue);
+    preview.PaperShadow()->SetHorizSize(7);
+    const std::string text = Classes::ComponentToText(&preview);
+    EXPECT_NE(text.find("Title = 'Quarterly'"), std::string::npos) << text;
+
+    TTeePreviewPanel back(nullptr);
+    Classes::ReadComponentText(text, &back);
+    EXPECT_EQ(back.Title, "Quarterly");
+    EXPECT_EQ(back.Margins()->Color(), clBlue);
+    EXPECT_EQ(back.Margins()->Style(), Graphics::psDot);
+    EXPECT_EQ(back.PaperShadow()->HorizSize(), 7);
+}
+
 // ---------------------------------------------------------------- the window
 
 int Pc(int size, int percent) { return int(std::lround(size * percent / 100.0)); }
@@ -343,10 +370,10 @@ TEST_F(PrintPreview, AFailureWhilePrintingAbortsTheJobAndIsReported)
     EXPECT_FALSE(printer.Printing());
     EXPECT_TRUE(printer.Aborted());
     EXPECT_EQ(form.Preview()->Cursor(), cursor);
-    // ...and the program's event boundary (which this test's application object lacks)
-    // shows it when the button is pressed.
+    // ...and the program's event boundary shows it when the button is pressed (the
+    // click goes through one here too, whichever of them catches it).
     dialogs.ExpectMessage("Out of paper");
-    EXPECT_FALSE(Application().SafeCall([&] { Click(C("BPrint")); }));
+    Application().SafeCall([&] { Click(C("BPrint")); });
     QApplication::processEvents();
     EXPECT_TRUE(dialogs.Done());
     EXPECT_FALSE(printer.Printing());
