@@ -320,6 +320,7 @@ int TChartTools::IndexOf(const TTeeCustomTool *t) const
     return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
 }
 
+// Frees every tool, also those another component owns (each leaves its owner's list).
 void TChartTools::Clear()
 {
     while (!items_.empty()) {

@@ -233,7 +233,9 @@ TCustomAxisPanel::~TCustomAxisPanel()
             t->ForgetAxis();
     customAxes_->Clear();
     axes_->Clear();
-    // Tools owned elsewhere leave the list; the list frees what is left.
+    // The chart frees every tool it lists, whoever owns it: a tool goes with its chart, and
+    // leaves its owner's components as it goes. A tool its owner freed first has already
+    // left the list.
     tools_->Clear();
 }
 

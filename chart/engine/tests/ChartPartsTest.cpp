@@ -242,6 +242,47 @@ TEST(ToolsByClass, ToolIsOwnedByTheChartAndAdded)
     EXPECT_EQ(chart.Tools().Count(), 1);
 }
 
+// A tool owned by the form and listed by its chart.
+struct CountedTool : TTeeCustomToolSeries {
+    CountedTool(TComponent *Owner, int &Freed) : TTeeCustomToolSeries(Owner), freed(Freed) {}
+    ~CountedTool() override { ++freed; }
+    int &freed;
+};
+
+TEST(ToolsOwnedElsewhere, GoWithTheirChartAndLeaveTheirOwner)
+{
+    TComponent form(nullptr);
+    auto *chart = new TChart(&form);
+    int freed = 0;
+    auto *tool = new CountedTool(&form, freed);
+    chart->Tools().AddTool(tool);
+    ASSERT_EQ(chart->Tools().Count(), 1);
+    EXPECT_EQ(tool->ParentChart(), chart);
+    EXPECT_EQ(form.ComponentCount(), 2);
+    delete chart;
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(form.ComponentCount(), 0);
+}
+
+TEST(ToolsOwnedElsewhere, FreedByTheirOwnerFirstLeaveTheChartsList)
+{
+    TComponent form(nullptr);
+    auto *chart = new TChart(&form);
+    int freed = 0;
+    auto *kept = new CountedTool(&form, freed);
+    auto *dropped = new CountedTool(&form, freed);
+    chart->Tools().AddTool(kept);
+    chart->Tools().AddTool(dropped);
+    delete dropped;
+    ASSERT_EQ(chart->Tools().Count(), 1);
+    EXPECT_EQ(chart->Tools().ToolAt(0), kept);
+    // Loading a chart clears its tools the same way: each is freed once.
+    chart->Tools().Clear();
+    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(chart->Tools().Count(), 0);
+    EXPECT_EQ(form.ComponentCount(), 1);
+}
+
 TEST(SeriesSourceEditor, NoneByDefault)
 {
     TTeeSeriesSource source(nullptr);
