@@ -119,6 +119,9 @@ void TFormTee3D::EnablePass()
         if (chart_->SeriesAt(i)->Active())
             first = chart_->SeriesAt(i);
     rotationAllowed_ = TrueCanvas3D || !dynamic_cast<TPieSeries *>(first);
+    // The page is entered on its settings, never on the ready-made views.
+    if (optionsFirst_ && PageControl1()->ActivePage() != Control<TTabSheet>("TabOptions"))
+        PageControl1()->SetActivePage(Control<TTabSheet>("TabOptions"));
     const bool in3D = chart_->View3D();
     const bool ortho = in3D && rotationAllowed_;
     Control("CBOrthogonal")->SetEnabled(ortho);

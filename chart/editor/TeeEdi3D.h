@@ -60,4 +60,5 @@ private:
     bool changing_ = false;
     bool rotationAllowed_ = true;
     bool viewsMade_ = false;
+    bool optionsFirst_ = true;
 };

@@ -109,6 +109,8 @@ void TFormTeeGeneral::Fill()
     ApplyZoomRule();
     TeePenDlg::FillCursorCombo(*Control<TComboBox>("CBCursor"), chart_->Cursor());
     ShowCursorPreview();
+    // A cursor file belongs to the running program, not to a chart being designed.
+    Control("BLoad")->SetVisible(!chart_->ComponentState().Contains(Classes::csDesigning));
 }
 
 void TFormTeeGeneral::ApplyZoomRule()
@@ -302,10 +304,13 @@ void TFormTeeGeneral::LBFontsClick(TObject *)
     fontEditor_->BindFont(font_);
     previous_ = font_->OnChange;
     font_->OnChange = [this](TObject *Sender) {
+        const TNotifyEvent previous = previous_;
         if (Showing())
             Propagate();
-        if (previous_)
-            previous_(Sender);
+        else
+            ReleaseFont(); // this handler is gone after this line: only locals from here on
+        if (previous)
+            previous(Sender);
     };
 }
 
@@ -349,100 +354,65 @@ void TFormTeeGeneral::Propagate()
 
 // ---------------------------------------------------------------- page navigator
 
-TChartPageNavigator::TChartPageNavigator(TComponent *AOwner) : TCustomControl(AOwner)
+TChartPageNavigator::TChartPageNavigator(TComponent *AOwner) : TCustomTeeNavigator(AOwner) { EnableButtons(); }
+
+TChartPageNavigator::~TChartPageNavigator() { SetPanel(nullptr); }
+
+void TChartPageNavigator::SetPanel(TCustomTeePanel *Value)
 {
-    SetBounds(0, 0, 160, 26);
-    const char *captions[] = {"|<", "<", ">", ">|"};
-    const char *hints[] = {"First", "Prior", "Next", "Last"};
-    for (int i = 0; i < 4; ++i) {
-        auto *b = new TSpeedButton(this);
-        b->SetParent(this);
-        b->SetCaption(captions[i]);
-        b->SetHint(hints[i]);
-        b->SetShowHint(true);
-        b->OnClick = [this, i](TObject *) { BtnClick(i); };
-        buttons_[i] = b;
-    }
-    Resize();
-    EnableButtons();
+    TCustomTeeNavigator::SetPanel(dynamic_cast<TCustomChart *>(Value));
 }
 
-TChartPageNavigator::~TChartPageNavigator() { SetChart(nullptr); }
-
-void TChartPageNavigator::Resize()
-{
-    TCustomControl::Resize();
-    const int w = Width() / 4;
-    for (int i = 0; i < 4; ++i)
-        if (buttons_[i])
-            buttons_[i]->SetBounds(i * w, 0, w, Height());
-}
-
-void TChartPageNavigator::SetChart(TCustomChart *Value)
-{
-    if (chart_ == Value)
-        return;
-    if (chart_) {
-        auto &l = chart_->Listeners;
-        l.erase(std::remove(l.begin(), l.end(), static_cast<ITeeEventListener *>(this)), l.end());
-        chart_->RemoveFreeNotification(this);
-    }
-    chart_ = Value;
-    if (chart_) {
-        TeeProcs::AddToListOnce(chart_->Listeners, this);
-        chart_->FreeNotification(this);
-    }
-    EnableButtons();
-}
-
-void TChartPageNavigator::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TCustomControl::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == chart_) {
-        chart_ = nullptr;
-        EnableButtons();
-    }
-}
-
-int TChartPageNavigator::PageCount() const { return chart_ ? chart_->Pages().PageCount() : 1; }
+int TChartPageNavigator::PageCount() { return Chart() ? Chart()->Pages().PageCount() : 1; }
 
 void TChartPageNavigator::BtnClick(int Index)
 {
-    if (chart_ && PageCount() > 0) {
-        TChartPage &pages = chart_->Pages();
+    if (TCustomChart *chart = Chart(); chart && PageCount() > 0) {
+        TChartPage &pages = chart->Pages();
         switch (Index) {
-        case nbFirst:
-            pages.SetCurrent(1);
-            break;
-        case nbPrior:
-            pages.PreviousPage();
-            break;
-        case nbNext:
-            pages.NextPage();
-            break;
-        default:
-            pages.SetCurrent(PageCount());
-            break;
+        case nbFirst: pages.SetCurrent(1); break;
+        case nbPrior: pages.PreviousPage(); break;
+        case nbNext: pages.NextPage(); break;
+        case nbLast: pages.SetCurrent(PageCount()); break;
+        default: break;
         }
     }
-    EnableButtons();
-    if (OnButtonClicked)
-        OnButtonClicked(this);
+    TCustomTeeNavigator::BtnClick(Index);
 }
 
 void TChartPageNavigator::EnableButtons()
 {
-    const int current = chart_ ? chart_->Pages().Current() : 1, count = PageCount();
-    buttons_[nbFirst]->SetEnabled(current > 1);
-    buttons_[nbPrior]->SetEnabled(buttons_[nbFirst]->Enabled());
-    buttons_[nbNext]->SetEnabled(current < count);
-    buttons_[nbLast]->SetEnabled(buttons_[nbNext]->Enabled());
+    const int current = Chart() ? Chart()->Pages().Current() : 1, count = PageCount();
+    Buttons(nbFirst)->SetEnabled(current > 1);
+    Buttons(nbPrior)->SetEnabled(Buttons(nbFirst)->Enabled());
+    Buttons(nbNext)->SetEnabled(current < count);
+    Buttons(nbLast)->SetEnabled(Buttons(nbNext)->Enabled());
 }
 
-void TChartPageNavigator::TeeEvent(TTeeEvent &Event)
+void TChartPageNavigator::PanelEvent(TTeeEvent &Event)
 {
     if (dynamic_cast<TChartChangePage *>(&Event))
         EnableButtons();
     else if (auto *e = dynamic_cast<TTeeSeriesEvent *>(&Event); e && e->Event == TeEngine::seDataChanged)
         EnableButtons();
+}
+
+void TChartPageNavigator::Print()
+{
+    TCustomChart *chart = Chart();
+    if (!chart)
+        return;
+    const int count = PageCount();
+    if (count < 2) {
+        chart->PrintPages(1, 1);
+        return;
+    }
+    TPrinterChoice choice;
+    choice.FromPage = 1;
+    choice.ToPage = count;
+    if (!Application().Dialogs().PrinterSetup("Print", choice))
+        return;
+    // The dialog's range is held to the pages there are.
+    const int from = std::clamp(choice.FromPage, 1, count);
+    chart->PrintPages(from, std::clamp(choice.ToPage, from, count));
 }

@@ -3,6 +3,7 @@
 // one selected font is copied to the others selected with it.
 #pragma once
 
+#include "chart/editor/TeeNavigator.h"
 #include "chart/engine/Chart.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
@@ -73,31 +74,27 @@ TTeeFont *FindFont(TObject *Object, const TTeeFont *Excluded = nullptr, const TO
                    int Depth = 0);
 } // namespace TeeEdiGene
 
-// A bar of four buttons (first, previous, next, last page) that moves a chart through
-// its pages and follows the chart when its pages change.
-class TChartPageNavigator : public TCustomControl, public ITeeEventListener {
+// The navigator bar bound to a chart's pages: first, previous, next and last page, kept
+// in step with the chart when its pages or its points change.
+class TChartPageNavigator : public TCustomTeeNavigator {
     Q_GADGET
     VELMORA_CLASS
 public:
     explicit TChartPageNavigator(TComponent *AOwner);
     ~TChartPageNavigator() override;
 
-    TCustomChart *Chart() const { return chart_; }
-    void SetChart(TCustomChart *Value);
-    TSpeedButton *Button(int Index) const { return buttons_[Index]; }
-    enum { nbFirst, nbPrior, nbNext, nbLast };
-    int PageCount() const;
-    void BtnClick(int Index);
-    void EnableButtons();
-    TNotifyEvent OnButtonClicked;
+    // The chart whose pages the bar moves; a panel that is no chart counts as none.
+    TCustomChart *Chart() const { return dynamic_cast<TCustomChart *>(Panel()); }
+    void SetChart(TCustomChart *Value) { SetPanel(Value); }
+    TTeeNavButton *Button(int Index) const { return Buttons(Index); }
+    enum { nbFirst = TeeNavigator::nbFirst, nbPrior, nbNext, nbLast };
 
-    void TeeEvent(TTeeEvent &Event) override;
-
-protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
-    void Resize() override;
-
-private:
-    TCustomChart *chart_ = nullptr;
-    TSpeedButton *buttons_[4] = {};
+    void SetPanel(TCustomTeePanel *Value) override;
+    void PanelEvent(TTeeEvent &Event) override;
+    void EnableButtons() override;
+    void BtnClick(int Index) override;
+    int PageCount() override;
+    // One page prints as it is; more are offered as a page range in the print set-up
+    // dialog first, and nothing is printed when it is cancelled.
+    void Print() override;
 };

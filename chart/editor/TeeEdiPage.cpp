@@ -34,7 +34,7 @@ TFormTeePage::TFormTeePage(TComponent *AOwner) : TForm(AOwner)
     if (!Navigator())
         return; // the reader's scratch copy
     SetAlign(Controls::alClient);
-    Navigator()->OnButtonClicked = [this](TObject *) { RefreshLabel(); };
+    Navigator()->OnButtonClicked = [this](TCustomTeeNavigator *, int) { RefreshLabel(); };
 }
 
 void TFormTeePage::BindChart(TCustomChart *Chart)

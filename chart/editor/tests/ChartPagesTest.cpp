@@ -2,6 +2,7 @@
 // them in the dialog, each checked on the chart and, where it draws, on its pixels.
 #include "chart/editor/TeeEdi3D.h"
 #include "chart/editor/TeeEdiFont.h"
+#include "chart/editor/TeeEdiGrad.h"
 #include "chart/editor/TeeEdiGene.h"
 #include "chart/editor/TeeEdiPage.h"
 #include "chart/editor/TeeEdiWall.h"
@@ -13,6 +14,11 @@
 #include "chart/engine/Series.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/Cursors.h"
+#include "chart/tools/TeePageNumTool.h"
+
+#include <fstream>
+#include <iterator>
+#include <regex>
 
 #include <QTemporaryDir>
 
@@ -378,5 +384,205 @@ TEST_F(ChartPages, PageBoxesWriteTheChartsPaging)
         const bool legend = chart.Legend()->CurrentPage();
         Click(p.Control("CBPageLegend"));
         EXPECT_NE(chart.Legend()->CurrentPage(), legend);
+    });
+}
+
+TEST_F(ChartPages, UncheckingThePageNumberKeepsTheToolInactive)
+{
+    TeePageNumTool::Register();
+    OnPage<TFormTeePage>(cetPaging, [this](TChartEditForm &, TFormTeePage &p) {
+        ASSERT_TRUE(p.Control("CBPageNum")->Visible());
+        EXPECT_FALSE(p.Control("BEditTool")->Enabled());
+        Click(p.Control("CBPageNum"));
+        ASSERT_EQ(chart.Tools().Count(), 1);
+        auto *tool = dynamic_cast<TPageNumTool *>(chart.Tools().ToolAt(0));
+        ASSERT_TRUE(tool);
+        EXPECT_TRUE(tool->Active());
+        EXPECT_EQ(tool->Name().rfind("ChartTool", 0), 0u) << tool->Name();
+        EXPECT_TRUE(p.Control("BEditTool")->Enabled());
+        Click(p.Control("CBPageNum"));
+        ASSERT_EQ(chart.Tools().Count(), 1);
+        EXPECT_EQ(chart.Tools().ToolAt(0), tool);
+        EXPECT_FALSE(tool->Active());
+    });
+}
+
+namespace {
+
+// The pages in a PDF file the chart printer wrote.
+int PdfPages(const std::string &File)
+{
+    std::ifstream in(File, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex page("/Type\\s*/Page[^s]");
+    return int(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+}
+
+} // namespace
+
+TEST_F(ChartPages, PageNavigatorPrintsOnePageAtOnceAndARangeAfterAsking)
+{
+    TChartPageNavigator nav(nullptr);
+    nav.SetChart(&chart);
+    ASSERT_EQ(nav.Chart(), &chart);
+    const std::string one = ::testing::TempDir() + "velmora_navigator_one.pdf";
+    {
+        TeeProcs::TChartPrinter printer(one);
+        printer.Install();
+        nav.Print(); // no paging: no question
+    }
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(PdfPages(one), 1);
+
+    chart.Pages().SetMaxPointsPerPage(10);
+    ASSERT_EQ(nav.PageCount(), 4);
+    TPrinterChoice range;
+    range.FromPage = 2;
+    range.ToPage = 3;
+    dialogs.ExpectPrinterSetup("Print", range);
+    const std::string two = ::testing::TempDir() + "velmora_navigator_two.pdf";
+    {
+        TeeProcs::TChartPrinter printer(two);
+        printer.Install();
+        nav.Print();
+    }
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(PdfPages(two), 2);
+    EXPECT_EQ(chart.Pages().Current(), 1);
+    // Cancelled: nothing printed.
+    dialogs.ExpectPrinterSetup("Print", range, false);
+    const std::string none = ::testing::TempDir() + "velmora_navigator_none.pdf";
+    std::remove(none.c_str());
+    {
+        TeeProcs::TChartPrinter printer(none);
+        printer.Install();
+        nav.Print();
+    }
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(PdfPages(none), 0);
+}
+
+TEST_F(ChartPages, PageNavigatorTakesOnlyAChartAndFollowsItsPages)
+{
+    TChartPageNavigator nav(nullptr);
+    TCustomTeePanel plain(nullptr);
+    nav.SetPanel(&plain);
+    EXPECT_EQ(nav.Panel(), nullptr);
+    EXPECT_EQ(nav.PageCount(), 1);
+    nav.SetChart(&chart);
+    // Only the four moving buttons are shown.
+    for (int i = TeeNavigator::nbInsert; i <= TeeNavigator::nbCancel; ++i)
+        EXPECT_FALSE(nav.Buttons(i)->Visible()) << i;
+    EXPECT_FALSE(nav.Button(TChartPageNavigator::nbNext)->Enabled());
+    chart.Pages().SetMaxPointsPerPage(10);
+    EXPECT_TRUE(nav.Button(TChartPageNavigator::nbNext)->Enabled());
+    // Points removed down to one page in one change: the next buttons follow the chart.
+    series->SuspendUpdates();
+    series->DeletePointRange(10, 30);
+    series->ResumeUpdates();
+    EXPECT_EQ(nav.PageCount(), 1);
+    EXPECT_FALSE(nav.Button(TChartPageNavigator::nbNext)->Enabled());
+    int clicked = -1;
+    nav.OnButtonClicked = [&clicked](TCustomTeeNavigator *, int Index) { clicked = Index; };
+    series->SuspendUpdates();
+    series->AddPointXY(50, 1);
+    series->ResumeUpdates();
+    ASSERT_TRUE(nav.Button(TChartPageNavigator::nbLast)->Enabled());
+    Click(nav.Button(TChartPageNavigator::nbLast));
+    EXPECT_EQ(clicked, int(TChartPageNavigator::nbLast));
+    EXPECT_EQ(chart.Pages().Current(), 2);
+}
+
+TEST_F(ChartPages, VisibleGradientMakesATransparentWallOpaque)
+{
+    chart.Walls().Back.SetTransparent(true);
+    chart.Walls().Back.Gradient()->SetVisible(false);
+    OnPage<TFormTeeWall>(
+        cetWalls,
+        [this](TChartEditForm &, TFormTeeWall &p) {
+            EXPECT_TRUE(p.Control<TCheckBox>("CBTransp")->Checked());
+            WhileShown<TTeeGradientEditor>([](TTeeGradientEditor &e) {
+                e.Find<TPageControl>("PageControl1")->SetActivePage(e.Find<TTabSheet>("TabSheet1"));
+                QApplication::processEvents();
+                if (!e.Find<TCheckBox>("CBVisible")->Checked())
+                    Click(e.Find<TControl>("CBVisible"));
+                Click(e.Find<TControl>("BOk"));
+            });
+            Click(p.Control("BGradient"));
+            EXPECT_TRUE(chart.Walls().Back.Gradient()->Visible());
+            EXPECT_FALSE(chart.Walls().Back.Transparent());
+            EXPECT_FALSE(p.Control<TCheckBox>("CBTransp")->Checked());
+        },
+        [this](TChartEditForm &f) { f.EditWall = &chart.Walls().Back; });
+}
+
+TEST_F(ChartPages, PieOnTheFlatCanvasLocksTheTurningControls)
+{
+    delete series;
+    series = nullptr;
+    chart.AddSeriesOfClass<TPieSeries>()->FillSampleValues(4);
+    chart.SetView3D(true);
+    OnPage<TFormTee3D>(cet3D, [](TChartEditForm &, TFormTee3D &p) {
+        for (const char *name : {"CBOrthogonal", "SBRotation", "EOrthoAngle", "UDOrthoAngle"})
+            EXPECT_FALSE(p.Control(name)->Enabled()) << name;
+    });
+}
+
+TEST_F(ChartPages, OrthogonalViewLocksElevationAndAWideOffsetWidensItsBar)
+{
+    chart.SetView3D(true);
+    chart.View3DOptions()->SetOrthogonal(true);
+    chart.View3DOptions()->SetHorizOffset(2000);
+    OnPage<TFormTee3D>(cet3D, [this](TChartEditForm &, TFormTee3D &p) {
+        EXPECT_FALSE(p.Control("SBElevation")->Enabled());
+        EXPECT_FALSE(p.Control("SBRotation")->Enabled());
+        auto *bar = p.Control<TTrackBar>("SBHOffset");
+        EXPECT_EQ(bar->Min(), -3000);
+        EXPECT_EQ(bar->Max(), 3000);
+        EXPECT_EQ(bar->Position(), 2000);
+        EXPECT_EQ(p.Control<TLabel>("LHOffset")->Caption(), "2000");
+        EXPECT_EQ(chart.View3DOptions()->HorizOffset(), 2000); // not cut by the bar
+    });
+}
+
+TEST_F(ChartPages, TheFlatViewIsSelectedOnReturnAndTheOptionsComeFirst)
+{
+    chart.SetView3D(true);
+    OnPage<TFormTee3D>(cet3D, [this](TChartEditForm &f, TFormTee3D &p) {
+        ClickTab(p.PageControl1(), "Views");
+        TChartGalleryPanel &views = *p.Views();
+        if (views.Charts.Count() == 0)
+            GTEST_SKIP() << "no series kind registered for the miniatures";
+        Click(views.Charts.Items(0));
+        EXPECT_FALSE(chart.View3D());
+        ClickTab(p.PageControl1(), "Options");
+        EXPECT_FALSE(p.Control<TCheckBox>("CBView3d")->Checked());
+        ClickTab(p.PageControl1(), "Views");
+        ASSERT_TRUE(views.Selected);
+        EXPECT_EQ((*views.Selected->Title()->Text())[0], "2D");
+        // Leaving the 3D page on its views and coming back shows its settings.
+        ClickTab(f.SubPage(), "Walls");
+        ClickTab(f.SubPage(), "3D");
+        EXPECT_EQ(p.PageControl1()->ActivePage(), p.Control<TTabSheet>("TabOptions"));
+    });
+}
+
+TEST_F(ChartPages, FontsLetGoOfTheirHandlerWhenThePageIsNotShowing)
+{
+    OnPage<TFormTeeGeneral>(cetGeneral, [this](TChartEditForm &f, TFormTeeGeneral &p) {
+        ClickTab(p.Control("PageControl1"), "Fonts");
+        TListBox &list = *p.LBFonts();
+        list.SetSelected(list.Items().IndexOf("Left axis"), true);
+        ASSERT_EQ(p.EditedFont(), chart.Title()->Font());
+        EXPECT_TRUE(p.Control("BLoad")->Visible());
+        ClickTab(f.SubPage(), "Walls");
+        ASSERT_FALSE(p.Showing());
+        // A change made elsewhere while the page is away is not copied, and the title's
+        // font is handed back to its own handler.
+        chart.Title()->Font()->SetStyle(TFontStyles(Graphics::fsItalic));
+        EXPECT_FALSE(chart.LeftAxis()->GetLabelsFont()->HasStyle(Graphics::fsItalic));
+        EXPECT_EQ(p.EditedFont(), nullptr);
+        chart.Title()->Font()->SetStyle(TFontStyles(Graphics::fsBold));
+        EXPECT_FALSE(chart.LeftAxis()->GetLabelsFont()->HasStyle(Graphics::fsBold));
     });
 }
