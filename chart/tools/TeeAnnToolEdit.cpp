@@ -31,6 +31,17 @@ void Register()
 
 namespace {
 
+// The alignment combo lists left, centre and right in that order.
+constexpr TAlignment AlignmentItems[] = {Controls::taLeftJustify, Controls::taCenter, Controls::taRightJustify};
+
+int AlignmentItem(TAlignment a)
+{
+    for (int i = 0; i < 3; ++i)
+        if (AlignmentItems[i] == a)
+            return i;
+    return 0;
+}
+
 // An integer typed into an edit; Old when the text is no integer.
 int IntegerOf(TEdit *Edit, int Old)
 {
@@ -117,7 +128,7 @@ void TAnnotationToolEdit::BindTool()
     Control<TMemo>("MemoText")->SetText(t.Text());
     Control<TComboBox>("CBPosition")->SetItemIndex(int(t.Position()));
     Control<TComboBox>("CBUnits")->SetItemIndex(t.PositionUnits() == TeeProcs::muPixels ? 1 : 0);
-    Control<TComboBox>("CBTextAlign")->SetItemIndex(int(t.TextAlignment()));
+    Control<TComboBox>("CBTextAlign")->SetItemIndex(AlignmentItem(t.TextAlignment()));
     Control<TCheckBox>("CBVisible")->SetChecked(t.Active());
     Control<TCheckBox>("CBCustom")->SetChecked(t.Shape()->CustomPosition());
     Control<TUpDown>("UDLeft")->SetPosition(t.Shape()->Left());
@@ -204,8 +215,8 @@ void TAnnotationToolEdit::CBPositionChange(TObject *)
 void TAnnotationToolEdit::CBTextAlignChange(TObject *)
 {
     const int item = Control<TComboBox>("CBTextAlign")->ItemIndex();
-    if (tool_ && !updating_ && item >= 0)
-        tool_->SetTextAlignment(TAlignment(item));
+    if (tool_ && !updating_ && item >= 0 && item < 3)
+        tool_->SetTextAlignment(AlignmentItems[item]);
 }
 
 void TAnnotationToolEdit::CBVisibleClick(TObject *)

@@ -5,6 +5,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/StdCtrls.h"
 
 namespace TeeLinkTool {
@@ -39,6 +40,7 @@ TLinkTool::~TLinkTool()
 {
     // The chart keeps its own hint, also when the link goes while its hint shows.
     RestoreHint();
+    tip_.reset();
 }
 
 void TLinkTool::SetParentChart(TCustomAxisPanel *Value)
@@ -50,6 +52,8 @@ void TLinkTool::SetParentChart(TCustomAxisPanel *Value)
 
 void TLinkTool::RestoreHint()
 {
+    if (tip_)
+        tip_->ReleaseHandle();
     if (hintShown_ && chart_ && chart_->Hint() == hint_)
         chart_->SetHint(savedHint_);
     hintShown_ = false;
@@ -96,6 +100,12 @@ void TLinkTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y)
             chart_->SetShowHint(true);
             chart_->SetHint(hint_);
             hintShown_ = true;
+            // Shown now, not after the usual pause of a hint.
+            if (!tip_)
+                tip_ = std::make_unique<THintWindow>(nullptr);
+            TRect r = tip_->CalcHintRect(300, hint_);
+            const TPoint at = chart_->ClientToScreen(TPoint(X, Y + 20));
+            tip_->ActivateHint(TRect(at.X, at.Y, at.X + r.Right - r.Left, at.Y + r.Bottom - r.Top), hint_);
         } else if (!inside && hintShown_) {
             RestoreHint();
         }

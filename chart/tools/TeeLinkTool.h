@@ -5,7 +5,10 @@
 #include "chart/tools/TeeAnnToolEdit.h"
 #include "chart/tools/TeeTools.h"
 
+#include <memory>
 #include <string>
+
+class THintWindow;
 
 namespace TeeLinkTool {
 // Registers the tool and its editor, once.
@@ -29,6 +32,9 @@ public:
     // What a click opens: the address, else a text that looks like one; empty when
     // that is no http, https or mail address.
     std::string Target() const;
+    // The window that shows the hint at once while the mouse is over the link
+    // (nullptr before the first time).
+    THintWindow *HintWindow() const { return tip_.get(); }
 
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     void SetParentChart(TCustomAxisPanel *Value) override;
@@ -46,6 +52,7 @@ private:
     // The chart's own hint while the link's is shown in its place.
     std::string savedHint_;
     bool hintShown_ = false;
+    std::unique_ptr<THintWindow> tip_;
 };
 
 // The annotation editor with a page for the address, the hint and the text.

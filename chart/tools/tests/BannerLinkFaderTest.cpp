@@ -299,8 +299,14 @@ TEST(LinkTool, ItsHintReplacesTheChartsWhileTheMouseIsOverIt)
     t.Move(t.Inside().X, t.Inside().Y);
     EXPECT_EQ(t.chart->Hint(), "Go there");
     EXPECT_TRUE(t.chart->ShowHint());
+    // It shows at once, below the mouse.
+    ASSERT_NE(t.link->HintWindow(), nullptr);
+    EXPECT_TRUE(t.link->HintWindow()->Visible());
+    const TPoint below = t.chart->ClientToScreen(TPoint(t.Inside().X, t.Inside().Y + 20));
+    EXPECT_EQ(t.link->HintWindow()->BoundsRect().Top, below.Y);
     t.Move(5, 250);
     EXPECT_EQ(t.chart->Hint(), "The chart");
+    EXPECT_FALSE(t.link->HintWindow()->Visible());
     // Freed while its hint shows, it gives the chart its own hint back.
     t.Move(t.Inside().X, t.Inside().Y);
     EXPECT_EQ(t.chart->Hint(), "Go there");

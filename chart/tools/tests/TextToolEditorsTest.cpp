@@ -3,6 +3,7 @@
 #include "chart/tools/tests/ToolsTestKit.h"
 
 #include "chart/editor/TeeCustomShapeEditor.h"
+#include "chart/editor/TeeEdiFont.h"
 #include "chart/editor/TeeEditTools.h"
 #include "chart/editor/TeeToolsGallery.h"
 #include "chart/editor/TeeMargins.h"
@@ -144,6 +145,28 @@ TEST_F(AnnotationEditing, TheCalloutKeepsItsValueForTextThatIsNoNumber)
     EXPECT_EQ(tool->Callout()->XPosition(), 35);
     PickItem(e->Control<TComboBox>("CBHead"), 2);
     EXPECT_EQ(tool->Callout()->ArrowHead(), Series::ahSolid);
+}
+
+TEST_F(AnnotationEditing, AlignmentAndCursorAreChosenFromTheirLists)
+{
+    Open();
+    PickItem(e->Control<TComboBox>("CBTextAlign"), 2);
+    EXPECT_EQ(tool->TextAlignment(), Controls::taRightJustify);
+    PickItem(e->Control<TComboBox>("CBTextAlign"), 1);
+    EXPECT_EQ(tool->TextAlignment(), Controls::taCenter);
+    auto *cursor = e->Control<TComboBox>("CBCursor");
+    const int hand = cursor->Items().IndexOf("HandPoint");
+    ASSERT_GE(hand, 0);
+    PickItem(cursor, hand);
+    EXPECT_EQ(tool->Cursor(), crHandPoint);
+}
+
+TEST_F(AnnotationEditing, TheBoxsTextPageEditsTheToolsFont)
+{
+    Open();
+    ClickTab(e->Control("PageControl1"), "Text");
+    ASSERT_NE(e->ShapeEditor()->FontEditor(), nullptr);
+    EXPECT_EQ(e->ShapeEditor()->FontEditor()->Font(), tool->Shape()->Font());
 }
 
 TEST_F(AnnotationEditing, VisibleSwitchesTheToolOff)
