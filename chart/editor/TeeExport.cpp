@@ -6,14 +6,12 @@
 #include "chart/engine/TeeFilters.h"
 #include "imaging/GIFImage.h"
 #include "platform/Forms.h"
+#include "platform/graphics/Clipbrd.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/graphics/Printers.h"
-#include "platform/graphics/QtBridge.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
-
-#include <QImage>
 
 #include <algorithm>
 #include <cctype>
@@ -34,7 +32,7 @@ TCustomForm *TTeeExportFormat::OptionsForm(bool) { return nullptr; }
 
 void TTeeExportFormat::CopyPanelPicture() const
 {
-    Application().Dialogs().SetClipboardImage(QtBridge::ToQImage(*PanelBitmap(Graphics::pf24bit)));
+    Clipboard().Assign(*PanelBitmap(Graphics::pf24bit));
 }
 
 std::unique_ptr<TBitmap> TTeeExportFormat::PanelBitmap(TPixelFormat Format) const
@@ -195,7 +193,7 @@ std::unique_ptr<TBitmap> TBMPExportFormat::Bitmap()
     return b;
 }
 
-void TBMPExportFormat::CopyPictureToClipboard() { Application().Dialogs().SetClipboardImage(QtBridge::ToQImage(*Bitmap())); }
+void TBMPExportFormat::CopyPictureToClipboard() { Clipboard().Assign(*Bitmap()); }
 
 std::unique_ptr<TGraphic> TBMPExportFormat::NewPictureGraphic() const { return std::make_unique<TBitmap>(); }
 
@@ -248,8 +246,8 @@ void TEMFExportFormat::WritePicture(std::ostream &Stream)
 void TEMFExportFormat::CopyPictureToClipboard()
 {
     std::unique_ptr<TMetafile> m(Panel->ExportMetafile(Enhanced(), PictureRect()));
-    Application().Dialogs().SetClipboardData(Enhanced() ? "Enhanced Metafile" : "Metafile", BytesOf(*m),
-                                             QtBridge::ToQImage(*PanelBitmap(Graphics::pf24bit)));
+    Clipboard().SetAsHandle(Enhanced() ? Clipbrd::CF_ENHMETAFILE : Clipbrd::RegisterClipboardFormat("Metafile"), BytesOf(*m),
+                            *PanelBitmap(Graphics::pf24bit));
 }
 
 // ------------------------------------------------------------------ JPEG and GIF
@@ -290,7 +288,7 @@ void TGIFExportFormat::CopyPictureToClipboard()
     TGIFImage g;
     const std::unique_ptr<TBitmap> b = PanelBitmap(Graphics::pf24bit);
     AssignQuantized(g, *b);
-    Application().Dialogs().SetClipboardData("GIF Image", BytesOf(g), QtBridge::ToQImage(*b));
+    Clipboard().SetAsHandle(Clipbrd::RegisterClipboardFormat("GIF Image"), BytesOf(g), *b);
 }
 
 // ------------------------------------------------------------------ PNG and PDF
@@ -350,6 +348,6 @@ void TPDFExportFormat::CopyPictureToClipboard()
     std::ostringstream out;
     WritePicture(out);
     const std::string s = out.str();
-    Application().Dialogs().SetClipboardData("application/pdf", std::vector<std::uint8_t>(s.begin(), s.end()),
-                                             QtBridge::ToQImage(*PanelBitmap(Graphics::pf24bit)));
+    Clipboard().SetAsHandle(Clipbrd::RegisterClipboardFormat("application/pdf"), std::vector<std::uint8_t>(s.begin(), s.end()),
+                            *PanelBitmap(Graphics::pf24bit));
 }

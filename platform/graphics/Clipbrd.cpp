@@ -184,6 +184,14 @@ void TClipboard::SetAsHandle(unsigned Format, const std::vector<std::uint8_t> &D
     Service().SetClipboardData(name, Data, QImage());
 }
 
+void TClipboard::SetAsHandle(unsigned Format, const std::vector<std::uint8_t> &Data, const TBitmap &Picture)
+{
+    const std::string name = DataName(Format);
+    if (name.empty())
+        Unsupported();
+    Service().SetClipboardData(name, Data, QtBridge::ToQImage(Picture));
+}
+
 std::vector<std::uint8_t> TClipboard::GetAsHandle(unsigned Format) const
 {
     if (Format == Clipbrd::CF_TEXT) {

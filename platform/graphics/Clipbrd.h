@@ -56,6 +56,8 @@ public:
     // Raw data of a registered format; SetAsHandle replaces what the clipboard held.
     void SetAsHandle(unsigned Format, const std::vector<std::uint8_t> &Data);
     std::vector<std::uint8_t> GetAsHandle(unsigned Format) const;
+    // The same together with a bitmap of the data, for programs that cannot take the format.
+    void SetAsHandle(unsigned Format, const std::vector<std::uint8_t> &Data, const TBitmap &Picture);
 };
 
 TClipboard &Clipboard();

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -177,6 +179,61 @@ TEST(PictureExportFormats, CopiedToTheClipboardAsPictureAndAsTheirOwnData)
     const QImage fromData = QImage::fromData(data.data(), static_cast<int>(data.size()), "GIF");
     EXPECT_EQ(fromData.size(), QSize(80, 60));
 }
+
+// Formats whose own data goes with a picture of the chart for programs that cannot take it.
+struct DataCopyCase {
+    const char *Name;
+    const char *Format; // the clipboard format the data goes under
+    std::function<std::unique_ptr<TTeeExportFormat>()> Make;
+    std::function<void(const std::vector<std::uint8_t> &)> CheckData;
+};
+
+void PrintTo(const DataCopyCase &c, std::ostream *os) { *os << c.Name; }
+
+class ExportDataCopy : public testing::TestWithParam<DataCopyCase> {};
+
+TEST_P(ExportDataCopy, GoesUnderItsFormatWithAPictureOfTheChart)
+{
+    const DataCopyCase &c = GetParam();
+    TScriptedDialogs dialogs;
+    auto chart = ChartSample::Make("TBarSeries", false);
+    chart->SetBounds(0, 0, 160, 120);
+    const std::unique_ptr<TTeeExportFormat> format = c.Make();
+    format->Panel = chart.get();
+    TeeExport::CopyFormatToClipboard(*format);
+    ASSERT_TRUE(dialogs.ClipboardHasData(c.Format));
+    c.CheckData(dialogs.ClipboardData(c.Format));
+    EXPECT_EQ(dialogs.clipboardImage.size(), QSize(160, 120));
+}
+
+void IsMetafile(const std::vector<std::uint8_t> &Data, bool Enhanced)
+{
+    TMetafile m;
+    std::istringstream in(std::string(Data.begin(), Data.end()), std::ios::binary);
+    m.LoadFromStream(in);
+    EXPECT_EQ(m.Enhanced(), Enhanced);
+    EXPECT_EQ(m.Width(), 160);
+}
+
+std::unique_ptr<TTeeExportFormat> Metafile(bool Enhanced)
+{
+    auto f = std::make_unique<TEMFExportFormat>();
+    f->SetEnhanced(Enhanced);
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ExportDataCopy,
+    testing::Values(DataCopyCase{"EnhancedMetafile", "Enhanced Metafile", [] { return Metafile(true); },
+                                 [](const std::vector<std::uint8_t> &d) { IsMetafile(d, true); }},
+                    DataCopyCase{"Metafile", "Metafile", [] { return Metafile(false); },
+                                 [](const std::vector<std::uint8_t> &d) { IsMetafile(d, false); }},
+                    DataCopyCase{"Pdf", "application/pdf",
+                                 []() -> std::unique_ptr<TTeeExportFormat> { return std::make_unique<TPDFExportFormat>(); },
+                                 [](const std::vector<std::uint8_t> &d) {
+                                     EXPECT_EQ(std::string(d.begin(), d.begin() + std::min<std::size_t>(5, d.size())), "%PDF-");
+                                 }}),
+    [](const testing::TestParamInfo<DataCopyCase> &i) { return std::string(i.param.Name); });
 
 } // namespace
 

@@ -128,6 +128,9 @@ TEST(Clipboard, NoPictureIsAnUnsupportedFormat)
     }
     EXPECT_EQ(picture.Width(), 6);
     EXPECT_THROW(Clipboard().SetAsHandle(0xBFFF, {1}), EClipboardException);
+    // With a picture as well: refused before anything is put on the clipboard.
+    EXPECT_THROW(Clipboard().SetAsHandle(0xBFFF, {1}, TBitmap(4, 3)), EClipboardException);
+    EXPECT_EQ(Clipboard().AsText(), "only text");
 }
 
 TEST(Clipboard, QtServiceKeepsFormatsOfTheProgramsOwn)
