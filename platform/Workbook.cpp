@@ -1,5 +1,6 @@
 #include "platform/Workbook.h"
 
+#include "platform/Classes.h"
 #include "platform/WorkbookImpl.h"
 
 #include <QtCore/qtemporaryfile.h>
@@ -139,12 +140,16 @@ std::unique_ptr<TWorkbook> TWorkbook::OpenStream(TStream &Stream, const std::str
 
 bool TWorkbook::HasSheet(const std::string &Sheet) const
 {
-    return std::find(sheets_.begin(), sheets_.end(), Sheet) != sheets_.end();
+    return std::any_of(sheets_.begin(), sheets_.end(), [&](const std::string &s) { return Classes::SameText(s, Sheet); });
 }
 
 int TWorkbook::SheetIndex(const std::string &Sheet) const
 {
-    const auto it = std::find(sheets_.begin(), sheets_.end(), Sheet);
+    // Spreadsheet programs find a worksheet by its name in any letter case (names differ in
+    // more than case), the exact spelling first.
+    auto it = std::find(sheets_.begin(), sheets_.end(), Sheet);
+    if (it == sheets_.end())
+        it = std::find_if(sheets_.begin(), sheets_.end(), [&](const std::string &s) { return Classes::SameText(s, Sheet); });
     if (it == sheets_.end())
         throw EWorkbookError("No worksheet \"" + Sheet + "\" in the workbook \"" + name_ + "\"");
     return int(it - sheets_.begin());

@@ -89,6 +89,7 @@ public:
     const std::string &Name() const { return name_; }
     // In the workbook's order.
     const std::vector<std::string> &SheetNames() const { return sheets_; }
+    // Sheet names are matched in any letter case.
     bool HasSheet(const std::string &Sheet) const;
 
     // The rectangle between two corner cells given by name ("A1", "C9", in any order).

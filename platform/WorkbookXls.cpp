@@ -259,7 +259,7 @@ private:
                 Damaged("it has too many cells");
             if (kind == recSheet) {
                 std::string name;
-                if (!in.Text(name) || name.empty() || HasSheet(name))
+                if (!in.Text(name) || name.empty() || std::find(sheets_.begin(), sheets_.end(), name) != sheets_.end())
                     Damaged("a worksheet has no name or the name of another");
                 sheets_.push_back(name);
                 cells_.emplace_back();

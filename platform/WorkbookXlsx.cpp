@@ -324,7 +324,7 @@ private:
             // Chart sheets and dialog sheets hold no cells.
             if (rel != Rels.end() && !TypeEndsWith(QString::fromStdString(rel->second.Type), "/worksheet"))
                 continue;
-            if (name.empty() || HasSheet(name))
+            if (name.empty() || std::find(sheets_.begin(), sheets_.end(), name) != sheets_.end())
                 Damaged("a worksheet has no name or the name of another");
             sheets_.push_back(name);
             sheetParts_.push_back(target);

@@ -2,6 +2,7 @@
 // XML text into a zip, and a legacy .xls file written by another program (tests/data, with
 // the script that made it). Damaged and hostile files are refused with their reason.
 #include "platform/Workbook.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/XlsxWriter.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,12 @@
 #include <functional>
 #include <iterator>
 
-#include <unistd.h>
-
 using namespace Workbook;
 using XlsxWriter::TCellText;
 
 namespace {
 
-std::string Scratch(const std::string &Name) {
-    // The suites run as processes of their own at once, and other build trees run them too.
-    return ::testing::TempDir() + "velmora_workbook_" + std::to_string(::getpid()) + "_" + Name;
-}
+std::string Scratch(const std::string &Name) { return ScratchFiles::In(Name); }
 
 std::string SampleXls()
 {
@@ -131,6 +127,7 @@ TEST_P(WorkbookFormats, CornersInAnyOrderAndEmptyCellsOutsideTheUsedArea)
         empty += c.Kind == TCellKind::Empty;
     EXPECT_EQ(empty, 18);
     EXPECT_EQ(book->ReadRange("Data", "A4", "A4").At(0, 0).Text, "oops");
+    EXPECT_EQ(book->ReadRange("sECOND", "B2", "B2").At(0, 0).Number, 42); // names in any letter case
     const TSheetSummary s = book->Summary("Second");
     EXPECT_EQ(s.Cells, 2u);
     EXPECT_EQ(CellName(s.Last), "D5");

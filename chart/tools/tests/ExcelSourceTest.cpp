@@ -12,6 +12,7 @@
 #include "chart/tools/tests/ToolsTestKit.h"
 #include "platform/Forms.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/XlsxWriter.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,11 @@
 #include <fstream>
 #include <iterator>
 
-#include <unistd.h>
-
 using namespace EditorTestKit;
 
 namespace {
 
-std::string Scratch(const std::string &Name) {
-    // The suites run as processes of their own at once, and other build trees run them too.
-    return ::testing::TempDir() + "velmora_excel_" + std::to_string(::getpid()) + "_" + Name;
-}
+std::string Scratch(const std::string &Name) { return ScratchFiles::In(Name); }
 
 std::string LegacyBook()
 {
