@@ -101,13 +101,15 @@ TTeeCustomTool *TFormTeePage::PageNumberTool(bool Create)
             return t;
     if (!Create)
         return nullptr;
+    // The tool belongs where the chart's other parts do, so it is stored with them.
     TComponent *owner = chart_->Owner() ? chart_->Owner() : chart_;
-    TTeeCustomTool *tool = chart_->Tools().AddToolOfClass(cls->Create);
-    if (tool && !tool->Name().empty())
-        return tool;
-    if (tool)
-        tool->SetName(TeeProcs::UniqueComponentName(owner, "ChartTool"));
-    return tool;
+    std::unique_ptr<TPersistent> made(cls->Create(owner));
+    auto *tool = dynamic_cast<TTeeCustomTool *>(made.get());
+    if (!tool)
+        return nullptr;
+    made.release();
+    tool->SetName(TeeProcs::UniqueComponentName(owner, "ChartTool"));
+    return chart_->Tools().AddTool(tool);
 }
 
 void TFormTeePage::SEPointsPerPageChange(TObject *)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // ---------------------------------------------------------------------------------
 // TTeeFunction
@@ -23,6 +24,9 @@ TTeeFunction::~TTeeFunction()
 
 void TTeeFunction::SetPeriod(double v)
 {
+    // A period that is no number (a damaged stored chart) means no period at all.
+    if (std::isnan(v))
+        v = 0;
     if (v < 0)
         throw ChartException("Function Period should be >= 0");
     if (period_ != v) {
@@ -108,9 +112,15 @@ double TTeeFunction::CalculateMany(const std::vector<TChartSeries *> &, int)
 
 int TTeeFunction::PeriodPoints() const
 {
-    // A period that rounds to no point would never advance: it counts as one point.
-    const long long p = SysUtils::Round(period_);
-    return p < 1 ? 1 : static_cast<int>(std::min<long long>(p, 2147483647LL));
+    // A period that rounds to no point would never advance: it counts as one point. One
+    // too large for a whole number (or no number) must not fail every recalculation: any
+    // period past the point count groups the same, so the largest one stands for it.
+    constexpr int Largest = std::numeric_limits<int>::max();
+    if (!(period_ >= 1))
+        return 1;
+    if (period_ >= Largest)
+        return Largest;
+    return static_cast<int>(std::clamp<long long>(SysUtils::Round(period_), 1, Largest));
 }
 
 TChartValueList *TTeeFunction::SourceValueList(TChartSeries *Source) const
@@ -157,28 +167,36 @@ void TTeeFunction::CalculateByPeriod(TChartSeries *Source, TChartValueList *L)
     int q = 0;
     double b = L->Value(0);
     TChartAxis *axis = parent_->GetHorizAxis();
-    const int k = TeeProcs::FindDateTimeStep(period_);
+    // An endless range is one range over every point: a range just wider than the points
+    // stand for it, so its end and alignment stay numbers.
+    double period = period_;
+    if (!std::isfinite(period)) {
+        const double span = L->HighestValue() - L->LowestValue();
+        period = std::isfinite(span) ? span + 1 : 1;
+    }
+    const int k = TeeProcs::FindDateTimeStep(period);
     while (q <= n - 1) {
         int i;
         double firstX, lastX;
         bool hasPoints = true;
         if (periodStyle_ == TeEngine::psNumPoints) {
-            i = q + PeriodPoints() - 1;
-            if (i >= n)
+            const long long last = q + static_cast<long long>(PeriodPoints()) - 1;
+            if (last >= n)
                 break;
+            i = static_cast<int>(last);
             firstX = L->Value(q);
             lastX = L->Value(i);
         } else {
             firstX = b;
             double nb;
             if (axis)
-                nb = axis->PreviousLabelValue(b, k, period_, false);
+                nb = axis->PreviousLabelValue(b, k, period, false);
             else
-                nb = b + period_;
+                nb = b + period;
             if (!(nb > b))
-                nb = b + std::max(period_, 1e-12);
+                nb = b + std::max(period, 1e-12);
             b = nb;
-            lastX = b - period_ * 0.001;
+            lastX = b - period * 0.001;
             i = q;
             hasPoints = L->Value(q) < b;
             while (i + 1 < n && L->Value(i + 1) < b)
@@ -198,7 +216,7 @@ void TTeeFunction::CalculateByPeriod(TChartSeries *Source, TChartValueList *L)
 
 void TTeeFunction::CalculateDispatch(TChartSeries *Source, TChartValueList *NotMandatory)
 {
-    if (period_ != 0)
+    if (period_ != 0 && !std::isnan(period_))
         CalculateByPeriod(Source, NotMandatory);
     else
         CalculateAllPoints(Source, NotMandatory);

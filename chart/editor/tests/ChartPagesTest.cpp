@@ -586,3 +586,24 @@ TEST_F(ChartPages, FontsLetGoOfTheirHandlerWhenThePageIsNotShowing)
         EXPECT_FALSE(chart.LeftAxis()->GetLabelsFont()->HasStyle(Graphics::fsBold));
     });
 }
+
+TEST_F(ChartPages, PageNumberToolBelongsToTheChartsOwner)
+{
+    TeePageNumTool::Register();
+    PageHost host{420, 320};
+    TComponent owner(nullptr);
+    auto *owned = new TChart(&owner);
+    owned->SetName("Chart2");
+    auto *page = new TFormTeePage(&host.form);
+    page->SetParent(host.page);
+    page->BindChart(owned);
+    page->Show();
+    QApplication::processEvents();
+    Click(page->Control("CBPageNum"));
+    ASSERT_EQ(owned->Tools().Count(), 1);
+    TTeeCustomTool *tool = owned->Tools().ToolAt(0);
+    EXPECT_EQ(tool->Owner(), &owner);
+    EXPECT_EQ(tool->Name(), "ChartTool1");
+    EXPECT_TRUE(tool->Active());
+    delete page;
+}

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -725,3 +728,66 @@ TEST(ChartStreamLinks, AGroupKeepsOnlyTheSeriesFoundAndThePageStaysInRange)
     // Three points, two to a page.
     EXPECT_EQ(back.Pages().Current(), 2);
 }
+
+namespace {
+
+// Periods a damaged or edited stream may hold, and the sound period each behaves as.
+struct OddPeriod {
+    const char *Name;
+    const char *Stored;
+    bool Range;
+    double SameAs;
+};
+void PrintTo(const OddPeriod &o, std::ostream *os) { *os << o.Name; }
+class ChartStreamOddPeriods : public testing::TestWithParam<OddPeriod> {};
+
+// The sum of ten points 1..10 at x 0..9 through a function of the given period.
+std::unique_ptr<TChart> Summed(const std::string &Period, bool Range)
+{
+    const std::string text = "object TChart\n"
+                             "  object Series1: TLineSeries\n  end\n"
+                             "  object Series2: TLineSeries\n"
+                             "    DataSource = Series1\n"
+                             "    object TeeFunction1: TAddTeeFunction\n"
+                             "      Period = " + Period + "\n" +
+                             (Range ? "      PeriodStyle = psRange\n" : "") +
+                             "    end\n  end\nend\n";
+    auto chart = std::make_unique<TChart>(nullptr);
+    Load(chart.get(), FromText(text));
+    EXPECT_EQ(chart->SeriesCount(), 2);
+    if (chart->SeriesCount() == 2)
+        for (int i = 0; i < 10; ++i)
+            chart->SeriesAt(0)->AddPointXY(i, i + 1);
+    return chart;
+}
+
+TEST_P(ChartStreamOddPeriods, RecalculateAsTheirSoundPeriod)
+{
+    std::unique_ptr<TChart> odd, sound;
+    ASSERT_NO_THROW(odd = Summed(GetParam().Stored, GetParam().Range));
+    std::ostringstream same;
+    same << GetParam().SameAs;
+    sound = Summed(same.str(), GetParam().Range);
+    ASSERT_EQ(odd->SeriesCount(), 2);
+    TChartSeries *got = odd->SeriesAt(1), *want = sound->SeriesAt(1);
+    EXPECT_EQ(YOf(got), YOf(want));
+    for (int i = 0; i < got->PointCount(); ++i)
+        EXPECT_TRUE(std::isfinite(got->XValues()->Value(i))) << i;
+    // Adding a point recalculates again without failing.
+    EXPECT_NO_THROW(odd->SeriesAt(0)->AddPointXY(10, 11));
+    EXPECT_FALSE(std::isnan(got->FunctionType()->Period()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ChartStreamOddPeriods,
+    testing::Values(OddPeriod{"NotANumberIsNoPeriod", "NAN", false, 0},
+                    OddPeriod{"NotANumberRangeIsNoPeriod", "NAN", true, 0},
+                    OddPeriod{"PastAnyWholeNumber", "1E300", false, 11},
+                    OddPeriod{"JustPastAWholeNumber", "3000000000", false, 11},
+                    // (the reader keeps no endless number: the period stays unset)
+                    OddPeriod{"EndlessIsNoPeriod", "INF", false, 0},
+                    OddPeriod{"EndlessRangeIsNoPeriod", "INF", true, 0},
+                    OddPeriod{"HugeRangeIsOneRange", "1E300", true, 1000}),
+    [](const testing::TestParamInfo<OddPeriod> &p) { return std::string(p.param.Name); });
+
+} // namespace

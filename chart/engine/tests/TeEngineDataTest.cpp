@@ -645,3 +645,29 @@ TEST(SeriesTexts, MarksEveryNthVisiblePointSkippingNulls)
 }
 
 } // namespace
+
+TEST(Functions, EndlessPeriodsGroupAsTheWidestOnesAndNoNumberIsNoPeriod)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *src = chart.AddSeries(new TChartSeries(nullptr));
+    for (int i = 0; i < 10; ++i)
+        src->AddPointXY(i, i + 1);
+    auto *f = chart.AddSeries(new TChartSeries(nullptr));
+    auto *fn = new SumFunction(nullptr);
+    f->SetFunction(fn);
+    f->SetDataSource(src);
+    // Points: a period past the point count leaves every short period out.
+    for (double p : {HUGE_VAL, 1e300, 3e9}) {
+        ASSERT_NO_THROW(fn->SetPeriod(p)) << p;
+        EXPECT_EQ(f->PointCount(), 0) << p;
+    }
+    // A range: one range over every point, its position still a number.
+    fn->SetPeriodStyle(TeEngine::psRange);
+    ASSERT_NO_THROW(fn->SetPeriod(HUGE_VAL));
+    ASSERT_EQ(f->PointCount(), 1);
+    EXPECT_EQ(f->YValueAt(0), 55);
+    EXPECT_TRUE(std::isfinite(f->XValueAt(0)));
+    fn->SetPeriod(std::nan(""));
+    EXPECT_EQ(fn->Period(), 0);
+    EXPECT_EQ(f->YValueAt(0), 55);
+}
