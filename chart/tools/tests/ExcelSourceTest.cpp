@@ -1,6 +1,9 @@
 // The spreadsheet source: workbooks written here as XML parts in a zip, and the legacy
 // workbook kept with the platform tests (made by another program), read into a series;
 // every failure leaves the series as it was. The editor page is driven with clicks and keys.
+#include "chart/editor/TeeEdiSeri.h"
+#include "chart/editor/TeeEdit.h"
+#include "chart/editor/TeeEditCha.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
@@ -13,6 +16,7 @@
 #include "platform/Forms.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/ScratchFiles.h"
+#include "platform/tests/SettingsHome.h"
 #include "platform/tests/XlsxWriter.h"
 
 #include <gtest/gtest.h>
@@ -538,4 +542,47 @@ TEST_F(ExcelPage, ClosingWithAnApplyThatFailsKeepsThePageOpen)
     dialogs.ExpectYesNoCancel("Apply Changes ?", Dialogs::mrYes);
     EXPECT_TRUE(page->FormCloseQuery());
     EXPECT_EQ(series->PointCount(), 3);
+}
+
+// The series page of the chart editor offers the source by its description and embeds its page.
+class ExcelFromSeriesPage : public SettingsHome {};
+
+TEST_F(ExcelFromSeriesPage, ChosenAsTheDataSourceStyleAndApplied)
+{
+    TeeTools::Register();
+    TScriptedDialogs dialogs;
+    TChart chart(nullptr);
+    chart.SetName("Chart1");
+    chart.SetBounds(0, 0, 300, 200);
+    auto *series = new TLineSeries(&chart);
+    series->SetName("Fed");
+    series->SetParentChart(&chart);
+    TChartEditor editor(nullptr);
+    editor.SetChart(&chart);
+    editor.SetSeries(series);
+    const std::string file = Book();
+    WhileShown<TChartEditForm>([&](TChartEditForm &f) {
+        TFormTeeSeries &p = *f.SeriesPage();
+        ClickTab(p.PageSeries(), "Data Source");
+        auto *style = p.Control<TComboBox>("CBDataSourcestyle");
+        const int excel = style->Items().IndexOf("Excel");
+        ASSERT_GE(excel, 0);
+        PickItem(style, excel);
+        auto *page = dynamic_cast<TExcelSourceForm *>(p.SourceEditor());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->TheSeries, series);
+        dialogs.ExpectOpenFile("Open", file);
+        Click(page->Control("Button1"));
+        PickItem(page->Control<TComboBox>("CBWorkSheet"), 2); // "Second"
+        TypeOver(page->Control("EValFrom"), "B2");
+        TypeOver(page->Control("EValTo"), "B5");
+        Click(page->BApply());
+        EXPECT_EQ(PointsOf(series), (TPoints{{0, 1}, {1, 2}, {2, 3}, {3, 4}}));
+        ASSERT_TRUE(dynamic_cast<TTeeExcelSource *>(series->DataSource()));
+        // shown again, the style names the source
+        ClickTab(p.PageSeries(), "General");
+        ClickTab(p.PageSeries(), "Data Source");
+        EXPECT_EQ(style->Text(), "Excel");
+    });
+    editor.Execute();
 }
