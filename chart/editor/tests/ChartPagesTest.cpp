@@ -15,6 +15,7 @@
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/Cursors.h"
 #include "chart/tools/TeePageNumTool.h"
+#include "chart/engine/tests/ChartTestHelpers.h"
 
 #include <fstream>
 #include <iterator>
@@ -606,4 +607,27 @@ TEST_F(ChartPages, PageNumberToolBelongsToTheChartsOwner)
     EXPECT_EQ(tool->Name(), "ChartTool1");
     EXPECT_TRUE(tool->Active());
     delete page;
+}
+
+TEST_F(ChartPages, ThePageNumberDrawnFollowsTheNavigator)
+{
+    TeePageNumTool::Register();
+    OnPage<TFormTeePage>(cetPaging, [this](TChartEditForm &, TFormTeePage &p) {
+        TypeOver(p.Control<TEdit>("SEPointsPerPage"), "10");
+        Click(p.Control("CBPageNum"));
+        auto *tool = dynamic_cast<TPageNumTool *>(p.PageNumberTool(false));
+        ASSERT_TRUE(tool);
+        Click(p.Navigator()->Button(TChartPageNavigator::nbNext));
+        const std::string shown = TeePageNumTool::FormatPages(tool->Format(), 2, 4);
+        {
+            TRecordingCanvas canvas;
+            charttest::DrawOn(chart, canvas);
+            EXPECT_TRUE(DrawnText(canvas, shown)) << shown;
+        }
+        // Unchecked, the tool stays but draws nothing.
+        Click(p.Control("CBPageNum"));
+        TRecordingCanvas canvas;
+        charttest::DrawOn(chart, canvas);
+        EXPECT_FALSE(DrawnText(canvas, shown));
+    });
 }
