@@ -4,6 +4,7 @@
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
@@ -182,53 +183,42 @@ void TPageNumTool::CopyFrom(TCustomChartElement *Source)
 
 // ---------------------------------------------------------------- editor
 
-TPageNumToolEdit::TPageNumToolEdit(TComponent *AOwner) : TForm(AOwner)
+TPageNumToolEdit::TPageNumToolEdit(TComponent *AOwner) : TAnnotationToolEdit(AOwner, nullptr)
 {
     TeePageNumTool::Register();
-    Classes::ReadComponentResource(this, "TeePageNumToolEdit.vfm");
-    if (!Control("CBShowButtons"))
-        return; // the reader's scratch copy
-    SetAlign(Controls::alClient);
-    OnShow = [this](TObject *) { FormShow(); };
+    Load("TeePageNumToolEdit.vfm");
 }
 
-void TPageNumToolEdit::Notification(TComponent *AComponent, TOperation Operation)
+void TPageNumToolEdit::ToolShown()
 {
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
-}
-
-void TPageNumToolEdit::FormShow()
-{
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TPageNumTool *>(TagObject()));
-    if (!tool_)
+    TPageNumTool *t = PageTool();
+    if (!t)
         return;
-    showing_ = false;
-    Control<TCheckBox>("CBShowButtons")->SetChecked(tool_->ShowButtons());
-    Control<TUpDown>("UDWidth")->SetPosition(tool_->ButtonWidth());
-    Control<TEdit>("EFormat")->SetText(tool_->Format());
-    Control<TButtonGradient>("BEnabled")->LinkGradient(tool_->EnabledButton());
-    Control<TButtonGradient>("BDisabled")->LinkGradient(tool_->DisabledButton());
-    Control<TButtonPen>("BBorder")->LinkPen(tool_->ButtonPen());
-    TeeProcs::TranslateForm(this);
-    showing_ = true;
+    updating_ = true;
+    TOnExit filled([this] { updating_ = false; });
+    Control<TCheckBox>("CBShowButtons")->SetChecked(t->ShowButtons());
+    Control<TUpDown>("UDButtonWidth")->SetPosition(t->ButtonWidth());
+    Control<TEdit>("EFormat")->SetText(t->Format());
+    Control<TButtonGradient>("BEnabled")->LinkGradient(t->EnabledButton());
+    Control<TButtonGradient>("BDisabled")->LinkGradient(t->DisabledButton());
+    Control<TButtonPen>("BBorder")->LinkPen(t->ButtonPen());
+    PutFirst(Control<TTabSheet>("TabPaging"));
 }
 
 void TPageNumToolEdit::CBShowButtonsClick(TObject *)
 {
-    if (tool_ && showing_)
-        tool_->SetShowButtons(Control<TCheckBox>("CBShowButtons")->Checked());
+    if (Writable())
+        PageTool()->SetShowButtons(Control<TCheckBox>("CBShowButtons")->Checked());
 }
 
-void TPageNumToolEdit::EWidthChange(TObject *)
+void TPageNumToolEdit::EButtonWidthChange(TObject *)
 {
-    if (tool_ && showing_)
-        tool_->SetButtonWidth(TeeMargins::UpDownValue(*Control<TUpDown>("UDWidth")));
+    if (Writable())
+        PageTool()->SetButtonWidth(TeeMargins::UpDownValue(*Control<TUpDown>("UDButtonWidth")));
 }
 
 void TPageNumToolEdit::EFormatChange(TObject *)
 {
-    if (tool_ && showing_)
-        tool_->SetFormat(Control<TEdit>("EFormat")->Text());
+    if (Writable())
+        PageTool()->SetFormat(Control<TEdit>("EFormat")->Text());
 }

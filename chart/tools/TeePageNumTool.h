@@ -4,6 +4,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeCanvas.h"
+#include "chart/tools/TeeAnnToolEdit.h"
 #include "chart/tools/TeeTools.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -73,27 +74,20 @@ private:
     bool showButtons_ = true;
 };
 
-// The paging settings of the tool; the text box's own settings are the annotation's.
-class TPageNumToolEdit : public TForm {
+// The text-box editor with a first page for the paging buttons and the format.
+class TPageNumToolEdit : public TAnnotationToolEdit {
     Q_GADGET
     VELMORA_CLASS
 public:
     explicit TPageNumToolEdit(TComponent *AOwner);
-    TPageNumTool *Tool() const { return tool_; }
-    template <typename T = TControl>
-    T *Control(const char *Name) const
-    {
-        return dynamic_cast<T *>(FindComponent(Name));
-    }
+    TPageNumTool *PageTool() const { return dynamic_cast<TPageNumTool *>(Tool()); }
     Q_INVOKABLE void CBShowButtonsClick(TObject *Sender);
-    Q_INVOKABLE void EWidthChange(TObject *Sender);
+    Q_INVOKABLE void EButtonWidthChange(TObject *Sender);
     Q_INVOKABLE void EFormatChange(TObject *Sender);
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
+    void ToolShown() override;
 
 private:
-    void FormShow();
-    TPageNumTool *tool_ = nullptr;
-    bool showing_ = false;
+    bool Writable() const { return PageTool() && showing_ && !updating_; }
 };

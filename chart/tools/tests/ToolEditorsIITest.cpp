@@ -241,8 +241,12 @@ TEST(PageNumToolEdit, ButtonsWidthAndFormatWriteBackAtOnce)
     auto *e = EmbeddedEditor<TPageNumToolEdit>(host, tool);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->Control<TCheckBox>("CBShowButtons")->Checked());
-    EXPECT_EQ(e->Control<TEdit>("EWidth")->Text(), "12");
-    TypeOver(e->Control("EWidth"), "20");
+    // Its own page comes first, before the text box's pages.
+    auto *pages = e->Control<TPageControl>("PageControl1");
+    EXPECT_EQ(pages->ActivePage()->Caption(), "Paging");
+    EXPECT_EQ(pages->Pages(1)->Caption(), "Options");
+    EXPECT_EQ(e->Control<TEdit>("EButtonWidth")->Text(), "12");
+    TypeOver(e->Control("EButtonWidth"), "20");
     EXPECT_EQ(tool->ButtonWidth(), 20);
     TypeOver(e->Control("EFormat"), "%d of %d %s");
     EXPECT_EQ(tool->Text(), "1 of 1 %s");
@@ -463,7 +467,7 @@ const GalleryCase otherCases[] = {
      }},
 
     {"Page Number", 2, {},
-     [](TForm &e, ShownChart &) { TypeOver(dynamic_cast<TControl *>(e.FindComponent("EWidth")), "20"); },
+     [](TForm &e, ShownChart &) { TypeOver(dynamic_cast<TControl *>(e.FindComponent("EButtonWidth")), "20"); },
      [](ShownChart &t) {
          auto *tool = dynamic_cast<TPageNumTool *>(t.chart->Tools().ToolAt(0));
          ASSERT_NE(tool, nullptr);
