@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using Grids::TGridOption;
 
@@ -498,6 +499,11 @@ bool TCustomChartGrid::SelectCell(int ACol, int ARow)
 {
     if (!TCustomGrid::SelectCell(ACol, ARow) || ACol <= 0 || ARow < HeaderRowCount())
         return false;
+    // The navigator's buttons follow the row about to become current, however it is
+    // reached; the editor is hidden next, before the row has moved.
+    movingTo_ = ARow;
+    if (navigator_ && !IsDestroying())
+        navigator_->EnableButtonsAt(ARow);
     return true;
 }
 
@@ -544,7 +550,11 @@ void TCustomChartGrid::HideEditor()
             SetEditText(c, r, oldText_);
     }
     TCustomGrid::HideEditor();
-    RefreshNavigator();
+    const int row = std::exchange(movingTo_, -1);
+    if (row >= 0 && navigator_ && !IsDestroying())
+        navigator_->EnableButtonsAt(row);
+    else
+        RefreshNavigator();
 }
 
 void TCustomChartGrid::StartEdit()
@@ -1017,11 +1027,16 @@ void TChartGridNavigator::Notification(TComponent *AComponent, TOperation Operat
 
 void TChartGridNavigator::EnableButtons()
 {
+    EnableButtonsAt(grid_ ? grid_->Row() : 0);
+}
+
+void TChartGridNavigator::EnableButtonsAt(int Row)
+{
     if (IsDestroying())
         return;
     bool on[9] = {};
     if (grid_) {
-        const int r = grid_->Row();
+        const int r = Row;
         const int header = grid_->HeaderRowCount();
         const auto shown = grid_->ShownSeries();
         const bool editing = grid_->EditorMode();

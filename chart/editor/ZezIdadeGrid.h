@@ -138,6 +138,8 @@ private:
     TChartGridNavigator *navigator_ = nullptr;
     TChartSeries *leaving_ = nullptr;
     bool doubleClicked_ = false;
+    // The row a move has been allowed to, until the move has hidden the editor.
+    int movingTo_ = -1;
     // The matrix view's distinct X (columns) and Z (rows) values.
     std::vector<double> xs_, zs_;
 };
@@ -164,6 +166,8 @@ public:
     TCustomChartGrid *Grid() const { return grid_; }
     void SetGrid(TCustomChartGrid *Value);
     void EnableButtons() override;
+    // The buttons as they are with Row current.
+    void EnableButtonsAt(int Row);
     void BtnClick(int Index) override;
 
 protected:

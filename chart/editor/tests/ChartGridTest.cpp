@@ -500,6 +500,24 @@ TEST_F(ChartGrid, SpaceOnAColourCellPicksThePointColourAndF2Edits)
     EXPECT_DOUBLE_EQ(first->YValues()->ValueAt(1), 20.0);
 }
 
+// The buttons follow the current row however it is reached, also by the program.
+TEST_F(ChartGrid, NavigatorFollowsARowSetByTheProgram)
+{
+    ClickCell(2, H + 0);
+    EXPECT_FALSE(nav->Buttons(TeeNavigator::nbFirst)->Enabled());
+    EXPECT_TRUE(nav->Buttons(TeeNavigator::nbLast)->Enabled());
+    grid->SetRow(H + 4);
+    EXPECT_TRUE(nav->Buttons(TeeNavigator::nbFirst)->Enabled());
+    EXPECT_TRUE(nav->Buttons(TeeNavigator::nbPrior)->Enabled());
+    EXPECT_FALSE(nav->Buttons(TeeNavigator::nbNext)->Enabled());
+    EXPECT_FALSE(nav->Buttons(TeeNavigator::nbLast)->Enabled());
+    // A header row is never current: asking for one gives the first data row.
+    grid->SetRow(0);
+    EXPECT_EQ(grid->Row(), H);
+    EXPECT_FALSE(nav->Buttons(TeeNavigator::nbFirst)->Enabled());
+    EXPECT_TRUE(nav->Buttons(TeeNavigator::nbNext)->Enabled());
+}
+
 TEST_F(ChartGrid, NavigatorWithoutSeriesOffersNoEditing)
 {
     auto *empty = new TChart(form.get());
