@@ -79,6 +79,7 @@ TTeeFont *FindFont(TObject *Object, const TTeeFont *Excluded = nullptr, const TO
 class TChartPageNavigator : public TCustomTeeNavigator {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(TCustomChart *Chart READ Chart WRITE SetChart)
 public:
     explicit TChartPageNavigator(TComponent *AOwner);
     ~TChartPageNavigator() override;

@@ -631,3 +631,23 @@ TEST_F(ChartPages, ThePageNumberDrawnFollowsTheNavigator)
         EXPECT_FALSE(DrawnText(canvas, shown));
     });
 }
+
+// A form description links its navigator to its chart by name.
+TEST_F(ChartPages, PageNavigatorIsLinkedToItsChartByTheFormsText)
+{
+    Classes::RegisterClass<TChart>();
+    Classes::RegisterClass<TChartPageNavigator>();
+    const std::string text = "object Host: TForm\n"
+                             "  object Chart7: TChart\n  end\n"
+                             "  object Nav: TChartPageNavigator\n    Chart = Chart7\n  end\n"
+                             "end\n";
+    TForm host(nullptr);
+    Classes::ReadComponentText(text, &host);
+    auto *nav = dynamic_cast<TChartPageNavigator *>(host.FindComponent("Nav"));
+    auto *linked = dynamic_cast<TChart *>(host.FindComponent("Chart7"));
+    ASSERT_TRUE(nav);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(nav->Chart(), linked);
+    const std::string back = Classes::ComponentToText(&host);
+    EXPECT_NE(back.find("Chart = Chart7"), std::string::npos) << back;
+}
