@@ -651,3 +651,17 @@ TEST_F(ChartPages, PageNavigatorIsLinkedToItsChartByTheFormsText)
     const std::string back = Classes::ComponentToText(&host);
     EXPECT_NE(back.find("Chart = Chart7"), std::string::npos) << back;
 }
+
+// The chart refuses a depth outside 1..100 with an exception: typing one must not
+// reach it.
+TEST_F(ChartPages, DepthPercentOutsideItsRangeIsHeldToIt)
+{
+    chart.SetView3D(true);
+    OnPage<TFormTee3D>(cet3D, [this](TChartEditForm &, TFormTee3D &p) {
+        for (const char *typed : {"0", "500", "-3"}) {
+            TypeOver(p.Control<TEdit>("SE3d"), typed);
+            EXPECT_GE(chart.Chart3DPercent(), 1) << typed;
+            EXPECT_LE(chart.Chart3DPercent(), 100) << typed;
+        }
+    });
+}
