@@ -6,9 +6,19 @@
 #include "fuzz/FileCheck.h"
 
 #include <cstdio>
+#include <string>
 #include <stdexcept>
 
 namespace {
+
+// The kinds the file check knows, joined: the usage line and the refusal list them alike.
+std::string KindList(const std::string &Separator)
+{
+    std::string kinds;
+    for (const std::string &k : FileCheck::KindNames())
+        kinds += (kinds.empty() ? "" : Separator) + k;
+    return kinds;
+}
 
 int CheckFile(const std::vector<std::string> &args)
 {
@@ -27,12 +37,8 @@ int CheckFile(const std::vector<std::string> &args)
     }
     const BenchCommand::Options opt(options);
     const std::string kind = opt.Text("kind");
-    if (!FileCheck::IsKind(kind)) {
-        std::string kinds;
-        for (const std::string &k : FileCheck::KindNames())
-            kinds += (kinds.empty() ? "" : ", ") + k;
-        throw std::invalid_argument("option --kind must be one of " + kinds);
-    }
+    if (!FileCheck::IsKind(kind))
+        throw std::invalid_argument("option --kind must be one of " + KindList(", "));
     if (file.empty())
         throw std::invalid_argument("a file to check is required");
     const FileCheck::TResult r = FileCheck::CheckFile(kind, file);
@@ -49,8 +55,6 @@ int CheckFile(const std::vector<std::string> &args)
     return r.Ok ? 0 : 1;
 }
 
-const BenchCommand::Register reg("check-file",
-                                 "--kind ids|3c|vc|wl|td|spr|sdhr|brdf|brdf-matrix|dbs|bmp|jpeg|gif|metafile|chart-data FILE",
-                                 CheckFile);
+const BenchCommand::Register reg("check-file", "--kind " + KindList("|") + " FILE", CheckFile);
 
 } // namespace
