@@ -458,6 +458,8 @@ void TTeeSeriesSource::SetActive(bool v)
         if (v) {
             if (!IsLoading()) {
                 active_ = true;
+                // A load that fails leaves the source closed, not open on data it never read.
+                TOnFailure closed([this] { active_ = false; });
                 Load();
             }
         } else if (!IsDestroying() && !series_->IsDestroying() && !KeepPoints) {

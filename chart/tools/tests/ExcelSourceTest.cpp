@@ -212,6 +212,18 @@ TEST_F(ExcelSource, ActivatingLoadsAndAnyChangedSettingCloses)
     }
 }
 
+TEST_F(ExcelSource, AnActivationThatFailsLeavesTheSourceClosedAndTheSeriesAsItWas)
+{
+    Set(Book(), "Data", "A1", "A4"); // "oops" in A4
+    EXPECT_THROW(source->SetActive(true), SysUtils::EConvertError);
+    EXPECT_FALSE(source->Active());
+    EXPECT_EQ(PointsOf(series), before);
+    source->SetRangeTo("A3");
+    source->SetActive(true);
+    EXPECT_TRUE(source->Active());
+    EXPECT_EQ(series->PointCount(), 3);
+}
+
 TEST_F(ExcelSource, AWebAddressIsDownloadedAndReadFromMemory)
 {
     const std::vector<std::uint8_t> book = Bytes(Book());
