@@ -56,6 +56,7 @@ TChartEditForm::TChartEditForm(TComponent *AOwner) : TForm(AOwner)
     SetCaption("");
     MainPage()->SetActivePage(Tab("TabChart"));
     SubPage()->SetActivePage(Tab("TabSeriesList"));
+    TeePenDlg::LoadArrowBitmaps(Control<TSpeedButton>("BMoveUP")->Glyph(), Control<TSpeedButton>("BMoveDown")->Glyph());
     RememberPosition = TeeProcs::ReadEditorBool("RememberPosition", true);
     RememberSize = TeeProcs::ReadEditorBool("RememberSize", true);
     if (TeeProcs::ReadEditorBool("SeriesGroups", false))

@@ -1,5 +1,6 @@
 #include "chart/editor/TeeEditTools.h"
 
+#include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeToolsGallery.h"
 #include "chart/engine/TeeConst.h"
 #include "chart/engine/TeeProcs.h"
@@ -43,6 +44,7 @@ void TFormTeeTools::Init()
 {
     if (!LBTools())
         return; // the reader's scratch copy
+    TeePenDlg::LoadArrowBitmaps(Find<TSpeedButton>("BMoveUp")->Glyph(), Find<TSpeedButton>("BMoveDown")->Glyph());
     TeeToolsGallery::OwnerDrawTools(*LBTools(), [this](int Index, TObject *&Tool) -> std::unique_ptr<TObject> {
         Tool = LBTools()->Items().GetObject(Index);
         return nullptr;

@@ -46,6 +46,7 @@ TFiltersEditor::TFiltersEditor(TComponent *AOwner) : TForm(AOwner)
     Classes::ReadComponentResource(this, "TeeFiltersEditor.vfm");
     if (!Control("Filters"))
         return; // the reader's scratch copy
+    TeePenDlg::LoadArrowBitmaps(Control<TSpeedButton>("BMoveUp")->Glyph(), Control<TSpeedButton>("BMoveDown")->Glyph());
     creator_ = new TFormCreator(Control<TTabSheet>("Properties"));
     creator_->OnChange = [this](TObject *) { RefreshPreview(); };
     Filters()->OnClickCheck = [this](TObject *Sender) { FiltersClickCheck(Sender); };

@@ -3,6 +3,8 @@
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/widgets/WidgetsImpl.h"
 
+#include <algorithm>
+
 #include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
@@ -47,10 +49,33 @@ void TBitBtn::GlyphChanged()
     b->setIconSize(img.size());
 }
 
-TSpeedButton::TSpeedButton(TComponent *AOwner) : TGraphicControl(AOwner)
+TSpeedButton::TSpeedButton(TComponent *AOwner) : TGraphicControl(AOwner), glyph_(std::make_unique<TBitmap>())
 {
     SetBounds(0, 0, 23, 22);
     RecordDefaults();
+}
+
+TSpeedButton::~TSpeedButton() = default;
+
+void TSpeedButton::SetNumGlyphs(int Value)
+{
+    Value = std::clamp(Value, 1, 4);
+    if (numGlyphs_ != Value) {
+        numGlyphs_ = Value;
+        Invalidate();
+    }
+}
+
+void TSpeedButton::PaintGlyph(TCanvas &c, const TRect &r)
+{
+    const int w = glyph_->Width() / numGlyphs_, h = glyph_->Height();
+    if (w <= 0 || h <= 0)
+        return;
+    const int image = !Enabled() && numGlyphs_ > 1 ? 1 : 0;
+    TBitmap one(w, h);
+    one.Canvas().CopyRect(TRect(0, 0, w, h), glyph_->Canvas(), TRect(image * w, 0, image * w + w, h));
+    one.SetTransparent(true);
+    c.Draw(r.Left + (r.Right - r.Left - w) / 2, r.Top + (r.Bottom - r.Top - h) / 2, &one);
 }
 
 void TSpeedButton::SetDown(bool Value)
@@ -120,13 +145,22 @@ void TSpeedButton::Paint()
         c.LineTo(-1, Height() - 1);
     }
     std::string t = StripAccelerator(Caption());
+    if (!glyph_->Empty()) {
+        // a glyph with a caption stands at the left of the text
+        TRect g = sunk ? Rect(1, 1, Width() + 1, Height() + 1) : r;
+        if (!t.empty())
+            g.Right = g.Left + Height();
+        PaintGlyph(c, g);
+        if (!t.empty())
+            r.Left = g.Right;
+    }
     if (!t.empty()) {
         c.Brush().SetStyle(Graphics::bsClear);
         c.Font().Assign(Font());
         if (!Enabled())
             c.Font().SetColor(clGrayText);
         if (sunk)
-            r = Rect(1, 1, Width() + 1, Height() + 1);
+            r = Rect(r.Left + 1, 1, Width() + 1, Height() + 1);
         c.DrawText(t, r, GDI::DT_CENTER | GDI::DT_VCENTER | GDI::DT_SINGLELINE | GDI::DT_NOPREFIX);
         c.Brush().SetStyle(Graphics::bsSolid);
     }

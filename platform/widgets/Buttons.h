@@ -32,7 +32,8 @@ private:
 };
 
 // A flat button drawn by itself; buttons of one GroupIndex (> 0) on the same parent
-// stay down one at a time.
+// stay down one at a time. Its glyph holds NumGlyphs images side by side: the first is
+// drawn while enabled, the second (when there is one) while disabled.
 class TSpeedButton : public TGraphicControl {
     Q_GADGET
     VELMORA_CLASS
@@ -40,8 +41,16 @@ class TSpeedButton : public TGraphicControl {
     Q_PROPERTY(int GroupIndex READ GroupIndex WRITE SetGroupIndex)
     Q_PROPERTY(bool AllowAllUp MEMBER AllowAllUp)
     Q_PROPERTY(bool Flat MEMBER Flat)
+    Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE SetNumGlyphs)
 public:
     explicit TSpeedButton(TComponent *AOwner);
+    ~TSpeedButton() override;
+    // The bottom-left pixel is the transparent colour; call GlyphChanged after drawing on it.
+    TBitmap &Glyph() { return *glyph_; }
+    void GlyphChanged() { Invalidate(); }
+    int NumGlyphs() const { return numGlyphs_; }
+    // 1 to 4 images, as many as the glyph holds.
+    void SetNumGlyphs(int Value);
     bool Down() const { return down_; }
     void SetDown(bool Value);
     int GroupIndex() const { return groupIndex_; }
@@ -56,7 +65,10 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
+    void PaintGlyph(TCanvas &c, const TRect &r);
     bool down_ = false;
     bool pressed_ = false;
     int groupIndex_ = 0;
+    int numGlyphs_ = 1;
+    std::unique_ptr<TBitmap> glyph_;
 };

@@ -284,3 +284,40 @@ TEST(Buttons, StockKindsAndGroupedSpeedButtons)
 }
 
 } // namespace
+
+namespace {
+
+// A speed button's glyph of two images: the first while enabled, the second while
+// disabled, centred, with the glyph's bottom-left colour left out.
+TEST(Buttons, SpeedButtonGlyphShowsTheImageOfItsState)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 100, 60);
+    auto *s = new TSpeedButton(&form);
+    s->SetParent(&form);
+    s->SetBounds(10, 10, 24, 24);
+    s->SetNumGlyphs(2);
+    TBitmap &g = s->Glyph();
+    g.SetSize(20, 10);
+    g.Canvas().Brush().SetColor(clOlive);
+    g.Canvas().FillRect(TRect(0, 0, 20, 10));
+    g.Canvas().Brush().SetColor(clRed);
+    g.Canvas().FillRect(TRect(3, 3, 7, 7)); // enabled: red in the middle
+    g.Canvas().Brush().SetColor(clBlue);
+    g.Canvas().FillRect(TRect(13, 3, 17, 7)); // disabled: blue in the middle
+    s->GlyphChanged();
+    const auto at = [&](int x, int y) {
+        const QImage img = form.RenderImage();
+        const QRgb p = img.pixel(10 + x, 10 + y);
+        return TColor(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+    };
+    // a 10-pixel image centred on 24 pixels starts at 7
+    EXPECT_EQ(at(12, 12), clRed);
+    EXPECT_NE(at(8, 8), clOlive); // the glyph's ground is transparent
+    s->SetEnabled(false);
+    EXPECT_EQ(at(12, 12), clBlue);
+    s->SetNumGlyphs(9);
+    EXPECT_EQ(s->NumGlyphs(), 4);
+}
+
+} // namespace
