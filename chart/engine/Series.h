@@ -757,7 +757,7 @@ class TChartLegend;
 class TPieOtherSlice : public TPersistent {
     Q_GADGET
     VELMORA_CLASS
-    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor) Q_PROPERTY(TChartLegend *Legend READ Legend WRITE SetLegend) Q_MOC_INCLUDE("chart/engine/Chart.h")
     Q_PROPERTY(Series::TPieOtherStyle Style READ Style WRITE SetStyle)
     Q_PROPERTY(std::string Text READ Text WRITE SetText)
     Q_PROPERTY(double Value READ Value WRITE SetValue)

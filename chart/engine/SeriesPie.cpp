@@ -228,11 +228,17 @@ TPieOtherSlice::~TPieOtherSlice() = default;
 
 TChartLegend *TPieOtherSlice::Legend()
 {
-    if (!legend_) {
-        legend_ = std::make_unique<TChartLegend>(owner_ ? dynamic_cast<TCustomChart *>(owner_->ParentChart()) : nullptr);
-        legend_->SetVisible(false);
-        legend_->SetLegendStyle(Chart::lsValues);
-        legend_->SetSeries(owner_);
+    auto *chart = owner_ ? dynamic_cast<TCustomChart *>(owner_->ParentChart()) : nullptr;
+    if (!legend_ || (chart && legend_->Chart() != chart)) {
+        // A legend read from a stream before the pie was put on its chart belongs to no
+        // chart yet: it moves to the pie's chart at the next ask, keeping its settings.
+        auto fresh = std::make_unique<TChartLegend>(chart);
+        fresh->SetVisible(false);
+        fresh->SetLegendStyle(Chart::lsValues);
+        if (legend_)
+            fresh->Assign(legend_.get());
+        fresh->SetSeries(owner_);
+        legend_ = std::move(fresh);
     }
     return legend_.get();
 }
@@ -294,6 +300,10 @@ void TPieOtherSlice::Assign(TPersistent *Source)
         text_ = o->text_;
         value_ = o->value_;
         color_ = o->color_;
+        if (o->legend_)
+            Legend()->Assign(o->legend_.get());
+        else
+            legend_.reset();
     }
 }
 
@@ -301,6 +311,8 @@ std::optional<bool> TPieOtherSlice::PropStored(std::string_view name) const
 {
     if (name == "Text")
         return !text_.empty();
+    if (name == "Legend")
+        return legend_ != nullptr;
     return std::nullopt;
 }
 
@@ -593,7 +605,7 @@ void TPieSeries::DrawVisiblePoints()
         TChartSeries::DrawVisiblePoints();
     else
         DrawPointsFarthestFirst();
-    TChartLegend *other = otherSlice_->LegendIfAny();
+    TChartLegend *other = otherSlice_->LegendIfAny() ? otherSlice_->Legend() : nullptr;
     if (other && other->Visible() && other->Chart()) {
         // the plot area is laid out already: this legend takes no room from it
         const TRect plot = chart->ChartRect;

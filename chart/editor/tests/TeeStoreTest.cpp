@@ -4,6 +4,8 @@
 #include "chart/editor/TeeFunci.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
+#include "chart/engine/tests/ChartTestHelpers.h"
+#include "platform/graphics/RecordingCanvas.h"
 
 #include <QXmlStreamReader>
 
@@ -193,6 +195,85 @@ std::string FormName(const testing::TestParamInfo<Form> &i)
 
 INSTANTIATE_TEST_SUITE_P(Forms, MarksStreamRoundTrip, testing::Values(Form::Binary, Form::Text, Form::BinaryFromText),
                          FormName);
+
+// A pie grouping its small slices, with a legend of its own for the grouped ones.
+std::unique_ptr<TChart> PieWithOtherLegend()
+{
+    auto c = std::make_unique<TChart>(nullptr);
+    c->SetBounds(0, 0, 400, 300);
+    auto *p = dynamic_cast<TPieSeries *>(Chart::CreateNewSeries(c.get(), c.get(), TeeClassOf<TPieSeries>()));
+    p->AddValue(1, "Ant");
+    p->AddValue(2, "Bee");
+    p->AddValue(97, "Cow");
+    p->OtherSlice()->SetStyle(Series::poBelowPercent);
+    p->OtherSlice()->SetValue(5);
+    TChartLegend *l = p->OtherSlice()->Legend();
+    l->SetVisible(true);
+    l->SetAlignment(Chart::laLeft);
+    l->SetVertSpacing(7);
+    return c;
+}
+
+bool WroteText(const TRecordingCanvas &Canvas, const std::string &Text)
+{
+    for (const auto &r : Canvas.Records())
+        if (r.Op == "TextOut" && r.Text == Text)
+            return true;
+    return false;
+}
+
+class OtherSliceLegendStream : public testing::TestWithParam<Form> {};
+
+TEST_P(OtherSliceLegendStream, KeepsTheLegendOfTheGroupedSlices)
+{
+    auto original = PieWithOtherLegend();
+    const Bytes saved = GetParam() == Form::Binary ? Save(original.get(), true, false) : Save(original.get(), true, true);
+    TChart loaded(nullptr);
+    loaded.SetBounds(0, 0, 400, 300);
+    Load(&loaded, GetParam() == Form::BinaryFromText ? Save(original.get(), true, true) : saved);
+    ASSERT_EQ(loaded.SeriesCount(), 1);
+    auto *p = dynamic_cast<TPieSeries *>(loaded.SeriesAt(0));
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->OtherSlice()->LegendIfAny(), nullptr);
+    TChartLegend *l = p->OtherSlice()->Legend();
+    EXPECT_TRUE(l->Visible());
+    EXPECT_EQ(l->Alignment(), Chart::laLeft);
+    EXPECT_EQ(l->LegendStyle(), Chart::lsValues);
+    EXPECT_EQ(l->VertSpacing(), 7);
+    // it belongs to the loaded chart and lists the loaded pie's grouped slices
+    EXPECT_EQ(l->Chart(), &loaded);
+    EXPECT_EQ(l->Series(), p);
+    // saving what was loaded gives the same text
+    EXPECT_EQ(AsString(Save(&loaded, true, true)), AsString(Save(original.get(), true, true)));
+    TRecordingCanvas shown;
+    charttest::DrawOn(loaded, shown);
+    EXPECT_TRUE(WroteText(shown, "Ant"));
+    EXPECT_TRUE(WroteText(shown, "Bee"));
+    EXPECT_TRUE(WroteText(shown, "Other"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, OtherSliceLegendStream,
+                         testing::Values(Form::Binary, Form::Text, Form::BinaryFromText), FormName);
+
+TEST(ChartStream, APieWithoutTheGroupedSlicesLegendWritesNoneAndLoadsNone)
+{
+    auto original = PieWithOtherLegend();
+    auto *p = dynamic_cast<TPieSeries *>(original->SeriesAt(0));
+    p->OtherSlice()->SetLegend(nullptr);
+    const std::string text = AsString(Save(original.get(), true, true));
+    EXPECT_EQ(text.find("OtherSlice.Legend"), std::string::npos);
+    EXPECT_NE(text.find("OtherSlice.Style"), std::string::npos);
+    TChart loaded(nullptr);
+    Load(&loaded, FromText(text));
+    auto *q = dynamic_cast<TPieSeries *>(loaded.SeriesAt(0));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->OtherSlice()->Style(), Series::poBelowPercent);
+    EXPECT_EQ(q->OtherSlice()->LegendIfAny(), nullptr);
+    TRecordingCanvas shown;
+    charttest::DrawOn(loaded, shown);
+    EXPECT_TRUE(WroteText(shown, "Other"));
+    EXPECT_FALSE(WroteText(shown, "Ant")); // grouped, and no legend lists it
+}
 
 TEST(ChartStream, PlainSeriesWriteNoIdentifierStyleOrMarksItems)
 {
