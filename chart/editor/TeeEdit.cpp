@@ -3,11 +3,27 @@
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/Forms.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <memory>
 
-TCustomChartEditor::TCustomChartEditor(TComponent *AOwner) : TComponent(AOwner) {}
+namespace {
+
+// Windows hold the editor components in their form descriptions.
+void Register()
+{
+    static const bool done = [] {
+        Classes::RegisterClass<TChartEditor>();
+        Classes::RegisterClass<TChartEditorPanel>();
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
+TCustomChartEditor::TCustomChartEditor(TComponent *AOwner) : TComponent(AOwner) { Register(); }
 
 TCustomChartEditor::~TCustomChartEditor() { SetChart(nullptr); }
 
@@ -24,7 +40,7 @@ void TCustomChartEditor::Notification(TComponent *AComponent, TOperation Operati
         chart_ = nullptr;
 }
 
-TChartEditor::TChartEditor(TComponent *AOwner) : TCustomChartEditor(AOwner) {}
+TChartEditor::TChartEditor(TComponent *AOwner) : TCustomChartEditor(AOwner) { RecordDefaults(); }
 
 TChartEditor::~TChartEditor() { SetSeries(nullptr); }
 
@@ -100,8 +116,12 @@ void TChartEditor::Execute()
     if (holdRepaint)
         chart->AutoRepaint = false;
     TeeProcs::TranslateForm(form.get());
-    // PixelsPerInch: every form lays itself out at the canvases' one logical resolution,
-    // so a different value scales nothing here.
+    // A dialog that has not been scaled yet is at the screen's density.
+    const int current = form->PixelsPerInch() ? form->PixelsPerInch() : Screen().PixelsPerInch();
+    if (PixelsPerInch != 0 && PixelsPerInch != current) {
+        form->ScaleBy(PixelsPerInch, current);
+        form->SetPixelsPerInch(PixelsPerInch);
+    }
     form->ShowModal();
     // Reached only when the dialog closed normally: the click that opened it is spent.
     if (Chart())
@@ -110,6 +130,7 @@ void TChartEditor::Execute()
 
 TChartEditorPanel::TChartEditorPanel(TComponent *AOwner) : TPanel(AOwner)
 {
+    Register();
     SetBevelOuter(ExtCtrls::bvLowered);
     SetBounds(Left(), Top(), 409, 291);
     editor_ = new TChartEditForm(this);

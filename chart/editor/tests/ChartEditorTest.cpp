@@ -190,6 +190,63 @@ TEST_F(ChartEditor, HeldRepaintingComesBackWhenTheDialogFails)
     EXPECT_EQ(ce.Dialog(), nullptr);
 }
 
+TEST_F(ChartEditor, PixelsPerInchScalesTheDialogOnlyWhenItDiffers)
+{
+    ce.SetChart(&chart);
+    const int screen = Screen().PixelsPerInch();
+    int width = 0, height = 0;
+    for (const int asked : {0, screen, 2 * screen}) {
+        ce.PixelsPerInch = asked;
+        WhileShown<TChartEditForm>([&](TChartEditForm &f) {
+            if (asked == 0) {
+                width = f.Width();
+                height = f.Height();
+            } else if (asked == screen) {
+                EXPECT_EQ(f.Width(), width); // its own density: nothing to scale
+                EXPECT_EQ(f.Height(), height);
+            } else {
+                EXPECT_EQ(f.Width(), 2 * width);
+                EXPECT_EQ(f.Height(), 2 * height);
+                EXPECT_EQ(f.PixelsPerInch(), asked);
+            }
+            Click(f.BClose());
+        });
+        ce.Execute();
+    }
+}
+
+TEST(ChartEditorComponent, SettingsAreStoredWithTheWindowAndReadBack)
+{
+    TChartEditor ce(nullptr);
+    ce.SetName("ce");
+    AsPlotWindow(ce);
+    ce.DefaultTab = cetAxis;
+    const std::string text = Classes::ComponentToText(&ce);
+    EXPECT_NE(text.find("HideTabs = [cetGeneral, cetPaging, cetWalls, cet3D, cetExportNative, cetTools]"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Options = [ceTitle]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Title = 'Edit Graph'"), std::string::npos) << text;
+    // what keeps its default is not written
+    EXPECT_EQ(text.find("AutoRepaint"), std::string::npos) << text;
+    EXPECT_EQ(text.find("PixelsPerInch"), std::string::npos) << text;
+
+    TChartEditor read(nullptr);
+    Classes::ReadComponentText(text, &read);
+    EXPECT_EQ(read.HideTabs, ce.HideTabs);
+    EXPECT_EQ(read.Options, ce.Options);
+    EXPECT_EQ(read.Title, "Edit Graph");
+    EXPECT_TRUE(read.HighLightTabs);
+    EXPECT_EQ(read.DefaultTab, cetAxis);
+    EXPECT_TRUE(read.AutoRepaint);
+
+    // a window that says nothing keeps every option but series groups
+    TChartEditor plain(nullptr);
+    EXPECT_EQ(Classes::ComponentToText(&plain).find("Options"), std::string::npos);
+    EXPECT_TRUE(plain.Options.Contains(ceAskDelete));
+    EXPECT_FALSE(plain.Options.Contains(ceGroups));
+}
+
 TEST_F(ChartEditor, ToolsTabHostsTheToolsPageOfTheChart)
 {
     ce.SetChart(&chart);
@@ -483,6 +540,46 @@ TEST_F(ChartEditor, ViewMenuShowsNamesAndTurnsTheGroupsOff)
         EXPECT_FALSE(f.Options.Contains(ceGroups));
         EXPECT_FALSE(f.Control("PanelGroups")->Visible());
         EXPECT_FALSE(view->Showing());
+    });
+    ce.Execute();
+}
+
+// ---------------------------------------------------------------- series order
+
+TEST_F(ChartEditor, MoveButtonsShowArrowsAndMoveTheChosenSeries)
+{
+    auto *second = new TLineSeries(&chart);
+    second->SetName("Series2");
+    second->SetParentChart(&chart);
+    ce.SetChart(&chart);
+    ce.TreeView = false;
+    WhileShown<TChartEditForm>([&](TChartEditForm &f) {
+        TChartListBox *list = f.LBSeries();
+        const QPoint row1(list->ColumnOffset(TChartListBox::colTitle) + 8,
+                          TChartListBox::ItemHeight + TChartListBox::ItemHeight / 2);
+        QTest::mouseClick(list->Host(), Qt::LeftButton, Qt::NoModifier, row1);
+        TControl *up = f.Control("BMoveUP"), *down = f.Control("BMoveDown");
+        ASSERT_TRUE(up->Enabled());
+        ASSERT_FALSE(down->Enabled()); // the last series cannot go further down
+        const QImage img = Shot(f, "chart-editor-move-arrows");
+        // Glyphs of 12 pixels stand centred on the buttons: the up arrow's body lies just
+        // below the middle, the down arrow's just above it; the caption is gone.
+        const int cx = up->Width() / 2, cy = up->Height() / 2;
+        EXPECT_EQ(PixelOf(img, f, *up, cx, cy), clBlack);
+        EXPECT_EQ(PixelOf(img, f, *down, cx, cy - 2), clGray); // disabled: the grey image
+        // beside the arrow the button face shows, not the glyph's background
+        EXPECT_EQ(PixelOf(img, f, *up, 3, cy), PixelOf(img, f, *up, up->Width() - 3, 3));
+        EXPECT_NE(PixelOf(img, f, *up, 3, cy), clOlive);
+        EXPECT_TRUE(f.Control<TSpeedButton>("BMoveUP")->Caption().empty());
+
+        Click(up);
+        EXPECT_EQ(chart.SeriesAt(0), second);
+        EXPECT_EQ(chart.SeriesAt(1), series);
+        EXPECT_FALSE(up->Enabled());
+        EXPECT_TRUE(down->Enabled());
+        Click(down);
+        EXPECT_EQ(chart.SeriesAt(0), series);
+        EXPECT_EQ(chart.SeriesAt(1), second);
     });
     ce.Execute();
 }
