@@ -119,6 +119,7 @@ void TFormTeeSeries::CBSeriesChange(TObject *)
     const int row = CBSeries()->ItemIndex();
     TChartSeries *s = row < 0 ? nullptr : dynamic_cast<TChartSeries *>(CBSeries()->Items().GetObject(row));
     if (!s) {
+        Control("ImageSeries")->SetVisible(false);
         Control<TLabel>("LabelSeriesClass")->SetCaption("");
         PageSeries()->SetVisible(false);
         return;
@@ -157,16 +158,25 @@ void TFormTeeSeries::BuildPages()
         listenedChart_ = chart;
         TeeProcs::AddToListOnce(chart->Listeners, this);
     }
+    auto *image = Control<TImage>("ImageSeries");
+    TBitmap icon;
+    if (TeeProcs::LoadSeriesBitmap(s, icon)) {
+        icon.SetTransparent(true);
+        image->Picture().SetGraphic(&icon);
+    } else {
+        image->Picture().SetGraphic(static_cast<const TGraphic *>(nullptr));
+    }
     Control("PaintBox1")->SetVisible(s->UseSeriesColor);
     std::string kind = Chart::GetSeriesDescription(s);
     if (const auto amp = kind.find('&'); amp != std::string::npos)
         kind.insert(amp, "&");
     Control<TLabel>("LabelSeriesClass")->SetCaption(kind + ": " + s->TitleOrName());
+    image->SetVisible(true);
     PageSeries()->SetVisible(true);
     Sheet("TabGeneral")->SetTabVisible(ShowGeneral);
     Sheet("TabMarks")->SetTabVisible(ShowMarks);
     Sheet("TabDataSource")->SetTabVisible(AllowDataSource);
-    const bool axes = s->ParentChart() != nullptr;
+    const bool axes = s->DrawsOnAxes();
     Control("GroupBox3")->SetVisible(axes);
     Control("GroupBox4")->SetVisible(axes);
 
@@ -241,10 +251,23 @@ void TFormTeeSeries::TeeEvent(TTeeEvent &Event)
         OnSeriesEvent(this, Event);
 }
 
+// The swatch shows the series as its legend entry does, in the band the legend gives a
+// symbol, so that a colour picked shows as the chart will draw it.
 void TFormTeeSeries::PaintSwatch()
 {
-    if (TheSeries)
-        Control("PaintBox1")->SetColor(TheSeries->SeriesColor());
+    auto *box = Control<TImage>("PaintBox1");
+    if (!TheSeries || box->Width() <= 0 || box->Height() <= 8)
+        return;
+    TBitmap swatch(box->Width(), box->Height());
+    TCanvas &c = swatch.Canvas();
+    c.Brush().SetStyle(Graphics::bsSolid);
+    c.Brush().SetColor(Control("Panel1")->Color());
+    c.FillRect(TRect(0, 0, box->Width(), box->Height()));
+    const TRect band(0, 4, box->Width(), box->Height() - 4);
+    c.Brush().SetColor(box->Color());
+    c.FillRect(band);
+    Chart::PaintSeriesLegendSymbol(TheSeries, &c, band, TheSeries->ParentChart());
+    box->Picture().SetGraphic(&swatch);
 }
 
 void TFormTeeSeries::PaintBox1Click(TObject *)
@@ -844,6 +867,30 @@ void TFormTeeSeries::BClearSourceClick(TObject *)
 {
     Control<TComboBox>("CBSeriesSource")->SetItemIndex(-1);
     BApplySourceClick(nullptr);
+}
+
+// ---------------------------------------------------------------- alone in a window
+
+void TeeEdiSeri::EditSeriesModal(TComponent *Owner, TChartSeries *Series)
+{
+    if (!Series)
+        return;
+    std::unique_ptr<TFormTeeSeries> page = TeePenDlg::CreateEditorDialog<TFormTeeSeries>(Owner);
+    TeeProcs::TranslateForm(page.get());
+    page->SetBorderStyle(Forms::bsSizeable);
+    page->SetScaled(false);
+    const std::string &editing = TeeConst::TeeMsg_Editing;
+    const auto at = editing.find("%s");
+    page->SetCaption(at == std::string::npos ? editing + Series->Name()
+                                             : editing.substr(0, at) + Series->Name() + editing.substr(at + 2));
+    page->SetTagObject(Series);
+    page->Control("Panel1")->SetVisible(false);
+    page->AllowDataSource = false;
+    page->TheSeries = Series;
+    page->CBSeries()->Items().AddObject(Series->Name(), Series);
+    page->CBSeries()->SetItemIndex(0);
+    page->CBSeriesChange(page->CBSeries());
+    page->ShowModal();
 }
 
 // ---------------------------------------------------------------- kind editor pages

@@ -154,4 +154,8 @@ namespace TeeEdiSeri {
 TCustomForm *AddEditorPage(TControl *Parent, const TTeeClassRef &FormClass, int PageIndex,
                            const std::string &Caption, TObject *Edited);
 
+// The page alone in a modal window over the form of Owner (a tool's editor), for the one
+// series: no header row, no data sources.
+void EditSeriesModal(TComponent *Owner, TChartSeries *Series);
+
 } // namespace TeeEdiSeri

@@ -12,6 +12,8 @@
 #include "platform/tests/SettingsHome.h"
 #include "chart/engine/Series.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "chart/engine/TeeProcs.h"
 
 using namespace EditorTestKit;
 using namespace TeeEdit;
@@ -171,14 +173,104 @@ TEST_F(SeriesPage, CustomAxesFollowTheThreeStandardItems)
     });
 }
 
-TEST_F(SeriesPage, ColourSwatchAsksForTheSeriesColour)
+namespace {
+
+// How many pixels of the control show the colour in the window's picture.
+int PixelsOf(const QImage &img, TControl &window, TControl &c, TColor colour)
 {
+    int n = 0;
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            n += PixelOf(img, window, c, x, y) == colour;
+    return n;
+}
+
+} // namespace
+
+TEST_F(SeriesPage, ColourSwatchAsksForTheSeriesColourAndShowsTheLegendSymbol)
+{
+    plain->SetSeriesColor(clRed);
     dialogs.ExpectColor("", clBlue);
-    OnPage(plain, [this](TChartEditForm &, TFormTeeSeries &p) {
-        Click(p.Control("PaintBox1"));
+    OnPage(plain, [this](TChartEditForm &f, TFormTeeSeries &p) {
+        TControl *swatch = p.Control("PaintBox1");
+        const QImage before = Shot(f, "series-page-swatch");
+        EXPECT_GT(PixelsOf(before, f, *swatch, clRed), 0);
+        // the symbol keeps to the band the legend gives it: 4 pixels free above and below
+        for (int x = 0; x < swatch->Width(); ++x) {
+            EXPECT_NE(PixelOf(before, f, *swatch, x, 1), clRed);
+            EXPECT_NE(PixelOf(before, f, *swatch, x, swatch->Height() - 2), clRed);
+        }
+        Click(swatch);
         EXPECT_EQ(plain->SeriesColor(), clBlue);
-        EXPECT_EQ(p.Control("PaintBox1")->Color(), clBlue);
+        const QImage after = Shot(f, "series-page-swatch-picked");
+        EXPECT_GT(PixelsOf(after, f, *swatch, clBlue), 0);
+        EXPECT_EQ(PixelsOf(after, f, *swatch, clRed), 0);
     });
+}
+
+TEST_F(SeriesPage, HeaderShowsTheKindsGalleryPicture)
+{
+    // a gallery picture for the kind: a green square on a transparent (olive) ground
+    TeeProcs::RegisterBitmapResource("TUneditedLineSeries", [](TBitmap &b) {
+        b.SetSize(16, 16);
+        b.Canvas().Brush().SetColor(clOlive);
+        b.Canvas().FillRect(TRect(0, 0, 16, 16));
+        b.Canvas().Brush().SetColor(clLime);
+        b.Canvas().FillRect(TRect(4, 4, 12, 12));
+        return true;
+    });
+    TOnExit forget([] { TeeProcs::UnregisterBitmapResource("TUneditedLineSeries"); });
+    OnPage(plain, [this](TChartEditForm &f, TFormTeeSeries &p) {
+        TControl *image = p.Control("ImageSeries");
+        ASSERT_TRUE(image->Visible());
+        const QImage img = Shot(f, "series-page-header");
+        // centred in the 24-pixel image: the square covers its middle, the ground is gone
+        EXPECT_EQ(PixelOf(img, f, *image, 12, 12), clLime);
+        EXPECT_NE(PixelOf(img, f, *image, 5, 5), clOlive);
+        EXPECT_GE(p.Control("LabelSeriesClass")->Left(), image->Left() + image->Width());
+        // a kind without a picture shows an empty one
+        Pick(p.CBSeries(), "Edited");
+        const QImage other = Shot(f, "series-page-header-other");
+        EXPECT_NE(PixelOf(other, f, *image, 12, 12), clLime);
+        // the series gone, the header is empty
+        delete edited;
+        edited = nullptr;
+        EXPECT_FALSE(image->Visible());
+    });
+}
+
+TEST_F(SeriesPage, AxisListsShowOnlyForSeriesThatDrawOnAxes)
+{
+    auto *pie = Add<TPieSeries>("Pie");
+    OnPage(pie, [this](TChartEditForm &, TFormTeeSeries &p) {
+        ShowTab(p, "TabGeneral");
+        EXPECT_FALSE(p.Control("GroupBox3")->Visible());
+        EXPECT_FALSE(p.Control("GroupBox4")->Visible());
+        Pick(p.CBSeries(), "Plain");
+        ShowTab(p, "TabGeneral");
+        EXPECT_TRUE(p.Control("GroupBox3")->Visible());
+        EXPECT_TRUE(p.Control("GroupBox4")->Visible());
+    });
+}
+
+TEST_F(SeriesPage, AloneInAModalWindowItEditsOneSeriesWithoutSources)
+{
+    TForm toolEditor(nullptr);
+    WhileShown<TFormTeeSeries>([this](TFormTeeSeries &p) {
+        EXPECT_EQ(p.Caption(), "Editing Plain");
+        EXPECT_FALSE(p.Control("Panel1")->Visible());
+        EXPECT_EQ(p.TheSeries, plain);
+        EXPECT_EQ(p.TagObject(), plain);
+        ASSERT_EQ(p.CBSeries()->Items().Count(), 1);
+        EXPECT_EQ(p.CBSeries()->ItemIndex(), 0);
+        EXPECT_FALSE(p.Sheet("TabDataSource")->TabVisible());
+        EXPECT_EQ(p.PageSeries()->ActivePage(), p.Sheet("TabGeneral"));
+        Shot(p, "series-page-modal");
+        Click(p.Control("CBShowInLegend"));
+        EXPECT_FALSE(plain->ShowInLegend());
+    });
+    TeeEdiSeri::EditSeriesModal(&toolEditor, plain);
+    EXPECT_FALSE(plain->ShowInLegend());
 }
 
 TEST_F(SeriesPage, MarksStyleDecidesWhetherMultiLineApplies)
