@@ -15,6 +15,8 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "chart/engine/TeeProcs.h"
 
+#include <QPointer>
+
 using namespace EditorTestKit;
 using namespace TeeEdit;
 
@@ -116,6 +118,31 @@ TEST_F(SeriesPage, KindEditorFoundByNameEditsTheSeries)
         const std::string label = p.Control<TLabel>("LabelSeriesClass")->Caption();
         EXPECT_EQ(label.substr(label.size() - 8), ": Edited");
         Shot(f, "series-page-format");
+    });
+}
+
+TEST_F(SeriesPage, HeaderDoublesOnlyTheFirstAmpersandOfTheKind)
+{
+    static const std::string description = "Salt & Pepper & More", page = "Test";
+    Chart::RegisterSeriesClass(TeeClassOf<TUneditedLineSeries>(), &description, &page, 1);
+    TOnExit forget([] { Chart::UnregisterSeriesClasses({TeeClassOf<TUneditedLineSeries>()}); });
+    plain->SetTitle("A&B");
+    OnPage(plain, [](TChartEditForm &, TFormTeeSeries &p) {
+        EXPECT_EQ(p.Control<TLabel>("LabelSeriesClass")->Caption(), "Salt && Pepper & More: A&B");
+    });
+}
+
+TEST_F(SeriesPage, ChoosingTheSameSeriesAgainKeepsItsPages)
+{
+    OnPage(edited, [](TChartEditForm &, TFormTeeSeries &p) {
+        TCustomForm *kind = p.KindEditor();
+        ASSERT_TRUE(kind);
+        const QPointer<QWidget> host(kind->Host());
+        Pick(p.CBSeries(), "Edited");
+        EXPECT_EQ(p.KindEditor(), kind);
+        EXPECT_TRUE(host); // the kind's editor was not made again
+        Pick(p.CBSeries(), "Plain");
+        EXPECT_FALSE(host);
     });
 }
 
