@@ -620,9 +620,13 @@ TComboBox::TComboBox(TComponent *AOwner)
     COMBO->setInsertPolicy(QComboBox::NoInsert);
     COMBO->setMaxVisibleItems(dropDownCount_);
     items_->OnChange = [this](TObject *) { Refill(); };
+    // Only a user's choice emits activated: the handlers run inside the application's
+    // boundary, as a button press does.
     QObject::connect(COMBO, &QComboBox::activated, host_, [this](int) {
-        Select();
-        Change();
+        Application().SafeCall([this] {
+            Select();
+            Change();
+        });
     });
     auto *comboHost = static_cast<TComboHost *>(host_);
     auto *watch = new TListInputWatch(comboHost);

@@ -528,6 +528,15 @@ TEST(Timer, RunsOnlyWhenEnabledWithIntervalAndHandler)
 // Handlers run from the event loop keep their exceptions inside the application's
 // boundary: the message is shown and nothing unwinds through Qt (this program runs
 // under a plain QApplication, which would let an escaped exception end the test).
+// A handler that counts its calls and fails the first one with the message.
+TNotifyEvent FailsFirstCall(int &Calls, const std::string &Message)
+{
+    return [&Calls, Message](TObject *) {
+        if (++Calls == 1)
+            throw std::runtime_error(Message);
+    };
+}
+
 TEST(HandlerExceptions, ATimerTickThatThrowsIsShownAndTheTimerRunsOn)
 {
     TScriptedDialogs dialogs;
@@ -563,15 +572,35 @@ TEST(HandlerExceptions, AButtonPressThatThrowsIsShownAndTheButtonWorksOn)
     TScriptedDialogs dialogs;
     dialogs.ExpectMessage("press failed");
     int presses = 0;
-    button->OnClick = [&](TObject *) {
-        ++presses;
-        throw std::runtime_error("press failed");
-    };
+    button->OnClick = FailsFirstCall(presses, "press failed");
     QTest::mouseClick(button->Host(), Qt::LeftButton);
     EXPECT_EQ(presses, 1);
-    button->OnClick = [&](TObject *) { ++presses; };
     QTest::mouseClick(button->Host(), Qt::LeftButton);
     EXPECT_EQ(presses, 2);
+}
+
+TEST(HandlerExceptions, AComboChoiceThatThrowsIsShownAndTheChoiceStands)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 240, 120);
+    auto *combo = new TComboBox(&form);
+    combo->SetParent(&form);
+    combo->SetBounds(10, 10, 160, 24);
+    combo->SetStyle(StdCtrls::csDropDownList);
+    combo->Items().SetCommaText("Solid,Dash,Dot");
+    combo->SetItemIndex(0);
+    ASSERT_TRUE(UserInput::ShowActive(form));
+    combo->SetFocus();
+    TScriptedDialogs dialogs;
+    dialogs.ExpectMessage("choice failed");
+    int changes = 0;
+    combo->OnChange = FailsFirstCall(changes, "choice failed");
+    QTest::keyClick(combo->Host(), Qt::Key_Down);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    QTest::keyClick(combo->Host(), Qt::Key_Down);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(combo->ItemIndex(), 2);
 }
 
 TEST(HandlerExceptions, AMenuChoiceThatThrowsIsShown)
