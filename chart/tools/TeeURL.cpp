@@ -2,6 +2,7 @@
 
 #include "chart/engine/TeeHtml.h"
 #include "platform/Classes.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -211,6 +212,12 @@ void Register()
         return;
     hookInstalled = true;
     TeeHtml::LoadSourceToStream = &LoadSourceToStream;
+    // The picture kinds the program knows (bitmaps, JPEG, GIF, ...) come from the picture
+    // registry, so an IMG tag names any of them by its file's extension.
+    if (!TeeHtml::GraphicForExtension)
+        TeeHtml::GraphicForExtension = [](const std::string &Extension) {
+            return TPicture::CreateForExtension(Extension);
+        };
 }
 
 void Unregister()
@@ -218,6 +225,7 @@ void Unregister()
     if (hookInstalled) {
         hookInstalled = false;
         TeeHtml::LoadSourceToStream = nullptr;
+        TeeHtml::GraphicForExtension = nullptr;
     }
     ClearCache();
 }

@@ -295,10 +295,12 @@ TEST_F(FileSource, ShutdownTakesTheHookBackAndEmptiesTheCache)
     ASSERT_TRUE(TeeHtml::LoadSourceToStream);
     TeeURL::Unregister();
     EXPECT_FALSE(TeeHtml::LoadSourceToStream);
+    EXPECT_FALSE(TeeHtml::GraphicForExtension);
     EXPECT_EQ(TeeURL::CachedCount(), 0u);
     EXPECT_EQ(TeeURL::CachedBytes(), 0u);
     TeeURL::Register();
     EXPECT_TRUE(TeeHtml::LoadSourceToStream);
+    EXPECT_TRUE(TeeHtml::GraphicForExtension);
 }
 
 // Two threads missing the same address at once: both get the document, one entry stays.
@@ -353,15 +355,15 @@ TEST_F(FileSource, ThePictureHookFetchesThroughTheCache)
     QTemporaryDir dir;
     const std::string file = dir.path().toStdString() + "/p.bmp";
     std::ofstream(file, std::ios::binary) << saved.str();
-    TeeHtml::GraphicForExtension = [](const std::string &ext) -> std::unique_ptr<TGraphic> {
-        return ext == ".BMP" ? std::make_unique<TBitmap>() : nullptr;
-    };
+    // the program's registration names picture kinds by extension, in any letter case
+    ASSERT_TRUE(TeeHtml::GraphicForExtension);
+    EXPECT_NE(dynamic_cast<TBitmap *>(TeeHtml::GraphicForExtension(".BMP").get()), nullptr);
+    EXPECT_EQ(TeeHtml::GraphicForExtension(".NOSUCHKIND"), nullptr);
     TRecordingCanvas rec;
     TTeeCanvas3D canvas;
     canvas.SetBufferedDisplay(false);
     canvas.AttachCanvas(&rec);
     TeeHtml::DrawHtmlText(canvas, 4, 5, "<img src=\"" + file + "\">");
-    TeeHtml::GraphicForExtension = nullptr;
     std::ostringstream fromFile;
     EXPECT_EQ(TeeHtml::LoadSourceToStream(file, fromFile), 0);
     EXPECT_EQ(fromFile.str(), saved.str());
