@@ -945,9 +945,22 @@ void TListBox::ApplyColorToHost() { SetBaseColor(host_, Color()); }
 
 // ============================================================ TCheckBox
 
+namespace {
+
+// A check box or radio button takes a click anywhere in its rectangle, as users of the
+// program's dialogs expect; Qt's own buttons only take it on the box and the text, so a
+// short caption in a wide control left most of it dead.
+template <class Button>
+class TWholeAreaButton : public Button {
+protected:
+    bool hitButton(const QPoint &Pos) const override { return this->rect().contains(Pos); }
+};
+
+} // namespace
+
 #define CHECK static_cast<QCheckBox *>(host_)
 
-TCheckBox::TCheckBox(TComponent *AOwner) : TWinControl(AOwner, new QCheckBox)
+TCheckBox::TCheckBox(TComponent *AOwner) : TWinControl(AOwner, new TWholeAreaButton<QCheckBox>)
 {
     SetTabStop(true);
     SetBounds(0, 0, 97, 17);
@@ -1003,7 +1016,7 @@ bool TCheckBox::CMDialogChar(char Key)
 
 #define RADIO static_cast<QRadioButton *>(host_)
 
-TRadioButton::TRadioButton(TComponent *AOwner) : TWinControl(AOwner, new QRadioButton)
+TRadioButton::TRadioButton(TComponent *AOwner) : TWinControl(AOwner, new TWholeAreaButton<QRadioButton>)
 {
     SetBounds(0, 0, 113, 17);
     QObject::connect(RADIO, &QRadioButton::toggled, host_, [this](bool on) {

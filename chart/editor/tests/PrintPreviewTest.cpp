@@ -273,10 +273,8 @@ TEST_F(PrintPreview, ChartAsAPictureFillsItsMargins)
     TypeMargins(10, 20, 30, 15);
     for (const bool smooth : {true, false}) {
         form.Preview()->SetSmoothBitmap(smooth);
-        // The box sits low in the left column: the keyboard reaches it wherever it is.
         if (!form.CheckBox("CBBitmap")->Checked()) {
-            form.CheckBox("CBBitmap")->SetFocus();
-            QTest::keyClick(C("CBBitmap")->Host(), Qt::Key_Space);
+            Click(C("CBBitmap"));
             QApplication::processEvents();
         }
         EXPECT_TRUE(form.Preview()->AsBitmap());

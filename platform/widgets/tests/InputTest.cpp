@@ -396,6 +396,38 @@ TEST(Mouse, ClickAndDoubleClickEventOrder)
     EXPECT_EQ(log, (std::vector<std::string>{"down 0 5,5", "up"}));
 }
 
+// A short caption in a wide check box or radio button: a click at the far right of the
+// control, well past its text, still chooses it.
+TEST(Mouse, ACheckBoxOrRadioButtonTakesAClickAnywhereInItsRectangle)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 300, 100);
+    auto *check = new TCheckBox(&form);
+    check->SetCaption("S&mooth");
+    check->SetBounds(6, 10, 200, 17);
+    check->SetParent(&form);
+    auto *radio = new TRadioButton(&form);
+    radio->SetCaption("&On");
+    radio->SetBounds(6, 40, 200, 17);
+    radio->SetParent(&form);
+    int clicks = 0;
+    check->OnClick = [&](TObject *) { ++clicks; };
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    const QPoint farRight(check->Width() - 3, check->Height() / 2);
+    QTest::mouseClick(check->Host(), Qt::LeftButton, Qt::NoModifier, farRight);
+    EXPECT_TRUE(check->Checked());
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(check->Host(), Qt::LeftButton, Qt::NoModifier, farRight);
+    EXPECT_FALSE(check->Checked());
+    QTest::mouseClick(radio->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(radio->Width() - 3, radio->Height() / 2));
+    EXPECT_TRUE(radio->Checked());
+    // a press that leaves the control before its release is no click
+    QTest::mousePress(check->Host(), Qt::LeftButton, Qt::NoModifier, farRight);
+    QTest::mouseRelease(check->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(check->Width() + 40, 5));
+    EXPECT_FALSE(check->Checked());
+}
+
 TEST(Mouse, WheelReportsDeltaOf120AndEnterLeave)
 {
     TCustomForm form(nullptr);
