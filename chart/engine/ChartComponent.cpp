@@ -563,12 +563,21 @@ void TCustomChart::HandleMouseLeave()
     TCustomAxisPanel::HandleMouseLeave();
 }
 
+namespace {
+// The wheel's position arrives in screen coordinates; tools work in chart pixels.
+void NotifyToolsWheel(TCustomChart &Chart, int Kind, int Delta, TPoint MousePos)
+{
+    const TPoint p = Chart.ScreenToClient(MousePos);
+    for (int i = 0; i < Chart.Tools().Count(); ++i)
+        if (Chart.Tools().ToolAt(i)->Active())
+            Chart.Tools().ToolAt(i)->MouseWheelNotify(Kind, Delta, p.X, p.Y);
+}
+} // namespace
+
 bool TCustomChart::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
 {
     const bool handled = TCustomAxisPanel::DoMouseWheel(Shift, WheelDelta, MousePos);
-    for (int i = 0; i < Tools().Count(); ++i)
-        if (Tools().ToolAt(i)->Active())
-            Tools().ToolAt(i)->MouseWheelNotify();
+    NotifyToolsWheel(*this, 1, WheelDelta, MousePos);
     return handled;
 }
 
@@ -592,9 +601,7 @@ bool TCustomChart::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
 {
     const bool handled = TCustomAxisPanel::DoMouseWheelDown(Shift, MousePos);
     WheelScroll(true);
-    for (int i = 0; i < Tools().Count(); ++i)
-        if (Tools().ToolAt(i)->Active())
-            Tools().ToolAt(i)->MouseWheelNotify();
+    NotifyToolsWheel(*this, 0, 0, MousePos);
     return handled;
 }
 
@@ -602,9 +609,7 @@ bool TCustomChart::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
 {
     const bool handled = TCustomAxisPanel::DoMouseWheelUp(Shift, MousePos);
     WheelScroll(false);
-    for (int i = 0; i < Tools().Count(); ++i)
-        if (Tools().ToolAt(i)->Active())
-            Tools().ToolAt(i)->MouseWheelNotify();
+    NotifyToolsWheel(*this, 2, 0, MousePos);
     return handled;
 }
 

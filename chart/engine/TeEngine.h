@@ -1532,7 +1532,8 @@ public:
     virtual void ChartNotify(int /*Stage*/) {}
     virtual void ChartMouseNotify(int, int, int, int, int) {}
     virtual void SeriesNotify(TChartSeries *, int /*Kind*/) {}
-    virtual void MouseWheelNotify() {}
+    // Kind 0 wheel down, 1 the wheel with its delta, 2 wheel up; X and Y in chart pixels.
+    virtual void MouseWheelNotify(int /*Kind*/, int /*Delta*/, int /*X*/, int /*Y*/) {}
     virtual std::string DisplayName() const { return {}; }
     virtual std::string DescriptionText() const { return {}; }
     void SetParentChart(TCustomAxisPanel *Value) override;
