@@ -451,7 +451,9 @@ QImage HatchImage(TBrushStyle style, QRgb fore, std::optional<QRgb> back)
 
 QString Utf8(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-QFont MakeQFont(const TFont &f, double scale)
+} // namespace
+
+QFont GraphicsImpl::MakeQFont(const TFont &f, double scale)
 {
     QFont q(QtBridge::FontFamilyFor(f.Name()));
     int h = f.Height();
@@ -479,8 +481,6 @@ QFont MakeQFont(const TFont &f, double scale)
     q.setHintingPreference(QFont::PreferFullHinting);
     return q;
 }
-
-} // namespace
 
 // ============================================================ the engine
 
@@ -845,7 +845,7 @@ struct CanvasEngine {
 
     void addToPath(const QPainterPath &p) { st().path.addPath(p); }
 
-    QFont qfont() { return MakeQFont(c.font_, std::abs(sy())); }
+    QFont qfont() { return GraphicsImpl::MakeQFont(c.font_, std::abs(sy())); }
 
     // Paints UTF-8 text with its reference point at device (x, y) by the text alignment.
     void text(QPoint at, const QString &s, std::optional<QRect> clipTo, bool opaqueRect, const QRect &opaque)

@@ -46,4 +46,6 @@ QImage ToFormat(const QImage &src, TPixelFormat f, const QList<QRgb> &palette);
 // when it cannot be allocated, so no caller ever writes into a null image.
 QImage NewImage(int width, int height, QImage::Format format);
 QImage::Format QtFormat(TPixelFormat f);
+// The Qt font a canvas draws a font with, its pixel size multiplied by scale.
+QFont MakeQFont(const TFont &f, double scale);
 }
