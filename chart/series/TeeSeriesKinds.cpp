@@ -23,6 +23,7 @@
 #include "chart/series/TeeHistogram.h"
 #include "chart/series/TeeHighLowLine.h"
 #include "chart/series/TeeKagiSeries.h"
+#include "chart/series/TeeLegendPalette.h"
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/TeeOHLCIndicators.h"
 #include "chart/series/TeeOrgSeries.h"
@@ -46,6 +47,7 @@ void TeeSeriesKinds::Register()
 {
     TeeSurfa::Register();
     TeeTransposeTool::Register();
+    TeeLegendPalette::Register();
     TeeSpline::Register();
     TeeTriSurface::Register();
     TeePoin3::Register();

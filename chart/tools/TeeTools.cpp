@@ -12,6 +12,7 @@
 #include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeeLighting.h"
 #include "chart/tools/TeeLinkTool.h"
+#include "chart/tools/TeeMagnifyTool.h"
 #include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeeTransposeSeries.h"
 #include "chart/tools/TeeVideo.h"
@@ -20,6 +21,8 @@
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
 #include "chart/tools/TeeSeriesStats.h"
+#include "chart/tools/TeeSubChart.h"
+#include "chart/tools/TeeText3D.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 #include "chart/tools/TeeExcelSource.h"
 #include "chart/tools/TeeURL.h"
@@ -71,6 +74,9 @@ void Register()
         TeeFaderTool::Register();
         TeeVideoPlayer::Register();
         TeeExcelSource::Register();
+        TeeMagnifyTool::Register();
+        TeeSubChart::Register();
+        TeeText3D::Register();
         return true;
     }();
     (void)done;

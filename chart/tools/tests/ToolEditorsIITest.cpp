@@ -1,6 +1,7 @@
 // The editors of the area, frame, pie, drag, paging, transpose, lighting and legend
-// tools, worked with the mouse and keyboard; and each of those tools added through the
-// tools gallery, changed in its editor and seen on the chart.
+// tools, worked with the mouse and keyboard; and each of those tools (with the lens,
+// the sub-charts and the palette scale) added through the tools gallery, changed in
+// its editor and seen on the chart.
 #include "chart/tools/tests/ToolsTestKit.h"
 
 #include "chart/editor/TeeEdiGrad.h"
@@ -8,6 +9,8 @@
 #include "chart/editor/TeeEditTools.h"
 #include "chart/editor/TeeToolsGallery.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "chart/series/TeeLegendPalette.h"
+#include "chart/series/TeeSurfa.h"
 #include "chart/tools/TeeBannerTool.h"
 #include "chart/tools/TeeDragPoint.h"
 #include "chart/tools/TeeExtraLegendTool.h"
@@ -16,10 +19,13 @@
 #include "chart/tools/TeeGanttTool.h"
 #include "chart/tools/TeeLighting.h"
 #include "chart/tools/TeeLinkTool.h"
+#include "chart/tools/TeeMagnifyTool.h"
 #include "chart/tools/TeePageNumTool.h"
 #include "chart/tools/TeePieTool.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeSeriesRegion.h"
+#include "chart/tools/TeeSubChart.h"
+#include "chart/tools/TeeText3D.h"
 #include "chart/tools/TeeTransposeSeries.h"
 #include "platform/rtl/tests/CaseName.h"
 #include "platform/tests/ScriptedDialogs.h"
@@ -451,6 +457,28 @@ const GalleryCase galleryCases[] = {
                  red = red || t.Pixel(t.XPixel(2) + dx, t.YPixel(5) + dy) == Rgb(clRed);
          EXPECT_TRUE(red);
      }},
+    {"Legend Palette", 0,
+     [](ShownChart &t) {
+         TeeLegendPalette::Register();
+         auto *g = t.ReplaceSeries<TColorGridSeries>("Grid");
+         for (int x = 0; x < 3; ++x)
+             for (int z = 0; z < 3; ++z)
+                 g->AddXYZ(x, 10.0 * (x + z), z);
+         g->ClearPalette();
+         for (int i = 0; i < 3; ++i)
+             g->AddPaletteEntry(20.0 * i, i == 2 ? clBlue : clRed);
+         g->SetUsePalette(true);
+     },
+     [](TForm &e, ShownChart &) { PickItem(dynamic_cast<TComboBox *>(e.FindComponent("CBSeries")), 0); },
+     [](ShownChart &t) {
+         // The top band, from 20 up to 40, is blue at the pixels of the scale's own axis.
+         auto *tool = dynamic_cast<TLegendPaletteTool *>(t.chart->Tools().ToolAt(0));
+         ASSERT_NE(tool, nullptr);
+         TChartAxis *v = tool->InnerChart()->LeftAxis(), *h = tool->InnerChart()->BottomAxis();
+         const int x = (h->IStartPos() + h->IEndPos()) / 2, y = (v->CalcYPixel(20) + v->CalcYPixel(40)) / 2;
+         EXPECT_TRUE(TeCanvas::XYInRect(x, y, TRect(10, 10, 110, 210)));
+         EXPECT_EQ(t.Pixel(x, y), Rgb(clBlue));
+     }},
 };
 
 const GalleryCase otherCases[] = {
@@ -496,6 +524,66 @@ const GalleryCase otherCases[] = {
          EXPECT_EQ(t.Pixel(399, 299), qRgb(0, 0, 0));
          const QRgb near = t.Pixel(201, 150);
          EXPECT_GT(qRed(near) + qGreen(near) + qBlue(near), 0);
+     }},
+    {"Magnify", 2, {},
+     [](TForm &e, ShownChart &) { EditorTestKit::ClickAt(dynamic_cast<TControl *>(e.FindComponent("CBCircled")), 7, 8); },
+     [](ShownChart &t) {
+         // The lens at (10, 10) and 50 pixels wide is outlined by an ellipse: through the
+         // middle of its top edge, not through its corner.
+         auto *lens = dynamic_cast<TMagnifyTool *>(t.chart->Tools().ToolAt(0));
+         ASSERT_NE(lens, nullptr);
+         EXPECT_TRUE(lens->Circled());
+         const TRect r = lens->LensRect();
+         EXPECT_EQ(r, TRect(10, 10, 59, 59));
+         EXPECT_EQ(t.Pixel((r.Left + r.Right + 1) / 2, r.Top), Rgb(clBlack));
+         EXPECT_NE(t.Pixel(r.Left, r.Top), Rgb(clBlack));
+     }},
+    {"SubChart", 2, {},
+     [](TForm &e, ShownChart &) {
+         TScriptedDialogs d;
+         d.ExpectInput("Chart Name:", "Inner");
+         Click(dynamic_cast<TControl *>(e.FindComponent("BAdd")));
+         TypeOver(dynamic_cast<TControl *>(e.FindComponent("ELeft")), "20");
+     },
+     [](ShownChart &t) {
+         auto *tool = dynamic_cast<TSubChartTool *>(t.chart->Tools().ToolAt(0));
+         ASSERT_NE(tool, nullptr);
+         ASSERT_EQ(tool->Charts()->Count(), 1);
+         TInnerChart *inner = tool->Charts()->Chart(0)->Chart();
+         EXPECT_EQ(inner->Name(), "Inner");
+         EXPECT_EQ(inner->BoundsRect(), TRect(20, 50, 170, 150));
+         // The inner chart's axes show inside its rectangle and nowhere else.
+         const QImage with = t.image;
+         tool->SetActive(false);
+         t.Settle();
+         int inside = 0, outside = 0;
+         for (int y = 0; y < 300; y += 2)
+             for (int x = 0; x < 400; x += 2)
+                 if (with.pixel(x, y) != t.Pixel(x, y))
+                     ++(TeCanvas::XYInRect(x, y, inner->BoundsRect()) ? inside : outside);
+         EXPECT_GT(inside, 20);
+         EXPECT_EQ(outside, 0);
+     }},
+    {"Text 3D", 2, {},
+     [](TForm &e, ShownChart &) {
+         auto *memo = dynamic_cast<TMemo *>(e.FindComponent("MemoText"));
+         ASSERT_NE(memo, nullptr);
+         memo->SetFocus();
+         QTest::keyClicks(memo->Host(), "I");
+     },
+     [](ShownChart &t) {
+         // One upright stroke, filled in the font's colour in the middle of its outline.
+         auto *tool = dynamic_cast<TText3DTool *>(t.chart->Tools().ToolAt(0));
+         ASSERT_NE(tool, nullptr);
+         EXPECT_EQ(tool->Text(), "I");
+         ASSERT_EQ(tool->Polygons().size(), 1u);
+         TRect box(1 << 20, 1 << 20, -(1 << 20), -(1 << 20));
+         for (TPoint p : tool->Polygons()[0])
+             box = TRect(std::min(box.Left, p.X), std::min(box.Top, p.Y), std::max(box.Right, p.X),
+                         std::max(box.Bottom, p.Y));
+         EXPECT_GE(box.Left, 50);
+         EXPECT_GE(box.Top, 50);
+         EXPECT_EQ(t.Pixel((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2), Rgb(tool->Font()->Color()));
      }},
 };
 

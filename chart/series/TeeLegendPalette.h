@@ -1,0 +1,151 @@
+// A small colour scale of a palette series drawn inside the chart: one band per palette
+// entry, with an axis of the entries' values. It is a private chart of its own, refilled
+// and drawn into its rectangle after the host chart has been drawn.
+#pragma once
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/TeEngine.h"
+#include "chart/tools/TeeToolSeriesEdit.h"
+
+#include <memory>
+
+class TFormTeePanel;
+class TFormTeeAxis;
+class TLegendPaletteTool;
+
+namespace TeeLegendPalette {
+Q_NAMESPACE
+enum TLegendPaletteAxis { laDefault, laOther, laBoth };
+Q_ENUM_NS(TLegendPaletteAxis)
+
+// Registers the tool and its editor, once.
+void Register();
+
+// The band series of a palette tool's chart: one band per palette entry. Private to the
+// tool, never stored.
+class TPaletteSeries : public TChartSeries {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    TPaletteSeries(TComponent *AOwner, TLegendPaletteTool *Tool);
+    void DrawPoint(int ValueIndex) override;
+    // The band of a point in pixels of the tool's chart, as last drawn.
+    TRect BandRect(int ValueIndex) const;
+
+private:
+    TLegendPaletteTool *tool_;
+};
+} // namespace TeeLegendPalette
+
+// The chart the palette tool draws: it never shows as a window, and repaints its host
+// instead of itself.
+class TPaletteChart : public TChart {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TPaletteChart(TComponent *AOwner);
+    TCustomAxisPanel *Host = nullptr;
+    // Set while the chart is being filled and drawn into its host, whose repaint would
+    // only start the same drawing again.
+    bool Drawing = false;
+    void Invalidate() override;
+};
+
+class TLegendPaletteTool : public TTeeCustomToolSeries {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TeeLegendPalette::TLegendPaletteAxis Axis READ Axis WRITE SetAxis)
+    Q_PROPERTY(TChartHiddenPen *Border READ Border WRITE SetBorder)
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(bool Inverted READ Inverted WRITE SetInverted)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(TeeProcs::TTeeUnits PositionUnits READ PositionUnits WRITE SetPositionUnits)
+    Q_PROPERTY(TChartSeries *Series READ Series WRITE SetSeries)
+    Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow)
+    Q_PROPERTY(bool Smooth READ Smooth WRITE SetSmooth)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool Vertical READ Vertical WRITE SetVertical)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+public:
+    explicit TLegendPaletteTool(TComponent *AOwner);
+    ~TLegendPaletteTool() override;
+
+    TeeLegendPalette::TLegendPaletteAxis Axis() const;
+    void SetAxis(TeeLegendPalette::TLegendPaletteAxis v);
+    TChartHiddenPen *Border() const { return inner_->Border(); }
+    void SetBorder(TChartHiddenPen *v) { inner_->SetBorder(v); }
+    TColor Color() const { return inner_->Color(); }
+    void SetColor(TColor v) { inner_->SetColor(v); }
+    TTeeGradient *Gradient() const { return inner_->Gradient(); }
+    void SetGradient(TTeeGradient *v) { inner_->SetGradient(v); }
+    int Height() const { return height_; }
+    void SetHeight(int v);
+    bool Inverted() const;
+    void SetInverted(bool v);
+    int Left() const { return left_; }
+    void SetLeft(int v);
+    TeeProcs::TTeeUnits PositionUnits() const { return units_; }
+    void SetPositionUnits(TeeProcs::TTeeUnits v);
+    void SetSeries(TChartSeries *s) override;
+    TTeeShadow *Shadow() const { return inner_->Shadow(); }
+    void SetShadow(TTeeShadow *v) { inner_->SetShadow(v); }
+    bool Smooth() const { return smooth_; }
+    void SetSmooth(bool v);
+    int Top() const { return top_; }
+    void SetTop(int v);
+    bool Transparent() const { return inner_->Color() == clNone; }
+    void SetTransparent(bool v);
+    bool Vertical() const { return vertical_; }
+    void SetVertical(bool v);
+    int Width() const { return width_; }
+    void SetWidth(int v);
+
+    TPaletteChart *InnerChart() const { return inner_.get(); }
+    TeeLegendPalette::TPaletteSeries *BandSeries() const { return bands_; }
+    // Where the scale is drawn on the host, in its pixels.
+    TRect TargetRect() const;
+    // Refills the bands from the series' palette (one point per entry).
+    void FillBands();
+
+    void CopyFrom(TCustomChartElement *Source) override;
+    void SetParentChart(TCustomAxisPanel *Value) override;
+    void ChartNotify(int Stage) override;
+    void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
+    std::string EditorClassName() const override { return "TLegendPaletteEditor"; }
+    std::string DisplayName() const override { return "Legend Palette"; }
+    std::string DescriptionText() const override { return "Displays legend made with 3D series palette colors"; }
+
+private:
+    void ShowAxes();
+    void SetPixels(int &Field, int v);
+    std::unique_ptr<TPaletteChart> inner_;
+    TeeLegendPalette::TPaletteSeries *bands_ = nullptr;
+    int left_ = 10, top_ = 10, width_ = 100, height_ = 200;
+    TeeProcs::TTeeUnits units_ = TeeProcs::muPixels;
+    bool smooth_ = false, vertical_ = true;
+};
+
+class TLegendPaletteEditor : public TSeriesToolEditor {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TLegendPaletteEditor(TComponent *AOwner);
+    TFormTeePanel *PanelPage() const { return panel_; }
+    TFormTeeAxis *AxisPage() const { return axis_; }
+    Q_INVOKABLE void BoundChange(TObject *Sender);
+    Q_INVOKABLE void CBPaletteSeriesChange(TObject *Sender);
+    Q_INVOKABLE void RGAxisClick(TObject *Sender);
+    Q_INVOKABLE void CBUnitsChange(TObject *Sender);
+    Q_INVOKABLE void PageControl1Change(TObject *Sender);
+
+protected:
+    void FillControls() override;
+
+private:
+    TLegendPaletteTool *Palette() const;
+    TFormTeePanel *panel_ = nullptr;
+    TFormTeeAxis *axis_ = nullptr;
+};
