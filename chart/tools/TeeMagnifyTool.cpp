@@ -5,6 +5,7 @@
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeFilters.h"
 #include "chart/engine/TeeProcs.h"
+#include "chart/tools/TeeAnnToolEdit.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/ComCtrls.h"
@@ -221,30 +222,17 @@ void TMagnifyToolEditor::BorrowPages()
 {
     if (annotation_)
         return;
-    const TClassEntry *entry = Classes::GetClass("TAnnotationToolEdit");
-    if (!entry || !entry->Create)
-        return;
-    auto *editor = dynamic_cast<TForm *>(entry->Create(this));
-    if (!editor)
-        return;
-    TeePenDlg::SetNotifiedLink(this, annotation_, editor);
-    auto *pages = Control<TPageControl>("PageControl1");
+    auto *editor = new TAnnotationToolEdit(this);
+    TeePenDlg::SetNotifiedLink(this, annotation_, static_cast<TForm *>(editor));
     auto *hidden = new TPanel(this);
     hidden->SetVisible(false);
     hidden->SetParent(this);
     TeePenDlg::EmbedFormWithTag(*editor, *hidden, tool_);
-    for (int i = 0; i < editor->ComponentCount(); ++i) {
-        auto *c = editor->Components(i);
-        if (auto *box = dynamic_cast<TCheckBox *>(c); box && box->Caption() == "&Automatic")
-            box->SetVisible(false);
-    }
-    std::vector<TTabSheet *> moving;
-    for (int i = 0; i < editor->ComponentCount(); ++i)
-        if (auto *sheet = dynamic_cast<TTabSheet *>(editor->Components(i));
-            sheet && (sheet->Caption() == "Position" || sheet->Caption() == "Size"))
-            moving.push_back(sheet);
-    for (TTabSheet *sheet : moving)
-        sheet->SetPageControl(pages);
+    // The lens has a size of its own, never one that follows a text.
+    editor->Control("CBAutoSize")->SetVisible(false);
+    auto *pages = Control<TPageControl>("PageControl1");
+    for (const char *name : {"TabPosition", "TabSize"})
+        editor->Control<TTabSheet>(name)->SetPageControl(pages);
 }
 
 void TMagnifyToolEditor::BoundChange(TObject *Sender)

@@ -71,7 +71,7 @@ public:
     {
         return dynamic_cast<T *>(FindComponent(Name));
     }
-    // The annotation editor whose pages were borrowed; nullptr when none is registered.
+    // The annotation editor whose pages were borrowed.
     TForm *AnnotationEditor() const { return annotation_; }
     Q_INVOKABLE void BoundChange(TObject *Sender);
     Q_INVOKABLE void TBFactorChange(TObject *Sender);

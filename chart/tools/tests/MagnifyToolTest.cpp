@@ -16,6 +16,7 @@
 #include <cmath>
 
 using EditorTestKit::Click;
+using EditorTestKit::ClickTab;
 using EditorTestKit::PageHost;
 using EditorTestKit::TypeOver;
 using ToolsTestKit::EmbeddedEditor;
@@ -86,13 +87,24 @@ LensProbe ProbeLens(const QImage &plain, const QImage &shown, const TRect &Lens,
     return p;
 }
 
-TEST(MagnifyTool, TheLensShowsTheCentreOfTheAreaUnderItDoubled)
-{
+// A chart of red bars with the picture it shows without a lens, and a point across the
+// edge of its second bar, where a lens shows both the bar and the background.
+class MagnifyLens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeBars(t);
+        plain = t.image;
+        x = (t.XPixel(1) + t.XPixel(2)) / 2 - 10;
+        y = t.YPixel(5);
+    }
     ShownChart t;
-    MakeBars(t);
-    const QImage plain = t.image;
-    // Across the edge of the second bar, which lies in the lens's central half.
-    const int x = (t.XPixel(1) + t.XPixel(2)) / 2 - 10, y = t.YPixel(5);
+    QImage plain;
+    int x = 0, y = 0;
+};
+
+TEST_F(MagnifyLens, TheLensShowsTheCentreOfTheAreaUnderItDoubled)
+{
     TMagnifyTool *lens = AddLens(t, x, y, 100);
     const TRect r = lens->LensRect();
     EXPECT_EQ(r, TRect(x - 50, y - 50, x + 49, y + 49));
@@ -112,12 +124,8 @@ TEST(MagnifyTool, TheLensShowsTheCentreOfTheAreaUnderItDoubled)
     EXPECT_EQ(t.Pixel(r.Right + 3, y), plain.pixel(r.Right + 3, y));
 }
 
-TEST(MagnifyTool, AQuarterCutGivesAThirdMoreAndTheBorderIsThePen)
+TEST_F(MagnifyLens, AQuarterCutGivesAThirdMoreAndTheBorderIsThePen)
 {
-    ShownChart t;
-    MakeBars(t);
-    const QImage plain = t.image;
-    const int x = (t.XPixel(1) + t.XPixel(2)) / 2 - 10, y = t.YPixel(5);
     TMagnifyTool *lens = AddLens(t, x, y, 120);
     lens->SetPercent(25);
     lens->Pen.SetVisible(true);
@@ -131,12 +139,8 @@ TEST(MagnifyTool, AQuarterCutGivesAThirdMoreAndTheBorderIsThePen)
     EXPECT_EQ(t.Pixel(x, r.Top), Rgb(clBlue));
 }
 
-TEST(MagnifyTool, ACircledLensLeavesItsCornersToTheChart)
+TEST_F(MagnifyLens, ACircledLensLeavesItsCornersToTheChart)
 {
-    ShownChart t;
-    MakeBars(t);
-    const QImage plain = t.image;
-    const int x = (t.XPixel(1) + t.XPixel(2)) / 2 - 10, y = t.YPixel(5);
     TMagnifyTool *lens = AddLens(t, x, y, 100);
     lens->SetCircled(true);
     t.Settle();
@@ -149,12 +153,8 @@ TEST(MagnifyTool, ACircledLensLeavesItsCornersToTheChart)
     EXPECT_EQ(p.wrong, 0);
 }
 
-TEST(MagnifyTool, WithoutABufferTheChartUnderTheLensIsDrawnAgain)
+TEST_F(MagnifyLens, WithoutABufferTheChartUnderTheLensIsDrawnAgain)
 {
-    ShownChart t;
-    MakeBars(t);
-    const QImage plain = t.image;
-    const int x = (t.XPixel(1) + t.XPixel(2)) / 2 - 10, y = t.YPixel(5);
     TMagnifyTool *lens = AddLens(t, x, y, 100);
     std::unique_ptr<TBitmap> drawn(t.chart->RenderToBitmap());
     const QImage unbuffered = QtBridge::ToQImage(*drawn).convertToFormat(QImage::Format_RGB32);
@@ -256,11 +256,8 @@ TEST(MagnifyTool, FollowingTheMouseCentresTheLensAndLeavesPressesToDragging)
     EXPECT_EQ(lens->Top(), 120 + 10);
 }
 
-TEST(MagnifyTool, IsNotDrawnIntoAMetafile)
+TEST_F(MagnifyLens, IsNotDrawnIntoAMetafile)
 {
-    ShownChart t;
-    MakeBars(t);
-    const int x = (t.XPixel(1) + t.XPixel(2)) / 2 - 10, y = t.YPixel(5);
     AddLens(t, x, y, 100);
     auto *lens = dynamic_cast<TMagnifyTool *>(t.chart->Tools().ToolAt(0));
     std::unique_ptr<TMetafile> mf(t.chart->ExportMetafile(true, t.chart->PanelRect()));
@@ -336,6 +333,31 @@ TEST(MagnifyToolEditor, EachControlWritesItsSettingAtOnce)
     EXPECT_EQ(e->Control<TButtonPen>("BBorder")->Pen(), static_cast<TPen *>(&lens->Pen));
     EditorTestKit::PickItem(e->Control<TComboBox>("CBCursor"), 2);
     EXPECT_EQ(TeePenDlg::CursorFromShortName(0, e->Control<TComboBox>("CBCursor")->Text()), lens->Cursor());
+}
+
+TEST(MagnifyToolEditor, ThePlaceAndSizeAreTheAnnotationEditorsPagesWithoutAutomaticSize)
+{
+    ShownChart t;
+    auto *lens = t.Add<TMagnifyTool>("Lens");
+    PageHost host(360, 300);
+    auto *e = EmbeddedEditor<TMagnifyToolEditor>(host, lens);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->AnnotationEditor(), nullptr);
+    auto *pages = e->Control<TPageControl>("PageControl1");
+    ASSERT_EQ(pages->PageCount(), 3);
+    EXPECT_EQ(pages->Pages(1)->Caption(), "Position");
+    EXPECT_EQ(pages->Pages(2)->Caption(), "Size");
+    EXPECT_FALSE(e->AnnotationEditor()->FindComponent("CBAutoSize") &&
+                 dynamic_cast<TControl *>(e->AnnotationEditor()->FindComponent("CBAutoSize"))->Visible());
+    ClickTab(pages, "Position");
+    TypeOver(dynamic_cast<TControl *>(e->AnnotationEditor()->FindComponent("ELeft")), "120");
+    EXPECT_EQ(lens->Left(), 120);
+    ClickTab(pages, "Size");
+    TypeOver(dynamic_cast<TControl *>(e->AnnotationEditor()->FindComponent("EWidth")), "80");
+    EXPECT_EQ(lens->Width(), 80);
+    t.Settle();
+    EXPECT_EQ(lens->LensRect().Left, 120);
+    EXPECT_EQ(lens->LensRect().Right, 120 + 80 - 1);
 }
 
 } // namespace
