@@ -12,6 +12,9 @@
 #include "chart/editor/TeeEdiWall.h"
 #include "chart/editor/TeExport.h"
 #include "chart/editor/TeePrevi.h"
+#include "platform/Forms.h"
+
+#include <algorithm>
 
 void TeeEditCha::RegisterOwnPages()
 {
@@ -97,5 +100,16 @@ void TeeEditCha::RegisterOwnPages()
                                                      page->HideCloseButton();
                                                      return page;
                                                  },
-                                                 {}});
+                                                 [](TChartEditForm &e, TCustomForm &Page) {
+                                                     // The dialog's default size is smaller than the
+                                                     // preview's controls: grow it once, within the
+                                                     // screen, so none is cut off.
+                                                     const auto &preview = static_cast<TChartPreview &>(Page);
+                                                     const int wider = preview.NeededClientWidth() - Page.ClientWidth();
+                                                     const int taller = preview.NeededClientHeight() - Page.ClientHeight();
+                                                     if (wider > 0)
+                                                         e.SetWidth(std::min(e.Width() + wider, Screen().Width()));
+                                                     if (taller > 0)
+                                                         e.SetHeight(std::min(e.Height() + taller, Screen().Height()));
+                                                 }});
 }

@@ -50,6 +50,38 @@ TRzRadioGroup *TChartPreview::Orientation() const { return Control<TRzRadioGroup
 
 void TChartPreview::HideCloseButton() { Control("PanelClose")->Hide(); }
 
+namespace {
+
+// How far the visible children of a control reach, right and down, plus a small gap.
+TPoint ChildrenExtent(const TWinControl &Parent)
+{
+    TPoint reach(0, 0);
+    for (int i = 0; i < Parent.ControlCount(); ++i) {
+        const TControl *c = Parent.Controls(i);
+        if (!c->Visible())
+            continue;
+        reach.X = std::max(reach.X, c->Left() + c->Width());
+        reach.Y = std::max(reach.Y, c->Top() + c->Height());
+    }
+    return TPoint(reach.X + 6, reach.Y + 6);
+}
+
+} // namespace
+
+int TChartPreview::NeededClientWidth() const
+{
+    const auto *bar = Control<TWinControl>("Panel1");
+    const auto *left = Control<TWinControl>("PanelLeft");
+    // the buttons of the top bar, and the left column beside a usable preview
+    return std::max(ChildrenExtent(*bar).X, left->Width() + 200);
+}
+
+int TChartPreview::NeededClientHeight() const
+{
+    const auto *left = Control<TWinControl>("PanelLeft");
+    return left->Top() + ChildrenExtent(*left).Y;
+}
+
 void TChartPreview::FillPrinters()
 {
     TPrinter &printer = Preview()->PreviewPrinter();

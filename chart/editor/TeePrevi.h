@@ -30,6 +30,10 @@ public:
 
     // For embedding: no "Close" panel.
     void HideCloseButton();
+    // The client size below which the top bar's buttons or the left column's boxes are cut
+    // off: a dialog embedding the form grows to it.
+    int NeededClientWidth() const;
+    int NeededClientHeight() const;
 
     void FormShow(TObject *Sender);
     Q_INVOKABLE void CBPrintersChange(TObject *Sender);

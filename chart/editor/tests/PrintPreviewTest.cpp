@@ -423,6 +423,16 @@ TEST_F(EditorPrintPage, ThePrintTabEmbedsThePreviewOfTheChart)
         QApplication::processEvents();
         EXPECT_FALSE(page->Control("PanelClose")->Visible());
         EXPECT_EQ(page->Preview()->Panel(), &chart);
+        // the dialog grew so that the top bar's last button and the column's last box show
+        const QRect shown = page->Host()->rect();
+        for (const char *name : {"BPrint", "CBBitmap"}) {
+            QWidget *w = page->Control(name)->Host();
+            const QRect r(w->mapTo(page->Host(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(shown.contains(r)) << name << " lies outside the page";
+        }
+        const bool asBitmap = page->Preview()->AsBitmap();
+        Click(page->Control("CBBitmap"));
+        EXPECT_NE(page->Preview()->AsBitmap(), asBitmap);
         (void)Shot(f, "print-preview-in-editor");
         seen = true;
     });
