@@ -133,6 +133,7 @@ TChartEditorPanel::TChartEditorPanel(TComponent *AOwner) : TPanel(AOwner)
     Register();
     SetBevelOuter(ExtCtrls::bvLowered);
     SetBounds(Left(), Top(), 409, 291);
+    RecordDefaults();
     editor_ = new TChartEditForm(this);
     TeeProcs::TranslateForm(editor_);
     editor_->RememberPosition = false;

@@ -145,6 +145,7 @@ private:
 class TChartEditorPanel : public TPanel {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(TCustomChart *Chart READ Chart WRITE SetChart)
 public:
     explicit TChartEditorPanel(TComponent *AOwner);
     ~TChartEditorPanel() override;

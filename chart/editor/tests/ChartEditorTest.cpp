@@ -518,6 +518,30 @@ TEST_F(ChartEditor, PanelHoldsTheDialogWithoutItsCloseBar)
     EXPECT_EQ(e.Chart(), nullptr);
 }
 
+TEST_F(ChartEditor, PanelStoresItsChartByNameAndItsLoweredBevelNotAtAll)
+{
+    TForm form(nullptr);
+    form.SetName("Window");
+    auto *c = new TChart(&form);
+    c->SetName("Plot");
+    auto *panel = new TChartEditorPanel(&form);
+    panel->SetName("EditorPanel");
+    panel->SetParent(&form);
+    // the panel's own lines, up to the dialog it holds
+    const auto ownLines = [&form] {
+        const std::string text = Classes::ComponentToText(&form);
+        const std::size_t at = text.find("object EditorPanel: TChartEditorPanel");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find("object ", at + 1) - at);
+    };
+    ASSERT_FALSE(ownLines().empty());
+    EXPECT_EQ(ownLines().find("BevelOuter"), std::string::npos) << ownLines();
+    EXPECT_EQ(ownLines().find("Chart = "), std::string::npos) << ownLines();
+    panel->SetChart(c);
+    EXPECT_NE(ownLines().find("Chart = Plot"), std::string::npos) << ownLines();
+    panel->SetBevelOuter(ExtCtrls::bvRaised);
+    EXPECT_NE(ownLines().find("BevelOuter = bvRaised"), std::string::npos) << ownLines();
+}
+
 TEST_F(ChartEditor, ViewMenuShowsNamesAndTurnsTheGroupsOff)
 {
     series->SetTitle("Pressure");
