@@ -70,17 +70,7 @@ void TMagnifyTool::SetParentChart(TCustomAxisPanel *Value)
         RepaintChart();
 }
 
-TRect TMagnifyTool::LensRect()
-{
-    TRect r = Bounds();
-    if (chart_) {
-        r.Left += chart_->ChartBounds.Left;
-        r.Right += chart_->ChartBounds.Left;
-        r.Top += chart_->ChartBounds.Top;
-        r.Bottom += chart_->ChartBounds.Top;
-    }
-    return r;
-}
+TRect TMagnifyTool::LensRect() { return DrawnBounds(); }
 
 void TMagnifyTool::ChartNotify(int Stage)
 {

@@ -98,18 +98,7 @@ TRect TPageNumTool::GetTextBounds(int &NumLines, int &X, int &Y)
     return r;
 }
 
-// The box in chart pixels, where the text shape draws it.
-TRect TPageNumTool::Box()
-{
-    TRect b = Bounds();
-    if (chart_) {
-        b.Left += chart_->ChartBounds.Left;
-        b.Right += chart_->ChartBounds.Left;
-        b.Top += chart_->ChartBounds.Top;
-        b.Bottom += chart_->ChartBounds.Top;
-    }
-    return b;
-}
+TRect TPageNumTool::Box() { return DrawnBounds(); }
 
 TPageNumTool::TTriangle TPageNumTool::PreviousButton()
 {

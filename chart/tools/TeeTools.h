@@ -205,6 +205,8 @@ public:
     // text's top-left corner.
     virtual TRect GetTextBounds(int &NumLines, int &X, int &Y);
     TRect Bounds();
+    // The box in chart pixels, where the text shape draws it.
+    TRect DrawnBounds();
     bool ContainsPoint(int X, int Y);
 
     void CopyFrom(TCustomChartElement *Source) override;

@@ -364,6 +364,18 @@ TRect TAnnotationTool::Bounds()
     return GetTextBounds(n, x, y);
 }
 
+TRect TAnnotationTool::DrawnBounds()
+{
+    TRect b = Bounds();
+    if (chart_) {
+        b.Left += chart_->ChartBounds.Left;
+        b.Right += chart_->ChartBounds.Left;
+        b.Top += chart_->ChartBounds.Top;
+        b.Bottom += chart_->ChartBounds.Top;
+    }
+    return b;
+}
+
 bool TAnnotationTool::ContainsPoint(int X, int Y) { return TeCanvas::XYInRect(X, Y, Bounds()); }
 
 void TAnnotationTool::DrawAnnotation()
