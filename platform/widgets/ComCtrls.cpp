@@ -4,6 +4,8 @@
 #include "platform/widgets/WidgetsImpl.h"
 
 #include <QSlider>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -52,6 +54,15 @@ void TTabSheet::SetTabVisible(bool Value)
         pageControl_->UpdateTabs();
 }
 
+void TTabSheet::SetHighlighted(bool Value)
+{
+    if (highlighted_ == Value)
+        return;
+    highlighted_ = Value;
+    if (pageControl_)
+        pageControl_->UpdateTabs();
+}
+
 void TTabSheet::SetTextBuf(const std::string &Value)
 {
     text_ = Value;
@@ -61,8 +72,35 @@ void TTabSheet::SetTextBuf(const std::string &Value)
 
 // ============================================================ TPageControl
 
+namespace {
+// A tab bar that can draw chosen tabs in the highlight colours: the style draws every tab,
+// then the inside of each highlighted one is filled and its label drawn again over the fill.
+class THighlightTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+    std::vector<bool> Highlighted; // by tab index
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QTabBar::paintEvent(e);
+        QStylePainter p(this);
+        for (int i = 0; i < count() && i < static_cast<int>(Highlighted.size()); ++i) {
+            if (!Highlighted[static_cast<size_t>(i)])
+                continue;
+            QStyleOptionTab opt;
+            initStyleOption(&opt, i);
+            p.fillRect(tabRect(i).adjusted(3, 3, -3, -1), WidgetsImpl::ToQColor(clHighlight));
+            opt.palette.setColor(QPalette::WindowText, WidgetsImpl::ToQColor(clHighlightText));
+            opt.palette.setColor(QPalette::ButtonText, WidgetsImpl::ToQColor(clHighlightText));
+            p.drawControl(QStyle::CE_TabBarTabLabel, opt);
+        }
+    }
+};
+} // namespace
+
 struct TPageControl::Impl {
-    QTabBar *bar = nullptr;
+    THighlightTabBar *bar = nullptr;
     std::vector<TTabSheet *> shown; // sheet of each tab of the bar
 };
 
@@ -70,7 +108,7 @@ TPageControl::TPageControl(TComponent *AOwner) : TWinControl(AOwner), impl_(std:
 {
     SetTabStop(true);
     SetBounds(0, 0, 289, 193);
-    impl_->bar = new QTabBar(host_);
+    impl_->bar = new THighlightTabBar(host_);
     impl_->bar->setDrawBase(false);
     impl_->bar->setExpanding(false);
     QObject::connect(impl_->bar, &QTabBar::currentChanged, host_, [this](int i) {
@@ -159,15 +197,18 @@ void TPageControl::HideAllTabs()
 void TPageControl::UpdateTabs()
 {
     updating_ = true;
-    QTabBar *bar = impl_->bar;
+    THighlightTabBar *bar = impl_->bar;
     while (bar->count() > 0)
         bar->removeTab(0);
     impl_->shown.clear();
+    bar->Highlighted.clear();
     for (TTabSheet *p : pages_)
         if (p->tabVisible_) {
             bar->addTab(QStr(StripAccelerator(p->Caption())));
             impl_->shown.push_back(p);
+            bar->Highlighted.push_back(p->highlighted_);
         }
+    bar->update();
     auto it = std::find(impl_->shown.begin(), impl_->shown.end(), active_);
     bar->setCurrentIndex(it == impl_->shown.end() ? -1 : static_cast<int>(it - impl_->shown.begin()));
     bar->setVisible(!impl_->shown.empty());

@@ -16,6 +16,7 @@ class TTabSheet : public TWinControl {
     Q_PROPERTY(TPageControl *PageControl READ PageControl WRITE SetPageControl)
     Q_PROPERTY(bool TabVisible READ TabVisible WRITE SetTabVisible)
     Q_PROPERTY(int ImageIndex MEMBER ImageIndex)
+    Q_PROPERTY(bool Highlighted READ Highlighted WRITE SetHighlighted STORED false)
 public:
     explicit TTabSheet(TComponent *AOwner);
     ~TTabSheet() override;
@@ -25,6 +26,9 @@ public:
     // Whether the sheet's tab shows; a sheet without a tab can still be the active one.
     bool TabVisible() const { return tabVisible_; }
     void SetTabVisible(bool Value);
+    // A highlighted tab is drawn in the highlight colours, whether it is the selected one or not.
+    bool Highlighted() const { return highlighted_; }
+    void SetHighlighted(bool Value);
     int ImageIndex = -1;
 
 protected:
@@ -34,6 +38,7 @@ private:
     friend class TPageControl;
     TPageControl *pageControl_ = nullptr;
     bool tabVisible_ = true;
+    bool highlighted_ = false;
 };
 
 class TPageControl : public TWinControl {

@@ -419,6 +419,14 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Leave:
         c->CMMouseLeave();
         return false;
+    case QEvent::Show:
+    case QEvent::Hide: {
+        const bool taken = c->HostEvent(event);
+        // The window system's own show and hide (minimise, restore) leave Showing as it was.
+        if (!event->spontaneous())
+            c->CMShowingChanged();
+        return taken;
+    }
     case QEvent::Wheel: {
         auto *e = static_cast<QWheelEvent *>(event);
         QPoint gp = e->globalPosition().toPoint();

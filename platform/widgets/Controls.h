@@ -474,6 +474,9 @@ public:
     virtual void CMMouseLeave();
     virtual void CMHintChanged() {}
     virtual void CMShowHintChanged();
+    // Whether the control is on the screen changed: it, a parent or its window was shown or
+    // hidden (Showing() tells which). Minimising and restoring the window are no change.
+    virtual void CMShowingChanged() {}
     // An accelerator key pressed on the window: true when this control took it.
     virtual bool CMDialogChar(char Key);
     // Enter, Escape and the like pressed on the window: true when this control took it.

@@ -60,6 +60,91 @@ TEST(PageControl, ActivePageIndexHiddenTabsAndUserSwitch)
     EXPECT_EQ(pc->ActivePage(), nullptr);
 }
 
+// A highlighted tab shows the highlight colour inside its frame, selected or not, and its
+// label stays readable over it.
+TEST(PageControl, AHighlightedTabIsFilledWithTheHighlightColour)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 320, 200);
+    auto *pc = new TPageControl(&form);
+    pc->SetParent(&form);
+    pc->SetBounds(0, 0, 300, 180);
+    std::vector<TTabSheet *> sheets;
+    for (const char *name : {"Chart", "Series", "Data"}) {
+        auto *s = new TTabSheet(&form);
+        s->SetCaption(name);
+        s->SetPageControl(pc);
+        sheets.push_back(s);
+    }
+    pc->SetActivePageIndex(0);
+    form.Show();
+    auto *bar = pc->Host()->findChild<QTabBar *>();
+    ASSERT_NE(bar, nullptr);
+    const TColor h = Graphics::ColorToRGB(clHighlight);
+    const QRgb highlight = qRgb(GetRValue(h), GetGValue(h), GetBValue(h));
+    auto probe = [&](int Tab) {
+        const QImage img = pc->RenderImage().convertToFormat(QImage::Format_RGB32);
+        const QRect r = bar->tabRect(Tab).translated(bar->mapTo(pc->Host(), QPoint(0, 0)));
+        int other = 0; // label pixels over the fill
+        for (int x = r.left() + 4; x < r.right() - 4; ++x)
+            other += img.pixel(x, r.center().y()) != highlight;
+        return std::pair(img.pixel(r.left() + 4, r.center().y()) == highlight, other);
+    };
+    EXPECT_FALSE(probe(2).first);
+    sheets[2]->SetHighlighted(true);
+    EXPECT_TRUE(probe(2).first);
+    EXPECT_GT(probe(2).second, 0);
+    EXPECT_FALSE(probe(1).first);
+    // The selected tab takes the highlight as well, and drops it again.
+    sheets[0]->SetHighlighted(true);
+    EXPECT_TRUE(probe(0).first);
+    sheets[0]->SetHighlighted(false);
+    EXPECT_FALSE(probe(0).first);
+    EXPECT_TRUE(probe(2).first);
+}
+
+namespace {
+// Records each showing change with the state it reports.
+class TShowingProbe : public TPanel {
+public:
+    using TPanel::TPanel;
+    std::vector<std::string> Log;
+    void CMShowingChanged() override { Log.push_back(Showing() ? "shown" : "hidden"); }
+};
+} // namespace
+
+// The notice comes whenever the control appears or disappears from the screen, whether it,
+// a parent or the window was shown or hidden; a hidden control hears nothing of its window.
+TEST(Showing, TheNoticeFollowsTheControlParentsAndWindow)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 200, 150);
+    auto *outer = new TPanel(&form);
+    outer->SetParent(&form);
+    outer->SetBounds(0, 0, 150, 100);
+    auto *probe = new TShowingProbe(&form);
+    probe->SetParent(outer);
+    probe->SetBounds(5, 5, 50, 40);
+    auto *hidden = new TShowingProbe(&form);
+    hidden->SetVisible(false);
+    hidden->SetParent(outer);
+    using Log = std::vector<std::string>;
+    EXPECT_EQ(probe->Log, Log{});
+    form.Show();
+    EXPECT_EQ(probe->Log, Log{"shown"});
+    outer->SetVisible(false);
+    outer->SetVisible(true);
+    EXPECT_EQ(probe->Log, (Log{"shown", "hidden", "shown"}));
+    probe->SetVisible(false);
+    form.Hide();
+    probe->SetVisible(true);
+    EXPECT_EQ(probe->Log, (Log{"shown", "hidden", "shown", "hidden"}));
+    form.Show();
+    form.Hide();
+    EXPECT_EQ(probe->Log, (Log{"shown", "hidden", "shown", "hidden", "shown", "hidden"}));
+    EXPECT_EQ(hidden->Log, Log{});
+}
+
 TEST(Panel, BevelsShrinkTheClientAreaAndDisablingReachesChildren)
 {
     TPanel panel(nullptr);
