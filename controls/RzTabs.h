@@ -793,6 +793,10 @@ public:
     void SetDisabledIndex(int Value);
     // -1 when the tab is hidden, else the number of visible tabs before it.
     int TabIndexOfSheet() const;
+    // Only the page control shows and hides its pages (through the control's own setter):
+    // setting a page's Visible raises ERzTabControlError.
+    bool IsVisible() const { return Visible(); }
+    [[noreturn]] void SetVisible(bool Value);
     void SetParent(TWinControl *AParent) override;
     TRzPaintBackgroundEvent OnPaintBackground;
     TNotifyEvent OnShow, OnHide;
@@ -806,7 +810,7 @@ protected:
     void Paint() override;
     void CMTextChanged() override;
     void CMColorChanged() override;
-    void CMVisibleChanged() override;
+    void CMShowingChanged() override;
     void CMHintChanged() override;
     void AssignTo(TPersistent *Dest) override;
 

@@ -27,7 +27,7 @@ TRzTabSheet::TRzTabSheet(TComponent *AOwner) : TCustomControl(AOwner)
 {
     SetControlStyle(ControlStyle() + TControlStyle{Controls::csAcceptsControls, Controls::csOpaque});
     SetAlign(Controls::alClient);
-    SetVisible(false);
+    TControl::SetVisible(false);
     RecordDefaults();
 }
 
@@ -167,14 +167,19 @@ void TRzTabSheet::CMColorChanged()
     pageControl_->TabsChanged();
 }
 
-void TRzTabSheet::CMVisibleChanged()
+void TRzTabSheet::SetVisible(bool)
 {
-    TCustomControl::CMVisibleChanged();
-    const TNotifyEvent &handler = Visible() ? OnShow : OnHide;
+    throw ERzTabControlError("You cannot change the Visible property of a page");
+}
+
+void TRzTabSheet::CMShowingChanged()
+{
+    TCustomControl::CMShowingChanged();
+    // A page comes and goes with page switches and with its window.
+    const TNotifyEvent &handler = Showing() ? OnShow : OnHide;
     if (!handler)
         return;
-    // The page switch that showed or hid the page is done; a failing handler is
-    // reported and does not undo it.
+    // What showed or hid the page is done; a failing handler is reported and does not undo it.
     Application().SafeNotify(handler, this);
 }
 
@@ -228,7 +233,7 @@ void TRzPageControl::AddPage(TRzTabSheet *Sheet)
 {
     Sheet->pageControl_ = this;
     pages_.push_back(Sheet);
-    Sheet->SetVisible(false);
+    Sheet->TControl::SetVisible(false);
     TabsChanged();
     // A page control made in code shows its first page from the start.
     if (!activePage_ && !IsLoading())
@@ -346,11 +351,11 @@ void TRzPageControl::ChangeActivePage(TRzTabSheet *Sheet)
     const bool focusInOld = old && focused && Inside(focused, old);
     if (Sheet) {
         Sheet->BringToFront();
-        Sheet->SetVisible(true);
+        Sheet->TControl::SetVisible(true);
     }
     activePage_ = Sheet;
     if (old)
-        old->SetVisible(false);
+        old->TControl::SetVisible(false);
     if (focusInOld) {
         if (Sheet && Sheet->CanFocus() && Sheet->SelectNext(nullptr, true, true))
             return;
@@ -465,12 +470,12 @@ void TRzPageControl::Loaded()
     TRzTabSheet *page = activePage_;
     if (activePageDefault_ && activePageDefault_ != activePage_) {
         if (activePage_)
-            activePage_->SetVisible(false);
+            activePage_->TControl::SetVisible(false);
         page = activePageDefault_;
     }
     for (TRzTabSheet *s : pages_)
         if (s != page)
-            s->SetVisible(false);
+            s->TControl::SetVisible(false);
     activePage_ = nullptr;
     TabsChanged();
     SetActivePage(page);

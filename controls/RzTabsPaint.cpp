@@ -7,6 +7,7 @@
 #include "platform/widgets/ComCtrls.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace RzTabs;
 
@@ -107,9 +108,13 @@ void TRzCustomTabControl::Paint()
     TCanvas &c = offscreen_->Canvas();
     const TRect all(0, 0, W, H);
     if (!DoPaintBackground(c, all)) {
-        c.Brush().SetStyle(Graphics::bsSolid);
-        c.Brush().SetColor(transparent_ && Parent() ? Parent()->Color() : backgroundColor_);
-        c.FillRect(all);
+        if (transparent_ && Parent()) {
+            PaintParentBackground(c);
+        } else {
+            c.Brush().SetStyle(Graphics::bsSolid);
+            c.Brush().SetColor(backgroundColor_);
+            c.FillRect(all);
+        }
     }
     PlaceCloseButton();
     PlaceMenuButton();
@@ -773,8 +778,15 @@ void TRzCustomTabControl::DrawCardFrame(int Row)
 void TRzCustomTabControl::PlayDisplayList(TCanvas &C)
 {
     TColor frame = RzCommon::ShiftLuminance(flatColor_, flatColorAdjustment_);
-    // The colour the shadow darkens: what shows behind the control.
-    const TColor behind = Graphics::ColorToRGB(Parent() ? Parent()->Color() : backgroundColor_);
+    // The shadow darkens what shows behind the control, pixel by pixel: the parent's face.
+    std::unique_ptr<TBitmap> behind;
+    if (std::any_of(displayList_.begin(), displayList_.end(), [](int v) { return v == dlShadow30 || v == dlShadow15; })) {
+        behind = std::make_unique<TBitmap>(std::max(1, Width()), std::max(1, Height()));
+        behind->Canvas().Brush().SetStyle(Graphics::bsSolid);
+        behind->Canvas().Brush().SetColor(Parent() ? Parent()->Color() : backgroundColor_);
+        behind->Canvas().FillRect(TRect(0, 0, behind->Width(), behind->Height()));
+        PaintParentBackground(behind->Canvas());
+    }
     C.Pen().SetStyle(Graphics::psSolid);
     C.Pen().SetWidth(1);
     const std::size_t n = displayList_.size();
@@ -801,16 +813,21 @@ void TRzCustomTabControl::PlayDisplayList(TCanvas &C)
             break;
         case dlShadow30:
         case dlShadow15: {
-            const TColor mix = RzCommon::MixColors(clBlack, behind, code == dlShadow30 ? 30 : 15);
+            const int strength = code == dlShadow30 ? 30 : 15;
+            auto shade = [&](int px, int py) {
+                if (!behind || px < 0 || py < 0 || px >= behind->Width() || py >= behind->Height())
+                    return;
+                C.SetPixel(px, py, RzCommon::MixColors(clBlack, behind->Canvas().Pixels(px, py), strength));
+            };
             TPoint a = C.PenPos(), b(x, y);
             if (b.X < a.X || b.Y < a.Y)
                 std::swap(a, b);
             if (a.Y == b.Y)
                 for (int px = a.X; px <= b.X; ++px)
-                    C.SetPixel(px, a.Y, mix);
+                    shade(px, a.Y);
             else if (a.X == b.X)
                 for (int py = a.Y; py <= b.Y; ++py)
-                    C.SetPixel(a.X, py, mix);
+                    shade(a.X, py);
             C.MoveTo(x, y);
             break;
         }

@@ -4,6 +4,7 @@
 // the selection by mouse and keyboard, and the page control's rules.
 #include "controls/RzClock.h"
 #include "controls/RzCommon.h"
+#include "controls/RzPanel.h"
 #include "controls/RzTabs.h"
 
 #include "controls/tests/ControlTestKit.h"
@@ -689,6 +690,64 @@ TEST(RzTabsGallery, EveryStyleInEveryOrientation)
     }
 }
 
+// The card's shadow darkens what lies behind the control pixel by pixel, and a transparent
+// control shows its parent's face where it paints no tab or card.
+TEST(RzTabsPaint, TheShadowAndATransparentBackgroundFollowTheParentsFace)
+{
+    using ControlTestKit::Hex;
+    using ControlTestKit::Q;
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 360, 260);
+    auto *back = new TRzPanel(&form);
+    back->SetParent(&form);
+    back->SetBounds(0, 0, 340, 240);
+    back->SetBorderOuter(RzCommon::fsNone);
+    back->SetVisualStyle(RzCommon::vsGradient);
+    back->SetGradientColorStyle(RzCommon::gcsCustom);
+    back->SetGradientColorStart(clRed);
+    back->SetGradientColorStop(clBlue);
+    back->SetGradientDirection(RzCommon::gdDiagonalDown);
+    form.Show();
+    const QImage face = back->RenderImage().convertToFormat(QImage::Format_RGB32);
+    auto *pc = new TRzPageControl(&form);
+    pc->SetParent(back);
+    pc->SetBounds(20, 20, 300, 200);
+    for (const char *cap : {"One", "Two"}) {
+        auto *ts = new TRzTabSheet(&form);
+        ts->SetCaption(cap);
+        ts->SetPageControl(pc);
+    }
+    pc->SetActivePageIndex(0);
+    ASSERT_TRUE(pc->ShowShadow());
+    auto behind = [&](int x, int y) {
+        const QRgb f = face.pixel(pc->Left() + x, pc->Top() + y);
+        return RGB(qRed(f), qGreen(f), qBlue(f));
+    };
+    const TRect card = pc->CardRect(0);
+    {
+        const QImage img = back->RenderImage().convertToFormat(QImage::Format_RGB32);
+        auto at = [&](int x, int y) { return Hex(img.pixel(pc->Left() + x, pc->Top() + y)); };
+        ASSERT_NE(behind(card.Left + 10, card.Bottom), behind(card.Right - 10, card.Bottom));
+        for (int x : {card.Left + 10, (card.Left + card.Right) / 2, card.Right - 10}) {
+            EXPECT_EQ(at(x, card.Bottom), Hex(Q(RzCommon::MixColors(clBlack, behind(x, card.Bottom), 15)))) << x;
+            EXPECT_EQ(at(x, card.Bottom - 1), Hex(Q(RzCommon::MixColors(clBlack, behind(x, card.Bottom - 1), 30))))
+                << x;
+        }
+        for (int y : {card.Top + 10, card.Bottom - 10})
+            EXPECT_EQ(at(card.Right, y), Hex(Q(RzCommon::MixColors(clBlack, behind(card.Right, y), 15)))) << y;
+        // Opaque: the band beyond the tabs is the background colour.
+        const TRect band = pc->TabBandRect(), last = pc->TabClientRect(1);
+        EXPECT_EQ(at(last.Right + 20, (band.Top + band.Bottom) / 2), Hex(Q(pc->BackgroundColor())));
+    }
+    pc->SetTransparent(true);
+    const QImage img = back->RenderImage().convertToFormat(QImage::Format_RGB32);
+    const TRect band = pc->TabBandRect(), last = pc->TabClientRect(1);
+    for (int x : {last.Right + 20, band.Right - 10}) {
+        const int y = (band.Top + band.Bottom) / 2;
+        EXPECT_EQ(Hex(img.pixel(pc->Left() + x, pc->Top() + y)), Hex(Q(behind(x, y)))) << x;
+    }
+}
+
 // The page control's other looks: rows of tabs, a scrolled row with its buttons, tabs
 // hidden (a frame), and rounded bottom tabs with the selection bar.
 TEST(RzTabsGallery, PageControlLooks)
@@ -1188,10 +1247,65 @@ TEST(RzPageControl, ShowingAControlOnAnInactivePageActivatesThePageThroughNested
     EXPECT_EQ(p.pc->ActivePage(), p.sheets[0]);
 }
 
+// The active page hears of its window: shown with the window, hidden with it, and with the
+// page control; a page switched before the window shows says nothing until it appears.
+TEST(RzPageControl, TheActivePageShowsAndHidesWithItsWindow)
+{
+    // The log outlives the window: hiding it at the end still tells the pages.
+    std::vector<std::string> log;
+    Pages p({"One", "Two", "Three"});
+    for (TRzTabSheet *s : p.sheets) {
+        s->OnShow = [&log, s](TObject *) { log.push_back("show " + s->Caption()); };
+        s->OnHide = [&log, s](TObject *) { log.push_back("hide " + s->Caption()); };
+    }
+    p.pc->SetActivePageIndex(1);
+    EXPECT_EQ(log, std::vector<std::string>{});
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    EXPECT_EQ((std::vector<std::string>{"show Two"}), log);
+    p.form->Hide();
+    EXPECT_EQ((std::vector<std::string>{"show Two", "hide Two"}), log);
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    log.clear();
+    p.pc->SetVisible(false);
+    p.pc->SetVisible(true);
+    EXPECT_EQ((std::vector<std::string>{"hide Two", "show Two"}), log);
+    // A click on a tab still switches the pages with their events.
+    log.clear();
+    const TRect r = p.pc->TabClientRect(2);
+    QTest::mouseClick(p.pc->Host(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    EXPECT_EQ((std::vector<std::string>{"show Three", "hide Two"}), log);
+}
+
+// Only the page control shows and hides its pages: a page's own Visible refuses, and
+// nothing changes.
+TEST(RzPageControl, APagesVisibleCannotBeSet)
+{
+    Pages p({"One", "Two"});
+    p.pc->SetActivePageIndex(0);
+    for (bool value : {true, false}) {
+        for (TRzTabSheet *s : p.sheets) {
+            try {
+                s->SetVisible(value);
+                ADD_FAILURE() << "no error for " << s->Caption();
+            } catch (const ERzTabControlError &e) {
+                EXPECT_STREQ(e.what(), "You cannot change the Visible property of a page");
+            }
+            EXPECT_EQ(s->IsVisible(), s == p.sheets[0]);
+        }
+    }
+    EXPECT_EQ(p.pc->ActivePage(), p.sheets[0]);
+    // The control's own visibility, as the page control sets it, is what the page reports.
+    p.pc->SetActivePageIndex(1);
+    EXPECT_TRUE(p.sheets[1]->IsVisible());
+    EXPECT_FALSE(p.sheets[0]->IsVisible());
+}
+
 TEST(RzPageControl, PagesTellWhenTheyShowAndMayPaintTheirOwnBackground)
 {
-    Pages p({"One", "Two", "Three"});
+    // The log outlives the window: hiding it at the end still tells the pages.
     std::vector<std::string> log;
+    Pages p({"One", "Two", "Three"});
     for (TRzTabSheet *s : p.sheets) {
         s->OnShow = [&log, s](TObject *) { log.push_back("show " + s->Caption()); };
         s->OnHide = [&log, s](TObject *) { log.push_back("hide " + s->Caption()); };
