@@ -321,17 +321,18 @@ void TChartEditForm::SelectFirstSeries()
     LBSeriesRefreshButtons(&list);
 }
 
-void TChartEditForm::Highlight(TTabSheet *, bool)
+void TChartEditForm::Highlight(TTabSheet *Sheet, bool On)
 {
-    // The page control draws the active tab of a highlighting dialog in its hot colour;
-    // nothing else changes.
+    if (HighLightTabs && Sheet)
+        Sheet->SetHighlighted(On);
 }
 
-void TChartEditForm::SubPageChanging(TObject *, bool &) {}
+void TChartEditForm::SubPageChanging(TObject *, bool &) { Highlight(SubPage()->ActivePage(), false); }
 
 void TChartEditForm::SubPageChange(TObject *Sender)
 {
     TTabSheet *sheet = SubPage()->ActivePage();
+    Highlight(sheet, true);
     if (Sender == SubPage())
         SelectNodeOf(sheet);
     const int index = SubPage()->ActivePageIndex();
@@ -366,11 +367,14 @@ void TChartEditForm::SubPageChange(TObject *Sender)
 void TChartEditForm::MainPageChanging(TObject *, bool &AllowChange)
 {
     AllowChange = SeriesPageAllowsChange();
+    if (AllowChange)
+        Highlight(MainPage()->ActivePage(), false);
 }
 
 void TChartEditForm::MainPageChange(TObject *Sender)
 {
     TTabSheet *sheet = MainPage()->ActivePage();
+    Highlight(sheet, true);
     if (!sheet || !chart_)
         return;
     if (Sender == MainPage())

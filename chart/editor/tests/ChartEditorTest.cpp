@@ -12,6 +12,7 @@
 #include "platform/widgets/Menus.h"
 
 #include <QListWidget>
+#include <QTabBar>
 
 #include <filesystem>
 
@@ -114,6 +115,63 @@ TEST_F(ChartEditor, PlotWindowSettingsShowOnlyTheirTabs)
     ce.Execute();
     EXPECT_TRUE(closed);
     EXPECT_TRUE(chart.CancelMouse);
+}
+
+namespace {
+// The colour just inside the left edge of a tab, where no label is drawn.
+QRgb TabFacePixel(TChartEditForm &f, TControl *pageControl, const std::string &caption)
+{
+    auto *bar = pageControl->Host()->findChild<QTabBar *>();
+    if (!bar)
+        return 0;
+    QApplication::processEvents();
+    const QImage img = f.Host()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i).remove('&').toStdString() == caption) {
+            const QRect r = bar->tabRect(i).translated(bar->mapTo(f.Host(), QPoint(0, 0)));
+            return img.pixel(r.left() + 4, r.center().y()) & 0xFFFFFF;
+        }
+    return 0;
+}
+
+QRgb HighlightRgb()
+{
+    const TColor h = Graphics::ColorToRGB(clHighlight);
+    return qRgb(GetRValue(h), GetGValue(h), GetBValue(h)) & 0xFFFFFF;
+}
+} // namespace
+
+// With HighLightTabs the tab the user went to is drawn highlighted, and the one left loses
+// it, on both rows of pages; without it no tab is highlighted.
+TEST_F(ChartEditor, HighlightedTabsFollowTheUsersPageChanges)
+{
+    for (bool highlight : {true, false}) {
+        AsPlotWindow(ce);
+        ce.HighLightTabs = highlight;
+        ce.SetChart(&chart);
+        WhileShown<TChartEditForm>([highlight](TChartEditForm &f) {
+            const QRgb on = HighlightRgb();
+            EXPECT_NE(TabFacePixel(f, f.SubPage(), "Axis"), on);
+            ClickTab(f.SubPage(), "Axis");
+            EXPECT_EQ(f.Tab("TabAxis")->Highlighted(), highlight);
+            EXPECT_EQ(TabFacePixel(f, f.SubPage(), "Axis") == on, highlight);
+            ClickTab(f.SubPage(), "Titles");
+            EXPECT_FALSE(f.Tab("TabAxis")->Highlighted());
+            EXPECT_NE(TabFacePixel(f, f.SubPage(), "Axis"), on);
+            EXPECT_EQ(TabFacePixel(f, f.SubPage(), "Titles") == on, highlight);
+            ClickTab(f.MainPage(), "Series");
+            EXPECT_EQ(f.Tab("TabSeries")->Highlighted(), highlight);
+            EXPECT_EQ(TabFacePixel(f, f.MainPage(), "Series") == on, highlight);
+            ClickTab(f.MainPage(), "Chart");
+            EXPECT_FALSE(f.Tab("TabSeries")->Highlighted());
+            EXPECT_EQ(f.Tab("TabChart")->Highlighted(), highlight);
+            EXPECT_EQ(TabFacePixel(f, f.MainPage(), "Chart") == on, highlight);
+            if (highlight)
+                Shot(f, "chart-editor-highlighted-tab");
+            Click(f.BClose());
+        });
+        ce.Execute();
+    }
 }
 
 TEST_F(ChartEditor, ExportPageHoldsTheExportDialogForTheChart)
