@@ -53,6 +53,18 @@ void TRzSplitterPane::CMVisibleChanged()
         s->AlignPanes();
 }
 
+void TRzSplitterPane::CMEnter()
+{
+    TRzCustomPanel::CMEnter();
+    Invalidate();
+}
+
+void TRzSplitterPane::CMExit()
+{
+    TRzCustomPanel::CMExit();
+    Invalidate();
+}
+
 TRzSplitter *TRzSplitterPane::Splitter() const { return dynamic_cast<TRzSplitter *>(Parent()); }
 
 void TRzSplitterPane::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -140,6 +152,31 @@ void TRzSplitter::PassDockEventsOn(TRzSplitterPane *Pane, TGetSiteInfoEvent TRzS
         if (this->*UnDock)
             (this->*UnDock)(this, Client, NewTarget, Allow);
     };
+}
+
+void TRzSplitter::SetTransparent(bool Value)
+{
+    TRzCustomPanel::SetTransparent(Value);
+    if (upperLeft_)
+        upperLeft_->SetTransparent(Value);
+    if (lowerRight_)
+        lowerRight_->SetTransparent(Value);
+}
+
+void TRzSplitter::SetParentColor(bool Value)
+{
+    TRzCustomPanel::SetParentColor(Value);
+    if (upperLeft_)
+        upperLeft_->SetParentColor(Value);
+    if (lowerRight_)
+        lowerRight_->SetParentColor(Value);
+}
+
+void TRzSplitter::BorderChanged(TRzBorderChange Change)
+{
+    TRzCustomPanel::BorderChanged(Change);
+    if (Change == TRzBorderChange::Size)
+        AlignPanes();
 }
 
 void TRzSplitter::SetUpperLeftData(TRzPaneData *Value)
@@ -304,7 +341,8 @@ void TRzSplitter::SetPercentMax(int Value)
 void TRzSplitter::SetUsePercent(bool Value)
 {
     usePercent_ = Value;
-    if (Value && !IsLoading()) {
+    if (Value) {
+        // A percentage always measures the upper or left pane, also as read from a form.
         fixedPane_ = fpUpperLeft;
         SetPercentMin(percentMin_);
         SetPercentMax(percentMax_);

@@ -36,6 +36,9 @@ public:
     void CMVisibleChanged() override;
 
 protected:
+    // The focus entering or leaving shows on the pane.
+    void CMEnter() override;
+    void CMExit() override;
     // Unless it is a dock site, the mouse on the pane's empty area is the splitter's.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -119,8 +122,13 @@ class TRzSplitter : public TRzCustomPanel {
     Q_PROPERTY(bool UsePercent READ UsePercent WRITE SetUsePercent)
     Q_PROPERTY(int GradientColorAdjustment READ GradientColorAdjustment WRITE SetGradientColorAdjustment)
     Q_PROPERTY(RzCommon::TRzGroupBarGradientPath GradientPath READ GradientPath WRITE SetGradientPath)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
 public:
     explicit TRzSplitter(TComponent *AOwner);
+    // Both also apply to the two panes.
+    void SetTransparent(bool Value);
+    void SetParentColor(bool Value);
     ~TRzSplitter() override;
     // Showing a control inside a hidden pane shows the pane.
     void ShowControl(TControl *AControl) override;
@@ -227,6 +235,8 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void CMMouseLeave() override;
     void AlignControls(TControl *AControl, TRect &Rect) override;
+    // A border of another width moves the panes and the bar.
+    void BorderChanged(TRzBorderChange Change) override;
     void DrawBar(TCanvas &C);
     void DrawHotSpot(TCanvas &C, bool Highlighted, TPoint M);
     void DrawSizingBar(int Pos);

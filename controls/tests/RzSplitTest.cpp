@@ -239,6 +239,68 @@ TEST(RzSplitterRules, PercentSwitchesUsePercentOnWithoutNewMargins)
     EXPECT_EQ(s.MarginMin(), 20);
 }
 
+// A border of another width moves the panes and the bar at once; transparency and the
+// parent's colour reach both panes.
+TEST(RzSplitterRules, BordersMoveThePanesAndBothPanesFollowTransparencyAndParentColour)
+{
+    TCustomForm form(nullptr);
+    form.SetColor(clTeal);
+    auto *s = new TRzSplitter(&form);
+    s->SetParent(&form);
+    s->SetBounds(0, 0, 300, 100);
+    s->SetPosition(120);
+    EXPECT_EQ(s->UpperLeft()->BoundsRect(), TRect(0, 0, 120, 100));
+    s->SetBorderWidth(3);
+    EXPECT_EQ(s->UpperLeft()->BoundsRect(), TRect(3, 3, 123, 97));
+    EXPECT_EQ(s->BarRect(), TRect(123, 3, 127, 97));
+    EXPECT_EQ(s->LowerRight()->BoundsRect(), TRect(127, 3, 297, 97));
+    s->SetBorderOuter(RzCommon::fsFlat);
+    EXPECT_EQ(s->UpperLeft()->BoundsRect(), TRect(4, 4, 124, 96));
+    s->SetBorderSides(RzCommon::TSides{RzCommon::sdLeft, RzCommon::sdTop});
+    EXPECT_EQ(s->LowerRight()->BoundsRect(), TRect(128, 4, 297, 97));
+    s->SetTransparent(true);
+    EXPECT_TRUE(s->UpperLeft()->Transparent() && s->LowerRight()->Transparent());
+    s->SetTransparent(false);
+    EXPECT_FALSE(s->UpperLeft()->Transparent() || s->LowerRight()->Transparent());
+    s->SetParentColor(true);
+    EXPECT_EQ(s->UpperLeft()->Color(), clTeal);
+    EXPECT_EQ(s->LowerRight()->Color(), clTeal);
+    EXPECT_TRUE(s->LowerRight()->ParentColor());
+}
+
+// As a form reads it, a percentage makes the upper or left pane the one that keeps its
+// share, whatever fixed pane came before it; the panes take the splitter's settings.
+TEST(RzSplitterStream, UsePercentReadFromAFormFixesTheUpperLeftPane)
+{
+    Controls::RegisterStandardClasses();
+    RzCommon::RegisterControlClasses();
+    TForm form(nullptr);
+    form.SetColor(clTeal);
+    Classes::ReadComponentText(R"(object Window: TForm
+  Color = 8421376
+  object Split: TRzSplitter
+    Width = 300
+    Height = 200
+    FixedPane = fpLowerRight
+    ParentColor = True
+    Percent = 40
+    Transparent = True
+    UsePercent = True
+    UpperLeftControls = ()
+    LowerRightControls = ()
+  end
+end
+)",
+                               &form);
+    auto *split = dynamic_cast<TRzSplitter *>(form.FindComponent("Split"));
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->FixedPane(), fpUpperLeft);
+    EXPECT_TRUE(split->UsePercent());
+    EXPECT_TRUE(split->LowerRight()->Transparent());
+    EXPECT_TRUE(split->UpperLeft()->ParentColor());
+    EXPECT_EQ(split->UpperLeft()->Color(), clTeal);
+}
+
 // Controls placed on the panes come back on their panes from a component stream.
 TEST(RzSplitterStream, ControlsOnThePanesKeepTheirPane)
 {
@@ -498,6 +560,47 @@ TEST_F(DockingPane, TheGrabberIsACaptionBarThatShowsWhereTheFocusIs)
     Pane()->SetShowDockClientCaptions(false);
     img = Picture();
     EXPECT_EQ(Count(img, TRect(zone.Left, zone.Top, box.Left - 1, bar.Bottom), clActiveCaption), 0);
+}
+
+// A panel that is a dock site gives its docked clients the same area a panel gives its
+// aligned children: inside its border width and its borders; a panel of the same settings
+// that is no dock site puts a client-aligned child there.
+TEST(PanelDockManager, ADockSiteShrinksItsClientAreaByBorderWidthAndBorders)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 420, 300);
+    auto make = [&form](int x, bool dockSite) {
+        auto *p = new TRzPanel(&form);
+        p->SetParent(&form);
+        p->SetBounds(x, 10, 200, 150);
+        p->SetBorderOuter(RzCommon::fsRaised); // 2 pixels
+        p->SetBorderInner(RzCommon::fsFlat);   // 1 pixel
+        p->SetBorderWidth(4);
+        p->SetDockSite(dockSite);
+        return p;
+    };
+    TRzPanel *site = make(0, true), *plain = make(210, false);
+    auto *tool = new TPanel(&form);
+    tool->SetCaption("Tool");
+    tool->ManualDock(site);
+    auto *child = new TPanel(&form);
+    child->SetParent(plain);
+    child->SetAlign(Controls::alClient);
+    ASSERT_TRUE(UserInput::ShowActive(form));
+    const TRect inner(7, 7, 193, 143);
+    EXPECT_EQ(child->BoundsRect(), inner);
+    TDockTree *m = site->DockManager();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->ZoneRect(tool), inner);
+    EXPECT_EQ(tool->BoundsRect(), TRect(inner.Left, inner.Top + 14, inner.Right, inner.Bottom));
+    // Another border width moves the docked client with it.
+    site->SetBorderWidth(1);
+    EXPECT_EQ(tool->BoundsRect(), TRect(4, 4 + 14, 196, 146));
+    // The frame still shows around the docked client: the border-width ring in the border
+    // colour between the borders and the client.
+    site->SetBorderColor(clYellow);
+    const QImage img = site->RenderImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(ControlTestKit::Hex(img.pixel(2, 75)), ControlTestKit::Hex(ControlTestKit::Q(site->BorderColor())));
 }
 
 // A pane aligned to the top would put the bar on the left; a panel aligned to the top
