@@ -157,19 +157,17 @@ void TRzSplitter::PassDockEventsOn(TRzSplitterPane *Pane, TGetSiteInfoEvent TRzS
 void TRzSplitter::SetTransparent(bool Value)
 {
     TRzCustomPanel::SetTransparent(Value);
-    if (upperLeft_)
-        upperLeft_->SetTransparent(Value);
-    if (lowerRight_)
-        lowerRight_->SetTransparent(Value);
+    for (TRzSplitterPane *pane : {upperLeft_, lowerRight_})
+        if (pane)
+            pane->SetTransparent(Value);
 }
 
 void TRzSplitter::SetParentColor(bool Value)
 {
     TRzCustomPanel::SetParentColor(Value);
-    if (upperLeft_)
-        upperLeft_->SetParentColor(Value);
-    if (lowerRight_)
-        lowerRight_->SetParentColor(Value);
+    for (TRzSplitterPane *pane : {upperLeft_, lowerRight_})
+        if (pane)
+            pane->SetParentColor(Value);
 }
 
 void TRzSplitter::BorderChanged(TRzBorderChange Change)
