@@ -43,7 +43,9 @@ TCustomBarSeries::TCustomBarSeries(TComponent *AOwner) : TChartSeries(AOwner)
     shadow_ = std::make_unique<TTeeShadow>(changed);
     shadow_->SetDefaults(0x808080, 0);
     tickLines_ = std::make_unique<TChartHiddenPen>(changed);
+    // Bars show their marks from the start: hidden marks are the change a stream keeps.
     Marks.SetVisible(true);
+    Marks.RecordDefault("Visible");
     Marks.Callout()->SetLength(20);
     DrawBetweenPoints = false;
 }

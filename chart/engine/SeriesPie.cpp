@@ -383,7 +383,9 @@ TPieSeries::TPieSeries(TComponent *AOwner) : TCircledSeries(AOwner)
     YValues()->SetName("Pie");
     XValues()->SetName("");
     XValues()->SetOrder(TeEngine::loNone);
+    // Slices show their marks from the start: hidden marks are the change a stream keeps.
     Marks.SetVisible(true);
+    Marks.RecordDefault("Visible");
     Marks.Callout()->SetLength(8);
     SetColorEachPoint(true);
     UseSeriesColor = false;

@@ -7,6 +7,7 @@
 TBigCandleSeries::TBigCandleSeries(TComponent *AOwner) : TCandleSeries(AOwner)
 {
     Marks.SetVisible(true);
+    Marks.RecordDefault("Visible");
     Marks.SetArrowLength(0);
     RecordDefaults();
 }

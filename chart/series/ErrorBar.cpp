@@ -80,6 +80,7 @@ TCustomErrorSeries::TCustomErrorSeries(TComponent *AOwner) : TBarSeries(AOwner)
 {
     errors_ = new TChartValueList(this, "StdError");
     Marks.SetVisible(false);
+    Marks.RecordDefault("Visible");
 }
 
 void TCustomErrorSeries::SetErrorPen(TChartPen *v)
