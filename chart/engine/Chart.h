@@ -149,6 +149,8 @@ public:
     int Top() const { return ShapeBounds.Top; }
     void SetTop(int v);
     void Assign(TPersistent *Source) override;
+    // Left and Top are kept only where the shape stands by them.
+    std::optional<bool> PropStored(std::string_view name) const override;
 
 protected:
     bool customPosition_ = false;
@@ -165,6 +167,11 @@ class TChartTitle : public TChartPositionedShape {
     Q_PROPERTY(int VertMargin READ VertMargin WRITE SetVertMargin)
     Q_PROPERTY(bool CustomPosition READ CustomPosition WRITE SetCustomPosition)
     Q_PROPERTY(TStrings *Text READ TextObject WRITE SetText)
+    Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(TeCanvas::TTextFormat TextFormat READ TextFormat WRITE SetTextFormat)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
 public:
     explicit TChartTitle(TCustomTeePanel *parent = nullptr);
     ~TChartTitle() override;
@@ -370,10 +377,15 @@ private:
 class TLegendTitle : public TTeeCustomShape {
     Q_GADGET
     VELMORA_CLASS
+    VELMORA_SHAPE_PROPERTIES
+    Q_PROPERTY(TStrings *Text READ TextObject WRITE SetText)
+    Q_PROPERTY(Controls::TAlignment TextAlignment READ TextAlignment WRITE SetTextAlignment)
+    Q_PROPERTY(TeCanvas::TTextFormat TextFormat READ TextFormat WRITE SetTextFormat)
 public:
     explicit TLegendTitle(TCustomTeePanel *parent = nullptr);
     ~TLegendTitle() override;
     TStringList *Text() const { return text_.get(); }
+    TStrings *TextObject() const { return text_.get(); }
     void SetText(TStrings *v) { text_->Assign(v); }
     TAlignment TextAlignment() const { return textAlignment_; }
     void SetTextAlignment(TAlignment v);
@@ -552,6 +564,15 @@ class TChartLegend : public TCustomChartLegend {
     Q_PROPERTY(int TopPos READ TopPos WRITE SetTopPos)
     Q_PROPERTY(int VertMargin READ VertMargin WRITE SetVertMargin)
     Q_PROPERTY(int VertSpacing READ VertSpacing WRITE SetVertSpacing)
+    Q_PROPERTY(bool CustomPosition READ CustomPosition WRITE SetCustomPosition)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(TChartHiddenPen *DividingLines READ DividingLines WRITE SetDividingLines)
+    Q_PROPERTY(int LeftPercent READ LeftPercent WRITE SetLeftPercent)
+    Q_PROPERTY(TeeProcs::TTeeUnits PositionUnits READ PositionUnits WRITE SetPositionUnits)
+    Q_PROPERTY(TeEngine::TLegendTextStyle TextStyle READ TextStyle WRITE SetTextStyle)
+    Q_PROPERTY(TLegendTitle *Title READ Title WRITE SetTitle)
+    Q_PROPERTY(int TopPercent READ TopPercent WRITE SetTopPercent)
 public:
     using TCustomChartLegend::TCustomChartLegend;
 };

@@ -100,6 +100,8 @@ TLegendTitle::TLegendTitle(TCustomTeePanel *parent) : TTeeCustomShape(parent)
     shadow_->SetDefaults(clSilver, 2);
     text_ = std::make_unique<TStringList>();
     text_->OnChange = [this](TObject *) { Repaint(); };
+    SetDefaultText("TextAlignment", "taLeftJustify");
+    SetDefaultText("TextFormat", "ttfNormal");
 }
 
 TLegendTitle::~TLegendTitle() = default;
@@ -129,6 +131,11 @@ TCustomChartLegend::TCustomChartLegend(TCustomChart *chart) : TChartPositionedSh
     dividingLines_ = std::make_unique<TChartHiddenPen>([this](TObject *) { Repaint(); });
     symbol_ = std::make_unique<TLegendSymbol>(chart);
     title_ = std::make_unique<TLegendTitle>(chart);
+    // a stream writes these only when the user changed them
+    SetDefaultText("TextStyle", "ltsLeftValue");
+    SetDefaultText("LeftPercent", "0");
+    SetDefaultText("TopPercent", "0");
+    SetDefaultText("PositionUnits", "muPixels");
 }
 
 TCustomChartLegend::~TCustomChartLegend() = default;

@@ -20,6 +20,13 @@ void TChartPositionedShape::SetCustomPosition(bool v)
     }
 }
 
+std::optional<bool> TChartPositionedShape::PropStored(std::string_view name) const
+{
+    if (Classes::SameText(name, "Left") || Classes::SameText(name, "Top"))
+        return customPosition_;
+    return TTeeCustomShape::PropStored(name);
+}
+
 void TChartPositionedShape::SetLeft(int v)
 {
     const int w = ShapeBounds.Right - ShapeBounds.Left;
@@ -58,6 +65,9 @@ TChartTitle::TChartTitle(TCustomTeePanel *parent) : TChartPositionedShape(parent
     font_->SetColor(clBlue);
     text_ = std::make_unique<TStringList>();
     text_->OnChange = [this](TObject *) { Repaint(); };
+    SetDefaultText("Alignment", "taCenter");
+    SetDefaultText("TextFormat", "ttfNormal");
+    SetDefaultText("Transparency", "0");
 }
 
 TChartTitle::~TChartTitle() = default;

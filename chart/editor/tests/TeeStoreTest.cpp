@@ -275,6 +275,52 @@ TEST(ChartStream, APieWithoutTheGroupedSlicesLegendWritesNoneAndLoadsNone)
     EXPECT_FALSE(WroteText(shown, "Ant")); // grouped, and no legend lists it
 }
 
+// What the legend and title pages set is kept by a stored chart: the legend's title,
+// text style, dividing lines and custom place, and a title's alignment, format and
+// custom place. Settings left alone are not written.
+TEST(ChartStream, LegendAndTitleSettingsAreKept)
+{
+    TChart fresh(nullptr);
+    const std::string untouched = AsString(Save(&fresh, false, true));
+    for (const char *name : {"Legend.TextStyle", "Legend.Left", "Title.Left", "Title.Alignment", "Legend.PositionUnits"})
+        EXPECT_EQ(untouched.find(name), std::string::npos) << name << " written at its default";
+
+    for (const Form how : {Form::Text, Form::Binary}) {
+        TChart original(nullptr);
+        TChartLegend *legend = original.Legend();
+        legend->Title()->Text()->Add("Reflectances");
+        legend->Title()->SetTextAlignment(Controls::taCenter);
+        legend->Title()->SetVisible(true);
+        legend->SetTextStyle(TeEngine::ltsPlain);
+        legend->DividingLines()->SetVisible(true);
+        legend->SetPositionUnits(TeeProcs::muPercent);
+        legend->SetLeftPercent(30);
+        legend->SetTopPercent(40);
+        legend->SetCustomPosition(true);
+        original.Title()->SetAlignment(Controls::taRightJustify);
+        original.Title()->SetTextFormat(TeCanvas::ttfHtml);
+        original.Title()->SetLeft(17);
+        original.Title()->SetTop(9);
+
+        TChart loaded(nullptr);
+        Load(&loaded, Save(&original, false, how == Form::Text));
+        TChartLegend *l = loaded.Legend();
+        EXPECT_EQ(l->Title()->Text()->Text(), legend->Title()->Text()->Text());
+        EXPECT_EQ(l->Title()->TextAlignment(), Controls::taCenter);
+        EXPECT_EQ(l->TextStyle(), TeEngine::ltsPlain);
+        EXPECT_TRUE(l->DividingLines()->Visible());
+        EXPECT_EQ(l->PositionUnits(), TeeProcs::muPercent);
+        EXPECT_EQ(l->LeftPercent(), 30);
+        EXPECT_EQ(l->TopPercent(), 40);
+        EXPECT_TRUE(l->CustomPosition());
+        EXPECT_EQ(loaded.Title()->Alignment(), Controls::taRightJustify);
+        EXPECT_EQ(loaded.Title()->TextFormat(), TeCanvas::ttfHtml);
+        EXPECT_TRUE(loaded.Title()->CustomPosition());
+        EXPECT_EQ(loaded.Title()->Left(), 17);
+        EXPECT_EQ(loaded.Title()->Top(), 9);
+    }
+}
+
 TEST(ChartStream, PlainSeriesWriteNoIdentifierStyleOrMarksItems)
 {
     auto c = ChartSample::Make("TLineSeries", false);
