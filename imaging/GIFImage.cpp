@@ -261,12 +261,161 @@ bool TGIFGlobalColorMap::CompactByUse()
     return ReorderByUse(frames);
 }
 
+void TGIFLocalColorMap::InvalidatePalette()
+{
+    if (frame_ && frame_->Image())
+        frame_->Image()->PaletteChanged(frame_);
+    else if (frame_)
+        frame_->FreeBitmap();
+}
+
+void TGIFGlobalColorMap::InvalidatePalette()
+{
+    if (image_)
+        image_->PaletteChanged(nullptr);
+}
+
 // ---------------------------------------------------------------- extensions
+
+// ---------------------------------------------------------------- items and lists
+
+void TGIFItem::ReportProblem(const std::string &message) const
+{
+    if (image_)
+        image_->ReportProblem(this, message);
+}
+
+void TGIFItem::WriteFile(const std::string &fileName) const
+{
+    TGIFBytes bytes;
+    SaveToStream(bytes);
+    TMemoryStream(std::move(bytes)).SaveToFile(fileName);
+}
+
+void TGIFItem::ReadFile(const std::string &fileName)
+{
+    TMemoryStream file;
+    file.LoadFromFile(fileName);
+    TGIFReader reader(file.Memory(), file.Size());
+    LoadFromStream(reader);
+}
+
+TGIFBlock::TGIFBlock(int size)
+{
+    if (size < 1 || size > 255)
+        throw GIFException("Invalid GIF data");
+    data_.assign(std::size_t(size), 0);
+}
+
+TGIFBlock::TGIFBlock(TGIFBytes data) : data_(std::move(data))
+{
+    if (data_.empty() || data_.size() > 255)
+        throw GIFException("Invalid GIF data");
+}
+
+void TGIFList::ReportProblem(const std::string &message) const
+{
+    if (image_)
+        image_->ReportProblem(this, message);
+}
+
+void TGIFList::SaveToStream(TGIFBytes &stream) const
+{
+    for (int i = 0; i < Count(); ++i)
+        Item(i).SaveToStream(stream);
+}
+
+void TGIFTrailer::SaveToStream(TGIFBytes &stream) const
+{
+    stream.push_back(';');
+}
+
+void TGIFTrailer::LoadFromStream(TGIFReader &stream)
+{
+    const int b = stream.ReadByte();
+    if (b >= 0 && b != ';')
+        ReportProblem("Invalid Image trailer");
+}
+
+// ---------------------------------------------------------------- extension registries
+
+namespace GIFImage {
+
+TExtensionList::TExtensionList()
+{
+    entries_ = {{0x01, &TGIFTextExtension::Class()},
+                {0xF9, &TGIFGraphicControlExtension::Class()},
+                {0xFE, &TGIFCommentExtension::Class()},
+                {0xFF, &TGIFApplicationExtension::Class()}};
+}
+
+void TExtensionList::Add(std::uint8_t label, const TGIFExtensionClass &cls)
+{
+    const std::lock_guard<std::mutex> hold(lock_);
+    entries_.emplace_back(label, &cls);
+}
+
+const TGIFExtensionClass *TExtensionList::Find(std::uint8_t label) const
+{
+    const std::lock_guard<std::mutex> hold(lock_);
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+        if (it->first == label)
+            return it->second;
+    return nullptr;
+}
+
+namespace {
+std::array<std::uint8_t, 11> AppIdentifier(const char *text)
+{
+    std::array<std::uint8_t, 11> id{};
+    std::memcpy(id.data(), text, 11);
+    return id;
+}
+} // namespace
+
+TAppExtensionList::TAppExtensionList()
+{
+    entries_ = {{AppIdentifier("NETSCAPE2.0"), &TGIFAppExtNSLoop::Class()},
+                {AppIdentifier("ANIMEXTS1.0"), &TGIFAppExtNSLoop::Class()}};
+}
+
+void TAppExtensionList::Add(const std::array<std::uint8_t, 11> &identifier, const TGIFExtensionClass &cls)
+{
+    const std::lock_guard<std::mutex> hold(lock_);
+    entries_.emplace_back(identifier, &cls);
+}
+
+const TGIFExtensionClass *TAppExtensionList::Find(const std::uint8_t *identifier) const
+{
+    const std::lock_guard<std::mutex> hold(lock_);
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+        if (std::memcmp(it->first.data(), identifier, 11) == 0)
+            return it->second;
+    return nullptr;
+}
+
+TExtensionList &ExtensionList()
+{
+    static TExtensionList list;
+    return list;
+}
+
+TAppExtensionList &AppExtensionList()
+{
+    static TAppExtensionList list;
+    return list;
+}
+
+} // namespace GIFImage
+
+// ---------------------------------------------------------------- extensions
+
+TGIFExtension::TGIFExtension(TGIFSubImage *frame) : TGIFItem(frame ? frame->Image() : nullptr), frame_(frame) {}
 
 void TGIFExtension::ReportProblem(const std::string &message) const
 {
-    if (frame_)
-        frame_->ReportProblem(message);
+    if (image_)
+        image_->ReportProblem(this, message);
 }
 
 void TGIFExtension::LoadFromStream(TGIFReader &stream)
@@ -287,42 +436,102 @@ void TGIFExtension::SaveToStream(TGIFBytes &stream) const
     SaveBody(stream);
 }
 
-std::unique_ptr<TGIFExtension> TGIFExtension::CreateForStream(TGIFReader &stream, TGIFSubImage *frame)
+const TGIFExtensionClass *TGIFExtension::ResolveToSelf(const TGIFExtensionClass &self, TGIFReader &)
+{
+    return &self;
+}
+
+const TGIFExtensionClass *TGIFExtension::ClassForLabel(TGIFReader &stream)
 {
     const std::size_t start = stream.Position();
-    std::unique_ptr<TGIFExtension> result;
+    const TOnExit back([&] { stream.SetPosition(start); });
     const int label = stream.ReadByte();
-    switch (label) {
-    case 0x01:
-        result = std::make_unique<TGIFTextExtension>(frame);
-        break;
-    case 0xF9:
-        result = std::make_unique<TGIFGraphicControlExtension>(frame);
-        break;
-    case 0xFE:
-        result = std::make_unique<TGIFCommentExtension>(frame);
-        break;
-    case 0xFF: {
-        const int size = stream.ReadByte();
-        std::array<std::uint8_t, 11> id{};
-        if (size == 10 && stream.Read(id.data(), 10) == 10)
-            result = std::make_unique<TGIFUnknownAppExtension>(frame);
-        else if (size == 11 && stream.Read(id.data(), 11) == 11) {
-            static const char *const known[] = {"NETSCAPE2.0", "ANIMEXTS1.0"};
-            for (const char *k : known)
-                if (std::memcmp(id.data(), k, 11) == 0)
-                    result = std::make_unique<TGIFAppExtNSLoop>(frame);
-            if (!result)
-                result = std::make_unique<TGIFUnknownAppExtension>(frame);
-        } else if (size >= 0)
-            result = std::make_unique<TGIFApplicationExtension>(frame);
-        break;
+    if (label < 0)
+        return nullptr;
+    const TGIFExtensionClass *cls = GIFImage::ExtensionList().Find(std::uint8_t(label));
+    // Each answer reads on from where the last one stopped, so the chain ends with the data.
+    while (cls) {
+        const TGIFExtensionClass *next = cls->ResolveSubclass(*cls, stream);
+        if (next == cls)
+            break;
+        cls = next;
     }
-    default:
-        break;
+    return cls;
+}
+
+std::unique_ptr<TGIFExtension> TGIFExtension::CreateForStream(TGIFReader &stream, TGIFSubImage *frame)
+{
+    const TGIFExtensionClass *cls = ClassForLabel(stream);
+    return cls ? cls->Create(frame) : nullptr;
+}
+
+const TGIFExtensionClass *TGIFApplicationExtension::ResolveSubclass(const TGIFExtensionClass &self, TGIFReader &stream)
+{
+    const std::size_t start = stream.Position();
+    const int size = stream.ReadByte();
+    if (size < 0)
+        return nullptr;
+    std::array<std::uint8_t, 11> id{};
+    if (size == 10)
+        return stream.Read(id.data(), 10) == 10 ? &TGIFUnknownAppExtension::Class() : nullptr;
+    if (size == 11 && stream.Read(id.data(), 11) == 11) {
+        const TGIFExtensionClass *known = GIFImage::AppExtensionList().Find(id.data());
+        return known ? known : &TGIFUnknownAppExtension::Class();
     }
     stream.SetPosition(start);
-    return result;
+    return &self;
+}
+
+namespace {
+template <class T>
+std::unique_ptr<TGIFExtension> MakeExtension(TGIFSubImage *frame)
+{
+    return std::make_unique<T>(frame);
+}
+} // namespace
+
+const TGIFExtensionClass &TGIFGraphicControlExtension::Class()
+{
+    static const TGIFExtensionClass cls{"TGIFGraphicControlExtension", 0xF9, MakeExtension<TGIFGraphicControlExtension>,
+                                        TGIFExtension::ResolveToSelf};
+    return cls;
+}
+
+const TGIFExtensionClass &TGIFTextExtension::Class()
+{
+    static const TGIFExtensionClass cls{"TGIFTextExtension", 0x01, MakeExtension<TGIFTextExtension>,
+                                        TGIFExtension::ResolveToSelf};
+    return cls;
+}
+
+const TGIFExtensionClass &TGIFCommentExtension::Class()
+{
+    static const TGIFExtensionClass cls{"TGIFCommentExtension", 0xFE, MakeExtension<TGIFCommentExtension>,
+                                        TGIFExtension::ResolveToSelf};
+    return cls;
+}
+
+const TGIFExtensionClass &TGIFApplicationExtension::Class()
+{
+    static const TGIFExtensionClass cls{"TGIFApplicationExtension", 0xFF, MakeExtension<TGIFApplicationExtension>,
+                                        TGIFApplicationExtension::ResolveSubclass};
+    return cls;
+}
+
+// The kinds found for an identifier answer themselves: their data sub-blocks are not asked
+// again what kind they are.
+const TGIFExtensionClass &TGIFUnknownAppExtension::Class()
+{
+    static const TGIFExtensionClass cls{"TGIFUnknownAppExtension", 0xFF, MakeExtension<TGIFUnknownAppExtension>,
+                                        TGIFExtension::ResolveToSelf};
+    return cls;
+}
+
+const TGIFExtensionClass &TGIFAppExtNSLoop::Class()
+{
+    static const TGIFExtensionClass cls{"TGIFAppExtNSLoop", 0xFF, MakeExtension<TGIFAppExtNSLoop>,
+                                        TGIFExtension::ResolveToSelf};
+    return cls;
 }
 
 TGIFGraphicControlExtension::TGIFGraphicControlExtension(TGIFSubImage *frame) : TGIFExtension(frame)
@@ -439,17 +648,17 @@ void TGIFUnknownAppExtension::ReadAppData(TGIFReader &stream)
 {
     Blocks.clear();
     for (int size = stream.ReadByte(); size > 0; size = stream.ReadByte()) {
-        TGIFBytes block(static_cast<std::size_t>(size));
-        stream.ReadBuffer(block.data(), block.size());
+        TGIFBlock block(size);
+        stream.ReadBuffer(block.Data(), std::size_t(size));
         Blocks.push_back(std::move(block));
     }
 }
 
 void TGIFUnknownAppExtension::WriteAppData(TGIFBytes &stream) const
 {
-    for (const TGIFBytes &b : Blocks) {
-        stream.push_back(std::uint8_t(b.size()));
-        stream.insert(stream.end(), b.begin(), b.end());
+    for (const TGIFBlock &b : Blocks) {
+        stream.push_back(std::uint8_t(b.Size()));
+        stream.insert(stream.end(), b.Bytes().begin(), b.Bytes().end());
     }
     stream.push_back(0);
 }
@@ -494,7 +703,7 @@ void TGIFAppExtNSLoop::WriteAppData(TGIFBytes &stream) const
 
 // ---------------------------------------------------------------- header
 
-TGIFHeader::TGIFHeader(TGIFImage *image) : image_(image), colorMap_(image)
+TGIFHeader::TGIFHeader(TGIFImage *image) : TGIFItem(image), colorMap_(image)
 {
     colorMap_.OnNotice = [this](const std::string &m) { image_->ReportProblem(this, m); };
 }
@@ -503,6 +712,14 @@ void TGIFHeader::Clear()
 {
     colorMap_.Reset();
     lsd_.fill(0);
+}
+
+void TGIFHeader::CopyFrom(const TGIFHeader &source)
+{
+    if (&source == this)
+        return;
+    lsd_ = source.lsd_;
+    colorMap_.CopyFrom(source.colorMap_);
 }
 
 void TGIFHeader::SetWidth(int w)
@@ -569,7 +786,7 @@ void TGIFHeader::SaveToStream(TGIFBytes &stream) const
 
 // ---------------------------------------------------------------- frame
 
-TGIFSubImage::TGIFSubImage(TGIFImage *image) : image_(image), colorMap_(this)
+TGIFSubImage::TGIFSubImage(TGIFImage *image) : TGIFItem(image), colorMap_(this), extensions_(image)
 {
     colorMap_.OnNotice = [this](const std::string &m) { ReportProblem(m); };
 }
@@ -577,12 +794,6 @@ TGIFSubImage::TGIFSubImage(TGIFImage *image) : image_(image), colorMap_(this)
 TGIFSubImage::~TGIFSubImage()
 {
     Clear();
-}
-
-void TGIFSubImage::ReportProblem(const std::string &message) const
-{
-    if (image_)
-        image_->ReportProblem(this, message);
 }
 
 void TGIFSubImage::Clear()
@@ -684,21 +895,23 @@ TGIFVersion TGIFSubImage::RequiredVersion() const
     return colorMap_.Sorted() || !extensions_.empty() ? GIFImage::ver89a : GIFImage::ver87a;
 }
 
-void TGIFSubImage::LoadExtensions(TGIFReader &stream)
+void TGIFExtensionList::LoadFromStream(TGIFReader &stream, TGIFItem *parent)
 {
+    auto *frame = dynamic_cast<TGIFSubImage *>(parent);
     int b = stream.ReadByte();
     while (b >= 0 && b != ',' && b != ';') {
         if (b != '!') {
             ReportProblem("Invalid extension introducer");
             break;
         }
-        std::unique_ptr<TGIFExtension> e = TGIFExtension::CreateForStream(stream, this);
+        std::unique_ptr<TGIFExtension> e = TGIFExtension::CreateForStream(stream, frame);
         if (!e)
             throw GIFException("Unknown extension type");
         stream.SetPosition(stream.Position() - 1);
-        TGIFExtension *raw = AddExtension(std::move(e));
+        TGIFExtension *raw = e.get();
+        Add(std::move(e));
         {
-            TOnFailure undo([&] { RemoveExtension(raw); });
+            TOnFailure undo([&] { Remove(raw); });
             raw->LoadFromStream(stream);
         }
         b = stream.ReadByte();
@@ -710,7 +923,7 @@ void TGIFSubImage::LoadExtensions(TGIFReader &stream)
 void TGIFSubImage::LoadFromStream(TGIFReader &stream)
 {
     Clear();
-    LoadExtensions(stream);
+    extensions_.LoadFromStream(stream, this);
     const int next = stream.ReadByte();
     if (next < 0)
         return;
@@ -764,6 +977,11 @@ void TGIFSubImage::SaveToStream(TGIFBytes &stream) const
     d[9] = packed;
     stream.insert(stream.end(), d.begin(), d.end());
     colorMap_.SaveToStream(stream);
+    EncodePixels(stream);
+}
+
+void TGIFSubImage::EncodePixels(TGIFBytes &stream) const
+{
     int minCodeSize, colorCount;
     if (colorMap_.Count() > 0) {
         minCodeSize = colorMap_.IndexBits();
@@ -774,15 +992,37 @@ void TGIFSubImage::SaveToStream(TGIFBytes &stream) const
             minCodeSize = 8;
         colorCount = 1 << minCodeSize;
     }
-    EncodePixels(stream, image_ ? image_->Encoding() : GIFImage::enLZW, minCodeSize, colorCount, pixels_.data(), Width(),
-                 Height(), Interlaced());
+    std::unique_ptr<TGIFEncoder> encoder;
+    if (image_ && image_->Encoding() == GIFImage::enRLE)
+        encoder = std::make_unique<TRLEEncoder>();
+    else
+        encoder = std::make_unique<TLZWEncoder>();
+    encoder->Encode(stream, minCodeSize, colorCount, pixels_.data(), Interlaced(), Height(), Width());
 }
 
 const TBitmap &TGIFSubImage::RenderedBitmap()
 {
     if (bitmap_)
         return *bitmap_;
-    const std::vector<TColor> palette = EffectiveColorMap().Palette();
+    const bool dithered = image_ && image_->RendersDithered();
+    const int t = transparent_ && gce_ ? gce_->TransparentColorIndex() : -1;
+    const TGIFColorMap &map = EffectiveColorMap();
+    std::vector<TColor> palette = dithered ? GIFImage::WebPalette() : map.Palette();
+    // Dithered pixels are web-palette indexes, so the transparent ones get an entry of their
+    // own beyond the web colours (showing the transparent colour as the web lookup sees it):
+    // painting leaves out that entry and no other.
+    renderedTransparentIndex_ = t;
+    if (dithered && t >= 0) {
+        int r = 0, g = 0, b = 0;
+        if (t < map.Count()) {
+            const TGIFColorMap::TRGB &e = map.Entry(t);
+            r = e.Red, g = e.Green, b = e.Blue;
+        }
+        TNetscapeColorLookup web;
+        web.NearestIndex(r, g, b);
+        renderedTransparentIndex_ = int(palette.size());
+        palette.push_back(TColor(r | (g << 8) | (b << 16)));
+    }
     std::unique_ptr<TBitmap> bmp;
     if (Empty()) {
         bmp = std::make_unique<TBitmap>(Width(), Height(), Graphics::pf8bit);
@@ -794,11 +1034,40 @@ const TBitmap &TGIFSubImage::RenderedBitmap()
         bmp = std::make_unique<TBitmap>();
         image_ ? image_->Progress("Rendering...", 0) : void();
         TDIBWriter dib(*bmp, palette, Height(), Width(), Graphics::pf8bit);
-        for (int y = 0; y < Height(); ++y) {
-            if (y % 32 == 0 && image_)
-                image_->Progress("Rendering...", y * 100 / Height());
-            std::memcpy(dib.ScanLine(y), pixels_.data() + std::size_t(y) * std::size_t(Width()), std::size_t(Width()));
-        }
+        if (dithered) {
+            // Through the web palette, spreading each pixel's error Floyd-Steinberg fashion over
+            // the pixels still to come, rows walked in serpentine order.
+            TNetscapeColorLookup web;
+            TDitherEngine dither(Width(), web, GIFImage::diFloydSteinberg);
+            for (int y = 0; y < Height(); ++y) {
+                if (y % 32 == 0 && image_)
+                    image_->Progress("Rendering...", y * 100 / Height());
+                std::uint8_t *row = dib.ScanLine(y);
+                const std::uint8_t *src = pixels_.data() + std::size_t(y) * std::size_t(Width());
+                for (int n = 0; n < Width(); ++n) {
+                    const int x = dither.Column();
+                    const int p = src[x];
+                    if (p == t) {
+                        row[x] = std::uint8_t(renderedTransparentIndex_);
+                        dither.Skip();
+                        continue;
+                    }
+                    int r = 0, g = 0, b = 0;
+                    if (p < map.Count()) {
+                        const TGIFColorMap::TRGB &e = map.Entry(p);
+                        r = e.Red, g = e.Green, b = e.Blue;
+                    }
+                    row[x] = std::uint8_t(dither.MapPixel(r, g, b));
+                }
+                dither.StartNextRow();
+            }
+        } else
+            for (int y = 0; y < Height(); ++y) {
+                if (y % 32 == 0 && image_)
+                    image_->Progress("Rendering...", y * 100 / Height());
+                std::memcpy(dib.ScanLine(y), pixels_.data() + std::size_t(y) * std::size_t(Width()),
+                            std::size_t(Width()));
+            }
         dib.Finish();
         image_ ? image_->Progress("Rendering...", 100) : void();
     }
@@ -852,18 +1121,18 @@ void TGIFSubImage::CopyFrom(const TGIFSubImage &source)
     if (&source == this)
         return;
     Clear();
+    // Through the stream, so that the copies belong to this frame and the graphic control
+    // extension is found again. A frame that only carries extensions keeps them too.
+    TGIFBytes bytes;
+    for (const auto &e : source.extensions_)
+        e->SaveToStream(bytes);
+    TGIFReader reader(bytes.data(), bytes.size());
+    extensions_.LoadFromStream(reader, this);
     if (source.Empty())
         return;
     descriptor_ = source.descriptor_;
     pixels_ = source.pixels_;
     colorMap_.CopyFrom(source.colorMap_);
-    // Through the stream, so that the copies belong to this frame and the
-    // graphic control extension is found again.
-    TGIFBytes bytes;
-    for (const auto &e : source.extensions_)
-        e->SaveToStream(bytes);
-    TGIFReader reader(bytes.data(), bytes.size());
-    LoadExtensions(reader);
     transparent_ = source.transparent_;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,128 @@ void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int heigh
 void EncodePixels(TGIFBytes &stream, TGIFEncoding encoding, int minCodeSize, int colorCount,
                   const std::uint8_t *pixels, int width, int height, bool interlaced);
 } // namespace GIFImage
+
+// ---------------------------------------------------------------- image data encoders
+
+// A stream over a picture's bytes that takes no transfer of its own: reading, writing and
+// seeking raise "Invalid stream operation". Writers built on it say what writing means.
+class TGIFStream : public TStream {
+public:
+    explicit TGIFStream(GIFImage::TGIFBytes &target) : target_(target) {}
+    std::size_t Read(void *Buffer, std::size_t Count) override;
+    std::size_t Write(const void *Buffer, std::size_t Count) override;
+    std::size_t Seek(std::int64_t Offset, Streams::TSeekOrigin Origin) override;
+    std::size_t Size() const override { return target_.size(); }
+    std::size_t Position() const override { return target_.size(); }
+
+protected:
+    GIFImage::TGIFBytes &target_;
+};
+
+// Packs what is written into data sub-blocks of 255 bytes (the last one shorter), each
+// behind its size byte; freeing the writer writes the last one.
+class TGIFWriter : public TGIFStream {
+public:
+    using TGIFStream::TGIFStream;
+    ~TGIFWriter() override;
+    std::size_t Write(const void *Buffer, std::size_t Count) override;
+    void WriteByte(std::uint8_t b)
+    {
+        buffer_[std::size_t(fill_++)] = b;
+        if (fill_ == 256)
+            Flush();
+    }
+    // Writes the sub-block held so far; nothing when it is empty.
+    void Flush();
+
+private:
+    std::array<std::uint8_t, 256> buffer_{};
+    int fill_ = 1;
+};
+
+// What both image data encoders share: the codes packed into bytes, the walk over the
+// pixels (interlaced rows in their four passes) and the framing of the data.
+class TGIFEncoder {
+public:
+    TGIFEncoder() = default;
+    virtual ~TGIFEncoder() = default;
+    TGIFEncoder(const TGIFEncoder &) = delete;
+    TGIFEncoder &operator=(const TGIFEncoder &) = delete;
+    // Writes the minimum code size byte, the codes in data sub-blocks and the terminator.
+    // Every pixel must be below colorCount ("Color not in color table").
+    void Encode(GIFImage::TGIFBytes &stream, int minCodeSize, int colorCount, const std::uint8_t *pixels,
+                bool interlaced, int height, int width);
+
+protected:
+    // Packs the code into the output with the current code size.
+    virtual void EmitCode(int code);
+    virtual void EmitClear();
+    virtual void EncodeAll() = 0;
+    // Whether pixels are left, and the next one in the walk (checked against the colours).
+    bool MorePixels() const { return walk_ < rows_.size(); }
+    int NextPixel();
+    int clear_ = 0, end_ = 0, firstFree_ = 0, initialCodeSize_ = 0, codeSize_ = 0, codeLimit_ = 0;
+    bool clearFlag_ = false;
+
+private:
+    void FinishBits();
+    TGIFWriter *writer_ = nullptr;
+    std::uint32_t bucket_ = 0;
+    int bits_ = 0;
+    int colorCount_ = 0, width_ = 0;
+    const std::uint8_t *pixels_ = nullptr;
+    std::vector<int> rows_;
+    std::size_t walk_ = 0;
+    int column_ = 0;
+};
+
+// The string table of the LZW encoder: 8009 slots of a key (prefix code and pixel) and its
+// code, by open addressing.
+class THashTable {
+public:
+    static constexpr int Size = 8009;
+    THashTable() { Clear(); }
+    void Clear() { slots_.assign(Size, 0xFFFFFFFFu); }
+    void Insert(std::uint32_t key, int code);
+    // -1 when the key is not held.
+    int Lookup(std::uint32_t key) const;
+
+private:
+    static bool Occupied(std::uint32_t v) { return v < 0xFFFFF000u; }
+    std::vector<std::uint32_t> slots_;
+};
+
+// Variable-length LZW with a hashed string table (the picture's enLZW, the default).
+class TLZWEncoder : public TGIFEncoder {
+protected:
+    void EmitCode(int code) override;
+    void EmitClear() override;
+    void EncodeAll() override;
+
+private:
+    THashTable table_;
+    int nextFree_ = 0;
+};
+
+// Codes without a string table beyond runs of one pixel (the picture's enRLE): after a clear,
+// the codes first free + k - 2 stand for runs of k pixels as any decoder builds them, so runs
+// cost about the square root of their length in codes.
+class TRLEEncoder : public TGIFEncoder {
+protected:
+    void EmitClear() override;
+    void EncodeAll() override;
+
+private:
+    void Output(int code);
+    void FlushRun(int n);
+    void FlushFromClear(int n);
+    void FlushWithTable(int n);
+    void RestoreClearThreshold();
+    // Codes needed for a run of n pixels built from a cleared table.
+    int Triangle(int n) const;
+    int bumpStart_ = 0, clearStart_ = 0, maxRunCodes_ = 0;
+    int bump_ = 0, clearAt_ = 0, count_ = 0, tableLength_ = 0, tablePixel_ = -1, runPixel_ = -1;
+};
 
 // ---------------------------------------------------------------- DIB rows
 
@@ -210,6 +333,8 @@ class TDitherEngine {
 public:
     TDitherEngine(int width, TColorLookup &lookup, TDitherMode method = GIFImage::diNearest);
     int MapPixel(int red, int green, int blue);
+    // Passes over a pixel that is not mapped (a transparent one): no error comes from it.
+    void Skip() { column_ += direction_; }
     void StartNextRow();
     int Column() const { return column_; }
     int Direction() const { return direction_; }
@@ -289,6 +414,10 @@ public:
     explicit TGIFLocalColorMap(TGIFSubImage *frame) : frame_(frame) {}
     bool CompactByUse() override;
 
+protected:
+    // The frame's rendered bitmap shows the old colours.
+    void InvalidatePalette() override;
+
 private:
     TGIFSubImage *frame_;
 };
@@ -298,28 +427,121 @@ public:
     explicit TGIFGlobalColorMap(TGIFImage *image) : image_(image) {}
     bool CompactByUse() override;
 
+protected:
+    // Every frame drawn with the global colours shows the old ones.
+    void InvalidatePalette() override;
+
 private:
     TGIFImage *image_;
 };
 
-class TGIFExtension {
+// One item of a GIF file (the header, a frame, an extension block, the trailer), owned by
+// one picture.
+class TGIFItem {
 public:
-    explicit TGIFExtension(TGIFSubImage *frame) : frame_(frame) {}
-    virtual ~TGIFExtension() = default;
+    explicit TGIFItem(TGIFImage *image) : image_(image) {}
+    virtual ~TGIFItem() = default;
+    TGIFItem(const TGIFItem &) = delete;
+    TGIFItem &operator=(const TGIFItem &) = delete;
+    TGIFImage *Image() const { return image_; }
+    // The version of the format the item needs.
+    virtual TGIFVersion RequiredVersion() const { return GIFImage::ver87a; }
+    // A problem that does not stop reading: the picture's OnNotice hears it (severity 1),
+    // with this item as the sender.
+    virtual void ReportProblem(const std::string &message) const;
+    virtual void SaveToStream(GIFImage::TGIFBytes &stream) const = 0;
+    virtual void LoadFromStream(GIFImage::TGIFReader &stream) = 0;
+    // The item alone as a file, and back.
+    void WriteFile(const std::string &fileName) const;
+    void ReadFile(const std::string &fileName);
+
+protected:
+    TGIFImage *image_;
+};
+
+// One data sub-block kept as it is: 1 to 255 bytes.
+class TGIFBlock {
+public:
+    // size bytes of zeros; a size outside 1 to 255 raises "Invalid GIF data".
+    explicit TGIFBlock(int size);
+    TGIFBlock(GIFImage::TGIFBytes data); // NOLINT: a block is the bytes it holds
+    int Size() const { return int(data_.size()); }
+    std::uint8_t *Data() { return data_.data(); }
+    const std::uint8_t *Data() const { return data_.data(); }
+    const GIFImage::TGIFBytes &Bytes() const { return data_; }
+    bool operator==(const TGIFBlock &other) const { return data_ == other.data_; }
+
+private:
+    GIFImage::TGIFBytes data_;
+};
+
+class TGIFExtension;
+
+// A kind of extension block as the registries know it: its label, how to make one, and how
+// it may hand a block over to a more specific kind once more of the block has been seen.
+struct TGIFExtensionClass {
+    const char *Name;
+    std::uint8_t Label;
+    std::unique_ptr<TGIFExtension> (*Create)(TGIFSubImage *frame);
+    // Answers the class itself, a more specific one, or null when the block cannot be of it.
+    const TGIFExtensionClass *(*ResolveSubclass)(const TGIFExtensionClass &self, GIFImage::TGIFReader &stream);
+};
+
+namespace GIFImage {
+// The labels of extension blocks and their classes. A later registration of a label wins
+// over an earlier one.
+class TExtensionList {
+public:
+    TExtensionList();
+    void Add(std::uint8_t label, const TGIFExtensionClass &cls);
+    const TGIFExtensionClass *Find(std::uint8_t label) const;
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::pair<std::uint8_t, const TGIFExtensionClass *>> entries_;
+};
+
+// The identifiers of application extensions (8 bytes and a 3-byte authentication code)
+// and their classes, compared byte for byte; later registrations win.
+class TAppExtensionList {
+public:
+    TAppExtensionList();
+    void Add(const std::array<std::uint8_t, 11> &identifier, const TGIFExtensionClass &cls);
+    const TGIFExtensionClass *Find(const std::uint8_t *identifier) const;
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::pair<std::array<std::uint8_t, 11>, const TGIFExtensionClass *>> entries_;
+};
+
+// The registries, made on first use.
+TExtensionList &ExtensionList();
+TAppExtensionList &AppExtensionList();
+} // namespace GIFImage
+
+class TGIFExtension : public TGIFItem {
+public:
+    explicit TGIFExtension(TGIFSubImage *frame);
     virtual std::uint8_t BlockLabel() const = 0;
-    virtual TGIFVersion RequiredVersion() const { return GIFImage::ver89a; }
+    // Every extension block needs GIF89a.
+    TGIFVersion RequiredVersion() const override { return GIFImage::ver89a; }
+    void ReportProblem(const std::string &message) const override;
     // Reads "!", the label and the body.
-    void LoadFromStream(GIFImage::TGIFReader &stream);
-    void SaveToStream(GIFImage::TGIFBytes &stream) const;
+    void LoadFromStream(GIFImage::TGIFReader &stream) override;
+    void SaveToStream(GIFImage::TGIFBytes &stream) const override;
     TGIFSubImage *Frame() const { return frame_; }
-    // The class for the extension that starts after the "!" at the stream's
-    // position; null when none is registered. The position is kept.
+    virtual const TGIFExtensionClass &ClassType() const = 0;
+    // The class of the extension that starts after the "!" at the stream's position, as the
+    // registries resolve it; null when none is registered. The position is kept.
+    static const TGIFExtensionClass *ClassForLabel(GIFImage::TGIFReader &stream);
+    // An extension of that class for the frame; null when none is registered.
     static std::unique_ptr<TGIFExtension> CreateForStream(GIFImage::TGIFReader &stream, TGIFSubImage *frame);
+    // What a class answers that has no more specific kinds: itself.
+    static const TGIFExtensionClass *ResolveToSelf(const TGIFExtensionClass &self, GIFImage::TGIFReader &stream);
 
 protected:
     virtual void LoadBody(GIFImage::TGIFReader &stream) = 0;
     virtual void SaveBody(GIFImage::TGIFBytes &stream) const = 0;
-    void ReportProblem(const std::string &message) const;
     TGIFSubImage *frame_;
 };
 
@@ -328,6 +550,8 @@ public:
     explicit TGIFGraphicControlExtension(TGIFSubImage *frame);
     ~TGIFGraphicControlExtension() override;
     std::uint8_t BlockLabel() const override { return 0xF9; }
+    static const TGIFExtensionClass &Class();
+    const TGIFExtensionClass &ClassType() const override { return Class(); }
     bool Transparent() const { return body_[1] & 1; }
     void SetTransparent(bool v);
     bool UserInput() const { return body_[1] & 2; }
@@ -357,6 +581,8 @@ class TGIFTextExtension : public TGIFExtension {
 public:
     using TGIFExtension::TGIFExtension;
     std::uint8_t BlockLabel() const override { return 0x01; }
+    static const TGIFExtensionClass &Class();
+    const TGIFExtensionClass &ClassType() const override { return Class(); }
     std::vector<std::string> Text;
     std::array<std::uint8_t, 13> Body{12};
 
@@ -369,6 +595,8 @@ class TGIFCommentExtension : public TGIFExtension {
 public:
     using TGIFExtension::TGIFExtension;
     std::uint8_t BlockLabel() const override { return 0xFE; }
+    static const TGIFExtensionClass &Class();
+    const TGIFExtensionClass &ClassType() const override { return Class(); }
     std::vector<std::string> Text;
 
 protected:
@@ -380,6 +608,11 @@ class TGIFApplicationExtension : public TGIFExtension {
 public:
     using TGIFExtension::TGIFExtension;
     std::uint8_t BlockLabel() const override { return 0xFF; }
+    static const TGIFExtensionClass &Class();
+    const TGIFExtensionClass &ClassType() const override { return Class(); }
+    // After the label: an identifier of 10 bytes is an unknown kind, one of 11 bytes the kind
+    // registered for it (unknown when none is); any other block size stays with this class.
+    static const TGIFExtensionClass *ResolveSubclass(const TGIFExtensionClass &self, GIFImage::TGIFReader &stream);
     std::array<std::uint8_t, 11> Identifier{};
     std::string IdentifierText() const { return std::string(Identifier.begin(), Identifier.end()); }
 
@@ -394,7 +627,9 @@ protected:
 class TGIFUnknownAppExtension : public TGIFApplicationExtension {
 public:
     using TGIFApplicationExtension::TGIFApplicationExtension;
-    std::vector<GIFImage::TGIFBytes> Blocks;
+    static const TGIFExtensionClass &Class();
+    const TGIFExtensionClass &ClassType() const override { return Class(); }
+    std::vector<TGIFBlock> Blocks;
 
 protected:
     void ReadAppData(GIFImage::TGIFReader &stream) override;
@@ -405,6 +640,8 @@ protected:
 class TGIFAppExtNSLoop : public TGIFApplicationExtension {
 public:
     explicit TGIFAppExtNSLoop(TGIFSubImage *frame);
+    static const TGIFExtensionClass &Class();
+    const TGIFExtensionClass &ClassType() const override { return Class(); }
     int Loops = 0;
     std::uint32_t BufferSize = 0;
 
@@ -413,7 +650,115 @@ protected:
     void WriteAppData(GIFImage::TGIFBytes &stream) const override;
 };
 
-class TGIFHeader {
+// An owned list of the items of one picture.
+class TGIFList {
+public:
+    explicit TGIFList(TGIFImage *image) : image_(image) {}
+    virtual ~TGIFList() = default;
+    TGIFList(const TGIFList &) = delete;
+    TGIFList &operator=(const TGIFList &) = delete;
+    TGIFImage *Image() const { return image_; }
+    virtual int Count() const = 0;
+    virtual TGIFItem &Item(int index) const = 0;
+    // Frees the items from the first on.
+    virtual void Clear() = 0;
+    virtual void Delete(int index) = 0;
+    // A problem that does not stop reading, with the list as the sender.
+    virtual void ReportProblem(const std::string &message) const;
+    // Every item in order.
+    virtual void SaveToStream(GIFImage::TGIFBytes &stream) const;
+    // Reads the items that follow; parent is the frame (extensions) or null (frames).
+    virtual void LoadFromStream(GIFImage::TGIFReader &stream, TGIFItem *parent) = 0;
+
+protected:
+    TGIFImage *image_;
+};
+
+// The list of items of one kind; the code that walks it sees an ordinary sequence.
+template <class T>
+class TGIFItemList : public TGIFList {
+public:
+    using Items = std::vector<std::unique_ptr<T>>;
+    using TGIFList::TGIFList;
+    ~TGIFItemList() override { Clear(); }
+    int Count() const override { return int(items_.size()); }
+    T &Item(int index) const override { return *items_.at(std::size_t(index)); }
+    // Answers the new item's index.
+    int Add(std::unique_ptr<T> item)
+    {
+        items_.push_back(std::move(item));
+        return Count() - 1;
+    }
+    void Clear() override
+    {
+        while (!items_.empty())
+            items_.erase(items_.begin());
+    }
+    void Delete(int index) override { items_.erase(items_.begin() + index); }
+    // Takes the item out without freeing it; null when it is not in the list.
+    std::unique_ptr<T> Remove(const T *item)
+    {
+        for (auto it = items_.begin(); it != items_.end(); ++it)
+            if (it->get() == item) {
+                std::unique_ptr<T> out = std::move(*it);
+                items_.erase(it);
+                return out;
+            }
+        return nullptr;
+    }
+
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    typename Items::iterator begin() { return items_.begin(); }
+    typename Items::iterator end() { return items_.end(); }
+    typename Items::const_iterator begin() const { return items_.begin(); }
+    typename Items::const_iterator end() const { return items_.end(); }
+    typename Items::reverse_iterator rbegin() { return items_.rbegin(); }
+    typename Items::reverse_iterator rend() { return items_.rend(); }
+    std::unique_ptr<T> &operator[](std::size_t i) { return items_[i]; }
+    const std::unique_ptr<T> &operator[](std::size_t i) const { return items_[i]; }
+    std::unique_ptr<T> &at(std::size_t i) { return items_.at(i); }
+    const std::unique_ptr<T> &at(std::size_t i) const { return items_.at(i); }
+    std::unique_ptr<T> &front() { return items_.front(); }
+    std::unique_ptr<T> &back() { return items_.back(); }
+    const std::unique_ptr<T> &front() const { return items_.front(); }
+    const std::unique_ptr<T> &back() const { return items_.back(); }
+    void push_back(std::unique_ptr<T> item) { items_.push_back(std::move(item)); }
+    void pop_back() { items_.pop_back(); }
+    void clear() { Clear(); }
+    typename Items::iterator erase(typename Items::iterator it) { return items_.erase(it); }
+    typename Items::iterator erase(typename Items::iterator first, typename Items::iterator last)
+    {
+        return items_.erase(first, last);
+    }
+    typename Items::iterator insert(typename Items::iterator at, std::unique_ptr<T> item)
+    {
+        return items_.insert(at, std::move(item));
+    }
+
+private:
+    Items items_;
+};
+
+// The extension blocks of a frame.
+class TGIFExtensionList : public TGIFItemList<TGIFExtension> {
+public:
+    using TGIFItemList<TGIFExtension>::TGIFItemList;
+    // Extensions until the next image descriptor or trailer; parent is their frame.
+    void LoadFromStream(GIFImage::TGIFReader &stream, TGIFItem *parent) override;
+};
+
+// The end marker of a file: one byte ";".
+class TGIFTrailer : public TGIFItem {
+public:
+    using TGIFItem::TGIFItem;
+    void SaveToStream(GIFImage::TGIFBytes &stream) const override;
+    // Another byte than ";" is reported as "Invalid Image trailer"; the end of the data is
+    // accepted.
+    void LoadFromStream(GIFImage::TGIFReader &stream) override;
+};
+
+class TGIFHeader : public TGIFItem {
 public:
     explicit TGIFHeader(TGIFImage *image);
     void Clear();
@@ -427,24 +772,22 @@ public:
     void SetAspectRatio(int v) { lsd_[6] = std::uint8_t(v); }
     TGIFGlobalColorMap &ColorMap() { return colorMap_; }
     const TGIFGlobalColorMap &ColorMap() const { return colorMap_; }
-    TGIFVersion RequiredVersion() const;
-    void LoadFromStream(GIFImage::TGIFReader &stream);
-    void SaveToStream(GIFImage::TGIFBytes &stream) const;
+    TGIFVersion RequiredVersion() const override;
+    void LoadFromStream(GIFImage::TGIFReader &stream) override;
+    void SaveToStream(GIFImage::TGIFBytes &stream) const override;
+    // The screen descriptor and the global colour map of another picture's header.
+    void CopyFrom(const TGIFHeader &source);
 
 private:
-    TGIFImage *image_;
     std::array<std::uint8_t, 7> lsd_{};
     TGIFGlobalColorMap colorMap_;
 };
 
-class TGIFSubImage {
+class TGIFSubImage : public TGIFItem {
 public:
     explicit TGIFSubImage(TGIFImage *image);
-    ~TGIFSubImage();
-    TGIFSubImage(const TGIFSubImage &) = delete;
-    TGIFSubImage &operator=(const TGIFSubImage &) = delete;
+    ~TGIFSubImage() override;
 
-    TGIFImage *Image() const { return image_; }
     void Clear();
     int Left() const { return U16(1); }
     int Top() const { return U16(3); }
@@ -465,8 +808,8 @@ public:
     TGIFLocalColorMap &ColorMap() { return colorMap_; }
     const TGIFLocalColorMap &ColorMap() const { return colorMap_; }
     const TGIFColorMap &EffectiveColorMap() const;
-    std::vector<std::unique_ptr<TGIFExtension>> &Extensions() { return extensions_; }
-    const std::vector<std::unique_ptr<TGIFExtension>> &Extensions() const { return extensions_; }
+    TGIFExtensionList &Extensions() { return extensions_; }
+    const TGIFExtensionList &Extensions() const { return extensions_; }
     // Adds an extension owned by the frame; answers it.
     TGIFExtension *AddExtension(std::unique_ptr<TGIFExtension> e);
     void RemoveExtension(TGIFExtension *e);
@@ -476,9 +819,12 @@ public:
     const std::uint8_t *Data() const { return pixels_.data(); }
     std::uint8_t *ScanLine(int y);
     std::uint8_t &Pixel(int x, int y);
-    TGIFVersion RequiredVersion() const;
-    void LoadFromStream(GIFImage::TGIFReader &stream);
-    void SaveToStream(GIFImage::TGIFBytes &stream) const;
+    TGIFVersion RequiredVersion() const override;
+    void LoadFromStream(GIFImage::TGIFReader &stream) override;
+    void SaveToStream(GIFImage::TGIFBytes &stream) const override;
+    // The frame's image data: the minimum code size, the codes of the picture's Encoding in
+    // data sub-blocks, the terminator.
+    void EncodePixels(GIFImage::TGIFBytes &stream) const;
     // The frame as an 8-bit bitmap with the effective colours; built on demand.
     const TBitmap &RenderedBitmap();
     bool HasBitmap() const { return bitmap_ != nullptr; }
@@ -509,20 +855,29 @@ public:
     // Pixels marked true get a new black entry as the transparent colour; a
     // map with 0 or 256 entries takes no transparency.
     void AddMask(const std::vector<bool> &mask);
-    void ReportProblem(const std::string &message) const;
 
 private:
     int U16(int at) const { return descriptor_[std::size_t(at)] | (descriptor_[std::size_t(at) + 1] << 8); }
     void DecodePixels(GIFImage::TGIFReader &stream);
-    void LoadExtensions(GIFImage::TGIFReader &stream);
-    TGIFImage *image_;
     std::array<std::uint8_t, 10> descriptor_{0x2C};
     TGIFLocalColorMap colorMap_;
-    std::vector<std::unique_ptr<TGIFExtension>> extensions_;
+    TGIFExtensionList extensions_;
     TGIFGraphicControlExtension *gce_ = nullptr;
     bool transparent_ = false;
     std::vector<std::uint8_t> pixels_;
     std::unique_ptr<TBitmap> bitmap_;
+    // The palette entry of the rendered bitmap that transparent pixels hold (-1: none).
+    int renderedTransparentIndex_ = -1;
+};
+
+// The frames of a picture.
+class TGIFImageList : public TGIFItemList<TGIFSubImage> {
+public:
+    using TGIFItemList<TGIFSubImage>::TGIFItemList;
+    // Frames until the trailer (zero bytes between blocks are passed over); "Loading..."
+    // progress after each. A block that is neither an extension nor an image is reported as
+    // "Unknown GIF block type" and ends the frames; the stream is left at the trailer.
+    void LoadFromStream(GIFImage::TGIFReader &stream, TGIFItem *parent) override;
 };
 
 // The GIF picture: header, frames and the settings of painting and encoding.
@@ -558,7 +913,7 @@ public:
     int Count() const { return int(images_.size()); }
     TGIFSubImage &Images(int i) { return *images_.at(std::size_t(i)); }
     const TGIFSubImage &Images(int i) const { return *images_.at(std::size_t(i)); }
-    std::vector<std::unique_ptr<TGIFSubImage>> &ImageList() { return images_; }
+    TGIFImageList &ImageList() { return images_; }
     // Appends a new empty frame, or a copy of the bitmap.
     TGIFSubImage &Add();
     TGIFSubImage &Add(const TGraphic &graphic);
@@ -596,7 +951,8 @@ public:
     // logical screen, honouring transparency and the frames' disposal.
     std::unique_ptr<TBitmap> RenderFrame(int index) const;
     std::uint16_t PaintOptions() const { return paintOptions_; }
-    void SetPaintOptions(std::uint16_t v) { paintOptions_ = v; }
+    // Frames rendered dithered or plain are rendered again when that changes.
+    void SetPaintOptions(std::uint16_t v);
     int StillFrame() const { return stillFrame_; }
     void SetStillFrame(int v) { stillFrame_ = v; }
     int PlaybackSpeed() const { return playbackSpeed_; }
@@ -627,6 +983,10 @@ public:
     const TBitmap *AnimationScreen() const { return animationScreen_.get(); }
 
     void ReportProblem(const void *sender, const std::string &message) const;
+    // A colour map changed: the rendered bitmaps of the frames it colours (the frame's own,
+    // or every frame drawn with the global map when frame is null) are built again, and the
+    // picture's owner repaints when one was shown.
+    void PaletteChanged(TGIFSubImage *frame);
     // Counts pixels decoded while loading; raises "Image is too large" past the limit.
     void ChargePixels(std::uint64_t count);
     std::uint64_t PixelLimit() const { return pixelLimit_; }
@@ -635,6 +995,7 @@ public:
 
 private:
     void CopySettings(const TGIFImage &other);
+    void GrowScreenToFrames();
     void DrawAnimation(TCanvas &canvas, const TRect &r);
     void ReleaseStoppedPainters();
     TGIFHeader header_;
@@ -648,7 +1009,7 @@ private:
     bool drawing_ = false;
     std::uint64_t loadedPixels_ = 0;
     std::uint64_t pixelLimit_ = GIFImage::MaxPicturePixels;
-    std::vector<std::unique_ptr<TGIFSubImage>> images_;
+    TGIFImageList images_{this};
     TGIFEncoding encoding_ = GIFImage::enLZW;
     std::uint16_t paintOptions_ = GIFImage::DefaultPaintOptions;
     int stillFrame_ = -1;
@@ -684,7 +1045,7 @@ public:
     std::uint16_t Options() const { return options_; }
     TCanvas &Canvas() const { return canvas_; }
     const TRect &Rect() const { return rect_; }
-    // The composed logical screen as last painted.
+    // The rectangle as last painted: frames composed over what the canvas showed there.
     const TBitmap &Buffer() const { return *buffer_; }
 
     // Paints the first frame at once and the others as the timer comes round;
@@ -709,6 +1070,9 @@ private:
     void Fire(const std::function<void(TGIFPainter *)> &event);
     void Finish();
     void PaintFrame(int index, int disposal);
+    // Puts back what lay under the frame's area before any frame: the canvas itself when
+    // transparent pixels show through, else the background colour.
+    void RestoreFrameArea(const TRect &area);
     void Tick();
     // One step; an exception ends the animation quietly and is kept in Error.
     std::optional<int> GuardedStep();
@@ -730,7 +1094,12 @@ private:
     int previousDisposal_ = 1;
     Classes::TThreadPriority priority_ = Classes::TThreadPriority::tpNormal;
     TColor background_ = TColor(0);
-    std::vector<std::uint32_t> screen_, saved_;
+    // The rectangle as composed so far, the state disposal 3 returns to, and what the canvas
+    // showed under the rectangle when the painter began (colours as TColor, rectangle-sized).
+    std::vector<std::uint32_t> screen_, saved_, under_;
+    int bufferWidth_ = 0, bufferHeight_ = 0;
+    // Whether the canvas had a surface when the painter began (paCheckCanvas).
+    bool canvasAttached_ = false;
     std::unique_ptr<TBitmap> buffer_;
     TOneShotTimer timer_;
     std::string error_;

@@ -1,9 +1,12 @@
 // LZW image data of GIF frames: the tolerant decoder and the two encoders.
 #include "imaging/GIFImage.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+using GIFImage::TGIFBytes;
 
 namespace GIFImage {
 
@@ -191,259 +194,6 @@ private:
     std::array<std::uint8_t, 4097> stack_{};
 };
 
-// Packs codes into data sub-blocks of at most 255 bytes.
-class TGIFWriter {
-public:
-    explicit TGIFWriter(TGIFBytes &target) : target_(target) {}
-    void WriteByte(std::uint8_t b)
-    {
-        buffer_[std::size_t(fill_++)] = b;
-        if (fill_ == 256)
-            Flush();
-    }
-    void Flush()
-    {
-        if (fill_ <= 1)
-            return;
-        buffer_[0] = std::uint8_t(fill_ - 1);
-        target_.insert(target_.end(), buffer_.begin(), buffer_.begin() + fill_);
-        fill_ = 1;
-    }
-
-private:
-    TGIFBytes &target_;
-    std::array<std::uint8_t, 256> buffer_{};
-    int fill_ = 1;
-};
-
-class TGIFEncoder {
-public:
-    TGIFEncoder(TGIFWriter &writer, int minCodeSize) : writer_(writer)
-    {
-        initialCodeSize_ = minCodeSize + 1;
-        codeSize_ = initialCodeSize_;
-        codeLimit_ = (1 << codeSize_) - 1;
-        clear_ = 1 << minCodeSize;
-        end_ = clear_ + 1;
-        firstFree_ = clear_ + 2;
-    }
-    void Emit(int code)
-    {
-        bucket_ |= std::uint32_t(code) << bits_;
-        bits_ += codeSize_;
-        while (bits_ >= 8) {
-            writer_.WriteByte(std::uint8_t(bucket_));
-            bucket_ >>= 8;
-            bits_ -= 8;
-        }
-    }
-    void FinishBits()
-    {
-        if (bits_ > 0)
-            writer_.WriteByte(std::uint8_t(bucket_));
-        bits_ = 0;
-        bucket_ = 0;
-    }
-    int clear_, end_, firstFree_, initialCodeSize_, codeSize_, codeLimit_;
-
-private:
-    TGIFWriter &writer_;
-    std::uint32_t bucket_ = 0;
-    int bits_ = 0;
-};
-
-// The string table of the LZW encoder: open addressing over 8009 slots.
-class THashTable {
-public:
-    static constexpr int Size = 8009;
-    THashTable() { Clear(); }
-    void Clear() { slots_.assign(Size, 0xFFFFFFFFu); }
-    static bool Occupied(std::uint32_t v) { return v < 0xFFFFF000u; }
-    void Insert(std::uint32_t key, int code)
-    {
-        for (int slot = Home(key), step = Step(slot);; slot = Next(slot, step))
-            if (!Occupied(slots_[std::size_t(slot)])) {
-                slots_[std::size_t(slot)] = (key << 12) | std::uint32_t(code);
-                return;
-            }
-    }
-    int Lookup(std::uint32_t key) const
-    {
-        for (int slot = Home(key), step = Step(slot);; slot = Next(slot, step)) {
-            const std::uint32_t v = slots_[std::size_t(slot)];
-            if (!Occupied(v))
-                return -1;
-            if ((v >> 12) == key)
-                return int(v & 0xFFF);
-        }
-    }
-
-private:
-    static int Home(std::uint32_t key) { return int(((key >> 4) ^ key) % Size); }
-    static int Step(int slot) { return slot == 0 ? 1 : Size - slot; }
-    static int Next(int slot, int step)
-    {
-        slot -= step;
-        return slot < 0 ? slot + Size : slot;
-    }
-    std::vector<std::uint32_t> slots_;
-};
-
-// Codes without a string table beyond runs of one pixel: after a clear, the
-// codes first free + k - 2 stand for runs of k pixels as the decoder builds
-// them, so runs cost about the square root of their length in codes.
-class TRLEEncoder {
-public:
-    explicit TRLEEncoder(TGIFEncoder &enc) : enc_(enc)
-    {
-        bumpStart_ = enc.clear_ - 1;
-        clearStart_ = enc.initialCodeSize_ - 1 > 3 ? enc.clear_ - 2 : 9;
-        maxRunCodes_ = 4095 - enc.firstFree_;
-    }
-
-    void EmitClear()
-    {
-        bump_ = bumpStart_;
-        clearAt_ = clearStart_;
-        count_ = 0;
-        tableLength_ = 0;
-        clearFlag_ = true;
-        enc_.Emit(enc_.clear_);
-        enc_.codeSize_ = enc_.initialCodeSize_;
-        enc_.codeLimit_ = (1 << enc_.codeSize_) - 1;
-    }
-
-    void FlushRun(int pixel, int n)
-    {
-        runPixel_ = pixel;
-        if (n == 1)
-            Output(pixel);
-        else if (clearFlag_)
-            FlushFromClear(n);
-        else if (tableLength_ > 1 && tablePixel_ == pixel)
-            FlushWithTable(n);
-        else if (1 + Triangle(n) < n) {
-            EmitClear();
-            FlushFromClear(n);
-        } else
-            for (int i = 0; i < n; ++i)
-                Output(pixel);
-    }
-
-private:
-    void Output(int code)
-    {
-        clearFlag_ = false;
-        enc_.Emit(code);
-        ++count_;
-        if (count_ == bump_) {
-            bump_ += 1 << enc_.codeSize_;
-            ++enc_.codeSize_;
-        }
-        if (count_ == clearAt_)
-            EmitClear();
-    }
-
-    void RestoreClearThreshold()
-    {
-        clearAt_ = clearStart_;
-        if (count_ >= clearAt_)
-            EmitClear();
-    }
-
-    void FlushFromClear(int n)
-    {
-        clearAt_ = maxRunCodes_;
-        tablePixel_ = runPixel_;
-        int k = 1;
-        while (n > 0) {
-            if (k == 1) {
-                tableLength_ = 1;
-                Output(runPixel_);
-                n -= 1;
-            } else if (n >= k) {
-                tableLength_ = k;
-                Output(enc_.firstFree_ + k - 2);
-                n -= k;
-            } else {
-                ++tableLength_;
-                Output(n == 1 ? runPixel_ : enc_.firstFree_ + n - 2);
-                n = 0;
-                break;
-            }
-            k = count_ == 0 ? 1 : k + 1;
-        }
-        RestoreClearThreshold();
-    }
-
-    void FlushWithTable(int n)
-    {
-        int m = n / tableLength_, r = n % tableLength_;
-        int extra = r > 0 ? 1 : 0;
-        if (count_ + m + extra > maxRunCodes_) {
-            m = maxRunCodes_ - count_;
-            r = n - m * tableLength_;
-            extra = 1 + Triangle(r);
-        }
-        if (1 + Triangle(n) < m + extra) {
-            EmitClear();
-            FlushFromClear(n);
-            return;
-        }
-        clearAt_ = maxRunCodes_;
-        for (int i = 0; i < m; ++i)
-            Output(enc_.firstFree_ + tableLength_ - 2);
-        if (r > 0) {
-            if (clearFlag_)
-                FlushFromClear(r);
-            else
-                Output(r == 1 ? runPixel_ : enc_.firstFree_ + r - 2);
-        }
-        RestoreClearThreshold();
-    }
-
-    // Codes needed for a run of n pixels built from a cleared table.
-    int Triangle(int n) const
-    {
-        const long k = maxRunCodes_;
-        int cost = 0;
-        while (n >= k * (k + 1) / 2) {
-            n -= int(k * (k + 1) / 2);
-            cost += int(k);
-        }
-        if (n > 0) {
-            int j = IntSqrt(2 * n);
-            while (j > 0 && j * (j + 1) >= 2 * n)
-                --j;
-            while (j * (j + 1) < 2 * n)
-                ++j;
-            cost += j;
-        }
-        return cost;
-    }
-
-    static int IntSqrt(int x)
-    {
-        if (x <= 1)
-            return x;
-        int digits = 0;
-        for (int v = x; v > 0; v >>= 2)
-            ++digits;
-        int r = 1 << digits;
-        for (;;) {
-            const int next = (r + x / r) / 2;
-            if (next == r || next == r + 1)
-                return std::min(r, next);
-            r = next;
-        }
-    }
-
-    TGIFEncoder &enc_;
-    int bumpStart_, clearStart_, maxRunCodes_;
-    int bump_ = 0, clearAt_ = 0, count_ = 0, tableLength_ = 0, tablePixel_ = -1, runPixel_ = -1;
-    bool clearFlag_ = false;
-};
-
 } // namespace
 
 void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int height, bool interlaced,
@@ -480,93 +230,361 @@ void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int heigh
 void EncodePixels(TGIFBytes &stream, TGIFEncoding encoding, int minCodeSize, int colorCount,
                   const std::uint8_t *pixels, int width, int height, bool interlaced)
 {
+    std::unique_ptr<TGIFEncoder> encoder;
+    if (encoding == GIFImage::enRLE)
+        encoder = std::make_unique<TRLEEncoder>();
+    else
+        encoder = std::make_unique<TLZWEncoder>();
+    encoder->Encode(stream, minCodeSize, colorCount, pixels, interlaced, height, width);
+}
+
+} // namespace GIFImage
+
+// ---------------------------------------------------------------- streams
+
+std::size_t TGIFStream::Read(void *, std::size_t)
+{
+    throw SysUtils::Exception("Invalid stream operation");
+}
+
+std::size_t TGIFStream::Write(const void *, std::size_t)
+{
+    throw SysUtils::Exception("Invalid stream operation");
+}
+
+std::size_t TGIFStream::Seek(std::int64_t, Streams::TSeekOrigin)
+{
+    throw SysUtils::Exception("Invalid stream operation");
+}
+
+TGIFWriter::~TGIFWriter()
+{
+    Flush();
+}
+
+std::size_t TGIFWriter::Write(const void *Buffer, std::size_t Count)
+{
+    const auto *bytes = static_cast<const std::uint8_t *>(Buffer);
+    for (std::size_t i = 0; i < Count; ++i)
+        WriteByte(bytes[i]);
+    return Count;
+}
+
+void TGIFWriter::Flush()
+{
+    if (fill_ <= 1)
+        return;
+    buffer_[0] = std::uint8_t(fill_ - 1);
+    target_.insert(target_.end(), buffer_.begin(), buffer_.begin() + fill_);
+    fill_ = 1;
+}
+
+// ---------------------------------------------------------------- encoders
+
+void TGIFEncoder::Encode(TGIFBytes &stream, int minCodeSize, int colorCount, const std::uint8_t *pixels,
+                         bool interlaced, int height, int width)
+{
     if (minCodeSize < 2)
         minCodeSize = 2;
     if (minCodeSize > 8)
         minCodeSize = 8;
     stream.push_back(std::uint8_t(minCodeSize));
+    initialCodeSize_ = minCodeSize + 1;
+    codeSize_ = initialCodeSize_;
+    codeLimit_ = (1 << codeSize_) - 1;
+    clear_ = 1 << minCodeSize;
+    end_ = clear_ + 1;
+    firstFree_ = clear_ + 2;
+    bucket_ = 0;
+    bits_ = 0;
+    clearFlag_ = false;
+    colorCount_ = colorCount;
+    width_ = width;
+    pixels_ = pixels;
+    rows_.clear();
+    walk_ = 0;
+    column_ = 0;
     {
         TGIFWriter writer(stream);
-        TGIFEncoder enc(writer, minCodeSize);
-        bool clearFlag = false;
-        auto resetSize = [&] {
-            enc.codeSize_ = enc.initialCodeSize_;
-            enc.codeLimit_ = (1 << enc.codeSize_) - 1;
-        };
+        writer_ = &writer;
+        TOnExit detach([this] { writer_ = nullptr; });
         if (pixels && width > 0 && height > 0) {
-            const std::vector<int> rows = RowOrder(height, interlaced);
-            auto check = [&](int c) {
-                if (c >= colorCount)
-                    throw GIFException("Color not in color table");
-                return c;
-            };
-            if (encoding == GIFImage::enRLE) {
-                TRLEEncoder rle(enc);
-                rle.EmitClear();
-                int runPixel = -1, run = 0;
-                for (int y : rows)
-                    for (int x = 0; x < width; ++x) {
-                        const int c = check(pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]);
-                        if (run > 0 && c != runPixel) {
-                            rle.FlushRun(runPixel, run);
-                            run = 0;
-                        }
-                        runPixel = c;
-                        ++run;
-                    }
-                if (run > 0)
-                    rle.FlushRun(runPixel, run);
-            } else {
-                THashTable table;
-                int nextFree = enc.firstFree_;
-                auto emitCode = [&](int code) {
-                    enc.Emit(code);
-                    if (nextFree > enc.codeLimit_ || clearFlag) {
-                        if (clearFlag) {
-                            resetSize();
-                            clearFlag = false;
-                        } else {
-                            ++enc.codeSize_;
-                            enc.codeLimit_ = enc.codeSize_ == 12 ? 4096 : (1 << enc.codeSize_) - 1;
-                        }
-                    }
-                };
-                auto emitClear = [&] {
-                    table.Clear();
-                    nextFree = enc.firstFree_;
-                    clearFlag = true;
-                    emitCode(enc.clear_);
-                };
-                emitClear();
-                int prefix = -1;
-                for (int y : rows)
-                    for (int x = 0; x < width; ++x) {
-                        const int c = check(pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]);
-                        if (prefix < 0) {
-                            prefix = c;
-                            continue;
-                        }
-                        const std::uint32_t key = (std::uint32_t(prefix) << 8) | std::uint32_t(c);
-                        const int code = table.Lookup(key);
-                        if (code >= 0) {
-                            prefix = code;
-                            continue;
-                        }
-                        emitCode(prefix);
-                        prefix = c;
-                        if (nextFree > 4094)
-                            emitClear();
-                        else
-                            table.Insert(key, nextFree++);
-                    }
-                emitCode(prefix);
-            }
+            rows_ = GIFImage::RowOrder(height, interlaced);
+            EncodeAll();
         }
-        enc.Emit(enc.end_);
-        enc.FinishBits();
-        writer.Flush();
+        // Packed as it is, whatever the encoder does after its own codes.
+        TGIFEncoder::EmitCode(end_);
+        FinishBits();
     }
     stream.push_back(0);
 }
 
-} // namespace GIFImage
+int TGIFEncoder::NextPixel()
+{
+    const int c = pixels_[std::size_t(rows_[walk_]) * std::size_t(width_) + std::size_t(column_)];
+    if (++column_ == width_) {
+        column_ = 0;
+        ++walk_;
+    }
+    if (c >= colorCount_)
+        throw GIFException("Color not in color table");
+    return c;
+}
+
+void TGIFEncoder::EmitCode(int code)
+{
+    bucket_ |= std::uint32_t(code) << bits_;
+    bits_ += codeSize_;
+    while (bits_ >= 8) {
+        writer_->WriteByte(std::uint8_t(bucket_));
+        bucket_ >>= 8;
+        bits_ -= 8;
+    }
+}
+
+void TGIFEncoder::EmitClear()
+{
+    clearFlag_ = true;
+    EmitCode(clear_);
+}
+
+void TGIFEncoder::FinishBits()
+{
+    if (bits_ > 0)
+        writer_->WriteByte(std::uint8_t(bucket_));
+    bits_ = 0;
+    bucket_ = 0;
+}
+
+namespace {
+int HashHome(std::uint32_t key) { return int(((key >> 4) ^ key) % THashTable::Size); }
+int HashStep(int slot) { return slot == 0 ? 1 : THashTable::Size - slot; }
+int HashNext(int slot, int step)
+{
+    slot -= step;
+    return slot < 0 ? slot + THashTable::Size : slot;
+}
+} // namespace
+
+void THashTable::Insert(std::uint32_t key, int code)
+{
+    for (int slot = HashHome(key), step = HashStep(slot);; slot = HashNext(slot, step))
+        if (!Occupied(slots_[std::size_t(slot)])) {
+            slots_[std::size_t(slot)] = (key << 12) | std::uint32_t(code);
+            return;
+        }
+}
+
+int THashTable::Lookup(std::uint32_t key) const
+{
+    for (int slot = HashHome(key), step = HashStep(slot);; slot = HashNext(slot, step)) {
+        const std::uint32_t v = slots_[std::size_t(slot)];
+        if (!Occupied(v))
+            return -1;
+        if ((v >> 12) == key)
+            return int(v & 0xFFF);
+    }
+}
+
+void TLZWEncoder::EmitCode(int code)
+{
+    TGIFEncoder::EmitCode(code);
+    if (nextFree_ > codeLimit_ || clearFlag_) {
+        if (clearFlag_) {
+            codeSize_ = initialCodeSize_;
+            codeLimit_ = (1 << codeSize_) - 1;
+            clearFlag_ = false;
+        } else {
+            ++codeSize_;
+            codeLimit_ = codeSize_ == 12 ? 4096 : (1 << codeSize_) - 1;
+        }
+    }
+}
+
+void TLZWEncoder::EmitClear()
+{
+    table_.Clear();
+    nextFree_ = firstFree_;
+    TGIFEncoder::EmitClear();
+}
+
+void TLZWEncoder::EncodeAll()
+{
+    EmitClear();
+    int prefix = NextPixel();
+    while (MorePixels()) {
+        const int c = NextPixel();
+        const std::uint32_t key = (std::uint32_t(prefix) << 8) | std::uint32_t(c);
+        const int code = table_.Lookup(key);
+        if (code >= 0) {
+            prefix = code;
+            continue;
+        }
+        EmitCode(prefix);
+        prefix = c;
+        if (nextFree_ > 4094)
+            EmitClear();
+        else
+            table_.Insert(key, nextFree_++);
+    }
+    EmitCode(prefix);
+}
+
+void TRLEEncoder::EmitClear()
+{
+    bump_ = bumpStart_;
+    clearAt_ = clearStart_;
+    count_ = 0;
+    tableLength_ = 0;
+    TGIFEncoder::EmitClear();
+    codeSize_ = initialCodeSize_;
+    codeLimit_ = (1 << codeSize_) - 1;
+}
+
+void TRLEEncoder::EncodeAll()
+{
+    bumpStart_ = clear_ - 1;
+    clearStart_ = initialCodeSize_ - 1 > 3 ? clear_ - 2 : 9;
+    maxRunCodes_ = 4095 - firstFree_;
+    tablePixel_ = runPixel_ = -1;
+    EmitClear();
+    int pixel = -1, run = 0;
+    while (MorePixels()) {
+        const int c = NextPixel();
+        if (run > 0 && c != pixel) {
+            runPixel_ = pixel;
+            FlushRun(run);
+            run = 0;
+        }
+        pixel = c;
+        ++run;
+    }
+    if (run > 0) {
+        runPixel_ = pixel;
+        FlushRun(run);
+    }
+}
+
+void TRLEEncoder::FlushRun(int n)
+{
+    if (n == 1)
+        Output(runPixel_);
+    else if (clearFlag_)
+        FlushFromClear(n);
+    else if (tableLength_ > 1 && tablePixel_ == runPixel_)
+        FlushWithTable(n);
+    else if (1 + Triangle(n) < n) {
+        EmitClear();
+        FlushFromClear(n);
+    } else
+        for (int i = 0; i < n; ++i)
+            Output(runPixel_);
+}
+
+void TRLEEncoder::Output(int code)
+{
+    clearFlag_ = false;
+    EmitCode(code);
+    ++count_;
+    if (count_ == bump_) {
+        bump_ += 1 << codeSize_;
+        ++codeSize_;
+    }
+    if (count_ == clearAt_)
+        EmitClear();
+}
+
+void TRLEEncoder::RestoreClearThreshold()
+{
+    clearAt_ = clearStart_;
+    if (count_ >= clearAt_)
+        EmitClear();
+}
+
+void TRLEEncoder::FlushFromClear(int n)
+{
+    clearAt_ = maxRunCodes_;
+    tablePixel_ = runPixel_;
+    int k = 1;
+    while (n > 0) {
+        if (k == 1) {
+            tableLength_ = 1;
+            Output(runPixel_);
+            n -= 1;
+        } else if (n >= k) {
+            tableLength_ = k;
+            Output(firstFree_ + k - 2);
+            n -= k;
+        } else {
+            ++tableLength_;
+            Output(n == 1 ? runPixel_ : firstFree_ + n - 2);
+            n = 0;
+            break;
+        }
+        k = count_ == 0 ? 1 : k + 1;
+    }
+    RestoreClearThreshold();
+}
+
+void TRLEEncoder::FlushWithTable(int n)
+{
+    int m = n / tableLength_, r = n % tableLength_;
+    int extra = r > 0 ? 1 : 0;
+    if (count_ + m + extra > maxRunCodes_) {
+        m = maxRunCodes_ - count_;
+        r = n - m * tableLength_;
+        extra = 1 + Triangle(r);
+    }
+    if (1 + Triangle(n) < m + extra) {
+        EmitClear();
+        FlushFromClear(n);
+        return;
+    }
+    clearAt_ = maxRunCodes_;
+    for (int i = 0; i < m; ++i)
+        Output(firstFree_ + tableLength_ - 2);
+    if (r > 0) {
+        if (clearFlag_)
+            FlushFromClear(r);
+        else
+            Output(r == 1 ? runPixel_ : firstFree_ + r - 2);
+    }
+    RestoreClearThreshold();
+}
+
+namespace {
+int RunIntSqrt(int x)
+{
+    if (x <= 1)
+        return x;
+    int digits = 0;
+    for (int v = x; v > 0; v >>= 2)
+        ++digits;
+    int r = 1 << digits;
+    for (;;) {
+        const int next = (r + x / r) / 2;
+        if (next == r || next == r + 1)
+            return std::min(r, next);
+        r = next;
+    }
+}
+} // namespace
+
+int TRLEEncoder::Triangle(int n) const
+{
+    const long k = maxRunCodes_;
+    int cost = 0;
+    while (n >= k * (k + 1) / 2) {
+        n -= int(k * (k + 1) / 2);
+        cost += int(k);
+    }
+    if (n > 0) {
+        int j = RunIntSqrt(2 * n);
+        while (j > 0 && j * (j + 1) >= 2 * n)
+            --j;
+        while (j * (j + 1) < 2 * n)
+            ++j;
+        cost += j;
+    }
+    return cost;
+}

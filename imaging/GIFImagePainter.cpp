@@ -30,11 +30,12 @@ void TGIFSubImage::PaintStretched(TCanvas &canvas, const TRect &r, bool tile, bo
         return;
     TBitmap bmp(RenderedBitmap());
     if (transparent && transparent_ && gce_) {
-        const int t = gce_->TransparentColorIndex();
         bool used = false;
         for (std::uint8_t p : pixels_)
-            used = used || p == t;
-        if (used) {
+            used = used || p == gce_->TransparentColorIndex();
+        // The entry of the rendered bitmap that the transparent pixels hold.
+        const int t = renderedTransparentIndex_;
+        if (used && t >= 0) {
             // A key colour that no other entry shows, so that only the
             // transparent index is left out.
             std::vector<TColor> pal = bmp.Palette();
@@ -83,9 +84,28 @@ TGIFPainter::TGIFPainter(TGIFImage &picture, TCanvas &canvas, const TRect &rect,
         background_ = Graphics::ColorToRGB(clWindow);
     else
         background_ = picture_.BackgroundColor();
-    const std::uint32_t bg = std::uint32_t(background_) & 0xFFFFFF;
-    screen_.assign(std::size_t(std::max(0, picture_.Width())) * std::size_t(std::max(0, picture_.Height())), bg);
-    buffer_ = std::make_unique<TBitmap>(std::max(0, picture_.Width()), std::max(0, picture_.Height()), Graphics::pf24bit);
+    bufferWidth_ = std::max(0, rect.Right - rect.Left);
+    bufferHeight_ = std::max(0, rect.Bottom - rect.Top);
+    // The buffers are as large as the rectangle; a rectangle beyond any real surface is not
+    // worth the memory (the animation then shows nothing).
+    if (std::uint64_t(bufferWidth_) * std::uint64_t(bufferHeight_) > GIFImage::MaxFramePixels)
+        bufferWidth_ = bufferHeight_ = 0;
+    buffer_ = std::make_unique<TBitmap>(bufferWidth_, bufferHeight_, Graphics::pf24bit);
+    // Transparent pixels, and areas disposed to the background, show what the canvas showed
+    // here before the animation began.
+    under_.assign(std::size_t(bufferWidth_) * std::size_t(bufferHeight_), 0);
+    if (bufferWidth_ > 0 && bufferHeight_ > 0) {
+        TBitmap under(bufferWidth_, bufferHeight_, Graphics::pf24bit);
+        under.Canvas().CopyRect(TRect(0, 0, bufferWidth_, bufferHeight_), canvas_, rect_);
+        for (int y = 0; y < bufferHeight_; ++y) {
+            const std::uint8_t *row = under.ScanLine(y);
+            for (int x = 0; x < bufferWidth_; ++x)
+                under_[std::size_t(y) * std::size_t(bufferWidth_) + std::size_t(x)] =
+                    std::uint32_t(row[3 * x]) << 16 | std::uint32_t(row[3 * x + 1]) << 8 | row[3 * x + 2];
+        }
+    }
+    screen_ = under_;
+    canvasAttached_ = canvas_.HandleAllocated();
 }
 
 TGIFPainter::~TGIFPainter()
@@ -157,6 +177,8 @@ std::optional<int> TGIFPainter::Step()
                 disposal = g->DisposalMethod();
         }
         PaintFrame(activeFrame_, disposal);
+        if (ended_)
+            return std::nullopt;
         previousDisposal_ = disposal;
         int units = GIFImage::DefaultFrameDelay;
         if (const TGIFGraphicControlExtension *g = frame.GraphicControlExtension(); g && g->Delay() > 0) {
@@ -179,44 +201,65 @@ std::optional<int> TGIFPainter::Step()
     return std::nullopt;
 }
 
+void TGIFPainter::RestoreFrameArea(const TRect &area)
+{
+    const bool through = options_ & GIFImage::paTransparent;
+    const std::uint32_t fill = std::uint32_t(background_) & 0xFFFFFF;
+    for (int y = std::max(0, area.Top); y < std::min(bufferHeight_, area.Bottom); ++y)
+        for (int x = std::max(0, area.Left); x < std::min(bufferWidth_, area.Right); ++x) {
+            const std::size_t at = std::size_t(y) * std::size_t(bufferWidth_) + std::size_t(x);
+            screen_[at] = through ? under_[at] : fill;
+        }
+}
+
 void TGIFPainter::PaintFrame(int index, int disposal)
 {
+    // A canvas that lost its surface since the painter began is not painted any more.
+    if ((options_ & GIFImage::paCheckCanvas) && canvasAttached_ && !canvas_.HandleAllocated()) {
+        RequestStop();
+        return;
+    }
     const TGIFSubImage &f = picture_.Images(index);
-    // The screen as it was when the painter began, whatever the picture became since.
-    const int sw = buffer_->Width(), sh = buffer_->Height();
-    const std::uint32_t bg = std::uint32_t(background_) & 0xFFFFFF;
+    const int bw = bufferWidth_, bh = bufferHeight_;
+    // The frame's place on the logical screen, scaled into the rectangle.
+    const TRect area = f.MapIntoRect(TRect(0, 0, bw, bh));
     if ((options_ & GIFImage::paClearAtLoopStart) && index == 0)
-        std::fill(screen_.begin(), screen_.end(), bg);
+        RestoreFrameArea(area);
     if (disposal == 3)
         saved_ = screen_;
     const std::vector<TColor> pal = f.EffectiveColorMap().Palette();
     const TGIFGraphicControlExtension *g = f.GraphicControlExtension();
     const int t = (options_ & GIFImage::paTransparent) && f.Transparent() && g ? g->TransparentColorIndex() : -1;
-    for (int y = 0; y < f.Height() && f.Top() + y < sh; ++y)
-        for (int x = 0; x < f.Width() && f.Left() + x < sw; ++x) {
-            const int p = f.Data()[std::size_t(y) * std::size_t(f.Width()) + std::size_t(x)];
-            if (p == t)
-                continue;
-            screen_[std::size_t(f.Top() + y) * std::size_t(sw) + std::size_t(f.Left() + x)] =
-                p < int(pal.size()) ? std::uint32_t(pal[std::size_t(p)]) & 0xFFFFFF : 0;
+    const int aw = area.Right - area.Left, ah = area.Bottom - area.Top;
+    if (aw > 0 && ah > 0 && !f.Empty())
+        for (int y = std::max(0, area.Top); y < std::min(bh, area.Bottom); ++y) {
+            // Nearest source pixel, as a stretched copy picks it.
+            const int sy = int(std::int64_t(y - area.Top) * f.Height() / ah);
+            const std::uint8_t *src = f.Data() + std::size_t(sy) * std::size_t(f.Width());
+            for (int x = std::max(0, area.Left); x < std::min(bw, area.Right); ++x) {
+                const int p = src[std::int64_t(x - area.Left) * f.Width() / aw];
+                if (p == t)
+                    continue; // left as it is: the canvas, or an earlier frame, shows through
+                const std::uint32_t c = p < int(pal.size()) ? std::uint32_t(pal[std::size_t(p)]) & 0xFFFFFF : 0;
+                screen_[std::size_t(y) * std::size_t(bw) + std::size_t(x)] = c;
+            }
         }
-    for (int y = 0; y < sh; ++y) {
+    for (int y = 0; y < bh; ++y) {
         std::uint8_t *row = buffer_->ScanLine(y);
-        for (int x = 0; x < sw; ++x) {
-            const std::uint32_t c = screen_[std::size_t(y) * std::size_t(sw) + std::size_t(x)];
+        for (int x = 0; x < bw; ++x) {
+            const std::uint32_t c = screen_[std::size_t(y) * std::size_t(bw) + std::size_t(x)];
             row[3 * x] = std::uint8_t(c >> 16);
             row[3 * x + 1] = std::uint8_t(c >> 8);
             row[3 * x + 2] = std::uint8_t(c);
         }
     }
-    canvas_.StretchDraw(rect_, buffer_.get());
+    if (bw > 0 && bh > 0)
+        canvas_.StretchDraw(rect_, buffer_.get());
     started_ = true;
     // What the frame leaves for the next one.
-    if (disposal == 2) {
-        for (int y = f.Top(); y < std::min(sh, f.Top() + f.Height()); ++y)
-            for (int x = f.Left(); x < std::min(sw, f.Left() + f.Width()); ++x)
-                screen_[std::size_t(y) * std::size_t(sw) + std::size_t(x)] = bg;
-    } else if (disposal == 3 && !saved_.empty())
+    if (disposal == 2)
+        RestoreFrameArea(area);
+    else if (disposal == 3 && !saved_.empty())
         screen_ = saved_;
 }
 

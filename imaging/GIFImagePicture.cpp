@@ -38,6 +38,7 @@ void TGIFImage::CopySettings(const TGIFImage &other)
     dither_ = other.dither_;
     stillFrame_ = other.stillFrame_;
     backgroundFill_ = other.backgroundFill_;
+    painterPriority_ = other.painterPriority_;
     OnAnimationStart = other.OnAnimationStart;
     OnFramePaint = other.OnFramePaint;
     OnFramePainted = other.OnFramePainted;
@@ -59,6 +60,22 @@ void TGIFImage::ReportProblem(const void *sender, const std::string &message) co
         OnNotice(sender, 1, message);
 }
 
+void TGIFImage::PaletteChanged(TGIFSubImage *frame)
+{
+    bool freed = false;
+    for (const auto &f : images_)
+        if ((frame ? f.get() == frame : &f->EffectiveColorMap() == &header_.ColorMap()) && f->HasBitmap()) {
+            f->FreeBitmap();
+            freed = true;
+        }
+    if (frame && !freed && frame->HasBitmap()) { // a frame not (yet) in the list
+        frame->FreeBitmap();
+        return;
+    }
+    if (freed)
+        Changed();
+}
+
 void TGIFImage::Progress(const std::string &stage, int percent) const
 {
     if (OnProgress)
@@ -70,6 +87,17 @@ void TGIFImage::ChargePixels(std::uint64_t count)
     loadedPixels_ += count;
     if (loadedPixels_ > pixelLimit_)
         throw GIFException("Image is too large");
+}
+
+void TGIFImage::GrowScreenToFrames()
+{
+    // The logical screen contains every frame.
+    for (const auto &f : images_) {
+        if (f->Left() + f->Width() > header_.Width())
+            header_.SetWidth(std::min(0xFFFF, f->Left() + f->Width()));
+        if (f->Top() + f->Height() > header_.Height())
+            header_.SetHeight(std::min(0xFFFF, f->Top() + f->Height()));
+    }
 }
 
 void TGIFImage::LoadFromBytes(const std::uint8_t *data, std::size_t size)
@@ -87,34 +115,10 @@ void TGIFImage::LoadFromBytes(const std::uint8_t *data, std::size_t size)
             Progress("Loading...", 0);
         });
         header_.LoadFromStream(stream);
-        auto skipZeros = [&] {
-            int b;
-            while ((b = stream.ReadByte()) == 0) {
-            }
-            return b;
-        };
-        int b = skipZeros();
-        while (b >= 0 && b != ';') {
-            stream.SetPosition(stream.Position() - 1);
-            if (b != '!' && b != ',') {
-                ReportProblem(this, "Unknown GIF block type");
-                break;
-            }
-            auto frame = std::make_unique<TGIFSubImage>(this);
-            frame->LoadFromStream(stream);
-            images_.push_back(std::move(frame));
-            Progress("Loading...", size ? int(std::uint64_t(stream.Position()) * 100 / size) : 100);
-            b = skipZeros();
-        }
-        // The logical screen contains every frame.
-        for (const auto &f : images_) {
-            if (f->Left() + f->Width() > header_.Width())
-                header_.SetWidth(std::min(0xFFFF, f->Left() + f->Width()));
-            if (f->Top() + f->Height() > header_.Height())
-                header_.SetHeight(std::min(0xFFFF, f->Top() + f->Height()));
-        }
-        if (b >= 0 && b != ';')
-            ReportProblem(this, "Invalid Image trailer");
+        images_.LoadFromStream(stream, nullptr);
+        // Before the trailer: the logical screen contains every frame.
+        GrowScreenToFrames();
+        TGIFTrailer(this).LoadFromStream(stream);
     }
     Progress("Loading...", 100);
     Changed();
@@ -143,8 +147,36 @@ TGIFBytes TGIFImage::SaveToBytes() const
         images_[i]->SaveToStream(out);
         Progress("Saving...", int((i + 1) * 100 / images_.size()));
     }
-    out.push_back(';');
+    TGIFTrailer(const_cast<TGIFImage *>(this)).SaveToStream(out);
     return out;
+}
+
+void TGIFImageList::LoadFromStream(TGIFReader &stream, TGIFItem *)
+{
+    auto skipZeros = [&] {
+        int b;
+        while ((b = stream.ReadByte()) == 0) {
+        }
+        return b;
+    };
+    const std::size_t size = stream.Size();
+    int b = skipZeros();
+    while (b >= 0 && b != ';') {
+        stream.SetPosition(stream.Position() - 1);
+        if (b != '!' && b != ',') {
+            ReportProblem("Unknown GIF block type");
+            return;
+        }
+        auto frame = std::make_unique<TGIFSubImage>(image_);
+        frame->LoadFromStream(stream);
+        Add(std::move(frame));
+        if (image_)
+            image_->Progress("Loading...", size ? int(std::uint64_t(stream.Position()) * 100 / size) : 100);
+        b = skipZeros();
+    }
+    // The trailer reads the ";" again.
+    if (b >= 0)
+        stream.SetPosition(stream.Position() - 1);
 }
 
 void TGIFImage::SaveToStream(std::ostream &out) const
@@ -225,10 +257,32 @@ void TGIFImage::Assign(const TGraphic &source)
         images_.clear();
         header_.Clear();
         CopySettings(*gif);
-        if (!gif->Empty()) {
-            const TGIFBytes bytes = gif->SaveToBytes();
-            LoadFromBytes(bytes.data(), bytes.size());
+        // While it lasts, the copy reports its progress and problems to whoever listens to the
+        // source; afterwards it has no listeners of its own.
+        OnProgress = gif->OnProgress;
+        OnNotice = gif->OnNotice;
+        TOnExit unhook([this] {
+            OnProgress = nullptr;
+            OnNotice = nullptr;
+        });
+        Progress("Copying...", 0);
+        {
+            TOnFailure undo([this] {
+                images_.clear();
+                header_.Clear();
+                Progress("Copying...", 0);
+            });
+            header_.CopyFrom(gif->header_);
+            const int n = gif->Count();
+            for (int i = 0; i < n; ++i) {
+                auto frame = std::make_unique<TGIFSubImage>(this);
+                frame->CopyFrom(gif->Images(i));
+                images_.push_back(std::move(frame));
+                Progress("Copying...", (i + 1) * 100 / n);
+            }
+            GrowScreenToFrames();
         }
+        Progress("Copying...", 100);
         Changed();
         return;
     }
@@ -384,6 +438,17 @@ void TGIFImage::CopyTo(TBitmap &target) const
         target.Assign(*screen);
     else
         target.Assign(TBitmap());
+}
+
+void TGIFImage::SetPaintOptions(std::uint16_t v)
+{
+    const bool dithered = RendersDithered();
+    paintOptions_ = v;
+    if (RendersDithered() != dithered) {
+        for (const auto &f : images_)
+            f->FreeBitmap();
+        Changed();
+    }
 }
 
 bool TGIFImage::RendersDithered() const

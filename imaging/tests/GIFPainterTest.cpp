@@ -403,4 +403,217 @@ TEST(GIFPicture, TransparentIndexLeftOutEvenWhenAnotherEntryHasItsColour)
     }
 }
 
+TEST(GIFPicture, TransparentAnimationShowsTheCanvasThroughInEveryFrame)
+{
+    // Two 4 x 2 frames whose left column (frame 0) or right column (frame 1) holds the
+    // transparent index 3; the GIF background colour (white) is what the old painter showed.
+    Animation a({1, 1});
+    for (int i = 0; i < 2; ++i) {
+        TGIFSubImage &f = a.gif.Images(i);
+        f.SetBounds(0, 0, 4, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                f.Pixel(x, y) = std::uint8_t(x == (i == 0 ? 0 : 3) ? 3 : i);
+        f.GraphicControlExtension()->SetTransparentColorIndex(3);
+        f.GraphicControlExtension()->SetTransparent(true);
+        f.GraphicControlExtension()->SetDisposal(2);
+    }
+    const TColor canvasColour(0x336699);
+    auto colourAt = [](const TBitmap &b, int x, int y) {
+        const std::uint8_t *q = b.ScanLine(y) + 3 * x;
+        return TColor(q[2] | (q[1] << 8) | (q[0] << 16));
+    };
+    struct Case {
+        const char *name;
+        int width, height; // of the target rectangle: the logical screen or three times it
+    } cases[] = {{"AtItsOwnSize", 4, 2}, {"StretchedThreeTimes", 12, 6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap target(c.width, c.height, Graphics::pf24bit);
+        target.Canvas().Brush().SetColor(canvasColour);
+        target.Canvas().FillRect(TRect(0, 0, c.width, c.height));
+        // Through the picture's own drawing: the buffer painter animates a screen bitmap.
+        a.gif.SetPaintOptions(GIFImage::DefaultPaintOptions);
+        a.gif.Draw(target.Canvas(), TRect(0, 0, c.width, c.height));
+        ASSERT_EQ(a.gif.PainterCount(), 1);
+        const int sx = c.width / 4;
+        EXPECT_EQ(colourAt(target, 0, 0), canvasColour);                // frame 0's transparent column
+        EXPECT_EQ(colourAt(target, c.width - 1, c.height - 1), Red);    // its red
+        a.gif.Painter(0)->Timer().Fire();
+        a.gif.Draw(target.Canvas(), TRect(0, 0, c.width, c.height));
+        EXPECT_EQ(colourAt(target, 0, 0), Green);                      // frame 1 is opaque there
+        EXPECT_EQ(colourAt(target, c.width - 1, 0), canvasColour);      // and transparent here
+        EXPECT_EQ(colourAt(target, 3 * sx - 1, c.height - 1), Green);
+        a.gif.StopAllPainters();
+
+        // A painter of the caller's own, straight onto the canvas.
+        target.Canvas().FillRect(TRect(0, 0, c.width, c.height));
+        TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, c.width, c.height),
+                      GIFImage::paAnimate | GIFImage::paTransparent);
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(frame);
+            p.Step();
+            const int clearX = frame == 0 ? 0 : c.width - 1;
+            for (int y = 0; y < c.height; ++y)
+                EXPECT_EQ(colourAt(target, clearX, y), canvasColour);
+            EXPECT_EQ(colourAt(target, c.width / 2, c.height / 2), frame == 0 ? Red : Green);
+        }
+    }
+}
+
+TEST(GIFPainter, ClearedAreasShowTheCanvasOnlyWhenTransparentPixelsDo)
+{
+    // Disposal 2 restores the frame's area: to what the canvas showed (paTransparent), or
+    // to the background colour (white) without it.
+    for (std::uint16_t options : {std::uint16_t(GIFImage::paAnimate | GIFImage::paTransparent),
+                                  std::uint16_t(GIFImage::paAnimate)}) {
+        SCOPED_TRACE(options);
+        Animation a({1, 1});
+        a.gif.Images(0).GraphicControlExtension()->SetDisposal(2);
+        TBitmap target(4, 2, Graphics::pf24bit);
+        target.Canvas().Brush().SetColor(TColor(0x203040));
+        target.Canvas().FillRect(TRect(0, 0, 4, 2));
+        TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), options);
+        p.Step();
+        p.Step(); // frame 1 at the right; frame 0's area at the left was restored
+        const std::uint8_t *q = target.ScanLine(0);
+        const TColor left(q[2] | (q[1] << 8) | (q[0] << 16));
+        EXPECT_EQ(left, (options & GIFImage::paTransparent) ? TColor(0x203040) : TColor(0xFFFFFF));
+    }
+}
+
+TEST(GIFPicture, DitheredRenderingSpreadsTheErrorOverTheWebPalette)
+{
+    // A 2 x 2 frame of grey 40, which the web palette (steps of 51) does not hold. Worked by
+    // hand, Floyd-Steinberg in serpentine order:
+    //   (0,0): 40 -> level 0 (black), error 40: 7/16 to the right, 3, 5 and 1/16 below.
+    //   (1,0): 40 + (280 + 8) div 16 = 58 -> level 1 (51), error 7.
+    //   (1,1), walking left: 40 + (40 + 35 + 8) div 16 = 45 -> black, error 45: 7/16 to the left.
+    //   (0,1): 40 + (200 + 21 + 315 + 8) div 16 = 74 -> 51.
+    TGIFImage gif;
+    TGIFSubImage &f = gif.Add();
+    f.ColorMap().Append(TColor(0x282828));
+    f.ColorMap().Append(TColor(0x0000FF));
+    f.SetBounds(0, 0, 2, 2);
+    const TColor black(0), grey51(0x333333), grey40(0x282828);
+    struct Case {
+        const char *name;
+        std::uint16_t options;
+        TColor expected[2][2];
+    } cases[] = {
+        {"Plain", GIFImage::paTransparent, {{grey40, grey40}, {grey40, grey40}}},
+        // paDitherOnLowColor would wait for a display of 256 colours or fewer, which no screen
+        // here is; without it the picture is dithered on any display.
+        {"DitherOnLowColorOnly", GIFImage::paDither | GIFImage::paDitherOnLowColor, {{grey40, grey40}, {grey40, grey40}}},
+        {"Dithered", GIFImage::paDither, {{black, grey51}, {grey51, black}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gif.SetPaintOptions(c.options);
+        EXPECT_EQ(gif.RendersDithered(), c.options == GIFImage::paDither);
+        TBitmap target(2, 2, Graphics::pf24bit);
+        gif.Draw(target.Canvas(), TRect(0, 0, 2, 2));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) {
+                const std::uint8_t *q = target.ScanLine(y) + 3 * x;
+                EXPECT_EQ(TColor(q[2] | (q[1] << 8) | (q[0] << 16)), c.expected[y][x]) << x << "," << y;
+            }
+    }
+}
+
+TEST(GIFPicture, DitheredTransparentPixelsStayUnpainted)
+{
+    // The transparent index's colour is also a web colour that dithering gives other pixels:
+    // only the transparent pixels are left out.
+    TGIFImage gif;
+    TGIFSubImage &f = gif.Add();
+    f.ColorMap().Append(TColor(0x000000));
+    f.ColorMap().Append(TColor(0x000000));
+    f.SetBounds(0, 0, 3, 1);
+    f.Pixel(2, 0) = 1;
+    auto *g = static_cast<TGIFGraphicControlExtension *>(f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
+    g->SetTransparentColorIndex(1);
+    g->SetTransparent(true);
+    gif.SetPaintOptions(GIFImage::paDither | GIFImage::paTransparent);
+    TBitmap target(3, 1, Graphics::pf24bit);
+    target.Canvas().Brush().SetColor(TColor(0x00FF00));
+    target.Canvas().FillRect(TRect(0, 0, 3, 1));
+    gif.Draw(target.Canvas(), TRect(0, 0, 3, 1));
+    const std::uint8_t *row = target.ScanLine(0);
+    EXPECT_EQ(row[1], 0);         // black pixels painted
+    EXPECT_EQ(row[3 + 1], 0);
+    EXPECT_EQ(row[6 + 1], 255);   // the transparent one shows the canvas
+}
+
+TEST(GIFPicture, ChangingAColourMapRendersTheFramesAgain)
+{
+    TGIFImage gif;
+    gif.Header().ColorMap().Append(TColor(0x0000FF));
+    TGIFSubImage &global = gif.Add();
+    global.SetBounds(0, 0, 1, 1);
+    TGIFSubImage &local = gif.Add();
+    local.ColorMap().Append(TColor(0x00FF00));
+    local.SetBounds(1, 0, 1, 1);
+    int changes = 0;
+    gif.OnChange = [&](TObject *) { ++changes; };
+    auto shown = [](TGIFSubImage &frame) {
+        TBitmap b(frame.RenderedBitmap());
+        b.SetPixelFormat(Graphics::pf24bit);
+        const std::uint8_t *q = b.ScanLine(0);
+        return TColor(q[2] | (q[1] << 8) | (q[0] << 16));
+    };
+    EXPECT_EQ(shown(global), TColor(0x0000FF));
+    EXPECT_EQ(shown(local), TColor(0x00FF00));
+    gif.Header().ColorMap().RemoveEntry(0);
+    gif.Header().ColorMap().Append(TColor(0xFF0000));
+    EXPECT_EQ(shown(global), TColor(0xFF0000));
+    EXPECT_EQ(shown(local), TColor(0x00FF00)); // its own colours did not change
+    EXPECT_GE(changes, 1);
+    local.ColorMap().RemoveEntry(0);
+    local.ColorMap().Append(TColor(0x808080));
+    EXPECT_EQ(shown(local), TColor(0x808080));
+}
+
+TEST(GIFPicture, CopyReportsItsProgressToTheSourcesListenersAndKeepsThePriority)
+{
+    TGIFImage source;
+    source.Header().ColorMap().Append(TColor(0x0000FF));
+    for (int i = 0; i < 4; ++i)
+        source.Add().SetBounds(0, 0, 2, 2);
+    source.SetPainterPriority(Classes::TThreadPriority::tpHighest);
+    source.SetPlaybackSpeed(50);
+    std::vector<std::string> progress;
+    source.OnProgress = [&](const std::string &stage, int percent) {
+        progress.push_back(stage + " " + std::to_string(percent));
+    };
+    TGIFImage target;
+    target.Assign(source);
+    EXPECT_EQ(progress, (std::vector<std::string>{"Copying... 0", "Copying... 25", "Copying... 50", "Copying... 75",
+                                                  "Copying... 100", "Copying... 100"}));
+    EXPECT_EQ(target.Count(), 4);
+    EXPECT_EQ(target.PainterPriority(), Classes::TThreadPriority::tpHighest);
+    EXPECT_EQ(target.PlaybackSpeed(), 100); // not copied
+    EXPECT_FALSE(target.OnProgress);
+    EXPECT_FALSE(target.OnNotice);
+}
+
+TEST(GIFPainter, CheckCanvasStopsWhenTheCanvasLosesItsSurface)
+{
+    for (const bool check : {true, false}) {
+        SCOPED_TRACE(check);
+        Animation a({1, 1, 1});
+        TMetafile metafile;
+        metafile.SetWidth(4);
+        metafile.SetHeight(2);
+        TMetafileCanvas canvas(metafile, nullptr);
+        TGIFPainter p(a.gif, canvas, TRect(0, 0, 4, 2),
+                      std::uint16_t(GIFImage::paAnimate | (check ? GIFImage::paCheckCanvas : 0)));
+        EXPECT_TRUE(p.Step().has_value());
+        canvas.Finish(); // the recording ends: the canvas has nothing to draw on any more
+        p.Step();
+        EXPECT_EQ(p.Ended(), check);
+        EXPECT_EQ(std::count(a.log.begin(), a.log.end(), "end"), check ? 1 : 0);
+    }
+}
+
 } // namespace
