@@ -5,6 +5,14 @@
 # present, replaces gtest's own main. QT switches on moc for the folder.
 # GUI_TESTS runs the tests on Qt's offscreen platform and labels them "gui"; the
 # other suites are labelled "plain".
+#
+# With CMAKE_UNITY_BUILD (scripts/build.sh and scripts/sanitize.sh switch it on when they
+# configure a new build folder) the library and its test program are compiled in batches of
+# several .cpp files, so the Qt, standard and GoogleTest headers are parsed once per batch
+# instead of once per file. A file that cannot share a translation unit with its neighbours
+# is kept out with the source property SKIP_UNITY_BUILD_INCLUSION.
+set(VELMORA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a folder library")
+set(VELMORA_UNITY_TEST_BATCH 8 CACHE STRING "Sources per unity batch of a folder's test program")
 function(velmora_module NAME)
   cmake_parse_arguments(M "QT;GUI_TESTS" "" "DEPS;TEST_DEPS" ${ARGN})
   # The folder libraries this one uses, for the cycle check at the end of the configure.
@@ -31,6 +39,7 @@ function(velmora_module NAME)
     add_library(${NAME} STATIC ${_src} ${_hdr})
     target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${NAME} PUBLIC ${M_DEPS})
+    set_target_properties(${NAME} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_BATCH})
     if(M_QT)
       set_target_properties(${NAME} PROPERTIES AUTOMOC ON)
       _velmora_moc_follows_new_files(${NAME} ${_src} ${_hdr})
@@ -47,6 +56,7 @@ function(velmora_module NAME)
   if(_tests)
     add_executable(${NAME}_tests ${_tests} ${_thdr})
     target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock)
+    set_target_properties(${NAME}_tests PROPERTIES UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_TEST_BATCH})
     # Tables of cases leave their optional trailing fields out on purpose.
     target_compile_options(${NAME}_tests PRIVATE -Wno-missing-field-initializers)
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)

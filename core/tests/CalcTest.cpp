@@ -1,6 +1,7 @@
 #include "core/Calc.h"
 
 #include "core/MaterialRecord.h"
+#include "platform/rtl/Maths.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr long double Pi = std::numbers::pi_v<long double>;
+using Maths::Pi;
 
 std::unique_ptr<MaterialRecord> Model(long double kd, long double kqs, long double kg, long double sigmaQs,
                                       long double sigmaG, int slot, long double rd, long double rqs,

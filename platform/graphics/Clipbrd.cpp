@@ -18,7 +18,7 @@ struct TFormatName {
     std::string Name;
 };
 
-std::string Lower(std::string s)
+std::string LowerName(std::string s)
 {
     for (char &c : s)
         c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -90,7 +90,7 @@ unsigned Clipbrd::RegisterClipboardFormat(const std::string &Name)
         return 0;
     std::vector<TFormatName> &names = FormatNames();
     for (const TFormatName &n : names)
-        if (Lower(n.Name) == Lower(Name))
+        if (LowerName(n.Name) == LowerName(Name))
             return n.Format;
     unsigned next = FirstRegisteredFormat;
     for (const TFormatName &n : names)
@@ -117,7 +117,7 @@ void Clipbrd::UnregisterPictureFormat(const std::string &ClassName)
 {
     std::vector<TPictureFormat> &formats = PictureFormats();
     formats.erase(std::remove_if(formats.begin(), formats.end(),
-                                 [&](const TPictureFormat &f) { return Lower(f.ClassName) == Lower(ClassName); }),
+                                 [&](const TPictureFormat &f) { return LowerName(f.ClassName) == LowerName(ClassName); }),
                   formats.end());
 }
 

@@ -78,7 +78,7 @@ void Read(KeptPicture &p, const Bytes &b)
     PictureData::Read(p.picture, p.kept, s);
 }
 
-TBitmap Sample()
+TBitmap PictureSample()
 {
     TBitmap b(3, 2, Graphics::pf24bit);
     b.Canvas().Brush().SetColor(clYellow);
@@ -92,7 +92,7 @@ TBitmap Sample()
 TEST(PictureData, ABitmapComesBackWithItsPixelsAndIsWrittenAgainByteForByte)
 {
     KeptPicture p;
-    const TBitmap sample = Sample();
+    const TBitmap sample = PictureSample();
     p.picture.SetGraphic(&sample);
     const Bytes first = Written(p);
     // The class name as a short string, then the bitmap file behind its length.
@@ -150,7 +150,7 @@ TEST(PictureData, BytesTheLibraryWouldWriteOtherwiseAreKeptWhileTheGraphicIsUnch
 TEST(PictureData, AnEmptyClassNameLeavesNoGraphic)
 {
     KeptPicture p;
-    const TBitmap sample = Sample();
+    const TBitmap sample = PictureSample();
     p.picture.SetGraphic(&sample);
     Read(p, Bytes{0});
     EXPECT_EQ(p.Graphic(), nullptr);
@@ -168,7 +168,7 @@ class DamagedPictureData : public ::testing::TestWithParam<DamagedCase> {};
 TEST_P(DamagedPictureData, FailsAndLeavesThePictureAsItWas)
 {
     KeptPicture p;
-    const TBitmap sample = Sample();
+    const TBitmap sample = PictureSample();
     p.picture.SetGraphic(&sample);
     const Bytes before = Written(p);
     int changes = 0;
