@@ -3,12 +3,13 @@
 # libstdc++ assertions) into build-sanitize/ and runs its tests: the suites that start no
 # Qt and the fuzz regression corpus with the file checks. SANITIZE_LABELS='plain|fuzz|gui'
 # SANITIZE_TARGETS=all runs every suite (about twice the build).
+#   scripts/sanitize.sh [build|test]   only builds, or only runs the tests of a done build
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 jobs="${JOBS:-$(nproc)}"
 labels="${SANITIZE_LABELS:-plain|fuzz}"
-read -r -a targets <<< "${SANITIZE_TARGETS:-velmora_rtl_tests velmora_core_tests velmora_fuzz_tests velmora-fuzz-corpus velmora-bench}"
+read -r -a targets <<< "${SANITIZE_TARGETS:-velmora_rtl_tests velmora_core_tests velmora-fuzz-corpus velmora-bench}"
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
@@ -23,6 +24,16 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 fi
-cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+step="${1:-all}"
+case "$step" in
+  all | build | test) ;;
+  *) echo "usage: scripts/sanitize.sh [build|test]" >&2; exit 2 ;;
+esac
+if [ "$step" != test ]; then
+  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+fi
+if [ "$step" = build ]; then
+  exit 0
+fi
 cd "$build"
 ctest --output-on-failure --parallel "$jobs" --timeout 900 -L "$labels"
