@@ -3,6 +3,7 @@
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
+#include "appkit/ComputationSettings.h"
 #include "app/Main.h"
 #include "app/Results.h"
 #include "controls/RzButton.h"
@@ -80,10 +81,11 @@ TRunLinks ProgramLinks()
 
 } // namespace Compute
 
-// Connects the run to the window. A redraw and a round of pending messages cost far
-// more than a ray, so the observer keeps the latest progress and hands it to the
-// labels and bars, and lets messages through, only when the run's clock says a pump
-// interval has passed since the last time; Stop, Close and repaints get their turn then.
+// Connects the run to the window, on the window's thread: the workers trace, and only
+// this thread touches a control or a database. The observer keeps the latest progress
+// and hands it to the labels and bars, and lets messages through, only when the run's
+// clock says a pump interval has passed since the last time; Stop, Close and repaints
+// get their turn then.
 class TFCompute::TObserver : public Compute::TRunObserver {
 public:
     TObserver(TFCompute &Form, std::function<double()> Clock, Compute::TRunObserver *Cells)
@@ -118,7 +120,11 @@ public:
             cells_->ViewingConditionFinished(v, count, percent);
     }
 
-    bool Pump(Compute::TPumpPoint) override { return Due() ? PumpNow() : Global::StopRun; }
+    void CellFinished(const Compute::TCellReport &cell) override
+    {
+        if (cells_)
+            cells_->CellFinished(cell);
+    }
     bool Poll() override { return Due() ? PumpNow() : Global::StopRun; }
     // The run's last state stays on the screen.
     void RunEnded(Compute::TRunEnd, const std::string &) override { ShowProgress(); }
@@ -430,8 +436,11 @@ void TFCompute::btnRunClick(TObject *)
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         };
     TObserver observer(*this, std::move(clock), links_.Cells);
+    Compute::TRunOptions options;
+    options.Seed = links_.Seed ? *links_.Seed : Global::Generator().NextWord();
+    options.Threads = links_.Threads ? *links_.Threads : Global::ComputationThreads();
     std::string text;
-    const Compute::TRunEnd end = Compute::Run(*tracer_, rays, Compute::ResultTables, observer, text);
+    const Compute::TRunEnd end = Compute::Run(*tracer_, rays, options, Compute::ResultTables, observer, text);
     running_ = false;
     lastEnd_ = end;
     switch (end) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -69,11 +70,16 @@ struct TRunLinks {
     // Told as each viewing condition and wavelength starts and ends (a benchmark
     // prints every cell as it is done). Not owned.
     TRunObserver *Cells = nullptr;
+    // The run's seed; empty: the next word of the program's generator, so that every run
+    // traces its own streams.
+    std::optional<uint32_t> Seed;
+    // Worker threads; empty: the thread count of the settings store.
+    std::optional<int> Threads;
 };
 
 // The run lets pending messages through and redraws its bars and texts at most this
-// often, and at least this often while it traces, so that drawing costs little beside
-// the tracing and Stop is answered within a tenth of a second.
+// often, and at least this often while it traces (the workers trace in between), so
+// that drawing costs little and Stop is answered within a tenth of a second.
 inline constexpr double PumpInterval = 0.05;
 TRunLinks ProgramLinks();
 

@@ -1,6 +1,7 @@
 #include "core/Calc.h"
 
 #include "core/MaterialRecord.h"
+#include "core/ThreadPool.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Maths.h"
 
@@ -121,7 +122,7 @@ const TGridNode &TBRDFGrid::Node(int i, int j) const
 }
 
 void TBRDFGrid::Fill(const MaterialRecord &model, int wavelengthIndex, float thetaI, float polarHMax,
-                     float polarHMin, float azimuthHMax, float azimuthHMin)
+                     float polarHMin, float azimuthHMax, float azimuthHMin, ThreadPool::TPool *pool)
 {
     SysUtils::CheckIndex(wavelengthIndex, 0, MaterialRecord::MaxCount);
     TAngleGrid polar = PolarGrid(thetaI, polarHMax, polarHMin);
@@ -130,19 +131,21 @@ void TBRDFGrid::Fill(const MaterialRecord &model, int wavelengthIndex, float the
     const X ti = X(thetaI) * DegToRad;
     const Global::TVector incident{std::sin(ti), 0.0L, -std::cos(ti)};
 
-    std::vector<TGridNode> nodes(static_cast<size_t>(polar.Count) * static_cast<size_t>(azimuth.Count));
-    size_t at = 0;
-    for (int i = 1; i <= polar.Count; ++i) {
-        const float theta = polar.Angle[i];
+    // Every polar row is filled on its own: the rows share nothing but the inputs.
+    const size_t na = static_cast<size_t>(azimuth.Count);
+    std::vector<TGridNode> nodes(static_cast<size_t>(polar.Count) * na);
+    ThreadPool::ForEach(pool, static_cast<size_t>(polar.Count), [&](size_t row, int) {
+        const float theta = polar.Angle[int(row) + 1];
         const X t = X(theta) * DegToRad;
         const X st = std::sin(t), ct = std::cos(t);
+        TGridNode *at = nodes.data() + row * na;
         for (int j = 1; j <= azimuth.Count; ++j) {
             const float phi = azimuth.Angle[j];
             const X p = X(phi) * DegToRad;
             const Global::TVector viewing{st * std::cos(p), st * std::sin(p), ct};
-            nodes[at++] = TGridNode{theta, phi, static_cast<float>(ModelBRDF(model, wavelengthIndex, incident, viewing))};
+            *at++ = TGridNode{theta, phi, static_cast<float>(ModelBRDF(model, wavelengthIndex, incident, viewing))};
         }
-    }
+    });
 
     Polar = polar;
     Azimuth = azimuth;
@@ -150,9 +153,9 @@ void TBRDFGrid::Fill(const MaterialRecord &model, int wavelengthIndex, float the
 }
 
 void FillBRDFGrid(TBRDFGrid &grid, const MaterialRecord &model, int wavelengthIndex, float thetaI,
-                  float polarHMax, float polarHMin, float azimuthHMax, float azimuthHMin)
+                  float polarHMax, float polarHMin, float azimuthHMax, float azimuthHMin, ThreadPool::TPool *pool)
 {
-    grid.Fill(model, wavelengthIndex, thetaI, polarHMax, polarHMin, azimuthHMax, azimuthHMin);
+    grid.Fill(model, wavelengthIndex, thetaI, polarHMax, polarHMin, azimuthHMax, azimuthHMin, pool);
 }
 
 } // namespace Calc

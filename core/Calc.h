@@ -14,6 +14,10 @@
 
 struct MaterialRecord;
 
+namespace ThreadPool {
+class TPool;
+}
+
 namespace Calc {
 
 constexpr int MaxGridAngles = 901;
@@ -58,9 +62,10 @@ public:
     const TGridNode &Node(int i, int j) const;
 
     // Builds the grids for the incidence angle thetaI and fills the nodes from `model` at
-    // slot `wavelengthIndex`. On an error the grid keeps what it held before.
+    // slot `wavelengthIndex`, the polar rows side by side on `pool` when one is given (the
+    // nodes are the same either way). On an error the grid keeps what it held before.
     void Fill(const MaterialRecord &model, int wavelengthIndex, float thetaI, float polarHMax, float polarHMin,
-              float azimuthHMax, float azimuthHMin);
+              float azimuthHMax, float azimuthHMin, ThreadPool::TPool *pool = nullptr);
 
 private:
     std::vector<TGridNode> nodes_; // Np rows of Na nodes
@@ -68,6 +73,7 @@ private:
 
 // The grid fill under the name the plot window calls it by.
 void FillBRDFGrid(TBRDFGrid &grid, const MaterialRecord &model, int wavelengthIndex, float thetaI,
-                  float polarHMax, float polarHMin, float azimuthHMax, float azimuthHMin);
+                  float polarHMax, float polarHMin, float azimuthHMax, float azimuthHMin,
+                  ThreadPool::TPool *pool = nullptr);
 
 } // namespace Calc

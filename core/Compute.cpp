@@ -1,6 +1,13 @@
 #include "core/Compute.h"
 
+#include "core/ThreadPool.h"
+
 #include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace Compute {
 
@@ -38,6 +45,12 @@ uint32_t ProgressStep(uint32_t nRays)
     return step;
 }
 
+uint64_t CellKey(uint32_t seed, int v, int w)
+{
+    // Viewing conditions and wavelengths fit 16 bits each (at most 201 and 501).
+    return (uint64_t(seed) << 32) | (uint64_t(uint16_t(v)) << 16) | uint64_t(uint16_t(w));
+}
+
 namespace {
 
 int Percent(long long done, long long total) { return int(std::nearbyint(100.0L * done / total)); }
@@ -49,69 +62,244 @@ TRunEnd Finish(TRunObserver &observer, TRunEnd end, std::string &text, const std
     return end;
 }
 
+// What the workers share with the run's own thread.
+struct TRunShared {
+    // Set by the run's thread: every worker leaves its cell after the ray in hand.
+    std::atomic<bool> stop{false};
+    // The first cell (in order) whose launch failed; the cells after it are left.
+    std::atomic<long> failedAt{std::numeric_limits<long>::max()};
+    // Ended cells, handed to the run's thread.
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::pair<long, TCellSums>> ended;
+    // Which cell each worker traces and how far it is, for the ray progress.
+    struct alignas(64) TSlot {
+        std::atomic<long> cell{-1};
+        std::atomic<uint32_t> rays{0};
+    };
+    std::unique_ptr<TSlot[]> slots;
+};
+
+// Where the observer has been told the run is, in the order of a run of one thread.
+class TOrderedReport {
+public:
+    TOrderedReport(TRunObserver &observer, int nvc, int nwl, uint32_t nRays)
+        : observer_(observer), nvc_(nvc), nwl_(nwl), n_(nRays)
+    {
+    }
+
+    // The cell in order that has not ended yet (nvc * nwl when all have).
+    long Next() const { return next_; }
+    int V(long cell) const { return int(cell / nwl_) + 1; }
+    int W(long cell) const { return int(cell % nwl_) + 1; }
+
+    // Tells the start of cell Next() once.
+    void Open()
+    {
+        if (opened_ == next_ || next_ >= long(nvc_) * nwl_)
+            return;
+        opened_ = next_;
+        if (W(next_) == 1)
+            observer_.ViewingConditionStarted(V(next_), nvc_);
+        observer_.WavelengthStarted(W(next_), nwl_);
+    }
+
+    // Told only when the count has grown.
+    void Rays(uint32_t done)
+    {
+        if (done <= lastRays_)
+            return;
+        lastRays_ = done;
+        observer_.RaysTraced(done, n_, Percent(done, n_));
+    }
+
+    // The cell Next() has ended (completely, or stopped with `sums.rays` rays).
+    void Close(const TCellSums &sums, bool wholeViewingCondition)
+    {
+        Open();
+        Rays(sums.rays);
+        const int v = V(next_), w = W(next_);
+        observer_.CellFinished({v, w, sums.rays, sums.bounces, sums.seconds});
+        observer_.WavelengthFinished(w, nwl_, Percent(w, nwl_));
+        if (w == nwl_ && wholeViewingCondition)
+            observer_.ViewingConditionFinished(v, nvc_, Percent(v, nvc_));
+        ++next_;
+        lastRays_ = 0;
+    }
+
+private:
+    TRunObserver &observer_;
+    const int nvc_, nwl_;
+    const uint32_t n_;
+    long next_ = 0;
+    long opened_ = -1;
+    uint32_t lastRays_ = 0;
+};
+
 } // namespace
 
-TRunEnd Run(MCRT::TTracer &tracer, long long nRays, TResultTables &results, TRunObserver &observer,
-            std::string &text)
+TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &options, TResultTables &results,
+            TRunObserver &observer, std::string &text)
 {
     text.clear();
     if (nRays < MinRays || nRays > MaxRays)
         return Finish(observer, TRunEnd::Failed, text, RaysOutOfRangeText);
 
-    const MCRT::TCavity &cavity = tracer.Cavity();
+    const MCRT::TCavity &cavity = prepared.Cavity();
     const int nvc = cavity.NVC();
     const int nwl = cavity.NWL();
+    const long cells = long(nvc) * nwl;
     const bool noniso = cavity.Nonisothermal;
     const uint32_t n = uint32_t(nRays);
-    const uint32_t step = ProgressStep(n);
-    std::string error;
+    const uint32_t seed = options.Seed;
 
-    for (int v = 1; v <= nvc; ++v) {
-        tracer.SetCurrentVCIndex(v);
-        observer.ViewingConditionStarted(v, nvc);
-        if (observer.Pump(TPumpPoint::ViewingConditionStart))
-            return Finish(observer, TRunEnd::Interrupted, text, InterruptedText);
-
-        for (int w = 1; w <= nwl; ++w) {
-            tracer.SetCurrentWavelengthIndex(w);
-            observer.WavelengthStarted(w, nwl);
-            observer.Pump(TPumpPoint::WavelengthStart);
-            long double sw = 0.0L, siso = 0.0L, snon = 0.0L;
-            for (uint32_t i = 1; i <= n; ++i) {
-                if (!tracer.TraceRay(error))
-                    return Finish(observer, TRunEnd::Failed, text, error);
-                // The ray's weight and its absorbed shares go in together, so
-                // that the sums of a stopped wavelength still describe the
-                // same rays.
-                const long double lw = tracer.LaunchWeight;
-                sw += lw;
-                siso += tracer.RayAbsorbedIso * lw;
-                if (noniso)
-                    snon += tracer.RayAbsorbedNoniso * lw;
-                if (i % step == 0) {
-                    observer.RaysTraced(i, n, Percent(i, n));
-                    if (observer.Pump(TPumpPoint::RayStep))
-                        break;
-                } else if (observer.Poll()) {
-                    break;
-                }
-            }
-            results.EEIso(v, w) = siso / sw;
-            if (noniso) {
-                const long double lambda = cavity.WL[w];
-                const long double ee = snon / (Global::PlanckFactor(lambda, cavity.TRef) * sw);
-                results.EENoniso(v, w) = ee;
-                results.RTNoniso(v, w) = RadianceTemperature(lambda, ee, cavity.TRef);
-            }
-            observer.WavelengthFinished(w, nwl, Percent(w, nwl));
-            if (observer.Pump(TPumpPoint::WavelengthEnd))
-                return Finish(observer, TRunEnd::Terminated, text, TerminatedText);
+    auto write = [&](long cell, const TCellSums &s) {
+        if (s.rays == 0)
+            return;
+        const int v = int(cell / nwl) + 1, w = int(cell % nwl) + 1;
+        results.EEIso(v, w) = s.siso / s.sw;
+        if (noniso) {
+            const long double lambda = cavity.WL[w];
+            const long double ee = s.snon / (Global::PlanckFactor(lambda, cavity.TRef) * s.sw);
+            results.EENoniso(v, w) = ee;
+            results.RTNoniso(v, w) = RadianceTemperature(lambda, ee, cavity.TRef);
         }
-        observer.ViewingConditionFinished(v, nvc, Percent(v, nvc));
-        if (observer.Pump(TPumpPoint::ViewingConditionEnd))
-            return Finish(observer, TRunEnd::Interrupted, text, InterruptedText);
+    };
+
+    if (cells == 0)
+        return Finish(observer, TRunEnd::Done, text, std::string());
+    // A stop asked for before anything is traced.
+    if (observer.Poll())
+        return Finish(observer, TRunEnd::Interrupted, text, InterruptedText);
+    TOrderedReport report(observer, nvc, nwl, n);
+    report.Open();
+
+    const int threads = int(std::min<long>(ThreadPool::ThreadCount(options.Threads), cells));
+    TRunShared shared;
+    shared.slots = std::make_unique<TRunShared::TSlot[]>(size_t(threads));
+    std::vector<std::unique_ptr<MT19937>> generators;
+    std::vector<std::unique_ptr<MCRT::TTracer>> tracers;
+    for (int i = 0; i < threads; ++i) {
+        generators.push_back(std::make_unique<MT19937>());
+        tracers.push_back(std::make_unique<MCRT::TTracer>(prepared, *generators.back()));
     }
-    return Finish(observer, TRunEnd::Done, text, std::string());
+
+    // Declared after what the tasks use, so that it is joined before that goes.
+    ThreadPool::TPool pool(threads);
+    pool.Start(size_t(cells), [&](size_t index, int worker) {
+        const long cell = long(index);
+        if (shared.stop.load(std::memory_order_relaxed) || cell > shared.failedAt.load(std::memory_order_relaxed))
+            return;
+        TRunShared::TSlot &slot = shared.slots[size_t(worker)];
+        slot.rays.store(0, std::memory_order_relaxed);
+        slot.cell.store(cell, std::memory_order_relaxed);
+        const int v = int(cell / nwl) + 1, w = int(cell % nwl) + 1;
+        TCellSums sums = TraceCell(
+            *tracers[size_t(worker)], seed, v, w, n,
+            [&] {
+                return shared.stop.load(std::memory_order_relaxed)
+                       || cell > shared.failedAt.load(std::memory_order_relaxed);
+            },
+            &slot.rays);
+        slot.cell.store(-1, std::memory_order_relaxed);
+        if (sums.failed) {
+            long first = shared.failedAt.load();
+            while (cell < first && !shared.failedAt.compare_exchange_weak(first, cell)) {
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            shared.ended.emplace_back(cell, std::move(sums));
+        }
+        shared.arrived.notify_one();
+    });
+
+    // Cells that ended, by index; an entry is kept until the report passes it.
+    std::vector<std::unique_ptr<TCellSums>> ended(static_cast<size_t>(cells));
+    std::vector<std::pair<long, TCellSums>> batch;
+    auto collect = [&](bool wait) {
+        {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            if (wait)
+                shared.arrived.wait_for(lock, std::chrono::duration<double>(PollInterval),
+                                        [&] { return !shared.ended.empty(); });
+            batch.swap(shared.ended);
+        }
+        for (auto &[cell, sums] : batch) {
+            if (!sums.failed && sums.rays == n)
+                write(cell, sums);
+            ended[size_t(cell)] = std::make_unique<TCellSums>(std::move(sums));
+        }
+        batch.clear();
+    };
+    // Passes on the cells that ended whole, in order, asking the observer after each one
+    // (stopAsked: it said stop); the failed cell at the front, if any.
+    bool stopAsked = false;
+    auto advance = [&](bool poll) -> const TCellSums * {
+        for (;;) {
+            const long next = report.Next();
+            if (next >= cells)
+                return nullptr;
+            const TCellSums *s = ended[size_t(next)].get();
+            if (!s || s->failed || s->rays < n) {
+                report.Open();
+                return s && s->failed ? s : nullptr;
+            }
+            report.Close(*s, true);
+            ended[size_t(next)].reset();
+            if (poll && report.Next() < cells && observer.Poll()) {
+                stopAsked = true;
+                return nullptr;
+            }
+        }
+    };
+    auto frontRays = [&] {
+        const long next = report.Next();
+        for (int i = 0; i < threads; ++i)
+            if (shared.slots[size_t(i)].cell.load(std::memory_order_relaxed) == next)
+                report.Rays(shared.slots[size_t(i)].rays.load(std::memory_order_relaxed));
+    };
+
+    for (;;) {
+        collect(true);
+        const long before = report.Next();
+        if (const TCellSums *failed = advance(true)) {
+            const std::string error = failed->error;
+            pool.Cancel();
+            shared.stop = true;
+            pool.Wait();
+            return Finish(observer, TRunEnd::Failed, text, error);
+        }
+        if (stopAsked)
+            break;
+        if (report.Next() >= cells) {
+            pool.Wait();
+            return Finish(observer, TRunEnd::Done, text, std::string());
+        }
+        frontRays();
+        // Asked after every cell passed on, and at every wait that passed none.
+        if (report.Next() == before && observer.Poll())
+            break;
+    }
+
+    // Stopped: the workers leave their cells; what they traced comes in once more.
+    shared.stop = true;
+    pool.Cancel();
+    pool.Wait();
+    collect(false);
+    if (const TCellSums *failed = advance(false))
+        return Finish(observer, TRunEnd::Failed, text, failed->error);
+    if (report.Next() >= cells)
+        return Finish(observer, TRunEnd::Done, text, std::string());
+    // The cell in order had rays traced: its wavelength ends with them, as a run of one
+    // thread ends the wavelength it was tracing.
+    const long next = report.Next();
+    if (const TCellSums *front = ended[size_t(next)].get(); front && front->rays > 0) {
+        write(next, *front);
+        report.Close(*front, false);
+        return Finish(observer, TRunEnd::Terminated, text, TerminatedText);
+    }
+    return Finish(observer, TRunEnd::Interrupted, text, InterruptedText);
 }
 
 } // namespace Compute

@@ -2,14 +2,18 @@
 // tracer, trace the rays, sum their absorbed shares and turn the sums into the
 // effective emissivities and the radiance temperature.
 //
-// The driver knows no window. It reports progress and asks whether to stop through
-// TRunObserver, at the points where the run window processes pending messages.
+// The cells (one viewing condition at one wavelength) are independent: a pool of worker
+// threads traces them side by side, each worker with its own copy of the tracer. The
+// driver knows no window; it reports progress and asks whether to stop through
+// TRunObserver, on the thread that called it.
 #pragma once
 
 #include "core/DatasetRecord.h"
 #include "core/MCRT.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,18 +51,9 @@ struct TResultTables {
 
 enum class TRunEnd {
     Done,        // every cell computed
-    Terminated,  // stopped after a wavelength
-    Interrupted, // stopped at the start or the end of a viewing condition
+    Terminated,  // stopped while a wavelength was traced, which ends with the rays traced so far
+    Interrupted, // stopped before the next cell in order was started
     Failed,      // a launch failed, or the number of rays was refused
-};
-
-// Where the run lets pending messages through.
-enum class TPumpPoint {
-    ViewingConditionStart,
-    WavelengthStart,
-    RayStep, // after every ProgressStep(nRays)-th ray
-    WavelengthEnd,
-    ViewingConditionEnd,
 };
 
 extern const char *const RaysOutOfRangeText;
@@ -68,33 +63,117 @@ extern const char *const TerminatedText;
 constexpr long long MinRays = 1;
 constexpr long long MaxRays = 1000000000;
 
+// What one cell (viewing condition v, wavelength w) left when it ended.
+struct TCellReport {
+    int v = 0, w = 0;
+    uint32_t rays = 0;      // rays traced and summed
+    long long bounces = 0;  // reflections of those rays
+    double seconds = 0;     // the cell's own tracing time on its worker
+};
+
+// Hears the run on the thread that called Run, never on a worker. The cells are traced
+// side by side, but the observer hears them in the order of a run of one thread: the
+// start of viewing condition 1, of its wavelength 1, the rays of that cell, its end, the
+// next wavelength ..., so that a window's labels and bars and a printed table read the
+// same for every number of threads.
 class TRunObserver {
 public:
     virtual ~TRunObserver() = default;
     virtual void ViewingConditionStarted(int /*v*/, int /*count*/) {}
     virtual void WavelengthStarted(int /*w*/, int /*count*/) {}
-    // percent = Round(100 * done / total), halves to even.
+    // The rays traced so far of the current cell; percent = Round(100 * done / total),
+    // halves to even.
     virtual void RaysTraced(uint32_t /*done*/, uint32_t /*total*/, int /*percent*/) {}
+    virtual void CellFinished(const TCellReport & /*cell*/) {}
     virtual void WavelengthFinished(int /*w*/, int /*count*/, int /*percent*/) {}
     virtual void ViewingConditionFinished(int /*v*/, int /*count*/, int /*percent*/) {}
-    // Processes pending messages and answers whether Stop was pressed. The answer
-    // is acted on at every point but WavelengthStart, where the next ray step or
-    // the end of the wavelength picks it up.
-    virtual bool Pump(TPumpPoint /*point*/) { return false; }
-    // After every ray that ends no ray step. An observer that lets messages through
-    // by the clock rather than by the rays may do so here, so that Stop is still
-    // answered when a step of rays takes long; true stops as at a ray step.
+    // Asked before the first cell starts, after every cell heard of but the last, and at
+    // least every PollInterval while the workers trace; a window lets pending messages
+    // through here. True stops the run: the workers leave their cells after the ray in
+    // hand.
     virtual bool Poll() { return false; }
     virtual void RunEnded(TRunEnd /*end*/, const std::string & /*text*/) {}
 };
 
-// Rays between two pumps: about a thousandth of the rays, every ray below 10.
+// How often, at the least, the run asks its observer whether to stop.
+constexpr double PollInterval = 0.01; // seconds
+
+struct TRunOptions {
+    // Every cell draws from a Mersenne Twister stream of its own, keyed by this seed
+    // and the cell's indices (CellKey), so a run's results do not depend on the number
+    // of threads or on the order in which the workers take the cells.
+    uint32_t Seed = 0;
+    // Worker threads; 0 or less: every core.
+    int Threads = 0;
+};
+
+// Rays between two progress reports of a cell: about a thousandth of the rays, every ray
+// below 10.
 uint32_t ProgressStep(uint32_t nRays);
 
-// Runs every viewing condition and wavelength of the tracer's prepared cavity with
-// nRays rays each. Returns the end state, also reported through RunEnded; text is
-// the launch error of a failed run.
-TRunEnd Run(MCRT::TTracer &tracer, long long nRays, TResultTables &results, TRunObserver &observer,
-            std::string &text);
+// The stream key of cell (v, w) of a run with the given seed: one-to-one.
+uint64_t CellKey(uint32_t seed, int v, int w);
+
+// The sums of one cell traced by `tracer` (prepared, with its own generator) from the
+// cell's own stream: nRays rays, or fewer when `abandon` turns true (checked after each
+// ray); `traced` (when given) follows the rays done, every ProgressStep rays. error holds the launch error of a
+// failed cell.
+struct TCellSums {
+    long double sw = 0, siso = 0, snon = 0;
+    uint32_t rays = 0;
+    long long bounces = 0;
+    double seconds = 0;
+    bool failed = false;
+    std::string error;
+};
+template <class Abandon>
+TCellSums TraceCell(MCRT::TTracer &tracer, uint32_t seed, int v, int w, uint32_t nRays, const Abandon &abandon,
+                    std::atomic<uint32_t> *traced = nullptr);
+
+// Runs every viewing condition and wavelength of the prepared tracer's cavity with nRays
+// rays each, on options.Threads workers, each with a copy of the tracer. The result
+// tables are written on the calling thread: a cell that ends is written as it arrives;
+// cells a run does not reach keep what they held. A failed launch ends the run once the
+// cells before it in order are done. Returns the end state, also reported through
+// RunEnded; text is the launch error of a failed run or the stop text.
+TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &options, TResultTables &results,
+            TRunObserver &observer, std::string &text);
+
+// ---------------------------------------------------------------------------------------
+
+template <class Abandon>
+TCellSums TraceCell(MCRT::TTracer &tracer, uint32_t seed, int v, int w, uint32_t nRays, const Abandon &abandon,
+                    std::atomic<uint32_t> *traced)
+{
+    TCellSums s;
+    const auto start = std::chrono::steady_clock::now();
+    tracer.SetCurrentVCIndex(v);
+    tracer.SetCurrentWavelengthIndex(w);
+    tracer.Generator().SeedKey(CellKey(seed, v, w));
+    const bool noniso = tracer.Cavity().Nonisothermal;
+    const long long bounces = tracer.BounceCount;
+    const uint32_t step = ProgressStep(nRays);
+    for (uint32_t i = 1; i <= nRays; ++i) {
+        if (!tracer.TraceRay(s.error)) {
+            s.failed = true;
+            break;
+        }
+        // The ray's weight and its absorbed shares go in together, so that the sums
+        // of a stopped cell still describe the same rays.
+        const long double lw = tracer.LaunchWeight;
+        s.sw += lw;
+        s.siso += tracer.RayAbsorbedIso * lw;
+        if (noniso)
+            s.snon += tracer.RayAbsorbedNoniso * lw;
+        s.rays = i;
+        if (traced && (i % step == 0 || i == nRays))
+            traced->store(i, std::memory_order_relaxed);
+        if (abandon())
+            break;
+    }
+    s.bounces = tracer.BounceCount - bounces;
+    s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return s;
+}
 
 } // namespace Compute

@@ -285,7 +285,7 @@ bool TTracer::RayPassesAperture() const
 bool TTracer::LaunchNormalRay(std::string &error, long double XB, long double YB, long double RB)
 {
     long double dx, dy;
-    RandomPointInDisk(rng_, dx, dy, RB);
+    RandomPointInDisk(*rng_, dx, dy, RB);
     long double x = XB + dx, y = YB + dy;
     const long double r = std::sqrt(x * x + y * y);
     if (std::fabs(1.0L - r / EffectiveApertureRadius) < 1e-4L) {
@@ -306,9 +306,9 @@ bool TTracer::LaunchNormalRay(std::string &error, long double XB, long double YB
 bool TTracer::LaunchConicalRay(std::string &error, long double XF, long double YF, long double ZF, long double Beta)
 {
     const long double b = std::clamp(Beta, 0.0L, 179.999L);
-    const long double ct = 1.0L + rng_.UniformOpen() * (std::cos(Pi * b / 360.0L) - 1.0L);
+    const long double ct = 1.0L + rng_->UniformOpen() * (std::cos(Pi * b / 360.0L) - 1.0L);
     const long double st = std::sqrt(1.0L - ct * ct);
-    const long double phi = 2.0L * Pi * rng_.UniformOpen();
+    const long double phi = 2.0L * Pi * rng_->UniformOpen();
     RayDir = TVector{st * std::cos(phi), st * std::sin(phi), -ct};
     // The launch height lies above the aperture plane for every conical
     // condition, so a ray never starts inside the cavity.
@@ -331,9 +331,9 @@ bool TTracer::LaunchIntegratedRay(std::string &error, long double XD, long doubl
     RaySurface = SurfaceNone;
     if (H / std::max(EffectiveApertureRadius, RD) > 2.0L) {
         long double dx, dy, ax, ay;
-        RandomPointInDisk(rng_, dx, dy, RD);
+        RandomPointInDisk(*rng_, dx, dy, RD);
         RayPos = TVector{XD + dx, YD + dy, zd};
-        RandomPointInDisk(rng_, ax, ay, EffectiveApertureRadius);
+        RandomPointInDisk(*rng_, ax, ay, EffectiveApertureRadius);
         const long double vx = ax - RayPos.x, vy = ay - RayPos.y, vz = cavity_.ZAperture - zd;
         const long double s = vx * vx + vy * vy + vz * vz;
         const long double d = std::sqrt(s);
@@ -351,12 +351,12 @@ bool TTracer::LaunchIntegratedRay(std::string &error, long double XD, long doubl
     LaunchWeight = 1.0L;
     for (long attempt = 0; attempt < MaxDetectorLaunchAttempts; ++attempt) {
         long double dx, dy;
-        RandomPointInDisk(rng_, dx, dy, RD);
+        RandomPointInDisk(*rng_, dx, dy, RD);
         RayPos = TVector{XD + dx, YD + dy, zd};
         long double u, v;
         do {
-            u = 1.0L - 2.0L * rng_.UniformOpen();
-            v = 1.0L - 2.0L * rng_.UniformOpen();
+            u = 1.0L - 2.0L * rng_->UniformOpen();
+            v = 1.0L - 2.0L * rng_->UniformOpen();
         } while (u * u + v * v >= 1.0L);
         RayDir = TVector{u, v, -std::sqrt(1.0L - u * u - v * v)};
         if (RayPassesAperture())
@@ -472,13 +472,13 @@ bool TTracer::FindFirstBounce(long double &x0, long double &y0, long double &z0,
 void TTracer::SampleReflection(int w, int surface, const TVector &arriving, TVector &dir, long double &weight)
 {
     const TSurface &m = surfaces_[surface - 1];
-    const long double u = rng_.UniformOpen();
+    const long double u = rng_->UniformOpen();
     if (u < m.Kd)
-        SampleDiffuseDirection(rng_, arriving, dir, weight, m.Rd[w]);
+        SampleDiffuseDirection(*rng_, arriving, dir, weight, m.Rd[w]);
     else if (u < m.Kd + m.Kqs)
-        SampleFacetReflection(rng_, arriving, dir, weight, m.SigmaQs, m.Rqs[w]);
+        SampleFacetReflection(*rng_, arriving, dir, weight, m.SigmaQs, m.Rqs[w]);
     else
-        SampleFacetReflection(rng_, arriving, dir, weight, m.SigmaG, m.Rg[w]);
+        SampleFacetReflection(*rng_, arriving, dir, weight, m.SigmaG, m.Rg[w]);
 }
 
 long double TTracer::TemperatureAt(long double z) const

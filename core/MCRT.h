@@ -93,7 +93,14 @@ void SampleFacetReflection(MT19937 &rng, const TVector &arriving, TVector &dir, 
 
 class TTracer {
 public:
-    explicit TTracer(MT19937 &rng) : rng_(rng) {}
+    explicit TTracer(MT19937 &rng) : rng_(&rng) {}
+    // A copy of a prepared tracer that draws from its own generator: the workers of a
+    // run each trace with one.
+    TTracer(const TTracer &prepared, MT19937 &rng) : TTracer(prepared) { rng_ = &rng; }
+    TTracer(const TTracer &) = default;
+    TTracer &operator=(const TTracer &) = delete;
+
+    MT19937 &Generator() const { return *rng_; }
 
     // Copies the geometry and the surfaces into the tracer. surfaces[0..2] are the
     // bottom, the cylindrical part and the diaphragm.
@@ -142,7 +149,7 @@ private:
     bool Launch(std::string &error);
     long double TemperatureAt(long double z) const;
 
-    MT19937 &rng_;
+    MT19937 *rng_;
     TCavity cavity_;
     std::array<TSurface, 3> surfaces_;
     long double R_ = 0, R2_ = 0;

@@ -20,6 +20,24 @@ void MT19937::Seed(uint32_t seed)
     position_ = N;
 }
 
+void MT19937::SeedKey(uint64_t key)
+{
+    uint64_t x = key;
+    for (int i = 0; i < N; i += 2) {
+        x += 0x9E3779B97F4A7C15ull;
+        uint64_t z = x;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        words_[i] = uint32_t(z >> 32);
+        words_[i + 1] = uint32_t(z);
+    }
+    // An all-zero state would stay zero; the sequence never gives 312 zero outputs, but
+    // the generator must not depend on that.
+    words_[0] |= 0x80000000u;
+    position_ = N;
+}
+
 void MT19937::SetState(const uint32_t words[N], int position)
 {
     for (int i = 0; i < N; ++i)

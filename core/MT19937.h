@@ -22,6 +22,12 @@ public:
     // Seeds from a high-resolution clock. No other generator of the process is touched.
     void SeedFromClock();
 
+    // Fills all words from a 64-bit key by the SplitMix64 sequence; the next draw twists
+    // first. Distinct keys give unrelated states (no two keys share a state, unlike two
+    // 32-bit seeds that may collide among a hundred thousand streams), which is what one
+    // stream per unit of work needs.
+    void SeedKey(uint64_t key);
+
     // The next tempered 32-bit output word.
     uint32_t NextWord()
     {

@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "core/MT19937.h"
+#include "core/ThreadPool.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Maths.h"
 
@@ -96,15 +97,32 @@ public:
         }
     }
 
-    long double Evaluate(int metric, const TParams &p, BRDFSet &fitted) const
+    // With a pool, the model values of the points are computed side by side, in blocks;
+    // the objective is then summed (or maximised) over the points in their order on this
+    // thread, so the value is the same to the last bit.
+    long double Evaluate(int metric, const TParams &p, BRDFSet &fitted, ThreadPool::TPool *pool = nullptr) const
     {
         long double kd, kqs, kg;
         Global::NormaliseWeights(kd, kqs, kg, p[piKd], p[piKqs], p[piKg]);
         const bool rel = metric == mtRelMax;
         long double result = rel ? -1.0L : 0.0L;
+        const size_t count = points_.size();
+        const bool computed = pool && pool->Size() > 1 && count >= MinPointsPerPool;
+        if (computed) {
+            const size_t blocks = std::min(count / MinPointsPerBlock, size_t(pool->Size()) * 4);
+            pool->ForEach(blocks, [&](size_t b, int) {
+                const size_t end = count * (b + 1) / blocks;
+                for (size_t i = count * b / blocks; i < end; ++i) {
+                    const Point &pt = points_[i];
+                    fitted.Angles[pt.angle].BRDF[pt.index] = Model(kd, kqs, kg, p, pt.in, pt.out);
+                }
+            });
+        }
         for (const Point &pt : points_) {
-            const long double f = Model(kd, kqs, kg, p, pt.in, pt.out);
-            fitted.Angles[pt.angle].BRDF[pt.index] = f;
+            long double &slot = fitted.Angles[pt.angle].BRDF[pt.index];
+            if (!computed)
+                slot = Model(kd, kqs, kg, p, pt.in, pt.out);
+            const long double f = slot;
             const long double m = pt.measured;
             if (rel) {
                 const long double sum = std::fabs(m + f);
@@ -128,6 +146,9 @@ public:
     }
 
 private:
+    // Below these a pool costs more than it saves.
+    static constexpr size_t MinPointsPerPool = 1000;
+    static constexpr size_t MinPointsPerBlock = 100;
     struct Point {
         int angle, index;
         Global::TVector in, out;
@@ -189,7 +210,7 @@ void TakeOverallBest(TSwarmRun &run, int swarmSize, TFitObserver *observer)
 } // namespace
 
 void RunSwarm(const TFittingSettings &settings, const BRDFSet &measured, TSwarmRun &run, MT19937 &rng,
-              TFitObserver *observer)
+              TFitObserver *observer, ThreadPool::TPool *pool)
 {
     SysUtils::CheckIndex(settings.SwarmSize, 0, MaxSwarmSize);
     SysUtils::CheckIndex(settings.ParamCount, 0, MaxParams);
@@ -223,7 +244,7 @@ void RunSwarm(const TFittingSettings &settings, const BRDFSet &measured, TSwarmR
                 pt.Velocity[k] = 0.0L;
                 pt.BestPosition[k] = pt.Position[k];
             }
-            pt.BestValue = evaluator.Evaluate(metric, pt.Position, run.FittedBRDF);
+            pt.BestValue = evaluator.Evaluate(metric, pt.Position, run.FittedBRDF, pool);
         }
 
         // A swarm whose values are all NaN or huge keeps its first particle as the attractor
@@ -241,7 +262,7 @@ void RunSwarm(const TFittingSettings &settings, const BRDFSet &measured, TSwarmR
         // The initial best competes for the overall best too; otherwise a swarm that never
         // improves would leave the result of an earlier run (or none) in place.
         if (anyBest && run.SwarmBest < run.BestObjective) {
-            evaluator.Evaluate(metric, swarm[run.BestParticle].Position, run.FittedBRDF);
+            evaluator.Evaluate(metric, swarm[run.BestParticle].Position, run.FittedBRDF, pool);
             TakeOverallBest(run, swarmSize, observer);
         }
 
@@ -262,7 +283,7 @@ void RunSwarm(const TFittingSettings &settings, const BRDFSet &measured, TSwarmR
                     pt.Velocity[k] = settings.Chi * (pt.Velocity[k] + c1 * (pt.BestPosition[k] - x) + c2 * (xg - x));
                     pt.Position[k] = ClampDouble(x + pt.Velocity[k], lower[k], upper[k]);
                 }
-                const long double value = evaluator.Evaluate(metric, pt.Position, run.FittedBRDF);
+                const long double value = evaluator.Evaluate(metric, pt.Position, run.FittedBRDF, pool);
                 if (value < pt.BestValue) {
                     pt.BestValue = value;
                     pt.BestPosition = pt.Position;

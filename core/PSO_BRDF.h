@@ -11,6 +11,10 @@
 
 class MT19937;
 
+namespace ThreadPool {
+class TPool;
+}
+
 namespace PSO_BRDF {
 
 constexpr int MaxParams = 10;
@@ -155,7 +159,10 @@ public:
 // FittedBRDF starts as a copy of `measured`. Settings outside the capacities
 // (SwarmSize > 1000, ParamCount > 10, more angles or points than a BRDFSet holds)
 // raise SysUtils::ERangeError before anything of `run` changes.
+// With a pool, each objective evaluation computes the model values of its points side by
+// side; the run is the same as without one. (The evaluations themselves follow each other:
+// a particle moves towards where the best particle is at that moment.)
 void RunSwarm(const TFittingSettings &settings, const BRDFSet &measured, TSwarmRun &run, MT19937 &rng,
-              TFitObserver *observer = nullptr);
+              TFitObserver *observer = nullptr, ThreadPool::TPool *pool = nullptr);
 
 } // namespace PSO_BRDF

@@ -3,6 +3,7 @@
 #include "appkit/PlotWindows.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
+#include "appkit/ComputationSettings.h"
 #include "appkit/WindowParts.h"
 #include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
@@ -13,6 +14,7 @@
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
 #include "core/DHR_WGMD.h"
+#include "core/ThreadPool.h"
 #include "materials/WindowRun.h"
 #include "platform/Forms.h"
 #include "platform/rtl/SysUtils.h"
@@ -44,15 +46,16 @@ std::vector<long double> IncidenceAngles(long double Min, long double Max, int N
 namespace {
 
 bool Lobe(const char *Name, long double Weight, long double Theta, long double R, long double Sigma,
-          long double RelErr, bool Skip, long double &Out, std::string &ErrorText)
+          long double RelErr, bool Skip, long double &Out, std::string &ErrorText, DHR_WGMD::CubatureWorkStore &Store)
 {
     Out = 0;
     if (Skip && !(Weight > 0))
         return true;
-    int code = 0;
-    long double achieved = 0;
-    long long evaluations = 0;
-    const long double value = DHR_WGMD::LobeDHR(Theta, R, Sigma, RelErr, code, achieved, evaluations);
+    const DHR_WGMD::CubatureResult r = Store.LobeDHR(Theta, R, Sigma, RelErr);
+    const int code = r.errorCode;
+    const long double achieved = r.achievedRelErr;
+    const long long evaluations = r.evaluations;
+    const long double value = r.value;
     if (code != 0) {
         ErrorText = std::string(Name) + ": Error Code = " + SysUtils::IntToStr(code) + "\r"
                     + "Achieved relative error = " + SysUtils::FloatToStr(achieved) + "\r"
@@ -66,17 +69,44 @@ bool Lobe(const char *Name, long double Weight, long double Theta, long double R
 } // namespace
 
 bool ComputeRow(const MaterialRecord &Model, int Slot, long double ThetaDeg, long double RelErr,
-                bool SkipZeroWeights, TDHRRow &Row, std::string &ErrorText)
+                bool SkipZeroWeights, TDHRRow &Row, std::string &ErrorText, DHR_WGMD::CubatureWorkStore *Store)
 {
+    DHR_WGMD::CubatureWorkStore &store = Store ? *Store : DHR_WGMD::DefaultStore();
     Row.D = Model.Kd * Model.Rd[Slot];
     if (!Lobe("Specular Component", Model.Kqs, ThetaDeg, Model.Rqs[Slot], Model.SigmaQs, RelErr, SkipZeroWeights,
-              Row.S, ErrorText))
+              Row.S, ErrorText, store))
         return false;
     if (!Lobe("Glossy Component", Model.Kg, ThetaDeg, Model.Rg[Slot], Model.SigmaG, RelErr, SkipZeroWeights,
-              Row.G, ErrorText))
+              Row.G, ErrorText, store))
         return false;
     Row.DHR = Row.D + Row.S + Row.G;
     return true;
+}
+
+void ComputeRows(const MaterialRecord &Model, const std::vector<int> &Slots, const std::vector<long double> &Angles,
+                 long double RelErr, bool SkipZeroWeights, int Threads,
+                 const std::function<bool(size_t, const TComputedRow &)> &Deliver, const std::function<bool()> &Poll)
+{
+    const size_t count = std::max(Slots.size(), Angles.size());
+    if (count == 0 || Slots.empty() || Angles.empty())
+        return;
+    ThreadPool::TPool pool(int(std::min<size_t>(size_t(ThreadPool::ThreadCount(Threads)), count)));
+    // One store per worker: a store serves one integration at a time. Each worker makes
+    // its own on its first row and touches no other.
+    std::vector<std::unique_ptr<DHR_WGMD::CubatureWorkStore>> stores(size_t(pool.Size()));
+    ThreadPool::Ordered<TComputedRow>(
+        pool, count,
+        [&](size_t i, int worker) {
+            auto &store = stores[size_t(worker)];
+            if (!store)
+                store = std::make_unique<DHR_WGMD::CubatureWorkStore>();
+            TComputedRow out;
+            const int slot = Slots[std::min(i, Slots.size() - 1)];
+            const long double theta = Angles[std::min(i, Angles.size() - 1)];
+            out.Ok = ComputeRow(Model, slot, theta, RelErr, SkipZeroWeights, out.Row, out.ErrorText, store.get());
+            return out;
+        },
+        [&](size_t i, TComputedRow &&row) { return Deliver(i, row) && row.Ok; }, Poll);
 }
 
 std::string SaveText(const std::vector<TDHRRow> &Rows)
@@ -277,24 +307,40 @@ void TFDHRIA::btnRunClick(TObject *)
 
 bool TFDHRIA::RunAngles(const std::vector<long double> &Angles, long double RelErr)
 {
-    for (long double theta : Angles) {
-        if (run_.Stopping()) {
-            spState->SetCaption("Calculations interrupted by user's intervention");
+    // The angles are computed side by side; the table, the chart and the state pane take
+    // them in order, here, as they come.
+    bool failed = false, stopped = false;
+    auto showNext = [&](size_t next) {
+        if (next < Angles.size())
+            spState->SetCaption("Incidence Angle = " + SysUtils::FormatFloat("#0.#########\xC2\xB0", Angles[next]));
+    };
+    showNext(0);
+    DHRIA::ComputeRows(
+        model_, {slot_}, Angles, RelErr, true, Global::ComputationThreads(),
+        [&](size_t i, const DHRIA::TComputedRow &computed) {
+            if (!computed.Ok) {
+                Application().ShowError(computed.ErrorText);
+                failed = true;
+                return false;
+            }
+            DHRIA::TDHRRow row = computed.Row;
+            row.X = Angles[i];
+            Table.Add(row);
+            DHRIA::AddRowPoints(row, seDHR, seD, seS, seG);
+            showNext(i + 1);
             return true;
-        }
-        spState->SetCaption("Incidence Angle = " + SysUtils::FormatFloat("#0.#########\xC2\xB0", theta));
-        DHRIA::TDHRRow row;
-        std::string error;
-        if (!DHRIA::ComputeRow(model_, slot_, theta, RelErr, true, row, error)) {
-            Application().ShowError(error);
-            return false;
-        }
-        row.X = theta;
-        Table.Add(row);
-        DHRIA::AddRowPoints(row, seDHR, seD, seS, seG);
-        Application().ProcessMessages();
-    }
-    spState->SetCaption("Done.");
+        },
+        [&] {
+            Application().ProcessMessages();
+            if (run_.Stopping()) {
+                stopped = true;
+                return false;
+            }
+            return true;
+        });
+    if (failed)
+        return false;
+    spState->SetCaption(stopped ? "Calculations interrupted by user's intervention" : "Done.");
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "materials/WindowRun.h"
 #include "platform/widgets/CustomForms.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ class TClientDataSet;
 class TDataSource;
 } // namespace DB
 
+namespace DHR_WGMD {
+class CubatureWorkStore;
+}
+
 namespace DHRIA {
 
 inline constexpr const char *WindowCaption = "VELMORA: Dependence of DHR on Incidence Angle";
@@ -48,8 +53,25 @@ std::vector<long double> IncidenceAngles(long double Min, long double Max, int N
 // DHR_d = K_d R_d, DHR_qs and DHR_g by the lobe cubature at slot Slot. SkipZeroWeights
 // leaves a lobe of weight 0 unintegrated (0). A cubature error gives false and the text
 // to show; Row.X is left to the caller.
+// Store: the cubature's work store (one per thread); null for the process-wide one.
 bool ComputeRow(const MaterialRecord &Model, int Slot, long double ThetaDeg, long double RelErr,
-                bool SkipZeroWeights, TDHRRow &Row, std::string &ErrorText);
+                bool SkipZeroWeights, TDHRRow &Row, std::string &ErrorText,
+                DHR_WGMD::CubatureWorkStore *Store = nullptr);
+
+// A row of a table computed on a worker, with what its cubature said.
+struct TComputedRow {
+    TDHRRow Row;
+    bool Ok = false;
+    std::string ErrorText;
+};
+// The rows at the given slots and angles (pairs of equal length, or one angle for all)
+// computed side by side on a pool of `Threads` workers (0: every core), each with a work
+// store of its own. Every row that is ready, and every one before it, goes to Deliver in
+// order on the calling thread; Poll runs there at least every 20 ms. Either returning
+// false ends the run; a row whose cubature failed is delivered and ends it too.
+void ComputeRows(const MaterialRecord &Model, const std::vector<int> &Slots, const std::vector<long double> &Angles,
+                 long double RelErr, bool SkipZeroWeights, int Threads,
+                 const std::function<bool(size_t, const TComputedRow &)> &Deliver, const std::function<bool()> &Poll);
 
 // The Save text: header and one line per row, CR LF.
 std::string SaveText(const std::vector<TDHRRow> &Rows);

@@ -3,6 +3,7 @@
 #include "appkit/PlotWindows.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
+#include "appkit/ComputationSettings.h"
 #include "appkit/WindowParts.h"
 #include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
@@ -170,24 +171,42 @@ void TFDHRWL::btnRunClick(TObject *)
 
 bool TFDHRWL::RunSlots(long double RelErr)
 {
-    for (int slot : DHRWL::Slots(model_)) {
-        spState->SetCaption("Wavelength = " + SysUtils::FixedText(model_.Wavelength[slot], 10, 4) + " \xC2\xB5m");
-        if (run_.Stopping()) {
-            spState->SetCaption("Calculations interrupted by user's intervention");
+    // The wavelengths are computed side by side; the table, the chart and the state pane
+    // take them in order, here, as they come.
+    const std::vector<int> slots = DHRWL::Slots(model_);
+    bool failed = false, stopped = false;
+    auto showNext = [&](size_t next) {
+        if (next < slots.size())
+            spState->SetCaption("Wavelength = " + SysUtils::FixedText(model_.Wavelength[slots[next]], 10, 4)
+                                + " \xC2\xB5m");
+    };
+    showNext(0);
+    DHRIA::ComputeRows(
+        model_, slots, {theta_}, RelErr, false, Global::ComputationThreads(),
+        [&](size_t i, const DHRIA::TComputedRow &computed) {
+            if (!computed.Ok) {
+                Application().ShowError(computed.ErrorText);
+                failed = true;
+                return false;
+            }
+            DHRIA::TDHRRow row = computed.Row;
+            row.X = model_.Wavelength[slots[i]];
+            Table.Add(row);
+            DHRIA::AddRowPoints(row, seDHR, seD, seS, seG);
+            showNext(i + 1);
             return true;
-        }
-        DHRIA::TDHRRow row;
-        std::string error;
-        if (!DHRIA::ComputeRow(model_, slot, theta_, RelErr, false, row, error)) {
-            Application().ShowError(error);
-            return false;
-        }
-        row.X = model_.Wavelength[slot];
-        Table.Add(row);
-        DHRIA::AddRowPoints(row, seDHR, seD, seS, seG);
-        Application().ProcessMessages();
-    }
-    spState->SetCaption("Done.");
+        },
+        [&] {
+            Application().ProcessMessages();
+            if (run_.Stopping()) {
+                stopped = true;
+                return false;
+            }
+            return true;
+        });
+    if (failed)
+        return false;
+    spState->SetCaption(stopped ? "Calculations interrupted by user's intervention" : "Done.");
     return true;
 }
 

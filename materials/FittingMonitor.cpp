@@ -1,10 +1,12 @@
 #include "materials/FittingMonitor.h"
 
+#include "appkit/ComputationSettings.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
 #include "appkit/GlobalDB.h"
 #include "controls/RzButton.h"
+#include "core/ThreadPool.h"
 #include "controls/RzCmboBx.h"
 #include "controls/RzDBChk.h"
 #include "controls/RzDBEdit.h"
@@ -275,7 +277,9 @@ void TFFittingMonitor::btnRunClick(TObject *)
     spProgress->SetSimpleCaption("Fitting in progress...");
     StopFitting = false;
     try {
-        PSO_BRDF::RunSwarm(settings_, FittingMain::MeasuredBRDF, *run_, Global::Generator(), this);
+        // The workers only compute model values; this window's thread hears the run.
+        ThreadPool::TPool pool(Global::ComputationThreads());
+        PSO_BRDF::RunSwarm(settings_, FittingMain::MeasuredBRDF, *run_, Global::Generator(), this, &pool);
     } catch (const std::exception &e) {
         Application().ShowError(e.what());
     }

@@ -1,11 +1,13 @@
 #include "materials/Plot3D.h"
 
+#include "appkit/ComputationSettings.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
 #include "appkit/ScopeGuards.h"
 #include "controls/RzEdit.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
+#include "core/ThreadPool.h"
 #include "materials/Coords3D.h"
 #include "appkit/WindowParts.h"
 #include "platform/Forms.h"
@@ -309,8 +311,9 @@ void TFPlot3D::ReadSteps()
 void TFPlot3D::Rebuild()
 {
     TBusyCursor busy;
+    ThreadPool::TPool pool(Global::ComputationThreads());
     Calc::FillBRDFGrid(grid_, Global::CurrentModel, Global::CurrentWavelengthIndex, ThetaI(), steps_[0], steps_[1],
-                       steps_[2], steps_[3]);
+                       steps_[2], steps_[3], &pool);
     const float maximum = Plot3DScene::GridMaximum(grid_);
     Plot3DScene::BuildSurface(surface_, grid_, cbNormalize->Checked() ? maximum : referenceMaximum_);
 }
@@ -469,7 +472,10 @@ void TFPlot3D::DoShow()
     savedRg_ = static_cast<float>(m.Rg[k]);
 
     // The scale of unnormalised plots: the BRDF peak at normal incidence on a moderate grid.
-    Calc::FillBRDFGrid(grid_, m, k, 0.0f, 1.0f, 0.5f, 5.0f, 0.5f);
+    {
+        ThreadPool::TPool pool(Global::ComputationThreads());
+        Calc::FillBRDFGrid(grid_, m, k, 0.0f, 1.0f, 0.5f, 5.0f, 0.5f, &pool);
+    }
     referenceMaximum_ = Plot3DScene::GridMaximum(grid_);
 
     ReadSteps();

@@ -43,6 +43,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,8 @@ protected:
         links.SaveDatasets = [this] { saved.push_back("datasets"); };
         links.SaveMaterials = [this] { saved.push_back("materials"); };
         links.Clock = clock;
+        links.Seed = seed;
+        links.Threads = threads;
         form = std::make_unique<TFCompute>(nullptr, links);
     }
 
@@ -242,6 +245,9 @@ protected:
     // run lets messages through.
     double seconds = 0;
     std::function<double()> clock = [this] { return seconds += 1; };
+    // The run's seed and threads; empty: the window's own choice.
+    std::optional<uint32_t> seed;
+    std::optional<int> threads;
     int resultsShown = 0;
     bool filesAtShow = false;
     std::vector<std::string> saved;
@@ -494,27 +500,25 @@ TEST_F(ComputeWindowTest, CorruptedResultsDatabaseRefusesTheRun)
 // ---------------------------------------------------------------------------------
 // Stops and failures
 
-// With 10 rays every ray is a pump point. For two viewing conditions of two
-// wavelengths the pumps come in this order: 1 start of VC 1; 2 start of WL 1; 3..12
-// rays; 13 end of WL 1; 14 start of WL 2; 15..24 rays; 25 end of WL 2; 26 end of VC 1;
-// 27 start of VC 2 ...
+// The run lets messages through before the first cell, after every cell and while the
+// workers trace. Stop before anything is traced interrupts the run; Stop while the cells
+// of a billion rays are traced terminates it after the first wavelength in order, which
+// the label shows.
 TEST_F(ComputeWindowTest, StopEndsTheRunAtTheNextPumpAndStoresNothing)
 {
     struct Case {
         int pressAt;
+        long long rays;
         const char *text;
         const char *wavelengthLabel;
     };
     const Case cases[] = {
-        {1, "Interrupted by user's intervention", ""},
-        {2, "Terminated by user's intervention", "1 of 2"}, // seen at the first ray step
-        {5, "Terminated by user's intervention", "1 of 2"},
-        {13, "Terminated by user's intervention", "1 of 2"},
-        {25, "Terminated by user's intervention", "2 of 2"},
-        {26, "Interrupted by user's intervention", "2 of 2"},
-        {27, "Interrupted by user's intervention", "2 of 2"},
+        {1, 10, "Interrupted by user's intervention", ""},
+        {2, 1000000000, "Terminated by user's intervention", "1 of 2"},
+        {5, 1000000000, "Terminated by user's intervention", "1 of 2"},
     };
     for (const Case &c : cases) {
+        SetRays(c.rays);
         OpenWindow();
         int pumps = 0;
         dialogs->OnProcessMessages = [&] {
@@ -543,14 +547,14 @@ TEST_F(ComputeWindowTest, StopEndsTheRunAtTheNextPumpAndStoresNothing)
     }
 }
 
-// A thousandth of a second passes at every reading of the run's clock, that is at
-// every ray: a step of 100 rays takes a tenth of a second. The run still lets messages
-// through every pump interval, never more often, with the labels showing where it is,
-// and Stop ends it at the pump that delivers the click.
+// A hundredth of a second passes at every reading of the run's clock, and the run reads it
+// every time it asks whether to stop. The run still lets messages through every pump
+// interval, never more often, with the labels showing where it is, and Stop ends it at
+// the pump that delivers the click.
 TEST_F(ComputeWindowTest, PumpsFollowTheRunsClockAndStopIsAnsweredWithinAPumpInterval)
 {
-    SetRays(100000);
-    clock = [this] { return seconds += 0.001; };
+    SetRays(1000000000);
+    clock = [this] { return seconds += 0.01; };
     OpenWindow();
     std::vector<double> pumpedAt;
     dialogs->OnProcessMessages = [&] {
@@ -568,7 +572,7 @@ TEST_F(ComputeWindowTest, PumpsFollowTheRunsClockAndStopIsAnsweredWithinAPumpInt
     for (size_t i = 1; i < pumpedAt.size(); ++i) {
         const double gap = pumpedAt[i] - pumpedAt[i - 1];
         EXPECT_GE(gap, Compute::PumpInterval - 1e-9) << i;
-        EXPECT_LE(gap, Compute::PumpInterval + 0.001 + 1e-9) << i;
+        EXPECT_LE(gap, Compute::PumpInterval + 0.01 + 1e-9) << i;
     }
     EXPECT_EQ(StoredRuns(), 0);
 }
@@ -646,6 +650,37 @@ TEST_F(ComputeWindowTest, EachRunShowsItsOwnProgressAndALiveElapsedTime)
     form->Hide();
 }
 
+// Grey walls: every ray's absorbed share depends on its own random path. The window's
+// workers trace the cells side by side; with the same seed the tables are the same to the
+// last bit for one thread and for six, and another seed gives other values.
+TEST_F(ComputeWindowTest, ResultsDoNotDependOnTheThreadCount)
+{
+    SetGreySurfaces(0.5L);
+    SetRays(500);
+    seed = 4242;
+    std::vector<long double> tables[2];
+    const int counts[2] = {1, 6};
+    for (int k = 0; k < 2; ++k) {
+        threads = counts[k];
+        OpenWindow();
+        form->cbAutoClose->SetChecked(false);
+        form->btnRun->Click();
+        ASSERT_EQ(form->LastRunEnd(), Compute::TRunEnd::Done);
+        for (int v = 1; v <= 2; ++v)
+            for (int w = 1; w <= 2; ++w)
+                tables[k].push_back(Compute::EEIso(v, w));
+        form.reset();
+    }
+    EXPECT_EQ(tables[0], tables[1]);
+    EXPECT_GT(tables[0][0], 0.5L);
+    EXPECT_LT(tables[0][0], 1.0L);
+    seed = 4243;
+    OpenWindow();
+    form->cbAutoClose->SetChecked(false);
+    form->btnRun->Click();
+    EXPECT_NE(Compute::EEIso(1, 1), tables[0][0]);
+}
+
 TEST_F(ComputeWindowTest, SecondPressOfRunDuringARunIsIgnored)
 {
     OpenWindow();
@@ -682,6 +717,7 @@ TEST_F(ComputeWindowTest, LaunchOutsideTheApertureFailsTheRun)
 
 TEST_F(ComputeWindowTest, ClosingDuringARunStopsItAndThenCloses)
 {
+    SetRays(1000000000);
     for (bool byCloseBox : {false, true}) {
         OpenWindow();
         form->Show();
@@ -724,6 +760,7 @@ TEST_F(ComputeWindowTest, ModalWindowClosesAfterARunWithTheResultsShown)
 // Escape or the close box of a modal window ask its loop to end: the run stops first.
 TEST_F(ComputeWindowTest, ModalWindowAskedToCloseDuringARunStopsTheRun)
 {
+    SetRays(1000000000);
     OpenWindow();
     int pumps = 0;
     dialogs->OnProcessMessages = [&] {

@@ -13,6 +13,7 @@
 #include "controls/RzButton.h"
 #include "controls/RzRadChk.h"
 #include "core/MT19937.h"
+#include "core/ThreadPool.h"
 #include "platform/Forms.h"
 #include "platform/QtApplication.h"
 
@@ -36,15 +37,18 @@ int RunWindow(const std::vector<std::string> &args)
     const auto app = ResultsRuns::MakeApplication();
     Application().SetTitle("VELMORA");
 
-    TraceSupport::TCellPrinter printer(Compute::ResultTables, uint32_t(rays));
+    TraceSupport::TCellPrinter printer(Compute::ResultTables);
     Compute::TRunLinks links;
     links.StoreRuns = false;
     links.Cells = &printer;
-    auto form = std::make_unique<TFCompute>(nullptr, links);
-    printer.SetTracer(form->Tracer());
-    // The window seeds the generator from the clock as it opens; a given seed replaces it.
+    // The seed of the trace command gives the same run; without one, the window draws
+    // the seed from the generator it seeded from the clock as it opened.
     if (opt.Has("seed"))
-        Global::Generator().Seed(uint32_t(opt.Integer("seed", 0)));
+        links.Seed = uint32_t(opt.Integer("seed", 0));
+    links.Threads = TraceSupport::Threads(opt);
+    auto form = std::make_unique<TFCompute>(nullptr, links);
+    // The window's tracer keeps its cavity where it is; the run fills it in.
+    printer.SetCavity(form->Tracer().Cavity());
     form->cbAutoClose->SetChecked(false);
 
     // Shown as the program shows it, then run inside the Run button's handler.
@@ -59,7 +63,8 @@ int RunWindow(const std::vector<std::string> &args)
         return 1;
     }
     const long long cells = (long long)ds.NVC * ds.NWL;
-    std::printf("seconds=%.3f cells=%lld rays=%lld\n", seconds, cells, cells * rays);
+    std::printf("seconds=%.3f cells=%lld rays=%lld threads=%d\n", seconds, cells, cells * rays,
+                ThreadPool::ThreadCount(*links.Threads));
     return 0;
 }
 
@@ -82,7 +87,8 @@ int ResultsDb(const std::vector<std::string> &args)
 const BenchCommand::Register resultsDbReg("results-db", "--file FILE.dbs [--runs N]", ResultsDb);
 
 const BenchCommand::Register runWindowReg(
-    "run-window", "--ids FILE --bottom FILE.3C --cylinder FILE.3C [--diaphragm FILE.3C] [--rays N] [--seed S]",
+    "run-window",
+    "--ids FILE --bottom FILE.3C --cylinder FILE.3C [--diaphragm FILE.3C] [--rays N] [--seed S] [--threads N]",
     RunWindow);
 
 } // namespace

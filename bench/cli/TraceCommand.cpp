@@ -9,6 +9,7 @@
 #include "core/DatasetRecord.h"
 #include "core/MCRT.h"
 #include "core/MaterialRecord.h"
+#include "core/ThreadPool.h"
 #include "platform/rtl/Maths.h"
 
 #include <chrono>
@@ -32,22 +33,25 @@ int Trace(const std::vector<std::string> &args)
     ds.Threshold = 1e-12L;
 
     MT19937 rng;
-    if (opt.Has("seed"))
-        rng.Seed(uint32_t(opt.Integer("seed", 0)));
-    else
-        rng.SeedFromClock();
+    Compute::TRunOptions options;
+    options.Seed = opt.Has("seed") ? uint32_t(opt.Integer("seed", 0)) : (rng.SeedFromClock(), rng.NextWord());
+    options.Threads = TraceSupport::Threads(opt);
     auto tracer = std::make_unique<MCRT::TTracer>(rng);
     tracer->PrepareTracing(ds, materials);
     auto tables = std::make_unique<Compute::TResultTables>();
-    TraceSupport::TCellPrinter printer(*tracer, *tables, uint32_t(rays));
+    TraceSupport::TCellPrinter printer(tracer->Cavity(), *tables);
     std::string text;
-    if (Compute::Run(*tracer, rays, *tables, printer, text) != Compute::TRunEnd::Done) {
+    const auto start = std::chrono::steady_clock::now();
+    if (Compute::Run(*tracer, rays, options, *tables, printer, text) != Compute::TRunEnd::Done) {
+        std::fflush(stdout);
         std::fprintf(stderr, "%s\n", text.c_str());
         return 1;
     }
-    const double s = printer.totalSeconds_ > 0 ? printer.totalSeconds_ : 1e-9;
-    std::printf("rays_per_second=%.0f bounces_per_second=%.0f\n", double(printer.totalRays_) / s,
-                double(printer.totalBounces_) / s);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double s = wall > 0 ? wall : 1e-9;
+    std::printf("rays_per_second=%.0f bounces_per_second=%.0f threads=%d seconds=%.3f cell_seconds=%.3f\n",
+                double(printer.totalRays_) / s, double(printer.totalBounces_) / s,
+                ThreadPool::ThreadCount(options.Threads), wall, printer.totalSeconds_);
     return 0;
 }
 
@@ -200,7 +204,8 @@ int MakeCavity(const std::vector<std::string> &args)
 }
 
 const BenchCommand::Register traceReg(
-    "trace", "--ids FILE --bottom FILE.3C --cylinder FILE.3C [--diaphragm FILE.3C] --rays N [--seed S]", Trace);
+    "trace",
+    "--ids FILE --bottom FILE.3C --cylinder FILE.3C [--diaphragm FILE.3C] --rays N [--seed S] [--threads N]", Trace);
 const BenchCommand::Register makeReg(
     "make-cavity", "--kind onebounce|deep3c|reflective|noniso|conical|integrated [--dir DIR] [--nvc N] [--nwl N]", MakeCavity);
 

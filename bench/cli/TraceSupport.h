@@ -9,7 +9,6 @@
 #include "core/MCRT.h"
 #include "core/MaterialRecord.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -28,49 +27,46 @@ inline void LoadCavity(const BenchCommand::Options &opt, DatasetRecord &ds, Surf
     materials[3] = opt.Has("diaphragm") ? MaterialRecord::LoadFromFile(opt.Text("diaphragm")) : materials[2];
 }
 
-using Clock = std::chrono::steady_clock;
+// --threads N: worker threads of the run, 0 or missing for every core.
+inline int Threads(const BenchCommand::Options &opt)
+{
+    const long long threads = opt.Integer("threads", 0);
+    if (threads < 0 || threads > 256)
+        throw std::invalid_argument("--threads must be 0 (every core) to 256");
+    return int(threads);
+}
 
+// One line per cell, in the order of the cells; the seconds are the cell's own tracing
+// time on its worker.
 class TCellPrinter : public Compute::TRunObserver {
 public:
-    TCellPrinter(const MCRT::TTracer &tracer, const Compute::TResultTables &tables, uint32_t rays)
-        : tracer_(&tracer), tables_(tables), rays_(rays)
+    TCellPrinter(const MCRT::TCavity &cavity, const Compute::TResultTables &tables)
+        : cavity_(&cavity), tables_(tables)
     {
     }
-    // A printer made before the tracer it watches exists (the run window makes its own).
-    TCellPrinter(const Compute::TResultTables &tables, uint32_t rays) : tables_(tables), rays_(rays) {}
-    void SetTracer(const MCRT::TTracer &tracer) { tracer_ = &tracer; }
-    void ViewingConditionStarted(int v, int) override { vc_ = v; }
-    void WavelengthStarted(int, int) override
+    // A printer made before the cavity it prints exists (the run window prepares its own).
+    explicit TCellPrinter(const Compute::TResultTables &tables) : tables_(tables) {}
+    void SetCavity(const MCRT::TCavity &cavity) { cavity_ = &cavity; }
+    void CellFinished(const Compute::TCellReport &cell) override
     {
-        bounces_ = tracer_->BounceCount;
-        start_ = Clock::now();
-    }
-    void WavelengthFinished(int w, int, int) override
-    {
-        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-        const long long bounces = tracer_->BounceCount - bounces_;
-        const MCRT::TCavity &c = tracer_->Cavity();
+        const MCRT::TCavity &c = *cavity_;
         const double nan = std::nan("");
-        const long double een = c.Nonisothermal ? tables_.EENoniso(vc_, w) : nan;
-        const long double rt = c.Nonisothermal ? tables_.RTNoniso(vc_, w) : nan;
-        std::printf("vc=%d wl=%.6Lg eeiso=%.10Lf eenoniso=%.10Lf rt=%.6Lf rays=%u bounces=%lld seconds=%.6f\n", vc_,
-                    c.WL[w], tables_.EEIso(vc_, w), een, rt, rays_, bounces, seconds);
-        std::fflush(stdout);
-        totalRays_ += rays_;
-        totalBounces_ += bounces;
-        totalSeconds_ += seconds;
+        const long double een = c.Nonisothermal ? tables_.EENoniso(cell.v, cell.w) : nan;
+        const long double rt = c.Nonisothermal ? tables_.RTNoniso(cell.v, cell.w) : nan;
+        std::printf("vc=%d wl=%.6Lg eeiso=%.10Lf eenoniso=%.10Lf rt=%.6Lf rays=%u bounces=%lld seconds=%.6f\n", cell.v,
+                    c.WL[cell.w], tables_.EEIso(cell.v, cell.w), een, rt, cell.rays, cell.bounces, cell.seconds);
+        totalRays_ += cell.rays;
+        totalBounces_ += cell.bounces;
+        totalSeconds_ += cell.seconds;
     }
 
     long long totalRays_ = 0, totalBounces_ = 0;
+    // The cells' tracing times added up: the time one thread would have taken.
     double totalSeconds_ = 0;
 
 private:
-    const MCRT::TTracer *tracer_ = nullptr;
+    const MCRT::TCavity *cavity_ = nullptr;
     const Compute::TResultTables &tables_;
-    uint32_t rays_;
-    int vc_ = 0;
-    long long bounces_ = 0;
-    Clock::time_point start_;
 };
 
 } // namespace TraceSupport

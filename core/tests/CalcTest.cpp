@@ -1,6 +1,7 @@
 #include "core/Calc.h"
 
 #include "core/MaterialRecord.h"
+#include "core/ThreadPool.h"
 #include "platform/rtl/Maths.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -192,6 +193,28 @@ TEST(CalcFillBRDFGrid, NarrowLobePeaksAtTheSpecularNodesAndIsMirrorSymmetric)
         }
     // The diffuse floor is reached far from the lobe.
     EXPECT_NEAR(grid.Node(1, grid.Na() / 2).BRDF, static_cast<float>(0.2L * 0.5L / Pi), 1e-6f);
+}
+
+// The polar rows filled side by side on a pool give the nodes of a fill on one thread,
+// bit for bit; the narrow-lobe grid keeps its mirror symmetry either way.
+TEST(CalcFillBRDFGrid, PoolFillsTheSameNodes)
+{
+    auto m = Model(0.3L, 0.3L, 0.4L, 0.004L, 0.2L, 2, 0.5L, 0.9L, 0.4L);
+    Calc::TBRDFGrid alone, pooled;
+    alone.Fill(*m, 2, 55, 1, 0.1f, 2, 0.1f);
+    ThreadPool::TPool pool(5);
+    pooled.Fill(*m, 2, 55, 1, 0.1f, 2, 0.1f, &pool);
+    ASSERT_EQ(pooled.Np(), alone.Np());
+    ASSERT_EQ(pooled.Na(), alone.Na());
+    for (int i = 1; i <= alone.Np(); ++i)
+        for (int j = 1; j <= alone.Na(); ++j) {
+            ASSERT_EQ(pooled.Node(i, j).BRDF, alone.Node(i, j).BRDF) << i << "," << j;
+            ASSERT_EQ(pooled.Node(i, j).Theta, alone.Node(i, j).Theta);
+            ASSERT_EQ(pooled.Node(i, j).Phi, alone.Node(i, j).Phi);
+        }
+    const int na = pooled.Na();
+    for (int i = 1; i <= pooled.Np(); ++i)
+        ASSERT_EQ(pooled.Node(i, 1).BRDF, pooled.Node(i, na).BRDF) << "phi and 360 - phi, row " << i;
 }
 
 TEST(CalcFillBRDFGrid, AFailedFillKeepsThePreviousGrid)

@@ -1,16 +1,17 @@
-// The run driver's loops, sums, pump points and stop rules with a scripted
-// observer, and the radiance temperature against the Planck law it inverts.
+// The run driver's cells on any number of threads, the order in which its observer hears
+// them, its stop and failure rules with a scripted observer, and the radiance temperature
+// against the Planck law it inverts.
 #include "core/Compute.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-using Compute::TPumpPoint;
 using Compute::TRunEnd;
 
 // ---------------------------------------------------------------------------
@@ -60,60 +61,74 @@ TEST(ComputeProgressStep, AboutAThousandthOfTheRays)
 // ---------------------------------------------------------------------------
 // The run
 
-// Records every call and answers Pump from a script: stop at the k-th pump of a
-// given point; once stopped it keeps answering true, as the window's flag does.
+// Records every call, in order, on the thread that called Run; answers Poll from a script:
+// stop at the k-th poll; once stopped it keeps answering true, as the window's flag does.
 class TScript : public Compute::TRunObserver {
 public:
-    TPumpPoint stopAt = TPumpPoint::RayStep;
-    int stopAfter = -1; // pumps of stopAt before the stop; -1 never
+    int stopAtPoll = -1; // polls before the stop; -1 never
     bool stopped = false;
+    int polls = 0;
     std::vector<std::string> log;
-    int rayReports = 0;
-    int lastPercent = -1;
+    std::vector<Compute::TCellReport> cells;
     std::vector<uint32_t> rayDone;
+    int lastPercent = -1;
     TRunEnd end{};
     std::string endText;
     int ended = 0;
+    std::thread::id owner = std::this_thread::get_id();
+    bool elsewhere = false; // a call came on another thread
 
-    void ViewingConditionStarted(int v, int n) override { log.push_back("vc " + Pair(v, n)); }
-    void WavelengthStarted(int w, int n) override { log.push_back("wl " + Pair(w, n)); }
+    void ViewingConditionStarted(int v, int n) override { Log("vc " + Pair(v, n)); }
+    void WavelengthStarted(int w, int n) override
+    {
+        Log("wl " + Pair(w, n));
+        rayDone.clear();
+    }
     void RaysTraced(uint32_t done, uint32_t, int percent) override
     {
-        ++rayReports;
+        Check();
         rayDone.push_back(done);
         lastPercent = percent;
     }
+    void CellFinished(const Compute::TCellReport &cell) override
+    {
+        Check();
+        cells.push_back(cell);
+    }
     void WavelengthFinished(int w, int n, int percent) override
     {
-        log.push_back("wl done " + Pair(w, n) + " " + std::to_string(percent));
+        Log("wl done " + Pair(w, n) + " " + std::to_string(percent));
     }
     void ViewingConditionFinished(int v, int n, int percent) override
     {
-        log.push_back("vc done " + Pair(v, n) + " " + std::to_string(percent));
+        Log("vc done " + Pair(v, n) + " " + std::to_string(percent));
     }
-    bool Pump(TPumpPoint point) override
-    {
-        if (point == stopAt && stopAfter >= 0 && stopAfter-- == 0)
-            stopped = true;
-        return stopped;
-    }
-    int pollStopAfter = -1; // polls before a stop; -1 never
-    int polls = 0;
     bool Poll() override
     {
-        ++polls;
-        if (pollStopAfter >= 0 && pollStopAfter-- == 0)
+        Check();
+        if (stopAtPoll >= 0 && polls++ == stopAtPoll)
             stopped = true;
         return stopped;
     }
     void RunEnded(TRunEnd e, const std::string &text) override
     {
+        Check();
         ++ended;
         end = e;
         endText = text;
     }
 
 private:
+    void Check()
+    {
+        if (std::this_thread::get_id() != owner)
+            elsewhere = true;
+    }
+    void Log(const std::string &line)
+    {
+        Check();
+        log.push_back(line);
+    }
     static std::string Pair(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
 };
 
@@ -124,11 +139,12 @@ protected:
     Compute::TResultTables tables;
     TScript script;
     std::string text;
+    Compute::TRunOptions options{31337, 4};
     static constexpr long double Untouched = -7.0L;
 
     void SetUp() override
     {
-        rng.Seed(31337);
+        rng.Seed(1);
         tables.EEIso.Fill(Untouched);
         tables.EENoniso.Fill(Untouched);
         tables.RTNoniso.Fill(Untouched);
@@ -173,30 +189,46 @@ protected:
         return c;
     }
 
-    TRunEnd Run(long long n) { return Compute::Run(tracer, n, tables, script, text); }
+    TRunEnd Run(long long n) { return Compute::Run(tracer, n, options, tables, script, text); }
 };
 
-TEST_F(ComputeRun, BlackCavityIsABlackbodyInEveryCell)
+TEST_F(ComputeRun, BlackCavityIsABlackbodyInEveryCellHeardInOrder)
 {
-    Prepare(3, 4, 0.0L);
-    ASSERT_EQ(Run(10), TRunEnd::Done);
-    EXPECT_EQ(script.ended, 1);
-    EXPECT_EQ(script.end, TRunEnd::Done);
-    EXPECT_EQ(text, "");
-    for (int v = 1; v <= 3; ++v)
-        for (int w = 1; w <= 4; ++w) {
-            EXPECT_EQ(tables.EEIso(v, w), 1.0L);
-            // Isothermal: the non-isothermal tables are not written.
-            EXPECT_EQ(tables.EENoniso(v, w), Untouched);
-            EXPECT_EQ(tables.RTNoniso(v, w), Untouched);
+    for (int threads : {1, 4}) {
+        SetUp();
+        script = TScript();
+        options.Threads = threads;
+        Prepare(3, 4, 0.0L);
+        ASSERT_EQ(Run(10), TRunEnd::Done);
+        EXPECT_EQ(script.ended, 1);
+        EXPECT_EQ(script.end, TRunEnd::Done);
+        EXPECT_EQ(text, "");
+        EXPECT_FALSE(script.elsewhere) << "the observer is called on the run's own thread only";
+        for (int v = 1; v <= 3; ++v)
+            for (int w = 1; w <= 4; ++w) {
+                EXPECT_EQ(tables.EEIso(v, w), 1.0L);
+                // Isothermal: the non-isothermal tables are not written.
+                EXPECT_EQ(tables.EENoniso(v, w), Untouched);
+                EXPECT_EQ(tables.RTNoniso(v, w), Untouched);
+            }
+        EXPECT_EQ(tables.EEIso(4, 1), Untouched);
+        EXPECT_EQ(tables.EEIso(1, 5), Untouched);
+        // Heard as a run of one thread goes, whatever order the workers took.
+        const std::vector<std::string> expected = {"vc 1/3",         "wl 1/4", "wl done 1/4 25", "wl 2/4",
+                                                   "wl done 2/4 50", "wl 3/4", "wl done 3/4 75", "wl 4/4",
+                                                   "wl done 4/4 100", "vc done 1/3 33", "vc 2/3"};
+        ASSERT_GE(script.log.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(script.log.begin(), script.log.begin() + 11), expected) << threads;
+        EXPECT_EQ(script.log.back(), "vc done 3/3 100");
+        EXPECT_EQ(script.log.size(), 3u * (2 + 2 * 4));
+        ASSERT_EQ(script.cells.size(), 12u);
+        for (size_t k = 0; k < 12; ++k) {
+            EXPECT_EQ(script.cells[k].v, int(k / 4) + 1);
+            EXPECT_EQ(script.cells[k].w, int(k % 4) + 1);
+            EXPECT_EQ(script.cells[k].rays, 10u);
+            EXPECT_EQ(script.cells[k].bounces, 10) << "a black wall ends every ray at its first hit";
         }
-    EXPECT_EQ(tables.EEIso(4, 1), Untouched);
-    EXPECT_EQ(tables.EEIso(1, 5), Untouched);
-    const std::vector<std::string> expected = {"vc 1/3",        "wl 1/4", "wl done 1/4 25", "wl 2/4",
-                                               "wl done 2/4 50", "wl 3/4", "wl done 3/4 75", "wl 4/4",
-                                               "wl done 4/4 100", "vc done 1/3 33"};
-    EXPECT_EQ(std::vector<std::string>(script.log.begin(), script.log.begin() + 10), expected);
-    EXPECT_EQ(script.log.back(), "vc done 3/3 100");
+    }
 }
 
 TEST_F(ComputeRun, WhiteCavityEmitsNothingAndUniformTemperatureIsBlack)
@@ -217,116 +249,151 @@ TEST_F(ComputeRun, WhiteCavityEmitsNothingAndUniformTemperatureIsBlack)
         }
 }
 
-// The bar moves after every step-th ray: 1 ray -> step 1; 999 -> 9; 10 -> 1.
-TEST_F(ComputeRun, RayProgressFollowsThePumpStep)
+// Each cell draws from its own stream keyed by the seed and its indices: the tables are
+// the same to the last bit for any number of threads, and equal to the cells traced one
+// after the other on a single tracer.
+TEST_F(ComputeRun, ResultsDoNotDependOnTheThreadCount)
 {
-    struct Case {
-        long long n;
-        int reports;
-        uint32_t first;
-    };
-    const Case cases[] = {{1, 1, 1}, {999, 111, 9}, {10, 10, 1}, {2500, 1250, 2}};
-    for (const Case &c : cases) {
+    const int nvc = 3, nwl = 5;
+    MCRT::TCavity c = Cavity(nvc, nwl, true);
+    c.T = {900, 1100};
+    c.TBg = 300;
+    c.VC[2] = {0.1L, 0, 0.3L, 0};
+    auto surfaces = Surfaces(nwl, 0.5L);
+    for (int w = 1; w <= nwl; ++w)
+        surfaces[1].Rd[w] = 0.1L * w;
+    tracer.PrepareTracing(c, surfaces);
+
+    std::vector<Compute::TResultTables> runs;
+    for (int threads : {1, 2, 8}) {
+        runs.emplace_back();
+        options.Threads = threads;
+        ASSERT_EQ(Compute::Run(tracer, 300, options, runs.back(), script, text), TRunEnd::Done) << threads;
+    }
+    MT19937 own;
+    MCRT::TTracer alone(tracer, own);
+    for (int v = 1; v <= nvc; ++v)
+        for (int w = 1; w <= nwl; ++w) {
+            const Compute::TCellSums s = Compute::TraceCell(alone, options.Seed, v, w, 300, [] { return false; });
+            const long double eeiso = s.siso / s.sw;
+            for (const auto &r : runs) {
+                ASSERT_EQ(r.EEIso(v, w), eeiso) << v << " " << w;
+                ASSERT_EQ(r.EENoniso(v, w), runs[0].EENoniso(v, w)) << v << " " << w;
+                ASSERT_EQ(r.RTNoniso(v, w), runs[0].RTNoniso(v, w)) << v << " " << w;
+            }
+        }
+    // Another seed traces other rays.
+    options.Seed += 1;
+    Compute::TResultTables other;
+    ASSERT_EQ(Compute::Run(tracer, 300, options, other, script, text), TRunEnd::Done);
+    EXPECT_NE(other.EEIso(1, 1), runs[0].EEIso(1, 1));
+}
+
+// A flat diffuse bottom of reflectance rho under black walls and a black diaphragm, seen
+// by a thin beam on the axis, absorbs 1 - rho or everything: the reflected light escapes
+// with probability P = a^2 / (a^2 + L^2). Every cell, traced side by side, lies within 4
+// standard errors rho sqrt(P (1 - P) / n) of 1 - rho P.
+TEST_F(ComputeRun, OneBounceCavityMatchesClosedFormInEveryCell)
+{
+    const int nwl = 4, n = 20000;
+    MCRT::TCavity c = Cavity(2, nwl, false);
+    c.VC[1] = {0, 0, 1e-6L, 0};
+    c.VC[2] = {0, 0, 1e-6L, 0};
+    MCRT::TSurface black, bottom;
+    black.Kd = bottom.Kd = 1;
+    black.Rd.assign(nwl + 1, 0.0L);
+    bottom.Rd.assign(nwl + 1, 0.0L);
+    for (int w = 1; w <= nwl; ++w)
+        bottom.Rd[w] = 0.25L * w;
+    tracer.PrepareTracing(c, {bottom, black, black});
+    options.Threads = 8;
+    ASSERT_EQ(Run(n), TRunEnd::Done);
+    const long double a = 0.5L, L = 2, P = a * a / (a * a + L * L);
+    for (int v = 1; v <= 2; ++v)
+        for (int w = 1; w <= nwl; ++w) {
+            const long double rho = bottom.Rd[w];
+            const long double se = rho * std::sqrt(P * (1 - P) / n);
+            EXPECT_NEAR(tables.EEIso(v, w), 1 - rho * P, 4 * se) << "vc " << v << ", rho " << double(rho);
+        }
+    EXPECT_NE(tables.EEIso(1, 4), tables.EEIso(2, 4)) << "two conditions trace streams of their own";
+}
+
+// The rays of the cell in order are reported as they grow, in steps of about a
+// thousandth, and end with the whole count at 100 %.
+TEST_F(ComputeRun, RayProgressGrowsToTheWholeCount)
+{
+    for (long long n : {1LL, 999LL, 250000LL}) {
         Prepare(1, 1, 0.0L);
         script = TScript();
-        ASSERT_EQ(Run(c.n), TRunEnd::Done);
-        EXPECT_EQ(script.rayReports, c.reports) << c.n;
-        EXPECT_EQ(script.rayDone.front(), c.first) << c.n;
-        EXPECT_EQ(script.lastPercent, 100) << c.n;
+        ASSERT_EQ(Run(n), TRunEnd::Done) << n;
+        ASSERT_FALSE(script.rayDone.empty()) << n;
+        for (size_t k = 1; k < script.rayDone.size(); ++k)
+            EXPECT_GT(script.rayDone[k], script.rayDone[k - 1]) << n;
+        for (uint32_t done : script.rayDone)
+            EXPECT_TRUE(done % Compute::ProgressStep(uint32_t(n)) == 0 || done == n) << n << " " << done;
+        EXPECT_EQ(script.rayDone.back(), uint32_t(n));
+        EXPECT_EQ(script.lastPercent, 100) << n;
     }
 }
 
-TEST_F(ComputeRun, StopBeforeTheFirstViewingConditionWritesNothing)
+TEST_F(ComputeRun, StopBeforeTheFirstCellWritesNothing)
 {
     Prepare(2, 2, 0.0L);
-    script.stopAt = TPumpPoint::ViewingConditionStart;
-    script.stopAfter = 0;
+    script.stopAtPoll = 0;
     EXPECT_EQ(Run(100), TRunEnd::Interrupted);
     EXPECT_EQ(text, "Interrupted by user's intervention");
     EXPECT_EQ(script.endText, text);
-    EXPECT_EQ(script.rayReports, 0);
+    EXPECT_TRUE(script.rayDone.empty());
+    EXPECT_TRUE(script.log.empty());
     EXPECT_EQ(tables.EEIso(1, 1), Untouched);
 }
 
-// Stopped at the third ray step of the first wavelength: the ray loop ends at
-// once, the cell holds the rays traced so far (sums of the same rays, so a black
-// cavity still gives exactly 1), and the run ends as terminated after that
-// wavelength.
-TEST_F(ComputeRun, StopDuringAWavelengthTerminatesAfterIt)
+// Stopped while the workers trace cells of a billion rays: they leave their cells after
+// the ray in hand; the first cell in order ends with the rays traced so far (sums of the
+// same rays, so a black cavity still gives exactly 1) and the run ends as terminated after
+// that wavelength, which is the last one heard of.
+TEST_F(ComputeRun, StopDuringACellTerminatesAfterItsWavelength)
 {
-    Prepare(2, 3, 0.0L);
-    script.stopAt = TPumpPoint::RayStep;
-    script.stopAfter = 2;
-    EXPECT_EQ(Run(1000), TRunEnd::Terminated);
-    EXPECT_EQ(text, "Terminated by user's intervention");
-    EXPECT_EQ(script.rayReports, 3);
-    EXPECT_EQ(script.rayDone.back(), 3u);
-    EXPECT_EQ(tables.EEIso(1, 1), 1.0L);
-    EXPECT_EQ(tables.EEIso(1, 2), Untouched);
-    EXPECT_EQ(script.log.back(), "wl done 1/3 33");
+    for (int threads : {1, 3}) {
+        SetUp();
+        script = TScript();
+        options.Threads = threads;
+        Prepare(2, 3, 0.0L);
+        script.stopAtPoll = 3;
+        EXPECT_EQ(Run(1000000000), TRunEnd::Terminated) << threads;
+        EXPECT_EQ(text, "Terminated by user's intervention");
+        EXPECT_EQ(tables.EEIso(1, 1), 1.0L);
+        EXPECT_EQ(tables.EEIso(1, 2), Untouched) << "a stopped cell after the first is not written";
+        EXPECT_EQ(tables.EEIso(2, 1), Untouched);
+        ASSERT_EQ(script.cells.size(), 1u);
+        EXPECT_GT(script.cells[0].rays, 0u);
+        EXPECT_LT(script.cells[0].rays, 1000000000u);
+        EXPECT_EQ(script.log, (std::vector<std::string>{"vc 1/2", "wl 1/3", "wl done 1/3 33"})) << threads;
+        EXPECT_FALSE(script.elsewhere);
+    }
 }
 
-// A stop pressed while the wavelength starts is not acted on there: the first ray
-// (a poll, or a ray step) picks it up.
-TEST_F(ComputeRun, StopAtWavelengthStartIsSeenAtTheFirstRay)
+// A failed launch ends the run once the cells before it are done: they stay in the
+// table, nothing after it is written.
+TEST_F(ComputeRun, FailedLaunchEndsTheRunAfterTheCellsBeforeIt)
 {
-    Prepare(1, 2, 0.0L);
-    script.stopAt = TPumpPoint::WavelengthStart;
-    script.stopAfter = 1;
-    EXPECT_EQ(Run(50), TRunEnd::Terminated);
-    EXPECT_EQ(tables.EEIso(1, 1), 1.0L);
-    EXPECT_EQ(tables.EEIso(1, 2), 1.0L);
-    // 50 rays: a step of 5, ten reports in the first wavelength, none in the second,
-    // whose first ray is a poll.
-    EXPECT_EQ(script.rayReports, 10);
-}
-
-// 5,000 rays go in steps of 5; the rays between two steps are polls. A stop answered
-// at the sixth poll (ray 7) ends the wavelength at once, after one progress report.
-TEST_F(ComputeRun, StopAnsweredAtAPollBetweenRayStepsEndsTheWavelength)
-{
-    Prepare(1, 2, 0.0L);
-    script.pollStopAfter = 5;
-    EXPECT_EQ(Run(5000), TRunEnd::Terminated);
-    EXPECT_EQ(script.polls, 6);
-    EXPECT_EQ(script.rayReports, 1);
-    EXPECT_EQ(script.rayDone.back(), 5u);
-    EXPECT_EQ(tables.EEIso(1, 1), 1.0L);
-    EXPECT_EQ(tables.EEIso(1, 2), Untouched);
-}
-
-TEST_F(ComputeRun, StopAfterAWavelengthOrAViewingCondition)
-{
-    Prepare(3, 2, 0.0L);
-    script.stopAt = TPumpPoint::WavelengthEnd;
-    script.stopAfter = 2; // after wavelength 1 of condition 2
-    EXPECT_EQ(Run(5), TRunEnd::Terminated);
-    EXPECT_EQ(tables.EEIso(2, 1), 1.0L);
-    EXPECT_EQ(tables.EEIso(2, 2), Untouched);
-
-    SetUp();
-    Prepare(3, 2, 0.0L);
-    script = TScript();
-    script.stopAt = TPumpPoint::ViewingConditionEnd;
-    script.stopAfter = 0;
-    EXPECT_EQ(Run(5), TRunEnd::Interrupted);
-    EXPECT_EQ(text, "Interrupted by user's intervention");
-    EXPECT_EQ(tables.EEIso(1, 2), 1.0L);
-    EXPECT_EQ(tables.EEIso(2, 1), Untouched);
-    EXPECT_EQ(script.log.back(), "vc done 1/3 33");
-}
-
-TEST_F(ComputeRun, FailedLaunchEndsTheRun)
-{
-    MCRT::TCavity c = Cavity(2, 2, false);
-    c.VC[2] = {0.45L, 0, 0.2L, 0}; // the disk reaches beyond the aperture
-    tracer.PrepareTracing(c, Surfaces(2, 0.0L));
-    EXPECT_EQ(Run(1000), TRunEnd::Failed);
-    EXPECT_EQ(text, "OUT OF CAVITY APERTURE");
-    EXPECT_EQ(script.end, TRunEnd::Failed);
-    EXPECT_EQ(script.endText, text);
-    EXPECT_EQ(tables.EEIso(1, 2), 1.0L);
-    EXPECT_EQ(tables.EEIso(2, 1), Untouched);
+    for (int threads : {1, 4}) {
+        SetUp();
+        script = TScript();
+        options.Threads = threads;
+        MCRT::TCavity c = Cavity(3, 2, false);
+        c.VC[2] = {0.45L, 0, 0.2L, 0}; // the disk reaches beyond the aperture
+        tracer.PrepareTracing(c, Surfaces(2, 0.0L));
+        EXPECT_EQ(Run(100000), TRunEnd::Failed) << threads;
+        EXPECT_EQ(text, "OUT OF CAVITY APERTURE");
+        EXPECT_EQ(script.end, TRunEnd::Failed);
+        EXPECT_EQ(script.endText, text);
+        EXPECT_EQ(tables.EEIso(1, 1), 1.0L);
+        EXPECT_EQ(tables.EEIso(1, 2), 1.0L);
+        EXPECT_EQ(tables.EEIso(2, 1), Untouched);
+        EXPECT_EQ(tables.EEIso(3, 2), Untouched) << threads;
+        EXPECT_EQ(script.log.back(), "wl 1/2") << "the failed cell was started";
+    }
 }
 
 TEST_F(ComputeRun, RaysOutOfRangeAreRefused)

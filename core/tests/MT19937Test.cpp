@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <vector>
 #include <sstream>
 
 namespace {
@@ -121,6 +123,36 @@ TEST(MT19937, SeedFromClockLeavesAValidGenerator)
     EXPECT_EQ(g.Position(), 624);
     // The C library's own sequence is not disturbed.
     EXPECT_EQ(std::rand(), before);
+}
+
+// A key fills the state from the SplitMix64 sequence (its published first outputs for the
+// key 0 are 0xE220A8397B1DCDAF, 0x6E789E6AA1B965F4); neighbouring keys, as the cells of a
+// run have, give unrelated streams.
+TEST(MT19937, SeedKeyFillsTheStateFromSplitMix64)
+{
+    MT19937 g;
+    g.SeedKey(0);
+    EXPECT_EQ(g.Position(), 624);
+    EXPECT_EQ(g.StateWord(0), 0xE220A839u);
+    EXPECT_EQ(g.StateWord(1), 0x7B1DCDAFu);
+    EXPECT_EQ(g.StateWord(2), 0x6E789E6Au);
+    EXPECT_EQ(g.StateWord(3), 0xA1B965F4u);
+
+    // Streams of neighbouring keys: their first thousand words agree no more often than
+    // chance, and their uniforms average 1/2 within 4 standard errors.
+    const int n = 1000;
+    MT19937 a, b;
+    a.SeedKey(0x123456780001ull);
+    b.SeedKey(0x123456780002ull);
+    int equal = 0;
+    long double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t x = a.NextWord(), y = b.NextWord();
+        equal += x == y;
+        sum += x * 0x1p-32L + y * 0x1p-32L;
+    }
+    EXPECT_EQ(equal, 0);
+    EXPECT_NEAR(sum / (2 * n), 0.5L, 4 * std::sqrt(1.0L / 12 / (2 * n)));
 }
 
 } // namespace

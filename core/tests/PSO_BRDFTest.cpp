@@ -1,4 +1,5 @@
 #include "core/PSO_BRDF.h"
+#include "core/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,44 @@ TEST(PSO_BRDFRun, FixedSeedIsDeterministicAndBestNeverRises)
     for (int a = 0; a < measured->Count; ++a)
         for (int j = 0; j < measured->Angles[a].Count; ++j)
             EXPECT_EQ(check.Angles[a].BRDF[j], run1->BestFittedBRDF.Angles[a].BRDF[j]);
+}
+
+// With a pool the model values of each evaluation are computed side by side: the run is
+// the one without a pool, to the last bit, on data large enough for the pool to be used.
+TEST(PSO_BRDFRun, APoolGivesTheSameRun)
+{
+    const TParams truth = Params(0.4L, 0.7L, 0.1L, 0.9L, 0.004L, 0.5L, 0.3L, 0.3L);
+    auto measured = std::make_unique<BRDFSet>();
+    for (long double ti : {10.0L, 35.0L, 60.0L}) {
+        PSO_BRDF::IncidenceBRDF &a = measured->Angles[measured->Count++];
+        a.IncidenceAngle = ti;
+        for (int j = 0; j < 1200; ++j) {
+            a.ViewingAngle[a.Count] = -89.9L + 179.8L * j / 1199;
+            a.BRDF[a.Count] = PSO_BRDF::ModelValue(truth, ti, a.ViewingAngle[a.Count]) * (1 + 0.01L * ((j % 7) - 3));
+            ++a.Count;
+        }
+    }
+    for (int metric : {PSO_BRDF::mtL2, PSO_BRDF::mtRelMax}) {
+        PSO_BRDF::TFittingSettings s = SmallSettings(10, 15, 1);
+        s.Metric = metric;
+        auto alone = std::make_unique<PSO_BRDF::TSwarmRun>();
+        auto pooled = std::make_unique<PSO_BRDF::TSwarmRun>();
+        Recorder recAlone, recPooled;
+        MT19937 g1, g2;
+        g1.Seed(77);
+        g2.Seed(77);
+        ThreadPool::TPool pool(4);
+        PSO_BRDF::RunSwarm(s, *measured, *alone, g1, &recAlone);
+        PSO_BRDF::RunSwarm(s, *measured, *pooled, g2, &recPooled, &pool);
+        ASSERT_TRUE(alone->HasResult);
+        EXPECT_EQ(pooled->BestObjective, alone->BestObjective) << metric;
+        EXPECT_EQ(pooled->BestParams(), alone->BestParams()) << metric;
+        EXPECT_EQ(pooled->IterationCount, alone->IterationCount) << metric;
+        EXPECT_EQ(recPooled.bests, recAlone.bests) << metric;
+        for (int a = 0; a < measured->Count; ++a)
+            for (int j = 0; j < measured->Angles[a].Count; ++j)
+                ASSERT_EQ(pooled->BestFittedBRDF.Angles[a].BRDF[j], alone->BestFittedBRDF.Angles[a].BRDF[j]);
+    }
 }
 
 // Checks the swarm against the bounds after every iteration.

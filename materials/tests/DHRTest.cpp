@@ -188,7 +188,34 @@ TEST_F(DHRWindowTest, AgainstWavelengthCoversEverySlotAtTheProposedAngle)
     EXPECT_TRUE(dialogs.Done());
 }
 
-// Stop pressed during the first angle ends the run before the second; the rows so far stay.
+// The angles are computed side by side on every core; each row is the one a single thread
+// computes with the process-wide store, to the last bit the table keeps.
+TEST_F(DHRWindowTest, RowsComputedSideBySideAreThoseOfOneThread)
+{
+    Global::CurrentModel = PaintModel(2);
+    Global::CurrentWavelengthIndex = 1;
+    auto *form = new TFDHRIA(app.get());
+    form->edMin->SetValue(0);
+    form->edMax->SetValue(80);
+    form->edNumber->SetValue(9);
+    form->cbPrecision->SetItemIndex(0);
+    form->btnRun->Click();
+    const std::vector<DHRIA::TDHRRow> rows = form->Rows();
+    ASSERT_EQ(rows.size(), 9u);
+    for (int k = 0; k < 9; ++k) {
+        DHRIA::TDHRRow alone;
+        std::string error;
+        ASSERT_TRUE(DHRIA::ComputeRow(Global::CurrentModel, 1, 10.0L * k, 1e-6L, true, alone, error));
+        EXPECT_EQ(rows[k].X, 10.0L * k);
+        EXPECT_EQ(rows[k].DHR, static_cast<long double>(static_cast<double>(alone.DHR))) << k;
+        EXPECT_EQ(rows[k].S, static_cast<long double>(static_cast<double>(alone.S))) << k;
+        EXPECT_EQ(rows[k].G, static_cast<long double>(static_cast<double>(alone.G))) << k;
+    }
+    EXPECT_EQ(form->spState->Caption(), "Done.");
+}
+
+// Stop pressed once the first angle is in the table ends the run before the second is
+// added, though the workers may have computed it; the rows so far stay.
 TEST_F(DHRWindowTest, StopKeepsTheRowsComputedSoFar)
 {
     Global::CurrentModel = PaintModel(0);
@@ -196,7 +223,10 @@ TEST_F(DHRWindowTest, StopKeepsTheRowsComputedSoFar)
     auto *form = new TFDHRIA(app.get());
     form->edNumber->SetValue(5);
     form->cbPrecision->SetItemIndex(0);
-    dialogs.OnProcessMessages = [&] { form->btnStop->Click(); };
+    dialogs.OnProcessMessages = [&] {
+        if (form->Table.Data->RecordCount() > 0)
+            form->btnStop->Click();
+    };
     form->btnRun->Click();
     dialogs.OnProcessMessages = nullptr;
     EXPECT_EQ(form->Rows().size(), 1u);
