@@ -119,9 +119,10 @@ bool Ordered(TPool &pool, size_t count, const Compute &compute, const Deliver &d
     size_t next = 0;
     bool allIn = false; // every task has returned: no need to wait for more
     while (next < count) {
+        bool timedOut = false;
         if (!allIn) {
             std::unique_lock<std::mutex> lock(shared.mutex);
-            shared.arrived.wait_for(lock, interval, [&] { return shared.fresh > 0; });
+            timedOut = !shared.arrived.wait_for(lock, interval, [&] { return shared.fresh > 0; });
             shared.fresh = 0;
         }
         const size_t before = next;
@@ -146,7 +147,7 @@ bool Ordered(TPool &pool, size_t count, const Compute &compute, const Deliver &d
             return false; // cancelled: the rest never comes
         // A task's exception ends the batch; it is thrown here.
         allIn = pool.WaitFor(std::chrono::steady_clock::duration::zero());
-        if (!allIn && next == before && !poll())
+        if (!allIn && timedOut && next == before && !poll())
             return false;
     }
     pool.Wait();

@@ -196,7 +196,7 @@ TEST(CalcFillBRDFGrid, NarrowLobePeaksAtTheSpecularNodesAndIsMirrorSymmetric)
 }
 
 // The polar rows filled side by side on a pool give the nodes of a fill on one thread,
-// bit for bit; the narrow-lobe grid keeps its mirror symmetry either way.
+// bit for bit.
 TEST(CalcFillBRDFGrid, PoolFillsTheSameNodes)
 {
     auto m = Model(0.3L, 0.3L, 0.4L, 0.004L, 0.2L, 2, 0.5L, 0.9L, 0.4L);
@@ -212,9 +212,6 @@ TEST(CalcFillBRDFGrid, PoolFillsTheSameNodes)
             ASSERT_EQ(pooled.Node(i, j).Theta, alone.Node(i, j).Theta);
             ASSERT_EQ(pooled.Node(i, j).Phi, alone.Node(i, j).Phi);
         }
-    const int na = pooled.Na();
-    for (int i = 1; i <= pooled.Np(); ++i)
-        ASSERT_EQ(pooled.Node(i, 1).BRDF, pooled.Node(i, na).BRDF) << "phi and 360 - phi, row " << i;
 }
 
 TEST(CalcFillBRDFGrid, AFailedFillKeepsThePreviousGrid)
