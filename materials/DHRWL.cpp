@@ -173,16 +173,16 @@ bool TFDHRWL::RunSlots(long double RelErr)
 {
     // The wavelengths are computed side by side; the table, the chart and the state pane
     // take them in order, here, as they come.
-    const std::vector<int> slots = DHRWL::Slots(model_);
+    const std::vector<int> slotList = DHRWL::Slots(model_);
     bool failed = false, stopped = false;
     auto showNext = [&](size_t next) {
-        if (next < slots.size())
-            spState->SetCaption("Wavelength = " + SysUtils::FixedText(model_.Wavelength[slots[next]], 10, 4)
+        if (next < slotList.size())
+            spState->SetCaption("Wavelength = " + SysUtils::FixedText(model_.Wavelength[slotList[next]], 10, 4)
                                 + " \xC2\xB5m");
     };
     showNext(0);
     DHRIA::ComputeRows(
-        model_, slots, {theta_}, RelErr, false, Global::ComputationThreads(),
+        model_, slotList, {theta_}, RelErr, false, Global::ComputationThreads(),
         [&](size_t i, const DHRIA::TComputedRow &computed) {
             if (!computed.Ok) {
                 Application().ShowError(computed.ErrorText);
@@ -190,7 +190,7 @@ bool TFDHRWL::RunSlots(long double RelErr)
                 return false;
             }
             DHRIA::TDHRRow row = computed.Row;
-            row.X = model_.Wavelength[slots[i]];
+            row.X = model_.Wavelength[slotList[i]];
             Table.Add(row);
             DHRIA::AddRowPoints(row, seDHR, seD, seS, seG);
             showNext(i + 1);

@@ -662,6 +662,7 @@ TEST_F(ComputeWindowTest, ResultsDoNotDependOnTheThreadCount)
     const int counts[2] = {1, 6};
     for (int k = 0; k < 2; ++k) {
         threads = counts[k];
+        dialogs->now = Noon + k; // each stored run starts at a time of its own
         OpenWindow();
         form->cbAutoClose->SetChecked(false);
         form->btnRun->Click();
@@ -675,6 +676,7 @@ TEST_F(ComputeWindowTest, ResultsDoNotDependOnTheThreadCount)
     EXPECT_GT(tables[0][0], 0.5L);
     EXPECT_LT(tables[0][0], 1.0L);
     seed = 4243;
+    dialogs->now = Noon + 2;
     OpenWindow();
     form->cbAutoClose->SetChecked(false);
     form->btnRun->Click();
