@@ -78,8 +78,8 @@ void ForEach(TPool *pool, size_t count, const TPool::TTask &task);
 // Computes compute(i, worker) for i in 0..count-1 on the pool and hands each result to
 // deliver(i, result) on the calling thread, in ascending i, as soon as it and the ones
 // before it are there. poll() runs on the calling thread after every result delivered but
-// the last, and whenever `interval` passes without one (a window lets its messages
-// through there). deliver or poll returning false ends it early: no further result is
+// the last, and, for a positive `interval`, whenever that passes without one (a window
+// lets its messages through there). deliver or poll returning false ends it early: no further result is
 // delivered, the tasks not started are not started and the ones in progress are waited
 // for. True when every result was delivered.
 template <class R, class Compute, class Deliver, class Poll>
@@ -116,13 +116,15 @@ bool Ordered(TPool &pool, size_t count, const Compute &compute, const Deliver &d
         }
         shared.arrived.notify_one();
     });
+    const bool pollWhileWaiting = interval > std::chrono::steady_clock::duration::zero();
     size_t next = 0;
     bool allIn = false; // every task has returned: no need to wait for more
     while (next < count) {
         bool timedOut = false;
         if (!allIn) {
             std::unique_lock<std::mutex> lock(shared.mutex);
-            timedOut = !shared.arrived.wait_for(lock, interval, [&] { return shared.fresh > 0; });
+            timedOut = !shared.arrived.wait_for(lock, pollWhileWaiting ? interval : std::chrono::milliseconds(20),
+                                                [&] { return shared.fresh > 0; });
             shared.fresh = 0;
         }
         const size_t before = next;
@@ -147,7 +149,7 @@ bool Ordered(TPool &pool, size_t count, const Compute &compute, const Deliver &d
             return false; // cancelled: the rest never comes
         // A task's exception ends the batch; it is thrown here.
         allIn = pool.WaitFor(std::chrono::steady_clock::duration::zero());
-        if (!allIn && timedOut && next == before && !poll())
+        if (!allIn && pollWhileWaiting && timedOut && next == before && !poll())
             return false;
     }
     pool.Wait();

@@ -106,7 +106,9 @@ void ComputeRows(const MaterialRecord &Model, const std::vector<int> &Slots, con
             out.Ok = ComputeRow(Model, slot, theta, RelErr, SkipZeroWeights, out.Row, out.ErrorText, store.get());
             return out;
         },
-        [&](size_t i, TComputedRow &&row) { return Deliver(i, row) && row.Ok; }, Poll);
+        [&](size_t i, TComputedRow &&row) { return Deliver(i, row) && row.Ok; }, Poll,
+        // As a table run of one thread does: the window's messages run once per row.
+        std::chrono::steady_clock::duration::zero());
 }
 
 std::string SaveText(const std::vector<TDHRRow> &Rows)

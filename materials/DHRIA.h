@@ -67,8 +67,9 @@ struct TComputedRow {
 // The rows at the given slots and angles (pairs of equal length, or one angle for all)
 // computed side by side on a pool of `Threads` workers (0: every core), each with a work
 // store of its own. Every row that is ready, and every one before it, goes to Deliver in
-// order on the calling thread; Poll runs there at least every 20 ms. Either returning
-// false ends the run; a row whose cubature failed is delivered and ends it too.
+// order on the calling thread; Poll runs there after every row delivered but the last.
+// Either returning false ends the run; a row whose cubature failed is delivered and ends
+// it too.
 void ComputeRows(const MaterialRecord &Model, const std::vector<int> &Slots, const std::vector<long double> &Angles,
                  long double RelErr, bool SkipZeroWeights, int Threads,
                  const std::function<bool(size_t, const TComputedRow &)> &Deliver, const std::function<bool()> &Poll);

@@ -69,22 +69,27 @@ TEST(ThreadPool, ZeroThreadsMeansEveryCore)
 }
 
 // The first exception cancels the batch and is thrown to the owner; the next batch runs.
+// With one worker the tasks after the throwing one are never started.
 TEST(ThreadPool, TaskExceptionReachesTheOwnerAndThePoolGoesOn)
 {
-    ThreadPool::TPool pool(4);
-    std::atomic<int> started{0};
-    EXPECT_THROW(pool.ForEach(10000,
-                              [&](size_t i, int) {
-                                  ++started;
-                                  if (i == 5)
-                                      throw std::runtime_error("cell 5");
-                                  Busy(i);
-                              }),
-                 std::runtime_error);
-    EXPECT_LT(started, 10000) << "tasks after the exception are not started";
-    std::atomic<int> after{0};
-    pool.ForEach(100, [&](size_t, int) { ++after; });
-    EXPECT_EQ(after, 100);
+    for (int threads : {1, 4}) {
+        ThreadPool::TPool pool(threads);
+        std::atomic<int> started{0};
+        EXPECT_THROW(pool.ForEach(10000,
+                                  [&](size_t i, int) {
+                                      ++started;
+                                      if (i == 5)
+                                          throw std::runtime_error("cell 5");
+                                      Busy(i);
+                                  }),
+                     std::runtime_error);
+        if (threads == 1) {
+            EXPECT_EQ(started, 6);
+        }
+        std::atomic<int> after{0};
+        pool.ForEach(100, [&](size_t, int) { ++after; });
+        EXPECT_EQ(after, 100) << threads;
+    }
 }
 
 TEST(ThreadPool, CancelStartsNothingNew)
