@@ -696,12 +696,14 @@ void PaintLedProgress(TCanvas &Canvas, const TRect &R, const TProgressLook &K)
     if (!K.Transparent) {
         Canvas.Brush().SetStyle(bsSolid);
         Canvas.Brush().SetColor(K.BackColor);
+        // The far margin runs to the edge: with an odd leftover it is a pixel wider than
+        // the near one, and that column would keep whatever was under the bar.
         if (K.Vertical) {
             Canvas.FillRect(TRect(R.Left, R.Top, R.Right, R.Top + m));
-            Canvas.FillRect(TRect(R.Left, R.Bottom - m, R.Right, R.Bottom));
+            Canvas.FillRect(TRect(R.Left, R.Top + m + s * n, R.Right, R.Bottom));
         } else {
             Canvas.FillRect(TRect(R.Left, R.Top, R.Left + m, R.Bottom));
-            Canvas.FillRect(TRect(R.Right - m, R.Top, R.Right, R.Bottom));
+            Canvas.FillRect(TRect(R.Left + m + s * n, R.Top, R.Right, R.Bottom));
         }
     }
     Canvas.Pen().SetColor(K.BackColor);

@@ -485,6 +485,9 @@ bool TRzURLLabel::IsOpenableURL(const std::string &URL)
 void TRzURLLabel::Click()
 {
     TRzLabel::Click();
-    if (!url_.empty() && IsOpenableURL(url_) && Opener && Opener(url_))
+    // A link without an address opens its caption: the caption passes the same check as
+    // an address would, so only web, mail and file addresses are ever handed on.
+    const std::string target = !SysUtils::Trim(url_).empty() ? url_ : Caption();
+    if (!SysUtils::Trim(target).empty() && IsOpenableURL(target) && Opener && Opener(target))
         SetVisited(true);
 }

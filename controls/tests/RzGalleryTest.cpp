@@ -19,7 +19,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QCursor>
 #include <QEnterEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QImage>
@@ -44,12 +47,25 @@ using ControlTestKit::Q;
 // A form to lay a gallery out on; the picture is saved under screenshots/.
 struct Gallery {
     std::unique_ptr<TCustomForm> form = std::make_unique<TCustomForm>(nullptr);
+    std::vector<TControl *> hovered;
     explicit Gallery(int w, int h)
     {
         form->SetBounds(0, 0, w, h);
         form->SetColor(clBtnFace);
+        // The pointer rests off the gallery, wherever an earlier test left it, so that no
+        // control turns hot by itself when the form is shown under it.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCursor::setPos(screen.right(), screen.bottom());
     }
-    ~Gallery() { form->Hide(); }
+    ~Gallery()
+    {
+        // The pointer leaves what it entered: no hover outlives the gallery.
+        for (TControl *c : hovered) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(c->Host(), &leave);
+        }
+        form->Hide();
+    }
     template <typename T>
     T *Make(int l, int t, int w, int h, TWinControl *parent = nullptr)
     {
@@ -59,10 +75,11 @@ struct Gallery {
         return c;
     }
     // The mouse over a control, as the pointer entering it tells.
-    static void Hover(TControl *c)
+    void Hover(TControl *c)
     {
         QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QCoreApplication::sendEvent(c->Host(), &e);
+        hovered.push_back(c);
     }
     QImage Shoot(const char *name)
     {
@@ -186,7 +203,7 @@ TEST(RzGallery, CheckBoxes)
     auto *focused = g.Make<TRzCheckBox>(120, 80, 100, 17);
     focused->SetCaption("Focused");
     const QImage before = g.Shoot("rz-checkboxes-plain");
-    Gallery::Hover(hot);
+    g.Hover(hot);
     focused->SetFocus();
     const QImage img = g.Shoot("rz-checkboxes");
     auto glyph = [](TRzCheckBox *b) { return b->GlyphRect(); };
@@ -548,7 +565,7 @@ TEST(RzGallery, Labels)
     auto *visited = g.Make<TRzURLLabel>(150, 190, 10, 10);
     visited->SetCaption("Visited link");
     visited->SetVisited(true);
-    Gallery::Hover(hot);
+    g.Hover(hot);
     const QImage img = g.Shoot("rz-labels");
     auto has = [&](TControl *c, TColor colour) {
         for (int y = 0; y < c->Height(); ++y)
@@ -603,9 +620,24 @@ TEST(RzGallery, Buttons)
         }
     }
     for (int row = 0; row < 5; ++row)
-        Gallery::Hover(rows[static_cast<size_t>(row)][3]);
+        g.Hover(rows[static_cast<size_t>(row)][3]);
     const QImage plain = g.Shoot("rz-buttons-plain");
-    (void)plain;
+    {
+        // Before any focus moves (the first button of the form has it): the hovered
+        // hot-track buttons wear the hot ring at their bottom, a button that is neither
+        // hovered nor focused the plain dark rows, and a hovered classic button looks as
+        // its neighbour does.
+        auto on = [&](const TRzButton *b, int x, int y) { return Hex(plain.pixel(b->Left() + x, b->Top() + y)); };
+        const int bottom = rows[0][0]->Height() - 3;
+        for (int row : {0, 4}) {
+            const auto &r = rows[static_cast<size_t>(row)];
+            EXPECT_EQ(on(r[3], 30, bottom), Hex(Q(TColor(0x149BF0)))) << "the hot ring of row " << row;
+            EXPECT_EQ(on(r[2], 30, bottom), Hex(Q(DarkerShade(clBtnFace, 30)))) << "no ring at rest, row " << row;
+        }
+        EXPECT_EQ(on(rows[1][3], 0, 16), on(rows[1][2], 0, 16)) << "classic buttons have no hot look";
+        EXPECT_EQ(on(rows[1][3], 30, bottom), on(rows[1][2], 30, bottom));
+        EXPECT_EQ(on(rows[0][1], 3, 3), Hex(Q(clBtnFace))) << "a disabled face is flat";
+    }
     for (int row = 0; row < 5; ++row) {
         rows[static_cast<size_t>(row)][2]->SetFocus();
         QCoreApplication::processEvents();
@@ -705,18 +737,23 @@ TEST(RzGallery, ComboBoxesAndImageSpinner)
     spinner->SetValue(12);
     g.form->Show();
     spinner->SetFocus(); // a focused combo would count as hot
-    Gallery::Hover(hot);
+    g.Hover(hot);
     const QImage img = g.Shoot("rz-combo-boxes");
     auto at = [&](TControl *c, int x, int y) { return Hex(img.pixel(c->Left() + x, c->Top() + y)); };
     // The own frame of every combo.
     for (TControl *c : std::initializer_list<TControl *>{plain, flat, hot, readOnly, owner, list})
         EXPECT_EQ(at(c, 0, 12), Hex(Q(clNavy))) << c->Name();
     // Flat at rest: the button column in the combo's colour; hot: the raised bevel.
+    // The probes lie inside the bevel, where the two looks differ (its white top-left
+    // edge would match the white column at rest).
+    ASSERT_NE(Q(clWindow), Q(clBtnFace));
     const TRect fb = flat->DropButtonRect();
-    EXPECT_EQ(at(flat, fb.Left, fb.Top + 2), Hex(Q(clWindow)));
+    EXPECT_EQ(at(flat, fb.Left + 2, fb.Top + 2), Hex(Q(clWindow)));
+    EXPECT_EQ(at(flat, fb.Right - 1, fb.Bottom - 2), Hex(Q(clWindow))) << "no shadow edge at rest";
     const TRect hb = hot->DropButtonRect();
     EXPECT_EQ(at(hot, hb.Left, hb.Top + 2), Hex(Q(clBtnHighlight)));
     EXPECT_EQ(at(hot, hb.Left + 2, hb.Top + 2), Hex(Q(clBtnFace)));
+    EXPECT_EQ(at(hot, hb.Right - 1, hb.Bottom - 2), Hex(Q(clBtnShadow)));
     // Read-only: no button, the read-only colour over its column.
     const TRect rb = readOnly->DropButtonRect();
     EXPECT_EQ(at(readOnly, (rb.Left + rb.Right) / 2, (rb.Top + rb.Bottom) / 2), Hex(Q(clInfoBk)));

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace RzCommon;
 using namespace RzLabel;
@@ -396,5 +397,97 @@ end
     EXPECT_EQ(l->BorderSides(), TSides{sdBottom});
     EXPECT_EQ(Classes::ComponentToText(&window).find("FrameSides"), std::string::npos);
 }
+
+
+struct CondenseCase {
+    const char *name;
+    TRzCondenseCaption condense;
+    const char *caption;
+    // Where the dots go: the kept head is shortened and followed by "..." and the tail.
+    const char *tail;
+};
+class LabelCondense : public LabelFixture, public ::testing::WithParamInterface<CondenseCase> {};
+
+// A condensed caption is drawn exactly as the shortest-cut caption that fits would be
+// drawn unchanged: the head loses whole characters from its end ("µ" takes two bytes and
+// is never cut in half), and a path keeps its last component after the dots.
+TEST_P(LabelCondense, DrawsTheLongestHeadThatFitsBeforeTheDots)
+{
+    const CondenseCase &k = GetParam();
+    auto *l = Make(20, 20, 10, 10);
+    l->Font().SetColor(clBlack);
+    l->SetCaption(k.caption);
+    l->SetCondenseCaption(k.condense);
+    l->SetBounds(20, 20, 150, 20);
+    const QImage condensed = Picture();
+    // The expected text, worked out with the label's own font metrics.
+    TBitmap probe(1, 1);
+    probe.Canvas().Font().Assign(l->Font());
+    const std::string caption = k.caption, tail = k.tail;
+    ASSERT_GT(probe.Canvas().TextWidth(caption), l->Width()) << "the caption must need condensing";
+    std::string head = caption.substr(0, caption.size() - tail.size());
+    std::vector<std::string> heads; // every character boundary of the head
+    for (std::size_t i = 0; i <= head.size(); ++i)
+        if (i == head.size() || (static_cast<unsigned char>(head[i]) & 0xC0) != 0x80)
+            heads.push_back(head.substr(0, i));
+    std::string expected = "..." + tail;
+    for (const std::string &h : heads)
+        if (probe.Canvas().TextWidth(h + "..." + tail) <= l->Width())
+            expected = h + "..." + tail;
+    l->SetCondenseCaption(ccNone);
+    l->SetCaption(expected);
+    l->SetBounds(20, 20, 150, 20);
+    const QImage plain = Picture();
+    EXPECT_EQ(condensed.copy(20, 20, 150, 20), plain.copy(20, 20, 150, 20)) << "expected " << expected;
+    EXPECT_NE(PixelsOf(plain, l, clBlack).size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RzLabel, LabelCondense,
+    ::testing::Values(CondenseCase{"AtTheEnd", ccAtEnd, "Spectral reflectance of the sample at 25 °C", ""},
+                      CondenseCase{"AtTheEndOfMicroSigns", ccAtEnd, "µµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµ", ""},
+                      CondenseCase{"WithinAPath", ccWithinPath, "/home/velmora/data/Output/µm-run.txt", "/µm-run.txt"},
+                      CondenseCase{"WithinAWindowsPath", ccWithinPath, "C:\\Velmora\\Data\\Output\\run.txt",
+                                   "\\run.txt"}),
+    [](const ::testing::TestParamInfo<CondenseCase> &p) { return std::string(p.param.name); });
+
+struct LinkCase {
+    const char *name;
+    const char *url, *caption;
+    const char *opened; // nullptr: nothing is opened
+};
+class LinkTarget : public LabelFixture, public ::testing::WithParamInterface<LinkCase> {};
+
+// A link without an address opens its caption, which passes the same check as an address:
+// web, mail and file addresses only.
+TEST_P(LinkTarget, AnEmptyAddressOpensASafeCaption)
+{
+    const LinkCase &k = GetParam();
+    auto *link = Make<TRzURLLabel>(20, 20, 10, 10);
+    link->SetCaption(k.caption);
+    link->SetURL(k.url);
+    const auto saved = TRzURLLabel::Opener;
+    std::vector<std::string> opened;
+    TRzURLLabel::Opener = [&](const std::string &u) {
+        opened.push_back(u);
+        return true;
+    };
+    form->Show();
+    QTest::mouseClick(link->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    TRzURLLabel::Opener = saved;
+    EXPECT_EQ(opened, k.opened ? std::vector<std::string>{k.opened} : std::vector<std::string>{});
+    EXPECT_EQ(link->Visited(), k.opened != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RzURLLabel, LinkTarget,
+    ::testing::Values(LinkCase{"WebCaption", "", "https://example.org/velmora", "https://example.org/velmora"},
+                      LinkCase{"BlankAddressMailCaption", "   ", "mailto:lab@example.org", "mailto:lab@example.org"},
+                      LinkCase{"AddressBeforeCaption", "https://example.org/a", "https://example.org/b",
+                               "https://example.org/a"},
+                      LinkCase{"PlainWordsCaption", "", "Read the manual", nullptr},
+                      LinkCase{"ProgramCaption", "", "/usr/bin/xterm", nullptr},
+                      LinkCase{"ScriptCaption", "", "javascript:alert(1)", nullptr}),
+    [](const ::testing::TestParamInfo<LinkCase> &p) { return std::string(p.param.name); });
 
 } // namespace

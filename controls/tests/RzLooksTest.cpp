@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -564,6 +565,45 @@ TEST_F(RzProgressLook, LedBarLightsWholeSegments)
     EXPECT_EQ(Hex(img.pixel(left + m + s * 11 + 4, 12)), Hex(qRgb(255, 255, 255))) << "the twelfth is dark";
     EXPECT_EQ(Hex(img.pixel(left + m, 12)), Hex(qRgb(255, 255, 255))) << "the segment outline";
 }
+
+namespace {
+struct LedEdgeCase {
+    const char *name;
+    int width, height, percent;
+};
+class RzLedEdges : public FormFixture, public ::testing::WithParamInterface<LedEdgeCase> {};
+} // namespace
+
+// Whatever length is left over after the segments, the margins fill the bar to both of its
+// ends: along the bar every pixel inside the border is a segment or the background, also
+// when the leftover is odd and the far margin a pixel wider than the near one.
+TEST_P(RzLedEdges, TheBarIsFilledToTheEdge)
+{
+    const LedEdgeCase &k = GetParam();
+    auto *bar = Make<TRzProgressBar>(form.get(), 0, 0, k.width, k.height);
+    bar->SetBarStyle(bsLED);
+    bar->SetBarColor(RGB(0, 160, 0));
+    bar->SetBackColor(RGB(255, 255, 255));
+    bar->SetPercent(k.percent);
+    const QImage img = Render(bar);
+    const bool vertical = k.height > k.width;
+    const int length = (vertical ? k.height : k.width) - 6; // 2-pixel border, 1-pixel interior offset
+    int s, n, m;
+    LedSegments(length, 20, s, n, m);
+    ASSERT_GT(s, 0);
+    const std::set<std::string> allowed{Hex(qRgb(0, 160, 0)), Hex(qRgb(255, 255, 255))};
+    for (int i = 0; i < length; ++i) {
+        const QRgb p = vertical ? img.pixel(k.width / 2, 3 + i) : img.pixel(3 + i, k.height / 2);
+        EXPECT_TRUE(allowed.count(Hex(p))) << "pixel " << i << " of " << length << " is " << Hex(p);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RzProgressBars, RzLedEdges,
+                         ::testing::Values(LedEdgeCase{"OddLeftover", 107, 24, 100}, LedEdgeCase{"OddLeftoverEmpty", 107, 24, 0},
+                                           LedEdgeCase{"EvenLeftover", 108, 24, 100},
+                                           LedEdgeCase{"ThreeLeftover", 109, 24, 60},
+                                           LedEdgeCase{"VerticalOddLeftover", 24, 107, 100}),
+                         [](const ::testing::TestParamInfo<LedEdgeCase> &p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- border and separator
 

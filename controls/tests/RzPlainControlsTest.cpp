@@ -177,8 +177,9 @@ TEST(RzURLLabel, OpensOnlyAGivenWebMailOrFileAddress)
         const char *caption, *url;
         bool opens;
     } cases[] = {
-        {"Show in Separate Window", "", false}, // the caption is never an address
-        {"http://example.org", "", false},
+        {"Show in Separate Window", "", false}, // a caption that is no address opens nothing
+        {"http://example.org", "", true},       // an empty address opens an address caption
+        {"javascript:alert(1)", "", false},     // which passes the same check
         {"site", "https://example.org/a", true},
         {"site", "HTTP://EXAMPLE.ORG", true},
         {"mail", "mailto:someone@example.org", true},
