@@ -14,6 +14,13 @@ TBarSeriesEditor::TBarSeriesEditor(TComponent *AOwner) : TForm(AOwner)
 {
     TeeBarEdit::Register();
     Classes::ReadComponentResource(this, "TeeBarEdit.vfm");
+    Init();
+}
+
+TBarSeriesEditor::TBarSeriesEditor(TComponent *AOwner, std::nullptr_t) : TForm(AOwner) {}
+
+void TBarSeriesEditor::Init()
+{
     if (!Control("TBTransp"))
         return; // the reader's scratch copy
     SetAlign(Controls::alClient);

@@ -43,6 +43,9 @@ public:
     void TBTranspChange(TObject *Sender);
 
 protected:
+    // For editors made from this one: the most derived class reads the description.
+    TBarSeriesEditor(TComponent *AOwner, std::nullptr_t);
+    void Init();
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:

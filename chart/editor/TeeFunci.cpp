@@ -1,5 +1,6 @@
 #include "chart/editor/TeeFunci.h"
 
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeConst.h"
 
@@ -180,6 +181,7 @@ TCustomTeeFunction::TCustomTeeFunction(TComponent *AOwner) : TTeeFunction(AOwner
 
 void TCustomTeeFunction::SetNumPoints(int v)
 {
+    TeeLimits::InRange("NumPoints", v, 0, TeeLimits::MaxFunctionPoints);
     if (numPoints_ != v) {
         numPoints_ = v;
         RequestRecalc();

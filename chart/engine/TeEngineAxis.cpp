@@ -1,4 +1,5 @@
 // Axes: settings, the working scale, value-pixel conversions and label steps.
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -396,7 +397,11 @@ void TChartAxis::SetDateTimeFormat(const std::string &v) { AXIS_SET(dateTimeForm
 void TChartAxis::SetTickLength(int v) { AXIS_SET(tickLength_, v); }
 void TChartAxis::SetTickInnerLength(int v) { AXIS_SET(tickInnerLength_, v); }
 void TChartAxis::SetMinorTickLength(int v) { AXIS_SET(minorTickLength_, v); }
-void TChartAxis::SetMinorTickCount(int v) { AXIS_SET(minorTickCount_, v); }
+void TChartAxis::SetMinorTickCount(int v)
+{
+    v = TeeLimits::InRange("MinorTickCount", v, 0, TeeLimits::MaxMinorTicks);
+    AXIS_SET(minorTickCount_, v);
+}
 void TChartAxis::SetTickOnLabelsOnly(bool v) { AXIS_SET(tickOnLabelsOnly_, v); }
 void TChartAxis::SetGridCentered(bool v)
 {

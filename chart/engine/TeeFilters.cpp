@@ -1,5 +1,6 @@
 #include "chart/engine/TeeFilters.h"
 
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeCanvas.h"
 #include "platform/rtl/Maths.h"
 #include "platform/graphics/PictureData.h"
@@ -461,7 +462,7 @@ void TBlurFilter::SetAmount(int v)
 
 void TBlurFilter::SetSteps(int v)
 {
-    steps_ = v;
+    steps_ = TeeLimits::InRange("Steps", v, 0, TeeLimits::MaxBlurSteps);
     Modified();
 }
 

@@ -1,4 +1,5 @@
 #include "chart/series/CurvFitt.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/series/TeeCurveFitEdit.h"
 
 #include "chart/engine/Chart.h"
@@ -57,7 +58,10 @@ void TCustomFittingFunction::SetFirstPoint(int v) { Changed(firstPoint_, v); }
 void TCustomFittingFunction::SetLastPoint(int v) { Changed(lastPoint_, v); }
 void TCustomFittingFunction::SetFirstCalcPoint(int v) { Changed(firstCalcPoint_, v); }
 void TCustomFittingFunction::SetLastCalcPoint(int v) { Changed(lastCalcPoint_, v); }
-void TCustomFittingFunction::SetFactor(int v) { Changed(factor_, std::max(1, v)); }
+void TCustomFittingFunction::SetFactor(int v)
+{
+    Changed(factor_, TeeLimits::InRange("Factor", std::max(1, v), 1, TeeLimits::MaxFunctionFactor));
+}
 
 double TCustomFittingFunction::GetCurveYValue(TChartSeries *Source, double X) const
 {

@@ -1,6 +1,8 @@
 #include "chart/series/MyPoint.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeeBarJoinEditor.h"
+#include "chart/series/TeeLinePointEditor.h"
 
 #include <algorithm>
 
@@ -111,6 +113,8 @@ void Register()
     static const bool done = [] {
         Chart::RegisterSeriesClass(TeeClassOf<TMyPointSeries>(), &msgLinePoint, &msgPageOther, 1);
         Chart::RegisterSeriesClass(TeeClassOf<TBarJoinSeries>(), &msgBarJoin, &msgPageOther, 1);
+        TeeLinePointEditor::Register();
+        TeeBarJoinEditor::Register();
         return true;
     }();
     (void)done;

@@ -1,5 +1,6 @@
 #include "chart/series/TeeBezie.h"
 
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/Chart.h"
 
 #include <cmath>
@@ -43,6 +44,7 @@ void TBezierSeries::SetNumBezierPoints(int v)
 {
     if (v < 2)
         throw ChartException("Number of Bezier points should be > 1");
+    TeeLimits::InRange("NumBezierPoints", v, 2, TeeLimits::MaxBezierPoints);
     SetIntegerAndRepaint(numBezierPoints_, v);
 }
 

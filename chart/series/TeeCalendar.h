@@ -5,6 +5,7 @@
 
 #include "chart/engine/Series.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/rtl/LocaleInfo.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <functional>
@@ -87,8 +88,9 @@ public:
     // Called before Date changes, with the new value, which it may replace.
     std::function<void(TCalendarSeries *, SysUtils::TDateTime &)> OnChange;
 
-    // The first day of the week, 0 Monday ... 6 Sunday.
-    int FirstDayOfWeek = 0;
+    // The first day of the week, 0 Monday ... 6 Sunday: the user's locale's when the series
+    // is made.
+    int FirstDayOfWeek = LocaleInfo::FirstDayOfWeek();
     int Rows() const;
     int ColumnPixel(double Column) const;
     int RowPixel(double Row) const;

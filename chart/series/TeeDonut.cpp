@@ -1,6 +1,7 @@
 #include "chart/series/TeeDonut.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeeDonutEdit.h"
 
 TDonutSeries::TDonutSeries(TComponent *AOwner) : TPieSeries(AOwner)
 {
@@ -35,6 +36,7 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterSeriesClass(TeeClassOf<TDonutSeries>(), &msgDonut, &msgPageExtended, 1);
+        TeeDonutEdit::Register();
         return true;
     }();
     (void)done;

@@ -1,6 +1,7 @@
 #include "chart/series/TeeFunnel.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeeFunnelEditor.h"
 #include "platform/rtl/SysUtils.h"
 
 TFunnelSeries::TFunnelSeries(TComponent *AOwner) : TChartSeries(AOwner)
@@ -227,6 +228,7 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterSeriesClass(TeeClassOf<TFunnelSeries>(), &msgFunnel, &msgPageStats, 1);
+        TeeFunnelEditor::Register();
         return true;
     }();
     (void)done;

@@ -1,5 +1,6 @@
 #include "chart/series/TeeHistogram.h"
 
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/Chart.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ THistogramFunction::THistogramFunction(TComponent *AOwner) : TTeeFunction(AOwner
 
 void THistogramFunction::SetNumBins(int v)
 {
-    v = std::max(1, v);
+    v = TeeLimits::InRange("NumBins", std::max(1, v), 1, TeeLimits::MaxHistogramBins);
     if (numBins_ == v)
         return;
     numBins_ = v;

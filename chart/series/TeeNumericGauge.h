@@ -32,10 +32,16 @@ void Register();
 // ---- the digit fonts, drawn by our own outlines (1000 units to the em, 800 above the
 // baseline) and offered to the font service under the two family names above.
 
-// The bar-segment font: seven bars per character cell 600 units wide.
+// The bar-segment font: seven bars per character cell 600 units wide, and for letters that
+// seven bars cannot tell apart (M, N, Q, R, Z, K...) the halves of the middle bar, two
+// bars through the centre and four diagonals towards it.
 const OutlineFont::TOutlineFont &LEDFontOutline();
-// Bit i (0..6 for bars a..g: top, upper right, lower right, bottom, lower left, upper
-// left, middle) is set when the character lights that bar; 0 for characters without bars.
+constexpr int SegmentCount = 15;
+// Bit i is set when the character lights bar i: 0..6 for a..g (top, upper right, lower
+// right, bottom, lower left, upper left, middle), 7 and 8 the middle's left and right
+// halves, 9 and 11 the diagonals from the upper left and upper right corners to the
+// centre, 10 and 13 the centre's upper and lower bars, 12 and 14 the diagonals from the
+// lower left and lower right corners. 0 for characters without bars.
 unsigned SegmentsOf(char32_t Code);
 // The centre of bar i in font units.
 OutlineFont::TOutlinePoint SegmentCentre(int Segment);

@@ -3,6 +3,7 @@
 #include "chart/series/TeeNumericGauge.h"
 
 #include <array>
+#include <cmath>
 #include <map>
 
 namespace TeeNumericGauge {
@@ -29,6 +30,19 @@ TContour VerticalBar(int x, int y0, int y1)
     return {{x, y0 + g}, {x - h, y0 + g + h}, {x - h, y1 - g - h}, {x, y1 - g}, {x + h, y1 - g - h}, {x + h, y0 + g + h}};
 }
 
+// A slanted bar between two points, its ends pulled in as the straight bars' are.
+TContour DiagonalBar(int x0, int y0, int x1, int y1)
+{
+    const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
+    const double ux = dx / len, uy = dy / len, inset = BarHalf + BarGap, half = BarHalf * 0.75;
+    const double ax = x0 + ux * inset, ay = y0 + uy * inset, bx = x1 - ux * inset, by = y1 - uy * inset;
+    auto at = [](double x, double y) { return TOutlinePoint{int(std::lround(x)), int(std::lround(y))}; };
+    return {at(ax - uy * half, ay + ux * half), at(bx - uy * half, by + ux * half), at(bx + uy * half, by - ux * half),
+            at(ax + uy * half, ay - ux * half)};
+}
+
+constexpr int BarCentre = (BarLeft + BarRight) / 2;
+
 TContour Bar(int Segment)
 {
     switch (Segment) {
@@ -38,24 +52,42 @@ TContour Bar(int Segment)
     case 3: return HorizontalBar(BarLeft, BarRight, BarBottom);
     case 4: return VerticalBar(BarLeft, BarBottom, BarMid);
     case 5: return VerticalBar(BarLeft, BarMid, BarTop);
-    default: return HorizontalBar(BarLeft, BarRight, BarMid);
+    case 6: return HorizontalBar(BarLeft, BarRight, BarMid);
+    case 7: return HorizontalBar(BarLeft, BarCentre, BarMid);
+    case 8: return HorizontalBar(BarCentre, BarRight, BarMid);
+    case 9: return DiagonalBar(BarLeft, BarTop, BarCentre, BarMid);
+    case 10: return VerticalBar(BarCentre, BarMid, BarTop);
+    case 11: return DiagonalBar(BarRight, BarTop, BarCentre, BarMid);
+    case 12: return DiagonalBar(BarLeft, BarBottom, BarCentre, BarMid);
+    case 13: return VerticalBar(BarCentre, BarBottom, BarMid);
+    default: return DiagonalBar(BarRight, BarBottom, BarCentre, BarMid);
     }
 }
 
 TContour Square(int x0, int y0, int x1, int y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}; }
 
-// Bars a..g as bits 0..6.
+// The bars as bits: a..g (0..6) as on a seven-segment display, and for the letters those
+// cannot tell apart, the halves of the middle bar (7, 8), the diagonals towards the centre
+// from the upper left (9), upper right (11), lower left (12) and lower right (14), and the
+// centre's upper (10) and lower (13) bars.
+constexpr unsigned SegA = 1u << 0, SegB = 1u << 1, SegC = 1u << 2, SegD = 1u << 3, SegE = 1u << 4, SegF = 1u << 5,
+                   SegG = 1u << 6, SegG1 = 1u << 7, SegUL = 1u << 9, SegUC = 1u << 10, SegUR = 1u << 11,
+                   SegLL = 1u << 12, SegLC = 1u << 13, SegLR = 1u << 14;
+
 const std::map<char32_t, unsigned> &BarTable()
 {
     static const std::map<char32_t, unsigned> table = {
         {U'0', 0x3F}, {U'1', 0x06}, {U'2', 0x5B}, {U'3', 0x4F}, {U'4', 0x66}, {U'5', 0x6D}, {U'6', 0x7D},
         {U'7', 0x07}, {U'8', 0x7F}, {U'9', 0x6F}, {U'A', 0x77}, {U'B', 0x7C}, {U'C', 0x39}, {U'D', 0x5E},
-        {U'E', 0x79}, {U'F', 0x71}, {U'G', 0x3D}, {U'H', 0x76}, {U'I', 0x30}, {U'J', 0x1E}, {U'K', 0x76},
-        {U'L', 0x38}, {U'M', 0x37}, {U'N', 0x54}, {U'O', 0x3F}, {U'P', 0x73}, {U'Q', 0x67}, {U'R', 0x50},
-        {U'S', 0x6D}, {U'T', 0x78}, {U'U', 0x3E}, {U'V', 0x3E}, {U'W', 0x3E}, {U'X', 0x76}, {U'Y', 0x6E},
-        {U'Z', 0x5B}, {U'b', 0x7C}, {U'c', 0x58}, {U'd', 0x5E}, {U'h', 0x74}, {U'n', 0x54}, {U'o', 0x5C},
-        {U'r', 0x50}, {U't', 0x78}, {U'u', 0x1C}, {U'-', 0x40}, {U'_', 0x08}, {U'=', 0x48}, {U'/', 0x52},
-        {U'\'', 0x20}, {U'"', 0x22}};
+        {U'E', 0x79}, {U'F', 0x71}, {U'G', 0x3D}, {U'H', 0x76}, {U'I', SegA | SegD | SegUC | SegLC},
+        {U'J', 0x1E}, {U'K', SegE | SegF | SegG1 | SegUR | SegLR}, {U'L', 0x38},
+        {U'M', SegB | SegC | SegE | SegF | SegUL | SegUR}, {U'N', SegB | SegC | SegE | SegF | SegUL | SegLR},
+        {U'O', 0x3F}, {U'P', 0x73}, {U'Q', 0x3F | SegLR}, {U'R', 0x73 | SegLR}, {U'S', 0x6D},
+        {U'T', SegA | SegUC | SegLC}, {U'U', 0x3E}, {U'V', SegE | SegF | SegLL | SegUR},
+        {U'W', SegB | SegC | SegE | SegF | SegLL | SegLR}, {U'X', SegUL | SegUR | SegLL | SegLR},
+        {U'Y', SegUL | SegUR | SegLC}, {U'Z', SegA | SegD | SegUR | SegLL}, {U'b', 0x7C}, {U'c', 0x58},
+        {U'd', 0x5E}, {U'h', 0x74}, {U'n', 0x54}, {U'o', 0x5C}, {U'r', 0x50}, {U't', 0x78}, {U'u', 0x1C},
+        {U'-', 0x40}, {U'_', 0x08}, {U'=', 0x48}, {U'/', SegUR | SegLL}, {U'\'', 0x20}, {U'"', 0x22}};
     return table;
 }
 
@@ -131,15 +163,23 @@ unsigned SegmentsOf(char32_t Code)
 
 TOutlinePoint SegmentCentre(int Segment)
 {
-    const int cx = (BarLeft + BarRight) / 2;
+    const int cx = BarCentre, upper = (BarMid + BarTop) / 2, lower = (BarBottom + BarMid) / 2;
     switch (Segment) {
     case 0: return {cx, BarTop};
-    case 1: return {BarRight, (BarMid + BarTop) / 2};
-    case 2: return {BarRight, (BarBottom + BarMid) / 2};
+    case 1: return {BarRight, upper};
+    case 2: return {BarRight, lower};
     case 3: return {cx, BarBottom};
-    case 4: return {BarLeft, (BarBottom + BarMid) / 2};
-    case 5: return {BarLeft, (BarMid + BarTop) / 2};
-    default: return {cx, BarMid};
+    case 4: return {BarLeft, lower};
+    case 5: return {BarLeft, upper};
+    case 6: return {cx, BarMid};
+    case 7: return {(BarLeft + cx) / 2, BarMid};
+    case 8: return {(cx + BarRight) / 2, BarMid};
+    case 9: return {(BarLeft + cx) / 2, upper};
+    case 10: return {cx, upper};
+    case 11: return {(cx + BarRight) / 2, upper};
+    case 12: return {(BarLeft + cx) / 2, lower};
+    case 13: return {cx, lower};
+    default: return {(cx + BarRight) / 2, lower};
     }
 }
 
@@ -151,7 +191,7 @@ const OutlineFont::TOutlineFont &LEDFontOutline()
         std::map<char32_t, OutlineFont::TOutlineGlyph> glyphs;
         for (const auto &[code, bars] : BarTable()) {
             OutlineFont::TOutlineGlyph g{code, BarAdvance, {}};
-            for (int s = 0; s < 7; ++s)
+            for (int s = 0; s < SegmentCount; ++s)
                 if (bars & (1u << s))
                     g.Contours.push_back(Bar(s));
             glyphs[code] = g;

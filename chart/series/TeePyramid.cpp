@@ -1,6 +1,7 @@
 #include "chart/series/TeePyramid.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/series/TeePyramidEdit.h"
 
 #include <cmath>
 
@@ -114,6 +115,7 @@ void Register()
 {
     static const bool done = [] {
         Chart::RegisterSeriesClass(TeeClassOf<TPyramidSeries>(), &msgPyramid, &msgPageExtended, 2);
+        TeePyramidEdit::Register();
         return true;
     }();
     (void)done;

@@ -1,4 +1,5 @@
 #include "chart/series/TeeSpline.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/series/TeeSmoothFuncEdit.h"
 
 #include "chart/engine/Chart.h"
@@ -141,7 +142,7 @@ TSmoothingFunction::TSmoothingFunction(TComponent *AOwner) : TTeeFunction(AOwner
 
 void TSmoothingFunction::SetFactor(int v)
 {
-    v = std::max(1, v);
+    v = TeeLimits::InRange("Factor", std::max(1, v), 1, TeeLimits::MaxFunctionFactor);
     if (v == factor_)
         return;
     factor_ = v;

@@ -1,5 +1,6 @@
 #include "chart/series/TeeSurfa.h"
 
+#include "chart/engine/TeeLimits.h"
 #include "chart/series/TeeSurfaceTool.h"
 #include "chart/series/TeeColorGridEditor.h"
 #include "chart/series/TeeContourEdit.h"
@@ -191,7 +192,7 @@ void TCustom3DPaletteSeries::SetUsePalette(bool v)
 
 void TCustom3DPaletteSeries::SetPaletteSteps(int v)
 {
-    paletteSteps_ = std::max(1, v);
+    paletteSteps_ = TeeLimits::InRange("PaletteSteps", std::max(1, v), 1, TeeLimits::MaxPaletteSteps);
     CreateDefaultPalette();
 }
 
@@ -559,6 +560,7 @@ int TCustom3DGridSeries::GridIndex(int X, int Z) const
 
 void TCustom3DGridSeries::SetNumXValues(int v)
 {
+    TeeLimits::InRange("NumXValues", v, 0, TeeLimits::MaxGridValues);
     if (v == numX_)
         return;
     numX_ = v;
@@ -568,6 +570,7 @@ void TCustom3DGridSeries::SetNumXValues(int v)
 
 void TCustom3DGridSeries::SetNumZValues(int v)
 {
+    TeeLimits::InRange("NumZValues", v, 0, TeeLimits::MaxGridValues);
     if (v == numZ_)
         return;
     numZ_ = v;

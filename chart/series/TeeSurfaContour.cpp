@@ -1,5 +1,6 @@
 #include "chart/series/TeeSurfa.h"
 
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeSpline.h"
@@ -210,7 +211,7 @@ int TContourSeries::NumLevels() const { return automaticLevels_ ? numLevels_ : l
 
 void TContourSeries::SetNumLevels(int v)
 {
-    numLevels_ = v;
+    numLevels_ = TeeLimits::InRange("NumLevels", v, 0, TeeLimits::MaxContourLevels);
     if (automaticLevels_) {
         TFlagGuard regenerating(regenerating_);
         levels_->Clear();

@@ -504,6 +504,33 @@ INSTANTIATE_TEST_SUITE_P(Digits, SegmentDigit,
                                            DigitCase{"Seven", '7'}, DigitCase{"Eight", '8'}, DigitCase{"Zero", '0'}),
                          [](const ::testing::TestParamInfo<DigitCase> &p) { return std::string(p.param.name); });
 
+// Unit texts ("MHz", "kHz", "FREQ") read as their letters: each letter's bars differ from
+// every digit's and every other letter's, and each bar's centre is lit exactly when the
+// letter uses it.
+TEST(DigitFonts, LettersOfUnitsAreToldApartFromDigitsAndEachOther)
+{
+    TeeNumericGauge::Register();
+    const std::u32string letters = U"MHZFREQNKTWXVY";
+    std::vector<unsigned> seen;
+    for (char d = '0'; d <= '9'; ++d)
+        seen.push_back(TeeNumericGauge::SegmentsOf(char32_t(d)));
+    for (const char32_t l : letters) {
+        const unsigned bars = TeeNumericGauge::SegmentsOf(l);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), bars), 0) << char(l);
+        seen.push_back(bars);
+        TBitmap b = TextPicture(TeeNumericGauge::LEDFontName, std::string(1, char(l)), 20, 20);
+        for (int s = 0; s < TeeNumericGauge::SegmentCount; ++s) {
+            // the whole middle bar covers both its halves
+            const bool lit = ((bars >> s) & 1) || ((s == 7 || s == 8) && (bars & (1u << 6)));
+            EXPECT_EQ(PixelAt(b, 20, 20, TeeNumericGauge::SegmentCentre(s)), lit ? clBlack : clWhite)
+                << char(l) << " bar " << s;
+        }
+    }
+    // lower case takes the capital's bars where it has none of its own
+    EXPECT_EQ(TeeNumericGauge::SegmentsOf(U'z'), TeeNumericGauge::SegmentsOf(U'Z'));
+    EXPECT_EQ(TeeNumericGauge::SegmentsOf(U'k'), TeeNumericGauge::SegmentsOf(U'K'));
+}
+
 // The dot-matrix font lights the dots of its five-by-seven picture.
 TEST_P(DotDigit, LightsItsDotsOnly)
 {

@@ -38,6 +38,11 @@ inline void ExpectRegistered(const Entry &e)
     ASSERT_NE(cls, nullptr) << e.cls;
     std::unique_ptr<TPersistent> made(cls->Create(nullptr));
     EXPECT_EQ(dynamic_cast<TCustomChartElement *>(made.get())->EditorClassName(), e.editor);
+    // and the editor of that name exists
+    if (*e.editor) {
+        const TClassEntry *editor = Classes::GetClass(e.editor);
+        EXPECT_TRUE(editor && editor->Create) << e.editor;
+    }
 }
 
 // Each function class is listed once, under its description, on the page.

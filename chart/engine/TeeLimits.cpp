@@ -1,0 +1,17 @@
+#include "chart/engine/TeeLimits.h"
+
+#include "chart/engine/TeEngine.h"
+
+#include <string>
+
+namespace TeeLimits {
+
+int InRange(const char *Setting, int Value, int Min, int Max)
+{
+    if (Value < Min || Value > Max)
+        throw ChartException(std::string(Setting) + " must be between " + std::to_string(Min) + " and " +
+                             std::to_string(Max) + " (" + std::to_string(Value) + " given)");
+    return Value;
+}
+
+} // namespace TeeLimits

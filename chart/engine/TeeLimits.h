@@ -1,0 +1,35 @@
+// Bounds on the stored settings that size an allocation or a loop when a chart is drawn or
+// recalculated. A stored chart may hold any number; these keep memory and time within
+// reason, and a value outside its bounds is refused with a message naming the setting, so
+// that loading such a chart reports it instead of exhausting the machine.
+//
+// The reviewed list: each setting, what it sizes, and its range (the editors offer less).
+#pragma once
+
+namespace TeeLimits {
+
+// Histogram function: NumBins, one output point and one counter per bin.
+constexpr int MaxHistogramBins = 10000;
+// Curve fitting and smoothing functions: Factor, output points per source point.
+constexpr int MaxFunctionFactor = 100;
+// Function NumPoints: points a function of X computes.
+constexpr int MaxFunctionPoints = 1000000;
+// Contour series: NumLevels, each traced over every grid cell.
+constexpr int MaxContourLevels = 1000;
+// Palette series (surface, contour, colour grid, polar grid...): PaletteSteps, one palette
+// entry per step.
+constexpr int MaxPaletteSteps = 10000;
+// 3D grid series: NumXValues and NumZValues, the sample grid's cells.
+constexpr int MaxGridValues = 2000;
+// Bezier series: NumBezierPoints, points of each drawn curve.
+constexpr int MaxBezierPoints = 100000;
+// Blur filter: Steps, passes over every pixel.
+constexpr int MaxBlurSteps = 100;
+// Axis: MinorTickCount, ticks drawn between every two labels.
+constexpr int MaxMinorTicks = 1000;
+
+// Value when it lies in Min..Max; else raises ChartException "<Setting> must be between
+// <Min> and <Max> (<Value> given)".
+int InRange(const char *Setting, int Value, int Min, int Max);
+
+} // namespace TeeLimits

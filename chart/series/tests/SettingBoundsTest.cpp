@@ -1,0 +1,147 @@
+// Stored settings that size an allocation or a loop: a chart file holding a huge value
+// for any of them is refused with a message naming the setting, before anything is sized
+// by it; values within the bounds load as they were written.
+#include "chart/editor/TeeFunci.h"
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/TeeFilters.h"
+#include "chart/engine/TeeLimits.h"
+#include "chart/series/CurvFitt.h"
+#include "chart/series/TeeBezie.h"
+#include "chart/series/TeeHistogram.h"
+#include "chart/series/TeeSeriesKinds.h"
+#include "chart/series/TeeSpline.h"
+#include "chart/series/TeeSurfa.h"
+#include "platform/rtl/Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct BoundCase {
+    const char *name;
+    const char *setting;                    // as the text form writes it
+    int written;                            // a value within the bounds, to find in the text
+    std::function<void(TChart &)> build;    // a chart holding the setting at `written`
+};
+
+// The text form of the chart with the setting's value replaced.
+std::string StoredWith(TChart &chart, const BoundCase &c, const std::string &value)
+{
+    TMemoryStream out;
+    TeeStore::WriteChartStream(&chart, out, true, true);
+    std::string text(reinterpret_cast<const char *>(out.Memory()), out.Size());
+    const std::string line = std::string(c.setting) + " = " + std::to_string(c.written);
+    const std::size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << line << " not in\n" << text;
+    if (at != std::string::npos)
+        text.replace(at, line.size(), std::string(c.setting) + " = " + value);
+    return text;
+}
+
+// Loads the text form as the program does (a refused setting is skipped and reading goes
+// on); answers what was reported.
+std::vector<std::string> Load(TChart &chart, const std::string &text)
+{
+    std::vector<std::string> reported;
+    TMemoryStream in(std::vector<std::uint8_t>(text.begin(), text.end()));
+    TeeStore::ReadChartStream(&chart, in, [&](TReader &, const std::string &message) {
+        reported.push_back(message);
+        return true;
+    });
+    return reported;
+}
+
+std::string TextOf(TChart &chart)
+{
+    TMemoryStream out;
+    TeeStore::WriteChartStream(&chart, out, true, true);
+    return std::string(reinterpret_cast<const char *>(out.Memory()), out.Size());
+}
+
+template <typename S>
+S *SeriesOn(TChart &chart)
+{
+    auto *s = new S(&chart);
+    s->SetName("Series1");
+    s->SetParentChart(&chart);
+    return s;
+}
+
+template <typename F>
+void FunctionOn(TChart &chart, const std::function<void(F &)> &set)
+{
+    auto *source = SeriesOn<TLineSeries>(chart);
+    source->FillSampleValues(10);
+    auto *out = new TLineSeries(&chart);
+    out->SetName("Series2");
+    out->SetParentChart(&chart);
+    auto *f = new F(&chart);
+    f->SetName("TeeFunction1");
+    set(*f);
+    out->SetFunction(f);
+    out->SetDataSource(source);
+}
+
+const BoundCase kCases[] = {
+    {"HistogramBins", "NumBins", 7,
+     [](TChart &c) { FunctionOn<THistogramFunction>(c, [](auto &f) { f.SetNumBins(7); }); }},
+    {"CurveFittingFactor", "Factor", 3,
+     [](TChart &c) { FunctionOn<TCurveFittingFunction>(c, [](auto &f) { f.SetFactor(3); }); }},
+    {"SmoothingFactor", "Factor", 6,
+     [](TChart &c) { FunctionOn<TSmoothingFunction>(c, [](auto &f) { f.SetFactor(6); }); }},
+    {"FunctionPoints", "NumPoints", 11,
+     [](TChart &c) { FunctionOn<TCustomTeeFunction>(c, [](auto &f) { f.SetNumPoints(11); }); }},
+    {"ContourLevels", "NumLevels", 13, [](TChart &c) { SeriesOn<TContourSeries>(c)->SetNumLevels(13); }},
+    {"SurfacePaletteSteps", "PaletteSteps", 17, [](TChart &c) { SeriesOn<TSurfaceSeries>(c)->SetPaletteSteps(17); }},
+    {"SurfaceColumns", "NumXValues", 9, [](TChart &c) { SeriesOn<TSurfaceSeries>(c)->SetNumXValues(9); }},
+    {"SurfaceRows", "NumZValues", 8, [](TChart &c) { SeriesOn<TSurfaceSeries>(c)->SetNumZValues(8); }},
+    {"BezierPoints", "NumBezierPoints", 33, [](TChart &c) { SeriesOn<TBezierSeries>(c)->SetNumBezierPoints(33); }},
+    {"AxisMinorTicks", "MinorTickCount", 4, [](TChart &c) { c.LeftAxis()->SetMinorTickCount(4); }},
+};
+
+class SettingBounds : public ::testing::TestWithParam<BoundCase> {
+protected:
+    void SetUp() override { TeeSeriesKinds::Register(); }
+};
+
+} // namespace
+
+TEST_P(SettingBounds, AHugeStoredValueIsRefusedByNameAndAFairOneLoads)
+{
+    const BoundCase &c = GetParam();
+    TChart source(nullptr);
+    source.SetName("Chart1");
+    c.build(source);
+
+    // Within the bounds the chart reads back as it was written.
+    TChart fair(nullptr);
+    EXPECT_EQ(Load(fair, StoredWith(source, c, std::to_string(c.written))), std::vector<std::string>{});
+    EXPECT_NE(TextOf(fair).find(std::string(c.setting) + " = " + std::to_string(c.written)), std::string::npos);
+
+    // A huge value is refused by name: the chart loads without it, and what was refused is
+    // reported.
+    TChart huge(nullptr);
+    const std::vector<std::string> reported = Load(huge, StoredWith(source, c, "2000000000"));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find(std::string(c.setting) + " must be between"), std::string::npos) << reported[0];
+    EXPECT_NE(reported[0].find("2000000000 given"), std::string::npos) << reported[0];
+    EXPECT_EQ(TextOf(huge).find("2000000000"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingBounds, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<BoundCase> &p) { return std::string(p.param.name); });
+
+TEST(SettingBounds, TheRangeIsInclusive)
+{
+    EXPECT_EQ(TeeLimits::InRange("X", 1, 1, 3), 1);
+    EXPECT_EQ(TeeLimits::InRange("X", 3, 1, 3), 3);
+    EXPECT_THROW(TeeLimits::InRange("X", 0, 1, 3), ChartException);
+    EXPECT_THROW(TeeLimits::InRange("X", 4, 1, 3), ChartException);
+    TBlurFilter blur(nullptr);
+    EXPECT_THROW(blur.SetSteps(TeeLimits::MaxBlurSteps + 1), ChartException);
+}
