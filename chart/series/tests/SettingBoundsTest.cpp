@@ -30,7 +30,7 @@ struct BoundCase {
 };
 
 // The text form of the chart with the setting's value replaced.
-std::string StoredWith(TChart &chart, const BoundCase &c, const std::string &value)
+std::string StoredTextWith(TChart &chart, const BoundCase &c, const std::string &value)
 {
     TMemoryStream out;
     TeeStore::WriteChartStream(&chart, out, true, true);
@@ -45,7 +45,7 @@ std::string StoredWith(TChart &chart, const BoundCase &c, const std::string &val
 
 // Loads the text form as the program does (a refused setting is skipped and reading goes
 // on); answers what was reported.
-std::vector<std::string> Load(TChart &chart, const std::string &text)
+std::vector<std::string> LoadStoredChart(TChart &chart, const std::string &text)
 {
     std::vector<std::string> reported;
     TMemoryStream in(std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -56,7 +56,7 @@ std::vector<std::string> Load(TChart &chart, const std::string &text)
     return reported;
 }
 
-std::string TextOf(TChart &chart)
+std::string StoredChartText(TChart &chart)
 {
     TMemoryStream out;
     TeeStore::WriteChartStream(&chart, out, true, true);
@@ -64,7 +64,7 @@ std::string TextOf(TChart &chart)
 }
 
 template <typename S>
-S *SeriesOn(TChart &chart)
+S *BoundedSeriesOn(TChart &chart)
 {
     auto *s = new S(&chart);
     s->SetName("Series1");
@@ -73,9 +73,9 @@ S *SeriesOn(TChart &chart)
 }
 
 template <typename F>
-void FunctionOn(TChart &chart, const std::function<void(F &)> &set)
+void BoundedFunctionOn(TChart &chart, const std::function<void(F &)> &set)
 {
-    auto *source = SeriesOn<TLineSeries>(chart);
+    auto *source = BoundedSeriesOn<TLineSeries>(chart);
     source->FillSampleValues(10);
     auto *out = new TLineSeries(&chart);
     out->SetName("Series2");
@@ -87,20 +87,20 @@ void FunctionOn(TChart &chart, const std::function<void(F &)> &set)
     out->SetDataSource(source);
 }
 
-const BoundCase kCases[] = {
+const BoundCase kBoundCases[] = {
     {"HistogramBins", "NumBins", 7,
-     [](TChart &c) { FunctionOn<THistogramFunction>(c, [](auto &f) { f.SetNumBins(7); }); }},
+     [](TChart &c) { BoundedFunctionOn<THistogramFunction>(c, [](auto &f) { f.SetNumBins(7); }); }},
     {"CurveFittingFactor", "Factor", 3,
-     [](TChart &c) { FunctionOn<TCurveFittingFunction>(c, [](auto &f) { f.SetFactor(3); }); }},
+     [](TChart &c) { BoundedFunctionOn<TCurveFittingFunction>(c, [](auto &f) { f.SetFactor(3); }); }},
     {"SmoothingFactor", "Factor", 6,
-     [](TChart &c) { FunctionOn<TSmoothingFunction>(c, [](auto &f) { f.SetFactor(6); }); }},
+     [](TChart &c) { BoundedFunctionOn<TSmoothingFunction>(c, [](auto &f) { f.SetFactor(6); }); }},
     {"FunctionPoints", "NumPoints", 11,
-     [](TChart &c) { FunctionOn<TCustomTeeFunction>(c, [](auto &f) { f.SetNumPoints(11); }); }},
-    {"ContourLevels", "NumLevels", 13, [](TChart &c) { SeriesOn<TContourSeries>(c)->SetNumLevels(13); }},
-    {"SurfacePaletteSteps", "PaletteSteps", 17, [](TChart &c) { SeriesOn<TSurfaceSeries>(c)->SetPaletteSteps(17); }},
-    {"SurfaceColumns", "NumXValues", 9, [](TChart &c) { SeriesOn<TSurfaceSeries>(c)->SetNumXValues(9); }},
-    {"SurfaceRows", "NumZValues", 8, [](TChart &c) { SeriesOn<TSurfaceSeries>(c)->SetNumZValues(8); }},
-    {"BezierPoints", "NumBezierPoints", 33, [](TChart &c) { SeriesOn<TBezierSeries>(c)->SetNumBezierPoints(33); }},
+     [](TChart &c) { BoundedFunctionOn<TCustomTeeFunction>(c, [](auto &f) { f.SetNumPoints(11); }); }},
+    {"ContourLevels", "NumLevels", 13, [](TChart &c) { BoundedSeriesOn<TContourSeries>(c)->SetNumLevels(13); }},
+    {"SurfacePaletteSteps", "PaletteSteps", 17, [](TChart &c) { BoundedSeriesOn<TSurfaceSeries>(c)->SetPaletteSteps(17); }},
+    {"SurfaceColumns", "NumXValues", 9, [](TChart &c) { BoundedSeriesOn<TSurfaceSeries>(c)->SetNumXValues(9); }},
+    {"SurfaceRows", "NumZValues", 8, [](TChart &c) { BoundedSeriesOn<TSurfaceSeries>(c)->SetNumZValues(8); }},
+    {"BezierPoints", "NumBezierPoints", 33, [](TChart &c) { BoundedSeriesOn<TBezierSeries>(c)->SetNumBezierPoints(33); }},
     {"AxisMinorTicks", "MinorTickCount", 4, [](TChart &c) { c.LeftAxis()->SetMinorTickCount(4); }},
 };
 
@@ -120,20 +120,20 @@ TEST_P(SettingBounds, AHugeStoredValueIsRefusedByNameAndAFairOneLoads)
 
     // Within the bounds the chart reads back as it was written.
     TChart fair(nullptr);
-    EXPECT_EQ(Load(fair, StoredWith(source, c, std::to_string(c.written))), std::vector<std::string>{});
-    EXPECT_NE(TextOf(fair).find(std::string(c.setting) + " = " + std::to_string(c.written)), std::string::npos);
+    EXPECT_EQ(LoadStoredChart(fair, StoredTextWith(source, c, std::to_string(c.written))), std::vector<std::string>{});
+    EXPECT_NE(StoredChartText(fair).find(std::string(c.setting) + " = " + std::to_string(c.written)), std::string::npos);
 
     // A huge value is refused by name: the chart loads without it, and what was refused is
     // reported.
     TChart huge(nullptr);
-    const std::vector<std::string> reported = Load(huge, StoredWith(source, c, "2000000000"));
+    const std::vector<std::string> reported = LoadStoredChart(huge, StoredTextWith(source, c, "2000000000"));
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NE(reported[0].find(std::string(c.setting) + " must be between"), std::string::npos) << reported[0];
     EXPECT_NE(reported[0].find("2000000000 given"), std::string::npos) << reported[0];
-    EXPECT_EQ(TextOf(huge).find("2000000000"), std::string::npos);
+    EXPECT_EQ(StoredChartText(huge).find("2000000000"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, SettingBounds, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Settings, SettingBounds, ::testing::ValuesIn(kBoundCases),
                          [](const ::testing::TestParamInfo<BoundCase> &p) { return std::string(p.param.name); });
 
 TEST(SettingBounds, TheRangeIsInclusive)
