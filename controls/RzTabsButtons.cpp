@@ -231,7 +231,9 @@ void TRzTabMenuButton::BuildMenu()
         item->Checked = index == tabControl_->TabIndex();
         item->SetTag(index);
         TRzCustomTabControl *tc = tabControl_;
-        item->OnClick = [tc, index](TObject *) { tc->SetTabIndex(index); };
+        // A plain copy: clang 14 cannot capture a structured binding in a lambda.
+        const int tabIndex = index;
+        item->OnClick = [tc, tabIndex](TObject *) { tc->SetTabIndex(tabIndex); };
         root->Add(item);
     }
 }
