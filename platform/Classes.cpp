@@ -1,5 +1,6 @@
 #include "platform/Classes.h"
 
+#include "platform/ObjectWatch.h"
 #include "platform/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -44,7 +45,24 @@ struct CaseInsensitiveLess {
 
 // ---------------------------------------------------------------------------------
 
-TObject::~TObject() = default;
+namespace ObjectWatch {
+
+namespace {
+thread_local TWatch *innermost = nullptr;
+}
+
+TWatch::TWatch() : outer_(innermost) { innermost = this; }
+TWatch::~TWatch() { innermost = outer_; }
+
+void Destroying(const void *Object)
+{
+    for (TWatch *w = innermost; w; w = w->outer_)
+        w->Destroyed(Object);
+}
+
+} // namespace ObjectWatch
+
+TObject::~TObject() { ObjectWatch::Destroying(this); }
 
 std::string TObject::ClassName() const
 {

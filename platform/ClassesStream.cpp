@@ -5,6 +5,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/Classes.h"
 
+#include "platform/ObjectWatch.h"
 #include "platform/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -18,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 using Classes::MaxStreamDepth;
 using Classes::TValueType;
@@ -71,6 +73,33 @@ bool IsDottedIdent(std::string_view s)
             return false;
         if (dot == std::string_view::npos)
             return true;
+        start = dot + 1;
+    }
+}
+
+// The words that open or close a block of the text form. A name that is one of them is
+// written with "&" before it, so "end = 1" cannot end the object it belongs to.
+bool IsTextKeyword(std::string_view s)
+{
+    for (const std::string_view word : {"object", "end", "item", "inherited", "inline"})
+        if (Classes::SameText(s, word))
+            return true;
+    return false;
+}
+
+std::string TextName(std::string_view name)
+{
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = name.find('.', start);
+        const std::string_view part = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        if (IsTextKeyword(part))
+            out += '&';
+        out += part;
+        if (dot == std::string_view::npos)
+            return out;
+        out += '.';
         start = dot + 1;
     }
 }
@@ -411,7 +440,7 @@ private:
     void WriteProp(const TPropNode &p, int indent)
     {
         Text.append(static_cast<std::size_t>(indent) * 2, ' ');
-        Text += p.Name + " = ";
+        Text += TextName(p.Name) + " = ";
         WriteValue(p.Value, indent);
         Text += '\n';
     }
@@ -527,16 +556,34 @@ private:
             Fail(std::string("'") + c + "' expected");
         ++p_;
     }
-    // An identifier, with full stops when Dotted.
+    // An identifier, with full stops when Dotted; a part may carry the "&" that marks a
+    // keyword used as a name.
     std::string Ident(bool dotted = false)
     {
         Blank();
         const std::size_t start = p_;
-        while (p_ < t_.size() && (IsIdentChar(t_[p_], p_ == start) || (dotted && p_ > start && t_[p_] == '.')))
+        std::string s;
+        bool partStart = true;
+        while (p_ < t_.size()) {
+            const char c = t_[p_];
+            if (partStart && c == '&' && p_ + 1 < t_.size() && IsIdentChar(t_[p_ + 1], true)) {
+                ++p_;
+                partStart = false;
+                continue;
+            }
+            if (IsIdentChar(c, partStart))
+                partStart = false;
+            else if (dotted && p_ > start && c == '.')
+                partStart = true;
+            else
+                break;
+            s += c;
             ++p_;
-        if (p_ == start)
+            if (s.size() > 255)
+                Fail("name too long");
+        }
+        if (s.empty())
             Fail("identifier expected");
-        std::string s(t_.substr(start, p_ - start));
         if (dotted && !IsDottedIdent(s))
             Fail("invalid name '" + s + "'");
         if (s.size() > 255)
@@ -1099,7 +1146,24 @@ struct TReader::TState {
         std::string where;
     };
     std::vector<TFixup> fixups;
+    // Where each pending reference's object sits in fixups: an object freed before the
+    // references are set (a collection read a second time frees the items of the first)
+    // drops its own, and nothing writes into freed memory.
+    std::unordered_multimap<const void *, std::size_t> fixupAt;
     std::vector<TComponent *> loaded;
+
+    void AddFixup(TFixup f)
+    {
+        fixupAt.emplace(static_cast<const void *>(f.instance), fixups.size());
+        fixups.push_back(std::move(f));
+    }
+    void Forget(const void *instance)
+    {
+        const auto [from, to] = fixupAt.equal_range(instance);
+        for (auto i = from; i != to; ++i)
+            fixups[i->second].instance = nullptr;
+        fixupAt.erase(from, to);
+    }
 };
 
 TReader::TReader(TStream &Stream) : stream_(Stream), state_(std::make_unique<TState>()) {}
@@ -1309,6 +1373,8 @@ public:
     void Fixups()
     {
         for (const TReader::TState::TFixup &f : s_.fixups) {
+            if (!f.instance)
+                continue;
             TComponent *target = Find(f.target);
             if (!target) {
                 if (!r_.Error("Error reading " + f.where + ": unresolved reference to " + f.target))
@@ -1486,7 +1552,7 @@ private:
                 return;
             }
             if (v.Type == TValueType::vaIdent) {
-                s_.fixups.push_back({obj, name, v.Text, where});
+                s_.AddFixup({obj, name, v.Text, where});
                 return;
             }
             if (v.Type != TValueType::vaCollection)
@@ -1575,7 +1641,17 @@ private:
 void Load(TReader &r, TReader::TState &s, TComponent *root, const TObjectNode &tree)
 {
     s.fixups.clear();
+    s.fixupAt.clear();
     s.loaded.clear();
+    struct TFixupWatch : ObjectWatch::TWatch {
+        explicit TFixupWatch(TReader::TState &state) : s(state) {}
+        void Destroyed(const void *Object) override
+        {
+            if (!s.fixupAt.empty())
+                s.Forget(Object);
+        }
+        TReader::TState &s;
+    } watch(s);
     root->BeginLoading();
     // Loading ends whatever happens, so a failed read leaves no component marked
     // loading; Loaded of a failed read may fail again and is not heard of.

@@ -19,10 +19,16 @@ class TStreamPoint : public TCollectionItem {
     VELMORA_CLASS
     Q_PROPERTY(std::string Label MEMBER Label)
     Q_PROPERTY(double Value MEMBER Value)
+    Q_PROPERTY(TComponent *Target READ GetTarget WRITE SetTarget)
 public:
     explicit TStreamPoint(TCollection *Collection) : TCollectionItem(Collection) { RecordDefaults(); }
     std::string Label;
     double Value = 0;
+    TComponent *GetTarget() const { return target_; }
+    void SetTarget(TComponent *v) { target_ = v; }
+
+private:
+    TComponent *target_ = nullptr;
 };
 
 class TStreamThing : public TComponent {

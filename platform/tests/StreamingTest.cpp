@@ -182,6 +182,28 @@ TEST_F(Streaming, TextFormReadsAsWritten)
                                                "end\n");
 }
 
+// Names that are the text form's own words are marked with "&" in the text and carried
+// plain in the binary form, so both conversions give back what they were given.
+TEST_F(Streaming, KeywordNamesAreMarkedInTheTextForm)
+{
+    const std::string text = "object Thing1: TStreamThing\n"
+                             "  &end = 1\n"
+                             "  &Object.&Item = 2\n"
+                             "  Points = <\n"
+                             "    item\n"
+                             "      &END = 'x'\n"
+                             "    end>\n"
+                             "end\n";
+    const std::vector<std::uint8_t> binary = TextToBinary(text);
+    const std::string bytes(binary.begin(), binary.end());
+    EXPECT_NE(bytes.find("\x03end"), std::string::npos);
+    EXPECT_NE(bytes.find("\x0bObject.Item"), std::string::npos);
+    EXPECT_EQ(bytes.find('&'), std::string::npos);
+    EXPECT_EQ(BinaryToText(binary), text);
+    // an unmarked keyword still ends the object where it stands
+    EXPECT_THROW(TextToBinary("object Thing1: TStreamThing\n  end = 1\nend\n"), EParserError);
+}
+
 TEST_F(Streaming, RepublishedPropertyIsWrittenOnce)
 {
     TStreamThingEx thing(nullptr);
@@ -212,6 +234,39 @@ TEST_F(Streaming, ReferencesAreFixedBeforeLoadedAndOwnedComponentsLoadFirst)
     EXPECT_EQ(std::vector<std::string>(LoadedLog().begin() + 3, LoadedLog().end()), once);
     EXPECT_FALSE(copy->IsLoading());
     EXPECT_FALSE(a->IsLoading());
+}
+
+// A collection read twice frees the items of the first reading; the references those items
+// named are dropped with them, and the second reading's are set.
+TEST_F(Streaming, CollectionReadTwiceKeepsOnlyTheSecondReadingsReferences)
+{
+    const char *const twice = "object Root1: TStreamRoot\n"
+                              "  object Thing1: TStreamThing\n"
+                              "    Points = <\n"
+                              "      item\n"
+                              "        Label = 'first'\n"
+                              "        Target = Thing2\n"
+                              "      end\n"
+                              "      item\n"
+                              "        Target = Thing1\n"
+                              "      end>\n"
+                              "    Points = <\n"
+                              "      item\n"
+                              "        Label = 'second'\n"
+                              "        Target = Thing1\n"
+                              "      end>\n"
+                              "  end\n"
+                              "  object Thing2: TStreamThing\n"
+                              "  end\n"
+                              "end\n";
+    TStreamRoot root(nullptr);
+    Classes::ReadComponentText(twice, &root);
+    auto *a = dynamic_cast<TStreamThing *>(root.FindComponent("Thing1"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->Points()->Count(), 1);
+    auto *p = static_cast<TStreamPoint *>(a->Points()->Items(0));
+    EXPECT_EQ(p->Label, "second");
+    EXPECT_EQ(p->GetTarget(), a);
 }
 
 // A thing whose event names a method of the root.
