@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <limits>
 #include <sstream>
+#include <string_view>
 
 namespace TeeHtml {
 
@@ -18,10 +20,36 @@ bool StartsWith(const std::string &s, const std::string &prefix)
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-void ReplaceAll(std::string &s, const std::string &from, const std::string &to)
+// The four entities in one pass: what a replacement produced is not read again, and a
+// text of many entities costs no more than one without.
+std::string Unescaped(const std::string &s)
 {
-    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
-        s.replace(p, from.size(), to);
+    static const std::pair<std::string_view, char> entities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}};
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        bool replaced = false;
+        if (s[i] == '&')
+            for (const auto &[name, ch] : entities)
+                if (s.compare(i, name.size(), name) == 0) {
+                    out += ch;
+                    i += name.size();
+                    replaced = true;
+                    break;
+                }
+        if (!replaced)
+            out += s[i++];
+    }
+    return out;
+}
+
+// Positions run in 64 bits, so sizes and line breaks without end cannot overflow them;
+// the canvas and the extent take them clamped.
+int Clamped(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min() / 2,
+                                                      std::numeric_limits<int>::max() / 2));
 }
 
 std::string Unquoted(std::string v)
@@ -79,27 +107,29 @@ public:
         lineH_ = c_.LineHeight();
     }
 
+    // Tokens are cut from the text by position: each character is looked at a bounded
+    // number of times, so a long text is measured in time linear in its length.
     void Run(const std::string &text)
     {
-        std::string rest = text;
-        while (!rest.empty()) {
-            const std::size_t lt = rest.find('<');
-            std::size_t len;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t lt = text.find('<', at);
+            std::size_t end;
             if (lt == std::string::npos)
-                len = rest.size();
-            else if (lt > 0)
-                len = lt;
+                end = text.size();
+            else if (lt > at)
+                end = lt;
             else {
                 // A "<" that no ">" closes is text like any other.
-                const std::size_t gt = rest.find('>', 1);
-                len = gt == std::string::npos ? rest.size() : gt + 1;
+                const std::size_t gt = text.find('>', at + 1);
+                end = gt == std::string::npos ? text.size() : gt + 1;
             }
-            Token(rest.substr(0, len));
-            rest.erase(0, len);
+            Token(text.substr(at, end - at));
+            at = end;
         }
     }
 
-    TSize Extent() const { return extent_; }
+    TSize Extent() const { return TSize(Clamped(extentX_), Clamped(extentY_)); }
     THtmlStacks Stacks;
 
 private:
@@ -264,9 +294,9 @@ private:
             c_.Pen().SetWidth(1);
             c_.Pen().SetColor(0x808080);
             if (drawing_)
-                c_.Line(x_, y_, x_ + 100, y_);
+                c_.Line(Clamped(x_), Clamped(y_), Clamped(x_ + 100), Clamped(y_));
             y_ += c_.LineHeight();
-            extent_.cy = std::max(extent_.cy, y_ - top_);
+            extentY_ = std::max(extentY_, y_ - top_);
         } else if (StartsWith(up, "<IMG "))
             Image(token);
         else {
@@ -283,33 +313,30 @@ private:
             prevSavedFont_ = tokenSavedFont_;
     }
 
-    void TextPiece(std::string piece)
+    void TextPiece(const std::string &text)
     {
-        ReplaceAll(piece, "&lt;", "<");
-        ReplaceAll(piece, "&gt;", ">");
-        ReplaceAll(piece, "&amp;", "&");
-        ReplaceAll(piece, "&quot;", "\"");
+        std::string piece = Unescaped(text);
         bool lineBreak = false;
         if (piece.size() >= 2 && piece.compare(piece.size() - 2, 2, "\r\n") == 0) {
             piece.erase(piece.size() - 2);
             lineBreak = true;
         }
         if (!piece.empty()) {
-            const int w = c_.TextWidth(piece);
+            const std::int64_t w = c_.TextWidth(piece);
             if (centred_)
-                x_ = (c_.DrawBounds.Left + c_.DrawBounds.Right) / 2 - w / 2;
-            const int h = c_.TextHeight(piece);
+                x_ = (std::int64_t(c_.DrawBounds.Left) + c_.DrawBounds.Right) / 2 - w / 2;
+            const std::int64_t h = c_.TextHeight(piece);
             if (lineH_ == 0) {
                 lineH_ = c_.LineHeight();
                 y_ += lineH_;
             } else if (h < lineH_)
                 y_ += lineH_ - h - 1;
             if (drawing_)
-                c_.TextOut(x_, y_, piece);
+                c_.TextOut(Clamped(x_), Clamped(y_), piece);
             x_ += w;
-            extent_.cx = std::max(extent_.cx, x_);
+            extentX_ = std::max(extentX_, x_);
             lineH_ = std::max(lineH_, h);
-            extent_.cy = std::max(extent_.cy, y_ - top_ + lineH_);
+            extentY_ = std::max(extentY_, y_ - top_ + lineH_);
         }
         if (lineBreak)
             NewLine();
@@ -362,26 +389,27 @@ private:
                 height = picture->Height();
             if (drawing_) {
                 if (width == picture->Width() && height == picture->Height())
-                    c_.Draw(x_, y_, picture.get());
+                    c_.Draw(Clamped(x_), Clamped(y_), picture.get());
                 else
-                    c_.StretchDraw(TRect(x_, y_, x_ + width, y_ + height), picture.get());
+                    c_.StretchDraw(TRect(Clamped(x_), Clamped(y_), Clamped(x_ + width), Clamped(y_ + height)),
+                                   picture.get());
             }
         } catch (const std::exception &) {
             return false;
         }
         x_ += width;
         y_ += height;
-        extent_.cx = std::max(extent_.cx, x_);
-        extent_.cy = std::max(extent_.cy, y_ - top_);
+        extentX_ = std::max(extentX_, x_);
+        extentY_ = std::max(extentY_, y_ - top_);
         return true;
     }
 
     void Placeholder(int width, int height)
     {
-        const int r = x_ + (width == 0 ? 40 : width);
-        const int b = y_ + (height == 0 ? 40 : height);
-        extent_.cx = std::max(extent_.cx, r);
-        extent_.cy = std::max(extent_.cy, b - top_);
+        const std::int64_t r = x_ + (width == 0 ? 40 : width);
+        const std::int64_t b = y_ + (height == 0 ? 40 : height);
+        extentX_ = std::max(extentX_, r);
+        extentY_ = std::max(extentY_, b - top_);
         if (!drawing_)
             return;
         c_.Pen().SetStyle(Graphics::psSolid);
@@ -389,18 +417,19 @@ private:
         c_.Pen().SetWidth(1);
         c_.Brush().SetStyle(Graphics::bsSolid);
         c_.Brush().SetColor(clWhite);
-        c_.Rectangle(x_, y_, r, b);
-        c_.Line(x_, y_, r - 1, b - 1);
-        c_.Line(x_, b - 1, r - 1, y_);
+        const int left = Clamped(x_), top = Clamped(y_), right = Clamped(r), bottom = Clamped(b);
+        c_.Rectangle(left, top, right, bottom);
+        c_.Line(left, top, right - 1, bottom - 1);
+        c_.Line(left, bottom - 1, right - 1, top);
     }
 
     TTeeCanvas &c_;
-    int left_, x_, y_, top_;
-    int lineH_ = 0;
+    std::int64_t left_, x_, y_, top_;
+    std::int64_t lineH_ = 0;
     bool drawing_;
     bool centred_ = false;
     bool tokenSavedFont_ = false, prevSavedFont_ = false;
-    TSize extent_;
+    std::int64_t extentX_ = 0, extentY_ = 0;
 };
 
 struct TNamedColor {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
 namespace {
@@ -83,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"StrayLessThan", "a < b", {"TextOut(0,0,'a ')", "TextOut(16,0,'< b')"}, {40, 16}},
         RunCase{"UnknownTagIsText", "<blink>x", {"TextOut(0,0,'<blink>')", "TextOut(56,0,'x')"}, {64, 16}},
         RunCase{"EntitiesReplacedOnce", "a&amp;lt;b &LT;", {"TextOut(0,0,'a&lt;b &LT;')"}, {88, 16}},
+        RunCase{"AmpersandBeforeQuotIsReplacedOnce", "&amp;quot;&quot;", {"TextOut(0,0,'&quot;\"')"}, {56, 16}},
         RunCase{"HeadingSize", "<H1>Wd", {"TextOut(0,0,'Wd')"}, {96, 96}},
         RunCase{"EmptyCloseWithNothingOpenIsText", "</>x", {"TextOut(0,0,'</')", "TextOut(16,0,'x')"}, {24, 16}}),
     [](const auto &named) { return std::string(named.param.Name); });
@@ -212,6 +214,35 @@ TEST_F(HtmlCanvas, UnknownFontFieldStopsTheText)
     EXPECT_EQ(TextCalls(), (Calls{"TextOut(0,0,'a')"}));
     EXPECT_THROW(TeeHtml::DrawHtmlText(canvas, 0, 0, "<font weight=heavy>b"), SysUtils::Exception);
     EXPECT_THROW(TeeHtml::DrawHtmlText(canvas, 0, 0, "<font size=big>b"), SysUtils::EConvertError);
+}
+
+// Sizes and line counts a file may hold: the positions pass the int range on the way, the
+// extent and the drawn pieces come back clamped, never wrapped round to small values.
+TEST_F(HtmlCanvas, PositionsBeyondTheIntRangeAreClamped)
+{
+    std::string text = "<font size=1000000>";
+    for (int i = 0; i < 3000; ++i)
+        text += "x<br>";
+    const TSize measured = TeeHtml::MeasureHtmlText(canvas, text);
+    EXPECT_EQ(measured.cy, std::numeric_limits<int>::max() / 2);
+    EXPECT_EQ(measured.cx, 1000000);
+    canvas.Font().SetSize(8);
+    TeeHtml::DrawHtmlText(canvas, 0, 0, text);
+    int last = 0;
+    for (const auto &t : Texts()) {
+        EXPECT_GE(t.Args[1], last);
+        last = t.Args[1];
+    }
+    EXPECT_EQ(last, std::numeric_limits<int>::max() / 2);
+}
+
+// A long text of many tags and entities measures as the sum of its pieces.
+TEST_F(HtmlCanvas, LongTextMeasuresAsItsPieces)
+{
+    std::string text;
+    for (int i = 0; i < 50000; ++i)
+        text += "<b>a&amp;</b>";
+    EXPECT_EQ(TeeHtml::MeasureHtmlText(canvas, text), TSize(50000 * 2 * 8, 16));
 }
 
 TEST(HtmlColours, NamesHexAndIdentifiers)
