@@ -61,7 +61,7 @@ struct TRange {
 struct TLimits {
     std::size_t MaxFileBytes = std::size_t(64) << 20;
     std::size_t MaxPartBytes = std::size_t(64) << 20;      // one unpacked part of a zip
-    std::size_t MaxUnpackedBytes = std::size_t(256) << 20; // every part unpacked for one read
+    std::size_t MaxUnpackedBytes = std::size_t(256) << 20; // every part one file unpacks
     std::size_t MaxParts = 10000;                          // entries of a zip
     std::size_t MaxRangeCells = std::size_t(1) << 20;      // cells of one range read
     std::size_t MaxSheets = 4096;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace Workbook::Detail {
 
@@ -166,7 +167,6 @@ public:
 protected:
     void VisitCells(int Index, TCellRef First, TCellRef Last, TVisitor &Visit) const override
     {
-        unpacked_ = 0; // the bound holds for each read
         const QByteArray xml = Unpack(sheetParts_[std::size_t(Index)], true);
         QXmlStreamReader r(xml);
         int row = -1, col = -1;
@@ -224,7 +224,9 @@ private:
 
     bool HasPart(const std::string &Name) const { return parts_.count(Folded(Name)) != 0; }
 
-    // The whole part, or an empty array for a missing optional part.
+    // The whole part, or an empty array for a missing optional part. A part is unpacked
+    // once and kept: the bound on what one file unpacks counts every part once, however
+    // often its cells are read.
     QByteArray Unpack(const std::string &Name, bool Required) const
     {
         const auto it = parts_.find(Folded(Name));
@@ -233,6 +235,8 @@ private:
                 Damaged("the part \"" + Name + "\" is missing");
             return {};
         }
+        if (const auto kept = unpackedParts_.find(it->first); kept != unpackedParts_.end())
+            return kept->second;
         // The declared size is only a claim: the bound applies to the bytes that come out.
         if (it->second.Size > limits_.MaxPartBytes)
             Damaged("the part \"" + Name + "\" is too large");
@@ -259,6 +263,7 @@ private:
             Damaged("the part \"" + Name + "\" unpacks to more than it declares or than is allowed");
         if (n < 0 || closed != UNZ_OK || std::uint64_t(out.size()) != it->second.Size)
             Damaged("the part \"" + Name + "\" cannot be unpacked");
+        unpackedParts_.emplace(it->first, out);
         return out;
     }
 
@@ -304,6 +309,7 @@ private:
     {
         QXmlStreamReader r(Unpack(Part, true));
         int n = 0;
+        std::set<std::string> partsOfSheets;
         while (!r.atEnd()) {
             if (r.readNext() != QXmlStreamReader::StartElement || r.name() != QLatin1String("sheet"))
                 continue;
@@ -326,6 +332,10 @@ private:
                 continue;
             if (name.empty() || std::find(sheets_.begin(), sheets_.end(), name) != sheets_.end())
                 Damaged("a worksheet has no name or the name of another");
+            // Each worksheet has a part of its own: thousands of sheets naming one part would
+            // make a small file cost as much as thousands of large ones.
+            if (!partsOfSheets.insert(Folded(target)).second)
+                Damaged("the worksheet \"" + name + "\" shares its part with another");
             sheets_.push_back(name);
             sheetParts_.push_back(target);
         }
@@ -442,7 +452,9 @@ private:
     std::map<std::string, TPart> parts_;
     std::vector<std::string> sheetParts_;
     std::vector<std::string> strings_;
+    // What the file has unpacked in all, and the parts themselves.
     mutable std::size_t unpacked_ = 0;
+    mutable std::map<std::string, QByteArray> unpackedParts_;
 };
 
 } // namespace

@@ -320,7 +320,45 @@ const TRefusal Refusals[] = {
      },
      "too large", SmallParts()},
     {"FileBeyondTheBound", [] { return SampleXlsx(); }, "too large", [] { TLimits l; l.MaxFileBytes = 100; return l; }()},
+    {"SheetsSharingOnePart",
+     [] {
+         XlsxWriter::TParts parts = XlsxWriter::WorkbookParts({{"Data", {{"A1", "1"}}}, {"Copy", {{"A1", "2"}}}});
+         for (auto &[part, xml] : parts)
+             if (part == "xl/_rels/workbook.xml.rels")
+                 xml.replace(xml.find("worksheets/sheet2.xml"), 21, "worksheets/sheet1.xml");
+         XlsxWriter::WriteZip(Scratch("shared.xlsx"), parts);
+         return Scratch("shared.xlsx");
+     },
+     "\"Copy\" shares its part"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, WorkbookRefusals, ::testing::ValuesIn(Refusals),
                          [](const auto &p) { return std::string(p.param.Name); });
+
+// The bound on unpacking holds for the whole file: each part counts once, however often it
+// is read, and parts that each fit may not together unpack beyond it.
+TEST(WorkbookXlsx, UnpackedBytesAreBoundedPerFileWithEachPartCountedOnce)
+{
+    const std::string blanks(600 << 10, ' ');
+    XlsxWriter::TParts parts = XlsxWriter::WorkbookParts({{"One", {{"A1", "1"}}}, {"Two", {{"A1", "2"}}}});
+    for (auto &[part, xml] : parts)
+        if (part.rfind("xl/worksheets/", 0) == 0)
+            xml.insert(xml.find("<sheetData>"), blanks);
+    const std::string name = Scratch("bound.xlsx");
+    XlsxWriter::WriteZip(name, parts);
+    TLimits limits;
+    limits.MaxUnpackedBytes = 1 << 20;
+    const auto book = TWorkbook::OpenFile(name, limits);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(book->ReadRange("One", "A1", "A1").At(0, 0).Number, 1);
+    EXPECT_EQ(book->Summary("One").Cells, 1u);
+    try {
+        book->Summary("Two");
+        FAIL() << "both parts unpacked beyond the bound";
+    } catch (const EWorkbookError &e) {
+        EXPECT_NE(std::string(e.what()).find("than is allowed"), std::string::npos) << e.what();
+    }
+    // with room for both, both read
+    limits.MaxUnpackedBytes = 2 << 20;
+    EXPECT_EQ(TWorkbook::OpenFile(name, limits)->ReadRange("Two", "A1", "A1").At(0, 0).Number, 2);
+}
