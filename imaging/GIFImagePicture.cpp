@@ -1,6 +1,7 @@
 // The GIF picture class and its registration with the picture formats.
 #include "imaging/GIFImage.h"
 #include "platform/graphics/Clipbrd.h"
+#include "platform/graphics/SizeLimits.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <atomic>
@@ -118,6 +119,10 @@ void TGIFImage::LoadFromBytes(const std::uint8_t *data, std::size_t size)
         images_.LoadFromStream(stream, nullptr);
         // Before the trailer: the logical screen contains every frame.
         GrowScreenToFrames();
+        // Painting allocates the whole logical screen: a screen beyond the shared size
+        // bound is refused before anything paints it.
+        if (!SizeLimits::Fits(header_.Width(), header_.Height()))
+            throw GIFException("Image is too large");
         TGIFTrailer(this).LoadFromStream(stream);
     }
     Progress("Loading...", 100);

@@ -2,6 +2,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/SizeLimits.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -251,7 +252,8 @@ void TBitmap::Reallocate(int w, int h, TPixelFormat f)
 {
     w = std::max(0, w);
     h = std::max(0, h);
-    if (static_cast<long long>(w) * h > BmpCodec::MaxPixels)
+    // A new surface is never larger than the shared bound, whatever size was asked for.
+    if (!SizeLimits::Fits(w, h))
         throw EInvalidGraphicOperation("Out of system resources");
     QImage &old = data_->image;
     if (w == 0 || h == 0) {

@@ -2,6 +2,7 @@
 // on every field: a truncated or lying file raises EInvalidGraphic.
 #pragma once
 
+#include "platform/graphics/SizeLimits.h"
 #include "platform/graphics/Types.h"
 
 #include <cstddef>
@@ -25,7 +26,7 @@ constexpr std::int64_t MaxPixels = std::int64_t(1) << 28;
 // Largest number of pixels of a compressed picture (RLE bitmaps, JPEG): a few
 // bytes of such a file can declare any size, so the size alone cannot be
 // checked against the data; 64 megapixels bounds what a small file costs.
-constexpr std::int64_t MaxCompressedPixels = std::int64_t(1) << 26;
+constexpr std::int64_t MaxCompressedPixels = SizeLimits::MaxPixels;
 
 std::size_t Stride(int width, int bitCount);
 // Decodes a whole file (starting with "BM"); uncompressed, RLE4, RLE8 and bit fields.

@@ -518,6 +518,20 @@ struct CanvasEngine {
         c.Changed();
     }
 
+    // The rows and columns a filled figure is worked out in: the surface and a margin of
+    // two pixels, so a figure far larger than the surface costs what the surface does and
+    // the pixels along the surface's edges still see their neighbours outside.
+    SpanClip figureClip() const
+    {
+        const TCanvas::Device *d = c.device_.get();
+        if (!d)
+            return {};
+        const QSize size = d->size();
+        if (size.isEmpty())
+            return {};
+        return {-2, size.height() + 2, -2, size.width() + 2};
+    }
+
     void fillSpans(QPainter &p, const std::vector<Span> &spans, const QBrush &b)
     {
         for (const Span &s : spans)
@@ -792,7 +806,7 @@ struct CanvasEngine {
         };
         double midSide = side(mid.x(), mid.y());
         Mask full = MaskFromSpans(RoundRectSpans(box.left(), box.top(), box.right() + 1, box.bottom() + 1,
-                                                 box.width(), box.height()));
+                                                 box.width(), box.height(), figureClip()));
         Mask m = full;
         for (int y = 0; y < m.h; ++y)
             for (int x = 0; x < m.w; ++x) {
@@ -1308,7 +1322,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
     QRect r = e.figureBox(x1, y1, x2, y2);
     if (r.width() <= 0 || r.height() <= 0)
         return;
-    Mask m = MaskFromSpans(RoundRectSpans(r.left(), r.top(), r.right() + 1, r.bottom() + 1, r.width(), r.height()));
+    Mask m = MaskFromSpans(
+        RoundRectSpans(r.left(), r.top(), r.right() + 1, r.bottom() + 1, r.width(), r.height(), e.figureClip()));
     QPainterPath path;
     path.addEllipse(CanvasEngine::strokeRect(r));
     e.figure(m, path);
@@ -1327,7 +1342,7 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch)
     if (r.width() <= 0 || r.height() <= 0)
         return;
     int dcw = static_cast<int>(std::lround(cw * std::abs(e.sx()))), dch = static_cast<int>(std::lround(ch * std::abs(e.sy())));
-    Mask m = MaskFromSpans(RoundRectSpans(r.left(), r.top(), r.right() + 1, r.bottom() + 1, dcw, dch));
+    Mask m = MaskFromSpans(RoundRectSpans(r.left(), r.top(), r.right() + 1, r.bottom() + 1, dcw, dch, e.figureClip()));
     QPainterPath path;
     path.addRoundedRect(CanvasEngine::strokeRect(r), dcw / 2.0, dch / 2.0);
     e.figure(m, path);
@@ -1402,7 +1417,7 @@ void TCanvas::Polygon(const TPoint *points, int count)
     std::vector<TPoint> dp;
     for (const QPoint &p : pts)
         dp.emplace_back(p.x(), p.y());
-    e.fillFigure(PolygonSpans(dp.data(), count, polyFillMode_ == GDI::WINDING), true);
+    e.fillFigure(PolygonSpans(dp.data(), count, polyFillMode_ == GDI::WINDING, e.figureClip()), true);
     state_->stylePhase = 0;
     e.polyline(pts, true);
 }

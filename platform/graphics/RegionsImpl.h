@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/graphics/Regions.h"
+#include "platform/graphics/SizeLimits.h"
 
 #include <QRegion>
 #include <vector>
@@ -18,9 +19,18 @@ struct Span {
     int x2;
 };
 
+// The rows top..bottom-1 and columns left..right-1 a figure's pixels are looked for in: a
+// figure of any size costs no more than the surface it lands on. Without a surface, the
+// shared bound.
+struct SpanClip {
+    int top = SizeLimits::SpanLow, bottom = SizeLimits::SpanHigh;
+    int left = SizeLimits::SpanLow, right = SizeLimits::SpanHigh;
+};
+
 // Pixels of a rounded rectangle (an ellipse when the corners are the whole box),
 // right and bottom edges excluded; rows in ascending order, one span per row.
-std::vector<Span> RoundRectSpans(int left, int top, int right, int bottom, int cornerW, int cornerH);
+std::vector<Span> RoundRectSpans(int left, int top, int right, int bottom, int cornerW, int cornerH,
+                                 const SpanClip &clip = {});
 // Pixels whose centre lies inside the polygon, by the even-odd or the winding rule.
-std::vector<Span> PolygonSpans(const TPoint *points, int count, bool winding);
+std::vector<Span> PolygonSpans(const TPoint *points, int count, bool winding, const SpanClip &clip = {});
 QRegion RegionFromSpans(const std::vector<Span> &spans);

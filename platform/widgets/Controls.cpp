@@ -4,6 +4,7 @@
 #include "platform/graphics/QtBridge.h"
 
 #include "platform/graphics/GraphicsImpl.h"
+#include "platform/graphics/SizeLimits.h"
 #include "platform/widgets/ActnList.h"
 #include "platform/Forms.h"
 #include "platform/widgets/CustomForms.h"
@@ -1113,17 +1114,38 @@ void TControl::Repaint()
         host_->repaint();
 }
 
+// The part of a face that painting can show: from the widget's origin to the far edge of
+// what its parents leave of it, cut to the shared size bound. A control of any size (a
+// size read from a file) paints into no more than that.
+QSize WidgetsImpl::PaintExtent(const QWidget *w, int Width, int Height)
+{
+    QRect shown(0, 0, std::max(0, Width), std::max(0, Height));
+    QPoint offset(0, 0);
+    for (const QWidget *child = w; child && !child->isWindow() && child->parentWidget();
+         child = child->parentWidget()) {
+        offset += child->pos();
+        shown &= QRect(-offset, child->parentWidget()->size());
+    }
+    if (shown.isEmpty())
+        return QSize();
+    const SizeLimits::TExtent e = SizeLimits::Clamped(std::int64_t(shown.right()) + 1, std::int64_t(shown.bottom()) + 1);
+    return QSize(e.Width, e.Height);
+}
+
 void TControl::PaintParentBackground(TCanvas &Canvas) const
 {
     if (!parent_ || !parent_->host_ || !host_ || width_ <= 0 || height_ <= 0)
         return;
     QWidget *back = parent_->host_;
     const QPoint at = back->mapFromGlobal(host_->mapToGlobal(QPoint(0, 0)));
-    QImage face(width_, height_, QImage::Format_RGB32);
+    const QSize extent = WidgetsImpl::PaintExtent(host_, width_, height_);
+    if (extent.isEmpty())
+        return;
+    QImage face = GraphicsImpl::NewImage(extent.width(), extent.height(), QImage::Format_RGB32);
     const TColor c = Graphics::ColorToRGB(parent_->Color());
     face.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
     // Only the parent itself: its children (this control among them) stay out.
-    back->render(&face, QPoint(), QRegion(QRect(at, QSize(width_, height_))), QWidget::DrawWindowBackground);
+    back->render(&face, QPoint(), QRegion(QRect(at, extent)), QWidget::DrawWindowBackground);
     GraphicsImpl::PaintOn(Canvas, false, [&](QPainter &P) { P.drawImage(0, 0, face); });
 }
 
@@ -1302,17 +1324,20 @@ bool TControl::CMDialogKey(std::uint16_t, TShiftState) { return false; }
 
 TCanvas &TControl::Canvas()
 {
-    if (!paintBuffer_)
-        paintBuffer_ = std::make_unique<TBitmap>(std::max(1, width_), std::max(1, height_), Graphics::pf32bit);
+    if (!paintBuffer_) {
+        const SizeLimits::TExtent e = SizeLimits::Clamped(std::max(1, width_), std::max(1, height_));
+        paintBuffer_ = std::make_unique<TBitmap>(e.Width, std::max(1, e.Height), Graphics::pf32bit);
+    }
     return paintBuffer_->Canvas();
 }
 
 void TControl::PaintHost(QPainter &P)
 {
-    if (width_ <= 0 || height_ <= 0)
+    const QSize extent = WidgetsImpl::PaintExtent(host_, width_, height_);
+    if (extent.isEmpty())
         return;
-    if (!paintBuffer_ || paintBuffer_->Width() != width_ || paintBuffer_->Height() != height_) {
-        paintBuffer_ = std::make_unique<TBitmap>(width_, height_, Graphics::pf32bit);
+    if (!paintBuffer_ || paintBuffer_->Width() != extent.width() || paintBuffer_->Height() != extent.height()) {
+        paintBuffer_ = std::make_unique<TBitmap>(extent.width(), extent.height(), Graphics::pf32bit);
     }
     TCanvas &c = paintBuffer_->Canvas();
     // The background is the control's colour, or its parent's where the control is
@@ -1334,9 +1359,10 @@ void TControl::PaintHost(QPainter &P)
 
 void WidgetsImpl::PaintFaceAndOver(TControl *c, QWidget *w, const std::function<void(QPainter &)> &Face)
 {
-    const int width = w->width(), height = w->height();
-    if (width <= 0 || height <= 0)
+    const QSize extent = PaintExtent(w, w->width(), w->height());
+    if (extent.isEmpty())
         return;
+    const int width = extent.width(), height = extent.height();
     // The face goes into a bitmap of our own, so the control draws over it with the
     // device-context rules and pictures of the control show both.
     TBitmap face(width, height, Graphics::pf32bit);

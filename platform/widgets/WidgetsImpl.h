@@ -39,6 +39,9 @@ struct WidgetsImpl {
     // Draws the face Face paints into a canvas, lets the control paint over it and shows
     // the result on the widget (called from the widget's paint event).
     static void PaintFaceAndOver(TControl *c, QWidget *w, const std::function<void(QPainter &)> &Face);
+    // The size of the bitmap a widget of this size paints into: up to where its parents
+    // leave it visible, within the shared size bound (empty: nothing shows).
+    static QSize PaintExtent(const QWidget *w, int Width, int Height);
     // Lets Draw paint the rectangle R of the painter's device on a canvas whose logical
     // coordinates are the device's, and shows the result there.
     static void PaintOnCanvas(QPainter &p, const QRect &R, const std::function<void(TCanvas &, const TRect &)> &Draw);
