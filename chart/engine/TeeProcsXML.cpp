@@ -35,21 +35,43 @@ bool StartsUpper(std::string_view s, std::string_view upper)
     return s.size() >= upper.size() && SameUpper(s.substr(0, upper.size()), upper);
 }
 
+// A name of the text form as an element name: the "&" that marks a keyword used as a
+// name goes, and anything else XML does not take in a name becomes "_", so whatever the
+// text holds the document stays well-formed.
+std::string ElementName(std::string_view s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '&' && (i == 0 || s[i - 1] == '.'))
+            continue;
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const bool other = (c >= '0' && c <= '9') || c == '.' || c == '-';
+        out += letter || (other && !out.empty()) ? c : '_';
+    }
+    return out.empty() ? "_" : out;
+}
+
+bool IsElementName(std::string_view s) { return !s.empty() && ElementName(s) == s; }
+
 class TXmlOut {
 public:
     std::string Text;
 
     void Open(std::string_view tag, std::string_view attrs = {})
     {
-        Line("<" + std::string(tag) + std::string(attrs) + ">");
+        Line("<" + ElementName(tag) + std::string(attrs) + ">");
         indent_ += 2;
     }
     void Close(std::string_view tag)
     {
         indent_ = indent_ >= 2 ? indent_ - 2 : 0;
-        Line("</" + std::string(tag) + ">");
+        Line("</" + ElementName(tag) + ">");
     }
-    void Empty(std::string_view tag, std::string_view attrs = {}) { Line("<" + std::string(tag) + std::string(attrs) + "/>"); }
+    void Empty(std::string_view tag, std::string_view attrs = {})
+    {
+        Line("<" + ElementName(tag) + std::string(attrs) + "/>");
+    }
     static std::string Value(std::string_view v) { return " value=\"" + TeeProcs::XMLEscaped(v) + "\""; }
 
 private:
@@ -142,6 +164,12 @@ private:
             out_.Open(parts[i]);
             paths_.emplace_back(parts[i]);
         }
+        Value(name, value);
+    }
+
+    // A value of any kind, in an object or in a collection's item.
+    void Value(std::string_view name, std::string_view value)
+    {
         if (value == "<>")
             out_.Empty(name, TXmlOut::Value(""));
         else if (!value.empty() && (value.front() == '(' || value.front() == '{'))
@@ -174,31 +202,32 @@ private:
         out_.Close(name);
     }
 
+    // Items up to the "END>" of the last one. An item's values are values like any other:
+    // lists, binary data (a map's shape keeps its points so) and collections nest.
     void Collection(std::string_view name)
     {
         out_.Open(name);
-        std::vector<std::string_view> items;
+        std::string_view item;
         while (next_ < lines_.size()) {
             const std::string_view l = lines_[next_++];
             const bool last = SameUpper(l, "END>");
             if (last || SameUpper(l, "END")) {
-                if (!items.empty()) {
-                    out_.Close(items.back());
-                    items.pop_back();
-                }
+                if (!item.empty())
+                    out_.Close(item);
+                item = {};
                 if (last)
                     break;
             } else if (const std::size_t eq = l.find('='); eq != std::string_view::npos)
-                out_.Empty(Trimmed(l.substr(0, eq)), TXmlOut::Value(Trimmed(l.substr(eq + 1))));
-            else {
+                Value(Trimmed(l.substr(0, eq)), Trimmed(l.substr(eq + 1)));
+            else if (IsElementName(l)) {
+                if (!item.empty())
+                    out_.Close(item);
                 out_.Open(l);
-                items.push_back(l);
+                item = l;
             }
         }
-        while (!items.empty()) {
-            out_.Close(items.back());
-            items.pop_back();
-        }
+        if (!item.empty())
+            out_.Close(item);
         out_.Close(name);
     }
 
