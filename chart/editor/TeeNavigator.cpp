@@ -13,6 +13,14 @@ const std::array<const char *, 9> ButtonNames{"First", "Prior", "Next", "Last", 
 
 // ---------------------------------------------------------------- button
 
+namespace {
+// A navigator's buttons are written with it: a stream that holds one must be readable.
+const bool navButtonRegistered = [] {
+    Classes::RegisterClass<TTeeNavButton>();
+    return true;
+}();
+} // namespace
+
 TTeeNavButton::TTeeNavButton(TComponent *AOwner) : TSpeedButton(AOwner) { Flat = true; }
 
 TTeeNavButton::~TTeeNavButton() = default;

@@ -303,7 +303,7 @@ TUpDown::TUpDown(TComponent *AOwner) : TCustomControl(AOwner)
 int TUpDown::Position() const
 {
     if (!associate_)
-        return position_;
+        return std::clamp(position_, std::min(Min, Max), std::max(Min, Max));
     const std::string text = associate_->Text();
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -312,8 +312,15 @@ int TUpDown::Position() const
     return std::clamp(value, std::min(Min, Max), std::max(Min, Max));
 }
 
+// While a stream is read, the position is kept as read and the buddy is not written to:
+// Loaded brings it into the range the stream gave, so the order of Min, Max, Position and
+// Associate in the stream does not matter.
 void TUpDown::SetPosition(int Value)
 {
+    if (IsLoading()) {
+        position_ = Value;
+        return;
+    }
     position_ = std::clamp(Value, std::min(Min, Max), std::max(Min, Max));
     ShowInAssociate();
     Invalidate();
@@ -326,8 +333,16 @@ void TUpDown::SetAssociate(TWinControl *Value)
     associate_ = Value;
     if (Value) {
         Value->FreeNotification(this);
-        ShowInAssociate();
+        if (!IsLoading())
+            ShowInAssociate();
     }
+}
+
+void TUpDown::Loaded()
+{
+    TCustomControl::Loaded();
+    position_ = std::clamp(position_, std::min(Min, Max), std::max(Min, Max));
+    ShowInAssociate();
 }
 
 void TUpDown::Notification(TComponent *AComponent, TOperation Operation)

@@ -153,6 +153,7 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
+    void Loaded() override;
 
 private:
     void ShowInAssociate();

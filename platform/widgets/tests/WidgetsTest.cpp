@@ -1,5 +1,6 @@
 // Standard widgets: page control, panel, combo box values, check box clicks, memo
 // lines, and a look at a small window rendered to a PNG under the build tree.
+#include "platform/Classes.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/ExtCtrls.h"
@@ -273,6 +274,47 @@ TEST(UpDown, StepsClampOrWrapAndShowInTheEdit)
     delete edit;
     EXPECT_EQ(ud->Associate(), nullptr);
 }
+
+// Read from a form description, the up-down shows the same number in its edit whatever
+// the order of its range, its position and its buddy: the position read is brought into the
+// range the description gives once all of it is read.
+struct UpDownOrderCase {
+    const char *Name;
+    const char *Properties;
+    int Shown;
+};
+
+class UpDownOrder : public ::testing::TestWithParam<UpDownOrderCase> {};
+
+TEST_P(UpDownOrder, ShowsTheSameNumberInAnyOrder)
+{
+    Controls::RegisterStandardClasses();
+    const std::string text = std::string("object Form1: TForm\n"
+                                         "  object Edit1: TEdit\n"
+                                         "  end\n"
+                                         "  object UD1: TUpDown\n")
+                             + GetParam().Properties + "  end\nend\n";
+    TForm form(nullptr);
+    Classes::ReadComponentText(text, &form);
+    auto *edit = dynamic_cast<TEdit *>(form.FindComponent("Edit1"));
+    auto *ud = dynamic_cast<TUpDown *>(form.FindComponent("UD1"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(ud, nullptr);
+    EXPECT_EQ(ud->Associate(), edit);
+    EXPECT_EQ(edit->Text(), std::to_string(GetParam().Shown));
+    EXPECT_EQ(ud->Position(), GetParam().Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, UpDownOrder,
+    ::testing::Values(
+        UpDownOrderCase{"MinBeforeAssociate", "    Min = 1\n    Associate = Edit1\n", 1},
+        UpDownOrderCase{"AssociateBeforeMin", "    Associate = Edit1\n    Min = 1\n", 1},
+        UpDownOrderCase{"PositionBelowMinBeforeIt", "    Position = -5\n    Min = 1\n    Associate = Edit1\n", 1},
+        UpDownOrderCase{"PositionBelowMinAfterIt", "    Min = 1\n    Position = -5\n    Associate = Edit1\n", 1},
+        UpDownOrderCase{"PositionAboveMaxBeforeIt", "    Associate = Edit1\n    Position = 9\n    Max = 6\n", 6},
+        UpDownOrderCase{"PositionInsideTheRange", "    Position = 4\n    Max = 6\n    Min = 2\n    Associate = Edit1\n", 4}),
+    [](const auto &named) { return std::string(named.param.Name); });
 
 TEST(Screenshot, SmallFormWithStandardWidgetsRendersToPng)
 {
