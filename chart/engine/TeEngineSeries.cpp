@@ -466,6 +466,13 @@ void TChartSeries::SwapPoints(int A, int B)
         std::swap((*colors_)[static_cast<std::size_t>(A)], (*colors_)[static_cast<std::size_t>(B)]);
     if (labels_.Count() > 0)
         labels_.Exchange(A, B);
+    // Each point keeps the place the user gave its mark.
+    const TSeriesMarkPosition *a = Marks.Positions.PositionAt(A), *b = Marks.Positions.PositionAt(B);
+    if (a || b) {
+        const TSeriesMarkPosition atA = a ? *a : TSeriesMarkPosition(), atB = b ? *b : TSeriesMarkPosition();
+        Marks.Positions.SetPosition(A, atB);
+        Marks.Positions.SetPosition(B, atA);
+    }
 }
 
 void TChartSeries::SortByLabels(TChartListOrder Order)

@@ -4,7 +4,10 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/ScopeGuards.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -154,6 +157,10 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
     r.ReadUInt8();
     r.ReadInt32();
     const bool horizontal = !yMandatory_;
+    // A series that keeps its points in order puts each where it belongs: the mark positions
+    // read with the points go with them, not by the order they were read in.
+    std::vector<TSeriesMarkPosition> positions;
+    std::vector<std::size_t> readAt; // for each place in the series, which point read went there
     SuspendUpdates();
     {
         TOnExit restored([&] { ResumeUpdates(); });
@@ -168,7 +175,7 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
                 label = r.ReadString(r.ReadUInt8());
             for (int k = 2; k < ValuesListCount(); ++k)
                 valueLists_[static_cast<std::size_t>(k)]->TempValue = r.ReadDouble();
-            AddPointXY(a, b, label, color);
+            const int at = AddPointXY(a, b, label, color);
             if (flags & dcMarkPositions) {
                 TSeriesMarkPosition p;
                 p.ArrowFromX = r.ReadInt32();
@@ -181,9 +188,15 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
                 p.Left = r.ReadInt32();
                 p.Top = r.ReadInt32();
                 p.Width = r.ReadInt32();
-                Marks.Positions.SetPosition(Marks.Positions.Count(), p);
+                if (at >= 0) {
+                    readAt.insert(readAt.begin() + std::ptrdiff_t(std::min(std::size_t(at), readAt.size())),
+                                  positions.size());
+                    positions.push_back(p);
+                }
             }
         }
+        for (std::size_t i = 0; i < readAt.size(); ++i)
+            Marks.Positions.SetPosition(int(i), positions[readAt[i]]);
     }
     OwnData = true;
 }

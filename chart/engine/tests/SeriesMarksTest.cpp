@@ -463,6 +463,45 @@ TEST(SeriesMarks, DeletingPointsTakesTheirPositionsAndItemsAlong)
     EXPECT_EQ(m.s->Marks.Items.Count(), 0);
 }
 
+// A mark placed by hand stays with its point when the points are put in another order:
+// sorted in the series, or read from stored data into a series that keeps them in order.
+TEST(SeriesMarks, PlacedMarksFollowTheirPointsWhenSorted)
+{
+    const auto place = [](TChartSeries &s, int index, int left) {
+        TSeriesMarkPosition p;
+        p.Custom = true;
+        p.Left = left;
+        s.Marks.Positions.SetPosition(index, p);
+    };
+    const auto leftOf = [](TChartSeries &s, const std::string &label) {
+        for (int i = 0; i < s.PointCount(); ++i)
+            if (s.PointLabel(i) == label) {
+                const TSeriesMarkPosition *p = s.Marks.Positions.PositionAt(i);
+                return p && p->Custom ? p->Left : -1;
+            }
+        return -2;
+    };
+    MarksChart m;
+    place(*m.s, 0, 123);
+    place(*m.s, 2, 321);
+    const std::vector<std::uint8_t> stored = m.s->WriteDataStream();
+    m.s->XValues()->SetOrder(TeEngine::loDescending);
+    m.s->ApplyMandatoryOrder();
+    EXPECT_EQ(m.s->PointLabel(0), "ccc");
+    EXPECT_EQ(leftOf(*m.s, "a"), 123);
+    EXPECT_EQ(leftOf(*m.s, "ccc"), 321);
+    EXPECT_EQ(leftOf(*m.s, "bb"), -1);
+
+    TLineSeries descending(nullptr);
+    descending.XValues()->SetOrder(TeEngine::loDescending);
+    descending.ReadDataStream(stored);
+    ASSERT_EQ(descending.PointCount(), 3);
+    EXPECT_EQ(descending.PointLabel(0), "ccc");
+    EXPECT_EQ(leftOf(descending, "a"), 123);
+    EXPECT_EQ(leftOf(descending, "ccc"), 321);
+    EXPECT_EQ(leftOf(descending, "bb"), -1);
+}
+
 // ---------------------------------------------------------------------------------
 // Geometry helpers of the series
 
