@@ -220,12 +220,16 @@ TEST_F(HtmlCanvas, UnknownFontFieldStopsTheText)
 // extent and the drawn pieces come back clamped, never wrapped round to small values.
 TEST_F(HtmlCanvas, PositionsBeyondTheIntRangeAreClamped)
 {
+    // the largest size a font takes, and enough lines of it to pass the int range
+    canvas.Font().SetSize(1000000);
+    const int size = canvas.Font().Size();
+    canvas.Font().SetSize(8);
     std::string text = "<font size=1000000>";
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < std::numeric_limits<int>::max() / (2 * size) + 10; ++i)
         text += "x<br>";
     const TSize measured = TeeHtml::MeasureHtmlText(canvas, text);
     EXPECT_EQ(measured.cy, std::numeric_limits<int>::max() / 2);
-    EXPECT_EQ(measured.cx, 1000000);
+    EXPECT_EQ(measured.cx, size);
     canvas.Font().SetSize(8);
     TeeHtml::DrawHtmlText(canvas, 0, 0, text);
     int last = 0;

@@ -486,7 +486,7 @@ TEST(SeriesMarks, PlacedMarksFollowTheirPointsWhenSorted)
     place(*m.s, 2, 321);
     const std::vector<std::uint8_t> stored = m.s->WriteDataStream();
     m.s->XValues()->SetOrder(TeEngine::loDescending);
-    m.s->ApplyMandatoryOrder();
+    m.s->XValues()->SortByOrder();
     EXPECT_EQ(m.s->PointLabel(0), "ccc");
     EXPECT_EQ(leftOf(*m.s, "a"), 123);
     EXPECT_EQ(leftOf(*m.s, "ccc"), 321);
