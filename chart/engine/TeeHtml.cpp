@@ -22,7 +22,7 @@ bool StartsWith(const std::string &s, const std::string &prefix)
 
 // The four entities in one pass: what a replacement produced is not read again, and a
 // text of many entities costs no more than one without.
-std::string Unescaped(const std::string &s)
+std::string HtmlUnescaped(const std::string &s)
 {
     static const std::pair<std::string_view, char> entities[] = {
         {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}};
@@ -46,7 +46,7 @@ std::string Unescaped(const std::string &s)
 
 // Positions run in 64 bits, so sizes and line breaks without end cannot overflow them;
 // the canvas and the extent take them clamped.
-int Clamped(std::int64_t v)
+int HtmlPosition(std::int64_t v)
 {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min() / 2,
                                                       std::numeric_limits<int>::max() / 2));
@@ -129,7 +129,7 @@ public:
         }
     }
 
-    TSize Extent() const { return TSize(Clamped(extentX_), Clamped(extentY_)); }
+    TSize Extent() const { return TSize(HtmlPosition(extentX_), HtmlPosition(extentY_)); }
     THtmlStacks Stacks;
 
 private:
@@ -294,7 +294,7 @@ private:
             c_.Pen().SetWidth(1);
             c_.Pen().SetColor(0x808080);
             if (drawing_)
-                c_.Line(Clamped(x_), Clamped(y_), Clamped(x_ + 100), Clamped(y_));
+                c_.Line(HtmlPosition(x_), HtmlPosition(y_), HtmlPosition(x_ + 100), HtmlPosition(y_));
             y_ += c_.LineHeight();
             extentY_ = std::max(extentY_, y_ - top_);
         } else if (StartsWith(up, "<IMG "))
@@ -315,7 +315,7 @@ private:
 
     void TextPiece(const std::string &text)
     {
-        std::string piece = Unescaped(text);
+        std::string piece = HtmlUnescaped(text);
         bool lineBreak = false;
         if (piece.size() >= 2 && piece.compare(piece.size() - 2, 2, "\r\n") == 0) {
             piece.erase(piece.size() - 2);
@@ -332,7 +332,7 @@ private:
             } else if (h < lineH_)
                 y_ += lineH_ - h - 1;
             if (drawing_)
-                c_.TextOut(Clamped(x_), Clamped(y_), piece);
+                c_.TextOut(HtmlPosition(x_), HtmlPosition(y_), piece);
             x_ += w;
             extentX_ = std::max(extentX_, x_);
             lineH_ = std::max(lineH_, h);
@@ -389,9 +389,9 @@ private:
                 height = picture->Height();
             if (drawing_) {
                 if (width == picture->Width() && height == picture->Height())
-                    c_.Draw(Clamped(x_), Clamped(y_), picture.get());
+                    c_.Draw(HtmlPosition(x_), HtmlPosition(y_), picture.get());
                 else
-                    c_.StretchDraw(TRect(Clamped(x_), Clamped(y_), Clamped(x_ + width), Clamped(y_ + height)),
+                    c_.StretchDraw(TRect(HtmlPosition(x_), HtmlPosition(y_), HtmlPosition(x_ + width), HtmlPosition(y_ + height)),
                                    picture.get());
             }
         } catch (const std::exception &) {
@@ -417,7 +417,7 @@ private:
         c_.Pen().SetWidth(1);
         c_.Brush().SetStyle(Graphics::bsSolid);
         c_.Brush().SetColor(clWhite);
-        const int left = Clamped(x_), top = Clamped(y_), right = Clamped(r), bottom = Clamped(b);
+        const int left = HtmlPosition(x_), top = HtmlPosition(y_), right = HtmlPosition(r), bottom = HtmlPosition(b);
         c_.Rectangle(left, top, right, bottom);
         c_.Line(left, top, right - 1, bottom - 1);
         c_.Line(left, bottom - 1, right - 1, top);

@@ -38,7 +38,7 @@ bool StartsUpper(std::string_view s, std::string_view upper)
 // A name of the text form as an element name: the "&" that marks a keyword used as a
 // name goes, and anything else XML does not take in a name becomes "_", so whatever the
 // text holds the document stays well-formed.
-std::string ElementName(std::string_view s)
+std::string XmlElementName(std::string_view s)
 {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -52,7 +52,7 @@ std::string ElementName(std::string_view s)
     return out.empty() ? "_" : out;
 }
 
-bool IsElementName(std::string_view s) { return !s.empty() && ElementName(s) == s; }
+bool IsXmlElementName(std::string_view s) { return !s.empty() && XmlElementName(s) == s; }
 
 class TXmlOut {
 public:
@@ -60,17 +60,17 @@ public:
 
     void Open(std::string_view tag, std::string_view attrs = {})
     {
-        Line("<" + ElementName(tag) + std::string(attrs) + ">");
+        Line("<" + XmlElementName(tag) + std::string(attrs) + ">");
         indent_ += 2;
     }
     void Close(std::string_view tag)
     {
         indent_ = indent_ >= 2 ? indent_ - 2 : 0;
-        Line("</" + ElementName(tag) + ">");
+        Line("</" + XmlElementName(tag) + ">");
     }
     void Empty(std::string_view tag, std::string_view attrs = {})
     {
-        Line("<" + ElementName(tag) + std::string(attrs) + "/>");
+        Line("<" + XmlElementName(tag) + std::string(attrs) + "/>");
     }
     static std::string Value(std::string_view v) { return " value=\"" + TeeProcs::XMLEscaped(v) + "\""; }
 
@@ -219,7 +219,7 @@ private:
                     break;
             } else if (const std::size_t eq = l.find('='); eq != std::string_view::npos)
                 Value(Trimmed(l.substr(0, eq)), Trimmed(l.substr(eq + 1)));
-            else if (IsElementName(l)) {
+            else if (IsXmlElementName(l)) {
                 if (!item.empty())
                     out_.Close(item);
                 out_.Open(l);

@@ -22,17 +22,17 @@ namespace {
 
 // A coordinate inside the rows and columns any figure is looked for in; differences of
 // two of them cannot overflow.
-int Bounded(int v) { return std::clamp(v, SizeLimits::SpanLow, SizeLimits::SpanHigh); }
+int RegionCoordinate(int v) { return std::clamp(v, SizeLimits::SpanLow, SizeLimits::SpanHigh); }
 
 } // namespace
 
 TRegion TRegion::CreateRect(int left, int top, int right, int bottom)
 {
     TRegion r;
-    left = Bounded(left);
-    top = Bounded(top);
-    right = Bounded(right);
-    bottom = Bounded(bottom);
+    left = RegionCoordinate(left);
+    top = RegionCoordinate(top);
+    right = RegionCoordinate(right);
+    bottom = RegionCoordinate(bottom);
     if (right < left)
         std::swap(left, right);
     if (bottom < top)
