@@ -196,8 +196,8 @@ TEST_F(Streaming, KeywordNamesAreMarkedInTheTextForm)
                              "end\n";
     const std::vector<std::uint8_t> binary = TextToBinary(text);
     const std::string bytes(binary.begin(), binary.end());
-    EXPECT_NE(bytes.find("\x03end"), std::string::npos);
-    EXPECT_NE(bytes.find("\x0bObject.Item"), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("\x03") + "end"), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("\x0b") + "Object.Item"), std::string::npos);
     EXPECT_EQ(bytes.find('&'), std::string::npos);
     EXPECT_EQ(BinaryToText(binary), text);
     // an unmarked keyword still ends the object where it stands
