@@ -261,7 +261,9 @@ TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &o
     };
 
     for (;;) {
-        collect(true);
+        // Every task has returned (a task's exception is thrown here, to the caller).
+        const bool allReturned = pool.WaitFor(std::chrono::steady_clock::duration::zero());
+        collect(!allReturned);
         const long before = report.Next();
         if (const TCellSums *failed = advance(true)) {
             const std::string error = failed->error;
@@ -276,6 +278,9 @@ TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &o
             pool.Wait();
             return Finish(observer, TRunEnd::Done, text, std::string());
         }
+        // Nothing more can come: end as a stop does.
+        if (allReturned)
+            break;
         frontRays();
         // Asked after every cell passed on, and at every wait that passed none.
         if (report.Next() == before && observer.Poll())
