@@ -395,9 +395,17 @@ void Metafile(const std::string &Dir)
         c.FillRect(TRect(0, 0, 10, 10));
         c.MoveTo(0, 0);
         c.LineTo(19, 9);
-        c.TextOut(2, 2, "Ab");
+        c.TextOut(2, 2, "Ab\u00b5");
+        TBitmap dots(2, 2);
+        dots.Canvas().SetPixel(1, 1, clBlue);
+        c.Draw(12, 2, &dots);
+        c.Pen().SetStyle(Graphics::psClear);
+        c.Ellipse(12, 5, 19, 9);
     }
     m.SaveToFile(In(Dir, "drawing.emf"));
+    // The same drawing as Windows Metafile records.
+    m.SetEnhanced(false);
+    m.SaveToFile(In(Dir, "drawing.wmf"));
     TMetafile empty;
     empty.SetWidth(3);
     empty.SetHeight(3);

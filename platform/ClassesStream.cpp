@@ -4,6 +4,7 @@
 // whole stream is known to be well formed.
 #include "platform/rtl/CodePage.h"
 #include "platform/Classes.h"
+#include "platform/ClassesOwner.h"
 
 #include "platform/ObjectWatch.h"
 #include "platform/TypInfo.h"
@@ -20,6 +21,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 using Classes::MaxStreamDepth;
 using Classes::TValueType;
@@ -851,9 +853,19 @@ std::string ClassNameOf(const TObject *o) { return std::string(Classes::Unqualif
 // A component without a name owned below the root is a part its owner makes for itself
 // (the buttons of a spin edit): reading could not find it again by name and would add a
 // second one, so it is left out.
-std::vector<TComponent *> ChildrenOf(TComponent *Parent, TComponent *Root)
+std::vector<TComponent *> ChildrenOf(TComponent *Parent, TComponent *Root, TComponent *Outer)
 {
     std::vector<TComponent *> out;
+    // Written as a part of its owner: what the owner places on an object written here
+    // (series a form owns on the form's chart) belongs inside that object.
+    // They follow what the object owns itself.
+    std::vector<TComponent *> placed;
+    if (Outer && Outer != Root)
+        for (int i = 0; i < Outer->ComponentCount(); ++i) {
+            TComponent *c = Outer->Components(i);
+            if (c->HasParent() && c->GetParentComponent() == Parent && (Parent == Root || !c->Name().empty()))
+                placed.push_back(c);
+        }
     for (int i = 0; i < Parent->ComponentCount(); ++i) {
         TComponent *c = Parent->Components(i);
         if (Parent != Root && c->Name().empty())
@@ -868,6 +880,7 @@ std::vector<TComponent *> ChildrenOf(TComponent *Parent, TComponent *Root)
             if (c->Owner() != Parent && c->HasParent() && c->GetParentComponent() == Parent)
                 out.push_back(c);
         }
+    out.insert(out.end(), placed.begin(), placed.end());
     return out;
 }
 
@@ -952,7 +965,10 @@ namespace {
 // Builds the tree of a component for the writer.
 class TTreeBuilder {
 public:
-    TTreeBuilder(TWriter &w, TWriter::TState &s, TComponent *root) : w_(w), s_(s), root_(root) {}
+    TTreeBuilder(TWriter &w, TWriter::TState &s, TComponent *root, TComponent *outer)
+        : w_(w), s_(s), root_(root), outer_(outer)
+    {
+    }
 
     TObjectNode Object(TComponent *c, int depth)
     {
@@ -962,7 +978,7 @@ public:
         node.ClassName = ClassNameOf(c);
         node.Name = c->Name();
         Props(c, std::string(), node.Props, depth);
-        for (TComponent *child : ChildrenOf(c, root_))
+        for (TComponent *child : ChildrenOf(c, root_, outer_))
             node.Children.push_back(Object(child, depth + 1));
         return node;
     }
@@ -1086,13 +1102,19 @@ private:
     TWriter &w_;
     TWriter::TState &s_;
     TComponent *root_;
+    TComponent *outer_;
 };
+
+// The owner the next root written on this thread is written as a part of; taken by
+// the first writer that starts, so writers nested in property routines never see it.
+thread_local TComponent *pendingOuter = nullptr;
 
 TObjectNode TreeOf(TWriter &w, TWriter::TState &s, TComponent *root)
 {
+    TComponent *outer = std::exchange(pendingOuter, nullptr);
     if (!root)
         throw EFilerError("No component to write");
-    return TTreeBuilder(w, s, root).Object(root, 1);
+    return TTreeBuilder(w, s, root, outer).Object(root, 1);
 }
 
 } // namespace
@@ -1100,7 +1122,7 @@ TObjectNode TreeOf(TWriter &w, TWriter::TState &s, TComponent *root)
 void TWriter::WriteClassedItems(const std::vector<TPersistent *> &Items, const std::string &ClassProperty)
 {
     TValue v = TypedValue(TValueType::vaCollection);
-    TTreeBuilder builder(*this, *state_, root_);
+    TTreeBuilder builder(*this, *state_, root_, nullptr);
     for (TPersistent *item : Items) {
         v.Items.emplace_back();
         v.Items.back().push_back({ClassProperty, TypedValue(TValueType::vaString, ClassNameOf(item))});
@@ -1731,6 +1753,14 @@ void TReader::ReadRootComponent(TComponent *Root)
 namespace Classes {
 
 void WriteComponent(TStream &Stream, TComponent *Instance) { TWriter(Stream).WriteRootComponent(Instance); }
+
+void WriteComponentOfOwner(TStream &Stream, TComponent *Instance)
+{
+    TWriter writer(Stream);
+    pendingOuter = Instance ? Instance->Owner() : nullptr;
+    TOnExit cleared([] { pendingOuter = nullptr; });
+    writer.WriteRootComponent(Instance);
+}
 
 void ReadComponent(TStream &Stream, TComponent *Instance) { TReader(Stream).ReadRootComponent(Instance); }
 

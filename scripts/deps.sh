@@ -6,6 +6,8 @@ set -euo pipefail
 # libqt6gui6 carries Qt's GIF reader and imagemagick an independent GIF writer and reader, which
 # the GIF tests check our codec against. minizip and freexl read spreadsheets for the spreadsheet
 # series source; ffmpeg's ffprobe independently checks the AVI files the video recorder writes.
+# libuemf writes and reads metafiles; emf2svg, libwmf-bin and poppler-utils read the exported
+# EMF, WMF and PDF files as other programs would.
 packages=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev libqt6gui6 libgl-dev libosmesa6-dev libglu1-mesa-dev
@@ -14,6 +16,7 @@ packages=(
   fonts-dejavu-core xauth xvfb
   imagemagick
   libminizip-dev libfreexl-dev ffmpeg
+  libuemf-dev emf2svg libwmf-bin fonts-urw-base35 poppler-utils
 )
 
 missing=()

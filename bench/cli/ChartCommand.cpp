@@ -1,10 +1,12 @@
 // velmora-bench chart kinds | sample --kind K (--png OUT.png | OUT.tee) [--width W] [--height H] [--3d]
-// | render IN.tee OUT.png [--width W] [--height H] | convert IN OUT --to binary|text|xml: lists
+// | render IN.tee OUT.EXT [--width W] [--height H] | convert IN OUT --to binary|text|xml: lists
 // the registered series kinds, draws or stores a small sample chart of one kind, renders a
-// stored chart (binary or text form), or converts a stored chart between the forms. Errors
+// stored chart (binary or text form) as a picture in the export format its extension names
+// (bmp, emf, wmf, jpg, gif, png, pdf), or converts a stored chart between the forms. Errors
 // print "error: ..." and exit with status 1.
 #include "bench/cli/BenchCommand.h"
 
+#include "chart/editor/TeeExport.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
@@ -13,7 +15,10 @@
 #include "chart/tools/TeeTools.h"
 #include "platform/OffscreenApplication.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <fstream>
 #include <stdexcept>
 
@@ -60,6 +65,28 @@ void RegisterKinds()
     TeeSeriesKinds::Register();
 }
 
+// The program's picture export format whose extension the file name has.
+std::unique_ptr<TTeeExportFormat> PictureFormatFor(const std::string &fileName)
+{
+    std::string ext = std::filesystem::path(fileName).extension().string();
+    for (char &c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string known;
+    for (std::unique_ptr<TTeeExportFormat> &format : TeeExport::CreateExportFormats()) {
+        auto *metafile = dynamic_cast<TEMFExportFormat *>(format.get());
+        for (const bool enhanced : metafile ? std::vector<bool>{true, false} : std::vector<bool>{true}) {
+            if (metafile)
+                metafile->SetEnhanced(enhanced);
+            const std::string own = format->PictureExtension();
+            if (ext == "." + own)
+                return std::move(format);
+            known += (known.empty() ? "" : ", ") + own;
+        }
+    }
+    throw std::invalid_argument("the output picture must be one of " + known + " (by its extension), not '" +
+                                fileName + "'");
+}
+
 int Run(const std::vector<std::string> &args)
 {
     RegisterKinds();
@@ -103,9 +130,17 @@ int Run(const std::vector<std::string> &args)
         if (p.files.size() != 2)
             throw std::invalid_argument("an input chart and an output picture are required");
         OffscreenApplication::Ensure();
+        // The picture is written as the export dialog writes it, in the format its
+        // extension names.
+        std::unique_ptr<TTeeExportFormat> format = PictureFormatFor(p.files[1]);
         TChart chart(nullptr);
         TeeStore::LoadChartFromFile(&chart, p.files[0]);
-        ChartSample::RenderPng(chart, width, height, p.files[1]);
+        chart.SetBounds(0, 0, width, height);
+        chart.SetBufferedDisplay(false);
+        format->Panel = &chart;
+        format->Width = width;
+        format->Height = height;
+        TeeExport::SaveFormatToFile(*format, p.files[1]);
         std::printf("ok: %s %dx%d\n", p.files[1].c_str(), width, height);
         return 0;
     }
@@ -145,7 +180,7 @@ int Chart(const std::vector<std::string> &args)
 
 const BenchCommand::Register reg("chart",
                                  "kinds | sample --kind CLASS (--png OUT.png | OUT.tee) [--width W --height H --3d] | "
-                                 "render IN.tee OUT.png [--width W --height H] | convert IN OUT --to binary|text|xml",
+                                 "render IN.tee OUT.bmp|emf|wmf|jpg|gif|png|pdf [--width W --height H] | convert IN OUT --to binary|text|xml",
                                  Chart);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "chart/editor/TeeEdiSeri.h"
+#include "chart/editor/TeeKindPictures.h"
 
 #include "chart/editor/TeeCustomShapeEditor.h"
 #include "chart/editor/TeeFuncEdit.h"
@@ -160,6 +161,7 @@ void TFormTeeSeries::BuildPages()
     }
     auto *image = Control<TImage>("ImageSeries");
     TBitmap icon;
+    TeeKindPictures::Register();
     if (TeeProcs::LoadSeriesBitmap(s, icon)) {
         icon.SetTransparent(true);
         image->Picture().SetGraphic(&icon);

@@ -52,9 +52,9 @@ Q_FLAG_NS(TChartEditorOptions)
 } // namespace ChartEditorSets
 
 namespace TeeEdit {
-// Everything but series groups.
-inline const TChartEditorOptions DefaultOptions{ceAdd,  ceDelete,   ceChange,   ceClone,       ceDataSource, ceTitle,
-                                                ceHelp, ceGroupAll, ceOrderSeries, ceAskDelete};
+// Everything but series groups and the Help button: the program has no help to show.
+inline const TChartEditorOptions DefaultOptions{ceAdd,   ceDelete,   ceChange,      ceClone,    ceDataSource,
+                                                ceTitle, ceGroupAll, ceOrderSeries, ceAskDelete};
 } // namespace TeeEdit
 
 class TCustomChartEditor : public TComponent {

@@ -1,4 +1,5 @@
 #include "chart/editor/TeeEditTools.h"
+#include "chart/editor/TeeKindPictures.h"
 
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeToolsGallery.h"
@@ -74,6 +75,7 @@ void TFormTeeTools::FormShow()
 
 void TFormTeeTools::Fill()
 {
+    TeeKindPictures::Register();
     Control("PBottom")->SetCaption("");
     TListBox &list = *LBTools();
     list.Clear();

@@ -1,4 +1,5 @@
 #include "chart/editor/TeeLisB.h"
+#include "chart/editor/TeeKindPictures.h"
 
 #include "chart/editor/TeePenDlg.h"
 #include "platform/Dialogs.h"
@@ -229,6 +230,7 @@ void TChartListBox::SetRowText(int Row, const std::string &Text)
 
 void TChartListBox::FillSeries(TChartSeries *Current)
 {
+    TeeKindPictures::Register();
     ClearItems();
     if (!chart_)
         return;

@@ -17,6 +17,7 @@
 #include "chart/editor/TeeGally.h"
 #include "chart/editor/TeeShape.h"
 #include "chart/engine/Series.h"
+#include "platform/ClassesOwner.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <atomic>
@@ -172,7 +173,9 @@ void WriteChartStream(TCustomChart *Chart, TStream &Stream, bool WithData, bool 
             for (TChartSeries *s : series)
                 s->ForceSaveValues = s->DontSaveValues = false;
         });
-        TWriter(out).WriteRootComponent(Chart);
+        // Series and tools of a chart on a form belong to the form: written with the
+        // form as the root they land inside the chart.
+        Classes::WriteComponentOfOwner(out, Chart);
     }
     if (AsText) {
         binary.SetPosition(0);

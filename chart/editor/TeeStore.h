@@ -92,6 +92,8 @@ public:
 
 private:
     std::string Header();
+    // The text between TextQuotes, a quote inside it doubled.
+    std::string Quoted(const std::string &text) const;
 };
 
 class TSeriesDataXML : public TSeriesData {
@@ -125,6 +127,10 @@ public:
     using TSeriesData::TSeriesData;
     void SaveToStream(std::ostream &out) override;
     std::vector<std::uint8_t> Bytes();
+
+private:
+    // What a number cell holds: the value rounded through the number format.
+    double CellValue(TChartSeries *Series, double Value) const;
 };
 
 namespace TeeStore {

@@ -2,6 +2,7 @@
 #include "chart/editor/TeeStore.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -113,14 +114,33 @@ void TSeriesData::SaveToFile(const std::string &fileName)
 
 // ------------------------------------------------------------------ delimited text
 
+std::string TSeriesDataText::Quoted(const std::string &text) const
+{
+    // A quote inside a quoted field is doubled, so that a reader does not take it for
+    // the end of the field.
+    const std::string &q = TextQuotes;
+    if (q.empty())
+        return text;
+    std::string out = q;
+    for (std::size_t at = 0;;) {
+        const std::size_t next = text.find(q, at);
+        if (next == std::string::npos) {
+            out.append(text, at, std::string::npos);
+            break;
+        }
+        out.append(text, at, next - at).append(q).append(q);
+        at = next + q.size();
+    }
+    return out + q;
+}
+
 std::string TSeriesDataText::Header()
 {
-    const std::string &q = TextQuotes;
     std::string line;
     const auto part = [&](const std::string &text) {
         if (!line.empty())
             line += TextDelimiter;
-        line += q + text + q;
+        line += Quoted(text);
     };
     if (IncludeIndex)
         part("Index");
@@ -140,7 +160,6 @@ std::string TSeriesDataText::Header()
 
 std::string TSeriesDataText::PointRowText(int Index)
 {
-    const std::string &q = TextQuotes;
     std::vector<std::string> fields;
     if (IncludeIndex)
         fields.push_back(std::to_string(Index));
@@ -156,7 +175,7 @@ std::string TSeriesDataText::PointRowText(int Index)
                 for (TChartSeries *o : series)
                     if (Index < o->PointCount() && !(label = o->PointLabel(Index)).empty())
                         break;
-            fields.push_back(label.empty() ? std::string() : q + label + q);
+            fields.push_back(label.empty() ? std::string() : Quoted(label));
         }
         if (n == 0 && (contents_ & ctColors))
             fields.push_back(ColorText(has ? s->PointColor(Index) : clDefault));
@@ -165,7 +184,7 @@ std::string TSeriesDataText::PointRowText(int Index)
             if (!has)
                 fields.emplace_back();
             else if (lists[k]->DateTime())
-                fields.push_back(q + SysUtils::FormatDateTime("c", lists[k]->Value(Index)) + q);
+                fields.push_back(Quoted(SysUtils::FormatDateTime("c", lists[k]->Value(Index))));
             else
                 fields.push_back(NumberText(s, lists[k]->Value(Index)));
         }
@@ -267,7 +286,8 @@ std::string TSeriesDataHTML::AsString()
 {
     DetectContents(series_);
     const auto cell = [](const std::string &t) { return "<td>" + Escaped(t) + "</td>"; };
-    std::string out = "<table border=\"1\">" + CrLf;
+    // The text is UTF-8, and a browser opening the file is told so.
+    std::string out = "<meta charset=\"UTF-8\"/>" + CrLf + "<table border=\"1\">" + CrLf;
     if (IncludeHeader) {
         std::string row = "<tr>";
         if (IncludeIndex)
@@ -326,15 +346,19 @@ public:
         std::memcpy(b, &v, 8);
         Bytes.insert(Bytes.end(), b, b + 8);
     }
-    void Text(int row, int col, const std::string &t)
+    // The cell holds ANSI characters, at most 255 of them: longer text is cut.
+    void Text(int row, int col, const std::string &utf8)
     {
+        std::string t = CodePage::Utf8ToAnsi(utf8);
+        if (t.size() > 255)
+            t.resize(255);
         Cell(0x0004, static_cast<std::uint16_t>(8 + t.size()), row, col);
         Bytes.push_back(static_cast<std::uint8_t>(t.size()));
         Bytes.insert(Bytes.end(), t.begin(), t.end());
     }
 };
 
-constexpr int MaxSheetRows = 65535, MaxSheetColumns = 256, MaxCellText = 255;
+constexpr int MaxSheetRows = 65535, MaxSheetColumns = 256;
 
 } // namespace
 
@@ -356,18 +380,6 @@ std::vector<std::uint8_t> TSeriesDataXLS::Bytes()
     if (columns > MaxSheetColumns)
         throw ChartException("The worksheet would have " + std::to_string(columns) + " columns; it can hold at most " +
                              std::to_string(MaxSheetColumns) + ".");
-    // Every text is checked before anything is written: a cell holds 255 characters and
-    // a longer label is refused rather than cut.
-    for (TChartSeries *s : series)
-        for (int i = 0; (contents_ & ctLabels) && i < s->PointCount(); ++i)
-            if (s->PointLabel(i).size() > MaxCellText)
-                throw ChartException("The label of point " + std::to_string(i) + " of series " + SeriesTitle(s) +
-                                     " is longer than the " + std::to_string(MaxCellText) +
-                                     " characters a worksheet cell can hold.");
-    for (TChartSeries *s : series)
-        for (TChartValueList *l : Columns(s))
-            if (IncludeHeader && l->Name().size() > MaxCellText)
-                throw ChartException("The name of a value list of series " + SeriesTitle(s) + " is too long for a cell.");
 
     TBiff b;
     const std::uint8_t bof[] = {0x09, 0x08, 0x08, 0x00, 0x00, 0x05, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00};
@@ -401,6 +413,7 @@ std::vector<std::uint8_t> TSeriesDataXLS::Bytes()
         if (IncludeIndex)
             b.Number(row, col++, i);
         for (TChartSeries *s : series) {
+            const auto number = [&](double v) { b.Number(row, col++, CellValue(s, v)); };
             const std::vector<TChartValueList *> lists = Columns(s);
             const bool has = i < s->PointCount();
             if (contents_ & ctLabels)
@@ -409,14 +422,14 @@ std::vector<std::uint8_t> TSeriesDataXLS::Bytes()
                 b.Text(row, col++, has ? ColorText(s->PointColor(i)) : std::string());
             if (contents_ & ctX) {
                 if (has)
-                    b.Number(row, col++, lists[0]->Value(i));
+                    number(lists[0]->Value(i));
                 else
                     b.Blank(row, col++);
             }
             const bool values = has && !s->IsNullPoint(i);
             for (std::size_t k = 1; k < lists.size(); ++k) {
                 if (values)
-                    b.Number(row, col++, lists[k]->Value(i));
+                    number(lists[k]->Value(i));
                 else
                     b.Blank(row, col++);
             }
@@ -424,6 +437,21 @@ std::vector<std::uint8_t> TSeriesDataXLS::Bytes()
     }
     b.Bytes.insert(b.Bytes.end(), {0x0A, 0x00, 0x00, 0x00});
     return std::move(b.Bytes);
+}
+
+double TSeriesDataXLS::CellValue(TChartSeries *Series, double Value) const
+{
+    const std::string &format = UseSeriesFormat && Series ? Series->ValueFormat() : ValueFormat;
+    if (format.empty())
+        return Value;
+    // The cell holds the number as the format shows it. Grouping characters are no
+    // part of the number; a format whose text is no number at all (a literal) keeps
+    // the value as it is rather than losing the whole sheet.
+    const SysUtils::TFormatSettings fs;
+    std::string text = SysUtils::FormatFloat(format, Value, fs);
+    text.erase(std::remove(text.begin(), text.end(), fs.ThousandSeparator), text.end());
+    long double rounded = 0;
+    return SysUtils::TryStrToFloat(text, rounded, fs) ? static_cast<double>(rounded) : Value;
 }
 
 void TSeriesDataXLS::SaveToStream(std::ostream &out)

@@ -1,4 +1,5 @@
 #include "chart/editor/TeeToolsGallery.h"
+#include "chart/editor/TeeKindPictures.h"
 
 #include "chart/engine/TeeConst.h"
 #include "chart/engine/TeeProcs.h"
@@ -101,7 +102,10 @@ void TTeeToolsGallery::FormShow()
     Find<TControl>("PanelDemos")->SetVisible(false);
     Find<TControl>("CBView3D")->SetVisible(false);
     SetWidth(300);
-    FillList();
+    // The gallery opens on its first page, with that page's kinds listed.
+    if (!TabControl1()->ActivePage() && TabControl1()->PageCount() > 0)
+        TabControl1()->SetActivePageIndex(0);
+    TabControl1Change(TabControl1());
     TeeProcs::TranslateForm(this);
 }
 
@@ -114,6 +118,7 @@ void TTeeToolsGallery::TabControl1Change(TObject *)
 
 void TTeeToolsGallery::FillList()
 {
+    TeeKindPictures::Register();
     TListBox &list = *LBTool();
     list.Clear();
     const int group = TabControl1()->ActivePageIndex();

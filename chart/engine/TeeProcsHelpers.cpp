@@ -376,7 +376,7 @@ int AddToListOnce(TTeeEventListeners &list, ITeeEventListener *item)
 }
 
 std::string Spaces(int n) { return std::string(std::max(0, n), ' '); }
-std::string XMLEncodingName() { return "ISO-8859-1"; }
+std::string XMLEncodingName() { return "UTF-8"; }
 
 bool PointNearSegment(int px, int py, int x0, int y0, int x1, int y1, int tolerance)
 {

@@ -1,6 +1,7 @@
 #include "platform/graphics/BmpCodec.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GraphicsImpl.h"
+#include "platform/graphics/MetafileRecords.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/SizeLimits.h"
 
@@ -565,6 +566,18 @@ const char kMetafileMagic[4] = {'V', 'M', 'F', '1'};
 void TMetafile::LoadFromStream(std::istream &in)
 {
     std::vector<std::uint8_t> bytes = ReadAll(in);
+    if (MetafileRecords::LooksLikeMetafile(bytes.data(), bytes.size())) {
+        // Everything is read before anything changes.
+        MetafileRecords::TPlayed played = MetafileRecords::Read(bytes.data(), bytes.size());
+        data_->picture = std::move(played.Picture);
+        data_->recorded = true;
+        width_ = played.Width;
+        height_ = played.Height;
+        enhanced_ = played.Enhanced;
+        Changed();
+        return;
+    }
+    // The recordings earlier versions of the program kept under metafile names.
     if (bytes.size() < 13 || std::memcmp(bytes.data(), kMetafileMagic, 4) != 0)
         throw EInvalidGraphic("Metafile is not valid");
     auto u32 = [&](std::size_t at) {
@@ -592,14 +605,20 @@ void TMetafile::LoadFromStream(std::istream &in)
 
 void TMetafile::SaveToStream(std::ostream &out) const
 {
-    std::vector<std::uint8_t> head(kMetafileMagic, kMetafileMagic + 4);
-    for (int v : {width_, height_})
-        for (int k = 0; k < 4; ++k)
-            head.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF));
-    head.push_back(enhanced_ ? 1 : 0);
-    out.write(reinterpret_cast<const char *>(head.data()), static_cast<std::streamsize>(head.size()));
-    if (data_->recorded)
-        out.write(data_->picture.data(), data_->picture.size());
+    if (Empty()) {
+        // Nothing to draw has no metafile form: the short header the reader takes back.
+        std::vector<std::uint8_t> head(kMetafileMagic, kMetafileMagic + 4);
+        for (int v : {width_, height_})
+            for (int k = 0; k < 4; ++k)
+                head.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF));
+        head.push_back(enhanced_ ? 1 : 0);
+        out.write(reinterpret_cast<const char *>(head.data()), static_cast<std::streamsize>(head.size()));
+        return;
+    }
+    // Enhanced Metafile or Windows Metafile records, which other programs read.
+    const std::vector<std::uint8_t> bytes =
+        MetafileRecords::Write(data_->picture, data_->recorded, width_, height_, enhanced_);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void TMetafile::Assign(const TGraphic &source)

@@ -218,6 +218,26 @@ TEST_F(ChartEditor, DefaultCaptionNamesTheChart)
     ce.Execute();
 }
 
+// The program has no help: the default editor shows no Help button that would do
+// nothing; a caller that asks for it still gets it.
+TEST_F(ChartEditor, DefaultOptionsShowNoHelpButton)
+{
+    ce.SetChart(&chart);
+    EXPECT_FALSE(ce.Options.Contains(ceHelp));
+    WhileShown<TChartEditForm>([](TChartEditForm &f) {
+        EXPECT_FALSE(f.Control("ButtonHelp")->Visible());
+        EXPECT_TRUE(f.Control("BAddSeries")->Enabled());
+        Click(f.BClose());
+    });
+    ce.Execute();
+    ce.Options.Include(ceHelp);
+    WhileShown<TChartEditForm>([](TChartEditForm &f) {
+        EXPECT_TRUE(f.Control("ButtonHelp")->Visible());
+        Click(f.BClose());
+    });
+    ce.Execute();
+}
+
 TEST_F(ChartEditor, HeldRepaintingComesBackWithOneRepaint)
 {
     ce.AutoRepaint = false;

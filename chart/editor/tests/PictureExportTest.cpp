@@ -9,8 +9,14 @@
 #include "platform/tests/PdfFacts.h"
 #include "platform/tests/ScriptedDialogs.h"
 
+#include "platform/graphics/QtBridge.h"
+
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -338,5 +345,179 @@ TEST(PictureExportFormats, MetafileOptionsSwitchBetweenEnhancedAndPlain)
     TPNGExportFormat png;
     EXPECT_FALSE(png.OptionsForm(true));
 }
+
+} // namespace
+
+namespace {
+
+// What an SVG converter made of a metafile: its size, its text and the colours it fills
+// and strokes with ("#rrggbb", lower case), read with an XML reader.
+struct SvgFacts {
+    double Width = 0, Height = 0;
+    std::string Text;
+    std::set<std::string> Colours;
+};
+
+std::string HexColour(const QColor &c) { return c.name().toLower().toStdString(); }
+
+void CollectColours(const QString &value, std::set<std::string> &out)
+{
+    // "#rrggbb", "rgb(r,g,b)" and "rgb(r%,g%,b%)" wherever they appear in an attribute.
+    static const QRegularExpression hex("#[0-9a-fA-F]{6}\\b"),
+        rgb("rgb\\(\\s*([0-9.]+)(%?)\\s*,\\s*([0-9.]+)%?\\s*,\\s*([0-9.]+)%?\\s*\\)");
+    for (auto m = hex.globalMatch(value); m.hasNext();)
+        out.insert(m.next().captured(0).toLower().toStdString());
+    for (auto m = rgb.globalMatch(value); m.hasNext();) {
+        const auto g = m.next();
+        const double k = g.captured(2) == "%" ? 2.55 : 1.0;
+        out.insert(HexColour(QColor(int(std::lround(g.captured(1).toDouble() * k)),
+                                    int(std::lround(g.captured(3).toDouble() * k)),
+                                    int(std::lround(g.captured(4).toDouble() * k)))));
+    }
+}
+
+double Length(const QStringView v) { return v.toString().remove("px").remove("pt").toDouble(); }
+
+SvgFacts ReadSvg(const std::filesystem::path &File)
+{
+    SvgFacts f;
+    QFile file(QString::fromStdString(File.string()));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << File;
+    QByteArray bytes = file.readAll();
+    // wmf2svg copies the WMF's ANSI text through undeclared: read it as such.
+    if (QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter))
+        bytes = QString::fromLatin1(bytes).toUtf8();
+    QXmlStreamReader r(bytes);
+    bool root = true;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isCharacters())
+            f.Text += r.text().toString().toStdString();
+        if (!r.isStartElement())
+            continue;
+        if (root && r.name() == QLatin1String("svg")) {
+            f.Width = Length(r.attributes().value("width"));
+            f.Height = Length(r.attributes().value("height"));
+            root = false;
+        }
+        for (const QXmlStreamAttribute &a : r.attributes())
+            CollectColours(a.value().toString(), f.Colours);
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return f;
+}
+
+// Runs a converter; its output must be there afterwards.
+void Convert(const QString &Program, const QStringList &Arguments, const std::filesystem::path &Out)
+{
+    QProcess p;
+    p.start(Program, Arguments);
+    ASSERT_TRUE(p.waitForFinished(60000)) << Program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << Program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(std::filesystem::exists(Out)) << Program.toStdString();
+}
+
+// The colours covering at least one pixel in a hundred of the picture.
+std::set<std::string> MainColours(const QImage &Image)
+{
+    std::map<QRgb, int> count;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            ++count[Image.pixel(x, y) & 0xFFFFFF];
+    std::set<std::string> out;
+    for (const auto &[rgb, n] : count)
+        if (n * 100 >= Image.width() * Image.height())
+            out.insert(HexColour(QColor(rgb)));
+    return out;
+}
+
+struct MetafileCase {
+    const char *Name;
+    bool Enhanced;
+    const char *Converter;
+};
+
+class MetafileExport : public testing::TestWithParam<MetafileCase> {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() / ("velmora-metafile-" + std::string(GetParam().Name));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        chart = ChartSample::Make("TBarSeries", false);
+        chart->Title()->Text()->SetText("Wavelength \u00b5m");
+        chart->SetBounds(0, 0, 500, 350);
+    }
+    void TearDown() override
+    {
+        if (!getenv("VELMORA_KEEP_METAFILES"))
+            std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+    std::unique_ptr<TChart> chart;
+};
+
+// Another program reads the metafile: its SVG has the chart's size, its title and the
+// colours of the series and of the bitmap render; our own reader plays the same records
+// back to a picture of the same size and colours.
+TEST_P(MetafileExport, OtherProgramsAndOurReaderSeeTheChart)
+{
+    const MetafileCase &c = GetParam();
+    TEMFExportFormat f;
+    f.SetEnhanced(c.Enhanced);
+    f.Panel = chart.get();
+    const std::filesystem::path file = dir / (std::string("chart.") + f.PictureExtension());
+    TeeExport::SaveFormatToFile(f, file.string());
+    const std::string bytes = FileBytes(file);
+    if (c.Enhanced)
+        ASSERT_EQ(bytes.substr(40, 4), std::string(" EMF"));
+    else
+        ASSERT_EQ(bytes.substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4)); // the placeable key
+    EXPECT_LT(bytes.size(), 200u * 1024) << "records, not a bitmap of the chart";
+
+    const std::filesystem::path svg = dir / "chart.svg";
+    if (c.Enhanced)
+        Convert(c.Converter, {"-i", QString::fromStdString(file.string()), "-o", QString::fromStdString(svg.string())}, svg);
+    else
+        Convert(c.Converter, {"-o", QString::fromStdString(svg.string()), QString::fromStdString(file.string())}, svg);
+    const SvgFacts facts = ReadSvg(svg);
+    EXPECT_NEAR(facts.Width, 500, 1);
+    EXPECT_NEAR(facts.Height, 350, 1);
+    EXPECT_NE(facts.Text.find("Wavelength \u00b5m"), std::string::npos) << facts.Text;
+    EXPECT_NE(facts.Text.find("Cars"), std::string::npos) << facts.Text;
+    // The two series: the first two colours of the palette.
+    for (const TColor series : {chart->SeriesAt(0)->SeriesColor(), chart->SeriesAt(1)->SeriesColor()}) {
+        const TColor rgb = Graphics::ColorToRGB(series);
+        EXPECT_TRUE(facts.Colours.count(HexColour(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)))))
+            << std::hex << rgb;
+    }
+    TBitmap render(500, 350);
+    ChartSample::Render(*chart, render);
+    const QImage png = QtBridge::ToQImage(render).convertToFormat(QImage::Format_RGB32);
+    for (const std::string &colour : MainColours(png))
+        EXPECT_TRUE(facts.Colours.count(colour)) << colour << " of the bitmap render is not in the metafile";
+
+    // Our reader: the same size, and the bitmap render's main colours where they were.
+    TMetafile m;
+    m.LoadFromFile(file.string());
+    EXPECT_EQ(m.Enhanced(), c.Enhanced);
+    ASSERT_EQ(m.Width(), 500);
+    ASSERT_EQ(m.Height(), 350);
+    TBitmap played(500, 350);
+    played.Canvas().Brush().SetColor(clWhite);
+    played.Canvas().FillRect(TRect(0, 0, 500, 350));
+    m.Draw(played.Canvas(), TRect(0, 0, 500, 350));
+    const QImage back = QtBridge::ToQImage(played).convertToFormat(QImage::Format_RGB32);
+    int same = 0;
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 500; ++x)
+            same += (back.pixel(x, y) & 0xFFFFFF) == (png.pixel(x, y) & 0xFFFFFF);
+    // Text is drawn by another font engine; everything else falls on the same pixels.
+    EXPECT_GT(same, 500 * 350 * 9 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MetafileExport,
+                         testing::Values(MetafileCase{"Enhanced", true, "emf2svg-conv"}),
+                         [](const testing::TestParamInfo<MetafileCase> &i) { return std::string(i.param.Name); });
 
 } // namespace

@@ -101,8 +101,37 @@ TEST_F(SeriesDataFixture, AnEmptyChartGivesOnlyTheFixedParts)
     TSeriesDataText t(&chart);
     t.IncludeHeader = true;
     EXPECT_EQ(t.AsString(), "\r\n\r\n");
-    EXPECT_EQ(TSeriesDataHTML(&chart).AsString(), "<table border=\"1\">\r\n\r\n</table>");
+    EXPECT_EQ(TSeriesDataHTML(&chart).AsString(), "<meta charset=\"UTF-8\"/>\r\n<table border=\"1\">\r\n\r\n</table>");
 }
+
+struct QuoteCase {
+    const char *Name;
+    const char *Quotes, *Label, *Field;
+};
+class DelimitedQuotes : public testing::TestWithParam<QuoteCase> {};
+TEST_P(DelimitedQuotes, AQuoteInsideAQuotedFieldIsDoubled)
+{
+    Series::RegisterBasicSeries();
+    TChart chart(nullptr);
+    auto *s = new TLineSeries(&chart);
+    s->SetParentChart(&chart);
+    s->SetTitle(GetParam().Label);
+    s->AddPointXY(0, 7, GetParam().Label);
+    TSeriesDataText t(&chart, s);
+    t.TextQuotes = GetParam().Quotes;
+    t.TextDelimiter = ',';
+    t.IncludeHeader = true;
+    const std::string field = GetParam().Field, q = GetParam().Quotes;
+    EXPECT_EQ(t.AsString(), q + "Text" + q + "," + field + "\r\n" + field + ",7\r\n\r\n");
+}
+INSTANTIATE_TEST_SUITE_P(
+    Labels, DelimitedQuotes,
+    testing::Values(QuoteCase{"DoubleQuoteInside", "\"", "say \"hi\"", "\"say \"\"hi\"\"\""},
+                    QuoteCase{"OnlyAQuote", "\"", "\"", "\"\"\"\""},
+                    QuoteCase{"SingleQuotes", "'", "it's", "'it''s'"},
+                    QuoteCase{"NoQuotesLeaveTheTextAlone", "", "a\"b", "a\"b"},
+                    QuoteCase{"OtherQuoteIsPlainText", "'", "say \"hi\"", "'say \"hi\"'"}),
+    [](const testing::TestParamInfo<QuoteCase> &i) { return i.param.Name; });
 
 // ------------------------------------------------------------------ XML
 
@@ -183,16 +212,21 @@ TEST_F(SeriesDataFixture, HtmlTableReadsBackCellByCell)
     TLineSeries *s = AddLine("Temps", {1.5, 2}, {"x < y", "&"});
     TSeriesDataHTML h(&chart, s);
     h.IncludeHeader = h.IncludeIndex = true;
-    QXmlStreamReader r(QByteArray::fromStdString(h.AsString()));
+    // The file is a fragment of a page: the charset, then the table.
+    QXmlStreamReader r(QByteArray::fromStdString("<html>" + h.AsString() + "</html>"));
     std::vector<QStringList> rows;
+    QString charset;
     while (!r.atEnd()) {
         r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("meta"))
+            charset = r.attributes().value("charset").toString();
         if (r.isStartElement() && r.name() == QLatin1String("tr"))
             rows.emplace_back();
         if (r.isStartElement() && r.name() == QLatin1String("td"))
             rows.back() << r.readElementText();
     }
     ASSERT_FALSE(r.hasError()) << r.errorString().toStdString();
+    EXPECT_EQ(charset, "UTF-8");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (QStringList{"Index", "Text", "Temps"}));
     EXPECT_EQ(rows[1], (QStringList{"0", "x < y", "1.5"}));
@@ -301,22 +335,74 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(SeriesDataFiles, LongLabelIsWrittenWholeInTextButRefusedByTheWorksheet)
+TEST_F(SeriesDataFixture, LongLabelIsWrittenWholeInTextAndCutTo255InTheWorksheet)
 {
     const std::string longLabel(300, 'L');
-    TLineSeries *s = AddLine("A", {1}, {longLabel});
+    TLineSeries *s = AddLine("A", {1, 2}, {longLabel, std::string(255, 'M')});
     EXPECT_NE(TSeriesDataText(&chart, s).AsString().find(longLabel), std::string::npos);
     EXPECT_NE(TSeriesDataXML(&chart, s).AsString().find(longLabel), std::string::npos);
     EXPECT_NE(TSeriesDataHTML(&chart, s).AsString().find(longLabel), std::string::npos);
-    TSeriesDataXLS x(&chart, s);
-    try {
-        x.SaveToFile((dir / "a.xls").string());
-        ADD_FAILURE() << "saved";
-    } catch (const ChartException &e) {
-        EXPECT_NE(std::string(e.what()).find("longer than the 255 characters"), std::string::npos) << e.what();
-    }
-    EXPECT_TRUE(Empty());
+    const Sheet sheet = Walk(TSeriesDataXLS(&chart, s).Bytes());
+    ASSERT_TRUE(sheet.WellFormed);
+    EXPECT_EQ(sheet.Texts.at({0, 0}), std::string(255, 'L'));
+    EXPECT_EQ(sheet.Texts.at({1, 0}), std::string(255, 'M'));
+    EXPECT_EQ(sheet.Numbers.at({0, 1}), 1);
+    EXPECT_EQ(sheet.Numbers.at({1, 1}), 2);
 }
+
+TEST_F(SeriesDataFixture, WorksheetTextIsInTheAnsiCodePage)
+{
+    // Windows-1252 has one byte for each of these: micro sign B5, degree sign B0,
+    // e acute E9, euro sign 80; a character it lacks becomes '?'.
+    TLineSeries *s = AddLine("Wavelength \u00b5m", {1, 2}, {"20 \u00b0C caf\u00e9", "\u20ac \u03a9"});
+    TSeriesDataXLS x(&chart, s);
+    x.IncludeHeader = true;
+    const Sheet sheet = Walk(x.Bytes());
+    ASSERT_TRUE(sheet.WellFormed);
+    EXPECT_EQ(sheet.Texts.at({1, 0}), "20 \xB0" "C caf\xE9");
+    EXPECT_EQ(sheet.Texts.at({2, 0}), "\x80 ?");
+    // The same labels cut at 255 characters are cut after conversion: 255 bytes.
+    s->AddPointXY(2, 3, std::string(200, 'a') + std::string(100, '\xC2') /* not UTF-8 pairs */);
+    EXPECT_EQ(Walk(x.Bytes()).Texts.at({3, 0}).size(), 255u);
+}
+
+struct RoundCase {
+    const char *Name;
+    const char *Format;
+    double Value, Cell;
+};
+class WorksheetRounding : public SeriesDataFixture, public testing::WithParamInterface<RoundCase> {};
+TEST_P(WorksheetRounding, NumberCellsHoldTheValueAsTheFormatShowsIt)
+{
+    const RoundCase &c = GetParam();
+    TLineSeries *s = AddLine("A", {c.Value});
+    for (const bool seriesFormat : {false, true}) {
+        TSeriesDataXLS x(&chart, s);
+        x.UseSeriesFormat = seriesFormat;
+        s->SetValueFormat(seriesFormat ? c.Format : "0"); // the other one never applies
+        x.ValueFormat = seriesFormat ? "0" : c.Format;
+        const Sheet sheet = Walk(x.Bytes());
+        ASSERT_TRUE(sheet.WellFormed);
+        EXPECT_DOUBLE_EQ(sheet.Numbers.at({0, 0}), c.Cell) << (seriesFormat ? "series format" : "writer format");
+        // The cell is what the text writer shows for the same value.
+        TSeriesDataText t(&chart, s);
+        t.UseSeriesFormat = seriesFormat;
+        t.ValueFormat = x.ValueFormat;
+        const std::string shown = t.AsString();
+        std::string digits;
+        for (char ch : shown.substr(0, shown.find('\r')))
+            if (ch != ',')
+                digits += ch;
+        EXPECT_DOUBLE_EQ(std::strtod(digits.c_str(), nullptr), c.Cell) << shown;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Formats, WorksheetRounding,
+    testing::Values(RoundCase{"TwoDecimals", "0.00", 1.0 / 3, 0.33}, RoundCase{"HalfAwayFromZero", "0.0", -2.25, -2.3},
+                    RoundCase{"WholeNumbers", "0", 2.5, 3}, RoundCase{"Grouped", "#,##0.0", 1234567.891, 1234567.9},
+                    RoundCase{"Exponent", "0.0E+00", 123456, 120000},
+                    RoundCase{"NoFormatKeepsTheValue", "", 0.1 + 0.2, 0.1 + 0.2}),
+    [](const testing::TestParamInfo<RoundCase> &i) { return i.param.Name; });
 
 TEST_F(SeriesDataFiles, MoreRowsThanAWorksheetHoldsAreRefused)
 {

@@ -6,6 +6,7 @@
 #include "chart/engine/Series.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/widgets/CustomForms.h"
 
 #include <QXmlStreamReader>
 
@@ -564,6 +565,58 @@ TEST(ChartStream, LoadingReplacesTheSeriesOfTheChart)
     EXPECT_EQ(Save(pie.get(), true, false), Save(bars.get(), true, false));
 }
 
+// A chart on a window: the window owns the chart, its series and its tool, as the
+// editor's "Add..." makes them. Every series and point must come back from the file.
+class FormChartStream : public testing::TestWithParam<Form> {};
+TEST_P(FormChartStream, KeepsEverySeriesAndPointTheFormOwns)
+{
+    TeeStore::RegisterChartClasses();
+    TForm window(nullptr);
+    window.SetName("Window");
+    auto *chart = new TChart(&window);
+    chart->SetName("Chart1");
+    chart->SetParent(&window);
+    const auto add = [&](TChartSeries *s, const char *name, const std::string &title, int n) {
+        s->SetName(name);
+        s->SetParentChart(chart);
+        s->SetTitle(title);
+        for (int i = 0; i < n; ++i)
+            s->AddPointXY(i * 0.5, std::sin(i + n) * 100, "p" + std::to_string(i) + "\u00b0");
+        return s;
+    };
+    add(new TLineSeries(&window), "Series1", "Wavelength \u00b5m", 5);
+    add(new TBarSeries(&window), "Series2", "Bars", 3)->SetPointColor(1, clRed);
+    add(new TPointSeries(&window), "Series3", "", 7);
+    const bool asText = GetParam() == Form::Text;
+    const Bytes saved = Save(chart, true, asText);
+    EXPECT_EQ(chart->Name(), "Chart1");
+    EXPECT_EQ(chart->SeriesCount(), 3);
+
+    TForm other(nullptr);
+    auto *loaded = new TChart(&other);
+    Load(loaded, GetParam() == Form::BinaryFromText ? Save(chart, true, true) : saved);
+    ASSERT_EQ(loaded->SeriesCount(), chart->SeriesCount());
+    for (int k = 0; k < chart->SeriesCount(); ++k) {
+        TChartSeries *a = chart->SeriesAt(k), *b = loaded->SeriesAt(k);
+        EXPECT_EQ(b->ClassType()->className(), std::string(a->ClassType()->className()));
+        EXPECT_EQ(b->Name(), a->Name());
+        EXPECT_EQ(b->Title(), a->Title());
+        ASSERT_EQ(b->PointCount(), a->PointCount()) << a->Name();
+        for (int i = 0; i < a->PointCount(); ++i) {
+            EXPECT_EQ(b->XValues()->Value(i), a->XValues()->Value(i)) << a->Name() << " point " << i;
+            EXPECT_EQ(b->YValues()->Value(i), a->YValues()->Value(i)) << a->Name() << " point " << i;
+            EXPECT_EQ(b->PointLabel(i), a->PointLabel(i)) << a->Name() << " point " << i;
+            EXPECT_EQ(b->PointColor(i), a->PointColor(i)) << a->Name() << " point " << i;
+        }
+    }
+    // Without points the series come back empty.
+    Load(loaded, Save(chart, false, asText));
+    ASSERT_EQ(loaded->SeriesCount(), 3);
+    EXPECT_EQ(TotalPoints(loaded), 0);
+}
+INSTANTIATE_TEST_SUITE_P(Forms, FormChartStream, testing::Values(Form::Binary, Form::Text, Form::BinaryFromText),
+                         FormName);
+
 struct FileNameCase {
     const char *Name;
     const char *Given, *Expected;
@@ -642,7 +695,7 @@ TEST(ChartXml, IsWellFormedAndNestsThePropertyPaths)
     TMemoryStream s;
     TeeStore::WriteChartXML(c.get(), s, true, true);
     const std::string xml = AsString(s.Bytes());
-    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<TChart>", 0), 0u);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TChart>", 0), 0u);
     QXmlStreamReader r(QByteArray::fromStdString(xml));
     int series = 0;
     QString title;
@@ -662,6 +715,40 @@ TEST(ChartXml, IsWellFormedAndNestsThePropertyPaths)
     EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
     EXPECT_EQ(series, 2);
     EXPECT_EQ(title.toStdString(), "'Sales & \"costs\" <2026>'");
+}
+
+// The program's own titles hold "µm" and "°": a standard XML reader, which decodes by
+// the declared encoding, must give them back as typed, in the chart and in its data.
+TEST(ChartXml, NonAsciiTitlesReadBackAsTypedByAnXmlReader)
+{
+    const QString wavelength = QString::fromUtf8("Wavelength \u00b5m"), degrees = QString::fromUtf8("\u00b0");
+    auto c = ChartSample::Make("TLineSeries", false);
+    c->Title()->Text()->Clear();
+    c->Title()->Text()->Add(wavelength.toStdString());
+    c->Title()->Text()->Add(degrees.toStdString());
+    c->SeriesAt(0)->SetTitle(wavelength.toStdString());
+    TMemoryStream s;
+    TeeStore::WriteChartXML(c.get(), s, true, true);
+    const auto attributes = [](const std::string &xml, const char *name) {
+        QXmlStreamReader r(QByteArray::fromStdString(xml));
+        QStringList values;
+        QString encoding;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartDocument())
+                encoding = r.documentEncoding().toString();
+            if (r.isStartElement() && r.attributes().hasAttribute(name))
+                values << r.attributes().value(name).toString();
+        }
+        EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+        EXPECT_EQ(encoding, "UTF-8");
+        return values;
+    };
+    const QStringList chartValues = attributes(AsString(s.Bytes()), "value");
+    EXPECT_TRUE(chartValues.contains("'" + wavelength + "'")) << chartValues.join('|').toStdString();
+    EXPECT_TRUE(chartValues.contains("'" + degrees + "'")) << chartValues.join('|').toStdString();
+    TSeriesDataXML data(c.get(), c->SeriesAt(0));
+    EXPECT_EQ(attributes(data.AsString(), "title"), QStringList{wavelength});
 }
 
 TEST(ChartXml, AnObjectWithoutPropertiesIsOneSelfClosingElement)

@@ -154,6 +154,30 @@ TEST_F(ToolsPage, ChartWithoutToolsDisablesEverythingButAdd)
     EXPECT_TRUE(page.Control("BAdd")->Enabled());
 }
 
+// Shown fresh, the gallery is on its first page and lists that page's kinds: the user
+// can pick one at once.
+TEST_F(ToolsPage, GalleryOpensOnItsFirstPageWithItsKindsListed)
+{
+    WhileShown<TTeeToolsGallery>([](TTeeToolsGallery &g) {
+        EXPECT_EQ(g.TabControl1()->ActivePageIndex(), 0);
+        TListBox &list = *g.LBTool();
+        EXPECT_TRUE(list.Showing());
+        EXPECT_EQ(list.Parent(), g.TabControl1()->Pages(0));
+        ASSERT_GE(list.Items().IndexOf("Marker"), 0);
+        EXPECT_LT(list.Items().IndexOf("Note"), 0);
+        // The first row's text is painted: the row is not the list's plain background.
+        const QImage img = Shot(g, "tools-gallery-fresh");
+        bool text = false;
+        for (int x = 22; x < 22 + 40 && !text; ++x)
+            for (int y = 2; y < 16 && !text; ++y)
+                text = PixelOf(img, g, list, x, y) != Graphics::ColorToRGB(list.Color()) &&
+                       PixelOf(img, g, list, x, y) != Graphics::ColorToRGB(clHighlight);
+        EXPECT_TRUE(text);
+    });
+    TTeeToolsGallery g(nullptr);
+    g.ShowModal();
+}
+
 TEST_F(ToolsPage, GalleryGroupsToolKindsBySeriesAxisAndOther)
 {
     WhileShown<TTeeToolsGallery>([](TTeeToolsGallery &g) {

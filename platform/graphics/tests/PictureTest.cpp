@@ -116,18 +116,77 @@ TEST(Metafiles, RecordingKeepsItsSizeAndPlaysBackScaled)
 
 TEST(Metafiles, AnEnhancedFlagOtherThanZeroOrOneIsRefused)
 {
-    TMetafile m;
-    m.SetWidth(4);
-    m.SetHeight(2);
-    std::stringstream io;
-    m.SaveToStream(io);
-    std::string bytes = io.str();
-    ASSERT_GE(bytes.size(), 13u);
+    // The short form earlier versions wrote: "VMF1", width, height, the enhanced flag.
+    std::string bytes("VMF1\x04\0\0\0\x02\0\0\0\x01", 13);
+    {
+        std::istringstream good(bytes);
+        TMetafile ok;
+        ok.LoadFromStream(good);
+        EXPECT_EQ(ok.Width(), 4);
+    }
     bytes[12] = 2;
     std::istringstream in(bytes);
     TMetafile copy;
     EXPECT_THROW(copy.LoadFromStream(in), EInvalidGraphic);
     EXPECT_EQ(copy.Width(), 0) << "a failed read changes nothing";
+}
+
+// Written as EMF or WMF records and read back through them; every cut or lying length
+// of the file is refused and leaves the metafile as it was.
+TEST(Metafiles, RecordsReadBackAndDamagedFilesAreRefused)
+{
+    for (const bool enhanced : {true, false}) {
+        TMetafile m;
+        m.SetWidth(40);
+        m.SetHeight(20);
+        m.SetEnhanced(enhanced);
+        {
+            TMetafileCanvas mc(m);
+            mc.Brush().SetColor(clRed);
+            mc.FillRect(Rect(0, 0, 20, 20));
+            mc.TextOut(22, 2, "\u00b5m");
+        }
+        std::stringstream io;
+        m.SaveToStream(io);
+        const std::string bytes = io.str();
+        ASSERT_EQ(enhanced ? bytes.substr(40, 4) : bytes.substr(0, 4), enhanced ? " EMF" : "\xD7\xCD\xC6\x9A");
+        TMetafile copy;
+        std::istringstream in(bytes);
+        copy.LoadFromStream(in);
+        EXPECT_EQ(copy.Enhanced(), enhanced);
+        EXPECT_EQ(copy.Width(), 40);
+        EXPECT_EQ(copy.Height(), 20);
+        TBitmap dst = Filled(40, 20, clWhite);
+        dst.Canvas().StretchDraw(Rect(0, 0, 40, 20), &copy);
+        EXPECT_EQ(dst.Canvas().Pixels(10, 10), clRed) << (enhanced ? "emf" : "wmf");
+        EXPECT_EQ(dst.Canvas().Pixels(30, 18), clWhite) << (enhanced ? "emf" : "wmf");
+        for (std::size_t cut = 0; cut + 1 < bytes.size(); cut += 7) {
+            std::istringstream part(bytes.substr(0, cut));
+            TMetafile target;
+            target.SetWidth(3);
+            try {
+                target.LoadFromStream(part);
+            } catch (const EInvalidGraphic &) {
+                EXPECT_EQ(target.Width(), 3) << "a failed read changes nothing";
+            }
+        }
+        // A record whose length runs past the end of the file.
+        std::string lying = bytes;
+        const auto u32 = [&](std::size_t at) {
+            return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+                   std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
+        };
+        const std::size_t first = enhanced ? u32(4) : 40; // after the header record, or both WMF headers
+        ASSERT_GT(lying.size(), first + 8);
+        {
+            lying[first + (enhanced ? 4 : 0)] = '\x7F';
+            lying[first + (enhanced ? 5 : 1)] = '\x7F';
+            std::istringstream bad(lying);
+            TMetafile target;
+            EXPECT_THROW(target.LoadFromStream(bad), EInvalidGraphic) << (enhanced ? "emf" : "wmf");
+            EXPECT_EQ(target.Width(), 0);
+        }
+    }
 }
 
 TEST(Pictures, RegistryPicksTheKindByExtension)

@@ -1,0 +1,12 @@
+// Writing a component the way its owner would write it.
+#pragma once
+
+#include "platform/Classes.h"
+
+namespace Classes {
+// The binary form of Instance (filer signature, then Instance as the root object) with
+// Instance's owner as the root of the writing: what the owner places on Instance or on
+// its parts (series a form owns on the form's chart) is written inside them, as if the
+// owner were written. Without an owner it is WriteComponent.
+void WriteComponentOfOwner(TStream &Stream, TComponent *Instance);
+} // namespace Classes

@@ -1,0 +1,1463 @@
+// EMF and WMF records of a recorded drawing. Writing replays the recording through a
+// paint engine that turns every shape, text run and image into metafile records built
+// with libUEMF; reading walks the same records with every length checked and paints
+// them into a new recording.
+#include "platform/graphics/MetafileRecords.h"
+
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/CodePage.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextItem>
+#include <QTransform>
+
+#include <uemf.h>
+#include <uwmf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace {
+
+// ============================================================ common
+
+constexpr int MetafileDpi = 96;
+// The largest picture either format's 16-bit coordinates can place.
+constexpr int MaxExtent = 32767;
+// The most objects (pens, brushes, fonts) a file may keep at once, and saved states.
+constexpr std::uint32_t MaxObjects = 4096;
+constexpr std::size_t MaxSavedStates = 256;
+// The largest image a record may carry (pixels).
+constexpr std::uint64_t MaxImagePixels = std::uint64_t(1) << 26;
+
+[[noreturn]] void Invalid() { throw EInvalidGraphic("Metafile is not valid"); }
+
+std::int16_t Clamp16(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return static_cast<std::int16_t>(std::lround(std::clamp(v, -32768.0, 32767.0)));
+}
+
+U_COLORREF ColorRef(const QColor &c) { return colorref3_set(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())); }
+QColor FromColorRef(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// Drawing state the records carry: pen, brush, font and text colour.
+struct TPenKey {
+    int Style = U_PS_SOLID;
+    int Width = 1;
+    QRgb Color = 0;
+    bool operator==(const TPenKey &o) const { return Style == o.Style && Width == o.Width && Color == o.Color; }
+};
+struct TBrushKey {
+    int Style = U_BS_NULL;
+    int Hatch = 0;
+    QRgb Color = 0;
+    bool operator==(const TBrushKey &o) const { return Style == o.Style && Hatch == o.Hatch && Color == o.Color; }
+};
+struct TFontKey {
+    QString Family;
+    int Height = 0; // em height in pixels
+    int Weight = U_FW_NORMAL;
+    int Escapement = 0; // tenths of a degree, counter-clockwise
+    bool Italic = false, Underline = false, StrikeOut = false;
+    bool operator==(const TFontKey &o) const
+    {
+        return Family == o.Family && Height == o.Height && Weight == o.Weight && Escapement == o.Escapement &&
+               Italic == o.Italic && Underline == o.Underline && StrikeOut == o.StrikeOut;
+    }
+};
+
+// 24-bit bottom-up DIB of an image: the BITMAPINFOHEADER, then the rows.
+struct TDib {
+    U_BITMAPINFOHEADER Header{};
+    std::vector<char> Bits;
+};
+
+TDib DibOf(const QImage &source)
+{
+    const QImage img = source.convertToFormat(QImage::Format_RGB32);
+    TDib d;
+    const int w = img.width(), h = img.height();
+    const int stride = ((w * 3) + 3) & ~3;
+    d.Header = bitmapinfoheader_set(w, h, 1, 24, U_BI_RGB, std::uint32_t(stride * h), 3780, 3780, 0, 0);
+    d.Bits.assign(std::size_t(stride) * std::size_t(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(h - 1 - y));
+        char *out = d.Bits.data() + std::size_t(y) * std::size_t(stride);
+        for (int x = 0; x < w; ++x) {
+            out[3 * x] = char(qBlue(line[x]));
+            out[3 * x + 1] = char(qGreen(line[x]));
+            out[3 * x + 2] = char(qRed(line[x]));
+        }
+    }
+    return d;
+}
+
+// ============================================================ record sinks
+
+// What the paint engine asks of a metafile format.
+class TSink {
+public:
+    virtual ~TSink() = default;
+    virtual void Begin(int width, int height) = 0;
+    virtual std::vector<std::uint8_t> Finish(int width, int height) = 0;
+    virtual void SelectPen(const TPenKey &p) = 0;
+    virtual void SelectBrush(const TBrushKey &b) = 0;
+    virtual void SelectFont(const TFontKey &f) = 0;
+    virtual void TextColor(QRgb c) = 0;
+    // Forgets the selection after a restore of the saved state.
+    virtual void Reselect() = 0;
+    virtual void Clip(const std::optional<QRect> &r) = 0;
+    virtual void Polygons(const std::vector<std::vector<QPoint>> &polys) = 0;
+    virtual void Polyline(const std::vector<QPoint> &points) = 0;
+    virtual void Text(QPoint baseline, const QString &text) = 0;
+    virtual void Image(const QRect &dest, const QImage &img) = 0;
+};
+
+// Keeps one object of each kind selected and frees the one it replaces.
+class THandles {
+public:
+    // The lowest free index from First on.
+    std::uint32_t Take(std::uint32_t First)
+    {
+        std::uint32_t i = First;
+        while (used_.count(i))
+            ++i;
+        used_.insert(i);
+        top_ = std::max(top_, i);
+        return i;
+    }
+    void Free(std::uint32_t i) { used_.erase(i); }
+    std::uint32_t Top() const { return top_; }
+
+private:
+    std::set<std::uint32_t> used_;
+    std::uint32_t top_ = 0;
+};
+
+class TEmfSink : public TSink {
+public:
+    void Begin(int width, int height) override
+    {
+        const U_RECTL bounds = rectl_set(pointl_set(0, 0), pointl_set(width - 1, height - 1));
+        const U_RECTL frame = rectl_set(pointl_set(0, 0), pointl_set(int(std::lround(width * 2540.0 / MetafileDpi)),
+                                                                   int(std::lround(height * 2540.0 / MetafileDpi))));
+        // "VELMORA\0Chart\0\0" as the description.
+        const char16_t desc[] = u"VELMORA\0Chart\0";
+        std::vector<uint16_t> d(std::begin(desc), std::end(desc));
+        Append(U_EMRHEADER_set(bounds, frame, nullptr, U_CBSTR(d.size()), d.data(), sizel_set(960, 960),
+                               sizel_set(254, 254), 0));
+        Append(U_EMRSETBKMODE_set(U_TRANSPARENT));
+        Append(U_EMRSETTEXTALIGN_set(U_TA_BASELINE | U_TA_LEFT));
+        Append(U_EMRSETPOLYFILLMODE_set(U_WINDING));
+        Append(U_EMRSAVEDC_set());
+    }
+
+    std::vector<std::uint8_t> Finish(int, int) override
+    {
+        Append(U_EMRRESTOREDC_set(-1));
+        Release(pen_);
+        Release(brush_);
+        Release(font_);
+        EMFTRACK track{};
+        Append(U_EMREOF_set(0, nullptr, &track));
+        const auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(bytes_.data() + at, &v, 4); };
+        put32(48, std::uint32_t(bytes_.size()));
+        put32(52, records_);
+        const std::uint16_t handles = std::uint16_t(std::min<std::uint32_t>(handles_.Top() + 1, 0xFFFF));
+        std::memcpy(bytes_.data() + 56, &handles, 2);
+        return std::move(bytes_);
+    }
+
+    void SelectPen(const TPenKey &p) override
+    {
+        if (pen_ && penKey_ == p)
+            return;
+        const std::uint32_t h = handles_.Take(1);
+        Append(U_EMRCREATEPEN_set(h, logpen_set(std::uint32_t(p.Style), point32_set(p.Width, 0), ColorRef(QColor(p.Color)))));
+        Select(h);
+        Release(pen_);
+        pen_ = h;
+        penKey_ = p;
+    }
+    void SelectBrush(const TBrushKey &b) override
+    {
+        if (brush_ && brushKey_ == b)
+            return;
+        const std::uint32_t h = handles_.Take(1);
+        Append(U_EMRCREATEBRUSHINDIRECT_set(h, logbrush_set(std::uint32_t(b.Style), ColorRef(QColor(b.Color)), b.Hatch)));
+        Select(h);
+        Release(brush_);
+        brush_ = h;
+        brushKey_ = b;
+    }
+    void SelectFont(const TFontKey &f) override
+    {
+        if (font_ && fontKey_ == f)
+            return;
+        std::u16string face = f.Family.left(31).toStdU16String();
+        face.resize(32, u'\0');
+        std::vector<std::uint16_t> face16(face.begin(), face.end());
+        const U_LOGFONT lf = logfont_set(-f.Height, 0, f.Escapement, f.Escapement, f.Weight, f.Italic, f.Underline,
+                                         f.StrikeOut, U_DEFAULT_CHARSET, 0, 0, 0, 0, face16.data());
+        const U_LOGFONT_PANOSE elfw = logfont_panose_set(lf, face16.data(), face16.data(), 0,
+                                                         panose_set(0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        const std::uint32_t h = handles_.Take(1);
+        Append(U_EMREXTCREATEFONTINDIRECTW_set(h, nullptr, reinterpret_cast<const char *>(&elfw)));
+        Select(h);
+        Release(font_);
+        font_ = h;
+        fontKey_ = f;
+    }
+    void TextColor(QRgb c) override
+    {
+        if (textColor_ && *textColor_ == c)
+            return;
+        Append(U_EMRSETTEXTCOLOR_set(ColorRef(QColor(c))));
+        textColor_ = c;
+    }
+    void Reselect() override
+    {
+        for (const std::uint32_t h : {pen_, brush_, font_})
+            if (h)
+                Select(h);
+        textColor_.reset();
+    }
+    void Clip(const std::optional<QRect> &r) override
+    {
+        Append(U_EMRRESTOREDC_set(-1));
+        Append(U_EMRSAVEDC_set());
+        if (r)
+            Append(U_EMRINTERSECTCLIPRECT_set(
+                rectl_set(pointl_set(r->left(), r->top()), pointl_set(r->right() + 1, r->bottom() + 1))));
+        Reselect();
+    }
+    void Polygons(const std::vector<std::vector<QPoint>> &polys) override
+    {
+        std::vector<U_POINT16> pts;
+        std::vector<std::uint32_t> counts;
+        for (const auto &poly : polys) {
+            counts.push_back(std::uint32_t(poly.size()));
+            for (const QPoint &p : poly)
+                pts.push_back(point16_set(Clamp16(p.x()), Clamp16(p.y())));
+        }
+        if (pts.empty())
+            return;
+        const U_RECTL b = Bounds(pts);
+        if (counts.size() == 1)
+            Append(U_EMRPOLYGON16_set(b, std::uint32_t(pts.size()), pts.data()));
+        else
+            Append(U_EMRPOLYPOLYGON16_set(b, std::uint32_t(counts.size()), counts.data(), std::uint32_t(pts.size()),
+                                          pts.data()));
+    }
+    void Polyline(const std::vector<QPoint> &points) override
+    {
+        std::vector<U_POINT16> pts;
+        for (const QPoint &p : points)
+            pts.push_back(point16_set(Clamp16(p.x()), Clamp16(p.y())));
+        if (pts.size() < 2)
+            return;
+        Append(U_EMRPOLYLINE16_set(Bounds(pts), std::uint32_t(pts.size()), pts.data()));
+    }
+    void Text(QPoint at, const QString &text) override
+    {
+        std::u16string s = text.toStdU16String();
+        if (s.empty())
+            return;
+        std::vector<std::uint16_t> chars(s.begin(), s.end());
+        // Even spacing for the reader that wants advances; its own font decides them.
+        std::vector<std::uint32_t> dx(chars.size(), std::uint32_t(std::max(1, fontKey_.Height / 2)));
+        const U_RECTL none = rectl_set(pointl_set(0, 0), pointl_set(-1, -1));
+        char *text16 = emrtext_set(pointl_set(at.x(), at.y()), U_NUM_STR(chars.size()), 2, chars.data(), U_ETO_NONE,
+                                   none, dx.data());
+        Append(U_EMREXTTEXTOUTW_set(none, U_GM_COMPATIBLE, 1.0f, 1.0f, reinterpret_cast<PU_EMRTEXT>(text16)));
+        std::free(text16);
+    }
+    void Image(const QRect &dest, const QImage &img) override
+    {
+        TDib d = DibOf(img);
+        const U_RECTL b = rectl_set(pointl_set(dest.left(), dest.top()), pointl_set(dest.right(), dest.bottom()));
+        PU_BITMAPINFO bmi = bitmapinfo_set(d.Header, nullptr);
+        Append(U_EMRSTRETCHDIBITS_set(b, pointl_set(dest.left(), dest.top()), pointl_set(dest.width(), dest.height()),
+                                      pointl_set(0, 0), pointl_set(img.width(), img.height()), U_DIB_RGB_COLORS,
+                                      U_SRCCOPY, bmi, std::uint32_t(d.Bits.size()), d.Bits.data()));
+        std::free(bmi);
+    }
+
+private:
+    static U_RECTL Bounds(const std::vector<U_POINT16> &pts)
+    {
+        int l = pts[0].x, t = pts[0].y, r = l, b = t;
+        for (const U_POINT16 &p : pts) {
+            l = std::min<int>(l, p.x);
+            r = std::max<int>(r, p.x);
+            t = std::min<int>(t, p.y);
+            b = std::max<int>(b, p.y);
+        }
+        return rectl_set(pointl_set(l, t), pointl_set(r, b));
+    }
+    void Append(char *record)
+    {
+        if (!record)
+            throw EInvalidGraphicOperation("Cannot write the metafile record");
+        std::uint32_t size;
+        std::memcpy(&size, record + 4, 4);
+        bytes_.insert(bytes_.end(), record, record + size);
+        ++records_;
+        std::free(record);
+    }
+    void Select(std::uint32_t h) { Append(U_EMRSELECTOBJECT_set(h)); }
+    void Release(std::uint32_t &h)
+    {
+        if (!h)
+            return;
+        Append(U_EMRDELETEOBJECT_set(h));
+        handles_.Free(h);
+        h = 0;
+    }
+
+    std::vector<std::uint8_t> bytes_;
+    std::uint32_t records_ = 0;
+    THandles handles_;
+    std::uint32_t pen_ = 0, brush_ = 0, font_ = 0;
+    TPenKey penKey_;
+    TBrushKey brushKey_;
+    TFontKey fontKey_;
+    std::optional<QRgb> textColor_;
+};
+
+// Function numbers of the WMF records written and read.
+enum : std::uint16_t {
+    wmEOF = 0x0000,
+    wmSetBkMode = 0x0102,
+    wmSetPolyFillMode = 0x0106,
+    wmSetTextColor = 0x0209,
+    wmSetWindowOrg = 0x020B,
+    wmSetWindowExt = 0x020C,
+    wmIntersectClipRect = 0x0416,
+    wmSaveDC = 0x001E,
+    wmPolygon = 0x0324,
+    wmPolyline = 0x0325,
+    wmRestoreDC = 0x0127,
+    wmSelectObject = 0x012D,
+    wmSetTextAlign = 0x012E,
+    wmExtTextOut = 0x0A32,
+    wmPolyPolygon = 0x0538,
+    wmStretchDIB = 0x0F43,
+    wmDeleteObject = 0x01F0,
+    wmCreatePenIndirect = 0x02FA,
+    wmCreateFontIndirect = 0x02FB,
+    wmCreateBrushIndirect = 0x02FC,
+};
+
+class TWmfSink : public TSink {
+public:
+    void Begin(int width, int height) override
+    {
+        Append(U_WMRSETWINDOWORG_set(point16_set(0, 0)));
+        Append(U_WMRSETWINDOWEXT_set(point16_set(Clamp16(width), Clamp16(height))));
+        Append(U_WMRSETBKMODE_set(U_TRANSPARENT));
+        Append(U_WMRSETTEXTALIGN_set(U_TA_BASELINE | U_TA_LEFT));
+        Append(U_WMRSETPOLYFILLMODE_set(U_WINDING));
+        Append(U_WMRSAVEDC_set());
+    }
+
+    std::vector<std::uint8_t> Finish(int width, int height) override
+    {
+        Append(U_WMRRESTOREDC_set(-1));
+        Release(pen_);
+        Release(brush_);
+        Release(font_);
+        Append(U_WMREOF_set());
+        std::vector<std::uint8_t> out;
+        const auto put16 = [&](std::uint16_t v) {
+            out.push_back(std::uint8_t(v & 0xFF));
+            out.push_back(std::uint8_t(v >> 8));
+        };
+        const auto put32 = [&](std::uint32_t v) {
+            put16(std::uint16_t(v & 0xFFFF));
+            put16(std::uint16_t(v >> 16));
+        };
+        // Placeable header: key, no handle, the bounding box in pixels, 96 units an inch.
+        put32(0x9AC6CDD7u);
+        put16(0);
+        put16(0);
+        put16(0);
+        put16(std::uint16_t(Clamp16(width)));
+        put16(std::uint16_t(Clamp16(height)));
+        put16(MetafileDpi);
+        put32(0);
+        std::uint16_t sum = 0;
+        for (std::size_t i = 0; i < 20; i += 2)
+            sum ^= std::uint16_t(out[i] | (out[i + 1] << 8));
+        put16(sum);
+        // Standard header: memory metafile, nine words, version 3.
+        put16(1);
+        put16(9);
+        put16(0x0300);
+        put32(std::uint32_t((18 + bytes_.size()) / 2));
+        put16(std::uint16_t(std::min<std::uint32_t>(handles_.Top() + 1, 0xFFFF)));
+        put32(largest_);
+        put16(0);
+        out.insert(out.end(), bytes_.begin(), bytes_.end());
+        return out;
+    }
+
+    void SelectPen(const TPenKey &p) override
+    {
+        if (pen_ && penKey_ == p)
+            return;
+        Release(pen_);
+        pen_ = Create(U_WMRCREATEPENINDIRECT_set(U_PEN_set(std::uint16_t(p.Style & 0xFFFF), std::uint16_t(p.Width),
+                                                          ColorRef(QColor(p.Color)))));
+        penKey_ = p;
+    }
+    void SelectBrush(const TBrushKey &b) override
+    {
+        if (brush_ && brushKey_ == b)
+            return;
+        Release(brush_);
+        brush_ = Create(U_WMRCREATEBRUSHINDIRECT_set(
+            U_WLOGBRUSH_set(std::uint16_t(b.Style), ColorRef(QColor(b.Color)), std::uint16_t(b.Hatch))));
+        brushKey_ = b;
+    }
+    void SelectFont(const TFontKey &f) override
+    {
+        if (font_ && fontKey_ == f)
+            return;
+        Release(font_);
+        std::string face = CodePage::Utf8ToAnsi(f.Family.left(31).toStdString());
+        U_FONT *font = U_FONT_set(std::int16_t(-f.Height), 0, std::int16_t(f.Escapement), std::int16_t(f.Escapement),
+                                  std::int16_t(f.Weight), f.Italic, f.Underline, f.StrikeOut, U_ANSI_CHARSET, 0, 0, 0,
+                                  0, face.data());
+        font_ = Create(U_WMRCREATEFONTINDIRECT_set(font));
+        std::free(font);
+        fontKey_ = f;
+    }
+    void TextColor(QRgb c) override
+    {
+        if (textColor_ && *textColor_ == c)
+            return;
+        Append(U_WMRSETTEXTCOLOR_set(ColorRef(QColor(c))));
+        textColor_ = c;
+    }
+    void Reselect() override
+    {
+        // WMF readers take an object index as it was when selected: the objects are
+        // selected again after a restore.
+        for (const std::uint32_t h : {pen_, brush_, font_})
+            if (h)
+                Append(U_WMRSELECTOBJECT_set(std::uint16_t(h - 1)));
+        textColor_.reset();
+    }
+    void Clip(const std::optional<QRect> &r) override
+    {
+        Append(U_WMRRESTOREDC_set(-1));
+        Append(U_WMRSAVEDC_set());
+        if (r)
+            Append(U_WMRINTERSECTCLIPRECT_set(U_RECT16_set(point16_set(Clamp16(r->left()), Clamp16(r->top())),
+                                                           point16_set(Clamp16(r->right() + 1), Clamp16(r->bottom() + 1)))));
+        Reselect();
+    }
+    void Polygons(const std::vector<std::vector<QPoint>> &polys) override
+    {
+        std::vector<U_POINT16> pts;
+        std::vector<std::uint16_t> counts;
+        for (const auto &poly : polys) {
+            if (poly.size() > 0x7FFF)
+                continue;
+            counts.push_back(std::uint16_t(poly.size()));
+            for (const QPoint &p : poly)
+                pts.push_back(point16_set(Clamp16(p.x()), Clamp16(p.y())));
+        }
+        if (pts.empty() || pts.size() > 0x7FFF)
+            return;
+        if (counts.size() == 1)
+            Append(U_WMRPOLYGON_set(std::uint16_t(pts.size()), pts.data()));
+        else
+            Append(U_WMRPOLYPOLYGON_set(std::uint16_t(counts.size()), counts.data(), pts.data()));
+    }
+    void Polyline(const std::vector<QPoint> &points) override
+    {
+        std::vector<U_POINT16> pts;
+        for (const QPoint &p : points)
+            pts.push_back(point16_set(Clamp16(p.x()), Clamp16(p.y())));
+        if (pts.size() < 2 || pts.size() > 0x7FFF)
+            return;
+        Append(U_WMRPOLYLINE_set(std::uint16_t(pts.size()), pts.data()));
+    }
+    void Text(QPoint at, const QString &text) override
+    {
+        // The records hold ANSI characters (the fonts are made with the ANSI character set).
+        std::string s = CodePage::Utf8ToAnsi(text.toStdString());
+        if (s.empty() || s.size() > 0x7FFF)
+            return;
+        const U_RECT16 none{};
+        std::vector<std::int16_t> dx(s.size(), std::int16_t(std::max(1, fontKey_.Height / 2)));
+        Append(U_WMREXTTEXTOUT_set(point16_set(Clamp16(at.x()), Clamp16(at.y())), std::int16_t(s.size()), 0, s.data(),
+                                   dx.data(), none));
+    }
+    void Image(const QRect &dest, const QImage &img) override
+    {
+        TDib d = DibOf(img);
+        PU_BITMAPINFO bmi = bitmapinfo_set(d.Header, nullptr);
+        Append(U_WMRSTRETCHDIB_set(point16_set(Clamp16(dest.left()), Clamp16(dest.top())),
+                                   point16_set(Clamp16(dest.width()), Clamp16(dest.height())), point16_set(0, 0),
+                                   point16_set(Clamp16(img.width()), Clamp16(img.height())), U_DIB_RGB_COLORS,
+                                   U_SRCCOPY, bmi, std::uint32_t(d.Bits.size()), d.Bits.data()));
+        std::free(bmi);
+    }
+
+private:
+    void Append(char *record)
+    {
+        if (!record)
+            throw EInvalidGraphicOperation("Cannot write the metafile record");
+        std::uint32_t words;
+        std::memcpy(&words, record, 4);
+        bytes_.insert(bytes_.end(), record, record + std::size_t(words) * 2);
+        largest_ = std::max(largest_, words);
+        std::free(record);
+    }
+    // Objects take the lowest free slot of the table; handles here are slot + 1.
+    std::uint32_t Create(char *record)
+    {
+        Append(record);
+        const std::uint32_t h = handles_.Take(1);
+        Append(U_WMRSELECTOBJECT_set(std::uint16_t(h - 1)));
+        return h;
+    }
+    void Release(std::uint32_t &h)
+    {
+        if (!h)
+            return;
+        Append(U_WMRDELETEOBJECT_set(std::uint16_t(h - 1)));
+        handles_.Free(h);
+        h = 0;
+    }
+
+    std::vector<std::uint8_t> bytes_;
+    std::uint32_t largest_ = 3;
+    THandles handles_;
+    std::uint32_t pen_ = 0, brush_ = 0, font_ = 0;
+    TPenKey penKey_;
+    TBrushKey brushKey_;
+    TFontKey fontKey_;
+    std::optional<QRgb> textColor_;
+};
+
+// ============================================================ paint engine
+
+class TRecordEngine : public QPaintEngine {
+public:
+    explicit TRecordEngine(TSink &sink)
+        : QPaintEngine(QPaintEngine::PrimitiveTransform | QPaintEngine::PainterPaths | QPaintEngine::PixmapTransform),
+          sink_(sink)
+    {
+    }
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState &changed) override
+    {
+        const QPaintEngine::DirtyFlags f = changed.state();
+        if (f & DirtyPen)
+            pen_ = changed.pen();
+        if (f & DirtyBrush)
+            brush_ = changed.brush();
+        if (f & DirtyFont)
+            font_ = changed.font();
+        if (f & DirtyTransform)
+            transform_ = changed.transform();
+    }
+
+    void drawPath(const QPainterPath &path) override
+    {
+        const QList<QPolygonF> polys = path.toSubpathPolygons(transform_);
+        Shapes(polys, true);
+    }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        QPolygonF poly(count);
+        std::copy(points, points + count, poly.begin());
+        poly = transform_.map(poly);
+        if (mode == PolylineMode) {
+            Stroke(poly, false);
+            return;
+        }
+        Shapes({poly}, true);
+    }
+    void drawPolygon(const QPoint *points, int count, PolygonDrawMode mode) override
+    {
+        std::vector<QPointF> f(points, points + count);
+        drawPolygon(f.data(), count, mode);
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            drawPolygon(QPolygonF(rects[i]).data(), 4, OddEvenMode);
+    }
+    void drawRects(const QRect *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            drawRects(std::vector<QRectF>{QRectF(rects[i])}.data(), 1);
+    }
+    void drawLines(const QLineF *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const QPointF p[2] = {lines[i].p1(), lines[i].p2()};
+            drawPolygon(p, 2, PolylineMode);
+        }
+    }
+    void drawLines(const QLine *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const QPointF p[2] = {lines[i].p1(), lines[i].p2()};
+            drawPolygon(p, 2, PolylineMode);
+        }
+    }
+    void drawEllipse(const QRectF &r) override
+    {
+        QPainterPath p;
+        p.addEllipse(r);
+        drawPath(p);
+    }
+    void drawEllipse(const QRect &r) override { drawEllipse(QRectF(r)); }
+    void drawPoints(const QPointF *points, int count) override
+    {
+        const QBrush saved = brush_;
+        brush_ = QBrush(pen_.color());
+        const QPen savedPen = pen_;
+        pen_ = QPen(Qt::NoPen);
+        for (int i = 0; i < count; ++i) {
+            const QPointF d = transform_.map(points[i]);
+            Shapes({QPolygonF(QRectF(std::floor(d.x()), std::floor(d.y()), 1, 1))}, false);
+        }
+        brush_ = saved;
+        pen_ = savedPen;
+    }
+    void drawPoints(const QPoint *points, int count) override
+    {
+        std::vector<QPointF> f(points, points + count);
+        drawPoints(f.data(), count);
+    }
+
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        const QString text = item.text();
+        if (text.isEmpty())
+            return;
+        UpdateClip();
+        const QFont f = item.font();
+        const double scale = std::sqrt(std::abs(transform_.determinant()));
+        double em = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * MetafileDpi / 72.0;
+        TFontKey key;
+        key.Family = f.family();
+        key.Height = std::max(1, int(std::lround(em * scale)));
+        key.Weight = std::clamp(int(f.weight()) * 700 / QFont::Bold, 100, 900);
+        key.Italic = f.italic();
+        key.Underline = f.underline();
+        key.StrikeOut = f.strikeOut();
+        const QPointF x = transform_.map(QPointF(1, 0)) - transform_.map(QPointF(0, 0));
+        key.Escapement = int(std::lround(std::atan2(-x.y(), x.x()) * 1800.0 / M_PI));
+        sink_.SelectFont(key);
+        sink_.TextColor(pen_.color().rgb());
+        sink_.Text(transform_.map(p).toPoint(), text);
+    }
+
+    void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
+    {
+        drawImage(r, pm.toImage(), sr, Qt::AutoColor);
+    }
+    void drawImage(const QRectF &r, const QImage &image, const QRectF &sr, Qt::ImageConversionFlags) override
+    {
+        if (image.isNull())
+            return;
+        UpdateClip();
+        QImage part = image.copy(sr.toAlignedRect());
+        const QRect dest = transform_.mapRect(r).toAlignedRect();
+        if (part.isNull() || dest.isEmpty() || std::uint64_t(part.width()) * std::uint64_t(part.height()) > MaxImagePixels)
+            return;
+        // Transparent parts show white, the paper a metafile is printed on.
+        if (part.hasAlphaChannel()) {
+            QImage flat(part.size(), QImage::Format_RGB32);
+            flat.fill(Qt::white);
+            QPainter pp(&flat);
+            pp.drawImage(0, 0, part);
+            pp.end();
+            part = flat;
+        }
+        sink_.Image(dest, part);
+    }
+    void drawTiledPixmap(const QRectF &r, const QPixmap &pm, const QPointF &s) override
+    {
+        QImage tiled(r.size().toSize(), QImage::Format_ARGB32);
+        tiled.fill(Qt::transparent);
+        QPainter tp(&tiled);
+        tp.drawTiledPixmap(QRectF(QPointF(0, 0), r.size()), pm, s);
+        tp.end();
+        drawImage(r, tiled, QRectF(tiled.rect()), Qt::AutoColor);
+    }
+
+private:
+    void UpdateClip()
+    {
+        std::optional<QRect> clip;
+        if (painter() && painter()->hasClipping())
+            clip = transform_.mapRect(painter()->clipBoundingRect()).toAlignedRect();
+        if (clipSet_ && clip == clip_)
+            return;
+        sink_.Clip(clip);
+        clip_ = clip;
+        clipSet_ = true;
+    }
+
+    TPenKey PenKey() const
+    {
+        TPenKey k;
+        switch (pen_.style()) {
+        case Qt::NoPen:
+            k.Style = U_PS_NULL;
+            break;
+        case Qt::DashLine:
+            k.Style = U_PS_DASH;
+            break;
+        case Qt::DotLine:
+            k.Style = U_PS_DOT;
+            break;
+        case Qt::DashDotLine:
+            k.Style = U_PS_DASHDOT;
+            break;
+        case Qt::DashDotDotLine:
+            k.Style = U_PS_DASHDOTDOT;
+            break;
+        default:
+            k.Style = U_PS_SOLID;
+        }
+        const double scale = pen_.isCosmetic() ? 1.0 : std::sqrt(std::abs(transform_.determinant()));
+        k.Width = std::max(1, int(std::lround(pen_.widthF() * scale)));
+        k.Color = pen_.color().rgb();
+        return k;
+    }
+
+    TBrushKey BrushKey() const
+    {
+        TBrushKey k;
+        k.Color = brush_.color().rgb();
+        switch (brush_.style()) {
+        case Qt::NoBrush:
+            k.Style = U_BS_NULL;
+            break;
+        case Qt::HorPattern:
+        case Qt::VerPattern:
+        case Qt::CrossPattern:
+        case Qt::BDiagPattern:
+        case Qt::FDiagPattern:
+        case Qt::DiagCrossPattern: {
+            static const std::map<Qt::BrushStyle, int> hatch = {
+                {Qt::HorPattern, U_HS_HORIZONTAL}, {Qt::VerPattern, U_HS_VERTICAL},
+                {Qt::FDiagPattern, U_HS_FDIAGONAL}, {Qt::BDiagPattern, U_HS_BDIAGONAL},
+                {Qt::CrossPattern, U_HS_CROSS},     {Qt::DiagCrossPattern, U_HS_DIAGCROSS}};
+            k.Style = U_BS_HATCHED;
+            k.Hatch = hatch.at(brush_.style());
+            break;
+        }
+        default:
+            k.Style = U_BS_SOLID;
+        }
+        return k;
+    }
+
+    static std::vector<QPoint> Rounded(const QPolygonF &poly)
+    {
+        std::vector<QPoint> out;
+        for (const QPointF &p : poly) {
+            const QPoint q(int(std::lround(std::clamp(p.x(), -32768.0, 32767.0))),
+                           int(std::lround(std::clamp(p.y(), -32768.0, 32767.0))));
+            if (out.empty() || out.back() != q)
+                out.push_back(q);
+        }
+        return out;
+    }
+
+    void Stroke(const QPolygonF &poly, bool closed)
+    {
+        if (pen_.style() == Qt::NoPen)
+            return;
+        UpdateClip();
+        std::vector<QPoint> pts = Rounded(poly);
+        if (closed && pts.size() > 2 && pts.front() != pts.back())
+            pts.push_back(pts.front());
+        if (pts.size() == 1)
+            pts.push_back(pts.front() + QPoint(1, 0));
+        sink_.SelectPen(PenKey());
+        sink_.Polyline(pts);
+    }
+
+    void Shapes(const QList<QPolygonF> &polys, bool stroke)
+    {
+        if (polys.isEmpty())
+            return;
+        UpdateClip();
+        if (brush_.style() != Qt::NoBrush) {
+            std::vector<std::vector<QPoint>> shapes;
+            for (const QPolygonF &p : polys) {
+                std::vector<QPoint> r = Rounded(p);
+                if (r.size() > 2)
+                    shapes.push_back(std::move(r));
+            }
+            if (!shapes.empty()) {
+                // One record draws the outline too when it is one closed polygon.
+                const bool outline = stroke && pen_.style() != Qt::NoPen && shapes.size() == 1 &&
+                                     (pen_.isCosmetic() || pen_.widthF() <= 1.0);
+                sink_.SelectPen(outline ? PenKey() : TPenKey{U_PS_NULL, 1, 0});
+                sink_.SelectBrush(BrushKey());
+                sink_.Polygons(shapes);
+                if (outline)
+                    return;
+            }
+        }
+        if (stroke)
+            for (const QPolygonF &p : polys)
+                Stroke(p, p.isClosed());
+    }
+
+    TSink &sink_;
+    QPen pen_;
+    QBrush brush_;
+    QFont font_;
+    QTransform transform_;
+    std::optional<QRect> clip_;
+    bool clipSet_ = false;
+};
+
+class TRecordDevice : public QPaintDevice {
+public:
+    TRecordDevice(TSink &sink, int w, int h) : engine_(sink), w_(w), h_(h) {}
+    QPaintEngine *paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return w_;
+        case PdmHeight:
+            return h_;
+        case PdmWidthMM:
+            return int(std::lround(w_ * 25.4 / MetafileDpi));
+        case PdmHeightMM:
+            return int(std::lround(h_ * 25.4 / MetafileDpi));
+        case PdmNumColors:
+            return 0x7FFFFFFF;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return MetafileDpi;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    mutable TRecordEngine engine_;
+    int w_, h_;
+};
+
+// ============================================================ reading
+
+// Bounds-checked little-endian reads inside one record.
+class TRecord {
+public:
+    TRecord(const std::uint8_t *p, std::size_t n) : p_(p), n_(n) {}
+    std::size_t Size() const { return n_; }
+    bool Has(std::uint64_t at, std::uint64_t len) const { return at <= n_ && len <= n_ - at; }
+    std::uint8_t U8(std::size_t at) const { return Has(at, 1) ? p_[at] : Bad<std::uint8_t>(); }
+    std::uint16_t U16(std::size_t at) const { return Has(at, 2) ? std::uint16_t(p_[at] | (p_[at + 1] << 8)) : Bad<std::uint16_t>(); }
+    std::int16_t I16(std::size_t at) const { return std::int16_t(U16(at)); }
+    std::uint32_t U32(std::size_t at) const { return std::uint32_t(U16(at)) | (std::uint32_t(U16(at + 2)) << 16); }
+    std::int32_t I32(std::size_t at) const { return std::int32_t(U32(at)); }
+    const std::uint8_t *At(std::size_t at, std::uint64_t len) const { return Has(at, len) ? p_ + at : Bad<const std::uint8_t *>(); }
+
+private:
+    template <typename T>
+    [[noreturn]] static T Bad()
+    {
+        Invalid();
+    }
+    const std::uint8_t *p_;
+    std::size_t n_;
+};
+
+// A DIB inside a record: header at offBmi, pixels at offBits; 24- and 32-bit rows.
+QImage ReadDib(const TRecord &r, std::size_t offBmi, std::uint64_t cbBmi, std::size_t offBits, std::uint64_t cbBits)
+{
+    if (cbBmi < 40 || !r.Has(offBmi, cbBmi) || !r.Has(offBits, cbBits))
+        Invalid();
+    const std::uint32_t hsize = r.U32(offBmi);
+    const std::int32_t w = r.I32(offBmi + 4), h = r.I32(offBmi + 8);
+    const std::uint16_t bits = r.U16(offBmi + 14);
+    const std::uint32_t compression = r.U32(offBmi + 16);
+    if (hsize < 40 || hsize > cbBmi || w <= 0 || h == 0 || h == INT32_MIN || compression != U_BI_RGB ||
+        (bits != 24 && bits != 32))
+        Invalid();
+    const std::uint64_t rows = std::uint64_t(std::abs(std::int64_t(h)));
+    if (std::uint64_t(w) * rows > MaxImagePixels)
+        Invalid();
+    const std::uint64_t stride = ((std::uint64_t(w) * bits / 8) + 3) & ~std::uint64_t(3);
+    if (stride * rows > cbBits)
+        Invalid();
+    QImage img(w, int(rows), QImage::Format_RGB32);
+    const std::uint8_t *px = r.At(offBits, stride * rows);
+    const int bytes = bits / 8;
+    for (std::uint64_t y = 0; y < rows; ++y) {
+        const std::uint8_t *line = px + (h > 0 ? rows - 1 - y : y) * stride;
+        auto *out = reinterpret_cast<QRgb *>(img.scanLine(int(y)));
+        for (int x = 0; x < w; ++x)
+            out[x] = qRgb(line[bytes * x + 2], line[bytes * x + 1], line[bytes * x]);
+    }
+    return img;
+}
+
+// The objects and state records select, played onto a painter.
+class TPlayer {
+public:
+    explicit TPlayer(QPainter &p) : p_(p)
+    {
+        p_.setPen(QPen(Qt::black, 0));
+        p_.setBrush(Qt::white);
+        p_.setRenderHint(QPainter::Antialiasing, false);
+    }
+
+    struct TObject {
+        enum TKind { None, Pen, Brush, Font } Kind = None;
+        QPen PenValue;
+        QBrush BrushValue;
+        QFont FontValue;
+        int Escapement = 0;
+    };
+
+    void Create(std::uint32_t index, TObject o)
+    {
+        if (index >= MaxObjects)
+            Invalid();
+        objects_[index] = std::move(o);
+    }
+    void Delete(std::uint32_t index) { objects_.erase(index); }
+    void Select(std::uint32_t index)
+    {
+        const auto it = objects_.find(index);
+        if (it == objects_.end())
+            return; // an object this reader does not make (a palette, a region)
+        Apply(it->second);
+    }
+    void Stock(std::uint32_t index)
+    {
+        switch (index & 0x7FFFFFFF) {
+        case 0: p_.setBrush(Qt::white); break;
+        case 1: p_.setBrush(QColor(192, 192, 192)); break;
+        case 2: p_.setBrush(QColor(128, 128, 128)); break;
+        case 3: p_.setBrush(QColor(64, 64, 64)); break;
+        case 4: p_.setBrush(Qt::black); break;
+        case 5: p_.setBrush(Qt::NoBrush); break;
+        case 6: p_.setPen(QPen(Qt::white, 0)); break;
+        case 7: p_.setPen(QPen(Qt::black, 0)); break;
+        case 8: p_.setPen(Qt::NoPen); break;
+        default: break;
+        }
+    }
+    void TextColor(QColor c) { text_ = c; }
+    void Save()
+    {
+        if (saved_ >= MaxSavedStates)
+            Invalid();
+        p_.save();
+        ++saved_;
+    }
+    void Restore(std::int32_t relative)
+    {
+        // -n pops n states; a positive number names a state counted from the first.
+        std::int64_t pops = relative < 0 ? -std::int64_t(relative) : std::int64_t(saved_) - relative + 1;
+        if (pops <= 0 || pops > std::int64_t(saved_))
+            return;
+        for (; pops > 0; --pops, --saved_)
+            p_.restore();
+    }
+    void Clip(const QRect &r) { p_.setClipRect(r.normalized(), p_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip); }
+    void FillMode(std::uint32_t mode) { fill_ = mode == U_ALTERNATE ? Qt::OddEvenFill : Qt::WindingFill; }
+
+    void Polygons(const std::vector<QPolygon> &polys)
+    {
+        if (polys.size() == 1) {
+            p_.drawPolygon(polys[0], fill_);
+            return;
+        }
+        QPainterPath path;
+        path.setFillRule(fill_);
+        for (const QPolygon &poly : polys) {
+            path.addPolygon(QPolygonF(poly));
+            path.closeSubpath();
+        }
+        p_.drawPath(path);
+    }
+    void Polyline(const QPolygon &poly) { p_.drawPolyline(poly); }
+    void Text(QPoint at, const QString &text)
+    {
+        p_.save();
+        p_.setPen(text_);
+        p_.setFont(font_);
+        p_.translate(at);
+        if (escapement_)
+            p_.rotate(-escapement_ / 10.0);
+        p_.drawText(QPoint(0, 0), text);
+        p_.restore();
+    }
+    void Image(const QRect &dest, const QImage &img) { p_.drawImage(dest, img); }
+
+private:
+    void Apply(const TObject &o)
+    {
+        switch (o.Kind) {
+        case TObject::Pen: p_.setPen(o.PenValue); break;
+        case TObject::Brush: p_.setBrush(o.BrushValue); break;
+        case TObject::Font:
+            font_ = o.FontValue;
+            escapement_ = o.Escapement;
+            break;
+        case TObject::None: break;
+        }
+    }
+
+    QPainter &p_;
+    std::map<std::uint32_t, TObject> objects_;
+    QColor text_ = Qt::black;
+    QFont font_;
+    int escapement_ = 0;
+    std::size_t saved_ = 0;
+    Qt::FillRule fill_ = Qt::OddEvenFill;
+};
+
+QPen PenOf(std::uint32_t style, std::int32_t width, std::uint32_t color)
+{
+    if ((style & 0x0F) == U_PS_NULL)
+        return QPen(Qt::NoPen);
+    QPen pen(FromColorRef(color), width <= 1 ? 0 : std::min(width, 1000));
+    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+    if ((style & 0x0F) < 5)
+        pen.setStyle(styles[style & 0x0F]);
+    return pen;
+}
+
+QBrush BrushOf(std::uint32_t style, std::uint32_t color, std::uint32_t hatch)
+{
+    if (style == U_BS_NULL)
+        return QBrush(Qt::NoBrush);
+    if (style == U_BS_HATCHED) {
+        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,  Qt::VerPattern,   Qt::FDiagPattern,
+                                                 Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        return QBrush(FromColorRef(color), hatch < 6 ? hatches[hatch] : Qt::SolidPattern);
+    }
+    return QBrush(FromColorRef(color));
+}
+
+QFont FontOf(const QString &face, std::int32_t height, std::int32_t weight, bool italic, bool underline, bool strike)
+{
+    QFont f(face.isEmpty() ? QStringLiteral("DejaVu Sans") : face);
+    f.setPixelSize(std::clamp(std::abs(height == INT32_MIN ? 0 : height), 1, 2000));
+    f.setWeight(QFont::Weight(std::clamp(weight == 0 ? 400 : weight, 100, 900)));
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setStrikeOut(strike);
+    return f;
+}
+
+// A coordinate kept where Qt's integer geometry cannot overflow.
+int Coord(std::int32_t v) { return std::clamp(v, -(1 << 24), 1 << 24); }
+
+std::vector<QPoint> Points16(const TRecord &r, std::size_t at, std::uint64_t count)
+{
+    r.At(at, count * 4); // all of them present
+    std::vector<QPoint> pts;
+    pts.reserve(std::size_t(count));
+    for (std::uint64_t i = 0; i < count; ++i)
+        pts.emplace_back(r.I16(at + 4 * i), r.I16(at + 4 * i + 2));
+    return pts;
+}
+
+MetafileRecords::TPlayed ReadEmf(const std::uint8_t *bytes, std::size_t size)
+{
+    const TRecord head(bytes, size);
+    const std::uint32_t headSize = head.U32(4);
+    if (head.U32(0) != U_EMR_HEADER || headSize < 88 || headSize > size || headSize % 4 ||
+        head.U32(40) != U_ENHMETA_SIGNATURE)
+        Invalid();
+    const std::uint32_t total = head.U32(48);
+    if (total < headSize || total > size)
+        Invalid();
+    const std::int64_t fw = std::int64_t(head.I32(32)) - head.I32(24), fh = std::int64_t(head.I32(36)) - head.I32(28);
+    const std::int64_t devX = head.I32(72), devY = head.I32(76), mmX = head.I32(80), mmY = head.I32(84);
+    if (devX <= 0 || devY <= 0 || mmX <= 0 || mmY <= 0 || fw <= 0 || fh <= 0)
+        Invalid();
+    MetafileRecords::TPlayed out;
+    out.Enhanced = true;
+    const double w = double(fw) * double(devX) / (double(mmX) * 100.0), h = double(fh) * double(devY) / (double(mmY) * 100.0);
+    if (!(w >= 0.5 && h >= 0.5 && w <= MaxExtent && h <= MaxExtent))
+        Invalid();
+    out.Width = int(std::lround(w));
+    out.Height = int(std::lround(h));
+
+    QPainter painter(&out.Picture);
+    TPlayer play(painter);
+    bool ended = false;
+    for (std::size_t at = headSize; at < total && !ended;) {
+        const TRecord probe(bytes + at, total - at);
+        const std::uint32_t type = probe.U32(0), n = probe.U32(4);
+        if (n < 8 || n % 4 || n > total - at)
+            Invalid();
+        const TRecord r(bytes + at, n);
+        switch (type) {
+        case U_EMR_EOF:
+            ended = true;
+            break;
+        case U_EMR_SETTEXTCOLOR:
+            play.TextColor(FromColorRef(r.U32(8)));
+            break;
+        case U_EMR_SETPOLYFILLMODE:
+            play.FillMode(r.U32(8));
+            break;
+        case U_EMR_SAVEDC:
+            play.Save();
+            break;
+        case U_EMR_RESTOREDC:
+            play.Restore(r.I32(8));
+            break;
+        case U_EMR_INTERSECTCLIPRECT:
+            play.Clip(QRect(QPoint(Coord(r.I32(8)), Coord(r.I32(12))), QPoint(Coord(r.I32(16)) - 1, Coord(r.I32(20)) - 1)));
+            break;
+        case U_EMR_SELECTOBJECT: {
+            const std::uint32_t i = r.U32(8);
+            if (i & 0x80000000u)
+                play.Stock(i);
+            else
+                play.Select(i);
+            break;
+        }
+        case U_EMR_DELETEOBJECT:
+            play.Delete(r.U32(8));
+            break;
+        case U_EMR_CREATEPEN: {
+            TPlayer::TObject o;
+            o.Kind = TPlayer::TObject::Pen;
+            o.PenValue = PenOf(r.U32(12), r.I32(16), r.U32(24));
+            play.Create(r.U32(8), o);
+            break;
+        }
+        case U_EMR_CREATEBRUSHINDIRECT: {
+            TPlayer::TObject o;
+            o.Kind = TPlayer::TObject::Brush;
+            o.BrushValue = BrushOf(r.U32(12), r.U32(16), r.U32(20));
+            play.Create(r.U32(8), o);
+            break;
+        }
+        case U_EMR_EXTCREATEFONTINDIRECTW: {
+            const std::uint8_t *face = r.At(40, 64);
+            std::u16string name;
+            for (int i = 0; i < 32; ++i) {
+                const char16_t c = char16_t(face[2 * i] | (face[2 * i + 1] << 8));
+                if (!c)
+                    break;
+                name += c;
+            }
+            TPlayer::TObject o;
+            o.Kind = TPlayer::TObject::Font;
+            o.FontValue = FontOf(QString::fromStdU16String(name), r.I32(12), r.I32(28), r.U8(32), r.U8(33), r.U8(34));
+            o.Escapement = int(r.I32(20) % 3600);
+            play.Create(r.U32(8), o);
+            break;
+        }
+        case U_EMR_POLYGON16:
+        case U_EMR_POLYLINE16: {
+            const std::uint32_t count = r.U32(24);
+            const std::vector<QPoint> pts = Points16(r, 28, count);
+            if (type == U_EMR_POLYGON16)
+                play.Polygons({QPolygon(pts.begin(), pts.end())});
+            else
+                play.Polyline(QPolygon(pts.begin(), pts.end()));
+            break;
+        }
+        case U_EMR_POLYPOLYGON16:
+        case U_EMR_POLYPOLYLINE16: {
+            const std::uint32_t polys = r.U32(24), count = r.U32(28);
+            if (!r.Has(32, std::uint64_t(polys) * 4))
+                Invalid();
+            const std::vector<QPoint> pts = Points16(r, 32 + std::size_t(polys) * 4, count);
+            std::vector<QPolygon> shapes;
+            std::uint64_t used = 0;
+            for (std::uint32_t k = 0; k < polys; ++k) {
+                const std::uint32_t c = r.U32(32 + 4 * std::size_t(k));
+                if (c > count - used)
+                    Invalid();
+                shapes.emplace_back(pts.begin() + std::ptrdiff_t(used), pts.begin() + std::ptrdiff_t(used + c));
+                used += c;
+            }
+            if (type == U_EMR_POLYPOLYGON16)
+                play.Polygons(shapes);
+            else
+                for (const QPolygon &s : shapes)
+                    play.Polyline(s);
+            break;
+        }
+        case U_EMR_EXTTEXTOUTW: {
+            const QPoint where(Coord(r.I32(36)), Coord(r.I32(40)));
+            const std::uint32_t chars = r.U32(44), off = r.U32(48);
+            const std::uint8_t *s = r.At(off, std::uint64_t(chars) * 2);
+            std::u16string text(chars, u'\0');
+            for (std::uint32_t i = 0; i < chars; ++i)
+                text[i] = char16_t(s[2 * i] | (s[2 * i + 1] << 8));
+            play.Text(where, QString::fromStdU16String(text));
+            break;
+        }
+        case U_EMR_STRETCHDIBITS: {
+            const QRect dest(Coord(r.I32(24)), Coord(r.I32(28)), Coord(r.I32(72)), Coord(r.I32(76)));
+            const QImage img = ReadDib(r, r.U32(48), r.U32(52), r.U32(56), r.U32(60));
+            if (dest.width() > 0 && dest.height() > 0 && dest.width() <= 4 * MaxExtent && dest.height() <= 4 * MaxExtent)
+                play.Image(dest, img);
+            break;
+        }
+        default:
+            break; // records this reader has no use for
+        }
+        at += n;
+    }
+    painter.end();
+    return out;
+}
+
+MetafileRecords::TPlayed ReadWmf(const std::uint8_t *bytes, std::size_t size)
+{
+    const TRecord all(bytes, size);
+    std::size_t at = 0;
+    std::optional<QSize> placeable;
+    if (all.U32(0) == 0x9AC6CDD7u) {
+        const std::int16_t l = all.I16(6), t = all.I16(8), r = all.I16(10), b = all.I16(12);
+        const std::uint16_t inch = all.U16(14);
+        if (inch == 0 || r <= l || b <= t)
+            Invalid();
+        placeable = QSize(int(std::lround((r - l) * double(MetafileDpi) / inch)),
+                          int(std::lround((b - t) * double(MetafileDpi) / inch)));
+        at = 22;
+    }
+    const std::uint16_t type = all.U16(at), headerWords = all.U16(at + 2);
+    if ((type != 1 && type != 2) || headerWords != 9)
+        Invalid();
+    const std::uint64_t words = all.U32(at + 6);
+    if (words < 9 || words * 2 > size - at)
+        Invalid();
+    const std::size_t end = at + std::size_t(words) * 2;
+    at += 18;
+
+    MetafileRecords::TPlayed out;
+    out.Enhanced = false;
+    QPainter painter(&out.Picture);
+    TPlayer play(painter);
+    // Objects take the lowest free slot of the table.
+    std::set<std::uint32_t> taken;
+    const auto takeSlot = [&] {
+        std::uint32_t i = 0;
+        while (taken.count(i))
+            ++i;
+        if (i >= MaxObjects)
+            Invalid();
+        taken.insert(i);
+        return i;
+    };
+    std::optional<QSize> extent;
+    bool ended = false;
+    while (at < end && !ended) {
+        const TRecord probe(bytes + at, end - at);
+        const std::uint64_t n = std::uint64_t(probe.U32(0)) * 2;
+        if (n < 6 || n > end - at)
+            Invalid();
+        const TRecord r(bytes + at, std::size_t(n));
+        switch (r.U16(4)) {
+        case wmEOF:
+            ended = true;
+            break;
+        case wmSetTextColor:
+            play.TextColor(FromColorRef(r.U32(6)));
+            break;
+        case wmSetPolyFillMode:
+            play.FillMode(r.U16(6));
+            break;
+        case wmSetWindowExt:
+            extent = QSize(r.I16(8), r.I16(6));
+            break;
+        case wmSaveDC:
+            play.Save();
+            break;
+        case wmRestoreDC:
+            play.Restore(r.I16(6));
+            break;
+        case wmIntersectClipRect:
+            play.Clip(QRect(QPoint(r.I16(12), r.I16(10)), QPoint(r.I16(8) - 1, r.I16(6) - 1)));
+            break;
+        case wmSelectObject:
+            play.Select(r.U16(6));
+            break;
+        case wmDeleteObject:
+            play.Delete(r.U16(6));
+            taken.erase(r.U16(6));
+            break;
+        case wmCreatePenIndirect: {
+            TPlayer::TObject o;
+            o.Kind = TPlayer::TObject::Pen;
+            o.PenValue = PenOf(r.U16(6), r.I16(8), r.U32(12));
+            play.Create(takeSlot(), o);
+            break;
+        }
+        case wmCreateBrushIndirect: {
+            TPlayer::TObject o;
+            o.Kind = TPlayer::TObject::Brush;
+            o.BrushValue = BrushOf(r.U16(6), r.U32(8), r.U16(12));
+            play.Create(takeSlot(), o);
+            break;
+        }
+        case wmCreateFontIndirect: {
+            std::string face;
+            for (std::size_t i = 24; i < r.Size() && i < 24 + 32 && r.U8(i); ++i)
+                face += char(r.U8(i));
+            TPlayer::TObject o;
+            o.Kind = TPlayer::TObject::Font;
+            o.FontValue = FontOf(QString::fromStdString(CodePage::AnsiToUtf8(face)), r.I16(6), r.I16(14), r.U8(16),
+                                 r.U8(17), r.U8(18));
+            o.Escapement = r.I16(10) % 3600;
+            play.Create(takeSlot(), o);
+            break;
+        }
+        case wmPolygon:
+        case wmPolyline: {
+            const std::uint16_t count = r.U16(6);
+            const std::vector<QPoint> pts = Points16(r, 8, count);
+            if (r.U16(4) == wmPolygon)
+                play.Polygons({QPolygon(pts.begin(), pts.end())});
+            else
+                play.Polyline(QPolygon(pts.begin(), pts.end()));
+            break;
+        }
+        case wmPolyPolygon: {
+            const std::uint16_t polys = r.U16(6);
+            std::uint64_t count = 0;
+            for (std::uint16_t k = 0; k < polys; ++k)
+                count += r.U16(8 + 2 * std::size_t(k));
+            const std::vector<QPoint> pts = Points16(r, 8 + 2 * std::size_t(polys), count);
+            std::vector<QPolygon> shapes;
+            std::size_t used = 0;
+            for (std::uint16_t k = 0; k < polys; ++k) {
+                const std::size_t c = r.U16(8 + 2 * std::size_t(k));
+                shapes.emplace_back(pts.begin() + std::ptrdiff_t(used), pts.begin() + std::ptrdiff_t(used + c));
+                used += c;
+            }
+            play.Polygons(shapes);
+            break;
+        }
+        case wmExtTextOut: {
+            const QPoint p(r.I16(8), r.I16(6));
+            const std::int16_t length = r.I16(10);
+            const std::uint16_t options = r.U16(12);
+            if (length < 0)
+                Invalid();
+            const std::size_t textAt = (options & 0x0006) ? 22 : 14; // a rectangle with opaque or clipped text
+            const std::uint8_t *s = r.At(textAt, std::uint64_t(length));
+            play.Text(p, QString::fromStdString(CodePage::AnsiToUtf8(std::string(reinterpret_cast<const char *>(s), std::size_t(length)))));
+            break;
+        }
+        case wmStretchDIB: {
+            const QRect dest(r.I16(26), r.I16(24), r.I16(22), r.I16(20));
+            const std::size_t dib = 28;
+            if (!r.Has(dib, 40))
+                Invalid();
+            const std::uint32_t hsize = r.U32(dib);
+            if (hsize < 40)
+                Invalid();
+            const QImage img = ReadDib(r, dib, r.Size() - dib, dib + hsize, r.Size() - dib - std::min<std::size_t>(hsize, r.Size() - dib));
+            if (dest.width() > 0 && dest.height() > 0)
+                play.Image(dest, img);
+            break;
+        }
+        default:
+            break;
+        }
+        at += std::size_t(n);
+    }
+    painter.end();
+    const std::optional<QSize> sz = placeable ? placeable : extent;
+    if (!sz || sz->width() <= 0 || sz->height() <= 0 || sz->width() > MaxExtent || sz->height() > MaxExtent)
+        Invalid();
+    out.Width = sz->width();
+    out.Height = sz->height();
+    return out;
+}
+
+} // namespace
+
+namespace MetafileRecords {
+
+std::vector<std::uint8_t> Write(const QPicture &picture, bool recorded, int width, int height, bool enhanced)
+{
+    if (width <= 0 || height <= 0 || width > MaxExtent || height > MaxExtent)
+        throw EInvalidGraphicOperation("A metafile holds pictures of 1 to 32767 pixels a side");
+    std::unique_ptr<TSink> sink;
+    if (enhanced)
+        sink = std::make_unique<TEmfSink>();
+    else
+        sink = std::make_unique<TWmfSink>();
+    sink->Begin(width, height);
+    if (recorded) {
+        TRecordDevice device(*sink, width, height);
+        QPainter p(&device);
+        p.drawPicture(0, 0, picture);
+        p.end();
+    }
+    return sink->Finish(width, height);
+}
+
+bool LooksLikeMetafile(const std::uint8_t *bytes, std::size_t size)
+{
+    const TRecord r(bytes, size);
+    if (size >= 44 && r.U32(0) == U_EMR_HEADER && r.U32(40) == U_ENHMETA_SIGNATURE)
+        return true;
+    if (size >= 4 && r.U32(0) == 0x9AC6CDD7u)
+        return true;
+    return size >= 4 && (r.U16(0) == 1 || r.U16(0) == 2) && r.U16(2) == 9;
+}
+
+TPlayed Read(const std::uint8_t *bytes, std::size_t size)
+{
+    const TRecord r(bytes, size);
+    if (size >= 44 && r.U32(0) == U_EMR_HEADER)
+        return ReadEmf(bytes, size);
+    if (size >= 18)
+        return ReadWmf(bytes, size);
+    Invalid();
+}
+
+} // namespace MetafileRecords

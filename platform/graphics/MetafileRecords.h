@@ -1,0 +1,31 @@
+// Metafiles as other programs read them: a recorded drawing written as Enhanced
+// Metafile (EMF) or placeable Windows Metafile (WMF) records, and such files played
+// back into a recording. Included only by the graphics library's own sources.
+#pragma once
+
+#include <QPicture>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace MetafileRecords {
+
+// The drawing of a width x height picture (pixels, at 96 pixels per inch) as an EMF
+// file (enhanced) or a WMF file with its placeable header.
+std::vector<std::uint8_t> Write(const QPicture &picture, bool recorded, int width, int height, bool enhanced);
+
+// Whether the bytes begin as an EMF or a WMF file does.
+bool LooksLikeMetafile(const std::uint8_t *bytes, std::size_t size);
+
+struct TPlayed {
+    QPicture Picture;
+    int Width = 0, Height = 0;
+    bool Enhanced = true;
+};
+
+// Plays the records back into a recording. Every size and offset is checked against
+// the bytes present; a file that is not a sound metafile raises EInvalidGraphic.
+TPlayed Read(const std::uint8_t *bytes, std::size_t size);
+
+} // namespace MetafileRecords
