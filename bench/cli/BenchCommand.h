@@ -18,6 +18,13 @@ struct Entry {
 
 std::map<std::string, Entry> &Registry();
 
+// The option names ("--name") a usage text mentions: the options its command accepts.
+std::set<std::string> OptionsOfUsage(const std::string &usage);
+
+// Creates the folder and any missing parents; throws std::runtime_error naming the folder
+// when it cannot be made.
+void MakeFolder(const std::string &folder);
+
 struct Register {
     Register(const std::string &name, const std::string &usage, Handler run)
     {

@@ -180,6 +180,7 @@ int Run(const std::vector<std::string> &args)
     const int nvc = int(o.Integer("nvc", 201));
     std::filesystem::path dir = o.Text("dir", std::filesystem::temp_directory_path().string());
     const bool keep = o.Switch("keep");
+    BenchCommand::MakeFolder(dir.string());
     std::string file = (dir / ("velmora-bench-" + std::to_string(::getpid()) + ".dbs")).string();
 
     DatasetsDb db;

@@ -183,6 +183,7 @@ int MakeCavity(const std::vector<std::string> &args)
     ds.MaterialBottom = bottom.Name;
     ds.MaterialCylPart = cylinder.Name;
     ds.MaterialDiaphragm = ds.Baffled ? diaphragm.Name : "";
+    BenchCommand::MakeFolder(dir);
     const std::string base = dir + "/" + kind;
     // The records' own message is the program's, which shows no name; a command line
     // user needs to know which file could not be written.

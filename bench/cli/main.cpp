@@ -1,8 +1,11 @@
 #include "bench/cli/BenchCommand.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace BenchCommand {
 
@@ -10,6 +13,28 @@ std::map<std::string, Entry> &Registry()
 {
     static std::map<std::string, Entry> registry;
     return registry;
+}
+
+std::set<std::string> OptionsOfUsage(const std::string &usage)
+{
+    std::set<std::string> names;
+    for (std::size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < usage.size() && (std::isalnum(static_cast<unsigned char>(usage[end])) || usage[end] == '-'))
+            ++end;
+        if (end > at + 2)
+            names.insert(usage.substr(at, end - at));
+    }
+    return names;
+}
+
+void MakeFolder(const std::string &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder))
+        throw std::runtime_error("cannot create folder " + folder
+                                 + (error ? ": " + error.message() : std::string(": not a folder")));
 }
 
 Options::Options(const std::vector<std::string> &args)
@@ -103,6 +128,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "velmora-bench: unknown command '%s'\n", argv[1]);
         Usage();
         return 2;
+    }
+    // A mistyped option must not run the command with a default in its place.
+    const std::set<std::string> known = BenchCommand::OptionsOfUsage(it->second.usage);
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--", 0) == 0 && !known.count(arg)) {
+            std::fprintf(stderr, "velmora-bench %s: unknown option '%s'\nusage: velmora-bench %s %s\n", argv[1],
+                         arg.c_str(), argv[1], it->second.usage.c_str());
+            return 2;
+        }
     }
     try {
         return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
