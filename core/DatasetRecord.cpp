@@ -148,7 +148,8 @@ std::optional<DatasetRecord> DatasetRecord::FromBytes(std::span<const std::uint8
             *error = std::move(why);
         return std::nullopt;
     };
-    if (bytes.size() != ByteSize)
+    // Like a 3C file, an ids file is read for its first record: bytes after it are not looked at.
+    if (bytes.size() < ByteSize)
         return fail(RecordSizeError(bytes.size(), ByteSize));
     const std::uint8_t *s = bytes.data();
     if (s[OffBaffled] > 1)

@@ -67,9 +67,9 @@ struct DatasetRecord {
     void WriteBytes(std::uint8_t *dest) const; // ByteSize bytes
     std::vector<std::uint8_t> ToBytes() const;
 
-    // Parses exactly ByteSize bytes. Fails (nullopt, with the field at fault in
-    // *error) for any other size, a Baffled byte other than 0 or 1, no rays, or
-    // a record that does not pass Validate.
+    // Parses the first ByteSize bytes (bytes after them are ignored). Fails
+    // (nullopt, with the field at fault in *error) for fewer bytes, a Baffled
+    // byte other than 0 or 1, no rays, or a record that does not pass Validate.
     static std::optional<DatasetRecord> FromBytes(std::span<const std::uint8_t> bytes,
                                                   std::string *error = nullptr);
 
@@ -81,7 +81,7 @@ struct DatasetRecord {
     // ids files. SaveToFile raises SysUtils::EInOutError "Error writing file";
     // LoadFromFile raises SysUtils::EInOutError "Error reading file \"<name>\""
     // for a missing file, and that line followed by the field at fault for a
-    // file of another size or with invalid content.
+    // file shorter than a record or with invalid content.
     void SaveToFile(const std::string &fileName) const;
     static DatasetRecord LoadFromFile(const std::string &fileName);
 

@@ -357,7 +357,7 @@ TEST_F(MainWindowTest, IdsFileRoundTripAndItsReadErrors)
     EXPECT_EQ(dialogs->Log().back().options.DefaultExt, "ids");
     EXPECT_EQ(DatasetRecord::LoadFromFile(file).ToBytes(), Global::CurrentDataset.ToBytes());
 
-    // A byte more or one byte less is unreadable, and the message says why.
+    // One byte less is unreadable, and the message says why; a byte more is not read.
     std::string bytes = ReadText(file);
     WriteText(folder.File("long.ids"), bytes + "x");
     WriteText(folder.File("short.ids"), bytes.substr(0, bytes.size() - 1));
@@ -367,7 +367,6 @@ TEST_F(MainWindowTest, IdsFileRoundTripAndItsReadErrors)
     const struct {
         const char *name, *why;
     } bad[] = {{"short.ids", "file size: 69975 bytes instead of 69976"},
-               {"long.ids", "file size: more than 69976 bytes"},
                {"norays.ids", "NRays out of range"},
                {"missing.ids", nullptr}};
     for (const auto &c : bad) {
@@ -387,11 +386,20 @@ TEST_F(MainWindowTest, IdsFileRoundTripAndItsReadErrors)
     EXPECT_EQ(Master().FieldByName("DateTime")->AsDateTime(), dialogs->now) << "a new creation time";
     EXPECT_EQ(Column(*form->cdsWL, "WL"), (std::vector<double>{0.9, 1.55}));
 
+    // A file longer than a record loads its first record.
+    dialogs->ExpectOpenFile("VELMORA: Load from *.ids", folder.File("long.ids"));
+    dialogs->ExpectInput("Enter Dataset Name:", "Long");
+    dialogs->now += 1;
+    form->LoadFromIds();
+    ASSERT_EQ(Master().RecordCount(), 3);
+    EXPECT_EQ(Master().FieldByName("DatasetName")->AsString(), "Long");
+    EXPECT_EQ(Column(*form->cdsWL, "WL"), (std::vector<double>{0.9, 1.55}));
+
     // Cancelling the name inserts nothing.
     dialogs->ExpectOpenFile("VELMORA: Load from *.ids", file);
     dialogs->ExpectInput("Enter Dataset Name:", "", false);
     form->LoadFromIds();
-    EXPECT_EQ(Master().RecordCount(), 2);
+    EXPECT_EQ(Master().RecordCount(), 3);
 }
 
 } // namespace

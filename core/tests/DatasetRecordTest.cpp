@@ -189,7 +189,7 @@ TEST(DatasetRecord, RoundTripReproducesEveryField)
     EXPECT_EQ(back->Threshold, 1e-12L);
 }
 
-TEST(DatasetRecord, IdsFileOfExactSizeOnlyLoads)
+TEST(DatasetRecord, IdsFileLoadsItsFirstRecordAndRefusesAShortOne)
 {
     const DatasetRecord r = Fixture();
     const std::string path = TempPath("exact.ids");
@@ -197,17 +197,18 @@ TEST(DatasetRecord, IdsFileOfExactSizeOnlyLoads)
     EXPECT_EQ(std::filesystem::file_size(path), 69976u);
     EXPECT_TRUE(DatasetRecord::LoadFromFile(path) == r);
 
-    // Neither a trailing byte nor a missing one is accepted; the message names the size.
+    // Bytes after the record are not read: one trailing byte, or a second record that is
+    // not even valid, leaves the first record as it is.
     auto bytes = r.ToBytes();
-    bytes.push_back(0x5A);
-    WriteRaw(path, bytes);
-    try {
-        DatasetRecord::LoadFromFile(path);
-        FAIL() << "long file accepted";
-    } catch (const SysUtils::EInOutError &e) {
-        EXPECT_EQ(e.Message(), "Error reading file \"" + path + "\"\rfile size: more than 69976 bytes");
+    for (const std::size_t extra : {std::size_t(1), DatasetRecord::ByteSize}) {
+        auto longer = bytes;
+        longer.resize(bytes.size() + extra, 0xFF);
+        WriteRaw(path, longer);
+        ASSERT_EQ(std::filesystem::file_size(path), 69976u + extra);
+        EXPECT_TRUE(DatasetRecord::LoadFromFile(path) == r) << extra << " bytes more";
     }
 
+    // A missing byte is refused; the message names the size.
     bytes.resize(69975);
     WriteRaw(path, bytes);
     try {
