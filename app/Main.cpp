@@ -309,12 +309,14 @@ void TFMain::OpenDatabase()
         return;
     databaseFile_ = Global::DbFolder + Main::DatabaseFileName;
     cdsDatasets->FileName = databaseFile_;
-    switch (Global::LoadDatabaseFile(*cdsDatasets, databaseFile_)) {
+    std::string reason;
+    switch (Global::LoadDatabaseFile(*cdsDatasets, databaseFile_, {}, &reason)) {
     case Global::TDatabaseFile::Loaded:
         break;
     case Global::TDatabaseFile::Corrupted:
         databaseUsable_ = false;
-        Application().ShowError(std::string("File \"") + Main::DatabaseFileName + "\" is corrupted");
+        Application().ShowError(Global::CorruptedDatabaseText(
+            std::string("File \"") + Main::DatabaseFileName + "\" is corrupted", reason));
         Global::TerminateOwningApplication(Owner());
         break;
     case Global::TDatabaseFile::Missing:

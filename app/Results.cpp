@@ -320,7 +320,8 @@ void TFResults::OpenDatabase()
     if (fileName_.empty()) {
         cdsResults->SetLogChanges(false);
     } else {
-        switch (Global::LoadDatabaseFile(*cdsResults, fileName_)) {
+        std::string reason;
+        switch (Global::LoadDatabaseFile(*cdsResults, fileName_, {}, &reason)) {
         case Global::TDatabaseFile::Loaded:
             break;
         case Global::TDatabaseFile::Corrupted:
@@ -329,7 +330,7 @@ void TFResults::OpenDatabase()
             cdsResults->Close();
             // An empty-database notice would be false: there may be many runs in the file.
             pnlRight->SetCaption(Results::UnreadablePanelText);
-            Application().ShowError(Results::CorruptedText());
+            Application().ShowError(Global::CorruptedDatabaseText(Results::CorruptedText(), reason));
             return;
         case Global::TDatabaseFile::Missing:
             cdsResults->SetLogChanges(false);

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
+#include "platform/db/DBStorage.h"
 
 #include <filesystem>
 
@@ -55,7 +56,8 @@ void ShowRecordPosition(DB::TClientDataSet &DataSet, const TStatusTextSetter &Se
     SetSimpleText("Record " + std::to_string(recNo) + " of " + std::to_string(count));
 }
 
-TDatabaseFile LoadDatabaseFile(DB::TClientDataSet &Table, const std::string &FileName, const std::string &IndexName)
+TDatabaseFile LoadDatabaseFile(DB::TClientDataSet &Table, const std::string &FileName, const std::string &IndexName,
+                               std::string *Reason)
 {
     std::error_code ec;
     if (!std::filesystem::exists(FileName, ec))
@@ -65,10 +67,21 @@ TDatabaseFile LoadDatabaseFile(DB::TClientDataSet &Table, const std::string &Fil
         if (!IndexName.empty())
             Table.SetIndexName(IndexName);
         Table.SetLogChanges(true);
-    } catch (const std::exception &) {
+    } catch (const DBStorage::EDataFileCorrupted &e) {
+        if (Reason)
+            *Reason = e.Why();
+        return TDatabaseFile::Corrupted;
+    } catch (const std::exception &e) {
+        if (Reason)
+            *Reason = e.what();
         return TDatabaseFile::Corrupted;
     }
     return TDatabaseFile::Loaded;
+}
+
+std::string CorruptedDatabaseText(const std::string &FirstLine, const std::string &Reason)
+{
+    return Reason.empty() ? FirstLine : FirstLine + "\r" + Reason;
 }
 
 void SaveDatabaseFile(DB::TClientDataSet &Table, const std::string &FileName)

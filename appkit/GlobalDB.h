@@ -40,9 +40,14 @@ enum class TDatabaseFile { Missing, Loaded, Corrupted };
 // Loads the file into the table, selects IndexName (unless empty) and starts logging
 // changes. Missing: there is no such file and nothing was read. Corrupted: the file could
 // not be read; it is left as it is, and the window must keep a later save from replacing
-// it with an empty table.
+// it with an empty table. For a corrupted file, Reason (when given) receives what is wrong
+// with it (a table or field it lacks, a value of the wrong kind, ...).
 TDatabaseFile LoadDatabaseFile(DB::TClientDataSet &Table, const std::string &FileName,
-                               const std::string &IndexName = {});
+                               const std::string &IndexName = {}, std::string *Reason = nullptr);
+
+// A window's message for a database file it could not read: its own first line, then on a
+// line of its own what is wrong with the file.
+std::string CorruptedDatabaseText(const std::string &FirstLine, const std::string &Reason);
 
 // Writes the table to the file, making its folder first.
 void SaveDatabaseFile(DB::TClientDataSet &Table, const std::string &FileName);

@@ -472,7 +472,8 @@ void TFMaterials::OpenDatabase(const std::string &Folder)
         return;
     databaseFile_ = Folder + Materials::DatabaseFileName;
     cdsMaterials->FileName = databaseFile_;
-    switch (Global::LoadDatabaseFile(*cdsMaterials, databaseFile_, "cdsMaterialsIndex0")) {
+    std::string reason;
+    switch (Global::LoadDatabaseFile(*cdsMaterials, databaseFile_, "cdsMaterialsIndex0", &reason)) {
     case Global::TDatabaseFile::Missing:
         writable_ = true;
         Global::CreateMissingDatabase(std::string("File ") + Materials::DatabaseFileName
@@ -485,7 +486,8 @@ void TFMaterials::OpenDatabase(const std::string &Folder)
     case Global::TDatabaseFile::Corrupted:
         // The file stays as it is: a later save must not replace it with an empty table.
         cdsMaterials->CreateDataSet();
-        Application().ShowError(std::string("File ") + Materials::DatabaseFileName + " is corrupted.");
+        Application().ShowError(Global::CorruptedDatabaseText(
+            std::string("File ") + Materials::DatabaseFileName + " is corrupted.", reason));
         Global::TerminateOwningApplication(Owner());
         break;
     }

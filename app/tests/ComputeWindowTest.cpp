@@ -486,7 +486,7 @@ TEST_F(ComputeWindowTest, CorruptedResultsDatabaseRefusesTheRun)
         std::ofstream out(ResultsFile(), std::ios::binary);
         out << "not a database";
     }
-    dialogs->ExpectMessage(Results::CorruptedText());
+    dialogs->ExpectMessage(Results::CorruptedText() + "\rnot a database file");
     results = std::make_unique<TFResults>(nullptr, ResultsFile());
     OpenWindow();
     dialogs->ExpectMessage(Results::RunsRefusedText());

@@ -2,8 +2,12 @@
 #include "app/tests/MainTestSupport.h"
 
 #include "materials/Materials.h"
+#include "platform/db/DBClient.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 using namespace MainTest;
 
@@ -33,19 +37,147 @@ TEST_F(MainWindowTest, ClosingAnEmptyDatabaseWritesItToo)
     EXPECT_TRUE(std::filesystem::exists(folder.File("velmora.dbs")));
 }
 
-TEST_F(MainWindowTest, CorruptedFileEndsTheProgramAndIsNeverOverwritten)
+// A datasets database laid out as "velmora-bench db" writes it: every stored field of the
+// program's, but not the calculated Z of the temperature points. Without TD.T (Dropped =
+// "T") it lacks a stored field as well.
+void WriteBenchLayoutFile(const std::string &file, const std::string &Dropped = {})
 {
-    const std::string garbage = "this is not a database";
-    WriteText(folder.File("velmora.dbs"), garbage);
-    dialogs.reset();
-    dialogs = std::make_unique<TScriptedDialogs>();
-    dialogs->ExpectMessage("File \"velmora.dbs\" is corrupted");
-    TApplication app;
-    TFMain *main = app.CreateForm<TFMain>();
-    EXPECT_TRUE(app.Terminated());
-    EXPECT_FALSE(main->DatabaseUsable());
-    main->Close();
-    EXPECT_EQ(ReadText(folder.File("velmora.dbs")), garbage);
+    using DB::TFieldType;
+    DB::TClientDataSet master, td, wl;
+    master.SetName("cdsDatasets");
+    DB::TFieldDefs &f = master.FieldDefs();
+    f.Add("DatasetName", TFieldType::ftString, 100, true);
+    f.Add("DateTime", TFieldType::ftDateTime);
+    f.Add("Baffled", TFieldType::ftBoolean);
+    for (const char *n : {"Length", "R", "Angle", "RA"})
+        f.Add(n, TFieldType::ftFloat);
+    for (const char *n : {"Bottom", "CylPart", "Diaphragm"}) {
+        f.Add(std::string("Material") + n, TFieldType::ftString, 100);
+        f.Add(std::string("DT") + n, TFieldType::ftDateTime);
+    }
+    f.Add("ViewIndex", TFieldType::ftSmallint);
+    f.Add("Rem", TFieldType::ftMemo);
+    f.Add("TBg", TFieldType::ftFloat);
+    f.Add("TRef", TFieldType::ftFloat);
+    f.Add("NTD", TFieldType::ftSmallint);
+    f.Add("TD", TFieldType::ftDataSet);
+    f.Add("NRays", TFieldType::ftLargeint);
+    f.Add("Threshold", TFieldType::ftFloat);
+    for (const char *n : {"WL", "Normal", "Conical", "Integrated"})
+        f.Add(n, TFieldType::ftDataSet);
+    master.IndexDefs().Add("cdsDatasetsIndex0", "DatasetName", DB::ixPrimary | DB::ixCaseInsensitive);
+    master.IndexDefs().Add("cdsDatasetsIndex1", "DateTime", DB::ixUnique | DB::ixDescending);
+    master.SetIndexName("cdsDatasetsIndex0");
+    master.CreateDataSet();
+    td.FieldDefs().Add("Xi", TFieldType::ftFloat);
+    if (Dropped != "T")
+        td.FieldDefs().Add("T", TFieldType::ftFloat);
+    td.IndexDefs().Add("cdsTLowerIndex1", "Xi", DB::ixPrimary | DB::ixUnique);
+    td.SetIndexName("cdsTLowerIndex1");
+    td.SetDataSetField(static_cast<DB::TDataSetField *>(master.FieldByName("TD")));
+    wl.FieldDefs().Add("WL", TFieldType::ftFloat);
+    wl.IndexDefs().Add("cdsWLIndex1", "WL", DB::ixPrimary | DB::ixUnique);
+    wl.SetIndexName("cdsWLIndex1");
+    wl.SetDataSetField(static_cast<DB::TDataSetField *>(master.FieldByName("WL")));
+    DB::TClientDataSet vcs[3];
+    const std::pair<const char *, std::vector<const char *>> kinds[] = {
+        {"Normal", {"XB", "YB", "RB"}}, {"Conical", {"XF", "YF", "ZF", "Beta"}}, {"Integrated", {"XD", "YD", "HD", "RD"}}};
+    for (int k = 0; k < 3; ++k) {
+        vcs[k].FieldDefs().Add("inc", TFieldType::ftAutoInc);
+        for (const char *p : kinds[k].second)
+            vcs[k].FieldDefs().Add(p, TFieldType::ftFloat, 0, true);
+        vcs[k].IndexDefs().Add(std::string("cds") + kinds[k].first + "Index2", "inc", DB::ixPrimary | DB::ixUnique);
+        vcs[k].SetDataSetField(static_cast<DB::TDataSetField *>(master.FieldByName(kinds[k].first)));
+    }
+    master.Append();
+    master.FieldByName("DatasetName")->SetAsString("Cavity 0");
+    master.FieldByName("DateTime")->SetAsDateTime(41275.0);
+    master.FieldByName("Length")->SetAsFloat(100);
+    master.FieldByName("R")->SetAsFloat(10);
+    master.FieldByName("Angle")->SetAsFloat(60);
+    master.FieldByName("NTD")->SetAsInteger(1);
+    master.Post();
+    for (double xi : {0.0, 0.25, 1.0}) {
+        td.Append();
+        td.FieldByName("Xi")->SetAsFloat(xi);
+        if (Dropped != "T")
+            td.FieldByName("T")->SetAsFloat(1000 + xi);
+        td.Post();
+    }
+    master.CheckBrowseMode();
+    master.MergeChangeLog();
+    master.SaveToFile(file);
+}
+
+// A file that lacks nothing but a calculated field is the program's own database: it loads,
+// and the temperature points get their Z computed (Xi L - h with h = R / tan(Angle)). The
+// file may also be one "velmora-bench db" has just written (VELMORA_BENCH_DATASETS names it).
+TEST_F(MainWindowTest, DatasetsFileWithoutTheCalculatedZLoadsAndComputesIt)
+{
+    const char *bench = std::getenv("VELMORA_BENCH_DATASETS");
+    if (bench)
+        std::filesystem::copy_file(bench, folder.File("velmora.dbs"), std::filesystem::copy_options::overwrite_existing);
+    else
+        WriteBenchLayoutFile(folder.File("velmora.dbs"));
+    OpenWindow(false); // no message at all
+    EXPECT_TRUE(form->DatabaseUsable());
+    ASSERT_GE(Master().RecordCount(), 1);
+    Master().First();
+    ASSERT_GE(form->cdsTD->RecordCount(), 1);
+    const double L = Master().FieldByName("Length")->AsFloat(), R = Master().FieldByName("R")->AsFloat(),
+                 angle = Master().FieldByName("Angle")->AsFloat();
+    const double h = std::fabs(angle - 90) < 1e-4 ? 0 : R / std::tan(angle * M_PI / 180);
+    for (form->cdsTD->First(); !form->cdsTD->Eof(); form->cdsTD->Next()) {
+        const double xi = form->cdsTD->FieldByName("Xi")->AsFloat();
+        EXPECT_NEAR(form->cdsTD->FieldByName("Z")->AsFloat(), xi * L - h, 1e-9 * (L + std::fabs(h))) << "Xi " << xi;
+    }
+    // Closing writes the program's layout, Z included, and the file loads again.
+    const int count = Master().RecordCount();
+    form->Close();
+    OpenWindow(false);
+    EXPECT_EQ(Master().RecordCount(), count);
+    EXPECT_NE(form->cdsTD->FindField("Z"), nullptr);
+}
+
+// A file the window cannot read ends the program with a message that says what is wrong
+// with it, and the file is never overwritten.
+TEST_F(MainWindowTest, CorruptedFileEndsTheProgramWithTheReasonAndIsNeverOverwritten)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> write;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"text", [](const std::string &f) { WriteText(f, "this is not a database"); }, "not a database file"},
+        {"another table",
+         [](const std::string &f) {
+             DB::TClientDataSet other;
+             other.FieldDefs().Add("MaterialName", DB::TFieldType::ftString, 100);
+             other.CreateDataSet();
+             other.SaveToFile(f);
+         },
+         "it holds no field DatasetName"},
+        {"a stored field missing", [](const std::string &f) { WriteBenchLayoutFile(f, "T"); },
+         "it holds no field TD.T"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder.File("velmora.dbs");
+        std::filesystem::remove(file);
+        c.write(file);
+        const std::string before = ReadText(file);
+        dialogs.reset();
+        dialogs = std::make_unique<TScriptedDialogs>();
+        dialogs->ExpectMessage(std::string("File \"velmora.dbs\" is corrupted\r") + c.reason);
+        TApplication app;
+        TFMain *main = app.CreateForm<TFMain>();
+        EXPECT_TRUE(dialogs->Done());
+        EXPECT_TRUE(app.Terminated());
+        EXPECT_FALSE(main->DatabaseUsable());
+        main->Close();
+        EXPECT_EQ(ReadText(file), before);
+    }
 }
 
 TEST_F(MainWindowTest, NewDatasetGetsTheClockTimeAndTheDefaults)

@@ -433,7 +433,7 @@ TEST_F(ResultsDb, CorruptedFileIsReportedLeftUntouchedAndRunsAreRefused)
     std::unique_ptr<TFResults> w;
     {
         TScriptedDialogs dialogs;
-        dialogs.ExpectMessage("File \"velmorares.dbs\" is corrupted");
+        dialogs.ExpectMessage("File \"velmorares.dbs\" is corrupted\rnot a database file");
         w = ReopenWindow();
     }
     EXPECT_FALSE(w->DatabaseAvailable());

@@ -386,7 +386,7 @@ TEST_F(ResultsWindow, CommandsOfAWindowWithoutItsDatabaseDoNothing)
         std::ofstream out(file, std::ios::binary);
         out << "not a database";
     }
-    dialogs.ExpectMessage(Results::CorruptedText());
+    dialogs.ExpectMessage(Results::CorruptedText() + "\rnot a database file");
     w = std::make_unique<TFResults>(nullptr, file);
     EXPECT_FALSE(w->DatabaseAvailable());
     w->Show();

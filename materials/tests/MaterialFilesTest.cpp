@@ -378,7 +378,7 @@ TEST_F(MaterialsTest, CorruptedDatabaseEndsTheProgramAndIsNeverOverwritten)
 {
     const std::string garbage = "this is not a database file";
     WriteBytes(DbFile(), garbage);
-    dialogs.ExpectMessage("File velmoramat.dbs is corrupted.");
+    dialogs.ExpectMessage("File velmoramat.dbs is corrupted.\rnot a database file");
     TFMaterials &f = Open();
     EXPECT_TRUE(app->Terminated());
     EXPECT_FALSE(f.DatabaseWritable());
@@ -399,7 +399,7 @@ TEST_F(MaterialsTest, AnotherProgramsDatabaseCountsAsCorrupted)
         other.SaveToFile(DbFile());
     }
     const std::string before = ReadBytes(DbFile());
-    dialogs.ExpectMessage("File velmoramat.dbs is corrupted.");
+    dialogs.ExpectMessage("File velmoramat.dbs is corrupted.\rit holds no field MaterialName");
     Open();
     EXPECT_TRUE(app->Terminated());
     EXPECT_EQ(M().RecordCount(), 0);

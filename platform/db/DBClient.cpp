@@ -133,6 +133,34 @@ std::string MissingField(const TFieldDefs &expected, const TFieldDefs &found)
     return {};
 }
 
+// Calculated values are never stored, so a file written by another tool may lack a calculated
+// field the table defines: such a field is added to the stored layout (and a null slot to each
+// row, in nested tables as well), so that the table keeps computing it.
+void AddMissingCalculated(const TFieldDefs &expected, TFieldDefs &found, const std::vector<TTableData *> &tables)
+{
+    for (int i = 0; i < expected.Count(); ++i) {
+        const TFieldDef &e = expected[i];
+        TFieldDef *f = found.Find(e.Name);
+        if (!f && e.Kind == TFieldKind::fkCalculated && e.DataType != TFieldType::ftDataSet) {
+            found.Add(e.Name, e.DataType, e.Size, e.Required) = e;
+            for (TTableData *t : tables)
+                for (TRecordPtr &row : t->rows)
+                    row->emplace_back();
+            continue;
+        }
+        if (f && e.DataType == TFieldType::ftDataSet && f->DataType == TFieldType::ftDataSet
+            && f->Kind == TFieldKind::fkData) {
+            const int slot = found.IndexOf(e.Name);
+            std::vector<TTableData *> nested;
+            for (TTableData *t : tables)
+                for (const TRecordPtr &row : t->rows)
+                    if (const auto *n = std::get_if<TNestedTable>(&(*row)[size_t(slot)]); n && *n)
+                        nested.push_back(n->get());
+            AddMissingCalculated(e.ChildDefs(), f->ChildDefs(), nested);
+        }
+    }
+}
+
 } // namespace
 
 // What the view and the lookups were built from, and the lookups themselves.
@@ -859,10 +887,11 @@ void TClientDataSet::LoadFromFile(const std::string &fileName)
     // A table whose fields are already laid out takes only a file that holds them: another
     // database of the program loaded in its place would fail later, field by field.
     if (fieldDefs_.Count() > 0) {
+        if (stored.Data)
+            AddMissingCalculated(fieldDefs_, stored.FieldDefs, {stored.Data.get()});
         std::string missing = MissingField(fieldDefs_, stored.FieldDefs);
         if (!missing.empty())
-            throw DBStorage::EDataFileCorrupted("File \"" + FileBaseName(name)
-                                                + "\" is corrupted (it holds no field " + missing + ")");
+            throw DBStorage::EDataFileCorrupted(FileBaseName(name), "it holds no field " + missing);
     }
     ReplaceData(std::move(stored.FieldDefs), std::move(stored.IndexDefs), std::move(stored.Data));
 }

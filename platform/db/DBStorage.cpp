@@ -147,7 +147,7 @@ public:
 
 [[noreturn]] void Corrupted(const std::string &file, const std::string &why)
 {
-    throw EDataFileCorrupted("File \"" + BaseName(file) + "\" is corrupted (" + why + ")");
+    throw EDataFileCorrupted(BaseName(file), why);
 }
 
 struct Reader {
@@ -466,7 +466,7 @@ TStoredTable ReadFile(const std::string &fileName)
                 Corrupted(fileName, "calculated nested table");
             auto c = childOf.find(std::make_pair(id, defs[i].Name));
             if (c == childOf.end() || !used.insert(c->second).second)
-                Corrupted(fileName, "nested table missing");
+                Corrupted(fileName, "nested table " + defs[i].Name + " missing");
             assemble(c->second, defs[i].ChildDefs(), defs[i].ChildIndexDefs(), depth + 1);
         }
     };

@@ -30,9 +30,18 @@ constexpr int kMaxNesting = 16;
 
 // The file is not a database of the expected kind (not SQLite, another schema, truncated,
 // inconsistent). The file is never modified.
+// Its message is 'File "<name>" is corrupted (<why>)'; Why() is what is wrong, for a window
+// that words the first part itself.
 class EDataFileCorrupted : public DB::EDatabaseError {
 public:
-    using DB::EDatabaseError::EDatabaseError;
+    EDataFileCorrupted(const std::string &BaseName, const std::string &Why)
+        : DB::EDatabaseError("File \"" + BaseName + "\" is corrupted (" + Why + ")"), why_(Why)
+    {
+    }
+    const std::string &Why() const { return why_; }
+
+private:
+    std::string why_;
 };
 
 // The file was written by a newer version of the program.
