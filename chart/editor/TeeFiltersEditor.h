@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+class TCheckBox;
+class TScrollBar;
+
 class TFormCreator : public TComponent, public IFormCreator {
 public:
     // The controls go onto the owner control.
@@ -34,11 +37,36 @@ public:
     // Forgets the records of the controls made so far.
     void ClearItems();
 
-    void AddCheckBox(const std::string &propName, const std::string &caption, TNotifyEvent onChange) override;
-    void AddColor(const std::string &propName, const std::string &caption) override;
-    void AddCombo(const std::string &propName) override;
-    void AddInteger(const std::string &propName, const std::string &caption, int minimum, int maximum) override;
-    void AddScroll(const std::string &propName, int minimum, int maximum) override;
+    // A check box below the previous field, checked from the Boolean property; a click writes
+    // the property back, then calls onChange.
+    TCheckBox *AddCheckBoxField(const std::string &propName, const std::string &caption, TNotifyEvent onChange);
+    // A colour button for the colour property.
+    void AddColorField(const std::string &propName, const std::string &caption);
+    // A combo box of the enumerated property's values; choosing writes the property.
+    void AddComboField(const std::string &propName);
+    // A labelled edit with an up-down control limited to the range.
+    void AddIntegerField(const std::string &propName, const std::string &caption, int minimum, int maximum);
+    // A scroll bar across the page at the property's value; moving it writes the property.
+    TScrollBar *AddScrollField(const std::string &propName, int minimum, int maximum);
+
+    // What a filter asks for through the engine's interface.
+    void AddCheckBox(const std::string &propName, const std::string &caption, TNotifyEvent onChange) override
+    {
+        AddCheckBoxField(propName, caption, std::move(onChange));
+    }
+    void AddColor(const std::string &propName, const std::string &caption) override
+    {
+        AddColorField(propName, caption);
+    }
+    void AddCombo(const std::string &propName) override { AddComboField(propName); }
+    void AddInteger(const std::string &propName, const std::string &caption, int minimum, int maximum) override
+    {
+        AddIntegerField(propName, caption, minimum, maximum);
+    }
+    void AddScroll(const std::string &propName, int minimum, int maximum) override
+    {
+        AddScrollField(propName, minimum, maximum);
+    }
 
 private:
     struct TItem {

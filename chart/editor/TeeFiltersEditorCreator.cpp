@@ -35,7 +35,7 @@ void TFormCreator::Changed(TControl *Control, const std::function<void(const std
         OnChange(Edited);
 }
 
-void TFormCreator::AddCheckBox(const std::string &propName, const std::string &caption, TNotifyEvent onChange)
+TCheckBox *TFormCreator::AddCheckBoxField(const std::string &propName, const std::string &caption, TNotifyEvent onChange)
 {
     auto *box = new TCheckBox(parent_);
     box->SetBounds(4, Top, 75, 16);
@@ -47,9 +47,10 @@ void TFormCreator::AddCheckBox(const std::string &propName, const std::string &c
         Changed(box, [this, box](const std::string &p) { TypInfo::SetOrdProp(Edited, p, box->Checked() ? 1 : 0); });
     };
     Top += box->Height() + 2;
+    return box;
 }
 
-void TFormCreator::AddColor(const std::string &propName, const std::string &caption)
+void TFormCreator::AddColorField(const std::string &propName, const std::string &caption)
 {
     auto *button = new TButtonColor(parent_);
     button->SetCaption(caption);
@@ -62,7 +63,7 @@ void TFormCreator::AddColor(const std::string &propName, const std::string &capt
     Top += button->Height() + 6;
 }
 
-void TFormCreator::AddCombo(const std::string &propName)
+void TFormCreator::AddComboField(const std::string &propName)
 {
     auto *combo = new TComboFlat(parent_);
     combo->SetBounds(4, Top, parent_->Width() - 8, 16);
@@ -79,7 +80,7 @@ void TFormCreator::AddCombo(const std::string &propName)
     Top += combo->Height() + 6;
 }
 
-void TFormCreator::AddInteger(const std::string &propName, const std::string &caption, int minimum, int maximum)
+void TFormCreator::AddIntegerField(const std::string &propName, const std::string &caption, int minimum, int maximum)
 {
     auto *label = new TLabel(parent_);
     label->SetLeft(4);
@@ -114,7 +115,7 @@ void TFormCreator::AddInteger(const std::string &propName, const std::string &ca
     Top += edit->Height() + 6;
 }
 
-void TFormCreator::AddScroll(const std::string &propName, int minimum, int maximum)
+TScrollBar *TFormCreator::AddScrollField(const std::string &propName, int minimum, int maximum)
 {
     auto *bar = new TScrollBar(parent_);
     bar->SetBounds(4, Top, parent_->Width() - 8, 16);
@@ -124,6 +125,7 @@ void TFormCreator::AddScroll(const std::string &propName, int minimum, int maxim
         Changed(bar, [this, bar](const std::string &p) { TypInfo::SetOrdProp(Edited, p, bar->Position()); });
     };
     Top += bar->Height() + 6;
+    return bar;
 }
 
 namespace TeeFiltersEditor {

@@ -441,15 +441,16 @@ TEST(FormCreator, ControlsAreBoundToThePropertiesAndReportChanges)
         ++notified;
     };
     creator.Updating = true;
-    creator.AddCheckBox("Percent", "&Percent", [&](TObject *) { ++itemEvents; });
-    creator.AddInteger("Amount", "Amount", 0, 100);
-    creator.AddScroll("Amount", 0, 100);
+    TCheckBox *const addedBox = creator.AddCheckBoxField("Percent", "&Percent", [&](TObject *) { ++itemEvents; });
+    creator.AddIntegerField("Amount", "Amount", 0, 100);
+    TScrollBar *const addedBar = creator.AddScrollField("Amount", 0, 100);
     creator.Updating = false;
     EXPECT_EQ(notified, 0);
     ASSERT_EQ(page->ControlCount(), 5); // check box, label, edit, up-down, scroll bar
 
     auto *box = dynamic_cast<TCheckBox *>(page->Controls(0));
     ASSERT_TRUE(box);
+    EXPECT_EQ(addedBox, box) << "the field made is handed back";
     EXPECT_EQ(box->Left(), 4);
     EXPECT_EQ(box->Top(), 8);
     const bool percent = filter->Percent();
@@ -476,6 +477,7 @@ TEST(FormCreator, ControlsAreBoundToThePropertiesAndReportChanges)
 
     auto *bar = dynamic_cast<TScrollBar *>(page->Controls(4));
     ASSERT_TRUE(bar);
+    EXPECT_EQ(addedBar, bar);
     EXPECT_EQ(bar->Width(), 200 - 8);
     EXPECT_EQ(bar->Position(), 30);
     QTest::mouseClick(bar->Host(), Qt::LeftButton, {}, QPoint(bar->Width() - 4, bar->Height() / 2));
@@ -485,7 +487,7 @@ TEST(FormCreator, ControlsAreBoundToThePropertiesAndReportChanges)
     creator.ClearItems();
     creator.Edited = mirror;
     creator.OnChange = [&](TObject *edited) { EXPECT_EQ(edited, mirror); };
-    creator.AddCombo("Direction");
+    creator.AddComboField("Direction");
     auto *combo = dynamic_cast<TComboFlat *>(page->Controls(page->ControlCount() - 1));
     ASSERT_TRUE(combo);
     EXPECT_EQ(combo->Items().Text(), "Down\r\nUp\r\nRight\r\nLeft\r\n");
@@ -501,7 +503,7 @@ TEST(FormCreator, IntegerCaptionWithAnAmpersandIsKept)
     TFilterItems filters(nullptr);
     TFormCreator creator(&page);
     creator.Edited = filters.Add<TBrightnessFilter>();
-    creator.AddInteger("Amount", "A&mount", 0, 100);
+    creator.AddIntegerField("Amount", "A&mount", 0, 100);
     auto *label = dynamic_cast<TLabel *>(page.Controls(0));
     ASSERT_TRUE(label);
     EXPECT_EQ(label->Caption(), "A&mount");
