@@ -44,6 +44,7 @@ const TKindTexts Kinds[] = {
     {8, "Delete Multiple SPR Records", "SPR Records", " spectral reflectance record", true,
      "spectral partial reflectances", "deleted", "spectral reflectances"},
     {9, "Delete Multiple RESULTS Records", "Records", " record", true, "records", "deleted", "records"},
+    {10, "Delete Multiple FITTING Records", "Records", " record", true, "records", "deleted", "records"},
     {11, "Delete Multiple SDHR Records", "SDHR Records", " record", true, "records", "deleted", "records"},
     {12, "Delete Multiple SDHR Records", "SDHR Records", " record", true, "records", "deleted", "records"},
 };
@@ -280,7 +281,7 @@ void TFDeleteRecords::CreateControls()
     SetBorderStyle(Forms::bsDialog);
     SetPosition(Forms::poScreenCenter);
     SetCaption("FDeleteRecords");
-    SetClientWidth(360);
+    SetClientWidth(392);
     SetClientHeight(186);
 
     rgRecords = new TRzRadioGroup(this);
@@ -320,11 +321,12 @@ void TFDeleteRecords::CreateControls()
         b->SetKind(kind);
         // The buttons decide themselves whether the dialog closes.
         b->SetModalResult(Dialogs::mrNone);
-        b->SetBounds(left, 112, 64, 25);
+        // Wide enough for the glyph and the whole of "Cancel".
+        b->SetBounds(left, 112, 80, 25);
         return b;
     };
     btnOK = button("btnOK", Buttons::bkOK, 222);
-    btnCancel = button("btnCancel", Buttons::bkCancel, 290);
+    btnCancel = button("btnCancel", Buttons::bkCancel, 306);
 
     StatusBar = new TRzStatusBar(this);
     StatusBar->SetName("StatusBar");

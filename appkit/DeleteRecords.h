@@ -20,8 +20,9 @@ namespace DeleteRecords {
 
 // Which table the next opening of the dialog works on: 1 datasets, 3 viewing
 // conditions, 4 temperatures (blanked), 5 temperature points, 6 materials,
-// 7 wavelengths, 8 spectral reflectances, 9 results, 11 and 12 SDHR rows. Any other
-// value has no table: the dialog keeps its default captions and deletes nothing.
+// 7 wavelengths, 8 spectral reflectances, 9 results, 10 fitting records, 11 and 12 SDHR
+// rows. Any other value has no table: the dialog keeps its default captions and deletes
+// nothing.
 extern int DeleteKind;
 
 bool HasTable(int Kind);

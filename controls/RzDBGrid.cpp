@@ -3,6 +3,7 @@
 #include "controls/RzDBCommon.h"
 
 #include "controls/RzDBEdit.h"
+#include "platform/db/DBFormat.h"
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -927,12 +928,52 @@ void TCustomDBGrid::PaintIndicator(TCanvas &C, int Row, const TRect &R)
     }
 }
 
+namespace {
+
+// A number is never shown cut: one too wide for its cell is shown rounded to fewer
+// significant digits until it fits, and as "#" signs when not even one digit fits (as a
+// spreadsheet does). Other text is shown as it is.
+std::string FitCellText(TCanvas &C, const DB::TField &Field, int Width)
+{
+    const std::string text = Field.DisplayText();
+    if (Field.IsNull() || C.TextWidth(text) <= Width)
+        return text;
+    const DB::TFieldType type = Field.DataType();
+    if (type == DB::TFieldType::ftFloat) {
+        const double v = Field.AsFloat();
+        for (int digits = 14; digits >= 1; --digits) {
+            const std::string t = DBFormat::FloatToStrPrec(v, digits);
+            if (C.TextWidth(t) <= Width)
+                return t;
+        }
+    } else if (type != DB::TFieldType::ftSmallint && type != DB::TFieldType::ftInteger
+               && type != DB::TFieldType::ftLargeint && type != DB::TFieldType::ftAutoInc) {
+        return text;
+    }
+    std::string hashes;
+    while (C.TextWidth(hashes + "#") <= Width)
+        hashes += "#";
+    return hashes;
+}
+
+} // namespace
+
+std::string TCustomDBGrid::ShownText(TColumn *Column, int CellWidth)
+{
+    DB::TField *f = Column ? Column->Field() : nullptr;
+    if (!f)
+        return {};
+    TCanvas &c = Canvas();
+    c.Font().Assign(Font());
+    return FitCellText(c, *f, CellWidth - 4);
+}
+
 void TCustomDBGrid::DefaultDrawColumnCell(const TRect &Rect, int, TColumn *Column, TGridDrawState)
 {
     TCanvas &c = Canvas();
     c.FillRect(Rect);
     DB::TField *f = Column ? Column->Field() : nullptr;
-    const std::string text = f ? f->DisplayText() : std::string();
+    const std::string text = f ? FitCellText(c, *f, Rect.Right - Rect.Left - 4) : std::string();
     const TAlignment a = Column ? Column->ShownAlignment() : Controls::taLeftJustify;
     TRect r(Rect.Left + 2, Rect.Top + 2, Rect.Right - 2, Rect.Bottom);
     c.Brush().SetStyle(Graphics::bsClear);

@@ -194,6 +194,11 @@ public:
     // ---- scrolling
     virtual void Scroll(TScrollCode Code, int Position = 0);
 
+    // The text a data cell of the column shows for the current record in a cell of that
+    // width: the field's display text, or for a number too wide for the cell the same number
+    // rounded to fewer significant digits, down to "#" signs when no digit fits.
+    std::string ShownText(TColumn *Column, int CellWidth);
+
     TDrawColumnCellEvent OnDrawColumnCell;
     TNotifyEvent OnColEnter;
     std::function<void(TColumn *)> OnTitleClick;

@@ -143,8 +143,8 @@ TFCompare::TFCompare(TComponent *AOwner, TFFittingMonitor &Monitor) : TForm(AOwn
         Global::NormaliseWeights(kd, kqs, kg, p[piKd], p[piKqs], p[piKg]);
         show(edNew, {FittingMain::MetricName(newMetric), Fixed(run.BestObjective), Fixed(kd), Fixed(p[piRd]),
                      Fixed(kd * p[piRd]), Fixed(kqs), Fixed(p[piRqs]), Fixed(p[piSigmaQs]), Fixed(kg),
-                     Fixed(p[piRg]), Fixed(p[piSigmaG]), Global::FormatDateTimeGlobal(monitor_.Times().FinishTime),
-                     monitor_.Times().DurationText});
+                     Fixed(p[piRg]), Fixed(p[piSigmaG]), Global::FormatDateTimeGlobal(monitor_.Times().RunFinishTime),
+                     monitor_.Times().RunDurationText});
     }
     status_ = StatusText(stored, storedMetric, storedObjF, newMetric, run.BestObjective);
     sbStatus->SetSimpleCaption(status_);

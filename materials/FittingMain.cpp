@@ -1,5 +1,7 @@
 #include "materials/FittingMain.h"
 
+#include "controls/RzTabs.h"
+
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
@@ -236,9 +238,7 @@ void TFFittingMain::CreateTables()
     cds3C->IndexDefs().Add("cdsDatasetsIndex2", "DateTime", ixDescending);
     cds3C->IndexDefs().Add("cdsDatasetsIndex3", "FittingFinishTime", ixDescending);
     cds3C->SetIndexName("cdsDatasetsIndex3");
-    cds3C->OnNewRecord = [](TDataSet *ds) {
-        ds->FieldByName("DateTime")->SetAsDateTime(Application().Dialogs().Now());
-    };
+    cds3C->OnNewRecord = [this](TDataSet *ds) { cds3CNewRecord(ds); };
     cds3C->CreateDataSet();
 
     cdsAngles = new TClientDataSet(this);
@@ -285,45 +285,79 @@ void TFFittingMain::CreateTables()
     dsSDHR = new TDataSource(this);
     dsSDHR->SetDataSet(cdsSDHR);
 
-    // A fit record goes with all its rows, without a question per angle.
-    cds3C->BeforeDelete = [this](TDataSet *) {
-        TFlagGuard bulk(Global::BulkUpdate);
-        TFlagGuard skip(Global::SkipDeleteConfirm);
-        TFlagGuard skipAngles(FittingMain::SkipAngleDeleteConfirm);
-        Global::ClearDataSet(*cdsSDHR);
-        Global::ClearDataSet(*cdsAngles);
-    };
-    cds3C->AfterDelete = [this](TDataSet *) { ShowRecordState(); };
-    cdsAngles->BeforeDelete = [this](TDataSet *) {
-        if (!FittingMain::SkipAngleDeleteConfirm) {
-            const std::string angle = cdsAngles->FieldByName("IncidenceAngle")->AsString();
-            if (Application().AskYesNo("All BRDF data anf fitting results associated with the Incidence Angle of "
-                                       + angle + "\xC2\xB0 will be erased\rThis operation is irreversible\rContinue?")
-                != Dialogs::mrYes)
-                DB::Abort();
-        }
-        TFlagGuard bulk(Global::BulkUpdate);
-        TFlagGuard skip(Global::SkipDeleteConfirm);
-        Global::ClearDataSet(*cdsBRDF);
-    };
-    cdsAngles->AfterDelete = [this](TDataSet *) {
-        if (Global::BulkUpdate)
-            return;
-        ClearFitFields(true);
-        ShowMeasuredBRDFs();
-        ShowFittedBRDFs();
-    };
-    cdsBRDF->BeforeDelete = [this](TDataSet *) {
-        if (!Global::SkipDeleteConfirm && !Blank(*cds3C, "ObjF")
-            && Application().AskYesNo("All BRDF fitting results will be erased\rThis operation is "
-                                      "irreversible\rContinue?")
-                   != Dialogs::mrYes)
+    cds3C->BeforeDelete = [this](TDataSet *ds) { cds3CBeforeDelete(ds); };
+    cds3C->AfterDelete = [this](TDataSet *ds) { cds3CAfterDelete(ds); };
+    cdsAngles->BeforeDelete = [this](TDataSet *ds) { cdsAnglesBeforeDelete(ds); };
+    cdsAngles->AfterDelete = [this](TDataSet *ds) { cdsAnglesAfterDelete(ds); };
+    cdsBRDF->BeforeDelete = [this](TDataSet *ds) { cdsBRDFBeforeDelete(ds); };
+    cdsBRDF->AfterDelete = [this](TDataSet *ds) { cdsBRDFAfterDelete(ds); };
+}
+
+void TFFittingMain::cds3CNewRecord(DB::TDataSet *DataSet)
+{
+    DataSet->FieldByName("DateTime")->SetAsDateTime(Application().Dialogs().Now());
+    // A new fit starts on its measured data.
+    if (pcFit)
+        pcFit->SetActivePage(tsFitting);
+    if (pcBRDFCharts)
+        pcBRDFCharts->SetActivePage(tsBRDFs);
+    if (pcSpectralCharts)
+        pcSpectralCharts->SetActivePage(tsSDHR);
+}
+
+// A fit record goes with all its rows, without a question per angle.
+void TFFittingMain::cds3CBeforeDelete(DB::TDataSet *)
+{
+    TFlagGuard bulk(Global::BulkUpdate);
+    TFlagGuard skip(Global::SkipDeleteConfirm);
+    TFlagGuard skipAngles(FittingMain::SkipAngleDeleteConfirm);
+    Global::ClearDataSet(*cdsSDHR);
+    Global::ClearDataSet(*cdsAngles);
+}
+
+void TFFittingMain::cds3CAfterDelete(DB::TDataSet *)
+{
+    // A range delete shows the state once, when all its records have gone.
+    if (!Global::BulkUpdate)
+        ShowRecordState();
+}
+
+void TFFittingMain::cdsAnglesBeforeDelete(DB::TDataSet *)
+{
+    if (!FittingMain::SkipAngleDeleteConfirm) {
+        const std::string angle = cdsAngles->FieldByName("IncidenceAngle")->AsString();
+        if (Application().AskYesNo("All BRDF data anf fitting results associated with the Incidence Angle of " + angle
+                                   + "\xC2\xB0 will be erased\rThis operation is irreversible\rContinue?")
+            != Dialogs::mrYes)
             DB::Abort();
-    };
-    cdsBRDF->AfterDelete = [this](TDataSet *) {
-        if (!Global::BulkUpdate)
-            ClearFitFields(false);
-    };
+    }
+    TFlagGuard bulk(Global::BulkUpdate);
+    TFlagGuard skip(Global::SkipDeleteConfirm);
+    Global::ClearDataSet(*cdsBRDF);
+}
+
+void TFFittingMain::cdsAnglesAfterDelete(DB::TDataSet *)
+{
+    if (Global::BulkUpdate)
+        return;
+    ClearFitFields(true);
+    ShowMeasuredBRDFs();
+    ShowFittedBRDFs();
+}
+
+void TFFittingMain::cdsBRDFBeforeDelete(DB::TDataSet *)
+{
+    if (!Global::SkipDeleteConfirm && !Blank(*cds3C, "ObjF")
+        && Application().AskYesNo("All BRDF fitting results will be erased\rThis operation is "
+                                  "irreversible\rContinue?")
+               != Dialogs::mrYes)
+        DB::Abort();
+}
+
+void TFFittingMain::cdsBRDFAfterDelete(DB::TDataSet *)
+{
+    if (!Global::BulkUpdate)
+        ClearFitFields(false);
 }
 
 void TFFittingMain::ClearFitFields(bool WithMetric)
@@ -346,7 +380,8 @@ void TFFittingMain::OpenDatabase(const std::string &Folder)
         return;
     databaseFile_ = Folder + FittingMain::DatabaseFileName;
     cds3C->FileName = databaseFile_;
-    switch (Global::LoadDatabaseFile(*cds3C, databaseFile_)) {
+    std::string reason;
+    switch (Global::LoadDatabaseFile(*cds3C, databaseFile_, {}, &reason)) {
     case Global::TDatabaseFile::Missing:
         writable_ = true;
         Global::CreateMissingDatabase(std::string("File ") + FittingMain::DatabaseFileName
@@ -359,7 +394,8 @@ void TFFittingMain::OpenDatabase(const std::string &Folder)
     case Global::TDatabaseFile::Corrupted:
         // The file stays as it is: a later save must not replace it with an empty table.
         cds3C->CreateDataSet();
-        Application().ShowError(std::string("File ") + FittingMain::DatabaseFileName + " is corrupted");
+        Application().ShowError(Global::CorruptedDatabaseText(
+            std::string("File ") + FittingMain::DatabaseFileName + " is corrupted", reason));
         Global::TerminateOwningApplication(Owner());
         break;
     }
@@ -459,12 +495,12 @@ bool TFFittingMain::StoreFitResult(bool AsNewRecord, const PSO_BRDF::TSwarmRun &
     const bool oldLog = cds3C->IsEmpty() ? false : cds3C->FieldByName("LogScale")->AsBoolean();
 
     auto writeRun = [&] {
-        cds3C->FieldByName("FittingFinishTime")->SetAsDateTime(Times.FinishTime);
+        cds3C->FieldByName("FittingFinishTime")->SetAsDateTime(Times.RunFinishTime);
         cds3C->FieldByName("NRestarts")->SetAsInteger(Settings.NRestarts);
         cds3C->FieldByName("StagnationLength")->SetAsFloat(double(Settings.StagnationLength));
         cds3C->FieldByName("LimitingSwarmContraction")->SetAsFloat(double(Settings.LimitingSwarmContraction));
         cds3C->FieldByName("Metric")->SetAsInteger(Settings.Metric);
-        cds3C->FieldByName("FittingDuration")->SetAsString(Times.DurationText);
+        cds3C->FieldByName("FittingDuration")->SetAsString(Times.RunDurationText);
         cds3C->FieldByName("ObjF")->SetAsFloat(double(Run.BestObjective));
         cds3C->FieldByName("KD")->SetAsFloat(double(kd));
         cds3C->FieldByName("RD")->SetAsFloat(double(p[piRd]));
@@ -683,6 +719,8 @@ bool TFFittingMain::PackFitMaterial(bool WithSpectra, MaterialRecord &Rec, std::
     const long double sum = kd + ks + kg;
     if (sum == 0) {
         Application().ShowError("Sum of ComponentWeights is equal to 0\rPlease check your data");
+        if (!run_.Running())
+            EnableSplittingButtons(true);
         return false;
     }
     if (std::fabs(sum - 1) > 1e-9L) {

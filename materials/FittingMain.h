@@ -54,9 +54,9 @@ extern PSO_BRDF::BRDFSet FittedBRDF;
 
 // What a run leaves for the record besides its result.
 struct TRunTimes {
-    double StartTime = 0;
-    double FinishTime = 0;
-    std::string DurationText;
+    double RunStartTime = 0;
+    double RunFinishTime = 0;
+    std::string RunDurationText;
 };
 
 // "C (Rel.)" for 0, "L2" for 1.
@@ -220,6 +220,45 @@ public:
     // The BRDF axis logarithmic ("00e-0") or linear ("0.0#####"), automatic either way.
     void SetLogScale(bool Logarithmic);
 
+    // Table events: a new record's creation time; a record deleted with all its rows
+    // (the right-hand panel follows); an angle deleted with its BRDF rows after a question
+    // (clearing the fit, Metric included); a BRDF row deleted after a question when a fit is
+    // stored (clearing the fit).
+    void cds3CNewRecord(DB::TDataSet *DataSet);
+    void cds3CBeforeDelete(DB::TDataSet *DataSet);
+    void cds3CAfterDelete(DB::TDataSet *DataSet);
+    void cdsAnglesBeforeDelete(DB::TDataSet *DataSet);
+    void cdsAnglesAfterDelete(DB::TDataSet *DataSet);
+    void cdsBRDFBeforeDelete(DB::TDataSet *DataSet);
+    void cdsBRDFAfterDelete(DB::TDataSet *DataSet);
+    void cdsSDHRAfterPost(DB::TDataSet *DataSet);
+
+    // Refresh: a change or scroll of the record redraws everything (not while BulkUpdate
+    // is set); the other tables show their positions.
+    void ds3CDataChange(DB::TDataSource *Sender, DB::TField *Field);
+    void cds3CAfterScroll(DB::TDataSet *DataSet);
+    void dsAnglesDataChange(DB::TDataSource *Sender, DB::TField *Field);
+    void dsBRDFDataChange(DB::TDataSource *Sender, DB::TField *Field);
+    void dsSDHRDataChange(DB::TDataSource *Sender, DB::TField *Field);
+    void cdsAnglesAfterScroll(DB::TDataSet *DataSet);
+    void cdsBRDFAfterScroll(DB::TDataSet *DataSet);
+    void cdsSDHRAfterScroll(DB::TDataSet *DataSet);
+    // Leaving the record grid, the comments, the IA0 edit, the angle grid or the spectral
+    // grid posts the pending edits.
+    void dbg3CExit(TObject *Sender);
+    void dbmRemExit(TObject *Sender);
+    void RzDBEdit5Exit(TObject *Sender);
+    void dbgAnglesExit(TObject *Sender);
+    void dbsgSDHRExit(TObject *Sender);
+    // "Show in Separate Window" of each chart, and the logarithmic BRDF box.
+    void urlChBRDFsClick(TObject *Sender);
+    void urlResidualsClick(TObject *Sender);
+    void urlSDHRClick(TObject *Sender);
+    void urlRClick(TObject *Sender);
+    void dbcbLogBRDFClick(TObject *Sender);
+    // Load, Save Table, Erase and Compute of the splitting page.
+    void EnableSplittingButtons(bool Enable);
+
     // The state shown after the current record changed: position, the right-hand panel
     // and the charts.
     void ShowRecordState();
@@ -245,6 +284,7 @@ private:
     WindowRun::TRun run_;
     void OpenDatabase(const std::string &Folder);
     void ClearFitFields(bool WithMetric);
+    void ShowPosition(DB::TClientDataSet &Table, TRzStatusBar *Bar);
     std::string databaseFile_;
     bool writable_ = false;
 };

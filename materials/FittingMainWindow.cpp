@@ -230,29 +230,34 @@ void TFFittingMain::CreateFittingPage()
 
     auto *pnlParams = MakePanel(this, tsFitting, "pnlParams", Controls::alClient, 0);
     gbFitted = Make<TRzGroupBox>(this, pnlParams, "gbFitted");
-    gbFitted->SetBounds(4, 4, 380, 118);
+    gbFitted->SetBounds(4, 4, 380, 160);
     gbFitted->SetCaption("Fitted Parameters");
     const struct {
         const char *field, *caption;
     } fitted[3][3] = {{{"KD", "K_d:"}, {"RD", "R_d:"}, {"DHR_D", "DHR_d:"}},
                       {{"KS", "K_qs:"}, {"RS", "R_qs:"}, {"SigmaS", "Sigma_qs:"}},
                       {{"KG", "K_g:"}, {"RG", "R_g:"}, {"SigmaG", "Sigma_g:"}}};
+    // Each value under its caption, in an edit wide enough for the whole of its format
+    // ("0.0###########": fourteen characters), so that no digit is ever cut off.
     for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            FieldEdit(this, gbFitted, ds3C, fitted[c][r].field, fitted[c][r].caption, 6 + c * 124, 22 + r * 30, 58,
-                      62);
+        for (int r = 0; r < 3; ++r) {
+            const int left = 6 + c * 124, top = 18 + r * 46;
+            MakeLabel(this, gbFitted, fitted[c][r].caption, left, top, 116);
+            WindowParts::MakeDBEdit(this, gbFitted, std::string("dbe") + fitted[c][r].field, ds3C,
+                                    fitted[c][r].field, left, top + 16, 116, 23, true);
+        }
     gbSettings = Make<TRzGroupBox>(this, pnlParams, "gbSettings");
-    gbSettings->SetBounds(4, 128, 380, 86);
+    gbSettings->SetBounds(4, 170, 380, 142);
     gbSettings->SetCaption("Settings");
-    FieldEdit(this, gbSettings, ds3C, "StagnationLength", "Stagnation Length: ", 6, 22, 124, 56);
-    FieldEdit(this, gbSettings, ds3C, "LimitingSwarmContraction", "Swarm Contraction: ", 192, 22, 126, 56);
-    FieldEdit(this, gbSettings, ds3C, "NRestarts", "Number of Restarts: ", 6, 52, 124, 56);
-    MakeLabel(this, gbSettings, "Metric: ", 192, 56, 126);
+    FieldEdit(this, gbSettings, ds3C, "StagnationLength", "Stagnation Length: ", 6, 20, 140, 226);
+    FieldEdit(this, gbSettings, ds3C, "LimitingSwarmContraction", "Swarm Contraction: ", 6, 50, 140, 226);
+    FieldEdit(this, gbSettings, ds3C, "NRestarts", "Number of Restarts: ", 6, 80, 140, 226);
+    MakeLabel(this, gbSettings, "Metric: ", 6, 114, 140);
     edMetric = Make<TRzEdit>(this, gbSettings, "edMetric");
-    edMetric->SetBounds(318, 52, 56, 23);
+    edMetric->SetBounds(146, 110, 226, 23);
     edMetric->SetReadOnly(true);
-    FieldEdit(this, pnlParams, ds3C, "ObjF", "Objective Function: ", 6, 222, 130, 120);
-    FieldEdit(this, pnlParams, ds3C, "FittingDuration", "Fitting Duration: ", 6, 252, 130, 120);
+    FieldEdit(this, pnlParams, ds3C, "ObjF", "Objective Function: ", 6, 318, 140, 236);
+    FieldEdit(this, pnlParams, ds3C, "FittingDuration", "Fitting Duration: ", 6, 348, 140, 236);
 }
 
 void TFFittingMain::CreateSplittingPage()
@@ -329,52 +334,33 @@ std::vector<TControl *> TFFittingMain::RunDisturbers() const
 
 void TFFittingMain::ConnectEvents()
 {
-    ds3C->OnDataChange = [this](DB::TDataSource *, DB::TField *) {
-        if (!Global::BulkUpdate)
-            ShowRecordState();
-    };
-    cds3C->AfterScroll = [this](DB::TDataSet *) {
-        if (!Global::BulkUpdate)
-            ShowRecordState();
-    };
-    auto position = [](DB::TClientDataSet *ds, TRzStatusBar *bar) {
-        return [ds, bar](DB::TDataSet *) {
-            Global::ShowRecordPosition(*ds, [bar](const std::string &t) { bar->SetSimpleCaption(t); });
-        };
-    };
-    cdsAngles->AfterScroll = position(cdsAngles, sbAngles);
-    cdsBRDF->AfterScroll = position(cdsBRDF, sbBRDF);
-    dbg3C->OnExit = [this](TObject *) { Global::PostIfEditing(*cds3C); };
-    dbmRem->OnExit = [this](TObject *) { Global::PostIfEditing(*cds3C); };
-    dbgAngles->OnExit = [this](TObject *) { Global::PostIfEditing(*cds3C); };
-    edIA0->OnExit = [this](TObject *) { Global::PostIfEditing(*cds3C); };
-    // A typed spectral row is posted when the grid is left, and every post redraws the
-    // spectral charts.
-    dbsgSDHR->OnExit = [this](TObject *) {
-        Global::PostIfEditing(*cdsSDHR);
-        Global::PostIfEditing(*cds3C);
-    };
-    cdsSDHR->AfterScroll = position(cdsSDHR, sbSDHR);
-    auto spectralChanged = [this](DB::TDataSet *) {
-        if (Global::BulkUpdate)
-            return;
-        ShowSpectralDHR();
-        Global::ShowRecordPosition(*cdsSDHR, [this](const std::string &t) { sbSDHR->SetSimpleCaption(t); });
-    };
-    cdsSDHR->AfterPost = spectralChanged;
-    cdsSDHR->AfterDelete = spectralChanged;
+    ds3C->OnDataChange = [this](DB::TDataSource *s, DB::TField *f) { ds3CDataChange(s, f); };
+    cds3C->AfterScroll = [this](DB::TDataSet *ds) { cds3CAfterScroll(ds); };
+    dsAngles->OnDataChange = [this](DB::TDataSource *s, DB::TField *f) { dsAnglesDataChange(s, f); };
+    dsBRDF->OnDataChange = [this](DB::TDataSource *s, DB::TField *f) { dsBRDFDataChange(s, f); };
+    dsSDHR->OnDataChange = [this](DB::TDataSource *s, DB::TField *f) { dsSDHRDataChange(s, f); };
+    cdsAngles->AfterScroll = [this](DB::TDataSet *ds) { cdsAnglesAfterScroll(ds); };
+    cdsBRDF->AfterScroll = [this](DB::TDataSet *ds) { cdsBRDFAfterScroll(ds); };
+    cdsSDHR->AfterScroll = [this](DB::TDataSet *ds) { cdsSDHRAfterScroll(ds); };
+    dbg3C->OnExit = [this](TObject *s) { dbg3CExit(s); };
+    dbmRem->OnExit = [this](TObject *s) { dbmRemExit(s); };
+    dbgAngles->OnExit = [this](TObject *s) { dbgAnglesExit(s); };
+    edIA0->OnExit = [this](TObject *s) { RzDBEdit5Exit(s); };
+    dbsgSDHR->OnExit = [this](TObject *s) { dbsgSDHRExit(s); };
+    cdsSDHR->AfterPost = [this](DB::TDataSet *ds) { cdsSDHRAfterPost(ds); };
+    cdsSDHR->AfterDelete = [this](DB::TDataSet *ds) { cdsSDHRAfterPost(ds); };
     cbReadOnly->OnClick = [this](TObject *) { dbmReport->SetReadOnly(cbReadOnly->Checked()); };
-    urlChBRDFs->OnClick = [this](TObject *) { ShowChartSeparately(chBRDFs, true); };
-    urlResiduals->OnClick = [this](TObject *) { ShowChartSeparately(chResiduals, false); };
-    urlSDHR->OnClick = [this](TObject *) { ShowChartSeparately(chSDHR, false); };
-    urlR->OnClick = [this](TObject *) { ShowChartSeparately(chR, false); };
+    urlChBRDFs->OnClick = [this](TObject *s) { urlChBRDFsClick(s); };
+    urlResiduals->OnClick = [this](TObject *s) { urlResidualsClick(s); };
+    urlSDHR->OnClick = [this](TObject *s) { urlSDHRClick(s); };
+    urlR->OnClick = [this](TObject *s) { urlRClick(s); };
     btnPlot2D->OnClick = [this](TObject *s) { btnPlot2DClick(s); };
     btnPlot3D->OnClick = [this](TObject *s) { btnPlot3DClick(s); };
     btnDHRIA->OnClick = [this](TObject *s) { btnDHRIAClick(s); };
     btnDHRWL->OnClick = [this](TObject *s) { btnDHRWLClick(s); };
     // The window shows the current record afresh whenever it comes up.
     OnShow = [this](TObject *) { ShowRecordState(); };
-    dbcbLogBRDF->OnClick = [this](TObject *) { SetLogScale(dbcbLogBRDF->Checked()); };
+    dbcbLogBRDF->OnClick = [this](TObject *s) { dbcbLogBRDFClick(s); };
     rgSort->OnClick = [this](TObject *s) { rgSortClick(s); };
     edFind->OnEnter = [this](TObject *s) { edFindEnter(s); };
     edFind->OnChange = [this](TObject *s) { edFindChange(s); };
@@ -393,6 +379,65 @@ void TFFittingMain::ConnectEvents()
     btnCompute->OnClick = [this](TObject *s) { btnComputeClick(s); };
     btnStopSplitting->OnClick = [this](TObject *s) { btnStopClick(s); };
     btnDeleteMultipleRecords->OnClick = [this](TObject *s) { btnDeleteMultipleRecordsClick(s); };
+}
+
+void TFFittingMain::ds3CDataChange(DB::TDataSource *, DB::TField *)
+{
+    if (!Global::BulkUpdate)
+        ShowRecordState();
+}
+
+void TFFittingMain::cds3CAfterScroll(DB::TDataSet *)
+{
+    if (!Global::BulkUpdate)
+        ShowRecordState();
+}
+
+void TFFittingMain::ShowPosition(DB::TClientDataSet &Table, TRzStatusBar *Bar)
+{
+    if (Bar)
+        Global::ShowRecordPosition(Table, [Bar](const std::string &t) { Bar->SetSimpleCaption(t); });
+}
+
+void TFFittingMain::dsAnglesDataChange(DB::TDataSource *, DB::TField *) { ShowPosition(*cdsAngles, sbAngles); }
+void TFFittingMain::dsBRDFDataChange(DB::TDataSource *, DB::TField *) { ShowPosition(*cdsBRDF, sbBRDF); }
+void TFFittingMain::dsSDHRDataChange(DB::TDataSource *, DB::TField *) { ShowPosition(*cdsSDHR, sbSDHR); }
+void TFFittingMain::cdsAnglesAfterScroll(DB::TDataSet *) { ShowPosition(*cdsAngles, sbAngles); }
+void TFFittingMain::cdsBRDFAfterScroll(DB::TDataSet *) { ShowPosition(*cdsBRDF, sbBRDF); }
+void TFFittingMain::cdsSDHRAfterScroll(DB::TDataSet *) { ShowPosition(*cdsSDHR, sbSDHR); }
+
+// A typed spectral row is posted when the grid is left, and every post or delete redraws
+// the spectral charts.
+void TFFittingMain::cdsSDHRAfterPost(DB::TDataSet *)
+{
+    if (Global::BulkUpdate)
+        return;
+    ShowSpectralDHR();
+    ShowPosition(*cdsSDHR, sbSDHR);
+}
+
+void TFFittingMain::dbg3CExit(TObject *) { Global::PostIfEditing(*cds3C); }
+void TFFittingMain::dbmRemExit(TObject *) { Global::PostIfEditing(*cds3C); }
+void TFFittingMain::RzDBEdit5Exit(TObject *) { Global::PostIfEditing(*cds3C); }
+void TFFittingMain::dbgAnglesExit(TObject *) { Global::PostIfEditing(*cds3C); }
+
+void TFFittingMain::dbsgSDHRExit(TObject *)
+{
+    Global::PostIfEditing(*cdsSDHR);
+    Global::PostIfEditing(*cds3C);
+}
+
+void TFFittingMain::urlChBRDFsClick(TObject *) { ShowChartSeparately(chBRDFs, true); }
+void TFFittingMain::urlResidualsClick(TObject *) { ShowChartSeparately(chResiduals, false); }
+void TFFittingMain::urlSDHRClick(TObject *) { ShowChartSeparately(chSDHR, false); }
+void TFFittingMain::urlRClick(TObject *) { ShowChartSeparately(chR, false); }
+void TFFittingMain::dbcbLogBRDFClick(TObject *) { SetLogScale(dbcbLogBRDF->Checked()); }
+
+void TFFittingMain::EnableSplittingButtons(bool Enable)
+{
+    for (TControl *c : std::initializer_list<TControl *>{btnLoadSDHR, btnSaveTable, btnEraseSDHR, btnCompute})
+        if (c)
+            c->SetEnabled(Enable);
 }
 
 std::string TFFittingMain::PositionText() const
@@ -455,7 +500,7 @@ void TFFittingMain::btnDeleteMultipleRecordsClick(TObject *)
     Global::PostIfEditing(*cds3C);
     {
         TFlagGuard noConfirm(Global::SkipDeleteConfirm), noAngleConfirm(FittingMain::SkipAngleDeleteConfirm);
-        DeleteRecords::DeleteKind = 0;
+        DeleteRecords::DeleteKind = 10;
         Forms::ShowOwnedModal<TFDeleteRecords>(this, cds3C);
     }
     ShowRecordState();

@@ -238,28 +238,42 @@ void TFFittingMonitor::CreateControls()
     btnReplace->OnClick = [this](TObject *s) { btnReplaceClick(s); };
     btnCreateNew->OnClick = [this](TObject *s) { btnCreateNewClick(s); };
     btnComputeDHR->OnClick = [this](TObject *s) { btnComputeDHRClick(s); };
-    dbcbLogBRDF->OnClick = [this](TObject *) { SetLogScale(dbcbLogBRDF->Checked()); };
+    dbcbLogBRDF->OnClick = [this](TObject *s) { dbcbLogBRDFClick(s); };
 }
 
-void TFFittingMonitor::SetRunning(bool Running)
+void TFFittingMonitor::dbcbLogBRDFClick(TObject *) { SetLogScale(dbcbLogBRDF->Checked()); }
+
+std::vector<TControl *> TFFittingMonitor::RunDisturbers() const
 {
-    for (TRzBitBtn *b : {btnRun, btnClose, btnCreateNew, btnReplace, btnComputeDHR})
-        b->SetEnabled(!Running);
-    rgMetric->SetEnabled(!Running);
-    seRestarts->SetEnabled(!Running);
-    cbContraction->SetEnabled(!Running);
-    seStagnation->SetEnabled(!Running);
-    btnStop->SetEnabled(Running);
+    return {btnRun, btnClose, btnCreateNew, btnReplace, btnComputeDHR, rgMetric, seRestarts, cbContraction,
+            seStagnation};
 }
+
+bool TFFittingMonitor::CloseQuery() { return guard_.MayClose() && TForm::CloseQuery(); }
 
 void TFFittingMonitor::btnRunClick(TObject *)
 {
-    if (!FFittingMain)
+    if (!FFittingMain || guard_.Running())
         return;
     // Without a chosen contraction the run keeps the one it had.
     settings_ = Global::FittingSettings;
     settings_.Metric = rgMetric->ItemIndex() == 0 ? PSO_BRDF::mtRelMax : PSO_BRDF::mtL2;
-    SetRunning(true);
+    {
+        // From here until the result has been offered, only Stop acts.
+        const auto running = guard_.Begin(RunDisturbers());
+        RunFit();
+    }
+    // The fit has returned: the window offers a new run and the result again.
+    for (TControl *c : RunDisturbers())
+        c->SetEnabled(true);
+    // A run that found nothing has nothing to offer for storing or tabulating.
+    if (!run_->HasResult)
+        for (TControl *c : std::initializer_list<TControl *>{btnCreateNew, btnReplace, btnComputeDHR})
+            c->SetEnabled(false);
+}
+
+void TFFittingMonitor::RunFit()
+{
     mm->Lines().Clear();
     FFittingMain->LoadMeasuredBRDF();
     if (cbContraction->ItemIndex() >= 0)
@@ -272,10 +286,9 @@ void TFFittingMonitor::btnRunClick(TObject *)
                             : m.FieldByName("MaterialName")->AsString() + "; "
                                   + SysUtils::FormatDateTime("dd/mm/yyyy hh:nn:ss",
                                                              m.FieldByName("DateTime")->AsDateTime()));
-    times_.StartTime = Application().Dialogs().Now();
-    edFittingStartDT->SetText(Global::FormatDateTimeGlobal(times_.StartTime));
+    times_.RunStartTime = Application().Dialogs().Now();
+    edFittingStartDT->SetText(Global::FormatDateTimeGlobal(times_.RunStartTime));
     spProgress->SetSimpleCaption("Fitting in progress...");
-    StopFitting = false;
     try {
         // The workers only compute model values; this window's thread hears the run.
         ThreadPool::TPool pool(Global::ComputationThreads());
@@ -283,25 +296,22 @@ void TFFittingMonitor::btnRunClick(TObject *)
     } catch (const std::exception &e) {
         Application().ShowError(e.what());
     }
-    times_.FinishTime = Application().Dialogs().Now();
-    times_.DurationText = Global::ElapsedTimeText(times_.StartTime, times_.FinishTime);
+    times_.RunFinishTime = Application().Dialogs().Now();
+    times_.RunDurationText = Global::ElapsedTimeText(times_.RunStartTime, times_.RunFinishTime);
     mm->Lines().Add("");
-    mm->Lines().Add("Fitting Duration: " + times_.DurationText);
-    const bool stopped = StopFitting || run_->Stopped;
+    mm->Lines().Add("Fitting Duration: " + times_.RunDurationText);
+    const bool stopped = guard_.Stopping() || run_->Stopped;
     spProgress->SetSimpleCaption(stopped ? "Interrupted." : "Completed.");
-    SetRunning(false);
-    // A run that found nothing has nothing to offer for storing or tabulating.
-    if (!run_->HasResult) {
-        btnCreateNew->SetEnabled(false);
-        btnReplace->SetEnabled(false);
-        btnComputeDHR->SetEnabled(false);
-    } else if (!FFittingMain->cds3C->FieldByName("ObjF")->IsNull()) {
-        Forms::ShowOwnedModal<TFCompare>(this, *this);
-    } else if (Application().AskYesNo(std::string("Fitting is") + (stopped ? " interrupted" : " completed")
-                                      + "\rSave results in database?")
-               == Dialogs::mrYes) {
-        FFittingMain->StoreFitResult(false, *run_, settings_, times_);
-        Close();
+    btnStop->SetEnabled(false);
+    if (run_->HasResult) {
+        if (!FFittingMain->cds3C->FieldByName("ObjF")->IsNull()) {
+            Forms::ShowOwnedModal<TFCompare>(this, *this);
+        } else if (Application().AskYesNo(std::string("Fitting is") + (stopped ? " interrupted" : " completed")
+                                          + "\rSave results in database?")
+                   == Dialogs::mrYes) {
+            FFittingMain->StoreFitResult(false, *run_, settings_, times_);
+            Close();
+        }
     }
     FFittingMain->BuildFitReport();
 }
@@ -337,8 +347,9 @@ void TFFittingMonitor::ShowSolutionDHR(TComponent *Owner, const PSO_BRDF::TSwarm
 
 void TFFittingMonitor::btnStopClick(TObject *)
 {
+    // Run stays off: the swarm ends after its current iteration, and the fit's end turns the
+    // window's controls back on.
     StopFitting = true;
-    btnRun->SetEnabled(true);
     btnStop->SetEnabled(false);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/PSO_BRDF.h"
 #include "materials/FittingMain.h"
+#include "materials/WindowRun.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -65,6 +66,7 @@ public:
     void btnReplaceClick(TObject *Sender);
     void btnCreateNewClick(TObject *Sender);
     void btnComputeDHRClick(TObject *Sender);
+    void dbcbLogBRDFClick(TObject *Sender);
     // The DHR against incidence angle of a run's best solution, for the record of that
     // name and creation time, in its window shown modally.
     static void ShowSolutionDHR(TComponent *Owner, const PSO_BRDF::TSwarmRun &Run, const std::string &Name,
@@ -86,13 +88,25 @@ public:
     void ShowProgress(const PSO_BRDF::TSwarmRun &Run) override;
     void ShowBestParticle(const PSO_BRDF::TSwarmRun &Run) override;
     void ProcessMessages() override;
-    bool StopRequested() override { return StopFitting; }
+    bool StopRequested() override { return guard_.Stopping(); }
+
+    // True from Run until the fit has returned and its result has been offered for storing.
+    bool Fitting() const { return guard_.Running(); }
+    // During a fit, closing acts as Stop; the window closes once the fit has returned.
+    bool CloseQuery() override;
 
 private:
     void CreateControls();
     void CreateCharts(TWinControl *Parent);
-    void SetRunning(bool Running);
+    // Everything that could start a second fit, change the settings or store a result.
+    std::vector<TControl *> RunDisturbers() const;
+    // The fit itself and the offer of its result, while the run guard holds.
+    void RunFit();
     std::unique_ptr<PSO_BRDF::TSwarmRun> run_;
+    // Run, Close, the settings and the store buttons stay off from Run until the fit has
+    // returned, also while Stop waits for the current iteration: the swarm pumps messages,
+    // and a second fit started from inside the first would share its run state.
+    WindowRun::TRun guard_{*this, StopFitting};
     PSO_BRDF::TFittingSettings settings_;
     FittingMain::TRunTimes times_;
 };

@@ -50,6 +50,8 @@ TEST(DeleteRecordsTexts, EveryKindHasItsCaptionsTotalsAndQuestion)
          "All spectral partial reflectances from # 2 to # 5 will be deleted\rContinue?"},
         {9, "Delete Multiple RESULTS Records", "Records", "Total: 1 record", "Total: 3 records",
          "All records from # 2 to # 5 will be deleted\rContinue?"},
+        {10, "Delete Multiple FITTING Records", "Records", "Total: 1 record", "Total: 3 records",
+         "All records from # 2 to # 5 will be deleted\rContinue?"},
         {11, "Delete Multiple SDHR Records", "SDHR Records", "Total: 1 record", "Total: 3 records",
          "All records from # 2 to # 5 will be deleted\rContinue?"},
         {12, "Delete Multiple SDHR Records", "SDHR Records", "Total: 1 record", "Total: 3 records",
@@ -66,6 +68,7 @@ TEST(DeleteRecordsTexts, EveryKindHasItsCaptionsTotalsAndQuestion)
     }
     EXPECT_EQ(IncorrectRangeText(1, 7, 3), "Incorrect records range: from # 7 to # 3");
     EXPECT_EQ(IncorrectRangeText(8, 4, 2), "Incorrect spectral reflectances range: from # 4 to # 2");
+    EXPECT_EQ(IncorrectRangeText(10, 4, 2), "Incorrect records range: from # 4 to # 2");
     EXPECT_EQ(IncorrectRangeText(7, 4, 2), "Incorrect  range: from # 4 to # 2");
 }
 

@@ -300,6 +300,13 @@ TEST_F(DeleteRecordsWindow, Picture)
     EXPECT_TRUE(img.save("screenshots/delete-records-dialog.png"));
     WindowCheck::ExpectTextDrawn(img, dialog.rgRecords);
     WindowCheck::ExpectTextDrawn(img, dialog.lblFrom);
+    // OK and Cancel in full beside their glyphs, inside the dialog, and drawn.
+    for (TRzBitBtn *b : {dialog.btnOK, dialog.btnCancel}) {
+        WindowCheck::ExpectShownWhole(b);
+        WindowCheck::ExpectCaptionBesideGlyph(b);
+        WindowCheck::ExpectTextDrawn(img, b);
+    }
+    EXPECT_EQ(dialog.btnCancel->Caption(), "Cancel");
 }
 
 } // namespace

@@ -3,10 +3,16 @@
 // as a material record and the single-BRDF file.
 #include "materials/tests/FittingFixture.h"
 
+#include "appkit/DeleteRecords.h"
+#include "controls/RzButton.h"
 #include "controls/RzEdit.h"
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzStatus.h"
 #include "platform/rtl/SysUtils.h"
+
+#include <QTimer>
 
 using namespace FittingTesting;
 using MaterialsTesting::ReadBytes;
@@ -50,7 +56,7 @@ TEST_F(FittingTest, MissingFileGivesAnEmptyDatabaseThatIsSavedAndReadBack)
 TEST_F(FittingTest, CorruptedFileEndsTheProgramAndIsLeftAsItWas)
 {
     WriteBytes(DbFile(), "not a database at all");
-    dialogs.ExpectMessage("File velmorafit.dbs is corrupted");
+    dialogs.ExpectMessage("File velmorafit.dbs is corrupted\rnot a database file");
     Open();
     EXPECT_TRUE(app->Terminated());
     form->Close();
@@ -68,6 +74,60 @@ TEST_F(FittingTest, DeletingARecordTakesItsRowsWithoutQuestionsAndTheLastOneEmpt
     EXPECT_FALSE(Global::BulkUpdate);
     EXPECT_FALSE(Global::SkipDeleteConfirm);
     EXPECT_FALSE(FittingMain::SkipAngleDeleteConfirm);
+}
+
+// "Erase" of the record list: the range-delete dialog with the fitting records' own texts;
+// the chosen records go with all their angles, BRDF and spectral rows, asking nothing else.
+TEST_F(FittingTest, EraseOfTheRecordListDeletesTheChosenRecordsWithTheirRows)
+{
+    OpenEmpty();
+    for (const char *name : {"A", "B", "C", "D"}) {
+        Add(name, {Angle30, Angle60});
+        AddSpectral(8, {{0.5, 0.4}, {0.6, 0.5}});
+    }
+    form->rgSort->SetItemIndex(0);
+    form->rgSortClick(nullptr);
+    M().First();
+    ASSERT_TRUE(form->btnDeleteMultipleRecords->Enabled());
+    std::string caption, total;
+    dialogs.ExpectYesNo("All records from # 2 to # 3 will be deleted\rContinue?", Dialogs::mrYes);
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(FDeleteRecords);
+        caption = FDeleteRecords->Caption();
+        total = FDeleteRecords->spTotal->Caption();
+        FDeleteRecords->rgRecords->SetItemIndex(DeleteRecords::rcFromTo);
+        FDeleteRecords->seFrom->SetIntegerValue(2);
+        FDeleteRecords->seTo->SetIntegerValue(3);
+        FDeleteRecords->btnOK->Click();
+    });
+    form->btnDeleteMultipleRecords->Click();
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(caption, "Delete Multiple FITTING Records");
+    EXPECT_EQ(total, "Total: 4 records");
+    std::vector<std::string> names;
+    int angles = 0, brdf = 0, spectral = 0;
+    for (M().First(); !M().Eof(); M().Next()) {
+        names.push_back(M().FieldByName("MaterialName")->AsString());
+        spectral += S().RecordCount();
+        for (A().First(); !A().Eof(); A().Next()) {
+            ++angles;
+            brdf += B().RecordCount();
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "D"}));
+    EXPECT_EQ(angles, 4);
+    EXPECT_EQ(brdf, 2 * int(Angle30.rows.size() + Angle60.rows.size()));
+    EXPECT_EQ(spectral, 4);
+    EXPECT_FALSE(Global::BulkUpdate);
+    EXPECT_FALSE(Global::SkipDeleteConfirm);
+    EXPECT_FALSE(FittingMain::SkipAngleDeleteConfirm);
+    EXPECT_TRUE(form->pnlRight->Visible());
+
+    // Saved and read back: the deleted records stay deleted.
+    form->SaveDatabase();
+    DB::TClientDataSet back;
+    back.LoadFromFile(DbFile());
+    EXPECT_EQ(back.RecordCount(), 2);
 }
 
 TEST_F(FittingTest, DeletingAnAngleAsksAndClearsTheFitWithItsMetric)

@@ -123,6 +123,75 @@ TEST_F(FittingRunTest, ShortRunStoresItsBestIntoTheRecord)
     EXPECT_NEAR(StoredL2(), double(run->BestObjective), 1e-12 + 1e-9 * double(run->BestObjective));
 }
 
+// Stop ends the fit after its iteration, but Run stays off until the fit has returned and its
+// result has been offered: a Run clicked meanwhile (the swarm lets messages through) starts no
+// second fit on the same run, so one question follows and nothing is stored twice.
+TEST_F(FittingRunTest, StopKeepsRunOffUntilTheFitHasReturned)
+{
+    OpenEmpty();
+    AddModelRecord("Model");
+    form->LoadMeasuredBRDF();
+    auto *monitor = new TFFittingMonitor(form);
+    monitor->Show();
+    monitor->seRestarts->SetValue(3);
+    bool stopOnDuring = false, runOnAfterStop = true, closeOnAfterStop = true;
+    int pumpsInFit = 0;
+    dialogs.OnProcessMessages = [&] {
+        if (!monitor->Fitting() || ++pumpsInFit != 2)
+            return;
+        stopOnDuring = monitor->btnStop->Enabled();
+        QTest::mouseClick(monitor->btnStop->Host(), Qt::LeftButton);
+        runOnAfterStop = monitor->btnRun->Enabled();
+        closeOnAfterStop = monitor->btnClose->Enabled();
+        QTest::mouseClick(monitor->btnRun->Host(), Qt::LeftButton);
+        // Even a call that reached the handler some other way starts nothing.
+        monitor->btnRunClick(nullptr);
+    };
+    dialogs.ExpectYesNo("Fitting is interrupted\rSave results in database?", Dialogs::mrNo);
+    QTest::mouseClick(monitor->btnRun->Host(), Qt::LeftButton);
+    dialogs.OnProcessMessages = nullptr;
+    EXPECT_TRUE(dialogs.Done()) << "one fit, one question";
+    EXPECT_TRUE(stopOnDuring);
+    EXPECT_FALSE(runOnAfterStop);
+    EXPECT_FALSE(closeOnAfterStop);
+    EXPECT_EQ(monitor->spProgress->SimpleCaption(), "Interrupted.");
+    EXPECT_FALSE(monitor->Fitting());
+    EXPECT_TRUE(monitor->btnRun->Enabled());
+    EXPECT_TRUE(monitor->btnClose->Enabled());
+    EXPECT_TRUE(monitor->btnCreateNew->Enabled());
+    EXPECT_FALSE(monitor->btnStop->Enabled());
+    EXPECT_TRUE(M().FieldByName("ObjF")->IsNull()) << "declined: nothing stored";
+    EXPECT_NE(M().FieldByName("Report")->AsString().find("=== Fitting Results ==="), std::string::npos)
+        << "the report is rebuilt all the same";
+}
+
+// The window's close box during a fit acts as Stop: the fit returns, its result is offered,
+// and only then does the window go.
+TEST_F(FittingRunTest, ClosingTheRunWindowDuringAFitStopsItFirst)
+{
+    OpenEmpty();
+    AddModelRecord("Model");
+    form->LoadMeasuredBRDF();
+    auto *monitor = new TFFittingMonitor(form);
+    monitor->Show();
+    monitor->seRestarts->SetValue(3);
+    bool visibleAfterClose = false;
+    dialogs.OnProcessMessages = [&] {
+        if (dialogs.pumped == 2) {
+            monitor->Host()->close();
+            visibleAfterClose = monitor->Visible();
+        }
+    };
+    dialogs.ExpectYesNo("Fitting is interrupted\rSave results in database?", Dialogs::mrYes);
+    monitor->btnRun->Click();
+    dialogs.OnProcessMessages = nullptr;
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_TRUE(visibleAfterClose) << "the fit ends before the window goes";
+    EXPECT_FALSE(monitor->Visible());
+    EXPECT_FALSE(M().FieldByName("ObjF")->IsNull()) << "the interrupted fit was stored as asked";
+    EXPECT_FALSE(monitor->StopFitting);
+}
+
 // The settings as a person types them: the counts typed into the boxes are the ones run.
 TEST_F(FittingRunTest, TypedSettingsAreTheOnesRun)
 {

@@ -28,6 +28,9 @@
 #include "controls/RzRadGrp.h"
 #include "platform/tests/UserInput.h"
 
+#include <cmath>
+#include <string>
+
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
@@ -139,6 +142,61 @@ TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDra
 }
 
 // The window opens on its list of fits in the default order.
+// No number is shown cut: each fitted parameter, the objective and the settings are shown
+// whole in their edits with all the digits of their format, and a BRDF of 15 significant
+// digits is shown whole in its grid cell, rounded when the column is too narrow for all
+// of them.
+TEST_F(FittingWindowTest, NumbersAreShownWholeInTheirEditsAndCells)
+{
+    OpenWithFit();
+    M().Edit();
+    const std::pair<const char *, double> values[] = {
+        {"KD", 0.24744810310512345}, {"RD", 0.98765432109876543}, {"DHR_D", 0.24438091698273645},
+        {"KS", 0.50123456789012345}, {"RS", 0.00012345678901234}, {"SigmaS", 0.0099999999999876},
+        {"KG", 0.25131732900475310}, {"RG", 0.247448103105},      {"SigmaG", 0.99999999999876543},
+        {"ObjF", 12345.678901234567}, {"StagnationLength", 0.2512345678}, {"LimitingSwarmContraction", 1e-9}};
+    for (const auto &[f, v] : values)
+        M().FieldByName(f)->SetAsFloat(v);
+    M().FieldByName("NRestarts")->SetAsInteger(100);
+    M().Post();
+    for (A().First(); !A().Eof(); A().Next())
+        for (B().First(); !B().Eof(); B().Next()) {
+            B().Edit();
+            B().FieldByName("ViewingAngle")->SetAsFloat(B().FieldByName("ViewingAngle")->AsFloat() + 0.123456789012345);
+            B().FieldByName("mBRDF")->SetAsFloat(1.2345678901234567e-10);
+            B().FieldByName("fBRDF")->SetAsFloat(1.0171179006338491e-8);
+            B().Post();
+        }
+    A().First();
+    form->pcFit->SetActivePage(form->tsFitting);
+    const QImage image = Shot("fitting-brdf-numbers.png");
+
+    const std::string rg = M().FieldByName("RG")->DisplayText();
+    ASSERT_EQ(rg, "0.247448103105");
+    for (const auto &[f, v] : values) {
+        auto *edit = dynamic_cast<TRzDBEdit *>(form->FindComponent(std::string("dbe") + f));
+        ASSERT_NE(edit, nullptr) << f;
+        ExpectShownWhole(edit);
+        EXPECT_EQ(edit->Text(), M().FieldByName(f)->DisplayText()) << f;
+        // The frame and the edit's margins take four pixels on either side.
+        ExpectTextFits(edit, edit->Text(), edit->Width(), 4, f);
+        ExpectTextDrawn(image, edit);
+    }
+
+    TRzDBGrid &grid = *form->dbgBRDF;
+    for (int i = 0; i < grid.ColumnCount(); ++i) {
+        TColumn *column = grid.Columns(i);
+        for (B().First(); !B().Eof(); B().Next()) {
+            const std::string shown = grid.ShownText(column, column->Width);
+            ExpectTextFits(&grid, shown, column->Width, 2, column->TitleCaption());
+            // What is shown is the stored number, rounded.
+            const double stored = column->Field()->AsFloat();
+            EXPECT_NEAR(std::stod(shown), stored, 1e-6 * std::fabs(stored))
+                << column->TitleCaption() << " shows " << shown;
+        }
+    }
+}
+
 TEST_F(FittingWindowTest, OpensWithTheFocusOnTheListOfFits)
 {
     OpenWithFit();

@@ -82,6 +82,23 @@ inline bool SeriesDrawnAt(const QImage &image, QPoint p, QColor colour)
     return false;
 }
 
+// The caption of a glyph button fits the face beside its glyph.
+inline void ExpectCaptionBesideGlyph(TRzBitBtn *b)
+{
+    const std::string caption = StripAccelerator(b->Caption());
+    const TRect face = b->FaceContentRect();
+    EXPECT_LE(QFontMetrics(b->Host()->font()).horizontalAdvance(QString::fromStdString(caption)),
+              face.Right - face.Left)
+        << b->Name() << " \"" << caption << "\" is cut beside its glyph";
+}
+
+// A text shown in a box of the given width with a margin on either side is shown whole.
+inline void ExpectTextFits(TControl *c, const std::string &text, int width, int margin, const std::string &what = {})
+{
+    EXPECT_LE(QFontMetrics(c->Host()->font()).horizontalAdvance(QString::fromStdString(text)) + 2 * margin, width)
+        << c->Name() << (what.empty() ? std::string() : " " + what) << " cuts \"" << text << "\"";
+}
+
 // Where the control lies in the picture of its window.
 inline QRect RectInWindow(TControl *c)
 {
