@@ -103,8 +103,19 @@ void TFTargeting::CreateControls()
     spnv->SetParent(bar);
     spnv->SetAlign(Controls::alClient);
 
-    sbWarning = WindowParts::MakePanel(this, this, "sbWarning", Controls::alBottom, 24);
-    WindowParts::MakeWarningBar(sbWarning, Targeting::WarningText);
+    sbWarning = WindowParts::MakeStatusBar(this, this, "sbWarning", false);
+    sbWarning->SetHeight(24);
+    spWarning = new TRzStatusPane(this);
+    spWarning->SetName("spWarning");
+    spWarning->SetParent(sbWarning);
+    spWarning->SetAlign(Controls::alClient);
+    spWarning->SetAlignment(Controls::taCenter);
+    spWarning->Font().SetStyle(TFontStyles{Graphics::fsBold});
+    spWarning->Font().SetColor(clRed);
+    spWarning->SetCaption(Targeting::WarningText);
+    // Blinking between red and the bar's own face: the caption comes and goes.
+    spWarning->SetBlinkColor(clBtnFace);
+    spWarning->SetBlinking(true);
     sbWarning->SetVisible(false);
 
     pnlControls = WindowParts::MakePanel(this, this, "pnlControls", Controls::alBottom, 46);

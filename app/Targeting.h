@@ -67,7 +67,10 @@ public:
     TRzComboBox *edNR = nullptr;
     TRzBitBtn *btnCopyGraph = nullptr;
     TRzBitBtn *btnClose = nullptr;
-    TRzPanel *sbWarning = nullptr;
+    // The warning line under the controls, hidden while rays can be drawn; its caption
+    // blinks in red.
+    TRzStatusBar *sbWarning = nullptr;
+    TRzStatusPane *spWarning = nullptr;
     TRzStatusBar *StatusBar = nullptr;
     TRzStatusPane *spVC = nullptr;
     TRzStatusPane *spnv = nullptr;

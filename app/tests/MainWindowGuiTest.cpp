@@ -12,6 +12,7 @@
 #include "app/Results.h"
 #include "app/Targeting.h"
 #include "app/tests/ProgramTestSupport.h"
+#include "chart/engine/Chart.h"
 #include "controls/RzDBRGrp.h"
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
@@ -47,6 +48,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -457,7 +459,7 @@ TEST_F(MainWindowGui, ComputeIsRefusedWhileTheResultsDatabaseIsUnavailable)
         std::ofstream out(broken, std::ios::binary);
         out << "not a database";
     }
-    dialogs->ExpectMessage(Results::CorruptedText());
+    dialogs->ExpectMessage(Results::CorruptedText() + "\rnot a database file");
     auto results = std::make_unique<TFResults>(nullptr, broken);
     ASSERT_FALSE(results->DatabaseAvailable());
     FResults = results.get();
@@ -498,6 +500,81 @@ TEST_F(MainWindowGui, TargetingAndInterpolateOpenTheirWindowsAfterPacking)
     EXPECT_TRUE(interpolationShown);
     EXPECT_EQ(Global::CurrentDataset.NWL, 3);
     EXPECT_EQ(FMain->FindComponent("FInterpolation3C"), nullptr);
+    EXPECT_TRUE(dialogs->Done());
+}
+
+// Pixels of a picture inside a rectangle that are clearly red (the rays, the warning).
+int RedPixels(const QImage &image, const QRect &r, const std::function<bool(QPoint)> &where = {})
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.valid(x, y)) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90 && (!where || where(QPoint(x, y))))
+                    ++n;
+            }
+    return n;
+}
+
+// The targeting window as a user opens it from the main window: the main window's own
+// drawing of the cavity's section under the red rays of the viewing condition, every ray
+// inside the cylinder and reaching into the cavity. A condition whose cone misses the
+// aperture shows the warning, whose red caption blinks.
+TEST_F(MainWindowGui, TargetingPictureShowsTheCavityAndTheRaysOfTheCondition)
+{
+    StartProgram(true);
+    AddGraphiteDataset();
+    FMain->SetBounds(0, 0, 1100, 720);
+    FMain->Show();
+    FMain->pcMain->SetActivePageIndex(2);
+    // L = 8, R = 1.5, bottom inclined by 60 degrees: h = R / tan 60, aperture plane at L - h.
+    const double R = 1.5, h = 1.5 / std::tan(60 * M_PI / 180), aperture = 8 - h;
+    bool shown = false;
+    WhenShown<TFTargeting>("FTargeting", [&](TFTargeting &w) {
+        shown = true;
+        EXPECT_FALSE(w.WarningShown());
+        QDir().mkpath("screenshots");
+        const QImage image = w.RenderImage();
+        EXPECT_TRUE(image.save("screenshots/targeting.png"));
+        TChart &chart = *w.chYZ;
+        WindowCheck::ExpectEverySeriesDrawn(image, chart);
+        const QRect plot = ChartProbe::PlotRectInWindow(chart).adjusted(2, 2, -2, -2);
+        const int top = ChartProbe::ValueInWindow(chart, 0, R).y(), bottom = ChartProbe::ValueInWindow(chart, 0, -R).y();
+        const int mouth = ChartProbe::ValueInWindow(chart, aperture, 0).x();
+        const int rays = RedPixels(image, plot);
+        EXPECT_GT(rays, 200) << "the rays are drawn";
+        EXPECT_EQ(RedPixels(image, plot, [&](QPoint p) { return p.y() < top - 1 || p.y() > bottom + 1; }), 0)
+            << "no ray leaves the cylinder";
+        EXPECT_GT(RedPixels(image, plot, [&](QPoint p) { return p.x() < mouth - 3; }), rays / 4)
+            << "the rays reach into the cavity";
+        EXPECT_EQ(RedPixels(image, WindowCheck::RectInWindow(w.sbWarning)), 0);
+        w.btnClose->Click();
+    });
+    FMain->btnTargeting->Click();
+    ASSERT_TRUE(shown);
+
+    // The cone's apex moved two radii off the axis: no ray finds the aperture.
+    FMain->cdsConical->Edit();
+    FMain->cdsConical->FieldByName("YF")->SetAsFloat(3 * R);
+    FMain->cdsConical->Post();
+    shown = false;
+    WhenShown<TFTargeting>("FTargeting", [&](TFTargeting &w) {
+        shown = true;
+        ASSERT_TRUE(w.WarningShown());
+        EXPECT_EQ(w.spWarning->Caption(), Targeting::WarningText);
+        EXPECT_TRUE(w.spWarning->Blinking());
+        const QRect bar = WindowCheck::RectInWindow(w.sbWarning);
+        w.spWarning->SetBlinkState(false);
+        const QImage shownCaption = w.RenderImage();
+        EXPECT_TRUE(shownCaption.save("screenshots/targeting-warning.png"));
+        EXPECT_GT(RedPixels(shownCaption, bar), 30) << "the caption in red";
+        w.spWarning->SetBlinkState(true);
+        EXPECT_EQ(RedPixels(w.RenderImage(), bar), 0) << "and gone while the blink is on";
+        w.btnClose->Click();
+    });
+    FMain->btnTargeting->Click();
+    EXPECT_TRUE(shown);
     EXPECT_TRUE(dialogs->Done());
 }
 

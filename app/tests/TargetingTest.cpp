@@ -229,17 +229,15 @@ TEST_F(TargetingTest, ConditionTextsOfTheThreeKinds)
         EXPECT_EQ(Targeting::ConditionText(Cavity({c.p}, c.kind), 1), c.text);
 }
 
-TEST_F(TargetingTest, CopyAndPicture)
+// (The picture of the window, drawn by the main window's own sections, is taken where the
+// main window opens it.)
+TEST_F(TargetingTest, CopyGraphCopiesTheChartOfTheActivePage)
 {
     Open(Cavity({{0.1L, 0.1L, 0.3L, 0}}));
     form->pc->SetActivePageIndex(1);
     form->btnCopyGraph->Click();
     EXPECT_EQ(dialogs->clipboardImage.width(), form->chXZ->Width());
-    form->pc->SetActivePageIndex(0);
-    QDir().mkpath("screenshots");
-    const QImage image = form->RenderImage();
-    EXPECT_TRUE(image.save("screenshots/targeting.png"));
-    WindowCheck::ExpectEverySeriesDrawn(image, *form->chYZ);
+    EXPECT_EQ(dialogs->clipboardImage.height(), form->chXZ->Height());
 }
 
 } // namespace

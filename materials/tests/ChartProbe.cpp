@@ -56,17 +56,21 @@ std::string LegendTitle(TChart &Chart)
 
 int LegendItemCount(TChart &Chart) { return Chart.Legend()->ItemCount(); }
 
-QPoint PointInWindow(TChart &Chart, int SeriesIndex, int Index)
+QPoint ValueInWindow(TChart &Chart, double X, double Y)
 {
-    TChartSeries *s = Chart.SeriesAt(SeriesIndex);
     auto along = [](const TChartAxis &axis, double v, bool horizontal) {
         const double f = (v - axis.WorkMinimum()) / axis.Range();
         return int(std::lround(horizontal ? axis.IStartPos() + f * axis.IAxisSize()
                                           : axis.IEndPos() - f * axis.IAxisSize()));
     };
-    const QPoint local(along(*Chart.BottomAxis(), s->XValueAt(Index), true),
-                       along(*Chart.LeftAxis(), s->YValueAt(Index), false));
+    const QPoint local(along(*Chart.BottomAxis(), X, true), along(*Chart.LeftAxis(), Y, false));
     return Chart.Host()->mapTo(Chart.Host()->window(), local);
+}
+
+QPoint PointInWindow(TChart &Chart, int SeriesIndex, int Index)
+{
+    TChartSeries *s = Chart.SeriesAt(SeriesIndex);
+    return ValueInWindow(Chart, s->XValueAt(Index), s->YValueAt(Index));
 }
 
 QRect PlotRectInWindow(TChart &Chart)

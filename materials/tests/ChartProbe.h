@@ -36,6 +36,8 @@ int LegendItemCount(TChart &Chart);
 // Where the point Index of the chart's series SeriesIndex is drawn, in the coordinates of
 // the window's client area (the chart must have been painted, so that its axes are placed).
 QPoint PointInWindow(TChart &Chart, int SeriesIndex, int Index);
+// Where the value (X on the bottom axis, Y on the left axis) is drawn, in the same coordinates.
+QPoint ValueInWindow(TChart &Chart, double X, double Y);
 // The rectangle inside the chart's axes, in the coordinates of the window's client area.
 QRect PlotRectInWindow(TChart &Chart);
 // How many series the chart has, and whether the one of that index is shown.

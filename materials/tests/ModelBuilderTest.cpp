@@ -16,6 +16,8 @@
 #include "controls/RzPanel.h"
 #include "controls/RzStatus.h"
 #include "core/DHR_WGMD.h"
+#include "core/PSO_BRDF.h"
+#include "chart/engine/Chart.h"
 #include "materials/Plot2D.h"
 #include "materials/tests/ChartProbe.h"
 #include "materials/tests/GridTyping.h"
@@ -353,13 +355,84 @@ TEST_F(ModelBuilderWindowTest, LoadsSplitsSavesTheTableAndThe3CFile)
 
     form->Show();
     QDir().mkpath("screenshots");
-    const QImage model = form->RenderImage();
-    EXPECT_TRUE(model.save("screenshots/model-builder.png"));
-    WindowCheck::ExpectEverySeriesDrawn(model, *form->Graph->ActiveChart());
     form->pcMain->SetActivePage(form->tsSplitting);
     const QImage splitting = form->RenderImage();
     EXPECT_TRUE(splitting.save("screenshots/model-builder-splitting.png"));
     WindowCheck::ExpectEverySeriesDrawn(splitting, *form->chSDHR);
+}
+
+// The picture of the model page after a person has typed a model into the edits: the curve
+// on it is the typed model's in-plane BRDF at the typed incidence angle (computed apart by
+// the fit's own model function), not the model the window opened with.
+TEST_F(ModelBuilderWindowTest, PictureShowsTheCurveOfTheTypedModel)
+{
+    auto *form = new TFModelBuilder(app.get());
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    TChart &chart = *form->Graph->ch2DVariable;
+    // Where the opening model is drawn at normal viewing, to tell it from the typed one.
+    PSO_BRDF::TParams opening{};
+    opening[PSO_BRDF::piKd] = 0.3L;
+    opening[PSO_BRDF::piRd] = 0.1L;
+    opening[PSO_BRDF::piKqs] = 0.0005L;
+    opening[PSO_BRDF::piRqs] = 0.015L;
+    opening[PSO_BRDF::piSigmaQs] = 0.01L;
+    opening[PSO_BRDF::piKg] = 0.6995L;
+    opening[PSO_BRDF::piRg] = 0.02L;
+    opening[PSO_BRDF::piSigmaG] = 0.1L;
+
+    // Each weight typed is normalised with the others on the next drawing, so the weights are
+    // read back from the edits; the other values stay as typed.
+    const struct {
+        TRzSpinEdit *edit;
+        const char *text;
+    } typed[] = {{form->edKS, "0"},  {form->edKG, "0.5"},     {form->edRD, "0.6"},
+                 {form->edRG, "0.4"}, {form->edSigmaG, "0.3"}, {form->edIA, "30"}};
+    for (const auto &t : typed) {
+        UserInput::Click(*t.edit, 10, t.edit->Height() / 2);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        UserInput::Type(t.text);
+        UserInput::Key(Qt::Key_Tab);
+    }
+    for (const auto &t : typed)
+        if (t.edit != form->edKG)
+            EXPECT_EQ(t.edit->Text().substr(0, std::string(t.text).size()), t.text) << t.edit->Name();
+    PSO_BRDF::TParams model = opening;
+    model[PSO_BRDF::piKd] = form->edKD->Value();
+    model[PSO_BRDF::piRd] = 0.6L;
+    model[PSO_BRDF::piKqs] = form->edKS->Value();
+    model[PSO_BRDF::piKg] = form->edKG->Value();
+    model[PSO_BRDF::piRg] = 0.4L;
+    model[PSO_BRDF::piSigmaG] = 0.3L;
+    EXPECT_EQ(model[PSO_BRDF::piKqs], 0);
+    EXPECT_NEAR(double(model[PSO_BRDF::piKd] + model[PSO_BRDF::piKg]), 1.0, 1e-6);
+
+    QDir().mkpath("screenshots");
+    const QImage image = form->RenderImage();
+    EXPECT_TRUE(image.save("screenshots/model-builder.png"));
+    int series = -1;
+    for (int i = 0; i < ChartProbe::SeriesCount(chart); ++i)
+        if (chart.SeriesAt(i) == form->Graph->seVariable)
+            series = i;
+    ASSERT_GE(series, 0);
+    const QColor colour = ChartProbe::SeriesColour(chart, series);
+    // Points on the plot's edge are covered by the axes and the frame.
+    const QRect inside = ChartProbe::PlotRectInWindow(chart).adjusted(3, 3, -3, -3);
+    int probed = 0;
+    for (double v = -85; v <= 85; v += 5) {
+        const double value = double(PSO_BRDF::ModelValue(model, 30, v));
+        const QPoint at = ChartProbe::ValueInWindow(chart, v, value);
+        if (!inside.contains(at))
+            continue;
+        ++probed;
+        EXPECT_TRUE(WindowCheck::SeriesDrawnAt(image, at, colour)) << "viewing angle " << v << ", BRDF " << value;
+    }
+    EXPECT_GE(probed, 15);
+    const QPoint typedAtNormal = ChartProbe::ValueInWindow(chart, 0, double(PSO_BRDF::ModelValue(model, 30, 0)));
+    const QPoint openingAtNormal =
+        ChartProbe::ValueInWindow(chart, 0, double(PSO_BRDF::ModelValue(opening, 30, 0)));
+    if ((openingAtNormal - typedAtNormal).manhattanLength() > 6)
+        EXPECT_FALSE(WindowCheck::SeriesDrawnAt(image, openingAtNormal, colour)) << "no curve of the opening model";
+    form->Close();
 }
 
 // The model page shows only the controls of the "Plot For" choice; the splitting page has
