@@ -55,7 +55,8 @@ TFFittingMonitor::TFFittingMonitor(TComponent *AOwner)
     FittingMain::FittedBRDF = FittingMain::MeasuredBRDF;
     btnCreateNew->SetEnabled(false);
     btnReplace->SetEnabled(false);
-    btnStop->SetEnabled(false);
+    // Stop is on exactly while a fit runs.
+    guard_.SetStopButton(btnStop);
     ShowMeasured();
     if (FFittingMain && !FFittingMain->cds3C->IsEmpty()) {
         DB::TDataSet &m = *FFittingMain->cds3C;

@@ -393,9 +393,11 @@ TEST_F(ModelBuilderWindowTest, PictureShowsTheCurveOfTheTypedModel)
         UserInput::Type(t.text);
         UserInput::Key(Qt::Key_Tab);
     }
-    for (const auto &t : typed)
-        if (t.edit != form->edKG)
+    for (const auto &t : typed) {
+        if (t.edit != form->edKG) {
             EXPECT_EQ(t.edit->Text().substr(0, std::string(t.text).size()), t.text) << t.edit->Name();
+        }
+    }
     PSO_BRDF::TParams model = opening;
     model[PSO_BRDF::piKd] = form->edKD->Value();
     model[PSO_BRDF::piRd] = 0.6L;
@@ -430,8 +432,9 @@ TEST_F(ModelBuilderWindowTest, PictureShowsTheCurveOfTheTypedModel)
     const QPoint typedAtNormal = ChartProbe::ValueInWindow(chart, 0, double(PSO_BRDF::ModelValue(model, 30, 0)));
     const QPoint openingAtNormal =
         ChartProbe::ValueInWindow(chart, 0, double(PSO_BRDF::ModelValue(opening, 30, 0)));
-    if ((openingAtNormal - typedAtNormal).manhattanLength() > 6)
+    if ((openingAtNormal - typedAtNormal).manhattanLength() > 6) {
         EXPECT_FALSE(WindowCheck::SeriesDrawnAt(image, openingAtNormal, colour)) << "no curve of the opening model";
+    }
     form->Close();
 }
 
