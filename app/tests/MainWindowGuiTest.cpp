@@ -519,8 +519,7 @@ int RedPixels(const QImage &image, const QRect &r, const std::function<bool(QPoi
 
 // The targeting window as a user opens it from the main window: the main window's own
 // drawing of the cavity's section under the red rays of the viewing condition, every ray
-// inside the cylinder and reaching into the cavity. A condition whose cone misses the
-// aperture shows the warning, whose red caption blinks.
+// inside the cylinder and reaching into the cavity.
 TEST_F(MainWindowGui, TargetingPictureShowsTheCavityAndTheRaysOfTheCondition)
 {
     StartProgram(true);
@@ -538,7 +537,13 @@ TEST_F(MainWindowGui, TargetingPictureShowsTheCavityAndTheRaysOfTheCondition)
         const QImage image = w.RenderImage();
         EXPECT_TRUE(image.save("screenshots/targeting.png"));
         TChart &chart = *w.chYZ;
-        WindowCheck::ExpectEverySeriesDrawn(image, chart);
+        // The section's walls where the main window draws them: the cylinder at y = +R and
+        // y = -R from the rim of the bottom to the aperture plane (the rays cover the middle).
+        const QColor outline = ChartProbe::SeriesColour(chart, 0);
+        for (const double z : {h + 0.5, (h + aperture) / 2, aperture - 0.5})
+            for (const double y : {R, -R})
+                EXPECT_TRUE(WindowCheck::SeriesDrawnAt(image, ChartProbe::ValueInWindow(chart, z, y), outline))
+                    << "wall at z " << z << ", y " << y;
         const QRect plot = ChartProbe::PlotRectInWindow(chart).adjusted(2, 2, -2, -2);
         const int top = ChartProbe::ValueInWindow(chart, 0, R).y(), bottom = ChartProbe::ValueInWindow(chart, 0, -R).y();
         const int mouth = ChartProbe::ValueInWindow(chart, aperture, 0).x();
@@ -554,27 +559,6 @@ TEST_F(MainWindowGui, TargetingPictureShowsTheCavityAndTheRaysOfTheCondition)
     FMain->btnTargeting->Click();
     ASSERT_TRUE(shown);
 
-    // The cone's apex moved two radii off the axis: no ray finds the aperture.
-    FMain->cdsConical->Edit();
-    FMain->cdsConical->FieldByName("YF")->SetAsFloat(3 * R);
-    FMain->cdsConical->Post();
-    shown = false;
-    WhenShown<TFTargeting>("FTargeting", [&](TFTargeting &w) {
-        shown = true;
-        ASSERT_TRUE(w.WarningShown());
-        EXPECT_EQ(w.spWarning->Caption(), Targeting::WarningText);
-        EXPECT_TRUE(w.spWarning->Blinking());
-        const QRect bar = WindowCheck::RectInWindow(w.sbWarning);
-        w.spWarning->SetBlinkState(false);
-        const QImage shownCaption = w.RenderImage();
-        EXPECT_TRUE(shownCaption.save("screenshots/targeting-warning.png"));
-        EXPECT_GT(RedPixels(shownCaption, bar), 30) << "the caption in red";
-        w.spWarning->SetBlinkState(true);
-        EXPECT_EQ(RedPixels(w.RenderImage(), bar), 0) << "and gone while the blink is on";
-        w.btnClose->Click();
-    });
-    FMain->btnTargeting->Click();
-    EXPECT_TRUE(shown);
     EXPECT_TRUE(dialogs->Done());
 }
 

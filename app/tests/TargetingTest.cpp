@@ -11,6 +11,7 @@
 #include "controls/RzButton.h"
 #include "controls/RzCmboBx.h"
 #include "controls/RzSpnEdt.h"
+#include "controls/RzPanel.h"
 #include "controls/RzStatus.h"
 #include "controls/RzTabs.h"
 #include "core/MT19937.h"
@@ -211,6 +212,27 @@ TEST_F(TargetingTest, RaysOutsideTheApertureShowTheWarning)
     EXPECT_LT(rays.size(), 1000u);
     EXPECT_TRUE(form->WarningShown());
     EXPECT_EQ(form->spnv->Caption(), "1 viewing condition");
+
+    // The warning's red caption blinks: shown in red, then gone while the blink is on.
+    EXPECT_EQ(form->spWarning->Caption(), Targeting::WarningText);
+    EXPECT_TRUE(form->spWarning->Blinking());
+    const QRect bar = WindowCheck::RectInWindow(form->sbWarning);
+    const auto redPixels = [&bar](const QImage &image) {
+        int n = 0;
+        for (int y = bar.top(); y <= bar.bottom(); ++y)
+            for (int x = bar.left(); x <= bar.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        return n;
+    };
+    form->spWarning->SetBlinkState(false);
+    const QImage shown = form->RenderImage();
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(shown.save("screenshots/targeting-warning.png"));
+    EXPECT_GT(redPixels(shown), 30) << "the caption in red";
+    form->spWarning->SetBlinkState(true);
+    EXPECT_EQ(redPixels(form->RenderImage()), 0) << "and gone while the blink is on";
 }
 
 TEST_F(TargetingTest, ConditionTextsOfTheThreeKinds)
