@@ -113,7 +113,7 @@ int Run(const std::vector<std::string> &args)
         if (png.empty() && p.files.empty())
             throw std::invalid_argument("option --png or an output chart file is required");
         OffscreenApplication::Ensure();
-        const auto chart = ChartSample::Make(kind, p.is3D);
+        const auto chart = ChartSample::MakeFromSamples(kind, p.is3D);
         if (!png.empty()) {
             ChartSample::RenderPng(*chart, width, height, png);
             std::printf("ok: %s %dx%d\n", png.c_str(), width, height);

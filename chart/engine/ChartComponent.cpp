@@ -110,7 +110,9 @@ bool TCustomChart::IsFreeSeriesColor(TColor color, bool checkBackground, TChartS
 {
     for (int i = 0; i < SeriesCount(); ++i) {
         TChartSeries *s = SeriesAt(i);
-        if (s != series && s->StoredSeriesColor() == color)
+        // the colour a series shows, whether stored or given automatically: comparing
+        // stored colours only would give every automatic series the first palette colour
+        if (s != series && s->SeriesColor() == color)
             return false;
     }
     return !(checkBackground && (color == Color() || color == walls_->Back.Color()));
@@ -187,8 +189,11 @@ void TCustomChart::DrawTitles(bool customPosition)
 void TCustomChart::DrawTitlesAndLegend(bool beforeSeries)
 {
     TCanvas3D &c = Canvas();
-    c.SuspendRotation();
-    TOnExit resume([&c] { c.ResumeRotation(); });
+    // counted: the legend's symbols and the panel's frame disable rotation again inside,
+    // and only the outermost level may save and give back the projection, or a rotated
+    // chart would be drawn flat after its legend
+    c.DisableRotation();
+    TOnExit resume([&c] { c.EnableRotation(); });
     const bool drawLegend = legend_->ShouldDraw();
     if (beforeSeries) {
         if (legend_->CustomPosition() || !drawLegend)

@@ -67,6 +67,25 @@ std::unique_ptr<TChart> Make(const std::string &kind, bool is3D)
     return chart;
 }
 
+std::unique_ptr<TChart> MakeFromSamples(const std::string &kind, bool is3D)
+{
+    const TTeeClassRef *ref = FindKind(kind);
+    if (!ref)
+        throw std::invalid_argument("unknown series kind '" + kind + "'");
+    SeedSampleValues(20261213u);
+    auto chart = std::make_unique<TChart>(nullptr);
+    chart->SetView3D(is3D);
+    chart->Title()->Text()->SetText(kind);
+    for (int k = 0; k < 2; ++k) {
+        TChartSeries *s = Chart::CreateNewSeries(chart.get(), chart.get(), *ref);
+        s->FillSampleValues();
+        s->Marks.SetVisible(true);
+        if (dynamic_cast<TCircledSeries *>(s))
+            break;
+    }
+    return chart;
+}
+
 void Render(TCustomAxisPanel &chart, TBitmap &picture)
 {
     chart.SetBounds(0, 0, picture.Width(), picture.Height());

@@ -2,10 +2,38 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeConst.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+namespace SeriesArea {
+// The point on the origin line level with (X, Y): below or above it for a vertical
+// series, beside it for a horizontal one, whose origin is a horizontal pixel.
+TPoint OnOrigin(bool Vertical, int X, int Y, int Origin) { return Vertical ? TPoint(X, Origin) : TPoint(Origin, Y); }
+
+// The bounds of one step of an area: the two points and their feet on the origin line.
+TRect AreaStepBounds(bool Vertical, int PrevX, int PrevY, int PrevOrigin, int X, int Y, int Origin)
+{
+    const TPoint p[4] = {OnOrigin(Vertical, PrevX, PrevY, PrevOrigin), TPoint(PrevX, PrevY), TPoint(X, Y),
+                         OnOrigin(Vertical, X, Y, Origin)};
+    TRect r(p[0].X, p[0].Y, p[0].X, p[0].Y);
+    for (const TPoint &q : p) {
+        r.Left = std::min(r.Left, q.X);
+        r.Top = std::min(r.Top, q.Y);
+        r.Right = std::max(r.Right, q.X);
+        r.Bottom = std::max(r.Bottom, q.Y);
+    }
+    return r;
+}
+
+TRect UnionRect(const TRect &a, const TRect &b)
+{
+    return TRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                 std::max(a.Bottom, b.Bottom));
+}
+} // namespace SeriesArea
 
 // ---------------------------------------------------------------------------------
 // TCustomLineSeries
@@ -355,14 +383,17 @@ void TCustomSeries::DrawVisiblePoints()
     forward_ = DrawsForward();
     // the shadow pass: an offset copy in the shadow colour without pointers
     if (shadow_->Visible() && (shadow_->HorizSize() != 0 || shadow_->VertSize() != 0)) {
+        // a drawing that raises must not leave the next one offset and in the shadow colour
+        TOnExit back([this] {
+            pointersSuppressed_ = false;
+            overrideColor_ = clNone;
+            shadowDX_ = shadowDY_ = 0;
+        });
         shadowDX_ = shadow_->HorizSize();
         shadowDY_ = shadow_->VertSize();
         overrideColor_ = shadow_->Color();
         pointersSuppressed_ = true;
         TChartSeries::DrawVisiblePoints();
-        pointersSuppressed_ = false;
-        overrideColor_ = clNone;
-        shadowDX_ = shadowDY_ = 0;
     }
     if (outLine_->Visible()) {
         TChartPen saved;
@@ -373,13 +404,15 @@ void TCustomSeries::DrawVisiblePoints()
         Pen.Assign(outLine_.get());
         Pen.SetVisible(true);
         Pen.SetWidth(2 * outLine_->Width() + lineWidth);
+        TOnExit back([&] {
+            pointersSuppressed_ = false;
+            overrideColor_ = clNone;
+            Pen.Assign(&saved);
+            Pen.OnChange = savedHandler;
+        });
         overrideColor_ = outLine_->Color();
         pointersSuppressed_ = true;
         TChartSeries::DrawVisiblePoints();
-        pointersSuppressed_ = false;
-        overrideColor_ = clNone;
-        Pen.Assign(&saved);
-        Pen.OnChange = savedHandler;
     }
     TChartSeries::DrawVisiblePoints();
     chart->Canvas().SetBackgroundMode(cbmTransparent);
@@ -393,7 +426,7 @@ void TCustomSeries::ReconstructPrevious(int Index)
     if (drawArea_ || !YMandatory()) {
         prevX_ = PointPixelX(Index - 1) + shadowDX_;
         prevY_ = PointPixelY(Index - 1) + shadowDY_;
-        prevOrigin_ = PointOriginPixel(Index - 1) + shadowDY_;
+        prevOrigin_ = PointOriginPixel(Index - 1) + (YMandatory() ? shadowDY_ : shadowDX_);
         return;
     }
     TChartAxis *h = GetHorizAxis();
@@ -408,7 +441,7 @@ void TCustomSeries::ReconstructPrevious(int Index)
     else
         // pixels are linear in the axis's own scale, so this follows a logarithmic axis too
         prevY_ = y0 + TeCanvas::Round(static_cast<double>(edge - x0) * (y1 - y0) / (x1 - x0));
-    prevOrigin_ = PointOriginPixel(Index - 1) + shadowDY_;
+    prevOrigin_ = PointOriginPixel(Index - 1) + (YMandatory() ? shadowDY_ : shadowDX_);
 }
 
 void TCustomSeries::DrawPoint(int Index)
@@ -451,9 +484,9 @@ void TCustomSeries::DrawPoint(int Index)
         prevY_ = Y;
         // an area starting again after a gap shows its side in 3D
         if (drawArea_ && chart->View3D() && color != clNone)
-            DrawAreaSideFace(X, Y, PointOriginPixel(Index) + shadowDY_, drawColor);
+            DrawAreaSideFace(X, Y, PointOriginPixel(Index) + (YMandatory() ? shadowDY_ : shadowDX_), drawColor);
     }
-    const int origin = PointOriginPixel(Index) + shadowDY_;
+    const int origin = PointOriginPixel(Index) + (YMandatory() ? shadowDY_ : shadowDX_);
 
     if (first) {
         slopeThreshold_ = 1;
@@ -497,7 +530,10 @@ void TCustomSeries::DrawAreaSideFace(int X, int Y, int Origin, TColor Color)
     if (dark3D_)
         c.SetDarkerFill(areaColor, TeCanvas::DarkColorTopBottom);
     c.AssignPenColor(*areaLinesPen_, areaLinesPen_->Color() == clDefault ? areaColor : areaLinesPen_->Color());
-    c.RectangleAtX(X, std::min(Y, Origin), std::max(Y, Origin), StartZ, EndZ);
+    if (YMandatory())
+        c.RectangleAtX(X, std::min(Y, Origin), std::max(Y, Origin), StartZ, EndZ);
+    else
+        c.RectangleAtY(std::min(X, Origin), Y, std::max(X, Origin), StartZ, EndZ);
 }
 
 void TCustomSeries::DrawPointerAt(int Index, int X, int Y, TColor Color)
@@ -531,10 +567,13 @@ void TCustomSeries::DrawSegment(int Index, int X, int Y, int Origin, TColor Colo
             c.Brush().SetColor(c.GetMonochrome() ? clWhite : faceColor);
             c.AssignPenColor(Pen, Pen.Color());
             TTeeBlend *blend = nullptr;
-            if (transparency_ > 0)
-                blend = c.BeginBlend(c.ProjectedRectBounds(TeCanvas::NormalizeRect(TRect(prevX_, prevY_, X, Y)),
-                                                           StartZ),
+            if (transparency_ > 0) {
+                // what this step draws: an area down to its origin, over the whole depth
+                const TRect r = drawArea_ ? SeriesArea::AreaStepBounds(YMandatory(), prevX_, prevY_, prevOrigin_, X, Y, Origin)
+                                          : TeCanvas::NormalizeRect(TRect(prevX_, prevY_, X, Y));
+                blend = c.BeginBlend(SeriesArea::UnionRect(c.ProjectedRectBounds(r, StartZ), c.ProjectedRectBounds(r, EndZ)),
                                      transparency_);
+            }
             if (drawArea_)
                 DrawAreaBetween(X, Y, Origin, faceColor);
             if (stairs_) {
@@ -565,8 +604,7 @@ void TCustomSeries::DrawSegment(int Index, int X, int Y, int Origin, TColor Colo
                                          : ((areaColor_ == clDefault || ColorEachPoint()) ? pointColor : areaColor_);
             TTeeBlend *blend = nullptr;
             if (transparency_ > 0)
-                blend = c.BeginBlend(TeCanvas::NormalizeRect(TRect(prevX_, std::min(prevY_, Y), X,
-                                                                   std::max(Origin, prevOrigin_))),
+                blend = c.BeginBlend(SeriesArea::AreaStepBounds(YMandatory(), prevX_, prevY_, prevOrigin_, X, Y, Origin),
                                      transparency_);
             DrawAreaBetween(X, Y, Origin, areaColor);
             if (blend)
@@ -637,10 +675,11 @@ void TCustomSeries::DrawAreaBetween(int X, int Y, int Origin, TColor Color)
         c.AssignPenColor(*areaLinesPen_, Color);
     const bool is3D = chart->View3D();
     const bool gradient = gradient_->Visible() && !is3D;
+    const bool vertical = YMandatory();
     if (stairs_) {
-        const int left = invertedStairs_ ? X : prevX_;
-        const int top = invertedStairs_ ? Y : prevY_;
-        TRect r = TeCanvas::NormalizeRect(TRect(left == X ? prevX_ : left, top, X, Origin));
+        // the step's flat part runs at the previous value (inverted: at this one)
+        TRect r = vertical ? TeCanvas::NormalizeRect(TRect(prevX_, invertedStairs_ ? Y : prevY_, X, Origin))
+                           : TeCanvas::NormalizeRect(TRect(Origin, prevY_, invertedStairs_ ? prevX_ : X, Y));
         if (is3D) {
             c.RectangleAtZ(r, StartZ);
             if (c.DrawsInTrue3D())
@@ -656,15 +695,23 @@ void TCustomSeries::DrawAreaBetween(int X, int Y, int Origin, TColor Color)
             c.DrawRect(r);
         return;
     }
-    const TPoint quad[4] = {{prevX_, prevOrigin_}, {prevX_, prevY_}, {X, Y}, {X, Origin}};
+    const TPoint quad[4] = {SeriesArea::OnOrigin(vertical, prevX_, prevY_, prevOrigin_), {prevX_, prevY_}, {X, Y},
+                            SeriesArea::OnOrigin(vertical, X, Y, Origin)};
     if (is3D) {
         const int rot = chart->View3DOptions()->Rotation();
         c.PolygonAtZ(quad, 3, (rot > 90 && rot < 270) ? EndZ : StartZ);
     } else if (gradient) {
         c.ClipPolygon(quad, 3, 4);
+        // the gradient spans from the origin to the series' extreme value, whichever way
+        // the series runs
         TChartAxis *axis = MandatoryAxis();
-        const int top = axis ? axis->CalcPixel(MandatoryExtreme(false)) : std::min(prevY_, Y);
-        gradient_->Draw(c, TeCanvas::NormalizeRect(TRect(std::min(prevX_, X), top, std::max(prevX_, X), Origin)));
+        if (vertical) {
+            const int top = axis ? axis->CalcPixel(MandatoryExtreme(false)) : std::min(prevY_, Y);
+            gradient_->Draw(c, TeCanvas::NormalizeRect(TRect(std::min(prevX_, X), top, std::max(prevX_, X), Origin)));
+        } else {
+            const int far = axis ? axis->CalcPixel(MandatoryExtreme(false)) : std::max(prevX_, X);
+            gradient_->Draw(c, TeCanvas::NormalizeRect(TRect(Origin, std::min(prevY_, Y), far, std::max(prevY_, Y))));
+        }
         c.RemoveClip();
         if (c.Pen().Style() != Graphics::psClear) {
             c.Brush().SetStyle(Graphics::bsClear);
@@ -704,7 +751,9 @@ int TCustomSeries::PointIndexAt(int X, int Y)
                 hit = (drawLine_ || drawArea_) &&
                       TeeProcs::PointNearLine(TPoint(X, Y), TPoint(px, py), TPoint(x, y), tolerance);
             if (!hit && drawArea_) {
-                const TPoint quad[4] = {{px, PointOriginPixel(i - 1)}, {px, py}, {x, y}, {x, PointOriginPixel(i)}};
+                const bool vertical = YMandatory();
+                const TPoint quad[4] = {SeriesArea::OnOrigin(vertical, px, py, PointOriginPixel(i - 1)), {px, py}, {x, y},
+                                        SeriesArea::OnOrigin(vertical, x, y, PointOriginPixel(i))};
                 hit = TeeProcs::PolygonContainsPoint(quad, 3, TPoint(X, Y));
             }
             if (hit)

@@ -571,7 +571,14 @@ void TCustomBarSeries::DrawPoint(int Index)
             else
                 s.Bottom -= shadow_->VertSize();
         }
-        TTeeBlend *blend = shadow_->Transparency() > 0 ? c.BeginBlend(s, shadow_->Transparency()) : nullptr;
+        // in 3D the shadow is a projected box: blend where it lands on the screen
+        TRect sb = TeCanvas::NormalizeRect(s);
+        if (chart->View3D()) {
+            const TRect p0 = c.ProjectedRectBounds(sb, StartZ), p1 = c.ProjectedRectBounds(sb, EndZ);
+            sb = TRect(std::min(p0.Left, p1.Left), std::min(p0.Top, p1.Top), std::max(p0.Right, p1.Right),
+                       std::max(p0.Bottom, p1.Bottom));
+        }
+        TTeeBlend *blend = shadow_->Transparency() > 0 ? c.BeginBlend(sb, shadow_->Transparency()) : nullptr;
         c.Pen().SetStyle(Graphics::psClear);
         c.Brush().SetStyle(Graphics::bsSolid);
         c.Brush().SetColor(shadow_->Color());

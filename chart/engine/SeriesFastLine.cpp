@@ -36,7 +36,12 @@ void TFastLineSeries::PrepareCanvas()
     if (!ParentChart())
         return;
     TCanvas3D &c = ParentChart()->Canvas();
-    c.AssignPen(Pen);
+    // a series whose colour the chart chose draws in that colour: the pen keeps its own
+    // colour only once a colour is set, or every automatic line would look the same
+    if (StoredSeriesColor() == clDefault && SeriesColor() != clDefault)
+        c.AssignPenColor(Pen, SeriesColor());
+    else
+        c.AssignPen(Pen);
     c.Brush().SetStyle(Graphics::bsClear);
     c.SetBackgroundMode(cbmTransparent);
 }

@@ -133,26 +133,25 @@ void TTeeCanvas3D::Polygon(const TPoint *points, int lastIndex)
         target_->Polygon(points, lastIndex + 1);
 }
 
+// The outline runs along the outer arc from the start angle to the end angle and back
+// along the inner arc from the end angle to the start angle, so the ring sector is one
+// simple polygon and its hole stays empty.
 void TTeeCanvas3D::RingSector(int cx, int cy, int rx, int ry, double a0, double a1, double holePercent)
 {
-    int irx = Round(rx * holePercent / 100.0), iry = Round(ry * holePercent / 100.0);
-    auto px = [&](double a, int r) { return cx + Round(std::cos(a) * r); };
-    auto py = [&](double a, int r) { return cy - Round(std::sin(a) * r); };
-    TPoint o0(px(a0, rx), py(a0, ry)), o1(px(a1, rx), py(a1, ry));
-    TPoint i0(px(a0, irx), py(a0, iry)), i1(px(a1, irx), py(a1, iry));
-    target_->MoveTo(o0.X, o0.Y);
-    target_->BeginPath();
-    target_->MoveTo(o0.X, o0.Y);
-    target_->Arc(cx - rx, cy - ry, cx + rx, cy + ry, o0.X, o0.Y, o1.X, o1.Y);
-    if (!(i0 == i1)) {
-        target_->LineTo(i1.X, i1.Y);
-        // back along the inner ellipse, clockwise: an arc from the start point to the end point drawn the other way
-        target_->Arc(cx - irx, cy - iry, cx + irx, cy + iry, i0.X, i0.Y, i1.X, i1.Y);
-    } else
-        target_->LineTo(i0.X, i0.Y);
-    target_->LineTo(o0.X, o0.Y);
-    target_->EndPath();
-    target_->StrokeAndFillPath();
+    const double irx = rx * holePercent / 100.0, iry = ry * holePercent / 100.0;
+    const int n = std::min(Round(std::fabs(a1 - a0) * 180 / Maths::PiD / 2), 94) + 2;
+    const double step = (a1 - a0) / (n - 1);
+    std::vector<TPoint> outline;
+    outline.reserve(2 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double a = a0 + i * step;
+        outline.emplace_back(Round(cx + rx * std::cos(a)), Round(cy - ry * std::sin(a)));
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        const double a = a0 + i * step;
+        outline.emplace_back(Round(cx + irx * std::cos(a)), Round(cy - iry * std::sin(a)));
+    }
+    target_->Polygon(outline.data(), static_cast<int>(outline.size()));
 }
 
 // ---- text
@@ -812,34 +811,67 @@ void TTeeCanvas3D::Sphere(int x, int y, int z, double radius)
 void TTeeCanvas3D::Pie3D(int cx, int cy, int rx, int ry, int z0, int z1, double a0, double a1, bool darkSides,
                          bool drawSides, int donutPercent, TCustomTeeGradient *gradient)
 {
-    int n = std::min(Round(std::fabs(a1 - a0) * 180 / Maths::PiD / 2), 94) + 2;
-    double step = (a1 - a0) / (n - 1);
-    std::vector<TPoint> front(n), back(n), ifront(n);
-    double irx = donutPercent > 0 ? donutPercent * rx / 100.0 : 0, iry = donutPercent > 0 ? donutPercent * ry / 100.0 : 0;
+    const int n = std::min(Round(std::fabs(a1 - a0) * 180 / Maths::PiD / 2), 94) + 2;
+    const double step = (a1 - a0) / (n - 1);
+    const bool donut = donutPercent > 0;
+    const double irx = donut ? donutPercent * rx / 100.0 : 0, iry = donut ? donutPercent * ry / 100.0 : 0;
+    std::vector<TPoint> front(n), back(n), ifront(n), iback(n);
     for (int i = 0; i < n; ++i) {
-        double a = a0 + i * step;
-        front[i] = ProjectPointF(cx + rx * std::cos(a), cy - ry * std::sin(a), z0);
-        back[i] = ProjectPointF(cx + rx * std::cos(a), cy - ry * std::sin(a), z1);
-        ifront[i] = ProjectPointF(cx + irx * std::cos(a), cy - iry * std::sin(a), z0);
+        const double a = a0 + i * step, ca = std::cos(a), sa = std::sin(a);
+        front[i] = ProjectPointF(cx + rx * ca, cy - ry * sa, z0);
+        back[i] = ProjectPointF(cx + rx * ca, cy - ry * sa, z1);
+        ifront[i] = ProjectPointF(cx + irx * ca, cy - iry * sa, z0);
+        iback[i] = ProjectPointF(cx + irx * ca, cy - iry * sa, z1);
     }
-    TColor base = Brush().Color();
-    TPoint c0 = ProjectPoint(cx, cy, z0), c1 = ProjectPoint(cx, cy, z1);
-    if (drawSides) {
-        auto side = [&](const TPoint &f, const TPoint &b, bool first) {
-            bool facing = first ? f.X < c0.X : f.X > c0.X;
-            if (facing) {
-                if (darkSides)
-                    SetDarkerFill(base, TeCanvas::DarkerColorPie);
-                TPoint q[4] = {c0, f, b, c1};
-                Polygon(q, 3);
+    const TColor base = Brush().Color();
+    const TPoint c0 = ProjectPoint(cx, cy, z0), c1 = ProjectPoint(cx, cy, z1);
+    // The curved wall between two rings, in the runs where the arc's screen x moves the
+    // given way: the outer wall shows where x grows, the inner one (seen through the hole,
+    // from inside) where it falls.
+    auto wall = [&](const std::vector<TPoint> &near, const std::vector<TPoint> &far, bool growing) {
+        auto faces = [&](int i) { return growing ? near[i + 1].X > near[i].X : near[i + 1].X < near[i].X; };
+        int i = 0;
+        while (i < n - 1) {
+            if (!faces(i)) {
+                ++i;
+                continue;
             }
+            int j = i;
+            while (j < n - 1 && faces(j))
+                ++j;
+            std::vector<TPoint> q(near.begin() + i, near.begin() + j + 1);
+            for (int k = j; k >= i; --k)
+                q.push_back(far[k]);
+            Polygon(q.data(), int(q.size()) - 1);
+            i = j;
+        }
+    };
+    if (drawSides) {
+        // the cut faces: from the centre, or for a ring from the inner edge, out to the rim
+        auto side = [&](int i, bool first) {
+            const bool facing = first ? front[i].X < c0.X : front[i].X > c0.X;
+            if (!facing)
+                return;
+            if (darkSides)
+                SetDarkerFill(base, TeCanvas::DarkerColorPie);
+            else
+                Brush().SetColor(base);
+            const TPoint q[4] = {donut ? ifront[i] : c0, front[i], back[i], donut ? iback[i] : c1};
+            Polygon(q, 3);
         };
-        side(front[0], back[0], true);
-        side(front[n - 1], back[n - 1], false);
+        side(0, true);
+        side(n - 1, false);
+    }
+    if (donut) {
+        if (darkSides)
+            SetDarkerFill(base, TeCanvas::DarkerColorPie);
+        else
+            Brush().SetColor(base);
+        wall(ifront, iback, false);
     }
     Brush().SetColor(base);
     std::vector<TPoint> top;
-    if (donutPercent > 0) {
+    if (donut) {
         top = front;
         for (int i = n - 1; i >= 0; --i)
             top.push_back(ifront[i]);
@@ -853,20 +885,7 @@ void TTeeCanvas3D::Pie3D(int cx, int cy, int rx, int ry, int z0, int z1, double 
         Polygon(top.data(), int(top.size()) - 1);
     if (darkSides)
         SetDarkerFill(base, TeCanvas::DarkerColorPie);
-    int i = 0;
-    while (i < n - 1) {
-        if (front[i + 1].X > front[i].X) {
-            int j = i;
-            while (j < n - 1 && front[j + 1].X > front[j].X)
-                ++j;
-            std::vector<TPoint> q(front.begin() + i, front.begin() + j + 1);
-            for (int k = j; k >= i; --k)
-                q.push_back(back[k]);
-            Polygon(q.data(), int(q.size()) - 1);
-            i = j;
-        } else
-            ++i;
-    }
+    wall(front, back, true);
 }
 
 void TTeeCanvas3D::Arrow(bool filled, TPoint from, TPoint to, int headWidth, int headHeight, int z,

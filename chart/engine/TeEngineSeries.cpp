@@ -1,6 +1,7 @@
 // Chart elements and the data side of series: points, colours, labels, dependants,
 // data sources, functions, sorting and sample values.
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "chart/engine/TeeConst.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -1058,6 +1059,8 @@ std::mt19937 &SampleGenerator()
     return gen;
 }
 } // namespace
+
+void ChartSample::SeedSampleValues(unsigned Seed) { SampleGenerator().seed(Seed); }
 
 int TChartSeries::RandomBelow(int Limit)
 {

@@ -665,13 +665,15 @@ void TCustomTeePanel::PrintInCanvas(TCanvas *canvas, const TRect &rect)
     };
     {
         TOnExit restored([&] { restore(); });
+        // the canvas now counts in the panel's own units: the chart goes into the scaled
+        // rectangle, which the mapping stretches back onto the asked one
         if (CanClip()) {
-            canvas->IntersectClipRect(R.Left, R.Top, R.Right, R.Bottom);
+            canvas->IntersectClipRect(scaled.Left, scaled.Top, scaled.Right, scaled.Bottom);
             clipped = true;
         }
         if (OnBeforePrint)
-            OnBeforePrint(this, canvas, R);
-        DrawMetafiling(canvas, R);
+            OnBeforePrint(this, canvas, scaled);
+        DrawMetafiling(canvas, scaled);
     }
 }
 
@@ -1080,8 +1082,10 @@ void TTeeCustomShape::PaintRotatedOnPanel(TCustomTeePanel &panel, const TRect &r
             c.Pen().SetStyle(Graphics::psClear);
             c.Brush().SetStyle(Graphics::bsSolid);
             c.Brush().SetColor(shadow_->Color());
-            TTeeBlend *sb = shadow_->Transparency() ? c.BeginBlend(r, shadow_->Transparency()) : nullptr;
-            DrawOutline(c, TRect(r.Left + h, r.Top + v, r.Right + h, r.Bottom + v), angle, z);
+            // blend where the shadow lands, not over the shape itself
+            const TRect shifted(r.Left + h, r.Top + v, r.Right + h, r.Bottom + v);
+            TTeeBlend *sb = shadow_->Transparency() ? c.BeginBlend(shifted, shadow_->Transparency()) : nullptr;
+            DrawOutline(c, shifted, angle, z);
             if (sb)
                 c.EndBlend(sb);
         }

@@ -1,0 +1,178 @@
+// What a user sees of the basic kinds in the three views a chart offers (2D, orthogonal 3D
+// and rotated 3D), with the legend shown and two series whose colours nobody set; a donut
+// ring, a horizontal area, a see-through area in 3D, and a printed page. Every picture is
+// probed at pixels computed from the chart's own geometry; the pictures are left in
+// "chart-views" in the test's working folder for people to look at.
+#include "chart/engine/tests/ChartViewChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace chartviews;
+
+// Every basic kind, in every view, with the legend shown.
+TEST(ChartViews, SeriesWithoutColoursAreTellableApartInEveryView)
+{
+    for (const std::string &kind : ChartSample::KindNames())
+        ExpectSeriesTellableApart(kind);
+}
+
+TEST(ChartViews, RotatedViewKeepsItsWallsWithTheLegendShown)
+{
+    for (const std::string &kind : ChartSample::KindNames())
+        ExpectRotatedWalls(kind);
+}
+
+// A ring of slices leaves its hole empty: the centre shows what is behind the circle, and
+// half-way across each slice's ring its own colour shows; in 3D the ring keeps its hole
+// too.
+TEST(ChartViews, DonutRingLeavesItsHoleEmpty)
+{
+    for (View v : {View::Flat, View::Orthogonal, View::Rotated}) {
+        SCOPED_TRACE(ViewName(v));
+        auto chart = ChartSample::MakeFromSamples("TPieSeries", v != View::Flat);
+        SetView(*chart, v);
+        auto *pie = dynamic_cast<TPieSeries *>(chart->SeriesAt(0));
+        ASSERT_NE(pie, nullptr);
+        pie->Marks.SetVisible(false);
+        pie->SetDonutPercent(50);
+        pie->Shadow()->SetVisible(false);
+        const TColor back = RGB(250, 250, 200);
+        chart->SetColor(back);
+        TBitmap bitmap(240, 180);
+        Draw(*chart, bitmap, std::string("donut-") + ViewName(v));
+        const int z = pie->StartZ;
+        EXPECT_EQ(PixelOf(bitmap, Projected(*chart, pie->CircleXCenter(), pie->CircleYCenter(), z)), back);
+        if (v != View::Flat)
+            continue; // the 3D top face is shaded by the view
+        for (int i = 0; i < pie->Count(); ++i) {
+            const auto &a = pie->Angles()[std::size_t(i)];
+            if (a.EndAngle - a.StartAngle < 0.2)
+                continue;
+            const TPoint p = pie->PointOnCircle(a.MidAngle, pie->XRadius() * 0.75, pie->YRadius() * 0.75);
+            EXPECT_EQ(PixelOf(bitmap, p), pie->PointColor(i)) << "slice " << i;
+            // and the hole's edge inside the ring shows the back colour
+            const TPoint h = pie->PointOnCircle(a.MidAngle, pie->XRadius() * 0.4, pie->YRadius() * 0.4);
+            EXPECT_EQ(PixelOf(bitmap, h), back) << "hole by slice " << i;
+        }
+    }
+}
+
+// A horizontal area fills from the left axis to each point, at the point's height: the
+// pixel half-way between the axis and a point shows the area, the pixel beyond the point
+// on the right does not.
+TEST(ChartViews, HorizontalAreaFillsFromItsVerticalAxis)
+{
+    for (View v : {View::Flat, View::Orthogonal}) {
+        SCOPED_TRACE(ViewName(v));
+        auto chart = ViewOf("THorizAreaSeries", v);
+        while (chart->SeriesCount() > 1)
+            delete chart->SeriesAt(1);
+        TChartSeries *s = chart->SeriesAt(0);
+        s->ClearPoints();
+        const double xs[] = {3, 7, 2, 8, 5};
+        for (int i = 0; i < 5; ++i)
+            s->AddPointXY(xs[i], i * 10);
+        chart->BottomAxis()->SetRange(0, 10);
+        TBitmap bitmap(240, 180);
+        Draw(*chart, bitmap, std::string("horizarea-") + ViewName(v));
+        auto *area = dynamic_cast<TCustomSeries *>(s);
+        ASSERT_NE(area, nullptr);
+        const int origin = area->PointOriginPixel(1);
+        EXPECT_EQ(origin, chart->BottomAxis()->IStartPos());
+        for (int i = 1; i + 1 < s->Count(); ++i) {
+            const int x = s->PointPixelX(i), y = s->PointPixelY(i);
+            // off the pen's line through the point, still inside the area
+            const TPoint inside = Projected(*chart, (origin + x) / 2, y + 3, s->StartZ);
+            const TPoint beyond = Projected(*chart, x + 6, y, s->StartZ);
+            const TColor shown = PixelOf(bitmap, inside);
+            EXPECT_TRUE(shown == s->SeriesColor() || ChannelDistance(shown, s->SeriesColor()) < 80)
+                << "point " << i << " inside";
+            if (xs[i] > xs[i - 1] && xs[i] > xs[i + 1]) {
+                EXPECT_NE(PixelOf(bitmap, beyond), s->SeriesColor()) << "point " << i << " beyond";
+            }
+        }
+    }
+}
+
+// A see-through area in 3D is blended all the way down to its origin: just above the
+// bottom axis, between two points, the front face shows the mix of the area and the back
+// wall, not the area's own colour.
+TEST(ChartViews, SeeThroughAreaIn3DIsBlendedDownToItsOrigin)
+{
+    for (const char *kind : {"TAreaSeries", "THorizAreaSeries"}) {
+        SCOPED_TRACE(kind);
+        auto chart = ViewOf(kind, View::Orthogonal);
+        while (chart->SeriesCount() > 1)
+            delete chart->SeriesAt(1);
+        auto *s = dynamic_cast<TCustomSeries *>(chart->SeriesAt(0));
+        ASSERT_NE(s, nullptr);
+        s->ClearPoints();
+        const bool vertical = s->YMandatory();
+        for (int i = 0; i < 5; ++i)
+            vertical ? s->AddPointXY(i, 6 + i % 2) : s->AddPointXY(6 + i % 2, i);
+        s->MandatoryAxis()->SetRange(0, 8);
+        s->SetSeriesColor(RGB(0, 0, 255));
+        s->SetTransparency(50);
+        chart->BackWall()->SetColor(clWhite);
+        TBitmap bitmap(240, 180);
+        Draw(*chart, bitmap, std::string("transparent-") + kind);
+        const int origin = s->PointOriginPixel(1);
+        // between points 1 and 2, a few pixels off the origin, on the front face
+        const int across = vertical ? (s->PointPixelX(1) + s->PointPixelX(2)) / 2 : (s->PointPixelY(1) + s->PointPixelY(2)) / 2;
+        const int along = vertical ? origin - 4 : origin + 4;
+        const TPoint p = vertical ? Projected(*chart, across, along, s->StartZ) : Projected(*chart, along, across, s->StartZ);
+        const TColor shown = PixelOf(bitmap, p);
+        EXPECT_GT(GetRValue(shown), 60) << "blended, not solid blue";
+        EXPECT_GT(GetBValue(shown), 150) << "still the area's colour half-way";
+    }
+}
+
+// A printed page at three times the screen size shows the screen picture three times
+// larger: the page, reduced by averaging each 3 x 3 block, matches the screen picture
+// (lines are three pixels wide on the page, so single pixels may differ).
+TEST(ChartViews, PrintedPageIsTheScreenPictureScaled)
+{
+    for (View v : {View::Flat, View::Orthogonal}) {
+        SCOPED_TRACE(ViewName(v));
+        auto chart = ViewOf("TBarSeries", v);
+        // a page leaves the panel's background unpainted: the panel is white on screen too
+        chart->SetColor(clWhite);
+        // texts are hinted differently at three times the size, and their widths move the
+        // layout: the compared chart has none
+        chart->Legend()->SetVisible(false);
+        chart->Title()->SetVisible(false);
+        chart->LeftAxis()->SetLabels(false);
+        chart->BottomAxis()->SetLabels(false);
+        const int w = 150, h = 100;
+        TBitmap screen(w, h);
+        Draw(*chart, screen, std::string("print-screen-") + ViewName(v));
+        TBitmap page(3 * w, 3 * h);
+        page.Canvas().Brush().SetColor(clWhite);
+        page.Canvas().FillRect(TRect(0, 0, 3 * w, 3 * h));
+        chart->SetBounds(0, 0, w, h);
+        chart->PrintInCanvas(&page.Canvas(), TRect(0, 0, 3 * w, 3 * h));
+        page.SaveToPngFile(std::string("chart-views/print-page-") + ViewName(v) + ".png");
+        long long total = 0;
+        int far = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int r = 0, g = 0, b = 0;
+                for (int dy = 0; dy < 3; ++dy)
+                    for (int dx = 0; dx < 3; ++dx) {
+                        const TColor c = PixelOf(page, TPoint(3 * x + dx, 3 * y + dy));
+                        r += GetRValue(c);
+                        g += GetGValue(c);
+                        b += GetBValue(c);
+                    }
+                const int d = ChannelDistance(RGB(r / 9, g / 9, b / 9), PixelOf(screen, TPoint(x, y)));
+                total += d;
+                far += d > 128;
+            }
+        EXPECT_LT(double(total) / (w * h), 25.0);
+        EXPECT_LT(far, w * h / 8);
+    }
+}
