@@ -9,6 +9,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 jobs="${JOBS:-$(nproc)}"
 labels="${SANITIZE_LABELS:-plain|fuzz}"
+step="${1:-all}"
+case "$step" in
+  all | build | test) ;;
+  *) echo "usage: scripts/sanitize.sh [build|test]" >&2; exit 2 ;;
+esac
 read -r -a targets <<< "${SANITIZE_TARGETS:-velmora_rtl_tests velmora_core_tests velmora-fuzz-corpus velmora-bench}"
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
@@ -24,11 +29,6 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 fi
-step="${1:-all}"
-case "$step" in
-  all | build | test) ;;
-  *) echo "usage: scripts/sanitize.sh [build|test]" >&2; exit 2 ;;
-esac
 if [ "$step" != test ]; then
   cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 fi
