@@ -346,7 +346,13 @@ TEST_F(PrintPreview, PrintWritesThePdfWithTheChartAtTheMargins)
     EXPECT_FALSE(printer.Printing());
     const int pw = printer.PageWidth(), ph = printer.PageHeight();
     EXPECT_GT(pw, ph); // landscape
-    EXPECT_EQ(printed, TRect(Pc(pw, 10), Pc(ph, 20), pw - Pc(pw, 30), ph - Pc(ph, 15)));
+    // the chart is drawn in the panel's own units, stretched over the page between the
+    // margins: it is handed that part of the page in those units
+    const TRect page(Pc(pw, 10), Pc(ph, 20), pw - Pc(pw, 30), ph - Pc(ph, 15));
+    const int sw = chart.PanelRect().Width(), sh = chart.PanelRect().Height();
+    EXPECT_EQ(printed, TRect(Graphics::MulDiv(page.Left, sw, page.Width()), Graphics::MulDiv(page.Top, sh, page.Height()),
+                             Graphics::MulDiv(page.Right, sw, page.Width()),
+                             Graphics::MulDiv(page.Bottom, sh, page.Height())));
     QFile f(QString::fromStdString(pdf));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
