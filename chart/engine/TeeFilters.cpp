@@ -968,21 +968,25 @@ void TMirrorFilter::Assign(TPersistent *Source)
 
 TTileFilter::TTileFilter(TCollection *Collection) : TTeeFilter(Collection) { RecordDefaults(); }
 
+void TTileFilter::SetNumCols(int v) { numCols_ = TeeLimits::InRange("NumCols", v, 1, TeeLimits::MaxTiles); }
+
+void TTileFilter::SetNumRows(int v) { numRows_ = TeeLimits::InRange("NumRows", v, 1, TeeLimits::MaxTiles); }
+
 void TTileFilter::ProcessBitmap(TBitmap &bitmap, const TRect &rect)
 {
     TTeeFilter::ProcessBitmap(bitmap, rect);
     TRect r = rect;
     if (!ClampRect(bitmap, r))
         return;
-    numCols_ = std::max(1, numCols_);
-    numRows_ = std::max(1, numRows_);
-    const int tw = (r.Right - r.Left) / numCols_, th = (r.Bottom - r.Top) / numRows_;
+    // Drawing keeps the stored counts as they are.
+    const int numCols = std::max(1, numCols_), numRows = std::max(1, numRows_);
+    const int tw = (r.Right - r.Left) / numCols, th = (r.Bottom - r.Top) / numRows;
     if (tw < 1 || th < 1)
         return;
     TBitmap tile(tw, th, Graphics::pf24bit);
     TeCanvas::ResampleBitmap(bitmap, tile);
-    for (int row = 0; row < numRows_; ++row)
-        for (int col = 0; col < numCols_; ++col)
+    for (int row = 0; row < numRows; ++row)
+        for (int col = 0; col < numCols; ++col)
             CopyPixels(tile, bitmap, col * tw, row * th);
 }
 void TTileFilter::PrepareEditor(IFormCreator &builder, TNotifyEvent onChange)

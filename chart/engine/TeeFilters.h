@@ -511,9 +511,10 @@ class TTileFilter : public TTeeFilter {
 public:
     explicit TTileFilter(TCollection *Collection = nullptr);
     int NumCols() const { return numCols_; }
-    void SetNumCols(int v) { numCols_ = v; }
+    // 1 to TeeLimits::MaxTiles, as the editor offers.
+    void SetNumCols(int v);
     int NumRows() const { return numRows_; }
-    void SetNumRows(int v) { numRows_ = v; }
+    void SetNumRows(int v);
     void ProcessBitmap(TBitmap &bitmap, const TRect &rect) override;
     void PrepareEditor(IFormCreator &builder, TNotifyEvent onChange) override;
     std::string Describe() const override;

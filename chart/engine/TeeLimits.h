@@ -27,6 +27,10 @@ constexpr int MaxBezierPoints = 100000;
 constexpr int MaxBlurSteps = 100;
 // Axis: MinorTickCount, ticks drawn between every two labels.
 constexpr int MaxMinorTicks = 1000;
+// Zoom: AnimatedSteps, a repaint of the whole chart each (the editor offers up to 100).
+constexpr int MaxZoomSteps = 100;
+// Tile filter: NumCols and NumRows, a stretched copy of the picture each.
+constexpr int MaxTiles = 1000;
 
 // Value when it lies in Min..Max; else raises ChartException "<Setting> must be between
 // <Min> and <Max> (<Value> given)".

@@ -1,4 +1,5 @@
 #include "chart/engine/TeeZoom.h"
+#include "chart/engine/TeeLimits.h"
 
 #include <utility>
 
@@ -73,4 +74,9 @@ void TTeeZoom::Assign(TPersistent *Source)
     KeyShift = z->KeyShift;
     MouseButton = z->MouseButton;
     SetPen(z->pen_.get());
+}
+
+void TTeeZoom::SetAnimatedSteps(int v)
+{
+    animatedSteps_ = TeeLimits::InRange("AnimatedSteps", v, 1, TeeLimits::MaxZoomSteps);
 }

@@ -63,7 +63,8 @@ public:
     bool Animated() const { return animated_; }
     void SetAnimated(bool v) { animated_ = v; }
     int AnimatedSteps() const { return animatedSteps_; }
-    void SetAnimatedSteps(int v) { animatedSteps_ = v; }
+    // 1 to TeeLimits::MaxZoomSteps (each step repaints the chart).
+    void SetAnimatedSteps(int v);
     // Created on first read; nil frees it.
     TTeeZoomBrush *Brush();
     void SetBrush(TTeeZoomBrush *v);

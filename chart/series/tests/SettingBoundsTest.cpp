@@ -102,6 +102,7 @@ const BoundCase kBoundCases[] = {
     {"SurfaceRows", "NumZValues", 8, [](TChart &c) { BoundedSeriesOn<TSurfaceSeries>(c)->SetNumZValues(8); }},
     {"BezierPoints", "NumBezierPoints", 33, [](TChart &c) { BoundedSeriesOn<TBezierSeries>(c)->SetNumBezierPoints(33); }},
     {"AxisMinorTicks", "MinorTickCount", 4, [](TChart &c) { c.LeftAxis()->SetMinorTickCount(4); }},
+    {"ZoomSteps", "AnimatedZoomSteps", 5, [](TChart &c) { c.Zoom()->SetAnimatedSteps(5); }},
 };
 
 class SettingBounds : public ::testing::TestWithParam<BoundCase> {
@@ -144,4 +145,9 @@ TEST(SettingBounds, TheRangeIsInclusive)
     EXPECT_THROW(TeeLimits::InRange("X", 4, 1, 3), ChartException);
     TBlurFilter blur(nullptr);
     EXPECT_THROW(blur.SetSteps(TeeLimits::MaxBlurSteps + 1), ChartException);
+    TTileFilter tiles(nullptr);
+    tiles.SetNumCols(TeeLimits::MaxTiles);
+    EXPECT_EQ(tiles.NumCols(), TeeLimits::MaxTiles);
+    EXPECT_THROW(tiles.SetNumRows(2000000000), ChartException);
+    EXPECT_EQ(tiles.NumRows(), 3); // kept
 }
