@@ -996,9 +996,6 @@ public:
 private:
     void CopySettings(const TGIFImage &other);
     void GrowScreenToFrames();
-    // While the frames are saved: the picture's bits per pixel, worked out once for all of
-    // them rather than once per frame; -1 otherwise.
-    mutable int savingBits_ = -1;
     void DrawAnimation(TCanvas &canvas, const TRect &r);
     void ReleaseStoppedPainters();
     TGIFHeader header_;

@@ -147,7 +147,6 @@ void TGIFImage::LoadFromStream(std::istream &in)
 TGIFBytes TGIFImage::SaveToBytes() const
 {
     TGIFBytes out;
-    TRestore<int> bits(savingBits_, BitsPerPixel());
     header_.SaveToStream(out);
     for (std::size_t i = 0; i < images_.size(); ++i) {
         images_[i]->SaveToStream(out);
@@ -219,8 +218,6 @@ TGIFVersion TGIFImage::RequiredVersion() const
 
 int TGIFImage::BitsPerPixel() const
 {
-    if (savingBits_ >= 0)
-        return savingBits_;
     int bits = header_.ColorMap().IndexBits();
     for (const auto &f : images_)
         bits = std::max(bits, f->ColorMap().IndexBits());
