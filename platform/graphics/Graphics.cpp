@@ -1626,6 +1626,42 @@ std::string StripPrefix(const std::string &s, int &underline)
     }
     return out;
 }
+// The byte length of the UTF-8 character that starts at s[i] (1 for a stray byte).
+std::size_t Utf8CharLength(const std::string &s, std::size_t i)
+{
+    std::size_t n = 1;
+    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80)
+        ++n;
+    return n;
+}
+
+// Drops the last character of a UTF-8 text, however many bytes it takes.
+void DropLastUtf8Char(std::string &s)
+{
+    while (!s.empty()) {
+        const auto b = static_cast<unsigned char>(s.back());
+        s.pop_back();
+        if ((b & 0xC0) != 0x80)
+            break;
+    }
+}
+
+// A line too wide for width, shortened with "...": at the end, or for a path in the
+// middle, keeping the last component after the last "\" or "/" whole ("C:\Data\...\run.txt"
+// reads "C:\Da...\run.txt"). Whole characters are dropped, never a part of one.
+std::string CondensedLine(const std::string &line, int width, bool path, const std::function<int(const std::string &)> &measure)
+{
+    std::string head = line, tail;
+    if (path) {
+        if (const auto cut = line.find_last_of("\\/"); cut != std::string::npos && cut > 0) {
+            head = line.substr(0, cut);
+            tail = line.substr(cut);
+        }
+    }
+    while (!head.empty() && measure(head + "..." + tail) > width)
+        DropLastUtf8Char(head);
+    return head + "..." + tail;
+}
 } // namespace
 
 int TCanvas::DrawText(const std::string &text, TRect &r, unsigned fmt)
@@ -1716,9 +1752,11 @@ int TCanvas::DrawText(const std::string &text, TRect &r, unsigned fmt)
         if (!(fmt & DT_NOPREFIX))
             line = StripPrefix(line, under);
         if ((fmt & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && TextExtent(line).cx > width) {
-            while (!line.empty() && TextExtent(line + "...").cx > width)
-                line.pop_back();
-            line += "...";
+            line = CondensedLine(line, width, (fmt & DT_PATH_ELLIPSIS) != 0,
+                                 [this](const std::string &t) { return TextExtent(t).cx; });
+            // An underlined character that was condensed away has no line under it.
+            if (under >= 0 && static_cast<std::size_t>(under) >= line.size())
+                under = -1;
         }
         int lw = TextExtent(line).cx;
         int x = r.Left;
@@ -1733,7 +1771,7 @@ int TCanvas::DrawText(const std::string &text, TRect &r, unsigned fmt)
         e.text(e.dev(x, y), Utf8(line), clip, false, {});
         if (under >= 0 && !(fmt & DT_HIDEPREFIX)) {
             int ux = x + TextExtent(line.substr(0, under)).cx;
-            int uw = TextExtent(line.substr(under, 1)).cx;
+            int uw = TextExtent(line.substr(under, Utf8CharLength(line, static_cast<std::size_t>(under)))).cx;
             int base = y + GetTextMetrics().tmAscent + 1;
             QColor col(GraphicsImpl::ToQRgb(font_.Color()));
             QPoint ua = e.dev(ux, base);
