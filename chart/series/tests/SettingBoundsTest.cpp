@@ -102,7 +102,6 @@ const BoundCase kBoundCases[] = {
     {"SurfaceRows", "NumZValues", 8, [](TChart &c) { BoundedSeriesOn<TSurfaceSeries>(c)->SetNumZValues(8); }},
     {"BezierPoints", "NumBezierPoints", 33, [](TChart &c) { BoundedSeriesOn<TBezierSeries>(c)->SetNumBezierPoints(33); }},
     {"AxisMinorTicks", "MinorTickCount", 4, [](TChart &c) { c.LeftAxis()->SetMinorTickCount(4); }},
-    {"ZoomSteps", "AnimatedZoomSteps", 5, [](TChart &c) { c.Zoom()->SetAnimatedSteps(5); }},
 };
 
 class SettingBounds : public ::testing::TestWithParam<BoundCase> {
@@ -145,6 +144,9 @@ TEST(SettingBounds, TheRangeIsInclusive)
     EXPECT_THROW(TeeLimits::InRange("X", 4, 1, 3), ChartException);
     TBlurFilter blur(nullptr);
     EXPECT_THROW(blur.SetSteps(TeeLimits::MaxBlurSteps + 1), ChartException);
+    TChart zoomed(nullptr);
+    EXPECT_THROW(zoomed.Zoom()->SetAnimatedSteps(2000000000), ChartException);
+    EXPECT_EQ(zoomed.Zoom()->AnimatedSteps(), 8); // kept
     TTileFilter tiles(nullptr);
     tiles.SetNumCols(TeeLimits::MaxTiles);
     EXPECT_EQ(tiles.NumCols(), TeeLimits::MaxTiles);
