@@ -1,20 +1,20 @@
 #include "controls/RzCmboBx.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
+// Casing keeps the length of UTF-8 text, so the prefix compares byte by byte once both
+// are in lower case ("É" finds "émissivité").
 bool StartsWithNoCase(const std::string &s, const std::string &prefix)
 {
     if (prefix.size() > s.size())
         return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
+    return CodePage::Utf8LowerCaseAnsi(s.substr(0, prefix.size())) == CodePage::Utf8LowerCaseAnsi(prefix);
 }
 } // namespace
 
@@ -62,19 +62,20 @@ void TRzCustomComboBox::DeleteItem(TObject *Data)
 
 char TRzCustomComboBox::CasedChar(char Key) const
 {
-    const auto c = static_cast<unsigned char>(Key);
     switch (charCase_) {
-    case RzCmboBx::ecUpperCase: return static_cast<char>(std::toupper(c));
-    case RzCmboBx::ecLowerCase: return static_cast<char>(std::tolower(c));
+    case RzCmboBx::ecUpperCase: return CodePage::AnsiUpperCase(Key);
+    case RzCmboBx::ecLowerCase: return CodePage::AnsiLowerCase(Key);
     default: return Key;
     }
 }
 
 std::string TRzCustomComboBox::CasedText(std::string S) const
 {
-    for (char &c : S)
-        c = CasedChar(c);
-    return S;
+    switch (charCase_) {
+    case RzCmboBx::ecUpperCase: return CodePage::Utf8UpperCaseAnsi(S);
+    case RzCmboBx::ecLowerCase: return CodePage::Utf8LowerCaseAnsi(S);
+    default: return S;
+    }
 }
 
 void TRzCustomComboBox::SetCharCase(RzCmboBx::TEditCharCase Value)
@@ -262,7 +263,7 @@ bool TRzCustomComboBox::AutoCompleteMatch(const std::string &S)
     }
     TComboBox::Click();
     Change();
-    SetSel(static_cast<int>(S.size()), static_cast<int>(item.size() - S.size()));
+    SetSel(CodePage::Utf16Length(S), CodePage::Utf16Length(item) - CodePage::Utf16Length(S));
     if (ItemIndex() != old)
         Match();
     return true;
@@ -271,21 +272,30 @@ bool TRzCustomComboBox::AutoCompleteMatch(const std::string &S)
 void TRzCustomComboBox::CompleteTyped(char &Key)
 {
     SetBuiltInCompletion(false);
+    // The caret and the selection count characters; the texts are UTF-8, so every
+    // position becomes a byte offset before the texts are cut.
     const std::string text = Text();
-    const int start = std::clamp(SelStart(), 0, static_cast<int>(text.size()));
-    const int end = std::clamp(start + SelLength(), start, static_cast<int>(text.size()));
+    const int length = CodePage::Utf16Length(text);
+    const int startPos = std::clamp(SelStart(), 0, length);
+    const int endPos = std::clamp(startPos + SelLength(), startPos, length);
+    const std::size_t start = CodePage::Utf8OffsetOf(text, startPos);
+    const std::size_t end = CodePage::Utf8OffsetOf(text, endPos);
     if (Key == '\b') {
         std::string t = search_;
         if (t.empty()) {
             InvalidKeyBeep();
             return;
         }
-        if (start >= static_cast<int>(t.size()))
-            t.pop_back();
+        const std::size_t tStart = CodePage::Utf8OffsetOf(t, startPos);
+        const std::size_t tEnd = CodePage::Utf8OffsetOf(t, endPos);
+        if (startPos >= CodePage::Utf16Length(t))
+            t.erase(CodePage::Utf8LastCharStart(t));
         else if (SelLength() > 0 && AllowEdit)
-            t.erase(static_cast<size_t>(start), std::min<size_t>(static_cast<size_t>(end), t.size()) - static_cast<size_t>(start));
-        else if (AllowEdit && start > 0)
-            t.erase(static_cast<size_t>(start - 1), 1);
+            t.erase(tStart, tEnd - tStart);
+        else if (AllowEdit && startPos > 0) {
+            const std::size_t before = CodePage::Utf8OffsetOf(t, startPos - 1);
+            t.erase(before, tStart - before);
+        }
         search_ = t;
         if (t.empty()) {
             Key = 0;
@@ -303,9 +313,10 @@ void TRzCustomComboBox::CompleteTyped(char &Key)
     if (static_cast<unsigned char>(Key) < 32)
         return;
     const std::string old = search_;
-    const std::string typed = text.substr(0, start) + Key + text.substr(end);
-    search_ = text.substr(0, start) + Key;
-    if (end == static_cast<int>(text.size()) && AutoCompleteMatch(search_)) {
+    const std::string ch = Controls::TypedText(Key);
+    const std::string typed = text.substr(0, start) + ch + text.substr(end);
+    search_ = text.substr(0, start) + ch;
+    if (end == text.size() && AutoCompleteMatch(search_)) {
         Key = 0;
         return;
     }
@@ -346,7 +357,7 @@ void TRzCustomComboBox::KeyPress(char &Key)
             InvalidKeyBeep(); // nothing to shorten: the selection stays
             return;
         }
-        search_.pop_back();
+        search_.erase(CodePage::Utf8LastCharStart(search_));
         if (!search_.empty())
             SelectSearchMatch(search_);
         else {
@@ -356,7 +367,7 @@ void TRzCustomComboBox::KeyPress(char &Key)
         return;
     }
     if (static_cast<unsigned char>(Key) >= 32) {
-        const std::string t = search_ + Key;
+        const std::string t = search_ + Controls::TypedText(Key);
         Key = 0;
         SelectSearchMatch(t);
         searchTimer_->Start(1500);

@@ -783,7 +783,7 @@ void TCustomDBGrid::KeyPress(char &Key)
     if (static_cast<unsigned char>(Key) >= 32) {
         DB::TField *f = SelectedField();
         if (CanEditCell() && f && f->IsValidChar(Key)) {
-            const std::string first(1, Key);
+            const std::string first = Controls::TypedText(Key);
             ShowEditor(&first);
         }
         Key = 0;

@@ -219,17 +219,16 @@ public:
         if (const auto style = RzCommon::FrameStyleNamed(Ident))
             frameHotStyle_ = *style;
     }
-    // Called when a key is refused; beeps unless switched off.
+    // Called when a key is refused; rings the system bell through the application's
+    // dialog service unless switched off.
     virtual void InvalidKeyBeep()
     {
         ++invalidKeyCount_;
-        if (BeepOnInvalidKey && OnInvalidKey)
-            OnInvalidKey(this);
+        if (BeepOnInvalidKey)
+            Application().Dialogs().Beep();
     }
     // How many keys were refused (a beep each when BeepOnInvalidKey).
     int InvalidKeyCount() const { return invalidKeyCount_; }
-    // The sound of a refused key; none unless the application installs one.
-    TNotifyEvent OnInvalidKey;
 
     void CMColorChanged() override
     {

@@ -1001,6 +1001,27 @@ void TRzStatusBar::BeginSizeGrip()
         form->BeginSizeFromCorner();
 }
 
+TRect TRzStatusBar::GetClientRect() const
+{
+    const TRect r = TRzCustomPanel::GetClientRect();
+    if (!simpleStatus_)
+        return r;
+    return TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom);
+}
+
+void TRzStatusBar::MouseMove(TShiftState Shift, int X, int Y)
+{
+    const bool onGrip = showSizeGrip_ && SizeGripValid() && Inside(SizeGripRect(), X, Y);
+    ShowCursorOver(onGrip ? crSizeNWSE : Cursor());
+    TRzCustomPanel::MouseMove(Shift, X, Y);
+}
+
+void TRzStatusBar::CMMouseLeave()
+{
+    ShowCursorOver(Cursor());
+    TRzCustomPanel::CMMouseLeave();
+}
+
 void TRzStatusBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == Controls::mbLeft && showSizeGrip_ && SizeGripValid() && Inside(SizeGripRect(), X, Y)) {

@@ -301,12 +301,18 @@ public:
     void GetGradientColors(TColor &Start, TColor &Stop) const override;
     // The borders have no default: they are written whatever their value.
     std::optional<bool> PropStored(std::string_view name) const override;
+    // In simple mode the caption's frame keeps a pixel off the bar's left, top and right
+    // edges.
+    TRect GetClientRect() const override;
 
 protected:
     void Paint() override;
     void Resize() override;
     void Loaded() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // Over the grip the mouse shows the diagonal sizing cursor.
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void CMMouseLeave() override;
     virtual void DrawSimpleFrame(TCanvas &C, const TRect &R);
     void DrawSizeGrip(TCanvas &C, const TRect &R);
 

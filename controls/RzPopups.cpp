@@ -14,33 +14,67 @@ TRzCustomPopup::TRzCustomPopup(TComponent *AOwner) : TRzCustomPanel(AOwner)
     SetFlatColorAdjustment(0);
 }
 
-TRzPopup::TRzPopup(TRzPopupPanel *Panel, TControl *Caller) : TCustomForm(nullptr), panel_(Panel)
+// The borderless window of one showing: it sees every key first, so that Escape cancels
+// whichever control of the drop-down has the focus.
+class TRzPopup::TPopupWindow : public TCustomForm {
+public:
+    TPopupWindow() : TCustomForm(nullptr)
+    {
+        SetBorderStyle(Forms::bsNone);
+        SetKeyPreview(true);
+    }
+    void KeyDown(std::uint16_t &Key, TShiftState Shift) override
+    {
+        if (Key == VK::ESCAPE) {
+            Key = 0;
+            SetModalResult(Dialogs::mrCancel);
+            return;
+        }
+        TCustomForm::KeyDown(Key, Shift);
+    }
+    bool CMDialogKey(std::uint16_t Key, TShiftState Shift) override
+    {
+        if (Key == VK::ESCAPE) {
+            SetModalResult(Dialogs::mrCancel);
+            return true;
+        }
+        return TCustomForm::CMDialogKey(Key, Shift);
+    }
+};
+
+TRzPopup::TRzPopup(TRzPopupPanel *Panel, TControl *Caller)
+    : TRzCustomPopup(Panel), panel_(Panel), caller_(Caller), window_(std::make_unique<TPopupWindow>())
 {
-    SetBorderStyle(Forms::bsNone);
+    // The drop-down wears the panel's border and takes its colour, font and hints.
+    SetBorderOuter(Panel->BorderOuter());
+    SetFlatColor(Panel->FlatColor());
     SetColor(Panel->Color());
     SetFont(Panel->Font());
-    SetKeyPreview(true);
-    (void)Caller;
+    SetHint(Panel->Hint());
+    SetShowHint(Panel->ShowHint());
+    window_->SetColor(Panel->Color());
+    window_->SetFont(Panel->Font());
+    SetAlign(Controls::alClient);
+    SetParent(window_.get());
+    SetVisible(true);
 }
 
-void TRzPopup::KeyDown(std::uint16_t &Key, TShiftState Shift)
+TRzPopup::~TRzPopup()
 {
-    if (Key == VK::ESCAPE) {
-        Key = 0;
-        SetModalResult(Dialogs::mrCancel);
-        return;
-    }
-    TCustomForm::KeyDown(Key, Shift);
+    // The window goes after the drop-down has left it.
+    SetParent(nullptr);
+    window_.reset();
 }
 
-bool TRzPopup::CMDialogKey(std::uint16_t Key, TShiftState Shift)
+TCustomForm *TRzPopup::Window() const { return window_.get(); }
+
+TModalResult TRzPopup::ShowAt(const TRect &R)
 {
-    if (Key == VK::ESCAPE) {
-        SetModalResult(Dialogs::mrCancel);
-        return true;
-    }
-    return TCustomForm::CMDialogKey(Key, Shift);
+    window_->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    return window_->ShowModal();
 }
+
+void TRzPopup::CloseWith(TModalResult Result) { window_->SetModalResult(Result); }
 
 TRzPopupPanel::TRzPopupPanel(TComponent *AOwner) : TRzCustomPopup(AOwner)
 {
@@ -48,6 +82,7 @@ TRzPopupPanel::TRzPopupPanel(TComponent *AOwner) : TRzCustomPopup(AOwner)
     SetColor(clBtnFace);
     SetParentColor(false);
     SetAutoSize(true);
+    SetAlignment(Controls::taRightJustify);
     RecordDefaults();
 }
 
@@ -58,7 +93,7 @@ void TRzPopupPanel::ClosePopup()
     if (!popup_)
         return;
     accepted_ = true;
-    popup_->SetModalResult(Dialogs::mrOk);
+    popup_->CloseWith(Dialogs::mrOk);
 }
 
 bool TRzPopupPanel::Popup(TControl *Caller, int X, int Y)
@@ -69,8 +104,9 @@ bool TRzPopupPanel::Popup(TControl *Caller, int X, int Y)
     TWinControl *active = form ? form->ActiveControl() : nullptr;
     if (OnPopup)
         OnPopup(this);
-    auto window = std::make_unique<TRzPopup>(this, Caller);
-    // The panel's controls move onto the window for the showing and come back after it.
+    auto owned = std::make_unique<TRzPopup>(this, Caller);
+    TRzPopup *shown = owned.get();
+    // The panel's controls move onto the drop-down for the showing and come back after it.
     std::vector<TControl *> children;
     for (int i = 0; i < ControlCount(); ++i)
         children.push_back(Controls(i));
@@ -79,9 +115,9 @@ bool TRzPopupPanel::Popup(TControl *Caller, int X, int Y)
     const int right = a.X + Caller->Width(), bottom = a.Y + Caller->Height();
     int left = a.X, top = bottom;
     if (X == -1 && Y == -1) {
-        if (PopupAlignment == Controls::taRightJustify)
+        if (Alignment() == Controls::taRightJustify)
             left = right - w;
-        else if (PopupAlignment == Controls::taCenter)
+        else if (Alignment() == Controls::taCenter)
             left = (a.X + right - w) / 2;
     } else {
         left = a.X + X;
@@ -96,8 +132,6 @@ bool TRzPopupPanel::Popup(TControl *Caller, int X, int Y)
         top = a.Y - h;
     left = std::max(left, work.Left);
     top = std::max(top, work.Top);
-    window->SetBounds(left, top, w, h);
-    TRzPopup *shown = window.get();
     {
         TOnExit restored([&] {
             for (TControl *c : children)
@@ -121,22 +155,25 @@ bool TRzPopupPanel::Popup(TControl *Caller, int X, int Y)
             receiver->OnKeyDown = [shown, previous](TObject *Sender, std::uint16_t &Key, TShiftState Shift) {
                 if (Key == VK::ESCAPE) {
                     Key = 0;
-                    shown->SetModalResult(Dialogs::mrCancel);
+                    shown->CloseWith(Dialogs::mrCancel);
                     return;
                 }
                 if (previous)
                     previous(Sender, Key, Shift);
             };
-            shown->SetActiveControl(receiver);
+            shown->Window()->SetActiveControl(receiver);
         }
         TOnExit keys([receiver, &previous] {
             if (receiver)
                 receiver->OnKeyDown = previous;
         });
-        // A press anywhere else cancels, and goes no further.
-        TOutsidePressWatch outside(shown, [shown] { shown->SetModalResult(Dialogs::mrCancel); });
-        shown->ShowModal();
+        // A press anywhere else cancels, and goes no further; so does a switch to another
+        // application.
+        const auto cancel = [shown] { shown->CloseWith(Dialogs::mrCancel); };
+        TOutsidePressWatch outside(shown->Window(), cancel, cancel);
+        shown->ShowAt(TRect(left, top, left + w, top + h));
     }
+    owned.reset();
     if (OnClose)
         OnClose(this);
     if (active && active->CanFocus())

@@ -6,6 +6,8 @@
 #include "controls/RzPanel.h"
 #include "platform/widgets/CustomForms.h"
 
+#include <memory>
+
 class TRzPopupPanel;
 
 class TRzCustomPopup : public TRzCustomPanel {
@@ -15,19 +17,30 @@ public:
     explicit TRzCustomPopup(TComponent *AOwner);
 };
 
-// The window of one showing: Escape cancels it.
-class TRzPopup : public TCustomForm {
+// The drop-down of one showing: a popup panel (it paints the drop-down's border) filling a
+// borderless window of its own, in which the local loop runs until the drop-down closes.
+// Escape cancels it.
+class TRzPopup : public TRzCustomPopup {
     Q_GADGET
     VELMORA_CLASS
 public:
     TRzPopup(TRzPopupPanel *Panel, TControl *Caller);
-    bool CMDialogKey(std::uint16_t Key, TShiftState Shift) override;
-    // Sees every key first: Escape cancels whichever control has the focus.
-    void KeyDown(std::uint16_t &Key, TShiftState Shift) override;
+    ~TRzPopup() override;
     TRzPopupPanel *Panel() const { return panel_; }
+    TControl *Caller() const { return caller_; }
+    // The window the drop-down shows in; its bounds are the drop-down's place on the
+    // screen and its modal result how it closed.
+    TCustomForm *Window() const;
+    // Shows the window at R (screen coordinates) and runs until it closes.
+    TModalResult ShowAt(const TRect &R);
+    // Ends the showing: mrOk accepted, mrCancel cancelled.
+    void CloseWith(TModalResult Result);
 
 private:
+    class TPopupWindow;
     TRzPopupPanel *panel_;
+    TControl *caller_;
+    std::unique_ptr<TPopupWindow> window_;
 };
 
 class TRzPopupPanel : public TRzCustomPopup {
@@ -44,8 +57,8 @@ public:
     void ClosePopup();
     bool IsPopupShowing() const { return popup_ != nullptr; }
     TRzPopup *CurrentPopup() const { return popup_; }
-    // Which side of the caller the drop-down lines up with.
-    TAlignment PopupAlignment = Controls::taRightJustify;
+    // Alignment (published, taRightJustify by default) tells which side of the caller the
+    // drop-down lines up with.
     TNotifyEvent OnPopup, OnClose;
 
 private:

@@ -398,10 +398,9 @@ void TRzSpinButtons::KeyDown(std::uint16_t &Key, TShiftState Shift)
 
 // ============================================================ TRzRapidFireButton
 
-TRzRapidFireButton::TRzRapidFireButton(TComponent *AOwner) : TGraphicControl(AOwner), timer_(std::make_unique<TRzRepeatTimer>())
+TRzRapidFireButton::TRzRapidFireButton(TComponent *AOwner)
+    : TSpeedButton(AOwner), timer_(std::make_unique<TRzRepeatTimer>())
 {
-    // The press clicks; the release must not click again.
-    SetControlStyle(ControlStyle() - TControlStyle{Controls::csClickEvents});
     SetBounds(0, 0, 23, 22);
     timer_->OnTick = [this] { RepeatTick(); };
     RecordDefaults();
@@ -413,38 +412,25 @@ int TRzRapidFireButton::RepeatInterval() const { return timer_->Running() ? time
 
 void TRzRapidFireButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    TGraphicControl::MouseDown(Button, Shift, X, Y);
-    if (Button != Controls::mbLeft || !Enabled())
-        return;
-    down_ = true;
-    Invalidate();
-    if (RepeatClicks)
+    TSpeedButton::MouseDown(Button, Shift, X, Y);
+    if (Button == Controls::mbLeft && Enabled() && RepeatClicks)
         timer_->Start(InitialDelay);
-    Click();
 }
 
 void TRzRapidFireButton::RepeatTick()
 {
     timer_->SetInterval(Delay);
-    if (!down_)
+    // Dragged off the button, the pointer holds the repeating until it comes back.
+    if (!Pushed())
         return;
-    {
-        TOnFailure undo([&] {
-            timer_->Stop();
-            down_ = false;
-        });
-        Click();
-    }
+    TOnFailure stop([&] { timer_->Stop(); });
+    Click();
 }
 
 void TRzRapidFireButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     timer_->Stop();
-    if (down_) {
-        down_ = false;
-        Invalidate();
-    }
-    TGraphicControl::MouseUp(Button, Shift, X, Y);
+    TSpeedButton::MouseUp(Button, Shift, X, Y);
 }
 
 void TRzRapidFireButton::SetScrollStyle(RzSpnEdt::TRzScrollStyle Value)
@@ -457,16 +443,17 @@ void TRzRapidFireButton::SetScrollStyle(RzSpnEdt::TRzScrollStyle Value)
 
 void TRzRapidFireButton::Paint()
 {
+    const bool pushed = Pushed() || Down();
     TCanvas &c = Canvas();
     const TRect r = ClientRect();
     c.Brush().SetColor(Color());
     c.FillRect(r);
-    if (!Flat || down_) {
-        c.Pen().SetColor(down_ ? clBtnShadow : clBtnHighlight);
+    if (!Flat || pushed) {
+        c.Pen().SetColor(pushed ? clBtnShadow : clBtnHighlight);
         c.MoveTo(r.Left, r.Bottom - 1);
         c.LineTo(r.Left, r.Top);
         c.LineTo(r.Right - 1, r.Top);
-        c.Pen().SetColor(down_ ? clBtnHighlight : clBtnShadow);
+        c.Pen().SetColor(pushed ? clBtnHighlight : clBtnShadow);
         c.LineTo(r.Right - 1, r.Bottom - 1);
         c.LineTo(r.Left, r.Bottom - 1);
     }
@@ -474,7 +461,7 @@ void TRzRapidFireButton::Paint()
         // The arrow of a scroll bar's button, pushed in with the button.
         static const int direction[] = {0, 2, 0, 3, 1};
         TRect ar = r;
-        if (down_)
+        if (pushed)
             ar = Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1);
         RzCommon::PaintSpinArrow(c, ar, 0, Enabled(), direction[scrollStyle_]);
     } else if (!Caption().empty()) {

@@ -6,6 +6,7 @@
 
 #include "controls/RzClock.h"
 #include "controls/RzEdit.h"
+#include "platform/widgets/Buttons.h"
 
 #include <functional>
 #include <memory>
@@ -179,13 +180,13 @@ private:
     bool customUpRight_ = false, customDownLeft_ = false;
 };
 
-// A speed button whose OnClick fires at the press and then repeats while it is held:
-// first after InitialDelay milliseconds, then every Delay milliseconds.
-class TRzRapidFireButton : public TGraphicControl {
+// A speed button that repeats its click while it is held: the release clicks as any
+// speed button's does, and while the button stays pushed (pressed, the pointer over it)
+// the timer clicks first after InitialDelay milliseconds, then every Delay milliseconds.
+class TRzRapidFireButton : public TSpeedButton {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(int Delay MEMBER Delay)
-    Q_PROPERTY(bool Flat MEMBER Flat)
     Q_PROPERTY(int InitialDelay MEMBER InitialDelay)
     Q_PROPERTY(bool RepeatClicks MEMBER RepeatClicks)
     Q_PROPERTY(RzSpnEdt::TRzScrollStyle ScrollStyle READ ScrollStyle WRITE SetScrollStyle)
@@ -199,9 +200,8 @@ public:
     int Delay = 100;
     // False: one click per press, no repeating.
     bool RepeatClicks = true;
-    bool Flat = false;
-    // Whether the button is held down now.
-    bool Down() const { return down_; }
+    // Whether the button is drawn pushed in now: held with the pointer over it.
+    bool IsPushed() const { return Pushed(); }
     // One tick of the repeat timer (the timer calls it; tests may too).
     void RepeatTick();
     // The repeat timer's interval now; 0 while it is stopped.
@@ -213,7 +213,6 @@ protected:
     void Paint() override;
 
 private:
-    bool down_ = false;
     RzSpnEdt::TRzScrollStyle scrollStyle_ = RzSpnEdt::scsNone;
     std::unique_ptr<TRzRepeatTimer> timer_;
 };

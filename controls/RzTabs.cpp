@@ -605,10 +605,8 @@ void TRzCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, int 
             DoTabClick();
     }
     dragSourceTab_ = t;
-    if (Button == Controls::mbLeft) {
-        leftDown_ = true;
-        pressPoint_ = TPoint(X, Y);
-    }
+    if (Button == Controls::mbLeft)
+        dragOffered_ = false;
 }
 
 bool TRzCustomTabControl::DoTabDragging(int Index)
@@ -692,19 +690,52 @@ void TRzCustomTabControl::DrawDragIndicator(const TRect &R)
 void TRzCustomTabControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseUp(Button, Shift, X, Y);
-    if (Button != Controls::mbLeft)
+    if (Button == Controls::mbLeft)
+        dragOffered_ = false;
+}
+
+void TRzCustomTabControl::DragOver(TObject *Source, int X, int Y, TDragState State, bool &Accept)
+{
+    TCustomControl::DragOver(Source, X, Y, State, Accept);
+    if (!OnDragOver)
+        Accept = true;
+    if (Source != this || !Accept)
         return;
-    leftDown_ = false;
-    if (!dragging_)
-        return;
-    dragging_ = false;
-    StopDragScroll();
-    if (indicatorShown_)
-        DrawDragIndicator(indicatorRect_);
-    lastDropTarget_ = -1;
     const int t = TabAtPoint(X, Y);
-    if (t != -1 && t != tabIndex_)
-        MoveActiveTab(t);
+    if (t == -1) {
+        // Held beyond the band's ends, the tabs scroll toward the pointer.
+        if (!dragScrollTimer_) {
+            dragScrollTimer_ = std::make_unique<TRzRepeatTimer>();
+            dragScrollTimer_->OnTick = [this] { DragScrollTick(); };
+        }
+        dragScrollTimer_->Start(400);
+    }
+    Accept = t != -1 && t != tabIndex_;
+    if (t != lastDropTarget_) {
+        lastDropTarget_ = t;
+        if (indicatorShown_)
+            DrawDragIndicator(indicatorRect_);
+        if (Accept)
+            DrawDragIndicator(IndicatorRectFor(t));
+    }
+    if (State == Controls::dsDragLeave && indicatorShown_) {
+        DrawDragIndicator(indicatorRect_);
+        lastDropTarget_ = -1;
+    }
+}
+
+void TRzCustomTabControl::DragDrop(TObject *Source, int X, int Y)
+{
+    if (Source == this) {
+        StopDragScroll();
+        if (indicatorShown_)
+            DrawDragIndicator(indicatorRect_);
+        lastDropTarget_ = -1;
+        const int t = TabAtPoint(X, Y);
+        if (t != -1)
+            MoveActiveTab(t);
+    }
+    TCustomControl::DragDrop(Source, X, Y);
 }
 
 bool TRzCustomTabControl::WantsKey(std::uint16_t Key, TShiftState Shift) const
@@ -807,31 +838,14 @@ void TRzCustomTabControl::CMExit()
 void TRzCustomTabControl::MouseMove(TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseMove(Shift, X, Y);
-    if (AllowTabDragging && leftDown_) {
-        // The drag starts past the usual threshold, from an enabled tab its handler lets go.
-        if (!dragging_ && std::abs(X - pressPoint_.X) + std::abs(Y - pressPoint_.Y) >= 5 && dragSourceTab_ >= 0 &&
-            dragSourceTab_ < tabs_.Count() && tabs_.Items(dragSourceTab_)->Enabled && DoTabDragging(dragSourceTab_)) {
-            dragging_ = true;
+    // The drag starts once per press, from an enabled tab its handler lets go; the class
+    // library then waits for the pointer to travel its threshold.
+    if (AllowTabDragging && Shift.Contains(Controls::ssLeft) && !dragOffered_ && !Dragging()) {
+        dragOffered_ = true;
+        if (dragSourceTab_ >= 0 && dragSourceTab_ < tabs_.Count() && tabs_.Items(dragSourceTab_)->Enabled &&
+            DoTabDragging(dragSourceTab_)) {
             lastDropTarget_ = -1;
-        }
-        if (dragging_) {
-            const int t = TabAtPoint(X, Y);
-            if (t == -1) {
-                if (!dragScrollTimer_) {
-                    dragScrollTimer_ = std::make_unique<TRzRepeatTimer>();
-                    dragScrollTimer_->OnTick = [this] { DragScrollTick(); };
-                }
-                if (!dragScrollTimer_->Running())
-                    dragScrollTimer_->Start(400);
-            }
-            if (t != lastDropTarget_) {
-                lastDropTarget_ = t;
-                if (indicatorShown_)
-                    DrawDragIndicator(indicatorRect_);
-                if (t != -1 && t != tabIndex_)
-                    DrawDragIndicator(IndicatorRectFor(t));
-            }
-            return;
+            BeginDrag(false);
         }
     }
     if (!hotTrack_ && !tabHints_)
@@ -877,7 +891,7 @@ void TRzCustomTabControl::HotTrackTick()
 void TRzCustomTabControl::DragScrollTick()
 {
     dragScrollTimer_->SetInterval(300);
-    if (!dragging_)
+    if (!Dragging())
         return;
     const TOnFailure stop([this] { StopDragScroll(); });
     const TPoint p = ScreenToClient(Screen().CursorPos());

@@ -491,6 +491,10 @@ protected:
     // Shows the indicator at R, or takes it away when it shows there already.
     virtual void DrawDragIndicator(const TRect &R);
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // A tab is dragged with the class library's drag: the control hears it pass over
+    // itself and drop, as any drop target does (OnDragOver, OnDragDrop).
+    void DragOver(TObject *Source, int X, int Y, TDragState State, bool &Accept) override;
+    void DragDrop(TObject *Source, int X, int Y) override;
     void SetFixedDimension(int Value) { fixedDimension_ = Value; }
     // Moves the selection without asking or telling anyone (the selected item did not change).
     void SetTabIndexQuietly(int Value)
@@ -557,8 +561,8 @@ protected:
     bool paintedOnce_ = false;
     std::string restorableHint_;
     bool showingTabHint_ = false; // the hint shown is a tab's, not the control's own
-    bool leftDown_ = false, dragging_ = false, indicatorShown_ = false;
-    TPoint pressPoint_;
+    // The drag was offered (and asked of OnTabDragging) for the press that is held now.
+    bool dragOffered_ = false, indicatorShown_ = false;
     int lastDropTarget_ = -1;
     TRect indicatorRect_;
     int dragSourceTab_ = -1;

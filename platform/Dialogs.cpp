@@ -224,6 +224,10 @@ bool TDialogService::ShellOpen(const std::string &) { return false; }
 
 bool TDialogService::MailAvailable() { return false; }
 
+void TDialogService::Beep() {}
+
+void TQtDialogService::Beep() { QApplication::beep(); }
+
 bool TDialogService::SendMail(const std::string &, const std::string &) { return false; }
 
 bool TQtDialogService::MailAvailable()

@@ -108,6 +108,10 @@ public:
     virtual bool MailAvailable();
     virtual bool SendMail(const std::string &Subject, const std::string &Attachment);
 
+    // The system bell, for a key or an action the program refuses. A service without a
+    // speaker stays silent.
+    virtual void Beep();
+
     // Hourglass while Busy is true; calls nest.
     virtual void SetBusy(bool Busy) = 0;
     // Lets the user interface handle what is pending (repaints, a Stop button).
@@ -140,6 +144,7 @@ public:
     // Through xdg-email, when it is installed.
     bool MailAvailable() override;
     bool SendMail(const std::string &Subject, const std::string &Attachment) override;
+    void Beep() override;
     void SetBusy(bool Busy) override;
     void ProcessMessages() override;
     SysUtils::TDateTime Now() override;

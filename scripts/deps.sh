@@ -7,11 +7,12 @@ set -euo pipefail
 # the GIF tests check our codec against. minizip and freexl read spreadsheets for the spreadsheet
 # series source; ffmpeg's ffprobe independently checks the AVI files the video recorder writes.
 # libuemf writes and reads metafiles; emf2svg, libwmf-bin and poppler-utils read the exported
-# EMF, WMF and PDF files as other programs would.
+# EMF, WMF and PDF files as other programs would; sqlite3 reads the databases as a user's
+# own tool would.
 packages=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev libqt6gui6 libgl-dev libosmesa6-dev libglu1-mesa-dev
-  libjpeg62-turbo-dev libsqlite3-dev
+  libjpeg62-turbo-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xauth xvfb
   imagemagick

@@ -212,7 +212,7 @@ struct DropFixture : ::testing::Test {
     {
         QTimer::singleShot(0, edit->Host(), [this, Act] {
             ASSERT_NE(edit->Picker, nullptr);
-            auto *window = dynamic_cast<TCustomForm *>(edit->Picker->Parent());
+            TCustomForm *window = edit->Picker->ParentForm();
             ASSERT_NE(window, nullptr);
             Act(*edit->Picker);
             // Bound to the window: it goes when the window goes.

@@ -161,10 +161,11 @@ TEST_F(NavFixture, OnlyTheMovingButtonsRepeat)
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(nav->Button(RzDBNav::nbNext)->Host(), &press);
-    EXPECT_EQ(N(), 2);
+    EXPECT_EQ(N(), 1) << "the buttons click when let go";
     nav->Button(RzDBNav::nbNext)->RepeatTick();
-    EXPECT_EQ(N(), 3);
+    EXPECT_EQ(N(), 2);
     QCoreApplication::sendEvent(nav->Button(RzDBNav::nbNext)->Host(), &release);
+    EXPECT_EQ(N(), 3);
     EXPECT_EQ(nav->Button(RzDBNav::nbDelete)->RepeatInterval(), 0);
 }
 

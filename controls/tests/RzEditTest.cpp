@@ -289,3 +289,64 @@ TEST_F(EditFixture, LeavingAnUnfilledMaskRaisesAndKeepsTheFocus)
     edit->SetText("1");
     EXPECT_NO_THROW(edit->ValidateEdit());
 }
+
+namespace {
+// How many pixels of the picture are in the colour.
+int EditPixelsOf(const QImage &img, QRgb c)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixel(x, y) == c ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST_F(EditFixture, SelectionStaysWithoutTheFocusAndShowsOnlyWithoutHideSelection)
+{
+    edit->SetText("Tungsten");
+    edit->SetFocus();
+    edit->SetSelStart(2);
+    edit->SetSelLength(4);
+    const QRgb highlight = Q(clHighlight);
+    EXPECT_GT(EditPixelsOf(Shot(*edit), highlight), 20) << "the selection shows in clHighlight while focused";
+    struct {
+        bool hide;
+        bool shown;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hide ? "HideSelection" : "without HideSelection");
+        EXPECT_TRUE(edit->HideSelection() || !c.hide);
+        edit->SetHideSelection(c.hide);
+        edit->SetFocus(); // selects all (AutoSelect): the selection is made again
+        edit->SetSelStart(2);
+        edit->SetSelLength(4);
+        next->SetFocus();
+        EXPECT_EQ(edit->SelStart(), 2);
+        EXPECT_EQ(edit->SelLength(), 4);
+        EXPECT_EQ(edit->SelText(), "ngst");
+        const int lit = EditPixelsOf(Shot(*edit), highlight);
+        if (c.shown)
+            EXPECT_GT(lit, 20);
+        else
+            EXPECT_EQ(lit, 0);
+    }
+    edit->SetFocus();
+    EXPECT_GT(EditPixelsOf(Shot(*edit), highlight), 20) << "and shows again with the focus";
+}
+
+TEST_F(EditFixture, CharCaseCasesTypedAndSetText)
+{
+    edit->SetCharCase(StdCtrls::ecUpperCase);
+    edit->SetFocus();
+    Type(*edit, "ab");
+    PressKey(*edit, Qt::Key_Eacute, QString::fromUtf8("é"));
+    EXPECT_EQ(edit->Text(), "ABÉ");
+    edit->SetText("µm Å");
+    EXPECT_EQ(edit->Text(), "µM Å") << "the micro sign has no capital in the code page and stays";
+    edit->SetCharCase(StdCtrls::ecLowerCase);
+    EXPECT_EQ(edit->Text(), "µm å");
+    edit->SetCharCase(StdCtrls::ecNormal);
+    edit->SetText("Mixed");
+    EXPECT_EQ(edit->Text(), "Mixed");
+}

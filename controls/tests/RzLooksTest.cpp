@@ -15,6 +15,7 @@
 #include "platform/widgets/StdCtrls.h"
 
 #include <QImage>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QPaintEvent>
 #include <QRegion>
@@ -311,6 +312,41 @@ TEST_F(RzStatusLook, TheGripShowsOnlyOnSizeableWindows)
     EXPECT_EQ(Hex(img.pixel(W - 6, 19 - 1 - 5)), Hex(Q(clBtnShadow)));
     form->SetBorderStyle(Forms::bsDialog);
     EXPECT_FALSE(bar->SizeGripValid());
+}
+
+TEST_F(RzStatusLook, OverTheGripTheCursorIsTheDiagonalSizingOne)
+{
+    auto *bar = Make<TRzStatusBar>(form.get(), 0, 0, 300, 19);
+    bar->SetCursor(crHandPoint);
+    Render(bar);
+    ASSERT_TRUE(bar->SizeGripValid());
+    auto moveTo = [&](int x) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(x, 10), bar->Host()->mapToGlobal(QPointF(x, 10)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar->Host(), &e);
+    };
+    moveTo(bar->Width() - 5);
+    EXPECT_EQ(bar->ShownCursor(), crSizeNWSE);
+    EXPECT_EQ(bar->Host()->cursor().shape(), Qt::SizeFDiagCursor);
+    EXPECT_EQ(bar->Cursor(), crHandPoint) << "the stored cursor stays";
+    moveTo(bar->Width() - 14);
+    EXPECT_EQ(bar->ShownCursor(), crHandPoint) << "just left of the grip";
+    moveTo(bar->Width() - 13);
+    EXPECT_EQ(bar->ShownCursor(), crSizeNWSE);
+    form->SetBorderStyle(Forms::bsDialog);
+    moveTo(bar->Width() - 5);
+    EXPECT_EQ(bar->ShownCursor(), crHandPoint) << "no grip on a fixed window";
+}
+
+TEST_F(RzStatusLook, InSimpleModeTheClientAreaKeepsOffThreeEdges)
+{
+    auto *bar = Make<TRzStatusBar>(form.get(), 0, 0, 300, 19);
+    const int W = bar->Width(); // aligned to the bottom: as wide as the form
+    EXPECT_EQ(bar->ClientRect(), TRect(0, 0, W, 19));
+    bar->SetSimpleStatus(true);
+    EXPECT_EQ(bar->ClientRect(), TRect(1, 1, W - 1, 19));
+    bar->SetSimpleStatus(false);
+    EXPECT_EQ(bar->ClientRect(), TRect(0, 0, W, 19));
 }
 
 TEST_F(RzStatusLook, TheGripWorksThroughTheRightEndOfAProgressBar)

@@ -7,7 +7,9 @@
 #include "controls/tests/ControlTestKit.h"
 #include "platform/widgets/CustomForms.h"
 
+#include <QApplicationStateChangeEvent>
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -53,12 +55,12 @@ struct PopupFixture : ::testing::Test {
                 ADD_FAILURE() << "no popup shows";
                 return;
             }
-            shownAt = p->BoundsRect();
+            shownAt = p->Window()->BoundsRect();
             Act(*p);
             QTimer::singleShot(0, p->Host(), [p] {
-                if (p->ModalResult() == Dialogs::mrNone) {
+                if (p->Window()->ModalResult() == Dialogs::mrNone) {
                     ADD_FAILURE() << "the popup is still open";
-                    p->SetModalResult(Dialogs::mrCancel);
+                    p->CloseWith(Dialogs::mrCancel);
                 }
             });
         });
@@ -104,6 +106,20 @@ TEST_F(PopupFixture, EscapeCancelsClosePopupAcceptsAndASecondPopupIsRefused)
     }));
 }
 
+// The published Alignment steers the drop-down: left edges, centres or right edges line up.
+TEST_F(PopupFixture, AlignmentLinesTheDropDownUpWithTheCaller)
+{
+    EXPECT_EQ(panel->Alignment(), Controls::taRightJustify) << "the default";
+    const TPoint a = caller->ClientToScreen(TPoint(0, 0));
+    panel->SetAlignment(Controls::taLeftJustify);
+    PopupWhile([this](TRzPopup &) { panel->ClosePopup(); });
+    EXPECT_EQ(shownAt.Left, a.X);
+    panel->SetAlignment(Controls::taCenter);
+    PopupWhile([this](TRzPopup &) { panel->ClosePopup(); });
+    EXPECT_EQ(shownAt.Left, (a.X + a.X + caller->Width() - panel->Width()) / 2);
+    EXPECT_EQ(shownAt.Top, a.Y + caller->Height());
+}
+
 TEST_F(PopupFixture, OpensBelowTheCallerRightAlignedAndAboveItNearTheBottom)
 {
     const TPoint a = caller->ClientToScreen(TPoint(0, 0));
@@ -121,3 +137,38 @@ TEST_F(PopupFixture, OpensBelowTheCallerRightAlignedAndAboveItNearTheBottom)
     EXPECT_LE(shownAt.Right, work.Right);
     EXPECT_GE(shownAt.Left, work.Left);
 }
+
+// Switching to another application cancels the drop-down, as a press elsewhere does.
+TEST_F(PopupFixture, SwitchingToAnotherApplicationCancels)
+{
+    EXPECT_FALSE(PopupWhile([](TRzPopup &) {
+        QApplicationStateChangeEvent away(Qt::ApplicationInactive);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &away);
+    }));
+    EXPECT_FALSE(panel->IsPopupShowing());
+    EXPECT_EQ(inner->Parent(), panel);
+}
+
+// The drop-down is a popup panel of the library: it wears the panel's border (fsPopup by
+// default) around the panel's controls.
+TEST_F(PopupFixture, TheDropDownIsAPopupPanelWithTheBorder)
+{
+    QImage picture;
+    PopupWhile([&](TRzPopup &p) {
+        EXPECT_NE(dynamic_cast<TRzCustomPopup *>(&p), nullptr);
+        EXPECT_EQ(p.BorderOuter(), panel->BorderOuter());
+        EXPECT_EQ(inner->Parent(), &p);
+        picture = p.Window()->RenderImage().convertToFormat(QImage::Format_RGB32);
+        panel->ClosePopup();
+    });
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), panel->Width());
+    const QRgb face = ControlTestKit::Q(panel->Color());
+    const int midY = picture.height() / 2;
+    EXPECT_NE(ControlTestKit::Hex(picture.pixel(0, midY)), ControlTestKit::Hex(face)) << "a border on the left edge";
+    EXPECT_NE(ControlTestKit::Hex(picture.pixel(picture.width() - 1, midY)), ControlTestKit::Hex(face))
+        << "and on the right edge";
+    EXPECT_NE(ControlTestKit::Hex(picture.pixel(picture.width() / 2, picture.height() - 1)), ControlTestKit::Hex(face))
+        << "and at the bottom";
+}
+

@@ -392,7 +392,7 @@ TEST(RzSpinButtons, LayoutAndOrientationSwitch)
     EXPECT_FALSE(b.CustomUpRightGlyph());
 }
 
-TEST(RzRapidFireButton, ClicksAtThePressThenRepeatsOnTheClock)
+TEST(RzRapidFireButton, ClicksAtTheReleaseAndRepeatsOnTheClockWhileHeld)
 {
     TRzManualClock clock;
     TCustomForm form(nullptr);
@@ -401,14 +401,40 @@ TEST(RzRapidFireButton, ClicksAtThePressThenRepeatsOnTheClock)
     int clicks = 0;
     b->OnClick = [&](TObject *) { ++clicks; };
     Press(*b, 2, 2);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 0) << "a speed button clicks when it is let go";
+    EXPECT_TRUE(b->IsPushed());
     clock.Advance(400);
-    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(clicks, 1);
     clock.Advance(300);
-    EXPECT_EQ(clicks, 5);
+    EXPECT_EQ(clicks, 4);
     Release(*b, 2, 2);
-    EXPECT_EQ(clicks, 5);
+    EXPECT_EQ(clicks, 5) << "and the release clicks once more";
     EXPECT_EQ(b->RepeatInterval(), 0);
+    EXPECT_FALSE(b->IsPushed());
+}
+
+TEST(RzRapidFireButton, DraggedOffItComesUpAndNeitherRepeatsNorClicks)
+{
+    TRzManualClock clock;
+    TCustomForm form(nullptr);
+    auto *b = new TRzRapidFireButton(&form);
+    b->SetParent(&form);
+    int clicks = 0;
+    b->OnClick = [&](TObject *) { ++clicks; };
+    Press(*b, 2, 2);
+    clock.Advance(400);
+    EXPECT_EQ(clicks, 1);
+    Mouse(*b, QEvent::MouseMove, b->Width() + 20, 2);
+    EXPECT_FALSE(b->IsPushed());
+    clock.Advance(500);
+    EXPECT_EQ(clicks, 1) << "no repeats with the pointer off the button";
+    Mouse(*b, QEvent::MouseMove, 3, 3);
+    EXPECT_TRUE(b->IsPushed());
+    clock.Advance(100);
+    EXPECT_EQ(clicks, 2) << "back over it, the repeating goes on";
+    Mouse(*b, QEvent::MouseMove, -10, 3);
+    Release(*b, -10, 3);
+    EXPECT_EQ(clicks, 2) << "let go off the button: no click";
 }
 
 namespace {

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -916,7 +918,13 @@ TEST(RzTabsDragging, ADraggedTabMovesItsPageWhereItIsDropped)
     };
     const QPoint from = centre(0), to = centre(2);
     QTest::mousePress(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, from);
+    // The first move with the button held offers the drag; the class library's drag
+    // starts once the pointer has gone its threshold from there.
+    move(from + QPoint(1, 0));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(p.pc->Dragging());
     move(to);
+    EXPECT_TRUE(p.pc->Dragging());
     EXPECT_EQ(asked, 1);
     // Dropping after the active tab: the arrow at the target's far end, moved back by half
     // a row for the slanted edge.
@@ -942,6 +950,56 @@ TEST(RzTabsDragging, ADraggedTabMovesItsPageWhereItIsDropped)
     move(centre(0));
     QTest::mouseRelease(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, centre(0));
     EXPECT_EQ(oldIndex, -1);
+    EXPECT_EQ(p.pc->GetPage(2), p.sheets[0]);
+}
+
+// A tab drag is the class library's drag: the control's OnDragOver hears it pass (and
+// may refuse it) and OnDragDrop hears the drop after the page has moved.
+TEST(RzTabsDragging, TheDragEventsHearATabDrag)
+{
+    Pages p({"One", "Two", "Three"});
+    p.pc->AllowTabDragging = true;
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    QCoreApplication::processEvents();
+    std::vector<std::string> heard;
+    bool refuse = false;
+    p.pc->OnDragOver = [&](TObject *, TObject *Source, int, int, TDragState, bool &Accept) {
+        EXPECT_EQ(Source, p.pc);
+        heard.push_back("over");
+        Accept = !refuse;
+    };
+    p.pc->OnDragDrop = [&](TObject *, TObject *Source, int, int) {
+        EXPECT_EQ(Source, p.pc);
+        heard.push_back(p.pc->GetPage(2) == p.sheets[0] ? "drop after the move" : "drop before the move");
+    };
+    auto centre = [&](int i) {
+        const TRect r = p.pc->TabClientRect(i);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    auto move = [&](QPoint q) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(q), p.pc->Host()->mapToGlobal(QPointF(q)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(p.pc->Host(), &e);
+    };
+    auto drag = [&](int from, int to) {
+        QTest::mousePress(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, centre(from));
+        move(centre(from) + QPoint(1, 0));
+        move(centre(to));
+        QTest::mouseRelease(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, centre(to));
+    };
+    // A handler that refuses: no indicator, no drop, nothing moves.
+    refuse = true;
+    drag(0, 2);
+    EXPECT_FALSE(heard.empty());
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "over"), static_cast<long>(heard.size()));
+    EXPECT_EQ(p.pc->GetPage(0), p.sheets[0]);
+    EXPECT_EQ(p.pc->DragIndicatorRect(), TRect());
+    refuse = false;
+    heard.clear();
+    drag(0, 2);
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard.front(), "over");
+    EXPECT_EQ(heard.back(), "drop after the move");
     EXPECT_EQ(p.pc->GetPage(2), p.sheets[0]);
 }
 
@@ -1058,10 +1116,18 @@ TEST_P(RzTabsDragScroll, TheTabsScrollTowardTheHeldCursor)
     const QPoint from((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
     const QPoint held = vertical ? QPoint(from.x(), c.Side < 0 ? -20 : p.pc->Height() + 20)
                                  : QPoint(c.Side < 0 ? -20 : p.pc->Width() + 20, from.y());
+    auto move = [&](QPoint q) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(q), p.pc->Host()->mapToGlobal(QPointF(q)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(p.pc->Host(), &e);
+    };
     QTest::mousePress(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, from);
-    QMouseEvent e(QEvent::MouseMove, QPointF(held), p.pc->Host()->mapToGlobal(QPointF(held)), Qt::NoButton,
-                  Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(p.pc->Host(), &e);
+    // Offered, dragged over the next tab, then out past the band's end.
+    move(from + QPoint(1, 1));
+    const TRect second = p.pc->TabClientRect(1);
+    move(QPoint((second.Left + second.Right) / 2, (second.Top + second.Bottom) / 2));
+    ASSERT_TRUE(p.pc->Dragging());
+    move(held);
     Screen().SetCursorPos(p.pc->ClientToScreen(TPoint(held.x(), held.y())));
     clock.Advance(399);
     EXPECT_EQ(p.pc->FirstInView(), 0);

@@ -14,16 +14,6 @@ constexpr char32_t HighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-int AnsiByteOf(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<int>(c);
-    for (int i = 0; i < 32; ++i)
-        if (HighControls[i] == c)
-            return 0x80 + i;
-    return -1;
-}
-
 // Decodes one well-formed UTF-8 sequence at s[i]; returns its length or 0.
 std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t &c)
 {
@@ -56,6 +46,21 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t &c)
 }
 
 } // namespace
+
+int AnsiByteOf(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<int>(c);
+    for (int i = 0; i < 32; ++i)
+        if (HighControls[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+char32_t CharOfAnsiByte(unsigned char b)
+{
+    return b >= 0x80 && b < 0xA0 ? HighControls[b - 0x80] : char32_t(b);
+}
 
 void AppendUtf8(std::string &out, char32_t c)
 {
@@ -105,6 +110,112 @@ std::string Utf8ToAnsi(std::string_view utf8)
         i += len;
     }
     return out;
+}
+
+std::string AnsiCharToUtf8(char b)
+{
+    std::string out;
+    AppendUtf8(out, CharOfAnsiByte(static_cast<unsigned char>(b)));
+    return out;
+}
+
+char AnsiUpperCase(char b)
+{
+    const auto u = static_cast<unsigned char>(b);
+    if (u >= 'a' && u <= 'z')
+        return static_cast<char>(u - 32);
+    if (u >= 0xE0 && u <= 0xFE && u != 0xF7)
+        return static_cast<char>(u - 32);
+    switch (u) {
+    case 0x9A: return static_cast<char>(0x8A); // š
+    case 0x9C: return static_cast<char>(0x8C); // œ
+    case 0x9E: return static_cast<char>(0x8E); // ž
+    case 0xFF: return static_cast<char>(0x9F); // ÿ
+    default: return b;
+    }
+}
+
+char AnsiLowerCase(char b)
+{
+    const auto u = static_cast<unsigned char>(b);
+    if (u >= 'A' && u <= 'Z')
+        return static_cast<char>(u + 32);
+    if (u >= 0xC0 && u <= 0xDE && u != 0xD7)
+        return static_cast<char>(u + 32);
+    switch (u) {
+    case 0x8A: return static_cast<char>(0x9A);
+    case 0x8C: return static_cast<char>(0x9C);
+    case 0x8E: return static_cast<char>(0x9E);
+    case 0x9F: return static_cast<char>(0xFF);
+    default: return b;
+    }
+}
+
+namespace {
+
+std::string CodePageCased(std::string_view utf8, char (*cased)(char))
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t c = 0;
+        const std::size_t len = DecodeUtf8(utf8, i, c);
+        if (len == 0) {
+            out += utf8[i++];
+            continue;
+        }
+        const int b = AnsiByteOf(c);
+        if (b < 0)
+            out.append(utf8.substr(i, len));
+        else
+            AppendUtf8(out, CharOfAnsiByte(static_cast<unsigned char>(cased(static_cast<char>(b)))));
+        i += len;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string Utf8UpperCaseAnsi(std::string_view utf8) { return CodePageCased(utf8, AnsiUpperCase); }
+std::string Utf8LowerCaseAnsi(std::string_view utf8) { return CodePageCased(utf8, AnsiLowerCase); }
+
+int Utf16Length(std::string_view utf8)
+{
+    int n = 0;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t c = 0;
+        const std::size_t len = DecodeUtf8(utf8, i, c);
+        n += len == 4 ? 2 : 1;
+        i += len == 0 ? 1 : len;
+    }
+    return n;
+}
+
+std::size_t Utf8OffsetOf(std::string_view utf8, int Pos)
+{
+    std::size_t i = 0;
+    int n = 0;
+    while (i < utf8.size() && n < Pos) {
+        char32_t c = 0;
+        const std::size_t len = DecodeUtf8(utf8, i, c);
+        n += len == 4 ? 2 : 1;
+        i += len == 0 ? 1 : len;
+    }
+    return i;
+}
+
+std::size_t Utf8LastCharStart(std::string_view utf8)
+{
+    std::size_t last = 0, i = 0;
+    while (i < utf8.size()) {
+        last = i;
+        char32_t c = 0;
+        const std::size_t len = DecodeUtf8(utf8, i, c);
+        i += len == 0 ? 1 : len;
+    }
+    return last;
 }
 
 } // namespace CodePage

@@ -15,6 +15,29 @@ std::string AnsiToUtf8(std::string_view ansi);
 // are taken byte by byte as Windows-1252, so text of unknown origin survives.
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// The Windows-1252 byte of one character, or -1 when the code page has none.
+int AnsiByteOf(char32_t c);
+// The character of one Windows-1252 byte (as AnsiToUtf8 maps it).
+char32_t CharOfAnsiByte(unsigned char b);
+
+// The character one Windows-1252 byte stands for, as UTF-8 text.
+std::string AnsiCharToUtf8(char b);
+// Upper and lower case of a Windows-1252 byte, for the letters the code page has both
+// cases of ("é" and "É"); every other byte stays.
+char AnsiUpperCase(char b);
+char AnsiLowerCase(char b);
+// UTF-8 text with its letters cased as AnsiUpperCase or AnsiLowerCase do.
+std::string Utf8UpperCaseAnsi(std::string_view utf8);
+std::string Utf8LowerCaseAnsi(std::string_view utf8);
+
+// Positions in UTF-8 text counted as the text widgets count them, in UTF-16 units: the
+// length of the text, and the byte offset of position Pos (the end for a position past
+// it, the start for a negative one).
+int Utf16Length(std::string_view utf8);
+std::size_t Utf8OffsetOf(std::string_view utf8, int Pos);
+// The byte offset where the text's last character starts (0 for an empty text).
+std::size_t Utf8LastCharStart(std::string_view utf8);
+
 // Appends the UTF-8 encoding of code point c.
 void AppendUtf8(std::string &out, char32_t c);
 

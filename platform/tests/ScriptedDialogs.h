@@ -192,6 +192,10 @@ public:
         return Choose(Kind::PrinterSetup, Title, [&](const Step &s) { Printer = s.printer; });
     }
 
+    // The bell rings unannounced: tests count it.
+    void Beep() override { ++beeps; }
+    int beeps = 0;
+
     std::string ClipboardText() override { return clipboardText; }
     void SetClipboardText(const std::string &Text) override { clipboardText = Text; }
     void SetClipboardImage(const QImage &Image) override

@@ -36,13 +36,25 @@ inline void Key(Qt::Key K, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
         QTest::keyClick(w, K, Modifiers);
 }
 
-// Text typed character by character on the focused widget (each key to the widget that
-// has the focus when it is pressed).
+// Text (UTF-8) typed character by character on the focused widget (each key to the
+// widget that has the focus when it is pressed). A character beyond ASCII comes with the
+// key code a keyboard gives it (Latin-1 letters have their capital's code).
 inline void Type(const std::string &Text)
 {
-    for (char c : Text)
-        if (QWidget *w = FocusWidget())
-            QTest::keyClick(w, c);
+    for (char32_t c : QString::fromStdString(Text).toUcs4()) {
+        QWidget *w = FocusWidget();
+        if (!w)
+            continue;
+        if (c < 0x80) {
+            QTest::keyClick(w, static_cast<char>(c));
+            continue;
+        }
+        const QString text = QString::fromUcs4(&c, 1);
+        const char32_t upper = text.toUpper().toUcs4().value(0);
+        const char32_t code = upper < 0x100 ? upper : c; // "µ" keeps its own code
+        const auto key = code < 0x100 ? static_cast<Qt::Key>(code) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, w, key, text, Qt::NoModifier);
+    }
 }
 
 // The widget a click at point P of the control lands on (a child shown there, such as a

@@ -117,6 +117,19 @@ void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     TGraphicControl::MouseDown(Button, Shift, X, Y);
     if (Button == Controls::mbLeft && Enabled()) {
         pressed_ = true;
+        pressedInside_ = true;
+        Invalidate();
+    }
+}
+
+void TSpeedButton::MouseMove(TShiftState Shift, int X, int Y)
+{
+    TGraphicControl::MouseMove(Shift, X, Y);
+    if (!pressed_)
+        return;
+    const bool inside = X >= 0 && Y >= 0 && X < Width() && Y < Height();
+    if (inside != pressedInside_) {
+        pressedInside_ = inside;
         Invalidate();
     }
 }
@@ -124,6 +137,7 @@ void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     pressed_ = false;
+    pressedInside_ = false;
     Invalidate();
     TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
@@ -132,7 +146,7 @@ void TSpeedButton::Paint()
 {
     TCanvas &c = Canvas();
     TRect r = Rect(0, 0, Width(), Height());
-    bool sunk = down_ || pressed_;
+    bool sunk = down_ || Pushed();
     c.Brush().SetColor(clBtnFace);
     c.FillRect(r);
     if (!Flat || sunk) {

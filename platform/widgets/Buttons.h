@@ -62,12 +62,20 @@ public:
 protected:
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // The left button went down on the button and is still held (the button keeps the
+    // mouse while it is).
+    bool Held() const { return pressed_; }
+    // Held with the pointer over the button: drawn pushed in, and the release clicks.
+    // Dragged off, the button comes up again until the pointer comes back.
+    bool Pushed() const { return pressed_ && pressedInside_; }
 
 private:
     void PaintGlyph(TCanvas &c, const TRect &r);
     bool down_ = false;
     bool pressed_ = false;
+    bool pressedInside_ = false;
     int groupIndex_ = 0;
     int numGlyphs_ = 1;
     std::unique_ptr<TBitmap> glyph_;

@@ -10,11 +10,13 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/WidgetsImpl.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -443,6 +445,17 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
             event->accept();
         return done;
     }
+    case QEvent::InputMethod: {
+        // Text committed by an input method is typed text too: each character goes
+        // through the key handlers as a key's would.
+        auto *e = static_cast<QInputMethodEvent *>(event);
+        if (Dispatching || e->commitString().isEmpty())
+            return false;
+        const QString typed = TypedChars(e->commitString());
+        if (typed != e->commitString())
+            e->setCommitString(typed, e->replacementStart(), e->replacementLength());
+        return false;
+    }
     case QEvent::FocusIn:
         // Focus cues are always drawn (the styles draw them only after a key moved the
         // focus), so the user sees where Enter and Space will go from the start.
@@ -455,7 +468,7 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
             if (top && top != wc && top->activeControl_ != wc)
                 top->SetActiveControl(wc);
         }
-        return false;
+        return c->HostEvent(event);
     case QEvent::Resize:
         if (!c->parent_ && w->isWindow() && (w->width() != c->width_ || w->height() != c->height_)) {
             c->width_ = w->width();
@@ -502,9 +515,9 @@ bool TControlHostFilter::Key(QWidget *w, QKeyEvent *e)
     }
 
     // Characters: accelerators first, then the KeyPress chain.
-    QString text = e->text();
+    const QString text = e->text();
     char ch = 0;
-    if (!text.isEmpty() && text.at(0).unicode() < 0x80)
+    if (text.size() == 1 && text.at(0).unicode() < 0x80)
         ch = static_cast<char>(text.at(0).unicode());
     bool alt = shift.Contains(Controls::ssAlt);
     if (alt && key >= '0' && key <= 'Z')
@@ -513,28 +526,81 @@ bool TControlHostFilter::Key(QWidget *w, QKeyEvent *e)
     // whatever text the key event carries.
     else if (shift.Contains(Controls::ssCtrl) && key >= 'A' && key <= 'Z')
         ch = static_cast<char>(key - 'A' + 1);
-    if (ch == 0)
+    if (ch == 0 && text.isEmpty())
         return Deliver(w, e);
-    if (top && (alt || (!wc->WantsChars() && std::isalnum(static_cast<unsigned char>(ch)))) &&
+    if (ch != 0 && top && (alt || (!wc->WantsChars() && std::isalnum(static_cast<unsigned char>(ch)))) &&
         top->CMDialogChar(ch))
         return true;
     if (alt)
         return Deliver(w, e);
-    char orig = ch;
-    if (form && form->KeyPreview() && form != wc) {
-        form->KeyPress(ch);
-        if (ch == 0)
-            return true;
-    }
-    wc->KeyPress(ch);
-    if (ch == 0)
+    // The characters the widget would insert: the one worked out above, or every
+    // character of the event's text, whatever its code.
+    const QString chars = ch != 0 ? QString(QChar(static_cast<unsigned char>(ch))) : text;
+    const QString typed = TypedChars(chars);
+    if (typed.isEmpty())
         return true;
-    if (ch != orig) {
-        // The handler changed the character: the widget gets the new one instead.
-        QKeyEvent changed(QEvent::KeyPress, e->key(), e->modifiers(), QString(QChar(ch)));
+    if (typed != chars) {
+        // A handler changed a character: the widget gets the new ones instead.
+        QKeyEvent changed(QEvent::KeyPress, e->key(), e->modifiers(), typed);
         return Deliver(w, &changed);
     }
     return Deliver(w, e);
+}
+
+char TControlHostFilter::AnsiKeyOf(char32_t c)
+{
+    // The key handlers see the character's byte in the program's code page; one that
+    // has none is seen as the code page's stand-in, so the handlers still judge it as a
+    // typed character (a number field refuses it, a text field goes into edit state).
+    const int b = CodePage::AnsiByteOf(c);
+    return b < 0 ? '?' : static_cast<char>(b);
+}
+
+namespace {
+// The character whose key handlers run now and the byte they were handed for it.
+struct TTypingChar {
+    bool active = false;
+    char32_t typed = 0;
+    char key = 0;
+};
+TTypingChar CurrentTypingChar;
+} // namespace
+
+std::string Controls::TypedText(char Key)
+{
+    std::string out;
+    if (CurrentTypingChar.active && Key == CurrentTypingChar.key)
+        CodePage::AppendUtf8(out, CurrentTypingChar.typed);
+    else
+        out = CodePage::AnsiCharToUtf8(Key);
+    return out;
+}
+
+QString TControlHostFilter::TypedChars(const QString &text)
+{
+    auto *wc = dynamic_cast<TWinControl *>(control_);
+    if (!wc)
+        return text;
+    auto *form = dynamic_cast<TCustomForm *>(wc->TopLevel());
+    // Every character goes through the key handlers, whatever its code: a handler
+    // clears it (it is dropped), changes it (the new one is typed) or lets it pass.
+    QString out;
+    for (char32_t c : text.toUcs4()) {
+        const char orig = AnsiKeyOf(c);
+        char k = orig;
+        const TTypingChar outer = CurrentTypingChar;
+        TOnExit restore([outer] { CurrentTypingChar = outer; });
+        CurrentTypingChar = {true, c, orig};
+        if (form && form->KeyPreview() && form != wc)
+            form->KeyPress(k);
+        if (k != 0)
+            wc->KeyPress(k);
+        if (k == 0)
+            continue;
+        const char32_t typed = k == orig ? c : CodePage::CharOfAnsiByte(static_cast<unsigned char>(k));
+        out += QString::fromUcs4(&typed, 1);
+    }
+    return out;
 }
 
 bool TControlHostFilter::Deliver(QWidget *w, QKeyEvent *e)
@@ -1072,10 +1138,21 @@ void TControl::SetCursor(TCursor Value)
 
 void TControl::ApplyCursor()
 {
+    shownCursor_ = cursor_;
     if (cursor_ == crDefault)
         host_->unsetCursor();
     else if (!Cursors::ApplyTo(*host_, cursor_))
         host_->setCursor(QCursor(static_cast<Qt::CursorShape>(Controls::QtCursorShape(cursor_))));
+}
+
+void TControl::ShowCursorOver(TCursor Value)
+{
+    if (Value == shownCursor_)
+        return;
+    const TCursor own = cursor_;
+    cursor_ = Value;
+    ApplyCursor();
+    cursor_ = own;
 }
 
 void TControl::SetPopupMenu(TPopupMenu *Value)

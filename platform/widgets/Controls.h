@@ -384,6 +384,13 @@ public:
     void SetParentShowHint(bool Value);
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor Value);
+    // The cursor the mouse shows over the control now: Cursor, unless a part of the
+    // control asked for another while the mouse is over it (ShowCursorOver).
+    TCursor ShownCursor() const { return shownCursor_; }
+    // Shows Value over the control for the moment, as the window system's cursor query
+    // lets a control choose by position, leaving the stored Cursor as it is; Cursor()
+    // shows the control's own again.
+    void ShowCursorOver(TCursor Value);
     TControlStyle ControlStyle() const { return controlStyle_; }
     void SetControlStyle(TControlStyle Value) { controlStyle_ = Value; }
     TPopupMenu *PopupMenu() const { return popupMenu_; }
@@ -551,6 +558,7 @@ private:
     void PaintHost(class QPainter &P);
     void ApplyBounds();
     void ApplyCursor();
+    TCursor shownCursor_ = 0;
     void ApplyToolTip();
     void FontChanged();
     void RememberAnchors();
@@ -910,6 +918,11 @@ private:
 namespace Controls {
 // Qt key code to our virtual key code (0 for keys without one).
 std::uint16_t VirtualKeyOf(int QtKey);
+// Typed characters reach KeyPress as their byte in the program's code page, '?' for one
+// the code page lacks. The character a key handler holds as UTF-8 text: the typed
+// character itself while Key is still what the handlers were handed, the character of
+// Key's byte otherwise (also outside key handling).
+std::string TypedText(char Key);
 // The Qt cursor shape of one of our cursors.
 int QtCursorShape(TCursor Cursor);
 // The identifiers of the stock cursors ("crDefault", "crHandPoint" ...): false when the

@@ -167,10 +167,12 @@ public:
 TScreen &Screen();
 
 // While it lives, a press of any mouse button on a window other than Inside (or a
-// control inside it) is swallowed and reported: a dropped-down window closes on it.
+// control inside it) is swallowed and reported: a dropped-down window closes on it. So is
+// the switch to another application (OnDeactivate; none: the switch is not watched).
 class TOutsidePressWatch {
 public:
-    TOutsidePressWatch(TControl *Inside, std::function<void()> OnOutsidePress);
+    TOutsidePressWatch(TControl *Inside, std::function<void()> OnOutsidePress,
+                       std::function<void()> OnDeactivate = {});
     ~TOutsidePressWatch();
     TOutsidePressWatch(const TOutsidePressWatch &) = delete;
     TOutsidePressWatch &operator=(const TOutsidePressWatch &) = delete;

@@ -2,6 +2,7 @@
 #include "platform/widgets/CustomForms.h"
 
 #include <QCursor>
+#include <QApplicationStateChangeEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -122,9 +123,17 @@ TScreen &Screen()
 // ============================================================ TOutsidePressWatch
 
 struct TOutsidePressWatch::Filter : QObject {
-    Filter(TControl *Inside, std::function<void()> OnOutside) : inside_(Inside), onOutside_(std::move(OnOutside)) {}
+    Filter(TControl *Inside, std::function<void()> OnOutside, std::function<void()> OnDeactivate)
+        : inside_(Inside), onOutside_(std::move(OnOutside)), onDeactivate_(std::move(OnDeactivate))
+    {
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::ApplicationStateChange && onDeactivate_ &&
+            static_cast<QApplicationStateChangeEvent *>(event)->applicationState() != Qt::ApplicationActive) {
+            onDeactivate_();
+            return false;
+        }
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -148,10 +157,12 @@ struct TOutsidePressWatch::Filter : QObject {
     }
     TControl *inside_;
     std::function<void()> onOutside_;
+    std::function<void()> onDeactivate_;
 };
 
-TOutsidePressWatch::TOutsidePressWatch(TControl *Inside, std::function<void()> OnOutsidePress)
-    : filter_(std::make_unique<Filter>(Inside, std::move(OnOutsidePress)))
+TOutsidePressWatch::TOutsidePressWatch(TControl *Inside, std::function<void()> OnOutsidePress,
+                                       std::function<void()> OnDeactivate)
+    : filter_(std::make_unique<Filter>(Inside, std::move(OnOutsidePress), std::move(OnDeactivate)))
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(filter_.get());

@@ -567,7 +567,7 @@ void TCustomGrid::KeyPress(char &Key)
     if (!Key || EditorMode() || !options_.Contains(Grids::goEditing))
         return;
     if (static_cast<unsigned char>(Key) >= 32) {
-        const std::string first(1, Key);
+        const std::string first = Controls::TypedText(Key);
         Key = 0;
         ShowEditor(&first);
     }

@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/WidgetsImpl.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <QAbstractItemView>
@@ -52,13 +53,95 @@ TCustomEdit::TCustomEdit(TComponent *AOwner) : TWinControl(AOwner, new QLineEdit
     SetParentColor(false);
     SetBounds(0, 0, 121, 21);
     QObject::connect(EDIT, &QLineEdit::textChanged, host_, [this] {
+        if (casing_)
+            return;
+        ApplyCharCase();
         Modified = true;
         Change();
     });
+    ApplySelectionColors();
     RecordDefaults();
 }
 
 TCustomEdit::~TCustomEdit() = default;
+
+void TCustomEdit::SetHideSelection(bool Value)
+{
+    hideSelection_ = Value;
+    ApplySelectionColors();
+}
+
+void TCustomEdit::ApplySelectionColors()
+{
+    // The selection is drawn in the system's highlight colours, not the style's; a hidden
+    // selection is drawn in no colour at all, its text as the rest.
+    QPalette p = host_->palette();
+    const bool shown = host_->hasFocus() || !hideSelection_;
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Highlight, shown ? WidgetsImpl::ToQColor(clHighlight) : QColor(Qt::transparent));
+        p.setColor(g, QPalette::HighlightedText,
+                   shown ? WidgetsImpl::ToQColor(clHighlightText) : p.color(g, QPalette::Text));
+    }
+    host_->setPalette(p);
+}
+
+void TCustomEdit::SetCharCase(StdCtrls::TEditCharCase Value)
+{
+    charCase_ = Value;
+    ApplyCharCase();
+}
+
+void TCustomEdit::ApplyCharCase()
+{
+    if (charCase_ == StdCtrls::ecNormal)
+        return;
+    // Letters are cased as the code page cases them: "é" and "É" pair, while "µ" keeps
+    // its form (its capital is a Greek letter the text would not come back from).
+    const std::string text = StdStr(EDIT->text());
+    const std::string cased = charCase_ == StdCtrls::ecUpperCase ? CodePage::Utf8UpperCaseAnsi(text)
+                                                                 : CodePage::Utf8LowerCaseAnsi(text);
+    if (cased == text)
+        return;
+    const int caret = EDIT->cursorPosition();
+    const int selStart = EDIT->selectionStart(), selLength = static_cast<int>(EDIT->selectedText().size());
+    TOnExit done([this] { casing_ = false; });
+    casing_ = true;
+    EDIT->setText(QStr(cased));
+    if (selStart >= 0 && selLength > 0) {
+        if (caret == selStart)
+            EDIT->setSelection(selStart + selLength, -selLength);
+        else
+            EDIT->setSelection(selStart, selLength);
+    } else
+        EDIT->setCursorPosition(caret);
+}
+
+bool TCustomEdit::HostEvent(QEvent *Event)
+{
+    switch (Event->type()) {
+    case QEvent::FocusIn:
+        ApplySelectionColors();
+        return false;
+    case QEvent::FocusOut: {
+        // The text window would drop its selection with the focus; it stays, as SelStart
+        // and SelLength tell, and shows again when the focus comes back.
+        const int caret = EDIT->cursorPosition();
+        const int selStart = EDIT->selectionStart();
+        const int selLength = static_cast<int>(EDIT->selectedText().size());
+        static_cast<QObject *>(EDIT)->event(Event);
+        if (selStart >= 0 && selLength > 0 && !EDIT->hasSelectedText()) {
+            if (caret == selStart)
+                EDIT->setSelection(selStart + selLength, -selLength);
+            else
+                EDIT->setSelection(selStart, selLength);
+        }
+        ApplySelectionColors();
+        return true;
+    }
+    default:
+        return TWinControl::HostEvent(Event);
+    }
+}
 
 const char *const StdCtrls::SMaskEditErr = "Invalid input value.  Use escape key to abandon changes";
 

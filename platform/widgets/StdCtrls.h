@@ -28,6 +28,8 @@ enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 Q_ENUM_NS(TCheckBoxState)
 enum TScrollBarKind { sbHorizontal, sbVertical };
 Q_ENUM_NS(TScrollBarKind)
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+Q_ENUM_NS(TEditCharCase)
 } // namespace StdCtrls
 using StdCtrls::TScrollStyle;
 using StdCtrls::TComboBoxStyle;
@@ -71,6 +73,8 @@ class TCustomEdit : public TWinControl {
     Q_PROPERTY(Controls::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(bool AutoSelect MEMBER AutoSelect)
     Q_PROPERTY(std::string EditMask READ EditMask WRITE SetEditMask)
+    Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
+    Q_PROPERTY(StdCtrls::TEditCharCase CharCase READ CharCase WRITE SetCharCase)
     Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
 public:
     explicit TCustomEdit(TComponent *AOwner);
@@ -86,6 +90,13 @@ public:
 
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool Value);
+    // The selection stays while the edit has no focus; HideSelection leaves it undrawn
+    // then, otherwise it shows in clHighlight as while focused.
+    bool HideSelection() const { return hideSelection_; }
+    void SetHideSelection(bool Value);
+    // Every letter typed, pasted or set in upper or lower case; ecNormal keeps them.
+    StdCtrls::TEditCharCase CharCase() const { return charCase_; }
+    void SetCharCase(StdCtrls::TEditCharCase Value);
     // 0: no limit.
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int Value);
@@ -127,9 +138,15 @@ protected:
     // The text does not fill the mask: raises EDBEditError with SMaskEditErr.
     virtual void ValidateError();
     void CMExit() override;
+    bool HostEvent(QEvent *Event) override;
 
 private:
+    void ApplySelectionColors();
+    void ApplyCharCase();
     std::string editMask_;
+    bool hideSelection_ = true;
+    StdCtrls::TEditCharCase charCase_ = StdCtrls::ecNormal;
+    bool casing_ = false;
     bool readOnly_ = false;
     int maxLength_ = 0;
     char passwordChar_ = 0;

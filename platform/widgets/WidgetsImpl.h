@@ -78,6 +78,9 @@ public:
 
 private:
     bool Key(QWidget *w, class QKeyEvent *e);
+    // Runs each character of Text through the key handlers; what they leave of it.
+    QString TypedChars(const QString &Text);
+    static char AnsiKeyOf(char32_t c);
     bool KeyRelease(QWidget *w, class QKeyEvent *e);
     bool Deliver(QWidget *w, class QKeyEvent *e);
     TControl *control_;
