@@ -43,3 +43,50 @@ TEST(CodePage, UnmappableCharactersBecomeQuestionMarks)
     // A stray byte that is not UTF-8 is kept as it stands.
     EXPECT_EQ(Utf8ToAnsi("a\xB5z"), "a\xB5z");
 }
+
+// The letters the code page has in both cases pair up; the others keep their form.
+TEST(CodePage, CaseFollowsTheCodePagesLetterPairs)
+{
+    struct Pair {
+        unsigned char lower, upper;
+    };
+    const Pair pairs[] = {{'a', 'A'}, {'z', 'Z'}, {0xE9, 0xC9} /* é É */, {0xE5, 0xC5} /* å Å */,
+                          {0xFF, 0x9F} /* ÿ Ÿ */, {0x9A, 0x8A} /* š Š */, {0x9C, 0x8C} /* œ Œ */,
+                          {0x9E, 0x8E} /* ž Ž */};
+    for (const Pair &p : pairs) {
+        EXPECT_EQ(static_cast<unsigned char>(CodePage::AnsiUpperCase(static_cast<char>(p.lower))), p.upper) << int(p.lower);
+        EXPECT_EQ(static_cast<unsigned char>(CodePage::AnsiLowerCase(static_cast<char>(p.upper))), p.lower) << int(p.upper);
+    }
+    // The micro sign, sharp s, the multiplication and division signs and digits stay.
+    for (int b : {0xB5, 0xDF, 0xD7, 0xF7, int('1'), int('?')}) {
+        EXPECT_EQ(static_cast<unsigned char>(CodePage::AnsiUpperCase(static_cast<char>(b))), b) << b;
+        EXPECT_EQ(static_cast<unsigned char>(CodePage::AnsiLowerCase(static_cast<char>(b))), b) << b;
+    }
+    // Casing twice changes nothing more, for every byte.
+    for (int b = 1; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        EXPECT_EQ(CodePage::AnsiUpperCase(CodePage::AnsiUpperCase(c)), CodePage::AnsiUpperCase(c)) << b;
+        EXPECT_EQ(CodePage::AnsiUpperCase(CodePage::AnsiLowerCase(c)), CodePage::AnsiUpperCase(c)) << b;
+    }
+    // In UTF-8 text a character without a byte (epsilon) stays, and the length with it.
+    EXPECT_EQ(CodePage::Utf8UpperCaseAnsi("émissivité 5 µm ε"), "ÉMISSIVITÉ 5 µM ε");
+    EXPECT_EQ(CodePage::Utf8LowerCaseAnsi("ÉMISSIVITÉ Å"), "émissivité å");
+}
+
+// Positions count UTF-16 units, as the text widgets do: a character outside the BMP is two.
+TEST(CodePage, PositionsInUtf8TextCountUtf16Units)
+{
+    const std::string t = "a\xC2\xB5\xE2\x82\xAC\xF0\x9F\x98\x80" "b"; // a µ € 😀 b
+    EXPECT_EQ(CodePage::Utf16Length(t), 6);
+    struct Case {
+        int pos;
+        std::size_t offset;
+    };
+    const Case cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 6}, {5, 10}, {6, 11}, {99, 11}};
+    for (const Case &c : cases)
+        EXPECT_EQ(CodePage::Utf8OffsetOf(t, c.pos), c.offset) << c.pos;
+    EXPECT_EQ(CodePage::Utf8LastCharStart(t), 10u);
+    EXPECT_EQ(CodePage::Utf8LastCharStart("a\xC2\xB5"), 1u);
+    EXPECT_EQ(CodePage::Utf8LastCharStart(""), 0u);
+    EXPECT_EQ(CodePage::AnsiCharToUtf8(static_cast<char>(0x80)), "\xE2\x82\xAC");
+}
