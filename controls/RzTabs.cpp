@@ -28,10 +28,6 @@ const bool tabEventsBindable = [] {
 }();
 } // namespace
 
-namespace {
-bool IsRoundedStyle(TRzTabStyle S) { return S == tsRoundCorners || S == tsSquareCorners; }
-} // namespace
-
 // ---------------------------------------------------------------- tab data
 
 void TRzTabData::Assign(TPersistent *Source)

@@ -36,6 +36,8 @@ namespace RzTabs {
 Q_NAMESPACE
 enum TRzTabStyle { tsSingleSlant, tsDoubleSlant, tsCutCorner, tsRoundCorners, tsBackSlant, tsSquareCorners };
 Q_ENUM_NS(TRzTabStyle)
+// The styles whose tab corners are drawn round or square, and reserve room for them.
+inline bool IsRoundedStyle(TRzTabStyle S) { return S == tsRoundCorners || S == tsSquareCorners; }
 enum TRzTabOrientation { toTop, toLeft, toBottom, toRight };
 Q_ENUM_NS(TRzTabOrientation)
 enum TRzTabSequence { tsStandard, tsReverse };

@@ -11,8 +11,6 @@ using namespace RzTabs;
 
 namespace {
 
-bool IsRounded(TRzTabStyle S) { return S == tsRoundCorners || S == tsSquareCorners; }
-
 std::vector<std::string> SplitCaption(const std::string &S)
 {
     std::vector<std::string> lines;
@@ -153,7 +151,7 @@ TSize TRzCustomTabControl::TabContentSize(int Index)
         h = text.cy;
         break;
     }
-    const TSize a = MeasureText(IsRounded(tabStyle_) ? "AAA" : "A", horz, boldCurrentTab_);
+    const TSize a = MeasureText(IsRoundedStyle(tabStyle_) ? "AAA" : "A", horz, boldCurrentTab_);
     const int fh = std::abs(Font().Height());
     const TSize minimum = horz ? TSize(a.cx, fh) : TSize(fh, a.cy);
     if (tabWidth_ == 0)
@@ -172,7 +170,7 @@ TSize TRzCustomTabControl::TabContentSize(int Index)
 
 // ---------------------------------------------------------------- band, card and page
 
-int TRzCustomTabControl::CornerReserve() const { return IsRounded(tabStyle_) ? 3 : 0; }
+int TRzCustomTabControl::CornerReserve() const { return IsRoundedStyle(tabStyle_) ? 3 : 0; }
 
 int TRzCustomTabControl::TabBandThickness() const
 {
@@ -337,7 +335,7 @@ int TRzCustomTabControl::ScrollOffset() const
 {
     if (firstInView_ < 0 || firstInView_ >= tabs_.Count())
         return 0;
-    const int r2 = IsRounded(tabStyle_) ? 2 : 0;
+    const int r2 = IsRoundedStyle(tabStyle_) ? 2 : 0;
     const TRect &t = tabs_.Items(firstInView_)->TabRect;
     return tabSequence_ == tsStandard ? t.Left - r2 - margin_ : r2 + margin_ + t.Right;
 }
@@ -407,7 +405,7 @@ void TRzCustomTabControl::LayoutTabs()
             mcw = std::max(mcw, content[static_cast<std::size_t>(i)].cx);
             mch = std::max(mch, content[static_cast<std::size_t>(i)].cy);
         }
-    const TSize a = MeasureText(IsRounded(tabStyle_) ? "AAA" : "A", horz, boldCurrentTab_);
+    const TSize a = MeasureText(IsRoundedStyle(tabStyle_) ? "AAA" : "A", horz, boldCurrentTab_);
     const int fh = std::abs(Font().Height());
     const TSize minimum = horz ? TSize(a.cx, fh) : TSize(fh, a.cy);
     int MW = 0, MH = 0;
@@ -447,7 +445,7 @@ void TRzCustomTabControl::LayoutTabs()
         L -= (rowCount_ - 1) * rowIndent_;
     else
         L -= BandButtonsLength() + 2 * ScrollButtonWidth() + 2;
-    const int limit = IsRounded(tabStyle_) ? L - 4 : L;
+    const int limit = IsRoundedStyle(tabStyle_) ? L - 4 : L;
     const int slope = SlopeRun(FD);
     int row = 0;
     bool newRowDue = false;
@@ -516,7 +514,7 @@ int TRzCustomTabControl::RowCountFor()
     for (int guard = 0; guard <= static_cast<int>(visible.size()) + 1; ++guard) {
         int p = margin_, r = 1;
         bool restart = false;
-        const int limit = IsRounded(tabStyle_) ? L - 4 : L;
+        const int limit = IsRoundedStyle(tabStyle_) ? L - 4 : L;
         for (std::size_t k = 0; k < visible.size();) {
             const int len = std::min(TabLength(visible[k], sizes_[static_cast<std::size_t>(visible[k])]), limit);
             if (p + len < L) {
@@ -561,7 +559,7 @@ void TRzCustomTabControl::AlignRows()
         const TRect &f = tabs_.Items(members.front())->TabRect;
         const TRect &l = tabs_.Items(members.back())->TabRect;
         int e = standard ? l.Right - f.Left : f.Right - l.Left;
-        if (IsRounded(tabStyle_))
+        if (IsRoundedStyle(tabStyle_))
             e += 4;
         const int s = TabBandLength() - 2 * margin_ - (rowCount_ - 1) * rowIndent_ - e;
         if (s <= 0)
@@ -706,7 +704,7 @@ TRect TRzCustomTabControl::TabLogicalRect(int Index) const
         r.Left += d;
         r.Right += d;
     }
-    if (IsRounded(tabStyle_) && Index == tabIndex_) {
+    if (IsRoundedStyle(tabStyle_) && Index == tabIndex_) {
         r.Left -= 2;
         r.Right += 2;
         r.Top -= 2;

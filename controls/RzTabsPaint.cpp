@@ -15,8 +15,6 @@ namespace {
 
 enum : int { dlFrame = 0, dlMarker = 2, dlMove = 3, dlLine = 4, dlShadow30 = 5, dlShadow15 = 6 };
 
-bool IsRounded(TRzTabStyle S) { return S == tsRoundCorners || S == tsSquareCorners; }
-
 void Shrink(TRect &R, int Dx, int Dy)
 {
     R.Left += Dx;
@@ -508,7 +506,7 @@ void TRzCustomTabControl::PaintTabContent(TCanvas &C, int Index, const TRect &R)
         } else {
             Shrink(f, 0, -1);
         }
-        if (IsRounded(tabStyle_))
+        if (IsRoundedStyle(tabStyle_))
             switch (tabOrientation_) {
             case toTop:
                 f.Top += 1;
@@ -704,7 +702,7 @@ void TRzCustomTabControl::DrawCardFrame(int Row)
         return;
     }
     const bool full = showFullFrame_;
-    if (!IsRounded(tabStyle_)) {
+    if (!IsRoundedStyle(tabStyle_)) {
         switch (tabOrientation_) {
         case toTop:
             if (shadowCase) {

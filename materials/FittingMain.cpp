@@ -49,13 +49,11 @@ constexpr const char *ReportBanner = "VELMORA 1.0: BRDF Fitting and Spectral DHR
 constexpr const char *ParamFormat = "0.0###########";
 const char *const FitFields[] = {"KD", "RD", "DHR_D", "KS", "RS", "SigmaS", "KG", "RG", "SigmaG", "ObjF"};
 
-std::string Num(long double v) { return SysUtils::FloatToStr(v); }
-
 // A field as the report shows it: blank stays blank.
 std::string FieldText(DB::TDataSet &ds, const char *name)
 {
     DB::TField *f = ds.FieldByName(name);
-    return f->IsNull() ? std::string() : Num(f->AsFloat());
+    return f->IsNull() ? std::string() : SysUtils::FloatToStr(f->AsFloat());
 }
 
 bool Blank(DB::TDataSet &ds, const char *name) { return ds.FieldByName(name)->IsNull(); }
@@ -808,7 +806,7 @@ void TFFittingMain::btnLoadBRDFClick(TObject *)
         Application().ShowError(error);
         return;
     }
-    const std::string angleText = Num(angle);
+    const std::string angleText = SysUtils::FloatToStr(angle);
     if (!(angle >= 0 && angle <= 89.999L)) {
         Application().ShowError("Incidence angle " + angleText + " is out of range [0\xC2\xB0, 89.999\xC2\xB0]");
         return;

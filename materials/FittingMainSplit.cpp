@@ -23,7 +23,6 @@
 
 namespace {
 
-std::string Num(long double v) { return SysUtils::FloatToStr(v); }
 std::string Fixed(long double v, int decimals)
 {
     std::string t = SysUtils::FloatToStrF(v, SysUtils::TFloatFormat::ffFixed, 15, decimals);
@@ -57,7 +56,7 @@ void TFFittingMain::btnLoadSDHRClick(TObject *)
     }
     const long double ia = numbers[0];
     if (!(ia >= 0 && ia <= 85)) {
-        Application().ShowError("Incidence Angle for Spectral DHR (" + Num(ia)
+        Application().ShowError("Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(ia)
                                 + "\xC2\xB0) is outside the allowable range from 0\xC2\xB0 to 85\xC2\xB0");
         return;
     }
@@ -146,7 +145,7 @@ void TFFittingMain::btnComputeClick(TObject *)
         if (code == 0)
             return true;
         Application().ShowError(std::string("Adaptive integration accuracy for ") + what
-                                + " is insufficient\rAcieved relative error = " + Num(achieved));
+                                + " is insufficient\rAcieved relative error = " + SysUtils::FloatToStr(achieved));
         return false;
     };
     long double dqs = 0, dg = 0;
@@ -157,7 +156,7 @@ void TFFittingMain::btnComputeClick(TObject *)
     const long double h = kd * model.Rd[0] + kqs * dqs + kg * dg;
     if (!(h > 0)) {
         // Every share would be a division by zero.
-        Application().ShowError("The fitted model reflects nothing at the incidence angle of " + Num(ia)
+        Application().ShowError("The fitted model reflects nothing at the incidence angle of " + SysUtils::FloatToStr(ia)
                                 + "\xC2\xB0");
         return;
     }

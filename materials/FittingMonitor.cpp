@@ -33,12 +33,6 @@ TFFittingMonitor *FFittingMonitor = nullptr;
 
 using WindowParts::Make;
 
-namespace {
-
-std::string Num(long double v) { return SysUtils::FloatToStr(v); }
-
-} // namespace
-
 long double TFFittingMonitor::ContractionValue(int ItemIndex)
 {
     return std::pow(10.0L, -(ItemIndex + 2));
@@ -66,10 +60,10 @@ TFFittingMonitor::TFFittingMonitor(TComponent *AOwner)
         seRestarts->SetValue(m.FieldByName("NRestarts")->AsInteger());
         SetLogScale(m.FieldByName("LogScale")->AsBoolean());
         seStagnation->SetValue(m.FieldByName("StagnationLength")->AsFloat());
-        const std::string stored = Num(m.FieldByName("LimitingSwarmContraction")->AsFloat());
+        const std::string stored = SysUtils::FloatToStr(m.FieldByName("LimitingSwarmContraction")->AsFloat());
         cbContraction->SetItemIndex(-1);
         for (int i = 0; i < 8; ++i)
-            if (Num((long double)double(ContractionValue(i))) == stored)
+            if (SysUtils::FloatToStr((long double)double(ContractionValue(i))) == stored)
                 cbContraction->SetItemIndex(i);
     }
     ShowFitted(true);
@@ -383,22 +377,22 @@ std::string TFFittingMonitor::BestParticleText(const PSO_BRDF::TSwarmRun &Run)
     const TParams &p = Run.BestParams();
     long double kd = 0, kqs = 0, kg = 0;
     Global::NormaliseWeights(kd, kqs, kg, p[piKd], p[piKqs], p[piKg]);
-    std::string t = "Objective Function = " + Num(Run.BestObjective) + "\r\n";
-    t += "K_d = " + Num(kd) + "\r\n";
+    std::string t = "Objective Function = " + SysUtils::FloatToStr(Run.BestObjective) + "\r\n";
+    t += "K_d = " + SysUtils::FloatToStr(kd) + "\r\n";
     if (kd > 0)
-        t += "R_d = " + Num(p[piRd]) + "\r\nDHR_d = " + Num(kd * p[piRd]) + "\r\n\r\n";
-    t += "K_qs = " + Num(kqs) + "\r\n";
+        t += "R_d = " + SysUtils::FloatToStr(p[piRd]) + "\r\nDHR_d = " + SysUtils::FloatToStr(kd * p[piRd]) + "\r\n\r\n";
+    t += "K_qs = " + SysUtils::FloatToStr(kqs) + "\r\n";
     if (kqs > 0)
-        t += "R_qs = " + Num(p[piRqs]) + "\r\nSigma_qs = " + Num(p[piSigmaQs]) + "\r\n\r\n";
-    t += "K_g = " + Num(kg);
+        t += "R_qs = " + SysUtils::FloatToStr(p[piRqs]) + "\r\nSigma_qs = " + SysUtils::FloatToStr(p[piSigmaQs]) + "\r\n\r\n";
+    t += "K_g = " + SysUtils::FloatToStr(kg);
     if (kg > 0)
-        t += "\r\nR_g = " + Num(p[piRg]) + "\r\nSigma_g = " + Num(p[piSigmaG]);
+        t += "\r\nR_g = " + SysUtils::FloatToStr(p[piRg]) + "\r\nSigma_g = " + SysUtils::FloatToStr(p[piSigmaG]);
     return t;
 }
 
 void TFFittingMonitor::ShowProgress(const PSO_BRDF::TSwarmRun &Run)
 {
-    edObjF->SetText(Num(Run.SwarmBest));
+    edObjF->SetText(SysUtils::FloatToStr(Run.SwarmBest));
     edIter->SetText(std::to_string(Run.IterationCount));
     edSucIter->SetText(std::to_string(Run.SuccessfulIterations));
     edIRS->SetText(std::to_string(Run.Restart));

@@ -152,8 +152,6 @@ bool FillSpectral(const std::vector<Materials::TSpectralRow> &rows, MaterialReco
     return true;
 }
 
-std::string Num(long double v) { return SysUtils::FloatToStr(v); }
-
 // Every value of the record against the ranges of the fields it goes into, so that an
 // insert cannot stop half-way.
 std::string CheckRecordForInsert(const MaterialRecord &rec, const TClientDataSet &materials)
@@ -164,7 +162,7 @@ std::string CheckRecordForInsert(const MaterialRecord &rec, const TClientDataSet
     auto range = [](const char *what, long double v, double lo, double hi) -> std::string {
         if (v >= lo && v <= hi)
             return {};
-        return std::string(what) + " " + Num(v) + " is out of range [" + Num(lo) + ", " + Num(hi) + "]";
+        return std::string(what) + " " + SysUtils::FloatToStr(v) + " is out of range [" + SysUtils::FloatToStr(lo) + ", " + SysUtils::FloatToStr(hi) + "]";
     };
     auto fieldRange = [&](const DB::TFieldDefs &defs, const char *field, const char *what,
                           long double v) -> std::string {
@@ -206,7 +204,7 @@ std::string CheckRecordForInsert(const MaterialRecord &rec, const TClientDataSet
     }
     std::sort(seen.begin(), seen.end());
     if (auto dup = std::adjacent_find(seen.begin(), seen.end()); dup != seen.end())
-        return "Wavelength " + Num(*dup) + " occurs more than once";
+        return "Wavelength " + SysUtils::FloatToStr(*dup) + " occurs more than once";
     return {};
 }
 
@@ -281,7 +279,7 @@ private:
 
 std::string OutOfRange(const char *what, long double v, const char *bounds)
 {
-    return std::string(what) + " " + Num(v) + " is out of range " + bounds;
+    return std::string(what) + " " + SysUtils::FloatToStr(v) + " is out of range " + bounds;
 }
 
 } // namespace
@@ -331,7 +329,7 @@ bool ReadSpectralFile(const std::string &FileName, std::vector<TSpectralRow> &Ro
         }
         reader.ReadLn();
         if (!(r.WL >= 0.0001L && r.WL <= 10000)) {
-            ErrorText = "Wavelength " + Num(r.WL) + " is out of range [" + Num(0.0001L) + ", " + Num(10000)
+            ErrorText = "Wavelength " + SysUtils::FloatToStr(r.WL) + " is out of range [" + SysUtils::FloatToStr(0.0001L) + ", " + SysUtils::FloatToStr(10000)
                         + "] \xC2\xB5m";
             return false;
         }
@@ -360,8 +358,8 @@ bool WriteSpectralFile(const std::string &FileName, const std::vector<TSpectralR
     std::string text = CodePage::Utf8ToAnsi(SpectralFileHeader) + "\r\n";
     // Full stops always: a file written with the user's comma would not read back.
     for (const TSpectralRow &r : Rows)
-        text += Num(r.WL) + std::string(14, ' ') + Num(r.RD) + std::string(6, ' ') + Num(r.RS)
-                + std::string(6, ' ') + Num(r.RG) + "\r\n";
+        text += SysUtils::FloatToStr(r.WL) + std::string(14, ' ') + SysUtils::FloatToStr(r.RD) + std::string(6, ' ') + SysUtils::FloatToStr(r.RS)
+                + std::string(6, ' ') + SysUtils::FloatToStr(r.RG) + "\r\n";
     std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
     if (!out) {
         ErrorText = "File writing error";

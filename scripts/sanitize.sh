@@ -4,6 +4,7 @@
 # Qt and the fuzz regression corpus with the file checks. SANITIZE_LABELS='plain|fuzz|gui'
 # SANITIZE_TARGETS=all runs every suite (about twice the build).
 #   scripts/sanitize.sh [build|test]   only builds, or only runs the tests of a done build
+# UNITY=1 configures a new build folder as unity build, as scripts/build.sh does.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SANITIZE_BUILD_DIR:-$root/build-sanitize}"
@@ -27,7 +28,8 @@ bash "$root/scripts/deps.sh"
 if [ ! -f "$build/build.ninja" ]; then
   # -O1 and line tables only: the reports keep their file and line, the build is faster.
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DCMAKE_UNITY_BUILD="$([ "${UNITY:-0}" = 1 ] && echo ON || echo OFF)"
 fi
 if [ "$step" != test ]; then
   cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"

@@ -35,8 +35,8 @@ namespace {
 using namespace DeleteRecords;
 
 // Rows numbered 1..n in the order of a unique index.
-struct Rows : MainTest::TNumberedTable {
-    explicit Rows(int n) : TNumberedTable(n) {}
+struct NumberedRows : MainTest::TNumberedTable {
+    explicit NumberedRows(int n) : TNumberedTable(n) {}
 };
 
 std::vector<int> Without(int n, int from, int to)
@@ -94,7 +94,7 @@ TEST_F(DeleteRecordsWindow, CaptionsTotalsAndTheRangeOfEachChoice)
         {12, 10, "Delete Multiple SDHR Records", "SDHR Records", "Total: 10 records"},
     };
     for (const Case &c : cases) {
-        Rows r(c.rows);
+        NumberedRows r(c.rows);
         r.table.SetRecNo(std::min(5, c.rows));
         DeleteKind = c.kind;
         TFDeleteRecords dialog(nullptr, &r.table);
@@ -114,7 +114,7 @@ TEST_F(DeleteRecordsWindow, CaptionsTotalsAndTheRangeOfEachChoice)
     }
 
     // On row 5 of 10: the choices' ranges, and only the last one frees the spin edits.
-    Rows r(10);
+    NumberedRows r(10);
     r.table.SetRecNo(5);
     DeleteKind = 1;
     TFDeleteRecords dialog(nullptr, &r.table);
@@ -147,7 +147,7 @@ TEST_F(DeleteRecordsWindow, OkAsksThenDeletesTheChosenRowsAndCloses)
         {rcFromTo, 3, 7, "All records from # 3 to # 7 will be deleted\rContinue?", 3, 7},
     };
     for (const Case &c : cases) {
-        Rows r(10);
+        NumberedRows r(10);
         r.table.SetRecNo(5);
         DeleteKind = 1;
         TFDeleteRecords dialog(nullptr, &r.table);
@@ -179,7 +179,7 @@ TEST_F(DeleteRecordsWindow, OkAsksThenDeletesTheChosenRowsAndCloses)
 
 TEST_F(DeleteRecordsWindow, AnInvertedRangeOrNoKeepsTheDialogOpenAndCancelChangesNothing)
 {
-    Rows r(10);
+    NumberedRows r(10);
     DeleteKind = 1;
     TFDeleteRecords dialog(nullptr, &r.table);
     dialogs.ExpectMessage("Incorrect records range: from # 7 to # 3");
@@ -204,7 +204,7 @@ TEST_F(DeleteRecordsWindow, AnInvertedRangeOrNoKeepsTheDialogOpenAndCancelChange
 
 TEST_F(DeleteRecordsWindow, ErasingTemperaturesThroughTheDialogKeepsThePoints)
 {
-    Rows r(4);
+    NumberedRows r(4);
     r.table.SetRecNo(2);
     DeleteKind = 4;
     TFDeleteRecords dialog(nullptr, &r.table);
@@ -288,7 +288,7 @@ TEST_F(DeleteRecordsWindow, EachKindFindsItsTableInTheProgramsWindows)
 
 TEST_F(DeleteRecordsWindow, Picture)
 {
-    Rows r(12);
+    NumberedRows r(12);
     r.table.SetRecNo(4);
     DeleteKind = 9;
     TFDeleteRecords dialog(nullptr, &r.table);

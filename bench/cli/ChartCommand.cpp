@@ -87,7 +87,7 @@ std::unique_ptr<TTeeExportFormat> PictureFormatFor(const std::string &fileName)
                                 fileName + "'");
 }
 
-int Run(const std::vector<std::string> &args)
+int RunChart(const std::vector<std::string> &args)
 {
     RegisterKinds();
     if (args.empty())
@@ -171,14 +171,14 @@ int Run(const std::vector<std::string> &args)
 int Chart(const std::vector<std::string> &args)
 {
     try {
-        return Run(args);
+        return RunChart(args);
     } catch (const std::exception &e) {
         std::printf("error: %s\n", e.what());
         return 1;
     }
 }
 
-const BenchCommand::Register reg("chart",
+const BenchCommand::Register registerChart("chart",
                                  "kinds | sample --kind CLASS (--png OUT.png | OUT.tee) [--width W --height H --3d] | "
                                  "render IN.tee OUT.bmp|emf|wmf|jpg|gif|png|pdf [--width W --height H] | convert IN OUT --to binary|text|xml",
                                  Chart);

@@ -55,6 +55,6 @@ int CheckFile(const std::vector<std::string> &args)
     return r.Ok ? 0 : 1;
 }
 
-const BenchCommand::Register reg("check-file", "--kind " + KindList("|") + " FILE", CheckFile);
+const BenchCommand::Register registerCheckFile("check-file", "--kind " + KindList("|") + " FILE", CheckFile);
 
 } // namespace

@@ -168,7 +168,7 @@ double NestedInsert(int nwl, int nvc, int &rowsOut)
     return Ms(t0, t1);
 }
 
-int Run(const std::vector<std::string> &args)
+int RunDb(const std::vector<std::string> &args)
 {
     BenchCommand::Options o(args);
     const int datasets = int(o.Integer("datasets", 1000));
@@ -224,6 +224,6 @@ int Run(const std::vector<std::string> &args)
     return 0;
 }
 
-BenchCommand::Register reg("db", "[--datasets N] [--td N] [--wl N] [--vc N] [--repeat N] [--dir FOLDER] [--keep] [--nwl N] [--nvc N]", Run);
+BenchCommand::Register registerDb("db", "[--datasets N] [--td N] [--wl N] [--vc N] [--repeat N] [--dir FOLDER] [--keep] [--nwl N] [--nvc N]", RunDb);
 
 } // namespace

@@ -78,7 +78,7 @@ int RunDhr(const std::vector<std::string> &args)
     return 0;
 }
 
-const BenchCommand::Register reg("dhr",
+const BenchCommand::Register registerDhr("dhr",
                                  "--angle DEG | --angles N [--min DEG] [--max DEG] [--threads N]; --r R --sigma S "
                                  "[--eps E]   lobe DHR by adaptive cubature, or a table against incidence angle",
                                  RunDhr);

@@ -56,7 +56,7 @@ std::unique_ptr<PSO_BRDF::BRDFSet> Synthetic(const PSO_BRDF::TParams &p, int ang
     return set;
 }
 
-int Run(const std::vector<std::string> &args)
+int RunFit(const std::vector<std::string> &args)
 {
     const BenchCommand::Options o(args);
     PSO_BRDF::TFittingSettings s = PSO_BRDF::DefaultFittingSettings();
@@ -120,10 +120,10 @@ int Run(const std::vector<std::string> &args)
     return 0;
 }
 
-const BenchCommand::Register reg(
+const BenchCommand::Register registerFit(
     "fit",
     "[--seed N] [--swarm N] [--iterations N] [--restarts N] [--metric 0|1] [--angles 1..6] [--step DEG] "
     "[--stagnation F] [--contraction F]",
-    Run);
+    RunFit);
 
 } // namespace

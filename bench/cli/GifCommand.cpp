@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char *Usage = "decode IN.gif OUTDIR | encode OUT.gif IN1.bmp [IN2.bmp ...] [--delay CS] [--loop N]";
+constexpr const char *GifUsage = "decode IN.gif OUTDIR | encode OUT.gif IN1.bmp [IN2.bmp ...] [--delay CS] [--loop N]";
 
 // Splits the arguments into the files named and the "--name value" options.
 void SplitArguments(const std::vector<std::string> &args, std::vector<std::string> &files,
@@ -65,7 +65,7 @@ TBitmap OnBackground(const TBitmap &composed, TColor background)
 int Decode(const std::vector<std::string> &files)
 {
     if (files.size() != 2)
-        throw std::invalid_argument(std::string("usage: gif ") + Usage);
+        throw std::invalid_argument(std::string("usage: gif ") + GifUsage);
     TGIFImage gif;
     const std::vector<std::uint8_t> bytes = ReadFile(files[0]);
     gif.LoadFromBytes(bytes.data(), bytes.size());
@@ -89,7 +89,7 @@ int Decode(const std::vector<std::string> &files)
 int Encode(const std::vector<std::string> &files, const BenchCommand::Options &opt)
 {
     if (files.size() < 2)
-        throw std::invalid_argument(std::string("usage: gif ") + Usage);
+        throw std::invalid_argument(std::string("usage: gif ") + GifUsage);
     const long long delay = opt.Integer("delay", 0);
     if (delay < 0 || delay > 65535)
         throw std::invalid_argument("option --delay must be from 0 to 65535 hundredths of a second");
@@ -143,7 +143,7 @@ int Encode(const std::vector<std::string> &files, const BenchCommand::Options &o
 int Gif(const std::vector<std::string> &args)
 {
     if (args.empty() || (args[0] != "decode" && args[0] != "encode"))
-        throw std::invalid_argument(std::string("usage: gif ") + Usage);
+        throw std::invalid_argument(std::string("usage: gif ") + GifUsage);
     try {
         std::vector<std::string> files, options;
         SplitArguments(std::vector<std::string>(args.begin() + 1, args.end()), files, options);
@@ -155,6 +155,6 @@ int Gif(const std::vector<std::string> &args)
     }
 }
 
-const BenchCommand::Register reg("gif", Usage, Gif);
+const BenchCommand::Register registerGif("gif", GifUsage, Gif);
 
 } // namespace

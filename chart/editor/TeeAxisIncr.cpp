@@ -10,7 +10,7 @@
 
 namespace {
 
-void Register()
+void RegisterAxisIncrClasses()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
@@ -136,7 +136,7 @@ bool EditAxisMaxMin(TComponent *Page, TChartAxis *Axis, bool Maximum, double &Va
 
 TAxisIncrement::TAxisIncrement(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterAxisIncrClasses();
     Classes::ReadComponentResource(this, "TeeAxisIncr.vfm");
     SetBorderStyle(Forms::bsDialog);
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
@@ -300,7 +300,7 @@ void TAxisIncrement::BOkClick(TObject *)
 
 TAxisMaxMin::TAxisMaxMin(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterAxisIncrClasses();
     Classes::ReadComponentResource(this, "TeeAxMaxMin.vfm");
     SetBorderStyle(Forms::bsDialog);
     OnShow = [this](TObject *Sender) { FormShow(Sender); };

@@ -8,7 +8,7 @@
 
 namespace {
 
-void Register()
+void RegisterBackImageClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -43,7 +43,7 @@ TBackImageEditor *EmbedBackImageEditor(TWinControl &Page)
 
 TBackImageEditor::TBackImageEditor(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterBackImageClasses();
     Classes::ReadComponentResource(this, "TeeBackImage.vfm");
     if (!RGBitmap())
         return; // the reader's scratch copy

@@ -9,7 +9,7 @@
 
 namespace {
 
-void Register()
+void RegisterBrushDlgClasses()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
@@ -148,7 +148,7 @@ bool EditFontWithDialog(TComponent *Owner, TFont &Font)
 
 TBrushDialog::TBrushDialog(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterBrushDlgClasses();
     Classes::ReadComponentResource(this, "TeeBrushDialog.vfm");
     if (!LStyle())
         return; // the reader's scratch copy

@@ -10,7 +10,7 @@
 
 namespace {
 
-void Register()
+void RegisterCustomShapeEditorClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -25,7 +25,7 @@ void Register()
 
 TFormTeeShape::TFormTeeShape(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterCustomShapeEditorClasses();
     Classes::ReadComponentResource(this, "TeeCustomShapeEditor.vfm");
     if (!Control("PC1"))
         return; // the reader's scratch copy

@@ -10,7 +10,7 @@
 
 namespace {
 
-void Register()
+void RegisterEdi3DClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -38,7 +38,7 @@ constexpr bool TrueCanvas3D = false;
 
 TFormTee3D::TFormTee3D(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterEdi3DClasses();
     Classes::ReadComponentResource(this, "TeeEdi3D.vfm");
     if (!PageControl1())
         return; // the reader's scratch copy

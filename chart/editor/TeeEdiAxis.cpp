@@ -13,7 +13,7 @@
 
 namespace {
 
-void Register()
+void RegisterEdiAxisClasses()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
@@ -83,7 +83,7 @@ TChartAxis *AxisOfListIndex(TCustomAxisPanel *Chart, int Index)
 
 TFormTeeAxis::TFormTeeAxis(TComponent *AOwner, TChartAxis *Axis) : TForm(AOwner), TheAxis(Axis)
 {
-    Register();
+    RegisterEdiAxisClasses();
     Classes::ReadComponentResource(this, "TeeEdiAxis.vfm");
     if (!Control("PageAxis"))
         return; // the reader's scratch copy

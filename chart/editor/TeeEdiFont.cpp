@@ -9,7 +9,7 @@
 
 namespace {
 
-void Register()
+void RegisterEdiFontClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -24,7 +24,7 @@ void Register()
 
 TTeeFontEditor::TTeeFontEditor(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterEdiFontClasses();
     Classes::ReadComponentResource(this, "TeeFontEditor.vfm");
     if (!Control("PanelButtons"))
         return; // the reader's scratch copy

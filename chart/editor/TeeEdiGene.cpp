@@ -15,7 +15,7 @@
 
 namespace {
 
-void Register()
+void RegisterEdiGeneClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -53,7 +53,7 @@ TTeeFont *TeeEdiGene::FindFont(TObject *Object, const TTeeFont *Excluded, const 
 
 TFormTeeGeneral::TFormTeeGeneral(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterEdiGeneClasses();
     Classes::ReadComponentResource(this, "TeeEdiGene.vfm");
     if (!LBFonts())
         return; // the reader's scratch copy

@@ -7,7 +7,7 @@
 
 namespace {
 
-void Register()
+void RegisterEdiGradClasses()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
@@ -89,7 +89,7 @@ void TPreviewGradient::DrawContents(const TRect &r) { PaintPanel(r); }
 
 TTeeGradientEditor::TTeeGradientEditor(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterEdiGradClasses();
     Classes::ReadComponentResource(this, "TeeGradientEditor.vfm");
     if (!Directions())
         return; // the reader's scratch copy

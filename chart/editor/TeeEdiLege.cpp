@@ -9,7 +9,7 @@
 
 namespace {
 
-void Register()
+void RegisterEdiLegeClasses()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
@@ -24,7 +24,7 @@ void Register()
 
 TFormTeeLegend::TFormTeeLegend(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterEdiLegeClasses();
     Classes::ReadComponentResource(this, "TeeEdiLege.vfm");
     auto *position = Control<TRzRadioGroup>("RGPosition");
     if (!position)

@@ -8,7 +8,7 @@
 
 namespace {
 
-void Register()
+void RegisterEdiPageClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -29,7 +29,7 @@ const TClassEntry *PageNumClass()
 
 TFormTeePage::TFormTeePage(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterEdiPageClasses();
     Classes::ReadComponentResource(this, "TeeEdiPage.vfm");
     if (!Navigator())
         return; // the reader's scratch copy

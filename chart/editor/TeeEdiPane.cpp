@@ -7,7 +7,7 @@
 
 namespace {
 
-void Register()
+void RegisterEdiPaneClasses()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
@@ -36,7 +36,7 @@ TFormTeePanel *EmbedPanelEditor(TComponent *Owner, TWinControl &Sheet, TCustomTe
 
 TFormTeePanel::TFormTeePanel(TComponent *AOwner, TCustomTeePanelExtended *Panel) : TForm(AOwner), ThePanel(Panel)
 {
-    Register();
+    RegisterEdiPaneClasses();
     Classes::ReadComponentResource(this, "TeeEdiPane.vfm");
     auto *pages = Control<TPageControl>("PageControl1");
     if (!pages)

@@ -19,7 +19,7 @@
 
 namespace {
 
-void Register()
+void RegisterEdiSeriClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -52,7 +52,7 @@ int ToInt(const std::string &Text, int Default)
 
 TFormTeeSeries::TFormTeeSeries(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterEdiSeriClasses();
     Classes::ReadComponentResource(this, "TeeEdiSeri.vfm");
     if (!PageSeries())
         return; // the reader's scratch copy

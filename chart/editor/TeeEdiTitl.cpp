@@ -7,7 +7,7 @@
 
 namespace {
 
-void Register()
+void RegisterEdiTitlClasses()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
@@ -30,7 +30,7 @@ TAlignment AlignOfItem(int i)
 TFormTeeTitle::TFormTeeTitle(TComponent *AOwner, TChartTitle *Title, TCustomChart *Chart)
     : TForm(AOwner), TheChart(Chart), TheTitle(Title)
 {
-    Register();
+    RegisterEdiTitlClasses();
     Classes::ReadComponentResource(this, "TeeEdiTitl.vfm");
     if (!Control("PageControlTitle"))
         return; // the reader's scratch copy

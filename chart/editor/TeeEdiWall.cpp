@@ -11,7 +11,7 @@
 
 namespace {
 
-void Register()
+void RegisterEdiWallClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -27,7 +27,7 @@ void Register()
 
 TFormTeeWall::TFormTeeWall(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterEdiWallClasses();
     Classes::ReadComponentResource(this, "TeeEdiWall.vfm");
     if (!TabSubWalls())
         return; // the reader's scratch copy

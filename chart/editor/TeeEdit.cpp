@@ -11,7 +11,7 @@
 namespace {
 
 // Windows hold the editor components in their form descriptions.
-void Register()
+void RegisterEditClasses()
 {
     static const bool done = [] {
         Classes::RegisterClass<TChartEditor>();
@@ -23,7 +23,7 @@ void Register()
 
 } // namespace
 
-TCustomChartEditor::TCustomChartEditor(TComponent *AOwner) : TComponent(AOwner) { Register(); }
+TCustomChartEditor::TCustomChartEditor(TComponent *AOwner) : TComponent(AOwner) { RegisterEditClasses(); }
 
 TCustomChartEditor::~TCustomChartEditor() { SetChart(nullptr); }
 
@@ -130,7 +130,7 @@ void TChartEditor::Execute()
 
 TChartEditorPanel::TChartEditorPanel(TComponent *AOwner) : TPanel(AOwner)
 {
-    Register();
+    RegisterEditClasses();
     SetBevelOuter(ExtCtrls::bvLowered);
     SetBounds(Left(), Top(), 409, 291);
     RecordDefaults();

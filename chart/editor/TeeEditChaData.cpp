@@ -11,7 +11,7 @@
 
 namespace {
 
-void Register()
+void RegisterEditChaDataClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -31,7 +31,7 @@ bool IsDown(TControl *Button)
 
 TChartEditDataPage::TChartEditDataPage(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterEditChaDataClasses();
     Classes::ReadComponentResource(this, "TeeEditChaData.vfm");
     if (!ChartGrid1())
         return; // the reader's scratch copy

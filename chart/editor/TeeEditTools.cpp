@@ -12,7 +12,7 @@
 
 namespace {
 
-void Register()
+void RegisterEditToolsClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -34,12 +34,12 @@ TObject *AsObject(TTeeCustomTool *Tool) { return Tool; }
 
 TFormTeeTools::TFormTeeTools(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterEditToolsClasses();
     Classes::ReadComponentResource(this, "TeeEditTools.vfm");
     Init();
 }
 
-TFormTeeTools::TFormTeeTools(TComponent *AOwner, std::nullptr_t) : TForm(AOwner) { Register(); }
+TFormTeeTools::TFormTeeTools(TComponent *AOwner, std::nullptr_t) : TForm(AOwner) { RegisterEditToolsClasses(); }
 
 void TFormTeeTools::Init()
 {

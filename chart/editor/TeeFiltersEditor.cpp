@@ -14,7 +14,7 @@
 
 namespace {
 
-void Register()
+void RegisterFiltersEditorClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -42,7 +42,7 @@ std::string KindCaption(TFilterClass Kind)
 
 TFiltersEditor::TFiltersEditor(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterFiltersEditorClasses();
     Classes::ReadComponentResource(this, "TeeFiltersEditor.vfm");
     if (!Control("Filters"))
         return; // the reader's scratch copy

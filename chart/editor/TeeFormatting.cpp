@@ -11,7 +11,7 @@
 
 namespace {
 
-void Register()
+void RegisterFormattingClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -56,7 +56,7 @@ void AddOnce(TStrings &Items, const std::string &Text)
 
 TFormatEditor::TFormatEditor(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterFormattingClasses();
     Classes::ReadComponentResource(this, "FormatEditor.vfm");
     // The scratch copy the description reader makes has no controls.
     if (TComboBox *dates = Combo("CBDate")) {
@@ -224,7 +224,7 @@ std::string CurrencyString() { return "$"; }
 
 bool EditFormat(TCustomForm *Owner, const std::string &Format, std::string &Result, bool AllowDateTime)
 {
-    Register();
+    RegisterFormattingClasses();
     auto editor = std::make_unique<TFormatEditor>(Owner);
     editor->Format = Format;
     editor->Control("RBDate")->SetVisible(AllowDateTime);

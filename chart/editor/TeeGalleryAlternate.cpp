@@ -10,7 +10,7 @@
 
 namespace {
 
-void Register()
+void RegisterGalleryAlternateClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -34,7 +34,7 @@ std::string OneLine(std::string Text)
 
 TTeeGalleryForm::TTeeGalleryForm(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterGalleryAlternateClasses();
     Classes::ReadComponentResource(this, "TeeGalleryAlternate.vfm");
     if (!Control("ChartListBox1"))
         return; // the reader's scratch copy

@@ -13,7 +13,7 @@
 
 namespace {
 
-void Register()
+void RegisterGallyClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -38,7 +38,7 @@ int ClampedSize(const TRegistry &r, const char *Name, int Current)
 
 TTeeGallery::TTeeGallery(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterGallyClasses();
     Classes::ReadComponentResource(this, "TeeGallery.vfm");
     if (!CBPalette())
         return; // the reader's scratch copy, which gets its controls from the reader

@@ -8,7 +8,7 @@
 
 namespace {
 
-void Register()
+void RegisterMarginsClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -58,7 +58,7 @@ TMarginsEditor *EmbedMarginsEditor(TWinControl *Page, TMargins *Margins)
 
 TMarginsEditor::TMarginsEditor(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterMarginsClasses();
     Classes::ReadComponentResource(this, "TeeMargins.vfm");
     TRzRadioGroup *units = RGUnits();
     if (!units)

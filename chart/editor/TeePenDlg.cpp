@@ -14,7 +14,7 @@
 
 namespace {
 
-void Register()
+void RegisterPenDlgClasses()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
@@ -42,7 +42,7 @@ void TeePenDlg::RegisterEditorControls()
 
 TPenDialog::TPenDialog(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterPenDlgClasses();
     Classes::ReadComponentResource(this, "PenDialog.vfm");
     Init();
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-void Register()
+void RegisterPreviClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -27,7 +27,7 @@ void Register()
 
 TChartPreview::TChartPreview(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterPreviClasses();
     Classes::ReadComponentResource(this, "TeePrevi.vfm");
     TTeePreviewPanel *preview = Preview();
     if (!preview)

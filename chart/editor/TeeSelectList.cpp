@@ -4,7 +4,7 @@
 
 namespace {
 
-void Register()
+void RegisterSelectListClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -18,7 +18,7 @@ void Register()
 
 TSelectListForm::TSelectListForm(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterSelectListClasses();
     Classes::ReadComponentResource(this, "TeeSelectList.vfm");
     if (!FromList())
         return; // the reader's scratch copy

@@ -7,7 +7,7 @@
 
 namespace {
 
-void Register()
+void RegisterShadowEditorClasses()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
@@ -21,7 +21,7 @@ void Register()
 
 TTeeShadowEditor::TTeeShadowEditor(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterShadowEditorClasses();
     Classes::ReadComponentResource(this, "TeeShadowEditor.vfm");
     if (!Control("CBClip"))
         return; // the reader's scratch copy

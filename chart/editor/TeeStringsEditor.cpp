@@ -8,7 +8,7 @@
 
 namespace {
 
-void Register()
+void RegisterStringsEditorClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -39,7 +39,7 @@ void CenterOn(TCustomForm &Dialog, const TCustomForm *Owner)
 bool Edit(TCustomForm *Owner, bool ReadOnly, bool Center, const std::function<void(TMemo &)> &Fill,
           const std::function<void(TMemo &)> &Take)
 {
-    Register();
+    RegisterStringsEditorClasses();
     auto dialog = std::make_unique<TStringsEditor>(Owner);
     if (Center)
         CenterOn(*dialog, Owner);
@@ -56,7 +56,7 @@ bool Edit(TCustomForm *Owner, bool ReadOnly, bool Center, const std::function<vo
 
 TStringsEditor::TStringsEditor(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterStringsEditorClasses();
     Classes::ReadComponentResource(this, "StringsEditor.vfm");
     OnKeyDown = [this](TObject *Sender, std::uint16_t &Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
     if (Memo1())

@@ -7,7 +7,7 @@
 
 namespace {
 
-void Register()
+void RegisterSymbolEditorClasses()
 {
     static const bool done = [] {
         TeePenDlg::RegisterEditorControls();
@@ -22,7 +22,7 @@ void Register()
 
 TSymbolEditor::TSymbolEditor(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterSymbolEditorClasses();
     Classes::ReadComponentResource(this, "TeeSymbolEditor.vfm");
     if (!Control("CBSquared"))
         return; // the reader's scratch copy

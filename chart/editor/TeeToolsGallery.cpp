@@ -8,7 +8,7 @@
 
 namespace {
 
-void Register()
+void RegisterToolsGalleryClasses()
 {
     static const bool done = [] {
         Controls::RegisterStandardClasses();
@@ -74,7 +74,7 @@ void OwnerDrawTools(TListBox &List, std::function<std::unique_ptr<TObject>(int I
 
 TTeeToolsGallery::TTeeToolsGallery(TComponent *AOwner) : TForm(AOwner)
 {
-    Register();
+    RegisterToolsGalleryClasses();
     Classes::ReadComponentResource(this, "TeeToolsGallery.vfm");
     if (!LBTool())
         return; // the reader's scratch copy

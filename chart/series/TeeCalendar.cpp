@@ -14,8 +14,6 @@ using SysUtils::TDateTime;
 
 namespace {
 
-int RoundEven(double v) { return int(std::lrint(v)); }
-
 // 1 Monday ... 7 Sunday.
 int IsoWeekDay(TDateTime d) { return (SysUtils::DayOfWeek(d) + 5) % 7 + 1; }
 
@@ -140,13 +138,13 @@ int TCalendarSeries::Rows() const { return 8 - !weekDays_->Visible() - !months_-
 int TCalendarSeries::ColumnPixel(double Column) const
 {
     const TChartAxis *a = GetHorizAxis();
-    return a ? RoundEven(a->IAxisSize() * Column / 7) + a->IStartPos() : 0;
+    return a ? TeCanvas::Round(a->IAxisSize() * Column / 7) + a->IStartPos() : 0;
 }
 
 int TCalendarSeries::RowPixel(double Row) const
 {
     const TChartAxis *a = GetVertAxis();
-    return a ? RoundEven(a->IAxisSize() * Row / Rows()) + a->IStartPos() : 0;
+    return a ? TeCanvas::Round(a->IAxisSize() * Row / Rows()) + a->IStartPos() : 0;
 }
 
 TRect TCalendarSeries::CellRect(int Column, int Row) const

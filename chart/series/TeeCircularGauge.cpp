@@ -6,12 +6,8 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <numbers>
 #include <cmath>
-
-namespace {
-constexpr double Pi = 3.14159265358979323846;
-int RoundEven(double v) { return int(std::lrint(std::clamp(v, -1e9, 1e9))); }
-} // namespace
 
 // ---------------------------------------------------------------- needle
 
@@ -100,8 +96,8 @@ double TCircularGauge::ValueAngle(double v) const { return startAngle_ + (v - mi
 
 TPoint TCircularGauge::DialPoint(double Angle, double XRadius, double YRadius) const
 {
-    const double a = Angle * Pi / 180;
-    return TPoint(cx_ - RoundEven(XRadius * std::sin(a)), cy_ + RoundEven(YRadius * std::cos(a)));
+    const double a = Angle * std::numbers::pi / 180;
+    return TPoint(cx_ - TeCanvas::Round(XRadius * std::sin(a)), cy_ + TeCanvas::Round(YRadius * std::cos(a)));
 }
 
 int TCircularGauge::RadiusPercent(double Percent) const
@@ -111,7 +107,7 @@ int TCircularGauge::RadiusPercent(double Percent) const
     int t = 0;
     if (TChartAxis *axis = ScaleAxisOrNull(); axis && axis->Visible())
         t = axis->TickLength();
-    return RoundEven(Percent * (std::min(rx_, ry_) - t) * 0.01);
+    return TeCanvas::Round(Percent * (std::min(rx_, ry_) - t) * 0.01);
 }
 
 void TCircularGauge::CalcCircle()
@@ -155,25 +151,25 @@ void TCircularGauge::DrawBand(TCanvas3D &c, TGaugePointerRange &Range, const TRe
     const double L = std::min(Within.Right - Within.Left, Within.Bottom - Within.Top);
     const double x = (Within.Left + Within.Right) / 2.0, y = (Within.Top + Within.Bottom) / 2.0;
     const double s = ValueAngle(Range.StartValue());
-    const int n = std::abs(RoundEven(ValueAngle(Range.EndValue()) - s));
+    const int n = std::abs(TeCanvas::Round(ValueAngle(Range.EndValue()) - s));
     if (n <= 1 || n > 3600)
         return;
-    const int first = RoundEven(s + 90), last = RoundEven(s + 90 + n) - 1;
+    const int first = TeCanvas::Round(s + 90), last = TeCanvas::Round(s + 90 + n) - 1;
     std::vector<TPoint> points;
     for (int d = first; d <= last; ++d) {
-        const double a = d * Pi / 180;
-        points.emplace_back(RoundEven(x + L / 2 * std::cos(a)), RoundEven(y + L / 2 * std::sin(a)));
+        const double a = d * std::numbers::pi / 180;
+        points.emplace_back(TeCanvas::Round(x + L / 2 * std::cos(a)), TeCanvas::Round(y + L / 2 * std::sin(a)));
     }
     for (int d = last; d >= first; --d) {
-        const double a = d * Pi / 180;
+        const double a = d * std::numbers::pi / 180;
         const double r = L / 2 * std::exp(-Range.VertSize() * 0.01 * a);
-        points.emplace_back(RoundEven(x + r * std::cos(a)), RoundEven(y + r * std::sin(a)));
+        points.emplace_back(TeCanvas::Round(x + r * std::cos(a)), TeCanvas::Round(y + r * std::sin(a)));
     }
     bands_.push_back(points);
     c.AssignPen(*Range.Pen());
     c.AssignBrush(*Range.Brush(), Range.Brush()->Color());
     if (Range.Gradient()->Visible()) {
-        Range.Gradient()->SetAngle(RoundEven(s - 90));
+        Range.Gradient()->SetAngle(TeCanvas::Round(s - 90));
         Range.Gradient()->DrawPolygon(c, points);
     } else {
         c.Polygon(points.data(), int(points.size()) - 1);
@@ -185,7 +181,7 @@ void TCircularGauge::DrawFace()
     TCustomGaugeMinMax::DrawFace();
     bands_.clear();
     TCanvas3D &c = ParentChart()->Canvas();
-    int shrink = RoundEven(std::min(rx_, ry_) / 4.0);
+    int shrink = TeCanvas::Round(std::min(rx_, ry_) / 4.0);
     if (TChartAxis *axis = ScaleAxisOrNull(); axis && axis->Labels()) {
         c.AssignFont(axis->LabelsFont);
         shrink += rotateLabels_ ? c.LineHeight() : c.TextWidth(SysUtils::FormatFloat(ValueFormat(), maximum_));
@@ -219,8 +215,8 @@ void TCircularGauge::DrawScale()
         c.AssignFont(*axis->Title.Font());
         c.SetBackgroundMode(cbmTransparent);
         const std::string &t = axis->Title.Caption();
-        c.TextOut((chart->ChartRect.Left + chart->ChartRect.Right) / 2 - RoundEven(px / 2.5 + c.TextWidth(t) * 0.5),
-                  (gaugeBounds_.Top + gaugeBounds_.Bottom) / 2 - RoundEven(c.LineHeight() * 0.5), t);
+        c.TextOut((chart->ChartRect.Left + chart->ChartRect.Right) / 2 - TeCanvas::Round(px / 2.5 + c.TextWidth(t) * 0.5),
+                  (gaugeBounds_.Top + gaugeBounds_.Bottom) / 2 - TeCanvas::Round(c.LineHeight() * 0.5), t);
     }
     const double R = range_;
     const int steps = TeeGauges::ScaleSteps(R, inc);
@@ -264,14 +260,14 @@ void TCircularGauge::DrawScale()
                             const TPoint outer = DialPoint(th, px, py);
                             const double a = circled_ ? rx_ : std::hypot(outer.X - cx_, outer.Y - cy_);
                             const double cosg = a > 0 ? std::clamp((2 * a * a - double(w) * w) / (2 * a * a), -1.0, 1.0) : 1;
-                            const double g = std::acos(cosg) * 180 / Pi / 2;
+                            const double g = std::acos(cosg) * 180 / std::numbers::pi / 2;
                             at = labelsInside_ ? DialPoint(th - g, ix - f / 4.0, iy - f / 4.0)
                                                : DialPoint(th - g, px + f, py + f);
                             c.RotatedTextOut(at.X, at.Y, text, 180 - th);
                         } else {
                             if (labelsInside_) {
                                 at = DialPoint(th, ix - f / 2.0, iy - f / 2.0);
-                                at.Y -= RoundEven(std::fabs(th - 180) / 180 * f);
+                                at.Y -= TeCanvas::Round(std::fabs(th - 180) / 180 * f);
                             } else {
                                 at = DialPoint(th, px + f, py + f);
                             }
@@ -279,7 +275,7 @@ void TCircularGauge::DrawScale()
                             if (e > 180)
                                 e = 360 - e;
                             e = std::fabs(e);
-                            at.X -= RoundEven(e / 180 * w);
+                            at.X -= TeCanvas::Round(e / 180 * w);
                             c.TextOut(at.X, at.Y, text);
                         }
                         labels_.push_back({v, text, at});
@@ -307,10 +303,10 @@ void TCircularGauge::DrawHand()
 {
     TCanvas3D &c = ParentChart()->Canvas();
     const double th = ValueAngle(Value());
-    const double phi = th * Pi / 180;
+    const double phi = th * std::numbers::pi / 180;
     const auto toScreen = [&](double a, double b) {
-        return TPoint(cx_ - RoundEven(a * std::cos(phi) + b * std::sin(phi)),
-                      cy_ + RoundEven(-a * std::sin(phi) + b * std::cos(phi)));
+        return TPoint(cx_ - TeCanvas::Round(a * std::cos(phi) + b * std::sin(phi)),
+                      cy_ + TeCanvas::Round(-a * std::sin(phi) + b * std::cos(phi)));
     };
     TGaugeHand *hand = CircularHand();
     if (hand->Visible()) {
@@ -340,7 +336,7 @@ void TCircularGauge::DrawHand()
         endPoint_->DrawAt(p.X, p.Y);
     }
     if (center_->Visible()) {
-        center_->Gradient()->SetAngle(RoundEven(th) + 90);
+        center_->Gradient()->SetAngle(TeCanvas::Round(th) + 90);
         center_->PrepareCanvas(c, center_->FillColor());
         center_->DrawAt((ParentChart()->ChartRect.Left + ParentChart()->ChartRect.Right) / 2,
                         (gaugeBounds_.Top + gaugeBounds_.Bottom) / 2);

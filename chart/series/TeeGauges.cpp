@@ -5,12 +5,8 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <numbers>
 #include <cmath>
-
-namespace {
-constexpr double Pi = 3.14159265358979323846;
-int RoundEven(double v) { return int(std::lrint(v)); }
-} // namespace
 
 TGaugeSeries::TGaugeSeries(TComponent *AOwner) : TCircledSeries(AOwner)
 {
@@ -100,8 +96,8 @@ double TGaugeSeries::ValueAngle(double v) const
 
 TPoint TGaugeSeries::GaugePoint(double Angle, double XRadius, double YRadius) const
 {
-    const double a = Angle * Pi / 180;
-    return TPoint(CircleXCenter() - RoundEven(std::cos(a) * XRadius), CircleYCenter() - RoundEven(std::sin(a) * YRadius));
+    const double a = Angle * std::numbers::pi / 180;
+    return TPoint(CircleXCenter() - TeCanvas::Round(std::cos(a) * XRadius), CircleYCenter() - TeCanvas::Round(std::sin(a) * YRadius));
 }
 
 void TGaugeSeries::SetParentChart(TCustomAxisPanel *Value)
@@ -167,15 +163,15 @@ void TGaugeSeries::DrawScale(TCanvas3D &c, TChartAxis *axis)
                 TPoint at = labelsInside_ ? inner
                                           : GaugePoint(angle, XRadius() + fontHeight, YRadius() + fontHeight);
                 const int w = c.TextWidth(text);
-                at.X -= RoundEven(w * 0.5);
+                at.X -= TeCanvas::Round(w * 0.5);
                 if (labelsInside_) {
                     angle = std::fmod(angle, 360.0);
                     if (angle < 0)
                         angle += 360;
-                    at.X += RoundEven(w * 0.5 * std::cos(angle * Pi / 180));
+                    at.X += TeCanvas::Round(w * 0.5 * std::cos(angle * std::numbers::pi / 180));
                 }
                 if (angle > 180 && angle < 360)
-                    at.Y += RoundEven(fontHeight * std::sin(angle * Pi / 180));
+                    at.Y += TeCanvas::Round(fontHeight * std::sin(angle * std::numbers::pi / 180));
                 c.TextOut(at.X, at.Y, text);
                 labelled_.push_back(v);
             }
@@ -210,7 +206,7 @@ void TGaugeSeries::DrawHand(TCanvas3D &c)
         // the base stands across the hand, 4 pixels on each side of its start
         const double dx = handEnd_.X - handStart_.X, dy = handEnd_.Y - handStart_.Y;
         const double len = std::max(1.0, std::hypot(dx, dy));
-        const int ox = RoundEven(-dy / len * 4), oy = RoundEven(dx / len * 4);
+        const int ox = TeCanvas::Round(-dy / len * 4), oy = TeCanvas::Round(dx / len * 4);
         const TPoint tri[3] = {handEnd_, TPoint(handStart_.X + ox, handStart_.Y + oy),
                                TPoint(handStart_.X - ox, handStart_.Y - oy)};
         c.AssignBrushColor(Brush, SeriesColor());
@@ -218,9 +214,9 @@ void TGaugeSeries::DrawHand(TCanvas3D &c)
     }
     if (endPoint_->Visible()) {
         const double angle = ValueAngle(PointCount() > 0 ? YValueAt(0) : 0);
-        const double a = angle * Pi / 180;
+        const double a = angle * std::numbers::pi / 180;
         const int half = endPoint_->VertSize();
-        const TPoint at(handEnd_.X - RoundEven(std::cos(a) * half), handEnd_.Y - RoundEven(std::sin(a) * half));
+        const TPoint at(handEnd_.X - TeCanvas::Round(std::cos(a) * half), handEnd_.Y - TeCanvas::Round(std::sin(a) * half));
         endPoint_->PrepareCanvas(c, endPoint_->FillColor());
         if (!fullRepaint_)
             c.Brush().SetStyle(Graphics::bsClear);

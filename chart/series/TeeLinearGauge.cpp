@@ -8,11 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-int RoundEven(double v) { return int(std::lrint(v)); }
-
-} // namespace
-
 namespace TeeLinearGauge {
 
 const std::vector<TColor> &ScalePalette()
@@ -167,7 +162,7 @@ void TCustomGaugeMinMax::SetParentChart(TCustomAxisPanel *Value)
 
 void TCustomGaugeMinMax::AddSamplePoints(int, bool)
 {
-    const int r = RoundEven(std::clamp(maximum_ - minimum_, 0.0, 1e9));
+    const int r = TeCanvas::Round(std::clamp(maximum_ - minimum_, 0.0, 1e9));
     SetValue(minimum_ + (r > 0 ? RandomBelow(r) : 0));
 }
 
@@ -251,7 +246,7 @@ int TLinearGauge::ValuePosition(double v) const
     if (r == 0)
         return 0;
     const int length = horizontal_ ? bar_.Right - bar_.Left : bar_.Bottom - bar_.Top;
-    return RoundEven(std::clamp((v - Low()) * length / r, -1e9, 1e9));
+    return TeCanvas::Round(std::clamp((v - Low()) * length / r, -1e9, 1e9));
 }
 
 void TLinearGauge::CalcBar()
@@ -259,13 +254,13 @@ void TLinearGauge::CalcBar()
     const TRect &I = innerBounds_;
     const int thickness = ticks_->VertSize();
     if (horizontal_) {
-        const int width = I.Right - I.Left, length = RoundEven(0.8 * width);
+        const int width = I.Right - I.Left, length = TeCanvas::Round(0.8 * width);
         bar_.Left = I.Left + width / 2 - length / 2;
         bar_.Right = bar_.Left + length;
         bar_.Top = I.Top + (I.Bottom - I.Top - thickness) / 2;
         bar_.Bottom = bar_.Top + thickness;
     } else {
-        const int height = I.Bottom - I.Top, length = RoundEven(0.8 * height);
+        const int height = I.Bottom - I.Top, length = TeCanvas::Round(0.8 * height);
         bar_.Top = I.Top + height / 2 - length / 2;
         bar_.Bottom = bar_.Top + length;
         bar_.Left = I.Left + (I.Right - I.Left - thickness) / 2;
@@ -355,11 +350,11 @@ void TLinearGauge::DrawScale()
         const int fh = c.LineHeight();
         if (ranged) {
             const double step = inc * L / R;
-            const int half = RoundEven(ticks_->HorizSize() * 0.5);
+            const int half = TeCanvas::Round(ticks_->HorizSize() * 0.5);
             for (int k = 0; k <= steps; ++k) {
                 // a vertical bar is labelled from its top, the maximum, downwards
                 const double v = horizontal_ ? Low() + k * inc : High() - k * inc;
-                const int at = (horizontal_ ? bar_.Left : bar_.Top) + RoundEven(k * step);
+                const int at = (horizontal_ ? bar_.Left : bar_.Top) + TeCanvas::Round(k * step);
                 if (ticks_->Pen()->Visible()) {
                     c.AssignPen(*ticks_->Pen());
                     c.AssignBrush(*ticks_->Brush(), ticks_->FillColor());
@@ -382,7 +377,7 @@ void TLinearGauge::DrawScale()
                     c.SetBackgroundMode(cbmTransparent);
                     const int w = c.TextWidth(text);
                     if (horizontal_)
-                        c.TextOut(at - RoundEven(0.6 * w), bar_.Top - fh, text);
+                        c.TextOut(at - TeCanvas::Round(0.6 * w), bar_.Top - fh, text);
                     else
                         c.TextOut(bar_.Left - w - 8, at - fh / 2, text);
                     labelled_.push_back(v);
@@ -399,7 +394,7 @@ void TLinearGauge::DrawScale()
         minorTicks_->PrepareCanvas(c, minorTicks_->FillColor());
         for (int k = 0; k < steps; ++k)
             for (int i = 1; i <= count; ++i) {
-                const int p = ValuePosition(Low() + k * inc) + RoundEven(i * inc / (count + 1) * L / R);
+                const int p = ValuePosition(Low() + k * inc) + TeCanvas::Round(i * inc / (count + 1) * L / R);
                 if (horizontal_)
                     minorTicks_->DrawShape(c, false, bar_.Left + p, bar_.Top + across, minorTicks_->HorizSize(),
                                            minorTicks_->VertSize(), minorTicks_->FillColor(), Series::psCircle);
@@ -426,7 +421,7 @@ void TLinearGauge::DrawHand()
     // the indicator runs from the scale's start and never beyond its end
     const double v = std::clamp(Value(), Low(), High());
     const int L = horizontal_ ? bar_.Right - bar_.Left : bar_.Bottom - bar_.Top;
-    const int h = RoundEven((v - Low()) * L / R * 0.5);
+    const int h = TeCanvas::Round((v - Low()) * L / R * 0.5);
     const int t = (horizontal_ ? bar_.Bottom - bar_.Top : bar_.Right - bar_.Left) / 2;
     if (h == 0 || t == 0)
         return;

@@ -13,7 +13,6 @@
 #include <cstring>
 
 namespace {
-int RoundEven(double v) { return int(std::lrint(v)); }
 
 TRect Shrunk(const TRect &R, int d) { return TRect(R.Left + d, R.Top + d, R.Right - d, R.Bottom - d); }
 
@@ -121,7 +120,7 @@ int TFramedBorder::Thickness(const TRect &R) const
 {
     // a frame from a hostile stream may ask for any width: it never covers more than the gauge
     const double w = std::clamp(width_, 0, 100);
-    return RoundEven(std::min(R.Right - R.Left, R.Bottom - R.Top) * w * 0.01);
+    return TeCanvas::Round(std::min(R.Right - R.Left, R.Bottom - R.Top) * w * 0.01);
 }
 
 void TFramedBorder::Fill(TCanvas3D &c, TFrameBrush &b, const TRect &R)
@@ -155,11 +154,11 @@ void TFramedBorder::Draw(TCanvas3D &c, const TRect &R)
     c.Pen().SetStyle(Graphics::psClear);
     TRect r = R;
     Fill(c, *outer_, r);
-    r = Shrunk(r, RoundEven(0.1 * t));
+    r = Shrunk(r, TeCanvas::Round(0.1 * t));
     Fill(c, *middle_, r);
-    r = Shrunk(r, RoundEven(0.7 * t));
+    r = Shrunk(r, TeCanvas::Round(0.7 * t));
     Fill(c, *inner_, r);
-    r = Shrunk(r, RoundEven(0.2 * t));
+    r = Shrunk(r, TeCanvas::Round(0.2 * t));
     Fill(c, *brush_, r);
 }
 

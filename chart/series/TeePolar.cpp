@@ -14,16 +14,13 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double DegToRad = Pi / 180;
-
-int Rnd(double v) { return TeCanvas::Round(v); }
+constexpr double DegToRad = std::numbers::pi / 180;
 
 constexpr double MaxSpokes = 3600;
 
 // A pixel offset from the centre; values far beyond the axis stay far off the
 // picture without overflowing the coordinates.
-int Offset(double v) { return Rnd(std::clamp(v, -1e8, 1e8)); }
+int Offset(double v) { return TeCanvas::Round(std::clamp(v, -1e8, 1e8)); }
 
 // Axes scaled to the circle are drawn from the centre outwards; these keep an axis'
 // pixel span and flags for the moment.
@@ -146,7 +143,7 @@ double TCustomPolarSeries::RadiusPixels(double Value, double R) const
     if (l2 == l1)
         return 0;
     const double k = R / (l2 - l1);
-    return Rnd(a->Inverted() ? k * (l2 - std::log(Value)) : k * (std::log(Value) - l1));
+    return TeCanvas::Round(a->Inverted() ? k * (l2 - std::log(Value)) : k * (std::log(Value) - l1));
 }
 
 TPoint TCustomPolarSeries::PolarPosition(double Value, double AngleDegrees) const
@@ -356,16 +353,16 @@ void TCustomPolarSeries::DrawAngleLabel(int LabelIndex, double Angle)
         ry -= h;
         margin = -labelsMargin_;
     }
-    rx += Rnd(rx * margin / 100.0);
-    ry += Rnd(ry * margin / 100.0);
+    rx += TeCanvas::Round(rx * margin / 100.0);
+    ry += TeCanvas::Round(ry * margin / 100.0);
     TPoint p = PointOnCircle(Angle * DegToRad, rx, ry);
     double g = Angle + rotation_;
     if (g >= 360)
         g -= 360;
     if (labelsRotated_) {
         const int l = (g <= 90 || g >= 270) ? -1 : 1;
-        p.X += l * Rnd(std::sin(g * DegToRad) * h / 2.0);
-        p.Y += l * Rnd(std::cos(g * DegToRad) * h / 2.0);
+        p.X += l * TeCanvas::Round(std::sin(g * DegToRad) * h / 2.0);
+        p.Y += l * TeCanvas::Round(std::cos(g * DegToRad) * h / 2.0);
         if (g <= 90 || g >= 270) {
             c.SetTextAlign(GDI::TA_LEFT);
             c.RotatedTextOut3D(p.X, p.Y, StartZ, text, g);
@@ -426,7 +423,7 @@ void TCustomPolarSeries::DrawPolarGrid()
             c.Brush().SetStyle(Graphics::bsClear);
             const auto ring = [&](double v) {
                 const double f = mx == mn ? 0 : (v - mn) / (mx - mn);
-                DrawRing(Rnd(xRadius_ * f), Rnd(f * yRadius_), StartZ);
+                DrawRing(TeCanvas::Round(xRadius_ * f), TeCanvas::Round(f * yRadius_), StartZ);
             };
             double v = vert->RoundFirstLabel() ? std::trunc(mx / inc) * inc : mx;
             if (vert->LabelsOnAxis()) {

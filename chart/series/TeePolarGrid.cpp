@@ -10,10 +10,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-constexpr double Pi = std::numbers::pi;
-} // namespace
-
 void TGridColorPalette::Assign(TPersistent *Source)
 {
     if (auto *p = dynamic_cast<TGridColorPalette *>(Source)) {
@@ -138,7 +134,7 @@ void TPolarGridSeries::DrawRing(int XRadius, int YRadius, int Z)
     if (!chart)
         return;
     TCanvas3D &c = chart->Canvas();
-    const double a = centered_ ? 0.5 : 0, s = AngleIncrement() * Pi / 180;
+    const double a = centered_ ? 0.5 : 0, s = AngleIncrement() * std::numbers::pi / 180;
     const TPoint start = PointOnCircle(a * s, XRadius, YRadius);
     c.MoveTo3D(start.X, start.Y, Z);
     for (int k = 0; k <= numSectors_; ++k) {

@@ -5,10 +5,6 @@
 
 #include <cmath>
 
-namespace {
-int RoundEven(double v) { return int(std::lrint(v)); }
-} // namespace
-
 TPyramidSeries::TPyramidSeries(TComponent *AOwner) : TChartSeries(AOwner)
 {
     CalcVisiblePoints = false;
@@ -54,15 +50,15 @@ bool TPyramidSeries::SliceOf(int Index, TPyramidSlice &Slice) const
         return false;
     const double S = Below(Index), V = YValueAt(Index);
     const int D = EndZ - StartZ;
-    const int h = RoundEven(GetHorizAxis()->IAxisSize() * sizePercent_ * 0.005);
+    const int h = TeCanvas::Round(GetHorizAxis()->IAxisSize() * sizePercent_ * 0.005);
     const int c = XValueToPixel(chart->SeriesList().IndexOf(this));
     const double r0 = 100 - S * 100 / total;
-    const int w0 = RoundEven(h * r0 * 0.01);
+    const int w0 = TeCanvas::Round(h * r0 * 0.01);
     Slice.Bounds = TRect(c - w0, YValueToPixel(S + V), c + w0, YValueToPixel(S));
-    Slice.BottomDepthInset = 100 - r0 > 0 ? RoundEven((100 - r0) * D * 0.005) : 0;
+    Slice.BottomDepthInset = 100 - r0 > 0 ? TeCanvas::Round((100 - r0) * D * 0.005) : 0;
     const double r1 = 100 - (S + V) * 100 / total;
-    Slice.TopHalfDepth = r1 < 100 ? RoundEven(r1 * D * 0.005) : 0;
-    Slice.TopHalfWidth = RoundEven(h * r1 * 0.01);
+    Slice.TopHalfDepth = r1 < 100 ? TeCanvas::Round(r1 * D * 0.005) : 0;
+    Slice.TopHalfWidth = TeCanvas::Round(h * r1 * 0.01);
     return true;
 }
 

@@ -11,11 +11,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-constexpr double Pi = std::numbers::pi;
-int Rnd(double v) { return TeCanvas::Round(v); }
-} // namespace
-
 namespace TeeRose {
 
 std::string CompassLabel(double Degrees)
@@ -203,7 +198,7 @@ double TClockSeries::ShownTime()
 
 TPoint TClockSeries::HandEnd(double Factor, double AngleDegrees) const
 {
-    return PointOnCircle(AngleDegrees * Pi / 180, Factor * xRadius_ / 2, Factor * yRadius_ / 2);
+    return PointOnCircle(AngleDegrees * std::numbers::pi / 180, Factor * xRadius_ / 2, Factor * yRadius_ / 2);
 }
 
 void TClockSeries::BeforeDrawPoints()
@@ -234,13 +229,13 @@ void TClockSeries::DrawVisiblePoints()
     const TPoint centre(xCenter_, yCenter_);
     if (penHours_->Visible()) {
         const TPoint end = HandEnd(1.3, 360 - (H * 60 + M) * 360.0 / 720);
-        const int length = Rnd(std::hypot(end.X - centre.X, end.Y - centre.Y));
+        const int length = TeCanvas::Round(std::hypot(end.X - centre.X, end.Y - centre.Y));
         c.AssignPen(*penHours_);
         c.DrawArrow(true, centre, end, 14, std::min(20, length), StartZ);
     }
     if (penMinutes_->Visible()) {
         const TPoint end = HandEnd(1.7, 360 - M * 360.0 / 60);
-        const int length = Rnd(std::hypot(end.X - centre.X, end.Y - centre.Y));
+        const int length = TeCanvas::Round(std::hypot(end.X - centre.X, end.Y - centre.Y));
         c.AssignPen(*penMinutes_);
         c.DrawArrow(true, centre, end, 10, std::min(16, length), StartZ);
     }

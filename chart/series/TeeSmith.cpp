@@ -17,11 +17,6 @@ const double ReactanceGrid[12] = {0, 0.1, 0.3, 0.5, 0.8, 1, 1.5, 2, 3, 5, 7, 10}
 const double ResistanceGrid[7] = {0, 0.2, 0.5, 1, 2, 5, 10};
 } // namespace TeeSmith
 
-namespace {
-int Rnd(double v) { return TeCanvas::Round(v); }
-constexpr double Pi = std::numbers::pi;
-} // namespace
-
 TSmithSeries::TSmithSeries(TComponent *AOwner) : TCircledSeries(AOwner)
 {
     auto changed = [this](TObject *o) { AttributeChanged(o); };
@@ -135,7 +130,7 @@ TPoint TSmithSeries::ZToPos(double Resistance, double Reactance) const
         return TPoint(xCenter_, yCenter_);
     const double c = 1 / d;
     // near z = -1 the coefficient grows without bound: far off the picture, never overflowing
-    const auto offset = [](double v) { return Rnd(std::clamp(v, -1e8, 1e8)); };
+    const auto offset = [](double v) { return TeCanvas::Round(std::clamp(v, -1e8, 1e8)); };
     return TPoint(xCenter_ + offset(xRadius_ * (e - 1) * c), yCenter_ - offset(yRadius_ * 2 * Reactance * c));
 }
 
@@ -201,7 +196,7 @@ void TSmithSeries::DrawReactanceLabel(double Value, TPoint At)
     TCanvas3D &c = ParentChart()->Canvas();
     c.AssignFont(*CLabelsFont());
     const std::string text = SysUtils::FloatToStr(Value) + imagSymbol_;
-    double g = std::atan2(double(yCenter_ - At.Y), double(At.X - xCenter_)) * 180 / Pi;
+    double g = std::atan2(double(yCenter_ - At.Y), double(At.X - xCenter_)) * 180 / std::numbers::pi;
     if (g < 0)
         g += 360;
     g = std::round(g * 1e6) / 1e6;
@@ -237,7 +232,7 @@ void TSmithSeries::DrawSmithGrid()
                     DrawReactanceLabel(0, TPoint(left, yCenter_));
                 continue;
             }
-            const int cx = Rnd(xRadius_ / v), cy = Rnd(yRadius_ / v);
+            const int cx = TeCanvas::Round(xRadius_ / v), cy = TeCanvas::Round(yRadius_ / v);
             const TPoint top = ZToPos(0, v), bottom = ZToPos(0, -v);
             if (flat) {
                 const TPoint farTop = ZToPos(100, v), farBottom = ZToPos(100, -v);
@@ -261,7 +256,7 @@ void TSmithSeries::DrawSmithGrid()
         for (double v : TeeSmith::ResistanceGrid) {
             usePen(RCirclePen());
             const double k = 1 / (v + 1);
-            const int w = 2 * Rnd(xRadius_ * k), h = Rnd(k * yRadius_);
+            const int w = 2 * TeCanvas::Round(xRadius_ * k), h = TeCanvas::Round(k * yRadius_);
             c.EllipseAtZ(right - w, yCenter_ - h, right, yCenter_ + h, MiddleZ);
             if (labels) {
                 c.AssignFont(*RLabelsFont());

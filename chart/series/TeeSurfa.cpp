@@ -31,7 +31,7 @@ TColor RGBColor(int r, int g, int b)
 }
 
 // Round halves to the even neighbour, as the colour scale and the grid do.
-long long RoundEven(double v) { return std::llrint(v); }
+long long RoundEvenWide(double v) { return std::llrint(v); }
 
 // The values of a list in ascending order, each once.
 std::vector<double> DistinctValues(const TChartValueList *List)
@@ -230,11 +230,11 @@ TColor TCustom3DPaletteSeries::RangeColor(double t) const
     const bool hasMid = midColor_ != clNone;
     for (int k = 0; k < 3; ++k) {
         if (!hasMid)
-            c[k] = end_[k] + int(RoundEven(t * (start_[k] - end_[k])));
+            c[k] = end_[k] + int(RoundEvenWide(t * (start_[k] - end_[k])));
         else if (t < 0.5)
-            c[k] = end_[k] + int(RoundEven(2 * t * (mid_[k] - end_[k])));
+            c[k] = end_[k] + int(RoundEvenWide(2 * t * (mid_[k] - end_[k])));
         else
-            c[k] = mid_[k] + int(RoundEven(2 * (t - 0.5) * (start_[k] - mid_[k])));
+            c[k] = mid_[k] + int(RoundEvenWide(2 * (t - 0.5) * (start_[k] - mid_[k])));
     }
     return RGBColor(c[0], c[1], c[2]);
 }
@@ -302,12 +302,12 @@ void TCustom3DPaletteSeries::CreateDefaultPalette(int Steps)
                     break;
                 }
                 case TeeSurfa::psGrayScale: {
-                    const int v = int(RoundEven(b * 255.0 / n));
+                    const int v = int(RoundEvenWide(b * 255.0 / n));
                     color = RGBColor(v, v, v);
                     break;
                 }
                 case TeeSurfa::psInvGray: {
-                    const int v = 255 - int(RoundEven(b * 255.0 / n));
+                    const int v = 255 - int(RoundEvenWide(b * 255.0 / n));
                     color = RGBColor(v, v, v);
                     break;
                 }
@@ -597,14 +597,14 @@ void TCustom3DGridSeries::BuildGridIndex(int FirstIndex)
         if (count > 0 && !(std::abs(lowX) < limit && std::abs(highX) < limit && std::abs(lowZ) < limit &&
                            std::abs(highZ) < limit))
             refuse(0, 0);
-        const long long x0 = count > 0 ? RoundEven(lowX) - 1 : 0, z0 = count > 0 ? RoundEven(lowZ) - 1 : 0;
-        columns = count > 0 ? RoundEven(highX) - x0 : 0;
-        rows = count > 0 ? RoundEven(highZ) - z0 : 0;
+        const long long x0 = count > 0 ? RoundEvenWide(lowX) - 1 : 0, z0 = count > 0 ? RoundEvenWide(lowZ) - 1 : 0;
+        columns = count > 0 ? RoundEvenWide(highX) - x0 : 0;
+        rows = count > 0 ? RoundEvenWide(highZ) - z0 : 0;
         if ((columns + 1) * (rows + 1) > MaxGridCells)
             refuse(columns, rows);
         for (int i = 0; i < count; ++i) {
-            cellX[std::size_t(i)] = int(RoundEven(xValues_->Value(i)) - x0);
-            cellZ[std::size_t(i)] = int(RoundEven(zValues_->Value(i)) - z0);
+            cellX[std::size_t(i)] = int(RoundEvenWide(xValues_->Value(i)) - x0);
+            cellZ[std::size_t(i)] = int(RoundEvenWide(zValues_->Value(i)) - z0);
         }
     } else {
         // The distinct values grow with the data; no fixed ceiling.
@@ -1047,7 +1047,7 @@ void TSurfaceSeries::DrawCell(int X, int Z)
 
 void TSurfaceSeries::DrawPoint(int Index)
 {
-    DrawCell(int(RoundEven(xValues_->Value(Index))), int(RoundEven(zValues_->Value(Index))));
+    DrawCell(int(RoundEvenWide(xValues_->Value(Index))), int(RoundEvenWide(zValues_->Value(Index))));
 }
 
 int TSurfaceSeries::PointIndexAt(int X, int Y)

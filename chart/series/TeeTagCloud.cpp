@@ -7,7 +7,6 @@
 #include <cmath>
 
 namespace {
-int RoundEven(double v) { return int(std::lrint(v)); }
 constexpr TColor DefaultEndColor = 0x144CF1;
 } // namespace
 
@@ -59,7 +58,7 @@ int TTagCloudSeries::TagFontSize(int Index) const
     const double d = hi - YValueAt(Index);
     int s = full;
     if (d > 0)
-        s -= RoundEven(full * (d * 0.75) / (hi - lo));
+        s -= TeCanvas::Round(full * (d * 0.75) / (hi - lo));
     return std::max(1, s);
 }
 
@@ -136,7 +135,7 @@ void TTagCloudSeries::DrawVisiblePoints()
     c.SetBackgroundMode(cbmTransparent);
     c.AssignFont(*font_);
     const int n = PointCount(), width = R.Right - R.Left;
-    const auto separation = [&] { return RoundEven(tagSeparation_ * 5 * c.TextWidth("W") * 0.01); };
+    const auto separation = [&] { return TeCanvas::Round(tagSeparation_ * 5 * c.TextWidth("W") * 0.01); };
     int y = R.Top, f = 0, i = 0;
     while (f < n && y <= R.Bottom) {
         int w = 0, h = 0;

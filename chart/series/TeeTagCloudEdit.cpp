@@ -21,7 +21,6 @@ TTagCloudEditor::TTagCloudEditor(TComponent *AOwner) : TForm(AOwner)
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
 }
 
-
 void TTagCloudEditor::FormShow(TObject *)
 {
     series_ = dynamic_cast<TTagCloudSeries *>(TagObject());

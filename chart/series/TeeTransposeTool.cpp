@@ -6,7 +6,6 @@
 #include "chart/tools/TeeToolSeriesEdit.h"
 #include "platform/widgets/StdCtrls.h"
 
-
 namespace TeeTransposeTool {
 
 void Register()

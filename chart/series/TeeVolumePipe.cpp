@@ -5,10 +5,6 @@
 
 #include <cmath>
 
-namespace {
-int RoundEven(double v) { return int(std::lrint(v)); }
-} // namespace
-
 TVolumePipeSeries::TVolumePipeSeries(TComponent *AOwner)
     : TChartSeries(AOwner), gradient_(std::make_unique<TTeeGradient>([this](TObject *s) { AttributeChanged(s); }))
 {
@@ -47,13 +43,13 @@ TVolumePipeOutline TVolumePipeSeries::Outline()
     const int t = C.Top + MarksHeight(), b = C.Bottom;
     const int h = conePercent_ / 2;
     o.P[0] = TPoint(C.Left + 2, t + 2);
-    o.P[1] = TPoint(C.Right - 2, RoundEven((b - t) * h * 0.01 + t));
-    o.P[2] = TPoint(C.Right - 2, RoundEven(b - (b - t) * h * 0.01));
+    o.P[1] = TPoint(C.Right - 2, TeCanvas::Round((b - t) * h * 0.01 + t));
+    o.P[2] = TPoint(C.Right - 2, TeCanvas::Round(b - (b - t) * h * 0.01));
     o.P[3] = TPoint(C.Left + 2, b - 2);
     o.H0 = o.P[3].Y - o.P[0].Y;
     o.H1 = o.P[2].Y - o.P[1].Y;
     o.W = o.P[1].X - o.P[0].X;
-    o.Area = RoundEven(o.W * (o.H0 + o.H1) * 0.5);
+    o.Area = TeCanvas::Round(o.W * (o.H0 + o.H1) * 0.5);
     return o;
 }
 
@@ -75,7 +71,7 @@ int TVolumePipeSeries::BoundaryOffset(const TVolumePipeOutline &O, int Index) co
     const double k = 2.0 * O.Area + D * O.W;
     // the root of the area of a trapezoid cut at x: a = x (2 H0 - D x / W) / 2
     const double disc = std::max(0.0, k * k - 8 * D * a * O.W);
-    return RoundEven((k - std::sqrt(disc)) / (2 * D));
+    return TeCanvas::Round((k - std::sqrt(disc)) / (2 * D));
 }
 
 std::vector<TPoint> TVolumePipeSeries::SliceOf(int Index) const
@@ -112,7 +108,7 @@ void TVolumePipeSeries::DrawVisiblePoints()
                 continue;
             const int f = BoundaryOffset(o, i);
             const int x = o.P[0].X + f;
-            const int drop = RoundEven(double(f) / o.W * (o.P[1].Y - o.P[0].Y));
+            const int drop = TeCanvas::Round(double(f) / o.W * (o.P[1].Y - o.P[0].Y));
             std::vector<TPoint> s = {TPoint(x, o.P[3].Y - drop), TPoint(x, o.P[0].Y + drop),
                                      TPoint(prevX, o.P[0].Y + prevDrop), TPoint(prevX, o.P[3].Y - prevDrop)};
             if (linesPen_.Visible())
@@ -124,9 +120,9 @@ void TVolumePipeSeries::DrawVisiblePoints()
                 c.AssignBrushColor(Brush, color);
                 if (is3D) {
                     const int left = s[3].Y - s[2].Y, right = s[0].Y - s[1].Y;
-                    const int percent = left > 0 ? RoundEven(100.0 * right / left) : 100;
+                    const int percent = left > 0 ? TeCanvas::Round(100.0 * right / left) : 100;
                     c.Cone(false, prevX, s[2].Y, x, s[3].Y, front, back, true, percent);
-                    const int inset = RoundEven((EndZ - StartZ) * (double(x - prevX) / o.W) / 2);
+                    const int inset = TeCanvas::Round((EndZ - StartZ) * (double(x - prevX) / o.W) / 2);
                     front += inset;
                     back -= inset;
                 } else {

@@ -822,3 +822,128 @@ TEST_F(MCRTTrace, RayLeavingWithoutHitGivesBackground)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// An independent solution: the radiosity method
+
+namespace {
+
+// View factor between coaxial parallel disks of radius r (sender) and R at distance h.
+double RadiosityDiskToDisk(double r, double R, double h)
+{
+    if (h <= 0)
+        return 1;
+    if (r <= 0)
+        return R * R / (R * R + h * h);
+    const double r1 = r / h, r2 = R / h;
+    const double x = 1 + (1 + r2 * r2) / (r1 * r1);
+    return 0.5 * (x - std::sqrt(x * x - 4 * (r2 / r1) * (r2 / r1)));
+}
+
+// Escape probability of light reflected diffusely at the centre of the flat bottom of a
+// cylinder of radius 1 and length L, open at the top, every wall diffuse of reflectance
+// rho: the bottom cut into `rings` annuli and the wall into `bands` equal bands, with the
+// exact view factors of coaxial disks, and the radiosity system solved by elimination.
+double RadiosityBottomCentre(double L, double rho, int rings, int bands)
+{
+    const int n = rings + bands;
+    const double dz = L / bands;
+    const double diskArea = Pi;
+    auto ringArea = [&](int k) { return Pi * (double(k + 1) * (k + 1) - double(k) * k) / (double(rings) * rings); };
+    const double bandArea = 2 * Pi * dz;
+    // Annulus k to the full disk at height h.
+    auto ringToDisk = [&](int k, double h) {
+        const double a = double(k) / rings, b = double(k + 1) / rings;
+        return (Pi * b * b * RadiosityDiskToDisk(b, 1, h) - Pi * a * a * RadiosityDiskToDisk(a, 1, h)) / ringArea(k);
+    };
+    // Band i, between i dz and (i + 1) dz, to the full disk at height z at or above its top
+    // (by reciprocity: the disk sees the wall between the two heights).
+    auto bandToDiskAbove = [&](int i, double z) {
+        const double top = (i + 1) * dz, bottom = i * dz;
+        return diskArea / bandArea * (RadiosityDiskToDisk(1, 1, z - top) - RadiosityDiskToDisk(1, 1, z - bottom));
+    };
+    // F[i][j] with bottom rings first, then the bands; escape[i] to the aperture.
+    std::vector<std::vector<double>> F(std::size_t(n), std::vector<double>(std::size_t(n), 0));
+    std::vector<double> escape(static_cast<std::size_t>(n));
+    for (int k = 0; k < rings; ++k) {
+        for (int j = 0; j < bands; ++j)
+            F[std::size_t(k)][std::size_t(rings + j)] = ringToDisk(k, j * dz) - ringToDisk(k, (j + 1) * dz);
+        escape[std::size_t(k)] = ringToDisk(k, L);
+    }
+    for (int i = 0; i < bands; ++i) {
+        const std::size_t row = std::size_t(rings + i);
+        for (int k = 0; k < rings; ++k)
+            F[row][std::size_t(k)] = ringArea(k) / bandArea * F[std::size_t(k)][row];
+        for (int j = 0; j < bands; ++j) {
+            if (j == i)
+                F[row][row] = 1 - 2 * bandToDiskAbove(i, (i + 1) * dz);
+            else if (j > i)
+                F[row][std::size_t(rings + j)] = bandToDiskAbove(i, j * dz) - bandToDiskAbove(i, (j + 1) * dz);
+            else
+                F[row][std::size_t(rings + j)] = F[std::size_t(rings + j)][row];  // equal areas
+        }
+        escape[row] = bandToDiskAbove(i, L);
+    }
+    // (I - rho F) e = escape.
+    std::vector<std::vector<double>> A(std::size_t(n), std::vector<double>(std::size_t(n) + 1));
+    for (std::size_t i = 0; i < std::size_t(n); ++i) {
+        for (std::size_t j = 0; j < std::size_t(n); ++j)
+            A[i][j] = (i == j ? 1.0 : 0.0) - rho * F[i][j];
+        A[i][std::size_t(n)] = escape[i];
+    }
+    for (std::size_t c = 0; c < std::size_t(n); ++c) {
+        std::size_t pivot = c;
+        for (std::size_t r = c + 1; r < std::size_t(n); ++r)
+            if (std::fabs(A[r][c]) > std::fabs(A[pivot][c]))
+                pivot = r;
+        std::swap(A[c], A[pivot]);
+        for (std::size_t r = c + 1; r < std::size_t(n); ++r) {
+            const double f = A[r][c] / A[c][c];
+            for (std::size_t j = c; j <= std::size_t(n); ++j)
+                A[r][j] -= f * A[c][j];
+        }
+    }
+    std::vector<double> e(static_cast<std::size_t>(n));
+    for (std::size_t i = std::size_t(n); i-- > 0;) {
+        double s = A[i][std::size_t(n)];
+        for (std::size_t j = i + 1; j < std::size_t(n); ++j)
+            s -= A[i][j] * e[j];
+        e[i] = s / A[i][i];
+    }
+    // The centre of the bottom sees the bands and the aperture as disks seen from a point.
+    double total = RadiosityDiskToDisk(0, 1, L);
+    for (int j = 0; j < bands; ++j)
+        total += rho * (RadiosityDiskToDisk(0, 1, j * dz) - RadiosityDiskToDisk(0, 1, (j + 1) * dz)) *
+                 e[std::size_t(rings + j)];
+    return total;
+}
+
+}  // namespace
+
+// The solver's own limits: black walls leave only the direct view of the aperture, white
+// walls let everything out in the end.
+TEST(MCRTRadiosity, SolverLimits)
+{
+    for (const double L : {0.5, 1.0, 3.0}) {
+        EXPECT_NEAR(RadiosityBottomCentre(L, 0, 20, 80), 1 / (1 + L * L), 1e-12) << L;
+        EXPECT_NEAR(RadiosityBottomCentre(L, 1, 20, 80), 1, 2e-3) << L;
+    }
+}
+
+// A cylinder with a flat bottom, every wall diffuse of one reflectance, no diaphragm,
+// seen by a thin beam on the axis: its effective emissivity against the radiosity
+// solution, 1 - rho times the escape probability of the light reflected at the centre.
+TEST_F(MCRTTrace, DiffuseCavityMatchesRadiositySolution)
+{
+    struct Case {
+        double L, rho;
+    };
+    for (const Case cs : {Case{0.5, 0.3}, Case{1, 0.5}, Case{3, 0.8}}) {
+        const TSurface wall = Surface(1, 0, 0, cs.rho);
+        Prepare(MakeDataset(cs.L, 1, 90, false, 1, MCRT::vkNormal, {{0, 0, 1e-6L, 0}}), {wall, wall, Black()});
+        const TMoments m = Run(40000);
+        const double expected = 1 - cs.rho * RadiosityBottomCentre(cs.L, cs.rho, 60, 240);
+        EXPECT_NEAR(double(m.Mean()), expected, 4 * double(m.StdErr()))
+            << "L/R " << cs.L << ", rho " << cs.rho << ", rays 40000";
+    }
+}

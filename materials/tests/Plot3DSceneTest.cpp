@@ -8,12 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <memory>
 #include <sstream>
 
 namespace {
-
-constexpr double Pi = 3.14159265358979323846;
 
 std::unique_ptr<MaterialRecord> Model(long double kd, long double kqs, long double sigmaQs)
 {
@@ -53,7 +52,7 @@ TEST(Plot3DSurface, DiffuseModelGivesUnitHemisphereWithModelSpaceNormals)
     Plot3DScene::TSurface s;
     Plot3DScene::BuildSurface(s, g, Plot3DScene::GridMaximum(g));
 
-    EXPECT_NEAR(s.GridMaximum, 0.5 / Pi, 1e-7);
+    EXPECT_NEAR(s.GridMaximum, 0.5 / std::numbers::pi, 1e-7);
     ASSERT_EQ(s.Np, g.Np());
     ASSERT_EQ(s.Na, g.Na());
     for (int i = 1; i <= s.Np; ++i)
@@ -61,7 +60,7 @@ TEST(Plot3DSurface, DiffuseModelGivesUnitHemisphereWithModelSpaceNormals)
             const float *v = s.Vertex(i, j);
             EXPECT_NEAR(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), 1.0, 1e-5);
             // Vertical display axis = the model's z axis = cos θ.
-            EXPECT_NEAR(v[1], std::cos(g.Node(i, j).Theta * Pi / 180), 1e-5);
+            EXPECT_NEAR(v[1], std::cos(g.Node(i, j).Theta * std::numbers::pi / 180), 1e-5);
         }
     for (int i = 1; i <= s.Np; ++i)
         for (int k = 0; k < 3; ++k)
@@ -160,7 +159,7 @@ TEST(Plot3DRender, DiffuseSurfaceFillsTheUpperHalfDiskOfTheUnitSphere)
     ASSERT_EQ(img.Height, H);
     // A unit sphere 3 away seen with a 45° field: its outline has the radius
     // tan(asin(1/3)) / tan(22.5°) of the half height.
-    const double R = std::tan(std::asin(1.0 / 3.0)) / std::tan(22.5 * Pi / 180) * (H / 2.0);
+    const double R = std::tan(std::asin(1.0 / 3.0)) / std::tan(22.5 * std::numbers::pi / 180) * (H / 2.0);
     const double cx = W / 2.0, cy = H / 2.0;
     int inside = 0, outside = 0;
     for (int y = 0; y < H; y += 3)
@@ -196,12 +195,12 @@ TEST(Plot3DRender, LobeReachesFurthestTowardsTheSpecularRay)
                 const double dx = x + 0.5 - W / 2.0, up = H / 2.0 - (y + 0.5);
                 if (std::hypot(dx, up) > far) {
                     far = std::hypot(dx, up);
-                    angle = std::atan2(up, dx) * 180 / Pi;
+                    angle = std::atan2(up, dx) * 180 / std::numbers::pi;
                 }
             }
     EXPECT_NEAR(angle, 45.0, 5.0);
     // The tip lies 1 from the origin, square to the line of sight.
-    EXPECT_NEAR(far, (1.0 / 3.0) / std::tan(22.5 * Pi / 180) * (H / 2.0), 3.0);
+    EXPECT_NEAR(far, (1.0 / 3.0) / std::tan(22.5 * std::numbers::pi / 180) * (H / 2.0), 3.0);
 }
 
 TEST(Plot3DRender, EmptySizeGivesNoPicture)

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -31,8 +32,6 @@
 namespace {
 
 using MaterialsTesting::TTempFolder;
-
-constexpr double Pi = 3.14159265358979323846;
 
 void SetModel(long double kd, long double kqs, long double sigmaQs, long double kg = 0, long double sigmaG = 0)
 {
@@ -93,8 +92,8 @@ TEST_F(Plot3DWindowTest, ShowingADiffuseModelDrawsAUnitHemisphereAtNormalInciden
     for (int i = 1; i <= s.Np; ++i)
         for (int j = 1; j <= s.Na; ++j)
             ASSERT_NEAR(Radius(s.Vertex(i, j)), 1.0f, 1e-5);
-    EXPECT_NEAR(s.GridMaximum, 0.3 / Pi, 1e-7);
-    EXPECT_NEAR(f.ReferenceMaximum(), 0.3 / Pi, 1e-7);
+    EXPECT_NEAR(s.GridMaximum, 0.3 / std::numbers::pi, 1e-7);
+    EXPECT_NEAR(f.ReferenceMaximum(), 0.3 / std::numbers::pi, 1e-7);
     EXPECT_EQ(f.spPolar->Caption(), std::to_string(s.Np) + " polar angles");
     EXPECT_EQ(f.spAzimuth->Caption(), std::to_string(s.Na) + " azimuthal angles");
     EXPECT_EQ(f.spTriangles->Caption(), std::to_string(2 * (s.Np - 1) * (s.Na - 1)) + " triangles");
@@ -364,7 +363,7 @@ TEST_F(Plot3DLauncherTest, MaterialsWindowOpensThePlotOnTheCurrentSpectralRow)
         EXPECT_EQ(Global::CurrentWavelengthIndex, 2);
         // Grazing view, far from the narrow lobe: the diffuse part of the second row only.
         const Calc::TBRDFGrid &g = FPlot3D->Grid();
-        EXPECT_NEAR(g.Node(g.Np(), 1).BRDF, 0.6 * 0.25 / Pi, 1e-6);
+        EXPECT_NEAR(g.Node(g.Np(), 1).BRDF, 0.6 * 0.25 / std::numbers::pi, 1e-6);
         FPlot3D->SetModalResult(Dialogs::mrOk);
     };
     // The quasi-specular width 0.005 of the stored material asks for a finer grid.

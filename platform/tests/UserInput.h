@@ -7,6 +7,8 @@
 #include "platform/widgets/Controls.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -21,6 +23,15 @@ inline bool ShowActive(TControl &Window)
     QWidget *w = Window.Host()->window();
     w->activateWindow();
     return QTest::qWaitForWindowActive(w);
+}
+
+// The colour of a pixel of the control as it shows now, once pending events are handled.
+inline TColor ShownPixel(TControl &Control, int X, int Y)
+{
+    QCoreApplication::processEvents();
+    const QImage image = Control.RenderImage();
+    const QRgb p = image.pixel(X, Y);
+    return static_cast<TColor>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
 }
 
 // The widget that has the keyboard focus now.

@@ -35,7 +35,7 @@ protected:
     TScriptedDialogs dialogs;
 };
 
-std::string TempFile(const std::string &name) { return (std::filesystem::temp_directory_path() / name).string(); }
+std::string BrushTempFile(const std::string &name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
 } // namespace
 
@@ -92,7 +92,7 @@ TEST_F(BrushDialog, TransparentClearsTheBackColour)
 
 TEST_F(BrushDialog, PictureThatCannotBeReadIsReportedAndTheOldKept)
 {
-    const std::string good = TempFile("velmora-brush-good.bmp"), bad = TempFile("velmora-brush-bad.bmp");
+    const std::string good = BrushTempFile("velmora-brush-good.bmp"), bad = BrushTempFile("velmora-brush-bad.bmp");
     {
         TBitmap b;
         b.SetSize(5, 3);

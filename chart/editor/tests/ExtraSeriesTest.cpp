@@ -31,7 +31,7 @@ Bytes Save(TCustomChart *c, bool asText)
     return s.TakeBytes();
 }
 
-void Load(TCustomChart *c, const Bytes &b)
+void LoadExtraChart(TCustomChart *c, const Bytes &b)
 {
     TMemoryStream s(b);
     TeeStore::ReadChartStream(c, s);
@@ -180,7 +180,7 @@ TEST_P(ExtraSeriesStream, EveryKindComesBackWithItsSettingsAndPoints)
         EXPECT_NE(text.find("ArrowPercent = 80"), std::string::npos);
     }
     TChart loaded(nullptr);
-    Load(&loaded, bytes);
+    LoadExtraChart(&loaded, bytes);
     ASSERT_EQ(loaded.SeriesCount(), 4);
 
     auto *s = dynamic_cast<TChartShape *>(loaded.SeriesAt(0));

@@ -15,7 +15,7 @@ namespace {
 
 TFormatEditor *Shown() { return dynamic_cast<TFormatEditor *>(TControl::FromHost(QApplication::activeModalWidget())); }
 
-void WhileShown(const std::function<void(TFormatEditor &)> &Act)
+void WhileFormatEditorShown(const std::function<void(TFormatEditor &)> &Act)
 {
     QTimer::singleShot(0, [Act] {
         TFormatEditor *e = Shown();
@@ -40,7 +40,7 @@ void Ok(TFormatEditor &e) { QTest::keyClick(e.Host(), Qt::Key_Return); }
 
 TEST(FormatEditor, PercentWithOneFixedDecimalRoundTrips)
 {
-    WhileShown([](TFormatEditor &e) {
+    WhileFormatEditorShown([](TFormatEditor &e) {
         EXPECT_TRUE(Checked(e, "RBInteger"));
         EXPECT_TRUE(Checked(e, "CBPercent"));
         EXPECT_FALSE(e.Control("CBThousands")->Enabled());
@@ -56,7 +56,7 @@ TEST(FormatEditor, PercentWithOneFixedDecimalRoundTrips)
 
 TEST(FormatEditor, CustomFormatIsKeptWholeAndListedOnce)
 {
-    WhileShown([](TFormatEditor &e) {
+    WhileFormatEditorShown([](TFormatEditor &e) {
         EXPECT_TRUE(Checked(e, "RBCustom"));
         EXPECT_FALSE(Checked(e, "RBInteger"));
         auto *custom = e.Control<TComboBox>("CBCustom");
@@ -72,7 +72,7 @@ TEST(FormatEditor, CustomFormatIsKeptWholeAndListedOnce)
 
 TEST(FormatEditor, DateFormatOpensInDateModeOnlyWhenAllowedToShow)
 {
-    WhileShown([](TFormatEditor &e) {
+    WhileFormatEditorShown([](TFormatEditor &e) {
         EXPECT_TRUE(Checked(e, "RBDate"));
         EXPECT_EQ(e.Control<TComboBox>("CBDate")->Text(), "mm-yyyy");
         Ok(e);
@@ -81,7 +81,7 @@ TEST(FormatEditor, DateFormatOpensInDateModeOnlyWhenAllowedToShow)
     EXPECT_TRUE(TeeFormatting::EditFormat(nullptr, "mm-yyyy", result, true));
     EXPECT_EQ(result, "mm-yyyy");
 
-    WhileShown([](TFormatEditor &e) {
+    WhileFormatEditorShown([](TFormatEditor &e) {
         EXPECT_FALSE(e.Control("RBDate")->Visible());
         EXPECT_FALSE(e.Control("CBDate")->Visible());
         EXPECT_TRUE(Checked(e, "RBCustom")); // "yyyy" is no number format
@@ -93,7 +93,7 @@ TEST(FormatEditor, DateFormatOpensInDateModeOnlyWhenAllowedToShow)
 
 TEST(FormatEditor, GeographicFormatOpensInItsMode)
 {
-    WhileShown([](TFormatEditor &e) {
+    WhileFormatEditorShown([](TFormatEditor &e) {
         EXPECT_TRUE(Checked(e, "RBGeo"));
         EXPECT_EQ(e.Control<TComboBox>("CBGeo")->Items().Count(), 9);
         Ok(e);
@@ -105,7 +105,7 @@ TEST(FormatEditor, GeographicFormatOpensInItsMode)
 
 TEST(FormatEditor, EmptyFormatBuildsHash)
 {
-    WhileShown([](TFormatEditor &e) {
+    WhileFormatEditorShown([](TFormatEditor &e) {
         EXPECT_TRUE(Checked(e, "RBInteger"));
         Ok(e);
     });
@@ -129,7 +129,7 @@ class FormatBuild : public testing::TestWithParam<BuildCase> {};
 TEST_P(FormatBuild, ControlsTypedByTheUserBuildTheFormat)
 {
     const BuildCase c = GetParam();
-    WhileShown([c](TFormatEditor &e) {
+    WhileFormatEditorShown([c](TFormatEditor &e) {
         for (auto [edit, value] : {std::pair{"Edit2", c.digits}, std::pair{"Edit1", c.decimals}}) {
             QWidget *w = e.Control(edit)->Host();
             QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormatEditor, CancelReturnsTheGivenFormatAfterChanges)
 {
-    WhileShown([](TFormatEditor &e) {
+    WhileFormatEditorShown([](TFormatEditor &e) {
         Click(e, "CBThousands");
         Click(e, "RBGeo");
         EXPECT_TRUE(e.Control("CBGeo")->Enabled());
@@ -174,7 +174,7 @@ TEST(FormatEditor, CancelReturnsTheGivenFormatAfterChanges)
 
 TEST(FormatEditor, ChoosingCustomStartsFromTheBuiltNumber)
 {
-    WhileShown([](TFormatEditor &e) {
+    WhileFormatEditorShown([](TFormatEditor &e) {
         Click(e, "RBCustom");
         EXPECT_EQ(e.Control<TComboBox>("CBCustom")->Text(), "0.00");
         EXPECT_FALSE(e.Control("CBPercent")->Enabled());

@@ -28,7 +28,7 @@ TPenDialog *ShownPenDialog()
 }
 
 // Runs the script inside the editor's modal loop; what it leaves open is cancelled.
-void WhileShown(const std::function<void(TPenDialog &)> &Act)
+void WhilePenDialogShown(const std::function<void(TPenDialog &)> &Act)
 {
     QTimer::singleShot(0, [Act] {
         TPenDialog *d = ShownPenDialog();
@@ -40,7 +40,7 @@ void WhileShown(const std::function<void(TPenDialog &)> &Act)
     });
 }
 
-void Click(TControl *Control) { QTest::mouseClick(Control->Host(), Qt::LeftButton); }
+void PenClick(TControl *Control) { QTest::mouseClick(Control->Host(), Qt::LeftButton); }
 
 // Replaces the text of an edit as the user does: select all, type.
 void Type(TControl *Edit, const char *Text)
@@ -79,7 +79,7 @@ protected:
 TEST_F(PenEditor, ButtonOpensTheEditorAndOkKeepsTheTypedWidthAndPickedStyle)
 {
     button->LinkPen(&pen);
-    WhileShown([](TPenDialog &d) {
+    WhilePenDialogShown([](TPenDialog &d) {
         EXPECT_EQ(d.Caption(), "Border Editor");
         EXPECT_TRUE(d.CBVisible()->Checked());
         EXPECT_EQ(d.CBStyle()->Items().Count(), 6); // "Small Dots" added for a chart pen
@@ -88,9 +88,9 @@ TEST_F(PenEditor, ButtonOpensTheEditorAndOkKeepsTheTypedWidthAndPickedStyle)
         Type(d.SEWidth(), "5");
         d.CBStyle()->SetFocus();
         QTest::keyClick(d.CBStyle()->Host(), Qt::Key_Down); // Solid -> Dash
-        Click(d.Control("BOk"));
+        PenClick(d.Control("BOk"));
     });
-    Click(button);
+    PenClick(button);
     EXPECT_EQ(pen.Width(), 5);
     EXPECT_EQ(pen.Style(), Graphics::psDash);
     EXPECT_EQ(clicks, 1); // OnClick only after OK
@@ -100,8 +100,8 @@ TEST_F(PenEditor, ButtonOpensTheEditorAndOkKeepsTheTypedWidthAndPickedStyle)
 TEST_F(PenEditor, CancelRestoresEveryPropertyAndTellsTheOwnerOnce)
 {
     button->LinkPen(&pen);
-    WhileShown([this](TPenDialog &d) {
-        Click(d.CBVisible());
+    WhilePenDialogShown([this](TPenDialog &d) {
+        PenClick(d.CBVisible());
         EXPECT_FALSE(pen.Visible()); // applied at once, so the chart shows it
         Type(d.SEWidth(), "7");
         d.CBEndStyle()->SetFocus();
@@ -110,7 +110,7 @@ TEST_F(PenEditor, CancelRestoresEveryPropertyAndTellsTheOwnerOnce)
         changes = 0;
         QTest::keyClick(d.Host(), Qt::Key_Escape);
     });
-    Click(button);
+    PenClick(button);
     EXPECT_TRUE(pen.Visible());
     EXPECT_EQ(pen.Width(), 2);
     EXPECT_EQ(pen.EndStyle(), TeCanvas::esRound);
@@ -123,8 +123,8 @@ TEST_F(PenEditor, CancelRestoresEveryPropertyAndTellsTheOwnerOnce)
 TEST_F(PenEditor, CancelWithoutChangesCallsNoChangeHandler)
 {
     button->LinkPen(&pen);
-    WhileShown([](TPenDialog &d) { Click(d.Control("BCancel")); });
-    Click(button);
+    WhilePenDialogShown([](TPenDialog &d) { PenClick(d.Control("BCancel")); });
+    PenClick(button);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(pen.Width(), 2);
 }
@@ -134,7 +134,7 @@ TEST_F(PenEditor, SmallDotsOpenWithTheSpaceEnabledAndSolidClearsThem)
     pen.SetSmallDots(true);
     pen.SetSmallSpace(3);
     button->LinkPen(&pen);
-    WhileShown([this](TPenDialog &d) {
+    WhilePenDialogShown([this](TPenDialog &d) {
         EXPECT_EQ(d.CBStyle()->ItemIndex(), 5);
         EXPECT_FALSE(d.SEWidth()->Enabled());
         EXPECT_TRUE(d.ESpace()->Enabled());
@@ -147,9 +147,9 @@ TEST_F(PenEditor, SmallDotsOpenWithTheSpaceEnabledAndSolidClearsThem)
         EXPECT_EQ(pen.Style(), Graphics::psSolid);
         EXPECT_TRUE(d.SEWidth()->Enabled());
         EXPECT_FALSE(d.ESpace()->Enabled());
-        Click(d.Control("BOk"));
+        PenClick(d.Control("BOk"));
     });
-    Click(button);
+    PenClick(button);
     EXPECT_FALSE(pen.SmallDots());
 }
 
@@ -157,14 +157,14 @@ TEST_F(PenEditor, PlainPenHasNoVisibleBoxNoSmallDotsAndIgnoresTheSpace)
 {
     TPen plain;
     plain.SetWidth(3);
-    WhileShown([&plain](TPenDialog &d) {
+    WhilePenDialogShown([&plain](TPenDialog &d) {
         EXPECT_FALSE(d.CBVisible()->Visible());
         EXPECT_EQ(d.CBStyle()->Items().Count(), 5);
         d.ESpace()->SetEnabled(true);
         Type(d.ESpace(), "5");
         Type(d.SEWidth(), "4");
         EXPECT_EQ(plain.Width(), 4);
-        Click(d.Control("BCancel"));
+        PenClick(d.Control("BCancel"));
     });
     auto dialog = TeePenDlg::CreatePenDialog(form.get(), &plain);
     EXPECT_EQ(dialog->Owner(), form.get());
@@ -177,12 +177,12 @@ TEST_F(PenEditor, ColourButtonStoresThePickedColourInThePen)
 {
     button->LinkPen(&pen);
     dialogs.ExpectColor("", clBlue);
-    WhileShown([](TPenDialog &d) {
+    WhilePenDialogShown([](TPenDialog &d) {
         EXPECT_EQ(d.BColor()->CurrentColor(), clRed);
-        Click(d.BColor());
-        Click(d.Control("BOk"));
+        PenClick(d.BColor());
+        PenClick(d.Control("BOk"));
     });
-    Click(button);
+    PenClick(button);
     EXPECT_EQ(pen.Color(), clBlue);
 }
 
@@ -190,10 +190,10 @@ TEST_F(PenEditor, HiddenColourButtonAndButtonWithoutPen)
 {
     button->HideColor = true;
     button->LinkPen(&pen);
-    WhileShown([](TPenDialog &d) { EXPECT_FALSE(d.BColor()->Visible()); });
-    Click(button);
+    WhilePenDialogShown([](TPenDialog &d) { EXPECT_FALSE(d.BColor()->Visible()); });
+    PenClick(button);
     button->LinkPen(nullptr);
-    Click(button); // no dialog: the plain click
+    PenClick(button); // no dialog: the plain click
     EXPECT_EQ(clicks, 1);
 }
 

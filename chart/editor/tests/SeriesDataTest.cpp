@@ -236,7 +236,7 @@ TEST_F(SeriesDataFixture, HtmlTableReadsBackCellByCell)
 // ------------------------------------------------------------------ BIFF
 
 // Walks the records of a worksheet: every record's length must fit in the bytes.
-struct Sheet {
+struct WalkedSheet {
     std::vector<std::uint16_t> Types;
     int Rows = -1, Columns = -1;
     std::map<std::pair<int, int>, std::string> Texts;
@@ -245,9 +245,9 @@ struct Sheet {
     bool WellFormed = false;
 };
 
-Sheet Walk(const std::vector<std::uint8_t> &b)
+WalkedSheet Walk(const std::vector<std::uint8_t> &b)
 {
-    Sheet s;
+    WalkedSheet s;
     const auto word = [&](std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); };
     std::size_t at = 0;
     while (at + 4 <= b.size()) {
@@ -286,7 +286,7 @@ TEST_F(SeriesDataFixture, WorksheetWithHeaderAndIndex)
     const std::vector<std::uint8_t> bytes = x.Bytes();
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 12),
               (std::vector<std::uint8_t>{0x09, 0x08, 0x08, 0x00, 0x00, 0x05, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00}));
-    const Sheet sheet = Walk(bytes);
+    const WalkedSheet sheet = Walk(bytes);
     ASSERT_TRUE(sheet.WellFormed);
     EXPECT_EQ(sheet.Rows, 4);
     EXPECT_EQ(sheet.Columns, 2);
@@ -302,7 +302,7 @@ TEST_F(SeriesDataFixture, WorksheetOfSeriesOfDifferentLengthsHasBlanksAndEmptyTe
     AddLine("A", {1, 2}, {"p", "q"});
     AddLine("B", {5});
     TSeriesDataXLS x(&chart);
-    const Sheet sheet = Walk(x.Bytes());
+    const WalkedSheet sheet = Walk(x.Bytes());
     ASSERT_TRUE(sheet.WellFormed);
     EXPECT_EQ(sheet.Rows, 2);
     EXPECT_EQ(sheet.Columns, 4); // a label column per series, then the Y of each
@@ -314,7 +314,7 @@ TEST_F(SeriesDataFixture, EmptyWorksheetHasOnlyItsFixedRecords)
 {
     TSeriesDataXLS x(&chart);
     x.IncludeHeader = true;
-    const Sheet sheet = Walk(x.Bytes());
+    const WalkedSheet sheet = Walk(x.Bytes());
     EXPECT_TRUE(sheet.WellFormed);
     EXPECT_EQ(sheet.Types, (std::vector<std::uint16_t>{0x0809, 0x0200, 0x000A}));
     EXPECT_EQ(sheet.Rows, 1);
@@ -342,7 +342,7 @@ TEST_F(SeriesDataFixture, LongLabelIsWrittenWholeInTextAndCutTo255InTheWorksheet
     EXPECT_NE(TSeriesDataText(&chart, s).AsString().find(longLabel), std::string::npos);
     EXPECT_NE(TSeriesDataXML(&chart, s).AsString().find(longLabel), std::string::npos);
     EXPECT_NE(TSeriesDataHTML(&chart, s).AsString().find(longLabel), std::string::npos);
-    const Sheet sheet = Walk(TSeriesDataXLS(&chart, s).Bytes());
+    const WalkedSheet sheet = Walk(TSeriesDataXLS(&chart, s).Bytes());
     ASSERT_TRUE(sheet.WellFormed);
     EXPECT_EQ(sheet.Texts.at({0, 0}), std::string(255, 'L'));
     EXPECT_EQ(sheet.Texts.at({1, 0}), std::string(255, 'M'));
@@ -357,7 +357,7 @@ TEST_F(SeriesDataFixture, WorksheetTextIsInTheAnsiCodePage)
     TLineSeries *s = AddLine("Wavelength \u00b5m", {1, 2}, {"20 \u00b0C caf\u00e9", "\u20ac \u03a9"});
     TSeriesDataXLS x(&chart, s);
     x.IncludeHeader = true;
-    const Sheet sheet = Walk(x.Bytes());
+    const WalkedSheet sheet = Walk(x.Bytes());
     ASSERT_TRUE(sheet.WellFormed);
     EXPECT_EQ(sheet.Texts.at({1, 0}), "20 \xB0" "C caf\xE9");
     EXPECT_EQ(sheet.Texts.at({2, 0}), "\x80 ?");
@@ -381,7 +381,7 @@ TEST_P(WorksheetRounding, NumberCellsHoldTheValueAsTheFormatShowsIt)
         x.UseSeriesFormat = seriesFormat;
         s->SetValueFormat(seriesFormat ? c.Format : "0"); // the other one never applies
         x.ValueFormat = seriesFormat ? "0" : c.Format;
-        const Sheet sheet = Walk(x.Bytes());
+        const WalkedSheet sheet = Walk(x.Bytes());
         ASSERT_TRUE(sheet.WellFormed);
         EXPECT_DOUBLE_EQ(sheet.Numbers.at({0, 0}), c.Cell) << (seriesFormat ? "series format" : "writer format");
         // The cell is what the text writer shows for the same value.

@@ -21,7 +21,7 @@ TStringsEditor *Shown()
 }
 
 // Runs the script inside the dialog's modal loop; what it leaves open is cancelled.
-void WhileShown(const std::function<void(TStringsEditor &)> &Act)
+void WhileStringsEditorShown(const std::function<void(TStringsEditor &)> &Act)
 {
     QTimer::singleShot(0, [Act] {
         TStringsEditor *e = Shown();
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(StringsEditor, TypedLinesReplaceTheStringsOnOk)
 {
-    WhileShown([](TStringsEditor &e) {
+    WhileStringsEditorShown([](TStringsEditor &e) {
         QTest::keyClick(MemoHost(e), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(MemoHost(e), Qt::Key_Return);
         QTest::keyClicks(MemoHost(e), "third");
@@ -62,7 +62,7 @@ TEST_F(StringsEditor, TypedLinesReplaceTheStringsOnOk)
 
 TEST_F(StringsEditor, EscapeCancelsAndKeepsTheStrings)
 {
-    WhileShown([](TStringsEditor &e) {
+    WhileStringsEditorShown([](TStringsEditor &e) {
         QTest::keyClicks(MemoHost(e), "typed");
         QTest::keyClick(MemoHost(e), Qt::Key_Escape);
     });
@@ -72,7 +72,7 @@ TEST_F(StringsEditor, EscapeCancelsAndKeepsTheStrings)
 
 TEST_F(StringsEditor, ReadOnlyTakesNoTypingAndOkChangesNothing)
 {
-    WhileShown([](TStringsEditor &e) {
+    WhileStringsEditorShown([](TStringsEditor &e) {
         QTest::keyClicks(MemoHost(e), "typed");
         EXPECT_EQ(e.Memo1()->Text(), "first\r\nsecond");
         QTest::mouseClick(e.Button("Button1")->Host(), Qt::LeftButton);
@@ -83,14 +83,14 @@ TEST_F(StringsEditor, ReadOnlyTakesNoTypingAndOkChangesNothing)
 
 TEST_F(StringsEditor, CopyTakesTheSelectionOrElseEverything)
 {
-    WhileShown([](TStringsEditor &e) {
+    WhileStringsEditorShown([](TStringsEditor &e) {
         QTest::mouseClick(e.Button("Button3")->Host(), Qt::LeftButton);
     });
     std::string text = "alpha\r\nbeta";
     EXPECT_FALSE(TeeStringsEditor::EditText(nullptr, text, false));
     EXPECT_EQ(dialogs.clipboardText, "alpha\r\nbeta");
 
-    WhileShown([](TStringsEditor &e) {
+    WhileStringsEditorShown([](TStringsEditor &e) {
         QTest::keyClick(MemoHost(e), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(MemoHost(e), Qt::Key_End, Qt::ShiftModifier);
         QTest::mouseClick(e.Button("Button3")->Host(), Qt::LeftButton);
@@ -104,14 +104,14 @@ TEST_F(StringsEditor, SavesAndLoadsTextFiles)
     const auto file = std::filesystem::temp_directory_path() / "velmora-strings-editor.txt";
     std::filesystem::remove(file);
     dialogs.ExpectSaveFile("Save as text file", file.string());
-    WhileShown([](TStringsEditor &e) { QTest::mouseClick(e.Button("Button5")->Host(), Qt::LeftButton); });
+    WhileStringsEditorShown([](TStringsEditor &e) { QTest::mouseClick(e.Button("Button5")->Host(), Qt::LeftButton); });
     TeeStringsEditor::EditStrings(nullptr, &lines, true);
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first\r\nsecond\r\n");
 
     TStringList other;
     dialogs.ExpectOpenFile("Select text file", file.string());
-    WhileShown([](TStringsEditor &e) {
+    WhileStringsEditorShown([](TStringsEditor &e) {
         QTest::mouseClick(e.Button("Button4")->Host(), Qt::LeftButton);
         QTest::mouseClick(e.Button("Button1")->Host(), Qt::LeftButton);
     });

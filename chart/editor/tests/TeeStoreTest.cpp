@@ -771,11 +771,11 @@ std::unique_ptr<TChart> LinkedChart(bool TwoSources)
 {
     auto chart = std::make_unique<TChart>(nullptr);
     chart->SetName("Chart1");
-    const auto series = [&](const char *Name, std::initializer_list<double> Values) {
+    const auto series = [&](const char *Name, std::initializer_list<double> Points) {
         auto *s = new TLineSeries(chart.get());
         s->SetName(Name);
         s->SetParentChart(chart.get());
-        for (double v : Values)
+        for (double v : Points)
             s->AddValue(v);
         return s;
     };

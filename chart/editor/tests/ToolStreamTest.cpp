@@ -20,7 +20,7 @@ Bytes Save(TCustomChart *c, bool asText)
     return s.TakeBytes();
 }
 
-void Load(TCustomChart *c, const Bytes &b)
+void LoadToolChart(TCustomChart *c, const Bytes &b)
 {
     TMemoryStream s(b);
     TeeStore::ReadChartStream(c, s);
@@ -51,7 +51,7 @@ TEST_P(ToolStream, ChartWithAToolLoadsBackWithItAndSavesTheSameBytes)
     }
 
     TChart loaded(nullptr);
-    Load(&loaded, first);
+    LoadToolChart(&loaded, first);
     ASSERT_EQ(loaded.Tools().Count(), 1);
     auto *tool = dynamic_cast<TLegendScrollBar *>(loaded.Tools().ToolAt(0));
     ASSERT_TRUE(tool);
@@ -62,7 +62,7 @@ TEST_P(ToolStream, ChartWithAToolLoadsBackWithItAndSavesTheSameBytes)
     EXPECT_EQ(Save(&loaded, asText), first);
 
     // Loading again replaces the tool rather than adding a second one.
-    Load(&loaded, first);
+    LoadToolChart(&loaded, first);
     EXPECT_EQ(loaded.Tools().Count(), 1);
 }
 

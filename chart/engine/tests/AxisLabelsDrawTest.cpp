@@ -21,7 +21,7 @@ void FixedMetrics(TRecordingCanvas &canvas)
     };
 }
 
-void DrawOn(TCustomAxisPanel &chart, TRecordingCanvas &canvas)
+void DrawAxisPanel(TCustomAxisPanel &chart, TRecordingCanvas &canvas)
 {
     chart.SetBufferedDisplay(false);
     chart.Canvas().AttachCanvas(&canvas);
@@ -69,7 +69,7 @@ TEST(AxisLabelDrawing, OneLineLabelByAngleAndSide)
         other->SetLabels(false);
         axis->SetIncrement(20);
         axis->SetLabelsAngle(c.angle);
-        DrawOn(chart, canvas);
+        DrawAxisPanel(chart, canvas);
         const auto *r = FindText(canvas, "20");
         ASSERT_NE(r, nullptr) << c.left << " " << c.angle;
         const int tick = axis->CalcPixel(20);
@@ -93,7 +93,7 @@ TEST(AxisLabelDrawing, MultiLineLabelBlockIsCentredOnAVerticalTick)
     left->SetIncrement(20);
     left->SetAxisValuesFormat("0 \"units\"");
     left->SetLabelsMultiLine(true);
-    DrawOn(chart, canvas);
+    DrawAxisPanel(chart, canvas);
     // the line after "20" is the second line of the same label
     std::vector<const TRecordingCanvas::TRecord *> lines;
     const auto &recs = canvas.Records();
@@ -126,7 +126,7 @@ TEST(AxisLabelDrawing, ExponentFormDrawsASmallerRaisedExponent)
     left->SetIncrement(1500);
     left->SetAxisValuesFormat("0.0E+00");
     left->SetLabelsExponent(true);
-    DrawOn(chart, canvas);
+    DrawAxisPanel(chart, canvas);
     // the exponent of a right-aligned label is drawn first, right before its mantissa
     const auto *mantissa = FindText(canvas, "1.5");
     ASSERT_NE(mantissa, nullptr);
@@ -162,7 +162,7 @@ TEST(AxisLabelDrawing, LogarithmicMinorTicksDivideEachDecade)
     left->SetMinorTickCount(8);
     left->SetMinorTickLength(3); // unlike the major ticks (4)
     left->Grid.SetVisible(false);
-    DrawOn(chart, canvas);
+    DrawAxisPanel(chart, canvas);
     std::multiset<int> minorY;
     const auto &recs = canvas.Records();
     for (std::size_t i = 0; i + 1 < recs.size(); ++i)
@@ -212,7 +212,7 @@ TEST(AxisLabelDrawing, AxesTitlesAndSeriesDrawInsideTheirGroups)
     for (int i = 0; i < chart.Axes().Count(); ++i)
         if (i != 0 && i != 2)
             chart.Axes().AxisAt(i)->SetVisible(false);
-    DrawOn(chart, canvas);
+    DrawAxisPanel(chart, canvas);
     // groups are balanced and nest as axes > axis > title
     int depth = 0;
     for (const auto &g : log) {
@@ -252,7 +252,7 @@ TEST(AxisLabelDrawing, DepthAxisNamesTheSeriesOfEachRow)
                 text = "Second";
         }
     };
-    DrawOn(chart, canvas);
+    DrawAxisPanel(chart, canvas);
     EXPECT_EQ(asked, (std::vector<std::pair<int, std::string>>{{0, "Front"}, {1, "Back"}}));
     EXPECT_NE(FindText(canvas, "Front"), nullptr);
     EXPECT_NE(FindText(canvas, "Second"), nullptr);
@@ -276,7 +276,7 @@ TEST(AxisLabelDrawing, OpaqueTitleIsFramedWithHalfAWOnEachSide)
     bottom->Title.SetCaption("Abc");
     bottom->Title.SetShadow(nullptr);
     bottom->Title.SetTransparent(false);
-    DrawOn(chart, canvas);
+    DrawAxisPanel(chart, canvas);
     const auto *text = FindText(canvas, "Abc");
     ASSERT_NE(text, nullptr);
     const int size = text->FontSize; // each character is size pixels wide
@@ -303,7 +303,7 @@ TEST(AxisLabelDrawing, TransparentTitleHasNoFrame)
     TCustomAxisPanel chart(nullptr);
     chart.AddSeries(new TChartSeries(nullptr))->AddPointXY(0, 0);
     chart.BottomAxis()->Title.SetCaption("Abc");
-    DrawOn(chart, canvas);
+    DrawAxisPanel(chart, canvas);
     int rectangles = 0;
     for (const auto &r : canvas.Records())
         if (r.Op == "Rectangle" && r.Args[1] >= chart.BottomAxis()->PosTitle)
@@ -335,7 +335,7 @@ TEST(AxisPartsDrawing, RectangleLineModeFillsABarInThePenColour)
     left->Axis.SetColor(clRed);
     left->Axis.SetWidth(4);
     left->Axis.SetLineMode(TeEngine::lmRectangle);
-    DrawOn(chart, canvas);
+    DrawAxisPanel(chart, canvas);
     bool bar = false;
     for (const auto &r : canvas.Records())
         if (r.Op == "Rectangle" && r.BrushColor == clRed) {
@@ -362,7 +362,7 @@ TEST(AxisPartsDrawing, GridIn3DRunsOnTheBackWallAndAlongTheSide)
         TChartAxis *bottom = chart.BottomAxis();
         bottom->SetIncrement(5);
         bottom->HideSideGrid = hideSide;
-        DrawOn(chart, canvas);
+        DrawAxisPanel(chart, canvas);
         TCanvas3D &c = chart.Canvas();
         const TRect &r = chart.ChartRect;
         const int depth = chart.Width3D;

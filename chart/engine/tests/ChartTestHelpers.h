@@ -8,6 +8,7 @@
 #include "platform/graphics/RecordingCanvas.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace charttest {
@@ -39,6 +40,26 @@ inline std::vector<TRecordingCanvas::TRecord> OpsWithPen(const TRecordingCanvas 
     for (const auto &rec : canvas.Records())
         if (rec.Op == op && rec.PenColor == pen)
             r.push_back(rec);
+    return r;
+}
+
+using Segment = std::pair<TPoint, TPoint>;
+
+// Segments drawn as MoveTo + LineTo in the pen colour.
+inline std::vector<Segment> SegmentsIn(const TRecordingCanvas &canvas, TColor pen)
+{
+    std::vector<Segment> r;
+    TPoint at;
+    for (const auto &rec : canvas.Records()) {
+        if (rec.Op == "MoveTo")
+            at = TPoint(rec.Args[0], rec.Args[1]);
+        else if (rec.Op == "LineTo") {
+            const TPoint to(rec.Args[0], rec.Args[1]);
+            if (rec.PenColor == pen)
+                r.emplace_back(at, to);
+            at = to;
+        }
+    }
     return r;
 }
 

@@ -20,15 +20,6 @@
 
 namespace {
 
-// The colour of a pixel of the control as it shows now.
-TColor PixelOf(TControl &Control, int X, int Y)
-{
-    QCoreApplication::processEvents();
-    const QImage image = Control.RenderImage();
-    const QRgb p = image.pixel(X, Y);
-    return static_cast<TColor>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
-}
-
 TPoint Centre(const TRect &R) { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
 
 struct EditorControls : ::testing::Test {
@@ -72,7 +63,7 @@ TEST_F(EditorControls, ColorButtonEditsTheLinkedPropertyFromSpaceAndClick)
     b->OnClick = [&](TObject *) { ++clicks; };
     Show();
     const TPoint swatch = Centre(b->SymbolRect());
-    EXPECT_EQ(PixelOf(*b, swatch.X, swatch.Y), clRed);
+    EXPECT_EQ(UserInput::ShownPixel(*b, swatch.X, swatch.Y), clRed);
 
     TScriptedDialogs dialogs;
     dialogs.ExpectColor("", clBlue);
@@ -81,7 +72,7 @@ TEST_F(EditorControls, ColorButtonEditsTheLinkedPropertyFromSpaceAndClick)
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(pen.Color(), clBlue);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(PixelOf(*b, swatch.X, swatch.Y), clBlue);
+    EXPECT_EQ(UserInput::ShownPixel(*b, swatch.X, swatch.Y), clBlue);
 
     // Cancelled, or the same colour chosen again: nothing changes and no click follows.
     dialogs.ExpectColor("", clLime, false);
@@ -115,7 +106,7 @@ TEST_F(EditorControls, UnlinkedColorButtonKeepsItsOwnColour)
     UserInput::Click(*b);
     EXPECT_EQ(b->CurrentColor(), clFuchsia);
     const TPoint swatch = Centre(b->SymbolRect());
-    EXPECT_EQ(PixelOf(*b, swatch.X, swatch.Y), clFuchsia);
+    EXPECT_EQ(UserInput::ShownPixel(*b, swatch.X, swatch.Y), clFuchsia);
 }
 
 TEST_F(EditorControls, ColourFromOnGetColorWinsAndNoneShowsNoSwatch)
@@ -127,17 +118,17 @@ TEST_F(EditorControls, ColourFromOnGetColorWinsAndNoneShowsNoSwatch)
     Show();
     const TRect s = b->SymbolRect();
     const TPoint swatch = Centre(s);
-    const TColor face = PixelOf(*b, s.Left - 3, swatch.Y);
-    EXPECT_EQ(PixelOf(*b, swatch.X, swatch.Y), face);
-    EXPECT_EQ(PixelOf(*b, s.Left, swatch.Y), face) << "no outline either";
+    const TColor face = UserInput::ShownPixel(*b, s.Left - 3, swatch.Y);
+    EXPECT_EQ(UserInput::ShownPixel(*b, swatch.X, swatch.Y), face);
+    EXPECT_EQ(UserInput::ShownPixel(*b, s.Left, swatch.Y), face) << "no outline either";
     shown = clGreen;
     b->Repaint();
-    EXPECT_EQ(PixelOf(*b, swatch.X, swatch.Y), clGreen);
-    EXPECT_EQ(PixelOf(*b, s.Left, swatch.Y), clBlack);
+    EXPECT_EQ(UserInput::ShownPixel(*b, swatch.X, swatch.Y), clGreen);
+    EXPECT_EQ(UserInput::ShownPixel(*b, s.Left, swatch.Y), clBlack);
     // Disabled: the swatch stays, its outline goes.
     b->SetEnabled(false);
-    EXPECT_EQ(PixelOf(*b, swatch.X, swatch.Y), clGreen);
-    EXPECT_NE(PixelOf(*b, s.Left, swatch.Y), clBlack);
+    EXPECT_EQ(UserInput::ShownPixel(*b, swatch.X, swatch.Y), clGreen);
+    EXPECT_NE(UserInput::ShownPixel(*b, s.Left, swatch.Y), clBlack);
 }
 
 TEST_F(EditorControls, FlatComboIsReachedByTabAndChosenByKeys)
@@ -176,14 +167,14 @@ TEST_F(EditorControls, FlatComboIsOutlinedFlatUntilFocused)
     const TColor face = Graphics::ColorToRGB(clBtnFace), window = Graphics::ColorToRGB(clWindow);
     const int buttonLeft = w - Forms::GetSystemMetrics(Forms::TSystemMetric::SM_CXSIZE) - 2;
     EXPECT_FALSE(combo->MouseInside());
-    EXPECT_EQ(PixelOf(*combo, 0, h / 2), face);
-    EXPECT_EQ(PixelOf(*combo, 1, h / 2), face);
-    EXPECT_EQ(PixelOf(*combo, w / 3, 0), face);
-    EXPECT_EQ(PixelOf(*combo, buttonLeft, h / 2), window);
-    EXPECT_EQ(PixelOf(*combo, w - 2, h / 2), window);
+    EXPECT_EQ(UserInput::ShownPixel(*combo, 0, h / 2), face);
+    EXPECT_EQ(UserInput::ShownPixel(*combo, 1, h / 2), face);
+    EXPECT_EQ(UserInput::ShownPixel(*combo, w / 3, 0), face);
+    EXPECT_EQ(UserInput::ShownPixel(*combo, buttonLeft, h / 2), window);
+    EXPECT_EQ(UserInput::ShownPixel(*combo, w - 2, h / 2), window);
     combo->SetFocus();
     EXPECT_TRUE(combo->Focused());
-    EXPECT_NE(PixelOf(*combo, buttonLeft, h / 2), window) << "the focused combo shows its own frame";
+    EXPECT_NE(UserInput::ShownPixel(*combo, buttonLeft, h / 2), window) << "the focused combo shows its own frame";
 }
 
 TEST_F(EditorControls, ControlsComeFromAFormDescription)

@@ -4,6 +4,7 @@
 #include "chart/engine/TeeImageFiltered.h"
 
 #include "platform/Classes.h"
+#include "platform/tests/UserInput.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QCoreApplication>
@@ -13,14 +14,6 @@
 #include <memory>
 
 namespace {
-
-TColor PixelOf(TControl &Control, int X, int Y)
-{
-    QCoreApplication::processEvents();
-    const QImage image = Control.RenderImage();
-    const QRgb p = image.pixel(X, Y);
-    return static_cast<TColor>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
-}
 
 TColor Inverted(TColor c) { return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c)); }
 
@@ -55,7 +48,7 @@ TEST_F(ImageFiltered, AStretchedPictureIsResampledToTheControlAndFiltered)
     EXPECT_EQ(shown->Height(), 40);
     EXPECT_EQ(shown->Canvas().GetPixel(20, 20), Inverted(colour));
     for (const TPoint p : {TPoint(1, 1), TPoint(20, 20), TPoint(38, 38)})
-        EXPECT_EQ(PixelOf(*image, p.X, p.Y), Inverted(colour)) << p.X << "," << p.Y;
+        EXPECT_EQ(UserInput::ShownPixel(*image, p.X, p.Y), Inverted(colour)) << p.X << "," << p.Y;
 }
 
 TEST_F(ImageFiltered, ACentredPictureIsFilteredAtItsOwnSizeWhereThePlainControlPutsIt)
@@ -65,12 +58,12 @@ TEST_F(ImageFiltered, ACentredPictureIsFilteredAtItsOwnSizeWhereThePlainControlP
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Width(), 4);
     // (40 - 4) / 2 = 18: the picture covers 18..21.
-    EXPECT_EQ(PixelOf(*image, 19, 20), Inverted(colour));
-    EXPECT_NE(PixelOf(*image, 2, 2), Inverted(colour));
-    EXPECT_NE(PixelOf(*image, 23, 20), Inverted(colour));
+    EXPECT_EQ(UserInput::ShownPixel(*image, 19, 20), Inverted(colour));
+    EXPECT_NE(UserInput::ShownPixel(*image, 2, 2), Inverted(colour));
+    EXPECT_NE(UserInput::ShownPixel(*image, 23, 20), Inverted(colour));
     // Without filters it shows the picture itself.
     image->Filters()->Clear();
-    EXPECT_EQ(PixelOf(*image, 19, 20), colour);
+    EXPECT_EQ(UserInput::ShownPixel(*image, 19, 20), colour);
 }
 
 TEST_F(ImageFiltered, ItsFiltersGoWithTheFormAndComeBack)

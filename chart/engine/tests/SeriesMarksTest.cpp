@@ -32,25 +32,6 @@ struct MarksChart {
     const TSeriesMarkPosition &At(int i) const { return *s->Marks.Positions.PositionAt(i); }
 };
 
-using Segment = std::pair<TPoint, TPoint>;
-
-std::vector<Segment> SegmentsIn(const TRecordingCanvas &canvas, TColor pen)
-{
-    std::vector<Segment> r;
-    TPoint at;
-    for (const auto &rec : canvas.Records()) {
-        if (rec.Op == "MoveTo")
-            at = TPoint(rec.Args[0], rec.Args[1]);
-        else if (rec.Op == "LineTo") {
-            const TPoint to(rec.Args[0], rec.Args[1]);
-            if (rec.PenColor == pen)
-                r.emplace_back(at, to);
-            at = to;
-        }
-    }
-    return r;
-}
-
 bool Has(const std::vector<Segment> &v, Segment s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
 TSeriesMarkPosition Box(int left, int top, int width, int height)

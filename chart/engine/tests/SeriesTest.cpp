@@ -14,27 +14,6 @@ using namespace charttest;
 
 namespace {
 
-using Segment = std::pair<TPoint, TPoint>;
-
-// Segments drawn as MoveTo + LineTo in the pen colour.
-std::vector<Segment> SegmentsIn(const TRecordingCanvas &canvas, TColor pen)
-{
-    std::vector<Segment> r;
-    const auto &recs = canvas.Records();
-    TPoint at;
-    for (const auto &rec : recs) {
-        if (rec.Op == "MoveTo")
-            at = TPoint(rec.Args[0], rec.Args[1]);
-        else if (rec.Op == "LineTo") {
-            const TPoint to(rec.Args[0], rec.Args[1]);
-            if (rec.PenColor == pen)
-                r.emplace_back(at, to);
-            at = to;
-        }
-    }
-    return r;
-}
-
 TPoint Pixel(TCustomChart &chart, double x, double y)
 {
     return TPoint(chart.BottomAxis()->CalcXPixel(x), chart.LeftAxis()->CalcYPixel(y));

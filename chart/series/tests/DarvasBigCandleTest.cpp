@@ -19,7 +19,7 @@ namespace {
 
 using Rec = TRecordingCanvas::TRecord;
 
-void RegisterKinds()
+void RegisterDarvasBigCandleKinds()
 {
     TeeStore::RegisterChartClasses();
     BigCandl::Register();
@@ -78,7 +78,7 @@ TEST(Darvas, OnePointIsOneZeroWidthBoxAndNoPointsNone)
 
 TEST(Darvas, BoxesAreDrawnOverTheCandlesInThePaletteColour)
 {
-    RegisterKinds();
+    RegisterDarvasBigCandleKinds();
     TChart chart(nullptr);
     Prepare(chart, 500, 300);
     chart.Legend()->SetVisible(false);
@@ -147,7 +147,7 @@ MarkTexts MarksOf(const TRecordingCanvas &canvas)
 
 TEST(BigCandle, WritesFourValuesAroundTheCandle)
 {
-    RegisterKinds();
+    RegisterDarvasBigCandleKinds();
     TChart chart(nullptr);
     Prepare(chart, 500, 400);
     chart.Legend()->SetVisible(false);
@@ -184,7 +184,7 @@ TEST(BigCandle, WritesFourValuesAroundTheCandle)
 
 TEST(Candle, GalleryViewSwitchTakesUpAndDownColoursFromThePalette)
 {
-    RegisterKinds();
+    RegisterDarvasBigCandleKinds();
     TChart chart(nullptr);
     auto *s = chart.AddSeriesOfClass<TCandleSeries>();
     TCustomChartSeries *asBase = s;
@@ -202,7 +202,7 @@ class DarvasBigCandleStream : public ::testing::TestWithParam<bool> {};
 
 TEST_P(DarvasBigCandleStream, SettingsAndPointsComeBack)
 {
-    RegisterKinds();
+    RegisterDarvasBigCandleKinds();
     TChart original(nullptr);
     auto *d = static_cast<TDarvasSeries *>(Chart::CreateNewSeries(&original, &original, TeeClassOf<TDarvasSeries>()));
     auto *b = static_cast<TBigCandleSeries *>(

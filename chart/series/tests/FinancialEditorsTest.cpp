@@ -29,7 +29,7 @@ using namespace EditorTestKit;
 
 namespace {
 
-void RegisterKinds()
+void RegisterFinancialEditorsKinds()
 {
     TeeStore::RegisterChartClasses();
     CandleCh::Register();
@@ -41,7 +41,7 @@ void RegisterKinds()
 }
 
 struct FinancialEditors : kindchecks::KindEditorFixture {
-    FinancialEditors() : KindEditorFixture(460, 340) { RegisterKinds(); }
+    FinancialEditors() : KindEditorFixture(460, 340) { RegisterFinancialEditorsKinds(); }
 };
 
 using kindchecks::NextPenDialogTypesWidth;
@@ -302,7 +302,7 @@ protected:
     void SetUp() override
     {
         ChartEditorFixture::SetUp();
-        RegisterKinds();
+        RegisterFinancialEditorsKinds();
     }
 };
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct GaugeChart : gaugecharts::GaugeChart<TGaugeSeries> {
+struct PlainGaugeChart : gaugecharts::GaugeChart<TGaugeSeries> {
     // The hand's direction seen from the centre: 0 degrees left, 90 up.
     double HandDegrees() const
     {
@@ -39,7 +39,7 @@ class GaugeHand : public ::testing::TestWithParam<AngleCase> {};
 TEST_P(GaugeHand, PointsAtTheValuesAngle)
 {
     const AngleCase &k = GetParam();
-    GaugeChart g;
+    PlainGaugeChart g;
     g.gauge->SetMaximum(k.maximum);
     g.gauge->SetMinimum(k.minimum);
     g.gauge->SetTotalAngle(k.totalAngle);
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Values, GaugeHand,
 
 TEST(Gauge, FullCircleLabelsEachAngleOnce)
 {
-    GaugeChart g;
+    PlainGaugeChart g;
     g.chart.LeftAxis()->SetIncrement(25);
     g.gauge->SetTotalAngle(360);
     g.Draw();
@@ -93,7 +93,7 @@ TEST(Gauge, FullCircleLabelsEachAngleOnce)
 
 TEST(Gauge, ScaleEndsPullTheValueAndChangesAreReported)
 {
-    GaugeChart g;
+    PlainGaugeChart g;
     int changes = 0;
     g.gauge->OnChange = [&](TObject *) { ++changes; };
     g.gauge->SetValue(70);
@@ -113,7 +113,7 @@ TEST(Gauge, ScaleEndsPullTheValueAndChangesAreReported)
 
 TEST(Gauge, AttachingMakesTheChartFlatAndTheHandIsHit)
 {
-    GaugeChart g;
+    PlainGaugeChart g;
     EXPECT_FALSE(g.chart.View3D());
     EXPECT_EQ(g.chart.LeftAxis()->TickLength(), 14);
     g.gauge->SetValue(50);
@@ -171,7 +171,7 @@ TEST(Gauge, StaysFlatAndRoundOnTheGallerysThreeDSwitch)
     EXPECT_FALSE(dial->View3D());
     EXPECT_TRUE(g->Circled());
     // another kind on the same switch does turn 3D: the switch itself works
-    GaugeChart other;
+    PlainGaugeChart other;
     TLineSeries *line = other.chart.AddSeriesOfClass<TLineSeries>();
     line->SetGalleryView3D(true);
     EXPECT_TRUE(other.chart.View3D());

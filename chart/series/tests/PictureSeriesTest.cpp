@@ -20,7 +20,7 @@ namespace {
 
 using Rec = TRecordingCanvas::TRecord;
 
-void RegisterKinds()
+void RegisterPictureSeriesKinds()
 {
     TeeStore::RegisterChartClasses();
     Bar3D::Register();
@@ -30,7 +30,7 @@ void RegisterKinds()
 }
 
 struct KindChart : kindchecks::RecordedChart {
-    KindChart() { RegisterKinds(); }
+    KindChart() { RegisterPictureSeriesKinds(); }
     // The chart drawn on a bitmap, for pixel probes.
     TBitmap Picture()
     {
@@ -321,7 +321,7 @@ class PictureKindsGallery : public ::testing::TestWithParam<GalleryCase> {};
 
 TEST_P(PictureKindsGallery, PreviewShowsTheSeries)
 {
-    RegisterKinds();
+    RegisterPictureSeriesKinds();
     const GalleryCase &k = GetParam();
     kindchecks::ExpectRegistered({k.cls, k.description, k.page, k.editor, 1});
     kindchecks::ExpectPreviewShowsSeries(k.cls, k.page);
@@ -340,7 +340,7 @@ class PictureKindsStream : public ::testing::TestWithParam<bool> {};
 
 TEST_P(PictureKindsStream, SettingsPicturesAndPointsComeBack)
 {
-    RegisterKinds();
+    RegisterPictureSeriesKinds();
     TChart original(nullptr);
     auto make = [&](TTeeClassRef cls) { return Chart::CreateNewSeries(&original, &original, cls); };
     auto *bar = static_cast<TBar3DSeries *>(make(TeeClassOf<TBar3DSeries>()));

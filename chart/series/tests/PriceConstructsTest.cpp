@@ -18,7 +18,7 @@ using charttest::Prepare;
 
 namespace {
 
-void RegisterKinds()
+void RegisterPriceConstructsKinds()
 {
     TeeStore::RegisterChartClasses();
     TeeRenkoSeries::Register();
@@ -86,7 +86,7 @@ TEST(Renko, NoBricksWithoutAMoveOrWithABadBoxSize)
 
 TEST(Renko, BricksAreDrawnInTheSwingColours)
 {
-    RegisterKinds();
+    RegisterPriceConstructsKinds();
     TChart chart(nullptr);
     Prepare(chart, 400, 300);
     chart.Legend()->SetVisible(false);
@@ -145,7 +145,7 @@ TEST(Kagi, ThreePercentIgnoresATwoPercentMove)
 
 TEST(Kagi, ThickAndThinSwingsAreDrawnWithTheirPens)
 {
-    RegisterKinds();
+    RegisterPriceConstructsKinds();
     TChart chart(nullptr);
     Prepare(chart, 400, 300);
     chart.Legend()->SetVisible(false);
@@ -200,7 +200,7 @@ class PriceConstructStream : public ::testing::TestWithParam<bool> {};
 
 TEST_P(PriceConstructStream, SettingsAndPointsComeBack)
 {
-    RegisterKinds();
+    RegisterPriceConstructsKinds();
     TChart original(nullptr);
     auto *r = static_cast<TRenkoSeries *>(Chart::CreateNewSeries(&original, &original, TeeClassOf<TRenkoSeries>()));
     auto *k = static_cast<TKagiSeries *>(Chart::CreateNewSeries(&original, &original, TeeClassOf<TKagiSeries>()));

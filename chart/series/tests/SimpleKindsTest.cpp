@@ -21,7 +21,7 @@ namespace {
 
 using Rec = TRecordingCanvas::TRecord;
 
-void RegisterKinds()
+void RegisterSimpleKindsKinds()
 {
     TeeStore::RegisterChartClasses();
     TeeDonut::Register();
@@ -36,7 +36,7 @@ struct KindChart {
     TChart chart{nullptr};
     KindChart()
     {
-        RegisterKinds();
+        RegisterSimpleKindsKinds();
         chart.SetBevelOuter(ExtCtrls::bvNone);
         chart.SetView3D(false);
         chart.Legend()->SetVisible(false);
@@ -183,7 +183,7 @@ TEST(Bezier, FewerThanTwoPiecesAreRefusedAndColourReachesTheLine)
 
 TEST(Donut, HoleIsHalfTheRadiusAndStaysInsideTheCircle)
 {
-    RegisterKinds();
+    RegisterSimpleKindsKinds();
     TDonutSeries d(nullptr);
     EXPECT_EQ(d.DonutPercent(), 50);
     for (int bad : {-1, 101, 1000}) {
@@ -198,7 +198,7 @@ TEST(Donut, HoleIsHalfTheRadiusAndStaysInsideTheCircle)
 
 TEST(Donut, CopyingAPieKeepsAHole)
 {
-    RegisterKinds();
+    RegisterSimpleKindsKinds();
     TPieSeries pie(nullptr);
     TDonutSeries d(nullptr), other(nullptr);
     d.SetDonutPercent(30);
@@ -397,7 +397,7 @@ class SimpleKinds : public ::testing::TestWithParam<kindchecks::Entry> {};
 
 TEST_P(SimpleKinds, RegisteredAndWrittenBackUnchanged)
 {
-    RegisterKinds();
+    RegisterSimpleKindsKinds();
     const kindchecks::Entry &e = GetParam();
     kindchecks::ExpectRegistered(e);
     TChart chart(nullptr);
@@ -448,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SimpleKindsStream, ADonutHoleOutsideTheCircleIsNotRead)
 {
-    RegisterKinds();
+    RegisterSimpleKindsKinds();
     TChart chart(nullptr);
     auto *d = static_cast<TDonutSeries *>(Chart::CreateNewSeries(&chart, &chart, TeeClassOf<TDonutSeries>()));
     d->SetDonutPercent(40);
@@ -474,7 +474,7 @@ class SimpleKindsGallery : public ::testing::TestWithParam<kindchecks::Entry> {}
 
 TEST_P(SimpleKindsGallery, PreviewShowsTheSeries)
 {
-    RegisterKinds();
+    RegisterSimpleKindsKinds();
     kindchecks::ExpectPreviewShowsSeries(GetParam().cls, GetParam().page);
 }
 

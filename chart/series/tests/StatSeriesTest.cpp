@@ -15,7 +15,7 @@
 
 namespace {
 
-void RegisterKinds()
+void RegisterStatSeriesKinds()
 {
     TeeStore::RegisterChartClasses();
     TeeBoxPlot::Register();
@@ -130,7 +130,7 @@ TEST(BoxPlot, CustomValuesAreKeptAndWidenTheAxis)
 // and the whisker's cap at the adjacent point, in the pen's colour.
 TEST(BoxPlot, DrawsTheBoxAndWhiskersWhereTheStatisticsSay)
 {
-    RegisterKinds();
+    RegisterStatSeriesKinds();
     TChart chart(nullptr);
     chart.SetView3D(false);
     chart.SetBounds(0, 0, 300, 300);
@@ -167,7 +167,7 @@ class BoxMarks : public ::testing::TestWithParam<bool> {};
 
 TEST_P(BoxMarks, MarksStandOnTheBoxPosition)
 {
-    RegisterKinds();
+    RegisterStatSeriesKinds();
     const bool horizontal = GetParam();
     TChart chart(nullptr);
     charttest::Prepare(chart, 300, 300);
@@ -274,7 +274,7 @@ class StatKindsGallery : public ::testing::TestWithParam<StatKind> {};
 
 TEST_P(StatKindsGallery, PreviewShowsTheSeries)
 {
-    RegisterKinds();
+    RegisterStatSeriesKinds();
     const StatKind &k = GetParam();
     kindchecks::ExpectRegistered({k.cls, k.description, "Stats", k.editor, k.samples});
     kindchecks::ExpectPreviewShowsSeries(k.cls, "Stats");
@@ -294,7 +294,7 @@ class StatSeriesStream : public ::testing::TestWithParam<bool> {};
 
 TEST_P(StatSeriesStream, BoxesAndHistogramsSurviveARoundTrip)
 {
-    RegisterKinds();
+    RegisterStatSeriesKinds();
     TChart chart(nullptr);
     auto *box = static_cast<TBoxSeries *>(Chart::CreateNewSeries(&chart, &chart, TeeClassOf<TBoxSeries>()));
     box->FillSampleValues(12);
@@ -342,7 +342,7 @@ TEST_P(StatSeriesStream, BoxesAndHistogramsSurviveARoundTrip)
 // starting values differ from those.
 TEST_P(StatSeriesStream, BoxSettingsBackAtPlainDefaultsSurvive)
 {
-    RegisterKinds();
+    RegisterStatSeriesKinds();
     TChart chart(nullptr);
     auto *box = static_cast<TBoxSeries *>(Chart::CreateNewSeries(&chart, &chart, TeeClassOf<TBoxSeries>()));
     box->FillSampleValues(6);

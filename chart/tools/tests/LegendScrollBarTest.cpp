@@ -4,6 +4,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "chart/tools/TeeLegendScrollBar.h"
+#include "chart/tools/tests/ToolsTestKit.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/tests/CaseName.h"
 #include "platform/widgets/Controls.h"
@@ -24,19 +25,13 @@ namespace {
 
 TPoint Mid(const TRect &r) { return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
 
-QRgb Rgb(TColor c)
-{
-    const TColor v = Graphics::ColorToRGB(c);
-    return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
 // A 400 × 300 chart on the recording canvas (6 pixels a character, 13 a line) with
 // n series in its right-hand legend, so that only some of them fit.
-struct LegendChart {
+struct ScrollLegendChart {
     TRecordingCanvas canvas;
     TChart chart{nullptr};
     TLegendScrollBar *bar;
-    explicit LegendChart(int n, int height = 300)
+    explicit ScrollLegendChart(int n, int height = 300)
     {
         chart.SetBevelOuter(ExtCtrls::bvNone);
         chart.SetMarginUnits(TeeProcs::muPixels);
@@ -54,7 +49,7 @@ struct LegendChart {
         bar->SetParentChart(&chart);
         Draw();
     }
-    ~LegendChart() { delete bar; }
+    ~ScrollLegendChart() { delete bar; }
     void Draw()
     {
         chart.SetBufferedDisplay(false);
@@ -86,12 +81,12 @@ struct LegendChart {
 
 TEST(LegendScrollBar, StandsAtTheRightEdgeOfAVerticalLegendAndMakesRoomForItself)
 {
-    LegendChart plain(40);
+    ScrollLegendChart plain(40);
     plain.bar->SetActive(false);
     plain.Draw();
     const TRect without = plain.Legend().ShapeBounds;
 
-    LegendChart t(40);
+    ScrollLegendChart t(40);
     const TRect legend = t.Legend().ShapeBounds;
     // the legend grew by the bar's size plus one
     EXPECT_EQ(legend.Right - legend.Left, without.Right - without.Left + 18 + 1);
@@ -115,7 +110,7 @@ TEST(LegendScrollBar, StandsAtTheRightEdgeOfAVerticalLegendAndMakesRoomForItself
 
 TEST(LegendScrollBar, ThumbFollowsTheFirstShownItem)
 {
-    LegendChart t(40);
+    ScrollLegendChart t(40);
     TChartLegend &legend = t.Legend();
     const int max = t.bar->Max(), page = t.bar->PageSize();
     EXPECT_EQ(max, 40);
@@ -153,7 +148,7 @@ class LegendScrollClicks : public ::testing::TestWithParam<ScrollCase> {};
 TEST_P(LegendScrollClicks, PressMovesTheLegendAndFires)
 {
     const ScrollCase &c = GetParam();
-    LegendChart t(40);
+    ScrollLegendChart t(40);
     const int last = t.bar->Max() - t.bar->PageSize();
     t.Legend().SetFirstValue(c.first < 0 ? last : c.first);
     t.Draw();
@@ -198,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LegendScrollBar, DraggingTheThumbAccumulatesAndStaysInsideTheBar)
 {
-    LegendChart t(40);
+    ScrollLegendChart t(40);
     const int last = t.bar->Max() - t.bar->PageSize();
     const TRect track = t.bar->TrackRect();
     const int extent = track.Bottom - track.Top;
@@ -228,7 +223,7 @@ TEST(LegendScrollBar, DraggingTheThumbAccumulatesAndStaysInsideTheBar)
 
 TEST(LegendScrollBar, AutoRepeatStepsAtTheInitialDelayThenEvery50Ms)
 {
-    LegendChart t(40);
+    ScrollLegendChart t(40);
     const TPoint p = Mid(t.bar->SecondArrowRect());
     t.bar->MouseDown(p.X, p.Y);
     TTimer *timer = t.bar->RepeatTimer();
@@ -246,12 +241,12 @@ TEST(LegendScrollBar, AutoRepeatStepsAtTheInitialDelayThenEvery50Ms)
 
 TEST(LegendScrollBar, WhenNeededShowsNothingWhileEveryItemFits)
 {
-    LegendChart plain(3);
+    ScrollLegendChart plain(3);
     plain.bar->SetActive(false);
     plain.Draw();
     const TRect without = plain.Legend().ShapeBounds;
 
-    LegendChart t(3);
+    ScrollLegendChart t(3);
     t.bar->SetDrawStyle(TeeLegendScrollBar::dsWhenNeeded);
     t.Draw();
     EXPECT_EQ(t.Legend().ShapeBounds, without);
@@ -266,14 +261,14 @@ TEST(LegendScrollBar, WhenNeededShowsNothingWhileEveryItemFits)
 TEST(LegendScrollBar, ProportionalThumbNeverShrinksBelowItsMinimum)
 {
     // one item per page of many: 400 items in a legend 40 pixels high
-    LegendChart t(400, 60);
+    ScrollLegendChart t(400, 60);
     ASSERT_GT(t.bar->Max(), 0);
     EXPECT_EQ(t.bar->ThumbEnd() - t.bar->ThumbStart(), 4 + 1);
 }
 
 TEST(LegendScrollBar, WithChartPagesOneStepIsOnePage)
 {
-    LegendChart t(2);
+    ScrollLegendChart t(2);
     TChartSeries *s = t.chart.SeriesAt(0);
     for (int i = 2; i < 25; ++i)
         s->AddPointXY(i, i);
@@ -324,7 +319,7 @@ TEST(LegendScrollBar, TheFittingWindowsStoredBarLoadsInactiveAndDrawsNothing)
                              "  Thumb.Style = stsThumb4\n"
                              "  ThumbSize = 9\n"
                              "end\n";
-    LegendChart t(40);
+    ScrollLegendChart t(40);
     TLegendScrollBar &bar = *t.bar;
     Classes::ReadComponentText(text, &bar);
     EXPECT_FALSE(bar.Active());
@@ -378,8 +373,8 @@ TEST(LegendScrollBar, MouseClicksOnTheShownChartScrollTheLegend)
     const QImage after = chart->RenderImage().convertToFormat(QImage::Format_RGB32);
     // the thumb moved down the track: its old top rows now show the bar's back colour
     const int x = (thumb.Left + thumb.Right) / 2, y = thumb.Top + 1;
-    EXPECT_EQ(before.pixel(x, y), Rgb(clSilver));
-    EXPECT_EQ(after.pixel(x, y), Rgb(clScrollBar));
+    EXPECT_EQ(before.pixel(x, y), ToolsTestKit::Rgb(clSilver));
+    EXPECT_EQ(after.pixel(x, y), ToolsTestKit::Rgb(clScrollBar));
     EXPECT_GT(bar->ThumbRect().Top, thumb.Top);
     form->Hide();
 }
