@@ -186,6 +186,8 @@ TEST(VideoPlayer, TheChartShowsTheFrame)
 {
     Player p(3);
     p.player->Play();
+    // Stepped by hand only: the timer would step on while the test waits for the paint.
+    p.player->Timer()->SetEnabled(false);
     p.player->NextFrame();
     p.player->NextFrame();
     p.t.Settle();
