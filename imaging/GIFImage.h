@@ -58,6 +58,9 @@ constexpr std::uint64_t MaxFramePixels = std::uint64_t(1) << 26;
 // All frames of one picture together, so that many large frames cannot
 // exhaust memory either.
 constexpr std::uint64_t MaxPicturePixels = std::uint64_t(1) << 28;
+// Frames of one picture read from a file: far more than any animation plays, and few
+// enough that saving, painting and compacting stay quick however small each frame is.
+constexpr std::size_t MaxFrames = std::size_t(1) << 14;
 // 0 for no colours, else the smallest b from 1 with 2^b >= colors.
 int BitsForColors(int colors);
 
@@ -876,7 +879,8 @@ public:
     using TGIFItemList<TGIFSubImage>::TGIFItemList;
     // Frames until the trailer (zero bytes between blocks are passed over); "Loading..."
     // progress after each. A block that is neither an extension nor an image is reported as
-    // "Unknown GIF block type" and ends the frames; the stream is left at the trailer.
+    // "Unknown GIF block type" and ends the frames; the stream is left at the trailer. More
+    // frames than the picture's FrameLimit raise "Image has too many frames".
     void LoadFromStream(GIFImage::TGIFReader &stream, TGIFItem *parent) override;
 };
 
@@ -991,11 +995,18 @@ public:
     void ChargePixels(std::uint64_t count);
     std::uint64_t PixelLimit() const { return pixelLimit_; }
     void SetPixelLimit(std::uint64_t v) { pixelLimit_ = v; }
+    // Frames a load takes before it raises "Image has too many frames" (GIFImage::MaxFrames
+    // unless set lower).
+    std::size_t FrameLimit() const { return frameLimit_; }
+    void SetFrameLimit(std::size_t v) { frameLimit_ = std::min(v, GIFImage::MaxFrames); }
     void Progress(const std::string &stage, int percent) const;
 
 private:
     void CopySettings(const TGIFImage &other);
     void GrowScreenToFrames();
+    // While the frames are saved: the picture's bits per pixel, worked out once for all of
+    // them (saving stays linear in the frames); -1 otherwise.
+    mutable int savingBits_ = -1;
     void DrawAnimation(TCanvas &canvas, const TRect &r);
     void ReleaseStoppedPainters();
     TGIFHeader header_;
@@ -1009,6 +1020,7 @@ private:
     bool drawing_ = false;
     std::uint64_t loadedPixels_ = 0;
     std::uint64_t pixelLimit_ = GIFImage::MaxPicturePixels;
+    std::size_t frameLimit_ = GIFImage::MaxFrames;
     TGIFImageList images_{this};
     TGIFEncoding encoding_ = GIFImage::enLZW;
     std::uint16_t paintOptions_ = GIFImage::DefaultPaintOptions;

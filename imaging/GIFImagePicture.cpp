@@ -147,6 +147,8 @@ void TGIFImage::LoadFromStream(std::istream &in)
 TGIFBytes TGIFImage::SaveToBytes() const
 {
     TGIFBytes out;
+    // Nothing below changes a colour map, so the value holds for the whole save.
+    TRestore<int> bits(savingBits_, BitsPerPixel());
     header_.SaveToStream(out);
     for (std::size_t i = 0; i < images_.size(); ++i) {
         images_[i]->SaveToStream(out);
@@ -172,6 +174,8 @@ void TGIFImageList::LoadFromStream(TGIFReader &stream, TGIFItem *)
             ReportProblem("Unknown GIF block type");
             return;
         }
+        if (std::size_t(Count()) >= (image_ ? image_->FrameLimit() : GIFImage::MaxFrames))
+            throw GIFException("Image has too many frames");
         auto frame = std::make_unique<TGIFSubImage>(image_);
         frame->LoadFromStream(stream);
         Add(std::move(frame));
@@ -218,6 +222,8 @@ TGIFVersion TGIFImage::RequiredVersion() const
 
 int TGIFImage::BitsPerPixel() const
 {
+    if (savingBits_ >= 0)
+        return savingBits_;
     int bits = header_.ColorMap().IndexBits();
     for (const auto &f : images_)
         bits = std::max(bits, f->ColorMap().IndexBits());

@@ -387,6 +387,88 @@ TEST(GIFDecode, ManyLargeFramesAreRefusedTogether)
     EXPECT_EQ(progress.back(), 0);
 }
 
+// One-pixel frames, each with its own delay, as many as asked.
+Bytes OnePixelFrames(std::size_t Frames)
+{
+    Bytes file = Header(1, 1);
+    const Bytes f = Cat({B({0x21, 0xF9, 4, 0, 1, 0, 0, 0}), Descriptor(1, 1), B({2, 2, 0x44, 0x01, 0})});
+    file.reserve(file.size() + Frames * f.size() + 1);
+    for (std::size_t i = 0; i < Frames; ++i)
+        file.insert(file.end(), f.begin(), f.end());
+    file.push_back(0x3B);
+    return file;
+}
+
+TEST(GIFDecode, FramesBeyondTheLimitAreRefusedAndThoseWithinItSaveBackUnchanged)
+{
+    EXPECT_EQ(TGIFImage().FrameLimit(), GIFImage::MaxFrames);
+    const Bytes tooMany = OnePixelFrames(101);
+    TGIFImage refused;
+    refused.SetFrameLimit(100);
+    try {
+        refused.LoadFromBytes(tooMany.data(), tooMany.size());
+        ADD_FAILURE() << "loaded";
+    } catch (const GIFException &e) {
+        EXPECT_STREQ(e.what(), "Image has too many frames");
+    }
+    EXPECT_EQ(refused.Count(), 0);
+
+    // At the limit the picture loads and saves; what it saved reads back (also through the
+    // decoder of another library) and saves to the same bytes.
+    const Bytes most = OnePixelFrames(100);
+    TGIFImage gif;
+    gif.SetFrameLimit(100);
+    gif.LoadFromBytes(most.data(), most.size());
+    EXPECT_EQ(gif.Count(), 100);
+    std::ostringstream out;
+    gif.SaveToStream(out);
+    const std::string saved = out.str();
+    TGIFImage again;
+    again.LoadFromBytes(reinterpret_cast<const std::uint8_t *>(saved.data()), saved.size());
+    EXPECT_EQ(again.Count(), 100);
+    std::ostringstream out2;
+    again.SaveToStream(out2);
+    EXPECT_TRUE(out2.str() == saved);
+    QByteArray data(saved.data(), qsizetype(saved.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "gif");
+    EXPECT_EQ(reader.imageCount(), 100);
+}
+
+// Frames without a colour table of their own are coded with the bits of the widest table
+// of the picture; saved, every frame keeps its colours (as another library decodes them).
+TEST(GIFDecode, FramesOfTablesOfSeveralSizesKeepTheirColoursWhenSaved)
+{
+    // global: white, black; the middle frame has 16 colours of its own and shows entry 5
+    Bytes local;
+    for (int i = 0; i < 16; ++i)
+        local.insert(local.end(), {std::uint8_t(i * 16), std::uint8_t(255 - i * 16), std::uint8_t(i * 8)});
+    const Bytes file = Cat({Header(1, 1), Descriptor(1, 1), B({2, 2, 0x4C, 0x01, 0}), // entry 1: black
+                            Descriptor(1, 1, 0x83), local, B({4, 2, 0xB0, 0x44, 0}),   // entry 5
+                            Descriptor(1, 1), B({2, 2, 0x44, 0x01, 0}), B({0x3B})});   // entry 0: white
+    TGIFImage gif;
+    gif.LoadFromBytes(file.data(), file.size());
+    ASSERT_EQ(gif.Count(), 3);
+    const TColor expected[3] = {gif.Images(0).EffectiveColorMap().EntryColor(gif.Images(0).Data()[0]),
+                                gif.Images(1).EffectiveColorMap().EntryColor(gif.Images(1).Data()[0]),
+                                gif.Images(2).EffectiveColorMap().EntryColor(gif.Images(2).Data()[0])};
+    EXPECT_EQ(expected[0], TColor(0x000000));
+    EXPECT_EQ(expected[1], TColor(5 * 16 | (255 - 5 * 16) << 8 | (5 * 8) << 16));
+    EXPECT_EQ(expected[2], TColor(0xFFFFFF));
+    std::ostringstream out;
+    gif.SaveToStream(out);
+    const std::string saved = out.str();
+    QByteArray data(saved.data(), qsizetype(saved.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "gif");
+    for (int i = 0; i < 3; ++i) {
+        const QImage frame = reader.read();
+        ASSERT_FALSE(frame.isNull()) << i;
+        const QRgb p = frame.pixel(0, 0);
+        EXPECT_EQ(TColor(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16), expected[i]) << i;
+    }
+}
+
 TEST(GIFDecode, FailedLoadLeavesTheStreamAtItsStart)
 {
     const std::string text = "junk" + std::string("PNG......");
