@@ -79,7 +79,8 @@ std::unique_ptr<TChart> MakeFromSamples(const std::string &kind, bool is3D)
     for (int k = 0; k < 2; ++k) {
         TChartSeries *s = Chart::CreateNewSeries(chart.get(), chart.get(), *ref);
         s->FillSampleValues();
-        s->Marks.SetVisible(true);
+        // marks as the kind shows them of itself: marks on every one of a surface's or a
+        // candle's many points would cover what the kind draws
         if (dynamic_cast<TCircledSeries *>(s))
             break;
     }

@@ -685,6 +685,15 @@ public:
 // ---------------------------------------------------------------------------------
 // Series drawn in a circle instead of on axes, and the pie.
 
+// The shadow under a circle: a shadow whose colour is stored with the series.
+class TCircledShadow : public TTeeShadow {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+public:
+    using TTeeShadow::TTeeShadow;
+};
+
 class TCircledSeries : public TChartSeries {
     Q_GADGET
     VELMORA_CLASS
@@ -694,7 +703,7 @@ class TCircledSeries : public TChartSeries {
     Q_PROPERTY(int CustomYRadius READ CustomYRadius WRITE SetCustomYRadius)
     Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
     Q_PROPERTY(int RotationAngle READ RotationAngle WRITE SetRotationAngle)
-    Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow)
+    Q_PROPERTY(TCircledShadow *Shadow READ Shadow WRITE SetShadow)
 public:
     explicit TCircledSeries(TComponent *AOwner);
     ~TCircledSeries() override;
@@ -711,8 +720,17 @@ public:
     void SetCircleBackColor(TColor v) { SetColorAndRepaint(circleBackColor_, v); }
     TTeeGradient *Gradient() const { return gradient_.get(); }
     void SetGradient(TTeeGradient *v) { gradient_->Assign(v); }
-    TTeeShadow *Shadow() const { return shadow_.get(); }
+    TCircledShadow *Shadow() const { return shadow_.get(); }
     void SetShadow(TTeeShadow *v) { shadow_->Assign(v); }
+
+    // The chart's 3D view as a circle wants it: the chart's own settings are kept aside,
+    // once per chart however many circled series it shows, and given back when the last
+    // of them leaves the chart, turns inactive or is freed.
+    void SetupView3D();
+    // Gives the kept settings back to the chart, or hands them to another circled series
+    // of the chart that still uses the view.
+    void RestoreView3D();
+    bool HasSavedView3D() const { return savedView3D_ != nullptr; }
 
     // Geometry of the last drawing.
     TRect CircleRect() const { return circleRect_; }
@@ -737,8 +755,13 @@ public:
     bool UsesAxis(TChartAxis *) const override { return true; }
     void BeforeDrawPoints() override;
     void CopyFrom(TCustomChartElement *Source) override;
+    void SetActive(bool v) override;
+    void AttachedToChart() override;
+    void DetachedFromChart() override;
 
 protected:
+    // The changes this kind makes to the chart's 3D view (none for a plain circle).
+    virtual void AdjustView3D(TView3DOptions &) {}
     template <typename F>
     void ForKindOf(F f);
     bool circled_ = false;
@@ -746,7 +769,10 @@ protected:
     double rotationRadians_ = 0;
     TColor circleBackColor_ = clDefault;
     std::unique_ptr<TTeeGradient> gradient_;
-    std::unique_ptr<TTeeShadow> shadow_;
+    std::unique_ptr<TCircledShadow> shadow_;
+    // the chart's 3D settings as they were before the first circled series changed them
+    std::unique_ptr<TView3DOptions> savedView3D_;
+    bool viewSetUp_ = false;
     TRect circleRect_;
     int xCenter_ = 0, yCenter_ = 0, xRadius_ = 0, yRadius_ = 0, circleWidth_ = 0, circleHeight_ = 0;
 };
@@ -921,6 +947,10 @@ public:
     void CopyFrom(TCustomChartElement *Source) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
+
+protected:
+    // A pie is seen from above and in front, tilted, without perspective.
+    void AdjustView3D(TView3DOptions &View) override;
 
 private:
     int angleSize_ = 360;

@@ -21,13 +21,80 @@ TCircledSeries::TCircledSeries(TComponent *AOwner) : TChartSeries(AOwner)
 {
     auto changed = [this](TObject *o) { AttributeChanged(o); };
     gradient_ = std::make_unique<TTeeGradient>(changed);
-    shadow_ = std::make_unique<TTeeShadow>(changed);
+    shadow_ = std::make_unique<TCircledShadow>(changed);
     shadow_->SetDefaults(0xA0A0A0, 3);
     XValues()->SetName("Angle");
     CalcVisiblePoints = false;
 }
 
-TCircledSeries::~TCircledSeries() = default;
+TCircledSeries::~TCircledSeries()
+{
+    // the chart's view is given back here: once this destructor has run, leaving the chart
+    // no longer reaches this class
+    RestoreView3D();
+}
+
+void TCircledSeries::SetupView3D()
+{
+    // A chart read from a file keeps the view it was stored with: the settings it had
+    // before its circles changed them were not stored, so nothing is kept aside then.
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart || viewSetUp_ || !Active() || IsLoading() || chart->IsDestroying() || chart->IsLoading() ||
+        chart->Canvas().DrawsInTrue3D())
+        return;
+    bool keptBySibling = false;
+    for (int i = 0; i < chart->SeriesCount(); ++i)
+        if (auto *c = dynamic_cast<TCircledSeries *>(chart->SeriesAt(i)); c && c != this && c->savedView3D_)
+            keptBySibling = true;
+    TView3DOptions *view = chart->View3DOptions();
+    if (!keptBySibling) {
+        savedView3D_ = std::make_unique<TView3DOptions>();
+        savedView3D_->Assign(view);
+    }
+    viewSetUp_ = true;
+    AdjustView3D(*view);
+}
+
+void TCircledSeries::RestoreView3D()
+{
+    if (!viewSetUp_)
+        return;
+    viewSetUp_ = false;
+    std::unique_ptr<TView3DOptions> saved = std::move(savedView3D_);
+    TCustomAxisPanel *chart = ParentChart();
+    if (!saved || !chart)
+        return;
+    // another circle still on show keeps the chart's own settings until it leaves too
+    for (int i = 0; i < chart->SeriesCount(); ++i)
+        if (auto *c = dynamic_cast<TCircledSeries *>(chart->SeriesAt(i)); c && c != this && c->viewSetUp_) {
+            c->savedView3D_ = std::move(saved);
+            return;
+        }
+    if (!chart->IsDestroying())
+        chart->View3DOptions()->Assign(saved.get());
+}
+
+void TCircledSeries::SetActive(bool v)
+{
+    TChartSeries::SetActive(v);
+    if (Active())
+        SetupView3D();
+    else
+        RestoreView3D();
+}
+
+void TCircledSeries::AttachedToChart()
+{
+    TChartSeries::AttachedToChart();
+    SetupView3D();
+}
+
+void TCircledSeries::DetachedFromChart()
+{
+    // still on the chart here: the settings go back to the chart being left
+    RestoreView3D();
+    TChartSeries::DetachedFromChart();
+}
 
 template <typename F>
 void TCircledSeries::ForKindOf(F f)
@@ -104,6 +171,8 @@ TColor TCircledSeries::EffectiveCircleBackColor() const
         return clWhite;
     if (chart->Printing)
         return clWhite;
+    if (auto *c = dynamic_cast<TCustomChart *>(chart); c && !c->BackWall()->Transparent())
+        return c->BackWall()->Color();
     return chart->Color();
 }
 
@@ -395,6 +464,15 @@ TPieSeries::TPieSeries(TComponent *AOwner) : TCircledSeries(AOwner)
 }
 
 TPieSeries::~TPieSeries() = default;
+
+void TPieSeries::AdjustView3D(TView3DOptions &View)
+{
+    View.SetOrthogonal(false);
+    View.SetRotation(360);
+    View.SetElevation(315);
+    View.SetPerspective(0);
+    View.SetTilt(0);
+}
 
 void TPieSeries::SetExplodeBiggest(int v)
 {

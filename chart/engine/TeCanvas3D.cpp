@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using TeCanvas::Round;
 
@@ -825,19 +826,43 @@ void TTeeCanvas3D::Pie3D(int cx, int cy, int rx, int ry, int z0, int z1, double 
     }
     const TColor base = Brush().Color();
     const TPoint c0 = ProjectPoint(cx, cy, z0), c1 = ProjectPoint(cx, cy, z1);
-    // The curved wall between two rings, in the runs where the arc's screen x moves the
-    // given way: the outer wall shows where x grows, the inner one (seen through the hole,
-    // from inside) where it falls.
-    auto wall = [&](const std::vector<TPoint> &near, const std::vector<TPoint> &far, bool growing) {
-        auto faces = [&](int i) { return growing ? near[i + 1].X > near[i].X : near[i + 1].X < near[i].X; };
+    // Which faces the viewer sees follows from the projection, whatever the view: a face
+    // shows when the screen turn from one of its edges to the depth direction has the sign
+    // of a face turned towards the viewer. The screen direction of a step is measured at
+    // the place it starts from, so that perspective is taken into account.
+    const double pieStep = 64;
+    auto screenStep = [&](double x, double y, int z, double vx, double vy, double vz) {
+        const double len = std::sqrt(vx * vx + vy * vy + vz * vz);
+        const TPoint p = ProjectPointF(x, y, z);
+        const TPoint q = ProjectPointF(x + pieStep * vx / len, y + pieStep * vy / len,
+                                       z + Round(pieStep * vz / len));
+        return std::pair<double, double>(q.X - p.X, q.Y - p.Y);
+    };
+    auto turn = [](std::pair<double, double> u, std::pair<double, double> v) {
+        return u.first * v.second - u.second * v.first;
+    };
+    auto depthAt = [&](double x, double y) { return screenStep(x, y, z0, 0, 0, 1); };
+    // the slices' top: the face at the first depth, or the other one when the pie is seen
+    // from its other side
+    const bool nearShows =
+        (turn(screenStep(cx, cy, z0, 1, 0, 0), screenStep(cx, cy, z0, 0, -1, 0)) < 0) == (z0 <= z1);
+    // A curved wall (outer: outwards; inner: towards the centre) shows along the arc
+    // where its tangent turns towards the depth direction the right way.
+    auto wallShows = [&](int i, double xr, double yr, bool outer) {
+        const double a = a0 + (i + 0.5) * step, ca = std::cos(a), sa = std::sin(a);
+        const double x = cx + xr * ca, y = cy - yr * sa;
+        const double t = turn(screenStep(x, y, z0, -xr * sa, -yr * ca, 0), depthAt(x, y));
+        return outer ? t > 0 : t < 0;
+    };
+    auto wall = [&](const std::vector<TPoint> &near, const std::vector<TPoint> &far, double xr, double yr, bool outer) {
         int i = 0;
         while (i < n - 1) {
-            if (!faces(i)) {
+            if (!wallShows(i, xr, yr, outer)) {
                 ++i;
                 continue;
             }
             int j = i;
-            while (j < n - 1 && faces(j))
+            while (j < n - 1 && wallShows(j, xr, yr, outer))
                 ++j;
             std::vector<TPoint> q(near.begin() + i, near.begin() + j + 1);
             for (int k = j; k >= i; --k)
@@ -846,16 +871,22 @@ void TTeeCanvas3D::Pie3D(int cx, int cy, int rx, int ry, int z0, int z1, double 
             i = j;
         }
     };
+    auto sideFill = [&] {
+        if (darkSides)
+            SetDarkerFill(base, TeCanvas::DarkerColorPie);
+        else
+            Brush().SetColor(base);
+    };
     if (drawSides) {
-        // the cut faces: from the centre, or for a ring from the inner edge, out to the rim
+        // the cut faces: from the centre, or for a ring from the inner edge, out to the
+        // rim; the start face looks towards smaller angles, the end face towards larger
         auto side = [&](int i, bool first) {
-            const bool facing = first ? front[i].X < c0.X : front[i].X > c0.X;
-            if (!facing)
+            const double a = a0 + i * step, ca = std::cos(a), sa = std::sin(a);
+            const double x = cx + rx * ca / 2, y = cy - ry * sa / 2;
+            const double t = turn(screenStep(x, y, z0, rx * ca, -ry * sa, 0), depthAt(x, y));
+            if (first ? t <= 0 : t >= 0)
                 return;
-            if (darkSides)
-                SetDarkerFill(base, TeCanvas::DarkerColorPie);
-            else
-                Brush().SetColor(base);
+            sideFill();
             const TPoint q[4] = {donut ? ifront[i] : c0, front[i], back[i], donut ? iback[i] : c1};
             Polygon(q, 3);
         };
@@ -863,29 +894,26 @@ void TTeeCanvas3D::Pie3D(int cx, int cy, int rx, int ry, int z0, int z1, double 
         side(n - 1, false);
     }
     if (donut) {
-        if (darkSides)
-            SetDarkerFill(base, TeCanvas::DarkerColorPie);
-        else
-            Brush().SetColor(base);
-        wall(ifront, iback, false);
+        sideFill();
+        wall(ifront, iback, irx, iry, false);
     }
+    sideFill();
+    wall(front, back, rx, ry, true);
     Brush().SetColor(base);
+    const std::vector<TPoint> &outerTop = nearShows ? front : back, &innerTop = nearShows ? ifront : iback;
     std::vector<TPoint> top;
     if (donut) {
-        top = front;
+        top = outerTop;
         for (int i = n - 1; i >= 0; --i)
-            top.push_back(ifront[i]);
+            top.push_back(innerTop[i]);
     } else {
-        top.push_back(c0);
-        top.insert(top.end(), front.begin(), front.end());
+        top.push_back(nearShows ? c0 : c1);
+        top.insert(top.end(), outerTop.begin(), outerTop.end());
     }
     if (gradient)
         GradientPolygon(top.data(), int(top.size()) - 1, *gradient);
     else
         Polygon(top.data(), int(top.size()) - 1);
-    if (darkSides)
-        SetDarkerFill(base, TeCanvas::DarkerColorPie);
-    wall(front, back, true);
 }
 
 void TTeeCanvas3D::Arrow(bool filled, TPoint from, TPoint to, int headWidth, int headHeight, int z,

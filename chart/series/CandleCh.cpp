@@ -519,7 +519,7 @@ void TDarvasSeries::DrawVisiblePoints()
         boxRects_.push_back(r);
         TTeeBlend *blend = nullptr;
         if (transparency_ > 0)
-            blend = c.BeginBlend(chart->View3D() ? c.ProjectRect(r, StartZ) : r, transparency_);
+            blend = c.BeginBlend(chart->View3D() ? c.ProjectedRectBounds(r, StartZ) : r, transparency_);
         c.AssignPen(*boxPen_);
         c.AssignBrushColor(*boxBrush_, back);
         if (chart->View3D())

@@ -116,8 +116,18 @@ void TRenkoSeries::DrawVisiblePoints()
         const TRect r(XValueToPixel(double(k) - 0.5), YValueToPixel(std::max(b.From, b.To)),
                       XValueToPixel(double(k) + 0.5), YValueToPixel(std::min(b.From, b.To)));
         TTeeBlend *blend = nullptr;
-        if (transparency_ > 0)
-            blend = c.BeginBlend(chart->View3D() ? c.ProjectRect(r, StartZ) : r, transparency_);
+        if (transparency_ > 0) {
+            // blended where the brick is drawn: a cube over its whole depth, a flat brick
+            // at the middle depth
+            TRect area = r;
+            if (cubes) {
+                const TRect f = c.ProjectedRectBounds(r, StartZ), k = c.ProjectedRectBounds(r, EndZ);
+                area = TRect(std::min(f.Left, k.Left), std::min(f.Top, k.Top), std::max(f.Right, k.Right),
+                             std::max(f.Bottom, k.Bottom));
+            } else if (chart->View3D())
+                area = c.ProjectedRectBounds(r, MiddleZ);
+            blend = c.BeginBlend(area, transparency_);
+        }
         c.AssignBrush(Brush, b.Up ? upColor_ : downColor_);
         c.AssignPen(Pen);
         if (!Pen.Visible())

@@ -765,6 +765,10 @@ public:
     void DrawSidePanel(const TQuadPoints &P, int Z0, int Z1) override;
     void CopyFrom(TCustomChartElement *Source) override;
     void SetupGalleryPreview(bool Enabled) override;
+    // Flat, the bands lie on the plot by X and Z: the vertical axis spans the Z values
+    // then, as a contour's does.
+    double LargestY() override;
+    double SmallestY() override;
 
     // A corner or crossing of a cell: screen X, depth (3D) or vertical pixel (2D),
     // and the value it stands at.

@@ -103,6 +103,18 @@ void TIsoSurfaceSeries::DrawVisiblePoints()
     TSurfaceSeries::DrawVisiblePoints();
 }
 
+double TIsoSurfaceSeries::LargestY()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    return chart && !chart->View3D() ? zValues_->HighestValue() : TSurfaceSeries::LargestY();
+}
+
+double TIsoSurfaceSeries::SmallestY()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    return chart && !chart->View3D() ? zValues_->LowestValue() : TSurfaceSeries::SmallestY();
+}
+
 void TIsoSurfaceSeries::DrawCell(int X, int Z)
 {
     TCustomAxisPanel *chart = ParentChart();

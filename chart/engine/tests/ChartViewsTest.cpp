@@ -176,3 +176,106 @@ TEST(ChartViews, PrintedPageIsTheScreenPictureScaled)
         EXPECT_LT(far, w * h / 8);
     }
 }
+
+// A pie on a 3D chart sets up the view a pie is meant to be seen in (tilted, not
+// oblique), and the chart gets its own view back when the last pie leaves, in whichever
+// order two pies leave, and when a pie is switched off.
+TEST(ChartViews, PieSetsUpItsViewAndGivesItBack)
+{
+    auto expectPieView = [](TView3DOptions &o) {
+        EXPECT_FALSE(o.Orthogonal());
+        EXPECT_EQ(o.Rotation(), 360);
+        EXPECT_EQ(o.Elevation(), 315);
+        EXPECT_EQ(o.Perspective(), 0);
+        EXPECT_EQ(o.Tilt(), 0);
+    };
+    auto expectOwnView = [](TView3DOptions &o) {
+        EXPECT_TRUE(o.Orthogonal());
+        EXPECT_EQ(o.Rotation(), 20);
+        EXPECT_EQ(o.Elevation(), 340);
+        EXPECT_EQ(o.Perspective(), 30);
+        EXPECT_EQ(o.Tilt(), 5);
+    };
+    for (const bool firstLeavesFirst : {true, false}) {
+        SCOPED_TRACE(firstLeavesFirst ? "first pie leaves first" : "second pie leaves first");
+        TChart chart(nullptr);
+        TView3DOptions &o = *chart.View3DOptions();
+        o.SetRotation(20);
+        o.SetElevation(340);
+        o.SetPerspective(30);
+        o.SetTilt(5);
+        auto *a = new TPieSeries(&chart);
+        a->SetParentChart(&chart);
+        expectPieView(o);
+        auto *b = new TPieSeries(&chart);
+        b->SetParentChart(&chart);
+        // the user turns the pies' view a little: that stays while a pie is shown
+        o.SetRotation(350);
+        delete (firstLeavesFirst ? a : b);
+        EXPECT_EQ(o.Rotation(), 350);
+        EXPECT_FALSE(o.Orthogonal());
+        TPieSeries *last = firstLeavesFirst ? b : a;
+        last->SetActive(false);
+        expectOwnView(o);
+        last->SetActive(true);
+        expectPieView(o);
+        last->SetParentChart(nullptr);
+        expectOwnView(o);
+        delete last;
+        expectOwnView(o);
+    }
+}
+
+// A 3D pie shows the rim where the view lets it be seen and nowhere else: on the far side
+// of the tilted disc, the rim of the slice there in its darkened colour half-way between
+// the slices' top and the far ring; on the near side the top face reaches its edge in the
+// slice's own colour, with no piece of the hidden rim drawn over it. A flat pie has
+// nothing beyond its circle.
+TEST(ChartViews, PieIn3DShowsItsRimOnlyWhereItIsSeen)
+{
+    for (const bool is3D : {false, true}) {
+        SCOPED_TRACE(is3D ? "3D" : "2D");
+        auto chart = ChartSample::MakeFromSamples("TPieSeries", is3D);
+        auto *pie = dynamic_cast<TPieSeries *>(chart->SeriesAt(0));
+        ASSERT_NE(pie, nullptr);
+        pie->Marks.SetVisible(false);
+        pie->Shadow()->SetVisible(false);
+        pie->Pen.SetVisible(false);
+        const TColor back = RGB(250, 250, 200);
+        chart->SetColor(back);
+        chart->SetChart3DPercent(60);
+        chart->Legend()->SetVisible(true);
+        TBitmap bitmap(240, 180);
+        Draw(*chart, bitmap, std::string("pie-rim-") + (is3D ? "3d" : "2d"));
+        const double pi = 3.141592653589793;
+        auto sliceAt = [&](double screenAngle) {
+            double a = screenAngle - pie->RotationRadians();
+            while (a < 0)
+                a += 2 * pi;
+            for (int i = 0; i < pie->Count(); ++i)
+                if (pie->Angles()[std::size_t(i)].StartAngle <= a && a < pie->Angles()[std::size_t(i)].EndAngle)
+                    return i;
+            return -1;
+        };
+        const int cx = pie->CircleXCenter(), cy = pie->CircleYCenter(), ry = pie->YRadius();
+        if (!is3D) {
+            EXPECT_EQ(PixelOf(bitmap, TPoint(cx, cy + ry + 3)), back);
+            EXPECT_EQ(PixelOf(bitmap, TPoint(cx, cy - ry - 3)), back);
+            continue;
+        }
+        // which way the depth runs on the screen decides the side the rim shows on
+        const TPoint nearTop = Projected(*chart, cx, cy - ry, pie->StartZ), farTop = Projected(*chart, cx, cy - ry, pie->EndZ);
+        const TPoint nearBottom = Projected(*chart, cx, cy + ry, pie->StartZ);
+        const bool rimOnTop = farTop.Y < nearTop.Y;
+        ASSERT_GT(std::abs(farTop.Y - nearTop.Y), 6) << "the disc is tilted";
+        const int seen = sliceAt(rimOnTop ? pi / 2 : 1.5 * pi), hidden = sliceAt(rimOnTop ? 1.5 * pi : pi / 2);
+        ASSERT_GE(seen, 0);
+        ASSERT_GE(hidden, 0);
+        const TPoint rim = rimOnTop ? TPoint((nearTop.X + farTop.X) / 2, (nearTop.Y + farTop.Y) / 2)
+                                    : TPoint(nearBottom.X, nearBottom.Y + std::abs(farTop.Y - nearTop.Y) / 2);
+        const TColor side = TeCanvas::DarkenColor(pie->PointColor(seen), TeCanvas::DarkerColorPie);
+        EXPECT_LE(ChannelDistance(PixelOf(bitmap, rim), side), 8) << "rim at " << rim.X << "," << rim.Y;
+        const TPoint edge = rimOnTop ? TPoint(nearBottom.X, nearBottom.Y - 3) : TPoint(nearTop.X, nearTop.Y + 3);
+        EXPECT_EQ(PixelOf(bitmap, edge), pie->PointColor(hidden)) << "top face at " << edge.X << "," << edge.Y;
+    }
+}
