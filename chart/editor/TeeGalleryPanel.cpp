@@ -1,6 +1,7 @@
 #include "chart/editor/TeeGalleryPanel.h"
 
 #include "chart/engine/Series.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/Forms.h"
 #include "platform/widgets/StdCtrls.h"
@@ -259,13 +260,13 @@ TChartGalleryPanel::~TChartGalleryPanel()
 
 void TChartGalleryPanel::SetNumRows(int Value)
 {
-    numRows_ = Value;
+    numRows_ = TeeLimits::InRange("NumRows", Value, 0, TeeLimits::MaxGalleryGrid);
     Relayout();
 }
 
 void TChartGalleryPanel::SetNumCols(int Value)
 {
-    numCols_ = Value;
+    numCols_ = TeeLimits::InRange("NumCols", Value, 0, TeeLimits::MaxGalleryGrid);
     Relayout();
 }
 

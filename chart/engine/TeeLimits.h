@@ -31,6 +31,9 @@ constexpr int MaxMinorTicks = 1000;
 constexpr int MaxZoomSteps = 100;
 // Tile filter: NumCols and NumRows, a stretched copy of the picture each.
 constexpr int MaxTiles = 1000;
+// Gallery panel: NumRows and NumCols, the grid its preview charts are placed on (a page
+// holds a few dozen kinds; 0 leaves the charts unplaced).
+constexpr int MaxGalleryGrid = 1000;
 
 // Value when it lies in Min..Max; else raises ChartException "<Setting> must be between
 // <Min> and <Max> (<Value> given)".

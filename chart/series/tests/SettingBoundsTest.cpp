@@ -2,6 +2,7 @@
 // for any of them is refused with a message naming the setting, before anything is sized
 // by it; values within the bounds load as they were written.
 #include "chart/editor/TeeFunci.h"
+#include "chart/editor/TeeGalleryPanel.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeFilters.h"
@@ -153,3 +154,74 @@ TEST(SettingBounds, TheRangeIsInclusive)
     EXPECT_THROW(tiles.SetNumRows(2000000000), ChartException);
     EXPECT_EQ(tiles.NumRows(), 3); // kept
 }
+
+namespace {
+
+// Settings stored with a window rather than a chart: the window's description holds the
+// value and reading it refuses a huge one by name.
+struct WindowBoundCase {
+    const char *name;
+    const char *setting; // as the text form writes it
+    int written;         // a value within the bounds, other than the default
+    void (TChartGalleryPanel::*set)(int);
+    int (TChartGalleryPanel::*get)() const;
+};
+
+const WindowBoundCase kWindowBoundCases[] = {
+    {"GalleryRows", "NumRows", 5, &TChartGalleryPanel::SetNumRows, &TChartGalleryPanel::NumRows},
+    {"GalleryColumns", "NumCols", 6, &TChartGalleryPanel::SetNumCols, &TChartGalleryPanel::NumCols},
+};
+
+class WindowSettingBounds : public ::testing::TestWithParam<WindowBoundCase> {
+protected:
+    // The windows that place a gallery panel register it so; the reader needs it too.
+    void SetUp() override { Classes::RegisterClass<TChartGalleryPanel>(); }
+};
+
+// Reads the text form into a new panel; answers what was reported.
+std::vector<std::string> LoadStoredGallery(TChartGalleryPanel &panel, const std::string &text)
+{
+    std::vector<std::string> reported;
+    Classes::ReadComponentText(text, &panel, [&](TReader &r) {
+        r.OnError = [&](TReader &, const std::string &message) {
+            reported.push_back(message);
+            return true;
+        };
+    });
+    return reported;
+}
+
+} // namespace
+
+TEST_P(WindowSettingBounds, AHugeStoredValueIsRefusedByNameAndAFairOneLoads)
+{
+    const WindowBoundCase &c = GetParam();
+    TChartGalleryPanel source(nullptr);
+    source.SetName("Gallery");
+    const int initial = (source.*c.get)();
+    (source.*c.set)(c.written);
+    std::string text = Classes::ComponentToText(&source);
+    const std::string line = std::string(c.setting) + " = " + std::to_string(c.written);
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << line << " not in\n" << text;
+
+    TChartGalleryPanel fair(nullptr);
+    EXPECT_EQ(LoadStoredGallery(fair, text), std::vector<std::string>{});
+    EXPECT_EQ((fair.*c.get)(), c.written);
+
+    text.replace(at, line.size(), std::string(c.setting) + " = 2000000000");
+    TChartGalleryPanel huge(nullptr);
+    const std::vector<std::string> reported = LoadStoredGallery(huge, text);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find(std::string(c.setting) + " must be between 0 and 1000"), std::string::npos)
+        << reported[0];
+    EXPECT_NE(reported[0].find("2000000000 given"), std::string::npos) << reported[0];
+    EXPECT_EQ((huge.*c.get)(), initial); // kept
+
+    // Set directly, a negative count is refused as well and the grid stays.
+    EXPECT_THROW((huge.*c.set)(-1), ChartException);
+    EXPECT_EQ((huge.*c.get)(), initial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, WindowSettingBounds, ::testing::ValuesIn(kWindowBoundCases),
+                         [](const ::testing::TestParamInfo<WindowBoundCase> &p) { return std::string(p.param.name); });
