@@ -355,6 +355,8 @@ namespace {
 struct SvgFacts {
     double Width = 0, Height = 0;
     std::string Text;
+    // The text without its white space: wmf2svg places every character on its own.
+    std::string Glyphs;
     std::set<std::string> Colours;
 };
 
@@ -374,6 +376,27 @@ void CollectColours(const QString &value, std::set<std::string> &out)
                                     int(std::lround(g.captured(3).toDouble() * k)),
                                     int(std::lround(g.captured(4).toDouble() * k)))));
     }
+    // Colour names ("fill:whitesmoke" in a style, or a fill attribute that is only a name).
+    static const QRegularExpression named("(?:^|[;\\s])(?:fill|stroke)\\s*:\\s*([a-z]+)|^([a-z]+)$");
+    for (auto m = named.globalMatch(value); m.hasNext();) {
+        const auto g = m.next();
+        const QString name = g.captured(1).isEmpty() ? g.captured(2) : g.captured(1);
+        if (QColor::isValidColorName(name))
+            out.insert(HexColour(QColor::fromString(name)));
+    }
+}
+
+// Whether the colour is among the converter's colours, or one within Near of it (in RGB
+// distance) is.
+bool HasColour(const std::set<std::string> &Colours, const QColor &Colour, int Near)
+{
+    for (const std::string &hex : Colours) {
+        const QColor c = QColor::fromString(QString::fromStdString(hex));
+        const int dr = c.red() - Colour.red(), dg = c.green() - Colour.green(), db = c.blue() - Colour.blue();
+        if (dr * dr + dg * dg + db * db <= Near * Near)
+            return true;
+    }
+    return false;
 }
 
 double Length(const QStringView v) { return v.toString().remove("px").remove("pt").toDouble(); }
@@ -391,8 +414,10 @@ SvgFacts ReadSvg(const std::filesystem::path &File)
     bool root = true;
     while (!r.atEnd()) {
         r.readNext();
-        if (r.isCharacters())
+        if (r.isCharacters()) {
             f.Text += r.text().toString().toStdString();
+            f.Glyphs += r.text().toString().remove(QRegularExpression("\\s")).toStdString();
+        }
         if (!r.isStartElement())
             continue;
         if (root && r.name() == QLatin1String("svg")) {
@@ -435,6 +460,9 @@ struct MetafileCase {
     const char *Name;
     bool Enhanced;
     const char *Converter;
+    // How far the converter's colours may lie from the picture's: wmf2svg writes the
+    // nearest SVG colour name ("whitesmoke" for the panel's F0F0F0).
+    int Near;
 };
 
 class MetafileExport : public testing::TestWithParam<MetafileCase> {
@@ -483,19 +511,23 @@ TEST_P(MetafileExport, OtherProgramsAndOurReaderSeeTheChart)
     const SvgFacts facts = ReadSvg(svg);
     EXPECT_NEAR(facts.Width, 500, 1);
     EXPECT_NEAR(facts.Height, 350, 1);
-    EXPECT_NE(facts.Text.find("Wavelength \u00b5m"), std::string::npos) << facts.Text;
-    EXPECT_NE(facts.Text.find("Cars"), std::string::npos) << facts.Text;
+    if (c.Enhanced) {
+        EXPECT_NE(facts.Text.find("Wavelength \u00b5m"), std::string::npos) << facts.Text;
+    }
+    EXPECT_NE(facts.Glyphs.find("Wavelength\u00b5m"), std::string::npos) << facts.Glyphs;
+    EXPECT_NE(facts.Glyphs.find("Cars"), std::string::npos) << facts.Glyphs;
     // The two series: the first two colours of the palette.
     for (const TColor series : {chart->SeriesAt(0)->SeriesColor(), chart->SeriesAt(1)->SeriesColor()}) {
         const TColor rgb = Graphics::ColorToRGB(series);
-        EXPECT_TRUE(facts.Colours.count(HexColour(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)))))
+        EXPECT_TRUE(HasColour(facts.Colours, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)), c.Near))
             << std::hex << rgb;
     }
     TBitmap render(500, 350);
     ChartSample::Render(*chart, render);
     const QImage png = QtBridge::ToQImage(render).convertToFormat(QImage::Format_RGB32);
     for (const std::string &colour : MainColours(png))
-        EXPECT_TRUE(facts.Colours.count(colour)) << colour << " of the bitmap render is not in the metafile";
+        EXPECT_TRUE(HasColour(facts.Colours, QColor::fromString(QString::fromStdString(colour)), c.Near))
+            << colour << " of the bitmap render is not in the metafile";
 
     // Our reader: the same size, and the bitmap render's main colours where they were.
     TMetafile m;
@@ -517,7 +549,8 @@ TEST_P(MetafileExport, OtherProgramsAndOurReaderSeeTheChart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MetafileExport,
-                         testing::Values(MetafileCase{"Enhanced", true, "emf2svg-conv"}),
+                         testing::Values(MetafileCase{"Enhanced", true, "emf2svg-conv", 0},
+                                         MetafileCase{"Plain", false, "wmf2svg", 12}),
                          [](const testing::TestParamInfo<MetafileCase> &i) { return std::string(i.param.Name); });
 
 } // namespace
