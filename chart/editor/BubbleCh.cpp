@@ -1,5 +1,7 @@
 #include "chart/editor/BubbleCh.h"
 
+#include "platform/rtl/ScopeGuards.h"
+
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeConst.h"
 #include "chart/engine/TeeProcs.h"
@@ -54,6 +56,13 @@ void TBubbleSeries::CalcVisibleRange()
 
 void TBubbleSeries::DrawPoint(int Index)
 {
+    // Each bubble is drawn at its own size; the pointer's sizes, which the user sets and the
+    // chart stores, come back afterwards.
+    const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
+    TOnExit keepSizes([&] {
+        pointer_->StoreHorizSize(horizSize);
+        pointer_->StoreVertSize(vertSize);
+    });
     PreparePointer(Index);
     const TColor color = PointColor(Index);
     if (color != clNone)
@@ -88,6 +97,13 @@ double TBubbleSeries::SmallestZ()
 
 bool TBubbleSeries::IsPointerHit(int Index, int X, int Y, int MouseX, int MouseY)
 {
+    // Each bubble is drawn at its own size; the pointer's sizes, which the user sets and the
+    // chart stores, come back afterwards.
+    const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
+    TOnExit keepSizes([&] {
+        pointer_->StoreHorizSize(horizSize);
+        pointer_->StoreVertSize(vertSize);
+    });
     PreparePointer(Index);
     const int h = pointer_->HorizSize(), v = pointer_->VertSize();
     const int L = X - h, T = Y - v, R = X + h, B = Y + v;
@@ -110,6 +126,13 @@ bool TBubbleSeries::IsPointerHit(int Index, int X, int Y, int MouseX, int MouseY
 
 void TBubbleSeries::PaintLegendSymbol(int ValueIndex, const TRect &R)
 {
+    // Each bubble is drawn at its own size; the pointer's sizes, which the user sets and the
+    // chart stores, come back afterwards.
+    const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
+    TOnExit keepSizes([&] {
+        pointer_->StoreHorizSize(horizSize);
+        pointer_->StoreVertSize(vertSize);
+    });
     const int size = std::min(R.Right - R.Left, R.Bottom - R.Top);
     pointer_->StoreHorizSize(size);
     pointer_->StoreVertSize(size);

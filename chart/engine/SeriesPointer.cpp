@@ -1,6 +1,7 @@
 #include "chart/engine/Series.h"
 
 #include "chart/engine/TeeConst.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -122,8 +123,19 @@ void TSeriesPointer::FillGradient(TCanvas3D &canvas, bool is3D, TRect r, TColor 
         r.Left += pen_->Width();
         r.Top += pen_->Width();
     }
-    if (!FullGradient) {
-        // the point's colour without a repaint of the chart
+    // The point's colour ends the gradient for this drawing only, without a repaint of the
+    // chart; the end colour the user set, which the chart stores, comes back afterwards.
+    const TColor storedEnd = gradient_->EndColor();
+    const bool pointColour = !FullGradient;
+    TOnExit restoreEnd([&] {
+        if (!pointColour)
+            return;
+        auto saved = gradient_->OnChange;
+        gradient_->OnChange = nullptr;
+        gradient_->SetEndColor(storedEnd);
+        gradient_->OnChange = saved;
+    });
+    if (pointColour) {
         auto saved = gradient_->OnChange;
         gradient_->OnChange = nullptr;
         gradient_->SetEndColor(color);

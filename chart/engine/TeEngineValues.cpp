@@ -133,15 +133,25 @@ void TChartValueList::RecalcStats()
     if (count_ == 0) {
         max_ = min_ = total_ = totalAbs_ = 0;
     } else {
+        // A value that is no number has no place between the others: the lowest and highest
+        // are those of the numbers wherever it stands (0 when there are none), not the
+        // first value's NaN when it happens to come first.
         double v = values_[0];
-        min_ = max_ = total_ = v;
+        bool any = !std::isnan(v);
+        min_ = max_ = any ? v : 0;
+        total_ = v;
         totalAbs_ = std::fabs(v);
         for (int t = 1; t < count_; ++t) {
             v = values_[static_cast<std::size_t>(t)];
-            if (v < min_)
-                min_ = v;
-            else if (v > max_)
-                max_ = v;
+            if (!std::isnan(v)) {
+                if (!any)
+                    min_ = max_ = v;
+                else if (v < min_)
+                    min_ = v;
+                else if (v > max_)
+                    max_ = v;
+                any = true;
+            }
             total_ += v;
             totalAbs_ += std::fabs(v);
         }

@@ -128,6 +128,13 @@ TTeePicture *TDeltaPointSeries::DeltaImage(int Index) const
 
 void TDeltaPointSeries::DrawPoint(int Index)
 {
+    // Each point is drawn at its picture's size; the pointer's sizes, which the user sets
+    // and the chart stores, are back as they were once the point is drawn.
+    const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
+    TOnExit restoreSizes([&] {
+        pointer_->StoreHorizSize(horizSize);
+        pointer_->StoreVertSize(vertSize);
+    });
     {
         TRestore<bool> quiet(drawing_, true);
         TTeePicture *p = DeltaImage(Index);

@@ -109,12 +109,6 @@ std::string TFunnelSeries::RatioText(int Index) const
     return SysUtils::FormatFloat(PercentFormat(), Ratio(Index) * 100);
 }
 
-void TFunnelSeries::BeforeChartDraw()
-{
-    if (Active() && GetVertAxis())
-        GetVertAxis()->SetVisible(false);
-}
-
 void TFunnelSeries::DrawPoint(int Index)
 {
     TCustomAxisPanel *chart = ParentChart();

@@ -62,7 +62,10 @@ public:
     double SmallestX() override { return -0.5; }
     double LargestX() override { return PointCount() - 0.5; }
     double SmallestY() override { return 0; }
-    void BeforeChartDraw() override;
+    // The funnel stands where its vertical axis would be drawn: it leaves that axis out of
+    // the axes it uses, so the chart does not draw it, and the axis's own visibility (which
+    // the user sets and the chart stores) stays as it is.
+    bool UsesAxis(TChartAxis *Axis) const override { return Axis != GetVertAxis() && TChartSeries::UsesAxis(Axis); }
     void DrawVisiblePoints() override;
     void DrawPoint(int Index) override;
     void DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position) override;

@@ -152,7 +152,9 @@ void TCustomGaugeMinMax::SetParentChart(TCustomAxisPanel *Value)
     if (!Value)
         return;
     ResolveAxes();
-    if (!axisReady_) {
+    // A stored chart brings its axes as the user left them: only a gauge the user adds
+    // sets its scale axis up.
+    if (!axisReady_ && !IsLoading()) {
         if (TChartAxis *axis = ScaleAxisOrNull()) {
             InitAxis(axis);
             axisReady_ = true;
@@ -217,12 +219,15 @@ void TLinearGauge::SetHorizontal(bool v)
 {
     if (v == horizontal_)
         return;
-    if (TChartAxis *axis = ScaleAxisOrNull())
+    // a stored chart brings the axes as they were; only a change the user makes moves the
+    // scale's set-up to the other axis
+    const bool moveScale = !IsLoading();
+    if (TChartAxis *axis = ScaleAxisOrNull(); axis && moveScale)
         axis->Title.SetCaption({});
     horizontal_ = v;
     SetRangeDirection(v);
     RepaintChart();
-    if (TChartAxis *axis = ScaleAxisOrNull())
+    if (TChartAxis *axis = ScaleAxisOrNull(); axis && moveScale)
         InitAxis(axis);
 }
 

@@ -2,6 +2,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/series/TeePoin3Edit.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,12 @@ void TPoint3DSeries::DrawPoint(int Index)
     CalcPointDepths(Index);
     const int x = PointPixelX(Index), y = PointPixelY(Index);
     TCanvas3D &c = chart->Canvas();
+    // A point drawn at a size of its own (a bubble's) leaves the pointer's stored sizes alone.
+    const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
+    TOnExit keepSizes([&] {
+        pointer_->StoreHorizSize(horizSize);
+        pointer_->StoreVertSize(vertSize);
+    });
     PreparePointer(Index);
     if (pointer_->Visible()) {
         pointer_->PrepareCanvas(c, color);
@@ -142,6 +149,11 @@ int TPoint3DSeries::PointIndexAt(int X, int Y)
     if (common != -1 || !chart || !pointer_->Visible())
         return common;
     TCanvas3D &c = chart->Canvas();
+    const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
+    TOnExit keepSizes([&] {
+        pointer_->StoreHorizSize(horizSize);
+        pointer_->StoreVertSize(vertSize);
+    });
     for (int i = 0; i < PointCount(); ++i) {
         int ux = X, uy = Y;
         c.UnprojectPoint(ux, uy, CalcZPos(i));

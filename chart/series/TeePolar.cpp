@@ -73,6 +73,17 @@ void TCustomPolarSeries::SetAngleIncrement(double v)
         (GetHorizAxis() ? GetHorizAxis() : chart->BottomAxis())->SetIncrement(v);
 }
 
+double TCustomPolarSeries::DrawnAngleIncrement() const
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart)
+        return 10;
+    const double step = (GetHorizAxis() ? GetHorizAxis() : chart->BottomAxis())->Increment();
+    // a stored increment too fine to draw gives the default spokes instead of millions
+    // of lines
+    return step > 0 && 360 / step <= MaxSpokes ? step : 10;
+}
+
 double TCustomPolarSeries::RadiusIncrement() const
 {
     TCustomAxisPanel *chart = ParentChart();
@@ -272,7 +283,7 @@ void TCustomPolarSeries::DrawCircleBackground()
         if (sides_ > 0) {
             // the gradient fills the polygon the rings are drawn as
             TPointArray poly;
-            const double step = AngleIncrement() * DegToRad;
+            const double step = DrawnAngleIncrement() * DegToRad;
             for (int k = 0; k < sides_; ++k)
                 poly.push_back(PointOnCircle(k * step, xRadius_, yRadius_));
             TPointArray projected = c.ProjectPointsAtZ(poly.data(), int(poly.size()) - 1, EndZ);
@@ -305,7 +316,7 @@ void TCustomPolarSeries::DrawRing(int XRadius, int YRadius, int Z)
         c.EllipseAtZ(xCenter_ - XRadius, yCenter_ - YRadius, xCenter_ + XRadius, yCenter_ + YRadius, Z);
         return;
     }
-    const double s = AngleIncrement() * DegToRad;
+    const double s = DrawnAngleIncrement() * DegToRad;
     const bool fill = c.Brush().Style() != Graphics::bsClear;
     const TPoint centre(xCenter_, yCenter_);
     TPoint last = PointOnCircle(0, XRadius, YRadius);
@@ -386,13 +397,7 @@ void TCustomPolarSeries::DrawPolarGrid()
     chart->FireBeforeDrawAxes();
     // spokes and angle labels
     if (horiz->Grid.Visible() || circleLabels_) {
-        double step = horiz->Increment();
-        if (!(step > 0))
-            step = 10;
-        // a stored increment too fine to draw gives the default spokes instead of
-        // millions of lines
-        if (360 / step > MaxSpokes)
-            step = 10;
+        const double step = DrawnAngleIncrement();
         c.AssignPen(horiz->Grid);
         if (horiz->Grid.Color() == clDefault)
             c.Pen().SetColor(0x808080);
@@ -580,7 +585,11 @@ void TCustomPolarSeries::DrawVisiblePoints()
 
 void TCustomPolarSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position)
 {
-    Marks.Callout()->ApplyToPosition(Position);
+    // Read without making a callout: one made while drawing would be stored with the chart.
+    const int length = Marks.CalloutLength(), distance = Marks.CalloutDistance();
+    Position.Top -= length + distance;
+    Position.ArrowToY -= length + distance;
+    Position.ArrowFromY -= distance;
     TCircledSeries::DrawMark(Index, Text, Position);
 }
 
@@ -766,12 +775,11 @@ void TRadarSeries::BeforeChartDraw()
     if (!chart)
         return;
     sides_ = chart->MaxPointCount();
-    if (sides_ > 0) {
-        const bool oldAuto = chart->AutoRepaint;
-        chart->AutoRepaint = false;
-        SetAngleIncrement(360.0 / sides_);
-        chart->AutoRepaint = oldAuto;
-    }
+}
+
+double TRadarSeries::DrawnAngleIncrement() const
+{
+    return sides_ > 0 ? 360.0 / sides_ : TCustomPolarSeries::DrawnAngleIncrement();
 }
 
 void TRadarSeries::AddSamplePoints(int Count, bool ValuesOnly)

@@ -95,6 +95,9 @@ public:
     int PointPixelY(int Index) const override { return PointPixelPosition(Index).Y; }
     TPoint PointPixelPosition(int Index) const override;
     int SideCount() const { return sides_; }
+    // Degrees between the spokes as drawn: the angle increment the user set, or what the
+    // kind works out for itself (a radar's one spoke per point), never written back.
+    virtual double DrawnAngleIncrement() const;
 
     virtual void DrawRing(int XRadius, int YRadius, int Z);
     virtual std::string CircleLabelText(int LabelIndex, double Angle);
@@ -170,6 +173,8 @@ public:
     double PointAngleDegrees(int Index) const override;
     std::string CircleLabelText(int LabelIndex, double Angle) override;
     void BeforeChartDraw() override;
+    // One spoke per point of the chart's longest series.
+    double DrawnAngleIncrement() const override;
     void AddSamplePoints(int Count, bool ValuesOnly) override;
     void SetupGalleryPreview(bool Enabled) override;
     std::optional<bool> PropStored(std::string_view name) const override;

@@ -134,7 +134,7 @@ void TPolarGridSeries::DrawRing(int XRadius, int YRadius, int Z)
     if (!chart)
         return;
     TCanvas3D &c = chart->Canvas();
-    const double a = centered_ ? 0.5 : 0, s = AngleIncrement() * std::numbers::pi / 180;
+    const double a = centered_ ? 0.5 : 0, s = DrawnAngleIncrement() * std::numbers::pi / 180;
     const TPoint start = PointOnCircle(a * s, XRadius, YRadius);
     c.MoveTo3D(start.X, start.Y, Z);
     for (int k = 0; k <= numSectors_; ++k) {
@@ -154,12 +154,6 @@ void TPolarGridSeries::BeforeChartDraw()
     paletteSeries_->SetSeriesColor(SeriesColor());
     paletteSeries_->ResumeUpdates();
     paletteSeries_->BeforeChartDraw();
-    if (TCustomAxisPanel *chart = ParentChart()) {
-        const bool oldAuto = chart->AutoRepaint;
-        chart->AutoRepaint = false;
-        SetAngleIncrement(360.0 / numSectors_);
-        chart->AutoRepaint = oldAuto;
-    }
     TCustomPolarSeries::BeforeChartDraw();
 }
 

@@ -108,6 +108,8 @@ public:
     std::string CircleLabelText(int LabelIndex, double Angle) override;
     void DrawRing(int XRadius, int YRadius, int Z) override;
     void BeforeChartDraw() override;
+    // One spoke per sector.
+    double DrawnAngleIncrement() const override { return 360.0 / numSectors_; }
     void DrawVisiblePoints() override;
     int PointIndexAt(int X, int Y) override;
     int LegendItemCount() const override;

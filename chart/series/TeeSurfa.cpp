@@ -33,13 +33,16 @@ TColor RGBColor(int r, int g, int b)
 // Round halves to the even neighbour, as the colour scale and the grid do.
 long long RoundEvenWide(double v) { return std::llrint(v); }
 
-// The values of a list in ascending order, each once.
+// The values of a list in ascending order, each once. A value that is no number (or an
+// infinity) names no column or row: it is left out, so that sorting sees only values it
+// can order.
 std::vector<double> DistinctValues(const TChartValueList *List)
 {
     std::vector<double> v;
     v.reserve(std::size_t(std::max(0, List->Count())));
     for (int i = 0; i < List->Count(); ++i)
-        v.push_back(List->Value(i));
+        if (std::isfinite(List->Value(i)))
+            v.push_back(List->Value(i));
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
     return v;
@@ -561,6 +564,7 @@ int TCustom3DGridSeries::GridIndex(int X, int Z) const
 void TCustom3DGridSeries::SetNumXValues(int v)
 {
     TeeLimits::InRange("NumXValues", v, 0, TeeLimits::MaxGridValues);
+    numXSet_ = v;
     if (v == numX_)
         return;
     numX_ = v;
@@ -571,6 +575,7 @@ void TCustom3DGridSeries::SetNumXValues(int v)
 void TCustom3DGridSeries::SetNumZValues(int v)
 {
     TeeLimits::InRange("NumZValues", v, 0, TeeLimits::MaxGridValues);
+    numZSet_ = v;
     if (v == numZ_)
         return;
     numZ_ = v;
@@ -588,23 +593,38 @@ void TCustom3DGridSeries::BuildGridIndex(int FirstIndex)
     std::vector<int> cellX(std::size_t(std::max(0, count))), cellZ(cellX.size());
     long long columns = 0, rows = 0;
     if (!irregular_) {
-        const double lowX = xValues_->LowestValue(), lowZ = zValues_->LowestValue();
-        const double highX = xValues_->HighestValue(), highZ = zValues_->HighestValue();
+        // A point whose X or Z is no number (or infinite) stands in no cell; the grid spans
+        // the others.
+        const auto placed = [this](int i) {
+            return std::isfinite(xValues_->Value(i)) && std::isfinite(zValues_->Value(i));
+        };
+        double lowX = 0, lowZ = 0, highX = 0, highZ = 0;
+        int inGrid = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!placed(i))
+                continue;
+            const double x = xValues_->Value(i), z = zValues_->Value(i);
+            lowX = inGrid ? std::min(lowX, x) : x;
+            highX = inGrid ? std::max(highX, x) : x;
+            lowZ = inGrid ? std::min(lowZ, z) : z;
+            highZ = inGrid ? std::max(highZ, z) : z;
+            ++inGrid;
+        }
         XIndexOffset = lowX != 0 ? 1 : 0;
         ZIndexOffset = lowZ != 0 ? 1 : 0;
         // Positions outside what a table can hold are refused before any rounding.
         const double limit = double(MaxGridCells);
-        if (count > 0 && !(std::abs(lowX) < limit && std::abs(highX) < limit && std::abs(lowZ) < limit &&
-                           std::abs(highZ) < limit))
+        if (inGrid > 0 && !(std::abs(lowX) < limit && std::abs(highX) < limit && std::abs(lowZ) < limit &&
+                            std::abs(highZ) < limit))
             refuse(0, 0);
-        const long long x0 = count > 0 ? RoundEvenWide(lowX) - 1 : 0, z0 = count > 0 ? RoundEvenWide(lowZ) - 1 : 0;
-        columns = count > 0 ? RoundEvenWide(highX) - x0 : 0;
-        rows = count > 0 ? RoundEvenWide(highZ) - z0 : 0;
+        const long long x0 = inGrid > 0 ? RoundEvenWide(lowX) - 1 : 0, z0 = inGrid > 0 ? RoundEvenWide(lowZ) - 1 : 0;
+        columns = inGrid > 0 ? RoundEvenWide(highX) - x0 : 0;
+        rows = inGrid > 0 ? RoundEvenWide(highZ) - z0 : 0;
         if ((columns + 1) * (rows + 1) > MaxGridCells)
             refuse(columns, rows);
         for (int i = 0; i < count; ++i) {
-            cellX[std::size_t(i)] = int(RoundEvenWide(xValues_->Value(i)) - x0);
-            cellZ[std::size_t(i)] = int(RoundEvenWide(zValues_->Value(i)) - z0);
+            cellX[std::size_t(i)] = placed(i) ? int(RoundEvenWide(xValues_->Value(i)) - x0) : -1;
+            cellZ[std::size_t(i)] = placed(i) ? int(RoundEvenWide(zValues_->Value(i)) - z0) : -1;
         }
     } else {
         // The distinct values grow with the data; no fixed ceiling.
@@ -636,8 +656,8 @@ void TCustom3DGridSeries::CreateValues(int NumX, int NumZ)
 {
     if (!OnGetYValue && !SampleMode)
         return;
-    numX_ = NumX;
-    numZ_ = NumZ;
+    numX_ = numXSet_ = NumX;
+    numZ_ = numZSet_ = NumZ;
     ClearPoints();
     SuspendUpdates();
     {
@@ -686,6 +706,8 @@ void TCustom3DGridSeries::CopyAllFromSource(TChartSeries *Source)
     if (auto *g = dynamic_cast<TCustom3DGridSeries *>(Source)) {
         numX_ = g->numX_;
         numZ_ = g->numZ_;
+        numXSet_ = g->numXSet_;
+        numZSet_ = g->numZSet_;
     }
     TCustom3DPaletteSeries::CopyAllFromSource(Source);
     BuildGridIndex();
@@ -710,6 +732,8 @@ void TCustom3DGridSeries::CopyFrom(TCustomChartElement *Source)
     if (auto *g = dynamic_cast<TCustom3DGridSeries *>(Source)) {
         numX_ = g->numX_;
         numZ_ = g->numZ_;
+        numXSet_ = g->numXSet_;
+        numZSet_ = g->numZSet_;
         irregular_ = g->irregular_;
     }
     TCustom3DPaletteSeries::CopyFrom(Source);

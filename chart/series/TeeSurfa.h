@@ -173,15 +173,21 @@ class TCustom3DGridSeries : public TCustom3DPaletteSeries {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(bool IrregularGrid READ IrregularGrid WRITE SetIrregularGrid)
-    Q_PROPERTY(int NumXValues READ NumXValues WRITE SetNumXValues)
-    Q_PROPERTY(int NumZValues READ NumZValues WRITE SetNumZValues)
+    Q_PROPERTY(int NumXValues READ StoredNumXValues WRITE SetNumXValues)
+    Q_PROPERTY(int NumZValues READ StoredNumZValues WRITE SetNumZValues)
 public:
     explicit TCustom3DGridSeries(TComponent *AOwner);
 
+    // The columns and rows of the grid as drawn: what was set, or what the points make of
+    // it once the grid is indexed.
     int NumXValues() const { return numX_; }
     void SetNumXValues(int v);
     int NumZValues() const { return numZ_; }
     void SetNumZValues(int v);
+    // The columns and rows as set (or as sample values were made): what a stored chart
+    // keeps. Indexing the points for drawing changes what is drawn, never these.
+    int StoredNumXValues() const { return numXSet_; }
+    int StoredNumZValues() const { return numZSet_; }
     bool IrregularGrid() const { return irregular_; }
     void SetIrregularGrid(bool v) { SetBooleanAndRepaint(irregular_, v); }
     std::function<double(TChartSeries *, int, int)> OnGetYValue;
@@ -212,6 +218,7 @@ public:
 private:
     void ResetGridIndex(int Columns, int Rows);
     int numX_ = 10, numZ_ = 10;
+    int numXSet_ = 10, numZSet_ = 10;
     bool irregular_ = false;
     int gridColumns_ = 0, gridRows_ = 0;
     std::vector<int> grid_;

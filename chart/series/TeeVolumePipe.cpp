@@ -81,12 +81,6 @@ std::vector<TPoint> TVolumePipeSeries::SliceOf(int Index) const
     return slices_[Index];
 }
 
-void TVolumePipeSeries::BeforeChartDraw()
-{
-    if (Active() && GetVertAxis())
-        GetVertAxis()->SetVisible(false);
-}
-
 void TVolumePipeSeries::DrawVisiblePoints()
 {
     TChartSeries::DrawVisiblePoints();

@@ -45,7 +45,10 @@ public:
     // The slice drawn last for a point; empty when it got none.
     std::vector<TPoint> SliceOf(int Index) const;
 
-    void BeforeChartDraw() override;
+    // The pipe stands where its vertical axis would be drawn: it leaves that axis out of the
+    // axes it uses, so the chart does not draw it, and the axis's own visibility (which the
+    // user sets and the chart stores) stays as it is.
+    bool UsesAxis(TChartAxis *Axis) const override { return Axis != GetVertAxis() && TChartSeries::UsesAxis(Axis); }
     void DrawVisiblePoints() override;
     void DrawPoint(int) override {}
     void DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position) override;

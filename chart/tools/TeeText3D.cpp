@@ -176,7 +176,12 @@ void TText3DTool::Draw()
     TCanvas3D &c = chart_->Canvas();
     c.SetBackgroundMode(cbmTransparent);
     c.AssignFont(*font_);
+    // The letters' back colour is the font's for this drawing only, without asking for
+    // another drawing; the brush's own, which the chart stores, comes back afterwards.
+    const TRestore<bool> quiet(chart_->AutoRepaint, false);
+    const TColor storedBackColor = Brush.BackColor();
     Brush.SetBackColor(font_->Color());
+    TOnExit restoreBackColor([&] { Brush.SetBackColor(storedBackColor); });
     if (!BuildOutline() || polygons_.empty())
         return;
 

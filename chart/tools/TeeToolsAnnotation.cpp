@@ -382,7 +382,17 @@ void TAnnotationTool::DrawAnnotation()
 {
     if (!chart_)
         return;
+    // The text shown may be worked out at each drawing (a page number): the shape shows it
+    // for this drawing only, without asking for another one, and has its own text back,
+    // which the user set and the chart stores.
+    const std::string own = shape_->Text();
+    const bool autoRepaint = chart_->AutoRepaint;
+    chart_->AutoRepaint = false;
     shape_->SetText(Text());
+    TOnExit restoreText([&] {
+        shape_->SetText(own);
+        chart_->AutoRepaint = autoRepaint;
+    });
     int n = 0, x = 0, y = 0;
     const TRect b = GetTextBounds(n, x, y);
     shape_->DrawText(*chart_, b, n, TextOffset());

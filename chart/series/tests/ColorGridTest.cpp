@@ -491,3 +491,43 @@ INSTANTIATE_TEST_SUITE_P(Planes, ColorGridPlaneFrame, ::testing::Values(TeCanvas
                          [](const ::testing::TestParamInfo<TCanvas3DPlane> &p) {
                              return std::string(p.param == TeCanvas::cpX ? "X" : "Y");
                          });
+
+// A chart data file may give a point X values that are no number, first or anywhere: such a
+// point stands in no cell, and the grid, its extent and its drawing are those of the others,
+// on a regular grid as on an irregular one.
+TEST(ColorGrid, PointsWithoutANumberForXStandInNoCell)
+{
+    for (bool irregular : {false, true})
+        for (int nanAt : {0, 3, 6}) {
+            SCOPED_TRACE(std::string(irregular ? "irregular" : "regular") + ", NaN at " + std::to_string(nanAt));
+            GridChart g;
+            g.s->SetUseColorRange(false);
+            g.s->SetIrregularGrid(irregular);
+            const TColor colors[2][3] = {{0x0000FF, 0x00FF00, 0xFF0000}, {0x00FFFF, 0xFF00FF, 0xFFFF00}};
+            TColorGridSeries written(nullptr);
+            int added = 0;
+            for (int z = 1; z <= 2; ++z)
+                for (int x = 1; x <= 3; ++x) {
+                    if (added++ == nanAt)
+                        written.AddXYZ(std::nan(""), 9, 1, {}, 0x808080);
+                    written.AddXYZ(x, x * z, z, {}, colors[z - 1][x - 1]);
+                }
+            if (nanAt >= added)
+                written.AddXYZ(std::nan(""), 9, 1, {}, 0x808080);
+            g.s->ReadDataStream(written.WriteDataStream());
+            ASSERT_EQ(g.s->Count(), 7);
+            g.chart.BottomAxis()->SetRange(1, 4);
+            g.chart.LeftAxis()->SetRange(1, 3);
+            g.Draw();
+            EXPECT_DOUBLE_EQ(g.s->SmallestX(), 1);
+            EXPECT_DOUBLE_EQ(g.s->LargestX(), 4);
+            for (int z = 1; z <= 2; ++z)
+                for (int x = 1; x <= 3; ++x) {
+                    const std::vector<Rec> cells = g.Cells(colors[z - 1][x - 1]);
+                    ASSERT_EQ(cells.size(), 1u) << x << "," << z;
+                    EXPECT_EQ(cells[0].Args, (std::vector<int>{g.X(x), g.Y(z + 1), g.X(x + 1), g.Y(z)}))
+                        << x << "," << z;
+                }
+            EXPECT_TRUE(g.Cells(0x808080).empty());
+        }
+}

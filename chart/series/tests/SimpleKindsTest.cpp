@@ -357,7 +357,9 @@ TEST(Funnel, QuotesSortDescendingWhateverTheOrderAdded)
     EXPECT_EQ(f->LegendItemText(1, TeEngine::ltsPlain), "30.00 % within quota");
     EXPECT_EQ(f->LegendItemText(2, TeEngine::ltsPlain), "30.00 % or more below quota");
     EXPECT_EQ(f->RatioText(2), "50.00 %");
-    EXPECT_FALSE(c.chart.LeftAxis()->Visible());
+    // the funnel stands in the vertical axis's place, which the chart keeps visible
+    EXPECT_FALSE(c.chart.LeftAxis()->IsVisibleNow);
+    EXPECT_TRUE(c.chart.LeftAxis()->Visible());
 }
 
 TEST(Funnel, FillLevelIsTheRatioOfTheSegmentsLeftEdge)

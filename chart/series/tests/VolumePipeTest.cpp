@@ -73,7 +73,9 @@ TEST(VolumePipe, TwoEqualValuesMeetLeftOfTheMiddleWhereTheAreaHalves)
     EXPECT_EQ(second[2].X, first[0].X);
     EXPECT_EQ(second[0].X, o.P[1].X);
     EXPECT_EQ(second[1].Y, o.P[1].Y);
-    EXPECT_FALSE(c.chart.LeftAxis()->Visible());
+    // the pipe stands in the vertical axis's place, which the chart keeps visible
+    EXPECT_FALSE(c.chart.LeftAxis()->IsVisibleNow);
+    EXPECT_TRUE(c.chart.LeftAxis()->Visible());
 }
 
 TEST(VolumePipe, SlicesAreFilledInThePointColours)
