@@ -11,6 +11,8 @@
 #include "platform/db/DBStorage.h"
 #include "platform/db/tests/SqlQuery.h"
 
+#include "platform/tests/SourceFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,7 +127,7 @@ Rows Query(const std::string &file, const std::string &sql) { return SqlQuery::R
 // The example queries of the README: each ```sql block starts with "-- <database file>: ".
 std::vector<std::pair<std::string, std::string>> ReadmeQueries()
 {
-    std::ifstream in(std::string(std::getenv("VELMORA_SOURCE_DIR")) + "/README.md");
+    std::ifstream in(SourceFiles::Path("README.md"));
     std::stringstream text;
     text << in.rdbuf();
     const std::string s = text.str();

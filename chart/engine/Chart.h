@@ -465,7 +465,8 @@ public:
     void SetVertMargin(int v) { Set(vertMargin_, v); }
     int VertSpacing() const { return vertSpacing_; }
     void SetVertSpacing(int v) { Set(vertSpacing_, v); }
-    std::function<void(TObject *, int &)> OnAdjustSize;
+    // Tools that draw inside the legend (scroll bars) join here and add the room they take.
+    TTeeHookList<TObject *, int &> AdjustSizeListeners;
 
     // Items of the last drawing; a custom list keeps its texts and positions.
     std::vector<TLegendItem> &Items() { return items_; }

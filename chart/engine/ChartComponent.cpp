@@ -481,7 +481,8 @@ void TCustomChart::SaveScales()
 void TCustomChart::MouseMove(TShiftState Shift, int X, int Y)
 {
     TCustomAxisPanel::MouseMove(Shift, X, Y);
-    for (int i = 0; i < Tools().Count(); ++i) {
+    // A move handled (by a listener or a tool) goes to no further tool.
+    for (int i = 0; i < Tools().Count() && !CancelMouse; ++i) {
         TTeeCustomTool *t = Tools().ToolAt(i);
         if (t->Active())
             t->ChartMouseNotify(1, 0, static_cast<int>(Shift.Bits()), X, Y);

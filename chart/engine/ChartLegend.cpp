@@ -491,8 +491,7 @@ void TCustomChartLegend::DrawLegend()
                 int off = F + 1;
                 if (shadow_->Visible())
                     off += shadow_->VertSize();
-                if (OnAdjustSize)
-                    OnAdjustSize(this, off);
+                AdjustSizeListeners.Call(this, off);
                 const int h = ShapeBounds.Bottom - ShapeBounds.Top;
                 ShapeBounds.Bottom = cr.Bottom - off;
                 ShapeBounds.Top = ShapeBounds.Bottom - h;
@@ -544,8 +543,7 @@ void TCustomChartLegend::DrawLegend()
             if (symbol_->Shadow()->Visible())
                 width += std::abs(symbol_->Shadow()->HorizSize());
         }
-        if (OnAdjustSize)
-            OnAdjustSize(this, width);
+        AdjustSizeListeners.Call(this, width);
         if (titleDrawn_)
             width = std::max(width, TitleWidth());
         if (alignment_ == Chart::laLeft || custom) {
@@ -776,9 +774,9 @@ int TCustomChartLegend::ItemAtPoint(int x, int y) const
     if (!chart_ || lastShown_ < firstValue_)
         return -1;
     int right = ShapeBounds.Right;
-    if (OnAdjustSize) {
+    if (!AdjustSizeListeners.Empty()) {
         int size = 0;
-        OnAdjustSize(const_cast<TCustomChartLegend *>(this), size);
+        AdjustSizeListeners.Call(const_cast<TCustomChartLegend *>(this), size);
         right -= size;
     }
     if (x < ShapeBounds.Left || x > right || y < ShapeBounds.Top || y > ShapeBounds.Bottom)

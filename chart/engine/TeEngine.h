@@ -3,6 +3,7 @@
 // the series in a fixed order.
 #pragma once
 
+#include "chart/engine/TeeHookList.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/Classes.h"
 #include "platform/graphics/Graphics.h"
@@ -515,7 +516,8 @@ public:
     std::function<void(TChartAxis *Sender, int &X, int &Y, int &Z, std::string &Text,
                        bool &DrawLabel)>
         OnDrawLabel;
-    std::function<void(TChartAxis *)> BeforeGridHook;
+    // Tools painting under the grid (grid bands) join here, each under its own key.
+    TTeeHookList<TChartAxis *> BeforeGridListeners;
 
     // Scale and conversion.
     void SetRange(double AMin, double AMax);
@@ -699,7 +701,8 @@ public:
     bool FastCalc() const { return fastCalc_; }
     void SetFastCalc(bool v);
     // May change the room reserved for an axis's labels.
-    std::function<int(TChartAxis *, int)> LabelsSizeHook;
+    // Tools that need room beside an axis (data tables) join here and add to the size passed on.
+    TTeeHookList<TChartAxis *, int &> LabelsSizeListeners;
     TCustomAxisPanel *Chart() const { return chart_; }
 
 private:
@@ -1387,6 +1390,9 @@ public:
     std::function<void(TChartSeries *)> OnClearValues;
     std::function<void(TChartSeries *)> BeforeDrawValues;
     std::function<void(TChartSeries *)> AfterDrawValues;
+    // Tools drawing with the series (series bands) join these, each under its own key; they
+    // are the series' own and are not copied to a series that replaces it.
+    TTeeHookList<TChartSeries *> BeforeDrawValuesListeners, AfterDrawValuesListeners;
     std::function<void(TChartSeries *, int, std::string &)> OnGetMarkText;
     std::function<void(TChartSeries *)> OnMouseEnter, OnMouseLeave;
     // A press on one of the series' points (value index, button, shift, X, Y); a

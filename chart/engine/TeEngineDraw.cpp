@@ -132,8 +132,8 @@ void TChartAxis::CalcPositions(TRect &R, bool Reserve)
     }
     if (labels_) {
         int ext = LabelsExtent();
-        if (chart_ && chart_->Axes().LabelsSizeHook)
-            ext = chart_->Axes().LabelsSizeHook(this, ext);
+        if (chart_)
+            chart_->Axes().LabelsSizeListeners.Call(this, ext);
         take(ext);
         PosLabels = edge();
     } else {
@@ -592,8 +592,7 @@ void TChartAxis::DrawSolidAxisLine()
 
 void TChartAxis::DrawGrid()
 {
-    if (BeforeGridHook)
-        BeforeGridHook(this);
+    BeforeGridListeners.Call(this);
     if (!Grid.Visible())
         return;
     TCanvas3D *c = &chart_->Canvas();
@@ -999,6 +998,7 @@ void TChartSeries::NotifySeriesTools(int Kind)
 void TChartSeries::BeforeDrawPoints()
 {
     NotifySeriesTools(1);
+    BeforeDrawValuesListeners.Call(this);
     if (BeforeDrawValues)
         BeforeDrawValues(this);
 }
@@ -1006,6 +1006,7 @@ void TChartSeries::BeforeDrawPoints()
 void TChartSeries::AfterDrawPoints()
 {
     NotifySeriesTools(4);
+    AfterDrawValuesListeners.Call(this);
     if (AfterDrawValues)
         AfterDrawValues(this);
 }

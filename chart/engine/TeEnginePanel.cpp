@@ -744,8 +744,9 @@ void TCustomAxisPanel::LayoutAxes()
             a->CalcPositions(copy, i < 5);
             if (copy.Left < copy.Right && copy.Top < copy.Bottom)
                 work = copy;
-        } else if (axes_->LabelsSizeHook && i < 5) {
-            const int room = axes_->LabelsSizeHook(a, 0);
+        } else if (!axes_->LabelsSizeListeners.Empty() && i < 5) {
+            int room = 0;
+            axes_->LabelsSizeListeners.Call(a, room);
             if (room > 0) {
                 if (a->Horizontal())
                     (a->OtherSide() ? work.Top : work.Bottom) += a->OtherSide() ? room : -room;

@@ -29,6 +29,9 @@ constexpr int MaxBlurSteps = 100;
 constexpr int MaxMinorTicks = 1000;
 // Zoom: AnimatedSteps, a repaint of the whole chart each (the editor offers up to 100).
 constexpr int MaxZoomSteps = 100;
+// Series animation tool: Steps, a repaint of the whole chart each (the editor offers up to
+// 1000); 0 is kept and animates nothing.
+constexpr int MaxAnimationSteps = 10000;
 // Tile filter: NumCols and NumRows, a stretched copy of the picture each.
 constexpr int MaxTiles = 1000;
 // Gallery panel: NumRows and NumCols, the grid its preview charts are placed on (a page

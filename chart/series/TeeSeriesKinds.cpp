@@ -42,9 +42,12 @@
 #include "chart/series/TeeTransposeTool.h"
 #include "chart/series/TeeTriSurface.h"
 #include "chart/series/TeeVolumePipe.h"
+#include "chart/tools/TeeToolKinds.h"
 
 void TeeSeriesKinds::Register()
 {
+    // A chart holding these series may hold any tool as well.
+    TeeToolKinds::Register();
     TeeSurfa::Register();
     TeeTransposeTool::Register();
     TeeLegendPalette::Register();

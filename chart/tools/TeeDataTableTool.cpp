@@ -78,7 +78,7 @@ TDataTableTool::~TDataTableTool()
 void TDataTableTool::Unhook(TCustomAxisPanel *Chart)
 {
     if (Chart && !Chart->IsDestroying())
-        Chart->Axes().LabelsSizeHook = nullptr;
+        Chart->Axes().LabelsSizeListeners.Remove(this);
 }
 
 void TDataTableTool::SetParentChart(TCustomAxisPanel *Value)
@@ -89,9 +89,10 @@ void TDataTableTool::SetParentChart(TCustomAxisPanel *Value)
     if (IsDestroying())
         return;
     legend_->SetParentPanel(dynamic_cast<TCustomTeePanel *>(Value));
-    // One chart has one such hook: a second table on the same chart takes it over.
+    // Each table joins the chart's axis-space listeners under its own key: a second table
+    // keeps the first one's room, and either leaves without taking the other's.
     if (Value)
-        Value->Axes().LabelsSizeHook = [this](TChartAxis *Axis, int Size) { return Space(Axis, Size); };
+        Value->Axes().LabelsSizeListeners.Add(this, [this](TChartAxis *Axis, int &Size) { Size = Space(Axis, Size); });
     RepaintChart();
 }
 
@@ -227,7 +228,14 @@ void TDataTableTool::Draw()
     const double oldIncrement = axis->Increment();
     TOnExit restore([axis, oldIncrement] { axis->SetIncrement(oldIncrement); });
     axis->SetIncrement(axis->ComputeLabelStep());
-    const int offset = axis->LabelsExtent() + std::abs(axis->PosLabels - axis->PosAxis);
+    int offset = axis->LabelsExtent() + std::abs(axis->PosLabels - axis->PosAxis);
+    // Tables before this one in the chart's tool list, on the same axis, stand nearer to it:
+    // this one starts beyond the room they keep.
+    if (autoPosition_)
+        for (int i = 0; i < chart_->Tools().Count() && chart_->Tools().ToolAt(i) != this; ++i)
+            if (auto *t = dynamic_cast<TDataTableTool *>(chart_->Tools().ToolAt(i));
+                t && t->Active() && t->AutoPosition() && t->TableAxis() == axis)
+                offset += t->Space(axis, 0);
     const int rowH = RowHeight();
 
     c.AssignFont(*font_);
@@ -347,13 +355,11 @@ void TDataTableTool::Draw()
         const int lt = ticks.back(), pt = ticks[ticks.size() - 2];
         e1 = lt - (pt - lt) / 2;
         e2 = ticks[0] + (ticks[0] - ticks[1]) / 2;
-        if (horiz) {
-            e1 = std::max(e1, start);
-            e2 = std::min(e2, end);
-        } else {
-            e1 = std::min(e1, end);
-            e2 = std::max(e2, start);
-        }
+        // Half a step beyond the outer ticks, but never beyond the axis itself, whichever
+        // way the ticks run: the legend column starts at the edge, inside the room kept.
+        const int lo = std::min(start, end), hi = std::max(start, end);
+        e1 = std::clamp(e1, lo, hi);
+        e2 = std::clamp(e2, lo, hi);
     }
     if (!ticks.empty()) {
         c.AssignPen(horiz ? *columnPen_ : Pen);

@@ -544,17 +544,21 @@ void TLegendScrollBar::InstallHook(TCustomAxisPanel *Chart)
     auto *chart = dynamic_cast<TCustomChart *>(Chart);
     if (!chart)
         return;
-    chart->Legend()->OnAdjustSize = [this](TObject *, int &extra) {
+    if (!chart->Legend())
+        return;
+    // One listener among the legend's: a second bar on the chart keeps its own room.
+    chart->Legend()->AdjustSizeListeners.Add(this, [this](TObject *, int &extra) {
         TRect r;
         if (Active() && CalcBounds(r))
             extra += Size() + 1;
-    };
+    });
 }
 
 void TLegendScrollBar::RemoveHook(TCustomAxisPanel *Chart)
 {
-    if (auto *chart = dynamic_cast<TCustomChart *>(Chart))
-        chart->Legend()->OnAdjustSize = nullptr;
+    // A chart being destroyed has let go of its legend already.
+    if (auto *chart = dynamic_cast<TCustomChart *>(Chart); chart && !chart->IsDestroying() && chart->Legend())
+        chart->Legend()->AdjustSizeListeners.Remove(this);
     legend_ = nullptr;
 }
 
@@ -618,6 +622,22 @@ bool TLegendScrollBar::CalcBounds(TRect &Bounds)
     if (DrawStyle() == TeeLegendScrollBar::dsWhenNeeded && lastShown + 1 >= count && legend_->FirstValue() <= 0)
         return false;
     Bounds = legend_->ShapeBounds;
+    // Bars before this one in the chart's tool list stand nearer the legend: this one stands
+    // beyond them, in the room it added itself.
+    int before = 0;
+    const TChartTools &tools = ParentChart()->Tools();
+    for (int i = 0; i < tools.Count() && tools.ToolAt(i) != this; ++i)
+        if (auto *bar = dynamic_cast<TLegendScrollBar *>(tools.ToolAt(i)); bar && bar->Active()) {
+            TRect other;
+            if (bar->CalcBounds(other))
+                before += bar->Size() + 1;
+        }
+    if (legend_->IsVertical())
+        Bounds.Right -= before;
+    else {
+        Bounds.Top += before;
+        Bounds.Bottom += before;
+    }
     SetBounds(Bounds, !legend_->IsVertical());
     return true;
 }

@@ -77,8 +77,11 @@ std::string TLinkTool::Target() const
         if (upper.rfind("WWW.", 0) == 0 || upper.rfind("HTTP://", 0) == 0)
             target = text;
     }
-    // Only a web or mail address leaves the program: never a command, a file or a
-    // scheme-less "www." text the desktop would have to guess at.
+    // A "www." address is a web page: it is opened as one, not left to the desktop to
+    // guess at.
+    if (SysUtils::UpperCase(target).rfind("WWW.", 0) == 0)
+        target = "http://" + target;
+    // Only a web or mail address leaves the program: never a command or a file.
     return Addresses::IsWebOrMailAddress(target) ? target : std::string();
 }
 

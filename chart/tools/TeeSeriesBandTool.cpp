@@ -8,6 +8,7 @@
 #include "platform/widgets/StdCtrls.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace TeeSeriesBandTool {
 
@@ -66,35 +67,20 @@ void TSeriesDrawHook::Attach(TChartSeries *S, Handler Before, Handler After)
     if (!S)
         return;
     series_ = S;
-    before_ = S->BeforeDrawValues;
-    after_ = S->AfterDrawValues;
-    S->BeforeDrawValues = [Before, user = before_](TChartSeries *s) {
-        Before(s);
-        if (user)
-            user(s);
-    };
-    S->AfterDrawValues = [After, user = after_](TChartSeries *s) {
-        After(s);
-        if (user)
-            user(s);
-    };
+    S->BeforeDrawValuesListeners.Add(this, std::move(Before));
+    S->AfterDrawValuesListeners.Add(this, std::move(After));
 }
 
 void TSeriesDrawHook::Detach()
 {
     if (series_) {
-        series_->BeforeDrawValues = before_;
-        series_->AfterDrawValues = after_;
+        series_->BeforeDrawValuesListeners.Remove(this);
+        series_->AfterDrawValuesListeners.Remove(this);
     }
     Forget();
 }
 
-void TSeriesDrawHook::Forget()
-{
-    series_ = nullptr;
-    before_ = nullptr;
-    after_ = nullptr;
-}
+void TSeriesDrawHook::Forget() { series_ = nullptr; }
 
 // ---------------------------------------------------------------- tool
 
@@ -114,8 +100,7 @@ TSeriesBandTool::~TSeriesBandTool()
     hook1_.Detach();
 }
 
-// Both series are hooked once each, the second only when it differs from the first,
-// and let go in the reverse order, so each gets back exactly the handlers it had.
+// Both series are listened to once each, the second only when it differs from the first.
 void TSeriesBandTool::Rehook()
 {
     hook2_.Detach();

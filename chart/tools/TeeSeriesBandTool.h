@@ -1,6 +1,6 @@
 // Fills the area between two series, or between one series and a constant value,
-// from inside the drawing of the series themselves: the tool takes over their
-// before- and after-values events and keeps calling the handlers they had.
+// from inside the drawing of the series themselves: the tool listens to their
+// before- and after-values steps.
 #pragma once
 
 #include "chart/engine/Chart.h"
@@ -22,8 +22,9 @@ void FillArea(TCustomAxisPanel &Chart, const TPointArray &Points, int Z, TChartB
               TChartPen &Pen, TTeeGradient &Gradient, int Transparency);
 } // namespace TeeSeriesBandTool
 
-// A series' values-drawing events taken over by a tool: the tool's handler runs first,
-// then the one the series had, which is put back when the tool lets go.
+// A tool's place among a series' values-drawing listeners: it joins under its own key and
+// leaves only itself, so other tools on the same series (and the series' own events) keep
+// being called whatever order the tools go in.
 class TSeriesDrawHook {
 public:
     using Handler = std::function<void(TChartSeries *)>;
@@ -33,13 +34,12 @@ public:
     ~TSeriesDrawHook() { Detach(); }
     void Attach(TChartSeries *S, Handler Before, Handler After);
     void Detach();
-    // The series is being freed: its handlers go with it.
+    // The series is being freed: its listener lists go with it.
     void Forget();
     TChartSeries *Series() const { return series_; }
 
 private:
     TChartSeries *series_ = nullptr;
-    Handler before_, after_;
 };
 
 class TSeriesBandTool : public TTeeCustomToolSeries {

@@ -46,10 +46,10 @@ void Register()
                                     TeeClassOf<TAxisArrowTool>(), TeeClassOf<TDrawLineTool>(),
                                     TeeClassOf<TNearestTool>(), TeeClassOf<TColorBandTool>(),
                                     TeeClassOf<TColorLineTool>(), TeeClassOf<TRotateTool>(),
-                                    TeeClassOf<TMarksTipTool>(), TeeClassOf<TAnnotationTool>(),
+                                    TeeClassOf<TChartImageTool>(), TeeClassOf<TMarksTipTool>(),
+                                    TeeClassOf<TAnnotationTool>(), TeeClassOf<TSeriesAnimationTool>(),
                                     TeeClassOf<TGridBandTool>(), TeeClassOf<TAxisScrollTool>(),
-                                    TeeClassOf<TRectangleTool>(), TeeClassOf<TChartImageTool>(),
-                                    TeeClassOf<TSeriesAnimationTool>(), TeeClassOf<TClipSeriesTool>(),
+                                    TeeClassOf<TRectangleTool>(), TeeClassOf<TClipSeriesTool>(),
                                     TeeClassOf<TFullScreenTool>()});
         TeeAntiAlias::Register();
         TeeDataTableTool::Register();

@@ -8,6 +8,7 @@
 #include "chart/engine/TeEngine.h"
 #include "platform/widgets/Controls.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -387,6 +388,13 @@ public:
     TCustomAxisPanel *Chart() const;
     // The tip window of the last tip shown; nullptr before the first.
     THintWindow *TipWindow() const { return tip_.get(); }
+    // Whether a tip shows now: it comes MouseDelay after the mouse found its point and
+    // goes by itself HideDelay later (a delay of 0 or less: at once / never).
+    bool TipShowing() const { return tipState_ == TipState::Shown; }
+    // The clock that times the delays; the steady clock unless a test sets its own.
+    std::function<std::chrono::steady_clock::time_point()> Clock;
+    // The tip's timer: one tick shows or hides the tip when its time has come.
+    TTimer *TipTimer() const { return tipTimer_.get(); }
 
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TMarksTipToolEdit"; }
@@ -402,10 +410,19 @@ public:
     }
 
 private:
+    enum class TipState { Idle, Waiting, Shown };
     std::string TipText(TChartSeries *S, int Index);
+    std::chrono::steady_clock::time_point Now() const;
+    void TipTick();
+    void StopTipTimer();
     TeeTools::TMarkToolMouseAction action_ = TeeTools::mtmMove;
     TSeriesMarksStyle style_ = TeEngine::smsLabel;
     std::unique_ptr<THintWindow> tip_;
+    std::unique_ptr<TTimer> tipTimer_;
+    TipState tipState_ = TipState::Idle;
+    std::string tipText_;
+    TRect tipRect_;
+    std::chrono::steady_clock::time_point showAt_, hideAt_;
 };
 
 class TNearestTool : public TTeeCustomToolSeries {
@@ -802,6 +819,7 @@ public:
     void SetAxis(TChartAxis *a) override;
     void ForgetAxis() override;
     void SetActive(bool v) override;
+    void SetParentChart(TCustomAxisPanel *Value) override;
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TGridBandToolEdit"; }
     std::string DisplayName() const override { return "Grid Band"; }
@@ -817,7 +835,6 @@ private:
     void Paint(TChartAxis *a);
     std::unique_ptr<TGridBandBrush> band1_, band2_;
     TChartAxis *hooked_ = nullptr;
-    std::function<void(TChartAxis *)> previous_;
 };
 
 // ================================================================ draw line
@@ -966,7 +983,11 @@ public:
     std::optional<bool> PropStored(std::string_view name) const override;
     void ChartNotify(int Stage) override;
     std::string DisplayName() const override { return "Image"; }
-    std::string DescriptionText() const override { return "Displays a picture using the specified Series axes as boundaries."; }
+    std::string DescriptionText() const override
+    {
+        return "Displays a picture using the specified Series axes as boundaries. When the axis are zoomed or "
+               "scrolled, the picture will follow the new boundaries.";
+    }
 
 private:
     void DrawImage();
@@ -1002,10 +1023,14 @@ public:
     double StartValue() const { return startValue_; }
     void SetStartValue(double v) { startValue_ = v; }
     int Steps() const { return steps_; }
-    void SetSteps(int v) { steps_ = v; }
+    // Frames of a pass less one; outside 0..TeeLimits::MaxAnimationSteps refused (ChartException).
+    void SetSteps(int v);
+    void SetSeries(TChartSeries *s) override;
 
     TNotifyEvent OnStart, OnStop;
     TSeriesAnimationStep OnStep;
+    // The clock that times Delay; the steady clock unless a test sets its own.
+    std::function<std::chrono::steady_clock::time_point()> Clock;
 
     // A run with fewer than one step would divide by zero: it animates nothing and the
     // series keeps its values.
@@ -1016,13 +1041,20 @@ public:
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TSeriesAnimToolEditor"; }
     std::string DisplayName() const override { return "Series Animation"; }
-    std::string DescriptionText() const override { return "Animates series points."; }
+    std::string DescriptionText() const override { return "Performs growing animation of Series points."; }
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
-    void RunPass(bool Forward);
-    void Wait();
+    bool RunPass(bool Forward);
+    bool Wait();
     void RestoreSaved();
+    void Finish();
+    std::chrono::steady_clock::time_point Now() const;
     int delay_ = 0, drawEvery_ = 0, steps_ = 100;
+    // Cleared when the tool is freed, seen by a run still on the stack.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     TeeTools::TSeriesAnimationLoop loop_ = TeeTools::salNo;
     bool startAtMin_ = true;
     double startValue_ = 0;
@@ -1041,7 +1073,10 @@ public:
     TRect ClipRect() const;
     void SeriesNotify(TChartSeries *S, int Kind) override;
     std::string DisplayName() const override { return "Clip Series"; }
-    std::string DescriptionText() const override { return "Clips Series points to their axes boundaries."; }
+    std::string DescriptionText() const override
+    {
+        return "Restricts Series painting outside Series associated axes boundaries.";
+    }
 
 private:
     bool clipped_ = false;
@@ -1067,7 +1102,7 @@ public:
     std::optional<bool> PropStored(std::string_view name) const override;
     void Loaded() override;
     std::string DisplayName() const override { return "Full Screen"; }
-    std::string DescriptionText() const override { return "Shows the Chart in full screen mode."; }
+    std::string DescriptionText() const override { return "Show Chart maximized to full screen"; }
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;

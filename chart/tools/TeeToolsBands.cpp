@@ -443,48 +443,53 @@ TGridBandTool::TGridBandTool(TComponent *AOwner)
 
 TGridBandTool::~TGridBandTool() { Unhook(); }
 
+// The band joins the axis' grid listeners under its own key: other bands and handlers on
+// the same axis keep theirs whatever order they come and go in.
 void TGridBandTool::Hook(TChartAxis *a)
 {
     Unhook();
     if (!a)
         return;
     hooked_ = a;
-    // The axis may already have a handler of the user's: it keeps being called.
-    previous_ = a->BeforeGridHook;
-    a->BeforeGridHook = [this](TChartAxis *axis) {
-        Paint(axis);
-        if (previous_)
-            previous_(axis);
-    };
+    a->BeforeGridListeners.Add(this, [this](TChartAxis *axis) { Paint(axis); });
 }
 
 void TGridBandTool::Unhook()
 {
     if (hooked_)
-        hooked_->BeforeGridHook = previous_;
+        hooked_->BeforeGridListeners.Remove(this);
     hooked_ = nullptr;
-    previous_ = nullptr;
 }
 
-// The hooked axis is being freed: its handler goes with it, so there is nothing to put back.
+// The hooked axis is being freed: its listener list goes with it, so there is nothing to leave.
 void TGridBandTool::ForgetAxis()
 {
     hooked_ = nullptr;
-    previous_ = nullptr;
     TAxisToolBase::ForgetAxis();
 }
 
 void TGridBandTool::SetAxis(TChartAxis *a)
 {
     TAxisToolBase::SetAxis(a);
-    if (Active())
+    if (Active() && chart_)
         Hook(a);
+}
+
+// A band listens only while it is on a chart: a chart tells the tools it lists when an axis
+// goes, so a band taken off its chart lets go of the axis first.
+void TGridBandTool::SetParentChart(TCustomAxisPanel *Value)
+{
+    if (Value != chart_)
+        Unhook();
+    TAxisToolBase::SetParentChart(Value);
+    if (Value && Active())
+        Hook(Axis());
 }
 
 void TGridBandTool::SetActive(bool v)
 {
     TAxisToolBase::SetActive(v);
-    if (v)
+    if (v && chart_)
         Hook(Axis());
     else
         Unhook();

@@ -34,6 +34,40 @@ std::optional<bool> TMarksTipTool::PropStored(std::string_view name) const
 
 TMarksTipTool::~TMarksTipTool() = default;
 
+std::chrono::steady_clock::time_point TMarksTipTool::Now() const
+{
+    return Clock ? Clock() : std::chrono::steady_clock::now();
+}
+
+void TMarksTipTool::StopTipTimer()
+{
+    if (tipTimer_)
+        tipTimer_->SetEnabled(false);
+}
+
+// Shows a waiting tip once its pause is over, and hides a shown one once its time is up.
+void TMarksTipTool::TipTick()
+{
+    const auto now = Now();
+    if (tipState_ == TipState::Waiting && now >= showAt_) {
+        if (!tip_)
+            tip_ = std::make_unique<THintWindow>(nullptr);
+        tip_->ActivateHint(tipRect_, tipText_);
+        tipState_ = TipState::Shown;
+        if (HideDelay() <= 0) {
+            StopTipTimer();
+            return;
+        }
+        hideAt_ = now + std::chrono::milliseconds(HideDelay());
+    }
+    if (tipState_ == TipState::Shown && HideDelay() > 0 && now >= hideAt_) {
+        if (tip_)
+            tip_->ReleaseHandle();
+        tipState_ = TipState::Idle;
+        StopTipTimer();
+    }
+}
+
 TCustomAxisPanel *TMarksTipTool::Chart() const { return Series() ? Series()->ParentChart() : chart_; }
 
 void TMarksTipTool::SetMouseAction(TeeTools::TMarkToolMouseAction v)
@@ -60,6 +94,8 @@ void TMarksTipTool::CancelTip()
     c->SetHint("");
     if (had && tip_)
         tip_->ReleaseHandle();
+    tipState_ = TipState::Idle;
+    StopTipTimer();
 }
 
 void TMarksTipTool::CopyFrom(TCustomChartElement *Source)
@@ -158,8 +194,20 @@ void TMarksTipTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, int
         tip_ = std::make_unique<THintWindow>(nullptr);
     TRect r = tip_->CalcHintRect(300, text);
     const TPoint at = c->ClientToScreen(TPoint(X, Y + 20));
-    r = TRect(at.X, at.Y, at.X + r.Right - r.Left, at.Y + r.Bottom - r.Top);
-    tip_->ActivateHint(r, text);
+    tipRect_ = TRect(at.X, at.Y, at.X + r.Right - r.Left, at.Y + r.Bottom - r.Top);
+    tipText_ = text;
+    // The tip waits MouseDelay (the mouse may only be passing) and then stays HideDelay.
+    tipState_ = TipState::Waiting;
+    showAt_ = Now() + std::chrono::milliseconds(std::max(0, MouseDelay()));
+    if (!tipTimer_) {
+        tipTimer_ = std::make_unique<TTimer>(nullptr);
+        tipTimer_->SetEnabled(false);
+        tipTimer_->SetInterval(50);
+        tipTimer_->SetOnTimer([this](TObject *) { TipTick(); });
+    }
+    TipTick();
+    if (tipState_ != TipState::Idle && !(tipState_ == TipState::Shown && HideDelay() <= 0))
+        tipTimer_->SetEnabled(true);
 }
 
 // ================================================================ nearest point

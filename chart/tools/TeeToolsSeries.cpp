@@ -1,4 +1,5 @@
 #include "chart/engine/TeCanvas.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/tools/TeeTools.h"
 #include "platform/Forms.h"
@@ -106,7 +107,31 @@ void TChartImageTool::ChartNotify(int Stage)
 
 TSeriesAnimationTool::TSeriesAnimationTool(TComponent *AOwner) : TTeeCustomToolSeries(AOwner) { RecordDefaults(); }
 
-TSeriesAnimationTool::~TSeriesAnimationTool() { Stop(); }
+// A tool freed while it runs (from a step handler, or by a message let through between
+// frames) puts its series back itself; the run under way then only sees that it is gone.
+TSeriesAnimationTool::~TSeriesAnimationTool()
+{
+    Finish();
+    *alive_ = false;
+}
+
+void TSeriesAnimationTool::SetSeries(TChartSeries *s)
+{
+    TTeeCustomToolSeries::SetSeries(s);
+    // The run under way keeps hearing of its own series' freeing.
+    if (running_)
+        running_->FreeNotification(this);
+}
+
+void TSeriesAnimationTool::Notification(TComponent *AComponent, TOperation Operation)
+{
+    // The series freed during a run: its values are gone with it, nothing is put back.
+    if (Operation == TOperation::opRemove && AComponent && AComponent == running_) {
+        running_ = nullptr;
+        saved_.clear();
+    }
+    TTeeCustomToolSeries::Notification(AComponent, Operation);
+}
 
 void TSeriesAnimationTool::CopyFrom(TCustomChartElement *Source)
 {
@@ -116,10 +141,12 @@ void TSeriesAnimationTool::CopyFrom(TCustomChartElement *Source)
         loop_ = t->loop_;
         startAtMin_ = t->startAtMin_;
         startValue_ = t->startValue_;
-        steps_ = t->steps_;
+        SetSteps(t->steps_);
     }
     TTeeCustomToolSeries::CopyFrom(Source);
 }
+
+void TSeriesAnimationTool::SetSteps(int v) { steps_ = TeeLimits::InRange("Steps", v, 0, TeeLimits::MaxAnimationSteps); }
 
 void TSeriesAnimationTool::Stop()
 {
@@ -130,22 +157,47 @@ void TSeriesAnimationTool::Stop()
         OnStop(this);
 }
 
-void TSeriesAnimationTool::Wait()
+// Ends a run: the series gets its own values back and draws again.
+void TSeriesAnimationTool::Finish()
 {
-    if (running_->ParentChart())
+    if (stopped_ && !running_)
+        return;
+    Stop();
+    if (TChartSeries *s = running_) {
+        RestoreSaved();
+        running_ = nullptr;
+        if (s != Series())
+            s->RemoveFreeNotification(this);
+        s->ResumeUpdates();
+    }
+    saved_.clear();
+}
+
+bool TSeriesAnimationTool::Wait()
+{
+    const std::shared_ptr<bool> alive = alive_;
+    if (running_ && running_->ParentChart())
         running_->ParentChart()->Invalidate();
     if (delay_ <= 0) {
         Application().ProcessMessages();
-        return;
+        return *alive;
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay_);
+    const auto until = Now() + std::chrono::milliseconds(delay_);
     do
         Application().ProcessMessages();
-    while (!stopped_ && std::chrono::steady_clock::now() < until);
+    while (*alive && !stopped_ && running_ && Now() < until);
+    return *alive;
+}
+
+std::chrono::steady_clock::time_point TSeriesAnimationTool::Now() const
+{
+    return Clock ? Clock() : std::chrono::steady_clock::now();
 }
 
 void TSeriesAnimationTool::RestoreSaved()
 {
+    if (!running_)
+        return;
     TChartValueList *list = running_->MandatoryValueList();
     const int n = std::min(list->Count(), static_cast<int>(saved_.size()));
     for (int j = 0; j < n; ++j)
@@ -154,48 +206,65 @@ void TSeriesAnimationTool::RestoreSaved()
         running_->ParentChart()->Invalidate();
 }
 
-void TSeriesAnimationTool::RunPass(bool Forward)
+// False when the tool was freed meanwhile: the caller then touches nothing of it.
+bool TSeriesAnimationTool::RunPass(bool Forward)
 {
-    TChartValueList *list = running_->MandatoryValueList();
-    const int n = std::min(list->Count(), static_cast<int>(saved_.size()));
+    const std::shared_ptr<bool> alive = alive_;
+    const int n = std::min(running_->MandatoryValueList()->Count(), static_cast<int>(saved_.size()));
     double a = startValue_;
     if (startAtMin_ && n > 0)
         a = *std::min_element(saved_.begin(), saved_.begin() + n);
     for (int j = 0; j < n; ++j)
-        list->SetValueAt(j, a);
-    Wait();
-    if (stopped_) {
+        running_->MandatoryValueList()->SetValueAt(j, a);
+    if (!Wait())
+        return false;
+    if (stopped_ || !running_) {
         RestoreSaved();
-        return;
+        return true;
     }
     const int group = drawEvery_ > 0 ? drawEvery_ : std::max(n, 1);
-    const double unit = 1.0 / steps_;
+    const int steps = std::max(steps_, 1);
+    const double unit = 1.0 / steps;
     const bool shrink = !Forward && loop_ == TeeTools::salCircular;
     for (int first = 0; first < n; first += group) {
         const int last = std::min(n, first + group);
-        for (int e = 0; e <= steps_; ++e) {
+        for (int e = 0; e <= steps; ++e) {
             const double f = e * unit;
-            for (int j = first; j < last; ++j) {
+            // The series may have lost points to a handler: only those it still has change.
+            TChartValueList *list = running_->MandatoryValueList();
+            for (int j = first; j < std::min(last, list->Count()); ++j) {
                 const double v = saved_[static_cast<std::size_t>(j)];
-                list->SetValueAt(j, shrink ? unit * (steps_ - e) * v : f * v + (a - a * f));
+                list->SetValueAt(j, shrink ? unit * (steps - e) * v : f * v + (a - a * f));
             }
-            if (OnStep)
-                OnStep(this, e);
-            Wait();
-            if (stopped_ || list->Count() < n) {
+            if (OnStep) {
+                // A copy: the handler may free the tool, and its own event with it.
+                const TSeriesAnimationStep step = OnStep;
+                step(this, e);
+                if (!*alive)
+                    return false;
+            }
+            if (stopped_ || !running_) {
                 RestoreSaved();
-                return;
+                return true;
+            }
+            if (!Wait())
+                return false;
+            if (stopped_ || !running_ || running_->MandatoryValueList()->Count() < n) {
+                RestoreSaved();
+                return true;
             }
         }
     }
     RestoreSaved();
+    return true;
 }
 
 void TSeriesAnimationTool::Execute()
 {
     TChartSeries *s = Series();
-    if (!s || !stopped_ || steps_ < 1)
+    if (!s || !stopped_ || running_ || steps_ < 1)
         return;
+    const std::shared_ptr<bool> alive = alive_;
     running_ = s;
     TChartValueList *list = s->MandatoryValueList();
     saved_.assign(static_cast<std::size_t>(list->Count()), 0);
@@ -204,21 +273,23 @@ void TSeriesAnimationTool::Execute()
     s->SuspendUpdates();
     stopped_ = false;
     // Whatever ends the run (the last pass, Stop, an exception from a handler) leaves
-    // the series with its own values.
-    TOnExit finish([this, s] {
-        Stop();
-        RestoreSaved();
-        s->ResumeUpdates();
-        saved_.clear();
-        running_ = nullptr;
+    // the series with its own values; a tool freed meanwhile has done that itself.
+    TOnExit finish([this, alive] {
+        if (*alive)
+            Finish();
     });
-    if (OnStart)
-        OnStart(this);
+    if (OnStart) {
+        const TNotifyEvent start = OnStart;
+        start(this);
+        if (!*alive)
+            return;
+    }
     bool forward = true;
     do {
-        RunPass(forward);
+        if (!running_ || !RunPass(forward))
+            return;
         forward = !forward;
-    } while (loop_ != TeeTools::salNo && !stopped_);
+    } while (loop_ != TeeTools::salNo && !stopped_ && running_);
 }
 
 // ================================================================ clip series

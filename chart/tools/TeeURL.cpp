@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -30,6 +31,30 @@ struct TEntry {
     std::string Address;
     TBytes Bytes;
 };
+
+// The key a document is cached under: scheme and host name in lower case (they name the same
+// server in any case), the rest as given (paths and queries may tell case apart).
+std::string UrlCacheKey(const std::string &Address)
+{
+    std::string key = SysUtils::Trim(Address);
+    const std::size_t schemeEnd = key.find("://");
+    if (schemeEnd == std::string::npos)
+        return key;
+    const std::size_t authority = schemeEnd + 3;
+    std::size_t authorityEnd = key.find_first_of("/?#", authority);
+    if (authorityEnd == std::string::npos)
+        authorityEnd = key.size();
+    // A user name before "@" keeps its case; the host after it does not.
+    const std::size_t at = key.rfind('@', authorityEnd - 1);
+    const std::size_t host = at != std::string::npos && at >= authority ? at + 1 : authority;
+    const auto lower = [&key](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            key[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[i])));
+    };
+    lower(0, schemeEnd);
+    lower(host, authorityEnd);
+    return key;
+}
 
 // The documents in the order they came: the front is the oldest.
 struct TCache {
@@ -64,12 +89,13 @@ void WriteAll(TStream &Target, const std::vector<std::uint8_t> &Bytes)
 Download::TOutcome Fetch(const std::string &Address, TStream &Target, const Download::TOptions &Options)
 {
     TCache &c = Cache();
+    const std::string key = UrlCacheKey(Address);
     TDownloader download;
     TBytes found;
     {
         std::lock_guard<std::mutex> hold(c.Lock);
         for (const TEntry &e : c.Entries)
-            if (e.Address == Address) {
+            if (e.Address == key) {
                 found = e.Bytes;
                 break;
             }
@@ -90,9 +116,9 @@ Download::TOutcome Fetch(const std::string &Address, TStream &Target, const Down
     {
         std::lock_guard<std::mutex> hold(c.Lock);
         const bool present = std::any_of(c.Entries.begin(), c.Entries.end(),
-                                         [&](const TEntry &e) { return e.Address == Address; });
+                                         [&](const TEntry &e) { return e.Address == key; });
         if (!present && bytes->size() <= c.Limits.MaxBytes && c.Limits.MaxEntries > 0) {
-            c.Entries.push_back({Address, bytes});
+            c.Entries.push_back({key, bytes});
             c.Bytes += bytes->size();
             Trim(c);
         }
@@ -154,8 +180,9 @@ std::size_t CachedBytes()
 bool IsCached(const std::string &Address)
 {
     TCache &c = Cache();
+    const std::string key = UrlCacheKey(Address);
     std::lock_guard<std::mutex> hold(c.Lock);
-    return std::any_of(c.Entries.begin(), c.Entries.end(), [&](const TEntry &e) { return e.Address == Address; });
+    return std::any_of(c.Entries.begin(), c.Entries.end(), [&](const TEntry &e) { return e.Address == key; });
 }
 
 void ClearCache()

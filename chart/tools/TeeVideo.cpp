@@ -63,6 +63,8 @@ void TVideoTool::SetCompression(const std::string &v)
     throw SysUtils::Exception("No compressor for " + v + " available");
 }
 
+bool TVideoTool::CompressorHasSettings(const std::string &) const { return false; }
+
 void TVideoTool::ListCompressors(TStrings &List) const
 {
     List.Clear();

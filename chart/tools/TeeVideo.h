@@ -61,8 +61,10 @@ public:
     int Frames() const { return frames_; }
     // "No Compression" and one entry per compressor: code, blank, name.
     void ListCompressors(TStrings &List) const;
-    // Motion JPEG has no settings but the quality, which CompressionQuality holds: there is
-    // nothing to show.
+    // Whether the compressor of the code has settings of its own to show. Motion JPEG, the
+    // one there is, has none but the quality, which CompressionQuality holds.
+    bool CompressorHasSettings(const std::string &Code) const;
+    // Shows the settings of the chosen compressor; nothing for one without.
     void ConfigureCompressor() {}
 
     void ChartNotify(int Stage) override;

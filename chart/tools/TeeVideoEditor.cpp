@@ -90,7 +90,7 @@ void TVideoToolEditor::ListCompressors()
                 index = i;
     const TFlagGuard filling(filling_);
     compress->SetItemIndex(index);
-    Control("BEdit")->SetEnabled(index > 0);
+    EnableButtons();
 }
 
 void TVideoToolEditor::EnableButtons()
@@ -98,7 +98,11 @@ void TVideoToolEditor::EnableButtons()
     const bool recording = tool_ && tool_->Recording();
     Control("BStart")->SetEnabled(tool_ && !recording && !Control<TEdit>("EFile")->Text().empty());
     Control("BStop")->SetEnabled(recording);
-    Control("BEdit")->SetEnabled(Control<TComboBox>("CBCompress")->ItemIndex() > 0);
+    // "..." only for a compressor that has settings to show.
+    auto *compress = Control<TComboBox>("CBCompress");
+    const int index = compress->ItemIndex();
+    Control("BEdit")->SetEnabled(tool_ && index > 0 && index < compress->Items().Count() &&
+                                 tool_->CompressorHasSettings(compress->Items().Get(index).substr(0, 4)));
 }
 
 void TVideoToolEditor::ShowFrames()
@@ -142,7 +146,7 @@ void TVideoToolEditor::CBCompressDropDown(TObject *) { ListCompressors(); }
 void TVideoToolEditor::CBCompressChange(TObject *)
 {
     const int index = Control<TComboBox>("CBCompress")->ItemIndex();
-    Control("BEdit")->SetEnabled(index > 0);
+    EnableButtons();
     if (!tool_ || filling_ || index < 0)
         return;
     tool_->SetCompression(index == 0 ? std::string() : Control<TComboBox>("CBCompress")->Items().Get(index).substr(0, 4));

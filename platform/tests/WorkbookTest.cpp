@@ -5,6 +5,8 @@
 #include "platform/tests/ScratchFiles.h"
 #include "platform/tests/XlsxWriter.h"
 
+#include "platform/tests/SourceFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +25,7 @@ std::string Scratch(const std::string &Name) { return ScratchFiles::In(Name); }
 
 std::string SampleXls()
 {
-    return (std::filesystem::path(std::getenv("VELMORA_SOURCE_DIR")) / "platform/tests/data/sample.xls").string();
+    return SourceFiles::Path("platform/tests/data/sample.xls");
 }
 
 std::vector<std::uint8_t> Bytes(const std::string &FileName)

@@ -12,6 +12,7 @@
 #include "chart/series/TeeHistogram.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/series/TeeSpline.h"
+#include "chart/tools/TeeTools.h"
 #include "chart/series/TeeSurfa.h"
 #include "platform/rtl/Streams.h"
 
@@ -103,6 +104,13 @@ const BoundCase kBoundCases[] = {
     {"SurfaceRows", "NumZValues", 8, [](TChart &c) { BoundedSeriesOn<TSurfaceSeries>(c)->SetNumZValues(8); }},
     {"BezierPoints", "NumBezierPoints", 33, [](TChart &c) { BoundedSeriesOn<TBezierSeries>(c)->SetNumBezierPoints(33); }},
     {"AxisMinorTicks", "MinorTickCount", 4, [](TChart &c) { c.LeftAxis()->SetMinorTickCount(4); }},
+    {"AnimationSteps", "Steps", 23,
+     [](TChart &c) {
+         auto *a = new TSeriesAnimationTool(&c);
+         a->SetName("ChartTool1");
+         a->SetSteps(23);
+         c.Tools().AddTool(a);
+     }},
 };
 
 class SettingBounds : public ::testing::TestWithParam<BoundCase> {

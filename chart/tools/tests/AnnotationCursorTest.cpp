@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 
 
@@ -31,6 +33,57 @@ TEST(StandardTools, TheRegistryOffersEveryToolByItsGalleryName)
     TRectangleTool rect(nullptr);
     EXPECT_EQ(rect.DisplayName(), "Rectangle");
     EXPECT_EQ(rect.EditorClassName(), "TAnnotationToolEdit");
+}
+
+// The standard set, consecutive in the registry in the gallery's order, each with its
+// gallery name and description.
+TEST(StandardTools, TheGalleryListsTheStandardSetInOrderWithItsDescriptions)
+{
+    TeeTools::Register();
+    struct Row {
+        const char *cls, *name, *description;
+    };
+    const Row rows[] = {
+        {"TCursorTool", "Cursor", "Displays draggable Cursor lines on top of Series."},
+        {"TDragMarksTool", "Drag Marks", "Moves Series marks when dragging them with mouse."},
+        {"TAxisArrowTool", "Axis Arrows", "Displays clickable arrows at axis start and ending points, to scroll axis."},
+        {"TDrawLineTool", "Draw Line", "Allows drawing custom lines by dragging the mouse."},
+        {"TNearestTool", "Nearest Point", "Displays a graphical signal when the mouse is moving near a series point."},
+        {"TColorBandTool", "Color Band", "Displays a coloured rectangle (band) at the specified axis and position."},
+        {"TColorLineTool", "Color Line", "Displays a draggable line across axes."},
+        {"TRotateTool", "Rotate", "Allows rotating Chart dragging with mouse button."},
+        {"TChartImageTool", "Image",
+         "Displays a picture using the specified Series axes as boundaries. When the axis are zoomed or scrolled, "
+         "the picture will follow the new boundaries."},
+        {"TMarksTipTool", "Mark Tips",
+         "Displays \"tips\" or \"hints\" when the end-user moves or clicks the mouse over a series point."},
+        {"TAnnotationTool", "Annotation", "Displays custom text at any location inside Chart."},
+        {"TSeriesAnimationTool", "Series Animation", "Performs growing animation of Series points."},
+        {"TGridBandTool", "Grid Band",
+         "Grid Band tool, use it to display a coloured rectangles (bands) at the grid lines of the specified axis and "
+         "position."},
+        {"TAxisScrollTool", "Axis Scroll", "Allows the scrolling of Axes by mouse dragging"},
+        {"TRectangleTool", "Rectangle", "Displays custom text at any location inside Chart within a resizable box."},
+        {"TClipSeriesTool", "Clip Series", "Restricts Series painting outside Series associated axes boundaries."},
+        {"TFullScreenTool", "Full Screen", "Show Chart maximized to full screen"},
+    };
+    TTeeToolTypes &types = Chart::ToolTypesList();
+    int first = -1;
+    for (int i = 0; i < types.Count() && first < 0; ++i)
+        if (types.GetToolClass(i).Name() == rows[0].cls)
+            first = i;
+    ASSERT_GE(first, 0);
+    int at = first;
+    for (const Row &r : rows) {
+        ASSERT_LT(at, types.Count());
+        const TTeeClassRef &k = types.GetToolClass(at++);
+        EXPECT_EQ(k.Name(), r.cls);
+        std::unique_ptr<TPersistent> made(k.Create(nullptr));
+        auto *tool = dynamic_cast<TTeeCustomTool *>(made.get());
+        ASSERT_NE(tool, nullptr) << r.cls;
+        EXPECT_EQ(tool->DisplayName(), r.name) << r.cls;
+        EXPECT_EQ(tool->DescriptionText(), r.description) << r.cls;
+    }
 }
 
 TEST(AnnotationTool, TheBoxStandsTenPixelsInAtTheLeftTopAndFlushAtTheRightBottom)

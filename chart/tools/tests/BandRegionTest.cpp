@@ -119,7 +119,8 @@ TEST(SeriesBandTool, ChainsToTheSeriesOwnHandlersAndGivesThemBack)
     t.Settle();
     EXPECT_EQ(before, 2);
     EXPECT_EQ(after, 2);
-    EXPECT_FALSE(lower->BeforeDrawValues);
+    EXPECT_TRUE(lower->BeforeDrawValuesListeners.Empty());
+    EXPECT_TRUE(t.series->AfterDrawValuesListeners.Empty());
 }
 
 TEST(SeriesBandTool, FreeingTheSecondSeriesFallsBackToTheBoundValue)

@@ -160,7 +160,8 @@ TEST(GridBandTool, TheUsersGridHandlerKeepsBeingCalledAndComesBack)
     ShownChart t;
     int userCalls = 0;
     TChartAxis *left = t.chart->LeftAxis();
-    left->BeforeGridHook = [&](TChartAxis *) { ++userCalls; };
+    const int userKey = 0;
+    left->BeforeGridListeners.Add(&userKey, [&](TChartAxis *) { ++userCalls; });
     auto *g = t.Add<TGridBandTool>("Grid");
     g->SetAxis(left);
     userCalls = 0;

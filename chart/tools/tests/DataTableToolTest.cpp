@@ -118,6 +118,46 @@ TEST(DataTableTool, ASeriesAlongTheVerticalAxisGetsItsTableBesideTheLeftAxis)
     t.image.save("screenshots/data-table-vertical.png");
 }
 
+// On a chart with its usual margins the legend column (titles and symbols) lies left of the
+// table, inside the picture and inside the room the left axis keeps, whichever way the
+// bottom axis runs.
+TEST(DataTableTool, TheLegendColumnShowsItsTitlesAndSymbolsInsideTheChart)
+{
+    for (const bool inverted : {false, true}) {
+        auto t = TwoSeries();
+        t->chart->SetMarginLeft(3);
+        t->chart->BottomAxis()->SetInverted(inverted);
+        auto *table = t->Add<TDataTableTool>("Table");
+        table->ColumnPen()->SetColor(clBlue);
+        t->Settle();
+        QDir().mkpath("screenshots");
+        t->image.save(QString("screenshots/data-table-legend%1.png").arg(inverted ? "-inverted" : ""));
+        TChartAxis *bottom = t->chart->BottomAxis();
+        const int w = table->LegendWidth();
+        const int left = t->chart->ChartRect.Left - w; // the column's outer edge
+        EXPECT_GE(left, 0) << inverted;
+        // Left of the left axis line and its labels' room: nothing of the plot is covered.
+        EXPECT_LE(t->chart->ChartRect.Left - t->chart->LeftAxis()->PosLabels, w + 12);
+        // The column's outer separator line, in the column pen's colour.
+        const int rowH = table->RowHeight();
+        const int top = bottom->PosAxis + bottom->LabelsExtent() + std::abs(bottom->PosLabels - bottom->PosAxis);
+        EXPECT_EQ(t->Pixel(left, top + rowH / 2), Rgb(clBlue)) << inverted;
+        // Each series' row shows its symbol in its colour and its title in dark letters.
+        const char *names[] = {"Series1", "Series2"};
+        for (int k = 0; k < 2; ++k) {
+            auto *s = static_cast<TChartSeries *>(t->form->FindComponent(names[k]));
+            int symbol = 0, dark = 0;
+            for (int y = top + k * rowH + 1; y < top + (k + 1) * rowH; ++y)
+                for (int x = left + 1; x < t->chart->ChartRect.Left; ++x) {
+                    symbol += t->Pixel(x, y) == Rgb(s->SeriesColor()) ? 1 : 0;
+                    dark += qGray(t->Pixel(x, y)) < 100 ? 1 : 0;
+                }
+            EXPECT_GT(symbol, 2) << names[k] << " inverted " << inverted;
+            EXPECT_GT(dark, 10) << names[k] << " inverted " << inverted;
+        }
+    }
+}
+
 TEST(DataTableTool, ASeriesWithZValuesHasNoRow)
 {
     auto t = TwoSeries();

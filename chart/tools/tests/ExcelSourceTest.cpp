@@ -19,6 +19,8 @@
 #include "platform/tests/SettingsHome.h"
 #include "platform/tests/XlsxWriter.h"
 
+#include "platform/tests/SourceFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,7 +36,7 @@ std::string Scratch(const std::string &Name) { return ScratchFiles::In(Name); }
 
 std::string LegacyBook()
 {
-    return (std::filesystem::path(std::getenv("VELMORA_SOURCE_DIR")) / "platform/tests/data/sample.xls").string();
+    return SourceFiles::Path("platform/tests/data/sample.xls");
 }
 
 // Sheet "Data" as in the legacy workbook (A1:A3 10, 20, 30; B1:B3 one, two, three; C1:C3

@@ -192,17 +192,18 @@ TEST_F(FileSource, TwoChartsLoadingOneAddressMakeOneRequest)
     EXPECT_EQ(server.Requests("/data.csv"), 1);
 }
 
-TEST_F(FileSource, AnotherLetterCaseIsAnotherEntry)
+TEST_F(FileSource, TheSchemeInAnyLetterCaseIsTheSameEntry)
 {
     const std::string lower = server.Url("/data.csv");
     const std::string upper = "HTTP" + lower.substr(4);
     EXPECT_EQ(LoadError(lower), "");
     EXPECT_EQ(LoadError("  " + upper + " "), "");
     EXPECT_EQ(PointsOf(series), (TPoints{{1, 10}, {2, 20}, {3, 15}}));
-    EXPECT_EQ(server.Requests("/data.csv"), 2);
+    EXPECT_EQ(server.Requests("/data.csv"), 1);
     EXPECT_TRUE(TeeURL::IsCached(lower));
     EXPECT_TRUE(TeeURL::IsCached(upper));
-    EXPECT_EQ(TeeURL::CachedCount(), 2u);
+    EXPECT_FALSE(TeeURL::IsCached(server.Url("/DATA.csv")));
+    EXPECT_EQ(TeeURL::CachedCount(), 1u);
 }
 
 TEST_F(FileSource, TheCacheDropsTheOldestBeyondItsBounds)
@@ -301,6 +302,38 @@ TEST_F(FileSource, ShutdownTakesTheHookBackAndEmptiesTheCache)
     TeeURL::Register();
     EXPECT_TRUE(TeeHtml::LoadSourceToStream);
     EXPECT_TRUE(TeeHtml::GraphicForExtension);
+}
+
+// Scheme and host name tell no case apart; the path (and a user name) may, so they keep theirs.
+TEST(DownloadCache, SchemeAndHostAreFoldedAndThePathIsNot)
+{
+    TeeURL::ClearCache();
+    std::vector<std::string> fetched;
+    TeeURL::SetDownloader([&](const std::string &Address, TStream &target, const Download::TOptions &) {
+        fetched.push_back(Address);
+        target.WriteString("1,2\n");
+        Download::TOutcome o;
+        o.Result = Download::TResult::drOk;
+        return o;
+    });
+    const auto load = [](const std::string &Address) {
+        TMemoryStream m;
+        return TeeURL::CachedDownload(Address, m).Ok() && m.Size() == 4;
+    };
+    EXPECT_TRUE(load("http://Example.ORG:8080/Data/x.csv?Q=1"));
+    EXPECT_TRUE(load("HTTP://example.org:8080/Data/x.csv?Q=1"));
+    EXPECT_TRUE(load("hTtP://EXAMPLE.org:8080/Data/x.csv?Q=1"));
+    EXPECT_EQ(fetched, std::vector<std::string>{"http://Example.ORG:8080/Data/x.csv?Q=1"});
+    EXPECT_TRUE(load("http://example.org:8080/data/x.csv?Q=1"));
+    EXPECT_TRUE(load("http://example.org:8080/Data/x.csv?q=1"));
+    EXPECT_TRUE(load("http://User@example.org/a"));
+    EXPECT_TRUE(load("http://user@EXAMPLE.org/a"));
+    EXPECT_TRUE(load("http://User@Example.org/a"));
+    TeeURL::SetDownloader(nullptr);
+    EXPECT_EQ(fetched.size(), 5u);
+    EXPECT_TRUE(TeeURL::IsCached("HTTP://EXAMPLE.ORG:8080/Data/x.csv?Q=1"));
+    EXPECT_FALSE(TeeURL::IsCached("http://example.org:8080/DATA/x.csv?Q=1"));
+    TeeURL::ClearCache();
 }
 
 // Two threads missing the same address at once: both get the document, one entry stays.

@@ -3,10 +3,12 @@
 #include "chart/tools/tests/ToolsTestKit.h"
 
 #include "platform/Classes.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/Controls.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 using ToolsTestKit::Rgb;
@@ -453,6 +455,66 @@ TEST(RotateTool, WithAVisiblePenTheChartWaitsForTheReleaseToRepaint)
     EXPECT_FALSE(t.chart->AutoRepaint);
     t.Release(150, 100);
     EXPECT_TRUE(t.chart->AutoRepaint);
+}
+
+// The tip waits MouseDelay before it shows and goes by itself HideDelay later, timed on a
+// clock the test moves by hand.
+TEST(MarksTipTool, TheTipShowsAfterMouseDelayAndHidesAfterHideDelay)
+{
+    const int pause = TeeTools::HintPause, hide = TeeTools::HintHidePause;
+    TOnExit back([&] {
+        TeeTools::HintPause = pause;
+        TeeTools::HintHidePause = hide;
+    });
+    ShownChart t;
+    t.series->Pointer()->SetVisible(true);
+    t.Settle();
+    auto *tip = t.Add<TMarksTipTool>("Tips");
+    tip->SetStyle(TeEngine::smsValue);
+    tip->SetMouseDelay(300);
+    tip->SetHideDelay(1000);
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    tip->Clock = [&] { return now; };
+    const auto tick = [&](int ms) {
+        now += std::chrono::milliseconds(ms);
+        ASSERT_NE(tip->TipTimer(), nullptr);
+        tip->TipTimer()->Timer();
+    };
+    t.Move(t.XPixel(3), t.YPixel(8));
+    EXPECT_EQ(t.chart->Hint(), "8");
+    EXPECT_FALSE(tip->TipShowing());
+    ASSERT_TRUE(tip->TipTimer() && tip->TipTimer()->Enabled());
+    tick(299);
+    EXPECT_FALSE(tip->TipShowing());
+    tick(1);
+    EXPECT_TRUE(tip->TipShowing());
+    EXPECT_TRUE(tip->TipWindow()->Visible());
+    tick(999);
+    EXPECT_TRUE(tip->TipShowing());
+    tick(1);
+    EXPECT_FALSE(tip->TipShowing());
+    EXPECT_FALSE(tip->TipWindow()->Visible());
+    EXPECT_FALSE(tip->TipTimer()->Enabled());
+    // Still over the same point: the tip is not shown again.
+    t.Move(t.XPixel(3) + 1, t.YPixel(8));
+    tick(500);
+    EXPECT_FALSE(tip->TipShowing());
+
+    // Another point, then away before the pause is over: no tip at all.
+    t.Move(t.XPixel(1), t.YPixel(10));
+    tick(100);
+    t.Move(t.XPixel(3.5), t.YPixel(1));
+    EXPECT_EQ(t.chart->Hint(), "");
+    tick(1000);
+    EXPECT_FALSE(tip->TipShowing());
+
+    // No pause and no hiding: shown at once, and it stays.
+    tip->SetMouseDelay(0);
+    tip->SetHideDelay(0);
+    t.Move(t.XPixel(1), t.YPixel(10));
+    EXPECT_TRUE(tip->TipShowing());
+    tick(100000);
+    EXPECT_TRUE(tip->TipShowing());
 }
 
 } // namespace

@@ -79,8 +79,9 @@ TEST(VideoToolEditor, CompressorListIsFilledWhenFirstOpened)
     EXPECT_EQ(compress->Items().Get(1), "MJPG Motion JPEG");
     PickItem(compress, 1);
     EXPECT_EQ(t.tool->Compression(), "MJPG");
-    EXPECT_TRUE(t.editor->Control("BEdit")->Enabled());
-    Click(t.editor->Control("BEdit"));
+    // Motion JPEG has no settings of its own (its quality has its own list): no "...".
+    EXPECT_FALSE(t.tool->CompressorHasSettings("MJPG"));
+    EXPECT_FALSE(t.editor->Control("BEdit")->Enabled());
     EXPECT_TRUE(dialogs.Log().empty());
     PickItem(compress, 0);
     EXPECT_EQ(t.tool->Compression(), "");
@@ -100,7 +101,7 @@ TEST(VideoToolEditor, ChosenCompressorIsShownWhenOpened)
     ASSERT_NE(editor, nullptr);
     auto *compress = editor->Control<TComboBox>("CBCompress");
     EXPECT_EQ(compress->ItemIndex(), 1);
-    EXPECT_TRUE(editor->Control("BEdit")->Enabled());
+    EXPECT_FALSE(editor->Control("BEdit")->Enabled());
 }
 
 TEST(VideoToolEditor, FileStartAndStopRecordTheChart)

@@ -4,6 +4,8 @@
 #include "platform/db/tests/DbFixture.h"
 #include "platform/db/tests/SqlQuery.h"
 
+#include "platform/tests/SourceFiles.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -399,7 +401,7 @@ TEST(Storage, FileOfTheFirstLayoutLoadsAndIsSavedInTheNamedLayout)
 {
     TempDir dir;
     const std::string file = dir.File("velmorafit.dbs");
-    fs::copy_file(fs::path(std::getenv("VELMORA_SOURCE_DIR")) / "platform/db/tests/data/old-layout.dbs", file);
+    fs::copy_file(fs::path(SourceFiles::Path("platform/db/tests/data/old-layout.dbs")), file);
     auto check = [](FitDb &db) {
         TClientDataSet &m = db.master;
         ASSERT_EQ(m.RecordCount(), 2);

@@ -1,0 +1,392 @@
+// Tools as users combine them: two tools of every kind on one chart, switched off and on,
+// and freed in either order, with the chart drawn after every step; tools that listen to
+// the drawing and sizing of a chart, an axis, a legend or a series keep listening while
+// others of their kind come and go. A small program of its own, so that the checking build
+// (AddressSanitizer) runs it without building every tool test.
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartSample.h"
+#include "chart/engine/Series.h"
+#include "chart/series/TeeSeriesKinds.h"
+#include "chart/tools/TeeDataTableTool.h"
+#include "chart/tools/TeeLegendScrollBar.h"
+#include "chart/tools/TeeSeriesBandTool.h"
+#include "chart/tools/TeeTools.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A 400 × 300 chart with its legend and three line series one above the other.
+struct LifetimeChart {
+    TChart chart{nullptr};
+    std::vector<TLineSeries *> series;
+    TBitmap picture{400, 300};
+
+    LifetimeChart()
+    {
+        chart.SetBounds(0, 0, 400, 300);
+        chart.SetView3D(false);
+        for (int k = 0; k < 3; ++k) {
+            auto *s = new TLineSeries(&chart);
+            s->SetName("Series" + std::to_string(k + 1));
+            s->SetParentChart(&chart);
+            for (int i = 0; i < 12; ++i)
+                s->AddPointXY(i, 10 * (3 - k) + (i % 4));
+            series.push_back(s);
+        }
+    }
+    void Draw() { ChartSample::Render(chart, picture); }
+};
+
+// Every tool kind registered for stored charts, by class name.
+std::vector<std::string> ToolKindNames()
+{
+    TeeSeriesKinds::Register();
+    std::vector<std::string> names;
+    for (const TTeeClassRef &k : Chart::ToolTypesList().Items())
+        names.push_back(k.Name());
+    return names;
+}
+
+const TTeeClassRef *ToolKind(const std::string &Name)
+{
+    for (const TTeeClassRef &k : Chart::ToolTypesList().Items())
+        if (k.Name() == Name)
+            return &k;
+    return nullptr;
+}
+
+// Tool number Which (0 or 1) of the kind on the chart, hooked as a user would hook it:
+// series tools on neighbouring series (a band from the first to the second series, the
+// next from the second to the third), axis tools on the left axis.
+TTeeCustomTool *MakeTool(const TTeeClassRef &Kind, LifetimeChart &C, int Which)
+{
+    auto *tool = dynamic_cast<TTeeCustomTool *>(Kind.Create(&C.chart));
+    if (!tool)
+        return nullptr;
+    tool->SetName("Tool" + std::to_string(Which + 1));
+    tool->SetParentChart(&C.chart);
+    if (auto *t = dynamic_cast<TTeeCustomToolSeries *>(tool))
+        t->SetSeries(C.series[std::size_t(Which)]);
+    if (auto *t = dynamic_cast<TSeriesBandTool *>(tool))
+        t->SetSeries2(C.series[std::size_t(Which) + 1]);
+    if (auto *t = dynamic_cast<TTeeCustomToolAxis *>(tool))
+        t->SetAxis(C.chart.LeftAxis());
+    return tool;
+}
+
+struct PairCase {
+    std::string kind;
+    bool firstGoesFirst;
+};
+
+std::vector<PairCase> PairCases()
+{
+    std::vector<PairCase> cases;
+    for (const std::string &k : ToolKindNames()) {
+        cases.push_back({k, true});
+        cases.push_back({k, false});
+    }
+    return cases;
+}
+
+class ToolPairs : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(ToolPairs, TwoOfAKindComeAndGoInEitherOrderWhileTheChartDraws)
+{
+    const PairCase &c = GetParam();
+    const TTeeClassRef *kind = ToolKind(c.kind);
+    ASSERT_NE(kind, nullptr) << c.kind;
+    LifetimeChart t;
+    t.Draw();
+    TTeeCustomTool *first = MakeTool(*kind, t, 0);
+    ASSERT_NE(first, nullptr) << c.kind;
+    t.Draw();
+    TTeeCustomTool *second = MakeTool(*kind, t, 1);
+    ASSERT_NE(second, nullptr);
+    t.Draw();
+    EXPECT_EQ(t.chart.Tools().Count(), 2);
+    // Switched off and on again, each in turn.
+    first->SetActive(false);
+    t.Draw();
+    second->SetActive(false);
+    t.Draw();
+    first->SetActive(true);
+    t.Draw();
+    second->SetActive(true);
+    t.Draw();
+    TTeeCustomTool *goesFirst = c.firstGoesFirst ? first : second;
+    TTeeCustomTool *stays = c.firstGoesFirst ? second : first;
+    delete goesFirst;
+    t.Draw();
+    EXPECT_EQ(t.chart.Tools().Count(), 1);
+    stays->SetActive(false);
+    t.Draw();
+    stays->SetActive(true);
+    t.Draw();
+    delete stays;
+    t.Draw();
+    EXPECT_EQ(t.chart.Tools().Count(), 0);
+}
+
+TEST_P(ToolPairs, TheChartFreesTheToolsItListsAndTheSeriesMayGoFirst)
+{
+    const PairCase &c = GetParam();
+    const TTeeClassRef *kind = ToolKind(c.kind);
+    ASSERT_NE(kind, nullptr);
+    auto t = std::make_unique<LifetimeChart>();
+    MakeTool(*kind, *t, 0);
+    MakeTool(*kind, *t, 1);
+    t->Draw();
+    // The series the tools hold are freed under them, then the chart with its tools.
+    const std::size_t gone = c.firstGoesFirst ? 0 : 2;
+    delete t->series[gone];
+    t->series.erase(t->series.begin() + std::ptrdiff_t(gone));
+    t->Draw();
+    delete t->series[0];
+    t->series.erase(t->series.begin());
+    t->Draw();
+    t.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ToolPairs, ::testing::ValuesIn(PairCases()),
+                         [](const ::testing::TestParamInfo<PairCase> &p) {
+                             return p.param.kind + (p.param.firstGoesFirst ? "_FirstFreedFirst" : "_SecondFreedFirst");
+                         });
+
+// ---------------------------------------------------------------- listeners kept
+
+TEST(ToolListeners, BandsSharingASeriesEachKeepDrawingWhenTheOtherGoes)
+{
+    for (const bool creationOrder : {true, false}) {
+        LifetimeChart t;
+        auto *lower = new TSeriesBandTool(&t.chart);
+        lower->SetParentChart(&t.chart);
+        lower->SetSeries(t.series[0]);
+        lower->SetSeries2(t.series[1]);
+        auto *upper = new TSeriesBandTool(&t.chart);
+        upper->SetParentChart(&t.chart);
+        upper->SetSeries(t.series[1]);
+        upper->SetSeries2(t.series[2]);
+        t.Draw();
+        EXPECT_EQ(lower->DrawCount, 1);
+        EXPECT_EQ(upper->DrawCount, 1);
+        TSeriesBandTool *gone = creationOrder ? lower : upper;
+        TSeriesBandTool *stays = creationOrder ? upper : lower;
+        delete gone;
+        stays->DrawCount = 0;
+        t.Draw();
+        EXPECT_EQ(stays->DrawCount, 1) << creationOrder;
+        delete stays;
+        t.Draw();
+        for (TLineSeries *s : t.series) {
+            EXPECT_TRUE(s->BeforeDrawValuesListeners.Empty());
+            EXPECT_TRUE(s->AfterDrawValuesListeners.Empty());
+        }
+    }
+}
+
+TEST(ToolListeners, GridBandsOnOneAxisEachKeepPaintingWhenTheOtherGoesOrRests)
+{
+    for (const bool creationOrder : {true, false}) {
+        LifetimeChart t;
+        TGridBandTool *bands[2];
+        for (TGridBandTool *&b : bands) {
+            b = new TGridBandTool(&t.chart);
+            b->SetParentChart(&t.chart);
+            b->SetAxis(t.chart.LeftAxis());
+        }
+        t.Draw();
+        EXPECT_FALSE(bands[0]->Stripes.empty());
+        EXPECT_FALSE(bands[1]->Stripes.empty());
+        TGridBandTool *gone = bands[creationOrder ? 0 : 1];
+        TGridBandTool *stays = bands[creationOrder ? 1 : 0];
+        delete gone;
+        stays->Stripes.clear();
+        t.Draw();
+        EXPECT_FALSE(stays->Stripes.empty()) << creationOrder;
+        stays->SetActive(false);
+        stays->Stripes.clear();
+        t.Draw();
+        EXPECT_TRUE(stays->Stripes.empty());
+        EXPECT_TRUE(t.chart.LeftAxis()->BeforeGridListeners.Empty());
+        stays->SetActive(true);
+        t.Draw();
+        EXPECT_FALSE(stays->Stripes.empty());
+    }
+}
+
+// The room a tool keeps beside an axis or in the legend belongs to that tool: a second one
+// adds its own, and either going gives back only its own.
+TEST(ToolListeners, DataTablesEachKeepTheirRoomUnderTheAxis)
+{
+    for (const bool creationOrder : {true, false}) {
+        LifetimeChart t;
+        t.Draw();
+        const int none = t.chart.ChartRect.Bottom;
+        auto *a = new TDataTableTool(&t.chart);
+        a->SetParentChart(&t.chart);
+        t.Draw();
+        const int one = t.chart.ChartRect.Bottom;
+        EXPECT_LT(one, none);
+        auto *b = new TDataTableTool(&t.chart);
+        b->SetParentChart(&t.chart);
+        t.Draw();
+        const int two = t.chart.ChartRect.Bottom;
+        EXPECT_LT(two, one);
+        delete (creationOrder ? a : b);
+        t.Draw();
+        EXPECT_EQ(t.chart.ChartRect.Bottom, one) << creationOrder;
+        delete (creationOrder ? b : a);
+        t.Draw();
+        EXPECT_EQ(t.chart.ChartRect.Bottom, none);
+    }
+}
+
+TEST(ToolListeners, LegendScrollBarsEachKeepTheirRoomInTheLegend)
+{
+    for (const bool creationOrder : {true, false}) {
+        LifetimeChart t;
+        for (int k = 0; k < 30; ++k) {
+            auto *s = new TLineSeries(&t.chart);
+            s->SetParentChart(&t.chart);
+            s->AddPointXY(0, k);
+        }
+        t.Draw();
+        const TRect none = t.chart.Legend()->ShapeBounds;
+        auto *a = new TLegendScrollBar(&t.chart);
+        a->SetParentChart(&t.chart);
+        t.Draw();
+        const TRect one = t.chart.Legend()->ShapeBounds;
+        EXPECT_GT(one.Width(), none.Width());
+        auto *b = new TLegendScrollBar(&t.chart);
+        b->SetParentChart(&t.chart);
+        t.Draw();
+        EXPECT_GT(t.chart.Legend()->ShapeBounds.Width(), one.Width());
+        delete (creationOrder ? a : b);
+        t.Draw();
+        EXPECT_EQ(t.chart.Legend()->ShapeBounds.Width(), one.Width()) << creationOrder;
+        delete (creationOrder ? b : a);
+        t.Draw();
+        EXPECT_EQ(t.chart.Legend()->ShapeBounds.Width(), none.Width());
+    }
+}
+
+// ---------------------------------------------------------------- stored
+
+std::string ToolStoredText(TChart &Chart)
+{
+    TMemoryStream out;
+    TeeStore::WriteChartStream(&Chart, out, true, true);
+    return std::string(reinterpret_cast<const char *>(out.Memory()), out.Size());
+}
+
+// Two tools of every kind, hooked as users hook them, are written with the chart, read back
+// into another chart that draws them, and written again as they were. The file is left
+// beside the test for a look (the benchmark's render test reads a copy kept in the sources).
+TEST(ToolKinds, TwoOfEveryKindAreStoredAndReadBackUnchanged)
+{
+    LifetimeChart t;
+    t.chart.SetName("Chart1");
+    for (const std::string &name : ToolKindNames()) {
+        const TTeeClassRef *kind = ToolKind(name);
+        ASSERT_NE(kind, nullptr);
+        for (int which : {0, 1}) {
+            TTeeCustomTool *tool = MakeTool(*kind, t, which);
+            ASSERT_NE(tool, nullptr) << name;
+            tool->SetName(name.substr(1) + std::to_string(which + 1));
+        }
+    }
+    t.Draw();
+    const std::string text = ToolStoredText(t.chart);
+    TChart back(nullptr);
+    std::vector<std::string> reported;
+    TMemoryStream in(std::vector<std::uint8_t>(text.begin(), text.end()));
+    TeeStore::ReadChartStream(&back, in, [&](TReader &, const std::string &message) {
+        reported.push_back(message);
+        return true;
+    });
+    EXPECT_EQ(reported, std::vector<std::string>{});
+    EXPECT_EQ(back.Tools().Count(), t.chart.Tools().Count());
+    back.SetBounds(0, 0, 400, 300);
+    TBitmap picture(400, 300);
+    ChartSample::Render(back, picture);
+    EXPECT_EQ(ToolStoredText(back), text);
+    TeeStore::SaveChartToFile(&t.chart, "every-tool-kind.txt", true, true);
+}
+
+// ---------------------------------------------------------------- series animation
+
+struct AnimationCase {
+    const char *name;
+    bool freeTheTool;    // else the series goes
+    int atStep;
+};
+
+class AnimationFreed : public ::testing::TestWithParam<AnimationCase> {};
+
+TEST_P(AnimationFreed, FromItsStepHandlerTheRunEndsAndTouchesNothingFreed)
+{
+    const AnimationCase &c = GetParam();
+    LifetimeChart t;
+    TLineSeries *s = t.series[0];
+    auto *a = new TSeriesAnimationTool(&t.chart);
+    a->SetParentChart(&t.chart);
+    a->SetSeries(s);
+    a->SetSteps(5);
+    a->SetLoop(TeeTools::salCircular);
+    bool freed = false;
+    int steps = 0, stops = 0;
+    a->OnStop = [&](TObject *) { ++stops; };
+    a->OnStep = [&](TSeriesAnimationTool *, int Step) {
+        ++steps;
+        t.Draw();
+        if (Step == c.atStep && !freed) {
+            freed = true;
+            if (c.freeTheTool)
+                delete a;
+            else
+                delete s;
+        }
+    };
+    a->Execute();
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(steps, c.atStep + 1);
+    EXPECT_EQ(stops, 1);
+    t.Draw();
+    if (c.freeTheTool) {
+        // The series has its own values back and draws again.
+        for (int i = 0; i < s->Count(); ++i)
+            EXPECT_EQ(s->YValues()->Value(i), 30 + (i % 4)) << i;
+        EXPECT_EQ(t.chart.Tools().Count(), 0);
+    } else {
+        EXPECT_EQ(t.chart.SeriesCount(), 2);
+        EXPECT_FALSE(a->Running());
+        EXPECT_EQ(a->Series(), nullptr);
+        // The tool runs again on another series.
+        a->OnStep = nullptr;
+        a->SetSeries(t.series[1]);
+        a->SetLoop(TeeTools::salNo);
+        a->Execute();
+        EXPECT_EQ(t.series[1]->YValues()->Value(1), 20 + 1);
+    }
+}
+
+const AnimationCase kAnimationCases[] = {
+    {"ToolAtTheFirstStep", true, 0},
+    {"ToolMidway", true, 3},
+    {"SeriesAtTheFirstStep", false, 0},
+    {"SeriesMidway", false, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnimationFreed, ::testing::ValuesIn(kAnimationCases),
+                         [](const ::testing::TestParamInfo<AnimationCase> &p) { return std::string(p.param.name); });
+
+} // namespace
