@@ -1,4 +1,5 @@
 #include "controls/RzPanel.h"
+#include "platform/widgets/LayoutScale.h"
 
 #include "controls/RzFraming.h"
 #include "controls/RzGrafx.h"
@@ -494,7 +495,7 @@ void TRzCustomGroupBox::ApplyFrameController()
 
 void TRzCustomGroupBox::ChangeScale(int M, int D)
 {
-    if (customCaptionFont_ && D != 0)
+    if (customCaptionFont_ && D != 0 && LayoutScale::ScalingFonts())
         captionFont_->SetSize(Graphics::MulDiv(captionFont_->Size(), M, D));
 }
 

@@ -1,4 +1,5 @@
 #include "controls/RzRadGrp.h"
+#include "platform/widgets/LayoutScale.h"
 
 #include "platform/graphics/Graphics.h"
 
@@ -95,7 +96,7 @@ void TRzItemGroup::ChangeScale(int M, int D)
     // The row height is scaled once: a new item font would otherwise set it from the
     // scaled font and the scaling would then apply a second time.
     const int itemHeight = itemHeight_;
-    if (customItemFont_)
+    if (customItemFont_ && LayoutScale::ScalingFonts())
         itemFont_->SetSize(Graphics::MulDiv(itemFont_->Size(), M, D));
     verticalSpacing_ = Graphics::MulDiv(verticalSpacing_, M, D);
     itemHeight_ = std::max(1, Graphics::MulDiv(itemHeight, M, D));

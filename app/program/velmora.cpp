@@ -18,6 +18,7 @@
 #include "materials/PlotEditing.h"
 #include "platform/Forms.h"
 #include "platform/QtApplication.h"
+#include "platform/widgets/LayoutScale.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -73,6 +74,8 @@ int main(int argc, char **argv)
     PlotEditing::Register();
 
     Application().SetTitle("VELMORA");
+    // The windows are laid out for Tahoma; each grows to the face that stands in for it.
+    LayoutScale::SetFitsWindows(true);
     // The windows live until the process ends; the first one is the main form.
     FMain = Application().CreateForm<TFMain>();
     // The main window is up while the other databases load (large result files take a

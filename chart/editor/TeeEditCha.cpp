@@ -1,4 +1,5 @@
 #include "chart/editor/TeeEditCha.h"
+#include "platform/widgets/LayoutScale.h"
 
 #include "platform/widgets/Menus.h"
 
@@ -170,10 +171,12 @@ void TChartEditForm::SavePlace()
         TeeProcs::WriteEditorInteger("Top", Top());
     }
     if (RememberSize) {
-        if (Width() != DesignWidth)
-            TeeProcs::WriteEditorInteger("Width", Width());
-        if (Height() != DesignHeight)
-            TeeProcs::WriteEditorInteger("Height", Height());
+        // In the units the dialog is laid out in before it is fitted to its font, as the
+        // restored size is read before the fitting.
+        if (const int w = LayoutScale::SizeBeforeFit(*this, Width()); w != DesignWidth)
+            TeeProcs::WriteEditorInteger("Width", w);
+        if (const int h = LayoutScale::SizeBeforeFit(*this, Height()); h != DesignHeight)
+            TeeProcs::WriteEditorInteger("Height", h);
     }
 }
 

@@ -3,6 +3,7 @@
 // time and gives it back before it borrows the next one, so that leaving tree mode finds
 // every control at home.
 #include "chart/editor/TeeEditCha.h"
+#include "platform/widgets/LayoutScale.h"
 
 #include "chart/editor/TeeEdiAxis.h"
 #include "chart/editor/TeeEdiSeri.h"
@@ -347,6 +348,6 @@ void TChartEditForm::LeaveTree()
     if (!TreeMode() || !treePanel_)
         return;
     OnResize = nullptr;
-    TeeProcs::WriteEditorInteger("TreeWidth", Tree()->Width());
+    TeeProcs::WriteEditorInteger("TreeWidth", LayoutScale::SizeBeforeFit(*this, Tree()->Width()));
     SetWidth(WidthBeforeTree);
 }

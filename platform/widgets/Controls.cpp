@@ -8,6 +8,7 @@
 #include "platform/widgets/ActnList.h"
 #include "platform/Forms.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/LayoutScale.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/WidgetsImpl.h"
 #include "platform/rtl/CodePage.h"
@@ -1298,6 +1299,26 @@ void TControl::ActionChange(TBasicAction *Sender, bool CheckDefaults)
 
 bool TControl::ExecuteAction(TBasicAction *) { return false; }
 
+namespace {
+// Whether the scaling under way scales fonts too: ScaleBy does, LayoutScale::ScaleLayoutBy
+// does not.
+bool controlsScalingFonts = true;
+} // namespace
+
+bool LayoutScale::ScalingFonts() { return controlsScalingFonts; }
+
+void LayoutScale::ScaleLayoutBy(TControl &Control, int M, int D)
+{
+    struct TKeepFonts {
+        bool was = controlsScalingFonts;
+        TKeepFonts() { controlsScalingFonts = false; }
+        ~TKeepFonts() { controlsScalingFonts = was; }
+        TKeepFonts(const TKeepFonts &) = delete;
+        TKeepFonts &operator=(const TKeepFonts &) = delete;
+    } keep;
+    Control.ScaleBy(M, D);
+}
+
 void TControl::ScaleBy(int M, int D)
 {
     if (D == 0 || M == D)
@@ -1314,7 +1335,7 @@ void TControl::ScaleTree(int M, int D, const TRect &Was)
         for (int i = 0; i < w->ControlCount(); ++i)
             children.emplace_back(w->Controls(i), w->Controls(i)->BoundsRect());
     // A window's font is its own even when it would follow a parent it does not have.
-    if (!parentFont_ || !parent_)
+    if ((!parentFont_ || !parent_) && controlsScalingFonts)
         font_->SetSize(Graphics::MulDiv(font_->Size(), M, D));
     SetBounds(Graphics::MulDiv(Was.Left, M, D), Graphics::MulDiv(Was.Top, M, D), Graphics::MulDiv(Was.Width(), M, D),
               Graphics::MulDiv(Was.Height(), M, D));

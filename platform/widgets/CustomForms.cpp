@@ -8,6 +8,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/Grids.h"
+#include "platform/widgets/LayoutScale.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/WidgetsImpl.h"
@@ -19,6 +20,10 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 
 struct TCustomForm::Impl {
@@ -115,9 +120,72 @@ void TCustomForm::PlaceOnShow()
     }
 }
 
+int LayoutScale::FontLayoutScale(const TCustomForm &Form)
+{
+    static const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const int em = std::abs(Form.Font().Height());
+    if (em == 0)
+        return 100;
+    TBitmap scratch(1, 1);
+    scratch.Canvas().Font().Assign(Form.Font());
+    const double actual = double(scratch.Canvas().TextWidth(letters)) / double(letters.size());
+    const double design = DesignCharWidthPerEm * em;
+    // Rounded up to the next hundredth: a caption that just fits at the design width must
+    // fit after the scaling too.
+    return std::max(100, int(std::ceil(100.0 * actual / design - 1e-9)));
+}
+
+namespace {
+// The mark of a fitted window lives on its host widget, so it goes with the window.
+constexpr const char *FormsLayoutFittedMark = "velmoraLayoutFitted";
+
+void FormsMarkLayoutFitted(TWinControl &Parent)
+{
+    for (int i = 0; i < Parent.ControlCount(); ++i)
+        if (auto *w = dynamic_cast<TWinControl *>(Parent.Controls(i))) {
+            if (dynamic_cast<TCustomForm *>(w))
+                w->Host()->setProperty(FormsLayoutFittedMark, true);
+            FormsMarkLayoutFitted(*w);
+        }
+}
+} // namespace
+
+namespace {
+bool formsFitWindows = false;
+} // namespace
+
+void LayoutScale::SetFitsWindows(bool Value) { formsFitWindows = Value; }
+
+bool LayoutScale::FitsWindows() { return formsFitWindows; }
+
+void LayoutScale::FitLayoutToFont(TCustomForm &Form)
+{
+    if (LayoutFitted(Form))
+        return;
+    Form.Host()->setProperty(FormsLayoutFittedMark, true);
+    FormsMarkLayoutFitted(Form);
+    // A window of its own keeps its place on the screen: only what is inside it is layout.
+    const int left = Form.Left(), top = Form.Top();
+    ScaleLayoutBy(Form, FontLayoutScale(Form), 100);
+    if (!Form.Parent())
+        Form.SetBounds(left, top, Form.Width(), Form.Height());
+}
+
+int LayoutScale::SizeBeforeFit(const TCustomForm &Form, int Size)
+{
+    return LayoutFitted(Form) ? Graphics::MulDiv(Size, 100, FontLayoutScale(Form)) : Size;
+}
+
+bool LayoutScale::LayoutFitted(const TCustomForm &Form)
+{
+    return Form.Host()->property(FormsLayoutFittedMark).toBool();
+}
+
 void TCustomForm::CMVisibleChanged()
 {
     if (Visible()) {
+        if (LayoutScale::FitsWindows())
+            LayoutScale::FitLayoutToFont(*this);
         ApplyWindowFlags();
         if (!Parent())
             PlaceOnShow();
