@@ -146,10 +146,8 @@ private:
                 base_->Show();
             top = base_->Host();
         }
-        if (!top->isActiveWindow()) {
-            top->raise();
+        if (!top->isActiveWindow())
             top->activateWindow();
-        }
         ++figures_.Events;
         ++depth_;
         struct TDepth {
