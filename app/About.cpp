@@ -1,5 +1,6 @@
 #include "app/About.h"
 
+#include "appkit/Global.h"
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 
@@ -72,7 +73,7 @@ TFAbout::TFAbout(TComponent *AOwner) : TForm(AOwner)
         return l;
     };
     lblProduct = label("lblProduct", "VELMORA", 20, 36, 20, true);
-    lblVersion = label("lblVersion", "Version 3.1", 62, 20, 10, false);
+    lblVersion = label("lblVersion", std::string("Version ") + Global::ProgramVersion, 62, 20, 10, false);
     lblDescription = label("lblDescription",
                            "Effective Emissivity of a Cylindrical Cavity with a Flat Inclined bottom", 92, 60, 10,
                            false);

@@ -63,7 +63,11 @@ long double BottomHalfHeight(long double R, long double Angle)
 std::string InclinationBoundText(long double Bound)
 {
     // The bound and the degree sign belong together: a "0" between them read as a tenfold bound.
-    return "Bottom Inclination Angle must be between " + SysUtils::FloatToStr(Bound) + "\xC2\xB0 and 90\xC2\xB0";
+    // A thousandth of a degree is finer than any cavity is made; the bound is rounded up to
+    // it, so that the angle the message names is one the check accepts.
+    const long double shown = std::ceil(Bound * 1000.0L - 1e-6L) / 1000.0L;
+    return "Bottom Inclination Angle must be between " + SysUtils::FormatFloat("0.###", shown)
+           + "\xC2\xB0 and 90\xC2\xB0";
 }
 
 } // namespace Main
@@ -744,12 +748,18 @@ bool TFMain::WriteDatasetRecord(const DatasetRecord &Record, std::string &ErrorT
         m.FieldByName("R")->SetAsFloat(double(Record.R));
         m.FieldByName("Angle")->SetAsFloat(double(Record.Angle));
         m.FieldByName("RA")->SetAsFloat(double(Record.RA));
-        m.FieldByName("MaterialBottom")->SetAsString(Record.MaterialBottom);
-        m.FieldByName("DTBottom")->SetAsDateTime(Record.DTBottom);
-        m.FieldByName("MaterialCylPart")->SetAsString(Record.MaterialCylPart);
-        m.FieldByName("DTCylPart")->SetAsDateTime(Record.DTCylPart);
-        m.FieldByName("MaterialDiaphragm")->SetAsString(Record.MaterialDiaphragm);
-        m.FieldByName("DTDiaphragm")->SetAsDateTime(Record.DTDiaphragm);
+        // A surface without a material (the diaphragm of a cavity without one) has no
+        // creation time either: its field stays blank rather than showing day 0, 12/30/1899.
+        auto material = [&m](const char *NameField, const char *TimeField, const std::string &Name, double Time) {
+            m.FieldByName(NameField)->SetAsString(Name);
+            if (SysUtils::Trim(Name).empty())
+                m.FieldByName(TimeField)->Clear();
+            else
+                m.FieldByName(TimeField)->SetAsDateTime(Time);
+        };
+        material("MaterialBottom", "DTBottom", Record.MaterialBottom, Record.DTBottom);
+        material("MaterialCylPart", "DTCylPart", Record.MaterialCylPart, Record.DTCylPart);
+        material("MaterialDiaphragm", "DTDiaphragm", Record.MaterialDiaphragm, Record.DTDiaphragm);
         m.FieldByName("ViewIndex")->SetAsInteger(Record.ViewIndex);
         m.FieldByName("TBg")->SetAsFloat(double(Record.TBg));
         m.FieldByName("TRef")->SetAsFloat(double(Record.TRef));

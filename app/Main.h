@@ -83,7 +83,8 @@ int AppendWavelengths(DB::TDataSet &Table, const std::vector<long double> &Wavel
 // h of the cavity: R / tan(Angle), 0 when the bottom is perpendicular to the axis.
 long double BottomHalfHeight(long double R, long double Angle);
 
-// "Bottom Inclination Angle must be between <bound>° and 90°".
+// "Bottom Inclination Angle must be between <bound>° and 90°", the bound rounded up to
+// at most three decimals.
 std::string InclinationBoundText(long double Bound);
 
 // The series of a cavity-section chart, in the order the section drawing fills them:

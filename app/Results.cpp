@@ -189,7 +189,10 @@ std::string RunReport(const TRunData &run, const SysUtils::TFormatSettings &fs)
         L.push_back(line);
     L.push_back("");
 
-    L.push_back("Number of Rays Traced: " + SysUtils::IntToStr(run.NRays));
+    // The same grouping as the results window's status pane; a report is a text file, so
+    // the separators are the file's own, not the locale's.
+    L.push_back("Number of Rays Traced: "
+                + SysUtils::FloatToStrF(run.NRays, SysUtils::TFloatFormat::ffNumber, 18, 0));
     L.push_back("Modeling Start Time: " + DT(run.Start));
     L.push_back("Modeling Finish Time: " + DT(run.Finish));
     L.push_back("Modeling Duration: " + Global::ElapsedTimeText(run.Start, run.Finish));

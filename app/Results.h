@@ -3,6 +3,7 @@
 // and viewing condition), the results and report text files, finding and sorting.
 #pragma once
 
+#include "appkit/Global.h"
 #include "core/Compute.h"
 #include "core/DatasetRecord.h"
 #include "platform/rtl/SysUtils.h"
@@ -37,7 +38,7 @@ class TDBNavigator;
 namespace Results {
 
 inline constexpr const char *DatabaseFileName = "velmorares.dbs";
-inline constexpr const char *BannerText = "VELMORA Version 3.1";
+inline const std::string BannerText = std::string("VELMORA Version ") + Global::ProgramVersion;
 inline constexpr const char *SaveErrorText = "Error saving results in database";
 // What the right part of the window reads while it shows no run.
 inline constexpr const char *EmptyPanelText = "DATABASE IS EMPTY";

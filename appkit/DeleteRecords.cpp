@@ -213,8 +213,8 @@ void TRangeDelete::ApplyChoice(TRangeChoice Choice)
         To = Count;
         break;
     case rcFromTo:
-        From = 1;
-        To = 1;
+        // The row the user was on: the range a slip of OK deletes is that one row.
+        From = To = std::clamp(Current, 1, std::max(Count, 1));
         break;
     }
 }
@@ -293,7 +293,8 @@ void TFDeleteRecords::CreateControls()
     rgRecords->SetCaption("Records");
     for (const char *item : {"From First to Current", "From Current to Last", "All", "From ... to ..."})
         rgRecords->Items().Add(item);
-    rgRecords->SetItemIndex(DeleteRecords::rcAll);
+    // The choice a hasty OK can least regret: the current row alone, not the whole table.
+    rgRecords->SetItemIndex(DeleteRecords::rcFromTo);
 
     auto spin = [this](const char *name, const char *caption, int top, TRzLabel *&label) {
         label = new TRzLabel(this);
@@ -349,7 +350,7 @@ void TFDeleteRecords::CreateControls()
 DeleteRecords::TRangeChoice TFDeleteRecords::Choice() const
 {
     const int i = rgRecords->ItemIndex();
-    return i >= 0 && i <= 3 ? DeleteRecords::TRangeChoice(i) : DeleteRecords::rcAll;
+    return i >= 0 && i <= 3 ? DeleteRecords::TRangeChoice(i) : DeleteRecords::rcFromTo;
 }
 
 void TFDeleteRecords::FormCreate(TObject *)

@@ -19,6 +19,10 @@ namespace Global {
 // used in a file name.
 inline constexpr const char *DateTimeFormat = "mm/dd/yyyy hh:nn:ss";
 
+// The program's version: the about box, the run reports and the fitting reports all
+// show this one.
+inline constexpr const char *ProgramVersion = "3.1";
+
 // Indexed by the viewing-condition kind (DatasetRecord.ViewIndex).
 extern const std::array<std::string, 3> VCKindNames;
 extern const std::array<int, 3> VCParamCount;

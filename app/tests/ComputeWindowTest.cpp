@@ -380,7 +380,7 @@ TEST_F(ComputeWindowTest, IsothermalRunIsStoredAndSaved)
     EXPECT_EQ(r.FieldByName("NRays")->AsFloat(), 10.0);
     EXPECT_EQ(r.FieldByName("StartDateTime")->AsDateTime(), Noon);
     EXPECT_NE(r.FieldByName("Rem")->AsString().find("second line"), std::string::npos);
-    EXPECT_NE(r.FieldByName("Report")->AsString().find("Number of Rays Traced: 10"), std::string::npos);
+    EXPECT_NE(r.FieldByName("Report")->AsString().find("Number of Rays Traced: 10\r"), std::string::npos);
     EXPECT_EQ(results->cdsSEERT->RecordCount(), 4);
     for (results->cdsSEERT->First(); !results->cdsSEERT->Eof(); results->cdsSEERT->Next())
         EXPECT_EQ(results->cdsSEERT->FieldByName("EEI")->AsFloat(), 1.0);
@@ -847,7 +847,7 @@ TEST_F(ComputeWindowTest, RunThroughTheProgramWindowsIsFoundAfterARestart)
     ASSERT_EQ(again.cdsResults->RecordCount(), 1);
     EXPECT_EQ(again.cdsResults->FieldByName("DatasetName")->AsString(), "Deep cavity");
     EXPECT_EQ(again.cdsResults->FieldByName("NRays")->AsFloat(), 1000.0);
-    EXPECT_NE(again.cdsResults->FieldByName("Report")->AsString().find("Number of Rays Traced: 1000"),
+    EXPECT_NE(again.cdsResults->FieldByName("Report")->AsString().find("Number of Rays Traced: 1,000\r"),
               std::string::npos);
     ASSERT_EQ(again.cdsSEERT->RecordCount(), 2);
     for (again.cdsSEERT->First(); !again.cdsSEERT->Eof(); again.cdsSEERT->Next())
@@ -892,7 +892,7 @@ TEST_F(ComputeWindowByHand, TypedCountIsTheCountRun)
     EXPECT_EQ(Global::CurrentDataset.NRays, 2000u);
     ASSERT_EQ(StoredRuns(), 1);
     EXPECT_EQ(StoredRays(), 2000.0);
-    EXPECT_NE(results->cdsResults->FieldByName("Report")->AsString().find("Number of Rays Traced: 2000"),
+    EXPECT_NE(results->cdsResults->FieldByName("Report")->AsString().find("Number of Rays Traced: 2,000\r"),
               std::string::npos);
     EXPECT_EQ(datasets->FieldByName("NRays")->AsLargeInt(), 2000);
 }

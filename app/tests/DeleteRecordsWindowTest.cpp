@@ -104,11 +104,12 @@ TEST_F(DeleteRecordsWindow, CaptionsTotalsAndTheRangeOfEachChoice)
         EXPECT_EQ(dialog.BorderStyle(), Forms::bsDialog);
         ASSERT_EQ(dialog.rgRecords->Items().Count(), 4);
         EXPECT_EQ(dialog.rgRecords->Items()[3], "From ... to ...");
-        // "All" at first, the spin edits then off.
-        EXPECT_EQ(dialog.rgRecords->ItemIndex(), rcAll);
-        EXPECT_FALSE(dialog.seFrom->Enabled());
-        EXPECT_EQ(dialog.seFrom->GetIntegerValue(), 1);
-        EXPECT_EQ(dialog.seTo->GetIntegerValue(), c.rows);
+        // The safe choice at first: "From ... to ..." on the current row alone, the spin
+        // edits free to widen it.
+        EXPECT_EQ(dialog.rgRecords->ItemIndex(), rcFromTo);
+        EXPECT_TRUE(dialog.seFrom->Enabled());
+        EXPECT_EQ(dialog.seFrom->GetIntegerValue(), std::min(5, c.rows));
+        EXPECT_EQ(dialog.seTo->GetIntegerValue(), std::min(5, c.rows));
         EXPECT_EQ(dialog.seTo->Max(), c.rows);
         EXPECT_EQ(dialog.seTo->Min(), 1);
     }
@@ -124,7 +125,7 @@ TEST_F(DeleteRecordsWindow, CaptionsTotalsAndTheRangeOfEachChoice)
         bool free;
     };
     for (const Choice &c : {Choice{rcFirstToCurrent, 1, 5, false}, Choice{rcCurrentToLast, 5, 10, false},
-                            Choice{rcAll, 1, 10, false}, Choice{rcFromTo, 1, 1, true}}) {
+                            Choice{rcAll, 1, 10, false}, Choice{rcFromTo, 5, 5, true}}) {
         dialog.rgRecords->SetItemIndex(c.choice);
         EXPECT_EQ(dialog.seFrom->GetIntegerValue(), c.from) << c.choice;
         EXPECT_EQ(dialog.seTo->GetIntegerValue(), c.to) << c.choice;
@@ -140,8 +141,11 @@ TEST_F(DeleteRecordsWindow, OkAsksThenDeletesTheChosenRowsAndCloses)
         int spinFrom, spinTo;
         const char *question;
         int from, to;
+        bool asOpened = false; // OK as the dialog opens, the choice left alone
     };
     const Case cases[] = {
+        // The default deletes the row the user was on, and nothing else.
+        {rcFromTo, 0, 0, "All records from # 5 to # 5 will be deleted\rContinue?", 5, 5, true},
         {rcCurrentToLast, 0, 0, "All records from # 5 to # 10 will be deleted\rContinue?", 5, 10},
         {rcFirstToCurrent, 0, 0, "All records from # 1 to # 5 will be deleted\rContinue?", 1, 5},
         {rcFromTo, 3, 7, "All records from # 3 to # 7 will be deleted\rContinue?", 3, 7},
@@ -160,8 +164,9 @@ TEST_F(DeleteRecordsWindow, OkAsksThenDeletesTheChosenRowsAndCloses)
         };
         const TModalResult result = ShowModal(dialog, [&] {
             bulkWhileAsked = Global::BulkUpdate;
-            dialog.rgRecords->SetItemIndex(c.choice);
-            if (c.choice == rcFromTo) {
+            if (!c.asOpened)
+                dialog.rgRecords->SetItemIndex(c.choice);
+            if (c.choice == rcFromTo && !c.asOpened) {
                 dialog.seFrom->SetIntegerValue(c.spinFrom);
                 dialog.seTo->SetIntegerValue(c.spinTo);
             }

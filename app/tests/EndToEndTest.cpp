@@ -215,7 +215,7 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
     EXPECT_EQ(reportLines[0], Results::BannerText);
     EXPECT_NE(std::find(reportLines.begin(), reportLines.end(), "Dataset Name: Deep cavity"), reportLines.end());
     EXPECT_NE(std::find(reportLines.begin(), reportLines.end(), "Axis view of a black cavity"), reportLines.end());
-    EXPECT_NE(std::find(reportLines.begin(), reportLines.end(), "Number of Rays Traced: 1000"), reportLines.end());
+    EXPECT_NE(std::find(reportLines.begin(), reportLines.end(), "Number of Rays Traced: 1,000"), reportLines.end());
     EXPECT_TRUE(lastProgressLine.starts_with("Duration: ")) << lastProgressLine;
     EXPECT_EQ(FCompute, nullptr) << "the run window is freed after it closes";
 

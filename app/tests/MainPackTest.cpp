@@ -30,8 +30,13 @@ TEST_F(MainWindowTest, ValidationOfTheMasterRow)
         // arctan(2R/L) = arctan(1) = 45°: the bound itself passes.
         {"A", 1, 0.5, 45, ""},
         {"A", 1, 0.5, 44.99, "Bottom Inclination Angle must be between 45\xC2\xB0 and 90\xC2\xB0"},
-        // arctan(0.2) = 11.309932474020213°.
-        {"A", 10, 1, 90.001, "Bottom Inclination Angle must be between 11.3099324740202\xC2\xB0 and 90\xC2\xB0"},
+        // arctan(0.2) = 11.309932474020213°: shown rounded up to a thousandth of a degree,
+        // and the angle shown is accepted.
+        {"A", 10, 1, 90.001, "Bottom Inclination Angle must be between 11.31\xC2\xB0 and 90\xC2\xB0"},
+        {"A", 10, 1, 11.309, "Bottom Inclination Angle must be between 11.31\xC2\xB0 and 90\xC2\xB0"},
+        {"A", 10, 1, 11.31, ""},
+        // arctan(2 x 1 / 7) = 15.945395900922854°
+        {"A", 7, 1, 15.9, "Bottom Inclination Angle must be between 15.946\xC2\xB0 and 90\xC2\xB0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected + " / " + c.name);
@@ -318,6 +323,26 @@ TEST_F(MainWindowTest, CloneOfAnIsothermalDatasetCarriesNoOtherDatasetsPoints)
     EXPECT_EQ(form->cdsTD->RecordCount(), 0);
     EXPECT_TRUE(Master().FieldByName("TRef")->AsFloat() == 0.0);
     EXPECT_EQ(form->cdsNormal->RecordCount(), 1);
+}
+
+// A cavity without a diaphragm packs no diaphragm material: its clone shows the
+// diaphragm's time blank, not day 0 of the calendar.
+TEST_F(MainWindowTest, CloneOfACavityWithoutDiaphragmShowsNoDiaphragmTime)
+{
+    TDatasetSpec open;
+    open.name = "Open";
+    open.baffled = false;
+    AddDataset(open);
+    dialogs->ExpectInput("Enter Dataset Name:", "Open clone");
+    dialogs->now += 1;
+    form->CloneDataset();
+    ASSERT_EQ(Master().FieldByName("DatasetName")->AsString(), "Open clone");
+    EXPECT_TRUE(Master().FieldByName("DTDiaphragm")->IsNull());
+    EXPECT_EQ(Master().FieldByName("DTDiaphragm")->DisplayText(), "");
+    EXPECT_EQ(form->dbeDTDiaphragm->Text(), "");
+    // The surfaces that have their material keep its time.
+    EXPECT_EQ(Master().FieldByName("DTBottom")->AsDateTime(), SteelTime);
+    EXPECT_EQ(form->dbeDTBottom->Text(), "07/06/2009 06:00:00");
 }
 
 TEST_F(MainWindowTest, CloneKeepsOnlyTheConditionsOfTheCurrentKind)

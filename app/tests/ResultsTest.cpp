@@ -261,7 +261,7 @@ TEST(ResultsReport, IsothermalReportIsExact)
          "Line one",
          "Line two",
          "",
-         "Number of Rays Traced: 1000",
+         "Number of Rays Traced: 1,000",
          "Modeling Start Time: 03/15/2023 12:00:00",
          "Modeling Finish Time: 03/15/2023 12:01:05",
          "Modeling Duration: 00:01:05",
