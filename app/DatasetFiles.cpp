@@ -1,5 +1,6 @@
 #include "app/DatasetFiles.h"
 
+#include "appkit/FileLayouts.h"
 #include "appkit/Global.h"
 #include "app/Main.h"
 #include "core/DatasetRecord.h"
@@ -58,8 +59,15 @@ std::string Expected(int count)
     return count == 1 ? std::string("a number expected") : std::to_string(count) + " numbers expected";
 }
 
+// A file that is not what its kind holds: what is wrong on which line, then what the
+// file should hold.
+[[noreturn]] void DatasetFileFails(int LineNumber, const std::string &What, const char *Layout)
+{
+    throw EFileFormatError("Line " + std::to_string(LineNumber) + ": " + What + "\r" + Layout);
+}
+
 // The first Count numbers of a line; the rest of the line does not matter.
-std::vector<long double> Numbers(const TLine &line, int Count)
+std::vector<long double> Numbers(const TLine &line, int Count, const char *Layout)
 {
     const std::vector<std::string> tokens = Tokens(line.text);
     std::vector<long double> values;
@@ -67,7 +75,7 @@ std::vector<long double> Numbers(const TLine &line, int Count)
         long double v = 0;
         if (std::size_t(k) >= tokens.size() || !SysUtils::TryStrToFloat(tokens[std::size_t(k)], v)
             || !std::isfinite(v))
-            throw EFileFormatError("Line " + std::to_string(line.number) + ": " + Expected(Count));
+            DatasetFileFails(line.number, Expected(Count), Layout);
         values.push_back(v);
     }
     return values;
@@ -76,12 +84,12 @@ std::vector<long double> Numbers(const TLine &line, int Count)
 // The line before the numbers is a header of names. A file that starts with its
 // numbers would otherwise lose its first row to the header, so a header that reads
 // as a number is refused.
-void CheckHeader(const TLine &line)
+void CheckHeader(const TLine &line, const char *Layout)
 {
     const std::vector<std::string> tokens = Tokens(line.text);
     long double v = 0;
     if (!tokens.empty() && SysUtils::TryStrToFloat(tokens[0], v))
-        throw EFileFormatError("Line " + std::to_string(line.number) + ": the header line expected, not numbers");
+        DatasetFileFails(line.number, "the header line expected, not numbers", Layout);
 }
 
 class TWriter {
@@ -133,18 +141,19 @@ TViewingConditionFile ReadViewingConditions(const std::string &FileName)
     std::size_t i = 0;
     while (i < lines.size() && BlankLine(lines[i].text))
         ++i;
+    const char *layout = FileLayouts::ViewingConditions;
+    const char *kindExpected = "the kind of viewing conditions (0, 1 or 2) expected";
     if (i == lines.size())
-        throw EFileFormatError("Line 1: the kind of viewing conditions (0, 1 or 2) expected");
+        DatasetFileFails(1, kindExpected, layout);
     {
         const std::vector<std::string> tokens = Tokens(lines[i].text);
         long long kind = -1;
         if (tokens.empty() || !SysUtils::TryStrToInt(tokens[0], kind) || kind < 0 || kind > 2)
-            throw EFileFormatError("Line " + std::to_string(lines[i].number)
-                                   + ": the kind of viewing conditions (0, 1 or 2) expected");
+            DatasetFileFails(lines[i].number, kindExpected, layout);
         file.Kind = int(kind);
     }
     if (i + 1 < lines.size())
-        CheckHeader(lines[i + 1]);
+        CheckHeader(lines[i + 1], layout);
     i += 2; // the kind and the header
     const int count = file.Kind == 0 ? 3 : 4;
     for (; i < lines.size(); ++i) {
@@ -154,7 +163,7 @@ TViewingConditionFile ReadViewingConditions(const std::string &FileName)
             file.Truncated = true;
             break;
         }
-        const std::vector<long double> v = Numbers(lines[i], count);
+        const std::vector<long double> v = Numbers(lines[i], count, layout);
         file.Conditions.push_back({v[0], v[1], v[2], count == 4 ? v[3] : 0.0L});
     }
     return file;
@@ -164,15 +173,15 @@ std::vector<long double> ReadWavelengths(const std::string &FileName)
 {
     const std::vector<TLine> lines = ReadLines(FileName);
     std::vector<long double> values;
+    const char *layout = FileLayouts::Wavelengths;
     if (!lines.empty())
-        CheckHeader(lines[0]);
+        CheckHeader(lines[0], layout);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (BlankLine(lines[i].text))
             continue;
         if (int(values.size()) == MaxWavelengths)
-            throw EFileFormatError("Line " + std::to_string(lines[i].number) + ": more than "
-                                   + std::to_string(MaxWavelengths) + " wavelengths");
-        values.push_back(Numbers(lines[i], 1)[0]);
+            DatasetFileFails(lines[i].number, "more than " + std::to_string(MaxWavelengths) + " wavelengths", layout);
+        values.push_back(Numbers(lines[i], 1, layout)[0]);
     }
     return values;
 }
@@ -181,15 +190,16 @@ std::vector<TTemperaturePoint> ReadTemperatureDistribution(const std::string &Fi
 {
     const std::vector<TLine> lines = ReadLines(FileName);
     std::vector<TTemperaturePoint> points;
+    const char *layout = FileLayouts::TemperatureDistribution;
     if (!lines.empty())
-        CheckHeader(lines[0]);
+        CheckHeader(lines[0], layout);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (BlankLine(lines[i].text))
             continue;
         if (int(points.size()) == MaxTemperaturePoints)
-            throw EFileFormatError("Line " + std::to_string(lines[i].number) + ": more than "
-                                   + std::to_string(MaxTemperaturePoints) + " temperature points");
-        const std::vector<long double> v = Numbers(lines[i], 2);
+            DatasetFileFails(lines[i].number,
+                             "more than " + std::to_string(MaxTemperaturePoints) + " temperature points", layout);
+        const std::vector<long double> v = Numbers(lines[i], 2, layout);
         points.push_back({v[0], v[1]});
     }
     return points;

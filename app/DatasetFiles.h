@@ -18,7 +18,8 @@ public:
     using SysUtils::EInOutError::EInOutError;
 };
 
-// The content is not what the file kind holds; the message names the line.
+// The content is not what the file kind holds; the message names the line, then says
+// what a file of the kind holds (FileLayouts).
 class EFileFormatError : public SysUtils::EInOutError {
 public:
     using SysUtils::EInOutError::EInOutError;

@@ -2,6 +2,7 @@
 
 #include "controls/RzTabs.h"
 
+#include "appkit/FileLayouts.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
@@ -45,7 +46,8 @@ namespace {
 using DB::TClientDataSet;
 using DB::TFieldType;
 
-constexpr const char *ReportBanner = "VELMORA 1.0: BRDF Fitting and Spectral DHR Splitting";
+const std::string ReportBanner =
+    std::string("VELMORA ") + Global::ProgramVersion + ": BRDF Fitting and Spectral DHR Splitting";
 constexpr const char *ParamFormat = "0.0###########";
 const char *const FitFields[] = {"KD", "RD", "DHR_D", "KS", "RS", "SigmaS", "KG", "RG", "SigmaG", "ObjF"};
 
@@ -96,12 +98,12 @@ bool FittingMain::ReadBRDFFile(const std::string &FileName, long double &Angle,
     const std::string cannot = "Error reading file \"" + FileName + "\"";
     std::vector<long double> numbers;
     if (!ReadNumbers(FileName, numbers) || numbers.empty()) {
-        ErrorText = cannot;
+        ErrorText = FileLayouts::WithLayout(cannot, FileLayouts::SingleBRDF);
         return false;
     }
     // Half a pair at the end would otherwise be dropped without a word.
     if (numbers.size() % 2 == 0) {
-        ErrorText = cannot + "\rThe last viewing angle has no BRDF value";
+        ErrorText = FileLayouts::WithLayout(cannot + "\rThe last viewing angle has no BRDF value", FileLayouts::SingleBRDF);
         return false;
     }
     Angle = numbers[0];
@@ -123,13 +125,13 @@ bool FittingMain::ReadBRDFMatrixFile(const std::string &FileName, TBRDFMatrix &M
     };
     std::vector<long double> head;
     if (!std::getline(in, line) || !numbersOf(line, head) || head.empty()) {
-        ErrorText = invalid;
+        ErrorText = FileLayouts::WithLayout(invalid, FileLayouts::BRDFMatrix);
         return false;
     }
     // Compared as a number first: a count like 1e30 has no integer to convert to.
     std::size_t n = head[0] >= 7 ? 7 : head[0] > 0 ? std::size_t(head[0]) : 0;
     if (n >= 7) {
-        Matrix.Notices.push_back("Number of incidence angles must be from 1 to \rThe rest of the data will be ignored");
+        Matrix.Notices.push_back("Number of incidence angles must be from 1 to 6\rThe rest of the data will be ignored");
         n = 6;
     }
     const std::string cannot = "Error reading file \"" + FileName + "\"\r";
@@ -137,11 +139,11 @@ bool FittingMain::ReadBRDFMatrixFile(const std::string &FileName, TBRDFMatrix &M
     std::vector<long double> angles;
     while (angles.size() < n && std::getline(in, line))
         if (!numbersOf(line, angles)) {
-            ErrorText = invalid;
+            ErrorText = FileLayouts::WithLayout(invalid, FileLayouts::BRDFMatrix);
             return false;
         }
     if (angles.size() < n) {
-        ErrorText = cannot + "Fewer than " + std::to_string(n) + " incidence angles";
+        ErrorText = FileLayouts::WithLayout(cannot + "Fewer than " + std::to_string(n) + " incidence angles", FileLayouts::BRDFMatrix);
         return false;
     }
     angles.resize(n);
@@ -149,7 +151,7 @@ bool FittingMain::ReadBRDFMatrixFile(const std::string &FileName, TBRDFMatrix &M
     while (std::getline(in, line)) {
         std::vector<long double> row;
         if (!numbersOf(line, row)) {
-            ErrorText = invalid;
+            ErrorText = FileLayouts::WithLayout(invalid, FileLayouts::BRDFMatrix);
             return false;
         }
         if (row.empty())
@@ -161,15 +163,15 @@ bool FittingMain::ReadBRDFMatrixFile(const std::string &FileName, TBRDFMatrix &M
         }
         // A short row would otherwise be completed with zeros.
         if (row.size() < n + 1) {
-            ErrorText = cannot + "Row " + std::to_string(rows.size() + 1) + " of the matrix holds fewer than "
-                        + std::to_string(n + 1) + " numbers";
+            ErrorText = FileLayouts::WithLayout(cannot + "Row " + std::to_string(rows.size() + 1) + " of the matrix holds fewer than "
+                        + std::to_string(n + 1) + " numbers", FileLayouts::BRDFMatrix);
             return false;
         }
         row.resize(n + 1);
         rows.push_back(std::move(row));
     }
     if (rows.size() < 3) {
-        ErrorText = "Number of viewing angles cannot be less than 3\rPlease check data file";
+        ErrorText = FileLayouts::WithLayout("Number of viewing angles cannot be less than 3\rPlease check data file", FileLayouts::BRDFMatrix);
         return false;
     }
     Matrix.Angles = std::move(angles);

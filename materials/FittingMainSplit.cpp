@@ -3,6 +3,7 @@
 // measurement's incidence angle, with the partial reflectances that reproduce them.
 #include "materials/FittingMain.h"
 
+#include "appkit/FileLayouts.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
@@ -45,23 +46,26 @@ void TFFittingMain::btnLoadSDHRClick(TObject *)
     while (in >> word) {
         long double v = 0;
         if (!SysUtils::TryStrToFloat(word, v)) {
-            Application().ShowError("Invalid numeric format");
+            Application().ShowError(FileLayouts::WithLayout("Invalid numeric format", FileLayouts::SpectralDHR));
             return;
         }
         numbers.push_back(v);
     }
     if (numbers.empty()) {
-        Application().ShowError("Error reading file \"" + file + "\"");
+        Application().ShowError(FileLayouts::WithLayout("Error reading file \"" + file + "\"", FileLayouts::SpectralDHR));
         return;
     }
     const long double ia = numbers[0];
     if (!(ia >= 0 && ia <= 85)) {
-        Application().ShowError("Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(ia)
-                                + "\xC2\xB0) is outside the allowable range from 0\xC2\xB0 to 85\xC2\xB0");
+        Application().ShowError(FileLayouts::WithLayout("Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(ia)
+                                                            + "\xC2\xB0) is outside the allowable range from "
+                                                              "0\xC2\xB0 to 85\xC2\xB0",
+                                                        FileLayouts::SpectralDHR));
         return;
     }
     if (numbers.size() % 2 == 0) {
-        Application().ShowError("Error reading file \"" + file + "\"\rThe last wavelength has no DHR value");
+        Application().ShowError(FileLayouts::WithLayout(
+            "Error reading file \"" + file + "\"\rThe last wavelength has no DHR value", FileLayouts::SpectralDHR));
         return;
     }
     std::size_t pairs = (numbers.size() - 1) / 2;

@@ -1,4 +1,5 @@
 #include "materials/Materials.h"
+#include "appkit/FileLayouts.h"
 #include "appkit/ScopeGuards.h"
 
 #include "appkit/Global.h"
@@ -302,13 +303,13 @@ bool ReadSpectralFile(const std::string &FileName, std::vector<TSpectralRow> &Ro
     std::vector<TSpectralRow> rows;
     // Without its header a file would lose its first row.
     if (reader.LineStartsWithNumber()) {
-        ErrorText = "Line 1: the header line expected, not numbers";
+        ErrorText = FileLayouts::WithLayout("Line 1: the header line expected, not numbers", FileLayouts::SpectralReflectance);
         return false;
     }
     reader.ReadLn(); // the header
     while (!reader.Eof()) {
         if (rows.size() == std::size_t(SpectralCapacity)) {
-            ErrorText = SysUtils::ERangeError().what();
+            ErrorText = FileLayouts::WithLayout(SysUtils::ERangeError().what(), FileLayouts::SpectralReflectance);
             return false;
         }
         TSpectralRow r;
@@ -318,31 +319,33 @@ bool ReadSpectralFile(const std::string &FileName, std::vector<TSpectralRow> &Ro
         bool first = true;
         for (long double *v : {&r.WL, &r.RD, &r.RS, &r.RG}) {
             if (!first && !blankRow && reader.OnlyBlanksLeft()) {
-                ErrorText = "Row " + std::to_string(rows.size() + 1) + ": 4 numbers expected before the end of the file";
+                ErrorText = FileLayouts::WithLayout("Row " + std::to_string(rows.size() + 1) + ": 4 numbers expected before the end of the file", FileLayouts::SpectralReflectance);
                 return false;
             }
             first = false;
             if (!reader.ReadNumber(*v)) {
-                ErrorText = "Invalid numeric format";
+                ErrorText = FileLayouts::WithLayout("Invalid numeric format", FileLayouts::SpectralReflectance);
                 return false;
             }
         }
         reader.ReadLn();
         if (!(r.WL >= 0.0001L && r.WL <= 10000)) {
-            ErrorText = "Wavelength " + SysUtils::FloatToStr(r.WL) + " is out of range [" + SysUtils::FloatToStr(0.0001L) + ", " + SysUtils::FloatToStr(10000)
-                        + "] \xC2\xB5m";
+            ErrorText = FileLayouts::WithLayout("Wavelength " + SysUtils::FloatToStr(r.WL) + " is out of range ["
+                                                    + SysUtils::FloatToStr(0.0001L) + ", " + SysUtils::FloatToStr(10000)
+                                                    + "] \xC2\xB5m",
+                                                FileLayouts::SpectralReflectance);
             return false;
         }
         if (!(r.RD >= 0 && r.RD <= 1)) {
-            ErrorText = OutOfRange("Diffuse Partial Reflectance", r.RD, "[0, 1]");
+            ErrorText = FileLayouts::WithLayout(OutOfRange("Diffuse Partial Reflectance", r.RD, "[0, 1]"), FileLayouts::SpectralReflectance);
             return false;
         }
         if (!(r.RS >= 0 && r.RS <= 1)) {
-            ErrorText = OutOfRange("Specular Partial Reflectance", r.RS, "[0, 1]");
+            ErrorText = FileLayouts::WithLayout(OutOfRange("Specular Partial Reflectance", r.RS, "[0, 1]"), FileLayouts::SpectralReflectance);
             return false;
         }
         if (!(r.RG >= 0 && r.RG <= 1)) {
-            ErrorText = OutOfRange("Glossy Partial Reflectance", r.RG, "[0, 1]");
+            ErrorText = FileLayouts::WithLayout(OutOfRange("Glossy Partial Reflectance", r.RG, "[0, 1]"), FileLayouts::SpectralReflectance);
             return false;
         }
         rows.push_back(r);

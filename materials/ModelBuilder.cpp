@@ -1,5 +1,6 @@
 #include "materials/ModelBuilder.h"
 
+#include "appkit/FileLayouts.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
@@ -180,12 +181,12 @@ bool ReadSpectralDHRFile(const std::string &FileName, long double &IA0, std::vec
     std::getline(in, line);
     std::istringstream first(line);
     if (!ReadNumber(first, IA0)) {
-        ErrorText = "Invalid value for the Incidence Angle for Spectral DHR";
+        ErrorText = FileLayouts::WithLayout("Invalid value for the Incidence Angle for Spectral DHR", FileLayouts::SpectralDHR);
         return false;
     }
     if (!(IA0 >= 0 && IA0 <= 85)) {
-        ErrorText = "Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(IA0)
-                    + "\xC2\xB0) is outside the allowable range from 0\xC2\xB0 to 85\xC2\xB0";
+        ErrorText = FileLayouts::WithLayout("Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(IA0)
+                    + "\xC2\xB0) is outside the allowable range from 0\xC2\xB0 to 85\xC2\xB0", FileLayouts::SpectralDHR);
         return false;
     }
     Rows.clear();
@@ -196,7 +197,7 @@ bool ReadSpectralDHRFile(const std::string &FileName, long double &IA0, std::vec
         if (SysUtils::Trim(line).empty())
             continue;
         if (!ReadNumber(pair, row.WL) || !ReadNumber(pair, row.SDHR)) {
-            ErrorText = "Invalid spectral DHR line: " + SysUtils::Trim(line);
+            ErrorText = FileLayouts::WithLayout("Invalid spectral DHR line: " + SysUtils::Trim(line), FileLayouts::SpectralDHR);
             return false;
         }
         if (Rows.size() == static_cast<std::size_t>(MaxSpectralRows)) {

@@ -1,6 +1,7 @@
 // Text files of viewing conditions, wavelengths and temperature distributions: their
 // formats, and the main window's Load and Save commands.
 #include "app/DatasetFiles.h"
+#include "appkit/FileLayouts.h"
 #include "app/tests/MainTestSupport.h"
 
 using namespace MainTest;
@@ -99,7 +100,10 @@ TEST(DatasetTextFiles, LinesAreReadOneByOne)
             EXPECT_TRUE(c.error.empty());
             EXPECT_EQ(count, c.count);
         } catch (const EFileFormatError &e) {
-            EXPECT_EQ(std::string(e.what()), c.error);
+            // What is wrong where, then what a file of the kind holds.
+            const char *layouts[] = {FileLayouts::ViewingConditions, FileLayouts::Wavelengths,
+                                     FileLayouts::TemperatureDistribution};
+            EXPECT_EQ(std::string(e.what()), c.error + "\r" + layouts[c.kind]);
         }
     }
     EXPECT_THROW(ReadWavelengths(dir.File("missing.txt")), EFileOpenError);
@@ -187,9 +191,16 @@ TEST_F(FileCommandsTest, ViewingConditionFileOfTooManyRowsLoadsTheFirst201)
     form->LoadViewingConditions();
     EXPECT_EQ(form->cdsNormal->RecordCount(), 201);
 
-    // A malformed file changes nothing and says where.
+    // A malformed file changes nothing, says where, and says what the file should hold.
     WriteText(file, Lines({"0", "header", "1 2"}));
-    dialogs->ExpectOpenFile(LoadVC, file).ExpectMessage("Error reading file \"" + file + "\"\rLine 3: 3 numbers expected");
+    dialogs->ExpectOpenFile(LoadVC, file)
+        .ExpectMessage("Error reading file \"" + file + "\"\rLine 3: 3 numbers expected\r"
+                       "A viewing conditions file holds:\r"
+                       "line 1: the kind, 0 (Normal), 1 (Conical) or 2 (Integrated)\r"
+                       "line 2: a header of names\r"
+                       "then one viewing condition a line: XB YB RB (Normal), XF YF ZF Beta in degrees (Conical) "
+                       "or XD YD HD RD (Integrated)\r"
+                       "(numbers with a full stop, separated by blanks; at most 201 conditions)");
     form->LoadViewingConditions();
     EXPECT_EQ(form->cdsNormal->RecordCount(), 201);
 }
@@ -229,7 +240,9 @@ TEST_F(FileCommandsTest, WavelengthFileLoadsEachValueOnceAndTooLongAFileChangesN
         many += std::to_string(i) + "\r\n";
     WriteText(file, many);
     dialogs->ExpectOpenFile("VELMORA: Load  from Text File", file)
-        .ExpectMessage("Error reading file " + file + "\rLine 503: more than 501 wavelengths");
+        .ExpectMessage("Error reading file " + file + "\rLine 503: more than 501 wavelengths\r"
+                       "A wavelengths file holds:\rline 1: a header, such as \"Wavelength (um)\"\r"
+                       "then one wavelength in \xC2\xB5m a line\r(numbers with a full stop; at most 501 wavelengths)");
     form->LoadWavelengths();
     EXPECT_EQ(form->cdsWL->RecordCount(), 2);
 

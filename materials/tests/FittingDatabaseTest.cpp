@@ -2,6 +2,7 @@
 // nested tables, the cascade of deletions with its questions, the report text, the fit
 // as a material record and the single-BRDF file.
 #include "materials/tests/FittingFixture.h"
+#include "appkit/FileLayouts.h"
 
 #include "appkit/DeleteRecords.h"
 #include "controls/RzButton.h"
@@ -303,7 +304,11 @@ TEST_F(FittingTest, SingleBRDFFileAddsAnAngleAndRejectsRepeatedViewingAngles)
     // A last viewing angle without its BRDF is an error, not a row dropped in silence.
     WriteBytes(file, "60\r\n5 0.1\r\n6\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load BRDF for One Incidence Angle from Text File", file);
-    dialogs.ExpectMessage("Error reading file \"" + file + "\"\rThe last viewing angle has no BRDF value");
+    dialogs.ExpectMessage("Error reading file \"" + file + "\"\rThe last viewing angle has no BRDF value\r"
+                          "A BRDF file of one incidence angle holds:\r"
+                          "line 1: the incidence angle in degrees (0 to 89.999)\r"
+                          "then one pair a line: the viewing angle in degrees and the measured BRDF in 1/sr\r"
+                          "(numbers with a full stop, separated by blanks; at most 1801 pairs)");
     form->btnLoadBRDFClick(nullptr);
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(A().RecordCount(), 2);
@@ -320,7 +325,7 @@ TEST_F(FittingTest, MatrixFileReplacesAllAnglesAndKeepsTheFirstSix)
     const std::string file = temp.File("matrix.txt");
     WriteBytes(file, "7\r\n0 10 20 30 40 50 60\r\n-10 1 2 3 4 5 6 7\r\n0 1.5 2 3 4 5 6 7\r\n10 2 2 3 4 5 6 7\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
-    dialogs.ExpectMessage("Number of incidence angles must be from 1 to \rThe rest of the data will be ignored");
+    dialogs.ExpectMessage("Number of incidence angles must be from 1 to 6\rThe rest of the data will be ignored");
     dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", Dialogs::mrYes);
     form->btnLoadBRDFMatrixClick(nullptr);
     EXPECT_TRUE(dialogs.Done());
@@ -337,7 +342,8 @@ TEST_F(FittingTest, MatrixFileReplacesAllAnglesAndKeepsTheFirstSix)
     // Fewer than three viewing angles change nothing.
     WriteBytes(file, "1\r\n5\r\n-10 1\r\n10 2\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
-    dialogs.ExpectMessage("Number of viewing angles cannot be less than 3\rPlease check data file");
+    dialogs.ExpectMessage(FileLayouts::WithLayout("Number of viewing angles cannot be less than 3\rPlease check data file",
+                                                  FileLayouts::BRDFMatrix));
     form->btnLoadBRDFMatrixClick(nullptr);
     EXPECT_EQ(A().RecordCount(), 6);
 
@@ -357,7 +363,7 @@ TEST_F(FittingTest, MatrixFileWithAnEnormousCountKeepsTheFirstSix)
     const std::string file = temp.File("matrix.txt");
     WriteBytes(file, "1e30\r\n0 10 20 30 40 50 60\r\n-10 1 2 3 4 5 6 7\r\n0 1.5 2 3 4 5 6 7\r\n10 2 2 3 4 5 6 7\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
-    dialogs.ExpectMessage("Number of incidence angles must be from 1 to \rThe rest of the data will be ignored");
+    dialogs.ExpectMessage("Number of incidence angles must be from 1 to 6\rThe rest of the data will be ignored");
     dialogs.ExpectYesNo("All existing BRDF data will be replaced\rContinue?", Dialogs::mrYes);
     form->btnLoadBRDFMatrixClick(nullptr);
     EXPECT_TRUE(dialogs.Done());
@@ -366,7 +372,9 @@ TEST_F(FittingTest, MatrixFileWithAnEnormousCountKeepsTheFirstSix)
     // A short row is refused whole instead of being completed with zeros.
     WriteBytes(file, "2\r\n0 10\r\n-10 1 2\r\n0 1 2\r\n10 1\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load BRDF Matrix from Text File", file);
-    dialogs.ExpectMessage("Error reading file \"" + file + "\"\rRow 3 of the matrix holds fewer than 3 numbers");
+    dialogs.ExpectMessage(FileLayouts::WithLayout("Error reading file \"" + file
+                                                      + "\"\rRow 3 of the matrix holds fewer than 3 numbers",
+                                                  FileLayouts::BRDFMatrix));
     form->btnLoadBRDFMatrixClick(nullptr);
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(A().RecordCount(), 6);

@@ -110,8 +110,13 @@ TEST_F(FittingSplittingTest, SpectralFileRejectsValuesAboveOne)
 
     WriteBytes(file, "86\r\n0.5 0.2\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load Spectral DHR from Text File", file);
+    // The message says what a spectral DHR file holds.
     dialogs.ExpectMessage("Incidence Angle for Spectral DHR (86\xC2\xB0) is outside the allowable range from 0\xC2\xB0 "
-                          "to 85\xC2\xB0");
+                          "to 85\xC2\xB0\r"
+                          "A spectral DHR file holds:\r"
+                          "line 1: the incidence angle in degrees (0 to 85) at which the DHR was measured\r"
+                          "then one pair a line: the wavelength in \xC2\xB5m and the DHR (0 to 1)\r"
+                          "(numbers with a full stop, separated by blanks; at most 501 pairs)");
     form->btnLoadSDHRClick(nullptr);
     EXPECT_EQ(S().RecordCount(), 2);
 

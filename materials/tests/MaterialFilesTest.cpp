@@ -1,5 +1,6 @@
 // Spectral partial-reflectance text files, 3C files and the database file itself.
 #include "materials/tests/MaterialsFixture.h"
+#include "appkit/FileLayouts.h"
 
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
@@ -56,7 +57,8 @@ TEST(SpectralFile, ReadsRowsFreeFormAndChecksEveryRow)
         std::vector<Materials::TSpectralRow> rows = {{7, 7, 7, 7}};
         std::string error;
         const bool ok = Materials::ReadSpectralFile(file, rows, error);
-        EXPECT_EQ(error, c.error);
+        // What is wrong, then what a spectral reflectance file holds.
+        EXPECT_EQ(error, *c.error ? FileLayouts::WithLayout(c.error, FileLayouts::SpectralReflectance) : "");
         EXPECT_EQ(ok, std::string(c.error).empty());
         if (ok)
             EXPECT_EQ(rows, c.rows);
@@ -70,7 +72,12 @@ TEST(SpectralFile, ReadsRowsFreeFormAndChecksEveryRow)
     // Without its header line the first row would be lost.
     WriteBytes(file, Lines({"1 0 0 0", "2 0 0 0"}));
     EXPECT_FALSE(Materials::ReadSpectralFile(file, rows, error));
-    EXPECT_EQ(error, "Line 1: the header line expected, not numbers");
+    EXPECT_EQ(error, "Line 1: the header line expected, not numbers\r"
+                     "A spectral reflectance file holds:\r"
+                     "line 1: a header, such as \"WL  R_d  R_qs  R_g\"\r"
+                     "then one wavelength a line: the wavelength in \xC2\xB5m (0.0001 to 10000) and the partial "
+                     "reflectances R_d, R_qs and R_g (0 to 1)\r"
+                     "(numbers with a full stop, separated by blanks; at most 501 wavelengths)");
 }
 
 TEST(SpectralFile, HoldsAtMost501Rows)

@@ -2,6 +2,7 @@
 // checked against the diffuse closed form and against the lobe cubature (solving back
 // known partial reflectances), the spectral DHR file, and the window driven headless.
 #include "materials/ModelBuilder.h"
+#include "appkit/FileLayouts.h"
 
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
@@ -190,8 +191,9 @@ TEST(ModelBuilderFile, IncidenceAngleRangeDuplicatesAndSavedTable)
     };
     for (const Case &c : {Case{"85 deg", true, ""},
                           Case{"85.0001", false,
-                               "Incidence Angle for Spectral DHR (85.0001\xC2\xB0) is outside the allowable range "
-                               "from 0\xC2\xB0 to 85\xC2\xB0"}}) {
+                               FileLayouts::WithLayout("Incidence Angle for Spectral DHR (85.0001\xC2\xB0) is outside "
+                                                       "the allowable range from 0\xC2\xB0 to 85\xC2\xB0",
+                                                       FileLayouts::SpectralDHR)}}) {
         const std::string file = temp.File("sdhr.txt");
         WriteBytes(file, c.first + "\r\n1.0 0.5 rest\r\n2.0 0.4\r\n");
         long double ia0 = 0;
