@@ -1,6 +1,7 @@
 // Spectral DHR of a fit: loading it from a text file and splitting it into the shares of
 // the fitted model, checked against the lobe DHRs computed here.
 #include "materials/tests/FittingFixture.h"
+#include "appkit/FileLayouts.h"
 
 #include "appkit/Global.h"
 #include "controls/RzButton.h"
@@ -123,7 +124,8 @@ TEST_F(FittingSplittingTest, SpectralFileRejectsValuesAboveOne)
     // A last wavelength without its DHR is an error, not a row dropped in silence.
     WriteBytes(file, "8\r\n0.5 0.2\r\n0.6\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load Spectral DHR from Text File", file);
-    dialogs.ExpectMessage("Error reading file \"" + file + "\"\rThe last wavelength has no DHR value");
+    dialogs.ExpectMessage(FileLayouts::WithLayout("Error reading file \"" + file + "\"\rThe last wavelength has no DHR value",
+                                                  FileLayouts::SpectralDHR));
     form->btnLoadSDHRClick(nullptr);
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(S().RecordCount(), 2);

@@ -95,7 +95,7 @@ TEST(SpectralFile, HoldsAtMost501Rows)
     EXPECT_EQ(rows.back().WL, 501);
     WriteBytes(file, text + "502 0.5 0.5 0.5\r\n");
     EXPECT_FALSE(Materials::ReadSpectralFile(file, rows, error));
-    EXPECT_EQ(error, "Range check error");
+    EXPECT_EQ(error, FileLayouts::WithLayout("Range check error", FileLayouts::SpectralReflectance));
 }
 
 // A locale whose decimal separator is the comma, for the C++ streams and, where the
@@ -176,7 +176,8 @@ TEST_F(MaterialsTest, LoadingSpectralRowsAsksBeforeErasingAndSkipsRepeatedWavele
 
     // A bad row changes nothing and asks nothing.
     WriteBytes(file, Lines({"header", "4 0 0 0", "5 0 0 7"}));
-    dialogs.ExpectOpenFile(kOpenTitle, file).ExpectMessage("Glossy Partial Reflectance 7 is out of range [0, 1]");
+    dialogs.ExpectOpenFile(kOpenTitle, file).ExpectMessage(
+        FileLayouts::WithLayout("Glossy Partial Reflectance 7 is out of range [0, 1]", FileLayouts::SpectralReflectance));
     form->btnLoadSPRClick(nullptr);
     EXPECT_EQ(Wavelengths(), std::vector<double>{3});
 
