@@ -1,6 +1,7 @@
 // Validation of the master row, the seven sections of the packing and whole records
 // going back into the database (ids files and clones).
 #include "app/tests/MainTestSupport.h"
+#include "controls/RzDBEdit.h"
 
 #include <cmath>
 #include <limits>

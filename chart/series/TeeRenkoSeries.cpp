@@ -121,9 +121,9 @@ void TRenkoSeries::DrawVisiblePoints()
             // at the middle depth
             TRect area = r;
             if (cubes) {
-                const TRect f = c.ProjectedRectBounds(r, StartZ), k = c.ProjectedRectBounds(r, EndZ);
-                area = TRect(std::min(f.Left, k.Left), std::min(f.Top, k.Top), std::max(f.Right, k.Right),
-                             std::max(f.Bottom, k.Bottom));
+                const TRect f = c.ProjectedRectBounds(r, StartZ), back = c.ProjectedRectBounds(r, EndZ);
+                area = TRect(std::min(f.Left, back.Left), std::min(f.Top, back.Top), std::max(f.Right, back.Right),
+                             std::max(f.Bottom, back.Bottom));
             } else if (chart->View3D())
                 area = c.ProjectedRectBounds(r, MiddleZ);
             blend = c.BeginBlend(area, transparency_);
