@@ -273,6 +273,7 @@ TEST_F(MaterialsWindowTest, LoadButtonFillsTheChartAndEraseEmptiesIt)
     QTimer::singleShot(0, [] {
         ASSERT_NE(FDeleteRecords, nullptr);
         EXPECT_EQ(FDeleteRecords->Caption(), "Delete Multiple SPR Records");
+        FDeleteRecords->rgRecords->SetItemIndex(DeleteRecords::rcAll);
         FDeleteRecords->btnOK->Click();
     });
     form->btnEraseSPR->Click();
