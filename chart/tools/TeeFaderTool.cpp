@@ -71,6 +71,7 @@ void TFaderTool::Tick()
     if (chart_)
         chart_->Invalidate();
     if (progress_ >= 100) {
+        StopListeners.Call(this);
         if (OnStop)
             OnStop(this);
         return;
@@ -134,45 +135,35 @@ TFaderEditor::TFaderEditor(TComponent *AOwner) : TForm(AOwner)
     OnShow = [this](TObject *) { FormShow(); };
 }
 
-TFaderEditor::~TFaderEditor() { GiveBackOnStop(); }
+TFaderEditor::~TFaderEditor() { StopListening(); }
 
-void TFaderEditor::GiveBackOnStop()
+void TFaderEditor::StopListening()
 {
-    if (tool_ && hooked_)
-        tool_->OnStop = previousOnStop_;
-    hooked_ = false;
-    previousOnStop_ = nullptr;
+    if (tool_)
+        tool_->StopListeners.Remove(this);
 }
 
+// A freed tool has taken its listener list with it: only the link goes.
 void TFaderEditor::Notification(TComponent *AComponent, TOperation Operation)
 {
     TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_) {
+    if (Operation == TOperation::opRemove && AComponent == tool_)
         tool_ = nullptr;
-        hooked_ = false;
-        previousOnStop_ = nullptr;
-    }
 }
 
 void TFaderEditor::FormShow()
 {
     auto *tool = dynamic_cast<TFaderTool *>(TagObject());
     if (tool != tool_)
-        GiveBackOnStop();
+        StopListening();
     TeePenDlg::SetNotifiedLink(this, tool_, tool);
     if (!tool_)
         return;
     showing_ = false;
-    if (!hooked_) {
-        previousOnStop_ = tool_->OnStop;
-        hooked_ = true;
-        tool_->OnStop = [this](TObject *Sender) {
-            Control("BStart")->SetEnabled(true);
-            Control("BReset")->SetEnabled(true);
-            if (previousOnStop_)
-                previousOnStop_(Sender);
-        };
-    }
+    tool_->StopListeners.Add(this, [this](TObject *) {
+        Control("BStart")->SetEnabled(true);
+        Control("BReset")->SetEnabled(true);
+    });
     Control<TScrollBar>("SBSpeed")->SetPosition(int(std::lround(tool_->Speed() * 10)));
     ShowSpeed();
     Control<TButtonColor>("ButtonColor1")->LinkProperty(tool_, "Color");

@@ -4,6 +4,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeHookList.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -40,6 +41,9 @@ public:
     void SetStyle(TeeFaderTool::TFaderStyle v) { style_ = v; }
     // Fired when the fade has shown its last frame.
     TNotifyEvent OnStop;
+    // Others that hear the end of the fade (its editors), each under a key of its own,
+    // before OnStop.
+    TTeeHookList<TObject *> StopListeners;
 
     // Starts the fade from its beginning, also during one.
     void Start();
@@ -74,7 +78,7 @@ private:
 
 // Speed, colour, direction and first delay of the fade, and buttons that play it and
 // that give the chart back its plain picture. While the form exists it hears the end
-// of the fade before whoever listened to it already.
+// of the fade as one listener among any others, the user's OnStop left as it is.
 class TFaderEditor : public TForm {
     Q_GADGET
     VELMORA_CLASS
@@ -98,10 +102,8 @@ protected:
 
 private:
     void FormShow();
-    void GiveBackOnStop();
+    void StopListening();
     void ShowSpeed();
     TFaderTool *tool_ = nullptr;
-    TNotifyEvent previousOnStop_;
-    bool hooked_ = false;
     bool showing_ = false;
 };

@@ -135,6 +135,7 @@ void TVideoTool::AddFrame(const TBitmap &Frame)
     ++frames_;
     if (OnNewFrame)
         OnNewFrame(this);
+    NewFrameListeners.Call(this);
 }
 
 // A frame that cannot be written ends the recording; the message waits until the chart

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeHookList.h"
 #include "chart/tools/TeeEditPro.h"
 #include "imaging/AviFile.h"
 #include "platform/widgets/CustomForms.h"
@@ -49,6 +50,9 @@ public:
     void SetCompressionQuality(int v) { compressionQuality_ = v; }
 
     TNotifyEvent OnStart, OnNewFrame, OnStop;
+    // Others that hear of each frame written (its editors), each under a key of its own,
+    // after OnNewFrame.
+    TTeeHookList<TObject *> NewFrameListeners;
 
     // Creates (or empties) the file and records every drawing of the chart from now
     // on; without a chart only the name is kept. A recording under way is finished first.
@@ -124,10 +128,9 @@ private:
     void EnableButtons();
     void ShowFrames();
     void ListCompressors();
-    void Unchain();
+    void ListenToFrames();
+    void StopListening();
     TVideoTool *tool_ = nullptr;
     bool listed_ = false;
-    bool chained_ = false;
     bool filling_ = false;
-    TNotifyEvent previous_;
 };

@@ -19,26 +19,28 @@ TVideoToolEditor::TVideoToolEditor(TComponent *AOwner) : TForm(AOwner)
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
 }
 
-TVideoToolEditor::~TVideoToolEditor() { Unchain(); }
+TVideoToolEditor::~TVideoToolEditor() { StopListening(); }
 
+// A freed tool has taken its listener list with it: only the link goes.
 void TVideoToolEditor::Notification(TComponent *AComponent, TOperation Operation)
 {
     TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_) {
+    if (Operation == TOperation::opRemove && AComponent == tool_)
         tool_ = nullptr;
-        chained_ = false;
-    }
 }
 
 void TVideoToolEditor::DoClose(TCloseAction &Action)
 {
-    Unchain();
+    StopListening();
     TForm::DoClose(Action);
 }
 
 void TVideoToolEditor::FormShow(TObject *)
 {
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TVideoTool *>(TagObject()));
+    auto *tool = dynamic_cast<TVideoTool *>(TagObject());
+    if (tool != tool_)
+        StopListening();
+    TeePenDlg::SetNotifiedLink(this, tool_, tool);
     if (!tool_)
         return;
     const TFlagGuard filling(filling_);
@@ -55,15 +57,8 @@ void TVideoToolEditor::FormShow(TObject *)
     const int *q = std::find(std::begin(TeeVideo::QualityValues), std::end(TeeVideo::QualityValues),
                              tool_->CompressionQuality());
     quality->SetItemIndex(q == std::end(TeeVideo::QualityValues) ? 0 : int(q - std::begin(TeeVideo::QualityValues)));
-    if (tool_->Recording() && !chained_) {
-        previous_ = tool_->OnNewFrame;
-        tool_->OnNewFrame = [this](TObject *Sender) {
-            if (previous_)
-                previous_(Sender);
-            ShowFrames();
-        };
-        chained_ = true;
-    }
+    if (tool_->Recording())
+        ListenToFrames();
     ShowFrames();
     EnableButtons();
     TeeProcs::TranslateForm(this);
@@ -110,13 +105,17 @@ void TVideoToolEditor::ShowFrames()
     Control<TLabel>("LFrame")->SetCaption(tool_ ? std::to_string(tool_->Frames()) : std::string());
 }
 
-void TVideoToolEditor::Unchain()
+// The frame count follows the recording while the editor shows it.
+void TVideoToolEditor::ListenToFrames()
 {
-    if (!chained_)
-        return;
-    chained_ = false;
     if (tool_)
-        tool_->OnNewFrame = std::exchange(previous_, nullptr);
+        tool_->NewFrameListeners.Add(this, [this](TObject *) { ShowFrames(); });
+}
+
+void TVideoToolEditor::StopListening()
+{
+    if (tool_)
+        tool_->NewFrameListeners.Remove(this);
 }
 
 void TVideoToolEditor::EFileChange(TObject *) { EnableButtons(); }
@@ -169,22 +168,14 @@ void TVideoToolEditor::BStartClick(TObject *)
 {
     if (!tool_)
         return;
-    if (!chained_) {
-        previous_ = tool_->OnNewFrame;
-        tool_->OnNewFrame = [this](TObject *Sender) {
-            if (previous_)
-                previous_(Sender);
-            ShowFrames();
-        };
-        chained_ = true;
-    }
+    ListenToFrames();
     const TOnExit refresh([this] {
         ShowFrames();
         EnableButtons();
     });
-    // A file that cannot be made is shown here, and the editor lets go of the tool's event.
+    // A file that cannot be made is shown here, and the editor stops listening.
     if (!Application().SafeCall([this] { tool_->StartRecording(Control<TEdit>("EFile")->Text()); }))
-        Unchain();
+        StopListening();
 }
 
 void TVideoToolEditor::BStopClick(TObject *)
@@ -192,7 +183,7 @@ void TVideoToolEditor::BStopClick(TObject *)
     if (!tool_)
         return;
     const TOnExit refresh([this] {
-        Unchain();
+        StopListening();
         ShowFrames();
         EnableButtons();
     });

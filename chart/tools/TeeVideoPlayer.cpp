@@ -120,6 +120,7 @@ void TVideoPlayerTool::NextFrame()
     }
     if (OnFrame)
         OnFrame(this);
+    FrameListeners.Call(this);
     if (!playing_)
         return; // stopped by the handler
     if (current_ != LastFrame())

@@ -4,6 +4,7 @@
 
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeFilters.h"
+#include "chart/engine/TeeHookList.h"
 #include "imaging/AviFile.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -39,6 +40,9 @@ public:
     TFilterItems *Filters() const { return filters_.get(); }
 
     TNotifyEvent OnFrame;
+    // Others that hear of each frame shown (its editors), each under a key of its own,
+    // after OnFrame.
+    TTeeHookList<TObject *> FrameListeners;
 
     // Resumes when paused, does nothing while playing, else opens the file and plays
     // from its first frame. The reader's errors (EAviError, EInOutError) come back to
@@ -129,8 +133,7 @@ private:
     void ShowFrame();
     TVideoPlayerTool *tool_ = nullptr;
     bool showing_ = false;
-    bool chained_ = false;
-    TNotifyEvent previous_;
+    bool chained_ = false; // listening to the tool's frames
     // The pictures of CBItem's entries, and the components they belong to.
     std::vector<std::pair<TTeePicture *, TComponent *>> items_;
 };

@@ -70,7 +70,10 @@ void TVideoPlayerEditor::DoClose(TCloseAction &Action)
 
 void TVideoPlayerEditor::FormShow()
 {
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TVideoPlayerTool *>(TagObject()));
+    auto *tool = dynamic_cast<TVideoPlayerTool *>(TagObject());
+    if (tool != tool_)
+        Unchain();
+    TeePenDlg::SetNotifiedLink(this, tool_, tool);
     showing_ = false;
     if (!tool_)
         return;
@@ -174,12 +177,7 @@ void TVideoPlayerEditor::Chain()
 {
     if (chained_ || !tool_)
         return;
-    previous_ = tool_->OnFrame;
-    tool_->OnFrame = [this](TObject *Sender) {
-        if (previous_)
-            previous_(Sender);
-        ShowFrame();
-    };
+    tool_->FrameListeners.Add(this, [this](TObject *) { ShowFrame(); });
     chained_ = true;
 }
 
@@ -189,7 +187,7 @@ void TVideoPlayerEditor::Unchain()
         return;
     chained_ = false;
     if (tool_)
-        tool_->OnFrame = std::exchange(previous_, nullptr);
+        tool_->FrameListeners.Remove(this);
 }
 
 void TVideoPlayerEditor::ShowFrame()
@@ -237,7 +235,7 @@ void TVideoPlayerEditor::BPlayClick(TObject *)
         return;
     }
     Chain();
-    // A file that does not play is shown here, and the editor lets go of the tool's event.
+    // A file that does not play is shown here, and the editor stops listening.
     if (Application().SafeCall([this] { tool_->Play(); }))
         play->SetCaption("Stop");
     else

@@ -3,20 +3,31 @@
 // the drawing and sizing of a chart, an axis, a legend or a series keep listening while
 // others of their kind come and go. A small program of its own, so that the checking build
 // (AddressSanitizer) runs it without building every tool test.
+#include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/tools/TeeDataTableTool.h"
+#include "chart/tools/TeeFaderTool.h"
 #include "chart/tools/TeeLegendScrollBar.h"
 #include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/TeeTools.h"
+#include "chart/tools/TeeVideo.h"
+#include "chart/tools/TeeVideoPlayer.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Streams.h"
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/StdCtrls.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +54,12 @@ struct LifetimeChart {
         }
     }
     void Draw() { ChartSample::Render(chart, picture); }
+    // Drawn as on screen, through the chart's off-screen picture (which a recorder records).
+    void DrawBuffered()
+    {
+        chart.SetBufferedDisplay(true);
+        chart.DrawToCanvas(&picture.Canvas(), TRect(0, 0, 400, 300));
+    }
 };
 
 // Every tool kind registered for stored charts, by class name.
@@ -278,6 +295,215 @@ TEST(ToolListeners, LegendScrollBarsEachKeepTheirRoomInTheLegend)
         EXPECT_EQ(t.chart.Legend()->ShapeBounds.Width(), none.Width());
     }
 }
+
+// ---------------------------------------------------------------- editors listening
+
+// Tools whose editors follow an event of theirs while open: the fader's end, each frame a
+// recorder writes, each frame a player shows. Two editors of one tool each hear it, the
+// user's own handler stays the tool's, and editors and tool go in any order.
+struct EditedKind {
+    const char *name;
+    // The tool on the chart, ready to fire (a player with its clip in Folder).
+    std::function<TTeeCustomTool *(LifetimeChart &, const QTemporaryDir &Folder)> make;
+    std::function<TNotifyEvent &(TTeeCustomTool *)> userEvent;
+    // Fires the event once.
+    std::function<void(TTeeCustomTool *, LifetimeChart &)> fire;
+    // The editor's sign of the event: cleared before firing, then read.
+    std::function<void(TForm *)> clearSign;
+    std::function<bool(TForm *)> shownSign;
+    std::function<bool(TTeeCustomTool *)> nobodyListens;
+    std::function<TTeeCustomTool *(TForm *)> editedTool;
+};
+
+TControl *EditorControl(TForm *Editor, const char *Name) { return dynamic_cast<TControl *>(Editor->FindComponent(Name)); }
+
+std::string LabelOf(TForm *Editor, const char *Name)
+{
+    auto *label = dynamic_cast<TLabel *>(Editor->FindComponent(Name));
+    return label ? label->Caption() : std::string("(none)");
+}
+
+void SetLabel(TForm *Editor, const char *Name, const std::string &Text)
+{
+    if (auto *label = dynamic_cast<TLabel *>(Editor->FindComponent(Name)))
+        label->SetCaption(Text);
+}
+
+const EditedKind kEditedKinds[] = {
+    {"Fader",
+     [](LifetimeChart &C, const QTemporaryDir &) -> TTeeCustomTool * {
+         TeeFaderTool::Register();
+         auto *f = new TFaderTool(&C.chart);
+         f->SetParentChart(&C.chart);
+         f->SetSpeed(100); // two ticks: a frame, then the end
+         return f;
+     },
+     [](TTeeCustomTool *T) -> TNotifyEvent & { return static_cast<TFaderTool *>(T)->OnStop; },
+     [](TTeeCustomTool *T, LifetimeChart &) {
+         auto *f = static_cast<TFaderTool *>(T);
+         f->Start();
+         f->FaderTimer()->SetInterval(1000000);
+         f->FaderTimer()->Timer();
+         f->FaderTimer()->Timer();
+     },
+     [](TForm *E) { EditorControl(E, "BStart")->SetEnabled(false); },
+     [](TForm *E) { return EditorControl(E, "BStart")->Enabled(); },
+     [](TTeeCustomTool *T) { return static_cast<TFaderTool *>(T)->StopListeners.Empty(); },
+     [](TForm *E) -> TTeeCustomTool * { return static_cast<TFaderEditor *>(E)->Tool(); }},
+    {"VideoRecorder",
+     [](LifetimeChart &C, const QTemporaryDir &) -> TTeeCustomTool * {
+         TeeVideo::Register();
+         auto *v = new TVideoTool(&C.chart);
+         v->SetParentChart(&C.chart);
+         v->StartRecording(std::make_unique<AviFile::TMemoryTarget>());
+         return v;
+     },
+     // An editor opened on a recording follows it.
+     [](TTeeCustomTool *T) -> TNotifyEvent & { return static_cast<TVideoTool *>(T)->OnNewFrame; },
+     [](TTeeCustomTool *, LifetimeChart &C) { C.DrawBuffered(); },
+     [](TForm *E) { SetLabel(E, "LFrame", "-"); },
+     [](TForm *E) { return LabelOf(E, "LFrame") != "-"; },
+     [](TTeeCustomTool *T) { return static_cast<TVideoTool *>(T)->NewFrameListeners.Empty(); },
+     [](TForm *E) -> TTeeCustomTool * { return static_cast<TVideoToolEditor *>(E)->Tool(); }},
+    {"VideoPlayer",
+     [](LifetimeChart &C, const QTemporaryDir &Folder) -> TTeeCustomTool * {
+         TeeVideoPlayer::Register();
+         const std::string clip = Folder.filePath("clip.avi").toStdString();
+         if (!QFile::exists(QString::fromStdString(clip))) {
+             AviFile::TAviStreamFormat f;
+             f.Width = 8;
+             f.Height = 6;
+             AviFile::TAviWriter w(AviFile::CreateFileTarget(clip), f);
+             for (int k = 0; k < 40; ++k)
+                 w.AddFrame(TBitmap(8, 6));
+         }
+         auto *p = new TVideoPlayerTool(&C.chart);
+         p->SetParentChart(&C.chart);
+         p->SetFileName(clip);
+         p->SetLoop(true);
+         p->SetDelay(1000000);
+         p->Play();
+         return p;
+     },
+     // An editor opened on a clip that plays follows it.
+     [](TTeeCustomTool *T) -> TNotifyEvent & { return static_cast<TVideoPlayerTool *>(T)->OnFrame; },
+     [](TTeeCustomTool *T, LifetimeChart &) { static_cast<TVideoPlayerTool *>(T)->NextFrame(); },
+     [](TForm *E) { SetLabel(E, "LFrame", "-"); },
+     [](TForm *E) { return LabelOf(E, "LFrame") != "-"; },
+     [](TTeeCustomTool *T) { return static_cast<TVideoPlayerTool *>(T)->FrameListeners.Empty(); },
+     [](TForm *E) -> TTeeCustomTool * { return static_cast<TVideoPlayerEditor *>(E)->Tool(); }},
+};
+
+// A window with a page for each editor, as the tools' page of the chart editor shows one.
+struct EditorHost {
+    TForm form{nullptr};
+    TPanel *pages[2];
+    EditorHost()
+    {
+        form.SetBounds(0, 0, 700, 300);
+        for (int k = 0; k < 2; ++k) {
+            pages[k] = new TPanel(&form);
+            pages[k]->SetParent(&form);
+            pages[k]->SetBounds(k * 350, 0, 350, 300);
+        }
+        form.Show();
+        QApplication::processEvents();
+    }
+    TForm *Open(TTeeCustomTool *Tool, int Page)
+    {
+        const TClassEntry *entry = Classes::GetClass(Tool->EditorClassName());
+        if (!entry || !entry->Create)
+            return nullptr;
+        // Each page owns its editor: two editors of a kind have the same name.
+        auto *editor = dynamic_cast<TForm *>(entry->Create(pages[Page]));
+        if (editor)
+            TeePenDlg::EmbedFormWithTag(*editor, *pages[Page], Tool);
+        QApplication::processEvents();
+        return editor;
+    }
+};
+
+struct EditedCase {
+    EditedKind kind;
+    bool firstEditorGoesFirst;
+};
+
+void PrintTo(const EditedCase &c, std::ostream *os) { *os << c.kind.name << (c.firstEditorGoesFirst ? " first" : " second"); }
+
+std::vector<EditedCase> EditedCases()
+{
+    std::vector<EditedCase> cases;
+    for (const EditedKind &k : kEditedKinds)
+        for (const bool first : {true, false})
+            cases.push_back({k, first});
+    return cases;
+}
+
+class EditorsListening : public ::testing::TestWithParam<EditedCase> {};
+
+TEST_P(EditorsListening, TwoEditorsOfOneToolEachHearItAndLeaveInEitherOrder)
+{
+    const EditedKind &k = GetParam().kind;
+    QTemporaryDir folder;
+    LifetimeChart t;
+    TTeeCustomTool *tool = k.make(t, folder);
+    int userCalls = 0;
+    k.userEvent(tool) = [&userCalls](TObject *) { ++userCalls; };
+    EditorHost host;
+    TForm *editors[2] = {host.Open(tool, 0), host.Open(tool, 1)};
+    ASSERT_NE(editors[0], nullptr);
+    ASSERT_NE(editors[1], nullptr);
+    for (TForm *e : editors)
+        k.clearSign(e);
+    k.fire(tool, t);
+    EXPECT_TRUE(k.shownSign(editors[0]));
+    EXPECT_TRUE(k.shownSign(editors[1]));
+    EXPECT_EQ(userCalls, 1);
+
+    const int gone = GetParam().firstEditorGoesFirst ? 0 : 1;
+    TForm *stays = editors[1 - gone];
+    delete editors[gone];
+    k.clearSign(stays);
+    k.fire(tool, t);
+    EXPECT_TRUE(k.shownSign(stays));
+    EXPECT_EQ(userCalls, 2);
+    EXPECT_FALSE(k.nobodyListens(tool));
+
+    delete stays;
+    EXPECT_TRUE(k.nobodyListens(tool));
+    k.fire(tool, t);
+    EXPECT_EQ(userCalls, 3); // the user's handler was never replaced
+}
+
+TEST_P(EditorsListening, TheToolFreedUnderItsEditorsLeavesThemNothingToTouch)
+{
+    const EditedKind &k = GetParam().kind;
+    QTemporaryDir folder;
+    LifetimeChart t;
+    TTeeCustomTool *tool = k.make(t, folder);
+    EditorHost host;
+    TForm *editors[2] = {host.Open(tool, 0), host.Open(tool, 1)};
+    ASSERT_NE(editors[0], nullptr);
+    ASSERT_NE(editors[1], nullptr);
+    delete tool;
+    t.Draw();
+    EXPECT_EQ(k.editedTool(editors[0]), nullptr);
+    EXPECT_EQ(k.editedTool(editors[1]), nullptr);
+    // A second tool of the kind, then the editors go (in the case's order) while it fires.
+    TTeeCustomTool *next = k.make(t, folder);
+    const int gone = GetParam().firstEditorGoesFirst ? 0 : 1;
+    delete editors[gone];
+    k.fire(next, t);
+    delete editors[1 - gone];
+    k.fire(next, t);
+    EXPECT_TRUE(k.nobodyListens(next));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EditorsListening, ::testing::ValuesIn(EditedCases()),
+                         [](const ::testing::TestParamInfo<EditedCase> &p) {
+                             return std::string(p.param.kind.name) +
+                                    (p.param.firstEditorGoesFirst ? "_FirstEditorFreedFirst" : "_SecondEditorFreedFirst");
+                         });
 
 // ---------------------------------------------------------------- stored
 
