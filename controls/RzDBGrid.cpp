@@ -44,14 +44,24 @@ public:
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override
     {
         switch (Key) {
-        case VK::UP: case VK::DOWN: case VK::PRIOR: case VK::NEXT: case VK::ESCAPE: case VK::RETURN: case VK::TAB:
+        case VK::ESCAPE:
+            // Left as it is when the grid had nothing to undo, for the window's buttons.
+            grid_->KeyDown(Key, Shift);
+            return;
+        case VK::UP: case VK::DOWN: case VK::PRIOR: case VK::NEXT: case VK::RETURN: case VK::TAB:
         case VK::F1 + 1:
             grid_->KeyDown(Key, Shift);
             Key = 0;
             return;
         case VK::INSERT:
-            if (Shift.Contains(Controls::ssCtrl)) {
+            // Insert alone is the grid's new row; Ctrl+Insert copies and Shift+Insert pastes
+            // in the editor, the paste only into a record that may change.
+            if (Shift.Empty()) {
                 grid_->KeyDown(Key, Shift);
+                Key = 0;
+                return;
+            }
+            if (Shift.Contains(Controls::ssShift) && !grid_->CanEditModify()) {
                 Key = 0;
                 return;
             }
@@ -612,15 +622,58 @@ bool TCustomDBGrid::MoveRecord(int Distance)
         return false;
     UpdateEditorData();
     const bool wasEditor = EditorMode();
-    // An untouched new record goes away when the user moves off it.
-    if (ds->State() == DB::TDataSetState::dsInsert && !ds->Modified())
+    // An untouched new record goes away when the user moves off it. It sat as a row of its
+    // own: the row it was inserted above is one step down from it, and one appended after
+    // the last row has that last row one step up.
+    if (ds->State() == DB::TDataSetState::dsInsert && !ds->Modified()) {
+        const bool appended = ds->InsertRow() >= ds->RecordCount();
         ds->Cancel();
-    ds->MoveBy(Distance);
+        if (appended && ds->RecordCount() > 0) {
+            ds->Last();
+            Distance = Distance < 0 ? Distance + 1 : 0;
+        } else if (Distance > 0)
+            --Distance;
+    }
+    if (Distance != 0)
+        ds->MoveBy(Distance);
     if (wasEditor && options_.Contains(RzDBGrid::dgAlwaysShowEditor))
         ShowEditor();
     else
         HideEditor();
     return true;
+}
+
+bool TCustomDBGrid::CanAppendRow() const
+{
+    DB::TDataSet *ds = DataSet();
+    return ds && ds->Active() && ds->CanModify() && !readOnly_ && options_.Contains(RzDBGrid::dgEditing);
+}
+
+void TCustomDBGrid::NextRow()
+{
+    DB::TDataSet *ds = DataSet();
+    if (!ds || !ds->Active())
+        return;
+    UpdateEditorData();
+    // On an untouched new row after the last one there is nowhere further to go.
+    if (ds->State() == DB::TDataSetState::dsInsert && !ds->Modified() && ds->InsertRow() >= ds->RecordCount())
+        return;
+    MoveRecord(1);
+    // Moving on from the last row is how rows are added at the end, in the order typed.
+    if (ds->Eof() && ds->State() == DB::TDataSetState::dsBrowse && CanAppendRow()) {
+        HideEditor();
+        ds->Append();
+    }
+}
+
+void TCustomDBGrid::LeaveGrid(bool Forward)
+{
+    auto *top = dynamic_cast<TWinControl *>(TopLevel());
+    if (!top)
+        return;
+    UpdateEditorData();
+    HideEditor();
+    top->SelectNext(this, Forward, true);
 }
 
 void TCustomDBGrid::MoveCol(int Col)
@@ -671,13 +724,20 @@ void TCustomDBGrid::Scroll(TScrollCode Code, int Position)
 void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);
+    const bool ctrl = Shift.Contains(Controls::ssCtrl);
+    // Ctrl+Tab leaves the grid, which keeps plain Tab for its cells (and a page control
+    // around it would otherwise take Ctrl+Tab to change pages).
+    if (Key == VK::TAB && ctrl) {
+        LeaveGrid(!Shift.Contains(Controls::ssShift));
+        Key = 0;
+        return;
+    }
     DB::TDataSet *ds = DataSet();
     if (Key == 0 || !ds || !ds->Active())
         return;
-    const bool ctrl = Shift.Contains(Controls::ssCtrl);
     switch (Key) {
     case VK::UP: MoveRecord(-1); break;
-    case VK::DOWN: MoveRecord(1); break;
+    case VK::DOWN: NextRow(); break;
     case VK::PRIOR: MoveRecord(-FittingRowCount()); break;
     case VK::NEXT: MoveRecord(FittingRowCount()); break;
     case VK::HOME:
@@ -714,13 +774,24 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
         if (Shift.Contains(Controls::ssShift)) {
             if (selectedCol_ > 0)
                 MoveCol(selectedCol_ - 1);
-            else if (!ds->Bof() && MoveRecord(-1))
+            else if (ds->State() == DB::TDataSetState::dsInsert || ds->CurrentIndex() > 0) {
+                MoveRecord(-1);
                 MoveCol(shownCount() - 1);
+            }
         } else {
             if (selectedCol_ < shownCount() - 1)
                 MoveCol(selectedCol_ + 1);
-            else if (!ds->Eof() && ds->RecNo() < ds->RecordCount() && MoveRecord(1))
-                MoveCol(0);
+            else {
+                // Past the last column: the first cell of the next row, a new one after
+                // the last row.
+                const bool lastUntouched = ds->State() == DB::TDataSetState::dsInsert && !ds->Modified()
+                                           && ds->InsertRow() >= ds->RecordCount();
+                if (!lastUntouched && (ds->CurrentIndex() < ds->RecordCount() - 1 || CanAppendRow()
+                                       || ds->State() == DB::TDataSetState::dsInsert)) {
+                    NextRow();
+                    MoveCol(0);
+                }
+            }
         }
         break;
     case VK::RETURN:
@@ -748,12 +819,14 @@ void TCustomDBGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
         if (EditorMode() && editorModified_) {
             LoadEditor(); // the field's text again
             InplaceEditor()->SelectAll();
-        } else {
-            if (ds->State() == DB::TDataSetState::dsEdit || ds->State() == DB::TDataSetState::dsInsert)
-                ds->Cancel();
+        } else if (ds->State() == DB::TDataSetState::dsEdit || ds->State() == DB::TDataSetState::dsInsert) {
+            ds->Cancel();
             if (!options_.Contains(RzDBGrid::dgAlwaysShowEditor))
                 HideEditor();
-        }
+        } else if (EditorMode() && !options_.Contains(RzDBGrid::dgAlwaysShowEditor))
+            HideEditor();
+        else
+            return; // nothing to undo: Escape is the window's, for its Cancel or Close button
         break;
     case VK::INSERT:
         if (!readOnly_ && options_.Contains(RzDBGrid::dgEditing) && ds->CanModify() && !ctrl) {

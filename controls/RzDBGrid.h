@@ -252,6 +252,11 @@ protected:
     // Puts the editor over the focused cell with the field's text.
     void LoadEditor();
     bool MoveRecord(int Distance);
+    // Down, and Tab past the last column: the next row, or a new one after the last.
+    void NextRow();
+    bool CanAppendRow() const;
+    // Ctrl+Tab: the focus goes on to the window's next control (the previous with Shift).
+    void LeaveGrid(bool Forward);
     std::vector<TColumn *> shownColumns() const;
     int shownCount() const { return static_cast<int>(shownColumns().size()); }
     void RebuildDefaultColumns();

@@ -415,6 +415,11 @@ struct GridByHand : ::testing::Test {
         UserInput::Click(*grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
     void ClickInsert() { UserInput::Click(*nav->Button(RzDBNav::nbInsert)); }
+    void ClearDataSetRows()
+    {
+        while (!cds->IsEmpty())
+            cds->Delete();
+    }
     double Value(const char *field) const { return cds->FieldByName(field)->AsFloat(); }
 };
 
@@ -836,4 +841,190 @@ TEST_F(GridByHand, KeysMoveTheGridsCurrentCellAndTheEditorSitsOnIt)
     UserInput::Key(Qt::Key_Escape);
     EXPECT_FALSE(grid->EditorMode());
     EXPECT_EQ(UserInput::FocusControl(), grid);
+}
+
+// ---------------------------------------------------------------------------------
+// Rows added from the keyboard: Insert puts the new row above the current one, which stays
+// in view one row lower; moving on from the last row adds one after it.
+
+namespace {
+
+// The text each shown row of the grid has in a column, top to bottom ("" for the row being
+// inserted, whose fields are still empty).
+std::vector<std::string> ShownColumn(TRzDBGrid &grid, int col)
+{
+    std::vector<std::string> texts(static_cast<size_t>(grid.ShownRowCount()));
+    grid.SetDefaultDrawing(false);
+    int row = 0;
+    grid.OnDrawColumnCell = [&](TObject *, const TRect &r, int dataCol, TColumn *c, TGridDrawState) {
+        if (dataCol != col)
+            return;
+        for (row = 0; row < grid.ShownRowCount(); ++row)
+            if (grid.DataCellRect(col, row).Top == r.Top)
+                break;
+        if (row < static_cast<int>(texts.size()))
+            texts[static_cast<size_t>(row)] = c->Field()->DisplayText();
+    };
+    grid.RenderImage();
+    grid.OnDrawColumnCell = nullptr;
+    grid.SetDefaultDrawing(true);
+    return texts;
+}
+
+// The WL column of the table in its own order.
+std::vector<std::string> StoredWavelengths(DB::TClientDataSet &cds)
+{
+    std::vector<std::string> texts;
+    DB::TField *f = cds.FieldByName("WL");
+    cds.First();
+    while (!cds.Eof()) {
+        texts.push_back(f->DisplayText());
+        cds.Next();
+    }
+    return texts;
+}
+
+using Texts = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(GridByHand, InsertedRowGoesAboveTheCurrentRowWhichStaysInView)
+{
+    ClickCell(0, 1);
+    UserInput::Key(Qt::Key_Insert);
+    ASSERT_EQ(cds->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(grid->ActiveRow(), 1);
+    EXPECT_EQ(ShownColumn(*grid, 0), (Texts{"1", "", "2", "3"}));
+    UserInput::Type("5");
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Type("0.5");
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(ShownColumn(*grid, 0), (Texts{"1", "5", "2", "3"}));
+    EXPECT_EQ(Value("WL"), 5);
+    EXPECT_EQ(StoredWavelengths(*cds), (Texts{"1", "5", "2", "3"}));
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(GridByHand, NavigatorInsertAlsoKeepsTheCurrentRowInView)
+{
+    ClickCell(0, 2);
+    ClickInsert();
+    ASSERT_EQ(cds->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(ShownColumn(*grid, 0), (Texts{"1", "2", "", "3"}));
+    // Escape drops the new row and the table is as it was.
+    UserInput::Key(Qt::Key_Escape);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(ShownColumn(*grid, 0), (Texts{"1", "2", "3"}));
+    EXPECT_EQ(Value("WL"), 3);
+}
+
+TEST_F(GridByHand, DownOnTheLastRowAppendsAndRowsComeOutInTypingOrder)
+{
+    ClickCell(0, 2);
+    UserInput::Key(Qt::Key_Down);
+    ASSERT_EQ(cds->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(grid->ActiveRow(), 3);
+    EXPECT_EQ(ShownColumn(*grid, 0), (Texts{"1", "2", "3", ""}));
+    // Down on a new row nobody typed into stays on it.
+    UserInput::Key(Qt::Key_Down);
+    EXPECT_EQ(cds->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(cds->RecordCount(), 3);
+    for (const auto &row : {std::pair<const char *, const char *>{"7", "0.7"}, {"8", "0.8"}, {"9", "0.9"}}) {
+        UserInput::Type(row.first);
+        UserInput::Key(Qt::Key_Tab);
+        UserInput::Type(row.second);
+        UserInput::Key(Qt::Key_Down); // posts the row and opens the next one
+        EXPECT_EQ(grid->SelectedIndex(), 1);
+        UserInput::Key(Qt::Key_Home);
+    }
+    ASSERT_EQ(cds->State(), TDataSetState::dsInsert);
+    // Up from the untouched last row drops it and lands on the row above.
+    UserInput::Key(Qt::Key_Up);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Value("WL"), 9);
+    EXPECT_EQ(StoredWavelengths(*cds), (Texts{"1", "2", "3", "7", "8", "9"}));
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(GridByHand, DownInAnEmptyTableStartsItsFirstRow)
+{
+    ClearDataSetRows();
+    ClickCell(0, 0);
+    UserInput::Key(Qt::Key_Down);
+    ASSERT_EQ(cds->State(), TDataSetState::dsInsert);
+    UserInput::Type("4");
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Type("0.4");
+    UserInput::Key(Qt::Key_Return);
+    EXPECT_EQ(StoredWavelengths(*cds), (Texts{"4"}));
+}
+
+TEST_F(GridByHand, ReadOnlyGridDoesNotAppendOnDown)
+{
+    grid->SetReadOnly(true);
+    ClickCell(0, 2);
+    UserInput::Key(Qt::Key_Down);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Value("WL"), 3);
+    EXPECT_EQ(ShownColumn(*grid, 0), (Texts{"1", "2", "3"}));
+}
+
+TEST_F(GridByHand, InsertAndTabWorkWhileTheCellEditorIsOpen)
+{
+    ClickCell(1, 2);
+    ClickCell(1, 2); // the editor of the last row's last cell
+    ASSERT_TRUE(grid->EditorMode());
+    ASSERT_EQ(UserInput::FocusControl(), grid->InplaceEditor());
+    UserInput::Key(Qt::Key_Insert);
+    ASSERT_EQ(cds->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(ShownColumn(*grid, 0), (Texts{"1", "2", "", "3"}));
+    UserInput::Key(Qt::Key_Home);
+    UserInput::Type("6");
+    ASSERT_TRUE(grid->EditorMode());
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Type("0.6");
+    ASSERT_TRUE(grid->EditorMode());
+    // Tab in the last column with the editor open: the row is posted and the next begins.
+    UserInput::Key(Qt::Key_Tab);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    EXPECT_EQ(Value("WL"), 3);
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Type("0.35");
+    ASSERT_TRUE(grid->EditorMode());
+    // On the last row it adds a new one after it.
+    UserInput::Key(Qt::Key_Tab);
+    EXPECT_EQ(cds->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    EXPECT_EQ(ShownColumn(*grid, 0), (Texts{"1", "2", "6", "3", ""}));
+    UserInput::Key(Qt::Key_Escape);
+    EXPECT_EQ(StoredWavelengths(*cds), (Texts{"1", "2", "6", "3"}));
+    cds->Last();
+    EXPECT_EQ(Value("RD"), 0.35);
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(GridByHand, CtrlTabAndCtrlShiftTabLeaveTheGrid)
+{
+    ClickCell(0, 1);
+    ASSERT_EQ(UserInput::FocusControl(), grid);
+    UserInput::Key(Qt::Key_Tab); // plain Tab stays in the grid
+    EXPECT_EQ(UserInput::FocusControl(), grid);
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    UserInput::Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(UserInput::FocusControl(), other);
+    EXPECT_EQ(exits, 1);
+    ClickCell(1, 0);
+    ASSERT_EQ(UserInput::FocusControl(), grid);
+    ASSERT_FALSE(grid->EditorMode());
+    // From an open editor too, backwards with Shift, with what was typed kept.
+    UserInput::Type("0.45");
+    ASSERT_TRUE(grid->EditorMode());
+    UserInput::Key(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(UserInput::FocusControl(), grid);
+    EXPECT_NE(UserInput::FocusControl(), grid->InplaceEditor());
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Value("RD"), 0.45);
 }

@@ -73,9 +73,12 @@ void TypeCell(TRzDBGrid &grid, const std::string &text)
 void TypeRow(TRzDBGrid &grid, const std::vector<std::string> &cells)
 {
     grid.SetSelectedIndex(0);
-    for (const std::string &cell : cells) {
-        TypeCell(grid, cell);
-        PressKey(*grid.InplaceEditor(), Qt::Key_Tab, "\t");
+    for (size_t i = 0; i < cells.size(); ++i) {
+        TypeCell(grid, cells[i]);
+        // Tab past the last column would post the row and start the next one: the caller
+        // posts instead.
+        if (i + 1 < cells.size())
+            PressKey(*grid.InplaceEditor(), Qt::Key_Tab, "\t");
     }
 }
 

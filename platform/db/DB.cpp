@@ -763,7 +763,14 @@ TRecordData *TDataSet::ActiveBuffer()
 {
     if (calcBuffer_)
         return calcBuffer_;
-    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
+    if (state_ == TDataSetState::dsInsert) {
+        const int at = InsertRow();
+        if (displayRow_ < 0 || displayRow_ == at)
+            return &editBuffer_;
+        const int pos = displayRow_ > at ? displayRow_ - 1 : displayRow_;
+        return pos < RecordCount() ? RowAt(pos) : nullptr;
+    }
+    if (state_ == TDataSetState::dsEdit)
         if (displayRow_ < 0 || displayRow_ == cursor_)
             return &editBuffer_;
     int pos = displayRow_ >= 0 ? displayRow_ : cursor_;
@@ -772,7 +779,15 @@ TRecordData *TDataSet::ActiveBuffer()
     return RowAt(pos);
 }
 
-void TDataSet::SetDisplayRow(int viewIndex) { displayRow_ = viewIndex; }
+void TDataSet::SetDisplayRow(int windowIndex) { displayRow_ = windowIndex; }
+
+int TDataSet::InsertRow() const
+{
+    if (state_ != TDataSetState::dsInsert)
+        return -1;
+    const int n = RecordCount();
+    return insertBefore_ >= 0 && insertBefore_ < n ? insertBefore_ : n;
+}
 
 void TDataSet::CalculateFields(TRecordData &buffer)
 {
@@ -1010,7 +1025,9 @@ void TDataSet::ApplyDefaults()
     }
 }
 
-void TDataSet::Insert()
+void TDataSet::Insert() { BeginInsert(false); }
+
+void TDataSet::BeginInsert(bool appending)
 {
     CheckBrowseMode();
     CheckCanModifyDs(this);
@@ -1020,7 +1037,8 @@ void TDataSet::Insert()
     if (BeforeScroll)
         BeforeScroll(this);
     editBuffer_ = NewRecordBuffer();
-    insertBefore_ = cursor_;
+    // Set before anyone hears of the new row: the grids place it by this.
+    insertBefore_ = appending ? -1 : cursor_;
     state_ = TDataSetState::dsInsert;
     {
         TOnFailure undo([&] {
@@ -1041,11 +1059,7 @@ void TDataSet::Insert()
         AfterScroll(this);
 }
 
-void TDataSet::Append()
-{
-    Insert();
-    insertBefore_ = -1;
-}
+void TDataSet::Append() { BeginInsert(true); }
 
 void TDataSet::Post()
 {
@@ -1374,8 +1388,9 @@ int TDataLink::UpdateWindow()
         first_ = 0;
         return 0;
     }
-    int n = ds->RecordCount();
-    int cur = std::max(ds->cursor_, 0);
+    int n = ds->WindowRowCount();
+    const int inserting = ds->InsertRow();
+    int cur = inserting >= 0 ? inserting : std::max(ds->cursor_, 0);
     if (cur < first_)
         first_ = cur;
     if (cur >= first_ + bufferCount_)
@@ -1393,7 +1408,11 @@ void TDataLink::SetBufferCount(int n)
 int TDataLink::ActiveRecord() const
 {
     TDataSet *ds = DataSet();
-    if (!active_ || !ds || ds->cursor_ < 0)
+    if (!active_ || !ds)
+        return 0;
+    if (const int inserting = ds->InsertRow(); inserting >= 0)
+        return inserting - first_;
+    if (ds->cursor_ < 0)
         return 0;
     return ds->cursor_ - first_;
 }
@@ -1409,7 +1428,7 @@ int TDataLink::RecordCount() const
     TDataSet *ds = DataSet();
     if (!active_ || !ds)
         return 0;
-    return std::clamp(ds->RecordCount() - first_, 0, bufferCount_);
+    return std::clamp(ds->WindowRowCount() - first_, 0, bufferCount_);
 }
 
 bool TDataLink::Edit()

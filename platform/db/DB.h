@@ -308,7 +308,14 @@ public:
     TDataSetNotifyEvent OnNewRecord, OnCalcFields;
 
     // Record window of data links: which row field reads show while a grid paints (-1: current).
-    void SetDisplayRow(int viewIndex);
+    // While a row is inserted the window holds it as a row of its own at InsertRow, and the
+    // rows from there on sit one place further down, so the row it goes above stays in view.
+    void SetDisplayRow(int windowIndex);
+    // Where the row being inserted sits among the rows (RecordCount for one appended), -1
+    // when no row is being inserted.
+    int InsertRow() const;
+    // Rows a data link's window holds: the stored rows and the one being inserted.
+    int WindowRowCount() const { return RecordCount() + (InsertRow() >= 0 ? 1 : 0); }
     int CurrentIndex() const { return cursor_; } // 0-based position in the active order, -1 none
 
     // The record that field reads and writes go to.
@@ -338,6 +345,8 @@ protected:
     bool applyingDefaults_ = false;
 
     void Loaded() override;
+    // Insert and Append: a new row before the current one, or after the last.
+    void BeginInsert(bool appending);
     // Closes the detail datasets of this one's nested fields (a master that goes away).
     void CloseDetails();
 

@@ -127,6 +127,47 @@ TEST_F(Linked, RecordWindowOfAGridFollowsTheCursor)
     EXPECT_EQ(ds.FieldByName("Name")->AsString(), "row2");
 }
 
+// A row being inserted is a row of its own in the window: the row it goes above moves one
+// place down and stays readable; an appended row comes after the last, the window scrolling
+// to show it. Cancelling gives the window back as it was.
+TEST_F(Linked, RowBeingInsertedTakesItsOwnPlaceInTheWindow)
+{
+    TDataLink grid;
+    grid.SetBufferCount(4);
+    grid.SetDataSource(&src);
+    auto painted = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < grid.RecordCount(); ++i) {
+            grid.SetActiveRecord(i);
+            names.push_back(ds.FieldByName("Name")->AsString());
+        }
+        grid.SetActiveRecord(-1);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    ds.SetRecNo(2);
+    ds.Insert();
+    EXPECT_EQ(ds.InsertRow(), 1);
+    EXPECT_EQ(grid.ActiveRecord(), 1);
+    EXPECT_EQ(painted(), (Names{"row1", "", "row2", "row3"}));
+    ds.FieldByName("Name")->SetAsString("new");
+    EXPECT_EQ(painted(), (Names{"row1", "new", "row2", "row3"}));
+    ds.Cancel();
+    EXPECT_EQ(ds.InsertRow(), -1);
+    EXPECT_EQ(painted(), (Names{"row1", "row2", "row3", "row4"}));
+    EXPECT_EQ(ds.FieldByName("Name")->AsString(), "row2");
+
+    ds.Append();
+    EXPECT_EQ(ds.InsertRow(), 6);
+    EXPECT_EQ(grid.FirstRecord(), 3);
+    EXPECT_EQ(grid.ActiveRecord(), 3);
+    EXPECT_EQ(painted(), (Names{"row4", "row5", "row6", ""}));
+    ds.FieldByName("Name")->SetAsString("last");
+    ds.Post();
+    EXPECT_EQ(painted(), (Names{"row4", "row5", "row6", "last"}));
+    EXPECT_EQ(ds.RecNo(), 7);
+}
+
 TEST_F(Linked, DestroyingEitherSideDetachesCleanly)
 {
     auto other = std::make_unique<TClientDataSet>();
