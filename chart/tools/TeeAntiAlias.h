@@ -8,6 +8,8 @@
 #include "chart/engine/TeeFilters.h"
 #include "platform/widgets/CustomForms.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class TAntiAliasTool;
@@ -19,6 +21,8 @@ void Register();
 void Unregister();
 } // namespace TeeAntiAlias
 
+// Shapes are filled by the plain canvas; their outlines are then drawn pixel by pixel into
+// the off-screen picture, each pixel blended with what is already there.
 class TAntiAliasCanvas : public TTeeCanvas3D {
 public:
     TAntiAliasCanvas() = default;
@@ -27,33 +31,59 @@ public:
     // Set through the tool's AntiAlias: the canvas then draws exactly as the plain one.
     bool Disabled = false;
     TAntiAliasTool *Tool = nullptr;
-    // Smoothing is in force: not disabled, not recording a metafile, drawing off-screen
-    // and not inside a gradient fill.
+    // Smoothing is in force: not disabled, not recording a metafile, buffered display and
+    // not inside a gradient fill.
     bool Smoothing();
 
     void SetBufferedDisplay(bool v) override;
-    TRect PrepareWindow(TCanvas *target, TView3DOptions *options, TColor backColor, bool is3D,
-                        const TRect &userRect) override;
+    void AssignPenColor(const TPen &pen, TColor color) override;
     void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
-    void Ellipse(int x1, int y1, int x2, int y2) override;
-    void LineTo(int x, int y) override;
-    void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
-    void RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) override;
+    // Angles in degrees, counter-clockwise from the right as everywhere in the engine.
+    void ArcByAngles(int left, int top, int right, int bottom, double startAngle, double endAngle) override;
     void RingSector(int cx, int cy, int rx, int ry, double startAngle, double endAngle,
                     double holePercent) override;
+    void Ellipse(int x1, int y1, int x2, int y2) override;
+    void LineTo(int x, int y) override;
+    void MoveTo(int x, int y) override;
+    void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+    void RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) override;
     void GradientFill(const TRect &r, TColor startColor, TColor endColor, TGradientDirection direction,
                       int balance = 50, int radialX = 0, int radialY = 0) override;
     void Polyline(const TPoint *points, int lastIndex) override;
     void Polygon(const TPoint *points, int lastIndex) override;
+    TRect PrepareWindow(TCanvas *target, TView3DOptions *options, TColor backColor, bool is3D,
+                        const TRect &userRect) override;
+    void DrawQuad() override;
+    void SetBitmap(TBitmap *bitmap) override;
     using TTeeCanvas3D::Polygon;
     using TTeeCanvas3D::Polyline;
 
+    // The elliptic arc rasteriser: degrees clockwise on the screen from the right (90 is
+    // straight down), quadrant by quadrant from StartAngle to EndAngle, in Color. Nothing
+    // when EndAngle is not above StartAngle.
+    void SmoothArc(int left, int top, int right, int bottom, double startAngle, double endAngle, TColor color);
+    // The outline of the ellipse in the box, in Color: each point of the midpoint walk in
+    // full colour with its two outer neighbours blended 0.4 and 0.6.
+    void SmoothEllipse(int x1, int y1, int x2, int y2, TColor color);
+
 private:
-    // Runs the plain figure with the pen cleared (its fill only) and says whether the
-    // outline is then to be drawn smoothly.
-    template <typename Fill>
-    bool FillThenOutline(Fill &&fill);
+    struct PixelRows;
+    PixelRows Rows();
+    void Blend(const PixelRows &rows, int x, int y, float w);
+    void SetFull(const PixelRows &rows, int x, int y);
+    void UseColor(TColor color);
+    void SmoothLine(int x0, int y0, int x1, int y1);
+    void ArcQuadrant(const PixelRows &rows, int cx, int cy, int rx, int ry, double from, double to);
+    void FillWithoutPen(const std::function<void()> &fill);
+    void OutlineEdge(TColor color, int x0, int y0, int x1, int y1);
+
     bool inGradient_ = false;
+    TPoint pos_;                  // own pen position, kept by MoveTo and LineTo
+    std::uint8_t red_ = 0, green_ = 0, blue_ = 0; // the drawing colour
+    // Captured at the last pen selection.
+    bool smallDots_ = false;
+    TPenStyle penStyle_ = Graphics::psSolid;
+    int penWidth_ = 1;
 };
 
 class TAntiAliasTool : public TTeeCustomTool {

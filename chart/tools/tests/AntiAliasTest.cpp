@@ -10,7 +10,10 @@
 
 #include <QDir>
 
+#include <array>
 #include <cmath>
+#include <map>
+#include <set>
 
 using ToolsTestKit::Rgb;
 using ToolsTestKit::ShownChart;
@@ -195,6 +198,430 @@ TEST(AntiAliasTool, IsStoredWithItsFiltersAndLoadedBackUnchanged)
     EXPECT_EQ(&aa2->ParentChart()->Canvas(), aa2->Canvas());
 
     ToolsTestKit::ExpectStoredUnchanged(t->form.get(), text);
+}
+
+// ---------------------------------------------------------------- the rasterisers
+
+// Grey levels of a picture, as the rules of the smooth canvas change them: w is the share
+// of the old level, the rest the drawing colour's (black here); halves round to even.
+struct GreyPicture {
+    int width, height;
+    std::vector<int> level;
+    GreyPicture(int W, int H) : width(W), height(H), level(std::size_t(W * H), 255) {}
+    int &At(int x, int y) { return level[std::size_t(y * width + x)]; }
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    void Blend(int x, int y, float w)
+    {
+        // The picture's first column and first row are never blended.
+        if (x > 0 && y > 0 && x < width && y < height)
+            At(x, y) = int(std::nearbyint(At(x, y) * double(w)));
+    }
+    void Set(int x, int y)
+    {
+        if (Inside(x, y))
+            At(x, y) = 0;
+    }
+};
+
+using DashTable = std::array<bool, 8>;
+const DashTable kDot{1, 1, 0, 0, 1, 1, 0, 0};
+const DashTable kDash{1, 1, 1, 0, 1, 1, 1, 0};
+const DashTable kDashDot{1, 1, 1, 0, 1, 0, 1, 0};
+const DashTable kSmallDots{1, 0, 1, 0, 1, 0, 1, 0};
+
+// The one-pixel smooth line: both ends in full colour; at every step along the major axis
+// from the end with the smaller coordinate, the exact position (single precision, a slope
+// added per step) lies between two pixels, each blended by its distance from it.
+void ExpectLine(GreyPicture &p, int x0, int y0, int x1, int y1, const DashTable *dashes)
+{
+    p.Set(x0, y0);
+    const bool xMajor = std::abs(y1 - y0) < std::abs(x1 - x0);
+    // Along the major axis as u, across it as v.
+    const int u0 = xMajor ? x0 : y0, v0 = xMajor ? y0 : x0, u1 = xMajor ? x1 : y1, v1 = xMajor ? y1 : x1;
+    const int ua = std::min(u0, u1), ub = std::max(u0, u1), va = u0 < u1 ? v0 : v1;
+    const float slope = float(double(v1 - v0) / double(u1 - u0));
+    float v = float(va);
+    for (int u = ua + 1; u < ub; ++u) {
+        v += slope;
+        if (dashes && !(*dashes)[std::size_t(((u % 8) + 8) % 8)])
+            continue;
+        const int vi = int(std::floor(v));
+        const float w1 = v - float(vi);
+        if (xMajor) {
+            p.Blend(u, vi, w1);
+            p.Blend(u, vi + 1, 1 - w1);
+        } else {
+            p.Blend(vi, u, w1);
+            p.Blend(vi + 1, u, 1 - w1);
+        }
+    }
+    p.Set(x1, y1);
+}
+
+// A canvas of its own on a white off-screen picture, with a black one-pixel pen.
+struct SmoothCanvas {
+    TBitmap screen;
+    TAntiAliasCanvas canvas;
+    int width, height;
+    SmoothCanvas(int W = 40, int H = 30) : screen(W, H), width(W), height(H)
+    {
+        canvas.PrepareWindow(&screen.Canvas(), nullptr, clWhite, false, TRect(0, 0, W, H));
+        canvas.Brush().SetStyle(Graphics::bsSolid);
+        canvas.Brush().SetColor(clWhite);
+        canvas.FillRect(TRect(0, 0, W, H));
+        canvas.Pen().SetColor(clBlack);
+        canvas.Pen().SetStyle(Graphics::psSolid);
+        canvas.Pen().SetWidth(1);
+        canvas.Pen().SetMode(Graphics::pmCopy);
+    }
+    int Grey(int x, int y) { return int(canvas.OffscreenBitmap()->Canvas().GetPixel(x, y) & 0xFF); }
+    // Every pixel against the expected picture, reported by position.
+    void ExpectPicture(GreyPicture &expected, const std::string &name)
+    {
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (Grey(x, y) != expected.At(x, y) && ++wrong <= 8)
+                    ADD_FAILURE() << name << " at (" << x << ", " << y << "): " << Grey(x, y) << " instead of "
+                                  << expected.At(x, y);
+        EXPECT_EQ(wrong, 0) << name;
+    }
+};
+
+struct LineCase {
+    const char *name;
+    int x0, y0, x1, y1;
+    TPenStyle style;
+    bool smallDots;
+};
+
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
+
+class SmoothLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(SmoothLines, BlendThePixelPairsTheExactLinePassesBetween)
+{
+    const LineCase &c = GetParam();
+    SmoothCanvas t;
+    TChartPen pen;
+    pen.SetColor(clBlack);
+    pen.SetStyle(c.style);
+    pen.SetSmallDots(c.smallDots);
+    t.canvas.AssignPen(pen);
+    t.canvas.MoveTo(c.x0, c.y0);
+    t.canvas.LineTo(c.x1, c.y1);
+
+    const DashTable *dashes = c.smallDots                  ? &kSmallDots
+                              : c.style == Graphics::psDot  ? &kDot
+                              : c.style == Graphics::psDash ? &kDash
+                              : c.style == Graphics::psDashDot || c.style == Graphics::psDashDotDot ? &kDashDot
+                                                                                                     : nullptr;
+    GreyPicture expected(t.width, t.height);
+    ExpectLine(expected, c.x0, c.y0, c.x1, c.y1, dashes);
+    t.ExpectPicture(expected, c.name);
+    if (c.style == Graphics::psDot && std::abs(c.y1 - c.y0) < std::abs(c.x1 - c.x0)) {
+        for (int x = std::max(1, std::min(c.x0, c.x1) + 1); x < std::max(c.x0, c.x1); ++x) {
+            if (x % 8 == 2 || x % 8 == 3 || x % 8 == 6 || x % 8 == 7) {
+                for (int y = 0; y < t.height; ++y)
+                    EXPECT_EQ(t.Grey(x, y), 255) << "gap column " << x;
+            }
+        }
+    }
+}
+
+const LineCase kLineCases[] = {
+    {"FromTheCornerRowZeroUntouched", 0, 0, 10, 5, Graphics::psSolid, false},
+    {"ShallowDrawnRightToLeft", 30, 20, 5, 12, Graphics::psSolid, false},
+    {"SteepDownwards", 4, 2, 9, 25, Graphics::psSolid, false},
+    {"SteepUpwardsLeaning", 20, 27, 31, 3, Graphics::psSolid, false},
+    {"ExactDiagonal", 3, 3, 23, 23, Graphics::psSolid, false},
+    {"DottedSkipsColumnsTwoThreeSixSeven", 2, 3, 35, 12, Graphics::psDot, false},
+    {"DashedAlongY", 5, 2, 12, 27, Graphics::psDash, false},
+    {"DashDot", 1, 25, 38, 6, Graphics::psDashDot, false},
+    {"DashDotDotAsDashDot", 1, 6, 38, 25, Graphics::psDashDotDot, false},
+    {"SmallDots", 3, 4, 30, 10, Graphics::psSolid, true},
+    {"LeavingThePictureOnTheRight", 10, 10, 60, 20, Graphics::psSolid, false},
+    {"LeavingThePictureAtTheBottom", 15, 12, 22, 50, Graphics::psSolid, false},
+    {"DottedFromLeftOfThePicture", -6, 3, 20, 9, Graphics::psDot, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmoothLines, ::testing::ValuesIn(kLineCases),
+                         [](const ::testing::TestParamInfo<LineCase> &p) { return std::string(p.param.name); });
+
+// The plain canvas's pixels of the same figure, for the parts the smooth canvas leaves to it.
+template <typename Draw>
+QImage PlainDrawing(int W, int H, Draw &&draw)
+{
+    TBitmap screen(W, H);
+    TTeeCanvas3D plain;
+    plain.PrepareWindow(&screen.Canvas(), nullptr, clWhite, false, TRect(0, 0, W, H));
+    plain.Brush().SetStyle(Graphics::bsSolid);
+    plain.Brush().SetColor(clWhite);
+    plain.FillRect(TRect(0, 0, W, H));
+    plain.Pen().SetColor(clBlack);
+    plain.Pen().SetStyle(Graphics::psSolid);
+    plain.Pen().SetWidth(1);
+    draw(static_cast<TCanvas3D &>(plain));
+    QImage out(W, H, QImage::Format_RGB32);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            out.setPixel(x, y, ToolsTestKit::Rgb(plain.OffscreenBitmap()->Canvas().GetPixel(x, y)));
+    return out;
+}
+
+TEST(SmoothCanvas, AWideLineIsOnePixelLinesSideBySideOnlyTheOuterTwoSmoothed)
+{
+    for (const int width : {2, 3, 4}) {
+        SmoothCanvas t;
+        t.canvas.Pen().SetWidth(width);
+        t.canvas.MoveTo(4, 6);
+        t.canvas.LineTo(33, 17); // shallow: the lines lie above one another
+        EXPECT_EQ(t.canvas.Pen().Width(), width);
+        GreyPicture expected(t.width, t.height);
+        for (int i = 0; i < width; ++i) {
+            const int shift = i - width / 2;
+            if (i == 0 || i == width - 1) {
+                ExpectLine(expected, 4, 6 + shift, 33, 17 + shift, nullptr);
+                continue;
+            }
+            const QImage inner = PlainDrawing(t.width, t.height, [shift](TCanvas3D &c) {
+                c.MoveTo(4, 6 + shift);
+                c.LineTo(33, 17 + shift);
+            });
+            for (int y = 0; y < t.height; ++y)
+                for (int x = 0; x < t.width; ++x)
+                    if (qRed(inner.pixel(x, y)) == 0)
+                        expected.At(x, y) = 0;
+        }
+        t.ExpectPicture(expected, "width " + std::to_string(width));
+    }
+}
+
+TEST(SmoothCanvas, StraightLinesAreThePlainCanvasLines)
+{
+    SmoothCanvas t;
+    t.canvas.MoveTo(3, 5);
+    t.canvas.LineTo(30, 5);
+    t.canvas.LineTo(30, 25);
+    const QImage plain = PlainDrawing(t.width, t.height, [](TCanvas3D &c) {
+        c.MoveTo(3, 5);
+        c.LineTo(30, 5);
+        c.LineTo(30, 25);
+    });
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x)
+            EXPECT_EQ(t.Grey(x, y), qRed(plain.pixel(x, y))) << x << "," << y;
+}
+
+// A quadrant of the circle of radius 5: on the walk along X and along Y, Pythagoras' 3-4-5
+// points fall exactly on pixels and get the full colour, the others share it between two.
+struct ArcCase {
+    const char *name;
+    std::function<void(TAntiAliasCanvas &, int cx, int cy)> draw;
+};
+
+void PrintTo(const ArcCase &c, std::ostream *os) { *os << c.name; }
+
+class SmoothArcs : public ::testing::TestWithParam<ArcCase> {};
+
+TEST_P(SmoothArcs, TheLowerRightQuadrantOfARadiusFiveCircle)
+{
+    SmoothCanvas t;
+    const int cx = 20, cy = 12;
+    GetParam().draw(t.canvas, cx, cy);
+    GreyPicture expected(t.width, t.height);
+    const auto level = [](double w) { return int(std::nearbyint(255 * double(float(w)))); };
+    const double s21 = std::sqrt(21.0), s24 = std::sqrt(24.0); // 5·√(1 − 4/25), 5·√(1 − 1/25)
+    const std::map<std::pair<int, int>, int> pixels = {
+        {{5, 0}, 0},
+        {{4, 1}, level(s24 - 4)}, {{5, 1}, level(1 - (s24 - 4))},
+        {{4, 2}, level(s21 - 4)}, {{5, 2}, level(1 - (s21 - 4))},
+        {{4, 3}, 0}, {{3, 4}, 0},
+        {{2, 4}, level(s21 - 4)}, {{2, 5}, level(1 - (s21 - 4))},
+        {{1, 4}, level(s24 - 4)}, {{1, 5}, level(1 - (s24 - 4))},
+    };
+    for (const auto &[at, grey] : pixels)
+        expected.At(cx + at.first, cy + at.second) = grey;
+    t.ExpectPicture(expected, GetParam().name);
+}
+
+const ArcCase kArcCases[] = {
+    {"ClockwiseFromZeroToNinety",
+     [](TAntiAliasCanvas &c, int cx, int cy) { c.SmoothArc(cx - 5, cy - 5, cx + 5, cy + 5, 0, 90, clBlack); }},
+    // The engine's angles run counter-clockwise: 270 points down.
+    {"ByAnglesFrom270To360",
+     [](TAntiAliasCanvas &c, int cx, int cy) { c.ArcByAngles(cx - 5, cy - 5, cx + 5, cy + 5, 270, 360); }},
+    {"ByAnglesFromMinus90ToZero",
+     [](TAntiAliasCanvas &c, int cx, int cy) { c.ArcByAngles(cx - 5, cy - 5, cx + 5, cy + 5, -90, 0); }},
+    // Counter-clockwise from the ray down to the ray to the right.
+    {"ByFourPoints",
+     [](TAntiAliasCanvas &c, int cx, int cy) { c.Arc(cx - 5, cy - 5, cx + 5, cy + 5, cx, cy + 40, cx + 40, cy); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmoothArcs, ::testing::ValuesIn(kArcCases),
+                         [](const ::testing::TestParamInfo<ArcCase> &p) { return std::string(p.param.name); });
+
+TEST(SmoothCanvas, AnArcWhoseEndIsNotAboveItsStartDrawsNothing)
+{
+    SmoothCanvas t;
+    t.canvas.ArcByAngles(5, 5, 25, 25, 300, 30);
+    t.canvas.ArcByAngles(5, 5, 25, 25, 90, 90);
+    t.canvas.SmoothArc(5, 5, 25, 25, 300, 30, clBlack);
+    GreyPicture white(t.width, t.height);
+    t.ExpectPicture(white, "no arc");
+}
+
+// The levels the 0.4 and 0.6 blends of black give white, once or repeatedly.
+std::set<int> EllipseLevels()
+{
+    std::set<int> levels{255};
+    for (int round = 0; round < 4; ++round)
+        for (const int v : std::set<int>(levels))
+            for (const double w : {0.4, 0.6})
+                levels.insert(int(std::nearbyint(v * double(float(w)))));
+    return levels;
+}
+
+struct EllipseCase {
+    const char *name;
+    int x1, y1, x2, y2;
+};
+
+void PrintTo(const EllipseCase &c, std::ostream *os) { *os << c.name; }
+
+class SmoothEllipses : public ::testing::TestWithParam<EllipseCase> {};
+
+// The outline's full-colour pixels form a closed curve on the ellipse, mirrored about the
+// box's middle; every other pixel it changes is a neighbour blended 0.4 or 0.6.
+TEST_P(SmoothEllipses, AClosedSymmetricOutlineWithItsNeighboursBlended)
+{
+    const EllipseCase &c = GetParam();
+    SmoothCanvas t(60, 50);
+    t.canvas.Brush().SetStyle(Graphics::bsClear);
+    t.canvas.Ellipse(c.x1, c.y1, c.x2, c.y2);
+    const int cx = (c.x1 + c.x2) / 2, cy = (c.y1 + c.y2) / 2, a = (c.x2 - c.x1) / 2, b = (c.y2 - c.y1) / 2;
+    const int ox = (c.x2 - c.x1) % 2 ? 1 : 2, oy = (c.y2 - c.y1) % 2 ? 1 : 2;
+    const double mx = cx - ox / 2.0, my = cy - oy / 2.0, ra = a - ox / 2.0, rb = b - oy / 2.0;
+    const std::set<int> levels = EllipseLevels();
+    int full = 0;
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            const int g = t.Grey(x, y);
+            int fullAround = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if ((dx || dy) && x + dx >= 0 && y + dy >= 0 && x + dx < t.width && y + dy < t.height)
+                        fullAround += t.Grey(x + dx, y + dy) == 0;
+            if (g == 0) {
+                ++full;
+                EXPECT_EQ(t.Grey(int(2 * mx) - x, y), 0) << c.name << " mirror of " << x << "," << y;
+                EXPECT_EQ(t.Grey(x, int(2 * my) - y), 0) << c.name << " mirror of " << x << "," << y;
+                const double r = std::hypot((x - mx) / ra, (y - my) / rb);
+                EXPECT_LT(std::fabs(r - 1) * std::min(ra, rb), 1.5) << c.name << " at " << x << "," << y;
+                EXPECT_GE(fullAround, 2) << c.name << " gap at " << x << "," << y;
+            } else if (g != 255) {
+                EXPECT_TRUE(levels.count(g)) << c.name << " level " << g << " at " << x << "," << y;
+                EXPECT_GE(fullAround, 1) << c.name << " stray blend at " << x << "," << y;
+            }
+        }
+    EXPECT_GT(full, 2 * (a + b)) << c.name;
+}
+
+const EllipseCase kEllipseCases[] = {
+    {"EvenCircle", 10, 10, 40, 40},
+    {"OddCircle", 10, 10, 41, 41},
+    {"WideEvenByOdd", 4, 12, 54, 33},
+    {"TallOddByEven", 20, 3, 35, 46},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmoothEllipses, ::testing::ValuesIn(kEllipseCases),
+                         [](const ::testing::TestParamInfo<EllipseCase> &p) { return std::string(p.param.name); });
+
+TEST(SmoothCanvas, ThePicturesFirstColumnAndRowAreNeverBlended)
+{
+    SmoothCanvas t;
+    // Figures that reach over the picture's top left corner.
+    t.canvas.Brush().SetStyle(Graphics::bsClear);
+    t.canvas.Ellipse(-12, -9, 14, 11);
+    t.canvas.SmoothArc(-7, -7, 9, 9, 0, 360, clBlack);
+    t.canvas.MoveTo(0, 17);
+    t.canvas.LineTo(25, 0);
+    t.canvas.MoveTo(0, 3);
+    t.canvas.LineTo(3, 29);
+    for (int x = 0; x < t.width; ++x)
+        EXPECT_TRUE(t.Grey(x, 0) == 0 || t.Grey(x, 0) == 255) << x << " " << t.Grey(x, 0);
+    for (int y = 0; y < t.height; ++y)
+        EXPECT_TRUE(t.Grey(0, y) == 0 || t.Grey(0, y) == 255) << y << " " << t.Grey(0, y);
+    // Row 1 and column 1 are blended as any other.
+    int blendedRow1 = 0;
+    for (int x = 0; x < t.width; ++x)
+        blendedRow1 += t.Grey(x, 1) != 0 && t.Grey(x, 1) != 255;
+    EXPECT_GT(blendedRow1, 0);
+}
+
+// Switched off, every figure is the plain canvas's, pixel for pixel.
+TEST(SmoothCanvas, DisabledItDrawsExactlyAsThePlainCanvas)
+{
+    const auto figures = [](TCanvas3D &c) {
+        c.Pen().SetWidth(1);
+        c.MoveTo(2, 3);
+        c.LineTo(37, 21);
+        c.Pen().SetWidth(3);
+        c.LineTo(5, 28);
+        c.Pen().SetWidth(1);
+        c.Brush().SetStyle(Graphics::bsSolid);
+        c.Brush().SetColor(clYellow);
+        c.Ellipse(4, 4, 20, 16);
+        c.Pie(15, 8, 35, 28, 35, 18, 25, 8);
+        c.RoundRect(2, 18, 18, 28, 6, 6);
+        const TPoint p[] = {{22, 2}, {38, 9}, {30, 14}};
+        c.Polygon(p, 2);
+        c.Brush().SetStyle(Graphics::bsClear);
+        c.ArcByAngles(8, 8, 32, 26, 20, 160);
+        c.RingSector(20, 15, 12, 10, 0.3, 2.0, 40);
+    };
+    SmoothCanvas t;
+    t.canvas.Disabled = true;
+    figures(t.canvas);
+    const QImage plain = PlainDrawing(t.width, t.height, figures);
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x)
+            EXPECT_EQ(ToolsTestKit::Rgb(t.canvas.OffscreenBitmap()->Canvas().GetPixel(x, y)), plain.pixel(x, y))
+                << x << "," << y;
+}
+
+// A chart's slanted series line through the tool: at every column between its ends, the
+// two pixels the exact line passes between hold the blend of the line colour with the
+// picture drawn without the line.
+TEST(AntiAliasTool, TheChartsSeriesLineIsTheSmoothLineBetweenItsPointPixels)
+{
+    auto t = SlantedLine();
+    // Both ends well inside the plot area, away from its clipped edges.
+    ToolsTestKit::SetAxisRange(t->chart->BottomAxis(), -1, 5);
+    ToolsTestKit::SetAxisRange(t->chart->LeftAxis(), -2, 12);
+    t->Add<TAntiAliasTool>("AntiAlias");
+    const QImage withLine = t->image;
+    t->series->SetActive(false);
+    t->Settle();
+    const QImage without = t->image;
+    t->series->SetActive(true);
+    t->Settle();
+    ASSERT_EQ(t->image, withLine);
+    const int x0 = t->XPixel(0), y0 = t->YPixel(0), x1 = t->XPixel(4), y1 = t->YPixel(10);
+    ASSERT_NE(x0, x1);
+    ASSERT_NE(y0, y1);
+    GreyPicture expected(withLine.width(), withLine.height());
+    for (int y = 0; y < without.height(); ++y)
+        for (int x = 0; x < without.width(); ++x)
+            expected.At(x, y) = qRed(without.pixel(x, y));
+    ExpectLine(expected, x0, y0, x1, y1, nullptr);
+    int compared = 0;
+    for (int y = std::min(y0, y1) - 2; y <= std::max(y0, y1) + 2; ++y)
+        for (int x = std::min(x0, x1) - 2; x <= std::max(x0, x1) + 2; ++x) {
+            ++compared;
+            EXPECT_EQ(qRed(withLine.pixel(x, y)), expected.At(x, y)) << x << "," << y;
+        }
+    EXPECT_GT(compared, 100);
 }
 
 } // namespace
