@@ -566,10 +566,15 @@ void TAntiAliasCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x
     Pen().SetStyle(Graphics::psSolid);
     Pen().SetWidth(1);
     Pen().SetColor(outline);
-    MoveTo(cx, cy);
-    LineTo(x3, y3);
-    MoveTo(cx, cy);
-    LineTo(x4, y4);
+    // Like the platform's pie, the radial edges end on the ellipse, wherever the points
+    // that give their directions lie.
+    const double rx = std::abs(x2 - x1) / 2.0, ry = std::abs(y2 - y1) / 2.0;
+    for (const TPoint ray : {TPoint(x3, y3), TPoint(x4, y4)}) {
+        const double dx = ray.X - cx, dy = ray.Y - cy;
+        const double reach = rx > 0 && ry > 0 && (dx != 0 || dy != 0) ? 1 / std::hypot(dx / rx, dy / ry) : 0;
+        MoveTo(cx, cy);
+        LineTo(cx + TeCanvas::Round(dx * reach), cy + TeCanvas::Round(dy * reach));
+    }
 }
 
 void TAntiAliasCanvas::RingSector(int cx, int cy, int rx, int ry, double startAngle, double endAngle,

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <sstream>
 
 using ToolsTestKit::Rgb;
 using ToolsTestKit::ShownChart;
@@ -622,6 +623,186 @@ TEST(AntiAliasTool, TheChartsSeriesLineIsTheSmoothLineBetweenItsPointPixels)
             EXPECT_EQ(qRed(withLine.pixel(x, y)), expected.At(x, y)) << x << "," << y;
         }
     EXPECT_GT(compared, 100);
+}
+
+// Figures outlined by the smooth canvas: every pixel it darkens lies on the figure's
+// outline, and the outline is drawn all along.
+struct FigureCase {
+    const char *name;
+    std::function<void(TCanvas3D &)> draw;
+    std::function<std::vector<QPointF>()> outline; // points along it, half a pixel apart
+};
+
+void PrintTo(const FigureCase &c, std::ostream *os) { *os << c.name; }
+
+void AddSegment(std::vector<QPointF> &out, QPointF a, QPointF b)
+{
+    const int n = std::max(1, int(std::ceil(std::hypot(b.x() - a.x(), b.y() - a.y()) * 2)));
+    for (int i = 0; i <= n; ++i)
+        out.push_back(a + (b - a) * (double(i) / n));
+}
+
+// Angles in radians counter-clockwise, y down on the screen.
+void AddArc(std::vector<QPointF> &out, QPointF c, double rx, double ry, double a0, double a1)
+{
+    const int n = std::max(2, int(std::ceil((a1 - a0) * std::max(rx, ry) * 2)));
+    for (int i = 0; i <= n; ++i) {
+        const double a = a0 + (a1 - a0) * i / n;
+        out.emplace_back(c.x() + rx * std::cos(a), c.y() - ry * std::sin(a));
+    }
+}
+
+class SmoothFigures : public ::testing::TestWithParam<FigureCase> {};
+
+TEST_P(SmoothFigures, DarkenOnlyTheirOutlineAndAllOfIt)
+{
+    const FigureCase &c = GetParam();
+    SmoothCanvas t(64, 50);
+    t.canvas.Brush().SetStyle(Graphics::bsSolid);
+    t.canvas.Brush().SetColor(clWhite);
+    c.draw(t.canvas);
+    const std::vector<QPointF> outline = c.outline();
+    const auto nearest = [&outline](double x, double y) {
+        double best = 1e9;
+        for (const QPointF &p : outline)
+            best = std::min(best, std::hypot(p.x() - x, p.y() - y));
+        return best;
+    };
+    int dark = 0, blended = 0;
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            const int g = t.Grey(x, y);
+            if (g < 200) {
+                ++dark;
+                EXPECT_LT(nearest(x, y), 1.6) << c.name << ": " << x << "," << y << " grey " << g;
+            }
+            blended += g > 0 && g < 255;
+        }
+    for (const QPointF &p : outline) {
+        bool drawn = false;
+        for (int y = int(p.y()) - 2; y <= int(p.y()) + 2 && !drawn; ++y)
+            for (int x = int(p.x()) - 2; x <= int(p.x()) + 2 && !drawn; ++x)
+                drawn = x >= 0 && y >= 0 && x < t.width && y < t.height && t.Grey(x, y) < 160 &&
+                        std::hypot(p.x() - x, p.y() - y) <= 1.5;
+        EXPECT_TRUE(drawn) << c.name << ": nothing drawn near " << p.x() << "," << p.y();
+    }
+    EXPECT_GT(dark, 20) << c.name;
+    EXPECT_GT(blended, 10) << c.name; // smoothed, not plain
+}
+
+const FigureCase kFigureCases[] = {
+    {"Triangle",
+     [](TCanvas3D &c) {
+         const TPoint p[] = {{5, 40}, {30, 5}, {55, 35}};
+         c.Polygon(p, 2);
+     },
+     [] {
+         std::vector<QPointF> o;
+         AddSegment(o, {5, 40}, {30, 5});
+         AddSegment(o, {30, 5}, {55, 35});
+         AddSegment(o, {55, 35}, {5, 40});
+         return o;
+     }},
+    {"Polyline",
+     [](TCanvas3D &c) {
+         const TPoint p[] = {{3, 45}, {20, 10}, {40, 30}, {60, 2}};
+         c.Polyline(p, 3);
+     },
+     [] {
+         std::vector<QPointF> o;
+         AddSegment(o, {3, 45}, {20, 10});
+         AddSegment(o, {20, 10}, {40, 30});
+         AddSegment(o, {40, 30}, {60, 2});
+         return o;
+     }},
+    // Counter-clockwise from the ray to the right to the ray upwards: the upper right
+    // quarter, its edges ending on the circle although the rays' points lie beyond it.
+    {"PieUpperRightQuarter", [](TCanvas3D &c) { c.Pie(10, 5, 50, 45, 63, 25, 30, 0); },
+     [] {
+         std::vector<QPointF> o;
+         AddArc(o, {30, 25}, 20, 20, 0, M_PI / 2);
+         AddSegment(o, {30, 25}, {50, 25});
+         AddSegment(o, {30, 25}, {30, 5});
+         return o;
+     }},
+    // Across the start of the angles: from 300 degrees on through 0 to 60.
+    {"PieAcrossZero",
+     [](TCanvas3D &c) {
+         c.Pie(10, 5, 50, 45, 30 + 10, 25 + 17, 30 + 10, 25 - 17);
+     },
+     [] {
+         std::vector<QPointF> o;
+         const double a = std::atan2(17.0, 10.0);
+         AddArc(o, {30, 25}, 20, 20, -a, a);
+         AddSegment(o, {30, 25}, {30 + 20 * std::cos(a), 25 + 20 * std::sin(a)});
+         AddSegment(o, {30, 25}, {30 + 20 * std::cos(a), 25 - 20 * std::sin(a)});
+         return o;
+     }},
+    {"ArcByAnglesUpperHalf",
+     [](TCanvas3D &c) {
+         c.Brush().SetStyle(Graphics::bsClear);
+         c.ArcByAngles(8, 6, 56, 44, 0, 180);
+     },
+     [] {
+         std::vector<QPointF> o;
+         AddArc(o, {32, 25}, 24, 19, 0, M_PI);
+         return o;
+     }},
+    {"RoundRect",
+     [](TCanvas3D &c) { c.RoundRect(8, 8, 52, 40, 16, 12); },
+     [] {
+         std::vector<QPointF> o;
+         AddSegment(o, {16, 8}, {43, 8});
+         AddArc(o, {43, 14}, 8, 6, 0, M_PI / 2);
+         AddSegment(o, {51, 14}, {51, 33});
+         AddArc(o, {43, 33}, 8, 6, -M_PI / 2, 0);
+         AddSegment(o, {16, 39}, {43, 39});
+         AddArc(o, {16, 33}, 8, 6, M_PI, 3 * M_PI / 2);
+         AddSegment(o, {8, 14}, {8, 33});
+         AddArc(o, {16, 14}, 8, 6, M_PI / 2, M_PI);
+         return o;
+     }},
+    {"RingSector",
+     [](TCanvas3D &c) { c.RingSector(30, 25, 22, 20, 0.3, 2.2, 50); },
+     [] {
+         std::vector<QPointF> o;
+         AddArc(o, {30, 25}, 22, 20, 0.3, 2.2);
+         AddArc(o, {30, 25}, 11, 10, 0.3, 2.2);
+         for (const double a : {0.3, 2.2})
+             AddSegment(o, {30 + 11 * std::cos(a), 25 - 10 * std::sin(a)}, {30 + 22 * std::cos(a), 25 - 20 * std::sin(a)});
+         return o;
+     }},
+    // The outline lies on the edge of the fill, which a figure without pen draws one pixel
+    // smaller: pixels 10 to 49 across, 8 to 39 down.
+    {"Ellipse", [](TCanvas3D &c) { c.Ellipse(10, 8, 51, 41); },
+     [] {
+         std::vector<QPointF> o;
+         AddArc(o, {29.5, 23.5}, 19.5, 15.5, 0, 2 * M_PI);
+         return o;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmoothFigures, ::testing::ValuesIn(kFigureCases),
+                         [](const ::testing::TestParamInfo<FigureCase> &p) { return std::string(p.param.name); });
+
+// A metafile records figures: with the tool installed it records the same ones as without.
+TEST(AntiAliasTool, AMetafileOfTheChartRecordsTheSameFiguresAsWithoutIt)
+{
+    auto t = SlantedLine();
+    const auto recorded = [&t] {
+        std::unique_ptr<TMetafile> m(t->chart->ExportMetafile(true, TRect(0, 0, 400, 300)));
+        std::ostringstream out;
+        m->SaveToStream(out);
+        return out.str();
+    };
+    const std::string plain = recorded();
+    t->Add<TAntiAliasTool>("AntiAlias");
+    ASSERT_NE(dynamic_cast<TAntiAliasCanvas *>(&t->chart->Canvas()), nullptr);
+    EXPECT_EQ(recorded(), plain);
+    // And the screen is smooth again afterwards.
+    auto *c = dynamic_cast<TAntiAliasCanvas *>(&t->chart->Canvas());
+    t->Settle();
+    EXPECT_TRUE(c->GetBufferedDisplay());
 }
 
 } // namespace
