@@ -7,6 +7,7 @@
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -88,9 +89,17 @@ double AntiAliasScreenAngle(int cx, int cy, int x, int y)
     return AntiAliasTurn(std::atan2(double(y - cy), double(x - cx)) * 180 / M_PI);
 }
 
-// Ellipses larger than this are only filled: their outline walk would be long and would
-// overflow the walk's error terms.
-constexpr int AntiAliasLargestRadius = 1 << 20;
+// Ellipses and arcs larger than this are only filled: their outline walk would be long.
+constexpr int AntiAliasLargestRadius = 1 << 16;
+// Figures are outlined only around centres where a pixel's neighbours are still numbers.
+bool AntiAliasReachable(int x, int y)
+{
+    constexpr int limit = 1 << 29;
+    return x > -limit && x < limit && y > -limit && y < limit;
+}
+
+// A line starting farther than this before the picture skips the steps up to it.
+constexpr std::int64_t AntiAliasSkipAhead = 4096;
 
 } // namespace
 
@@ -216,7 +225,7 @@ void TAntiAliasCanvas::MoveTo(int x, int y)
 void TAntiAliasCanvas::LineTo(int x, int y)
 {
     const TPoint from = pos_;
-    const int dx = x - from.X, dy = y - from.Y;
+    const std::int64_t dx = std::int64_t(x) - from.X, dy = std::int64_t(y) - from.Y;
     const TPenStyle style = Pen().Style();
     // Pens that combine with the picture (not-xor rubber bands) draw as they always do.
     if (!Smoothing() || style == Graphics::psClear || Pen().Mode() != Graphics::pmCopy || dx == 0 || dy == 0) {
@@ -233,7 +242,8 @@ void TAntiAliasCanvas::LineTo(int x, int y)
         TOnExit restore([this, width] { Pen().SetWidth(width); });
         for (int i = 0; i < width; ++i) {
             const int shift = i - width / 2;
-            const int sx = std::abs(dx) < std::abs(dy) ? shift : 0, sy = sx == 0 ? shift : 0;
+            const bool acrossX = std::abs(dx) < std::abs(dy); // steep lines lie side by side in X
+            const int sx = acrossX ? shift : 0, sy = acrossX ? 0 : shift;
             if (i == 0 || i == width - 1) {
                 SmoothLine(from.X + sx, from.Y + sy, x + sx, y + sy);
             } else {
@@ -256,40 +266,39 @@ void TAntiAliasCanvas::SmoothLine(int x0, int y0, int x1, int y1)
     SetFull(rows, x0, y0);
     const bool dotted = smallDots_ && (Pen().Style() == Graphics::psAlternate || Pen().Style() == Graphics::psUserStyle);
     const bool *dashes = AntiAliasDashes(dotted, Pen().Style());
-    const int dx = x1 - x0, dy = y1 - y0;
     // A solid line is walked only where the picture is; a patterned one pixel by pixel.
-    const bool walk = dashes || rows.bitmap;
-    if (walk && std::abs(dy) < std::abs(dx)) {
-        const bool forward = x0 < x1;
-        const int ax = forward ? x0 : x1, ay = forward ? y0 : y1, bx = forward ? x1 : x0;
-        const float slope = static_cast<float>(double(dy) / double(dx));
-        float yf = static_cast<float>(ay);
-        for (int x = ax + 1; x <= bx - 1; ++x) {
-            yf = yf + slope;
-            if (!dashes && rows.base && x >= rows.width)
-                break;
-            if (dashes && !dashes[AntiAliasDashIndex(x)])
-                continue;
-            const int yi = static_cast<int>(std::floor(yf));
-            const float w1 = yf - static_cast<float>(yi), w2 = 1 - w1;
-            Blend(rows, x, yi, w1);
-            Blend(rows, x, yi + 1, w2);
+    if (dashes || rows.bitmap) {
+        const bool xMajor = std::abs(std::int64_t(y1) - y0) < std::abs(std::int64_t(x1) - x0);
+        // u along the major axis, v across it.
+        const std::int64_t u0 = xMajor ? x0 : y0, v0 = xMajor ? y0 : x0, u1 = xMajor ? x1 : y1, v1 = xMajor ? y1 : x1;
+        const std::int64_t ua = std::min(u0, u1), va = u0 < u1 ? v0 : v1;
+        const float slope = static_cast<float>(double(v1 - v0) / double(u1 - u0));
+        // Steps beyond the surface change nothing: the walk ends at its edge, and a line
+        // from far before it starts just before it.
+        const TSize surface = target_->DeviceSize();
+        const std::int64_t last = std::min(std::max(u0, u1) - 1, std::int64_t(xMajor ? surface.cx : surface.cy) - 1);
+        std::int64_t u = ua + 1;
+        float v = static_cast<float>(va);
+        if (u < -AntiAliasSkipAhead) {
+            v = static_cast<float>(double(va) + double(slope) * double(-1 - ua));
+            u = 0;
         }
-    } else if (walk) {
-        const bool forward = y0 < y1;
-        const int ax = forward ? x0 : x1, ay = forward ? y0 : y1, by = forward ? y1 : y0;
-        const float slope = static_cast<float>(double(dx) / double(dy));
-        float xf = static_cast<float>(ax);
-        for (int y = ay + 1; y <= by - 1; ++y) {
-            xf = xf + slope;
-            if (!dashes && rows.base && y >= rows.height)
-                break;
-            if (dashes && !dashes[AntiAliasDashIndex(y)])
+        for (; u <= last; ++u) {
+            v = v + slope;
+            if (dashes && !dashes[AntiAliasDashIndex(int(u % 8))])
                 continue;
-            const int xi = static_cast<int>(std::floor(xf));
-            const float w1 = xf - static_cast<float>(xi), w2 = 1 - w1;
-            Blend(rows, xi, y, w1);
-            Blend(rows, xi + 1, y, w2);
+            const double vFloor = std::floor(v);
+            if (vFloor < INT_MIN + 2.0 || vFloor > INT_MAX - 2.0)
+                continue;
+            const int vi = static_cast<int>(vFloor);
+            const float w1 = v - static_cast<float>(vFloor), w2 = 1 - w1;
+            if (xMajor) {
+                Blend(rows, int(u), vi, w1);
+                Blend(rows, int(u), vi + 1, w2);
+            } else {
+                Blend(rows, vi, int(u), w1);
+                Blend(rows, vi + 1, int(u), w2);
+            }
         }
     }
     SetFull(rows, x1, y1);
@@ -340,8 +349,12 @@ void TAntiAliasCanvas::SmoothArc(int left, int top, int right, int bottom, doubl
     endAngle = std::min(endAngle, startAngle + 360);
     UseColor(color);
     const PixelRows rows = Rows();
+    const std::int64_t rx64 = std::abs(std::int64_t(right) - left) / 2, ry64 = std::abs(std::int64_t(bottom) - top) / 2;
+    if (rx64 > AntiAliasLargestRadius || ry64 > AntiAliasLargestRadius || !AntiAliasReachable(left, top) ||
+        !AntiAliasReachable(right, bottom))
+        return;
     const int cx = (left + right) / 2, cy = (top + bottom) / 2;
-    const int rx = std::abs(right - left) / 2, ry = std::abs(bottom - top) / 2;
+    const int rx = int(rx64), ry = int(ry64);
     // The quadrant holding the start: the first multiple of 90 from 0 whose quadrant reaches it.
     double r = startAngle <= 90 ? 0 : std::ceil((startAngle - 90) / 90) * 90;
     for (bool first = true; r < endAngle; r += 90, first = false)
@@ -434,10 +447,11 @@ void TAntiAliasCanvas::SmoothEllipse(int x1, int y1, int x2, int y2, TColor colo
         std::swap(x1, x2);
     if (y2 < y1)
         std::swap(y1, y2);
-    const int cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-    const std::int64_t a = (x2 - x1) / 2, b = (y2 - y1) / 2;
-    if ((a == 0 && b == 0) || a > AntiAliasLargestRadius || b > AntiAliasLargestRadius)
+    const std::int64_t a = (std::int64_t(x2) - x1) / 2, b = (std::int64_t(y2) - y1) / 2;
+    if ((a == 0 && b == 0) || a > AntiAliasLargestRadius || b > AntiAliasLargestRadius ||
+        !AntiAliasReachable(x1, y1) || !AntiAliasReachable(x2, y2))
         return;
+    const int cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
     const int ox = (x2 - x1) % 2 == 0 ? 2 : 1, oy = (y2 - y1) % 2 == 0 ? 2 : 1;
     UseColor(color);
     const PixelRows rows = Rows();

@@ -372,29 +372,36 @@ QImage PlainDrawing(int W, int H, Draw &&draw)
 
 TEST(SmoothCanvas, AWideLineIsOnePixelLinesSideBySideOnlyTheOuterTwoSmoothed)
 {
-    for (const int width : {2, 3, 4}) {
-        SmoothCanvas t;
-        t.canvas.Pen().SetWidth(width);
-        t.canvas.MoveTo(4, 6);
-        t.canvas.LineTo(33, 17); // shallow: the lines lie above one another
-        EXPECT_EQ(t.canvas.Pen().Width(), width);
-        GreyPicture expected(t.width, t.height);
-        for (int i = 0; i < width; ++i) {
-            const int shift = i - width / 2;
-            if (i == 0 || i == width - 1) {
-                ExpectLine(expected, 4, 6 + shift, 33, 17 + shift, nullptr);
-                continue;
+    struct Direction {
+        const char *name;
+        int x0, y0, x1, y1;
+        bool steep; // then the lines lie side by side in X, else in Y
+    };
+    for (const Direction d : {Direction{"shallow", 4, 6, 33, 17, false}, Direction{"steep", 6, 3, 17, 27, true}}) {
+        for (const int width : {2, 3, 4}) {
+            SmoothCanvas t;
+            t.canvas.Pen().SetWidth(width);
+            t.canvas.MoveTo(d.x0, d.y0);
+            t.canvas.LineTo(d.x1, d.y1);
+            EXPECT_EQ(t.canvas.Pen().Width(), width);
+            GreyPicture expected(t.width, t.height);
+            for (int i = 0; i < width; ++i) {
+                const int shift = i - width / 2, sx = d.steep ? shift : 0, sy = d.steep ? 0 : shift;
+                if (i == 0 || i == width - 1) {
+                    ExpectLine(expected, d.x0 + sx, d.y0 + sy, d.x1 + sx, d.y1 + sy, nullptr);
+                    continue;
+                }
+                const QImage inner = PlainDrawing(t.width, t.height, [&](TCanvas3D &c) {
+                    c.MoveTo(d.x0 + sx, d.y0 + sy);
+                    c.LineTo(d.x1 + sx, d.y1 + sy);
+                });
+                for (int y = 0; y < t.height; ++y)
+                    for (int x = 0; x < t.width; ++x)
+                        if (qRed(inner.pixel(x, y)) == 0)
+                            expected.At(x, y) = 0;
             }
-            const QImage inner = PlainDrawing(t.width, t.height, [shift](TCanvas3D &c) {
-                c.MoveTo(4, 6 + shift);
-                c.LineTo(33, 17 + shift);
-            });
-            for (int y = 0; y < t.height; ++y)
-                for (int x = 0; x < t.width; ++x)
-                    if (qRed(inner.pixel(x, y)) == 0)
-                        expected.At(x, y) = 0;
+            t.ExpectPicture(expected, std::string(d.name) + " width " + std::to_string(width));
         }
-        t.ExpectPicture(expected, "width " + std::to_string(width));
     }
 }
 
@@ -803,6 +810,36 @@ TEST(AntiAliasTool, AMetafileOfTheChartRecordsTheSameFiguresAsWithoutIt)
     auto *c = dynamic_cast<TAntiAliasCanvas *>(&t->chart->Canvas());
     t->Settle();
     EXPECT_TRUE(c->GetBufferedDisplay());
+}
+
+// Figures reaching far beyond the picture: lines show only their part inside it, at their
+// place; outlines too large to walk leave the fill alone.
+TEST(SmoothCanvas, FiguresFarBeyondThePictureDrawOnlyTheirVisiblePart)
+{
+    SmoothCanvas t;
+    const int far = 2000000000;
+    t.canvas.MoveTo(-far, -far / 100);
+    t.canvas.LineTo(30, 20); // shallow, from far to the left
+    t.canvas.MoveTo(8, 2);
+    t.canvas.LineTo(9 + 3, far); // steep, to far below
+    t.canvas.Brush().SetStyle(Graphics::bsClear);
+    t.canvas.Ellipse(-far, -far, far, far);
+    t.canvas.ArcByAngles(-far, -far, far, far, 0, 270);
+    t.canvas.SmoothArc(-far, -far, far, far, 0, 270, clBlack);
+    const auto distance = [](double x, double y, double x0, double y0, double x1, double y1) {
+        const double dx = x1 - x0, dy = y1 - y0;
+        const double k = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(x - x0 - k * dx, y - y0 - k * dy);
+    };
+    int dark = 0;
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x)
+            if (t.Grey(x, y) < 200) {
+                ++dark;
+                const double d = std::min(distance(x, y, -far, -far / 100.0, 30, 20), distance(x, y, 8, 2, 12, far));
+                EXPECT_LT(d, 1.6) << x << "," << y;
+            }
+    EXPECT_GT(dark, 30 + 25);
 }
 
 } // namespace
