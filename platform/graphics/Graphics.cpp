@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QTransform>
@@ -532,8 +533,55 @@ struct CanvasEngine {
         return {-2, size.height() + 2, -2, size.width() + 2};
     }
 
+    // A surface that keeps what it is given as shapes (a metafile being recorded, a PDF
+    // or printer page) rather than as pixels.
+    static bool keepsShapes(QPainter &p)
+    {
+        const QPaintEngine *engine = p.paintEngine();
+        // The mixes with what lies below need the pixels themselves.
+        const QPainter::CompositionMode mix = p.compositionMode();
+        if (!engine || (mix != QPainter::CompositionMode_Source && mix != QPainter::CompositionMode_SourceOver))
+            return false;
+        switch (engine->type()) {
+        case QPaintEngine::Picture:
+        case QPaintEngine::Pdf:
+        case QPaintEngine::SVG:
+        case QPaintEngine::User:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Pixels worked out by the drawing rules go to such a surface as the outline of
+    // their union, one shape with its edges on the pixels' corners: the same pixels
+    // when it is played back, and one record in a file where a row or a run each would
+    // make a filled chart of several hundred kilobytes.
+    static void fillRectsAsOneShape(QPainter &p, const std::vector<QRect> &rects, const QBrush &b)
+    {
+        if (rects.empty())
+            return;
+        if (rects.size() == 1) {
+            p.fillRect(rects.front(), b);
+            return;
+        }
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (const QRect &r : rects)
+            path.addRect(QRectF(r));
+        p.fillPath(path.simplified(), b);
+    }
+
     void fillSpans(QPainter &p, const std::vector<Span> &spans, const QBrush &b)
     {
+        if (keepsShapes(p)) {
+            std::vector<QRect> rows;
+            rows.reserve(spans.size());
+            for (const Span &s : spans)
+                rows.emplace_back(s.x1, s.y, s.x2 - s.x1 + 1, 1);
+            fillRectsAsOneShape(p, rows, b);
+            return;
+        }
         for (const Span &s : spans)
             p.fillRect(QRect(s.x1, s.y, s.x2 - s.x1 + 1, 1), b);
     }
@@ -598,6 +646,14 @@ struct CanvasEngine {
     // self-crossing lines under the exclusive-or modes.
     static void fillRuns(QPainter &p, const std::vector<QPoint> &pts, const QColor &col)
     {
+        std::vector<QRect> runs;
+        const bool oneShape = keepsShapes(p);
+        const auto fill = [&](const QRect &r) {
+            if (oneShape)
+                runs.push_back(r);
+            else
+                p.fillRect(r, col);
+        };
         size_t i = 0;
         while (i < pts.size()) {
             size_t j = i + 1;
@@ -606,17 +662,19 @@ struct CanvasEngine {
                 while (j < pts.size() && pts[j].y() == pts[i].y() && pts[j].x() - pts[j - 1].x() == step)
                     ++j;
                 int a = pts[i].x(), b = pts[j - 1].x();
-                p.fillRect(QRect(std::min(a, b), pts[i].y(), std::abs(b - a) + 1, 1), col);
+                fill(QRect(std::min(a, b), pts[i].y(), std::abs(b - a) + 1, 1));
             } else if (j < pts.size() && pts[j].x() == pts[i].x() && std::abs(pts[j].y() - pts[i].y()) == 1) {
                 const int step = pts[j].y() - pts[i].y();
                 while (j < pts.size() && pts[j].x() == pts[i].x() && pts[j].y() - pts[j - 1].y() == step)
                     ++j;
                 int a = pts[i].y(), b = pts[j - 1].y();
-                p.fillRect(QRect(pts[i].x(), std::min(a, b), 1, std::abs(b - a) + 1), col);
+                fill(QRect(pts[i].x(), std::min(a, b), 1, std::abs(b - a) + 1));
             } else
-                p.fillRect(QRect(pts[i], QSize(1, 1)), col);
+                fill(QRect(pts[i], QSize(1, 1)));
             i = j;
         }
+        if (oneShape)
+            fillRectsAsOneShape(p, runs, QBrush(col));
     }
 
     // Paints pen pixels: "on" pixels in the pen colour, "off" pixels of a

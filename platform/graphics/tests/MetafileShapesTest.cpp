@@ -1,0 +1,266 @@
+// Filled figures in an Enhanced Metafile: each is written as one shape whose edges lie on
+// the corners of the pixels the drawing rules give it, so the file stays small and another
+// program (emf2svg-conv) draws the same pixels as the bitmap canvas does.
+#include "platform/graphics/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QPainterPath>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ShapesWidth = 120, ShapesHeight = 80;
+const TColor ShapesFill = RGB(30, 140, 200);
+const TColor ShapesPen = RGB(200, 40, 40);
+
+struct ShapeCase {
+    const char *Name;
+    std::function<void(TCanvas &)> Draw;
+};
+
+void PrintTo(const ShapeCase &c, std::ostream *os) { *os << c.Name; }
+
+void ShapesBrushOnly(TCanvas &c)
+{
+    c.Pen().SetStyle(Graphics::psClear);
+    c.Brush().SetStyle(Graphics::bsSolid);
+    c.Brush().SetColor(ShapesFill);
+}
+
+void ShapesBrushAndPen(TCanvas &c)
+{
+    ShapesBrushOnly(c);
+    c.Pen().SetStyle(Graphics::psSolid);
+    c.Pen().SetWidth(1);
+    c.Pen().SetColor(ShapesPen);
+}
+
+const std::vector<ShapeCase> &ShapeCases()
+{
+    static const std::vector<ShapeCase> cases = {
+        {"RectangleWithoutPen", [](TCanvas &c) { ShapesBrushOnly(c); c.Rectangle(10, 8, 110, 70); }},
+        {"RectangleWithPen", [](TCanvas &c) { ShapesBrushAndPen(c); c.Rectangle(10, 8, 110, 70); }},
+        {"TriangleWithoutPen",
+         [](TCanvas &c) {
+             ShapesBrushOnly(c);
+             c.Polygon(TPointArray{{10, 70}, {60, 5}, {112, 66}});
+         }},
+        {"ConcavePolygonWithPen",
+         [](TCanvas &c) {
+             ShapesBrushAndPen(c);
+             c.Polygon(TPointArray{{8, 8}, {110, 10}, {60, 40}, {112, 72}, {6, 70}});
+         }},
+        {"EllipseWithoutPen", [](TCanvas &c) { ShapesBrushOnly(c); c.Ellipse(12, 6, 100, 74); }},
+        {"SlantedLine",
+         [](TCanvas &c) {
+             ShapesBrushAndPen(c);
+             c.MoveTo(5, 75);
+             c.LineTo(115, 10);
+         }},
+    };
+    return cases;
+}
+
+TBitmap ShapesOnWhite()
+{
+    TBitmap b(ShapesWidth, ShapesHeight, Graphics::pf24bit);
+    b.Canvas().Brush().SetColor(clWhite);
+    b.Canvas().FillRect(Rect(0, 0, ShapesWidth, ShapesHeight));
+    return b;
+}
+
+std::string ShapesEmf(const ShapeCase &c)
+{
+    TMetafile m;
+    m.SetWidth(ShapesWidth);
+    m.SetHeight(ShapesHeight);
+    m.SetEnhanced(true);
+    {
+        TMetafileCanvas mc(m);
+        c.Draw(mc);
+    }
+    std::stringstream io;
+    m.SaveToStream(io);
+    return io.str();
+}
+
+std::uint32_t ShapesU32(const std::string &b, std::size_t at)
+{
+    std::uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+// The record types of the file, in order.
+std::vector<std::uint32_t> ShapesRecordTypes(const std::string &emf)
+{
+    std::vector<std::uint32_t> types;
+    for (std::size_t at = 0; at + 8 <= emf.size();) {
+        const std::uint32_t type = ShapesU32(emf, at), size = ShapesU32(emf, at + 4);
+        types.push_back(type);
+        if (size < 8 || size % 4 != 0)
+            break;
+        at += size;
+    }
+    return types;
+}
+
+// What emf2svg-conv makes of the file, filled as an SVG reader fills it: each shape of the
+// SVG in its fill colour, in order, tested at the centre of every pixel.
+struct SvgShape {
+    QPainterPath Path;
+    QColor Fill;
+};
+
+std::vector<SvgShape> ShapesFromSvg(const QByteArray &svg)
+{
+    std::vector<SvgShape> shapes;
+    QXmlStreamReader r(svg);
+    static const QRegularExpression token("[MmLlHhVvZz]|-?[0-9]*\\.?[0-9]+(?:[eE][-+]?[0-9]+)?");
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        const auto a = r.attributes();
+        QString fill = a.value("fill").toString();
+        const QString style = a.value("style").toString();
+        const QRegularExpressionMatch inStyle = QRegularExpression("fill\\s*:\\s*([^;]+)").match(style);
+        if (inStyle.hasMatch())
+            fill = inStyle.captured(1).trimmed();
+        if (fill.isEmpty() || fill == "none" || !QColor::isValidColorName(fill))
+            continue;
+        QPainterPath path;
+        path.setFillRule(a.value("fill-rule") == QLatin1String("evenodd") ? Qt::OddEvenFill : Qt::WindingFill);
+        if (r.name() == QLatin1String("path")) {
+            QChar command = 'M';
+            std::vector<double> numbers;
+            QPointF at;
+            const auto flush = [&] {
+                std::size_t i = 0;
+                while (i < numbers.size()) {
+                    const QChar c = command.toUpper();
+                    const bool relative = command.isLower();
+                    const QPointF base = relative ? at : QPointF(0, 0);
+                    if ((c == 'M' || c == 'L') && i + 1 < numbers.size()) {
+                        const QPointF p = base + QPointF(numbers[i], numbers[i + 1]);
+                        if (c == 'M') {
+                            path.moveTo(p);
+                            command = relative ? 'l' : 'L';
+                        } else {
+                            path.lineTo(p);
+                        }
+                        at = p;
+                        i += 2;
+                    } else if (c == 'H') {
+                        at = QPointF(base.x() + numbers[i++], at.y());
+                        path.lineTo(at);
+                    } else if (c == 'V') {
+                        at = QPointF(at.x(), base.y() + numbers[i++]);
+                        path.lineTo(at);
+                    } else {
+                        break;
+                    }
+                }
+                numbers.clear();
+            };
+            for (auto m = token.globalMatch(a.value("d").toString()); m.hasNext();) {
+                const QString t = m.next().captured(0);
+                if (t[0].isLetter()) {
+                    flush();
+                    command = t[0];
+                    if (command.toUpper() == 'Z') {
+                        path.closeSubpath();
+                        at = path.currentPosition();
+                    }
+                } else {
+                    numbers.push_back(t.toDouble());
+                }
+            }
+            flush();
+        } else if (r.name() == QLatin1String("rect")) {
+            path.addRect(a.value("x").toDouble(), a.value("y").toDouble(), a.value("width").toDouble(),
+                         a.value("height").toDouble());
+        } else {
+            continue;
+        }
+        shapes.push_back({path, QColor::fromString(fill)});
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return shapes;
+}
+
+TColor ShapesSvgPixel(const std::vector<SvgShape> &shapes, int x, int y)
+{
+    TColor c = clWhite;
+    for (const SvgShape &s : shapes)
+        if (s.Path.contains(QPointF(x + 0.5, y + 0.5)))
+            c = RGB(s.Fill.red(), s.Fill.green(), s.Fill.blue());
+    return c;
+}
+
+class MetafileShapes : public testing::TestWithParam<ShapeCase> {};
+
+// The figure goes into the file as one shape: the file of a figure is a few hundred bytes
+// and holds no more polygon records than the figure has parts (its inside, its outline).
+TEST_P(MetafileShapes, AFigureIsOneShapeInTheFile)
+{
+    const std::string emf = ShapesEmf(GetParam());
+    ASSERT_EQ(emf.substr(40, 4), " EMF");
+    int shapes = 0;
+    for (const std::uint32_t t : ShapesRecordTypes(emf))
+        shapes += t == 86 || t == 91 || t == 3 || t == 8; // POLYGON16, POLYPOLYGON16, POLYGON, POLYPOLYGON
+    EXPECT_GE(shapes, 1);
+    EXPECT_LE(shapes, 2);
+}
+
+// emf2svg-conv fills every pixel the bitmap canvas fills, in the same colour, and no other.
+TEST_P(MetafileShapes, AnotherReaderFillsTheSamePixels)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmora-emf-shapes-" + std::string(GetParam().Name));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path emfFile = dir / "shape.emf", svgFile = dir / "shape.svg";
+    {
+        const std::string emf = ShapesEmf(GetParam());
+        QFile f(QString::fromStdString(emfFile.string()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(emf.data(), qint64(emf.size()));
+    }
+    QProcess p;
+    p.start("emf2svg-conv", {"-i", QString::fromStdString(emfFile.string()), "-o", QString::fromStdString(svgFile.string())});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile svg(QString::fromStdString(svgFile.string()));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const std::vector<SvgShape> shapes = ShapesFromSvg(svg.readAll());
+    ASSERT_FALSE(shapes.empty());
+
+    TBitmap bitmap = ShapesOnWhite();
+    GetParam().Draw(bitmap.Canvas());
+    for (int y = 0; y < ShapesHeight; ++y)
+        for (int x = 0; x < ShapesWidth; ++x) {
+            const TColor want = bitmap.Canvas().Pixels(x, y);
+            ASSERT_EQ(ShapesSvgPixel(shapes, x, y), want) << "pixel " << x << "," << y;
+        }
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, MetafileShapes, testing::ValuesIn(ShapeCases()),
+                         [](const testing::TestParamInfo<ShapeCase> &i) { return std::string(i.param.Name); });
+
+} // namespace
