@@ -501,7 +501,9 @@ TEST_P(MetafileExport, OtherProgramsAndOurReaderSeeTheChart)
         ASSERT_EQ(bytes.substr(40, 4), std::string(" EMF"));
     else
         ASSERT_EQ(bytes.substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4)); // the placeable key
-    EXPECT_LT(bytes.size(), 200u * 1024) << "records, not a bitmap of the chart";
+    // Records, not a bitmap of the chart, and a filled shape in one record, not one a row
+    // of its pixels (which made this chart three times as large).
+    EXPECT_LT(bytes.size(), 80u * 1024);
 
     const std::filesystem::path svg = dir / "chart.svg";
     if (c.Enhanced)
