@@ -86,7 +86,7 @@ double AntiAliasTurn(double a)
 // The angle of a point seen from a centre, in degrees clockwise on the screen.
 double AntiAliasScreenAngle(int cx, int cy, int x, int y)
 {
-    return AntiAliasTurn(std::atan2(double(y - cy), double(x - cx)) * 180 / M_PI);
+    return AntiAliasTurn(std::atan2(double(y) - cy, double(x) - cx) * 180 / M_PI);
 }
 
 // Ellipses and arcs larger than this are only filled: their outline walk would be long.
@@ -117,9 +117,12 @@ TAntiAliasCanvas::~TAntiAliasCanvas()
         Tool->CanvasFreed(this);
 }
 
+// Pixels are blended with what the off-screen picture holds; drawing anywhere else (the
+// window, once the picture is shown) cannot read what is there and is drawn plain.
 bool TAntiAliasCanvas::Smoothing()
 {
-    return !Disabled && !MakingMetafile && GetBufferedDisplay() && !inGradient_ && target_;
+    TBitmap *b = OffscreenBitmap();
+    return !Disabled && !MakingMetafile && GetBufferedDisplay() && !inGradient_ && b && target_ == &b->Canvas();
 }
 
 // Fetched for each figure: the rows may move whenever the picture is copied or resized.
@@ -130,7 +133,7 @@ TAntiAliasCanvas::PixelRows TAntiAliasCanvas::Rows()
     if (!b || !Smoothing())
         return r;
     r.bitmap = true;
-    if (target_ != &b->Canvas() || b->PixelFormat() != Graphics::pf24bit || b->Empty())
+    if (b->PixelFormat() != Graphics::pf24bit || b->Empty())
         return r;
     r.base = b->ScanLine(0);
     r.stride = b->BytesPerLine();

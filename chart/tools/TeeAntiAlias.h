@@ -31,8 +31,8 @@ public:
     // Set through the tool's AntiAlias: the canvas then draws exactly as the plain one.
     bool Disabled = false;
     TAntiAliasTool *Tool = nullptr;
-    // Smoothing is in force: not disabled, not recording a metafile, buffered display and
-    // not inside a gradient fill.
+    // Smoothing is in force: not disabled, not recording a metafile, not inside a gradient
+    // fill, and drawing into its off-screen picture.
     bool Smoothing();
 
     void SetBufferedDisplay(bool v) override;

@@ -842,4 +842,25 @@ TEST(SmoothCanvas, FiguresFarBeyondThePictureDrawOnlyTheirVisiblePart)
     EXPECT_GT(dark, 30 + 25);
 }
 
+// Once the picture is shown, what is drawn straight onto the window cannot be blended with
+// the window's pixels: it is the plain canvas's drawing.
+TEST(SmoothCanvas, DrawingOntoTheWindowAfterThePictureIsShownIsPlain)
+{
+    SmoothCanvas t;
+    TBitmap window(t.width, t.height);
+    window.Canvas().Brush().SetColor(clWhite);
+    window.Canvas().FillRect(TRect(0, 0, t.width, t.height));
+    t.canvas.FlushBuffer(&window.Canvas(), &window.Canvas(), TRect(0, 0, t.width, t.height));
+    EXPECT_FALSE(t.canvas.Smoothing());
+    t.canvas.MoveTo(3, 4);
+    t.canvas.LineTo(35, 21);
+    const QImage plain = PlainDrawing(t.width, t.height, [](TCanvas3D &c) {
+        c.MoveTo(3, 4);
+        c.LineTo(35, 21);
+    });
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x)
+            EXPECT_EQ(ToolsTestKit::Rgb(window.Canvas().GetPixel(x, y)), plain.pixel(x, y)) << x << "," << y;
+}
+
 } // namespace
