@@ -11,8 +11,9 @@
 namespace TeeProTexts {
 
 constexpr int Count = 240;
-// Text number Number (1 to Count), writable until the readers have taken their copy;
-// raises std::out_of_range for any other number.
+// Text number Number (1 to Count); raises std::out_of_range for any other number. The
+// galleries read the names of kinds and functions here whenever they show them, and tools,
+// editors and messages when they are asked, so a text written here reaches every later reader.
 std::string &Text(int Number);
 // The lines of a gallery caption (split at carriage returns).
 std::string GalleryCaptionLine(const std::string &Caption, int Line);

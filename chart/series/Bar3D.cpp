@@ -1,6 +1,7 @@
 #include "chart/series/Bar3D.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +63,7 @@ void TBar3DSeries::AddSamplePoints(int Count, bool)
 
 namespace Bar3D {
 namespace {
-std::string msgBar3D = "Bar 3D", msgPageOther = "Other";
+std::string &msgBar3D = TeeProTexts::Text(10), &msgPageOther = TeeProTexts::Text(47);
 }
 void Register()
 {

@@ -1,6 +1,7 @@
 #include "chart/series/BigCandl.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ void TBigCandleSeries::DrawMark(int Index, const std::string &, TSeriesMarkPosit
 
 namespace BigCandl {
 namespace {
-std::string msgBigCandle = "Big Candle", msgPageOther = "Other";
+std::string &msgBigCandle = TeeProTexts::Text(11), &msgPageOther = TeeProTexts::Text(47);
 }
 void Register()
 {

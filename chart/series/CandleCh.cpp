@@ -1,6 +1,7 @@
 #include "chart/series/CandleCh.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeCandlEdi.h"
 #include "chart/series/TeeVolEd.h"
@@ -341,7 +342,9 @@ double TCandleSeries::SmallestY()
 
 void TCandleSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
-    for (const char *s : {"Normal", "Bar", "No Open", "No Close", "No Border", "Line"})
+    for (const std::string &s :
+         {std::string("Normal"), TeeProTexts::Text(72), TeeProTexts::Text(73), TeeProTexts::Text(74),
+          std::string("No Border"), std::string("Line")})
         Callback(s);
 }
 
@@ -655,7 +658,8 @@ void TVolumeSeries::SetupGalleryPreview(bool Enabled)
 
 void TVolumeSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
-    for (const char *s : {"Normal", "Dotted", "Colors", "Origin"})
+    for (const std::string &s :
+         {std::string("Normal"), std::string("Dotted"), std::string("Colors"), TeeProTexts::Text(100)})
         Callback(s);
 }
 
@@ -674,7 +678,8 @@ void TVolumeSeries::ApplyGalleryStyle(int Choice)
 namespace CandleCh {
 
 namespace {
-std::string msgCandle = "Candle", msgVolume = "Volume", msgDarvas = "Darvas", msgPageFinancial = "Financial";
+std::string &msgCandle = TeeProTexts::Text(2), &msgVolume = TeeProTexts::Text(3), &msgDarvas = TeeProTexts::Text(157),
+            &msgPageFinancial = TeeProTexts::Text(60);
 } // namespace
 
 void Register()

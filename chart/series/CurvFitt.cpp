@@ -1,5 +1,6 @@
 #include "chart/series/CurvFitt.h"
 #include "chart/engine/TeeLimits.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeCurveFitEdit.h"
 
 #include "chart/engine/Chart.h"
@@ -42,7 +43,7 @@ void TCustomFittingFunction::Changed(int &field, int v)
 void TCustomFittingFunction::SetPolyDegree(int v)
 {
     if (v < 1 || v > TeePoly::MaxPolyDegree)
-        throw SysUtils::Exception("Polynomial degree must be between 1 and 20");
+        throw SysUtils::Exception(TeeProTexts::Text(24));
     Changed(polyDegree_, v);
 }
 
@@ -262,8 +263,9 @@ void TCorrelationFunction::CalculateAllPoints(TChartSeries *Source, TChartValueL
 namespace CurvFitt {
 
 namespace {
-std::string msgCurveFitting = "Curve Fitting", msgTrend = "Trend", msgExpTrend = "Exponential\rTrend",
-            msgCorrelation = "Correlation", msgPageExtended = "Extended";
+std::string &msgCurveFitting = TeeProTexts::Text(36), &msgTrend = TeeProTexts::Text(37),
+            &msgExpTrend = TeeProTexts::Text(38), &msgCorrelation = TeeProTexts::Text(138);
+std::string msgPageExtended = "Extended";
 } // namespace
 
 void Register()

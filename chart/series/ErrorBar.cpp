@@ -1,6 +1,7 @@
 #include "chart/series/ErrorBar.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeErrorBarEdit.h"
 
@@ -486,7 +487,9 @@ int THighLowSeries::PointIndexAt(int X, int Y)
 
 void THighLowSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
-    for (const char *n : {"Normal", "Filled", "No Lines", "No High", "No Low"})
+    for (const std::string &n :
+         {std::string("Normal"), std::string("Filled"), std::string("No Lines"), TeeProTexts::Text(75),
+          TeeProTexts::Text(76)})
         Callback(n);
 }
 
@@ -504,7 +507,8 @@ void THighLowSeries::ApplyGalleryStyle(int Choice)
 namespace ErrorBar {
 
 namespace {
-std::string msgErrorBar = "Error Bar", msgError = "Error", msgHighLow = "High-Low", msgPageStats = "Stats";
+std::string &msgErrorBar = TeeProTexts::Text(27), &msgError = TeeProTexts::Text(28),
+            &msgHighLow = TeeProTexts::Text(29), &msgPageStats = TeeProTexts::Text(48);
 } // namespace
 
 void Register()

@@ -1,6 +1,7 @@
 #include "chart/series/ImaPoint.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/ImageBar.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -149,7 +150,8 @@ void TDeltaPointSeries::DrawPoint(int Index)
 
 namespace ImaPoint {
 namespace {
-std::string msgImagePoint = "ImagePoint", msgDeltaPoint = "DeltaPoint", msgPageOther = "Other";
+std::string &msgImagePoint = TeeProTexts::Text(98), &msgDeltaPoint = TeeProTexts::Text(97),
+            &msgPageOther = TeeProTexts::Text(47);
 }
 void Register()
 {

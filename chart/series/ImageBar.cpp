@@ -1,6 +1,7 @@
 #include "chart/series/ImageBar.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeImaEd.h"
 
@@ -250,7 +251,7 @@ void TImageBarSeries::SetupGalleryPreview(bool Enabled)
 
 namespace ImageBar {
 namespace {
-std::string msgImageBar = "ImageBar", msgPageOther = "Other";
+std::string &msgImageBar = TeeProTexts::Text(99), &msgPageOther = TeeProTexts::Text(47);
 }
 void Register()
 {

@@ -1,6 +1,7 @@
 #include "chart/series/MyPoint.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeBarJoinEditor.h"
 #include "chart/series/TeeLinePointEditor.h"
 
@@ -105,7 +106,8 @@ void TBarJoinSeries::CopyFrom(TCustomChartElement *Source)
 namespace MyPoint {
 
 namespace {
-std::string msgLinePoint = "Line Point", msgBarJoin = "Bar Join", msgPageOther = "Other";
+std::string &msgLinePoint = TeeProTexts::Text(12), &msgBarJoin = TeeProTexts::Text(20),
+            &msgPageOther = TeeProTexts::Text(47);
 } // namespace
 
 void Register()

@@ -1,6 +1,7 @@
 #include "chart/series/StatCharHisto.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeHistoEdit.h"
 
@@ -238,7 +239,8 @@ int THistogramSeries::PointIndexAt(int X, int Y)
 void THistogramSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
     TCustomLineSeries::ListGalleryStyles(Callback);
-    for (const char *s : {"Hollow", "No Border", "Lines", "Transparency"})
+    for (const std::string &s :
+         {std::string("Hollow"), std::string("No Border"), TeeProTexts::Text(86), TeeProTexts::Text(101)})
         Callback(s);
 }
 
@@ -273,7 +275,8 @@ THorizHistogramSeries::THorizHistogramSeries(TComponent *AOwner) : THistogramSer
 namespace StatCharHisto {
 
 namespace {
-std::string msgHistogram = "Histogram", msgHorizHistogram = "Horizontal\rHistogram", msgPageStats = "Stats";
+std::string &msgHistogram = TeeProTexts::Text(13), &msgHorizHistogram = TeeProTexts::Text(141),
+            &msgPageStats = TeeProTexts::Text(48);
 } // namespace
 
 void Register()

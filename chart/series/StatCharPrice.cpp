@@ -1,6 +1,7 @@
 #include "chart/series/StatCharPrice.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/CandleCh.h"
 #include "chart/series/TeeFinancialFuncEdit.h"
 
@@ -123,7 +124,7 @@ TExpAverageFunction::TExpAverageFunction(TComponent *AOwner) : TPeriodIndicatorF
 void TExpAverageFunction::SetWeight(double v)
 {
     if (!(v >= 0 && v <= 1))
-        throw ChartException("ExpAverage Weight must be between 0 and 1");
+        throw ChartException(TeeProTexts::Text(26));
     if (weight_ != v) {
         weight_ = v;
         RequestRecalc();
@@ -576,10 +577,12 @@ double TRSIFunction::Calculate(TChartSeries *Source, int First, int Last)
 namespace StatCharPrice {
 
 namespace {
-std::string msgMovAve = "Moving\rAverage", msgExpMovAve = "Exp.Moving\rAverage", msgExpAve = "Exponential\rAverage",
-            msgMomentum = "Momentum", msgMomentumDiv = "Momentum\rDivision", msgMACD = "MACD",
-            msgStochastic = "Stochastic", msgBollinger = "Bollinger\rbands", msgADX = "ADX", msgRSI = "R.S.I.",
-            msgFinancial = "Financial", msgExtended = "Extended";
+std::string &msgMovAve = TeeProTexts::Text(33), &msgExpMovAve = TeeProTexts::Text(34),
+            &msgExpAve = TeeProTexts::Text(32), &msgMomentum = TeeProTexts::Text(30),
+            &msgMomentumDiv = TeeProTexts::Text(31), &msgMACD = TeeProTexts::Text(43),
+            &msgStochastic = TeeProTexts::Text(44), &msgBollinger = TeeProTexts::Text(41),
+            &msgADX = TeeProTexts::Text(45), &msgRSI = TeeProTexts::Text(35), &msgFinancial = TeeProTexts::Text(60);
+std::string msgExtended = "Extended";
 } // namespace
 
 void Register()

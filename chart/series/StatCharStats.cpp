@@ -1,4 +1,5 @@
 #include "chart/series/StatCharStats.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeRMSFuncEdit.h"
 
 #include "chart/engine/Chart.h"
@@ -224,9 +225,10 @@ void TPerimeterFunction::CalculateFromSource(TChartSeries *Source)
 namespace StatCharStats {
 
 namespace {
-std::string msgStdDev = "Standard\rDeviation", msgRMS = "Root Mean\rSquare", msgCross = "Cross Points",
-            msgPerformance = "Performance", msgVariance = "Variance", msgPerimeter = "Perimeter",
-            msgPageExtended = "Extended";
+std::string &msgStdDev = TeeProTexts::Text(40), &msgRMS = TeeProTexts::Text(42), &msgCross = TeeProTexts::Text(110),
+            &msgPerformance = TeeProTexts::Text(124), &msgVariance = TeeProTexts::Text(139),
+            &msgPerimeter = TeeProTexts::Text(142);
+std::string msgPageExtended = "Extended";
 } // namespace
 
 void Register()

@@ -2,6 +2,7 @@
 
 #include "chart/engine/TeeLimits.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 
 #include <cmath>
 
@@ -43,7 +44,7 @@ void TBezierSeries::SetBezierStyle(TeeBezie::TBezierStyle v)
 void TBezierSeries::SetNumBezierPoints(int v)
 {
     if (v < 2)
-        throw ChartException("Number of Bezier points should be > 1");
+        throw ChartException(TeeProTexts::Text(57));
     TeeLimits::InRange("NumBezierPoints", v, 2, TeeLimits::MaxBezierPoints);
     SetIntegerAndRepaint(numBezierPoints_, v);
 }
@@ -156,7 +157,8 @@ void TBezierSeries::CopyFrom(TCustomChartElement *Source)
 namespace TeeBezie {
 
 namespace {
-std::string msgBezier = "Bezier", msgPageExtended = "Extended";
+std::string &msgBezier = TeeProTexts::Text(6);
+std::string msgPageExtended = "Extended";
 } // namespace
 
 void Register()

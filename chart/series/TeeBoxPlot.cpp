@@ -1,6 +1,7 @@
 #include "chart/series/TeeBoxPlot.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeBoxPlotEdit.h"
 
@@ -363,7 +364,8 @@ THorizBoxSeries::THorizBoxSeries(TComponent *AOwner) : TCustomBoxSeries(AOwner)
 namespace TeeBoxPlot {
 
 namespace {
-std::string msgBox = "BoxPlot", msgHorizBox = "Horizontal\rBoxPlot", msgPageStats = "Stats";
+std::string &msgBox = TeeProTexts::Text(18), &msgHorizBox = TeeProTexts::Text(19),
+            &msgPageStats = TeeProTexts::Text(48);
 } // namespace
 
 void Register()

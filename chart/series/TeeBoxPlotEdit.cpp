@@ -2,6 +2,7 @@
 
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeePoEdi.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/Forms.h"
 #include "platform/rtl/SysUtils.h"
@@ -43,8 +44,9 @@ void TBoxSeriesEditor::FormShow(TObject *)
     Control<TButtonPen>("BWhisker")->LinkPen(series_->WhiskerPen());
     Control<TEdit>("ELength")->SetText(SysUtils::FloatToStr(series_->WhiskerLength()));
     Control<TEdit>("EPos")->SetText(SysUtils::FloatToStr(series_->Position()));
-    const std::pair<TSeriesPointer *, const char *> symbols[] = {
-        {series_->Pointer(), "Box"}, {series_->ExtrOut(), "ExtrOut"}, {series_->MildOut(), "MildOut"}};
+    const std::pair<TSeriesPointer *, std::string> symbols[] = {
+        {series_->Pointer(), TeeProTexts::Text(102)}, {series_->ExtrOut(), TeeProTexts::Text(103)},
+         {series_->MildOut(), TeeProTexts::Text(104)}};
     for (std::size_t i = 0; i < pages_.size(); ++i)
         if (!pages_[i] && Parent()) {
             pages_[i] = TeePoEdi::AddPointerEditorPage(this, symbols[i].first, symbols[i].second);

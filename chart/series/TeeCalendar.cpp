@@ -1,6 +1,7 @@
 #include "chart/series/TeeCalendar.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeCalendarEditor.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/Buttons.h"
@@ -476,7 +477,7 @@ void TCalendarSeries::CopyFrom(TCustomChartElement *Source)
 namespace TeeCalendar {
 
 namespace {
-std::string msgCalendar = "Calendar", msgPageOther = "Other";
+std::string &msgCalendar = TeeProTexts::Text(96), &msgPageOther = TeeProTexts::Text(47);
 } // namespace
 
 void Register()

@@ -1,6 +1,7 @@
 #include "chart/series/TeeCircularGauge.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeGauges.h"
 #include "chart/series/TeeCircularGaugeEdit.h"
 #include "platform/rtl/SysUtils.h"
@@ -374,7 +375,7 @@ void TCircularGauge::SetupGalleryPreview(bool Enabled)
 namespace TeeCircularGauge {
 
 namespace {
-std::string msgCircular = "Circular\rGauge", msgPageGauges = "Gauges";
+std::string &msgCircular = TeeProTexts::Text(230), &msgPageGauges = TeeProTexts::Text(126);
 } // namespace
 
 void Register()

@@ -1,6 +1,7 @@
 #include "chart/series/TeeCount.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 
 TCountTeeFunction::TCountTeeFunction(TComponent *AOwner) : TTeeFunction(AOwner) { RecordDefaults(); }
 
@@ -27,7 +28,7 @@ double TCountTeeFunction::CalculateMany(const std::vector<TChartSeries *> &Sourc
 namespace TeeCount {
 
 namespace {
-std::string msgCount = "Count";
+std::string &msgCount = TeeProTexts::Text(46);
 } // namespace
 
 void Register()

@@ -1,6 +1,7 @@
 #include "chart/series/TeeCumu.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 
 #include <algorithm>
 
@@ -52,7 +53,8 @@ double TCumulative::CalculateMany(const std::vector<TChartSeries *> &Sources, in
 namespace TeeCumu {
 
 namespace {
-std::string msgCumulative = "Cumulative", msgPageExtended = "Extended";
+std::string &msgCumulative = TeeProTexts::Text(39);
+std::string msgPageExtended = "Extended";
 } // namespace
 
 void Register()

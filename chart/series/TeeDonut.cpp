@@ -1,6 +1,7 @@
 #include "chart/series/TeeDonut.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeDonutEdit.h"
 
 TDonutSeries::TDonutSeries(TComponent *AOwner) : TPieSeries(AOwner)
@@ -29,7 +30,8 @@ void TDonutSeries::CopyFrom(TCustomChartElement *Source)
 namespace TeeDonut {
 
 namespace {
-std::string msgDonut = "Donut", msgPageExtended = "Extended";
+std::string &msgDonut = TeeProTexts::Text(9);
+std::string msgPageExtended = "Extended";
 } // namespace
 
 void Register()

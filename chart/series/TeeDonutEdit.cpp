@@ -4,6 +4,7 @@
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeePieEdit.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/StdCtrls.h"
@@ -33,7 +34,7 @@ void TDonutSeriesEditor::FormShow(TObject *)
         return;
     shown_ = false;
     if (!piePage_ && Parent()) {
-        piePage_ = TeeEdiSeri::AddEditorPage(this, TeeClassOf<TPieSeriesEditor>(), 1, "Donut", series_);
+        piePage_ = TeeEdiSeri::AddEditorPage(this, TeeClassOf<TPieSeriesEditor>(), 1, TeeProTexts::Text(9), series_);
         if (piePage_)
             piePage_->FreeNotification(this);
     }

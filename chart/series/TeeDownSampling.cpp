@@ -1,6 +1,7 @@
 #include "chart/series/TeeDownSampling.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -177,7 +178,8 @@ std::vector<TSample> Reduce(const std::vector<double> &X, const std::vector<doub
 }
 
 namespace {
-std::string msgDownSampling = "Downsampling", msgPageExtended = "Extended";
+std::string &msgDownSampling = TeeProTexts::Text(149);
+std::string msgPageExtended = "Extended";
 } // namespace
 
 void Register()

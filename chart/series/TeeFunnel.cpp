@@ -1,6 +1,7 @@
 #include "chart/series/TeeFunnel.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeFunnelEditor.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -10,7 +11,7 @@ TFunnelSeries::TFunnelSeries(TComponent *AOwner) : TChartSeries(AOwner)
     yValues_->SetOrder(TeEngine::loDescending);
     xValues_->SetOrder(TeEngine::loNone);
     opportunities_ = new TChartValueList(this, "OpportunityValues");
-    SetPercentFormat("0.00 %");
+    SetPercentFormat(TeeProTexts::Text(92));
     RecordDefaults();
 }
 
@@ -185,16 +186,16 @@ TColor TFunnelSeries::LegendItemColor(int Index) const
 std::string TFunnelSeries::LegendItemText(int Index, TLegendTextStyle)
 {
     if (Index == 0)
-        return "Exceeds quota";
+        return TeeProTexts::Text(93);
     const std::string limit = SysUtils::FormatFloat(PercentFormat(), differenceLimit_);
-    return limit + (Index == 1 ? " within quota" : " or more below quota");
+    return limit + (Index == 1 ? TeeProTexts::Text(94) : TeeProTexts::Text(95));
 }
 
 void TFunnelSeries::AddSamplePoints(int Count, bool)
 {
     for (int k = 0; k < Count; ++k)
         AddSegment(Count * 2.3 * (k + 1), (2.3 - RandomBelow(2)) * Count * (k + 2),
-                   "Segment " + std::to_string(k + 1));
+                   TeeProTexts::Text(90) + std::to_string(k + 1));
     UpdateBounds();
 }
 
@@ -215,7 +216,7 @@ void TFunnelSeries::CopyFrom(TCustomChartElement *Source)
 namespace TeeFunnel {
 
 namespace {
-std::string msgFunnel = "Funnel", msgPageStats = "Stats";
+std::string &msgFunnel = TeeProTexts::Text(91), &msgPageStats = TeeProTexts::Text(48);
 } // namespace
 
 void Register()

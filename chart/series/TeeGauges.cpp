@@ -1,6 +1,7 @@
 #include "chart/series/TeeGauges.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeGaugeEditor.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -332,7 +333,7 @@ bool StoreValue(TChartSeries &Gauge, double Value)
 }
 
 namespace {
-std::string msgGauge = "Gauge", msgPageGauges = "Gauges";
+std::string &msgGauge = TeeProTexts::Text(125), &msgPageGauges = TeeProTexts::Text(126);
 } // namespace
 
 void Register()

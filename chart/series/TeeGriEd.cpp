@@ -5,6 +5,7 @@
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeEdiGrad.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/editor/ZezIdadeGrid.h"
 #include "platform/widgets/Grids.h"
@@ -364,7 +365,7 @@ TForm *TGrid3DSeriesEditor::AddPage(TForm *Editor, TCustom3DPaletteSeries *Serie
 {
     if (!Page && Editor->Parent()) {
         Page = dynamic_cast<TForm *>(
-            TeeEdiSeri::AddEditorPage(Editor, TeeClassOf<TGrid3DSeriesEditor>(), 1, "Grid 3D", Series));
+            TeeEdiSeri::AddEditorPage(Editor, TeeClassOf<TGrid3DSeriesEditor>(), 1, TeeProTexts::Text(56), Series));
     }
     return Page;
 }

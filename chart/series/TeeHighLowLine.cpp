@@ -1,6 +1,7 @@
 #include "chart/series/TeeHighLowLine.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeePriceSeriesEdit.h"
 #include "chart/engine/TeeProcs.h"
 
@@ -104,7 +105,7 @@ void THighLowLineSeries::SetupGalleryPreview(bool Enabled)
 
 namespace TeeHighLowLine {
 namespace {
-std::string msgHighLowLine = "HighLow Line", msgPageStats = "Stats";
+std::string &msgHighLowLine = TeeProTexts::Text(194), &msgPageStats = TeeProTexts::Text(48);
 }
 void Register()
 {

@@ -2,6 +2,7 @@
 
 #include "chart/engine/TeeLimits.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,8 @@ void THistogramFunction::CalculateFromSource(TChartSeries *Source)
 namespace TeeHistogram {
 
 namespace {
-std::string msgHistogram = "Histogram", msgPageExtended = "Extended";
+std::string &msgHistogram = TeeProTexts::Text(217);
+std::string msgPageExtended = "Extended";
 } // namespace
 
 void Register()

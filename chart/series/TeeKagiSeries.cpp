@@ -1,6 +1,7 @@
 #include "chart/series/TeeKagiSeries.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeePriceSeriesEdit.h"
 
 #include <algorithm>
@@ -99,7 +100,10 @@ void TKagiSeries::CopyFrom(TCustomChartElement *Source)
     TChartSeries::CopyFrom(Source);
 }
 
-std::string TKagiSeries::LegendItemText(int Index, TLegendTextStyle) { return Index == 0 ? "Up" : "Down"; }
+std::string TKagiSeries::LegendItemText(int Index, TLegendTextStyle)
+{
+    return Index == 0 ? TeeProTexts::Text(120) : TeeProTexts::Text(121);
+}
 
 void TKagiSeries::DrawVisiblePoints()
 {
@@ -151,7 +155,7 @@ void TKagiSeries::SetupGalleryPreview(bool Enabled)
 
 namespace TeeKagiSeries {
 namespace {
-std::string msgKagi = "Kagi", msgFinancial = "Financial";
+std::string &msgKagi = TeeProTexts::Text(228), &msgFinancial = TeeProTexts::Text(60);
 }
 void Register()
 {

@@ -5,6 +5,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 #include <memory>
@@ -115,8 +116,8 @@ public:
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     std::string EditorClassName() const override { return "TLegendPaletteEditor"; }
-    std::string DisplayName() const override { return "Legend Palette"; }
-    std::string DescriptionText() const override { return "Displays legend made with 3D series palette colors"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(222); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(223); }
 
 private:
     void ShowAxes();

@@ -1,6 +1,7 @@
 #include "chart/series/TeeLinearGauge.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeGauges.h"
 #include "chart/series/TeeLinearGaugeEdit.h"
 #include "platform/rtl/SysUtils.h"
@@ -470,7 +471,8 @@ void TLinearGauge::ApplyGalleryStyle(int Choice)
 namespace TeeLinearGauge {
 
 namespace {
-std::string msgLinear = "Linear\rGauge", msgVertical = "Vertical", msgPageGauges = "Gauges";
+std::string &msgLinear = TeeProTexts::Text(232), &msgVertical = TeeProTexts::Text(237),
+            &msgPageGauges = TeeProTexts::Text(126);
 } // namespace
 
 void Register()

@@ -1,6 +1,7 @@
 #include "chart/series/TeeMapSeries.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeMapSeriesEdit.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -688,7 +689,8 @@ void TMapSeries::DefineProperties(TFiler *Filer)
 namespace TeeMapSeries {
 
 namespace {
-std::string msgMap = "Map", msgPageExtended = "Extended";
+std::string &msgMap = TeeProTexts::Text(23);
+std::string msgPageExtended = "Extended";
 } // namespace
 
 void Register()

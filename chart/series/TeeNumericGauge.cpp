@@ -1,6 +1,7 @@
 #include "chart/series/TeeNumericGauge.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeGauges.h"
 #include "chart/series/TeeNumericGaugeEdit.h"
 #include "platform/TypInfo.h"
@@ -543,7 +544,7 @@ void TNumericGauge::SetupGalleryPreview(bool Enabled)
 void TNumericGauge::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
     Callback("Normal");
-    Callback("LED");
+    Callback(TeeProTexts::Text(231));
 }
 
 void TNumericGauge::ApplyGalleryStyle(int Choice)
@@ -600,7 +601,7 @@ void TNumericGauge::DefineProperties(TFiler *Filer)
 namespace TeeNumericGauge {
 
 namespace {
-std::string msgNumeric = "Numeric\rGauge", msgPageGauges = "Gauges";
+std::string &msgNumeric = TeeProTexts::Text(229), &msgPageGauges = TeeProTexts::Text(126);
 } // namespace
 
 void Register()

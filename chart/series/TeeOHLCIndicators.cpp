@@ -1,6 +1,7 @@
 #include "chart/series/TeeOHLCIndicators.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/CandleCh.h"
 #include "chart/series/StatCharPrice.h"
 #include "platform/rtl/SysUtils.h"
@@ -405,8 +406,10 @@ void TCompressFunction::CalculateFromSource(TChartSeries *Source)
 namespace TeeOHLCIndicators {
 
 namespace {
-std::string msgCLV = "Close Location\rValue", msgOBV = "On Balance\rVolume", msgCCI = "Commodity\rChannel Index",
-            msgPVO = "Volume\rOscillator", msgSAR = "SAR", msgCompress = "Compression", msgFinancial = "Financial";
+std::string &msgCLV = TeeProTexts::Text(114), &msgOBV = TeeProTexts::Text(115), &msgCCI = TeeProTexts::Text(116),
+            &msgPVO = TeeProTexts::Text(117), &msgCompress = TeeProTexts::Text(112),
+            &msgFinancial = TeeProTexts::Text(60);
+std::string msgSAR = "SAR";
 } // namespace
 
 void Register()

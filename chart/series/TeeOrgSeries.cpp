@@ -1,6 +1,7 @@
 #include "chart/series/TeeOrgSeries.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeOrgSeriesEdit.h"
 
@@ -379,7 +380,8 @@ void TOrgSeries::CopyFrom(TCustomChartElement *Source)
 namespace TeeOrgSeries {
 
 namespace {
-std::string msgOrgChart = "Org.Chart", msgPageExtended = "Extended";
+std::string &msgOrgChart = TeeProTexts::Text(225);
+std::string msgPageExtended = "Extended";
 } // namespace
 
 void Register()

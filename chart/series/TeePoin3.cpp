@@ -1,6 +1,7 @@
 #include "chart/series/TeePoin3.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeePoin3Edit.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -186,7 +187,9 @@ void TPoint3DSeries::SetupGalleryPreview(bool Enabled)
 
 void TPoint3DSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
-    for (const char *n : {"Normal", "No Point", "Lines", "No Line", "Colors", "Marks", "Hollow", "No Border"})
+    for (const std::string &n :
+         {std::string("Normal"), TeeProTexts::Text(82), TeeProTexts::Text(86), TeeProTexts::Text(83),
+          std::string("Colors"), std::string("Marks"), std::string("Hollow"), std::string("No Border")})
         Callback(n);
     if (OffersPointerStyles())
         for (const char *n : {"Point 2D", "Triangle", "Star", "Circle", "Down Tri.", "Cross", "Diamond", "Hexagon"})
@@ -337,7 +340,8 @@ void TBubble3DSeries::SetupGalleryPreview(bool Enabled)
 namespace TeePoin3 {
 
 namespace {
-std::string msgPoint3D = "Point 3D", msgBubble3D = "Bubble 3D", msgPage3D = "3D";
+std::string &msgPoint3D = TeeProTexts::Text(7), &msgBubble3D = TeeProTexts::Text(140),
+            &msgPage3D = TeeProTexts::Text(129);
 } // namespace
 
 void Register()

@@ -1,6 +1,7 @@
 #include "chart/series/TeePointFigure.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeePriceSeriesEdit.h"
 
 #include <cmath>
@@ -92,7 +93,10 @@ void TPointFigureSeries::CopyFrom(TCustomChartElement *Source)
     TOHLCSeries::CopyFrom(Source);
 }
 
-std::string TPointFigureSeries::LegendItemText(int Index, TLegendTextStyle) { return Index == 0 ? "Up" : "Down"; }
+std::string TPointFigureSeries::LegendItemText(int Index, TLegendTextStyle)
+{
+    return Index == 0 ? TeeProTexts::Text(120) : TeeProTexts::Text(121);
+}
 
 void TPointFigureSeries::DrawVisiblePoints()
 {
@@ -126,7 +130,7 @@ void TPointFigureSeries::SetupGalleryPreview(bool Enabled)
 
 namespace TeePointFigure {
 namespace {
-std::string msgPointFigure = "Point & Figure", msgFinancial = "Financial";
+std::string &msgPointFigure = TeeProTexts::Text(119), &msgFinancial = TeeProTexts::Text(60);
 }
 void Register()
 {

@@ -1,6 +1,7 @@
 // Polar, radar and polar bar series: placing points by angle and radius, the star
 // polygon between them, the rings, spokes and angle labels of the polar grid.
 #include "chart/series/TeePolar.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeePolarEdit.h"
 
 #include "chart/engine/Chart.h"
@@ -681,7 +682,9 @@ void TCustomPolarSeries::CopyFrom(TCustomChartElement *Source)
 void TCustomPolarSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
     TCircledSeries::ListGalleryStyles(Callback);
-    for (const char *n : {"No Point", "No Line", "Filled", "Labels", "No Border", "No Circle"})
+    for (const std::string &n :
+         {TeeProTexts::Text(82), TeeProTexts::Text(83), std::string("Filled"), TeeProTexts::Text(84),
+          std::string("No Border"), TeeProTexts::Text(85)})
         Callback(n);
 }
 
@@ -830,7 +833,7 @@ void DrawLevelLabel(TCanvas3D &Canvas, TPoint At, double Angle, bool Inside, con
     Canvas.TextOut3D(At.X, At.Y, Z, Text);
 }
 
-std::string msgPolar = "Polar", msgRadar = "Radar", msgPolarBar = "Polar Bar";
+std::string &msgPolar = TeeProTexts::Text(1), &msgRadar = TeeProTexts::Text(8), &msgPolarBar = TeeProTexts::Text(146);
 
 void Register()
 {

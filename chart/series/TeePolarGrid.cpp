@@ -1,6 +1,7 @@
 // Polar grid series: cells between two tracks across one sector, coloured by value
 // through the palette of a palette series of its own.
 #include "chart/series/TeePolarGrid.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeePolarEdit.h"
 
 #include "chart/engine/Chart.h"
@@ -260,7 +261,7 @@ void TPolarGridSeries::SetupGalleryPreview(bool Enabled)
 
 namespace TeePolarGrid {
 
-std::string msgPolarGrid = "Polar Grid", msgPage3D = "3D";
+std::string &msgPolarGrid = TeeProTexts::Text(196), &msgPage3D = TeeProTexts::Text(129);
 
 void Register()
 {

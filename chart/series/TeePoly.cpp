@@ -1,5 +1,6 @@
 #include "chart/series/TeePoly.h"
 
+#include "chart/engine/TeeProTexts.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -8,10 +9,6 @@
 #include <utility>
 
 namespace TeePoly {
-
-namespace {
-const char *const CannotFit = "Cannot process fitting";
-} // namespace
 
 long double SolveLinearSystem(int N, TMatrix &A, TVector &B, long double Epsilon, TVector &X)
 {
@@ -77,12 +74,12 @@ TVector PolyFit(int N, const std::vector<double> &X, const std::vector<double> &
 {
     const std::size_t m = std::min(X.size(), Y.size());
     if (N < 1 || N > MaxPolyDegree)
-        throw SysUtils::Exception(CannotFit);
+        throw SysUtils::Exception(TeeProTexts::Text(25));
     // Fewer distinct abscissae than terms leave the polynomial undetermined, whatever
     // rounding makes of the normal matrix.
     std::set<double> distinct(X.begin(), X.begin() + std::ptrdiff_t(m));
     if (distinct.size() < std::size_t(N))
-        throw SysUtils::Exception(CannotFit);
+        throw SysUtils::Exception(TeeProTexts::Text(25));
     // The abscissae are scaled into [-1, 1] so the powers stay comparable; the
     // coefficients are scaled back at the end.
     long double scale = 0;
@@ -110,7 +107,7 @@ TVector PolyFit(int N, const std::vector<double> &X, const std::vector<double> &
     TVector c;
     const long double det = SolveLinearSystem(N, A, B, epsilon, c);
     if (det == 0 || !std::isfinite(det))
-        throw SysUtils::Exception(CannotFit);
+        throw SysUtils::Exception(TeeProTexts::Text(25));
     long double f = 1;
     for (auto &e : c) {
         e /= f;
@@ -118,7 +115,7 @@ TVector PolyFit(int N, const std::vector<double> &X, const std::vector<double> &
     }
     for (long double e : c)
         if (!std::isfinite(e))
-            throw SysUtils::Exception(CannotFit);
+            throw SysUtils::Exception(TeeProTexts::Text(25));
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeePoEdi.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeVolEd.h"
 #include "platform/rtl/SysUtils.h"
@@ -30,10 +31,10 @@ void TPriceSeriesForm::Notification(TComponent *AComponent, TOperation Operation
             p = nullptr;
 }
 
-void TPriceSeriesForm::AddSymbolPages(TSeriesPointer *First, const char *FirstCaption, TSeriesPointer *Second,
-                                      const char *SecondCaption)
+void TPriceSeriesForm::AddSymbolPages(TSeriesPointer *First, const std::string &FirstCaption, TSeriesPointer *Second,
+                                      const std::string &SecondCaption)
 {
-    const std::pair<TSeriesPointer *, const char *> symbols[] = {{First, FirstCaption}, {Second, SecondCaption}};
+    const std::pair<TSeriesPointer *, std::string> symbols[] = {{First, FirstCaption}, {Second, SecondCaption}};
     for (std::size_t i = 0; i < pages_.size(); ++i)
         if (!pages_[i] && Parent()) {
             pages_[i] = TeePoEdi::AddPointerEditorPage(this, symbols[i].first, symbols[i].second);
@@ -70,7 +71,7 @@ void TPointFigureEditor::FormShow(TObject *)
     showing_ = false;
     Control<TEdit>("EBoxSize")->SetText(SysUtils::FloatToStr(series_->BoxSize()));
     Control<TEdit>("EReversal")->SetText(SysUtils::FloatToStr(series_->ReversalAmount()));
-    AddSymbolPages(series_->UpSymbol(), "Up", series_->DownSymbol(), "Down");
+    AddSymbolPages(series_->UpSymbol(), TeeProTexts::Text(120), series_->DownSymbol(), TeeProTexts::Text(121));
     TeeProcs::TranslateForm(this);
     showing_ = true;
 }
@@ -189,7 +190,7 @@ void THighLowLineEditor::FormShow(TObject *)
     auto *color = Control<TButtonColor>("BColor");
     TeePenDlg::LinkSeriesColor(*color, series_);
     color->SetEnabled(!series_->ColorEachPoint());
-    AddSymbolPages(series_->HighPointer(), "High", series_->LowPointer(), "Low");
+    AddSymbolPages(series_->HighPointer(), TeeProTexts::Text(51), series_->LowPointer(), TeeProTexts::Text(52));
     TeeProcs::TranslateForm(this);
     showing_ = true;
 }

@@ -31,8 +31,8 @@ public:
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     // Adds the two symbol pages to the series editor the form sits in, once.
-    void AddSymbolPages(TSeriesPointer *First, const char *FirstCaption, TSeriesPointer *Second,
-                        const char *SecondCaption);
+    void AddSymbolPages(TSeriesPointer *First, const std::string &FirstCaption, TSeriesPointer *Second,
+                        const std::string &SecondCaption);
     bool showing_ = false;
     std::array<TSeriesPointerEditor *, 2> pages_{};
 };

@@ -1,6 +1,7 @@
 #include "chart/series/TeePyramid.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeePyramidEdit.h"
 
 #include <cmath>
@@ -104,7 +105,8 @@ int TPyramidSeries::PointIndexAt(int X, int Y)
 namespace TeePyramid {
 
 namespace {
-std::string msgPyramid = "Pyramid", msgPageExtended = "Extended";
+std::string &msgPyramid = TeeProTexts::Text(22);
+std::string msgPageExtended = "Extended";
 } // namespace
 
 void Register()

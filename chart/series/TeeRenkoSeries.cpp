@@ -1,6 +1,7 @@
 #include "chart/series/TeeRenkoSeries.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeePriceSeriesEdit.h"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ double TRenkoSeries::SmallestY()
 
 std::string TRenkoSeries::LegendItemText(int Index, TLegendTextStyle)
 {
-    return Index == 0 ? "Up" : "Down";
+    return Index == 0 ? TeeProTexts::Text(120) : TeeProTexts::Text(121);
 }
 
 void TRenkoSeries::DrawVisiblePoints()
@@ -158,7 +159,7 @@ void TRenkoSeries::SetupGalleryPreview(bool Enabled)
 
 namespace TeeRenkoSeries {
 namespace {
-std::string msgRenko = "Renko", msgFinancial = "Financial";
+std::string &msgRenko = TeeProTexts::Text(227), &msgFinancial = TeeProTexts::Text(60);
 }
 void Register()
 {

@@ -1,6 +1,7 @@
 // Wind rose and clock series: compass labels, and a dial with hour, minute and
 // second hands repainted every second.
 #include "chart/series/TeeRose.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeePolarEdit.h"
 
 #include "chart/engine/Chart.h"
@@ -90,7 +91,7 @@ void TWindRoseSeries::CopyFrom(TCustomChartElement *Source)
 void TWindRoseSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
     TCustom2DPolarSeries::ListGalleryStyles(Callback);
-    Callback("Mirrored");
+    Callback(TeeProTexts::Text(195));
 }
 
 void TWindRoseSeries::ApplyGalleryStyle(int Choice)
@@ -295,7 +296,7 @@ std::optional<bool> TClockSeries::PropStored(std::string_view name) const
 
 namespace TeeRose {
 
-std::string msgWindRose = "Wind Rose", msgClock = "Clock";
+std::string &msgWindRose = TeeProTexts::Text(15), &msgClock = TeeProTexts::Text(16);
 
 void Register()
 {

@@ -1,6 +1,7 @@
 // Smith chart series: impedances at their reflection coefficient, with the grid of
 // constant-resistance circles and constant-reactance arcs.
 #include "chart/series/TeeSmith.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeSmithEdit.h"
 #include "chart/series/TeePolar.h"
 
@@ -394,7 +395,7 @@ std::optional<bool> TSmithSeries::PropStored(std::string_view name) const
 
 namespace TeeSmith {
 
-std::string msgSmith = "Smith";
+std::string &msgSmith = TeeProTexts::Text(21);
 
 void Register()
 {

@@ -1,5 +1,6 @@
 #include "chart/series/TeeSpline.h"
 #include "chart/engine/TeeLimits.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeSmoothFuncEdit.h"
 
 #include "chart/engine/Chart.h"
@@ -199,7 +200,8 @@ void TSmoothingFunction::CalculateFromSource(TChartSeries *Source)
 namespace TeeSpline {
 
 namespace {
-std::string msgSmoothing = "Smoothing", msgPageExtended = "Extended";
+std::string &msgSmoothing = TeeProTexts::Text(109);
+std::string msgPageExtended = "Extended";
 } // namespace
 
 void Register()

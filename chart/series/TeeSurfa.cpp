@@ -1,6 +1,7 @@
 #include "chart/series/TeeSurfa.h"
 
 #include "chart/engine/TeeLimits.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeSurfaceTool.h"
 #include "chart/series/TeeColorGridEditor.h"
 #include "chart/series/TeeContourEdit.h"
@@ -453,7 +454,7 @@ void TCustom3DPaletteSeries::CopyFrom(TCustomChartElement *Source)
 void TCustom3DPaletteSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
     Callback("Normal");
-    Callback("Color Range");
+    Callback(TeeProTexts::Text(77));
 }
 
 void TCustom3DPaletteSeries::ApplyGalleryStyle(int Choice)
@@ -1132,7 +1133,8 @@ void TSurfaceSeries::CopyFrom(TCustomChartElement *Source)
 void TSurfaceSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
     TCustom3DGridSeries::ListGalleryStyles(Callback);
-    for (const char *s : {"Wireframe", "Dot Frame", "Sides", "No Border"})
+    for (const std::string &s :
+         {TeeProTexts::Text(78), TeeProTexts::Text(79), std::string("Sides"), std::string("No Border")})
         Callback(s);
 }
 
@@ -1602,7 +1604,8 @@ void TColorGridSeries::CopyFrom(TCustomChartElement *Source)
 void TColorGridSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
     TCustom3DGridSeries::ListGalleryStyles(Callback);
-    for (const char *s : {"No Grid", "Bottom Axis", "Left Axis"})
+    for (const std::string &s :
+         {TeeProTexts::Text(81), std::string("Bottom Axis"), std::string("Left Axis")})
         Callback(s);
 }
 
@@ -1637,9 +1640,10 @@ void TColorGridSeries::SetGalleryView3D(bool Is3D)
 namespace TeeSurfa {
 
 namespace {
-std::string msgSurface = "Surface", msgWaterFall = "Water Fall", msgColorGrid = "Color Grid", msgPage3D = "3D";
-std::string msgContour = "Contour", msgTower = "Tower", msgVector3D = "Vector 3D",
-            msgIsoSurface = "Iso-Surface";
+std::string &msgSurface = TeeProTexts::Text(4), &msgWaterFall = TeeProTexts::Text(14),
+            &msgColorGrid = TeeProTexts::Text(17), &msgPage3D = TeeProTexts::Text(129);
+std::string &msgContour = TeeProTexts::Text(5), &msgTower = TeeProTexts::Text(130),
+            &msgVector3D = TeeProTexts::Text(128), &msgIsoSurface = TeeProTexts::Text(154);
 } // namespace
 
 void Register()

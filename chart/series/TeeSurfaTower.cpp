@@ -1,3 +1,4 @@
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeSurfa.h"
 
 #include "chart/engine/Chart.h"
@@ -179,8 +180,10 @@ void TTowerSeries::CopyFrom(TCustomChartElement *Source)
 void TTowerSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
     TCustom3DGridSeries::ListGalleryStyles(Callback);
-    for (const char *s :
-         {"No Border", "Single Color", "Marks", "Hollow", "Rectangle", "Cover", "Circle", "Arrow", "Cone", "Pyramid"})
+    for (const std::string &s :
+         {std::string("No Border"), TeeProTexts::Text(131), std::string("Marks"), std::string("Hollow"),
+          TeeProTexts::Text(145), TeeProTexts::Text(132), std::string("Circle"), std::string("Arrow"),
+          TeeProTexts::Text(133), TeeProTexts::Text(22)})
         Callback(s);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 
 class TSurfaceSeries;
 
@@ -16,11 +17,10 @@ class TSurfaceNearestTool : public TTeeCustomToolSeries {
 public:
     explicit TSurfaceNearestTool(TComponent *AOwner);
     std::string EditorClassName() const override { return "TSurfaceNearest"; }
-    std::string DisplayName() const override { return "Surface Nearest"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(143); }
     std::string DescriptionText() const override
     {
-        return "Displays a visual indication of selecting a Surface cell when the user moves the mouse over a "
-               "surface series.";
+        return TeeProTexts::Text(181);
     }
 
     TColor CellColor() const { return cellColor_; }

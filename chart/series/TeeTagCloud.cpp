@@ -1,6 +1,7 @@
 #include "chart/series/TeeTagCloud.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeTagCloudEdit.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -217,7 +218,7 @@ void TTagCloudSeries::CopyFrom(TCustomChartElement *Source)
 namespace TeeTagCloud {
 
 namespace {
-std::string msgTagCloud = "Tag Cloud", msgPageOther = "Other";
+std::string &msgTagCloud = TeeProTexts::Text(226), &msgPageOther = TeeProTexts::Text(47);
 } // namespace
 
 void Register()

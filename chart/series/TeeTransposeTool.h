@@ -4,6 +4,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "platform/widgets/CustomForms.h"
 
 class TCustom3DGridSeries;
@@ -26,8 +27,8 @@ public:
     void Transpose();
 
     std::string EditorClassName() const override { return "TGridTransposeToolEdit"; }
-    std::string DisplayName() const override { return "3D Grid Transpose"; }
-    std::string DescriptionText() const override { return "Swaps 3D Series XYZ cell data (X by Z)"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(111); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(189); }
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;

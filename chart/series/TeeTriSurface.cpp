@@ -1,6 +1,7 @@
 #include "chart/series/TeeTriSurface.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeTriSurfaceEdit.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -473,7 +474,8 @@ void TCustomTriSurfaceSeries::CopyFrom(TCustomChartElement *Source)
 void TCustomTriSurfaceSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
 {
     TCustom3DPaletteSeries::ListGalleryStyles(Callback);
-    for (const char *s : {"Wireframe", "No Line", "Border"})
+    for (const std::string &s :
+         {TeeProTexts::Text(78), TeeProTexts::Text(83), TeeProTexts::Text(87)})
         Callback(s);
 }
 
@@ -500,7 +502,7 @@ TTriSurfaceSeries::TTriSurfaceSeries(TComponent *AOwner) : TCustomTriSurfaceSeri
 namespace TeeTriSurface {
 
 namespace {
-std::string msgTriSurface = "Triangle Surf.", msgPage3D = "3D";
+std::string &msgTriSurface = TeeProTexts::Text(59), &msgPage3D = TeeProTexts::Text(129);
 } // namespace
 
 void Register()

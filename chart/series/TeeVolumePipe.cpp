@@ -1,6 +1,7 @@
 #include "chart/series/TeeVolumePipe.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeVolumePipeEdit.h"
 
 #include <cmath>
@@ -190,7 +191,7 @@ void TVolumePipeSeries::CopyFrom(TCustomChartElement *Source)
 namespace TeeVolumePipe {
 
 namespace {
-std::string msgVolumePipe = "VolumePipe", msgPageStats = "Stats";
+std::string &msgVolumePipe = TeeProTexts::Text(152), &msgPageStats = TeeProTexts::Text(48);
 } // namespace
 
 void Register()

@@ -6,6 +6,7 @@
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeFilters.h"
+#include "chart/engine/TeeProTexts.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <cstdint>
@@ -108,10 +109,10 @@ public:
     void DefineProperties(TFiler *Filer) override;
     void ChartNotify(int Stage) override;
     std::string EditorClassName() const override { return "TAntiAliasEditor"; }
-    std::string DisplayName() const override { return "Anti-Alias"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(206); }
     std::string DescriptionText() const override
     {
-        return "Improves display of diagonal and curved lines, removing zig-zag.";
+        return TeeProTexts::Text(207);
     }
 
 private:

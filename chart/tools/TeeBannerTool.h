@@ -2,6 +2,7 @@
 // user-interface thread drive it and every tick repaints the chart.
 #pragma once
 
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeAnnToolEdit.h"
 #include "chart/tools/TeeTools.h"
 
@@ -55,8 +56,8 @@ public:
     void ChartNotify(int Stage) override;
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TBannerEditor"; }
-    std::string DisplayName() const override { return "Banner"; }
-    std::string DescriptionText() const override { return "Scrolling and blinking text"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(212); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(213); }
 
 protected:
     void Loaded() override;

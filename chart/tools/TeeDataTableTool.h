@@ -5,6 +5,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 
 #include <functional>
@@ -91,8 +92,8 @@ public:
     void CopyFrom(TCustomChartElement *Source) override;
     void ChartNotify(int Stage) override;
     std::string EditorClassName() const override { return "TDataTableEditor"; }
-    std::string DisplayName() const override { return "Data Table"; }
-    std::string DescriptionText() const override { return "Displays a grid with Series data values."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(153); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(191); }
 
 private:
     void Unhook(TCustomAxisPanel *Chart);

@@ -4,6 +4,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 #include <functional>
@@ -38,8 +39,8 @@ public:
     void SetSeries(TChartSeries *s) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     std::string EditorClassName() const override { return "TDragPointToolEdit"; }
-    std::string DisplayName() const override { return "Drag Point"; }
-    std::string DescriptionText() const override { return "Moves a Series point when dragging it with mouse."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(106); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(173); }
 
 private:
     TeeDragPoint::TDragPointStyle style_ = TeeDragPoint::dsBoth;

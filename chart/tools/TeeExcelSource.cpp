@@ -1,5 +1,6 @@
 #include "chart/tools/TeeExcelSource.h"
 
+#include "chart/engine/TeeProTexts.h"
 #include "platform/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -62,7 +63,7 @@ std::string TextOf(const TCell &C)
     return C.Text;
 }
 
-[[noreturn]] void RangeMissing() { throw SysUtils::Exception("Range must be specified. (ie: From A1 to A10)"); }
+[[noreturn]] void RangeMissing() { throw SysUtils::Exception(TeeProTexts::Text(221)); }
 
 } // namespace
 
@@ -134,7 +135,7 @@ void TTeeExcelSource::SetStreamedSeries(TChartSeries *Value)
 void TTeeExcelSource::Load()
 {
     if (FileName().empty())
-        throw SysUtils::Exception("Excel file empty");
+        throw SysUtils::Exception(TeeProTexts::Text(218));
     if (!Series())
         return;
     const std::string name = SysUtils::Trim(FileName());
@@ -157,7 +158,7 @@ void TTeeExcelSource::LoadFromWorkbook(const Workbook::TWorkbook &Book)
     if (!series)
         throw SysUtils::Exception("No Series selected");
     if (workSheet_.empty())
-        throw SysUtils::Exception("Excel WorkSheet must be specified");
+        throw SysUtils::Exception(TeeProTexts::Text(220));
     TChartValueList *mandatory = series->MandatoryValueList();
     if (rangeFrom_.empty())
         std::tie(rangeFrom_, rangeTo_) = TeeExcelSource::SplitRange(mandatory->ValueSource());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "chart/editor/TeeSourceEdit.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeURL.h"
 #include "platform/Workbook.h"
 
@@ -42,7 +43,7 @@ public:
     // The series a stream names; an Active read before it stays.
     void SetStreamedSeries(TChartSeries *Value);
 
-    std::string Description() const override { return "Excel"; }
+    std::string Description() const override { return TeeProTexts::Text(219); }
     std::string EditorClass() const override { return "TExcelSourceForm"; }
 
     // A local file is read as it is; a web address is downloaded first (through the base).

@@ -1,3 +1,4 @@
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeExcelSource.h"
 
 #include "platform/Dialogs.h"
@@ -145,13 +146,13 @@ void TExcelSourceForm::Apply()
     TEdit &file = *Control<TEdit>("EFileName");
     if (file.Text().empty()) {
         file.SetFocus();
-        throw SysUtils::Exception("Excel file empty");
+        throw SysUtils::Exception(TeeProTexts::Text(218));
     }
     TComboBox &sheets = *Control<TComboBox>("CBWorkSheet");
     if (sheets.ItemIndex() < 0)
-        throw SysUtils::Exception("Excel WorkSheet must be specified");
+        throw SysUtils::Exception(TeeProTexts::Text(220));
     if (Control<TEdit>("EValFrom")->Text().empty() || Control<TEdit>("EValTo")->Text().empty())
-        throw SysUtils::Exception("Range must be specified. (ie: From A1 to A10)");
+        throw SysUtils::Exception(TeeProTexts::Text(221));
     if (!source_)
         return;
     TBusyCursor busy;

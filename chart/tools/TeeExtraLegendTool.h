@@ -4,6 +4,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 #include <memory>
@@ -35,8 +36,8 @@ public:
     void SetParentChart(TCustomAxisPanel *Value) override;
     void ChartNotify(int Stage) override;
     std::string EditorClassName() const override { return "TExtraLegendEditor"; }
-    std::string DisplayName() const override { return "Extra Legend"; }
-    std::string DescriptionText() const override { return "Displays a custom legend at any location inside Chart."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(113); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(174); }
 
 private:
     std::unique_ptr<TChartLegend> MakeLegend(TCustomAxisPanel *Chart);

@@ -5,6 +5,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeHookList.h"
+#include "chart/engine/TeeProTexts.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -58,8 +59,8 @@ public:
     void ChartNotify(int Stage) override;
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TFaderEditor"; }
-    std::string DisplayName() const override { return "Fader"; }
-    std::string DescriptionText() const override { return "Fade-in or fade-out Chart animation"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(202); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(203); }
 
 private:
     void Tick();

@@ -6,6 +6,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 #include <QtCore/qobjectdefs.h>
@@ -110,8 +111,8 @@ public:
     void ChartNotify(int Stage) override;
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TFibonacciEditor"; }
-    std::string DisplayName() const override { return "Fibonacci"; }
-    std::string DescriptionText() const override { return "Draws Fibonacci arcs and fans over financial data."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(235); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(236); }
 
 private:
     void DrawLevel(TCanvas3D &C, const TFibonacciItem &Level);

@@ -7,6 +7,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeFilters.h"
+#include "chart/engine/TeeProTexts.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -56,8 +57,8 @@ public:
     void SetParentChart(TCustomAxisPanel *Value) override;
     void ChartNotify(int Stage) override;
     std::string EditorClassName() const override { return "TFrameToolEditor"; }
-    std::string DisplayName() const override { return "Frame"; }
-    std::string DescriptionText() const override { return "Draws a decorating frame around Chart panel"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(215); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(216); }
     std::optional<bool> PropStored(std::string_view name) const override;
 
 private:

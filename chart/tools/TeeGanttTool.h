@@ -5,6 +5,7 @@
 #include "chart/editor/GanttCh.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 #include <functional>
@@ -56,8 +57,8 @@ public:
     void SetSeries(TChartSeries *s) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     std::string EditorClassName() const override { return "TGanttToolEditor"; }
-    std::string DisplayName() const override { return "Gantt Drag"; }
-    std::string DescriptionText() const override { return "Allows dragging and resizing Gantt bars."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(122); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(175); }
 
 private:
     bool allowDrag_ = true, allowResize_ = true;

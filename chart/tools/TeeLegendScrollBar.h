@@ -149,7 +149,7 @@ public:
     void SetParentChart(TCustomAxisPanel *Value) override;
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Scrollbar"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(224); }
 
     // The press, move and release of the mouse at chart pixels.
     void MouseDown(int X, int Y);

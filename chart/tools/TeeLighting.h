@@ -5,6 +5,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeFilters.h"
+#include "chart/engine/TeeProTexts.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -40,7 +41,7 @@ public:
     int Darkening(double R, int W, int H) const;
     void ProcessBitmap(TBitmap &bitmap, const TRect &rect) override;
     void PrepareEditor(IFormCreator &builder, TNotifyEvent onChange) override;
-    std::string Describe() const override { return "2D Lighting"; }
+    std::string Describe() const override { return TeeProTexts::Text(137); }
     void Assign(TPersistent *Source) override;
 
 private:
@@ -77,10 +78,10 @@ public:
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     std::string EditorClassName() const override { return "TLightToolEditor"; }
-    std::string DisplayName() const override { return "2D Lighting"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(137); }
     std::string DescriptionText() const override
     {
-        return "Displays a 2 dimensional \"light\" effect over the chart Canvas.";
+        return TeeProTexts::Text(180);
     }
 
 private:

@@ -2,6 +2,7 @@
 // it, a hint of its own, and a left click that opens its web or mail address.
 #pragma once
 
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeAnnToolEdit.h"
 #include "chart/tools/TeeTools.h"
 
@@ -40,10 +41,10 @@ public:
     void SetParentChart(TCustomAxisPanel *Value) override;
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TLinkToolEditor"; }
-    std::string DisplayName() const override { return "Link"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(233); }
     std::string DescriptionText() const override
     {
-        return "Displays clickable text to navigate to a URL internet address.";
+        return TeeProTexts::Text(234);
     }
 
 private:

@@ -2,6 +2,7 @@
 // enlarged, optionally inside a circle, and can follow the mouse and zoom with the wheel.
 #pragma once
 
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeTools.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -47,8 +48,8 @@ public:
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     void MouseWheelNotify(int Kind, int Delta, int X, int Y) override;
     std::string EditorClassName() const override { return "TMagnifyToolEditor"; }
-    std::string DisplayName() const override { return "Magnify"; }
-    std::string DescriptionText() const override { return "Magnifies a portion of chart"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(199); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(200); }
 
 private:
     void DrawMagnifier();

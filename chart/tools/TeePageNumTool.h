@@ -4,6 +4,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeCanvas.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeAnnToolEdit.h"
 #include "chart/tools/TeeTools.h"
 #include "platform/widgets/CustomForms.h"
@@ -59,10 +60,10 @@ public:
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TPageNumToolEdit"; }
-    std::string DisplayName() const override { return "Page Number"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(105); }
     std::string DescriptionText() const override
     {
-        return "Shows current chart Page number and total number of Pages in chart.";
+        return TeeProTexts::Text(186);
     }
 
 private:

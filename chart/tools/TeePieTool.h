@@ -5,6 +5,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 namespace TeePieTool {
@@ -43,10 +44,10 @@ public:
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     std::string EditorClassName() const override { return "TPieToolEditor"; }
-    std::string DisplayName() const override { return "Pie Slices"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(134); }
     std::string DescriptionText() const override
     {
-        return "Outlines or expands Pie slices when moving or clicking with mouse.";
+        return TeeProTexts::Text(176);
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -56,8 +57,8 @@ public:
     void SetParentChart(TCustomAxisPanel *Value) override;
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Selector"; }
-    std::string DescriptionText() const override { return "Enables selecting and dragging Chart items and annotations."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(150); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(184); }
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;

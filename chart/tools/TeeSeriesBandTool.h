@@ -6,6 +6,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 #include <functional>
@@ -75,8 +76,8 @@ public:
     void CopyFrom(TCustomChartElement *Source) override;
     void ChartNotify(int Stage) override;
     std::string EditorClassName() const override { return "TSeriesBandToolEdit"; }
-    std::string DisplayName() const override { return "Series Band"; }
-    std::string DescriptionText() const override { return "Fills the region between two Series."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(148); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(192); }
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;

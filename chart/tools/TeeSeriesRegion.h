@@ -5,6 +5,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 #include <algorithm>
@@ -62,8 +63,8 @@ public:
     void CopyFrom(TCustomChartElement *Source) override;
     void SeriesNotify(TChartSeries *S, int Kind) override;
     std::string EditorClassName() const override { return "TSeriesRegionEditor"; }
-    std::string DisplayName() const override { return "Region"; }
-    std::string DescriptionText() const override { return "Fills the region between a fixed value and Series points."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(208); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(209); }
     // Color is the brush's background colour, stored with the brush.
     std::optional<bool> PropStored(std::string_view name) const override;
 

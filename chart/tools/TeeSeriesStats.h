@@ -3,6 +3,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 #include <array>
@@ -27,8 +28,8 @@ public:
     void StatisticsText(std::vector<std::string> &Lines) const;
 
     std::string EditorClassName() const override { return "TSeriesStatsEditor"; }
-    std::string DisplayName() const override { return "Statistics"; }
-    std::string DescriptionText() const override { return "Reports statistical information about Series data."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(201); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(185); }
 };
 
 // Tab "Stats": one check box per function series that follows the tool's series, each

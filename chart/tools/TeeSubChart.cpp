@@ -6,6 +6,7 @@
 #include "chart/editor/TeePenDlg.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/TeeConst.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -427,7 +428,7 @@ void TSubChartEditor::BRenameClick(TObject *)
         return;
     const int i = List()->ItemIndex();
     std::string name = item->Chart()->Name();
-    if (!Application().Dialogs().InputQuery("Rename Chart", "New name:", name))
+    if (!Application().Dialogs().InputQuery("Rename Chart", TeeProTexts::Text(214), name))
         return;
     item->Chart()->SetName(name);
     List()->Items().Put(i, DisplayName(item, i));

@@ -5,6 +5,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -120,8 +121,8 @@ public:
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     std::string EditorClassName() const override { return "TSubChartEditor"; }
-    std::string DisplayName() const override { return "SubChart"; }
-    std::string DescriptionText() const override { return "Multiple Charts inside a single Chart"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(204); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(205); }
 
 private:
     std::unique_ptr<TChartCollection> charts_;

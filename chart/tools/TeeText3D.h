@@ -4,6 +4,7 @@
 
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <functional>
@@ -73,8 +74,8 @@ public:
     void CopyFrom(TCustomChartElement *Source) override;
     void ChartNotify(int Stage) override;
     std::string EditorClassName() const override { return "TText3DEditor"; }
-    std::string DisplayName() const override { return "Text 3D"; }
-    std::string DescriptionText() const override { return "Displays text with 3D font and 3D rotation."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(210); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(211); }
 
 private:
     void Draw();

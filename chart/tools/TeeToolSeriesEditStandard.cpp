@@ -1,4 +1,5 @@
 // The editors of the standard tools whose controls each show one property of the tool.
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 #include "chart/editor/TeeBrushDlg.h"
@@ -222,7 +223,7 @@ void TSeriesAnimToolEditor::FillControls()
     Control<TScrollBar>("SBSteps")->SetPosition(t->Steps());
     Control<TLabel>("LStepsValue")->SetCaption(std::to_string(t->Steps()));
     Control<TEdit>("EStartValue")->SetText(SysUtils::FloatToStr(t->StartValue()));
-    Control<TButton>("BExecute")->SetCaption(t->Running() ? "Stop" : "&Execute !");
+    Control<TButton>("BExecute")->SetCaption(t->Running() ? TeeProTexts::Text(135) : "&" + TeeProTexts::Text(136));
     EnableControls();
 }
 
@@ -262,8 +263,8 @@ void TSeriesAnimToolEditor::BExecuteClick(TObject *)
         return;
     }
     auto *button = Control<TButton>("BExecute");
-    button->SetCaption("Stop");
-    TOnExit done([button] { button->SetCaption("&Execute !"); });
+    button->SetCaption(TeeProTexts::Text(135));
+    TOnExit done([button] { button->SetCaption("&" + TeeProTexts::Text(136)); });
     t->Execute();
 }
 

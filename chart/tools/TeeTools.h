@@ -6,6 +6,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "platform/widgets/Controls.h"
 
 #include <chrono>
@@ -215,8 +216,8 @@ public:
     void SetParentChart(TCustomAxisPanel *Value) override;
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Annotation"; }
-    std::string DescriptionText() const override { return "Displays custom text at any location inside Chart."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(71); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(171); }
     std::optional<bool> PropStored(std::string_view name) const override;
 
 protected:
@@ -243,10 +244,10 @@ public:
     TBitmap *CaptureBitmap(bool FromChart);
     void CopyFrom(TCustomChartElement *Source) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Rectangle"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(145); }
     std::string DescriptionText() const override
     {
-        return "Displays custom text at any location inside Chart within a resizable box.";
+        return TeeProTexts::Text(179);
     }
     std::optional<bool> PropStored(std::string_view name) const override;
 
@@ -321,8 +322,8 @@ public:
     void SetParentChart(TCustomAxisPanel *Value) override;
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Cursor"; }
-    std::string DescriptionText() const override { return "Displays draggable Cursor lines on top of Series."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(61); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(162); }
 
 private:
     int Z() const;
@@ -403,10 +404,10 @@ public:
     void ChartNotify(int Stage) override;
     // The tip collector the chart's canvas offers, nullptr when it offers none.
     ITipCollector *TipCollector() const;
-    std::string DisplayName() const override { return "Mark Tips"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(70); }
     std::string DescriptionText() const override
     {
-        return "Displays \"tips\" or \"hints\" when the end-user moves or clicks the mouse over a series point.";
+        return TeeProTexts::Text(170);
     }
 
 private:
@@ -459,10 +460,10 @@ public:
     std::optional<bool> PropStored(std::string_view name) const override;
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Nearest Point"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(65); }
     std::string DescriptionText() const override
     {
-        return "Displays a graphical signal when the mouse is moving near a series point.";
+        return TeeProTexts::Text(165);
     }
 
 private:
@@ -489,8 +490,8 @@ public:
     int DraggedIndex() const { return index_; }
     std::string EditorClassName() const override { return "TDragMarksToolEditor"; }
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Drag Marks"; }
-    std::string DescriptionText() const override { return "Moves Series marks when dragging them with mouse."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(62); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(172); }
 
 private:
     bool FindMark(int X, int Y, TChartSeries *&S, int &Index);
@@ -533,8 +534,8 @@ public:
     std::string EditorClassName() const override { return "TRotateToolEditor"; }
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Rotate"; }
-    std::string DescriptionText() const override { return "Allows rotating Chart dragging with mouse button."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(68); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(168); }
 
 private:
     void ApplySteps();
@@ -602,10 +603,10 @@ public:
     std::string EditorClassName() const override { return "TAxisArrowToolEditor"; }
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Axis Arrows"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(63); }
     std::string DescriptionText() const override
     {
-        return "Displays clickable arrows at axis start and ending points, to scroll axis.";
+        return TeeProTexts::Text(163);
     }
 
 private:
@@ -626,8 +627,8 @@ public:
     TChartAxis *Dragging() const { return dragging_; }
     std::string EditorClassName() const override { return "TAxisScrollEditor"; }
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Axis Scroll"; }
-    std::string DescriptionText() const override { return "Allows the scrolling of Axes by mouse dragging"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(144); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(182); }
 
 private:
     TChartAxis *AxisAt(int X, int Y);
@@ -686,8 +687,8 @@ public:
     std::string EditorClassName() const override { return "TColorLineToolEditor"; }
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Color Line"; }
-    std::string DescriptionText() const override { return "Displays a draggable line across axes."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(67); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(167); }
 
 private:
     bool allowDrag_ = true, dragRepaint_ = false, draw3D_ = true, drawBehind_ = false, noLimitDrag_ = false;
@@ -758,10 +759,10 @@ public:
     std::string EditorClassName() const override { return "TColorBandToolEditor"; }
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Color Band"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(66); }
     std::string DescriptionText() const override
     {
-        return "Displays a coloured rectangle (band) at the specified axis and position.";
+        return TeeProTexts::Text(166);
     }
     std::optional<bool> PropStored(std::string_view name) const override;
     void Loaded() override;
@@ -822,11 +823,10 @@ public:
     void SetParentChart(TCustomAxisPanel *Value) override;
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TGridBandToolEdit"; }
-    std::string DisplayName() const override { return "Grid Band"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(123); }
     std::string DescriptionText() const override
     {
-        return "Grid Band tool, use it to display a coloured rectangles (bands) at the grid lines of the "
-               "specified axis and position.";
+        return TeeProTexts::Text(178);
     }
 
 private:
@@ -941,8 +941,8 @@ public:
     std::string EditorClassName() const override { return "TDrawLineEdit"; }
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
-    std::string DisplayName() const override { return "Draw Line"; }
-    std::string DescriptionText() const override { return "Allows drawing custom lines by dragging the mouse."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(64); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(164); }
 
 private:
     TChartAxis *HAxis() const;
@@ -982,11 +982,10 @@ public:
     std::string EditorClassName() const override { return "TChartImageToolEditor"; }
     std::optional<bool> PropStored(std::string_view name) const override;
     void ChartNotify(int Stage) override;
-    std::string DisplayName() const override { return "Image"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(69); }
     std::string DescriptionText() const override
     {
-        return "Displays a picture using the specified Series axes as boundaries. When the axis are zoomed or "
-               "scrolled, the picture will follow the new boundaries.";
+        return TeeProTexts::Text(169);
     }
 
 private:
@@ -1040,8 +1039,8 @@ public:
 
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TSeriesAnimToolEditor"; }
-    std::string DisplayName() const override { return "Series Animation"; }
-    std::string DescriptionText() const override { return "Performs growing animation of Series points."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(118); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(177); }
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
@@ -1072,10 +1071,10 @@ public:
     explicit TClipSeriesTool(TComponent *AOwner);
     TRect ClipRect() const;
     void SeriesNotify(TChartSeries *S, int Kind) override;
-    std::string DisplayName() const override { return "Clip Series"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(147); }
     std::string DescriptionText() const override
     {
-        return "Restricts Series painting outside Series associated axes boundaries.";
+        return TeeProTexts::Text(183);
     }
 
 private:
@@ -1101,8 +1100,8 @@ public:
     std::string EditorClassName() const override { return {}; }
     std::optional<bool> PropStored(std::string_view name) const override;
     void Loaded() override;
-    std::string DisplayName() const override { return "Full Screen"; }
-    std::string DescriptionText() const override { return "Show Chart maximized to full screen"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(197); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(198); }
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;

@@ -4,6 +4,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProTexts.h"
 #include "platform/widgets/CustomForms.h"
 
 namespace TeeTransposeSeries {
@@ -20,8 +21,8 @@ public:
     void Transpose();
 
     std::string EditorClassName() const override { return "TTransposeSeriesToolEdit"; }
-    std::string DisplayName() const override { return "Transpose Series"; }
-    std::string DescriptionText() const override { return "Swaps Series rows and columns."; }
+    std::string DisplayName() const override { return TeeProTexts::Text(187); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(188); }
 };
 
 class TTransposeSeriesToolEdit : public TForm {

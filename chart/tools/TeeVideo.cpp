@@ -3,6 +3,7 @@
 #include "chart/editor/TeePenDlg.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeCanvas.h"
+#include "chart/engine/TeeProTexts.h"
 #include "platform/Classes.h"
 #include "platform/Forms.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -13,7 +14,7 @@
 
 namespace TeeVideo {
 
-const char *const NoCompression = "No Compression";
+std::string NoCompression() { return TeeProTexts::Text(156); }
 const char *const QualityNames[5] = {"Highest", "Very High", "High", "Medium", "Low"};
 const int QualityValues[5] = {10000, 9000, 8000, 6000, 4000};
 
@@ -68,7 +69,7 @@ bool TVideoTool::CompressorHasSettings(const std::string &) const { return false
 void TVideoTool::ListCompressors(TStrings &List) const
 {
     List.Clear();
-    List.Add(TeeVideo::NoCompression);
+    List.Add(TeeVideo::NoCompression());
     for (const TeeVideo::TCompressor &c : TeeVideo::Compressors)
         List.Add(AviFile::FourCCText(c.Code) + " " + c.Name);
 }

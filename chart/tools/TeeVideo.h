@@ -4,6 +4,7 @@
 
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeHookList.h"
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeEditPro.h"
 #include "imaging/AviFile.h"
 #include "platform/widgets/CustomForms.h"
@@ -19,7 +20,8 @@ namespace TeeVideo {
 // Registers the recorder and its editor, once.
 void Register();
 // The first entry of the compressor list.
-extern const char *const NoCompression;
+// The compressor list's first entry.
+std::string NoCompression();
 // The quality list of the editor, best first, and the quality of each entry.
 extern const char *const QualityNames[5];
 extern const int QualityValues[5];
@@ -75,8 +77,8 @@ public:
     void SetParentChart(TCustomAxisPanel *Value) override;
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TVideoToolEditor"; }
-    std::string DisplayName() const override { return "Video creator"; }
-    std::string DescriptionText() const override { return "Creates an AVI video with Chart images"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(158); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(159); }
 
 private:
     void AddFrame(const TBitmap &Frame);

@@ -1,3 +1,4 @@
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeVideo.h"
 
 #include "chart/editor/TeePenDlg.h"
@@ -75,7 +76,7 @@ void TVideoToolEditor::ListCompressors()
         if (tool_)
             tool_->ListCompressors(items);
         else
-            items.Add(TeeVideo::NoCompression);
+            items.Add(TeeVideo::NoCompression());
         compress->Items().Assign(&items);
     }
     int index = 0;
@@ -123,8 +124,8 @@ void TVideoToolEditor::EFileChange(TObject *) { EnableButtons(); }
 void TVideoToolEditor::SpeedButton1Click(TObject *)
 {
     TFileDialogOptions o;
-    o.Title = "Select AVI file to store video";
-    o.Filter = "AVI file|*.avi";
+    o.Title = TeeProTexts::Text(239);
+    o.Filter = TeeProTexts::Text(238) + "|*.avi";
     o.DefaultExt = "avi";
     o.FileName = Control<TEdit>("EFile")->Text();
     const std::string file = Application().Dialogs().OpenFileName(o);

@@ -5,6 +5,7 @@
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeFilters.h"
 #include "chart/engine/TeeHookList.h"
+#include "chart/engine/TeeProTexts.h"
 #include "imaging/AviFile.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -74,8 +75,8 @@ public:
     void SetParentChart(TCustomAxisPanel *Value) override;
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TVideoPlayerEditor"; }
-    std::string DisplayName() const override { return "Video player"; }
-    std::string DescriptionText() const override { return "Play videos inside Chart regions"; }
+    std::string DisplayName() const override { return TeeProTexts::Text(160); }
+    std::string DescriptionText() const override { return TeeProTexts::Text(161); }
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;

@@ -1,3 +1,4 @@
+#include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeVideoPlayer.h"
 
 #include "chart/editor/TeeFiltersEditor.h"
@@ -78,7 +79,7 @@ void TVideoPlayerEditor::FormShow()
     if (!tool_)
         return;
     Control("BPlay")->SetEnabled(!tool_->FileName().empty());
-    Control<TButton>("BPlay")->SetCaption(tool_->Playing() ? "Stop" : "&Play");
+    Control<TButton>("BPlay")->SetCaption(tool_->Playing() ? TeeProTexts::Text(135) : TeeProTexts::Text(193));
     if (tool_->Playing())
         Chain();
     Control<TCheckBox>("CBLoop")->SetChecked(tool_->Loop());
@@ -214,7 +215,7 @@ void TVideoPlayerEditor::SpeedButton1Click(TObject *)
 {
     TFileDialogOptions o;
     o.Title = "Open";
-    o.Filter = "AVI file|*.avi";
+    o.Filter = TeeProTexts::Text(238) + "|*.avi";
     o.FileMustExist = true;
     o.FileName = Control<TEdit>("EName")->Text();
     const std::string file = Application().Dialogs().OpenFileName(o);
@@ -230,14 +231,14 @@ void TVideoPlayerEditor::BPlayClick(TObject *)
     if (tool_->Playing()) {
         tool_->Stop();
         Unchain();
-        play->SetCaption("&Play");
+        play->SetCaption(TeeProTexts::Text(193));
         Control<TLabel>("LFrame")->SetCaption("");
         return;
     }
     Chain();
     // A file that does not play is shown here, and the editor stops listening.
     if (Application().SafeCall([this] { tool_->Play(); }))
-        play->SetCaption("Stop");
+        play->SetCaption(TeeProTexts::Text(135));
     else
         Unchain();
 }
