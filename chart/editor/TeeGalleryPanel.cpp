@@ -4,6 +4,7 @@
 #include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/Forms.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/StdCtrls.h"
 
 #include <algorithm>
@@ -161,27 +162,43 @@ void TGalleryChart::AfterDraw()
 {
     TCanvas3D &canvas = Canvas();
     if (smooth_ && Width() >= 2 && Height() >= 2 && !rendering_) {
-        rendering_ = true;
         TChartTitle &title = *Title();
         const bool titleVisible = title.Visible();
         const int top = MarginTop();
+        const bool repaint = AutoRepaint;
+        // Where the chart's own drawing put the plot and the title: the rendering at twice
+        // the size lays both out anew, and the title goes back where it was, every line of it.
+        const TRect ownChartRect = ChartRect;
+        const TRect titleBounds = title.ShapeBounds;
+        const bool titleCustom = title.CustomPosition();
+        rendering_ = true;
+        AutoRepaint = false;
+        // Also when the rendering fails: the chart keeps its settings and its layout.
+        TOnExit restore([&] {
+            title.SetVisible(titleVisible);
+            SetMarginTop(top);
+            ChartRect = ownChartRect;
+            UpdateChartSize();
+            title.SetCustomPosition(titleCustom);
+            title.ShapeBounds = titleBounds;
+            AutoRepaint = repaint;
+            rendering_ = false;
+        });
         LeftAxis()->SetVisible(true);
         BottomAxis()->SetVisible(true);
         title.SetVisible(false);
         SetMarginTop(30);
-        const bool repaint = AutoRepaint;
-        AutoRepaint = false;
         std::unique_ptr<TBitmap> big(RenderRectToBitmap(Color(), TRect{0, 0, 2 * Width(), 2 * Height()}));
         TBitmap small;
         small.SetSize(Width(), Height());
         TeCanvas::ResampleBitmapQuality(*big, small, false);
         canvas.Draw(0, 0, &small);
-        title.SetVisible(titleVisible);
-        SetMarginTop(top);
-        if (titleVisible)
+        if (titleVisible) {
+            title.SetVisible(true);
+            title.SetCustomPosition(true);
+            title.ShapeBounds = titleBounds;
             title.DrawTitle();
-        AutoRepaint = repaint;
-        rendering_ = false;
+        }
     }
     if (Highlighted() && Panel() && Panel()->DisplaySub) {
         const TPoint o = ArrowOrigin();

@@ -450,3 +450,47 @@ TEST_F(SeriesGallery, GalleryModeOneListsTheKindsAndTheStylesOfTheChosenOne)
     EXPECT_EQ(s->ClassType(), &TBarSeries::staticMetaObject);
     EXPECT_EQ(sub, 2);
 }
+struct CaptionLinesCase {
+    const char *name;
+    bool smooth;
+};
+
+void PrintTo(const CaptionLinesCase &c, std::ostream *os) { *os << c.name; }
+
+class SeriesGalleryCaptions : public SeriesGallery, public testing::WithParamInterface<CaptionLinesCase> {};
+
+// A kind described on two lines ("Horizontal", "Bar") shows both lines of its caption on
+// its preview, in the title's navy, where the preview's own layout put the title: also
+// when the previews are drawn smooth, at twice the size and shrunk.
+TEST_P(SeriesGalleryCaptions, ATwoLineCaptionShowsBothLines)
+{
+    const bool smooth = GetParam().smooth;
+    WhileShown<TTeeGallery>([smooth](TTeeGallery &g) {
+        g.CBSmooth()->SetChecked(smooth);
+        g.CBSmoothClick(nullptr);
+        TChartGalleryPanel &panel = *g.ChartGalleryPanel1();
+        TGalleryChart *twoLines = nullptr;
+        for (int i = 0; i < panel.Charts.Count() && !twoLines; ++i)
+            if (panel.ChartAt(i)->Title()->Text()->Count() == 2 && panel.ChartAt(i) != panel.Selected)
+                twoLines = panel.ChartAt(i);
+        ASSERT_NE(twoLines, nullptr);
+        const QImage img = Shot(g, std::string("gallery-caption-lines-") + (smooth ? "smooth" : "plain"));
+        const TRect t = twoLines->Title()->ShapeBounds;
+        const int lineHeight = (t.Bottom - t.Top) / 2;
+        ASSERT_GT(lineHeight, 4);
+        // The title is centred: its lines have navy pixels in the middle half of the chart.
+        for (int line = 0; line < 2; ++line) {
+            bool navy = false;
+            for (int y = t.Top + line * lineHeight; y < t.Top + (line + 1) * lineHeight && !navy; ++y)
+                for (int x = twoLines->Width() / 4; x < twoLines->Width() * 3 / 4 && !navy; ++x)
+                    navy = PixelOf(img, g, *twoLines, x, y) == TColor(0x800000);
+            EXPECT_TRUE(navy) << "line " << line + 1 << " of \"" << twoLines->Title()->Text()->Text() << "\"";
+        }
+    });
+    int sub = -1;
+    TeeGally::CreateSeriesFromGallery(nullptr, nullptr, &chart, sub, false, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, SeriesGalleryCaptions,
+                         testing::Values(CaptionLinesCase{"Plain", false}, CaptionLinesCase{"Smooth", true}),
+                         [](const testing::TestParamInfo<CaptionLinesCase> &i) { return std::string(i.param.name); });

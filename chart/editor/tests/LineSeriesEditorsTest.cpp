@@ -7,6 +7,7 @@
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
 #include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/StdCtrls.h"
 
 using namespace EditorTestKit;
 
@@ -116,6 +117,33 @@ TEST_F(LineEditor, StairsTypedAndClickedShowInTheChartAtOnce)
     EXPECT_GT(DistinctColours(img), 3);
     EXPECT_NE(PixelOf(img, host.form, *e->Control("BLineColor"), 1, 1),
               PixelOf(img, host.form, *e->Control("BLineColor"), 45, 12));
+}
+
+// Every check box shows its box and the whole of its caption ("Color Each line" among
+// them) as the widget library measures them, and none overlaps another or leaves the page.
+TEST_F(LineEditor, CheckBoxCaptionsAreShownWhole)
+{
+    auto *s = chart.AddSeriesOfClass<TLineSeries>();
+    auto *e = Open(s);
+    ASSERT_NE(e, nullptr);
+    std::vector<TControl *> boxes;
+    for (int i = 0; i < e->ComponentCount(); ++i)
+        if (auto *b = dynamic_cast<TCheckBox *>(e->Components(i)))
+            boxes.push_back(b);
+    ASSERT_GE(boxes.size(), 6u);
+    const auto inForm = [&](TControl *c) {
+        const QPoint p = c->Host()->mapTo(e->Host(), QPoint(0, 0));
+        return QRect(p, c->Host()->size());
+    };
+    for (TControl *b : boxes) {
+        EXPECT_LE(b->Host()->sizeHint().width(), b->Width()) << b->Name() << " cuts \"" << b->Caption() << "\"";
+        EXPECT_LE(inForm(b).right(), e->ClientWidth()) << b->Name();
+        for (TControl *other : boxes) {
+            if (other != b && other->Parent() == b->Parent()) {
+                EXPECT_FALSE(inForm(b).intersects(inForm(other))) << b->Name() << " overlaps " << other->Name();
+            }
+        }
+    }
 }
 
 struct ListCase {
