@@ -653,9 +653,12 @@ void TCustomTeePanel::PrintInCanvas(TCanvas *canvas, const TRect &rect)
     canvas->SetViewportOrg(0, 0);
     Printing = true;
     bool clipped = false;
+    // The caller's own clip (a page area, a preview's paper) is given back, not removed.
+    TRegion callerClip;
+    const bool callerClipped = canvas->GetClipRgn(callerClip);
     auto restore = [&] {
         if (clipped)
-            canvas->SelectClipRgn(nullptr);
+            canvas->SelectClipRgn(callerClipped ? &callerClip : nullptr);
         Printing = false;
         canvas->SetMapMode(oldMode);
         canvas->SetWindowOrg(wo.X, wo.Y);

@@ -177,6 +177,35 @@ TEST(ChartViews, PrintedPageIsTheScreenPictureScaled)
     }
 }
 
+// Printing into a canvas leaves the canvas clipped as the caller had it: a clip of the
+// caller's (the left half) still holds after the chart is printed, and a canvas without
+// one has none afterwards; either way the chart itself stays inside the caller's clip.
+TEST(ChartViews, PrintingGivesTheCallersClipBack)
+{
+    for (const bool callerClips : {true, false}) {
+        SCOPED_TRACE(callerClips ? "the caller clips to the left half" : "the caller does not clip");
+        auto chart = ViewOf("TBarSeries", View::Flat);
+        chart->SetBounds(0, 0, 300, 200);
+        const int w = 450, h = 300;
+        TBitmap page(w, h);
+        page.Canvas().Brush().SetColor(clWhite);
+        page.Canvas().FillRect(TRect(0, 0, w, h));
+        if (callerClips)
+            page.Canvas().IntersectClipRect(0, 0, w / 2, h);
+        chart->PrintInCanvas(&page.Canvas(), TRect(0, 0, w, h));
+        // the chart's back wall shows in the right half unless the caller clipped it away
+        bool wallOnTheRight = false;
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 2; x < w; ++x)
+                wallOnTheRight = wallOnTheRight || PixelOf(page, TPoint(x, y)) == backWallColor;
+        EXPECT_EQ(wallOnTheRight, !callerClips);
+        page.Canvas().Brush().SetColor(clRed);
+        page.Canvas().FillRect(TRect(0, 0, w, h));
+        EXPECT_EQ(PixelOf(page, TPoint(w / 4, h / 2)), clRed);
+        EXPECT_EQ(PixelOf(page, TPoint(w * 3 / 4, h / 2)) == clRed, !callerClips);
+    }
+}
+
 // A pie on a 3D chart sets up the view a pie is meant to be seen in (tilted, not
 // oblique), and the chart gets its own view back when the last pie leaves, in whichever
 // order two pies leave, and when a pie is switched off.
