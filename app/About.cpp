@@ -87,6 +87,14 @@ TFAbout::TFAbout(TComponent *AOwner) : TForm(AOwner)
 
     for (TControl *c : std::initializer_list<TControl *>{pnlFrame, imgPicture, lblProduct, lblVersion, lblDescription})
         c->OnClick = [this](TObject *Sender) { ItemClick(Sender); };
+    // The box has no button: Escape, Enter and Space close it as a click does.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject *Sender, std::uint16_t &Key, TShiftState) {
+        if (Key == VK::ESCAPE || Key == VK::RETURN || Key == VK::SPACE) {
+            Key = 0;
+            ItemClick(Sender);
+        }
+    };
 }
 
 void TFAbout::ItemClick(TObject *) { Close(); }

@@ -308,6 +308,7 @@ void TFCompute::CreateControls()
     btnClose = button("btnClose", "Close", "Close window", 598);
     btnRun->OnClick = [this](TObject *Sender) { btnRunClick(Sender); };
     btnStop->OnClick = [this](TObject *Sender) { btnStopClick(Sender); };
+    btnClose->SetCancel(true); // Escape closes the window as the button does
     btnClose->OnClick = [this](TObject *Sender) { btnCloseClick(Sender); };
 
     StatusBar = new TRzStatusBar(this);

@@ -122,6 +122,7 @@ void TFInterpolation3C::CreateControls()
     btnSaveGraph->OnClick = [this](TObject *Sender) { btnSaveGraphClick(Sender); };
     btnCopyGraph->OnClick = [this](TObject *Sender) { btnCopyGraphClick(Sender); };
     btnEditGraph->OnClick = [this](TObject *Sender) { btnEditGraphClick(Sender); };
+    btnClose->SetCancel(true); // Escape closes the window as the button does
     btnClose->OnClick = [this](TObject *Sender) { btnCloseClick(Sender); };
 }
 

@@ -292,8 +292,10 @@ void TFMain::CreateDatabase()
         for (const char *p : k.params)
             if (p)
                 AddFloat(t->FieldDefs(), p, true, 12);
-        // Defined but not made active: the rows keep the order in which they were entered.
+        // The conditions are run and reported in the order they were typed: a row inserted
+        // above another still goes after every row entered before it.
         t->IndexDefs().Add(k.index, "inc", DB::ixPrimary | DB::ixUnique);
+        t->SetIndexName(k.index);
         t->BeforeInsert = CapacityGuard(MaxViewingConditions, &Main::TooManyViewingConditionsText);
         Attach(*t, *cdsDatasets, k.field);
         *k.table = t;

@@ -534,6 +534,14 @@ void TFMain::BindEvents()
     dbcbBaffled->OnClick = [this](TObject *s) { dbcbBaffledClick(s); };
     tbPoint->OnChange = [this](TObject *s) { tbPointChange(s); };
     OnResize = [this](TObject *s) { FormResize(s); };
+    // What was typed in the remarks or in a viewing-condition grid is kept once the focus
+    // leaves it, not only when another row is chosen.
+    dbmRem->OnExit = [this](TObject *) { Global::PostIfEditing(*cdsDatasets); };
+    for (int k = 0; k < 3; ++k)
+        grVC[k]->OnExit = [this, k](TObject *) {
+            if (DB::TDataSet *table = grVC[k]->DataSource() ? grVC[k]->DataSource()->DataSet() : nullptr)
+                Global::PostIfEditing(*table);
+        };
 
     dsDatasets->OnDataChange = [this](DB::TDataSource *, DB::TField *Field) {
         if (Field || Global::BulkUpdate)

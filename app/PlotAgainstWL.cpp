@@ -212,6 +212,7 @@ void TRunPlotForm::CreateButtonsAndPages(int ButtonWidth, const std::array<int, 
     btnSaveGraph->OnClick = [this](TObject *Sender) { btnSaveGraphClick(Sender); };
     btnCopyGraph->OnClick = [this](TObject *Sender) { btnCopyGraphClick(Sender); };
     btnEditGraph->OnClick = [this](TObject *Sender) { btnEditGraphClick(Sender); };
+    btnClose->SetCancel(true); // Escape closes the window as the button does
     btnClose->OnClick = [this](TObject *Sender) { btnCloseClick(Sender); };
 }
 

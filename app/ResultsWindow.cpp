@@ -252,6 +252,7 @@ void TFResults::ConnectControls()
     btnErase->OnClick = [this](TObject *Sender) { btnEraseClick(Sender); };
     btnAgainstWL->OnClick = [this](TObject *Sender) { btnAgainstWLClick(Sender); };
     btnAgainstVC->OnClick = [this](TObject *Sender) { btnAgainstVCClick(Sender); };
+    btnClose->SetCancel(true); // Escape closes the window as the button does
     btnClose->OnClick = [this](TObject *Sender) { btnCloseClick(Sender); };
     dsResults->OnDataChange = [this](DB::TDataSource *, DB::TField *) { dsResultsDataChange(); };
     cdsSEERT->AfterScroll = [this](DB::TDataSet *) {

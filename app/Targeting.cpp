@@ -189,6 +189,7 @@ void TFTargeting::CreateControls()
     chYZ->OnAfterDraw = [this](TObject *) { chAfterDraw(*chYZ, Targeting::TSection::YZ); };
     chXZ->OnAfterDraw = [this](TObject *) { chAfterDraw(*chXZ, Targeting::TSection::XZ); };
     btnCopyGraph->OnClick = [this](TObject *Sender) { btnCopyGraphClick(Sender); };
+    btnClose->SetCancel(true); // Escape closes the window as the button does
     btnClose->OnClick = [this](TObject *Sender) { btnCloseClick(Sender); };
     OnShow = [this](TObject *Sender) { FormShow(Sender); };
 }

@@ -228,6 +228,7 @@ void TFSeparateGraph::CreateControls()
     btnSaveGraph->OnClick = [this](TObject *Sender) { btnSaveGraphClick(Sender); };
     btnCopyGraph->OnClick = [this](TObject *Sender) { btnCopyGraphClick(Sender); };
     btnEditGraph->OnClick = [this](TObject *Sender) { btnEditGraphClick(Sender); };
+    btnClose->SetCancel(true); // Escape closes the window as the button does
     btnClose->OnClick = [this](TObject *Sender) { btnCloseClick(Sender); };
     ch->OnResize = [this](TObject *Sender) { FormResize(Sender); };
 }

@@ -26,6 +26,7 @@ TFCoords3D::TFCoords3D(TComponent *AOwner) : TCustomForm(AOwner)
     btnClose->SetBounds(160, 6, 100, 27);
     btnClose->SetCaption("Close");
     btnClose->SetModalResult(Dialogs::mrOk);
+    btnClose->SetCancel(true); // Escape closes the window as the button does
 
     pbPicture = new TPlot3DView(this);
     pbPicture->SetName("pbPicture");

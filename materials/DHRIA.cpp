@@ -273,6 +273,7 @@ void TFDHRIA::CreateControls()
     btnStop->OnClick = [this](TObject *s) { btnStopClick(s); };
     btnSave->OnClick = [this](TObject *s) { btnSaveClick(s); };
     btnShowSeparate->OnClick = [this](TObject *s) { btnShowSeparateClick(s); };
+    btnClose->SetCancel(true); // Escape closes the window as the button does
     btnClose->OnClick = [this](TObject *) { Close(); };
 }
 

@@ -405,6 +405,7 @@ void TFPlot2D::CreateControls()
     btnSaveGraph->OnClick = [this](TObject *s) { btnSaveGraphClick(s); };
     btnCopyGraph->OnClick = [this](TObject *) { Graph->ActiveChart()->CopyBitmapToClipboard(); };
     btnEditGraph->OnClick = [this](TObject *s) { btnEditGraphClick(s); };
+    btnClose->SetCancel(true); // Escape closes the window as the button does
     btnClose->OnClick = [this](TObject *) { Close(); };
     pcOuter->OnChange = [this](TObject *s) { pcOuterChange(s); };
 }

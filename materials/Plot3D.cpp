@@ -121,6 +121,7 @@ void TFPlot3D::CreateControls()
     btnCoordinates =
         button(pnlBottom, "btnCoordinates", "Coordinates", 356, 6, 110, [this] { ShowCoordinates(); });
     btnClose = button(pnlBottom, "btnClose", "Close", 880, 6, 100, [this] { Close(); });
+    btnClose->SetCancel(true); // Escape closes the window as the button does
 
     pnlLeft = Make<TPanel>(this, this, "pnlLeft");
     pnlLeft->SetAlign(Controls::alLeft);

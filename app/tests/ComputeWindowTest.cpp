@@ -953,3 +953,30 @@ TEST_F(ComputeWindowTest, WindowAfterARun)
 }
 
 } // namespace
+
+namespace {
+
+// Escape is the Close button's key: the window goes from the keyboard alone, wherever the
+// focus is (the ray count box, the Run button).
+TEST_F(ComputeWindowByHand, EscapeClosesTheWindowAsCloseDoes)
+{
+    for (bool onRun : {false, true}) {
+        if (onRun) {
+            // A fresh window: the offscreen platform of the tests does not activate a
+            // window shown again after it was hidden.
+            OpenWindow();
+            form->cbAutoClose->SetChecked(false);
+            ASSERT_TRUE(UserInput::ShowActive(*form));
+        }
+        if (onRun)
+            form->btnRun->SetFocus();
+        else
+            UserInput::Click(*form->dbcbNRays, 20, form->dbcbNRays->Height() / 2);
+        ASSERT_NE(UserInput::FocusControl(), nullptr);
+        UserInput::Key(Qt::Key_Escape);
+        EXPECT_FALSE(form->Visible()) << onRun;
+        EXPECT_EQ(StoredRuns(), 0);
+    }
+}
+
+} // namespace

@@ -579,3 +579,112 @@ TEST_F(MainWindowGui, ModelBuilderOpensModallyAndIsFreedAfterwards)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------
+// The keyboard alone
+
+namespace {
+
+bool FocusIn(TControl *Control)
+{
+    for (TControl *c = UserInput::FocusControl(); c; c = c->Parent())
+        if (c == Control)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(MainWindowGui, CtrlTabLeavesTheDatasetsGridAndTheGridsOfThePages)
+{
+    StartProgram(true);
+    AddGraphiteDataset();
+    FMain->SetBounds(0, 0, 1100, 720);
+    ASSERT_TRUE(UserInput::ShowActive(*FMain));
+    FMain->grDatasets->SetFocus();
+    ASSERT_EQ(UserInput::FocusControl(), FMain->grDatasets);
+    UserInput::Key(Qt::Key_Tab); // Tab moves along the row and stays in the grid
+    EXPECT_EQ(UserInput::FocusControl(), FMain->grDatasets);
+    UserInput::Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(UserInput::FocusControl(), nullptr);
+    EXPECT_FALSE(FocusIn(FMain->grDatasets));
+    // A grid on a page: the focus leaves the grid and the page stays.
+    FMain->pcMain->SetActivePageIndex(2);
+    FMain->grVC[1]->SetFocus();
+    ASSERT_EQ(UserInput::FocusControl(), FMain->grVC[1]);
+    UserInput::Type("3"); // an open cell editor is left the same way
+    ASSERT_TRUE(FMain->grVC[1]->EditorMode());
+    UserInput::Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(UserInput::FocusControl(), nullptr);
+    EXPECT_FALSE(FocusIn(FMain->grVC[1]));
+    EXPECT_EQ(FMain->pcMain->GetActivePageIndex(), 2);
+    EXPECT_EQ(FMain->cdsConical->State(), DB::TDataSetState::dsBrowse); // posted on leaving
+    EXPECT_EQ(FMain->cdsConical->FieldByName("XF")->AsFloat(), 3);
+}
+
+TEST_F(MainWindowGui, ViewingConditionsTypedWithInsertComeOutInTypingOrder)
+{
+    StartProgram(true);
+    AddGraphiteDataset();
+    FMain->SetBounds(0, 0, 1100, 720);
+    ASSERT_TRUE(UserInput::ShowActive(*FMain));
+    FMain->pcMain->SetActivePageIndex(2);
+    TRzDBGrid &g = *FMain->grVC[1];
+    const TRect first = g.DataCellRect(0, 0);
+    UserInput::Click(g, first.Left + 5, first.Top + 5);
+    ASSERT_TRUE(FocusIn(&g));
+    const size_t messagesBefore = dialogs->Log().size(); // the start-up's own
+    // Two rows with Insert, one with Down on the last row.
+    for (const char *zf : {"6", "7", "8"}) {
+        UserInput::Key(std::string(zf) == "8" ? Qt::Key_Down : Qt::Key_Insert);
+        if (std::string(zf) == "8")
+            UserInput::Key(Qt::Key_Down);
+        ASSERT_EQ(FMain->cdsConical->State(), DB::TDataSetState::dsInsert) << zf;
+        UserInput::Key(Qt::Key_Home);
+        for (const char *v : {"0", "0"}) {
+            UserInput::Type(v);
+            UserInput::Key(Qt::Key_Tab);
+        }
+        UserInput::Type(zf);
+        UserInput::Key(Qt::Key_Tab);
+        UserInput::Type("5");
+        UserInput::Key(Qt::Key_Return);
+        ASSERT_EQ(FMain->cdsConical->State(), DB::TDataSetState::dsBrowse) << zf;
+    }
+    EXPECT_EQ(dialogs->Log().size(), messagesBefore) << dialogs->Log().back().text;
+    std::vector<double> zfs;
+    DB::TClientDataSet &vc = *FMain->cdsConical;
+    for (vc.First(); !vc.Eof(); vc.Next())
+        zfs.push_back(vc.FieldByName("ZF")->AsFloat());
+    EXPECT_EQ(zfs, (std::vector<double>{5, 6, 7, 8}));
+    // The run gets them in the same order.
+    std::string error;
+    ASSERT_TRUE(FMain->PackCurrentDataset(Main::psAll, error)) << error;
+    ASSERT_EQ(Global::CurrentDataset.NVC, 4);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(static_cast<double>(Global::CurrentDataset.VCParam3[i]), zfs[static_cast<size_t>(i - 1)]) << i;
+}
+
+TEST_F(MainWindowGui, AboutBoxClosesWithEscapeEnterAndSpace)
+{
+    StartProgram(true);
+    ASSERT_TRUE(UserInput::ShowActive(*FMain));
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space}) {
+        bool closedByKey = false;
+        QTimer::singleShot(0, [&] {
+            auto *about = dynamic_cast<TFAbout *>(FMain->FindComponent("FAbout"));
+            ASSERT_NE(about, nullptr);
+            ASSERT_TRUE(UserInput::ShowActive(*about));
+            // Nothing in the box takes the focus: the window itself gets the key.
+            QWidget *target = UserInput::FocusWidget() ? UserInput::FocusWidget() : about->Host();
+            QTest::keyClick(target, key);
+            // A modal window closes when its loop sees the result, after this returns.
+            closedByKey = about->ModalResult() != Dialogs::mrNone;
+            if (!closedByKey)
+                about->ItemClick(nullptr); // end the test's modal loop all the same
+        });
+        FMain->btnAbout->Click();
+        EXPECT_TRUE(closedByKey) << key;
+        EXPECT_EQ(FMain->FindComponent("FAbout"), nullptr);
+    }
+}

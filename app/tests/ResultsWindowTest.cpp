@@ -458,4 +458,33 @@ TEST_F(ResultsWindow, Pictures)
     w->Close();
 }
 
+// Escape is the Close button's key, in the results window with the focus on its runs and
+// in the plot it opens.
+TEST_F(ResultsWindow, EscapeClosesTheWindowAndItsPlots)
+{
+    Add("Blackbody BB-1", true, 45000.5);
+    ASSERT_TRUE(UserInput::ShowActive(*w));
+    ASSERT_EQ(UserInput::FocusControl(), w->grdResults);
+    bool plotClosed = false;
+    QTimer::singleShot(0, [&] {
+        auto *f = OwnedWindow<TFPlotAgainstWL>(*w);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(UserInput::ShowActive(*f));
+        UserInput::Key(Qt::Key_Escape);
+        // The modal plot goes when its loop sees the result, after this returns.
+        plotClosed = f->ModalResult() != Dialogs::mrNone;
+        if (!plotClosed)
+            f->Close();
+    });
+    w->btnAgainstWL->Click();
+    EXPECT_TRUE(plotClosed);
+    EXPECT_FALSE(OwnedWindow<TFPlotAgainstWL>(*w) && OwnedWindow<TFPlotAgainstWL>(*w)->Visible());
+    // The window system hands the activation back to the window below (the offscreen
+    // platform leaves it to the test); its grid has kept the focus.
+    ASSERT_TRUE(UserInput::ShowActive(*w));
+    EXPECT_EQ(UserInput::FocusControl(), w->grdResults);
+    UserInput::Key(Qt::Key_Escape);
+    EXPECT_FALSE(w->Visible());
+}
+
 } // namespace

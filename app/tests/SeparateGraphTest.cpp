@@ -11,6 +11,7 @@
 #include "controls/RzRadChk.h"
 #include "materials/PlotEditing.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -376,3 +377,21 @@ TEST_F(SeparateGraphTest, WindowWithAnEquallyScaledSection)
 }
 
 } // namespace
+
+// The window from the keyboard: Alt with the underlined letter of "&Close" and Escape each
+// close it; a plain "c" typed on the window does nothing.
+TEST_F(SeparateGraphTest, CloseByItsAcceleratorAndByEscape)
+{
+    for (auto key : {std::pair{Qt::Key_C, Qt::KeyboardModifiers(Qt::AltModifier)},
+                     std::pair{Qt::Key_Escape, Qt::KeyboardModifiers(Qt::NoModifier)}}) {
+        // A fresh window each time: the offscreen platform of the tests does not activate a
+        // window shown again after it was hidden.
+        form = std::make_unique<TFSeparateGraph>(nullptr);
+        ASSERT_TRUE(form->LoadChart(source.get(), false, true));
+        ASSERT_TRUE(UserInput::ShowActive(*form));
+        form->cbLog->SetFocus();
+        ASSERT_EQ(UserInput::FocusControl(), form->cbLog);
+        UserInput::Key(key.first, key.second);
+        EXPECT_FALSE(form->Visible()) << key.first;
+    }
+}
