@@ -23,7 +23,8 @@ constexpr float DegToRad = 3.14159265358979323846f / 180.0f;
 // calls would go through the plain names.)
 #define VELMORA_GL_ENTRY_POINTS(X)                                                                                \
     X(glBegin) X(glBlendFunc) X(glClear) X(glClearColor) X(glClearDepth) X(glColor3fv) X(glDepthFunc)            \
-    X(glDisable) X(glEnable) X(glEnd) X(glFinish) X(glHint) X(glLightModeli) X(glLightfv) X(glLoadIdentity)      \
+    X(glDepthMask) X(glDisable) X(glEnable) X(glEnd) X(glFinish) X(glHint) X(glLightModeli) X(glLightfv)        \
+    X(glLineWidth) X(glLoadIdentity)                                                                             \
     X(glMaterialfv) X(glMatrixMode) X(glMultMatrixd) X(glNormal3f) X(glNormal3fv) X(glPolygonMode)               \
     X(glPopAttrib) X(glPopMatrix) X(glPushAttrib) X(glPushMatrix) X(glRotatef) X(glShadeModel) X(glTranslatef)   \
     X(glVertex3f) X(glVertex3fv) X(glViewport)
@@ -183,12 +184,19 @@ void DrawAxes(const TGL &gl, const TColors &colors)
     };
     axis(colors.AxisX, [&] { gl.glTranslatef(-L / 2, 0, 0); gl.glRotatef(90, 0, 1, 0); }, L - head);
     axis(colors.AxisY, [&] { gl.glTranslatef(0, 0, L / 2); gl.glRotatef(-180, 1, 0, 0); }, L - head);
+    // The vertical axis is the surface normal, where the lobes of normal incidence rise: it
+    // leaves no depth behind, so that whatever is drawn after it shows over it.
+    gl.glDepthMask(GL_FALSE);
     axis(colors.AxisZ, [&] { gl.glRotatef(-90, 1, 0, 0); }, (L - head) / 2);
+    gl.glDepthMask(GL_TRUE);
 }
 
 void DrawRays(const TGL &gl, const TColors &colors, float thetaI)
 {
     gl.glDisable(GL_LIGHTING);
+    // The specular ray runs through the lobe's peak: like the vertical axis it leaves no
+    // depth, so the lobe drawn after it is never hidden under it.
+    gl.glDepthMask(GL_FALSE);
     const float s = 1.1f * std::sin(thetaI * DegToRad), c = 1.1f * std::cos(thetaI * DegToRad);
     const TRGBA incident = ColorOf(colors.Incident), specular = ColorOf(colors.Specular);
     gl.glBegin(GL_LINES);
@@ -201,6 +209,7 @@ void DrawRays(const TGL &gl, const TColors &colors, float thetaI)
     gl.glVertex3f(0, 0, 0);
     gl.glVertex3f(s, c, 0);
     gl.glEnd();
+    gl.glDepthMask(GL_TRUE);
     gl.glEnable(GL_LIGHTING);
 }
 
@@ -221,6 +230,35 @@ void DrawSurface(const TGL &gl, const TSurface &surface, const TColors &colors)
         gl.glVertex3fv(v + 6);
         gl.glEnd();
     }
+}
+
+// A lobe narrower than the polar step has only its peak node above the origin: its
+// triangles have no area and fill no pixel. The line from the origin to the furthest node
+// shows it all the same; inside a wider surface the surface hides the line.
+void DrawPeak(const TGL &gl, const TSurface &surface, const TColors &colors)
+{
+    const float *peak = nullptr;
+    float far = 0.0f;
+    for (size_t k = 0; k + 2 < surface.Vertices.size(); k += 3) {
+        const float *v = &surface.Vertices[k];
+        const float r = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        if (r > far) {
+            far = r;
+            peak = v;
+        }
+    }
+    if (!peak)
+        return;
+    gl.glDisable(GL_LIGHTING);
+    gl.glLineWidth(2.0f);
+    gl.glBegin(GL_LINES);
+    gl.glColor3fv(ColorOf(colors.BRDFFront).c);
+    gl.glVertex3f(0, 0, 0);
+    // Ending just short of the node keeps a flat-coloured dot off the peak of a wide surface.
+    gl.glVertex3f(0.99f * peak[0], 0.99f * peak[1], 0.99f * peak[2]);
+    gl.glEnd();
+    gl.glLineWidth(1.0f);
+    gl.glEnable(GL_LIGHTING);
 }
 
 void DrawPlane(const TGL &gl, const TColors &colors)
@@ -352,8 +390,10 @@ bool Render(const TScene &scene, int width, int height, TImage &image)
         DrawAxes(gl, scene.Colors);
     if (scene.ShowRays)
         DrawRays(gl, scene.Colors, scene.ThetaI);
-    if (scene.ShowBRDF && scene.Surface)
+    if (scene.ShowBRDF && scene.Surface) {
         DrawSurface(gl, *scene.Surface, scene.Colors);
+        DrawPeak(gl, *scene.Surface, scene.Colors);
+    }
     if (scene.ShowPlane)
         DrawPlane(gl, scene.Colors);
     gl.glFinish();

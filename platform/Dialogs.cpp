@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/DialogOwner.h"
 
 #include "platform/Forms.h"
 
@@ -102,6 +103,16 @@ std::string ApplyDefaultExt(const std::string &FileName, const std::string &Defa
     return FileName + "." + DefaultExt;
 }
 
+QWidget *OwnerWindow()
+{
+    // A message asked for while a modal window opens (a warning of its OnShow) would
+    // otherwise belong to the window below it, and the windowing system would raise that
+    // one over the window that asked.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    return QApplication::activeWindow();
+}
+
 } // namespace Dialogs
 
 // ---------------------------------------------------------------------------------
@@ -110,7 +121,7 @@ namespace {
 
 QString Q(const std::string &s) { return QString::fromStdString(s); }
 
-QWidget *ActiveWindow() { return QApplication::activeWindow(); }
+QWidget *ActiveWindow() { return Dialogs::OwnerWindow(); }
 
 void Prepare(QFileDialog &dialog, const TFileDialogOptions &o)
 {

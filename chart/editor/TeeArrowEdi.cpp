@@ -29,7 +29,7 @@ void TArrowSeriesEditor::FormShow(TObject *)
     Control<TScrollBar>("SBPercent")->SetPosition(arrow_->ArrowPercent());
     ShowPercent();
     Control<TButtonPen>("BPen")->LinkPen(arrow_->Pointer()->Pen());
-    Control<TButtonColor>("BArrowColor")->LinkProperty(arrow_, "SeriesColor");
+    TeePenDlg::LinkSeriesColor(*Control<TButtonColor>("BArrowColor"), arrow_);
     Control("BArrowColor")->SetEnabled(!arrow_->ColorEachPoint());
     TeeProcs::TranslateForm(this);
     showing_ = true;

@@ -59,7 +59,7 @@ void TCustomSeriesEditor::FormShow(TObject *)
     for (const char *name : {"BBrush", "BOutline", "GBStair", "CBDark3D", "LHeight", "EHeight", "UDHeight", "BGradient",
                              "LTransp", "TBTransp"})
         Control(name)->SetVisible(line != nullptr);
-    Control<TButtonColor>("BLineColor")->LinkProperty(series_, "SeriesColor");
+    TeePenDlg::LinkSeriesColor(*Control<TButtonColor>("BLineColor"), series_);
 
     if (!pointerPage_ && Parent()) {
         TSeriesPointerEditor *page = TeePoEdi::AddPointerEditorPage(this, series_->Pointer(), "Point");

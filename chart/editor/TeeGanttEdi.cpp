@@ -34,7 +34,7 @@ void TGanttSeriesEditor::FormShow(TObject *)
     Control<TCheckBox>("CBColorEach")->SetChecked(gantt_->ColorEachPoint());
     Control<TUpDown>("UpDown1")->SetPosition(gantt_->Transparency());
     Control<TButtonPen>("BConnLines")->LinkPen(gantt_->ConnectingPen());
-    Control<TButtonColor>("BColor")->LinkProperty(gantt_, "SeriesColor");
+    TeePenDlg::LinkSeriesColor(*Control<TButtonColor>("BColor"), gantt_);
     Control("BColor")->SetEnabled(!gantt_->ColorEachPoint());
     if (!pointerPage_ && Parent()) {
         TSeriesPointerEditor *page = TeePoEdi::AddPointerEditorPage(this, gantt_->Pointer(), "Gantt");

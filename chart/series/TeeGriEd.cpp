@@ -71,7 +71,7 @@ void TGrid3DSeriesEditor::FormShow(TObject *)
     if (!series_)
         return;
     showing_ = false;
-    Control<TButtonColor>("BColor")->LinkProperty(series_, "SeriesColor");
+    TeePenDlg::LinkSeriesColor(*Control<TButtonColor>("BColor"), series_);
     Control<TButtonColor>("BStart")->LinkProperty(series_, "StartColor");
     Control<TButtonColor>("BMid")->LinkProperty(series_, "MidColor");
     Control<TButtonColor>("BEnd")->LinkProperty(series_, "EndColor");

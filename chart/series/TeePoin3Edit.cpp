@@ -35,7 +35,7 @@ void TPoint3DSeriesEditor::FormShow(TObject *)
     Control<TUpDown>("UDPointDepth")->SetPosition(int(std::lround(series_->DepthSize())));
     Control<TCheckBox>("CBColorEach")->SetChecked(series_->ColorEachPoint());
     Control("BColor")->SetEnabled(!series_->ColorEachPoint());
-    Control<TButtonColor>("BColor")->LinkProperty(series_, "SeriesColor");
+    TeePenDlg::LinkSeriesColor(*Control<TButtonColor>("BColor"), series_);
     Control<TButtonPen>("Button1")->LinkPen(series_->LinePen());
     Control<TButtonPen>("BBasePen")->LinkPen(series_->BaseLine());
     if (!pointerPage_ && Parent()) {

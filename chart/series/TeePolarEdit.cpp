@@ -68,7 +68,7 @@ void TPolarSeriesEditor::FormShow(TObject *)
     Control<TEdit>("SERadiusInc")->SetText(NumberText(s.RadiusIncrement()));
     Control<TButtonPen>("BPen")->LinkPen(&s.Pen);
     Control<TButtonPen>("BPiePen")->LinkPen(s.CirclePen());
-    Control<TButtonColor>("BColor")->LinkProperty(&s, "SeriesColor");
+    TeePenDlg::LinkSeriesColor(*Control<TButtonColor>("BColor"), &s);
     Control<TUpDown>("UDTransp")->SetPosition(s.Transparency());
     Control<TComboFlat>("CBNulls")->SetItemIndex(int(s.TreatNulls()));
     Control<TCheckBox>("CBAngleLabels")->SetChecked(s.CircleLabels());

@@ -203,6 +203,45 @@ TEST(Plot3DRender, LobeReachesFurthestTowardsTheSpecularRay)
     EXPECT_NEAR(far, (1.0 / 3.0) / std::tan(22.5 * std::numbers::pi / 180) * (H / 2.0), 3.0);
 }
 
+// A lobe far narrower than the finest polar step (σ = 1e-4 at normal incidence) rises
+// along the vertical axis and the specular ray: in the first view, with the axes, rays and
+// plane shown as the window shows them, it is drawn over both in its own colour from just
+// above the origin up to its tip, one unit up.
+TEST(Plot3DRender, NarrowLobeAtNormalIncidenceShowsOverTheVerticalAxis)
+{
+    auto m = Model(0, 1, 1e-4L);
+    Calc::TBRDFGrid g;
+    g.Fill(*m, 0, 0.0f, 1.0f, 0.1f, 2.0f, 0.1f); // the window's default steps
+    Plot3DScene::TSurface s;
+    Plot3DScene::BuildSurface(s, g, Plot3DScene::GridMaximum(g));
+    Plot3DScene::TScene scene;
+    scene.Surface = &s;
+    const int W = 300, H = 300;
+    Plot3DScene::TImage img;
+    ASSERT_TRUE(Plot3DScene::Render(scene, W, H, img));
+    // The first view turns 10° about the horizontal: the unit height appears as cos(10°)
+    // of 1/3 of the half height over tan(22.5°), the origin 3 away from the eye at the
+    // centre. The lobe's own colour is looked for across the axis' few pixels of width.
+    const Plot3DScene::TColors colors;
+    auto lobeColoured = [&](const std::uint8_t *p) {
+        return p[0] == (colors.BRDFFront & 0xFF) && p[1] == ((colors.BRDFFront >> 8) & 0xFF)
+               && p[2] == ((colors.BRDFFront >> 16) & 0xFF);
+    };
+    const double unit = std::cos(10 * std::numbers::pi / 180) / 3.0 / std::tan(22.5 * std::numbers::pi / 180) * (H / 2.0);
+    for (double h = 0.2; h <= 0.9; h += 0.05) {
+        const int y = static_cast<int>(H / 2.0 - h * unit);
+        bool found = false;
+        for (int x = W / 2 - 4; x <= W / 2 + 4; ++x)
+            found = found || lobeColoured(img.Pixel(x, y));
+        EXPECT_TRUE(found) << "height " << h;
+    }
+    // Above the tip only the axis remains (1.2 clears the tip whichever way the turn
+    // brings it nearer the eye).
+    const int above = static_cast<int>(H / 2.0 - 1.2 * unit);
+    for (int x = W / 2 - 4; x <= W / 2 + 4; ++x)
+        EXPECT_FALSE(lobeColoured(img.Pixel(x, above))) << x;
+}
+
 TEST(Plot3DRender, EmptySizeGivesNoPicture)
 {
     Plot3DScene::TScene scene;

@@ -11,6 +11,7 @@
 #include "controls/RzStatus.h"
 #include "materials/tests/MaterialsFixture.h"
 #include "materials/tests/WindowCheck.h"
+#include "platform/DialogOwner.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/QtBridge.h"
 #include "platform/widgets/ComCtrls.h"
@@ -366,10 +367,23 @@ TEST_F(Plot3DLauncherTest, MaterialsWindowOpensThePlotOnTheCurrentSpectralRow)
         EXPECT_NEAR(g.Node(g.Np(), 1).BRDF, 0.6 * 0.25 / std::numbers::pi, 1e-6);
         FPlot3D->SetModalResult(Dialogs::mrOk);
     };
-    // The quasi-specular width 0.005 of the stored material asks for a finer grid.
-    dialogs.ExpectMessage("Angular resolution can be insufficient", true);
+    // The quasi-specular width 0.005 of the stored material asks for a finer grid. The
+    // warning belongs to the plot window, which the windowing system keeps it in front of,
+    // and not to the materials window below.
+    struct TOwnerSeen : TScriptedDialogs {
+        QWidget *owner = nullptr;
+        TModalResult MessageBox(const std::string &Text, const std::string &Caption, TMsgButtons Buttons,
+                                TMsgDlgType Type) override
+        {
+            owner = Dialogs::OwnerWindow();
+            return TScriptedDialogs::MessageBox(Text, Caption, Buttons, Type);
+        }
+    } warning;
+    warning.ExpectMessage("Angular resolution can be insufficient", true);
     form->btnPlot3D->Click();
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(warning.owner, FPlot3D->Host()->window());
+    EXPECT_NE(warning.owner, form->Host()->window());
     FPlot3D = nullptr;
 }
 

@@ -257,6 +257,13 @@ TModalResult TCustomForm::ShowModal()
     inModal_ = true;
     host_->setWindowModality(Qt::ApplicationModal);
     Show();
+    // The window that takes all input goes in front of the one that opened it.
+    if (*alive && host_->isVisible()) {
+        // (The offscreen platform of the tests stacks nothing and says so for every raise.)
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            host_->raise();
+        host_->activateWindow();
+    }
     QEventLoop loop;
     impl_->loop = &loop;
     for (;;) {

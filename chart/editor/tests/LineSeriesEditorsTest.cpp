@@ -213,3 +213,29 @@ TEST_F(LineEditor, WithoutASeriesNothingHappens)
     Click(e->Control("CBStairs"));
     TypeOver(e->Control("EHeight"), "9");
 }
+
+// The colour button shows the colour the series is drawn in: one set to red, and one the
+// chart coloured from its palette (kept as "default" in the series), never black.
+TEST_F(LineEditor, ColourButtonShowsTheColourTheSeriesIsDrawnIn)
+{
+    auto *red = chart.AddSeriesOfClass<TLineSeries>();
+    red->SetSeriesColor(clRed);
+    auto *automatic = chart.AddSeriesOfClass<TLineSeries>();
+    ASSERT_EQ(automatic->StoredSeriesColor(), clDefault);
+    ASSERT_NE(Graphics::ColorToRGB(automatic->SeriesColor()), clBlack);
+    for (TLineSeries *s : {red, automatic}) {
+        TCustomSeriesEditor *e = Open(s);
+        ASSERT_NE(e, nullptr);
+        auto *button = e->Control<TButtonColor>("BLineColor");
+        const TColor shown = Graphics::ColorToRGB(s->SeriesColor());
+        EXPECT_EQ(button->CurrentColor(), shown);
+        const QImage img = button->RenderImage();
+        const QColor want(shown & 0xFF, (shown >> 8) & 0xFF, (shown >> 16) & 0xFF);
+        bool found = false;
+        for (int y = 0; y < img.height() && !found; ++y)
+            for (int x = 0; x < img.width() && !found; ++x)
+                found = img.pixelColor(x, y) == want;
+        EXPECT_TRUE(found) << "the button's swatch in the series' colour";
+        delete e;
+    }
+}
