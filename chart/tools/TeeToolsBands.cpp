@@ -351,8 +351,9 @@ void TColorBandTool::DrawBand()
     const bool in3D = chart_->View3D();
     const int z = drawBehind_ && in3D ? chart_->Width3D : 0;
     TTeeBlend *blend = nullptr;
+    // Over the whole projected face: rotated, it reaches beyond the rectangle of two of its corners.
     if (transparency_ > 0)
-        blend = c.BeginBlend(in3D ? c.ProjectRect(r, z) : r, transparency_);
+        blend = c.BeginBlend(in3D ? c.ProjectedRectBounds(r, z) : r, transparency_);
     const bool orthogonal = !in3D || chart_->View3DOptions()->Orthogonal();
     if (gradient_->Visible() && orthogonal) {
         const TRect g(r.Left, r.Top, r.Right - 1, r.Bottom - 1);
@@ -541,7 +542,7 @@ void TGridBandTool::Paint(TChartAxis *a)
         Stripes.emplace_back(r, which);
         TTeeBlend *blend = nullptr;
         if (b.Transparency() > 0)
-            blend = c.BeginBlend(in3D ? c.ProjectRect(r, D) : r, b.Transparency());
+            blend = c.BeginBlend(in3D ? c.ProjectedRectBounds(r, D) : r, b.Transparency());
         if (b.Gradient()->Visible()) {
             if (in3D)
                 b.Gradient()->Draw(c, c.ProjectRect(r, D));

@@ -2,7 +2,9 @@
 // paint, the edges and lines the mouse drags, and the axis hook they share with the user.
 #include "chart/tools/tests/ToolsTestKit.h"
 
+#include "chart/engine/TeeProcs.h"
 #include "platform/Classes.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/tests/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,53 @@ TEST_P(ColorBandSpan, FillsTheStripeBetweenItsValuesInEitherOrder)
 INSTANTIATE_TEST_SUITE_P(Limits, ColorBandSpan,
                          ::testing::Values(BandCase{"ascending", 1, 3}, BandCase{"descending", 3, 1}),
                          [](const auto &p) { return CaseName::FromText(p.param.name); });
+
+// A half transparent band on a rotated 3D chart is blended all over its slanted face: a
+// pixel of the face near a corner that its top-left and bottom-right corners alone would
+// leave out shows the band mixed with the wall, not the band's solid colour.
+TEST(ColorBandTool, ATransparentBandIsBlendedOverItsWholeRotatedFace)
+{
+    ShownChart t;
+    t.chart->SetView3D(true);
+    t.chart->View3DOptions()->SetOrthogonal(false);
+    t.chart->View3DOptions()->SetRotation(40);
+    t.chart->View3DOptions()->SetElevation(330);
+    t.chart->BackWall()->SetTransparent(false);
+    t.chart->BackWall()->SetColor(clWhite);
+    auto *b = t.Add<TColorBandTool>("Band");
+    b->SetAxis(t.chart->BottomAxis());
+    b->SetColor(clYellow);
+    b->Pen.SetVisible(false);
+    b->SetDrawBehind(true);
+    b->SetTransparency(50);
+    b->SetStartValue(1);
+    b->SetEndValue(3);
+    t.Settle();
+    const TRect r = b->BoundsRect();
+    TTeeCanvas3D &c = dynamic_cast<TTeeCanvas3D &>(t.chart->Canvas());
+    TRestore<bool> draw3D(c.Draw3D);
+    c.Draw3D = true;
+    const TQuadPoints q = c.ProjectRectCorners(r, t.chart->Width3D);
+    const TPoint centre((q[0].X + q[2].X) / 2, (q[0].Y + q[2].Y) / 2);
+    const TRect twoCorners = TeCanvas::NormalizeRect(TRect(q[0].X, q[0].Y, q[2].X, q[2].Y));
+    bool probed = false;
+    for (const int corner : {1, 3}) {
+        SCOPED_TRACE(corner == 1 ? "top-right corner" : "bottom-left corner");
+        // three pixels in from the corner towards the centre: on the face, and (for at least
+        // one of the two corners of a rotated face) off the rectangle of the other two
+        const auto towards = [](int from, int to) { return from + (to > from ? 3 : to < from ? -3 : 0); };
+        const TPoint p(towards(q[corner].X, centre.X), towards(q[corner].Y, centre.Y));
+        if (TeCanvas::PointInRect(twoCorners, p))
+            continue;
+        probed = true;
+        ASSERT_TRUE(TeeProcs::PolygonContainsPoint(q.data(), 3, p));
+        const QRgb shown = t.Pixel(p.X, p.Y);
+        EXPECT_NE(shown, Rgb(clYellow)) << p.X << "," << p.Y;
+        EXPECT_GT(qBlue(shown), 100) << "half the white wall shows through";
+        EXPECT_GT(qRed(shown), 200);
+    }
+    EXPECT_TRUE(probed) << "the view is rotated: a corner lies off the other two's rectangle";
+}
 
 TEST(ColorBandTool, ABandOutsideTheAxisIsNeitherDrawnNorClickable)
 {
