@@ -6,6 +6,7 @@
 //   VELMORA_MONKEY_EVENTS=events per seed   VELMORA_MONKEY_MINUTES=stop starting new seeds after this
 // Each seed is printed before it runs, so a run that crashes names the seed that replays it.
 #include "app/Main.h"
+#include "app/ProgramWindows.h"
 #include "app/Results.h"
 #include "app/monkey/Monkey.h"
 #include "appkit/Global.h"
@@ -76,11 +77,7 @@ protected:
         Monkey::TRandom quiet(1);
         Monkey::TRandomDialogs answers(quiet, (folder_ / "start").string());
         app_ = std::make_unique<TApplication>();
-        FMain = app_->CreateForm<TFMain>();
-        FMaterials = app_->CreateForm<TFMaterials>();
-        FResults = app_->CreateForm<TFResults>();
-        FFittingMain = app_->CreateForm<TFFittingMain>();
-        FPlot3D = app_->CreateForm<TFPlot3D>();
+        ProgramWindows::Create(*app_);
     }
 
     void CloseProgram()
@@ -90,11 +87,7 @@ protected:
         Monkey::TRandom quiet(2);
         Monkey::TRandomDialogs answers(quiet, (folder_ / "end").string());
         app_.reset();
-        FMain = nullptr;
-        FMaterials = nullptr;
-        FResults = nullptr;
-        FFittingMain = nullptr;
-        FPlot3D = nullptr;
+        ProgramWindows::Forget();
     }
 
     // One run per seed on the window, each on a freshly started program; the figures go to

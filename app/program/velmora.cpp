@@ -2,6 +2,7 @@
 // long-lived windows and runs the message loop until the main window closes.
 #include "appkit/GlobalInit.h"
 #include "app/Main.h"
+#include "app/ProgramWindows.h"
 #include "app/Results.h"
 #include "appkit/SeparateGraph.h"
 #include "imaging/GIFImage.h"
@@ -77,15 +78,12 @@ int main(int argc, char **argv)
     // The windows are laid out for Tahoma; each grows to the face that stands in for it.
     LayoutScale::SetFitsWindows(true);
     // The windows live until the process ends; the first one is the main form.
-    FMain = Application().CreateForm<TFMain>();
     // The main window is up while the other databases load (large result files take a
     // while); its buttons answer once the loop runs.
-    FMain->Show();
-    Application().ProcessPaintMessages();
-    FMaterials = Application().CreateForm<TFMaterials>();
-    FResults = Application().CreateForm<TFResults>();
-    FFittingMain = Application().CreateForm<TFFittingMain>();
-    FPlot3D = Application().CreateForm<TFPlot3D>();
+    ProgramWindows::Create(Application(), [] {
+        FMain->Show();
+        Application().ProcessPaintMessages();
+    });
     const int code = Application().Run();
     // The windows go before the Qt application object does.
     Application().DestroyComponents();

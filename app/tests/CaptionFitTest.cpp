@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "app/PlotAgainstVC.h"
 #include "app/PlotAgainstWL.h"
+#include "app/ProgramWindows.h"
 #include "app/RegularVC.h"
 #include "app/RegularW.h"
 #include "app/Results.h"
@@ -32,6 +33,7 @@
 #include "platform/Classes.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
+#include "platform/tests/AnsweringDialogs.h"
 #include "platform/widgets/LayoutScale.h"
 
 #include <gtest/gtest.h>
@@ -53,30 +55,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every prompt is answered with OK or Cancel: windows opened without the data their
-// buttons need may say so, which is not what is measured here.
-class TCaptionFitDialogs : public TDialogService {
-public:
-    TCaptionFitDialogs() { previous_ = Application().InstallDialogs(this); }
-    ~TCaptionFitDialogs() override { Application().InstallDialogs(previous_); }
-    TModalResult MessageBox(const std::string &, const std::string &, TMsgButtons B, TMsgDlgType) override
-    {
-        return B == TMsgButtons::mbOK ? Dialogs::mrOk : B == TMsgButtons::mbOKCancel ? Dialogs::mrCancel : Dialogs::mrNo;
-    }
-    bool InputQuery(const std::string &, const std::string &, std::string &) override { return false; }
-    std::string OpenFileName(const TFileDialogOptions &) override { return {}; }
-    std::string SaveFileName(const TFileDialogOptions &) override { return {}; }
-    std::string ClipboardText() override { return {}; }
-    void SetClipboardText(const std::string &) override {}
-    void SetClipboardImage(const QImage &) override {}
-    void SetBusy(bool) override {}
-    void ProcessMessages() override {}
-    SysUtils::TDateTime Now() override { return 46000.5; }
-
-private:
-    TDialogService *previous_ = nullptr;
-};
-
 class CaptionsFit : public ::testing::Test {
 protected:
     void SetUp() override
@@ -88,20 +66,12 @@ protected:
         Global::SetFolders(folder_.string());
         Global::ForceFolders(Global::DbFolder);
         app_ = std::make_unique<TApplication>();
-        FMain = app_->CreateForm<TFMain>();
-        FMaterials = app_->CreateForm<TFMaterials>();
-        FResults = app_->CreateForm<TFResults>();
-        FFittingMain = app_->CreateForm<TFFittingMain>();
-        FPlot3D = app_->CreateForm<TFPlot3D>();
+        ProgramWindows::Create(*app_);
     }
     void TearDown() override
     {
         app_.reset();
-        FMain = nullptr;
-        FMaterials = nullptr;
-        FResults = nullptr;
-        FFittingMain = nullptr;
-        FPlot3D = nullptr;
+        ProgramWindows::Forget();
         std::error_code ec;
         fs::remove_all(folder_, ec);
         LayoutScale::SetFitsWindows(false);
@@ -121,7 +91,9 @@ protected:
     TApplication &App() { return *app_; }
 
 private:
-    TCaptionFitDialogs dialogs_;
+    // Every prompt is answered with OK or Cancel: windows opened without the data their
+    // buttons need may say so, which is not what is measured here.
+    TAnsweringDialogs dialogs_;
     fs::path folder_;
     std::unique_ptr<TApplication> app_;
 };

@@ -6,6 +6,7 @@
 // run stopped by the user stores nothing. (The material and the dataset's grids are
 // still filled through their tables.)
 #include "app/Compute.h"
+#include "app/ProgramWindows.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
 #include "app/Main.h"
@@ -93,10 +94,7 @@ protected:
     void CloseProgram()
     {
         app_.reset();
-        FMain = nullptr;
-        FMaterials = nullptr;
-        FResults = nullptr;
-        FPlot3D = nullptr;
+        ProgramWindows::Forget();
     }
     std::string File(const char *name) const { return (folder_ / name).string(); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
+#include "platform/tests/AnsweringDialogs.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QCoreApplication>
@@ -15,27 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every message box with a given result and records the texts.
-class TAnsweringDialogs : public TDialogService {
-public:
-    TModalResult Answer = Dialogs::mrOk;
-    std::vector<std::string> Asked;
-    TModalResult MessageBox(const std::string &Text, const std::string &, TMsgButtons, TMsgDlgType) override
-    {
-        Asked.push_back(Text);
-        return Answer;
-    }
-    bool InputQuery(const std::string &, const std::string &, std::string &) override { return false; }
-    std::string OpenFileName(const TFileDialogOptions &) override { return {}; }
-    std::string SaveFileName(const TFileDialogOptions &) override { return {}; }
-    std::string ClipboardText() override { return {}; }
-    void SetClipboardText(const std::string &) override {}
-    void SetClipboardImage(const QImage &) override {}
-    void SetBusy(bool) override {}
-    void ProcessMessages() override {}
-    SysUtils::TDateTime Now() override { return 0; }
-};
 
 struct NavFixture : ::testing::Test {
     std::unique_ptr<TCustomForm> form = std::make_unique<TCustomForm>(nullptr);
@@ -133,7 +113,7 @@ TEST_F(NavFixture, ButtonStatesFollowTheDataset)
 TEST_F(NavFixture, InsertPostAndDeleteWithConfirmation)
 {
     TAnsweringDialogs dialogs;
-    TDialogService *previous = Application().InstallDialogs(&dialogs);
+    dialogs.Answer = Dialogs::mrOk;
     nav->BtnClick(RzDBNav::nbInsert);
     cds->FieldByName("N")->SetAsInteger(9);
     nav->BtnClick(RzDBNav::nbPost);
@@ -149,7 +129,6 @@ TEST_F(NavFixture, InsertPostAndDeleteWithConfirmation)
     nav->BtnClick(RzDBNav::nbDelete);
     EXPECT_EQ(cds->RecordCount(), 4);
     EXPECT_EQ(dialogs.Asked.size(), 2u);
-    Application().InstallDialogs(previous);
 }
 
 TEST_F(NavFixture, OnlyTheMovingButtonsRepeat)

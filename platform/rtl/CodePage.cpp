@@ -92,23 +92,40 @@ std::string AnsiToUtf8(std::string_view ansi)
     return out;
 }
 
-std::string Utf8ToAnsi(std::string_view utf8)
+namespace {
+
+// Walks UTF-8 text one character at a time and hands each to Take with the code page's
+// byte for it: -1 when the code page has no such character, -2 for a byte that starts no
+// well-formed sequence (handed on alone, so nothing is lost).
+template <typename Take>
+void ForEachCodePageChar(std::string_view utf8, Take take)
 {
-    std::string out;
-    out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t c = 0;
         const std::size_t len = DecodeUtf8(utf8, i, c);
         if (len == 0) {
-            out += utf8[i];
+            take(utf8.substr(i, 1), -2);
             ++i;
             continue;
         }
-        const int b = AnsiByteOf(c);
-        out += b < 0 ? '?' : static_cast<char>(b);
+        take(utf8.substr(i, len), AnsiByteOf(c));
         i += len;
     }
+}
+
+} // namespace
+
+std::string Utf8ToAnsi(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    ForEachCodePageChar(utf8, [&out](std::string_view seq, int b) {
+        if (b == -2)
+            out += seq;
+        else
+            out += b < 0 ? '?' : static_cast<char>(b);
+    });
     return out;
 }
 
@@ -157,21 +174,12 @@ std::string CodePageCased(std::string_view utf8, char (*cased)(char))
 {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        char32_t c = 0;
-        const std::size_t len = DecodeUtf8(utf8, i, c);
-        if (len == 0) {
-            out += utf8[i++];
-            continue;
-        }
-        const int b = AnsiByteOf(c);
+    ForEachCodePageChar(utf8, [&out, cased](std::string_view seq, int b) {
         if (b < 0)
-            out.append(utf8.substr(i, len));
+            out += seq;
         else
             AppendUtf8(out, CharOfAnsiByte(static_cast<unsigned char>(cased(static_cast<char>(b)))));
-        i += len;
-    }
+    });
     return out;
 }
 
