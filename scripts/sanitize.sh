@@ -2,8 +2,10 @@
 # Builds the checking configuration (AddressSanitizer, UndefinedBehaviorSanitizer and
 # libstdc++ assertions) into build-sanitize/ and runs its tests: the suites that start no
 # Qt, the fuzz regression corpus with the file checks, the chart tools' lifetimes (two of
-# every tool kind freed in either order). The monkey (label monkey) runs in the normal build:
-# under LeakSanitizer, Qt's own event points leak when a click finds no taker.
+# every tool kind freed in either order) and the monkey's short runs on every window. The
+# monkey runs without the leak check: Qt keeps the points of a mouse event whose press found
+# no taker until the process ends, and its stacks cannot be unwound through Qt to tell them
+# from ours; every other suite is leak-checked.
 # SANITIZE_LABELS='plain|fuzz|lifetime|monkey|gui'
 # SANITIZE_TARGETS=all runs every suite (about twice the build).
 #   scripts/sanitize.sh [build|test]   only builds, or only runs the tests of a done build
@@ -12,13 +14,13 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 jobs="${JOBS:-$(nproc)}"
-labels="${SANITIZE_LABELS:-plain|fuzz|lifetime}"
+labels="${SANITIZE_LABELS:-plain|fuzz|lifetime|monkey}"
 step="${1:-all}"
 case "$step" in
   all | build | test) ;;
   *) echo "usage: scripts/sanitize.sh [build|test]" >&2; exit 2 ;;
 esac
-read -r -a targets <<< "${SANITIZE_TARGETS:-velmora_rtl_tests velmora_core_tests velmora-fuzz-corpus velmora-bench velmora_chart_tools_lifetime_tests}"
+read -r -a targets <<< "${SANITIZE_TARGETS:-velmora_rtl_tests velmora_core_tests velmora-fuzz-corpus velmora-bench velmora_chart_tools_lifetime_tests velmora_monkey_tests}"
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
@@ -41,4 +43,13 @@ if [ "$step" = build ]; then
   exit 0
 fi
 cd "$build"
-ctest --output-on-failure --parallel "$jobs" --timeout 900 -L "$labels"
+leakless="$(printf '%s' "$labels" | tr '|' '\n' | grep -vx monkey | paste -sd'|' || true)"
+status=0
+if [ -n "$leakless" ]; then
+  ctest --output-on-failure --parallel "$jobs" --timeout 900 -L "^($leakless)\$" || status=$?
+fi
+if printf '%s' "$labels" | tr '|' '\n' | grep -qx monkey; then
+  ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
+    ctest --output-on-failure --parallel "$jobs" --timeout 900 -L '^monkey$' || status=$?
+fi
+exit "$status"
