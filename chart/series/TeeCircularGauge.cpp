@@ -87,7 +87,8 @@ void TCircularGauge::SetParentChart(TCustomAxisPanel *Value)
     TCustomGaugeMinMax::SetParentChart(Value);
     center_->SetSeries(this);
     endPoint_->SetSeries(this);
-    if (TChartAxis *axis = Value ? ScaleAxis() : nullptr) {
+    // A stored chart brings its scale axis as the user left it.
+    if (TChartAxis *axis = Value && !IsLoading() ? ScaleAxis() : nullptr) {
         axis->Title.SetCaption({});
         axis->SetIncrement(10);
     }
@@ -105,10 +106,13 @@ int TCircularGauge::RadiusPercent(double Percent) const
 {
     if (Percent <= 0)
         return 0;
-    int t = 0;
-    if (TChartAxis *axis = ScaleAxisOrNull(); axis && axis->Visible())
-        t = axis->TickLength();
-    return TeCanvas::Round(Percent * (std::min(rx_, ry_) - t) * 0.01);
+    return TeCanvas::Round(Percent * (std::min(rx_, ry_) - ScaleTickLength()) * 0.01);
+}
+
+int TCircularGauge::ScaleTickLength() const
+{
+    TChartAxis *axis = ScaleAxisOrNull();
+    return axis && axis->Visible() ? ticks_->VertSize() : 0;
 }
 
 void TCircularGauge::CalcCircle()
@@ -170,7 +174,8 @@ void TCircularGauge::DrawBand(TCanvas3D &c, TGaugePointerRange &Range, const TRe
     c.AssignPen(*Range.Pen());
     c.AssignBrush(*Range.Brush(), Range.Brush()->Color());
     if (Range.Gradient()->Visible()) {
-        Range.Gradient()->SetAngle(TeCanvas::Round(s - 90));
+        TeeLinearGauge::TDrawnGradient along(*Range.Gradient());
+        along.SetAngle(TeCanvas::Round(s - 90));
         Range.Gradient()->DrawPolygon(c, points);
     } else {
         c.Polygon(points.data(), int(points.size()) - 1);
@@ -222,11 +227,11 @@ void TCircularGauge::DrawScale()
     const double R = range_;
     const int steps = TeeGauges::ScaleSteps(R, inc);
     const bool ranged = steps >= 0;
+    // The ticks are drawn by the gauge's own tick and minor-tick settings; the axis keeps
+    // its lengths and pens as the user set them.
     if (ticks_->Pen()->Visible() || axis->Labels()) {
-        axis->SetTickLength(ticks_->VertSize());
-        axis->Ticks.Assign(ticks_->Pen());
         c.AssignFont(axis->LabelsFont);
-        const int T = axis->TickLength();
+        const int T = ScaleTickLength();
         const double ix = px - T, iy = py - T;
         const int f = c.LineHeight();
         int index = 0;
@@ -286,8 +291,6 @@ void TCircularGauge::DrawScale()
             }
     }
     if (ranged && minorTicks_->Pen()->Visible() && axis->MinorTickCount() > 0) {
-        axis->SetMinorTickLength(minorTicks_->VertSize());
-        axis->MinorTicks.Assign(minorTicks_->Pen());
         const int count = axis->MinorTickCount();
         const double step = inc / (count + 1);
         minorTicks_->PrepareCanvas(c, minorTicks_->FillColor());
@@ -311,8 +314,10 @@ void TCircularGauge::DrawHand()
     };
     TGaugeHand *hand = CircularHand();
     if (hand->Visible()) {
-        hand->StoreVertSize(std::max(1, RadiusPercent(100 - hand->Distance())));
-        const double w = hand->HorizSize(), L = hand->VertSize(), t = RadiusPercent(hand->Offset());
+        // The needle's length follows the dial's size: worked out for each drawing, apart
+        // from the hand's stored size.
+        needleLength_ = std::max(1, RadiusPercent(100 - hand->Distance()));
+        const double w = hand->HorizSize(), L = needleLength_, t = RadiusPercent(hand->Offset());
         const double corners[5][2] = {{-w, -t}, {w, -t}, {w - 2, L - 2}, {0, L}, {-w + 2, L - 2}};
         if (hand->Shadow()->Visible()) {
             TPoint shadow[5];
@@ -337,7 +342,8 @@ void TCircularGauge::DrawHand()
         endPoint_->DrawAt(p.X, p.Y);
     }
     if (center_->Visible()) {
-        center_->Gradient()->SetAngle(TeCanvas::Round(th) + 90);
+        TeeLinearGauge::TDrawnGradient turned(*center_->Gradient());
+        turned.SetAngle(TeCanvas::Round(th) + 90);
         center_->PrepareCanvas(c, center_->FillColor());
         center_->DrawAt((ParentChart()->ChartRect.Left + ParentChart()->ChartRect.Right) / 2,
                         (gaugeBounds_.Top + gaugeBounds_.Bottom) / 2);

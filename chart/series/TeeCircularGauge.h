@@ -70,6 +70,11 @@ public:
     TPoint DialPoint(double Angle, double XRadius, double YRadius) const;
     // A percentage of the scale radius in pixels.
     int RadiusPercent(double Percent) const;
+    // How far the ticks reach into the dial: the gauge's tick length while its scale
+    // shows, else none.
+    int ScaleTickLength() const;
+    // The needle's length as drawn last, from the centre to the tip.
+    int NeedleLength() const { return needleLength_; }
     int XCenter() const { return cx_; }
     int YCenter() const { return cy_; }
     int XRadius() const { return rx_; }
@@ -107,6 +112,7 @@ private:
     int cx_ = 0, cy_ = 0, rx_ = 0, ry_ = 0;
     double startAngle_ = 30, step_ = 3;
     std::array<TPoint, 5> needle_{};
+    int needleLength_ = 0;
     std::vector<TLabelPlace> labels_;
     std::vector<std::vector<TPoint>> bands_;
 };

@@ -4,6 +4,7 @@
 #include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeGauges.h"
 #include "chart/series/TeeLinearGaugeEdit.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -18,6 +19,49 @@ const std::vector<TColor> &ScalePalette()
         0x646464, 0x646464, 0x1FFFFFFF, 0x1EC81E, 0x3C73C8, 0x0000FF, 0x3C73C8, 0x0A3296,
         0x828282, 0x828282, 0x1FFFFFFF, 0x1E1E1E, 0x646464, 0x646464, 0x646464, 0x646464};
     return colors;
+}
+
+namespace {
+
+// Runs a setter of the gradient without telling its owner.
+template <typename Change>
+void DrawnGradientQuietly(TCustomTeeGradient &Gradient, Change &&Apply)
+{
+    TNotifyEvent told = std::move(Gradient.OnChange);
+    Gradient.OnChange = nullptr;
+    TOnExit giveBack([&] { Gradient.OnChange = std::move(told); });
+    Apply();
+}
+
+} // namespace
+
+TDrawnGradient::TDrawnGradient(TCustomTeeGradient &Gradient)
+    : gradient_(Gradient), direction_(Gradient.Direction()), angle_(Gradient.Angle()), visible_(Gradient.Visible())
+{
+}
+
+TDrawnGradient::~TDrawnGradient()
+{
+    DrawnGradientQuietly(gradient_, [this] {
+        gradient_.SetDirection(direction_);
+        gradient_.SetAngle(angle_);
+        gradient_.SetVisible(visible_);
+    });
+}
+
+void TDrawnGradient::SetDirection(TeCanvas::TGradientDirection Value)
+{
+    DrawnGradientQuietly(gradient_, [&] { gradient_.SetDirection(Value); });
+}
+
+void TDrawnGradient::SetAngle(int Value)
+{
+    DrawnGradientQuietly(gradient_, [&] { gradient_.SetAngle(Value); });
+}
+
+void TDrawnGradient::SetVisible(bool Value)
+{
+    DrawnGradientQuietly(gradient_, [&] { gradient_.SetVisible(Value); });
 }
 
 } // namespace TeeLinearGauge
@@ -276,12 +320,13 @@ void TLinearGauge::CalcBar()
 
 void TLinearGauge::DrawVisiblePoints()
 {
-    if (!horizontal_) {
-        maxIndicator_->SetStyle(Series::psLeftTriangle);
-        face_->Gradient()->SetDirection(TeCanvas::gdRightLeft);
-    }
     if (!ParentChart())
         return;
+    // A vertical bar's face runs from right to left and its indicator points left: for the
+    // drawing only, the user's settings stay what the chart stores.
+    TeeLinearGauge::TDrawnGradient face(*face_->Gradient());
+    if (!horizontal_)
+        face.SetDirection(TeCanvas::gdRightLeft);
     DrawGauge();
     CalcBar();
     DrawScale();
@@ -293,7 +338,7 @@ void TLinearGauge::DrawVisiblePoints()
         if (horizontal_)
             maxIndicator_->DrawAt(bar_.Left + p, bar_.Bottom);
         else
-            maxIndicator_->DrawAt(bar_.Right, bar_.Bottom - p);
+            maxIndicator_->DrawStyledAt(bar_.Right, bar_.Bottom - p, Series::psLeftTriangle, maxIndicator_->FillColor());
     }
 }
 
@@ -325,8 +370,8 @@ void TLinearGauge::DrawScale()
     TCustomAxisPanel *chart = ParentChart();
     TCanvas3D &c = chart->Canvas();
     const double R = High() - Low();
-    axis->SetIncrement(R * 0.1);
-    const double inc = axis->Increment();
+    // Ten steps over the range: the gauge's own, the axis keeps the increment the user set.
+    const double inc = R * 0.1;
     const int L = horizontal_ ? bar_.Right - bar_.Left : bar_.Bottom - bar_.Top;
     const int penWidth = axis->Axis.Visible() ? axis->Axis.Width() : 0;
     if (penWidth > 0) {
@@ -349,9 +394,9 @@ void TLinearGauge::DrawScale()
     }
     const int steps = TeeGauges::ScaleSteps(R, inc);
     const bool ranged = steps >= 0;
+    // The ticks are drawn by the gauge's own tick and minor-tick settings; the axis keeps
+    // its lengths and pens as the user set them.
     if (ticks_->Pen()->Visible() || axis->Labels()) {
-        axis->SetTickLength(ticks_->VertSize());
-        axis->Ticks.Assign(ticks_->Pen());
         c.AssignFont(axis->LabelsFont);
         const int fh = c.LineHeight();
         if (ranged) {
@@ -392,8 +437,6 @@ void TLinearGauge::DrawScale()
         }
     }
     if (ranged && minorTicks_->Pen()->Visible() && axis->MinorTickCount() > 0) {
-        axis->SetMinorTickLength(horizontal_ ? minorTicks_->VertSize() : minorTicks_->HorizSize());
-        axis->MinorTicks.Assign(minorTicks_->Pen());
         const int count = axis->MinorTickCount();
         const int thickness = horizontal_ ? bar_.Bottom - bar_.Top : bar_.Right - bar_.Left;
         const int across = minorTickDistance_ + (thickness - penWidth) / 2;
@@ -418,9 +461,11 @@ void TLinearGauge::DrawHand()
     handBounds_ = TRect();
     if (!hand_->Visible())
         return;
-    hand_->Gradient()->SetVisible(useValueColorPalette_);
-    hand_->Gradient()->SetDirection(horizontal_ ? TeCanvas::gdLeftRight : TeCanvas::gdBottomTop);
-    hand_->SetDraw3D(false);
+    // The hand is filled with its gradient when the palette is asked for, along the bar,
+    // and always flat: for this drawing, not as the hand's stored settings.
+    TeeLinearGauge::TDrawnGradient gradient(*hand_->Gradient());
+    gradient.SetVisible(useValueColorPalette_);
+    gradient.SetDirection(horizontal_ ? TeCanvas::gdLeftRight : TeCanvas::gdBottomTop);
     const double R = High() - Low();
     if (R == 0)
         return;

@@ -12,6 +12,27 @@ Q_ENUM_NS(TGaugePointerStyles)
 // The colours of the scale gauges (24, by the same indices as the numeric gauge's).
 const std::vector<TColor> &ScalePalette();
 
+// A gradient shown the way one drawing works it out (a direction by the gauge's
+// orientation, an angle by where the hand points) for that drawing only: the changes ask
+// for no repaint, and the gradient has the settings the user gave it, which the chart
+// stores, back when the guard goes.
+class TDrawnGradient {
+public:
+    explicit TDrawnGradient(TCustomTeeGradient &Gradient);
+    ~TDrawnGradient();
+    TDrawnGradient(const TDrawnGradient &) = delete;
+    TDrawnGradient &operator=(const TDrawnGradient &) = delete;
+    void SetDirection(TeCanvas::TGradientDirection Value);
+    void SetAngle(int Value);
+    void SetVisible(bool Value);
+
+private:
+    TCustomTeeGradient &gradient_;
+    TeCanvas::TGradientDirection direction_;
+    int angle_;
+    bool visible_;
+};
+
 void Register();
 } // namespace TeeLinearGauge
 

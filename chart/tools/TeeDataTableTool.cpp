@@ -96,6 +96,16 @@ void TDataTableTool::SetParentChart(TCustomAxisPanel *Value)
     RepaintChart();
 }
 
+// Placed by its axis, the table's Left and Top are where the last drawing put it: they are
+// worked out again at every drawing and are no setting of the user's, so they stay out of
+// the stream (a chart opened, looked at and saved again is the chart that was opened).
+std::optional<bool> TDataTableTool::PropStored(std::string_view name) const
+{
+    if (autoPosition_ && (name == "Left" || name == "Top"))
+        return false;
+    return TTeeCustomTool::PropStored(name);
+}
+
 void TDataTableTool::CopyFrom(TCustomChartElement *Source)
 {
     if (auto *t = dynamic_cast<TDataTableTool *>(Source)) {

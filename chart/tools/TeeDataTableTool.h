@@ -94,6 +94,7 @@ public:
     std::string EditorClassName() const override { return "TDataTableEditor"; }
     std::string DisplayName() const override { return TeeProTexts::Text(153); }
     std::string DescriptionText() const override { return TeeProTexts::Text(191); }
+    std::optional<bool> PropStored(std::string_view name) const override;
 
 private:
     void Unhook(TCustomAxisPanel *Chart);

@@ -59,6 +59,10 @@ double TColorLineTool::LineValue() const
     case TeeTools::clCustom:
         break;
     }
+    // A line that may be dragged stands within what the axis shows; the value the user set,
+    // which the chart stores, stays as it is.
+    if (allowDrag_ && !noLimitDrag_)
+        return LimitValue(value_);
     return value_;
 }
 
@@ -67,7 +71,8 @@ int TColorLineTool::LinePixel() const { return Axis() ? Axis()->CalcPixel(LineVa
 double TColorLineTool::LimitValue(double v) const
 {
     TChartAxis *a = Axis();
-    if (!a)
+    // an axis not yet laid out shows no range to keep to
+    if (!a || a->IAxisSize() < 1)
         return v;
     const double v0 = a->PixelToValue(a->IStartPos()), v1 = a->PixelToValue(a->IEndPos());
     const double lo = std::min(v0, v1), hi = std::max(v0, v1);
@@ -92,8 +97,6 @@ void TColorLineTool::DrawLinePart(bool Behind)
     TCustomAxisPanel *chart = DrawingChart();
     if (!a || !chart)
         return;
-    if (allowDrag_ && !noLimitDrag_ && style_ == TeeTools::clCustom)
-        value_ = LimitValue(value_);
     TCanvas3D &c = chart->Canvas();
     c.AssignPen(Pen);
     c.SetBackgroundMode(cbmTransparent);

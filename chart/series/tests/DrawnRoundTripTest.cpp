@@ -5,10 +5,12 @@
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "chart/series/ImaPoint.h"
+#include "chart/series/TeeCircularGauge.h"
 #include "chart/series/TeeLinearGauge.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/series/TeeSurfa.h"
+#include "chart/tools/TeeDataTableTool.h"
 #include "chart/tools/TeeLegendScrollBar.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTools.h"
@@ -102,17 +104,11 @@ TEST_P(SeriesKindDrawnTrip, SavedLoadedDrawnAndSavedGivesTheFirstSave)
     ExpectDrawnTripKeepsTheSave(*chart);
 }
 
-// Still open: the linear and circular gauges set their scale axis's increment and tick
-// lengths while they draw, so a drawn chart of them saves those as the user's settings.
-const char *const DrawnTripOpenKinds[] = {"TLinearGauge", "TCircularGauge"};
-
 std::vector<DrawnTripKindCase> DrawnTripKindCases()
 {
     DrawnTripRegisterAll();
     std::vector<DrawnTripKindCase> out;
     for (const std::string &k : ChartSample::KindNames()) {
-        if (std::find(std::begin(DrawnTripOpenKinds), std::end(DrawnTripOpenKinds), k) != std::end(DrawnTripOpenKinds))
-            continue;
         for (bool in3D : {false, true})
             out.push_back({k, in3D});
     }
@@ -148,10 +144,6 @@ TEST_P(ToolDrawnTrip, SavedLoadedDrawnAndSavedGivesTheFirstSave)
     ExpectDrawnTripKeepsTheSave(*chart);
 }
 
-// Still open: a colour line that may be dragged keeps the value drawing pulled into the
-// axis, and a data table placed by its axis keeps the place drawing gave it.
-const char *const DrawnTripOpenTools[] = {"TColorLineTool", "TDataTableTool"};
-
 std::vector<std::string> DrawnTripToolNames()
 {
     DrawnTripRegisterAll();
@@ -159,8 +151,7 @@ std::vector<std::string> DrawnTripToolNames()
     const TTeeToolTypes &types = Chart::ToolTypesList();
     for (int i = 0; i < types.Count(); ++i) {
         const std::string name = types.GetToolClass(i).Name();
-        if (std::find(out.begin(), out.end(), name) == out.end() &&
-            std::find(std::begin(DrawnTripOpenTools), std::end(DrawnTripOpenTools), name) == std::end(DrawnTripOpenTools))
+        if (std::find(out.begin(), out.end(), name) == out.end())
             out.push_back(name);
     }
     return out;
@@ -227,6 +218,49 @@ std::vector<DrawnTripUserCase> DrawnTripUserCases()
              c.BottomAxis()->LabelsFont.SetColor(clRed);
              c.BottomAxis()->Title.Font()->SetColor(clGreen);
              c.LeftAxis()->LabelsFont.SetColor(clRed);
+         }},
+        {"VerticalLinearGaugeWithARoundIndicatorAndAPaletteHand",
+         [](TChart &c) {
+             auto *s = c.AddSeriesOfClass<TLinearGauge>();
+             s->SetHorizontal(false);
+             s->SetValue(70);
+             s->MaxValueIndicator()->SetStyle(Series::psCircle);
+             s->SetUseValueColorPalette(true);
+             s->Face()->Gradient()->SetVisible(true);
+             c.LeftAxis()->SetIncrement(7);
+             c.LeftAxis()->SetTickLength(3);
+         }},
+        {"CircularGaugeOverAnAxisOfTheUsersTickLengths",
+         [](TChart &c) {
+             auto *s = c.AddSeriesOfClass<TCircularGauge>();
+             s->SetMaximum(250);
+             s->SetValue(130);
+             c.BottomAxis()->SetTickLength(2);
+             c.BottomAxis()->SetMinorTickLength(1);
+             c.BottomAxis()->SetIncrement(25);
+         }},
+        {"ColorLineSetBeyondTheAxis",
+         [](TChart &c) {
+             auto *s = c.AddSeriesOfClass<TLineSeries>();
+             for (int i = 0; i < 5; ++i)
+                 s->AddPointXY(i, i * i);
+             auto *line = new TColorLineTool(&c);
+             line->SetName("Line1");
+             line->SetParentChart(&c);
+             line->SetAxis(c.LeftAxis());
+             line->SetValue(1000);
+         }},
+        {"DataTablePlacedByTheUser",
+         [](TChart &c) {
+             auto *s = c.AddSeriesOfClass<TLineSeries>();
+             for (int i = 0; i < 5; ++i)
+                 s->AddPointXY(i, i + 1);
+             auto *table = new TDataTableTool(&c);
+             table->SetName("Table1");
+             table->SetParentChart(&c);
+             table->SetAutoPosition(false);
+             table->SetLeft(12);
+             table->SetTop(34);
          }},
     };
 }

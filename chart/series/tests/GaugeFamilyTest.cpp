@@ -56,7 +56,7 @@ TEST_P(DialNeedle, TipPointsAtTheValuesAngle)
     ASSERT_GT(length, 40);
     EXPECT_LT(diff, 180 / M_PI * 1.5 / length) << seen << " vs " << expected;
     // the needle's length is 100 - Distance percent of the radius inside the ticks
-    const int radius = std::min(g.gauge->XRadius(), g.gauge->YRadius()) - g.chart.BottomAxis()->TickLength();
+    const int radius = std::min(g.gauge->XRadius(), g.gauge->YRadius()) - g.gauge->Ticks()->VertSize();
     EXPECT_NEAR(length, std::lrint(0.7 * radius), 1.5);
     std::vector<int> polygon;
     for (const TPoint &p : g.gauge->Needle()) {
@@ -95,7 +95,10 @@ TEST(CircularGauge, MiddleOfAnOffsetScalePointsStraightUpAndLabelsBothEnds)
     // a one-pixel needle when no length is left
     g.gauge->CircularHand()->SetDistance(100);
     g.Draw();
-    EXPECT_EQ(g.gauge->CircularHand()->VertSize(), 1);
+    EXPECT_EQ(g.gauge->NeedleLength(), 1);
+    EXPECT_EQ(std::hypot(g.gauge->Needle()[3].X - g.gauge->XCenter(), g.gauge->Needle()[3].Y - g.gauge->YCenter()), 1);
+    // drawing leaves the hand's own size alone
+    EXPECT_EQ(g.gauge->CircularHand()->VertSize(), 30);
 }
 
 TEST(CircularGauge, BandsWidenAlongTheArcAndAnEmptyRangeDrawsNothing)

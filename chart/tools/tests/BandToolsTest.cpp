@@ -164,18 +164,23 @@ TEST(ColorLineTool, ACentreLineStaysInTheMiddleUntilItIsDragged)
     EXPECT_EQ(t.chart->Cursor(), crDefault);
 }
 
-TEST(ColorLineTool, AValueBeyondTheAxisIsPulledToItsEdgeWhenDrawn)
+TEST(ColorLineTool, AValueBeyondTheAxisIsDrawnAtItsEdgeAndKept)
 {
     ShownChart t;
     auto *l = t.Add<TColorLineTool>("Line");
     l->SetAxis(t.chart->LeftAxis());
     l->SetValue(50);
     t.Settle();
-    EXPECT_DOUBLE_EQ(l->Value(), t.chart->LeftAxis()->Maximum());
+    TChartAxis *left = t.chart->LeftAxis();
+    EXPECT_DOUBLE_EQ(l->LineValue(), left->Maximum());
+    EXPECT_EQ(l->LinePixel(), left->CalcPixel(left->Maximum()));
+    // drawn at the edge, the value set stays what the chart stores
+    EXPECT_EQ(l->Value(), 50);
     l->SetNoLimitDrag(true);
     l->SetValue(60);
     t.Settle();
     EXPECT_EQ(l->Value(), 60);
+    EXPECT_EQ(l->LineValue(), 60);
 }
 
 TEST(GridBandTool, StripesAlternateBetweenTheGridLines)
