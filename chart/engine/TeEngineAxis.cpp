@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -23,6 +24,12 @@ int ClampRound(double a)
         a = -PixelClamp;
     return static_cast<int>(SysUtils::Round(a));
 }
+
+// Ends of an axis in pixels: a chart of any size (a size read from a file) keeps them within
+// this, so that their span and their middle are always integers.
+constexpr std::int64_t AxisEndLimit = std::int64_t(1) << 28;
+
+int AxisEndClamped(std::int64_t Position) { return int(std::clamp(Position, -AxisEndLimit, AxisEndLimit)); }
 
 // Text round trip with 15 significant digits, so that repeated steps do not drift.
 double Text15(double v)
@@ -605,8 +612,8 @@ void TChartAxis::ApplyPixelOffsets(const TRect &M)
     const int first = horizontal_ ? M.Left : M.Top;
     const int second = horizontal_ ? M.Right : M.Bottom;
     const int oldStart = iStart_, oldEnd = iEnd_;
-    iStart_ += first;
-    iEnd_ -= second;
+    iStart_ = AxisEndClamped(std::int64_t(iStart_) + first);
+    iEnd_ = AxisEndClamped(std::int64_t(iEnd_) - second);
     iSize_ = iEnd_ - iStart_;
     RecalcScaleFactors();
     double a = PixelToValue(oldStart);
@@ -623,17 +630,17 @@ void TChartAxis::ApplyPixelOffsets(const TRect &M)
 
 void TChartAxis::SetSize(int AStart, int AEnd)
 {
-    iStart_ = AStart;
-    iEnd_ = AEnd;
-    iSize_ = AEnd - AStart;
-    iCenter_ = (AStart + AEnd) / 2;
+    iStart_ = AxisEndClamped(AStart);
+    iEnd_ = AxisEndClamped(AEnd);
+    iSize_ = iEnd_ - iStart_;
+    iCenter_ = int((std::int64_t(iStart_) + iEnd_) / 2);
     RecalcScaleFactors();
 }
 
 void TChartAxis::CalcStartEnd(int Origin, int Length)
 {
-    SetSize(Origin + ClampRound(Length * startPosition_ / 100),
-            Origin + ClampRound(Length * endPosition_ / 100));
+    SetSize(AxisEndClamped(std::int64_t(Origin) + ClampRound(double(Length) * startPosition_ / 100)),
+            AxisEndClamped(std::int64_t(Origin) + ClampRound(double(Length) * endPosition_ / 100)));
 }
 
 void TChartAxis::CalcRect(const TRect &R)
@@ -641,9 +648,9 @@ void TChartAxis::CalcRect(const TRect &R)
     if (isDepth_)
         CalcStartEnd(0, chart_ ? chart_->Width3D : 0);
     else if (horizontal_)
-        CalcStartEnd(R.Left, R.Right - R.Left);
+        CalcStartEnd(R.Left, AxisEndClamped(std::int64_t(R.Right) - R.Left));
     else
-        CalcStartEnd(R.Top, R.Bottom - R.Top);
+        CalcStartEnd(R.Top, AxisEndClamped(std::int64_t(R.Bottom) - R.Top));
 }
 
 // ---------------------------------------------------------------------------------
