@@ -288,11 +288,13 @@ TPaintHost::TPaintHost(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TPaintHost::paintEvent(QPaintEvent *)
+void TPaintHost::paintEvent(QPaintEvent *e)
 {
     if (!Control)
         return;
     QPainter p(this);
+    // The control paints as far as the event exposes: its buffer is no larger.
+    p.setClipRect(e->rect());
     WidgetsImpl::PaintHost(Control, p);
 }
 
@@ -807,11 +809,12 @@ void TControl::ApplyBounds()
 {
     if (!host_)
         return;
+    const QSize size = WidgetsImpl::HostSize(width_, height_);
     if (!parent_ && host_->isWindow()) {
         host_->move(left_, top_);
-        host_->resize(width_, height_);
+        host_->resize(size);
     } else
-        host_->setGeometry(left_, top_, width_, height_);
+        host_->setGeometry(QRect(QPoint(left_, top_), size));
 }
 
 void TControl::SetClientWidth(int v) { SetWidth(width_ - ClientRect().Width() + v); }
@@ -1210,6 +1213,19 @@ QSize WidgetsImpl::PaintExtent(const QWidget *w, int Width, int Height)
     return QSize(e.Width, e.Height);
 }
 
+QSize WidgetsImpl::ExposedExtent(const QWidget *w, int Width, int Height, const QRect &Exposed)
+{
+    if (Exposed.isEmpty())
+        return QSize();
+    return PaintExtent(w, Width, Height).boundedTo(QSize(Exposed.right() + 1, Exposed.bottom() + 1));
+}
+
+QSize WidgetsImpl::HostSize(int Width, int Height)
+{
+    const SizeLimits::TExtent e = SizeLimits::Clamped(Width, Height);
+    return QSize(e.Width, e.Height);
+}
+
 void TControl::PaintParentBackground(TCanvas &Canvas) const
 {
     if (!parent_ || !parent_->host_ || !host_ || width_ <= 0 || height_ <= 0)
@@ -1231,8 +1247,8 @@ QImage TControl::RenderImage()
 {
     if (!host_)
         return QImage();
-    if (host_->size() != QSize(width_, height_))
-        host_->resize(width_, height_);
+    if (host_->size() != WidgetsImpl::HostSize(width_, height_))
+        host_->resize(WidgetsImpl::HostSize(width_, height_));
     return host_->grab().toImage();
 }
 
@@ -1431,7 +1447,11 @@ TCanvas &TControl::Canvas()
 
 void TControl::PaintHost(QPainter &P)
 {
-    const QSize extent = WidgetsImpl::PaintExtent(host_, width_, height_);
+    // Only as far as the paint exposes (its clip), never the whole face of a control of
+    // any size.
+    const QSize extent = P.hasClipping()
+                             ? WidgetsImpl::ExposedExtent(host_, width_, height_, P.clipBoundingRect().toAlignedRect())
+                             : WidgetsImpl::PaintExtent(host_, width_, height_);
     if (extent.isEmpty())
         return;
     if (!paintBuffer_ || paintBuffer_->Width() != extent.width() || paintBuffer_->Height() != extent.height()) {
@@ -1455,9 +1475,10 @@ void TControl::PaintHost(QPainter &P)
     P.drawImage(0, 0, paintBuffer_->ImageData().image);
 }
 
-void WidgetsImpl::PaintFaceAndOver(TControl *c, QWidget *w, const std::function<void(QPainter &)> &Face)
+void WidgetsImpl::PaintFaceAndOver(TControl *c, QWidget *w, const QRect &Exposed,
+                                   const std::function<void(QPainter &)> &Face)
 {
-    const QSize extent = PaintExtent(w, w->width(), w->height());
+    const QSize extent = ExposedExtent(w, w->width(), w->height(), Exposed);
     if (extent.isEmpty())
         return;
     const int width = extent.width(), height = extent.height();

@@ -84,7 +84,7 @@ void TCustomForm::ApplyWindowFlags()
         host_->setMaximumSize(Constraints().MaxWidth > 0 ? Constraints().MaxWidth : QWIDGETSIZE_MAX,
                               Constraints().MaxHeight > 0 ? Constraints().MaxHeight : QWIDGETSIZE_MAX);
     } else
-        host_->setFixedSize(Width(), Height());
+        host_->setFixedSize(WidgetsImpl::HostSize(Width(), Height()));
     if (shown)
         host_->show();
 }
@@ -190,7 +190,7 @@ void TCustomForm::CMVisibleChanged()
         if (!Parent())
             PlaceOnShow();
         host_->move(Left(), Top());
-        host_->resize(Width(), Height());
+        host_->resize(WidgetsImpl::HostSize(Width(), Height()));
         host_->show();
         DoShow();
         TWinControl *first = ActiveControl();

@@ -615,7 +615,7 @@ protected:
             PaintFace(p);
             return;
         }
-        WidgetsImpl::PaintFaceAndOver(Combo, this, [this](QPainter &p) { PaintFace(p); });
+        WidgetsImpl::PaintFaceAndOver(Combo, this, e->rect(), [this](QPainter &p) { PaintFace(p); });
     }
 
     // The frame and button as the style draws them; the selected item as the style
@@ -1157,7 +1157,7 @@ protected:
             QPushButton::paintEvent(e);
             return;
         }
-        WidgetsImpl::PaintFaceAndOver(Button, this, [this](QPainter &p) {
+        WidgetsImpl::PaintFaceAndOver(Button, this, e->rect(), [this](QPainter &p) {
             QStyleOptionButton opt;
             initStyleOption(&opt);
             style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);

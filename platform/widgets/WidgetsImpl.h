@@ -38,10 +38,19 @@ struct WidgetsImpl {
     static bool PaintsOver(const TControl *c) { return c && c->PaintsOver(); }
     // Draws the face Face paints into a canvas, lets the control paint over it and shows
     // the result on the widget (called from the widget's paint event).
-    static void PaintFaceAndOver(TControl *c, QWidget *w, const std::function<void(QPainter &)> &Face);
+    // Only the part up to the far corner of Exposed (the paint event's rectangle) is drawn.
+    static void PaintFaceAndOver(TControl *c, QWidget *w, const QRect &Exposed,
+                                 const std::function<void(QPainter &)> &Face);
     // The size of the bitmap a widget of this size paints into: up to where its parents
     // leave it visible, within the shared size bound (empty: nothing shows).
     static QSize PaintExtent(const QWidget *w, int Width, int Height);
+    // The same, cut further to the far corner of what a paint event exposes: a paint
+    // allocates no more than it shows.
+    static QSize ExposedExtent(const QWidget *w, int Width, int Height, const QRect &Exposed);
+    // The size a control's widget is given: the control's own within the shared size
+    // bound. The control keeps (and stores) the size it was given; the widget never asks
+    // the style or the window system for more than the bound.
+    static QSize HostSize(int Width, int Height);
     // Lets Draw paint the rectangle R of the painter's device on a canvas whose logical
     // coordinates are the device's, and shows the result there.
     static void PaintOnCanvas(QPainter &p, const QRect &R, const std::function<void(TCanvas &, const TRect &)> &Draw);
