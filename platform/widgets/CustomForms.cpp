@@ -1,6 +1,7 @@
 #include "platform/widgets/CustomForms.h"
 
 #include "platform/Forms.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/ActnList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CheckLst.h"
@@ -253,10 +254,27 @@ TModalResult TCustomForm::ShowModal()
     if (Visible() || inModal_)
         throw EInvalidOperation("Cannot make a visible window modal");
     auto alive = impl_->alive;
+    QEventLoop loop;
     modalResult_ = Dialogs::mrNone;
     inModal_ = true;
+    impl_->loop = &loop;
+    // However the modal show ends (closed, or a handler of the showing or the closing
+    // failed) the window is left hidden and no longer modal: a window left modal with no
+    // loop of its own would block every other window and could never be closed. It is
+    // hidden while still modal, so that the windowing system lets go of it.
+    const TOnExit leave([this, alive] {
+        if (!*alive)
+            return;
+        impl_->loop = nullptr;
+        inModal_ = false;
+        if (Visible())
+            Hide();
+        host_->setWindowModality(Qt::NonModal);
+    });
     host_->setWindowModality(Qt::ApplicationModal);
     Show();
+    if (!*alive)
+        return Dialogs::mrCancel; // freed while it was being shown: no loop to wait in
     // The window that takes all input goes in front of the one that opened it.
     if (*alive && host_->isVisible()) {
         // (The offscreen platform of the tests stacks nothing and says so for every raise.)
@@ -264,8 +282,6 @@ TModalResult TCustomForm::ShowModal()
             host_->raise();
         host_->activateWindow();
     }
-    QEventLoop loop;
-    impl_->loop = &loop;
     for (;;) {
         if (modalResult_ == Dialogs::mrNone)
             loop.exec();
@@ -277,9 +293,6 @@ TModalResult TCustomForm::ShowModal()
             break;
         modalResult_ = Dialogs::mrNone;
     }
-    impl_->loop = nullptr;
-    inModal_ = false;
-    host_->setWindowModality(Qt::NonModal);
     return modalResult_;
 }
 

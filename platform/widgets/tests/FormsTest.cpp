@@ -6,6 +6,7 @@
 #include "platform/TypInfo.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -100,6 +102,91 @@ INSTANTIATE_TEST_SUITE_P(
         ModalCase{"ResultSetByCode", [](RunDialog &d) { d.form->SetModalResult(Dialogs::mrRetry); }, Dialogs::mrRetry},
         ModalCase{"WindowCloseBox", [](RunDialog &d) { d.form->Host()->close(); }, Dialogs::mrCancel}),
     [](const ::testing::TestParamInfo<ModalCase> &c) { return std::string(c.param.name); });
+
+// A handler of the modal window that fails (a record that cannot be posted when the window
+// shows it, a close question or a close handler that raises): the failure reaches the
+// opener, and the window is left hidden and no longer modal, so that the windows below it
+// answer again and it opens and closes as before once its handler succeeds.
+struct FailingModalCase {
+    const char *name;
+    void (*arm)(TForm &form, const bool &fail);
+};
+
+void PrintTo(const FailingModalCase &c, std::ostream *os) { *os << c.name; }
+
+class FailingModalHandler : public ::testing::TestWithParam<FailingModalCase> {};
+
+TEST_P(FailingModalHandler, LeavesTheWindowHiddenAndNotModal)
+{
+    TForm opener(nullptr);
+    auto *form = new TForm(&opener);
+    form->SetCaption("VELMORA: FITTING Database");
+    form->SetBounds(0, 0, 320, 200);
+    auto *edit = new TEdit(form);
+    edit->SetParent(form);
+    bool fail = true;
+    GetParam().arm(*form, fail);
+    // The window is closed as soon as its loop runs; what one show left pending goes with
+    // its context and never reaches the next show.
+    auto closeFromLoop = [form](QObject *context) {
+        QTimer::singleShot(0, context, [form, context] {
+            form->Close();
+            // A close that did not end the loop must not leave the test waiting.
+            QTimer::singleShot(0, context, [form] {
+                if (form->Modal() && form->ModalResult() == Dialogs::mrNone) {
+                    ADD_FAILURE() << "the window does not close";
+                    form->OnCloseQuery = nullptr;
+                    form->OnClose = nullptr;
+                    form->SetModalResult(Dialogs::mrAbort);
+                }
+            });
+        });
+    };
+    auto first = std::make_unique<QObject>();
+    closeFromLoop(first.get());
+    EXPECT_THROW(form->ShowModal(), EInvalidOperation);
+    first.reset();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(form->Host()->isVisible());
+    EXPECT_FALSE(form->Modal());
+    EXPECT_EQ(form->Host()->windowModality(), Qt::NonModal);
+    // What the windowing system holds for the top modal window: nothing is left blocking.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Shown again with the handler sound, it opens and closes the ordinary way.
+    fail = false;
+    QObject second;
+    closeFromLoop(&second);
+    EXPECT_EQ(form->ShowModal(), Dialogs::mrCancel);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(form->Modal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FailingModalHandler,
+    ::testing::Values(
+        FailingModalCase{"OnShowRaises",
+                         [](TForm &form, const bool &fail) {
+                             form.OnShow = [&fail](TObject *) {
+                                 if (fail)
+                                     throw EInvalidOperation("Field 'SDHR' must have a value");
+                             };
+                         }},
+        FailingModalCase{"OnCloseQueryRaises",
+                         [](TForm &form, const bool &fail) {
+                             form.OnCloseQuery = [&fail](TObject *, bool &) {
+                                 if (fail)
+                                     throw EInvalidOperation("'-' is not a valid floating point value");
+                             };
+                         }},
+        FailingModalCase{"OnCloseRaises",
+                         [](TForm &form, const bool &fail) {
+                             form.OnClose = [&fail](TObject *, TCloseAction &) {
+                                 if (fail)
+                                     throw EInvalidOperation("Key violation");
+                             };
+                         }}),
+    [](const ::testing::TestParamInfo<FailingModalCase> &c) { return std::string(c.param.name); });
 
 TEST(Forms, ClosingTheMainFormEndsTheLoopAndOtherWindowsDoNot)
 {
