@@ -201,9 +201,9 @@ void TRunPlotForm::CreateButtonsAndPages(int ButtonWidth, const std::array<int, 
     tsRT->SetPageControl(pc);
     tsRT->SetCaption("Radiance Temperarure");
 
-    chEE = PlotWindows::NewChart(this, tsEE, "chEE", BottomTitle, "");
+    chEE = PlotWindows::NewChart(this, tsEE, "chEE", BottomTitle, PlotAgainstWL::EmissivityTitle);
     chEE->Legend()->SetCheckBoxes(true);
-    chRT = PlotWindows::NewChart(this, tsRT, "chRT", BottomTitle, "");
+    chRT = PlotWindows::NewChart(this, tsRT, "chRT", BottomTitle, PlotAgainstWL::RadianceTemperatureTitle);
     chRT->Legend()->SetVisible(false);
     seIsothermal = PlotWindows::NewSeries(chEE, "seIsothermal", "Isothermal", clRed);
     seRT = PlotWindows::NewSeries(chRT, "seRT", "Radiance Temperature", clRed);

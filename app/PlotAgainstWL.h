@@ -64,6 +64,9 @@ private:
 bool ReadRun(DB::TDataSet &Runs, DB::TDataSet &Rows, TRunPlotData &Data, std::string &ErrorText);
 
 inline constexpr const char *WindowCaption = "VELMORA: Dependences on Wavelength";
+// Titles of the vertical axes of both run plots: what the numbers are, and in what unit.
+inline constexpr const char *EmissivityTitle = "Effective Emissivity";
+inline constexpr const char *RadianceTemperatureTitle = "Radiance Temperature (K)";
 
 // The Save Data text of a chart's active series: a header of the bottom-axis title,
 // the separator and the label of the series, then "X:10:4" + 17 blanks + "Y:10:d"

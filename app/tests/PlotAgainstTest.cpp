@@ -29,6 +29,8 @@
 #include "core/Compute.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/db/DBClient.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "platform/rtl/tests/CaseName.h"
 #include "platform/tests/PdfFacts.h"
 #include "platform/tests/ScriptedDialogs.h"
 
@@ -40,7 +42,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -586,10 +590,12 @@ TEST_F(PlotAgainstTest, EmissivitiesJustBelowOneGetDistinctReadableLabels)
     std::vector<std::string> texts;
     for (double v : left->LabelValues())
         texts.push_back(left->ValueToLabelText(v));
-    ASSERT_GE(texts.size(), 2u) << "a scale needs at least two labels";
+    ASSERT_GE(texts.size(), 4u) << "a scale needs at least four labels";
     for (std::size_t i = 1; i < texts.size(); ++i)
         EXPECT_NE(texts[i], texts[i - 1]);
-    EXPECT_EQ(texts, (std::vector<std::string>{"1", "0.999", "0.998"}));
+    // The format has grown the decimals the step needs: one more than it had.
+    EXPECT_EQ(texts.front(), "1.0000");
+    EXPECT_EQ(texts.back(), "0.9980");
 
     // Each label is drawn beside its tick: dark text pixels in the labels' column at the
     // tick's height, and none half-way between two ticks.
@@ -608,6 +614,105 @@ TEST_F(PlotAgainstTest, EmissivitiesJustBelowOneGetDistinctReadableLabels)
         EXPECT_FALSE(darkInRow((left->CalcYPixel(values[i]) + left->CalcYPixel(values[i - 1])) / 2))
             << "text between the labels " << texts[i - 1] << " and " << texts[i];
 }
+
+// What a scientist reads off a plot of a good cavity: the emissivity varies in the fourth
+// decimal against wavelength and in the sixth against the viewing condition. Each plot
+// must show at least four labels that read differently, each written with the digits
+// its value needs (it reads back within half a unit of its last digit), and the titles
+// of both axes. The labels are taken as the axis drew them on a recording canvas.
+struct NearOneCase {
+    const char *name;
+    bool againstWavelength;
+    double low, high;   // the plotted emissivities
+    int decimals;       // the fewest decimals that range needs
+};
+
+class ResultPlotsNearOne : public PlotAgainstTest, public ::testing::WithParamInterface<NearOneCase> {};
+
+// Emissivities rising from Low to High: over the wavelengths (one condition), or over
+// the conditions at every wavelength.
+double NearOneLow = 0, NearOneHigh = 0;
+int NearOneSteps = 1;
+double NearOneByWavelength(int, int w) { return NearOneLow + (NearOneHigh - NearOneLow) * (w - 1) / NearOneSteps; }
+double NearOneByCondition(int v, int) { return NearOneLow + (NearOneHigh - NearOneLow) * (v - 1) / NearOneSteps; }
+
+TEST_P(ResultPlotsNearOne, ShowFourDistinctLabelsWithTheirDigitsAndBothAxisTitles)
+{
+    const NearOneCase &c = GetParam();
+    NearOneLow = c.low;
+    NearOneHigh = c.high;
+    NearOneSteps = 5;
+    std::unique_ptr<TRunPlotForm> form;
+    if (c.againstWavelength) {
+        StoreRun(0, true, {{0, 0, 0.1L, 0}}, {0.65L, 0.9L, 1.3L, 1.6L, 2.2L, 3.9L}, NearOneByWavelength);
+        form = std::make_unique<TFPlotAgainstWL>(nullptr, *results->cdsResults, *results->cdsSEERT);
+    } else {
+        StoreRun(0, true, {{0, 0, 0.1L, 0}, {0, 0, 0.2L, 0}, {0, 0, 0.3L, 0}, {0, 0, 0.4L, 0}, {0, 0, 0.5L, 0},
+                           {0, 0, 0.6L, 0}},
+                 {0.65L, 0.9L}, NearOneByCondition);
+        form = std::make_unique<TFPlotAgainstVC>(nullptr, *results->cdsResults, *results->cdsSEERT);
+    }
+    form->Show();
+    TChart &chart = *form->chEE;
+    TRecordingCanvas canvas;
+    chart.SetBufferedDisplay(false);
+    chart.DrawUnbuffered(&canvas, TRect(0, 0, chart.Width(), chart.Height()));
+    std::vector<std::string> drawn;
+    for (const TRecordingCanvas::TRecord &r : canvas.Records())
+        if (!r.Text.empty())
+            drawn.push_back(r.Text);
+    auto wasDrawn = [&](const std::string &text) {
+        return std::find(drawn.begin(), drawn.end(), text) != drawn.end();
+    };
+
+    TChartAxis *left = chart.LeftAxis();
+    const std::vector<TAxisItem> &items = left->Items();
+    ASSERT_GE(items.size(), 2u);
+    // The decimals the step between two labels needs to be written exactly.
+    const double labelStep = items[0].Value - items[1].Value;
+    int needed = 0;
+    while (needed < 15 && std::fabs(labelStep * std::pow(10.0, needed) - std::round(labelStep * std::pow(10.0, needed)))
+                              > 1e-6 * labelStep * std::pow(10.0, needed))
+        ++needed;
+    EXPECT_GE(needed, c.decimals) << "step " << labelStep;
+    std::vector<std::string> texts;
+    for (const TAxisItem &item : items) {
+        texts.push_back(item.Text);
+        EXPECT_TRUE(wasDrawn(item.Text)) << "the label " << item.Text << " is not on the canvas";
+        // The text carries its value with the digits the step needs, all of them shown.
+        const std::size_t dot = item.Text.find('.');
+        ASSERT_NE(dot, std::string::npos) << item.Text;
+        EXPECT_EQ(int(item.Text.size() - dot - 1), needed) << item.Text;
+        EXPECT_NEAR(double(SysUtils::StrToFloat(item.Text)), item.Value, 0.5 * std::pow(10.0, -needed))
+            << item.Text;
+    }
+    std::vector<std::string> distinct = texts;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_GE(distinct.size(), 4u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(distinct.size(), texts.size()) << ::testing::PrintToString(texts);
+    // The labels cover the data: the lowest and the highest point lie within one step of
+    // the outer labels.
+    const double top = items.front().Value, bottom = items.back().Value;
+    EXPECT_LE(c.low, bottom + labelStep);
+    EXPECT_GE(c.high, top - labelStep);
+
+    EXPECT_EQ(left->Title.Caption(), "Effective Emissivity");
+    EXPECT_TRUE(wasDrawn("Effective Emissivity"));
+    const std::string bottomTitle = chart.BottomAxis()->Title.Caption();
+    EXPECT_EQ(bottomTitle, c.againstWavelength ? "Wavelength (\xC2\xB5m)" : "RB   ");
+    EXPECT_TRUE(wasDrawn(bottomTitle));
+    EXPECT_EQ(form->chRT->LeftAxis()->Title.Caption(), "Radiance Temperature (K)");
+
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(chart.RenderImage().save(QString::fromStdString(std::string("screenshots/plot-near-one-")
+                                                                + c.name + ".png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResultPlotsNearOne,
+                         ::testing::Values(NearOneCase{"AgainstWavelength", true, 0.9974, 0.9987, 4},
+                                           NearOneCase{"AgainstViewingCondition", false, 0.999100, 0.999105, 6}),
+                         CaseName::ByName());
 
 TEST_F(PlotAgainstTest, PicturesOfBothWindows)
 {

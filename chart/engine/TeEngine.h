@@ -559,6 +559,12 @@ public:
     virtual TAxisLabelStyle DetectLabelStyle();
     TAxisLabelStyle EffectiveLabelStyle();
     virtual std::string ValueToLabelText(double Value);
+    // The number format the value labels are written with: AxisValuesFormat, given more
+    // decimals by the last label step when it cannot tell the labels of that step apart.
+    const std::string &LabelValuesFormat() const
+    {
+        return labelFormat_.empty() ? axisValuesFormat_ : labelFormat_;
+    }
     // Label step helpers used by the date-time stepping of labels and functions.
     double PreviousLabelValue(double Value, int StepIndex, double Step, bool Down = true);
     int ExactStepIndex(double Step);
@@ -588,8 +594,11 @@ private:
     int CalcPosValue(double Value, bool AsHorizontal) const;
     int LabelExtentOfValue(double Value);
     double ComputeLabelStepOnce();
+    double LabelStepForFormat();
     double DistinctLabelStep(double Step);
     bool LabelsRepeat(double Step);
+    int DistinctLabelCount(double Step);
+    int WalkLabelTexts(double Step, bool &Repeat);
     void AddTick(int Pixel, double Value)
     {
         ticks_.push_back(Pixel);
@@ -646,6 +655,7 @@ private:
     bool labelsOnAxis_ = true;
     int labelsSeparation_ = 10, labelsSize_ = 0, titleSize_ = 0;
     std::string axisValuesFormat_ = "#,##0.###";
+    std::string labelFormat_; // empty: AxisValuesFormat as it is
     std::string dateTimeFormat_;
     int tickLength_ = 4, tickInnerLength_ = 0, minorTickLength_ = 2, minorTickCount_ = 3;
     bool tickOnLabelsOnly_ = true;

@@ -58,6 +58,55 @@ double AddMonths(double Value, int Months)
     return SysUtils::EncodeDate(static_cast<int>(total / 12), static_cast<int>(total % 12) + 1, 1) + time;
 }
 
+// The most decimals a value label is given: beyond that a double has no digits left.
+constexpr int AxisLabelMaxDecimals = 15;
+// An axis over a range that is not zero shows at least this many labels that read
+// differently, where its length leaves room for them.
+constexpr int AxisMinDistinctLabels = 4;
+
+// Decimals a label step needs to be written exactly (0.0005: 4; 2: 0).
+int AxisLabelStepDecimals(double Step)
+{
+    for (int d = 0; d < AxisLabelMaxDecimals; ++d) {
+        const double t = Step * std::pow(10.0, d);
+        if (std::fabs(t - std::round(t)) <= 1e-9 * t)
+            return d;
+    }
+    return AxisLabelMaxDecimals;
+}
+
+// Decimal places of a plain number format ("#,##0.###": 3, "0": 0), or -1 for a format
+// that is not only digits with literal text around them (sections, quoted text,
+// exponents, no digit at all): such a format is the owner's to keep as it is.
+int AxisLabelFormatDecimals(const std::string &Format)
+{
+    if (Format.find_first_of(";\"'Ee") != std::string::npos || Format.find_first_of("0#") == std::string::npos)
+        return -1;
+    const std::size_t dot = Format.find('.');
+    if (dot == std::string::npos)
+        return 0;
+    int n = 0;
+    for (std::size_t i = dot + 1; i < Format.size() && (Format[i] == '0' || Format[i] == '#'); ++i)
+        ++n;
+    return n;
+}
+
+// The format with exactly Decimals places, all shown, so that the labels of one axis
+// line up ("#,##0.###" with 4: "#,##0.0000").
+std::string AxisLabelFormatWithDecimals(const std::string &Format, int Decimals)
+{
+    const std::string places = "." + std::string(static_cast<std::size_t>(Decimals), '0');
+    const std::size_t dot = Format.find('.');
+    if (dot == std::string::npos) {
+        const std::size_t last = Format.find_last_of("0#");
+        return Format.substr(0, last + 1) + places + Format.substr(last + 1);
+    }
+    std::size_t end = dot + 1;
+    while (end < Format.size() && (Format[end] == '0' || Format[end] == '#'))
+        ++end;
+    return Format.substr(0, dot) + places + Format.substr(end);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------
@@ -399,7 +448,11 @@ void TChartAxis::SetLabelsMultiLine(bool v) { AXIS_SET(labelsMultiLine_, v); }
 void TChartAxis::SetLabelsOnAxis(bool v) { AXIS_SET(labelsOnAxis_, v); }
 void TChartAxis::SetLabelsSize(int v) { AXIS_SET(labelsSize_, v); }
 void TChartAxis::SetTitleSize(int v) { AXIS_SET(titleSize_, v); }
-void TChartAxis::SetAxisValuesFormat(const std::string &v) { AXIS_SET(axisValuesFormat_, v); }
+void TChartAxis::SetAxisValuesFormat(const std::string &v)
+{
+    labelFormat_.clear();
+    AXIS_SET(axisValuesFormat_, v);
+}
 void TChartAxis::SetDateTimeFormat(const std::string &v) { AXIS_SET(dateTimeFormat_, v); }
 void TChartAxis::SetTickLength(int v) { AXIS_SET(tickLength_, v); }
 void TChartAxis::SetTickInnerLength(int v) { AXIS_SET(tickInnerLength_, v); }
@@ -468,6 +521,7 @@ void TChartAxis::CopyFrom(TChartAxis *Source)
     minorTickCount_ = Source->minorTickCount_;
     Title.Assign(&Source->Title);
     axisValuesFormat_ = Source->axisValuesFormat_;
+    labelFormat_.clear();
     dateTimeFormat_ = Source->dateTimeFormat_;
     increment_ = Source->increment_;
     maximum_ = Source->maximum_;
@@ -781,7 +835,36 @@ double TChartAxis::ComputeLabelStepOnce()
     return IncrementForLabelSize(e);
 }
 
+// A format with too few decimals for the range writes the same text at several ticks
+// (0.9974 .. 0.9987 with three decimals reads "0.998" once). The owner's format is kept
+// while it can write the step the room allows, or shows at least four distinct labels
+// over the range at a coarser step; otherwise it grows the decimals the step needs.
+// Longer labels need more room, so the step is measured again with them: the smallest
+// number of decimals that shows its own step is taken.
 double TChartAxis::ComputeLabelStep()
+{
+    labelFormat_.clear();
+    const double fine = LabelStepForFormat();
+    const double s = DistinctLabelStep(fine);
+    const bool plain = !isDateTime_ && !logarithmic_ && iRange_ != 0 && std::isfinite(iRange_);
+    const int have = plain ? AxisLabelFormatDecimals(axisValuesFormat_) : -1;
+    // A step so small that no labels are drawn at all (a label wider than the axis) is no
+    // reason to widen anything.
+    auto usable = [this](double Step) { return Step > 0 && std::fabs(iRange_ / Step) < 10000; };
+    if (have < 0 || !usable(fine) || AxisLabelStepDecimals(fine) <= have
+        || DistinctLabelCount(s) >= AxisMinDistinctLabels)
+        return s;
+    double wider = s;
+    for (int d = have + 1; d <= AxisLabelMaxDecimals; ++d) {
+        labelFormat_ = AxisLabelFormatWithDecimals(axisValuesFormat_, d);
+        wider = LabelStepForFormat();
+        if (!usable(wider) || AxisLabelStepDecimals(wider) <= d)
+            break;
+    }
+    return DistinctLabelStep(wider);
+}
+
+double TChartAxis::LabelStepForFormat()
 {
     double s = ComputeLabelStepOnce();
     if (!labelsAlternate_ && increment_ == 0 && s >= 2) {
@@ -793,13 +876,13 @@ double TChartAxis::ComputeLabelStep()
     }
     if (labelsAlternate_)
         s = logarithmic_ ? s / logBase_ : s / 2;
-    return DistinctLabelStep(s);
+    return s;
 }
 
-// A step finer than the label format can show writes the same text at several ticks: an
-// axis from 0.998 to 1 with three decimals would read "0.999" all the way up. The step
-// grows through the 1-2-5 series until neighbouring labels read differently, or until one
-// step spans the whole range; the format itself, chosen by the chart's owner, is kept.
+// A step finer than the label format can show writes the same text at several ticks. Where
+// the format could not grow (a format of the owner's own with sections or an exponent, or
+// one already at the most decimals) the step grows through the 1-2-5 series until
+// neighbouring labels read differently, or until one step spans the whole range.
 double TChartAxis::DistinctLabelStep(double Step)
 {
     if (isDateTime_ || logarithmic_ || !(Step > 0) || iRange_ == 0 || !std::isfinite(iRange_))
@@ -813,29 +896,51 @@ double TChartAxis::DistinctLabelStep(double Step)
     return Step;
 }
 
-// Whether two neighbouring value labels at this step would show the same text, walking
-// the labels as they are drawn: from the top of the range down.
+// Whether two neighbouring value labels at this step would show the same text.
 bool TChartAxis::LabelsRepeat(double Step)
 {
+    bool repeat = false;
+    WalkLabelTexts(Step, repeat);
+    return repeat;
+}
+
+// The number of labels at this step that read differently from their upper neighbour.
+int TChartAxis::DistinctLabelCount(double Step)
+{
+    bool repeat = false;
+    return WalkLabelTexts(Step, repeat);
+}
+
+// Walks the value labels at this step as they are drawn, from the top of the range down:
+// counts the labels that read differently from the one above, and tells whether any two
+// neighbours read the same.
+int TChartAxis::WalkLabelTexts(double Step, bool &Repeat)
+{
+    Repeat = false;
     if (std::fabs(iRange_ / Step) >= 10000) // too many: no value labels are drawn at all
-        return false;
-    auto text = [this](double v) { return SysUtils::FormatFloat(axisValuesFormat_, v); };
+        return 0;
+    auto text = [this](double v) { return SysUtils::FormatFloat(LabelValuesFormat(), v); };
     double v = roundFirstLabel_ ? Step * std::trunc(iMax_ / Step) : iMax_;
     for (int guard = 0; v > iMax_ && guard < 10000; ++guard)
         v = PreviousLabelValue(v, 27, Step);
     const double lower = iMin_ < 0 ? iMin_ : (iMin_ - 1e-12) / (1 + 1e-12);
+    if (v < lower)
+        return 0;
     std::string shown = text(v);
+    int count = 1;
     for (int guard = 0; guard < 10000; ++guard) {
         const double next = PreviousLabelValue(v, 27, Step);
         if (!(next < v) || next < lower)
-            return false;
+            break;
         std::string nextShown = text(next);
         if (nextShown == shown)
-            return true;
+            Repeat = true;
+        else
+            ++count;
         shown = std::move(nextShown);
         v = next;
     }
-    return false;
+    return count;
 }
 
 double TChartAxis::IncrementForLabelSize(int E)
@@ -1007,7 +1112,7 @@ std::string TChartAxis::ValueToLabelText(double Value)
             dateTimeFormat_.empty() ? TeEngine::DateTimeFormatFor(iMax_ - iMin_) : dateTimeFormat_;
         s = SysUtils::FormatDateTime(fmt, Value);
     } else {
-        s = SysUtils::FormatFloat(axisValuesFormat_, Value);
+        s = SysUtils::FormatFloat(LabelValuesFormat(), Value);
     }
     if (chart_ && chart_->OnGetAxisLabel)
         chart_->OnGetAxisLabel(this, nullptr, -1, s);

@@ -63,6 +63,7 @@ int TChartAxis::WidestLabel()
     c->AssignFont(LabelsFont);
     int lines, w = 0;
     if (!itemsAutomatic_) {
+        labelFormat_.clear(); // custom labels show their values in the owner's format
         for (const TAxisItem &it : items_)
             w = std::max(w, chart_->MultiLineTextWidth(
                                 it.Text.empty() ? ValueToLabelText(it.Value) : it.Text, lines));
@@ -808,6 +809,9 @@ void TChartAxis::Draw(bool CalcPosAxis)
     ticks_.clear();
     tickValues_.clear();
     alternate_ = !horizontal_;
+    // Only value labels at the axis's own step take the decimals that step needs (set
+    // while the step is computed); event and custom labels show the owner's format.
+    labelFormat_.clear();
     if (itemsAutomatic_) {
         items_.clear();
         const TAxisLabelStyle style = EffectiveLabelStyle();

@@ -311,12 +311,85 @@ TEST_P(DistinctLabels, NeighbouringLabelsReadDifferently)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DistinctLabels,
     ::testing::Values(
-        DistinctCase{"EmissivitiesNearOne", "", 0.998, 1.0, {"1", "0.999", "0.998"}},
-        DistinctCase{"RangeInsideOneFormatUnit", "", 0.9985, 0.9995, {"0.999"}},
         DistinctCase{"WholeNumberFormat", "0", 0, 3, {"3", "2", "1", "0"}},
         DistinctCase{"FormatFineEnoughKeepsTheStep", "0.0000", 0.9990, 0.9998,
                      {"0.9998", "0.9997", "0.9996", "0.9995", "0.9994", "0.9993", "0.9992", "0.9991", "0.9990"}}),
     CaseName::ByName());
+
+// A format that cannot show four distinct labels over the range grows the decimals the
+// step needs, all of them shown so that the labels line up; the step is measured again
+// with the longer labels. Formats with an exponent are kept as they are.
+struct GrowCase {
+    const char *name;
+    bool bottom; // the 400-pixel bottom axis (labels measured by their width), else the left
+    const char *format; // empty: the default format
+    double min, max;
+    const char *first, *last; // the top and the bottom label
+    std::size_t count;
+};
+
+class GrowingDecimals : public ::testing::TestWithParam<GrowCase> {};
+
+TEST_P(GrowingDecimals, FormatGrowsUntilFourLabelsReadDifferently)
+{
+    const GrowCase &c = GetParam();
+    PlacedChart p;
+    TRecordingCanvas canvas; // 6 pixels a character, 13 a line
+    UseCanvas(p.chart, &canvas);
+    TChartAxis *a = c.bottom ? p.chart.BottomAxis() : p.chart.LeftAxis();
+    if (*c.format)
+        a->SetAxisValuesFormat(c.format);
+    a->SetWorkingRange(c.min, c.max);
+    std::vector<std::string> texts;
+    for (double v : a->LabelValues())
+        texts.push_back(a->ValueToLabelText(v));
+    ASSERT_EQ(texts.size(), c.count) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts.front(), c.first);
+    EXPECT_EQ(texts.back(), c.last);
+    for (std::size_t i = 1; i < texts.size(); ++i)
+        EXPECT_NE(texts[i], texts[i - 1]);
+    // The owner's format is what is stored and what the editor shows.
+    EXPECT_EQ(a->AxisValuesFormat(), *c.format ? std::string(c.format) : std::string("#,##0.###"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GrowingDecimals,
+    ::testing::Values(
+        GrowCase{"EmissivitiesNearOne", false, "", 0.998, 1.0, "1.0000", "0.9980", 21},
+        GrowCase{"RangeInsideOneFormatUnit", false, "", 0.9985, 0.9995, "0.99950", "0.99850", 21},
+        GrowCase{"WholeNumberFormatBelowOne", false, "0", 0, 0.5, "0.50", "0.00", 11},
+        GrowCase{"ThousandsKeepTheirSeparators", false, "", 1e6, 1e6 + 0.001, "1,000,000.00100",
+                 "1,000,000.00000", 21},
+        GrowCase{"LiteralTextAfterTheDigits", false, "0.0 K", 300, 300.02, "300.020 K", "300.000 K", 21},
+        GrowCase{"BottomAxisMeasuresTheWiderLabels", true, "", 0.998, 1.0, "1.0000", "0.9980", 11},
+        GrowCase{"ExponentFormatIsKept", false, "0.0E+00", 0.998, 1.0, "1.0E+00", "1.0E+00", 1}),
+    CaseName::ByName());
+
+TEST(AxisLabels, GrownFormatLeavesCustomLabelsAndASetFormatAlone)
+{
+    PlacedChart p;
+    TRecordingCanvas canvas;
+    UseCanvas(p.chart, &canvas);
+    TChartAxis *a = p.chart.LeftAxis();
+    a->SetWorkingRange(0.998, 1.0);
+    a->ComputeLabelStep();
+    EXPECT_EQ(a->LabelValuesFormat(), "#,##0.0000");
+    EXPECT_EQ(a->ValueToLabelText(0.9985), "0.9985");
+    // A format set afterwards is used as it is until the next step is computed.
+    a->SetAxisValuesFormat("0.00");
+    EXPECT_EQ(a->ValueToLabelText(0.9985), "1.00");
+    a->ComputeLabelStep();
+    EXPECT_EQ(a->LabelValuesFormat(), "0.0000");
+    // A range wide enough for the format keeps it.
+    a->SetWorkingRange(0, 1);
+    a->ComputeLabelStep();
+    EXPECT_EQ(a->LabelValuesFormat(), "0.00");
+    // So does a step of the owner's that the format writes, however few labels it gives.
+    a->SetWorkingRange(0, 40);
+    a->SetIncrement(20);
+    EXPECT_EQ(a->ComputeLabelStep(), 20);
+    EXPECT_EQ(a->LabelValuesFormat(), "0.00");
+}
 
 TEST(DateTimeSteps, CalendarTableSteps)
 {
