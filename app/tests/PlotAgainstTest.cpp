@@ -599,7 +599,9 @@ TEST_F(PlotAgainstTest, EmissivitiesJustBelowOneGetDistinctReadableLabels)
 
     // Each label is drawn beside its tick: dark text pixels in the labels' column at the
     // tick's height, and none half-way between two ticks.
-    const int textLeft = std::max(0, left->PosLabels - left->WidestLabel() - 2);
+    // The labels are right-aligned at PosLabels; their widest text, with the blank kept
+    // before it, starts where the axis title's room ends.
+    const int textLeft = std::max(0, left->PosLabels - left->WidestLabel() + 1);
     auto darkInRow = [&](int y) {
         for (int x = textLeft; x < left->PosAxis - 2; ++x)
             for (int dy = -2; dy <= 2; ++dy)
@@ -644,10 +646,10 @@ TEST_P(ResultPlotsNearOne, ShowFourDistinctLabelsWithTheirDigitsAndBothAxisTitle
     NearOneSteps = 5;
     std::unique_ptr<TRunPlotForm> form;
     if (c.againstWavelength) {
-        StoreRun(0, true, {{0, 0, 0.1L, 0}}, {0.65L, 0.9L, 1.3L, 1.6L, 2.2L, 3.9L}, NearOneByWavelength);
+        StoreRun(0, false, {{0, 0, 0.1L, 0}}, {0.65L, 0.9L, 1.3L, 1.6L, 2.2L, 3.9L}, NearOneByWavelength);
         form = std::make_unique<TFPlotAgainstWL>(nullptr, *results->cdsResults, *results->cdsSEERT);
     } else {
-        StoreRun(0, true, {{0, 0, 0.1L, 0}, {0, 0, 0.2L, 0}, {0, 0, 0.3L, 0}, {0, 0, 0.4L, 0}, {0, 0, 0.5L, 0},
+        StoreRun(0, false, {{0, 0, 0.1L, 0}, {0, 0, 0.2L, 0}, {0, 0, 0.3L, 0}, {0, 0, 0.4L, 0}, {0, 0, 0.5L, 0},
                            {0, 0, 0.6L, 0}},
                  {0.65L, 0.9L}, NearOneByCondition);
         form = std::make_unique<TFPlotAgainstVC>(nullptr, *results->cdsResults, *results->cdsSEERT);

@@ -86,6 +86,12 @@ int TChartAxis::WidestLabel()
             double v = hi;
             for (int n = 0; n < 5000 && v >= lo; ++n, v -= s)
                 w = std::max(w, chart_->MultiLineTextWidth(ValueToLabelText(v), lines));
+            // The labels as they will be drawn too: on a logarithmic axis the step is a
+            // factor, and the walk above reaches none but the first of them; a label wider
+            // than its room would be drawn over the axis title.
+            if (logarithmic_)
+                for (double d : LabelValues())
+                    w = std::max(w, chart_->MultiLineTextWidth(ValueToLabelText(d), lines));
         }
         chart_->OnGetAxisLabel = saved;
         return w + c->TextWidth(" ");
@@ -834,9 +840,43 @@ void TChartAxis::Draw(bool CalcPosAxis)
                     DrawValueLabel(v);
                 }
             }
-            if (!eventDone)
-                for (double v : LabelValues())
-                    DrawValueLabel(v);
+            if (!eventDone) {
+                // A label that would cover part of the last one drawn is left out (with
+                // the tick that belongs to it only): two texts drawn over each other read
+                // as neither. The step is measured on a few labels only, and labels of one
+                // format still differ in width; labels that stand apart are all drawn.
+                TCanvas3D &lc = chart_->Canvas();
+                lc.AssignFont(LabelsFont);
+                const int angle = ((labelsAngle_ % 360) + 360) % 360;
+                const bool flat = angle == 0 || angle == 180, upright = angle == 90 || angle == 270;
+                const bool thin = labels_ && !labelsAlternate_ && !isDepth_ && (flat || upright);
+                const bool byWidth = horizontal_ ? flat : upright;
+                const int lineHeight = lc.TextHeight("Wj");
+                bool drawnBefore = false;
+                int lastPixel = 0, lastSize = 0;
+                for (double v : LabelValues()) {
+                    const int p = CalcPixel(v);
+                    if (!(labelsOnAxis_ || (p > iStart_ && p < iEnd_)))
+                        continue;
+                    if (!tickOnLabelsOnly_)
+                        AddTick(p, v);
+                    if (!labels_)
+                        continue;
+                    const std::string text = ValueToLabelText(v);
+                    if (thin && !text.empty()) {
+                        lc.AssignFont(LabelsFont);
+                        int lines = 1;
+                        const int w = chart_->MultiLineTextWidth(text, lines);
+                        const int size = byWidth ? w : lineHeight * std::max(lines, 1);
+                        if (drawnBefore && 2 * std::abs(p - lastPixel) < lastSize + size)
+                            continue;
+                        drawnBefore = true;
+                        lastPixel = p;
+                        lastSize = size;
+                    }
+                    DrawLabelAt(p, text, v);
+                }
+            }
         } else if (style == TeEngine::talMark) {
             DrawSeriesLabels(true);
         } else if (style == TeEngine::talText) {

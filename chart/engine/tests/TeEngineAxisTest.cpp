@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -390,6 +391,74 @@ TEST(AxisLabels, GrownFormatLeavesCustomLabelsAndASetFormatAlone)
     EXPECT_EQ(a->ComputeLabelStep(), 20);
     EXPECT_EQ(a->LabelValuesFormat(), "0.00");
 }
+
+// Value labels whose texts would cover each other are thinned as they are placed: of two
+// labels that would overlap, the later one is left out, so that every label drawn stands
+// apart from its neighbours, and an axis whose labels already stand apart keeps them all.
+// Label boxes along the axis are computed independently from the recording canvas's
+// metrics: 6 pixels a character across, 13 a line (lines parted by carriage returns).
+struct ApartCase {
+    const char *name;
+    bool bottom;
+    double max;                 // values from 0 to max on the axis
+    const char *replaced;       // the label text given a new text by the chart's handler
+    const char *replacement;    // (every label when replaced is empty and this is not)
+    bool allDrawn;              // the labels stand apart: every value of the step is drawn
+};
+
+class LabelsApart : public ::testing::TestWithParam<ApartCase> {};
+
+TEST_P(LabelsApart, DrawnLabelsNeverOverlap)
+{
+    const ApartCase &c = GetParam();
+    TRecordingCanvas canvas;
+    TCustomAxisPanel chart(nullptr);
+    UseCanvas(chart, &canvas);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->AddPointXY(0, 0);
+    s->AddPointXY(c.max, c.max);
+    const std::string replaced = c.replaced, replacement = c.replacement;
+    if (!replacement.empty())
+        chart.OnGetAxisLabel = [&](TChartAxis *, TChartSeries *, int, std::string &Text) {
+            if (replaced.empty())
+                Text += replacement;
+            else if (Text == replaced)
+                Text = replacement;
+        };
+    DrawOn(chart, canvas, TRect{0, 0, 400, 300});
+    TChartAxis *a = c.bottom ? chart.BottomAxis() : chart.LeftAxis();
+    const std::vector<TAxisItem> items = a->Items();
+    auto extent = [&](const std::string &text) {
+        if (!c.bottom)
+            return 13 * int(1 + std::count(text.begin(), text.end(), '\r'));
+        std::size_t widest = 0, from = 0;
+        for (std::size_t to; (to = text.find('\r', from)) != std::string::npos; from = to + 1)
+            widest = std::max(widest, to - from);
+        return 6 * int(std::max(widest, text.size() - from));
+    };
+    ASSERT_GE(items.size(), 4u);
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const int gap = std::abs(a->CalcPixel(items[i].Value) - a->CalcPixel(items[i - 1].Value));
+        EXPECT_GE(2 * gap, extent(items[i].Text) + extent(items[i - 1].Text))
+            << items[i - 1].Text << " and " << items[i].Text << " overlap";
+    }
+    // Every label drawn is on the canvas, and each drawn value lies on the axis's step.
+    const std::vector<double> values = a->LabelValues();
+    for (const TAxisItem &it : items)
+        EXPECT_NE(std::find(values.begin(), values.end(), it.Value), values.end()) << it.Text;
+    if (c.allDrawn)
+        EXPECT_EQ(items.size(), values.size());
+    else
+        EXPECT_LT(items.size(), values.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelsApart,
+    ::testing::Values(ApartCase{"ReadableBottomLabelsAllDrawn", true, 10, "", "", true},
+                      ApartCase{"ReadableLeftLabelsAllDrawn", false, 100, "", "", true},
+                      ApartCase{"LongLabelAmongShortOnes", true, 10, "5", "five, the middle of the scale", false},
+                      ApartCase{"ThreeLineLabelOnTheLeftAxis", false, 100, "50", "50\r(half\rway)", false}),
+    CaseName::ByName());
 
 TEST(DateTimeSteps, CalendarTableSteps)
 {
