@@ -68,18 +68,22 @@ TPoint ChildrenExtent(const TWinControl &Parent)
 
 } // namespace
 
+// A sheet drawn in a couple of hundred pixels shows neither the chart's texts nor where its
+// margins lie: the preview takes at least half the screen's height and, for a landscape
+// page, the matching width beside the left column.
 int TChartPreview::NeededClientWidth() const
 {
     const auto *bar = Control<TWinControl>("Panel1");
     const auto *left = Control<TWinControl>("PanelLeft");
+    const int sheet = std::max(200, Screen().Width() * 2 / 5);
     // the buttons of the top bar, and the left column beside a usable preview
-    return std::max(ChildrenExtent(*bar).X, left->Width() + 200);
+    return std::max(ChildrenExtent(*bar).X, left->Width() + sheet);
 }
 
 int TChartPreview::NeededClientHeight() const
 {
     const auto *left = Control<TWinControl>("PanelLeft");
-    return left->Top() + ChildrenExtent(*left).Y;
+    return std::max(left->Top() + ChildrenExtent(*left).Y, Screen().Height() / 2);
 }
 
 void TChartPreview::FillPrinters()
@@ -310,5 +314,7 @@ void TeePrevi::ChartPreview(TComponent *AOwner, TCustomTeePanel *Panel)
 {
     TChartPreview form(AOwner);
     form.SetTagObject(Panel);
+    form.SetClientWidth(std::min(std::max(form.ClientWidth(), form.NeededClientWidth()), Screen().Width()));
+    form.SetClientHeight(std::min(std::max(form.ClientHeight(), form.NeededClientHeight()), Screen().Height()));
     form.ShowModal();
 }

@@ -31,7 +31,7 @@ public:
     // For embedding: no "Close" panel.
     void HideCloseButton();
     // The client size below which the top bar's buttons or the left column's boxes are cut
-    // off: a dialog embedding the form grows to it.
+    // off, or the sheet is too small to read: a dialog embedding the form grows to it.
     int NeededClientWidth() const;
     int NeededClientHeight() const;
 

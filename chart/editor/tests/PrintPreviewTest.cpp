@@ -408,6 +408,29 @@ TEST_F(PrintPreview, PrintingIntoANewPdfAsksForItsName)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(other)));
 }
 
+// Opened on its own, the preview window takes the room a readable sheet needs, within the
+// screen, and shows every button of its top bar.
+class PrintPreviewWindow : public SettingsHome {};
+
+TEST_F(PrintPreviewWindow, OpensLargeEnoughToReadTheSheet)
+{
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, 300, 200);
+    bool seen = false;
+    WhileShown<TChartPreview>([&](TChartPreview &form) {
+        const QRect sheet = form.Preview()->Host()->rect();
+        EXPECT_GE(sheet.height(), Screen().Height() / 3) << "the preview is " << sheet.height() << " high";
+        EXPECT_GE(sheet.width(), Screen().Width() / 3) << "the preview is " << sheet.width() << " wide";
+        EXPECT_LE(form.Width(), Screen().Width());
+        EXPECT_LE(form.Height(), Screen().Height());
+        QWidget *print = form.Control("BPrint")->Host();
+        EXPECT_TRUE(form.Host()->rect().contains(QRect(print->mapTo(form.Host(), QPoint(0, 0)), print->size())));
+        seen = true;
+    });
+    TeePrevi::ChartPreview(nullptr, &chart);
+    EXPECT_TRUE(seen);
+}
+
 // ---------------------------------------------------------------- in the editor
 
 class EditorPrintPage : public SettingsHome {};
@@ -436,6 +459,13 @@ TEST_F(EditorPrintPage, ThePrintTabEmbedsThePreviewOfTheChart)
             const QRect r(w->mapTo(page->Host(), QPoint(0, 0)), w->size());
             EXPECT_TRUE(shown.contains(r)) << name << " lies outside the page";
         }
+        // The sheet is drawn large enough to read: the preview takes at least a third of
+        // the screen each way (the dialog grew, within the screen).
+        const QRect sheet = page->Preview()->Host()->rect();
+        EXPECT_GE(sheet.height(), Screen().Height() / 3) << "the preview is " << sheet.height() << " high";
+        EXPECT_GE(sheet.width(), Screen().Width() / 3) << "the preview is " << sheet.width() << " wide";
+        EXPECT_LE(f.Width(), Screen().Width());
+        EXPECT_LE(f.Height(), Screen().Height());
         const bool asBitmap = page->Preview()->AsBitmap();
         Click(page->Control("CBBitmap"));
         EXPECT_NE(page->Preview()->AsBitmap(), asBitmap);
