@@ -3,8 +3,10 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 
+#include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ChartProbe {
@@ -88,6 +90,36 @@ QColor SeriesColour(TChart &Chart, int SeriesIndex)
 {
     const unsigned rgb = unsigned(Graphics::ColorToRGB(Chart.SeriesAt(SeriesIndex)->SeriesColor()));
     return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+}
+
+bool LeftTitleClearOfLabels(TChart &Chart, std::string &Why)
+{
+    TChartAxis *left = Chart.LeftAxis();
+    const TColor titleColour = left->Title.Font()->Color();
+    left->Title.Font()->SetColor(clRed);
+    const QImage image = Chart.RenderImage();
+    left->Title.Font()->SetColor(titleColour);
+    Chart.RenderImage();
+    // Red title text, smoothed onto the white panel, keeps its red well above green and blue;
+    // the black labels' pixels are dark in every channel.
+    auto red = [](QColor c) { return c.red() > 180 && c.red() - c.green() > 60 && c.red() - c.blue() > 60; };
+    auto dark = [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 120; };
+    const int top = std::max(0, Chart.ChartRect.Top - 8);
+    const int bottom = std::min(image.height() - 1, Chart.ChartRect.Bottom + 8);
+    int redLeft = image.width(), redRight = -1, darkLeft = image.width();
+    // The panel's own edge is left out; the ticks start right of the labels' position.
+    for (int x = 2; x < std::min(left->PosLabels, image.width()); ++x)
+        for (int y = top; y <= bottom; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (red(c)) {
+                redLeft = std::min(redLeft, x);
+                redRight = std::max(redRight, x);
+            } else if (dark(c))
+                darkLeft = std::min(darkLeft, x);
+        }
+    Why = "title columns " + std::to_string(redLeft) + ".." + std::to_string(redRight) + ", labels from column " +
+          std::to_string(darkLeft) + ", labels placed at " + std::to_string(left->PosLabels);
+    return redRight >= 0 && darkLeft < image.width() && redRight + 1 < darkLeft && redLeft > 2;
 }
 
 } // namespace ChartProbe

@@ -46,4 +46,10 @@ bool SeriesShown(TChart &Chart, int SeriesIndex);
 // The colour the chart's series of that index is drawn in.
 QColor SeriesColour(TChart &Chart, int SeriesIndex);
 
+// Whether the left axis's title, as drawn, stands clear of the axis's value labels: the
+// chart is drawn with its title in pure red, and the title's red pixels must lie left of
+// every dark pixel of the labels, with a blank column between them, and inside the chart.
+// Why tells the columns found when they do not.
+bool LeftTitleClearOfLabels(TChart &Chart, std::string &Why);
+
 } // namespace ChartProbe

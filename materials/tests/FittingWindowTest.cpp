@@ -141,6 +141,36 @@ TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDra
     EXPECT_FALSE(form->dbmReport->ReadOnly());
 }
 
+// Each chart's vertical title stands clear of its value labels, in either BRDF scale: the
+// labels' widths are measured in the font they are drawn with, and the title keeps its own
+// room beside them.
+TEST_F(FittingWindowTest, VerticalAxisTitlesStandClearOfTheirLabels)
+{
+    OpenWithFit();
+    struct Shown {
+        const char *name;
+        TRzTabSheet *page;
+        TRzPageControl *charts;
+        TRzTabSheet *subPage;
+        TChart *chart;
+    };
+    for (bool logarithmic : {false, true}) {
+        form->SetLogScale(logarithmic);
+        for (const Shown &c : {Shown{"BRDFs", form->tsFitting, form->pcBRDFCharts, form->tsBRDFs, form->chBRDFs},
+                               Shown{"Residuals", form->tsFitting, form->pcBRDFCharts, form->tsResiduals, form->chResiduals},
+                               Shown{"Spectral DHRs", form->tsSplitting, form->pcSpectralCharts, form->tsSDHR, form->chSDHR},
+                               Shown{"Spectral Partial Reflectances", form->tsSplitting, form->pcSpectralCharts, form->tsR,
+                                     form->chR}}) {
+            form->pcFit->SetActivePage(c.page);
+            c.charts->SetActivePage(c.subPage);
+            std::string why;
+            EXPECT_TRUE(ChartProbe::LeftTitleClearOfLabels(*c.chart, why))
+                << c.name << (logarithmic ? " (logarithmic)" : "") << ": " << why;
+        }
+    }
+    form->SetLogScale(false);
+}
+
 // The window opens on its list of fits in the default order.
 // No number is shown cut: each fitted parameter, the objective and the settings are shown
 // whole in their edits with all the digits of their format, and a BRDF of 15 significant
