@@ -25,6 +25,7 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/Cursors.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -63,46 +65,188 @@ std::vector<std::uint8_t> FileBytes(const std::string &FileName)
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string CheckIds(const std::string &FileName)
+using TBytes = std::vector<std::uint8_t>;
+
+// A line of a text save around a position, cut short, for the report of a difference.
+std::string LineAround(const TBytes &Bytes, std::size_t At)
+{
+    std::size_t begin = std::min(At, Bytes.size());
+    while (begin > 0 && Bytes[begin - 1] != '\n')
+        --begin;
+    std::size_t end = begin;
+    while (end < Bytes.size() && Bytes[end] != '\n' && Bytes[end] != '\r' && end - begin < 160)
+        ++end;
+    return "\"" + std::string(Bytes.begin() + std::ptrdiff_t(begin), Bytes.begin() + std::ptrdiff_t(end)) + "\"";
+}
+
+std::string HexAround(const TBytes &Bytes, std::size_t At)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = At; i < Bytes.size() && i < At + 16; ++i) {
+        text += text.empty() ? "" : " ";
+        text += digits[Bytes[i] >> 4];
+        text += digits[Bytes[i] & 15];
+    }
+    return text.empty() ? "(end)" : text;
+}
+
+// The second round of saving, read back from the first: a difference between the two is a
+// stored setting that reading, drawing or saving changed.
+class TRoundTrip {
+public:
+    // The steps save what was read, read the save back and save again: an exception from
+    // them fails the round trip, not the read.
+    void Run(const std::function<void()> &Steps)
+    {
+        try {
+            Steps();
+        } catch (const std::bad_alloc &) {
+            Fail("saving what was read and reading it back ran out of memory");
+        } catch (const std::exception &e) {
+            Fail(std::string("saving what was read and reading it back failed: ") + e.what());
+        }
+    }
+
+    void Compare(const std::string &Form, bool Text, const TBytes &First, const TBytes &Second)
+    {
+        const auto parted = std::mismatch(First.begin(), First.end(), Second.begin(), Second.end());
+        if (parted.first == First.end() && parted.second == Second.end())
+            return;
+        const std::size_t at = std::size_t(parted.first - First.begin());
+        std::string text = "the " + Form + " saves (" + std::to_string(First.size()) + " and "
+                           + std::to_string(Second.size()) + " bytes) first differ at byte " + std::to_string(at);
+        if (Text)
+            text += " (line " + std::to_string(1 + std::count(First.begin(), parted.first, '\n')) + "): first "
+                    + LineAround(First, at) + ", second " + LineAround(Second, at);
+        else
+            text += ": first " + HexAround(First, at) + ", second " + HexAround(Second, at);
+        Fail(text);
+    }
+
+    const std::string &Failure() const { return failure_; }
+
+private:
+    void Fail(const std::string &Text)
+    {
+        if (failure_.empty())
+            failure_ = Text;
+    }
+    std::string failure_;
+};
+
+std::string ScratchFileName()
+{
+    static const std::string name =
+        (std::filesystem::temp_directory_path() / ("velmora-check-" + std::to_string(::getpid()))).string();
+    return name;
+}
+
+// A file of this process for the readers and writers that take a file name, removed again.
+class TScratchFile {
+public:
+    explicit TScratchFile(const std::string &Suffix) : name_(ScratchFileName() + Suffix) {}
+    ~TScratchFile() { std::remove(name_.c_str()); }
+    TScratchFile(const TScratchFile &) = delete;
+    TScratchFile &operator=(const TScratchFile &) = delete;
+    const std::string &Name() const { return name_; }
+    TBytes Bytes() const { return FileBytes(name_); }
+
+private:
+    std::string name_;
+};
+
+// The round trip of a kind kept in files that the program writes by name: Read gives what a
+// file holds and Save writes that into a file.
+template <class T>
+void FileRoundTrip(TRoundTrip &Trip, const std::string &Form, bool Text, const T &Read,
+                   const std::function<T(const std::string &FileName)> &ReadFile,
+                   const std::function<void(const std::string &FileName, const T &Value)> &SaveFile)
+{
+    Trip.Run([&] {
+        const TScratchFile first("-first"), second("-second");
+        SaveFile(first.Name(), Read);
+        SaveFile(second.Name(), ReadFile(first.Name()));
+        Trip.Compare(Form, Text, first.Bytes(), second.Bytes());
+    });
+}
+
+std::string CheckIds(const std::string &FileName, TRoundTrip *Trip)
 {
     const DatasetRecord r = DatasetRecord::LoadFromFile(FileName);
+    if (Trip)
+        FileRoundTrip<DatasetRecord>(*Trip, "dataset", false, r, DatasetRecord::LoadFromFile,
+                                     [](const std::string &Name, const DatasetRecord &Value) { Value.SaveToFile(Name); });
     return "dataset \"" + r.DatasetName + "\" of " + DateText(r.DateTime) + ": "
            + Plural(std::size_t(r.NVC), "viewing condition", "viewing conditions") + ", "
            + Plural(std::size_t(r.NWL), "wavelength", "wavelengths") + ", " + Plural(r.NRays, "ray", "rays");
 }
 
-std::string Check3C(const std::string &FileName)
+std::string Check3C(const std::string &FileName, TRoundTrip *Trip)
 {
     const MaterialRecord r = MaterialRecord::LoadFromFile(FileName);
+    if (Trip)
+        FileRoundTrip<MaterialRecord>(*Trip, "material", false, r, MaterialRecord::LoadFromFile,
+                                      [](const std::string &Name, const MaterialRecord &Value) { Value.SaveToFile(Name); });
     return "material \"" + r.Name + "\" of " + DateText(r.DateTime) + ": "
            + Plural(std::size_t(r.Count), "spectral row", "spectral rows") + ", "
            + Plural(std::size_t(r.RemarkCount), "remark line", "remark lines");
 }
 
-std::string CheckVC(const std::string &FileName)
+std::string CheckVC(const std::string &FileName, TRoundTrip *Trip)
 {
-    const DatasetFiles::TViewingConditionFile f = DatasetFiles::ReadViewingConditions(FileName);
+    using TFile = DatasetFiles::TViewingConditionFile;
+    const TFile f = DatasetFiles::ReadViewingConditions(FileName);
+    if (Trip)
+        FileRoundTrip<TFile>(*Trip, "viewing conditions", true, f, DatasetFiles::ReadViewingConditions,
+                             [](const std::string &Name, const TFile &Value) {
+                                 DatasetFiles::WriteViewingConditions(Name, Value.Kind, Value.Conditions);
+                             });
     return Plural(f.Conditions.size(), "viewing condition", "viewing conditions") + " ("
            + DatasetFiles::ViewingConditionKindName(f.Kind) + ")" + (f.Truncated ? ", the rest not read" : "");
 }
 
-std::string CheckWL(const std::string &FileName)
+std::string CheckWL(const std::string &FileName, TRoundTrip *Trip)
 {
-    return Plural(DatasetFiles::ReadWavelengths(FileName).size(), "wavelength", "wavelengths");
+    using TList = std::vector<long double>;
+    const TList list = DatasetFiles::ReadWavelengths(FileName);
+    if (Trip)
+        FileRoundTrip<TList>(*Trip, "wavelengths", true, list, DatasetFiles::ReadWavelengths,
+                             DatasetFiles::WriteWavelengths);
+    return Plural(list.size(), "wavelength", "wavelengths");
 }
 
-std::string CheckTD(const std::string &FileName)
+std::string CheckTD(const std::string &FileName, TRoundTrip *Trip)
 {
-    return Plural(DatasetFiles::ReadTemperatureDistribution(FileName).size(), "temperature point",
-                  "temperature points");
+    using TList = std::vector<DatasetFiles::TTemperaturePoint>;
+    const TList list = DatasetFiles::ReadTemperatureDistribution(FileName);
+    if (Trip)
+        FileRoundTrip<TList>(*Trip, "temperature distribution", true, list, DatasetFiles::ReadTemperatureDistribution,
+                             DatasetFiles::WriteTemperatureDistribution);
+    return Plural(list.size(), "temperature point", "temperature points");
 }
 
-std::string CheckSpectral(const std::string &FileName)
+using TSpectralRows = std::vector<Materials::TSpectralRow>;
+
+TSpectralRows ReadSpectralRows(const std::string &FileName)
 {
-    std::vector<Materials::TSpectralRow> rows;
+    TSpectralRows rows;
     std::string error;
     if (!Materials::ReadSpectralFile(FileName, rows, error))
         throw ERefused(error);
+    return rows;
+}
+
+std::string CheckSpectral(const std::string &FileName, TRoundTrip *Trip)
+{
+    const TSpectralRows rows = ReadSpectralRows(FileName);
+    if (Trip)
+        FileRoundTrip<TSpectralRows>(*Trip, "spectral", true, rows, ReadSpectralRows,
+                                     [](const std::string &Name, const TSpectralRows &Value) {
+                                         std::string error;
+                                         if (!Materials::WriteSpectralFile(Name, Value, error))
+                                             throw ERefused(error);
+                                     });
     return Plural(rows.size(), "spectral row", "spectral rows");
 }
 
@@ -179,7 +323,7 @@ void WalkTable(DB::TClientDataSet &Table, int Depth, TWalk &Walk)
     }
 }
 
-std::string CheckDatabase(const std::string &FileName)
+std::string CheckDatabase(const std::string &FileName, TRoundTrip *Trip)
 {
     DB::TClientDataSet table;
     table.LoadFromFile(FileName);
@@ -187,6 +331,17 @@ std::string CheckDatabase(const std::string &FileName)
     const int fields = table.FieldCount(), indexes = table.IndexDefs().Count();
     WalkTable(table, 0, walk);
     const std::size_t masterRows = std::size_t(table.RecordCount());
+    if (Trip)
+        Trip->Run([&] {
+            const TScratchFile first("-first"), second("-second");
+            table.SaveToFile(first.Name());
+            DB::TClientDataSet back;
+            back.LoadFromFile(first.Name());
+            TWalk again;
+            WalkTable(back, 0, again);
+            back.SaveToFile(second.Name());
+            Trip->Compare("database", false, first.Bytes(), second.Bytes());
+        });
     return Plural(std::size_t(fields), "field", "fields") + ", " + Plural(std::size_t(indexes), "index", "indexes")
            + ", " + Plural(masterRows, "record", "records") + ", "
            + Plural(walk.Rows - masterRows, "nested record", "nested records") + ", "
@@ -195,10 +350,40 @@ std::string CheckDatabase(const std::string &FileName)
 
 std::string PictureSize(const TGraphic &g) { return std::to_string(g.Width()) + " x " + std::to_string(g.Height()); }
 
-std::string CheckBmp(const std::string &FileName)
+TBytes SaveGraphic(const TGraphic &Picture)
+{
+    std::ostringstream out;
+    Picture.SaveToStream(out);
+    const std::string bytes = out.str();
+    return TBytes(bytes.begin(), bytes.end());
+}
+
+// The round trip of a picture kept by the picture classes: drawn into a small bitmap
+// whatever size it has, as a window shows it.
+template <class TPictureKind>
+void PictureRoundTrip(TRoundTrip &Trip, const std::string &Form, TPictureKind &Picture)
+{
+    const auto draw = [](TGraphic &Drawn) {
+        TBitmap target(32, 32);
+        Drawn.Draw(target.Canvas(), TRect(0, 0, 32, 32));
+    };
+    Trip.Run([&] {
+        draw(Picture);
+        const TBytes first = SaveGraphic(Picture);
+        TPictureKind back;
+        std::istringstream in(std::string(first.begin(), first.end()));
+        back.LoadFromStream(in);
+        draw(back);
+        Trip.Compare(Form, false, first, SaveGraphic(back));
+    });
+}
+
+std::string CheckBmp(const std::string &FileName, TRoundTrip *Trip)
 {
     TBitmap b;
     b.LoadFromFile(FileName);
+    if (Trip)
+        PictureRoundTrip(*Trip, "bitmap", b);
     return PictureSize(b) + " pixels, " + std::to_string(b.BitsPerPixel()) + " bits per pixel";
 }
 
@@ -210,11 +395,36 @@ std::string CheckJpeg(const std::string &FileName)
     return PictureSize(j) + " pixels";
 }
 
-std::string CheckGif(const std::string &FileName)
+// A still picture: the first frame, drawn on this thread as a picture that does not
+// animate is (the painter threads are the animation's).
+void DrawGif(TGIFImage &Gif)
 {
-    TGIFImage g;
-    g.LoadFromFile(FileName);
-    return PictureSize(g) + " pixels, " + Plural(std::size_t(g.Count()), "frame", "frames");
+    TBitmap picture(64, 48);
+    Gif.Draw(picture.Canvas(), TRect(0, 0, 64, 48));
+}
+
+std::unique_ptr<TGIFImage> StillGif()
+{
+    auto g = std::make_unique<TGIFImage>();
+    g->SetPaintOptions(GIFImage::DefaultPaintOptions & ~(GIFImage::paAnimate | GIFImage::paThreaded));
+    return g;
+}
+
+std::string CheckGif(const std::string &FileName, TRoundTrip *Trip)
+{
+    const std::unique_ptr<TGIFImage> g = StillGif();
+    g->LoadFromFile(FileName);
+    const std::string summary = PictureSize(*g) + " pixels, " + Plural(std::size_t(g->Count()), "frame", "frames");
+    if (Trip)
+        Trip->Run([&] {
+            DrawGif(*g);
+            const TBytes first = g->SaveToBytes();
+            const std::unique_ptr<TGIFImage> back = StillGif();
+            back->LoadFromBytes(first.data(), first.size());
+            DrawGif(*back);
+            Trip->Compare("GIF", false, first, back->SaveToBytes());
+        });
+    return summary;
 }
 
 // Every frame is decoded, as the video player would show it.
@@ -245,37 +455,100 @@ std::string CheckCursor(const std::string &FileName)
     return PictureSize(image) + " pixels, hot spot " + std::to_string(hot.X) + ", " + std::to_string(hot.Y);
 }
 
-std::string CheckMetafile(const std::string &FileName)
+std::string CheckMetafile(const std::string &FileName, TRoundTrip *Trip)
 {
     TMetafile m;
     m.LoadFromFile(FileName);
     // Played back as a window would show it, into a small bitmap whatever size it declares.
     TBitmap target(32, 32);
     m.Draw(target.Canvas(), TRect(0, 0, 32, 32));
+    if (Trip)
+        PictureRoundTrip(*Trip, "metafile", m);
     return PictureSize(m) + (m.Empty() ? ", empty" : ", played back");
 }
 
-std::string CheckChartData(const std::string &FileName)
+void DrawChart(TCustomAxisPanel &Chart)
 {
-    TLineSeries series(nullptr);
-    series.ReadDataStream(FileBytes(FileName));
-    return Plural(std::size_t(series.Count()), "point", "points");
+    TBitmap picture(64, 48);
+    ChartSample::Render(Chart, picture);
 }
 
-// A chart stream of either form, loaded into a chart that is then drawn once.
-std::string CheckChart(const std::string &FileName)
+// Points read from a file go into a series of a chart, as a chart's editor reads them.
+TLineSeries *ChartDataSeries(TChart &Chart, const TBytes &Data)
+{
+    auto *series = new TLineSeries(&Chart);
+    series->SetParentChart(&Chart);
+    series->ReadDataStream(Data);
+    return series;
+}
+
+std::string CheckChartData(const std::string &FileName, TRoundTrip *Trip)
+{
+    TChart chart(nullptr);
+    TLineSeries *series = ChartDataSeries(chart, FileBytes(FileName));
+    const std::string summary = Plural(std::size_t(series->Count()), "point", "points");
+    if (Trip)
+        Trip->Run([&] {
+            DrawChart(chart);
+            const TBytes first = series->WriteDataStream();
+            TChart backChart(nullptr);
+            TLineSeries *back = ChartDataSeries(backChart, first);
+            DrawChart(backChart);
+            Trip->Compare("point data", false, first, back->WriteDataStream());
+        });
+    return summary;
+}
+
+void RegisterChartKinds()
 {
     // Stored charts may carry any of the program's tools and series kinds.
     TeeTools::Register();
     TeeSelectorTool::Register();
     TeeSeriesKinds::Register();
+}
+
+TBytes SaveChart(TCustomChart &Chart, bool AsText)
+{
+    TMemoryStream out;
+    TeeStore::WriteChartStream(&Chart, out, true, AsText);
+    return out.TakeBytes();
+}
+
+TBytes SaveChartXML(TCustomChart &Chart)
+{
+    TMemoryStream out;
+    TeeStore::WriteChartXML(&Chart, out, true, true);
+    return out.TakeBytes();
+}
+
+bool IsTextChartFile(const std::string &FileName)
+{
+    TFileStream in(FileName, Streams::TFileMode::fmOpenRead);
+    return !TeeStore::IsBinaryChartStream(in);
+}
+
+// A chart stream of either form, loaded into a chart that is then drawn once. The round
+// trip saves in the form read, and in XML, which is written but never read.
+std::string CheckChart(const std::string &FileName, TRoundTrip *Trip)
+{
+    RegisterChartKinds();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
-    TBitmap picture(64, 48);
-    ChartSample::Render(chart, picture);
+    DrawChart(chart);
     std::size_t points = 0;
     for (int i = 0; i < chart.SeriesCount(); ++i)
         points += std::size_t(chart.SeriesAt(i)->PointCount());
+    if (Trip)
+        Trip->Run([&] {
+            const bool asText = IsTextChartFile(FileName);
+            const TBytes first = SaveChart(chart, asText), firstXML = SaveChartXML(chart);
+            TChart back(nullptr);
+            TMemoryStream in(first);
+            TeeStore::LoadChartFromStream(&back, in);
+            DrawChart(back);
+            Trip->Compare(asText ? "text" : "binary", asText, first, SaveChart(back, asText));
+            Trip->Compare("XML", true, firstXML, SaveChartXML(back));
+        });
     return Plural(std::size_t(chart.SeriesCount()), "series", "series") + ", " + Plural(points, "point", "points");
 }
 
@@ -294,23 +567,58 @@ std::string FormSummary(const TForm &Form)
     return "form \"" + Form.Name() + "\": " + Plural(OwnedComponents(Form), "component", "components");
 }
 
-std::string CheckComponent(const std::string &FileName)
+void DrawForm(TForm &Form)
+{
+    TBitmap picture(64, 48);
+    Form.PaintTo(picture.Canvas(), 0, 0);
+}
+
+void ReadFormBinary(const TBytes &Bytes, TForm &Form)
+{
+    TSpanStream in(Bytes);
+    Classes::ReadComponent(in, &Form);
+}
+
+TBytes SaveFormBinary(TForm &Form)
+{
+    TMemoryStream out;
+    Classes::WriteComponent(out, &Form);
+    return out.TakeBytes();
+}
+
+void ReadFormText(const TBytes &Bytes, TForm &Form)
+{
+    Classes::ReadComponentText(std::string_view(reinterpret_cast<const char *>(Bytes.data()), Bytes.size()), &Form);
+}
+
+TBytes SaveFormText(TForm &Form)
+{
+    const std::string text = Classes::ComponentToText(&Form);
+    return TBytes(text.begin(), text.end());
+}
+
+// A window read from a description in either form of the component stream.
+std::string CheckForm(const std::string &FileName, TRoundTrip *Trip, bool AsText)
 {
     Controls::RegisterStandardClasses();
-    TFileStream in(FileName, Streams::TFileMode::fmOpenRead);
+    const auto read = AsText ? ReadFormText : ReadFormBinary;
+    const auto save = AsText ? SaveFormText : SaveFormBinary;
     TForm form(nullptr);
-    Classes::ReadComponent(in, &form);
+    read(FileBytes(FileName), form);
+    if (Trip)
+        Trip->Run([&] {
+            DrawForm(form);
+            const TBytes first = save(form);
+            TForm back(nullptr);
+            read(first, back);
+            DrawForm(back);
+            Trip->Compare(AsText ? "text" : "binary", AsText, first, save(back));
+        });
     return FormSummary(form);
 }
 
-std::string CheckFormText(const std::string &FileName)
-{
-    Controls::RegisterStandardClasses();
-    const std::vector<std::uint8_t> bytes = FileBytes(FileName);
-    TForm form(nullptr);
-    Classes::ReadComponentText(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()), &form);
-    return FormSummary(form);
-}
+std::string CheckComponent(const std::string &FileName, TRoundTrip *Trip) { return CheckForm(FileName, Trip, false); }
+std::string CheckFormText(const std::string &FileName, TRoundTrip *Trip) { return CheckForm(FileName, Trip, true); }
 
 // A workbook of the kind's format: its worksheets, how many cells each holds, and the first
 // corner of the first one read as a range would be.
@@ -330,9 +638,16 @@ std::string CheckWorkbook(const std::string &FileName, Workbook::TFormat Format)
 std::string CheckXlsx(const std::string &FileName) { return CheckWorkbook(FileName, Workbook::TFormat::Xlsx); }
 std::string CheckXls(const std::string &FileName) { return CheckWorkbook(FileName, Workbook::TFormat::Xls); }
 
+// A reader of a kind the program also writes: with a round trip asked for, it saves what
+// it read, reads that back and saves again.
+using TSavingReader = std::function<std::string(const std::string &FileName, TRoundTrip *Trip)>;
+
 struct TKind {
+    TKind(std::string AName, TReader ARead) : Name(std::move(AName)), Read(std::move(ARead)) {}
+    TKind(std::string AName, TSavingReader ARead) : Name(std::move(AName)), ReadAndSave(std::move(ARead)) {}
     std::string Name;
     TReader Read;
+    TSavingReader ReadAndSave;
 };
 
 const std::vector<TKind> &Kinds()
@@ -359,13 +674,6 @@ const TKind &KindOf(const std::string &Kind)
     throw std::invalid_argument("unknown kind '" + Kind + "'");
 }
 
-std::string ScratchFileName()
-{
-    static const std::string name =
-        (std::filesystem::temp_directory_path() / ("velmora-check-" + std::to_string(::getpid()))).string();
-    return name;
-}
-
 } // namespace
 
 const std::vector<std::string> &KindNames()
@@ -387,20 +695,28 @@ bool IsKind(const std::string &Kind)
     return false;
 }
 
-TResult CheckFile(const std::string &Kind, const std::string &FileName)
+bool SavesBack(const std::string &Kind) { return bool(KindOf(Kind).ReadAndSave); }
+
+TResult CheckFile(const std::string &Kind, const std::string &FileName, TMode Mode)
 {
     const TKind &kind = KindOf(Kind);
     OffscreenApplication::Ensure();
+    TRoundTrip trip;
+    TResult r;
     try {
-        return {true, kind.Read(FileName)};
+        r.Text = kind.ReadAndSave ? kind.ReadAndSave(FileName, Mode == TMode::RoundTrip ? &trip : nullptr)
+                                  : kind.Read(FileName);
+        r.Ok = true;
     } catch (const std::bad_alloc &) {
-        return {false, "Out of memory"};
+        r.Text = "Out of memory";
     } catch (const std::exception &e) {
-        return {false, e.what()};
+        r.Text = e.what();
     }
+    r.RoundTrip = trip.Failure();
+    return r;
 }
 
-TResult CheckBytes(const std::string &Kind, const std::uint8_t *Data, std::size_t Size)
+TResult CheckBytes(const std::string &Kind, const std::uint8_t *Data, std::size_t Size, TMode Mode)
 {
     const std::string name = ScratchFileName();
     {
@@ -409,7 +725,7 @@ TResult CheckBytes(const std::string &Kind, const std::uint8_t *Data, std::size_
         if (!out)
             throw std::runtime_error("cannot write the scratch file " + name);
     }
-    TResult r = CheckFile(Kind, name);
+    TResult r = CheckFile(Kind, name, Mode);
     std::remove(name.c_str());
     return r;
 }

@@ -1,6 +1,8 @@
-// velmora-bench check-file --kind KIND FILE: reads FILE with the program's own reader of the
-// kind and prints "ok: <summary>", or "error: <the message the program would show>" with
-// exit status 1.
+// velmora-bench check-file --kind KIND [--round-trip] FILE: reads FILE with the program's own
+// reader of the kind and prints "ok: <summary>", or "error: <the message the program would
+// show>" with exit status 1. With --round-trip, what was read is also drawn, saved, read back,
+// drawn and saved again (kinds the program saves): saves that differ are an error that says
+// where they part.
 #include "bench/cli/BenchCommand.h"
 
 #include "fuzz/FileCheck.h"
@@ -26,7 +28,9 @@ int CheckFile(const std::vector<std::string> &args)
     std::vector<std::string> options;
     std::string file;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i].rfind("--", 0) == 0 && i + 1 < args.size()) {
+        if (args[i] == "--round-trip") {
+            options.push_back(args[i]);
+        } else if (args[i].rfind("--", 0) == 0 && i + 1 < args.size()) {
             options.push_back(args[i]);
             options.push_back(args[++i]);
         } else if (file.empty()) {
@@ -41,7 +45,17 @@ int CheckFile(const std::vector<std::string> &args)
         throw std::invalid_argument("option --kind must be one of " + KindList(", "));
     if (file.empty())
         throw std::invalid_argument("a file to check is required");
-    const FileCheck::TResult r = FileCheck::CheckFile(kind, file);
+    const bool roundTrip = opt.Switch("round-trip");
+    FileCheck::TResult r = FileCheck::CheckFile(kind, file, roundTrip ? FileCheck::TMode::RoundTrip : FileCheck::TMode::Read);
+    if (roundTrip && r.Ok) {
+        if (!r.RoundTrip.empty()) {
+            r.Ok = false;
+            r.Text = "round trip: " + r.RoundTrip;
+        } else {
+            r.Text += FileCheck::SavesBack(kind) ? "; saved, read back and saved again alike"
+                                                 : "; not a kind the program saves";
+        }
+    }
     // The windows break their messages into lines; the command keeps to one.
     std::string text;
     for (char c : r.Text)
@@ -55,6 +69,6 @@ int CheckFile(const std::vector<std::string> &args)
     return r.Ok ? 0 : 1;
 }
 
-const BenchCommand::Register registerCheckFile("check-file", "--kind " + KindList("|") + " FILE", CheckFile);
+const BenchCommand::Register registerCheckFile("check-file", "--kind " + KindList("|") + " [--round-trip] FILE", CheckFile);
 
 } // namespace

@@ -2,7 +2,9 @@
 // builds it and CTest runs it under the sanitizers:
 //   velmora-fuzz-corpus KIND [--ok DIR] DIR...
 // Every file is checked; the files under a --ok folder (the seeds, written by the program's
-// own writers) must also read back without an error.
+// own writers) must also read back without an error. A file of a kind the program saves
+// goes round (read, drawn, saved, read back, drawn, saved again) and its two saves must be
+// alike.
 #include "fuzz/FileCheck.h"
 
 #include <algorithm>
@@ -43,11 +45,16 @@ int main(int argc, char **argv)
             std::ifstream in(p, std::ios::binary);
             const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                                   std::istreambuf_iterator<char>());
-            const FileCheck::TResult r = FileCheck::CheckBytes(kind, bytes.data(), bytes.size());
+            const FileCheck::TResult r =
+                FileCheck::CheckBytes(kind, bytes.data(), bytes.size(), FileCheck::TMode::RoundTrip);
             ++files;
             std::printf("%s: %s%s\n", p.filename().c_str(), r.Ok ? "ok: " : "error: ", r.Text.c_str());
             if (mustRead && !r.Ok) {
                 std::fprintf(stderr, "FAILED: the seed %s does not read back\n", p.c_str());
+                ++failures;
+            }
+            if (!r.RoundTrip.empty()) {
+                std::fprintf(stderr, "FAILED: %s does not go round: %s\n", p.c_str(), r.RoundTrip.c_str());
                 ++failures;
             }
         }

@@ -1,11 +1,14 @@
 // One libFuzzer target per file kind: the kind comes from the build (VELMORA_FUZZ_KIND).
-// Every input goes through the same check as "velmora-bench check-file"; a reader's error
-// is a normal outcome, anything the sanitizers or libFuzzer's limits catch is a finding.
+// Every input goes through the same check as "velmora-bench check-file --round-trip"; a
+// reader's error is a normal outcome. Anything the sanitizers or libFuzzer's limits catch is
+// a finding, and so is an input read without error whose second save is not its first.
 #include "fuzz/FileCheck.h"
 #include "platform/OffscreenApplication.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -15,6 +18,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size)
 {
-    (void)FileCheck::CheckBytes(VELMORA_FUZZ_KIND, Data, Size);
+    const FileCheck::TResult r = FileCheck::CheckBytes(VELMORA_FUZZ_KIND, Data, Size, FileCheck::TMode::RoundTrip);
+    if (!r.RoundTrip.empty()) {
+        std::fprintf(stderr, "velmora-fuzz-%s: the input does not go round: %s\n", VELMORA_FUZZ_KIND,
+                     r.RoundTrip.c_str());
+        std::abort();
+    }
     return 0;
 }

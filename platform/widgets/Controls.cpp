@@ -1252,6 +1252,22 @@ QImage TControl::RenderImage()
     return host_->grab().toImage();
 }
 
+void TControl::PaintTo(TCanvas &Canvas, int X, int Y)
+{
+    if (!host_ || width_ <= 0 || height_ <= 0)
+        return;
+    if (host_->size() != WidgetsImpl::HostSize(width_, height_))
+        host_->resize(WidgetsImpl::HostSize(width_, height_));
+    GraphicsImpl::PaintOn(Canvas, false, [&](QPainter &P) {
+        const QPaintDevice *device = P.device();
+        const QRect shown = QRect(-X, -Y, device->width(), device->height()) & host_->rect();
+        if (shown.isEmpty())
+            return;
+        host_->render(&P, QPoint(X, Y) + shown.topLeft(), QRegion(shown),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    });
+}
+
 void TControl::BringToFront()
 {
     if (!parent_)

@@ -403,6 +403,10 @@ public:
     void Refresh() { Repaint(); }
     // The window (or control) drawn into an image as it looks now.
     QImage RenderImage();
+    // Draws the control and its children into the canvas with the control's top left
+    // corner at (X, Y). Only the part the canvas shows is painted, whatever the
+    // control's size.
+    void PaintTo(TCanvas &Canvas, int X, int Y);
 
     // ---- z-order among siblings
     void BringToFront();

@@ -316,6 +316,31 @@ INSTANTIATE_TEST_SUITE_P(
         UpDownOrderCase{"PositionInsideTheRange", "    Position = 4\n    Max = 6\n    Min = 2\n    Associate = Edit1\n", 4}),
     [](const auto &named) { return std::string(named.param.Name); });
 
+// A window painted into a canvas: its children where they stand, shifted by the offset, and
+// nothing beyond the part the canvas shows, whatever the window's size.
+TEST(PaintTo, ChildrenStandWhereTheyAreShiftedByTheOffset)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 2000000000, 2000000000);
+    form.SetColor(clWhite);
+    auto *panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(10, 6, 8, 5);
+    panel->SetBevelOuter(ExtCtrls::bvNone);
+    panel->SetColor(clRed);
+    TBitmap picture(40, 30);
+    picture.Canvas().Brush().SetColor(clBlue);
+    picture.Canvas().FillRect(TRect(0, 0, 40, 30));
+    form.PaintTo(picture.Canvas(), 3, 2);
+    EXPECT_EQ(picture.Canvas().Pixels(1, 1), clBlue);
+    EXPECT_EQ(picture.Canvas().Pixels(5, 4), clWhite);
+    EXPECT_EQ(picture.Canvas().Pixels(13, 8), clRed);
+    EXPECT_EQ(picture.Canvas().Pixels(20, 12), clRed);
+    EXPECT_EQ(picture.Canvas().Pixels(21, 12), clWhite);
+    EXPECT_EQ(picture.Canvas().Pixels(20, 13), clWhite);
+    EXPECT_EQ(picture.Canvas().Pixels(39, 29), clWhite);
+}
+
 TEST(Screenshot, SmallFormWithStandardWidgetsRendersToPng)
 {
     TCustomForm form(nullptr);
