@@ -32,13 +32,15 @@ TFCoords3D::TFCoords3D(TComponent *AOwner) : TCustomForm(AOwner)
     pbPicture->SetName("pbPicture");
     pbPicture->SetParent(this);
     pbPicture->SetAlign(Controls::alClient);
+    pbPicture->OnDrawScene = [this] { return DrawScene(); };
     pbPicture->OnResize = [this](TObject *) { Render(); };
-    Render();
 }
 
 TFCoords3D::~TFCoords3D() = default;
 
-void TFCoords3D::Render()
+void TFCoords3D::Render() { pbPicture->SceneChanged(); }
+
+std::unique_ptr<TBitmap> TFCoords3D::DrawScene()
 {
     // The plot's own axes and rays for a 45° incidence, seen a little from above.
     Plot3DScene::TScene scene;
@@ -47,10 +49,7 @@ void TFCoords3D::Render()
     scene.View.RotY = -35.0f;
     scene.ShowBRDF = false;
     Plot3DScene::TImage image;
-    const int w = pbPicture->Width(), h = pbPicture->Height();
-    if (!Plot3DScene::Render(scene, w, h, image)) {
-        pbPicture->SetPicture(nullptr);
-        return;
-    }
-    pbPicture->SetPicture(Plot3D::ToBitmap(image));
+    if (!Plot3DScene::Render(scene, pbPicture->Width(), pbPicture->Height(), image))
+        return nullptr;
+    return Plot3D::ToBitmap(image);
 }

@@ -4,6 +4,9 @@
 
 #include "platform/widgets/CustomForms.h"
 
+#include <memory>
+
+class TBitmap;
 class TButton;
 class TPlot3DView;
 
@@ -15,6 +18,9 @@ public:
     TPlot3DView *pbPicture = nullptr;
     TButton *btnClose = nullptr;
 
-    // Draws the picture at the current size.
+    // The picture is drawn anew at the current size when next painted.
     void Render();
+
+private:
+    std::unique_ptr<TBitmap> DrawScene();
 };

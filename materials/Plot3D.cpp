@@ -54,15 +54,36 @@ TPlot3DView::TPlot3DView(TComponent *AOwner) : TCustomControl(AOwner) {}
 
 TPlot3DView::~TPlot3DView() = default;
 
-void TPlot3DView::SetPicture(std::unique_ptr<TBitmap> Picture)
+void TPlot3DView::SceneChanged()
 {
-    picture_ = std::move(Picture);
+    due_ = true;
     Invalidate();
+}
+
+const TBitmap *TPlot3DView::Picture()
+{
+    // A picture of another size (the area resized while hidden) is out of date too.
+    if (picture_ && (picture_->Width() != Width() || picture_->Height() != Height()))
+        due_ = true;
+    if (due_) {
+        // Out of date until drawn: a draw that throws leaves it due.
+        picture_.reset();
+        if (OnDrawScene)
+            picture_ = OnDrawScene();
+        due_ = false;
+    }
+    return picture_.get();
+}
+
+void TPlot3DView::ClearPicture()
+{
+    picture_.reset();
+    due_ = true;
 }
 
 void TPlot3DView::Paint()
 {
-    if (picture_)
+    if (Picture())
         Canvas().Draw(0, 0, picture_.get());
 }
 
@@ -288,6 +309,7 @@ void TFPlot3D::CreateControls()
         if (Visible())
             Render();
     };
+    pbView->OnDrawScene = [this] { return DrawScene(); };
 
     SetDefaultColors();
 }
@@ -332,6 +354,12 @@ void TFPlot3D::UpdatePanes()
 
 void TFPlot3D::Render()
 {
+    pbView->SceneChanged();
+    UpdatePanes();
+}
+
+std::unique_ptr<TBitmap> TFPlot3D::DrawScene()
+{
     Plot3DScene::TScene scene;
     scene.Surface = &surface_;
     scene.ThetaI = ThetaI();
@@ -341,20 +369,20 @@ void TFPlot3D::Render()
     scene.ShowRays = cbRays->Checked();
     scene.ShowBRDF = cbBRDF->Checked();
     scene.ShowPlane = cbPlane->Checked();
+    if (!renderer_)
+        renderer_ = std::make_unique<Plot3DScene::TRenderer>();
     Plot3DScene::TImage image;
-    if (Plot3DScene::Render(scene, pbView->Width(), pbView->Height(), image))
-        pbView->SetPicture(Plot3D::ToBitmap(image));
-    else
-        pbView->SetPicture(nullptr);
-    UpdatePanes();
+    if (!renderer_->Render(scene, pbView->Width(), pbView->Height(), image))
+        return nullptr;
+    return Plot3D::ToBitmap(image);
 }
 
 std::unique_ptr<TBitmap> TFPlot3D::Snapshot()
 {
-    Render();
-    if (!pbView->Picture())
+    const TBitmap *picture = pbView->Picture();
+    if (!picture)
         return std::make_unique<TBitmap>(1, 1, Graphics::pf24bit);
-    auto bmp = std::make_unique<TBitmap>(*pbView->Picture());
+    auto bmp = std::make_unique<TBitmap>(*picture);
     bmp->SetPixelFormat(Graphics::pf24bit);
     return bmp;
 }
@@ -498,7 +526,8 @@ void TFPlot3D::DoClose(TCloseAction &Action)
     // The surface of up to 1.6 million triangles is not kept between showings.
     surface_.Clear();
     grid_ = Calc::TBRDFGrid();
-    pbView->SetPicture(nullptr);
+    pbView->ClearPicture();
+    renderer_.reset();
     TCustomForm::DoClose(Action);
 }
 

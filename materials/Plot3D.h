@@ -6,6 +6,7 @@
 #include "materials/Plot3DScene.h"
 #include "platform/widgets/CustomForms.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,19 +28,29 @@ namespace Plot3D {
 std::unique_ptr<TBitmap> ToBitmap(const Plot3DScene::TImage &image);
 } // namespace Plot3D
 
-// The drawing area: shows the last rendered picture.
+// The drawing area: shows the picture of the scene. A change of the scene only marks the
+// picture out of date; it is drawn when the area is painted (or asked for), so that the
+// changes of one step (a handler, a drag, a resize) make one picture, and none while the
+// area is not shown.
 class TPlot3DView : public TCustomControl {
 public:
     explicit TPlot3DView(TComponent *AOwner);
     ~TPlot3DView() override;
-    void SetPicture(std::unique_ptr<TBitmap> Picture);
-    const TBitmap *Picture() const { return picture_.get(); }
+    // Draws the picture of the scene as it is now (nullptr for none).
+    std::function<std::unique_ptr<TBitmap>()> OnDrawScene;
+    // The scene changed: the picture is drawn anew when it is next painted or asked for.
+    void SceneChanged();
+    // The picture of the scene as it is now, drawn first when it is out of date.
+    const TBitmap *Picture();
+    // Drops the picture (it is drawn anew when next needed).
+    void ClearPicture();
 
 protected:
     void Paint() override;
 
 private:
     std::unique_ptr<TBitmap> picture_;
+    bool due_ = true;
 };
 
 class TFPlot3D : public TCustomForm {
@@ -82,7 +93,8 @@ public:
     float ReferenceMaximum() const { return referenceMaximum_; }
     float ThetaI() const;
 
-    // Renders the scene at the drawing area's size and shows it.
+    // The scene changed: the drawing area shows it anew (the changes made before it is
+    // painted again make one picture); the panes show the surface's figures.
     void Render();
     // The drawing area as a 24-bit picture.
     std::unique_ptr<TBitmap> Snapshot();
@@ -101,6 +113,7 @@ protected:
 
 private:
     void CreateControls();
+    std::unique_ptr<TBitmap> DrawScene();
     void Rebuild();
     void ReadSteps();
     void UpdatePanes();
@@ -120,6 +133,8 @@ private:
     Plot3DScene::TSurface surface_;
     Plot3DScene::TView view_;
     Plot3DScene::TColors colors_;
+    // The rendering context, from each showing until the window closes.
+    std::unique_ptr<Plot3DScene::TRenderer> renderer_;
     float referenceMaximum_ = 0.0f;
     float steps_[4] = {1.0f, 0.1f, 2.0f, 0.1f}; // polar max, min, azimuth max, min
     float savedRd_ = 0.0f, savedRqs_ = 0.0f, savedRg_ = 0.0f;

@@ -15,6 +15,8 @@ namespace {
 
 constexpr float DegToRad = 3.14159265358979323846f / 180.0f;
 
+} // namespace
+
 // The entry points of the software renderer itself. Through Qt the program also loads the
 // system's GL dispatch library, which exports the same names; a plain call reaches whichever
 // library the link put first, and the dispatch library has no context current, so it draws
@@ -48,6 +50,52 @@ struct TGL {
 };
 #undef VELMORA_GL_ENTRY_POINTS
 
+// The software context and its colour buffer, made once and resized with the picture.
+class TRenderer::TContext {
+public:
+    TContext() = default;
+    ~TContext()
+    {
+        if (ctx_)
+            OSMesaDestroyContext(ctx_);
+    }
+    TContext(const TContext &) = delete;
+    TContext &operator=(const TContext &) = delete;
+
+    // Made current on a buffer of the given size; false when no context could be made.
+    bool Begin(int width, int height)
+    {
+        if (!ctx_) {
+            ctx_ = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+            if (!ctx_)
+                return false;
+            loaded_ = false;
+        }
+        const size_t size = static_cast<size_t>(width) * height * 4;
+        if (buffer_.size() != size)
+            buffer_.assign(size, 0);
+        // Made current for every picture: a one-off context of the same thread may have
+        // been current since.
+        if (!OSMesaMakeCurrent(ctx_, buffer_.data(), GL_UNSIGNED_BYTE, width, height)
+            || !(loaded_ || (loaded_ = gl_.Load()))) {
+            OSMesaDestroyContext(ctx_);
+            ctx_ = nullptr;
+            return false;
+        }
+        return true;
+    }
+    const TGL &GL() const { return gl_; }
+    const std::vector<std::uint8_t> &Buffer() const { return buffer_; }
+
+private:
+    OSMesaContext ctx_ = nullptr;
+    TGL gl_;
+    bool loaded_ = false;
+    std::vector<std::uint8_t> buffer_;
+};
+
+namespace {
+
 struct TRGBA {
     GLfloat c[4];
 };
@@ -58,52 +106,20 @@ TRGBA ColorOf(std::int32_t color, float alpha = 1.0f)
              static_cast<GLfloat>((color >> 16) & 0xFF) / 255.0f, alpha}};
 }
 
-void AppendVertex(std::vector<float> &to, const float *v)
-{
-    to.insert(to.end(), v, v + 3);
-}
-
 // (v0 - v1) x (v1 - v2), made unit length; a degenerate triangle keeps its zero normal.
-void AppendNormal(std::vector<float> &to, const float *v0, const float *v1, const float *v2)
+void UnitNormal(const float *v0, const float *v1, const float *v2, float *n)
 {
     const float a[3] = {v0[0] - v1[0], v0[1] - v1[1], v0[2] - v1[2]};
     const float b[3] = {v1[0] - v2[0], v1[1] - v2[1], v1[2] - v2[2]};
-    float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    n[0] = a[1] * b[2] - a[2] * b[1];
+    n[1] = a[2] * b[0] - a[0] * b[2];
+    n[2] = a[0] * b[1] - a[1] * b[0];
     float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (len == 0.0f)
         len = 1.0f;
-    for (float &x : n)
-        x /= len;
-    to.insert(to.end(), n, n + 3);
+    for (int k = 0; k < 3; ++k)
+        n[k] /= len;
 }
-
-// Owns the software context and its colour buffer for one frame.
-class TContext {
-public:
-    TContext(int width, int height) : buffer_(static_cast<size_t>(width) * height * 4)
-    {
-        ctx_ = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
-        if (ctx_ && (!OSMesaMakeCurrent(ctx_, buffer_.data(), GL_UNSIGNED_BYTE, width, height) || !gl_.Load())) {
-            OSMesaDestroyContext(ctx_);
-            ctx_ = nullptr;
-        }
-    }
-    ~TContext()
-    {
-        if (ctx_)
-            OSMesaDestroyContext(ctx_);
-    }
-    TContext(const TContext &) = delete;
-    TContext &operator=(const TContext &) = delete;
-    bool Valid() const { return ctx_ != nullptr; }
-    const TGL &GL() const { return gl_; }
-    const std::vector<std::uint8_t> &Buffer() const { return buffer_; }
-
-private:
-    OSMesaContext ctx_ = nullptr;
-    TGL gl_;
-    std::vector<std::uint8_t> buffer_;
-};
 
 void SetFixedState(const TGL &gl)
 {
@@ -213,6 +229,8 @@ void DrawRays(const TGL &gl, const TColors &colors, float thetaI)
     gl.glEnable(GL_LIGHTING);
 }
 
+bool SamePoint(const float *a, const float *b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
 void DrawSurface(const TGL &gl, const TSurface &surface, const TColors &colors)
 {
     const TRGBA front = ColorOf(colors.BRDFFront), back = ColorOf(colors.BRDFBack);
@@ -223,6 +241,10 @@ void DrawSurface(const TGL &gl, const TSurface &surface, const TColors &colors)
     const int n = surface.TriangleCount();
     for (int t = 0; t < n; ++t) {
         const float *v = &surface.Triangles[static_cast<size_t>(t) * 9];
+        // Two corners in one place leave no area to fill: the rows at the pole, and every
+        // triangle of a surface collapsed at the origin, where they are all there is.
+        if (SamePoint(v, v + 3) || SamePoint(v + 3, v + 6) || SamePoint(v, v + 6))
+            continue;
         gl.glBegin(GL_TRIANGLES);
         gl.glNormal3fv(&surface.Normals[static_cast<size_t>(t) * 3]);
         gl.glVertex3fv(v);
@@ -299,13 +321,18 @@ float GridMaximum(const Calc::TBRDFGrid &grid)
 
 void BuildSurface(TSurface &surface, const Calc::TBRDFGrid &grid, float scale)
 {
-    surface.Clear();
     const int np = grid.Np(), na = grid.Na();
     surface.Np = np;
     surface.Na = na;
     surface.GridMaximum = GridMaximum(grid);
-    if (np <= 0 || na <= 0)
+    // The arrays keep their room from the last build (a rebuild per typed angle would
+    // otherwise allocate and clear up to a hundred megabytes): every element is written below.
+    if (np <= 0 || na <= 0) {
+        surface.Vertices.clear();
+        surface.Triangles.clear();
+        surface.Normals.clear();
         return;
+    }
     surface.Vertices.resize(static_cast<size_t>(np) * na * 3);
     for (int i = 1; i <= np; ++i) {
         for (int j = 1; j <= na; ++j) {
@@ -324,19 +351,22 @@ void BuildSurface(TSurface &surface, const Calc::TBRDFGrid &grid, float scale)
         std::copy(first, first + 3, last);
     }
     const size_t count = 2 * static_cast<size_t>(np - 1) * static_cast<size_t>(std::max(na - 1, 0));
-    surface.Triangles.reserve(count * 9);
-    surface.Normals.reserve(count * 3);
+    surface.Triangles.resize(count * 9);
+    surface.Normals.resize(count * 3);
+    size_t t = 0;
     auto triangle = [&](int i0, int j0, int i1, int j1, int i2, int j2) {
         const float *a = surface.Vertex(i0, j0), *b = surface.Vertex(i1, j1), *c = surface.Vertex(i2, j2);
-        AppendVertex(surface.Triangles, a);
-        AppendVertex(surface.Triangles, b);
-        AppendVertex(surface.Triangles, c);
+        float *corners = &surface.Triangles[t * 9];
+        std::copy_n(a, 3, corners);
+        std::copy_n(b, 3, corners + 3);
+        std::copy_n(c, 3, corners + 6);
         // Exchanging y and z mirrors space: the model's normal, exchanged, is the
         // display-space cross product negated.
-        const size_t at = surface.Normals.size();
-        AppendNormal(surface.Normals, a, b, c);
-        for (size_t k = at; k < at + 3; ++k)
-            surface.Normals[k] = -surface.Normals[k];
+        float *n = &surface.Normals[t * 3];
+        UnitNormal(a, b, c, n);
+        for (int k = 0; k < 3; ++k)
+            n[k] = -n[k];
+        ++t;
     };
     for (int i = 1; i < np; ++i)
         for (int j = 1; j < na; ++j)
@@ -362,15 +392,24 @@ TColors GrayScale(const TColors &colors)
     return g;
 }
 
-bool Render(const TScene &scene, int width, int height, TImage &image)
+TRenderer::TRenderer() = default;
+
+TRenderer::~TRenderer() = default;
+
+bool TRenderer::Render(const TScene &scene, int width, int height, TImage &image)
 {
     image = TImage();
     if (width <= 0 || height <= 0)
         return false;
-    TContext context(width, height);
-    if (!context.Valid())
+    if (!context_)
+        context_ = std::make_unique<TContext>();
+    if (!context_->Begin(width, height)) {
+        context_.reset();
         return false;
-    const TGL &gl = context.GL();
+    }
+    const TGL &gl = context_->GL();
+    // Whatever the picture sets is undone at its end; the matrices are loaded anew below.
+    gl.glPushAttrib(GL_ALL_ATTRIB_BITS);
     SetFixedState(gl);
     gl.glViewport(0, 0, width, height);
     gl.glMatrixMode(GL_PROJECTION);
@@ -396,15 +435,27 @@ bool Render(const TScene &scene, int width, int height, TImage &image)
     }
     if (scene.ShowPlane)
         DrawPlane(gl, scene.Colors);
+    gl.glPopAttrib();
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glLoadIdentity();
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadIdentity();
     gl.glFinish();
 
+    const std::vector<std::uint8_t> &buffer = context_->Buffer();
     image.Width = width;
     image.Height = height;
-    image.Pixels.resize(context.Buffer().size());
+    image.Pixels.resize(buffer.size());
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y) // the context's first row is the bottom one
-        std::copy_n(&context.Buffer()[static_cast<size_t>(height - 1 - y) * row], row, &image.Pixels[y * row]);
+        std::copy_n(&buffer[static_cast<size_t>(height - 1 - y) * row], row, &image.Pixels[y * row]);
     return true;
+}
+
+bool Render(const TScene &scene, int width, int height, TImage &image)
+{
+    TRenderer renderer;
+    return renderer.Render(scene, width, height, image);
 }
 
 std::string DataText(const Calc::TBRDFGrid &grid, float thetaI)

@@ -6,6 +6,7 @@
 #include "core/Calc.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,26 @@ struct TImage {
     int Height = 0;
     std::vector<std::uint8_t> Pixels;
     const std::uint8_t *Pixel(int x, int y) const { return &Pixels[(static_cast<size_t>(y) * Width + x) * 4]; }
+};
+
+// Draws scenes into images with one rendering context, kept from picture to picture:
+// making a context (and compiling what it draws with) costs more than drawing most scenes.
+// Every picture starts from the context's first state, so it is the picture a new context
+// draws, whatever was drawn before it.
+class TRenderer {
+public:
+    TRenderer();
+    ~TRenderer();
+    TRenderer(const TRenderer &) = delete;
+    TRenderer &operator=(const TRenderer &) = delete;
+
+    // Draws the scene into an image of the given size. False (and an empty image) when no
+    // context could be made.
+    bool Render(const TScene &scene, int width, int height, TImage &image);
+
+private:
+    class TContext;
+    std::unique_ptr<TContext> context_;
 };
 
 // Draws the scene into an image of the given size with a rendering context of its own

@@ -242,6 +242,54 @@ TEST(Plot3DRender, NarrowLobeAtNormalIncidenceShowsOverTheVerticalAxis)
         EXPECT_FALSE(lobeColoured(img.Pixel(x, above))) << x;
 }
 
+// One context draws picture after picture; each is the picture a new context draws, whatever
+// the pictures before it set (two-sided lighting, emission, blending, line width, the size).
+// The plane seen from below shows its back faces, lit as they are only with two-sided
+// lighting, which the axes and the surface switch on.
+TEST(Plot3DRender, ReusedRendererDrawsWhatANewContextDraws)
+{
+    auto m = Model(1, 1, 0.2L);
+    const Calc::TBRDFGrid g = Grid(*m, 30.0f);
+    Plot3DScene::TSurface s;
+    Plot3DScene::BuildSurface(s, g, Plot3DScene::GridMaximum(g));
+    struct TCase {
+        const char *name;
+        bool axes, rays, brdf, plane;
+        int width, height;
+        float rotX;
+        bool grey;
+    };
+    const TCase cases[] = {
+        {"everything", true, true, true, true, 120, 100, 10, false},
+        {"plane alone, from below", false, false, false, true, 120, 100, -30, false},
+        {"surface alone, from below", false, false, true, false, 120, 100, -30, false},
+        {"plane alone, from below, again", false, false, false, true, 120, 100, -30, false},
+        {"axes and plane, wider", true, false, false, true, 150, 90, 10, false},
+        {"grey surface and rays, taller", false, true, true, false, 90, 150, 10, true},
+        {"nothing", false, false, false, false, 90, 150, 10, false},
+        {"everything, from below", true, true, true, true, 120, 100, -30, false},
+    };
+    Plot3DScene::TRenderer renderer;
+    for (const TCase &c : cases) {
+        Plot3DScene::TScene scene;
+        scene.Surface = &s;
+        scene.ThetaI = 30.0f;
+        scene.ShowAxes = c.axes;
+        scene.ShowRays = c.rays;
+        scene.ShowBRDF = c.brdf;
+        scene.ShowPlane = c.plane;
+        scene.View.RotX = c.rotX;
+        if (c.grey)
+            scene.Colors = Plot3DScene::GrayScale(scene.Colors);
+        Plot3DScene::TImage reused, fresh;
+        ASSERT_TRUE(renderer.Render(scene, c.width, c.height, reused)) << c.name;
+        ASSERT_TRUE(Plot3DScene::Render(scene, c.width, c.height, fresh)) << c.name;
+        EXPECT_EQ(reused.Width, c.width) << c.name;
+        EXPECT_EQ(reused.Height, c.height) << c.name;
+        EXPECT_TRUE(reused.Pixels == fresh.Pixels) << c.name;
+    }
+}
+
 TEST(Plot3DRender, EmptySizeGivesNoPicture)
 {
     Plot3DScene::TScene scene;

@@ -258,6 +258,42 @@ TEST_F(Plot3DWindowTest, MouseWheelAndZoomTurnAndScaleTheView)
     EXPECT_EQ(f.View().RotY, -45.0f);
 }
 
+// A change of the view marks the picture out of date; the drawing area painted afterwards
+// shows the scene as it is then, as a new rendering context draws it, at the area's size.
+TEST_F(Plot3DWindowTest, DrawingAreaPaintsTheSceneAsLastChanged)
+{
+    SetModel(0.3L, 1, 0.15L);
+    TFPlot3D &f = Open();
+    const QImage before = f.pbView->RenderImage();
+    f.ViewMouseWheel(600);
+    f.cbPlane->SetChecked(false);
+    f.seZoom->SetValue(20);
+    f.SetClientWidth(640);
+    const QImage painted = f.pbView->RenderImage();
+    EXPECT_NE(painted, before);
+
+    Plot3DScene::TScene scene;
+    scene.Surface = &f.Surface();
+    scene.ThetaI = f.ThetaI();
+    scene.View = f.View();
+    scene.Colors = f.DrawingColors();
+    scene.ShowPlane = false;
+    Plot3DScene::TImage expected;
+    ASSERT_TRUE(Plot3DScene::Render(scene, f.pbView->Width(), f.pbView->Height(), expected));
+    ASSERT_EQ(painted.width(), expected.Width);
+    ASSERT_EQ(painted.height(), expected.Height);
+    int differing = 0;
+    for (int y = 0; y < expected.Height; ++y)
+        for (int x = 0; x < expected.Width; ++x) {
+            const std::uint8_t *p = expected.Pixel(x, y);
+            differing += painted.pixelColor(x, y) != QColor(p[0], p[1], p[2]);
+        }
+    EXPECT_EQ(differing, 0);
+    // The saved picture is the one painted.
+    EXPECT_EQ(QtBridge::ToQImage(*f.Snapshot()).convertToFormat(QImage::Format_RGB32),
+              painted.convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(Plot3DWindowTest, SavedValuesFileListsTheGridNodes)
 {
     SetModel(1, 1, 0.2L);
