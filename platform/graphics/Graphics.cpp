@@ -256,7 +256,7 @@ struct TCanvas::State {
     std::optional<QRegion> clip; // device coordinates
     QPainterPath path;           // device coordinates
     std::vector<SavedState> saved;
-    int stylePhase = 0; // position in the dash pattern of the current polyline
+    std::int64_t stylePhase = 0; // position in the dash pattern of the current polyline
     TColor textColor = clBlack;
     bool dcBrush = false;          // the stock brush of settable colour is selected
     std::uint64_t dcBrushSince = 0; // the brush's change count when it was
@@ -345,34 +345,52 @@ std::vector<Span> SpansOf(const Mask &m)
 }
 
 // Pixels of a one-pixel line from (x0, y0) to (x1, y1), the end point left out.
-std::vector<QPoint> LinePixels(int x0, int y0, int x1, int y1)
+// The pixels of a line from (x0, y0) up to, not including, (x1, y1), in drawing order. With
+// Shown, only the steps whose coordinate along the line's longer side lies within it are
+// walked, the pixels being those of the whole line; Before and After count the steps left out
+// at either end (a styled pen's pattern runs on through them). A line of any length walks no
+// more than the surface it is drawn on.
+std::vector<QPoint> LinePixels(int x0, int y0, int x1, int y1, const QRect *Shown = nullptr,
+                               std::int64_t *Before = nullptr, std::int64_t *After = nullptr)
 {
     std::vector<QPoint> pts;
-    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int n = std::max(dx, dy);
-    pts.reserve(n);
-    if (dx >= dy) {
-        int err = dx / 2; // ties toward the start: symmetric for 45-degree lines
-        int y = y0;
-        for (int i = 0, x = x0; i < n; ++i, x += sx) {
-            pts.emplace_back(x, y);
-            err -= dy;
-            if (err < 0) {
-                y += sy;
-                err += dx;
-            }
-        }
-    } else {
-        int err = dy / 2;
-        int x = x0;
-        for (int i = 0, y = y0; i < n; ++i, y += sy) {
-            pts.emplace_back(x, y);
-            err -= dx;
-            if (err < 0) {
-                x += sx;
-                err += dy;
-            }
+    const std::int64_t dx = std::abs(std::int64_t(x1) - x0), dy = std::abs(std::int64_t(y1) - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    const bool alongX = dx >= dy;
+    // Along the longer side (major) every step moves one pixel; the other side (minor) moves
+    // when the error runs out, ties toward the start: symmetric for 45-degree lines.
+    const std::int64_t major = alongX ? dx : dy, minor = alongX ? dy : dx;
+    const int majorStep = alongX ? sx : sy, minorStep = alongX ? sy : sx;
+    const std::int64_t majorStart = alongX ? x0 : y0, minorStart = alongX ? y0 : x0;
+    std::int64_t first = 0, last = major; // steps walked: [first, last)
+    if (Shown) {
+        const std::int64_t low = alongX ? Shown->left() : Shown->top(), high = alongX ? Shown->right() : Shown->bottom();
+        // The steps whose major coordinate majorStart + i * majorStep lies in [low, high].
+        const std::int64_t a = majorStep > 0 ? low - majorStart : majorStart - high;
+        const std::int64_t b = majorStep > 0 ? high - majorStart : majorStart - low;
+        first = std::clamp<std::int64_t>(a, 0, major);
+        last = std::clamp<std::int64_t>(b + 1, first, major);
+    }
+    if (Before)
+        *Before = first;
+    if (After)
+        *After = major - last;
+    const std::int64_t err0 = major / 2;
+    // After i steps the minor side has moved k times, k the least with err0 - i * minor + k * major >= 0.
+    std::int64_t moved = 0, err = err0;
+    if (first > 0 && major > 0) {
+        const std::int64_t owed = first * minor - err0;
+        moved = owed > 0 ? (owed + major - 1) / major : 0;
+        err = err0 - first * minor + moved * major;
+    }
+    pts.reserve(std::size_t(last - first));
+    std::int64_t m = majorStart + first * majorStep, n = minorStart + moved * minorStep;
+    for (std::int64_t i = first; i < last; ++i, m += majorStep) {
+        pts.push_back(alongX ? QPoint(int(m), int(n)) : QPoint(int(n), int(m)));
+        err -= minor;
+        if (err < 0) {
+            n += minorStep;
+            err += major;
         }
     }
     return pts;
@@ -702,7 +720,7 @@ struct CanvasEngine {
         for (int v : pat)
             total += v;
         for (const QPoint &pt : pts) {
-            int ph = st().stylePhase % total, k = 0;
+            int ph = int(st().stylePhase % total), k = 0;
             while (ph >= pat[k]) {
                 ph -= pat[k];
                 ++k;
@@ -766,9 +784,17 @@ struct CanvasEngine {
             std::vector<QPoint> on, off;
             size_t n = pts.size();
             size_t segs = closed ? n : n - 1;
+            // On a raster surface only the steps over it are walked.
+            const QImage *surface = c.device_ ? c.device_->image() : nullptr;
+            const QRect shown = surface ? surface->rect() : QRect();
             for (size_t i = 0; i < segs; ++i) {
                 const QPoint &a = pts[i], &b = pts[(i + 1) % n];
-                splitStyled(LinePixels(a.x(), a.y(), b.x(), b.y()), on, off);
+                std::int64_t before = 0, after = 0;
+                const std::vector<QPoint> line =
+                    LinePixels(a.x(), a.y(), b.x(), b.y(), surface ? &shown : nullptr, &before, &after);
+                st().stylePhase += before;
+                splitStyled(line, on, off);
+                st().stylePhase += after;
             }
             paintPenPixels(on, off);
         } else {

@@ -1220,6 +1220,13 @@ QSize WidgetsImpl::ExposedExtent(const QWidget *w, int Width, int Height, const 
     return PaintExtent(w, Width, Height).boundedTo(QSize(Exposed.right() + 1, Exposed.bottom() + 1));
 }
 
+QRect WidgetsImpl::StyleFace(const QWidget *w, const QRect &Exposed)
+{
+    // Far more than any edge, bevel or rounded corner a style draws.
+    constexpr int Margin = 512;
+    return w->rect() & Exposed.adjusted(-Margin, -Margin, Margin, Margin);
+}
+
 QSize WidgetsImpl::HostSize(int Width, int Height)
 {
     const SizeLimits::TExtent e = SizeLimits::Clamped(Width, Height);
@@ -1232,7 +1239,9 @@ void TControl::PaintParentBackground(TCanvas &Canvas) const
         return;
     QWidget *back = parent_->host_;
     const QPoint at = back->mapFromGlobal(host_->mapToGlobal(QPoint(0, 0)));
-    const QSize extent = WidgetsImpl::PaintExtent(host_, width_, height_);
+    // No further than the canvas reaches: a paint's canvas holds only what the paint exposes.
+    const TSize reach = Canvas.DeviceSize();
+    const QSize extent = WidgetsImpl::PaintExtent(host_, width_, height_).boundedTo(QSize(reach.cx, reach.cy));
     if (extent.isEmpty())
         return;
     QImage face = GraphicsImpl::NewImage(extent.width(), extent.height(), QImage::Format_RGB32);

@@ -1153,15 +1153,18 @@ public:
 protected:
     void paintEvent(QPaintEvent *e) override
     {
+        // The face is drawn as far as the paint exposes it, never at the size of a button of
+        // any size.
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.rect = WidgetsImpl::StyleFace(this, e->rect());
         if (!WidgetsImpl::PaintsOver(Button)) {
-            QPushButton::paintEvent(e);
+            QPainter p(this);
+            style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
             return;
         }
-        WidgetsImpl::PaintFaceAndOver(Button, this, e->rect(), [this](QPainter &p) {
-            QStyleOptionButton opt;
-            initStyleOption(&opt);
-            style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
-        });
+        WidgetsImpl::PaintFaceAndOver(Button, this, e->rect(),
+                                      [this, &opt](QPainter &p) { style()->drawControl(QStyle::CE_PushButton, &opt, &p, this); });
     }
 };
 } // namespace

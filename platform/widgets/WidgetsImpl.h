@@ -47,6 +47,11 @@ struct WidgetsImpl {
     // The same, cut further to the far corner of what a paint event exposes: a paint
     // allocates no more than it shows.
     static QSize ExposedExtent(const QWidget *w, int Width, int Height, const QRect &Exposed);
+    // The rectangle a style draws a widget's face in for a paint that exposes Exposed: the
+    // whole widget, or where the widget reaches far beyond the exposed part, that part
+    // grown by a margin wide enough that the style's edges, which would be drawn at the cut,
+    // stay out of sight. Styles cache a face as a picture of its whole size.
+    static QRect StyleFace(const QWidget *w, const QRect &Exposed);
     // The size a control's widget is given: the control's own within the shared size
     // bound. The control keeps (and stores) the size it was given; the widget never asks
     // the style or the window system for more than the bound.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,62 @@ TEST(CanvasRules, StyledPenDashesAndOpaqueGaps)
     c.MoveTo(0, 0);
     c.LineTo(30, 0);
     EXPECT_EQ(Picture(b, kLegend)[0], "##################bbbbbb######");
+}
+
+// A line reaching far beyond the bitmap puts the pixels the same line puts on a bitmap
+// wide enough for all of it, seen through a window of the small one's size: its steps, its
+// dash pattern and the pattern's place in the next line run on through what is left out.
+struct FarLineCase {
+    const char *Name;
+    TPenStyle Style;
+    TPoint From, Corner, To; // a polyline of two lines, in the small bitmap's coordinates
+};
+
+void PrintTo(const FarLineCase &c, std::ostream *os) { *os << c.Name; }
+
+class FarLine : public ::testing::TestWithParam<FarLineCase> {};
+
+TEST_P(FarLine, ShowsThePixelsOfTheWholeLine)
+{
+    const FarLineCase &l = GetParam();
+    constexpr int W = 40, H = 30, Shift = 700;
+    const auto draw = [&l](TCanvas &c, int dx, int dy) {
+        c.Pen().SetColor(kPen);
+        c.Pen().SetStyle(l.Style);
+        c.SetBkMode(GDI::OPAQUE);
+        c.SetBkColor(clBlue);
+        c.MoveTo(l.From.X + dx, l.From.Y + dy);
+        c.LineTo(l.Corner.X + dx, l.Corner.Y + dy);
+        c.LineTo(l.To.X + dx, l.To.Y + dy);
+    };
+    TBitmap small = Blank(W, H);
+    draw(small.Canvas(), 0, 0);
+    TBitmap whole = Blank(W + 2 * Shift, H + 2 * Shift);
+    draw(whole.Canvas(), Shift, Shift);
+    TBitmap window = Blank(W, H);
+    window.Canvas().CopyRect(TRect(0, 0, W, H), whole.Canvas(), TRect(Shift, Shift, Shift + W, Shift + H));
+    const std::vector<std::string> expected = Picture(window, kLegend);
+    EXPECT_EQ(Picture(small, kLegend), expected);
+    EXPECT_NE(std::count(expected.begin(), expected.end(), std::string(W, '.')), H) << "the case draws nothing in the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FarLine,
+    ::testing::Values(FarLineCase{"DashedAcrossFromFarLeft", Graphics::psDash, {-650, 3}, {690, 25}, {-5, 29}},
+                      FarLineCase{"DottedSteepFromFarAbove", Graphics::psDot, {7, -690}, {30, 500}, {39, -3}},
+                      FarLineCase{"DashDotLeftwardFromFarRight", Graphics::psDashDot, {690, 28}, {-610, 2}, {20, 690}},
+                      FarLineCase{"SolidShallowFromFarBelowLeft", Graphics::psSolid, {-699, 699}, {39, 0}, {0, 29}}),
+    [](const auto &named) { return std::string(named.param.Name); });
+
+// A line of a length no surface holds draws the pixels it crosses.
+TEST(CanvasRules, LineOfAnyLengthDrawsWhereItCrosses)
+{
+    TBitmap b = Blank(20, 3);
+    TCanvas &c = b.Canvas();
+    c.Pen().SetColor(kPen);
+    c.MoveTo(-2000000000, 1);
+    c.LineTo(2000000000, 1);
+    EXPECT_EQ(Picture(b, kLegend), (std::vector<std::string>{std::string(20, '.'), std::string(20, '#'), std::string(20, '.')}));
 }
 
 TEST(CanvasRules, PixelsOutsideTheBitmapReadAsInvalid)

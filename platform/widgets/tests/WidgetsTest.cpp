@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
+#include <string>
+
 namespace {
 
 TEST(PageControl, ActivePageIndexHiddenTabsAndUserSwitch)
@@ -339,6 +343,57 @@ TEST(PaintTo, ChildrenStandWhereTheyAreShiftedByTheOffset)
     EXPECT_EQ(picture.Canvas().Pixels(21, 12), clWhite);
     EXPECT_EQ(picture.Canvas().Pixels(20, 13), clWhite);
     EXPECT_EQ(picture.Canvas().Pixels(39, 29), clWhite);
+}
+
+// The most memory this process has held since ResetPeakMemory, in kilobytes; nothing where
+// the system does not tell it.
+std::optional<long> PeakMemoryKB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return std::nullopt;
+}
+
+bool ResetPeakMemory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+// Controls of a size read from a file, painted where a window shows a small part of them:
+// a button the style draws and a control that shows its parent through. The paint takes
+// memory for what it shows, not for the controls' size (a quarter of a gigabyte each
+// within the size bound).
+TEST(PaintBound, ControlsOfAnySizeTakeMemoryForWhatThePaintShows)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto *panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 2000000000, 2000000000);
+    panel->SetBevelOuter(ExtCtrls::bvNone);
+    panel->SetColor(clRed);
+    auto *through = new TCustomControl(&form);
+    through->SetParent(panel);
+    through->SetBounds(0, 0, 2000000000, 2000000000);
+    through->OnPaint = [through](TObject *) { through->PaintParentBackground(through->Canvas()); };
+    auto *button = new TButton(&form);
+    button->SetParent(panel);
+    button->SetBounds(30, 0, 2000000000, 2000000000);
+    button->SetCaption("wide");
+    TBitmap picture(64, 48);
+    form.PaintTo(picture.Canvas(), 0, 0); // what any paint sets up once
+    if (!ResetPeakMemory() || !PeakMemoryKB())
+        GTEST_SKIP() << "the system does not tell the peak memory of a process";
+    const long before = *PeakMemoryKB();
+    form.PaintTo(picture.Canvas(), 0, 0);
+    EXPECT_LT(*PeakMemoryKB() - before, 32 * 1024);
+    EXPECT_EQ(picture.Canvas().Pixels(10, 20), clRed);
+    EXPECT_NE(picture.Canvas().Pixels(40, 20), clRed);
 }
 
 TEST(Screenshot, SmallFormWithStandardWidgetsRendersToPng)
