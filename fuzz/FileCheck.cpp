@@ -6,6 +6,7 @@
 #include "chart/engine/Series.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTools.h"
+#include "controls/RzCommon.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
@@ -597,10 +598,15 @@ TBytes SaveFormText(TForm &Form)
     return TBytes(text.begin(), text.end());
 }
 
-// A window read from a description in either form of the component stream.
+// A window read from a description in either form of the component stream, with the
+// classes the program's windows are made of known by name: the standard controls, the
+// program's own controls and the charts with their series, tools and editors' parts.
 std::string CheckForm(const std::string &FileName, TRoundTrip *Trip, bool AsText)
 {
     Controls::RegisterStandardClasses();
+    RzCommon::RegisterControlClasses();
+    TeeStore::RegisterChartClasses();
+    RegisterChartKinds();
     const auto read = AsText ? ReadFormText : ReadFormBinary;
     const auto save = AsText ? SaveFormText : SaveFormBinary;
     TForm form(nullptr);
