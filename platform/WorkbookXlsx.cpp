@@ -376,8 +376,12 @@ private:
     int RowOf(QXmlStreamReader &r, int Previous) const
     {
         const QStringView ref = r.attributes().value(QLatin1String("r"));
-        if (ref.isEmpty())
+        if (ref.isEmpty()) {
+            // A row without a number follows the one before; none follows the last row.
+            if (Previous + 1 >= MaxRows)
+                Damaged("a row lies beyond the last row of a worksheet");
             return Previous + 1;
+        }
         bool ok = false;
         const long row = ref.toString().toLong(&ok);
         if (!ok || row < 1 || row > MaxRows)

@@ -314,6 +314,12 @@ const TRefusal Refusals[] = {
     {"NumberThatIsNone",
      [] { return OnePart("nan.xlsx", "xl/worksheets/sheet1.xml", XlsxWriter::SheetXml({{"B7", "1.2.3"}})); },
      "B7 holds the invalid number"},
+    {"RowAfterTheLastRow",
+     [] {
+         return OnePart("rows.xlsx", "xl/worksheets/sheet1.xml",
+                        "<worksheet><sheetData><row r=\"1048576\"/><row/></sheetData></worksheet>");
+     },
+     "a row lies beyond the last row"},
     {"PartBeyondTheBound",
      [] {
          // A megabyte and more of blanks packs into a few kilobytes.
