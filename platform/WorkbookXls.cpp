@@ -14,7 +14,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+// Present only when a sanitizer runtime is linked in (the checking and fuzzing builds).
+extern "C" void __sanitizer_set_death_callback(void (*Callback)(void)) __attribute__((weak));
 
 namespace Workbook::Detail {
 
@@ -67,6 +71,20 @@ private:
     int fd_;
     std::string buffer_;
 };
+
+// freexl's faults on a damaged file are the child's end, and no more than a refusal to the
+// program: the child says nothing of them on the program's error output, and a fuzzer's
+// death handler, inherited through fork, must not take the child's end for its own finding.
+void QuietChild()
+{
+    if (__sanitizer_set_death_callback)
+        __sanitizer_set_death_callback(nullptr);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+}
 
 // The child: reads the file with freexl and writes every sheet name and cell; its exit
 // status tells whether freexl could open the file.
@@ -220,6 +238,7 @@ public:
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(fds[0]);
+            QuietChild();
             ReadInChild(Path, fds[1], limits_.MaxRangeCells, limits_.MaxSheets);
         }
         ::close(fds[1]);
