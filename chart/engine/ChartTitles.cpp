@@ -1,5 +1,6 @@
 // Title blocks and walls of the chart.
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeHtml.h"
 
 #include <algorithm>
@@ -227,7 +228,10 @@ void StoreRepaint(TCustomChartWall &w, T &field, T v)
 void TCustomChartWall::SetAutoHide(bool v) { StoreRepaint(*this, autoHide_, v); }
 void TCustomChartWall::SetDark3D(bool v) { StoreRepaint(*this, dark3D_, v); }
 void TCustomChartWall::SetEndPosition(int v) { StoreRepaint(*this, endPosition_, v); }
-void TCustomChartWall::SetSize(int v) { StoreRepaint(*this, size_, v); }
+void TCustomChartWall::SetSize(int v)
+{
+    StoreRepaint(*this, size_, TeeLimits::InRange("Size", v, -TeeLimits::MaxWallSize, TeeLimits::MaxWallSize));
+}
 void TCustomChartWall::SetStartPosition(int v) { StoreRepaint(*this, startPosition_, v); }
 
 void TCustomChartWall::Assign(TPersistent *Source)

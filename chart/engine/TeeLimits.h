@@ -37,6 +37,9 @@ constexpr int MaxTiles = 1000;
 // Gallery panel: NumRows and NumCols, the grid its preview charts are placed on (a page
 // holds a few dozen kinds; 0 leaves the charts unplaced).
 constexpr int MaxGalleryGrid = 1000;
+// Walls: Size, a thickness in pixels added to the chart's sides (0 or less draws a plane);
+// none is thicker than the widest surface.
+constexpr int MaxWallSize = 32767;
 
 // Value when it lies in Min..Max; else raises ChartException "<Setting> must be between
 // <Min> and <Max> (<Value> given)".

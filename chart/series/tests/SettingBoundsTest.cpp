@@ -104,6 +104,7 @@ const BoundCase kBoundCases[] = {
     {"SurfaceRows", "NumZValues", 8, [](TChart &c) { BoundedSeriesOn<TSurfaceSeries>(c)->SetNumZValues(8); }},
     {"BezierPoints", "NumBezierPoints", 33, [](TChart &c) { BoundedSeriesOn<TBezierSeries>(c)->SetNumBezierPoints(33); }},
     {"AxisMinorTicks", "MinorTickCount", 4, [](TChart &c) { c.LeftAxis()->SetMinorTickCount(4); }},
+    {"WallSize", "Size", 12, [](TChart &c) { c.BackWall()->SetSize(12); }},
     {"AnimationSteps", "Steps", 23,
      [](TChart &c) {
          auto *a = new TSeriesAnimationTool(&c);
