@@ -76,8 +76,10 @@ inline std::unique_ptr<TChart> ViewOf(const std::string &kind, View v)
 }
 
 // Two series added without colours get two palette colours, and each legend symbol shows
-// its series' colour, in every view: the legend is drawn before the series.
-inline void ExpectSeriesTellableApart(const std::string &kind)
+// its series' colour, in every view: the legend is drawn before the series. A kind whose
+// legend may list something else (palette levels, values, a gauge's parts) says by
+// LegendListsSeries when its symbols are the series' own; without it they always are.
+inline void ExpectSeriesTellableApart(const std::string &kind, bool (*LegendListsSeries)(TChart &) = nullptr)
 {
     for (View v : {View::Flat, View::Orthogonal, View::Rotated}) {
         SCOPED_TRACE(kind + " " + ViewName(v));
@@ -90,8 +92,10 @@ inline void ExpectSeriesTellableApart(const std::string &kind)
         EXPECT_EQ(a->StoredSeriesColor(), clDefault);
         EXPECT_EQ(b->StoredSeriesColor(), clDefault);
         EXPECT_NE(a->SeriesColor(), b->SeriesColor());
+        if (LegendListsSeries && !LegendListsSeries(*chart))
+            continue;
         const auto &items = chart->Legend()->Items();
-        ASSERT_EQ(items.size(), 2u);
+        ASSERT_EQ(items.size(), std::size_t(chart->SeriesCount()));
         for (int k = 0; k < 2; ++k) {
             const TRect r = items[std::size_t(k)].SymbolRect;
             EXPECT_EQ(PixelOf(bitmap, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)),

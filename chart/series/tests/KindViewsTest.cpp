@@ -54,27 +54,7 @@ TEST(KindViews, EverySpecialisedKindInEveryViewWithTheLegendShown)
     const std::vector<std::string> kinds = KindViewsSpecialisedKinds();
     ASSERT_GT(kinds.size(), 30u);
     for (const std::string &kind : kinds) {
-        for (View v : {View::Flat, View::Orthogonal, View::Rotated}) {
-            SCOPED_TRACE(kind + " " + ViewName(v));
-            auto chart = ViewOf(kind, v);
-            TBitmap bitmap(240, 180);
-            Draw(*chart, bitmap, kind + "-" + ViewName(v));
-            if (chart->SeriesCount() < 2)
-                continue;
-            TChartSeries *a = chart->SeriesAt(0), *b = chart->SeriesAt(1);
-            EXPECT_EQ(a->StoredSeriesColor(), clDefault);
-            EXPECT_EQ(b->StoredSeriesColor(), clDefault);
-            EXPECT_NE(a->SeriesColor(), b->SeriesColor());
-            if (!KindViewsLegendListsSeries(*chart))
-                continue;
-            const auto &items = chart->Legend()->Items();
-            for (int k = 0; k < 2; ++k) {
-                const TRect r = items[std::size_t(k)].SymbolRect;
-                EXPECT_EQ(PixelOf(bitmap, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)),
-                          chart->SeriesAt(k)->SeriesColor())
-                    << "legend symbol " << k;
-            }
-        }
+        ExpectSeriesTellableApart(kind, KindViewsLegendListsSeries);
         ExpectRotatedWalls(kind);
     }
 }
