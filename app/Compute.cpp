@@ -544,7 +544,7 @@ bool TFCompute::CloseQuery()
         closeAfterRun_ = true;
         return false;
     }
-    return TForm::CloseQuery();
+    return TForm::CloseQuery() && Global::SettleEditsOnClose({{DatasetsTable()}});
 }
 
 void TFCompute::FormClose(TObject *, TCloseAction &) { Global::BulkUpdate = false; }

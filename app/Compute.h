@@ -125,7 +125,9 @@ public:
     std::optional<Compute::TRunEnd> LastRunEnd() const { return lastEnd_; }
     const MCRT::TTracer &Tracer() const { return *tracer_; }
 
-    // A window closed during a run stops the run first and closes after it.
+    // A window closed during a run stops the run first and closes after it. A number of
+    // rays typed and not yet posted is posted into the dataset; one that cannot be posted
+    // is discarded only when the user agrees, otherwise the window stays open on it.
     bool CloseQuery() override;
 
 private:

@@ -360,14 +360,28 @@ void TFMain::DoClose(TCloseAction &Action)
     Global::TerminateOwningApplication(Owner());
 }
 
+bool TFMain::CloseQuery()
+{
+    if (!TCustomForm::CloseQuery())
+        return false;
+    // The dataset's own check shows its refusal as it posts; here the question names it.
+    auto refusal = [this] {
+        std::string error;
+        if (!Global::BulkUpdate)
+            ValidateDataset(error);
+        return error;
+    };
+    return Global::SettleEditsOnClose(
+        {{cdsTD}, {cdsWL}, {cdsNormal}, {cdsConical}, {cdsIntegrated}, {cdsDatasets, refusal}});
+}
+
 void TFMain::ExitClick()
 {
-    if (cdsDatasets->State() == TDataSetState::dsEdit || cdsDatasets->State() == TDataSetState::dsInsert) {
-        if (Blank(cdsDatasets->FieldByName("DatasetName")))
-            cdsDatasets->Cancel();
-        else
-            cdsDatasets->Post();
-    }
+    // A row without a name is dropped; any other pending edit is posted by the close, which
+    // asks before it discards one that cannot be posted.
+    if ((cdsDatasets->State() == TDataSetState::dsEdit || cdsDatasets->State() == TDataSetState::dsInsert)
+        && Blank(cdsDatasets->FieldByName("DatasetName")))
+        cdsDatasets->Cancel();
     Close();
 }
 

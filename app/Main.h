@@ -290,6 +290,9 @@ public:
     void cdsTDCalcFields(DB::TDataSet *DataSet);
 
 protected:
+    // Pending edits are posted; one that cannot be posted is discarded only when the user
+    // agrees, otherwise the window stays open on it and the program goes on.
+    bool CloseQuery() override;
     void DoClose(TCloseAction &Action) override;
     void DoShow() override;
 

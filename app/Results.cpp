@@ -451,6 +451,11 @@ void TFResults::SaveDatabase()
     Global::SaveDatabaseFile(*cdsResults, fileName_);
 }
 
+bool TFResults::CloseQuery()
+{
+    return TForm::CloseQuery() && Global::SettleEditsOnClose({{cdsSEERT}, {cdsResults}});
+}
+
 void TFResults::DoClose(TCloseAction &Action)
 {
     TCustomForm::DoClose(Action);

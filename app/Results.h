@@ -191,6 +191,9 @@ public:
     void FormShow(TObject *Sender);
 
 protected:
+    // A comment or report typed and not yet posted is posted; one that cannot be posted
+    // is discarded only when the user agrees, otherwise the window stays open on it.
+    bool CloseQuery() override;
     void DoClose(TCloseAction &Action) override;
     void DoShow() override;
 

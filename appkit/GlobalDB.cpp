@@ -7,7 +7,9 @@
 #include "platform/db/DBClient.h"
 #include "platform/db/DBStorage.h"
 
+#include <exception>
 #include <filesystem>
+#include <optional>
 
 namespace Global {
 
@@ -21,6 +23,58 @@ void PostIfEditing(DB::TDataSet &DataSet)
     const TDataSetState state = DataSet.State();
     if (state == TDataSetState::dsEdit || state == TDataSetState::dsInsert)
         DataSet.Post();
+}
+
+namespace {
+
+bool PendingEdit(const DB::TDataSet &DataSet)
+{
+    const TDataSetState state = DataSet.State();
+    return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
+}
+
+// Posts the pending row; what refused it otherwise. The row goes through the table's own
+// checks, typed text first, as any post takes it. A row in which nothing was typed (a new
+// row only opened) is let go, as leaving it in a grid lets it go.
+std::optional<std::string> PostOrRefusal(DB::TDataSet &Table, const std::function<std::string()> &Refusal)
+{
+    try {
+        Table.UpdateRecord();
+        if (!Table.Modified()) {
+            Table.Cancel();
+            return std::nullopt;
+        }
+        if (Refusal)
+            if (std::string why = Refusal(); !why.empty())
+                return why;
+        Table.Post();
+        return std::nullopt;
+    } catch (...) {
+        return ExceptionMessage(std::current_exception());
+    }
+}
+
+} // namespace
+
+std::string DiscardEditQuestion(const std::string &Reason)
+{
+    return (Reason.empty() ? std::string("The edit cannot be saved") : "The edit cannot be saved:\r" + Reason)
+           + "\rDiscard the edit and close the window?";
+}
+
+bool SettleEditsOnClose(std::initializer_list<TClosingTable> Tables)
+{
+    for (const TClosingTable &t : Tables) {
+        if (!t.Table || !t.Table->Active() || !PendingEdit(*t.Table))
+            continue;
+        const std::optional<std::string> refused = PostOrRefusal(*t.Table, t.Refusal);
+        if (!refused)
+            continue;
+        if (Application().AskYesNo(DiscardEditQuestion(*refused)) != Dialogs::mrYes)
+            return false;
+        t.Table->Cancel();
+    }
+    return true;
 }
 
 void ClearDataSet(DB::TDataSet &DataSet)

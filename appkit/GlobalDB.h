@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class TComponent;
@@ -25,6 +26,25 @@ using TStatusTextSetter = std::function<void(const std::string &)>;
 
 // Posts the dataset when it is in edit or insert state; otherwise nothing.
 void PostIfEditing(DB::TDataSet &DataSet);
+
+// A table that a closing window leaves, with the check its own before-post handler makes
+// when that handler shows its refusal itself: Refusal tells, without showing anything,
+// why the pending row would be refused (empty when it would be posted).
+struct TClosingTable {
+    DB::TDataSet *Table = nullptr;
+    std::function<std::string()> Refusal = {};
+};
+
+// Settles what a window leaves pending in its tables as it closes, in the order given
+// (details before their master). An edit that can be posted is posted, so that nothing
+// typed is lost. For one that cannot, the user reads why and is asked whether to discard
+// it: Yes cancels that edit and the settling goes on; No keeps it and returns false, so
+// that the window stays open on the edit instead of closing with it pending.
+bool SettleEditsOnClose(std::initializer_list<TClosingTable> Tables);
+
+// The question asked before an edit that cannot be posted is discarded, with the reason
+// the post gave (empty when the refusal was shown already).
+std::string DiscardEditQuestion(const std::string &Reason);
 
 // Deletes every record, under the hourglass and with the dataset's controls disabled. The
 // controls and the cursor come back also when a delete fails (the error goes on to the caller).

@@ -997,7 +997,7 @@ void TFFittingMain::btnEraseFittingClick(TObject *)
 
 void TFFittingMain::btnCloseClick(TObject *)
 {
-    Global::PostIfEditing(*cds3C);
+    // The close posts what is pending, and asks about an edit that cannot be posted.
     Close();
 }
 

@@ -202,6 +202,8 @@ public:
     void btnComputeClick(TObject *Sender);
     void btnStopClick(TObject *Sender);
     bool SplittingRunning() const { return run_.Running(); }
+    // A running splitting is stopped first and the window closes when it has ended; pending
+    // edits are posted, and one that cannot be posted is discarded only when the user agrees.
     bool CloseQuery() override;
 
     // The current fit handed to the plots and tables.

@@ -254,4 +254,8 @@ void TFFittingMain::btnComputeClick(TObject *)
     }
 }
 
-bool TFFittingMain::CloseQuery() { return run_.MayClose() && TForm::CloseQuery(); }
+bool TFFittingMain::CloseQuery()
+{
+    return run_.MayClose() && TForm::CloseQuery()
+           && Global::SettleEditsOnClose({{cdsBRDF}, {cdsAngles}, {cdsSDHR}, {cds3C}});
+}

@@ -508,6 +508,11 @@ void TFMaterials::SaveDatabase()
     Global::SaveDatabaseFile(*cdsMaterials, databaseFile_);
 }
 
+bool TFMaterials::CloseQuery()
+{
+    return TForm::CloseQuery() && Global::SettleEditsOnClose({{cdsSpectral}, {cdsMaterials}});
+}
+
 void TFMaterials::DoClose(TCloseAction &Action)
 {
     TCustomForm::DoClose(Action);
@@ -742,7 +747,8 @@ void TFMaterials::btnSelectClick(TObject *)
 
 void TFMaterials::btnCloseClick(TObject *)
 {
-    Global::PostIfEditing(*cdsMaterials);
+    // The pending edits are settled by the close itself, which asks about one that cannot
+    // be posted.
     Materials::SelectedMaterialName.clear();
     Materials::SelectedMaterialDateTime = 0;
     Close();

@@ -181,6 +181,9 @@ public:
     std::string SpectralPositionText() const;
 
 protected:
+    // Pending edits are posted; one that cannot be posted is discarded only when the user
+    // agrees, otherwise the window stays open on it.
+    bool CloseQuery() override;
     void DoClose(TCloseAction &Action) override;
 
 private:

@@ -7,46 +7,14 @@
 #include "controls/RzDBGrid.h"
 #include "controls/RzDBNav.h"
 #include "controls/RzButton.h"
+#include "platform/tests/SqliteTool.h"
 #include "platform/tests/UserInput.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 using namespace MaterialsTesting;
 
 namespace {
-
-// The output of a shell command, with the command's exit status.
-struct MaterialNameShellRun {
-    std::string out;
-    int status = -1;
-};
-
-MaterialNameShellRun MaterialNameRunShell(const std::string &command)
-{
-    MaterialNameShellRun r;
-    FILE *p = ::popen(command.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    r.status = ::pclose(p);
-    return r;
-}
-
-bool MaterialNameHaveSqliteTool() { return std::system("command -v sqlite3 >/dev/null 2>&1") == 0; }
-
-// A text in single quotes for the shell.
-std::string MaterialNameShellQuoted(const std::string &s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class MaterialNameTypingTest : public MaterialsTest {};
 
@@ -54,7 +22,7 @@ class MaterialNameTypingTest : public MaterialsTest {};
 
 TEST_F(MaterialNameTypingTest, MicrometreTypedAsNameIsStoredInTheDatabase)
 {
-    if (!MaterialNameHaveSqliteTool())
+    if (!SqliteTool::Installed())
         GTEST_SKIP() << "the sqlite3 command-line tool is not installed (scripts/deps.sh installs it)";
     OpenEmpty();
     form->SetBounds(0, 0, 1100, 720);
@@ -82,16 +50,14 @@ TEST_F(MaterialNameTypingTest, MicrometreTypedAsNameIsStoredInTheDatabase)
 
     // Whatever the storage calls its tables, the material's table is the one that has
     // a MaterialName column; its view shows the values as stored.
-    const std::string db = MaterialNameShellQuoted(DbFile());
-    const MaterialNameShellRun tables = MaterialNameRunShell(
-        "sqlite3 -readonly " + db
-        + " \"SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) p"
-          " WHERE m.type = 'table' AND p.name = 'MaterialName'\"");
+    const SqliteTool::TRun tables =
+        SqliteTool::Query(DbFile(), "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) p"
+                                    " WHERE m.type = 'table' AND p.name = 'MaterialName'");
     ASSERT_EQ(tables.status, 0) << tables.out;
     std::string table = tables.out.substr(0, tables.out.find('\n'));
     ASSERT_FALSE(table.empty()) << "no table with the material names";
-    const MaterialNameShellRun names = MaterialNameRunShell(
-        "sqlite3 -readonly " + db + " " + MaterialNameShellQuoted("SELECT MaterialName, Rem FROM \"" + table + "\""));
+    const SqliteTool::TRun names =
+        SqliteTool::Query(DbFile(), "SELECT MaterialName, Rem FROM \"" + table + "\"");
     ASSERT_EQ(names.status, 0) << names.out;
     EXPECT_EQ(names.out, "µm|0.5 µm, 20 °C, 3 Å, ε\n");
 }
