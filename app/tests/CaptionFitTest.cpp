@@ -13,6 +13,7 @@
 #include "app/Results.h"
 #include "app/Targeting.h"
 #include "app/tests/CaptionFit.h"
+#include "app/tests/SavedFolders.h"
 #include "appkit/DeleteRecords.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
@@ -63,6 +64,7 @@ protected:
         LayoutScale::SetFitsWindows(true);
         folder_ = fs::temp_directory_path() / ("velmora-captions-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
+        folders_ = std::make_unique<TSavedFolders>();
         Global::SetFolders(folder_.string());
         Global::ForceFolders(Global::DbFolder);
         app_ = std::make_unique<TApplication>();
@@ -72,6 +74,7 @@ protected:
     {
         app_.reset();
         ProgramWindows::Forget();
+        folders_.reset();
         std::error_code ec;
         fs::remove_all(folder_, ec);
         LayoutScale::SetFitsWindows(false);
@@ -95,6 +98,7 @@ private:
     // buttons need may say so, which is not what is measured here.
     TAnsweringDialogs dialogs_;
     fs::path folder_;
+    std::unique_ptr<TSavedFolders> folders_;
     std::unique_ptr<TApplication> app_;
 };
 

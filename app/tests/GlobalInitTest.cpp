@@ -1,4 +1,5 @@
 #include "appkit/GlobalInit.h"
+#include "app/tests/SavedFolders.h"
 
 #include "core/MT19937.h"
 #include "platform/tests/ScriptedDialogs.h"
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -37,32 +39,19 @@ class StartUpState : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (std::string *f : Folders())
-            saved_.push_back(*f);
+        folders_ = std::make_unique<TSavedFolders>();
         settings_ = Global::FittingSettings;
         generator_ = Global::Generator();
     }
     void TearDown() override
     {
-        const std::vector<std::string *> folders = Folders();
-        for (size_t i = 0; i < folders.size(); ++i)
-            *folders[i] = saved_[i];
+        folders_.reset();
         Global::FittingSettings = settings_;
         Global::Generator() = generator_;
     }
 
 private:
-    static std::vector<std::string *> Folders()
-    {
-        using namespace Global;
-        return {&ExeFolder, &DbFolder, &DatasetsFolder, &DatasetsGenFolder, &DatasetsCavFolder, &DatasetsWLFolder,
-                &DatasetsVCFolder, &DatasetsTDFolder, &MaterialsFolder, &MaterialsSPRFolder, &FittingBRDFFolder,
-                &FittingMatrixFolder, &FittingSDHRFolder, &BRDF2DFolder, &BRDF3DFolder, &DHRFolder,
-                &FittingResultsFolder, &FittingReportsFolder, &SplittingResultsFolder, &ImagesFolder,
-                &GraphsDataFolder, &ResultsFolder, &ResultsReportsFolder, &ResultsEEWLFolder, &ResultsEEVCFolder,
-                &ResultsRTWLFolder, &ResultsRTVCFolder};
-    }
-    std::vector<std::string> saved_;
+    std::unique_ptr<TSavedFolders> folders_;
     PSO_BRDF::TFittingSettings settings_;
     MT19937 generator_;
 };

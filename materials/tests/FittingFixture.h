@@ -1,6 +1,7 @@
 // A fitting window over a database in a private temporary folder, with scripted dialogs.
 #pragma once
 
+#include "app/tests/SavedFolders.h"
 #include "appkit/GlobalInit.h"
 #include "appkit/GlobalDB.h"
 #include "materials/FittingMain.h"
@@ -27,6 +28,7 @@ struct TAngleRows {
 class FittingTest : public ::testing::Test {
 protected:
     TTempFolder temp;
+    TSavedFolders folders; // the fixture points them into temp
     TScriptedDialogs dialogs;
     std::unique_ptr<TApplication> app = std::make_unique<TApplication>();
     TFFittingMain *form = nullptr;

@@ -1,6 +1,7 @@
 // A materials window over a database in a private temporary folder, with scripted dialogs.
 #pragma once
 
+#include "app/tests/SavedFolders.h"
 #include "appkit/GlobalInit.h"
 #include "materials/Materials.h"
 #include "platform/db/DBClient.h"
@@ -58,6 +59,7 @@ struct TRow {
 class MaterialsTest : public ::testing::Test {
 protected:
     TTempFolder temp;
+    TSavedFolders folders; // the fixture points them into temp
     TScriptedDialogs dialogs;
     std::unique_ptr<TApplication> app = std::make_unique<TApplication>();
     TFMaterials *form = nullptr;
