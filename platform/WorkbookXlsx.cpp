@@ -4,6 +4,7 @@
 // holds no recursion of its own.
 #include "platform/WorkbookImpl.h"
 
+#include <QtCore/qbuffer.h>
 #include <QtCore/qbytearray.h>
 #include <QtCore/qxmlstream.h>
 
@@ -167,8 +168,12 @@ public:
 protected:
     void VisitCells(int Index, TCellRef First, TCellRef Last, TVisitor &Visit) const override
     {
-        const QByteArray xml = Unpack(sheetParts_[std::size_t(Index)], true);
-        QXmlStreamReader r(xml);
+        QBuffer part;
+        part.setData(Unpack(sheetParts_[std::size_t(Index)], true));
+        part.open(QIODevice::ReadOnly);
+        // Read from the part as a device, a block at a time: a reading that ends early (on
+        // damage) decodes no more of a large part than it read.
+        QXmlStreamReader r(&part);
         int row = -1, col = -1;
         while (!r.atEnd()) {
             if (r.readNext() != QXmlStreamReader::StartElement)
@@ -344,7 +349,10 @@ private:
 
     void ReadSharedStrings(const std::string &Part)
     {
-        QXmlStreamReader r(Unpack(Part, false));
+        QBuffer part;
+        part.setData(Unpack(Part, false));
+        part.open(QIODevice::ReadOnly);
+        QXmlStreamReader r(&part);
         QString text;
         bool inItem = false;
         int phonetic = 0;
