@@ -334,9 +334,11 @@ void TFPlot3D::ReadSteps()
 void TFPlot3D::Rebuild()
 {
     TBusyCursor busy;
+    const float thetaI = ThetaI();
     ThreadPool::TPool pool(Global::ComputationThreads());
-    Calc::FillBRDFGrid(grid_, Global::CurrentModel, Global::CurrentWavelengthIndex, ThetaI(), steps_[0], steps_[1],
+    Calc::FillBRDFGrid(grid_, Global::CurrentModel, Global::CurrentWavelengthIndex, thetaI, steps_[0], steps_[1],
                        steps_[2], steps_[3], &pool);
+    surfaceThetaI_ = thetaI;
     const float maximum = Plot3DScene::GridMaximum(grid_);
     Plot3DScene::BuildSurface(surface_, grid_, cbNormalize->Checked() ? maximum : referenceMaximum_);
 }
@@ -362,7 +364,10 @@ std::unique_ptr<TBitmap> TFPlot3D::DrawScene()
 {
     Plot3DScene::TScene scene;
     scene.Surface = &surface_;
-    scene.ThetaI = ThetaI();
+    // The angle the surface was built for, not the edit's: a paint reads no control. A
+    // blank angle edit, read, takes its minimum, and its change handler lets pending
+    // messages run, which would paint again inside this paint.
+    scene.ThetaI = surfaceThetaI_;
     scene.View = view_;
     scene.Colors = colors_;
     scene.ShowAxes = cbAxes->Checked();

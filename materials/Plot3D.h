@@ -136,6 +136,7 @@ private:
     // The rendering context, from each showing until the window closes.
     std::unique_ptr<Plot3DScene::TRenderer> renderer_;
     float referenceMaximum_ = 0.0f;
+    float surfaceThetaI_ = 0.0f; // the incidence angle the surface was built for
     float steps_[4] = {1.0f, 0.1f, 2.0f, 0.1f}; // polar max, min, azimuth max, min
     float savedRd_ = 0.0f, savedRqs_ = 0.0f, savedRg_ = 0.0f;
     bool updating_ = false;

@@ -161,7 +161,7 @@ TEST_F(MonkeyFitting, ShortRuns)
 
 TEST_F(MonkeyPlot3D, ShortRuns)
 {
-    RunSeeds("plot3d", [] { return FPlot3D; }, {1}, ShortRun);
+    RunSeeds("plot3d", [] { return FPlot3D; }, {1, 63}, ShortRun);
 }
 
 } // namespace

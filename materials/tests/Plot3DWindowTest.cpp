@@ -78,6 +78,32 @@ protected:
     }
 
     static float Radius(const float *v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+    // The pixels of a painted drawing area that differ from a new context's picture of the
+    // window's scene (its surface, view, colours and shown parts) at the given angle.
+    static int DifferingPixels(TFPlot3D &f, const QImage &painted, float thetaI)
+    {
+        Plot3DScene::TScene scene;
+        scene.Surface = &f.Surface();
+        scene.ThetaI = thetaI;
+        scene.View = f.View();
+        scene.Colors = f.DrawingColors();
+        scene.ShowAxes = f.cbAxes->Checked();
+        scene.ShowRays = f.cbRays->Checked();
+        scene.ShowBRDF = f.cbBRDF->Checked();
+        scene.ShowPlane = f.cbPlane->Checked();
+        Plot3DScene::TImage expected;
+        if (!Plot3DScene::Render(scene, f.pbView->Width(), f.pbView->Height(), expected)
+            || painted.width() != expected.Width || painted.height() != expected.Height)
+            return -1;
+        int differing = 0;
+        for (int y = 0; y < expected.Height; ++y)
+            for (int x = 0; x < expected.Width; ++x) {
+                const std::uint8_t *p = expected.Pixel(x, y);
+                differing += painted.pixelColor(x, y) != QColor(p[0], p[1], p[2]);
+            }
+        return differing;
+    }
 };
 
 TEST_F(Plot3DWindowTest, ShowingADiffuseModelDrawsAUnitHemisphereAtNormalIncidence)
@@ -271,27 +297,30 @@ TEST_F(Plot3DWindowTest, DrawingAreaPaintsTheSceneAsLastChanged)
     f.SetClientWidth(640);
     const QImage painted = f.pbView->RenderImage();
     EXPECT_NE(painted, before);
-
-    Plot3DScene::TScene scene;
-    scene.Surface = &f.Surface();
-    scene.ThetaI = f.ThetaI();
-    scene.View = f.View();
-    scene.Colors = f.DrawingColors();
-    scene.ShowPlane = false;
-    Plot3DScene::TImage expected;
-    ASSERT_TRUE(Plot3DScene::Render(scene, f.pbView->Width(), f.pbView->Height(), expected));
-    ASSERT_EQ(painted.width(), expected.Width);
-    ASSERT_EQ(painted.height(), expected.Height);
-    int differing = 0;
-    for (int y = 0; y < expected.Height; ++y)
-        for (int x = 0; x < expected.Width; ++x) {
-            const std::uint8_t *p = expected.Pixel(x, y);
-            differing += painted.pixelColor(x, y) != QColor(p[0], p[1], p[2]);
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(DifferingPixels(f, painted, f.ThetaI()), 0);
     // The saved picture is the one painted.
     EXPECT_EQ(QtBridge::ToQImage(*f.Snapshot()).convertToFormat(QImage::Format_RGB32),
               painted.convertToFormat(QImage::Format_RGB32));
+}
+
+// A paint reads no control. A blank incidence-angle edit, read, takes its minimum, and its
+// change handler lets pending messages run: read while painting, it would paint again
+// inside the paint. The picture shows the angle the surface was built for; the edit stays
+// blank until its change is handled.
+TEST_F(Plot3DWindowTest, PaintingLeavesABlankIncidenceAngleAlone)
+{
+    SetModel(0, 1, 0.1L);
+    TFPlot3D &f = Open();
+    f.seIncidenceAngle->SetValue(40);
+    // Blanked as the edit's filter blanks a text of no digits, its change not yet handled.
+    const auto changed = f.seIncidenceAngle->OnChange;
+    f.seIncidenceAngle->OnChange = nullptr;
+    f.seIncidenceAngle->SetText("");
+    f.seIncidenceAngle->OnChange = changed;
+    f.ViewMouseWheel(120);
+    const QImage painted = f.pbView->RenderImage();
+    EXPECT_EQ(f.seIncidenceAngle->Text(), "");
+    EXPECT_EQ(DifferingPixels(f, painted, 40.0f), 0);
 }
 
 TEST_F(Plot3DWindowTest, SavedValuesFileListsTheGridNodes)
