@@ -22,6 +22,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/rtl/Streams.h"
+#include "platform/tests/AnsweringDialogs.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/Cursors.h"
@@ -63,7 +64,7 @@ std::vector<std::uint8_t> FileBytes(const std::string &FileName)
     std::ifstream in(FileName, std::ios::binary);
     if (!in)
         throw SysUtils::EInOutError("Cannot open file \"" + FileName + "\"");
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Streams::ReadRest(in);
 }
 
 using TBytes = std::vector<std::uint8_t>;
@@ -707,6 +708,10 @@ TResult CheckFile(const std::string &Kind, const std::string &FileName, TMode Mo
 {
     const TKind &kind = KindOf(Kind);
     OffscreenApplication::Ensure();
+    // A message the program shows while it reads or draws (an error raised in a paint ends
+    // in the application's error box) is answered at once and told in the result: a check
+    // never waits for a person.
+    TAnsweringDialogs answers;
     TRoundTrip trip;
     TResult r;
     try {
@@ -719,6 +724,8 @@ TResult CheckFile(const std::string &Kind, const std::string &FileName, TMode Mo
         r.Text = e.what();
     }
     r.RoundTrip = trip.Failure();
+    if (r.Ok && !answers.Asked.empty())
+        r.Text += "; the program said \"" + answers.Asked.front() + "\"";
     return r;
 }
 

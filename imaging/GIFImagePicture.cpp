@@ -3,6 +3,7 @@
 #include "platform/graphics/Clipbrd.h"
 #include "platform/graphics/SizeLimits.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Streams.h"
 
 #include <atomic>
 #include <cstring>
@@ -132,7 +133,7 @@ void TGIFImage::LoadFromBytes(const std::uint8_t *data, std::size_t size)
 void TGIFImage::LoadFromStream(std::istream &in)
 {
     const std::istream::pos_type start = in.tellg();
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes = Streams::ReadRest(in);
     {
         // A picture that fails leaves the stream where it began.
         TOnFailure undo([&] {

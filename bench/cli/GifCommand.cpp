@@ -8,6 +8,7 @@
 #include "bench/cli/BenchCommand.h"
 
 #include "imaging/GIFImage.h"
+#include "platform/rtl/Streams.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +41,7 @@ std::vector<std::uint8_t> ReadFile(const std::string &name)
     std::ifstream in(name, std::ios::binary);
     if (!in)
         throw GIFException("cannot open '" + name + "'");
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return Streams::ReadRest(in);
 }
 
 // The composed frame (0xAARRGGBB pixels, alpha 0 where nothing was drawn) on the background colour.

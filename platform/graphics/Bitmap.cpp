@@ -4,6 +4,7 @@
 #include "platform/graphics/MetafileRecords.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/SizeLimits.h"
+#include "platform/rtl/Streams.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -20,7 +21,7 @@ namespace {
 
 std::vector<std::uint8_t> ReadAll(std::istream &in)
 {
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return Streams::ReadRest(in);
 }
 
 QList<QRgb> DefaultPalette(TPixelFormat f)

@@ -1,5 +1,6 @@
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/GraphicsImpl.h"
+#include "platform/rtl/Streams.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -326,7 +327,7 @@ void TJPEGImage::Draw(TCanvas &canvas, const TRect &r)
 
 void TJPEGImage::LoadFromStream(std::istream &in)
 {
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes = Streams::ReadRest(in);
     // decode at once so that a broken file fails here and not when drawn
     BmpCodec::TDib dib = JpegCodec::Decode(bytes.data(), bytes.size());
     data_ = std::move(bytes);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <istream>
 #include <limits>
 
 using Streams::TSeekOrigin;
@@ -351,4 +352,24 @@ std::size_t TFileStream::Position() const
 {
     const off_t here = ftello(file_);
     return here < 0 ? 0 : static_cast<std::size_t>(here);
+}
+
+std::vector<std::uint8_t> Streams::ReadRest(std::istream &In)
+{
+    std::vector<std::uint8_t> bytes;
+    const std::ios_base::iostate before = In.rdstate();
+    constexpr std::size_t Block = 1 << 16;
+    for (;;) {
+        const std::size_t had = bytes.size();
+        bytes.resize(had + Block);
+        In.read(reinterpret_cast<char *>(bytes.data() + had), std::streamsize(Block));
+        const std::size_t got = std::size_t(In.gcount());
+        bytes.resize(had + got);
+        if (got < Block)
+            break;
+    }
+    // Reaching the end is no failure of the stream, as with a reader that stops at it.
+    if (!In.bad())
+        In.clear(before);
+    return bytes;
 }

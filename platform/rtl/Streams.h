@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 // Modes of TFileStream.
 enum class TFileMode { fmCreate, fmOpenRead, fmOpenWrite, fmOpenReadWrite };
+
+// What is left of a standard stream, read in blocks: a picture of tens of megabytes is
+// taken in at the speed of a copy rather than a character at a time.
+std::vector<std::uint8_t> ReadRest(std::istream &In);
 
 } // namespace Streams
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -142,4 +144,23 @@ TEST(Streams, OpeningErrorsNameTheFile)
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
     }
     EXPECT_THROW(TFileStream(missing, Streams::TFileMode::fmCreate), EFCreateError);
+}
+
+// The rest of a standard stream, across block edges and from where the stream stands; the
+// stream is left at its end without a failure, as a reader that stops at the end leaves it.
+TEST(Streams, ReadRestTakesEveryByteLeftAndLeavesTheStreamGood)
+{
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(65536), std::size_t(65536 * 3 + 17)}) {
+        std::string bytes(size + 5, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919) % 251);
+        std::istringstream in(bytes);
+        in.seekg(5);
+        const std::vector<std::uint8_t> rest = Streams::ReadRest(in);
+        ASSERT_EQ(rest.size(), size);
+        EXPECT_TRUE(std::equal(rest.begin(), rest.end(), bytes.begin() + 5,
+                               [](std::uint8_t a, char b) { return a == std::uint8_t(b); }));
+        EXPECT_FALSE(in.fail()) << size;
+        EXPECT_EQ(in.tellg(), std::streampos(std::streamoff(bytes.size()))) << size;
+    }
 }
