@@ -227,12 +227,20 @@ void StoreRepaint(TCustomChartWall &w, T &field, T v)
 
 void TCustomChartWall::SetAutoHide(bool v) { StoreRepaint(*this, autoHide_, v); }
 void TCustomChartWall::SetDark3D(bool v) { StoreRepaint(*this, dark3D_, v); }
-void TCustomChartWall::SetEndPosition(int v) { StoreRepaint(*this, endPosition_, v); }
+void TCustomChartWall::SetEndPosition(int v)
+{
+    StoreRepaint(*this, endPosition_,
+                 TeeLimits::InRange("EndPosition", v, -TeeLimits::MaxWallPercent, TeeLimits::MaxWallPercent));
+}
 void TCustomChartWall::SetSize(int v)
 {
     StoreRepaint(*this, size_, TeeLimits::InRange("Size", v, -TeeLimits::MaxWallSize, TeeLimits::MaxWallSize));
 }
-void TCustomChartWall::SetStartPosition(int v) { StoreRepaint(*this, startPosition_, v); }
+void TCustomChartWall::SetStartPosition(int v)
+{
+    StoreRepaint(*this, startPosition_,
+                 TeeLimits::InRange("StartPosition", v, -TeeLimits::MaxWallPercent, TeeLimits::MaxWallPercent));
+}
 
 void TCustomChartWall::Assign(TPersistent *Source)
 {

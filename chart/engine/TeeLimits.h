@@ -40,6 +40,10 @@ constexpr int MaxGalleryGrid = 1000;
 // Walls: Size, a thickness in pixels added to the chart's sides (0 or less draws a plane);
 // none is thicker than the widest surface.
 constexpr int MaxWallSize = 32767;
+// Walls: StartPosition and EndPosition, percent of the wall's length; the editor offers
+// 0..100, a program may reach past either end, but not so far that the wall's ends
+// leave the coordinates a surface can hold.
+constexpr int MaxWallPercent = 1000;
 
 // Value when it lies in Min..Max; else raises ChartException "<Setting> must be between
 // <Min> and <Max> (<Value> given)".

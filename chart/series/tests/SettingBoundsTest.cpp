@@ -105,6 +105,8 @@ const BoundCase kBoundCases[] = {
     {"BezierPoints", "NumBezierPoints", 33, [](TChart &c) { BoundedSeriesOn<TBezierSeries>(c)->SetNumBezierPoints(33); }},
     {"AxisMinorTicks", "MinorTickCount", 4, [](TChart &c) { c.LeftAxis()->SetMinorTickCount(4); }},
     {"WallSize", "Size", 12, [](TChart &c) { c.BackWall()->SetSize(12); }},
+    {"WallStart", "StartPosition", 12, [](TChart &c) { c.BackWall()->SetStartPosition(12); }},
+    {"WallEnd", "EndPosition", 60, [](TChart &c) { c.LeftWall()->SetEndPosition(60); }},
     {"AnimationSteps", "Steps", 23,
      [](TChart &c) {
          auto *a = new TSeriesAnimationTool(&c);
