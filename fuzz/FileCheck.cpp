@@ -126,7 +126,11 @@ public:
         Fail(text);
     }
 
+    // What was read is not saved: the program refuses to save it, and rightly so.
+    void Skip(const std::string &Why) { notSaved_ = Why; }
+
     const std::string &Failure() const { return failure_; }
+    const std::string &NotSaved() const { return notSaved_; }
 
 private:
     void Fail(const std::string &Text)
@@ -134,7 +138,7 @@ private:
         if (failure_.empty())
             failure_ = Text;
     }
-    std::string failure_;
+    std::string failure_, notSaved_;
 };
 
 std::string ScratchFileName()
@@ -417,7 +421,11 @@ std::string CheckGif(const std::string &FileName, TRoundTrip *Trip)
     const std::unique_ptr<TGIFImage> g = StillGif();
     g->LoadFromFile(FileName);
     const std::string summary = PictureSize(*g) + " pixels, " + Plural(std::size_t(g->Count()), "frame", "frames");
-    if (Trip)
+    // A file whose every frame was dropped as damaged reads as a picture without frames,
+    // which the program will not save ("Unsupported GIF version"): nothing goes round.
+    if (Trip && g->Empty())
+        Trip->Skip("the picture has no frames");
+    else if (Trip)
         Trip->Run([&] {
             DrawGif(*g);
             const TBytes first = g->SaveToBytes();
@@ -724,6 +732,7 @@ TResult CheckFile(const std::string &Kind, const std::string &FileName, TMode Mo
         r.Text = e.what();
     }
     r.RoundTrip = trip.Failure();
+    r.NotSaved = trip.NotSaved();
     if (r.Ok && !answers.Asked.empty())
         r.Text += "; the program said \"" + answers.Asked.front() + "\"";
     return r;

@@ -17,6 +17,9 @@ struct TResult {
     // was read could not be saved and read back; empty when the saves are alike, when the
     // read failed and when the program does not save the kind.
     std::string RoundTrip;
+    // With a round trip: why what was read was not saved at all (a picture that holds
+    // nothing the program would save); empty otherwise.
+    std::string NotSaved;
 };
 
 // A round trip goes on after a successful read: what was read is drawn into an offscreen

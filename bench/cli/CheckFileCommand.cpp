@@ -52,8 +52,9 @@ int CheckFile(const std::vector<std::string> &args)
             r.Ok = false;
             r.Text = "round trip: " + r.RoundTrip;
         } else {
-            r.Text += FileCheck::SavesBack(kind) ? "; saved, read back and saved again alike"
-                                                 : "; not a kind the program saves";
+            r.Text += !r.NotSaved.empty()           ? "; not saved: " + r.NotSaved
+                      : FileCheck::SavesBack(kind) ? "; saved, read back and saved again alike"
+                                                   : "; not a kind the program saves";
         }
     }
     // The windows break their messages into lines; the command keeps to one.

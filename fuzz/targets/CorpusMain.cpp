@@ -48,7 +48,8 @@ int main(int argc, char **argv)
             const FileCheck::TResult r =
                 FileCheck::CheckBytes(kind, bytes.data(), bytes.size(), FileCheck::TMode::RoundTrip);
             ++files;
-            std::printf("%s: %s%s\n", p.filename().c_str(), r.Ok ? "ok: " : "error: ", r.Text.c_str());
+            std::printf("%s: %s%s%s\n", p.filename().c_str(), r.Ok ? "ok: " : "error: ", r.Text.c_str(),
+                        r.NotSaved.empty() ? "" : ("; not saved: " + r.NotSaved).c_str());
             if (mustRead && !r.Ok) {
                 std::fprintf(stderr, "FAILED: the seed %s does not read back\n", p.c_str());
                 ++failures;

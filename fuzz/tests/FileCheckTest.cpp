@@ -160,6 +160,48 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"LegacyKindGivenAZip", "xls", "PK\3\4", "is damaged"}),
     [](const auto &named) { return std::string(named.param.Name); });
 
+// The program will not save a GIF without frames; a file that reads as one is checked
+// without a round trip, and the result says why nothing was saved.
+struct FramelessGifCase {
+    const char *Name;
+    std::string Bytes;
+    const char *Summary;
+};
+
+void PrintTo(const FramelessGifCase &c, std::ostream *os) { *os << c.Name; }
+
+class FileCheckFramelessGif : public FileCheckFiles, public ::testing::WithParamInterface<FramelessGifCase> {};
+
+TEST_P(FileCheckFramelessGif, GoesRoundWithoutSaving)
+{
+    const FramelessGifCase &c = GetParam();
+    const FileCheck::TResult r = FileCheck::CheckFile("gif", Write("frameless.gif", c.Bytes), FileCheck::TMode::RoundTrip);
+    EXPECT_TRUE(r.Ok) << r.Text;
+    EXPECT_EQ(r.Text, c.Summary);
+    EXPECT_EQ(r.RoundTrip, "");
+    EXPECT_EQ(r.NotSaved, "the picture has no frames");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gif, FileCheckFramelessGif,
+    ::testing::Values(
+        // Header, a 2 x 3 logical screen and the trailer.
+        FramelessGifCase{"HeaderAndTrailerOnly", std::string("GIF89a\2\0\3\0\0\0\0;", 14), "2 x 3 pixels, 0 frames"},
+        // A byte that starts no block ("'") ends the frames before the only image is reached.
+        FramelessGifCase{"UnknownBlockBeforeTheOnlyImage",
+                         std::string("GIF89a\0\x40\0\0\0\0\0\0\0'\0\0\0,\xff\xff\xff\xfb\0\0\0\0\1\0\1\0\0\2\2D\1\0;", 39),
+                         "16384 x 0 pixels, 0 frames"}),
+    [](const auto &named) { return std::string(named.param.Name); });
+
+TEST_F(FileCheckFiles, AGifWithFramesIsSavedAndReadBack)
+{
+    FuzzSeeds::WriteSeeds("gif", dir_.string());
+    const FileCheck::TResult r = FileCheck::CheckFile("gif", (dir_ / "two.gif").string(), FileCheck::TMode::RoundTrip);
+    EXPECT_TRUE(r.Ok) << r.Text;
+    EXPECT_EQ(r.RoundTrip, "");
+    EXPECT_EQ(r.NotSaved, "");
+}
+
 TEST(FileCheck, MissingFileOfEveryKindIsAnError)
 {
     for (const std::string &kind : FileCheck::KindNames()) {
