@@ -8,6 +8,7 @@
 #include "controls/RzDBEdit.h"
 #include "controls/RzDBGrid.h"
 #include "controls/RzTabs.h"
+#include "platform/tests/ModalSteps.h"
 #include "platform/tests/SqliteTool.h"
 #include "platform/tests/UserInput.h"
 
@@ -105,17 +106,19 @@ TEST_P(MainRefusedEdit, NoKeepsTheProgramOnTheEditYesDiscardsItAndTheProgramEnds
     ASSERT_EQ(stored, "Cavity|1.0\n1.5\n");
     const std::string question = Global::DiscardEditQuestion(edit.refusal);
 
-    edit.type(*form);
-    dialogs->ExpectYesNo(question, Dialogs::mrNo);
-    edit.close(*form);
-    EXPECT_TRUE(dialogs->Done());
-    EXPECT_TRUE(form->Visible()) << "No keeps the window open";
-    EXPECT_FALSE(Ended());
-    EXPECT_TRUE(Master().State() != DB::TDataSetState::dsBrowse || form->cdsWL->State() != DB::TDataSetState::dsBrowse)
-        << "on the edit";
-
-    dialogs->ExpectYesNo(question, Dialogs::mrYes);
-    edit.close(*form);
+    // The main window is not shown modally: its steps are taken one after the other.
+    const ModalSteps::TRefusedEdit refused{
+        .Type = [&] { edit.type(*form); },
+        .Close = [&] { edit.close(*form); },
+        .Question = question,
+        .OnTheEdit = [&] {
+            return Master().State() != DB::TDataSetState::dsBrowse ||
+                   form->cdsWL->State() != DB::TDataSetState::dsBrowse;
+        },
+        .AlsoKept = [&] { EXPECT_FALSE(Ended()); },
+    };
+    for (const ModalSteps::TStep &step : ModalSteps::NoThenYes(*dialogs, *form, refused))
+        step();
     EXPECT_TRUE(dialogs->Done());
     EXPECT_FALSE(form->Visible());
     EXPECT_TRUE(Ended());

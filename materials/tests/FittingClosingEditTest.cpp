@@ -62,7 +62,7 @@ struct FittingPendingEdit {
     void (*type)(TFFittingMain &form);
     const char *refusal;
     void (*close)(TFFittingMain &form);
-    const char *leaving = nullptr; // what a grid left for the Close button says first
+    const char *leaving = ""; // what a grid left for the Close button says first
 };
 
 void PrintTo(const FittingPendingEdit &c, std::ostream *os) { *os << c.name; }
@@ -124,22 +124,14 @@ TEST_P(FittingRefusedEdit, NoKeepsTheWindowOnTheEditYesDiscardsItAndTheWindowOpe
         return false;
     };
 
-    ModalSteps::ShowWith(*form, {
-        [&] {
-            edit.type(*form);
-            if (edit.leaving)
-                dialogs.ExpectMessage(edit.leaving);
-            dialogs.ExpectYesNo(question, Dialogs::mrNo);
-            edit.close(*form);
-        },
-        [&] {
-            EXPECT_TRUE(dialogs.Done());
-            EXPECT_TRUE(form->Visible()) << "No keeps the window open";
-            EXPECT_TRUE(pending()) << "on the edit";
-            dialogs.ExpectYesNo(question, Dialogs::mrYes);
-            edit.close(*form);
-        },
-    });
+    const ModalSteps::TRefusedEdit refused{
+        .Type = [&] { edit.type(*form); },
+        .Close = [&] { edit.close(*form); },
+        .Question = question,
+        .OnTheEdit = pending,
+        .Leaving = edit.leaving,
+    };
+    ModalSteps::ShowWith(*form, ModalSteps::NoThenYes(dialogs, *form, refused));
     EXPECT_TRUE(dialogs.Done());
     EXPECT_FALSE(form->Visible());
     EXPECT_FALSE(pending());

@@ -64,7 +64,7 @@ struct MaterialsPendingEdit {
     void (*type)(TFMaterials &form);
     const char *refusal;
     void (*close)(TFMaterials &form);
-    const char *leaving = nullptr;
+    const char *leaving = "";
 };
 
 void PrintTo(const MaterialsPendingEdit &c, std::ostream *os) { *os << c.name; }
@@ -117,23 +117,16 @@ TEST_P(MaterialsRefusedEdit, NoKeepsTheWindowOnTheEditYesDiscardsItAndTheWindowO
     ASSERT_EQ(stored, "0.8|0.005\n1.5|0.1\n");
     const std::string question = Global::DiscardEditQuestion(edit.refusal);
 
-    ModalSteps::ShowWith(*form, {
-        [&] {
-            edit.type(*form);
-            if (edit.leaving)
-                dialogs.ExpectMessage(edit.leaving);
-            dialogs.ExpectYesNo(question, Dialogs::mrNo);
-            edit.close(*form);
+    const ModalSteps::TRefusedEdit refused{
+        .Type = [&] { edit.type(*form); },
+        .Close = [&] { edit.close(*form); },
+        .Question = question,
+        .OnTheEdit = [&] {
+            return M().State() != DB::TDataSetState::dsBrowse || S().State() != DB::TDataSetState::dsBrowse;
         },
-        [&] {
-            EXPECT_TRUE(dialogs.Done());
-            EXPECT_TRUE(form->Visible()) << "No keeps the window open";
-            EXPECT_TRUE(M().State() != DB::TDataSetState::dsBrowse || S().State() != DB::TDataSetState::dsBrowse)
-                << "on the edit";
-            dialogs.ExpectYesNo(question, Dialogs::mrYes);
-            edit.close(*form);
-        },
-    });
+        .Leaving = edit.leaving,
+    };
+    ModalSteps::ShowWith(*form, ModalSteps::NoThenYes(dialogs, *form, refused));
     EXPECT_TRUE(dialogs.Done());
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(M().State(), DB::TDataSetState::dsBrowse);

@@ -7,6 +7,7 @@
 
 #include "platform/db/DB.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QTest>
@@ -17,6 +18,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ModalSteps {
@@ -90,6 +93,41 @@ inline TModalResult ShowWith(TCustomForm &Form, std::vector<TStep> Steps)
         Detail::RunFrom(show, 0);
     const TOnExit ended([show] { show->ended = true; });
     return Form.ShowModal();
+}
+
+// A window closed on an edit that cannot be posted.
+struct TRefusedEdit {
+    TStep Type;                       // leaves the edit pending
+    TStep Close;                      // closes the window as the user does
+    std::string Question;             // what the close asks about the edit
+    std::function<bool()> OnTheEdit;  // the window still holds the edit
+    std::string Leaving;              // said first where the focus leaves a grid for a button
+    TStep AlsoKept = [] {};           // what else the answer No must have kept
+};
+
+// The user types the edit and closes the window, answers its question No, which keeps the
+// window open on the edit, then closes it again and answers Yes. The steps go to ShowWith
+// for a modal window and are taken one after the other for one that is not.
+inline std::vector<TStep> NoThenYes(TScriptedDialogs &Script, TCustomForm &Form, TRefusedEdit Edit)
+{
+    auto edit = std::make_shared<const TRefusedEdit>(std::move(Edit));
+    return {
+        [&Script, edit] {
+            edit->Type();
+            if (!edit->Leaving.empty())
+                Script.ExpectMessage(edit->Leaving);
+            Script.ExpectYesNo(edit->Question, Dialogs::mrNo);
+            edit->Close();
+        },
+        [&Script, &Form, edit] {
+            EXPECT_TRUE(Script.Done());
+            EXPECT_TRUE(Form.Visible()) << "No keeps the window open";
+            EXPECT_TRUE(edit->OnTheEdit()) << "on the edit";
+            edit->AlsoKept();
+            Script.ExpectYesNo(edit->Question, Dialogs::mrYes);
+            edit->Close();
+        },
+    };
 }
 
 } // namespace ModalSteps
