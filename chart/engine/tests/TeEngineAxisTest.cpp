@@ -282,6 +282,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumericSteps,
                                            StepCase{"thousand in three", 0, 1000, 3, 500}),
                          CaseName::ByName());
 
+// The axis's label texts over the range, the largest value first, in the owner's format (empty:
+// the default one), as the axis chooses its step for them.
+std::vector<std::string> FormattedLabelTexts(TChartAxis &axis, const char *format, double min, double max)
+{
+    if (*format)
+        axis.SetAxisValuesFormat(format);
+    axis.SetWorkingRange(min, max);
+    std::vector<std::string> texts;
+    for (double v : axis.LabelValues())
+        texts.push_back(axis.ValueToLabelText(v));
+    return texts;
+}
+
 // Labels never repeat: where the format cannot tell two neighbouring steps apart, the
 // axis takes a larger step; where it can, the step is left as the room allows.
 struct DistinctCase {
@@ -300,12 +313,7 @@ TEST_P(DistinctLabels, NeighbouringLabelsReadDifferently)
     TRecordingCanvas canvas; // 13 pixels a line: about 20 labels fit the 300-pixel left axis
     UseCanvas(p.chart, &canvas);
     TChartAxis *a = p.chart.LeftAxis();
-    if (*c.format)
-        a->SetAxisValuesFormat(c.format);
-    a->SetWorkingRange(c.min, c.max);
-    std::vector<std::string> texts;
-    for (double v : a->LabelValues())
-        texts.push_back(a->ValueToLabelText(v));
+    const std::vector<std::string> texts = FormattedLabelTexts(*a, c.format, c.min, c.max);
     EXPECT_EQ(texts, c.labels) << "range " << c.min << " .. " << c.max << ", step " << a->ComputeLabelStep();
 }
 
@@ -338,12 +346,7 @@ TEST_P(GrowingDecimals, FormatGrowsUntilFourLabelsReadDifferently)
     TRecordingCanvas canvas; // 6 pixels a character, 13 a line
     UseCanvas(p.chart, &canvas);
     TChartAxis *a = c.bottom ? p.chart.BottomAxis() : p.chart.LeftAxis();
-    if (*c.format)
-        a->SetAxisValuesFormat(c.format);
-    a->SetWorkingRange(c.min, c.max);
-    std::vector<std::string> texts;
-    for (double v : a->LabelValues())
-        texts.push_back(a->ValueToLabelText(v));
+    const std::vector<std::string> texts = FormattedLabelTexts(*a, c.format, c.min, c.max);
     ASSERT_EQ(texts.size(), c.count) << ::testing::PrintToString(texts);
     EXPECT_EQ(texts.front(), c.first);
     EXPECT_EQ(texts.back(), c.last);
