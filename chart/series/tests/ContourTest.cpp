@@ -4,6 +4,7 @@
 
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
+#include "chart/series/tests/KindChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -265,12 +266,9 @@ TEST_P(ContourStream, HandLevelsAndSettingsComeBack)
     s->SetTransparency(30);
     const bool asText = GetParam();
 
-    TMemoryStream out;
-    TeeStore::WriteChartStream(&original, out, true, asText);
-    const std::vector<std::uint8_t> first = out.TakeBytes();
+    const std::string first = kindchecks::Written(original, asText);
     TChart loaded(nullptr);
-    TMemoryStream in(first);
-    TeeStore::ReadChartStream(&loaded, in);
+    kindchecks::Read(first, loaded);
     ASSERT_EQ(loaded.SeriesCount(), 1);
     auto *s2 = dynamic_cast<TContourSeries *>(loaded.SeriesAt(0));
     ASSERT_NE(s2, nullptr);
@@ -292,9 +290,7 @@ TEST_P(ContourStream, HandLevelsAndSettingsComeBack)
     EXPECT_EQ(s2->Transparency(), 30);
     EXPECT_EQ(s2->PointCount(), 9);
 
-    TMemoryStream again;
-    TeeStore::WriteChartStream(&loaded, again, true, asText);
-    EXPECT_EQ(again.TakeBytes(), first);
+    EXPECT_EQ(kindchecks::Written(loaded, asText), first);
 }
 
 TEST_P(ContourStream, AutomaticLevelsAreNotStored)
@@ -310,11 +306,8 @@ TEST_P(ContourStream, AutomaticLevelsAreNotStored)
     s->SetNumLevels(4);
     s->CreateAutoLevels();
     ASSERT_EQ(s->Levels()->Count(), 4);
-    TMemoryStream out;
-    TeeStore::WriteChartStream(&original, out, true, GetParam());
     TChart loaded(nullptr);
-    TMemoryStream in(out.TakeBytes());
-    TeeStore::ReadChartStream(&loaded, in);
+    kindchecks::Read(kindchecks::Written(original, GetParam()), loaded);
     auto *s2 = dynamic_cast<TContourSeries *>(loaded.SeriesAt(0));
     ASSERT_NE(s2, nullptr);
     EXPECT_TRUE(s2->AutomaticLevels());

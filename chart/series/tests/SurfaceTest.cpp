@@ -5,6 +5,7 @@
 
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
+#include "chart/series/tests/KindChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -428,27 +429,8 @@ TEST(Surface, RegisteredOnTheThreeDPage)
 {
     TeeStore::RegisterChartClasses();
     TeeSurfa::Register();
-    struct Expected {
-        const char *cls, *description, *editor;
-    };
-    for (const Expected &e : {Expected{"TSurfaceSeries", "Surface", "TSurfaceSeriesEditor"},
-                              Expected{"TWaterFallSeries", "Water Fall", "TWaterFallEditor"}}) {
-        int found = 0;
-        for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
-            const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
-            if (t->SeriesClass && t->SeriesClass.Name() == e.cls) {
-                ++found;
-                EXPECT_EQ(*t->Description, e.description);
-                EXPECT_EQ(*t->GalleryPage, "3D");
-                EXPECT_EQ(t->NumGallerySeries, 1);
-            }
-        }
-        EXPECT_EQ(found, 1) << e.cls;
-        const TClassEntry *cls = Classes::GetClass(e.cls);
-        ASSERT_NE(cls, nullptr) << e.cls;
-        std::unique_ptr<TPersistent> made(cls->Create(nullptr));
-        EXPECT_EQ(dynamic_cast<TCustomChartElement *>(made.get())->EditorClassName(), e.editor);
-    }
+    kindchecks::ExpectRegistered({"TSurfaceSeries", "Surface", "3D", "TSurfaceSeriesEditor", 1});
+    kindchecks::ExpectRegistered({"TWaterFallSeries", "Water Fall", "3D", "TWaterFallEditor", 1});
 }
 
 class SurfaceStream : public ::testing::TestWithParam<bool> {};
@@ -481,13 +463,10 @@ TEST_P(SurfaceStream, SettingsPointsAndCustomPaletteComeBack)
     w->WaterLines()->SetColor(0x123456);
     const bool asText = GetParam();
 
-    TMemoryStream out;
-    TeeStore::WriteChartStream(&original, out, true, asText);
-    const std::vector<std::uint8_t> first = out.TakeBytes();
+    const std::string first = kindchecks::Written(original, asText);
 
     TChart loaded(nullptr);
-    TMemoryStream in(first);
-    TeeStore::ReadChartStream(&loaded, in);
+    kindchecks::Read(first, loaded);
     ASSERT_EQ(loaded.SeriesCount(), 2);
     auto *s2 = dynamic_cast<TSurfaceSeries *>(loaded.SeriesAt(0));
     auto *w2 = dynamic_cast<TWaterFallSeries *>(loaded.SeriesAt(1));
@@ -507,9 +486,7 @@ TEST_P(SurfaceStream, SettingsPointsAndCustomPaletteComeBack)
     EXPECT_TRUE(w2->WaterFall());
     EXPECT_EQ(w2->WaterLines()->Color(), TColor(0x123456));
 
-    TMemoryStream again;
-    TeeStore::WriteChartStream(&loaded, again, true, asText);
-    EXPECT_EQ(again.TakeBytes(), first);
+    EXPECT_EQ(kindchecks::Written(loaded, asText), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SurfaceStream, ::testing::Values(false, true),

@@ -4,6 +4,7 @@
 
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
+#include "chart/series/tests/KindChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -236,12 +237,9 @@ TEST_P(TowerVectorStream, SettingsAndPointsComeBack)
     v->SetArrowWidth(7);
     v->StartArrow()->SetVisible(true);
     const bool asText = GetParam();
-    TMemoryStream out;
-    TeeStore::WriteChartStream(&original, out, true, asText);
-    const std::vector<std::uint8_t> first = out.TakeBytes();
+    const std::string first = kindchecks::Written(original, asText);
     TChart loaded(nullptr);
-    TMemoryStream in(first);
-    TeeStore::ReadChartStream(&loaded, in);
+    kindchecks::Read(first, loaded);
     ASSERT_EQ(loaded.SeriesCount(), 2);
     auto *t2 = dynamic_cast<TTowerSeries *>(loaded.SeriesAt(0));
     auto *v2 = dynamic_cast<TVector3DSeries *>(loaded.SeriesAt(1));
@@ -259,9 +257,7 @@ TEST_P(TowerVectorStream, SettingsAndPointsComeBack)
     EXPECT_EQ(v2->EndZValues()->Value(0), 6);
     EXPECT_EQ(v2->ArrowWidth(), 7);
     EXPECT_TRUE(v2->StartArrow()->Visible());
-    TMemoryStream again;
-    TeeStore::WriteChartStream(&loaded, again, true, asText);
-    EXPECT_EQ(again.TakeBytes(), first);
+    EXPECT_EQ(kindchecks::Written(loaded, asText), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, TowerVectorStream, ::testing::Values(false, true),
