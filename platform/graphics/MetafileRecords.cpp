@@ -7,6 +7,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePage.h"
 
+#include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -674,7 +676,13 @@ public:
         key.Escapement = int(std::lround(std::atan2(-x.y(), x.x()) * 1800.0 / M_PI));
         sink_.SelectFont(key);
         sink_.TextColor(pen_.color().rgb());
-        sink_.Text(transform_.map(p).toPoint(), text);
+        // A recording keeps a text item by its top: it takes the font's whole-pixel ascent
+        // from the baseline when it records and adds the item's own ascent (that of the
+        // fallback font for characters the font lacks, and a fraction of a pixel more
+        // anyway) when it plays. Taken back here, the record's reference point is the
+        // baseline that was drawn, and a file read and saved again keeps its text in place.
+        const QPointF baseline = p - QPointF(0, item.ascent() - QFontMetrics(f).ascent());
+        sink_.Text(transform_.map(baseline).toPoint(), text);
     }
 
     void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
@@ -985,34 +993,41 @@ public:
         default: break;
         }
     }
-    void TextColor(QColor c) { text_ = c; }
+    void TextColor(QColor c) { state_.Color = c; }
+    void TextAlign(std::uint32_t align) { state_.Align = align; }
+    // A saved state holds the text's colour, font and alignment and the fill mode along
+    // with what the painter keeps.
     void Save()
     {
-        if (saved_ >= MaxSavedStates)
+        if (saved_.size() >= MaxSavedStates)
             Invalid();
         p_.save();
-        ++saved_;
+        saved_.push_back(state_);
     }
     void Restore(std::int32_t relative)
     {
         // -n pops n states; a positive number names a state counted from the first.
-        std::int64_t pops = relative < 0 ? -std::int64_t(relative) : std::int64_t(saved_) - relative + 1;
-        if (pops <= 0 || pops > std::int64_t(saved_))
+        const std::int64_t depth = std::int64_t(saved_.size());
+        std::int64_t pops = relative < 0 ? -std::int64_t(relative) : depth - relative + 1;
+        if (pops <= 0 || pops > depth)
             return;
-        for (; pops > 0; --pops, --saved_)
+        for (; pops > 0; --pops) {
             p_.restore();
+            state_ = saved_.back();
+            saved_.pop_back();
+        }
     }
     void Clip(const QRect &r) { p_.setClipRect(r.normalized(), p_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip); }
-    void FillMode(std::uint32_t mode) { fill_ = mode == U_ALTERNATE ? Qt::OddEvenFill : Qt::WindingFill; }
+    void FillMode(std::uint32_t mode) { state_.Fill = mode == U_ALTERNATE ? Qt::OddEvenFill : Qt::WindingFill; }
 
     void Polygons(const std::vector<QPolygon> &polys)
     {
         if (polys.size() == 1) {
-            p_.drawPolygon(polys[0], fill_);
+            p_.drawPolygon(polys[0], state_.Fill);
             return;
         }
         QPainterPath path;
-        path.setFillRule(fill_);
+        path.setFillRule(state_.Fill);
         for (const QPolygon &poly : polys) {
             path.addPolygon(QPolygonF(poly));
             path.closeSubpath();
@@ -1020,15 +1035,30 @@ public:
         p_.drawPath(path);
     }
     void Polyline(const QPolygon &poly) { p_.drawPolyline(poly); }
+    // The reference point is the text's top, bottom or baseline and its left, centre or
+    // right as the alignment says, measured in whole pixels along the text's direction
+    // as the canvas measures them.
     void Text(QPoint at, const QString &text)
     {
+        const std::uint32_t align = state_.Align;
+        const QFontMetrics fm(state_.Font);
+        int dx = 0;
+        if ((align & U_TA_CENTER) == U_TA_CENTER)
+            dx = -fm.horizontalAdvance(text) / 2;
+        else if (align & U_TA_RIGHT)
+            dx = -fm.horizontalAdvance(text);
+        int dy = fm.ascent();
+        if ((align & U_TA_BASELINE) == U_TA_BASELINE)
+            dy = 0;
+        else if (align & U_TA_BOTTOM)
+            dy = -fm.descent();
         p_.save();
-        p_.setPen(text_);
-        p_.setFont(font_);
+        p_.setPen(state_.Color);
+        p_.setFont(state_.Font);
         p_.translate(at);
-        if (escapement_)
-            p_.rotate(-escapement_ / 10.0);
-        p_.drawText(QPoint(0, 0), text);
+        if (state_.Escapement)
+            p_.rotate(-state_.Escapement / 10.0);
+        p_.drawText(QPoint(dx, dy), text);
         p_.restore();
     }
     void Image(const QRect &dest, const QImage &img) { p_.drawImage(dest, img); }
@@ -1040,8 +1070,8 @@ private:
         case TObject::Pen: p_.setPen(o.PenValue); break;
         case TObject::Brush: p_.setBrush(o.BrushValue); break;
         case TObject::Font:
-            font_ = o.FontValue;
-            escapement_ = o.Escapement;
+            state_.Font = o.FontValue;
+            state_.Escapement = o.Escapement;
             break;
         case TObject::None: break;
         }
@@ -1049,11 +1079,15 @@ private:
 
     QPainter &p_;
     std::map<std::uint32_t, TObject> objects_;
-    QColor text_ = Qt::black;
-    QFont font_;
-    int escapement_ = 0;
-    std::size_t saved_ = 0;
-    Qt::FillRule fill_ = Qt::OddEvenFill;
+    struct TState {
+        QColor Color = Qt::black;
+        QFont Font;
+        int Escapement = 0;
+        std::uint32_t Align = U_TA_TOP | U_TA_LEFT; // as a device context starts
+        Qt::FillRule Fill = Qt::OddEvenFill;
+    };
+    TState state_;
+    std::vector<TState> saved_;
 };
 
 QPen PenOf(std::uint32_t style, std::int32_t width, std::uint32_t color)
@@ -1143,6 +1177,9 @@ MetafileRecords::TPlayed ReadEmf(const std::uint8_t *bytes, std::size_t size)
             break;
         case U_EMR_SETPOLYFILLMODE:
             play.FillMode(r.U32(8));
+            break;
+        case U_EMR_SETTEXTALIGN:
+            play.TextAlign(r.U32(8));
             break;
         case U_EMR_SAVEDC:
             play.Save();
@@ -1307,6 +1344,9 @@ MetafileRecords::TPlayed ReadWmf(const std::uint8_t *bytes, std::size_t size)
             break;
         case wmSetPolyFillMode:
             play.FillMode(r.U16(6));
+            break;
+        case wmSetTextAlign:
+            play.TextAlign(r.U16(6));
             break;
         case wmSetWindowExt:
             extent = QSize(r.I16(8), r.I16(6));
