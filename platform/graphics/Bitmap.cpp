@@ -587,7 +587,9 @@ void TMetafile::LoadFromStream(std::istream &in)
     };
     std::uint32_t w = u32(4), h = u32(8);
     // The enhanced flag is a Boolean byte: anything but 0 or 1 is no metafile of ours.
-    if (w > 1u << 20 || h > 1u << 20 || bytes[12] > 1)
+    // A side longer than the records can place could not be saved again.
+    const auto side = std::uint32_t(MetafileRecords::MaxExtent);
+    if (w > side || h > side || bytes[12] > 1)
         throw EInvalidGraphic("Metafile is not valid");
     QPicture pic;
     QByteArray ba(reinterpret_cast<const char *>(bytes.data() + 13), static_cast<qsizetype>(bytes.size() - 13));
@@ -606,6 +608,10 @@ void TMetafile::LoadFromStream(std::istream &in)
 
 void TMetafile::SaveToStream(std::ostream &out) const
 {
+    // Refused whatever form is written, so that no file of a size the reader refuses
+    // is ever made.
+    if (width_ > MetafileRecords::MaxExtent || height_ > MetafileRecords::MaxExtent)
+        throw EInvalidGraphicOperation(MetafileRecords::TooLarge);
     if (Empty()) {
         // Nothing to draw has no metafile form: the short header the reader takes back.
         std::vector<std::uint8_t> head(kMetafileMagic, kMetafileMagic + 4);

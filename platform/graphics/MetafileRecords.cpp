@@ -34,8 +34,7 @@ namespace {
 // ============================================================ common
 
 constexpr int MetafileDpi = 96;
-// The largest picture either format's 16-bit coordinates can place.
-constexpr int MaxExtent = 32767;
+using MetafileRecords::MaxExtent;
 // The most objects (pens, brushes, fonts) a file may keep at once, and saved states.
 constexpr std::uint32_t MaxObjects = 4096;
 constexpr std::size_t MaxSavedStates = 256;
@@ -1464,7 +1463,7 @@ namespace MetafileRecords {
 std::vector<std::uint8_t> Write(const QPicture &picture, bool recorded, int width, int height, bool enhanced)
 {
     if (width <= 0 || height <= 0 || width > MaxExtent || height > MaxExtent)
-        throw EInvalidGraphicOperation("A metafile holds pictures of 1 to 32767 pixels a side");
+        throw EInvalidGraphicOperation(TooLarge);
     std::unique_ptr<TSink> sink;
     if (enhanced)
         sink = std::make_unique<TEmfSink>();

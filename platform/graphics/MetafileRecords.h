@@ -11,6 +11,12 @@
 
 namespace MetafileRecords {
 
+// The longest side of a picture that either format's 16-bit coordinates can place. The
+// writer refuses a larger picture and every reader a file that declares one, so what
+// is read can be saved and what is saved can be read.
+constexpr int MaxExtent = 32767;
+inline constexpr char TooLarge[] = "A metafile holds pictures of 1 to 32767 pixels a side";
+
 // The drawing of a width x height picture (pixels, at 96 pixels per inch) as an EMF
 // file (enhanced) or a WMF file with its placeable header.
 std::vector<std::uint8_t> Write(const QPicture &picture, bool recorded, int width, int height, bool enhanced);

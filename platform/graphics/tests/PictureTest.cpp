@@ -131,6 +131,65 @@ TEST(Metafiles, AnEnhancedFlagOtherThanZeroOrOneIsRefused)
     EXPECT_EQ(copy.Width(), 0) << "a failed read changes nothing";
 }
 
+// The reader takes every size the writer writes and no other: a side longer than the
+// records can place is refused by the reader of the short form (which took sides up to a
+// million) as by the writer of either form, so what is read can always be saved.
+TEST(Metafiles, TheReaderTakesTheSizesTheWriterWrites)
+{
+    const auto shortForm = [](std::uint32_t w, std::uint32_t h) {
+        std::string b("VMF1");
+        for (const std::uint32_t v : {w, h})
+            for (int k = 0; k < 4; ++k)
+                b.push_back(char((v >> (8 * k)) & 0xFF));
+        b.push_back('\x01');
+        return b;
+    };
+    const struct {
+        const char *Name;
+        std::uint32_t Width, Height;
+        bool Read;
+    } cases[] = {
+        {"largest sides", 32767, 32767, true},
+        {"empty, largest height", 0, 32767, true},
+        {"one past the largest width", 32768, 1, false},
+        {"height of a fuzzed file", 140, 589824, false},
+    };
+    for (const auto &c : cases) {
+        std::istringstream in(shortForm(c.Width, c.Height));
+        TMetafile m;
+        m.SetWidth(3);
+        if (!c.Read) {
+            EXPECT_THROW(m.LoadFromStream(in), EInvalidGraphic) << c.Name;
+            EXPECT_EQ(m.Width(), 3) << c.Name << ": a failed read changes nothing";
+            continue;
+        }
+        m.LoadFromStream(in);
+        std::stringstream io;
+        m.SaveToStream(io);
+        TMetafile back;
+        back.LoadFromStream(io);
+        EXPECT_EQ(back.Width(), int(c.Width)) << c.Name;
+        EXPECT_EQ(back.Height(), int(c.Height)) << c.Name;
+    }
+    for (const bool drawn : {true, false}) {
+        TMetafile m;
+        m.SetWidth(drawn ? 32768 : 0);
+        m.SetHeight(drawn ? 10 : 40000);
+        if (drawn) {
+            TMetafileCanvas mc(m);
+            mc.FillRect(Rect(0, 0, 5, 5));
+        }
+        std::ostringstream out;
+        try {
+            m.SaveToStream(out);
+            ADD_FAILURE() << "a picture of " << m.Width() << " x " << m.Height() << " was saved";
+        } catch (const EInvalidGraphicOperation &e) {
+            EXPECT_STREQ(e.what(), "A metafile holds pictures of 1 to 32767 pixels a side");
+        }
+        EXPECT_TRUE(out.str().empty()) << "nothing is written";
+    }
+}
+
 // Written as EMF or WMF records and read back through them; every cut or lying length
 // of the file is refused and leaves the metafile as it was.
 TEST(Metafiles, RecordsReadBackAndDamagedFilesAreRefused)
