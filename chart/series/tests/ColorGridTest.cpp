@@ -4,11 +4,13 @@
 
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
+#include "chart/series/tests/KindChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using charttest::DrawOn;
@@ -177,12 +179,9 @@ TEST(ColorGrid, RegisteredAndStored)
         s->SetXGridEvery(3);
         s->SetDrawPlane3D(TeCanvas::cpY);
         s->Frame()->SetVisible(true);
-        TMemoryStream out;
-        TeeStore::WriteChartStream(&original, out, true, asText);
-        const std::vector<std::uint8_t> first = out.TakeBytes();
+        const std::string first = kindchecks::Written(original, asText);
         TChart loaded(nullptr);
-        TMemoryStream in(first);
-        TeeStore::ReadChartStream(&loaded, in);
+        kindchecks::Read(first, loaded);
         auto *s2 = dynamic_cast<TColorGridSeries *>(loaded.SeriesAt(0));
         ASSERT_NE(s2, nullptr);
         EXPECT_TRUE(s2->CenteredPoints());
@@ -190,9 +189,7 @@ TEST(ColorGrid, RegisteredAndStored)
         EXPECT_EQ(s2->DrawPlane3D(), TeCanvas::cpY);
         EXPECT_TRUE(s2->Frame()->Visible());
         EXPECT_EQ(s2->PointCount(), 1);
-        TMemoryStream again;
-        TeeStore::WriteChartStream(&loaded, again, true, asText);
-        EXPECT_EQ(again.TakeBytes(), first);
+        EXPECT_EQ(kindchecks::Written(loaded, asText), first);
     }
 }
 

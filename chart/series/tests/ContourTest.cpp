@@ -238,16 +238,22 @@ TEST(Contour, ExtremeLevelWithoutLineShowsItsPointsWhenPointerVisible)
 
 class ContourStream : public ::testing::TestWithParam<bool> {};
 
-TEST_P(ContourStream, HandLevelsAndSettingsComeBack)
+// A contour series of y = x * z over the grid 1..3 by 1..3, in a chart to be written.
+TContourSeries *StoredContourGrid(TChart &chart)
 {
     TeeStore::RegisterChartClasses();
     TeeSurfa::Register();
-    TChart original(nullptr);
-    auto *s = static_cast<TContourSeries *>(
-        Chart::CreateNewSeries(&original, &original, TeeClassOf<TContourSeries>()));
+    auto *s = static_cast<TContourSeries *>(Chart::CreateNewSeries(&chart, &chart, TeeClassOf<TContourSeries>()));
     for (int z = 1; z <= 3; ++z)
         for (int x = 1; x <= 3; ++x)
             s->AddXYZ(x, x * z, z);
+    return s;
+}
+
+TEST_P(ContourStream, HandLevelsAndSettingsComeBack)
+{
+    TChart original(nullptr);
+    TContourSeries *s = StoredContourGrid(original);
     s->Levels()->Clear();
     auto *a = static_cast<TContourLevel *>(s->Levels()->Add());
     a->SetUpToValue(2.5);
@@ -295,14 +301,8 @@ TEST_P(ContourStream, HandLevelsAndSettingsComeBack)
 
 TEST_P(ContourStream, AutomaticLevelsAreNotStored)
 {
-    TeeStore::RegisterChartClasses();
-    TeeSurfa::Register();
     TChart original(nullptr);
-    auto *s = static_cast<TContourSeries *>(
-        Chart::CreateNewSeries(&original, &original, TeeClassOf<TContourSeries>()));
-    for (int z = 1; z <= 3; ++z)
-        for (int x = 1; x <= 3; ++x)
-            s->AddXYZ(x, x * z, z);
+    TContourSeries *s = StoredContourGrid(original);
     s->SetNumLevels(4);
     s->CreateAutoLevels();
     ASSERT_EQ(s->Levels()->Count(), 4);

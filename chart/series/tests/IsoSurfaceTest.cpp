@@ -5,10 +5,12 @@
 
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
+#include "chart/series/tests/KindChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 using charttest::DrawOn;
@@ -246,12 +248,9 @@ TEST_P(IsoStream, SettingsComeBack)
     s->Sides()->SetLevels(false);
     s->Sides()->Pen()->SetVisible(true);
     s->SideBrush()->SetStyle(Graphics::bsSolid);
-    TMemoryStream out;
-    TeeStore::WriteChartStream(&original, out, true, GetParam());
-    const std::vector<std::uint8_t> first = out.TakeBytes();
+    const std::string first = kindchecks::Written(original, GetParam());
     TChart loaded(nullptr);
-    TMemoryStream in(first);
-    TeeStore::ReadChartStream(&loaded, in);
+    kindchecks::Read(first, loaded);
     auto *s2 = dynamic_cast<TIsoSurfaceSeries *>(loaded.SeriesAt(0));
     ASSERT_NE(s2, nullptr);
     EXPECT_TRUE(s2->UsePalette());
@@ -263,9 +262,7 @@ TEST_P(IsoStream, SettingsComeBack)
     EXPECT_TRUE(s2->Sides()->Pen()->Visible());
     EXPECT_EQ(s2->SideBrush()->Style(), Graphics::bsSolid);
     EXPECT_EQ(s2->PointCount(), 9);
-    TMemoryStream again;
-    TeeStore::WriteChartStream(&loaded, again, true, GetParam());
-    EXPECT_EQ(again.TakeBytes(), first);
+    EXPECT_EQ(kindchecks::Written(loaded, GetParam()), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, IsoStream, ::testing::Values(false, true),
