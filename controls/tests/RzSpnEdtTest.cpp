@@ -392,14 +392,25 @@ TEST(RzSpinButtons, LayoutAndOrientationSwitch)
     EXPECT_FALSE(b.CustomUpRightGlyph());
 }
 
-TEST(RzRapidFireButton, ClicksAtTheReleaseAndRepeatsOnTheClockWhileHeld)
-{
+namespace {
+
+// A rapid-fire button on a clock the test moves, counting its clicks.
+struct RzRapidFireButton : ::testing::Test {
     TRzManualClock clock;
-    TCustomForm form(nullptr);
-    auto *b = new TRzRapidFireButton(&form);
-    b->SetParent(&form);
+    TCustomForm form{nullptr};
+    TRzRapidFireButton *b = new TRzRapidFireButton(&form);
     int clicks = 0;
-    b->OnClick = [&](TObject *) { ++clicks; };
+    RzRapidFireButton()
+    {
+        b->SetParent(&form);
+        b->OnClick = [this](TObject *) { ++clicks; };
+    }
+};
+
+} // namespace
+
+TEST_F(RzRapidFireButton, ClicksAtTheReleaseAndRepeatsOnTheClockWhileHeld)
+{
     Press(*b, 2, 2);
     EXPECT_EQ(clicks, 0) << "a speed button clicks when it is let go";
     EXPECT_TRUE(b->IsPushed());
@@ -413,14 +424,8 @@ TEST(RzRapidFireButton, ClicksAtTheReleaseAndRepeatsOnTheClockWhileHeld)
     EXPECT_FALSE(b->IsPushed());
 }
 
-TEST(RzRapidFireButton, DraggedOffItComesUpAndNeitherRepeatsNorClicks)
+TEST_F(RzRapidFireButton, DraggedOffItComesUpAndNeitherRepeatsNorClicks)
 {
-    TRzManualClock clock;
-    TCustomForm form(nullptr);
-    auto *b = new TRzRapidFireButton(&form);
-    b->SetParent(&form);
-    int clicks = 0;
-    b->OnClick = [&](TObject *) { ++clicks; };
     Press(*b, 2, 2);
     clock.Advance(400);
     EXPECT_EQ(clicks, 1);

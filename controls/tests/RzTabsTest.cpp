@@ -79,6 +79,20 @@ struct Pages {
         }
     }
     ~Pages() { form->Hide(); }
+
+    // The middle of a tab, where a user points at it.
+    QPoint TabCentre(int i) const
+    {
+        const TRect r = pc->TabClientRect(i);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    // The pointer moved over the control with the left button held, as a drag moves it.
+    void MoveHeld(QPoint q) const
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(q), pc->Host()->mapToGlobal(QPointF(q)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pc->Host(), &e);
+    }
 };
 
 std::string Name(TRzTabStyle s)
@@ -907,15 +921,8 @@ TEST(RzTabsDragging, ADraggedTabMovesItsPageWhereItIsDropped)
     bool allowDrag = true;
     p.pc->OnTabOrderChange = [&](TObject *, int o, int n) { oldIndex = o, newIndex = n; };
     p.pc->OnTabDragging = [&](TObject *, int, bool &allow) { ++asked, allow = allowDrag; };
-    auto centre = [&](int i) {
-        const TRect r = p.pc->TabClientRect(i);
-        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    };
-    auto move = [&](QPoint q) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(q), p.pc->Host()->mapToGlobal(QPointF(q)), Qt::NoButton,
-                      Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(p.pc->Host(), &e);
-    };
+    auto centre = [&](int i) { return p.TabCentre(i); };
+    auto move = [&](QPoint q) { p.MoveHeld(q); };
     const QPoint from = centre(0), to = centre(2);
     QTest::mousePress(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, from);
     // The first move with the button held offers the drag; the class library's drag
@@ -972,15 +979,8 @@ TEST(RzTabsDragging, TheDragEventsHearATabDrag)
         EXPECT_EQ(Source, p.pc);
         heard.push_back(p.pc->GetPage(2) == p.sheets[0] ? "drop after the move" : "drop before the move");
     };
-    auto centre = [&](int i) {
-        const TRect r = p.pc->TabClientRect(i);
-        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    };
-    auto move = [&](QPoint q) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(q), p.pc->Host()->mapToGlobal(QPointF(q)), Qt::NoButton,
-                      Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(p.pc->Host(), &e);
-    };
+    auto centre = [&](int i) { return p.TabCentre(i); };
+    auto move = [&](QPoint q) { p.MoveHeld(q); };
     auto drag = [&](int from, int to) {
         QTest::mousePress(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, centre(from));
         move(centre(from) + QPoint(1, 0));
@@ -1112,20 +1112,14 @@ TEST_P(RzTabsDragScroll, TheTabsScrollTowardTheHeldCursor)
     QCoreApplication::processEvents();
     ASSERT_TRUE(p.pc->ScrollNeeded());
     ASSERT_EQ(p.pc->FirstInView(), 0);
-    const TRect first = p.pc->TabClientRect(0);
-    const QPoint from((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
+    const QPoint from = p.TabCentre(0);
     const QPoint held = vertical ? QPoint(from.x(), c.Side < 0 ? -20 : p.pc->Height() + 20)
                                  : QPoint(c.Side < 0 ? -20 : p.pc->Width() + 20, from.y());
-    auto move = [&](QPoint q) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(q), p.pc->Host()->mapToGlobal(QPointF(q)), Qt::NoButton,
-                      Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(p.pc->Host(), &e);
-    };
+    auto move = [&](QPoint q) { p.MoveHeld(q); };
     QTest::mousePress(p.pc->Host(), Qt::LeftButton, Qt::NoModifier, from);
     // Offered, dragged over the next tab, then out past the band's end.
     move(from + QPoint(1, 1));
-    const TRect second = p.pc->TabClientRect(1);
-    move(QPoint((second.Left + second.Right) / 2, (second.Top + second.Bottom) / 2));
+    move(p.TabCentre(1));
     ASSERT_TRUE(p.pc->Dragging());
     move(held);
     Screen().SetCursorPos(p.pc->ClientToScreen(TPoint(held.x(), held.y())));
