@@ -31,6 +31,14 @@ struct BandChart : ShownChart {
         Settle();
         return s;
     }
+    // A band between the chart's series and a second one.
+    TSeriesBandTool *AddBand(TChartSeries *second)
+    {
+        auto *b = Add<TSeriesBandTool>("Band");
+        b->SetSeries(series);
+        b->SetSeries2(second);
+        return b;
+    }
 };
 
 TEST(SeriesBandTool, WithoutASecondSeriesFillsDownToTheBoundValue)
@@ -54,9 +62,7 @@ TEST(SeriesBandTool, TwoSeriesBoundTheBandAndTheLinesStayOnTop)
 {
     BandChart t;
     TLineSeries *lower = t.AddLower();
-    auto *b = t.Add<TSeriesBandTool>("Band");
-    b->SetSeries(t.series);
-    b->SetSeries2(lower);
+    TSeriesBandTool *b = t.AddBand(lower);
     b->Brush.SetColor(clYellow);
     b->DrawCount = 0;
     t.Settle();
@@ -107,9 +113,7 @@ TEST(SeriesBandTool, ChainsToTheSeriesOwnHandlersAndGivesThemBack)
     int before = 0, after = 0;
     t.series->BeforeDrawValues = [&](TChartSeries *) { ++before; };
     t.series->AfterDrawValues = [&](TChartSeries *) { ++after; };
-    auto *b = t.Add<TSeriesBandTool>("Band");
-    b->SetSeries(t.series);
-    b->SetSeries2(lower);
+    TSeriesBandTool *b = t.AddBand(lower);
     b->DrawCount = before = after = 0;
     t.Settle();
     EXPECT_EQ(before, 1);
@@ -127,9 +131,7 @@ TEST(SeriesBandTool, FreeingTheSecondSeriesFallsBackToTheBoundValue)
 {
     BandChart t;
     TLineSeries *lower = t.AddLower();
-    auto *b = t.Add<TSeriesBandTool>("Band");
-    b->SetSeries(t.series);
-    b->SetSeries2(lower);
+    TSeriesBandTool *b = t.AddBand(lower);
     b->Brush.SetColor(clYellow);
     delete lower;
     EXPECT_EQ(b->Series2(), nullptr);
@@ -141,9 +143,7 @@ TEST(SeriesBandTool, StoresItsSeriesAndSettings)
 {
     BandChart t;
     TLineSeries *lower = t.AddLower();
-    auto *b = t.Add<TSeriesBandTool>("Band");
-    b->SetSeries(t.series);
-    b->SetSeries2(lower);
+    TSeriesBandTool *b = t.AddBand(lower);
     b->SetTransparency(30);
     b->SetDrawBehindSeries(false);
     b->Gradient()->SetVisible(true);
