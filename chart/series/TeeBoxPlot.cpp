@@ -4,6 +4,7 @@
 #include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeBoxPlotEdit.h"
+#include "chart/series/TeeMarkShift.h"
 
 #include <algorithm>
 #include <cmath>
@@ -285,12 +286,7 @@ void TCustomBoxSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkP
     const int p = PositionPixel();
     const int dx = vertical_ ? p - (Position.Left + Position.Width / 2) : 0;
     const int dy = vertical_ ? 0 : p - (Position.Top + Position.Height / 2);
-    Position.Left += dx;
-    Position.Top += dy;
-    Position.ArrowFromX += dx;
-    Position.ArrowFromY += dy;
-    Position.ArrowToX += dx;
-    Position.ArrowToY += dy;
+    ShiftMark(Position, dx, dy);
     TPointSeries::DrawMark(Index, Text, Position);
 }
 

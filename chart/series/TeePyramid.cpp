@@ -2,6 +2,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProTexts.h"
+#include "chart/series/TeeMarkShift.h"
 #include "chart/series/TeePyramidEdit.h"
 
 #include <cmath>
@@ -80,12 +81,7 @@ void TPyramidSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPos
     // the mark stands at the top of its slice, over the pyramid's centre
     const int dx = XValueToPixel(SmallestX()) - PointPixelX(Index);
     const int dy = YValueToPixel(Below(Index) + YValueAt(Index)) - PointPixelY(Index);
-    Position.Left += dx;
-    Position.Top += dy;
-    Position.ArrowFromX += dx;
-    Position.ArrowFromY += dy;
-    Position.ArrowToX += dx;
-    Position.ArrowToY += dy;
+    ShiftMark(Position, dx, dy);
     TChartSeries::DrawMark(Index, Text, Position);
 }
 

@@ -2,6 +2,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProTexts.h"
+#include "chart/series/TeeMarkShift.h"
 #include "chart/series/TeeVolumePipeEdit.h"
 
 #include <cmath>
@@ -151,12 +152,7 @@ void TVolumePipeSeries::DrawMark(int Index, const std::string &Text, TSeriesMark
         return;
     const int middle = (s[0].X + s[2].X) / 2;
     const int dx = middle - Position.Width / 2 - Position.Left, dy = chart->ChartRect.Top - Position.Top;
-    Position.Left += dx;
-    Position.Top += dy;
-    Position.ArrowFromX += dx;
-    Position.ArrowFromY += dy;
-    Position.ArrowToX += dx;
-    Position.ArrowToY += dy;
+    ShiftMark(Position, dx, dy);
     TChartSeries::DrawMark(Index, Text, Position);
 }
 
