@@ -595,7 +595,13 @@ void TMetafile::LoadFromStream(std::istream &in)
     QByteArray ba(reinterpret_cast<const char *>(bytes.data() + 13), static_cast<qsizetype>(bytes.size() - 13));
     if (!ba.isEmpty()) {
         pic.setData(ba.constData(), static_cast<uint>(ba.size()));
-        if (pic.isNull())
+        // A recording that does not play (a wrong header or checksum, or cut short) is
+        // refused now rather than drawing nothing each time it is shown.
+        QPicture replayed;
+        QPainter probe(&replayed);
+        const bool plays = pic.play(&probe);
+        probe.end();
+        if (pic.isNull() || !plays)
             throw EInvalidGraphic("Metafile is not valid");
     }
     data_->picture = pic;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QPicture>
+
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -187,6 +190,46 @@ TEST(Metafiles, TheReaderTakesTheSizesTheWriterWrites)
             EXPECT_STREQ(e.what(), "A metafile holds pictures of 1 to 32767 pixels a side");
         }
         EXPECT_TRUE(out.str().empty()) << "nothing is written";
+    }
+}
+
+// The short form carries the recording itself after its size: one that plays is read and
+// drawn; one that does not (another program's bytes, a damaged checksum, cut short) is
+// refused and leaves the metafile as it was.
+TEST(Metafiles, AShortFormReadsOnlyARecordingThatPlays)
+{
+    QPicture recording;
+    {
+        QPainter p(&recording);
+        p.fillRect(QRect(0, 0, 2, 2), Qt::red);
+    }
+    const std::string head("VMF1\x04\0\0\0\x02\0\0\0\x01", 13);
+    const std::string good = head + std::string(recording.data(), recording.size());
+    {
+        std::istringstream in(good);
+        TMetafile m;
+        m.LoadFromStream(in);
+        TBitmap dst = Filled(4, 2, clWhite);
+        dst.Canvas().StretchDraw(Rect(0, 0, 4, 2), &m);
+        EXPECT_EQ(dst.Canvas().Pixels(1, 1), clRed);
+        EXPECT_EQ(dst.Canvas().Pixels(3, 1), clWhite);
+    }
+    std::string checksum = good;
+    checksum.back() = char(checksum.back() ^ 0x55);
+    const struct {
+        const char *Name;
+        std::string Bytes;
+    } bad[] = {
+        {"bytes of no recording", head + std::string("\x00\x8c\x00\x7e\x00\x00\x00\x04", 8)},
+        {"a recording of wrong checksum", checksum},
+        {"a recording cut short", good.substr(0, good.size() - 3)},
+    };
+    for (const auto &c : bad) {
+        std::istringstream in(c.Bytes);
+        TMetafile m;
+        m.SetWidth(3);
+        EXPECT_THROW(m.LoadFromStream(in), EInvalidGraphic) << c.Name;
+        EXPECT_EQ(m.Width(), 3) << c.Name << ": a failed read changes nothing";
     }
 }
 
