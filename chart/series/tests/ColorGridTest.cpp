@@ -160,16 +160,7 @@ TEST(ColorGrid, RegisteredAndStored)
 {
     TeeStore::RegisterChartClasses();
     TeeSurfa::Register();
-    int found = 0;
-    for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
-        const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
-        if (t->SeriesClass && t->SeriesClass.Name() == "TColorGridSeries") {
-            ++found;
-            EXPECT_EQ(*t->Description, "Color Grid");
-            EXPECT_EQ(*t->GalleryPage, "3D");
-        }
-    }
-    EXPECT_EQ(found, 1);
+    kindchecks::ExpectRegistered({"TColorGridSeries", "Color Grid", "3D", "TColorGridEditor", 1});
     for (bool asText : {false, true}) {
         TChart original(nullptr);
         auto *s = static_cast<TColorGridSeries *>(

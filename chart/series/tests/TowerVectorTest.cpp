@@ -193,28 +193,10 @@ TEST(SpecialisedGrid, NewKindsAreOnTheThreeDPage)
 {
     TeeStore::RegisterChartClasses();
     TeeSurfa::Register();
-    struct Expected {
-        const char *cls, *description, *editor;
-    };
-    for (const Expected &e : {Expected{"TContourSeries", "Contour", "TContourSeriesEditor"},
-                              Expected{"TTowerSeries", "Tower", "TTowerSeriesEditor"},
-                              Expected{"TVector3DSeries", "Vector 3D", "TVectorSeriesEditor"},
-                              Expected{"TIsoSurfaceSeries", "Iso-Surface", "TIsoSurfaceEditor"}}) {
-        int found = 0;
-        for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
-            const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
-            if (t->SeriesClass && t->SeriesClass.Name() == e.cls) {
-                ++found;
-                EXPECT_EQ(*t->Description, e.description);
-                EXPECT_EQ(*t->GalleryPage, "3D");
-            }
-        }
-        EXPECT_EQ(found, 1) << e.cls;
-        const TClassEntry *cls = Classes::GetClass(e.cls);
-        ASSERT_NE(cls, nullptr) << e.cls;
-        std::unique_ptr<TPersistent> made(cls->Create(nullptr));
-        EXPECT_EQ(dynamic_cast<TCustomChartElement *>(made.get())->EditorClassName(), e.editor);
-    }
+    kindchecks::ExpectRegistered({"TContourSeries", "Contour", "3D", "TContourSeriesEditor", 1});
+    kindchecks::ExpectRegistered({"TTowerSeries", "Tower", "3D", "TTowerSeriesEditor", 1});
+    kindchecks::ExpectRegistered({"TVector3DSeries", "Vector 3D", "3D", "TVectorSeriesEditor", 1});
+    kindchecks::ExpectRegistered({"TIsoSurfaceSeries", "Iso-Surface", "3D", "TIsoSurfaceEditor", 1});
 }
 
 class TowerVectorStream : public ::testing::TestWithParam<bool> {};
