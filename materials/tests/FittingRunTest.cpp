@@ -62,6 +62,18 @@ protected:
         Add(name, {a});
     }
 
+    // The run window, shown over the model record's measured data, set to three restarts.
+    TFFittingMonitor *ShowRunWindowOnModel()
+    {
+        OpenEmpty();
+        AddModelRecord("Model");
+        form->LoadMeasuredBRDF();
+        auto *monitor = new TFFittingMonitor(form);
+        monitor->Show();
+        monitor->seRestarts->SetValue(3);
+        return monitor;
+    }
+
     // The L2 objective recomputed from the rows the record holds.
     double StoredL2()
     {
@@ -128,12 +140,7 @@ TEST_F(FittingRunTest, ShortRunStoresItsBestIntoTheRecord)
 // second fit on the same run, so one question follows and nothing is stored twice.
 TEST_F(FittingRunTest, StopKeepsRunOffUntilTheFitHasReturned)
 {
-    OpenEmpty();
-    AddModelRecord("Model");
-    form->LoadMeasuredBRDF();
-    auto *monitor = new TFFittingMonitor(form);
-    monitor->Show();
-    monitor->seRestarts->SetValue(3);
+    TFFittingMonitor *monitor = ShowRunWindowOnModel();
     bool stopOnDuring = false, runOnAfterStop = true, closeOnAfterStop = true;
     int pumpsInFit = 0;
     dialogs.OnProcessMessages = [&] {
@@ -169,12 +176,7 @@ TEST_F(FittingRunTest, StopKeepsRunOffUntilTheFitHasReturned)
 // and only then does the window go.
 TEST_F(FittingRunTest, ClosingTheRunWindowDuringAFitStopsItFirst)
 {
-    OpenEmpty();
-    AddModelRecord("Model");
-    form->LoadMeasuredBRDF();
-    auto *monitor = new TFFittingMonitor(form);
-    monitor->Show();
-    monitor->seRestarts->SetValue(3);
+    TFFittingMonitor *monitor = ShowRunWindowOnModel();
     bool visibleAfterClose = false;
     dialogs.OnProcessMessages = [&] {
         if (dialogs.pumped == 2) {

@@ -23,24 +23,38 @@ inline int DifferingPixels(TBitmap &a, TBitmap &b, const TRect &r)
     return n;
 }
 
+// The chart editor's gallery panel filling a shown window.
+struct GalleryWindow {
+    TForm form{nullptr};
+    TChartGalleryPanel *panel = new TChartGalleryPanel(&form);
+    GalleryWindow()
+    {
+        form.SetBounds(0, 0, 640, 480);
+        panel->SetParent(&form);
+        panel->SetAlign(Controls::alClient);
+        form.Show();
+    }
+    // The preview chart of the kind on the page shown, if the page has one.
+    TGalleryChart *PreviewOf(const std::string &cls) const
+    {
+        TGalleryChart *found = nullptr;
+        for (int i = 0; i < panel->Charts.Count(); ++i) {
+            TGalleryChart *c = panel->Charts.Items(i);
+            if (c->SeriesCount() > 0 && c->SeriesAt(0)->ClassName() == cls)
+                found = c;
+        }
+        return found;
+    }
+};
+
 // Renders the preview of the kind on its gallery page with and without its series;
 // the two pictures differ inside the plot. The picture is kept as gallery-<class>.png.
 inline void ExpectPreviewShowsSeries(const std::string &cls, const std::string &page)
 {
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 640, 480);
-    auto *panel = new TChartGalleryPanel(&form);
-    panel->SetParent(&form);
-    panel->SetAlign(Controls::alClient);
-    form.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
-    panel->CreateGalleryPage(page);
-    TGalleryChart *found = nullptr;
-    for (int i = 0; i < panel->Charts.Count(); ++i) {
-        TGalleryChart *c = panel->Charts.Items(i);
-        if (c->SeriesCount() > 0 && c->SeriesAt(0)->ClassName() == cls)
-            found = c;
-    }
+    GalleryWindow window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.form.Host()));
+    window.panel->CreateGalleryPage(page);
+    TGalleryChart *found = window.PreviewOf(cls);
     ASSERT_NE(found, nullptr) << cls;
     const int w = std::max(found->Width(), 80), h = std::max(found->Height(), 60);
     TBitmap with(w, h), without(w, h);

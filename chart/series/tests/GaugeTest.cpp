@@ -151,18 +151,10 @@ TEST(Gauge, StaysFlatAndRoundOnTheGallerysThreeDSwitch)
 {
     TeeStore::RegisterChartClasses();
     TeeGauges::Register();
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 640, 480);
-    auto *panel = new TChartGalleryPanel(&form);
-    panel->SetParent(&form);
-    panel->SetAlign(Controls::alClient);
-    form.Show();
+    kindchecks::GalleryWindow window;
+    TChartGalleryPanel *panel = window.panel;
     panel->CreateGalleryPage("Gauges");
-    TGalleryChart *dial = nullptr;
-    for (int i = 0; i < panel->Charts.Count(); ++i)
-        if (panel->Charts.Items(i)->SeriesCount() > 0 &&
-            panel->Charts.Items(i)->SeriesAt(0)->ClassName() == "TGaugeSeries")
-            dial = panel->Charts.Items(i);
+    TGalleryChart *dial = window.PreviewOf("TGaugeSeries");
     ASSERT_NE(dial, nullptr);
     auto *g = static_cast<TGaugeSeries *>(dial->SeriesAt(0));
     panel->SetView3D(false);
