@@ -992,12 +992,8 @@ void TGIFSubImage::EncodePixels(TGIFBytes &stream) const
             minCodeSize = 8;
         colorCount = 1 << minCodeSize;
     }
-    std::unique_ptr<TGIFEncoder> encoder;
-    if (image_ && image_->Encoding() == GIFImage::enRLE)
-        encoder = std::make_unique<TRLEEncoder>();
-    else
-        encoder = std::make_unique<TLZWEncoder>();
-    encoder->Encode(stream, minCodeSize, colorCount, pixels_.data(), Interlaced(), Height(), Width());
+    GIFImage::EncodePixels(stream, image_ ? image_->Encoding() : GIFImage::enLZW, minCodeSize, colorCount,
+                           pixels_.data(), Width(), Height(), Interlaced(), image_ ? image_->SavingTable() : nullptr);
 }
 
 const TBitmap &TGIFSubImage::RenderedBitmap()

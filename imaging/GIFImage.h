@@ -18,6 +18,7 @@
 class TGIFImage;
 class TGIFSubImage;
 class TGIFPainter;
+class THashTable;
 
 class GIFException : public EInvalidGraphic {
 public:
@@ -87,9 +88,12 @@ using TGIFNoticeEvent = std::function<void(const void *sender, int severity, con
 // Notices go to notice; "Circular decoder table entry" raises.
 void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int height, bool interlaced,
                   std::uint8_t fill, const std::function<void(const std::string &)> &notice);
-// Writes the image data of the pixels; every pixel must be below colorCount.
+// Writes the image data of the pixels; every pixel must be below colorCount. The LZW
+// coder takes its string table from table when one is given (the frames of one save share
+// one), else it makes its own.
 void EncodePixels(TGIFBytes &stream, TGIFEncoding encoding, int minCodeSize, int colorCount,
-                  const std::uint8_t *pixels, int width, int height, bool interlaced);
+                  const std::uint8_t *pixels, int width, int height, bool interlaced,
+                  THashTable *table = nullptr);
 } // namespace GIFImage
 
 // ---------------------------------------------------------------- image data encoders
@@ -167,12 +171,14 @@ private:
 };
 
 // The string table of the LZW encoder: 8009 slots of a key (prefix code and pixel) and its
-// code, by open addressing.
+// code, by open addressing. Emptying it empties only the slots filled since it was last
+// emptied: a table kept for all the frames of an animation then costs each frame what that
+// frame fills, where thousands of small frames would otherwise spend their time clearing
+// slots they never touch. The slots are allocated when the table is first emptied.
 class THashTable {
 public:
     static constexpr int Size = 8009;
-    THashTable() { Clear(); }
-    void Clear() { slots_.assign(Size, 0xFFFFFFFFu); }
+    void Clear();
     void Insert(std::uint32_t key, int code);
     // -1 when the key is not held.
     int Lookup(std::uint32_t key) const;
@@ -180,17 +186,24 @@ public:
 private:
     static bool Occupied(std::uint32_t v) { return v < 0xFFFFF000u; }
     std::vector<std::uint32_t> slots_;
+    std::vector<std::uint16_t> filled_;
 };
 
 // Variable-length LZW with a hashed string table (the picture's enLZW, the default).
 class TLZWEncoder : public TGIFEncoder {
+public:
+    // Codes with the given table, which the caller keeps from frame to frame, or with a
+    // table of its own.
+    explicit TLZWEncoder(THashTable *table = nullptr) : table_(table ? *table : own_) {}
+
 protected:
     void EmitCode(int code) override;
     void EmitClear() override;
     void EncodeAll() override;
 
 private:
-    THashTable table_;
+    THashTable own_;
+    THashTable &table_;
     int nextFree_ = 0;
 };
 
@@ -911,6 +924,8 @@ public:
     void Clear();
     void LoadFromBytes(const std::uint8_t *data, std::size_t size);
     GIFImage::TGIFBytes SaveToBytes() const;
+    // The LZW string table the frames share while the picture is saved, else none.
+    THashTable *SavingTable() const { return savingTable_; }
     TGIFHeader &Header() { return header_; }
     const TGIFHeader &Header() const { return header_; }
     TGIFColorMap &GlobalColorMap() { return header_.ColorMap(); }
@@ -1007,6 +1022,8 @@ private:
     // While the frames are saved: the picture's bits per pixel, worked out once for all of
     // them (saving stays linear in the frames); -1 otherwise.
     mutable int savingBits_ = -1;
+    // While the frames are saved: the LZW string table they share; none otherwise.
+    mutable THashTable *savingTable_ = nullptr;
     void DrawAnimation(TCanvas &canvas, const TRect &r);
     void ReleaseStoppedPainters();
     TGIFHeader header_;

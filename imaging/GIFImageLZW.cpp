@@ -228,13 +228,13 @@ void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int heigh
 }
 
 void EncodePixels(TGIFBytes &stream, TGIFEncoding encoding, int minCodeSize, int colorCount,
-                  const std::uint8_t *pixels, int width, int height, bool interlaced)
+                  const std::uint8_t *pixels, int width, int height, bool interlaced, THashTable *table)
 {
     std::unique_ptr<TGIFEncoder> encoder;
     if (encoding == GIFImage::enRLE)
         encoder = std::make_unique<TRLEEncoder>();
     else
-        encoder = std::make_unique<TLZWEncoder>();
+        encoder = std::make_unique<TLZWEncoder>(table);
     encoder->Encode(stream, minCodeSize, colorCount, pixels, interlaced, height, width);
 }
 
@@ -366,10 +366,27 @@ int HashNext(int slot, int step)
 }
 } // namespace
 
+void THashTable::Clear()
+{
+    if (slots_.empty()) {
+        slots_.assign(Size, 0xFFFFFFFFu);
+        // Codes from the first free one up to 4094 at most between two clears.
+        filled_.reserve(4096);
+        return;
+    }
+    for (const std::uint16_t slot : filled_)
+        slots_[slot] = 0xFFFFFFFFu;
+    filled_.clear();
+}
+
 void THashTable::Insert(std::uint32_t key, int code)
 {
+    if (slots_.empty())
+        Clear();
     for (int slot = HashHome(key), step = HashStep(slot);; slot = HashNext(slot, step))
         if (!Occupied(slots_[std::size_t(slot)])) {
+            // Noted before it is filled: a slot filled is always one the next clear empties.
+            filled_.push_back(std::uint16_t(slot));
             slots_[std::size_t(slot)] = (key << 12) | std::uint32_t(code);
             return;
         }
@@ -377,6 +394,8 @@ void THashTable::Insert(std::uint32_t key, int code)
 
 int THashTable::Lookup(std::uint32_t key) const
 {
+    if (slots_.empty())
+        return -1;
     for (int slot = HashHome(key), step = HashStep(slot);; slot = HashNext(slot, step)) {
         const std::uint32_t v = slots_[std::size_t(slot)];
         if (!Occupied(v))

@@ -150,6 +150,9 @@ TGIFBytes TGIFImage::SaveToBytes() const
     TGIFBytes out;
     // Nothing below changes a colour map, so the value holds for the whole save.
     TRestore<int> bits(savingBits_, BitsPerPixel());
+    // One string table for all the frames: each frame empties only what the one before filled.
+    THashTable table;
+    TRestore<THashTable *> shared(savingTable_, &table);
     header_.SaveToStream(out);
     for (std::size_t i = 0; i < images_.size(); ++i) {
         images_[i]->SaveToStream(out);

@@ -7,6 +7,8 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <random>
+#include <unordered_map>
 
 namespace {
 
@@ -143,6 +145,115 @@ TEST(GIFEncode, LongRunsCostFewCodes)
         GIFImage::DecodePixels(reader, back.data(), 100, 100, false, 0, [](const std::string &) {});
         EXPECT_EQ(back, flat);
         EXPECT_EQ(reader.Remaining(), 0u);
+    }
+}
+
+// The string table against a map: between two clears it holds exactly the keys put in,
+// whatever slots their probes took; a clear leaves none of them behind, however few or
+// many were put in before it.
+TEST(GIFEncode, StringTableHoldsWhatWasPutInSinceTheLastClear)
+{
+    THashTable table;
+    EXPECT_EQ(table.Lookup(0x1234), -1) << "a table never cleared is empty";
+    std::mt19937 random(5);
+    std::unordered_map<std::uint32_t, int> model;
+    std::vector<std::uint32_t> gone;
+    // As the coder fills it: up to 4089 codes from the first free one, then a clear.
+    for (int fill : {0, 1, 7, 4089, 300, 4089, 2, 0, 1000}) {
+        table.Clear();
+        gone.clear();
+        for (const auto &[key, code] : model)
+            gone.push_back(key);
+        model.clear();
+        while (int(model.size()) < fill) {
+            // Prefix codes up to 4095 with a pixel: keys of 20 bits, as the coder makes them.
+            const std::uint32_t key = std::uint32_t(random() % 4096) << 8 | std::uint32_t(random() % 256);
+            if (model.count(key))
+                continue;
+            const int code = int(6 + model.size());
+            table.Insert(key, code);
+            model[key] = code;
+        }
+        for (const auto &[key, code] : model)
+            ASSERT_EQ(table.Lookup(key), code) << "fill " << fill;
+        for (const std::uint32_t key : gone) {
+            if (!model.count(key)) {
+                ASSERT_EQ(table.Lookup(key), -1) << "fill " << fill << ": a key of before the clear";
+            }
+        }
+    }
+}
+
+// The image data of every frame of a GIF file: the minimum code size byte, the sub-blocks
+// and the terminator.
+std::vector<Bytes> FramesImageData(const Bytes &file)
+{
+    std::vector<Bytes> frames;
+    const auto skipSubBlocks = [&](std::size_t at) {
+        while (at < file.size() && file[at] != 0)
+            at += std::size_t(file[at]) + 1;
+        return at + 1;
+    };
+    std::size_t at = 13 + (file[10] & 0x80 ? 3 * (std::size_t(2) << (file[10] & 7)) : 0);
+    while (at < file.size() && file[at] != ';') {
+        if (file[at] == '!') {
+            at = skipSubBlocks(at + 2);
+            continue;
+        }
+        EXPECT_EQ(file[at], ',') << "at " << at;
+        const std::uint8_t packed = file[at + 9];
+        at += 10 + (packed & 0x80 ? 3 * (std::size_t(2) << (packed & 7)) : 0);
+        const std::size_t end = skipSubBlocks(at + 1);
+        frames.emplace_back(file.begin() + std::ptrdiff_t(at), file.begin() + std::ptrdiff_t(end));
+        at = end;
+    }
+    return frames;
+}
+
+// The frames of one save share one string table: each frame's data must be what a coder
+// with a table of its own writes for it, whatever the frames before it filled, and it
+// decodes back to its pixels. Large frames of many colours clear the table several times.
+TEST(GIFEncode, EveryFrameOfASaveIsCodedAsIfAlone)
+{
+    struct Frame {
+        int width, height, colors;
+    };
+    const Frame frames[] = {{211, 97, 256}, {1, 1, 1}, {3, 2, 3}, {150, 90, 64}, {1, 1, 2}, {2, 1, 2},
+                            {37, 23, 16},   {211, 97, 256}, {1, 1, 256}};
+    for (TGIFEncoding e : {GIFImage::enLZW, GIFImage::enRLE}) {
+        SCOPED_TRACE(int(e));
+        TGIFImage gif;
+        gif.SetEncoding(e);
+        std::mt19937 random(17);
+        for (const Frame &spec : frames) {
+            TGIFSubImage &f = gif.Add();
+            for (int i = 0; i < spec.colors; ++i)
+                f.ColorMap().Append(TColor(i * 0x010203));
+            f.SetBounds(0, 0, spec.width, spec.height);
+            // Runs of random lengths, so that strings of every length are found in the table.
+            for (int i = 0; i < spec.width * spec.height;) {
+                const int run = 1 + int(random() % 9);
+                const std::uint8_t c = std::uint8_t(random() % unsigned(spec.colors));
+                for (int k = 0; k < run && i < spec.width * spec.height; ++k, ++i)
+                    f.Data()[i] = c;
+            }
+        }
+        gif.Header().SetWidth(211);
+        gif.Header().SetHeight(97);
+        const Bytes file = gif.SaveToBytes();
+        const std::vector<Bytes> data = FramesImageData(file);
+        ASSERT_EQ(data.size(), std::size(frames));
+        TGIFImage back;
+        back.LoadFromBytes(file.data(), file.size());
+        ASSERT_EQ(back.Count(), gif.Count());
+        for (int i = 0; i < gif.Count(); ++i) {
+            const TGIFSubImage &f = gif.Images(i);
+            Bytes alone;
+            GIFImage::EncodePixels(alone, e, f.ColorMap().IndexBits(), f.ColorMap().Count(), f.Data(), f.Width(),
+                                   f.Height(), false);
+            EXPECT_EQ(data[std::size_t(i)], alone) << "frame " << i;
+            EXPECT_TRUE(std::equal(f.Data(), f.Data() + f.Width() * f.Height(), back.Images(i).Data())) << "frame " << i;
+        }
     }
 }
 

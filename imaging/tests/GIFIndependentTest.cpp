@@ -294,6 +294,31 @@ TEST_P(GIFReadByTool, ToolDecodesWhatWeWrote)
 INSTANTIATE_TEST_SUITE_P(OurFiles, GIFReadByTool, testing::ValuesIn(OwnCases),
                          [](const testing::TestParamInfo<OwnCase> &i) { return std::string(i.param.name); });
 
+// Frames of one save share the coder's string table: large frames of many colours (which
+// clear it several times) between frames of a pixel or a few, each decoded by the tool.
+TEST(GIFReadByTool, FramesLargeAndSmallInOneSave)
+{
+    if (!ToolPresent())
+        FAIL() << ToolMissing;
+    struct Frame {
+        int width, height, colors;
+    };
+    const Frame frames[] = {{211, 97, 256}, {1, 1, 2}, {3, 2, 3}, {150, 90, 64}, {1, 1, 1}, {211, 97, 200}, {37, 23, 16}};
+    TGIFImage gif;
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        TGIFSubImage &f = gif.Add(RandomIndexed(frames[i].width, frames[i].height, frames[i].colors, unsigned(40 + i)));
+        auto *g = static_cast<TGIFGraphicControlExtension *>(
+            f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
+        g->SetDisposal(1);
+    }
+    gif.Header().SetWidth(211);
+    gif.Header().SetHeight(97);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("sizes.gif").toStdString();
+    WriteAll(path, gif.SaveToBytes());
+    ExpectSameFrames(gif, ToolFrames(path), "frames large and small");
+}
+
 TEST(GIFReadByTool, AnimationFramesDelaysAndLoopCount)
 {
     if (!ToolPresent())
