@@ -692,11 +692,11 @@ public:
     {
         if (image.isNull())
             return;
-        UpdateClip();
         QImage part = image.copy(sr.toAlignedRect());
         const QRect dest = transform_.mapRect(r).toAlignedRect();
         if (part.isNull() || dest.isEmpty() || std::uint64_t(part.width()) * std::uint64_t(part.height()) > MaxImagePixels)
             return;
+        UpdateClip();
         // Transparent parts show white, the paper a metafile is printed on.
         if (part.hasAlphaChannel()) {
             QImage flat(part.size(), QImage::Format_RGB32);
@@ -719,6 +719,9 @@ public:
     }
 
 private:
+    // Called just before a figure is written, never for one that writes nothing: a clip
+    // change around nothing drawn would be written the first time and lost when the file
+    // is read back (the recording keeps no empty figure), so a second save would differ.
     void UpdateClip()
     {
         std::optional<QRect> clip;
@@ -801,7 +804,7 @@ private:
 
     void Stroke(const QPolygonF &poly, bool closed)
     {
-        if (pen_.style() == Qt::NoPen)
+        if (pen_.style() == Qt::NoPen || poly.isEmpty())
             return;
         UpdateClip();
         std::vector<QPoint> pts = Rounded(poly);
@@ -817,7 +820,6 @@ private:
     {
         if (polys.isEmpty())
             return;
-        UpdateClip();
         if (brush_.style() != Qt::NoBrush) {
             std::vector<std::vector<QPoint>> shapes;
             for (const QPolygonF &p : polys) {
@@ -826,6 +828,7 @@ private:
                     shapes.push_back(std::move(r));
             }
             if (!shapes.empty()) {
+                UpdateClip();
                 // One record draws the outline too when it is one closed polygon.
                 const bool outline = stroke && pen_.style() != Qt::NoPen && shapes.size() == 1 &&
                                      (pen_.isCosmetic() || pen_.widthF() <= 1.0);
