@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextItem>
+#include <QTextLayout>
 #include <QTransform>
 
 #include <uemf.h>
@@ -72,10 +73,13 @@ struct TFontKey {
     int Weight = U_FW_NORMAL;
     int Escapement = 0; // tenths of a degree, counter-clockwise
     bool Italic = false, Underline = false, StrikeOut = false;
+    // Drawn with smoothed edges: hinted for grey levels, which gives other advances than
+    // the hinting for plain pixels.
+    bool Smooth = false;
     bool operator==(const TFontKey &o) const
     {
         return Family == o.Family && Height == o.Height && Weight == o.Weight && Escapement == o.Escapement &&
-               Italic == o.Italic && Underline == o.Underline && StrikeOut == o.StrikeOut;
+               Italic == o.Italic && Underline == o.Underline && StrikeOut == o.StrikeOut && Smooth == o.Smooth;
     }
 };
 
@@ -105,6 +109,24 @@ TDib DibOf(const QImage &source)
     return d;
 }
 
+// Whole-unit advances, one per end, whose running sum stays within half a unit of the
+// exact one: a rounding error is carried into the next character instead of piling up
+// along the text. An advance never goes back (the formats hold distances) nor past Most.
+template <typename T>
+std::vector<T> RoundedAdvances(const std::vector<double> &ends, long long most)
+{
+    std::vector<T> out;
+    out.reserve(ends.size());
+    long long placed = 0;
+    for (const double end : ends) {
+        const long long want = std::isfinite(end) ? std::llround(std::clamp(end, -1e9, 1e9)) : placed;
+        const long long step = std::clamp<long long>(want - placed, 0, most);
+        out.push_back(T(step));
+        placed += step;
+    }
+    return out;
+}
+
 // ============================================================ record sinks
 
 // What the paint engine asks of a metafile format.
@@ -122,7 +144,10 @@ public:
     virtual void Clip(const std::optional<QRect> &r) = 0;
     virtual void Polygons(const std::vector<std::vector<QPoint>> &polys) = 0;
     virtual void Polyline(const std::vector<QPoint> &points) = 0;
-    virtual void Text(QPoint baseline, const QString &text) = 0;
+    // Ends: for every UTF-16 unit of the text, how far along the baseline (in the
+    // record's units) the pen stands after the character the unit belongs to; both units
+    // of a surrogate pair end where the pair does.
+    virtual void Text(QPoint baseline, const QString &text, const std::vector<double> &ends) = 0;
     virtual void Image(const QRect &dest, const QImage &img) = 0;
 };
 
@@ -211,7 +236,8 @@ public:
         face.resize(32, u'\0');
         std::vector<std::uint16_t> face16(face.begin(), face.end());
         const U_LOGFONT lf = logfont_set(-f.Height, 0, f.Escapement, f.Escapement, f.Weight, f.Italic, f.Underline,
-                                         f.StrikeOut, U_DEFAULT_CHARSET, 0, 0, 0, 0, face16.data());
+                                         f.StrikeOut, U_DEFAULT_CHARSET, 0, 0,
+                                         f.Smooth ? U_ANTIALIASED_QUALITY : U_DEFAULT_QUALITY, 0, face16.data());
         const U_LOGFONT_PANOSE elfw = logfont_panose_set(lf, face16.data(), face16.data(), 0,
                                                          panose_set(0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
         const std::uint32_t h = handles_.Take(1);
@@ -271,14 +297,15 @@ public:
             return;
         Append(U_EMRPOLYLINE16_set(Bounds(pts), std::uint32_t(pts.size()), pts.data()));
     }
-    void Text(QPoint at, const QString &text) override
+    void Text(QPoint at, const QString &text, const std::vector<double> &ends) override
     {
         std::u16string s = text.toStdU16String();
-        if (s.empty())
+        if (s.empty() || ends.size() != s.size())
             return;
         std::vector<std::uint16_t> chars(s.begin(), s.end());
-        // Even spacing for the reader that wants advances; its own font decides them.
-        std::vector<std::uint32_t> dx(chars.size(), std::uint32_t(std::max(1, fontKey_.Height / 2)));
+        // A pair's advance goes on its first unit and nothing on its second, so that a
+        // reader stepping unit by unit puts the next character after the whole pair.
+        std::vector<std::uint32_t> dx = RoundedAdvances<std::uint32_t>(ends, 0x7FFFFFFF);
         const U_RECTL none = rectl_set(pointl_set(0, 0), pointl_set(-1, -1));
         char *text16 = emrtext_set(pointl_set(at.x(), at.y()), U_NUM_STR(chars.size()), 2, chars.data(), U_ETO_NONE,
                                    none, dx.data());
@@ -440,8 +467,8 @@ public:
         Release(font_);
         std::string face = CodePage::Utf8ToAnsi(f.Family.left(31).toStdString());
         U_FONT *font = U_FONT_set(std::int16_t(-f.Height), 0, std::int16_t(f.Escapement), std::int16_t(f.Escapement),
-                                  std::int16_t(f.Weight), f.Italic, f.Underline, f.StrikeOut, U_ANSI_CHARSET, 0, 0, 0,
-                                  0, face.data());
+                                  std::int16_t(f.Weight), f.Italic, f.Underline, f.StrikeOut, U_ANSI_CHARSET, 0, 0,
+                                  f.Smooth ? U_ANTIALIASED_QUALITY : U_DEFAULT_QUALITY, 0, face.data());
         font_ = Create(U_WMRCREATEFONTINDIRECT_set(font));
         std::free(font);
         fontKey_ = f;
@@ -498,14 +525,27 @@ public:
             return;
         Append(U_WMRPOLYLINE_set(std::uint16_t(pts.size()), pts.data()));
     }
-    void Text(QPoint at, const QString &text) override
+    void Text(QPoint at, const QString &text, const std::vector<double> &ends) override
     {
-        // The records hold ANSI characters (the fonts are made with the ANSI character set).
-        std::string s = CodePage::Utf8ToAnsi(text.toStdString());
-        if (s.empty() || s.size() > 0x7FFF)
+        // The records hold ANSI characters (the fonts are made with the ANSI character set),
+        // one byte a character, with that character's advance; one the code page lacks
+        // becomes "?" and keeps the room its glyph took.
+        if (text.isEmpty() || ends.size() != std::size_t(text.size()))
+            return;
+        std::string s;
+        std::vector<double> charEnds;
+        for (qsizetype i = 0; i < text.size();) {
+            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
+            const int b = CodePage::AnsiByteOf(c);
+            s += b < 0 ? '?' : char(b);
+            charEnds.push_back(ends[std::size_t(i)]);
+            i += pair ? 2 : 1;
+        }
+        if (s.size() > 0x7FFF)
             return;
         const U_RECT16 none{};
-        std::vector<std::int16_t> dx(s.size(), std::int16_t(std::max(1, fontKey_.Height / 2)));
+        std::vector<std::int16_t> dx = RoundedAdvances<std::int16_t>(charEnds, 0x7FFF);
         Append(U_WMREXTTEXTOUT_set(point16_set(Clamp16(at.x()), Clamp16(at.y())), std::int16_t(s.size()), 0, s.data(),
                                    dx.data(), none));
     }
@@ -671,6 +711,7 @@ public:
         key.Italic = f.italic();
         key.Underline = f.underline();
         key.StrikeOut = f.strikeOut();
+        key.Smooth = (f.styleStrategy() & QFont::PreferAntialias) != 0;
         const QPointF x = transform_.map(QPointF(1, 0)) - transform_.map(QPointF(0, 0));
         key.Escapement = int(std::lround(std::atan2(-x.y(), x.x()) * 1800.0 / M_PI));
         sink_.SelectFont(key);
@@ -681,7 +722,7 @@ public:
         // anyway) when it plays. Taken back here, the record's reference point is the
         // baseline that was drawn, and a file read and saved again keeps its text in place.
         const QPointF baseline = p - QPointF(0, item.ascent() - QFontMetrics(f).ascent());
-        sink_.Text(transform_.map(baseline).toPoint(), text);
+        sink_.Text(transform_.map(baseline).toPoint(), text, CharacterEnds(text, f, scale));
     }
 
     void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
@@ -719,6 +760,33 @@ public:
     }
 
 private:
+    // Where the pen stands after each character, laid out as the canvas lays the text out
+    // (kerning, a fallback font's glyphs and letter spacing included), scaled to the
+    // record's units: readers that honour the advances then place every character where
+    // the canvas drew it, whatever their own fonts measure.
+    std::vector<double> CharacterEnds(const QString &text, const QFont &font, double scale) const
+    {
+        QTextLayout layout(text, font, painter() ? painter()->device() : nullptr);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(1e6);
+        layout.endLayout();
+        std::vector<double> ends(std::size_t(text.size()), 0.0);
+        if (!line.isValid())
+            return ends;
+        // Distances from the start, whichever way the run goes.
+        const double start = line.cursorToX(0);
+        for (qsizetype i = text.size(); i-- > 0;) {
+            const bool first = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            ends[std::size_t(i)] = first ? ends[std::size_t(i + 1)] : std::abs(line.cursorToX(int(i + 1)) - start) * scale;
+        }
+        return ends;
+    }
+
     // Called just before a figure is written, never for one that writes nothing: a clip
     // change around nothing drawn would be written the first time and lost when the file
     // is read back (the recording keeps no empty figure), so a second save would differ.
@@ -1115,7 +1183,8 @@ QBrush BrushOf(std::uint32_t style, std::uint32_t color, std::uint32_t hatch)
     return QBrush(FromColorRef(color));
 }
 
-QFont FontOf(const QString &face, std::int32_t height, std::int32_t weight, bool italic, bool underline, bool strike)
+QFont FontOf(const QString &face, std::int32_t height, std::int32_t weight, bool italic, bool underline, bool strike,
+             std::uint8_t quality)
 {
     QFont f(face.isEmpty() ? QStringLiteral("DejaVu Sans") : face);
     f.setPixelSize(std::clamp(std::abs(height == INT32_MIN ? 0 : height), 1, 2000));
@@ -1123,6 +1192,13 @@ QFont FontOf(const QString &face, std::int32_t height, std::int32_t weight, bool
     f.setItalic(italic);
     f.setUnderline(underline);
     f.setStrikeOut(strike);
+    // Smoothed and hinted as the canvas does it for the same quality: the characters of a
+    // read file take the advances the canvas gives them, and saved again the file holds
+    // the same advances.
+    constexpr std::uint8_t ClearType = 5, NaturalClearType = 6;
+    const bool smooth = quality == U_ANTIALIASED_QUALITY || quality == ClearType || quality == NaturalClearType;
+    f.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
+    f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }
 
@@ -1228,7 +1304,8 @@ MetafileRecords::TPlayed ReadEmf(const std::uint8_t *bytes, std::size_t size)
             }
             TPlayer::TObject o;
             o.Kind = TPlayer::TObject::Font;
-            o.FontValue = FontOf(QString::fromStdU16String(name), r.I32(12), r.I32(28), r.U8(32), r.U8(33), r.U8(34));
+            o.FontValue = FontOf(QString::fromStdU16String(name), r.I32(12), r.I32(28), r.U8(32), r.U8(33), r.U8(34),
+                                 r.U8(38));
             o.Escapement = int(r.I32(20) % 3600);
             play.Create(r.U32(8), o);
             break;
@@ -1390,7 +1467,7 @@ MetafileRecords::TPlayed ReadWmf(const std::uint8_t *bytes, std::size_t size)
             TPlayer::TObject o;
             o.Kind = TPlayer::TObject::Font;
             o.FontValue = FontOf(QString::fromStdString(CodePage::AnsiToUtf8(face)), r.I16(6), r.I16(14), r.U8(16),
-                                 r.U8(17), r.U8(18));
+                                 r.U8(17), r.U8(18), r.Size() > 22 ? r.U8(22) : 0);
             o.Escapement = r.I16(10) % 3600;
             play.Create(takeSlot(), o);
             break;

@@ -1,17 +1,21 @@
 // Text in metafiles: the reference point a text record holds is where the text was
 // drawn, whatever font draws its characters, and a file read and saved again holds the
-// same points; a file that places its text by its top, bottom, right or centre is read
-// as the canvas places text by the same alignment.
+// same points; every character's advance is the one the canvas gave it, so that programs
+// that space the text by the record's advances put each character where the canvas did;
+// a file that places its text by its top, bottom, right or centre is read as the canvas
+// places text by the same alignment.
 #include "platform/graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -34,6 +38,7 @@ struct PlacedCase {
     int PixelHeight;
     int Orientation; // tenths of a degree, counter-clockwise
     bool Enhanced;
+    bool Smooth = false; // antialiased, as the chart draws rotated text
 };
 
 void PrintTo(const PlacedCase &c, std::ostream *os) { *os << c.Name; }
@@ -53,7 +58,7 @@ TMetafile PlacedRead(const std::string &bytes)
     return m;
 }
 
-std::string PlacedFile(const PlacedCase &c, unsigned Align)
+std::string PlacedFile(const PlacedCase &c, unsigned Align, bool Paper = false)
 {
     TMetafile m;
     m.SetWidth(PlacedWidth);
@@ -61,11 +66,17 @@ std::string PlacedFile(const PlacedCase &c, unsigned Align)
     m.SetEnhanced(c.Enhanced);
     {
         TMetafileCanvas mc(m);
+        if (Paper) {
+            mc.Brush().SetColor(clWhite);
+            mc.FillRect(TRect(0, 0, PlacedWidth, PlacedHeight));
+        }
         mc.SetBkMode(GDI::TRANSPARENT);
         mc.SetTextAlign(Align);
         mc.Font().SetName("DejaVu Sans");
         mc.Font().SetHeight(-c.PixelHeight);
         mc.Font().SetOrientation(c.Orientation);
+        if (c.Smooth)
+            mc.Font().SetQuality(Graphics::fqAntialiased);
         mc.TextOut(PlacedX, PlacedY, c.Text);
     }
     return PlacedSave(m);
@@ -200,7 +211,245 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacedCase{"FallbackFontsBetweenLatin", "a\u6f41b\u4e2dc", 24, 0, true},
                     PlacedCase{"FallbackFontGoingUp", "\u6f41t\u00b5", 16, 900, true},
                     PlacedCase{"WindowsMetafile", "Hg\u00b5", 21, 0, false},
-                    PlacedCase{"WindowsMetafileGoingUp", "Hg\u00b5", 13, 900, false}),
+                    PlacedCase{"WindowsMetafileGoingUp", "Hg\u00b5", 13, 900, false},
+                    PlacedCase{"SmoothGoingUp", "Wavelength \u00b5m", 13, 900, true, true},
+                    PlacedCase{"WindowsMetafileSmooth", "Wavelength \u00b5m", 13, 0, false, true}),
+    [](const testing::TestParamInfo<PlacedCase> &i) { return std::string(i.param.Name); });
+
+
+// ---- the advances of the characters
+
+struct AdvanceRecord {
+    PlacedPoint Reference;
+    std::vector<long> Dx; // one a UTF-16 unit (EMF) or a byte (WMF)
+};
+
+// The text records of a file with their spacing arrays, read straight from the bytes.
+std::vector<AdvanceRecord> AdvanceRecords(const std::string &b, bool Enhanced)
+{
+    std::vector<AdvanceRecord> out;
+    for (const PlacedRecord &r : PlacedRecords(b, Enhanced)) {
+        AdvanceRecord a;
+        if (Enhanced && r.Type == 84) {
+            a.Reference = {PlacedI32(b, r.At + 36), PlacedI32(b, r.At + 40)};
+            const std::uint32_t chars = PlacedU32(b, r.At + 44), dx = PlacedU32(b, r.At + 72);
+            for (std::uint32_t i = 0; i < chars; ++i)
+                a.Dx.push_back(long(PlacedU32(b, r.At + dx + 4 * i)));
+        } else if (!Enhanced && r.Type == 0x0A32) {
+            a.Reference = {PlacedI16(b, r.At + 8), PlacedI16(b, r.At + 6)};
+            const int chars = PlacedI16(b, r.At + 10);
+            const std::size_t text = (PlacedI16(b, r.At + 12) & 6) ? 22 : 14;
+            const std::size_t dx = r.At + text + std::size_t((chars + 1) & ~1);
+            for (int i = 0; i < chars; ++i)
+                a.Dx.push_back(PlacedI16(b, dx + 2 * std::size_t(i)));
+        } else
+            continue;
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+// How far a point lies from where the text starts, along the text's direction.
+double AdvanceAlong(const std::pair<double, double> &p, int Orientation)
+{
+    const double a = Orientation / 10.0 * M_PI / 180.0;
+    return (p.first - PlacedX) * std::cos(a) - (p.second - PlacedY) * std::sin(a);
+}
+
+// The text without its last character.
+std::string AdvanceAllButLast(const std::string &Text)
+{
+    std::size_t end = Text.size();
+    do
+        --end;
+    while (end > 0 && (static_cast<unsigned char>(Text[end]) & 0xC0) == 0x80);
+    return Text.substr(0, end);
+}
+
+// What the canvas measures for the text in the case's font.
+int AdvanceCanvasWidth(const PlacedCase &c, const std::string &Text)
+{
+    TBitmap b(8, 8);
+    b.Canvas().Font().SetName("DejaVu Sans");
+    b.Canvas().Font().SetHeight(-c.PixelHeight);
+    b.Canvas().Font().SetOrientation(c.Orientation);
+    if (c.Smooth)
+        b.Canvas().Font().SetQuality(Graphics::fqAntialiased);
+    return b.Canvas().TextWidth(Text);
+}
+
+class MetafileAdvances : public testing::TestWithParam<PlacedCase> {};
+
+// The spacing arrays hold every character's own advance: summed over the text they give
+// the width the canvas measures, every piece of text starts where the one before it ends,
+// and the last character starts where the canvas puts it.
+TEST_P(MetafileAdvances, AddUpToTheWidthTheCanvasMeasures)
+{
+    const PlacedCase &c = GetParam();
+    const std::string file = PlacedFile(c, GDI::TA_BASELINE | GDI::TA_LEFT);
+    const std::vector<AdvanceRecord> records = AdvanceRecords(file, c.Enhanced);
+    ASSERT_FALSE(records.empty());
+    long sum = 0;
+    double along = 0;
+    for (const AdvanceRecord &r : records) {
+        EXPECT_NEAR(AdvanceAlong(r.Reference, c.Orientation), along, 1.0) << "a piece starts where the last ended";
+        const long piece = std::accumulate(r.Dx.begin(), r.Dx.end(), 0L);
+        along = AdvanceAlong(r.Reference, c.Orientation) + double(piece);
+        sum += piece;
+    }
+    const int width = AdvanceCanvasWidth(c, c.Text);
+    EXPECT_NEAR(double(sum), width, 1.0);
+    const AdvanceRecord &last = records.back();
+    const double lastStart = AdvanceAlong(last.Reference, c.Orientation) +
+                             double(std::accumulate(last.Dx.begin(), last.Dx.end() - 1, 0L));
+    EXPECT_NEAR(lastStart, AdvanceCanvasWidth(c, AdvanceAllButLast(c.Text)), 1.0);
+    // Read and saved, then read and saved again: the same advances. (The first save may
+    // differ: a character outside the code page is read back as the "?" that stands for it.)
+    TMetafile back = PlacedRead(file);
+    const std::string second = PlacedSave(back);
+    TMetafile again = PlacedRead(second);
+    EXPECT_EQ(PlacedSave(again), second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MetafileAdvances,
+    testing::Values(PlacedCase{"Latin", "Wavelength of the cavity", 11, 0, true},
+                    PlacedCase{"Micrometres", "\u00b5m", 13, 0, true},
+                    PlacedCase{"Degrees", "T = 25 \u00b0C", 16, 0, true},
+                    PlacedCase{"FallbackFont", "a\u6f41b\u4e2dc", 24, 0, true},
+                    PlacedCase{"SurrogatePair", "f = \U0001D453(x)", 18, 0, true},
+                    PlacedCase{"GoingUp", "Wavelength \u00b5m", 13, 900, true},
+                    PlacedCase{"Slanted", "Emissivity \u00b0", 15, 300, true},
+                    PlacedCase{"SmoothGoingUp", "Wavelength of the cavity \u00b5m", 13, 900, true, true},
+                    PlacedCase{"WindowsMetafileLatin", "Wavelength of the cavity", 11, 0, false},
+                    PlacedCase{"WindowsMetafileMicrometresAndDegrees", "25 \u00b0C, 4 \u00b5m", 14, 0, false},
+                    PlacedCase{"WindowsMetafileGoingUp", "Wavelength \u00b5m", 13, 900, false},
+                    PlacedCase{"WindowsMetafileCharacterOutsideTheCodePage", "a\u6f41b", 20, 0, false},
+                    PlacedCase{"WindowsMetafileSmoothSlanted", "Emissivity \u00b0", 15, 450, false, true}),
+    [](const testing::TestParamInfo<PlacedCase> &i) { return std::string(i.param.Name); });
+
+class MetafileAdvancesStretched : public testing::TestWithParam<PlacedCase> {};
+
+// A saved picture drawn half as large again into another metafile, as a picture is
+// stretched onto a page: the advances grow with it, and although each is a whole unit
+// of an exact one and a half, their sum does not run away from the stretched width.
+TEST_P(MetafileAdvancesStretched, AddUpToTheStretchedWidth)
+{
+    const PlacedCase &c = GetParam();
+    TMetafile inner = PlacedRead(PlacedFile(c, GDI::TA_BASELINE | GDI::TA_LEFT));
+    TMetafile outer;
+    outer.SetWidth(PlacedWidth * 3 / 2);
+    outer.SetHeight(PlacedHeight * 3 / 2);
+    outer.SetEnhanced(c.Enhanced);
+    {
+        TMetafileCanvas mc(outer);
+        mc.StretchDraw(TRect(0, 0, PlacedWidth * 3 / 2, PlacedHeight * 3 / 2), &inner);
+    }
+    long sum = 0;
+    for (const AdvanceRecord &r : AdvanceRecords(PlacedSave(outer), c.Enhanced))
+        sum += std::accumulate(r.Dx.begin(), r.Dx.end(), 0L);
+    EXPECT_NEAR(double(sum), 1.5 * AdvanceCanvasWidth(c, c.Text), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MetafileAdvancesStretched,
+                         testing::Values(PlacedCase{"Enhanced", "Wavelength \u00b5m", 13, 0, true},
+                                         PlacedCase{"WindowsMetafile", "Wavelength \u00b5m", 13, 0, false}),
+                         [](const testing::TestParamInfo<PlacedCase> &i) { return std::string(i.param.Name); });
+
+// Where another program finds the last character of the text, along the text's
+// direction from where the text starts. emf2svg-conv writes one SVG text a record, so its
+// reading of the last record (reference point and spacing array, which it prints) gives
+// the place; wmf2svg places every character by itself, in an SVG that maps the picture's
+// paper (the first shape) onto its own.
+double AdvanceLastStartElsewhere(const std::string &Bytes, const PlacedCase &c)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("velmora-advances-" + std::string(c.Name));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path in = dir / (c.Enhanced ? "text.emf" : "text.wmf"), svg = dir / "text.svg";
+    {
+        QFile f(QString::fromStdString(in.string()));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Bytes.data(), qint64(Bytes.size()));
+    }
+    QProcess p;
+    if (c.Enhanced)
+        p.start("emf2svg-conv", {"-v", "-i", QString::fromStdString(in.string()), "-o", QString::fromStdString(svg.string())});
+    else
+        p.start("wmf2svg", {"-o", QString::fromStdString(svg.string()), QString::fromStdString(in.string())});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+    QFile file(QString::fromStdString(svg.string()));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray svgText = file.readAll();
+    std::filesystem::remove_all(dir);
+
+    double along = std::nan("");
+    if (c.Enhanced) {
+        static const QRegularExpression record(R"(ptlReference:\{(-?\d+),(-?\d+)\}.*Dx:([0-9:]*))");
+        for (QRegularExpressionMatchIterator it = record.globalMatch(printed); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QStringList dx = m.captured(3).split(':', Qt::SkipEmptyParts);
+            long before = 0;
+            for (qsizetype i = 0; i + 1 < dx.size(); ++i)
+                before += dx[i].toLong();
+            along = AdvanceAlong({m.captured(1).toDouble(), m.captured(2).toDouble()}, c.Orientation) + double(before);
+        }
+        return along;
+    }
+    // wmf2svg copies the record's code page bytes into an SVG it declares no encoding for.
+    QXmlStreamReader r(QString::fromLatin1(svgText));
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool paper = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (!paper && r.name() == QLatin1String("polygon")) {
+            const QStringList points = r.attributes().value("points").toString().simplified().split(' ', Qt::SkipEmptyParts);
+            left = top = 1e9;
+            right = bottom = -1e9;
+            for (const QString &point : points) {
+                const double x = point.section(',', 0, 0).toDouble(), y = point.section(',', 1, 1).toDouble();
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+            paper = true;
+        } else if (r.name() == QLatin1String("text")) {
+            // matrix(a b c d e f): e and f place the character.
+            const QStringList m = r.attributes().value("transform").toString().section('(', 1).section(')', 0, 0).split(' ');
+            if (paper && m.size() == 6) {
+                const double x = (m[4].toDouble() - left) / (right - left) * PlacedWidth;
+                const double y = (m[5].toDouble() - top) / (bottom - top) * PlacedHeight;
+                along = AdvanceAlong({x, y}, c.Orientation);
+            }
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return along;
+}
+
+class MetafileAdvancesElsewhere : public testing::TestWithParam<PlacedCase> {};
+
+// Another program that reads the file puts the text's last character where the canvas
+// put it, on paper that makes the picture's size plain to the converter.
+TEST_P(MetafileAdvancesElsewhere, LastCharacterSitsWhereTheCanvasPutsIt)
+{
+    const PlacedCase &c = GetParam();
+    const double found = AdvanceLastStartElsewhere(PlacedFile(c, GDI::TA_BASELINE | GDI::TA_LEFT, true), c);
+    EXPECT_NEAR(found, AdvanceCanvasWidth(c, AdvanceAllButLast(c.Text)), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MetafileAdvancesElsewhere,
+    testing::Values(PlacedCase{"Latin", "Wavelength of the cavity \u00b5m", 12, 0, true},
+                    PlacedCase{"FallbackFont", "a\u6f41bc", 20, 0, true},
+                    PlacedCase{"SmoothGoingUp", "25 \u00b0C", 13, 900, true, true},
+                    PlacedCase{"WindowsMetafileLatin", "Wavelength of the cavity \u00b5m", 12, 0, false},
+                    PlacedCase{"WindowsMetafileGoingUp", "25 \u00b0C", 13, 900, false}),
     [](const testing::TestParamInfo<PlacedCase> &i) { return std::string(i.param.Name); });
 
 struct AlignCase {
