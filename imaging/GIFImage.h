@@ -705,10 +705,13 @@ public:
         items_.push_back(std::move(item));
         return Count() - 1;
     }
+    // Frees the items from the front, without moving those behind down at every one: a
+    // list of thousands of frames goes in time linear in their number.
     void Clear() override
     {
-        while (!items_.empty())
-            items_.erase(items_.begin());
+        for (auto &item : items_)
+            item.reset();
+        items_.clear();
     }
     void Delete(int index) override { items_.erase(items_.begin() + index); }
     // Takes the item out without freeing it; null when it is not in the list.

@@ -38,6 +38,9 @@ public:
         minCodeSize_ = minCodeSize > 8 ? 8 : minCodeSize;
         clear_ = 1 << minCodeSize_;
         end_ = clear_ + 1;
+        for (int i = 0; i < clear_; ++i)
+            suffix_[std::size_t(i)] = std::uint8_t(i);
+        nextFree_ = clear_ + 2;
         ResetTable();
     }
 
@@ -115,11 +118,14 @@ public:
     }
 
 private:
+    // Only the entries made since the last reset differ from those of a new table (codes
+    // below the first free one are never made, codes from the next free one not yet): a
+    // frame of a few pixels then costs a few entries, not the whole table, twice.
     void ResetTable()
     {
-        for (int i = 0; i < 4096; ++i) {
+        for (int i = clear_ + 2; i < nextFree_; ++i) {
             prefix_[std::size_t(i)] = 0;
-            suffix_[std::size_t(i)] = std::uint8_t(i < clear_ ? i : 0);
+            suffix_[std::size_t(i)] = 0;
         }
         codeSize_ = minCodeSize_ + 1;
         codeLimit_ = 2 * clear_;
