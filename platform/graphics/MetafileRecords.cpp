@@ -1186,7 +1186,15 @@ QBrush BrushOf(std::uint32_t style, std::uint32_t color, std::uint32_t hatch)
 QFont FontOf(const QString &face, std::int32_t height, std::int32_t weight, bool italic, bool underline, bool strike,
              std::uint8_t quality)
 {
-    QFont f(face.isEmpty() ? QStringLiteral("DejaVu Sans") : face);
+    // Control characters and blanks around it are no part of a face name; one made of
+    // nothing else names no face, as an empty one does. The name is kept as the picture
+    // keeps it, so that it is written back as it is read.
+    QString name;
+    for (const QChar c : face)
+        if (c.isPrint())
+            name += c;
+    name = name.trimmed();
+    QFont f(name.isEmpty() ? QStringLiteral("DejaVu Sans") : name);
     f.setPixelSize(std::clamp(std::abs(height == INT32_MIN ? 0 : height), 1, 2000));
     f.setWeight(QFont::Weight(std::clamp(weight == 0 ? 400 : weight, 100, 900)));
     f.setItalic(italic);

@@ -2,6 +2,7 @@
 // the corners of the pixels the drawing rules give it, so the file stays small and another
 // program (emf2svg-conv) draws the same pixels as the bitmap canvas does.
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/tests/WmfFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -270,42 +271,20 @@ INSTANTIATE_TEST_SUITE_P(Figures, MetafileShapes, testing::ValuesIn(ShapeCases()
 namespace {
 
 // A placeable Windows metafile of ShapesWidth x ShapesHeight pixels that selects a solid
-// brush and no pen and fills two polygons with the given corners, written record by record.
+// brush and no pen and fills two polygons with the given corners.
 std::string NothingDrawnWmf(const std::vector<std::pair<int, int>> &Corners)
 {
-    std::vector<std::uint16_t> records;
-    const auto record = [&](std::uint16_t function, const std::vector<std::uint16_t> &params) {
-        const std::uint32_t words = std::uint32_t(3 + params.size());
-        records.insert(records.end(), {std::uint16_t(words & 0xFFFF), std::uint16_t(words >> 16), function});
-        records.insert(records.end(), params.begin(), params.end());
-    };
-    record(0x020C, {ShapesHeight, ShapesWidth});  // SETWINDOWEXT
-    record(0x02FC, {0, 0x8C1E, 0x00C8, 0});       // CREATEBRUSHINDIRECT: solid, RGB(30, 140, 200)
-    record(0x012D, {0});                          // SELECTOBJECT
-    record(0x02FA, {5, 0, 0, 0, 0});              // CREATEPENINDIRECT: PS_NULL
-    record(0x012D, {1});                          // SELECTOBJECT
     std::vector<std::uint16_t> poly = {2, std::uint16_t(Corners.size()), std::uint16_t(Corners.size())};
     for (int twice = 0; twice < 2; ++twice)
         for (const auto &[x, y] : Corners)
             poly.insert(poly.end(), {std::uint16_t(x), std::uint16_t(y)});
-    record(0x0538, poly); // POLYPOLYGON
-    record(0x0000, {});   // EOF
-
-    std::vector<std::uint16_t> words = {0xCDD7, 0x9AC6, 0, 0, 0, ShapesWidth, ShapesHeight, 96, 0, 0};
-    std::uint16_t sum = 0;
-    for (const std::uint16_t w : words)
-        sum ^= w;
-    words.push_back(sum);
-    const std::uint32_t total = std::uint32_t(9 + records.size());
-    std::uint16_t largest = 0;
-    for (std::size_t at = 0; at < records.size(); at += records[at])
-        largest = std::max(largest, records[at]);
-    words.insert(words.end(), {1, 9, 0x0300, std::uint16_t(total & 0xFFFF), std::uint16_t(total >> 16), 2, largest, 0, 0});
-    words.insert(words.end(), records.begin(), records.end());
-    std::string bytes;
-    for (const std::uint16_t w : words)
-        bytes.insert(bytes.end(), {char(w & 0xFF), char(w >> 8)});
-    return bytes;
+    return WmfFixture::Placeable(ShapesWidth, ShapesHeight, 2,
+                                 {{0x020C, {ShapesHeight, ShapesWidth}}, // SETWINDOWEXT
+                                  {0x02FC, {0, 0x8C1E, 0x00C8, 0}},      // CREATEBRUSHINDIRECT: solid, RGB(30, 140, 200)
+                                  {0x012D, {0}},                         // SELECTOBJECT
+                                  {0x02FA, {5, 0, 0, 0, 0}},             // CREATEPENINDIRECT: PS_NULL
+                                  {0x012D, {1}},                         // SELECTOBJECT
+                                  {0x0538, poly}});                      // POLYPOLYGON
 }
 
 std::string NothingDrawnSave(TMetafile &m)

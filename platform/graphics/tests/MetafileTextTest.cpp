@@ -5,6 +5,7 @@
 // a file that places its text by its top, bottom, right or centre is read as the canvas
 // places text by the same alignment.
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/tests/WmfFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -501,3 +502,71 @@ INSTANTIATE_TEST_SUITE_P(Alignments, MetafileTextAlign,
                          [](const testing::TestParamInfo<AlignCase> &i) { return std::string(i.param.Name); });
 
 } // namespace
+
+namespace {
+
+struct FaceCase {
+    const char *Name;
+    std::string Face;    // as another program's file holds it
+    std::string Written; // as the program saves it
+};
+
+void PrintTo(const FaceCase &c, std::ostream *os) { *os << c.Name; }
+
+// A Windows metafile that draws "Ab" in a font of the given face name.
+std::string FaceFile(const std::string &Face)
+{
+    std::vector<std::uint16_t> font = {std::uint16_t(-14), 0, 0, 0, 400, 0, 0, 0, 0};
+    const std::vector<std::uint16_t> face = WmfFixture::Words(Face, 32);
+    font.insert(font.end(), face.begin(), face.end());
+    std::vector<std::uint16_t> text = {30, 10, 2, 0};
+    const std::vector<std::uint16_t> ab = WmfFixture::Words("Ab");
+    text.insert(text.end(), ab.begin(), ab.end());
+    return WmfFixture::Placeable(PlacedWidth, PlacedHeight, 1,
+                                 {{0x020C, {PlacedHeight, PlacedWidth}}, // SETWINDOWEXT
+                                  {0x02FB, font},                        // CREATEFONTINDIRECT
+                                  {0x012D, {0}},                         // SELECTOBJECT
+                                  {0x0A32, text}});                      // EXTTEXTOUT
+}
+
+// The face name of the first font a saved Windows metafile creates.
+std::string SavedFace(const std::string &Wmf)
+{
+    for (std::size_t at = 22 + 18; at + 6 <= Wmf.size();) {
+        const std::uint32_t words = PlacedU32(Wmf, at);
+        const std::uint16_t function = std::uint16_t(std::uint8_t(Wmf[at + 4]) | (std::uint8_t(Wmf[at + 5]) << 8));
+        if (function == 0x02FB) {
+            const std::string face = Wmf.substr(at + 24, 32);
+            return face.substr(0, face.find('\0'));
+        }
+        if (words < 3)
+            break;
+        at += 2 * std::size_t(words);
+    }
+    return "(no font)";
+}
+
+class MetafileFaceNames : public ::testing::TestWithParam<FaceCase> {};
+
+} // namespace
+
+// A face name of control characters or blanks names no face, as an empty one does, and
+// blanks around a name are no part of it: the file read and saved names the face the text
+// was drawn in, and saved again names the same.
+TEST_P(MetafileFaceNames, AreSavedAsTheFaceDrawn)
+{
+    const FaceCase &c = GetParam();
+    TMetafile read = PlacedRead(FaceFile(c.Face));
+    const std::string saved = PlacedSave(read);
+    EXPECT_EQ(SavedFace(saved), c.Written);
+    TMetafile back = PlacedRead(saved);
+    EXPECT_EQ(PlacedSave(back), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, MetafileFaceNames,
+                         ::testing::Values(FaceCase{"Empty", "", "DejaVu Sans"},
+                                           FaceCase{"OnlyANewLine", "\n", "DejaVu Sans"},
+                                           FaceCase{"OnlyBlanks", "   ", "DejaVu Sans"},
+                                           FaceCase{"BlanksAround", " DejaVu Serif\t", "DejaVu Serif"},
+                                           FaceCase{"ControlInside", "DejaVu\x01 Serif", "DejaVu Serif"}),
+                         [](const ::testing::TestParamInfo<FaceCase> &p) { return std::string(p.param.Name); });
