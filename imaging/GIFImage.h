@@ -842,7 +842,8 @@ public:
     void LoadFromStream(GIFImage::TGIFReader &stream) override;
     void SaveToStream(GIFImage::TGIFBytes &stream) const override;
     // The frame's image data: the minimum code size, the codes of the picture's Encoding in
-    // data sub-blocks, the terminator.
+    // data sub-blocks, the terminator. The codes carry every pixel, also one past the colour
+    // table.
     void EncodePixels(GIFImage::TGIFBytes &stream) const;
     // The frame as an 8-bit bitmap with the effective colours; built on demand.
     const TBitmap &RenderedBitmap();

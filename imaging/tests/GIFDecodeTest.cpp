@@ -469,6 +469,98 @@ TEST(GIFDecode, FramesOfTablesOfSeveralSizesKeepTheirColoursWhenSaved)
     }
 }
 
+// Image data of a few codes of minCodeSize + 1 bits each (too few for the decoder to widen
+// them), packed least significant bit first into one sub-block, then the terminator.
+Bytes ImageData(int minCodeSize, std::initializer_list<int> codes)
+{
+    Bytes block;
+    std::uint32_t bucket = 0;
+    int bits = 0;
+    for (int c : codes) {
+        bucket |= std::uint32_t(c) << bits;
+        for (bits += minCodeSize + 1; bits >= 8; bits -= 8, bucket >>= 8)
+            block.push_back(std::uint8_t(bucket));
+    }
+    if (bits > 0)
+        block.push_back(std::uint8_t(bucket));
+    return Cat({B({minCodeSize, int(block.size())}), block, B({0})});
+}
+
+// The minimum code size byte of a file's first image, found by walking the blocks before it.
+int FirstMinimumCodeSize(const Bytes &file)
+{
+    std::size_t p = 13;
+    if (file.at(10) & 0x80)
+        p += 3 * (2u << (file[10] & 7));
+    while (file.at(p) == 0x21) {
+        for (p += 2; file.at(p) != 0; p += file[p] + 1u) {
+        }
+        ++p;
+    }
+    EXPECT_EQ(file.at(p), 0x2C);
+    const int packed = file.at(p + 9);
+    p += 10;
+    if (packed & 0x80)
+        p += 3 * (2u << (packed & 7));
+    return file.at(p);
+}
+
+// Codes may be wider than the colour table, so a frame read can hold indexes past its table.
+// Saved, the codes are widened to carry them: what is read back is what was read, and saves to
+// the same bytes; an ordinary frame keeps the code size of its table.
+TEST(GIFDecode, IndexesPastTheColourTableSaveAndReadBackUnchanged)
+{
+    if (!QtReadsGif())
+        FAIL() << "Qt reads no GIF here: its imageformats plugin (libqt6gui6) is missing; scripts/deps.sh installs it";
+    Bytes local; // four colours
+    for (int i = 0; i < 4; ++i)
+        local.insert(local.end(), {std::uint8_t(60 * i), std::uint8_t(200 - 40 * i), std::uint8_t(10 + i)});
+    struct Case {
+        const char *name;
+        Bytes file;
+        std::vector<int> pixels;
+        int savedCodeSize;
+    } cases[] = {
+        {"codes of 8 bits, global table of 2 colours",
+         Cat({Header(3, 1), Descriptor(3, 1), ImageData(8, {256, 16, 1, 200, 257}), B({0x3B})}), {16, 1, 200}, 8},
+        {"local table of 4 colours, codes of 3 bits",
+         Cat({Header(3, 1), Descriptor(3, 1, 0x81), local, ImageData(3, {8, 5, 2, 7, 9}), B({0x3B})}), {5, 2, 7}, 3},
+        {"transparent index 9 fills what the short data leaves",
+         Cat({Header(3, 1), B({0x21, 0xF9, 4, 1, 0, 0, 9, 0}), Descriptor(3, 1), ImageData(2, {4, 1}), B({0x3B})}),
+         {1, 9, 9}, 4},
+        {"every index in the table", Cat({Header(3, 1), Descriptor(3, 1), ImageData(2, {4, 1, 0, 1, 5}), B({0x3B})}),
+         {1, 0, 1}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TGIFImage gif;
+        gif.LoadFromBytes(c.file.data(), c.file.size());
+        ASSERT_EQ(gif.Count(), 1);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(gif.Images(0).Data()[x], c.pixels[std::size_t(x)]) << x;
+        const Bytes saved = gif.SaveToBytes();
+        EXPECT_EQ(FirstMinimumCodeSize(saved), c.savedCodeSize);
+        TGIFImage back;
+        back.LoadFromBytes(saved.data(), saved.size());
+        ASSERT_EQ(back.Count(), 1);
+        EXPECT_EQ(back.Images(0).Transparent(), gif.Images(0).Transparent());
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(back.Images(0).Data()[x], c.pixels[std::size_t(x)]) << x;
+        EXPECT_EQ(back.SaveToBytes(), saved);
+
+        // Another decoder gives the pixels within the table their colours.
+        const QImage q = ReadWithQt(saved);
+        ASSERT_EQ(q.width(), 3);
+        const TGIFColorMap &map = gif.Images(0).EffectiveColorMap();
+        for (int x = 0; x < 3; ++x)
+            if (c.pixels[std::size_t(x)] < map.Count()) {
+                const TColor col = map.EntryColor(c.pixels[std::size_t(x)]);
+                const QRgb p = q.pixel(x, 0);
+                EXPECT_EQ(TColor(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16), col) << x;
+            }
+    }
+}
+
 TEST(GIFDecode, FailedLoadLeavesTheStreamAtItsStart)
 {
     const std::string text = "junk" + std::string("PNG......");
