@@ -1108,8 +1108,15 @@ public:
     // The reference point is the text's top, bottom or baseline and its left, centre or
     // right as the alignment says, measured in whole pixels along the text's direction
     // as the canvas measures them.
-    void Text(QPoint at, const QString &text)
+    void Text(QPoint at, const QString &given)
     {
+        // A NUL ends nothing here and shows nothing; Qt's text drawing does not keep it
+        // as a character (what it hands on in its place is not even the same from run to
+        // run), so it is left out.
+        QString text = given;
+        text.remove(QChar(0));
+        if (text.isEmpty())
+            return;
         const std::uint32_t align = state_.Align;
         const QFontMetrics fm(state_.Font);
         int dx = 0;

@@ -513,14 +513,14 @@ struct FaceCase {
 
 void PrintTo(const FaceCase &c, std::ostream *os) { *os << c.Name; }
 
-// A Windows metafile that draws "Ab" in a font of the given face name.
-std::string FaceFile(const std::string &Face)
+// A Windows metafile that draws Text in a font of the given face name.
+std::string FaceFile(const std::string &Face, const std::string &Text = "Ab")
 {
     std::vector<std::uint16_t> font = {std::uint16_t(-14), 0, 0, 0, 400, 0, 0, 0, 0};
     const std::vector<std::uint16_t> face = WmfFixture::Words(Face, 32);
     font.insert(font.end(), face.begin(), face.end());
-    std::vector<std::uint16_t> text = {30, 10, 2, 0};
-    const std::vector<std::uint16_t> ab = WmfFixture::Words("Ab");
+    std::vector<std::uint16_t> text = {30, 10, std::uint16_t(Text.size()), 0};
+    const std::vector<std::uint16_t> ab = WmfFixture::Words(Text);
     text.insert(text.end(), ab.begin(), ab.end());
     return WmfFixture::Placeable(PlacedWidth, PlacedHeight, 1,
                                  {{0x020C, {PlacedHeight, PlacedWidth}}, // SETWINDOWEXT
@@ -529,21 +529,39 @@ std::string FaceFile(const std::string &Face)
                                   {0x0A32, text}});                      // EXTTEXTOUT
 }
 
-// The face name of the first font a saved Windows metafile creates.
-std::string SavedFace(const std::string &Wmf)
+// Where the first record of the given function starts in a saved Windows metafile.
+std::size_t SavedRecord(const std::string &Wmf, std::uint16_t Function)
 {
     for (std::size_t at = 22 + 18; at + 6 <= Wmf.size();) {
         const std::uint32_t words = PlacedU32(Wmf, at);
         const std::uint16_t function = std::uint16_t(std::uint8_t(Wmf[at + 4]) | (std::uint8_t(Wmf[at + 5]) << 8));
-        if (function == 0x02FB) {
-            const std::string face = Wmf.substr(at + 24, 32);
-            return face.substr(0, face.find('\0'));
-        }
+        if (function == Function)
+            return at;
         if (words < 3)
             break;
         at += 2 * std::size_t(words);
     }
-    return "(no font)";
+    return std::string::npos;
+}
+
+// The face name of the first font a saved Windows metafile creates.
+std::string SavedFace(const std::string &Wmf)
+{
+    const std::size_t at = SavedRecord(Wmf, 0x02FB);
+    if (at == std::string::npos)
+        return "(no font)";
+    const std::string face = Wmf.substr(at + 24, 32);
+    return face.substr(0, face.find('\0'));
+}
+
+// The characters of the first text a saved Windows metafile draws.
+std::string SavedText(const std::string &Wmf)
+{
+    const std::size_t at = SavedRecord(Wmf, 0x0A32);
+    if (at == std::string::npos)
+        return "(no text)";
+    const std::size_t length = std::uint8_t(Wmf[at + 10]) | (std::uint8_t(Wmf[at + 11]) << 8);
+    return Wmf.substr(at + 14, length);
 }
 
 class MetafileFaceNames : public ::testing::TestWithParam<FaceCase> {};
@@ -570,3 +588,17 @@ INSTANTIATE_TEST_SUITE_P(Faces, MetafileFaceNames,
                                            FaceCase{"BlanksAround", " DejaVu Serif\t", "DejaVu Serif"},
                                            FaceCase{"ControlInside", "DejaVu\x01 Serif", "DejaVu Serif"}),
                          [](const ::testing::TestParamInfo<FaceCase> &p) { return std::string(p.param.Name); });
+
+// A NUL in a file's text shows nothing and is left out: what is saved is the text without
+// it, and saved again the same.
+TEST(MetafileTextCharacters, ANulIsLeftOut)
+{
+    TMetafile read = PlacedRead(FaceFile("DejaVu Sans", std::string("A\0b\0", 4)));
+    const std::string saved = PlacedSave(read);
+    EXPECT_EQ(SavedText(saved), "Ab");
+    TMetafile back = PlacedRead(saved);
+    EXPECT_EQ(PlacedSave(back), saved);
+
+    TMetafile onlyNul = PlacedRead(FaceFile("DejaVu Sans", std::string("\0", 1)));
+    EXPECT_EQ(SavedText(PlacedSave(onlyNul)), "(no text)");
+}
