@@ -1017,6 +1017,9 @@ QImage ReadDib(const TRecord &r, std::size_t offBmi, std::uint64_t cbBmi, std::s
 }
 
 // The objects and state records select, played onto a painter.
+QFont FontOf(const QString &face, std::int32_t height, std::int32_t weight, bool italic, bool underline, bool strike,
+             std::uint8_t quality);
+
 class TPlayer {
 public:
     explicit TPlayer(QPainter &p) : p_(p)
@@ -1158,7 +1161,9 @@ private:
     std::map<std::uint32_t, TObject> objects_;
     struct TState {
         QColor Color = Qt::black;
-        QFont Font;
+        // Text drawn before a file selects a font takes a read font of the default face:
+        // saved, it reads back as the same font with the same advances.
+        QFont Font = FontOf(QString(), 12, 400, false, false, false, 0);
         int Escapement = 0;
         std::uint32_t Align = U_TA_TOP | U_TA_LEFT; // as a device context starts
         Qt::FillRule Fill = Qt::OddEvenFill;

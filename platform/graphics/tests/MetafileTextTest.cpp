@@ -602,3 +602,21 @@ TEST(MetafileTextCharacters, ANulIsLeftOut)
     TMetafile onlyNul = PlacedRead(FaceFile("DejaVu Sans", std::string("\0", 1)));
     EXPECT_EQ(SavedText(PlacedSave(onlyNul)), "(no text)");
 }
+
+// Text a file draws before it selects a font is drawn in a read font of the default face,
+// so the font saved with it reads back as the font it was drawn in, with the same
+// advances.
+TEST(MetafileTextCharacters, TextBeforeAnyFontKeepsItsFontAndAdvances)
+{
+    std::vector<std::uint16_t> text = {30, 10, 3, 0};
+    const std::vector<std::uint16_t> chars = WmfFixture::Words("Ab\xB5");
+    text.insert(text.end(), chars.begin(), chars.end());
+    TMetafile read = PlacedRead(WmfFixture::Placeable(PlacedWidth, PlacedHeight, 0,
+                                                      {{0x020C, {PlacedHeight, PlacedWidth}}, // SETWINDOWEXT
+                                                       {0x0A32, text}}));                     // EXTTEXTOUT
+    const std::string saved = PlacedSave(read);
+    EXPECT_EQ(SavedFace(saved), "DejaVu Sans");
+    EXPECT_EQ(SavedText(saved), "Ab\xB5");
+    TMetafile back = PlacedRead(saved);
+    EXPECT_EQ(PlacedSave(back), saved);
+}
