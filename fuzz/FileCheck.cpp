@@ -423,8 +423,15 @@ std::string CheckGif(const std::string &FileName, TRoundTrip *Trip)
     const std::string summary = PictureSize(*g) + " pixels, " + Plural(std::size_t(g->Count()), "frame", "frames");
     // A file whose every frame was dropped as damaged reads as a picture without frames,
     // which the program will not save ("Unsupported GIF version"): nothing goes round.
+    // Frames of no pixels are not written, so a picture of only those saves as a file
+    // without frames, which reads back as such a picture: nothing goes round either.
+    bool pixels = false;
+    for (int i = 0; i < g->Count() && !pixels; ++i)
+        pixels = !g->Images(i).Empty();
     if (Trip && g->Empty())
         Trip->Skip("the picture has no frames");
+    else if (Trip && !pixels)
+        Trip->Skip("no frame holds any pixels");
     else if (Trip)
         Trip->Run([&] {
             DrawGif(*g);

@@ -160,12 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"LegacyKindGivenAZip", "xls", "PK\3\4", "is damaged"}),
     [](const auto &named) { return std::string(named.param.Name); });
 
-// The program will not save a GIF without frames; a file that reads as one is checked
-// without a round trip, and the result says why nothing was saved.
+// The program will not save a GIF without frames, and writes no frame of no pixels; a
+// file that reads as either is checked without a round trip, and the result says why
+// nothing was saved.
 struct FramelessGifCase {
     const char *Name;
     std::string Bytes;
     const char *Summary;
+    const char *NotSaved = "the picture has no frames";
 };
 
 void PrintTo(const FramelessGifCase &c, std::ostream *os) { *os << c.Name; }
@@ -179,7 +181,7 @@ TEST_P(FileCheckFramelessGif, GoesRoundWithoutSaving)
     EXPECT_TRUE(r.Ok) << r.Text;
     EXPECT_EQ(r.Text, c.Summary);
     EXPECT_EQ(r.RoundTrip, "");
-    EXPECT_EQ(r.NotSaved, "the picture has no frames");
+    EXPECT_EQ(r.NotSaved, c.NotSaved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,7 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A byte that starts no block ("'") ends the frames before the only image is reached.
         FramelessGifCase{"UnknownBlockBeforeTheOnlyImage",
                          std::string("GIF89a\0\x40\0\0\0\0\0\0\0'\0\0\0,\xff\xff\xff\xfb\0\0\0\0\1\0\1\0\0\2\2D\1\0;", 39),
-                         "16384 x 0 pixels, 0 frames"}),
+                         "16384 x 0 pixels, 0 frames"},
+        // The only frame is one pixel wide and none high.
+        FramelessGifCase{"OnlyAFrameOfNoPixels",
+                         std::string("GIF8\xc7\x9e\0\0\0\0\x80\3\0\xff\xff\xff\0\0\0,\0\0\0\0\1\0\0\0\0\0\0\0\0#;", 35),
+                         "0 x 0 pixels, 1 frame", "no frame holds any pixels"}),
     [](const auto &named) { return std::string(named.param.Name); });
 
 TEST_F(FileCheckFiles, AGifWithFramesIsSavedAndReadBack)
