@@ -41,6 +41,9 @@ constexpr std::uint32_t MaxObjects = 4096;
 constexpr std::size_t MaxSavedStates = 256;
 // The largest image a record may carry (pixels).
 constexpr std::uint64_t MaxImagePixels = std::uint64_t(1) << 26;
+// The farthest a 32-bit coordinate is read or written, where Qt's integer geometry cannot
+// overflow; far beyond any picture a metafile holds.
+constexpr int MaxCoord = 1 << 24;
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic("Metafile is not valid"); }
 
@@ -722,7 +725,12 @@ public:
         // anyway) when it plays. Taken back here, the record's reference point is the
         // baseline that was drawn, and a file read and saved again keeps its text in place.
         const QPointF baseline = p - QPointF(0, item.ascent() - QFontMetrics(f).ascent());
-        sink_.Text(transform_.map(baseline).toPoint(), text, CharacterEnds(text, f, scale));
+        // Kept to the coordinates a reader takes, so that the text saved again is where
+        // it was read.
+        const QPointF m = transform_.map(baseline);
+        const QPoint at(int(std::lround(std::clamp(m.x(), -double(MaxCoord), double(MaxCoord)))),
+                        int(std::lround(std::clamp(m.y(), -double(MaxCoord), double(MaxCoord)))));
+        sink_.Text(at, text, CharacterEnds(text, f, scale));
     }
 
     void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
@@ -1223,7 +1231,7 @@ QFont FontOf(const QString &face, std::int32_t height, std::int32_t weight, bool
 }
 
 // A coordinate kept where Qt's integer geometry cannot overflow.
-int Coord(std::int32_t v) { return std::clamp(v, -(1 << 24), 1 << 24); }
+int Coord(std::int32_t v) { return std::clamp(v, -MaxCoord, MaxCoord); }
 
 std::vector<QPoint> Points16(const TRecord &r, std::size_t at, std::uint64_t count)
 {

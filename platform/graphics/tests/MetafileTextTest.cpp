@@ -532,15 +532,9 @@ std::string FaceFile(const std::string &Face, const std::string &Text = "Ab")
 // Where the first record of the given function starts in a saved Windows metafile.
 std::size_t SavedRecord(const std::string &Wmf, std::uint16_t Function)
 {
-    for (std::size_t at = 22 + 18; at + 6 <= Wmf.size();) {
-        const std::uint32_t words = PlacedU32(Wmf, at);
-        const std::uint16_t function = std::uint16_t(std::uint8_t(Wmf[at + 4]) | (std::uint8_t(Wmf[at + 5]) << 8));
-        if (function == Function)
-            return at;
-        if (words < 3)
-            break;
-        at += 2 * std::size_t(words);
-    }
+    for (const PlacedRecord &r : PlacedRecords(Wmf, false))
+        if (r.Type == Function)
+            return r.At;
     return std::string::npos;
 }
 
@@ -619,4 +613,32 @@ TEST(MetafileTextCharacters, TextBeforeAnyFontKeepsItsFontAndAdvances)
     EXPECT_EQ(SavedText(saved), "Ab\xB5");
     TMetafile back = PlacedRead(saved);
     EXPECT_EQ(PlacedSave(back), saved);
+}
+
+// Text placed beyond the farthest coordinate a reader takes is saved at that coordinate,
+// where the reader puts it, so saved again it stays there.
+TEST(MetafileTextCharacters, TextFarOutIsSavedWhereItIsRead)
+{
+    TMetafile m;
+    m.SetWidth(PlacedWidth);
+    m.SetHeight(PlacedHeight);
+    m.SetEnhanced(true);
+    {
+        TMetafileCanvas mc(m);
+        mc.SetBkMode(GDI::TRANSPARENT);
+        mc.Font().SetName("DejaVu Sans");
+        mc.Font().SetHeight(-12);
+        mc.TextOut(10, (1 << 24) + 100, "Ab");
+        mc.TextOut(10, -(1 << 24) - 100, "Ab");
+    }
+    const std::string saved = PlacedSave(m);
+    const std::vector<PlacedPoint> points = PlacedTextPoints(saved, true);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0], PlacedPoint(10, 1 << 24));
+    EXPECT_EQ(points[1], PlacedPoint(10, -(1 << 24)));
+    TMetafile back = PlacedRead(saved);
+    const std::string again = PlacedSave(back);
+    EXPECT_EQ(PlacedTextPoints(again, true), points);
+    TMetafile third = PlacedRead(again);
+    EXPECT_EQ(PlacedSave(third), again);
 }
