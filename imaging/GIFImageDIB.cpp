@@ -3,7 +3,7 @@
 
 #include <cstring>
 #include <new>
-#include <sstream>
+#include <algorithm>
 
 namespace {
 // The largest pixel block a writer builds: a frame of the largest size at 24 bits.
@@ -129,10 +129,19 @@ void TDIBWriter::Finish()
 {
     if (!built_)
         return;
-    const std::vector<std::uint8_t> file = FileBytes();
+    // The rows go straight into a bitmap of the format and palette the file would give:
+    // a frame of tens of megapixels is not copied through a bitmap file four times over.
+    TBitmap image(width_, height_, format_);
+    if (format_ == Graphics::pf8bit) {
+        std::vector<TColor> palette(palette_.begin(), palette_.begin() + std::ptrdiff_t(std::min<std::size_t>(palette_.size(), 256)));
+        palette.resize(256, TColor(0));
+        image.SetPalette(palette);
+    }
+    const std::size_t bytes = std::size_t(width_) * (format_ == Graphics::pf8bit ? 1 : 3);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(image.ScanLine(y), pixels_.data() + std::size_t(height_ - y - 1) * std::size_t(RowSize()), bytes);
     header_.clear();
     pixels_.clear();
     built_ = false;
-    std::istringstream in(std::string(file.begin(), file.end()), std::ios::binary);
-    bitmap_.LoadFromStream(in);
+    bitmap_.Assign(image);
 }
