@@ -154,13 +154,23 @@ QImage GraphicsImpl::ToFormat(const QImage &src, TPixelFormat f, const QList<QRg
     QImage out = NewImage(rgb.width(), rgb.height(), QtFormat(f));
     out.setColorTable(pal);
     std::map<QRgb, int> cache;
+    // Runs of one colour (a new surface is all white) take the last answer without a
+    // lookup, and 8-bit rows are written directly: a picture of tens of megapixels is
+    // converted in a fraction of a second rather than pixel call by pixel call.
+    bool last = false;
+    QRgb lastColor = 0;
+    int lastIndex = 0;
+    const bool bytes = out.format() == QImage::Format_Indexed8;
     for (int y = 0; y < rgb.height(); ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *outRow = bytes ? out.scanLine(y) : nullptr;
         for (int x = 0; x < rgb.width(); ++x) {
             QRgb c = row[x] | 0xFF000000u;
-            auto it = cache.find(c);
             int index;
-            if (it != cache.end())
+            const auto it = last && c == lastColor ? cache.end() : cache.find(c);
+            if (last && c == lastColor)
+                index = lastIndex;
+            else if (it != cache.end())
                 index = it->second;
             else {
                 long best = -1;
@@ -175,7 +185,13 @@ QImage GraphicsImpl::ToFormat(const QImage &src, TPixelFormat f, const QList<QRg
                 }
                 cache[c] = index;
             }
-            out.setPixel(x, y, static_cast<uint>(index));
+            last = true;
+            lastColor = c;
+            lastIndex = index;
+            if (bytes)
+                outRow[x] = uchar(index);
+            else
+                out.setPixel(x, y, static_cast<uint>(index));
         }
     }
     return out;
@@ -262,9 +278,27 @@ void TBitmap::Reallocate(int w, int h, TPixelFormat f)
         data_->image = QImage();
         return;
     }
+    if (old.isNull()) {
+        // New areas are white, as on the platform: a new surface is one white row in its
+        // format, copied down, rather than a 32-bit picture of its whole size converted.
+        QImage row = GraphicsImpl::NewImage(w, 1, QImage::Format_RGB32);
+        row.fill(Qt::white);
+        const QImage first = GraphicsImpl::ToFormat(row, f, {});
+        QImage img = GraphicsImpl::NewImage(w, h, first.format());
+        img.setColorTable(first.colorTable());
+        // The bytes that pad a row stay 0: the bitmap's file takes its rows whole.
+        const std::size_t used = (std::size_t(w) * std::size_t(first.depth()) + 7) / 8;
+        const std::size_t line = std::size_t(img.bytesPerLine());
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(img.scanLine(y), first.constScanLine(0), used);
+            std::memset(img.scanLine(y) + used, 0, line - used);
+        }
+        data_->image = img;
+        return;
+    }
     QImage img = GraphicsImpl::NewImage(w, h, QImage::Format_RGB32);
     img.fill(Qt::white); // new areas are white, as on the platform
-    if (!old.isNull()) {
+    {
         QImage o32 = old.convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < std::min(h, o32.height()); ++y)
             std::memcpy(img.scanLine(y), o32.constScanLine(y), sizeof(QRgb) * std::min(w, o32.width()));
