@@ -167,10 +167,10 @@ QImage GraphicsImpl::ToFormat(const QImage &src, TPixelFormat f, const QList<QRg
         for (int x = 0; x < rgb.width(); ++x) {
             QRgb c = row[x] | 0xFF000000u;
             int index;
-            const auto it = last && c == lastColor ? cache.end() : cache.find(c);
+            std::map<QRgb, int>::const_iterator it;
             if (last && c == lastColor)
                 index = lastIndex;
-            else if (it != cache.end())
+            else if ((it = cache.find(c)) != cache.end())
                 index = it->second;
             else {
                 long best = -1;
@@ -286,25 +286,17 @@ void TBitmap::Reallocate(int w, int h, TPixelFormat f)
         const QImage first = GraphicsImpl::ToFormat(row, f, {});
         QImage img = GraphicsImpl::NewImage(w, h, first.format());
         img.setColorTable(first.colorTable());
-        // The bytes that pad a row stay 0: the bitmap's file takes its rows whole.
-        const std::size_t used = (std::size_t(w) * std::size_t(first.depth()) + 7) / 8;
-        const std::size_t line = std::size_t(img.bytesPerLine());
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(img.scanLine(y), first.constScanLine(0), used);
-            std::memset(img.scanLine(y) + used, 0, line - used);
-        }
+        for (int y = 0; y < h; ++y)
+            std::memcpy(img.scanLine(y), first.constScanLine(0), std::size_t(img.bytesPerLine()));
         data_->image = img;
         return;
     }
     QImage img = GraphicsImpl::NewImage(w, h, QImage::Format_RGB32);
-    img.fill(Qt::white); // new areas are white, as on the platform
-    {
-        QImage o32 = old.convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < std::min(h, o32.height()); ++y)
-            std::memcpy(img.scanLine(y), o32.constScanLine(y), sizeof(QRgb) * std::min(w, o32.width()));
-    }
-    QList<QRgb> pal = old.isNull() ? QList<QRgb>() : old.colorTable();
-    data_->image = GraphicsImpl::ToFormat(img, f, pal);
+    img.fill(Qt::white);
+    const QImage o32 = old.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < std::min(h, o32.height()); ++y)
+        std::memcpy(img.scanLine(y), o32.constScanLine(y), sizeof(QRgb) * std::min(w, o32.width()));
+    data_->image = GraphicsImpl::ToFormat(img, f, old.colorTable());
 }
 
 int TBitmap::Width() const { return data_->image.width(); }
@@ -531,7 +523,12 @@ void TBitmap::SaveToStream(std::ostream &out) const
             for (int x = 0; x < dib.Width; ++x)
                 d[x / 2] |= (x & 1) ? (s[x] & 0x0F) : static_cast<std::uint8_t>((s[x] & 0x0F) << 4);
         } else {
-            std::memcpy(d, s, std::min<std::size_t>(stride, static_cast<std::size_t>(src.bytesPerLine())));
+            // Only the bytes and bits of the pixels are taken: what pads a row in memory is
+            // whatever was there, and a file saved twice must hold the same bytes.
+            const std::size_t used = (std::size_t(dib.Width) * std::size_t(dib.BitCount) + 7) / 8;
+            std::memcpy(d, s, std::min<std::size_t>(used, static_cast<std::size_t>(src.bytesPerLine())));
+            if (dib.BitCount == 1 && dib.Width % 8)
+                d[used - 1] &= static_cast<std::uint8_t>(0xFF << (8 - dib.Width % 8));
             if (dib.BitCount == 32)
                 for (int x = 0; x < dib.Width; ++x)
                     d[4 * x + 3] = 0;

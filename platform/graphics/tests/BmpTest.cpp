@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -236,4 +237,27 @@ TEST(BmpFiles, EmptyBitmapCannotBeSaved)
     EXPECT_TRUE(b.Empty());
     std::ostringstream out;
     EXPECT_THROW(b.SaveToStream(out), EInvalidGraphicOperation);
+}
+
+// A new bitmap is white in every depth and saves as the same file as one grown to its size
+// from a single pixel (the way a bitmap that already has pixels is resized), row padding
+// and all, however the rows were padded in memory; Qt's reader sees white everywhere (as
+// near as 15 and 16 bits come).
+TEST(BmpFiles, ANewBitmapIsWhiteAndSavesAsOneGrownToItsSize)
+{
+    for (const TPixelFormat f : {Graphics::pf1bit, Graphics::pf4bit, Graphics::pf8bit, Graphics::pf15bit,
+                                 Graphics::pf16bit, Graphics::pf24bit, Graphics::pf32bit}) {
+        SCOPED_TRACE(int(f));
+        const TBitmap fresh(9, 3, f);
+        TBitmap grown(1, 1, f);
+        grown.SetSize(9, 3);
+        const std::string saved = Save(fresh);
+        EXPECT_EQ(saved, Save(grown));
+        const QImage read = QtRead(saved);
+        ASSERT_EQ(read.size(), QSize(9, 3));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 9; ++x)
+                EXPECT_GE(std::min({qRed(read.pixel(x, y)), qGreen(read.pixel(x, y)), qBlue(read.pixel(x, y))}), 0xF8)
+                    << x << "," << y;
+    }
 }
