@@ -995,12 +995,9 @@ void TGIFSubImage::EncodePixels(TGIFBytes &stream) const
     // The codes of a file may be wider than its colour table, so a frame read can hold
     // indexes past the table (they show as black, the colour the written table is padded
     // with). The codes are widened to carry them: what was read saves, and reads back, as it is.
-    if (colorCount < 256 && !pixels_.empty()) {
-        const int highest = *std::max_element(pixels_.begin(), pixels_.end());
-        if (highest >= colorCount) {
-            colorCount = highest + 1;
-            minCodeSize = std::max(minCodeSize, GIFImage::BitsForColors(colorCount));
-        }
+    if (const int highest = GIFImage::HighestIndexReaching(pixels_.data(), pixels_.size(), colorCount); highest >= 0) {
+        colorCount = highest + 1;
+        minCodeSize = std::max(minCodeSize, GIFImage::BitsForColors(colorCount));
     }
     GIFImage::EncodePixels(stream, image_ ? image_->Encoding() : GIFImage::enLZW, minCodeSize, colorCount,
                            pixels_.data(), Width(), Height(), Interlaced(), image_ ? image_->SavingTable() : nullptr);

@@ -88,6 +88,9 @@ using TGIFNoticeEvent = std::function<void(const void *sender, int severity, con
 // Notices go to notice; "Circular decoder table entry" raises.
 void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int height, bool interlaced,
                   std::uint8_t fill, const std::function<void(const std::string &)> &notice);
+// The highest of count indexes when one of them is limit or more, else -1. Indexes below a
+// power-of-two limit are told by one pass that compares nothing per pixel.
+int HighestIndexReaching(const std::uint8_t *pixels, std::size_t count, int limit);
 // Writes the image data of the pixels; every pixel must be below colorCount. The LZW
 // coder takes its string table from table when one is given (the frames of one save share
 // one), else it makes its own.
@@ -152,22 +155,33 @@ protected:
     virtual void EmitCode(int code);
     virtual void EmitClear();
     virtual void EncodeAll() = 0;
-    // Whether pixels are left, and the next one in the walk (checked against the colours).
-    bool MorePixels() const { return walk_ < rows_.size(); }
-    int NextPixel();
+    // Whether pixels are left, and the next one in the walk. The colours were checked before
+    // the walk began, and the walk compares pointers only: these run once per pixel, and a
+    // frame may hold 64 megapixels.
+    [[gnu::always_inline]] bool MorePixels() const { return next_ != nullptr; }
+    [[gnu::always_inline]] int NextPixel()
+    {
+        const int c = *next_;
+        if (++next_ == rowEnd_)
+            NextRow();
+        return c;
+    }
+    // Starts the walk's next row; no pixel is left after the last.
+    void NextRow();
     int clear_ = 0, end_ = 0, firstFree_ = 0, initialCodeSize_ = 0, codeSize_ = 0, codeLimit_ = 0;
     bool clearFlag_ = false;
+    // The pixels left in the walk's row, for coders that take a row at a time.
+    const std::uint8_t *next_ = nullptr, *rowEnd_ = nullptr;
 
 private:
     void FinishBits();
     TGIFWriter *writer_ = nullptr;
     std::uint32_t bucket_ = 0;
     int bits_ = 0;
-    int colorCount_ = 0, width_ = 0;
+    int width_ = 0;
     const std::uint8_t *pixels_ = nullptr;
     std::vector<int> rows_;
     std::size_t walk_ = 0;
-    int column_ = 0;
 };
 
 // The string table of the LZW encoder: 8009 slots of a key (prefix code and pixel) and its
@@ -182,9 +196,31 @@ public:
     void Insert(std::uint32_t key, int code);
     // -1 when the key is not held.
     int Lookup(std::uint32_t key) const;
+    // Lookup in a table emptied at least once, of a key whose prefix is below 4095 (all the
+    // coder makes), which an empty slot never matches. The coder's step for every
+    // pixel: a key in its home slot costs one comparison.
+    [[gnu::always_inline]] int Probe(std::uint32_t key) const
+    {
+        const std::uint32_t *const entries = slots_.data();
+        int slot = Home(key);
+        std::uint32_t v = entries[slot];
+        if ((v >> 12) == key)
+            return int(v & 0xFFF);
+        for (const int step = Step(slot); Occupied(v);) {
+            slot = Next(slot, step);
+            v = entries[slot];
+            if ((v >> 12) == key)
+                return int(v & 0xFFF);
+        }
+        return -1;
+    }
 
 private:
     static bool Occupied(std::uint32_t v) { return v < 0xFFFFF000u; }
+    // The probe sequence: from the home slot back by a step fixed by it, wrapping round.
+    static int Home(std::uint32_t key) { return int(((key >> 4) ^ key) % Size); }
+    static int Step(int slot) { return slot == 0 ? 1 : Size - slot; }
+    static int Next(int slot, int step) { return slot < step ? slot - step + Size : slot - step; }
     std::vector<std::uint32_t> slots_;
     std::vector<std::uint16_t> filled_;
 };

@@ -44,62 +44,28 @@ public:
         ResetTable();
     }
 
-    // Next pixel; negative at the end code (-2) or the end of the data (-1).
-    int NextPixel()
+    // Fills [out, end) with pixels and returns where it stopped: before end at the end code
+    // or the end of the data. Strings are built backwards from the end of the stack, so they
+    // lie there in order and are copied whole: this runs for frames of up to 64 megapixels.
+    std::uint8_t *Fill(std::uint8_t *out, std::uint8_t *const end)
     {
-        if (stackTop_ > 0)
-            return stack_[std::size_t(--stackTop_)];
-        int code = ReadCode();
-        if (code < 0)
-            return code;
-        if (code == clear_) {
-            ResetTable();
-            do
-                code = ReadCode();
-            while (code == clear_);
-            if (code < 0)
-                return code;
-            if (code == end_) {
-                SkipToTerminator();
-                return -2;
-            }
-            if (code > clear_) {
-                // A string code with an empty table: nothing can be decoded.
-                notice_("Invalid GIF data");
-                return -1;
-            }
-            firstPixel_ = code;
-            oldCode_ = code;
-            return code;
+        while (out != end) {
+            if (top_ == StackEnd() && !DecodeString())
+                return out;
+            const std::size_t n = std::min(std::size_t(end - out), std::size_t(StackEnd() - top_));
+            std::memcpy(out, top_, n);
+            out += n;
+            top_ += n;
         }
-        if (code == end_) {
-            SkipToTerminator();
-            return -2;
-        }
-        const int incoming = code;
-        if (code >= nextFree_) {
-            Push(firstPixel_);
-            code = oldCode_;
-        }
-        while (code >= clear_) {
-            Push(suffix_[std::size_t(code)]);
-            if (prefix_[std::size_t(code)] == code)
-                throw GIFException("Circular decoder table entry");
-            code = prefix_[std::size_t(code)];
-        }
-        firstPixel_ = suffix_[std::size_t(code)];
-        Push(firstPixel_);
-        if (nextFree_ <= 4095) {
-            prefix_[std::size_t(nextFree_)] = std::uint16_t(oldCode_);
-            suffix_[std::size_t(nextFree_)] = std::uint8_t(firstPixel_);
-            ++nextFree_;
-            if (nextFree_ >= codeLimit_ && codeLimit_ <= 4095) {
-                codeLimit_ *= 2;
-                ++codeSize_;
-            }
-        }
-        oldCode_ = incoming;
-        return stack_[std::size_t(--stackTop_)];
+        return out;
+    }
+
+    // Reads the code after the last pixel, which is the end code in a well-formed file: a
+    // missing one is noticed.
+    void Finish()
+    {
+        if (top_ == StackEnd())
+            DecodeString();
     }
 
     // Leaves the stream behind the data's terminator.
@@ -118,6 +84,71 @@ public:
     }
 
 private:
+    // Decodes the next code onto the stack; false at the end code or the end of the data.
+    bool DecodeString()
+    {
+        int code = ReadCode();
+        if (code < 0)
+            return false;
+        if (code == clear_) {
+            ResetTable();
+            do
+                code = ReadCode();
+            while (code == clear_);
+            if (code < 0)
+                return false;
+            if (code == end_) {
+                SkipToTerminator();
+                return false;
+            }
+            if (code > clear_) {
+                // A string code with an empty table: nothing can be decoded.
+                notice_("Invalid GIF data");
+                return false;
+            }
+            firstPixel_ = code;
+            oldCode_ = code;
+            Push(code);
+            return true;
+        }
+        if (code == end_) {
+            SkipToTerminator();
+            return false;
+        }
+        const int incoming = code;
+        if (code >= nextFree_) {
+            Push(firstPixel_);
+            code = oldCode_;
+        }
+        // Entries leading round in a circle fill the stack, which is refused. The walk takes
+        // a step for every pixel decoded, so it keeps to locals.
+        const std::uint16_t *const prefix = prefix_.data();
+        const std::uint8_t *const suffix = suffix_.data();
+        const std::uint8_t *const bottom = stack_.data();
+        const int clear = clear_;
+        std::uint8_t *top = top_;
+        while (code >= clear) {
+            if (top == bottom)
+                throw GIFException("Circular decoder table entry");
+            *--top = suffix[code];
+            code = prefix[code];
+        }
+        top_ = top;
+        firstPixel_ = suffix[code];
+        Push(firstPixel_);
+        if (nextFree_ <= 4095) {
+            prefix_[std::size_t(nextFree_)] = std::uint16_t(oldCode_);
+            suffix_[std::size_t(nextFree_)] = std::uint8_t(firstPixel_);
+            ++nextFree_;
+            if (nextFree_ >= codeLimit_ && codeLimit_ <= 4095) {
+                codeLimit_ *= 2;
+                ++codeSize_;
+            }
+        }
+        oldCode_ = incoming;
+        return true;
+    }
+
     // Only the entries made since the last reset differ from those of a new table (codes
     // below the first free one are never made, codes from the next free one not yet): a
     // frame of a few pixels then costs a few entries, not the whole table, twice.
@@ -130,16 +161,18 @@ private:
         codeSize_ = minCodeSize_ + 1;
         codeLimit_ = 2 * clear_;
         nextFree_ = clear_ + 2;
-        stackTop_ = 0;
+        top_ = StackEnd();
     }
 
     void Push(int pixel)
     {
         // Only a table whose entries lead round in a circle can fill the stack.
-        if (stackTop_ >= int(stack_.size()))
+        if (top_ == stack_.data())
             throw GIFException("Circular decoder table entry");
-        stack_[std::size_t(stackTop_++)] = std::uint8_t(pixel);
+        *--top_ = std::uint8_t(pixel);
     }
+
+    std::uint8_t *StackEnd() { return stack_.data() + stack_.size(); }
 
     // Next byte of the data sub-blocks; -1 after the terminator or at the end.
     int NextByte()
@@ -191,13 +224,15 @@ private:
     TGIFReader &stream_;
     const std::function<void(const std::string &)> &notice_;
     int minCodeSize_ = 0, clear_ = 0, end_ = 0, codeSize_ = 0, codeLimit_ = 0, nextFree_ = 0;
-    int firstPixel_ = 0, oldCode_ = 0, stackTop_ = 0, bits_ = 0, blockLeft_ = 0;
+    int firstPixel_ = 0, oldCode_ = 0, bits_ = 0, blockLeft_ = 0;
     std::uint32_t bucket_ = 0;
     bool firstCall_ = true;
     bool terminatorSeen_ = false;
     std::array<std::uint16_t, 4096> prefix_{};
     std::array<std::uint8_t, 4096> suffix_{};
     std::array<std::uint8_t, 4097> stack_{};
+    // The first pixel of the string being taken, which ends at the end of the stack.
+    std::uint8_t *top_ = StackEnd();
 };
 
 } // namespace
@@ -214,23 +249,46 @@ void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int heigh
     TLZWDecoder decoder(stream, minCodeSize, notice);
     bool complete = true;
     for (int y : RowOrder(height, interlaced)) {
-        std::uint8_t *row = pixels + std::size_t(y) * std::size_t(width);
-        for (int x = 0; x < width; ++x) {
-            const int p = decoder.NextPixel();
-            if (p < 0) {
-                complete = false;
-                break;
-            }
-            row[x] = std::uint8_t(p);
-        }
-        if (!complete)
+        std::uint8_t *const row = pixels + std::size_t(y) * std::size_t(width), *const rowEnd = row + width;
+        if (decoder.Fill(row, rowEnd) != rowEnd) {
+            complete = false;
             break;
+        }
     }
     if (complete)
-        decoder.NextPixel();
+        decoder.Finish();
     // Codes after the last pixel (or a missing end code) would otherwise leave
     // the stream inside the data, and the next block would be misread.
     decoder.SkipToTerminator();
+}
+
+int HighestIndexReaching(const std::uint8_t *pixels, std::size_t count, int limit)
+{
+    if (count == 0 || limit > 255)
+        return -1;
+    // Every index is at most the union of their bits: when that is below the limit, so are they.
+    std::uint64_t bits = 0;
+    const std::uint8_t *p = pixels, *const end = pixels + count, *const wholeEnd = end - count % 8;
+    for (; p != wholeEnd; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        bits |= word;
+    }
+    for (; p != end; ++p)
+        bits |= *p;
+    bits |= bits >> 32;
+    bits |= bits >> 16;
+    bits |= bits >> 8;
+    if (int(bits & 0xFF) < limit)
+        return -1;
+    std::array<bool, 256> seen{};
+    bool *const seenAt = seen.data();
+    for (p = pixels; p != end; ++p)
+        seenAt[*p] = true;
+    for (int index = 255; index >= limit; --index)
+        if (seen[std::size_t(index)])
+            return index;
+    return -1;
 }
 
 void EncodePixels(TGIFBytes &stream, TGIFEncoding encoding, int minCodeSize, int colorCount,
@@ -304,18 +362,22 @@ void TGIFEncoder::Encode(TGIFBytes &stream, int minCodeSize, int colorCount, con
     bucket_ = 0;
     bits_ = 0;
     clearFlag_ = false;
-    colorCount_ = colorCount;
     width_ = width;
     pixels_ = pixels;
     rows_.clear();
     walk_ = 0;
-    column_ = 0;
+    next_ = rowEnd_ = nullptr;
+    const bool anyPixel = pixels && width > 0 && height > 0;
+    if (anyPixel && GIFImage::HighestIndexReaching(pixels, std::size_t(width) * std::size_t(height), colorCount) >= 0)
+        throw GIFException("Color not in color table");
     {
         TGIFWriter writer(stream);
         writer_ = &writer;
         TOnExit detach([this] { writer_ = nullptr; });
-        if (pixels && width > 0 && height > 0) {
+        if (anyPixel) {
             rows_ = GIFImage::RowOrder(height, interlaced);
+            walk_ = std::size_t(-1);
+            NextRow();
             EncodeAll();
         }
         // Packed as it is, whatever the encoder does after its own codes.
@@ -325,16 +387,14 @@ void TGIFEncoder::Encode(TGIFBytes &stream, int minCodeSize, int colorCount, con
     stream.push_back(0);
 }
 
-int TGIFEncoder::NextPixel()
+void TGIFEncoder::NextRow()
 {
-    const int c = pixels_[std::size_t(rows_[walk_]) * std::size_t(width_) + std::size_t(column_)];
-    if (++column_ == width_) {
-        column_ = 0;
-        ++walk_;
+    if (++walk_ >= rows_.size()) {
+        next_ = rowEnd_ = nullptr;
+        return;
     }
-    if (c >= colorCount_)
-        throw GIFException("Color not in color table");
-    return c;
+    next_ = pixels_ + std::size_t(rows_[walk_]) * std::size_t(width_);
+    rowEnd_ = next_ + width_;
 }
 
 void TGIFEncoder::EmitCode(int code)
@@ -362,16 +422,6 @@ void TGIFEncoder::FinishBits()
     bucket_ = 0;
 }
 
-namespace {
-int HashHome(std::uint32_t key) { return int(((key >> 4) ^ key) % THashTable::Size); }
-int HashStep(int slot) { return slot == 0 ? 1 : THashTable::Size - slot; }
-int HashNext(int slot, int step)
-{
-    slot -= step;
-    return slot < 0 ? slot + THashTable::Size : slot;
-}
-} // namespace
-
 void THashTable::Clear()
 {
     if (slots_.empty()) {
@@ -389,7 +439,7 @@ void THashTable::Insert(std::uint32_t key, int code)
 {
     if (slots_.empty())
         Clear();
-    for (int slot = HashHome(key), step = HashStep(slot);; slot = HashNext(slot, step))
+    for (int slot = Home(key), step = Step(slot);; slot = Next(slot, step))
         if (!Occupied(slots_[std::size_t(slot)])) {
             // Noted before it is filled: a slot filled is always one the next clear empties.
             filled_.push_back(std::uint16_t(slot));
@@ -402,7 +452,7 @@ int THashTable::Lookup(std::uint32_t key) const
 {
     if (slots_.empty())
         return -1;
-    for (int slot = HashHome(key), step = HashStep(slot);; slot = HashNext(slot, step)) {
+    for (int slot = Home(key), step = Step(slot);; slot = Next(slot, step)) {
         const std::uint32_t v = slots_[std::size_t(slot)];
         if (!Occupied(v))
             return -1;
@@ -437,20 +487,27 @@ void TLZWEncoder::EncodeAll()
 {
     EmitClear();
     int prefix = NextPixel();
+    // This runs for every pixel of frames of up to 64 megapixels, so the row is walked by
+    // pointer, and through locals: members are reached through the coder, whose dynamic type
+    // a checking build verifies at each use.
+    THashTable &table = table_;
     while (MorePixels()) {
-        const int c = NextPixel();
-        const std::uint32_t key = (std::uint32_t(prefix) << 8) | std::uint32_t(c);
-        const int code = table_.Lookup(key);
-        if (code >= 0) {
-            prefix = code;
-            continue;
+        for (const std::uint8_t *p = next_, *const end = rowEnd_; p != end; ++p) {
+            const int c = *p;
+            const std::uint32_t key = (std::uint32_t(prefix) << 8) | std::uint32_t(c);
+            const int code = table.Probe(key);
+            if (code >= 0) {
+                prefix = code;
+                continue;
+            }
+            EmitCode(prefix);
+            prefix = c;
+            if (nextFree_ > 4094)
+                EmitClear();
+            else
+                table.Insert(key, nextFree_++);
         }
-        EmitCode(prefix);
-        prefix = c;
-        if (nextFree_ > 4094)
-            EmitClear();
-        else
-            table_.Insert(key, nextFree_++);
+        NextRow();
     }
     EmitCode(prefix);
 }

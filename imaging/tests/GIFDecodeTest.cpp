@@ -177,6 +177,10 @@ TEST(GIFDecode, BadFilesFailWithAClearError)
          Cat({Header(1, 1), B({0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 2, 1, 0, 0})}),
          "Invalid GIF data"},
         {"huge frame", Cat({Header(1, 1), Descriptor(65535, 65535), B({2, 0, 0x3B})}), "Image is too large"},
+        // clear, 0, then 7 twice past the table: the second makes entry 7 its own prefix,
+        // which the 4-bit 7 after it walks = 4 | 0<<3 | 7<<6 | 7<<9 | 7<<12 = 0x7FC4
+        {"table entry leading to itself", Cat({Header(4, 4), Descriptor(4, 4), B({2, 2, 0xC4, 0x7F, 0, 0x3B})}),
+         "Circular decoder table entry"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,6 +51,29 @@ TEST(GIFEncode, FramingAndEdgeCases)
     EXPECT_THROW(GIFImage::EncodePixels(out, GIFImage::enLZW, 2, 3, bad, 2, 1, false), GIFException);
 }
 
+TEST(GIFEncode, HighestIndexReachingALimitIsTheLargestPixel)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::uint8_t> pixels;
+        int limit;
+    } cases[] = {
+        {"no pixels", {}, 2},
+        {"all below a power of two", {0, 1, 3, 2, 1, 0, 3, 3, 1}, 4},
+        {"bits reach the limit, no pixel does", {1, 2, 1, 2, 0, 0, 1, 2, 2, 1}, 3},
+        {"one past the table in the tail", {0, 1, 0, 1, 0, 1, 0, 1, 0, 5}, 2},
+        {"highest of several past", {9, 0, 200, 3, 17, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 6}, 4},
+        {"the limit itself", {3, 3, 3}, 3},
+        {"a limit of 256", {255, 0}, 256},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int largest = c.pixels.empty() ? -1 : *std::max_element(c.pixels.begin(), c.pixels.end());
+        EXPECT_EQ(GIFImage::HighestIndexReaching(c.pixels.data(), c.pixels.size(), c.limit),
+                  largest >= c.limit ? largest : -1);
+    }
+}
+
 TEST(GIFEncode, SubBlocksAreFullButTheLast)
 {
     std::vector<std::uint8_t> pixels(5000);
