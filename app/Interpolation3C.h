@@ -58,7 +58,7 @@ public:
     TRzStatusPane *spInterp = nullptr;
 
     // False when a material could not be loaded: the chart then stays empty.
-    bool Loaded() const { return loaded_; }
+    bool MaterialLoaded() const { return loaded_; }
 
     // Fills the chart for surface 1 bottom, 2 cylindrical part, 3 diaphragm.
     void ShowSurface(int Surface);

@@ -26,7 +26,7 @@ public:
     std::string DataField() const { return link_->FieldName(); }
     void SetDataField(const std::string &Value);
     bool ReadOnly() const { return link_->ReadOnly(); }
-    void SetReadOnly(bool Value);
+    void SetReadOnly(bool Value) override;
     DB::TField *Field() const { return link_->Field(); }
     DB::TFieldDataLink &DataLink() { return *link_; }
 

@@ -49,7 +49,7 @@ public:
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment Value);
     bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool Value);
+    void SetAutoSize(bool Value) override;
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool Value);
     TColor FillColor() const { return fillColor_; }

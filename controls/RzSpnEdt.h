@@ -271,7 +271,7 @@ public:
     TOrientation Orientation() const { return buttons_->Orientation(); }
     void SetOrientation(TOrientation Value);
     bool FlatButtons() const { return flatButtons_; }
-    void SetFlatButtons(bool Value);
+    void SetFlatButtons(bool Value) override;
     // Custom glyphs of the buttons (forwarded to the spin buttons); an empty bitmap or
     // nullptr brings the arrow back.
     TBitmap &ButtonUpGlyph() const { return buttons_->UpRightButton()->Glyph(); }

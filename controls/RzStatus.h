@@ -56,7 +56,7 @@ public:
     virtual bool ShowHintText(const std::string &Hint);
     // A hint action (the hint of the control under the mouse) goes to ShowHintText.
     bool ExecuteAction(TBasicAction *AAction) override;
-    void SetAutoSize(bool Value);
+    void SetAutoSize(bool Value) override;
     int CaptionOffset() const { return captionOffset_; }
     void SetCaptionOffset(int Value);
     int DefaultWidth() const { return defaultWidth_; }

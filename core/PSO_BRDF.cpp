@@ -82,7 +82,7 @@ void CheckCounts(const BRDFSet &set)
 // thousands of evaluations only pay for the model itself.
 class TEvaluator {
 public:
-    explicit TEvaluator(const BRDFSet &measured) : measured_(measured)
+    explicit TEvaluator(const BRDFSet &measured)
     {
         CheckCounts(measured);
         for (int a = 0; a < measured.Count; ++a) {
@@ -154,7 +154,6 @@ private:
         Global::TVector in, out;
         long double measured;
     };
-    const BRDFSet &measured_;
     std::vector<Point> points_;
 };
 

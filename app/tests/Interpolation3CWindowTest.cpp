@@ -122,7 +122,7 @@ protected:
 TEST_F(Interpolation3CWindowTest, ShowsStoredAndInterpolatedReflectances)
 {
     Open();
-    ASSERT_TRUE(form->Loaded());
+    ASSERT_TRUE(form->MaterialLoaded());
     EXPECT_EQ(looked, (std::vector<std::string>{"Paint", "Steel", "Paint"}));
     EXPECT_EQ(form->Caption(), "VELMORA: Spectral Interpolation");
     EXPECT_EQ(form->spInterp->Caption(), "3 wavelengths in DATASETS database");
@@ -185,7 +185,7 @@ TEST_F(Interpolation3CWindowTest, UnbaffledCavityLooksUpNoDiaphragm)
     Global::CurrentDataset.Baffled = false;
     Global::CurrentDataset.MaterialDiaphragm = "Missing";
     Open();
-    EXPECT_TRUE(form->Loaded());
+    EXPECT_TRUE(form->MaterialLoaded());
     EXPECT_EQ(looked, (std::vector<std::string>{"Paint", "Steel"}));
 }
 
@@ -195,7 +195,7 @@ TEST_F(Interpolation3CWindowTest, MaterialThatCannotBeLoadedLeavesTheChartEmpty)
     dialogs->ExpectMessage("Material \"Gone\" not found");
     Open();
     EXPECT_TRUE(dialogs->Done());
-    EXPECT_FALSE(form->Loaded());
+    EXPECT_FALSE(form->MaterialLoaded());
     for (int i = 0; i < form->chSPR->SeriesCount(); ++i)
         EXPECT_EQ(form->chSPR->SeriesAt(i)->PointCount(), 0);
     EXPECT_EQ((*form->chSPR->Title()->Text())[0], "Dataset");

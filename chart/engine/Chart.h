@@ -670,7 +670,7 @@ public:
     std::string PointLegendText(TChartSeries *series, int index) override;
     std::string FormattedLegendText(const TCustomChartLegend &legend, int index);
     // The legend symbol box in the canvas brush's colour.
-    void PaintSymbolRect(const TRect &r);
+    void PaintSymbolRect(const TRect &r) override;
     // The legend's symbol pen while the legend draws; nullptr when the series' own pen frames it.
     TChartPen *LegendSymbolPen() override { return legendSymbolPen_; }
     // Symbols stand on the legend's background.

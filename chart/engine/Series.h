@@ -212,7 +212,7 @@ public:
     void SetTreatNulls(TTreatNullsStyle v);
     void CopyFrom(TCustomChartElement *Source) override;
     // The legend's symbol of an item (-1: the series itself) inside R.
-    virtual void PaintLegendSymbol(int ValueIndex, const TRect &R);
+    void PaintLegendSymbol(int ValueIndex, const TRect &R) override;
 
 protected:
     TTreatNullsStyle treatNulls_ = Series::tnDontPaint;
@@ -309,6 +309,7 @@ public:
     void PaintLegendSymbol(int ValueIndex, const TRect &R) override;
     // Selects the pen (and answers the brush style) of the legend symbol.
     virtual TBrushStyle AdjustLegendSymbol(TColor &Color);
+    using TCustomLineSeries::AdjustLegendSymbol;
 
 protected:
     bool PointerRectTouchesPlot(int Index) const;
@@ -915,7 +916,7 @@ public:
     TPoint ExplodeOffset(int Index) const;
     void ExplodedRadii(int Index, int &XR, int &YR) const;
     int SliceIndexAt(int X, int Y);
-    TPoint PointPixelPosition(int Index) const;
+    TPoint PointPixelPosition(int Index) const override;
     virtual void DrawSlice(int Index);
     // Only the shadow: the pie's gradient colours its slices.
     void DrawCircleBackground() override;

@@ -223,9 +223,11 @@ void TCalendarSeries::DrawVisiblePoints()
         TCalendarCell &cell = d == D && today_->Visible() ? *today_ : sunday ? *sunday_ : *days_;
         DrawCell(cell, col, row, std::to_string(d));
     }
-    if (trailing_->Visible())
-        for (int d = 1; row <= rows; ++d, step())
-            DrawCell(*trailing_, col, row, std::to_string(d));
+    // The days of the next month until the last row is full (step moves row on).
+    for (int d = 1; trailing_->Visible() && row <= rows; ++d) {
+        DrawCell(*trailing_, col, row, std::to_string(d));
+        step();
+    }
     if (Pen.Visible()) {
         TCanvas3D &c = chart->Canvas();
         c.AssignPen(Pen);

@@ -52,7 +52,10 @@ const TPictureFormat *FormatOf(const TGraphic &Graphic)
 {
     for (const TPictureFormat &f : PictureFormats()) {
         const std::unique_ptr<TGraphic> sample = f.Create();
-        if (sample && typeid(*sample) == typeid(Graphic))
+        if (!sample)
+            continue;
+        const TGraphic &kind = *sample;
+        if (typeid(kind) == typeid(Graphic))
             return &f;
     }
     return nullptr;

@@ -441,6 +441,7 @@ public:
     virtual void SaveToStream(std::ostream &out) const = 0;
     virtual void LoadFromFile(const std::string &fileName);
     virtual void SaveToFile(const std::string &fileName) const;
+    using TPersistent::Assign;
     virtual void Assign(const TGraphic &source);
     virtual bool Transparent() const { return transparent_; }
     virtual void SetTransparent(bool v) { transparent_ = v; }
@@ -579,6 +580,7 @@ public:
     int Height() const;
     void LoadFromFile(const std::string &fileName);
     void SaveToFile(const std::string &fileName) const;
+    using TPersistent::Assign;
     void Assign(const TPicture &source);
     TNotifyEvent OnChange;
 
