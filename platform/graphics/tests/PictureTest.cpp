@@ -1,5 +1,6 @@
 // Blending, block copies, pictures, metafiles, text placement and the recording canvas.
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/GraphicsImpl.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/RecordingCanvas.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -75,6 +77,62 @@ TEST(BlockCopies, NegativeExtentsMirror)
     EXPECT_EQ(wide.Canvas().Pixels(1, 0), clRed);
     EXPECT_EQ(wide.Canvas().Pixels(2, 0), clLime);
     EXPECT_EQ(wide.Canvas().Pixels(5, 0), clBlue);
+}
+
+// A stretched or mirrored draw picks the pixels it shows before turning them into colours.
+// What it shows is checked against Qt's own conversion of the whole bitmap, mirrored and
+// scaled, and laid over the background where the transparent colour leaves it.
+TEST(BlockCopies, AScaledDrawShowsWhatConvertingTheWholeBitmapShows)
+{
+    const TColor colours[] = {clRed, clLime, clBlue, clWhite, clBlack, RGB(200, 120, 40)};
+    const TColor background = RGB(9, 99, 199);
+    struct Format {
+        const char *name;
+        TPixelFormat format;
+    } formats[] = {{"1 bit", Graphics::pf1bit},   {"4 bits", Graphics::pf4bit},   {"8 bits", Graphics::pf8bit},
+                   {"15 bits", Graphics::pf15bit}, {"16 bits", Graphics::pf16bit}, {"24 bits", Graphics::pf24bit},
+                   {"32 bits", Graphics::pf32bit}};
+    struct Size {
+        const char *name;
+        int w, h, dw, dh;
+    } sizes[] = {{"smaller", 53, 31, 13, 7}, {"larger", 9, 5, 31, 17}, {"wider, lower", 50, 40, 77, 6},
+                 {"one pixel", 1, 1, 5, 3}, {"to one pixel", 17, 11, 1, 1}};
+    std::mt19937 random(59);
+    for (const Format &f : formats)
+        for (const Size &z : sizes) {
+            TBitmap picture(z.w, z.h, f.format);
+            for (int y = 0; y < z.h; ++y)
+                for (int x = 0; x < z.w; ++x)
+                    picture.Canvas().SetPixel(x, y, colours[random() % std::size(colours)]);
+            const TColor key = f.format == Graphics::pf1bit ? clWhite : clRed;
+            picture.SetTransparentColor(key);
+            picture.SetTransparentMode(Graphics::tmFixed);
+            for (int mirror = 0; mirror < 4; ++mirror)
+                for (const bool transparent : {false, true}) {
+                    SCOPED_TRACE(std::string(f.name) + ", " + z.name + ", mirrored " + std::to_string(mirror)
+                                 + (transparent ? ", transparent" : ""));
+                    picture.SetTransparent(transparent);
+                    const bool mx = mirror & 1, my = mirror & 2;
+                    TBitmap target = Filled(z.dw + 4, z.dh + 4, background);
+                    target.Canvas().StretchDraw(Rect(mx ? 2 + z.dw : 2, my ? 2 + z.dh : 2, mx ? 2 : 2 + z.dw, my ? 2 : 2 + z.dh),
+                                                &picture);
+
+                    QImage expected = GraphicsImpl::ImageOf(Filled(z.dw + 4, z.dh + 4, background));
+                    const QImage shown = GraphicsImpl::ImageOf(picture).mirrored(mx, my).scaled(
+                        z.dw, z.dh, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                    const QRgb keyRgb = qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0xFFFFFFu;
+                    for (int y = 0; y < z.dh; ++y)
+                        for (int x = 0; x < z.dw; ++x)
+                            if (!transparent || (shown.pixel(x, y) & 0xFFFFFFu) != keyRgb)
+                                expected.setPixel(2 + x, 2 + y, shown.pixel(x, y));
+                    const QImage drawn = GraphicsImpl::ImageOf(target);
+                    int differing = 0;
+                    for (int y = 0; y < drawn.height(); ++y)
+                        for (int x = 0; x < drawn.width(); ++x)
+                            differing += drawn.pixel(x, y) != expected.pixel(x, y);
+                    EXPECT_EQ(differing, 0);
+                }
+        }
 }
 
 TEST(BlockCopies, TransparentBitmapSkipsItsTransparentColour)
