@@ -1214,7 +1214,11 @@ QFont FontOf(const QString &face, std::int32_t height, std::int32_t weight, bool
         if (c.isPrint())
             name += c;
     name = name.trimmed();
-    QFont f(name.isEmpty() ? QStringLiteral("DejaVu Sans") : name);
+    // Set as the one family it is: QFont's constructor takes a string as a list of families,
+    // separated by commas and quoted, and ",Arial" or '""' would leave it without a family,
+    // which is saved as no name and read back as the default face.
+    QFont f;
+    f.setFamilies({name.isEmpty() ? QStringLiteral("DejaVu Sans") : name});
     f.setPixelSize(std::clamp(std::abs(height == INT32_MIN ? 0 : height), 1, 2000));
     f.setWeight(QFont::Weight(std::clamp(weight == 0 ? 400 : weight, 100, 900)));
     f.setItalic(italic);

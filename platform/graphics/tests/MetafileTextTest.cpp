@@ -580,6 +580,9 @@ INSTANTIATE_TEST_SUITE_P(Faces, MetafileFaceNames,
                                            FaceCase{"OnlyANewLine", "\n", "DejaVu Sans"},
                                            FaceCase{"OnlyBlanks", "   ", "DejaVu Sans"},
                                            FaceCase{"BlanksAround", " DejaVu Serif\t", "DejaVu Serif"},
+                                           FaceCase{"CommaFirst", ",Arial", ",Arial"},
+                                           FaceCase{"TwoFaces", "DejaVu Serif,Arial", "DejaVu Serif,Arial"},
+                                           FaceCase{"Quoted", "\"\"", "\"\""},
                                            FaceCase{"ControlInside", "DejaVu\x01 Serif", "DejaVu Serif"}),
                          [](const ::testing::TestParamInfo<FaceCase> &p) { return std::string(p.param.Name); });
 
