@@ -724,8 +724,13 @@ TComponent *TControl::GetParentComponent() const { return parent_; }
 
 void TControl::SetParentComponent(TComponent *Value)
 {
-    if (auto *wc = dynamic_cast<TWinControl *>(Value))
-        SetParent(wc);
+    // Only a windowed control holds controls. One read inside a label sits where the
+    // label sits, which is also where it is written back, so a second save matches the first.
+    for (auto *c = dynamic_cast<TControl *>(Value); c; c = c->Parent())
+        if (auto *wc = dynamic_cast<TWinControl *>(c)) {
+            SetParent(wc);
+            return;
+        }
 }
 
 int TControl::ParentClientW() const

@@ -91,6 +91,40 @@ TEST_F(FormDescription, ColoursMayBeGivenByName)
     EXPECT_NE(other.Color(), clInfoBk);
 }
 
+TEST_F(FormDescription, AControlReadInsideALabelSitsWhereTheLabelSitsAndIsWrittenBackThere)
+{
+    // A label cannot hold controls: what a file nests in one goes to the label's own
+    // windowed parent, keeps its place in that parent's tab order, and every later save
+    // is the first one.
+    TForm form(nullptr);
+    Classes::ReadComponentText("object Outer: TForm\n"
+                               "  object Band: TPanel\n"
+                               "    object Note: TLabel\n"
+                               "      object Inner: TForm\n"
+                               "        object Field: TEdit\n        end\n"
+                               "      end\n"
+                               "      object Entry: TEdit\n      end\n"
+                               "    end\n"
+                               "  end\n"
+                               "end\n",
+                               &form);
+    auto *band = dynamic_cast<TPanel *>(form.FindComponent("Band"));
+    auto *inner = dynamic_cast<TForm *>(form.FindComponent("Inner"));
+    auto *field = dynamic_cast<TEdit *>(form.FindComponent("Field"));
+    auto *entry = dynamic_cast<TEdit *>(form.FindComponent("Entry"));
+    ASSERT_TRUE(band && inner && field && entry);
+    EXPECT_EQ(inner->Parent(), band);
+    EXPECT_EQ(entry->Parent(), band);
+    EXPECT_EQ(field->Parent(), inner);
+    EXPECT_EQ(inner->TabOrder(), 0);
+    EXPECT_EQ(entry->TabOrder(), 1);
+
+    const std::string first = Classes::ComponentToText(&form);
+    TForm copy(nullptr);
+    Classes::ReadComponentText(first, &copy);
+    EXPECT_EQ(Classes::ComponentToText(&copy), first);
+}
+
 TEST_F(FormDescription, MissingResourceIsAnError)
 {
     TForm form(nullptr);
