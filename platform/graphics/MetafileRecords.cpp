@@ -606,7 +606,10 @@ private:
 class TRecordEngine : public QPaintEngine {
 public:
     explicit TRecordEngine(TSink &sink)
-        : QPaintEngine(QPaintEngine::PrimitiveTransform | QPaintEngine::PainterPaths | QPaintEngine::PixmapTransform),
+        // Patterns come here as they are: a hatch is written as a hatched brush, whatever
+        // the size of the figure, and only a bitmap pattern is turned into a picture.
+        : QPaintEngine(QPaintEngine::PrimitiveTransform | QPaintEngine::PainterPaths | QPaintEngine::PixmapTransform |
+                       QPaintEngine::PatternBrush | QPaintEngine::PatternTransform),
           sink_(sink)
     {
     }
@@ -621,6 +624,8 @@ public:
             pen_ = changed.pen();
         if (f & DirtyBrush)
             brush_ = changed.brush();
+        if (f & DirtyBrushOrigin)
+            brushOrigin_ = changed.brushOrigin();
         if (f & DirtyFont)
             font_ = changed.font();
         if (f & DirtyTransform)
@@ -741,8 +746,22 @@ public:
     {
         if (image.isNull())
             return;
-        QImage part = image.copy(sr.toAlignedRect());
-        const QRect dest = transform_.mapRect(r).toAlignedRect();
+        Picture(transform_.mapRect(r).toAlignedRect(), image.copy(sr.toAlignedRect()));
+    }
+    void drawTiledPixmap(const QRectF &r, const QPixmap &pm, const QPointF &s) override
+    {
+        QImage tiled(r.size().toSize(), QImage::Format_ARGB32);
+        tiled.fill(Qt::transparent);
+        QPainter tp(&tiled);
+        tp.drawTiledPixmap(QRectF(QPointF(0, 0), r.size()), pm, s);
+        tp.end();
+        drawImage(r, tiled, QRectF(tiled.rect()), Qt::AutoColor);
+    }
+
+private:
+    // A picture placed at dest, in the file's coordinates.
+    void Picture(const QRect &dest, QImage part)
+    {
         if (part.isNull() || dest.isEmpty() || std::uint64_t(part.width()) * std::uint64_t(part.height()) > MaxImagePixels)
             return;
         UpdateClip();
@@ -757,17 +776,7 @@ public:
         }
         sink_.Image(dest, part);
     }
-    void drawTiledPixmap(const QRectF &r, const QPixmap &pm, const QPointF &s) override
-    {
-        QImage tiled(r.size().toSize(), QImage::Format_ARGB32);
-        tiled.fill(Qt::transparent);
-        QPainter tp(&tiled);
-        tp.drawTiledPixmap(QRectF(QPointF(0, 0), r.size()), pm, s);
-        tp.end();
-        drawImage(r, tiled, QRectF(tiled.rect()), Qt::AutoColor);
-    }
 
-private:
     // Where the pen stands after each character, laid out as the canvas lays the text out
     // (kerning, a fallback font's glyphs and letter spacing included), scaled to the
     // record's units: readers that honour the advances then place every character where
@@ -892,11 +901,49 @@ private:
         sink_.Polyline(pts);
     }
 
+    // A bitmap or dense pattern has no brush record that readers share: the figure's inside
+    // is written as the picture of its pixels, over as much of it as can be seen.
+    static bool PictureFilled(Qt::BrushStyle style)
+    {
+        return style == Qt::TexturePattern || (style >= Qt::Dense1Pattern && style <= Qt::Dense7Pattern);
+    }
+    void PictureFill(const QList<QPolygonF> &polys)
+    {
+        QRectF bounds;
+        for (const QPolygonF &p : polys)
+            bounds |= p.boundingRect();
+        QRect seen = bounds.toAlignedRect();
+        if (const QPaintDevice *device = painter() ? painter()->device() : nullptr)
+            seen &= QRect(0, 0, device->width(), device->height());
+        if (painter() && painter()->hasClipping())
+            seen &= transform_.mapRect(painter()->clipBoundingRect()).toAlignedRect();
+        if (seen.isEmpty() || std::uint64_t(seen.width()) * std::uint64_t(seen.height()) > MaxImagePixels)
+            return;
+        QImage fill(seen.size(), QImage::Format_ARGB32_Premultiplied);
+        fill.fill(Qt::transparent);
+        {
+            QPainter p(&fill);
+            p.translate(-seen.topLeft());
+            // The pattern lies as the figure's drawing placed it.
+            QBrush b = brush_;
+            b.setTransform(brush_.transform() * QTransform::fromTranslate(brushOrigin_.x(), brushOrigin_.y()) *
+                           transform_);
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            for (const QPolygonF &poly : polys)
+                path.addPolygon(poly);
+            p.fillPath(path, b);
+        }
+        Picture(seen, std::move(fill));
+    }
+
     void Shapes(const QList<QPolygonF> &polys, bool stroke)
     {
         if (polys.isEmpty())
             return;
-        if (brush_.style() != Qt::NoBrush) {
+        if (PictureFilled(brush_.style())) {
+            PictureFill(polys);
+        } else if (brush_.style() != Qt::NoBrush) {
             std::vector<std::vector<QPoint>> shapes;
             for (const QPolygonF &p : polys) {
                 std::vector<QPoint> r = Rounded(p);
@@ -923,6 +970,7 @@ private:
     TSink &sink_;
     QPen pen_;
     QBrush brush_;
+    QPointF brushOrigin_;
     QFont font_;
     QTransform transform_;
     std::optional<QRect> clip_;

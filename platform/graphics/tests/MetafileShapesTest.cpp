@@ -320,3 +320,98 @@ TEST(MetafileNothingDrawn, AFigureWithoutAShapeWritesNoClipEither)
     back.LoadFromStream(again);
     EXPECT_EQ(NothingDrawnSave(back), saved);
 }
+
+namespace {
+
+// The CREATEBRUSHINDIRECT records of a Windows metafile (placeable or not): style,
+// colour and hatch of each.
+struct HatchBrush {
+    std::uint16_t Style;
+    std::uint32_t Color;
+    std::uint16_t Hatch;
+};
+std::vector<HatchBrush> WmfBrushes(const std::string &wmf)
+{
+    std::vector<HatchBrush> out;
+    const auto u16 = [&](std::size_t at) { return std::uint16_t(std::uint8_t(wmf[at]) | (std::uint8_t(wmf[at + 1]) << 8)); };
+    std::size_t at = (ShapesU32(wmf, 0) == 0x9AC6CDD7u ? 22 : 0) + 18;
+    while (at + 6 <= wmf.size()) {
+        const std::uint32_t words = ShapesU32(wmf, at);
+        const std::uint16_t function = u16(at + 4);
+        if (words < 3 || function == 0)
+            break;
+        if (function == 0x02FC && at + 14 <= wmf.size())
+            out.push_back({u16(at + 6), ShapesU32(wmf, at + 8), u16(at + 12)});
+        at += std::size_t(words) * 2;
+    }
+    return out;
+}
+
+} // namespace
+
+// A hatched figure read from a file is written back as the hatched brush it was drawn
+// with, however large the picture: a file of a few hundred bytes that declares 20000 x 20000
+// pixels stays that small, where a picture of the figure's pixels would take gigabytes.
+TEST(MetafileHatches, AHatchedFigureIsSavedAsItsHatchedBrushWhateverItsSize)
+{
+    constexpr int Side = 20000;
+    const std::string file = WmfFixture::Placeable(
+        Side, Side, 2,
+        {{0x020C, {10, 10}},                       // SETWINDOWEXT: 10 x 10 units over the whole picture
+         {0x02FC, {2, 0x00FF, 0x0000, 4}},         // CREATEBRUSHINDIRECT: hatched, red, HS_CROSS
+         {0x012D, {0}},                            // SELECTOBJECT
+         {0x02FA, {5, 0, 0, 0, 0}},                // CREATEPENINDIRECT: PS_NULL
+         {0x012D, {1}},                            // SELECTOBJECT
+         {0x0324, {4, 1, 1, 9, 1, 9, 9, 1, 9}}}); // POLYGON
+    TMetafile read;
+    std::istringstream in(file);
+    read.LoadFromStream(in);
+    ASSERT_EQ(read.Width(), Side);
+    const std::string saved = NothingDrawnSave(read);
+    EXPECT_LT(saved.size(), 4096u);
+    const std::vector<HatchBrush> brushes = WmfBrushes(saved);
+    ASSERT_EQ(brushes.size(), 1u);
+    EXPECT_EQ(brushes[0].Style, 2); // BS_HATCHED
+    EXPECT_EQ(brushes[0].Color, 0x0000FFu);
+    EXPECT_EQ(brushes[0].Hatch, 4); // HS_CROSS
+
+    TMetafile back;
+    std::istringstream again(saved);
+    back.LoadFromStream(again);
+    EXPECT_EQ(NothingDrawnSave(back), saved);
+}
+
+// A hatch drawn on a metafile's canvas shows, played back, the pixels the bitmap canvas
+// draws, in the figure and around it.
+TEST(MetafileHatches, ACanvasHatchPlaysBackAsTheBitmapCanvasDrawsIt)
+{
+    const auto draw = [](TCanvas &c) {
+        c.Pen().SetStyle(Graphics::psClear);
+        c.Brush().SetColor(ShapesFill);
+        c.Brush().SetStyle(Graphics::bsDiagCross);
+        c.Rectangle(13, 9, 101, 67);
+    };
+    TMetafile m;
+    m.SetWidth(ShapesWidth);
+    m.SetHeight(ShapesHeight);
+    m.SetEnhanced(false);
+    {
+        TMetafileCanvas mc(m);
+        draw(mc);
+    }
+    TMetafile back;
+    std::istringstream in(NothingDrawnSave(m));
+    back.LoadFromStream(in);
+    TBitmap played = ShapesOnWhite();
+    played.Canvas().Draw(0, 0, &back);
+
+    TBitmap want = ShapesOnWhite();
+    draw(want.Canvas());
+    int hatched = 0;
+    for (int y = 0; y < ShapesHeight; ++y)
+        for (int x = 0; x < ShapesWidth; ++x) {
+            ASSERT_EQ(played.Canvas().Pixels(x, y), want.Canvas().Pixels(x, y)) << "pixel " << x << "," << y;
+            hatched += want.Canvas().Pixels(x, y) == ShapesFill;
+        }
+    EXPECT_GT(hatched, 0);
+}
