@@ -447,26 +447,6 @@ QColor PenColorFor(const TPen &pen)
     return QColor(GraphicsImpl::ToQRgb(pen.Color()));
 }
 
-QImage HatchImage(TBrushStyle style, QRgb fore, std::optional<QRgb> back)
-{
-    QImage img(8, 8, QImage::Format_ARGB32);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            bool h = y == 0, v = x == 0, f = ((x - y) & 7) == 0, b = ((x + y) & 7) == 7;
-            bool on = false;
-            switch (style) {
-            case Graphics::bsHorizontal: on = h; break;
-            case Graphics::bsVertical: on = v; break;
-            case Graphics::bsFDiagonal: on = f; break;
-            case Graphics::bsBDiagonal: on = b; break;
-            case Graphics::bsCross: on = h || v; break;
-            case Graphics::bsDiagCross: on = f || b; break;
-            default: break;
-            }
-            img.setPixel(x, y, on ? (fore | 0xFF000000u) : (back ? (*back | 0xFF000000u) : 0u));
-        }
-    return img;
-}
 
 QString Utf8(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -627,7 +607,7 @@ struct CanvasEngine {
         switch (b.Style()) {
         case Graphics::bsClear: return std::nullopt;
         case Graphics::bsSolid: return QBrush(QColor(GraphicsImpl::ToQRgb(b.Color())));
-        default: return QBrush(HatchImage(b.Style(), GraphicsImpl::ToQRgb(b.Color()), back));
+        default: return QBrush(GraphicsImpl::HatchImage(b.Style(), GraphicsImpl::ToQRgb(b.Color()), back));
         }
     }
 
@@ -1988,4 +1968,45 @@ QRect GraphicsImpl::DeviceRect(const TCanvas &canvas, const TRect &r, bool *mirr
     if (mirrorY)
         *mirrorY = b.Y < a.Y;
     return QRect(QPoint(std::min(a.X, b.X), std::min(a.Y, b.Y)), QSize(std::abs(b.X - a.X), std::abs(b.Y - a.Y)));
+}
+
+// The 8 x 8 pattern the platform fills a hatched brush with, from the device's origin.
+QImage GraphicsImpl::HatchImage(TBrushStyle style, QRgb fore, std::optional<QRgb> back)
+{
+    QImage img(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool h = y == 0, v = x == 0, f = ((x - y) & 7) == 0, b = ((x + y) & 7) == 7;
+            bool on = false;
+            switch (style) {
+            case Graphics::bsHorizontal: on = h; break;
+            case Graphics::bsVertical: on = v; break;
+            case Graphics::bsFDiagonal: on = f; break;
+            case Graphics::bsBDiagonal: on = b; break;
+            case Graphics::bsCross: on = h || v; break;
+            case Graphics::bsDiagCross: on = f || b; break;
+            default: break;
+            }
+            img.setPixel(x, y, on ? (fore | 0xFF000000u) : (back ? (*back | 0xFF000000u) : 0u));
+        }
+    return img;
+}
+
+std::optional<GraphicsImpl::THatch> GraphicsImpl::HatchOf(const QImage &pattern)
+{
+    if (pattern.size() != QSize(8, 8))
+        return std::nullopt;
+    const QImage argb = pattern.convertToFormat(QImage::Format_ARGB32);
+    // The line colour is that of the top left pixel, which every hatch but the rising
+    // diagonal sets; the gaps' colour is that of a pixel no hatch sets.
+    const QRgb gap = argb.pixel(3, 5);
+    const std::optional<QRgb> back = qAlpha(gap) == 0 ? std::nullopt : std::optional<QRgb>(gap & 0xFFFFFFu);
+    for (const TBrushStyle style : {Graphics::bsHorizontal, Graphics::bsVertical, Graphics::bsFDiagonal,
+                                    Graphics::bsBDiagonal, Graphics::bsCross, Graphics::bsDiagCross}) {
+        const QRgb line = argb.pixel(style == Graphics::bsBDiagonal ? 7 : 0, 0);
+        if (qAlpha(line) != 255 || argb != HatchImage(style, line & 0xFFFFFFu, back))
+            continue;
+        return THatch{style, line & 0xFFFFFFu, back};
+    }
+    return std::nullopt;
 }

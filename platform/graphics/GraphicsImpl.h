@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <optional>
+
 struct TBitmap::Data {
     QImage image; // native layout for the pixel format; 4-bit kept as Indexed8
 };
@@ -48,4 +50,15 @@ QImage NewImage(int width, int height, QImage::Format format);
 QImage::Format QtFormat(TPixelFormat f);
 // The Qt font a canvas draws a font with, its pixel size multiplied by scale.
 QFont MakeQFont(const TFont &f, double scale);
+// The pattern of a hatched brush in the line colour fore, with gaps in back or, without
+// one, transparent.
+QImage HatchImage(TBrushStyle style, QRgb fore, std::optional<QRgb> back);
+// The hatch a pattern is the image of, if any: what a recorded drawing keeps of a
+// hatched brush.
+struct THatch {
+    TBrushStyle Style;
+    QRgb Fore;
+    std::optional<QRgb> Back;
+};
+std::optional<THatch> HatchOf(const QImage &pattern);
 }

@@ -5,6 +5,7 @@
 #include "platform/graphics/MetafileRecords.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/GraphicsImpl.h"
 #include "platform/rtl/CodePage.h"
 
 #include <QFontMetrics>
@@ -609,7 +610,7 @@ public:
         // Patterns come here as they are: a hatch is written as a hatched brush, whatever
         // the size of the figure, and only a bitmap pattern is turned into a picture.
         : QPaintEngine(QPaintEngine::PrimitiveTransform | QPaintEngine::PainterPaths | QPaintEngine::PixmapTransform |
-                       QPaintEngine::PatternBrush | QPaintEngine::PatternTransform),
+                       QPaintEngine::PatternBrush | QPaintEngine::PatternTransform | QPaintEngine::MaskedBrush),
           sink_(sink)
     {
     }
@@ -869,6 +870,18 @@ private:
             k.Hatch = hatch.at(brush_.style());
             break;
         }
+        case Qt::TexturePattern:
+            if (const auto hatch = Hatch()) {
+                static const std::map<TBrushStyle, int> kinds = {
+                    {Graphics::bsHorizontal, U_HS_HORIZONTAL}, {Graphics::bsVertical, U_HS_VERTICAL},
+                    {Graphics::bsFDiagonal, U_HS_FDIAGONAL},   {Graphics::bsBDiagonal, U_HS_BDIAGONAL},
+                    {Graphics::bsCross, U_HS_CROSS},           {Graphics::bsDiagCross, U_HS_DIAGCROSS}};
+                k.Style = U_BS_HATCHED;
+                k.Hatch = kinds.at(hatch->Style);
+                k.Color = hatch->Fore;
+                break;
+            }
+            [[fallthrough]];
         default:
             k.Style = U_BS_SOLID;
         }
@@ -901,11 +914,20 @@ private:
         sink_.Polyline(pts);
     }
 
-    // A bitmap or dense pattern has no brush record that readers share: the figure's inside
-    // is written as the picture of its pixels, over as much of it as can be seen.
-    static bool PictureFilled(Qt::BrushStyle style)
+    // The canvas fills a hatched brush with the platform's pattern: that pattern is written
+    // as the hatched brush it is, the only kind of pattern that readers share.
+    std::optional<GraphicsImpl::THatch> Hatch() const
     {
-        return style == Qt::TexturePattern || (style >= Qt::Dense1Pattern && style <= Qt::Dense7Pattern);
+        if (brush_.style() != Qt::TexturePattern)
+            return std::nullopt;
+        return GraphicsImpl::HatchOf(brush_.textureImage());
+    }
+    // Any other bitmap or dense pattern is written as the picture of the figure's inside,
+    // over as much of it as can be seen.
+    bool PictureFilled() const
+    {
+        const Qt::BrushStyle style = brush_.style();
+        return (style == Qt::TexturePattern && !Hatch()) || (style >= Qt::Dense1Pattern && style <= Qt::Dense7Pattern);
     }
     void PictureFill(const QList<QPolygonF> &polys)
     {
@@ -941,7 +963,7 @@ private:
     {
         if (polys.isEmpty())
             return;
-        if (PictureFilled(brush_.style())) {
+        if (PictureFilled()) {
             PictureFill(polys);
         } else if (brush_.style() != Qt::NoBrush) {
             std::vector<std::vector<QPoint>> shapes;
@@ -955,6 +977,13 @@ private:
                 // One record draws the outline too when it is one closed polygon.
                 const bool outline = stroke && pen_.style() != Qt::NoPen && shapes.size() == 1 &&
                                      (pen_.isCosmetic() || pen_.widthF() <= 1.0);
+                // The gaps of a hatch drawn over its background colour: that colour first,
+                // as a figure of its own, since the file draws every hatch over what lies below.
+                if (const auto hatch = Hatch(); hatch && hatch->Back) {
+                    sink_.SelectPen(TPenKey{U_PS_NULL, 1, 0});
+                    sink_.SelectBrush(TBrushKey{U_BS_SOLID, 0, *hatch->Back});
+                    sink_.Polygons(shapes);
+                }
                 sink_.SelectPen(outline ? PenKey() : TPenKey{U_PS_NULL, 1, 0});
                 sink_.SelectBrush(BrushKey());
                 sink_.Polygons(shapes);
@@ -1243,10 +1272,12 @@ QBrush BrushOf(std::uint32_t style, std::uint32_t color, std::uint32_t hatch)
 {
     if (style == U_BS_NULL)
         return QBrush(Qt::NoBrush);
-    if (style == U_BS_HATCHED) {
-        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,  Qt::VerPattern,   Qt::FDiagPattern,
-                                                 Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-        return QBrush(FromColorRef(color), hatch < 6 ? hatches[hatch] : Qt::SolidPattern);
+    // A hatch is the platform's pattern from the device's origin, over what lies below: the
+    // pixels the canvas draws for the same brush.
+    if (style == U_BS_HATCHED && hatch < 6) {
+        static const TBrushStyle hatches[] = {Graphics::bsHorizontal, Graphics::bsVertical, Graphics::bsFDiagonal,
+                                              Graphics::bsBDiagonal,  Graphics::bsCross,    Graphics::bsDiagCross};
+        return QBrush(GraphicsImpl::HatchImage(hatches[hatch], FromColorRef(color).rgb() & 0xFFFFFFu, std::nullopt));
     }
     return QBrush(FromColorRef(color));
 }

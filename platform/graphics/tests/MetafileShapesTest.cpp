@@ -323,25 +323,41 @@ TEST(MetafileNothingDrawn, AFigureWithoutAShapeWritesNoClipEither)
 
 namespace {
 
-// The CREATEBRUSHINDIRECT records of a Windows metafile (placeable or not): style,
-// colour and hatch of each.
+// The brushes a metafile creates (CREATEBRUSHINDIRECT, in either format): style, colour
+// and hatch of each; and whether it holds a picture (STRETCHDIB, STRETCHDIBITS).
 struct HatchBrush {
-    std::uint16_t Style;
+    std::uint32_t Style;
     std::uint32_t Color;
-    std::uint16_t Hatch;
+    std::uint32_t Hatch;
 };
-std::vector<HatchBrush> WmfBrushes(const std::string &wmf)
+struct MetafileBrushes {
+    std::vector<HatchBrush> Brushes;
+    bool Pictures = false;
+};
+MetafileBrushes BrushesOf(const std::string &file)
 {
-    std::vector<HatchBrush> out;
-    const auto u16 = [&](std::size_t at) { return std::uint16_t(std::uint8_t(wmf[at]) | (std::uint8_t(wmf[at + 1]) << 8)); };
-    std::size_t at = (ShapesU32(wmf, 0) == 0x9AC6CDD7u ? 22 : 0) + 18;
-    while (at + 6 <= wmf.size()) {
-        const std::uint32_t words = ShapesU32(wmf, at);
-        const std::uint16_t function = u16(at + 4);
+    MetafileBrushes out;
+    const auto u16 = [&](std::size_t at) { return std::uint32_t(std::uint8_t(file[at]) | (std::uint8_t(file[at + 1]) << 8)); };
+    if (file.size() > 44 && file.substr(40, 4) == " EMF") {
+        for (std::size_t at = 0; at + 8 <= file.size();) {
+            const std::uint32_t type = ShapesU32(file, at), size = ShapesU32(file, at + 4);
+            if (type == 39 && at + 24 <= file.size()) // EMR_CREATEBRUSHINDIRECT
+                out.Brushes.push_back({ShapesU32(file, at + 12), ShapesU32(file, at + 16), ShapesU32(file, at + 20)});
+            out.Pictures = out.Pictures || type == 81; // EMR_STRETCHDIBITS
+            if (size < 8 || size % 4 != 0)
+                break;
+            at += size;
+        }
+        return out;
+    }
+    std::size_t at = (ShapesU32(file, 0) == 0x9AC6CDD7u ? 22 : 0) + 18;
+    while (at + 6 <= file.size()) {
+        const std::uint32_t words = ShapesU32(file, at), function = u16(at + 4);
         if (words < 3 || function == 0)
             break;
-        if (function == 0x02FC && at + 14 <= wmf.size())
-            out.push_back({u16(at + 6), ShapesU32(wmf, at + 8), u16(at + 12)});
+        if (function == 0x02FC && at + 14 <= file.size())
+            out.Brushes.push_back({u16(at + 6), ShapesU32(file, at + 8), u16(at + 12)});
+        out.Pictures = out.Pictures || function == 0x0F43; // STRETCHDIB
         at += std::size_t(words) * 2;
     }
     return out;
@@ -369,7 +385,9 @@ TEST(MetafileHatches, AHatchedFigureIsSavedAsItsHatchedBrushWhateverItsSize)
     ASSERT_EQ(read.Width(), Side);
     const std::string saved = NothingDrawnSave(read);
     EXPECT_LT(saved.size(), 4096u);
-    const std::vector<HatchBrush> brushes = WmfBrushes(saved);
+    const MetafileBrushes found = BrushesOf(saved);
+    EXPECT_FALSE(found.Pictures);
+    const std::vector<HatchBrush> &brushes = found.Brushes;
     ASSERT_EQ(brushes.size(), 1u);
     EXPECT_EQ(brushes[0].Style, 2); // BS_HATCHED
     EXPECT_EQ(brushes[0].Color, 0x0000FFu);
@@ -381,37 +399,130 @@ TEST(MetafileHatches, AHatchedFigureIsSavedAsItsHatchedBrushWhateverItsSize)
     EXPECT_EQ(NothingDrawnSave(back), saved);
 }
 
-// A hatch drawn on a metafile's canvas shows, played back, the pixels the bitmap canvas
-// draws, in the figure and around it.
-TEST(MetafileHatches, ACanvasHatchPlaysBackAsTheBitmapCanvasDrawsIt)
+namespace {
+
+struct HatchCase {
+    const char *Name;
+    TBrushStyle Style;
+    std::uint32_t Hatch; // the HS_ value a file names it by
+    bool Opaque;         // the gaps take the background colour
+    bool Enhanced;
+};
+
+void PrintTo(const HatchCase &c, std::ostream *os) { *os << c.Name; }
+
+const TColor HatchGaps = RGB(250, 220, 200);
+
+void DrawHatchedEllipse(TCanvas &c, const HatchCase &h)
 {
-    const auto draw = [](TCanvas &c) {
-        c.Pen().SetStyle(Graphics::psClear);
-        c.Brush().SetColor(ShapesFill);
-        c.Brush().SetStyle(Graphics::bsDiagCross);
-        c.Rectangle(13, 9, 101, 67);
-    };
+    c.Brush().SetStyle(Graphics::bsSolid);
+    c.Brush().SetColor(clYellow);
+    c.FillRect(Rect(0, 0, ShapesWidth, ShapesHeight));
+    c.Pen().SetStyle(Graphics::psClear);
+    c.Brush().SetColor(ShapesFill);
+    c.Brush().SetStyle(h.Style);
+    if (h.Opaque) {
+        c.SetBkMode(GDI::OPAQUE);
+        c.SetBkColor(HatchGaps);
+    }
+    c.Ellipse(13, 9, 101, 67);
+}
+
+class MetafileCanvasHatches : public testing::TestWithParam<HatchCase> {};
+
+// A hatched figure drawn on a metafile's canvas is written as the hatched brush (over a
+// figure of the background colour when the gaps are drawn), not as a picture of its
+// bounding box, and played back it shows the pixels the bitmap canvas draws: the figure
+// over a coloured background, and that background outside it and in its gaps.
+TEST_P(MetafileCanvasHatches, AreWrittenAsHatchedBrushesAndPlayBackAsTheCanvasDraws)
+{
+    const HatchCase &h = GetParam();
     TMetafile m;
     m.SetWidth(ShapesWidth);
     m.SetHeight(ShapesHeight);
-    m.SetEnhanced(false);
+    m.SetEnhanced(h.Enhanced);
     {
         TMetafileCanvas mc(m);
-        draw(mc);
+        DrawHatchedEllipse(mc, h);
     }
+    const std::string saved = NothingDrawnSave(m);
+    const MetafileBrushes found = BrushesOf(saved);
+    EXPECT_FALSE(found.Pictures);
+    const auto hatched = std::find_if(found.Brushes.begin(), found.Brushes.end(),
+                                      [](const HatchBrush &b) { return b.Style == 2; });
+    ASSERT_NE(hatched, found.Brushes.end());
+    EXPECT_EQ(hatched->Hatch, h.Hatch);
+    EXPECT_EQ(hatched->Color, std::uint32_t(ShapesFill));
+    const bool gapsFilled = std::any_of(found.Brushes.begin(), found.Brushes.end(), [](const HatchBrush &b) {
+        return b.Style == 0 && b.Color == std::uint32_t(HatchGaps);
+    });
+    EXPECT_EQ(gapsFilled, h.Opaque);
+
     TMetafile back;
-    std::istringstream in(NothingDrawnSave(m));
+    std::istringstream in(saved);
     back.LoadFromStream(in);
     TBitmap played = ShapesOnWhite();
     played.Canvas().Draw(0, 0, &back);
-
     TBitmap want = ShapesOnWhite();
-    draw(want.Canvas());
-    int hatched = 0;
+    DrawHatchedEllipse(want.Canvas(), h);
+    int lines = 0;
     for (int y = 0; y < ShapesHeight; ++y)
         for (int x = 0; x < ShapesWidth; ++x) {
             ASSERT_EQ(played.Canvas().Pixels(x, y), want.Canvas().Pixels(x, y)) << "pixel " << x << "," << y;
-            hatched += want.Canvas().Pixels(x, y) == ShapesFill;
+            lines += want.Canvas().Pixels(x, y) == ShapesFill;
         }
-    EXPECT_GT(hatched, 0);
+    EXPECT_GT(lines, 100);
+    EXPECT_EQ(NothingDrawnSave(back), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, MetafileCanvasHatches,
+    testing::Values(HatchCase{"HorizontalEmf", Graphics::bsHorizontal, 0, false, true},
+                    HatchCase{"VerticalWmf", Graphics::bsVertical, 1, false, false},
+                    HatchCase{"FallingDiagonalEmf", Graphics::bsFDiagonal, 2, false, true},
+                    HatchCase{"RisingDiagonalWmf", Graphics::bsBDiagonal, 3, false, false},
+                    HatchCase{"CrossWmf", Graphics::bsCross, 4, false, false},
+                    HatchCase{"DiagonalCrossEmf", Graphics::bsDiagCross, 5, false, true},
+                    HatchCase{"CrossOverItsBackgroundEmf", Graphics::bsCross, 4, true, true},
+                    HatchCase{"DiagonalCrossOverItsBackgroundWmf", Graphics::bsDiagCross, 5, true, false}),
+    [](const testing::TestParamInfo<HatchCase> &i) { return std::string(i.param.Name); });
+
+} // namespace
+
+// A bitmap pattern, which readers share no brush record for, is written as the picture of
+// the figure's inside, tiled from where the canvas tiles it.
+TEST(MetafileBitmapPatterns, AreWrittenAsThePictureOfTheFigure)
+{
+    TBitmap pattern(5, 3, Graphics::pf24bit);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            pattern.Canvas().SetPixel(x, y, RGB(40 * x, 80 * y, 200));
+    const auto draw = [&](TCanvas &c) {
+        c.Pen().SetStyle(Graphics::psClear);
+        c.Brush().SetBitmap(&pattern);
+        c.Rectangle(13, 9, 101, 67);
+    };
+    for (const bool enhanced : {true, false}) {
+        TMetafile m;
+        m.SetWidth(ShapesWidth);
+        m.SetHeight(ShapesHeight);
+        m.SetEnhanced(enhanced);
+        {
+            TMetafileCanvas mc(m);
+            draw(mc);
+        }
+        const std::string saved = NothingDrawnSave(m);
+        EXPECT_TRUE(BrushesOf(saved).Pictures) << enhanced;
+        TMetafile back;
+        std::istringstream in(saved);
+        back.LoadFromStream(in);
+        TBitmap played = ShapesOnWhite();
+        played.Canvas().Draw(0, 0, &back);
+        TBitmap want = ShapesOnWhite();
+        draw(want.Canvas());
+        for (int y = 0; y < ShapesHeight; ++y)
+            for (int x = 0; x < ShapesWidth; ++x)
+                ASSERT_EQ(played.Canvas().Pixels(x, y), want.Canvas().Pixels(x, y))
+                    << "pixel " << x << "," << y << (enhanced ? " EMF" : " WMF");
+    }
 }
