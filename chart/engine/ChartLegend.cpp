@@ -97,6 +97,7 @@ TLegendTitle::TLegendTitle(TCustomTeePanel *parent) : TTeeCustomShape(parent)
     transparent_ = true;
     defaultTransparent_ = true;
     font_->SetStyle(TFontStyles(Graphics::fsBold));
+    font_->RecordDefault("Style");
     shadow_->SetDefaults(clSilver, 2);
     text_ = std::make_unique<TStringList>();
     text_->OnChange = [this](TObject *) { Repaint(); };

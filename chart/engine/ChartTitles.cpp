@@ -63,7 +63,10 @@ TChartTitle::TChartTitle(TCustomTeePanel *parent) : TChartPositionedShape(parent
 {
     transparent_ = true;
     defaultTransparent_ = true;
+    // Recorded as the title's own default: a title the user makes black is then stored as
+    // black, not left out and read back blue.
     font_->SetColor(clBlue);
+    font_->RecordDefault("Color");
     text_ = std::make_unique<TStringList>();
     text_->OnChange = [this](TObject *) { Repaint(); };
     SetDefaultText("Alignment", "taCenter");
@@ -207,6 +210,8 @@ TChartFootTitle::TChartFootTitle(TCustomTeePanel *parent) : TChartTitle(parent)
     onTop_ = false;
     font_->SetColor(clRed);
     font_->SetStyle(TFontStyles(Graphics::fsItalic));
+    font_->RecordDefault("Color");
+    font_->RecordDefault("Style");
 }
 
 // ---------------------------------------------------------------------------------

@@ -322,6 +322,34 @@ TEST(ChartStream, LegendAndTitleSettingsAreKept)
     }
 }
 
+// The title, foot and legend title fonts start in colours and styles of their own, which
+// are their defaults: a new chart writes none of them, and a font the user sets to what
+// another font starts with (black, no style) is written and read back as set.
+TEST(ChartStream, TitleFontsSetToThePlainFontsLooksAreKept)
+{
+    TChart fresh(nullptr);
+    const std::string untouched = AsString(Save(&fresh, false, true));
+    for (const char *name : {"Title.Font", "Foot.Font", "SubFoot.Font", "SubTitle.Font", "Legend.Title.Font"})
+        EXPECT_EQ(untouched.find(name), std::string::npos) << name << " written at its default";
+
+    for (const Form how : {Form::Text, Form::Binary}) {
+        TChart original(nullptr);
+        original.Title()->Font()->SetColor(clBlack);
+        original.Foot()->Font()->SetColor(clBlack);
+        original.Foot()->Font()->SetStyle(TFontStyles());
+        original.Legend()->Title()->Font()->SetStyle(TFontStyles());
+        TChart loaded(nullptr);
+        Load(&loaded, Save(&original, false, how == Form::Text));
+        EXPECT_EQ(loaded.Title()->Font()->Color(), clBlack);
+        EXPECT_EQ(loaded.Foot()->Font()->Color(), clBlack);
+        EXPECT_EQ(loaded.Foot()->Font()->Style(), TFontStyles());
+        EXPECT_EQ(loaded.Legend()->Title()->Font()->Style(), TFontStyles());
+        // Untouched, the others keep their own looks.
+        EXPECT_EQ(loaded.SubTitle()->Font()->Color(), clBlue);
+        EXPECT_EQ(loaded.SubFoot()->Font()->Style(), TFontStyles(Graphics::fsItalic));
+    }
+}
+
 TEST(ChartStream, PlainSeriesWriteNoIdentifierStyleOrMarksItems)
 {
     auto c = ChartSample::Make("TLineSeries", false);
