@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -977,16 +979,43 @@ public:
         TObjectNode node;
         node.ClassName = ClassNameOf(c);
         node.Name = c->Name();
-        Props(c, std::string(), node.Props, depth);
+        const std::unique_ptr<TPersistent> fresh = FreshOf(c);
+        Props(c, std::string(), node.Props, depth, fresh.get());
         for (TComponent *child : ChildrenOf(c, root_, outer_))
             node.Children.push_back(Object(child, depth + 1));
         return node;
     }
 
-    void ItemProps(TObject *obj, std::vector<TPropNode> &out, int depth) { Props(obj, std::string(), out, depth); }
+    void ItemProps(TObject *obj, std::vector<TPropNode> &out, int depth) { Props(obj, std::string(), out, depth, nullptr); }
 
 private:
-    void Props(TObject *obj, const std::string &prefix, std::vector<TPropNode> &out, int depth)
+    // A new object of the component's class, as a reader makes one before reading into it:
+    // what its constructor gave its parts (a footer's red italic font, a pointer's hidden
+    // shadow) is what a property left out is read back as. None for a class that cannot be
+    // made by name.
+    static std::unique_ptr<TPersistent> FreshOf(TComponent *c)
+    {
+        std::unique_ptr<TPersistent> fresh;
+        try {
+            fresh.reset(Classes::CreateObject(ClassNameOf(c), nullptr));
+        } catch (const std::exception &) {
+            return nullptr;
+        }
+        if (fresh && typeid(*fresh) != typeid(*c))
+            fresh.reset();
+        return fresh;
+    }
+
+    // The part of a new object that stands where sub stands in the written object.
+    static TObject *FreshPart(TObject *fresh, const std::string &name, const TObject *sub)
+    {
+        if (!fresh || !sub)
+            return nullptr;
+        TObject *part = TypInfo::GetObjectProp(fresh, name);
+        return part && typeid(*part) == typeid(*sub) ? part : nullptr;
+    }
+
+    void Props(TObject *obj, const std::string &prefix, std::vector<TPropNode> &out, int depth, TObject *fresh)
     {
         if (depth > MaxStreamDepth)
             throw EFilerError("Properties are nested deeper than " + std::to_string(MaxStreamDepth));
@@ -999,7 +1028,7 @@ private:
                 continue;
             if (Classes::SameText(info.Name, "Name") && prefix.empty() && dynamic_cast<TComponent *>(obj))
                 continue; // the object line carries it
-            Prop(obj, info, prefix, out, depth);
+            Prop(obj, info, prefix, out, depth, fresh);
         }
         if (auto *persistent = dynamic_cast<TPersistent *>(obj)) {
             const std::string savedPrefix = s_.prefix;
@@ -1024,7 +1053,7 @@ private:
     }
 
     void Prop(TObject *obj, const TypInfo::TPropInfo &info, const std::string &prefix, std::vector<TPropNode> &out,
-              int depth)
+              int depth, TObject *fresh)
     {
         const std::string &name = info.Name;
         const std::string path = prefix + name;
@@ -1039,11 +1068,11 @@ private:
                 TValue v = TypedValue(TValueType::vaCollection);
                 for (int i = 0; i < collection->Count(); ++i) {
                     v.Items.emplace_back();
-                    Props(collection->Items(i), std::string(), v.Items.back(), depth + 1);
+                    Props(collection->Items(i), std::string(), v.Items.back(), depth + 1, nullptr);
                 }
                 out.push_back({path, std::move(v)});
             } else if (sub) {
-                Props(sub, path + ".", out, depth + 1);
+                Props(sub, path + ".", out, depth + 1, FreshPart(fresh, name, sub));
             } else if (auto *persistent = dynamic_cast<TPersistent *>(obj); info.Writable && persistent) {
                 // No object is only worth writing over a default that has one.
                 const std::string *def = persistent->DefaultText(name);
@@ -1052,7 +1081,7 @@ private:
             }
             return;
         }
-        if (!info.Writable || info.Kind == TTypeKind::tkUnknown || !TypInfo::IsStoredProp(obj, name))
+        if (!info.Writable || info.Kind == TTypeKind::tkUnknown || !TypInfo::IsStoredProp(obj, name, fresh))
             return;
         TValue v;
         switch (info.Kind) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <locale>
 #include <sstream>
+#include <typeinfo>
 
 namespace TypInfo {
 
@@ -746,7 +747,9 @@ int GetEnumValue(const QMetaObject *Scope, std::string_view TypeName, std::strin
     return k < 0 ? -1 : e.value(k);
 }
 
-bool IsStoredProp(const TObject *Instance, std::string_view PropName)
+bool IsStoredProp(const TObject *Instance, std::string_view PropName) { return IsStoredProp(Instance, PropName, nullptr); }
+
+bool IsStoredProp(const TObject *Instance, std::string_view PropName, const TObject *Fresh)
 {
     const QMetaProperty prop = FindProp(Instance, PropName);
     if (!prop.isStored())
@@ -760,8 +763,10 @@ bool IsStoredProp(const TObject *Instance, std::string_view PropName)
             return *rule;
         if (subObject)
             return true;
-        if (const std::string *def = persistent->DefaultText(prop.name()))
-            return GetPropText(Instance, prop.name()) != *def;
+        if (const std::string *def = persistent->DefaultText(prop.name())) {
+            const std::string text = GetPropText(Instance, prop.name());
+            return text != *def || (Fresh && typeid(*Fresh) == typeid(*Instance) && text != GetPropText(Fresh, prop.name()));
+        }
     }
     return true;
 }

@@ -181,5 +181,9 @@ int GetEnumValue(const QMetaObject *Scope, std::string_view TypeName, std::strin
 // is always stored, a read-only one never (a read-only sub-object is, through its own
 // properties).
 bool IsStoredProp(const TObject *Instance, std::string_view PropName);
+// The same for an instance whose class makes a new object of it differ from the recorded
+// defaults: a property left out is read back as a new object of the class (Fresh, of the
+// instance's class) has it, so one that differs from Fresh is stored too.
+bool IsStoredProp(const TObject *Instance, std::string_view PropName, const TObject *Fresh);
 
 } // namespace TypInfo

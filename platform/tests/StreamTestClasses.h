@@ -117,6 +117,14 @@ public:
     explicit TStreamThingEx(TComponent *AOwner) : TStreamThing(AOwner) {}
 };
 
+// A thing whose pen starts hidden, unlike a pen's own default.
+class TStreamHiddenPenThing : public TStreamThing {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TStreamHiddenPenThing(TComponent *AOwner) : TStreamThing(AOwner) { Pen()->SetVisible(false); }
+};
+
 class TStreamRoot : public TComponent {
     Q_GADGET
     VELMORA_CLASS

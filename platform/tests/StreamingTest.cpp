@@ -1,5 +1,6 @@
 #include "platform/Classes.h"
 #include "platform/TypInfo.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/tests/StreamTestClasses.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,32 @@ const char *const PingDescription = "object Root1: TStreamRoot\n"
                                     "    OnPing = Ping\n"
                                     "  end\n"
                                     "end\n";
+
+// A part the component's class sets away from the part's own default is read back as
+// the class sets it when it is left out: set back to the part's default, it is written.
+TEST_F(Streaming, APartSetBackToItsOwnDefaultIsWrittenWhenTheClassStartsItOtherwise)
+{
+    Classes::RegisterClass<TStreamHiddenPenThing>();
+    TOnExit unregister([] { Classes::UnRegisterClass("TStreamHiddenPenThing"); });
+    TStreamRoot root(nullptr);
+    root.SetName("Root1");
+    auto *hidden = new TStreamHiddenPenThing(&root);
+    hidden->SetName("Hidden");
+    auto *plain = new TStreamThing(&root);
+    plain->SetName("Plain");
+    const std::string untouched = BinaryToText(Binary(&root));
+    EXPECT_NE(untouched.find("Pen.Visible = False"), std::string::npos) << untouched;
+
+    hidden->Pen()->SetVisible(true);
+    const std::string shown = BinaryToText(Binary(&root));
+    EXPECT_NE(shown.find("Pen.Visible = True"), std::string::npos) << shown;
+    // A plain thing's pen at its default stays out.
+    EXPECT_EQ(shown.find("Pen.Visible"), shown.rfind("Pen.Visible")) << shown;
+    const auto back = ReadBinary(Binary(&root));
+    auto *read = dynamic_cast<TStreamHiddenPenThing *>(back->FindComponent("Hidden"));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->Pen()->Visible());
+}
 
 TEST_F(Streaming, EventsAreBoundByNameToTheRootsMethods)
 {
