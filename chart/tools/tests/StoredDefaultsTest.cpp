@@ -18,6 +18,7 @@
 #include <functional>
 #include <ostream>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,23 @@ struct ElementCase {
 
 void PrintTo(const ElementCase &c, std::ostream *os) { *os << c.Name; }
 
+// A series or tool of a kind, named Name, on the chart; Find gives the one read back.
+ElementCase OnChart(const TTeeClassRef &Kind, const std::string &Name,
+                    std::function<TPersistent *(TChart &)> Find)
+{
+    return {Kind.Name(),
+            [Kind, Name](TChart &c) -> TPersistent * {
+                auto *e = dynamic_cast<TCustomChartElement *>(Kind.Create(&c));
+                if (e) {
+                    e->SetName(Name);
+                    e->SetParentChart(&c);
+                }
+                return e;
+            },
+            std::move(Find),
+            {}};
+}
+
 std::vector<ElementCase> Elements()
 {
     TeeSeriesKinds::Register();
@@ -84,43 +102,22 @@ std::vector<ElementCase> Elements()
     out.push_back({"Chart", [](TChart &c) -> TPersistent * { return &c; }, [](TChart &c) -> TPersistent * { return &c; }, {}});
     for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
         const TTeeClassRef kind = Chart::SeriesTypesList().GetSeriesType(i)->SeriesClass;
-        if (!kind.Create)
+        if (!kind.Create || std::any_of(out.begin(), out.end(), [&](const ElementCase &o) { return o.Name == kind.Name(); }))
             continue;
-        ElementCase e{kind.Name(),
-                      [kind](TChart &c) -> TPersistent * {
-                          auto *s = dynamic_cast<TChartSeries *>(kind.Create(&c));
-                          if (s) {
-                              s->SetName("Series1");
-                              s->SetParentChart(&c);
-                          }
-                          return s;
-                      },
-                      [](TChart &c) -> TPersistent * { return c.SeriesCount() ? c.SeriesAt(0) : nullptr; },
-                      {}};
+        ElementCase e = OnChart(kind, "Series1", [](TChart &c) -> TPersistent * { return c.SeriesCount() ? c.SeriesAt(0) : nullptr; });
         TChart probe(nullptr);
         TPersistent *made = e.Make(probe);
         if (dynamic_cast<TCustom3DGridSeries *>(made))
             e.Recomputed = {"XValues.Order"};
         if (dynamic_cast<TCalendarSeries *>(made))
             e.Recomputed = {"Sunday.Color", "Today.Color"};
-        if (std::none_of(out.begin(), out.end(), [&](const ElementCase &o) { return o.Name == e.Name; }))
-            out.push_back(std::move(e));
+        out.push_back(std::move(e));
     }
-    for (const TTeeClassRef &kind : Chart::ToolTypesList().Items()) {
-        if (!kind.Create)
-            continue;
-        out.push_back({kind.Name(),
-                       [kind](TChart &c) -> TPersistent * {
-                           auto *t = dynamic_cast<TTeeCustomTool *>(kind.Create(&c));
-                           if (t) {
-                               t->SetName("Tool1");
-                               t->SetParentChart(&c);
-                           }
-                           return t;
-                       },
-                       [](TChart &c) -> TPersistent * { return c.Tools().Count() ? c.Tools().ToolAt(0) : nullptr; },
-                       {}});
-    }
+    for (const TTeeClassRef &kind : Chart::ToolTypesList().Items())
+        if (kind.Create)
+            out.push_back(OnChart(kind, "Tool1", [](TChart &c) -> TPersistent * {
+                return c.Tools().Count() ? c.Tools().ToolAt(0) : nullptr;
+            }));
     return out;
 }
 

@@ -86,19 +86,38 @@ TBitmap ShapesOnWhite()
     return b;
 }
 
-std::string ShapesEmf(const ShapeCase &c)
+// The file of a ShapesWidth x ShapesHeight metafile drawn by Draw on its canvas.
+std::string ShapesFile(const std::function<void(TCanvas &)> &Draw, bool Enhanced)
 {
     TMetafile m;
     m.SetWidth(ShapesWidth);
     m.SetHeight(ShapesHeight);
-    m.SetEnhanced(true);
+    m.SetEnhanced(Enhanced);
     {
         TMetafileCanvas mc(m);
-        c.Draw(mc);
+        Draw(mc);
     }
     std::stringstream io;
     m.SaveToStream(io);
     return io.str();
+}
+
+std::string ShapesEmf(const ShapeCase &c) { return ShapesFile(c.Draw, true); }
+
+// The pixels a metafile file shows drawn on white, and the pixels Draw draws on a bitmap
+// canvas, compared one by one.
+void ExpectPlayedAsDrawn(const std::string &File, const std::function<void(TCanvas &)> &Draw)
+{
+    TMetafile read;
+    std::istringstream in(File);
+    read.LoadFromStream(in);
+    TBitmap played = ShapesOnWhite();
+    played.Canvas().Draw(0, 0, &read);
+    TBitmap want = ShapesOnWhite();
+    Draw(want.Canvas());
+    for (int y = 0; y < ShapesHeight; ++y)
+        for (int x = 0; x < ShapesWidth; ++x)
+            ASSERT_EQ(played.Canvas().Pixels(x, y), want.Canvas().Pixels(x, y)) << "pixel " << x << "," << y;
 }
 
 std::uint32_t ShapesU32(const std::string &b, std::size_t at)
@@ -294,6 +313,15 @@ std::string NothingDrawnSave(TMetafile &m)
     return out.str();
 }
 
+// A file read and saved again.
+std::string SavedAgain(const std::string &File)
+{
+    TMetafile read;
+    std::istringstream in(File);
+    read.LoadFromStream(in);
+    return NothingDrawnSave(read);
+}
+
 } // namespace
 
 // Polygons whose corners are in one place, drawn without a pen, leave no shape and write
@@ -308,17 +336,9 @@ TEST(MetafileNothingDrawn, AFigureWithoutAShapeWritesNoClipEither)
     ASSERT_FALSE(read.Empty());
     const std::string saved = NothingDrawnSave(read);
 
-    TMetafile blank;
-    blank.SetWidth(ShapesWidth);
-    blank.SetHeight(ShapesHeight);
-    blank.SetEnhanced(false);
-    { TMetafileCanvas nothing(blank); }
-    EXPECT_EQ(saved, NothingDrawnSave(blank));
+    EXPECT_EQ(saved, ShapesFile([](TCanvas &) {}, false));
 
-    TMetafile back;
-    std::istringstream again(saved);
-    back.LoadFromStream(again);
-    EXPECT_EQ(NothingDrawnSave(back), saved);
+    EXPECT_EQ(SavedAgain(saved), saved);
 }
 
 namespace {
@@ -393,10 +413,7 @@ TEST(MetafileHatches, AHatchedFigureIsSavedAsItsHatchedBrushWhateverItsSize)
     EXPECT_EQ(brushes[0].Color, 0x0000FFu);
     EXPECT_EQ(brushes[0].Hatch, 4); // HS_CROSS
 
-    TMetafile back;
-    std::istringstream again(saved);
-    back.LoadFromStream(again);
-    EXPECT_EQ(NothingDrawnSave(back), saved);
+    EXPECT_EQ(SavedAgain(saved), saved);
 }
 
 namespace {
@@ -437,15 +454,8 @@ class MetafileCanvasHatches : public testing::TestWithParam<HatchCase> {};
 TEST_P(MetafileCanvasHatches, AreWrittenAsHatchedBrushesAndPlayBackAsTheCanvasDraws)
 {
     const HatchCase &h = GetParam();
-    TMetafile m;
-    m.SetWidth(ShapesWidth);
-    m.SetHeight(ShapesHeight);
-    m.SetEnhanced(h.Enhanced);
-    {
-        TMetafileCanvas mc(m);
-        DrawHatchedEllipse(mc, h);
-    }
-    const std::string saved = NothingDrawnSave(m);
+    const auto draw = [&](TCanvas &c) { DrawHatchedEllipse(c, h); };
+    const std::string saved = ShapesFile(draw, h.Enhanced);
     const MetafileBrushes found = BrushesOf(saved);
     EXPECT_FALSE(found.Pictures);
     const auto hatched = std::find_if(found.Brushes.begin(), found.Brushes.end(),
@@ -458,21 +468,16 @@ TEST_P(MetafileCanvasHatches, AreWrittenAsHatchedBrushesAndPlayBackAsTheCanvasDr
     });
     EXPECT_EQ(gapsFilled, h.Opaque);
 
-    TMetafile back;
-    std::istringstream in(saved);
-    back.LoadFromStream(in);
-    TBitmap played = ShapesOnWhite();
-    played.Canvas().Draw(0, 0, &back);
+    ExpectPlayedAsDrawn(saved, draw);
     TBitmap want = ShapesOnWhite();
-    DrawHatchedEllipse(want.Canvas(), h);
+    draw(want.Canvas());
     int lines = 0;
     for (int y = 0; y < ShapesHeight; ++y)
-        for (int x = 0; x < ShapesWidth; ++x) {
-            ASSERT_EQ(played.Canvas().Pixels(x, y), want.Canvas().Pixels(x, y)) << "pixel " << x << "," << y;
+        for (int x = 0; x < ShapesWidth; ++x)
             lines += want.Canvas().Pixels(x, y) == ShapesFill;
-        }
     EXPECT_GT(lines, 100);
-    EXPECT_EQ(NothingDrawnSave(back), saved);
+
+    EXPECT_EQ(SavedAgain(saved), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -503,26 +508,9 @@ TEST(MetafileBitmapPatterns, AreWrittenAsThePictureOfTheFigure)
         c.Rectangle(13, 9, 101, 67);
     };
     for (const bool enhanced : {true, false}) {
-        TMetafile m;
-        m.SetWidth(ShapesWidth);
-        m.SetHeight(ShapesHeight);
-        m.SetEnhanced(enhanced);
-        {
-            TMetafileCanvas mc(m);
-            draw(mc);
-        }
-        const std::string saved = NothingDrawnSave(m);
-        EXPECT_TRUE(BrushesOf(saved).Pictures) << enhanced;
-        TMetafile back;
-        std::istringstream in(saved);
-        back.LoadFromStream(in);
-        TBitmap played = ShapesOnWhite();
-        played.Canvas().Draw(0, 0, &back);
-        TBitmap want = ShapesOnWhite();
-        draw(want.Canvas());
-        for (int y = 0; y < ShapesHeight; ++y)
-            for (int x = 0; x < ShapesWidth; ++x)
-                ASSERT_EQ(played.Canvas().Pixels(x, y), want.Canvas().Pixels(x, y))
-                    << "pixel " << x << "," << y << (enhanced ? " EMF" : " WMF");
+        SCOPED_TRACE(enhanced ? "EMF" : "WMF");
+        const std::string saved = ShapesFile(draw, enhanced);
+        EXPECT_TRUE(BrushesOf(saved).Pictures);
+        ExpectPlayedAsDrawn(saved, draw);
     }
 }
