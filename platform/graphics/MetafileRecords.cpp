@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,11 @@ constexpr std::uint32_t MaxObjects = 4096;
 constexpr std::size_t MaxSavedStates = 256;
 // The largest image a record may carry (pixels).
 constexpr std::uint64_t MaxImagePixels = std::uint64_t(1) << 26;
+
+// The hatches by the number a file gives them (HS_HORIZONTAL ... HS_DIAGCROSS).
+constexpr TBrushStyle HatchStyles[] = {Graphics::bsHorizontal, Graphics::bsVertical, Graphics::bsFDiagonal,
+                                       Graphics::bsBDiagonal,  Graphics::bsCross,    Graphics::bsDiagCross};
+
 // The farthest a 32-bit coordinate is read or written, where Qt's integer geometry cannot
 // overflow; far beyond any picture a metafile holds.
 constexpr int MaxCoord = 1 << 24;
@@ -848,7 +854,8 @@ private:
         return k;
     }
 
-    TBrushKey BrushKey() const
+    // The brush's record; hatch is the hatch its pattern is, if any (Hatch()).
+    TBrushKey BrushKey(const std::optional<GraphicsImpl::THatch> &hatch) const
     {
         TBrushKey k;
         k.Color = brush_.color().rgb();
@@ -862,22 +869,18 @@ private:
         case Qt::BDiagPattern:
         case Qt::FDiagPattern:
         case Qt::DiagCrossPattern: {
-            static const std::map<Qt::BrushStyle, int> hatch = {
-                {Qt::HorPattern, U_HS_HORIZONTAL}, {Qt::VerPattern, U_HS_VERTICAL},
-                {Qt::FDiagPattern, U_HS_FDIAGONAL}, {Qt::BDiagPattern, U_HS_BDIAGONAL},
-                {Qt::CrossPattern, U_HS_CROSS},     {Qt::DiagCrossPattern, U_HS_DIAGCROSS}};
+            // Qt's own hatches, in the order of HatchStyles.
+            static constexpr Qt::BrushStyle qtHatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                                           Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
             k.Style = U_BS_HATCHED;
-            k.Hatch = hatch.at(brush_.style());
+            k.Hatch = int(std::find(std::begin(qtHatches), std::end(qtHatches), brush_.style()) - std::begin(qtHatches));
             break;
         }
         case Qt::TexturePattern:
-            if (const auto hatch = Hatch()) {
-                static const std::map<TBrushStyle, int> kinds = {
-                    {Graphics::bsHorizontal, U_HS_HORIZONTAL}, {Graphics::bsVertical, U_HS_VERTICAL},
-                    {Graphics::bsFDiagonal, U_HS_FDIAGONAL},   {Graphics::bsBDiagonal, U_HS_BDIAGONAL},
-                    {Graphics::bsCross, U_HS_CROSS},           {Graphics::bsDiagCross, U_HS_DIAGCROSS}};
+            if (hatch) {
                 k.Style = U_BS_HATCHED;
-                k.Hatch = kinds.at(hatch->Style);
+                k.Hatch = int(std::find(std::begin(HatchStyles), std::end(HatchStyles), hatch->Style) -
+                              std::begin(HatchStyles));
                 k.Color = hatch->Fore;
                 break;
             }
@@ -924,10 +927,10 @@ private:
     }
     // Any other bitmap or dense pattern is written as the picture of the figure's inside,
     // over as much of it as can be seen.
-    bool PictureFilled() const
+    bool PictureFilled(const std::optional<GraphicsImpl::THatch> &hatch) const
     {
         const Qt::BrushStyle style = brush_.style();
-        return (style == Qt::TexturePattern && !Hatch()) || (style >= Qt::Dense1Pattern && style <= Qt::Dense7Pattern);
+        return (style == Qt::TexturePattern && !hatch) || (style >= Qt::Dense1Pattern && style <= Qt::Dense7Pattern);
     }
     void PictureFill(const QList<QPolygonF> &polys)
     {
@@ -963,7 +966,8 @@ private:
     {
         if (polys.isEmpty())
             return;
-        if (PictureFilled()) {
+        const std::optional<GraphicsImpl::THatch> hatch = Hatch();
+        if (PictureFilled(hatch)) {
             PictureFill(polys);
         } else if (brush_.style() != Qt::NoBrush) {
             std::vector<std::vector<QPoint>> shapes;
@@ -979,13 +983,13 @@ private:
                                      (pen_.isCosmetic() || pen_.widthF() <= 1.0);
                 // The gaps of a hatch drawn over its background colour: that colour first,
                 // as a figure of its own, since the file draws every hatch over what lies below.
-                if (const auto hatch = Hatch(); hatch && hatch->Back) {
+                if (hatch && hatch->Back) {
                     sink_.SelectPen(TPenKey{U_PS_NULL, 1, 0});
                     sink_.SelectBrush(TBrushKey{U_BS_SOLID, 0, *hatch->Back});
                     sink_.Polygons(shapes);
                 }
                 sink_.SelectPen(outline ? PenKey() : TPenKey{U_PS_NULL, 1, 0});
-                sink_.SelectBrush(BrushKey());
+                sink_.SelectBrush(BrushKey(hatch));
                 sink_.Polygons(shapes);
                 if (outline)
                     return;
@@ -1274,11 +1278,8 @@ QBrush BrushOf(std::uint32_t style, std::uint32_t color, std::uint32_t hatch)
         return QBrush(Qt::NoBrush);
     // A hatch is the platform's pattern from the device's origin, over what lies below: the
     // pixels the canvas draws for the same brush.
-    if (style == U_BS_HATCHED && hatch < 6) {
-        static const TBrushStyle hatches[] = {Graphics::bsHorizontal, Graphics::bsVertical, Graphics::bsFDiagonal,
-                                              Graphics::bsBDiagonal,  Graphics::bsCross,    Graphics::bsDiagCross};
-        return QBrush(GraphicsImpl::HatchImage(hatches[hatch], FromColorRef(color).rgb() & 0xFFFFFFu, std::nullopt));
-    }
+    if (style == U_BS_HATCHED && hatch < std::size(HatchStyles))
+        return QBrush(GraphicsImpl::HatchImage(HatchStyles[hatch], FromColorRef(color).rgb() & 0xFFFFFFu, std::nullopt));
     return QBrush(FromColorRef(color));
 }
 
