@@ -2,9 +2,12 @@
 
 #include "core/ThreadPool.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -45,10 +48,29 @@ uint32_t ProgressStep(uint32_t nRays)
     return step;
 }
 
-uint64_t CellKey(uint32_t seed, int v, int w)
+uint32_t RunBlockRays(uint32_t asked) { return std::max(asked, MinBlockRays); }
+
+uint32_t BlockCount(uint32_t nRays, uint32_t blockRays)
 {
-    // Viewing conditions and wavelengths fit 16 bits each (at most 201 and 501).
-    return (uint64_t(seed) << 32) | (uint64_t(uint16_t(v)) << 16) | uint64_t(uint16_t(w));
+    return nRays / blockRays + (nRays % blockRays != 0 ? 1 : 0);
+}
+
+uint64_t BlockKey(uint32_t seed, int v, int w, uint32_t block)
+{
+    // Viewing conditions fit 8 bits (at most 201), wavelengths 9 (at most 501) and the
+    // blocks of a cell 15.
+    return (uint64_t(seed) << 32) | (uint64_t(uint8_t(v)) << 24) | (uint64_t(w & 0x1FF) << 15)
+           | uint64_t(block & 0x7FFF);
+}
+
+void AddBlock(TCellSums &cell, const TCellSums &block)
+{
+    cell.sw += block.sw;
+    cell.siso += block.siso;
+    cell.snon += block.snon;
+    cell.rays += block.rays;
+    cell.bounces += block.bounces;
+    cell.seconds += block.seconds;
 }
 
 namespace {
@@ -62,22 +84,72 @@ TRunEnd Finish(TRunObserver &observer, TRunEnd end, std::string &text, const std
     return end;
 }
 
-// What the workers share with the run's own thread.
+// What the workers share with the run's own thread. Blocks are numbered in run order: the
+// blocks of cell 0 first, then those of cell 1, and so on.
 struct TRunShared {
-    // Set by the run's thread: every worker leaves its cell after the ray in hand.
+    // Set by the run's thread: every worker leaves its block after the ray in hand.
     std::atomic<bool> stop{false};
-    // The first cell (in order) whose launch failed; the cells after it are left.
-    std::atomic<long> failedAt{std::numeric_limits<long>::max()};
-    // Ended cells, handed to the run's thread.
+    // The first block (in run order) whose launch failed; the blocks after it are left.
+    std::atomic<uint64_t> failedAt{std::numeric_limits<uint64_t>::max()};
+    // Ended blocks, handed to the run's thread.
     std::mutex mutex;
     std::condition_variable arrived;
-    std::vector<std::pair<long, TCellSums>> ended;
-    // Which cell each worker traces and how far it is, for the ray progress.
+    std::vector<std::pair<uint64_t, TCellSums>> ended;
+    // The block each worker traces and how far it is, in one word so that the two are read
+    // together: (block number + 1) << 32 | rays traced, 0 between blocks. A worker clears
+    // it before it hands the block over, so the rays of a block are never counted twice.
     struct alignas(64) TSlot {
-        std::atomic<long> cell{-1};
-        std::atomic<uint32_t> rays{0};
+        std::atomic<uint64_t> block{0};
     };
     std::unique_ptr<TSlot[]> slots;
+};
+
+// The ended blocks of one cell, on the run's thread: added in block order as far as they
+// follow each other; a failed block stops the adding.
+class TCellBlocks {
+public:
+    void Add(uint32_t block, TCellSums sums)
+    {
+        raysEnded_ += sums.rays;
+        waiting_.emplace(block, std::move(sums));
+        for (auto it = waiting_.begin(); it != waiting_.end() && it->first == added_ && !it->second.failed;
+             it = waiting_.erase(it)) {
+            AddBlock(sums_, it->second);
+            ++added_;
+        }
+    }
+    // Every block ended with all its rays.
+    bool Whole(uint32_t blocks, uint32_t rays) const { return added_ == blocks && sums_.rays == rays; }
+    const TCellSums &Sums() const { return sums_; }
+    // The failed block that every block before it has ended ahead of, if any.
+    const TCellSums *FailedNext() const
+    {
+        const auto it = waiting_.begin();
+        return it != waiting_.end() && it->first == added_ && it->second.failed ? &it->second : nullptr;
+    }
+    // The first failed block of those ended, if any.
+    const TCellSums *AnyFailed() const
+    {
+        for (const auto &[block, sums] : waiting_)
+            if (sums.failed)
+                return &sums;
+        return nullptr;
+    }
+    // Every ended block added in block order, gaps left by a stop skipped.
+    TCellSums SumsSoFar() const
+    {
+        TCellSums all = sums_;
+        for (const auto &[block, sums] : waiting_)
+            AddBlock(all, sums);
+        return all;
+    }
+    uint64_t RaysEnded() const { return raysEnded_; }
+
+private:
+    TCellSums sums_;
+    uint32_t added_ = 0;
+    std::map<uint32_t, TCellSums> waiting_;
+    uint64_t raysEnded_ = 0;
 };
 
 // Where the observer has been told the run is, in the order of a run of one thread.
@@ -174,7 +246,10 @@ TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &o
     TOrderedReport report(observer, nvc, nwl, n);
     report.Open();
 
-    const int threads = int(std::min<long>(ThreadPool::ThreadCount(options.Threads), cells));
+    const uint32_t blockRays = RunBlockRays(options.BlockRays);
+    const uint32_t perCell = BlockCount(n, blockRays);
+    const uint64_t blocks = uint64_t(cells) * perCell;
+    const int threads = int(std::min<uint64_t>(uint64_t(ThreadPool::ThreadCount(options.Threads)), blocks));
     TRunShared shared;
     shared.slots = std::make_unique<TRunShared::TSlot[]>(size_t(threads));
     std::vector<std::unique_ptr<MT19937>> generators;
@@ -186,37 +261,38 @@ TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &o
 
     // Declared after what the tasks use, so that it is joined before that goes.
     ThreadPool::TPool pool(threads);
-    pool.Start(size_t(cells), [&](size_t index, int worker) {
-        const long cell = long(index);
-        if (shared.stop.load(std::memory_order_relaxed) || cell > shared.failedAt.load(std::memory_order_relaxed))
+    pool.Start(size_t(blocks), [&](size_t index, int worker) {
+        const uint64_t block = index;
+        if (shared.stop.load(std::memory_order_relaxed) || block > shared.failedAt.load(std::memory_order_relaxed))
             return;
-        TRunShared::TSlot &slot = shared.slots[size_t(worker)];
-        slot.rays.store(0, std::memory_order_relaxed);
-        slot.cell.store(cell, std::memory_order_relaxed);
+        const long cell = long(block / perCell);
+        const uint32_t b = uint32_t(block % perCell);
         const int v = int(cell / nwl) + 1, w = int(cell % nwl) + 1;
-        TCellSums sums = TraceCell(
-            *tracers[size_t(worker)], seed, v, w, n,
-            [&] {
-                return shared.stop.load(std::memory_order_relaxed)
-                       || cell > shared.failedAt.load(std::memory_order_relaxed);
-            },
-            &slot.rays);
-        slot.cell.store(-1, std::memory_order_relaxed);
+        std::atomic<uint64_t> &slot = shared.slots[size_t(worker)].block;
+        const uint64_t tag = (block + 1) << 32;
+        slot.store(tag, std::memory_order_relaxed);
+        TCellSums sums = TraceBlock(*tracers[size_t(worker)], seed, v, w, b, std::min(blockRays, n - b * blockRays),
+                                    [&](uint32_t done) {
+                                        slot.store(tag | done, std::memory_order_relaxed);
+                                        return shared.stop.load(std::memory_order_relaxed)
+                                               || block > shared.failedAt.load(std::memory_order_relaxed);
+                                    });
+        slot.store(0, std::memory_order_relaxed);
         if (sums.failed) {
-            long first = shared.failedAt.load();
-            while (cell < first && !shared.failedAt.compare_exchange_weak(first, cell)) {
+            uint64_t first = shared.failedAt.load();
+            while (block < first && !shared.failedAt.compare_exchange_weak(first, block)) {
             }
         }
         {
             std::lock_guard<std::mutex> lock(shared.mutex);
-            shared.ended.emplace_back(cell, std::move(sums));
+            shared.ended.emplace_back(block, std::move(sums));
         }
         shared.arrived.notify_one();
     });
 
-    // Cells that ended, by index; an entry is kept until the report passes it.
-    std::vector<std::unique_ptr<TCellSums>> ended(static_cast<size_t>(cells));
-    std::vector<std::pair<long, TCellSums>> batch;
+    // The cells with ended blocks that the report has not passed yet.
+    std::map<long, TCellBlocks> open;
+    std::vector<std::pair<uint64_t, TCellSums>> batch;
     auto collect = [&](bool wait) {
         {
             std::unique_lock<std::mutex> lock(shared.mutex);
@@ -225,39 +301,50 @@ TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &o
                                         [&] { return !shared.ended.empty(); });
             batch.swap(shared.ended);
         }
-        for (auto &[cell, sums] : batch) {
-            if (!sums.failed && sums.rays == n)
-                write(cell, sums);
-            ended[size_t(cell)] = std::make_unique<TCellSums>(std::move(sums));
+        for (auto &[block, sums] : batch) {
+            const long cell = long(block / perCell);
+            TCellBlocks &c = open[cell];
+            c.Add(uint32_t(block % perCell), std::move(sums));
+            // The last block of the cell has come: it is written as it ends.
+            if (c.Whole(perCell, n))
+                write(cell, c.Sums());
         }
         batch.clear();
     };
     // Passes on the cells that ended whole, in order, asking the observer after each one
-    // (stopAsked: it said stop); the failed cell at the front, if any.
+    // (stopAsked: it said stop); the failed block of the cell at the front, if any.
     bool stopAsked = false;
     auto advance = [&](bool poll) -> const TCellSums * {
         for (;;) {
             const long next = report.Next();
             if (next >= cells)
                 return nullptr;
-            const TCellSums *s = ended[size_t(next)].get();
-            if (!s || s->failed || s->rays < n) {
+            const auto it = open.find(next);
+            if (it == open.end() || !it->second.Whole(perCell, n)) {
                 report.Open();
-                return s && s->failed ? s : nullptr;
+                return it == open.end() ? nullptr : it->second.FailedNext();
             }
-            report.Close(*s, true);
-            ended[size_t(next)].reset();
+            report.Close(it->second.Sums(), true);
+            open.erase(it);
             if (poll && report.Next() < cells && observer.Poll()) {
                 stopAsked = true;
                 return nullptr;
             }
         }
     };
+    const uint32_t step = ProgressStep(n);
     auto frontRays = [&] {
         const long next = report.Next();
-        for (int i = 0; i < threads; ++i)
-            if (shared.slots[size_t(i)].cell.load(std::memory_order_relaxed) == next)
-                report.Rays(shared.slots[size_t(i)].rays.load(std::memory_order_relaxed));
+        const auto it = open.find(next);
+        uint64_t done = it == open.end() ? 0 : it->second.RaysEnded();
+        for (int i = 0; i < threads; ++i) {
+            const uint64_t slot = shared.slots[size_t(i)].block.load(std::memory_order_relaxed);
+            if (slot != 0 && long(((slot >> 32) - 1) / perCell) == next)
+                done += uint32_t(slot);
+        }
+        if (done < n)
+            done -= done % step;
+        report.Rays(uint32_t(std::min<uint64_t>(done, n)));
     };
 
     for (;;) {
@@ -287,7 +374,7 @@ TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &o
             break;
     }
 
-    // Stopped: the workers leave their cells; what they traced comes in once more.
+    // Stopped: the workers leave their blocks; what they traced comes in once more.
     shared.stop = true;
     pool.Cancel();
     pool.Wait();
@@ -299,10 +386,15 @@ TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &o
     // The cell in order had rays traced: its wavelength ends with them, as a run of one
     // thread ends the wavelength it was tracing.
     const long next = report.Next();
-    if (const TCellSums *front = ended[size_t(next)].get(); front && front->rays > 0) {
-        write(next, *front);
-        report.Close(*front, false);
-        return Finish(observer, TRunEnd::Terminated, text, TerminatedText);
+    if (const auto it = open.find(next); it != open.end()) {
+        if (const TCellSums *failed = it->second.AnyFailed())
+            return Finish(observer, TRunEnd::Failed, text, failed->error);
+        const TCellSums front = it->second.SumsSoFar();
+        if (front.rays > 0) {
+            write(next, front);
+            report.Close(front, false);
+            return Finish(observer, TRunEnd::Terminated, text, TerminatedText);
+        }
     }
     return Finish(observer, TRunEnd::Interrupted, text, InterruptedText);
 }

@@ -2,10 +2,14 @@
 // tracer, trace the rays, sum their absorbed shares and turn the sums into the
 // effective emissivities and the radiance temperature.
 //
-// The cells (one viewing condition at one wavelength) are independent: a pool of worker
-// threads traces them side by side, each worker with its own copy of the tracer. The
-// driver knows no window; it reports progress and asks whether to stop through
-// TRunObserver, on the thread that called it.
+// The rays of every cell (one viewing condition at one wavelength) are cut into blocks of
+// a fixed number of rays, each drawing from a stream of its own: a pool of worker threads
+// takes the blocks of all cells, in order, from one queue, each worker with its own copy
+// of the tracer, so one cell of many rays keeps every core busy as well as many small
+// cells do. A cell's sums are the sums of its blocks added in block order, so they are
+// the same for any number of threads and any order in which the blocks end. The driver
+// knows no window; it reports progress and asks whether to stop through TRunObserver, on
+// the thread that called it.
 #pragma once
 
 #include "core/DatasetRecord.h"
@@ -98,26 +102,44 @@ public:
 // How often, at the least, the run asks its observer whether to stop.
 constexpr double PollInterval = 0.01; // seconds
 
+// Rays of a block. Small enough that the last blocks of a run end close together and a
+// cell of a few million rays spreads over every core; large enough that seeding a block's
+// stream (a few microseconds) is lost in the time its rays take. The block's stream
+// depends on it: runs compare ray for ray only at the same size.
+constexpr uint32_t BlockRays = 1u << 16;
+// The smallest block: the stream key holds the index of a block of a cell of MaxRays rays
+// only down to this size.
+constexpr uint32_t MinBlockRays = 1u << 15;
+
 struct TRunOptions {
-    // Every cell draws from a Mersenne Twister stream of its own, keyed by this seed
-    // and the cell's indices (CellKey), so a run's results do not depend on the number
-    // of threads or on the order in which the workers take the cells.
+    // Every block of every cell draws from a Mersenne Twister stream of its own, keyed by
+    // this seed, the cell's indices and the block's index (BlockKey), so a run's results
+    // do not depend on the number of threads or on the order in which the workers take
+    // and end the blocks.
     uint32_t Seed = 0;
     // Worker threads; 0 or less: every core.
     int Threads = 0;
+    // Rays of a block; below MinBlockRays taken as MinBlockRays. The streams, and so the
+    // results, depend on it.
+    uint32_t BlockRays = Compute::BlockRays;
 };
 
 // Rays between two progress reports of a cell: about a thousandth of the rays, every ray
 // below 10.
 uint32_t ProgressStep(uint32_t nRays);
 
-// The stream key of cell (v, w) of a run with the given seed: one-to-one.
-uint64_t CellKey(uint32_t seed, int v, int w);
+// The block size a run uses for the one asked for.
+uint32_t RunBlockRays(uint32_t asked);
+// Blocks of a cell of nRays rays: the last one holds what is left.
+uint32_t BlockCount(uint32_t nRays, uint32_t blockRays);
 
-// The sums of one cell traced by `tracer` (prepared, with its own generator) from the
-// cell's own stream: nRays rays, or fewer when `abandon` turns true (checked after each
-// ray); `traced` (when given) follows the rays done, every ProgressStep rays. error holds the launch error of a
-// failed cell.
+// The stream key of block b (0-based) of cell (v, w) of a run with the given seed:
+// one-to-one for v up to 255, w up to 511 and b below 2^15, which holds every block of a
+// cell of MaxRays rays in blocks of MinBlockRays or more.
+uint64_t BlockKey(uint32_t seed, int v, int w, uint32_t block);
+
+// The sums of rays traced from one stream, or of the blocks of a cell added in order.
+// error holds the launch error of a failed block.
 struct TCellSums {
     long double sw = 0, siso = 0, snon = 0;
     uint32_t rays = 0;
@@ -126,9 +148,16 @@ struct TCellSums {
     bool failed = false;
     std::string error;
 };
-template <class Abandon>
-TCellSums TraceCell(MCRT::TTracer &tracer, uint32_t seed, int v, int w, uint32_t nRays, const Abandon &abandon,
-                    std::atomic<uint32_t> *traced = nullptr);
+// Adds the sums of the next block of a cell: the only way a cell's sums are formed, so
+// every run adds the same numbers in the same order.
+void AddBlock(TCellSums &cell, const TCellSums &block);
+
+// Block `block` of cell (v, w) traced by `tracer` (prepared, with its own generator) from
+// the block's own stream: `count` rays, or fewer when afterRay(rays done so far), called
+// after each ray, returns true.
+template <class AfterRay>
+TCellSums TraceBlock(MCRT::TTracer &tracer, uint32_t seed, int v, int w, uint32_t block, uint32_t count,
+                     const AfterRay &afterRay);
 
 // Runs every viewing condition and wavelength of the prepared tracer's cavity with nRays
 // rays each, on options.Threads workers, each with a copy of the tracer. The result
@@ -141,34 +170,31 @@ TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &o
 
 // ---------------------------------------------------------------------------------------
 
-template <class Abandon>
-TCellSums TraceCell(MCRT::TTracer &tracer, uint32_t seed, int v, int w, uint32_t nRays, const Abandon &abandon,
-                    std::atomic<uint32_t> *traced)
+template <class AfterRay>
+TCellSums TraceBlock(MCRT::TTracer &tracer, uint32_t seed, int v, int w, uint32_t block, uint32_t count,
+                     const AfterRay &afterRay)
 {
     TCellSums s;
     const auto start = std::chrono::steady_clock::now();
     tracer.SetCurrentVCIndex(v);
     tracer.SetCurrentWavelengthIndex(w);
-    tracer.Generator().SeedKey(CellKey(seed, v, w));
+    tracer.Generator().SeedKey(BlockKey(seed, v, w, block));
     const bool noniso = tracer.Cavity().Nonisothermal;
     const long long bounces = tracer.BounceCount;
-    const uint32_t step = ProgressStep(nRays);
-    for (uint32_t i = 1; i <= nRays; ++i) {
+    for (uint32_t i = 1; i <= count; ++i) {
         if (!tracer.TraceRay(s.error)) {
             s.failed = true;
             break;
         }
         // The ray's weight and its absorbed shares go in together, so that the sums
-        // of a stopped cell still describe the same rays.
+        // of a stopped block still describe the same rays.
         const long double lw = tracer.LaunchWeight;
         s.sw += lw;
         s.siso += tracer.RayAbsorbedIso * lw;
         if (noniso)
             s.snon += tracer.RayAbsorbedNoniso * lw;
         s.rays = i;
-        if (traced && (i % step == 0 || i == nRays))
-            traced->store(i, std::memory_order_relaxed);
-        if (abandon())
+        if (afterRay(i))
             break;
     }
     s.bounces = tracer.BounceCount - bounces;

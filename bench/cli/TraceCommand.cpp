@@ -1,5 +1,6 @@
 // velmora-bench trace: a whole Monte Carlo run of an ids file with its three 3C
-// materials, one line per viewing condition and wavelength, then the speed.
+// materials, one line per viewing condition and wavelength, then the speed. --block-rays
+// sets the rays of a block of work (the run's own size when missing), for measuring.
 // velmora-bench make-cavity: writes the ids and 3C files of the canonical cavities
 // that the trace command is timed on.
 #include "bench/cli/BenchCommand.h"
@@ -36,6 +37,11 @@ int Trace(const std::vector<std::string> &args)
     Compute::TRunOptions options;
     options.Seed = opt.Has("seed") ? uint32_t(opt.Integer("seed", 0)) : (rng.SeedFromClock(), rng.NextWord());
     options.Threads = TraceSupport::Threads(opt);
+    // The size of a block changes the streams: for measuring, not for comparing runs.
+    const long long blockRays = opt.Integer("block-rays", Compute::BlockRays);
+    if (blockRays < Compute::MinBlockRays || blockRays > Compute::MaxRays)
+        throw std::invalid_argument("--block-rays must be 32768 to 1000000000");
+    options.BlockRays = uint32_t(blockRays);
     auto tracer = std::make_unique<MCRT::TTracer>(rng);
     tracer->PrepareTracing(ds, materials);
     auto tables = std::make_unique<Compute::TResultTables>();
@@ -206,7 +212,9 @@ int MakeCavity(const std::vector<std::string> &args)
 
 const BenchCommand::Register traceReg(
     "trace",
-    "--ids FILE --bottom FILE.3C --cylinder FILE.3C [--diaphragm FILE.3C] --rays N [--seed S] [--threads N]", Trace);
+    "--ids FILE --bottom FILE.3C --cylinder FILE.3C [--diaphragm FILE.3C] --rays N [--seed S] [--threads N] "
+    "[--block-rays N]",
+    Trace);
 const BenchCommand::Register makeReg(
     "make-cavity", "--kind onebounce|deep3c|reflective|noniso|conical|integrated [--dir DIR] [--nvc N] [--nwl N]", MakeCavity);
 

@@ -1,12 +1,14 @@
-// The run driver's cells on any number of threads, the order in which its observer hears
-// them, its stop and failure rules with a scripted observer, and the radiance temperature
-// against the Planck law it inverts.
+// The run driver's cells and their blocks on any number of threads, the order in which its
+// observer hears them, its stop and failure rules with a scripted observer, and the
+// radiance temperature against the Planck law it inverts.
 #include "core/Compute.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -56,6 +58,39 @@ TEST(ComputeProgressStep, AboutAThousandthOfTheRays)
                                                    {100000, 100}, {1000000000, 1000000}};
     for (auto [n, step] : cases)
         EXPECT_EQ(Compute::ProgressStep(n), step) << n;
+}
+
+TEST(ComputeBlocks, CountCoversEveryRayWithTheLastBlockShort)
+{
+    const std::tuple<uint32_t, uint32_t, uint32_t> cases[] = {
+        {1, Compute::BlockRays, 1},         {65536, 65536, 1},           {65537, 65536, 2},
+        {2000000, 65536, 31},               {1000000000, 65536, 15259},  {1000000000, 32768, 30518},
+        {2 * 32768 + 1000, 32768, 3}};
+    for (auto [n, size, blocks] : cases) {
+        EXPECT_EQ(Compute::BlockCount(n, size), blocks) << n << " in blocks of " << size;
+        EXPECT_GE(uint64_t(blocks) * size, n);
+        EXPECT_LT(uint64_t(blocks - 1) * size, n);
+    }
+    EXPECT_EQ(Compute::RunBlockRays(1000), Compute::MinBlockRays);
+    EXPECT_EQ(Compute::RunBlockRays(1u << 20), 1u << 20);
+}
+
+// Every block of every cell of a run draws from a stream of its own: the keys of the
+// extreme and neighbouring seeds, conditions, wavelengths and blocks all differ, up to the
+// last block of a cell of a billion rays in the smallest blocks.
+TEST(ComputeBlocks, KeysOfDistinctBlocksDiffer)
+{
+    const uint32_t lastBlock = Compute::BlockCount(Compute::MaxRays, Compute::MinBlockRays) - 1;
+    std::set<uint64_t> keys;
+    size_t made = 0;
+    for (uint32_t seed : {0u, 1u, 0xFFFFFFFFu})
+        for (int v : {1, 2, 200, 201})
+            for (int w : {1, 2, 500, 501})
+                for (uint32_t b : {0u, 1u, lastBlock - 1, lastBlock}) {
+                    keys.insert(Compute::BlockKey(seed, v, w, b));
+                    ++made;
+                }
+    EXPECT_EQ(keys.size(), made);
 }
 
 // ---------------------------------------------------------------------------
@@ -194,12 +229,14 @@ protected:
 
 TEST_F(ComputeRun, BlackCavityIsABlackbodyInEveryCellHeardInOrder)
 {
-    for (int threads : {1, 4}) {
+    // Cells of one block, and cells of three whose blocks end in any order.
+    for (auto [threads, n] : {std::pair{1, 10u}, std::pair{4, 10u}, std::pair{8, 2 * Compute::MinBlockRays + 5}}) {
         SetUp();
         script = TScript();
         options.Threads = threads;
+        options.BlockRays = Compute::MinBlockRays;
         Prepare(3, 4, 0.0L);
-        ASSERT_EQ(Run(10), TRunEnd::Done);
+        ASSERT_EQ(Run(n), TRunEnd::Done) << n;
         EXPECT_EQ(script.ended, 1);
         EXPECT_EQ(script.end, TRunEnd::Done);
         EXPECT_EQ(text, "");
@@ -225,21 +262,24 @@ TEST_F(ComputeRun, BlackCavityIsABlackbodyInEveryCellHeardInOrder)
         for (size_t k = 0; k < 12; ++k) {
             EXPECT_EQ(script.cells[k].v, int(k / 4) + 1);
             EXPECT_EQ(script.cells[k].w, int(k % 4) + 1);
-            EXPECT_EQ(script.cells[k].rays, 10u);
-            EXPECT_EQ(script.cells[k].bounces, 10) << "a black wall ends every ray at its first hit";
+            EXPECT_EQ(script.cells[k].rays, n);
+            EXPECT_EQ(script.cells[k].bounces, n) << "a black wall ends every ray at its first hit";
         }
     }
 }
 
+// Exact for any number of rays, so also for cells of several blocks.
 TEST_F(ComputeRun, WhiteCavityEmitsNothingAndUniformTemperatureIsBlack)
 {
+    options.BlockRays = Compute::MinBlockRays;
+    const long long n = Compute::MinBlockRays + 1;
     Prepare(1, 2, 1.0L);
-    ASSERT_EQ(Run(200), TRunEnd::Done);
+    ASSERT_EQ(Run(n), TRunEnd::Done);
     EXPECT_EQ(tables.EEIso(1, 1), 0.0L);
     EXPECT_EQ(tables.EEIso(1, 2), 0.0L);
 
     Prepare(2, 2, 0.6L, true);
-    ASSERT_EQ(Run(200), TRunEnd::Done);
+    ASSERT_EQ(Run(n), TRunEnd::Done);
     for (int v = 1; v <= 2; ++v)
         for (int w = 1; w <= 2; ++w) {
             EXPECT_NEAR(tables.EENoniso(v, w), 1.0L, 1e-13L);
@@ -249,53 +289,75 @@ TEST_F(ComputeRun, WhiteCavityEmitsNothingAndUniformTemperatureIsBlack)
         }
 }
 
-// Each cell draws from its own stream keyed by the seed and its indices: the tables are
-// the same to the last bit for any number of threads, and equal to the cells traced one
-// after the other on a single tracer.
+// Each block of a cell draws from its own stream keyed by the seed, the cell's indices and
+// the block's index, and the cell's sums are the blocks' sums added in block order: the
+// tables are the same to the last bit for any number of threads, and equal to the blocks
+// traced one after the other straight from the tracer.
 TEST_F(ComputeRun, ResultsDoNotDependOnTheThreadCount)
 {
-    const int nvc = 3, nwl = 5;
+    const int nvc = 2, nwl = 2;
+    const uint32_t n = Compute::MinBlockRays + 1000; // two blocks, the second one short
+    options.BlockRays = Compute::MinBlockRays;
     MCRT::TCavity c = Cavity(nvc, nwl, true);
     c.T = {900, 1100};
     c.TBg = 300;
     c.VC[2] = {0.1L, 0, 0.3L, 0};
-    auto surfaces = Surfaces(nwl, 0.5L);
+    auto surfaces = Surfaces(nwl, 0.2L);
     for (int w = 1; w <= nwl; ++w)
-        surfaces[1].Rd[w] = 0.1L * w;
+        surfaces[1].Rd[w] = 0.25L * w;
     tracer.PrepareTracing(c, surfaces);
 
     std::vector<Compute::TResultTables> runs;
-    for (int threads : {1, 2, 8}) {
+    for (int threads : {1, 3, 8}) {
         runs.emplace_back();
         options.Threads = threads;
-        ASSERT_EQ(Compute::Run(tracer, 300, options, runs.back(), script, text), TRunEnd::Done) << threads;
+        ASSERT_EQ(Compute::Run(tracer, n, options, runs.back(), script, text), TRunEnd::Done) << threads;
     }
     MT19937 own;
     MCRT::TTracer alone(tracer, own);
+    std::string error;
     for (int v = 1; v <= nvc; ++v)
         for (int w = 1; w <= nwl; ++w) {
-            const Compute::TCellSums s = Compute::TraceCell(alone, options.Seed, v, w, 300, [] { return false; });
-            const long double eeiso = s.siso / s.sw;
-            for (const auto &r : runs) {
-                ASSERT_EQ(r.EEIso(v, w), eeiso) << v << " " << w;
-                ASSERT_EQ(r.EENoniso(v, w), runs[0].EENoniso(v, w)) << v << " " << w;
-                ASSERT_EQ(r.RTNoniso(v, w), runs[0].RTNoniso(v, w)) << v << " " << w;
+            alone.SetCurrentVCIndex(v);
+            alone.SetCurrentWavelengthIndex(w);
+            long double sw = 0, siso = 0, snon = 0;
+            for (uint32_t b = 0, first = 0; first < n; ++b, first += Compute::MinBlockRays) {
+                own.SeedKey(Compute::BlockKey(options.Seed, v, w, b));
+                long double bw = 0, biso = 0, bnon = 0;
+                for (uint32_t i = first; i < std::min(n, first + Compute::MinBlockRays); ++i) {
+                    ASSERT_TRUE(alone.TraceRay(error));
+                    bw += alone.LaunchWeight;
+                    biso += alone.RayAbsorbedIso * alone.LaunchWeight;
+                    bnon += alone.RayAbsorbedNoniso * alone.LaunchWeight;
+                }
+                sw += bw;
+                siso += biso;
+                snon += bnon;
+            }
+            const long double eeiso = siso / sw;
+            const long double eenon = snon / (Global::PlanckFactor(c.WL[w], c.TRef) * sw);
+            for (size_t r = 0; r < runs.size(); ++r) {
+                ASSERT_EQ(runs[r].EEIso(v, w), eeiso) << "run " << r << ", cell " << v << " " << w;
+                ASSERT_EQ(runs[r].EENoniso(v, w), eenon) << "run " << r << ", cell " << v << " " << w;
+                ASSERT_EQ(runs[r].RTNoniso(v, w), Compute::RadianceTemperature(c.WL[w], eenon, c.TRef));
             }
         }
     // Another seed traces other rays.
     options.Seed += 1;
     Compute::TResultTables other;
-    ASSERT_EQ(Compute::Run(tracer, 300, options, other, script, text), TRunEnd::Done);
+    ASSERT_EQ(Compute::Run(tracer, n, options, other, script, text), TRunEnd::Done);
     EXPECT_NE(other.EEIso(1, 1), runs[0].EEIso(1, 1));
 }
 
 // A flat diffuse bottom of reflectance rho under black walls and a black diaphragm, seen
 // by a thin beam on the axis, absorbs 1 - rho or everything: the reflected light escapes
-// with probability P = a^2 / (a^2 + L^2). Every cell, traced side by side, lies within 4
-// standard errors rho sqrt(P (1 - P) / n) of 1 - rho P.
+// with probability P = a^2 / (a^2 + L^2). Every cell, its blocks traced side by side, lies
+// within 4 standard errors rho sqrt(P (1 - P) / n) of 1 - rho P.
 TEST_F(ComputeRun, OneBounceCavityMatchesClosedFormInEveryCell)
 {
-    const int nwl = 4, n = 20000;
+    // Five blocks to a cell.
+    const int nwl = 4, n = 5 * Compute::MinBlockRays;
+    options.BlockRays = Compute::MinBlockRays;
     MCRT::TCavity c = Cavity(2, nwl, false);
     c.VC[1] = {0, 0, 1e-6L, 0};
     c.VC[2] = {0, 0, 1e-6L, 0};
