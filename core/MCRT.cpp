@@ -88,10 +88,13 @@ void RandomPointInDisk(MT19937 &rng, long double &x, long double &y, long double
     y = radius * v;
 }
 
-void LocalToGlobalDirection(long double &x, long double &y, long double &z,
-                            long double ux, long double uy, long double uz,
-                            long double nx, long double ny, long double nz,
-                            long double lx, long double ly, long double lz)
+namespace {
+
+// The samplers and the frame run once per reflection. Built into the trace, their Extended
+// arguments stay in registers instead of going through memory at every call (12 of them
+// for the frame); the arithmetic, and so every result, is the same.
+[[gnu::always_inline]] inline void Frame(long double &x, long double &y, long double &z, long double ux, long double uy, long double uz,
+                    long double nx, long double ny, long double nz, long double lx, long double ly, long double lz)
 {
     const long double d = ux * nx + uy * ny + uz * nz;
     long double tx, ty, tz;
@@ -130,7 +133,7 @@ void LocalToGlobalDirection(long double &x, long double &y, long double &z,
     }
 }
 
-void SampleDiffuseDirection(MT19937 &rng, const TVector &, TVector &dir, long double &weight, long double Rd)
+[[gnu::always_inline]] inline void SampleDiffuse(MT19937 &rng, TVector &dir, long double &weight, long double Rd)
 {
     long double u, v;
     do {
@@ -141,8 +144,8 @@ void SampleDiffuseDirection(MT19937 &rng, const TVector &, TVector &dir, long do
     weight = Rd;
 }
 
-void SampleFacetReflection(MT19937 &rng, const TVector &i, TVector &dir, long double &weight, long double sigma,
-                           long double R)
+[[gnu::always_inline]] inline void SampleFacet(MT19937 &rng, const TVector &i, TVector &dir, long double &weight, long double sigma,
+                          long double R)
 {
     // Facet tilt theta = atan(t): its sine and cosine follow from t directly,
     // which spares three extended-precision transcendental calls per bounce.
@@ -169,6 +172,27 @@ void SampleFacetReflection(MT19937 &rng, const TVector &i, TVector &dir, long do
         return;
     }
     weight = Global::SchlickFresnel(R, -im) * 2.0L / (1.0L - i.z / dir.z);
+}
+
+} // namespace
+
+void LocalToGlobalDirection(long double &x, long double &y, long double &z,
+                            long double ux, long double uy, long double uz,
+                            long double nx, long double ny, long double nz,
+                            long double lx, long double ly, long double lz)
+{
+    Frame(x, y, z, ux, uy, uz, nx, ny, nz, lx, ly, lz);
+}
+
+void SampleDiffuseDirection(MT19937 &rng, const TVector &, TVector &dir, long double &weight, long double Rd)
+{
+    SampleDiffuse(rng, dir, weight, Rd);
+}
+
+void SampleFacetReflection(MT19937 &rng, const TVector &i, TVector &dir, long double &weight, long double sigma,
+                           long double R)
+{
+    SampleFacet(rng, i, dir, weight, sigma, R);
 }
 
 // ---------------------------------------------------------------------------
@@ -469,16 +493,21 @@ bool TTracer::FindFirstBounce(long double &x0, long double &y0, long double &z0,
     return true;
 }
 
-void TTracer::SampleReflection(int w, int surface, const TVector &arriving, TVector &dir, long double &weight)
+[[gnu::always_inline]] inline void TTracer::Reflect(int w, int surface, const TVector &arriving, TVector &dir, long double &weight)
 {
     const TSurface &m = surfaces_[surface - 1];
     const long double u = rng_->UniformOpen();
     if (u < m.Kd)
-        SampleDiffuseDirection(*rng_, arriving, dir, weight, m.Rd[w]);
+        SampleDiffuse(*rng_, dir, weight, m.Rd[w]);
     else if (u < m.Kd + m.Kqs)
-        SampleFacetReflection(*rng_, arriving, dir, weight, m.SigmaQs, m.Rqs[w]);
+        SampleFacet(*rng_, arriving, dir, weight, m.SigmaQs, m.Rqs[w]);
     else
-        SampleFacetReflection(*rng_, arriving, dir, weight, m.SigmaG, m.Rg[w]);
+        SampleFacet(*rng_, arriving, dir, weight, m.SigmaG, m.Rg[w]);
+}
+
+void TTracer::SampleReflection(int w, int surface, const TVector &arriving, TVector &dir, long double &weight)
+{
+    Reflect(w, surface, arriving, dir, weight);
 }
 
 long double TTracer::TemperatureAt(long double z) const
@@ -521,9 +550,9 @@ bool TTracer::TraceRay(std::string &error)
         const TVector arriving{std::sqrt(std::fabs(1.0L - c * c)), 0.0L, c};
         TVector local;
         long double rho;
-        SampleReflection(wlIndex_, s, arriving, local, rho);
+        Reflect(wlIndex_, s, arriving, local, rho);
         TVector g;
-        LocalToGlobalDirection(g.x, g.y, g.z, RayDir.x, RayDir.y, RayDir.z, n.x, n.y, n.z, local.x, local.y, local.z);
+        Frame(g.x, g.y, g.z, RayDir.x, RayDir.y, RayDir.z, n.x, n.y, n.z, local.x, local.y, local.z);
         const long double gl = std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z);
         RayDir = TVector{g.x / gl, g.y / gl, g.z / gl};
         const long double absorbed = w * (1.0L - rho);

@@ -147,6 +147,7 @@ public:
 
 private:
     bool Launch(std::string &error);
+    void Reflect(int wavelengthIndex, int surface, const TVector &arriving, TVector &dir, long double &weight);
     long double TemperatureAt(long double z) const;
 
     MT19937 *rng_;
