@@ -28,6 +28,8 @@ TSelectorTool::TSelectorTool(TComponent *AOwner) : TTeeCustomTool(AOwner) { Reco
 TSelectorTool::~TSelectorTool()
 {
     SelectSeries(nullptr);
+    if (Annotation)
+        Annotation->RemoveFreeNotification(this);
     destroying_ = true;
     Destroying();
     if (chart_ && !chart_->IsDestroying())
@@ -46,6 +48,12 @@ void TSelectorTool::SetParentChart(TCustomAxisPanel *Value)
 
 void TSelectorTool::ClearFields()
 {
+    // What was selected may live on after the selection; it no longer needs to tell us
+    // of its end.
+    if (Part.ASeries)
+        Part.ASeries->RemoveFreeNotification(this);
+    if (Annotation)
+        Annotation->RemoveFreeNotification(this);
     Part = TChartClickedPart();
     Annotation = nullptr;
     Shape = nullptr;
@@ -65,8 +73,6 @@ void TSelectorTool::ClearSelection()
 {
     if (Part.Part == Chart::cpNone && !Annotation && !Shape && !Wall)
         return;
-    if (Part.ASeries)
-        Part.ASeries->RemoveFreeNotification(this);
     ClearFields();
     SelectionChanged();
 }
@@ -83,8 +89,6 @@ void TSelectorTool::SelectSeries(TChartSeries *Series)
     }
     if (Part.ASeries == Series)
         return;
-    if (Part.ASeries)
-        Part.ASeries->RemoveFreeNotification(this);
     ClearFields();
     Part.Part = Chart::cpSeries;
     Part.ASeries = Series;
@@ -253,11 +257,11 @@ void TSelectorTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, int
             return;
         }
         resizing_ = false;
-        if (Part.ASeries)
-            Part.ASeries->RemoveFreeNotification(this);
         ClearFields();
         if (TAnnotationTool *a = AnnotationAt(X, Y)) {
+            // The annotation may belong to another owner and be freed while selected.
             Annotation = a;
+            a->FreeNotification(this);
             Shape = a->Shape();
             // A box at an automatic place starts its drag where it is drawn, not
             // from the corner its shape kept.

@@ -486,15 +486,24 @@ class TDragMarksTool : public TTeeCustomToolSeries {
     Q_PROPERTY(TChartSeries *Series READ Series WRITE SetSeries)
 public:
     explicit TDragMarksTool(TComponent *AOwner);
+    ~TDragMarksTool() override;
     TDragMarkEvent OnDraggingMark, OnDraggedMark;
     int DraggedIndex() const { return index_; }
+    // The series whose mark is being dragged (none between drags).
+    TChartSeries *DraggedSeries() const { return series_; }
     std::string EditorClassName() const override { return "TDragMarksToolEditor"; }
+    void SetSeries(TChartSeries *s) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     std::string DisplayName() const override { return TeeProTexts::Text(62); }
     std::string DescriptionText() const override { return TeeProTexts::Text(172); }
 
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
 private:
     bool FindMark(int X, int Y, TChartSeries *&S, int &Index);
+    void HoldDragged(TChartSeries *S);
+    void ReleaseDragged();
     TChartSeries *series_ = nullptr;
     int index_ = -1;
     TPoint last_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -366,6 +367,46 @@ void TNearestTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, int 
 
 TDragMarksTool::TDragMarksTool(TComponent *AOwner) : TTeeCustomToolSeries(AOwner) { RecordDefaults(); }
 
+TDragMarksTool::~TDragMarksTool() { ReleaseDragged(); }
+
+// The series being dragged can be freed by its owner mid-drag: it tells the tool, which
+// then ends the drag instead of moving marks of a series that is gone.
+void TDragMarksTool::HoldDragged(TChartSeries *S)
+{
+    if (series_ == S)
+        return;
+    ReleaseDragged();
+    series_ = S;
+    if (S)
+        S->FreeNotification(this);
+}
+
+void TDragMarksTool::ReleaseDragged()
+{
+    TChartSeries *s = std::exchange(series_, nullptr);
+    index_ = -1;
+    // The series the tool is set to keeps the link it has for that.
+    if (s && s != Series())
+        s->RemoveFreeNotification(this);
+}
+
+void TDragMarksTool::SetSeries(TChartSeries *s)
+{
+    TTeeCustomToolSeries::SetSeries(s);
+    // Setting another series drops the link of the old one, which may be the dragged one.
+    if (series_)
+        series_->FreeNotification(this);
+}
+
+void TDragMarksTool::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TTeeCustomToolSeries::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == series_) {
+        series_ = nullptr;
+        index_ = -1;
+    }
+}
+
 bool TDragMarksTool::FindMark(int X, int Y, TChartSeries *&S, int &Index)
 {
     const auto look = [&](TChartSeries *s) {
@@ -397,7 +438,7 @@ void TDragMarksTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, in
         TChartSeries *s = nullptr;
         int i = -1;
         if (FindMark(X, Y, s, i)) {
-            series_ = s;
+            HoldDragged(s);
             index_ = i;
             last_ = TPoint(X, Y);
             button_ = TMouseButton(Button);
@@ -430,8 +471,7 @@ void TDragMarksTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, in
     } else if (Kind == 2) {
         if (index_ != -1 && OnDraggedMark)
             OnDraggedMark(this, index_, TMouseButton(Button), TShiftState::FromBits(std::uint64_t(Shift)), X, Y);
-        index_ = -1;
-        series_ = nullptr;
+        ReleaseDragged();
     }
 }
 
