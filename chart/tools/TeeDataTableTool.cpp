@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace TeeDataTableTool {
 
@@ -196,6 +198,62 @@ int TDataTableTool::LegendWidth()
     return widest + c.LineHeight() + (legend_->Symbol()->Visible() ? SymbolWidth() : 0);
 }
 
+namespace {
+
+// The outer edges of the table along its axis, half a tick step beyond the outer ticks (E1 on
+// the side of the last tick, E2 on the side of the first), so that the outer columns are as
+// wide as the others and their values lie inside them. Without ticks, or with one, the table
+// spans the axis.
+void OuterEdges(TChartAxis *Axis, const std::vector<int> &Ticks, int &E1, int &E2)
+{
+    const int start = Axis->IStartPos(), end = Axis->IEndPos();
+    const bool horiz = Axis->Horizontal();
+    if (Ticks.empty()) {
+        E1 = start;
+        E2 = end;
+    } else if (Ticks.size() == 1) {
+        E1 = horiz ? start : end;
+        E2 = horiz ? end : start;
+    } else {
+        const int lt = Ticks.back(), pt = Ticks[Ticks.size() - 2];
+        E1 = lt - (pt - lt) / 2;
+        E2 = Ticks[0] + (Ticks[0] - Ticks[1]) / 2;
+    }
+}
+
+} // namespace
+
+std::vector<int> TDataTableTool::ExpectedTicks(TChartAxis *Axis)
+{
+    // The positions the axis will label, at the scale it has now: its value labels, or the
+    // points of the shown series when it labels points.
+    std::vector<double> values;
+    if (Axis->EffectiveLabelStyle() == TeEngine::talValue) {
+        values = Axis->LabelValues();
+    } else {
+        for (int i = 0; i < chart_->SeriesCount(); ++i)
+            if (TChartSeries *s = chart_->SeriesAt(i); Shown(s))
+                for (int j = 0; j < s->Count(); ++j)
+                    values.push_back(Axis->Horizontal() ? s->XValues()->Value(j) : s->YValues()->Value(j));
+        std::sort(values.begin(), values.end(), std::greater<>());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+    }
+    const double lo = std::min(Axis->Minimum(), Axis->Maximum()), hi = std::max(Axis->Minimum(), Axis->Maximum());
+    std::vector<int> ticks;
+    for (double v : values)
+        if (v >= lo && v <= hi)
+            ticks.push_back(Axis->Horizontal() ? Axis->CalcXPixel(v) : Axis->CalcYPixel(v));
+    return ticks;
+}
+
+int TDataTableTool::Overhang(TChartAxis *Axis, bool LowSide)
+{
+    int e1 = 0, e2 = 0;
+    OuterEdges(Axis, ExpectedTicks(Axis), e1, e2);
+    const int lo = std::min(Axis->IStartPos(), Axis->IEndPos()), hi = std::max(Axis->IStartPos(), Axis->IEndPos());
+    return LowSide ? std::max(0, lo - std::min(e1, e2)) : std::max(0, std::max(e1, e2) - hi);
+}
+
 int TDataTableTool::Space(TChartAxis *Axis, int Size)
 {
     if (!Active() || !chart_ || Axis->IsDepthAxis() || !autoPosition_)
@@ -205,20 +263,21 @@ int TDataTableTool::Space(TChartAxis *Axis, int Size)
         return Size;
     if (Axis == axis)
         return Size + RowHeight() * ShownCount() + (axis->Horizontal() ? 10 : 16);
-    if (!legend_->Visible() || Axis->Horizontal() == axis->Horizontal())
+    if (Axis->Horizontal() == axis->Horizontal())
         return Size;
-    const bool legendFar = legend_->OtherSide();
-    const bool near = axis->Horizontal() ? (!legendFar && !Axis->OtherSide()) : (!legendFar && Axis->OtherSide());
-    if (near)
-        return std::max(Size, LegendWidth());
-    if (legendFar && Axis->OtherSide()) {
+    // An axis across the table keeps room for the table's outer column beyond the axis' end on
+    // its side (left or top: the low side), and for the legend column when that stands there:
+    // on the near side of the table it is left of a horizontal table and above a vertical one.
+    const bool lowSide = axis->Horizontal() ? !Axis->OtherSide() : Axis->OtherSide();
+    const bool legendHere = legend_->Visible() && legend_->OtherSide() != lowSide;
+    int need = Overhang(axis, lowSide) + (legendHere ? LegendWidth() : 0);
+    if (!lowSide) {
+        // On the far side the chart's margin already keeps part of it.
         auto *panel = dynamic_cast<TCustomTeePanel *>(chart_);
         const TRect bounds = panel ? panel->PanelRect() : TRect();
-        const int gap = axis->Horizontal() ? bounds.Right - chart_->ChartRect.Right
-                                           : bounds.Bottom - chart_->ChartRect.Bottom;
-        return std::max(Size, LegendWidth() - gap);
+        need -= axis->Horizontal() ? bounds.Right - chart_->ChartRect.Right : bounds.Bottom - chart_->ChartRect.Bottom;
     }
-    return Size;
+    return std::max(Size, need);
 }
 
 void TDataTableTool::ChartNotify(int Stage)
@@ -353,24 +412,8 @@ void TDataTableTool::Draw()
     }
 
     // Outer edges.
-    int e1, e2;
-    const int start = axis->IStartPos(), end = axis->IEndPos();
-    if (ticks.empty()) {
-        e1 = start;
-        e2 = end;
-    } else if (ticks.size() == 1) {
-        e1 = horiz ? start : end;
-        e2 = horiz ? end : start;
-    } else {
-        const int lt = ticks.back(), pt = ticks[ticks.size() - 2];
-        e1 = lt - (pt - lt) / 2;
-        e2 = ticks[0] + (ticks[0] - ticks[1]) / 2;
-        // Half a step beyond the outer ticks, but never beyond the axis itself, whichever
-        // way the ticks run: the legend column starts at the edge, inside the room kept.
-        const int lo = std::min(start, end), hi = std::max(start, end);
-        e1 = std::clamp(e1, lo, hi);
-        e2 = std::clamp(e2, lo, hi);
-    }
+    int e1 = 0, e2 = 0;
+    OuterEdges(axis, ticks, e1, e2);
     if (!ticks.empty()) {
         c.AssignPen(horiz ? *columnPen_ : Pen);
         if (c.Pen().Style() != Graphics::psClear) {

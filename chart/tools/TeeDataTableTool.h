@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace TeeDataTableTool {
 // Registers the data-table tool with the tool registry, once.
@@ -87,6 +88,9 @@ public:
     int LegendWidth();
     // The room the chart keeps for an axis, given what it keeps already.
     int Space(TChartAxis *Axis, int Size);
+    // How far the table's outer column reaches beyond the table axis' start (LowSide) or
+    // end, in pixels, at the axis' present scale.
+    int Overhang(TChartAxis *Axis, bool LowSide);
 
     void SetParentChart(TCustomAxisPanel *Value) override;
     void CopyFrom(TCustomChartElement *Source) override;
@@ -99,6 +103,7 @@ public:
 private:
     void Unhook(TCustomAxisPanel *Chart);
     void Draw();
+    std::vector<int> ExpectedTicks(TChartAxis *Axis);
     std::string ValueText(TChartSeries *S, int Index);
     int SymbolWidth();
     bool autoPosition_ = true, clipText_ = true, inverted_ = false;

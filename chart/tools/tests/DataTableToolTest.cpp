@@ -9,6 +9,10 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using ToolsTestKit::Rgb;
 using ToolsTestKit::ShownChart;
 
@@ -118,45 +122,115 @@ TEST(DataTableTool, ASeriesAlongTheVerticalAxisGetsItsTableBesideTheLeftAxis)
     t.image.save("screenshots/data-table-vertical.png");
 }
 
-// On a chart with its usual margins the legend column (titles and symbols) lies left of the
-// table, inside the picture and inside the room the left axis keeps, whichever way the
-// bottom axis runs.
-TEST(DataTableTool, TheLegendColumnShowsItsTitlesAndSymbolsInsideTheChart)
+// The x of every column line (drawn in Colour) that runs through the whole band of rows
+// from Y0 to Y1, left to right.
+std::vector<int> ColumnLines(const QImage &Image, int Y0, int Y1, QRgb Colour)
 {
-    for (const bool inverted : {false, true}) {
-        auto t = TwoSeries();
-        t->chart->SetMarginLeft(3);
-        t->chart->BottomAxis()->SetInverted(inverted);
-        auto *table = t->Add<TDataTableTool>("Table");
-        table->ColumnPen()->SetColor(clBlue);
-        t->Settle();
-        QDir().mkpath("screenshots");
-        t->image.save(QString("screenshots/data-table-legend%1.png").arg(inverted ? "-inverted" : ""));
-        TChartAxis *bottom = t->chart->BottomAxis();
-        const int w = table->LegendWidth();
-        const int left = t->chart->ChartRect.Left - w; // the column's outer edge
-        EXPECT_GE(left, 0) << inverted;
-        // Left of the left axis line and its labels' room: nothing of the plot is covered.
-        EXPECT_LE(t->chart->ChartRect.Left - t->chart->LeftAxis()->PosLabels, w + 12);
-        // The column's outer separator line, in the column pen's colour.
-        const int rowH = table->RowHeight();
-        const int top = bottom->PosAxis + bottom->LabelsExtent() + std::abs(bottom->PosLabels - bottom->PosAxis);
-        EXPECT_EQ(t->Pixel(left, top + rowH / 2), Rgb(clBlue)) << inverted;
-        // Each series' row shows its symbol in its colour and its title in dark letters.
-        const char *names[] = {"Series1", "Series2"};
-        for (int k = 0; k < 2; ++k) {
+    std::vector<int> xs;
+    for (int x = 0; x < Image.width(); ++x) {
+        bool whole = true;
+        for (int y = Y0; y <= Y1 && whole; ++y)
+            whole = Image.pixel(x, y) == Colour;
+        if (whole)
+            xs.push_back(x);
+    }
+    return xs;
+}
+
+bool Dark(QRgb c) { return qGray(c) < 128; }
+
+struct LegendColumnCase {
+    std::string name;
+    bool invertedAxis;
+    bool legendOnTheOtherSide;
+    bool symbolOnTheRight;
+};
+
+class LegendColumn : public ::testing::TestWithParam<LegendColumnCase> {};
+
+// A line chart with the table and its legend column, with the chart's usual margins: the outer
+// columns reach half a tick step beyond the outer ticks, as wide as the others; every value text
+// and every series title lies inside its cell, clear of every column line; the legend column
+// shows each series' symbol and title, and all of it lies inside the picture.
+TEST_P(LegendColumn, EveryValueAndTitleLiesInsideItsCellAndTheChart)
+{
+    const LegendColumnCase &c = GetParam();
+    auto t = TwoSeries();
+    t->chart->SetMarginLeft(3);
+    t->chart->BottomAxis()->SetInverted(c.invertedAxis);
+    auto *table = t->Add<TDataTableTool>("Table");
+    table->ColumnPen()->SetColor(clBlue);
+    table->RowPen()->SetColor(clRed);
+    table->Legend()->SetOtherSide(c.legendOnTheOtherSide);
+    if (c.symbolOnTheRight)
+        table->Legend()->Symbol()->SetPosition(Chart::spRight);
+    t->Settle();
+    QDir().mkpath("screenshots");
+    t->image.save(QString::fromStdString("screenshots/data-table-legend-" + c.name + ".png"));
+
+    TChartAxis *bottom = t->chart->BottomAxis();
+    std::vector<int> ticks = bottom->TickPixels();
+    ASSERT_GE(ticks.size(), 3u);
+    std::sort(ticks.begin(), ticks.end());
+    // Half a tick step beyond the outer ticks.
+    const int leftEdge = ticks.front() - (ticks[1] - ticks[0]) / 2;
+    const int rightEdge = ticks.back() + (ticks.back() - ticks[ticks.size() - 2]) / 2;
+    const int w = table->LegendWidth();
+    const int legendLine = c.legendOnTheOtherSide ? rightEdge + w : leftEdge - w;
+    EXPECT_GE(std::min(leftEdge, legendLine), 0);
+    EXPECT_LT(std::max(rightEdge, legendLine), t->image.width());
+    // The room kept left of the plot is the outer column's overhang and the legend's width,
+    // with a few pixels to spare: nothing more of the plot is given up.
+    const int overhang = std::min(ticks.front(), bottom->IStartPos()) - leftEdge;
+    EXPECT_LE(t->chart->ChartRect.Left - t->chart->LeftAxis()->PosLabels,
+              overhang + (c.legendOnTheOtherSide ? 0 : w) + 12);
+
+    const int rowH = table->RowHeight();
+    const int top = bottom->PosAxis + bottom->LabelsExtent() + std::abs(bottom->PosLabels - bottom->PosAxis);
+    // The column lines: between neighbouring ticks, at both outer edges and beyond the legend.
+    std::vector<int> expected = {leftEdge, rightEdge, legendLine};
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+        expected.push_back((ticks[i - 1] + ticks[i]) / 2);
+    std::sort(expected.begin(), expected.end());
+
+    const char *names[] = {"Series1", "Series2"};
+    for (int k = 0; k < 2; ++k) {
+        // Each row between its row lines.
+        const int y0 = top + k * rowH + 1, y1 = top + (k + 1) * rowH - 1;
+        EXPECT_EQ(ColumnLines(t->image, y0, y1, Rgb(clBlue)), expected) << names[k];
+        // No text touches a column line.
+        for (int x : expected)
+            for (int y = y0; y <= y1; ++y)
+                for (int dx : {-1, 1})
+                    EXPECT_FALSE(Dark(t->Pixel(x + dx, y)))
+                        << names[k] << " text at the line x=" << x << " (" << x + dx << ", " << y << ")";
+        // Every cell between two lines holds text; the legend's holds the symbol too.
+        for (std::size_t i = 1; i < expected.size(); ++i) {
+            int dark = 0, symbol = 0;
             auto *s = static_cast<TChartSeries *>(t->form->FindComponent(names[k]));
-            int symbol = 0, dark = 0;
-            for (int y = top + k * rowH + 1; y < top + (k + 1) * rowH; ++y)
-                for (int x = left + 1; x < t->chart->ChartRect.Left; ++x) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = expected[i - 1] + 1; x < expected[i]; ++x) {
+                    dark += Dark(t->Pixel(x, y)) ? 1 : 0;
                     symbol += t->Pixel(x, y) == Rgb(s->SeriesColor()) ? 1 : 0;
-                    dark += qGray(t->Pixel(x, y)) < 100 ? 1 : 0;
                 }
-            EXPECT_GT(symbol, 2) << names[k] << " inverted " << inverted;
-            EXPECT_GT(dark, 10) << names[k] << " inverted " << inverted;
+            EXPECT_GT(dark, 3) << names[k] << " cell from x=" << expected[i - 1];
+            const bool legendCell = c.legendOnTheOtherSide ? i == expected.size() - 1 : i == 1;
+            if (legendCell) {
+                EXPECT_GT(symbol, 2) << names[k];
+            }
         }
     }
 }
+
+const LegendColumnCase kLegendColumnCases[] = {
+    {"LeftOfTheTable", false, false, false},
+    {"LeftOfTheTableOnAnInvertedAxis", true, false, false},
+    {"RightOfTheTable", false, true, false},
+    {"SymbolsRightOfTheTitles", false, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LegendColumn, ::testing::ValuesIn(kLegendColumnCases),
+                         [](const ::testing::TestParamInfo<LegendColumnCase> &p) { return p.param.name; });
 
 TEST(DataTableTool, ASeriesWithZValuesHasNoRow)
 {
