@@ -10,9 +10,14 @@
 #include <QtWidgets/qapplication.h>
 #include <QtWidgets/qprogressdialog.h>
 
+#include <curl/curl.h>
+
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace Download {
 
@@ -27,14 +32,169 @@ TOutcome Failed(TResult result, const std::string &message, int status = 0)
     return o;
 }
 
+std::string TooLarge(const std::string &Address, const TOptions &Options)
+{
+    return "The document at \"" + Address + "\" is larger than " + std::to_string(Options.MaxBytes) + " bytes.";
+}
+
+std::string NoAnswer(const std::string &Address, const TOptions &Options)
+{
+    return "The server of \"" + Address + "\" did not answer within " + std::to_string(Options.TimeoutMs / 1000) +
+           " seconds.";
+}
+
+// A modal progress window with a Cancel button while a download runs, when asked for and
+// when there is a screen to show it on.
+std::unique_ptr<QProgressDialog> ProgressWindow(const std::string &Address, const TOptions &Options)
+{
+    if (!Options.ShowProgress || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    auto progress = std::make_unique<QProgressDialog>(QString::fromStdString(Options.Caption + "\n" + Address),
+                                                      QStringLiteral("Cancel"), 0, 0);
+    progress->setWindowTitle(QString::fromStdString(Options.Caption));
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    return progress;
+}
+
+// ---------------------------------------------------------------- FTP, through libcurl
+
+// What the transfer thread and the waiting thread share.
+struct TFtpTransfer {
+    std::string Address;
+    std::size_t MaxBytes = 0;
+    long TimeoutMs = 0;
+    std::string Body;
+    bool TooLarge = false;
+    std::atomic<bool> Cancelled{false};
+    std::atomic<long long> Received{0}, Total{0};
+    CURLcode Code = CURLE_OK;
+    long Reply = 0;
+    std::string Error;
+};
+
+std::size_t FtpWrite(char *Data, std::size_t Size, std::size_t Count, void *User)
+{
+    auto *t = static_cast<TFtpTransfer *>(User);
+    const std::size_t n = Size * Count;
+    if (t->Body.size() + n > t->MaxBytes) {
+        t->TooLarge = true;
+        return 0; // ends the transfer
+    }
+    t->Body.append(Data, n);
+    return n;
+}
+
+int FtpProgress(void *User, curl_off_t Total, curl_off_t Received, curl_off_t, curl_off_t)
+{
+    auto *t = static_cast<TFtpTransfer *>(User);
+    t->Total = static_cast<long long>(Total);
+    t->Received = static_cast<long long>(Received);
+    return t->Cancelled ? 1 : 0;
+}
+
+void RunFtpTransfer(TFtpTransfer &T)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CURL *curl = curl_easy_init();
+    if (!curl) {
+        T.Code = CURLE_FAILED_INIT;
+        return;
+    }
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, T.Address.c_str());
+    // An FTP address stays FTP: no redirect to another kind of address, no other protocol.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, T.TimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, T.TimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(T.MaxBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FtpWrite);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &T);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &FtpProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &T);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    T.Code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &T.Reply);
+    T.Error = error[0] ? error : curl_easy_strerror(T.Code);
+    curl_easy_cleanup(curl);
+}
+
+TOutcome DownloadFtp(const std::string &Address, TStream &Target, const TOptions &Options)
+{
+    auto transfer = std::make_shared<TFtpTransfer>();
+    transfer->Address = Address;
+    transfer->MaxBytes = Options.MaxBytes;
+    transfer->TimeoutMs = std::max(1, Options.TimeoutMs);
+
+    // The transfer blocks, so it runs on a thread of its own while this one keeps the
+    // program's windows alive (and the progress window's Cancel button working).
+    std::unique_ptr<QProgressDialog> progress = ProgressWindow(Address, Options);
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+    std::thread worker([transfer, &done, &loop] {
+        RunFtpTransfer(*transfer);
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    if (progress) {
+        QObject::connect(progress.get(), &QProgressDialog::canceled, [&] { transfer->Cancelled = true; });
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const long long total = transfer->Total, received = transfer->Received;
+            if (total > 0 && total <= INT_MAX) {
+                progress->setMaximum(static_cast<int>(total));
+                progress->setValue(static_cast<int>(std::min(received, total)));
+            }
+        });
+        tick.start(100);
+        progress->show();
+        if (!done)
+            loop.exec();
+        progress->hide();
+    } else if (QCoreApplication::instance() && !done) {
+        loop.exec();
+    }
+    worker.join();
+
+    const TFtpTransfer &t = *transfer;
+    TOutcome outcome;
+    if (t.Reply >= 400)
+        outcome.Status = static_cast<int>(t.Reply);
+    if (t.TooLarge || t.Code == CURLE_FILESIZE_EXCEEDED)
+        return Failed(TResult::drTooLarge, TooLarge(Address, Options), outcome.Status);
+    if (t.Code == CURLE_ABORTED_BY_CALLBACK && t.Cancelled)
+        return Failed(TResult::drCancelled, "The download was cancelled.");
+    if (t.Code == CURLE_OPERATION_TIMEDOUT)
+        return Failed(TResult::drTimedOut, NoAnswer(Address, Options));
+    if (t.Code == CURLE_URL_MALFORMAT || t.Code == CURLE_UNSUPPORTED_PROTOCOL)
+        return Failed(TResult::drBadAddress, "Cannot download \"" + Address + "\": " + t.Error);
+    if (t.Code != CURLE_OK)
+        return Failed(TResult::drNetworkError,
+                      "Cannot download \"" + Address + "\": " + t.Error +
+                          (outcome.Status ? " (the server answered " + std::to_string(outcome.Status) + ")" : ""),
+                      outcome.Status);
+    if (!t.Body.empty())
+        Target.WriteBuffer(t.Body.data(), t.Body.size());
+    outcome.Result = TResult::drOk;
+    return outcome;
+}
+
 } // namespace
 
 TOutcome DownloadURL(const std::string &Address, TStream &Target, const TOptions &Options)
 {
     const QUrl url(QString::fromStdString(Address), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
-        return Failed(TResult::drBadAddress, "Cannot download \"" + Address + "\": only http and https addresses can be fetched.");
+    if (!url.isValid() || (scheme != "http" && scheme != "https" && scheme != "ftp") || url.host().isEmpty())
+        return Failed(TResult::drBadAddress,
+                      "Cannot download \"" + Address + "\": only http, https and ftp addresses can be fetched.");
+    if (scheme == "ftp")
+        return DownloadFtp(Address, Target, Options);
 
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -59,36 +219,26 @@ TOutcome DownloadURL(const std::string &Address, TStream &Target, const TOptions
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toULongLong() > Options.MaxBytes)
-            stop(TResult::drTooLarge, "The document at \"" + Address + "\" is larger than " +
-                                          std::to_string(Options.MaxBytes) + " bytes.");
+            stop(TResult::drTooLarge, TooLarge(Address, Options));
     });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] {
         if (stopped)
             return;
         body += reply->readAll();
         if (static_cast<std::size_t>(body.size()) > Options.MaxBytes)
-            stop(TResult::drTooLarge, "The document at \"" + Address + "\" is larger than " +
-                                          std::to_string(Options.MaxBytes) + " bytes.");
+            stop(TResult::drTooLarge, TooLarge(Address, Options));
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, [&] {
-        stop(TResult::drTimedOut, "The server of \"" + Address + "\" did not answer within " +
-                                      std::to_string(Options.TimeoutMs / 1000) + " seconds.");
+        stop(TResult::drTimedOut, NoAnswer(Address, Options));
     });
     timeout.start(Options.TimeoutMs);
 
-    std::unique_ptr<QProgressDialog> progress;
-    if (Options.ShowProgress && qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        progress = std::make_unique<QProgressDialog>(QString::fromStdString(Options.Caption + "\n" + Address),
-                                                     QStringLiteral("Cancel"), 0, 0);
-        progress->setWindowTitle(QString::fromStdString(Options.Caption));
-        progress->setWindowModality(Qt::ApplicationModal);
-        progress->setMinimumDuration(0);
-        progress->setAutoClose(false);
-        progress->setAutoReset(false);
+    std::unique_ptr<QProgressDialog> progress = ProgressWindow(Address, Options);
+    if (progress) {
         QObject::connect(progress.get(), &QProgressDialog::canceled,
                          [&] { stop(TResult::drCancelled, "The download was cancelled."); });
         QObject::connect(reply.get(), &QNetworkReply::downloadProgress, progress.get(),
@@ -123,8 +273,7 @@ TOutcome DownloadURL(const std::string &Address, TStream &Target, const TOptions
                       "Cannot download \"" + Address + "\": " + reply->errorString().toStdString(), status);
     body += reply->readAll();
     if (static_cast<std::size_t>(body.size()) > Options.MaxBytes)
-        return Failed(TResult::drTooLarge, "The document at \"" + Address + "\" is larger than " +
-                                               std::to_string(Options.MaxBytes) + " bytes.", status);
+        return Failed(TResult::drTooLarge, TooLarge(Address, Options), status);
     Target.WriteBuffer(body.constData(), static_cast<std::size_t>(body.size()));
     return outcome;
 }

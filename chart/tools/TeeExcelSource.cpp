@@ -139,7 +139,7 @@ void TTeeExcelSource::Load()
     if (!Series())
         return;
     const std::string name = SysUtils::Trim(FileName());
-    if (TeeURL::IsWebAddress(name) || TeeURL::IsFtpAddress(name)) {
+    if (TeeURL::IsWebAddress(name) && !TeeURL::IsExistingFile(FileName())) {
         TTeeSeriesSourceFile::Load(); // downloads, then LoadFromStream
         return;
     }

@@ -25,7 +25,6 @@ TExcelSourceForm::TExcelSourceForm(TComponent *AOwner) : TBaseSourceEditor(AOwne
     // The page shows one kind of source only: no list of sources.
     Control("LLabel")->SetVisible(false);
     CBSources()->SetVisible(false);
-    Control("LFtp")->SetCaption(TeeURL::FtpNotSupported);
 }
 
 TExcelSourceForm::~TExcelSourceForm()

@@ -10,19 +10,21 @@
 #include <cctype>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <system_error>
 #include <vector>
 
 namespace TeeURL {
 
 namespace {
 
-bool StartsWithText(const std::string &Name, std::string_view Prefix)
+bool ContainsText(const std::string &Name, std::string_view Part)
 {
-    const std::string name = SysUtils::Trim(Name);
-    return name.size() >= Prefix.size() && Classes::SameText(std::string_view(name).substr(0, Prefix.size()), Prefix);
+    const std::string name = SysUtils::UpperCase(SysUtils::Trim(Name));
+    return name.find(SysUtils::UpperCase(std::string(Part))) != std::string::npos;
 }
 
 using TBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
@@ -86,11 +88,24 @@ void WriteAll(TStream &Target, const std::vector<std::uint8_t> &Bytes)
         Target.WriteBuffer(Bytes.data(), Bytes.size());
 }
 
+// The downloader tests put in place, or the real one.
+TDownloader CurrentDownloader()
+{
+    TCache &c = Cache();
+    std::lock_guard<std::mutex> hold(c.Lock);
+    return c.Downloader;
+}
+
+Download::TOutcome Get(const std::string &Address, TStream &Target, const Download::TOptions &Options)
+{
+    const TDownloader download = CurrentDownloader();
+    return download ? download(Address, Target, Options) : Download::DownloadURL(Address, Target, Options);
+}
+
 Download::TOutcome Fetch(const std::string &Address, TStream &Target, const Download::TOptions &Options)
 {
     TCache &c = Cache();
     const std::string key = UrlCacheKey(Address);
-    TDownloader download;
     TBytes found;
     {
         std::lock_guard<std::mutex> hold(c.Lock);
@@ -99,7 +114,6 @@ Download::TOutcome Fetch(const std::string &Address, TStream &Target, const Down
                 found = e.Bytes;
                 break;
             }
-        download = c.Downloader;
     }
     Download::TOutcome outcome;
     if (found) {
@@ -109,7 +123,7 @@ Download::TOutcome Fetch(const std::string &Address, TStream &Target, const Down
     }
     // The download runs unlocked: a slow server must not hold up the other charts.
     TMemoryStream fetched;
-    outcome = download ? download(Address, fetched, Options) : Download::DownloadURL(Address, fetched, Options);
+    outcome = Get(Address, fetched, Options);
     if (!outcome.Ok())
         return outcome;
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(fetched.TakeBytes());
@@ -147,9 +161,16 @@ bool hookInstalled = false;
 
 } // namespace
 
-bool IsWebAddress(const std::string &Name) { return StartsWithText(Name, "http://") || StartsWithText(Name, "https://"); }
+bool IsWebAddress(const std::string &Name)
+{
+    return ContainsText(Name, "http://") || ContainsText(Name, "https://") || ContainsText(Name, "ftp://");
+}
 
-bool IsFtpAddress(const std::string &Name) { return StartsWithText(Name, "ftp://"); }
+bool IsExistingFile(const std::string &Name)
+{
+    std::error_code error;
+    return !Name.empty() && std::filesystem::is_regular_file(Name, error);
+}
 
 Download::TOptions &DownloadOptions()
 {
@@ -205,13 +226,20 @@ Download::TOutcome CachedDownload(const std::string &Address, TStream &Target)
     return Fetch(Address, Target, DownloadOptions());
 }
 
+Download::TOutcome FreshDownload(const std::string &Address, TStream &Target)
+{
+    TMemoryStream fetched;
+    const Download::TOutcome outcome = Get(Address, fetched, DownloadOptions());
+    if (outcome.Ok())
+        WriteAll(Target, fetched.Bytes());
+    return outcome;
+}
+
 int LoadSourceToStream(const std::string &Source, std::ostream &Stream)
 {
     try {
         TMemoryStream data;
-        if (IsFtpAddress(Source))
-            return -1;
-        if (IsWebAddress(Source)) {
+        if (IsWebAddress(Source) && !IsExistingFile(Source)) {
             // A picture is fetched while painting: no modal window there.
             Download::TOptions quiet = DownloadOptions();
             quiet.ShowProgress = false;
@@ -275,13 +303,12 @@ void TTeeSeriesSourceFile::Load()
     if (!series || fileName_.empty())
         return;
     const std::string address = SysUtils::Trim(fileName_);
-    if (TeeURL::IsFtpAddress(address))
-        throw ChartException(std::string(TeeURL::FtpNotSupported) + ": " + address);
     // The whole document arrives before the series is touched.
     std::unique_ptr<TStream> data;
-    if (TeeURL::IsWebAddress(address)) {
+    if (TeeURL::IsWebAddress(address) && !TeeURL::IsExistingFile(fileName_)) {
+        // Series data comes afresh every time: a reload shows what the server has now.
         auto fetched = std::make_unique<TMemoryStream>();
-        const Download::TOutcome o = TeeURL::CachedDownload(address, *fetched);
+        const Download::TOutcome o = TeeURL::FreshDownload(address, *fetched);
         if (!o.Ok()) {
             const int code = o.Status >= 400 ? o.Status : -1;
             throw ChartException("Error code: " + std::to_string(code) + " downloading Series data from URL: " +

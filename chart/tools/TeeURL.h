@@ -1,10 +1,11 @@
-// Series data read from a local file or from a web address, and the process-wide
-// download cache that also serves the pictures of the engine's HTML text.
+// Series data read from a local file or from a web or FTP address, and the process-wide
+// download cache that serves the pictures of the engine's HTML text.
 //
-// A name is a web address only when it starts with "http://" or "https://" (any
-// letter case, blanks around it ignored); anything else is a file name, even one that
-// contains such a text further on. Every download has a size and a time limit; a
-// failed one leaves the series as it was.
+// A name is an address when it contains "http://", "https://" or "ftp://" anywhere (any
+// letter case, blanks around it ignored), unless it names a file that exists: that is read
+// as the file. Series data is always downloaded afresh, so that a reload shows what the
+// server has now; only pictures go through the cache. Every download has a size and a time
+// limit; a failed one leaves the series as it was.
 #pragma once
 
 #include "chart/engine/TeEngine.h"
@@ -27,7 +28,7 @@ public:
     const std::string &FileName() const { return fileName_; }
     void SetFileName(const std::string &Value);
 
-    // Reads the file or downloads the address and hands the data to LoadFromStream.
+    // Reads the file or downloads the address afresh and hands the data to LoadFromStream.
     // Without a series or a name nothing happens. Should the download or the parsing
     // fail, the series keeps the points it had and the error goes to the caller.
     void Load() override;
@@ -41,13 +42,10 @@ private:
 
 namespace TeeURL {
 
-// "http://" or "https://" at the start of the trimmed name, any letter case.
+// "http://", "https://" or "ftp://" anywhere in the trimmed name, any letter case.
 bool IsWebAddress(const std::string &Name);
-// "ftp://" at the start of the trimmed name: refused, there is no FTP client.
-bool IsFtpAddress(const std::string &Name);
-// What a load of an FTP address raises (followed by the address); source editors
-// show it as a hint too.
-inline constexpr const char *FtpNotSupported = "FTP addresses are not supported";
+// A name that is a file on disk is read as that file, whatever it contains.
+bool IsExistingFile(const std::string &Name);
 
 // The limits and the progress window of every download (process-wide).
 Download::TOptions &DownloadOptions();
@@ -69,6 +67,10 @@ void ClearCache();
 // callers missing the same address at once may both download it; one entry stays.
 // Target receives the whole document only on success.
 Download::TOutcome CachedDownload(const std::string &Address, TStream &Target);
+
+// The document of an address, downloaded now, past the cache (which it leaves as it was):
+// what series data sources load. Target receives the whole document only on success.
+Download::TOutcome FreshDownload(const std::string &Address, TStream &Target);
 
 // What fetches a document; replaceable for tests (null restores the real one).
 using TDownloader =

@@ -1,4 +1,5 @@
 #include "platform/Download.h"
+#include "platform/tests/LoopbackFtpServer.h"
 #include "platform/tests/LoopbackHttpServer.h"
 
 #include <QtCore/qtimer.h>
@@ -83,6 +84,61 @@ TEST(DownloadHelper, CancelInTheProgressWindowStopsTheDownload)
     EXPECT_TRUE(clicked);
     EXPECT_EQ(o.Result, Download::TResult::drCancelled);
     EXPECT_EQ(target.Size(), 0u);
+}
+
+// FTP addresses in any letter case, fetched from a loopback server: the whole file, what the
+// server says of a missing one, the size limit, and nobody listening.
+TEST(DownloadHelper, AnswersOfALoopbackFtpServer)
+{
+    TLoopbackFtpServer server;
+    ASSERT_TRUE(server.Listening()) << "python3 with pyftpdlib (scripts/deps.sh installs it): " << server.Error();
+    server.Put("/data.csv", "1,10\n2,20\n");
+    server.Put("/big.csv", std::string(4096, '7'));
+    server.Put("/empty.csv", "");
+    const std::string upper = "FTP" + server.Url("/data.csv").substr(3);
+    struct Case {
+        const char *name;
+        std::string address;
+        Download::TResult result;
+        const char *body;
+        int status;
+    };
+    const Case cases[] = {
+        {"Found", server.Url("/data.csv"), Download::TResult::drOk, "1,10\n2,20\n", 0},
+        {"SchemeInCapitals", upper, Download::TResult::drOk, "1,10\n2,20\n", 0},
+        {"EmptyFile", server.Url("/empty.csv"), Download::TResult::drOk, "", 0},
+        {"NoSuchFile", server.Url("/none.csv"), Download::TResult::drNetworkError, "", 550},
+        {"FileOverTheLimit", server.Url("/big.csv"), Download::TResult::drTooLarge, "", 0},
+        {"NobodyListens", "ftp://127.0.0.1:1/data.csv", Download::TResult::drNetworkError, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream target;
+        const Download::TOutcome o = Download::DownloadURL(c.address, target, Quiet(5000));
+        EXPECT_EQ(o.Result, c.result) << o.Message;
+        EXPECT_EQ(Text(target), c.body);
+        EXPECT_EQ(o.Ok(), o.Message.empty()) << o.Message;
+        EXPECT_EQ(o.Status, c.status) << o.Message;
+        if (!o.Ok()) {
+            EXPECT_NE(o.Message.find(c.address), std::string::npos) << o.Message;
+        }
+    }
+}
+
+// The progress window of an FTP download keeps the program alive and its Cancel button ends
+// the transfer.
+TEST(DownloadHelper, TheProgressWindowShowsWhileAnFtpFileComes)
+{
+    TLoopbackFtpServer server;
+    ASSERT_TRUE(server.Listening()) << server.Error();
+    server.Put("/data.csv", "1,10\n");
+    Download::TOptions options = Quiet(10000);
+    options.ShowProgress = true;
+    TMemoryStream target;
+    const Download::TOutcome o = Download::DownloadURL(server.Url("/data.csv"), target, options);
+    EXPECT_TRUE(o.Ok()) << o.Message;
+    EXPECT_EQ(Text(target), "1,10\n");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "chart/tools/TeeURL.h"
 #include "chart/tools/tests/ToolsTestKit.h"
 #include "platform/Forms.h"
+#include "platform/tests/LoopbackFtpServer.h"
+#include "platform/tests/LoopbackHttpServer.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/ScratchFiles.h"
 #include "platform/tests/SettingsHome.h"
@@ -149,6 +151,26 @@ const TRangeCase RangeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ExcelRanges, ::testing::ValuesIn(RangeCases),
                          [](const auto &p) { return std::string(p.param.Name); });
 
+// The sample workbook of the source tree is found from any folder the tests run in, also
+// without CTest's word on where the tree is.
+TEST_F(ExcelSource, TheLegacyBookIsFoundFromAnyFolder)
+{
+    const char *given = std::getenv("VELMORA_SOURCE_DIR");
+    const std::string saved = given ? given : "";
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::filesystem::path elsewhere = std::filesystem::temp_directory_path();
+    unsetenv("VELMORA_SOURCE_DIR");
+    std::filesystem::current_path(elsewhere);
+    Set(LegacyBook(), "Data", "A1", "A3");
+    const std::string error = LoadError();
+    std::filesystem::current_path(here);
+    if (given)
+        setenv("VELMORA_SOURCE_DIR", saved.c_str(), 1);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(std::filesystem::path(source->FileName()).is_absolute()) << source->FileName();
+    EXPECT_EQ(PointsOf(series), (TPoints{{0, 10}, {1, 20}, {2, 30}}));
+}
+
 TEST_F(ExcelSource, WithoutARangeTheValueListNamesIt)
 {
     Set(Book(), "Second", "", "");
@@ -246,6 +268,50 @@ TEST_F(ExcelSource, AWebAddressIsDownloadedAndReadFromMemory)
     EXPECT_EQ(PointsOf(series), (TPoints{{0, 4}, {1, 5}, {2, 6}}));
 }
 
+// A workbook at an address of a loopback server, changed on the server between two loads:
+// the second load reads the new workbook, over HTTP and over FTP.
+TEST_F(ExcelSource, AWorkbookAtAnAddressIsReadAsTheServerHasItNow)
+{
+    const std::vector<std::uint8_t> firstBytes = Bytes(Book());
+    const std::string first(firstBytes.begin(), firstBytes.end());
+    const std::string name = Scratch("changed.xlsx");
+    XlsxWriter::WriteWorkbook(name, {{"Grid", {{"A2", "7"}, {"B2", "8"}, {"C2", "9"}}}}, {});
+    const std::vector<std::uint8_t> changedBytes = Bytes(name);
+    const std::string changed(changedBytes.begin(), changedBytes.end());
+
+    TLoopbackHttpServer http;
+    ASSERT_TRUE(http.Listening());
+    TLoopbackFtpServer ftp;
+    ASSERT_TRUE(ftp.Listening()) << "python3 with pyftpdlib (scripts/deps.sh installs it): " << ftp.Error();
+    Download::TOptions &options = TeeURL::DownloadOptions();
+    const Download::TOptions saved = options;
+    options.ShowProgress = false;
+    options.TimeoutMs = 5000;
+    TeeURL::ClearCache();
+    struct Way {
+        const char *name;
+        std::function<void(const std::string &)> put;
+        std::string address;
+    };
+    const Way ways[] = {
+        {"http", [&](const std::string &Bytes) { http.Route("/book.xlsx", {200, "OK", Bytes}); }, http.Url("/book.xlsx")},
+        {"ftp", [&](const std::string &Bytes) { ftp.Put("/book.xlsx", Bytes); }, ftp.Url("/book.xlsx")},
+    };
+    for (const Way &w : ways) {
+        SCOPED_TRACE(w.name);
+        w.put(first);
+        Set(w.address, "Grid", "A2", "C2");
+        EXPECT_EQ(LoadError(), "");
+        EXPECT_EQ(PointsOf(series), (TPoints{{0, 4}, {1, 5}, {2, 6}}));
+        w.put(changed);
+        EXPECT_EQ(LoadError(), "");
+        EXPECT_EQ(PointsOf(series), (TPoints{{0, 7}, {1, 8}, {2, 9}}));
+    }
+    EXPECT_EQ(http.Requests("/book.xlsx"), 2);
+    EXPECT_EQ(TeeURL::CachedCount(), 0u);
+    options = saved;
+}
+
 // Loads that fail: the message says why, and the series keeps its points and labels.
 struct TFailure {
     const char *Name;
@@ -284,8 +350,8 @@ const TFailure Failures[] = {
          t.Set(Scratch("text.xlsx"), "Data", "A1", "A3");
      },
      "is not a workbook"},
-    {"FtpAddress", [](ExcelSource &t) { t.Set("ftp://example.invalid/book.xlsx", "Data", "A1", "A3"); },
-     "FTP addresses are not supported"},
+    {"FtpAddressNobodyServes", [](ExcelSource &t) { t.Set("ftp://127.0.0.1:1/book.xlsx", "Data", "A1", "A3"); },
+     "Error code: -1 downloading Series data from URL: ftp://127.0.0.1:1/book.xlsx"},
     {"NoWorksheetNamed", [](ExcelSource &t) { t.Set(Book(), "Sheet9", "A1", "A3"); }, "No worksheet \"Sheet9\""},
     {"NoWorksheetGiven", [](ExcelSource &t) { t.Set(Book(), "", "A1", "A3"); }, "Excel WorkSheet must be specified"},
     {"NoRange", [](ExcelSource &t) { t.Set(Book(), "Data", "", ""); }, "Range must be specified. (ie: From A1 to A10)"},
@@ -381,8 +447,6 @@ TEST_F(ExcelPage, ChooseTheFilePickASheetTypeRangesAndApply)
     Open();
     EXPECT_FALSE(page->CBSources()->Visible());
     EXPECT_FALSE(page->Control("LLabel")->Visible());
-    EXPECT_TRUE(page->Control("LFtp")->Visible());
-    EXPECT_EQ(page->Control("LFtp")->Caption(), "FTP addresses are not supported");
     EXPECT_TRUE(page->BApply()->Enabled()); // the series has no spreadsheet source yet
     EXPECT_FALSE(Sheets()->Enabled());
     EXPECT_FALSE(Edit("EValFrom")->Enabled());

@@ -1,6 +1,7 @@
-// Series data from files and web addresses: a CSV parser written here on top of the
-// file source, fed by a loopback HTTP server that counts the requests it gets, and the
-// download cache behind it (bounds, letter case, two loads at once, the picture hook).
+// Series data from files and web and FTP addresses: a CSV parser written here on top of the
+// file source, fed by a loopback HTTP server that counts the requests it gets and a loopback
+// FTP server; series loads ask the server every time, and the download cache serves the
+// pictures (bounds, letter case, two loads at once, the picture hook).
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "chart/engine/TeeHtml.h"
@@ -9,6 +10,7 @@
 #include "chart/tools/tests/ToolsTestKit.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/tests/LoopbackFtpServer.h"
 #include "platform/tests/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -100,13 +102,53 @@ TEST_F(FileSource, ReadsACsvOverHttpIntoTheSeries)
     EXPECT_EQ(LoadError(server.Url("/data.csv")), "");
     EXPECT_EQ(PointsOf(series), (TPoints{{1, 10}, {2, 20}, {3, 15}}));
     EXPECT_EQ(server.Requests("/data.csv"), 1);
-    // opening the source loads it the same way, now from the cache; closing empties it
+    // opening the source loads it the same way, asking the server again; closing empties it
     source->Open();
     EXPECT_EQ(PointsOf(series), (TPoints{{1, 10}, {2, 20}, {3, 15}}));
-    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(server.Requests(), 2);
     source->Close();
     EXPECT_EQ(series->PointCount(), 0);
+    // series data is never kept for pictures
+    EXPECT_FALSE(TeeURL::IsCached(server.Url("/data.csv")));
 }
+
+// What a reload shows: the server's answer of now, also after the same address was
+// fetched as a picture (which the cache keeps).
+struct ReloadCase {
+    const char *Name;
+    bool fetchedAsAPictureFirst;
+    bool reloadByReopening;
+};
+
+struct Reload : FileSource, ::testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(Reload, ShowsWhatTheServerHasNow)
+{
+    const ReloadCase &c = GetParam();
+    const std::string address = server.Url("/data.csv");
+    if (c.fetchedAsAPictureFirst) {
+        std::ostringstream picture;
+        ASSERT_EQ(TeeHtml::LoadSourceToStream(address, picture), 0);
+        ASSERT_TRUE(TeeURL::IsCached(address));
+    }
+    source->SetFileName(address);
+    source->Open();
+    EXPECT_EQ(PointsOf(series), (TPoints{{1, 10}, {2, 20}, {3, 15}}));
+    server.Route("/data.csv", {200, "OK", "4,40\n5,50\n"});
+    if (c.reloadByReopening) {
+        source->Close();
+        source->Open();
+    } else {
+        source->Load();
+    }
+    EXPECT_EQ(PointsOf(series), (TPoints{{4, 40}, {5, 50}}));
+    EXPECT_EQ(server.Requests("/data.csv"), c.fetchedAsAPictureFirst ? 3 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Reload,
+                         ::testing::Values(ReloadCase{"Load", false, false}, ReloadCase{"Reopen", false, true},
+                                           ReloadCase{"LoadAfterAPictureFetch", true, false}),
+                         [](const ::testing::TestParamInfo<ReloadCase> &p) { return std::string(p.param.Name); });
 
 TEST_F(FileSource, AnEmptyDocumentEmptiesTheSeries)
 {
@@ -177,7 +219,7 @@ TEST_F(FileSource, AParserThatFailsGivesTheSeriesItsPointsBack)
     EXPECT_EQ(PointsOf(series), before);
 }
 
-TEST_F(FileSource, TwoChartsLoadingOneAddressMakeOneRequest)
+TEST_F(FileSource, TwoChartsLoadingOneAddressEachAskTheServer)
 {
     TChart other(nullptr);
     auto *second = new TLineSeries(&other);
@@ -186,20 +228,26 @@ TEST_F(FileSource, TwoChartsLoadingOneAddressMakeOneRequest)
     secondSource->SetSeries(second);
     secondSource->SetFileName(server.Url("/data.csv"));
     EXPECT_EQ(LoadError(server.Url("/data.csv")), "");
+    server.Route("/data.csv", {200, "OK", "9,90\n"});
     secondSource->Load();
-    EXPECT_EQ(PointsOf(second), PointsOf(series));
+    EXPECT_EQ(PointsOf(second), (TPoints{{9, 90}}));
     EXPECT_EQ(series->PointCount(), 3);
-    EXPECT_EQ(server.Requests("/data.csv"), 1);
+    EXPECT_EQ(server.Requests("/data.csv"), 2);
 }
 
-TEST_F(FileSource, TheSchemeInAnyLetterCaseIsTheSameEntry)
+// A series load takes the scheme in any letter case; the picture cache keeps one entry for
+// the address in either case.
+TEST_F(FileSource, TheSchemeInAnyLetterCaseIsTheSameAddress)
 {
     const std::string lower = server.Url("/data.csv");
     const std::string upper = "HTTP" + lower.substr(4);
-    EXPECT_EQ(LoadError(lower), "");
     EXPECT_EQ(LoadError("  " + upper + " "), "");
     EXPECT_EQ(PointsOf(series), (TPoints{{1, 10}, {2, 20}, {3, 15}}));
     EXPECT_EQ(server.Requests("/data.csv"), 1);
+    TMemoryStream sink;
+    ASSERT_TRUE(TeeURL::CachedDownload(lower, sink).Ok());
+    ASSERT_TRUE(TeeURL::CachedDownload(upper, sink).Ok());
+    EXPECT_EQ(server.Requests("/data.csv"), 2);
     EXPECT_TRUE(TeeURL::IsCached(lower));
     EXPECT_TRUE(TeeURL::IsCached(upper));
     EXPECT_FALSE(TeeURL::IsCached(server.Url("/DATA.csv")));
@@ -253,15 +301,34 @@ TEST_F(FileSource, LocalPathsAreFilesEvenWithAnAddressInside)
     // a missing file is the stream's open error, and the series stays
     EXPECT_NE(LoadError(base + "/none.csv").find("none.csv"), std::string::npos);
     EXPECT_EQ(PointsOf(series), (TPoints{{7, 70}, {8, 80}}));
+    // a name with an address inside that is no file is an address, which cannot be fetched
+    const std::string missing = base + "/data-http://none.csv";
+    EXPECT_EQ(LoadError(missing).rfind("Error code: -1 downloading Series data from URL: " + missing, 0), 0u);
+    EXPECT_EQ(PointsOf(series), (TPoints{{7, 70}, {8, 80}}));
 }
 
-TEST_F(FileSource, FtpAddressesAreRefused)
+// An FTP address in any letter case, from a loopback FTP server: loaded, reloaded with what
+// the server has now, and its failures told as those of a web address.
+TEST_F(FileSource, FtpAddressesAreFetchedAfreshEveryTime)
 {
-    for (const char *name : {"ftp://example.org/data.csv", "  FTP://example.org/data.csv"}) {
-        SCOPED_TRACE(name);
-        EXPECT_NE(LoadError(name).find("FTP addresses are not supported"), std::string::npos);
-        EXPECT_EQ(PointsOf(series), before);
-    }
+    TLoopbackFtpServer ftp;
+    ASSERT_TRUE(ftp.Listening()) << "python3 with pyftpdlib (scripts/deps.sh installs it): " << ftp.Error();
+    ftp.Put("/data.csv", "1,10\n2,20\n");
+    const std::string address = ftp.Url("/data.csv");
+    EXPECT_EQ(LoadError("  FTP" + address.substr(3) + " "), "");
+    EXPECT_EQ(PointsOf(series), (TPoints{{1, 10}, {2, 20}}));
+    ftp.Put("/data.csv", "3,30\n");
+    source->Load();
+    EXPECT_EQ(PointsOf(series), (TPoints{{3, 30}}));
+    EXPECT_FALSE(TeeURL::IsCached(address));
+
+    const std::string none = ftp.Url("/none.csv");
+    const std::string message = LoadError(none);
+    EXPECT_EQ(message.rfind("Error code: 550 downloading Series data from URL: " + none, 0), 0u) << message;
+    EXPECT_EQ(PointsOf(series), (TPoints{{3, 30}}));
+    ftp.Put("/big.csv", std::string(2000, '1'));
+    EXPECT_NE(LoadError(ftp.Url("/big.csv")).find("larger than 1024 bytes"), std::string::npos);
+    EXPECT_EQ(PointsOf(series), (TPoints{{3, 30}}));
 }
 
 struct AddressCase {
@@ -272,7 +339,7 @@ struct AddressCase {
 
 struct AddressKind : ::testing::TestWithParam<AddressCase> {};
 
-TEST_P(AddressKind, OnlyTheSchemeAtTheStartCounts)
+TEST_P(AddressKind, TheSchemeAnywhereInTheNameCounts)
 {
     EXPECT_EQ(TeeURL::IsWebAddress(GetParam().Text), GetParam().Web);
 }
@@ -282,10 +349,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AddressCase{"Http", "http://example.org/a.csv", true},
                       AddressCase{"HttpsUpperCase", "HTTPS://example.org/a.csv", true},
                       AddressCase{"BlanksAround", "  hTtP://example.org/a.csv  ", true},
-                      AddressCase{"PathWithAnAddressInside", "/data/http://x.csv", false},
-                      AddressCase{"FileNameWithAnAddressInside", "data-http://x.csv", false},
-                      AddressCase{"Ftp", "ftp://example.org/a.csv", false},
+                      AddressCase{"PathWithAnAddressInside", "/data/http://x.csv", true},
+                      AddressCase{"FileNameWithAnAddressInside", "data-http://x.csv", true},
+                      AddressCase{"Ftp", "ftp://example.org/a.csv", true},
+                      AddressCase{"FtpUpperCase", "  FTP://example.org/a.csv", true},
+                      AddressCase{"FtpInsideTheName", "data from ftp://example.org/a.csv", true},
                       AddressCase{"FileScheme", "file:///tmp/a.csv", false},
+                      AddressCase{"LocalPath", "/tmp/http/a.csv", false},
                       AddressCase{"Empty", "", false}),
     [](const ::testing::TestParamInfo<AddressCase> &p) { return std::string(p.param.Name); });
 
@@ -382,7 +452,18 @@ TEST_F(FileSource, ThePictureHookFetchesThroughTheCache)
     EXPECT_EQ(server.Requests("/p.bmp"), 1);
     std::ostringstream missing;
     EXPECT_EQ(TeeHtml::LoadSourceToStream(server.Url("/missing"), missing), 404);
-    EXPECT_EQ(TeeHtml::LoadSourceToStream("ftp://example.org/p.bmp", missing), -1);
+    EXPECT_EQ(TeeHtml::LoadSourceToStream("ftp://127.0.0.1:1/p.bmp", missing), -1);
+    // an FTP picture comes once, then from the cache
+    TLoopbackFtpServer ftp;
+    ASSERT_TRUE(ftp.Listening()) << ftp.Error();
+    ftp.Put("/p.bmp", saved.str());
+    std::ostringstream overFtp;
+    EXPECT_EQ(TeeHtml::LoadSourceToStream(ftp.Url("/p.bmp"), overFtp), 0);
+    EXPECT_EQ(overFtp.str(), saved.str());
+    ftp.Put("/p.bmp", "changed");
+    std::ostringstream again;
+    EXPECT_EQ(TeeHtml::LoadSourceToStream(ftp.Url("/p.bmp"), again), 0);
+    EXPECT_EQ(again.str(), saved.str());
 
     // an IMG tag naming a file draws the picture the hook read
     QTemporaryDir dir;
