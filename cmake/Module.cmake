@@ -59,6 +59,9 @@ function(velmora_module NAME)
     set_target_properties(${NAME}_tests PROPERTIES UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_TEST_BATCH})
     # Tables of cases leave their optional trailing fields out on purpose.
     target_compile_options(${NAME}_tests PRIVATE -Wno-missing-field-initializers)
+    # Test data is found in the source tree the build was configured from, whatever folder
+    # the test program runs in.
+    target_compile_definitions(${NAME}_tests PRIVATE VELMORA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
       target_link_libraries(${NAME}_tests PRIVATE GTest::gtest_main)
     endif()
