@@ -5,6 +5,7 @@
 #include "chart/engine/TeeProcs.h"
 #include "platform/Forms.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
 #include <algorithm>
@@ -650,6 +651,24 @@ void TChartGalleryPanel::ShowSubGallery()
     strip->SetAlign(Controls::alTop);
     strip->SetHeight(12);
     strip->OnClick = [f = form.get()](TObject *) { f->SetModalResult(Dialogs::mrOk); };
+    // An arrow on the strip points back up at the chart the popup opened from; a click on it
+    // closes the popup as the strip does.
+    auto *arrow = new TImage(form.get());
+    arrow->SetName("SubGalleryArrow");
+    arrow->SetParent(strip);
+    arrow->SetBounds(4, 2, 8, 8);
+    {
+        TBitmap triangle(8, 8);
+        TCanvas &c = triangle.Canvas();
+        c.Brush().SetStyle(Graphics::bsSolid);
+        c.Brush().SetColor(strip->Color());
+        c.FillRect(TRect(0, 0, 8, 8));
+        c.Brush().SetColor(clBlack);
+        c.Pen().SetColor(clBlack);
+        c.Polygon(TPointArray{TPoint(0, 8), TPoint(4, 0), TPoint(9, 8)});
+        arrow->Picture().SetGraphic(&triangle);
+    }
+    arrow->OnClick = strip->OnClick;
 
     auto *sub = new TChartGalleryPanel(form.get());
     SubPanel = sub;

@@ -13,6 +13,7 @@
 #include "platform/tests/SettingsHome.h"
 
 #include <fstream>
+#include <functional>
 
 using namespace EditorTestKit;
 
@@ -175,6 +176,100 @@ TEST_F(GalleryPanel, PictureHighlightsTheSelectedChart)
     EXPECT_NE(a, b);
     EXPECT_GT(DistinctColours(img), 20);
 }
+
+// The sub-gallery of the selected chart, opened with Alt+Down: a popup under the chart with
+// the styles of its kind below a strip whose arrow points back up; what the user does there
+// decides the main chart's style.
+struct SubGalleryCase {
+    const char *name;
+    // Acts in the open popup.
+    std::function<void(TForm &, TChartGalleryPanel &)> act;
+    bool subSelected;      // OnSubSelected fired
+    int tag;               // the main chart's style afterwards
+    bool stairs;           // its line series draws stairs (style 1)
+};
+
+class SubGallery : public SettingsHome, public testing::WithParamInterface<SubGalleryCase> {};
+
+void DoubleClickChart(TChartGalleryPanel &Panel, int Index)
+{
+    TGalleryChart *c = Panel.ChartAt(Index);
+    ASSERT_TRUE(c);
+    QTest::mouseDClick(c->Host(), Qt::LeftButton, Qt::NoModifier, QPoint(c->Width() / 2, c->Height() / 2));
+}
+
+TEST_P(SubGallery, ThePopupShowsTheStylesUnderTheChartAndItsArrowPointsUp)
+{
+    const SubGalleryCase &c = GetParam();
+    PanelWindow w;
+    w.panel->CreateGalleryPage(TeeConst::TeeMsg_GalleryStandard);
+    TGalleryChart *main = w.panel->ChartAt(0);
+    ASSERT_EQ(w.panel->Selected, main);
+    ASSERT_EQ(main->SeriesAt(0)->ClassType(), &TLineSeries::staticMetaObject);
+    int subSelected = 0;
+    w.panel->OnSubSelected = [&](TObject *) { ++subSelected; };
+    bool seen = false;
+    WhileShown<TForm>([&](TForm &popup) {
+        seen = true;
+        TChartGalleryPanel *sub = w.panel->SubPanel;
+        ASSERT_TRUE(sub);
+        EXPECT_EQ(&popup, w.panel->SubForm);
+        // Under the chart's bottom-left corner, and one chart for each style of a line.
+        const TPoint corner = main->ClientToScreen({0, main->Height()});
+        EXPECT_EQ(popup.Left(), corner.X);
+        EXPECT_EQ(popup.Top(), corner.Y);
+        int styles = 0;
+        TLineSeries probe(nullptr);
+        probe.ListGalleryStyles([&](const std::string &) { ++styles; });
+        EXPECT_EQ(sub->Charts.Count(), styles);
+        EXPECT_FALSE(sub->DisplaySub);
+        // The strip's arrow: an 8 by 8 box at (4, 2) with a black triangle pointing up: black
+        // along its base row and at its tip, the strip's colour beside the tip.
+        auto *arrow = dynamic_cast<TControl *>(popup.FindComponent("SubGalleryArrow"));
+        ASSERT_TRUE(arrow);
+        EXPECT_EQ(arrow->Left(), 4);
+        EXPECT_EQ(arrow->Top(), 2);
+        EXPECT_EQ(arrow->Width(), 8);
+        EXPECT_EQ(arrow->Height(), 8);
+        EXPECT_TRUE(arrow->Host()->isVisible());
+        const QImage img = Shot(popup, std::string("sub-gallery-") + c.name);
+        const TColor strip = PixelOf(img, popup, *arrow->Parent(), 1, 1);
+        EXPECT_EQ(PixelOf(img, popup, *arrow, 4, 1), TColor(clBlack));
+        EXPECT_EQ(PixelOf(img, popup, *arrow, 1, 7), TColor(clBlack));
+        EXPECT_EQ(PixelOf(img, popup, *arrow, 7, 7), TColor(clBlack));
+        EXPECT_EQ(PixelOf(img, popup, *arrow, 0, 0), strip);
+        EXPECT_EQ(PixelOf(img, popup, *arrow, 7, 0), strip);
+        c.act(popup, *sub);
+    });
+    QTest::keyClick(main->Host(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(w.panel->SubForm, nullptr);
+    EXPECT_EQ(subSelected, c.subSelected ? 1 : 0);
+    EXPECT_EQ(w.panel->Selected, main);
+    EXPECT_TRUE(main->Highlighted());
+    EXPECT_EQ(main->Tag(), c.tag);
+    auto *line = dynamic_cast<TLineSeries *>(main->SeriesAt(0));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Stairs(), c.stairs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SubGallery,
+    testing::Values(SubGalleryCase{"ClickOnTheArrow",
+                                   [](TForm &f, TChartGalleryPanel &) {
+                                       Click(dynamic_cast<TControl *>(f.FindComponent("SubGalleryArrow")));
+                                   },
+                                   true, 0, false},
+                    SubGalleryCase{"Escape", [](TForm &f, TChartGalleryPanel &) { QTest::keyClick(f.Host(), Qt::Key_Escape); },
+                                   false, 0, false},
+                    SubGalleryCase{"StairsPicked", [](TForm &, TChartGalleryPanel &p) { DoubleClickChart(p, 1); }, true,
+                                   1, true},
+                    SubGalleryCase{"PlainStylePicked",
+                                   [](TForm &, TChartGalleryPanel &p) {
+                                       DoubleClickChart(p, 0);
+                                   },
+                                   true, 0, false}),
+    CaseName::ByName());
 
 class SeriesGallery : public SettingsHome {
 protected:
