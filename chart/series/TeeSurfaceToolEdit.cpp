@@ -6,53 +6,36 @@
 #include "chart/series/TeeSurfa.h"
 #include "platform/widgets/StdCtrls.h"
 
-TSurfaceNearest::TSurfaceNearest(TComponent *AOwner) : TForm(AOwner)
+TSurfaceNearest::TSurfaceNearest(TComponent *AOwner) : TSeriesToolEditor(AOwner, nullptr)
 {
     TeeSurfaceToolEdit::Register();
-    Classes::ReadComponentResource(this, "TeeSurfaceToolEdit.vfm");
-    if (!Control("CBSeries"))
-        return; // the reader's scratch copy
-    SetAlign(Controls::alClient);
-    OnShow = [this](TObject *) { FormShow(); };
+    Load("TeeSurfaceToolEdit.vfm");
 }
 
-void TSurfaceNearest::Notification(TComponent *AComponent, TOperation Operation)
+void TSurfaceNearest::FillControls()
 {
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
-}
-
-void TSurfaceNearest::FormShow()
-{
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TSurfaceNearestTool *>(TagObject()));
-    if (!tool_)
+    TSurfaceNearestTool *tool = Tool();
+    if (!tool)
         return;
-    showing_ = false;
     Control<TLabel>("LSeries")->SetCaption("&" + TeeConst::TeeMsg_GallerySeries + ":");
-    auto *combo = Control<TComboFlat>("CBSeries");
-    combo->Items().Clear();
-    if (TCustomAxisPanel *chart = tool_->ParentChart())
-        for (int i = 0; i < chart->SeriesCount(); ++i)
-            if (auto *s = dynamic_cast<TSurfaceSeries *>(chart->SeriesAt(i)))
-                combo->Items().AddObject(s->TitleOrName(), s);
-    combo->SetItemIndex(combo->Items().IndexOfObject(tool_->Series()));
-    const auto row = [this](const char *button, const char *def, const char *none, TColor c, const char *prop) {
-        Control<TButtonColor>(button)->LinkProperty(tool_, prop);
+    TeeToolSeriesEdit::FillSeriesCombo(
+        *Control<TComboBox>("CBSeries"), tool->ParentChart(),
+        [](TChartSeries *s) { return dynamic_cast<TSurfaceSeries *>(s) != nullptr; }, tool->Series());
+    const auto row = [tool, this](const char *button, const char *def, const char *none, TColor c, const char *prop) {
+        Control<TButtonColor>(button)->LinkProperty(tool, prop);
         Control<TCheckBox>(def)->SetChecked(c == clDefault);
         Control<TCheckBox>(none)->SetChecked(c == clNone);
     };
-    row("BCell", "CBCellDefault", "CBCellNone", tool_->CellColor(), "CellColor");
-    row("BRow", "CBRowDefault", "CBRowNone", tool_->RowColor(), "RowColor");
-    row("BColumn", "CBColumnDefault", "CBColumnNone", tool_->ColumnColor(), "ColumnColor");
-    TeeProcs::TranslateForm(this);
-    showing_ = true;
+    row("BCell", "CBCellDefault", "CBCellNone", tool->CellColor(), "CellColor");
+    row("BRow", "CBRowDefault", "CBRowNone", tool->RowColor(), "RowColor");
+    row("BColumn", "CBColumnDefault", "CBColumnNone", tool->ColumnColor(), "ColumnColor");
 }
 
-void TSurfaceNearest::CBSeriesChange(TObject *)
+// The list holds surfaces only, from its first item on.
+void TSurfaceNearest::CBSurfaceChange(TObject *)
 {
-    if (showing_ && tool_)
-        tool_->SetSeries(dynamic_cast<TChartSeries *>(Control<TComboFlat>("CBSeries")->SelectedObject()));
+    if (showing_ && Tool())
+        Tool()->SetSeries(dynamic_cast<TChartSeries *>(Control<TComboFlat>("CBSeries")->SelectedObject()));
 }
 
 // A colour picked with a button is no longer the default one.
@@ -63,9 +46,10 @@ void TSurfaceNearest::BColumnClick(TObject *) { Control<TCheckBox>("CBColumnDefa
 void TSurfaceNearest::BoxClicked(const char *Box, const char *Other, TColor Value,
                                  void (TSurfaceNearestTool::*Set)(TColor))
 {
-    if (!showing_ || !tool_ || !Control<TCheckBox>(Box)->Checked())
+    TSurfaceNearestTool *tool = Tool();
+    if (!showing_ || !tool || !Control<TCheckBox>(Box)->Checked())
         return;
-    (tool_->*Set)(Value);
+    (tool->*Set)(Value);
     Control<TCheckBox>(Other)->SetChecked(false);
 }
 

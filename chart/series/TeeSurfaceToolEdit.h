@@ -3,20 +3,17 @@
 #pragma once
 
 #include "chart/series/TeeSurfaceTool.h"
-#include "platform/widgets/CustomForms.h"
+#include "chart/tools/TeeToolSeriesEdit.h"
 
-class TSurfaceNearest : public TForm {
+// A series tool's editor like the others: its series list holds the chart's surfaces only.
+class TSurfaceNearest : public TSeriesToolEditor {
     Q_GADGET
     VELMORA_CLASS
 public:
     explicit TSurfaceNearest(TComponent *AOwner);
-    TSurfaceNearestTool *Tool() const { return tool_; }
-    template <typename T = TControl> T *Control(const char *Name) const
-    {
-        return dynamic_cast<T *>(FindComponent(Name));
-    }
+    TSurfaceNearestTool *Tool() const { return dynamic_cast<TSurfaceNearestTool *>(TSeriesToolEditor::Tool()); }
 
-    Q_INVOKABLE void CBSeriesChange(TObject *Sender);
+    Q_INVOKABLE void CBSurfaceChange(TObject *Sender);
     Q_INVOKABLE void BCellClick(TObject *Sender);
     Q_INVOKABLE void BRowClick(TObject *Sender);
     Q_INVOKABLE void BColumnClick(TObject *Sender);
@@ -28,14 +25,11 @@ public:
     Q_INVOKABLE void CBColumnNoneClick(TObject *Sender);
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
+    void FillControls() override;
 
 private:
-    void FormShow();
     // A row's boxes: a ticked box sets its colour, and the other box of the row goes off.
     void BoxClicked(const char *Box, const char *Other, TColor Value, void (TSurfaceNearestTool::*Set)(TColor));
-    TSurfaceNearestTool *tool_ = nullptr;
-    bool showing_ = false;
 };
 
 namespace TeeSurfaceToolEdit {

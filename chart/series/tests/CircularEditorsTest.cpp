@@ -268,4 +268,9 @@ TEST(CircularEditors, SurfaceNearestEditorListsSurfacesAndSetsColours)
     EXPECT_EQ(tool->CellColor(), TColor(0x00A0FF));
     EXPECT_FALSE(e->Control<TCheckBox>("CBCellDefault")->Checked());
     EXPECT_GT(DistinctColours(Shot(p.form, "surface-nearest-editor")), 3);
+    // A series tool's editor like the others: the tools page and the editor lookups take it
+    // as one, and it lets go of a tool freed under it.
+    EXPECT_NE(dynamic_cast<TSeriesToolEditor *>(static_cast<TForm *>(e)), nullptr);
+    delete tool;
+    EXPECT_EQ(e->Tool(), nullptr);
 }
