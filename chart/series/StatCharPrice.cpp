@@ -3,6 +3,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProTexts.h"
 #include "chart/series/CandleCh.h"
+#include "chart/series/StatCharStats.h"
 #include "chart/series/TeeFinancialFuncEdit.h"
 
 #include <algorithm>
@@ -595,9 +596,12 @@ void Register()
         Chart::RegisterFunctionClass(TeeClassOf<TExpAverageFunction>(), &msgExpAve, &msgExtended, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TMomentumFunction>(), &msgMomentum, &msgFinancial, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TMomentumDivFunction>(), &msgMomentumDiv, &msgFinancial, 1);
+        StatCharStats::RegisterDeviations();
         Chart::RegisterFunctionClass(TeeClassOf<TMACDFunction>(), &msgMACD, &msgFinancial, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TStochasticFunction>(), &msgStochastic, &msgFinancial, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TBollingerFunction>(), &msgBollinger, &msgFinancial, 1);
+        StatCharStats::RegisterOthers();
+        // The two indicators of OHLC prices come after all of these.
         Chart::RegisterFunctionClass(TeeClassOf<TADXFunction>(), &msgADX, &msgFinancial, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TRSIFunction>(), &msgRSI, &msgFinancial, 1);
         return true;

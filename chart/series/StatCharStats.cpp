@@ -1,5 +1,6 @@
 #include "chart/series/StatCharStats.h"
 #include "chart/engine/TeeProTexts.h"
+#include "chart/series/StatCharPrice.h"
 #include "chart/series/TeeRMSFuncEdit.h"
 
 #include "chart/engine/Chart.h"
@@ -231,12 +232,20 @@ std::string &msgStdDev = TeeProTexts::Text(40), &msgRMS = TeeProTexts::Text(42),
 std::string msgPageExtended = "Extended";
 } // namespace
 
-void Register()
+void RegisterDeviations()
 {
     static const bool done = [] {
         TeeRMSFuncEdit::Register();
         Chart::RegisterFunctionClass(TeeClassOf<TStdDeviationFunction>(), &msgStdDev, &msgPageExtended, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TRMSFunction>(), &msgRMS, &msgPageExtended, 1);
+        return true;
+    }();
+    (void)done;
+}
+
+void RegisterOthers()
+{
+    static const bool done = [] {
         Chart::RegisterFunctionClass(TeeClassOf<TCrossPointsFunction>(), &msgCross, &msgPageExtended, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TPerformanceFunction>(), &msgPerformance, &msgPageExtended, 1);
         Chart::RegisterFunctionClass(TeeClassOf<TVarianceFunction>(), &msgVariance, &msgPageExtended, 1);
@@ -245,5 +254,8 @@ void Register()
     }();
     (void)done;
 }
+
+// The price indicators place this unit's functions among theirs.
+void Register() { StatCharPrice::Register(); }
 
 } // namespace StatCharStats

@@ -86,5 +86,11 @@ public:
 };
 
 namespace StatCharStats {
+// Registers every analysis function of the unit in the gallery, in their place among the price
+// indicators (which it registers first).
 void Register();
+// The two parts of the unit's functions, each once: the standard deviation and root mean
+// square, which come before the oscillators, and the rest, which come after them.
+void RegisterDeviations();
+void RegisterOthers();
 } // namespace StatCharStats

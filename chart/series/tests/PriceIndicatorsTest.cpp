@@ -4,11 +4,13 @@
 
 #include "chart/editor/TeeStore.h"
 #include "chart/series/CandleCh.h"
+#include "chart/series/StatCharStats.h"
 #include "chart/series/tests/KindChecks.h"
 #include "chart/series/tests/PriceTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -378,6 +380,27 @@ TEST(PriceIndicators, RegisteredInTheFunctionGallery)
         {"TBollingerFunction", "Bollinger\rbands"},    {"TADXFunction", "ADX"},
         {"TRSIFunction", "R.S.I."}};
     kindchecks::ExpectFunctionsRegistered(want, "Financial");
+}
+
+// The gallery lists the functions of both units in one order, the price indicators' with the
+// statistical ones among them and the two indicators of OHLC prices last, whichever unit
+// registers first.
+TEST(PriceIndicators, TheGalleryOrderPutsDeviationsBeforeTheOscillatorsAndOhlcIndicatorsLast)
+{
+    TeeStore::RegisterChartClasses();
+    StatCharStats::Register();
+    const std::vector<std::string> order = {
+        "TMovingAverageFunction", "TExpMovAveFunction",    "TExpAverageFunction", "TMomentumFunction",
+        "TMomentumDivFunction",   "TStdDeviationFunction", "TRMSFunction",        "TMACDFunction",
+        "TStochasticFunction",    "TBollingerFunction",    "TCrossPointsFunction", "TPerformanceFunction",
+        "TVarianceFunction",      "TPerimeterFunction",    "TADXFunction",        "TRSIFunction"};
+    std::vector<std::string> listed;
+    for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
+        const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
+        if (t->FunctionClass && std::find(order.begin(), order.end(), t->FunctionClass.Name()) != order.end())
+            listed.push_back(t->FunctionClass.Name());
+    }
+    EXPECT_EQ(listed, order);
 }
 
 class IndicatorStream : public ::testing::TestWithParam<bool> {};
