@@ -301,18 +301,14 @@ TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &o
                                         [&] { return !shared.ended.empty(); });
             batch.swap(shared.ended);
         }
-        for (auto &[block, sums] : batch) {
-            const long cell = long(block / perCell);
-            TCellBlocks &c = open[cell];
-            c.Add(uint32_t(block % perCell), std::move(sums));
-            // The last block of the cell has come: it is written as it ends.
-            if (c.Whole(perCell, n))
-                write(cell, c.Sums());
-        }
+        for (auto &[block, sums] : batch)
+            open[long(block / perCell)].Add(uint32_t(block % perCell), std::move(sums));
         batch.clear();
     };
-    // Passes on the cells that ended whole, in order, asking the observer after each one
-    // (stopAsked: it said stop); the failed block of the cell at the front, if any.
+    // Writes and passes on the cells that ended whole, in order, asking the observer after
+    // each one (stopAsked: it said stop); the failed block of the cell at the front, if any.
+    // A cell is written only when the report reaches it, so that a run stopped or failed
+    // at a cell leaves the cells after it as they were, however far the workers got.
     bool stopAsked = false;
     auto advance = [&](bool poll) -> const TCellSums * {
         for (;;) {
@@ -324,6 +320,7 @@ TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &o
                 report.Open();
                 return it == open.end() ? nullptr : it->second.FailedNext();
             }
+            write(next, it->second.Sums());
             report.Close(it->second.Sums(), true);
             open.erase(it);
             if (poll && report.Next() < cells && observer.Poll()) {

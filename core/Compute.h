@@ -161,8 +161,8 @@ TCellSums TraceBlock(MCRT::TTracer &tracer, uint32_t seed, int v, int w, uint32_
 
 // Runs every viewing condition and wavelength of the prepared tracer's cavity with nRays
 // rays each, on options.Threads workers, each with a copy of the tracer. The result
-// tables are written on the calling thread: a cell that ends is written as it arrives;
-// cells a run does not reach keep what they held. A failed launch ends the run once the
+// tables are written on the calling thread, a cell as the observer hears it end; cells a
+// run does not reach in order keep what they held, even when workers traced them. A failed launch ends the run once the
 // cells before it in order are done. Returns the end state, also reported through
 // RunEnded; text is the launch error of a failed run or the stop text.
 TRunEnd Run(const MCRT::TTracer &prepared, long long nRays, const TRunOptions &options, TResultTables &results,

@@ -435,6 +435,31 @@ TEST_F(ComputeRun, StopDuringACellTerminatesAfterItsWavelength)
     }
 }
 
+// The first cell is a white cavity behind a pinhole (thousands of reflections a ray), the
+// others black (one each): while one worker is still on the first cell the other ends the
+// rest. Stopped there, the run keeps the first cell with the rays traced so far, as a run
+// of one thread would, and leaves the others as they were although they were traced.
+TEST_F(ComputeRun, StopKeepsNoCellBeyondTheOneInHand)
+{
+    const int nwl = 6;
+    MCRT::TCavity c = Cavity(1, nwl, false);
+    c.EffectiveApertureRadius = 0.05L;
+    c.VC[1] = {0, 0, 0.01L, 0};
+    auto surfaces = Surfaces(nwl, 0.0L);
+    for (auto &s : surfaces)
+        s.Rd[1] = 1.0L;
+    tracer.PrepareTracing(c, surfaces);
+    options.Threads = 2;
+    script.stopAtPoll = 40;
+    EXPECT_EQ(Run(20000), TRunEnd::Terminated);
+    EXPECT_EQ(tables.EEIso(1, 1), 0.0L) << "a white cavity absorbs nothing";
+    for (int w = 2; w <= nwl; ++w)
+        EXPECT_EQ(tables.EEIso(1, w), Untouched) << "wavelength " << w;
+    ASSERT_EQ(script.cells.size(), 1u);
+    EXPECT_LT(script.cells[0].rays, 20000u);
+    EXPECT_EQ(script.log, (std::vector<std::string>{"vc 1/1", "wl 1/6", "wl done 1/6 17"}));
+}
+
 // A failed launch ends the run once the cells before it are done: they stay in the
 // table, nothing after it is written.
 TEST_F(ComputeRun, FailedLaunchEndsTheRunAfterTheCellsBeforeIt)
