@@ -544,6 +544,22 @@ void Tee(const std::string &Dir)
     TeeStore::SaveChartToFile(bars.get(), In(Dir, "bars-empty.tee"), false, false);
     const auto pie = ChartSample::Make("TPieSeries", true);
     TeeStore::SaveChartToFile(pie.get(), In(Dir, "pie.txt"), true, true);
+    // Two pies sharing a 3D chart, each in its own cell, nothing else drawn beside them.
+    TChart pies(nullptr);
+    pies.SetView3D(true);
+    pies.Legend()->SetVisible(false);
+    pies.Title()->SetVisible(false);
+    pies.SetColor(clWhite);
+    for (int k = 0; k < 2; ++k) {
+        auto *slices = new TPieSeries(&pies);
+        slices->SetName(k == 0 ? "Spring" : "Autumn");
+        slices->SetParentChart(&pies);
+        slices->Marks.SetVisible(false);
+        const double values[] = {30, 20, 40, 10};
+        for (double v : values)
+            slices->AddValue(v + 5 * k);
+    }
+    TeeStore::SaveChartToFile(&pies, In(Dir, "pies-3d.tee"), true, false);
     const auto tools = FuzzSeeds::ToolsChart();
     TeeStore::SaveChartToFile(tools.get(), In(Dir, "tools.tee"), true, false);
     TeeStore::SaveChartToFile(tools.get(), In(Dir, "tools.txt"), true, true);

@@ -668,25 +668,26 @@ TEST_P(ResultPlotsNearOne, ShowFourDistinctLabelsWithTheirDigitsAndBothAxisTitle
     };
 
     TChartAxis *left = chart.LeftAxis();
-    const std::vector<TAxisItem> &items = left->Items();
+    const TAxisItems &items = left->Items();
     ASSERT_GE(items.size(), 2u);
     // The decimals the step between two labels needs to be written exactly.
-    const double labelStep = items[0].Value - items[1].Value;
+    const double labelStep = items[0].Value() - items[1].Value();
     int needed = 0;
     while (needed < 15 && std::fabs(labelStep * std::pow(10.0, needed) - std::round(labelStep * std::pow(10.0, needed)))
                               > 1e-6 * labelStep * std::pow(10.0, needed))
         ++needed;
     EXPECT_GE(needed, c.decimals) << "step " << labelStep;
     std::vector<std::string> texts;
-    for (const TAxisItem &item : items) {
-        texts.push_back(item.Text);
-        EXPECT_TRUE(wasDrawn(item.Text)) << "the label " << item.Text << " is not on the canvas";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TAxisItem &item = items[i];
+        texts.push_back(item.Text());
+        EXPECT_TRUE(wasDrawn(item.Text())) << "the label " << item.Text() << " is not on the canvas";
         // The text carries its value with the digits the step needs, all of them shown.
-        const std::size_t dot = item.Text.find('.');
-        ASSERT_NE(dot, std::string::npos) << item.Text;
-        EXPECT_EQ(int(item.Text.size() - dot - 1), needed) << item.Text;
-        EXPECT_NEAR(double(SysUtils::StrToFloat(item.Text)), item.Value, 0.5 * std::pow(10.0, -needed))
-            << item.Text;
+        const std::size_t dot = item.Text().find('.');
+        ASSERT_NE(dot, std::string::npos) << item.Text();
+        EXPECT_EQ(int(item.Text().size() - dot - 1), needed) << item.Text();
+        EXPECT_NEAR(double(SysUtils::StrToFloat(item.Text())), item.Value(), 0.5 * std::pow(10.0, -needed))
+            << item.Text();
     }
     std::vector<std::string> distinct = texts;
     std::sort(distinct.begin(), distinct.end());
@@ -695,7 +696,7 @@ TEST_P(ResultPlotsNearOne, ShowFourDistinctLabelsWithTheirDigitsAndBothAxisTitle
     EXPECT_EQ(distinct.size(), texts.size()) << ::testing::PrintToString(texts);
     // The labels cover the data: the lowest and the highest point lie within one step of
     // the outer labels.
-    const double top = items.front().Value, bottom = items.back().Value;
+    const double top = items[0].Value(), bottom = items[items.size() - 1].Value();
     EXPECT_LE(c.low, bottom + labelStep);
     EXPECT_GE(c.high, top - labelStep);
 

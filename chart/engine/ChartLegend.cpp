@@ -56,7 +56,8 @@ void TLegendSymbol::DrawSymbol(TColor color, const TRect &r)
         c.AssignPen(*pen_);
     TRect box = r;
     if (gradient_->Visible()) {
-        gradient_->SetEndColor(color);
+        const TGradientColorsForDrawing item(*gradient_);
+        item.SetEndColor(color);
         gradient_->Draw(c, box);
         c.Brush().SetStyle(Graphics::bsClear);
     } else

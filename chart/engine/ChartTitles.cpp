@@ -373,6 +373,18 @@ TTeeBlend *BeginSideWall(TCanvas3D &c, TCustomChartWall &w, const TQuadPoints &q
 }
 } // namespace
 
+namespace {
+// A side or bottom wall's picture lies on the wall like a texture, in the wall's plane.
+void DrawWallPicture(TCanvas3D &c, TChartWall &w, const TRect &r, TeCanvas::TCanvas3DPlane plane, int fixed)
+{
+    TBackImage *picture = w.PictureIfAny();
+    if (!picture || !picture->HasGraphic())
+        return;
+    if (TGraphic *g = picture->ProcessedGraphic(); g && !g->Empty())
+        c.DrawGraphicInPlane(r, g, plane, fixed);
+}
+} // namespace
+
 void TCustomChart::DrawBackWall()
 {
     TChartBackWall &w = walls_->Back;
@@ -400,6 +412,16 @@ void TCustomChart::DrawBackWall()
             r.Left -= WallSizeForAxis(LeftAxis());
         if (w.Transparency() > 0)
             blend = c.BeginBlend(c.ProjectedRectBounds(r, Width3D), w.Transparency());
+        if (w.Shadow()->Visible() && (w.Shadow()->HorizSize() != 0 || w.Shadow()->VertSize() != 0)) {
+            // the shadow of the wall as the view shows it, at the wall's depth
+            if (c.OrthogonalMode)
+                w.Shadow()->DrawRectShadow(c, c.ProjectRect(r, Width3D));
+            else {
+                const TQuadPoints q = c.ProjectRectCorners(r, Width3D);
+                w.Shadow()->DrawPolygonShadow(c, q.data(), 3);
+            }
+            PrepareWall(*this, w);
+        }
         if (!w.Transparent() && w.GradientIfAny() && w.GradientIfAny()->Visible()) {
             auto q = c.ProjectRectCorners(r, Width3D);
             w.GradientIfAny()->DrawQuad(c, q);
@@ -440,6 +462,7 @@ void TCustomChart::DrawLeftWall()
         c.RectangleAtX(x, start, end, 0, Width3D);
     else
         c.Cube(x - w.Size(), x, start, end, 0, Width3D, DarkSides(w));
+    DrawWallPicture(c, w, TRect(0, start, Width3D, end), TeCanvas::cpX, x);
     if (blend)
         c.EndBlend(blend);
 }
@@ -460,6 +483,7 @@ void TCustomChart::DrawRightWall()
     else
         c.Cube(x, x + w.Size(), start, end, 0, Width3D + (walls_->Back.Visible() ? walls_->Back.Size() : 0),
                DarkSides(w));
+    DrawWallPicture(c, w, TRect(0, start, Width3D, end), TeCanvas::cpX, x);
     if (blend)
         c.EndBlend(blend);
 }
@@ -482,6 +506,7 @@ void TCustomChart::DrawBottomWall()
         c.RectangleAtY(left, y, ChartRect.Right, z0, z1);
     else
         c.Cube(left, ChartRect.Right, y, y + w.Size(), z0, z1, DarkSides(w));
+    DrawWallPicture(c, w, TRect(left, z0, ChartRect.Right, z1), TeCanvas::cpY, y);
     if (blend)
         c.EndBlend(blend);
 }

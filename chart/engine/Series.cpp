@@ -594,7 +594,15 @@ void TCustomSeries::DrawSegment(int Index, int X, int Y, int Origin, TColor Colo
                 if (dark3D_ && !c.DrawsInTrue3D() && X != prevX_ &&
                     std::fabs(static_cast<double>(Y - prevY_) / (X - prevX_)) > slopeThreshold_)
                     c.SetDarkerFill(faceColor, TeCanvas::DarkColorTopBottom);
-                c.PlaneDepth(TPoint(prevX_, prevY_), TPoint(X, Y), StartZ, EndZ);
+                if (gradient_->Visible() && !c.DrawsInTrue3D()) {
+                    // the ribbon's face shades from its own fill to the gradient's end
+                    const TGradientColorsForDrawing face(*gradient_);
+                    face.SetStartColor(c.Brush().Color());
+                    const TPoint q[4] = {c.ProjectPoint(prevX_, prevY_, StartZ), c.ProjectPoint(X, Y, StartZ),
+                                         c.ProjectPoint(X, Y, EndZ), c.ProjectPoint(prevX_, prevY_, EndZ)};
+                    c.GradientPolygon(q, 3, *gradient_);
+                } else
+                    c.PlaneDepth(TPoint(prevX_, prevY_), TPoint(X, Y), StartZ, EndZ);
             }
             if (blend)
                 c.EndBlend(blend);
@@ -685,7 +693,8 @@ void TCustomSeries::DrawAreaBetween(int X, int Y, int Origin, TColor Color)
             if (c.DrawsInTrue3D())
                 c.RectangleAtZ(r, EndZ);
         } else if (gradient) {
-            gradient_->SetStartColor(Color);
+            const TGradientColorsForDrawing step(*gradient_);
+            step.SetStartColor(Color);
             gradient_->Draw(c, r);
             if (c.Pen().Style() != Graphics::psClear) {
                 c.Brush().SetStyle(Graphics::bsClear);
@@ -697,27 +706,36 @@ void TCustomSeries::DrawAreaBetween(int X, int Y, int Origin, TColor Color)
     }
     const TPoint quad[4] = {SeriesArea::OnOrigin(vertical, prevX_, prevY_, prevOrigin_), {prevX_, prevY_}, {X, Y},
                             SeriesArea::OnOrigin(vertical, X, Y, Origin)};
-    if (is3D) {
-        const int rot = chart->View3DOptions()->Rotation();
-        c.PolygonAtZ(quad, 3, (rot > 90 && rot < 270) ? EndZ : StartZ);
-    } else if (gradient) {
-        c.ClipPolygon(quad, 3, 4);
-        // the gradient spans from the origin to the series' extreme value, whichever way
-        // the series runs
+    const int rot = chart->View3DOptions()->Rotation();
+    const int faceZ = (rot > 90 && rot < 270) ? EndZ : StartZ;
+    if (gradient_->Visible() && !c.DrawsInTrue3D()) {
+        // the face is clipped to its outline (in 3D as projected), and the gradient spans
+        // from the origin to the series' extreme value, whichever way the series runs
+        TPoint face[4];
+        for (int k = 0; k < 4; ++k)
+            face[k] = is3D ? c.ProjectPoint(quad[k].X, quad[k].Y, faceZ) : quad[k];
         TChartAxis *axis = MandatoryAxis();
+        TRect span;
         if (vertical) {
             const int top = axis ? axis->CalcPixel(MandatoryExtreme(false)) : std::min(prevY_, Y);
-            gradient_->Draw(c, TeCanvas::NormalizeRect(TRect(std::min(prevX_, X), top, std::max(prevX_, X), Origin)));
+            span = TeCanvas::NormalizeRect(TRect(std::min(prevX_, X), top, std::max(prevX_, X), Origin));
         } else {
             const int far = axis ? axis->CalcPixel(MandatoryExtreme(false)) : std::max(prevX_, X);
-            gradient_->Draw(c, TeCanvas::NormalizeRect(TRect(Origin, std::min(prevY_, Y), far, std::max(prevY_, Y))));
+            span = TeCanvas::NormalizeRect(TRect(Origin, std::min(prevY_, Y), far, std::max(prevY_, Y)));
         }
+        c.ClipPolygon(face, 3, 4);
+        gradient_->Draw(c, is3D ? c.ProjectedRectBounds(span, faceZ) : span);
         c.RemoveClip();
         if (c.Pen().Style() != Graphics::psClear) {
+            // the outline alone; the ribbon over the area keeps the fill
+            const TBrushStyle fill = c.Brush().Style();
             c.Brush().SetStyle(Graphics::bsClear);
-            c.Polygon(quad, 3);
+            c.Polygon(face, 3);
+            c.Brush().SetStyle(fill);
         }
-    } else
+    } else if (is3D)
+        c.PolygonAtZ(quad, 3, faceZ);
+    else
         c.Polygon(quad, 3);
 }
 

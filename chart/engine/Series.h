@@ -673,6 +673,8 @@ class TBarSeries : public TCustomBarSeries {
     Q_PROPERTY(int CustomBarWidth READ CustomBarSize WRITE SetCustomBarSize)
 public:
     explicit TBarSeries(TComponent *AOwner);
+    // Bars side by side over all series take every series' points in turn, not together.
+    bool SharesDepthSlot() const override;
 };
 
 class THorizBarSeries : public TCustomBarSeries {
@@ -933,6 +935,9 @@ public:
     double LargestY() override;
     double SmallestY() override;
     void AssignZOrder() override;
+    // A pie draws its slices in the order of their depth, never together with another
+    // series' points.
+    bool SharesDepthSlot() const override { return false; }
     void ClearPoints() override;
     void ClearLists() override;
     void DeletePoint(int Index) override;
@@ -943,7 +948,8 @@ public:
     int LegendToValueIndex(int Index) const override;
     // True while the legend of the grouped slices draws: the legend then lists those.
     bool DrawingOtherLegend() const { return drawingOtherLegend_; }
-    // The slices from the back of the pie to its front, so that nearer ones cover farther.
+    // The slices from the back of the pie to its front (top of the circle first), so that
+    // nearer ones cover farther.
     void DrawPointsFarthestFirst();
     void CopyFrom(TCustomChartElement *Source) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;

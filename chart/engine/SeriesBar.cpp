@@ -669,25 +669,39 @@ void TCustomBarSeries::BarShape(TCanvas3D &c, int Index, const TRect &bounds, TC
                 c.Line(r.Left, r.Top, r.Right, r.Top);
             return;
         }
+        const int pen = c.Pen().Style() == Graphics::psClear ? 0 : c.Pen().Width();
+        if (c.Brush().Style() == Graphics::bsSolid && (r.Right - r.Left < pen || r.Bottom - r.Top < pen)) {
+            // thinner than the pen: the pen would hide the fill, so the pen takes it
+            c.Pen().SetColor(c.Brush().Color());
+            c.Brush().SetStyle(Graphics::bsClear);
+        }
         c.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
     };
     switch (style) {
     case Series::bsPyramid:
-    case Series::bsCone:
-        if (is3D && style == Series::bsCone)
-            c.Cone(vertical, r.Left, r.Top, r.Right, r.Bottom, StartZ, EndZ, dark3D_, conePercent_);
-        else if (is3D)
-            c.Pyramid(vertical, r.Left, up ? r.Top : r.Bottom, r.Right, up ? r.Bottom : r.Top, StartZ, EndZ, dark3D_);
-        else
-            triangle(false);
-        break;
     case Series::bsInvPyramid:
-    case Series::bsInvCone:
-        if (is3D)
-            c.Pyramid(vertical, r.Left, up ? r.Bottom : r.Top, r.Right, up ? r.Top : r.Bottom, StartZ, EndZ, dark3D_);
-        else
-            triangle(true);
+    case Series::bsCone:
+    case Series::bsInvCone: {
+        const bool inverted = style == Series::bsInvPyramid || style == Series::bsInvCone;
+        if (!is3D) {
+            triangle(inverted);
+            break;
+        }
+        // the apex at the value end, or at the origin end when inverted
+        const bool apexAtValue = up != inverted;
+        if (style == Series::bsCone || style == Series::bsInvCone) {
+            // a cone's narrow end lies at its Top (vertical) or Right (horizontal) argument
+            if (vertical)
+                c.Cone(true, r.Left, apexAtValue ? r.Top : r.Bottom, r.Right, apexAtValue ? r.Bottom : r.Top, StartZ,
+                       EndZ, dark3D_, conePercent_);
+            else
+                c.Cone(false, apexAtValue ? r.Left : r.Right, r.Top, apexAtValue ? r.Right : r.Left, r.Bottom, StartZ,
+                       EndZ, dark3D_, conePercent_);
+        } else
+            c.Pyramid(vertical, r.Left, apexAtValue ? r.Top : r.Bottom, r.Right, apexAtValue ? r.Bottom : r.Top,
+                      StartZ, EndZ, dark3D_);
         break;
+    }
     case Series::bsCilinder:
         if (is3D)
             c.Cylinder(vertical, r.Left, r.Top, r.Right, r.Bottom, StartZ, EndZ, dark3D_);
@@ -740,7 +754,7 @@ void TCustomBarSeries::BarShape(TCanvas3D &c, int Index, const TRect &bounds, TC
     }
     default: rectangle(); break;
     }
-    if (style == Series::bsRectGradient && !is3D) {
+    if (style == Series::bsRectGradient) {
         TColor end = color;
         if (gradient_->Relative()) {
             const double low = useYOrigin_ ? yOrigin_ : MandatoryValueList()->LowestValue();
@@ -754,32 +768,53 @@ void TCustomBarSeries::BarShape(TCanvas3D &c, int Index, const TRect &bounds, TC
             };
             end = RGB(mix(0), mix(8), mix(16));
         }
-        const TColor oldEnd = gradient_->EndColor();
-        const TNotifyEvent quiet = std::move(gradient_->OnChange);
-        gradient_->SetEndColor(end);
+        const TGradientColorsForDrawing bar(*gradient_);
+        bar.SetEndColor(end);
         const int pw = Pen.Visible() ? Pen.Width() : 0;
-        gradient_->Draw(c, TRect(r.Left + pw, r.Top + pw, r.Right - pw, r.Bottom - pw));
-        gradient_->SetEndColor(oldEnd);
-        gradient_->OnChange = quiet;
-    } else if (style == Series::bsBevel && (!is3D || c.OrthogonalMode)) {
-        TRect b(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+        const TRect inner(r.Left + pw, r.Top + pw, r.Right - pw, r.Bottom - pw);
         if (!is3D)
-            c.BevelFrame(b, TeCanvas::LightenColor(color, 128), TeCanvas::DarkenColor(color, 80), bevelSize_);
+            gradient_->Draw(c, inner);
+        else if (c.OrthogonalMode)
+            gradient_->Draw(c, c.ProjectRect(inner, StartZ));
+        else if (!c.DrawsInTrue3D()) {
+            // the front face as projected, when the view shows it
+            const TQuadPoints q = c.ProjectRectCorners(inner, StartZ);
+            const bool seen = double(q[3].X - q[2].X) * (q[1].Y - q[2].Y) - double(q[1].X - q[2].X) * (q[3].Y - q[2].Y) > 0;
+            if (seen) {
+                const TPenStyle pen = c.Pen().Style();
+                c.Pen().SetStyle(Graphics::psClear);
+                c.GradientPolygon(q.data(), 3, *gradient_);
+                c.Pen().SetStyle(pen);
+            }
+        }
+    } else if (style == Series::bsBevel && (!is3D || c.OrthogonalMode)) {
+        const TRect inside(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+        TRect b = is3D ? c.ProjectRect(inside, StartZ) : inside;
+        c.BevelFrame(b, TeCanvas::LightenColor(color, 128), TeCanvas::DarkenColor(color, 80), bevelSize_);
     }
     if (tickLines_->Visible() && (style == Series::bsRectangle || style == Series::bsRectGradient ||
                                   style == Series::bsBevel)) {
         TChartAxis *a = MandatoryAxis();
         c.AssignPen(*tickLines_);
+        // in 3D a tick also runs back along the side face the view shows
+        const bool rightSeen = is3D && c.ProjectPoint(r.Right, r.Top, EndZ).X > c.ProjectPoint(r.Right, r.Top, StartZ).X;
+        const bool topSeen = is3D && c.ProjectPoint(r.Left, r.Top, EndZ).Y < c.ProjectPoint(r.Left, r.Top, StartZ).Y;
         for (int t : a->TickPixels()) {
             if (vertical && t > r.Top && t < r.Bottom) {
-                if (is3D)
+                if (is3D) {
                     c.LineAtZ(r.Left, t, r.Right, t, StartZ);
-                else
+                    const int side = rightSeen ? r.Right : r.Left;
+                    c.MoveTo3D(side, t, StartZ);
+                    c.LineTo3D(side, t, EndZ);
+                } else
                     c.Line(r.Left, t, r.Right, t);
             } else if (!vertical && t > r.Left && t < r.Right) {
-                if (is3D)
+                if (is3D) {
                     c.LineAtZ(t, r.Top, t, r.Bottom, StartZ);
-                else
+                    const int side = topSeen ? r.Top : r.Bottom;
+                    c.MoveTo3D(t, side, StartZ);
+                    c.LineTo3D(t, side, EndZ);
+                } else
                     c.Line(t, r.Top, t, r.Bottom);
             }
         }
@@ -929,6 +964,11 @@ TBarSeries::TBarSeries(TComponent *AOwner) : TCustomBarSeries(AOwner)
 {
     YValues()->SetName("Bar");
     gradient_->SetDirection(TeCanvas::gdTopBottom);
+}
+
+bool TBarSeries::SharesDepthSlot() const
+{
+    return MultiBar() != Series::mbSideAll && TCustomBarSeries::SharesDepthSlot();
 }
 
 THorizBarSeries::THorizBarSeries(TComponent *AOwner) : TCustomBarSeries(AOwner)

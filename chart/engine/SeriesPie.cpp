@@ -654,7 +654,7 @@ void TPieSeries::DrawCircleBackground()
 {
     TCustomAxisPanel *chart = ParentChart();
     if (chart && shadow_->Visible() && (shadow_->HorizSize() != 0 || shadow_->VertSize() != 0))
-        shadow_->DrawEllipseShadow(chart->Canvas(), circleRect_, EndZ - 10);
+        shadow_->DrawEllipseShadow(chart->Canvas(), circleRect_, EndZ - 10, donutPercent_);
 }
 
 void TPieSeries::DrawVisiblePoints()
@@ -703,14 +703,10 @@ void TPieSeries::DrawPointsFarthestFirst()
     std::vector<int> order;
     for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
         order.push_back(i);
-    const double full = angleSize_ * Pi / 180;
-    const auto distance = [&](int i) {
-        double a = std::fmod(angles_[static_cast<std::size_t>(i)].MidAngle + rotationRadians_, full);
-        if (a < 0)
-            a += full;
-        return std::fabs(a - full / 4);
-    };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return distance(a) > distance(b); });
+    // The pie is seen from above: the slice whose middle lies nearest the top of the circle
+    // (a quarter turn) is the farthest from the viewer and goes first, the lowest ones last.
+    const auto height = [&](int i) { return std::sin(angles_[static_cast<std::size_t>(i)].MidAngle + rotationRadians_); };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return height(a) > height(b); });
     const bool cutFaces = !isExploded_ && (donutPercent_ != 0 || angleSize_ != 360);
     for (int i : order) {
         const bool saved = isExploded_;
@@ -737,12 +733,14 @@ void TPieSeries::DrawPoint(int Index)
         c.Brush().SetStyle(Graphics::bsClear);
     } else {
         chart->SelectContrastBrush(color, Brush, EffectiveCircleBackColor());
-        if (gradient_->Visible()) {
-            gradient_->SetEndColor(color);
-            if (gradientBright_ != 0)
-                gradient_->SetStartColor(gradientBright_ < 0 ? TeCanvas::DarkenColor(color, -gradientBright_)
-                                                             : TeCanvas::LightenColor(color, gradientBright_));
-        }
+    }
+    // the slice's colours go into the gradient for this slice only
+    const TGradientColorsForDrawing slice(*gradient_);
+    if (color != clNone && gradient_->Visible()) {
+        slice.SetEndColor(color);
+        if (gradientBright_ != 0)
+            slice.SetStartColor(gradientBright_ < 0 ? TeCanvas::DarkenColor(color, -gradientBright_)
+                                                    : TeCanvas::LightenColor(color, gradientBright_));
     }
     c.AssignPenColor(Pen, darkPen_ > 0 ? TeCanvas::DarkenColor(color, 255 - darkPen_) : Pen.Color());
     DrawSlice(Index);

@@ -256,7 +256,9 @@ public:
     void DrawShape(TCanvas3D &canvas, const TRect &r, double angle, int cornerSize, int z);
     void DrawRectShadow(TCanvas3D &canvas, const TRect &r) { DrawShape(canvas, r, 0, 0, 0); }
     void DrawPolygonShadow(TCanvas3D &canvas, const TPoint *points, int lastIndex);
-    void DrawEllipseShadow(TCanvas3D &canvas, const TRect &r, int z = 0);
+    // A ring (a hole of the percent of the radii) casts a ring, whose hole shows what lies
+    // behind it.
+    void DrawEllipseShadow(TCanvas3D &canvas, const TRect &r, int z = 0, int holePercent = 0);
 
     void Assign(TPersistent *Source) override;
     TNotifyEvent OnChange;
@@ -267,7 +269,7 @@ private:
     void DrawPlain(TCanvas3D &canvas, const TRect &r, double angle, int cornerSize, int z);
     void DrawFading(TCanvas3D &canvas, const TRect &r, int z);
     void DrawBlurred(TCanvas3D &canvas, const TRect &r, MaskShape shape, int cornerSize,
-                     const std::vector<TPoint> &polygon);
+                     const std::vector<TPoint> &polygon, int holePercent = 0);
     TColor color_ = 0xC0C0C0;
     int horizSize_ = 0, vertSize_ = 0;
     bool visible_ = true, smooth_ = true, clip_ = false;
@@ -332,6 +334,34 @@ protected:
     int balance_ = 50, angle_ = 0, radialX_ = 0, radialY_ = 0;
     bool visible_ = false;
     std::unique_ptr<TSubGradient> sub_;
+};
+
+// The colours a drawing gives a gradient for one figure (a bar's own colour, a slice's,
+// a step's): set without asking for a repaint and put back when the guard goes, so that
+// what the user set, and the chart saves, stays as it was whatever the drawing does.
+class TGradientColorsForDrawing {
+public:
+    explicit TGradientColorsForDrawing(TCustomTeeGradient &Gradient)
+        : gradient_(Gradient), start_(Gradient.StartColor()), end_(Gradient.EndColor()),
+          onChange_(std::move(Gradient.OnChange))
+    {
+        gradient_.OnChange = nullptr;
+    }
+    TGradientColorsForDrawing(const TGradientColorsForDrawing &) = delete;
+    TGradientColorsForDrawing &operator=(const TGradientColorsForDrawing &) = delete;
+    ~TGradientColorsForDrawing()
+    {
+        gradient_.SetStartColor(start_);
+        gradient_.SetEndColor(end_);
+        gradient_.OnChange = std::move(onChange_);
+    }
+    void SetStartColor(TColor v) const { gradient_.SetStartColor(v); }
+    void SetEndColor(TColor v) const { gradient_.SetEndColor(v); }
+
+private:
+    TCustomTeeGradient &gradient_;
+    TColor start_, end_;
+    TNotifyEvent onChange_;
 };
 
 #define VELMORA_GRADIENT_PROPERTIES \

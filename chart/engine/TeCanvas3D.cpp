@@ -268,7 +268,43 @@ void TTeeCanvas3D::RotatedTextOut(int x, int y, const std::string &text, double 
         Font().SetHeight(-Graphics::MulDiv(size, Font().PixelsPerInch(), 72));
     }
     Font().SetQuality(Graphics::fqAntialiased);
-    TextOut(x, y, text);
+    if (GlyphAngle == 0) {
+        TextOut(x, y, text);
+        Font().Assign(saved);
+        return;
+    }
+    // Each character turned by the glyph angle on its own, set one after another along
+    // the line's direction, the line placed as the alignment asks.
+    const double a = angle * Maths::PiD / 180, ca = std::cos(a), sa = std::sin(a);
+    std::vector<std::string> glyphs;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 1;
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0)
+            n = 4;
+        else if (lead >= 0xE0)
+            n = 3;
+        else if (lead >= 0xC0)
+            n = 2;
+        glyphs.push_back(text.substr(i, n));
+        i += n;
+    }
+    // widths along the line, measured upright
+    Font().SetOrientation(0);
+    const int whole = TextWidth(text);
+    std::vector<int> widths;
+    for (const std::string &g : glyphs)
+        widths.push_back(TextWidth(g));
+    const unsigned align = GetTextAlign();
+    const unsigned across = align & (GDI::TA_CENTER | GDI::TA_RIGHT);
+    double along = across == GDI::TA_CENTER ? -whole / 2.0 : across == GDI::TA_RIGHT ? -whole : 0;
+    SetTextAlign((align & ~(GDI::TA_CENTER | GDI::TA_RIGHT)) | GDI::TA_LEFT);
+    Font().SetOrientation(Round(GlyphAngle * 10));
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        TextOut(x + Round(along * ca), y - Round(along * sa), glyphs[i]);
+        along += widths[i];
+    }
+    SetTextAlign(align);
     Font().Assign(saved);
 }
 
@@ -709,8 +745,11 @@ void TTeeCanvas3D::Cone(bool vertical, int left, int top, int right, int bottom,
                                       Round(zc + rz * topPercent / 100.0 * std::sin(a)));
         }
     }
+    // A cone standing on its narrow end (an inverted cone) has its rings the other way
+    // round: what faces away for an upright one faces the viewer.
+    const bool reversed = vertical ? top > bottom : right < left;
     for (int k = 0; k < n; ++k) {
-        if (!TeCanvas::FacesAway(wide[k], wide[k + 1], narrow[k + 1])) {
+        if (TeCanvas::FacesAway(wide[k], wide[k + 1], narrow[k + 1]) == reversed) {
             if (darkSides)
                 SetDarkerFill(base, (256 / 32) * k);
             TPoint q[4] = {wide[k], wide[k + 1], narrow[k + 1], narrow[k]};
@@ -718,6 +757,8 @@ void TTeeCanvas3D::Cone(bool vertical, int left, int top, int right, int bottom,
         }
     }
     TPoint r0 = ProjectPoint(0, 0, 0), r1 = ProjectPoint(0, 0, 10), r2 = ProjectPoint(0, 10, 10);
+    // the wide ring's cap when a face across the depth is seen from behind, else the
+    // narrow one's
     const std::vector<TPoint> &cap = TeCanvas::FacesAway(r0, r1, r2) ? wide : narrow;
     if (darkSides)
         SetDarkerFill(base, TeCanvas::DarkColorTopBottom);
@@ -826,94 +867,88 @@ void TTeeCanvas3D::Pie3D(int cx, int cy, int rx, int ry, int z0, int z1, double 
     }
     const TColor base = Brush().Color();
     const TPoint c0 = ProjectPoint(cx, cy, z0), c1 = ProjectPoint(cx, cy, z1);
-    // Which faces the viewer sees follows from the projection, whatever the view: a face
-    // shows when the screen turn from one of its edges to the depth direction has the sign
-    // of a face turned towards the viewer. The screen direction of a step is measured at
-    // the place it starts from, so that perspective is taken into account.
-    const double pieStep = 64;
-    auto screenStep = [&](double x, double y, int z, double vx, double vy, double vz) {
-        const double len = std::sqrt(vx * vx + vy * vy + vz * vz);
-        const TPoint p = ProjectPointF(x, y, z);
-        const TPoint q = ProjectPointF(x + pieStep * vx / len, y + pieStep * vy / len,
-                                       z + Round(pieStep * vz / len));
-        return std::pair<double, double>(q.X - p.X, q.Y - p.Y);
-    };
-    auto turn = [](std::pair<double, double> u, std::pair<double, double> v) {
-        return u.first * v.second - u.second * v.first;
-    };
-    auto depthAt = [&](double x, double y) { return screenStep(x, y, z0, 0, 0, 1); };
-    // the slices' top: the face at the first depth, or the other one when the pie is seen
-    // from its other side
-    const bool nearShows =
-        (turn(screenStep(cx, cy, z0, 1, 0, 0), screenStep(cx, cy, z0, 0, -1, 0)) < 0) == (z0 <= z1);
-    // A curved wall (outer: outwards; inner: towards the centre) shows along the arc
-    // where its tangent turns towards the depth direction the right way.
-    auto wallShows = [&](int i, double xr, double yr, bool outer) {
-        const double a = a0 + (i + 0.5) * step, ca = std::cos(a), sa = std::sin(a);
-        const double x = cx + xr * ca, y = cy - yr * sa;
-        const double t = turn(screenStep(x, y, z0, -xr * sa, -yr * ca, 0), depthAt(x, y));
-        return outer ? t > 0 : t < 0;
-    };
-    auto wall = [&](const std::vector<TPoint> &near, const std::vector<TPoint> &far, double xr, double yr, bool outer) {
-        int i = 0;
-        while (i < n - 1) {
-            if (!wallShows(i, xr, yr, outer)) {
-                ++i;
-                continue;
-            }
-            int j = i;
-            while (j < n - 1 && wallShows(j, xr, yr, outer))
-                ++j;
-            std::vector<TPoint> q(near.begin() + i, near.begin() + j + 1);
-            for (int k = j; k >= i; --k)
-                q.push_back(far[k]);
-            Polygon(q.data(), int(q.size()) - 1);
-            i = j;
-        }
-    };
+    // A slice is seen from above: its face is the ring at the second depth (a taller slice
+    // stands higher) and its sides hang from that face towards the first depth. On the
+    // screen they hang by the step from the face's centre to the first depth's centre; a
+    // side shows where it faces that way, which in a pie's own view (the depth running
+    // straight down the screen) is where the rim's screen x increases: the near, lower
+    // half, and a cut face on the side of the centre it looks to.
+    const double hangX = c0.X - c1.X, hangY = c0.Y - c1.Y;
+    // The turns below are for a face drawn anticlockwise on the screen; a view from behind
+    // mirrors it.
+    const TPoint east = ProjectPointF(cx + rx, cy, z1), north = ProjectPointF(cx, cy - ry, z1);
+    const double mirror =
+        double(east.X - c1.X) * (north.Y - c1.Y) - double(east.Y - c1.Y) * (north.X - c1.X) > 0 ? -1 : 1;
+    auto facesHang = [&](double nx, double ny) { return mirror * (nx * hangX + ny * hangY) > 0; };
     auto sideFill = [&] {
         if (darkSides)
             SetDarkerFill(base, TeCanvas::DarkerColorPie);
         else
             Brush().SetColor(base);
     };
+    // The curved wall between the two rings along the runs of arc steps that face the
+    // hang (outer wall) or face away from it (the inner wall of a ring, seen through the
+    // hole). An arc step's outward normal is its screen direction turned a quarter.
+    auto wall = [&](const std::vector<TPoint> &face, const std::vector<TPoint> &hung, bool outer) {
+        auto shows = [&](int i) {
+            const double tx = face[i + 1].X - face[i].X, ty = face[i + 1].Y - face[i].Y;
+            if (tx == 0 && ty == 0)
+                return false;
+            return facesHang(-ty, tx) == outer;
+        };
+        int i = 0;
+        while (i < n - 1) {
+            if (!shows(i)) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < n - 1 && shows(j))
+                ++j;
+            std::vector<TPoint> q(face.begin() + i, face.begin() + j + 1);
+            for (int k = j; k >= i; --k)
+                q.push_back(hung[k]);
+            sideFill();
+            Polygon(q.data(), int(q.size()) - 1);
+            i = j;
+        }
+    };
     if (drawSides) {
-        // the cut faces: from the centre, or for a ring from the inner edge, out to the
-        // rim; the start face looks towards smaller angles, the end face towards larger
+        // The cut faces, from the centre (or a ring's inner edge) out to the rim: the start
+        // face looks towards smaller angles, the end face towards larger ones.
         auto side = [&](int i, bool first) {
-            const double a = a0 + i * step, ca = std::cos(a), sa = std::sin(a);
-            const double x = cx + rx * ca / 2, y = cy - ry * sa / 2;
-            const double t = turn(screenStep(x, y, z0, rx * ca, -ry * sa, 0), depthAt(x, y));
-            if (first ? t <= 0 : t >= 0)
+            const double rx2 = back[i].X - c1.X, ry2 = back[i].Y - c1.Y;
+            // the radius turned a quarter towards smaller angles
+            const bool looks = facesHang(-ry2, rx2);
+            if (looks != first)
                 return;
             sideFill();
-            const TPoint q[4] = {donut ? ifront[i] : c0, front[i], back[i], donut ? iback[i] : c1};
+            const TPoint q[4] = {donut ? iback[i] : c1, back[i], front[i], donut ? ifront[i] : c0};
             Polygon(q, 3);
         };
         side(0, true);
         side(n - 1, false);
     }
-    if (donut) {
-        sideFill();
-        wall(ifront, iback, irx, iry, false);
-    }
-    sideFill();
-    wall(front, back, rx, ry, true);
     Brush().SetColor(base);
-    const std::vector<TPoint> &outerTop = nearShows ? front : back, &innerTop = nearShows ? ifront : iback;
     std::vector<TPoint> top;
     if (donut) {
-        top = outerTop;
+        top = back;
         for (int i = n - 1; i >= 0; --i)
-            top.push_back(innerTop[i]);
+            top.push_back(iback[i]);
     } else {
-        top.push_back(nearShows ? c0 : c1);
-        top.insert(top.end(), outerTop.begin(), outerTop.end());
+        top.push_back(c1);
+        top.insert(top.end(), back.begin(), back.end());
     }
     if (gradient)
         GradientPolygon(top.data(), int(top.size()) - 1, *gradient);
     else
         Polygon(top.data(), int(top.size()) - 1);
+    if (z0 != z1) {
+        wall(back, front, true);
+        if (donut)
+            wall(iback, ifront, false);
+        Brush().SetColor(base);
+    }
 }
 
 void TTeeCanvas3D::Arrow(bool filled, TPoint from, TPoint to, int headWidth, int headHeight, int z,

@@ -133,8 +133,20 @@ void TTeeShadow::DrawFading(TCanvas3D &canvas, const TRect &r, int z)
     }
 }
 
+namespace {
+
+// The rectangle of a ring's hole inside the ring's rectangle.
+TRect HoleOf(const TRect &r, int holePercent)
+{
+    const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
+    const double hx = (r.Right - r.Left) * holePercent / 200.0, hy = (r.Bottom - r.Top) * holePercent / 200.0;
+    return TRect(Round(cx - hx), Round(cy - hy), Round(cx + hx), Round(cy + hy));
+}
+
+} // namespace
+
 void TTeeShadow::DrawBlurred(TCanvas3D &canvas, const TRect &r, MaskShape shape, int cornerSize,
-                             const std::vector<TPoint> &polygon)
+                             const std::vector<TPoint> &polygon, int holePercent)
 {
     int aH = std::abs(horizSize_), aV = std::abs(vertSize_);
     int mw = std::max(1, r.Right - r.Left + 1 + 2 * aH), mh = std::max(1, r.Bottom - r.Top + 1 + 2 * aV);
@@ -152,6 +164,10 @@ void TTeeShadow::DrawBlurred(TCanvas3D &canvas, const TRect &r, MaskShape shape,
         break;
     case MaskShape::Ellipse:
         mc.Ellipse(inner);
+        if (holePercent > 0) {
+            mc.Brush().SetColor(clWhite);
+            mc.Ellipse(HoleOf(inner, holePercent));
+        }
         break;
     case MaskShape::RoundRect:
         mc.RoundRect(inner.Left, inner.Top, inner.Right, inner.Bottom, cornerSize, cornerSize);
@@ -252,17 +268,20 @@ void TTeeShadow::DrawPolygonShadow(TCanvas3D &canvas, const TPoint *points, int 
     FinishDraw(canvas);
 }
 
-void TTeeShadow::DrawEllipseShadow(TCanvas3D &canvas, const TRect &r, int z)
+void TTeeShadow::DrawEllipseShadow(TCanvas3D &canvas, const TRect &r, int z, int holePercent)
 {
     if (!PrepareDraw(canvas, r, z))
         return;
+    const bool ring = holePercent > 0 && holePercent < 100;
     TRect s(r.Left + horizSize_, r.Top + vertSize_, r.Right + horizSize_, r.Bottom + vertSize_);
     if (smooth_) {
         TRect p = canvas.ProjectRect(s, z);
         if (CanBlur(canvas))
-            DrawBlurred(canvas, canvas.ProjectRect(r, z), MaskShape::Ellipse, 0, {});
+            DrawBlurred(canvas, canvas.ProjectRect(r, z), MaskShape::Ellipse, 0, {}, ring ? holePercent : 0);
         else {
             canvas.ClipEllipse(p);
+            if (ring)
+                canvas.ClipEllipse(HoleOf(p, holePercent), true);
             TTeeGradient g;
             g.SetVisible(true);
             g.SetStartColor(TeCanvas::DarkenColor(color_, 128));
@@ -270,6 +289,23 @@ void TTeeShadow::DrawEllipseShadow(TCanvas3D &canvas, const TRect &r, int z)
             g.Draw(canvas, p);
             canvas.RemoveClip();
         }
+    } else if (ring) {
+        // one outline around the ring and back around its hole: filled alternately, the
+        // hole stays empty
+        const double cx = (s.Left + s.Right) / 2.0, cy = (s.Top + s.Bottom) / 2.0;
+        const double rx = (s.Right - s.Left) / 2.0, ry = (s.Bottom - s.Top) / 2.0;
+        const double ix = rx * holePercent / 100.0, iy = ry * holePercent / 100.0;
+        const int n = 64;
+        std::vector<TPoint> q;
+        for (int i = 0; i <= n; ++i) {
+            const double a = 2 * Maths::PiD * i / n;
+            q.push_back(canvas.ProjectPoint(Round(cx + rx * std::cos(a)), Round(cy - ry * std::sin(a)), z));
+        }
+        for (int i = n; i >= 0; --i) {
+            const double a = 2 * Maths::PiD * i / n;
+            q.push_back(canvas.ProjectPoint(Round(cx + ix * std::cos(a)), Round(cy - iy * std::sin(a)), z));
+        }
+        canvas.Polygon(q.data(), int(q.size()) - 1);
     } else
         canvas.EllipseAtZ(s.Left, s.Top, s.Right, s.Bottom, z);
     FinishDraw(canvas);

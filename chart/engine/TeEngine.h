@@ -316,9 +316,76 @@ private:
     int angle_ = 0, defaultAngle_ = 0;
 };
 
-struct TAxisItem {
-    double Value = 0;
-    std::string Text;
+class TChartAxis;
+
+// A label an axis shows at a value of the user's choosing: its text (the value itself
+// when empty) and a look of its own, a transparent shape with its own font, frame and
+// visibility. Changing the value or the text repaints the chart.
+class TAxisItem : public TTeeCustomShape {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TAxisItem(TChartAxis *Axis = nullptr);
+    TChartAxis *Axis() const { return axis_; }
+    double Value() const { return value_; }
+    void SetValue(double v);
+    const std::string &Text() const { return text_; }
+    void SetText(const std::string &v);
+
+private:
+    TChartAxis *axis_ = nullptr;
+    double value_ = 0;
+    std::string text_;
+};
+
+// The look shared by an axis's labels: shown while the axis shows labels, in the axis's
+// labels font.
+class TAxisItemsFormat {
+public:
+    explicit TAxisItemsFormat(TChartAxis &Axis) : axis_(Axis) {}
+    bool Visible() const;
+    void SetVisible(bool v);
+    TTeeFont *Font() const;
+    bool Transparent() const { return true; }
+    void Assign(const TAxisItemsFormat &Source);
+
+private:
+    TChartAxis &axis_;
+};
+
+// An axis's labels as a list. While automatic, every drawing empties it and records each
+// label it draws; the first item added by hand ends that, and from then on the items alone
+// are the axis's labels.
+class TAxisItems {
+public:
+    explicit TAxisItems(TChartAxis &Axis) : axis_(Axis), format_(Axis) {}
+    TAxisItems(const TAxisItems &) = delete;
+    TAxisItems &operator=(const TAxisItems &) = delete;
+    bool Automatic() const { return automatic_; }
+    TAxisItemsFormat &Format() { return format_; }
+    const TAxisItemsFormat &Format() const { return format_; }
+    TAxisItem *Add(double Value);
+    TAxisItem *Add(double Value, const std::string &Text);
+    TAxisItem *Add(double Value, const std::string &Text, TTeeFont *Font);
+    void Clear();
+    int Count() const { return static_cast<int>(items_.size()); }
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    TAxisItem *Item(int Index) const { return items_.at(static_cast<std::size_t>(Index)).get(); }
+    TAxisItem &operator[](std::size_t Index) const { return *items_.at(Index); }
+    // Copies the format and, when the other list is the user's, its items (value, text
+    // and font each).
+    void CopyFrom(const TAxisItems &Source);
+    // What a drawing does with an automatic list: empties it, then records each label.
+    void StartAutomatic();
+    void Record(double Value, const std::string &Text);
+
+private:
+    TAxisItem *Append(double Value, const std::string &Text);
+    TChartAxis &axis_;
+    TAxisItemsFormat format_;
+    std::vector<std::unique_ptr<TAxisItem>> items_;
+    bool automatic_ = true;
 };
 
 // ---------------------------------------------------------------------------------
@@ -327,6 +394,9 @@ struct TAxisItem {
 class TChartAxis : public TCollectionItem {
     Q_GADGET
     VELMORA_CLASS
+    // the axis's own labels repaint it when the user changes them
+    friend class TAxisItem;
+    friend class TAxisItems;
     Q_PROPERTY(bool Automatic READ Automatic WRITE SetAutomatic)
     Q_PROPERTY(bool AutomaticMaximum READ AutomaticMaximum WRITE SetAutomaticMaximum)
     Q_PROPERTY(bool AutomaticMinimum READ AutomaticMinimum WRITE SetAutomaticMinimum)
@@ -507,10 +577,11 @@ public:
     std::optional<bool> PropStored(std::string_view name) const override;
 
     // Custom labels: automatic items are rebuilt by every drawing.
-    bool ItemsAutomatic() const { return itemsAutomatic_; }
-    const std::vector<TAxisItem> &Items() const { return items_; }
-    void AddItem(double Value, const std::string &Text = {});
-    void ClearItems();
+    bool ItemsAutomatic() const { return items_.Automatic(); }
+    TAxisItems &Items() { return items_; }
+    const TAxisItems &Items() const { return items_; }
+    TAxisItem *AddItem(double Value, const std::string &Text = {}) { return items_.Add(Value, Text); }
+    void ClearItems() { items_.Clear(); }
 
     // Label drawing hook: may change X, Y, Z and the text, or cancel the label.
     std::function<void(TChartAxis *Sender, int &X, int &Y, int &Z, std::string &Text,
@@ -660,8 +731,7 @@ private:
     int tickLength_ = 4, tickInnerLength_ = 0, minorTickLength_ = 2, minorTickCount_ = 3;
     bool tickOnLabelsOnly_ = true;
 
-    bool itemsAutomatic_ = true;
-    std::vector<TAxisItem> items_;
+    TAxisItems items_{*this};
 
     // Working state.
     enum class TPosKind { Clamped, Fast, Log, Depth };
@@ -1257,6 +1327,9 @@ public:
     bool IsValidDataSource(TComponent *Source) const;
     bool FunctionAcceptsSource(TComponent *Source) const;
     virtual bool IsValidSourceOf(TChartSeries *Series) const { return Series != this; }
+    // Whether this series takes its points from the other one as a data source; the
+    // gallery greys out a kind whose sample answers false.
+    bool CanCopyFrom(TChartSeries *Other) const { return IsValidSourceOf(Other); }
     void CheckCircularSource(TChartSeries *Source);
     const std::vector<TChartSeries *> &LinkedSeries() const { return linked_; }
     void AddLinkedSeries(TChartSeries *s);
@@ -1312,7 +1385,10 @@ public:
     int ZOrder() const { return zOrderFixed_; }
     int AutoZOrder() const { return zOrderAuto_; }
     void SetAutoZOrder(int v) { zOrderAuto_ = v; }
-    bool SharesDepthSlot() const;
+    // Whether the series draws point by point together with the other series of its depth
+    // row; a kind that draws all its points itself (a pie, bars side by side over all
+    // series) answers false.
+    virtual bool SharesDepthSlot() const;
     bool SharesZOrder() const { return SharesDepthSlot(); }
     bool IsFirstInDepthSlot() const;
     int StartZ = 0, MiddleZ = 0, EndZ = 0;

@@ -477,27 +477,109 @@ void TChartAxis::SetLabelsSeparation(int v)
 
 #undef AXIS_SET
 
-void TChartAxis::AddItem(double Value, const std::string &Text)
+// ---- the axis's own labels
+
+TAxisItem::TAxisItem(TChartAxis *Axis) : TTeeCustomShape(Axis ? Axis->ParentChart() : nullptr), axis_(Axis)
 {
-    if (itemsAutomatic_) {
-        items_.clear();
-        itemsAutomatic_ = false;
-    }
-    items_.push_back({Value, Text});
-    Repaint();
+    SetTransparent(true);
 }
 
-void TChartAxis::ClearItems()
+void TAxisItem::SetValue(double v)
+{
+    if (value_ == v)
+        return;
+    value_ = v;
+    if (axis_)
+        axis_->Repaint();
+}
+
+void TAxisItem::SetText(const std::string &v)
+{
+    if (text_ == v)
+        return;
+    text_ = v;
+    if (axis_)
+        axis_->Repaint();
+}
+
+bool TAxisItemsFormat::Visible() const { return axis_.Labels(); }
+void TAxisItemsFormat::SetVisible(bool v) { axis_.SetLabels(v); }
+TTeeFont *TAxisItemsFormat::Font() const { return &axis_.LabelsFont; }
+
+void TAxisItemsFormat::Assign(const TAxisItemsFormat &Source)
+{
+    SetVisible(Source.Visible());
+    Font()->Assign(Source.Font());
+}
+
+TAxisItem *TAxisItems::Append(double Value, const std::string &Text)
+{
+    auto item = std::make_unique<TAxisItem>(&axis_);
+    item->SetValue(Value);
+    item->SetText(Text);
+    items_.push_back(std::move(item));
+    return items_.back().get();
+}
+
+TAxisItem *TAxisItems::Add(double Value, const std::string &Text)
+{
+    if (automatic_) {
+        // the first item of the user's own: the labels a drawing recorded go
+        items_.clear();
+        automatic_ = false;
+    }
+    TAxisItem *item = Append(Value, Text);
+    axis_.Repaint();
+    return item;
+}
+
+TAxisItem *TAxisItems::Add(double Value) { return Add(Value, std::string()); }
+
+TAxisItem *TAxisItems::Add(double Value, const std::string &Text, TTeeFont *Font)
+{
+    TAxisItem *item = Add(Value, Text);
+    if (Font)
+        item->Font()->Assign(Font);
+    return item;
+}
+
+void TAxisItems::Clear()
 {
     items_.clear();
-    Repaint();
+    axis_.Repaint();
+}
+
+void TAxisItems::CopyFrom(const TAxisItems &Source)
+{
+    if (&Source == this)
+        return;
+    format_.Assign(Source.format_);
+    automatic_ = Source.automatic_;
+    items_.clear();
+    if (Source.automatic_)
+        return;
+    for (const auto &from : Source.items_) {
+        TAxisItem *item = Append(from->Value(), from->Text());
+        item->Font()->Assign(from->Font());
+    }
+}
+
+void TAxisItems::StartAutomatic()
+{
+    if (automatic_)
+        items_.clear();
+}
+
+void TAxisItems::Record(double Value, const std::string &Text)
+{
+    if (automatic_)
+        Append(Value, Text);
 }
 
 void TChartAxis::CopyFrom(TChartAxis *Source)
 {
     Axis.Assign(&Source->Axis);
-    itemsAutomatic_ = Source->itemsAutomatic_;
-    items_ = Source->items_;
+    items_.CopyFrom(Source->items_);
     labels_ = Source->labels_;
     LabelsFont.Assign(&Source->LabelsFont);
     labelStyle_ = Source->labelStyle_;

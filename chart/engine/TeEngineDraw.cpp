@@ -62,11 +62,18 @@ int TChartAxis::WidestLabel()
     TCanvas3D *c = &chart_->Canvas();
     c->AssignFont(LabelsFont);
     int lines, w = 0;
-    if (!itemsAutomatic_) {
+    if (!items_.Automatic()) {
         labelFormat_.clear(); // custom labels show their values in the owner's format
-        for (const TAxisItem &it : items_)
-            w = std::max(w, chart_->MultiLineTextWidth(
-                                it.Text.empty() ? ValueToLabelText(it.Value) : it.Text, lines));
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const TAxisItem &it = items_[i];
+            if (!it.Visible())
+                continue;
+            // each in its own font
+            c->AssignFont(*it.Font());
+            w = std::max(w, chart_->MultiLineTextWidth(it.Text().empty() ? ValueToLabelText(it.Value()) : it.Text(),
+                                                       lines));
+        }
+        c->AssignFont(LabelsFont);
         return w;
     }
     switch (EffectiveLabelStyle()) {
@@ -415,8 +422,7 @@ void TChartAxis::DrawLabelAt(int Pixel, const std::string &Text, double Value)
 {
     if (tickOnLabelsOnly_)
         AddTick(Pixel, Value);
-    if (itemsAutomatic_)
-        items_.push_back({Value, Text});
+    items_.Record(Value, Text);
     TCanvas3D *c = &chart_->Canvas();
     c->AssignFont(LabelsFont);
     c->Brush().SetStyle(Graphics::bsClear);
@@ -519,20 +525,27 @@ void TChartAxis::DrawSeriesLabels(bool MarksText)
 
 void TChartAxis::DrawCustomLabels()
 {
-    for (const TAxisItem &it : std::vector<TAxisItem>(items_)) {
-        if (it.Value < minimum_ || it.Value > maximum_)
+    TCanvas3D *c = &chart_->Canvas();
+    const TRestore<TTeeCustomShape *> plainFrame(frameShape_);
+    for (int i = 0; i < items_.Count(); ++i) {
+        TAxisItem *it = items_.Item(i);
+        const double value = it->Value();
+        if (value < minimum_ || value > maximum_)
             continue;
-        const int p = CalcPixel(it.Value);
+        const int p = CalcPixel(value);
         if (!tickOnLabelsOnly_)
-            AddTick(p, it.Value);
-        if (!labels_)
+            AddTick(p, value);
+        if (!labels_ || !it->Visible())
             continue;
         if (tickOnLabelsOnly_)
-            AddTick(p, it.Value);
-        TCanvas3D *c = &chart_->Canvas();
-        c->AssignFont(LabelsFont);
-        DrawLabel(horizontal_ ? p : PosLabels, horizontal_ ? PosLabels : p,
-                  it.Text.empty() ? ValueToLabelText(it.Value) : it.Text, labelsAngle_);
+            AddTick(p, value);
+        // the item is the label's shape: its own font, and its frame when not transparent
+        c->AssignFont(*it->Font());
+        c->Brush().SetStyle(Graphics::bsClear);
+        c->SetBackgroundMode(cbmTransparent);
+        frameShape_ = it;
+        const std::string text = it->Text().empty() ? ValueToLabelText(value) : it->Text();
+        DrawLabel(horizontal_ ? p : PosLabels, horizontal_ ? PosLabels : p, text, labelsAngle_);
     }
 }
 
@@ -818,8 +831,8 @@ void TChartAxis::Draw(bool CalcPosAxis)
     // Only value labels at the axis's own step take the decimals that step needs (set
     // while the step is computed); event and custom labels show the owner's format.
     labelFormat_.clear();
-    if (itemsAutomatic_) {
-        items_.clear();
+    if (items_.Automatic()) {
+        items_.StartAutomatic();
         const TAxisLabelStyle style = EffectiveLabelStyle();
         if (style == TeEngine::talValue) {
             bool eventDone = false;

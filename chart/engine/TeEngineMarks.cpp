@@ -598,10 +598,17 @@ void TSeriesMarks::PaintMark(TTeeCustomShape &F, TColor Color, TSeriesMarkPositi
     TRect text = box;
     text.Left = box.Left + 2;
     if (symbol_ && symbol_->ShouldDraw()) {
-        symbol_->SetParentPanel(chart);
-        symbol_->Brush()->SetColor(Color);
-        symbol_->SetColor(Color);
-        symbol_->SetTransparent(false);
+        // The symbol shows the point's colour for this mark only: the colours the user
+        // gave it come back afterwards, set while it has no panel to ask for a repaint.
+        const TColor ownColor = symbol_->Color(), ownBrush = symbol_->Brush()->Color();
+        auto recolour = [this, chart](TColor shape, TColor brush) {
+            symbol_->SetParentPanel(nullptr);
+            symbol_->Brush()->SetColor(brush);
+            symbol_->SetColor(shape);
+            symbol_->SetParentPanel(chart);
+        };
+        recolour(Color, Color);
+        const TOnExit restore([&] { recolour(ownColor, ownBrush); });
         symbol_->ShapeBounds = TRect(box.Left + 4, box.Top + 3, box.Left + h - 1, box.Top + h - 2);
         symbol_->PaintRotatedOnPanel(*chart, symbol_->ShapeBounds, ZPosition + 1, angle);
         text.Left = box.Left + 2 + symbol_->BoundsWidth() + 4;

@@ -382,9 +382,14 @@ void TChartSeries::SetPointColor(int Index, TColor Color)
 
 void TChartSeries::DeletePoint(int Index)
 {
-    if (Index < 0 || Index >= PointCount())
-        throw ChartException("Series Delete: ValueIndex " + std::to_string(Index) +
-                             " out of bounds (0 to " + std::to_string(PointCount() - 1) + ").");
+    if (Index < 0 || Index >= PointCount()) {
+        // the message table's text, its two numbers filled in turn
+        std::string text = TeeConst::TeeMsg_SeriesDelete;
+        for (const int n : {Index, PointCount() - 1})
+            if (const std::size_t at = text.find("%d"); at != std::string::npos)
+                text.replace(at, 2, std::to_string(n));
+        throw ChartException(text);
+    }
     for (TChartValueList *l : valueLists_)
         l->Delete(Index);
     if (colors_ && Index < static_cast<int>(colors_->size()))

@@ -64,11 +64,16 @@ void TBackImage::Assign(TPersistent *Source)
 
 // ============================================================ TCustomTeePanel
 
-TCustomTeePanel::TCustomTeePanel(TComponent *AOwner) : TCustomControl(AOwner)
+TCustomPanelNoCaption::TCustomPanelNoCaption(TComponent *AOwner) : TCustomControl(AOwner)
 {
-    // never shows a caption
     TControlStyle style = ControlStyle();
     style.Exclude(Controls::csSetCaption);
+    SetControlStyle(style);
+}
+
+TCustomTeePanel::TCustomTeePanel(TComponent *AOwner) : TCustomPanelNoCaption(AOwner)
+{
+    TControlStyle style = ControlStyle();
     style.Include(Controls::csOpaque);
     SetControlStyle(style);
     if (ComponentState().Contains(Classes::csDesigning))

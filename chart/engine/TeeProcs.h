@@ -88,7 +88,15 @@ private:
 
 // ============================================================ panel
 
-class TCustomTeePanel : public TCustomControl {
+// A panel that never shows a caption: the base of the chart panels and navigators.
+class TCustomPanelNoCaption : public TCustomControl {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TCustomPanelNoCaption(TComponent *AOwner);
+};
+
+class TCustomTeePanel : public TCustomPanelNoCaption {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(int MarginLeft READ MarginLeft WRITE SetMarginLeft)
@@ -198,6 +206,8 @@ public:
     // ChartWidth, ChartHeight and the centre from the current ChartRect.
     void UpdateChartSize();
     bool CanClip() const;
+    // Whether effects made with clipping, such as gradients, may be drawn now.
+    bool CanUseGradients() const { return CanClip(); }
     void SelectContrastBrush(TColor color, TChartBrush &brush, TColor backColor);
     void FillPanelRect(const TRect &r, TColor color, int corner);
     void ApplyRoundRegion();

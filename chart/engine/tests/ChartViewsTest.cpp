@@ -255,10 +255,9 @@ TEST(ChartViews, PieSetsUpItsViewAndGivesItBack)
     }
 }
 
-// A 3D pie shows the rim where the view lets it be seen and nowhere else: on the far side
-// of the tilted disc, the rim of the slice there in its darkened colour half-way between
-// the slices' top and the far ring; on the near side the top face reaches its edge in the
-// slice's own colour, with no piece of the hidden rim drawn over it. A flat pie has
+// A 3D pie is seen from above: its slices' faces lie at their top depth and the rim hangs
+// below them, on the near, lower side, in the darkened colour of the slice there; on the
+// far, upper side the face reaches its edge and nothing lies beyond it. A flat pie has
 // nothing beyond its circle.
 TEST(ChartViews, PieIn3DShowsItsRimOnlyWhereItIsSeen)
 {
@@ -292,19 +291,25 @@ TEST(ChartViews, PieIn3DShowsItsRimOnlyWhereItIsSeen)
             EXPECT_EQ(PixelOf(bitmap, TPoint(cx, cy - ry - 3)), back);
             continue;
         }
-        // which way the depth runs on the screen decides the side the rim shows on
-        const TPoint nearTop = Projected(*chart, cx, cy - ry, pie->StartZ), farTop = Projected(*chart, cx, cy - ry, pie->EndZ);
-        const TPoint nearBottom = Projected(*chart, cx, cy + ry, pie->StartZ);
-        const bool rimOnTop = farTop.Y < nearTop.Y;
-        ASSERT_GT(std::abs(farTop.Y - nearTop.Y), 6) << "the disc is tilted";
-        const int seen = sliceAt(rimOnTop ? pi / 2 : 1.5 * pi), hidden = sliceAt(rimOnTop ? 1.5 * pi : pi / 2);
-        ASSERT_GE(seen, 0);
-        ASSERT_GE(hidden, 0);
-        const TPoint rim = rimOnTop ? TPoint((nearTop.X + farTop.X) / 2, (nearTop.Y + farTop.Y) / 2)
-                                    : TPoint(nearBottom.X, nearBottom.Y + std::abs(farTop.Y - nearTop.Y) / 2);
-        const TColor side = TeCanvas::DarkenColor(pie->PointColor(seen), TeCanvas::DarkerColorPie);
+        // the pie's own view looks down on it: the top depth lies higher on the screen
+        const TPoint faceTop = Projected(*chart, cx, cy - ry, pie->EndZ);
+        const TPoint faceBottom = Projected(*chart, cx, cy + ry, pie->EndZ);
+        const TPoint baseBottom = Projected(*chart, cx, cy + ry, pie->StartZ);
+        ASSERT_GT(baseBottom.Y - faceBottom.Y, 6) << "the disc is tilted towards the viewer";
+        const int nearSlice = sliceAt(1.5 * pi), farSlice = sliceAt(pi / 2);
+        ASSERT_GE(nearSlice, 0);
+        ASSERT_GE(farSlice, 0);
+        // the rim under the face's near edge, in the near slice's darkened colour
+        const TPoint rim((faceBottom.X + baseBottom.X) / 2, (faceBottom.Y + baseBottom.Y) / 2);
+        const TColor side = TeCanvas::DarkenColor(pie->PointColor(nearSlice), TeCanvas::DarkerColorPie);
         EXPECT_LE(ChannelDistance(PixelOf(bitmap, rim), side), 8) << "rim at " << rim.X << "," << rim.Y;
-        const TPoint edge = rimOnTop ? TPoint(nearBottom.X, nearBottom.Y - 3) : TPoint(nearTop.X, nearTop.Y + 3);
-        EXPECT_EQ(PixelOf(bitmap, edge), pie->PointColor(hidden)) << "top face at " << edge.X << "," << edge.Y;
+        // the face reaches its near edge in the slice's own colour, the rim starts under it
+        EXPECT_EQ(PixelOf(bitmap, TPoint(faceBottom.X, faceBottom.Y - 3)), pie->PointColor(nearSlice));
+        // on the far side: the face up to its edge, and nothing above it
+        EXPECT_EQ(PixelOf(bitmap, TPoint(faceTop.X, faceTop.Y + 3)), pie->PointColor(farSlice))
+            << "top face at " << faceTop.X << "," << faceTop.Y + 3;
+        EXPECT_EQ(PixelOf(bitmap, TPoint(faceTop.X, faceTop.Y - 3)), back) << "above the far edge";
+        // below the rim the background shows again
+        EXPECT_EQ(PixelOf(bitmap, TPoint(baseBottom.X, baseBottom.Y + 3)), back) << "below the rim";
     }
 }

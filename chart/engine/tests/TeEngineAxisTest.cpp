@@ -430,7 +430,7 @@ TEST_P(LabelsApart, DrawnLabelsNeverOverlap)
         };
     DrawOn(chart, canvas, TRect{0, 0, 400, 300});
     TChartAxis *a = c.bottom ? chart.BottomAxis() : chart.LeftAxis();
-    const std::vector<TAxisItem> items = a->Items();
+    const TAxisItems &items = a->Items();
     auto extent = [&](const std::string &text) {
         if (!c.bottom)
             return 13 * int(1 + std::count(text.begin(), text.end(), '\r'));
@@ -441,14 +441,14 @@ TEST_P(LabelsApart, DrawnLabelsNeverOverlap)
     };
     ASSERT_GE(items.size(), 4u);
     for (std::size_t i = 1; i < items.size(); ++i) {
-        const int gap = std::abs(a->CalcPixel(items[i].Value) - a->CalcPixel(items[i - 1].Value));
-        EXPECT_GE(2 * gap, extent(items[i].Text) + extent(items[i - 1].Text))
-            << items[i - 1].Text << " and " << items[i].Text << " overlap";
+        const int gap = std::abs(a->CalcPixel(items[i].Value()) - a->CalcPixel(items[i - 1].Value()));
+        EXPECT_GE(2 * gap, extent(items[i].Text()) + extent(items[i - 1].Text()))
+            << items[i - 1].Text() << " and " << items[i].Text() << " overlap";
     }
     // Every label drawn is on the canvas, and each drawn value lies on the axis's step.
     const std::vector<double> values = a->LabelValues();
-    for (const TAxisItem &it : items)
-        EXPECT_NE(std::find(values.begin(), values.end(), it.Value), values.end()) << it.Text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_NE(std::find(values.begin(), values.end(), items[i].Value()), values.end()) << items[i].Text();
     if (c.allDrawn)
         EXPECT_EQ(items.size(), values.size());
     else
