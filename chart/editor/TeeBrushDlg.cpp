@@ -155,6 +155,10 @@ TBrushDialog::TBrushDialog(TComponent *AOwner) : TForm(AOwner)
     SetBorderStyle(Forms::bsDialog);
     for (const std::string &item : TeeBrushDlg::StyleItems())
         LStyle()->Items().Add(item);
+    TListBox *list = LStyle();
+    list->OnDrawItem = [this, list](TWinControl *, int Index, const TRect &Rect, TOwnerDrawState) {
+        LStyleDrawItem(list->Canvas(), Index, Rect);
+    };
     OnShow = [this](TObject *) { FormShow(); };
 }
 
@@ -266,4 +270,42 @@ void TBrushDialog::Button3Click(TObject *)
 {
     if (brush_ && backup_)
         brush_->Assign(backup_.get());
+}
+
+void TBrushDialog::LStyleDrawItem(TCanvas &Canvas, int Index, const TRect &Rect)
+{
+    // the list has given the brush its colour, the highlight for the selected row
+    Canvas.FillRect(Rect);
+    if (Index < 0 || Index >= LStyle()->Items().Count())
+        return;
+    const std::string text = LStyle()->Items().Get(Index);
+    if (Index == int(Graphics::bsClear)) {
+        Canvas.Brush().SetStyle(Graphics::bsClear);
+        Canvas.TextOut(Rect.Left + 20, Rect.Top, text);
+        return;
+    }
+    const TColor textColor = Canvas.Font().Color();
+    const TColor back = Canvas.Brush().Color();
+    const TRect sample(Rect.Left + 2, Rect.Top + 2, Rect.Left + 16, Rect.Bottom - 2);
+    Canvas.SetBkMode(GDI::TRANSPARENT);
+    Canvas.Font().SetColor(clBlack);
+    if (Index < kFirstPattern) {
+        // the style in black over white
+        Canvas.Brush().SetColor(clWhite);
+        Canvas.Brush().SetStyle(Graphics::bsSolid);
+        Canvas.FillRect(sample);
+        Canvas.Brush().SetStyle(TBrushStyle(Index));
+        Canvas.Brush().SetColor(clBlack);
+        Canvas.FillRect(sample);
+    } else {
+        const auto bmp = TeeBrushDlg::ItemBitmap(Index);
+        Canvas.Brush().SetColor(clWhite);
+        Canvas.Brush().SetStyle(Graphics::bsSolid);
+        Canvas.FillRect(sample);
+        Canvas.StretchDraw(sample, bmp.get());
+    }
+    Canvas.Brush().SetColor(back);
+    Canvas.Brush().SetStyle(Graphics::bsClear);
+    Canvas.TextOut(sample.Left + 20, sample.Top, text);
+    Canvas.Font().SetColor(textColor);
 }

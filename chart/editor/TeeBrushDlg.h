@@ -31,6 +31,9 @@ public:
     Q_INVOKABLE void CBTranspClick(TObject *Sender);
     Q_INVOKABLE void BBackColorClick(TObject *Sender);
     Q_INVOKABLE void Button3Click(TObject *Sender);
+    // One row of the style list: a small sample of the style, pattern or texture and the
+    // text beside it.
+    void LStyleDrawItem(TCanvas &Canvas, int Index, const TRect &Rect);
 
 private:
     void FormShow();

@@ -122,3 +122,42 @@ TEST_F(BrushDialog, PictureThatCannotBeReadIsReportedAndTheOldKept)
     EXPECT_FALSE(TeeBrushDlg::TogglePicture(nullptr, empty));
     EXPECT_FALSE(empty.HasGraphic());
 }
+
+// The style list shows each style as a user picks it: rows 16 pixels high, each with a
+// small sample of its style, pattern or texture left of its text; "None" has no sample.
+TEST_F(BrushDialog, StyleListShowsASampleOfEachStyle)
+{
+    WhileShown<TBrushDialog>([](TBrushDialog &d) {
+        auto *w = qobject_cast<QListWidget *>(d.LStyle()->Host());
+        ASSERT_TRUE(w);
+        w->setCurrentRow(-1);
+        w->clearSelection();
+        QApplication::processEvents();
+        const QImage img = w->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        img.save("brush-dialog-style-list.png");
+        auto row = [&](const std::string &text) { return w->visualItemRect(w->item(d.LStyle()->Items().IndexOf(text))); };
+        const QRect solid = row("Solid"), none = row("None"), metal = row("Metal");
+        EXPECT_EQ(solid.height(), 16);
+        const QColor listBack = img.pixelColor(solid.left() + 100, solid.top() + 1);
+        // the solid sample is black all over: (left + 2, top + 2) to (left + 16, bottom - 2)
+        for (int x = solid.left() + 3; x < solid.left() + 15; x += 3)
+            EXPECT_EQ(img.pixelColor(x, solid.top() + 8), QColor(Qt::black)) << "solid sample at " << x;
+        // the "None" row has no sample there
+        EXPECT_EQ(img.pixelColor(none.left() + 8, none.top() + 8), listBack);
+        // the metal texture's greys, not black and not the list's colour
+        const QColor m = img.pixelColor(metal.left() + 8, metal.top() + 8);
+        EXPECT_NE(m, QColor(Qt::black));
+        EXPECT_NE(m, listBack);
+        EXPECT_EQ(m.red(), m.green());
+        // the text starts right of the sample: nothing but the list's colour between them
+        for (int y = solid.top() + 1; y < solid.bottom(); ++y)
+            EXPECT_EQ(img.pixelColor(solid.left() + 19, y), listBack) << "between sample and text, row " << y;
+        bool text = false;
+        for (int y = solid.top(); y <= solid.bottom() && !text; ++y)
+            for (int x = solid.left() + 22; x < solid.left() + 60 && !text; ++x)
+                text = img.pixelColor(x, y) != listBack;
+        EXPECT_TRUE(text) << "the text beside the sample";
+        Click(d.Control("Button3"));
+    });
+    TeeBrushDlg::EditBrush(nullptr, &brush);
+}
