@@ -79,7 +79,16 @@ std::pair<std::string, std::string> SplitRange(const std::string &ValueSource)
 
 std::vector<std::string> WorksheetNames(const std::string &FileName)
 {
-    return Workbook::TWorkbook::OpenFile(FileName)->SheetNames();
+    const std::string name = SysUtils::Trim(FileName);
+    if (!TeeURL::IsWebAddress(name) || TeeURL::IsExistingFile(FileName))
+        return Workbook::TWorkbook::OpenFile(FileName)->SheetNames();
+    // A workbook at an address is fetched as a load fetches it.
+    TMemoryStream data;
+    const Download::TOutcome o = TeeURL::FreshDownload(name, data);
+    if (!o.Ok())
+        throw SysUtils::Exception(o.Message);
+    data.SetPosition(0);
+    return Workbook::TWorkbook::OpenStream(data, name)->SheetNames();
 }
 
 void Register()

@@ -64,7 +64,8 @@ namespace TeeExcelSource {
 // both empty without one.
 std::pair<std::string, std::string> SplitRange(const std::string &ValueSource);
 
-// The worksheets of a workbook file, for the editor's list; raises with the reason.
+// The worksheets of a workbook file or of one at an address (fetched afresh), for the
+// editor's list; raises with the reason.
 std::vector<std::string> WorksheetNames(const std::string &FileName);
 
 // Registers the source for streaming and as a series source, and its editor (once).

@@ -300,14 +300,17 @@ TEST_F(ExcelSource, AWorkbookAtAnAddressIsReadAsTheServerHasItNow)
     for (const Way &w : ways) {
         SCOPED_TRACE(w.name);
         w.put(first);
+        // the editor's list of worksheets, as the server has the workbook
+        EXPECT_EQ(TeeExcelSource::WorksheetNames(w.address), (std::vector<std::string>{"Data", "Grid", "Second"}));
         Set(w.address, "Grid", "A2", "C2");
         EXPECT_EQ(LoadError(), "");
         EXPECT_EQ(PointsOf(series), (TPoints{{0, 4}, {1, 5}, {2, 6}}));
         w.put(changed);
+        EXPECT_EQ(TeeExcelSource::WorksheetNames(w.address), (std::vector<std::string>{"Grid"}));
         EXPECT_EQ(LoadError(), "");
         EXPECT_EQ(PointsOf(series), (TPoints{{0, 7}, {1, 8}, {2, 9}}));
     }
-    EXPECT_EQ(http.Requests("/book.xlsx"), 2);
+    EXPECT_EQ(http.Requests("/book.xlsx"), 4);
     EXPECT_EQ(TeeURL::CachedCount(), 0u);
     options = saved;
 }
