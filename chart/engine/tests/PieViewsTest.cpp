@@ -101,3 +101,35 @@ INSTANTIATE_TEST_SUITE_P(PieViews, SeveralPies, ::testing::ValuesIn(kPiesCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace
+
+// Which series draw point by point together with the others of their depth row in 3D:
+// bars side by side do; bars side by side over all series, and pies, draw their points
+// themselves, even when the user puts them in one row.
+TEST(DepthRows, PiesAndBarsOverAllSeriesDrawOnTheirOwn)
+{
+    TChart chart(nullptr);
+    chart.SetView3D(true);
+    auto *a = new TBarSeries(&chart), *b = new TBarSeries(&chart);
+    for (TBarSeries *s : {a, b}) {
+        s->SetParentChart(&chart);
+        s->AddValue(3);
+        s->SetZOrder(0);
+    }
+    a->SetMultiBar(Series::mbSide);
+    EXPECT_TRUE(a->SharesDepthSlot());
+    EXPECT_TRUE(b->SharesDepthSlot());
+    a->SetMultiBar(Series::mbSideAll);
+    EXPECT_EQ(b->MultiBar(), Series::mbSideAll);
+    EXPECT_FALSE(a->SharesDepthSlot());
+    EXPECT_FALSE(b->SharesDepthSlot());
+    TChart pies(nullptr);
+    pies.SetView3D(true);
+    auto *p = new TPieSeries(&pies), *q = new TPieSeries(&pies);
+    for (TPieSeries *s : {p, q}) {
+        s->SetParentChart(&pies);
+        s->AddValue(1);
+    }
+    ASSERT_EQ(p->EffectiveZOrder(), q->EffectiveZOrder());
+    EXPECT_FALSE(p->SharesDepthSlot());
+    EXPECT_FALSE(q->SharesDepthSlot());
+}
