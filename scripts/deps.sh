@@ -7,9 +7,9 @@ set -euo pipefail
 # the GIF tests check our codec against. minizip and freexl read spreadsheets for the spreadsheet
 # series source; ffmpeg's ffprobe independently checks the AVI files the video recorder writes.
 # libuemf writes and reads metafiles; emf2svg, libwmf-bin and poppler-utils read the exported
-# EMF, WMF and PDF files as other programs would; sqlite3 reads the databases as a user's
-# own tool would. libcurl fetches the FTP addresses of the web data sources, and pyftpdlib is
-# the loopback FTP server their tests start.
+# EMF, WMF and PDF files as other programs would, and librsvg2-bin paints the SVG the first two
+# make of them; sqlite3 reads the databases as a user's own tool would. libcurl fetches the FTP
+# addresses of the web data sources, and pyftpdlib is the loopback FTP server their tests start.
 packages=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev libqt6gui6 libgl-dev libosmesa6-dev libglu1-mesa-dev
@@ -18,7 +18,7 @@ packages=(
   fonts-dejavu-core xauth xvfb
   imagemagick
   libminizip-dev libfreexl-dev ffmpeg
-  libuemf-dev emf2svg libwmf-bin fonts-urw-base35 poppler-utils
+  libuemf-dev emf2svg libwmf-bin librsvg2-bin fonts-urw-base35 poppler-utils
   libcurl4-openssl-dev python3 python3-pyftpdlib
 )
 

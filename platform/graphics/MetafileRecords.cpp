@@ -137,6 +137,36 @@ std::vector<T> RoundedAdvances(const std::vector<double> &ends, long long most)
     return out;
 }
 
+// The outlines of a filled path in whole pixels, each hole running the other way round from
+// what holds it (as the path's simplification leaves them), so that the winding rule the
+// files are drawn with fills what the path fills.
+std::vector<std::vector<QPoint>> Outlines(const QPainterPath &path)
+{
+    std::vector<std::vector<QPoint>> out;
+    for (const QPolygonF &p : path.simplified().toSubpathPolygons()) {
+        std::vector<QPoint> q;
+        for (const QPointF &c : p) {
+            const QPoint r(int(std::lround(std::clamp(c.x(), -32768.0, 32767.0))),
+                           int(std::lround(std::clamp(c.y(), -32768.0, 32767.0))));
+            if (q.empty() || q.back() != r)
+                q.push_back(r);
+        }
+        while (q.size() > 1 && q.front() == q.back())
+            q.pop_back();
+        if (q.size() > 2)
+            out.push_back(std::move(q));
+    }
+    return out;
+}
+
+// A region's pixels, their outlines on the pixels' corners.
+std::vector<std::vector<QPoint>> Outlines(const QRegion &region)
+{
+    QPainterPath path;
+    path.addRegion(region);
+    return Outlines(path);
+}
+
 // ============================================================ record sinks
 
 // What the paint engine asks of a metafile format.
@@ -151,7 +181,8 @@ public:
     virtual void TextColor(QRgb c) = 0;
     // Forgets the selection after a restore of the saved state.
     virtual void Reselect() = 0;
-    virtual void Clip(const std::optional<QRect> &r) = 0;
+    // The pixels later figures are limited to (none: the whole picture).
+    virtual void Clip(const std::optional<QRegion> &r) = 0;
     virtual void Polygons(const std::vector<std::vector<QPoint>> &polys) = 0;
     virtual void Polyline(const std::vector<QPoint> &points) = 0;
     // Ends: for every UTF-16 unit of the text, how far along the baseline (in the
@@ -159,6 +190,37 @@ public:
     // of a surrogate pair end where the pair does.
     virtual void Text(QPoint baseline, const QString &text, const std::vector<double> &ends) = 0;
     virtual void Image(const QRect &dest, const QImage &img) = 0;
+
+protected:
+    // Readers share no clip but a rectangle for filled figures (emf2svg-conv leaves a
+    // filled path unclipped): a figure under any other clip is cut to it before it is
+    // written.
+    void ClipFiguresTo(const std::optional<QRegion> &r)
+    {
+        clipShape_.reset();
+        if (r && r->rectCount() > 1) {
+            QPainterPath path;
+            path.addRegion(*r);
+            clipShape_ = path.simplified();
+        }
+    }
+    // The part of the figure (filled by the winding rule) inside the clip, as outlines
+    // whose corners are those of the clip's pixels and the figure's.
+    std::vector<std::vector<QPoint>> ClippedFigure(const std::vector<std::vector<QPoint>> &polys) const
+    {
+        if (!clipShape_)
+            return polys;
+        QPainterPath figure;
+        figure.setFillRule(Qt::WindingFill);
+        for (const auto &poly : polys) {
+            figure.addPolygon(QPolygonF(QPolygon(poly.begin(), poly.end())));
+            figure.closeSubpath();
+        }
+        return Outlines(figure.intersected(*clipShape_));
+    }
+
+private:
+    std::optional<QPainterPath> clipShape_;
 };
 
 // Keeps one object of each kind selected and frees the one it replaces.
@@ -271,16 +333,48 @@ public:
                 Select(h);
         textColor_.reset();
     }
-    void Clip(const std::optional<QRect> &r) override
+    void Clip(const std::optional<QRegion> &r) override
     {
         Append(U_EMRRESTOREDC_set(-1));
         Append(U_EMRSAVEDC_set());
-        if (r)
+        if (r && r->rectCount() <= 1) {
+            const QRect b = r->boundingRect();
             Append(U_EMRINTERSECTCLIPRECT_set(
-                rectl_set(pointl_set(r->left(), r->top()), pointl_set(r->right() + 1, r->bottom() + 1))));
+                rectl_set(pointl_set(b.left(), b.top()), pointl_set(b.right() + 1, b.bottom() + 1))));
+        } else if (r) {
+            // Any other shape (an ellipse, a slice, a polygon) as the outline of its pixels,
+            // made the clip path: the clip every reader of the format follows.
+            Append(U_EMRBEGINPATH_set());
+            Shapes(Outlines(*r));
+            Append(U_EMRENDPATH_set());
+            Append(U_EMRSELECTCLIPPATH_set(U_RGN_COPY));
+        }
+        ClipFiguresTo(r);
         Reselect();
     }
-    void Polygons(const std::vector<std::vector<QPoint>> &polys) override
+    void Polygons(const std::vector<std::vector<QPoint>> &given) override
+    {
+        // Outlined, the polygon follows the clip path, which readers apply to it.
+        if (penKey_.Style != U_PS_NULL) {
+            Shapes(given);
+            return;
+        }
+        const std::vector<std::vector<QPoint>> polys = ClippedFigure(given);
+        // Without a pen the inside alone, as a filled path: readers outline a polygon drawn
+        // without a pen in its own colour, which makes thin lines and dots twice as heavy.
+        std::vector<U_POINT16> pts;
+        for (const auto &poly : polys)
+            for (const QPoint &p : poly)
+                pts.push_back(point16_set(Clamp16(p.x()), Clamp16(p.y())));
+        if (pts.empty())
+            return;
+        Append(U_EMRBEGINPATH_set());
+        Shapes(polys);
+        Append(U_EMRENDPATH_set());
+        Append(U_EMRFILLPATH_set(Bounds(pts)));
+    }
+    // The polygons as one record.
+    void Shapes(const std::vector<std::vector<QPoint>> &polys)
     {
         std::vector<U_POINT16> pts;
         std::vector<std::uint32_t> counts;
@@ -499,17 +593,21 @@ public:
                 Append(U_WMRSELECTOBJECT_set(std::uint16_t(h - 1)));
         textColor_.reset();
     }
-    void Clip(const std::optional<QRect> &r) override
+    void Clip(const std::optional<QRegion> &r) override
     {
         Append(U_WMRRESTOREDC_set(-1));
         Append(U_WMRSAVEDC_set());
-        if (r)
-            Append(U_WMRINTERSECTCLIPRECT_set(U_RECT16_set(point16_set(Clamp16(r->left()), Clamp16(r->top())),
-                                                           point16_set(Clamp16(r->right() + 1), Clamp16(r->bottom() + 1)))));
+        if (r) {
+            const QRect b = r->boundingRect();
+            Append(U_WMRINTERSECTCLIPRECT_set(U_RECT16_set(point16_set(Clamp16(b.left()), Clamp16(b.top())),
+                                                           point16_set(Clamp16(b.right() + 1), Clamp16(b.bottom() + 1)))));
+        }
+        ClipFiguresTo(r);
         Reselect();
     }
-    void Polygons(const std::vector<std::vector<QPoint>> &polys) override
+    void Polygons(const std::vector<std::vector<QPoint>> &given) override
     {
+        const std::vector<std::vector<QPoint>> polys = ClippedFigure(given);
         std::vector<U_POINT16> pts;
         std::vector<std::uint16_t> counts;
         for (const auto &poly : polys) {
@@ -637,6 +735,8 @@ public:
             font_ = changed.font();
         if (f & DirtyTransform)
             transform_ = changed.transform();
+        if (f & (DirtyTransform | DirtyClipRegion | DirtyClipPath | DirtyClipEnabled))
+            clipDirty_ = true;
     }
 
     void drawPath(const QPainterPath &path) override
@@ -816,14 +916,19 @@ private:
     // is read back (the recording keeps no empty figure), so a second save would differ.
     void UpdateClip()
     {
-        std::optional<QRect> clip;
-        if (painter() && painter()->hasClipping())
-            clip = transform_.mapRect(painter()->clipBoundingRect()).toAlignedRect();
-        if (clipSet_ && clip == clip_)
-            return;
-        sink_.Clip(clip);
-        clip_ = clip;
-        clipSet_ = true;
+        if (clipDirty_) {
+            // The clip in the file's pixels, whatever its shape: a slice's gradient or a
+            // round point is limited to the slice or the circle, not to the box around it.
+            std::optional<QRegion> clip;
+            if (painter() && painter()->hasClipping())
+                clip = transform_.map(painter()->clipRegion());
+            clipDirty_ = false;
+            if (clipSet_ && clip == clip_)
+                return;
+            sink_.Clip(clip);
+            clip_ = clip;
+            clipSet_ = true;
+        }
     }
 
     TPenKey PenKey() const
@@ -1006,8 +1111,9 @@ private:
     QPointF brushOrigin_;
     QFont font_;
     QTransform transform_;
-    std::optional<QRect> clip_;
+    std::optional<QRegion> clip_;
     bool clipSet_ = false;
+    bool clipDirty_ = true;
 };
 
 class TRecordDevice : public QPaintDevice {
@@ -1180,10 +1286,80 @@ public:
         }
     }
     void Clip(const QRect &r) { p_.setClipRect(r.normalized(), p_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip); }
+    // A region combined with the clip in force (none: the whole picture) by RGN_AND ...
+    // RGN_COPY; RGN_COPY without a region takes the clip away.
+    void ClipRegion(const std::optional<QRegion> &r, std::uint32_t mode)
+    {
+        if (mode == U_RGN_COPY) {
+            if (r)
+                p_.setClipRegion(*r, Qt::ReplaceClip);
+            else
+                p_.setClipping(false);
+            return;
+        }
+        if (!r || mode < U_RGN_AND || mode > U_RGN_DIFF)
+            return;
+        if (mode == U_RGN_AND) {
+            p_.setClipRegion(*r, p_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            return;
+        }
+        // The others need the clip as pixels: no clip is the whole picture.
+        const QRegion now = p_.hasClipping() ? p_.clipRegion() : QRegion(-MaxCoord, -MaxCoord, 2 * MaxCoord, 2 * MaxCoord);
+        p_.setClipRegion(mode == U_RGN_OR ? now.united(*r) : mode == U_RGN_XOR ? now.xored(*r) : now.subtracted(*r),
+                         Qt::ReplaceClip);
+    }
     void FillMode(std::uint32_t mode) { state_.Fill = mode == U_ALTERNATE ? Qt::OddEvenFill : Qt::WindingFill; }
 
+    // Figures between the start and the end of a path make the path instead of drawing.
+    void BeginPath()
+    {
+        path_.emplace();
+        pathPoints_ = 0;
+    }
+    void EndPath() {}
+    void AbortPath() { path_.reset(); }
+    // The path filled with the brush, outlined with the pen, or both, and forgotten.
+    void DrawPath(bool fill, bool stroke)
+    {
+        if (!path_)
+            return;
+        QPainterPath path = std::move(*path_);
+        path_.reset();
+        path.setFillRule(state_.Fill);
+        if (fill && stroke)
+            p_.drawPath(path);
+        else if (fill)
+            p_.fillPath(path, p_.brush());
+        else if (stroke)
+            p_.strokePath(path, p_.pen());
+    }
+    // The path made the clip, combined with the clip in force, and forgotten.
+    void ClipPath(std::uint32_t mode)
+    {
+        if (!path_)
+            return;
+        QPainterPath path = std::move(*path_);
+        path_.reset();
+        path.setFillRule(state_.Fill);
+        if (mode == U_RGN_COPY || (mode == U_RGN_AND && !p_.hasClipping())) {
+            p_.setClipPath(path, Qt::ReplaceClip);
+            return;
+        }
+        if (mode == U_RGN_AND) {
+            p_.setClipPath(path, Qt::IntersectClip);
+            return;
+        }
+        ClipRegion(QRegion(path.toFillPolygon().toPolygon(), path.fillRule()), mode);
+    }
     void Polygons(const std::vector<QPolygon> &polys)
     {
+        if (path_) {
+            // Left open: a fill closes each figure anyway, and a closing point added here
+            // would be written as one more point when the file is saved again.
+            for (const QPolygon &poly : polys)
+                AddToPath(poly);
+            return;
+        }
         if (polys.size() == 1) {
             p_.drawPolygon(polys[0], state_.Fill);
             return;
@@ -1196,12 +1372,21 @@ public:
         }
         p_.drawPath(path);
     }
-    void Polyline(const QPolygon &poly) { p_.drawPolyline(poly); }
+    void Polyline(const QPolygon &poly)
+    {
+        if (path_)
+            AddToPath(poly);
+        else
+            p_.drawPolyline(poly);
+    }
     // The reference point is the text's top, bottom or baseline and its left, centre or
     // right as the alignment says, measured in whole pixels along the text's direction
     // as the canvas measures them.
     void Text(QPoint at, const QString &given)
     {
+        if (path_)
+            return; // glyph outlines in a path are not kept
+
         // A NUL ends nothing here and shows nothing; Qt's text drawing does not keep it
         // as a character (what it hands on in its place is not even the same from run to
         // run), so it is left out.
@@ -1230,9 +1415,27 @@ public:
         p_.drawText(QPoint(dx, dy), text);
         p_.restore();
     }
-    void Image(const QRect &dest, const QImage &img) { p_.drawImage(dest, img); }
+    void Image(const QRect &dest, const QImage &img)
+    {
+        if (!path_)
+            p_.drawImage(dest, img);
+    }
 
 private:
+    void AddToPath(const QPolygon &poly)
+    {
+        // A path is held at several times the size of its points in the file.
+        constexpr std::uint64_t MostPathPoints = std::uint64_t(1) << 22;
+        pathPoints_ += std::uint64_t(poly.size());
+        if (pathPoints_ > MostPathPoints)
+            Invalid();
+        if (poly.isEmpty())
+            return;
+        path_->moveTo(poly.first());
+        for (qsizetype i = 1; i < poly.size(); ++i)
+            path_->lineTo(poly[i]);
+    }
+
     void Apply(const TObject &o)
     {
         switch (o.Kind) {
@@ -1259,6 +1462,8 @@ private:
     };
     TState state_;
     std::vector<TState> saved_;
+    std::optional<QPainterPath> path_;
+    std::uint64_t pathPoints_ = 0;
 };
 
 QPen PenOf(std::uint32_t style, std::int32_t width, std::uint32_t color)
@@ -1327,6 +1532,56 @@ std::vector<QPoint> Points16(const TRecord &r, std::size_t at, std::uint64_t cou
     return pts;
 }
 
+// The region of an EMR_EXTSELECTCLIPRGN record (none when it holds no rectangles), in any
+// order the file lists its rectangles.
+std::optional<QRegion> RegionOf(const TRecord &r)
+{
+    const std::uint32_t cb = r.U32(8);
+    if (cb == 0)
+        return std::nullopt;
+    if (cb < 32 || !r.Has(16, cb) || r.U32(16) < 32 || r.U32(20) != 1)
+        Invalid();
+    const std::uint32_t count = r.U32(24);
+    if (std::uint64_t(count) * 16 > cb - 32)
+        Invalid();
+    std::vector<QRect> rects;
+    rects.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t at = 48 + 16 * std::size_t(i);
+        const QRect q(QPoint(Coord(r.I32(at)), Coord(r.I32(at + 4))), QPoint(Coord(r.I32(at + 8)) - 1, Coord(r.I32(at + 12)) - 1));
+        if (q.isValid())
+            rects.push_back(q);
+    }
+    // Rectangles in bands, as regions are kept (rows from the top, each row's rectangles
+    // from the left, apart): taken as they are, at any count.
+    bool banded = true;
+    for (std::size_t i = 1; i < rects.size() && banded; ++i) {
+        const QRect &a = rects[i - 1], &b = rects[i];
+        banded = a.top() == b.top() ? a.bottom() == b.bottom() && a.right() + 1 < b.left() : a.bottom() < b.top();
+    }
+    if (banded) {
+        QRegion region;
+        region.setRects(rects.data(), int(rects.size()));
+        return region;
+    }
+    // Any other order is united rectangle by rectangle, which costs as the square of
+    // their number: a few are enough for any figure a clip is made of.
+    constexpr std::size_t MostLooseRects = 1024;
+    if (rects.size() > MostLooseRects)
+        Invalid();
+    std::vector<QRegion> parts(rects.begin(), rects.end());
+    while (parts.size() > 1) {
+        std::vector<QRegion> next;
+        next.reserve(parts.size() / 2 + 1);
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+            next.push_back(parts[i].united(parts[i + 1]));
+        if (parts.size() % 2)
+            next.push_back(parts.back());
+        parts = std::move(next);
+    }
+    return parts.empty() ? QRegion() : parts.front();
+}
+
 MetafileRecords::TPlayed ReadEmf(const std::uint8_t *bytes, std::size_t size)
 {
     const TRecord head(bytes, size);
@@ -1379,6 +1634,30 @@ MetafileRecords::TPlayed ReadEmf(const std::uint8_t *bytes, std::size_t size)
             break;
         case U_EMR_INTERSECTCLIPRECT:
             play.Clip(QRect(QPoint(Coord(r.I32(8)), Coord(r.I32(12))), QPoint(Coord(r.I32(16)) - 1, Coord(r.I32(20)) - 1)));
+            break;
+        case U_EMR_EXTSELECTCLIPRGN:
+            play.ClipRegion(RegionOf(r), r.U32(12));
+            break;
+        case U_EMR_BEGINPATH:
+            play.BeginPath();
+            break;
+        case U_EMR_ENDPATH:
+            play.EndPath();
+            break;
+        case U_EMR_ABORTPATH:
+            play.AbortPath();
+            break;
+        case U_EMR_SELECTCLIPPATH:
+            play.ClipPath(r.U32(8));
+            break;
+        case U_EMR_FILLPATH:
+            play.DrawPath(true, false);
+            break;
+        case U_EMR_STROKEANDFILLPATH:
+            play.DrawPath(true, true);
+            break;
+        case U_EMR_STROKEPATH:
+            play.DrawPath(false, true);
             break;
         case U_EMR_SELECTOBJECT: {
             const std::uint32_t i = r.U32(8);
