@@ -478,6 +478,12 @@ const TGIFExtensionClass *TGIFApplicationExtension::ResolveSubclass(const TGIFEx
         const TGIFExtensionClass *known = GIFImage::AppExtensionList().Find(id.data());
         return known ? known : &TGIFUnknownAppExtension::Class();
     }
+    // A longer block is no registered kind's: its data is kept as an unknown kind's, so that
+    // it is written back as it was read (not as size 11, which the next read would take
+    // for the kind its identifier names).
+    std::array<std::uint8_t, 255> block{};
+    if (size > 11 && stream.Read(block.data(), std::size_t(size)) == std::size_t(size))
+        return &TGIFUnknownAppExtension::Class();
     stream.SetPosition(start);
     return &self;
 }
@@ -620,15 +626,18 @@ void TGIFApplicationExtension::LoadBody(TGIFReader &stream)
         throw GIFException("Unsupported Application Extension block size");
     else {
         stream.ReadBuffer(Identifier.data(), 11);
-        stream.Skip(std::size_t(size - 11));
+        IdentifierTail.assign(std::size_t(size - 11), 0);
+        stream.ReadBuffer(IdentifierTail.data(), IdentifierTail.size());
     }
     ReadAppData(stream);
 }
 
 void TGIFApplicationExtension::SaveBody(TGIFBytes &stream) const
 {
-    stream.push_back(11);
+    const std::size_t tail = std::min<std::size_t>(IdentifierTail.size(), 255 - 11);
+    stream.push_back(std::uint8_t(11 + tail));
     stream.insert(stream.end(), Identifier.begin(), Identifier.end());
+    stream.insert(stream.end(), IdentifierTail.begin(), IdentifierTail.begin() + std::ptrdiff_t(tail));
     WriteAppData(stream);
 }
 
@@ -754,9 +763,10 @@ void TGIFHeader::LoadFromStream(TGIFReader &stream)
             throw GIFException("Invalid GIF signature");
     }
     stream.ReadBuffer(lsd_.data(), 7);
-    if (lsd_[4] & 0x80)
+    if (lsd_[4] & 0x80) {
         colorMap_.LoadFromStream(stream, 2 << (lsd_[4] & 7));
-    else
+        colorMap_.SetSorted((lsd_[4] & 0x08) != 0);
+    } else
         colorMap_.Reset();
 }
 
@@ -940,8 +950,11 @@ void TGIFSubImage::LoadFromStream(TGIFReader &stream)
         descriptor_[6] = std::uint8_t(w >> 8);
         ReportProblem("Image exceeds Logical Screen size");
     }
-    if (descriptor_[9] & 0x80)
+    if (descriptor_[9] & 0x80) {
         colorMap_.LoadFromStream(stream, 2 << (descriptor_[9] & 7));
+        // Kept as read, since it is written back: a file saves as it was read.
+        colorMap_.SetSorted((descriptor_[9] & 0x20) != 0);
+    }
     DecodePixels(stream);
 }
 
@@ -1041,7 +1054,7 @@ const TBitmap &TGIFSubImage::RenderedBitmap()
             // Through the web palette, spreading each pixel's error Floyd-Steinberg fashion over
             // the pixels still to come, rows walked in serpentine order.
             TNetscapeColorLookup web;
-            TDitherEngine dither(Width(), web, GIFImage::diFloydSteinberg);
+            TFloydSteinbergDitherer dither(Width(), web);
             for (int y = 0; y < Height(); ++y) {
                 if (y % 32 == 0 && image_)
                     image_->Progress("Rendering...", y * 100 / Height());

@@ -379,33 +379,128 @@ public:
     int NearestIndex(int &red, int &green, int &blue) override;
 };
 
-// Walks the rows in serpentine order and maps each pixel; the error-diffusion
-// methods spread the mapping error over the pixels still to come.
+namespace GIFImage {
+// One share of a pixel's error: rows below the pixel (0 = its own row), columns along the
+// walk (negative: behind it), and the share in units of the method's divisor.
+struct TDitherWeight {
+    int Row, Column, Weight;
+};
+// The weight tables of the error-diffusion methods, shared by their ditherers.
+namespace DitherWeights {
+inline constexpr TDitherWeight FloydSteinberg[] = {{0, 1, 7}, {1, -1, 3}, {1, 0, 5}, {1, 1, 1}};
+inline constexpr TDitherWeight Stucki[] = {{0, 1, 8},  {0, 2, 4},  {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4},
+                                           {1, 2, 2},  {2, -2, 1}, {2, -1, 2}, {2, 0, 4},  {2, 1, 2}, {2, 2, 1}};
+inline constexpr TDitherWeight Sierra[] = {{0, 1, 5}, {0, 2, 3}, {1, -2, 2}, {1, -1, 4}, {1, 0, 5},
+                                           {1, 1, 4}, {1, 2, 2}, {2, -1, 2}, {2, 0, 3},  {2, 1, 2}};
+inline constexpr TDitherWeight JaJuNi[] = {{0, 1, 7},  {0, 2, 5},  {1, -2, 3}, {1, -1, 5}, {1, 0, 7}, {1, 1, 5},
+                                           {1, 2, 3},  {2, -2, 1}, {2, -1, 3}, {2, 0, 5},  {2, 1, 3}, {2, 2, 1}};
+inline constexpr TDitherWeight SteveArche[] = {{0, 2, 32}, {1, -3, 12}, {1, -1, 26}, {1, 1, 30}, {1, 3, 16}, {2, -2, 12},
+                                               {2, 0, 26}, {2, 2, 12},  {3, -3, 5},  {3, -1, 12}, {3, 1, 12}, {3, 3, 5}};
+inline constexpr TDitherWeight Burkes[] = {{0, 1, 8}, {0, 2, 4}, {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2}};
+} // namespace DitherWeights
+} // namespace GIFImage
+
+// Walks the rows in serpentine order and maps each pixel to the nearest colour the lookup
+// has (diNearest); the error-diffusion methods below spread the mapping error over the
+// pixels still to come.
 class TDitherEngine {
 public:
-    TDitherEngine(int width, TColorLookup &lookup, TDitherMode method = GIFImage::diNearest);
-    int MapPixel(int red, int green, int blue);
+    TDitherEngine(int width, TColorLookup &lookup);
+    virtual ~TDitherEngine() = default;
+    TDitherEngine(const TDitherEngine &) = delete;
+    TDitherEngine &operator=(const TDitherEngine &) = delete;
+    virtual int MapPixel(int red, int green, int blue);
+    virtual void StartNextRow();
     // Passes over a pixel that is not mapped (a transparent one): no error comes from it.
     void Skip() { column_ += direction_; }
-    void StartNextRow();
     int Column() const { return column_; }
     int Direction() const { return direction_; }
     int Width() const { return width_; }
 
+protected:
+    // Error diffusion: rows of error sums per channel, pad cells beyond each end of a row.
+    TDitherEngine(int width, TColorLookup &lookup, int divisor, int rows, int pad);
+    // The colour corrected by the errors spread onto this pixel, looked up; error holds
+    // what the chosen colour misses per channel (red, green, blue).
+    int MapCorrected(int red, int green, int blue, int error[3]);
+    // Adds a channel's error to the pixels the weights name, in the walking direction.
+    void Spread(int channel, int error, const GIFImage::TDitherWeight *weights, std::size_t count);
+    template <std::size_t N>
+    void Spread(int channel, int error, const GIFImage::TDitherWeight (&weights)[N])
+    {
+        Spread(channel, error, weights, N);
+    }
+    // Moves to the next pixel of the row.
+    void Advance() { column_ += direction_; }
+
 private:
-    struct TWeight {
-        int row, dx, weight;
-    };
     int width_;
     TColorLookup &lookup_;
     int direction_ = 1;
     int column_ = 0;
     int divisor_ = 1;
     int pad_ = 0;
-    std::vector<TWeight> weights_;
     // errors_[channel][row][pad + column]
     std::vector<std::vector<std::vector<int>>> errors_;
 };
+
+class TFloydSteinbergDitherer : public TDitherEngine {
+public:
+    TFloydSteinbergDitherer(int width, TColorLookup &lookup);
+    int MapPixel(int red, int green, int blue) override;
+};
+
+// The methods that spread over three rows and five columns; each says how by SpreadError.
+class T5by3Ditherer : public TDitherEngine {
+public:
+    int MapPixel(int red, int green, int blue) override;
+
+protected:
+    T5by3Ditherer(int width, TColorLookup &lookup, int divisor);
+    virtual void SpreadError(int channel, int error) = 0;
+};
+
+class TStuckiDitherer : public T5by3Ditherer {
+public:
+    TStuckiDitherer(int width, TColorLookup &lookup);
+
+protected:
+    void SpreadError(int channel, int error) override;
+};
+
+class TSierraDitherer : public T5by3Ditherer {
+public:
+    TSierraDitherer(int width, TColorLookup &lookup);
+
+protected:
+    void SpreadError(int channel, int error) override;
+};
+
+class TJaJuNiDitherer : public T5by3Ditherer {
+public:
+    TJaJuNiDitherer(int width, TColorLookup &lookup);
+
+protected:
+    void SpreadError(int channel, int error) override;
+};
+
+// Stevenson-Arce: four rows, every other column.
+class TSteveArcheDitherer : public TDitherEngine {
+public:
+    TSteveArcheDitherer(int width, TColorLookup &lookup);
+    int MapPixel(int red, int green, int blue) override;
+};
+
+class TBurkesDitherer : public TDitherEngine {
+public:
+    TBurkesDitherer(int width, TColorLookup &lookup);
+    int MapPixel(int red, int green, int blue) override;
+};
+
+namespace GIFImage {
+// The ditherer of a method over a row width; none for a value that names no method.
+std::unique_ptr<TDitherEngine> MakeDitherer(TDitherMode method, int width, TColorLookup &lookup);
+} // namespace GIFImage
 
 namespace GIFImage {
 std::vector<TColor> WebPalette();
@@ -413,6 +508,9 @@ std::vector<TColor> GrayPalette();
 std::vector<TColor> BlackWhitePalette();
 std::vector<TColor> SystemGrayPalette();
 std::vector<TColor> SystemPalette20();
+// The fixed palette of broad coverage a true-colour picture is shown through on a screen of
+// 256 colours: the colour cube of the web palette and the 20 system colours.
+std::vector<TColor> HalftonePalette();
 // An octree-quantised palette of `colors` entries (black beyond the colours
 // found); with system colours the 20 system colours take entries 0-9 and 246-255.
 std::vector<TColor> QuantizedPalette(const TBitmap &bitmap, int colors, int colorBits, bool withSystemColors);
@@ -662,10 +760,13 @@ public:
     std::uint8_t BlockLabel() const override { return 0xFF; }
     static const TGIFExtensionClass &Class();
     const TGIFExtensionClass &ClassType() const override { return Class(); }
-    // After the label: an identifier of 10 bytes is an unknown kind, one of 11 bytes the kind
-    // registered for it (unknown when none is); any other block size stays with this class.
+    // After the label: an identifier of 11 bytes is the kind registered for it; one of 10
+    // bytes, or of more than 11, or an unregistered one, an unknown kind, which keeps its
+    // data as it is; a block too short to hold an identifier stays with this class.
     static const TGIFExtensionClass *ResolveSubclass(const TGIFExtensionClass &self, GIFImage::TGIFReader &stream);
     std::array<std::uint8_t, 11> Identifier{};
+    // What a block longer than 11 bytes holds past the identifier, written back with it.
+    std::vector<std::uint8_t> IdentifierTail;
     std::string IdentifierText() const { return std::string(Identifier.begin(), Identifier.end()); }
 
 protected:
@@ -885,6 +986,9 @@ public:
     const TBitmap &RenderedBitmap();
     bool HasBitmap() const { return bitmap_ != nullptr; }
     void FreeBitmap() { bitmap_.reset(); }
+    // The entry of RenderedBitmap that the transparent pixels hold (-1: none); valid once it
+    // is rendered.
+    int RenderedTransparentIndex() const { return renderedTransparentIndex_; }
     // The frame's rectangle scaled from the logical screen into r.
     TRect MapIntoRect(const TRect &r) const;
     // Paints the frame into r (scaled from the logical screen, or tiled at its
@@ -1134,11 +1238,20 @@ public:
     const std::string &Error() const { return error_; }
     // Called after every step the timer takes (the painter may be freed by it).
     std::function<void(TGIFPainter *)> OnStepped;
+    // The time in milliseconds the waits are measured by: a steady clock unless a test gives
+    // its own before the first step.
+    std::function<std::int64_t()> Clock;
 
 private:
     void Fire(const std::function<void(TGIFPainter *)> &event);
     void Finish();
-    void PaintFrame(int index, int disposal);
+    // The wait after a frame of the given delay units, less half of what the last wait and
+    // the painting since overran it, so that the animation keeps its pace.
+    int NextWait(int units);
+    // Frames over what earlier frames left, through the buffer that disposal needs.
+    void PaintWithDisposal(int index, int disposal);
+    // A frame straight onto the canvas, when no frame is ever disposed of.
+    void PaintDirect(int index);
     // Puts back what lay under the frame's area before any frame: the canvas itself when
     // transparent pixels show through, else the background colour.
     void RestoreFrameArea(const TRect &area);
@@ -1161,6 +1274,13 @@ private:
     int loopCount_ = 1;
     int restartFrame_ = 0;
     int previousDisposal_ = 1;
+    // Whether some frame is disposed of (restored to the background or to the state before
+    // it) or the area is cleared at each pass: then frames are composed in the buffer.
+    bool disposing_ = false;
+    // When the last wait was worked out, and how long it was (ms).
+    std::int64_t lastTime_ = 0;
+    std::int64_t lag_ = 0;
+    bool timed_ = false;
     Classes::TThreadPriority priority_ = Classes::TThreadPriority::tpNormal;
     TColor background_ = TColor(0);
     // The rectangle as composed so far, the state disposal 3 returns to, and what the canvas

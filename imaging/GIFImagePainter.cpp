@@ -4,7 +4,9 @@
 #include "platform/Forms.h"
 #include "platform/rtl/ScopeGuards.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <thread>
 
@@ -106,6 +108,10 @@ TGIFPainter::TGIFPainter(TGIFImage &picture, TCanvas &canvas, const TRect &rect,
     }
     screen_ = under_;
     canvasAttached_ = canvas_.HandleAllocated();
+    disposing_ = (options_ & GIFImage::paClearAtLoopStart) != 0;
+    for (int i = 0; i < picture_.Count() && !disposing_; ++i)
+        if (const TGIFGraphicControlExtension *g = picture_.Images(i).GraphicControlExtension())
+            disposing_ = g->DisposalMethod() == 2 || g->DisposalMethod() == 3;
 }
 
 TGIFPainter::~TGIFPainter()
@@ -124,6 +130,14 @@ void TGIFPainter::Start()
     if (begun_)
         return;
     begun_ = true;
+    if (!Clock)
+        Clock = [] {
+            return std::int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count());
+        };
+    timed_ = false;
+    lag_ = 0;
     activeFrame_ = 0;
     Fire(picture_.OnAnimationStart);
 }
@@ -176,7 +190,10 @@ std::optional<int> TGIFPainter::Step()
             } else if (auto *g = dynamic_cast<TGIFGraphicControlExtension *>(e.get()))
                 disposal = g->DisposalMethod();
         }
-        PaintFrame(activeFrame_, disposal);
+        if (disposing_)
+            PaintWithDisposal(activeFrame_, disposal);
+        else
+            PaintDirect(activeFrame_);
         if (ended_)
             return std::nullopt;
         previousDisposal_ = disposal;
@@ -191,7 +208,7 @@ std::optional<int> TGIFPainter::Step()
             wait = (options_ & GIFImage::paThreaded) ? (speed_ == 0 ? -1 : 0)
                                            : GIFImage::MaximumFrameDelay * GIFImage::DelayUnitMs;
         else
-            wait = int(std::lround(double(units) * GIFImage::DelayUnitMs * 100.0 / speed_));
+            wait = NextWait(units);
         const int before = activeFrame_;
         Fire(picture_.OnFramePainted);
         if (activeFrame_ == before)
@@ -199,6 +216,22 @@ std::optional<int> TGIFPainter::Step()
         return wait;
     }
     return std::nullopt;
+}
+
+int TGIFPainter::NextWait(int units)
+{
+    const std::int64_t now = Clock();
+    // Half of the overrun: how much longer than the last wait it took to come back here (a
+    // late timer, the painting of this frame). Coming back early, as a stop request or a
+    // timer fired by hand does, leaves the wait as the frame asks.
+    // The first frame's wait is the frame's own: the measuring starts with it.
+    const std::int64_t overrun = timed_ ? std::max<std::int64_t>(0, (now - lastTime_ - lag_) / 2) : 0;
+    timed_ = true;
+    const double ms = (double(units) * GIFImage::DelayUnitMs - double(overrun)) * 100.0 / speed_;
+    const std::int64_t wait = std::clamp<std::int64_t>(std::llround(ms), 0, INT32_MAX);
+    lag_ = wait;
+    lastTime_ = now;
+    return int(wait);
 }
 
 void TGIFPainter::RestoreFrameArea(const TRect &area)
@@ -212,14 +245,24 @@ void TGIFPainter::RestoreFrameArea(const TRect &area)
         }
 }
 
-void TGIFPainter::PaintFrame(int index, int disposal)
+void TGIFPainter::PaintDirect(int index)
+{
+    if ((options_ & GIFImage::paCheckCanvas) && canvasAttached_ && !canvas_.HandleAllocated()) {
+        RequestStop();
+        return;
+    }
+    picture_.Images(index).PaintInto(canvas_, rect_, options_ & GIFImage::paTile, options_ & GIFImage::paTransparent);
+    started_ = true;
+}
+
+void TGIFPainter::PaintWithDisposal(int index, int disposal)
 {
     // A canvas that lost its surface since the painter began is not painted any more.
     if ((options_ & GIFImage::paCheckCanvas) && canvasAttached_ && !canvas_.HandleAllocated()) {
         RequestStop();
         return;
     }
-    const TGIFSubImage &f = picture_.Images(index);
+    TGIFSubImage &f = picture_.Images(index);
     const int bw = bufferWidth_, bh = bufferHeight_;
     // The frame's place on the logical screen, scaled into the rectangle.
     const TRect area = f.MapIntoRect(TRect(0, 0, bw, bh));
@@ -227,15 +270,18 @@ void TGIFPainter::PaintFrame(int index, int disposal)
         RestoreFrameArea(area);
     if (disposal == 3)
         saved_ = screen_;
-    const std::vector<TColor> pal = f.EffectiveColorMap().Palette();
-    const TGIFGraphicControlExtension *g = f.GraphicControlExtension();
-    const int t = (options_ & GIFImage::paTransparent) && f.Transparent() && g ? g->TransparentColorIndex() : -1;
     const int aw = area.Right - area.Left, ah = area.Bottom - area.Top;
-    if (aw > 0 && ah > 0 && !f.Empty())
+    if (aw > 0 && ah > 0 && !f.Empty()) {
+        // The colours the frame shows: its rendered bitmap's, which are those of its colour
+        // map, or the web palette's when the picture is painted dithered.
+        const TBitmap &rendered = f.RenderedBitmap();
+        const std::vector<TColor> pal = rendered.Palette();
+        const bool transparent = (options_ & GIFImage::paTransparent) && f.Transparent() && f.GraphicControlExtension();
+        const int t = transparent ? f.RenderedTransparentIndex() : -1;
         for (int y = std::max(0, area.Top); y < std::min(bh, area.Bottom); ++y) {
             // Nearest source pixel, as a stretched copy picks it.
             const int sy = int(std::int64_t(y - area.Top) * f.Height() / ah);
-            const std::uint8_t *src = f.Data() + std::size_t(sy) * std::size_t(f.Width());
+            const std::uint8_t *src = rendered.ScanLine(sy);
             for (int x = std::max(0, area.Left); x < std::min(bw, area.Right); ++x) {
                 const int p = src[std::int64_t(x - area.Left) * f.Width() / aw];
                 if (p == t)
@@ -244,6 +290,7 @@ void TGIFPainter::PaintFrame(int index, int disposal)
                 screen_[std::size_t(y) * std::size_t(bw) + std::size_t(x)] = c;
             }
         }
+    }
     for (int y = 0; y < bh; ++y) {
         std::uint8_t *row = buffer_->ScanLine(y);
         for (int x = 0; x < bw; ++x) {
@@ -302,7 +349,7 @@ void TGIFPainter::Tick()
 
 void TGIFPainter::RunToEnd()
 {
-    using Clock = std::chrono::steady_clock;
+    using SteadyClock = std::chrono::steady_clock;
     while (!ended_) {
         std::optional<int> wait = GuardedStep();
         if (!wait)
@@ -310,10 +357,10 @@ void TGIFPainter::RunToEnd()
         // Never a wait without end in the caller's thread.
         int left = std::max(1, *wait < 0 ? GIFImage::MaximumFrameDelay * GIFImage::DelayUnitMs : *wait);
         while (left > 0 && !ended_) {
-            const Clock::time_point before = Clock::now();
+            const SteadyClock::time_point before = SteadyClock::now();
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 100)));
             Application().ProcessMessages();
-            left -= int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before).count());
+            left -= int(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - before).count());
         }
     }
 }

@@ -312,6 +312,9 @@ std::unique_ptr<TBitmap> TGIFImage::RenderFrame(int index) const
 {
     const int sw = Width(), sh = Height();
     auto out = std::make_unique<TBitmap>(sw, sh, Graphics::pf32bit);
+    // A screen without pixels shows no frame: an empty picture, not a failure.
+    if (sw <= 0 || sh <= 0)
+        return out;
     std::vector<std::uint32_t> canvas(std::size_t(sw) * std::size_t(sh), 0); // 0xAARRGGBB, 0 = clear
     std::vector<std::uint32_t> saved;
     for (int i = 0; i <= index && i < Count(); ++i) {

@@ -119,75 +119,49 @@ int TMonochromeLookup::NearestIndex(int &red, int &green, int &blue)
 
 // ---------------------------------------------------------------- ditherers
 
-TDitherEngine::TDitherEngine(int width, TColorLookup &lookup, TDitherMode method) : width_(width), lookup_(lookup)
+namespace DW = GIFImage::DitherWeights;
+
+TDitherEngine::TDitherEngine(int width, TColorLookup &lookup) : width_(width), lookup_(lookup) {}
+
+TDitherEngine::TDitherEngine(int width, TColorLookup &lookup, int divisor, int rows, int pad)
+    : width_(width), lookup_(lookup), divisor_(divisor), pad_(pad),
+      errors_(3, std::vector<std::vector<int>>(std::size_t(rows), std::vector<int>(std::size_t(width + 2 * pad), 0)))
 {
-    switch (method) {
-    case GIFImage::diFloydSteinberg:
-        divisor_ = 16;
-        weights_ = {{0, 1, 7}, {1, -1, 3}, {1, 0, 5}, {1, 1, 1}};
-        break;
-    case GIFImage::diStucki:
-        divisor_ = 42;
-        weights_ = {{0, 1, 8}, {0, 2, 4}, {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2},
-                    {2, -2, 1}, {2, -1, 2}, {2, 0, 4}, {2, 1, 2}, {2, 2, 1}};
-        break;
-    case GIFImage::diSierra:
-        divisor_ = 32;
-        weights_ = {{0, 1, 5}, {0, 2, 3}, {1, -2, 2}, {1, -1, 4}, {1, 0, 5}, {1, 1, 4}, {1, 2, 2},
-                    {2, -1, 2}, {2, 0, 3}, {2, 1, 2}};
-        break;
-    case GIFImage::diJaJuNi:
-        divisor_ = 48;
-        weights_ = {{0, 1, 7}, {0, 2, 5}, {1, -2, 3}, {1, -1, 5}, {1, 0, 7}, {1, 1, 5}, {1, 2, 3},
-                    {2, -2, 1}, {2, -1, 3}, {2, 0, 5}, {2, 1, 3}, {2, 2, 1}};
-        break;
-    case GIFImage::diSteveArche:
-        divisor_ = 200;
-        weights_ = {{0, 2, 32}, {1, -3, 12}, {1, -1, 26}, {1, 1, 30}, {1, 3, 16}, {2, -2, 12},
-                    {2, 0, 26},  {2, 2, 12},  {3, -3, 5},  {3, -1, 12}, {3, 1, 12}, {3, 3, 5}};
-        break;
-    case GIFImage::diBurkes:
-        divisor_ = 32;
-        weights_ = {{0, 1, 8}, {0, 2, 4}, {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2}};
-        break;
-    default:
-        break;
-    }
-    int rows = 0;
-    for (const TWeight &w : weights_) {
-        rows = std::max(rows, w.row + 1);
-        pad_ = std::max(pad_, std::abs(w.dx));
-    }
-    errors_.assign(3, std::vector<std::vector<int>>(std::size_t(rows), std::vector<int>(std::size_t(width + 2 * pad_), 0)));
 }
 
 int TDitherEngine::MapPixel(int red, int green, int blue)
 {
-    int index;
-    if (weights_.empty()) {
-        index = lookup_.NearestIndex(red, green, blue);
-    } else {
-        int value[3] = {red, green, blue};
-        const std::size_t at = std::size_t(column_ + pad_);
-        for (int ch = 0; ch < 3; ++ch) {
-            const int sum = errors_[std::size_t(ch)][0][at];
-            value[ch] = std::clamp(value[ch] + (sum + divisor_ / 2) / divisor_, 0, 255);
-        }
-        int chosen[3] = {value[0], value[1], value[2]};
-        index = lookup_.NearestIndex(chosen[0], chosen[1], chosen[2]);
-        for (int ch = 0; ch < 3; ++ch) {
-            const int error = value[ch] - chosen[ch];
-            if (error == 0)
-                continue;
-            for (const TWeight &w : weights_) {
-                const int col = column_ + w.dx * direction_ + pad_;
-                if (col >= 0 && col < int(errors_[0][0].size()))
-                    errors_[std::size_t(ch)][std::size_t(w.row)][std::size_t(col)] += error * w.weight;
-            }
-        }
-    }
-    column_ += direction_;
+    const int index = lookup_.NearestIndex(red, green, blue);
+    Advance();
     return index;
+}
+
+int TDitherEngine::MapCorrected(int red, int green, int blue, int error[3])
+{
+    int value[3] = {red, green, blue};
+    const std::size_t at = std::size_t(column_ + pad_);
+    for (std::size_t ch = 0; ch < errors_.size(); ++ch) {
+        const int sum = errors_[ch][0][at];
+        value[ch] = std::clamp(value[ch] + (sum + divisor_ / 2) / divisor_, 0, 255);
+    }
+    int chosen[3] = {value[0], value[1], value[2]};
+    const int index = lookup_.NearestIndex(chosen[0], chosen[1], chosen[2]);
+    for (int ch = 0; ch < 3; ++ch)
+        error[ch] = value[ch] - chosen[ch];
+    return index;
+}
+
+void TDitherEngine::Spread(int channel, int error, const GIFImage::TDitherWeight *weights, std::size_t count)
+{
+    if (error == 0 || errors_.empty())
+        return;
+    std::vector<std::vector<int>> &rows = errors_[std::size_t(channel)];
+    for (std::size_t i = 0; i < count; ++i) {
+        const GIFImage::TDitherWeight &w = weights[i];
+        const int col = column_ + w.Column * direction_ + pad_;
+        if (w.Row < int(rows.size()) && col >= 0 && col < int(rows[0].size()))
+            rows[std::size_t(w.Row)][std::size_t(col)] += error * w.Weight;
+    }
 }
 
 void TDitherEngine::StartNextRow()
@@ -202,6 +176,81 @@ void TDitherEngine::StartNextRow()
     }
     direction_ = -direction_;
     column_ = direction_ > 0 ? 0 : width_ - 1;
+}
+
+TFloydSteinbergDitherer::TFloydSteinbergDitherer(int width, TColorLookup &lookup)
+    : TDitherEngine(width, lookup, 16, 2, 1)
+{
+}
+
+int TFloydSteinbergDitherer::MapPixel(int red, int green, int blue)
+{
+    int error[3];
+    const int index = MapCorrected(red, green, blue, error);
+    for (int ch = 0; ch < 3; ++ch)
+        Spread(ch, error[ch], DW::FloydSteinberg);
+    Advance();
+    return index;
+}
+
+T5by3Ditherer::T5by3Ditherer(int width, TColorLookup &lookup, int divisor) : TDitherEngine(width, lookup, divisor, 3, 2) {}
+
+int T5by3Ditherer::MapPixel(int red, int green, int blue)
+{
+    int error[3];
+    const int index = MapCorrected(red, green, blue, error);
+    for (int ch = 0; ch < 3; ++ch)
+        if (error[ch] != 0)
+            SpreadError(ch, error[ch]);
+    Advance();
+    return index;
+}
+
+TStuckiDitherer::TStuckiDitherer(int width, TColorLookup &lookup) : T5by3Ditherer(width, lookup, 42) {}
+void TStuckiDitherer::SpreadError(int channel, int error) { Spread(channel, error, DW::Stucki); }
+
+TSierraDitherer::TSierraDitherer(int width, TColorLookup &lookup) : T5by3Ditherer(width, lookup, 32) {}
+void TSierraDitherer::SpreadError(int channel, int error) { Spread(channel, error, DW::Sierra); }
+
+TJaJuNiDitherer::TJaJuNiDitherer(int width, TColorLookup &lookup) : T5by3Ditherer(width, lookup, 48) {}
+void TJaJuNiDitherer::SpreadError(int channel, int error) { Spread(channel, error, DW::JaJuNi); }
+
+TSteveArcheDitherer::TSteveArcheDitherer(int width, TColorLookup &lookup) : TDitherEngine(width, lookup, 200, 4, 3) {}
+
+int TSteveArcheDitherer::MapPixel(int red, int green, int blue)
+{
+    int error[3];
+    const int index = MapCorrected(red, green, blue, error);
+    for (int ch = 0; ch < 3; ++ch)
+        Spread(ch, error[ch], DW::SteveArche);
+    Advance();
+    return index;
+}
+
+TBurkesDitherer::TBurkesDitherer(int width, TColorLookup &lookup) : TDitherEngine(width, lookup, 32, 2, 2) {}
+
+int TBurkesDitherer::MapPixel(int red, int green, int blue)
+{
+    int error[3];
+    const int index = MapCorrected(red, green, blue, error);
+    for (int ch = 0; ch < 3; ++ch)
+        Spread(ch, error[ch], DW::Burkes);
+    Advance();
+    return index;
+}
+
+std::unique_ptr<TDitherEngine> GIFImage::MakeDitherer(TDitherMode method, int width, TColorLookup &lookup)
+{
+    switch (method) {
+    case GIFImage::diNearest: return std::make_unique<TDitherEngine>(width, lookup);
+    case GIFImage::diFloydSteinberg: return std::make_unique<TFloydSteinbergDitherer>(width, lookup);
+    case GIFImage::diStucki: return std::make_unique<TStuckiDitherer>(width, lookup);
+    case GIFImage::diSierra: return std::make_unique<TSierraDitherer>(width, lookup);
+    case GIFImage::diJaJuNi: return std::make_unique<TJaJuNiDitherer>(width, lookup);
+    case GIFImage::diSteveArche: return std::make_unique<TSteveArcheDitherer>(width, lookup);
+    case GIFImage::diBurkes: return std::make_unique<TBurkesDitherer>(width, lookup);
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- palettes and quantiser
@@ -342,6 +391,14 @@ std::vector<TColor> SystemPalette20()
             RGB3(255, 255, 0),   RGB3(0, 0, 255),     RGB3(255, 0, 255),   RGB3(0, 255, 255),   RGB3(255, 255, 255)};
 }
 
+std::vector<TColor> HalftonePalette()
+{
+    std::vector<TColor> p = WebPalette();
+    const std::vector<TColor> sys = SystemPalette20();
+    p.insert(p.end(), sys.begin(), sys.end());
+    return p;
+}
+
 std::vector<TColor> QuantizedPalette(const TBitmap &bitmap, int colors, int colorBits, bool withSystemColors)
 {
     colors = std::clamp(colors, 1, 256);
@@ -396,13 +453,9 @@ std::unique_ptr<TBitmap> ReduceToPalette(const TBitmap &source, TColorReduction 
     case GIFImage::reSystem20:
         pal = SystemPalette20();
         break;
-    case GIFImage::reHalftone256: {
-        // A fixed palette of broad coverage: the colour cube and the system colours.
-        pal = WebPalette();
-        const std::vector<TColor> sys = SystemPalette20();
-        pal.insert(pal.end(), sys.begin(), sys.end());
+    case GIFImage::reHalftone256:
+        pal = HalftonePalette();
         break;
-    }
     case GIFImage::reSystemGray4:
         pal = SystemGrayPalette();
         break;
@@ -437,7 +490,10 @@ std::unique_ptr<TBitmap> ReduceToPalette(const TBitmap &source, TColorReduction 
     auto out = std::make_unique<TBitmap>(w, h, Graphics::pf8bit);
     if (lookup->Colors() == 0 || w == 0 || h == 0)
         return out;
-    TDitherEngine ditherer(w, *lookup, dither);
+    const std::unique_ptr<TDitherEngine> made = MakeDitherer(dither, w, *lookup);
+    if (!made)
+        return out;
+    TDitherEngine &ditherer = *made;
     {
         TDIBWriter writer(*out, pal, h, w, Graphics::pf8bit);
         for (int y = 0; y < h; ++y) {

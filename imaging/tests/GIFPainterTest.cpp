@@ -617,3 +617,89 @@ TEST(GIFPainter, CheckCanvasStopsWhenTheCanvasLosesItsSurface)
 }
 
 } // namespace
+
+namespace {
+bool PainterIsWebColour(TColor c)
+{
+    const std::uint32_t v = std::uint32_t(c);
+    return (v & 0xFF) % 51 == 0 && ((v >> 8) & 0xFF) % 51 == 0 && ((v >> 16) & 0xFF) % 51 == 0;
+}
+} // namespace
+
+// An animation painted dithered shows the web palette's colours only, as a still picture
+// does, whether its frames go straight onto the canvas or through the buffer that disposal
+// needs.
+TEST(GIFPainter, DitheredAnimationShowsOnlyWebColours)
+{
+    struct Case {
+        const char *name;
+        int disposal;
+    } cases[] = {{"Direct", 1}, {"WithDisposal", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two 4 x 4 frames of colours between the web palette's steps.
+        TGIFImage gif;
+        for (const TColor colour : {TColor(0x28C864), TColor(0x5A1E8C)}) {
+            TGIFSubImage &f = gif.Add();
+            f.ColorMap().Append(colour);
+            f.ColorMap().Append(TColor(0x141414));
+            f.SetBounds(0, 0, 4, 4);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x)
+                    f.Pixel(x, y) = std::uint8_t((x + y) % 2);
+            auto *g = static_cast<TGIFGraphicControlExtension *>(
+                f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
+            g->SetDelay(1);
+            g->SetDisposal(c.disposal);
+        }
+        const std::uint16_t options = GIFImage::paAnimate | GIFImage::paDither;
+        gif.SetPaintOptions(options);
+        TBitmap target(8, 8, Graphics::pf24bit);
+        TGIFPainter p(gif, target.Canvas(), TRect(0, 0, 8, 8), options);
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(frame);
+            ASSERT_TRUE(p.Step());
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const std::uint8_t *q = target.ScanLine(y) + 3 * x;
+                    const TColor shown(q[2] | (q[1] << 8) | (q[0] << 16));
+                    ASSERT_TRUE(PainterIsWebColour(shown)) << std::hex << shown << " at " << std::dec << x << "," << y;
+                }
+        }
+    }
+}
+
+// Half of what the painting and a late timer took beyond a wait comes off the next one, so
+// that the animation keeps its pace; a step taken early leaves the wait as the frame asks.
+TEST(GIFPainter, HalfAnOverrunComesOffTheNextWait)
+{
+    struct Case {
+        const char *name;
+        int speed;
+        std::vector<int> late; // ms beyond each wait before the next step
+        std::vector<int> waits;
+    } cases[] = {
+        {"OnTime", 100, {0, 0, 0}, {100, 100, 100, 100}},
+        {"FortyLate", 100, {40, 0, 0}, {100, 80, 100, 100}},
+        {"LateTwice", 100, {30, 60, 0}, {100, 85, 70, 100}},
+        {"EarlyStepsKeepTheDelay", 100, {-50, 0, 0}, {100, 100, 100, 100}},
+        {"DoubleSpeedHalvesWhatIsLeft", 200, {40, 0, 0}, {50, 40, 50, 50}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Animation a({10, 10, 10, 10});
+        a.gif.SetPlaybackSpeed(c.speed);
+        TBitmap target(4, 2);
+        TGIFPainter p(a.gif, target.Canvas(), TRect(0, 0, 4, 2), GIFImage::paAnimate);
+        std::int64_t now = 1000;
+        p.Clock = [&now] { return now; };
+        std::vector<int> waits;
+        for (std::size_t i = 0; i < c.waits.size(); ++i) {
+            const std::optional<int> w = p.Step();
+            ASSERT_TRUE(w);
+            waits.push_back(*w);
+            now += *w + (i < c.late.size() ? c.late[i] : 0);
+        }
+        EXPECT_EQ(waits, c.waits);
+    }
+}

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
+#include <typeinfo>
 
 namespace {
 
@@ -175,4 +177,88 @@ TEST(GIFReduce, MethodsAndBitsOutsideTheirRangesAreErrors)
             EXPECT_THROW(GIFImage::ReduceToPalette(src, c.method, c.dither, {}, c.bits), GIFException);
         }
     }
+}
+
+namespace {
+template <std::size_t N>
+int ReduceWeightSum(const GIFImage::TDitherWeight (&weights)[N])
+{
+    int sum = 0;
+    for (const GIFImage::TDitherWeight &w : weights)
+        sum += w.Weight;
+    return sum;
+}
+} // namespace
+
+// Every method has its ditherer class; the three that spread over five columns and three
+// rows share one base, and every weight table shares out the whole error (its weights add
+// up to its divisor, so that a flat colour keeps its average).
+TEST(GIFReduce, EachMethodHasItsNamedDitherer)
+{
+    namespace DW = GIFImage::DitherWeights;
+    struct Case {
+        const char *name;
+        TDitherMode method;
+        const std::type_info &type;
+        bool fiveByThree;
+        int weights, divisor;
+    } cases[] = {
+        {"Nearest", GIFImage::diNearest, typeid(TDitherEngine), false, 0, 0},
+        {"FloydSteinberg", GIFImage::diFloydSteinberg, typeid(TFloydSteinbergDitherer), false, ReduceWeightSum(DW::FloydSteinberg), 16},
+        {"Stucki", GIFImage::diStucki, typeid(TStuckiDitherer), true, ReduceWeightSum(DW::Stucki), 42},
+        {"Sierra", GIFImage::diSierra, typeid(TSierraDitherer), true, ReduceWeightSum(DW::Sierra), 32},
+        {"JaJuNi", GIFImage::diJaJuNi, typeid(TJaJuNiDitherer), true, ReduceWeightSum(DW::JaJuNi), 48},
+        {"SteveArche", GIFImage::diSteveArche, typeid(TSteveArcheDitherer), false, ReduceWeightSum(DW::SteveArche), 200},
+        {"Burkes", GIFImage::diBurkes, typeid(TBurkesDitherer), false, ReduceWeightSum(DW::Burkes), 32},
+    };
+    TMonochromeLookup lookup;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<TDitherEngine> d = GIFImage::MakeDitherer(c.method, 4, lookup);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(typeid(*d) == c.type) << typeid(*d).name();
+        EXPECT_EQ(dynamic_cast<T5by3Ditherer *>(d.get()) != nullptr, c.fiveByThree);
+        EXPECT_EQ(c.weights, c.divisor);
+    }
+    EXPECT_EQ(GIFImage::MakeDitherer(TDitherMode(99), 4, lookup), nullptr);
+}
+
+// The named Floyd-Steinberg ditherer on a 2 x 2 picture of grey 40 through the web palette,
+// worked by hand (serpentine order):
+//   (0,0): 40 -> black, error 40: 7/16 right, 3, 5, 1/16 below.
+//   (1,0): 40 + (280 + 8) div 16 = 58 -> grey 51 (web index 43), error 7.
+//   (1,1), walking left: 40 + (40 + 35 + 8) div 16 = 45 -> black, error 45.
+//   (0,1): 40 + (200 + 21 + 315 + 8) div 16 = 74 -> grey 51.
+TEST(GIFReduce, FloydSteinbergDithererWorkedByHand)
+{
+    TNetscapeColorLookup web;
+    TFloydSteinbergDitherer d(2, web);
+    int got[2][2] = {};
+    for (int y = 0; y < 2; ++y) {
+        for (int n = 0; n < 2; ++n) {
+            const int x = d.Column();
+            got[y][x] = d.MapPixel(40, 40, 40);
+        }
+        d.StartNextRow();
+    }
+    EXPECT_EQ(got[0][0], 0);
+    EXPECT_EQ(got[0][1], 43);
+    EXPECT_EQ(got[1][1], 0);
+    EXPECT_EQ(got[1][0], 43);
+}
+
+// The halftone palette: the web palette's colour cube and the 20 system colours, which a
+// picture reduced by reHalftone256 takes.
+TEST(GIFReduce, HalftonePaletteHoldsTheCubeAndTheSystemColours)
+{
+    const std::vector<TColor> halftone = GIFImage::HalftonePalette();
+    ASSERT_EQ(halftone.size(), 236u);
+    for (const std::vector<TColor> &part : {GIFImage::WebPalette(), GIFImage::SystemPalette20()})
+        for (const TColor c : part)
+            EXPECT_NE(std::find(halftone.begin(), halftone.end(), c), halftone.end()) << std::hex << c;
+    TBitmap src(3, 1, Graphics::pf24bit);
+    std::unique_ptr<TBitmap> out = GIFImage::ReduceToPalette(src, GIFImage::reHalftone256, GIFImage::diNearest, {}, 8);
+    const std::vector<TColor> used = out->Palette();
+    ASSERT_GE(used.size(), halftone.size());
+    EXPECT_TRUE(std::equal(halftone.begin(), halftone.end(), used.begin()));
 }

@@ -377,3 +377,109 @@ TEST(GIFPicture, TransparencyFromBitmapsAndOtherGraphics)
 }
 
 } // namespace
+
+namespace {
+
+// A GIF89a file of one frame of 1 x 1 pixel (index 0) on a screen of the given size, with
+// a global table of black and white whose packed field is given, and these blocks before
+// the frame.
+Bytes RoundTripGif(int screenWidth, int screenHeight, std::uint8_t globalPacked, std::uint8_t framePacked,
+                   const Bytes &before = {})
+{
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a', std::uint8_t(screenWidth), std::uint8_t(screenWidth >> 8),
+               std::uint8_t(screenHeight), std::uint8_t(screenHeight >> 8), globalPacked, 0, 0};
+    b.insert(b.end(), {0, 0, 0, 255, 255, 255});
+    b.insert(b.end(), before.begin(), before.end());
+    b.insert(b.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, framePacked});
+    if (framePacked & 0x80)
+        b.insert(b.end(), {255, 255, 255, 0, 0, 0});
+    // Codes of 3 bits: clear (4), pixel 0, end (5).
+    b.insert(b.end(), {2, 2, 0x44, 0x01, 0, ';'});
+    return b;
+}
+
+TGIFImage ReadGif(const Bytes &b)
+{
+    TGIFImage gif;
+    gif.LoadFromBytes(b.data(), b.size());
+    return gif;
+}
+
+} // namespace
+
+// The sort flag of a colour table is kept as read: it is written on saving, so a file that
+// has it saves, reads back and saves again alike (a compacted animation has it).
+TEST(GIFColorMap, SortFlagIsReadAsItIsWritten)
+{
+    struct Case {
+        const char *name;
+        std::uint8_t globalPacked, framePacked;
+        bool globalSorted, localSorted;
+    } cases[] = {
+        {"Neither", 0x80, 0x00, false, false},
+        {"GlobalSorted", 0x88, 0x00, true, false},
+        {"LocalSorted", 0x80, 0xA0, false, true},
+        {"BothSorted", 0x88, 0xA0, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TGIFImage gif = ReadGif(RoundTripGif(1, 1, c.globalPacked, c.framePacked));
+        EXPECT_EQ(gif.Header().ColorMap().Sorted(), c.globalSorted);
+        EXPECT_EQ(gif.Images(0).ColorMap().Sorted(), c.localSorted);
+        const Bytes first = gif.SaveToBytes();
+        ASSERT_GT(first.size(), 10u);
+        EXPECT_EQ((first[10] & 0x08) != 0, c.globalSorted); // the screen descriptor's packed field
+        EXPECT_EQ(ReadGif(first).SaveToBytes(), first);
+    }
+
+    // What the compacting writes reads back as written.
+    TGIFImage compacted;
+    for (int i = 0; i < 2; ++i) {
+        TGIFSubImage &f = compacted.Add();
+        f.ColorMap().Append(TColor(0x0000FF));
+        f.ColorMap().Append(TColor(0x00FF00));
+        f.ColorMap().Append(TColor(0xFF0000));
+        f.SetBounds(0, 0, 3, 2);
+        for (int x = 0; x < 3; ++x)
+            f.Pixel(x, 1) = std::uint8_t(i == 0 ? 2 : 1);
+    }
+    compacted.CompactAnimation(GIFImage::osColorMaps);
+    const Bytes saved = compacted.SaveToBytes();
+    EXPECT_EQ(ReadGif(saved).SaveToBytes(), saved);
+}
+
+// An application extension whose identifier block is not 11 bytes long keeps all it holds,
+// and is written back at its own size: not as an 11-byte block, which the next reading
+// would take for the kind its first 11 bytes name.
+TEST(GIFStructure, ApplicationBlockOfAnotherSizeIsWrittenBackAsRead)
+{
+    // "NETSCAPE2.0" and one more byte, then a sub-block that is no loop count.
+    const Bytes extension = {0x21, 0xFF, 12,  'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', '!',
+                             5,    7,    'd', 'a', 't', 'a', 2,   9,   9,   0};
+    const Bytes file = RoundTripGif(1, 1, 0x80, 0, extension);
+    const TGIFImage gif = ReadGif(file);
+    const Bytes first = gif.SaveToBytes();
+    EXPECT_NE(std::search(first.begin(), first.end(), extension.begin(), extension.end()), first.end());
+    TGIFImage back = ReadGif(first);
+    ASSERT_EQ(back.Images(0).Extensions().size(), 1u);
+    EXPECT_EQ(dynamic_cast<TGIFAppExtNSLoop *>(back.Images(0).Extensions()[0].get()), nullptr);
+    EXPECT_EQ(back.SaveToBytes(), first);
+}
+
+// A screen of no pixels shows an empty frame. Frames with pixels make the screen large
+// enough for them as they are read; a frame of only extensions does not.
+TEST(GIFPicture, FrameOfAScreenWithoutPixelsIsEmpty)
+{
+    for (const auto &[width, height] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, 0}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        Bytes b = {'G', 'I', 'F', '8', '9', 'a', std::uint8_t(width), 0, std::uint8_t(height), 0, 0x80, 0, 0,
+                   0,   0,   0,   255, 255, 255};
+        b.insert(b.end(), {0x21, 0xFE, 3, 'a', 'b', 'c', 0, ';'}); // a comment, no image
+        const TGIFImage gif = ReadGif(b);
+        ASSERT_EQ(gif.Count(), 1);
+        std::unique_ptr<TBitmap> frame;
+        ASSERT_NO_THROW(frame = gif.RenderFrame(0));
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(frame->Empty());
+    }
+}
