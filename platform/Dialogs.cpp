@@ -251,10 +251,11 @@ bool TQtDialogService::SendMail(const std::string &Subject, const std::string &A
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (program.isEmpty())
         return false;
-    // the arguments go to the program as they are: no shell sees the file name
-    const int code = QProcess::execute(program, {QStringLiteral("--subject"), QString::fromStdString(Subject),
-                                                 QStringLiteral("--attach"), QString::fromStdString(Attachment)});
-    return code == 0;
+    // The arguments go to the program as they are: no shell sees the file name. Started on
+    // its own, so that the window does not wait while the user writes the message (with no
+    // mail client running, xdg-email returns only when the client quits).
+    return QProcess::startDetached(program, {QStringLiteral("--subject"), QString::fromStdString(Subject),
+                                             QStringLiteral("--attach"), QString::fromStdString(Attachment)});
 }
 
 bool TQtDialogService::ShellOpen(const std::string &Address)

@@ -102,9 +102,9 @@ public:
     // when nothing could open it. A service without a desktop opens nothing.
     virtual bool ShellOpen(const std::string &Address);
     // The desktop's mail composer with one file attached: whether there is one, and
-    // composing a message; SendMail returns when the composer has taken the message,
-    // false when it could not be started or reported a failure. A service without a
-    // desktop has no composer.
+    // composing a message; SendMail starts the composer and returns at once, false when it
+    // could not be started. The composer reads the attachment later, so the caller keeps
+    // it. A service without a desktop has no composer.
     virtual bool MailAvailable();
     virtual bool SendMail(const std::string &Subject, const std::string &Attachment);
 

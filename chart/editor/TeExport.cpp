@@ -50,6 +50,37 @@ int ButtonIndex(const TTeeExportForm &Form, TObject *Sender, const char *const *
     return -1;
 }
 
+// The folders of attachments handed to a mail program, removed when the program ends.
+class TMailFolders {
+public:
+    ~TMailFolders() { RemoveAll(); }
+    void Add(const std::filesystem::path &folder) { folders_.push_back(folder); }
+    std::vector<std::string> List() const
+    {
+        std::vector<std::string> out;
+        for (const std::filesystem::path &f : folders_)
+            out.push_back(f.string());
+        return out;
+    }
+    void RemoveAll()
+    {
+        for (const std::filesystem::path &f : folders_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(f, ignored);
+        }
+        folders_.clear();
+    }
+
+private:
+    std::vector<std::filesystem::path> folders_;
+};
+
+TMailFolders &MailFoldersKept()
+{
+    static TMailFolders folders;
+    return folders;
+}
+
 } // namespace
 
 TTeeExportForm::TTeeExportForm(TComponent *AOwner) : TForm(AOwner)
@@ -477,9 +508,15 @@ void TTeeExportForm::BSendClick(TObject *)
         return;
     }
     const std::filesystem::path folder(pattern);
-    TOnExit cleanUp([folder] {
+    // Removed at once unless a mail program took the attachment; then kept until the
+    // program ends, since the mail program reads it when the user sends the message.
+    bool handedOver = false;
+    TOnExit cleanUp([folder, &handedOver] {
         std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        if (handedOver)
+            MailFoldersKept().Add(folder);
+        else
+            std::filesystem::remove_all(folder, ignored);
     });
     std::string extension;
     if (OnTab("TabPicture"))
@@ -498,11 +535,16 @@ void TTeeExportForm::BSendClick(TObject *)
         else
             SaveData(file);
     }
-    if (!dialogs.SendMail(kMailName, file))
+    handedOver = dialogs.SendMail(kMailName, file);
+    if (!handedOver)
         Application().ShowError("Can not email " + std::string(kMailName) + ": the mail program failed.");
 }
 
 namespace TeExport {
+
+std::vector<std::string> MailFolders() { return MailFoldersKept().List(); }
+
+void RemoveMailFolders() { MailFoldersKept().RemoveAll(); }
 
 void Register()
 {

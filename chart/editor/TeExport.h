@@ -85,6 +85,10 @@ private:
 
 namespace TeExport {
 void Register();
+// The private folders that hold the attachments of mail being composed: a mail program reads
+// its attachment whenever it likes, so they stay until the program ends (or this is called).
+std::vector<std::string> MailFolders();
+void RemoveMailFolders();
 // The export dialog for the panel, modal.
 void ShowExport(TComponent *Owner, TCustomTeePanel *Panel);
 } // namespace TeExport

@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -250,7 +251,7 @@ TEST_F(ExportDialog, ExcelCanBeSavedButNotCopied)
     EXPECT_NE(dialogs.clipboardText.find("15"), std::string::npos);
 }
 
-TEST_F(ExportDialog, MailGoesThroughAPrivateFileThatIsRemovedAfterwards)
+TEST_F(ExportDialog, MailGoesThroughAPrivateFileKeptUntilTheProgramEnds)
 {
     TScriptedDialogs dialogs;
     dialogs.mailAvailable = true;
@@ -260,20 +261,35 @@ TEST_F(ExportDialog, MailGoesThroughAPrivateFileThatIsRemovedAfterwards)
     ASSERT_TRUE(form->Control("BSend")->Enabled());
     Click(form->Control("BSend"));
     ASSERT_EQ(dialogs.mails.size(), 1u);
-    const auto &mail = dialogs.mails[0];
+    const auto mail = dialogs.mails[0];
     EXPECT_EQ(mail.subject, "ZezIdade");
     EXPECT_EQ(std::filesystem::path(mail.attachment).filename(), "ZezIdade.txt");
-    EXPECT_NE(std::filesystem::path(mail.attachment).parent_path(), std::filesystem::temp_directory_path());
+    const std::filesystem::path folder = std::filesystem::path(mail.attachment).parent_path();
+    EXPECT_NE(folder, std::filesystem::temp_directory_path());
     EXPECT_NE(mail.contents.find("20"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(mail.attachment));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(mail.attachment).parent_path()));
+    // The mail program was only started: it reads the attachment when the user sends the
+    // message, long after the button returned, so the file is still there, in a folder
+    // only this user may enter.
+    ASSERT_TRUE(std::filesystem::exists(mail.attachment));
+    EXPECT_EQ(std::filesystem::status(folder).permissions() &
+                  (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+    const std::vector<std::string> kept = TeExport::MailFolders();
+    EXPECT_NE(std::find(kept.begin(), kept.end(), folder.string()), kept.end());
 
-    // a failing mail program is reported and the file is removed all the same
+    // a mail program that cannot be started is reported and its file removed at once
     dialogs.mailSucceeds = false;
     dialogs.ExpectMessage("Can not email ZezIdade", true);
     Click(form->Control("BSend"));
     ASSERT_EQ(dialogs.mails.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(dialogs.mails[1].attachment));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dialogs.mails[1].attachment).parent_path()));
+    EXPECT_TRUE(std::filesystem::exists(mail.attachment));
+
+    // What the program does as it ends: the folders kept for mail go.
+    TeExport::RemoveMailFolders();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_TRUE(TeExport::MailFolders().empty());
 }
 
 TEST_F(ExportDialog, WithoutAMailProgramSendIsDisabledWithAReason)
