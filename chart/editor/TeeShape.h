@@ -93,6 +93,8 @@ public:
     void SetSeriesColor(TColor v) override;
     void CopyFrom(TCustomChartElement *Source) override;
     void AssignZOrder() override;
+    // A shape draws its figure whole, never point by point with a depth row's others.
+    bool SharesDepthSlot() const override { return false; }
     bool DrawsOnAxes() const override { return xyStyle_ != TeeShape::xysPixels; }
     void DrawPoint(int Index) override;
     int PointIndexAt(int X, int Y) override;

@@ -252,6 +252,22 @@ TEST(ChartShape, CornersAreMadeWhenFirstUsed)
     EXPECT_EQ(s.X0(), 0);
 }
 
+// A shape in 3D draws its figure whole, even in the depth row of another series: it never
+// joins that series' point-by-point drawing.
+TEST(ChartShape, NeverSharesADepthRow)
+{
+    PlotChart p;
+    p.chart.SetView3D(true);
+    auto *line = p.chart.AddSeriesOfClass<TLineSeries>();
+    line->AddPointXY(1, 1);
+    line->AddPointXY(9, 9);
+    auto *s = p.chart.AddSeriesOfClass<TChartShape>();
+    line->SetZOrder(0);
+    s->SetZOrder(0);
+    EXPECT_FALSE(s->SharesDepthSlot());
+    EXPECT_TRUE(line->SharesDepthSlot()); // the line itself does share its row
+}
+
 TEST(ChartShape, RectangleInPixelsIsNormalisedAndOnePixelAtLeast)
 {
     PlotChart p;
