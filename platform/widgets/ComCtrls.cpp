@@ -840,6 +840,8 @@ TTreeView::TTreeView(TComponent *AOwner) : TWinControl(AOwner, new QTreeWidget),
 
 TTreeView::~TTreeView()
 {
+    // Freeing the nodes moves the selection: nobody is told any more.
+    Destroying();
     ++quiet_;
     items_.reset();
 }
@@ -902,14 +904,14 @@ void TTreeView::ItemExpanded(QTreeWidgetItem *Item, bool Expanded)
 bool TTreeView::CanChange(TTreeNode *Node)
 {
     bool allow = true;
-    if (OnChanging && !IsLoading())
+    if (OnChanging && !IsLoading() && !IsDestroying())
         OnChanging(this, Node, allow);
     return allow;
 }
 
 void TTreeView::Change(TTreeNode *Node)
 {
-    if (OnChange && !IsLoading())
+    if (OnChange && !IsLoading() && !IsDestroying())
         OnChange(this, Node);
 }
 

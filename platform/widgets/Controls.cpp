@@ -1555,6 +1555,10 @@ TWinControl::~TWinControl()
     destroyingChildren_ = true;
     if (host_)
         host_->removeEventFilter(filter_->filter.get());
+    // The children go with this control: none of them reports anything on its way out.
+    Destroying();
+    for (TControl *c : controls_)
+        c->Destroying();
     while (!controls_.empty()) {
         TControl *c = controls_.back();
         delete c;

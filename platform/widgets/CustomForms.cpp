@@ -42,8 +42,26 @@ TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner), impl_(std::m
     RecordDefaults();
 }
 
+namespace {
+
+// A control and everything it holds, owned by whoever, hear that they are going.
+void MarkDestroying(TControl *Control)
+{
+    Control->Destroying();
+    if (auto *w = dynamic_cast<TWinControl *>(Control))
+        for (int i = 0; i < w->ControlCount(); ++i)
+            MarkDestroying(w->Controls(i));
+}
+
+} // namespace
+
 TCustomForm::~TCustomForm()
 {
+    // The form's own part is gone by now: the handlers it gave its controls would run on
+    // what is left of it. Every control still here is marked as going before any of them
+    // is freed, so that none reports a change (items cleared, pages freed, focus lost) to
+    // its handler on the way out.
+    MarkDestroying(this);
     *impl_->alive = false;
     if (impl_->loop)
         impl_->loop->exit();
