@@ -36,7 +36,9 @@ TTeeFont *TeeEdiGene::FindFont(TObject *Object, const TTeeFont *Excluded, const 
     if (!Object || Object == Skipped || Depth > MaxFontSearchDepth)
         return nullptr;
     for (const TypInfo::TPropInfo &p : TypInfo::GetPropList(Object)) {
-        if (p.Kind != TypInfo::TTypeKind::tkClass)
+        // A part made on first use (a callout, a legend of its own) that is not there yet
+        // holds no font to list; asking for it would make it, and the chart would save it.
+        if (p.Kind != TypInfo::TTypeKind::tkClass || !TypInfo::IsStoredProp(Object, p.Name))
             continue;
         TObject *value = TypInfo::GetObjectProp(Object, p.Name);
         if (auto *font = dynamic_cast<TTeeFont *>(value)) {

@@ -3,6 +3,7 @@
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeHtml.h"
 
+#include "platform/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
@@ -714,16 +715,56 @@ void TSeriesMarks::Assign(TPersistent *Source)
     TTeeCustomShape::Assign(Source);
 }
 
+namespace {
+
+// Whether two parts of one class hold the same published values, sub-objects included:
+// what a save of either writes is then the same.
+bool SamePublishedValues(const TObject *A, const TObject *B, int Depth = 0)
+{
+    if (!A || !B || typeid(*A) != typeid(*B))
+        return A == B;
+    if (Depth > 16)
+        return false;
+    for (const TypInfo::TPropInfo &p : TypInfo::GetPropList(A)) {
+        if (p.Kind == TypInfo::TTypeKind::tkMethod || p.Kind == TypInfo::TTypeKind::tkUnknown)
+            continue;
+        if (TypInfo::IsStoredProp(A, p.Name) != TypInfo::IsStoredProp(B, p.Name))
+            return false;
+        if (!TypInfo::IsStoredProp(A, p.Name))
+            continue;
+        if (p.Kind == TypInfo::TTypeKind::tkClass) {
+            if (!SamePublishedValues(TypInfo::GetObjectProp(A, p.Name), TypInfo::GetObjectProp(B, p.Name), Depth + 1))
+                return false;
+        } else if (TypInfo::GetPropText(A, p.Name) != TypInfo::GetPropText(B, p.Name))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<bool> TSeriesMarks::PropStored(std::string_view name) const
 {
     // The callout keeps its arrow and length; Color is written as BackColor.
     if (Classes::SameText(name, "ArrowLength") || Classes::SameText(name, "Arrow") ||
         Classes::SameText(name, "Color"))
         return false;
-    if (Classes::SameText(name, "Callout"))
-        return callout_ != nullptr;
-    if (Classes::SameText(name, "Symbol"))
-        return symbol_ != nullptr;
+    // The callout and the symbol are made on first use, by a page of the editor that only
+    // shows them too: one that still holds what a new one holds is not written, so that
+    // looking at the marks leaves the saved chart as it was (reading it back gives marks
+    // without one, which draw as with a new one).
+    if (Classes::SameText(name, "Callout")) {
+        if (!callout_)
+            return false;
+        const TMarksCallout fresh(series_);
+        return !SamePublishedValues(callout_.get(), &fresh);
+    }
+    if (Classes::SameText(name, "Symbol")) {
+        if (!symbol_)
+            return false;
+        const TSeriesMarksSymbol fresh(parent_);
+        return !SamePublishedValues(symbol_.get(), &fresh);
+    }
     return TTeeCustomShape::PropStored(name);
 }
 
