@@ -244,25 +244,67 @@ namespace TeeProcs {
 
 std::string XMLEscaped(std::string_view Text)
 {
+    // The document is declared UTF-8 and XML 1.0 holds only some characters: a byte that
+    // starts no well-formed UTF-8 sequence (a stray continuation, a lead byte cut short, an
+    // over-long form, an encoded surrogate, anything past U+10FFFF), the non-characters
+    // U+FFFE and U+FFFF and the C0 controls other than tab, line feed and carriage return
+    // are each written as the replacement character, so any text gives a document every
+    // parser reads.
+    static const std::string replacement = "&#xFFFD;";
     std::string out;
     out.reserve(Text.size());
-    for (char ch : Text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            // XML 1.0 has no way to write the other C0 controls, not even as
-            // references: they become the replacement character.
-            if (c == 9 || c == 10 || c == 13 || c == 127)
-                out += "&#" + std::to_string(c) + ";";
-            else if (c < 32)
-                out += "&#xFFFD;";
-            else
-                out += ch;
+    const std::size_t n = Text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(Text[i]);
+        if (c < 0x80) {
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default:
+                if (c == 9 || c == 10 || c == 13 || c == 127)
+                    out += "&#" + std::to_string(c) + ";";
+                else if (c < 32)
+                    out += replacement;
+                else
+                    out += char(c);
+            }
+            ++i;
+            continue;
         }
+        // The length the lead byte announces and the least code point that needs it.
+        std::size_t length = 0;
+        char32_t code = 0, least = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1F;
+            least = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0F;
+            least = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07;
+            least = 0x10000;
+        }
+        std::size_t taken = 1;
+        while (length > 0 && taken < length && i + taken < n
+               && (static_cast<unsigned char>(Text[i + taken]) & 0xC0) == 0x80) {
+            code = (code << 6) | (static_cast<unsigned char>(Text[i + taken]) & 0x3F);
+            ++taken;
+        }
+        const bool whole = length > 0 && taken == length;
+        const bool allowed = whole && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)
+                             && code != 0xFFFE && code != 0xFFFF;
+        if (allowed)
+            out.append(Text.substr(i, taken));
+        else
+            out += replacement;
+        // A sequence cut short is replaced as far as it went; the byte that ended it starts anew.
+        i += taken;
     }
     return out;
 }
