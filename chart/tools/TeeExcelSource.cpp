@@ -2,6 +2,7 @@
 
 #include "chart/engine/TeeProTexts.h"
 #include "platform/Classes.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -199,13 +200,32 @@ void TTeeExcelSource::LoadFromWorkbook(const Workbook::TWorkbook &Book)
             labels.push_back(TextOf(r.At(row, 0)));
     }
 
+    // Each row is added whole, every value list's value at once, so that a series that
+    // keeps its points in order (by X, mostly) puts it where a chart read from a file puts
+    // it: overwriting the X values after adding in the sheet's order left the points
+    // unsorted, and the chart saved and read back came out in another order.
     series->ClearPoints();
-    for (double v : values)
-        series->AddValue(v, {}, clDefault);
-    for (const auto &[list, column] : others)
-        for (std::size_t k = 0; k < column.size(); ++k)
-            list->SetValueAt(int(k), column[k]);
-    for (std::size_t k = 0; k < labels.size(); ++k)
+    TChartValueList *x = series->XValues(), *y = series->YValues();
+    series->SuspendUpdates();
+    {
+        TOnExit resumed([series] { series->ResumeUpdates(); });
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            double xv = mandatory == y ? double(k) : values[k];
+            double yv = mandatory == y ? values[k] : double(k);
+            for (const auto &[list, column] : others) {
+                if (k >= column.size())
+                    continue;
+                if (list == x)
+                    xv = column[k];
+                else if (list == y)
+                    yv = column[k];
+                else
+                    list->TempValue = column[k];
+            }
+            series->AddPointXY(xv, yv, k < labels.size() ? labels[k] : std::string(), clDefault);
+        }
+    }
+    for (std::size_t k = values.size(); k < labels.size(); ++k)
         series->Labels().SetLabelAt(int(k), labels[k]);
     series->RepaintChart();
 }

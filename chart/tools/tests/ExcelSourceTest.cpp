@@ -194,6 +194,41 @@ TEST_F(ExcelSource, OtherValueListsTakeTheirOwnRangeForTheExistingPointsOnly)
     EXPECT_EQ(PointsOf(series), (TPoints{{0, 10}, {1, 20}, {2, 30}}));
 }
 
+// X values read from a column out of order: the points are kept in X order, each with its
+// own row's value and label, as a chart read back from its save has them, so that saving
+// that chart again gives the same file.
+TEST_F(ExcelSource, XValuesOutOfOrderPutThePointsInOrderAsAReadChartHasThem)
+{
+    const std::string name = Scratch("unsorted.xlsx");
+    XlsxWriter::WriteWorkbook(name,
+                              {{"Rows",
+                                {{"A1", "10"}, {"B1", "3"}, {"C1", "c", 'i'},
+                                 {"A2", "20"}, {"B2", "1"}, {"C2", "a", 'i'},
+                                 {"A3", "30"}, {"B3", "2"}, {"C3", "b", 'i'}}}},
+                              {});
+    Set(name, "Rows", "A1", "A3");
+    series->XValues()->SetValueSource("B1:B3");
+    source->SetLabelsFrom("C1");
+    source->SetLabelsTo("C3");
+    ASSERT_EQ(LoadError(), "");
+    EXPECT_EQ(PointsOf(series), (TPoints{{1, 20}, {2, 30}, {3, 10}}));
+    EXPECT_EQ(LabelsOf(series), (std::vector<std::string>{"a", "b", "c"}));
+
+    const auto save = [](TChart &c) {
+        TMemoryStream s;
+        TeeStore::WriteChartStream(&c, s, true, true);
+        const std::vector<std::uint8_t> b = s.TakeBytes();
+        return std::string(b.begin(), b.end());
+    };
+    const std::string first = save(chart);
+    TChart back(nullptr);
+    TMemoryStream in(std::vector<std::uint8_t>(first.begin(), first.end()));
+    TeeStore::ReadChartStream(&back, in);
+    ASSERT_EQ(back.SeriesCount(), 1);
+    EXPECT_EQ(PointsOf(back.SeriesAt(0)), PointsOf(series));
+    EXPECT_EQ(save(back), first);
+}
+
 TEST_F(ExcelSource, LabelsComeFromTheFirstColumnOfTheirRange)
 {
     Set(Book(), "Data", "A1", "A3");
