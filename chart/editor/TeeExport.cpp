@@ -326,11 +326,14 @@ void TPDFExportFormat::WritePicture(std::ostream &Stream)
             if (printer.Printing())
                 printer.Abort();
         });
-        // Half an inch of margin all round; the chart as large as fits, centred.
+        // Half an inch of margin all round; the chart as large as fits, centred, but never
+        // more than MaxPageScale times its size: every pen, font and figure grows with the
+        // scale, and a chart stored a pixel or two wide would be drawn a thousand times over
+        // (minutes for one page); such a chart is drawn smaller, in the middle of the page.
         const int marginX = printer.PixelsPerInchX() / 2, marginY = printer.PixelsPerInchY() / 2;
         const int roomW = std::max(1, printer.PageWidth() - 2 * marginX);
         const int roomH = std::max(1, printer.PageHeight() - 2 * marginY);
-        const double scale = std::min(double(roomW) / Width, double(roomH) / Height);
+        const double scale = std::min({double(roomW) / Width, double(roomH) / Height, TeeExport::MaxPageScale});
         const int w = std::max(1, int(std::lround(Width * scale))), h = std::max(1, int(std::lround(Height * scale)));
         const int left = marginX + (roomW - w) / 2, top = marginY + (roomH - h) / 2;
         Panel->PrintInCanvas(&printer.Canvas(), TRect(left, top, left + w, top + h));

@@ -53,6 +53,9 @@ protected:
 
 namespace TeeExport {
 
+// A chart put on a page (PDF) is drawn at most this many times its own size.
+constexpr double MaxPageScale = 8;
+
 using TExportFormatFactory = std::function<std::unique_ptr<TTeeExportFormat>()>;
 
 // Formats by a name of their class; registering a name again replaces its factory.

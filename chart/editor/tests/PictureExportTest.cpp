@@ -28,6 +28,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 
 struct FormatCase {
@@ -554,5 +556,49 @@ INSTANTIATE_TEST_SUITE_P(Formats, MetafileExport,
                          testing::Values(MetafileCase{"Enhanced", true, "emf2svg-conv", 0},
                                          MetafileCase{"Plain", false, "wmf2svg", 12}),
                          [](const testing::TestParamInfo<MetafileCase> &i) { return std::string(i.param.Name); });
+
+} // namespace
+
+namespace {
+
+// A chart stored a few pixels across is put on the page no more than eight times its size
+// (pens and fonts grow with it: unbounded, a chart of one pixel took minutes), in the middle
+// of the page; the page read by pdftoppm shows the chart's colour only there.
+TEST(PdfExportOfATinyChart, IsDrawnAtMostEightTimesItsSizeInTheMiddleOfThePage)
+{
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, 4, 3);
+    chart.SetColor(clRed);
+    chart.SetBevelOuter(ExtCtrls::bvNone);
+    TPDFExportFormat f;
+    f.Panel = &chart;
+    const auto dir = std::filesystem::temp_directory_path() / ("velmora-pdf-tiny-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "tiny.pdf";
+    TeeExport::SaveFormatToFile(f, file.string());
+    Convert("pdftoppm", {"-r", "96", "-png", "-singlefile", QString::fromStdString(file.string()),
+                         QString::fromStdString((dir / "page").string())},
+            dir / "page.png");
+    const QImage page(QString::fromStdString((dir / "page.png").string()));
+    std::filesystem::remove_all(dir);
+    ASSERT_FALSE(page.isNull());
+    int left = page.width(), right = -1, top = page.height(), bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    ASSERT_GE(right, 0) << "no red on the page";
+    const int most = int(TeeExport::MaxPageScale);
+    EXPECT_LE(right - left + 1, 4 * most + 2);
+    EXPECT_LE(bottom - top + 1, 3 * most + 2);
+    EXPECT_NEAR((left + right) / 2.0, page.width() / 2.0, 2 + page.width() / 100.0);
+    EXPECT_NEAR((top + bottom) / 2.0, page.height() / 2.0, 2 + page.height() / 100.0);
+}
 
 } // namespace
