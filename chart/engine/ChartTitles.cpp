@@ -5,9 +5,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 TCustomChart *ChartOf(TCustomTeePanel *p) { return dynamic_cast<TCustomChart *>(p); }
+
+// The part of a line that a panel PanelWidth pixels wide can show: a line of more bytes
+// than four to a pixel of the panel (at least a character a pixel, whatever the encoding)
+// is cut to that many, at the side its alignment keeps inside the panel (the middle for a
+// centred one), on character boundaries. Shaping a line of megabytes costs seconds and
+// shows no more than this.
+std::string VisiblePart(const std::string &Line, Controls::TAlignment Alignment, int PanelWidth)
+{
+    const std::size_t most = std::size_t(std::max(PanelWidth, 1)) * 4 + 16;
+    if (Line.size() <= most)
+        return Line;
+    std::size_t from = Alignment == Controls::taLeftJustify    ? 0
+                       : Alignment == Controls::taRightJustify ? Line.size() - most
+                                                               : (Line.size() - most) / 2;
+    std::size_t to = from + most;
+    const auto continuation = [&Line](std::size_t i) {
+        return i < Line.size() && (static_cast<unsigned char>(Line[i]) & 0xC0) == 0x80;
+    };
+    while (from < to && continuation(from))
+        ++from;
+    while (to > from && continuation(to))
+        --to;
+    return Line.substr(from, to - from);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------
@@ -123,6 +150,16 @@ void TChartTitle::DrawTitle()
     if (!chart || !visible_ || lines == 0)
         return;
     TCanvas3D &c = chart->Canvas();
+    // Lines below the panel's height are never seen, nor the parts of a line beyond its
+    // width: only what can show is measured and drawn.
+    c.AssignFont(*font_);
+    const int lineHeight = std::max(1, c.LineHeight());
+    const int shown = int(std::min<std::int64_t>(lines, std::int64_t(std::max(chart->Height(), 0)) / lineHeight + 2));
+    std::vector<std::string> visible;
+    visible.reserve(std::size_t(shown));
+    for (int i = 0; i < shown; ++i)
+        visible.push_back(VisiblePart(text_->Strings(onTop_ || customPosition_ ? i : lines - shown + i), alignment_,
+                                      chart->Width()));
     int F = pen_->Visible() && pen_->Color() != clDefault ? pen_->Width() : 0;
     if (bevel_ != ExtCtrls::bvNone)
         F = bevelWidth_;
@@ -147,8 +184,8 @@ void TChartTitle::DrawTitle()
     const int W = c.TextWidth("W");
     if (adjustFrame_) {
         int widest = 0;
-        for (int i = 0; i < lines; ++i)
-            widest = std::max(widest, c.TextWidth(text_->Strings(i)));
+        for (const std::string &line : visible)
+            widest = std::max(widest, c.TextWidth(line));
         const int N = W + F + widest;
         if (alignment_ == Controls::taLeftJustify)
             ShapeBounds.Right = ShapeBounds.Left + N;
@@ -167,11 +204,17 @@ void TChartTitle::DrawTitle()
     c.SetBackgroundMode(cbmTransparent);
     const bool top = onTop_ || customPosition_;
     if (textFormat_ == TeCanvas::ttfHtml) {
-        c.TextOutHtml(ShapeBounds.Left + W / 2, top ? ShapeBounds.Top + F : ShapeBounds.Bottom - H - F,
-                      TeeHtml::JoinedLines(*text_), TeCanvas::ttfHtml);
+        // The lines go down from the first, as many as the panel can show.
+        std::string joined;
+        for (int i = 0; i < shown; ++i)
+            joined += (i ? "\r\n" : "") + (top ? visible[std::size_t(i)]
+                                                 : VisiblePart(text_->Strings(i), alignment_, chart->Width()));
+        c.TextOutHtml(ShapeBounds.Left + W / 2, top ? ShapeBounds.Top + F : ShapeBounds.Bottom - H - F, joined,
+                      TeCanvas::ttfHtml);
     } else
-        for (int i = 0; i < lines; ++i) {
-            const std::string &s = text_->Strings(i);
+        for (int v = 0; v < shown; ++v) {
+            const int i = top ? v : lines - shown + v;
+            const std::string &s = visible[std::size_t(v)];
             const int y = top ? ShapeBounds.Top + i * H + F : ShapeBounds.Bottom - H - ((lines - i - 1) * H + F);
             int x;
             if (alignment_ == Controls::taLeftJustify)

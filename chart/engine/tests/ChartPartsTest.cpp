@@ -290,3 +290,68 @@ TEST(SeriesSourceEditor, NoneByDefault)
 }
 
 } // namespace
+
+namespace {
+
+// A title far longer than the panel: only what the panel can show is measured and drawn
+// (shaping megabytes took seconds), and it is the part the alignment puts in view: the
+// start of a left-aligned line, the middle of a centred one, the end of a right-aligned one.
+struct LongTitleCase {
+    const char *Name;
+    Controls::TAlignment Alignment;
+    char Shown; // the letter of the part that must show
+};
+
+void PrintTo(const LongTitleCase &c, std::ostream *os) { *os << c.Name; }
+
+class LongTitle : public testing::TestWithParam<LongTitleCase> {};
+
+TEST_P(LongTitle, DrawsOnlyThePartThePanelCanShow)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    const std::string line = std::string(60000, 'L') + std::string(40, 'M') + std::string(60000, 'R');
+    chart.Title()->SetTextLine(line);
+    chart.Title()->SetAlignment(GetParam().Alignment);
+    DrawOn(chart, canvas);
+    const TRecordingCanvas::TRecord *drawn = nullptr;
+    for (const auto &rec : canvas.Records())
+        if (rec.Op == "TextOut" && rec.Text.find_first_of("LMR") != std::string::npos)
+            drawn = &rec;
+    ASSERT_TRUE(drawn) << "the title was not drawn";
+    EXPECT_LE(drawn->Text.size(), 4u * 400 + 16);
+    EXPECT_GE(drawn->Text.size(), 400u);
+    EXPECT_NE(drawn->Text.find(GetParam().Shown), std::string::npos) << drawn->Text.substr(0, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, LongTitle,
+                         testing::Values(LongTitleCase{"LeftShowsItsStart", Controls::taLeftJustify, 'L'},
+                                         LongTitleCase{"CentredShowsItsMiddle", Controls::taCenter, 'M'},
+                                         LongTitleCase{"RightShowsItsEnd", Controls::taRightJustify, 'R'}),
+                         [](const testing::TestParamInfo<LongTitleCase> &i) { return std::string(i.param.Name); });
+
+// A title of more lines than the panel is high draws the lines that fit, not all of them.
+TEST(LongTitle, OfMoreLinesThanThePanelHoldsDrawsThoseThatFit)
+{
+    TRecordingCanvas canvas;
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    TStringList lines;
+    for (int i = 0; i < 5000; ++i)
+        lines.Add("line " + std::to_string(i));
+    chart.Title()->Text()->Assign(&lines);
+    DrawOn(chart, canvas);
+    int drawn = 0;
+    bool first = false;
+    for (const auto &rec : canvas.Records())
+        if (rec.Op == "TextOut" && rec.Text.rfind("line ", 0) == 0) {
+            ++drawn;
+            first = first || rec.Text == "line 0";
+        }
+    EXPECT_TRUE(first);
+    EXPECT_GT(drawn, 10);
+    EXPECT_LE(drawn, 300 / 5 + 2);
+}
+
+} // namespace
