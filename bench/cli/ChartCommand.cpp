@@ -134,7 +134,14 @@ int RunChart(const std::vector<std::string> &args)
         // extension names.
         std::unique_ptr<TTeeExportFormat> format = PictureFormatFor(p.files[1]);
         TChart chart(nullptr);
-        TeeStore::LoadChartFromFile(&chart, p.files[0]);
+        {
+            // What the chart cannot take is left out, as the program leaves it out, and told.
+            TFileStream in(p.files[0], Streams::TFileMode::fmOpenRead);
+            TeeStore::ReadChartStream(&chart, in, [](TReader &, const std::string &Message) {
+                std::fprintf(stderr, "note: %s\n", Message.c_str());
+                return true;
+            });
+        }
         chart.SetBounds(0, 0, width, height);
         chart.SetBufferedDisplay(false);
         format->Panel = &chart;

@@ -18,6 +18,8 @@
 #include "chart/editor/TeeShape.h"
 #include "chart/engine/Series.h"
 #include "platform/ClassesOwner.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <atomic>
@@ -245,12 +247,16 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
         throw EReadError("Stream read error");
 
     // The scratch chart takes the first reading; the callback's answers are kept so
-    // that the second reading asks nothing again and decides the same way.
+    // that the second reading asks nothing again and decides the same way. Without a
+    // callback, what cannot be taken is skipped and the user is told afterwards.
     std::map<std::string, bool> answers;
+    std::vector<std::string> dropped;
     const TChartErrorCallback decide = [&](TReader &Reader, const std::string &Message) {
         const auto known = answers.find(Message);
         if (known != answers.end())
             return known->second;
+        if (!OnError)
+            dropped.push_back(Message);
         return answers[Message] = OnError ? OnError(Reader, Message) : true;
     };
     {
@@ -274,6 +280,22 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
     ReadInto(Chart, bytes, decide);
     if (!name.empty())
         Chart->SetName(name);
+    if (!dropped.empty())
+        Application().Dialogs().MessageBox(DroppedValuesMessage(dropped), Application().Title(),
+                                           TMsgButtons::mbOK, TMsgDlgType::mtWarning);
+}
+
+std::string DroppedValuesMessage(const std::vector<std::string> &Messages)
+{
+    // One line, each value with the reason it was refused; a long list is cut short.
+    constexpr std::size_t Shown = 10;
+    std::string text = "The chart was read without " + std::to_string(Messages.size()) +
+                       (Messages.size() == 1 ? " value" : " values") + " it could not take: ";
+    for (std::size_t i = 0; i < Messages.size() && i < Shown; ++i)
+        text += (i ? "; " : "") + Messages[i];
+    if (Messages.size() > Shown)
+        text += "; and " + std::to_string(Messages.size() - Shown) + " more";
+    return text;
 }
 
 void LoadChartFromStream(TCustomChart *Chart, TStream &Source) { ReadChartStream(Chart, Source); }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The reader of chart streams: what the chart does not know is skipped, unless the
 // error callback says otherwise.
@@ -160,8 +161,13 @@ void SaveChartToFile(TCustomChart *Chart, const std::string &FileName, bool With
 void SaveChartToXMLFile(TCustomChart *Chart, const std::string &FileName, bool WithData, bool WithHeader);
 
 // Reads a chart stream (binary or text form) into Chart. Everything is read into a
-// scratch chart first: a stream that fails leaves Chart as it was.
+// scratch chart first: a stream that fails leaves Chart as it was. A property the chart
+// does not know or a value it refuses is put to OnError, which answers whether to skip it;
+// without OnError it is skipped, and once the chart is read the user is told through the
+// dialog service which values were left out and why (DroppedValuesMessage).
 void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCallback &OnError = {});
+// "The chart was read without N values it could not take: " and the reader's messages.
+std::string DroppedValuesMessage(const std::vector<std::string> &Messages);
 void LoadChartFromStream(TCustomChart *Chart, TStream &Source);
 // Loads a chart file in either form.
 void LoadChartFromFile(TCustomChart *Chart, const std::string &FileName);

@@ -182,8 +182,10 @@ void TSubChart::DefineProperties(TFiler *Filer)
     TCollectionItem::DefineProperties(Filer);
     // A chart that another component owns is stored by that component.
     const bool own = chart_ && owned_;
+    auto *reader = dynamic_cast<TChartReader *>(Filer);
     Filer->DefineBinaryProperty(
-        "InnerChart", [this](TStream &s) { ReadChart(s); }, [this](TStream &s) { WriteChart(s); }, own);
+        "InnerChart", [this, reader](TStream &s) { ReadChart(s, reader); }, [this](TStream &s) { WriteChart(s); },
+        own);
     // The chart stream leaves the chart's name out; the editor lists charts by it.
     Filer->DefineProperty(
         "InnerChartName", [this](TReader &r) { Chart()->SetName(r.ReadString()); },
@@ -200,14 +202,18 @@ std::optional<bool> TSubChart::PropStored(std::string_view name) const
 void TSubChart::WriteChart(TStream &Stream) { TeeStore::WriteChartStream(Chart(), Stream, true, false); }
 
 // Read into a fresh chart first, so that a damaged stream leaves the item as it was.
-void TSubChart::ReadChart(TStream &Stream)
+void TSubChart::ReadChart(TStream &Stream, TReader *Outer)
 {
     if (readingDepth >= TeeSubChart::MaxNesting)
         throw EReadError("Sub-charts are nested too deeply");
     ++readingDepth;
     TOnExit left([] { --readingDepth; });
     auto fresh = std::make_unique<TInnerChart>(nullptr);
-    TeeStore::LoadChartFromStream(fresh.get(), Stream);
+    // What the inner chart cannot take is the outer reading's to decide and to tell.
+    TeeStore::TChartErrorCallback outer;
+    if (Outer)
+        outer = [Outer](TReader &, const std::string &Message) { return Outer->Error("InnerChart: " + Message); };
+    TeeStore::ReadChartStream(fresh.get(), Stream, outer);
     Adopt(fresh.release(), true);
 }
 

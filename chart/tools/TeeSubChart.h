@@ -84,7 +84,9 @@ public:
 private:
     friend class TInnerChart;
     friend class TSubChartTool;
-    void ReadChart(TStream &Stream);
+    // Reads the inner chart; Outer, the chart reader of the stream it is stored in, decides
+    // what the inner chart cannot take (without one it is skipped and the user told).
+    void ReadChart(TStream &Stream, TReader *Outer = nullptr);
     void WriteChart(TStream &Stream);
     void Adopt(TInnerChart *Value, bool Owned);
     void Release();

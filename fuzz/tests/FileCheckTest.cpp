@@ -208,6 +208,20 @@ TEST_F(FileCheckFiles, AGifWithFramesIsSavedAndReadBack)
     EXPECT_EQ(r.NotSaved, "");
 }
 
+// A stored chart whose reader skipped a value it refused reads, but the check says which
+// value and why, as the program tells its user.
+TEST(FileCheck, AChartValueTheReaderRefusedIsNamed)
+{
+    const std::string text = "object TChart\n  object Series1: TSurfaceSeries\n"
+                             "    PaletteSteps = 2000000000\n  end\nend\n";
+    const FileCheck::TResult r =
+        FileCheck::CheckBytes("tee", reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+    EXPECT_TRUE(r.Ok) << r.Text;
+    for (const char *part : {"1 series", "the program said", "read without 1 value", "Series1.PaletteSteps",
+                             "2000000000 given"})
+        EXPECT_NE(r.Text.find(part), std::string::npos) << part << " not in: " << r.Text;
+}
+
 TEST(FileCheck, MissingFileOfEveryKindIsAnError)
 {
     for (const std::string &kind : FileCheck::KindNames()) {

@@ -6,6 +6,8 @@
 #include "chart/engine/Series.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/tests/AnsweringDialogs.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QXmlStreamReader>
@@ -549,7 +551,12 @@ TEST(ChartStream, UnknownPropertiesAreSkippedUnlessTheCallbackRefusesThem)
     const std::string text = "object TChart\n  NoSuchProperty = 5\n  View3D = False\n"
                              "  object Series1: TBarSeries\n    OnClick = Series1Click\n  end\nend\n";
     TChart c(nullptr);
-    Load(&c, FromText(text));
+    {
+        // Skipped, and the user is told (only once, though the stream is read twice).
+        TScriptedDialogs dialogs;
+        dialogs.ExpectMessage("The chart was read without 1 value it could not take: ", true);
+        Load(&c, FromText(text));
+    }
     EXPECT_FALSE(c.View3D());
     ASSERT_EQ(c.SeriesCount(), 1);
 
@@ -565,6 +572,37 @@ TEST(ChartStream, UnknownPropertiesAreSkippedUnlessTheCallbackRefusesThem)
     }));
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(Save(&strict, true, false), kept);
+}
+
+// A value the chart refuses and a property it does not know are left out of a load without
+// an error callback, and the user is told which and why, in one message after the read; a
+// load with a callback leaves the telling to the caller.
+TEST(ChartStream, ALoadThatLeavesValuesOutSaysWhichAndWhy)
+{
+    const std::string text = "object TChart\n  BackWall.Size = 2147483647\n  NoSuchProperty = 5\n"
+                             "  View3D = False\nend\n";
+    TChart c(nullptr);
+    std::vector<std::string> told;
+    {
+        TAnsweringDialogs dialogs;
+        Load(&c, FromText(text));
+        told = dialogs.Asked;
+    }
+    EXPECT_FALSE(c.View3D());
+    EXPECT_EQ(c.BackWall()->Size(), 0);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("The chart was read without 2 values it could not take: ", 0), 0u) << told[0];
+    for (const char *part : {"BackWall.Size", "Size must be between", "2147483647 given", "NoSuchProperty"})
+        EXPECT_NE(told[0].find(part), std::string::npos) << part << " not in: " << told[0];
+
+    TChart quiet(nullptr);
+    std::vector<std::string> asked;
+    TMemoryStream s(FromText(text));
+    TeeStore::ReadChartStream(&quiet, s, [&](TReader &, const std::string &m) {
+        asked.push_back(m);
+        return true;
+    });
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST(ChartStream, TheNameInTheStreamNeverReplacesTheChartsOwn)
