@@ -22,6 +22,7 @@
 #include "platform/Forms.h"
 #include "platform/rtl/ScopeGuards.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -251,12 +252,14 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
     // callback, what cannot be taken is skipped and the user is told afterwards.
     std::map<std::string, bool> answers;
     std::vector<std::string> dropped;
+    bool intoChart = false;
     const TChartErrorCallback decide = [&](TReader &Reader, const std::string &Message) {
+        // What the reading into the chart itself leaves out is told, under the chart's names.
+        if (!OnError && intoChart && std::find(dropped.begin(), dropped.end(), Message) == dropped.end())
+            dropped.push_back(Message);
         const auto known = answers.find(Message);
         if (known != answers.end())
             return known->second;
-        if (!OnError)
-            dropped.push_back(Message);
         return answers[Message] = OnError ? OnError(Reader, Message) : true;
     };
     {
@@ -277,6 +280,7 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
     Chart->FreeAllSeries();
     Chart->Tools().Clear();
     const std::string name = Chart->Name();
+    intoChart = true;
     ReadInto(Chart, bytes, decide);
     if (!name.empty())
         Chart->SetName(name);

@@ -209,10 +209,11 @@ void TSubChart::ReadChart(TStream &Stream, TReader *Outer)
     ++readingDepth;
     TOnExit left([] { --readingDepth; });
     auto fresh = std::make_unique<TInnerChart>(nullptr);
-    // What the inner chart cannot take is the outer reading's to decide and to tell.
-    TeeStore::TChartErrorCallback outer;
-    if (Outer)
-        outer = [Outer](TReader &, const std::string &Message) { return Outer->Error("InnerChart: " + Message); };
+    // What the inner chart cannot take is the outer chart reading's to decide and to tell;
+    // inside another stream (a form's) it is skipped, as that reader reads twice.
+    const TeeStore::TChartErrorCallback outer = [Outer](TReader &, const std::string &Message) {
+        return Outer ? Outer->Error(Message) : true;
+    };
     TeeStore::ReadChartStream(fresh.get(), Stream, outer);
     Adopt(fresh.release(), true);
 }

@@ -85,7 +85,7 @@ private:
     friend class TInnerChart;
     friend class TSubChartTool;
     // Reads the inner chart; Outer, the chart reader of the stream it is stored in, decides
-    // what the inner chart cannot take (without one it is skipped and the user told).
+    // what the inner chart cannot take (without one it is skipped).
     void ReadChart(TStream &Stream, TReader *Outer = nullptr);
     void WriteChart(TStream &Stream);
     void Adopt(TInnerChart *Value, bool Owned);

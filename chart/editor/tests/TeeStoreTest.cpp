@@ -436,6 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The chart a damaged stream is offered to: it must come out as it went in.
 class ChartStreamRefused : public testing::Test {
 protected:
+    // What a damaged stream's load leaves out is told; these cases look at the chart.
+    TAnsweringDialogs told;
     void SetUp() override
     {
         chart = ChartSample::Make("TLineSeries", false);
@@ -554,7 +556,9 @@ TEST(ChartStream, UnknownPropertiesAreSkippedUnlessTheCallbackRefusesThem)
     {
         // Skipped, and the user is told (only once, though the stream is read twice).
         TScriptedDialogs dialogs;
-        dialogs.ExpectMessage("The chart was read without 1 value it could not take: ", true);
+        dialogs.ExpectMessage("The chart was read without 2 values it could not take: Error reading "
+                              "TChart.NoSuchProperty: Property NoSuchProperty does not exist; Error reading "
+                              "Series1.OnClick: Property OnClick does not exist");
         Load(&c, FromText(text));
     }
     EXPECT_FALSE(c.View3D());
@@ -957,7 +961,11 @@ struct OddLink {
     const char *Extra; // properties of Series2
 };
 void PrintTo(const OddLink &o, std::ostream *os) { *os << o.Name; }
-class ChartStreamOddLinks : public testing::TestWithParam<OddLink> {};
+class ChartStreamOddLinks : public testing::TestWithParam<OddLink> {
+protected:
+    // A link left out is told; the answers are not what these cases look at.
+    TAnsweringDialogs told;
+};
 
 TEST_P(ChartStreamOddLinks, AreLeftUnlinked)
 {
@@ -1019,7 +1027,11 @@ struct OddPeriod {
     double SameAs;
 };
 void PrintTo(const OddPeriod &o, std::ostream *os) { *os << o.Name; }
-class ChartStreamOddPeriods : public testing::TestWithParam<OddPeriod> {};
+class ChartStreamOddPeriods : public testing::TestWithParam<OddPeriod> {
+protected:
+    // A period that is no number is left out and told; not what these cases look at.
+    TAnsweringDialogs told;
+};
 
 // The sum of ten points 1..10 at x 0..9 through a function of the given period.
 std::unique_ptr<TChart> Summed(const std::string &Period, bool Range)

@@ -12,6 +12,8 @@
 #include "chart/series/tests/KindChecks.h"
 #include "platform/graphics/RecordingCanvas.h"
 
+#include "platform/tests/ScriptedDialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -459,6 +461,10 @@ TEST(SimpleKindsStream, ADonutHoleOutsideTheCircleIsNotRead)
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 17, "DonutPercent = 400");
     TChart loaded(nullptr);
+    // Left out, and the user told why.
+    TScriptedDialogs dialogs;
+    dialogs.ExpectMessage("The chart was read without 1 value it could not take: Error reading Series1.DonutPercent: "
+                          "Donut hole must be between 0 and 100 %, not 400");
     try {
         kindchecks::Read(text, loaded);
     } catch (const std::exception &) {
