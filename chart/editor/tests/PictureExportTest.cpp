@@ -563,13 +563,12 @@ namespace {
 
 // A chart stored a few pixels across is put on the page no more than eight times its size
 // (pens and fonts grow with it: unbounded, a chart of one pixel took minutes), in the middle
-// of the page; the page read by pdftoppm shows the chart's colour only there.
+// of the page; the page read by pdftoppm shows the chart's drawing only inside that box.
 TEST(PdfExportOfATinyChart, IsDrawnAtMostEightTimesItsSizeInTheMiddleOfThePage)
 {
+    constexpr int W = 16, H = 12;
     TChart chart(nullptr);
-    chart.SetBounds(0, 0, 4, 3);
-    chart.SetColor(clRed);
-    chart.SetBevelOuter(ExtCtrls::bvNone);
+    chart.SetBounds(0, 0, W, H);
     TPDFExportFormat f;
     f.Panel = &chart;
     const auto dir = std::filesystem::temp_directory_path() / ("velmora-pdf-tiny-" + std::to_string(::getpid()));
@@ -584,21 +583,22 @@ TEST(PdfExportOfATinyChart, IsDrawnAtMostEightTimesItsSizeInTheMiddleOfThePage)
     ASSERT_FALSE(page.isNull());
     int left = page.width(), right = -1, top = page.height(), bottom = -1;
     for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor c = page.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 200) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
-        }
-    ASSERT_GE(right, 0) << "no red on the page";
-    const int most = int(TeeExport::MaxPageScale);
-    EXPECT_LE(right - left + 1, 4 * most + 2);
-    EXPECT_LE(bottom - top + 1, 3 * most + 2);
-    EXPECT_NEAR((left + right) / 2.0, page.width() / 2.0, 2 + page.width() / 100.0);
-    EXPECT_NEAR((top + bottom) / 2.0, page.height() / 2.0, 2 + page.height() / 100.0);
+    ASSERT_GE(right, 0) << "nothing drawn on the page";
+    // The box the chart may take: eight times its size, centred, a pixel of rounding around.
+    const double most = TeeExport::MaxPageScale;
+    const double boxLeft = (page.width() - W * most) / 2 - 2, boxRight = (page.width() + W * most) / 2 + 2;
+    const double boxTop = (page.height() - H * most) / 2 - 2, boxBottom = (page.height() + H * most) / 2 + 2;
+    EXPECT_GE(left, boxLeft);
+    EXPECT_LE(right, boxRight);
+    EXPECT_GE(top, boxTop);
+    EXPECT_LE(bottom, boxBottom);
 }
 
 } // namespace
