@@ -158,24 +158,34 @@ TEST_P(EditorLooksOnly, PagingThroughEveryTabLeavesTheSaveAsItWas)
     EXPECT_EQ(after == before, true) << LooksOnlyDifference(before, after);
 }
 
-std::vector<LooksOnlyCase> LooksOnlyCases()
+// Every kind, in four parts that run as suites of their own (each kind opens the editor).
+std::vector<LooksOnlyCase> LooksOnlyCases(int Part)
 {
     TeeTools::Register();
     TeeSeriesKinds::Register();
     TeeStore::RegisterChartClasses();
-    std::vector<LooksOnlyCase> out;
+    std::vector<LooksOnlyCase> all;
     for (const std::string &k : ChartSample::KindNames())
-        out.push_back({k, false});
+        all.push_back({k, false});
     // The tree reaches the same pages another way: a line chart and a pie, which has pages
     // of its own.
-    out.push_back({"TLineSeries", true});
-    out.push_back({"TPieSeries", true});
+    all.push_back({"TLineSeries", true});
+    all.push_back({"TPieSeries", true});
+    std::vector<LooksOnlyCase> out;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (int(i % 4) == Part)
+            out.push_back(all[i]);
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, EditorLooksOnly, testing::ValuesIn(LooksOnlyCases()),
-                         [](const testing::TestParamInfo<LooksOnlyCase> &i) {
-                             return i.param.Kind + (i.param.TreeMode ? "_Tree" : "_Tabs");
-                         });
+std::string LooksOnlyName(const testing::TestParamInfo<LooksOnlyCase> &i)
+{
+    return i.param.Kind + (i.param.TreeMode ? "_Tree" : "_Tabs");
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsFirstQuarter, EditorLooksOnly, testing::ValuesIn(LooksOnlyCases(0)), LooksOnlyName);
+INSTANTIATE_TEST_SUITE_P(KindsSecondQuarter, EditorLooksOnly, testing::ValuesIn(LooksOnlyCases(1)), LooksOnlyName);
+INSTANTIATE_TEST_SUITE_P(KindsThirdQuarter, EditorLooksOnly, testing::ValuesIn(LooksOnlyCases(2)), LooksOnlyName);
+INSTANTIATE_TEST_SUITE_P(KindsFourthQuarter, EditorLooksOnly, testing::ValuesIn(LooksOnlyCases(3)), LooksOnlyName);
 
 } // namespace

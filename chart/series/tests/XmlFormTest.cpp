@@ -81,7 +81,8 @@ const XmlTitleCase XmlTitleCases[] = {
     {"AnEncodedSurrogate", "A\xED\xA0\x80" "B", "A" + Replacement + "B"},
     {"AnOverLongSlash", "A\xC0\xAF" "B", "A" + Replacement + Replacement + "B"},
     {"BeyondTheLastCodePoint", "A\xF4\x90\x80\x80" "B", "A" + Replacement + "B"},
-    {"AControlCharacter", "A\x01" "B", "A" + Replacement + "B"},
+    // The text form writes a control character as its code, outside the quotes.
+    {"AControlCharacter", "A\x01" "B", "A'#1'B"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, XmlFormTitle, testing::ValuesIn(XmlTitleCases),
