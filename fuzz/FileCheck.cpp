@@ -1,9 +1,12 @@
 #include "fuzz/FileCheck.h"
 
 #include "app/DatasetFiles.h"
+#include "chart/editor/TeeEditCha.h"
+#include "chart/editor/TeeExport.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
+#include "chart/tools/TeeExcelSource.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTools.h"
 #include "controls/RzCommon.h"
@@ -27,6 +30,11 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/Cursors.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QTabBar>
+#include <QXmlStreamReader>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -36,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -565,8 +574,164 @@ std::string CheckChart(const std::string &FileName, TRoundTrip *Trip)
             DrawChart(back);
             Trip->Compare(asText ? "text" : "binary", asText, first, SaveChart(back, asText));
             Trip->Compare("XML", true, firstXML, SaveChartXML(back));
+            // Other programs read the XML form: it must be well-formed, whatever the texts hold.
+            QXmlStreamReader xml(QByteArray(reinterpret_cast<const char *>(firstXML.data()), qsizetype(firstXML.size())));
+            while (!xml.atEnd())
+                xml.readNext();
+            if (xml.hasError())
+                throw std::runtime_error("the XML save is not well-formed: " + xml.errorString().toStdString() +
+                                         " at line " + std::to_string(xml.lineNumber()));
         });
     return Plural(std::size_t(chart.SeriesCount()), "series", "series") + ", " + Plural(points, "point", "points");
+}
+
+// ---------------------------------------------------------------- the chart editor on a chart
+
+// Whether picking a tab of the bar is a choice rather than a look: the colour pages of the
+// palette page set how a series is coloured.
+bool TabsAreAChoice(QTabBar *Bar)
+{
+    const TControl *pages = TControl::FromHost(Bar->parentWidget());
+    return pages && pages->Owner() && pages->Owner()->ClassName() == "TGrid3DSeriesEditor" &&
+           pages->Name() == "PageControl1";
+}
+
+// Every tab of the bar shown, and under each the tabs of the page controls it shows, then
+// the tab that showed first again, as a user who looks at everything once.
+void ShowEveryTabOf(QTabBar *Bar, std::set<QTabBar *> &Seen)
+{
+    const auto inner = [&] {
+        for (QTabBar *b : Bar->parentWidget()->findChildren<QTabBar *>())
+            if (b != Bar && b->isVisible() && Seen.insert(b).second)
+                ShowEveryTabOf(b, Seen);
+    };
+    if (TabsAreAChoice(Bar)) {
+        inner();
+        return;
+    }
+    const int first = Bar->currentIndex();
+    for (int i = 0; i < Bar->count(); ++i) {
+        if (!Bar->isVisible() || !Bar->isTabVisible(i) || !Bar->isTabEnabled(i))
+            continue;
+        Bar->setCurrentIndex(i);
+        QApplication::processEvents();
+        inner();
+    }
+    if (first >= 0 && Bar->isVisible())
+        Bar->setCurrentIndex(first);
+}
+
+void ShowEveryTab(TChartEditForm &Form)
+{
+    std::set<QTabBar *> seen;
+    for (QTabBar *bar : Form.Host()->findChildren<QTabBar *>())
+        if (bar->isVisible() && seen.insert(bar).second)
+            ShowEveryTabOf(bar, seen);
+}
+
+void ShowEveryNode(TChartEditForm &Form)
+{
+    std::vector<TTreeNode *> nodes;
+    for (TTreeNode *n = Form.Tree()->Items().GetFirstNode(); n; n = n->GetNext())
+        nodes.push_back(n);
+    for (TTreeNode *n : nodes) {
+        Form.Tree()->SetSelected(n);
+        QApplication::processEvents();
+        ShowEveryTab(Form);
+    }
+}
+
+// A stored chart loaded as a user opens it, then the chart editor opened on it, in its
+// normal and its tree mode, every tab (and node) shown and the editor closed: looking
+// must not change the chart, so the save after is the save before.
+std::string CheckChartEditor(const std::string &FileName, TRoundTrip *Trip)
+{
+    RegisterChartKinds();
+    TeeStore::RegisterChartClasses();
+    TChart chart(nullptr);
+    TeeStore::LoadChartFromFile(&chart, FileName);
+    DrawChart(chart);
+    const bool asText = IsTextChartFile(FileName);
+    const TBytes before = SaveChart(chart, asText);
+    for (const bool tree : {false, true}) {
+        auto form = std::make_unique<TChartEditForm>(nullptr);
+        form->Tree()->SetVisible(tree);
+        form->SetChart(&chart);
+        form->Show();
+        QApplication::processEvents();
+        if (tree)
+            ShowEveryNode(*form);
+        else
+            ShowEveryTab(*form);
+        form.reset();
+        QApplication::processEvents();
+    }
+    if (Trip)
+        Trip->Run([&] { Trip->Compare(asText ? "text (before and after the editor)" : "binary (before and after the editor)",
+                                      asText, before, SaveChart(chart, asText)); });
+    return Plural(std::size_t(chart.SeriesCount()), "series", "series") + ", looked at in the editor";
+}
+
+// ---------------------------------------------------------------- exports at the stored size
+
+// The largest side a chart is exported at here: the stored size up to this.
+constexpr int MaxExportSide = 2048;
+
+// A stored chart exported at its own size to every picture format the program writes, each
+// export read back by the program's reader of that format (a PDF checked for its header and
+// end, which nothing here reads).
+std::string CheckChartExports(const std::string &FileName, TRoundTrip *Trip)
+{
+    RegisterChartKinds();
+    TeeStore::RegisterChartClasses();
+    TChart chart(nullptr);
+    TeeStore::LoadChartFromFile(&chart, FileName);
+    chart.SetBufferedDisplay(false);
+    const int width = std::clamp(chart.Width(), 1, MaxExportSide), height = std::clamp(chart.Height(), 1, MaxExportSide);
+    int written = 0;
+    for (std::unique_ptr<TTeeExportFormat> &format : TeeExport::CreateExportFormats()) {
+        auto *metafile = dynamic_cast<TEMFExportFormat *>(format.get());
+        for (const bool enhanced : metafile ? std::vector<bool>{true, false} : std::vector<bool>{true}) {
+            if (metafile)
+                metafile->SetEnhanced(enhanced);
+            format->Panel = &chart;
+            format->Width = width;
+            format->Height = height;
+            std::ostringstream out;
+            format->WritePicture(out);
+            const std::string bytes = out.str();
+            ++written;
+            if (!Trip)
+                continue;
+            const std::string name = format->PictureExtension();
+            Trip->Run([&] {
+                if (name == "pdf") {
+                    if (bytes.rfind("%PDF-", 0) != 0 || bytes.find("%%EOF") == std::string::npos)
+                        throw std::runtime_error("the pdf export is not a whole PDF document");
+                    return;
+                }
+                std::unique_ptr<TGraphic> back = format->NewPictureGraphic();
+                if (!back) {
+                    // A format the program writes but does not read back (PNG): Qt's reader.
+                    const QImage image = QImage::fromData(
+                        QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
+                    if (image.isNull() || image.width() != width || image.height() != height)
+                        throw std::runtime_error("the " + name + " export does not read back at " +
+                                                 std::to_string(width) + " x " + std::to_string(height));
+                    return;
+                }
+                std::istringstream in(bytes);
+                back->LoadFromStream(in);
+                if (back->Empty())
+                    throw std::runtime_error("the " + name + " export reads back empty");
+                const bool raster = name == "bmp" || name == "jpg" || name == "gif" || name == "png";
+                if (raster && (back->Width() != width || back->Height() != height))
+                    throw std::runtime_error("the " + name + " export reads back " + std::to_string(back->Width()) +
+                                             " x " + std::to_string(back->Height()));
+            });
+        }
+    }
+    return std::to_string(width) + " x " + std::to_string(height) + ", " + Plural(std::size_t(written), "export", "exports");
 }
 
 std::size_t OwnedComponents(const TComponent &Owner)
@@ -657,8 +822,62 @@ std::string CheckWorkbook(const std::string &FileName, Workbook::TFormat Format)
     return Plural(book->SheetNames().size(), "worksheet", "worksheets") + ", " + Plural(cells, "cell", "cells");
 }
 
-std::string CheckXlsx(const std::string &FileName) { return CheckWorkbook(FileName, Workbook::TFormat::Xlsx); }
-std::string CheckXls(const std::string &FileName) { return CheckWorkbook(FileName, Workbook::TFormat::Xls); }
+// A chart filled from the workbook's first worksheet by the spreadsheet source, as a user
+// sets it up: the values from A1:A50, the X values from B1:B50, the labels from C1:C50. The
+// chart is saved, the save read back and saved again: the two must be alike. A sheet whose
+// cells are not numbers fills nothing, and nothing goes round.
+void WorkbookChartRoundTrip(TRoundTrip &Trip, const std::string &FileName, const std::string &Sheet)
+{
+    RegisterChartKinds();
+    TeeStore::RegisterChartClasses();
+    TChart chart(nullptr);
+    auto *series = new TLineSeries(&chart);
+    series->SetName("Series1");
+    series->SetParentChart(&chart);
+    auto *source = new TTeeExcelSource(series);
+    source->SetSeries(series);
+    source->SetFileName(FileName);
+    source->SetWorkSheet(Sheet);
+    source->SetRangeFrom("A1");
+    source->SetRangeTo("A50");
+    source->SetLabelsFrom("C1");
+    source->SetLabelsTo("C50");
+    series->XValues()->SetValueSource("B1:B50");
+    try {
+        source->Load();
+    } catch (const std::exception &) {
+        return;
+    }
+    Trip.Run([&] {
+        DrawChart(chart);
+        const TBytes first = SaveChart(chart, true);
+        TChart back(nullptr);
+        TMemoryStream in(first);
+        TeeStore::ReadChartStream(&back, in, [](::TReader &, const std::string &) { return true; });
+        DrawChart(back);
+        Trip.Compare("text (of a chart filled from the workbook)", true, first, SaveChart(back, true));
+    });
+}
+
+std::string CheckWorkbookSaving(const std::string &FileName, TRoundTrip *Trip, Workbook::TFormat Format)
+{
+    const std::string summary = CheckWorkbook(FileName, Format);
+    if (Trip) {
+        const auto book = Workbook::TWorkbook::OpenFile(FileName);
+        if (!book->SheetNames().empty())
+            WorkbookChartRoundTrip(*Trip, FileName, book->SheetNames().front());
+    }
+    return summary;
+}
+
+std::string CheckXlsx(const std::string &FileName, TRoundTrip *Trip)
+{
+    return CheckWorkbookSaving(FileName, Trip, Workbook::TFormat::Xlsx);
+}
+std::string CheckXls(const std::string &FileName, TRoundTrip *Trip)
+{
+    return CheckWorkbookSaving(FileName, Trip, Workbook::TFormat::Xls);
+}
 
 // A reader of a kind the program also writes: with a round trip asked for, it saves what
 // it read, reads that back and saves again.
@@ -682,7 +901,8 @@ const std::vector<TKind> &Kinds()
         {"jpeg", CheckJpeg},         {"gif", CheckGif},        {"avi", CheckAvi},
         {"metafile", CheckMetafile},
         {"chart-data", CheckChartData}, {"component", CheckComponent}, {"form", CheckFormText},
-        {"tee", CheckChart},       {"cursor", CheckCursor},
+        {"tee", CheckChart},       {"tee-editor", CheckChartEditor}, {"tee-export", CheckChartExports},
+        {"cursor", CheckCursor},
         {"xlsx", CheckXlsx},       {"xls", CheckXls},
     };
     return kinds;

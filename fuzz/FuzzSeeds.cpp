@@ -816,6 +816,23 @@ void Xlsx(const std::string &Dir)
     XlsxWriter::WriteZip(In(Dir, "stored.xlsx"), XlsxWriter::WorkbookParts({{"Only", {{"A1", "-2.5E3"}}}}), true);
 }
 
+// The chart editor and the exports cost far more than a load: a few charts of the kinds
+// with pages of their own (bars, a pie, tools and a surface with its palette pages).
+void TeeEditorAndExports(const std::string &Dir)
+{
+    const auto bars = ChartSample::Make("TBarSeries", false);
+    TeeStore::SaveChartToFile(bars.get(), In(Dir, "bars.tee"), true, false);
+    const auto pie = ChartSample::Make("TPieSeries", true);
+    TeeStore::SaveChartToFile(pie.get(), In(Dir, "pie.txt"), true, true);
+    const auto tools = FuzzSeeds::ToolsChart();
+    TeeStore::SaveChartToFile(tools.get(), In(Dir, "tools.txt"), true, true);
+    TeeSurfa::Register();
+    TChart surface(nullptr);
+    auto *s = static_cast<TSurfaceSeries *>(Chart::CreateNewSeries(&surface, &surface, TeeClassOf<TSurfaceSeries>()));
+    s->FillSampleValues(4);
+    TeeStore::SaveChartToFile(&surface, In(Dir, "surface.txt"), true, true);
+}
+
 // Legacy workbooks come from another program; the one kept with the tests is the seed.
 void Xls(const std::string &Dir)
 {
@@ -830,7 +847,7 @@ const std::map<std::string, TWriter> &Writers()
         {"td", TD},           {"spr", Spectral},  {"sdhr", SpectralDHR}, {"brdf", BRDF}, {"brdf-matrix", BRDFMatrix}, {"dbs", Database},
         {"bmp", Bmp},         {"jpeg", Jpeg},     {"gif", Gif},         {"avi", Avi},         {"metafile", Metafile},
         {"chart-data", ChartData}, {"component", Component}, {"form", Form},
-        {"tee", Tee},         {"cursor", Cursor},
+        {"tee", Tee},         {"tee-editor", TeeEditorAndExports}, {"tee-export", TeeEditorAndExports}, {"cursor", Cursor},
         {"xlsx", Xlsx},       {"xls", Xls},
     };
     return writers;
