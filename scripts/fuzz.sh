@@ -65,11 +65,15 @@ run_one() {
   if [ -n "${FUZZ_KEEP_GOING:-}" ]; then
     extra=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
   fi
+  # One input of tee-editor opens the chart editor twice and shows every tab and tree node,
+  # which under the sanitizers takes tens of seconds; every other input gets 30.
+  local timeout=30
+  if [ "$k" = tee-editor ]; then timeout=300; fi
   local corpora=("$work" "$build/fuzz/seeds/$k")
   if [ -d "$root/fuzz/corpus/$k" ]; then corpora+=("$root/fuzz/corpus/$k"); fi
   # 512 MB for one allocation: a picture at the readers' cap of 64 megapixels fits, the
   # memory a lying header asks for does not.
-  nice -n 10 "$build/fuzz/velmora-fuzz-$k" "${corpora[@]}" -max_total_time="$seconds" -timeout=30 \
+  nice -n 10 "$build/fuzz/velmora-fuzz-$k" "${corpora[@]}" -max_total_time="$seconds" -timeout="$timeout" \
     -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$findings/" "${extra[@]}" > "$log" 2>&1 || true
   local last
   last="$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)"
