@@ -10,6 +10,9 @@ set -euo pipefail
 # EMF, WMF and PDF files as other programs would, and librsvg2-bin paints the SVG the first two
 # make of them; sqlite3 reads the databases as a user's own tool would. libcurl fetches the FTP
 # addresses of the web data sources, and pyftpdlib is the loopback FTP server their tests start.
+# The layout check opens the running program's windows with xdotool under Xvfb, in a D-Bus session
+# of its own (dbus), and reads where Qt put each control from the accessibility bus (at-spi2-core,
+# python3-pyatspi).
 packages=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev libqt6gui6 libgl-dev libosmesa6-dev libglu1-mesa-dev
@@ -20,6 +23,7 @@ packages=(
   libminizip-dev libfreexl-dev ffmpeg
   libuemf-dev emf2svg libwmf-bin librsvg2-bin fonts-urw-base35 poppler-utils
   libcurl4-openssl-dev python3 python3-pyftpdlib
+  xdotool dbus at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/graphics/SizeLimits.h"
 #include "platform/widgets/ActnList.h"
+#include "platform/widgets/ControlsAccessible.h"
 #include "platform/Forms.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/LayoutScale.h"
@@ -655,6 +656,7 @@ TControl::TControl(TComponent *AOwner, QWidget *AHost) : TComponent(AOwner), fon
 
 void TControl::Init()
 {
+    ControlsAccessible::Install();
     host_->setProperty(kControlProperty, QVariant::fromValue(static_cast<void *>(this)));
     host_->setMouseTracking(true);
     filter_ = std::make_unique<FilterHolder>();

@@ -1,0 +1,542 @@
+#!/usr/bin/python3
+# Opens the program's windows as a person does (xdotool clicks and keys on a private X
+# server) and asks the accessibility bus where Qt placed every control: a control that is
+# showing but lies partly outside its window, or outside the part of its parent that can be
+# seen, is cut off for the user however its form was tested. Run through
+# scripts/layout-check.sh, which provides the D-Bus session the accessibility bus lives on.
+#
+# Exit status: 0 every control inside, 1 controls outside (listed), 77 the tools are missing,
+# 2 the program could not be driven (a window did not open, the program died).
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+try:
+    import pyatspi
+except ImportError:
+    print("layout-check: python3-pyatspi is not installed", file=sys.stderr)
+    sys.exit(77)
+
+SKIP = 77
+
+
+class DriveError(Exception):
+    """The program did not do what the clicks asked for; the check cannot go on."""
+
+
+def log(text):
+    print(text, flush=True)
+
+
+# ---- the private display and the program ------------------------------------------------
+
+def start_xvfb(screen):
+    # -displayfd picks a free display number, so parallel runs never meet on one server.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
+                             "-nolisten", "tcp", "-noreset"],
+                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                break
+            number += chunk
+    if not number.strip():
+        xvfb.kill()
+        raise DriveError("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
+
+
+class Program:
+    """The program started from a copy of its executable, so that its databases and data folders
+    (below the executable's folder) are a fresh set, with one stored run for the plot windows."""
+
+    def __init__(self, args, work, display, screen):
+        self.display = display
+        self.screen = tuple(int(v) for v in screen.split("x"))
+        folder = os.path.join(work, "app")
+        os.makedirs(os.path.join(folder, "db"))
+        shutil.copy2(args.program or find_file(args.build, "app", "velmora"), folder)
+        env = dict(os.environ)
+        env.pop("QT_QPA_PLATFORM", None)
+        env.update(DISPLAY=display, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+                   XDG_RUNTIME_DIR=work, NO_AT_BRIDGE="0")
+        bench = args.bench or find_file(args.build, "bench", "velmora-bench")
+        store = subprocess.run([bench, "results-db", "--file", os.path.join(folder, "db", "velmorares.dbs"),
+                                "--runs", "1"], env=dict(env, QT_QPA_PLATFORM="offscreen"),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if store.returncode != 0:
+            raise DriveError("velmora-bench results-db failed: " + store.stderr.strip())
+        self.output = open(os.path.join(work, "velmora.log"), "w")
+        self.process = subprocess.Popen(["./velmora"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self.output, stderr=subprocess.STDOUT)
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def stop(self):
+        if self.alive():
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.output.close()
+
+    # Real input: the X server sends these to whatever window lies under the pointer or holds
+    # the focus, through Qt's modal blocking, as a person's clicks and keys arrive.
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display), check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+
+    def key(self, keys):
+        self.xdotool("key", keys)
+
+
+def find_file(build, folder, name):
+    path = os.path.join(build, folder, name)
+    if not os.access(path, os.X_OK):
+        raise DriveError("no %s in %s" % (name, os.path.join(build, folder)))
+    return path
+
+
+# ---- the accessible tree ----------------------------------------------------------------
+
+def wait_for(what, probe, seconds=20.0, program=None):
+    """Polls probe until it answers something; the bus tells no event we could wait on reliably
+    before the program's bridge has registered."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if program is not None and not program.alive():
+            raise DriveError("the program ended while waiting for " + what)
+        try:
+            found = probe()
+        except Exception:   # an object that went away while being read; ask again
+            found = None
+        if found:
+            return found
+        time.sleep(0.1)
+    raise DriveError("timed out waiting for " + what)
+
+
+def find_application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def extents(node):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def showing(node):
+    states = node.getState()
+    return states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
+
+
+def windows(app):
+    """The program's top-level windows that are on the screen, by title."""
+    shown = {}
+    for index in range(app.childCount):
+        try:
+            window = app.getChildAtIndex(index)
+            if window is not None and showing(window):
+                shown[window.name] = window
+        except Exception:
+            continue
+    return shown
+
+
+def describe(node):
+    role = node.getRoleName()
+    name = node.name or ""
+    if not name:
+        # An unnamed control is known by its description or its tool tip text, else by the
+        # first named control on it.
+        name = node.description or ""
+    return "%s %r" % (role, name)
+
+
+def outside(inner, outer):
+    """How far inner sticks out of outer on each side, as a short text; empty when inside."""
+    x, y, w, h = inner
+    ox, oy, ow, oh = outer
+    parts = []
+    if x < ox:
+        parts.append("left %d" % (ox - x))
+    if y < oy:
+        parts.append("top %d" % (oy - y))
+    if x + w > ox + ow:
+        parts.append("right %d" % (x + w - ox - ow))
+    if y + h > oy + oh:
+        parts.append("bottom %d" % (y + h - oy - oh))
+    return ", ".join(parts)
+
+
+def intersect(a, b):
+    x = max(a[0], b[0])
+    y = max(a[1], b[1])
+    right = min(a[0] + a[2], b[0] + b[2])
+    bottom = min(a[1] + a[3], b[1] + b[3])
+    return (x, y, max(0, right - x), max(0, bottom - y))
+
+
+# Roles whose children scroll: a child beyond such a parent's edge is scrolled away, not cut.
+SCROLLING = {pyatspi.ROLE_SCROLL_PANE, pyatspi.ROLE_VIEWPORT, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE,
+             pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX}
+# Parts of a control that Qt reports as children but that are not controls placed on a form.
+NOT_PLACED = {pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM,
+              pyatspi.ROLE_COLUMN_HEADER, pyatspi.ROLE_ROW_HEADER, pyatspi.ROLE_MENU_ITEM,
+              pyatspi.ROLE_PAGE_TAB}
+
+
+def check_window(window, screen):
+    """Every showing control of the window that lies outside the window, or outside the visible
+    part of its parent, as lines of text; and the window itself when the screen cannot hold it."""
+    found = []
+    box = extents(window)
+    beyond_screen = outside(box, (0, 0) + screen)
+    if beyond_screen:
+        found.append(("the window does not fit the screen", "at %s on the %dx%d screen (%s)"
+                      % (fmt(box), screen[0], screen[1], beyond_screen)))
+
+    def walk(node, visible, path, quiet):
+        # visible: the part of the node its window and parents leave in sight (None below a
+        # control that scrolls its children); quiet: a control above was already listed, and
+        # what lies on it is cut with it.
+        for index in range(node.childCount):
+            try:
+                child = node.getChildAtIndex(index)
+                if child is None or not showing(child):
+                    continue
+                role = child.getRole()
+                where = extents(child)
+            except Exception:   # gone while being read
+                continue
+            if role in NOT_PLACED:
+                continue
+            label = describe(child)
+            listed = quiet
+            if where[2] > 0 and where[3] > 0 and not quiet:
+                beyond_window = outside(where, box)
+                beyond_parent = outside(where, visible) if visible is not None else ""
+                if beyond_window:
+                    found.append((path + label + " lies outside its window",
+                                  "at %s, the window at %s (%s)" % (fmt(where), fmt(box), beyond_window)))
+                    listed = True
+                elif beyond_parent:
+                    found.append((path + label + " lies outside what its parent shows",
+                                  "at %s, shown %s (%s)" % (fmt(where), fmt(visible), beyond_parent)))
+                    listed = True
+            inner = None if role in SCROLLING or visible is None else intersect(where, visible)
+            walk(child, inner, path + label + " > ", listed)
+
+    walk(window, box, "", False)
+    return found
+
+
+def message_text(window):
+    texts = []
+    todo = [window]
+    while todo:
+        node = todo.pop(0)
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                if child.getRole() == pyatspi.ROLE_LABEL and child.name:
+                    texts.append(child.name.replace("\r", " ").replace("\n", " "))
+                todo.append(child)
+    return " ".join(texts)
+
+
+def fmt(rect):
+    return "%d,%d %dx%d" % rect
+
+
+def visible_part(node):
+    """The part of the control its window and its parents leave in sight, as a person sees it."""
+    part = extents(node)
+    parent = node.parent
+    while parent is not None and parent.getRole() != pyatspi.ROLE_APPLICATION:
+        if parent.getRole() not in SCROLLING:
+            part = intersect(part, extents(parent))
+        parent = parent.parent
+    return part
+
+
+def named(window, name, role=None):
+    """The first showing control of the window with this name (and role)."""
+    todo = [window]
+    while todo:
+        node = todo.pop(0)
+        for index in range(node.childCount):
+            try:
+                child = node.getChildAtIndex(index)
+                if child is None or not showing(child):
+                    continue
+                if child.name == name and (role is None or child.getRole() == role):
+                    return child
+                todo.append(child)
+            except Exception:
+                continue
+    return None
+
+
+def page_tabs(window):
+    """The tabs of the window's page controls that are showing, top level first."""
+    tabs = []
+    todo = [window]
+    while todo:
+        node = todo.pop(0)
+        for index in range(node.childCount):
+            try:
+                child = node.getChildAtIndex(index)
+                if child is None or not showing(child):
+                    continue
+                if child.getRole() == pyatspi.ROLE_PAGE_TAB:
+                    tabs.append(child)
+                else:
+                    todo.append(child)
+            except Exception:
+                continue
+    return tabs
+
+
+# ---- the walk through the windows -------------------------------------------------------
+
+class Check:
+    def __init__(self, shots):
+        self.program = None
+        self.app = None
+        self.shots = shots
+        self.found = {}   # (window, what is wrong) -> the pages it was seen on
+        self.seen = []
+
+    def shot(self, title):
+        if not self.shots or not shutil.which("import"):
+            return
+        name = "".join(c if c.isalnum() else "-" for c in title)[:60].strip("-") or "window"
+        subprocess.run(["import", "-window", "root", os.path.join(self.shots, "%02d-%s.png" % (len(self.seen), name))],
+                       env=dict(os.environ, DISPLAY=self.program.display), stderr=subprocess.DEVNULL)
+
+    def look(self, title, window, pages=True):
+        """Checks the window as it shows, then on each tab of its page controls."""
+        self.seen.append(title)
+        self.shot(title)
+        self.record(title, "", self.steady(window))
+        if not pages:
+            return
+        done = set()
+        while True:
+            tabs = [t for t in page_tabs(window) if (t.name, extents(t)) not in done]
+            if not tabs:
+                break
+            tab = tabs[0]
+            done.add((tab.name, extents(tab)))
+            x, y, w, h = extents(tab)
+            if w <= 0 or h <= 0:
+                continue
+            self.program.click(x + w // 2, y + h // 2)
+            self.settle()
+            self.seen.append("%s [%s]" % (title, tab.name))
+            self.record(title, tab.name, self.steady(window))
+        self.shot(title + "-pages")
+
+    def steady(self, window):
+        """What check_window finds once the window has stopped moving its controls: a window
+        just shown may still be fitting itself to its font."""
+        found = check_window(window, self.program.screen)
+        for _ in range(10):
+            self.settle()
+            again = check_window(window, self.program.screen)
+            if again == found:
+                break
+            found = again
+        return found
+
+    def record(self, title, page, found):
+        for what, detail in found:
+            entry = self.found.setdefault("%s: %s" % (title, what), (detail, []))
+            if page not in entry[1]:
+                entry[1].append(page)
+
+    def report(self):
+        """Each fault once, as the key an allow-list names it by, and the line that tells where."""
+        lines = []
+        for key, (detail, pages) in self.found.items():
+            on = [p for p in pages if p]
+            lines.append((key, "%s %s%s" % (key, detail, " on pages " + ", ".join(on) if on else "")))
+        return lines
+
+    def settle(self):
+        # The bus reports a window's new places once Qt has handled the input; a short pause
+        # and a round trip through the X server cover both.
+        self.program.xdotool("sleep", "0.15")
+
+    def answer(self):
+        """Answers a message box that is showing with its OK button, as a person does; a fresh set
+        of databases is announced by one message for each file."""
+        for title, window in windows(self.app).items():
+            if window.getRole() == pyatspi.ROLE_ALERT:
+                button = named(window, "OK", pyatspi.ROLE_PUSH_BUTTON)
+                if button is not None:
+                    log("layout-check: answered %r: %s" % (title, message_text(window)))
+                    x, y, w, h = extents(button)
+                    self.program.click(x + w // 2, y + h // 2)
+                    wait_for("the message %r to close" % title, lambda: window not in windows(self.app).values(),
+                             10.0, self.program)
+                    return True
+        return False
+
+    def main_window(self):
+        if self.answer():
+            return None
+        return next(((t, w) for t, w in windows(self.app).items()
+                     if t.startswith("VELMORA") and w.getRole() != pyatspi.ROLE_ALERT), None)
+
+    def open(self, parent, button, timeout=20.0):
+        """Clicks the button of the parent window and waits for the window it opens."""
+        before = set(windows(self.app))
+        control = wait_for("button %r" % button, lambda: named(parent, button, pyatspi.ROLE_PUSH_BUTTON),
+                           5.0, self.program)
+        # A person clicks what can be seen of the button.
+        x, y, w, h = intersect(visible_part(control), (0, 0) + self.program.screen)
+        if w <= 0 or h <= 0:
+            raise DriveError("button %r cannot be seen: it lies at %s" % (button, fmt(extents(control))))
+        self.program.click(x + w // 2, y + h // 2)
+
+        def opened():
+            for title, window in windows(self.app).items():
+                if title not in before:
+                    return title, window
+            return None
+        title, window = wait_for("a window after clicking %r" % button, opened, timeout, self.program)
+        if window.getRole() == pyatspi.ROLE_ALERT:
+            raise DriveError("clicking %r showed the message %r: %s" % (button, title, message_text(window)))
+        log("layout-check: %r opened %r" % (button, title))
+        self.settle()
+        return title, window
+
+    def close(self, title, window, button="Close"):
+        """Closes the window as a person does: its Close button, else Escape."""
+        control = named(window, button, pyatspi.ROLE_PUSH_BUTTON) if button else None
+        x, y, w, h = intersect(visible_part(control), (0, 0) + self.program.screen) if control else (0, 0, 0, 0)
+        if w > 0 and h > 0:
+            self.program.click(x + w // 2, y + h // 2)
+        else:
+            # The button cannot be seen (a fault the check has listed): the key a person tries next.
+            self.program.key("Escape")
+        wait_for("the window %r to close" % title, lambda: title not in windows(self.app), 10.0, self.program)
+
+
+def run(args, work, check):
+    xvfb, display = start_xvfb(args.screen)
+    program = None
+    try:
+        program = Program(args, work, display, args.screen)
+        app = wait_for("the program on the accessibility bus", lambda: find_application(program.process.pid),
+                       30.0, program)
+        check.program, check.app = program, app
+        main_title, main = wait_for("the main window", check.main_window, 60.0, program)
+        check.look("Main window", main)
+
+        for button in ("MATERIALS", "BRDF Model Builder", "FITTING"):
+            title, window = check.open(main, button)
+            check.look(title, window)
+            check.close(title, window)
+
+        title, results = check.open(main, "RESULTS")
+        check.look(title, results)
+        for button in ("Plot vs. WL", "Plot vs. VC"):
+            plot_title, plot = check.open(results, button)
+            check.look(plot_title, plot)
+            editor_title, editor = check.open(plot, "Edit Graph")
+            check.look(plot_title + " > " + editor_title, editor)
+            check.close(editor_title, editor)
+            check.close(plot_title, plot)
+        check.close(title, results)
+    finally:
+        if program is not None:
+            program.stop()
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def read_allowed(path):
+    """The faults known and not yet mended, one key a line as the report prints them."""
+    if not path:
+        return set()
+    with open(path, encoding="utf-8") as listed:
+        return {line.rstrip("\n") for line in listed if line.strip() and not line.startswith("#")}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("build", help="the build folder holding velmora and velmora-bench")
+    parser.add_argument("--program", help="the program (default: BUILD/app/velmora)")
+    parser.add_argument("--bench", help="the command-line tool that writes a results database "
+                        "(default: BUILD/bench/velmora-bench)")
+    parser.add_argument("--screen", default="1600x1000", help="the virtual screen, WIDTHxHEIGHT")
+    parser.add_argument("--allow", help="file of the faults known, one a line as reported; they do not fail the check")
+    parser.add_argument("--write-allow", help="write the faults found to this file, as --allow reads them")
+    parser.add_argument("--shots", help="folder for a screenshot of each window")
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print("layout-check: %s is not installed" % tool, file=sys.stderr)
+            return SKIP
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+    started = time.monotonic()
+    check = Check(args.shots)
+    failed = None
+    with tempfile.TemporaryDirectory(prefix="velmora-layout-") as work:
+        try:
+            run(args, work, check)
+        except DriveError as error:
+            failed = str(error)
+            program_log = os.path.join(work, "velmora.log")
+            if os.path.exists(program_log):
+                sys.stderr.write(open(program_log).read()[-4000:])
+    # What was found before the program stopped answering is worth as much as a full run's.
+    allowed = read_allowed(args.allow)
+    unexpected = 0
+    for key, line in check.report():
+        if key in allowed:
+            log("known: " + line)
+        else:
+            log(line)
+            unexpected += 1
+    for key in sorted(allowed - {key for key, _ in check.report()}):
+        if not failed:
+            log("layout-check: no longer found, take it off %s: %s" % (args.allow, key))
+    log("layout-check: %d windows and pages looked at on a %s screen in %.0f s, %d controls outside (%d known)"
+        % (len(check.seen), args.screen, time.monotonic() - started, len(check.found), len(check.found) - unexpected))
+    if args.write_allow and not failed:
+        with open(args.write_allow, "w", encoding="utf-8") as listed:
+            listed.writelines(key + "\n" for key, _ in check.report())
+    if failed:
+        print("layout-check: " + failed, file=sys.stderr)
+        return 2
+    return 1 if unexpected else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
