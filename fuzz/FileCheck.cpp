@@ -485,9 +485,14 @@ std::string CheckMetafile(const std::string &FileName, TRoundTrip *Trip)
 {
     TMetafile m;
     m.LoadFromFile(FileName);
-    // Played back as a window would show it, into a small bitmap whatever size it declares.
+    // Played back as a window would show it, into a small bitmap whatever size it declares,
+    // and stretched as a chart's back picture fills its panel: over the whole panel and
+    // over a strip along either side, where one side is stretched far more than the other.
     TBitmap target(32, 32);
     m.Draw(target.Canvas(), TRect(0, 0, 32, 32));
+    TBitmap panel(320, 240);
+    for (const TRect &r : {TRect(0, 0, 320, 240), TRect(0, 100, 320, 104), TRect(150, 0, 154, 240)})
+        m.Draw(panel.Canvas(), r);
     if (Trip)
         PictureRoundTrip(*Trip, "metafile", m);
     return PictureSize(m) + (m.Empty() ? ", empty" : ", played back");

@@ -645,12 +645,20 @@ void TMetafile::Draw(TCanvas &canvas, const TRect &r)
     if (Empty() || !data_->recorded)
         return;
     bool mx = false, my = false;
-    QRect dr = GraphicsImpl::DeviceRect(canvas, r, &mx, &my);
-    GraphicsImpl::PaintOn(canvas, false, [&](QPainter &p) {
-        p.translate(mx ? dr.right() + 1 : dr.left(), my ? dr.bottom() + 1 : dr.top());
-        p.scale((mx ? -1.0 : 1.0) * dr.width() / width_, (my ? -1.0 : 1.0) * dr.height() / height_);
-        p.drawPicture(0, 0, data_->picture);
-    });
+    const QRect dr = GraphicsImpl::DeviceRect(canvas, r, &mx, &my);
+    if (dr.isEmpty())
+        return;
+    // Stretched along each side at most so far, and then drawn in the middle of the
+    // rectangle: a picture that declares a pixel or two, filling a window or a page, would
+    // draw every figure and pen of it thousands of times its size.
+    const double sx = std::min(double(dr.width()) / width_, MetafileRecords::MaxStretch);
+    const double sy = std::min(double(dr.height()) / height_, MetafileRecords::MaxStretch);
+    const double w = sx * width_, h = sy * height_;
+    const double left = dr.left() + (dr.width() - w) / 2, top = dr.top() + (dr.height() - h) / 2;
+    QTransform placement;
+    placement.translate(mx ? left + w : left, my ? top + h : top);
+    placement.scale(mx ? -sx : sx, my ? -sy : sy);
+    GraphicsImpl::PaintOn(canvas, false, [&](QPainter &p) { MetafileRecords::Play(p, data_->picture, placement); });
 }
 
 namespace {

@@ -1504,7 +1504,7 @@ QFont FontOf(const QString &face, std::int32_t height, std::int32_t weight, bool
     // which is saved as no name and read back as the default face.
     QFont f;
     f.setFamilies({name.isEmpty() ? QStringLiteral("DejaVu Sans") : name});
-    f.setPixelSize(std::clamp(std::abs(height == INT32_MIN ? 0 : height), 1, 2000));
+    f.setPixelSize(std::clamp(std::abs(height == INT32_MIN ? 0 : height), 1, MetafileRecords::MaxFontPixels));
     f.setWeight(QFont::Weight(std::clamp(weight == 0 ? 400 : weight, 100, 900)));
     f.setItalic(italic);
     f.setUnderline(underline);
@@ -1927,6 +1927,248 @@ MetafileRecords::TPlayed ReadWmf(const std::uint8_t *bytes, std::size_t size)
     return out;
 }
 
+// ============================================================ playing
+
+// How far a transform stretches a length in the direction it stretches most: the larger
+// singular value of its linear part.
+double LargestStretch(const QTransform &m)
+{
+    const double a = m.m11(), b = m.m12(), c = m.m21(), d = m.m22();
+    const double half = (a * a + b * b + c * c + d * d) / 2.0, det = a * d - b * c;
+    return std::sqrt(half + std::sqrt(std::max(0.0, half * half - det * det)));
+}
+
+// Hands everything a picture plays on to another painter, placed by a transform, as the
+// picture holds it; only text is drawn no larger on the device than a file's largest font.
+class TPlayEngine : public QPaintEngine {
+public:
+    TPlayEngine(QPainter &target, const QTransform &placement)
+        : QPaintEngine(QPaintEngine::AllFeatures), t_(target), base_(placement * target.worldTransform())
+    {
+        if (target.hasClipping())
+            outerClip_ = target.worldTransform().map(target.clipRegion());
+    }
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState &changed) override
+    {
+        const QPaintEngine::DirtyFlags f = changed.state();
+        if (f & DirtyTransform) {
+            transform_ = changed.transform();
+            t_.setWorldTransform(transform_ * base_);
+        }
+        if (f & DirtyPen)
+            t_.setPen(changed.pen());
+        if (f & DirtyBrush)
+            t_.setBrush(changed.brush());
+        if (f & DirtyBrushOrigin)
+            t_.setBrushOrigin(changed.brushOrigin());
+        if (f & DirtyBackground)
+            t_.setBackground(changed.backgroundBrush());
+        if (f & DirtyBackgroundMode)
+            t_.setBackgroundMode(changed.backgroundMode());
+        if (f & DirtyHints) {
+            t_.setRenderHints(QPainter::RenderHints(~0), false);
+            t_.setRenderHints(changed.renderHints(), true);
+        }
+        if (f & DirtyCompositionMode)
+            t_.setCompositionMode(changed.compositionMode());
+        if (f & DirtyOpacity)
+            t_.setOpacity(changed.opacity());
+        if (f & (DirtyTransform | DirtyClipRegion | DirtyClipPath | DirtyClipEnabled))
+            clipDirty_ = true;
+    }
+
+    void drawRects(const QRect *rects, int count) override
+    {
+        UpdateClip();
+        t_.drawRects(rects, count);
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        UpdateClip();
+        t_.drawRects(rects, count);
+    }
+    void drawLines(const QLine *lines, int count) override
+    {
+        UpdateClip();
+        t_.drawLines(lines, count);
+    }
+    void drawLines(const QLineF *lines, int count) override
+    {
+        UpdateClip();
+        t_.drawLines(lines, count);
+    }
+    void drawEllipse(const QRectF &r) override
+    {
+        UpdateClip();
+        t_.drawEllipse(r);
+    }
+    void drawEllipse(const QRect &r) override
+    {
+        UpdateClip();
+        t_.drawEllipse(r);
+    }
+    void drawPath(const QPainterPath &path) override
+    {
+        UpdateClip();
+        t_.drawPath(path);
+    }
+    void drawPoints(const QPointF *points, int count) override
+    {
+        UpdateClip();
+        t_.drawPoints(points, count);
+    }
+    void drawPoints(const QPoint *points, int count) override
+    {
+        UpdateClip();
+        t_.drawPoints(points, count);
+    }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        UpdateClip();
+        switch (mode) {
+        case PolylineMode: t_.drawPolyline(points, count); break;
+        case ConvexMode: t_.drawConvexPolygon(points, count); break;
+        case WindingMode: t_.drawPolygon(points, count, Qt::WindingFill); break;
+        case OddEvenMode: t_.drawPolygon(points, count, Qt::OddEvenFill); break;
+        }
+    }
+    void drawPolygon(const QPoint *points, int count, PolygonDrawMode mode) override
+    {
+        UpdateClip();
+        switch (mode) {
+        case PolylineMode: t_.drawPolyline(points, count); break;
+        case ConvexMode: t_.drawConvexPolygon(points, count); break;
+        case WindingMode: t_.drawPolygon(points, count, Qt::WindingFill); break;
+        case OddEvenMode: t_.drawPolygon(points, count, Qt::OddEvenFill); break;
+        }
+    }
+    void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
+    {
+        UpdateClip();
+        t_.drawPixmap(r, pm, sr);
+    }
+    void drawImage(const QRectF &r, const QImage &image, const QRectF &sr, Qt::ImageConversionFlags flags) override
+    {
+        UpdateClip();
+        t_.drawImage(r, image, sr, flags);
+    }
+    void drawTiledPixmap(const QRectF &r, const QPixmap &pm, const QPointF &s) override
+    {
+        UpdateClip();
+        t_.drawTiledPixmap(r, pm, s);
+    }
+
+    // The text is laid out again in the font the picture gives it, as the picture's own
+    // playing lays out what it recorded; that font is made smaller where the placement
+    // and the picture's own transform would make its em larger than a file's largest font
+    // on the device. The lines under or through the text come as figures of their own.
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        const QString text = item.text();
+        if (text.isEmpty())
+            return;
+        QFont f = item.font();
+        f.setUnderline(false);
+        f.setStrikeOut(false);
+        f.setOverline(false);
+        const double dpi = painter() && painter()->device() ? painter()->device()->logicalDpiY() : MetafileDpi;
+        const double em = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * dpi / 72.0;
+        const double stretch = LargestStretch(transform_ * base_);
+        if (!std::isfinite(stretch) || !(stretch > 0) || !(em > 0))
+            return;
+        if (em * stretch > MetafileRecords::MaxFontPixels) {
+            // Text that even a font of a pixel would draw larger shows nothing but a few
+            // strokes of a glyph across the device.
+            const int fitting = int(std::floor(MetafileRecords::MaxFontPixels / stretch));
+            if (fitting < 1)
+                return;
+            f.setPixelSize(fitting);
+        }
+        UpdateClip();
+        const Qt::LayoutDirection direction = t_.layoutDirection();
+        t_.setLayoutDirection(item.renderFlags() & QTextItem::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        t_.setFont(f);
+        t_.drawText(p, text);
+        t_.setLayoutDirection(direction);
+    }
+
+private:
+    // The picture's clip on the device, within the clip the painter had before.
+    void UpdateClip()
+    {
+        if (!clipDirty_)
+            return;
+        clipDirty_ = false;
+        std::optional<QRegion> clip = outerClip_;
+        if (painter() && painter()->hasClipping()) {
+            const QRegion own = (transform_ * base_).map(painter()->clipRegion());
+            clip = clip ? clip->intersected(own) : own;
+        }
+        const QTransform world = t_.worldTransform();
+        t_.resetTransform();
+        if (clip)
+            t_.setClipRegion(*clip);
+        else
+            t_.setClipping(false);
+        t_.setWorldTransform(world);
+    }
+
+    QPainter &t_;
+    const QTransform base_;
+    std::optional<QRegion> outerClip_;
+    QTransform transform_;
+    bool clipDirty_ = false;
+};
+
+// The device a picture is played on: its painter hands everything to the engine above.
+class TPlayDevice : public QPaintDevice {
+public:
+    TPlayDevice(QPainter &target, const QTransform &placement) : engine_(target, placement), target_(*target.device()) {}
+    QPaintEngine *paintEngine() const override { return &engine_; }
+
+protected:
+    // The target's measures, so that the picture's text is laid out as it would be there.
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return target_.width();
+        case PdmHeight:
+            return target_.height();
+        case PdmWidthMM:
+            return target_.widthMM();
+        case PdmHeightMM:
+            return target_.heightMM();
+        case PdmNumColors:
+            return 0x7FFFFFFF;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+            return target_.logicalDpiX();
+        case PdmDpiY:
+            return target_.logicalDpiY();
+        case PdmPhysicalDpiX:
+            return target_.physicalDpiX();
+        case PdmPhysicalDpiY:
+            return target_.physicalDpiY();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    mutable TPlayEngine engine_;
+    const QPaintDevice &target_;
+};
+
 } // namespace
 
 namespace MetafileRecords {
@@ -1948,6 +2190,20 @@ std::vector<std::uint8_t> Write(const QPicture &picture, bool recorded, int widt
         p.end();
     }
     return sink->Finish(width, height);
+}
+
+void Play(QPainter &target, const QPicture &picture, const QTransform &placement)
+{
+    if (!target.isActive() || !target.device() || !placement.isInvertible())
+        return;
+    target.save();
+    {
+        TPlayDevice device(target, placement);
+        QPainter p(&device);
+        p.drawPicture(0, 0, picture);
+        p.end();
+    }
+    target.restore();
 }
 
 bool LooksLikeMetafile(const std::uint8_t *bytes, std::size_t size)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPicture>
+#include <QTransform>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,17 @@ namespace MetafileRecords {
 // is read can be saved and what is saved can be read.
 constexpr int MaxExtent = 32767;
 inline constexpr char TooLarge[] = "A metafile holds pictures of 1 to 32767 pixels a side";
+
+// The largest em a file's font is read with, and the largest a picture's text is drawn
+// with on a device however far the picture is stretched: the glyphs of larger text cost
+// memory as the square of their size and show nothing a reader could take in.
+constexpr int MaxFontPixels = 2000;
+
+// The most a picture is stretched along either side when it is drawn: a picture of a
+// pixel or two filling a page would draw its figures, pens and hatches thousands of
+// times their size. Far more than a picture drawn from a corner of the screen onto the
+// largest printer page.
+constexpr double MaxStretch = 256.0;
 
 // The drawing of a width x height picture (pixels, at 96 pixels per inch) as an EMF
 // file (enhanced) or a WMF file with its placeable header.
@@ -33,5 +45,10 @@ struct TPlayed {
 // Plays the records back into a recording. Every size and offset is checked against
 // the bytes present; a file that is not a sound metafile raises EInvalidGraphic.
 TPlayed Read(const std::uint8_t *bytes, std::size_t size);
+
+// Plays a recording on a painter, Placement taking the picture's pixels to the painter's
+// coordinates: everything as the picture holds it, within the painter's clip, but text no
+// larger on the device than MaxFontPixels.
+void Play(QPainter &target, const QPicture &picture, const QTransform &placement);
 
 } // namespace MetafileRecords
