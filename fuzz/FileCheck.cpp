@@ -493,8 +493,14 @@ std::string CheckMetafile(const std::string &FileName, TRoundTrip *Trip)
     TBitmap panel(320, 240);
     for (const TRect &r : {TRect(0, 0, 320, 240), TRect(0, 100, 320, 104), TRect(150, 0, 154, 240)})
         m.Draw(panel.Canvas(), r);
-    if (Trip)
+    if (Trip) {
         PictureRoundTrip(*Trip, "metafile", m);
+        // Saved in the other form, as the export dialog offers both: that form's saves too
+        // are alike from the first on.
+        TMetafile other(m);
+        other.SetEnhanced(!m.Enhanced());
+        PictureRoundTrip(*Trip, m.Enhanced() ? "WMF" : "EMF", other);
+    }
     return PictureSize(m) + (m.Empty() ? ", empty" : ", played back");
 }
 

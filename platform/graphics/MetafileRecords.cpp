@@ -54,6 +54,14 @@ constexpr int MaxCoord = 1 << 24;
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic("Metafile is not valid"); }
 
+// UTF-16 units taken as they are: QString's own conversion reads a leading U+FEFF or
+// U+FFFE as a byte order mark, dropping it and, for U+FFFE, swapping the bytes of every
+// unit after it.
+QString Utf16(const std::u16string &units)
+{
+    return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()));
+}
+
 std::int16_t Clamp16(double v)
 {
     if (!std::isfinite(v))
@@ -185,6 +193,8 @@ public:
     virtual void Clip(const std::optional<QRegion> &r) = 0;
     virtual void Polygons(const std::vector<std::vector<QPoint>> &polys) = 0;
     virtual void Polyline(const std::vector<QPoint> &points) = 0;
+    // The text as the format keeps it and a reader takes it back.
+    virtual QString Kept(const QString &text) const { return text; }
     // Ends: for every UTF-16 unit of the text, how far along the baseline (in the
     // record's units) the pen stands after the character the unit belongs to; both units
     // of a surrogate pair end where the pair does.
@@ -633,24 +643,33 @@ public:
             return;
         Append(U_WMRPOLYLINE_set(std::uint16_t(pts.size()), pts.data()));
     }
-    void Text(QPoint at, const QString &text, const std::vector<double> &ends) override
+    // The records hold ANSI characters (the fonts are made with the ANSI character set), one
+    // byte a character; one the code page lacks becomes "?", and is spaced as one, so that
+    // the text read back is laid out with the advances the file holds.
+    static std::string Ansi(const QString &text)
     {
-        // The records hold ANSI characters (the fonts are made with the ANSI character set),
-        // one byte a character, with that character's advance; one the code page lacks
-        // becomes "?" and keeps the room its glyph took.
-        if (text.isEmpty() || ends.size() != std::size_t(text.size()))
-            return;
         std::string s;
-        std::vector<double> charEnds;
         for (qsizetype i = 0; i < text.size();) {
             const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
             const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
             const int b = CodePage::AnsiByteOf(c);
             s += b < 0 ? '?' : char(b);
-            charEnds.push_back(ends[std::size_t(i)]);
             i += pair ? 2 : 1;
         }
-        if (s.size() > 0x7FFF)
+        return s;
+    }
+    QString Kept(const QString &text) const override { return QString::fromStdString(CodePage::AnsiToUtf8(Ansi(text))); }
+    void Text(QPoint at, const QString &text, const std::vector<double> &ends) override
+    {
+        if (text.isEmpty() || ends.size() != std::size_t(text.size()))
+            return;
+        const std::string s = Ansi(text);
+        // One end a byte: the first unit's of a pair (which the text Kept gives none of).
+        std::vector<double> charEnds;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (!(i > 0 && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate()))
+                charEnds.push_back(ends[std::size_t(i)]);
+        if (s.size() > 0x7FFF || charEnds.size() != s.size())
             return;
         const U_RECT16 none{};
         std::vector<std::int16_t> dx = RoundedAdvances<std::int16_t>(charEnds, 0x7FFF);
@@ -812,7 +831,9 @@ public:
 
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
-        const QString text = item.text();
+        // The advances are those of the text the file keeps: read back, that text is laid
+        // out again, and saved again it is given the same advances.
+        const QString text = sink_.Kept(item.text());
         if (text.isEmpty())
             return;
         UpdateClip();
@@ -1695,7 +1716,7 @@ MetafileRecords::TPlayed ReadEmf(const std::uint8_t *bytes, std::size_t size)
             }
             TPlayer::TObject o;
             o.Kind = TPlayer::TObject::Font;
-            o.FontValue = FontOf(QString::fromStdU16String(name), r.I32(12), r.I32(28), r.U8(32), r.U8(33), r.U8(34),
+            o.FontValue = FontOf(Utf16(name), r.I32(12), r.I32(28), r.U8(32), r.U8(33), r.U8(34),
                                  r.U8(38));
             o.Escapement = int(r.I32(20) % 3600);
             play.Create(r.U32(8), o);
@@ -1740,7 +1761,7 @@ MetafileRecords::TPlayed ReadEmf(const std::uint8_t *bytes, std::size_t size)
             std::u16string text(chars, u'\0');
             for (std::uint32_t i = 0; i < chars; ++i)
                 text[i] = char16_t(s[2 * i] | (s[2 * i + 1] << 8));
-            play.Text(where, QString::fromStdU16String(text));
+            play.Text(where, Utf16(text));
             break;
         }
         case U_EMR_STRETCHDIBITS: {

@@ -6,6 +6,7 @@
 // places text by the same alignment.
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/tests/WmfFixture.h"
+#include "platform/rtl/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ struct PlacedCase {
     int Orientation; // tenths of a degree, counter-clockwise
     bool Enhanced;
     bool Smooth = false; // antialiased, as the chart draws rotated text
+    const char *Expected = ""; // the text a Windows Metafile holds, where a case says
 };
 
 void PrintTo(const PlacedCase &c, std::ostream *os) { *os << c.Name; }
@@ -191,7 +193,9 @@ TEST_P(MetafileText, ReferencePointsAreTheBaselineDrawnAndStayThroughSaves)
         else
             EXPECT_EQ(p.second, PlacedY) << "on the baseline";
     }
-    if (c.Enhanced) {
+    // emf2svg-conv copies U+FFFE and U+FFFF into its SVG, which no XML reader takes.
+    const bool svgReadable = c.Text.find("\uFFFE") == std::string::npos && c.Text.find("\uFFFF") == std::string::npos;
+    if (c.Enhanced && svgReadable) {
         EXPECT_EQ(PlacedSvgTextPoints(first, c.Name), points);
     }
 
@@ -214,7 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacedCase{"WindowsMetafile", "Hg\u00b5", 21, 0, false},
                     PlacedCase{"WindowsMetafileGoingUp", "Hg\u00b5", 13, 900, false},
                     PlacedCase{"SmoothGoingUp", "Wavelength \u00b5m", 13, 900, true, true},
-                    PlacedCase{"WindowsMetafileSmooth", "Wavelength \u00b5m", 13, 0, false, true}),
+                    PlacedCase{"WindowsMetafileSmooth", "Wavelength \u00b5m", 13, 0, false, true},
+                    // Characters that QString takes as byte order marks where they begin UTF-16
+                    // text, and characters no font has.
+                    PlacedCase{"ReversedByteOrderMarkFirst", "\ufffeHg", 11, 0, true},
+                    PlacedCase{"ByteOrderMarkFirst", "\ufeffHg", 11, 0, true},
+                    PlacedCase{"NonCharactersBetween", "H\ufffeg\uffff", 11, 0, true},
+                    PlacedCase{"WindowsMetafileNonCharacter", "ab\ufffecd", 16, 0, false},
+                    PlacedCase{"WindowsMetafileFallbackFont", "a\u6f41b", 20, 0, false}),
     [](const testing::TestParamInfo<PlacedCase> &i) { return std::string(i.param.Name); });
 
 
@@ -304,12 +315,9 @@ TEST_P(MetafileAdvances, AddUpToTheWidthTheCanvasMeasures)
     const double lastStart = AdvanceAlong(last.Reference, c.Orientation) +
                              double(std::accumulate(last.Dx.begin(), last.Dx.end() - 1, 0L));
     EXPECT_NEAR(lastStart, AdvanceCanvasWidth(c, AdvanceAllButLast(c.Text)), 1.0);
-    // Read and saved, then read and saved again: the same advances. (The first save may
-    // differ: a character outside the code page is read back as the "?" that stands for it.)
+    // Read and saved: the same advances, the same file.
     TMetafile back = PlacedRead(file);
-    const std::string second = PlacedSave(back);
-    TMetafile again = PlacedRead(second);
-    EXPECT_EQ(PlacedSave(again), second);
+    EXPECT_EQ(PlacedSave(back), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,8 +333,52 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacedCase{"WindowsMetafileLatin", "Wavelength of the cavity", 11, 0, false},
                     PlacedCase{"WindowsMetafileMicrometresAndDegrees", "25 \u00b0C, 4 \u00b5m", 14, 0, false},
                     PlacedCase{"WindowsMetafileGoingUp", "Wavelength \u00b5m", 13, 900, false},
-                    PlacedCase{"WindowsMetafileCharacterOutsideTheCodePage", "a\u6f41b", 20, 0, false},
                     PlacedCase{"WindowsMetafileSmoothSlanted", "Emissivity \u00b0", 15, 450, false, true}),
+    [](const testing::TestParamInfo<PlacedCase> &i) { return std::string(i.param.Name); });
+
+class MetafileAdvancesKept : public testing::TestWithParam<PlacedCase> {};
+
+// A Windows Metafile keeps a character outside its code page as the "?" that stands for
+// it, and spaces it as one: every piece of text has the advances the canvas gives the
+// text the record holds, which is the text a reader takes back, lays out and saves
+// again with the same advances. Each piece still starts where the canvas drew it.
+TEST_P(MetafileAdvancesKept, AreThoseOfTheTextTheFileHolds)
+{
+    const PlacedCase &c = GetParam();
+    const std::string file = PlacedFile(c, GDI::TA_BASELINE | GDI::TA_LEFT);
+    std::string held;
+    std::size_t at = 0;
+    for (const PlacedRecord &r : PlacedRecords(file, false)) {
+        if (r.Type != 0x0A32)
+            continue;
+        const int chars = PlacedI16(file, r.At + 10);
+        const std::size_t text = (PlacedI16(file, r.At + 12) & 6) ? 22 : 14;
+        const std::string piece = CodePage::AnsiToUtf8(file.substr(r.At + text, std::size_t(chars)));
+        held += piece;
+        long sum = 0;
+        for (int i = 0; i < chars; ++i)
+            sum += PlacedI16(file, r.At + text + std::size_t((chars + 1) & ~1) + 2 * std::size_t(i));
+        EXPECT_NEAR(double(sum), AdvanceCanvasWidth(c, piece), 1.0) << piece;
+        // Where the canvas drew the piece: after the text before it as it was drawn.
+        std::size_t end = at;
+        for (std::size_t k = 0; k < std::size_t(chars); ++k) {
+            do
+                ++end;
+            while (end < c.Text.size() && (static_cast<unsigned char>(c.Text[end]) & 0xC0) == 0x80);
+        }
+        EXPECT_NEAR(PlacedI16(file, r.At + 8) - PlacedX, AdvanceCanvasWidth(c, c.Text.substr(0, at)), 1.0) << piece;
+        at = end;
+    }
+    EXPECT_EQ(held, c.Expected);
+    TMetafile back = PlacedRead(file);
+    EXPECT_EQ(PlacedSave(back), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MetafileAdvancesKept,
+    testing::Values(PlacedCase{"InAPieceOfItsOwn", "a\u6f41b", 20, 0, false, false, "a?b"},
+                    PlacedCase{"AmongOthers", "ab\ufffecd", 16, 0, false, false, "ab?cd"},
+                    PlacedCase{"PairAmongOthers", "x\U0001D453(y)", 16, 0, false, false, "x?(y)"}),
     [](const testing::TestParamInfo<PlacedCase> &i) { return std::string(i.param.Name); });
 
 class MetafileAdvancesStretched : public testing::TestWithParam<PlacedCase> {};
