@@ -514,3 +514,50 @@ TEST(MetafileBitmapPatterns, AreWrittenAsThePictureOfTheFigure)
         ExpectPlayedAsDrawn(saved, draw);
     }
 }
+
+namespace {
+
+// Figures of more rows than one shape is merged from (an ellipse of 1200 rows, a polygon
+// of two runs a row): saved in bands of shapes, in either format, that played back fill
+// every pixel the bitmap canvas fills, in the same colour, and no other, where the bands
+// meet too.
+TEST(MetafileTallFigures, AreSavedInBandsThatFillTheSamePixels)
+{
+    constexpr int Width = 60, Height = 1200;
+    const auto draw = [](TCanvas &c) {
+        ShapesBrushOnly(c);
+        c.Ellipse(4, 4, Width - 4, Height - 4);
+        c.Brush().SetColor(ShapesPen);
+        c.Polygon(TPointArray{{2, 2}, {58, 600}, {2, 1198}, {30, 600}});
+    };
+    const auto onWhite = [] {
+        TBitmap b(Width, Height, Graphics::pf24bit);
+        b.Canvas().Brush().SetColor(clWhite);
+        b.Canvas().FillRect(Rect(0, 0, Width, Height));
+        return b;
+    };
+    TBitmap want = onWhite();
+    draw(want.Canvas());
+    for (const bool enhanced : {true, false}) {
+        TMetafile m;
+        m.SetWidth(Width);
+        m.SetHeight(Height);
+        m.SetEnhanced(enhanced);
+        {
+            TMetafileCanvas mc(m);
+            draw(mc);
+        }
+        std::stringstream io;
+        m.SaveToStream(io);
+        TMetafile read;
+        read.LoadFromStream(io);
+        TBitmap played = onWhite();
+        played.Canvas().Draw(0, 0, &read);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                ASSERT_EQ(played.Canvas().Pixels(x, y), want.Canvas().Pixels(x, y))
+                    << (enhanced ? "EMF" : "WMF") << " pixel " << x << "," << y;
+    }
+}
+
+} // namespace
