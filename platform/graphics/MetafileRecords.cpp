@@ -62,6 +62,38 @@ QString Utf16(const std::u16string &units)
     return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()));
 }
 
+// A recording keeps text without the lines under or through it: the painter draws them as
+// figures of their own, which a save keeps as such, the font losing them. Text read from a
+// file is recorded without them and its font marked with them instead, by two matching
+// preferences that choose no other outline font; the save writes them as the font's, and
+// playing draws them again.
+constexpr QFont::StyleStrategy UnderlineMark = QFont::PreferMatch;
+constexpr QFont::StyleStrategy StrikeOutMark = QFont::PreferQuality;
+
+// The font text is recorded in: its lines as marks.
+QFont MarkedFont(QFont f)
+{
+    int strategy = f.styleStrategy() & ~(UnderlineMark | StrikeOutMark);
+    if (f.underline())
+        strategy |= UnderlineMark;
+    if (f.strikeOut())
+        strategy |= StrikeOutMark;
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    f.setStyleStrategy(QFont::StyleStrategy(strategy));
+    return f;
+}
+
+// The font recorded text is drawn in: its marks as lines.
+QFont UnmarkedFont(QFont f)
+{
+    const int strategy = f.styleStrategy();
+    f.setUnderline(f.underline() || (strategy & UnderlineMark));
+    f.setStrikeOut(f.strikeOut() || (strategy & StrikeOutMark));
+    f.setStyleStrategy(QFont::StyleStrategy(strategy & ~(UnderlineMark | StrikeOutMark)));
+    return f;
+}
+
 std::int16_t Clamp16(double v)
 {
     if (!std::isfinite(v))
@@ -845,8 +877,8 @@ public:
         key.Height = std::max(1, int(std::lround(em * scale)));
         key.Weight = std::clamp(int(f.weight()) * 700 / QFont::Bold, 100, 900);
         key.Italic = f.italic();
-        key.Underline = f.underline();
-        key.StrikeOut = f.strikeOut();
+        key.Underline = UnmarkedFont(f).underline();
+        key.StrikeOut = UnmarkedFont(f).strikeOut();
         key.Smooth = (f.styleStrategy() & QFont::PreferAntialias) != 0;
         const QPointF x = transform_.map(QPointF(1, 0)) - transform_.map(QPointF(0, 0));
         key.Escapement = int(std::lround(std::atan2(-x.y(), x.x()) * 1800.0 / M_PI));
@@ -1416,7 +1448,8 @@ public:
         if (text.isEmpty())
             return;
         const std::uint32_t align = state_.Align;
-        const QFontMetrics fm(state_.Font);
+        const QFont font = MarkedFont(state_.Font);
+        const QFontMetrics fm(font);
         int dx = 0;
         if ((align & U_TA_CENTER) == U_TA_CENTER)
             dx = -fm.horizontalAdvance(text) / 2;
@@ -1429,7 +1462,7 @@ public:
             dy = -fm.descent();
         p_.save();
         p_.setPen(state_.Color);
-        p_.setFont(state_.Font);
+        p_.setFont(font);
         p_.translate(at);
         if (state_.Escapement)
             p_.rotate(-state_.Escapement / 10.0);
@@ -2092,9 +2125,12 @@ public:
         const QString text = item.text();
         if (text.isEmpty())
             return;
-        QFont f = item.font();
-        f.setUnderline(false);
-        f.setStrikeOut(false);
+        // The lines a recording drew as figures come as figures; those it marks are drawn.
+        const bool underline = item.font().styleStrategy() & UnderlineMark;
+        const bool strikeOut = item.font().styleStrategy() & StrikeOutMark;
+        QFont f = UnmarkedFont(item.font());
+        f.setUnderline(underline);
+        f.setStrikeOut(strikeOut);
         f.setOverline(false);
         const double dpi = painter() && painter()->device() ? painter()->device()->logicalDpiY() : MetafileDpi;
         const double em = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * dpi / 72.0;

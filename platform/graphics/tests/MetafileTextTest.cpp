@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <set>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -697,3 +698,93 @@ TEST(MetafileTextCharacters, TextFarOutIsSavedWhereItIsRead)
     TMetafile third = PlacedRead(again);
     EXPECT_EQ(PlacedSave(third), again);
 }
+
+namespace {
+
+struct LinesCase {
+    const char *Name;
+    bool Underline, StrikeOut;
+};
+
+void PrintTo(const LinesCase &c, std::ostream *os) { *os << c.Name; }
+
+// A Windows metafile of another program that draws "Hello" in a font of 20 pixels with
+// the given lines.
+std::string LinesFile(const LinesCase &c)
+{
+    std::vector<std::uint16_t> font = {std::uint16_t(-20), 0, 0, 0, 400, std::uint16_t(c.Underline ? 0x100 : 0),
+                                       std::uint16_t(c.StrikeOut ? 1 : 0), 0, 0};
+    const std::vector<std::uint16_t> face = WmfFixture::Words("DejaVu Sans", 32);
+    font.insert(font.end(), face.begin(), face.end());
+    std::vector<std::uint16_t> text = {30, 10, 5, 0};
+    const std::vector<std::uint16_t> hello = WmfFixture::Words("Hello");
+    text.insert(text.end(), hello.begin(), hello.end());
+    return WmfFixture::Placeable(PlacedWidth, PlacedHeight, 1,
+                                 {{0x020C, {PlacedHeight, PlacedWidth}}, // SETWINDOWEXT
+                                  {0x02FB, font},                        // CREATEFONTINDIRECT
+                                  {0x012D, {0}},                         // SELECTOBJECT
+                                  {0x0A32, text}});                      // EXTTEXTOUT
+}
+
+class MetafileTextLines : public testing::TestWithParam<LinesCase> {};
+
+// The lines under and through a file's text are its font's: saved in either format, the
+// font has them and the file holds no figure for them, and read and saved again it is
+// the same file; drawn, the picture differs from that of the text without them only in a
+// line or two across the text for each.
+TEST_P(MetafileTextLines, AreKeptInTheFontAndDrawn)
+{
+    const LinesCase &c = GetParam();
+    const std::string file = LinesFile(c);
+    for (const bool enhanced : {true, false}) {
+        TMetafile read = PlacedRead(file);
+        read.SetEnhanced(enhanced);
+        const std::string saved = PlacedSave(read);
+        int fonts = 0, figures = 0;
+        for (const PlacedRecord &r : PlacedRecords(saved, enhanced)) {
+            if ((enhanced && r.Type == 82) || (!enhanced && r.Type == 0x02FB)) {
+                const std::size_t italic = r.At + (enhanced ? 32 : 16);
+                EXPECT_EQ(saved[italic + 1] != 0, c.Underline) << (enhanced ? "EMF" : "WMF");
+                EXPECT_EQ(saved[italic + 2] != 0, c.StrikeOut) << (enhanced ? "EMF" : "WMF");
+                ++fonts;
+            }
+            // POLYGON16, POLYLINE16, POLYPOLYLINE16, POLYPOLYGON16; POLYGON, POLYLINE, POLYPOLYGON
+            const std::set<std::uint32_t> shapes = enhanced ? std::set<std::uint32_t>{86, 87, 90, 91}
+                                                            : std::set<std::uint32_t>{0x0324, 0x0325, 0x0538};
+            figures += int(shapes.count(r.Type));
+        }
+        EXPECT_EQ(fonts, 1);
+        EXPECT_EQ(figures, 0);
+        TMetafile back = PlacedRead(saved);
+        EXPECT_EQ(PlacedSave(back), saved);
+    }
+
+    const auto drawn = [](const std::string &File) {
+        TBitmap b(PlacedWidth, PlacedHeight, Graphics::pf24bit);
+        b.Canvas().Brush().SetColor(clWhite);
+        b.Canvas().FillRect(Rect(0, 0, PlacedWidth, PlacedHeight));
+        TMetafile m = PlacedRead(File);
+        b.Canvas().Draw(0, 0, &m);
+        return b;
+    };
+    TBitmap lined = drawn(file), plain = drawn(LinesFile({"Plain", false, false}));
+    int pixels = 0, rows = 0;
+    for (int y = 0; y < PlacedHeight; ++y) {
+        int inRow = 0;
+        for (int x = 0; x < PlacedWidth; ++x)
+            inRow += lined.Canvas().Pixels(x, y) != plain.Canvas().Pixels(x, y);
+        pixels += inRow;
+        rows += inRow > 0;
+    }
+    const int lines = int(c.Underline) + int(c.StrikeOut);
+    EXPECT_GE(pixels, 20 * lines);
+    EXPECT_GE(rows, lines);
+    EXPECT_LE(rows, 3 * lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, MetafileTextLines,
+                         testing::Values(LinesCase{"Underlined", true, false}, LinesCase{"StruckOut", false, true},
+                                         LinesCase{"Both", true, true}),
+                         [](const testing::TestParamInfo<LinesCase> &i) { return std::string(i.param.Name); });
+
+} // namespace
