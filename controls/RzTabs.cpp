@@ -5,6 +5,7 @@
 #include "controls/RzCommon.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/ControlsAccessible.h"
 #include "platform/TypInfoEvents.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -156,8 +157,31 @@ void TRzTextColors::Assign(TPersistent *Source)
 
 // ---------------------------------------------------------------- construction
 
+namespace {
+
+// The tabs a screen reader (or a script on the accessibility bus) finds and a person clicks:
+// those in view, where the layout put them.
+std::vector<ControlsAccessible::TPart> TabsInView(TControl &Control)
+{
+    std::vector<ControlsAccessible::TPart> parts;
+    auto *tabs = dynamic_cast<TRzCustomTabControl *>(&Control);
+    if (!tabs)
+        return parts;
+    tabs->UpdateAfterLayout();
+    for (int i = 0; i < tabs->Tabs().Count(); ++i) {
+        const TRzTabData *tab = tabs->Tabs().Items(i);
+        if (tab && tab->Visible && tabs->TabInView(i))
+            parts.push_back({StripAccelerator(tab->Caption), tabs->TabClientRect(i), i == tabs->TabIndex()});
+    }
+    return parts;
+}
+
+} // namespace
+
 TRzCustomTabControl::TRzCustomTabControl(TComponent *AOwner) : TCustomControl(AOwner)
 {
+    static const bool toldTabs = (ControlsAccessible::RegisterParts(staticMetaObject, TabsInView), true);
+    (void)toldTabs;
     SetControlStyle(ControlStyle() + TControlStyle{Controls::csAcceptsControls, Controls::csCaptureMouse, Controls::csClickEvents,
                                                    Controls::csDoubleClicks});
     SetBounds(0, 0, 300, 100);

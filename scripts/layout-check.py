@@ -10,6 +10,7 @@
 import argparse
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -68,9 +69,23 @@ class Program:
         env.pop("QT_QPA_PLATFORM", None)
         env.update(DISPLAY=display, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                    XDG_RUNTIME_DIR=work, NO_AT_BRIDGE="0")
+        # One dataset, so that the main window shows its pages and its targeting window opens,
+        # and one stored run, so that the results window has plots to show.
         bench = args.bench or find_file(args.build, "bench", "velmora-bench")
+        offscreen = dict(env, QT_QPA_PLATFORM="offscreen")
+        made = subprocess.run([bench, "db", "--datasets", "1", "--td", "4", "--wl", "3", "--vc", "2", "--repeat", "1",
+                               "--nwl", "0", "--dir", os.path.join(work, "datasets"), "--keep"], env=offscreen,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        kept = [line[len("db kept: "):] for line in made.stdout.splitlines() if line.startswith("db kept: ")]
+        if made.returncode != 0 or not kept:
+            raise DriveError("velmora-bench db failed: " + made.stderr.strip())
+        datasets = os.path.join(folder, "db", "velmora.dbs")
+        shutil.copy2(kept[0], datasets)
+        # A flat bottom: the targeting window refuses the made-up dataset's angle of 120 degrees.
+        with sqlite3.connect(datasets) as db:
+            db.execute("UPDATE Datasets SET Angle = 90")
         store = subprocess.run([bench, "results-db", "--file", os.path.join(folder, "db", "velmorares.dbs"),
-                                "--runs", "1"], env=dict(env, QT_QPA_PLATFORM="offscreen"),
+                                "--runs", "1"], env=offscreen,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if store.returncode != 0:
             raise DriveError("velmora-bench results-db failed: " + store.stderr.strip())
@@ -299,30 +314,40 @@ def named(window, name, role=None):
     return None
 
 
-def page_tabs(window):
-    """The tabs of the window's page controls that are showing, top level first."""
+def page_tabs(window, deepest_first=False, depth_limit=None):
+    """The tabs of the window's page controls that are showing, top level first (or, for the
+    walk through every page, those nested deepest first: the pages inside a page are seen while
+    it shows)."""
     tabs = []
-    todo = [window]
+    todo = [(window, 0)]
     while todo:
-        node = todo.pop(0)
+        node, depth = todo.pop(0)
         for index in range(node.childCount):
             try:
                 child = node.getChildAtIndex(index)
                 if child is None or not showing(child):
                     continue
                 if child.getRole() == pyatspi.ROLE_PAGE_TAB:
-                    tabs.append(child)
+                    if depth_limit is None or depth <= depth_limit:
+                        tabs.append((depth, len(tabs), child))
                 else:
-                    todo.append(child)
+                    # A page control holds Qt's tab bar, both page tab lists: one level of pages.
+                    nests = (child.getRole() == pyatspi.ROLE_PAGE_TAB_LIST
+                             and node.getRole() != pyatspi.ROLE_PAGE_TAB_LIST)
+                    todo.append((child, depth + nests))
             except Exception:
                 continue
-    return tabs
+    if deepest_first:
+        tabs.sort(key=lambda entry: (-entry[0], entry[1]))
+    return [tab for _depth, _order, tab in tabs]
 
 
 # ---- the walk through the windows -------------------------------------------------------
 
 class Check:
-    def __init__(self, shots):
+    def __init__(self, shots, verbose=False, depth=1):
+        self.verbose = verbose
+        self.depth = depth
         self.program = None
         self.app = None
         self.shots = shots
@@ -343,27 +368,36 @@ class Check:
         self.record(title, "", self.steady(window))
         if not pages:
             return
+        def key(tab):
+            return (extents(tab.parent), tab.name)
+        first = [key(t) for t in page_tabs(window) if t.getState().contains(pyatspi.STATE_SELECTED)]
         done = set()
         while True:
-            tabs = [t for t in page_tabs(window) if (t.name, extents(t)) not in done]
+            tabs = [t for t in page_tabs(window, True, self.depth) if key(t) not in done]
             if not tabs:
                 break
             tab = tabs[0]
-            done.add((tab.name, extents(tab)))
-            x, y, w, h = extents(tab)
-            if w <= 0 or h <= 0:
-                continue
-            self.program.click(x + w // 2, y + h // 2)
-            self.settle()
-            self.seen.append("%s [%s]" % (title, tab.name))
-            self.record(title, tab.name, self.steady(window))
+            done.add(key(tab))
+            if self.click_seen(tab):
+                self.seen.append("%s [%s]" % (title, tab.name))
+                if self.verbose:
+                    log("layout-check: page %r of %r" % (tab.name, title))
+                self.record(title, tab.name, self.steady(window))
+        # Back to the pages the window opened on, where the buttons the walk clicks next are.
+        for wanted in first:
+            tab = next((t for t in page_tabs(window) if key(t) == wanted), None)
+            if tab is not None and not tab.getState().contains(pyatspi.STATE_SELECTED):
+                self.click_seen(tab)
         self.shot(title + "-pages")
 
     def steady(self, window):
         """What check_window finds once the window has stopped moving its controls: a window
-        just shown may still be fitting itself to its font."""
+        just shown may still be fitting itself to its font. A finding is read again until two
+        readings agree; an empty one is taken as it is, as most pages are."""
         found = check_window(window, self.program.screen)
         for _ in range(10):
+            if not found:
+                break
             self.settle()
             again = check_window(window, self.program.screen)
             if again == found:
@@ -411,6 +445,23 @@ class Check:
         return next(((t, w) for t, w in windows(self.app).items()
                      if t.startswith("VELMORA") and w.getRole() != pyatspi.ROLE_ALERT), None)
 
+    def click_seen(self, control):
+        """Clicks the middle of what can be seen of the control; False when nothing can."""
+        x, y, w, h = intersect(visible_part(control), (0, 0) + self.program.screen)
+        if w <= 0 or h <= 0:
+            return False
+        self.program.click(x + w // 2, y + h // 2)
+        self.settle()
+        return True
+
+    def pick_tab(self, window, name):
+        tab = next((t for t in page_tabs(window) if t.name == name), None)
+        if tab is None:
+            raise DriveError("no tab %r" % name)
+        x, y, w, h = intersect(visible_part(tab), (0, 0) + self.program.screen)
+        self.program.click(x + w // 2, y + h // 2)
+        self.settle()
+
     def open(self, parent, button, timeout=20.0):
         """Clicks the button of the parent window and waits for the window it opens."""
         before = set(windows(self.app))
@@ -456,6 +507,10 @@ def run(args, work, check):
         check.program, check.app = program, app
         main_title, main = wait_for("the main window", check.main_window, 60.0, program)
         check.look("Main window", main)
+        check.pick_tab(main, "Viewing Conditions")
+        title, window = check.open(main, "Targeting")
+        check.look(title, window)
+        check.close(title, window)
 
         for button in ("MATERIALS", "BRDF Model Builder", "FITTING"):
             title, window = check.open(main, button)
@@ -496,6 +551,10 @@ def main():
     parser.add_argument("--screen", default="1600x1000", help="the virtual screen, WIDTHxHEIGHT")
     parser.add_argument("--allow", help="file of the faults known, one a line as reported; they do not fail the check")
     parser.add_argument("--write-allow", help="write the faults found to this file, as --allow reads them")
+    parser.add_argument("--depth", type=int, default=1,
+                        help="how deep to walk pages inside pages: 1 the tabs of each window's own page "
+                        "controls, 2 also the tabs on their pages, and so on (default 1)")
+    parser.add_argument("--verbose", action="store_true", help="name each page as it is looked at")
     parser.add_argument("--shots", help="folder for a screenshot of each window")
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool"):
@@ -505,7 +564,7 @@ def main():
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
     started = time.monotonic()
-    check = Check(args.shots)
+    check = Check(args.shots, args.verbose, args.depth)
     failed = None
     with tempfile.TemporaryDirectory(prefix="velmora-layout-") as work:
         try:

@@ -17,6 +17,7 @@
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -496,6 +497,42 @@ TEST(RzPageControl, CtrlTabCyclesThePagesWithVisibleTabs)
     p.pc->SetFocus();
     UserInput::Key(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(p.pc->GetActivePageIndex(), 0);
+}
+
+// Assistive technology (and the layout check on the accessibility bus) finds each tab in view as a
+// page tab of its own: its caption without the accelerator mark, the place the hit test answers
+// for, and the selection; a click at that place, sent to the window as a person's arrives,
+// selects it.
+TEST(RzPageControl, TabsAreToldAsPageTabsWhereTheyAreHit)
+{
+    Pages p({"&Cavity", "Temperatures", "Viewing Conditions"});
+    p.sheets[1]->SetTabVisible(false);
+    ASSERT_TRUE(UserInput::ShowActive(*p.form));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(p.pc->Host());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    std::vector<QAccessibleInterface *> tabs;
+    for (int i = 0; i < list->childCount(); ++i)
+        if (QAccessibleInterface *child = list->child(i); child && child->role() == QAccessible::PageTab)
+            tabs.push_back(child);
+    ASSERT_EQ(tabs.size(), 2u);
+    const struct {
+        QString name;
+        int index;
+    } expected[] = {{"Cavity", 0}, {"Viewing Conditions", 2}};
+    QWidget *window = p.form->Host()->window();
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        EXPECT_EQ(tabs[i]->text(QAccessible::Name), expected[i].name);
+        EXPECT_EQ(tabs[i]->parent(), list);
+        EXPECT_EQ(list->indexOfChild(tabs[i]), list->childCount() - 2 + int(i));
+        const QPoint middle = p.pc->Host()->mapFromGlobal(tabs[i]->rect().center());
+        // The hit test counts the tabs that show; the page index counts every sheet.
+        EXPECT_EQ(p.pc->TabAtPoint(middle.x(), middle.y()), int(i)) << expected[i].name.toStdString();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->mapFromGlobal(tabs[i]->rect().center()));
+        EXPECT_EQ(p.pc->GetActivePageIndex(), expected[i].index) << expected[i].name.toStdString();
+        EXPECT_TRUE(tabs[i]->state().selected);
+        EXPECT_FALSE(tabs[1 - i]->state().selected);
+    }
 }
 
 TEST(RzPageControl, HiddenTabsLeaveThePageShownAndSwitchableByCode)

@@ -11,8 +11,10 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <array>
+#include <map>
 #include <string_view>
 
 namespace {
@@ -53,9 +55,106 @@ QAccessible::Role RoleOf(const TControl &Control)
     return QAccessible::Client;
 }
 
+std::map<const QMetaObject *, ControlsAccessible::TPartsOf> &PartsByClass()
+{
+    static std::map<const QMetaObject *, ControlsAccessible::TPartsOf> parts;
+    return parts;
+}
+
+std::vector<ControlsAccessible::TPart> PartsOf(TControl *Control)
+{
+    if (!Control)
+        return {};
+    for (const QMetaObject *meta = Control->ClassType(); meta; meta = meta->superClass()) {
+        const auto found = PartsByClass().find(meta);
+        if (found != PartsByClass().end())
+            return found->second(*Control);
+    }
+    return {};
+}
+
+// One part (a tab) of a control that draws it: it has no widget of its own, so it is told by
+// its index among the control's parts and read from the control each time it is asked.
+class TPartAccessible : public QAccessibleInterface {
+public:
+    TPartAccessible(QWidget *Host, int Index) : host_(Host), index_(Index) {}
+
+    bool isValid() const override { return host_ && index_ < int(PartsOf(TControl::FromHost(host_)).size()); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return parent() ? parent()->window() : nullptr; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return host_ ? QAccessible::queryAccessibleInterface(host_) : nullptr; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text Kind) const override
+    {
+        return Kind == QAccessible::Name ? QStr(Part().Name) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!host_)
+            return {};
+        const TRect r = Part().Rect;
+        return QRect(host_->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Width(), r.Height()));
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        const ControlsAccessible::TPart part = Part();
+        s.selectable = true;
+        s.selected = part.Selected;
+        s.invisible = !host_ || !host_->isVisible() || part.Rect.IsEmpty();
+        return s;
+    }
+
+private:
+    ControlsAccessible::TPart Part() const
+    {
+        const std::vector<ControlsAccessible::TPart> parts = PartsOf(host_ ? TControl::FromHost(host_) : nullptr);
+        return index_ >= 0 && index_ < int(parts.size()) ? parts[size_t(index_)] : ControlsAccessible::TPart{};
+    }
+    QPointer<QWidget> host_;
+    int index_;
+};
+
 class TControlAccessible : public QAccessibleWidget {
 public:
     explicit TControlAccessible(QWidget *Host) : QAccessibleWidget(Host) {}
+    ~TControlAccessible() override
+    {
+        for (const QAccessible::Id id : parts_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    // The control's child widgets first, then the parts it draws.
+    int childCount() const override
+    {
+        return QAccessibleWidget::childCount() + int(PartsOf(TControl::FromHost(widget())).size());
+    }
+    QAccessibleInterface *child(int Index) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        if (Index < widgets)
+            return QAccessibleWidget::child(Index);
+        const int part = Index - widgets;
+        if (part >= int(PartsOf(TControl::FromHost(widget())).size()))
+            return nullptr;
+        while (int(parts_.size()) <= part)
+            parts_.push_back(QAccessible::registerAccessibleInterface(
+                new TPartAccessible(widget(), int(parts_.size()))));
+        return QAccessible::accessibleInterface(parts_[size_t(part)]);
+    }
+    int indexOfChild(const QAccessibleInterface *Child) const override
+    {
+        for (size_t i = 0; i < parts_.size(); ++i)
+            if (QAccessible::accessibleInterface(parts_[i]) == Child)
+                return QAccessibleWidget::childCount() + int(i);
+        return QAccessibleWidget::indexOfChild(Child);
+    }
 
     QAccessible::Role role() const override
     {
@@ -75,6 +174,9 @@ public:
         }
         return QAccessibleWidget::text(Kind);
     }
+
+private:
+    mutable std::vector<QAccessible::Id> parts_;
 };
 
 QAccessibleInterface *ControlInterface(const QString &Key, QObject *Object)
@@ -99,5 +201,7 @@ void Install()
     }();
     (void)installed;
 }
+
+void RegisterParts(const QMetaObject &Class, TPartsOf Parts) { PartsByClass()[&Class] = std::move(Parts); }
 
 } // namespace ControlsAccessible
