@@ -9,6 +9,7 @@
 # 2 the program could not be driven (a window did not open, the program died).
 import argparse
 import os
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -494,7 +495,18 @@ class Check:
         else:
             # The button cannot be seen (a fault the check has listed): the key a person tries next.
             self.program.key("Escape")
-        wait_for("the window %r to close" % title, lambda: title not in windows(self.app), 10.0, self.program)
+        try:
+            wait_for("the window %r to close" % title, lambda: title not in windows(self.app), 10.0, self.program)
+        except DriveError:
+            if not self.program.alive():
+                raise
+            self.record(title, "", [("the window cannot be closed", "by its %r button or by Escape" % button)])
+            # Out of the way of the clicks that follow, as a person would move it aside.
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)],
+                                   env=dict(os.environ, DISPLAY=self.program.display),
+                                   stdout=subprocess.PIPE, text=True).stdout.split()
+            for x_window in found:
+                self.program.xdotool("windowunmap", "--sync", x_window)
 
 
 def run(args, work, check):
