@@ -24,6 +24,10 @@ if ! "$python" -c 'import pyatspi' 2>/dev/null || [ ! -x /usr/libexec/at-spi-bus
 fi
 
 # A D-Bus session of its own: the accessibility bus it starts on demand, and the program's
-# registration on it, end with this run and meet no desktop's or other run's.
+# registration on it, end with this run and meet no desktop's or other run's. The bus puts its
+# socket below XDG_RUNTIME_DIR under a fixed name, so each run has a runtime folder of its own.
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-exec dbus-run-session -- "$python" "$root/scripts/layout-check.py" "$build" "$@"
+runtime="$(mktemp -d "${TMPDIR:-/tmp}/velmora-layout-run.XXXXXX")"
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime"
+dbus-run-session -- "$python" "$root/scripts/layout-check.py" "$build" "$@"
