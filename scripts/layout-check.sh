@@ -26,7 +26,9 @@ fi
 # A D-Bus session of its own: the accessibility bus it starts on demand, and the program's
 # registration on it, end with this run and meet no desktop's or other run's. The bus puts its
 # socket below XDG_RUNTIME_DIR under a fixed name, so each run has a runtime folder of its own.
-unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+# Without DISPLAY the accessibility library asks the session bus for the accessibility bus
+# rather than a property of some other display's root window.
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS DISPLAY
 runtime="$(mktemp -d "${TMPDIR:-/tmp}/velmora-layout-run.XXXXXX")"
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
