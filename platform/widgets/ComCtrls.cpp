@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 // ============================================================ TTabSheet
 
@@ -75,25 +76,53 @@ void TTabSheet::SetTextBuf(const std::string &Value)
 namespace {
 // A tab bar that can draw chosen tabs in the highlight colours: the style draws every tab,
 // then the inside of each highlighted one is filled and its label drawn again over the fill.
+// Qt's tab bar always has a current tab once it has tabs; when the page control shows no
+// page (or a page whose tab is hidden) the bar draws every tab unselected instead, so no
+// tab ever looks selected over a sheet that is not its own.
 class THighlightTabBar : public QTabBar {
 public:
     using QTabBar::QTabBar;
     std::vector<bool> Highlighted; // by tab index
+    bool NoneSelected = false;
 
 protected:
     void paintEvent(QPaintEvent *e) override
     {
-        QTabBar::paintEvent(e);
+        if (NoneSelected)
+            PaintUnselected();
+        else
+            QTabBar::paintEvent(e);
         QStylePainter p(this);
         for (int i = 0; i < count() && i < static_cast<int>(Highlighted.size()); ++i) {
             if (!Highlighted[static_cast<size_t>(i)])
                 continue;
             QStyleOptionTab opt;
-            initStyleOption(&opt, i);
+            Unselect(opt, i);
             p.fillRect(tabRect(i).adjusted(3, 3, -3, -1), WidgetsImpl::ToQColor(clHighlight));
             opt.palette.setColor(QPalette::WindowText, WidgetsImpl::ToQColor(clHighlightText));
             opt.palette.setColor(QPalette::ButtonText, WidgetsImpl::ToQColor(clHighlightText));
             p.drawControl(QStyle::CE_TabBarTabLabel, opt);
+        }
+    }
+
+private:
+    void Unselect(QStyleOptionTab &opt, int i) const
+    {
+        initStyleOption(&opt, i);
+        if (!NoneSelected)
+            return;
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        opt.selectedPosition = QStyleOptionTab::NotAdjacent;
+    }
+
+    void PaintUnselected()
+    {
+        QStylePainter p(this);
+        for (int i = 0; i < count(); ++i) {
+            QStyleOptionTab opt;
+            Unselect(opt, i);
+            if (opt.rect.intersects(rect()))
+                p.drawControl(QStyle::CE_TabBarTab, opt);
         }
     }
 };
@@ -111,21 +140,30 @@ TPageControl::TPageControl(TComponent *AOwner) : TWinControl(AOwner), impl_(std:
     impl_->bar = new THighlightTabBar(host_);
     impl_->bar->setDrawBase(false);
     impl_->bar->setExpanding(false);
-    QObject::connect(impl_->bar, &QTabBar::currentChanged, host_, [this](int i) {
-        if (updating_ || i < 0 || i >= static_cast<int>(impl_->shown.size()))
-            return;
-        TTabSheet *page = impl_->shown[static_cast<size_t>(i)];
-        if (page == active_)
-            return;
-        if (!CanChange()) {
-            UpdateTabs();
-            return;
-        }
-        SetActivePage(page);
-        Change();
+    QObject::connect(impl_->bar, &QTabBar::currentChanged, host_, [this](int i) { UserSelects(i); });
+    // With no tab selected, Qt still counts one tab as current, and a click on it changes
+    // nothing in Qt's eyes; the click itself picks its page.
+    QObject::connect(impl_->bar, &QTabBar::tabBarClicked, host_, [this](int i) {
+        if (i == impl_->bar->currentIndex())
+            UserSelects(i);
     });
     UpdateTabs();
     RecordDefaults();
+}
+
+void TPageControl::UserSelects(int TabIndex)
+{
+    if (updating_ || TabIndex < 0 || TabIndex >= static_cast<int>(impl_->shown.size()))
+        return;
+    TTabSheet *page = impl_->shown[static_cast<size_t>(TabIndex)];
+    if (page == active_)
+        return;
+    if (!CanChange()) {
+        UpdateTabs();
+        return;
+    }
+    SetActivePage(page);
+    Change();
 }
 
 TPageControl::~TPageControl()
@@ -150,6 +188,9 @@ void TPageControl::InsertPage(TTabSheet *Page)
     Page->SetVisible(false);
     UpdateTabs();
     Realign();
+    // A page moved into a control already on screen (an editor's pages lent to a host).
+    if (Showing() && !IsLoading())
+        ShowFirstPageUnlessChosen();
 }
 
 void TPageControl::RemovePage(TTabSheet *Page)
@@ -159,8 +200,13 @@ void TPageControl::RemovePage(TTabSheet *Page)
         return;
     pages_.erase(it);
     Page->pageControl_ = nullptr;
-    if (active_ == Page)
+    if (streamedActive_ == Page)
+        streamedActive_ = nullptr;
+    // Losing the shown page leaves no page shown: nothing else is picked behind the user's back.
+    if (active_ == Page) {
         active_ = nullptr;
+        noneChosen_ = true;
+    }
     UpdateTabs();
 }
 
@@ -173,8 +219,14 @@ void TPageControl::SetActivePageIndex(int Index)
 
 void TPageControl::SetActivePage(TTabSheet *Page)
 {
-    if (Page && Page->pageControl_ != this)
+    // A description names its page before the sheets have joined: kept until loading ends.
+    if (IsLoading()) {
+        streamedActive_ = Page;
         return;
+    }
+    if (Page && std::find(pages_.begin(), pages_.end(), Page) == pages_.end())
+        return;
+    noneChosen_ = Page == nullptr;
     if (active_ == Page)
         return;
     TTabSheet *old = active_;
@@ -185,6 +237,33 @@ void TPageControl::SetActivePage(TTabSheet *Page)
         old->SetVisible(false);
     Realign();
     UpdateTabs();
+}
+
+void TPageControl::ShowFirstPageUnlessChosen()
+{
+    if (active_ || noneChosen_)
+        return;
+    for (TTabSheet *p : pages_)
+        if (p->tabVisible_) {
+            SetActivePage(p);
+            return;
+        }
+}
+
+void TPageControl::Loaded()
+{
+    TWinControl::Loaded();
+    TTabSheet *named = std::exchange(streamedActive_, nullptr);
+    if (named)
+        SetActivePage(named);
+    ShowFirstPageUnlessChosen();
+}
+
+void TPageControl::CMShowingChanged()
+{
+    TWinControl::CMShowingChanged();
+    if (Showing())
+        ShowFirstPageUnlessChosen();
 }
 
 void TPageControl::HideAllTabs()
@@ -210,7 +289,9 @@ void TPageControl::UpdateTabs()
         }
     bar->update();
     auto it = std::find(impl_->shown.begin(), impl_->shown.end(), active_);
-    bar->setCurrentIndex(it == impl_->shown.end() ? -1 : static_cast<int>(it - impl_->shown.begin()));
+    bar->NoneSelected = it == impl_->shown.end();
+    if (!bar->NoneSelected)
+        bar->setCurrentIndex(static_cast<int>(it - impl_->shown.begin()));
     bar->setVisible(!impl_->shown.empty());
     bar->setGeometry(2, 0, std::max(0, Width() - 4), bar->sizeHint().height());
     updating_ = false;

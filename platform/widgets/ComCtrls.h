@@ -51,6 +51,8 @@ public:
     int PageCount() const { return static_cast<int>(pages_.size()); }
     TTabSheet *Pages(int Index) const;
     TTabSheet *ActivePage() const { return active_; }
+    // Setting no page (nil, or an index out of range) leaves no page shown and no tab
+    // selected; the page control then stays so until a page is chosen again.
     void SetActivePage(TTabSheet *Page);
     // -1 when no page is active; an index out of range leaves no page active.
     int ActivePageIndex() const;
@@ -65,6 +67,8 @@ public:
 protected:
     void AdjustClientRect(TRect &Rect) const override;
     void AlignControls(TControl *AControl, TRect &Rect) override;
+    void Loaded() override;
+    void CMShowingChanged() override;
     virtual bool CanChange();
     virtual void Change();
 
@@ -73,9 +77,16 @@ private:
     void InsertPage(TTabSheet *Page);
     void RemovePage(TTabSheet *Page);
     void UpdateTabs();
+    // A page control that nobody told which page to show opens on its first page with a tab.
+    void ShowFirstPageUnlessChosen();
+    void UserSelects(int TabIndex);
     std::vector<TTabSheet *> pages_;
     TTabSheet *active_ = nullptr;
     bool updating_ = false;
+    // Code (or the loss of the shown page) left the control with no page on purpose.
+    bool noneChosen_ = false;
+    // The page a description names, shown once loading ends.
+    TTabSheet *streamedActive_ = nullptr;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -69,6 +69,7 @@ TEST_P(PaletteTabs, StepsTypedOnTheClickedTabReachTheSeries)
         EXPECT_FALSE(grid->Control("GBGrid") && grid->Control("GBGrid")->Host()->isVisible());
         ClickTab(grid->Control("PageControl1"), "Palette");
         EXPECT_TRUE(target->UsePalette());
+        EXPECT_TRUE(grid->Control("ESteps")->Host()->isVisible()) << "the steps are typed where the user sees them";
         TypeOver(grid->Control("ESteps"), "5");
         EXPECT_EQ(target->PaletteSteps(), 5);
         EXPECT_EQ(target->Palette().size(), 5u);

@@ -1,0 +1,198 @@
+// A page control never shows a selected tab over a sheet that is not its own: a window read
+// from its description opens on the page it names, or on its first page with a tab; code that
+// picks no page gets no tab drawn selected; and a click on a tab always shows its sheet.
+#include "platform/Classes.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <QImage>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+QTabBar *BarOf(TPageControl *pc) { return pc->Host()->findChild<QTabBar *>(); }
+
+// The sheets on the screen, by caption.
+std::vector<std::string> SheetsShown(TPageControl *pc)
+{
+    std::vector<std::string> shown;
+    for (int i = 0; i < pc->PageCount(); ++i)
+        if (pc->Pages(i)->Host()->isVisible())
+            shown.push_back(pc->Pages(i)->Caption());
+    return shown;
+}
+
+// The caption of the tab Qt counts as current, empty without tabs.
+std::string CurrentTab(TPageControl *pc)
+{
+    QTabBar *bar = BarOf(pc);
+    return bar && bar->count() > 0 ? bar->tabText(bar->currentIndex()).toStdString() : std::string();
+}
+
+// The picture of one tab as the bar draws it.
+QImage TabPicture(TPageControl *pc, int Tab)
+{
+    QTabBar *bar = BarOf(pc);
+    return bar->grab(bar->tabRect(Tab)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A sheet of the description with an edit on it, named after the sheet.
+std::string Sheet(const std::string &Name, bool TabVisible)
+{
+    return "    object " + Name + ": TTabSheet\n      Caption = '" + Name + "'\n      PageControl = Pages\n" +
+           (TabVisible ? "" : "      TabVisible = False\n") + "      object Edit" + Name +
+           ": TEdit\n        Left = 8\n        Top = 8\n        Width = 80\n      end\n    end\n";
+}
+
+struct DescribedCase {
+    const char *name;
+    const char *activePage; // what the description names, "" for nothing
+    bool firstTabHidden;
+    const char *shown; // the sheet that must show
+};
+
+class DescribedPages : public ::testing::TestWithParam<DescribedCase> {
+protected:
+    void SetUp() override { Controls::RegisterStandardClasses(); }
+};
+
+} // namespace
+
+TEST_P(DescribedPages, TheWindowOpensOnASheetWhoseTabIsTheSelectedOne)
+{
+    const DescribedCase &c = GetParam();
+    std::string text = "object Window: TForm\n  Width = 320\n  Height = 240\n"
+                       "  object Pages: TPageControl\n    Left = 0\n    Top = 0\n    Width = 300\n    Height = 200\n";
+    if (*c.activePage)
+        text += std::string("    ActivePage = ") + c.activePage + "\n";
+    text += Sheet("Format", !c.firstTabHidden) + Sheet("Grid", true) + Sheet("Position", true) + "  end\nend\n";
+    TForm form(nullptr);
+    Classes::ReadComponentText(text, &form);
+    auto *pc = dynamic_cast<TPageControl *>(form.FindComponent("Pages"));
+    ASSERT_NE(pc, nullptr);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    EXPECT_EQ(SheetsShown(pc), std::vector<std::string>{c.shown});
+    EXPECT_EQ(CurrentTab(pc), c.shown) << "the selected tab belongs to the sheet shown";
+    auto *first = dynamic_cast<TControl *>(form.FindComponent(std::string("Edit") + c.shown));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->Host()->isVisible()) << "the control on the sheet shows when the window opens";
+}
+
+INSTANTIATE_TEST_SUITE_P(PageControl, DescribedPages,
+                         ::testing::Values(DescribedCase{"NothingNamedOpensOnTheFirst", "", false, "Format"},
+                                           DescribedCase{"TheNamedPageWins", "Grid", false, "Grid"},
+                                           DescribedCase{"AFirstPageWithoutTabIsPassedOver", "", true, "Grid"}),
+                         [](const ::testing::TestParamInfo<DescribedCase> &p) { return std::string(p.param.name); });
+
+namespace {
+
+// A window made in code, as the editors that build their pages do.
+struct CodePages : ::testing::Test {
+    TCustomForm form{nullptr};
+    TPageControl *pc = new TPageControl(&form);
+    std::vector<TTabSheet *> sheets;
+    int changes = 0;
+    void SetUp() override
+    {
+        form.SetBounds(0, 0, 320, 220);
+        pc->SetParent(&form);
+        pc->SetBounds(0, 0, 300, 200);
+        for (const char *name : {"Cavity", "Temperatures", "Wavelengths"}) {
+            auto *s = new TTabSheet(&form);
+            s->SetCaption(name);
+            s->SetPageControl(pc);
+            sheets.push_back(s);
+        }
+        pc->OnChange = [this](TObject *) { ++changes; };
+    }
+    void Show()
+    {
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    }
+    // A click on the tab through the window, as the user's arrives.
+    void ClickTab(int Tab)
+    {
+        QTabBar *bar = BarOf(pc);
+        const QPoint at = bar->mapTo(form.Host(), bar->tabRect(Tab).center());
+        QTest::mouseClick(form.Host()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+};
+
+} // namespace
+
+TEST_F(CodePages, ShownWithoutAChoiceItOpensOnTheFirstPage)
+{
+    EXPECT_EQ(pc->ActivePage(), nullptr) << "nothing is chosen before the control shows";
+    Show();
+    EXPECT_EQ(pc->ActivePage(), sheets[0]);
+    EXPECT_EQ(SheetsShown(pc), std::vector<std::string>{"Cavity"});
+    EXPECT_EQ(CurrentTab(pc), "Cavity");
+    EXPECT_EQ(changes, 0) << "opening is no change by the user";
+}
+
+// No page chosen on purpose: no tab looks selected. The first tab then looks as it does
+// while the third (not its neighbour) is selected, and unlike itself selected.
+TEST_F(CodePages, NoPageChosenDrawsNoTabSelectedAndAClickOnAnyTabShowsItsSheet)
+{
+    Show();
+    const QImage selected = TabPicture(pc, 0);
+    pc->SetActivePageIndex(2);
+    const QImage unselected = TabPicture(pc, 0);
+    ASSERT_NE(selected, unselected) << "the style draws the selected tab apart";
+    pc->SetActivePageIndex(-1);
+    EXPECT_EQ(pc->ActivePage(), nullptr);
+    EXPECT_TRUE(SheetsShown(pc).empty());
+    EXPECT_EQ(TabPicture(pc, 0), unselected) << "the first tab does not look selected";
+    // Hidden and shown again, the control keeps the choice of no page.
+    form.Hide();
+    Show();
+    EXPECT_EQ(pc->ActivePage(), nullptr);
+
+    // Qt still counts the first tab as current; a click on it shows its sheet all the same.
+    ClickTab(0);
+    EXPECT_EQ(pc->ActivePage(), sheets[0]);
+    EXPECT_EQ(SheetsShown(pc), std::vector<std::string>{"Cavity"});
+    EXPECT_EQ(changes, 1);
+    ClickTab(1);
+    EXPECT_EQ(SheetsShown(pc), std::vector<std::string>{"Temperatures"});
+    EXPECT_EQ(CurrentTab(pc), "Temperatures");
+    EXPECT_EQ(changes, 2);
+}
+
+// Freeing the sheet shown leaves no page and no selected tab; nothing is picked in its place.
+TEST_F(CodePages, FreeingTheSheetShownLeavesNoTabSelected)
+{
+    Show();
+    pc->SetActivePageIndex(1);
+    const QImage unselected = TabPicture(pc, 0);
+    delete sheets[1];
+    EXPECT_EQ(pc->ActivePage(), nullptr);
+    EXPECT_TRUE(SheetsShown(pc).empty());
+    EXPECT_EQ(TabPicture(pc, 0), unselected);
+}
+
+// Pages lent to a control already on the screen (an editor's pages moved into a host) show
+// the first of them.
+TEST_F(CodePages, PagesMovedIntoAShownEmptyControlShowTheFirst)
+{
+    auto *host = new TPageControl(&form);
+    host->SetParent(&form);
+    host->SetBounds(0, 0, 300, 200);
+    pc->SetVisible(false);
+    Show();
+    EXPECT_EQ(host->ActivePage(), nullptr);
+    while (pc->PageCount() > 0)
+        pc->Pages(0)->SetPageControl(host);
+    EXPECT_EQ(host->ActivePage(), sheets[0]);
+    EXPECT_EQ(SheetsShown(host), std::vector<std::string>{"Cavity"});
+    EXPECT_EQ(CurrentTab(host), "Cavity");
+}
