@@ -22,6 +22,8 @@ public:
     {
         SetBorderStyle(Forms::bsNone);
         SetKeyPreview(true);
+        // A press on any other window, a blocked one too, reaches the watch and cancels.
+        SetDropDown(true);
     }
     void KeyDown(std::uint16_t &Key, TShiftState Shift) override
     {

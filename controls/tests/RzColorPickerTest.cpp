@@ -190,7 +190,9 @@ TEST_F(PickerFixture, TheCustomButtonTakesTheDialogsRowFromAndBackToTheCustomCol
 #include "controls/RzEdit.h"
 #include "controls/RzPopups.h"
 
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -267,6 +269,23 @@ TEST_F(DropFixture, MouseChoiceAndEscape)
     PressKey(*edit, Qt::Key_F4);
     EXPECT_EQ(edit->SelectedColor(), clBlue) << "cancelled: nothing changes";
     EXPECT_EQ(changes, 1);
+}
+
+// A click beside the dropped picker, on the edit's window, as the window system brings it:
+// the picker closes and the colour stays.
+TEST_F(DropFixture, AClickBesideTheDroppedPickerClosesItAndKeepsTheColour)
+{
+    edit->SetSelectedColor(clRed);
+    bool open = false;
+    WhileOpen([&](TRzColorPicker &) {
+        open = true;
+        QTest::mouseClick(form->Host()->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(280, 280));
+    });
+    PressKey(*edit, Qt::Key_F4);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(edit->Picker, nullptr) << "the picker is closed";
+    EXPECT_EQ(edit->SelectedColor(), clRed);
+    EXPECT_EQ(changes, 0);
 }
 
 TEST(RzColorEditStreaming, CustomColoursAndDialogOptionsReachTheDroppedPicker)

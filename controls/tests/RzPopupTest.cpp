@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -95,6 +97,32 @@ TEST_F(PopupFixture, PressOutsideCancelsAndIsNotPassedOn)
     EXPECT_EQ(inner->Parent(), panel) << "the controls come back to the panel";
     Press(*other, 5, 5);
     EXPECT_EQ(otherPresses, 1) << "once closed, presses reach the window again";
+}
+
+// The clicks of a person come through the window system, where Qt drops presses on windows
+// a modal window blocks. The drop-down is a popup window: Qt brings it every press, so one on
+// the window behind cancels it (and goes no further) while one inside it is the drop-down's.
+TEST_F(PopupFixture, AClickOnTheWindowBehindCancelsThroughTheWindowSystem)
+{
+    int insidePresses = 0;
+    inner->OnMouseDown = [&](TObject *, TMouseButton, TShiftState, int, int) { ++insidePresses; };
+    bool stayed = false;
+    const bool accepted = PopupWhile([&](TRzPopup &p) {
+        QWindow *drop = p.Window()->Host()->windowHandle();
+        ASSERT_NE(drop, nullptr);
+        QTest::mouseClick(drop, Qt::LeftButton, Qt::NoModifier, inner->Host()->mapTo(p.Window()->Host(), QPoint(5, 5)));
+        stayed = panel->IsPopupShowing() && p.Window()->ModalResult() == Dialogs::mrNone;
+        QTest::mouseClick(form->Host()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          other->Host()->mapTo(form->Host(), QPoint(5, 5)));
+    });
+    EXPECT_TRUE(stayed) << "a click inside the drop-down keeps it open";
+    EXPECT_EQ(insidePresses, 1);
+    EXPECT_FALSE(accepted);
+    EXPECT_FALSE(panel->IsPopupShowing());
+    EXPECT_EQ(otherPresses, 0) << "the click that closed the drop-down goes no further";
+    QTest::mouseClick(form->Host()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      other->Host()->mapTo(form->Host(), QPoint(5, 5)));
+    EXPECT_EQ(otherPresses, 1) << "once closed, clicks reach the window again";
 }
 
 TEST_F(PopupFixture, EscapeCancelsClosePopupAcceptsAndASecondPopupIsRefused)

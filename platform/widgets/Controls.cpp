@@ -345,6 +345,10 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto *e = static_cast<QMouseEvent *>(event);
+        // While a popup window shows, Qt brings it every press, also those outside it: they
+        // are the window's to handle (they close it), not a click on it.
+        if (w->windowType() == Qt::Popup && !w->rect().contains(e->position().toPoint()))
+            return c->HostEvent(event);
         TMouseButton b = e->button() == Qt::RightButton ? Controls::mbRight : e->button() == Qt::MiddleButton ? Controls::mbMiddle : Controls::mbLeft;
         TShiftState s = WidgetsImpl::ShiftOf(e->modifiers(), e->buttons());
         QPoint p = e->position().toPoint();

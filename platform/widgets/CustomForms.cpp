@@ -15,6 +15,7 @@
 #include "platform/widgets/WidgetsImpl.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QWindow>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -76,6 +77,17 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
         ApplyWindowFlags();
 }
 
+void TCustomForm::SetDropDown(bool Value)
+{
+    if (dropDown_ == Value)
+        return;
+    dropDown_ = Value;
+    // The press that closes it is not passed on to what lies under it.
+    host_->setAttribute(Qt::WA_NoMouseReplay, Value);
+    if (host_->isVisible())
+        ApplyWindowFlags();
+}
+
 void TCustomForm::ApplyWindowFlags()
 {
     bool shown = host_->isVisible();
@@ -89,7 +101,11 @@ void TCustomForm::ApplyWindowFlags()
         return;
     }
     Qt::WindowFlags f = Qt::Window;
-    switch (borderStyle_) {
+    // A popup window: Qt hands it every press, also those on windows a modal window blocks,
+    // which would otherwise never be seen.
+    if (dropDown_)
+        f = Qt::Popup | Qt::FramelessWindowHint;
+    else switch (borderStyle_) {
     case Forms::bsNone: f |= Qt::FramelessWindowHint; break;
     case Forms::bsDialog: f |= Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
     case Forms::bsToolWindow:
@@ -289,7 +305,10 @@ TModalResult TCustomForm::ShowModal()
             Hide();
         host_->setWindowModality(Qt::NonModal);
     });
-    host_->setWindowModality(Qt::ApplicationModal);
+    // A drop-down needs no modality: as a popup it already takes all input, and a modal
+    // window would keep the presses that close it from reaching it.
+    if (!dropDown_)
+        host_->setWindowModality(Qt::ApplicationModal);
     Show();
     if (!*alive)
         return Dialogs::mrCancel; // freed while it was being shown: no loop to wait in
@@ -427,6 +446,15 @@ bool TCustomForm::HostEvent(QEvent *e)
         e->ignore();
         Close();
         return true;
+    }
+    if (dropDown_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+        // While the popup shows, Qt brings it every press, in its own coordinates.
+        const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
+        if (!host_->rect().contains(at)) {
+            e->accept();
+            Close();
+            return true;
+        }
     }
     return false;
 }

@@ -49,6 +49,11 @@ public:
 
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle Value);
+    // A drop-down window (a colour grid under its edit, say) takes the mouse and the keys
+    // while it shows, over every other window, modal or not; a press anywhere outside it
+    // closes it (cancels it when shown modally) and goes no further.
+    bool DropDown() const { return dropDown_; }
+    void SetDropDown(bool Value);
     TPosition Position() const { return position_; }
     void SetPosition(TPosition Value) { position_ = Value; }
     bool KeyPreview() const { return keyPreview_; }
@@ -115,6 +120,7 @@ private:
     TFormBorderStyle borderStyle_ = Forms::bsSizeable;
     TPosition position_ = Forms::poDesigned;
     bool keyPreview_ = false;
+    bool dropDown_ = false;
     int pixelsPerInch_ = 0;
     bool scaled_ = true;
     TModalResult modalResult_ = Dialogs::mrNone;

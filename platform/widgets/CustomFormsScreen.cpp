@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QApplicationStateChangeEvent>
 #include <QFontDatabase>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -149,8 +150,13 @@ struct TOutsidePressWatch::Filter : QObject {
         if (!target)
             return false;
         const QWidget *inside = inside_->Host();
-        if (target == inside || inside->isAncestorOf(target))
-            return false;
+        if (target == inside || inside->isAncestorOf(target)) {
+            // A popup window is brought the presses outside it too, in its own coordinates.
+            const QWidget *window = target->window();
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            if (window->windowType() != Qt::Popup || window->rect().contains(target->mapTo(window, at)))
+                return false;
+        }
         if (onOutside_)
             onOutside_();
         return true;
