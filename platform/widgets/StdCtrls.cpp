@@ -124,17 +124,13 @@ bool TCustomEdit::HostEvent(QEvent *Event)
         return false;
     case QEvent::FocusOut: {
         // The text window would drop its selection with the focus; it stays, as SelStart
-        // and SelLength tell, and shows again when the focus comes back.
-        const int caret = EDIT->cursorPosition();
-        const int selStart = EDIT->selectionStart();
-        const int selLength = static_cast<int>(EDIT->selectedText().size());
-        static_cast<QObject *>(EDIT)->event(Event);
-        if (selStart >= 0 && selLength > 0 && !EDIT->hasSelectedText()) {
-            if (caret == selStart)
-                EDIT->setSelection(selStart + selLength, -selLength);
-            else
-                EDIT->setSelection(selStart, selLength);
-        }
+        // and SelLength tell, and shows again when the focus comes back. Qt keeps it when the
+        // window itself lost the focus, so the edit hears the focus-out as that; putting the
+        // selection back afterwards would also bring back a caret that no longer blinks.
+        auto *e = static_cast<QFocusEvent *>(Event);
+        QFocusEvent keep(QEvent::FocusOut, e->reason() == Qt::PopupFocusReason ? Qt::PopupFocusReason
+                                                                              : Qt::ActiveWindowFocusReason);
+        static_cast<QObject *>(EDIT)->event(&keep);
         ApplySelectionColors();
         return true;
     }
