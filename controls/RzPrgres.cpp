@@ -175,9 +175,21 @@ void TRzCustomProgressBar::ApplyFrameController()
 void TRzCustomProgressBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     // The size grip of a status bar works through the bar's right end.
-    if (X >= Width() - RzStatus::GripWidth && RzStatus::PassToSizeGrip(*this, Button, Left() + X))
+    if (RzStatus::PassToSizeGrip(*this, Button, Left() + X))
         return;
     TGraphicControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TRzCustomProgressBar::MouseMove(TShiftState Shift, int X, int Y)
+{
+    RzStatus::ShowGripCursor(*this, Left() + X);
+    TGraphicControl::MouseMove(Shift, X, Y);
+}
+
+void TRzCustomProgressBar::CMMouseLeave()
+{
+    ShowCursorOver(Cursor());
+    TGraphicControl::CMMouseLeave();
 }
 
 std::optional<bool> TRzCustomProgressBar::PropStored(std::string_view name) const

@@ -115,6 +115,9 @@ protected:
     void Paint() override;
     // A press on the right end of a bar on a status bar goes to the bar's size grip.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // Over that end the mouse shows the grip's sizing cursor.
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void CMMouseLeave() override;
     virtual void Change();
     void Notification(TComponent *AComponent, TOperation Operation) override;
 

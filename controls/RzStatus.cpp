@@ -19,11 +19,20 @@ using RzStatus::GripWidth;
 bool RzStatus::PassToSizeGrip(const TControl &Control, TMouseButton Button, int BarX)
 {
     auto *bar = dynamic_cast<TRzStatusBar *>(Control.Parent());
+    // The grip takes the press wherever the mouse shows its cursor: the bar's grip rectangle.
     if (!bar || Button != Controls::mbLeft || !bar->ShowSizeGrip() || !bar->SizeGripValid()
-        || BarX < bar->ClientWidth() - GripWidth)
+        || BarX < bar->SizeGripRect().Left)
         return false;
     bar->BeginSizeGrip();
     return true;
+}
+
+void RzStatus::ShowGripCursor(TControl &Control, int BarX)
+{
+    auto *bar = dynamic_cast<TRzStatusBar *>(Control.Parent());
+    const bool onGrip =
+        bar && bar->ShowSizeGrip() && bar->SizeGripValid() && BarX >= bar->SizeGripRect().Left && BarX < bar->Width();
+    Control.ShowCursorOver(onGrip ? crSizeNWSE : Control.Cursor());
 }
 
 // ============================================================ TRzCustomStatusPane
@@ -262,8 +271,15 @@ void TRzCustomStatusPane::CMMouseEnter()
         OnMouseEnter(this);
 }
 
+void TRzCustomStatusPane::MouseMove(TShiftState Shift, int X, int Y)
+{
+    RzStatus::ShowGripCursor(*this, Left() + X);
+    TGraphicControl::MouseMove(Shift, X, Y);
+}
+
 void TRzCustomStatusPane::CMMouseLeave()
 {
+    ShowCursorOver(Cursor());
     TGraphicControl::CMMouseLeave();
     if (OnMouseLeave)
         OnMouseLeave(this);

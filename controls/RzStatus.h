@@ -20,6 +20,9 @@ constexpr int GripWidth = 12;
 // A left press at BarX (status bar coordinates) on a control of a status bar starts
 // sizing the window when it falls on the bar's size grip; true when it did.
 bool PassToSizeGrip(const TControl &Control, TMouseButton Button, int BarX);
+// A control lying on a status bar's size grip shows the diagonal sizing cursor over it, as
+// the bar does, and its own cursor elsewhere; BarX in status bar coordinates.
+void ShowGripCursor(TControl &Control, int BarX);
 } // namespace RzStatus
 
 class TRzCustomStatusPane : public TGraphicControl, public IRzFrameClient, public TRzBlinkingText {
@@ -117,6 +120,7 @@ protected:
     void CMMouseEnter() override;
     void CMMouseLeave() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void Loaded() override;
     void RequestRepaint();

@@ -22,8 +22,10 @@
 #include <QMouseEvent>
 #include <QCoreApplication>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -366,6 +368,73 @@ TEST_F(RzStatusLook, TheGripWorksThroughTheRightEndOfAProgressBar)
     pressAt(progress->Width() - 3);
     EXPECT_EQ(presses, (std::vector<int>{50, progress->Width() - 3})) << "no grip on a fixed window";
 }
+
+// A control lying on the grip (the main window's clock pane does) shows the sizing cursor
+// over the bar's last 13 pixels and its own cursor elsewhere; the mouse is moved through the
+// window, as a person's arrives at whatever lies under it.
+struct GripCoverCase {
+    const char *name;
+    std::function<TControl *(TCustomForm *, TRzStatusBar *)> make;
+};
+
+class RzGripUnderAControl : public FormFixture, public ::testing::WithParamInterface<GripCoverCase> {};
+
+TEST_P(RzGripUnderAControl, ShowsTheSizingCursorOverTheGrip)
+{
+    form->SetBorderStyle(Forms::bsSizeable);
+    auto *bar = Make<TRzStatusBar>(form.get(), 0, 0, 420, 19);
+    TControl *cover = GetParam().make(form.get(), bar);
+    cover->SetAlign(alRight);
+    cover->SetCursor(crHandPoint);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Host()));
+    ASSERT_TRUE(bar->SizeGripValid());
+    ASSERT_EQ(cover->Left() + cover->Width(), bar->Width()) << "the control covers the grip";
+    QWindow *window = form->Host()->windowHandle();
+    auto moveTo = [&](int barX) {
+        QTest::mouseMove(window, bar->Host()->mapTo(form->Host(), QPoint(barX, 9)));
+        QCoreApplication::processEvents();
+    };
+    const int W = bar->Width();
+    moveTo(W - 30);
+    EXPECT_EQ(cover->ShownCursor(), crHandPoint);
+    moveTo(W - 5);
+    EXPECT_EQ(cover->ShownCursor(), crSizeNWSE);
+    EXPECT_EQ(cover->Host()->cursor().shape(), Qt::SizeFDiagCursor);
+    moveTo(W - 13);
+    EXPECT_EQ(cover->ShownCursor(), crSizeNWSE) << "the grip is 13 pixels wide";
+    moveTo(W - 14);
+    EXPECT_EQ(cover->ShownCursor(), crHandPoint) << "just left of the grip";
+    EXPECT_EQ(cover->Cursor(), crHandPoint) << "the stored cursor stays";
+    form->SetBorderStyle(Forms::bsDialog);
+    moveTo(W - 5);
+    EXPECT_EQ(cover->ShownCursor(), crHandPoint) << "no grip on a fixed window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StatusBar, RzGripUnderAControl,
+    ::testing::Values(GripCoverCase{"Pane",
+                                    [](TCustomForm *f, TRzStatusBar *bar) -> TControl * {
+                                        auto *p = new TRzStatusPane(f);
+                                        p->SetParent(bar);
+                                        p->SetWidth(120);
+                                        return p;
+                                    }},
+                      GripCoverCase{"ClockPane",
+                                    [](TCustomForm *f, TRzStatusBar *bar) -> TControl * {
+                                        auto *p = new TRzClockStatus(f);
+                                        p->SetParent(bar);
+                                        p->SetWidth(120);
+                                        return p;
+                                    }},
+                      GripCoverCase{"ProgressBar",
+                                    [](TCustomForm *f, TRzStatusBar *bar) -> TControl * {
+                                        auto *p = new TRzProgressBar(f);
+                                        p->SetParent(bar);
+                                        p->SetBounds(0, 0, 120, 17);
+                                        return p;
+                                    }}),
+    [](const ::testing::TestParamInfo<GripCoverCase> &p) { return std::string(p.param.name); });
 
 TEST(RzStatusPanes, AutoHintPaneShowsTheHintAsItsCaption)
 {
