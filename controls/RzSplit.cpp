@@ -607,10 +607,14 @@ void TRzSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 void TRzSplitter::MouseMove(TShiftState Shift, int X, int Y)
 {
     TRzCustomPanel::MouseMove(Shift, X, Y);
+    const TPoint was = mouse_;
     mouse_ = TPoint(X, Y);
     UpdateCursor(X, Y);
     if (hotSpotVisible_ && OnHotSpot(X, Y) != hotSpotHot_) {
         hotSpotHot_ = !hotSpotHot_;
+        Invalidate();
+    } else if (hotSpotHot_ && hotSpotDirection_ == hsdBoth && HotSpotHalf(was) != HotSpotHalf(mouse_)) {
+        // The highlighted half follows the mouse across the divider.
         Invalidate();
     }
     if (!sliding_ || (hotSpotPress_ && lockBar_))
@@ -695,20 +699,29 @@ void TRzSplitter::KeyDown(std::uint16_t &Key, TShiftState Shift)
     Key = 0;
 }
 
+bool TRzSplitter::HotSpotHalf(TPoint M) const
+{
+    const TPoint c((hotSpotRect_.Left + hotSpotRect_.Right) / 2, (hotSpotRect_.Top + hotSpotRect_.Bottom) / 2);
+    return orientation_ == RzCommon::orVertical ? M.X < c.X : M.Y < c.Y;
+}
+
+// The cursor shows what a press there does; the published Cursor stays as it was set, and
+// shows off the bar.
 void TRzSplitter::UpdateCursor(int X, int Y)
 {
     if (!OnBar(X, Y) || lockBar_) {
-        SetCursor(crDefault);
+        ShowCursorOver(Cursor());
         return;
     }
     if (OnHotSpot(X, Y))
-        SetCursor(crArrow);
+        ShowCursorOver(crArrow);
     else
-        SetCursor(orientation_ == RzCommon::orVertical ? crVSplit : crHSplit);
+        ShowCursorOver(orientation_ == RzCommon::orVertical ? crVSplit : crHSplit);
 }
 
 void TRzSplitter::CMMouseLeave()
 {
+    ShowCursorOver(Cursor());
     TRzCustomPanel::CMMouseLeave();
     if (hotSpotHot_) {
         hotSpotHot_ = false;

@@ -253,6 +253,8 @@ private:
     bool OnBar(int X, int Y) const;
     bool OnHotSpot(int X, int Y) const;
     void UpdateCursor(int X, int Y);
+    // Whether M lies in the first half of the hot spot (left for stacked panes, upper side by side).
+    bool HotSpotHalf(TPoint M) const;
     void EndSizing();
     TRzSplitterPane *upperLeft_ = nullptr;
     TRzSplitterPane *lowerRight_ = nullptr;

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QWindow>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -686,6 +688,41 @@ TEST_F(ProgramSplitter, TheMouseOnAPaneIsTheSplitters)
     s->LowerRight()->SetDockSite(true);
     QCoreApplication::sendEvent(pane, &e);
     EXPECT_EQ(seen.size(), 1u);
+}
+
+// With hsdBoth the highlighted half of the hot spot follows the mouse across the divider,
+// and the cursor shows what a press does while the published Cursor stays as set. The mouse
+// is moved through the window, as a person's arrives.
+TEST_F(ProgramSplitter, TheHotSpotHalfAndTheCursorFollowTheMouse)
+{
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    s->SetCursor(crHandPoint);
+    s->SetHotSpotColor(clSilver);
+    s->SetHotSpotHighlight(clYellow);
+    const TRect h = s->HotSpotRect();
+    const int y = h.Top + 1; // the row inside the frame, off the arrows and dots
+    const int left = h.Left + 20, right = h.Right - 20;
+    auto moveTo = [&](int x, int my) {
+        QTest::mouseMove(form->Host()->windowHandle(), s->Host()->mapTo(form->Host(), QPoint(x, my)));
+        QCoreApplication::processEvents();
+    };
+    auto halves = [&] {
+        const QImage img = s->RenderImage().convertToFormat(QImage::Format_RGB32);
+        return std::pair(ControlTestKit::Hex(img.pixel(left, y)), ControlTestKit::Hex(img.pixel(right, y)));
+    };
+    const auto silver = ControlTestKit::Hex(ControlTestKit::Q(clSilver));
+    const auto yellow = ControlTestKit::Hex(ControlTestKit::Q(clYellow));
+    moveTo(left, BarMiddleY());
+    EXPECT_EQ(halves(), std::pair(yellow, silver));
+    EXPECT_EQ(s->ShownCursor(), crArrow) << "on the hot spot";
+    moveTo(right, BarMiddleY());
+    EXPECT_EQ(halves(), std::pair(silver, yellow)) << "the highlight crossed the divider with the mouse";
+    moveTo(10, BarMiddleY());
+    EXPECT_EQ(halves(), std::pair(silver, silver));
+    EXPECT_EQ(s->ShownCursor(), crVSplit) << "on the bar";
+    EXPECT_EQ(s->Cursor(), crHandPoint) << "the published cursor stays";
+    moveTo(10, 40);
+    EXPECT_EQ(s->ShownCursor(), crHandPoint) << "off the bar the splitter's own cursor";
 }
 
 // The group-bar style's gradient runs from its start colour at the top down to its stop
