@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace {
 const char *const kControlProperty = "velmoraControl";
@@ -1371,28 +1372,89 @@ void LayoutScale::ScaleLayoutBy(TControl &Control, int M, int D)
     Control.ScaleBy(M, D);
 }
 
+namespace {
+// The bounds every control of the tree being scaled had before the scaling began: a
+// control's size change moves its anchored children at once, and a child scaled from the
+// place it was moved to would be moved twice.
+std::map<const TControl *, TRect> *controlsBoundsBeforeScale = nullptr;
+
+void ControlsTakeBounds(TControl &Control, std::map<const TControl *, TRect> &Bounds)
+{
+    Bounds[&Control] = Control.BoundsRect();
+    if (auto *w = dynamic_cast<TWinControl *>(&Control))
+        for (int i = 0; i < w->ControlCount(); ++i)
+            ControlsTakeBounds(*w->Controls(i), Bounds);
+}
+
+// Lays out the control's children again from their anchors, and theirs below them.
+void ControlsReapplyAnchors(TControl &Control)
+{
+    auto *w = dynamic_cast<TWinControl *>(&Control);
+    if (!w)
+        return;
+    w->Realign();
+    for (int i = 0; i < w->ControlCount(); ++i)
+        ControlsReapplyAnchors(*w->Controls(i));
+}
+} // namespace
+
 void TControl::ScaleBy(int M, int D)
 {
     if (D == 0 || M == D)
         return;
+    std::map<const TControl *, TRect> before;
+    ControlsTakeBounds(*this, before);
+    const auto outer = controlsBoundsBeforeScale;
+    controlsBoundsBeforeScale = &before;
+    const TOnExit restore([outer] { controlsBoundsBeforeScale = outer; });
     ScaleTree(M, D, BoundsRect());
+    // The anchored controls now go where their scaled anchors put them in the size their
+    // parents really have: a window embedded in a sheet keeps the sheet's size, a window
+    // of its own may be cut by its constraints, and either way a control anchored to the
+    // right or bottom edge stays at its scaled distance from that edge.
+    ControlsReapplyAnchors(*this);
 }
 
 void TControl::ScaleTree(int M, int D, const TRect &Was)
 {
-    // The children's bounds are taken before this control changes size, which moves
-    // anchored children on its own; each child then gets its scaled bounds outright.
+    // The children's bounds are those they had before the scaling began (an ancestor's
+    // or this control's change of size has moved anchored ones since); each child then
+    // gets its scaled bounds outright.
     std::vector<std::pair<TControl *, TRect>> children;
-    if (auto *w = dynamic_cast<TWinControl *>(this))
-        for (int i = 0; i < w->ControlCount(); ++i)
-            children.emplace_back(w->Controls(i), w->Controls(i)->BoundsRect());
+    auto *self = dynamic_cast<TWinControl *>(this);
+    if (self)
+        for (int i = 0; i < self->ControlCount(); ++i) {
+            TControl *c = self->Controls(i);
+            const auto was = controlsBoundsBeforeScale ? controlsBoundsBeforeScale->find(c)
+                                                       : std::map<const TControl *, TRect>::iterator{};
+            children.emplace_back(c, controlsBoundsBeforeScale && was != controlsBoundsBeforeScale->end()
+                                         ? was->second
+                                         : c->BoundsRect());
+        }
     // A window's font is its own even when it would follow a parent it does not have.
     if ((!parentFont_ || !parent_) && controlsScalingFonts)
         font_->SetSize(Graphics::MulDiv(font_->Size(), M, D));
-    SetBounds(Graphics::MulDiv(Was.Left, M, D), Graphics::MulDiv(Was.Top, M, D), Graphics::MulDiv(Was.Width(), M, D),
-              Graphics::MulDiv(Was.Height(), M, D));
-    for (const auto &[child, bounds] : children)
+    const int width = Graphics::MulDiv(Was.Width(), M, D), height = Graphics::MulDiv(Was.Height(), M, D);
+    SetBounds(Graphics::MulDiv(Was.Left, M, D), Graphics::MulDiv(Was.Top, M, D), width, height);
+    // The client area this control would have at its scaled size, which its alignment in
+    // a sheet or its constraints may have denied it.
+    TSize clientScaled;
+    if (self) {
+        TRect client = self->GetClientRect();
+        self->AdjustClientRect(client);
+        clientScaled = TSize(client.Width() + width - Width(), client.Height() + height - Height());
+    }
+    for (const auto &[child, bounds] : children) {
         child->ScaleTree(M, D, bounds);
+        // The child's scaled place belongs to this control's scaled client size, not to
+        // the size it has right now (which its alignment in a sheet, its constraints or
+        // its tabs may have made other than scaled): so its anchors keep their scaled
+        // distances to the edges when ScaleBy applies them to the real size.
+        if (child->anchorsKnown_ && child->Align() == Controls::alNone) {
+            child->anchorRect_ = child->BoundsRect();
+            child->anchorParent_ = clientScaled;
+        }
+    }
     // Last, so that a control that lays out its children here has the last word.
     ChangeScale(M, D);
 }

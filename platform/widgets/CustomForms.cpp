@@ -202,8 +202,20 @@ void LayoutScale::FitLayoutToFont(TCustomForm &Form)
     // A window of its own keeps its place on the screen: only what is inside it is layout.
     const int left = Form.Left(), top = Form.Top();
     ScaleLayoutBy(Form, FontLayoutScale(Form), 100);
-    if (!Form.Parent())
+    if (!Form.Parent()) {
         Form.SetBounds(left, top, Form.Width(), Form.Height());
+        return;
+    }
+    // A window embedded in another (an editor on a tab sheet) grows no further than the
+    // room it has there: its anchored controls then keep to its edges inside the sheet.
+    if (Form.Align() == Controls::alNone) {
+        TWinControl &parent = *Form.Parent();
+        const TRect room = parent.ClientRect();
+        const int width = std::min(Form.Width(), room.Right - Form.Left());
+        const int height = std::min(Form.Height(), room.Bottom - Form.Top());
+        if (width > 0 && height > 0)
+            Form.SetBounds(Form.Left(), Form.Top(), width, height);
+    }
 }
 
 int LayoutScale::SizeBeforeFit(const TCustomForm &Form, int Size)

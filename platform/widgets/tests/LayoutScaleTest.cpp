@@ -122,6 +122,58 @@ TEST_F(LayoutFit, AWindowEmbeddedBeforeIsFittedWithItsHostAndOneEmbeddedLaterOnI
     EXPECT_EQ(later->Width(), Graphics::MulDiv(100, LayoutScale::FontLayoutScale(*later), 100));
 }
 
+// A window laid out 120 wide with a button anchored 10 px from its right edge, made after
+// its host was fitted and placed to fill the host's panel, as an editor page is: the page
+// keeps the panel's size, and the button keeps its grown distance to the page's edge.
+TEST_F(LayoutFit, AWindowEmbeddedLaterKeepsItsAnchoredControlsInsideItsSheet)
+{
+    form->Show();
+    const int scale = LayoutScale::FontLayoutScale(*form);
+    const auto grown = [&](int v) { return Graphics::MulDiv(v, scale, 100); };
+    auto *page = new TForm(form.get());
+    page->Font().SetName("Courier New");
+    page->SetBounds(0, 0, 120, 80);
+    auto *close = new TButton(page);
+    close->SetParent(page);
+    close->SetBounds(30, 10, 80, 25);
+    close->SetAnchors({Controls::akTop, Controls::akRight});
+    auto *wide = new TEdit(page);
+    wide->SetParent(page);
+    wide->SetBounds(10, 40, 100, 21);
+    wide->SetAnchors({Controls::akLeft, Controls::akTop, Controls::akRight});
+    page->SetAlign(Controls::alClient);
+    page->SetParent(panel);
+    page->Show();
+    ASSERT_TRUE(LayoutScale::LayoutFitted(*page));
+    EXPECT_LE(page->Width(), panel->Width()) << "the page fills its panel, no more";
+    EXPECT_GT(page->Width(), panel->Width() - 8);
+    EXPECT_NEAR(page->ClientWidth() - (close->Left() + close->Width()), grown(10), 1); // each edge rounded on its own
+    EXPECT_EQ(close->Width(), grown(80));
+    EXPECT_EQ(wide->Left(), grown(10));
+    EXPECT_NEAR(page->ClientWidth() - (wide->Left() + wide->Width()), grown(10), 1); // each edge rounded on its own
+}
+
+// A window that cannot grow as far as its layout (its width capped) keeps the controls
+// anchored to its right edge inside it, at their grown distance from that edge.
+TEST_F(LayoutFit, ControlsAnchoredRightStayInsideAWindowThatGrowsLess)
+{
+    auto *close = new TButton(form.get());
+    close->SetParent(form.get());
+    close->SetBounds(210, 165, 80, 25);
+    close->SetAnchors({Controls::akRight, Controls::akBottom});
+    TSizeConstraints cap;
+    cap.MaxWidth = 310;
+    cap.MaxHeight = 210;
+    form->SetConstraints(cap);
+    const int scale = LayoutScale::FontLayoutScale(*form);
+    const auto grown = [&](int v) { return Graphics::MulDiv(v, scale, 100); };
+    form->Show();
+    ASSERT_GT(grown(300), 310) << "the cap must hold the window back for this to show anything";
+    EXPECT_EQ(form->ClientWidth(), 310);
+    EXPECT_NEAR(form->ClientWidth() - (close->Left() + close->Width()), grown(10), 1); // each edge rounded on its own
+    EXPECT_NEAR(form->ClientHeight() - (close->Top() + close->Height()), grown(10), 1); // each edge rounded on its own
+}
+
 TEST_F(LayoutFit, WindowsKeepTheirPixelsWhileFittingIsOff)
 {
     LayoutScale::SetFitsWindows(false);
