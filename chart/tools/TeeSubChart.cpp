@@ -308,6 +308,7 @@ TSubChartEditor::TSubChartEditor(TComponent *AOwner) : TForm(AOwner)
     if (!Control("LBCharts"))
         return; // the reader's scratch copy
     SetAlign(Controls::alClient);
+    TeePenDlg::LoadArrowBitmaps(Control<TSpeedButton>("BUp")->Glyph(), Control<TSpeedButton>("BDown")->Glyph());
     auto *pages = Control<TPageControl>("PageControl1");
     pages->SetActivePageIndex(0);
     pages->OnChange = [this](TObject *Sender) { PageControl1Change(Sender); };
