@@ -1,4 +1,5 @@
 #include "platform/Classes.h"
+#include "platform/ClassesRegistry.h"
 
 #include "platform/ObjectWatch.h"
 #include "platform/TypInfo.h"
@@ -1218,6 +1219,14 @@ const TClassEntry *GetClass(std::string_view Name)
     auto &reg = Registry();
     auto it = reg.find(UnqualifiedName(Name));
     return it == reg.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> RegisteredClassNames()
+{
+    std::vector<std::string> names;
+    for (const auto &entry : Registry())
+        names.push_back(entry.first);
+    return names;
 }
 
 const TClassEntry &FindClass(std::string_view Name)

@@ -106,13 +106,12 @@ inline void PageControlsOf(TWinControl *Window, std::vector<TWinControl *> &Out)
         }
 }
 
-// The cut captions of the window on each page of each of its page controls (the pages of
-// nested page controls are turned while their outer page shows); the first page of each
-// is active again at the end.
-inline std::vector<std::string> CutCaptions(TWinControl &Window, const std::string &Label)
+// Calls Check on the window and, page by page, on each page of each of its page controls
+// (the pages of nested page controls are turned while their outer page shows), with where
+// it is ("window: page: "); the first page of each is active again at the end.
+inline void VisitPages(TWinControl &Window, const std::string &Label,
+                       const std::function<void(TWinControl *, const std::string &)> &Check)
 {
-    std::vector<std::string> cut;
-    std::set<const TControl *> reported;
     const std::function<void(TWinControl *, const std::string &)> visit = [&](TWinControl *w,
                                                                                const std::string &where) {
         std::vector<TWinControl *> pages;
@@ -128,7 +127,7 @@ inline std::vector<std::string> CutCaptions(TWinControl &Window, const std::stri
             if (!nested)
                 outer.push_back(p);
         }
-        CollectCut(w, cut, where, reported);
+        Check(w, where);
         for (TWinControl *p : outer) {
             if (auto *pc = dynamic_cast<TPageControl *>(p)) {
                 const int was = pc->ActivePageIndex();
@@ -162,6 +161,14 @@ inline std::vector<std::string> CutCaptions(TWinControl &Window, const std::stri
         }
     };
     visit(&Window, Label + ": ");
+}
+
+// The cut captions of the window on each page of each of its page controls.
+inline std::vector<std::string> CutCaptions(TWinControl &Window, const std::string &Label)
+{
+    std::vector<std::string> cut;
+    std::set<const TControl *> reported;
+    VisitPages(Window, Label, [&](TWinControl *w, const std::string &where) { CollectCut(w, cut, where, reported); });
     return cut;
 }
 

@@ -1,0 +1,183 @@
+// Whether a shown window is laid out so that a user sees all of it: every shown control
+// inside its parent's client area, every page control showing the sheet of its selected
+// tab with the sheet's first control, every caption whole, and no two sibling controls
+// over each other (unless the window places them so on purpose). Each page of each page
+// control is turned, so that what a hidden page holds is looked at too.
+#pragma once
+
+#include "app/tests/CaptionFit.h"
+
+#include <QTabBar>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace FormLayout {
+
+// Pairs of sibling controls (by name, "A/B" in either order) that a window lays over each
+// other on purpose.
+using TAllowedOverlaps = std::set<std::pair<std::string, std::string>>;
+
+inline bool Shown(const TControl *c) { return c->Host() && c->Host()->isVisible(); }
+
+inline std::string Describe(const TControl *c)
+{
+    const TRect r = c->BoundsRect();
+    return (c->Name().empty() ? std::string(c->ClassName()) : c->Name()) + " (" + std::to_string(r.Left) + ","
+           + std::to_string(r.Top) + " " + std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + ")";
+}
+
+class TLayoutCheck {
+public:
+    explicit TLayoutCheck(TAllowedOverlaps Allowed = {}) : allowed_(std::move(Allowed)) {}
+
+    // Every fault of the window, page by page.
+    std::vector<std::string> Faults(TWinControl &Window, const std::string &Label)
+    {
+        CaptionFit::VisitPages(Window, Label, [&](TWinControl *w, const std::string &where) { Visit(w, where); });
+        return faults_;
+    }
+
+private:
+    void Report(const TControl *c, const std::string &kind, const std::string &text)
+    {
+        if (reported_.insert({c, kind}).second)
+            faults_.push_back(text);
+    }
+
+    void Visit(TWinControl *w, const std::string &where)
+    {
+        if (!Shown(w))
+            return;
+        CheckPages(w, where);
+        const TRect client = w->ClientRect();
+        std::vector<TControl *> shown;
+        for (int i = 0; i < w->ControlCount(); ++i) {
+            TControl *c = w->Controls(i);
+            if (!Shown(c))
+                continue;
+            shown.push_back(c);
+            const TRect r = c->BoundsRect();
+            if (r.Width() > 0 && r.Height() > 0
+                && (r.Left < client.Left || r.Top < client.Top || r.Right > client.Right || r.Bottom > client.Bottom))
+                Report(c, "outside",
+                       where + Describe(c) + " lies outside " + Describe(w) + "'s client area "
+                           + std::to_string(client.Width()) + "x" + std::to_string(client.Height()));
+            std::string caption;
+            int room = 0;
+            if (CaptionFit::CaptionRoom(c, caption, room)) {
+                const int need = CaptionFit::TextWidthIn(c, caption);
+                if (need > room)
+                    Report(c, "caption",
+                           where + Describe(c) + " cuts \"" + caption + "\": needs " + std::to_string(need) + ", has "
+                               + std::to_string(room));
+            }
+        }
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                CheckOverlap(shown[i], shown[j], where);
+        for (TControl *c : shown)
+            if (auto *inner = dynamic_cast<TWinControl *>(c); inner && !IsPageControl(inner))
+                Visit(inner, where);
+            else if (inner)
+                VisitShownSheet(inner, where);
+    }
+
+    static bool IsPageControl(const TWinControl *w)
+    {
+        return dynamic_cast<const TPageControl *>(w) || dynamic_cast<const TRzPageControl *>(w);
+    }
+
+    // The page control's own children besides the sheet shown (the sheets are visited
+    // page by page as their tabs are chosen).
+    void VisitShownSheet(TWinControl *pc, const std::string &where)
+    {
+        for (int i = 0; i < pc->ControlCount(); ++i)
+            if (auto *inner = dynamic_cast<TWinControl *>(pc->Controls(i)); inner && Shown(inner))
+                Visit(inner, where + inner->Caption() + ": ");
+    }
+
+    // What the control draws on: a check box or a radio button draws nothing beyond its
+    // box and caption, and a label nothing beyond its text.
+    static TRect Drawn(TControl *c)
+    {
+        TRect r = c->BoundsRect();
+        if (dynamic_cast<TCheckBox *>(c) || dynamic_cast<TRadioButton *>(c)) {
+            if (auto *native = qobject_cast<QAbstractButton *>(c->Host()))
+                r.Right = std::min(r.Right, r.Left + native->sizeHint().width());
+        } else if (auto *l = dynamic_cast<TLabel *>(c); l && !l->WordWrap() && l->Alignment() == Controls::taLeftJustify)
+            r.Right = std::min(r.Right, r.Left + CaptionFit::TextWidthIn(c, StripAccelerator(c->Caption())));
+        return r;
+    }
+
+    // An up-down button sits at the edge of the edit it is associated with, as the
+    // association places it.
+    static bool Associated(TControl *a, TControl *b)
+    {
+        auto *ud = dynamic_cast<TUpDown *>(a);
+        return ud && ud->Associate() == b;
+    }
+
+    void CheckOverlap(TControl *a, TControl *b, const std::string &where)
+    {
+        if (Associated(a, b) || Associated(b, a))
+            return;
+        const TRect x = Drawn(a), y = Drawn(b);
+        const bool apart = x.Right <= y.Left || y.Right <= x.Left || x.Bottom <= y.Top || y.Bottom <= x.Top;
+        if (apart || x.Width() <= 0 || x.Height() <= 0 || y.Width() <= 0 || y.Height() <= 0)
+            return;
+        if (allowed_.count({a->Name(), b->Name()}) || allowed_.count({b->Name(), a->Name()}))
+            return;
+        Report(a, "overlap:" + b->Name(), where + Describe(a) + " overlaps " + Describe(b));
+    }
+
+    // The sheet shown is the selected tab's, and the first control it holds shows.
+    void CheckPages(TWinControl *w, const std::string &where)
+    {
+        if (auto *pc = dynamic_cast<TPageControl *>(w)) {
+            auto *bar = pc->Host()->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
+            if (!bar || !bar->isVisible() || bar->currentIndex() < 0)
+                return;
+            const std::string tab = bar->tabText(bar->currentIndex()).toStdString();
+            TTabSheet *active = pc->ActivePage();
+            if (!active || !Shown(active) || StripAccelerator(active->Caption()) != tab)
+                Report(pc, "sheet",
+                       where + Describe(pc) + " selects tab \"" + tab + "\" but shows "
+                           + (active && Shown(active) ? "sheet \"" + StripAccelerator(active->Caption()) + "\""
+                                                      : std::string("no sheet")));
+            else
+                CheckFirstControl(pc, active, where);
+        } else if (auto *rz = dynamic_cast<TRzPageControl *>(w)) {
+            if (rz->TabIndex() < 0)
+                return;
+            TRzTabSheet *active = rz->ActivePage();
+            if (!active || !Shown(active) || rz->PageOfTab(rz->TabIndex()) != active)
+                Report(rz, "sheet",
+                       where + Describe(rz) + " selects tab " + std::to_string(rz->TabIndex()) + " but shows "
+                           + (active && Shown(active) ? "sheet \"" + active->Caption() + "\"" : std::string("no sheet")));
+            else
+                CheckFirstControl(rz, active, where);
+        }
+    }
+
+    void CheckFirstControl(TWinControl *pc, TWinControl *sheet, const std::string &where)
+    {
+        for (int i = 0; i < sheet->ControlCount(); ++i)
+            if (TControl *c = sheet->Controls(i); c->Visible()) {
+                if (!Shown(c))
+                    Report(pc, "first",
+                           where + Describe(pc) + " shows sheet \"" + sheet->Caption() + "\" without its first control "
+                               + Describe(c));
+                return;
+            }
+    }
+
+    TAllowedOverlaps allowed_;
+    std::set<std::pair<const TControl *, std::string>> reported_;
+    std::vector<std::string> faults_;
+};
+
+} // namespace FormLayout
