@@ -135,6 +135,24 @@ TEST_F(SmallEditors, LinePointAndBarJoinEditorsAddTheirPenButtons)
     // the point symbol editor underneath, and the drop lines' pen
     EXPECT_EQ(e->Series(), lp);
     EXPECT_EQ(e->Control<TButtonPen>("BLines")->Pen(), lp->LinesPen());
+    // The lines' button sits with the pointer's own buttons: in the row of the shadow and
+    // gradient buttons, after them, on none of its neighbours and inside the page.
+    {
+        TControl *lines = e->Control("BLines"), *gradient = e->Control("BGradient");
+        EXPECT_EQ(lines->Parent(), gradient->Parent());
+        EXPECT_EQ(lines->Top(), gradient->Top());
+        EXPECT_GE(lines->Left(), gradient->Left() + gradient->Width());
+        EXPECT_LE(lines->Left() + lines->Width(), lines->Parent()->ClientWidth());
+        const TRect r = lines->BoundsRect();
+        for (int i = 0; i < lines->Parent()->ControlCount(); ++i) {
+            TControl *other = lines->Parent()->Controls(i);
+            if (other == lines || !other->Visible())
+                continue;
+            const TRect o = other->BoundsRect();
+            const bool overlap = r.Left < o.Right && o.Left < r.Right && r.Top < o.Bottom && o.Top < r.Bottom;
+            EXPECT_FALSE(overlap) << "on " << other->Name();
+        }
+    }
     NextPenDialogTypesWidth("3");
     Click(e->Control("BLines"));
     EXPECT_EQ(lp->LinesPen()->Width(), 3);
