@@ -225,7 +225,8 @@ NOT_PLACED = {pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE
 
 def check_window(window, screen):
     """Every showing control of the window that lies outside the window, or outside the visible
-    part of its parent, as lines of text; and the window itself when the screen cannot hold it."""
+    part of its parent, as (what, where) pairs; and the window itself when the screen cannot hold
+    it."""
     found = []
     box = extents(window)
     beyond_screen = outside(box, (0, 0) + screen)
@@ -233,25 +234,29 @@ def check_window(window, screen):
         found.append(("the window does not fit the screen", "at %s on the %dx%d screen (%s)"
                       % (fmt(box), screen[0], screen[1], beyond_screen)))
 
-    def walk(node, visible, path, quiet):
-        # visible: the part of the node its window and parents leave in sight (None below a
-        # control that scrolls its children); quiet: a control above was already listed, and
-        # what lies on it is cut with it.
+    def walk(node, visible, path, quiet, scrolled):
+        # visible: the part of the node its window and parents leave in sight; quiet: a control
+        # above was already listed, and what lies on it is cut with it; scrolled: below a
+        # control that scrolls, where a person brings what lies past the window's edge into view.
+        children = []
         for index in range(node.childCount):
             try:
                 child = node.getChildAtIndex(index)
-                if child is None or not showing(child):
-                    continue
-                role = child.getRole()
-                where = extents(child)
+                if child is not None and showing(child):
+                    children.append((child, child.getRole(), extents(child)))
             except Exception:   # gone while being read
                 continue
+        # A scrolling kind of control, or one showing scroll bars (a window larger than the
+        # screen scrolls its client area), holds more than it shows.
+        if node.getRole() in SCROLLING or any(role == pyatspi.ROLE_SCROLL_BAR for _c, role, _w in children):
+            visible, scrolled = None, True
+        for child, role, where in children:
             if role in NOT_PLACED:
                 continue
             label = describe(child)
             listed = quiet
             if where[2] > 0 and where[3] > 0 and not quiet:
-                beyond_window = outside(where, box)
+                beyond_window = outside(where, box) if not scrolled else ""
                 beyond_parent = outside(where, visible) if visible is not None else ""
                 if beyond_window:
                     found.append((path + label + " lies outside its window",
@@ -261,10 +266,10 @@ def check_window(window, screen):
                     found.append((path + label + " lies outside what its parent shows",
                                   "at %s, shown %s (%s)" % (fmt(where), fmt(visible), beyond_parent)))
                     listed = True
-            inner = None if role in SCROLLING or visible is None else intersect(where, visible)
-            walk(child, inner, path + label + " > ", listed)
+            inner = where if visible is None else intersect(where, visible)
+            walk(child, inner, path + label + " > ", listed, scrolled)
 
-    walk(window, box, "", False)
+    walk(window, box, "", False, False)
     return found
 
 
