@@ -640,6 +640,8 @@ void TChartGalleryPanel::ShowSubGallery()
     auto form = std::make_unique<TForm>(this);
     SubForm = form.get();
     form->SetBorderStyle(Forms::bsNone);
+    // A click anywhere else closes it, as any drop-down.
+    form->SetDropDown(true);
     form->SetKeyPreview(true);
     form->SetPosition(Forms::poDesigned);
     const TPoint corner = main->ClientToScreen({0, main->Height()});

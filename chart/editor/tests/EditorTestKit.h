@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -26,11 +27,14 @@
 
 namespace EditorTestKit {
 
-// The form of the given class the modal loop shows.
+// The form of the given class the modal loop shows (a drop-down shows as the popup).
 template <typename T>
 T *Shown()
 {
-    return dynamic_cast<T *>(TControl::FromHost(QApplication::activeModalWidget()));
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activePopupWidget();
+    return dynamic_cast<T *>(TControl::FromHost(w));
 }
 
 // Runs the script inside the next modal loop of a T; what it leaves open is cancelled.

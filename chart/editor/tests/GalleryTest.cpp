@@ -262,6 +262,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    true, 0, false},
                     SubGalleryCase{"Escape", [](TForm &f, TChartGalleryPanel &) { QTest::keyClick(f.Host(), Qt::Key_Escape); },
                                    false, 0, false},
+                    // A click on the gallery's window beside the popup, through the window system.
+                    SubGalleryCase{"ClickBeside",
+                                   [](TForm &f, TChartGalleryPanel &) {
+                                       auto *gallery = dynamic_cast<TControl *>(f.Owner());
+                                       ASSERT_TRUE(gallery);
+                                       QWidget *window = gallery->Host()->window();
+                                       QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                                         gallery->Host()->mapTo(window, QPoint(2, 2)));
+                                       EXPECT_NE(f.ModalResult(), Dialogs::mrNone) << "the popup closes";
+                                   },
+                                   false, 0, false},
                     SubGalleryCase{"StairsPicked", [](TForm &, TChartGalleryPanel &p) { DoubleClickChart(p, 1); }, true,
                                    1, true},
                     SubGalleryCase{"PlainStylePicked",
