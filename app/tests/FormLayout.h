@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/tests/CaptionFit.h"
+#include "chart/engine/TeCanvas.h"
 
 #include <QTabBar>
 
@@ -68,7 +69,7 @@ private:
                            + std::to_string(client.Width()) + "x" + std::to_string(client.Height()));
             std::string caption;
             int room = 0;
-            if (CaptionFit::CaptionRoom(c, caption, room)) {
+            if (TeeButtonRoom(c, caption, room) || CaptionFit::CaptionRoom(c, caption, room)) {
                 const int need = CaptionFit::TextWidthIn(c, caption);
                 if (need > room)
                     Report(c, "caption",
@@ -84,6 +85,18 @@ private:
                 Visit(inner, where);
             else if (inner)
                 VisitShownSheet(inner, where);
+    }
+
+    // A chart button centres its caption on the whole button and draws its symbol (a colour,
+    // a pen, a gradient) over the right end: the caption keeps clear of it on both sides.
+    static bool TeeButtonRoom(TControl *c, std::string &Shown, int &Room)
+    {
+        auto *tee = dynamic_cast<TTeeButton *>(c);
+        Shown = StripAccelerator(c->Caption());
+        if (!tee || Shown.empty())
+            return false;
+        Room = c->Width() - 2 * (c->Width() - tee->SymbolRect().Left) - 4;
+        return true;
     }
 
     static bool IsPageControl(const TWinControl *w)

@@ -140,8 +140,12 @@ const std::map<std::string, std::vector<std::string>> &OpenFaults()
     static const std::vector<std::string> nestedEditors = {": Shadow: ", ": Picture: ", ": Gradient: ", ": Font: "};
     static const std::map<std::string, std::vector<std::string>> open = {
         {"ChartEditorTabs", {": Shadow: ", ": Picture: ", ": Gradient: ", ": Font: ", "Labels: Style: UDLabelsSize",
-                             "Labels: Style: UDLabelsAngle", "Labels: Style: UDSepar", "Labels: Style: CBLabelStyle"}},
-        {"ChartEditorTree", {": Gradient: ", "LSEColWi", "LSEPanelWi", "Size: LWidth"}},
+                             "Labels: Style: UDLabelsAngle", "Labels: Style: UDSepar", "Labels: Style: CBLabelStyle",
+                             "BDivLines"}},
+        {"ChartEditorTree", {": Gradient: ", "LSEColWi", "LSEPanelWi", "Size: LWidth", "BDivLines"}},
+        {"TeeEdiLege", {"BDivLines"}},
+        {"TeeGanttEdi", {"BConnLines"}},
+        {"TeeMagnifyToolEdit", {"BBorder"}},
         {"TeeAnnToolEdit", nestedEditors},
         {"TeeBannerEdit", {": Shadow: ", ": Picture: "}},
         {"TeeLinkToolEdit", nestedEditors},
