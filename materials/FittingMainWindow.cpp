@@ -365,6 +365,7 @@ void TFFittingMain::ConnectEvents()
     edFind->OnEnter = [this](TObject *s) { edFindEnter(s); };
     edFind->OnChange = [this](TObject *s) { edFindChange(s); };
     btnClose->OnClick = [this](TObject *s) { btnCloseClick(s); };
+    btnClose->SetCancel(true); // Escape closes the window as the button does
     btnNewFit->OnClick = [this](TObject *s) { btnNewFitClick(s); };
     btnExport->OnClick = [this](TObject *s) { btnExportClick(s); };
     btnLoadBRDF->OnClick = [this](TObject *s) { btnLoadBRDFClick(s); };

@@ -253,6 +253,7 @@ void TFMaterials::ConnectEvents()
     btnClone->OnClick = [this](TObject *s) { btnCloneClick(s); };
     btnErase->OnClick = [this](TObject *s) { btnEraseClick(s); };
     btnClose->OnClick = [this](TObject *s) { btnCloseClick(s); };
+    btnClose->SetCancel(true); // Escape closes the window as the button does
     btnLoadSPR->OnClick = [this](TObject *s) { btnLoadSPRClick(s); };
     btnSaveSPR->OnClick = [this](TObject *s) { btnSaveSPRClick(s); };
     btnEraseSPR->OnClick = [this](TObject *s) { btnEraseSPRClick(s); };

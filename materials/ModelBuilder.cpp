@@ -447,6 +447,7 @@ void TFModelBuilder::CreateControls()
     btnSave3C->OnClick = [this](TObject *s) { btnSave3CClick(s); };
     btnExport->OnClick = [this](TObject *s) { btnExportClick(s); };
     btnClose->OnClick = [this](TObject *) { Close(); };
+    btnClose->SetCancel(true); // Escape closes the window as the button does
 }
 
 void TFModelBuilder::CreateSplittingTab()

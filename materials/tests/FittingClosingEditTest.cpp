@@ -17,6 +17,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace FittingTesting;
 
@@ -24,6 +25,8 @@ namespace {
 
 void FittingCloseButton(TFFittingMain &f) { UserInput::Click(*f.btnClose); }
 void FittingCloseBox(TFFittingMain &f) { f.Host()->close(); }
+// Escape pressed in the window goes the way of the Close button.
+void FittingEscape(TFFittingMain &f) { QTest::keyClick(f.Host()->windowHandle(), Qt::Key_Escape); }
 
 // Types into a cell of a grid's first row and leaves its editor open.
 void FittingTypeInCell(TRzDBGrid &grid, int column, const std::string &text)
@@ -149,6 +152,23 @@ TEST_P(FittingRefusedEdit, NoKeepsTheWindowOnTheEditYesDiscardsItAndTheWindowOpe
 }
 
 INSTANTIATE_TEST_SUITE_P(Fitting, FittingRefusedEdit, ::testing::ValuesIn(fittingRefusedEdits),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// The edit left in a data-aware edit, closed by Escape instead of the close box.
+std::vector<FittingPendingEdit> FittingEscapedEdits()
+{
+    std::vector<FittingPendingEdit> escaped;
+    for (const FittingPendingEdit &e : fittingRefusedEdits)
+        if (e.type == FittingTypeIA0) {
+            FittingPendingEdit c = e;
+            c.name = "IncidenceAngleOfDHRHalfTyped_Escape";
+            c.close = FittingEscape;
+            escaped.push_back(c);
+        }
+    return escaped;
+}
+
+INSTANTIATE_TEST_SUITE_P(FittingEscape, FittingRefusedEdit, ::testing::ValuesIn(FittingEscapedEdits()),
                          [](const auto &c) { return std::string(c.param.name); });
 
 // A renamed fit, an incidence angle and a spectral DHR typed and left pending: each is

@@ -14,8 +14,10 @@
 
 #include <QTest>
 
+#include <deque>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace MaterialsTesting;
 
@@ -26,6 +28,9 @@ namespace {
 // field refuses: the edit says why and keeps it.)
 void MaterialsCloseButton(TFMaterials &f) { UserInput::Click(*f.btnClose); }
 void MaterialsCloseBox(TFMaterials &f) { f.Host()->close(); }
+// Escape pressed in the window (an edit holding typed text does not keep it) goes the way of
+// the Close button.
+void MaterialsEscape(TFMaterials &f) { QTest::keyClick(f.Host()->windowHandle(), Qt::Key_Escape); }
 
 // Replaces what a data-aware edit shows with the text, as a user selects it and types.
 void MaterialsRetype(TRzDBEdit &edit, const std::string &text)
@@ -150,6 +155,27 @@ TEST_P(MaterialsRefusedEdit, NoKeepsTheWindowOnTheEditYesDiscardsItAndTheWindowO
 INSTANTIATE_TEST_SUITE_P(Materials, MaterialsRefusedEdit, ::testing::ValuesIn(materialsRefusedEdits),
                          [](const auto &c) { return std::string(c.param.name); });
 
+// The edits left in a data-aware edit, closed by Escape instead of the close box.
+std::vector<MaterialsPendingEdit> MaterialsEscapedEdits()
+{
+    static std::deque<std::string> names; // the case names live as long as the cases
+    std::vector<MaterialsPendingEdit> escaped;
+    for (const MaterialsPendingEdit &e : materialsRefusedEdits)
+        if (e.type == MaterialsTypeSigmaQs || e.type == MaterialsTypeWeight) {
+            std::string name = e.name;
+            name = name.substr(0, name.find('_')) + "_Escape";
+            names.push_back(name);
+            MaterialsPendingEdit c = e;
+            c.name = names.back().c_str();
+            c.close = MaterialsEscape;
+            escaped.push_back(c);
+        }
+    return escaped;
+}
+
+INSTANTIATE_TEST_SUITE_P(MaterialsEscape, MaterialsRefusedEdit, ::testing::ValuesIn(MaterialsEscapedEdits()),
+                         [](const auto &c) { return std::string(c.param.name); });
+
 // Edits that can be posted, left pending as the window closes: each reaches the file.
 struct MaterialsPostedEdit {
     const char *name;
@@ -188,6 +214,19 @@ TEST_P(MaterialsPostedOnClose, ReachesTheDatabaseFileWithoutAQuestion)
 
 INSTANTIATE_TEST_SUITE_P(Materials, MaterialsPostedOnClose, ::testing::ValuesIn(materialsPostedEdits),
                          [](const auto &c) { return std::string(c.param.name); });
+
+// Escape with a width typed into its edit posts it as the Close button does.
+TEST_F(MaterialsClosingEdit, EscapePostsTheTypedWidthAndClosesTheWindow)
+{
+    OpenWithMaterial();
+    ModalSteps::ShowWith(*form, {[&] {
+        MaterialsRetype(*form->dbeSigmaS, "0.008");
+        MaterialsEscape(*form);
+    }});
+    EXPECT_FALSE(form->Visible());
+    EXPECT_TRUE(dialogs.Done()) << "nothing asked";
+    EXPECT_EQ(Stored("SELECT KD, SigmaS FROM Materials; SELECT WL, RD FROM Spectral"), "0.8|0.008\n1.5|0.1\n");
+}
 
 // A spectral value that can be posted and a width that cannot, both pending: discarding
 // the width keeps the spectral value, which reaches the file.

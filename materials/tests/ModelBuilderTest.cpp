@@ -24,6 +24,7 @@
 #include "materials/tests/GridTyping.h"
 #include "materials/tests/MaterialsFixture.h"
 #include "materials/tests/WindowCheck.h"
+#include "platform/tests/ModalSteps.h"
 #include "platform/tests/UserInput.h"
 #include "appkit/DeleteRecords.h"
 #include "appkit/SeparateGraph.h"
@@ -593,6 +594,18 @@ TEST_F(ModelBuilderWindowTest, StopDuringSplittingLeavesTheTableUnchanged)
     EXPECT_TRUE(form->btnCompute->Enabled());
     EXPECT_FALSE(form->btnStop->Enabled());
     EXPECT_FALSE(ModelBuilder::ModelBuilderUpdating);
+}
+
+// Escape pressed in the window goes the way of its Close button: from the first weight, as
+// the window opens, it closes the window.
+TEST_F(ModelBuilderWindowTest, EscapeClosesTheWindowAsItsCloseButtonDoes)
+{
+    auto *form = new TFModelBuilder(app.get());
+    ModalSteps::ShowWith(*form, {[&] {
+        EXPECT_EQ(UserInput::FocusControl(), form->edKD);
+        QTest::keyClick(form->Host()->windowHandle(), Qt::Key_Escape);
+    }});
+    EXPECT_FALSE(form->Visible());
 }
 
 // Export puts the spectral model into the materials database under the typed name.
