@@ -77,6 +77,8 @@ int main(int argc, char **argv)
     Application().SetTitle("VELMORA");
     // The windows are laid out for Tahoma; each grows to the face that stands in for it.
     LayoutScale::SetFitsWindows(true);
+    // A laptop's screen holds every window: sized down and scrolled where it is larger.
+    TScreen::SetKeepsWindowsInside(true);
     // The windows live until the process ends; the first one is the main form.
     // The main window is up while the other databases load (large result files take a
     // while); its buttons answer once the loop runs.

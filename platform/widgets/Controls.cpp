@@ -825,8 +825,16 @@ void TControl::ApplyBounds()
     if (!parent_ && host_->isWindow()) {
         host_->move(left_, top_);
         host_->resize(size);
-    } else
-        host_->setGeometry(QRect(QPoint(left_, top_), size));
+    } else {
+        const TPoint scrolled = parent_ ? parent_->ChildScrollOffset() : TPoint();
+        host_->setGeometry(QRect(QPoint(left_ - scrolled.X, top_ - scrolled.Y), size));
+    }
+}
+
+void TWinControl::ApplyChildBounds()
+{
+    for (TControl *c : controls_)
+        c->ApplyBounds();
 }
 
 void TControl::SetClientWidth(int v) { SetWidth(width_ - ClientRect().Width() + v); }

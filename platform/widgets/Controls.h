@@ -758,6 +758,11 @@ protected:
     virtual void DoExit();
     // Realigns after AControl changed; the engine then grows an auto-sized parent.
     void AlignControl(TControl *AControl);
+    // How far the client area is scrolled: a window held smaller than its layout shows its
+    // children's widgets moved by this much, their bounds stay where the layout put them.
+    virtual TPoint ChildScrollOffset() const { return TPoint(); }
+    // Puts the children's widgets where their bounds and the scroll offset say.
+    void ApplyChildBounds();
 
 private:
     friend struct DockImpl;

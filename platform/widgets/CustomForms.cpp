@@ -124,14 +124,7 @@ void TCustomForm::ApplyWindowFlags()
         host_->show();
 }
 
-TRect TCustomForm::ScreenRect()
-{
-    QScreen *s = QGuiApplication::primaryScreen();
-    if (!s)
-        return Rect(0, 0, 1024, 768);
-    QRect g = s->availableGeometry();
-    return Rect(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
-}
+TRect TCustomForm::ScreenRect() { return Screen().WorkAreaRect(); }
 
 void TCustomForm::PlaceOnShow()
 {
@@ -233,12 +226,20 @@ void TCustomForm::CMVisibleChanged()
     if (Visible()) {
         if (LayoutScale::FitsWindows())
             LayoutScale::FitLayoutToFont(*this);
+        const bool inside = !Parent() && TScreen::KeepsWindowsInside();
+        if (inside)
+            FitToScreen();
         ApplyWindowFlags();
         if (!Parent())
             PlaceOnShow();
+        if (inside)
+            KeepOnScreen();
         host_->move(Left(), Top());
         host_->resize(WidgetsImpl::HostSize(Width(), Height()));
+        UpdateScrollBars();
         host_->show();
+        if (inside)
+            KeepFrameOnScreen();
         DoShow();
         TWinControl *first = ActiveControl();
         if (!first || !first->CanFocus())
@@ -251,6 +252,7 @@ void TCustomForm::CMVisibleChanged()
             first->SetFocus();
     } else {
         host_->hide();
+        UnfitFromScreen();
         DoHide();
     }
 }
@@ -284,6 +286,9 @@ void TCustomForm::SetActiveControl(TWinControl *Control)
     if (Control && (Control == this || !ContainsControl(Control)))
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
     TWinControl::SetActiveControl(Control);
+    // The keyboard's way through a scrolled window shows where it is.
+    if (Control)
+        ScrollInView(Control);
 }
 
 bool TCustomForm::CMDialogKey(std::uint16_t Key, TShiftState Shift)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,16 @@ public:
 
     // The screen rectangle the window centres itself on.
     static TRect ScreenRect();
+    // The bounds the window keeps as its own: those it has, or while the screen holds it
+    // smaller (or keeps it from a place off the screen), those it had before and gets back on
+    // a screen that has room; a size or place the user gives it meanwhile is kept instead.
+    TRect StoredBounds() const;
+    // Whether the window shows its client area scrolled, as its layout needs more room than
+    // the screen gives it; where it is scrolled to.
+    bool ScrollsClient() const;
+    TPoint ClientScroll() const;
+    // Scrolls the client area so that the control shows whole, as far as it fits.
+    void ScrollInView(TControl *Control);
     // Whether the window fills the screen as a maximised window.
     bool Maximized() const;
     // Lets the user size the window from its bottom-right corner with the mouse button
@@ -111,8 +122,28 @@ protected:
     virtual void DoClose(TCloseAction &Action);
     virtual void DoShow();
     virtual void DoHide();
+    void AdjustClientRect(TRect &Rect) const override;
+    TPoint ChildScrollOffset() const override;
+    void Resize() override;
 
 private:
+    struct ScreenFit;
+    // Remembers the bounds and least size the window keeps as its own before the screen
+    // changes them.
+    void BeginFit();
+    // Sizes the window down to the screen's work area before it shows; its layout keeps the
+    // room it cannot do without and is scrolled.
+    void FitToScreen();
+    // Moves the window so that all of it, title bar first, lies in the work area.
+    void KeepOnScreen();
+    // Moves the shown window's frame inside the work area where the window system put it
+    // out of it.
+    void KeepFrameOnScreen();
+    // Gives the window back the bounds it keeps as its own once it is hidden.
+    void UnfitFromScreen();
+    void UpdateScrollBars();
+    void ScrollTo(TPoint Offset);
+    std::shared_ptr<ScreenFit> fit_;
     void ApplyWindowFlags();
     void EndApplicationIfMain();
     void PlaceOnShow();
@@ -168,6 +199,14 @@ public:
     void SetCursorPos(TPoint Pos);
     // The names of the installed font families, sorted.
     std::vector<std::string> Fonts() const;
+    // Whether every window opens inside the work area (sized down, its client area scrolled
+    // where its layout cannot shrink, never with its title bar off the screen): the program
+    // switches it on; off, windows keep the size and place they were laid out in.
+    static void SetKeepsWindowsInside(bool Value);
+    static bool KeepsWindowsInside();
+    // A work area that stands in for the screens' own (a laptop's screen on a larger one);
+    // nullopt: the screens' own.
+    static void SetWorkAreaOverride(std::optional<TRect> Area);
 };
 
 TScreen &Screen();

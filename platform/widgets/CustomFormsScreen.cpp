@@ -24,7 +24,16 @@ TRect RectOf(const QRect &r) { return TRect(r.left(), r.top(), r.left() + r.widt
 
 constexpr TRect NoScreen(0, 0, 1024, 768);
 
+bool keepsWindowsInside = false;
+std::optional<TRect> workAreaOverride;
+
 } // namespace
+
+void TScreen::SetKeepsWindowsInside(bool Value) { keepsWindowsInside = Value; }
+
+bool TScreen::KeepsWindowsInside() { return keepsWindowsInside; }
+
+void TScreen::SetWorkAreaOverride(std::optional<TRect> Area) { workAreaOverride = Area; }
 
 int Forms::GetSystemMetrics(TSystemMetric Metric)
 {
@@ -103,6 +112,8 @@ TRect TScreen::WorkAreaRect() const { return MonitorWorkArea(TPoint()); }
 
 TRect TScreen::MonitorWorkArea(TPoint Near) const
 {
+    if (workAreaOverride)
+        return *workAreaOverride;
     const QScreen *s = ScreenAt(Near);
     return s ? RectOf(s->availableGeometry()) : NoScreen;
 }

@@ -1,0 +1,293 @@
+// Windows inside the screen: a window laid out for a larger screen opens sized down to the
+// work area, with its client area scrolled where its layout cannot shrink, and never with its
+// title bar off the screen. The bounds the window keeps as its own are not touched by it: it
+// gets them back when it hides, so a larger screen shows it as it was left.
+#include "platform/widgets/CustomForms.h"
+
+#include "platform/widgets/WidgetsImpl.h"
+
+#include <QGuiApplication>
+#include <QMargins>
+#include <QPointer>
+#include <QScrollBar>
+#include <QWindow>
+
+#include <algorithm>
+
+struct TCustomForm::ScreenFit {
+    // The bounds were changed for the screen; those the window keeps as its own, and those
+    // it was given (a difference at hiding is the user's sizing or moving).
+    bool active = false;
+    TRect stored, given;
+    // The least client size the layout gets (it is scrolled inside a smaller window) and
+    // the size limits the window had before.
+    int floorWidth = 0, floorHeight = 0;
+    int minWidth = 0, minHeight = 0;
+    TPoint offset;
+    QPointer<QScrollBar> horizontal, vertical;
+};
+
+namespace {
+
+constexpr int ScrollBarSize = 17;
+
+// The frame the window system puts around the window: known once the window has been shown;
+// before that, a title bar and thin borders as most window managers draw them (none on the
+// offscreen platform, which draws no frame).
+QMargins FrameOf(const QWidget *Host)
+{
+    if (const QWindow *w = Host->windowHandle())
+        if (const QMargins m = w->frameMargins(); !m.isNull())
+            return m;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return {};
+    return {4, 30, 4, 4};
+}
+
+// Which scroll bars a client area of Width x Height needs to show a layout of at least
+// FloorWidth x FloorHeight (each bar takes room from the other direction).
+void BarsFor(int Width, int Height, int FloorWidth, int FloorHeight, bool &Vertical, bool &Horizontal)
+{
+    Vertical = FloorHeight > Height;
+    Horizontal = FloorWidth > Width - (Vertical ? ScrollBarSize : 0);
+    Vertical = Vertical || FloorHeight > Height - (Horizontal ? ScrollBarSize : 0);
+}
+
+bool Sizeable(TFormBorderStyle Style) { return Style == Forms::bsSizeable || Style == Forms::bsSizeToolWin; }
+
+} // namespace
+
+void TCustomForm::BeginFit()
+{
+    if (!fit_)
+        fit_ = std::make_shared<ScreenFit>();
+    ScreenFit &f = *fit_;
+    if (f.active)
+        return;
+    f.active = true;
+    f.stored = BoundsRect();
+    f.minWidth = Constraints().MinWidth;
+    f.minHeight = Constraints().MinHeight;
+    // A window of fixed size is laid out for that size only; a sizeable one down to its
+    // least size.
+    const bool sizeable = Sizeable(BorderStyle());
+    f.floorWidth = sizeable ? std::min(f.minWidth, Width()) : Width();
+    f.floorHeight = sizeable ? std::min(f.minHeight, Height()) : Height();
+}
+
+void TCustomForm::FitToScreen()
+{
+    if (fit_ && fit_->active)
+        return;
+    const TRect area = Screen().MonitorWorkArea(TPoint(Left() + Width() / 2, Top() + Height() / 2));
+    const QMargins frame = FrameOf(host_);
+    const int roomWidth = std::max(1, area.Width() - frame.left() - frame.right());
+    const int roomHeight = std::max(1, area.Height() - frame.top() - frame.bottom());
+    if (Width() <= roomWidth && Height() <= roomHeight)
+        return;
+    BeginFit();
+    ScreenFit &f = *fit_;
+    // Room for the scroll bar that the other direction needs, where the screen has it.
+    int width = std::min(Width(), roomWidth), height = std::min(Height(), roomHeight);
+    if (f.floorHeight > height)
+        width = std::min(roomWidth, std::max(width, f.floorWidth + ScrollBarSize));
+    if (f.floorWidth > width)
+        height = std::min(roomHeight, std::max(height, f.floorHeight + ScrollBarSize));
+    Constraints().MinWidth = std::min(f.minWidth, width);
+    Constraints().MinHeight = std::min(f.minHeight, height);
+    SetBounds(Left(), Top(), width, height);
+}
+
+void TCustomForm::KeepOnScreen()
+{
+    const TRect area = Screen().MonitorWorkArea(TPoint(Left() + Width() / 2, Top() + Height() / 2));
+    const QMargins frame = FrameOf(host_);
+    // The window's place is its frame's: the title bar goes first, at the top left of the
+    // area, when the window is larger than it.
+    const int outerWidth = Width() + frame.left() + frame.right();
+    const int outerHeight = Height() + frame.top() + frame.bottom();
+    const int left = std::max(area.Left, std::min(Left(), area.Right - outerWidth));
+    const int top = std::max(area.Top, std::min(Top(), area.Bottom - outerHeight));
+    if (left != Left() || top != Top()) {
+        BeginFit();
+        SetBounds(left, top, Width(), Height());
+    }
+    if (fit_ && fit_->active)
+        fit_->given = BoundsRect();
+}
+
+void TCustomForm::KeepFrameOnScreen()
+{
+    // Where the window system put the frame, now that it shows: moved back inside the work
+    // area where it reaches out of it, the title bar first.
+    QRect frame = host_->frameGeometry();
+    const TRect area = Screen().MonitorWorkArea(TPoint(frame.center().x(), frame.center().y()));
+    // A frame wider than the window system said before: the window gives up what it lacks.
+    const int excessWidth = std::max(0, frame.width() - area.Width());
+    const int excessHeight = std::max(0, frame.height() - area.Height());
+    if (excessWidth > 0 || excessHeight > 0) {
+        BeginFit();
+        Constraints().MinWidth = std::min(Constraints().MinWidth, Width() - excessWidth);
+        Constraints().MinHeight = std::min(Constraints().MinHeight, Height() - excessHeight);
+        if (!Sizeable(BorderStyle()))
+            host_->setFixedSize(WidgetsImpl::HostSize(Width() - excessWidth, Height() - excessHeight));
+        else
+            host_->setMinimumSize(std::max(0, Constraints().MinWidth), std::max(0, Constraints().MinHeight));
+        SetBounds(Left(), Top(), Width() - excessWidth, Height() - excessHeight);
+        frame = host_->frameGeometry();
+    }
+    int dx = 0, dy = 0;
+    if (frame.right() + 1 > area.Right)
+        dx = area.Right - (frame.right() + 1);
+    if (frame.left() + dx < area.Left)
+        dx = area.Left - frame.left();
+    if (frame.bottom() + 1 > area.Bottom)
+        dy = area.Bottom - (frame.bottom() + 1);
+    if (frame.top() + dy < area.Top)
+        dy = area.Top - frame.top();
+    if (dx != 0 || dy != 0) {
+        BeginFit();
+        host_->move(host_->pos() + QPoint(dx, dy));
+    }
+    // The place as the window reports it when it moves.
+    if (fit_ && fit_->active)
+        fit_->given = Bounds(host_->geometry().x(), host_->geometry().y(), Width(), Height());
+}
+
+void TCustomForm::UnfitFromScreen()
+{
+    if (!fit_ || !fit_->active)
+        return;
+    ScreenFit &f = *fit_;
+    // A size the user gave the window while it showed is the user's. (Its place goes back to
+    // its own: the window system reports moves of its own and the user's alike.)
+    TRect keep = f.stored;
+    if (Width() != f.given.Width() || Height() != f.given.Height())
+        keep = Bounds(keep.Left, keep.Top, Width(), Height());
+    f.active = false;
+    f.floorWidth = f.floorHeight = 0;
+    f.offset = TPoint();
+    Constraints().MinWidth = f.minWidth;
+    Constraints().MinHeight = f.minHeight;
+    SetBounds(keep.Left, keep.Top, keep.Width(), keep.Height());
+    UpdateScrollBars();
+}
+
+TRect TCustomForm::StoredBounds() const { return fit_ && fit_->active ? fit_->stored : BoundsRect(); }
+
+bool TCustomForm::ScrollsClient() const
+{
+    if (!fit_ || !fit_->active)
+        return false;
+    TRect r = GetClientRect();
+    AdjustClientRect(r);
+    return r.Width() > Width() || r.Height() > Height();
+}
+
+TPoint TCustomForm::ClientScroll() const { return fit_ ? fit_->offset : TPoint(); }
+
+TPoint TCustomForm::ChildScrollOffset() const { return ClientScroll(); }
+
+void TCustomForm::AdjustClientRect(TRect &Rect) const
+{
+    TWinControl::AdjustClientRect(Rect);
+    if (!fit_ || !fit_->active)
+        return;
+    // The layout gets the room it cannot do without; what the window lacks of it is scrolled.
+    const ScreenFit &f = *fit_;
+    bool vertical = false, horizontal = false;
+    BarsFor(Rect.Width(), Rect.Height(), f.floorWidth, f.floorHeight, vertical, horizontal);
+    const int viewWidth = Rect.Width() - (vertical ? ScrollBarSize : 0);
+    const int viewHeight = Rect.Height() - (horizontal ? ScrollBarSize : 0);
+    Rect.Right = Rect.Left + std::max(viewWidth, f.floorWidth);
+    Rect.Bottom = Rect.Top + std::max(viewHeight, f.floorHeight);
+}
+
+void TCustomForm::Resize()
+{
+    TWinControl::Resize();
+    UpdateScrollBars();
+}
+
+void TCustomForm::UpdateScrollBars()
+{
+    if (!fit_ || !host_)
+        return;
+    ScreenFit &f = *fit_;
+    TRect layout = GetClientRect();
+    AdjustClientRect(layout);
+    const int width = GetClientRect().Width(), height = GetClientRect().Height();
+    bool vertical = false, horizontal = false;
+    if (f.active)
+        BarsFor(width, height, f.floorWidth, f.floorHeight, vertical, horizontal);
+    const int viewWidth = width - (vertical ? ScrollBarSize : 0);
+    const int viewHeight = height - (horizontal ? ScrollBarSize : 0);
+    const auto bar = [this](QPointer<QScrollBar> &b, Qt::Orientation o, bool shown, int range, int page,
+                            const QRect &where) {
+        if (!shown) {
+            if (b)
+                b->hide();
+            return;
+        }
+        if (!b) {
+            b = new QScrollBar(o, host_);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setSingleStep(20);
+            QObject::connect(b, &QScrollBar::valueChanged, b, [this, o](int v) {
+                const TPoint now = ClientScroll();
+                ScrollTo(o == Qt::Horizontal ? TPoint(v, now.Y) : TPoint(now.X, v));
+            });
+        }
+        b->setRange(0, std::max(0, range));
+        b->setPageStep(std::max(1, page));
+        b->setGeometry(where);
+        b->show();
+        b->raise();
+    };
+    bar(f.vertical, Qt::Vertical, vertical, layout.Height() - viewHeight, viewHeight,
+        QRect(viewWidth, 0, ScrollBarSize, viewHeight));
+    bar(f.horizontal, Qt::Horizontal, horizontal, layout.Width() - viewWidth, viewWidth,
+        QRect(0, viewHeight, viewWidth, ScrollBarSize));
+    ScrollTo(TPoint(horizontal ? std::clamp(f.offset.X, 0, layout.Width() - viewWidth) : 0,
+                    vertical ? std::clamp(f.offset.Y, 0, layout.Height() - viewHeight) : 0));
+}
+
+void TCustomForm::ScrollTo(TPoint Offset)
+{
+    ScreenFit &f = *fit_;
+    if (f.horizontal && f.horizontal->isVisible() && f.horizontal->value() != Offset.X)
+        f.horizontal->setValue(Offset.X);
+    if (f.vertical && f.vertical->isVisible() && f.vertical->value() != Offset.Y)
+        f.vertical->setValue(Offset.Y);
+    if (Offset == f.offset)
+        return;
+    f.offset = Offset;
+    ApplyChildBounds();
+    host_->update();
+}
+
+void TCustomForm::ScrollInView(TControl *Control)
+{
+    if (!ScrollsClient() || !Control || !Control->Host() || !ContainsControl(Control))
+        return;
+    const ScreenFit &f = *fit_;
+    // Where the control shows in the window now, and the part of the window not under a
+    // scroll bar.
+    const QPoint at = Control->Host()->mapTo(host_, QPoint(0, 0));
+    const int viewWidth = Width() - (f.vertical && f.vertical->isVisible() ? ScrollBarSize : 0);
+    const int viewHeight = Height() - (f.horizontal && f.horizontal->isVisible() ? ScrollBarSize : 0);
+    TPoint offset = f.offset;
+    const auto bring = [](int &scroll, int from, int size, int view) {
+        if (from + size > view)
+            scroll += std::min(from + size - view, from);
+        else if (from < 0)
+            scroll += from;
+    };
+    bring(offset.X, at.x(), Control->Width(), viewWidth);
+    bring(offset.Y, at.y(), Control->Height(), viewHeight);
+    TRect layout = GetClientRect();
+    AdjustClientRect(layout);
+    offset.X = std::clamp(offset.X, 0, std::max(0, layout.Width() - viewWidth));
+    offset.Y = std::clamp(offset.Y, 0, std::max(0, layout.Height() - viewHeight));
+    ScrollTo(offset);
+}

@@ -1,0 +1,191 @@
+// Windows inside the screen's work area: a window larger than the area opens sized down, its
+// client area scrolled where its layout cannot shrink, with its title bar on the screen; the
+// size and place it keeps as its own are those it had, or those the user gave it meanwhile.
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <QApplication>
+#include <QMargins>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// The work area of a small screen, below a panel of 24 pixels.
+constexpr TRect SmallArea = Rect(0, 24, 800, 600);
+
+// Keeps windows inside SmallArea while it lives.
+class ScreenFitTest : public ::testing::Test {
+protected:
+    ScreenFitTest()
+    {
+        TScreen::SetKeepsWindowsInside(true);
+        TScreen::SetWorkAreaOverride(SmallArea);
+    }
+    ~ScreenFitTest() override
+    {
+        TScreen::SetWorkAreaOverride(std::nullopt);
+        TScreen::SetKeepsWindowsInside(false);
+    }
+};
+
+struct TFitCase {
+    const char *name;
+    TFormBorderStyle border;
+    TRect bounds;  // the window's own bounds
+    int minWidth;  // its least size (0: none)
+    int minHeight;
+    TPoint shownAt;  // where its frame shows when the screen moves it (X -1: at the right edge)
+    int shownWidth;  // the client size it shows with; -1: the room the screen has
+    int shownHeight;
+    bool scrolled;   // its client area scrolls
+};
+
+void PrintTo(const TFitCase &c, std::ostream *os) { *os << c.name; }
+
+const TFitCase fitCases[] = {
+    // Fits as it is: nothing changes (its place is not moved: shown at -2, -2).
+    {"FitsAsItIs", Forms::bsSizeable, Rect(100, 100, 500, 400), 0, 0, TPoint(-2, -2), 400, 300, false},
+    // Fits in size, but its title bar lies above the area and its right edge beyond it.
+    {"MovedUnderThePanel", Forms::bsSizeable, Rect(700, -50, 900, 250), 0, 0, TPoint(-1, 24), 200, 300, false},
+    // Too tall, with a layout that shrinks: sized down, nothing to scroll.
+    {"TallerThanTheScreen", Forms::bsSizeable, Rect(0, 0, 600, 900), 0, 0, TPoint(0, 24), 600, -1, false},
+    // Too large for its least size: the screen's size, the layout scrolled.
+    {"LargerThanItsLeastSize", Forms::bsSizeable, Rect(10, 10, 1010, 710), 1000, 700, TPoint(0, 24), -1, -1, true},
+    // A dialog of fixed size too tall: as wide as it is plus a scroll bar, scrolled.
+    {"FixedDialogTooTall", Forms::bsDialog, Rect(0, 0, 400, 700), 0, 0, TPoint(0, 24), 417, -1, true},
+};
+
+class FitsTheScreen : public ScreenFitTest, public ::testing::WithParamInterface<TFitCase> {};
+
+TEST_P(FitsTheScreen, ShowsInsideAndGetsItsOwnBoundsBackWhenHidden)
+{
+    const TFitCase &c = GetParam();
+    TForm form(nullptr);
+    form.SetBorderStyle(c.border);
+    form.SetBounds(c.bounds.Left, c.bounds.Top, c.bounds.Width(), c.bounds.Height());
+    form.Constraints().MinWidth = c.minWidth;
+    form.Constraints().MinHeight = c.minHeight;
+    auto *bottom = new TPanel(&form);
+    bottom->SetParent(&form);
+    bottom->SetAlign(Controls::alBottom);
+    bottom->SetHeight(40);
+
+    form.Show();
+    QApplication::processEvents();
+    // The frame the window system draws (the offscreen platform draws a thin one).
+    const QRect frame = form.Host()->frameGeometry();
+    const QMargins m = form.Host()->windowHandle()->frameMargins();
+    const int width = c.shownWidth >= 0 ? c.shownWidth : SmallArea.Width() - m.left() - m.right();
+    const int height = c.shownHeight >= 0 ? c.shownHeight : SmallArea.Height() - m.top() - m.bottom();
+    const int left = c.shownAt.X >= 0 ? c.shownAt.X : SmallArea.Right - width - m.left() - m.right();
+    if (c.shownAt.Y == -2)
+        EXPECT_EQ(TPoint(form.Left(), form.Top()), TPoint(c.bounds.Left, c.bounds.Top)) << "not moved";
+    else
+        EXPECT_EQ(frame.topLeft(), QPoint(left, c.shownAt.Y));
+    // Sized down to the room the screen has, less what a frame known only once the window
+    // shows takes.
+    const auto expectSize = [](int shown, int given, int expected, const char *what) {
+        if (given >= 0)
+            EXPECT_EQ(shown, expected) << what;
+        else {
+            EXPECT_LE(shown, expected) << what;
+            EXPECT_GE(shown, expected - 8) << what;
+        }
+    };
+    expectSize(form.Width(), c.shownWidth, width, "width");
+    expectSize(form.Height(), c.shownHeight, height, "height");
+    EXPECT_EQ(form.ScrollsClient(), c.scrolled);
+    EXPECT_GE(frame.left(), SmallArea.Left);
+    EXPECT_GE(frame.top(), SmallArea.Top);
+    EXPECT_LE(frame.right() + 1, SmallArea.Right);
+    EXPECT_LE(frame.bottom() + 1, SmallArea.Bottom);
+    EXPECT_EQ(form.StoredBounds(), c.bounds);
+    // The bottom panel stays at the bottom of the layout: of the window, or of the room the
+    // layout keeps when it scrolls.
+    EXPECT_EQ(bottom->Top() + bottom->Height(), c.scrolled ? c.bounds.Height() : form.ClientHeight());
+
+    form.Hide();
+    EXPECT_EQ(form.BoundsRect(), c.bounds);
+    EXPECT_EQ(form.Constraints().MinWidth, c.minWidth);
+    EXPECT_EQ(form.Constraints().MinHeight, c.minHeight);
+    EXPECT_FALSE(form.ScrollsClient());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FitsTheScreen, ::testing::ValuesIn(fitCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// A control out of sight comes into view as the keyboard's focus goes to it, and its widget
+// shows where its bounds say, less the scroll; the bounds themselves stay.
+TEST_F(ScreenFitTest, FocusScrollsTheControlIntoViewAndItsBoundsStay)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 1000, 700);
+    form.Constraints().MinWidth = 1000;
+    form.Constraints().MinHeight = 700;
+    auto *first = new TEdit(&form);
+    first->SetParent(&form);
+    first->SetBounds(10, 10, 100, 23);
+    auto *far = new TButton(&form);
+    far->SetParent(&form);
+    far->SetBounds(900, 650, 80, 25);
+
+    form.Show();
+    QWidget *window = form.Host();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(form.ScrollsClient());
+    EXPECT_EQ(form.ClientScroll(), TPoint());
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_TRUE(far->Focused());
+    // The view is the window less its scroll bars (17 pixels each).
+    const int viewWidth = form.Width() - 17, viewHeight = form.Height() - 17;
+    EXPECT_EQ(form.ClientScroll(), TPoint(980 - viewWidth, 675 - viewHeight));
+    EXPECT_EQ(far->Host()->mapTo(window, QPoint(0, 0)), QPoint(viewWidth - 80, viewHeight - 25));
+    EXPECT_EQ(far->BoundsRect(), Rect(900, 650, 980, 675));
+
+    // Back to the first control: scrolled back just as far as it shows.
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_TRUE(first->Focused());
+    EXPECT_EQ(form.ClientScroll(), TPoint(10, 10));
+    EXPECT_EQ(first->Host()->mapTo(window, QPoint(0, 0)), QPoint(0, 0));
+    form.Hide();
+}
+
+// A size the user gives the window while the screen holds it smaller is kept; its place is its
+// own again when it hides.
+TEST_F(ScreenFitTest, KeepsTheSizeTheUserGaveItAndItsOwnPlace)
+{
+    TForm form(nullptr);
+    form.SetBounds(500, 400, 1000, 700);
+
+    form.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.Host()->frameGeometry().topLeft(), QPoint(0, 24));
+    EXPECT_LT(form.Width(), 800);
+    form.Host()->move(10, 30);
+    QApplication::processEvents();
+    form.Hide();
+    EXPECT_EQ(form.BoundsRect(), Rect(500, 400, 1500, 1100)) << "moved only: its own place and size";
+
+    form.Show();
+    form.Host()->resize(700, 500);
+    QApplication::processEvents();
+    form.Hide();
+    EXPECT_EQ(form.BoundsRect().Width(), 700) << "sized: the user's size";
+    EXPECT_EQ(form.BoundsRect().Height(), 500);
+}
+
+} // namespace
