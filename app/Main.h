@@ -305,6 +305,14 @@ private:
     void ShowPositions();
     void EnableAperture();
     bool DetailsBrowsing() const;
+    // The controls that edit the current dataset's own fields (the name in the grid, the
+    // geometry, the remarks, the choices of the pages), where the focus moves without the
+    // row being posted; and whether a control belongs to them (or shows a field of the row).
+    std::vector<TWinControl *> RecordControls() const;
+    bool ShowsCurrentDataset(const TWinControl *Control) const;
+    // The focus has left one of the RecordControls: the row is posted when it went to a
+    // control that shows none of its fields.
+    void LeaveDatasetFields();
     void CreateDatabase();
     void OpenDatabase();
     bool PackGeneral(std::string &ErrorText);

@@ -30,6 +30,7 @@
 #include "materials/Materials.h"
 #include "materials/ModelBuilder.h"
 #include "platform/Forms.h"
+#include "platform/widgets/StdCtrls.h"
 #include "platform/db/DBClient.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/OwnedModal.h"
@@ -534,9 +535,13 @@ void TFMain::BindEvents()
     dbcbBaffled->OnClick = [this](TObject *s) { dbcbBaffledClick(s); };
     tbPoint->OnChange = [this](TObject *s) { tbPointChange(s); };
     OnResize = [this](TObject *s) { FormResize(s); };
-    // What was typed in the remarks or in a viewing-condition grid is kept once the focus
-    // leaves it, not only when another row is chosen.
-    dbmRem->OnExit = [this](TObject *) { Global::PostIfEditing(*cdsDatasets); };
+    // What was typed into a dataset is kept once the focus leaves the dataset's own fields,
+    // not only when another row is chosen; moving on from the name in the grid to the
+    // radius, or from one edit of the row to another, checks nothing yet (the row is still
+    // being filled).
+    for (TWinControl *c : RecordControls())
+        c->OnExit = [this](TObject *) { LeaveDatasetFields(); };
+    // What was typed in a viewing-condition grid is kept once the focus leaves it.
     for (int k = 0; k < 3; ++k)
         grVC[k]->OnExit = [this, k](TObject *) {
             if (DB::TDataSet *table = grVC[k]->DataSource() ? grVC[k]->DataSource()->DataSet() : nullptr)
@@ -579,6 +584,52 @@ void TFMain::BindEvents()
     };
     cdsTD->AfterPost = redrawTemperatures;
     cdsTD->AfterDelete = redrawTemperatures;
+}
+
+std::vector<TWinControl *> TFMain::RecordControls() const
+{
+    return {grDatasets, dbmRem, dbeR, dbeLength, dbeAngle, dbeRA, dbcbBaffled, dbeTRef, dbeTBg, rgNTD, rgViewIndex};
+}
+
+bool TFMain::ShowsCurrentDataset(const TWinControl *Control) const
+{
+    const std::vector<TWinControl *> own = RecordControls();
+    const TWinControl *alsoOwn[] = {navDatasets,         dbeMaterialCylPart, dbeDTCylPart, dbeMaterialBottom,
+                                    dbeDTBottom,         dbeMaterialDiaphragm, dbeDTDiaphragm};
+    for (const TWinControl *c = Control; c; c = c->Parent()) {
+        if (std::find(own.begin(), own.end(), c) != own.end()
+            || std::find(std::begin(alsoOwn), std::end(alsoOwn), c) != std::end(alsoOwn))
+            return true;
+    }
+    return false;
+}
+
+void TFMain::LeaveDatasetFields()
+{
+    if (Global::BulkUpdate)
+        return;
+    TWinControl *next = ActiveControl();
+    // Still in the row: its name, its geometry, its remarks.
+    if (ShowsCurrentDataset(next))
+        return;
+    // A button does what it does with the row itself: the commands post it (and a refused
+    // post is told once, by them), the others leave it pending for the window's close.
+    if (dynamic_cast<TRzCustomButton *>(next) || dynamic_cast<TButton *>(next))
+        return;
+    DB::TClientDataSet &m = *cdsDatasets;
+    // A row added and left without anything typed goes again, as the grid does it.
+    if (m.State() == TDataSetState::dsInsert && !m.Modified()) {
+        m.Cancel();
+        return;
+    }
+    try {
+        Global::PostIfEditing(m);
+    } catch (const SysUtils::EAbort &) {
+        // The check refused the row and said why; it stays being edited, for the user to
+        // complete, and the focus goes where it was sent.
+    } catch (const std::exception &e) {
+        Application().ShowError(e.what());
+    }
 }
 
 // ---- refreshing ---------------------------------------------------------------

@@ -688,3 +688,115 @@ TEST_F(MainWindowGui, AboutBoxClosesWithEscapeEnterAndSpace)
         EXPECT_EQ(FMain->FindComponent("FAbout"), nullptr);
     }
 }
+
+// ---------------------------------------------------------------------------------
+// A new dataset typed field by field, as a person types it
+
+namespace {
+
+std::vector<std::string> MessagesSince(const TScriptedDialogs &dialogs, size_t from)
+{
+    std::vector<std::string> texts;
+    for (size_t i = from; i < dialogs.Log().size(); ++i)
+        texts.push_back(dialogs.Log()[i].text);
+    return texts;
+}
+
+} // namespace
+
+// The name in the grid, then the length, the radius and the angle in their edits, each
+// reached by a click: the row is still being filled, so moving between its fields checks
+// nothing. It is posted, checked, once the focus goes to a control of no field of it.
+TEST_F(MainWindowGui, NewDatasetTypedFieldByFieldShowsNoMessageUntilItIsComplete)
+{
+    StartProgram(true);
+    FMain->SetBounds(0, 0, 1100, 720);
+    ASSERT_TRUE(UserInput::ShowActive(*FMain));
+    const size_t before = dialogs->Log().size();
+    DB::TClientDataSet &m = *FMain->cdsDatasets;
+
+    UserInput::Click(*FMain->navDatasets->Button(RzDBNav::nbInsert));
+    ASSERT_EQ(m.State(), DB::TDataSetState::dsInsert);
+    const TRect name = FMain->grDatasets->DataCellRect(0, 0);
+    UserInput::Click(*FMain->grDatasets, name.Left + 5, name.Top + 5);
+    UserInput::Type("Cavity Z");
+    const std::pair<TRzDBEdit *, const char *> fields[] = {
+        {FMain->dbeLength, "10"}, {FMain->dbeR, "1"}, {FMain->dbeAngle, "90"}};
+    for (const auto &[edit, text] : fields) {
+        UserInput::Click(*edit);
+        ASSERT_TRUE(FocusIn(edit)) << edit->Name();
+        UserInput::Type(text);
+        EXPECT_EQ(MessagesSince(*dialogs, before), std::vector<std::string>{}) << "after " << edit->Name();
+        EXPECT_EQ(m.State(), DB::TDataSetState::dsInsert) << edit->Name();
+    }
+    // Back in the grid, still the same row: nothing is posted yet.
+    UserInput::Click(*FMain->grDatasets, name.Left + 5, name.Top + 5);
+    EXPECT_EQ(m.State(), DB::TDataSetState::dsInsert);
+    // The find box shows no field of the row: the row is posted, complete.
+    UserInput::Click(*FMain->edFind);
+    EXPECT_EQ(MessagesSince(*dialogs, before), std::vector<std::string>{});
+    EXPECT_EQ(m.State(), DB::TDataSetState::dsBrowse);
+    ASSERT_EQ(m.RecordCount(), 1);
+    EXPECT_EQ(m.FieldByName("DatasetName")->AsString(), "Cavity Z");
+    EXPECT_EQ(m.FieldByName("Length")->AsFloat(), 10);
+    EXPECT_EQ(m.FieldByName("R")->AsFloat(), 1);
+    EXPECT_EQ(m.FieldByName("Angle")->AsFloat(), 90);
+}
+
+// A row left incomplete for a control of no field of it is posted there, and the post
+// checks it as ever: the message, and the row kept for the user to complete.
+TEST_F(MainWindowGui, IncompleteDatasetIsCheckedWhenTheFocusLeavesItsFields)
+{
+    StartProgram(true);
+    FMain->SetBounds(0, 0, 1100, 720);
+    ASSERT_TRUE(UserInput::ShowActive(*FMain));
+    DB::TClientDataSet &m = *FMain->cdsDatasets;
+    UserInput::Click(*FMain->navDatasets->Button(RzDBNav::nbInsert));
+    const TRect name = FMain->grDatasets->DataCellRect(0, 0);
+    UserInput::Click(*FMain->grDatasets, name.Left + 5, name.Top + 5);
+    UserInput::Type("Half");
+    UserInput::Click(*FMain->dbeR);
+    UserInput::Type("1");
+    const size_t before = dialogs->Log().size();
+    dialogs->ExpectMessage("Cavity geometry is not completely determined");
+    UserInput::Click(*FMain->edFind);
+    EXPECT_TRUE(dialogs->Done());
+    EXPECT_EQ(MessagesSince(*dialogs, before),
+              std::vector<std::string>{"Cavity geometry is not completely determined"});
+    EXPECT_EQ(m.State(), DB::TDataSetState::dsInsert);
+    EXPECT_EQ(m.FieldByName("DatasetName")->AsString(), "Half");
+    EXPECT_EQ(m.RecordCount(), 0);
+}
+
+// Tab walks the dataset grid: past the last column it appends a row, but a row left
+// without anything typed goes again when the cursor leaves it, so Tab after Tab, and
+// then leaving the grid, leave no blank dataset behind and ask nothing.
+TEST_F(MainWindowGui, TabThroughTheDatasetGridLeavesNoBlankDatasetBehind)
+{
+    StartProgram(true);
+    AddGraphiteDataset();
+    FMain->SetBounds(0, 0, 1100, 720);
+    ASSERT_TRUE(UserInput::ShowActive(*FMain));
+    DB::TClientDataSet &m = *FMain->cdsDatasets;
+    const size_t before = dialogs->Log().size();
+    const TRect first = FMain->grDatasets->DataCellRect(0, 0);
+    UserInput::Click(*FMain->grDatasets, first.Left + 5, first.Top + 5);
+    ASSERT_TRUE(FocusIn(FMain->grDatasets));
+    bool appended = false;
+    for (int i = 0; i < 9; ++i) {
+        UserInput::Key(Qt::Key_Tab);
+        ASSERT_TRUE(FocusIn(FMain->grDatasets)) << "Tab " << i;
+        appended = appended || m.State() == DB::TDataSetState::dsInsert;
+        EXPECT_LE(m.RecordCount(), 1) << "Tab " << i;
+    }
+    EXPECT_TRUE(appended) << "Tab past the last column makes a new row";
+    UserInput::Key(Qt::Key_Up);
+    EXPECT_EQ(m.State(), DB::TDataSetState::dsBrowse);
+    for (int i = 0; i < 4; ++i)
+        UserInput::Key(Qt::Key_Tab);
+    UserInput::Click(*FMain->edFind);
+    EXPECT_EQ(MessagesSince(*dialogs, before), std::vector<std::string>{});
+    EXPECT_EQ(m.State(), DB::TDataSetState::dsBrowse);
+    ASSERT_EQ(m.RecordCount(), 1);
+    EXPECT_EQ(m.FieldByName("DatasetName")->AsString(), "Blackbody BB-1");
+}
