@@ -249,6 +249,32 @@ void TFMain::CreateDatabase()
     m.Add("Normal", TFieldType::ftDataSet);
     m.Add("Conical", TFieldType::ftDataSet);
     m.Add("Integrated", TFieldType::ftDataSet);
+    // Messages about a field name it as the window does.
+    Global::LabelFields(m, {{"DatasetName", "Dataset Name"},
+                          {"DateTime", "Date and Time"},
+                          {"Baffled", "Baffled Cavity"},
+                          {"Length", "Cylindrical Part Length"},
+                          {"R", "Cylindrical Part Radius"},
+                          {"Angle", "Bottom Inclination Angle (\xC2\xB0)"},
+                          {"RA", "Aperture Radius"},
+                          {"MaterialBottom", "Bottom Material"},
+                          {"DTBottom", "Bottom Material Record Creation Time"},
+                          {"MaterialCylPart", "Cylindrical Part Material"},
+                          {"DTCylPart", "Cylindrical Part Material Record Creation Time"},
+                          {"MaterialDiaphragm", "Diaphragm Material"},
+                          {"DTDiaphragm", "Diaphragm Material Record Creation Time"},
+                          {"ViewIndex", "Viewing Conditions"},
+                          {"Rem", "Comments"},
+                          {"TBg", "Background Temperature (K)"},
+                          {"TRef", "Reference Temperature (K)"},
+                          {"NTD", "Cavity Surface"},
+                          {"TD", "Temperature Distribution"},
+                          {"NRays", "Number of Rays"},
+                          {"Threshold", "Threshold"},
+                          {"WL", "Wavelengths"},
+                          {"Normal", "Normal Viewing Conditions"},
+                          {"Conical", "Conical Viewing Conditions"},
+                          {"Integrated", "Integrated Viewing Conditions"}});
     cdsDatasets->IndexDefs().Add("cdsDatasetsIndex0", "DatasetName", DB::ixPrimary | DB::ixCaseInsensitive);
     cdsDatasets->IndexDefs().Add("cdsDatasetsIndex1", "DateTime", DB::ixUnique | DB::ixDescending);
     cdsDatasets->SetIndexName("cdsDatasetsIndex0");
@@ -263,6 +289,7 @@ void TFMain::CreateDatabase()
     z.Kind = DB::TFieldKind::fkCalculated;
     z.DisplayFormat = "##0.####";
     AddFloat(cdsTD->FieldDefs(), "T");
+    Global::LabelFields(cdsTD->FieldDefs(), {{"Xi", "Xi"}, {"Z", "Z"}, {"T", "T (K)"}});
     cdsTD->IndexDefs().Add("cdsTLowerIndex1", "Xi", DB::ixPrimary | DB::ixUnique);
     cdsTD->SetIndexName("cdsTLowerIndex1");
     cdsTD->OnCalcFields = [this](TDataSet *ds) { cdsTDCalcFields(ds); };
@@ -271,6 +298,7 @@ void TFMain::CreateDatabase()
 
     cdsWL = MakeDetail(this, "cdsWL");
     AddFloat(cdsWL->FieldDefs(), "WL");
+    Global::LabelFields(cdsWL->FieldDefs(), {{"WL", "Wavelength (\xC2\xB5m)"}});
     cdsWL->IndexDefs().Add("cdsWLIndex1", "WL", DB::ixPrimary | DB::ixUnique);
     cdsWL->SetIndexName("cdsWLIndex1");
     cdsWL->BeforeInsert = CapacityGuard(MaxWavelengths, &Main::TooManyWavelengthsText);
@@ -292,6 +320,10 @@ void TFMain::CreateDatabase()
         for (const char *p : k.params)
             if (p)
                 AddFloat(t->FieldDefs(), p, true, 12);
+        Global::LabelFields(t->FieldDefs(), {{"inc", "Viewing Condition #"}});
+        for (const char *p : k.params)
+            if (p)
+                Global::LabelFields(t->FieldDefs(), {{p, std::string(p) == "Beta" ? "Beta (\xC2\xB0)" : p}});
         // The conditions are run and reported in the order they were typed: a row inserted
         // above another still goes after every row entered before it.
         t->IndexDefs().Add(k.index, "inc", DB::ixPrimary | DB::ixUnique);

@@ -290,6 +290,19 @@ void TFResults::CreateTables()
     f.Add("Rem", TFieldType::ftMemo);
     f.Add("SEERT", TFieldType::ftDataSet);
     f.Add("Report", TFieldType::ftMemo);
+    // Messages about a field name it as the window does.
+    Global::LabelFields(f, {{"DatasetName", "Dataset Name"},
+                            {"DateTime", "Created"},
+                            {"StartDateTime", "Modeling Start"},
+                            {"FinishDateTime", "Modeling Finish"},
+                            {"ViewIndex", "Viewing Conditions"},
+                            {"nwl", "Number of Wavelengths"},
+                            {"nv", "Number of Viewing Conditions"},
+                            {"ntd", "Cavity Surface"},
+                            {"NRays", "Number of Rays"},
+                            {"Rem", "Comments"},
+                            {"SEERT", "Results"},
+                            {"Report", "Report"}});
     cdsResults->IndexDefs().Add(Results::IndexByName, "DatasetName;DateTime;StartDateTime",
                                 DB::ixUnique | DB::ixCaseInsensitive);
     cdsResults->IndexDefs().Add(Results::IndexByStart, "StartDateTime", DB::ixPrimary | DB::ixDescending);
@@ -304,6 +317,16 @@ void TFResults::CreateTables()
     n.Add("EEI", TFieldType::ftFloat).DisplayFormat = "###0.00000000";
     n.Add("EEN", TFieldType::ftFloat).DisplayFormat = "###0.00000000";
     n.Add("RTN", TFieldType::ftFloat).DisplayFormat = "###0.0000";
+    Global::LabelFields(n, {{"Wavelength", "Wavelength (\xC2\xB5m)"},
+                            {"ivc", "VC #"},
+                            {"param1", "param1"},
+                            {"param2", "param2"},
+                            {"param3", "param3"},
+                            {"param4", "param4"},
+                            {"param5", "param5"},
+                            {"EEI", "EEI"},
+                            {"EEN", "EENoniso"},
+                            {"RTN", "RTNoniso (K)"}});
     cdsSEERT->IndexDefs().Add(Results::RowIndexByWavelength, "Wavelength;ivc", DB::ixPrimary | DB::ixUnique);
     cdsSEERT->IndexDefs().Add(Results::RowIndexByVC, "ivc;Wavelength", DB::ixUnique);
     cdsSEERT->SetIndexName(Results::RowIndexByWavelength);

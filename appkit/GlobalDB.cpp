@@ -165,4 +165,14 @@ void TerminateOwningApplication(TComponent *Owner)
     (app ? *app : Application()).Terminate();
 }
 
+void LabelFields(DB::TFieldDefs &Defs, std::initializer_list<std::pair<const char *, const char *>> Labels)
+{
+    for (const auto &[name, label] : Labels) {
+        DB::TFieldDef *d = Defs.Find(name);
+        if (!d)
+            throw DB::EDatabaseError(std::string("Field '") + name + "' not found");
+        d->DisplayLabel = label;
+    }
+}
+
 } // namespace Global

@@ -5,12 +5,14 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 class TComponent;
 
 namespace DB {
 class TDataSet;
 class TClientDataSet;
+class TFieldDefs;
 } // namespace DB
 
 namespace Global {
@@ -83,5 +85,10 @@ void CreateMissingDatabase(const std::string &Message, const std::function<void(
 
 // Ends the application object that owns a window (a test's own one) or else the program's.
 void TerminateOwningApplication(TComponent *Owner);
+
+// Gives fields the names the window shows for them (DisplayLabel), so that the dataset
+// engine's messages say "Cylindrical Part Radius", not "R". Every name must be a field
+// of the definitions (EDatabaseError otherwise).
+void LabelFields(DB::TFieldDefs &Defs, std::initializer_list<std::pair<const char *, const char *>> Labels);
 
 } // namespace Global

@@ -234,6 +234,31 @@ void TFFittingMain::CreateTables()
     metric.MaxValue = 1;
     metric.DefaultExpression = "1";
     m.Add("Report", TFieldType::ftMemo);
+    // Messages about a field name it as the window does.
+    Global::LabelFields(m, {{"MaterialName", "Material Name"},
+                            {"DateTime", "Record Creation Time"},
+                            {"FittingFinishTime", "Fitting Finish Time"},
+                            {"FittingDuration", "Fitting Duration"},
+                            {"KD", "K_d"},
+                            {"RD", "R_d"},
+                            {"DHR_D", "DHR_d"},
+                            {"KS", "K_qs"},
+                            {"RS", "R_qs"},
+                            {"SigmaS", "Sigma_qs"},
+                            {"KG", "K_g"},
+                            {"RG", "R_g"},
+                            {"SigmaG", "Sigma_g"},
+                            {"LogScale", "Logarithmic BRDF Scale"},
+                            {"ObjF", "Objective Function"},
+                            {"IA0", "Incidence Angle, IA (\xC2\xB0)"},
+                            {"Angles", "Incidence Angles"},
+                            {"SDHR", "Spectral DHR"},
+                            {"Rem", "Comments"},
+                            {"NRestarts", "Number of Restarts"},
+                            {"StagnationLength", "Stagnation Length"},
+                            {"LimitingSwarmContraction", "Swarm Contraction"},
+                            {"Metric", "Metric"},
+                            {"Report", "Report"}});
     cds3C->IndexDefs().Add("cdsDatasetsIndex1", "MaterialName;DateTime", ixPrimary | ixUnique);
     cds3C->IndexDefs().Add("cdsDatasetsIndex2", "DateTime", ixDescending);
     cds3C->IndexDefs().Add("cdsDatasetsIndex3", "FittingFinishTime", ixDescending);
@@ -247,6 +272,7 @@ void TFFittingMain::CreateTables()
     ia.MinValue = 0;
     ia.MaxValue = 90;
     cdsAngles->FieldDefs().Add("BRDF", TFieldType::ftDataSet);
+    Global::LabelFields(cdsAngles->FieldDefs(), {{"IncidenceAngle", "Incidence Angle (\xC2\xB0)"}, {"BRDF", "BRDF"}});
     cdsAngles->IndexDefs().Add("cdsAnglesIndex1", "IncidenceAngle", ixPrimary | ixUnique);
     cdsAngles->SetIndexName("cdsAnglesIndex1");
     cdsAngles->SetDataSetField(static_cast<TDataSetField *>(cds3C->FieldByName("Angles")));
@@ -258,6 +284,9 @@ void TFFittingMain::CreateTables()
     va.MaxValue = 90;
     cdsBRDF->FieldDefs().Add("mBRDF", TFieldType::ftFloat);
     cdsBRDF->FieldDefs().Add("fBRDF", TFieldType::ftFloat);
+    Global::LabelFields(cdsBRDF->FieldDefs(), {{"ViewingAngle", "Viewing Angle (\xC2\xB0)"},
+                                               {"mBRDF", "Measured BRDF (1/sr)"},
+                                               {"fBRDF", "Fitted BRDF (1/sr)"}});
     cdsBRDF->IndexDefs().Add("cdsBRDFIndex1", "ViewingAngle", ixPrimary | ixUnique);
     cdsBRDF->SetIndexName("cdsBRDFIndex1");
     cdsBRDF->SetDataSetField(static_cast<TDataSetField *>(cdsAngles->FieldByName("BRDF")));
@@ -272,6 +301,14 @@ void TFFittingMain::CreateTables()
     sdhr.DisplayFormat = "0.0#######";
     for (const char *f : {"SDHR_D", "SDHR_S", "SDHR_G", "RD", "RS", "RG"})
         s.Add(f, TFieldType::ftFloat).DisplayFormat = "0.0#######";
+    Global::LabelFields(s, {{"WL", "Wavelength (\xC2\xB5m)"},
+                            {"SDHR", "DHR(IA)"},
+                            {"SDHR_D", "DHR_d"},
+                            {"SDHR_S", "DHR_qs(IA)"},
+                            {"SDHR_G", "DHR_g(IA)"},
+                            {"RD", "R_d"},
+                            {"RS", "R_qs"},
+                            {"RG", "R_g"}});
     cdsSDHR->IndexDefs().Add("cdsSDHRIndex1", "WL", ixPrimary | ixUnique);
     cdsSDHR->SetIndexName("cdsSDHRIndex1");
     cdsSDHR->SetDataSetField(static_cast<TDataSetField *>(cds3C->FieldByName("SDHR")));

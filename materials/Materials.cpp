@@ -427,6 +427,16 @@ void TFMaterials::CreateTables()
     number("SigmaS", "0.0001", 0.0001, 0.01);
     number("SigmaG", "0.01", 0.01, 1.0);
     m.Add("Spectral", TFieldType::ftDataSet);
+    // Messages about a field name it as the window does.
+    Global::LabelFields(m, {{"MaterialName", "Material Name"},
+                            {"DateTime", "Date and Time"},
+                            {"Rem", "Remarks"},
+                            {"KD", "Diffuse Weight"},
+                            {"KS", "Specular Weight"},
+                            {"KG", "Glossy Weight"},
+                            {"SigmaS", "Specular Lobe Width"},
+                            {"SigmaG", "Glossy Lobe Width"},
+                            {"Spectral", "Spectral Partial Reflectances"}});
     cdsMaterials->IndexDefs().Add("cdsMaterialsIndex0", "DateTime", ixPrimary | ixUnique | ixDescending);
     cdsMaterials->IndexDefs().Add("cdsMaterialsIndex1", "MaterialName;DateTime", 0);
     cdsMaterials->SetIndexName("cdsMaterialsIndex0");
@@ -451,6 +461,7 @@ void TFMaterials::CreateTables()
     column("RD", 0, 1, "0.000000");
     column("RS", 0, 1, "0.000000");
     column("RG", 0, 1, "0.000000");
+    Global::LabelFields(s, {{"WL", "Wavelength (\xC2\xB5m)"}, {"RD", "R_d"}, {"RS", "R_qs"}, {"RG", "R_g"}});
     cdsSpectral->IndexDefs().Add("cdsSpectralIndex1", "WL", ixPrimary | ixUnique);
     cdsSpectral->SetIndexName("cdsSpectralIndex1");
     cdsSpectral->SetDataSetField(static_cast<TDataSetField *>(cdsMaterials->FieldByName("Spectral")));

@@ -37,6 +37,15 @@ void TFModelBuilder::CreateSplittingTable(TWinControl *Parent)
     sdhr.DisplayFormat = "0.0#######";
     for (const char *name : {"SDHR_D", "SDHR_S", "SDHR_G", "RD", "RS", "RG"})
         f.Add(name, TFieldType::ftFloat).DisplayFormat = "0.0#######";
+    // Messages about a field name it as the grid does.
+    Global::LabelFields(f, {{"WL", "Wavelength (\xC2\xB5m)"},
+                            {"SDHR", "DHR(IA)"},
+                            {"SDHR_D", "DHR_d"},
+                            {"SDHR_S", "SDHR_qs(IA)"},
+                            {"SDHR_G", "DHR_g(IA)"},
+                            {"RD", "R_d"},
+                            {"RS", "R_qs"},
+                            {"RG", "R_g"}});
     cdsSDHR->IndexDefs().Add("cdsSDHRIndex1", "WL", ixPrimary | ixUnique);
     cdsSDHR->SetIndexName("cdsSDHRIndex1");
     cdsSDHR->CreateDataSet();

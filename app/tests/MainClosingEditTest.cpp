@@ -61,7 +61,7 @@ const MainPendingEdit mainRefusedEdits[] = {
     {"NameErased_CloseBox", [](TFMain &f) { MainEraseCell(*f.grDatasets, 0); }, "Dataset Name cannot be blank",
      MainCloseBox},
     {"WavelengthNotANumber_CloseBox", [](TFMain &f) { MainTypeWavelength(f, "1.2.3"); },
-     "'1.2.3' is not a valid floating point value for field 'WL'", MainCloseBox},
+     "'1.2.3' is not a valid floating point value for field 'Wavelength (\xC2\xB5m)'", MainCloseBox},
 };
 
 class MainClosingEdit : public MainWindowTest {

@@ -70,16 +70,16 @@ struct FittingPendingEdit {
 
 void PrintTo(const FittingPendingEdit &c, std::ostream *os) { *os << c.name; }
 
-const char *const fittingDHRRefusal = "1.5 is not a valid value for field 'SDHR'. The allowed range is -1E300 to 1";
+const char *const fittingDHRRefusal = "1.5 is not a valid value for field 'DHR(IA)'. The allowed range is -1E300 to 1";
 
 const FittingPendingEdit fittingRefusedEdits[] = {
     {"NewSpectralRowWithoutWavelength_CloseBox", FittingNewSpectralRowWithoutWavelength,
-     "Field 'WL' must have a value", FittingCloseBox},
+     "Field 'Wavelength (\xC2\xB5m)' must have a value", FittingCloseBox},
     {"IncidenceAngleOutOfRange_CloseBox", FittingTypeAngle,
-     "95 is not a valid value for field 'IncidenceAngle'. The allowed range is 0 to 90", FittingCloseBox},
+     "95 is not a valid value for field 'Incidence Angle (\xC2\xB0)'. The allowed range is 0 to 90", FittingCloseBox},
     {"SpectralDHRAboveOne_CloseButton", FittingTypeSpectralDHR, fittingDHRRefusal, FittingCloseButton,
      fittingDHRRefusal},
-    {"IncidenceAngleOfDHRHalfTyped_CloseBox", FittingTypeIA0, "'2e' is not a valid floating point value for field 'IA0'",
+    {"IncidenceAngleOfDHRHalfTyped_CloseBox", FittingTypeIA0, "'2e' is not a valid floating point value for field 'Incidence Angle, IA (\xC2\xB0)'",
      FittingCloseBox},
 };
 

@@ -59,7 +59,7 @@ void MaterialsTypeRowWithoutWavelength(TFMaterials &f)
     UserInput::Type("0.4");
 }
 
-const char *const materialsReflectanceRefusal = "1.5 is not a valid value for field 'RD'. The allowed range is 0 to 1";
+const char *const materialsReflectanceRefusal = "1.5 is not a valid value for field 'R_d'. The allowed range is 0 to 1";
 
 // What a user leaves pending, what the post says of it when it cannot be posted, and how
 // the user closes the window. A grid left for the Close button first says what it could
@@ -76,13 +76,13 @@ void PrintTo(const MaterialsPendingEdit &c, std::ostream *os) { *os << c.name; }
 
 const MaterialsPendingEdit materialsRefusedEdits[] = {
     {"SigmaQsOutOfRange_CloseBox", MaterialsTypeSigmaQs,
-     "0.5 is not a valid value for field 'SigmaS'. The allowed range is 0.0001 to 0.01", MaterialsCloseBox},
-    {"WeightHalfTyped_CloseBox", MaterialsTypeWeight, "'1e' is not a valid floating point value for field 'KD'", MaterialsCloseBox},
+     "0.5 is not a valid value for field 'Specular Lobe Width'. The allowed range is 0.0001 to 0.01", MaterialsCloseBox},
+    {"WeightHalfTyped_CloseBox", MaterialsTypeWeight, "'1e' is not a valid floating point value for field 'Diffuse Weight'", MaterialsCloseBox},
     {"ReflectanceOutOfRange_CloseBox", MaterialsTypeReflectance, materialsReflectanceRefusal, MaterialsCloseBox},
     {"ReflectanceOutOfRange_CloseButton", MaterialsTypeReflectance, materialsReflectanceRefusal, MaterialsCloseButton,
      materialsReflectanceRefusal},
-    {"NewRowWithoutWavelength_CloseButton", MaterialsTypeRowWithoutWavelength, "Field 'WL' must have a value",
-     MaterialsCloseButton, "Field 'WL' must have a value"},
+    {"NewRowWithoutWavelength_CloseButton", MaterialsTypeRowWithoutWavelength, "Field 'Wavelength (\xC2\xB5m)' must have a value",
+     MaterialsCloseButton, "Field 'Wavelength (\xC2\xB5m)' must have a value"},
 };
 
 class MaterialsClosingEdit : public MaterialsTest {
@@ -237,7 +237,7 @@ TEST_F(MaterialsClosingEdit, DiscardingTheMaterialsEditKeepsTheSpectralValuePost
         MaterialsTypeInSpectralCell(*form, 1, "0.75");
         MaterialsRetype(*form->dbeSigmaG, "2");
         dialogs.ExpectYesNo(
-            Global::DiscardEditQuestion("2 is not a valid value for field 'SigmaG'. The allowed range is 0.01 to 1"),
+            Global::DiscardEditQuestion("2 is not a valid value for field 'Glossy Lobe Width'. The allowed range is 0.01 to 1"),
             Dialogs::mrYes);
         MaterialsCloseBox(*form);
     }});

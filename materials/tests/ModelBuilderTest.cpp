@@ -544,7 +544,7 @@ TEST_F(ModelBuilderWindowTest, SpectralRowTypedIntoTheSplittingTableIsPostedAndD
     UserInput::Type("4");
     UserInput::Key(Qt::Key_Tab);
     UserInput::Type("1.5");
-    dialogs.ExpectMessage("1.5 is not a valid value for field 'SDHR'. The allowed range is 0 to 1");
+    dialogs.ExpectMessage("1.5 is not a valid value for field 'DHR(IA)'. The allowed range is 0 to 1");
     UserInput::Key(Qt::Key_Return);
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(form->cdsSDHR->State(), DB::TDataSetState::dsInsert);

@@ -32,7 +32,7 @@ TFieldDef::~TFieldDef() = default;
 TFieldDef::TFieldDef(const TFieldDef &o)
     : Name(o.Name), DataType(o.DataType), Size(o.Size), Required(o.Required), Kind(o.Kind),
       Precision(o.Precision), DefaultExpression(o.DefaultExpression), MinValue(o.MinValue),
-      MaxValue(o.MaxValue), DisplayFormat(o.DisplayFormat)
+      MaxValue(o.MaxValue), DisplayFormat(o.DisplayFormat), DisplayLabel(o.DisplayLabel)
 {
     if (o.childDefs_)
         childDefs_ = std::make_unique<TFieldDefs>(*o.childDefs_);
@@ -54,6 +54,7 @@ TFieldDef &TFieldDef::operator=(const TFieldDef &o)
         MinValue = copy.MinValue;
         MaxValue = copy.MaxValue;
         DisplayFormat = copy.DisplayFormat;
+        DisplayLabel = copy.DisplayLabel;
         childDefs_ = std::move(copy.childDefs_);
         childIndexDefs_ = std::move(copy.childIndexDefs_);
     }
@@ -196,6 +197,7 @@ TField::TField(TDataSet *dataSet, const TFieldDef &def, int index)
     MaxValue = def.MaxValue;
     Precision = def.Precision;
     DisplayFormat = def.DisplayFormat;
+    DisplayLabel = def.DisplayLabel;
     if (IsNumericType(type_))
         Alignment = TAlignment::taRightJustify;
 }
@@ -236,14 +238,14 @@ void TField::ConvertError(const std::string &text) const
         if (IsIntegerType(type_))
             kind = "valid integer";
     }
-    throw SysUtils::EConvertError("'" + text + "' is not a " + kind + " value for field '" + name_ + "'");
+    throw SysUtils::EConvertError("'" + text + "' is not a " + kind + " value for field '" + DisplayName() + "'");
 }
 
 void TField::CheckRange(double v) const
 {
     // Written so that a NaN, which compares false with everything, is refused too.
     if ((MinValue != 0 || MaxValue != 0) && !(v >= MinValue && v <= MaxValue))
-        throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(v, 15) + " is not a valid value for field '" + name_
+        throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(v, 15) + " is not a valid value for field '" + DisplayName()
                                     + "'. The allowed range is " + DBFormat::FloatToStrPrec(MinValue, 15) + " to "
                                     + DBFormat::FloatToStrPrec(MaxValue, 15));
 }
@@ -267,14 +269,14 @@ void TField::Store(TFieldValue v)
     TDataSetState st = dataSet_->State();
     if (Calculated()) {
         if (st != TDataSetState::dsCalcFields)
-            throw EDatabaseError("Field '" + name_ + "' cannot be modified");
+            throw EDatabaseError("Field '" + DisplayName() + "' cannot be modified");
     } else {
         if (st != TDataSetState::dsEdit && st != TDataSetState::dsInsert)
             throw EDatabaseError("Dataset not in edit or insert mode");
         if (type_ == TFieldType::ftDataSet)
-            throw EDatabaseError("Field '" + name_ + "' cannot be modified");
+            throw EDatabaseError("Field '" + DisplayName() + "' cannot be modified");
         if (ReadOnly && !dataSet_->applyingDefaults_)
-            throw EDatabaseError("Field '" + name_ + "' cannot be modified");
+            throw EDatabaseError("Field '" + DisplayName() + "' cannot be modified");
     }
     if (auto *s = std::get_if<std::string>(&v); s && type_ == TFieldType::ftString && size_ > 0)
         *s = CutCharacters(*s, size_);
@@ -283,10 +285,10 @@ void TField::Store(TFieldValue v)
     if (auto *i = std::get_if<long long>(&v)) {
         CheckRange(double(*i));
         if (type_ == TFieldType::ftSmallint && (*i < -32768 || *i > 32767))
-            throw SysUtils::ERangeError(std::to_string(*i) + " is not a valid value for field '" + name_
+            throw SysUtils::ERangeError(std::to_string(*i) + " is not a valid value for field '" + DisplayName()
                                         + "'. The allowed range is -32768 to 32767");
         if (type_ == TFieldType::ftInteger && (*i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max()))
-            throw SysUtils::ERangeError(std::to_string(*i) + " is not a valid value for field '" + name_ + "'");
+            throw SysUtils::ERangeError(std::to_string(*i) + " is not a valid value for field '" + DisplayName() + "'");
     }
     TRecordData *buf = dataSet_->ActiveBuffer();
     if (!buf)
@@ -330,7 +332,7 @@ void TField::SetValue(const TFieldValue &v)
         SetAsFloat(*d);
         return;
     }
-    throw EDatabaseError("Field '" + name_ + "' cannot be modified");
+    throw EDatabaseError("Field '" + DisplayName() + "' cannot be modified");
 }
 
 std::string TField::AsString() const
@@ -407,7 +409,7 @@ void TField::SetAsString(const std::string &s)
             return;
         }
     }
-    throw EDatabaseError("Field '" + name_ + "' cannot be modified");
+    throw EDatabaseError("Field '" + DisplayName() + "' cannot be modified");
 }
 
 double TField::AsFloat() const
@@ -434,7 +436,7 @@ void TField::StoreDateTime(double v)
 {
     // Only days of the calendar get in, so every stored date-time can be shown.
     if (!SysUtils::IsValidDateTime(v))
-        throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(v, 15) + " is not a valid value for field '" + name_ + "'");
+        throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(v, 15) + " is not a valid value for field '" + DisplayName() + "'");
     Store(v);
 }
 
@@ -446,14 +448,14 @@ void TField::SetAsFloat(double v)
         StoreDateTime(v);
     else if (IsIntegerType(type_)) {
         if (!std::isfinite(v) || std::fabs(v) > 9.2e18)
-            throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(v, 15) + " is not a valid value for field '" + name_ + "'");
+            throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(v, 15) + " is not a valid value for field '" + DisplayName() + "'");
         Store((long long)std::nearbyint(v));
     } else if (type_ == TFieldType::ftBoolean)
         Store(v != 0);
     else if (type_ == TFieldType::ftString || type_ == TFieldType::ftMemo)
         Store(DBFormat::FloatToStrPrec(v, 15));
     else
-        throw EDatabaseError("Field '" + name_ + "' cannot be modified");
+        throw EDatabaseError("Field '" + DisplayName() + "' cannot be modified");
 }
 
 long long TField::AsLargeInt() const
@@ -467,7 +469,7 @@ long long TField::AsLargeInt() const
         const double r = std::nearbyint(*d);
         // 2^63 itself is out of reach; a NaN fails both comparisons.
         if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
-            throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(*d, 15) + " is not a valid integer value for field '" + name_ + "'");
+            throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(*d, 15) + " is not a valid integer value for field '" + DisplayName() + "'");
         return (long long)r;
     }
     if (auto *b = std::get_if<bool>(v))
@@ -494,7 +496,7 @@ void TField::SetAsLargeInt(long long v)
     else if (type_ == TFieldType::ftString || type_ == TFieldType::ftMemo)
         Store(std::to_string(v));
     else
-        throw EDatabaseError("Field '" + name_ + "' cannot be modified");
+        throw EDatabaseError("Field '" + DisplayName() + "' cannot be modified");
 }
 
 bool TField::AsBoolean() const
@@ -528,7 +530,7 @@ void TField::SetAsBoolean(bool v)
     else if (IsIntegerType(type_))
         Store((long long)(v ? 1 : 0));
     else
-        throw EDatabaseError("Field '" + name_ + "' cannot be modified");
+        throw EDatabaseError("Field '" + DisplayName() + "' cannot be modified");
 }
 
 void TField::SetAsDateTime(double v) { SetAsFloat(v); }
@@ -651,6 +653,8 @@ void TDataSet::CreateFields()
             f.Precision = d.Precision;
             if (!d.DisplayFormat.empty())
                 f.DisplayFormat = d.DisplayFormat;
+            if (!d.DisplayLabel.empty())
+                f.DisplayLabel = d.DisplayLabel;
         }
         return;
     }
@@ -1072,8 +1076,7 @@ void TDataSet::Post()
     for (const auto &f : fields_)
         if (f->Required && !f->Calculated() && f->DataType() != TFieldType::ftAutoInc
             && f->DataType() != TFieldType::ftDataSet && IsNullValue(editBuffer_[size_t(f->Index())]))
-            throw EDatabaseError("Field '" + (f->DisplayLabel.empty() ? f->FieldName() : f->DisplayLabel)
-                                 + "' must have a value");
+            throw EDatabaseError("Field '" + f->DisplayName() + "' must have a value");
     bool inserting = state_ == TDataSetState::dsInsert;
     int pos = InternalPost(editBuffer_, inserting, insertBefore_);
     cursor_ = pos;

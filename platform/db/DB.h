@@ -76,6 +76,9 @@ public:
     std::string DefaultExpression;      // applied to a new row before OnNewRecord
     double MinValue = 0, MaxValue = 0;  // both 0: no range check
     std::string DisplayFormat;
+    // The name the user knows the field by; not stored in files, so a table keeps the
+    // labels its window gave it over a load (see TClientDataSet::LoadFromFile).
+    std::string DisplayLabel;
     // A nested table's own fields and indexes.
     TFieldDefs &ChildDefs();
     const TFieldDefs &ChildDefs() const;
@@ -151,7 +154,10 @@ public:
     bool Required = false;
     bool ReadOnly = false;
     bool Visible = true;
+    // The name the user knows the field by (the label of its column or edit); messages
+    // about the field use it. Empty: the field name.
     std::string DisplayLabel;
+    const std::string &DisplayName() const { return DisplayLabel.empty() ? name_ : DisplayLabel; }
     std::string DisplayFormat;
     std::string EditFormat;
     // The input mask data-bound edits take (the masked edit's syntax).

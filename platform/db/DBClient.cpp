@@ -865,8 +865,28 @@ void TClientDataSet::FindNearest(const std::vector<TFieldValue> &key)
     MoveTo(int(view_.size()) - 1);
 }
 
+namespace {
+
+// The labels are the window's words, not the file's: a table read from a file keeps
+// those of the fields it had, nested tables' fields included.
+void KeepDisplayLabels(const TFieldDefs &from, TFieldDefs &to)
+{
+    for (int i = 0; i < to.Count(); ++i) {
+        const TFieldDef *old = from.Find(to[i].Name);
+        if (!old)
+            continue;
+        if (to[i].DisplayLabel.empty())
+            to[i].DisplayLabel = old->DisplayLabel;
+        if (old->DataType == TFieldType::ftDataSet && to[i].DataType == TFieldType::ftDataSet)
+            KeepDisplayLabels(old->ChildDefs(), to[i].ChildDefs());
+    }
+}
+
+} // namespace
+
 void TClientDataSet::ReplaceData(TFieldDefs defs, TIndexDefs indexes, TNestedTable data)
 {
+    KeepDisplayLabels(fieldDefs_, defs);
     Close();
     fieldDefs_ = std::move(defs);
     indexDefs_ = std::move(indexes);

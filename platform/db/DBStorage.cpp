@@ -321,6 +321,9 @@ TStoredTable ReadFile(const std::string &fileName)
     // Views and triggers of a foreign file run nothing with side effects.
     sqlite3_db_config(holder.db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int *>(nullptr));
     sqlite3_db_config(holder.db_, SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int *>(nullptr));
+    // A double-quoted name is a name, never a text.
+    sqlite3_db_config(holder.db_, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));
+    sqlite3_db_config(holder.db_, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int *>(nullptr));
     Reader r{fileName, holder.db_};
 
     // Kind and version of the file.
@@ -490,6 +493,27 @@ TStoredTable ReadFile(const std::string &fileName)
         const TFieldDefs &defs = *info.defs;
         const RawTable &where = raw[fileIds[ti]];
         std::vector<int> keySlots;
+        // A name SQLite does not find as a column would be read as a text literal (its
+        // double-quoted string rule), so a missing column is looked for first and told as
+        // such, not as a value of the wrong kind.
+        std::set<std::string> columns;
+        {
+            sqlite3_stmt *cols = r.Prepare("SELECT * FROM " + Quoted(where.name) + " LIMIT 0");
+            for (int c = 0; c < sqlite3_column_count(cols); ++c)
+                if (const char *n = sqlite3_column_name(cols, c))
+                    columns.insert(n);
+            sqlite3_finalize(cols);
+        }
+        auto need = [&](const std::string &column) {
+            if (!columns.count(column))
+                Corrupted(fileName, "column " + column + " of table " + where.name + " is missing");
+        };
+        need(where.key);
+        if (!where.link.empty())
+            need(where.link);
+        for (int i = 0; i < defs.Count(); ++i)
+            if (Stored(defs[i]))
+                need(version == 1 ? "c" + std::to_string(i) : defs[i].Name);
         std::string sql = "SELECT " + Quoted(where.key) + ", " + (where.link.empty() ? "NULL" : Quoted(where.link));
         for (int i = 0; i < defs.Count(); ++i)
             if (Stored(defs[i])) {

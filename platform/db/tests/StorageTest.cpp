@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -387,6 +388,96 @@ TEST(Storage, BadFilesAreReportedAsCorruptedAndNeverModified)
         EXPECT_EQ(db.master.RecordCount(), 1) << "a failed load leaves the table as it was";
         EXPECT_EQ(db.master.FieldByName("MaterialName")->AsString(), "Kept");
     }
+}
+
+// A column taken out of a table by another tool is named as missing, in the master and in
+// a nested table alike; nothing of the file is read into the table.
+TEST(Storage, AMissingColumnIsToldAsMissing)
+{
+    TempDir dir;
+    const std::string good = dir.File("good.dbs");
+    {
+        FitDb db;
+        db.AddRecord("A", 1);
+        db.AddAngle(10);
+        db.AddBrdf(0, 0.5);
+        db.master.SaveToFile(good);
+    }
+    const std::string goodBytes = Bytes(good);
+    struct Case {
+        const char *sql, *why;
+    };
+    const Case cases[] = {
+        {"ALTER TABLE Master DROP COLUMN ObjF;", "column ObjF of table Master is missing"},
+        {"ALTER TABLE Master DROP COLUMN NRays;", "column NRays of table Master is missing"},
+        {"ALTER TABLE BRDF DROP COLUMN mBRDF;", "column mBRDF of table BRDF is missing"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::string file = dir.File("velmora.dbs");
+        fs::remove(file);
+        std::ofstream(file, std::ios::binary) << goodBytes;
+        Exec(file, c.sql);
+        FitDb db;
+        db.AddRecord("Kept", 5);
+        try {
+            db.master.LoadFromFile(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const DBStorage::EDataFileCorrupted &e) {
+            EXPECT_EQ(e.Why(), c.why);
+        }
+        EXPECT_EQ(db.master.FieldByName("MaterialName")->AsString(), "Kept");
+    }
+}
+
+// The labels a window gives its fields are its own: a table read from a file keeps them,
+// nested tables too, and the engine's messages name the field by its label.
+TEST(Storage, FieldLabelsStayOverALoadAndNameTheFieldInMessages)
+{
+    TempDir dir;
+    const std::string file = dir.File("labels.dbs");
+    {
+        FitDb db;
+        db.AddRecord("A", 1);
+        db.master.SaveToFile(file);
+    }
+    FitDb db;
+    db.master.FieldDefs().Find("NRestarts")->DisplayLabel = "Number of Restarts";
+    db.master.FieldByName("NRestarts")->DisplayLabel = "Number of Restarts";
+    db.master.FieldDefs().Find("Angles")->ChildDefs().Find("IncidenceAngle")->DisplayLabel = "Incidence Angle";
+    db.master.FieldByName("MaterialName")->DisplayLabel = "Material Name";
+    db.master.LoadFromFile(file);
+    EXPECT_EQ(db.master.FieldByName("NRestarts")->DisplayLabel, "Number of Restarts");
+    EXPECT_EQ(db.master.FieldByName("MaterialName")->DisplayName(), "Material Name");
+    EXPECT_EQ(db.master.FieldByName("ObjF")->DisplayName(), "ObjF") << "no label: the field's name";
+    ASSERT_TRUE(db.angles.Active());
+    EXPECT_EQ(db.angles.FieldByName("IncidenceAngle")->DisplayName(), "Incidence Angle");
+
+    auto message = [&](const std::function<void()> &act) {
+        try {
+            act();
+        } catch (const std::exception &e) {
+            db.master.Cancel();
+            return std::string(e.what());
+        }
+        db.master.Cancel();
+        return std::string("no message");
+    };
+    EXPECT_EQ(message([&] {
+                  db.master.Edit();
+                  db.master.FieldByName("NRestarts")->SetAsInteger(500);
+              }),
+              "500 is not a valid value for field 'Number of Restarts'. The allowed range is 1 to 100");
+    EXPECT_EQ(message([&] {
+                  db.master.Edit();
+                  db.master.FieldByName("NRestarts")->SetAsString("many");
+              }),
+              "'many' is not a valid integer value for field 'Number of Restarts'");
+    EXPECT_EQ(message([&] {
+                  db.master.Append();
+                  db.master.Post();
+              }),
+              "Field 'Material Name' must have a value");
 }
 
 using Rows = SqlQuery::Rows;
