@@ -213,8 +213,8 @@ void TRangeDelete::ApplyChoice(TRangeChoice Choice)
         To = Count;
         break;
     case rcFromTo:
-        // The row the user was on: the range a slip of OK deletes is that one row.
-        From = To = std::clamp(Current, 1, std::max(Count, 1));
+        From = 1;
+        To = 1;
         break;
     }
 }
@@ -293,8 +293,8 @@ void TFDeleteRecords::CreateControls()
     rgRecords->SetCaption("Records");
     for (const char *item : {"From First to Current", "From Current to Last", "All", "From ... to ..."})
         rgRecords->Items().Add(item);
-    // The choice a hasty OK can least regret: the current row alone, not the whole table.
-    rgRecords->SetItemIndex(DeleteRecords::rcFromTo);
+    // OK asks before anything goes, with the range in its question.
+    rgRecords->SetItemIndex(DeleteRecords::rcAll);
 
     auto spin = [this](const char *name, const char *caption, int top, TRzLabel *&label) {
         label = new TRzLabel(this);

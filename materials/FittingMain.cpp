@@ -327,6 +327,7 @@ void TFFittingMain::CreateTables()
     cdsAngles->BeforeDelete = [this](TDataSet *ds) { cdsAnglesBeforeDelete(ds); };
     cdsAngles->AfterDelete = [this](TDataSet *ds) { cdsAnglesAfterDelete(ds); };
     cdsBRDF->BeforeDelete = [this](TDataSet *ds) { cdsBRDFBeforeDelete(ds); };
+    cdsSDHR->BeforeDelete = [this](TDataSet *ds) { cdsSDHRBeforeDelete(ds); };
     cdsBRDF->AfterDelete = [this](TDataSet *ds) { cdsBRDFAfterDelete(ds); };
 }
 
@@ -388,6 +389,14 @@ void TFFittingMain::cdsBRDFBeforeDelete(DB::TDataSet *)
         && Application().AskYesNo("All BRDF fitting results will be erased\rThis operation is "
                                   "irreversible\rContinue?")
                != Dialogs::mrYes)
+        DB::Abort();
+}
+
+// A splitting works through the spectral rows by position and writes its results into
+// them; a row must not go from under it.
+void TFFittingMain::cdsSDHRBeforeDelete(DB::TDataSet *)
+{
+    if (run_.Running())
         DB::Abort();
 }
 
@@ -934,7 +943,7 @@ void TFFittingMain::btnSaveBRDFsClick(TObject *)
         Application().ShowError("Error writing file");
 }
 
-void TFFittingMain::btnSaveReportClick(TObject *)
+void TFFittingMain::btnSaveClick(TObject *)
 {
     if (cds3C->IsEmpty())
         return;

@@ -129,7 +129,7 @@ public:
     TRzBitBtn *btnSaveBRDFs = nullptr;
     TRzBitBtn *btnSaveTable = nullptr;
     TRzBitBtn *btnEraseSDHR = nullptr;
-    TRzBitBtn *btnSaveReport = nullptr;
+    TRzBitBtn *btnSave = nullptr; // the report's Save
     TRzBitBtn *btnEraseFitting = nullptr;
     TRzDBMemo *dbmReport = nullptr;
     TRzStatusBar *sbAngles = nullptr;
@@ -186,7 +186,7 @@ public:
     void btnSaveBRDFsClick(TObject *Sender);
     void btnSave3CClick(TObject *Sender);
     void btnSaveTableClick(TObject *Sender);
-    void btnSaveReportClick(TObject *Sender);
+    void btnSaveClick(TObject *Sender);
     void btnExportClick(TObject *Sender);
     void btnEraseFittingClick(TObject *Sender);
     void btnEraseSDHRClick(TObject *Sender);
@@ -232,6 +232,7 @@ public:
     void cdsAnglesBeforeDelete(DB::TDataSet *DataSet);
     void cdsAnglesAfterDelete(DB::TDataSet *DataSet);
     void cdsBRDFBeforeDelete(DB::TDataSet *DataSet);
+    void cdsSDHRBeforeDelete(DB::TDataSet *DataSet);
     void cdsBRDFAfterDelete(DB::TDataSet *DataSet);
     void cdsSDHRAfterPost(DB::TDataSet *DataSet);
 
@@ -252,6 +253,7 @@ public:
     void RzDBEdit5Exit(TObject *Sender);
     void dbgAnglesExit(TObject *Sender);
     void dbsgSDHRExit(TObject *Sender);
+    void RzDBEdit11Exit(TObject *Sender);
     // "Show in Separate Window" of each chart, and the logarithmic BRDF box.
     void urlChBRDFsClick(TObject *Sender);
     void urlResidualsClick(TObject *Sender);

@@ -314,7 +314,7 @@ void TFFittingMain::CreateReportPage()
     cbReadOnly->SetBounds(6, 10, 120, 19);
     cbReadOnly->SetCaption("Read Only");
     cbReadOnly->SetChecked(true);
-    btnSaveReport = MakeButton(this, pnlReportBar, "btnSaveReport", "Save", 140, 6, 100, 27);
+    btnSave = MakeButton(this, pnlReportBar, "btnSave", "Save", 140, 6, 100, 27);
     dbmReport = Make<TRzDBMemo>(this, tsReport, "dbmReport");
     dbmReport->SetAlign(Controls::alClient);
     dbmReport->SetDataSource(ds3C);
@@ -327,7 +327,7 @@ std::vector<TControl *> TFFittingMain::RunDisturbers() const
     return {dbg3C,         nav3C,        edFind,          rgSort,        dbmRem,          btnDeleteMultipleRecords,
             btnNewFit,     btnExport,    btnSave3C,       btnClose,      dbcbLogBRDF,     dbgAngles,
             navAngles,     dbgBRDF,      btnLoadBRDF,     btnLoadBRDFMatrix, btnSaveBRDFs, btnEraseFitting,
-            btnLoadSDHR,   btnEraseSDHR, btnCompute,      btnSaveTable,  dbmReport,       btnSaveReport,
+            btnLoadSDHR,   btnEraseSDHR, btnCompute,      btnSaveTable,  dbmReport,       btnSave,
             cbReadOnly,    edIA0,        dbsgSDHR,        navSDHR,       btnPlot2D,       btnPlot3D,
             btnDHRIA,      btnDHRWL};
 }
@@ -347,6 +347,7 @@ void TFFittingMain::ConnectEvents()
     dbgAngles->OnExit = [this](TObject *s) { dbgAnglesExit(s); };
     edIA0->OnExit = [this](TObject *s) { RzDBEdit5Exit(s); };
     dbsgSDHR->OnExit = [this](TObject *s) { dbsgSDHRExit(s); };
+    dbmReport->OnExit = [this](TObject *s) { RzDBEdit11Exit(s); };
     cdsSDHR->AfterPost = [this](DB::TDataSet *ds) { cdsSDHRAfterPost(ds); };
     cdsSDHR->AfterDelete = [this](DB::TDataSet *ds) { cdsSDHRAfterPost(ds); };
     cbReadOnly->OnClick = [this](TObject *) { dbmReport->SetReadOnly(cbReadOnly->Checked()); };
@@ -373,7 +374,7 @@ void TFFittingMain::ConnectEvents()
     btnSaveBRDFs->OnClick = [this](TObject *s) { btnSaveBRDFsClick(s); };
     btnSaveTable->OnClick = [this](TObject *s) { btnSaveTableClick(s); };
     btnEraseSDHR->OnClick = [this](TObject *s) { btnEraseSDHRClick(s); };
-    btnSaveReport->OnClick = [this](TObject *s) { btnSaveReportClick(s); };
+    btnSave->OnClick = [this](TObject *s) { btnSaveClick(s); };
     btnLoadBRDFMatrix->OnClick = [this](TObject *s) { btnLoadBRDFMatrixClick(s); };
     btnSave3C->OnClick = [this](TObject *s) { btnSave3CClick(s); };
     btnLoadSDHR->OnClick = [this](TObject *s) { btnLoadSDHRClick(s); };
@@ -421,6 +422,8 @@ void TFFittingMain::dbg3CExit(TObject *) { Global::PostIfEditing(*cds3C); }
 void TFFittingMain::dbmRemExit(TObject *) { Global::PostIfEditing(*cds3C); }
 void TFFittingMain::RzDBEdit5Exit(TObject *) { Global::PostIfEditing(*cds3C); }
 void TFFittingMain::dbgAnglesExit(TObject *) { Global::PostIfEditing(*cds3C); }
+// The report typed into (with "Read Only" cleared) is kept once the memo is left.
+void TFFittingMain::RzDBEdit11Exit(TObject *) { Global::PostIfEditing(*cds3C); }
 
 void TFFittingMain::dbsgSDHRExit(TObject *)
 {

@@ -207,6 +207,7 @@ void TFFittingMonitor::CreateControls()
     btnComputeDHR = button(pnlButtons, "btnComputeDHR", "Compute DHR", 630, 6);
     btnComputeDHR->SetEnabled(false);
     btnClose = button(pnlButtons, "btnClose", "Close", 842, 6);
+    btnClose->SetCancel(true); // Escape closes the window as the button does
 
     auto *pnlCharts = Make<TRzPanel>(this, this, "pnlCharts");
     pnlCharts->SetAlign(Controls::alClient);
@@ -244,7 +245,13 @@ std::vector<TControl *> TFFittingMonitor::RunDisturbers() const
             seStagnation};
 }
 
-bool TFFittingMonitor::CloseQuery() { return guard_.MayClose() && TForm::CloseQuery(); }
+// Every way of closing (Close, the close box, Escape) keeps what was changed in the record
+// here (the log-scale box), as the Close button always did.
+bool TFFittingMonitor::CloseQuery()
+{
+    return guard_.MayClose() && TForm::CloseQuery()
+           && (!FFittingMain || Global::SettleEditsOnClose({{FFittingMain->cds3C}}));
+}
 
 void TFFittingMonitor::btnRunClick(TObject *)
 {
@@ -348,12 +355,7 @@ void TFFittingMonitor::btnStopClick(TObject *)
     btnStop->SetEnabled(false);
 }
 
-void TFFittingMonitor::btnCloseClick(TObject *)
-{
-    if (FFittingMain)
-        Global::PostIfEditing(*FFittingMain->cds3C);
-    Close();
-}
+void TFFittingMonitor::btnCloseClick(TObject *) { Close(); }
 
 void TFFittingMonitor::btnReplaceClick(TObject *)
 {

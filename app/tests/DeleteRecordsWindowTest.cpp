@@ -104,12 +104,11 @@ TEST_F(DeleteRecordsWindow, CaptionsTotalsAndTheRangeOfEachChoice)
         EXPECT_EQ(dialog.BorderStyle(), Forms::bsDialog);
         ASSERT_EQ(dialog.rgRecords->Items().Count(), 4);
         EXPECT_EQ(dialog.rgRecords->Items()[3], "From ... to ...");
-        // The safe choice at first: "From ... to ..." on the current row alone, the spin
-        // edits free to widen it.
-        EXPECT_EQ(dialog.rgRecords->ItemIndex(), rcFromTo);
-        EXPECT_TRUE(dialog.seFrom->Enabled());
-        EXPECT_EQ(dialog.seFrom->GetIntegerValue(), std::min(5, c.rows));
-        EXPECT_EQ(dialog.seTo->GetIntegerValue(), std::min(5, c.rows));
+        // "All" at first, the spin edits showing its range and held still.
+        EXPECT_EQ(dialog.rgRecords->ItemIndex(), rcAll);
+        EXPECT_FALSE(dialog.seFrom->Enabled());
+        EXPECT_EQ(dialog.seFrom->GetIntegerValue(), 1);
+        EXPECT_EQ(dialog.seTo->GetIntegerValue(), c.rows);
         EXPECT_EQ(dialog.seTo->Max(), c.rows);
         EXPECT_EQ(dialog.seTo->Min(), 1);
     }
@@ -125,7 +124,7 @@ TEST_F(DeleteRecordsWindow, CaptionsTotalsAndTheRangeOfEachChoice)
         bool free;
     };
     for (const Choice &c : {Choice{rcFirstToCurrent, 1, 5, false}, Choice{rcCurrentToLast, 5, 10, false},
-                            Choice{rcAll, 1, 10, false}, Choice{rcFromTo, 5, 5, true}}) {
+                            Choice{rcAll, 1, 10, false}, Choice{rcFromTo, 1, 1, true}}) {
         dialog.rgRecords->SetItemIndex(c.choice);
         EXPECT_EQ(dialog.seFrom->GetIntegerValue(), c.from) << c.choice;
         EXPECT_EQ(dialog.seTo->GetIntegerValue(), c.to) << c.choice;
@@ -144,8 +143,10 @@ TEST_F(DeleteRecordsWindow, OkAsksThenDeletesTheChosenRowsAndCloses)
         bool asOpened = false; // OK as the dialog opens, the choice left alone
     };
     const Case cases[] = {
-        // The default deletes the row the user was on, and nothing else.
-        {rcFromTo, 0, 0, "All records from # 5 to # 5 will be deleted\rContinue?", 5, 5, true},
+        // The default is the whole table, told in the question before anything goes.
+        {rcAll, 0, 0, "All records from # 1 to # 10 will be deleted\rContinue?", 1, 10, true},
+        // "From ... to ..." left at its first values deletes the first row alone.
+        {rcFromTo, 1, 1, "All records from # 1 to # 1 will be deleted\rContinue?", 1, 1},
         {rcCurrentToLast, 0, 0, "All records from # 5 to # 10 will be deleted\rContinue?", 5, 10},
         {rcFirstToCurrent, 0, 0, "All records from # 1 to # 5 will be deleted\rContinue?", 1, 5},
         {rcFromTo, 3, 7, "All records from # 3 to # 7 will be deleted\rContinue?", 3, 7},

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 using namespace FittingTesting;
 
@@ -192,6 +193,38 @@ TEST_F(FittingRunTest, ClosingTheRunWindowDuringAFitStopsItFirst)
     EXPECT_FALSE(monitor->Visible());
     EXPECT_FALSE(M().FieldByName("ObjF")->IsNull()) << "the interrupted fit was stored as asked";
     EXPECT_FALSE(monitor->StopFitting);
+}
+
+// The log-scale box of the run window edits the record: closing the window by its Close
+// button, its close box or Escape keeps the change, each the same way.
+TEST_F(FittingRunTest, EveryWayOfClosingTheRunWindowPostsTheRecordsEdit)
+{
+    struct Way {
+        const char *name;
+        std::function<void(TFFittingMonitor &)> close;
+    };
+    const Way ways[] = {
+        {"Close button", [](TFFittingMonitor &m) { UserInput::Click(*m.btnClose); }},
+        {"close box", [](TFFittingMonitor &m) { m.Host()->window()->close(); }},
+        {"Escape", [](TFFittingMonitor &m) { QTest::keyClick(m.Host()->window(), Qt::Key_Escape); }},
+    };
+    OpenEmpty();
+    AddModelRecord("Model");
+    form->LoadMeasuredBRDF();
+    for (const Way &w : ways) {
+        SCOPED_TRACE(w.name);
+        const bool before = M().FieldByName("LogScale")->AsBoolean();
+        auto *monitor = new TFFittingMonitor(form);
+        ASSERT_TRUE(UserInput::ShowActive(*monitor));
+        UserInput::Click(*monitor->dbcbLogBRDF);
+        ASSERT_EQ(M().State(), DB::TDataSetState::dsEdit);
+        w.close(*monitor);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(monitor->Visible());
+        EXPECT_EQ(M().State(), DB::TDataSetState::dsBrowse);
+        EXPECT_NE(M().FieldByName("LogScale")->AsBoolean(), before);
+        delete monitor;
+    }
 }
 
 // The settings as a person types them: the counts typed into the boxes are the ones run.

@@ -134,7 +134,7 @@ TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDra
     // Page three: the report, read-only until the box is cleared.
     form->pcFit->SetActivePage(form->tsReport);
     WindowCheck::ExpectTextDrawn(Shot("fitting-report-page.png"), form->dbmReport);
-    ExpectPageShownWhole(*form, {form->dbmReport, form->cbReadOnly, form->btnSaveReport});
+    ExpectPageShownWhole(*form, {form->dbmReport, form->cbReadOnly, form->btnSave});
     EXPECT_TRUE(form->cbReadOnly->Checked());
     EXPECT_TRUE(form->dbmReport->ReadOnly());
     QTest::mouseClick(form->cbReadOnly->Host(), Qt::LeftButton);

@@ -251,6 +251,7 @@ TEST_F(FittingUndisturbedTest, SplittingKeepsItsRecordAndRows)
     std::map<std::string, bool> during;
     // The progress of each row is shown before the row is worked on.
     std::vector<int> progress;
+    bool deleteRefused = false;
     dialogs.OnProcessMessages = [&] {
         progress.push_back(form->pbSDHR->Percent());
         if (dialogs.pumped != 1)
@@ -265,9 +266,16 @@ TEST_F(FittingUndisturbedTest, SplittingKeepsItsRecordAndRows)
         Click(form->navSDHR->Button(RzDBNav::nbDelete));
         QTest::keyClick(form->dbsgSDHR->Host(), Qt::Key_Insert);
         Click(form->btnCompute);
+        // Not even the program deletes a row from under the run.
+        try {
+            S().Delete();
+        } catch (const SysUtils::EAbort &) {
+            deleteRefused = true;
+        }
     };
     form->btnComputeClick(nullptr);
     dialogs.OnProcessMessages = nullptr;
+    EXPECT_TRUE(deleteRefused);
     EXPECT_EQ(during, AllOff(inputs));
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(form->spSpectral->SimpleCaption(), "Done.");
