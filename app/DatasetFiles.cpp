@@ -73,9 +73,12 @@ std::vector<long double> Numbers(const TLine &line, int Count, const char *Layou
     std::vector<long double> values;
     for (int k = 0; k < Count; ++k) {
         long double v = 0;
-        if (std::size_t(k) >= tokens.size() || !SysUtils::TryStrToFloat(tokens[std::size_t(k)], v)
-            || !std::isfinite(v))
+        if (std::size_t(k) >= tokens.size() || !SysUtils::TryStrToFloat(tokens[std::size_t(k)], v))
             DatasetFileFails(line.number, Expected(Count), Layout);
+        // The tables keep doubles: a number the extended type still holds ("1e999") would
+        // be stored as infinity there and poison every sum of the run.
+        if (!std::isfinite(double(v)))
+            DatasetFileFails(line.number, "the number " + tokens[std::size_t(k)] + " is too large", Layout);
         values.push_back(v);
     }
     return values;
@@ -181,7 +184,11 @@ std::vector<long double> ReadWavelengths(const std::string &FileName)
             continue;
         if (int(values.size()) == MaxWavelengths)
             DatasetFileFails(lines[i].number, "more than " + std::to_string(MaxWavelengths) + " wavelengths", layout);
-        values.push_back(Numbers(lines[i], 1, layout)[0]);
+        const long double wl = Numbers(lines[i], 1, layout)[0];
+        // Planck's law divides by the wavelength and takes its logarithm.
+        if (!(wl > 0))
+            DatasetFileFails(lines[i].number, "a wavelength must be above 0 \xC2\xB5m", layout);
+        values.push_back(wl);
     }
     return values;
 }

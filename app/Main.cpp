@@ -694,6 +694,11 @@ bool TFMain::PackWavelengths(std::string &ErrorText)
     for (int i = 1; i <= cd.NWL; ++i) {
         t.SetRecNo(i);
         cd.WL[i] = t.FieldByName("WL")->AsFloat();
+        // A wavelength typed as 0 or below gives no Planck factor: the run would store NaN.
+        if (!(cd.WL[i] > 0)) {
+            ErrorText = "Wavelength # " + std::to_string(i) + " must be greater than 0 \xC2\xB5m";
+            return false;
+        }
     }
     return true;
 }

@@ -56,7 +56,15 @@ namespace {
 
 constexpr int SliderMax = 1000000000;
 
-std::string FormatBound(long double v) { return SysUtils::FormatFloat("###0.#########", v); }
+// Nine decimals read well for the sizes of real cavities; a huge number typed by mistake
+// (a radius of 1e300) would fill the pane with hundreds of digits, so it is shown with
+// its exponent instead.
+std::string FormatBound(long double v)
+{
+    if (std::fabs(v) < 1e9L)
+        return SysUtils::FormatFloat("###0.#########", v);
+    return SysUtils::FloatToStrF(v, SysUtils::TFloatFormat::ffGeneral, 10, 0);
+}
 
 // A grid with its navigator and row-position bar at the bottom of a parent.
 struct TGridSet {

@@ -84,6 +84,15 @@ TEST(DatasetTextFiles, LinesAreReadOneByOne)
         {"conditions without header", 0, "0\r\n1 2 3\r\n4 5 6\r\n", "Line 2: the header line expected, not numbers", 0},
         {"wavelengths without header", 1, "1.5\r\n2\r\n", "Line 1: the header line expected, not numbers", 0},
         {"points without header", 2, "0 1000\r\n1 1100\r\n", "Line 1: the header line expected, not numbers", 0},
+        // Numbers the tables cannot hold as doubles, and wavelengths Planck's law cannot take.
+        {"condition past a double", 0, "1\r\nheader\r\n0 0 5 1\r\n0 0 1e999 1\r\n",
+         "Line 4: the number 1e999 is too large", 0},
+        {"wavelength past a double", 1, "Wavelength (um)\r\n0.5\r\n-2e400\r\n", "Line 3: the number -2e400 is too large", 0},
+        {"temperature past a double", 2, "header\r\n0 1000\r\n1 1e309\r\n", "Line 3: the number 1e309 is too large", 0},
+        {"largest double", 2, "header\r\n0 1.7e308\r\n", "", 1},
+        {"zero wavelength", 1, "Wavelength (um)\r\n0.5\r\n\r\n0\r\n", "Line 4: a wavelength must be above 0 \xC2\xB5m", 0},
+        {"negative wavelength", 1, "Wavelength (um)\r\n-0.65\r\n", "Line 2: a wavelength must be above 0 \xC2\xB5m", 0},
+        {"tiny wavelength", 1, "Wavelength (um)\r\n1e-300\r\n", "", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

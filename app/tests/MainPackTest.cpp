@@ -97,6 +97,10 @@ TEST_F(MainWindowTest, EachSectionReportsItsFirstFault)
         {"detector wider than the diaphragm",
          [&](TDatasetSpec &s) { integrated(0.6, 0)(s); s.baffled = true; s.RA = 0.5; }, Main::psAll, reasonless},
         {"no wavelengths", [](TDatasetSpec &s) { s.wl.clear(); }, Main::psAll, "Wavelength set is not specified"},
+        {"zero wavelength typed", [](TDatasetSpec &s) { s.wl = {0.5, 0}; }, Main::psAll,
+         "Wavelength # 1 must be greater than 0 \xC2\xB5m"},
+        {"negative wavelength typed", [](TDatasetSpec &s) { s.wl = {-1, 2}; }, Main::psAll,
+         "Wavelength # 1 must be greater than 0 \xC2\xB5m"},
         {"no points", [](TDatasetSpec &s) { s.ntd = 1; }, Main::psAll, "Temperature distribution is not specified"},
         {"no reference temperature", [](TDatasetSpec &s) { s.ntd = 1; s.points = {{0, 1}}; s.TRef = Blank; },
          Main::psAll, "Reference temperature is not specified"},
@@ -429,3 +433,30 @@ TEST_F(MainWindowTest, IdsFileRoundTripAndItsReadErrors)
 }
 
 } // namespace
+
+// The bounds pane shows every size readably: real cavities with their decimals, a huge
+// number typed by mistake with its exponent rather than as hundreds of digits.
+TEST_F(MainWindowTest, CavityBoundsShowHugeSizesWithTheirExponent)
+{
+    struct Case {
+        const char *what;
+        double L, R;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ordinary cavity", 10, 1.25, " Cavity bounds: 0<=z<=10; -1.25<=x, y<=1.25. Aperture Radius = 1.25"},
+        {"radius of 1e300", 10, 1e300, " Cavity bounds: 0<=z<=10; -1E300<=x, y<=1E300. Aperture Radius = 1E300"},
+        {"length of 2.5e12", 2.5e12, 1, " Cavity bounds: 0<=z<=2.5E12; -1<=x, y<=1. Aperture Radius = 1"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TDatasetSpec s;
+        s.name = "Case " + std::to_string(n++);
+        s.L = c.L;
+        s.R = c.R;
+        AddDataset(s);
+        EXPECT_EQ(form->CavityBoundsText(false), c.expected);
+        EXPECT_LT(form->CavityBoundsText(true).size(), 100u);
+    }
+}
