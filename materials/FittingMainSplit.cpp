@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -41,15 +42,37 @@ void TFFittingMain::btnLoadSDHRClick(TObject *)
     if (SysUtils::Trim(file).empty())
         return;
     std::ifstream in(file, std::ios::binary);
+    // The numbers one after the other, each with the line it is on for the messages.
     std::vector<long double> numbers;
-    std::string word;
-    while (in >> word) {
-        long double v = 0;
-        if (!SysUtils::TryStrToFloat(word, v)) {
-            Application().ShowError(FileLayouts::WithLayout("Invalid numeric format", FileLayouts::SpectralDHR));
-            return;
+    std::vector<int> lines;
+    {
+        std::string line;
+        int lineNo = 0;
+        while (std::getline(in, line)) {
+            ++lineNo;
+            // A CR alone ends a line too.
+            std::size_t from = 0;
+            for (;;) {
+                const std::size_t cr = line.find('\r', from);
+                std::istringstream words(line.substr(from, cr == std::string::npos ? std::string::npos : cr - from));
+                std::string word;
+                while (words >> word) {
+                    long double v = 0;
+                    if (!SysUtils::TryStrToFloat(word, v)) {
+                        Application().ShowError(FileLayouts::WithLayout(
+                            "Line " + std::to_string(lineNo) + ": Invalid numeric format", FileLayouts::SpectralDHR));
+                        return;
+                    }
+                    numbers.push_back(v);
+                    lines.push_back(lineNo);
+                }
+                if (cr == std::string::npos)
+                    break;
+                from = cr + 1;
+                if (from < line.size())
+                    ++lineNo;
+            }
         }
-        numbers.push_back(v);
     }
     if (numbers.empty()) {
         Application().ShowError(FileLayouts::WithLayout("Error reading file \"" + file + "\"", FileLayouts::SpectralDHR));
@@ -57,7 +80,8 @@ void TFFittingMain::btnLoadSDHRClick(TObject *)
     }
     const long double ia = numbers[0];
     if (!(ia >= 0 && ia <= 85)) {
-        Application().ShowError(FileLayouts::WithLayout("Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(ia)
+        Application().ShowError(FileLayouts::WithLayout("Line " + std::to_string(lines[0])
+                                                            + ": Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(ia)
                                                             + "\xC2\xB0) is outside the allowable range from "
                                                               "0\xC2\xB0 to 85\xC2\xB0",
                                                         FileLayouts::SpectralDHR));
@@ -65,7 +89,9 @@ void TFFittingMain::btnLoadSDHRClick(TObject *)
     }
     if (numbers.size() % 2 == 0) {
         Application().ShowError(FileLayouts::WithLayout(
-            "Error reading file \"" + file + "\"\rThe last wavelength has no DHR value", FileLayouts::SpectralDHR));
+            "Error reading file \"" + file + "\"\rLine " + std::to_string(lines.back())
+                + ": The last wavelength has no DHR value",
+            FileLayouts::SpectralDHR));
         return;
     }
     std::size_t pairs = (numbers.size() - 1) / 2;
@@ -169,9 +195,12 @@ void TFFittingMain::btnComputeClick(TObject *)
     std::string end = "Done.";
     {
         TFlagGuard bulk(Global::BulkUpdate);
-        const TOnExit progress([this] {
+        // A run that went through every row leaves its 100% beside "Done."; any other end
+        // takes the bar back to 0.
+        bool complete = false;
+        const TOnExit progress([this, &complete] {
             if (pbSDHR)
-                pbSDHR->SetPercent(0);
+                pbSDHR->SetPercent(complete ? 100 : 0);
         });
         status("Processing...");
         TControlsDisabled quiet(*cdsSDHR);
@@ -244,6 +273,7 @@ void TFFittingMain::btnComputeClick(TObject *)
             cdsSDHR->FieldByName("RG")->SetAsFloat(double(rg));
             cdsSDHR->Post();
         }
+        complete = end == "Done.";
     }
     status(end);
     if (end == "Done.") {

@@ -268,14 +268,37 @@ public:
             return true;
         }
         const std::size_t start = pos_;
+        lastStart_ = start;
         while (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) > ' ')
             ++pos_;
         return SysUtils::TryStrToFloat(text_.substr(start, pos_ - start), value);
     }
+    // The line (from 1) of the next number to be read; where nothing but blanks is left,
+    // the line reading has come to.
+    int NextLine() const
+    {
+        std::size_t i = pos_;
+        while (i < text_.size() && static_cast<unsigned char>(text_[i]) <= ' ')
+            ++i;
+        return LineAt(i < text_.size() ? i : pos_);
+    }
+    // The line of the number read last.
+    int LastLine() const { return LineAt(lastStart_); }
 
 private:
+    // A CR LF pair, a lone CR and a lone LF each end a line.
+    int LineAt(std::size_t p) const
+    {
+        int line = 1;
+        for (std::size_t i = 0; i < p && i < text_.size(); ++i)
+            if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
+                ++line;
+        return line;
+    }
+
     std::string text_;
     std::size_t pos_ = 0;
+    std::size_t lastStart_ = 0;
 };
 
 std::string OutOfRange(const char *what, long double v, const char *bounds)
@@ -307,47 +330,38 @@ bool ReadSpectralFile(const std::string &FileName, std::vector<TSpectralRow> &Ro
         return false;
     }
     reader.ReadLn(); // the header
+    // Every fault names the line it is on (a row's own checks, the line its wavelength is on).
+    auto fails = [&ErrorText](int Line, const std::string &What) {
+        ErrorText = FileLayouts::WithLayout("Line " + std::to_string(Line) + ": " + What,
+                                            FileLayouts::SpectralReflectance);
+        return false;
+    };
     while (!reader.Eof()) {
-        if (rows.size() == std::size_t(SpectralCapacity)) {
-            ErrorText = FileLayouts::WithLayout(SysUtils::ERangeError().what(), FileLayouts::SpectralReflectance);
-            return false;
-        }
+        const int rowLine = reader.NextLine();
+        if (rows.size() == std::size_t(SpectralCapacity))
+            return fails(rowLine, "more than " + std::to_string(SpectralCapacity) + " wavelengths");
         TSpectralRow r;
         // A row cut short by the end of the file is not completed with zeros. (Blank
         // lines at the end still read as a row of zeros, which the wavelength refuses.)
         const bool blankRow = reader.OnlyBlanksLeft();
         bool first = true;
         for (long double *v : {&r.WL, &r.RD, &r.RS, &r.RG}) {
-            if (!first && !blankRow && reader.OnlyBlanksLeft()) {
-                ErrorText = FileLayouts::WithLayout("Row " + std::to_string(rows.size() + 1) + ": 4 numbers expected before the end of the file", FileLayouts::SpectralReflectance);
-                return false;
-            }
+            if (!first && !blankRow && reader.OnlyBlanksLeft())
+                return fails(rowLine, "4 numbers expected before the end of the file");
             first = false;
-            if (!reader.ReadNumber(*v)) {
-                ErrorText = FileLayouts::WithLayout("Invalid numeric format", FileLayouts::SpectralReflectance);
-                return false;
-            }
+            if (!reader.ReadNumber(*v))
+                return fails(reader.LastLine(), "Invalid numeric format");
         }
         reader.ReadLn();
-        if (!(r.WL >= 0.0001L && r.WL <= 10000)) {
-            ErrorText = FileLayouts::WithLayout("Wavelength " + SysUtils::FloatToStr(r.WL) + " is out of range ["
-                                                    + SysUtils::FloatToStr(0.0001L) + ", " + SysUtils::FloatToStr(10000)
-                                                    + "] \xC2\xB5m",
-                                                FileLayouts::SpectralReflectance);
-            return false;
-        }
-        if (!(r.RD >= 0 && r.RD <= 1)) {
-            ErrorText = FileLayouts::WithLayout(OutOfRange("Diffuse Partial Reflectance", r.RD, "[0, 1]"), FileLayouts::SpectralReflectance);
-            return false;
-        }
-        if (!(r.RS >= 0 && r.RS <= 1)) {
-            ErrorText = FileLayouts::WithLayout(OutOfRange("Specular Partial Reflectance", r.RS, "[0, 1]"), FileLayouts::SpectralReflectance);
-            return false;
-        }
-        if (!(r.RG >= 0 && r.RG <= 1)) {
-            ErrorText = FileLayouts::WithLayout(OutOfRange("Glossy Partial Reflectance", r.RG, "[0, 1]"), FileLayouts::SpectralReflectance);
-            return false;
-        }
+        if (!(r.WL >= 0.0001L && r.WL <= 10000))
+            return fails(rowLine, "Wavelength " + SysUtils::FloatToStr(r.WL) + " is out of range ["
+                                      + SysUtils::FloatToStr(0.0001L) + ", " + SysUtils::FloatToStr(10000) + "] \xC2\xB5m");
+        if (!(r.RD >= 0 && r.RD <= 1))
+            return fails(rowLine, OutOfRange("Diffuse Partial Reflectance", r.RD, "[0, 1]"));
+        if (!(r.RS >= 0 && r.RS <= 1))
+            return fails(rowLine, OutOfRange("Specular Partial Reflectance", r.RS, "[0, 1]"));
+        if (!(r.RG >= 0 && r.RG <= 1))
+            return fails(rowLine, OutOfRange("Glossy Partial Reflectance", r.RG, "[0, 1]"));
         rows.push_back(r);
     }
     Rows = std::move(rows);

@@ -181,23 +181,28 @@ bool ReadSpectralDHRFile(const std::string &FileName, long double &IA0, std::vec
     std::getline(in, line);
     std::istringstream first(line);
     if (!ReadNumber(first, IA0)) {
-        ErrorText = FileLayouts::WithLayout("Invalid value for the Incidence Angle for Spectral DHR", FileLayouts::SpectralDHR);
+        ErrorText = FileLayouts::WithLayout("Line 1: Invalid value for the Incidence Angle for Spectral DHR",
+                                            FileLayouts::SpectralDHR);
         return false;
     }
     if (!(IA0 >= 0 && IA0 <= 85)) {
-        ErrorText = FileLayouts::WithLayout("Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(IA0)
+        ErrorText = FileLayouts::WithLayout("Line 1: Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(IA0)
                     + "\xC2\xB0) is outside the allowable range from 0\xC2\xB0 to 85\xC2\xB0", FileLayouts::SpectralDHR);
         return false;
     }
     Rows.clear();
     Truncated = false;
+    int lineNo = 1;
     while (std::getline(in, line)) {
+        ++lineNo;
         std::istringstream pair(line);
         TSplitRow row;
         if (SysUtils::Trim(line).empty())
             continue;
         if (!ReadNumber(pair, row.WL) || !ReadNumber(pair, row.SDHR)) {
-            ErrorText = FileLayouts::WithLayout("Invalid spectral DHR line: " + SysUtils::Trim(line), FileLayouts::SpectralDHR);
+            ErrorText = FileLayouts::WithLayout("Line " + std::to_string(lineNo)
+                                                    + ": Invalid spectral DHR line: " + SysUtils::Trim(line),
+                                                FileLayouts::SpectralDHR);
             return false;
         }
         if (Rows.size() == static_cast<std::size_t>(MaxSpectralRows)) {
@@ -788,7 +793,10 @@ void TFModelBuilder::btnComputeClick(TObject *)
     }
     spState->SetCaption("Processing...");
     const auto running = run_.Begin(RunDisturbers());
-    const TOnExit progress([this] { pbSplitting->SetPercent(0); });
+    // A run that went through every row leaves its 100% beside "Done."; any other end
+    // takes the bar back to 0.
+    bool complete = false;
+    const TOnExit progress([this, &complete] { pbSplitting->SetPercent(complete ? 100 : 0); });
     // The run works on its own copy of the model: nothing typed meanwhile reaches it.
     MaterialRecord model = Global::CurrentModel;
     ModelBuilder::TShares shares;
@@ -821,6 +829,7 @@ void TFModelBuilder::btnComputeClick(TObject *)
     }
     SetRows(results);
     Global::CurrentModel = model;
+    complete = true;
     spState->SetCaption("Done.");
     if (warnings.IterationLimit)
         Application().ShowInformation(warnings.IterationLimitText);

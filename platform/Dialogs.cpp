@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -22,6 +23,8 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace Dialogs {
 
@@ -200,12 +203,21 @@ TModalResult TQtDialogService::MessageBox(const std::string &Text, const std::st
 
 bool TQtDialogService::InputQuery(const std::string &Caption, const std::string &Prompt, std::string &Value)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(ActiveWindow(), Q(Caption), Q(Prompt), QLineEdit::Normal,
-                                               Q(Value), &ok);
-    if (ok)
-        Value = text.toStdString();
-    return ok;
+    QInputDialog dialog(ActiveWindow());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(Q(Caption));
+    dialog.setLabelText(Q(Prompt));
+    dialog.setTextValue(Q(Value));
+    // The box is as wide as its caption: a window manager cuts a title wider than the
+    // window ("New D... Name"). The title bar's font is bold and its buttons take room.
+    QFont title = dialog.font();
+    title.setBold(true);
+    const int wanted = QFontMetrics(title).horizontalAdvance(Q(Caption)) + TitleBarRoom;
+    dialog.resize(std::max(dialog.sizeHint().width(), wanted), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    Value = dialog.textValue().toStdString();
+    return true;
 }
 
 std::string TQtDialogService::OpenFileName(const TFileDialogOptions &Options)

@@ -122,6 +122,8 @@ public:
 // The service over Qt's dialogs, clipboard and event loop.
 class TQtDialogService : public TDialogService {
 public:
+    // Width a title bar needs beside its caption: the icon and the window buttons.
+    static constexpr int TitleBarRoom = 150;
     TModalResult MessageBox(const std::string &Text, const std::string &Caption, TMsgButtons Buttons,
                             TMsgDlgType Type) override;
     bool InputQuery(const std::string &Caption, const std::string &Prompt, std::string &Value) override;

@@ -3,6 +3,7 @@
 #include "chart/editor/TeeBmpOptions.h"
 #include "chart/editor/TeeEmfOptions.h"
 #include "chart/editor/TeeStore.h"
+#include "chart/engine/Chart.h"
 #include "chart/engine/TeeFilters.h"
 #include "imaging/GIFImage.h"
 #include "platform/Forms.h"
@@ -301,6 +302,27 @@ void TPNGExportFormat::WritePicture(std::ostream &Stream)
 
 void TPNGExportFormat::CopyPictureToClipboard() { CopyPanelPicture(); }
 
+std::string TeeExport::DocumentTitle(const TCustomTeePanel &Panel)
+{
+    // What the reader shows as the document's title is what the chart shows as its own;
+    // the component's name ("chEE") only when the chart has no title text.
+    if (const auto *chart = dynamic_cast<const TCustomChart *>(&Panel)) {
+        std::string title;
+        TStringList *lines = chart->Title()->Text();
+        for (int i = 0; i < lines->Count(); ++i) {
+            const std::string line = SysUtils::Trim((*lines)[i]);
+            if (line.empty())
+                continue;
+            if (!title.empty())
+                title += ' ';
+            title += line;
+        }
+        if (!title.empty())
+            return title;
+    }
+    return Panel.Name();
+}
+
 void TPDFExportFormat::WritePicture(std::ostream &Stream)
 {
     if (Width <= 0 || Height <= 0)
@@ -320,7 +342,7 @@ void TPDFExportFormat::WritePicture(std::ostream &Stream)
         printer.SetFileName(file);
         printer.SetOrientation(Height > Width ? Printers::TPrinterOrientation::poPortrait
                                               : Printers::TPrinterOrientation::poLandscape);
-        printer.Title = Panel->Name();
+        printer.Title = TeeExport::DocumentTitle(*Panel);
         printer.BeginDoc();
         TOnExit endJob([&printer] {
             if (printer.Printing())

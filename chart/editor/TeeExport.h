@@ -56,6 +56,10 @@ namespace TeeExport {
 // A chart put on a page (PDF) is drawn at most this many times its own size.
 constexpr double MaxPageScale = 8;
 
+// The title of a document made of the chart (a PDF's title): the chart's title text, its
+// lines joined by blanks; the panel's name when it has no title text.
+std::string DocumentTitle(const TCustomTeePanel &Panel);
+
 using TExportFormatFactory = std::function<std::unique_ptr<TTeeExportFormat>()>;
 
 // Formats by a name of their class; registering a name again replaces its factory.

@@ -112,7 +112,7 @@ TEST_F(FittingSplittingTest, SpectralFileRejectsValuesAboveOne)
     WriteBytes(file, "86\r\n0.5 0.2\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load Spectral DHR from Text File", file);
     // The message says what a spectral DHR file holds.
-    dialogs.ExpectMessage("Incidence Angle for Spectral DHR (86\xC2\xB0) is outside the allowable range from 0\xC2\xB0 "
+    dialogs.ExpectMessage("Line 1: Incidence Angle for Spectral DHR (86\xC2\xB0) is outside the allowable range from 0\xC2\xB0 "
                           "to 85\xC2\xB0\r"
                           "A spectral DHR file holds:\r"
                           "line 1: the incidence angle in degrees (0 to 85) at which the DHR was measured\r"
@@ -124,11 +124,24 @@ TEST_F(FittingSplittingTest, SpectralFileRejectsValuesAboveOne)
     // A last wavelength without its DHR is an error, not a row dropped in silence.
     WriteBytes(file, "8\r\n0.5 0.2\r\n0.6\r\n");
     dialogs.ExpectOpenFile("VELMORA: Load Spectral DHR from Text File", file);
-    dialogs.ExpectMessage(FileLayouts::WithLayout("Error reading file \"" + file + "\"\rThe last wavelength has no DHR value",
+    dialogs.ExpectMessage(FileLayouts::WithLayout("Error reading file \"" + file + "\"\rLine 3: The last wavelength has no DHR value",
                                                   FileLayouts::SpectralDHR));
     form->btnLoadSDHRClick(nullptr);
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(S().RecordCount(), 2);
+
+    // A word that is no number is told with its line, whatever ends the lines.
+    const std::pair<const char *, const char *> bad[] = {
+        {"8\r\n0.5 0.2\r\n0.6 O.3\r\n", "3"}, {"8\r0.5 0.2\r0.6 O.3\r", "3"}, {"8\n\n0.5\n0.2 0.6 O.3\n", "4"}};
+    for (const auto &[text, line] : bad) {
+        WriteBytes(file, text);
+        dialogs.ExpectOpenFile("VELMORA: Load Spectral DHR from Text File", file);
+        dialogs.ExpectMessage(FileLayouts::WithLayout(std::string("Line ") + line + ": Invalid numeric format",
+                                                      FileLayouts::SpectralDHR));
+        form->btnLoadSDHRClick(nullptr);
+        EXPECT_TRUE(dialogs.Done()) << text;
+        EXPECT_EQ(S().RecordCount(), 2);
+    }
 }
 
 } // namespace

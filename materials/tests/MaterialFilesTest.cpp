@@ -41,15 +41,19 @@ TEST(SpectralFile, ReadsRowsFreeFormAndChecksEveryRow)
          {{1.5L, 0.25L, 0.5L, 0.125L}, {2, 0.5L, 0.5L, 0.5L}}},
         {"last line without a line end", "3e-1 1E-1 0.2 0.3", "", {{0.3L, 0.1L, 0.2L, 0.3L}}},
         {"header only", "", "", {}},
-        {"wavelength too small", Lines({"0.00009 0 0 0"}), "Wavelength 9E-5 is out of range [0.0001, 10000] \xC2\xB5m", {}},
-        {"wavelength too large", Lines({"1 0 0 0", "10001 0 0 0"}), "Wavelength 10001 is out of range [0.0001, 10000] \xC2\xB5m", {}},
-        {"diffuse", Lines({"1 1.5 0 0"}), "Diffuse Partial Reflectance 1.5 is out of range [0, 1]", {}},
-        {"specular", Lines({"1 0 -0.25 0"}), "Specular Partial Reflectance -0.25 is out of range [0, 1]", {}},
-        {"glossy", Lines({"1 0 0 2"}), "Glossy Partial Reflectance 2 is out of range [0, 1]", {}},
-        {"a blank last line reads as zeros", Lines({"1 0 0 0", ""}), "Wavelength 0 is out of range [0.0001, 10000] \xC2\xB5m", {}},
-        {"a decimal comma is no number", Lines({"1,5 0 0 0"}), "Invalid numeric format", {}},
-        {"a truncated last row", Lines({"1 0 0 0", "2 0.5"}), "Row 2: 4 numbers expected before the end of the file", {}},
-        {"a last row of one number", "1 0 0 0\r\n2", "Row 2: 4 numbers expected before the end of the file", {}},
+        {"wavelength too small", Lines({"0.00009 0 0 0"}), "Line 2: Wavelength 9E-5 is out of range [0.0001, 10000] \xC2\xB5m", {}},
+        {"wavelength too large", Lines({"1 0 0 0", "10001 0 0 0"}), "Line 3: Wavelength 10001 is out of range [0.0001, 10000] \xC2\xB5m", {}},
+        {"diffuse", Lines({"1 1.5 0 0"}), "Line 2: Diffuse Partial Reflectance 1.5 is out of range [0, 1]", {}},
+        {"specular", Lines({"1 0 -0.25 0"}), "Line 2: Specular Partial Reflectance -0.25 is out of range [0, 1]", {}},
+        {"glossy", Lines({"1 0 0 2"}), "Line 2: Glossy Partial Reflectance 2 is out of range [0, 1]", {}},
+        {"a blank last line reads as zeros", Lines({"1 0 0 0", ""}), "Line 3: Wavelength 0 is out of range [0.0001, 10000] \xC2\xB5m", {}},
+        {"a decimal comma is no number", Lines({"1,5 0 0 0"}), "Line 2: Invalid numeric format", {}},
+        {"a truncated last row", Lines({"1 0 0 0", "2 0.5"}), "Line 3: 4 numbers expected before the end of the file", {}},
+        {"a last row of one number", "1 0 0 0\r\n2", "Line 3: 4 numbers expected before the end of the file", {}},
+        // The line of the fault, where rows span lines or lines end in CR alone.
+        {"a bad number on a row's second line", "1 0\r\n0 0\r\n2 0\r\n0.5 x\r\n", "Line 5: Invalid numeric format", {}},
+        {"lines ended by CR alone", "1 0 0 0\r2 0 0 0\r3 0 3 0\r", "Line 4: Specular Partial Reflectance 3 is out of range [0, 1]", {}},
+        {"a row after blank lines", "1 0 0 0\n\n\n  0 0 0 0\n", "Line 5: Wavelength 0 is out of range [0.0001, 10000] \xC2\xB5m", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,7 +99,7 @@ TEST(SpectralFile, HoldsAtMost501Rows)
     EXPECT_EQ(rows.back().WL, 501);
     WriteBytes(file, text + "502 0.5 0.5 0.5\r\n");
     EXPECT_FALSE(Materials::ReadSpectralFile(file, rows, error));
-    EXPECT_EQ(error, FileLayouts::WithLayout("Range check error", FileLayouts::SpectralReflectance));
+    EXPECT_EQ(error, FileLayouts::WithLayout("Line 503: more than 501 wavelengths", FileLayouts::SpectralReflectance));
 }
 
 // A locale whose decimal separator is the comma, for the C++ streams and, where the
@@ -177,7 +181,7 @@ TEST_F(MaterialsTest, LoadingSpectralRowsAsksBeforeErasingAndSkipsRepeatedWavele
     // A bad row changes nothing and asks nothing.
     WriteBytes(file, Lines({"header", "4 0 0 0", "5 0 0 7"}));
     dialogs.ExpectOpenFile(kOpenTitle, file).ExpectMessage(
-        FileLayouts::WithLayout("Glossy Partial Reflectance 7 is out of range [0, 1]", FileLayouts::SpectralReflectance));
+        FileLayouts::WithLayout("Line 3: Glossy Partial Reflectance 7 is out of range [0, 1]", FileLayouts::SpectralReflectance));
     form->btnLoadSPRClick(nullptr);
     EXPECT_EQ(Wavelengths(), std::vector<double>{3});
 

@@ -192,9 +192,12 @@ TEST(ModelBuilderFile, IncidenceAngleRangeDuplicatesAndSavedTable)
     };
     for (const Case &c : {Case{"85 deg", true, ""},
                           Case{"85.0001", false,
-                               FileLayouts::WithLayout("Incidence Angle for Spectral DHR (85.0001\xC2\xB0) is outside "
+                               FileLayouts::WithLayout("Line 1: Incidence Angle for Spectral DHR (85.0001\xC2\xB0) is outside "
                                                        "the allowable range from 0\xC2\xB0 to 85\xC2\xB0",
-                                                       FileLayouts::SpectralDHR)}}) {
+                                                       FileLayouts::SpectralDHR)},
+                          // A bad pair is told with its line, blank lines counted.
+                          Case{"10\r\n\r\n3.0 x", false,
+                               FileLayouts::WithLayout("Line 3: Invalid spectral DHR line: 3.0 x", FileLayouts::SpectralDHR)}}) {
         const std::string file = temp.File("sdhr.txt");
         WriteBytes(file, c.first + "\r\n1.0 0.5 rest\r\n2.0 0.4\r\n");
         long double ia0 = 0;
@@ -333,6 +336,7 @@ TEST_F(ModelBuilderWindowTest, LoadsSplitsSavesTheTableAndThe3CFile)
 
     form->btnCompute->Click();
     EXPECT_EQ(form->spState->Caption(), "Done.");
+    EXPECT_EQ(form->pbSplitting->Percent(), 100) << "the bar beside \"Done.\" is full";
     // The table keeps doubles, as the databases do.
     EXPECT_EQ(form->Rows()[0].RD, 0.3);
     EXPECT_EQ(form->Rows()[1].RD, 0.4);

@@ -289,7 +289,7 @@ TEST_F(FittingUndisturbedTest, SplittingKeepsItsRecordAndRows)
         EXPECT_TRUE(c->Enabled()) << c->Name();
     EXPECT_FALSE(form->btnStopSplitting->Enabled());
     EXPECT_EQ(progress, (std::vector<int>{33, 67, 100}));
-    EXPECT_EQ(form->pbSDHR->Percent(), 0);
+    EXPECT_EQ(form->pbSDHR->Percent(), 100) << "a complete run shows its 100% beside \"Done.\"";
 }
 
 // A row whose diffuse part would need a reflectance above one ends the splitting with its

@@ -5,7 +5,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
@@ -309,6 +314,35 @@ TEST_F(ApplicationTest, DestroyingTheMainFormTerminates)
     delete main;
     EXPECT_EQ(app.MainForm(), nullptr);
     EXPECT_TRUE(app.Terminated());
+}
+
+// The input box of the Qt service opens as wide as its caption in the bold type of a title
+// bar plus the room of its buttons, so the window manager shows "New Dataset Name" whole;
+// what is typed comes back.
+TEST_F(ApplicationTest, InputBoxIsWideEnoughForItsWholeCaption)
+{
+    TQtDialogService service;
+    for (const std::string caption : {"New Dataset Name", "VELMORA: New Name of the Material Record Being Exported"}) {
+        SCOPED_TRACE(caption);
+        int width = 0, needed = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QFont title = box->font();
+            title.setBold(true);
+            needed = QFontMetrics(title).horizontalAdvance(QString::fromStdString(caption)) + 100;
+            width = box->width();
+            auto *edit = box->findChild<QLineEdit *>();
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, "Cavity B");
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        std::string value = "Cavity A";
+        EXPECT_TRUE(service.InputQuery(caption, "Enter Dataset Name:", value));
+        EXPECT_EQ(value, "Cavity B");
+        EXPECT_GE(width, needed);
+    }
 }
 
 } // namespace

@@ -602,3 +602,48 @@ TEST(PdfExportOfATinyChart, IsDrawnAtMostEightTimesItsSizeInTheMiddleOfThePage)
 }
 
 } // namespace
+
+namespace {
+
+// The document title pdfinfo reads from an exported chart: the chart's title, its lines
+// joined; the component's name only for a chart without title text.
+TEST(PdfExportTitle, IsTheChartsTitleNotItsComponentName)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> lines;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"OneLine", {"Effective emissivity vs. wavelength"}, "Effective emissivity vs. wavelength"},
+        {"TwoLines", {"Cavity A", "  EEIso  "}, "Cavity A EEIso"},
+        {"NoText", {}, "chEE"},
+        {"BlankText", {"   "}, "chEE"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TChart chart(nullptr);
+        chart.SetName("chEE");
+        chart.SetBounds(0, 0, 300, 200);
+        chart.Title()->Text()->Clear();
+        for (const std::string &l : c.lines)
+            chart.Title()->Text()->Add(l);
+        EXPECT_EQ(TeeExport::DocumentTitle(chart), c.expected);
+        TPDFExportFormat f;
+        f.Panel = &chart;
+        const auto file = std::filesystem::temp_directory_path()
+                          / ("velmora-pdf-title-" + std::to_string(::getpid()) + "-" + c.name + ".pdf");
+        TeeExport::SaveFormatToFile(f, file.string());
+        QProcess info;
+        info.start("pdfinfo", {QString::fromStdString(file.string())});
+        ASSERT_TRUE(info.waitForFinished(60000));
+        std::filesystem::remove(file);
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        const QRegularExpressionMatch m = QRegularExpression("^Title:\\s*(.*)$", QRegularExpression::MultilineOption)
+                                              .match(out);
+        ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+        EXPECT_EQ(m.captured(1).trimmed().toStdString(), c.expected);
+    }
+}
+
+} // namespace
