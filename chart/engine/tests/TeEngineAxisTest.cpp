@@ -24,7 +24,7 @@ void UseCanvas(TCustomAxisPanel &chart, TCanvas *canvas)
 }
 
 // Draws the whole chart unbuffered on the canvas with the chart rectangle filling R.
-void DrawOn(TCustomAxisPanel &chart, TCanvas &canvas, const TRect &R)
+void DrawWhole(TCustomAxisPanel &chart, TCanvas &canvas, const TRect &R)
 {
     chart.SetBevelOuter(ExtCtrls::bvNone);
     chart.SetMarginUnits(TeeProcs::muPixels);
@@ -428,7 +428,7 @@ TEST_P(LabelsApart, DrawnLabelsNeverOverlap)
             else if (Text == replaced)
                 Text = replacement;
         };
-    DrawOn(chart, canvas, TRect{0, 0, 400, 300});
+    DrawWhole(chart, canvas, TRect{0, 0, 400, 300});
     TChartAxis *a = c.bottom ? chart.BottomAxis() : chart.LeftAxis();
     const TAxisItems &items = a->Items();
     auto extent = [&](const std::string &text) {
@@ -843,7 +843,7 @@ TEST(AxisPanel, DrawingOrderWithAxesBehindAndInFront)
         chart.OnBeforeDrawAxes = [&](TObject *) { log.push_back("axes"); };
         chart.OnBeforeDrawSeries = [&](TObject *) { log.push_back("series"); };
         chart.OnAfterDraw = [&](TObject *) { log.push_back("after"); };
-        DrawOn(chart, canvas, TRect{0, 0, 400, 300});
+        DrawWhole(chart, canvas, TRect{0, 0, 400, 300});
         std::vector<std::string> expected =
             behind ? std::vector<std::string>{"tool2", "tool3", "axes", "tool1", "series", "point0",
                                               "point1", "tool4", "tool0", "after"}
@@ -861,7 +861,7 @@ TEST(AxisPanel, LayoutReservesRoomForLabelsAndTicks)
     auto *s = chart.AddSeries(new TChartSeries(nullptr));
     s->AddPointXY(0, 0);
     s->AddPointXY(10, 100);
-    DrawOn(chart, canvas, TRect{0, 0, 400, 300});
+    DrawWhole(chart, canvas, TRect{0, 0, 400, 300});
     const int ticks = 2 + 1 + 4; // axis pen width + 1, tick length
     EXPECT_EQ(chart.ChartRect.Bottom, 300 - 13 - ticks);
     EXPECT_EQ(chart.ChartRect.Top, 0);
@@ -919,7 +919,7 @@ TEST(AxisPanel, GridEveryNthTick)
     b->SetIncrement(1);
     b->Grid.SetDrawEvery(2);
     chart.LeftAxis()->Grid.SetVisible(false);
-    DrawOn(chart, canvas, TRect{0, 0, 400, 300});
+    DrawWhole(chart, canvas, TRect{0, 0, 400, 300});
     std::vector<int> gridX;
     const auto &recs = canvas.Records();
     for (std::size_t i = 0; i + 1 < recs.size(); ++i)

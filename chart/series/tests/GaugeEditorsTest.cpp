@@ -18,8 +18,8 @@ using namespace EditorTestKit;
 
 namespace {
 
-struct Page : PageHost {
-    Page() : PageHost(400, 300)
+struct GaugePage : PageHost {
+    GaugePage() : PageHost(400, 300)
     {
         TeeStore::RegisterChartClasses();
         TeeGauges::Register();
@@ -39,7 +39,7 @@ void ClickBox(TControl *c)
 
 TEST(GaugeEditors, DialEditorEditsTheGaugeAndItsScale)
 {
-    Page p;
+    GaugePage p;
     auto *g = p.chart.AddSeriesOfClass<TGaugeSeries>();
     g->SetValue(40);
     auto *e = OpenKindEditor<TGaugeSeriesEditor>(g, p.form, *p.page);
@@ -84,7 +84,7 @@ TEST(GaugeEditors, DialEditorEditsTheGaugeAndItsScale)
 
 TEST(GaugeEditors, DialMinimumBoundsTheMaximum)
 {
-    Page p;
+    GaugePage p;
     auto *g = p.chart.AddSeriesOfClass<TGaugeSeries>();
     auto *e = OpenKindEditor<TGaugeSeriesEditor>(g, p.form, *p.page);
     ASSERT_NE(e, nullptr);
@@ -103,7 +103,7 @@ TEST(GaugeEditors, DialMinimumBoundsTheMaximum)
 
 TEST(GaugeEditors, DialCircledPageOffersNoRoundnessOr3DSwitch)
 {
-    Page p;
+    GaugePage p;
     auto *g = p.chart.AddSeriesOfClass<TGaugeSeries>();
     auto *e = OpenKindEditor<TGaugeSeriesEditor>(g, p.form, *p.page);
     ASSERT_NE(e, nullptr);
@@ -117,7 +117,7 @@ TEST(GaugeEditors, DialCircledPageOffersNoRoundnessOr3DSwitch)
 
 TEST(GaugeEditors, NumericEditorEditsValuePaletteFontAndMarkers)
 {
-    Page p;
+    GaugePage p;
     TeeCircularGauge::Register();
     auto *g = p.chart.AddSeriesOfClass<TNumericGauge>();
     g->SetValue(7);
@@ -180,7 +180,7 @@ TEST(GaugeEditors, NumericEditorEditsValuePaletteFontAndMarkers)
 
 TEST(GaugeEditors, LinearEditorIgnoresTextThatIsNoNumber)
 {
-    Page p;
+    GaugePage p;
     TeeCircularGauge::Register();
     auto *g = p.chart.AddSeriesOfClass<TLinearGauge>();
     auto *e = OpenKindEditor<TLinearGaugeEditor>(g, p.form, *p.page);
@@ -232,7 +232,7 @@ TEST(GaugeEditors, LinearEditorIgnoresTextThatIsNoNumber)
 
 TEST(GaugeEditors, CircularEditorHidesTheBarButtonsAndEditsTheDial)
 {
-    Page p;
+    GaugePage p;
     TeeCircularGauge::Register();
     auto *g = p.chart.AddSeriesOfClass<TCircularGauge>();
     auto *e = OpenKindEditor<TCircularGaugeEditor>(g, p.form, *p.page);
