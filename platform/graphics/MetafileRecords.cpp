@@ -2082,23 +2082,11 @@ public:
     }
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
     {
-        UpdateClip();
-        switch (mode) {
-        case PolylineMode: t_.drawPolyline(points, count); break;
-        case ConvexMode: t_.drawConvexPolygon(points, count); break;
-        case WindingMode: t_.drawPolygon(points, count, Qt::WindingFill); break;
-        case OddEvenMode: t_.drawPolygon(points, count, Qt::OddEvenFill); break;
-        }
+        ForwardPolygon(points, count, mode);
     }
     void drawPolygon(const QPoint *points, int count, PolygonDrawMode mode) override
     {
-        UpdateClip();
-        switch (mode) {
-        case PolylineMode: t_.drawPolyline(points, count); break;
-        case ConvexMode: t_.drawConvexPolygon(points, count); break;
-        case WindingMode: t_.drawPolygon(points, count, Qt::WindingFill); break;
-        case OddEvenMode: t_.drawPolygon(points, count, Qt::OddEvenFill); break;
-        }
+        ForwardPolygon(points, count, mode);
     }
     void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
     {
@@ -2114,6 +2102,16 @@ public:
     {
         UpdateClip();
         t_.drawTiledPixmap(r, pm, s);
+    }
+    template <class Point> void ForwardPolygon(const Point *points, int count, PolygonDrawMode mode)
+    {
+        UpdateClip();
+        switch (mode) {
+        case PolylineMode: t_.drawPolyline(points, count); break;
+        case ConvexMode: t_.drawConvexPolygon(points, count); break;
+        case WindingMode: t_.drawPolygon(points, count, Qt::WindingFill); break;
+        case OddEvenMode: t_.drawPolygon(points, count, Qt::OddEvenFill); break;
+        }
     }
 
     // The text is laid out again in the font the picture gives it, as the picture's own
