@@ -1129,8 +1129,13 @@ private:
             PictureFill(polys);
         } else if (brush_.style() != Qt::NoBrush) {
             std::vector<std::vector<QPoint>> shapes;
+            // A polygon record closes itself: a closing point repeating the first would be
+            // one more corner to the reader, and a path's subpath is closed that way when the
+            // file is played back, so a save read back and saved again would grow.
             for (const QPolygonF &p : polys) {
                 std::vector<QPoint> r = Rounded(p);
+                while (r.size() > 1 && r.front() == r.back())
+                    r.pop_back();
                 if (r.size() > 2)
                     shapes.push_back(std::move(r));
             }

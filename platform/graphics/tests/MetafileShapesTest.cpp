@@ -561,3 +561,32 @@ TEST(MetafileTallFigures, AreSavedInBandsThatFillTheSamePixels)
 }
 
 } // namespace
+
+namespace {
+
+// A figure cut in two by the clip is written as one record of two outlines; played back,
+// those outlines become a path's closed subpaths, so the save of what was read must not
+// count the closing corner as one more.
+void CutInTwoByTheClip(TCanvas &c)
+{
+    ShapesBrushOnly(c);
+    c.ExcludeClipRect(50, 0, 70, ShapesHeight);
+    c.Rectangle(10, 10, 110, 70);
+}
+
+class MetafileCutFigures : public testing::TestWithParam<bool> {};
+
+} // namespace
+
+TEST_P(MetafileCutFigures, SavedReadBackAndSavedAgainAreAlike)
+{
+    const std::string first = ShapesFile(CutInTwoByTheClip, GetParam());
+    const std::string second = SavedAgain(first);
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_TRUE(second == first) << "a save of the file read back differs from the file";
+    EXPECT_EQ(SavedAgain(second), second);
+    ExpectPlayedAsDrawn(second, CutInTwoByTheClip);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, MetafileCutFigures, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) { return std::string(i.param ? "Enhanced" : "Windows"); });
