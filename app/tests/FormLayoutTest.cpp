@@ -140,22 +140,14 @@ const std::map<std::string, std::vector<std::string>> &OpenFaults()
     static const std::vector<std::string> nestedEditors = {": Shadow: ", ": Picture: ", ": Gradient: ", ": Font: "};
     static const std::map<std::string, std::vector<std::string>> open = {
         {"ChartEditorTabs", {": Shadow: ", ": Picture: ", ": Gradient: ", ": Font: ", "Labels: Style: UDLabelsSize",
-                             "Labels: Style: UDLabelsAngle", "Labels: Style: UDSepar", "Labels: Style: CBLabelStyle",
-                             "BDivLines"}},
-        {"ChartEditorTree", {": Gradient: ", "LSEColWi", "LSEPanelWi", "Size: LWidth", "BDivLines"}},
-        {"TeeEdiLege", {"BDivLines"}},
-        {"TeeGanttEdi", {"BConnLines"}},
-        {"TeeMagnifyToolEdit", {"BBorder"}},
+                             "Labels: Style: UDLabelsAngle", "Labels: Style: UDSepar", "Labels: Style: CBLabelStyle"}},
+        {"ChartEditorTree", {": Gradient: ", "LSEColWi", "LSEPanelWi", "Size: LWidth"}},
         {"TeeAnnToolEdit", nestedEditors},
         {"TeeBannerEdit", {": Shadow: ", ": Picture: "}},
         {"TeeLinkToolEdit", nestedEditors},
         {"TeePageNumToolEdit", nestedEditors},
         {"TeeColorBandEdit", nestedEditors},
         {"TeeShapeEdi", {": Shadow: ", ": Picture: ", ": Font: ", "Text: RB"}},
-        {"TeeAreaEdit", {"CBNulls"}},
-        {"TeeDrawLineEdit", {"CBNewLines"}},
-        {"TeeCircularGaugeEdit", {"BLinearHand"}},
-        {"TeeGriEd", {"LDepth"}},
     };
     return open;
 }

@@ -238,10 +238,12 @@ TEST(GaugeEditors, CircularEditorHidesTheBarButtonsAndEditsTheDial)
     auto *e = OpenKindEditor<TCircularGaugeEditor>(g, p.form, *p.page);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Control<TEdit>("ETotalAngle")->Text(), "300");
-    // the bar's buttons go one millisecond after showing
+    // the bar's buttons never show on the dial's page, not even in the millisecond before
+    // the timer hides them: they would lie over the dial's own Hand, Center and End Point
     ASSERT_TRUE(e->HideTimer().Pending());
     EXPECT_EQ(e->HideTimer().Interval(), 1);
-    EXPECT_TRUE(e->Control("BValueArea")->Visible());
+    for (const char *name : {"BLinearHand", "BValueArea", "BMaxIndicator"})
+        EXPECT_FALSE(e->Control(name)->Visible()) << name;
     e->HideTimer().Fire();
     for (const char *name : {"BLinearHand", "BValueArea", "BMaxIndicator"})
         EXPECT_FALSE(e->Control(name)->Visible()) << name;
