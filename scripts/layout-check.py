@@ -2,7 +2,10 @@
 # Opens the program's windows as a person does (xdotool clicks and keys on a private X
 # server) and asks the accessibility bus where Qt placed every control: a control that is
 # showing but lies partly outside its window, or outside the part of its parent that can be
-# seen, is cut off for the user however its form was tested. Run through
+# seen, is cut off for the user however its form was tested. A window larger than the screen
+# opens sized down with its client area scrolled: there a control is cut off when it lies
+# beyond what the window's scroll bars reach, and the buttons the walk clicks are brought into
+# view by turning the mouse wheel over the scroll bars first. Run through
 # scripts/layout-check.sh, which provides the D-Bus session the accessibility bus lives on.
 #
 # Exit status: 0 every control inside, 1 controls outside (listed), 77 the tools are missing,
@@ -113,8 +116,17 @@ class Program:
         subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display), check=True,
                        stdout=subprocess.DEVNULL)
 
-    def click(self, x, y):
-        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+    def point_at(self, x, y):
+        # Waits for the pointer to get there; a move to where it already is never arrives, so
+        # xdotool would wait for it until its own time-out.
+        here = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=dict(os.environ, DISPLAY=self.display),
+                              check=True, stdout=subprocess.PIPE, text=True).stdout
+        if "X=%d\n" % x not in here or "Y=%d\n" % y not in here:
+            self.xdotool("mousemove", "--sync", str(x), str(y))
+
+    def click(self, x, y, button="1"):
+        self.point_at(x, y)
+        self.xdotool("click", button)
 
     def key(self, keys):
         self.xdotool("key", keys)
@@ -223,21 +235,79 @@ NOT_PLACED = {pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE
               pyatspi.ROLE_PAGE_TAB}
 
 
+def scroll_bars(window):
+    """The window's own scroll bars, vertical and horizontal (None where it shows none): a window
+    larger than the screen scrolls its client area with them."""
+    vertical = horizontal = None
+    for index in range(window.childCount):
+        try:
+            bar = window.getChildAtIndex(index)
+            if bar is None or bar.getRole() != pyatspi.ROLE_SCROLL_BAR or not showing(bar):
+                continue
+            x, y, w, h = extents(bar)
+            if h > w:
+                vertical = bar
+            else:
+                horizontal = bar
+        except Exception:   # gone while being read
+            continue
+    return vertical, horizontal
+
+
+def view_of(window):
+    """The part of the window its client area shows through: the window less its scroll bars."""
+    x, y, w, h = extents(window)
+    vertical, horizontal = scroll_bars(window)
+    if vertical is not None:
+        w = extents(vertical)[0] - x
+    if horizontal is not None:
+        h = extents(horizontal)[1] - y
+    return (x, y, w, h)
+
+
+def reach_of(window):
+    """Where the window's client area lies on the screen as far as its scroll bars reach: the
+    view, from where it is scrolled to back to the start and on to the end. A control outside
+    it can be brought into view by no scrolling."""
+    x, y, w, h = view_of(window)
+    vertical, horizontal = scroll_bars(window)
+    if vertical is None and horizontal is None:
+        return extents(window)
+    for bar, along in ((horizontal, 0), (vertical, 1)):
+        if bar is None:
+            continue
+        value = bar.queryValue()
+        scrolled = int(round(value.currentValue - value.minimumValue))
+        scope = int(round(value.maximumValue - value.minimumValue))
+        if along == 0:
+            x, w = x - scrolled, w + scope
+        else:
+            y, h = y - scrolled, h + scope
+    return (x, y, w, h)
+
+
 def check_window(window, screen):
-    """Every showing control of the window that lies outside the window, or outside the visible
-    part of its parent, as (what, where) pairs; and the window itself when the screen cannot hold
-    it."""
+    """Every showing control of the window that lies outside the window (outside what its scroll
+    bars reach, where it scrolls its client area), or outside the visible part of its parent, as
+    (what, where) pairs; and the window itself when the screen cannot hold it."""
     found = []
     box = extents(window)
     beyond_screen = outside(box, (0, 0) + screen)
     if beyond_screen:
         found.append(("the window does not fit the screen", "at %s on the %dx%d screen (%s)"
                       % (fmt(box), screen[0], screen[1], beyond_screen)))
+    # Where the window's controls can be brought into view: the window, or the client area it
+    # scrolls through; a control past that cannot be seen however the user scrolls.
+    reach = reach_of(window)
+    own_bars = [bar for bar in scroll_bars(window) if bar is not None]
+    scrolls = reach != box
+    where_not = " lies outside its window, where no scrolling brings it" if scrolls else " lies outside its window"
 
     def walk(node, visible, path, quiet, scrolled):
-        # visible: the part of the node its window and parents leave in sight; quiet: a control
-        # above was already listed, and what lies on it is cut with it; scrolled: below a
-        # control that scrolls, where a person brings what lies past the window's edge into view.
+        # visible: the part of the node its window and parents leave in sight (or bring into
+        # sight by scrolling the window); quiet: a control above was already listed, and what
+        # lies on it is cut with it; scrolled: below a control that scrolls its own content,
+        # where a person brings what lies past its edge into view.
         children = []
         for index in range(node.childCount):
             try:
@@ -246,21 +316,23 @@ def check_window(window, screen):
                     children.append((child, child.getRole(), extents(child)))
             except Exception:   # gone while being read
                 continue
-        # A scrolling kind of control, or one showing scroll bars (a window larger than the
-        # screen scrolls its client area), holds more than it shows.
-        if node.getRole() in SCROLLING or any(role == pyatspi.ROLE_SCROLL_BAR for _c, role, _w in children):
+        # A scrolling kind of control, or one showing scroll bars, holds more than it shows.
+        if node is not window and (node.getRole() in SCROLLING
+                                   or any(role == pyatspi.ROLE_SCROLL_BAR for _c, role, _w in children)):
             visible, scrolled = None, True
         for child, role, where in children:
-            if role in NOT_PLACED:
+            if role in NOT_PLACED or (node is window and child in own_bars):
                 continue
             label = describe(child)
             listed = quiet
             if where[2] > 0 and where[3] > 0 and not quiet:
-                beyond_window = outside(where, box) if not scrolled else ""
+                beyond_window = outside(where, reach) if not scrolled else ""
                 beyond_parent = outside(where, visible) if visible is not None else ""
                 if beyond_window:
-                    found.append((path + label + " lies outside its window",
-                                  "at %s, the window at %s (%s)" % (fmt(where), fmt(box), beyond_window)))
+                    found.append((path + label + where_not,
+                                  "at %s, the window at %s%s (%s)"
+                                  % (fmt(where), fmt(box), ", scrolling over %s" % fmt(reach) if scrolls else "",
+                                     beyond_window)))
                     listed = True
                 elif beyond_parent:
                     found.append((path + label + " lies outside what its parent shows",
@@ -269,7 +341,7 @@ def check_window(window, screen):
             inner = where if visible is None else intersect(where, visible)
             walk(child, inner, path + label + " > ", listed, scrolled)
 
-    walk(window, box, "", False, False)
+    walk(window, reach, "", False, False)
     return found
 
 
@@ -296,21 +368,35 @@ def visible_part(node):
     part = extents(node)
     parent = node.parent
     while parent is not None and parent.getRole() != pyatspi.ROLE_APPLICATION:
-        if parent.getRole() not in SCROLLING:
+        if parent.parent is not None and parent.parent.getRole() == pyatspi.ROLE_APPLICATION:
+            # The window: what its scroll bars do not cover.
+            part = intersect(part, view_of(parent))
+        elif parent.getRole() not in SCROLLING:
             part = intersect(part, extents(parent))
         parent = parent.parent
     return part
 
 
+def tree_path(node):
+    """Where the control lies in its window's tree: its index in its parent, and its parent's,
+    up to the window."""
+    path = []
+    while node is not None and node.getRole() != pyatspi.ROLE_APPLICATION:
+        path.append(node.getIndexInParent())
+        node = node.parent
+    return tuple(reversed(path))
+
+
 def named(window, name, role=None):
-    """The first showing control of the window with this name (and role)."""
+    """The first visible control of the window with this name (and role), scrolled out of view
+    or not."""
     todo = [window]
     while todo:
         node = todo.pop(0)
         for index in range(node.childCount):
             try:
                 child = node.getChildAtIndex(index)
-                if child is None or not showing(child):
+                if child is None or not child.getState().contains(pyatspi.STATE_VISIBLE):
                     continue
                 if child.name == name and (role is None or child.getRole() == role):
                     return child
@@ -375,7 +461,9 @@ class Check:
         if not pages:
             return
         def key(tab):
-            return (extents(tab.parent), tab.name)
+            # Known by its page control's place in the tree, which scrolling the window (or
+            # the focus, which scrolls the page control into view) does not change.
+            return (tree_path(tab.parent), tab.name)
         first = [key(t) for t in page_tabs(window) if t.getState().contains(pyatspi.STATE_SELECTED)]
         done = set()
         while True:
@@ -452,8 +540,9 @@ class Check:
                      if t.startswith("VELMORA") and w.getRole() != pyatspi.ROLE_ALERT), None)
 
     def click_seen(self, control):
-        """Clicks the middle of what can be seen of the control; False when nothing can."""
-        x, y, w, h = intersect(visible_part(control), (0, 0) + self.program.screen)
+        """Clicks the middle of what can be seen of the control, scrolled into view first where
+        its window scrolls; False when nothing of it can be seen."""
+        x, y, w, h = self.bring_into_view(control)
         if w <= 0 or h <= 0:
             return False
         self.program.click(x + w // 2, y + h // 2)
@@ -462,22 +551,57 @@ class Check:
 
     def pick_tab(self, window, name):
         tab = next((t for t in page_tabs(window) if t.name == name), None)
-        if tab is None:
-            raise DriveError("no tab %r" % name)
-        x, y, w, h = intersect(visible_part(tab), (0, 0) + self.program.screen)
-        self.program.click(x + w // 2, y + h // 2)
+        if tab is None or not self.click_seen(tab):
+            raise DriveError("no tab %r to be seen" % name)
+
+    def wheel(self, bar, forward):
+        """One notch of the mouse wheel over the scroll bar, as a person turns it there: towards
+        the end (down, or right on a horizontal bar) or back to the start. Whether the bar
+        moved."""
+        before = bar.queryValue().currentValue
+        x, y, w, h = intersect(extents(bar), (0, 0) + self.program.screen)
+        if w <= 0 or h <= 0:
+            return False
+        self.program.click(x + w // 2, y + h // 2, "5" if forward else "4")
         self.settle()
+        return bar.queryValue().currentValue != before
+
+    def bring_into_view(self, control):
+        """What can be seen of the control after scrolling its window, with the mouse wheel over
+        its scroll bars, until the control shows whole (or, larger than the window's view, from
+        its top left corner)."""
+        window = control
+        while window.parent is not None and window.parent.getRole() != pyatspi.ROLE_APPLICATION:
+            window = window.parent
+        vertical, horizontal = scroll_bars(window)
+        for bar, along in ((vertical, 1), (horizontal, 0)):
+            if bar is None:
+                continue
+            for _ in range(100):
+                where, view = extents(control), view_of(window)
+                start, size = where[along], where[along + 2]
+                view_start, view_size = view[along], view[along + 2]
+                if start < view_start:
+                    forward = False
+                elif start + size > view_start + view_size and start > view_start:
+                    forward = True
+                else:
+                    break
+                if not self.wheel(bar, forward):
+                    break
+        return intersect(visible_part(control), (0, 0) + self.program.screen)
 
     def open(self, parent, button, timeout=20.0):
         """Clicks the button of the parent window and waits for the window it opens."""
         before = set(windows(self.app))
         control = wait_for("button %r" % button, lambda: named(parent, button, pyatspi.ROLE_PUSH_BUTTON),
                            5.0, self.program)
-        # A person clicks what can be seen of the button.
-        x, y, w, h = intersect(visible_part(control), (0, 0) + self.program.screen)
-        if w <= 0 or h <= 0:
+        # A person clicks what can be seen of the button, scrolling a window larger than the
+        # screen to it first.
+        if not self.click_seen(control):
+            self.record(parent.name, "", [("its %r button cannot be scrolled into view" % button,
+                                           "it lies at %s" % fmt(extents(control)))])
             raise DriveError("button %r cannot be seen: it lies at %s" % (button, fmt(extents(control))))
-        self.program.click(x + w // 2, y + h // 2)
 
         def opened():
             for title, window in windows(self.app).items():
@@ -494,11 +618,12 @@ class Check:
     def close(self, title, window, button="Close"):
         """Closes the window as a person does: its Close button, else Escape."""
         control = named(window, button, pyatspi.ROLE_PUSH_BUTTON) if button else None
-        x, y, w, h = intersect(visible_part(control), (0, 0) + self.program.screen) if control else (0, 0, 0, 0)
-        if w > 0 and h > 0:
-            self.program.click(x + w // 2, y + h // 2)
-        else:
-            # The button cannot be seen (a fault the check has listed): the key a person tries next.
+        clicked = control is not None and self.click_seen(control)
+        if control is not None and not clicked:
+            self.record(title, "", [("its %r button cannot be scrolled into view" % button,
+                                     "it lies at %s" % fmt(extents(control)))])
+        if not clicked:
+            # The button cannot be seen: the key a person tries next.
             self.program.key("Escape")
         try:
             wait_for("the window %r to close" % title, lambda: title not in windows(self.app), 10.0, self.program)
