@@ -749,7 +749,12 @@ void TComboBox::SetStyle(TComboBoxStyle Value)
     bool editable = Editable();
     if (COMBO->isEditable() != editable) {
         int idx = COMBO->currentIndex();
+        QLineEdit *dropped = editable ? nullptr : COMBO->lineEdit();
         COMBO->setEditable(editable);
+        // Qt frees the edit a drop-down list no longer has later, from the event loop; its
+        // focus proxy is the combo box, so freed then it takes the focus the combo box was
+        // given meanwhile (a window opening with the list focused had no focus at all).
+        delete dropped;
         COMBO->setCurrentIndex(idx);
     }
     if (editable && COMBO->lineEdit()) {

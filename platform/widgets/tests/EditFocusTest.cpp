@@ -3,6 +3,7 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -50,6 +51,34 @@ TEST(EditFocus, EditsTabbedThroughDrawNoCaretOnceLeft)
     ASSERT_TRUE(edits[1]->Focused());
     EXPECT_EQ(edits[1]->SelLength(), 6);
     EXPECT_FALSE(Picture(edits[1]) == unfocused);
+}
+
+// A window whose first control is a drop-down list opens with the list focused: the edit the
+// combo box had as a drop-down goes when its style changes, not later from the event loop,
+// where it took the combo box's focus with it.
+TEST(EditFocus, WindowOpensWithItsDropDownListFocused)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 320, 180);
+    auto *list = new TComboBox(&form);
+    list->SetParent(&form);
+    list->SetBounds(10, 10, 140, 23);
+    list->SetStyle(StdCtrls::csDropDownList);
+    list->Items().Add("Bottom");
+    list->Items().Add("Cylindrical Part");
+    list->SetItemIndex(0);
+    auto *edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 50, 140, 23);
+    form.Show();
+    form.Host()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Host()));
+    QApplication::processEvents();
+    EXPECT_TRUE(list->Focused()) << "the first tab stop has the focus as the window opens";
+    EXPECT_EQ(QApplication::focusWidget(), list->Host());
+    // And the keyboard goes on from it.
+    QTest::keyClick(form.Host()->windowHandle(), Qt::Key_Tab);
+    EXPECT_TRUE(edit->Focused());
 }
 
 } // namespace
