@@ -411,7 +411,15 @@ void TRzColorEdit::BandMouse(TMouseButton Button, bool Pressed, int, int Y)
 
 void TRzColorEdit::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
-    // Only the drop keys reach the edit; Alt with another key goes on to the window.
+    // The window's keys go on to it as from any edit: Tab and Shift+Tab to the next
+    // control, Enter and Escape to the default and cancel buttons, Alt with a letter to
+    // the control whose caption underlines it. Nothing else can be typed here, but the
+    // keyboard must not be kept in the edit.
+    const bool accelerator = Shift.Contains(Controls::ssAlt) && !Shift.Contains(Controls::ssCtrl)
+                             && ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z'));
+    if (!WantsKey(Key, Shift) || accelerator)
+        return;
+    // Of the rest, only the drop keys reach the edit.
     const bool f4 = Key == KeyF4 && !Shift.Contains(Controls::ssCtrl) && !Shift.Contains(Controls::ssShift);
     const bool altDown = Key == VK::DOWN && Shift.Contains(Controls::ssAlt) && !Shift.Contains(Controls::ssCtrl) && !Shift.Contains(Controls::ssShift);
     if (f4 && Shift.Contains(Controls::ssAlt))

@@ -2,11 +2,16 @@
 // focused, Enter moving on, the cue text, the drop button and the colour edit's keys.
 #include "controls/RzEdit.h"
 
+#include "controls/RzButton.h"
+
 #include "controls/tests/ControlTestKit.h"
 #include "platform/rtl/tests/CaseName.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QCoreApplication>
+#include <QKeySequence>
+#include <QTest>
+#include <QWindow>
 #include <QImage>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -221,6 +226,55 @@ TEST_F(EditFixture, ColourEditTakesOnlyItsDropKeysAndShowsTheSwatch)
     ce->SetReadOnly(true);
     PressKey(*ce, Qt::Key_F4);
     EXPECT_EQ(asked, 2);
+}
+
+// The colour edit takes no typed key, but the window's keys still work from it, pressed on
+// the window as a person presses them: Tab and Shift+Tab move on, Escape and Enter press the
+// cancel and default buttons, Alt with a letter presses the button that underlines it.
+TEST_F(EditFixture, ColourEditLetsTheWindowsKeysGoOn)
+{
+    auto *ce = Make<TRzColorEdit>(140, 10, 100, 22);
+    auto *after = Make<TRzEdit>(140, 40, 100, 22);
+    std::vector<std::string> pressed;
+    auto button = [&](const char *caption, int left) {
+        auto *b = Make<TRzButton>(left, 80, 60, 24);
+        b->SetCaption(caption);
+        b->OnClick = [&pressed, b](TObject *) { pressed.push_back(b->Caption()); };
+        return b;
+    };
+    button("OK", 10)->SetDefault(true);
+    button("Cancel", 80)->SetCancel(true);
+    button("&Apply", 150);
+    QWindow *window = form->Host()->windowHandle();
+    form->Host()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        TWinControl *focusedAfter;
+        const char *pressed;
+    } const steps[] = {
+        {Qt::Key_Tab, Qt::NoModifier, after, ""},
+        {Qt::Key_Tab, Qt::ShiftModifier, ce, ""},
+        {Qt::Key_Backtab, Qt::ShiftModifier, next, ""},
+        {Qt::Key_Escape, Qt::NoModifier, ce, "Cancel"},
+        {Qt::Key_Return, Qt::NoModifier, ce, "OK"},
+        {Qt::Key_A, Qt::AltModifier, ce, "&Apply"},
+        {Qt::Key_Q, Qt::AltModifier, ce, ""},
+    };
+    for (const auto &step : steps) {
+        ce->SetFocus();
+        if (step.key == Qt::Key_Tab && step.modifiers == Qt::ShiftModifier)
+            after->SetFocus(); // Shift+Tab from the edit after it comes back to it
+        pressed.clear();
+        QTest::keyClick(window, step.key, step.modifiers);
+        QCoreApplication::processEvents();
+        const std::string what = QKeySequence(step.key | step.modifiers).toString().toStdString();
+        EXPECT_TRUE(step.focusedAfter->Focused()) << what;
+        EXPECT_EQ(pressed.empty() ? std::string() : pressed.front(), step.pressed) << what;
+    }
+    // Nothing of it was typed into the edit.
+    EXPECT_EQ(ce->Text(), "");
 }
 
 // ---------------------------------------------------------------- masks

@@ -540,6 +540,13 @@ bool TControlHostFilter::Key(QWidget *w, QKeyEvent *e)
     if (ch != 0 && top && (alt || (!wc->WantsChars() && std::isalnum(static_cast<unsigned char>(ch)))) &&
         top->CMDialogChar(ch))
         return true;
+    if (alt && !shift.Contains(Controls::ssCtrl) && !text.isEmpty()) {
+        // Alt with a letter no caption underlines types nothing: the widget gets the key
+        // (its own shortcuts), not the character (an edit would take "q" for Alt+Q).
+        // Ctrl+Alt stays a typing chord (AltGr on some keyboards).
+        QKeyEvent bare(e->type(), e->key(), e->modifiers(), QString(), e->isAutoRepeat());
+        return Deliver(w, &bare);
+    }
     if (alt)
         return Deliver(w, e);
     // The characters the widget would insert: the one worked out above, or every

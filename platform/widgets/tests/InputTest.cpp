@@ -8,6 +8,8 @@
 #include "platform/tests/UserInput.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -201,6 +203,27 @@ TEST(DialogKeys, LabelAcceleratorFocusesItsControl)
     d.cancel->SetFocus();
     Key(d.cancel, Qt::Key_N, Qt::AltModifier);
     EXPECT_TRUE(d.edit->Focused());
+    EXPECT_TRUE(d.log.empty());
+}
+
+// Alt with a letter that no caption of the window underlines is no typing: the edit with the
+// focus keeps its text, and a letter that is an accelerator is not typed either.
+TEST(DialogKeys, AltWithALetterTypesNothing)
+{
+    DialogForm d;
+    d.edit->SetText("Cavity");
+    d.form.Show();
+    d.edit->SetFocus();
+    d.edit->SetSelStart(6);
+    for (Qt::Key k : {Qt::Key_Q, Qt::Key_N, Qt::Key_7}) {
+        Key(d.edit, k, Qt::AltModifier);
+        EXPECT_EQ(d.edit->Text(), "Cavity") << QKeySequence(k).toString().toStdString();
+    }
+    EXPECT_TRUE(d.edit->Focused()) << "Alt+N went to the edit its label names";
+    // Ctrl+Alt is a typing chord on some keyboards (AltGr): its character is still typed.
+    QKeyEvent at(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, "@");
+    QApplication::sendEvent(d.edit->Host(), &at);
+    EXPECT_EQ(d.edit->Text(), "Cavity@");
     EXPECT_TRUE(d.log.empty());
 }
 
