@@ -311,6 +311,13 @@ void TFPlot3D::CreateControls()
     };
     pbView->OnDrawScene = [this] { return DrawScene(); };
 
+    // Tab order: the controls of the left column from the incidence angle down, then the
+    // buttons along the bottom, so the window opens on the angle; the four display boxes
+    // row by row as they read.
+    pnlLeft->SetTabOrder(0);
+    pnlBottom->SetTabOrder(1);
+    cbBRDF->SetTabOrder(cbAxes->TabOrder() + 1);
+
     SetDefaultColors();
 }
 

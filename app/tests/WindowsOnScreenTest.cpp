@@ -383,8 +383,8 @@ TEST_P(WindowsTabChain, TabReachesEveryControlOnceInReadingOrder)
 // buttons).
 std::vector<TWindowCase> TabRoundCases()
 {
-    const std::set<std::string> notYet = {"Materials", "Results", "Fitting", "Plot3D", "Interpolation",
-                                          "DHRAgainstIncidenceAngle", "DHRAgainstWavelength"};
+    const std::set<std::string> notYet = {"Materials", "Results", "Fitting", "DHRAgainstIncidenceAngle",
+                                          "DHRAgainstWavelength"};
     std::vector<TWindowCase> cases;
     for (const TWindowCase &c : windowCases)
         if (!notYet.count(c.name))
