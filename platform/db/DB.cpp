@@ -244,10 +244,18 @@ void TField::ConvertError(const std::string &text) const
 void TField::CheckRange(double v) const
 {
     // Written so that a NaN, which compares false with everything, is refused too.
-    if ((MinValue != 0 || MaxValue != 0) && !(v >= MinValue && v <= MaxValue))
-        throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(v, 15) + " is not a valid value for field '" + DisplayName()
-                                    + "'. The allowed range is " + DBFormat::FloatToStrPrec(MinValue, 15) + " to "
+    if ((MinValue != 0 || MaxValue != 0) && !(v >= MinValue && v <= MaxValue)) {
+        // A bound as far out as a double goes stands for no bound on that side: the user is
+        // told the one that matters, not "-1E300 to 1".
+        constexpr double unbounded = 1e300;
+        const std::string what = DBFormat::FloatToStrPrec(v, 15) + " is not a valid value for field '" + DisplayName() + "'. ";
+        if (MinValue <= -unbounded && MaxValue < unbounded)
+            throw SysUtils::ERangeError(what + "The largest allowed value is " + DBFormat::FloatToStrPrec(MaxValue, 15));
+        if (MaxValue >= unbounded && MinValue > -unbounded)
+            throw SysUtils::ERangeError(what + "The smallest allowed value is " + DBFormat::FloatToStrPrec(MinValue, 15));
+        throw SysUtils::ERangeError(what + "The allowed range is " + DBFormat::FloatToStrPrec(MinValue, 15) + " to "
                                     + DBFormat::FloatToStrPrec(MaxValue, 15));
+    }
 }
 
 static std::string CutCharacters(const std::string &s, int count)

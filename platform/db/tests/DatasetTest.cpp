@@ -491,6 +491,40 @@ TEST(FieldRanges, BoundsAreInclusiveAndNothingOutsideSlipsThrough)
     EXPECT_NO_THROW(ds.Post());
 }
 
+// A bound as far out as a double goes is no bound to the user: the message names the one
+// that is.
+TEST(FieldRanges, TheMessageNamesTheBoundsThatMatter)
+{
+    TClientDataSet ds;
+    const struct {
+        const char *field;
+        double lo, hi, value;
+        const char *says;
+    } cases[] = {
+        {"Both", 0, 90, 91, "91 is not a valid value for field 'Both'. The allowed range is 0 to 90"},
+        {"AtMost", -1e300, 1, 1.5, "1.5 is not a valid value for field 'AtMost'. The largest allowed value is 1"},
+        {"AtLeast", 0.5, 1e300, 0, "0 is not a valid value for field 'AtLeast'. The smallest allowed value is 0.5"},
+        {"Neither", -1e300, 1e300, std::numeric_limits<double>::infinity(),
+         "INF is not a valid value for field 'Neither'. The allowed range is -1E300 to 1E300"},
+    };
+    for (const auto &c : cases) {
+        TFieldDef &d = ds.FieldDefs().Add(c.field, TFieldType::ftFloat);
+        d.MinValue = c.lo;
+        d.MaxValue = c.hi;
+    }
+    ds.CreateDataSet();
+    ds.Append();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        try {
+            ds.FieldByName(c.field)->SetAsFloat(c.value);
+            ADD_FAILURE() << "taken";
+        } catch (const SysUtils::ERangeError &e) {
+            EXPECT_EQ(std::string(e.what()), c.says);
+        }
+    }
+}
+
 TEST_F(People, DisplayAndEditTextThroughFormats)
 {
     ds.Append();
