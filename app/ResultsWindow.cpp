@@ -163,6 +163,11 @@ void TFResults::CreateControls()
     grdResults->AddColumn("FinishDateTime", "Modeling Finish", 134);
     for (int i = 0; i < grdResults->ColumnCount(); ++i)
         grdResults->Columns(i)->ReadOnly = true;
+    // Tab order as the column reads: find and sort, the runs, their comments, the buttons.
+    top->SetTabOrder(0);
+    grdResults->SetTabOrder(1);
+    gbComments->SetTabOrder(2);
+    buttons->SetTabOrder(3);
 
     // ---- right: the pages of the current run
     pnlRight = new TRzPanel(this);
@@ -202,6 +207,8 @@ void TFResults::CreateControls()
     grdSEERT->AddColumn("RTN", "RTNoniso (K)", 100);
     for (int i = 0; i < grdSEERT->ColumnCount(); ++i)
         grdSEERT->Columns(i)->ReadOnly = true;
+    // The rows before the buttons under them.
+    grdSEERT->SetTabOrder(rowButtons->TabOrder());
 
     tsReport = new TRzTabSheet(this);
     tsReport->SetName("tsReport");
@@ -234,6 +241,7 @@ void TFResults::CreateControls()
     dbmReport->SetReadOnlyColor(clInfoBk);
     dbmReport->SetDataSource(dsResults);
     dbmReport->SetDataField("Report");
+    dbmReport->SetTabOrder(reportButtons->TabOrder());
     pcRight->SetActivePage(tsResults);
 }
 

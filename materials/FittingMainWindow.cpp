@@ -151,6 +151,13 @@ void TFFittingMain::CreateControls()
     dbg3C->AddColumn("MaterialName", "Material Name", 118);
     dbg3C->AddColumn("DateTime", "Record Creation Time", 132)->ReadOnly = true;
     dbg3C->AddColumn("FittingFinishTime", "Fitting Finish Time", 120)->ReadOnly = true;
+    // The column's Tab order as it reads: find and sort, the fits, the launchers under them
+    // and the comments, which end up lowest (each bottom part takes the lowest place as
+    // its top is set, so the one set last does).
+    pnlFind->SetTabOrder(0);
+    dbg3C->SetTabOrder(1);
+    pnlLeftButtons->SetTabOrder(2);
+    gbRem->SetTabOrder(3);
 
     // ---- right: the current fit on three pages
     pnlBase = Make<TRzPanel>(this, this, "pnlBase");
@@ -258,6 +265,8 @@ void TFFittingMain::CreateFittingPage()
     edMetric->SetReadOnly(true);
     FieldEdit(this, pnlParams, ds3C, "ObjF", "Objective Function: ", 6, 318, 140, 236);
     FieldEdit(this, pnlParams, ds3C, "FittingDuration", "Fitting Duration: ", 6, 348, 140, 236);
+    // The page's buttons after the tables and parameters above them.
+    pnlFitButtons->SetTabOrder(tsFitting->ControlCount());
 }
 
 void TFFittingMain::CreateSplittingPage()
@@ -303,6 +312,8 @@ void TFFittingMain::CreateSplittingPage()
     auto *pnlRChart = MakePanel(this, tsR, "pnlRChart", Controls::alClient, 0);
     CreateSideCharts(dynamic_cast<TWinControl *>(FindComponent("pnlResidualsChart")), pnlSDHRChart, pnlRChart);
     pcSpectralCharts->SetActivePage(tsSDHR);
+    // Tab goes down the page: the angle and buttons, the charts, the table.
+    pcSpectralCharts->SetTabOrder(pnlGrid->TabOrder());
 }
 
 void TFFittingMain::CreateReportPage()
@@ -320,6 +331,7 @@ void TFFittingMain::CreateReportPage()
     dbmReport->SetDataSource(ds3C);
     dbmReport->SetDataField("Report");
     dbmReport->SetReadOnly(true);
+    dbmReport->SetTabOrder(pnlReportBar->TabOrder()); // the report before the bar under it
 }
 
 std::vector<TControl *> TFFittingMain::RunDisturbers() const

@@ -144,10 +144,10 @@ void TFMaterials::CreateControls()
     gbModel->SetBounds(6, 102, 428, 124);
     gbModel->SetAnchors({Controls::akLeft, Controls::akTop, Controls::akRight});
     gbModel->SetCaption("Three-Component Reflectance Model");
-    auto edit = [&](const char *name, const char *field, const std::string &caption, const std::string &hint,
-                    int left, int top) {
-        label(gbModel, caption, left, top + 3, 76);
-        auto *e = Make<TRzDBEdit>(this, gbModel, name);
+    auto edit = [&](TWinControl *parent, const char *name, const char *field, const std::string &caption,
+                    const std::string &hint, int left, int top) {
+        label(parent, caption, left, top + 3, 76);
+        auto *e = Make<TRzDBEdit>(this, parent, name);
         e->SetBounds(left + 78, top, 120, 23);
         e->SetDataSource(dsMaterials);
         e->SetDataField(field);
@@ -155,13 +155,23 @@ void TFMaterials::CreateControls()
         e->SetShowHint(true);
         return e;
     };
-    label(gbModel, "Weights", 10, 20, 120);
-    label(gbModel, "Lobe Widths", 222, 20, 120);
-    dbeKD = edit("dbeKD", "KD", "Diffuse:", "Weight of the diffuse component", 10, 40);
-    dbeKS = edit("dbeKS", "KS", "Specular:", "Weight of the quasi-specular component", 10, 66);
-    dbeKG = edit("dbeKG", "KG", "Glossy:", "Weight of the glossy component", 10, 92);
-    dbeSigmaS = edit("dbeSigmaS", "SigmaS", "Specular:", "Width of the quasi-specular lobe", 222, 40);
-    dbeSigmaG = edit("dbeSigmaG", "SigmaG", "Glossy:", "Width of the glossy lobe", 222, 66);
+    // The weights and the widths are two columns, each on a borderless panel of its own, so
+    // that Tab goes down the weights and then down the widths.
+    auto column = [&](const char *name, const std::string &heading, int left) {
+        auto *p = Make<TRzPanel>(this, gbModel, name);
+        p->SetBounds(left, 16, 204, 102);
+        p->SetBorderOuter(RzCommon::fsNone);
+        p->SetTransparent(true);
+        label(p, heading, 4, 4, 120);
+        return p;
+    };
+    TRzPanel *weights = column("pnlWeights", "Weights", 6);
+    TRzPanel *widths = column("pnlWidths", "Lobe Widths", 218);
+    dbeKD = edit(weights, "dbeKD", "KD", "Diffuse:", "Weight of the diffuse component", 4, 24);
+    dbeKS = edit(weights, "dbeKS", "KS", "Specular:", "Weight of the quasi-specular component", 4, 50);
+    dbeKG = edit(weights, "dbeKG", "KG", "Glossy:", "Weight of the glossy component", 4, 76);
+    dbeSigmaS = edit(widths, "dbeSigmaS", "SigmaS", "Specular:", "Width of the quasi-specular lobe", 4, 24);
+    dbeSigmaG = edit(widths, "dbeSigmaG", "SigmaG", "Glossy:", "Width of the glossy lobe", 4, 50);
 
     dbgMaterials = grid(pnlLeft, "dbgMaterials", dsMaterials);
     dbgMaterials->AddColumn("MaterialName", "Material Name", 250);
@@ -229,6 +239,16 @@ void TFMaterials::CreateControls()
     dbgSpectral->AddColumn("RD", "R_d", 110);
     dbgSpectral->AddColumn("RS", "R_qs", 110);
     dbgSpectral->AddColumn("RG", "R_g", 110);
+
+    // Tab order as the window reads: the sort and find controls, the list of materials, its
+    // remarks and model, its buttons; then the spectral grid above its buttons. The window
+    // opens on the list, not in the find box, whose entering would change the sort order.
+    pnlFind->SetTabOrder(0);
+    dbgMaterials->SetTabOrder(1);
+    pnlModel->SetTabOrder(2);
+    pnlLeftButtons->SetTabOrder(3);
+    dbgSpectral->SetTabOrder(pnlRightButtons->TabOrder());
+    SetActiveControl(dbgMaterials);
 }
 
 void TFMaterials::ConnectEvents()

@@ -20,6 +20,7 @@
 #include "appkit/GlobalInit.h"
 #include "appkit/SeparateGraph.h"
 #include "controls/RzButton.h"
+#include "controls/RzRadGrp.h"
 #include "materials/Compare.h"
 #include "materials/Coords3D.h"
 #include "materials/DHRIA.h"
@@ -268,14 +269,25 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowsOnScreen,
                                     + std::get<1>(c.param).name;
                          });
 
+// The stop a control is for the keyboard: a radio group is one, whichever of its items is
+// checked (Tab lands on that one, and the checked item may change on the way round, as
+// entering a find box sets its window's sort order).
+TWinControl *StopOf(TWinControl *Control)
+{
+    for (TWinControl *p = Control->Parent(); p; p = p->Parent())
+        if (dynamic_cast<TRzCustomRadioGroup *>(p))
+            return p;
+    return Control;
+}
+
 // The controls a user can reach with Tab: tab stops that show and are enabled.
 std::vector<TWinControl *> TabStopsOf(const TCustomForm &Form)
 {
     std::vector<TWinControl *> all, stops;
     Form.GetTabOrderList(all);
     for (TWinControl *c : all)
-        if (c->TabStop() && c->CanFocus())
-            stops.push_back(c);
+        if (c->TabStop() && c->CanFocus() && std::find(stops.begin(), stops.end(), StopOf(c)) == stops.end())
+            stops.push_back(StopOf(c));
     return stops;
 }
 
@@ -376,15 +388,11 @@ TEST_P(WindowsTabChain, TabReachesEveryControlOnceInReadingOrder)
     form.Hide();
 }
 
-// The windows whose Tab round is whole and in reading order. Not yet: the materials, results
-// and fitting windows (bottom buttons reached before the record list, a control of no name
-// taking the focus), the 3D plot (its colour edits keep Tab), the interpolation window (no
-// control has the focus as it opens) and the two DHR windows (their settings after the
-// buttons).
+// The windows whose Tab round is whole and in reading order. Not yet: the two DHR windows
+// (the table above is reached after the buttons).
 std::vector<TWindowCase> TabRoundCases()
 {
-    const std::set<std::string> notYet = {"Materials", "Results", "Fitting", "DHRAgainstIncidenceAngle",
-                                          "DHRAgainstWavelength"};
+    const std::set<std::string> notYet = {"DHRAgainstIncidenceAngle", "DHRAgainstWavelength"};
     std::vector<TWindowCase> cases;
     for (const TWindowCase &c : windowCases)
         if (!notYet.count(c.name))
