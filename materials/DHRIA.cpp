@@ -137,20 +137,25 @@ std::string ProposedName(const MaterialRecord &Model, int Slot)
 void NewRunButtons(TComponent *Owner, TWinControl *Panel, TRzBitBtn *&Run, TRzBitBtn *&Stop, TRzBitBtn *&Save,
                    TRzBitBtn *&ShowSeparate, TRzBitBtn *&Close)
 {
-    auto button = [Owner, Panel](const char *name, const std::string &caption, int left, int top) {
+    // The buttons are a block of their own to the right of the settings: Tab goes through
+    // the settings first and then through the buttons, not from row to row across both.
+    auto *block = WindowParts::Make<TRzPanel>(Owner, Panel, "pnlRunButtons");
+    block->SetBounds(494, 0, 300, 80);
+    block->SetBorderOuter(RzCommon::fsNone);
+    auto button = [Owner, block](const char *name, const std::string &caption, int left, int top) {
         auto *b = new TRzBitBtn(Owner);
         b->SetName(name);
-        b->SetParent(Panel);
+        b->SetParent(block);
         b->SetBounds(left, top, 92, 27);
         b->SetCaption(caption);
         return b;
     };
-    Run = button("btnRun", "Run", 500, 6);
-    Stop = button("btnStop", "Stop", 598, 6);
-    Save = button("btnSave", "Save", 696, 6);
-    ShowSeparate = button("btnShowSeparate", "Show in Separate Window", 500, 42);
+    Run = button("btnRun", "Run", 6, 6);
+    Stop = button("btnStop", "Stop", 104, 6);
+    Save = button("btnSave", "Save", 202, 6);
+    ShowSeparate = button("btnShowSeparate", "Show in Separate Window", 6, 42);
     ShowSeparate->SetWidth(190);
-    Close = button("btnClose", "Close", 696, 42);
+    Close = button("btnClose", "Close", 202, 42);
     Stop->SetEnabled(false);
     Save->SetEnabled(false);
 }
@@ -268,6 +273,8 @@ void TFDHRIA::CreateControls()
         spWavelength->SetVisible(false);
     }
     DHRIA::NewDHRSeries(chDHR, seDHR, seD, seS, seG);
+    // The window opens on the range to compute.
+    SetActiveControl(edMin);
 
     btnRun->OnClick = [this](TObject *s) { btnRunClick(s); };
     btnStop->OnClick = [this](TObject *s) { btnStopClick(s); };

@@ -82,8 +82,8 @@ std::string ProposedName(const MaterialRecord &Model, int Slot);
 extern const char *const PrecisionItems[5];
 
 // The parts of both DHR windows.
-// Run, Stop and Save along the top of the panel, Show in Separate Window and Close below;
-// Stop and Save start disabled.
+// Run, Stop and Save along the top of a block at the panel's right of the settings, Show in
+// Separate Window and Close below; Stop and Save start disabled.
 void NewRunButtons(TComponent *Owner, TWinControl *Panel, TRzBitBtn *&Run, TRzBitBtn *&Stop, TRzBitBtn *&Save,
                    TRzBitBtn *&ShowSeparate, TRzBitBtn *&Close);
 // The series of the total and of the three components.

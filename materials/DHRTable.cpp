@@ -45,6 +45,8 @@ TDHRTable NewDHRTable(TComponent *Owner, TWinControl *Parent, const char *XField
     panel->SetAlign(Controls::alLeft);
     panel->SetWidth(470);
     panel->SetBorderOuter(RzCommon::fsNone);
+    // The table is above the settings and the buttons along the bottom: Tab reaches it first.
+    panel->SetTabOrder(0);
     t.Navigator = Make<TDBNavigator>(Owner, panel, "navDHR");
     t.Navigator->SetAlign(Controls::alTop);
     t.Navigator->SetHeight(25);

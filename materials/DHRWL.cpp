@@ -132,6 +132,8 @@ void TFDHRWL::CreateControls()
     chDHR->Title()->SetTextLine(model_.Name + "; " + Global::FormatDateTimeGlobal(model_.DateTime));
     chDHR->SubTitle()->SetVisible(false);
     DHRIA::NewDHRSeries(chDHR, seDHR, seD, seS, seG);
+    // The window opens on the angle to compute at.
+    SetActiveControl(edIA);
 
     btnRun->OnClick = [this](TObject *s) { btnRunClick(s); };
     btnStop->OnClick = [this](TObject *s) { btnStopClick(s); };

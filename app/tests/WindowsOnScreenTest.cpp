@@ -51,7 +51,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -388,19 +387,7 @@ TEST_P(WindowsTabChain, TabReachesEveryControlOnceInReadingOrder)
     form.Hide();
 }
 
-// The windows whose Tab round is whole and in reading order. Not yet: the two DHR windows
-// (the table above is reached after the buttons).
-std::vector<TWindowCase> TabRoundCases()
-{
-    const std::set<std::string> notYet = {"DHRAgainstIncidenceAngle", "DHRAgainstWavelength"};
-    std::vector<TWindowCase> cases;
-    for (const TWindowCase &c : windowCases)
-        if (!notYet.count(c.name))
-            cases.push_back(c);
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowsTabChain, ::testing::ValuesIn(TabRoundCases()),
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowsTabChain, ::testing::ValuesIn(windowCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace
