@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/tests/CaptionFit.h"
+#include "chart/editor/ZezIdadeGrid.h"
 #include "chart/engine/TeCanvas.h"
 
 #include <QTabBar>
@@ -77,6 +78,9 @@ private:
                                + std::to_string(room));
             }
         }
+        for (TControl *c : shown)
+            if (auto *grid = dynamic_cast<TCustomChartGrid *>(c))
+                CheckSeriesTitles(grid, where);
         for (size_t i = 0; i < shown.size(); ++i)
             for (size_t j = i + 1; j < shown.size(); ++j)
                 CheckOverlap(shown[i], shown[j], where);
@@ -99,6 +103,30 @@ private:
         return true;
     }
 
+    // A data grid writes each series' title in the header cell of the series' first column,
+    // after the series' symbol; each cell after it is painted over what spills into it.
+    void CheckSeriesTitles(TCustomChartGrid *Grid, const std::string &where)
+    {
+        if (Grid->XYZMode() || (Grid->Series() && !Grid->SeriesTitleRow()))
+            return;
+        constexpr int symbolRoom = 18;
+        TChartSeries *before = nullptr;
+        for (int col = 1; col < Grid->ColCount(); ++col) {
+            TChartSeries *s = nullptr;
+            TChartValueList *list = nullptr;
+            if (Grid->ColumnSeries(col, s, list) && s != before) {
+                const std::string title = s->TitleOrName();
+                const int need = CaptionFit::TextWidthIn(Grid, title), room = Grid->ColWidths(col) - symbolRoom;
+                if (need > room)
+                    Report(Grid, "title:" + title,
+                           where + Describe(Grid) + " cuts the series title \"" + title + "\" in column "
+                               + std::to_string(col) + ": needs " + std::to_string(need) + ", has "
+                               + std::to_string(room));
+            }
+            before = s;
+        }
+    }
+
     static bool IsPageControl(const TWinControl *w)
     {
         return dynamic_cast<const TPageControl *>(w) || dynamic_cast<const TRzPageControl *>(w);
@@ -113,8 +141,12 @@ private:
                 Visit(inner, where + inner->Caption() + ": ");
     }
 
+    // A label's text keeps this far from the control beside it: closer, its last letter
+    // reads as touching the control's frame ("Draw every:" against its edit).
+    static constexpr int LabelGap = 3;
+
     // What the control draws on: a check box or a radio button draws nothing beyond its
-    // box and caption, and a label nothing beyond its text.
+    // box and caption, and a label nothing beyond its text and the gap it keeps.
     static TRect Drawn(TControl *c)
     {
         TRect r = c->BoundsRect();
@@ -122,7 +154,7 @@ private:
             if (auto *native = qobject_cast<QAbstractButton *>(c->Host()))
                 r.Right = std::min(r.Right, r.Left + native->sizeHint().width());
         } else if (auto *l = dynamic_cast<TLabel *>(c); l && !l->WordWrap() && l->Alignment() == Controls::taLeftJustify)
-            r.Right = std::min(r.Right, r.Left + CaptionFit::TextWidthIn(c, StripAccelerator(c->Caption())));
+            r.Right = std::min(r.Right, r.Left + CaptionFit::TextWidthIn(c, StripAccelerator(c->Caption()))) + LabelGap;
         return r;
     }
 

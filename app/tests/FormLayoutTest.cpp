@@ -203,17 +203,20 @@ TWindowCase Window(std::string Name, std::function<TCustomForm *(TApplication &)
     return {std::move(Name), std::move(Make), {}};
 }
 
-// The chart editor as a plot window opens it, on a chart of two line series.
+// The chart editor as a plot window opens it, on a chart of two line series named and
+// filled as the plot against wavelength fills them (X values of their own, so that the
+// data grid gives each series an X and a Y column under its title).
 void OpenChartEditor(bool TreeMode)
 {
     TChart chart(nullptr);
     chart.SetName("Chart1");
     chart.SetBounds(0, 0, 400, 300);
-    for (int s = 0; s < 2; ++s) {
+    for (const char *title : {"Isothermal", "Nonisothermal"}) {
         auto *series = new TLineSeries(&chart);
         series->SetParentChart(&chart);
+        series->SetTitle(title);
         for (int i = 0; i < 5; ++i)
-            series->AddPointXY(i, i * (s + 1));
+            series->AddPointXY(2.0 + 0.5 * i, 0.9 - 0.01 * i);
     }
     const std::unique_ptr<TChartEditor> editor(PlotEditing::NewChartEditor(nullptr));
     editor->TreeView = TreeMode;

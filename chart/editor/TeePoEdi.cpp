@@ -114,8 +114,10 @@ void TSeriesPointerEditor::UpdateDefaultBox()
 
 void TSeriesPointerEditor::CBStyleDrawItem(TCanvas &Canvas, int Index, const TRect &Rect)
 {
-    // The combo has given the brush its colour, the highlight for the selected item.
+    // The combo has given the brush and the font the list's colours, the highlight's for
+    // the selected item.
     const TColor back = Canvas.Brush().Color();
+    const TColor fore = Canvas.Font().Color();
     Canvas.Brush().SetStyle(Graphics::bsSolid);
     Canvas.FillRect(Rect);
     auto *styles = Control<TComboFlat>("CBStyle");
@@ -139,8 +141,13 @@ void TSeriesPointerEditor::CBStyleDrawItem(TCanvas &Canvas, int Index, const TRe
         }
         pointer_->DrawShape(figure, false, Rect.Left + 6, Rect.Top + 8, 4, 4, color, style);
     }
+    // The figure leaves its colour as the canvas's text background, behind the brush's
+    // back (the brush may already hold the list's colour again, so setting it changes
+    // nothing): the name is written on the item's own background, in the list's text colour.
     Canvas.Brush().SetStyle(Graphics::bsSolid);
     Canvas.Brush().SetColor(back);
+    Canvas.SetBkMode(GDI::TRANSPARENT);
+    Canvas.Font().SetColor(fore);
     Canvas.TextOut(Rect.Left + 14, Rect.Top + 2, styles->Items().Get(Index));
 }
 

@@ -177,6 +177,7 @@ void TCustomChartGrid::RecalcMatrix()
         SetColWidths(0, 30);
         if (ColCount() > 2)
             SetColWidths(1, ColWidths(2));
+        FitSeriesTitle(1, s);
     }
     SetFixedRows(2);
     if (Col() == 0)
@@ -219,6 +220,16 @@ void TCustomChartGrid::RecalcDimensions()
     SetColWidths(0, 30);
     if (showColors_ && ColCount() > 1)
         SetColWidths(1, 40);
+    if (!series_ || titleRow_) {
+        TChartSeries *before = nullptr;
+        for (int col = 1; col < ColCount(); ++col) {
+            TChartSeries *s = nullptr;
+            TChartValueList *l = nullptr;
+            if (ColumnSeries(col, s, l) && s != before)
+                FitSeriesTitle(col, s);
+            before = s;
+        }
+    }
     SetFixedRows(header);
     if (Col() == 0)
         SetCol(1);
@@ -717,21 +728,49 @@ void TCustomChartGrid::ChooseColor()
 
 // ---------------------------------------------------------------- painting
 
+namespace {
+
+// A series' title as its header cell shows it: one line.
+std::string GridTitleLine(const TChartSeries *Series)
+{
+    std::string title = Series->TitleOrName();
+    std::replace_if(title.begin(), title.end(), [](char ch) { return ch == '\r' || ch == '\n' || ch == 6; }, ' ');
+    return title;
+}
+
+// The title is written this far into its cell, after the series' symbol.
+constexpr int GridTitleIndent = 18;
+
+} // namespace
+
+// The title is written in the cell of the series' first column only: each cell after it is
+// painted over what spilled into it, so that a series with X and Y columns showed
+// "Isotherm" for "Isothermal". The column gets the title's width (never less than it has).
+void TCustomChartGrid::FitSeriesTitle(int ACol, TChartSeries *Series)
+{
+    if (!Series || ACol < 1 || ACol >= ColCount())
+        return;
+    TCanvas &c = Canvas();
+    c.Font().Assign(Font());
+    const int need = GridTitleIndent + c.TextWidth(GridTitleLine(Series)) + 4;
+    if (ColWidths(ACol) < need)
+        SetColWidths(ACol, need);
+}
+
 // The series' legend symbol and its title, one line, in a header cell.
 void TCustomChartGrid::DrawSeriesTitle(TChartSeries *Series, const TRect &ARect)
 {
     TCanvas &c = Canvas();
     Chart::PaintSeriesLegendSymbol(Series, &c, Rect(ARect.Left + 4, ARect.Top + 4, ARect.Left + 16, ARect.Top + 16),
                                    nullptr);
-    std::string title = Series->TitleOrName();
-    std::replace_if(title.begin(), title.end(), [](char ch) { return ch == '\r' || ch == '\n' || ch == 6; }, ' ');
+    const std::string title = GridTitleLine(Series);
     c.Brush().SetStyle(Graphics::bsClear);
     // A pointer symbol sets the background mode behind the brush's back; left opaque,
     // this title and every cell drawn after it would be written on the symbol's colour.
     c.SetBkMode(GDI::TRANSPARENT);
     c.Pen().SetStyle(Graphics::psSolid);
     c.Font().SetColor(Font().Color());
-    c.TextOut(ARect.Left + 18, ARect.Top + 4, title);
+    c.TextOut(ARect.Left + GridTitleIndent, ARect.Top + 4, title);
     c.Brush().SetStyle(Graphics::bsSolid);
 }
 

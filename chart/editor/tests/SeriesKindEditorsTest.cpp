@@ -10,6 +10,8 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/widgets/ExtCtrls.h"
 
+#include <QFontMetrics>
+
 using namespace EditorTestKit;
 
 namespace {
@@ -199,6 +201,86 @@ TEST(SeriesKindEditors, PointerStyleListDrawsEachFigureInThePointersColour)
     const TRect face = style->FaceItemRect();
     const QImage img = Shot(p.form, "pointer-style-list");
     EXPECT_EQ(PixelOf(img, p.form, *style, face.Left + 6, face.Top + 8), clGreen);
+}
+
+// The style list's rows show their figure in the series colour and their name in the
+// list's own colours: the figure's colour must not become the name's background, where
+// "Square" written on a red box was hard to read.
+namespace {
+
+bool StyleNameReddish(TColor c)
+{
+    const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return r > 150 && g < 110 && b < 110;
+}
+
+bool StyleNameDark(TColor c) { return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 110; }
+
+struct TStyleNameSpot {
+    int reddish = 0, dark = 0, others = 0;
+};
+
+// What the pixels of the name's box hold, the box measured with the combo's font.
+template <typename PixelAt>
+TStyleNameSpot LookAtStyleName(TComboFlat &Style, const std::string &Name, int Left, int Top, TColor Back,
+                               PixelAt Pixel)
+{
+    const QFontMetrics fm(Style.Host()->font());
+    TStyleNameSpot spot;
+    for (int y = Top; y < Top + fm.height(); ++y)
+        for (int x = Left; x < Left + fm.horizontalAdvance(QString::fromStdString(Name)); ++x) {
+            const TColor c = Pixel(x, y);
+            if (StyleNameReddish(c))
+                ++spot.reddish;
+            else if (StyleNameDark(c))
+                ++spot.dark;
+            else if (c != Back)
+                ++spot.others;
+        }
+    return spot;
+}
+
+} // namespace
+
+TEST(SeriesKindEditors, PointerStyleListWritesItsNamesInTheListsColours)
+{
+    Page p;
+    auto *s = p.chart.AddSeriesOfClass<TPointSeries>();
+    s->SetSeriesColor(clRed);
+    s->Pointer()->ChangeFillColor(clDefault);
+    s->Pointer()->SetStyle(Series::psRectangle);
+    auto *e = new TSeriesPointerEditor(&p.form);
+    TeePenDlg::EmbedFormWithTag(*e, *p.page, s);
+    auto *style = e->Control<TComboFlat>("CBStyle");
+    ASSERT_EQ(style->ItemIndex(), int(Series::psRectangle));
+    const std::string name = style->Items().Get(style->ItemIndex());
+
+    // The face, as the window shows it: the figure red, the name dark on the box's white.
+    const TRect face = style->FaceItemRect();
+    const QImage img = Shot(p.form, "pointer-style-name");
+    EXPECT_EQ(PixelOf(img, p.form, *style, face.Left + 6, face.Top + 8), clRed);
+    const TColor white = Graphics::ColorToRGB(style->Color());
+    const TStyleNameSpot shown = LookAtStyleName(*style, name, face.Left + 14, face.Top + 2, white, [&](int x, int y) {
+        return PixelOf(img, p.form, *style, x, y);
+    });
+    EXPECT_EQ(shown.reddish, 0) << name << " written on the figure's colour";
+    EXPECT_GT(shown.dark, 10) << name << " not written";
+
+    // A row of the open list, chosen: the name in the highlight's text colour on the highlight.
+    for (const bool chosen : {false, true}) {
+        TBitmap row(120, 18, Graphics::pf32bit);
+        TOwnerDrawState state;
+        if (chosen)
+            state.Include(StdCtrls::odSelected);
+        style->PaintItem(row.Canvas(), int(Series::psRectangle), TRect(0, 0, 120, 18), state);
+        const TColor back = Graphics::ColorToRGB(chosen ? clHighlight : style->Color());
+        EXPECT_EQ(row.Canvas().Pixels(6, 8), clRed) << "chosen " << chosen;
+        EXPECT_EQ(row.Canvas().Pixels(119, 17), back) << "chosen " << chosen;
+        const TStyleNameSpot listed =
+            LookAtStyleName(*style, name, 14, 2, back, [&](int x, int y) { return row.Canvas().Pixels(x, y); });
+        EXPECT_EQ(listed.reddish, 0) << "chosen " << chosen;
+        EXPECT_GT(chosen ? listed.others : listed.dark, 10) << "chosen " << chosen;
+    }
 }
 
 TEST(SeriesKindEditors, BubbleEditorHidesVisibilityAndSizes)
