@@ -166,16 +166,19 @@ void TChartEditForm::SavePlace()
     TeeProcs::WriteEditorBool("SeriesGroups", Options.Contains(ceGroups));
     if (!chart_ || (!RememberPosition && !RememberSize))
         return;
+    // The place and size the dialog keeps as its own: where the user left it, not where a small
+    // screen holds it while it shows.
+    const TRect own = StoredBounds();
     if (RememberPosition) {
-        TeeProcs::WriteEditorInteger("Left", Left());
-        TeeProcs::WriteEditorInteger("Top", Top());
+        TeeProcs::WriteEditorInteger("Left", own.Left);
+        TeeProcs::WriteEditorInteger("Top", own.Top);
     }
     if (RememberSize) {
         // In the units the dialog is laid out in before it is fitted to its font, as the
         // restored size is read before the fitting.
-        if (const int w = LayoutScale::SizeBeforeFit(*this, Width()); w != DesignWidth)
+        if (const int w = LayoutScale::SizeBeforeFit(*this, own.Width()); w != DesignWidth)
             TeeProcs::WriteEditorInteger("Width", w);
-        if (const int h = LayoutScale::SizeBeforeFit(*this, Height()); h != DesignHeight)
+        if (const int h = LayoutScale::SizeBeforeFit(*this, own.Height()); h != DesignHeight)
             TeeProcs::WriteEditorInteger("Height", h);
     }
 }

@@ -61,12 +61,14 @@ TTeeGallery::TTeeGallery(TComponent *AOwner) : TForm(AOwner)
 
 TTeeGallery::~TTeeGallery()
 {
-    // The remembered size; a settings store that cannot be written is no reason to fail.
+    // The remembered size (the user's, not the one a small screen holds it to); a settings
+    // store that cannot be written is no reason to fail.
     if (real_ && TeeProcs::ReadEditorBool("RememberGallerySize", true)) {
         TRegistry r;
         if (r.OpenKey(TeeProcs::EditorKey, true)) {
-            r.WriteInteger("GalleryWidth", Width());
-            r.WriteInteger("GalleryHeight", Height());
+            const TRect own = StoredBounds();
+            r.WriteInteger("GalleryWidth", own.Width());
+            r.WriteInteger("GalleryHeight", own.Height());
         }
     }
 }

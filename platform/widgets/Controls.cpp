@@ -486,9 +486,14 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     case QEvent::Move:
-        if (!c->parent_ && w->isWindow()) {
-            c->left_ = w->geometry().x();
-            c->top_ = w->geometry().y();
+        // A window's place is that of its frame, as it is moved there. Only the window
+        // system's own reports change it (the user dragging the window, a window manager
+        // placing it): a move of ours set the place before it was asked for, and Qt's report
+        // of it gives the client area's place, which the next move took for the frame's (the
+        // window crept down by its title bar each time it showed).
+        if (!c->parent_ && w->isWindow() && event->spontaneous()) {
+            c->left_ = w->x();
+            c->top_ = w->y();
         }
         return false;
     default:

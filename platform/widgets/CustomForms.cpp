@@ -232,8 +232,11 @@ void TCustomForm::CMVisibleChanged()
         ApplyWindowFlags();
         if (!Parent())
             PlaceOnShow();
-        if (inside)
+        if (inside) {
+            // The place its Position gives it is ours, not the user's.
+            NoteOwnBounds();
             KeepOnScreen();
+        }
         host_->move(Left(), Top());
         host_->resize(WidgetsImpl::HostSize(Width(), Height()));
         UpdateScrollBars();

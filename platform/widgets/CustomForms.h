@@ -141,6 +141,9 @@ private:
     void KeepFrameOnScreen();
     // Gives the window back the bounds it keeps as its own once it is hidden.
     void UnfitFromScreen();
+    // Notes the bounds the window has now as given by us (not by the user) while the screen
+    // holds it.
+    void NoteOwnBounds();
     void UpdateScrollBars();
     void ScrollTo(TPoint Offset);
     std::shared_ptr<ScreenFit> fit_;

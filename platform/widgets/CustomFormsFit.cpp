@@ -1,7 +1,9 @@
 // Windows inside the screen: a window laid out for a larger screen opens sized down to the
 // work area, with its client area scrolled where its layout cannot shrink, and never with its
 // title bar off the screen. The bounds the window keeps as its own are not touched by it: it
-// gets them back when it hides, so a larger screen shows it as it was left.
+// gets them back when it hides, so a larger screen shows it as it was left. A place or size the
+// user gives it meanwhile (through the window system) becomes its own: what tells the user's
+// from ours is that we never put the window there.
 #include "platform/widgets/CustomForms.h"
 
 #include "platform/widgets/WidgetsImpl.h"
@@ -13,12 +15,16 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 struct TCustomForm::ScreenFit {
-    // The bounds were changed for the screen; those the window keeps as its own, and those
-    // it was given (a difference at hiding is the user's sizing or moving).
+    // The bounds were changed for the screen; those the window keeps as its own, and every
+    // bounds we gave it since. The window system reports our moves and the user's alike, and
+    // ours arrive late (each as it is carried out, one after another): a place or size that is
+    // none of ours is the user's.
     bool active = false;
-    TRect stored, given;
+    TRect stored;
+    std::vector<TRect> ours;
     // The least client size the layout gets (it is scrolled inside a smaller window) and
     // the size limits the window had before.
     int floorWidth = 0, floorHeight = 0;
@@ -66,6 +72,7 @@ void TCustomForm::BeginFit()
         return;
     f.active = true;
     f.stored = BoundsRect();
+    f.ours = {f.stored};
     f.minWidth = Constraints().MinWidth;
     f.minHeight = Constraints().MinHeight;
     // A window of fixed size is laid out for that size only; a sizeable one down to its
@@ -96,6 +103,13 @@ void TCustomForm::FitToScreen()
     Constraints().MinWidth = std::min(f.minWidth, width);
     Constraints().MinHeight = std::min(f.minHeight, height);
     SetBounds(Left(), Top(), width, height);
+    NoteOwnBounds();
+}
+
+void TCustomForm::NoteOwnBounds()
+{
+    if (fit_ && fit_->active)
+        fit_->ours.push_back(BoundsRect());
 }
 
 void TCustomForm::KeepOnScreen()
@@ -111,9 +125,8 @@ void TCustomForm::KeepOnScreen()
     if (left != Left() || top != Top()) {
         BeginFit();
         SetBounds(left, top, Width(), Height());
+        NoteOwnBounds();
     }
-    if (fit_ && fit_->active)
-        fit_->given = BoundsRect();
 }
 
 void TCustomForm::KeepFrameOnScreen()
@@ -134,6 +147,7 @@ void TCustomForm::KeepFrameOnScreen()
         else
             host_->setMinimumSize(std::max(0, Constraints().MinWidth), std::max(0, Constraints().MinHeight));
         SetBounds(Left(), Top(), Width() - excessWidth, Height() - excessHeight);
+        NoteOwnBounds();
         frame = host_->frameGeometry();
     }
     int dx = 0, dy = 0;
@@ -147,11 +161,11 @@ void TCustomForm::KeepFrameOnScreen()
         dy = area.Top - frame.top();
     if (dx != 0 || dy != 0) {
         BeginFit();
-        host_->move(host_->pos() + QPoint(dx, dy));
+        // From where the frame shows now: just shown, it may not yet be where it was asked to go.
+        const QPoint to = host_->pos() + QPoint(dx, dy);
+        SetBounds(to.x(), to.y(), Width(), Height());
+        NoteOwnBounds();
     }
-    // The place as the window reports it when it moves.
-    if (fit_ && fit_->active)
-        fit_->given = Bounds(host_->geometry().x(), host_->geometry().y(), Width(), Height());
 }
 
 void TCustomForm::UnfitFromScreen()
@@ -159,12 +173,9 @@ void TCustomForm::UnfitFromScreen()
     if (!fit_ || !fit_->active)
         return;
     ScreenFit &f = *fit_;
-    // A size the user gave the window while it showed is the user's. (Its place goes back to
-    // its own: the window system reports moves of its own and the user's alike.)
-    TRect keep = f.stored;
-    if (Width() != f.given.Width() || Height() != f.given.Height())
-        keep = Bounds(keep.Left, keep.Top, Width(), Height());
+    const TRect keep = StoredBounds();
     f.active = false;
+    f.ours.clear();
     f.floorWidth = f.floorHeight = 0;
     f.offset = TPoint();
     Constraints().MinWidth = f.minWidth;
@@ -173,7 +184,19 @@ void TCustomForm::UnfitFromScreen()
     UpdateScrollBars();
 }
 
-TRect TCustomForm::StoredBounds() const { return fit_ && fit_->active ? fit_->stored : BoundsRect(); }
+TRect TCustomForm::StoredBounds() const
+{
+    if (!fit_ || !fit_->active)
+        return BoundsRect();
+    const ScreenFit &f = *fit_;
+    const auto ours = [&f](auto same) { return std::any_of(f.ours.begin(), f.ours.end(), same); };
+    TRect keep = f.stored;
+    if (!ours([this](const TRect &r) { return r.Left == Left() && r.Top == Top(); }))
+        keep = Bounds(Left(), Top(), keep.Width(), keep.Height());
+    if (!ours([this](const TRect &r) { return r.Width() == Width() && r.Height() == Height(); }))
+        keep = Bounds(keep.Left, keep.Top, Width(), Height());
+    return keep;
+}
 
 bool TCustomForm::ScrollsClient() const
 {

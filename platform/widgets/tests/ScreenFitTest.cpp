@@ -164,28 +164,92 @@ TEST_F(ScreenFitTest, FocusScrollsTheControlIntoViewAndItsBoundsStay)
     form.Hide();
 }
 
-// A size the user gives the window while the screen holds it smaller is kept; its place is its
-// own again when it hides.
-TEST_F(ScreenFitTest, KeepsTheSizeTheUserGaveItAndItsOwnPlace)
+// What the user does to a shown window through the window system (dragging its title bar,
+// its border), as the window system reports it; and what the window then keeps as its own.
+struct TUserCase {
+    const char *name;
+    TRect bounds;        // the window's own bounds
+    bool moves;          // the user drags the frame to MoveTo
+    TPoint moveTo;
+    bool sizes;          // the user sizes the client area to SizeTo
+    TPoint sizeTo;
+    TRect kept;          // the bounds it keeps as its own
+    bool showsAtKept;    // shown again, it shows there (else the screen moves it in again)
+    TPosition position = Forms::poDesigned;
+};
+
+void PrintTo(const TUserCase &c, std::ostream *os) { *os << c.name; }
+
+// Bounds as a failure prints them: "(left,top) width x height".
+std::string FitBoundsText(const TRect &r)
 {
-    TForm form(nullptr);
-    form.SetBounds(500, 400, 1000, 700);
-
-    form.Show();
-    QApplication::processEvents();
-    EXPECT_EQ(form.Host()->frameGeometry().topLeft(), QPoint(0, 24));
-    EXPECT_LT(form.Width(), 800);
-    form.Host()->move(10, 30);
-    QApplication::processEvents();
-    form.Hide();
-    EXPECT_EQ(form.BoundsRect(), Rect(500, 400, 1500, 1100)) << "moved only: its own place and size";
-
-    form.Show();
-    form.Host()->resize(700, 500);
-    QApplication::processEvents();
-    form.Hide();
-    EXPECT_EQ(form.BoundsRect().Width(), 700) << "sized: the user's size";
-    EXPECT_EQ(form.BoundsRect().Height(), 500);
+    return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + ") " + std::to_string(r.Width()) + " x "
+           + std::to_string(r.Height());
 }
+
+const TUserCase userCases[] = {
+    // A window that fits: nothing of ours in the way.
+    {"FitsAndIsMoved", Rect(100, 100, 500, 400), true, TPoint(150, 180), false, {}, Rect(150, 180, 550, 480), true},
+    {"FitsAndIsLeft", Rect(100, 100, 500, 400), false, {}, false, {}, Rect(100, 100, 500, 400), true},
+    // Moved inside by us (its title bar was above the area): the user's place is its own, or
+    // left alone, it gets its own back.
+    {"MovedInByUsThenByTheUser", Rect(700, -50, 900, 250), true, TPoint(100, 200), false, {}, Rect(100, 200, 300, 500),
+     true},
+    {"MovedInByUsAndLeft", Rect(700, -50, 900, 250), false, {}, false, {}, Rect(700, -50, 900, 250), false},
+    // Sized down by us: the user's size is its own, with its own place unless the user moved it.
+    {"SizedDownByUsThenSizedByTheUser", Rect(500, 400, 1500, 1100), false, {}, true, TPoint(700, 500),
+     Rect(500, 400, 1200, 900), false},
+    {"SizedDownByUsThenMovedAndSized", Rect(500, 400, 1500, 1100), true, TPoint(50, 60), true, TPoint(600, 400),
+     Rect(50, 60, 650, 460), true},
+    {"SizedDownByUsThenMoved", Rect(500, 400, 1500, 1100), true, TPoint(3, 30), false, {}, Rect(3, 30, 1003, 730),
+     false},
+    // Centred on the screen as it shows, and sized down: the centre was ours too.
+    {"CentredAndSizedDownByUsAndLeft", Rect(500, 400, 1100, 1100), false, {}, false, {}, Rect(500, 400, 1100, 1100),
+     false, Forms::poScreenCenter},
+};
+
+class KeepsWhatTheUserDid : public ScreenFitTest, public ::testing::WithParamInterface<TUserCase> {};
+
+TEST_P(KeepsWhatTheUserDid, AsItsOwnBoundsThroughHidingAndShowingAgain)
+{
+    const TUserCase &c = GetParam();
+    TForm form(nullptr);
+    form.SetBounds(c.bounds.Left, c.bounds.Top, c.bounds.Width(), c.bounds.Height());
+    form.SetPosition(c.position);
+    form.Show();
+    QApplication::processEvents();
+    QWindow *window = form.Host()->windowHandle();
+    if (c.sizes)
+        window->resize(c.sizeTo.X, c.sizeTo.Y);
+    if (c.moves)
+        window->setFramePosition(QPoint(c.moveTo.X, c.moveTo.Y));
+    QApplication::processEvents();
+    // Read while it shows, as a window that remembers its place reads it as it closes.
+    const std::string kept = FitBoundsText(c.kept);
+    EXPECT_EQ(FitBoundsText(form.StoredBounds()), kept) << "while shown";
+
+    form.Hide();
+    EXPECT_EQ(FitBoundsText(form.BoundsRect()), kept) << "hidden";
+
+    // Shown again (and again): where the user left it, and no creeping by the frame.
+    for (int round = 0; round < 2; ++round) {
+        form.Show();
+        QApplication::processEvents();
+        const QRect frame = form.Host()->frameGeometry();
+        if (c.showsAtKept) {
+            EXPECT_EQ(FitBoundsText(Bounds(frame.left(), frame.top(), form.Host()->width(), form.Host()->height())), kept)
+                << "frame and client size, round " << round;
+        }
+        EXPECT_GE(frame.left(), SmallArea.Left);
+        EXPECT_GE(frame.top(), SmallArea.Top);
+        EXPECT_LE(frame.right() + 1, SmallArea.Right);
+        EXPECT_LE(frame.bottom() + 1, SmallArea.Bottom);
+        form.Hide();
+        EXPECT_EQ(FitBoundsText(form.BoundsRect()), kept) << "hidden after round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeepsWhatTheUserDid, ::testing::ValuesIn(userCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace
