@@ -194,21 +194,26 @@ void TFMain::CreateControls()
     spCavityBounds->SetAlign(Controls::alClient);
 
     TRzPanel *bottom = MakePanel(this, this, "", Controls::alBottom, 40);
+    // The main window has no menu: its buttons carry the Alt+letter keys, each letter once in
+    // the window. Exit has none, as a letter typed while a button has the focus presses the
+    // button it underlines, and the program must not end on a stray key.
     btnExit = MakeButton(this, bottom, "btnExit", "Exit", 8, 8, 90, 25);
-    btnAbout = MakeButton(this, bottom, "btnAbout", "About", 104, 8, 90, 25);
-    btnResults = MakeButton(this, bottom, "btnResults", "RESULTS", 260, 8, 120, 25);
-    btnMaterials = MakeButton(this, bottom, "btnMaterials", "MATERIALS", 386, 8, 120, 25);
-    btnFitting = MakeButton(this, bottom, "btnFitting", "FITTING", 512, 8, 120, 25);
-    btnModelBuilder = MakeButton(this, bottom, "btnModelBuilder", "BRDF Model Builder", 638, 8, 150, 25);
+    btnAbout = MakeButton(this, bottom, "btnAbout", "&About", 104, 8, 90, 25);
+    btnResults = MakeButton(this, bottom, "btnResults", "&RESULTS", 260, 8, 120, 25);
+    btnMaterials = MakeButton(this, bottom, "btnMaterials", "&MATERIALS", 386, 8, 120, 25);
+    btnFitting = MakeButton(this, bottom, "btnFitting", "&FITTING", 512, 8, 120, 25);
+    btnModelBuilder = MakeButton(this, bottom, "btnModelBuilder", "BRDF Model &Builder", 638, 8, 150, 25);
 
     // Left column.
     TRzPanel *left = MakePanel(this, this, "", Controls::alLeft, 320);
     TRzPanel *leftTop = MakePanel(this, left, "", Controls::alTop, 78);
-    MakeLabel(this, leftTop, "Find by Dataset Name: ", 6, 8, 150);
+    TRzLabel *lblFind = MakeLabel(this, leftTop, "Find by Dataset &Name: ", 6, 8, 150);
+    lblFind->SetName("lblFind");
     edFind = new TRzEdit(this);
     edFind->SetName("edFind");
     edFind->SetParent(leftTop);
     edFind->SetBounds(156, 5, 158, 21);
+    lblFind->SetFocusControl(edFind);
     rgSortBy = new TRzRadioGroup(this);
     rgSortBy->SetItemHotTrack(true);
     rgSortBy->SetTransparent(true);
@@ -222,18 +227,20 @@ void TFMain::CreateControls()
     rgSortBy->SetItemIndex(1);
 
     TRzPanel *leftBottom = MakePanel(this, left, "", Controls::alBottom, 178);
-    MakeLabel(this, leftBottom, "Comments:", 6, 2, 100);
+    TRzLabel *lblComments = MakeLabel(this, leftBottom, "Commen&ts:", 6, 2, 100);
+    lblComments->SetName("lblComments");
     dbmRem = new TRzDBMemo(this);
     dbmRem->SetName("dbmRem");
     dbmRem->SetParent(leftBottom);
     dbmRem->SetBounds(6, 20, 308, 88);
     dbmRem->SetDataSource(dsDatasets);
     dbmRem->SetDataField("Rem");
-    btnLoadIds = MakeButton(this, leftBottom, "btnLoadIds", "Load from *.ids", 6, 114, 150, 25);
-    btnSaveIds = MakeButton(this, leftBottom, "btnSaveIds", "Save in *.ids", 164, 114, 150, 25);
-    btnClone = MakeButton(this, leftBottom, "btnClone", "Clone", 6, 144, 96, 25);
-    btnErase = MakeButton(this, leftBottom, "btnErase", "Erase", 110, 144, 96, 25);
-    btnCompute = MakeButton(this, leftBottom, "btnCompute", "Compute", 214, 144, 100, 25);
+    lblComments->SetFocusControl(dbmRem);
+    btnLoadIds = MakeButton(this, leftBottom, "btnLoadIds", "Loa&d from *.ids", 6, 114, 150, 25);
+    btnSaveIds = MakeButton(this, leftBottom, "btnSaveIds", "&Save in *.ids", 164, 114, 150, 25);
+    btnClone = MakeButton(this, leftBottom, "btnClone", "C&lone", 6, 144, 96, 25);
+    btnErase = MakeButton(this, leftBottom, "btnErase", "&Erase", 110, 144, 96, 25);
+    btnCompute = MakeButton(this, leftBottom, "btnCompute", "&Compute", 214, 144, 100, 25);
     btnCompute->Font().SetStyle(TFontStyles(Graphics::fsBold));
 
     TGridSet ds = GridSet(this, left, "Datasets", dsDatasets);

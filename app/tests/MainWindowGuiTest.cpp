@@ -43,6 +43,10 @@
 #include <QDir>
 #include <QImage>
 #include <QTimer>
+#include <QApplication>
+#include <QKeySequence>
+#include <QTest>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -378,6 +382,68 @@ TEST_F(MainWindowGui, EnterRightAfterStartUpLeavesTheProgramRunning)
     EXPECT_NE(UserInput::FocusControl(), FMain->btnExit);
     EXPECT_EQ(FMain->btnExit->TabOrder(), 0);
     EXPECT_EQ(FMain->btnExit->Parent()->TabOrder(), 2);
+}
+
+// Alt with an underlined letter, pressed on the main window as a person presses it, from
+// whichever control has the focus: a label's letter takes the user to its control, a
+// button's letter presses the button and nothing is typed where the focus was.
+TEST_F(MainWindowGui, AltWithAnUnderlinedLetterPressesTheButtonOrFocusesTheLabelledControl)
+{
+    StartProgram(true);
+    AddGraphiteDataset();
+    FMain->SetBounds(0, 0, 1100, 720);
+    ASSERT_TRUE(UserInput::ShowActive(*FMain));
+    QWindow *window = FMain->Host()->windowHandle();
+    std::vector<std::string> opened;
+    struct {
+        Qt::Key letter;
+        TWinControl *from;
+        TWinControl *focused;    // the control Alt+letter takes the user to
+        const char *opens;       // or the window it opens
+    } const steps[] = {
+        {Qt::Key_N, FMain->grDatasets, FMain->edFind, nullptr},
+        {Qt::Key_T, FMain->edFind, FMain->dbmRem, nullptr},
+        {Qt::Key_A, FMain->dbmRem, nullptr, "FAbout"},
+        {Qt::Key_M, FMain->grDatasets, nullptr, "FMaterials"},
+    };
+    for (const auto &step : steps) {
+        const std::string what = "Alt+" + QKeySequence(step.letter).toString().toStdString();
+        // Back in the main window after the window of the step before (the offscreen
+        // platform does not give it back the activation by itself).
+        FMain->Host()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << what;
+        step.from->SetFocus();
+        ASSERT_EQ(UserInput::FocusControl(), step.from) << what;
+        opened.clear();
+        // The window the button opens is closed once it shows, as a user would close it. It
+        // is looked for from the event loop until the key has been handled.
+        auto watching = std::make_shared<bool>(true);
+        auto closeOpened = std::make_shared<std::function<void()>>();
+        *closeOpened = [&opened, watching, closeOpened] {
+            if (!*watching)
+                return;
+            if (auto *about = dynamic_cast<TFAbout *>(FMain->FindComponent("FAbout")); about && about->Modal()) {
+                opened.push_back("FAbout");
+                about->lblDescription->Click();
+            } else if (FMaterials->Modal()) {
+                opened.push_back("FMaterials");
+                FMaterials->btnCloseClick(nullptr);
+            } else {
+                QTimer::singleShot(1, *closeOpened);
+            }
+        };
+        QTimer::singleShot(0, *closeOpened);
+        QTest::keyClick(window, step.letter, Qt::AltModifier);
+        *watching = false;
+        QApplication::processEvents();
+        if (step.focused) {
+            EXPECT_EQ(UserInput::FocusControl(), step.focused) << what;
+        }
+        EXPECT_EQ(opened, step.opens ? std::vector<std::string>{step.opens} : std::vector<std::string>{}) << what;
+    }
+    EXPECT_EQ(FMain->cdsDatasets->FieldByName("Rem")->AsString(), "Graphite cavity with a diaphragm")
+        << "nothing was typed into the comments";
+    EXPECT_EQ(FMain->edFind->Text(), "");
 }
 
 TEST_F(MainWindowGui, FocusedButtonShowsItsFocus)

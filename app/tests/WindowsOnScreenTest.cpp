@@ -21,6 +21,7 @@
 #include "appkit/SeparateGraph.h"
 #include "controls/RzButton.h"
 #include "controls/RzRadGrp.h"
+#include "controls/RzTabs.h"
 #include "materials/Compare.h"
 #include "materials/Coords3D.h"
 #include "materials/DHRIA.h"
@@ -35,6 +36,7 @@
 #include "platform/db/DBClient.h"
 #include "platform/tests/AnsweringDialogs.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/LayoutScale.h"
 #include "platform/widgets/StdCtrls.h"
 
@@ -388,6 +390,76 @@ TEST_P(WindowsTabChain, TabReachesEveryControlOnceInReadingOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowsTabChain, ::testing::ValuesIn(windowCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// ---- accelerators
+
+// Every control of the window, graphic ones too.
+void AllControls(TWinControl &Parent, std::vector<TControl *> &Out)
+{
+    for (int i = 0; i < Parent.ControlCount(); ++i) {
+        TControl *c = Parent.Controls(i);
+        Out.push_back(c);
+        if (auto *w = dynamic_cast<TWinControl *>(c))
+            AllControls(*w, Out);
+    }
+}
+
+bool IsSheet(const TControl *c) { return dynamic_cast<const TTabSheet *>(c) || dynamic_cast<const TRzTabSheet *>(c); }
+
+// Where a caption's accelerator acts: a sheet's caption is its page control's tab, alive
+// whichever page shows; any other control's on its own page.
+TControl *AcceleratorPlace(TControl *c) { return IsSheet(c) ? c->Parent() : c; }
+
+// Two controls show at the same time unless they lie on different sheets of one page
+// control: below their nearest common parent, the two branches are sheets.
+bool ShownTogether(TControl *A, TControl *B)
+{
+    std::vector<TControl *> upA, upB;
+    for (TControl *c = AcceleratorPlace(A); c; c = c->Parent())
+        upA.insert(upA.begin(), c);
+    for (TControl *c = AcceleratorPlace(B); c; c = c->Parent())
+        upB.insert(upB.begin(), c);
+    std::size_t i = 0;
+    while (i < upA.size() && i < upB.size() && upA[i] == upB[i])
+        ++i;
+    return !(i < upA.size() && i < upB.size() && IsSheet(upA[i]) && IsSheet(upB[i]));
+}
+
+class WindowsAccelerators : public ProgramWindowsTest, public ::testing::TestWithParam<TWindowCase> {
+protected:
+    void SetUp() override { MakeProgram(); }
+    void TearDown() override { EndProgram(); }
+};
+
+// Alt with a letter does one thing in a window: no two controls shown together underline the
+// same letter, and a label that underlines one names the control it takes the user to.
+TEST_P(WindowsAccelerators, EachLetterIsUnderlinedOnceAndLeadsSomewhere)
+{
+    TCustomForm &form = Open(GetParam());
+    form.Show();
+    std::vector<TControl *> all;
+    AllControls(form, all);
+    std::vector<TControl *> marked;
+    for (TControl *c : all)
+        if (AcceleratorOf(c->Caption()) != 0)
+            marked.push_back(c);
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        if (auto *label = dynamic_cast<TLabel *>(marked[i])) {
+            EXPECT_NE(label->FocusControl(), nullptr)
+                << "the label \"" << label->Caption() << "\" underlines a letter but leads to no control";
+        }
+        for (std::size_t j = i + 1; j < marked.size(); ++j)
+            if (AcceleratorOf(marked[i]->Caption()) == AcceleratorOf(marked[j]->Caption())
+                && ShownTogether(marked[i], marked[j]))
+                ADD_FAILURE() << "Alt+" << AcceleratorOf(marked[i]->Caption()) << " is both " << marked[i]->Name()
+                              << " \"" << marked[i]->Caption() << "\" and " << marked[j]->Name() << " \""
+                              << marked[j]->Caption() << "\"";
+    }
+    form.Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowsAccelerators, ::testing::ValuesIn(windowCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace
