@@ -109,8 +109,12 @@ void TCustomChartGrid::TeeEvent(TTeeEvent &Event)
         return;
     if (auto *e = dynamic_cast<TTeeSeriesEvent *>(&Event)) {
         if (e->Event == TeEngine::seChangeTitle || e->Event == TeEngine::seChangeColor ||
-            e->Event == TeEngine::seChangeActive)
+            e->Event == TeEngine::seChangeActive) {
+            // a series renamed may need a wider column for its new title
+            if (e->Event == TeEngine::seChangeTitle)
+                FitSeriesTitles();
             Invalidate();
+        }
         else {
             // A series is told to leave before it is gone from the chart's list.
             TRestore<TChartSeries *> leaving(leaving_, e->Event == TeEngine::seRemove ? e->Series : nullptr);
@@ -220,16 +224,7 @@ void TCustomChartGrid::RecalcDimensions()
     SetColWidths(0, 30);
     if (showColors_ && ColCount() > 1)
         SetColWidths(1, 40);
-    if (!series_ || titleRow_) {
-        TChartSeries *before = nullptr;
-        for (int col = 1; col < ColCount(); ++col) {
-            TChartSeries *s = nullptr;
-            TChartValueList *l = nullptr;
-            if (ColumnSeries(col, s, l) && s != before)
-                FitSeriesTitle(col, s);
-            before = s;
-        }
-    }
+    FitSeriesTitles();
     SetFixedRows(header);
     if (Col() == 0)
         SetCol(1);
@@ -742,6 +737,24 @@ std::string GridTitleLine(const TChartSeries *Series)
 constexpr int GridTitleIndent = 18;
 
 } // namespace
+
+void TCustomChartGrid::FitSeriesTitles()
+{
+    if (xyz_) {
+        FitSeriesTitle(1, ZSeries());
+        return;
+    }
+    if (series_ && !titleRow_)
+        return; // the header shows the value lists' names, not titles
+    TChartSeries *before = nullptr;
+    for (int col = 1; col < ColCount(); ++col) {
+        TChartSeries *s = nullptr;
+        TChartValueList *l = nullptr;
+        if (ColumnSeries(col, s, l) && s != before)
+            FitSeriesTitle(col, s);
+        before = s;
+    }
+}
 
 // The title is written in the cell of the series' first column only: each cell after it is
 // painted over what spilled into it, so that a series with X and Y columns showed

@@ -113,7 +113,8 @@ private:
     TChartSeries *RowSeries(int ACol) const;
     void RecalcMatrix();
     void DrawSeriesTitle(TChartSeries *Series, const TRect &ARect);
-    // Widens the column whose header cell holds a series' title to the title's width.
+    // Widens each column whose header cell holds a series' title to the title's width.
+    void FitSeriesTitles();
     void FitSeriesTitle(int ACol, TChartSeries *Series);
     void SetMatrixText(int ACol, int ARow, const std::string &Value);
     bool IsSymbolCell(int ACol, int ARow, int X, int Y) const;

@@ -8,10 +8,12 @@
 #include "platform/widgets/CustomForms.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -273,6 +275,57 @@ TEST_F(ChartGrid, ValuesAreWrittenOnTheCellsNotOnTheSeriesColour)
     EXPECT_GT(dark, 0); // the values are there
     EXPECT_EQ(blue, 0);
 }
+
+// A series' title is written after its symbol in the header cell of its first column, and
+// every cell after it is painted over what spills: the column is as wide as the title, so
+// that its last letters show ("Isothermal" showed as "Isotherm" over an X column).
+struct GridTitleCase {
+    const char *name;
+    const char *title;
+    bool ownX;            // X values of its own: the series has an X and a Y column
+    bool renamedAfterShow; // the title given once the grid shows
+};
+
+const GridTitleCase kGridTitleCases[] = {
+    {"OverAnXAndAYColumn", "Isothermal", true, false},
+    {"LongerThanItsOnlyColumn", "Isotherm 1000 K", false, false},
+    {"RenamedWhileShown", "Nonisothermal cavity", true, true},
+};
+
+class ChartGridTitles : public ChartGridFixture, public testing::WithParamInterface<GridTitleCase> {};
+
+TEST_P(ChartGridTitles, ShowWholeInTheHeader)
+{
+    const GridTitleCase &c = GetParam();
+    if (c.ownX)
+        for (int i = 0; i < first->PointCount(); ++i)
+            first->XValues()->SetValueAt(i, 2.0 + 0.5 * i);
+    if (!c.renamedAfterShow)
+        first->SetTitle(c.title);
+    grid->RecalcDimensions();
+    if (c.renamedAfterShow)
+        first->SetTitle(c.title);
+    ASSERT_EQ(grid->CellText(2, 1), c.ownX ? "X" : "Y");
+    const QImage img = EditorTestKit::Shot(*form, std::string("chart-data-grid-title-") + c.name);
+
+    // The title's last quarter, measured with the grid's font, holds dark text pixels and
+    // lies inside the title's cell.
+    const TRect cell = grid->CellRect(2, 0);
+    const int width = QFontMetrics(grid->Host()->font()).horizontalAdvance(QString::fromUtf8(c.title));
+    const int from = cell.Left + 18 + width * 3 / 4, to = cell.Left + 18 + width;
+    EXPECT_LE(to, cell.Right) << c.title << " needs " << width << " px after the symbol";
+    int dark = 0;
+    for (int y = cell.Top + 2; y < cell.Bottom - 1; ++y)
+        for (int x = from; x < std::min(to, cell.Right); ++x) { // not the line after the cell
+            const TColor p = EditorTestKit::PixelOf(img, *form, *grid, x, y);
+            if (GetRValue(p) < 110 && GetGValue(p) < 110 && GetBValue(p) < 110)
+                ++dark;
+        }
+    EXPECT_GT(dark, 3) << c.title << ": its end is not drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, ChartGridTitles, testing::ValuesIn(kGridTitleCases),
+                         [](const testing::TestParamInfo<GridTitleCase> &p) { return std::string(p.param.name); });
 
 // A click on a column's header selects the column's values; clicking it again leaves
 // only the current row's cell selected.
