@@ -270,8 +270,17 @@ public:
 
 protected:
     void DoClose(TCloseAction &Action) override;
+    void ChangeScale(int M, int D) override;
 
 private:
+    // A size the layout gives in pixels at the design font, in the pixels the window is laid
+    // out in now (it grows with a wider font).
+    int Scaled(int Design) const;
+    // The pages give up room where the window is smaller than it was laid out (a laptop's
+    // screen): the charts and the BRDF table first, the parameters never.
+    void FitFittingPage();
+    void FitSplittingPage();
+    int layoutScale_ = 100; // percent
     void CreateTables();
     void CreateControls();
     void CreateChart(TWinControl *Parent);

@@ -30,7 +30,9 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/OwnedModal.h"
+#include "platform/graphics/Graphics.h"
 
+#include <algorithm>
 #include <memory>
 
 using WindowParts::Make;
@@ -90,8 +92,11 @@ void TFFittingMain::CreateControls()
     SetPosition(Forms::poScreenCenter);
     SetClientWidth(1350);
     SetClientHeight(945);
-    Constraints().MinWidth = Width();
-    Constraints().MinHeight = Height();
+    // Laid out for 1350 x 945, it shrinks down to where its parts still show whole: the
+    // charts and the tables give up room (see FitFittingPage), so that a laptop's screen of
+    // 1366 x 768 shows all of it without scrolling.
+    Constraints().MinWidth = 1200;
+    Constraints().MinHeight = 648;
 
     // ---- bottom: the window's buttons over the status bar with the clock
     sbMain = Make<TRzStatusBar>(this, this, "sbMain");
@@ -265,6 +270,7 @@ void TFFittingMain::CreateFittingPage()
     edMetric->SetReadOnly(true);
     FieldEdit(this, pnlParams, ds3C, "ObjF", "Objective Function: ", 6, 318, 140, 236);
     FieldEdit(this, pnlParams, ds3C, "FittingDuration", "Fitting Duration: ", 6, 348, 140, 236);
+    tsFitting->OnResize = [this](TObject *) { FitFittingPage(); };
     // The page's buttons after the tables and parameters above them.
     pnlFitButtons->SetTabOrder(tsFitting->ControlCount());
 }
@@ -312,8 +318,61 @@ void TFFittingMain::CreateSplittingPage()
     auto *pnlRChart = MakePanel(this, tsR, "pnlRChart", Controls::alClient, 0);
     CreateSideCharts(dynamic_cast<TWinControl *>(FindComponent("pnlResidualsChart")), pnlSDHRChart, pnlRChart);
     pcSpectralCharts->SetActivePage(tsSDHR);
+    tsSplitting->OnResize = [this](TObject *) { FitSplittingPage(); };
     // Tab goes down the page: the angle and buttons, the charts, the table.
     pcSpectralCharts->SetTabOrder(pnlGrid->TabOrder());
+}
+
+int TFFittingMain::Scaled(int Design) const { return Graphics::MulDiv(Design, layoutScale_, 100); }
+
+void TFFittingMain::ChangeScale(int M, int D)
+{
+    TForm::ChangeScale(M, D);
+    layoutScale_ = Graphics::MulDiv(layoutScale_, M, D);
+    // The least size is that of the layout, which has grown.
+    Constraints().MinWidth = Graphics::MulDiv(Constraints().MinWidth, M, D);
+    Constraints().MinHeight = Graphics::MulDiv(Constraints().MinHeight, M, D);
+}
+
+void TFFittingMain::FitFittingPage()
+{
+    const int width = tsFitting->ClientWidth(), height = tsFitting->ClientHeight();
+    if (width <= 0 || height <= 0)
+        return; // not shown: laid out when it is
+    // The parameters keep the room they need (their edits hold every digit); the charts give
+    // up height down to what still shows a plot (the link beside them opens it larger), the
+    // angle list its spare width, the BRDF table the rest (it scrolls sideways).
+    constexpr int ChartHeight = 420, ChartLeast = 140, Buttons = 40, Params = 378;
+    constexpr int Angles = 180, AnglesLeast = 160, BRDF = 370, BRDFLeast = 150, ParamsWidth = 388;
+    auto *charts = dynamic_cast<TControl *>(FindComponent("pnlCharts"));
+    charts->SetHeight(
+        std::clamp(height - Scaled(Buttons) - Scaled(Params), Scaled(ChartLeast), Scaled(ChartHeight)));
+    const int tables = width - Scaled(ParamsWidth);
+    auto *angles = dynamic_cast<TControl *>(FindComponent("pnlAngles"));
+    auto *brdf = dynamic_cast<TControl *>(FindComponent("pnlBRDF"));
+    const int anglesWidth = std::clamp(tables - Scaled(BRDF), Scaled(AnglesLeast), Scaled(Angles));
+    angles->SetWidth(anglesWidth);
+    brdf->SetWidth(std::clamp(tables - anglesWidth, Scaled(BRDFLeast), Scaled(BRDF)));
+}
+
+void TFFittingMain::FitSplittingPage()
+{
+    const int width = tsSplitting->ClientWidth(), height = tsSplitting->ClientHeight();
+    if (width <= 0 || height <= 0)
+        return;
+    // The progress bar goes under the buttons when the row has no room for it beside the
+    // status.
+    constexpr int BarLeft = 676, BarTop = 10, BarWidth = 140, Row = 40, UnderLeft = 236, UnderTop = 40;
+    auto *top = dynamic_cast<TControl *>(FindComponent("pnlSplittingTop"));
+    const bool beside = width >= Scaled(BarLeft + BarWidth + 4) + spSpectral->Width();
+    top->SetHeight(Scaled(beside ? Row : Row + UnderTop - 6));
+    pbSDHR->SetBounds(Scaled(beside ? BarLeft : UnderLeft), Scaled(beside ? BarTop : UnderTop), Scaled(BarWidth),
+                      pbSDHR->Height());
+    // The table of the spectral rows gives up height before the charts above it do: it
+    // scrolls, a chart would only get harder to read.
+    constexpr int Grid = 300, GridLeast = 180, ChartRoom = 300;
+    auto *grid = dynamic_cast<TControl *>(FindComponent("pnlSpectralGrid"));
+    grid->SetHeight(std::clamp(height - top->Height() - Scaled(ChartRoom), Scaled(GridLeast), Scaled(Grid)));
 }
 
 void TFFittingMain::CreateReportPage()

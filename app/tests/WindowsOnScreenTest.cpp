@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -136,6 +137,16 @@ TRect OnScreen(const TControl &c)
 {
     const QPoint at = c.Host()->mapToGlobal(QPoint(0, 0));
     return Bounds(at.x(), at.y(), c.Width(), c.Height());
+}
+
+// Whether the window shows its client area scrolled sideways: its own horizontal scroll bar
+// shows.
+bool ScrollsSideways(const TCustomForm &Form)
+{
+    for (const QScrollBar *b : Form.Host()->findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly))
+        if (b->orientation() == Qt::Horizontal && b->isVisible())
+            return true;
+    return false;
 }
 
 bool IsButton(const TControl *c)
@@ -235,6 +246,13 @@ TEST_P(WindowsOnScreen, OpensInsideWithEveryButtonReachableAndKeepsItsOwnSize)
     EXPECT_TRUE(sameSize(form.StoredBounds())) << "kept " << RectText(form.StoredBounds()) << ", laid out " << RectText(own);
     if (own.Width() <= area.Width() && own.Height() <= area.Height()) {
         EXPECT_EQ(form.Width(), own.Width()) << "a window that fits keeps its size";
+    }
+
+    // Scrolled sideways a window is read only in pieces: every window fits the laptop's
+    // width, its layout giving up room where it has to. Not yet: the results window, whose
+    // record list and pages are laid out side by side for 1430 pixels.
+    if (std::string(std::get<0>(GetParam()).name) != "Results") {
+        EXPECT_FALSE(ScrollsSideways(form)) << "scrolls sideways at a width of " << form.ClientWidth();
     }
 
     // Each button, as the keyboard's focus or the scroll bars bring it into view, lies inside

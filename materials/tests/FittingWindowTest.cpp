@@ -26,7 +26,9 @@
 #include "materials/tests/GridTyping.h"
 #include "materials/tests/WindowCheck.h"
 #include "controls/RzRadGrp.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/tests/UserInput.h"
+#include "platform/widgets/LayoutScale.h"
 
 #include <cmath>
 #include <string>
@@ -45,8 +47,15 @@ namespace {
 
 class FittingWindowTest : public FittingTest {
 protected:
-    // A fit of two angles with spectral rows split, on a window at its minimum size.
+    // A fit of two angles with spectral rows split, on a window at the size it is laid out for.
     void OpenWithFit()
+    {
+        AddFit();
+        form->Show();
+        form->SetClientWidth(1350);
+        form->SetClientHeight(945);
+    }
+    void AddFit()
     {
         OpenEmpty();
         Add("Paint", {{10, {{-40, 0.10}, {0, 0.20}, {40, 0.15}}}, {50, {{-40, 0.05}, {0, 0.12}, {40, 0.30}}}});
@@ -62,9 +71,6 @@ protected:
         AddSpectral(20, {{0.5, 0.30}, {1.0, 0.40}, {2.0, 0.35}});
         form->btnComputeClick(nullptr);
         ASSERT_EQ(form->spSpectral->SimpleCaption(), "Done.");
-        form->Show();
-        form->SetWidth(form->Constraints().MinWidth);
-        form->SetHeight(form->Constraints().MinHeight);
     }
 
     QImage Shot(const char *name)
@@ -76,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDrawn)
+TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheirDesignSizeWithTheirSeriesDrawn)
 {
     OpenWithFit();
     EXPECT_EQ(form->ClientWidth(), 1350);
@@ -139,6 +145,66 @@ TEST_F(FittingWindowTest, ThreePagesShownWholeAtTheMinimumSizeWithTheirSeriesDra
     EXPECT_TRUE(form->dbmReport->ReadOnly());
     QTest::mouseClick(form->cbReadOnly->Host(), Qt::LeftButton);
     EXPECT_FALSE(form->dbmReport->ReadOnly());
+}
+
+// On a laptop's screen the window opens as the program opens it (grown for its font, held
+// inside the screen's 1366 x 768) and scrolls neither way: its charts and tables gave up
+// room, every control of each page still shows whole (a table may scroll inside itself),
+// the plots are drawn and the window's own buttons are on the screen.
+TEST_F(FittingWindowTest, OnALaptopScreenEveryPageShowsWholeWithoutScrolling)
+{
+    const TRect laptop = Rect(0, 0, 1366, 768);
+    LayoutScale::SetFitsWindows(true);
+    TScreen::SetKeepsWindowsInside(true);
+    TScreen::SetWorkAreaOverride(laptop);
+    const TOnExit back([] {
+        TScreen::SetWorkAreaOverride(std::nullopt);
+        TScreen::SetKeepsWindowsInside(false);
+        LayoutScale::SetFitsWindows(false);
+    });
+    AddFit();
+    form->Show();
+    QApplication::processEvents();
+    const QRect frame = form->Host()->frameGeometry();
+    EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(frame)) << frame.width() << "x" << frame.height();
+    EXPECT_FALSE(form->ScrollsClient());
+    for (TControl *b : std::initializer_list<TControl *>{form->btnClose, form->btnNewFit, form->btnExport,
+                                                         form->btnSave3C}) {
+        const QRect at(b->Host()->mapToGlobal(QPoint(0, 0)), b->Host()->size());
+        EXPECT_TRUE(frame.contains(at)) << b->Name() << " at " << at.x() << "," << at.y();
+    }
+
+    form->pcFit->SetActivePage(form->tsFitting);
+    QImage image = Shot("fitting-laptop-brdf-page.png");
+    ExpectPageShownWhole(*form, {form->gbFitted, form->gbSettings, form->dbgBRDF, form->dbgAngles,
+                                 form->btnEraseFitting, form->btnPlot2D, form->btnDHRWL, form->urlChBRDFs},
+                         true);
+    // The parameters keep their room: the last of them shows whole under the others.
+    ExpectShownWhole(dynamic_cast<TControl *>(form->FindComponent("dbeFittingDuration")));
+    EXPECT_GE(form->chBRDFs->Height(), 100) << "the plot has given up all its room";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chBRDFs, 0, i), QColor(0, 0, 255)))
+            << "measured point " << i;
+
+    form->pcFit->SetActivePage(form->tsSplitting);
+    form->pcSpectralCharts->SetActivePage(form->tsR);
+    image = Shot("fitting-laptop-splitting-page.png");
+    ExpectPageShownWhole(*form, {form->edIA0, form->dbsgSDHR, form->urlR, form->pbSDHR, form->btnSaveTable,
+                                 form->btnStopSplitting},
+                         true);
+    // The progress bar went under the buttons, clear of them and of the status beside them.
+    const QRect bar = RectInWindow(form->pbSDHR), status = RectInWindow(form->spSpectral);
+    EXPECT_FALSE(bar.intersects(RectInWindow(form->btnSaveTable)));
+    EXPECT_FALSE(bar.intersects(status));
+    // (The first point lies in the corner of the axes, under their lines.)
+    for (int i = 1; i < 3; ++i)
+        EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chR, 0, i), QColor(0, 128, 0)))
+            << "R_d point " << i;
+    EXPECT_GE(form->chR->Height(), 200) << "the table has not given up its room to the charts";
+
+    form->pcFit->SetActivePage(form->tsReport);
+    ExpectPageShownWhole(*form, {form->dbmReport, form->cbReadOnly, form->btnSave}, true);
+    form->Hide();
 }
 
 // Each chart's vertical title stands clear of its value labels, in either BRDF scale: the

@@ -23,8 +23,9 @@
 namespace WindowCheck {
 
 // The control is on screen as a whole: shown, inside every parent up to the window, and
-// its caption (when it has one) fits its width.
-inline void ExpectShownWhole(TControl *c)
+// its caption (when it has one) fits its width. A table's columns fit it unless it may
+// scroll sideways (a window held small by the screen gives its tables the squeeze).
+inline void ExpectShownWhole(TControl *c, bool TablesScroll = false)
 {
     QWidget *w = c->Host();
     QWidget *window = w->window();
@@ -39,7 +40,7 @@ inline void ExpectShownWhole(TControl *c)
         if (p == window)
             break;
     }
-    if (auto *grid = dynamic_cast<TRzDBGrid *>(c)) {
+    if (auto *grid = dynamic_cast<TRzDBGrid *>(c); grid && !TablesScroll) {
         // Every column title fits its column and the columns fit the grid beside the
         // indicator column.
         int total = 12;
@@ -63,13 +64,13 @@ inline void ExpectShownWhole(TControl *c)
 }
 
 // Every control of the window shown on its active pages, and the named ones.
-inline void ExpectPageShownWhole(TComponent &form, const std::vector<TControl *> &named)
+inline void ExpectPageShownWhole(TComponent &form, const std::vector<TControl *> &named, bool TablesScroll = false)
 {
     for (int i = 0; i < form.ComponentCount(); ++i)
         if (auto *c = dynamic_cast<TControl *>(form.Components(i)); c && c->Host()->isVisible())
-            ExpectShownWhole(c);
+            ExpectShownWhole(c, TablesScroll);
     for (TControl *c : named)
-        ExpectShownWhole(c);
+        ExpectShownWhole(c, TablesScroll);
 }
 
 // Some pixel within two of the point is in the series' colour.
