@@ -182,7 +182,9 @@ TRect TRzLabel::GrowRectByBorders(TRect R) const
 
 unsigned TRzLabel::CaptionFlags() const
 {
-    unsigned f = GDI::DT_EXPANDTABS | GDI::DT_NOPREFIX;
+    // Drawn with its "&", whose letter is underlined (a turned or curved caption is drawn
+    // without it).
+    unsigned f = GDI::DT_EXPANDTABS | (ShowAccelChar() ? 0u : GDI::DT_NOPREFIX);
     if (Alignment() == taRightJustify)
         f |= GDI::DT_RIGHT;
     else if (Alignment() == taCenter)
@@ -201,7 +203,7 @@ bool TRzLabel::CanAutoSize(int &NewWidth, int &NewHeight)
     TCanvas &c = Canvas();
     c.Font().Assign(Font());
     // An empty caption is measured as one space, so the label keeps a line's height.
-    std::string t = ShownText();
+    std::string t = Caption();
     if (t.empty())
         t.push_back(' ');
     TRect r = ShrinkByBorders(TRect(0, 0, Width(), Height()), true);
@@ -251,7 +253,7 @@ void TRzLabel::Paint()
 
 void TRzLabel::DrawText(TCanvas &C, TRect T)
 {
-    const std::string text = ShownText();
+    const std::string text = Caption();
     const unsigned flags = CaptionFlags();
     if (Layout() != tlTop) {
         TRect m = T;

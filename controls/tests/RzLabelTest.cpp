@@ -490,4 +490,70 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"ScriptCaption", "", "javascript:alert(1)", nullptr}),
     [](const ::testing::TestParamInfo<LinkCase> &p) { return std::string(p.param.name); });
 
+// ---------------------------------------------------------------- accelerators
+
+// A label shows the letter Alt takes the user to its control with: the "&" is not drawn,
+// the letter after it is underlined, and the label is as wide as without the mark. Both the
+// plain label and the framed one.
+struct UnderlineCase {
+    const char *name;
+    TLabel *(*make)(TCustomForm *Form);
+};
+
+template <typename T>
+TLabel *NewLabelOn(TCustomForm *Form)
+{
+    auto *l = new T(Form);
+    l->SetParent(Form);
+    return l;
+}
+
+class LabelAccelerator : public LabelFixture, public ::testing::WithParamInterface<UnderlineCase> {};
+
+TEST_P(LabelAccelerator, UnderlinesTheLetterAfterTheMarkAndTakesNoRoomForIt)
+{
+    TLabel *marked = GetParam().make(form.get());
+    TLabel *plain = GetParam().make(form.get());
+    marked->SetBounds(10, 10, 80, 20);
+    plain->SetBounds(10, 50, 80, 20);
+    for (TLabel *l : {marked, plain}) {
+        l->Font().SetColor(clBlack);
+        l->SetAutoSize(true);
+    }
+    marked->SetCaption("&Name:");
+    plain->SetCaption("Name:");
+    EXPECT_EQ(marked->Width(), plain->Width());
+    const QImage img = Picture();
+    const auto withMark = PixelsOf(img, marked, clBlack);
+    const auto without = PixelsOf(img, plain, clBlack);
+    ASSERT_FALSE(without.empty());
+    std::set<std::pair<int, int>> extra;
+    for (const auto &p : withMark)
+        if (!without.count(p))
+            extra.insert(p);
+    for (const auto &p : without)
+        EXPECT_TRUE(withMark.count(p)) << "the text is drawn alike: " << p.first << "," << p.second;
+    ASSERT_FALSE(extra.empty()) << "nothing is underlined";
+    // A line under the first letter: one row, no wider than the "N".
+    TBitmap scratch(1, 1);
+    scratch.Canvas().Font().Assign(plain->Font());
+    const int letter = scratch.Canvas().TextWidth("N");
+    int maxY = 0;
+    for (const auto &p : without)
+        maxY = std::max(maxY, p.second);
+    for (const auto &[x, y] : extra) {
+        EXPECT_LE(x, letter + 1) << "under the N only";
+        EXPECT_EQ(y, extra.begin()->second) << "one row";
+        EXPECT_GE(y, maxY - 1) << "at the foot of the letters";
+    }
+    // A label told not to show accelerators draws the mark as it is.
+    marked->SetShowAccelChar(false);
+    EXPECT_GT(marked->Width(), plain->Width());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LabelAccelerator,
+    ::testing::Values(UnderlineCase{"Label", NewLabelOn<TLabel>}, UnderlineCase{"RzLabel", NewLabelOn<TRzLabel>}),
+    CaseName::ByName());
+
 } // namespace

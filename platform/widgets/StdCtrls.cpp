@@ -1319,7 +1319,9 @@ std::string TLabel::ShownText() const
 
 unsigned TLabel::TextFlags() const
 {
-    unsigned f = GDI::DT_EXPANDTABS | GDI::DT_NOPREFIX;
+    // The caption is drawn with its "&": the letter after it is underlined, as on a button,
+    // so the user sees the Alt+letter that takes him to the labelled control.
+    unsigned f = GDI::DT_EXPANDTABS | (showAccelChar_ ? 0u : GDI::DT_NOPREFIX);
     if (wordWrap_)
         f |= GDI::DT_WORDBREAK;
     if (alignment_ == Controls::taCenter)
@@ -1333,7 +1335,7 @@ bool TLabel::CanAutoSize(int &NewWidth, int &NewHeight)
 {
     TCanvas &c = Canvas();
     c.Font().Assign(Font());
-    std::string t = ShownText();
+    std::string t = Caption();
     if (t.empty())
         t = " ";
     TRect r = Rect(0, 0, wordWrap_ ? Width() : 0, 0);
@@ -1356,7 +1358,7 @@ void TLabel::Paint()
     c.Font().Assign(Font());
     if (!Enabled())
         c.Font().SetColor(clGrayText);
-    std::string t = ShownText();
+    const std::string t = Caption();
     if (layout_ != Controls::tlTop) {
         TRect m = Rect(0, 0, Width(), 0);
         int h = c.DrawText(t.empty() ? " " : t, m, TextFlags() | GDI::DT_CALCRECT);
