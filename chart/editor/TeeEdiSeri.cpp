@@ -170,6 +170,9 @@ void TFormTeeSeries::BuildPages()
     }
     Control("PaintBox1")->SetVisible(s->UseSeriesColor);
     std::string kind = Chart::GetSeriesDescription(s);
+    // The gallery writes some kinds on two lines ("Circular\rGauge"); the header has room
+    // for one, and a second line fell below the panel.
+    std::replace_if(kind.begin(), kind.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
     if (const auto amp = kind.find('&'); amp != std::string::npos)
         kind.insert(amp, "&");
     Control<TLabel>("LabelSeriesClass")->SetCaption(kind + ": " + s->TitleOrName());

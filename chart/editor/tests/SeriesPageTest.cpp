@@ -132,6 +132,19 @@ TEST_F(SeriesPage, HeaderDoublesOnlyTheFirstAmpersandOfTheKind)
     });
 }
 
+TEST_F(SeriesPage, HeaderWritesAKindTheGalleryWritesOnTwoLinesOnOne)
+{
+    static const std::string description = "Circular\rGauge", page = "Test";
+    Chart::RegisterSeriesClass(TeeClassOf<TUneditedLineSeries>(), &description, &page, 1);
+    TOnExit forget([] { Chart::UnregisterSeriesClasses({TeeClassOf<TUneditedLineSeries>()}); });
+    plain->SetTitle("Dial");
+    OnPage(plain, [](TChartEditForm &, TFormTeeSeries &p) {
+        auto *label = p.Control<TLabel>("LabelSeriesClass");
+        EXPECT_EQ(label->Caption(), "Circular Gauge: Dial");
+        EXPECT_LE(label->Top() + label->Height(), label->Parent()->ClientHeight());
+    });
+}
+
 TEST_F(SeriesPage, ChoosingTheSameSeriesAgainKeepsItsPages)
 {
     OnPage(edited, [](TChartEditForm &, TFormTeeSeries &p) {
