@@ -258,6 +258,11 @@ void TFFittingMain::CreateFittingPage()
             WindowParts::MakeDBEdit(this, gbFitted, std::string("dbe") + fitted[c][r].field, ds3C,
                                     fitted[c][r].field, left, top + 16, 116, 23, true);
         }
+    // Tab reads the group row by row: the weights, the reflectances, then the last row.
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (auto *e = dynamic_cast<TWinControl *>(FindComponent(std::string("dbe") + fitted[c][r].field)))
+                e->SetTabOrder(r * 3 + c);
     gbSettings = Make<TRzGroupBox>(this, pnlParams, "gbSettings");
     gbSettings->SetBounds(4, 170, 380, 142);
     gbSettings->SetCaption("Settings");

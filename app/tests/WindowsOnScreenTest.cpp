@@ -14,6 +14,7 @@
 #include "app/RegularW.h"
 #include "app/Results.h"
 #include "app/Targeting.h"
+#include "app/tests/DatasetRecordSupport.h"
 #include "app/tests/SavedFolders.h"
 #include "appkit/DeleteRecords.h"
 #include "appkit/Global.h"
@@ -408,6 +409,62 @@ TEST_P(WindowsTabChain, TabReachesEveryControlOnceInReadingOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowsTabChain, ::testing::ValuesIn(windowCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// The database windows as a user mostly meets them, with a record: their right-hand pages
+// show, with a table and buttons of their own.
+const TWindowCase filledWindowCases[] = {
+    {"MaterialsWithAMaterial",
+     [](TApplication &) -> TCustomForm * {
+         MaterialRecord m;
+         m.Name = "Steel";
+         m.Kd = 1;
+         m.SigmaQs = 0.005L;
+         m.SigmaG = 0.3L;
+         m.Count = 1;
+         m.Wavelength[1] = 1;
+         m.Rd[1] = 0.5L;
+         std::string error;
+         EXPECT_TRUE(FMaterials->InsertMaterialRecord(m, error)) << error;
+         return FMaterials;
+     },
+     false},
+    {"FittingWithAFit",
+     [](TApplication &) -> TCustomForm * {
+         DB::TClientDataSet &fits = *FFittingMain->cds3C;
+         fits.Append();
+         fits.FieldByName("MaterialName")->SetAsString("Gold");
+         fits.Post();
+         return FFittingMain;
+     },
+     false},
+    {"ResultsWithARun",
+     [](TApplication &) -> TCustomForm * {
+         // One run of a cavity seen along its axis at one wavelength.
+         static DatasetRecord dataset;
+         dataset = DatasetRecord();
+         dataset.DatasetName = "Blackbody BB-1";
+         dataset.Length = 3;
+         dataset.R = 1;
+         dataset.Angle = 90;
+         dataset.TanAngle = 1e38L;
+         MainTest::SetViewingConditions(dataset, 0, {{0, 0, 0.1L, 0}});
+         MainTest::SetWavelengths(dataset, {0.9L});
+         static Compute::TResultTables tables;
+         tables.EEIso(1, 1) = 0.999;
+         Results::TRunData run;
+         run.Dataset = &dataset;
+         run.Tables = &tables;
+         run.Start = run.Finish = 45000.5;
+         run.NRays = 1000;
+         std::string error;
+         EXPECT_TRUE(FResults->AddRunRecord(run, error)) << error;
+         return FResults;
+     },
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Filled, WindowsTabChain, ::testing::ValuesIn(filledWindowCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
 // ---- accelerators
