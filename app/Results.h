@@ -196,8 +196,13 @@ protected:
     bool CloseQuery() override;
     void DoClose(TCloseAction &Action) override;
     void DoShow() override;
+    void ChangeScale(int M, int D) override;
 
 private:
+    // The run's panes in the status bar share the room the clock leaves them, down to a
+    // little less than they were laid out in (a laptop's screen).
+    void FitStatusPanes();
+    int layoutScale_ = 100; // percent: the layout grows for a wider font
     void CreateTables();
     void CreateControls();
     void ConnectControls();

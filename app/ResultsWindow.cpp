@@ -25,7 +25,10 @@
 #include "platform/db/DBClient.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/OwnedModal.h"
+#include "platform/graphics/Graphics.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -68,12 +71,44 @@ TDBNavigator *Navigator(TComponent *Owner, TWinControl *Parent, const char *Name
 
 } // namespace
 
+namespace {
+// The widths the run's panes are laid out in, at the design font.
+constexpr int ResultsPaneWidths[] = {230, 220, 190, 280, 280};
+} // namespace
+
+void TFResults::ChangeScale(int M, int D)
+{
+    TForm::ChangeScale(M, D);
+    layoutScale_ = Graphics::MulDiv(layoutScale_, M, D);
+    // The least size is that of the layout, which has grown.
+    Constraints().MinWidth = Graphics::MulDiv(Constraints().MinWidth, M, D);
+    Constraints().MinHeight = Graphics::MulDiv(Constraints().MinHeight, M, D);
+}
+
+void TFResults::FitStatusPanes()
+{
+    TRzStatusPane *panes[] = {spVC, spnwl, spntd, spnv, spNRays};
+    if (!spNRays || !spClock || StatusBar->ClientWidth() <= 0)
+        return;
+    int total = 0;
+    for (const int w : ResultsPaneWidths)
+        total += Graphics::MulDiv(w, layoutScale_, 100);
+    const int room = std::max(0, StatusBar->ClientWidth() - spClock->Width());
+    for (std::size_t i = 0; i < std::size(panes); ++i) {
+        const int width = Graphics::MulDiv(ResultsPaneWidths[i], layoutScale_, 100);
+        panes[i]->SetWidth(room >= total ? width : Graphics::MulDiv(width, room, total));
+    }
+}
+
 void TFResults::CreateControls()
 {
     SetPosition(Forms::poScreenCenter);
+    // Laid out for 1430 x 800, it shrinks down to where the record list and the buttons still
+    // show whole (the tables scroll inside themselves, the status panes share their room), so
+    // that a laptop's screen of 1366 x 768 shows it without scrolling.
     TSizeConstraints limits;
-    limits.MinWidth = 1430;
-    limits.MinHeight = 800;
+    limits.MinWidth = 1150;
+    limits.MinHeight = 600;
     SetConstraints(limits);
 
     // ---- bottom: run information and clock
@@ -104,6 +139,7 @@ void TFResults::CreateControls()
     spntd = pane("spntd", 190);
     spnv = pane("spnv", 280);
     spNRays = pane("spNRays", 280);
+    StatusBar->OnResize = [this](TObject *) { FitStatusPanes(); };
 
     // ---- left: finding, sorting, the runs and their comments
     pnlLeft = Strip(this, this, Controls::alLeft, 640);

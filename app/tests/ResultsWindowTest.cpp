@@ -149,8 +149,11 @@ protected:
 TEST_F(ResultsWindow, TextsOfTheWindow)
 {
     EXPECT_EQ(w->Caption(), "VELMORA: RESULTS Database");
-    EXPECT_EQ(w->Constraints().MinWidth, 1430);
-    EXPECT_EQ(w->Constraints().MinHeight, 800);
+    // Laid out for 1430 x 800, it shrinks to a laptop's screen.
+    EXPECT_EQ(w->Width(), 1430);
+    EXPECT_EQ(w->Height(), 800);
+    EXPECT_EQ(w->Constraints().MinWidth, 1150);
+    EXPECT_EQ(w->Constraints().MinHeight, 600);
     EXPECT_EQ(w->lblFind->Caption(), "Find by Name: ");
     EXPECT_EQ(w->gbComments->Caption(), "Comments");
     EXPECT_EQ(w->rgSort->Caption(), "Sort by");

@@ -250,10 +250,13 @@ TEST_P(WindowsOnScreen, OpensInsideWithEveryButtonReachableAndKeepsItsOwnSize)
     }
 
     // Scrolled sideways a window is read only in pieces: every window fits the laptop's
-    // width, its layout giving up room where it has to. Not yet: the results window, whose
-    // record list and pages are laid out side by side for 1430 pixels.
-    if (std::string(std::get<0>(GetParam()).name) != "Results") {
-        EXPECT_FALSE(ScrollsSideways(form)) << "scrolls sideways at a width of " << form.ClientWidth();
+    // width, its layout giving up room where it has to.
+    EXPECT_FALSE(ScrollsSideways(form)) << "scrolls sideways at a width of " << form.ClientWidth();
+    // The two largest windows shrink to the laptop's screen as a whole: their buttons show
+    // without scrolling.
+    const std::string name = std::get<0>(GetParam()).name;
+    if (name == "Fitting" || name == "Results") {
+        EXPECT_FALSE(form.ScrollsClient()) << form.ClientWidth() << " x " << form.ClientHeight();
     }
 
     // Each button, as the keyboard's focus or the scroll bars bring it into view, lies inside
