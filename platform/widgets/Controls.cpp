@@ -442,8 +442,12 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel: {
         auto *e = static_cast<QWheelEvent *>(event);
         QPoint gp = e->globalPosition().toPoint();
-        return c->DoMouseWheel(WidgetsImpl::ShiftOf(e->modifiers(), e->buttons()), e->angleDelta().y(),
-                               Point(gp.x(), gp.y()));
+        if (c->DoMouseWheel(WidgetsImpl::ShiftOf(e->modifiers(), e->buttons()), e->angleDelta().y(),
+                            Point(gp.x(), gp.y())))
+            return true;
+        // Left alone by the handlers: the control's own use of it (a window that scrolls its
+        // client area scrolls it).
+        return c->HostEvent(event);
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -467,6 +468,8 @@ bool TCustomForm::HostEvent(QEvent *e)
         Close();
         return true;
     }
+    if (e->type() == QEvent::Wheel)
+        return WheelScroll(*static_cast<QWheelEvent *>(e));
     if (dropDown_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
         // While the popup shows, Qt brings it every press, in its own coordinates.
         const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();

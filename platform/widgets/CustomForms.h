@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class QWheelEvent;
+
 namespace Forms {
 Q_NAMESPACE
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -146,6 +148,11 @@ private:
     void NoteOwnBounds();
     void UpdateScrollBars();
     void ScrollTo(TPoint Offset);
+    // The offset brought within what the scroll bars reach.
+    TPoint ScrollInRange(TPoint Offset) const;
+    // Scrolls the client area by the wheel that no control under the mouse took; false when
+    // the window does not scroll its client area.
+    bool WheelScroll(const QWheelEvent &Event);
     std::shared_ptr<ScreenFit> fit_;
     void ApplyWindowFlags();
     void EndApplicationIfMain();

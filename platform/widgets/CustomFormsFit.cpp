@@ -8,10 +8,14 @@
 
 #include "platform/widgets/WidgetsImpl.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QPointer>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -31,6 +35,9 @@ struct TCustomForm::ScreenFit {
     int minWidth = 0, minHeight = 0;
     TPoint offset;
     QPointer<QScrollBar> horizontal, vertical;
+    // What the wheel turned by less than a pixel, kept for its next turn (a fine wheel sends
+    // small steps).
+    double wheelRestX = 0, wheelRestY = 0;
 };
 
 namespace {
@@ -60,6 +67,15 @@ void BarsFor(int Width, int Height, int FloorWidth, int FloorHeight, bool &Verti
 }
 
 bool Sizeable(TFormBorderStyle Style) { return Style == Forms::bsSizeable || Style == Forms::bsSizeToolWin; }
+
+// Controls that turn the wheel into scrolling or stepping of their own: lists, memos, tree
+// views, combo boxes, spin boxes, track bars and scroll bars.
+bool UsesWheel(const QWidget *Widget)
+{
+    return Widget->isEnabled() &&
+           (qobject_cast<const QAbstractScrollArea *>(Widget) || qobject_cast<const QComboBox *>(Widget) ||
+            qobject_cast<const QAbstractSpinBox *>(Widget) || qobject_cast<const QAbstractSlider *>(Widget));
+}
 
 } // namespace
 
@@ -308,9 +324,48 @@ void TCustomForm::ScrollInView(TControl *Control)
     };
     bring(offset.X, at.x(), Control->Width(), viewWidth);
     bring(offset.Y, at.y(), Control->Height(), viewHeight);
+    ScrollTo(ScrollInRange(offset));
+}
+
+TPoint TCustomForm::ScrollInRange(TPoint Offset) const
+{
+    const ScreenFit &f = *fit_;
+    const int viewWidth = Width() - (f.vertical && f.vertical->isVisible() ? ScrollBarSize : 0);
+    const int viewHeight = Height() - (f.horizontal && f.horizontal->isVisible() ? ScrollBarSize : 0);
     TRect layout = GetClientRect();
     AdjustClientRect(layout);
-    offset.X = std::clamp(offset.X, 0, std::max(0, layout.Width() - viewWidth));
-    offset.Y = std::clamp(offset.Y, 0, std::max(0, layout.Height() - viewHeight));
-    ScrollTo(offset);
+    return TPoint(std::clamp(Offset.X, 0, std::max(0, layout.Width() - viewWidth)),
+                  std::clamp(Offset.Y, 0, std::max(0, layout.Height() - viewHeight)));
+}
+
+bool TCustomForm::WheelScroll(const QWheelEvent &Event)
+{
+    if (!ScrollsClient())
+        return false;
+    ScreenFit &f = *fit_;
+    // A control under the mouse that scrolls or steps by the wheel keeps it, even with
+    // nothing left to scroll: the window does not start moving under a list turned to its end.
+    for (const QWidget *w = host_->childAt(Event.position().toPoint()); w && w != host_; w = w->parentWidget())
+        if (UsesWheel(w))
+            return true;
+    // Shift turns the wheel sideways, as a horizontal wheel or a sideways tilt does.
+    QPoint turned = Event.angleDelta();
+    if ((Event.modifiers() & Qt::ShiftModifier) && turned.x() == 0)
+        turned = QPoint(turned.y(), 0);
+    // A notch (120) scrolls the lines the desktop sets, each a step of the scroll bar, or a
+    // view's length where the wheel scrolls by pages.
+    const auto pixels = [](double &rest, int angle, int line, int view) {
+        const int lines = MouseWheelScrollLines();
+        rest += angle / 120.0 * (lines > 0 ? lines * line : view);
+        const int whole = static_cast<int>(rest);
+        rest -= whole;
+        return whole;
+    };
+    TPoint offset = f.offset;
+    if (f.horizontal && f.horizontal->isVisible())
+        offset.X -= pixels(f.wheelRestX, turned.x(), f.horizontal->singleStep(), f.horizontal->pageStep());
+    if (f.vertical && f.vertical->isVisible())
+        offset.Y -= pixels(f.wheelRestY, turned.y(), f.vertical->singleStep(), f.vertical->pageStep());
+    ScrollTo(ScrollInRange(offset));
+    return true;
 }

@@ -496,6 +496,20 @@ bool TCustomGrid::WantsKey(std::uint16_t Key, TShiftState Shift) const
     }
 }
 
+bool TCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
+{
+    if (!TCustomControl::DoMouseWheelDown(Shift, MousePos) && row_ < RowCount() - 1)
+        MoveCurrent(col_, row_ + 1);
+    return true;
+}
+
+bool TCustomGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
+{
+    if (!TCustomControl::DoMouseWheelUp(Shift, MousePos) && row_ > fixedRows_)
+        MoveCurrent(col_, row_ - 1);
+    return true;
+}
+
 void TCustomGrid::KeyDown(std::uint16_t &Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);

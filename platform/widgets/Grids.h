@@ -143,6 +143,10 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DblClick() override;
     void Resize() override;
+    // The wheel moves the current cell a row down or up, unless a handler took it; the grid
+    // keeps it at its first and last rows too.
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
     // Draws the inside of a cell (its lines are drawn around it); the brush holds the
     // cell's background, already filled. The base calls OnDrawCell.

@@ -3,11 +3,16 @@
 // size and place it keeps as its own are those it had, or those the user gave it meanwhile.
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/Grids.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMargins>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -163,6 +168,121 @@ TEST_F(ScreenFitTest, FocusScrollsTheControlIntoViewAndItsBoundsStay)
     EXPECT_EQ(first->Host()->mapTo(window, QPoint(0, 0)), QPoint(0, 0));
     form.Hide();
 }
+
+// The mouse wheel over a window that scrolls its client area scrolls it, where the control
+// under the mouse does not use the wheel itself.
+enum class TWheelOver { BareWindow, Panel, Button, Grid, Memo, ShortMemo, Combo };
+
+struct TWheelCase {
+    const char *name;
+    TWheelOver over;
+    QPoint angle;  // one notch: 120
+    Qt::KeyboardModifiers modifiers;
+    int notches;
+    TPoint scrolled;  // in notches' worth of lines; -1: to the end of the layout
+};
+
+void PrintTo(const TWheelCase &c, std::ostream *os) { *os << c.name; }
+
+const TWheelCase wheelCases[] = {
+    {"DownOverAPanel", TWheelOver::Panel, QPoint(0, -120), Qt::NoModifier, 1, TPoint(0, 1)},
+    {"DownOverAButton", TWheelOver::Button, QPoint(0, -120), Qt::NoModifier, 1, TPoint(0, 1)},
+    {"TwoNotchesOverTheWindow", TWheelOver::BareWindow, QPoint(0, -120), Qt::NoModifier, 2, TPoint(0, 2)},
+    {"UpAtTheStartStays", TWheelOver::Panel, QPoint(0, 120), Qt::NoModifier, 1, TPoint(0, 0)},
+    {"ShiftTurnsItSideways", TWheelOver::Panel, QPoint(0, -120), Qt::ShiftModifier, 1, TPoint(1, 0)},
+    {"HorizontalWheel", TWheelOver::Button, QPoint(-120, 0), Qt::NoModifier, 1, TPoint(1, 0)},
+    {"StopsAtTheEnd", TWheelOver::BareWindow, QPoint(0, -120), Qt::NoModifier, 20, TPoint(0, -1)},
+    {"SidewaysStopsAtTheEnd", TWheelOver::BareWindow, QPoint(-120, 0), Qt::NoModifier, 20, TPoint(-1, 0)},
+    // Controls that use the wheel keep it.
+    {"GridMovesItsRow", TWheelOver::Grid, QPoint(0, -120), Qt::NoModifier, 1, TPoint(0, 0)},
+    {"MemoScrollsItsText", TWheelOver::Memo, QPoint(0, -120), Qt::NoModifier, 1, TPoint(0, 0)},
+    {"MemoWithNothingToScroll", TWheelOver::ShortMemo, QPoint(0, -120), Qt::NoModifier, 1, TPoint(0, 0)},
+    {"ComboStepsItsItem", TWheelOver::Combo, QPoint(0, -120), Qt::NoModifier, 1, TPoint(0, 0)},
+};
+
+class WheelOnTheFittedWindow : public ScreenFitTest, public ::testing::WithParamInterface<TWheelCase> {};
+
+TEST_P(WheelOnTheFittedWindow, ScrollsWhereNoControlUsesIt)
+{
+    const TWheelCase &c = GetParam();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 1000, 700);
+    form.Constraints().MinWidth = 1000;
+    form.Constraints().MinHeight = 700;
+    const auto place = [&form](TControl *control, int left, int top, int width, int height) {
+        control->SetParent(&form);
+        control->SetBounds(left, top, width, height);
+    };
+    auto *panel = new TPanel(&form);
+    place(panel, 10, 10, 300, 200);
+    auto *button = new TButton(&form);
+    place(button, 10, 220, 100, 25);
+    auto *grid = new TStringGrid(&form);
+    place(grid, 10, 260, 300, 150);
+    grid->SetRowCount(20);
+    auto *memo = new TMemo(&form);
+    place(memo, 350, 10, 200, 100);
+    for (int line = 0; line < 50; ++line)
+        memo->Lines().Add("line " + std::to_string(line));
+    auto *shortMemo = new TMemo(&form);
+    place(shortMemo, 350, 120, 200, 100);
+    shortMemo->Lines().Add("one line");
+    auto *combo = new TComboBox(&form);
+    place(combo, 350, 230, 150, 23);
+    combo->SetStyle(StdCtrls::csDropDownList);
+    for (const char *item : {"first", "second", "third"})
+        combo->Items().Add(item);
+    combo->SetItemIndex(0);
+
+    form.Show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.ScrollsClient());
+    ASSERT_EQ(form.ClientScroll(), TPoint());
+    const TControl *under = c.over == TWheelOver::Panel     ? static_cast<TControl *>(panel)
+                            : c.over == TWheelOver::Button    ? static_cast<TControl *>(button)
+                            : c.over == TWheelOver::Grid      ? static_cast<TControl *>(grid)
+                            : c.over == TWheelOver::Memo      ? static_cast<TControl *>(memo)
+                            : c.over == TWheelOver::ShortMemo ? static_cast<TControl *>(shortMemo)
+                            : c.over == TWheelOver::Combo     ? static_cast<TControl *>(combo)
+                                                              : nullptr;
+    auto *memoText = qobject_cast<QAbstractScrollArea *>(memo->Host());
+    ASSERT_NE(memoText, nullptr);
+
+    // As the window system brings a turn of the wheel: to the window, which finds the widget
+    // under the mouse, and from there up through the parents that leave it. The mouse stays
+    // where it is while the window scrolls (over the bare window, what lies under it stays
+    // bare to the end).
+    QWindow *window = form.Host()->windowHandle();
+    const QPoint at = under ? under->Host()->mapTo(form.Host(), QPoint(under->Width() / 2, under->Height() / 2))
+                            : QPoint(700, 400);
+    for (int notch = 0; notch < c.notches; ++notch) {
+        QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), c.angle, Qt::NoButton, c.modifiers,
+                          Qt::NoScrollPhase, false);
+        // Spontaneous as the window system's, so that it travels up the parents (an event
+        // sent by sendEvent stays with the widget it reached).
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(window, &wheel);
+        QApplication::processEvents();
+    }
+
+    // A notch scrolls the lines the desktop sets, of 20 pixels each, as far as the layout
+    // reaches past the view (the window less its scroll bars of 17 pixels).
+    const int notch = MouseWheelScrollLines() * 20;
+    const TPoint end(1000 - (form.Width() - 17), 700 - (form.Height() - 17));
+    const TPoint expected(c.scrolled.X < 0 ? end.X : c.scrolled.X * notch, c.scrolled.Y < 0 ? end.Y : c.scrolled.Y * notch);
+    EXPECT_EQ(form.ClientScroll().X, expected.X) << "scrolled sideways";
+    EXPECT_EQ(form.ClientScroll().Y, expected.Y) << "scrolled down";
+    EXPECT_EQ(panel->Host()->mapTo(form.Host(), QPoint(0, 0)), QPoint(10 - expected.X, 10 - expected.Y))
+        << "the controls show where the scroll puts them";
+    // What the controls that keep the wheel did with it.
+    EXPECT_EQ(grid->Row(), c.over == TWheelOver::Grid ? 2 : 1);
+    EXPECT_EQ(memoText->verticalScrollBar()->value() > 0, c.over == TWheelOver::Memo);
+    EXPECT_EQ(combo->ItemIndex(), c.over == TWheelOver::Combo ? 1 : 0);
+    form.Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WheelOnTheFittedWindow, ::testing::ValuesIn(wheelCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 // What the user does to a shown window through the window system (dragging its title bar,
 // its border), as the window system reports it; and what the window then keeps as its own.
