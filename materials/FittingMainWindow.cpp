@@ -132,10 +132,7 @@ void TFFittingMain::CreateControls()
     rgSort->SetItemIndex(2);
     nav3C = Navigator(this, pnlLeft, "nav3C", ds3C);
     nav3C->SetTop(98);
-    // Bottom-aligned parts stack by their tops: the launchers lowest, the position bar
-    // right under the grid.
     auto *pnlLeftButtons = MakePanel(this, pnlLeft, "pnlLeftButtons", Controls::alBottom, 72);
-    pnlLeftButtons->SetTop(30000);
     btnDeleteMultipleRecords = MakeButton(this, pnlLeftButtons, "btnDeleteMultipleRecords", "Erase", 6, 6, 90, 27);
     btnPlot2D = MakeButton(this, pnlLeftButtons, "btnPlot2D", "Plot 2D BRDF", 102, 6, 140, 27);
     btnPlot3D = MakeButton(this, pnlLeftButtons, "btnPlot3D", "Plot 3D BRDF", 248, 6, 140, 27);
@@ -144,25 +141,29 @@ void TFFittingMain::CreateControls()
     auto *gbRem = Make<TRzGroupBox>(this, pnlLeft, "gbRem");
     gbRem->SetAlign(Controls::alBottom);
     gbRem->SetHeight(150);
-    gbRem->SetTop(20000);
     gbRem->SetCaption("   Comments");
     dbmRem = Make<TRzDBMemo>(this, gbRem, "dbmRem");
     dbmRem->SetAlign(Controls::alClient);
     dbmRem->SetDataSource(ds3C);
     dbmRem->SetDataField("Rem");
     sb3C = MakeStatusBar(this, pnlLeft, "sb3C");
-    sb3C->SetTop(10000);
     dbg3C = Grid(this, pnlLeft, "dbg3C", ds3C);
     dbg3C->AddColumn("MaterialName", "Material Name", 118);
     dbg3C->AddColumn("DateTime", "Record Creation Time", 132)->ReadOnly = true;
     dbg3C->AddColumn("FittingFinishTime", "Fitting Finish Time", 120)->ReadOnly = true;
-    // The column's Tab order as it reads: find and sort, the fits, the launchers under them
-    // and the comments, which end up lowest (each bottom part takes the lowest place as
-    // its top is set, so the one set last does).
+    // Bottom-aligned parts stack by their tops: the position bar right under the grid, the
+    // comments under it, the launchers lowest. A part whose top is set goes to the lowest
+    // place, so they are set in that order, the lowest last (set as each was made, the
+    // launchers ended up above the comments and the position bar under both).
+    sb3C->SetTop(10000);
+    gbRem->SetTop(20000);
+    pnlLeftButtons->SetTop(30000);
+    // The column's Tab order as it reads: find and sort, the fits, their comments, the
+    // launchers.
     pnlFind->SetTabOrder(0);
     dbg3C->SetTabOrder(1);
-    pnlLeftButtons->SetTabOrder(2);
-    gbRem->SetTabOrder(3);
+    gbRem->SetTabOrder(2);
+    pnlLeftButtons->SetTabOrder(3);
 
     // ---- right: the current fit on three pages
     pnlBase = Make<TRzPanel>(this, this, "pnlBase");
