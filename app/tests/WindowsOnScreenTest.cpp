@@ -2,7 +2,8 @@
 // (1600 x 1000): it opens inside the screen's work area with its title bar on it, every
 // button of it can be brought into view, and it keeps the size it was laid out in for a
 // screen that has room. And the keyboard: Tab goes round every control a user can reach,
-// each once, in reading order.
+// each once, in reading order, also in the database windows with a record shown; and each
+// Alt+letter does one thing in a window.
 #include "app/About.h"
 #include "app/Compute.h"
 #include "app/Interpolation3C.h"
@@ -439,6 +440,19 @@ const TWindowCase filledWindowCases[] = {
          fits.FieldByName("MaterialName")->SetAsString("Gold");
          fits.Post();
          return FFittingMain;
+     },
+     false},
+    {"MainWindowWithADataset",
+     [](TApplication &) -> TCustomForm * {
+         DB::TClientDataSet &m = *FMain->cdsDatasets;
+         m.Append();
+         m.FieldByName("DatasetName")->SetAsString("Blackbody BB-1");
+         m.FieldByName("Length")->SetAsFloat(8);
+         m.FieldByName("R")->SetAsFloat(1.5);
+         m.FieldByName("Angle")->SetAsFloat(60);
+         m.Post();
+         EXPECT_EQ(m.RecordCount(), 1);
+         return FMain;
      },
      false},
     {"ResultsWithARun",
