@@ -209,7 +209,9 @@ bool TRzLabel::CanAutoSize(int &NewWidth, int &NewHeight)
     TRect r = ShrinkByBorders(TRect(0, 0, Width(), Height()), true);
     r = TRect(0, 0, WordWrap() ? std::max(0, r.Width()) : 0, 0);
     DrawTextIn(c, t, r, GDI::DT_CALCRECT | (CaptionFlags() & ~(GDI::DT_CENTER | GDI::DT_RIGHT)));
-    r = GrowRectByBorders(TRect(0, 0, r.Right, r.Bottom));
+    // A line is as wide as the widest measure of it (see LaidOutTextWidth).
+    const int textWidth = WordWrap() ? r.Right : std::max(r.Right, LaidOutTextWidth(ShownText()));
+    r = GrowRectByBorders(TRect(0, 0, textWidth, r.Bottom));
     NewWidth = r.Right;
     NewHeight = r.Bottom;
     return true;

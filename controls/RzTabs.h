@@ -881,6 +881,7 @@ public:
 
 protected:
     friend class TRzTabSheet;
+    bool FillsWithChild(const TControl *Child) const override;
     void DoChanging(int NewIndex, bool &AllowChange) override;
     void TabsChanged() override;
     bool DoPaintCardBackground(TCanvas &C, int Row, const TRect &R) override;

@@ -322,6 +322,12 @@ void TRzPageControl::SetActivePageIndex(int Index)
     SetActivePage(GetPage(Index));
 }
 
+// Every page gets the page area, those not shown too: the room counts what each holds.
+bool TRzPageControl::FillsWithChild(const TControl *Child) const
+{
+    return std::find(pages_.begin(), pages_.end(), Child) != pages_.end() && Child->Parent() == this;
+}
+
 void TRzPageControl::DoChanging(int NewIndex, bool &AllowChange)
 {
     if (!finishingLoad_)

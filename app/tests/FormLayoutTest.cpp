@@ -131,24 +131,9 @@ struct TWindowCase {
 };
 
 // Faults still open, by window case: a fault whose text holds one of these is not counted.
-// The sheets of the editors nested four deep in the chart editor's tabs (a title's format's
-// text's shadow) and in the tool editors are smaller than the shadow, picture, gradient and
-// font editors embedded in them, which were laid out for a page of their own; the one-pixel
-// cuts are labels sized by whole-pixel advances that Qt draws a pixel wider.
 const std::map<std::string, std::vector<std::string>> &OpenFaults()
 {
-    static const std::vector<std::string> nestedEditors = {": Shadow: ", ": Picture: ", ": Gradient: ", ": Font: "};
-    static const std::map<std::string, std::vector<std::string>> open = {
-        {"ChartEditorTabs", {": Shadow: ", ": Picture: ", ": Gradient: ", ": Font: ", "Labels: Style: UDLabelsSize",
-                             "Labels: Style: UDLabelsAngle", "Labels: Style: UDSepar", "Labels: Style: CBLabelStyle"}},
-        {"ChartEditorTree", {": Gradient: ", "LSEColWi", "LSEPanelWi", "Size: LWidth"}},
-        {"TeeAnnToolEdit", nestedEditors},
-        {"TeeBannerEdit", {": Shadow: ", ": Picture: "}},
-        {"TeeLinkToolEdit", nestedEditors},
-        {"TeePageNumToolEdit", nestedEditors},
-        {"TeeColorBandEdit", nestedEditors},
-        {"TeeShapeEdi", {": Shadow: ", ": Picture: ", ": Font: ", "Text: RB"}},
-    };
+    static const std::map<std::string, std::vector<std::string>> open = {};
     return open;
 }
 

@@ -319,6 +319,12 @@ void TPageControl::AlignControls(TControl *AControl, TRect &Rect)
         impl_->bar->setGeometry(2, 0, std::max(0, Width() - 4), impl_->bar->sizeHint().height());
 }
 
+// Every sheet gets the page area, the sheets not shown too: the room counts what each holds.
+bool TPageControl::FillsWithChild(const TControl *Child) const
+{
+    return std::find(pages_.begin(), pages_.end(), Child) != pages_.end() && Child->Parent() == this;
+}
+
 bool TPageControl::CanChange()
 {
     bool allow = true;

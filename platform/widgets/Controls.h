@@ -706,6 +706,17 @@ public:
     void EnableAlign();
     bool AlignDisabled() const { return alignLevel_ > 0; }
 
+    // ---- room for what it holds
+    // The least size at which every control it holds shows whole where its place, anchors
+    // and alignment put it, each one that holds controls at its own least size; a control
+    // anchored to the right or bottom edge wants the room it was placed in. A control that
+    // holds none needs no room of its own: (0, 0).
+    virtual TSize LeastSize() const;
+    // Grows each control it holds that is smaller than its least size and whose size no
+    // alignment or anchors give it, and then what that control holds: the room the least
+    // size counted on, once this control has it.
+    void GrowToLeastSize();
+
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
     TNotifyEvent GetOnEnter() const { return OnEnter; }
@@ -749,6 +760,9 @@ protected:
     virtual void AdjustClientRect(TRect &Rect) const;
     // Places the aligned and anchored children inside Rect.
     virtual void AlignControls(TControl *AControl, TRect &Rect);
+    // Whether this control gives Child the whole of its client area itself, shown or not (a
+    // page control its sheets): Child then counts for the least size as a client-aligned one.
+    virtual bool FillsWithChild(const TControl * /*Child*/) const { return false; }
     // Places one control with Align alCustom; the default leaves it.
     virtual void CustomAlignPosition(TControl *Control, int &NewLeft, int &NewTop, int &NewWidth,
                                      int &NewHeight, TRect &AlignRect);

@@ -212,6 +212,12 @@ void LayoutScale::FitLayoutToFont(TCustomForm &Form)
     }
 }
 
+bool TCustomForm::WaitsForHostFit() const
+{
+    const auto *top = dynamic_cast<const TCustomForm *>(TopLevel());
+    return top && top != this && !top->Visible() && !LayoutScale::LayoutFitted(*top);
+}
+
 int LayoutScale::SizeBeforeFit(const TCustomForm &Form, int Size)
 {
     return LayoutFitted(Form) ? Graphics::MulDiv(Size, 100, FontLayoutScale(Form)) : Size;
@@ -225,8 +231,11 @@ bool LayoutScale::LayoutFitted(const TCustomForm &Form)
 void TCustomForm::CMVisibleChanged()
 {
     if (Visible()) {
-        if (LayoutScale::FitsWindows())
+        if (LayoutScale::FitsWindows() && !WaitsForHostFit())
             LayoutScale::FitLayoutToFont(*this);
+        // Before it is placed, a window grows to hold the editors embedded in it already.
+        if (!Parent())
+            GrowToHoldEmbedded();
         const bool inside = !Parent() && TScreen::KeepsWindowsInside();
         if (inside)
             FitToScreen();
@@ -245,6 +254,10 @@ void TCustomForm::CMVisibleChanged()
         if (inside)
             KeepFrameOnScreen();
         DoShow();
+        // An editor embedded in a shown window, as its handler of the showing left it: the
+        // window makes room for it (one not shown yet does so as it shows).
+        if (auto *top = dynamic_cast<TCustomForm *>(TopLevel()); top && top != this && top->Visible())
+            top->GrowToHoldEmbedded();
         TWinControl *first = ActiveControl();
         if (!first || !first->CanFocus())
             first = FindNextControl(nullptr, true, true, false);

@@ -146,6 +146,13 @@ private:
     // Notes the bounds the window has now as given by us (not by the user) while the screen
     // holds it.
     void NoteOwnBounds();
+    // A window that holds windows embedded in it (editors on its pages) grows, as far as the
+    // work area lets it, until every page holds what it shows, and so does each control in
+    // between that no alignment or anchors size.
+    void GrowToHoldEmbedded();
+    // A window embedded in another one that has not been fitted to its font yet: it is
+    // fitted with that one, as it shows.
+    bool WaitsForHostFit() const;
     void UpdateScrollBars();
     void ScrollTo(TPoint Offset);
     // The offset brought within what the scroll bars reach.

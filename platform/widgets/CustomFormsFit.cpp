@@ -184,6 +184,43 @@ void TCustomForm::KeepFrameOnScreen()
     }
 }
 
+namespace {
+bool FormsHoldEmbedded(const TWinControl &Control)
+{
+    for (int i = 0; i < Control.ControlCount(); ++i)
+        if (auto *w = dynamic_cast<const TWinControl *>(Control.Controls(i)))
+            if (dynamic_cast<const TCustomForm *>(w) || FormsHoldEmbedded(*w))
+                return true;
+    return false;
+}
+} // namespace
+
+void TCustomForm::GrowToHoldEmbedded()
+{
+    // Only windows that hold editors laid out for a page of their own; one the screen holds
+    // smaller than its layout scrolls it instead.
+    if (Parent() || !FormsHoldEmbedded(*this) || ScrollsClient())
+        return;
+    const TSize least = LeastSize();
+    const TRect area = Screen().MonitorWorkArea(TPoint(Left() + Width() / 2, Top() + Height() / 2));
+    const QMargins frame = FrameOf(host_);
+    const int width = std::max(Width(), std::min(least.cx, area.Width() - frame.left() - frame.right()));
+    const int height = std::max(Height(), std::min(least.cy, area.Height() - frame.top() - frame.bottom()));
+    if (width != Width() || height != Height()) {
+        const bool shown = host_->isVisible();
+        // A window of fixed size is held at its size by the window system.
+        if (shown && !Sizeable(BorderStyle()))
+            host_->setFixedSize(WidgetsImpl::HostSize(width, height));
+        SetBounds(Left(), Top(), width, height);
+        NoteOwnBounds();
+        if (shown) {
+            KeepOnScreen();
+            KeepFrameOnScreen();
+        }
+    }
+    GrowToLeastSize();
+}
+
 void TCustomForm::UnfitFromScreen()
 {
     if (!fit_ || !fit_->active)

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -25,6 +26,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 void SetBaseColor(QWidget *w, TColor c)
@@ -1341,9 +1343,24 @@ bool TLabel::CanAutoSize(int &NewWidth, int &NewHeight)
     TRect r = Rect(0, 0, wordWrap_ ? Width() : 0, 0);
     c.DrawText(t, r, TextFlags() | GDI::DT_CALCRECT);
     if (!wordWrap_)
-        NewWidth = r.Width();
+        NewWidth = std::max(r.Width(), LaidOutTextWidth(ShownText()));
     NewHeight = r.Height();
     return true;
+}
+
+int TLabel::LaidOutTextWidth(const std::string &Text) const
+{
+    const QFontMetricsF metrics(WidgetsImpl::ToQFont(Font()));
+    double widest = 0;
+    std::size_t start = 0;
+    while (start <= Text.size()) {
+        std::size_t end = Text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = Text.size();
+        widest = std::max(widest, metrics.horizontalAdvance(QStr(Text.substr(start, end - start))));
+        start = end + 1;
+    }
+    return static_cast<int>(std::ceil(widest - 1e-9));
 }
 
 void TLabel::Paint()

@@ -580,6 +580,11 @@ public:
 protected:
     void Paint() override;
     bool CanAutoSize(int &NewWidth, int &NewHeight) override;
+    // The width of the text's widest line as Qt lays it out in the label's font with
+    // fractional advances, rounded up: the canvas measures whole-pixel hinted advances, which
+    // may come out narrower than the same text in the window's other controls, so an auto-sized
+    // label takes the wider of the two and no measure of the text finds it cut.
+    int LaidOutTextWidth(const std::string &Text) const;
     void Notification(TComponent *AComponent, TOperation Operation) override;
     // The flags of DrawText for the caption.
     unsigned TextFlags() const;

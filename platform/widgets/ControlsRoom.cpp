@@ -1,0 +1,124 @@
+// The room a control's layout needs. An editor embedded in a page of another editor was laid
+// out for a page of its own; where the page is smaller, the window grows until the page
+// holds it, every control in between taking its share by its alignment and anchors.
+#include "platform/widgets/Controls.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Along one direction: where a control starts and how long it is, the anchors of its two
+// sides, the place it was last put at by hand and the room its parent had then.
+struct TRoomSpan {
+    int start, length;
+    bool nearSide, farSide;
+    bool known;
+    int placedStart, placedLength, placedRoom;
+};
+
+// The length of its parent's client area the control needs along one direction, given the
+// least length of the control itself and the inset of the client area from the parent's
+// edge on the near side.
+int RoomNeedAlong(const TRoomSpan &s, int least, int nearInset)
+{
+    const int grow = std::max(0, least - s.length);
+    if (!s.known || (s.nearSide && !s.farSide))
+        return s.start + s.length + grow - nearInset;
+    if (s.nearSide)
+        // Stretched with its parent: the margins it was placed with, and its least length
+        // between them.
+        return s.placedRoom - s.placedLength + std::max(least, 0);
+    if (s.farSide)
+        // Kept at its distance from the far edge: the room it was placed in, so that it does
+        // not run into what lies before it.
+        return s.placedRoom + std::max(0, least - s.placedLength);
+    return s.length + grow;
+}
+
+} // namespace
+
+TSize TWinControl::LeastSize() const
+{
+    if (controls_.empty())
+        return TSize(0, 0);
+    TRect client = GetClientRect();
+    AdjustClientRect(client);
+    const int insetWidth = Width() - client.Width(), insetHeight = Height() - client.Height();
+    // What the client area needs: the controls aligned to its top and bottom take their
+    // heights, those aligned to its sides their widths, a client-aligned one its least size
+    // in what is left; the others (placed by hand) the room their anchors need.
+    int stackHeight = 0, stackWidth = 0, sidesWidth = 0, sidesHeight = 0, fillWidth = 0, fillHeight = 0;
+    int placedWidth = 0, placedHeight = 0;
+    for (const TControl *c : controls_) {
+        const bool fills = FillsWithChild(c);
+        if (!c->Visible() && !fills)
+            continue;
+        const auto *held = dynamic_cast<const TWinControl *>(c);
+        const TSize least = held ? held->LeastSize() : TSize(0, 0);
+        switch (fills ? Controls::alClient : c->Align()) {
+        case Controls::alTop:
+        case Controls::alBottom:
+            stackHeight += std::max(c->Height(), least.cy);
+            stackWidth = std::max(stackWidth, least.cx);
+            break;
+        case Controls::alLeft:
+        case Controls::alRight:
+            sidesWidth += std::max(c->Width(), least.cx);
+            sidesHeight = std::max(sidesHeight, least.cy);
+            break;
+        case Controls::alClient:
+            fillWidth = std::max(fillWidth, least.cx);
+            fillHeight = std::max(fillHeight, least.cy);
+            break;
+        default: {
+            const TAnchors an = c->Anchors();
+            const bool known = c->anchorsKnown_ && c->Align() == Controls::alNone;
+            const TRect &o = c->anchorRect_;
+            const TRoomSpan x{c->Left(), c->Width(), an.Contains(Controls::akLeft), an.Contains(Controls::akRight),
+                              known, o.Left, o.Width(), c->anchorParent_.cx};
+            const TRoomSpan y{c->Top(), c->Height(), an.Contains(Controls::akTop), an.Contains(Controls::akBottom),
+                              known, o.Top, o.Height(), c->anchorParent_.cy};
+            placedWidth = std::max(placedWidth, RoomNeedAlong(x, least.cx, client.Left));
+            placedHeight = std::max(placedHeight, RoomNeedAlong(y, least.cy, client.Top));
+            break;
+        }
+        }
+    }
+    const int width = std::max({placedWidth, stackWidth, sidesWidth + fillWidth});
+    const int height = std::max(placedHeight, stackHeight + std::max(sidesHeight, fillHeight));
+    return TSize(width + insetWidth, height + insetHeight);
+}
+
+void TWinControl::GrowToLeastSize()
+{
+    for (TControl *c : std::vector<TControl *>(controls_)) {
+        auto *held = dynamic_cast<TWinControl *>(c);
+        const bool fills = FillsWithChild(c);
+        if (!held || (!c->Visible() && !fills))
+            continue;
+        const TSize least = held->LeastSize();
+        const TAlign align = fills ? Controls::alClient : c->Align();
+        const TAnchors an = c->Anchors();
+        const bool placed = align == Controls::alNone || align == Controls::alCustom;
+        const bool sizedAcross = align == Controls::alClient || align == Controls::alTop || align == Controls::alBottom
+                                 || (placed && an.Contains(Controls::akLeft) && an.Contains(Controls::akRight));
+        const bool sizedDown = align == Controls::alClient || align == Controls::alLeft || align == Controls::alRight
+                               || (placed && an.Contains(Controls::akTop) && an.Contains(Controls::akBottom));
+        int left = c->Left(), top = c->Top(), width = c->Width(), height = c->Height();
+        if (!sizedAcross && least.cx > width) {
+            // One kept at its distance from the right edge grows to the left.
+            if (placed && an.Contains(Controls::akRight))
+                left -= least.cx - width;
+            width = least.cx;
+        }
+        if (!sizedDown && least.cy > height) {
+            if (placed && an.Contains(Controls::akBottom))
+                top -= least.cy - height;
+            height = least.cy;
+        }
+        if (width != c->Width() || height != c->Height())
+            c->SetBounds(left, top, width, height);
+        held->GrowToLeastSize();
+    }
+}
