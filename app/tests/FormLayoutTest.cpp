@@ -175,6 +175,12 @@ protected:
             EXPECT_TRUE(LayoutScale::LayoutFitted(*form));
             const auto faults = LookAt(*form, c.Name);
             EXPECT_TRUE(faults.empty()) << c.Name << ":" << CaptionFit::Joined(faults);
+            // Grown to hold the editors nested deepest in its pages, the chart editor still fits
+            // a laptop's screen of 1366 x 768 with its title bar.
+            if (c.Name.rfind("ChartEditor", 0) == 0) {
+                EXPECT_LE(form->Width(), 1366);
+                EXPECT_LE(form->Height(), 768 - 30);
+            }
             looked = true;
             form->SetModalResult(Dialogs::mrCancel);
         });

@@ -1,0 +1,299 @@
+// The room a layout needs: a control's least size follows from where its children's places,
+// anchors and alignment put them, and a window that embeds an editor laid out for a page of its
+// own grows until the page holds it, inside the screen's work area.
+#include "platform/graphics/QtBridge.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/CustomForms.h"
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/LayoutScale.h"
+#include "platform/widgets/StdCtrls.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// A bare container: its client area is its whole rectangle, so the sizes below are the
+// children's extents and margins alone.
+TWinControl *RoomBox(TWinControl *Parent, int Left, int Top, int Width, int Height)
+{
+    auto *w = new TWinControl(Parent);
+    w->SetParent(Parent);
+    w->SetBounds(Left, Top, Width, Height);
+    return w;
+}
+
+struct TRoomCase {
+    const char *name;
+    // Lays out children in a 300 x 200 box.
+    std::function<void(TWinControl &)> layOut;
+    int leastWidth, leastHeight;
+};
+
+void PrintTo(const TRoomCase &c, std::ostream *os) { *os << c.name; }
+
+const TRoomCase roomCases[] = {
+    {"EmptyNeedsNothing", [](TWinControl &) {}, 0, 0},
+    // Placed from the top left: its right and bottom edges.
+    {"PlacedControlItsFarEdges", [](TWinControl &b) { RoomBox(&b, 10, 20, 100, 30); }, 110, 50},
+    // Kept at its distance from the right edge: the room it was placed in.
+    {"RightAnchoredTheRoomItWasPlacedIn",
+     [](TWinControl &b) {
+         TWinControl *c = RoomBox(&b, 250, 20, 40, 30);
+         c->SetAnchors({Controls::akTop, Controls::akRight});
+     },
+     300, 50},
+    // Stretched with the box: its margins and what it holds, however wide it is now.
+    {"StretchedControlItsMarginsAndContent",
+     [](TWinControl &b) {
+         TWinControl *c = RoomBox(&b, 10, 10, 280, 50);
+         c->SetAnchors({Controls::akLeft, Controls::akTop, Controls::akRight});
+         RoomBox(c, 0, 0, 400, 20);
+     },
+     420, 60},
+    // A strip on top stacks over a client-aligned control; each wants what it holds.
+    {"TopStripOverClientArea",
+     [](TWinControl &b) {
+         TWinControl *top = RoomBox(&b, 0, 0, 300, 30);
+         top->SetAlign(Controls::alTop);
+         RoomBox(top, 5, 5, 350, 20);
+         TWinControl *fill = RoomBox(&b, 0, 0, 10, 10);
+         fill->SetAlign(Controls::alClient);
+         RoomBox(fill, 0, 0, 120, 240);
+     },
+     355, 270},
+    // A column on the left beside a client-aligned control: their widths add up.
+    {"SideColumnBesideClientArea",
+     [](TWinControl &b) {
+         TWinControl *side = RoomBox(&b, 0, 0, 60, 200);
+         side->SetAlign(Controls::alLeft);
+         TWinControl *fill = RoomBox(&b, 0, 0, 10, 10);
+         fill->SetAlign(Controls::alClient);
+         RoomBox(fill, 0, 0, 250, 80);
+     },
+     310, 80},
+    // A hidden control takes no room.
+    {"HiddenControlNone",
+     [](TWinControl &b) {
+         RoomBox(&b, 10, 10, 50, 50);
+         RoomBox(&b, 0, 0, 900, 900)->SetVisible(false);
+     },
+     60, 60},
+};
+
+class LeastSizeOf : public ::testing::TestWithParam<TRoomCase> {};
+
+TEST_P(LeastSizeOf, FollowsPlacesAnchorsAndAlignment)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    TWinControl *box = RoomBox(&form, 0, 0, 300, 200);
+    GetParam().layOut(*box);
+    const TSize least = box->LeastSize();
+    EXPECT_EQ(least.cx, GetParam().leastWidth);
+    EXPECT_EQ(least.cy, GetParam().leastHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LeastSizeOf, ::testing::ValuesIn(roomCases),
+                         [](const ::testing::TestParamInfo<TRoomCase> &room) { return std::string(room.param.name); });
+
+TEST(LeastSizeOfPages, IsTheLargestPageWithTheTabsAndFrameAroundIt)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto *pages = new TPageControl(&form);
+    pages->SetParent(&form);
+    pages->SetBounds(0, 0, 300, 200);
+    auto *first = new TTabSheet(&form);
+    first->SetPageControl(pages);
+    auto *second = new TTabSheet(&form);
+    second->SetPageControl(pages);
+    pages->SetActivePage(first);
+    RoomBox(first, 0, 0, 100, 50);
+    // The page not shown counts too: it shows the same area when its tab is chosen.
+    RoomBox(second, 10, 10, 350, 260);
+    const int frameWidth = pages->Width() - first->Width(), frameHeight = pages->Height() - first->Height();
+    EXPECT_EQ(pages->LeastSize().cx, 360 + frameWidth);
+    EXPECT_EQ(pages->LeastSize().cy, 270 + frameHeight);
+}
+
+// Every shown control inside its parent's client area, as a person sees the window.
+void ExpectInsideTheirParents(TWinControl &W)
+{
+    const TRect client = W.ClientRect();
+    for (int i = 0; i < W.ControlCount(); ++i) {
+        TControl *c = W.Controls(i);
+        if (!c->Visible())
+            continue;
+        const TRect r = c->BoundsRect();
+        EXPECT_TRUE(r.Left >= client.Left && r.Top >= client.Top && r.Right <= client.Right && r.Bottom <= client.Bottom)
+            << c->Name() << " lies outside " << W.Name();
+        if (auto *inner = dynamic_cast<TWinControl *>(c))
+            ExpectInsideTheirParents(*inner);
+    }
+}
+
+// An editor window with a page control filling it above a bottom strip whose Close button
+// keeps to the right edge, and a page that holds another page control, as the chart editor
+// holds the pages of a title's format.
+class EmbeddingWindow : public ::testing::Test {
+protected:
+    EmbeddingWindow()
+    {
+        window.SetName("Window");
+        window.SetBorderStyle(Forms::bsDialog);
+        window.SetBounds(100, 80, 300, 220);
+        auto *bottom = new TPanel(&window);
+        bottom->SetName("Bottom");
+        bottom->SetParent(&window);
+        bottom->SetBounds(0, 180, 300, 40);
+        bottom->SetAlign(Controls::alBottom);
+        closeButton = new TButton(&window);
+        closeButton->SetName("Close");
+        closeButton->SetParent(bottom);
+        closeButton->SetBounds(215, 8, 75, 25);
+        closeButton->SetAnchors({Controls::akTop, Controls::akRight});
+        auto *outer = new TPageControl(&window);
+        outer->SetName("Outer");
+        outer->SetParent(&window);
+        outer->SetAlign(Controls::alClient);
+        auto *outerSheet = new TTabSheet(&window);
+        outerSheet->SetName("OuterSheet");
+        outerSheet->SetPageControl(outer);
+        inner = new TPageControl(&window);
+        inner->SetName("Inner");
+        inner->SetParent(outerSheet);
+        inner->SetAlign(Controls::alClient);
+        sheet = new TTabSheet(&window);
+        sheet->SetName("Sheet");
+        sheet->SetPageControl(inner);
+    }
+
+    // An editor laid out for a page of its own: a button at its far corner.
+    std::unique_ptr<TForm> Editor(int Width, int Height)
+    {
+        auto editor = std::make_unique<TForm>(nullptr);
+        editor->SetName("Editor");
+        editor->SetBounds(0, 0, Width, Height);
+        auto *far = new TButton(editor.get());
+        far->SetName("Far");
+        far->SetParent(editor.get());
+        far->SetBounds(Width - 90, Height - 33, 80, 25);
+        return editor;
+    }
+
+    // As an editor page embeds it: placed at the top left of the sheet, no frame.
+    void Embed(TForm &Editor)
+    {
+        Editor.SetBorderStyle(Forms::bsNone);
+        Editor.SetParent(sheet);
+        Editor.SetBounds(4, 4, Editor.Width(), Editor.Height());
+        Editor.Show();
+    }
+
+    TForm window{nullptr};
+    TButton *closeButton = nullptr;
+    TPageControl *inner = nullptr;
+    TTabSheet *sheet = nullptr;
+};
+
+TEST_F(EmbeddingWindow, GrowsUntilTheSheetHoldsAnEditorLargerThanIt)
+{
+    window.Show();
+    const TRect before = window.BoundsRect();
+    auto editor = Editor(420, 300);
+    Embed(*editor);
+    EXPECT_GE(sheet->ClientWidth(), 4 + 420);
+    EXPECT_GE(sheet->ClientHeight(), 4 + 300);
+    EXPECT_GT(window.Width(), before.Width());
+    EXPECT_GT(window.Height(), before.Height());
+    // Grown from where it was: the window stays under the pointer that opened the page.
+    EXPECT_EQ(window.Left(), before.Left);
+    EXPECT_EQ(window.Top(), before.Top);
+    ExpectInsideTheirParents(window);
+    EXPECT_EQ(closeButton->Parent()->ClientWidth() - closeButton->Left() - closeButton->Width(), 10)
+        << "the Close button keeps to the right edge of the grown window";
+    // The window system holds a fixed dialog at the size it has now.
+    EXPECT_EQ(window.Host()->width(), window.Width());
+}
+
+TEST_F(EmbeddingWindow, KeepsItsSizeWhereTheSheetHoldsTheEditorAlready)
+{
+    window.SetBounds(100, 80, 700, 600);
+    window.Show();
+    auto editor = Editor(200, 120);
+    Embed(*editor);
+    EXPECT_EQ(window.Width(), 700);
+    EXPECT_EQ(window.Height(), 600);
+    EXPECT_EQ(editor->Width(), 200);
+}
+
+TEST_F(EmbeddingWindow, GrowsNoFurtherThanTheWorkArea)
+{
+    const TRect laptop = Rect(0, 0, 1366, 768);
+    TScreen::SetWorkAreaOverride(laptop);
+    window.Show();
+    auto editor = Editor(2000, 1500);
+    Embed(*editor);
+    TScreen::SetWorkAreaOverride(std::nullopt);
+    EXPECT_LE(window.Width(), laptop.Width());
+    EXPECT_LE(window.Height(), laptop.Height());
+    EXPECT_GE(window.Left(), laptop.Left);
+    EXPECT_LE(window.Left() + window.Width(), laptop.Right);
+    EXPECT_LE(window.Top() + window.Height(), laptop.Bottom);
+}
+
+// An editor embedded while its window is being made (before the window shows and is fitted
+// to its font) is fitted with the window, once: not on its own first and with the window again.
+TEST_F(EmbeddingWindow, AnEditorEmbeddedBeforeTheWindowShowsIsFittedOnce)
+{
+    LayoutScale::SetFitsWindows(true);
+    window.Font().SetName("Courier New");
+    const int scale = LayoutScale::FontLayoutScale(window);
+    ASSERT_GT(scale, 100) << "a wide face, so that a second fitting would show";
+    auto editor = Editor(200, 120);
+    editor->Font().SetName("Courier New");
+    Embed(*editor);
+    window.Show();
+    LayoutScale::SetFitsWindows(false);
+    EXPECT_TRUE(LayoutScale::LayoutFitted(*editor));
+    EXPECT_EQ(editor->Width(), Graphics::MulDiv(200, scale, 100));
+    EXPECT_EQ(editor->FindComponent("Far") ? dynamic_cast<TControl *>(editor->FindComponent("Far"))->Width() : 0,
+              Graphics::MulDiv(80, scale, 100));
+    ExpectInsideTheirParents(window);
+}
+
+// An auto-sized label holds its text however Qt measures it: with the fractional advances of
+// the window's widgets as well as with the canvas's whole-pixel ones.
+TEST(AutoSizedLabel, HoldsItsTextAsQtLaysItOut)
+{
+    TForm form(nullptr);
+    form.Font().SetName("Tahoma");
+    form.Font().SetHeight(-11);
+    form.SetBounds(0, 0, 300, 100);
+    for (const char *caption : {"&Width:", "Min. Separation %:", "Wide Wall Width", "iiiiiiii", "WWWW"}) {
+        auto *label = new TLabel(&form);
+        label->SetParent(&form);
+        label->SetCaption(caption);
+        QFont font(QtBridge::FontFamilyFor(form.Font().Name()));
+        font.setPixelSize(11);
+        const double laidOut = QFontMetricsF(font).horizontalAdvance(QString::fromStdString(StripAccelerator(caption)));
+        TBitmap scratch(1, 1);
+        scratch.Canvas().Font().Assign(form.Font());
+        const int drawn = scratch.Canvas().TextWidth(StripAccelerator(caption));
+        EXPECT_EQ(label->Width(), std::max(drawn, static_cast<int>(std::ceil(laidOut - 1e-9))))
+            << caption << ": the wider of the two measures, no more";
+    }
+}
+
+} // namespace
