@@ -509,6 +509,7 @@ protected:
     void DefineProperties(TFiler *Filer) override;
     void Loaded() override;
     void Paint() override;
+    void CMShowingChanged() override;
     void Resize() override;
     void AdjustClientRect(TRect &Rect) const override;
     void AlignControls(TControl *AControl, TRect &Rect) override;

@@ -834,3 +834,13 @@ void TRzCustomTabControl::PlayDisplayList(TCanvas &C)
         }
     }
 }
+
+// Tabs changed while the control was hidden are laid out as it shows, before its first paint:
+// laid out by that paint, the pages would move while it draws, and a picture of the window
+// taken before the event loop paints again would show no tabs.
+void TRzCustomTabControl::CMShowingChanged()
+{
+    TCustomControl::CMShowingChanged();
+    if (Showing() && !IsLoading() && !IsDestroying())
+        UpdateAfterLayout();
+}

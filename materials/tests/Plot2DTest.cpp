@@ -184,6 +184,15 @@ TEST_F(Plot2DWindowTest, OpensWithBothKindsOfCurvesAndSavesTheVariableOne)
     QDir().mkpath("screenshots");
     const QImage image = form->RenderImage();
     EXPECT_TRUE(image.save("screenshots/plot2d-window.png"));
+    // The curves' own tab strip is drawn in the picture taken as the window opens: its
+    // captions in text on the face, not a band left unpainted while its pages moved.
+    const QRect curves = WindowCheck::RectInWindow(form->Graph->pcCurves);
+    const QRect strip(curves.left(), curves.top(), curves.width(),
+                      WindowCheck::RectInWindow(form->Graph->tsVariable).top() - curves.top());
+    ASSERT_GT(strip.height(), 8);
+    EXPECT_GT(image.pixelColor(strip.right() - 4, strip.center().y()).lightness(), 200) << "no face beyond the tabs";
+    EXPECT_GT(WindowCheck::DarkPixels(image, strip), 0) << "no captions";
+    EXPECT_LT(WindowCheck::DarkPixels(image, strip), strip.width() * strip.height() / 4) << "a dark band";
     WindowCheck::ExpectEverySeriesDrawn(image, *form->Graph->ActiveChart());
 }
 
