@@ -13,6 +13,7 @@
 #include "app/Results.h"
 #include "app/Targeting.h"
 #include "app/tests/CaptionFit.h"
+#include "app/tests/FittedProgram.h"
 #include "app/tests/SavedFolders.h"
 #include "appkit/DeleteRecords.h"
 #include "appkit/Global.h"
@@ -58,27 +59,9 @@ namespace fs = std::filesystem;
 
 class CaptionsFit : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        // The windows as the program shows them: fitted to this machine's font.
-        LayoutScale::SetFitsWindows(true);
-        folder_ = fs::temp_directory_path() / ("velmora-captions-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        folders_ = std::make_unique<TSavedFolders>();
-        Global::SetFolders(folder_.string());
-        Global::ForceFolders(Global::DbFolder);
-        app_ = std::make_unique<TApplication>();
-        ProgramWindows::Create(*app_);
-    }
-    void TearDown() override
-    {
-        app_.reset();
-        ProgramWindows::Forget();
-        folders_.reset();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-        LayoutScale::SetFitsWindows(false);
-    }
+    // The windows as the program shows them: fitted to this machine's font.
+    void SetUp() override { program_ = std::make_unique<TFittedProgram>("captions"); }
+    void TearDown() override { program_.reset(); }
 
     // Shows the window as a user sees it, measures it on every page, and hides it again.
     void ExpectCaptionsWhole(TCustomForm &Form, const std::string &Label)
@@ -91,15 +74,13 @@ protected:
         Form.Hide();
     }
 
-    TApplication &App() { return *app_; }
+    TApplication &App() { return program_->App(); }
 
 private:
     // Every prompt is answered with OK or Cancel: windows opened without the data their
     // buttons need may say so, which is not what is measured here.
     TAnsweringDialogs dialogs_;
-    fs::path folder_;
-    std::unique_ptr<TSavedFolders> folders_;
-    std::unique_ptr<TApplication> app_;
+    std::unique_ptr<TFittedProgram> program_;
 };
 
 TEST_F(CaptionsFit, TheLongLivedWindows)

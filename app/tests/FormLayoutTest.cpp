@@ -15,6 +15,7 @@
 #include "app/RegularW.h"
 #include "app/Results.h"
 #include "app/Targeting.h"
+#include "app/tests/FittedProgram.h"
 #include "app/tests/FormLayout.h"
 #include "app/tests/SavedFolders.h"
 #include "appkit/DeleteRecords.h"
@@ -82,35 +83,13 @@ const std::map<std::string, FormLayout::TAllowedOverlaps> &AllowedOverlaps()
 // as it is first shown.
 class ProgramEnvironment {
 public:
-    ProgramEnvironment()
-    {
-        LayoutScale::SetFitsWindows(true);
-        folder_ = fs::temp_directory_path() / ("velmora-layout-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        folders_ = std::make_unique<TSavedFolders>();
-        Global::SetFolders(folder_.string());
-        Global::ForceFolders(Global::DbFolder);
-        app_ = std::make_unique<TApplication>();
-        ProgramWindows::Create(*app_);
-    }
-    ~ProgramEnvironment()
-    {
-        app_.reset();
-        ProgramWindows::Forget();
-        folders_.reset();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-        LayoutScale::SetFitsWindows(false);
-    }
-    TApplication &App() { return *app_; }
+    TApplication &App() { return program_.App(); }
 
 private:
     // Every prompt is answered with OK or Cancel: windows opened without the data their
     // buttons need may say so, which is not what is looked at here.
     TAnsweringDialogs dialogs_;
-    fs::path folder_;
-    std::unique_ptr<TSavedFolders> folders_;
-    std::unique_ptr<TApplication> app_;
+    TFittedProgram program_{"layout"};
 };
 
 void RegisterAsTheProgram()

@@ -16,6 +16,7 @@
 #include "app/Results.h"
 #include "app/Targeting.h"
 #include "app/tests/DatasetRecordSupport.h"
+#include "app/tests/FittedProgram.h"
 #include "app/tests/SavedFolders.h"
 #include "appkit/DeleteRecords.h"
 #include "appkit/Global.h"
@@ -176,33 +177,21 @@ class ProgramWindowsTest {
 protected:
     void MakeProgram()
     {
-        LayoutScale::SetFitsWindows(true);
         TScreen::SetKeepsWindowsInside(true);
-        folder_ = fs::temp_directory_path() / ("velmora-onscreen-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        folders_ = std::make_unique<TSavedFolders>();
-        Global::SetFolders(folder_.string());
-        Global::ForceFolders(Global::DbFolder);
-        app_ = std::make_unique<TApplication>();
-        ProgramWindows::Create(*app_);
+        program_ = std::make_unique<TFittedProgram>("onscreen");
     }
     void EndProgram()
     {
         made_.reset();
-        app_.reset();
-        ProgramWindows::Forget();
-        folders_.reset();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
+        program_.reset();
         TScreen::SetWorkAreaOverride(std::nullopt);
         TScreen::SetKeepsWindowsInside(false);
-        LayoutScale::SetFitsWindows(false);
     }
 
     // Opens the window of the case; a window made for it is freed with the fixture.
     TCustomForm &Open(const TWindowCase &Case)
     {
-        TCustomForm *form = Case.open(*app_);
+        TCustomForm *form = Case.open(program_->App());
         if (Case.made)
             made_.reset(dynamic_cast<TFFittingMonitor *>(form->Owner()) ? form->Owner() : form);
         return *form;
@@ -213,9 +202,7 @@ protected:
     TAnsweringDialogs dialogs_;
 
 private:
-    fs::path folder_;
-    std::unique_ptr<TSavedFolders> folders_;
-    std::unique_ptr<TApplication> app_;
+    std::unique_ptr<TFittedProgram> program_;
     std::unique_ptr<TComponent> made_;
 };
 
